@@ -1,0 +1,30 @@
+// The runner's text consoles. Diagnostics go to the debug console through
+// its printf-style Output; the start-up code chooses what stands behind it
+// (standard error by default, nothing for DummyConsole, a capture in tests).
+#pragma once
+
+#include <cstdarg>
+
+struct tagIConsole {
+  virtual ~tagIConsole() = default;
+  void Output(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Writes the text as it is, not as a format.
+  virtual void Write(const char* text) = 0;
+};
+using IConsole = tagIConsole;
+
+// Writes to standard error.
+struct TConsole : tagIConsole {
+  void Write(const char* text) override;
+};
+
+// Discards everything.
+struct DummyConsole : tagIConsole {
+  void Write(const char*) override {}
+};
+
+// Never null: starts as a TConsole.
+extern tagIConsole* g_DebugConsole;
+
+// Replaces the debug console (null restores the default); returns the old one.
+tagIConsole* Console_SetDebug(tagIConsole* console);

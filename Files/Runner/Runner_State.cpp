@@ -1,0 +1,19 @@
+#include "Files/Runner/Runner_State.h"
+
+#include "Files/Support/Thread.h"
+
+bool g_DataVersion2 = false;
+bool g_ScriptObjectMode = false;
+int g_SleepMargin = 10;
+bool g_Headless = false;
+
+namespace {
+void (*s_pump)() = nullptr;
+}
+
+void ProcessMessages() {
+  if (!Thread_IsMainThread() || !s_pump) return;
+  s_pump();
+}
+
+void ProcessMessages_SetPump(void (*pump)()) { s_pump = pump; }

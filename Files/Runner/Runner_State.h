@@ -1,0 +1,17 @@
+// Run-wide switches that the start-up code sets from the command line and the
+// game data file's header, read by the rest of the runner.
+#pragma once
+
+// Major version 2 or later of the game data: drawn text keeps its '#'.
+extern bool g_DataVersion2;
+// Script-object mode of the game data's header.
+extern bool g_ScriptObjectMode;
+// Milliseconds that precise sleeps leave to spinning ("-sleepmargin").
+extern int g_SleepMargin;
+// "-headless": no collections, no final collection.
+extern bool g_Headless;
+
+// Pumps pending window messages; on the main thread only (others return).
+void ProcessMessages();
+// Installs what ProcessMessages calls once the window exists.
+void ProcessMessages_SetPump(void (*pump)());

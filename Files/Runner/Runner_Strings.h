@@ -1,0 +1,9 @@
+// Name hashing and comparison shared by the runner's string-keyed tables.
+#pragma once
+
+#include <cstdint>
+
+// MurmurHash3 (x86, 32-bit) of the text's bytes without the terminator, seed 0.
+uint32_t HashString(const char* text);
+// Byte-wise equality of two NUL-terminated texts.
+bool StringEqual(const char* a, const char* b);

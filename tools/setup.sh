@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package Quillory needs to build, run and test.
+# Does nothing when all of them are already present.
+set -euo pipefail
+
+PACKAGES=(
+  # build tools
+  build-essential cmake ninja-build pkg-config git
+  # libraries the runner links
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
+  libogg-dev libvorbisidec-dev libpcre2-dev libjson-c-dev libzip-dev
+  libbox2d-dev libsdl2-dev libcurl4-openssl-dev libgl-dev libgl1-mesa-dri
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
