@@ -1,0 +1,58 @@
+// Small routines over NUL-terminated texts, and the two growable texts that
+// messages and value text are built in. All blocks come from the memory
+// manager; the caller frees what it is handed.
+#pragma once
+
+#include <cstdint>
+
+struct RValue;
+
+// A new copy of text; null stays null.
+char* String_Duplicate(const char* text);
+// A new text holding a then b; one null gives a copy of the other, two give null.
+char* String_Concat(const char* a, const char* b);
+// Index of the first NUL within the first n bytes, n when there is none.
+int Text_LengthBounded(const char* bytes, int n);
+// Writes value in radix (2-36) into buffer, which must hold 34 bytes; a minus
+// sign only in radix 10 (other radixes show the 32-bit pattern).
+char* Text_FromInt(int32_t value, char* buffer, int radix);
+
+// A growable text for building messages. All zero while empty.
+struct TextBuffer {
+  char* data;
+  int32_t capacity;
+  int32_t length;
+};
+
+TextBuffer* TextBuffer_Append(TextBuffer* buffer, const char* text);
+// Appends the value's text; undefined raises "unable to add undefined to a string".
+TextBuffer* TextBuffer_AppendValue(TextBuffer* buffer, const RValue* value);
+void TextBuffer_Free(TextBuffer* buffer);
+
+// The text accumulator that value text is written into: the write position
+// (at the NUL ending the text), the start of the block and its capacity.
+struct TextAccumulator {
+  char* pos;
+  char* start;
+  int32_t capacity;
+};
+
+// A new accumulator holding an empty text in a block of capacity bytes.
+TextAccumulator TextAccumulator_Make(int32_t capacity);
+void TextAccumulator_Free(TextAccumulator* acc);
+// An accumulator owned by one scope, freed on every exit.
+class ScopedTextAccumulator {
+ public:
+  explicit ScopedTextAccumulator(int32_t capacity) : m_acc(TextAccumulator_Make(capacity)) {}
+  ~ScopedTextAccumulator() { TextAccumulator_Free(&m_acc); }
+  ScopedTextAccumulator(const ScopedTextAccumulator&) = delete;
+  ScopedTextAccumulator& operator=(const ScopedTextAccumulator&) = delete;
+  TextAccumulator* get() { return &m_acc; }
+  const char* text() const { return m_acc.start; }
+
+ private:
+  TextAccumulator m_acc;
+};
+
+// Appends text, growing the block when needed.
+void Text_AppendGrow(TextAccumulator* acc, const char* text);

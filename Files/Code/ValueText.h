@@ -1,0 +1,17 @@
+// The printable text of any value: what printing, string concatenation and
+// error messages show. Arrays and structs nest; a visited list stops the
+// recursion of a container that holds itself.
+#pragma once
+
+struct RValue;
+struct TextAccumulator;
+
+void RValue_AppendText(TextAccumulator* acc, const RValue* value);
+// The kind name messages print ("number", "string", "struct", "method" ...).
+const char* RValue_KindName(const RValue* value);
+
+// The visited list: object pointers kept in ascending address order.
+int RecursionGuard_Push(const void* object);
+bool RecursionGuard_Contains(const void* object);
+void RecursionGuard_Pop(int index, const void* object);
+int ComparePointers(const void* a, const void* b);

@@ -1,0 +1,32 @@
+#include "Files/GC/GC.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace {
+std::vector<QZObjectBase*>& RootStack() {
+  static std::vector<QZObjectBase*> stack;
+  return stack;
+}
+}  // namespace
+
+QZObjectBase* GC_PushRoot(QZObjectBase* object) {
+  RootStack().push_back(object);
+  return object;
+}
+
+int GC_PopRoots(int n) {
+  auto& stack = RootStack();
+  const auto count = static_cast<long long>(stack.size());
+  const long long keep = n <= 0 ? count : (n >= count ? 0 : count - n);
+  stack.resize(static_cast<std::size_t>(keep));
+  return static_cast<int>(keep);
+}
+
+QZObjectBase* GC_TopRoot() {
+  auto& stack = RootStack();
+  return stack.empty() ? nullptr : stack.back();
+}
+
+// Nothing to tell while collection is not running.
+void GC_WriteBarrier(QZObjectBase*, QZObjectBase*) {}
