@@ -2,24 +2,29 @@
 // global object, instances, method values, arrays, weak references, the
 // collector's root container and the proxies of other modules.
 //
-// This is the record's first form: its fields, its kinds and its identity.
-// Variable storage, prototypes lookups and the collector's operations grow
-// here with the collector.
+// An object keeps its variables by variable id, either in a flat slot array
+// (when it has one, the only storage numbered access consults) or in a
+// variable map of 16-byte cells. The collector tracks it through its table
+// index, generation, mark stamp and creation stamp.
 #pragma once
 
 #include <cstdint>
 
+#include "Platform/HashMap/CHashMap.h"
+
 struct RValue;
+struct GCDeferralRecord;
 
 enum QZObjectKind : uint32_t {
-  OBJECT_KIND_STRUCT = 0,
+  OBJECT_KIND_STRUCT = 0,  // structs, the global object, plain script objects
   OBJECT_KIND_INSTANCE = 1,
-  OBJECT_KIND_ACCESSOR = 2,
+  OBJECT_KIND_ACCESSOR = 2,   // a getter in slot 0 and a setter in slot 1
   OBJECT_KIND_SCRIPTREF = 3,  // method and function values
-  OBJECT_KIND_PROPERTY = 4,
+  OBJECT_KIND_PROPERTY = 4,   // native property: owner, getter, setter
   OBJECT_KIND_ARRAY = 5,
   OBJECT_KIND_WEAKREF = 6,
   OBJECT_KIND_CONTAINER = 7,
+  OBJECT_KIND_COUNT = 23,  // kinds with a recycle list of their own
 };
 
 enum QZObjectFlags : uint32_t {
@@ -29,28 +34,62 @@ enum QZObjectFlags : uint32_t {
   OBJECT_FLAG_QUEUED = 0x10,
 };
 
+// Variable id -> variable cell.
+using CVariableMap = CIntHashMap<RValue*>;
+
+// Object-model hooks, installed by the object runtime.
+class QZObjectBase;
+using GetOwnPropertyHook = void (*)(QZObjectBase* object, RValue* out, const char* name);
+using DeletePropertyHook = bool (*)(QZObjectBase* object, const char* name, bool strict);
+using DefineOwnPropertyHook = int (*)(QZObjectBase* object, const char* name, RValue* descriptor, bool strict);
+
+// The abstract root: a destructor and the two slot lookups.
 class CInstanceBase {
  public:
   virtual ~CInstanceBase() = default;
+  // The cell to read for a variable id.
+  virtual RValue* GetSlotRef(int id) = 0;
+  // The object's own cell to write for a variable id.
+  virtual RValue* GetOwnSlotRef(int id) = 0;
 };
 
 class QZObjectBase : public CInstanceBase {
  public:
-  explicit QZObjectBase(uint32_t objectKind, uint32_t defaultSlotKind);
-  ~QZObjectBase() override = default;
+  QZObjectBase(uint32_t slotCount, uint32_t defaultSlotKind);
+  ~QZObjectBase() override;
+  QZObjectBase(const QZObjectBase&) = delete;
+  QZObjectBase& operator=(const QZObjectBase&) = delete;
 
-  RValue* m_slots = nullptr;
-  QZObjectBase* m_next = nullptr;
+  // --- collector operations (virtual, in this order) ---
+  RValue* GetSlotRef(int id) override;
+  RValue* GetOwnSlotRef(int id) override;
+  // Marks this object and queues what it references; false when it was not marked.
+  virtual bool Mark(uint32_t* bitmap, int bits);
+  virtual bool MarkThisOnly(uint32_t* bitmap, int bits);
+  virtual void MarkChildren(uint32_t* bitmap, int bits);
+  // Releases the contents now (on the main thread).
+  virtual void Free(bool keepMap);
+  // Releases the contents on the collector's worker: strings, arrays and
+  // cells go to the record for the main thread to finish.
+  virtual void FreeDeferred(bool keepMap, GCDeferralRecord* record);
+  // The last step before the object goes: clears its weak references.
+  virtual void PreFree();
+  // The "@@Dispose@@" member while the game runs, else unset.
+  virtual void GetDisposeMethod(RValue* result);
+
+  // --- fields, in the record's order ---
+  RValue* m_slots = nullptr;  // flat slot array, or null
+  QZObjectBase* m_next = nullptr;  // recycle or pending list
   QZObjectBase* m_prev = nullptr;
   QZObjectBase* m_prototype = nullptr;
   void* m_regexProgram = nullptr;
   void* m_regexStudy = nullptr;
-  const char* m_className = nullptr;
-  void* m_getOwnProperty = nullptr;
-  void* m_deleteProperty = nullptr;
-  void* m_defineOwnProperty = nullptr;
-  void* m_variableMap = nullptr;
-  QZObjectBase** m_weakRefs = nullptr;
+  const char* m_className = nullptr;  // not owned
+  GetOwnPropertyHook m_getOwnProperty = nullptr;
+  DeletePropertyHook m_deleteProperty = nullptr;
+  DefineOwnPropertyHook m_defineOwnProperty = nullptr;
+  CVariableMap* m_variableMap = nullptr;  // made on first use
+  QZObjectBase** m_weakRefs = nullptr;    // the CWeakRefs that point here
   uint32_t m_weakRefCount = 0;
   uint32_t m_slotCount = 0;
   uint32_t m_flags = OBJECT_FLAG_EXTENSIBLE;
@@ -60,7 +99,7 @@ class QZObjectBase : public CInstanceBase {
   int32_t m_generation = 0;
   uint32_t m_creationStamp = 0;
   int32_t m_tableIndex = -1;
-  uint32_t m_objectKind;
+  uint32_t m_objectKind = OBJECT_KIND_STRUCT;
   uint32_t m_defaultSlotKind;
   void* m_reserved = nullptr;
 };
