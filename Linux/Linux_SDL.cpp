@@ -1,0 +1,62 @@
+#include "Linux/Linux_SDL.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Files/Debug/Debug_Console.h"
+
+namespace {
+int s_openCount = 0;
+
+bool HasVideoDriver(const char* name) {
+  for (int i = 0, n = SDL_GetNumVideoDrivers(); i < n; ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (driver && std::strcmp(driver, name) == 0) return true;
+  }
+  return false;
+}
+
+bool IsSet(const char* value) { return value && value[0] != '\0'; }
+
+// The hint at normal priority gives way to SDL_VIDEODRIVER in the
+// environment; at override priority it wins over it.
+void SelectHeadlessVideo(bool requested) {
+  const char* driver = LinuxSDL_GetHeadlessDriver();
+  if (!driver) return;
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, requested ? SDL_HINT_OVERRIDE : SDL_HINT_NORMAL);
+}
+}  // namespace
+
+bool LinuxSDL_WantsHeadless(const char* display, const char* waylandDisplay, bool requested) {
+  return requested || (!IsSet(display) && !IsSet(waylandDisplay));
+}
+
+const char* LinuxSDL_GetHeadlessDriver() {
+  if (HasVideoDriver("offscreen")) return "offscreen";
+  if (HasVideoDriver("dummy")) return "dummy";
+  return nullptr;
+}
+
+bool LinuxSDL_Init(uint32_t subsystems, bool headless) {
+  if ((subsystems & SDL_INIT_VIDEO) &&
+      LinuxSDL_WantsHeadless(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), headless)) {
+    SelectHeadlessVideo(headless);
+  }
+  if (SDL_InitSubSystem(subsystems) != 0) {
+    g_DebugConsole->Output("SDL initialisation failed: %s\n", SDL_GetError());
+    if (s_openCount == 0) SDL_Quit();
+    return false;
+  }
+  ++s_openCount;
+  return true;
+}
+
+void LinuxSDL_Quit(uint32_t subsystems) {
+  if (s_openCount == 0) return;
+  SDL_QuitSubSystem(subsystems);
+  if (--s_openCount == 0) SDL_Quit();
+}
+
+int LinuxSDL_GetOpenCount() { return s_openCount; }

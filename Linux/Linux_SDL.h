@@ -1,0 +1,26 @@
+// Start-up and shut-down of SDL for the platform layer. Every caller pairs
+// LinuxSDL_Init with LinuxSDL_Quit for the same subsystems; SDL itself is
+// shut down when the last pair closes. With no display to talk to (neither
+// DISPLAY nor WAYLAND_DISPLAY set), or when a caller asks for it, video runs
+// on SDL's offscreen or dummy driver, so it initialises on build machines
+// and in tests. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+// Initialises the SDL subsystems (SDL_INIT_* flags). A headless request, or
+// a machine without a display, puts video on a headless driver unless the
+// user has chosen one with SDL_VIDEODRIVER (a headless request overrides the
+// user's choice). False when SDL refused; the failure text is on the debug
+// console and nothing is left to quit.
+bool LinuxSDL_Init(uint32_t subsystems, bool headless = false);
+// Closes one LinuxSDL_Init of the same subsystems.
+void LinuxSDL_Quit(uint32_t subsystems);
+// Number of LinuxSDL_Init calls not yet closed.
+int LinuxSDL_GetOpenCount();
+
+// Whether video must run headless for these environment values.
+bool LinuxSDL_WantsHeadless(const char* display, const char* waylandDisplay, bool requested);
+// The headless video driver this SDL build has, preferring "offscreen" to
+// "dummy"; null when it has neither.
+const char* LinuxSDL_GetHeadlessDriver();

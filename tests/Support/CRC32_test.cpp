@@ -1,0 +1,67 @@
+#include "Files/Support/CRC32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+// Bit-at-a-time form of the same sum, to check every table entry against.
+uint32_t BitwiseCrc(const uint8_t* p, int length) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (int i = 0; i < length; ++i) {
+    crc ^= p[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return crc;
+}
+
+struct CrcCase {
+  const char* text;
+  uint32_t expected;
+};
+
+// The complements of the usual CRC-32 check values.
+const CrcCase kCrcCases[] = {
+    {"123456789", 0x340BC6D9u},
+    {"abc", 0xCADBBE3Du},
+    {"a", 0x174841BCu},  // ~0xE8B7BE43
+    {"The quick brown fox jumps over the lazy dog", 0xBEB05CC6u},  // ~0x414FA339
+    {"", 0xFFFFFFFFu},
+};
+
+TEST(CRC32, KnownTextsGiveTheComplementOfTheUsualCrc) {
+  CRC32_InitTable();
+  for (const CrcCase& c : kCrcCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CRC32_ComputeString(c.text), c.expected);
+    EXPECT_EQ(CRC32_Compute(c.text, int(std::strlen(c.text))), c.expected);
+  }
+}
+
+TEST(CRC32, NullTextAndNonPositiveLengthGiveTheInitialRegister) {
+  EXPECT_EQ(CRC32_ComputeString(nullptr), 0xFFFFFFFFu);
+  EXPECT_EQ(CRC32_Compute("abc", 0), 0xFFFFFFFFu);
+  EXPECT_EQ(CRC32_Compute("abc", -3), 0xFFFFFFFFu);
+}
+
+TEST(CRC32, EverySingleByteMatchesTheBitwiseSum) {
+  CRC32_InitTable();
+  for (int b = 0; b < 256; ++b) {
+    uint8_t byte = uint8_t(b);
+    ASSERT_EQ(CRC32_Compute(&byte, 1), BitwiseCrc(&byte, 1)) << "byte " << b;
+  }
+}
+
+TEST(CRC32, BytesAfterANulCountWhenALengthIsGiven) {
+  const uint8_t bytes[] = {'a', 0, 'b', 0xFF};
+  EXPECT_EQ(CRC32_Compute(bytes, 4), BitwiseCrc(bytes, 4));
+  EXPECT_NE(CRC32_Compute(bytes, 4), CRC32_ComputeString("a"));
+}
+
+TEST(CRC32, InitialisingTwiceChangesNothing) {
+  CRC32_InitTable();
+  uint32_t first = CRC32_ComputeString("123456789");
+  CRC32_InitTable();
+  EXPECT_EQ(CRC32_ComputeString("123456789"), first);
+}
+}  // namespace
