@@ -7,7 +7,7 @@
 
 int64_t g_ArrayOwner = 0;
 
-RefDynamicArrayOfRValue::RefDynamicArrayOfRValue() : QZObjectBase(OBJECT_KIND_ARRAY, RVK_UNSET) {}
+RefDynamicArrayOfRValue::RefDynamicArrayOfRValue() : QZObjectBase(0, RVK_UNSET) { m_objectKind = OBJECT_KIND_ARRAY; }
 
 RefDynamicArrayOfRValue::~RefDynamicArrayOfRValue() {
   for (int32_t i = 0; i < m_length; ++i) RValue_SetUndefined(&m_items[i]);

@@ -2,6 +2,7 @@
 // made by its owner, and is joined at shutdown.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class Mutex;
@@ -24,8 +25,9 @@ class Thread {
 
   void* m_handle = nullptr;       // platform thread, null when creation failed
   uint32_t m_lastError = 0;       // set when creation failed
-  volatile bool m_stopRequest = false;  // the owner asks the loop to end
-  volatile bool m_running = false;      // from Start until the entry returns
+  // Read and written across threads.
+  std::atomic<bool> m_stopRequest{false};  // the owner asks the loop to end
+  std::atomic<bool> m_running{false};      // from Start until the entry returns
   void* m_userData = nullptr;
   ThreadEntry m_entry = nullptr;
   Mutex* m_termMutex = nullptr;   // made by the owner
