@@ -1,5 +1,8 @@
 #include "Files/GC/GC.h"
 
+#include "Files/Code/RValue.h"
+#include "Files/GC/GC_Deferral.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -30,3 +33,12 @@ QZObjectBase* GC_TopRoot() {
 
 // Nothing to tell while collection is not running.
 void GC_WriteBarrier(QZObjectBase*, QZObjectBase*) {}
+
+// Registration, roots and marking arrive with the collector proper.
+void GCObjectTable_Add(QZObjectBase*) {}
+void GC_AddRoot(QZObjectBase*) {}
+void GC_RemoveRoot(QZObjectBase*) {}
+unsigned GC_MarkRValue(const RValue* value) { return value->kind & 0x00ffffffu; }
+
+void GC_DeferralRecord_Push(GCDeferralRecord*, RValue*, bool) {}
+void GC_DeferralRecord_AddArray(GCDeferralRecord*, RefDynamicArrayOfRValue*) {}
