@@ -20,7 +20,7 @@ void* MemoryManager_Realloc(void* block, size_t size, const char* file, int line
 // Reallocates the block held in *field and stores the result back.
 void MemoryManager_ReallocField(void** field, size_t size, const char* file, int line);
 // Alignment: a power of two, at least 8. Freed with MemoryManager_Free;
-// never reallocated.
+// MemoryManager_Realloc moves the contents into an ordinary, unaligned block.
 void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* file, int line, bool zero);
 // True when the pointer is one of our heap blocks (directly or through an
 // aligned marker); pool cells answer false.
