@@ -19,15 +19,22 @@ void MemoryManager_FreeAlias(void* block);
 void* MemoryManager_Realloc(void* block, size_t size, const char* file, int line);
 // Reallocates the block held in *field and stores the result back.
 void MemoryManager_ReallocField(void** field, size_t size, const char* file, int line);
+// Alignment: a power of two, at least 8. Freed with MemoryManager_Free;
+// MemoryManager_Realloc moves the contents into an ordinary, unaligned block.
 void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* file, int line, bool zero);
 // True when the pointer is one of our heap blocks (directly or through an
 // aligned marker); pool cells answer false.
 bool MemoryManager_IsTracked(const void* block);
 
+class CBucketBase;
+// The allocator's pool whose chunk holds the pointer, or null.
+CBucketBase* MemoryManager_FindPool(const void* block);
+
 // Switches the pools on (except in sanitizer builds, where general
 // allocations stay on the heap) and creates the lock.
 void MemoryManager_Init();
-// Pools on or off regardless of the build; for the pool tests.
+// Pools on or off regardless of the build; for the pool tests. Blocks made
+// while they are off stay valid. The first switch-on starts the pools empty.
 void MemoryManager_EnablePools(bool on);
 bool MemoryManager_PoolsEnabled();
 
@@ -48,6 +55,8 @@ inline void MemoryManager_PopTag() {}
 inline void MemoryManager_RunStartHook() {}
 inline void MemoryManager_NextFrame() {}
 inline void CBucket_OnNewChunk() {}
+// Nothing opens a memory-trace sink, so trace events are dropped.
+inline void MemoryTrace_WriteEvent(const char* /*format*/, ...) {}
 
 // The 16-byte variable cells of script objects. Taken and given back only on
 // the main thread; the collector's worker hands them back through a deferral

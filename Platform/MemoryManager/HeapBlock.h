@@ -1,0 +1,24 @@
+// Blocks on the process heap behind the 32-byte header, and aligned blocks
+// that point back to such a block through a marker.
+//
+//   header bytes 0-3 zero, 4-7 size, 8-11 MM_GUARD_0, 12-15 MM_GUARD_1
+//   aligned:     the 8 bytes before the returned address hold MM_ALIGN_MARKER
+//                and (distance from the block to it) | 0x80000000
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A new heap block of size bytes (size + 32 must fit in 32 bits), or null.
+void* HeapBlock_Alloc(size_t size, bool zero);
+// True when the guard words lie 24 and 20 bytes before the pointer.
+bool HeapBlock_Has(const void* block);
+uint32_t HeapBlock_Size(const void* block);
+// Returns the whole raw block to the process heap.
+void HeapBlock_Free(void* block);
+
+// Rounds the block's address up to the alignment (a power of two) and writes
+// the marker when the address moved.
+void* AlignedBlock_Place(void* block, size_t alignment);
+// The heap block behind an aligned address that carries a marker, or null.
+void* AlignedBlock_Base(const void* aligned);

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include "MemoryManager/MemoryManagerTestSupport.h"
+
+namespace {
+// Made by a static initialiser, before main and before anything switched the
+// pools on: the allocator and its lock must already work, and the block is
+// a heap block.
+void* const g_madeBeforeMain = MemoryManager_Alloc(8, __FILE__, __LINE__, true);
+
+TEST_F(PoolsOn, BlockFromAStaticInitialiserIsAHeapBlockFreedNormally) {
+  ASSERT_NE(g_madeBeforeMain, nullptr);
+  EXPECT_TRUE(MemoryManager_IsTracked(g_madeBeforeMain));
+  EXPECT_EQ(MemoryManager_FindPool(g_madeBeforeMain), nullptr);
+  MemoryManager_Free(g_madeBeforeMain);
+}
+}  // namespace
