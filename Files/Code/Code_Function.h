@@ -1,0 +1,41 @@
+// The builtin function table. A builtin's position is its index, by which
+// compiled code calls it. Name resolution also covers scripts
+// (100000 + script index) and extension functions (500000 + index).
+#pragma once
+
+#include <cstdint>
+
+struct RValue;
+class QZObjectBase;
+
+// Every builtin: (result, self, other, argument count, arguments).
+using BuiltinFunction = void (*)(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
+
+inline constexpr int FUNCTION_INDEX_SCRIPT_BASE = 100000;
+inline constexpr int FUNCTION_INDEX_EXTENSION_BASE = 500000;
+inline constexpr int FUNCTION_NAME_SIZE = 64;
+
+struct BuiltinFunctionRecord {
+  char name[FUNCTION_NAME_SIZE];  // NUL-terminated, at most 63 characters
+  BuiltinFunction function;
+  int32_t argumentCount;  // -1: any number
+  int32_t id;             // -1; nothing reads it
+};
+
+struct BuiltinFunctionTable {
+  BuiltinFunctionRecord* records;
+  int32_t count;
+  int32_t capacity;
+};
+
+extern BuiltinFunctionTable g_BuiltinFunctions;
+
+// Appends a record; the flag of each registration is not stored. Names
+// longer than 63 characters are cut (and then resolve by their cut form).
+void Function_Add(const char* name, BuiltinFunction function, int argumentCount, int flag);
+// Scripts first, then extension functions, then builtins in table order.
+bool Function_Find(const char* name, int* outIndex);
+// The record's fields; outputs untouched for an index outside the table.
+void Function_GetInfo(int index, const char** outName, BuiltinFunction* outFunction, int* outArgumentCount);
+void Function_Replace(const char* name, BuiltinFunction function);
+void Function_Free();
