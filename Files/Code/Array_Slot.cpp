@@ -1,6 +1,6 @@
 // The slot operations: reads and writes of a slot that may hold an array or
 // a native property object, with copy-on-write, growth and the index error.
-#include <cstring>
+#include <cstdint>
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Property.h"
@@ -26,11 +26,13 @@ RefDynamicArrayOfRValue* MakeArrayIn(RValue* slot) {
 // index has no length to grow to; it stays out of range.
 void GrowFor(RefDynamicArrayOfRValue* a, int32_t index, RValue** value) {
   if (index < a->m_length || index == INT32_MAX) return;
-  const RValue* oldItems = a->m_items;
-  ptrdiff_t at = -1;
-  if (value && oldItems && *value >= oldItems && *value < oldItems + a->m_length) at = *value - oldItems;
+  // Addresses compared as integers: the value may lie in any other storage.
+  const auto start = reinterpret_cast<uintptr_t>(a->m_items);
+  const auto end = start + static_cast<uintptr_t>(a->m_length) * sizeof(RValue);
+  const auto where = value ? reinterpret_cast<uintptr_t>(*value) : 0;
+  const bool inside = a->m_items && where >= start && where < end;
   Array_SetLength(a, index + 1);
-  if (at >= 0) *value = a->m_items + at;
+  if (inside) *value = a->m_items + (where - start) / sizeof(RValue);
 }
 
 // Immutable check, growth, and the store of element index (steps shared by
