@@ -1,4 +1,4 @@
-// Shared pieces of the array tests: a fixture that stands in for the
+// Shared parts of the array tests: a fixture that stands in for the
 // collector at teardown (every array and property object the test saw is
 // freed), value makers, and a catcher for run-time error messages.
 #pragma once

@@ -15,7 +15,7 @@ class CodeLocalsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     image.assign(4, 0);  // offset 0 means no name, so names start later
-    gmlScript = AddName("gml_Script_move");
+    scriptName = AddName("script_move");
     localI = AddName("i");
     localSpeed = AddName("speed");
   }
@@ -30,13 +30,13 @@ class CodeLocalsTest : public ::testing::Test {
     auto u = static_cast<uint32_t>(v);
     for (int shift = 0; shift < 32; shift += 8) out->push_back(static_cast<uint8_t>(u >> shift));
   }
-  // Two code entries: "gml_Script_move" with locals i, speed and an unnamed
+  // Two code entries: "script_move" with locals i, speed and an unnamed
   // one; an unnamed entry without locals.
   std::vector<uint8_t> ValidData() const {
     std::vector<uint8_t> d;
     Put(&d, 2);
     Put(&d, 3);
-    Put(&d, gmlScript);
+    Put(&d, scriptName);
     Put(&d, 0), Put(&d, localI);
     Put(&d, 1), Put(&d, localSpeed);
     Put(&d, 2), Put(&d, 0);
@@ -49,7 +49,7 @@ class CodeLocalsTest : public ::testing::Test {
   }
 
   std::vector<uint8_t> image;
-  int32_t gmlScript = 0, localI = 0, localSpeed = 0;
+  int32_t scriptName = 0, localI = 0, localSpeed = 0;
 };
 
 TEST_F(CodeLocalsTest, ValidDataBuildsTheTable) {
@@ -57,7 +57,7 @@ TEST_F(CodeLocalsTest, ValidDataBuildsTheTable) {
   ASSERT_TRUE(Load(d, d.size()));
   ASSERT_EQ(Code_Variable_GetCodeLocalsCount(), 2);
   const CCodeLocals* first = Code_Variable_GetCodeLocals(0);
-  EXPECT_STREQ(first->codeName, "gml_Script_move");
+  EXPECT_STREQ(first->codeName, "script_move");
   ASSERT_EQ(first->count, 3);
   EXPECT_STREQ(first->names[0], "i");
   EXPECT_STREQ(first->names[1], "speed");
@@ -66,7 +66,7 @@ TEST_F(CodeLocalsTest, ValidDataBuildsTheTable) {
   EXPECT_EQ(second->codeName, nullptr);
   EXPECT_EQ(second->count, 0);
   EXPECT_EQ(Code_Variable_GetCodeLocals(2), nullptr);
-  EXPECT_NE(first->codeName, reinterpret_cast<const char*>(image.data() + gmlScript)) << "names are copies";
+  EXPECT_NE(first->codeName, reinterpret_cast<const char*>(image.data() + scriptName)) << "names are copies";
 }
 
 TEST_F(CodeLocalsTest, EveryTruncationIsRejectedAndLeavesTheTableEmpty) {
