@@ -1,13 +1,23 @@
+// The array record: creation, copy-on-write copies, growth, element access
+// by address, and the collector's operations on arrays.
 #include "Files/Code/Array.h"
 
 #include <cstring>
 
+#include "Files/Code/RuntimeError.h"
 #include "Files/GC/GC.h"
+#include "Files/GC/GC_Deferral.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 int64_t g_ArrayOwner = 0;
+CArrayIndexError g_ArrayIndexError = {0, 0, 0, 0, -1};
+QZObjectBase* g_SlotReadHolder = nullptr;
+RefDynamicArrayOfRValue* g_ReferencedArray = nullptr;
 
-RefDynamicArrayOfRValue::RefDynamicArrayOfRValue() : QZObjectBase(0, RVK_UNSET) { m_objectKind = OBJECT_KIND_ARRAY; }
+RefDynamicArrayOfRValue::RefDynamicArrayOfRValue() : QZObjectBase(0, RVK_UNSET) {
+  GCObjectTable_Add(this);
+  m_objectKind = OBJECT_KIND_ARRAY;
+}
 
 RefDynamicArrayOfRValue::~RefDynamicArrayOfRValue() {
   for (int32_t i = 0; i < m_length; ++i) RValue_SetUndefined(&m_items[i]);
@@ -16,21 +26,68 @@ RefDynamicArrayOfRValue::~RefDynamicArrayOfRValue() {
   m_length = 0;
 }
 
+bool RefDynamicArrayOfRValue::Mark(uint32_t* bitmap, int bits) {
+  if (!QZObjectBase::Mark(bitmap, bits)) return false;
+  for (int32_t i = 0; i < m_length; ++i) GC_MarkRValue(&m_items[i]);
+  return true;
+}
+
+// The base's deferred release without a record is its plain content release.
+void RefDynamicArrayOfRValue::Free(bool keepMap) {
+  QZObjectBase::FreeDeferred(keepMap, nullptr);
+  delete this;
+}
+
+void RefDynamicArrayOfRValue::FreeDeferred(bool keepMap, GCDeferralRecord* record) {
+  QZObjectBase::FreeDeferred(keepMap, record);
+  for (int32_t i = 0; i < m_length; ++i) {
+    RValue* element = &m_items[i];
+    uint32_t kind = RValue_Kind(element);
+    // Only the main thread may release strings and arrays: the record
+    // carries them there; the block stays until the array is deleted.
+    if (record && (kind == RVK_STRING || kind == RVK_ARRAY))
+      GC_DeferralRecord_Push(record, element, false);
+    else
+      RValue_SetUndefined(element);
+  }
+  m_length = 0;
+  if (record)
+    GC_DeferralRecord_AddArray(record, this);
+  else
+    delete this;
+}
+
 RefDynamicArrayOfRValue* Array_Create() { return new RefDynamicArrayOfRValue(); }
+
+RefDynamicArrayOfRValue* Array_CloneForWrite(RefDynamicArrayOfRValue* source, int64_t owner) {
+  if (!source) return nullptr;
+  RefDynamicArrayOfRValue* copy = Array_Create();
+  copy->m_owner = owner;
+  Array_SetLength(copy, source->m_length);
+  {
+    GCRootScope root(copy);  // the holder the element copies report to
+    for (int32_t i = 0; i < copy->m_length; ++i) RValue_CopyOver(&copy->m_items[i], &source->m_items[i]);
+  }
+  Array_DecRef(source);
+  return copy;
+}
 
 void Array_SetLength(RefDynamicArrayOfRValue* a, int32_t length) {
   if (length < 0) length = 0;
-  for (int32_t i = length; i < a->m_length; ++i) RValue_Release(&a->m_items[i]);
+  int32_t old = a->m_length;
+  for (int32_t i = length; i < old; ++i) RValue_SetUndefined(&a->m_items[i]);
+  if (length == 0) {
+    MemoryManager_Free(a->m_items);
+    a->m_items = nullptr;
+    a->m_length = 0;
+    return;
+  }
   auto bytes = static_cast<size_t>(length) * sizeof(RValue);
-  a->m_items = static_cast<RValue*>(MemoryManager_Realloc(a->m_items, bytes, __FILE__, __LINE__));
-  // Realloc zero-fills what it adds: zero bytes read as the real 0.0.
-  a->m_length = a->m_items ? length : 0;
-}
-
-bool Array_ReadElement(RefDynamicArrayOfRValue* a, int32_t i, RValue* out) {
-  if (!a || i < 0 || i >= a->m_length) return false;
-  RValue_CopyConstruct(out, &a->m_items[i]);
-  return true;
+  auto* items = static_cast<RValue*>(MemoryManager_Realloc(a->m_items, bytes, __FILE__, __LINE__));
+  if (!items) return;  // the failure handler has spoken; the array is unchanged
+  if (length > old) std::memset(static_cast<void*>(items + old), 0, static_cast<size_t>(length - old) * sizeof(RValue));
+  a->m_items = items;
+  a->m_length = length;
 }
 
 void RValue_SetArray(RValue* v, RefDynamicArrayOfRValue* a) {
@@ -38,4 +95,34 @@ void RValue_SetArray(RValue* v, RefDynamicArrayOfRValue* a) {
   v->arr = a;
   v->flags = 0;
   v->kind = RVK_ARRAY;
+}
+
+namespace {
+// What an out-of-range read hands back while errors are suppressed: a real
+// 0.0, rewritten before every use so that nothing a caller left there lasts.
+RValue s_outOfRangeItem;
+
+RValue* OutOfRangeItem() {
+  s_outOfRangeItem = RValue_MakeReal(0.0);
+  return &s_outOfRangeItem;
+}
+}  // namespace
+
+RValue* RValue_ArrayItem(RValue* value, int32_t i) {
+  if (RValue_Kind(value) != RVK_ARRAY || !value->arr) {
+    RuntimeError_Show("trying to index variable that is not an array");
+    return value;
+  }
+  RefDynamicArrayOfRValue* a = value->arr;
+  Array_StampOwner(a);
+  if (i >= 0 && i < a->m_length) return &a->m_items[i];
+  RuntimeError_Show("index out of bounds request %d maximum size is %d", i, a->m_length);
+  return OutOfRangeItem();
+}
+
+RValue* Array_ItemPtr(RValue* value, int32_t i) {
+  uint32_t kind = RValue_Kind(value);
+  if (kind == RVK_ARRAY && value->arr && i >= 0 && i < value->arr->m_length) return &value->arr->m_items[i];
+  if (kind == RVK_UNSET) RuntimeError_Show("ARRAY argument is unset");
+  return nullptr;
 }

@@ -1,0 +1,73 @@
+#include "Files/Variable/Variable_BuiltIn.h"
+
+#include "Files/Code/Text.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Platform/HashMap/CHashMap.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+int g_BuiltinInstanceVariableCount = 0;
+
+namespace {
+
+// The index takes an entry whose stored hash equals the search hash as the
+// match; the texts are not compared.
+struct BuiltinNameKey {
+  using Key = const char*;
+  static uint32_t Hash(Key key) { return HashString(key); }
+  static bool Equal(Key, Key) { return true; }
+};
+using CBuiltinNameIndex = CHashMap<BuiltinNameKey, int32_t>;
+
+constexpr int32_t kIndexBuckets = 128;
+
+struct BuiltinVariableTable {
+  BuiltinVariableRecord records[BUILTIN_VARIABLE_CAPACITY];
+  int32_t count;
+  CBuiltinNameIndex* index;
+};
+BuiltinVariableTable s_table;  // zero until the first registration
+
+}  // namespace
+
+void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter) {
+  if (s_table.count >= BUILTIN_VARIABLE_CAPACITY) {
+    g_DebugConsole->Output("INTERNAL ERROR: Adding too many variables\n");
+    return;
+  }
+  if (!s_table.index) s_table.index = new CBuiltinNameIndex(kIndexBuckets);
+  BuiltinVariableRecord& record = s_table.records[s_table.count];
+  MemoryManager_Free(record.name);
+  record.name = String_Duplicate(name);
+  record.getter = getter;
+  record.setter = setter;
+  record.canSet = setter != nullptr;
+  s_table.index->Insert(name, s_table.count);
+  ++s_table.count;
+}
+
+int Variable_BuiltIn_Find(const char* name) {
+  if (!s_table.index || !name) return -1;
+  const auto* entry = s_table.index->Find(name);
+  return entry ? entry->value : -1;
+}
+
+const char* Variable_BuiltIn_GetName(int id) {
+  if (id < 0 || id >= s_table.count) return "<unknown built-in variable>";
+  return s_table.records[id].name;
+}
+
+int Variable_BuiltIn_Count() { return s_table.count; }
+
+const BuiltinVariableRecord* Variable_BuiltIn_GetRecord(int id) {
+  return id >= 0 && id < s_table.count ? &s_table.records[id] : nullptr;
+}
+
+void Variable_BuiltIn_Free() {
+  for (auto& record : s_table.records) {
+    MemoryManager_Free(record.name);
+    record = BuiltinVariableRecord{};
+  }
+  s_table.count = 0;
+  delete s_table.index;
+  s_table.index = nullptr;
+}

@@ -1,0 +1,203 @@
+// Variable names and ids: the name tables, the name map and the built-in
+// lookups they defer to.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Code/Code_Variable.h"
+#include "Files/Runner/Runner_State.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+
+namespace {
+
+// Taken during static set-up, before any test empties the tables.
+const int s_startGlobalCapacity = g_GlobalVariableNames.capacity;
+const int s_startInstanceCapacity = g_InstanceVariableNames.capacity;
+const int s_startGrowStep = g_InstanceVariableNames.growStep;
+
+TEST(VariableNameArraysTest, ExistBeforeStartUpWithRoomForEight) {
+  EXPECT_EQ(s_startGlobalCapacity, 8);
+  EXPECT_EQ(s_startInstanceCapacity, 8);
+  EXPECT_EQ(s_startGrowStep, 8);
+}
+
+class CodeVariableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Code_Variable_FreeAll();
+    Variable_BuiltIn_Free();
+    for (const char* name : {"x", "y", "room"}) Variable_BuiltIn_Add(name, nullptr, nullptr);
+    Code_Variable_Init(2, 4);
+    Code_Variable_SetGlobalName(0, "score_total");
+    Code_Variable_SetGlobalName(1, "level");
+    g_BytecodeV15 = true;
+  }
+  void TearDown() override {
+    Code_Variable_FreeAll();
+    Variable_BuiltIn_Free();
+    g_BytecodeV15 = false;
+  }
+};
+
+enum class Op { GetId, FindId, FindIdFor, FindGlobalOrAdd, FindIdByKind, FindOrAddName };
+
+struct Step {
+  Op op;
+  const char* name;
+  int kind;
+  int expected;
+};
+
+int RunStep(const Step& s) {
+  switch (s.op) {
+    case Op::GetId: return Code_Variable_GetId(nullptr, s.name);
+    case Op::FindId: return Code_Variable_FindId(s.name);
+    case Op::FindIdFor: return Code_Variable_FindIdFor(nullptr, s.name);
+    case Op::FindGlobalOrAdd: return Code_Variable_FindGlobalOrAdd(s.name, s.kind, -1);
+    case Op::FindIdByKind: return Code_Variable_FindIdByKind(s.name, s.kind);
+    case Op::FindOrAddName: return Code_Variable_FindOrAddName(s.name);
+  }
+  return -2;
+}
+
+// One sequence: each step sees what the earlier ones added.
+TEST_F(CodeVariableTest, NamesGetTheirIdsInOrder) {
+  const Step steps[] = {
+      {Op::GetId, "alpha", 0, 100000},
+      {Op::GetId, "alpha", 0, 100000},  // the same id every time
+      {Op::GetId, "beta", 0, 100001},   // the next free id
+      {Op::GetId, "x", 0, 0},           // a built-in name keeps its index
+      {Op::FindId, "x", 0, -1},         // the map alone has no built-ins
+      {Op::FindId, "alpha", 0, 100000},
+      {Op::FindIdFor, "beta", 0, 100001},
+      {Op::FindId, "gamma", 0, -1},
+      {Op::GetId, "gamma", 0, 100002},  // the lookup above added nothing
+      {Op::FindGlobalOrAdd, "level", 0, 1},  // its position in the global table
+      {Op::FindGlobalOrAdd, "score_total", 0, 0},
+      {Op::FindGlobalOrAdd, "alpha", 0, 100000},
+      {Op::FindGlobalOrAdd, "room", 0, 2},
+      {Op::FindGlobalOrAdd, "delta", 0, 100003},  // a new user variable
+      {Op::FindId, "delta", 0, 100003},
+      {Op::FindIdByKind, "alpha", 0, 100000},
+      {Op::FindIdByKind, "alpha", 1, 100000},
+      {Op::FindIdByKind, "alpha", 2, 100000},
+      {Op::FindIdByKind, "alpha", 4, 100000},
+      {Op::FindIdByKind, "alpha", 3, -1},
+      {Op::FindIdByKind, "alpha", 5, -1},
+      {Op::FindIdByKind, "y", 3, 1},  // built-ins whatever the kind
+      {Op::FindIdByKind, "nowhere", 0, -1},
+      {Op::FindOrAddName, "x", 0, 0},
+      {Op::FindOrAddName, "first", 0, 100000},  // the loader's list counts apart
+      {Op::FindOrAddName, "second", 0, 100001},
+      {Op::FindOrAddName, "first", 0, 100000},
+      {Op::FindId, "first", 0, -1},  // the loader's list is not the map
+  };
+  int i = 0;
+  for (const Step& s : steps) EXPECT_EQ(RunStep(s), s.expected) << "step " << i++ << " " << s.name;
+}
+
+TEST_F(CodeVariableTest, NamesOfIdsFromEitherTable) {
+  Code_Variable_GetId(nullptr, "alpha");       // instance table 0
+  Code_Variable_FindOrAddName("loaded");       // loader's list 0
+  const int count = g_InstanceVariableNames.count;
+  struct Case {
+    bool v15;
+    int id;
+    const char* name;
+  } cases[] = {
+      {true, 100000, "alpha"},
+      {true, 100000 + count, "<unknown variable>"},
+      {true, 0, "x"},
+      {true, 2, "room"},
+      {true, 3, "<unknown built-in variable>"},
+      {true, 5000, "<unknown built-in variable>"},
+      {true, -1, "<unknown built-in variable>"},
+      {false, 100000, "loaded"},
+      {false, 100001, "<unknown variable>"},
+      {false, 1, "y"},
+  };
+  for (const Case& c : cases) {
+    g_BytecodeV15 = c.v15;
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, 0, c.id), c.name) << c.id << (c.v15 ? " newer" : " older");
+  }
+}
+
+TEST_F(CodeVariableTest, BoundNamesLeaveHolesThatRunTimeNamesFill) {
+  Code_Variable_GetId(nullptr, "alpha");  // position 0
+  Code_Variable_BindName("bound", 100005);
+  EXPECT_EQ(g_InstanceVariableNames.count, 6);
+  EXPECT_EQ(Code_Variable_FindId("bound"), 100005);
+  EXPECT_STREQ(Code_Variable_GetName(nullptr, 0, 100005), "bound");
+  EXPECT_EQ(Code_Variable_GetName(nullptr, 0, 100003), nullptr) << "an empty entry below the count";
+  g_BytecodeV15 = false;
+  EXPECT_STREQ(Code_Variable_GetName(nullptr, 0, 100005), "bound") << "also in the loader's list";
+  EXPECT_EQ(Code_Variable_FindOrAddName("bound"), 100005);
+
+  EXPECT_EQ(Code_Variable_GetId(nullptr, "hole1"), 100001);
+  EXPECT_EQ(Code_Variable_GetId(nullptr, "hole2"), 100002);
+  EXPECT_EQ(Code_Variable_GetId(nullptr, "hole3"), 100003);
+  EXPECT_EQ(Code_Variable_GetId(nullptr, "hole4"), 100004);
+  EXPECT_EQ(Code_Variable_GetId(nullptr, "past"), 100006);
+}
+
+TEST_F(CodeVariableTest, InstanceTableGrowsByEight) {
+  Code_Variable_Init(0, 0);
+  EXPECT_EQ(g_InstanceVariableNames.capacity, 0);
+  for (int i = 0; i < 9; ++i) {
+    std::string name = "v" + std::to_string(i);
+    EXPECT_EQ(Code_Variable_GetId(nullptr, name.c_str()), 100000 + i);
+    EXPECT_EQ(g_InstanceVariableNames.capacity, i < 8 ? 8 : 16) << i;
+  }
+  // Names added past the room the loader asked for still land in the table.
+  EXPECT_EQ(Code_Variable_FindGlobalOrAdd("late", 0, -1), 100009);
+  EXPECT_STREQ(Code_Variable_GetName(nullptr, 0, 100009), "late");
+}
+
+TEST_F(CodeVariableTest, InitStartsAFreshMapAndTables) {
+  Code_Variable_GetId(nullptr, "alpha");
+  Code_Variable_AddName("named", 100042);
+  EXPECT_EQ(Code_Variable_FindId("named"), 100042);
+  Code_Variable_Init(3, 5);
+  EXPECT_EQ(Code_Variable_FindId("alpha"), -1);
+  EXPECT_EQ(Code_Variable_FindId("named"), -1);
+  EXPECT_EQ(g_GlobalVariableNames.capacity, 3);
+  EXPECT_EQ(g_InstanceVariableNames.capacity, 5);
+  EXPECT_EQ(g_InstanceVariableNames.count, 0);
+  EXPECT_EQ(Code_Variable_FindGlobalOrAdd("level", 0, -1), 100000) << "the global names went too";
+}
+
+TEST_F(CodeVariableTest, AddNameReplacesTheIdOfAKnownName) {
+  Code_Variable_AddName("named", 100042);
+  Code_Variable_AddName("named", 100043);
+  EXPECT_EQ(Code_Variable_FindId("named"), 100043);
+  EXPECT_EQ(Code_Variable_GetId(nullptr, "named"), 100043);
+}
+
+TEST(NameMapTest, StringKeyedMapsStartWithTheirBucketsAndThreshold) {
+  auto* map = Code_Variable_AllocNameMap<int32_t>(VARIABLE_NAME_MAP_BUCKETS, nullptr);
+  EXPECT_EQ(map->Size(), 128);
+  EXPECT_EQ(map->Mask(), 127);
+  EXPECT_EQ(map->Threshold(), 76);
+  EXPECT_EQ(map->Used(), 0);
+  delete map;
+}
+
+TEST(PtrArrayTest, SetLengthGrowsWithNullEntriesAndZeroFrees) {
+  CPtrArray array = {0, 0, 8, nullptr};
+  PtrArray_SetLength(&array, 4);
+  ASSERT_NE(array.items, nullptr);
+  EXPECT_EQ(array.capacity, 4);
+  static char name[] = "kept";
+  array.items[1] = name;
+  array.count = 2;
+  PtrArray_SetLength(&array, 12);
+  EXPECT_EQ(array.items[1], name);
+  for (int i : {0, 2, 11}) EXPECT_EQ(array.items[i], nullptr) << i;
+  EXPECT_EQ(array.count, 2);
+  array.items[1] = nullptr;  // not ours to free
+  PtrArray_SetLength(&array, 0);
+  EXPECT_EQ(array.items, nullptr);
+  EXPECT_EQ(array.count, 0);
+}
+
+}  // namespace
