@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -19,13 +18,6 @@ constexpr double kTwoTo63 = 9223372036854775808.0;
 // Halfway between the largest float and 2^128: from here up, rounding to
 // single precision gives infinity.
 constexpr double kFloatOverflow = 340282356779733661637539395458142568448.0;
-
-// Number parsing never depends on the process locale: scripts always write
-// a point as the decimal separator.
-locale_t CLocale() {
-  static locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
-  return c;
-}
 
 // The text of a string value, or null for a null record or text.
 const char* StringText(const RValue* v) { return v->str ? v->str->text : nullptr; }
@@ -58,9 +50,14 @@ float Real_ToFloat(double d) {
   return static_cast<float>(d);
 }
 
+double Text_StrToD(const char* text, char** end) {
+  static locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+  return strtod_l(text, end, c);
+}
+
 bool Text_ToReal(const char* text, double* out) {
   char* end = nullptr;
-  *out = strtod_l(text, &end, CLocale());
+  *out = Text_StrToD(text, &end);
   return end != text;
 }
 

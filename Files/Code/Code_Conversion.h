@@ -21,6 +21,10 @@ int64_t Real_TruncToInt64(double d);
 // for a float become an infinity of their sign.
 float Real_ToFloat(double d);
 
+// The standard text-to-double conversion in the C locale: scripts always
+// write a point as the decimal separator, whatever the process locale.
+double Text_StrToD(const char* text, char** end);
+
 // Text parsing; the text must not be null. The number parsers skip leading
 // white space and ignore what follows the number. They answer true when at
 // least one character was consumed and write the out value in every case.

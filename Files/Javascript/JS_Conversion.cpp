@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
@@ -20,11 +20,6 @@ JSInstanceIdReader s_instanceIdReader = nullptr;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-locale_t CLocale() {
-  static locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
-  return c;
-}
 
 // Skips the white-space code points at p.
 const char* SkipWhiteSpace(const char* p) {
@@ -71,7 +66,7 @@ const char* ReadDecimal(const char* p, RValue* out) {
   }
   if (*p == '\0' || !std::strchr("+-.0123456789", *p)) return nullptr;
   char* end = nullptr;
-  double d = strtod_l(p, &end, CLocale());
+  double d = Text_StrToD(p, &end);
   if (end == p) return nullptr;
   RValue_SetReal(out, d);
   return end;
