@@ -1,0 +1,232 @@
+#include "Files/Code/Code_Serialise.h"
+
+#include "Files/Buffer/CStream.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/GC/GC.h"
+
+namespace {
+// Every value in the buffer form takes at least its kind word.
+constexpr int64_t kMinValueBytes = 4;
+// The highest kind word that has a buffer payload rule.
+constexpr uint32_t kLastBufferKind = RVK_BOOL;
+
+// The arrays being written, outermost first: one met again is a cycle.
+struct WritePath {
+  const RefDynamicArrayOfRValue* arrays[SERIALISE_MAX_DEPTH];
+  int depth = 0;
+
+  bool CanEnter(const RefDynamicArrayOfRValue* a) const {
+    if (!a || !a->m_items || depth >= SERIALISE_MAX_DEPTH) return false;
+    for (int i = 0; i < depth; ++i)
+      if (arrays[i] == a) return false;
+    return true;
+  }
+};
+
+// The element count to write for an array value (0 when it is not entered).
+int32_t WrittenLength(const RValue* v, const WritePath& path) {
+  return path.CanEnter(v->arr) ? Array_GetLength(v->arr) : 0;
+}
+
+RValue MakeInt64(int64_t i) {
+  RValue v;
+  v.i64 = i;
+  v.flags = 0;
+  v.kind = RVK_INT64;
+  return v;
+}
+
+RValue MakeInt32(int32_t i) {
+  RValue v;
+  v.bits = 0;
+  v.i32 = i;
+  v.flags = 0;
+  v.kind = RVK_INT32;
+  return v;
+}
+
+void WriteBuffer(const RValue* v, IBuffer* buffer, WritePath* path) {
+  RValue word = RValue_MakeReal(static_cast<double>(v->kind));
+  buffer->Write(BUFFER_U32, &word);
+  switch (v->kind) {  // the whole kind word: marked entries carry no payload
+    case RVK_REAL:
+    case RVK_BOOL: {
+      RValue real = RValue_MakeReal(v->real);
+      buffer->Write(BUFFER_F64, &real);
+      break;
+    }
+    case RVK_STRING:
+      buffer->Write(BUFFER_STRING, v);
+      break;
+    case RVK_ARRAY: {
+      RValue count = MakeInt32(WrittenLength(v, *path));
+      buffer->Write(BUFFER_S32, &count);
+      if (count.i32 == 0) break;
+      path->arrays[path->depth++] = v->arr;
+      for (int32_t i = 0; i < count.i32; ++i) WriteBuffer(Array_GetItem(v->arr, i), buffer, path);
+      --path->depth;
+      break;
+    }
+    case RVK_PTR: {
+      RValue address = MakeInt64(static_cast<int64_t>(reinterpret_cast<intptr_t>(v->ptr)));
+      buffer->Write(BUFFER_U64, &address);
+      break;
+    }
+    case RVK_INT32:
+      buffer->Write(BUFFER_S32, v);
+      break;
+    case RVK_INT64:
+      buffer->Write(BUFFER_U64, v);
+      break;
+    default:
+      break;
+  }
+}
+
+struct ReadState {
+  IBuffer* buffer;
+  int depth = 0;
+  int64_t pending = 0;  // elements of enclosing arrays not yet started
+};
+
+// Ends a read of data that no writer produced.
+bool Abandon(ReadState* state) {
+  state->buffer->Seek(BUFFER_SEEK_END, 0);
+  return false;
+}
+
+// One typed read, converted as the reader's argument reader does.
+int32_t ReadInt32(IBuffer* buffer) {
+  ScopedRValue read;
+  buffer->Read(BUFFER_S32, read.value());
+  return Arg_GetInt32(read.value(), 0);
+}
+
+bool ReadBuffer(RValue* value, ReadState* state);
+
+bool ReadArray(RValue* value, ReadState* state) {
+  RefDynamicArrayOfRValue* array = Array_Create();
+  value->arr = array;
+  int32_t count = ReadInt32(state->buffer);
+  if (count <= 0) return true;
+  // Each element takes at least its kind word, and so does each element
+  // still owed to the enclosing arrays.
+  if (state->depth >= SERIALISE_MAX_DEPTH ||
+      (state->pending + count) * kMinValueBytes > state->buffer->BytesLeft())
+    return Abandon(state);
+  Array_SetLength(array, count);
+  if (Array_GetLength(array) != count) return Abandon(state);
+  GCRootScope holder(array);
+  state->pending += count;
+  ++state->depth;
+  for (int32_t i = 0; i < count; ++i) {
+    --state->pending;
+    RValue* item = Array_GetItem(array, i);
+    bool whole = ReadBuffer(item, state);
+    if (RValue_Kind(item) == RVK_ARRAY) GC_WriteBarrier(array, item->arr);
+    if (!whole) return false;
+  }
+  --state->depth;
+  return true;
+}
+
+bool ReadBuffer(RValue* value, ReadState* state) {
+  IBuffer* buffer = state->buffer;
+  value->bits = 0;
+  value->kind = static_cast<uint32_t>(ReadInt32(buffer));
+  if (value->kind > kLastBufferKind) return true;
+  ScopedRValue read;
+  switch (value->kind) {
+    case RVK_REAL:
+    case RVK_BOOL:
+      buffer->Read(BUFFER_F64, read.value());
+      value->real = RValue_ToReal(read.value());
+      break;
+    case RVK_STRING:
+      buffer->Read(BUFFER_STRING, read.value());
+      if (RValue_Kind(read.value()) == RVK_STRING && read->str) {
+        value->str = read->str;  // the reference moves over
+        read->kind = RVK_UNSET;
+      } else {
+        RValue_CreateString(value, nullptr);
+      }
+      break;
+    case RVK_ARRAY:
+      return ReadArray(value, state);
+    case RVK_PTR:
+      // An address from outside the process designates nothing here: the
+      // value reads back as a null pointer.
+      buffer->Read(BUFFER_U64, read.value());
+      value->ptr = nullptr;
+      break;
+    case RVK_INT32:
+      value->i32 = ReadInt32(buffer);
+      break;
+    case RVK_INT64:
+      buffer->Read(BUFFER_U64, read.value());
+      value->i64 = RValue_ToInt64(read.value());
+      break;
+    default:  // undefined, object (a null one), vectors, accessor, null
+      break;
+  }
+  return true;
+}
+
+void WriteStream(CStream* stream, const RValue* v, WritePath* path) {
+  uint32_t kind = RValue_Kind(v);
+  stream->WriteInt32(static_cast<int32_t>(kind));
+  switch (kind) {
+    case RVK_REAL:
+    case RVK_BOOL:
+      stream->WriteReal(v->real);
+      break;
+    case RVK_STRING:
+      stream->WriteString(RValue_GetCString(v));
+      break;
+    case RVK_ARRAY: {
+      int32_t count = WrittenLength(v, *path);
+      stream->WriteInt32(count);
+      if (count == 0) break;
+      path->arrays[path->depth++] = v->arr;
+      for (int32_t i = 0; i < count; ++i) WriteStream(stream, Array_GetItem(v->arr, i), path);
+      --path->depth;
+      break;
+    }
+    case RVK_PTR:
+      stream->WriteInt64(static_cast<int64_t>(reinterpret_cast<intptr_t>(v->ptr)));
+      break;
+    case RVK_UNDEFINED:
+      break;
+    case RVK_INT32:
+      stream->WriteInt32(v->i32);
+      break;
+    case RVK_INT64:
+      stream->WriteInt64(v->i64);
+      break;
+    default:
+      g_DebugConsole->Output("Attempting to WriteValue for unsupported type %d\n", static_cast<int>(v->kind));
+      break;
+  }
+}
+}  // namespace
+
+void RValue_WriteToBuffer(const RValue* value, IBuffer* buffer) {
+  WritePath path;
+  WriteBuffer(value, buffer, &path);
+}
+
+bool RValue_ReadFromBuffer(RValue* value, IBuffer* buffer) {
+  ReadState state{buffer};
+  return ReadBuffer(value, &state);
+}
+
+void WriteValue(CStream* stream, const RValue* value) {
+  WritePath path;
+  WriteStream(stream, value, &path);
+}

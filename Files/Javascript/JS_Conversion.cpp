@@ -1,0 +1,202 @@
+#include "Files/Javascript/JS_Conversion.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Javascript/JS_Call.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Support/UTF8.h"
+
+double g_JSNaN = 0.0;
+
+namespace {
+JSInstanceIdReader s_instanceIdReader = nullptr;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Skips the white-space code points at p.
+const char* SkipWhiteSpace(const char* p) {
+  for (;;) {
+    const char* next = p;
+    uint32_t cp = UTF8_DecodeChar(&next);
+    if (cp == 0 || !JS_IsWhiteSpace(cp)) return p;
+    p = next;
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Hexadecimal digits after "0x"; null when there are none.
+const char* ReadHex(const char* p, bool keepInt64, RValue* out) {
+  uint64_t accumulated = 0;  // wraps, as a 64-bit accumulator does
+  const char* q = p;
+  for (int d; (d = HexDigit(*q)) >= 0; ++q) accumulated = accumulated * 16 + static_cast<uint64_t>(d);
+  if (q == p) return nullptr;
+  auto value = static_cast<int64_t>(accumulated);
+  if (!keepInt64 && value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
+    RValue_SetReal(out, static_cast<double>(value));
+  else
+    RValue_SetInt64(out, value);
+  return q;
+}
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// A decimal number or an infinity word; null when no number was read.
+const char* ReadDecimal(const char* p, RValue* out) {
+  if (StartsWith(p, "Infinity") || StartsWith(p, "+Infinity")) {
+    RValue_SetReal(out, kInf);
+    return p + (*p == '+' ? 9 : 8);
+  }
+  if (StartsWith(p, "-Infinity")) {
+    RValue_SetReal(out, -kInf);
+    return p + 9;
+  }
+  if (*p == '\0' || !std::strchr("+-.0123456789", *p)) return nullptr;
+  char* end = nullptr;
+  double d = Text_StrToD(p, &end);
+  if (end == p) return nullptr;
+  RValue_SetReal(out, d);
+  return end;
+}
+
+int StringToNumber(RValue* out, const RValue* value, bool keepInt64) {
+  RValue_SetReal(out, 0.0);
+  const char* text = value->str ? value->str->text : nullptr;
+  if (!text) return JS_STATUS_DONE;
+  const char* p = SkipWhiteSpace(text);
+  if (*p == '\0') return JS_STATUS_DONE;  // empty or white space only
+  const char* end = (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) ? ReadHex(p + 2, keepInt64, out) : ReadDecimal(p, out);
+  if (!end || *SkipWhiteSpace(end) != '\0') RValue_SetReal(out, kNaN);
+  return JS_STATUS_DONE;
+}
+
+// The member of that name on the object or its prototypes, or null.
+RValue* FindMember(QZObjectBase* object, const char* name) {
+  for (QZObjectBase* o = object; o; o = o->m_prototype)
+    if (RValue* m = Struct_FindMember(o, name)) return m;
+  return nullptr;
+}
+
+bool StringFirst(QZObjectBase* object, int hint) {
+  if (hint == RVK_STRING) return true;
+  if (hint == RVK_REAL || hint == RVK_INT32 || hint == RVK_INT64) return false;
+  return object->m_className && std::strcmp(object->m_className, "Date") == 0;
+}
+}  // namespace
+
+void JS_SetInstanceIdReader(JSInstanceIdReader reader) { s_instanceIdReader = reader; }
+
+bool JS_IsPrimitive(const RValue* value) {
+  switch (RValue_Kind(value)) {
+    case RVK_REAL:
+    case RVK_STRING:
+    case RVK_UNDEFINED:
+    case RVK_INT32:
+    case RVK_INT64:
+    case RVK_NULL:
+    case RVK_BOOL:
+    case RVK_UNSET:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool JS_IsWhiteSpace(uint32_t cp) {
+  if (cp <= 160) return cp == 32 || (cp >= 9 && cp <= 13) || cp == 160;
+  if (cp > 0x10FFFF) return true;  // takes the category of code point 0 (a control)
+  // Separators (Zs, Zl, Zp), format characters (Cf), surrogates (Cs) and
+  // private use (Co). The spacing marks (Mc) and the rest of Cf come with
+  // the runtime's Unicode property table.
+  if (cp == 0x00AD || cp == 0x061C || cp == 0x06DD || cp == 0x070F || cp == 0x1680 || cp == 0x180E) return true;
+  if ((cp >= 0x0600 && cp <= 0x0605) || (cp >= 0x2000 && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202F)) return true;
+  if (cp == 0x205F || (cp >= 0x2060 && cp <= 0x2064) || (cp >= 0x2066 && cp <= 0x206F) || cp == 0x3000) return true;
+  if (cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB)) return true;
+  if (cp >= 0xD800 && cp <= 0xF8FF) return true;  // surrogates, then private use
+  return (cp >= 0xF0000 && cp <= 0xFFFFD) || (cp >= 0x100000 && cp <= 0x10FFFD);
+}
+
+int JS_DefaultValue(QZObjectBase* object, RValue* out, int hint) {
+  const char* order[2] = {"valueOf", "toString"};
+  if (StringFirst(object, hint)) {
+    order[0] = "toString";
+    order[1] = "valueOf";
+  }
+  for (const char* name : order) {
+    RValue* member = FindMember(object, name);
+    if (!member) continue;
+    if (JS_IsCallable(member)) {
+      ScopedRValue result;
+      if (JS_CallMethodValue(object, result.value(), member, 0, nullptr) == JS_STATUS_UNWINDING)
+        return JS_STATUS_UNWINDING;
+      if (JS_IsPrimitive(result.value())) {
+        RValue_Assign(out, result.value());
+        return JS_STATUS_DONE;
+      }
+    } else if (!JS_IsPrimitive(member) && RValue_Kind(member) != RVK_OBJECT) {
+      RuntimeError_Show("unhandled type for JS_IsCallable %d", static_cast<int>(RValue_Kind(member)));
+    }
+  }
+  return JS_STATUS_NOT_CONVERTIBLE;
+}
+
+int F_JS_ToPrimitive(RValue* out, const RValue* value, int hint) {
+  if (JS_IsPrimitive(value)) {
+    RValue_Assign(out, value);
+    return JS_STATUS_DONE;
+  }
+  if (RValue_Kind(value) == RVK_OBJECT) {
+    // An empty object value has no primitive form.
+    return value->obj ? JS_DefaultValue(value->obj, out, hint) : JS_STATUS_NOT_CONVERTIBLE;
+  }
+  RuntimeError_Show("unhandled type for F_JS_ToPrimitive (%d)", static_cast<int>(RValue_Kind(value)));
+  return JS_STATUS_NOT_CONVERTIBLE;
+}
+
+int JS_ToNumber(RValue* out, const RValue* value, bool keepInt64) {
+  switch (RValue_Kind(value)) {
+    case RVK_REAL:
+    case RVK_BOOL:
+      RValue_SetReal(out, value->real);
+      return JS_STATUS_DONE;
+    case RVK_INT32:
+      RValue_SetReal(out, value->i32);
+      return JS_STATUS_DONE;
+    case RVK_INT64:
+      RValue_SetReal(out, static_cast<double>(value->i64));
+      return JS_STATUS_DONE;
+    case RVK_NULL:
+      RValue_SetReal(out, 0.0);
+      return JS_STATUS_DONE;
+    case RVK_UNDEFINED:
+      RValue_SetReal(out, g_JSNaN);
+      return JS_STATUS_DONE;
+    case RVK_STRING:
+      return StringToNumber(out, value, keepInt64);
+    case RVK_OBJECT: {
+      if (value->obj && value->obj->m_objectKind == OBJECT_KIND_INSTANCE && s_instanceIdReader) {
+        RValue_SetReal(out, s_instanceIdReader(value->obj));
+        return JS_STATUS_DONE;
+      }
+      ScopedRValue primitive;
+      int status = F_JS_ToPrimitive(primitive.value(), value, RVK_REAL);
+      if (status != JS_STATUS_DONE) return status;
+      return JS_ToNumber(out, primitive.value(), keepInt64);
+    }
+    default:
+      return JS_STATUS_DONE;
+  }
+}
