@@ -87,11 +87,8 @@ TEST(ValueTextTest, OtherScalarKinds) {
     c.set(&v);
     EXPECT_EQ(TextOf(&v), c.text) << RValue_KindName(&v);
   }
-  int local = 0;
-  RValue_SetPointer(&v, &local, false);
-  char expected[32];
-  std::snprintf(expected, sizeof expected, "%p", static_cast<void*>(&local));
-  EXPECT_EQ(TextOf(&v), expected);
+  RValue_SetPointer(&v, reinterpret_cast<void*>(uintptr_t{0xABCDEF0}), false);
+  EXPECT_EQ(TextOf(&v), "000000000ABCDEF0");
   RValue_Release(&v);
 }
 
