@@ -49,14 +49,6 @@ int64_t IntegerOf(const RValue* v) { return RValue_Kind(v) == RVK_INT32 ? v->i32
 bool IsInteger(uint32_t k) { return k == RVK_INT32 || k == RVK_INT64; }
 bool IsNumberWord(uint32_t word) { return word == RVK_REAL || word == RVK_INT32 || word == RVK_INT64 || word == RVK_BOOL; }
 
-RValue MakeInt64(int64_t i) {
-  RValue v;
-  v.i64 = i;
-  v.flags = 0;
-  v.kind = RVK_INT64;
-  return v;
-}
-
 // lhs := lhs text followed by rhs text; a null text adds nothing.
 void ConcatStrings(RValue* lhs, const RValue* rhs) {
   char* joined = String_Concat(RValue_GetCString(lhs), RValue_GetCString(rhs));
@@ -378,7 +370,7 @@ RValue* RValue_AddAssignCString(RValue* lhs, const char* text) {
 }
 
 RValue* RValue_OrAssignInt64(RValue* lhs, int64_t n) {
-  RValue operand = MakeInt64(n);
+  RValue operand = RValue_MakeInt64(n);
   return OrConstant(lhs, n, &operand);
 }
 

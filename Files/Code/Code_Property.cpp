@@ -21,13 +21,8 @@ QZObjectBase* PropertyTarget(QZObjectBase* property, QZObjectBase* self) {
   return target;
 }
 
-RValue MakeIndexValue(int32_t index) {
-  RValue v;
-  v.i64 = index;  // sign-extended: "no index" travels as -2147483648
-  v.flags = 0;
-  v.kind = RVK_INT64;
-  return v;
-}
+// Sign-extended: "no index" travels as -2147483648.
+RValue MakeIndexValue(int32_t index) { return RValue_MakeInt64(index); }
 
 }  // namespace
 

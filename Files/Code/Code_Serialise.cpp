@@ -34,23 +34,6 @@ int32_t WrittenLength(const RValue* v, const WritePath& path) {
   return path.CanEnter(v->arr) ? Array_GetLength(v->arr) : 0;
 }
 
-RValue MakeInt64(int64_t i) {
-  RValue v;
-  v.i64 = i;
-  v.flags = 0;
-  v.kind = RVK_INT64;
-  return v;
-}
-
-RValue MakeInt32(int32_t i) {
-  RValue v;
-  v.bits = 0;
-  v.i32 = i;
-  v.flags = 0;
-  v.kind = RVK_INT32;
-  return v;
-}
-
 void WriteBuffer(const RValue* v, IBuffer* buffer, WritePath* path) {
   RValue word = RValue_MakeReal(static_cast<double>(v->kind));
   buffer->Write(BUFFER_U32, &word);
@@ -65,7 +48,7 @@ void WriteBuffer(const RValue* v, IBuffer* buffer, WritePath* path) {
       buffer->Write(BUFFER_STRING, v);
       break;
     case RVK_ARRAY: {
-      RValue count = MakeInt32(WrittenLength(v, *path));
+      RValue count = RValue_MakeInt32(WrittenLength(v, *path));
       buffer->Write(BUFFER_S32, &count);
       if (count.i32 == 0) break;
       path->arrays[path->depth++] = v->arr;
@@ -74,7 +57,7 @@ void WriteBuffer(const RValue* v, IBuffer* buffer, WritePath* path) {
       break;
     }
     case RVK_PTR: {
-      RValue address = MakeInt64(static_cast<int64_t>(reinterpret_cast<intptr_t>(v->ptr)));
+      RValue address = RValue_MakeInt64(static_cast<int64_t>(reinterpret_cast<intptr_t>(v->ptr)));
       buffer->Write(BUFFER_U64, &address);
       break;
     }

@@ -141,6 +141,21 @@ inline RValue RValue_MakeUnset() {
   v.kind = RVK_UNSET;
   return v;
 }
+inline RValue RValue_MakeInt32(int32_t i) {
+  RValue v;
+  v.bits = 0;
+  v.i32 = i;
+  v.flags = 0;
+  v.kind = RVK_INT32;
+  return v;
+}
+inline RValue RValue_MakeInt64(int64_t i) {
+  RValue v;
+  v.i64 = i;
+  v.flags = 0;
+  v.kind = RVK_INT64;
+  return v;
+}
 inline RValue RValue_MakeReal(double d) {
   RValue v;
   v.real = d;
