@@ -6,6 +6,7 @@ bool g_DataVersion2 = false;
 bool g_ScriptObjectMode = false;
 int g_SleepMargin = 10;
 bool g_Headless = false;
+bool g_GameRunning = false;
 
 namespace {
 void (*s_pump)() = nullptr;
