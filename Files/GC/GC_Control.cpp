@@ -25,6 +25,10 @@ void GC_Reset() {
   g_GC.nextGeneration = 0;
   g_GC.frame = 0;
   for (int g = 0; g < GC_GENERATION_COUNT; ++g) GC_GetGeneration(g)->Reset();
+  // Objects that survive the reset keep their generations: their index
+  // ranges must still cover them, or no later collection could free them.
+  for (int32_t i = 0; i < g_GCTable.capacity; ++i)
+    if (QZObjectBase* object = g_GCTable.objects[i]) GC_GetGeneration(object->m_generation)->ExtendIndexRange(i);
 }
 
 void GC_Shutdown() {
