@@ -140,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(Stores, GCIncrementalBarrier,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GCTest, ObjectsMadeDuringACycleAreNotSweptByIt) {
+  // A roomy table, so that new objects need not take fresh indices.
+  for (int i = 0; i < 20000; ++i) NewStruct();
+  GC_Collect(2);
   QZObjectBase* tail = nullptr;
   RootedChain(5000, &tail);
   std::vector<QZObjectBase*> recycled;
