@@ -90,6 +90,7 @@ class Graph {
     int id = int(m_nodes.size());
     QZObjectBase* o = GCTest::NewStruct();
     o->AddInt("id", id, 0);
+    o->AddString("label", "node", 0);  // a string for the worker to hand back
     m_nodes.push_back(Node{o, {-1, -1, -1}, false});
     size_t how = Pick(3);
     if (how == 0 || live.empty())
