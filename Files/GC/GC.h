@@ -90,9 +90,8 @@ void GC_FreeObjectDeferred(QZObjectBase* object, bool keepMap, GCDeferralRecord*
 void GC_FlushDeferredFrees();
 void GC_RunPendingDispose();
 void GC_DeleteRecycledObjects();
-// The kind's recycle lists (QZObjectBase::Alloc): an object taken off, or null.
+// The kind's recycle list (QZObjectBase::Alloc): an object taken off, or null.
 QZObjectBase* GC_TakeRecycled(uint32_t kind);
-void GC_PushRecycled(QZObjectBase* object);
 
 // --- controls and statistics (the script builtins call these) ---
 // gc_collect: the next step runs a forced collection of generations 0-3.

@@ -131,10 +131,6 @@ QZObjectBase* GC_TakeRecycled(uint32_t kind) {
   return object;
 }
 
-void GC_PushRecycled(QZObjectBase* object) {
-  if (object->m_objectKind < OBJECT_KIND_COUNT) PushFront(g_GC.recycle[object->m_objectKind], object);
-}
-
 void GC_DeferralRecord_Push(GCDeferralRecord* record, RValue* cell, bool recycle) {
   int32_t valueCapacity = record->valueCapacity;
   Append(record->values, record->valueCount, record->valueCapacity, cell);

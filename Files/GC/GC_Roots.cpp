@@ -13,12 +13,6 @@ void GCObjectList::Push(QZObjectBase* object) {
   items[count++] = object;
 }
 
-void GCObjectList::Free() {
-  QZ_FREE(items);
-  items = nullptr;
-  count = capacity = 0;
-}
-
 QZObjectBase* GC_PushRoot(QZObjectBase* object) {
   g_GC.rootStack.Push(object);
   return object;

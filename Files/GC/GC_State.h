@@ -39,7 +39,6 @@ struct GCObjectList {
   int32_t count = 0;
   int32_t capacity = 0;
   void Push(QZObjectBase* object);
-  void Free();
 };
 
 struct GCRecycleList {

@@ -2,7 +2,6 @@
 // the worker), weak-reference clearing and the dispose handler.
 #include <cstdlib>
 
-#include "Files/Code/Array.h"
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Deferral.h"
