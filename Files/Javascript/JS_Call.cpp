@@ -1,5 +1,40 @@
 #include "Files/Javascript/JS_Call.h"
 
-bool JS_IsCallable(const RValue*) { return false; }
+#include "Files/Code/RValue.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/GC/GC.h"
+#include "Files/Object/CScriptRef.h"
 
-int JS_CallMethodValue(QZObjectBase*, RValue*, const RValue*, int, RValue**) { return 1; }
+bool JS_IsCallable(const RValue* value) {
+  uint32_t kind = RValue_Kind(value);
+  switch (kind) {
+    case RVK_REAL:
+    case RVK_STRING:
+    case RVK_UNDEFINED:
+    case RVK_INT32:
+    case RVK_INT64:
+    case RVK_NULL:
+    case RVK_BOOL:
+    case RVK_UNSET:
+      return false;
+    case RVK_OBJECT:
+      return value->obj && value->obj->m_objectKind == OBJECT_KIND_SCRIPTREF;
+    default:
+      RuntimeError_Show("unhandled type for JS_IsCallable %d", static_cast<int>(kind));
+      return false;
+  }
+}
+
+int JS_CallMethodValue(QZObjectBase* self, RValue* result, const RValue* callee, int argc, RValue** args) {
+  if (RValue_Kind(callee) != RVK_OBJECT || !callee->obj || callee->obj->m_objectKind != OBJECT_KIND_SCRIPTREF)
+    return 1;
+  auto* function = static_cast<CScriptRef*>(callee->obj);
+  RValue_SetUndefined(result);
+  if (!function->m_function) return 0;
+  QZObjectBase* target = RValue_Kind(&function->m_boundSelf) == RVK_OBJECT && function->m_boundSelf.obj
+                             ? function->m_boundSelf.obj
+                             : self;
+  GCRootScope keep(target);
+  function->m_function(target, self, result, argc, args);
+  return 0;
+}

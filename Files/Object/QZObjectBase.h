@@ -55,10 +55,49 @@ class CInstanceBase {
 
 class QZObjectBase : public CInstanceBase {
  public:
+  // Everything null or 0 except the counts, flags 1 and the creation stamp;
+  // not registered with the collector (subclass constructors and Alloc do that).
   QZObjectBase(uint32_t slotCount, uint32_t defaultSlotKind);
+  // Releases the map's values and cells, the slot array and the weak list.
   ~QZObjectBase() override;
   QZObjectBase(const QZObjectBase&) = delete;
   QZObjectBase& operator=(const QZObjectBase&) = delete;
+
+  // The general allocator of plain objects: reuses one from the kind's
+  // recycle list when it can, registers it with the collector.
+  static QZObjectBase* Alloc(uint32_t slotCount, uint32_t defaultSlotKind, uint32_t objectKind, bool makeSlots);
+
+  // --- numbered access: the flat slot array when there is one, else the map ---
+  RValue* GetSlot(int id);  // no range check on the slot array
+  RValue* SlotAt(int id);   // null when the map has no cell
+  RValue* FindSlot(int id);
+  RValue* FindOrAllocSlot(int id);
+  RValue* FindOrAllocSlotByName(const char* name);  // adds the name when new
+  RValue* FindSlotByName(const char* name);         // null when the name has no id
+  // True when a cell for the name exists and is not unset.
+  bool HasMember(const char* name);
+  bool IsExtensible() const { return (m_flags & OBJECT_FLAG_EXTENSIBLE) != 0; }
+
+  // --- member setters: nothing unless extensible; the cell takes the flags ---
+  void AddString(const char* name, const char* text, uint32_t flags);
+  void AddRValue(const char* name, const RValue* value, uint32_t flags);
+  void AddInt(const char* name, int value, uint32_t flags);
+  void AddReal(const char* name, double value, uint32_t flags);
+  void AddObject(const char* name, QZObjectBase* object, uint32_t flags);
+  void AddPtr(const char* name, void* pointer, uint32_t flags);
+  void AddInt64(const char* name, int64_t value, uint32_t flags);
+  void AddBool(const char* name, int value, uint32_t flags);
+
+  // Appends a weak reference that points at this object.
+  void AddWeakRef(QZObjectBase* weakRef);
+  // Gives an object without a map a copy of the source's members.
+  void CopyVariablesFrom(QZObjectBase* source);
+
+  // Releases slots, map, regex data and prototype. With a record (the
+  // worker), strings, arrays and cells are handed over, not released.
+  static void FreeContents(QZObjectBase* object, bool keepMap, GCDeferralRecord* record);
+  // The handler the collector calls before freeing the object, or unset.
+  static void GetDisposeValue(RValue* result, QZObjectBase* object);
 
   // --- collector operations (virtual, in this order) ---
   RValue* GetSlotRef(int id) override;
@@ -102,7 +141,24 @@ class QZObjectBase : public CInstanceBase {
   uint32_t m_objectKind = OBJECT_KIND_STRUCT;
   uint32_t m_defaultSlotKind;
   void* m_reserved = nullptr;
+
+ private:
+  CVariableMap* Map();
+  // A new map cell of the default slot kind under id.
+  RValue* NewCell(int id);
+  // The named cell for a setter, released and ready to be written; null
+  // when the object is not extensible.
+  RValue* SetterCell(const char* name);
 };
 
-// The member cell of that name on the object, or null.
+// The global object: made when the game data is loaded, kept by the
+// collector's oldest generation.
+extern QZObjectBase* g_GlobalObject;
+
+// The member cell of that name on the object (own map), or null.
 RValue* Struct_FindMember(QZObjectBase* object, const char* name);
+// The default "toString" of structs: "{ name : value, ... }" over the
+// object and its prototype chain.
+void Struct_DefaultToString(RValue* result, QZObjectBase* object);
+// The kind of a value (low 24 bits of its kind word).
+uint32_t RValue_GetKind(const RValue* value);

@@ -8,6 +8,7 @@ QZObjectBase* g_GlobalObject = nullptr;
 bool g_ScriptObjectMode = false;
 int g_SleepMargin = 10;
 bool g_Headless = false;
+bool g_GameRunning = false;
 
 namespace {
 void (*s_pump)() = nullptr;

@@ -17,6 +17,8 @@ extern bool g_ScriptObjectMode;
 extern int g_SleepMargin;
 // "-headless": no collections, no final collection.
 extern bool g_Headless;
+// Set when the run starts, cleared by the window's quit message.
+extern bool g_GameRunning;
 
 // Pumps pending window messages; on the main thread only (others return).
 void ProcessMessages();

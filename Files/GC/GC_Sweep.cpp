@@ -1,0 +1,111 @@
+// After marking: the dispose pass, the sweep of the cycle's range, and the
+// promotion and compaction of the larger collections.
+#include <bit>
+
+#include "Files/Debug/Debug_Console.h"
+#include "Files/GC/GC_State.h"
+
+namespace {
+// An unmarked object of the range that this cycle may free. Objects made
+// during the cycle carry its stamp and are never taken, whatever their index.
+QZObjectBase* Candidate(int32_t index, int generation) {
+  QZObjectBase* object = g_GCTable.objects[index];
+  if (!object || object->m_generation > generation || object->m_creationStamp == g_GC.markStamp) return nullptr;
+  return object;
+}
+
+bool BitSet(int32_t index) { return (g_GC.bitmap[index >> 5] >> (index & 31)) & 1u; }
+
+// Hands the object to the worker after the main thread's part.
+void PrepareForWorker(QZObjectBase* object) {
+  object->PreFree();
+  object->m_className = nullptr;
+  object->m_prototype = nullptr;
+  object->m_flags = OBJECT_FLAG_EXTENSIBLE;
+  GCObjectTable_Remove(object);
+  g_GCWorker.freeList.Push(object);
+}
+
+void SweepOne(QZObjectBase* object, int generation) {
+  for (int g = 0; g <= generation; ++g) GC_GetGeneration(g)->Forget(object);
+  if (object->m_objectKind == OBJECT_KIND_SCRIPTREF || !g_GC.workerInUse)
+    GC_FreeObjectNow(object, false);
+  else if (!GC_CallDisposeHandler(object))
+    PrepareForWorker(object);
+}
+
+// The bits of word w that lie inside [low, high).
+uint32_t RangeMask(int32_t w, int32_t low, int32_t high) {
+  int32_t first = w * 32, last = first + 32;
+  uint32_t mask = ~0u;
+  if (low > first) mask &= ~0u << (low - first);
+  if (high < last) mask &= ~0u >> (last - high);
+  return mask;
+}
+}  // namespace
+
+bool GC_DisposePass(int generation) {
+  bool ran = false;
+  for (int32_t i = g_GC.sweepLow; i < g_GC.sweepHigh; ++i) {
+    if (BitSet(i)) continue;
+    QZObjectBase* object = Candidate(i, generation);
+    if (!object || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
+    ran |= GC_CallDisposeHandler(object);
+  }
+  return ran;
+}
+
+void GC_Sweep(int generation) {
+  GCGeneration* gen = GC_GetGeneration(generation);
+  gen->m_objectsCollected = 0;
+  const int32_t total = g_GCTable.count;
+  int32_t seen = 0;
+  const int32_t low = g_GC.sweepLow, high = g_GC.sweepHigh;
+  for (int32_t w = low >> 5; low < high && w <= (high - 1) >> 5 && seen < total; ++w) {
+    uint32_t mask = RangeMask(w, low, high);
+    seen += std::popcount(g_GC.bitmap[w] & mask);
+    for (uint32_t clear = ~g_GC.bitmap[w] & mask; clear; clear &= clear - 1) {
+      int32_t index = w * 32 + std::countr_zero(clear);
+      if (g_GCTable.objects[index]) ++seen;
+      QZObjectBase* object = Candidate(index, generation);
+      if (!object) continue;
+      if (object->m_tableIndex != index) {
+        g_DebugConsole->Output("Entry in wrong slot - entry = %d, actual = %d\n", object->m_tableIndex, index);
+        continue;
+      }
+      SweepOne(object, generation);
+      ++gen->m_objectsCollected;
+    }
+  }
+}
+
+void GC_PromoteAndCompact(int generation) {
+  for (int h = generation - 2; h >= 0; --h) {
+    CObjectSet* set = GC_GetGeneration(h)->m_remembered;
+    int32_t it = 0;
+    while (auto* e = set->NextEntry(&it, nullptr)) GC_GetGeneration(h + 1)->Remember(e->key);
+    set->Clear();
+  }
+  int32_t low = INT32_MAX, high = -1;
+  for (int k = 0; k <= generation; ++k) {
+    GCGeneration* g = GC_GetGeneration(k);
+    if (g->m_lowestIndex < low) low = g->m_lowestIndex;
+    if (g->m_highestIndex > high) high = g->m_highestIndex;
+    g->ClearIndexRange();
+  }
+  QZObjectBase** table = g_GCTable.objects;
+  int32_t cursor = low;
+  for (int32_t i = low; i <= high; ++i) {
+    QZObjectBase* object = table[i];
+    if (!object) continue;
+    if (object->m_generation < generation - 1) ++object->m_generation;
+    while (cursor < i && table[cursor]) ++cursor;
+    if (cursor < i) {
+      table[cursor] = object;
+      table[i] = nullptr;
+      object->m_tableIndex = cursor;
+    }
+    GC_GetGeneration(object->m_generation)->ExtendIndexRange(object->m_tableIndex);
+  }
+  g_GCTable.freeCount = 0;
+}

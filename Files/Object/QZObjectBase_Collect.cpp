@@ -1,0 +1,143 @@
+// The object base's side of the collector: marking, freeing (at once or on
+// the worker), weak-reference clearing and the dispose handler.
+#include <cstdlib>
+
+#include "Files/Code/RValue.h"
+#include "Files/GC/GC.h"
+#include "Files/GC/GC_Deferral.h"
+#include "Files/Javascript/JS_Call.h"
+#include "Files/Javascript/JS_Property.h"
+#include "Files/Object/CWeakRef.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Runner/Runner_State.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+constexpr int32_t kKeptMapBuckets = 8;
+
+// The regular-expression library allocates from the C heap.
+void FreeRegex(QZObjectBase* object) {
+  std::free(object->m_regexProgram);
+  std::free(object->m_regexStudy);
+  object->m_regexProgram = nullptr;
+  object->m_regexStudy = nullptr;
+}
+
+void ReleaseSlots(RValue* slots, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) RValue_Release(&slots[i]);
+  QZ_FREE(slots);
+}
+
+bool HandedToMainThread(const RValue* cell) {
+  uint32_t kind = RValue_Kind(cell);
+  return kind == RVK_STRING || kind == RVK_ARRAY;
+}
+
+void EmptyMap(CVariableMap* map, GCDeferralRecord* record) {
+  int32_t it = 0;
+  while (auto* e = map->NextEntry(&it, nullptr)) {
+    RValue* cell = e->value;
+    if (record && HandedToMainThread(cell)) {
+      GC_DeferralRecord_Push(record, cell, true);
+    } else {
+      RValue_SetUndefined(cell);
+      RValueCell_Recycle(cell, record ? &record->cells : nullptr);
+    }
+  }
+  map->Clear();
+}
+}  // namespace
+
+QZObjectBase::~QZObjectBase() {
+  if (m_variableMap) {
+    EmptyMap(m_variableMap, nullptr);
+    delete m_variableMap;
+  }
+  if (m_slots) ReleaseSlots(m_slots, m_slotCapacity);
+  QZ_FREE(m_weakRefs);
+  FreeRegex(this);
+}
+
+void QZObjectBase::FreeContents(QZObjectBase* object, bool keepMap, GCDeferralRecord* record) {
+  if (object->m_slots) {
+    if (record)
+      GC_DeferralRecord_AddSlots(record, object->m_slots, object->m_slotCapacity);
+    else
+      ReleaseSlots(object->m_slots, object->m_slotCapacity);
+    object->m_slots = nullptr;
+    object->m_slotCapacity = 0;
+    object->m_slotCount = 0;
+  }
+  if (CVariableMap* map = object->m_variableMap) {
+    EmptyMap(map, record);
+    if (!keepMap || map->Size() > kKeptMapBuckets) {
+      delete map;
+      object->m_variableMap = nullptr;
+    }
+  }
+  FreeRegex(object);
+  object->m_prototype = nullptr;
+}
+
+bool QZObjectBase::Mark(uint32_t* bitmap, int bits) {
+  if (!GC_MarkBegin(this, bitmap, bits)) return false;
+  GC_AddToMarkQueue(m_prototype, false);
+  if (m_variableMap) {
+    int32_t it = 0;
+    while (auto* e = m_variableMap->NextEntry(&it, nullptr)) GC_MarkRValue(e->value);
+  }
+  if (m_slots)
+    for (uint32_t i = 0; i < m_slotCapacity; ++i) GC_MarkRValue(&m_slots[i]);
+  for (uint32_t i = 0; i < m_weakRefCount; ++i) GC_AddToMarkQueue(m_weakRefs[i], false);
+  return true;
+}
+
+bool QZObjectBase::MarkThisOnly(uint32_t* bitmap, int bits) { return GC_MarkStampOnly(this, bitmap, bits); }
+
+void QZObjectBase::MarkChildren(uint32_t* bitmap, int bits) {
+  auto markValue = [&](const RValue* v) {
+    uint32_t kind = RValue_Kind(v);
+    if ((kind == RVK_OBJECT || kind == RVK_ACCESSOR) && v->obj) v->obj->MarkThisOnly(bitmap, bits);
+  };
+  if (m_prototype) m_prototype->MarkThisOnly(bitmap, bits);
+  if (m_variableMap) {
+    int32_t it = 0;
+    while (auto* e = m_variableMap->NextEntry(&it, nullptr)) markValue(e->value);
+  }
+  if (m_slots)
+    for (uint32_t i = 0; i < m_slotCapacity; ++i) markValue(&m_slots[i]);
+}
+
+void QZObjectBase::Free(bool keepMap) {
+  PreFree();
+  FreeContents(this, keepMap, nullptr);
+}
+
+void QZObjectBase::FreeDeferred(bool keepMap, GCDeferralRecord* record) { FreeContents(this, keepMap, record); }
+
+void QZObjectBase::PreFree() {
+  for (uint32_t i = 0; i < m_weakRefCount; ++i) static_cast<CWeakRef*>(m_weakRefs[i])->m_target = nullptr;
+  QZ_FREE(m_weakRefs);
+  m_weakRefs = nullptr;
+  m_weakRefCount = 0;
+}
+
+void QZObjectBase::GetDisposeMethod(RValue* result) {
+  *result = RValue_MakeUnset();
+  if (!g_GameRunning) return;
+  if (RValue* member = Struct_FindMember(this, "@@Dispose@@")) RValue_CopyConstruct(result, member);
+}
+
+void QZObjectBase::GetDisposeValue(RValue* result, QZObjectBase* object) {
+  if (!g_ScriptObjectMode) {
+    object->GetDisposeMethod(result);
+    return;
+  }
+  *result = RValue_MakeUnset();
+  if (object->m_objectKind != OBJECT_KIND_STRUCT || object->m_slots || (object->m_flags & OBJECT_FLAG_DISPOSED)) return;
+  RValue found = RValue_MakeUnset();
+  // Only object values can be callable; asking about other kinds would
+  // raise a run-time error in the middle of a collection.
+  if (JS_LookupProperty(object, "dispose", &found) && RValue_Kind(&found) == RVK_OBJECT && JS_IsCallable(&found))
+    *result = found;  // an object value: nothing to count
+}

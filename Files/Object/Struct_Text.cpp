@@ -1,0 +1,51 @@
+// Struct members by name, and the default text of a struct.
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Code/Text.h"
+#include "Files/Code/ValueText.h"
+#include "Files/Object/QZObjectBase.h"
+
+RValue* Struct_FindMember(QZObjectBase* object, const char* name) {
+  if (!object || !object->m_variableMap) return nullptr;
+  int id = Code_Variable_FindId(name);
+  if (id == VARIABLE_ID_NONE) return nullptr;
+  auto* e = object->m_variableMap->Find(id);
+  return e && RValue_Kind(e->value) != RVK_UNSET ? e->value : nullptr;
+}
+
+uint32_t RValue_GetKind(const RValue* value) { return RValue_Kind(value); }
+
+namespace {
+void AppendMember(TextAccumulator* acc, QZObjectBase* owner, int id, const RValue* value) {
+  Text_AppendGrow(acc, Code_Variable_GetName(owner, 0, id));
+  Text_AppendGrow(acc, " : ");
+  uint32_t kind = RValue_Kind(value);
+  if (kind == RVK_UNDEFINED)
+    Text_AppendGrow(acc, "undefined");
+  else if (kind == RVK_OBJECT && value->obj && RecursionGuard_Contains(value->obj))
+    Text_AppendGrow(acc, "\"Warning: recursive struct found\"");
+  else
+    RValue_AppendText(acc, value);
+}
+}  // namespace
+
+void Struct_DefaultToString(RValue* result, QZObjectBase* object) {
+  ScopedTextAccumulator text(64);
+  Text_AppendGrow(text.get(), "{ ");
+  bool written = false;
+  for (QZObjectBase* o = object; o; o = o->m_prototype) {
+    if (o != object) o->m_textMarker = object->m_textMarker;
+    if (!o->m_variableMap) continue;
+    int32_t it = 0;
+    int32_t id = 0;
+    while (auto* e = o->m_variableMap->NextEntry(&it, &id)) {
+      if (RValue_Kind(e->value) == RVK_UNSET) continue;
+      if (written) Text_AppendGrow(text.get(), ", ");
+      written = true;
+      AppendMember(text.get(), o, id, e->value);
+    }
+  }
+  Text_AppendGrow(text.get(), " }");
+  RValue_SetString(result, text.text());
+}

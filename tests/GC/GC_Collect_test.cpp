@@ -1,0 +1,344 @@
+// Collections over small object graphs: what is freed, what survives an
+// incremental cycle, dispose handlers, promotion and the worker's shutdown.
+#include <string>
+
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/QZVRSException.h"
+#include "Files/Object/CWeakRef.h"
+#include "GC/GCTestFixture.h"
+
+namespace {
+int s_disposeCalls = 0;
+QZObjectBase* s_resurrectInto = nullptr;
+
+RValue* CountDispose(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  ++s_disposeCalls;
+  if (s_resurrectInto) s_resurrectInto->AddObject("saved", self, 0);
+  return result;
+}
+
+QZObjectBase* WithDisposeHandler(QZObjectBase* object) {
+  auto* handler = new CScriptRef(0, RVK_UNSET);
+  handler->m_function = CountDispose;
+  object->AddObject("dispose", handler, 0);
+  return object;
+}
+
+// A rooted head with a long chain behind it, so that marking with tiny time
+// slices takes many steps; returns the head, the tail in *tail.
+QZObjectBase* RootedChain(int length, QZObjectBase** tail) {
+  QZObjectBase* head = GCTest::NewStruct();
+  GC_AddRoot(head);
+  QZObjectBase* node = head;
+  for (int i = 0; i < length; ++i) {
+    QZObjectBase* next = GCTest::NewStruct();
+    node->AddObject("next", next, 0);
+    node = next;
+  }
+  *tail = node;
+  return head;
+}
+
+bool MarkedThisCycle(const QZObjectBase* object) { return object->m_markStamp == GC_GetMarkStamp(); }
+
+void ClearMember(QZObjectBase* object, const char* name) {
+  RValue_SetUndefined(object->GetOwnSlotRef(Code_Variable_GetId(object, name)));
+}
+
+void TinySlices() {
+  GC_SetTargetFrameTime(0);
+  GC_SetMinimumBatch(0.0);
+}
+}  // namespace
+
+struct CollectCase {
+  int generation;
+  bool worker;
+};
+
+class GCCollectCase : public GCTest, public ::testing::WithParamInterface<CollectCase> {};
+
+TEST_P(GCCollectCase, FreesUnreachableCyclesAndKeepsWhatRootsReach) {
+  if (GetParam().worker) {
+    GC_SetMultithreaded(true);
+    GC_StartThread();
+  }
+  QZObjectBase* root = NewStruct();
+  GC_AddRoot(root);
+  QZObjectBase* kept = NewStruct();
+  root->AddObject("child", kept, 0);
+  kept->AddObject("back", root, 0);
+  QZObjectBase* a = NewStruct();
+  QZObjectBase* b = NewStruct();
+  a->AddObject("b", b, 0);
+  b->AddObject("a", a, 0);
+  QZObjectBase* self = NewStruct();
+  self->AddObject("me", self, 0);
+
+  GC_Collect(GetParam().generation);  // the sweep unregisters on the main thread
+
+  EXPECT_TRUE(Registered(root));
+  EXPECT_TRUE(Registered(kept));
+  EXPECT_FALSE(Registered(a));
+  EXPECT_FALSE(Registered(b));
+  EXPECT_FALSE(Registered(self));
+  ExpectTableConsistent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, GCCollectCase,
+                         ::testing::Values(CollectCase{0, false}, CollectCase{1, false}, CollectCase{2, false},
+                                           CollectCase{4, false}, CollectCase{0, true}, CollectCase{4, true}));
+
+// An object that the mutator moves, during an incremental cycle, from a part
+// of the graph not yet marked into one already marked survives that cycle.
+struct BarrierCase {
+  const char* name;
+  bool intoNewObject;  // the new holder is made during the cycle
+  bool useBarrier;
+  bool survives;
+};
+
+class GCIncrementalBarrier : public GCTest, public ::testing::WithParamInterface<BarrierCase> {};
+
+TEST_P(GCIncrementalBarrier, StoreDuringCycle) {
+  const BarrierCase& c = GetParam();
+  QZObjectBase* tail = nullptr;
+  QZObjectBase* head = RootedChain(5000, &tail);
+  QZObjectBase* moved = NewStruct();
+  tail->AddObject("x", moved, 0);
+  GC_Collect(0);  // settles the start-up objects; the chain is all in generation 0
+  TinySlices();
+
+  GC_Collect(-1);
+  ASSERT_TRUE(GC_IsCycleInProgress()) << "the cycle must span steps";
+  ASSERT_TRUE(MarkedThisCycle(head));
+  ASSERT_FALSE(MarkedThisCycle(moved));
+
+  QZObjectBase* holder = head;
+  if (c.intoNewObject) {
+    holder = NewStruct();
+    head->AddObject("n", holder, 0);
+  }
+  if (c.useBarrier) {
+    holder->AddObject("x", moved, 0);
+  } else {
+    RValue* cell = holder->GetOwnSlotRef(Code_Variable_GetId(holder, "x"));
+    cell->obj = moved;
+    cell->kind = RVK_OBJECT;
+  }
+  ClearMember(tail, "x");
+  StepUntilDone();
+
+  EXPECT_EQ(Registered(moved), c.survives);
+  if (!c.survives) ClearMember(holder, "x");  // drop the dangling reference
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, GCIncrementalBarrier,
+                         ::testing::Values(BarrierCase{"IntoMarkedObject", false, true, true},
+                                           BarrierCase{"IntoObjectMadeDuringCycle", true, true, true},
+                                           BarrierCase{"WithoutBarrierIsLost", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GCTest, ObjectsMadeDuringACycleAreNotSweptByIt) {
+  // A roomy table, so that new objects need not take fresh indices.
+  for (int i = 0; i < 20000; ++i) NewStruct();
+  GC_Collect(2);
+  QZObjectBase* tail = nullptr;
+  RootedChain(5000, &tail);
+  std::vector<QZObjectBase*> recycled;
+  for (int i = 0; i < 50; ++i) recycled.push_back(NewStruct());
+  GC_Collect(0);  // the 50 go to the recycle list
+  TinySlices();
+
+  GC_Collect(-1);
+  ASSERT_TRUE(GC_IsCycleInProgress());
+  std::vector<QZObjectBase*> made;
+  for (int i = 0; i < 100; ++i) made.push_back(NewStruct());
+  EXPECT_EQ(made.front(), recycled.back()) << "the first new objects come off the recycle list";
+  StepUntilDone();
+
+  for (QZObjectBase* o : made) EXPECT_TRUE(Registered(o));
+  GC_Collect(0);
+  for (QZObjectBase* o : made) EXPECT_FALSE(Registered(o));
+}
+
+TEST_F(GCTest, DisposeRunsOnceAndALaterCycleFrees) {
+  s_disposeCalls = 0;
+  QZObjectBase* object = WithDisposeHandler(NewStruct());
+
+  GC_Collect(0);
+  EXPECT_EQ(s_disposeCalls, 1);
+  EXPECT_TRUE(Registered(object)) << "not freed by the cycle that ran its handler";
+  EXPECT_TRUE(object->m_flags & OBJECT_FLAG_DISPOSED);
+
+  GC_Collect(0);
+  EXPECT_EQ(s_disposeCalls, 1);
+  EXPECT_FALSE(Registered(object));
+}
+
+TEST_F(GCTest, DisposeHandlerCanResurrectItsObject) {
+  s_disposeCalls = 0;
+  QZObjectBase* holder = NewStruct();
+  GC_AddRoot(holder);
+  s_resurrectInto = holder;
+  QZObjectBase* object = WithDisposeHandler(NewStruct());
+
+  GC_Collect(0);
+  s_resurrectInto = nullptr;
+  GC_Collect(0);
+  GC_Collect(4);
+  EXPECT_EQ(s_disposeCalls, 1);
+  EXPECT_TRUE(Registered(object));
+  EXPECT_EQ(holder->FindSlotByName("saved")->obj, object);
+}
+
+// The immediate path must not free an object whose handler just stored it.
+TEST_F(GCTest, FreeObjectNowLeavesADisposedObjectForALaterCycle) {
+  s_disposeCalls = 0;
+  QZObjectBase* holder = NewStruct();
+  GC_AddRoot(holder);
+  s_resurrectInto = holder;
+  QZObjectBase* object = WithDisposeHandler(NewStruct());
+
+  EXPECT_FALSE(GC_FreeObjectNow(object, false));
+  s_resurrectInto = nullptr;
+  EXPECT_EQ(s_disposeCalls, 1);
+  GC_Collect(4);
+  ASSERT_TRUE(Registered(object));
+  EXPECT_EQ(holder->FindSlotByName("saved")->obj, object);
+
+  ClearMember(holder, "saved");
+  object->m_flags |= OBJECT_FLAG_DISPOSED;  // its handler already ran
+  EXPECT_TRUE(GC_FreeObjectNow(object, false));
+  EXPECT_FALSE(Registered(object));
+  EXPECT_EQ(s_disposeCalls, 1);
+}
+
+class GCPromotion : public GCTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GCPromotion, SurvivorsMoveUpAndTheTableIsCompacted) {
+  if (GetParam()) {
+    GC_SetMultithreaded(true);
+    GC_StartThread();
+  }
+  std::vector<QZObjectBase*> rooted;
+  for (int i = 0; i < 300; ++i) {
+    QZObjectBase* o = NewStruct();
+    if (i % 3 == 0) {
+      GC_AddRoot(o);
+      rooted.push_back(o);
+    }
+  }
+  struct Step {
+    int generation;
+    int expected;
+  };
+  for (Step step : {Step{2, 1}, Step{4, 2}, Step{4, 3}, Step{4, 3}}) {
+    GC_Collect(step.generation);
+    ExpectTableConsistent();
+    int32_t highest = -1;
+    for (int32_t i = 0; i < GC_GetTableCapacity(); ++i)
+      if (GC_GetTableEntry(i)) highest = i;
+    for (int32_t i = 0; i < highest; ++i) ASSERT_NE(GC_GetTableEntry(i), nullptr) << "hole at " << i;
+    for (QZObjectBase* o : rooted) ASSERT_EQ(o->m_generation, step.expected);
+  }
+  EXPECT_EQ(GC_GetRegisteredCount(), int32_t(rooted.size()) + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, GCPromotion, ::testing::Bool());
+
+TEST_F(GCTest, WeakReferenceIsClearedWhenItsTargetIsFreed) {
+  auto* weak = new CWeakRef();
+  GC_AddRoot(weak);
+  QZObjectBase* target = NewStruct();
+  weak->SetTarget(target);
+  target->AddWeakRef(weak);
+
+  ScopedRValue ref;
+  CWeakRef_GetRef(weak, weak, ref.value(), 0, nullptr);
+  EXPECT_EQ(ref->kind, uint32_t(RVK_OBJECT));
+  EXPECT_EQ(ref->obj, target);
+
+  GC_Collect(0);
+  EXPECT_FALSE(Registered(target));
+  EXPECT_EQ(weak->m_target, nullptr);
+  RValue noIndex{};
+  noIndex.i64 = 0x80000000LL;
+  noIndex.kind = RVK_INT64;
+  RValue* args[] = {&noIndex};
+  CWeakRef_GetRef(weak, weak, ref.value(), 1, args);
+  EXPECT_EQ(ref->kind, uint32_t(RVK_UNDEFINED));
+
+  RValue index{};
+  index.i64 = 3;
+  index.kind = RVK_INT64;
+  args[0] = &index;
+  EXPECT_THROW(CWeakRef_GetRef(weak, weak, ref.value(), 1, args), QZVRSException);
+}
+
+TEST_F(GCTest, WeakReferenceLeavesItsTargetsList) {
+  QZObjectBase* first = NewStruct();
+  QZObjectBase* second = NewStruct();
+  GC_AddRoot(first);
+  GC_AddRoot(second);
+  auto* weak = new CWeakRef();
+  auto* other = new CWeakRef();
+  for (CWeakRef* w : {weak, other}) {
+    w->SetTarget(first);
+    first->AddWeakRef(w);
+  }
+  weak->SetTarget(second);
+  second->AddWeakRef(weak);
+  ASSERT_EQ(first->m_weakRefCount, 1u);
+  EXPECT_EQ(first->m_weakRefs[0], other);
+
+  EXPECT_TRUE(GC_FreeObjectNow(other, false));
+  EXPECT_EQ(first->m_weakRefCount, 0u);
+  GC_Collect(4);
+  EXPECT_TRUE(Registered(weak)) << "kept by its live target's list";
+}
+
+TEST_F(GCTest, CollectRequestRunsWhileCollectionsAreDisabled) {
+  GC_SetEnabled(false);
+  QZObjectBase* garbage = NewStruct();
+  GC_Collect(-1);
+  EXPECT_TRUE(Registered(garbage));
+
+  GC_RequestCollect();
+  GC_Collect(-1);
+  EXPECT_FALSE(Registered(garbage));
+  GCStats stats;
+  GC_GetStats(&stats);
+  EXPECT_EQ(stats.generationCollected, 3);
+  EXPECT_EQ(stats.numGenerations, GC_GENERATION_COUNT);
+  EXPECT_EQ(stats.numObjectsInGeneration[4], 2);  // the global object and the root container
+}
+
+TEST_F(GCTest, AfterTheWorkerStopsCollectionsFreeOnTheMainThread) {
+  GC_SetMultithreaded(true);
+  GC_StartThread();
+  QZObjectBase* first = NewStruct();
+  GC_Collect(0);  // handed to the worker
+  GC_Finish();    // waits for that batch, stops and joins
+  GC_CollectAll();
+  EXPECT_FALSE(Registered(first));
+
+  QZObjectBase* second = NewStruct();
+  GC_Collect(0);
+  EXPECT_EQ(NewStruct(), second) << "recycled at once, not waiting for a worker";
+  GC_CollectAll();
+}
+
+TEST_F(GCTest, TemporaryRootStack) {
+  QZObjectBase* a = NewStruct();
+  QZObjectBase* b = NewStruct();
+  EXPECT_EQ(GC_TopRoot(), nullptr);
+  GC_PushRoot(a);
+  GC_PushRoot(b);
+  EXPECT_EQ(GC_TopRoot(), b);
+  EXPECT_EQ(GC_PopRoots(-1), 2);
+  EXPECT_EQ(GC_PopRoots(1), 1);
+  EXPECT_EQ(GC_TopRoot(), a);
+  EXPECT_EQ(GC_PopRoots(5), 0);
+  EXPECT_EQ(GC_TopRoot(), nullptr);
+}
