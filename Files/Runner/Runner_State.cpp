@@ -4,7 +4,6 @@
 
 bool g_DataVersion2 = false;
 bool g_BytecodeV15 = false;
-QZObjectBase* g_GlobalObject = nullptr;
 bool g_ScriptObjectMode = false;
 int g_SleepMargin = 10;
 bool g_Headless = false;

@@ -2,15 +2,11 @@
 // game data file's header, read by the rest of the runner.
 #pragma once
 
-class QZObjectBase;
-
 // Major version 2 or later of the game data: drawn text keeps its '#'.
 extern bool g_DataVersion2;
 // Bytecode format 15 or later: variable names come from the instance-variable
 // name table rather than the loader's name list.
 extern bool g_BytecodeV15;
-// The object holding the global variables; made when the game data loads.
-extern QZObjectBase* g_GlobalObject;
 // Script-object mode of the game data's header.
 extern bool g_ScriptObjectMode;
 // Milliseconds that precise sleeps leave to spinning ("-sleepmargin").

@@ -25,6 +25,7 @@ class GCTest : public ::testing::Test {
     GC_SetTargetFrameTime(100);
     GC_SetMinimumBatch(0.0);
     g_ScriptObjectMode = true;
+    g_BytecodeV15 = true;  // member names come from the instance-variable table
     GC_SetCreationGeneration(4);
     g_GlobalObject = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
     g_GCRootContainer = new GCObjectContainer();
@@ -45,6 +46,7 @@ class GCTest : public ::testing::Test {
       ADD_FAILURE() << "left: kind " << o->m_objectKind << " generation " << o->m_generation << " flags " << o->m_flags
                     << " stamp " << o->m_creationStamp << "/" << GC_GetMarkStamp();
     g_ScriptObjectMode = false;
+    g_BytecodeV15 = false;
     GC_SetTargetFrameTime(100);
   }
 
