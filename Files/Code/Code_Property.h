@@ -6,13 +6,10 @@
 
 #include <cstdint>
 
+#include "Files/Code/Code_Compiled.h"
+
 struct RValue;
 class QZObjectBase;
-
-// The signature of compiled script functions, also of property getters and
-// setters: (self, other, result, argument count, argument pointers).
-using CompiledScriptFunction = RValue* (*)(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
-                                           RValue** args);
 
 inline constexpr int PROPERTY_SLOT_OWNER = 0;
 inline constexpr int PROPERTY_SLOT_GETTER = 1;

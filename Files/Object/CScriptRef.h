@@ -5,11 +5,9 @@
 
 #include <cstdint>
 
+#include "Files/Code/Code_Compiled.h"
 #include "Files/Code/RValue.h"
 #include "Files/Object/QZObjectBase.h"
-
-// The compiled script signature: writes into result and returns it.
-using CompiledScriptFn = RValue* (*)(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args);
 
 inline constexpr uint32_t SCRIPTREF_FLAG_CONSTRUCTOR = 4;  // usable with new
 
@@ -23,7 +21,7 @@ class CScriptRef : public QZObjectBase {
 
   uint32_t m_callFlags = 0;
   uint32_t m_callWord = 0;
-  CompiledScriptFn m_function = nullptr;
+  CompiledScriptFunction m_function = nullptr;
   RValue m_tag = RValue_MakeUnset();
   RValue m_boundSelf = RValue_MakeUnset();  // unset, or the object calls use as self
   QZObjectBase* m_staticObject = nullptr;   // what constructed objects inherit

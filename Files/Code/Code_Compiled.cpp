@@ -1,0 +1,3 @@
+#include "Files/Code/Code_Compiled.h"
+
+CallStackRecord* g_CallStackHead = nullptr;
