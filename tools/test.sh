@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the normal
-# build, then the AddressSanitizer/UndefinedBehaviorSanitizer build.
-# QZ_SKIP_SANITIZE=1 skips the second one.
+# build, then the AddressSanitizer/UndefinedBehaviorSanitizer build, then the
+# threaded tests under ThreadSanitizer. QZ_SKIP_SANITIZE=1 skips the last two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -22,6 +22,12 @@ ninja -C build
 run_ctest build
 
 if [ "${QZ_SKIP_SANITIZE:-0}" != "1" ]; then
+  # The code that runs on more than one thread: the collector's worker,
+  # threads and locks, the allocator.
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_TSAN=ON -DQZ_BUILD_BENCH=OFF
+  ninja -C build-tsan test_GC test_Support test_MemoryManager
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^(GC|Support|MemoryManager)\.'
+
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_BUILD_BENCH=OFF
   ninja -C build-asan
   run_ctest build-asan
