@@ -33,7 +33,11 @@ class CCompiledFrame {
  public:
   // A script, method, getter or setter. The caller has released the result.
   CCompiledFrame(const char* name, QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args)
-      : m_record{g_CallStackHead, name, -1}, m_self(self), m_other(other), m_result(result), m_argc(argc),
+      : m_record{g_CallStackHead, name, -1},
+        m_self(self),
+        m_other(other),
+        m_result(result),
+        m_argc(argc),
         m_args(args) {
     g_ArrayOwner = reinterpret_cast<intptr_t>(self);
     g_CallStackHead = &m_record;
@@ -92,6 +96,8 @@ class CLocal {
     RValue_SetReal(&m_value, number);
     return *this;
   }
+  // Script number literals are reals, whole ones included.
+  CLocal& operator=(int number) { return *this = static_cast<double>(number); }
   CLocal& operator=(const char* text) {
     RValue_SetString(&m_value, text);
     return *this;

@@ -7,8 +7,8 @@
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Runtime.h"
-#include "Files/Code/ValueText.h"
 #include "Files/Code/Text.h"
+#include "Files/Code/ValueText.h"
 #include "GC/GCTestFixture.h"
 #include "RuntimeTestUtil.h"
 #include "Values/ValuesTestUtil.h"

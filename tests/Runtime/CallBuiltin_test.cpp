@@ -48,7 +48,9 @@ void CallsRecord(RValue& result, QZObjectBase* self, QZObjectBase* other, int, R
   s_afterInner = g_CurrentBuiltin;
 }
 
-void Throws(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { RuntimeError_Show("%s", Arg_GetString(args, 0)); }
+void Throws(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  RuntimeError_Show("%s", Arg_GetString(args, 0));
+}
 
 void PooledText(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
   RValue_SetPointer(&result, const_cast<char*>(Arg_GetString(args, 0)), false);

@@ -175,7 +175,8 @@ TEST_F(CompiledCodeTest, AnEventCallingAScriptShowsBothOnTheCallStack) {
   vrs_Object_obj_player_Step_0(player, nullptr);
   ASSERT_EQ(s_visitCount, 1);
   EXPECT_EQ(s_visited[0], player);
-  EXPECT_EQ(s_stack, (std::vector<std::string>{"vrs_Script_scr_where (line 3)", "vrs_Object_obj_player_Step_0 (line 7)"}));
+  EXPECT_EQ(s_stack,
+            (std::vector<std::string>{"vrs_Script_scr_where (line 3)", "vrs_Object_obj_player_Step_0 (line 7)"}));
 }
 
 TEST_F(CompiledCodeTest, WithRunsTheBodyForEachInstanceOfTheObjectLastFirst) {

@@ -90,8 +90,8 @@ TEST_F(RuntimeObjectsTest, ExistsByNameLooksAtTheObjectAndItsPrototypeOnly) {
   struct Case {
     const char* name;
     bool exists;
-  } cases[] = {{"hp", true},         {"speed", true},   {"declared", true}, {"deep", false},
-               {"elsewhere", false}, {"never_named", false}};
+  } cases[] = {{"hp", true},    {"speed", true},      {"declared", true},
+               {"deep", false}, {"elsewhere", false}, {"never_named", false}};
   for (const Case& c : cases) EXPECT_EQ(Variable_ExistsByName(s, c.name), c.exists) << c.name;
 
   QZObjectBase* bare = NewStruct();

@@ -48,10 +48,10 @@ class FakeInstances : public IInstanceSource {
   FakeInstances() : m_saved(Instances_SetSource(this)) {}
   ~FakeInstances() override { Instances_SetSource(m_saved); }
 
-  std::vector<QZObjectBase*> active;                       // the room's active list, in order
-  std::map<int, std::vector<QZObjectBase*>> objects;       // object index -> its candidates
-  std::map<int, QZObjectBase*> ids;                        // active instances by id
-  std::set<std::pair<QZObjectBase*, int>> setVariables;    // (instance, id) that read as set
+  std::vector<QZObjectBase*> active;                     // the room's active list, in order
+  std::map<int, std::vector<QZObjectBase*>> objects;     // object index -> its candidates
+  std::map<int, QZObjectBase*> ids;                      // active instances by id
+  std::set<std::pair<QZObjectBase*, int>> setVariables;  // (instance, id) that read as set
 
   void ForEachActive(InstanceVisitor visit, void* user) override {
     for (QZObjectBase* i : active) visit(i, user);
