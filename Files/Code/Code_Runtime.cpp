@@ -1,0 +1,154 @@
+#include "Files/Code/Code_Runtime.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/GC/GC.h"
+#include "Files/Object/Object_Instances.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+uint32_t g_InstanceSlotCount = 0;
+
+// ---- builtin calls ----
+
+namespace {
+constexpr int kInlineArguments = 16;
+
+// The builtin's own copies of the argument values, contiguous as builtins
+// read them: on the native stack, on the heap for long lists.
+class CArgumentCopies {
+ public:
+  CArgumentCopies(int argc, RValue** args)
+      : m_values(argc <= kInlineArguments
+                     ? m_inline
+                     : static_cast<RValue*>(QZ_ALLOC_NOZERO(sizeof(RValue) * static_cast<size_t>(argc)))) {
+    for (int i = 0; i < argc; ++i) m_values[i] = *args[i];
+  }
+  ~CArgumentCopies() {
+    if (m_values != m_inline) QZ_FREE(m_values);
+  }
+  CArgumentCopies(const CArgumentCopies&) = delete;
+  CArgumentCopies& operator=(const CArgumentCopies&) = delete;
+  RValue* values() { return m_values; }
+
+ private:
+  RValue m_inline[kInlineArguments];
+  RValue* m_values;
+};
+
+// The builtin being called, restored however the call ends.
+class CCurrentBuiltinScope {
+ public:
+  explicit CCurrentBuiltinScope(const BuiltinFunctionRecord* record) : m_saved(g_CurrentBuiltin) {
+    g_CurrentBuiltin = record;
+  }
+  ~CCurrentBuiltinScope() { g_CurrentBuiltin = m_saved; }
+  CCurrentBuiltinScope(const CCurrentBuiltinScope&) = delete;
+  CCurrentBuiltinScope& operator=(const CCurrentBuiltinScope&) = delete;
+
+ private:
+  const BuiltinFunctionRecord* m_saved;
+};
+}  // namespace
+
+RValue* Function_CallBuiltin(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, int index,
+                             RValue** args) {
+  // Released before the copies are taken: a result that is also an
+  // argument reaches the builtin as undefined, never as a freed string.
+  RValue_SetUndefined(result);
+  const BuiltinFunctionTable& table = g_BuiltinFunctions;
+  // A name that did not resolve at load leaves -1; indexing with it would
+  // read before the table.
+  if (index < 0 || index >= table.count) {
+    RuntimeError_Show("attempting to call invalid function with script index %d", index);
+    return result;
+  }
+  const BuiltinFunctionRecord* record = &table.records[index];
+  CArgumentCopies copies(argc, args);
+  CCurrentBuiltinScope current(record);
+  record->function(*result, self, other, argc, copies.values());
+  return result;
+}
+
+// ---- objects ----
+
+void Struct_Create(RValue* out) {
+  out->obj = QZObjectBase::Alloc(g_InstanceSlotCount, RVK_UNSET, OBJECT_KIND_STRUCT, false);
+  out->flags = 0;
+  out->kind = RVK_OBJECT;
+}
+
+QZObjectBase* Object_GetPrototype(QZObjectBase* object) { return object->m_prototype; }
+
+QZObjectBase* Object_SetPrototype(QZObjectBase* object, QZObjectBase* prototype) {
+  object->m_prototype = prototype;
+  GC_WriteBarrier(object, prototype);
+  return object;
+}
+
+void Object_SetClassNameOnce(QZObjectBase* object, const char* name) {
+  if (!object || (object->m_flags & OBJECT_FLAG_CLASSNAME_SET)) return;
+  object->m_className = name;
+  object->m_flags |= OBJECT_FLAG_CLASSNAME_SET;
+}
+
+// ---- member tests ----
+
+namespace {
+// Looks only: neither a map nor a cell is made.
+bool MapHas(const QZObjectBase* object, int id) {
+  return object->m_variableMap && object->m_variableMap->Find(id) != nullptr;
+}
+
+bool OwnOrPrototypeSlot(const QZObjectBase* object, int id) {
+  if (object->m_slots ? static_cast<uint32_t>(id) < object->m_slotCapacity : MapHas(object, id)) return true;
+  const QZObjectBase* prototype = object->m_prototype;
+  return prototype && (prototype->m_slots || MapHas(prototype, id));
+}
+}  // namespace
+
+bool Variable_ExistsByName(QZObjectBase* object, const char* name) {
+  if (!object || !name) return false;
+  int variableId = Code_Variable_FindId(name);
+  int builtinIndex = Variable_BuiltIn_Find(name);
+  int id = builtinIndex >= 0 ? builtinIndex : variableId;
+  if (id < 0) return false;
+  if (object->m_objectKind == OBJECT_KIND_INSTANCE) return Instances_HasVariable(object, id);
+  if (OwnOrPrototypeSlot(object, id)) return true;
+  return variableId >= 0 && variableId != id && OwnOrPrototypeSlot(object, variableId);
+}
+
+// ---- output ----
+
+void Console_Printf(const char* format, ...) {
+  char text[CONSOLE_PRINTF_MAX];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  g_DebugConsole->Output("%s", text);
+}
+
+const char* CallStack_GetText() { return ""; }
+
+// ---- memory ----
+
+void* Code_Alloc(size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, false); }
+
+void Code_Free(void* block) { MemoryManager_Free(block); }
+
+void* Code_Realloc(void* block, size_t size) { return MemoryManager_Realloc(block, size, __FILE__, __LINE__); }
+
+void MemoryDump_AddEntry(QZObjectBase* structObject, const char* name, uint32_t low, uint32_t high) {
+  if (!structObject) return;
+  auto value = static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+  structObject->AddInt64(name, value, RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITABLE);
+}
