@@ -9,7 +9,7 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 
 namespace {
-constexpr uint32_t kToStringFlags = 6;  // configurable, writable; not enumerable
+constexpr uint32_t kToStringFlags = RVF_CONFIGURABLE | RVF_WRITABLE;  // not enumerable
 
 RValue* CallStructToString(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
   Struct_DefaultToString(result, self);
