@@ -32,9 +32,11 @@ bool RefDynamicArrayOfRValue::Mark(uint32_t* bitmap, int bits) {
   return true;
 }
 
-// The base's deferred release without a record is its plain content release.
+// The weak references are cleared here: freeing at once (GC_FreeObjectNow)
+// does not call PreFree for the kinds that delete themselves.
 void RefDynamicArrayOfRValue::Free(bool keepMap) {
-  QZObjectBase::FreeDeferred(keepMap, nullptr);
+  PreFree();
+  FreeContents(this, keepMap, nullptr);
   delete this;
 }
 

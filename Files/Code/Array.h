@@ -26,11 +26,13 @@ class RefDynamicArrayOfRValue : public QZObjectBase {
 
   // Base marking, then every element's payload.
   bool Mark(uint32_t* bitmap, int bits) override;
-  // The base contents, then the array itself is deleted.
+  // Clears its weak references, releases the base contents, then deletes
+  // itself (the destructor releases the elements).
   void Free(bool keepMap) override;
-  // On the collector's worker: string and array elements and the array
-  // itself go to the record for the main thread; without a record the
-  // elements are released and the array deleted at once.
+  // With a record (the worker, or a sweep on the main thread): string and
+  // array elements and the array itself go to the record, for the flush to
+  // release and delete once no freed value can still hold the array.
+  // Without a record the elements are released and the array deleted at once.
   void FreeDeferred(bool keepMap, GCDeferralRecord* record) override;
 
   int32_t m_refs = 1;

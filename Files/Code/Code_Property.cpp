@@ -26,12 +26,12 @@ RValue MakeIndexValue(int32_t index) { return RValue_MakeInt64(index); }
 
 }  // namespace
 
-// The object model's default hooks are installed by the object runtime when
-// it exists; until then property objects carry none.
+// A plain object of the property kind, so freed ones wait on the kind's
+// recycle list for the next. The object model's three default hooks are
+// installed by the object runtime once it exists; until then a property
+// object carries none.
 QZObjectBase* Property_Create(QZObjectBase* owner, CompiledScriptFunction getter, CompiledScriptFunction setter) {
-  auto* property = new QZObjectBase(3, RVK_UNSET);
-  GCObjectTable_Add(property);
-  property->m_objectKind = OBJECT_KIND_PROPERTY;
+  QZObjectBase* property = QZObjectBase::Alloc(3, RVK_UNSET, OBJECT_KIND_PROPERTY, false);
   property->m_prototype = nullptr;
   property->m_flags = OBJECT_FLAG_EXTENSIBLE;
   property->m_className = "Property";

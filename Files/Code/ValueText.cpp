@@ -12,6 +12,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Javascript/JS_Call.h"
+#include "Files/Javascript/JS_Property.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -89,10 +90,10 @@ void AppendStruct(TextAccumulator* acc, QZObjectBase* object) {
     AppendQuoted(acc, "Warning: recursive struct found");
   } else {
     VisitScope visit(object);
-    RValue* member = Struct_FindMember(object, "toString");
-    if (member && JS_IsCallable(member)) {
+    RValue member;  // a borrowed copy: holds no reference
+    if (JS_LookupProperty(object, "toString", &member) && JS_IsCallable(&member)) {
       ScopedRValue result;
-      JS_CallMethodValue(object, result.value(), member, 0, nullptr);
+      JS_CallMethodValue(object, result.value(), &member, 0, nullptr);
       if (result->kind == RVK_STRING && result->str && result->str->text) Text_AppendGrow(acc, result->str->text);
     }
   }

@@ -16,22 +16,38 @@ QZObjectBase* Candidate(int32_t index, int generation) {
 
 bool BitSet(int32_t index) { return (g_GC.bitmap[index >> 5] >> (index & 31)) & 1u; }
 
-// Hands the object to the worker after the main thread's part.
-void PrepareForWorker(QZObjectBase* object) {
+// The main thread's part of freeing an object the worker finishes.
+void PrepareForDeferredFree(QZObjectBase* object) {
   object->PreFree();
   object->m_className = nullptr;
   object->m_prototype = nullptr;
   object->m_flags = OBJECT_FLAG_EXTENSIBLE;
   GCObjectTable_Remove(object);
-  g_GCWorker.freeList.Push(object);
+}
+
+// Values release the arrays they hold (a reference count lives in the
+// array), so no array may be deleted while a value this sweep frees may
+// still hold it. Freeing on the main thread, arrays too go through the
+// deferral record, and the flush at the end of the sweep deletes them after
+// every value has let go; the record is the main thread's while no worker
+// batch is out.
+void FreeOnMainThread(QZObjectBase* object) {
+  if (object->m_objectKind != OBJECT_KIND_ARRAY) {
+    GC_FreeObjectNow(object, false);
+    return;
+  }
+  PrepareForDeferredFree(object);
+  GC_FreeObjectDeferred(object, false, &g_GCWorker.record);
 }
 
 void SweepOne(QZObjectBase* object, int generation) {
   for (int g = 0; g <= generation; ++g) GC_GetGeneration(g)->Forget(object);
-  if (object->m_objectKind == OBJECT_KIND_SCRIPTREF || !g_GC.workerInUse)
-    GC_FreeObjectNow(object, false);
-  else if (!GC_CallDisposeHandler(object))
-    PrepareForWorker(object);
+  if (object->m_objectKind == OBJECT_KIND_SCRIPTREF || !g_GC.workerInUse) {
+    FreeOnMainThread(object);
+  } else if (!GC_CallDisposeHandler(object)) {
+    PrepareForDeferredFree(object);
+    g_GCWorker.freeList.Push(object);
+  }
 }
 
 // The bits of word w that lie inside [low, high).
@@ -77,6 +93,7 @@ void GC_Sweep(int generation) {
       ++gen->m_objectsCollected;
     }
   }
+  if (!g_GC.workerInUse) GC_FlushDeferredFrees();
 }
 
 void GC_PromoteAndCompact(int generation) {

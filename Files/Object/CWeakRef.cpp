@@ -1,13 +1,19 @@
 #include "Files/Object/CWeakRef.h"
 
+#include "Files/Code/Code_Property.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/GC/GC.h"
 
+// The plain-struct set-up (default hooks, the shared plain prototype) comes
+// with the object model; until then a weak reference starts as a bare
+// extensible object. Its "ref" property has no owner: the getter receives
+// the weak reference it is read from.
 CWeakRef::CWeakRef() : QZObjectBase(0, RVK_UNSET) {
   GCObjectTable_Add(this);
   m_objectKind = OBJECT_KIND_WEAKREF;
   m_className = "WeakRef";
+  if (IsExtensible()) AddObject("ref", Property_Create(nullptr, CWeakRef_GetRef, nullptr), 0);
 }
 
 CWeakRef::~CWeakRef() { LeaveTarget(); }
@@ -57,7 +63,8 @@ RValue* CWeakRef_GetRef(QZObjectBase* self, QZObjectBase*, RValue* result, int a
     RuntimeError_Show("trying to index a property which is not an array");
     return result;
   }
-  auto* ref = static_cast<CWeakRef*>(self);
+  // Copied into another object, the property is read with that object as self.
+  auto* ref = self && self->m_objectKind == OBJECT_KIND_WEAKREF ? static_cast<CWeakRef*>(self) : nullptr;
   RValue_Release(result);
   result->flags = 0;
   if (ref && ref->m_target) {

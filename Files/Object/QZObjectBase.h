@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Files/Code/Code_Compiled.h"
 #include "Platform/HashMap/CHashMap.h"
 
 struct RValue;
@@ -42,6 +43,14 @@ class QZObjectBase;
 using GetOwnPropertyHook = void (*)(QZObjectBase* object, RValue* out, const char* name);
 using DeletePropertyHook = bool (*)(QZObjectBase* object, const char* name, bool strict);
 using DefineOwnPropertyHook = int (*)(QZObjectBase* object, const char* name, RValue* descriptor, bool strict);
+
+// One entry of a native class's member table: on the class's shared
+// prototype, a native property object with these accessors.
+struct CNativeClassMember {
+  const char* name;
+  CompiledScriptFunction getter;
+  CompiledScriptFunction setter;  // null for a read-only member
+};
 
 // The abstract root: a destructor and the two slot lookups.
 class CInstanceBase {
@@ -92,6 +101,12 @@ class QZObjectBase : public CInstanceBase {
   void AddWeakRef(QZObjectBase* weakRef);
   // Gives an object without a map a copy of the source's members.
   void CopyVariablesFrom(QZObjectBase* source);
+
+  // Gives an object made by native code its script class: extensible, the
+  // class name and, with a holder, the class's shared prototype, which the
+  // first object of the class makes (rooted) and stores in *holder.
+  static void InitNativeClass(QZObjectBase* object, QZObjectBase** holder, const char* className,
+                              const char* prototypeClassName, const CNativeClassMember* members, int count);
 
   // Releases slots, map, regex data and prototype. With a record (the
   // worker), strings, arrays and cells are handed over, not released.

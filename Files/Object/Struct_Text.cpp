@@ -1,7 +1,9 @@
 // Struct members by name, and the default text of a struct.
+#include "Files/Code/Array.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Object/QZObjectBase.h"
@@ -17,16 +19,22 @@ RValue* Struct_FindMember(QZObjectBase* object, const char* name) {
 uint32_t RValue_GetKind(const RValue* value) { return RValue_Kind(value); }
 
 namespace {
-void AppendMember(TextAccumulator* acc, QZObjectBase* owner, int id, const RValue* value) {
+// A member's value as a script reads it: a property object through its
+// getter, with the object whose text this is as self.
+void AppendMember(TextAccumulator* acc, QZObjectBase* object, QZObjectBase* owner, int id, RValue* value) {
   Text_AppendGrow(acc, Code_Variable_GetName(owner, 0, id));
   Text_AppendGrow(acc, " : ");
   uint32_t kind = RValue_Kind(value);
-  if (kind == RVK_UNDEFINED)
+  if (kind == RVK_UNDEFINED) {
     Text_AppendGrow(acc, "undefined");
-  else if (kind == RVK_OBJECT && value->obj && RecursionGuard_Contains(value->obj))
+  } else if (kind == RVK_OBJECT && value->obj && RecursionGuard_Contains(value->obj)) {
     Text_AppendGrow(acc, "\"Warning: recursive struct found\"");
-  else
-    RValue_AppendText(acc, value);
+  } else {
+    ScopedRValue read;
+    Variable_GetSlotValue(read.value(), value, object, ARRAY_INDEX_NONE, false, false);
+    if (RValue_Kind(read.value()) == RVK_UNDEFINED) RuntimeError_Show("unable to add undefined to a string");
+    RValue_AppendText(acc, read.value());
+  }
 }
 }  // namespace
 
@@ -43,7 +51,7 @@ void Struct_DefaultToString(RValue* result, QZObjectBase* object) {
       if (RValue_Kind(e->value) == RVK_UNSET) continue;
       if (written) Text_AppendGrow(text.get(), ", ");
       written = true;
-      AppendMember(text.get(), o, id, e->value);
+      AppendMember(text.get(), object, o, id, e->value);
     }
   }
   Text_AppendGrow(text.get(), " }");

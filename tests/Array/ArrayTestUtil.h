@@ -1,6 +1,6 @@
-// Shared parts of the array tests: a fixture that stands in for the
-// collector at teardown (every array and property object the test saw is
-// freed), value makers, and a catcher for run-time error messages.
+// Shared parts of the array tests: a fixture over the collector (whatever
+// arrays and property objects a test made are freed by the collections of
+// its teardown), value makers, and a catcher for run-time error messages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,9 +8,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Property.h"
@@ -19,6 +17,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/GC/GC.h"
+#include "GC/GCTestFixture.h"
 
 // The message a call raised, or "" when it raised none.
 inline std::string RaisedBy(const std::function<void()>& call) {
@@ -32,9 +31,10 @@ inline std::string RaisedBy(const std::function<void()>& call) {
 
 inline RValue Real(double d) { return RValue_MakeReal(d); }
 
-class ArrayFixture : public ::testing::Test {
+class ArrayFixture : public GCTest {
  protected:
   void SetUp() override {
+    GCTest::SetUp();
     g_ArrayOwner = kCaller;
     g_ArrayIndexError = {0, 0, 0, 0, -1};
     g_ReferencedArray = nullptr;
@@ -42,16 +42,12 @@ class ArrayFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    std::set<RefDynamicArrayOfRValue*> arrays(m_arrays.begin(), m_arrays.end());
-    for (RValue& v : m_locals) Gather(&v, &arrays);
-    for (RValue& v : m_locals) Forget(&v);
-    // Arrays refer to each other: drop those links before deleting any.
-    for (auto* a : arrays)
-      for (int32_t i = 0; i < a->m_length; ++i)
-        if (RValue_Kind(&a->m_items[i]) == RVK_ARRAY) a->m_items[i].kind = RVK_UNDEFINED;
-    for (auto* a : arrays) delete a;
-    for (auto* p : m_objects) delete p;
+    // The test's own values let go of what they hold; the collector frees the rest.
+    for (RValue& v : m_locals) RValue_Release(&v);
+    m_locals.clear();
     g_ArrayOwner = 0;
+    g_SlotReadHolder = nullptr;
+    GCTest::TearDown();
   }
 
   // A value owned by the test, unset; freed with everything it reaches.
@@ -70,9 +66,6 @@ class ArrayFixture : public ::testing::Test {
     for (double d : elements) a->m_items[i++] = Real(d);
     return v;
   }
-  // Also free this array at teardown (e.g. the original a copy replaced).
-  void Keep(RefDynamicArrayOfRValue* a) { m_arrays.push_back(a); }
-  void KeepObject(QZObjectBase* o) { m_objects.push_back(o); }
   RValue* NewString(const char* text) {
     RValue* v = NewValue();
     RValue_SetString(v, text);
@@ -83,19 +76,5 @@ class ArrayFixture : public ::testing::Test {
   static constexpr int64_t kCallee = 0x2000;
 
  private:
-  static void Gather(const RValue* v, std::set<RefDynamicArrayOfRValue*>* out) {
-    if (RValue_Kind(v) != RVK_ARRAY || !v->arr || !out->insert(v->arr).second) return;
-    for (int32_t i = 0; i < v->arr->m_length; ++i) Gather(&v->arr->m_items[i], out);
-  }
-  // Arrays go with the sweep; only strings are released here.
-  static void Forget(RValue* v) {
-    if (RValue_Kind(v) == RVK_ARRAY)
-      v->kind = RVK_UNDEFINED;
-    else
-      RValue_Release(v);
-  }
-
   std::deque<RValue> m_locals;  // stable addresses
-  std::vector<RefDynamicArrayOfRValue*> m_arrays;
-  std::vector<QZObjectBase*> m_objects;
 };

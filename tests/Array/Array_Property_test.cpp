@@ -54,7 +54,6 @@ class ArrayPropertyTest : public ArrayFixture {
   // A slot holding a new property object.
   RValue* NewProperty(QZObjectBase* owner, CompiledScriptFunction get, CompiledScriptFunction set) {
     QZObjectBase* property = Property_Create(owner, get, set);
-    KeepObject(property);
     RValue* slot = NewValue();
     slot->obj = property;
     slot->flags = 0;
@@ -78,6 +77,26 @@ TEST_F(ArrayPropertyTest, CreateMakesAKindFourObjectHoldingThreePointers) {
   RValue marked = *slot;
   marked.kind |= RVK_MARK_MAP;  // only the exact kind word counts
   EXPECT_EQ(Property_FromValue(&marked), nullptr);
+}
+
+// Property objects are plain objects of their kind: a freed one waits on the
+// kind's recycle list and comes back reset from the next Property_Create.
+TEST_F(ArrayPropertyTest, FreedPropertyIsRecycledByTheNextCreate) {
+  QZObjectBase* first = Property_Create(&m_owner, Getter, Setter);
+  first->m_flags |= OBJECT_FLAG_CLASSNAME_SET;
+  first->m_prototype = &m_self;
+  ASSERT_TRUE(GC_FreeObjectNow(first, false));
+  QZObjectBase* again = Property_Create(nullptr, Getter, nullptr);
+  ASSERT_EQ(again, first);
+  EXPECT_TRUE(Registered(again));
+  EXPECT_EQ(again->m_objectKind, OBJECT_KIND_PROPERTY);
+  EXPECT_STREQ(again->m_className, "Property");
+  EXPECT_EQ(again->m_flags, OBJECT_FLAG_EXTENSIBLE);
+  EXPECT_EQ(again->m_prototype, nullptr);
+  EXPECT_EQ(again->m_slots, nullptr) << "the three pointers live in the map";
+  EXPECT_EQ(Property_GetSlotPointer(again, PROPERTY_SLOT_OWNER), nullptr);
+  EXPECT_EQ(Property_GetSlotPointer(again, PROPERTY_SLOT_GETTER), reinterpret_cast<void*>(Getter));
+  EXPECT_EQ(Property_GetSlotPointer(again, PROPERTY_SLOT_SETTER), nullptr);
 }
 
 TEST_F(ArrayPropertyTest, SlotReadCallsTheGetterWithTheIndex) {

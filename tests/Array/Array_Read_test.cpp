@@ -71,7 +71,6 @@ TEST_F(ArrayReadTest, IndexingANonArrayRaisesAndWhileSuppressedCopiesTheSlot) {
 TEST_F(ArrayReadTest, ReferenceReadMakesTheInnerArrayAndCopiesAnotherOwnersOuter) {
   RValue* slot = NewArray({1, 2}, kCallee);  // refs 1: copied all the same
   RefDynamicArrayOfRValue* original = slot->arr;
-  Keep(original);
   RValue* out = NewValue();
   ASSERT_TRUE(Variable_GetSlotValue(out, slot, nullptr, 3, true, true));
   RefDynamicArrayOfRValue* outer = slot->arr;

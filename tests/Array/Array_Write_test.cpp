@@ -33,7 +33,6 @@ TEST_F(ArrayWriteTest, CopyOnWriteOnlyForAnotherOwnersSharedArray) {
     RValue nine = Real(9);
     Variable_SetSlotValue(slot, &nine, nullptr, 1);
     if (c.copies) {
-      Keep(original);
       ASSERT_NE(slot->arr, original);
       EXPECT_EQ(slot->arr->m_refs, 1);
       EXPECT_EQ(slot->arr->m_owner, kCaller);
@@ -53,7 +52,6 @@ TEST_F(ArrayWriteTest, CopyOnWriteSharesTheStringElements) {
   RValue* slot = NewArray({}, kCallee);
   Variable_SetSlotValue(slot, NewString("shared"), nullptr, 0);
   RefDynamicArrayOfRValue* original = slot->arr;
-  Keep(original);
   RValue_CopyConstruct(NewValue(), slot);
   RValue one = Real(1);
   Variable_SetSlotValue(slot, &one, nullptr, 1);
@@ -126,9 +124,7 @@ TEST_F(ArrayWriteTest, ImmutableArraysRefuseEveryWrite) {
 TEST_F(ArrayWriteTest, ImmutableFlagIsNotCopied) {
   RValue* slot = NewArray({1}, kCallee);
   slot->arr->m_arrayFlags |= ARRAY_FLAG_IMMUTABLE;
-  Keep(slot->arr);
   RefDynamicArrayOfRValue* copy = Array_CloneForWrite(slot->arr, kCaller);
-  Keep(copy);
   EXPECT_EQ(copy->m_arrayFlags, 0u);
   EXPECT_EQ(copy->m_owner, kCaller);
   EXPECT_EQ(slot->arr->m_refs, 0) << "the reference moved to the copy";
@@ -158,7 +154,6 @@ TEST_F(ArrayWriteTest, IndexedWriteOfTheSlotIntoItselfKeepsTheOldValue) {
 TEST_F(ArrayWriteTest, WholeSlotAssignmentStampsAnUnownedArray) {
   RValue* slot = NewArray({1}, kCallee);
   RefDynamicArrayOfRValue* old = slot->arr;
-  Keep(old);
   RValue* fresh = NewArray({2}, 0);
   Variable_SetSlotValue(slot, fresh, nullptr, ARRAY_INDEX_NONE);
   EXPECT_EQ(slot->arr, fresh->arr);

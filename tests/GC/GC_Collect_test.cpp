@@ -2,6 +2,8 @@
 // incremental cycle, dispose handlers, promotion and the worker's shutdown.
 #include <string>
 
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Property.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Object/CWeakRef.h"
@@ -247,34 +249,54 @@ TEST_P(GCPromotion, SurvivorsMoveUpAndTheTableIsCompacted) {
 
 INSTANTIATE_TEST_SUITE_P(Worker, GCPromotion, ::testing::Bool());
 
-TEST_F(GCTest, WeakReferenceIsClearedWhenItsTargetIsFreed) {
+namespace {
+// A read of the weak reference's "ref" member, as compiled code reads it.
+RValue ReadRef(CWeakRef* weak, int32_t index) {
+  RValue out = RValue_MakeUnset();
+  RValue* slot = weak->FindSlotByName("ref");
+  EXPECT_NE(slot, nullptr);
+  if (slot) Variable_GetSlotValue(&out, slot, weak, index, false, false);
+  return out;
+}
+}  // namespace
+
+class GCWeakRef : public GCTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GCWeakRef, RefReadsTheTargetUntilItIsFreed) {
+  if (GetParam()) {
+    GC_SetMultithreaded(true);
+    GC_StartThread();
+  }
   auto* weak = new CWeakRef();
   GC_AddRoot(weak);
   QZObjectBase* target = NewStruct();
   weak->SetTarget(target);
   target->AddWeakRef(weak);
+  QZObjectBase* ref = Property_FromValue(weak->FindSlotByName("ref"));
+  ASSERT_NE(ref, nullptr) << "\"ref\" holds a property object";
+  EXPECT_EQ(Property_GetSlotPointer(ref, PROPERTY_SLOT_OWNER), nullptr);
 
-  ScopedRValue ref;
-  CWeakRef_GetRef(weak, weak, ref.value(), 0, nullptr);
-  EXPECT_EQ(ref->kind, uint32_t(RVK_OBJECT));
-  EXPECT_EQ(ref->obj, target);
+  RValue before = ReadRef(weak, ARRAY_INDEX_NONE);
+  EXPECT_EQ(before.kind, uint32_t(RVK_OBJECT));
+  EXPECT_EQ(before.obj, target);
 
   GC_Collect(0);
   EXPECT_FALSE(Registered(target));
+  EXPECT_TRUE(Registered(ref)) << "the property lives as long as its weak reference";
   EXPECT_EQ(weak->m_target, nullptr);
-  RValue noIndex{};
-  noIndex.i64 = 0x80000000LL;
-  noIndex.kind = RVK_INT64;
-  RValue* args[] = {&noIndex};
-  CWeakRef_GetRef(weak, weak, ref.value(), 1, args);
-  EXPECT_EQ(ref->kind, uint32_t(RVK_UNDEFINED));
-
-  RValue index{};
-  index.i64 = 3;
-  index.kind = RVK_INT64;
-  args[0] = &index;
-  EXPECT_THROW(CWeakRef_GetRef(weak, weak, ref.value(), 1, args), QZVRSException);
+  EXPECT_EQ(ReadRef(weak, ARRAY_INDEX_NONE).kind, uint32_t(RVK_UNDEFINED));
+  for (int32_t index : {0, 3}) {
+    try {
+      ReadRef(weak, index);
+      ADD_FAILURE() << "index " << index << " raised nothing";
+    } catch (const QZVRSException& e) {
+      EXPECT_STREQ(e.Message(), "trying to index a property which is not an array");
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Worker, GCWeakRef, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
 
 TEST_F(GCTest, WeakReferenceLeavesItsTargetsList) {
   QZObjectBase* first = NewStruct();

@@ -1,20 +1,45 @@
 // A random object graph mutated between incremental collection steps,
 // checked against a reachability oracle: no step frees a reachable object,
-// and each full collection frees exactly the unreachable ones.
+// and each full collection frees exactly the unreachable ones. Some nodes
+// are arrays whose elements hold the edges.
 #include <random>
 #include <set>
 
+#include "Files/Code/Array.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/RefCountedString.h"
 #include "GC/GCTestFixture.h"
 
 namespace {
 constexpr int kEdges = 3;
 const char* const kEdgeNames[kEdges] = {"e0", "e1", "e2"};
 
+// An array node: elements 0-2 the edges, then its id and a label.
+constexpr int32_t kIdElement = kEdges;
+constexpr int32_t kLabelElement = kEdges + 1;
+
 struct Node {
   QZObjectBase* object;
+  bool isArray;
   int edges[kEdges];
   bool rooted;
+
+  // A value naming the node, of the kind a script value holding it has.
+  RValue Value() const {
+    RValue v{};
+    v.ptr = object;
+    v.kind = isArray ? RVK_ARRAY : RVK_OBJECT;
+    return v;
+  }
+  // An element write of an array node, as compiled code stores one.
+  void SetElement(int32_t index, RValue* value) const {
+    RValue self = Value();
+    Array_SetElement(&self, value, nullptr, index);
+  }
+  double Id() const {
+    if (isArray) return static_cast<RefDynamicArrayOfRValue*>(object)->m_items[kIdElement].real;
+    return object->FindSlot(Code_Variable_FindId("id"))->real;
+  }
 };
 
 class Graph {
@@ -65,13 +90,18 @@ class Graph {
 
   // Every reachable node is still registered and still the same object.
   void ExpectReachableAlive() const {
-    int idId = Code_Variable_FindId("id");
     for (int id : Reachable()) {
-      QZObjectBase* o = m_nodes[size_t(id)].object;
-      ASSERT_GE(o->m_tableIndex, 0) << "node " << id << " was freed while reachable";
-      ASSERT_EQ(GC_GetTableEntry(o->m_tableIndex), o);
-      ASSERT_EQ(o->FindSlot(idId)->real, double(id));
+      const Node& n = m_nodes[size_t(id)];
+      ASSERT_GE(n.object->m_tableIndex, 0) << "node " << id << " was freed while reachable";
+      ASSERT_EQ(GC_GetTableEntry(n.object->m_tableIndex), n.object);
+      ASSERT_EQ(n.Id(), double(id));
     }
+  }
+
+  size_t ArraysCreated() const {
+    size_t count = 0;
+    for (const Node& n : m_nodes) count += n.isArray;
+    return count;
   }
 
   std::set<QZObjectBase*> ReachableObjects() const {
@@ -85,13 +115,25 @@ class Graph {
  private:
   size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(m_rng); }
 
-  // A new node, linked from a live node, rooted, or left as garbage.
+  // A new node (a struct, or one time in three an array), linked from a
+  // live node, rooted, or left as garbage. Each holds a string for the
+  // worker to hand back.
   void Create(const std::vector<int>& live) {
     int id = int(m_nodes.size());
-    QZObjectBase* o = GCTest::NewStruct();
-    o->AddInt("id", id, 0);
-    o->AddString("label", "node", 0);  // a string for the worker to hand back
-    m_nodes.push_back(Node{o, {-1, -1, -1}, false});
+    Node n{nullptr, Pick(3) == 0, {-1, -1, -1}, false};
+    if (n.isArray) {
+      n.object = Array_Create();
+      RValue idValue = RValue_MakeReal(id);
+      n.SetElement(kIdElement, &idValue);
+      ScopedRValue label;
+      RValue_SetString(label.value(), "node");
+      n.SetElement(kLabelElement, label.value());
+    } else {
+      n.object = GCTest::NewStruct();
+      n.object->AddInt("id", id, 0);
+      n.object->AddString("label", "node", 0);
+    }
+    m_nodes.push_back(n);
     size_t how = Pick(3);
     if (how == 0 || live.empty())
       SetRooted(id, true);
@@ -100,13 +142,23 @@ class Graph {
   }
 
   void Link(int from, int to, size_t edge) {
-    m_nodes[size_t(from)].object->AddObject(kEdgeNames[edge], m_nodes[size_t(to)].object, 0);
+    const Node& n = m_nodes[size_t(from)];
+    RValue target = m_nodes[size_t(to)].Value();
+    if (n.isArray)
+      n.SetElement(int32_t(edge), &target);
+    else
+      n.object->AddRValue(kEdgeNames[edge], &target, 0);
     m_nodes[size_t(from)].edges[edge] = to;
   }
 
   void Unlink(int from, size_t edge) {
-    QZObjectBase* o = m_nodes[size_t(from)].object;
-    RValue_SetUndefined(o->GetOwnSlotRef(Code_Variable_GetId(o, kEdgeNames[edge])));
+    const Node& n = m_nodes[size_t(from)];
+    if (n.isArray) {
+      RValue undefined = g_UndefinedValue;
+      n.SetElement(int32_t(edge), &undefined);
+    } else {
+      RValue_SetUndefined(n.object->GetOwnSlotRef(Code_Variable_GetId(n.object, kEdgeNames[edge])));
+    }
     m_nodes[size_t(from)].edges[edge] = -1;
   }
 
@@ -166,6 +218,7 @@ TEST_P(GCStress, FreesExactlyTheUnreachableObjects) {
     ASSERT_NO_FATAL_FAILURE(ExpectTableConsistent());
   }
   EXPECT_GT(graph.Created(), 2000u);
+  EXPECT_GT(graph.ArraysCreated(), 500u);
   EXPECT_GT(unfinishedSteps, 20) << "cycles must span mutation rounds";
 }
 

@@ -2,7 +2,9 @@
 #include <functional>
 #include <string>
 
+#include "Files/Code/Code_Property.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
@@ -201,6 +203,40 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                "{ own : 1, p : undefined, g : 3 }"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// A getter that reads the member "n" of the object it is called for.
+RValue* ReadN(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  RValue_Assign(result, self->FindSlotByName("n"));
+  return result;
+}
+
+RValue* ReadUndefined(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) {
+  RValue_SetUndefined(result);
+  return result;
+}
+}  // namespace
+
+// A property on the prototype has no owner: its getter serves the object
+// whose text is made. Only a stored undefined prints as "undefined"; a read
+// that yields undefined cannot be added to the text.
+TEST_F(ObjectTest, StructTextReadsPropertiesThroughTheirGetters) {
+  QZObjectBase* proto = NewStruct();
+  proto->AddObject("p", Property_Create(nullptr, ReadN, nullptr), 0);
+  QZObjectBase* s = NewStruct();
+  s->m_prototype = proto;
+  s->AddReal("n", 7.0, 0);
+  EXPECT_EQ(Text(s), "{ n : 7, p : 7 }");
+
+  s->AddObject("q", Property_Create(nullptr, ReadUndefined, nullptr), 0);
+  std::string raised;
+  try {
+    Text(s);
+  } catch (const QZVRSException& e) {
+    raised = e.Message();
+  }
+  EXPECT_EQ(raised, "unable to add undefined to a string");
+}
 
 namespace {
 RValue* CallDefaultToString(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {

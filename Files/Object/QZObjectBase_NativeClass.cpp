@@ -1,0 +1,68 @@
+// Native classes: the script face of objects that native code makes, with
+// one shared prototype per class holding a property object per member.
+#include "Files/Code/Code_Property.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/RValue.h"
+#include "Files/GC/GC.h"
+#include "Files/Object/CScriptRef.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+
+namespace {
+constexpr uint32_t kToStringFlags = RVF_CONFIGURABLE | RVF_WRITABLE;  // not enumerable
+
+RValue* CallStructToString(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  Struct_DefaultToString(result, self);
+  return result;
+}
+
+// The prototype's "toString": a function object over the struct text. Until
+// function objects can hold native builtins it holds a compiled-signature
+// function, which the calls of the object runtime already run.
+QZObjectBase* NewToStringFunction() {
+  auto* function = new CScriptRef(0, RVK_UNSET);
+  function->m_className = "Function";
+  function->m_function = CallStructToString;
+  function->AddReal("length", 0.0, 0);
+  return function;
+}
+
+// A member's slot: a built-in variable's index when the name is one.
+int MemberId(QZObjectBase* prototype, const char* name) {
+  int id = Variable_BuiltIn_Find(name);
+  return id >= 0 ? id : Code_Variable_GetId(prototype, name);
+}
+
+// A plain struct with no prototype of its own. The object model's default
+// get-own-property hook is installed once that model exists.
+QZObjectBase* NewPrototype(const char* className, const CNativeClassMember* members, int count) {
+  QZObjectBase* prototype = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
+  prototype->m_flags |= OBJECT_FLAG_EXTENSIBLE;
+  prototype->m_prototype = nullptr;
+  prototype->m_className = className;
+  prototype->AddObject("toString", NewToStringFunction(), kToStringFlags);
+  for (int i = 0; i < count; ++i) {
+    RValue* cell = prototype->FindOrAllocSlot(MemberId(prototype, members[i].name));
+    RValue_SetUndefined(cell);
+    // No owner: the accessors serve whichever object of the class is read.
+    QZObjectBase* property = Property_Create(nullptr, members[i].getter, members[i].setter);
+    if (!property) continue;
+    cell->obj = property;
+    cell->kind = RVK_OBJECT;
+    GC_WriteBarrier(prototype, property);
+  }
+  GC_AddRoot(prototype);
+  return prototype;
+}
+}  // namespace
+
+// The three default hooks of the object model are set here once it exists.
+void QZObjectBase::InitNativeClass(QZObjectBase* object, QZObjectBase** holder, const char* className,
+                                   const char* prototypeClassName, const CNativeClassMember* members, int count) {
+  object->m_flags |= OBJECT_FLAG_EXTENSIBLE;
+  object->m_className = className;
+  if (!holder) return;
+  if (!*holder) *holder = NewPrototype(prototypeClassName, members, count);
+  object->m_prototype = *holder;
+  GC_WriteBarrier(object, *holder);
+}
