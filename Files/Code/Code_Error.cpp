@@ -96,18 +96,21 @@ void ReportScriptException_WriteText(TErrStreamConsole* console, const RValue* v
 }
 
 void ReportScriptException(const QZVRSException& exception) {
-  int code;
-  if (JS_IsCallable(&g_UnhandledExceptionHandler)) {
-    try {
+  int code = 1;
+  bool reported = false;
+  try {
+    if (JS_IsCallable(&g_UnhandledExceptionHandler)) {
       code = CallHandler(exception);
-    } catch (const QZVRSException& raised) {
-      // A handler that raises in turn is reported itself: the process still
-      // ends here rather than the exception escaping the top-level guard.
-      code = ShowReport(&raised.Value());
+      reported = true;
     }
-  } else {
-    code = ShowReport(&exception.Value());
+  } catch (const QZVRSException& raised) {
+    // A handler (or a handler value) that raises in turn has its own error
+    // reported: the process still ends here rather than the exception
+    // escaping the top-level guard.
+    code = ShowReport(&raised.Value());
+    reported = true;
   }
+  if (!reported) code = ShowReport(&exception.Value());
   g_ExitCode = code;
   Runner_Exit(code);
 }

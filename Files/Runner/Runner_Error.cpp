@@ -10,6 +10,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_State.h"
 #include "Linux/Linux_Dialog.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -87,8 +88,15 @@ void FreeStackTexts(char** texts, int count) {
   MemoryManager_Free(texts);
 }
 
-// Builds the exception struct and throws it; the texts are consumed.
+// Builds the exception struct and throws it. Script objects exist once the
+// loader has made the global object; before that (start-up, and code run
+// without a game) the exception carries the message as a string.
 [[noreturn]] void ThrowReport(const char* message, const std::string& report) {
+  if (!g_GlobalObject) {
+    ScopedRValue text;
+    RValue_SetString(text.value(), message);
+    throw QZVRSException(*text.value(), message);
+  }
   const CallStackRecord* running = g_CallStackHead;
   const char* script = running && running->name ? running->name : kUnknownScript;
   const int line = running ? running->line : -1;

@@ -129,3 +129,14 @@ TEST_F(ExceptionTest, ACopyTakesItsOwnReferenceAndRoot) {
   delete copy;
   EXPECT_EQ(text->str->refs.load(), 1);
 }
+
+TEST_F(ExceptionTest, BeforeTheGameIsLoadedTheExceptionCarriesTheMessageText) {
+  QZObjectBase* global = g_GlobalObject;
+  g_GlobalObject = nullptr;
+  const int32_t registered = GC_GetRegisteredCount();
+  QZVRSException e = Raised([] { RuntimeError_Show("early %d", 1); });
+  g_GlobalObject = global;
+  EXPECT_EQ(GC_GetRegisteredCount(), registered) << "no script object is made";
+  EXPECT_STREQ(RValue_GetCString(&e.Value()), "early 1");
+  EXPECT_STREQ(e.Message(), "early 1");
+}

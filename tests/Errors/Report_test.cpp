@@ -1,6 +1,7 @@
 // A script exception that nothing caught: the framed report and exit code
 // 1, or the unhandled-exception handler's result as the exit code.
 #include <cstring>
+#include <functional>
 
 #include "Errors/ErrorTestFixture.h"
 #include "Files/Code/Code_Conversion.h"
@@ -100,11 +101,24 @@ TEST_F(ReportTest, TheHandlersResultBecomesTheExitCode) {
 }
 
 TEST_F(ReportTest, AHandlerThatRaisesHasItsOwnErrorReported) {
-  SetHandler(RaisingHandler);
-  int code = RunGuarded([] { RuntimeError_Show("first"); });
-  EXPECT_EQ(code, 1);
-  EXPECT_NE(output.captured.find("handler failed"), std::string::npos);
-  EXPECT_EQ(output.captured.find("\n\n\nfirst\n"), std::string::npos);
+  struct Case {
+    const char* what;
+    std::function<void()> install;
+    const char* raised;
+  } cases[] = {
+      {"raising function", [] { SetHandler(RaisingHandler); }, "handler failed"},
+      {"uncallable kind", [] { RValue_SetPointer(&g_UnhandledExceptionHandler, nullptr, false); },
+       "unhandled type for JS_IsCallable 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Error_ResetState();
+    output.captured.clear();
+    c.install();
+    EXPECT_EQ(RunGuarded([] { RuntimeError_Show("first"); }), 1);
+    EXPECT_NE(output.captured.find(c.raised), std::string::npos);
+    EXPECT_EQ(output.captured.find("\n\n\nfirst\n"), std::string::npos);
+  }
 }
 
 TEST_F(ReportTest, AStepThatRaisesNothingLeavesTheProcessRunning) {
