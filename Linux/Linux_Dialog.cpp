@@ -21,15 +21,28 @@ bool IsHeadlessDriver(const char* driver) {
   return IsSet(driver) && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
-ILinuxDialog* FromEnvironment() {
-  static LoggingDialog logging;
-  static SDLDialog sdl;
+// Whether someone can answer a box now: SDL video is up on a real driver,
+// with a display and a terminal.
+bool CanAskNow() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
   const bool terminal = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
-  return LinuxDialog_CanAsk(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("SDL_VIDEODRIVER"),
-                            terminal)
-             ? static_cast<ILinuxDialog*>(&sdl)
-             : &logging;
+  return LinuxDialog_CanAsk(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), SDL_GetCurrentVideoDriver(),
+                            terminal);
 }
+
+// Decides at each error, as the game's video may start after the first one.
+class EnvironmentDialog : public ILinuxDialog {
+ public:
+  bool ShowError(const char* text, bool canContinue) override {
+    return CanAskNow() ? m_box.ShowError(text, canContinue) : m_log.ShowError(text, canContinue);
+  }
+
+ private:
+  SDLDialog m_box;
+  LoggingDialog m_log;
+};
+
+EnvironmentDialog s_environment;
 }  // namespace
 
 bool LoggingDialog::ShowError(const char* text, bool canContinue) {
@@ -65,10 +78,7 @@ bool LinuxDialog_CanAsk(const char* display, const char* waylandDisplay, const c
   return terminal && (IsSet(display) || IsSet(waylandDisplay)) && !IsHeadlessDriver(videoDriver);
 }
 
-ILinuxDialog* LinuxDialog_Get() {
-  if (!s_installed) s_installed = FromEnvironment();
-  return s_installed;
-}
+ILinuxDialog* LinuxDialog_Get() { return s_installed ? s_installed : &s_environment; }
 
 ILinuxDialog* LinuxDialog_Set(ILinuxDialog* dialog) {
   ILinuxDialog* old = s_installed;

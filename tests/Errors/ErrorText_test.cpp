@@ -161,3 +161,17 @@ TEST_F(ErrorTextTest, ADialogIsAskedOnlyWhenSomeoneCanAnswerIt) {
     EXPECT_EQ(LinuxDialog_CanAsk(c.display, c.wayland, c.driver, c.terminal), c.expected)
         << (c.display ? c.display : "-") << " " << (c.driver ? c.driver : "-") << " " << c.terminal;
 }
+
+TEST_F(ErrorTextTest, WithoutTheGamesVideoTheDialogLogsAndNeverWaits) {
+  LinuxDialog_Set(nullptr);
+  CaptureConsole log;
+  tagIConsole* oldDebug = Console_SetDebug(&log);
+  const bool ignoredAborts = LinuxDialog_Get()->ShowError("may go on", true);
+  const bool fatalAborts = LinuxDialog_Get()->ShowError("cannot go on", false);
+  Console_SetDebug(oldDebug);
+  LinuxDialog_Set(&dialog);
+  EXPECT_FALSE(ignoredAborts);
+  EXPECT_TRUE(fatalAborts);
+  EXPECT_NE(log.captured.find("may go on"), std::string::npos);
+  EXPECT_NE(log.captured.find("cannot go on"), std::string::npos);
+}

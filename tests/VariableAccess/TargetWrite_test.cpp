@@ -168,3 +168,15 @@ TEST_F(TargetWriteTest, FindByTargetAndTypeNames) {
     EXPECT_EQ(g_NoInstanceFound, c.noInstance) << c.expected;
   }
 }
+
+TEST_F(TargetWriteTest, FlatSlotArraysHoldOnlyTheIdsBelowTheirCapacity) {
+  QZObjectBase* s = QZObjectBase::Alloc(4, RVK_UNSET, OBJECT_KIND_STRUCT, true);
+  RValue two = Real(2), big = Real(100);
+  EXPECT_TRUE(Variable_SetOnObject(s, 2, kNone, &two));
+  EXPECT_TRUE(Variable_SetOnObject(s, kA, kNone, &big));
+  EXPECT_EQ(s->m_slots[2].real, 2.0);
+  EXPECT_EQ(OwnReal(s, kA), 100.0) << "an id past the array lives in the map";
+  ScopedRValue out;
+  EXPECT_TRUE(Variable_GetFromObject(s, kA, kNone, out.value(), false, false));
+  EXPECT_EQ(out->real, 100.0);
+}
