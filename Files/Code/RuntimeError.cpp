@@ -3,30 +3,33 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Files/Code/QZVRSException.h"
+#include "Files/Runner/Runner_Error.h"
 
 bool g_SuppressRuntimeErrors = false;
 bool g_RuntimeErrorPending = false;
 
+namespace {
+// Answers whether the error is to be raised; records it otherwise.
+bool Raises() {
+  if (!g_SuppressRuntimeErrors) return true;
+  g_RuntimeErrorPending = true;
+  return false;
+}
+}  // namespace
+
 void RuntimeError_ShowText(const char* text) {
-  if (g_SuppressRuntimeErrors) {
-    g_RuntimeErrorPending = true;
-    return;
-  }
+  if (!Raises()) return;
   char message[RUNTIME_ERROR_MAX];
-  std::snprintf(message, sizeof message, "%s", text);
-  throw QZVRSException(message);
+  std::snprintf(message, sizeof message, "%s", text ? text : "");
+  ShowErrorReport(message, false, false);
 }
 
 void RuntimeError_Show(const char* format, ...) {
-  if (g_SuppressRuntimeErrors) {
-    g_RuntimeErrorPending = true;
-    return;
-  }
+  if (!Raises()) return;
   char message[RUNTIME_ERROR_MAX];
   va_list args;
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  throw QZVRSException(message);
+  ShowErrorReport(message, false, false);
 }

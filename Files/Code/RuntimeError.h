@@ -1,7 +1,9 @@
-// Run-time errors of builtins and value operators. The message (at most
-// 1,024 bytes) is thrown at once as a script exception, unless errors are
-// suppressed: then only the pending flag is set and the caller goes on
-// with its default result.
+// Run-time errors of builtins, value operators and variable access. The
+// message (at most 1,024 bytes with its NUL: longer ones are cut at 1,023
+// characters) goes to the shell's error report, which throws it at once as
+// the script exception. While errors are suppressed (the debugger's watch
+// evaluation, after an unhandled-exception handler ran) only the pending
+// flag is set and the caller goes on with its default result.
 #pragma once
 
 extern bool g_SuppressRuntimeErrors;

@@ -1,0 +1,221 @@
+#include "Files/Runner/Runner_Error.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Code/Text.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Runner/Runner_State.h"
+#include "Linux/Linux_Dialog.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+CErrorContext g_ErrorContext = {};
+bool g_ShowErrors = true;
+bool g_AbortOnError = false;
+bool g_ErrorOccurred = false;
+int g_ExitCode = 0;
+
+namespace {
+
+constexpr size_t kHeaderSize = 32 * 1024;  // at most 32,767 characters
+constexpr const char* kUndefined = "<undefined>";
+constexpr const char* kUnknownScript = "unknown";
+constexpr int kDialogRuleWidth = 43;
+constexpr int kTabWidth = 7;
+
+// Standard output, flushed per line.
+struct OutputConsole : tagIConsole {
+  void Write(const char* text) override {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+  }
+};
+
+OutputConsole s_defaultOutput;
+tagIConsole* s_output = &s_defaultOutput;
+RefCountedString* s_lastError = nullptr;
+bool s_aborting = false;
+
+[[noreturn]] void ExitProcess(int code) { std::exit(code); }
+RunnerExitFunction s_exit = ExitProcess;
+
+const char* OrUndefined(const char* text) { return text ? text : kUndefined; }
+
+std::string Header(const char* message) {
+  const CErrorContext& c = g_ErrorContext;
+  std::unique_ptr<char[]> buffer(new char[kHeaderSize]);
+  char* b = buffer.get();
+  switch (c.eventObject) {
+    case ERROR_EVENT_ROOM_CREATION:
+      std::snprintf(b, kHeaderSize, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", "",
+                    OrUndefined(c.roomName), message);
+      break;
+    case ERROR_EVENT_SHADER:
+      std::snprintf(b, kHeaderSize, "%s%s\n\n\n%s\n",
+                    c.fragmentShader ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                                     : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ",
+                    OrUndefined(c.shaderName), message);
+      break;
+    case ERROR_EVENT_TIMELINE:
+      std::snprintf(b, kHeaderSize, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", "",
+                    c.eventNumber + 1, c.timeLineMoment, OrUndefined(c.timeLineName), message);
+      break;
+    default:
+      std::snprintf(b, kHeaderSize, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", "",
+                    c.eventNumber + 1, OrUndefined(c.eventName), OrUndefined(c.objectName), message);
+      break;
+  }
+  return b;
+}
+
+char* StackLine(const CallStackRecord* record) {
+  const char* name = record->name ? record->name : "";
+  if (record->line < 0) return String_Duplicate(name);
+  int n = std::snprintf(nullptr, 0, "%s (line %d)", name, record->line);
+  auto* text = static_cast<char*>(QZ_ALLOC_NOZERO(static_cast<size_t>(n) + 1));
+  std::snprintf(text, static_cast<size_t>(n) + 1, "%s (line %d)", name, record->line);
+  return text;
+}
+
+void FreeStackTexts(char** texts, int count) {
+  for (int i = 0; i < count; ++i) MemoryManager_Free(texts[i]);
+  MemoryManager_Free(texts);
+}
+
+// Builds the exception struct and throws it. Script objects exist once the
+// loader has made the global object; before that (start-up, and code run
+// without a game) the exception carries the message as a string.
+[[noreturn]] void ThrowReport(const char* message, const std::string& report) {
+  if (!g_GlobalObject) {
+    ScopedRValue text;
+    RValue_SetString(text.value(), message);
+    throw QZVRSException(*text.value(), message);
+  }
+  const CallStackRecord* running = g_CallStackHead;
+  const char* script = running && running->name ? running->name : kUnknownScript;
+  const int line = running ? running->line : -1;
+  char** texts = nullptr;
+  const int count = Error_BuildStackTexts(&texts);
+  ScopedRValue value;
+  QZVRSException_Create(value.value(), message, report.c_str(), script, line, texts, count);
+  FreeStackTexts(texts, count);
+  throw QZVRSException(*value.value(), message);
+}
+
+void KeepLastError(const char* text) {
+  RefCountedString* previous = s_lastError;
+  s_lastError = RefCountedString_Create(text);
+  if (previous) RefCountedString_Release(previous);
+}
+
+// The dialog's answer: true when the game is to end.
+bool AskDialog(const char* text, bool abort) {
+  if (g_Headless || !g_ShowErrors) return abort;
+  std::string laidOut = Error_FormatForDialog(text);
+  if (abort) {
+    LinuxDialog_Get()->ShowError(laidOut.c_str(), false);
+    return true;
+  }
+  return LinuxDialog_Get()->ShowError(laidOut.c_str(), true);
+}
+
+}  // namespace
+
+void ErrorContext_Reset() { g_ErrorContext = CErrorContext{}; }
+
+std::string Error_BuildReportText(const char* message) {
+  std::string text = Header(message ? message : "");
+  text += "\n";
+  if (const CallStackRecord* running = g_CallStackHead) {
+    text += "at ";
+    text += running->name ? running->name : "";
+    text += "\n";
+  }
+  return text;
+}
+
+int Error_BuildStackTexts(char*** out) {
+  *out = nullptr;
+  const int count = CallStack_Count();
+  if (count == 0) return 0;
+  auto** texts = static_cast<char**>(QZ_ALLOC(sizeof(char*) * static_cast<size_t>(count)));
+  const CallStackRecord* record = g_CallStackHead;
+  for (int i = 0; i < count; ++i, record = record->previous) texts[i] = StackLine(record);
+  *out = texts;
+  return count;
+}
+
+std::string Error_FormatForDialog(const char* text) {
+  std::string out = "\r\n" + std::string(kDialogRuleWidth, '_') + "\r\n";
+  std::string line;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (*p == '\r' || *p == '\n') {
+      if ((p[1] == '\r' || p[1] == '\n') && p[1] != *p) ++p;  // a CR LF or LF CR pair is one break
+      out += line;
+      out += "\r\n";
+      line.clear();
+    } else if (*p == '\t') {
+      line.append(kTabWidth, ' ');
+    } else {
+      line += *p;
+    }
+  }
+  out += line;
+  return out;
+}
+
+void ShowErrorReport(const char* message, bool abort, bool showOnly) {
+  const char* text = message ? message : "";
+  std::string report = Error_BuildReportText(text);
+  if (!showOnly) ThrowReport(text, report);
+  ShowError(report.c_str(), abort);
+}
+
+void ShowError(const char* text, bool abort) {
+  if (s_aborting) return;
+  if (!text) text = "";
+  abort = AskDialog(text, abort || g_AbortOnError);
+  KeepLastError(text);
+  if (!g_SuppressRuntimeErrors) {
+    // "ERROR!!! :: %s\n", written in pieces so that no length limit cuts it.
+    s_output->Write("ERROR!!! :: ");
+    s_output->Write(text);
+    s_output->Write("\n");
+  }
+  g_ErrorOccurred = true;
+  if (abort) s_aborting = true;
+}
+
+const char* Error_GetLastText() { return s_lastError ? s_lastError->text : nullptr; }
+
+bool Error_IsAborting() { return s_aborting; }
+
+void Error_ResetState() {
+  if (s_lastError) RefCountedString_Release(s_lastError);
+  s_lastError = nullptr;
+  s_aborting = false;
+  g_ErrorOccurred = false;
+}
+
+tagIConsole* Error_SetOutputConsole(tagIConsole* console) {
+  tagIConsole* old = s_output;
+  s_output = console ? console : &s_defaultOutput;
+  return old;
+}
+
+RunnerExitFunction Runner_SetExitFunction(RunnerExitFunction exit) {
+  RunnerExitFunction old = s_exit;
+  s_exit = exit ? exit : ExitProcess;
+  return old;
+}
+
+void Runner_Exit(int code) {
+  s_exit(code);
+  std::abort();  // a replacement returned: the process cannot go on from here
+}

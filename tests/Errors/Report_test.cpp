@@ -1,0 +1,129 @@
+// A script exception that nothing caught: the framed report and exit code
+// 1, or the unhandled-exception handler's result as the exit code.
+#include <cstring>
+#include <functional>
+
+#include "Errors/ErrorTestFixture.h"
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Object/CScriptRef.h"
+
+namespace {
+
+RValue s_handlerArgument;
+double s_handlerResult = 0.0;
+
+RValue* Handler(QZObjectBase*, QZObjectBase*, RValue* result, int argc, RValue** args) {
+  s_handlerArgument = argc > 0 ? *args[0] : RValue_MakeUnset();  // borrowed: the caller keeps it alive
+  RValue_SetReal(result, s_handlerResult);
+  return result;
+}
+
+RValue* RaisingHandler(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) {
+  RuntimeError_Show("handler failed");
+  return result;
+}
+
+using ReportTest = ErrorTest;
+
+void SetHandler(CompiledScriptFunction function) {
+  auto* handler = new CScriptRef(0, RVK_UNSET);
+  handler->m_function = function;
+  RValue value = ObjectValue(handler);
+  RValue_Assign(&g_UnhandledExceptionHandler, &value);
+}
+
+}  // namespace
+
+TEST_F(ReportTest, UncaughtRunTimeErrorShowsTheFramedReportAndExitsWithOne) {
+  g_ErrorContext.eventObject = 3;
+  g_ErrorContext.eventNumber = 0;
+  g_ErrorContext.eventName = "Step Event";
+  g_ErrorContext.objectName = "obj_player";
+  int code = RunGuarded([] {
+    CallStackScope outer("vrs_Script_scr_move", 12);
+    CallStackScope inner("vrs_Script_scr_step", 4);
+    CallStackScope builtin("instance_create", -1);
+    RuntimeError_Show("unable to mod by %d", 0);
+  });
+
+  const std::string report = FrameLine() +
+                             "ERROR in\naction number 1\nof Step Event\nfor object obj_player:\n\n\n"
+                             "unable to mod by 0\nat instance_create\n" +
+                             FrameLine() +
+                             "instance_create\n"
+                             "vrs_Script_scr_step (line 4)\n"
+                             "vrs_Script_scr_move (line 12)\n";
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(g_ExitCode, 1);
+  EXPECT_EQ(output.captured, "ERROR!!! :: " + report + "\n");
+  ASSERT_NE(Error_GetLastText(), nullptr);
+  EXPECT_EQ(Error_GetLastText(), report);
+  EXPECT_TRUE(g_ErrorOccurred);
+  EXPECT_TRUE(Error_IsAborting());
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_FALSE(dialog.shown[0].canContinue) << "an ending error offers no Ignore";
+  EXPECT_EQ(dialog.shown[0].text, Error_FormatForDialog(report.c_str()));
+}
+
+TEST_F(ReportTest, AThrownValueThatIsNoExceptionStructIsReportedAsItsText) {
+  int code = RunGuarded([] {
+    ScopedRValue text;
+    RValue_SetString(text.value(), "100% %s broken");
+    throw QZVRSException(*text.value());
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(output.captured, "ERROR!!! :: 100% %s broken\n\n");
+}
+
+TEST_F(ReportTest, HeadlessShowsNoDialogButStillReportsAndExits) {
+  g_Headless = true;
+  EXPECT_EQ(RunGuarded([] { RuntimeError_ShowText("quiet"); }), 1);
+  EXPECT_TRUE(dialog.shown.empty());
+  EXPECT_NE(output.captured.find("quiet"), std::string::npos);
+}
+
+TEST_F(ReportTest, TheHandlersResultBecomesTheExitCode) {
+  SetHandler(Handler);
+  s_handlerResult = 3.0;
+  int code = RunGuarded([] {
+    CallStackScope frame("vrs_Script_scr_fail", 7);
+    RuntimeError_Show("broken");
+  });
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(g_ExitCode, 3);
+  EXPECT_TRUE(output.captured.empty()) << "the handler replaces the report";
+  EXPECT_TRUE(dialog.shown.empty());
+  EXPECT_TRUE(g_SuppressRuntimeErrors) << "errors after the handler are only collected";
+  ASSERT_EQ(RValue_Kind(&s_handlerArgument), RVK_OBJECT);
+  EXPECT_TRUE(QZVRSException_IsStruct(&s_handlerArgument));
+  EXPECT_EQ(MemberText(s_handlerArgument.obj, "message"), "broken");
+}
+
+TEST_F(ReportTest, AHandlerThatRaisesHasItsOwnErrorReported) {
+  struct Case {
+    const char* what;
+    std::function<void()> install;
+    const char* raised;
+  } cases[] = {
+      {"raising function", [] { SetHandler(RaisingHandler); }, "handler failed"},
+      {"uncallable kind", [] { RValue_SetPointer(&g_UnhandledExceptionHandler, nullptr, false); },
+       "unhandled type for JS_IsCallable 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Error_ResetState();
+    output.captured.clear();
+    c.install();
+    EXPECT_EQ(RunGuarded([] { RuntimeError_Show("first"); }), 1);
+    EXPECT_NE(output.captured.find(c.raised), std::string::npos);
+    EXPECT_EQ(output.captured.find("\n\n\nfirst\n"), std::string::npos);
+  }
+}
+
+TEST_F(ReportTest, AStepThatRaisesNothingLeavesTheProcessRunning) {
+  int ran = 0;
+  EXPECT_EQ(RunGuarded([&] { ++ran; }), -1);
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(output.captured.empty());
+}
