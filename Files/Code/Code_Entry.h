@@ -89,7 +89,7 @@ void Code_FunctionToString(RValue* result, const RValue* function);
 struct CCodeChunk {
   const uint8_t* image;
   size_t imageSize;
-  const uint8_t* entryOffsets;  // entryCount little-endian u32
+  const uint8_t* entryOffsets;  // entryCount little-endian u32, inside the chunk (the loader checks)
   int32_t entryCount;
   bool newFormat;               // bytecode version 15 or later
 };

@@ -114,8 +114,8 @@ RValue* Method_Call(QZObjectBase* self, QZObjectBase* other, RValue* result, int
   if (IsNumberKind(kind)) {
     int32_t index = RValue_ToInt32(callee);
     if (index >= 0 && index < g_BuiltinFunctions.count) return CallBuiltin(index, self, other, result, argc, args);
-    if (CScript* script = index >= FUNCTION_INDEX_SCRIPT_BASE ? Script_Get(index - FUNCTION_INDEX_SCRIPT_BASE) : nullptr)
-      return CallScript(script, self, other, result, argc, args);
+    CScript* script = index >= FUNCTION_INDEX_SCRIPT_BASE ? Script_Get(index - FUNCTION_INDEX_SCRIPT_BASE) : nullptr;
+    if (script) return CallScript(script, self, other, result, argc, args);
     RValue_SetUndefined(result);
     RuntimeError_Show("attempting to call invalid function with script index %d", index);
     return result;

@@ -127,6 +127,9 @@ void Script_SetGlobalInit(const int32_t* codeIndices, int count) {
 
 int Script_GetGlobalInitCount() { return s_global.count; }
 
+// Still to come from their modules: the Function prototype (the object
+// runtime's global set-up makes it), the wait for the debugger, and the
+// quitting check between global initialisation entries (the game state).
 bool Script_Prepare() {
   for (int32_t i = 0; i < s_table.count; ++i) {
     CScript* script = s_table.scripts[i];

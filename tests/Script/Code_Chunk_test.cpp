@@ -68,7 +68,9 @@ TEST_F(CodeChunkTest, CountsAndOffsetsOutsideTheImageAreRefused) {
   uint32_t badName = m_data.AddU32s({size + 64, 4, 0});
   uint32_t longCode = m_data.AddU32s({m_name, 1000, 0});
   uint32_t newEntryAt = m_data.Size();
-  uint32_t backwards = m_data.AddU32s({m_name, 4, 0, static_cast<uint32_t>(-static_cast<int32_t>(newEntryAt) - 100), 0});
+  // A relative offset reaching 100 bytes before the image's start.
+  uint32_t before = static_cast<uint32_t>(-static_cast<int32_t>(newEntryAt + 12) - 100);
+  uint32_t backwards = m_data.AddU32s({m_name, 4, 0, before, 0});
   size = m_data.Size();
   struct {
     const char* what;
