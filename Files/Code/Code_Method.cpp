@@ -42,7 +42,8 @@ struct CBuiltinCallScope {
 
 // A builtin's method value is unbound: the builtin runs with the caller's
 // self, its arguments copied bit for bit into one array (no references
-// taken: the builtin does not release them).
+// taken: the builtin does not release them). The same call as
+// Function_CallBuiltin, which can stand here once both are in one tree.
 RValue* CallBuiltin(int index, QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   const BuiltinFunctionRecord* record = &g_BuiltinFunctions.records[index];
   RValue_SetUndefined(result);
