@@ -15,7 +15,6 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
-uint32_t g_InstanceSlotCount = 0;
 
 // ---- builtin calls ----
 

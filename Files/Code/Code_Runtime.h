@@ -6,12 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Files/Code/Code_Link.h"  // g_InstanceSlotCount: the slot count of new structs
+
 struct RValue;
 class QZObjectBase;
-
-// The slot count of every new struct and instance: the number of instance
-// variables known at load (the loader raises it from the link record).
-extern uint32_t g_InstanceSlotCount;
 
 // Calls builtin index with copies of the argument values (bit for bit, no
 // references taken), result released and set undefined first; the builtin

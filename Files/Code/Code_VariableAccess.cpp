@@ -10,7 +10,6 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 
-int32_t g_GlobalCount = 0;
 QZObjectBase* g_ScopeChainHead = nullptr;
 bool g_NoInstanceFound = false;
 

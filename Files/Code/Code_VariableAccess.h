@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "Files/Code/Array.h"
+#include "Files/Code/Code_Link.h"  // g_GlobalCount: the globals save covers slots 0..count-1
 
 struct RValue;
 class QZObjectBase;
@@ -25,8 +26,6 @@ inline constexpr int32_t TARGET_NOONE = -4;
 inline constexpr int32_t TARGET_GLOBAL = -5;
 inline constexpr int32_t TARGET_INSTANCE_ID_BASE = 100000;  // 0..99999 are object indices
 
-// Number of global variables (set at load): the save covers slots 0..count-1.
-extern int32_t g_GlobalCount;
 // The first scope object; the chain goes on through each object's list link
 // (m_next, unused while an object lives). Null means the global object alone.
 extern QZObjectBase* g_ScopeChainHead;

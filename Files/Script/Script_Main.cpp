@@ -1,4 +1,227 @@
-// First form: the script table is filled with the game data's scripts.
+// The script table: loading, lookups, preparation and running by id.
 #include "Files/Script/Script_Main.h"
 
-int Script_Find(const char*) { return -1; }
+#include <cstdio>
+#include <cstring>
+
+#include "Files/Code/Code_ByteReader.h"
+#include "Files/Code/Code_Entry.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Code/Text.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Runner/Runner_State.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+
+constexpr const char* kUndefined = "<undefined>";
+constexpr const char* kScriptPrefix = "vrs_Script_";
+constexpr size_t kScriptPrefixLength = 11;
+constexpr int kNameTextSize = 1024;
+
+struct CScriptTable {
+  CScript** scripts;
+  char** names;  // owned copies
+  int32_t count;
+};
+CScriptTable s_table = {nullptr, nullptr, 0};
+
+// The GLOB chunk's code indices and the entries made from them.
+struct CGlobalInit {
+  int32_t* codeIndices;
+  int32_t count;
+  CCode** entries;
+  int32_t entryCount;
+};
+CGlobalInit s_global = {nullptr, 0, nullptr, 0};
+
+void DestroyTable() {
+  for (int32_t i = 0; i < s_table.count; ++i) {
+    delete s_table.scripts[i];
+    MemoryManager_Free(s_table.names[i]);
+  }
+  MemoryManager_Free(s_table.scripts);
+  MemoryManager_Free(s_table.names);
+  s_table = {nullptr, nullptr, 0};
+}
+
+void DestroyGlobalEntries() {
+  for (int32_t i = 0; i < s_global.entryCount; ++i) delete s_global.entries[i];
+  MemoryManager_Free(s_global.entries);
+  s_global.entries = nullptr;
+  s_global.entryCount = 0;
+}
+
+int IndexOfId(int id) { return id >= FUNCTION_INDEX_SCRIPT_BASE ? id - FUNCTION_INDEX_SCRIPT_BASE : id; }
+
+bool LoadSlot(int32_t i, const uint8_t* payload, const uint8_t* image, size_t imageSize) {
+  uint32_t at = Bytes_ReadU32(payload + 4 + 4 * static_cast<size_t>(i));
+  if (at == 0) return true;
+  if (at >= imageSize) return false;
+  auto* script = new CScript(nullptr);
+  s_table.scripts[i] = script;
+  if (!script->Load(image + at, imageSize - at, image, imageSize)) return false;
+  s_table.names[i] = String_Duplicate(script->m_name);
+  return true;
+}
+
+// The global initialisation: each listed entry is made and run in order.
+void RunGlobalInit() {
+  DestroyGlobalEntries();
+  if (s_global.count == 0) return;
+  s_global.entries = static_cast<CCode**>(QZ_ALLOC(static_cast<size_t>(s_global.count) * sizeof(CCode*)));
+  for (int32_t i = 0; i < s_global.count; ++i) {
+    CCode* code = new CCode(s_global.codeIndices[i], 0);
+    s_global.entries[s_global.entryCount++] = code;
+    RValue scratch = RValue_MakeUnset();
+    Code_ExecuteChecked(g_GlobalObject, g_GlobalObject, code, &scratch, 0);
+    RValue_Release(&scratch);
+  }
+}
+
+}  // namespace
+
+bool Script_Load(const uint8_t* payload, size_t payloadSize, const uint8_t* image, size_t imageSize) {
+  DestroyTable();
+  if (!payload || payloadSize < 4) return false;
+  uint32_t n = Bytes_ReadU32(payload);
+  if (n > (payloadSize - 4) / 4) return false;
+  s_table.scripts = static_cast<CScript**>(QZ_ALLOC((n ? n : 1) * sizeof(CScript*)));
+  s_table.names = static_cast<char**>(QZ_ALLOC((n ? n : 1) * sizeof(char*)));
+  s_table.count = static_cast<int32_t>(n);
+  for (int32_t i = 0; i < s_table.count; ++i) {
+    if (!LoadSlot(i, payload, image, imageSize)) {
+      DestroyTable();
+      return false;
+    }
+  }
+  return true;
+}
+
+void Script_Init() {
+  if (!s_table.scripts) return;
+  g_DebugConsole->Output("Script_Init called with Script_Main_number %d\n", s_table.count);
+  DestroyTable();
+}
+
+void Script_Free() {
+  g_DebugConsole->Output("Script_Free called with %d and global %d\n", s_table.count, s_global.entryCount);
+  DestroyTable();
+  DestroyGlobalEntries();
+  MemoryManager_Free(s_global.codeIndices);
+  s_global.codeIndices = nullptr;
+  s_global.count = 0;
+}
+
+void Script_SetGlobalInit(const int32_t* codeIndices, int count) {
+  MemoryManager_Free(s_global.codeIndices);
+  s_global.codeIndices = nullptr;
+  s_global.count = 0;
+  if (!codeIndices || count <= 0) return;
+  s_global.codeIndices = static_cast<int32_t*>(QZ_ALLOC(static_cast<size_t>(count) * sizeof(int32_t)));
+  std::memcpy(s_global.codeIndices, codeIndices, static_cast<size_t>(count) * sizeof(int32_t));
+  s_global.count = count;
+}
+
+int Script_GetGlobalInitCount() { return s_global.count; }
+
+// Still to come from their modules: the Function prototype (the object
+// runtime's global set-up makes it), the wait for the debugger, and the
+// quitting check between global initialisation entries (the game state).
+bool Script_Prepare() {
+  for (int32_t i = 0; i < s_table.count; ++i) {
+    CScript* script = s_table.scripts[i];
+    if (!script || script->Prepare()) continue;
+    char message[RUNTIME_ERROR_MAX];
+    std::snprintf(message, sizeof message, "COMPILATION ERROR in Script: %s\n%s", script->m_name,
+                  "no compiled script function for its code index");
+    RuntimeError_ShowText(message);
+    return false;
+  }
+  RunGlobalInit();
+  if (g_ScriptObjectMode) {
+    for (int32_t i = 0; i < s_table.count; ++i) {
+      CScript* script = s_table.scripts[i];
+      if (!script || !script->m_code || script->m_code->m_callForm != 0) continue;
+      RValue result = RValue_MakeUnset();
+      Script_Perform(i, g_GlobalObject, g_GlobalObject, 0, &result, nullptr);
+      RValue_Release(&result);
+    }
+  }
+  return true;
+}
+
+bool Script_Perform(int id, QZObjectBase* self, QZObjectBase* other, int argc, RValue* result, RValue* args) {
+  CScript* script = Script_Get(IndexOfId(id));
+  if (!script) return false;
+  // A bytecode script runs once the bytecode machine exists.
+  if (script->m_code) return true;
+  if (!script->m_compiled || !script->m_compiled->function) return true;
+  if (argc < 0 || !args) argc = 0;
+  RValue** pointers = argc > 0 ? static_cast<RValue**>(QZ_ALLOC(static_cast<size_t>(argc) * sizeof(RValue*))) : nullptr;
+  for (int i = 0; i < argc; ++i) pointers[i] = &args[i];
+  struct FreeOnExit {
+    RValue** block;
+    ~FreeOnExit() { MemoryManager_Free(block); }
+  } release{pointers};
+  CompiledFunction_AsScript(script->m_compiled->function)(self, other, result, argc, pointers);
+  return true;
+}
+
+CScript* Script_Get(int index) { return index >= 0 && index < s_table.count ? s_table.scripts[index] : nullptr; }
+
+bool Script_Exists(int id) { return Script_Get(IndexOfId(id)) != nullptr; }
+
+int Script_Count() { return s_table.count; }
+
+int Script_Find(const char* name) {
+  if (!name) return -1;
+  for (int32_t i = s_table.count - 1; i >= 0; --i)
+    if (s_table.scripts[i] && s_table.names[i] && std::strcmp(s_table.names[i], name) == 0) return i;
+  return -1;
+}
+
+int Script_FindId(const char* name) {
+  if (!name) return -1;
+  char full[kNameTextSize];
+  std::snprintf(full, sizeof full, "%s%s", kScriptPrefix, name);
+  for (int32_t i = s_table.count - 1; i >= 0; --i) {
+    const char* slot = s_table.scripts[i] ? s_table.names[i] : nullptr;
+    if (slot && (std::strcmp(slot, full) == 0 || std::strcmp(slot, name) == 0)) return FUNCTION_INDEX_SCRIPT_BASE + i;
+  }
+  return -1;
+}
+
+const char* Script_GetName(int id) {
+  const char* name = Script_GetFullName(IndexOfId(id));
+  return std::strncmp(name, kScriptPrefix, kScriptPrefixLength) == 0 ? name + kScriptPrefixLength : name;
+}
+
+const char* Script_GetFullName(int index) {
+  return Script_Get(index) && s_table.names[index] ? s_table.names[index] : kUndefined;
+}
+
+CScript* Script_FindByFunction(CompiledScriptFunction function) {
+  for (int32_t i = 0; i < s_table.count; ++i) {
+    CScript* script = s_table.scripts[i];
+    if (script && script->m_compiled && CompiledFunction_AsScript(script->m_compiled->function) == function)
+      return script;
+  }
+  return nullptr;
+}
+
+CScript* Script_FindByCodeIndex(int codeIndex) {
+  for (int32_t i = 0; i < s_table.count; ++i) {
+    CScript* script = s_table.scripts[i];
+    if (script && script->m_code && script->m_code->m_codeIndex == codeIndex) return script;
+  }
+  return nullptr;
+}
+
+int Script_IndexOf(const CScript* script) {
+  for (int32_t i = 0; script && i < s_table.count; ++i)
+    if (s_table.scripts[i] == script) return i;
+  return -1;
+}

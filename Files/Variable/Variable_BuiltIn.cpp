@@ -9,12 +9,12 @@ int g_BuiltinInstanceVariableCount = 0;
 
 namespace {
 
-// The index takes an entry whose stored hash equals the search hash as the
-// match; the texts are not compared.
+// Keyed by the records' own name copies. A name whose hash equals a built-in
+// variable's is not that variable: the texts are compared too.
 struct BuiltinNameKey {
   using Key = const char*;
   static uint32_t Hash(Key key) { return HashString(key); }
-  static bool Equal(Key, Key) { return true; }
+  static bool Equal(Key a, Key b) { return StringEqual(a, b); }
 };
 using CBuiltinNameIndex = CHashMap<BuiltinNameKey, int32_t>;
 
@@ -41,7 +41,7 @@ void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, Builti
   record.getter = getter;
   record.setter = setter;
   record.canSet = setter != nullptr;
-  s_table.index->Insert(name, s_table.count);
+  s_table.index->Insert(record.name, s_table.count);
   ++s_table.count;
 }
 

@@ -27,10 +27,9 @@ inline constexpr int BUILTIN_VARIABLE_ID_LIMIT = 10000;
 // Ids below this are instance variables, the rest global-style.
 extern int g_BuiltinInstanceVariableCount;
 
-// Appends a variable at the next id. The name text is the index's key and
-// must outlive the table (the registrations pass static texts).
+// Appends a variable at the next id, under a copy of its name.
 void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter);
-// The id of a registered name, or -1. Matches by the name's 31-bit hash.
+// The id of a registered name, or -1.
 int Variable_BuiltIn_Find(const char* name);
 // The registered name, or "<unknown built-in variable>".
 const char* Variable_BuiltIn_GetName(int id);

@@ -1,0 +1,57 @@
+// Function objects of scripts and code entries: the structs that hold a
+// compiled function's statics, made on first request and kept for the run.
+#include "Files/Code/Code_Entry.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Code/Text.h"
+#include "Files/GC/GC.h"
+#include "Files/Object/CScriptRef.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Script/Script_Main.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+// The "toString" member and the get-own-property hook come with the object
+// runtime's native function objects.
+QZObjectBase* Code_NewFunctionObject() {
+  QZObjectBase* object = QZObjectBase::Alloc(static_cast<uint32_t>(g_InstanceSlotCount), RVK_UNSET,
+                                             OBJECT_KIND_STRUCT, false);
+  object->m_flags |= OBJECT_FLAG_EXTENSIBLE;
+  object->m_prototype = nullptr;
+  object->m_className = "[[Method]]";
+  GC_AddRoot(object);
+  return object;
+}
+
+QZObjectBase* CCode::GetFunctionObject(CCode* entry) {
+  if (!entry) return nullptr;
+  if (!entry->m_functionObject) entry->m_functionObject = Code_NewFunctionObject();
+  return entry->m_functionObject;
+}
+
+QZObjectBase* Code_GetFunctionObject(int id) {
+  if (id < FUNCTION_INDEX_SCRIPT_BASE) return nullptr;
+  int index = id - FUNCTION_INDEX_SCRIPT_BASE;
+  if (CScript* script = Script_Get(index)) {
+    if (!script->m_functionObject) script->m_functionObject = Code_NewFunctionObject();
+    return script->m_functionObject;
+  }
+  for (CCode* entry = Code_GetListHead(); entry; entry = entry->m_next)
+    if (entry->m_codeIndex == index) return CCode::GetFunctionObject(entry);
+  return nullptr;
+}
+
+void Code_FunctionToString(RValue* result, const RValue* function) {
+  const char* name = nullptr;
+  if (RValue_Kind(function) == RVK_OBJECT && function->obj && function->obj->m_objectKind == OBJECT_KIND_SCRIPTREF) {
+    auto* ref = static_cast<const CScriptRef*>(function->obj);
+    if (CScript* script = ref->m_function ? Script_FindByFunction(ref->m_function) : nullptr)
+      name = Script_GetName(FUNCTION_INDEX_SCRIPT_BASE + Script_IndexOf(script));
+  }
+  if (!name) {
+    RValue_SetString(result, "function");
+    return;
+  }
+  char* text = String_Concat("function ", name);
+  RValue_SetString(result, text);
+  MemoryManager_Free(text);
+}

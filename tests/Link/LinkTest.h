@@ -1,0 +1,86 @@
+// The fixture game loaded the way the runner loads a game: the link record
+// from the listing, the game data's chunks, the binding, the preparation.
+// Each test ends with the shutdown sequence, which must leave nothing behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Link.h"
+#include "Files/Code/Code_Listing.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/GC/GC.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Runner/Runner_Load.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Link/LinkFixtureGame.h"
+
+struct CaptureConsole : tagIConsole {
+  std::string text;
+  void Write(const char* t) override { text += t; }
+};
+
+// Ends a test's game the way shutdown does and checks the collector is empty.
+inline void LinkTest_Shutdown() {
+  RunnerFreeGame();
+  Code_Listing_Free();
+  Function_Free();
+  Variable_BuiltIn_Free();
+  Code_Variable_FreeAll();
+  GC_Finish();
+  GC_Shutdown();
+  GC_CollectAll();
+  GC_Reset();
+  GC_CollectAll();
+  GC_DeleteRecycledObjects();
+  EXPECT_EQ(GC_GetRegisteredCount(), 0);
+  EXPECT_EQ(g_CallStackHead, nullptr);
+}
+
+class LinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(GC_GetRegisteredCount(), 0) << "a previous test left objects behind";
+    m_previousConsole = Console_SetDebug(&m_console);
+    GC_SetMultithreaded(false);
+    GC_SetEnabled(true);
+    LinkFixture_RegisterBuiltins();
+    Variable_BuiltIn_Add("y", nullptr, nullptr);
+    Variable_BuiltIn_Add("x", nullptr, nullptr);
+    RunnerLoadGame();
+    LinkFixture_BuildGameData(&m_data);
+    ASSERT_TRUE(ProcessChunks(m_data.Data()));
+    ASSERT_TRUE(PrepareGame());
+  }
+
+  void TearDown() override {
+    LinkTest_Shutdown();
+    Console_SetDebug(m_previousConsole);
+  }
+
+  static const VariableNameRecord* Variable(const char* name) {
+    for (VariableNameRecord** r = g_CompiledCodeInfo->variableNames; *r; ++r)
+      if (std::strcmp((*r)->name, name) == 0) return *r;
+    return nullptr;
+  }
+
+  static const FunctionNameRecord* Function(const char* name) {
+    for (FunctionNameRecord** r = g_CompiledCodeInfo->functionNames; *r; ++r)
+      if (std::strcmp((*r)->name, name) == 0) return *r;
+    return nullptr;
+  }
+
+  static const CompiledCodeEntry* Entry(const char* name) { return Code_Link_GetEntry(Code_Listing_Find(name)); }
+
+  static QZObjectBase* NewStruct() {
+    return QZObjectBase::Alloc(static_cast<uint32_t>(g_InstanceSlotCount), RVK_UNSET, OBJECT_KIND_STRUCT, false);
+  }
+
+  CaptureConsole m_console;
+  tagIConsole* m_previousConsole = nullptr;
+  GameDataBuilder m_data;
+};
