@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
@@ -120,7 +121,11 @@ bool Variable_ExistsByName(QZObjectBase* object, const char* name) {
   int builtinIndex = Variable_BuiltIn_Find(name);
   int id = builtinIndex >= 0 ? builtinIndex : variableId;
   if (id < 0) return false;
-  if (object->m_objectKind == OBJECT_KIND_INSTANCE) return Instances_HasVariable(object, id);
+  if (object->m_objectKind == OBJECT_KIND_INSTANCE) {
+    ScopedRValue read;
+    return Variable_GetFromObject(object, id, ARRAY_INDEX_NONE, read.value(), false, false) &&
+           read->kind != RVK_UNSET;
+  }
   if (OwnOrPrototypeSlot(object, id)) return true;
   return variableId >= 0 && variableId != id && OwnOrPrototypeSlot(object, variableId);
 }

@@ -5,7 +5,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Property.h"
 #include "Files/Code/Code_Variable.h"
-#include "Files/Code/Code_VariableAccess_Instances.h"
+#include "Files/Object/Object_Instances.h"
 #include "Files/Code/Code_VariableAccess_Slots.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -40,13 +40,13 @@ QZObjectBase* ObjectOf(const RValue* v) { return RValue_Kind(v) == RVK_OBJECT ? 
 
 // The number messages show for a holder: an instance's object index, else -1.
 int32_t HolderNumber(QZObjectBase* object) {
-  return object->m_objectKind == OBJECT_KIND_INSTANCE ? VariableInstances_Get()->ObjectIndexOf(object) : -1;
+  return object->m_objectKind == OBJECT_KIND_INSTANCE ? InstanceAccess_Get()->ObjectIndexOf(object) : -1;
 }
 
 }  // namespace
 
 const char* VariableAccess_ObjectName(int32_t objectIndex) {
-  const char* name = VariableInstances_Get()->ObjectName(objectIndex);
+  const char* name = InstanceAccess_Get()->ObjectName(objectIndex);
   return name ? name : "<undefined>";
 }
 
@@ -71,7 +71,7 @@ bool Variable_GetFromObject(QZObjectBase* object, int id, int32_t index, RValue*
   VariableSlot_Unset(out);
   if (!object) return false;
   if (const BuiltinVariableRecord* builtin = BuiltinOf(object, id)) {
-    CInstance* instance = VariableInstances_Get()->AsInstance(object);
+    CInstance* instance = InstanceAccess_Get()->AsInstance(object);
     return builtin->getter && instance && builtin->getter(instance, index, out);
   }
   RValue* slot = VariableSlot_OwnOrInherited(object, id);
@@ -85,7 +85,7 @@ bool Variable_GetFromObject(QZObjectBase* object, int id, int32_t index, RValue*
 bool Variable_SetOnObject(QZObjectBase* object, int id, int32_t index, RValue* value) {
   if (!object) return false;
   if (const BuiltinVariableRecord* builtin = BuiltinOf(object, id)) {
-    CInstance* instance = VariableInstances_Get()->AsInstance(object);
+    CInstance* instance = InstanceAccess_Get()->AsInstance(object);
     if (builtin->canSet && builtin->setter && instance) return builtin->setter(instance, index, value);
     RuntimeError_Show("unable to set built in variable %s\n", Variable_BuiltIn_GetName(id));
     return false;

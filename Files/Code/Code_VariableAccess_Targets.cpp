@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_VariableAccess.h"
-#include "Files/Code/Code_VariableAccess_Instances.h"
+#include "Files/Object/Object_Instances.h"
 #include "Files/Code/Code_VariableAccess_Slots.h"
 #include "Files/Code/RuntimeError.h"
 
@@ -13,7 +13,7 @@ constexpr const char* kUnknownObject = "<unknown_object>";
 constexpr const char* kScriptPrefix = "vrs_Script_";
 constexpr const char* kStructPrefix = "___struct___";
 
-IVariableInstances* Instances() { return VariableInstances_Get(); }
+IInstanceAccess* Instances() { return InstanceAccess_Get(); }
 
 bool IsObjectIndex(int32_t target) { return target >= 0 && target < TARGET_INSTANCE_ID_BASE; }
 
@@ -23,7 +23,7 @@ bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text
 template <typename Filter>
 QZObjectBase* FirstActive(InstanceListKind list, int32_t objectIndex, Filter pass) {
   QZObjectBase* found = nullptr;
-  VariableInstances_Visit(list, objectIndex, [&](QZObjectBase* instance) {
+  InstanceAccess_Visit(list, objectIndex, [&](QZObjectBase* instance) {
     if (!Instances()->IsActive(instance) || !pass(instance)) return true;
     found = instance;
     return false;
@@ -34,7 +34,7 @@ QZObjectBase* FirstActive(InstanceListKind list, int32_t objectIndex, Filter pas
 // Every active instance of a list that passes the filter, in list order.
 template <typename Filter, typename Action>
 void EachActive(InstanceListKind list, int32_t objectIndex, Filter pass, Action act) {
-  VariableInstances_Visit(list, objectIndex, [&](QZObjectBase* instance) {
+  InstanceAccess_Visit(list, objectIndex, [&](QZObjectBase* instance) {
     if (Instances()->IsActive(instance) && pass(instance)) act(instance);
     return true;
   });

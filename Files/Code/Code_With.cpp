@@ -27,7 +27,7 @@ struct ListBuilder {
   int capacity = 0;  // entries, the null one included
 };
 
-void ListBuilder_Append(QZObjectBase* instance, void* user) {
+bool ListBuilder_Append(QZObjectBase* instance, void* user) {
   auto* b = static_cast<ListBuilder*>(user);
   if (b->count + 1 >= b->capacity) {
     b->capacity = b->capacity ? b->capacity * 2 : 16;
@@ -35,6 +35,7 @@ void ListBuilder_Append(QZObjectBase* instance, void* user) {
     b->block[0] = nullptr;
   }
   b->block[++b->count] = instance;
+  return true;
 }
 
 void Iterator_Start(WithIterator* it, QZObjectBase** self, QZObjectBase** other) {

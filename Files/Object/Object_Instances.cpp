@@ -1,31 +1,67 @@
 #include "Files/Object/Object_Instances.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
-// No room, no objects, no instances.
-class CNoInstances final : public IInstanceSource {
+// No room, no instances, no objects.
+class CNoInstances final : public IInstanceAccess {
  public:
-  void ForEachActive(InstanceVisitor, void*) override {}
-  bool ForEachOfObject(int, InstanceVisitor, void*) override { return false; }
-  QZObjectBase* FindActive(int) override { return nullptr; }
-  bool HasVariable(QZObjectBase*, int) override { return false; }
+  bool HasRoom() override { return false; }
+  void Visit(InstanceListKind, int32_t, InstanceVisitor, void*) override {}
+  QZObjectBase* Find(int32_t) override { return nullptr; }
+  bool IsActive(QZObjectBase*) override { return false; }
+  bool IsDestroyed(QZObjectBase*) override { return true; }
+  int32_t ObjectIndexOf(QZObjectBase*) override { return -1; }
+  bool IsOfObject(QZObjectBase*, int32_t) override { return false; }
+  const char* ObjectName(int32_t) override { return nullptr; }
+  CInstance* AsInstance(QZObjectBase*) override { return nullptr; }
 };
 
-CNoInstances s_noInstances;
-IInstanceSource* s_source = &s_noInstances;
+CNoInstances s_none;
+IInstanceAccess* s_instances = &s_none;
 }  // namespace
 
-IInstanceSource* Instances_SetSource(IInstanceSource* source) {
-  IInstanceSource* old = s_source;
-  s_source = source ? source : &s_noInstances;
+IInstanceAccess* InstanceAccess_Get() { return s_instances; }
+
+IInstanceAccess* InstanceAccess_Set(IInstanceAccess* instances) {
+  IInstanceAccess* old = s_instances;
+  s_instances = instances ? instances : &s_none;
   return old;
 }
 
-void Instances_ForEachActive(InstanceVisitor visit, void* user) { s_source->ForEachActive(visit, user); }
-
-bool Instances_ForEachOfObject(int objectIndex, InstanceVisitor visit, void* user) {
-  return s_source->ForEachOfObject(objectIndex, visit, user);
+void Instances_ForEachActive(InstanceVisitor visit, void* context) {
+  IInstanceAccess* access = InstanceAccess_Get();
+  InstanceAccess_Visit(INSTANCE_LIST_ACTIVE, -1, [&](QZObjectBase* i) {
+    return !access->IsActive(i) || visit(i, context);
+  });
 }
 
-QZObjectBase* Instances_FindActive(int id) { return s_source->FindActive(id); }
+bool Instances_ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* context) {
+  IInstanceAccess* access = InstanceAccess_Get();
+  if (!access->ObjectName(objectIndex)) return false;
+  std::vector<QZObjectBase*> found;
+  auto add = [&](QZObjectBase* i) {
+    found.erase(std::remove(found.begin(), found.end(), i), found.end());
+    found.push_back(i);
+  };
+  InstanceAccess_Visit(INSTANCE_LIST_OBJECT, objectIndex, [&](QZObjectBase* i) {
+    if (access->IsActive(i)) add(i);
+    return true;
+  });
+  for (InstanceListKind pending : {INSTANCE_LIST_CHANGED, INSTANCE_LIST_ACTIVATION}) {
+    InstanceAccess_Visit(pending, -1, [&](QZObjectBase* i) {
+      if (access->IsActive(i) && access->ObjectIndexOf(i) == objectIndex) add(i);
+      return true;
+    });
+  }
+  for (QZObjectBase* i : found)
+    if (!visit(i, context)) break;
+  return true;
+}
 
-bool Instances_HasVariable(QZObjectBase* instance, int id) { return s_source->HasVariable(instance, id); }
+QZObjectBase* Instances_FindActive(int32_t id) {
+  IInstanceAccess* access = InstanceAccess_Get();
+  QZObjectBase* instance = access->Find(id);
+  return instance && access->IsActive(instance) ? instance : nullptr;
+}

@@ -1,36 +1,68 @@
-// The game instances as the rest of the runner reaches them: the walks of
-// with-statements and the instance lookups of variable access. The instance
-// module installs its own source when it starts; until then the source is
-// empty, so with-statements over instances run no pass.
+// The game instances as the rest of the runner reaches them: their lists,
+// their state and their objects, for variable access by target and for
+// with-statements. The instance module installs its implementation when it
+// starts; until then there is no room and there are no instances.
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
+
 class QZObjectBase;
+class CInstance;
 
-// Receives the instances of a walk, in walking order.
-using InstanceVisitor = void (*)(QZObjectBase* instance, void* user);
-
-class IInstanceSource {
- public:
-  virtual ~IInstanceSource() = default;
-  // Every instance of the current room's active list that is neither
-  // destroyed nor deactivated, in list order. Nothing without a room.
-  virtual void ForEachActive(InstanceVisitor visit, void* user) = 0;
-  // The with-statement candidates of an object index: the active instances
-  // of the object's instance list, then those of the pending instances
-  // (made or changed this step, not yet in the object's list) whose object
-  // index matches, each instance once. False when no object has the index.
-  virtual bool ForEachOfObject(int objectIndex, InstanceVisitor visit, void* user) = 0;
-  // The instance with this id when it exists and is active, else null.
-  virtual QZObjectBase* FindActive(int id) = 0;
-  // True when the instance has a variable of this id that reads as set
-  // (the instance read of variable access, no array index).
-  virtual bool HasVariable(QZObjectBase* instance, int id) = 0;
+enum InstanceListKind {
+  INSTANCE_LIST_ROOM,        // the current room's instances in walking order (last to first)
+  INSTANCE_LIST_ACTIVE,      // the runner's active-instance list, in list order
+  INSTANCE_LIST_OBJECT,      // the object's own instance list
+  INSTANCE_LIST_CHANGED,     // instances whose object changed this step
+  INSTANCE_LIST_ACTIVATION,  // instances waiting to be activated
 };
 
-// Replaces the source (null restores the empty one); returns the old one.
-IInstanceSource* Instances_SetSource(IInstanceSource* source);
+// Answers false to stop the visit.
+using InstanceVisitor = bool (*)(QZObjectBase* instance, void* context);
 
-void Instances_ForEachActive(InstanceVisitor visit, void* user);
-bool Instances_ForEachOfObject(int objectIndex, InstanceVisitor visit, void* user);
-QZObjectBase* Instances_FindActive(int id);
-bool Instances_HasVariable(QZObjectBase* instance, int id);
+class IInstanceAccess {
+ public:
+  virtual ~IInstanceAccess() = default;
+  // Whether a room is current.
+  virtual bool HasRoom() = 0;
+  // Visits a list in its order, every instance in any state; objectIndex
+  // selects the object for INSTANCE_LIST_OBJECT.
+  virtual void Visit(InstanceListKind list, int32_t objectIndex, InstanceVisitor visit, void* context) = 0;
+  // The instance with that id in any state, or null.
+  virtual QZObjectBase* Find(int32_t id) = 0;
+  // Neither destroyed nor deactivated.
+  virtual bool IsActive(QZObjectBase* instance) = 0;
+  virtual bool IsDestroyed(QZObjectBase* instance) = 0;
+  virtual int32_t ObjectIndexOf(QZObjectBase* instance) = 0;
+  // Whether the instance's object or one of its ancestors has the index.
+  virtual bool IsOfObject(QZObjectBase* instance, int32_t objectIndex) = 0;
+  // The object's name, or null when no object has the index.
+  virtual const char* ObjectName(int32_t objectIndex) = 0;
+  // The instance as built-in variable getters and setters take it.
+  virtual CInstance* AsInstance(QZObjectBase* instance) = 0;
+};
+
+// Never null.
+IInstanceAccess* InstanceAccess_Get();
+// Installs an implementation (null: none again); returns the previous one.
+IInstanceAccess* InstanceAccess_Set(IInstanceAccess* instances);
+
+// Visits with a lambda: f(instance) -> false stops.
+template <typename F>
+void InstanceAccess_Visit(InstanceListKind list, int32_t objectIndex, F&& f) {
+  using Fn = std::remove_reference_t<F>;
+  InstanceAccess_Get()->Visit(
+      list, objectIndex, [](QZObjectBase* instance, void* context) { return (*static_cast<Fn*>(context))(instance); },
+      &f);
+}
+
+// What with-statements walk.
+// Every active instance of the active-instance list, in list order.
+void Instances_ForEachActive(InstanceVisitor visit, void* context);
+// The active instances of the object's list, then the pending ones (object
+// changed or waiting for activation) whose object index is exactly this one,
+// each once (a repeat moves to the end). False when no object has the index.
+bool Instances_ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* context);
+// The instance with this id when it exists and is active, else null.
+QZObjectBase* Instances_FindActive(int32_t id);

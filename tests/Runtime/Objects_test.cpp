@@ -118,16 +118,16 @@ TEST_F(RuntimeObjectsTest, ABuiltinVariableNameFallsBackToItsVariableId) {
   EXPECT_FALSE(Variable_ExistsByName(s, "direction_bonus"));
 }
 
-TEST_F(RuntimeObjectsTest, InstancesAskTheInstanceSource) {
+TEST_F(RuntimeObjectsTest, InstancesAnswerByTheirVariableRead) {
   runtime_test::FakeInstances instances;
   QZObjectBase* instance = NewStruct();
   instance->m_objectKind = OBJECT_KIND_INSTANCE;
-  instance->AddReal("hp", 3, 0);  // an instance answers by its read, not its cells
-  int id = Code_Variable_GetId(instance, "score");
+  instance->AddReal("hp", 3, 0);
+  Code_Variable_GetId(instance, "score");  // a name with an id but no cell
+  *instance->GetOwnSlotRef(Code_Variable_GetId(instance, "unset")) = RValue_MakeUnset();
+  EXPECT_TRUE(Variable_ExistsByName(instance, "hp"));
   EXPECT_FALSE(Variable_ExistsByName(instance, "score"));
-  EXPECT_FALSE(Variable_ExistsByName(instance, "hp"));
-  instances.setVariables.insert({instance, id});
-  EXPECT_TRUE(Variable_ExistsByName(instance, "score"));
+  EXPECT_FALSE(Variable_ExistsByName(instance, "unset"));
   instance->m_objectKind = OBJECT_KIND_STRUCT;
 }
 

@@ -43,33 +43,53 @@ class BuiltinTable {
 };
 
 // Instances as the test lays them out, installed while this lives.
-class FakeInstances : public IInstanceSource {
+class FakeInstances : public IInstanceAccess {
  public:
-  FakeInstances() : m_saved(Instances_SetSource(this)) {}
-  ~FakeInstances() override { Instances_SetSource(m_saved); }
+  FakeInstances() : m_saved(InstanceAccess_Set(this)) {}
+  ~FakeInstances() override { InstanceAccess_Set(m_saved); }
 
-  std::vector<QZObjectBase*> active;                     // the room's active list, in order
-  std::map<int, std::vector<QZObjectBase*>> objects;     // object index -> its candidates
-  std::map<int, QZObjectBase*> ids;                      // active instances by id
-  std::set<std::pair<QZObjectBase*, int>> setVariables;  // (instance, id) that read as set
+  std::vector<QZObjectBase*> active;                  // the active-instance list, in order
+  std::map<int, std::vector<QZObjectBase*>> objects;  // object index -> its instance list
+  std::vector<QZObjectBase*> changed;                 // object changed this step
+  std::vector<QZObjectBase*> activation;              // waiting for activation
+  std::map<int, QZObjectBase*> ids;                   // instances by id
+  std::map<QZObjectBase*, int> objectOf;              // instance -> object index
+  std::set<QZObjectBase*> inactive;                   // destroyed or deactivated
 
-  void ForEachActive(InstanceVisitor visit, void* user) override {
-    for (QZObjectBase* i : active) visit(i, user);
+  bool HasRoom() override { return true; }
+  void Visit(InstanceListKind list, int32_t objectIndex, InstanceVisitor visit, void* context) override {
+    std::vector<QZObjectBase*> copy = List(list, objectIndex);
+    for (QZObjectBase* i : copy)
+      if (!visit(i, context)) return;
   }
-  bool ForEachOfObject(int objectIndex, InstanceVisitor visit, void* user) override {
-    auto it = objects.find(objectIndex);
-    if (it == objects.end()) return false;
-    for (QZObjectBase* i : it->second) visit(i, user);
-    return true;
-  }
-  QZObjectBase* FindActive(int id) override {
+  QZObjectBase* Find(int32_t id) override {
     auto it = ids.find(id);
     return it == ids.end() ? nullptr : it->second;
   }
-  bool HasVariable(QZObjectBase* instance, int id) override { return setVariables.count({instance, id}) != 0; }
+  bool IsActive(QZObjectBase* i) override { return inactive.count(i) == 0; }
+  bool IsDestroyed(QZObjectBase* i) override { return inactive.count(i) != 0; }
+  int32_t ObjectIndexOf(QZObjectBase* i) override { return objectOf.count(i) ? objectOf[i] : -1; }
+  bool IsOfObject(QZObjectBase* i, int32_t objectIndex) override { return ObjectIndexOf(i) == objectIndex; }
+  const char* ObjectName(int32_t objectIndex) override { return objects.count(objectIndex) ? "obj" : nullptr; }
+  CInstance* AsInstance(QZObjectBase* i) override { return reinterpret_cast<CInstance*>(i); }
 
  private:
-  IInstanceSource* m_saved;
+  std::vector<QZObjectBase*> List(InstanceListKind list, int32_t objectIndex) {
+    switch (list) {
+      case INSTANCE_LIST_ROOM:
+      case INSTANCE_LIST_ACTIVE:
+        return active;
+      case INSTANCE_LIST_OBJECT:
+        return objects.count(objectIndex) ? objects[objectIndex] : std::vector<QZObjectBase*>{};
+      case INSTANCE_LIST_CHANGED:
+        return changed;
+      case INSTANCE_LIST_ACTIVATION:
+        return activation;
+    }
+    return {};
+  }
+
+  IInstanceAccess* m_saved;
 };
 
 }  // namespace runtime_test

@@ -12,7 +12,7 @@
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Code_VariableAccess.h"
-#include "Files/Code/Code_VariableAccess_Instances.h"
+#include "Files/Object/Object_Instances.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
@@ -33,7 +33,7 @@ class TestInstance : public QZObjectBase {
   }
 };
 
-class FakeInstances : public IVariableInstances {
+class FakeInstances : public IInstanceAccess {
  public:
   struct Info {
     int32_t id;
@@ -117,7 +117,7 @@ class VariableAccessTest : public GCTest {
 
   void SetUp() override {
     GCTest::SetUp();
-    VariableInstances_Set(&instances);
+    InstanceAccess_Set(&instances);
     Variable_BuiltIn_Add("x", GetX, SetX);
     Variable_BuiltIn_Add("speed_ro", GetX, nullptr);
     g_BuiltinInstanceVariableCount = 2;
@@ -139,7 +139,7 @@ class VariableAccessTest : public GCTest {
     g_SuppressRuntimeErrors = false;
     g_RuntimeErrorPending = false;
     Variable_FreeGlobalVarFlags();
-    VariableInstances_Set(nullptr);
+    InstanceAccess_Set(nullptr);
     Variable_BuiltIn_Free();
     g_BuiltinInstanceVariableCount = 0;
     GCTest::TearDown();
