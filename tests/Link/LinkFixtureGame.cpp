@@ -48,7 +48,8 @@ namespace {
 
 // self.<id> into out; undefined when self has no such variable.
 void ReadSelf(CCompiledFrame& frame, int id, CLocal& out) {
-  if (!Variable_GetFromObject(frame.Self(), id, ARRAY_INDEX_NONE, out.get(), false, false)) RValue_SetUndefined(out.get());
+  if (!Variable_GetFromObject(frame.Self(), id, ARRAY_INDEX_NONE, out.get(), false, false))
+    RValue_SetUndefined(out.get());
 }
 
 void WriteSelf(CCompiledFrame& frame, int id, CLocal& value) {
