@@ -4,6 +4,7 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Conversion.h"
+#include "Files/Code/Code_Method.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
@@ -61,15 +62,17 @@ void WriteStackTrace(TErrStreamConsole* console, const RValue* stack) {
   }
 }
 
-// The handler's result as exit code; afterwards run-time errors are only
-// collected, so what runs until the exit reports nothing.
+// The handler runs as compiled code calls a method value, with the global
+// object as self and other. Its result is the exit code; afterwards
+// run-time errors are only collected, so what runs until the exit reports
+// nothing.
 int CallHandler(const QZVRSException& exception) {
   ScopedRValue result;
   RValue_SetReal(result.value(), 1.0);
   ScopedRValue argument;
   RValue_CopyConstruct(argument.value(), &exception.Value());
   RValue* args[1] = {argument.value()};
-  JS_CallMethodValue(g_GlobalObject, result.value(), &g_UnhandledExceptionHandler, 1, args);
+  Method_Call(g_GlobalObject, g_GlobalObject, result.value(), 1, &g_UnhandledExceptionHandler, args);
   g_SuppressRuntimeErrors = true;
   return RValue_ToInt32(result.value());
 }

@@ -1,25 +1,18 @@
 // Method values: making them and calling them from compiled code.
 #include "Files/Code/Code_Method.h"
 
-#include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Link.h"
+#include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Script/Script_Main.h"
-#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-
-constexpr int kStackArguments = 16;
-
-bool IsNumberKind(uint32_t kind) {
-  return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
-}
 
 RValue ObjectValue(QZObjectBase* object) {
   RValue v;
@@ -29,36 +22,8 @@ RValue ObjectValue(QZObjectBase* object) {
   return v;
 }
 
-// Restores the running builtin and frees a spilled argument array on every
-// exit, the exceptional one included.
-struct CBuiltinCallScope {
-  const BuiltinFunctionRecord* saved;
-  RValue* spilled;
-  ~CBuiltinCallScope() {
-    g_CurrentBuiltin = saved;
-    MemoryManager_Free(spilled);
-  }
-};
-
-// A builtin's method value is unbound: the builtin runs with the caller's
-// self, its arguments copied bit for bit into one array (no references
-// taken: the builtin does not release them). The same call as
-// Function_CallBuiltin, which can stand here once both are in one tree.
-RValue* CallBuiltin(int index, QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
-  const BuiltinFunctionRecord* record = &g_BuiltinFunctions.records[index];
-  RValue_SetUndefined(result);
-  if (argc < 0) argc = 0;
-  RValue onStack[kStackArguments];
-  CBuiltinCallScope scope{g_CurrentBuiltin, nullptr};
-  RValue* values = onStack;
-  if (argc > kStackArguments) {
-    scope.spilled = static_cast<RValue*>(QZ_ALLOC_NOZERO(static_cast<size_t>(argc) * sizeof(RValue)));
-    values = scope.spilled;
-  }
-  for (int i = 0; i < argc; ++i) values[i] = *args[i];
-  g_CurrentBuiltin = record;
-  if (record->function) record->function(*result, self, other, argc, values);
-  return result;
+bool IsNumberKind(uint32_t kind) {
+  return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
 }
 
 RValue* CallScriptRef(CScriptRef* ref, QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
@@ -114,7 +79,9 @@ RValue* Method_Call(QZObjectBase* self, QZObjectBase* other, RValue* result, int
   uint32_t kind = RValue_Kind(callee);
   if (IsNumberKind(kind)) {
     int32_t index = RValue_ToInt32(callee);
-    if (index >= 0 && index < g_BuiltinFunctions.count) return CallBuiltin(index, self, other, result, argc, args);
+    // A builtin's method value is unbound: it runs with the caller's self.
+    if (index >= 0 && index < g_BuiltinFunctions.count)
+      return Function_CallBuiltin(self, other, result, argc, index, args);
     CScript* script = index >= FUNCTION_INDEX_SCRIPT_BASE ? Script_Get(index - FUNCTION_INDEX_SCRIPT_BASE) : nullptr;
     if (script) return CallScript(script, self, other, result, argc, args);
     RValue_SetUndefined(result);

@@ -12,8 +12,12 @@ namespace {
 
 RValue s_handlerArgument;
 double s_handlerResult = 0.0;
+QZObjectBase* s_handlerSelf = nullptr;
+QZObjectBase* s_handlerOther = nullptr;
 
-RValue* Handler(QZObjectBase*, QZObjectBase*, RValue* result, int argc, RValue** args) {
+RValue* Handler(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
+  s_handlerSelf = self;
+  s_handlerOther = other;
   s_handlerArgument = argc > 0 ? *args[0] : RValue_MakeUnset();  // borrowed: the caller keeps it alive
   RValue_SetReal(result, s_handlerResult);
   return result;
@@ -95,6 +99,8 @@ TEST_F(ReportTest, TheHandlersResultBecomesTheExitCode) {
   EXPECT_TRUE(output.captured.empty()) << "the handler replaces the report";
   EXPECT_TRUE(dialog.shown.empty());
   EXPECT_TRUE(g_SuppressRuntimeErrors) << "errors after the handler are only collected";
+  EXPECT_EQ(s_handlerSelf, g_GlobalObject);
+  EXPECT_EQ(s_handlerOther, g_GlobalObject);
   ASSERT_EQ(RValue_Kind(&s_handlerArgument), RVK_OBJECT);
   EXPECT_TRUE(QZVRSException_IsStruct(&s_handlerArgument));
   EXPECT_EQ(MemberText(s_handlerArgument.obj, "message"), "broken");
@@ -109,6 +115,8 @@ TEST_F(ReportTest, AHandlerThatRaisesHasItsOwnErrorReported) {
       {"raising function", [] { SetHandler(RaisingHandler); }, "handler failed"},
       {"uncallable kind", [] { RValue_SetPointer(&g_UnhandledExceptionHandler, nullptr, false); },
        "unhandled type for JS_IsCallable 3"},
+      {"method without compiled code", [] { SetHandler(nullptr); },
+       "unable to call a function that has no compiled code"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -22,6 +22,10 @@ void FixtureNote(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RV
   RValue_SetUndefined(&result);
 }
 
+void FixtureShadowed(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  RValue_SetReal(&result, LINK_FIXTURE_SHADOWED);
+}
+
 uint32_t CodeIndexOf(const char* name) { return static_cast<uint32_t>(Code_Listing_Find(name)); }
 
 }  // namespace
@@ -31,6 +35,8 @@ void LinkFixture_RegisterBuiltins() {
   Function_Add("fixture_unused", FixtureUnused, 0, 0);
   Function_Add("fixture_add", FixtureAdd, 2, 0);
   Function_Add("fixture_note", FixtureNote, -1, 0);
+  Function_Add("vrs_Script_Double", FixtureShadowed, 1, 0);
+  Function_Add("fixture_add", FixtureShadowed, 2, 0);
 }
 
 void LinkFixture_BuildGameData(GameDataBuilder* data) {
@@ -38,6 +44,9 @@ void LinkFixture_BuildGameData(GameDataBuilder* data) {
                     {"vrs_Script_Quadruple", CodeIndexOf("vrs_Script_Quadruple")},
                     {"vrs_Script_Double", CodeIndexOf("vrs_Script_Double")},
                     {"vrs_Script_Counter_Bump", CodeIndexOf("vrs_Script_Counter_Bump")},
-                    {"vrs_Script_CallMissing", CodeIndexOf("vrs_Script_CallMissing")}});
+                    {"vrs_Script_CallMissing", CodeIndexOf("vrs_Script_CallMissing")},
+                    {"vrs_Script_Hurt", CodeIndexOf("vrs_Script_Hurt")},
+                    {"vrs_Script_TryHurt", CodeIndexOf("vrs_Script_TryHurt")},
+                    {"vrs_Script_OnUnhandled", CodeIndexOf("vrs_Script_OnUnhandled")}});
   data->SetGlobalInit({CodeIndexOf("vrs_GlobalScript_Setup")});
 }

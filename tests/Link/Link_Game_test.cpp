@@ -39,17 +39,17 @@ TEST_F(LinkTest, BindingWritesResolvedNumbersIntoTheRecords) {
   struct {
     const char* name;
     int id;
-  } variables[] = {{"calls", 100000}, {"count", 100001}, {"hp", 100002},
-                   {"score", 100003}, {"x", 1},          {"fixture_speed", 100004}};
+  } variables[] = {{"calls", 100000},   {"count", 100001}, {"hp", 100002},     {"line", 100003}, {"message", 100004},
+                   {"score", 100005},   {"script", 100006}, {"x", 1},          {"fixture_speed", 100007}};
   for (const auto& v : variables) {
     ASSERT_NE(Variable(v.name), nullptr) << v.name;
     EXPECT_EQ(Variable(v.name)->id, v.id) << v.name;
     EXPECT_EQ(Code_Variable_FindOrAddName(v.name), v.id) << v.name;
   }
-  EXPECT_EQ(g_GlobalCount, 4);
-  EXPECT_EQ(g_InstanceSlotCount, 4);
-  const char* globals[] = {"calls", "count", "hp", "score"};
-  for (int i = 0; i < 4; ++i) EXPECT_STREQ(g_GlobalVariableNames.items[i], globals[i]);
+  const char* globals[] = {"calls", "count", "hp", "line", "message", "score", "script"};
+  EXPECT_EQ(g_GlobalCount, 7);
+  EXPECT_EQ(g_InstanceSlotCount, 7);
+  for (int i = 0; i < 7; ++i) EXPECT_STREQ(g_GlobalVariableNames.items[i], globals[i]);
   EXPECT_STREQ(Code_Variable_GetName(nullptr, 0, 100002), "hp");
 
   // A script's self record becomes its script id; the event's name resolves
@@ -83,7 +83,7 @@ TEST_F(LinkTest, AnEventCallsScriptsByIndexAndScriptsCallBuiltins) {
   EXPECT_EQ(g_FixtureNotes.self, player);
   EXPECT_EQ(g_FixtureNotes.argc, 2);
   EXPECT_EQ(g_FixtureNotes.args[0], 1.0) << "the built-in variable's index";
-  EXPECT_EQ(g_FixtureNotes.args[1], 100004.0);
+  EXPECT_EQ(g_FixtureNotes.args[1], 100007.0);
   EXPECT_EQ(g_CallStackHead, nullptr);
 }
 
@@ -132,4 +132,35 @@ TEST_F(LinkTest, CallingAnUnresolvedNameRaisesTheInvalidFunctionError) {
     EXPECT_STREQ(e.Message(), "attempting to call invalid function with script index -1");
   }
   EXPECT_EQ(g_CallStackHead, nullptr) << "the record is unlinked on the way out";
+}
+
+TEST_F(LinkTest, NamesResolveToScriptsBeforeBuiltinsAndToTheFirstBuiltinOfAName) {
+  // Scripts come first, then extension functions (none in this game: the
+  // extension lookup answers -1), then the builtin table in order.
+  struct {
+    const char* name;
+    bool found;
+    int index;
+  } cases[] = {
+      {"vrs_Script_Double", true, kScriptBase + LINK_FIXTURE_SLOT_DOUBLE},  // also a builtin's name
+      {"fixture_add", true, 1},                                              // registered twice
+      {"fixture_note", true, 2},
+      {"fixture_no_such_function", false, -1},
+  };
+  for (const auto& c : cases) {
+    int index = 7;
+    EXPECT_EQ(Function_Find(c.name, &index), c.found) << c.name;
+    EXPECT_EQ(index, c.index) << c.name;
+    ASSERT_NE(Function(c.name), nullptr) << c.name;
+    EXPECT_EQ(Function(c.name)->index, c.index) << "the binding resolves " << c.name << " the same way";
+  }
+  EXPECT_STREQ(g_BuiltinFunctions.records[LINK_FIXTURE_BUILTIN_SHADOWED_SCRIPT].name, "vrs_Script_Double");
+  EXPECT_STREQ(g_BuiltinFunctions.records[LINK_FIXTURE_BUILTIN_SECOND_ADD].name, "fixture_add");
+
+  // The scripts reach what the names resolved to, never the shadowed builtins.
+  QZObjectBase* self = NewStruct();
+  RValue arg = RValue_MakeReal(1.5);
+  ScopedRValue result;
+  ASSERT_TRUE(Script_Perform(kScriptBase + LINK_FIXTURE_SLOT_QUADRUPLE, self, self, 1, result.value(), &arg));
+  EXPECT_EQ(result->real, 6.0);
 }

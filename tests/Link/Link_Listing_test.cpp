@@ -39,10 +39,11 @@ int CountRecords(VariableNameRecord** list) {
 TEST_F(ListingTest, EntriesAreSortedByNameWithSelfRecordsAtTheirPositions) {
   CompiledCodeInfo info{};
   Code_Listing_Fill(&info);
-  EXPECT_EQ(EntryNames(info), (std::vector<std::string>{"vrs_GlobalScript_Setup", "vrs_Object_objPlayer_Step_0",
-                                                        "vrs_Script_Aardvark", "vrs_Script_CallMissing",
-                                                        "vrs_Script_Counter_Bump", "vrs_Script_Double",
-                                                        "vrs_Script_Quadruple"}));
+  EXPECT_EQ(EntryNames(info),
+            (std::vector<std::string>{"vrs_GlobalScript_Setup", "vrs_Object_objPlayer_Alarm_0",
+                                      "vrs_Object_objPlayer_Step_0", "vrs_Script_Aardvark", "vrs_Script_CallMissing",
+                                      "vrs_Script_Counter_Bump", "vrs_Script_Double", "vrs_Script_Hurt",
+                                      "vrs_Script_OnUnhandled", "vrs_Script_Quadruple", "vrs_Script_TryHurt"}));
   for (int i = 0; i < info.compiledFunctionCount; ++i) {
     const CompiledCodeEntry& e = info.codeTable[i];
     EXPECT_NE(e.function, nullptr) << e.name;
@@ -51,7 +52,7 @@ TEST_F(ListingTest, EntriesAreSortedByNameWithSelfRecordsAtTheirPositions) {
     EXPECT_EQ(e.self->index, 100000 + i) << e.name;
     EXPECT_EQ(Code_Listing_Find(e.name), i);
   }
-  EXPECT_EQ(info.codeTable[2].function, CompiledFunction_FromScript(vrs_Script_Aardvark));
+  EXPECT_EQ(info.codeTable[3].function, CompiledFunction_FromScript(vrs_Script_Aardvark));
   EXPECT_EQ(Code_Listing_Find("vrs_Script_Nobody"), -1);
   EXPECT_EQ(info.callStackHead, &g_CallStackHead);
 }
@@ -59,17 +60,18 @@ TEST_F(ListingTest, EntriesAreSortedByNameWithSelfRecordsAtTheirPositions) {
 TEST_F(ListingTest, FixedNamesComeFirstOnceEachInTextOrder) {
   CompiledCodeInfo info{};
   Code_Listing_Fill(&info);
-  ASSERT_EQ(info.globalVariableCount, 4);
-  EXPECT_EQ(info.instanceVariableCount, 4);
-  const char* distinct[] = {"calls", "count", "hp", "score"};
-  for (int i = 0; i < 4; ++i) {
+  const char* distinct[] = {"calls", "count", "hp", "line", "message", "score", "script"};
+  const int fixed = 7;
+  ASSERT_EQ(info.globalVariableCount, fixed);
+  EXPECT_EQ(info.instanceVariableCount, fixed);
+  for (int i = 0; i < fixed; ++i) {
     EXPECT_STREQ(info.variableNames[i]->name, distinct[i]);
     EXPECT_EQ(info.variableNames[i]->id, 100000 + i);
   }
   // The rest: the repeat of "hp" with the same id, the runner-numbered names at -1.
-  ASSERT_EQ(CountRecords(info.variableNames), 7);
+  ASSERT_EQ(CountRecords(info.variableNames), fixed + 3);
   int repeats = 0, numbered = 0;
-  for (int i = 4; i < 7; ++i) {
+  for (int i = fixed; i < fixed + 3; ++i) {
     const VariableNameRecord* r = info.variableNames[i];
     if (std::strcmp(r->name, "hp") == 0) {
       ++repeats;
@@ -95,8 +97,8 @@ TEST_F(ListingTest, EachFillStartsTheRecordsAfresh) {
   Code_Listing_Fill(&again);
   int functions = 0;
   for (FunctionNameRecord** f = again.functionNames; *f; ++f, ++functions) EXPECT_EQ((*f)->index, -1) << (*f)->name;
-  EXPECT_EQ(functions, 5);
+  EXPECT_EQ(functions, 6);
   EXPECT_EQ(var_hp_again.id, 100002);
-  EXPECT_EQ(again.variableNames[6]->id, -1);
+  EXPECT_EQ(again.variableNames[9]->id, -1);
   EXPECT_EQ(again.codeTable[0].self->index, 100000);
 }
