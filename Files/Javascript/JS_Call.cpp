@@ -3,26 +3,15 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Conversion.h"
 #include "Files/Object/CScriptRef.h"
 
 bool JS_IsCallable(const RValue* value) {
+  if (JS_IsPrimitive(value)) return false;
   uint32_t kind = RValue_Kind(value);
-  switch (kind) {
-    case RVK_REAL:
-    case RVK_STRING:
-    case RVK_UNDEFINED:
-    case RVK_INT32:
-    case RVK_INT64:
-    case RVK_NULL:
-    case RVK_BOOL:
-    case RVK_UNSET:
-      return false;
-    case RVK_OBJECT:
-      return value->obj && value->obj->m_objectKind == OBJECT_KIND_SCRIPTREF;
-    default:
-      RuntimeError_Show("unhandled type for JS_IsCallable %d", static_cast<int>(kind));
-      return false;
-  }
+  if (kind == RVK_OBJECT) return value->obj && value->obj->m_objectKind == OBJECT_KIND_SCRIPTREF;
+  RuntimeError_Show("unhandled type for JS_IsCallable %d", static_cast<int>(kind));
+  return false;
 }
 
 int JS_CallMethodValue(QZObjectBase* self, RValue* result, const RValue* callee, int argc, RValue** args) {
