@@ -174,7 +174,7 @@ TEST(Compare, FailedParsesRaiseOnlyWhenReporting) {
 }
 
 TEST(Compare, PointersStructsAndArraysByIdentity) {
-  int cells[2];
+  int cells[2] = {0, 0};
   RValue low = Ptr(&cells[0]), high = Ptr(&cells[1]);
   EXPECT_EQ(RValue_Compare(&low, &high, 0, true), 1) << "the lower address first gives 1";
   EXPECT_EQ(RValue_Compare(&high, &low, 0, true), -1);

@@ -94,6 +94,7 @@ class FakeInstances : public IInstanceAccess {
   std::vector<QZObjectBase*> List(InstanceListKind list, int32_t objectIndex) {
     switch (list) {
       case INSTANCE_LIST_ROOM:
+      case INSTANCE_LIST_ACTIVE:
         return room;
       case INSTANCE_LIST_OBJECT:
         return objectLists[objectIndex];
