@@ -180,7 +180,7 @@ inline RValue Build(const Spec& s) {
   return v;
 }
 
-// Checks that v is the value the spec describes (the whole kind word).
+// Checks that v is the value the case describes (the whole kind word).
 inline void ExpectValue(const RValue* v, const Spec& s, const std::string& where) {
   SCOPED_TRACE(where);
   ASSERT_EQ(v->kind, s.kind);
