@@ -6,6 +6,7 @@ bool g_DataVersion2 = false;
 bool g_BytecodeV15 = false;
 bool g_ScriptObjectMode = false;
 int g_SleepMargin = 10;
+bool g_SteamEnabled = false;
 bool g_Headless = false;
 bool g_GameRunning = false;
 

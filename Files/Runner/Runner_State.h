@@ -11,6 +11,8 @@ extern bool g_BytecodeV15;
 extern bool g_ScriptObjectMode;
 // Milliseconds that precise sleeps leave to spinning ("-sleepmargin").
 extern int g_SleepMargin;
+// "-steam" (before start-up) or the general-information chunk's flags.
+extern bool g_SteamEnabled;
 // "-headless": no collections, no final collection.
 extern bool g_Headless;
 // Set when the run starts, cleared by the window's quit message.
