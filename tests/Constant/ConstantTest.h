@@ -1,5 +1,5 @@
 // An empty constant table with the start-up flags clear, the message text
-// captured, and everything put back afterwards.
+// captured, and everything (scripts too) put back afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Script/Script_Main.h"
 
 struct ConstantCapture : tagIConsole {
   std::string text;
@@ -30,6 +31,7 @@ class ConstantTest : public ::testing::Test {
     Code_Constant_Free();
     Option_FreeConstantNames();
     Code_Constant_SetAssetLookup(nullptr);
+    Script_Free();
     g_DataVersion2 = false;
     g_SteamEnabled = false;
     Console_SetDebug(m_previousConsole);

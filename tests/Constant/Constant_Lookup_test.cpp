@@ -63,7 +63,6 @@ TEST_F(ConstantTest, ResolvePrefersAnAssetOfThatName) {
   EXPECT_EQ(out.real, 100001);
   EXPECT_TRUE(Code_Constant_Resolve("c_red", &out));
   EXPECT_EQ(out.real, 255);
-  Script_Free();
 }
 
 TEST_F(ConstantTest, ExtensionConstantsAreTrimmedCheckedAndZero) {
@@ -94,6 +93,13 @@ TEST_F(ConstantTest, ExtensionConstantsAreTrimmedCheckedAndZero) {
       EXPECT_EQ(m_console.text, c.message);
     }
   }
+}
+
+TEST_F(ConstantTest, TheMessageOfAnInvalidNameIsCutTo1024Bytes) {
+  const std::string name = "-" + std::string(2000, 'x');
+  EXPECT_FALSE(Code_Constant_AddExtensionConstant(name.c_str(), ""));
+  const std::string expected = ("Constant name " + name).substr(0, 1023) + "\n";
+  EXPECT_EQ(m_console.text, expected);
 }
 
 TEST_F(ConstantTest, PrepareStopsAtTheFirstInvalidOptionName) {
