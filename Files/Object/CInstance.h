@@ -11,6 +11,7 @@
 class IBuffer;
 struct CObjectDef;
 class CInstance;
+struct CPath;
 
 enum InstanceFlags : uint32_t {
   INSTANCE_DESTROYED = 0x1,
@@ -134,6 +135,11 @@ class CInstance : public QZObjectBase {
   void SetPathEndAction(int32_t value);
   void SetPathStartX(float value);
   void SetPathStartY(float value);
+  // A negative index, a missing or empty path, or a negative scale leaves
+  // path following off.
+  void StartPath(int32_t index, float speed, float scale, float orientation, bool startHere, int32_t endAction);
+  // One step along the path; true when an end was reached while moving.
+  bool AdvancePath();
 
   bool IsActive() const { return (flags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) == 0; }
 
@@ -186,6 +192,7 @@ class CInstance : public QZObjectBase {
  private:
   void TakeObjectSettings(CObjectDef* def);
   void LeaveRunnerLists();
+  bool ApplyPathEnd(const CPath* path, float c, float s);
   bool m_unlinked = false;  // PreFree took it out of every runner list
 };
 
