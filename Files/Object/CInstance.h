@@ -85,7 +85,8 @@ class CInstance : public QZObjectBase {
   void UnlinkFromLists();
   void BindObject(int32_t objectIndex, bool joinLists);
   void ChangeObject(int32_t objectIndex);
-  // End of step: leaves the previous object's lists and joins the current one's.
+  // End of step: leaves the previous object's lists and joins the current
+  // one's, and re-files the instance in the room's active list by depth.
   void RelinkAfterObjectChange();
 
   // --- activation ---

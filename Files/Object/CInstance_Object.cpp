@@ -3,6 +3,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_RTree.h"
 
 // Solid, visible and persistent from the definition; a non-solid instance
@@ -65,6 +66,10 @@ void CInstance::RelinkAfterObjectChange() {
   }
   Object_AddInstance(objectDef, this);
   flags &= ~INSTANCE_OBJECT_CHANGED;
+  if ((flags & INSTANCE_DEACTIVATED) || !g_RunRoom) return;
+  Room_UnlinkInstance(&g_RunRoom->active, this);
+  Room_InsertByDepth(&g_RunRoom->active, this, depth);
+  sortedDepth = depth;
 }
 
 void CInstance::Activate() {

@@ -5,6 +5,7 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Object/CWeakRef.h"
+#include "Files/Room/Room_Main.h"
 #include "Instance/InstanceFixture.h"
 
 TEST_F(InstanceTest, ConstructionDefaults) {
@@ -215,4 +216,33 @@ TEST_F(InstanceTest, GetDepthTruncatesForInstancesAndUsesTheDrawDepthOtherwise) 
   g_CurrentDrawDepth = 3.6f;
   EXPECT_EQ(Instance_GetDepth(NewStruct()), 3);
   g_CurrentDrawDepth = 0;
+}
+
+TEST_F(InstanceTest, RelinkPlacesLargerDepthsFirstAndGoesAheadOfEqualDepths) {
+  CRoomDef room;
+  g_RunRoom = &room;
+  CObjectDef& def = NewObject(1);
+  CInstance* insts[4];
+  float depths[] = {10, 0, 5, 5};
+  for (int i = 0; i < 4; ++i) {
+    insts[i] = NewInstance(0, 0, 1);
+    insts[i]->depth = depths[i];
+    Room_InsertByDepth(&room.active, insts[i], -100);  // at the tail, order of making
+  }
+  for (CInstance* inst : insts) inst->RelinkAfterObjectChange();
+  std::vector<CInstance*> order;
+  for (CInstance* at = room.active.head; at; at = at->roomNext) order.push_back(at);
+  std::vector<CInstance*> expected = {insts[0], insts[3], insts[2], insts[1]};
+  EXPECT_EQ(order, expected) << "the later of the two at depth 5 goes first";
+  EXPECT_EQ(room.active.count, 4);
+  EXPECT_EQ(room.active.tail, insts[1]);
+  EXPECT_EQ(def.instances.size(), 4u);
+  insts[1]->flags |= INSTANCE_DEACTIVATED;
+  insts[1]->depth = 50;
+  insts[1]->RelinkAfterObjectChange();
+  EXPECT_EQ(room.active.tail, insts[1]) << "deactivated instances keep their place";
+  for (CInstance* inst : insts) Room_UnlinkInstance(&room.active, inst);
+  EXPECT_EQ(room.active.count, 0);
+  EXPECT_EQ(room.active.head, nullptr);
+  g_RunRoom = nullptr;
 }
