@@ -54,8 +54,9 @@ CInstance::CInstance(float px, float py, int32_t instanceId, int32_t objectIndex
 
 // Order matters: the box leaves the index before the object's lists, and
 // again after the skeleton goes, since freeing it may re-file the box.
-// An instance the collector's worker deletes was unlinked on the main
-// thread first (PreFree); the runner's lists are not touched again here.
+// An instance the collector frees was unlinked on the main thread first
+// (PreFree) and left its table entry; the collector's worker may run this,
+// so neither the runner's lists nor the table are touched again.
 CInstance::~CInstance() {
   if (!m_unlinked) {
     InstanceList_Remove(&g_ActivationQueue, this);
@@ -72,8 +73,9 @@ CInstance::~CInstance() {
   }
   skeleton = nullptr;
   sequenceInstance = nullptr;
+  if (m_unlinked) return;  // the collector has already released the table entry
   GCObjectTable_Remove(this);
-  if (!m_unlinked) RTree_RemoveInstance(this);
+  RTree_RemoveInstance(this);
 }
 
 void CInstance::LeaveRunnerLists() {

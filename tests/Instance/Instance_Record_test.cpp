@@ -246,3 +246,40 @@ TEST_F(InstanceTest, RelinkPlacesLargerDepthsFirstAndGoesAheadOfEqualDepths) {
   EXPECT_EQ(room.active.head, nullptr);
   g_RunRoom = nullptr;
 }
+
+class InstanceWorkerTest : public InstanceTest, public ::testing::WithParamInterface<bool> {};
+
+// Freed on the main thread or by the collector's worker, an instance lets
+// go of its strings and arrays and leaves nothing registered.
+TEST_P(InstanceWorkerTest, UnreachableInstancesAreFreedWithTheirValues) {
+  if (GetParam()) {
+    GC_SetMultithreaded(true);
+    GC_StartThread();
+  }
+  CInstance* kept = NewInstance();
+  for (int i = 0; i < 20; ++i) {
+    auto* inst = new CInstance(float(i), 0, 100100 + i, -1, true);
+    RefDynamicArrayOfRValue* array = Array_Create();
+    Array_SetLength(array, 3);
+    RValue v = RValue_MakeUnset();
+    RValue_SetArray(&v, array);
+    inst->AddRValue("items", &v, 0);
+    kept->AddRValue(i == 0 ? "shared" : "other", &v, 0);  // the array outlives one of its holders
+    RValue_SetUndefined(&v);
+    inst->AddString("name", "walker", 0);
+    inst->SetPathSpeed(1);
+  }
+  GC_Collect(0);
+  GC_Finish();
+  int instances = 0;
+  for (QZObjectBase* o : LiveObjects()) instances += o->m_objectKind == OBJECT_KIND_INSTANCE ? 1 : 0;
+  EXPECT_EQ(instances, 1) << "only the rooted one is left";
+  RValue* shared = kept->FindSlotByName("shared");
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(RValue_GetKind(shared), uint32_t(RVK_ARRAY));
+  EXPECT_TRUE(Registered(shared->arr));
+  EXPECT_EQ(Array_GetLength(shared->arr), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, InstanceWorkerTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
