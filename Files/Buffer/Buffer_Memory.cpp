@@ -24,6 +24,7 @@ int TypeSize(int type) {
   switch (type) {
     case BUFFER_U32:
     case BUFFER_S32:
+    case BUFFER_F32:
       return 4;
     case BUFFER_F64:
     case BUFFER_U64:
@@ -87,6 +88,13 @@ int Buffer_Memory::Write(int type, const RValue* value) {
     case BUFFER_S32:
       StoreLE(bytes, static_cast<uint32_t>(Arg_GetInt32(value, 0)), 4);
       return WriteBytes(bytes, 4);
+    case BUFFER_F32: {
+      float f = float(Arg_GetReal(value, 0));
+      uint32_t bits;
+      std::memcpy(&bits, &f, 4);
+      StoreLE(bytes, bits, 4);
+      return WriteBytes(bytes, 4);
+    }
     case BUFFER_F64: {
       double d = Arg_GetReal(value, 0);
       uint64_t bits;
@@ -142,6 +150,13 @@ int Buffer_Memory::Read(int type, RValue* out) {
     case BUFFER_S32:
       RValue_SetInt32(out, static_cast<int32_t>(static_cast<uint32_t>(bits)));
       break;
+    case BUFFER_F32: {
+      float f;
+      uint32_t word = uint32_t(bits);
+      std::memcpy(&f, &word, 4);
+      RValue_SetReal(out, f);
+      break;
+    }
     case BUFFER_F64: {
       double d;
       std::memcpy(&d, &bits, 8);

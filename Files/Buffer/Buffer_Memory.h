@@ -1,6 +1,7 @@
 // A plain in-memory buffer of the fixed or grow kind that carries the data
-// types the value serialiser uses (u32, s32, f64, string, u64). Values are
-// converted for writing by the builtin argument readers, as in every buffer.
+// types the value serialiser and the instance save record use (u32, s32,
+// f32, f64, string, u64). Values are converted for writing by the builtin
+// argument readers, as in every buffer.
 #pragma once
 
 #include <cstdint>

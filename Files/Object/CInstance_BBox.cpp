@@ -1,0 +1,65 @@
+// The instance's bounding box from its collision mask under scale and
+// rotation. Boxes are inclusive integers. Nine-slice sprites are not
+// supported yet: every sprite uses its plain collision box.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Files/Object/CInstance.h"
+#include "Files/Room/Room_RTree.h"
+#include "Files/Sprite/Sprite_Main.h"
+
+namespace {
+constexpr float kPi = 3.1415927f;
+
+int32_t Nearest(float v) { return int32_t(std::nearbyint(v)); }
+
+void AxisAligned(CInstance* inst, const CSprite* s) {
+  float w = float(s->bboxRight - s->bboxLeft + 1), h = float(s->bboxBottom - s->bboxTop + 1);
+  int32_t left = Nearest(float(s->bboxLeft - s->xOrigin) * inst->image_xscale + inst->x);
+  int32_t right = Nearest(w * inst->image_xscale + float(left));
+  if (left > right) std::swap(left, right);
+  int32_t top = Nearest(float(s->bboxTop - s->yOrigin) * inst->image_yscale + inst->y);
+  int32_t bottom = Nearest(h * inst->image_yscale + float(top));
+  if (top > bottom) std::swap(top, bottom);
+  inst->bbox_left = left;
+  inst->bbox_top = top;
+  inst->bbox_right = right - 1;
+  inst->bbox_bottom = bottom - 1;
+}
+
+void Rotated(CInstance* inst, const CSprite* s) {
+  float xmin = float(std::min(s->bboxLeft, s->bboxRight) - s->xOrigin) * inst->image_xscale;
+  float xmax = float(std::max(s->bboxLeft, s->bboxRight) - s->xOrigin + 1) * inst->image_xscale;
+  float ymin = float(std::min(s->bboxTop, s->bboxBottom) - s->yOrigin) * inst->image_yscale;
+  float ymax = float(std::max(s->bboxTop, s->bboxBottom) - s->yOrigin + 1) * inst->image_yscale;
+  double r = inst->image_angle * kPi / 180.0f;
+  float c = float(std::cos(r)), sn = float(std::sin(r));
+  inst->bbox_left = Nearest(inst->x + std::min(c * xmin, c * xmax) + std::min(sn * ymin, sn * ymax));
+  inst->bbox_right = Nearest(inst->x + std::max(c * xmin, c * xmax) + std::max(sn * ymin, sn * ymax)) - 1;
+  inst->bbox_top = Nearest(inst->y + std::min(c * ymin, c * ymax) - std::max(sn * xmin, sn * xmax));
+  inst->bbox_bottom = Nearest(inst->y + std::max(c * ymin, c * ymax) - std::min(sn * xmin, sn * xmax)) - 1;
+}
+}  // namespace
+
+void Compute_BoundingBox(CInstance* inst, bool refresh) {
+  CInstanceBox old = {inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom};
+  const CSprite* sprite = Sprite_Get(inst->mask_index >= 0 ? inst->mask_index : inst->sprite_index);
+  if (!sprite) {
+    int32_t px = int32_t(std::trunc(inst->x)), py = int32_t(std::trunc(inst->y));
+    inst->bbox_left = inst->bbox_right = px;
+    inst->bbox_top = inst->bbox_bottom = py;
+    inst->flags &= ~(INSTANCE_PRECISE | INSTANCE_BBOX_DIRTY);
+    return;
+  }
+  if (inst->image_angle == 0)
+    AxisAligned(inst, sprite);
+  else
+    Rotated(inst, sprite);
+  if (sprite->collisionKind == SPRITE_COLLISION_PRECISE)
+    inst->flags |= INSTANCE_PRECISE;
+  else
+    inst->flags &= ~INSTANCE_PRECISE;
+  inst->flags &= ~INSTANCE_BBOX_DIRTY;
+  if (refresh) RTree_UpdateInstance(inst, old);
+}

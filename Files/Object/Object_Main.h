@@ -1,0 +1,37 @@
+// Object definitions as instances use them: found by object index, each
+// with the list of its instances. A first form: the loader and tests
+// register definitions; the room module will own the real lists.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CInstance;
+
+enum ObjectDefFlags : uint8_t {
+  OBJECTDEF_SOLID = 0x1,
+  OBJECTDEF_VISIBLE = 0x2,
+  OBJECTDEF_PERSISTENT = 0x4,
+  OBJECTDEF_COLLISION_A = 0x8,  // the two collision-participation bits
+  OBJECTDEF_COLLISION_B = 0x20,
+};
+
+struct CObjectDef {
+  const char* name = nullptr;
+  uint8_t flags = 0;
+  int32_t spriteIndex = -1;
+  int32_t depth = 0;
+  int32_t maskIndex = -1;
+  int32_t objectIndex = -1;
+  CObjectDef* parent = nullptr;
+  uint8_t usesPhysics = 0;
+  std::vector<CInstance*> instances;  // newest first
+};
+
+// The definition with that index, or null.
+CObjectDef* Object_Get(int32_t objectIndex);
+// Enters (or with null removes) the definition under its index.
+void Object_Register(int32_t objectIndex, CObjectDef* def);
+// Puts the instance at the head of the object's list (once).
+void Object_AddInstance(CObjectDef* def, CInstance* instance);
+void Object_RemoveInstance(CObjectDef* def, CInstance* instance);

@@ -1,0 +1,62 @@
+// The collector fixture plus the instance module's shared state, reset
+// between tests: registered objects and sprites, the pending lists and
+// the shared instance prototype (freed by the collector's shutdown).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Object/CInstance.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "GC/GCTestFixture.h"
+
+class InstanceTest : public GCTest {
+ protected:
+  // The instances go first: they still point at their definitions.
+  void TearDown() override {
+    GCTest::TearDown();
+    Instance_ResetPrototype();
+    for (CObjectDef& def : objects) Object_Register(def.objectIndex, nullptr);
+    for (auto& [index, sprite] : sprites) Sprite_Register(index, nullptr);
+    InstanceList_Clear(&g_ActivationQueue);
+    InstanceList_Clear(&g_ObjectChangeList);
+    InstanceList_Clear(&g_DepthChangedInstances);
+    g_ActiveListsDirty = g_InactiveListsDirty = false;
+  }
+
+  // A rooted instance; the collector frees it in TearDown.
+  CInstance* NewInstance(float x = 0, float y = 0, int32_t objectIndex = -1) {
+    auto* inst = new CInstance(x, y, 100000 + int32_t(made++), objectIndex, true);
+    GC_AddRoot(inst);
+    return inst;
+  }
+
+  // Registered definitions and sprites, owned by the test until TearDown.
+  CObjectDef& NewObject(int32_t index) {
+    CObjectDef& def = objects.emplace_back();
+    def.objectIndex = index;
+    Object_Register(index, &def);
+    return def;
+  }
+
+  CSprite& NewSprite(int32_t index) {
+    CSprite& sprite = sprites.emplace_back(index, CSprite{}).second;
+    Sprite_Register(index, &sprite);
+    return sprite;
+  }
+
+  std::deque<CObjectDef> objects;
+  std::deque<std::pair<int32_t, CSprite>> sprites;
+  int made = 0;
+};
+
+struct ConsoleCapture : tagIConsole {
+  std::string text;
+  tagIConsole* old;
+  ConsoleCapture() { old = Console_SetDebug(this); }
+  ~ConsoleCapture() override { Console_SetDebug(old); }
+  void Write(const char* t) override { text += t; }
+};
