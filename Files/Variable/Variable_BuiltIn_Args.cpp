@@ -50,8 +50,8 @@ QZ_BUILTIN_GETTER(ArgumentN) {
     RValue_SetUndefined(out);
     return true;
   }
-  Variable_GetSlotValue(out, &g_CurrentArguments.values[N], nullptr, index, false, false);
-  return true;
+  // False (the index error recorded) for an index outside the array.
+  return Variable_GetSlotValue(out, &g_CurrentArguments.values[N], nullptr, index, false, false);
 }
 
 template <int N>

@@ -65,6 +65,10 @@ TEST_F(BuiltInArgumentsTest, IndexedArgumentReadsAnElement) {
   EXPECT_TRUE(WriteReal("argument0", 4, 2));  // argument 0 becomes an array
   EXPECT_EQ(RValue_Kind(&m_slots[0]), static_cast<uint32_t>(RVK_ARRAY));
   EXPECT_EQ(ReadReal("argument0", 2), 4);
+  bool ok = true;
+  RValue past = Read("argument0", 5, &ok);
+  EXPECT_FALSE(ok);
+  RValue_Release(&past);
 }
 
 TEST_F(BuiltInGlobalTest, FixedValues) {
