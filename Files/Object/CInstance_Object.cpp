@@ -66,9 +66,9 @@ void CInstance::RelinkAfterObjectChange() {
   }
   Object_AddInstance(objectDef, this);
   flags &= ~INSTANCE_OBJECT_CHANGED;
-  if ((flags & INSTANCE_DEACTIVATED) || !g_RunRoom) return;
-  Room_UnlinkInstance(&g_RunRoom->active, this);
-  Room_InsertByDepth(&g_RunRoom->active, this, depth);
+  if ((flags & INSTANCE_DEACTIVATED) || !g_CurrentRoom) return;
+  Room_UnlinkInstance(&g_CurrentRoom->active, this);
+  Room_InsertByDepth(&g_CurrentRoom->active, this, depth);
   sortedDepth = depth;
 }
 

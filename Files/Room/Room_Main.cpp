@@ -3,7 +3,6 @@
 
 #include "Files/Object/CInstance.h"
 
-CRoomDef* g_RunRoom = nullptr;
 
 void Room_UnlinkInstance(CRoomInstanceList* list, CInstance* instance) {
   if (instance->roomPrev)

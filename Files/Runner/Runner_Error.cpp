@@ -194,6 +194,14 @@ void ShowError(const char* text, bool abort) {
 
 const char* Error_GetLastText() { return s_lastError ? s_lastError->text : nullptr; }
 
+RefCountedString* Error_GetLastString() { return s_lastError; }
+
+void Error_SetLastString(RefCountedString* text) {
+  if (text) RefCountedString_AddRef(text);
+  if (s_lastError) RefCountedString_Release(s_lastError);
+  s_lastError = text;
+}
+
 bool Error_IsAborting() { return s_aborting; }
 
 void Error_ResetState() {

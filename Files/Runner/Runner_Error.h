@@ -11,6 +11,7 @@
 #include "Files/Code/QZVRSException.h"
 
 struct tagIConsole;
+struct RefCountedString;
 
 // Event objects whose reports have a header of their own; any other value
 // is an object index.
@@ -53,6 +54,10 @@ void ShowErrorReport(const char* message, bool abort, bool showOnly);
 void ShowError(const char* text, bool abort);
 // The last shown error text, or null.
 const char* Error_GetLastText();
+// The last error text's string record (no reference taken), or null; and
+// its replacement by a reference to text (null forgets it).
+RefCountedString* Error_GetLastString();
+void Error_SetLastString(RefCountedString* text);
 bool Error_IsAborting();
 // Forgets the last error text and clears the flags (a restart; tests).
 void Error_ResetState();

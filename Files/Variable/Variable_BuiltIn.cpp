@@ -1,6 +1,10 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 
+#include "Files/Code/Code_VariableAccess.h"
+#include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
+#include "Files/OS/OS_Variables.h"
+#include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Platform/HashMap/CHashMap.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -62,7 +66,44 @@ const BuiltinVariableRecord* Variable_BuiltIn_GetRecord(int id) {
   return id >= 0 && id < s_table.count ? &s_table.records[id] : nullptr;
 }
 
+void Variable_BuiltIn_Init() {
+  Variable_BuiltIn_Free();
+  s_table.index = new CBuiltinNameIndex(kIndexBuckets);
+  // The instance record's module gives these their accessors.
+  for (const char* name : g_BuiltinInstanceVariableNames) Variable_BuiltIn_Add(name, nullptr, nullptr);
+  g_BuiltinInstanceVariableCount = s_table.count;
+  Variable_BuiltIn_RegisterGlobalVariables();
+  OS_RegisterVariables();
+}
+
+namespace {
+bool InIdSpace(int id) { return id >= 0 && id < BUILTIN_VARIABLE_ID_LIMIT; }
+}  // namespace
+
+bool Variable_BuiltIn_Get(CInstance* self, int id, int32_t index, RValue* out) {
+  *out = RValue_MakeUnset();
+  if (!InIdSpace(id) || id >= s_table.count) return false;
+  BuiltinVariableGetter getter = s_table.records[id].getter;
+  return getter && getter(self, index, out);
+}
+
+bool Variable_BuiltIn_Set(CInstance* self, int id, int32_t index, RValue* value) {
+  if (!InIdSpace(id) || id >= s_table.count) return false;
+  BuiltinVariableSetter setter = s_table.records[id].setter;
+  return setter && setter(self, index, value);
+}
+
+bool Variable_BuiltIn_SetAccessors(int id, BuiltinVariableGetter getter, BuiltinVariableSetter setter) {
+  if (id < 0 || id >= s_table.count) return false;
+  BuiltinVariableRecord& record = s_table.records[id];
+  record.getter = getter;
+  record.setter = setter;
+  record.canSet = setter != nullptr;
+  return true;
+}
+
 void Variable_BuiltIn_Free() {
+  Variable_FreeGlobalVarFlags();
   for (auto& record : s_table.records) {
     MemoryManager_Free(record.name);
     record = BuiltinVariableRecord{};

@@ -220,7 +220,7 @@ TEST_F(InstanceTest, GetDepthTruncatesForInstancesAndUsesTheDrawDepthOtherwise) 
 
 TEST_F(InstanceTest, RelinkPlacesLargerDepthsFirstAndGoesAheadOfEqualDepths) {
   CRoomDef room;
-  g_RunRoom = &room;
+  g_CurrentRoom = &room;
   CObjectDef& def = NewObject(1);
   CInstance* insts[4];
   float depths[] = {10, 0, 5, 5};
@@ -244,7 +244,7 @@ TEST_F(InstanceTest, RelinkPlacesLargerDepthsFirstAndGoesAheadOfEqualDepths) {
   for (CInstance* inst : insts) Room_UnlinkInstance(&room.active, inst);
   EXPECT_EQ(room.active.count, 0);
   EXPECT_EQ(room.active.head, nullptr);
-  g_RunRoom = nullptr;
+  g_CurrentRoom = nullptr;
 }
 
 class InstanceWorkerTest : public InstanceTest, public ::testing::WithParamInterface<bool> {};

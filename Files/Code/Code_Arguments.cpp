@@ -1,0 +1,3 @@
+#include "Files/Code/Code_Arguments.h"
+
+CodeArgumentList g_CurrentArguments = {nullptr, 0, 0, false};

@@ -1,0 +1,38 @@
+// What the drawing side exposes to the built-in variables: the application
+// surface, the font page size, the culling rectangle, the mouse in room
+// coordinates and the drawing surface's size. First form: the graphics
+// back end sets these as it starts and draws.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t g_ApplicationSurface;
+// The size of new font texture pages (1024 at start).
+extern int32_t g_FontTexturePageSize;
+
+// Marks the sprite culling rectangle out of date.
+void GR_InvalidateCullRect();
+// True when the rectangle was marked since the last call (clears the mark).
+bool GR_TakeCullRectInvalidated();
+
+// The mouse position of a device in room coordinates.
+int32_t Window_ViewMouseX(int32_t device);
+int32_t Window_ViewMouseY(int32_t device);
+void Window_SetViewMouse(int32_t device, int32_t x, int32_t y);
+
+// The drawing surface's size in pixels.
+int32_t GR_GetSurfaceWidth();
+int32_t GR_GetSurfaceHeight();
+void GR_SetSurfaceSize(int32_t width, int32_t height);
+
+// A background asset; its size in pixels.
+class CBackground {
+ public:
+  CBackground(int32_t width, int32_t height) : m_width(width), m_height(height) {}
+  int32_t GetWidth() const { return m_width; }
+  int32_t GetHeight() const { return m_height; }
+
+ private:
+  int32_t m_width;
+  int32_t m_height;
+};

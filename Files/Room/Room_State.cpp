@@ -1,0 +1,62 @@
+#include "Files/Room/Room_State.h"
+
+#include <cstring>
+
+#include "Platform/MemoryManager/MemoryManager.h"
+
+CRoomDef* g_CurrentRoom = nullptr;
+int32_t g_RoomIndex = -1;
+
+namespace {
+int32_t s_firstRoom = -1;
+int32_t s_lastRoom = -1;
+int32_t s_gotoRequest = -1;
+}  // namespace
+
+void Common_SetCurrentRoom(CRoomDef* room) { g_CurrentRoom = room; }
+
+int32_t Room_GetFirstInOrder() { return s_firstRoom; }
+int32_t Room_GetLastInOrder() { return s_lastRoom; }
+void Room_SetOrder(int32_t first, int32_t last) {
+  s_firstRoom = first;
+  s_lastRoom = last;
+}
+
+void Command_RoomGoto(int32_t room, int32_t /*transitionKind*/) { s_gotoRequest = room; }
+
+int32_t Room_TakeGotoRequest() {
+  int32_t room = s_gotoRequest;
+  s_gotoRequest = -1;
+  return room;
+}
+
+void String_SetTrimmed(char** slot, const char* text) {
+  MemoryManager_Free(*slot);
+  *slot = nullptr;
+  if (!text) return;
+  const unsigned char* begin = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* end = begin + std::strlen(text);
+  while (begin < end && *begin <= 32) ++begin;
+  while (end > begin && end[-1] <= 32) --end;
+  size_t length = static_cast<size_t>(end - begin);
+  char* copy = static_cast<char*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false));
+  std::memcpy(copy, begin, length);
+  copy[length] = '\0';
+  *slot = copy;
+}
+
+namespace {
+CBackground** s_backgrounds = nullptr;
+int32_t s_backgroundCount = 0;
+}  // namespace
+
+bool Background_Exists(int32_t index) {
+  return index >= 0 && index < s_backgroundCount && s_backgrounds[index] != nullptr;
+}
+
+CBackground* Background_Get(int32_t index) { return Background_Exists(index) ? s_backgrounds[index] : nullptr; }
+
+void Background_SetTable(CBackground** backgrounds, int32_t count) {
+  s_backgrounds = backgrounds;
+  s_backgroundCount = backgrounds ? count : 0;
+}

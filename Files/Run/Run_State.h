@@ -1,0 +1,56 @@
+// Game globals that persist across rooms (score, lives, health, captions,
+// cursor), what the game data's header tells about the game, and the frame
+// statistics. First form: the runner's start-up, loader and frame loop set
+// these; the built-in variables read and write them.
+#pragma once
+
+#include <cstdint>
+
+struct RefCountedString;
+
+// --- game globals (start values from Caption_InitDefaults) ---
+extern int32_t g_Score;
+extern int32_t g_Lives;
+extern double g_Health;
+extern int32_t g_CursorSprite;
+extern bool g_ShowScore;
+extern bool g_ShowLives;
+extern bool g_ShowHealth;
+extern bool g_ShowScoreSet;  // kept in saved games
+// One reference each; null when no caption is set.
+extern RefCountedString* g_CaptionScore;
+extern RefCountedString* g_CaptionLives;
+extern RefCountedString* g_CaptionHealth;
+extern int32_t g_TransitionKind;
+extern int32_t g_ViewCurrent;  // the view being drawn
+
+// Score 0, lives -1, health 100, show-score 1, the other flags 0, cursor
+// -1, transition 0, view 0, game id 0 and the captions "Score: ",
+// "Lives: ", "Health: " (replacing any held ones).
+void Caption_InitDefaults();
+// Releases the caption texts.
+void Caption_Free();
+// Replaces a held text reference: takes one on text (may be null) and
+// releases the old one.
+void Caption_SetText(RefCountedString** slot, RefCountedString* text);
+
+// --- the game data's general information ---
+extern int32_t g_GameId;
+extern const char* g_GameDisplayName;  // "Made with Corvane: Studio" until loaded
+extern const char* g_GameProjectName;  // "" until loaded
+extern uint8_t g_GeneralInfoFlags;     // the header's first flag byte; bit 0 clear in debug builds
+
+// --- frame statistics ---
+extern int32_t g_FramesLastSecond;  // frames counted during the last whole second
+extern float g_FPSReal;              // the real frame rate the debug overlay keeps
+
+class FrameTimer {
+ public:
+  // The target frame rate: the explicit one when above 0, else 30.
+  static double GetFPS();
+  // Sets the target rate and restarts the frame counting.
+  static void SetFPS(double rate);
+
+ private:
+  static double s_rate;
+};
