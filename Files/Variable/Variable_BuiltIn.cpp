@@ -5,6 +5,7 @@
 #include "Files/Code/Text.h"
 #include "Files/OS/OS_Variables.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Files/Variable/Variable_BuiltIn_Instance.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Platform/HashMap/CHashMap.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -69,8 +70,8 @@ const BuiltinVariableRecord* Variable_BuiltIn_GetRecord(int id) {
 void Variable_BuiltIn_Init() {
   Variable_BuiltIn_Free();
   s_table.index = new CBuiltinNameIndex(kIndexBuckets);
-  // The instance record's module gives these their accessors.
   for (const char* name : g_BuiltinInstanceVariableNames) Variable_BuiltIn_Add(name, nullptr, nullptr);
+  Variable_BuiltIn_RegisterInstanceAccessors();
   g_BuiltinInstanceVariableCount = s_table.count;
   Variable_BuiltIn_RegisterGlobalVariables();
   OS_RegisterVariables();

@@ -40,8 +40,8 @@ const char* Variable_BuiltIn_GetName(int id);
 int Variable_BuiltIn_Count();
 // The record of a registered id, or null.
 const BuiltinVariableRecord* Variable_BuiltIn_GetRecord(int id);
-// Fills the table: the instance variables (their getters and setters come
-// later through Variable_BuiltIn_SetAccessors), the global-style variables
+// Fills the table: the instance variables (their accessors entered by
+// Variable_BuiltIn_RegisterInstanceAccessors), the global-style variables
 // and the platform's read-only ones, in their fixed id order.
 void Variable_BuiltIn_Init();
 // Out is set unset first; false for an id outside 0-9999 or one without a

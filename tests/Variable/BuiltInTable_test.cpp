@@ -97,12 +97,11 @@ bool GetSeven(CInstance*, int32_t, RValue* out) {
 }
 bool SetAnything(CInstance*, int32_t, RValue*) { return true; }
 
-TEST_F(BuiltInTableTest, InstanceVariablesWaitForTheirAccessors) {
+TEST_F(BuiltInTableTest, SetAccessorsReplacesAnInstanceVariablesAccessors) {
   const int id = Variable_BuiltIn_Find("id");
   RValue out = RValue_MakeUnset();
   RValue value = RValue_MakeReal(1.0);
   EXPECT_FALSE(Variable_BuiltIn_GetRecord(id)->canSet);
-  EXPECT_FALSE(Variable_BuiltIn_Get(nullptr, id, ARRAY_INDEX_NONE, &out));
   EXPECT_FALSE(Variable_BuiltIn_Set(nullptr, id, ARRAY_INDEX_NONE, &value));
 
   EXPECT_TRUE(Variable_BuiltIn_SetAccessors(id, GetSeven, nullptr));
