@@ -42,11 +42,11 @@ bool SetWorldProperty(CInstance*, int32_t, RValue*) {
 // room is current.
 template <const char* const* Name>
 bool GetContact(CInstance*, int32_t index, RValue* out) {
-  RValue_SetUndefined(out);
   if (g_CurrentRoom && index < 0) {
     RuntimeError_Show("Invalid index passed to %s %d", *Name, index);
     return false;
   }
+  RValue_SetUndefined(out);
   return true;
 }
 
