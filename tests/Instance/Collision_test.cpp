@@ -441,3 +441,26 @@ TEST_F(PhysicsShapeTest, RebuildReplacesTheBody) {
   EXPECT_EQ(inst->physicsObject, nullptr);
   EXPECT_TRUE(world.bodies.empty());
 }
+
+// The frame is the image index floored and wrapped over the masks; a NaN
+// index falls back to the first frame.
+TEST_F(CollisionTest, PreciseFrameFromImageIndex) {
+  CSprite& s = Square(2, SPRITE_COLLISION_PRECISE);
+  s.frameCount = 2;
+  s.masks.emplace_back().Resize(10, 10);
+  s.masks[1].Set(0, 0, true);
+  struct Case {
+    float imageIndex;
+    int px, py;
+    bool expected;
+  } cases[] = {
+      {0.9f, 25, 35, true}, {1, 20, 30, true}, {1, 25, 35, false}, {-1, 20, 30, true},
+      {3.5f, 20, 30, true}, {kNaN, 25, 35, true}, {1e30f, 25, 35, true},
+  };
+  CInstance* inst = Placed(2, 20, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "image_index " << c.imageIndex << " at " << c.px << ", " << c.py);
+    inst->image_index = c.imageIndex;
+    EXPECT_EQ(inst->CollisionPoint(float(c.px), float(c.py), 1), c.expected);
+  }
+}
