@@ -12,6 +12,8 @@ class IBuffer;
 struct CObjectDef;
 class CInstance;
 struct CPath;
+struct CRoomDef;
+struct QuadPoint;
 
 enum InstanceFlags : uint32_t {
   INSTANCE_DESTROYED = 0x1,
@@ -142,6 +144,19 @@ class CInstance : public QZObjectBase {
   // One step along the path; true when an end was reached while moving.
   bool AdvancePath();
 
+  // --- collision tests (precise counts only when it equals 1) ---
+  bool CollisionPoint(float px, float py, int precise);
+  bool CollisionLine(float x1, float y1, float x2, float y2, int precise);
+  bool CollisionRectangle(float x1, float y1, float x2, float y2, int precise);
+  // The ellipse inscribed in the rectangle.
+  bool CollisionEllipse(float x1, float y1, float x2, float y2, int precise);
+  // The mask's rotated rectangle as four corners (x, y pairs).
+  void GetOrientedBox(QuadPoint* out);
+
+  // --- physics body from the object's settings ---
+  void CreatePhysicsObject(CRoomDef* room);
+  void RebuildPhysicsObject(CRoomDef* room);
+
   bool IsActive() const { return (flags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) == 0; }
 
   // --- fields, in the record's order ---
@@ -219,6 +234,10 @@ int32_t Instance_GetDepth(QZObjectBase* object);
 void Instance_ResetPrototype();
 // The current graphics draw depth (the drawing code sets it).
 extern float g_CurrentDrawDepth;
+
+// Two instances' masks overlap; never an instance with itself. With refresh
+// dirty boxes are recomputed first.
+bool Collision_Instance(CInstance* self, CInstance* other, int precise, bool refreshBoxes);
 
 // Recomputes the box from the mask sprite; with refresh the spatial index moves it.
 void Compute_BoundingBox(CInstance* instance, bool refresh);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CInstance;
@@ -25,6 +26,14 @@ struct CObjectDef {
   int32_t objectIndex = -1;
   CObjectDef* parent = nullptr;
   uint8_t usesPhysics = 0;
+  // Physics settings: shape 0 circle (centre, then a point on the rim),
+  // 1 box, 2 polygon; points in pixels, relative to the sprite origin.
+  int32_t physicsShape = 0;
+  std::vector<std::pair<float, float>> physicsPoints;
+  float physicsDensity = 0, physicsRestitution = 0, physicsFriction = 0;
+  float physicsLinearDamping = 0, physicsAngularDamping = 0;
+  int32_t physicsGroup = 0;
+  bool physicsSensor = false, physicsAwake = true, physicsKinematic = false;
   std::vector<CInstance*> instances;  // newest first
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CInstance;
+struct CPhysicsWorld;
 
 struct CRoomInstanceList {
   CInstance* head = nullptr;  // largest sortedDepth
@@ -57,6 +58,7 @@ struct CRoomDef {
   const int32_t* activeInstanceIds = nullptr;
   RoomBackground backgrounds[ROOM_BACKGROUND_COUNT] = {};
   RoomView views[ROOM_VIEW_COUNT] = {};
+  CPhysicsWorld* physicsWorld = nullptr;  // not owned; null without physics
 };
 
 // The room being run, or null between rooms.

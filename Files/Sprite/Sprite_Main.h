@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "Files/Sprite/Sprite_Mask.h"
 
 enum SpriteType : int32_t { SPRITE_TYPE_BITMAP = 0, SPRITE_TYPE_SKELETON = 2 };
 enum SpriteCollisionKind : int32_t { SPRITE_COLLISION_BOX = 0, SPRITE_COLLISION_PRECISE = 1, SPRITE_COLLISION_ROTATED = 2 };
@@ -14,6 +17,24 @@ struct CSprite {
   int32_t xOrigin = 0, yOrigin = 0;
   int32_t width = 0, height = 0;
   int32_t collisionKind = SPRITE_COLLISION_BOX;
+  // Precise masks by frame; a frame without one counts as solid over its box.
+  std::vector<CSpriteMask> masks;
+
+  // Mask tests of one instance of this sprite, whose box is `box`, at
+  // (x, y) under scales and angle (degrees); all only inside the box.
+  bool CollisionPoint(float imageIndex, const SpriteRect& box, int32_t x, int32_t y, float xscale, float yscale,
+                      float angle, int32_t px, int32_t py) const;
+  bool CollisionLine(float imageIndex, const SpriteRect& box, int32_t x, int32_t y, float xscale, float yscale,
+                     float angle, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+  bool CollisionRectangle(float imageIndex, const SpriteRect& box, int32_t x, int32_t y, float xscale, float yscale,
+                          float angle, const SpriteRect& rect) const;
+  // The ellipse inscribed in rect.
+  bool CollisionEllipse(float imageIndex, const SpriteRect& box, int32_t x, int32_t y, float xscale, float yscale,
+                        float angle, const SpriteRect& rect) const;
+  // This sprite's instance against one of `other`: some pixel solid in both.
+  bool PreciseCollision(float imageIndex, const SpriteRect& box, float x, float y, float xscale, float yscale,
+                        float angle, const CSprite* other, float otherImageIndex, const SpriteRect& otherBox,
+                        float otherX, float otherY, float otherXScale, float otherYScale, float otherAngle) const;
 };
 
 // The sprite with that index, or null.

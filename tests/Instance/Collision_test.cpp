@@ -1,0 +1,466 @@
+// Collision tests of instances against points, segments, rectangles,
+// ellipses and each other, stage by stage, and the physics body an
+// instance gets from its object's settings.
+#include <cmath>
+#include <limits>
+
+#include "Files/Code/QZVRSException.h"
+#include "Files/Object/Collision_Geometry.h"
+#include "Files/Physics/Physics_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Instance/InstanceFixture.h"
+
+namespace {
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+class CollisionTest : public InstanceTest {
+ protected:
+  // A 10 x 10 sprite with its origin at `origin`; precise sprites get one
+  // frame whose only solid pixel is (5, 5).
+  CSprite& Square(int32_t index, int32_t kind, int32_t origin = 0) {
+    CSprite& s = NewSprite(index);
+    s.bboxRight = s.bboxBottom = 9;
+    s.width = s.height = 10;
+    s.xOrigin = s.yOrigin = origin;
+    s.collisionKind = kind;
+    if (kind == SPRITE_COLLISION_PRECISE) {
+      s.masks.emplace_back().Resize(10, 10);
+      s.masks[0].Set(5, 5, true);
+    }
+    return s;
+  }
+
+  CInstance* Placed(int32_t sprite, float x, float y, float xscale = 1, float yscale = 1, float angle = 0) {
+    CInstance* inst = NewInstance(x, y);
+    inst->sprite_index = sprite;
+    inst->image_xscale = xscale;
+    inst->image_yscale = yscale;
+    inst->image_angle = angle;
+    inst->flags &= ~INSTANCE_DESTROYED;
+    Compute_BoundingBox(inst, false);
+    return inst;
+  }
+};
+
+enum Shape { POINT, LINE, RECT, ELLIPSE };
+
+struct ShapeCase {
+  const char* name;
+  Shape shape;
+  float x1, y1, x2, y2;
+  int precise;
+  bool expected;
+};
+
+bool Run(CInstance* inst, const ShapeCase& c) {
+  switch (c.shape) {
+    case POINT: return inst->CollisionPoint(c.x1, c.y1, c.precise);
+    case LINE: return inst->CollisionLine(c.x1, c.y1, c.x2, c.y2, c.precise);
+    case RECT: return inst->CollisionRectangle(c.x1, c.y1, c.x2, c.y2, c.precise);
+    case ELLIPSE: return inst->CollisionEllipse(c.x1, c.y1, c.x2, c.y2, c.precise);
+  }
+  return false;
+}
+
+void RunTable(CInstance* inst, const ShapeCase* cases, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(Run(inst, cases[i]), cases[i].expected);
+  }
+}
+}  // namespace
+
+// Box 20..29 x 30..39, inclusive: the stage is the whole answer for a box sprite.
+TEST_F(CollisionTest, BoxStageUsesTheInclusiveBox) {
+  Square(1, SPRITE_COLLISION_BOX);
+  CInstance* inst = Placed(1, 20, 30);
+  ASSERT_EQ(inst->bbox_right, 29);
+  const ShapeCase cases[] = {
+      {"point on right edge", POINT, 29, 35, 0, 0, 1, true},
+      {"point just short of right + 1", POINT, 29.99f, 35, 0, 0, 1, true},
+      {"point on right + 1", POINT, 30, 35, 0, 0, 1, false},
+      {"point on left edge", POINT, 20, 35, 0, 0, 0, true},
+      {"point left of the box", POINT, 19.99f, 35, 0, 0, 0, false},
+      {"point on bottom + 1", POINT, 25, 40, 0, 0, 0, false},
+      {"point above", POINT, 25, 29.5f, 0, 0, 0, false},
+      {"NaN point", POINT, kNaN, 35, 0, 0, 0, false},
+      {"huge point", POINT, 3e38f, 35, 0, 0, 0, false},
+      {"rect touching right + 1", RECT, 30, 30, 40, 40, 0, false},
+      {"rect reversed corners over the box", RECT, 25, 45, 10, 35, 0, true},
+      {"rect covering everything", RECT, -1e30f, -1e30f, 1e30f, 1e30f, 1, true},
+      {"vertical segment inside the columns", LINE, 25, 0, 25, 100, 0, true},
+      {"segment clipped into the box", LINE, 0, 0, 50, 70, 0, true},
+      {"segment passing above the box's columns", LINE, 0, 0, 60, 20, 0, false},
+      {"segment reversed, under the box after clipping", LINE, 60, 60, 28, 42, 0, false},
+      {"segment with a NaN end", LINE, kNaN, 35, 25, 35, 0, false},
+      {"ellipse around the box", ELLIPSE, 15, 25, 35, 45, 0, true},
+      {"ellipse whose corner misses the box corner", ELLIPSE, 0, 0, 21, 31, 0, false},
+      {"ellipse reaching the box corner", ELLIPSE, 10, 20, 22, 32, 0, true},
+      {"zero-width ellipse tested as a rectangle", ELLIPSE, 25.2f, 0, 24.8f, 100, 0, true},
+  };
+  RunTable(inst, cases, std::size(cases));
+
+  inst->flags |= INSTANCE_DESTROYED;
+  EXPECT_FALSE(inst->CollisionPoint(25, 35, 0)) << "a destroyed instance collides with nothing";
+  EXPECT_FALSE(inst->CollisionRectangle(0, 0, 100, 100, 0));
+}
+
+TEST_F(CollisionTest, DirtyBoxIsRecomputedAndMissingSpriteFails) {
+  Square(1, SPRITE_COLLISION_BOX);
+  CInstance* inst = Placed(1, 20, 30);
+  inst->SetPosition(100, 100);
+  ASSERT_TRUE(inst->flags & INSTANCE_BBOX_DIRTY);
+  EXPECT_TRUE(inst->CollisionPoint(105, 105, 0));
+  EXPECT_FALSE(inst->CollisionPoint(25, 35, 0));
+
+  inst->sprite_index = 77;  // no such sprite: the box is the position, but no mask
+  inst->MarkDirty();
+  EXPECT_FALSE(inst->CollisionPoint(100, 100, 0));
+  sprites.front().second.frameCount = 0;
+  inst->sprite_index = 1;
+  inst->MarkDirty();
+  EXPECT_FALSE(inst->CollisionPoint(105, 105, 0)) << "a sprite without frames";
+}
+
+// One solid pixel, (5, 5) of the frame: only precise == 1 asks the mask.
+TEST_F(CollisionTest, PreciseStageAsksTheMask) {
+  Square(2, SPRITE_COLLISION_PRECISE);
+  CInstance* inst = Placed(2, 20, 30);
+  ASSERT_TRUE(inst->flags & INSTANCE_PRECISE);
+  const ShapeCase cases[] = {
+      {"point on the solid pixel", POINT, 25, 35, 0, 0, 1, true},
+      {"point beside it", POINT, 24, 35, 0, 0, 1, false},
+      {"rounded onto it", POINT, 25.4f, 34.6f, 0, 0, 1, true},
+      {"without precise the box answers", POINT, 24, 35, 0, 0, 0, true},
+      {"precise 2 does not count", POINT, 24, 35, 0, 0, 2, true},
+      {"row through the pixel", LINE, 0, 35, 100, 35, 1, true},
+      {"row above it", LINE, 0, 34, 100, 34, 1, false},
+      {"diagonal through it", LINE, 15, 25, 35, 45, 1, true},
+      {"rectangle holding it", RECT, 25, 35, 25, 35, 1, true},
+      {"rectangle beside it", RECT, 26, 36, 40, 40, 1, false},
+      {"ellipse around it", ELLIPSE, 23, 33, 28, 38, 1, true},
+      {"ellipse off it", ELLIPSE, 20, 30, 24, 34, 1, false},
+  };
+  RunTable(inst, cases, std::size(cases));
+}
+
+// Scaled, mirrored and rotated instances map room pixels back into the frame.
+TEST_F(CollisionTest, PreciseStageFollowsTheTransform) {
+  Square(2, SPRITE_COLLISION_PRECISE);
+  struct Case {
+    const char* name;
+    float xscale, yscale, angle;
+    int px, py;
+    bool expected;
+  } cases[] = {
+      {"xscale 2, first covered column", 2, 1, 0, 30, 35, true},
+      {"xscale 2, second covered column", 2, 1, 0, 31, 35, true},
+      {"xscale 2, column before", 2, 1, 0, 29, 35, false},
+      {"mirrored", -1, 1, 0, 14, 35, true},
+      {"mirrored, unmirrored place", -1, 1, 0, 25, 35, false},
+      {"rotated 90", 1, 1, 90, 25, 24, true},
+      {"rotated 90, unrotated place", 1, 1, 90, 25, 35, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstance* inst = Placed(2, 20, 30, c.xscale, c.yscale, c.angle);
+    EXPECT_EQ(inst->CollisionPoint(float(c.px), float(c.py), 1), c.expected);
+  }
+}
+
+// A 10 x 10 rotated-rectangle sprite centred on its origin, turned 45
+// degrees: a diamond of half-diagonal 7.07 around (49.5, 49.5).
+TEST_F(CollisionTest, RotatedRectangleStage) {
+  Square(3, SPRITE_COLLISION_ROTATED, 5);
+  CInstance* inst = Placed(3, 50, 50, 1, 1, 45);
+  QuadPoint q[4];
+  inst->GetOrientedBox(q);
+  EXPECT_NEAR(q[0].x, 49.5 - 7.0711, 1e-3);
+  EXPECT_NEAR(q[0].y, 49.5, 1e-3);
+  EXPECT_NEAR(q[1].y, 49.5 - 7.0711, 1e-3) << "positive angles turn counter-clockwise on screen";
+  const ShapeCase cases[] = {
+      {"point at the centre", POINT, 50, 50, 0, 0, 0, true},
+      {"point in the box's corner, off the diamond", POINT, 44, 44, 0, 0, 0, false},
+      {"segment across the corner region only", LINE, 43, 46, 46, 43, 0, false},
+      {"segment through the centre", LINE, 40, 40, 60, 60, 0, true},
+      {"rectangle in the corner region", RECT, 43, 43, 45, 45, 0, false},
+      {"rectangle over the centre", RECT, 48, 48, 51, 51, 0, true},
+      // Only the x axis separates these two; a rectangle's axes must be its own sides.
+      {"tall rectangle right of the diamond", RECT, 56.7f, 40, 57, 60, 0, false},
+      {"ellipse in the corner region", ELLIPSE, 42, 42, 45, 45, 0, false},
+      {"ellipse over the centre", ELLIPSE, 47, 45, 53, 55, 0, true},
+  };
+  RunTable(inst, cases, std::size(cases));
+}
+
+TEST_F(CollisionTest, GeometryRoutines) {
+  const QuadPoint unit[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const QuadPoint touching[4] = {{10, 0}, {20, 0}, {20, 10}, {10, 10}};
+  const QuadPoint inside[4] = {{2, 2}, {4, 2}, {4, 4}, {2, 4}};
+  EXPECT_FALSE(Quad_OverlapsQuad(unit, touching)) << "touching edges do not overlap";
+  EXPECT_TRUE(Quad_OverlapsQuad(unit, inside));
+  EXPECT_FALSE(Quad_ContainsPoint(unit, 10, 5)) << "strictly inside only";
+  EXPECT_TRUE(Quad_ContainsPoint(unit, 9.9, 5));
+  EXPECT_FALSE(Quad_OverlapsSegment(unit, 10, -5, 10, 15));
+  EXPECT_TRUE(Quad_OverlapsSegment(unit, -5, -5, 15, 15));
+  EXPECT_FALSE(Quad_OverlapsEllipse(unit, 25, 5, 15, 2)) << "touching the ellipse's end";
+  EXPECT_TRUE(Quad_OverlapsEllipse(unit, 24, 5, 15, 2));
+  // Integer halvings: {0, 0, 11, 5} is centred at (5, 2) with radii (5, 2).
+  EXPECT_TRUE(Ellipse_ContainsPoint(0, 0, 11, 5, 10, 2));
+  EXPECT_FALSE(Ellipse_ContainsPoint(0, 0, 11, 5, 11, 2));
+  EXPECT_FALSE(Ellipse_ContainsPoint(5, 5, 5, 9, 5, 7)) << "a zero radius holds nothing it divides";
+}
+
+TEST_F(CollisionTest, InstanceAgainstInstance) {
+  Square(1, SPRITE_COLLISION_BOX);
+  Square(2, SPRITE_COLLISION_PRECISE);
+  Square(3, SPRITE_COLLISION_ROTATED, 5);
+  struct Case {
+    const char* name;
+    int32_t spriteA;
+    float ax, ay, angleA;
+    int32_t spriteB;
+    float bx, by, angleB;
+    int precise;
+    bool expected;
+  } cases[] = {
+      {"boxes share a column", 1, 20, 30, 0, 1, 29, 30, 0, 1, true},
+      {"other starts at right + 1", 1, 20, 30, 0, 1, 30, 30, 0, 1, false},
+      {"other ends just above", 1, 20, 30, 0, 1, 20, 20, 0, 0, false},
+      {"box sprites ignore precise", 1, 20, 30, 0, 1, 25, 35, 0, 1, true},
+      {"precise masks apart, not asked", 2, 20, 30, 0, 2, 21, 30, 0, 0, true},
+      {"precise masks apart", 2, 20, 30, 0, 2, 21, 30, 0, 1, false},
+      {"precise 2 does not ask the masks", 2, 20, 30, 0, 2, 21, 30, 0, 2, true},
+      {"precise pixels coincide", 2, 20, 30, 0, 2, 20, 30, 0, 1, true},
+      {"precise pixel inside a box sprite", 2, 20, 30, 0, 1, 24, 34, 0, 1, true},
+      {"diamonds with overlapping boxes only", 3, 50, 50, 45, 3, 61, 61, 45, 0, false},
+      {"diamonds side by side", 3, 50, 50, 45, 3, 57, 50, 45, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstance* a = Placed(c.spriteA, c.ax, c.ay, 1, 1, c.angleA);
+    CInstance* b = Placed(c.spriteB, c.bx, c.by, 1, 1, c.angleB);
+    EXPECT_EQ(Collision_Instance(a, b, c.precise, false), c.expected);
+    EXPECT_EQ(Collision_Instance(b, a, c.precise, false), c.expected) << "symmetric";
+  }
+}
+
+TEST_F(CollisionTest, InstanceNeverItselfNorDestroyedAndRefreshOnRequest) {
+  Square(1, SPRITE_COLLISION_BOX);
+  CInstance* a = Placed(1, 20, 30);
+  CInstance* b = Placed(1, 25, 35);
+  EXPECT_FALSE(Collision_Instance(a, a, 0, true));
+  EXPECT_TRUE(Collision_Instance(a, b, 0, false));
+  b->flags |= INSTANCE_DESTROYED;
+  EXPECT_FALSE(Collision_Instance(a, b, 0, false));
+  EXPECT_FALSE(Collision_Instance(b, a, 0, false));
+  b->flags &= ~INSTANCE_DESTROYED;
+
+  b->SetPosition(200, 200);
+  EXPECT_TRUE(Collision_Instance(a, b, 0, false)) << "without refresh the old box stands";
+  EXPECT_FALSE(Collision_Instance(a, b, 0, true));
+  EXPECT_FALSE(b->flags & INSTANCE_BBOX_DIRTY);
+}
+
+// --- physics shape ---
+
+namespace {
+class PhysicsShapeTest : public CollisionTest {
+ protected:
+  void SetUp() override {
+    CollisionTest::SetUp();
+    room.physicsWorld = &world;
+    world.pixelToMetreScale = 0.1f;
+    Square(1, SPRITE_COLLISION_BOX);
+    CObjectDef& d = NewObject(5);
+    d.name = "oBall";
+    d.usesPhysics = 1;
+    d.physicsDensity = 0.5f;
+    d.physicsRestitution = 0.25f;
+    d.physicsFriction = 0.75f;
+    d.physicsLinearDamping = 0.125f;
+    d.physicsAngularDamping = 0.0625f;
+    d.physicsGroup = -3;
+    d.physicsSensor = true;
+    d.physicsKinematic = true;
+    def = &d;
+    liveFixtures = PhysicsFixture_LiveCount();
+  }
+  void TearDown() override {
+    EXPECT_EQ(PhysicsFixture_LiveCount(), liveFixtures) << "the temporary fixture is deleted";
+    CollisionTest::TearDown();
+  }
+
+  CInstance* Body(float xscale, float yscale) {
+    CInstance* inst = NewInstance(0, 0, 5);
+    inst->sprite_index = 1;
+    inst->image_xscale = xscale;
+    inst->image_yscale = yscale;
+    return inst;
+  }
+
+  // The run-time error's message, or "" when none was raised.
+  std::string Create(CInstance* inst) {
+    ConsoleCapture quiet;
+    try {
+      inst->CreatePhysicsObject(&room);
+    } catch (const QZVRSException& e) {
+      return e.Message();
+    }
+    return "";
+  }
+
+  CPhysicsWorld world;
+  CRoomDef room;
+  CObjectDef* def = nullptr;
+  int32_t liveFixtures = 0;
+};
+
+PhysicsObject* BodyOf(CInstance* inst) { return static_cast<PhysicsObject*>(inst->physicsObject); }
+}  // namespace
+
+TEST_F(PhysicsShapeTest, CircleTakesRadiusOffsetAndMaterial) {
+  def->physicsShape = 0;
+  def->physicsPoints = {{16, 12}, {8, 0}};
+  CInstance* inst = Body(2, 2);
+  EXPECT_EQ(Create(inst), "");
+  PhysicsObject* body = BodyOf(inst);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->instance, inst);
+  EXPECT_EQ(body->bodyKind, 1);
+  EXPECT_EQ(body->fixture.shape, PHYSICS_SHAPE_CIRCLE);
+  EXPECT_FLOAT_EQ(body->fixture.radius, 0.1f * 8 * 2);
+  EXPECT_EQ(body->offsetX, -32);
+  EXPECT_EQ(body->offsetY, -24);
+  EXPECT_EQ(body->fixture.density, 0.5f);
+  EXPECT_EQ(body->fixture.restitution, 0.25f);
+  EXPECT_EQ(body->fixture.friction, 0.75f);
+  EXPECT_EQ(body->fixture.linearDamping, 0.125f);
+  EXPECT_EQ(body->fixture.angularDamping, 0.0625f);
+  EXPECT_EQ(body->fixture.collisionGroup, -3);
+  EXPECT_TRUE(body->fixture.sensor);
+  EXPECT_TRUE(body->fixture.kinematic);
+  EXPECT_TRUE(body->fixture.awake);
+}
+
+TEST_F(PhysicsShapeTest, CircleErrorsLeaveNoBody) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<float, float>> points;
+    float xscale, yscale;
+    const char* error;
+  } cases[] = {
+      {"one point", {{0, 0}}, 1, 1, "Corrupt shape data for oBall\n"},
+      {"scales differ", {{0, 0}, {8, 0}}, 2, 1,
+       "Image scale for physics object using circle collision should not vary across axes: oBall\n"},
+      {"NaN scale", {{0, 0}, {8, 0}}, kNaN, kNaN,
+       "Image scale for physics object using circle collision should not vary across axes: oBall\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    def->physicsShape = 0;
+    def->physicsPoints = c.points;
+    CInstance* inst = Body(c.xscale, c.yscale);
+    EXPECT_EQ(Create(inst), c.error);
+    EXPECT_EQ(inst->physicsObject, nullptr);
+  }
+  EXPECT_TRUE(world.bodies.empty());
+}
+
+TEST_F(PhysicsShapeTest, PolygonPointsScaledAndMirroredInReverse) {
+  def->physicsPoints = {{0, 0}, {10, 0}, {10, 20}};
+  struct Case {
+    int32_t shape;
+    float xscale, yscale;
+    std::vector<std::pair<float, float>> expected;
+  } cases[] = {
+      {1, 1, 1, {{0, 0}, {1, 0}, {1, 2}}},
+      {2, 2, 0.5f, {{0, 0}, {2, 0}, {2, 1}}},
+      {2, -1, 1, {{-1, 2}, {-1, 0}, {0, 0}}},
+      {2, -1, -1, {{0, 0}, {-1, 0}, {-1, -2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shape " << c.shape << " scales " << c.xscale << ", " << c.yscale);
+    def->physicsShape = c.shape;
+    CInstance* inst = Body(c.xscale, c.yscale);
+    EXPECT_EQ(Create(inst), "");
+    ASSERT_NE(BodyOf(inst), nullptr);
+    EXPECT_EQ(BodyOf(inst)->fixture.shape, PHYSICS_SHAPE_POLYGON);
+    ASSERT_EQ(BodyOf(inst)->fixture.points.size(), c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_FLOAT_EQ(BodyOf(inst)->fixture.points[i].first, c.expected[i].first) << i;
+      EXPECT_FLOAT_EQ(BodyOf(inst)->fixture.points[i].second, c.expected[i].second) << i;
+    }
+    EXPECT_EQ(BodyOf(inst)->offsetX, 0);
+  }
+}
+
+TEST_F(PhysicsShapeTest, NothingWithoutPhysicsOrVertices) {
+  def->physicsShape = 2;
+  def->physicsPoints = {{0, 0}, {10, 0}, {10, 10}};
+  CInstance* noWorld = Body(1, 1);
+  room.physicsWorld = nullptr;
+  noWorld->CreatePhysicsObject(&room);
+  EXPECT_EQ(noWorld->physicsObject, nullptr);
+  room.physicsWorld = &world;
+
+  CInstance* noSprite = Body(1, 1);
+  noSprite->sprite_index = 99;
+  noSprite->CreatePhysicsObject(&room);
+  EXPECT_EQ(noSprite->physicsObject, nullptr);
+
+  def->physicsPoints.clear();
+  CInstance* empty = Body(1, 1);
+  ConsoleCapture console;
+  empty->CreatePhysicsObject(&room);
+  EXPECT_EQ(console.text, "Physics data with no vertices found, ignoring\n");
+  EXPECT_EQ(empty->physicsObject, nullptr);
+
+  def->physicsShape = 7;
+  def->physicsPoints = {{1, 1}};
+  CInstance* odd = Body(1, 1);
+  EXPECT_EQ(Create(odd), "");
+  ASSERT_NE(BodyOf(odd), nullptr) << "an unknown shape still gets a body, without a shape";
+  EXPECT_EQ(BodyOf(odd)->fixture.shape, PHYSICS_SHAPE_NONE);
+}
+
+TEST_F(PhysicsShapeTest, RebuildReplacesTheBody) {
+  def->physicsShape = 1;
+  def->physicsPoints = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  CInstance* inst = Body(1, 1);
+  inst->CreatePhysicsObject(&room);
+  ASSERT_EQ(world.bodies.size(), 1u);
+  inst->image_xscale = 3;
+  inst->RebuildPhysicsObject(&room);
+  ASSERT_EQ(world.bodies.size(), 1u);
+  EXPECT_EQ(BodyOf(inst), world.bodies[0].get());
+  EXPECT_FLOAT_EQ(BodyOf(inst)->fixture.points[1].first, 3);
+
+  def->usesPhysics = 0;
+  inst->RebuildPhysicsObject(&room);
+  EXPECT_EQ(inst->physicsObject, nullptr);
+  EXPECT_TRUE(world.bodies.empty());
+}
+
+// The frame is the image index floored and wrapped over the masks; a NaN
+// index falls back to the first frame.
+TEST_F(CollisionTest, PreciseFrameFromImageIndex) {
+  CSprite& s = Square(2, SPRITE_COLLISION_PRECISE);
+  s.frameCount = 2;
+  s.masks.emplace_back().Resize(10, 10);
+  s.masks[1].Set(0, 0, true);
+  struct Case {
+    float imageIndex;
+    int px, py;
+    bool expected;
+  } cases[] = {
+      {0.9f, 25, 35, true}, {1, 20, 30, true}, {1, 25, 35, false}, {-1, 20, 30, true},
+      {3.5f, 20, 30, true}, {kNaN, 25, 35, true}, {1e30f, 25, 35, true},
+  };
+  CInstance* inst = Placed(2, 20, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "image_index " << c.imageIndex << " at " << c.px << ", " << c.py);
+    inst->image_index = c.imageIndex;
+    EXPECT_EQ(inst->CollisionPoint(float(c.px), float(c.py), 1), c.expected);
+  }
+}
