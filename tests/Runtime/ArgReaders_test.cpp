@@ -11,13 +11,12 @@
 #include "Files/Code/ValueText.h"
 #include "GC/GCTestFixture.h"
 #include "RuntimeTestUtil.h"
+#include "Values/ArgReaderTestUtil.h"
 #include "Values/ValuesTestUtil.h"
 
 using namespace values_test;
 
 namespace {
-
-enum Reader { BOOL, FLOAT, REAL, INT32, UINT32, INT64, POINTER, NUMBER_OR_POINTER };
 
 // Payload bits of the object rows: 0 a null object, 1 a struct whose
 // valueOf answers 7.9.
@@ -32,18 +31,6 @@ RValue* ValueOf79(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) {
 // Arguments of one table row, made inside a collector fixture.
 class ArgReadersTest : public GCTest {
  protected:
-  void SetUp() override {
-    GCTest::SetUp();
-    std::strcpy(m_record.name, "draw_text");
-    m_saved = g_CurrentBuiltin;
-    g_CurrentBuiltin = &m_record;
-  }
-  void TearDown() override {
-    g_CurrentBuiltin = m_saved;
-    ArgString_ResetPool();
-    GCTest::TearDown();
-  }
-
   static RValue Make(const Spec& s) {
     if ((s.kind & RVK_KIND_MASK) != RVK_OBJECT || s.integer == kNullObject) return Build(s);
     QZObjectBase* object = NewStruct();
@@ -54,30 +41,8 @@ class ArgReadersTest : public GCTest {
   }
 
  private:
-  BuiltinFunctionRecord m_record{};
-  const BuiltinFunctionRecord* m_saved = nullptr;
+  CurrentBuiltinScope m_builtin{"draw_text"};
 };
-
-double Read(Reader r, const RValue* args, int i) {
-  switch (r) {
-    case BOOL:
-      return Arg_GetBool(args, i);
-    case FLOAT:
-      return Arg_GetFloat(args, i);
-    case REAL:
-      return Arg_GetReal(args, i);
-    case INT32:
-      return Arg_GetInt32(args, i);
-    case UINT32:
-      return Arg_GetUInt32(args, i);
-    case INT64:
-      return double(Arg_GetInt64(args, i));
-    case POINTER:
-      return double(reinterpret_cast<intptr_t>(Arg_GetPointer(args, i)));
-    default:
-      return double(Arg_GetNumberOrPointer(args, i));
-  }
-}
 
 struct Row {
   Reader reader;

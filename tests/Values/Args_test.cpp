@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Files/Code/Code_Args.h"
+#include "ArgReaderTestUtil.h"
 #include "ValuesTestUtil.h"
 
 using namespace values_test;
@@ -14,44 +15,9 @@ namespace {
 
 // Makes a builtin current for the messages.
 class ArgsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::strcpy(m_record.name, "draw_text");
-    m_saved = g_CurrentBuiltin;
-    g_CurrentBuiltin = &m_record;
-  }
-  void TearDown() override {
-    g_CurrentBuiltin = m_saved;
-    ArgString_ResetPool();
-  }
-
  private:
-  BuiltinFunctionRecord m_record{};
-  const BuiltinFunctionRecord* m_saved = nullptr;
+  CurrentBuiltinScope m_builtin{"draw_text"};
 };
-
-enum Reader { BOOL, FLOAT, REAL, INT32, UINT32, INT64, POINTER, NUMBER_OR_POINTER };
-
-double Read(Reader r, const RValue* args, int i) {
-  switch (r) {
-    case BOOL:
-      return Arg_GetBool(args, i);
-    case FLOAT:
-      return Arg_GetFloat(args, i);
-    case REAL:
-      return Arg_GetReal(args, i);
-    case INT32:
-      return Arg_GetInt32(args, i);
-    case UINT32:
-      return Arg_GetUInt32(args, i);
-    case INT64:
-      return double(Arg_GetInt64(args, i));
-    case POINTER:
-      return double(reinterpret_cast<intptr_t>(Arg_GetPointer(args, i)));
-    default:
-      return double(Arg_GetNumberOrPointer(args, i));
-  }
-}
 
 struct Case {
   Reader reader;
