@@ -1,7 +1,8 @@
 // The game instances as the rest of the runner reaches them: their lists,
 // their state and their objects, for variable access by target and for
-// with-statements. The instance module installs its implementation when it
-// starts; until then there is no room and there are no instances.
+// with-statements. The runner's own implementation walks the current room,
+// the object lists, the pending lists and the id table; tests may install
+// another.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,7 @@ class IInstanceAccess {
 
 // Never null.
 IInstanceAccess* InstanceAccess_Get();
-// Installs an implementation (null: none again); returns the previous one.
+// Installs an implementation (null: the runner's own again); returns the previous one.
 IInstanceAccess* InstanceAccess_Set(IInstanceAccess* instances);
 
 // Visits with a lambda: f(instance) -> false stops.

@@ -88,6 +88,32 @@ TEST_F(InstanceTest, SaveRecordRoundTripsPathMembersAndFlags) {
   EXPECT_EQ(RValue_GetKind(name), uint32_t(RVK_STRING));
 }
 
+// Loading rebinds the object, which sets solid, visible and persistent from
+// it: with flags that agree, a reloaded instance writes the same bytes.
+TEST_F(InstanceTest, SaveLoadSaveIsByteIdentical) {
+  CObjectDef& def = NewObject(6);
+  def.flags = OBJECTDEF_SOLID | OBJECTDEF_VISIBLE;
+  CInstance* inst = NewInstance(-4.25f, 9, 6);
+  inst->SetSpeed(3);
+  inst->SetDirection(30);
+  inst->image_xscale = -2;
+  inst->SetAlarm(11, 3);
+  inst->SetPathIndex(1);
+  inst->SetPathSpeed(0.5f);
+  inst->AddReal("hp", 7, 0);
+  inst->AddString("tag", "x", 0);
+  Buffer_Memory first(1, BUFFER_KIND_GROW, 1);
+  inst->SaveToBuffer(&first);
+
+  CInstance* loaded = NewInstance();
+  Buffer_Memory in(first.Data(), first.Position(), 1);
+  ASSERT_TRUE(loaded->LoadFromBuffer(&in, true));
+  Buffer_Memory second(1, BUFFER_KIND_GROW, 1);
+  loaded->SaveToBuffer(&second);
+  ASSERT_EQ(second.Position(), first.Position());
+  EXPECT_EQ(std::memcmp(first.Data(), second.Data(), size_t(first.Position())), 0);
+}
+
 TEST_F(InstanceTest, DamagedSaveRecordsAreRefused) {
   CInstance* inst = NewInstance(1, 2);
   inst->AddReal("a", 1, 0);
