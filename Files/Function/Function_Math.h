@@ -44,6 +44,10 @@ void Array_Set2D(RValue* arrayValue, int32_t i, int32_t j, RValue* value);
 // The function index a method value names: 100000 + its script's index, a
 // builtin's index, or -1.
 int32_t Script_IndexOfMethod(const RValue* method);
+// Forgets the shared prototype of method values (made by the first method
+// call, rooted for the run) once the collector has let go of everything:
+// at a restart and between tests.
+void Method_ResetPrototype();
 
 #define QZ_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
 // types and methods

@@ -131,6 +131,8 @@ QZObjectBase* StaticObjectOf(CScript* script) {
 int32_t InstanceIdOf(QZObjectBase* instance) { return static_cast<CInstance*>(instance)->id; }
 }  // namespace
 
+void Method_ResetPrototype() { s_methodPrototype = nullptr; }
+
 int32_t Script_IndexOfMethod(const RValue* method) {
   CScriptRef* ref = ScriptRefOf(method);
   if (!ref) return -1;

@@ -78,7 +78,9 @@ void IncrementPart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValu
     RValue_SetReal(&result, -1);
     return;
   }
-  int64_t n = Real_TruncToInt64(ArgReal(argc, args, 1)) * factor;
+  // Any count beyond the calendar's range gives an out-of-range field; held
+  // to 32 bits first, the product cannot overflow.
+  int64_t n = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 1))) * int64_t(factor);
   int* field = part == INC_YEAR ? &p.tm_year
              : part == INC_MONTH ? &p.tm_mon
              : part == INC_DAY ? &p.tm_mday

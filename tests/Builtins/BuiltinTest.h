@@ -34,6 +34,7 @@ class BuiltinTest : public GCTest {
   void TearDown() override {
     Function_Free();
     GCTest::TearDown();
+    Method_ResetPrototype();
   }
 
  public:

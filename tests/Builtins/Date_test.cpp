@@ -80,6 +80,8 @@ TEST_F(DateTest, CreationIncrementsAndValidity) {
   EXPECT_EQ(Real("date_inc_day(25000, 1)"), -1);
   double far = Real("date_get_year(date_inc_year(" + jan31 + ", 1e12))");
   EXPECT_TRUE(far == -1 || far > 2021) << "the year is held to its range: " << far;
+  double weeks = Real("date_get_year(date_inc_week(" + jan31 + ", 9e18))");
+  EXPECT_TRUE(weeks == -1 || weeks > 2021) << "no overflow of the day count: " << weeks;
   const struct {
     const char* call;
     double expected;
