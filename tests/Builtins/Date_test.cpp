@@ -98,6 +98,23 @@ TEST_F(DateTest, CreationIncrementsAndValidity) {
             "invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
 }
 
+// A local date comes back as the parts it was made of, daylight saving or not.
+TEST_F(DateTest, LocalCreationRoundTrips) {
+  const int parts[][6] = {{2021, 1, 15, 8, 30, 5}, {2021, 7, 15, 23, 59, 59}, {1970, 1, 1, 1, 0, 0},
+                          {2038, 3, 28, 3, 0, 0}};
+  for (const auto& p : parts) {
+    std::string made = "date_create_datetime(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
+                       std::to_string(p[2]) + "," + std::to_string(p[3]) + "," + std::to_string(p[4]) + "," +
+                       std::to_string(p[5]) + ")";
+    const char* getters[] = {"date_get_year", "date_get_month", "date_get_day",
+                             "date_get_hour", "date_get_minute", "date_get_second"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Real(std::string(getters[i]) + "(" + made + ")"), p[i]) << made;
+  }
+  // Local midnight of 1 January 1970 lies before the epoch in a zone east of UTC.
+  EXPECT_EQ(Error("date_create_datetime(1970, 1, 1, 0, 0, 0)"),
+            "invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
+}
+
 TEST_F(DateTest, SpansComparisonsAndParts) {
   const struct {
     const char* call;

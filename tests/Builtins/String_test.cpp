@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BuiltinTest.h"
+#include "Files/Function/Function_Text.h"
 #include "Files/Support/UTF8.h"
 
 namespace {
@@ -131,6 +132,22 @@ TEST_F(BuiltinTest, ScriptSizesAreCheckedBeforeAllocation) {
   EXPECT_EQ(Text("string_format(1e300, 0, 2)").size(), 255u);
   EXPECT_EQ(Error("string_repeat('abcd', 2000000000)"), "string_repeat : the resulting string is too long");
   EXPECT_EQ(Text("string_length(string_repeat('ab', 100000))"), "200000");
+}
+
+// The result text refuses to grow past what a string holds, and stays so.
+TEST(TextOut, RefusesSizesPastTheLimitWithoutAllocating) {
+  CTextOut out;
+  out.Append("ab");
+  EXPECT_FALSE(out.Reserve(TEXT_MAX_BYTES));
+  EXPECT_TRUE(out.Overflowed());
+  out.Append("cd");
+  EXPECT_STREQ(out.Text(), "ab");
+  CTextOut negative;
+  EXPECT_FALSE(negative.Reserve(-1));
+  CTextOut fine;
+  for (int i = 0; i < 1000; ++i) fine.AppendChar(0x20AC);
+  EXPECT_EQ(fine.Length(), 3000);
+  EXPECT_FALSE(fine.Overflowed());
 }
 
 TEST_F(BuiltinTest, ByteAtTwinClampsLikeTheBuiltin) {
