@@ -58,6 +58,21 @@ const uint32_t* CRecordingDevice::Pixels(GPUHandle texture, int32_t* width, int3
   return o->pixels.data();
 }
 
+const uint32_t* CRecordingDevice::LevelPixels(GPUHandle texture, int32_t level, int32_t* width,
+                                             int32_t* height) const {
+  if (level == 0) return Pixels(texture, width, height);
+  const Object* o = Find(texture);
+  if (!o || !o->texture || level < 0 || level > static_cast<int32_t>(o->mips.size())) return nullptr;
+  int32_t w = o->desc.width, h = o->desc.height;
+  for (int32_t i = 0; i < level; ++i) {
+    w = w / 2 > 0 ? w / 2 : 1;
+    h = h / 2 > 0 ? h / 2 : 1;
+  }
+  *width = w;
+  *height = h;
+  return o->mips[static_cast<size_t>(level - 1)].data();
+}
+
 void CRecordingDevice::GetDisplaySize(int32_t* width, int32_t* height) const {
   *width = displayWidth;
   *height = displayHeight;
@@ -123,21 +138,32 @@ GPUHandle CRecordingDevice::CreateTexture(const GPUTextureDesc& desc) {
   o.texture = true;
   o.desc = desc;
   o.pixels.assign(static_cast<size_t>(desc.width) * desc.height, 0);
+  int32_t w = desc.width, h = desc.height;
+  for (int32_t level = 1; level < desc.mipLevels; ++level) {
+    w = w / 2 > 0 ? w / 2 : 1;
+    h = h / 2 > 0 ? h / 2 : 1;
+    o.mips.emplace_back(static_cast<size_t>(w) * h, 0);
+  }
   return Add(std::move(o));
 }
 
 void CRecordingDevice::UpdateTexture(GPUHandle texture, int32_t level, int32_t x, int32_t y, int32_t width,
                                      int32_t height, const void* data, int32_t rowPitch) {
   Object* o = Find(texture);
-  if (!o || !o->texture || level != 0 || o->desc.format != GPU_FORMAT_RGBA8_UNORM) return;
+  if (!o || !o->texture || level < 0 || level > static_cast<int32_t>(o->mips.size()) ||
+      o->desc.format != GPU_FORMAT_RGBA8_UNORM) {
+    return;
+  }
+  int32_t lw = 0, lh = 0;
+  auto* pixels = const_cast<uint32_t*>(LevelPixels(texture, level, &lw, &lh));
   const auto* src = static_cast<const uint8_t*>(data);
   for (int32_t row = 0; row < height; ++row) {
     int32_t ty = y + row;
-    if (ty < 0 || ty >= o->desc.height) continue;
+    if (ty < 0 || ty >= lh) continue;
     for (int32_t col = 0; col < width; ++col) {
       int32_t tx = x + col;
-      if (tx < 0 || tx >= o->desc.width) continue;
-      std::memcpy(&o->pixels[static_cast<size_t>(ty) * o->desc.width + tx], src + row * rowPitch + col * 4, 4);
+      if (tx < 0 || tx >= lw) continue;
+      std::memcpy(&pixels[static_cast<size_t>(ty) * lw + tx], src + row * rowPitch + col * 4, 4);
     }
   }
 }

@@ -70,6 +70,8 @@ class CRecordingDevice : public IGPUDevice {
   int32_t maxTextureSize = 16384;
   int32_t displayWidth = 1920, displayHeight = 1080;
   bool vblankSupported = false;
+  // Called for every wait for the vertical blank (tests move their clock).
+  void (*onVerticalBlank)() = nullptr;
   GPUPresentResult nextPresent = GPU_PRESENT_OK;
   int32_t lastPresentInterval = -1;
   int32_t presents = 0;
@@ -81,6 +83,8 @@ class CRecordingDevice : public IGPUDevice {
   std::vector<const GPUCallRecord*> CallsOf(GPUCallKind kind) const;
   // The pixel memory of a texture (0: the back buffer), RGBA8 rows top first.
   const uint32_t* Pixels(GPUHandle texture, int32_t* width, int32_t* height) const;
+  // The pixels of a texture's mip level (0 is Pixels).
+  const uint32_t* LevelPixels(GPUHandle texture, int32_t level, int32_t* width, int32_t* height) const;
 
   bool IsSoftware() const override { return true; }
   int32_t GetMaxTextureSize() const override { return maxTextureSize; }
@@ -90,7 +94,10 @@ class CRecordingDevice : public IGPUDevice {
   bool ResizeBackBuffer(int32_t width, int32_t height) override;
   void GetBackBufferSize(int32_t* width, int32_t* height) const override;
   GPUPresentResult Present(int32_t interval) override;
-  bool WaitForVerticalBlank() override { return vblankSupported; }
+  bool WaitForVerticalBlank() override {
+    if (vblankSupported && onVerticalBlank) onVerticalBlank();
+    return vblankSupported;
+  }
 
   GPUHandle CreateBuffer(uint32_t bytes, bool constant, bool dynamic) override;
   void* MapBuffer(GPUHandle buffer, bool discard) override;
@@ -137,6 +144,7 @@ class CRecordingDevice : public IGPUDevice {
     GPUTextureDesc desc{};
     std::vector<uint8_t> bytes;     // buffer contents
     std::vector<uint32_t> pixels;   // level-0 texture pixels
+    std::vector<std::vector<uint32_t>> mips;  // levels 1 and up
   };
   Object* Find(GPUHandle handle);
   const Object* Find(GPUHandle handle) const;

@@ -368,7 +368,7 @@ void GR_D3D_CreateSwapChain(void* window, int32_t width, int32_t height, int32_t
     }
     s_dev.hasSwapChain = true;
   }
-  g_GPUDevice->SetViewport(0, 0, width, height);
+  GR_D3D_SetViewportRect(0, 0, width, height);
   BindBackBuffer();
   const float black[4] = {0, 0, 0, 1};
   g_GPUDevice->ClearColour(0, black);
@@ -576,5 +576,5 @@ void GR_D3D_SetSavedWindowedSize(int32_t width, int32_t height) {
 
 bool GR_D3D_IsResizing() { return s_dev.resizing; }
 bool GR_D3D_WindowNotShown() { return s_dev.windowNotShown; }
-void GR_D3D_SetWindowShown() { s_dev.windowNotShown = false; }
+void GR_D3D_SetWindowNotShown(bool notShown) { s_dev.windowNotShown = notShown; }
 void* GR_D3D_GetWindowHandle() { return s_dev.hwnd; }

@@ -87,5 +87,5 @@ void GR_D3D_SetSavedWindowedSize(int32_t width, int32_t height);
 bool GR_D3D_IsResizing();
 // The window has not been shown yet (the first present shows it).
 bool GR_D3D_WindowNotShown();
-void GR_D3D_SetWindowShown();
+void GR_D3D_SetWindowNotShown(bool notShown);
 void* GR_D3D_GetWindowHandle();

@@ -183,7 +183,7 @@ void GR_D3D_Present() {
       if (window) window->Show();
       ProcessMessages();
     }
-    GR_D3D_SetWindowShown();
+    GR_D3D_SetWindowNotShown(false);
   }
   GR_D3D_CopyFrameToBackBuffer();
   s_pacing.vsyncWait = 0;

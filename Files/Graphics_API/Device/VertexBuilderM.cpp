@@ -13,6 +13,8 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
+constexpr int32_t kInitialBlockBytes = 1 << 20;
+
 struct BatchState {
   int32_t type = -1;
   TextureD3D* texture = nullptr;
@@ -153,6 +155,13 @@ void* GR_Batch_Alloc(int32_t type, TextureD3D* texture, uint32_t format, int32_t
     b.capacity = b.blockSize / b.stride;
     b.flushNext = type == PR_LINESTRIP || type == PR_TRIANGLESTRIP || type == PR_TRIANGLEFAN;
     base = (old + count > b.capacity && old + count <= GR_BATCH_MAX_VERTS) ? old : 0;
+  }
+  // The block starts at a size that holds the largest request, so batches
+  // merge from the first frame instead of after the block has grown.
+  if (!b.block) {
+    b.block = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(kInitialBlockBytes));
+    b.blockSize = kInitialBlockBytes;
+    b.capacity = b.blockSize / b.stride;
   }
   int64_t needed = static_cast<int64_t>(base + count) * b.stride;
   if (needed > b.blockSize) {
