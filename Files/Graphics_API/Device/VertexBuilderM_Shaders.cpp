@@ -13,17 +13,17 @@
   "  mat4 worldmat;\n"                                                           \
   "  mat4 worldviewmat;\n"                                                       \
   "  mat4 worldviewprojmat;\n"                                                   \
-  "};\n"                                                                         \
+  "} mvp;\n"                                                                         \
   "layout(std140) uniform VS1_MaterialConstantBuffer {\n"                         \
   "  int lightingenable;\n"                                                      \
   "  int fogenable;\n"                                                           \
   "  float fogstart;\n"                                                          \
   "  float rcpfogrange;\n"                                                       \
-  "};\n"                                                                         \
+  "} vmat;\n"                                                                         \
   "uniform float qz_FlipY;\n"                                                    \
   "vec4 qz_Clip(vec4 p) { return vec4(p.x, p.y * qz_FlipY, p.z * 2.0 - p.w, p.w); }\n" \
   "float FogFactor(vec4 p) {\n"                                                  \
-  "  return fogenable != 0 ? ((worldviewmat * p).z - fogstart) * rcpfogrange : 0.0;\n" \
+  "  return vmat.fogenable != 0 ? ((mvp.worldviewmat * p).z - vmat.fogstart) * vmat.rcpfogrange : 0.0;\n" \
   "}\n"
 
 #define QZ_PIXEL_COMMON                                                           \
@@ -32,11 +32,12 @@
   "  float fogcol_r, fogcol_g, fogcol_b;\n"                                      \
   "  int alphatestenable;\n"                                                     \
   "  float alpharef;\n"                                                          \
-  "};\n"                                                                         \
+  "} pmat;\n"                                                                         \
   "out vec4 out_Colour;\n"                                                       \
   "vec4 Finish(vec4 c, float fog) {\n"                                           \
-  "  if (alphatestenable != 0 && alpharef >= c.a) discard;\n"                    \
-  "  if (fogenable != 0) c.rgb = mix(c.rgb, vec3(fogcol_r, fogcol_g, fogcol_b), clamp(fog, 0.0, 1.0));\n" \
+  "  if (pmat.alphatestenable != 0 && pmat.alpharef >= c.a) discard;\n"          \
+  "  if (pmat.fogenable != 0)\n"                                                 \
+  "    c.rgb = mix(c.rgb, vec3(pmat.fogcol_r, pmat.fogcol_g, pmat.fogcol_b), clamp(fog, 0.0, 1.0));\n" \
   "  return c;\n"                                                                \
   "}\n"
 
@@ -54,7 +55,7 @@ const char kUnlitVertex[] = QZ_SHADER_HEADER QZ_VERTEX_COMMON
     "  v_Colour = in_COLOR0;\n"
     "  v_TexCoord = in_TEXCOORD0;\n"
     "  v_Fog = FogFactor(p);\n"
-    "  gl_Position = qz_Clip(worldviewprojmat * p);\n"
+    "  gl_Position = qz_Clip(mvp.worldviewprojmat * p);\n"
     "}\n";
 
 const char kLitVertex[] = QZ_SHADER_HEADER QZ_VERTEX_COMMON
@@ -62,7 +63,7 @@ const char kLitVertex[] = QZ_SHADER_HEADER QZ_VERTEX_COMMON
     "  vec4 ambientcol;\n"
     "  vec4 m_dirlights[16];\n"
     "  vec4 m_pointlights[16];\n"
-    "};\n"
+    "} lights;\n"
     "in vec3 in_POSITION0;\n"
     "in vec3 in_NORMAL0;\n"
     "in vec4 in_COLOR0;\n"
@@ -73,22 +74,22 @@ const char kLitVertex[] = QZ_SHADER_HEADER QZ_VERTEX_COMMON
     "void main() {\n"
     "  vec4 p = vec4(in_POSITION0, 1.0);\n"
     "  v_Colour = in_COLOR0;\n"
-    "  if (lightingenable != 0) {\n"
-    "    vec3 n = normalize(mat3(worldmat) * in_NORMAL0);\n"
-    "    vec3 w = (worldmat * p).xyz;\n"
+    "  if (vmat.lightingenable != 0) {\n"
+    "    vec3 n = normalize(mat3(mvp.worldmat) * in_NORMAL0);\n"
+    "    vec3 w = (mvp.worldmat * p).xyz;\n"
     "    vec3 sum = vec3(0.0);\n"
     "    for (int i = 0; i < 8; ++i) {\n"
-    "      sum += max(dot(-n, m_dirlights[2 * i].xyz), 0.0) * m_dirlights[2 * i + 1].rgb;\n"
-    "      vec3 d = w - m_pointlights[2 * i].xyz;\n"
+    "      sum += max(dot(-n, lights.m_dirlights[2 * i].xyz), 0.0) * lights.m_dirlights[2 * i + 1].rgb;\n"
+    "      vec3 d = w - lights.m_pointlights[2 * i].xyz;\n"
     "      float len = length(d);\n"
-    "      float inside = len < m_pointlights[2 * i].w ? 1.0 : 0.0;\n"
-    "      sum += inside * max(dot(-n, d / len), 0.0) * m_pointlights[2 * i + 1].rgb;\n"
+    "      float inside = len < lights.m_pointlights[2 * i].w ? 1.0 : 0.0;\n"
+    "      sum += inside * max(dot(-n, d / len), 0.0) * lights.m_pointlights[2 * i + 1].rgb;\n"
     "    }\n"
-    "    v_Colour.rgb = min(sum * in_COLOR0.rgb + ambientcol.rgb, vec3(1.0));\n"
+    "    v_Colour.rgb = min(sum * in_COLOR0.rgb + lights.ambientcol.rgb, vec3(1.0));\n"
     "  }\n"
     "  v_TexCoord = in_TEXCOORD0;\n"
     "  v_Fog = FogFactor(p);\n"
-    "  gl_Position = qz_Clip(worldviewprojmat * p);\n"
+    "  gl_Position = qz_Clip(mvp.worldviewprojmat * p);\n"
     "}\n";
 
 const char kColourVertex[] = QZ_SHADER_HEADER QZ_VERTEX_COMMON
@@ -100,7 +101,7 @@ const char kColourVertex[] = QZ_SHADER_HEADER QZ_VERTEX_COMMON
     "  vec4 p = vec4(in_POSITION0, 1.0);\n"
     "  v_Colour = in_COLOR0;\n"
     "  v_Fog = FogFactor(p);\n"
-    "  gl_Position = qz_Clip(worldviewprojmat * p);\n"
+    "  gl_Position = qz_Clip(mvp.worldviewprojmat * p);\n"
     "}\n";
 
 const char kTexturedVertex[] = QZ_SHADER_HEADER QZ_VERTEX_COMMON
@@ -115,7 +116,7 @@ const char kTexturedVertex[] = QZ_SHADER_HEADER QZ_VERTEX_COMMON
     "  v_Colour = in_COLOR0;\n"
     "  v_TexCoord = in_TEXCOORD0;\n"
     "  v_Fog = FogFactor(p);\n"
-    "  gl_Position = qz_Clip(worldviewprojmat * p);\n"
+    "  gl_Position = qz_Clip(mvp.worldviewprojmat * p);\n"
     "}\n";
 
 // The three textured pairs share this pixel shader.
