@@ -170,6 +170,16 @@ TEST_F(BatchTest, AFanOfFiveVerticesIsDrawnAsNineListVertices) {
   }
 }
 
+TEST_F(BatchTest, AFanOfFewerThanThreeVerticesDrawsNothing) {
+  for (int32_t n : {1, 2}) {
+    device().ClearLog();
+    auto* c = static_cast<ColourVertex*>(GR_Batch_Alloc(PR_TRIANGLEFAN, nullptr, 16, n));
+    for (int i = 0; i < n; ++i) c[i] = {0, 0, 0, 0};
+    GR_Batch_Flush();
+    EXPECT_TRUE(device().draws.empty()) << n;
+  }
+}
+
 TEST_F(BatchTest, BatchesFillTheRingWithinAFrameAndReuseItInTheNext) {
   // Many small batches append to the current buffer.
   for (int n = 0; n < 3; ++n) {

@@ -112,6 +112,8 @@ TEST_F(VertexFormatTest, RefusedCallsReportAndLeaveTheBuilderAsItWas) {
   EXPECT_EQ(ErrorOf([] { Call("vertex_format_add_color"); }),
             "vertex_format_add_colour(): haven't started a new format.");
   EXPECT_EQ(ErrorOf([] { Call("vertex_format_begin", {1}); }), "vertex_format_begin(): Illegal argument count");
+  EXPECT_EQ(ErrorOf([] { Call("vertex_format_add_custom", {1, 1}); }),
+            "vertex_format_add_custom(): haven't started a new format.");
   Call("vertex_format_begin");
   Call("vertex_format_add_position");
   EXPECT_EQ(ErrorOf([] { Call("vertex_format_begin"); }),
