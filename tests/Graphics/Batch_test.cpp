@@ -275,3 +275,29 @@ TEST_F(BatchTest, UntexturedBuiltInSizesPickTheirShaderPairAndLightingPicksTheLi
 }
 
 }  // namespace
+
+namespace {
+using FrozenBufferTest = GraphicsTest;
+
+TEST_F(FrozenBufferTest, AFrozenBufferDrawsFromItsOwnDeviceBufferAfterTheBatch) {
+  DeviceVertexBuffer frozen;
+  ASSERT_TRUE(frozen.Create(16, 3, 0));
+  EXPECT_EQ(frozen.size, 48);
+  const ColourVertex v[4] = {{1, 2, 3, 0xFF0000FFu}, {4, 5, 6, 0xFF00FF00u}, {7, 8, 9, 0xFFFF0000u}, {0, 0, 0, 0}};
+  frozen.Update(v, sizeof(v));  // cut to the buffer's size
+  WriteQuad(nullptr, 0, 0, 1);
+  GR_Batch_DrawFrozen(PR_TRIANGLELIST, 3, 0, 16, nullptr, &frozen);
+  ASSERT_EQ(device().draws.size(), 2u);  // the pending quad first
+  const GPUDrawRecord& d = device().draws[1];
+  EXPECT_EQ(d.buffer, frozen.buffer);
+  ASSERT_EQ(d.vertices.size(), 48u);
+  EXPECT_EQ(std::memcmp(d.vertices.data(), v, 48), 0);
+  GR_Batch_DrawFrozen(PR_TRIANGLELIST, 3, 0, 16, nullptr, nullptr);  // no buffer: nothing
+  EXPECT_EQ(device().draws.size(), 2u);
+  EXPECT_TRUE(GR_CanFreezePrimitive(PR_TRIANGLESTRIP));
+  EXPECT_FALSE(GR_CanFreezePrimitive(PR_TRIANGLEFAN));
+  EXPECT_TRUE(GR_Format_CanUseBuiltinShader(0x16));
+  EXPECT_FALSE(GR_Format_CanUseBuiltinShader(0x12));
+  frozen.Release();
+}
+}  // namespace

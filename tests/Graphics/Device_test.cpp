@@ -321,3 +321,59 @@ TEST_F(PacingTest, TheRefreshRateTakesTheDisplayOnlyWhenItDiffersByMoreThanOnePe
   }
 }
 }  // namespace
+
+namespace {
+using DeviceRecoveryTest = GraphicsTest;
+
+TEST_F(DeviceRecoveryTest, ALostDeviceAtPresentIsMadeAgainWithItsBuiltIns) {
+  int made = s_devicesMade;
+  device().nextPresent = GPU_PRESENT_DEVICE_REMOVED;
+  Start_Frame();
+  End_Frame(true);
+  ASSERT_EQ(s_devicesMade, made + 1);  // a new device from the factory
+  EXPECT_TRUE(GR_D3D_HasDevice());
+  EXPECT_TRUE(GR_D3D_BuiltinShadersReady());
+  ASSERT_NE(TextureD3D_GetFrameTarget(), nullptr);
+  EXPECT_NE(TextureD3D_GetFrameTarget()->device, nullptr);
+  // The next frame draws and presents on the new device.
+  Start_Frame();
+  End_Frame(true);
+  EXPECT_EQ(s_device->presents, 1);
+  EXPECT_EQ(s_device->draws.size(), 1u);
+}
+
+struct StillClock {
+  static inline int64_t slept = 0;
+  static int64_t Now() { return 0; }
+  static void Sleep(int64_t us) { slept += us; }
+};
+
+TEST_F(DeviceRecoveryTest, AnInvalidPresentWithFocusRemakesTheBackBufferAndWaits) {
+  using Clock = StillClock;
+  GR_D3D_SetPacingHooks({&Clock::Now, &Clock::Sleep, nullptr, nullptr});
+  GR_D3D_SetSleepTiming(true);
+  device().nextPresent = GPU_PRESENT_INVALID_CALL;
+  Start_Frame();
+  End_Frame(true);
+  EXPECT_EQ(Clock::slept, 1000000);
+  EXPECT_NE(m_console.text.find("Resizing swap chain...\n"), std::string::npos);
+}
+
+TEST_F(DeviceRecoveryTest, AFailedDeviceCallIsShownWithItsCallAndPlace) {
+  GR_D3D_CheckResult(true, "GR_D3D_Device->CreateBuffer", "/src/Files/Thing.cpp", 12);
+  EXPECT_EQ(m_console.text, "");
+  GR_D3D_CheckResult(false, "GR_D3D_Device->CreateBuffer", "/src/Files/Thing.cpp", 12);
+  EXPECT_NE(m_console.text.find("Win32 function failed: HRESULT: 0x80004005\n\nCall: GR_D3D_Device->CreateBuffer at "
+                                "line 12 in file Thing.cpp"),
+            std::string::npos)
+      << m_console.text;
+}
+
+TEST_F(DeviceRecoveryTest, AFrameEndedWithoutPresentOnlyPaces) {
+  Start_Frame();
+  ASSERT_TRUE(End_Frame(false));
+  EXPECT_EQ(device().presents, 0);
+  EXPECT_TRUE(device().draws.empty());  // no frame pass either
+  EXPECT_EQ(GR_D3D_GetPresentTime(), 0);
+}
+}  // namespace

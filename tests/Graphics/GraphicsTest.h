@@ -49,7 +49,11 @@ static_assert(sizeof(ColourVertex) == 16);
 class GraphicsTest : public ::testing::Test {
  protected:
   static inline CRecordingDevice* s_device = nullptr;
-  static IGPUDevice* MakeDevice(void*) { return s_device = new CRecordingDevice; }
+  static inline int s_devicesMade = 0;
+  static IGPUDevice* MakeDevice(void*) {
+    ++s_devicesMade;
+    return s_device = new CRecordingDevice;
+  }
 
   void SetUp() override {
     m_previousConsole = Console_SetDebug(&m_console);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GraphicsTest.h"
+#include "Files/Buffer/Buffer_Memory.h"
 #include "Files/Graphics/Graphics_Light.h"
 
 namespace {
@@ -311,5 +312,22 @@ TEST_F(StateTest, TheDepthTestAlsoSetsDepthWritesOnlyInOlderGameData) {
     EXPECT_EQ(StateManager_GetValues().depthEnable, 1u);
     EXPECT_EQ(StateManager_GetValues().depthWrite, version2 ? 0u : 1u) << version2;
   }
+}
+}  // namespace
+
+namespace {
+using StateDumpTest = GraphicsTest;
+
+TEST_F(StateDumpTest, TheDebuggerDumpHoldsRenderStatesOneToThirtyFive) {
+  GR_State_SetRenderState(GR_RS_ZTESTENABLE, 1);
+  GR_State_SetRenderState(GR_RS_DESTBLENDALPHA, 2);
+  Buffer_Memory buffer(256, BUFFER_KIND_GROW, 1);
+  EXPECT_EQ(GR_State_DebugWrite(&buffer), 35);
+  ASSERT_EQ(buffer.UsedSize(), 35 * 4);
+  uint32_t words[35];
+  std::memcpy(words, buffer.Data(), sizeof(words));
+  EXPECT_EQ(words[0], 1u);                 // state 1
+  EXPECT_EQ(words[34], 2u);                // state 35
+  EXPECT_EQ(words[30], 0xFFFFFFFFu);       // state 31, the stencil read mask
 }
 }  // namespace
