@@ -258,7 +258,6 @@ class CGLDevice : public IGPUDevice {
     glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, f.format, f.type, data);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    m_stagesDirty = true;
   }
 
   void ResolveTexture(GPUHandle, GPUHandle) override {}
@@ -431,7 +430,6 @@ class CGLDevice : public IGPUDevice {
 
   void SetTexture(uint32_t stage, GPUHandle texture) override {
     if (stage >= 8) return;
-    m_textures[stage] = texture;
     GLObject* o = Find(texture, OBJ_TEXTURE);
     glActiveTexture(GL_TEXTURE0 + stage);
     glBindTexture(GL_TEXTURE_2D, o ? o->name : 0);
@@ -708,8 +706,7 @@ class CGLDevice : public IGPUDevice {
   Program* m_current = nullptr;
   GPUHandle m_targets[4] = {};
   GPUHandle m_depthTarget = 0;
-  GPUHandle m_textures[8] = {};
-  bool m_targetsDirty = true, m_stagesDirty = false;
+  bool m_targetsDirty = true;
   int32_t m_viewport[4] = {};
   int32_t m_scissorRect[4] = {};
   uint32_t m_writeMask = 15;

@@ -16,7 +16,6 @@ struct WindowRecord {
   int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
   bool keepPosition = false;
   bool showCursor = true;
-  bool noCaption = false;
 };
 WindowRecord s_window;
 
@@ -129,8 +128,8 @@ void Window_SetFullscreen(bool fullscreen) {
 void Window_SetPosition(int32_t x, int32_t y) {
   IDisplayWindow* w = Window();
   if (GR_D3D_GetFullscreenWanted() || !w) return;
-  // The window is placed by its client area here, so the frame and caption
-  // need no correction.
+  // The window is placed by its client area here, so neither the frame nor
+  // the caption height is taken off.
   w->SetPosition(x, y);
 }
 
@@ -176,7 +175,6 @@ void Window_GetLimits(int32_t* minWidth, int32_t* minHeight, int32_t* maxWidth, 
 
 bool Window_GetKeepPosition() { return s_window.keepPosition; }
 void Window_SetKeepPosition(bool keep) { s_window.keepPosition = keep; }
-void Window_SetNoCaption(bool noCaption) { s_window.noCaption = noCaption; }
 
 void Window_SetMouse(int32_t x, int32_t y) {
   IDisplayWindow* w = Window();

@@ -41,9 +41,6 @@ void Window_SetMaxHeight(int32_t value);
 void Window_GetLimits(int32_t* minWidth, int32_t* minHeight, int32_t* maxWidth, int32_t* maxHeight);
 bool Window_GetKeepPosition();
 void Window_SetKeepPosition(bool keep);
-// Set from the game data's information flags: the window has no caption
-// height when placed.
-void Window_SetNoCaption(bool noCaption);
 
 void Window_SetMouse(int32_t x, int32_t y);
 int32_t Display_GetMouseX();

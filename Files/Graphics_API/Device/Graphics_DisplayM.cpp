@@ -276,14 +276,14 @@ bool GR_D3D_Reset() {
 
 void GR_D3D_ApplyDisplayMode() {
   GR_D3D_SetVsyncTimingDisabled(false);
-  bool styleBack = false;
+  // Going back to the window brings back its size. (The window keeps one
+  // style in both modes, so no style changes here.)
   if (!s_dev.fullscreenWanted && s_dev.savedWidth >= 0) {
     if (s_dev.pendingWidth < 0) {
       s_dev.pendingWidth = s_dev.savedWidth;
       s_dev.pendingHeight = s_dev.savedHeight;
     }
     s_dev.savedWidth = s_dev.savedHeight = -1;
-    styleBack = true;
   }
   bool pending = s_dev.pendingWidth >= 0;
   int32_t targetW = pending ? s_dev.pendingWidth : s_dev.swapWidth;
@@ -300,7 +300,6 @@ void GR_D3D_ApplyDisplayMode() {
     if (!keep) g_DebugConsole->Write("Resizing fullscreen window...");
     GR_D3D_CreateSwapChain(s_dev.hwnd, s_dev.swapWidth, s_dev.swapHeight, s_dev.flags);
   } else {
-    (void)styleBack;  // SDL keeps one window style for both modes
     int32_t w = pending ? s_dev.pendingWidth : Window_GetWidth();
     int32_t h = pending ? s_dev.pendingHeight : Window_GetHeight();
     if (!pending && changed) {

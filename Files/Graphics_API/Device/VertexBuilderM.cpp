@@ -118,10 +118,6 @@ DeviceVertexBuffer* ChooseBuffer(int32_t bytes, int32_t stride, uint32_t format)
   return created;
 }
 
-const char* BindShaders(int pair) {
-  g_GPUDevice->SetShaders(s_vs[pair], s_ps[pair]);
-  return nullptr;
-}
 }  // namespace
 
 int32_t GR_Batch_Stride(uint32_t format) {
@@ -276,7 +272,7 @@ void GR_D3D_DrawBuffer(int32_t type, int32_t count, int32_t byteOffset, uint32_t
   device->SetVertexBuffer(buffer, static_cast<uint32_t>(stride), static_cast<uint32_t>(byteOffset));
   device->SetTopology(type >= 1 && type <= 5 ? static_cast<uint32_t>(type) : GPU_TOPOLOGY_POINTS);
   device->SetInputLayout(layout);
-  BindShaders(pair);
+  device->SetShaders(s_vs[pair], s_ps[pair]);
   StateManager_Apply(builtIn);
   device->Draw(static_cast<uint32_t>(count), 0);
 }
