@@ -4,8 +4,10 @@
 
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Shader/Shader_Main.h"
 
 void Eval_RegisterBuiltins() {
   InitMathFunctions();
   InitMiscFunctions();
+  InitShaderFunctions();
 }
