@@ -58,7 +58,7 @@ bool CallStructDispose(QZObjectBase* object) {
   if (object->m_objectKind != OBJECT_KIND_STRUCT || object->m_slots || (object->m_flags & OBJECT_FLAG_DISPOSED))
     return false;
   RValue handler = RValue_MakeUnset();
-  if (!JS_LookupProperty(object, "dispose", &handler) || RValue_Kind(&handler) != RVK_OBJECT ||
+  if (!JS_LookupProperty(object, &handler, "dispose") || RValue_Kind(&handler) != RVK_OBJECT ||
       !JS_IsCallable(&handler))
     return false;
   CallHandler(object, &handler);
@@ -199,7 +199,8 @@ void GC_RunPendingDispose() {
   for (int32_t i = 0; i < queue.count; ++i) {
     QZObjectBase* object = queue.items[i];
     RValue handler = RValue_MakeUnset();
-    if (JS_LookupProperty(object, "dispose", &handler) && RValue_Kind(&handler) == RVK_OBJECT) CallHandler(object, &handler);
+    if (JS_LookupProperty(object, &handler, "dispose") && RValue_Kind(&handler) == RVK_OBJECT)
+      CallHandler(object, &handler);
     object->m_flags |= OBJECT_FLAG_DISPOSED;
   }
   queue.count = 0;

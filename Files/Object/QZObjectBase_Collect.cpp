@@ -138,6 +138,6 @@ void QZObjectBase::GetDisposeValue(RValue* result, QZObjectBase* object) {
   RValue found = RValue_MakeUnset();
   // Only object values can be callable; asking about other kinds would
   // raise a run-time error in the middle of a collection.
-  if (JS_LookupProperty(object, "dispose", &found) && RValue_Kind(&found) == RVK_OBJECT && JS_IsCallable(&found))
+  if (JS_LookupProperty(object, &found, "dispose") && RValue_Kind(&found) == RVK_OBJECT && JS_IsCallable(&found))
     *result = found;  // an object value: nothing to count
 }
