@@ -51,14 +51,21 @@ char* WriteWord(char* buffer, const char* word) {
 
 char* Dtoa_ShortestDigits(double magnitude, int mode, int digitCount, char* digits, int* decpt) {
   if (digitCount > DTOA_MAX_COUNTED_DIGITS) digitCount = DTOA_MAX_COUNTED_DIGITS;
-  char text[64];
+  char text[64];  // one byte stays free for the NUL
   std::to_chars_result r = mode == 0 || digitCount <= 0
-                               ? std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific)
-                               : std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                               ? std::to_chars(text, text + sizeof text - 1, magnitude, std::chars_format::scientific)
+                               : std::to_chars(text, text + sizeof text - 1, magnitude, std::chars_format::scientific,
                                                digitCount - 1);
+  if (r.ec != std::errc{}) r.ptr = text;
+  *r.ptr = '\0';
   // "d.ddde±x": the digits around the point, then the exponent.
   const char* e = static_cast<const char*>(std::memchr(text, 'e', static_cast<std::size_t>(r.ptr - text)));
   char* out = digits;
+  if (!e) {  // not reached for a finite magnitude
+    *out = '\0';
+    *decpt = 0;
+    return out;
+  }
   for (const char* p = text; p < e && out < digits + DTOA_MAX_DIGITS - 1; ++p)
     if (*p != '.') *out++ = *p;
   while (out > digits + 1 && out[-1] == '0') --out;

@@ -21,8 +21,8 @@ constexpr int kElementStoreSlot = 1;
 
 bool IsInternalName(const char* name) { return std::strlen(name) > 2 && name[0] == '[' && name[1] == '['; }
 
+// The store lives in map cell 1 whatever the object's slot count says.
 QZObjectBase* ElementStore(QZObjectBase* object) {
-  if (object->m_slotCount <= 1) return nullptr;
   const RValue* cell = JS_Slot(object, kElementStoreSlot);
   return cell && RValue_Kind(cell) == RVK_OBJECT && cell->obj && cell->obj->m_slots ? cell->obj : nullptr;
 }
@@ -39,7 +39,9 @@ void ReportImbalance() {
 
 JS_PropertyIterator::JS_PropertyIterator(QZObjectBase* object, uint32_t requiredFlags)
     : m_object(object), m_requiredFlags(requiredFlags) {
-  if (!object || object->m_slotCount == 0 || !object->m_variableMap) m_state = kDone;
+  // Only the map counts: the slot count says nothing about an object without
+  // a flat slot array.
+  if (!object || !object->m_variableMap) m_state = kDone;
 }
 
 JS_PropertyIterator::~JS_PropertyIterator() { delete m_subIterator; }
@@ -71,7 +73,7 @@ bool JS_PropertyIterator::GetNext(RValue* name, RValue* value) {
       ++m_position;
     }
     if (!e || m_position >= map->Used()) {
-      m_state = m_object->m_slotCount > 1 ? kElements : kDone;
+      m_state = kElements;
       m_position = 0;
     }
     if (e) return true;
