@@ -175,6 +175,7 @@ void NumberText(RValue* out, double d) {
 double Modulo32(double d) {
   if (std::isnan(d) || std::isinf(d) || d == 0) return 0;
   double m = std::fmod(std::trunc(d), 4294967296.0);
+  if (m == 0) return 0;  // the integer form of -0.5 is 0, not -0
   return m < 0 ? m + 4294967296.0 : m;
 }
 

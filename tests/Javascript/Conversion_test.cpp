@@ -103,6 +103,7 @@ TEST_F(ConversionTest, ThirtyTwoBitIntegers) {
       {Real(kInf), 0, 0},
       {Real(-kInf), 0, 0},
       {Real(-0.0), 0, 0},
+      {Real(-0.5), 0, 0},
       {Real(1e20), 1661992960, 1661992960},
       {Real(-4294967296.5), 0, 0},
       {Int64(int64_t{1} << 32), 0, 0},
@@ -117,8 +118,10 @@ TEST_F(ConversionTest, ThirtyTwoBitIntegers) {
     ASSERT_EQ(JS_ToInt32(out.value(), &c.value), JS_STATUS_DONE);
     EXPECT_EQ(RValue_Kind(out.value()), uint32_t(RVK_REAL));
     EXPECT_EQ(out->real, c.int32) << c.value.real;
+    EXPECT_EQ(std::signbit(out->real), c.int32 < 0) << "no negative zero: " << c.value.real;
     ASSERT_EQ(JS_ToUint32(out.value(), &c.value), JS_STATUS_DONE);
     EXPECT_EQ(out->real, c.uint32) << c.value.real;
+    EXPECT_FALSE(std::signbit(out->real)) << c.value.real;
   }
   RValue object = Obj(NewObject());
   ScopedRValue out;
