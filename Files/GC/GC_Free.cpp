@@ -178,7 +178,7 @@ void GC_FlushDeferredFrees() {
     if (r.recycle[i]) RValueCell_Recycle(r.values[i], nullptr);
   }
   for (int32_t i = r.slotArrayCount - 1; i >= 0; --i) {
-    for (uint32_t s = 0; s < r.slotCounts[i]; ++s) RValue_Release(&r.slotArrays[i][s]);
+    for (uint32_t s = 0; s < r.slotCounts[i]; ++s) RValue_ReleaseHeld(&r.slotArrays[i][s]);
     QZ_FREE(r.slotArrays[i]);
   }
   for (int32_t i = r.arrayCount - 1; i >= 0; --i) {

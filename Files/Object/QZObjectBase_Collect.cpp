@@ -24,7 +24,7 @@ void FreeRegex(QZObjectBase* object) {
 }
 
 void ReleaseSlots(RValue* slots, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) RValue_Release(&slots[i]);
+  for (uint32_t i = 0; i < count; ++i) RValue_ReleaseHeld(&slots[i]);
   QZ_FREE(slots);
 }
 
@@ -40,7 +40,8 @@ void EmptyMap(CVariableMap* map, GCDeferralRecord* record) {
     if (record && HandedToMainThread(cell)) {
       GC_DeferralRecord_Push(record, cell, true);
     } else {
-      RValue_SetUndefined(cell);
+      RValue_ReleaseHeld(cell);
+      *cell = g_UndefinedValue;
       RValueCell_Recycle(cell, record ? &record->cells : nullptr);
     }
   }

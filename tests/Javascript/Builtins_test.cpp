@@ -130,6 +130,7 @@ class BuiltinsTest : public JSTest {
   }
 
   void TearDown() override {
+    RValue_SetUndefined(m_result.value());  // before the collector frees what it holds
     Script_Free();
     g_CompiledCodeInfo = nullptr;
     Console_SetDebug(m_previousConsole);
