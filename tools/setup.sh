@@ -12,6 +12,8 @@ PACKAGES=(
   libbox2d-dev libsdl2-dev libcurl4-openssl-dev libgl-dev libgl1-mesa-dri
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the game data loader's fuzz target (libFuzzer)
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -9,7 +9,6 @@ namespace {
 
 TConsole s_debugConsole(true);
 TConsole s_outputConsole(false);
-DummyConsole s_dummyConsole;
 
 std::string s_debugFile;
 std::string s_outputFile;
