@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "Files/Debug/Debug_Console.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Runner/Runner_State.h"
@@ -197,7 +199,10 @@ bool Window_Create(const CWindowSettings& settings) {
     s_fullscreenHeight = settings.height;
   }
   g_TraceConsole->Output("CreateWindowEx\n");
-  s_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags | SDL_WINDOW_OPENGL);
+  // SDL's dummy driver draws nowhere and has no OpenGL to offer.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "dummy") != 0)
+    s_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags | SDL_WINDOW_OPENGL);
   if (!s_window) s_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!s_window) {
     g_OutputConsole->Output("Failed to create mainwindow\n");

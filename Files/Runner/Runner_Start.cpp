@@ -53,8 +53,7 @@ void InstallCrashReporting() {
 }  // namespace
 
 bool InitSubsystems() {
-  bool ok = true;
-  Runner_Guard([&] {
+  Runner_Guard([] {
     Timing_Init();
     CRC32_InitTable();
     MemoryManager_Init();
@@ -65,7 +64,7 @@ bool InitSubsystems() {
     Variable_BuiltIn_Init();
     ProcessMessages();
   });
-  return ok;
+  return true;
 }
 
 void SchedulerResolution_Set(int32_t milliseconds) {
@@ -100,6 +99,9 @@ void RunnerStartGame() {
   RunnerLoadGame();
   StartupStep("Get Resolution\n");
   PreScanGameData(g_pGameFile, g_GameFileLength);
+  // Dumps go to the save area once the game's name names it.
+  if (CommandLine_WantsCrashReports() && g_CommandLine.minidumpDir.empty() && *GetSavePrePend())
+    Crash_Install(GetSavePrePend());
   StartupStep("Create Window\n");
   const CWindowSettings window{g_GeneralInfo.windowWidth,
                                g_GeneralInfo.windowHeight,

@@ -34,7 +34,7 @@ bool Refuse(const char* what) {
 
 // Every page entry lies inside the file; the page word is replaced by the
 // texture id at that position.
-void FixUpPages(uint8_t* image, size_t imageSize) {
+void FixUpPages(uint8_t* image) {
   for (uint32_t i = 0; i < s_pageCount; ++i) {
     const uint32_t at = Bytes_ReadU32(s_pages + 4 + 4 * static_cast<size_t>(i));
     uint8_t* page = image + at + kPageField;
@@ -47,12 +47,11 @@ void FixUpPages(uint8_t* image, size_t imageSize) {
     page[0] = static_cast<uint8_t>(id);
     page[1] = static_cast<uint8_t>(id >> 8);
   }
-  (void)imageSize;
 }
 
 }  // namespace
 
-bool TexturePages_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
+bool TexturePages_Load(const uint8_t* payload, size_t length, uint8_t*, size_t imageSize) {
   s_pages = nullptr;
   s_pageCount = 0;
   const CPayload p{payload, length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length)};
@@ -63,7 +62,6 @@ bool TexturePages_Load(const uint8_t* payload, size_t length, uint8_t* image, si
     p.U32(4 + 4 * i, &at);
     if (!Bytes_Fit(imageSize, at, kPageEntrySize)) return Refuse("a texture-page entry lies outside the file");
   }
-  (void)image;
   s_pages = payload;
   s_pageCount = count;
   return true;
@@ -96,7 +94,7 @@ bool Texture_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t 
     t.id = s_create(image + data, end - data, t.flags, (t.flags & 1u) != 0, static_cast<int32_t>(i));
     s_textures.push_back(t);
   }
-  if (s_pages) FixUpPages(image, imageSize);
+  if (s_pages) FixUpPages(image);
   return true;
 }
 

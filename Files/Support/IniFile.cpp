@@ -1,7 +1,9 @@
 #include "Files/Support/IniFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+
+#include "Linux/Linux_Paths.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 
@@ -15,11 +17,11 @@ std::string Trim(const std::string& text) {
 }  // namespace
 
 IniFile::IniFile(const char* path, bool) {
-  if (!path) return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Parse(text);
+  size_t size = 0;
+  uint8_t* data = File_ReadWhole(path, &size);
+  if (!data) return;
+  Parse(std::string(reinterpret_cast<const char*>(data), size));
+  MemoryManager_Free(data);
   m_loaded = true;
 }
 

@@ -43,8 +43,12 @@ class StartupTest : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // A headless run collects no garbage, not even at its end, so what the
+    // run made is still held when the process exits: leak reports of the
+    // sanitizer build would only list that. The loader's own memory is
+    // checked in process by the loader tests.
     std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "XDG_DATA_HOME=" + m_folder + "/saves", "HOME=" + m_folder,
-                                 "PATH=/usr/bin:/bin"};
+                                 "PATH=/usr/bin:/bin", "ASAN_OPTIONS=detect_leaks=0"};
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

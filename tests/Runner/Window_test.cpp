@@ -60,15 +60,16 @@ TEST(WindowKeys, SDLKeysAsVirtualKeys) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The dummy driver, chosen the way a user chooses one: a headless run
+    // would put video on the offscreen driver instead, whose EGL libraries
+    // keep buffers past their unloading.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    g_Headless = true;
     CWindowSettings s{320, 240, 0x20, true, m_altEnter, "Test"};
     ASSERT_TRUE(Window_Create(s));
     IO_Clear();
   }
   void TearDown() override {
     Window_Destroy();
-    g_Headless = false;
     g_GameRunning = g_QuitRequested = false;
     IO_Clear();
   }
