@@ -7,6 +7,7 @@
 
 #include "Runner/RunnerTest.h"
 #include "Files/Run/Run_State.h"
+#include "Linux/Linux_Paths.h"
 
 namespace {
 
@@ -133,5 +134,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedFileTest, ::testing::ValuesIn(kMalforme
                          });
 
 TEST_F(LoaderTest, ANullImageLoadsNothing) { EXPECT_FALSE(ProcessChunks(nullptr, 0)); }
+
+// Without a game file there is nothing to choose one with when headless:
+// the process ends with exit code 1.
+TEST_F(LoaderTest, NoGameFileEndsAHeadlessStart) {
+  SetGameFilePath(nullptr);
+  g_Headless = true;
+  try {
+    RunnerLoadGame();
+    ADD_FAILURE() << "the start went on";
+  } catch (const ExitRequested& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  g_Headless = false;
+}
 
 }  // namespace

@@ -37,7 +37,7 @@ class StartupTest : public ::testing::Test {
   }
 
   // Runs the executable headless on the dummy video driver; the exit code.
-  int Run(const std::vector<std::string>& arguments) {
+  int Run(const std::vector<std::string>& arguments, const std::string& workingFolder = "/") {
     std::vector<std::string> all{QZ_RUNNER_EXECUTABLE};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -54,6 +54,7 @@ class StartupTest : public ::testing::Test {
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     const std::string out = m_folder + "/stdout.txt";
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, (m_folder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -104,6 +105,19 @@ TEST_F(StartupTest, HeadlessStartWritesTheTraceInOrder) {
   EXPECT_NE(Read("stdout.txt").find("Entering main loop.\n"), std::string::npos);
 }
 
+// The build writes the game's own data.win beside the executable; "-game"
+// names another file, which is loaded instead (made absolute).
+TEST_F(StartupTest, TheGameBesideTheProgramGivesWayToTheGameOption) {
+  const std::string log = m_folder + "/trace.log";
+  EXPECT_EQ(Run({"-debugoutput", log, "-headless"}), 0);
+  const std::string program = QZ_RUNNER_EXECUTABLE;
+  const std::string beside = program.substr(0, program.rfind('/') + 1) + "data.win";
+  ExpectInOrder(Read("trace.log"), {"RunnerLoadGame: " + beside + "\n", "Run_Start\n"});
+  Write("other.win", kGame);
+  EXPECT_EQ(Run({"-game", "other.win", "-debugoutput", log, "-headless"}, m_folder), 0);
+  ExpectInOrder(Read("trace.log"), {"RunnerLoadGame: " + m_folder + "/other.win\n", "Run_Start\n"});
+}
+
 TEST_F(StartupTest, AnUnknownChunkStopsTheStartAfterTheWholeWalk) {
   Write("game.win", R"({"chunks": [{"tag": "GEN8", "version": 15, "name": "U"}, {"tag": "ZZZZ", "words": [1]},
       {"tag": "OPTN"}, {"tag": "STRG"}]})");
@@ -120,7 +134,6 @@ TEST_F(StartupTest, AMissingOrMalformedGameEndsWithExitCodeOne) {
   std::ofstream(m_folder + "/junk.win") << "FORM\x10\x00\x00\x00GEN8\xff\xff\xff\x7fjunk";
   EXPECT_EQ(Run({"-game", m_folder + "/junk.win", "-headless", "-debugoutput", m_folder + "/t.log"}), 0);
   ExpectInOrder(Read("t.log"), {"malformed", "Failed to load the game\n"});
-  EXPECT_EQ(Run({"-headless"}), 1) << "no game file at all";
 }
 
 TEST_F(StartupTest, AnExitFileRunsTheNextGameInTheSameProcess) {
