@@ -119,8 +119,11 @@ bool VARI_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t ima
     p.U32(4, &instances);
     p.U32(8, &maxLocals);
     if (instances == 0) instances = 2;
+    // Every global needs a name in the file: a count beyond the file's
+    // length is malformed, not a size to allocate.
+    if (globals > imageSize) return Refuse("the global variable count exceeds what the file can name");
     const uint32_t entries = (p.length - 12 + 19) / 20;
-    Code_Variable_Init(static_cast<int>(globals > INT32_MAX ? 0 : globals), static_cast<int>(entries));
+    Code_Variable_Init(static_cast<int>(globals), static_cast<int>(entries));
     if (g_ScriptObjectMode) Code_Variable_FindGlobalOrAdd("arguments", -1, kArgumentsId);
     at = 12;
   }

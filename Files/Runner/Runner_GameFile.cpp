@@ -110,7 +110,9 @@ bool CPayload::I32(uint32_t at, int32_t* out) const {
 
 bool CPayload::U64(uint32_t at, uint64_t* out) const {
   uint32_t lo = 0, hi = 0;
-  if (!U32(at, &lo) || !U32(at + 4u, &hi) || at > UINT32_MAX - 4) return false;
+  if (!Has(at, 8)) return false;
+  U32(at, &lo);
+  U32(at + 4, &hi);
   *out = static_cast<uint64_t>(hi) << 32 | lo;
   return true;
 }

@@ -115,6 +115,16 @@ TEST_F(NamePatchingTest, ChainsThatLeaveTheFileRefuseIt) {
   EXPECT_NE(debug.text.find("outnumber the file's words"), std::string::npos) << debug.text;
 }
 
+// The variable chunk's global count sizes a table: one the file could not
+// possibly name is refused rather than allocated.
+TEST_F(NamePatchingTest, AnImpossibleGlobalCountRefusesTheFile) {
+  m_file = PackFile("{\"chunks\": [" + Header(15) + R"({"tag": "VARI", "globals": 1409286145, "instances": 2,
+      "variables": [{"name": "v"}, {"name": "w"}]}]})");
+  PreScanGameData(m_file.data(), m_file.size());
+  EXPECT_TRUE(GameFile_IsRefused());
+  EXPECT_NE(std::string(GameFile_GetRefusal()).find("global variable count"), std::string::npos);
+}
+
 TEST_F(NamePatchingTest, AShortVariableChunkReadsNothing) {
   m_file = PackFile("{\"chunks\": [" + Header(15) + R"({"tag": "VARI", "words": [1, 2, 3, 4, 5, 6, 7]}]})");
   PreScanGameData(m_file.data(), m_file.size());

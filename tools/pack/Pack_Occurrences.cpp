@@ -41,10 +41,10 @@ std::string Pack_DescribeChain(const CPackFileView& f, uint32_t first, uint32_t 
   uint32_t at = first;
   const uint32_t shift = where == PACK_CHAIN_AFTER_PLACE ? 4 : 0;
   for (uint32_t i = 0; i < count; ++i) {
+    if (i == 32) return text + " ...";
     uint32_t word = 0;
     if (!f.U32(static_cast<uint64_t>(at) + shift, &word)) return text + " (runs off the file)";
-    if (i < 32) text += " @" + std::to_string(at);
-    if (i == 32) text += " ...";
+    text += " @" + std::to_string(at);
     uint32_t distance = word & distanceMask;
     if (signExtend && (distance & ((distanceMask >> 1) + 1))) distance |= ~distanceMask;
     at += distance;

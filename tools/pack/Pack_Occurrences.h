@@ -22,7 +22,7 @@ bool Pack_ReadOccurrences(CPackEncodeContext* ctx, json_object* d, std::vector<C
 // bits outside distanceMask and takes the distance in distanceMask.
 void Pack_WriteChain(CPackEncodeContext* ctx, CPackChunk* chunk, const std::vector<CPackPlace>& places,
                      EPackChain where, uint32_t distanceMask);
-// Follows a chain in a file for the dump: the occurrence offsets, at most
-// 32, and whether it ran off the file.
+// Follows a chain in a file for the dump: the first 32 occurrence offsets,
+// and whether it ran off the file before them.
 std::string Pack_DescribeChain(const CPackFileView& f, uint32_t first, uint32_t count, EPackChain where,
                                uint32_t distanceMask, bool signExtend);
