@@ -16,6 +16,8 @@ PACKAGES=(
   python3 pigz
   # the peer the drawing benchmark is compared with (bench/README.md)
   love
+  # the game data loader's fuzz target (libFuzzer)
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
