@@ -1,0 +1,41 @@
+// The global-initialisation chunk (GLOB) and the game-end chunk (CVEN)
+// share one layout: a u32 count, then that many i32 code ids.
+#include <json-c/json.h>
+
+#include "tools/pack/Pack_Codec.h"
+#include "tools/pack/Pack_Json.h"
+
+namespace {
+
+bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+  std::vector<json_object*> codes;
+  if (!PackJson_Array(ctx, d, "codes", &codes)) return false;
+  uint32_t count = 0;
+  if (!PackJson_U32(ctx, d, "count", static_cast<uint32_t>(codes.size()), &count)) return false;
+  c->U32(count);
+  for (json_object* id : codes) {
+    if (!json_object_is_type(id, json_type_int)) return Pack_Fail(ctx, "\"codes\" lists code ids");
+    c->I32(json_object_get_int(id));
+  }
+  return true;
+}
+
+void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+  uint32_t count = 0;
+  if (c.length < 4 || !f.U32(c.payload, &count)) {
+    Pack_Append(out, "  (too short)\n");
+    return;
+  }
+  Pack_Append(out, "  codes %u:", count);
+  for (uint32_t i = 0; i < count && 8 + 4ull * i <= c.length && i < 256; ++i) {
+    uint32_t id = 0;
+    f.U32(c.payload + 4 + 4ull * i, &id);
+    Pack_Append(out, " %d", static_cast<int32_t>(id));
+  }
+  Pack_Append(out, "\n");
+}
+
+}  // namespace
+
+extern const CPackCodec g_PackCodec_GLOB = {"GLOB", Encode, Dump};
+extern const CPackCodec g_PackCodec_CVEN = {"CVEN", Encode, Dump};
