@@ -65,6 +65,9 @@ class CRecordingDevice : public IGPUDevice {
 
   std::vector<GPUCallRecord> calls;
   std::vector<GPUDrawRecord> draws;
+  // False: the records are dropped at every present, so a long run without
+  // a display keeps only the current frame's.
+  bool keepHistory = true;
   // Shader code given to CreateShader, by handle; code containing
   // "#error" does not build, and a pair whose codes hold "#nolink" does not
   // join. Reflection reads the code's top-level "uniform" declarations
@@ -178,3 +181,7 @@ class CRecordingDevice : public IGPUDevice {
   };
   std::vector<PairBlock> m_uniformBlocks;
 };
+
+// A device for runs without OpenGL (no display, SDL's dummy driver): a
+// recording device that keeps only the current frame.
+IGPUDevice* RecordingDevice_CreateForHeadless(void* window);

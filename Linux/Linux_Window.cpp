@@ -6,7 +6,9 @@
 
 #include "Files/Debug/Debug_Console.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Runner/Runner_State.h"
+#include "Linux/Linux_GL.h"
 #include "Linux/Linux_SDL.h"
 
 namespace {
@@ -19,7 +21,6 @@ constexpr uint32_t kBorderless = 0x4000;
 constexpr int32_t kSizeCountdown = 10;
 constexpr int32_t kCaptionHeight = 30;  // what a title bar takes before the window exists to ask
 constexpr int32_t kFrameHeight = 4;
-constexpr int kCursorCount = 16;
 
 constexpr int32_t kVkControl = 17, kVkMenu = 18, kVkReturn = 13, kVkF4 = 115;
 
@@ -28,49 +29,15 @@ bool s_destroyed = false;
 bool s_ownsVideo = false;
 CWindowSettings s_settings{};
 bool s_focus = false;
-bool s_fullscreen = false;
 int32_t s_fullscreenWidth = 0, s_fullscreenHeight = 0;
 CPendingSize s_pending{};
 bool s_resized = false;
 int32_t s_minWidth = 0, s_minHeight = 0, s_maxWidth = 0, s_maxHeight = 0;
 int s_captureCount = 0;
-SDL_Cursor* s_cursors[kCursorCount] = {};
-int32_t s_cursorConstant = 0;
-
-// The cursor table's SDL shapes; -1 for "none".
-constexpr int kCursorShapes[kCursorCount] = {
-    SDL_SYSTEM_CURSOR_ARROW,  -1, SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
-    SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZEWE,
-    SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_WAIT, SDL_SYSTEM_CURSOR_HAND, SDL_SYSTEM_CURSOR_NO,
-    SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_SIZEALL, -1,
-};
 
 uint32_t Modifiers() {
   const SDL_Keymod m = SDL_GetModState();
   return ((m & KMOD_SHIFT) ? IO_MOD_SHIFT : 0) | ((m & KMOD_ALT) ? IO_MOD_ALT : 0) | ((m & KMOD_CTRL) ? IO_MOD_CTRL : 0);
-}
-
-void LoadCursors() {
-  for (int i = 0; i < kCursorCount; ++i)
-    s_cursors[i] = kCursorShapes[i] >= 0 ? SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(kCursorShapes[i])) : nullptr;
-}
-
-void FreeCursors() {
-  for (SDL_Cursor*& c : s_cursors) {
-    if (c) SDL_FreeCursor(c);
-    c = nullptr;
-  }
-}
-
-void ApplyCursor() {
-  const int index = s_cursorConstant < 0 ? 1 : s_cursorConstant;
-  SDL_Cursor* cursor = index < kCursorCount ? s_cursors[index] : nullptr;
-  if (!cursor || !s_settings.showCursor) {
-    SDL_ShowCursor(SDL_DISABLE);
-    return;
-  }
-  SDL_SetCursor(cursor);
-  SDL_ShowCursor(SDL_ENABLE);
 }
 
 void PendSize(int32_t width, int32_t height) {
@@ -110,7 +77,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
       Window_PostQuit();  // the window itself goes at shutdown
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (s_fullscreen) break;
+      if (Window_GetFullscreen()) break;
       PendSize(e.data1 > 0 ? e.data1 : 1, e.data2 > 0 ? e.data2 : 1);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -131,7 +98,7 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down) {
   if (!key) return;
   const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
   if (down && alt && key == kVkReturn) {
-    if (s_settings.altEnterToggles) Window_SetFullscreen(!s_fullscreen);
+    if (s_settings.altEnterToggles) Window_SetFullscreen(!Window_GetFullscreen());
     return;
   }
   if (down && alt && key == kVkF4) {
@@ -201,9 +168,12 @@ bool Window_Create(const CWindowSettings& settings) {
   g_TraceConsole->Output("CreateWindowEx\n");
   // SDL's dummy driver draws nowhere and has no OpenGL to offer.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "dummy") != 0)
-    s_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags | SDL_WINDOW_OPENGL);
-  if (!s_window) s_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  const char* title = settings.caption ? settings.caption : "";
+  if (!driver || std::strcmp(driver, "dummy") != 0) {
+    LinuxGL_PrepareWindow();
+    s_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags | SDL_WINDOW_OPENGL);
+  }
+  if (!s_window) s_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!s_window) {
     g_OutputConsole->Output("Failed to create mainwindow\n");
     g_DebugConsole->Output("%s\n", SDL_GetError());
@@ -212,19 +182,19 @@ bool Window_Create(const CWindowSettings& settings) {
     return false;
   }
   s_destroyed = false;
-  s_fullscreen = style.fullscreen;
+  // Caption and cursor are kept by the display code, which applies them to
+  // the window once the graphics device has attached to it.
   Window_SetCaption(settings.caption);
-  LoadCursors();
   const bool arrow = (settings.infoFlags & kShowCursor) != 0 && settings.showCursor;
-  s_cursorConstant = arrow ? 0 : -1;
-  ApplyCursor();
+  Window_SetShowCursor(arrow);
+  Window_SetCursor(arrow ? 0 : -1);
+  SDL_ShowCursor(arrow ? SDL_ENABLE : SDL_DISABLE);
   SDL_ShowWindow(s_window);
   s_focus = (SDL_GetWindowFlags(s_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   return true;
 }
 
 void Window_Destroy() {
-  FreeCursors();
   if (s_window) {
     SDL_DestroyWindow(s_window);
     s_window = nullptr;
@@ -260,25 +230,9 @@ void Window_GetClientSize(int32_t* width, int32_t* height) {
   *height = h;
 }
 
-void Window_SetCaption(const char* text) {
-  if (s_window) SDL_SetWindowTitle(s_window, text ? text : "");
-}
-
-bool Window_GetFullscreen() { return s_fullscreen; }
-
-void Window_SetFullscreen(bool on) {
-  if (!s_window || on == s_fullscreen) return;
-  if (SDL_SetWindowFullscreen(s_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) s_fullscreen = on;
-}
-
 bool Window_HasFocus() { return s_focus; }
 
-void Window_SetCursor(int32_t constant) {
-  s_cursorConstant = constant;
-  if (s_window) ApplyCursor();
-}
-
-int32_t Window_GetCursor() { return s_cursorConstant; }
+bool Window_HasOpenGL() { return s_window && (SDL_GetWindowFlags(s_window) & SDL_WINDOW_OPENGL) != 0; }
 
 CPendingSize Window_GetPendingSize() { return s_pending; }
 void Window_ClearPendingSize() { s_pending = {}; }

@@ -46,15 +46,11 @@ SDL_Window* Window_GetSDLWindow();
 void Window_GetDrawableSize(int32_t* width, int32_t* height);
 void Window_GetClientSize(int32_t* width, int32_t* height);
 
-void Window_SetCaption(const char* text);
-bool Window_GetFullscreen();
-void Window_SetFullscreen(bool on);
+// Caption, cursor and full screen are the display code's
+// (Files/Graphics/Graphics_Window), which acts on this window.
 bool Window_HasFocus();
-// The cursor by its constant: 0 arrow, -1 none, 1..15 the cursor table
-// (arrow, none, cross, I-beam, size NE-SW, size N-S, size NW-SE, size W-E,
-// up arrow, wait, hand, no, app starting, help, size all, none).
-void Window_SetCursor(int32_t constant);
-int32_t Window_GetCursor();
+// Whether the window was made for OpenGL drawing (not on SDL's dummy driver).
+bool Window_HasOpenGL();
 
 // The pending size change the frame applies after its countdown, and the
 // resize flag the next step takes.

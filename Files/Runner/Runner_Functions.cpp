@@ -1,14 +1,17 @@
 #include "Files/Runner/Runner_Functions.h"
 
-#include "Files/Code/Code_Error.h"
+#include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/Shader/Shader_Main.h"
 
 // The families in registration order. A family's builtin files add their
 // registration routine to its row as they are written.
 const CBuiltinFamily g_BuiltinFamilies[] = {
     {"HighScore..", {}},   // the high-score table is loaded first
     {"Game..", {}},
-    {"Math..", {}},
+    {"Math..", {InitMathFunctions}},
     {"Graphic..", {}},
     {"Action..", {}},      // registers nothing
     {"File..", {}},
@@ -16,14 +19,14 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Interaction..", {}},
     {"3D..", {}},          // matrices, GPU state, lights
     {"Particle..", {}},
-    {"Misc..", {Code_Error_RegisterFunctions}},
+    {"Misc..", {InitMiscFunctions}},
     {"DS..", {}},
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},
     {"Buffers..", {}},     // buffers, then vertex buffers
     {"Networking..", {}},
-    {"Shaders..", {}},     // shaders, vertex formats, Steam, push notifications
+    {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions}},  // shaders, vertex formats, Steam, push notifications
     {"Kivo..", {}},        // platform and service builtins, store builtins, layers
 };
 const int g_BuiltinFamilyCount = static_cast<int>(sizeof g_BuiltinFamilies / sizeof g_BuiltinFamilies[0]);

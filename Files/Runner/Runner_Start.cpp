@@ -10,7 +10,11 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_State.h"
@@ -28,6 +32,8 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Linux/Linux_Crash.h"
+#include "Linux/Linux_GLDevice.h"
+#include "Linux/Linux_RecordingDevice.h"
 #include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -84,9 +90,22 @@ void SchedulerResolution_Set(int32_t milliseconds) {
 
 int32_t SchedulerResolution_Get() { return s_period; }
 
+// The device draws into the main window; without OpenGL (no display) the
+// frames go to a device that only keeps the current one.
 bool InitGraphicsDevice() {
-  // The graphics back end attaches its device to Window_GetSDLWindow() here.
-  return Window_Exists();
+  if (!Window_Exists()) return false;
+  int32_t width = 0, height = 0;
+  Window_GetDrawableSize(&width, &height);
+  GR_D3D_SetFrameSize(width, height);
+  Window_SetWindowSize(width, height);
+  GR_D3D_SetDeviceFactory(Window_HasOpenGL() ? &GLDevice_Create : &RecordingDevice_CreateForHeadless);
+  GR_D3D_PreInit();
+  if (!GR_D3D_Init(Window_GetSDLWindow(), width, height, static_cast<int32_t>(g_GeneralInfo.infoFlags))) return false;
+  // The display code kept the caption and cursor until it had the window.
+  const char* caption = Window_GetCaption();
+  Window_SetCaption(caption ? caption : "");
+  Window_SetCursor(Window_GetCursor());
+  return true;
 }
 
 void RunnerStartGame() {
@@ -153,6 +172,9 @@ void ShutdownGame() {
     Variable_BuiltIn_Free();
     RunnerFreeGame();
     Options_SetDefaults();
+    VertexFormat_FreeAll();
+    GR_Texture_FreeAll();
+    Graphics_Shutdown();  // the device goes before the window it draws into
     Window_Destroy();
     ProcessMessages_SetPump(nullptr);
     GC_Finish();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Runner/Runner_State.h"
 #include "Linux/Linux_Window.h"
