@@ -16,8 +16,8 @@ struct EmbeddedImage {
 };
 
 // The EMBI reader: u32 version (must be 1), u32 count, then count pairs of
-// file offsets {name, texture-page entry}. False for another version or an
-// entry that does not lie inside the file.
+// file offsets {name, texture-page entry}. False for another version; an
+// entry that does not lie inside the file also refuses the file.
 bool EmbeddedImage_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 // The first entry whose name equals the text, or with substring one whose
 // name contains it; null for a null name.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Runner_GameFile.h"
 #include "Files/Sprite/Sprite_Skeleton.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -11,6 +12,11 @@ constexpr uint32_t kRecordSize = 24;
 
 TextureGroup* s_groups = nullptr;
 int32_t s_count = 0;
+
+bool Refuse(const char* why) {
+  GameFile_Refuse("%s", why);
+  return false;
+}
 
 // A list at a file offset: its count and where its values start; false
 // when it does not lie inside the file.
@@ -26,11 +32,11 @@ bool ReadList(const uint8_t* image, size_t imageSize, uint32_t offset, int32_t* 
 
 bool TextureGroup_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   TextureGroup_FreeAll();
-  if (!payload || length < 8) return false;
-  if (Bytes_ReadU32(payload) > 1) return false;
+  if (!payload || length < 8) return Refuse("the texture-group chunk is too short");
+  if (Bytes_ReadU32(payload) > 1) return false;  // a later version: not read
   const uint32_t n = Bytes_ReadU32(payload + 4);
   if (n == 0) return true;
-  if (n > (length - 8) / 4) return false;
+  if (n > (length - 8) / 4) return Refuse("the texture-group table runs past its chunk");
   auto* groups = static_cast<TextureGroup*>(QZ_ALLOC(sizeof(TextureGroup) * n));
   bool ok = true;
   uint32_t made = 0;
@@ -71,7 +77,7 @@ bool TextureGroup_Load(const uint8_t* payload, size_t length, uint8_t* image, si
   s_count = static_cast<int32_t>(made);
   if (!ok) {
     TextureGroup_FreeAll();
-    return false;
+    return Refuse("a texture group does not lie inside the file");
   }
   return true;
 }

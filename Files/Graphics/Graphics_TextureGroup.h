@@ -29,7 +29,8 @@ struct TextureGroup {
 // The TGIN reader: u32 version (0 or 1), u32 count, count file offsets of
 // 24-byte group records {name, then the lists of pages, sprites, skeleton
 // sprites, fonts and tile sets}, each list a u32 count and its u32 values.
-// False for a later version or a record that does not lie inside the file.
+// False for a later version; a record that does not lie inside the file
+// also refuses the file.
 bool TextureGroup_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 // Replaces each group's page numbers below pageCount by those pages' ids.
 void TextureGroup_ResolvePages(const int32_t* pageIds, int32_t pageCount);

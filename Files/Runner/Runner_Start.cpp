@@ -12,9 +12,12 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_State.h"
@@ -26,6 +29,7 @@
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Shader/Shader_Main.h"
 #include "Files/Support/CRC32.h"
 #include "Files/Support/Thread.h"
 #include "Files/Support/Timing.h"
@@ -101,6 +105,7 @@ bool InitGraphicsDevice() {
   GR_D3D_SetDeviceFactory(Window_HasOpenGL() ? &GLDevice_Create : &RecordingDevice_CreateForHeadless);
   GR_D3D_PreInit();
   if (!GR_D3D_Init(Window_GetSDLWindow(), width, height, static_cast<int32_t>(g_GeneralInfo.infoFlags))) return false;
+  GR_Texture_InstallPageLoader();
   // The display code kept the caption and cursor until it had the window.
   const char* caption = Window_GetCaption();
   Window_SetCaption(caption ? caption : "");
@@ -173,6 +178,10 @@ void ShutdownGame() {
     RunnerFreeGame();
     Options_SetDefaults();
     VertexFormat_FreeAll();
+    Shader_FreeAll();
+    DeviceShader_FreeAll();
+    TextureGroup_FreeAll();
+    EmbeddedImage_FreeAll();
     GR_Texture_FreeAll();
     Graphics_Shutdown();  // the device goes before the window it draws into
     Window_Destroy();

@@ -11,6 +11,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
+#include "Files/Runner/Runner_GameFile.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -104,15 +105,17 @@ void UploadBuiltinUniforms(const Shader* s) {
 
 bool Shader_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   Shader_FreeAll();
-  if (!payload || length < 4) return false;
+  if (!payload || length < 4 || Bytes_ReadU32(payload) > (length - 4) / 4) {
+    GameFile_Refuse("%s", "the shader table runs past its chunk");
+    return false;
+  }
   const uint32_t count = Bytes_ReadU32(payload);
-  if (count > (length - 4) / 4) return false;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = Bytes_ReadU32(payload + 4 + 4 * static_cast<size_t>(i));
     if (at == 0) continue;
     Shader* s = ReadEntry(image, imageSize, at);
     if (!s) {
-      g_DebugConsole->Output("Shader entry %u does not lie inside the game data file\n", i);
+      GameFile_Refuse("shader entry %u does not lie inside the file", i);
       Shader_FreeAll();
       return false;
     }

@@ -38,7 +38,8 @@ struct Shader {
 // the next entry takes the next index). Each entry: name, type word (bit
 // 31: an extension block follows), six source texts, vertex and pixel
 // programs, the attribute count and names, then the extension block.
-// False (and no shaders) when an entry does not lie inside the file.
+// False (no shaders, and the file refused) when an entry does not lie
+// inside the file.
 bool Shader_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 // Frees every record (end of the game, tests).
 void Shader_FreeAll();
