@@ -221,11 +221,13 @@ GPUHandle CRecordingDevice::CreateInputLayout(const GPUInputElement* elements, u
 }
 
 namespace {
-// The code without comments, split into top-level statements at ';'.
+// The code without comments and preprocessor lines, split into top-level
+// statements at ';'.
 std::vector<std::string> Statements(const std::string& code) {
   std::string text;
   for (size_t i = 0; i < code.size(); ++i) {
-    if (code.compare(i, 2, "//") == 0) {
+    const bool lineStart = i == 0 || code[i - 1] == '\n';
+    if (code.compare(i, 2, "//") == 0 || (lineStart && code[i] == '#')) {
       while (i < code.size() && code[i] != '\n') ++i;
     } else if (code.compare(i, 2, "/*") == 0) {
       size_t end = code.find("*/", i + 2);
