@@ -88,7 +88,9 @@ TextureD3D* EmbeddedImage_CreateTexture(int32_t index) {
   const uint32_t size = Bytes_ReadU32(record), offset = Bytes_ReadU32(record + 4);
   if (!Bytes_Fit(s_blobSize, offset, size)) return nullptr;
   TextureInfo info{};
-  return TextureD3D_CreateFromImage(s_blob + offset, size, &info, 0, true);
+  TextureD3D* texture = TextureD3D_CreateFromImage(s_blob + offset, size, &info, 0, true);
+  if (texture) texture->flags |= TEX_FLAG_SOURCE_KEPT;
+  return texture;
 }
 
 bool EmbeddedImage_Contains(const void* address) {

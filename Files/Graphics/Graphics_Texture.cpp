@@ -49,6 +49,8 @@ int32_t GR_Texture_CreateFromFile(const void* data, size_t size, int32_t, bool s
     g_DebugConsole->Write("A texture page is neither a RAW image nor a PNG file\n");
     return -1;
   }
+  // The page's bytes stay the file's, whenever the file is let go.
+  texture->flags |= TEX_FLAG_SOURCE_KEPT;
   return Fill(texture, info.width, info.height, Inverse(info.width), Inverse(info.height));
 }
 

@@ -22,8 +22,9 @@ struct TextureEntry {
 };
 
 int32_t GR_Texture_AllocEntry();
-// A page image ("RAW " or PNG) that stays where it is (the game data file);
-// -1 (and a line on the debug console) for data of neither form.
+// A page image ("RAW " or PNG) that stays where it is and is never freed
+// by the texture (the game data file's); -1 (and a line on the debug
+// console) for data of neither form.
 int32_t GR_Texture_CreateFromFile(const void* data, size_t size, int32_t ignored, bool scaled);
 // size == width x height x 4: raw pixels, copied into a power-of-two
 // texture. Otherwise an encoded image, which the texture then owns (it is

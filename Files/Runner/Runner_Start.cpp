@@ -12,9 +12,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/GC/GC.h"
-#include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
@@ -29,7 +27,6 @@
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Files/Runner/Runner_State.h"
-#include "Files/Shader/Shader_Main.h"
 #include "Files/Support/CRC32.h"
 #include "Files/Support/Thread.h"
 #include "Files/Support/Timing.h"
@@ -178,10 +175,7 @@ void ShutdownGame() {
     RunnerFreeGame();
     Options_SetDefaults();
     VertexFormat_FreeAll();
-    Shader_FreeAll();
     DeviceShader_FreeAll();
-    TextureGroup_FreeAll();
-    EmbeddedImage_FreeAll();
     GR_Texture_FreeAll();
     Graphics_Shutdown();  // the device goes before the window it draws into
     Window_Destroy();

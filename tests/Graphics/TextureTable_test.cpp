@@ -100,8 +100,12 @@ TEST_F(TextureTableTest, DataInTheGameFileOrTheBlobIsLeftWhereItLies) {
   GameFile_SetImage(file.data(), file.size(), false);
   int32_t id = GR_Texture_CreateFromFile(file.data(), file.size(), 0, false);
   ASSERT_GE(id, 0);
+  int32_t later = GR_Texture_CreateFromFile(file.data(), file.size(), 0, false);
   GR_Texture_Free(id);  // a free of bytes inside the file would be caught by the sanitizer
+  // A page keeps its bytes the file's even once the file has been let go.
   GameFile_SetImage(nullptr, 0, false);
+  GR_Texture_Free(later);
+  EXPECT_FALSE(GR_Texture_Exists(later));
 
   // A blob of two images; the second starts on a 128-byte boundary, so it
   // ends past the sum of the two sizes.

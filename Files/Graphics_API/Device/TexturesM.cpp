@@ -439,7 +439,8 @@ void TextureD3D_Free(TextureD3D* t) {
     if (s_stages[stage] == t) TextureD3D_SetStage(stage, nullptr, true);
   }
   TextureD3D_Release(t);
-  if (t->encoded && !Wad_ContainsPointer(t->encoded) && !EmbeddedImage_Contains(t->encoded)) {
+  if (t->encoded && !(t->flags & TEX_FLAG_SOURCE_KEPT) && !Wad_ContainsPointer(t->encoded) &&
+      !EmbeddedImage_Contains(t->encoded)) {
     QZ_FREE(const_cast<uint8_t*>(t->encoded));
   }
   QZ_FREE(t->pixels);

@@ -22,6 +22,9 @@ inline constexpr uint32_t TEX_FLAG_MIPS_WANTED = 0x10;
 inline constexpr uint32_t TEX_FLAG_HAS_OBJECTS = 0x80;
 inline constexpr uint32_t TEX_FLAG_KEEP = 0x100;
 inline constexpr uint32_t TEX_FLAG_DEPTH = 0x200;
+// The encoded source belongs to someone else (a page of the game data
+// file, an image of the blob): freeing the texture leaves it alone.
+inline constexpr uint32_t TEX_FLAG_SOURCE_KEPT = 0x1000;
 
 // Creation flags of TextureD3D_Create.
 inline constexpr uint32_t TEX_CREATE_EXACT = 0x2;
