@@ -113,7 +113,9 @@ class BitmapLoader : public IBitmapLoader {
   uint8_t* m_block = nullptr;
   size_t m_blockSize = 0;
   int32_t m_count = 0;
-  int32_t m_one = 1;
+
+ public:
+  const int32_t m_one = 1;  // a word the record carries; nothing reads it
 };
 
 BitmapLoader* BitmapLoader_New(const void* pixels, int32_t width, int32_t height);
