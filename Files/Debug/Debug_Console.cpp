@@ -4,9 +4,18 @@
 
 namespace {
 TConsole s_defaultConsole;
-}
+
+struct StdoutConsole : tagIConsole {
+  void Write(const char* text) override {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+  }
+};
+StdoutConsole s_defaultOutput;
+}  // namespace
 
 tagIConsole* g_DebugConsole = &s_defaultConsole;
+tagIConsole* g_OutputConsole = &s_defaultOutput;
 
 void tagIConsole::Output(const char* format, ...) {
   char text[4096];
@@ -25,5 +34,11 @@ void TConsole::Write(const char* text) {
 tagIConsole* Console_SetDebug(tagIConsole* console) {
   tagIConsole* old = g_DebugConsole;
   g_DebugConsole = console ? console : &s_defaultConsole;
+  return old;
+}
+
+tagIConsole* Console_SetOutput(tagIConsole* console) {
+  tagIConsole* old = g_OutputConsole;
+  g_OutputConsole = console ? console : &s_defaultOutput;
   return old;
 }

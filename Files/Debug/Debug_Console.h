@@ -25,6 +25,10 @@ struct DummyConsole : tagIConsole {
 
 // Never null: starts as a TConsole.
 extern tagIConsole* g_DebugConsole;
+// The output console of the game's own diagnostics (data-structure bounds
+// lines and warnings). Never null: standard output by default.
+extern tagIConsole* g_OutputConsole;
 
-// Replaces the debug console (null restores the default); returns the old one.
+// Replace a console (null restores the default); return the old one.
 tagIConsole* Console_SetDebug(tagIConsole* console);
+tagIConsole* Console_SetOutput(tagIConsole* console);
