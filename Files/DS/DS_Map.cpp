@@ -127,6 +127,11 @@ bool CDS_Map::Replace(const RValue* key, const RValue* value) {
   return true;
 }
 
+void CDS_Map::Insert(const RValue* key, const RValue* value) {
+  EnsureProxyFor(key, value);
+  Append(key, value, DSMap_HashKey(key));
+}
+
 void CDS_Map::Delete(const RValue* key) {
   HashNode* n = FindNode(key, DSMap_HashKey(key));
   if (!n) return;

@@ -49,6 +49,8 @@ class CDS_Map {
   // True when the key was present (its value replaced), false when added.
   bool Replace(const RValue* key, const RValue* value);
   void Delete(const RValue* key);
+  // Appends an entry without looking for the key first (the old text form).
+  void Insert(const RValue* key, const RValue* value);
   // Releases every entry and detaches the proxy; the buckets stay.
   void Clear();
   // Becomes a copy of the source, entries in the source's order re-hashed
