@@ -1,7 +1,10 @@
 #include "Files/Buffer/CStream.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
+#include "Files/Code/Code_Runtime.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -145,4 +148,123 @@ char* CStream::ReadString() {
   if (copied > 0) std::memcpy(text, m_data + m_position, size_t(copied));
   m_position += copied;
   return text;
+}
+
+namespace {
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+}  // namespace
+
+char* CStream::ConvertToString() const {
+  int64_t n = m_position < m_size ? m_position : m_size;
+  if (n <= 0) return nullptr;
+  auto* text = static_cast<char*>(MemoryManager_Alloc(size_t(n) * 2 + 1, __FILE__, __LINE__, false));
+  if (!text) return nullptr;
+  for (int64_t i = 0; i < n; ++i) {
+    text[2 * i] = kHexDigits[m_data[i] >> 4];
+    text[2 * i + 1] = kHexDigits[m_data[i] & 15];
+  }
+  text[2 * n] = 0;
+  return text;
+}
+
+void CStream::ConvertFromString(const char* text) {
+  if (!text || !*text) return;
+  int64_t pairs = 0;
+  while (HexValue(text[2 * pairs]) >= 0 && HexValue(text[2 * pairs + 1]) >= 0) ++pairs;
+  if (pairs > kMaxStreamSize) pairs = kMaxStreamSize;
+  // Borrowed data is someone else's: the decoded bytes get a block of their own.
+  uint8_t* data = nullptr;
+  if (pairs > 0) {
+    data = static_cast<uint8_t*>(m_borrowed ? MemoryManager_Alloc(size_t(pairs), __FILE__, __LINE__, false)
+                                            : MemoryManager_Realloc(m_data, size_t(pairs), __FILE__, __LINE__));
+    if (!data) return;
+  } else if (!m_borrowed) {
+    MemoryManager_Free(m_data);
+  }
+  m_borrowed = false;
+  for (int64_t i = 0; i < pairs; ++i)
+    data[i] = static_cast<uint8_t>((HexValue(text[2 * i]) << 4) | HexValue(text[2 * i + 1]));
+  m_data = data;
+  m_size = pairs;
+  m_position = 0;
+}
+
+namespace {
+constexpr uInt kInflateChunk = 0x4000;
+
+voidpf ZAlloc(voidpf, uInt items, uInt size) {
+  return MemoryManager_Alloc(size_t(items) * size_t(size), __FILE__, __LINE__, true);
+}
+void ZFree(voidpf, voidpf block) { MemoryManager_Free(block); }
+
+// Ends the inflate state however the loop leaves.
+struct InflateScope {
+  z_stream* stream;
+  ~InflateScope() { inflateEnd(stream); }
+};
+}  // namespace
+
+int Stream_Inflate(CStream* source, CStream* destination) {
+  z_stream z{};
+  z.zalloc = ZAlloc;
+  z.zfree = ZFree;
+  if (int r = inflateInit_(&z, "1.2.3", int(sizeof(z_stream))); r != Z_OK) return r;
+  InflateScope scope{&z};
+  uint8_t in[kInflateChunk];
+  uint8_t out[kInflateChunk];
+  int result = Z_OK;
+  do {
+    int64_t taken = source->Read(in, kInflateChunk);
+    if (taken <= 0) break;
+    z.next_in = in;
+    z.avail_in = static_cast<uInt>(taken);
+    do {
+      z.next_out = out;
+      z.avail_out = kInflateChunk;
+      result = inflate(&z, Z_NO_FLUSH);
+      if (result == Z_NEED_DICT) return Z_DATA_ERROR;
+      if (result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR) return result;
+      int64_t produced = kInflateChunk - z.avail_out;
+      if (produced > 0 && destination->Write(out, produced) != produced) return -1;
+    } while (z.avail_out == 0 && result != Z_STREAM_END);
+  } while (result != Z_STREAM_END);
+  return result == Z_STREAM_END ? 0 : Z_DATA_ERROR;
+}
+
+CStream* ZDecompressStream(CStream* source) {
+  uint32_t length = 0;
+  if (source->m_position < source->m_size) length = static_cast<uint32_t>(source->ReadInt32());
+  CStream compressed(0);
+  compressed.m_borrowed = true;
+  if (length > 0) {
+    // A length beyond the data takes what is there.
+    int64_t left = source->Remaining();
+    int64_t n = int64_t(length) < left ? int64_t(length) : left;
+    compressed.m_data = left > 0 ? source->m_data + source->m_position : nullptr;
+    compressed.m_size = n;
+    source->m_position += n;
+  } else {
+    // The whole source, copied: the borrowed view cannot outlive a source
+    // that the caller may free.
+    compressed.m_borrowed = false;
+    compressed.Write(source->m_data, source->m_size);
+    compressed.m_position = 0;
+    source->m_position = source->m_size;
+  }
+  Console_Printf("ZDecompressStream %d\n", static_cast<int>(length));
+  auto* inflated = new CStream(0);
+  if (Stream_Inflate(&compressed, inflated) != 0) {
+    delete inflated;
+    return nullptr;
+  }
+  Console_Printf("Done ZDecompressStream\n");
+  inflated->m_position = 0;
+  return inflated;
 }

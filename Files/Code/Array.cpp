@@ -76,6 +76,12 @@ RefDynamicArrayOfRValue* Array_CloneForWrite(RefDynamicArrayOfRValue* source, in
 
 void Array_SetLength(RefDynamicArrayOfRValue* a, int32_t length) {
   if (length < 0) length = 0;
+  // Lengths come from scripts: a block that no run could use is refused
+  // before anything is allocated.
+  if (length > ARRAY_MAX_LENGTH) {
+    RuntimeError_Show("array size %d is too large", length);
+    return;
+  }
   int32_t old = a->m_length;
   for (int32_t i = length; i < old; ++i) RValue_SetUndefined(&a->m_items[i]);
   if (length == 0) {

@@ -14,6 +14,8 @@
 #include "Files/Object/QZObjectBase.h"
 
 inline constexpr uint32_t ARRAY_FLAG_IMMUTABLE = 1;
+// The longest array: its element block stays below 2 GiB.
+inline constexpr int32_t ARRAY_MAX_LENGTH = 0x7FFFFFFF / 16;
 // The array index that means "no index" in every variable access.
 inline constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
 
@@ -75,7 +77,8 @@ inline int64_t Array_StampOwner(RefDynamicArrayOfRValue* a) {
 // element shared. The source loses the reference that moves to the copy.
 RefDynamicArrayOfRValue* Array_CloneForWrite(RefDynamicArrayOfRValue* source, int64_t owner);
 // Sets the length, releasing elements cut off; new elements are zero bytes,
-// which read as the real 0.0.
+// which read as the real 0.0. A length above ARRAY_MAX_LENGTH raises
+// "array size %d is too large" and leaves the array as it was.
 void Array_SetLength(RefDynamicArrayOfRValue* a, int32_t length);
 // Makes v an array value holding a (taking over the reference Array_Create gave).
 void RValue_SetArray(RValue* v, RefDynamicArrayOfRValue* a);

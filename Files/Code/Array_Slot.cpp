@@ -77,7 +77,7 @@ bool ReadFromArray(RValue* out, RValue* slot, RefDynamicArrayOfRValue* a, QZObje
         }
         RValue_Release(out);
         out->ptr = e;
-        out->flags = 0;
+        out->flags = RVF_REFERENCE;
         out->kind = RVK_PTR;
         g_ReferencedArray = a;
         return true;

@@ -73,6 +73,13 @@ void Function_Replace(const char* name, BuiltinFunction function) {
   }
 }
 
+int Function_FindLastByFunction(BuiltinFunction function) {
+  const BuiltinFunctionTable& t = g_BuiltinFunctions;
+  for (int i = t.count - 1; i >= 0; --i)
+    if (t.records[i].function == function) return i;
+  return -1;
+}
+
 void Function_Free() {
   MemoryManager_Free(g_BuiltinFunctions.records);
   g_BuiltinFunctions = {nullptr, 0, 0};

@@ -38,4 +38,6 @@ bool Function_Find(const char* name, int* outIndex);
 // The record's fields; outputs untouched for an index outside the table.
 void Function_GetInfo(int index, const char** outName, BuiltinFunction* outFunction, int* outArgumentCount);
 void Function_Replace(const char* name, BuiltinFunction function);
+// The index of the last record holding the function, or -1.
+int Function_FindLastByFunction(BuiltinFunction function);
 void Function_Free();

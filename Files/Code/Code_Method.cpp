@@ -29,6 +29,11 @@ bool IsNumberKind(uint32_t kind) {
 RValue* CallScriptRef(CScriptRef* ref, QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                       RValue** args) {
   RValue_SetUndefined(result);
+  // A builtin's function object runs its builtin, unbound.
+  if (ref->m_builtin) {
+    int index = Function_FindLastByFunction(ref->m_builtin);
+    if (index >= 0) return Function_CallBuiltin(self, other, result, argc, index, args);
+  }
   if (!ref->m_function) {
     // Functions held as bytecode run through the object runtime's call,
     // which compiled code does not reach yet.

@@ -46,6 +46,7 @@ enum RValueFlags : uint32_t {
   RVF_CONFIGURABLE = 2,
   RVF_WRITABLE = 4,
   RVF_OWNED = 8,  // on a pointer value: the value owns the pointee
+  RVF_REFERENCE = 16,  // on a pointer value: it points at a script value (an element reference)
 };
 
 // What an owned pointer value points at: deleted through this destructor

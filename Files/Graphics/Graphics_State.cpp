@@ -4,7 +4,7 @@ int32_t g_ApplicationSurface = -1;
 int32_t g_FontTexturePageSize = 1024;
 
 namespace {
-bool s_cullRectInvalidated = false;
+bool s_cullRectInvalidated = true;  // no rectangle computed yet
 constexpr int kMouseDevices = 10;
 int32_t s_mouseX[kMouseDevices];
 int32_t s_mouseY[kMouseDevices];

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
 #include "Files/Object/QZObjectBase.h"
 
@@ -25,4 +26,5 @@ class CScriptRef : public QZObjectBase {
   RValue m_tag = RValue_MakeUnset();
   RValue m_boundSelf = RValue_MakeUnset();  // unset, or the object calls use as self
   QZObjectBase* m_staticObject = nullptr;   // what constructed objects inherit
+  BuiltinFunction m_builtin = nullptr;      // a function object of a builtin: that builtin
 };

@@ -5,6 +5,7 @@
 
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Object/QZObjectBase.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
 
@@ -119,4 +120,53 @@ QZObjectBase* Instances_FindActive(int32_t id) {
   IInstanceAccess* access = InstanceAccess_Get();
   QZObjectBase* instance = access->Find(id);
   return instance && access->IsActive(instance) ? instance : nullptr;
+}
+
+void Instances_ForEachOfTarget(int32_t target, QZObjectBase* self, QZObjectBase* other, InstanceVisitor visit,
+                               void* context) {
+  IInstanceAccess* access = InstanceAccess_Get();
+  QZObjectBase* single = nullptr;
+  switch (target) {
+    case -1:
+      single = self;
+      break;
+    case -2:
+      single = other;
+      break;
+    case -5:
+      single = g_GlobalObject;
+      break;
+    case -3:
+      access->Visit(INSTANCE_LIST_ACTIVE, -1, visit, context);
+      return;
+    default:
+      if (target >= 100000) {
+        single = access->Find(target);
+      } else if (target >= 0) {
+        if (!access->ObjectName(target)) return;
+        bool going = true;
+        InstanceAccess_Visit(INSTANCE_LIST_OBJECT, target, [&](QZObjectBase* i) { return going = visit(i, context); });
+        for (InstanceListKind pending : {INSTANCE_LIST_CHANGED, INSTANCE_LIST_ACTIVATION}) {
+          if (!going) return;
+          InstanceAccess_Visit(pending, -1, [&](QZObjectBase* i) {
+            if (access->ObjectIndexOf(i) != target) return true;
+            return going = visit(i, context);
+          });
+        }
+      }
+      break;
+  }
+  if (single) visit(single, context);
+}
+
+QZObjectBase* Instances_FirstOfTarget(int32_t target, QZObjectBase* self, QZObjectBase* other) {
+  QZObjectBase* first = nullptr;
+  Instances_ForEachOfTarget(
+      target, self, other,
+      [](QZObjectBase* i, void* found) {
+        *static_cast<QZObjectBase**>(found) = i;
+        return false;
+      },
+      &first);
+  return first;
 }

@@ -67,3 +67,14 @@ void Instances_ForEachActive(InstanceVisitor visit, void* context);
 bool Instances_ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* context);
 // The instance with this id when it exists and is active, else null.
 QZObjectBase* Instances_FindActive(int32_t id);
+
+// The candidates a target names, in any state (callers skip destroyed and
+// deactivated ones themselves): -1 self, -2 other, -5 the global object
+// (each when not null), -3 the active-instance list, an object index its
+// object's list and then the pending instances of exactly that object, an
+// id of 100000 and up the instance with that id; nothing for -4 and any
+// other target.
+void Instances_ForEachOfTarget(int32_t target, QZObjectBase* self, QZObjectBase* other, InstanceVisitor visit,
+                               void* context);
+// The first candidate of a target, or null.
+QZObjectBase* Instances_FirstOfTarget(int32_t target, QZObjectBase* self, QZObjectBase* other);

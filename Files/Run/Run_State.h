@@ -50,6 +50,8 @@ class FrameTimer {
   static double GetFPS();
   // Sets the target rate and restarts the frame counting.
   static void SetFPS(double rate);
+  // Whether an explicit rate above 0 is set.
+  static bool HasRate() { return s_rate > 0.0; }
 
  private:
   static double s_rate;

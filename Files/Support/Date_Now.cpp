@@ -8,6 +8,8 @@ bool s_utc = false;
 
 void Date_SetUseUTC(bool utc) { s_utc = utc; }
 
+bool Date_GetUseUTC() { return s_utc; }
+
 DateNow Date_GetNow() {
   std::time_t now = std::time(nullptr);
   std::tm parts{};

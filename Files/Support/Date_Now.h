@@ -17,3 +17,4 @@ struct DateNow {
 DateNow Date_GetNow();
 // True: UTC; false (the default): local time.
 void Date_SetUseUTC(bool utc);
+bool Date_GetUseUTC();

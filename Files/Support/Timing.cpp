@@ -12,6 +12,8 @@ void Timing_Init() { s_baseNanoseconds = LinuxClock_GetNanoseconds(); }
 
 // Taken from a nanosecond difference rather than ticks * 1,000,000 /
 // frequency, so the count cannot overflow however long the run.
+int64_t Timing_GetStartReading() { return s_baseNanoseconds; }
+
 int64_t Timing_GetMicroseconds() { return (LinuxClock_GetNanoseconds() - s_baseNanoseconds) / 1000; }
 
 int64_t Timing_EffectiveSleep(int64_t microseconds) {

@@ -6,6 +6,8 @@
 void Timing_Init();
 // Microseconds since Timing_Init.
 int64_t Timing_GetMicroseconds();
+// The clock's raw reading taken by Timing_Init (nanoseconds of the monotonic clock).
+int64_t Timing_GetStartReading();
 // Waits at most 3 s. Precise waits give all but the sleep margin to the
 // timer and spin the rest, pumping window messages on the main thread.
 void Timing_Sleep(int64_t microseconds, bool precise);

@@ -1,5 +1,9 @@
 #include "Files/Support/UTF8.h"
 
+#include <cctype>
+
+#include "Platform/MemoryManager/MemoryManager.h"
+
 namespace {
 // Continuation bytes that follow a lead byte, and the payload bits it keeps.
 void LeadShape(uint8_t lead, int* continuations, uint32_t* mask) {
@@ -70,4 +74,49 @@ const char* UTF8_FindLastOf(const char* text, uint32_t c1, uint32_t c2) {
     if (c == c1 || c == c2) found = at;
   }
   return found;
+}
+
+int UTF8_CompareN(const char* a, const char* b, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (*a == 0 && *b == 0) return 0;
+    uint32_t ca = *a ? UTF8_DecodeChar(&a) : 0;
+    uint32_t cb = *b ? UTF8_DecodeChar(&b) : 0;
+    if (ca != cb) return static_cast<int>(ca) - static_cast<int>(cb);
+  }
+  return 0;
+}
+
+namespace {
+// The C library's case folding is defined for the single-byte range only.
+uint32_t FoldCase(uint32_t c) { return c < 0x100 ? static_cast<uint32_t>(std::tolower(static_cast<int>(c))) : c; }
+}  // namespace
+
+int UTF8_CompareNoCase(const char* a, const char* b) {
+  for (;;) {
+    uint32_t ca = *a ? UTF8_DecodeChar(&a) : 0;
+    uint32_t cb = *b ? UTF8_DecodeChar(&b) : 0;
+    if (FoldCase(ca) != FoldCase(cb)) return static_cast<int>(ca) - static_cast<int>(cb);
+    if (ca == 0) return 0;
+  }
+}
+
+const char* UTF8_FindSubstring(const char* text, const char* sub) {
+  if (!text || !sub) return nullptr;
+  int n = UTF8_Length(sub);
+  while (*text) {
+    if (UTF8_CompareN(text, sub, n) == 0) return text;
+    UTF8_DecodeChar(&text);
+  }
+  return nullptr;
+}
+
+char* String_WideToNarrow(const char16_t* text) {
+  if (!text) return nullptr;
+  size_t n = 0;
+  while (text[n]) ++n;
+  auto* out = static_cast<char*>(MemoryManager_Alloc(n + 1, __FILE__, __LINE__, false));
+  if (!out) return nullptr;
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(text[i] & 0xFF);
+  out[n] = 0;
+  return out;
 }

@@ -18,3 +18,18 @@ int UTF8_Length(const char* text);
 // The last character of the text equal to c1 or c2, or null when there is
 // none (or the text is null).
 const char* UTF8_FindLastOf(const char* text, uint32_t c1, uint32_t c2);
+// 0 when the first n characters of a and b are equal, or when both end
+// together before n characters; else the difference of the code points
+// (a - b) where they first differ.
+int UTF8_CompareN(const char* a, const char* b, int n);
+// Compares whole texts character by character, letters of the single-byte
+// range folded to lower case; 0 when equal, else the difference of the raw
+// code points where they stop being equal.
+int UTF8_CompareNoCase(const char* a, const char* b);
+// The first position of text, moving one character at a time, at which sub
+// matches (UTF8_CompareN over sub's length), or null. An empty sub matches at
+// the first position of a non-empty text.
+const char* UTF8_FindSubstring(const char* text, const char* sub);
+// A new 8-bit text (memory-manager block, NUL-terminated) of the low byte of
+// each 16-bit unit up to the terminating 0; null stays null.
+char* String_WideToNarrow(const char16_t* text);

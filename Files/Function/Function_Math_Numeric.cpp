@@ -1,0 +1,304 @@
+// The numeric builtins: rounding, powers and logarithms, trigonometry,
+// aggregates, the planar geometry in single precision, the comparison
+// epsilon and the value conversions.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Code/Text.h"
+#include "Files/Code/ValueText.h"
+#include "Files/Function/Function_Math.h"
+#include "Files/Support/Support_Sort.h"
+
+double g_MathEpsilon = 1e-05;
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+constexpr float kPiF = 3.1415927f;
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+double Real(int argc, RValue* args, int i) { return i < argc ? Arg_GetReal(args, i) : 0.0; }
+// A float argument: read as a number, then rounded to single precision.
+float Float(int argc, RValue* args, int i) { return Real_ToFloat(i < argc ? Arg_GetFloat(args, i) : 0.0); }
+
+double Snap(double r) { return std::fabs(r) < g_MathEpsilon ? 0.0 : r; }
+
+using Unary = double (*)(double);
+
+template <Unary f>
+void Apply(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, f(Real(argc, args, 0)));
+}
+
+double Round(double x) {
+  if (!std::isfinite(x) || std::fabs(x) >= kTwoTo63) return 0;
+  return static_cast<double>(std::llrint(x));
+}
+double Sign(double x) { return x > 0 ? 1 : (x == 0 ? 0 : -1); }
+double Frac(double x) { return x - std::trunc(x); }
+double Sqr(double x) { return x * x; }
+double Ln(double x) { return std::log(x); }
+double Log2(double x) { return std::log(x) / std::log(2.0); }
+double SinSnapped(double x) { return Snap(std::sin(x)); }
+double TanSnapped(double x) { return Snap(std::tan(x)); }
+double CosFloat(double x) { return Snap(static_cast<double>(std::cos(Real_ToFloat(x)))); }
+double AtanSnapped(double x) { return Snap(std::atan(x)); }
+double DegToRad(double x) { return x * kPi / 180.0; }
+double RadToDeg(double x) { return x * 180.0 / kPi; }
+double DSin(double x) { return Snap(std::sin(DegToRad(x))); }
+double DCos(double x) { return Snap(std::cos(DegToRad(x))); }
+double DTan(double x) { return Snap(std::tan(DegToRad(x))); }
+double DAtan(double x) { return Snap(RadToDeg(std::atan(x))); }
+
+// The inverse sine and cosine accept a rounding error outside [-1, 1].
+template <double (*f)(double), bool degrees>
+void InverseTrig(RValue& result, int argc, RValue* args, const char* message) {
+  double x = Real(argc, args, 0);
+  if (x < -1.0 - g_MathEpsilon || x > 1.0 + g_MathEpsilon) {
+    RValue_SetReal(&result, 0);
+    RuntimeError_ShowText(message);
+    return;
+  }
+  x = x < -1.0 ? -1.0 : (x > 1.0 ? 1.0 : x);
+  double r = f(x);
+  RValue_SetReal(&result, Snap(degrees ? RadToDeg(r) : r));
+}
+
+double Asin(double x) { return std::asin(x); }
+double Acos(double x) { return std::acos(x); }
+
+// min and max: a copy of the argument with the extreme numeric value; ties
+// keep the earlier one. at(i) is argument i, which value(i) reads as a number.
+template <bool wantLarger, typename At, typename Value>
+void Extreme(RValue* result, int argc, At&& at, Value&& value) {
+  if (argc <= 0) {
+    RValue_SetReal(result, 0);
+    return;
+  }
+  RValue_Assign(result, at(0));
+  double best = value(0);
+  for (int i = 1; i < argc; ++i) {
+    double v = value(i);
+    if (wantLarger ? v > best : v < best) {
+      best = v;
+      RValue_Assign(result, at(i));
+    }
+  }
+}
+
+template <bool wantLarger>
+void ExtremeBuiltin(RValue& result, int argc, RValue* args) {
+  Extreme<wantLarger>(&result, argc, [&](int i) { return &args[i]; }, [&](int i) { return Arg_GetReal(args, i); });
+}
+
+template <bool wantLarger>
+void ExtremeOfPointers(RValue* result, int argc, RValue** args) {
+  Extreme<wantLarger>(result, argc, [&](int i) { return args[i]; }, [&](int i) { return Arg_GetReal(args[i], 0); });
+}
+
+// Single-precision direction vector, snapped to its integer part when the
+// fraction is below 1e-4.
+float SnapFraction(float r) {
+  float whole = std::trunc(r);
+  return std::fabs(r - whole) < 1e-4f ? whole : r;
+}
+}  // namespace
+
+// --- compiled-code twins ---
+double Math_Abs(double x) { return std::fabs(x); }
+double Math_DegToRad(double x) { return DegToRad(x); }
+double Math_Sign(double x) { return Sign(x); }
+double Math_LengthDirX(float length, float direction) {
+  float r = static_cast<float>(std::cos(direction * kPiF / 180.0f)) * length;
+  return SnapFraction(r);
+}
+double Math_LengthDirY(float length, float direction) {
+  float r = -(static_cast<float>(std::sin(direction * kPiF / 180.0f)) * length);
+  return SnapFraction(r);
+}
+double Math_PointDirection(float x1, float y1, float x2, float y2) {
+  float dx = x2 - x1, dy = y2 - y1;
+  if (dx == 0.0f) return dy > 0.0f ? 270.0 : (dy < 0.0f ? 90.0 : 0.0);
+  float a = std::atan2(dy, dx) * 180.0f / kPiF;
+  return a <= 0.0f ? -a : 360.0f - a;
+}
+RValue* Math_Max(RValue* result, int argc, RValue** args) {
+  ExtremeOfPointers<true>(result, argc, args);
+  return result;
+}
+RValue* Math_Min(RValue* result, int argc, RValue** args) {
+  ExtremeOfPointers<false>(result, argc, args);
+  return result;
+}
+
+// --- builtins ---
+void F_abs(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Math_Abs>(r, s, o, c, a); }
+void F_round(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Round>(r, s, o, c, a); }
+void F_floor(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::floor>(r, s, o, c, a); }
+void F_ceil(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::ceil>(r, s, o, c, a); }
+void F_sign(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Sign>(r, s, o, c, a); }
+void F_frac(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Frac>(r, s, o, c, a); }
+void F_sqr(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Sqr>(r, s, o, c, a); }
+void F_exp(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::exp>(r, s, o, c, a); }
+void F_ln(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Ln>(r, s, o, c, a); }
+void F_log2(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Log2>(r, s, o, c, a); }
+void F_log10(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::log10>(r, s, o, c, a); }
+void F_sin(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<SinSnapped>(r, s, o, c, a); }
+void F_cos(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<CosFloat>(r, s, o, c, a); }
+void F_tan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<TanSnapped>(r, s, o, c, a); }
+void F_arctan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<AtanSnapped>(r, s, o, c, a); }
+void F_dsin(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DSin>(r, s, o, c, a); }
+void F_dcos(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DCos>(r, s, o, c, a); }
+void F_dtan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DTan>(r, s, o, c, a); }
+void F_darctan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DAtan>(r, s, o, c, a); }
+void F_degtorad(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DegToRad>(r, s, o, c, a); }
+void F_radtodeg(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<RadToDeg>(r, s, o, c, a); }
+
+void F_sqrt(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  double x = Real(argc, args, 0);
+  RValue_SetReal(&result, std::sqrt(x));
+  if (std::isnan(x))
+    RuntimeError_Show("Cannot apply sqrt to NaN");
+  else if (x < 0)
+    RuntimeError_Show("Cannot apply sqrt to negative number.");
+}
+
+void F_arcsin(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  InverseTrig<Asin, false>(result, argc, args, "Error in function arcsin().");
+}
+void F_arccos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  InverseTrig<Acos, false>(result, argc, args, "Error in function arccos().");
+}
+void F_darcsin(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  InverseTrig<Asin, true>(result, argc, args, "Error in function arcsin().");
+}
+void F_darccos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  InverseTrig<Acos, true>(result, argc, args, "Error in function arccos().");
+}
+
+void F_arctan2(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, Snap(std::atan2(Real(argc, args, 0), Real(argc, args, 1))));
+}
+void F_darctan2(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, Snap(RadToDeg(std::atan2(Real(argc, args, 0), Real(argc, args, 1)))));
+}
+
+void F_power(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, std::pow(Real(argc, args, 0), Real(argc, args, 1)));
+}
+void F_logn(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, std::log(Real(argc, args, 1)) / std::log(Real(argc, args, 0)));
+}
+
+void F_min(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { ExtremeBuiltin<false>(result, argc, args); }
+void F_max(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { ExtremeBuiltin<true>(result, argc, args); }
+
+void F_mean(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  double sum = 0;
+  for (int i = 0; i < argc; ++i) sum += Arg_GetReal(args, i);
+  RValue_SetReal(&result, argc > 0 ? sum / argc : 0.0);
+}
+
+void F_median(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  if (argc <= 0) {
+    RValue_SetReal(&result, 0);
+    return;
+  }
+  std::vector<double> values(static_cast<size_t>(argc));
+  for (int i = 0; i < argc; ++i) values[size_t(i)] = Arg_GetReal(args, i);
+  std::vector<int32_t> order = Sort_Order(argc, [&](int32_t a, int32_t b) { return values[size_t(a)] - values[size_t(b)] < 0; });
+  RValue_SetReal(&result, values[size_t(order[size_t(argc / 2)])]);
+}
+
+void F_clamp(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  double x = Real(argc, args, 0), lo = Real(argc, args, 1), hi = Real(argc, args, 2);
+  double r = x < lo ? lo : x;
+  RValue_SetReal(&result, r > hi ? hi : r);
+}
+
+void F_lerp(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  double a = Real(argc, args, 0), b = Real(argc, args, 1), t = Real(argc, args, 2);
+  RValue_SetReal(&result, a + t * (b - a));
+}
+
+// --- conversions ---
+void F_real(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  const RValue* v = argc > 0 ? &args[0] : &g_UndefinedValue;
+  RValue_SetReal(&result, RValue_Kind(v) == RVK_REAL ? v->real : RValue_ToReal(v));
+}
+void F_bool(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetBool(&result, RValue_ToBool(argc > 0 ? &args[0] : &g_UndefinedValue));
+}
+void F_int64(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetInt64(&result, RValue_ToInt64(argc > 0 ? &args[0] : &g_UndefinedValue));
+}
+void F_ptr(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  intptr_t p = RValue_ToPointer(argc > 0 ? &args[0] : &g_UndefinedValue);
+  RValue_SetPointer(&result, reinterpret_cast<void*>(p), false);
+}
+void F_string(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  ScopedTextAccumulator acc(256);
+  RValue_AppendText(acc.get(), argc > 0 ? &args[0] : &g_UndefinedValue);
+  RValue_SetString(&result, acc.text());
+}
+
+// --- geometry ---
+void F_point_distance(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  float dx = Float(argc, args, 2) - Float(argc, args, 0);
+  float dy = Float(argc, args, 3) - Float(argc, args, 1);
+  RValue_SetReal(&result, std::sqrt(dx * dx + dy * dy));
+}
+void F_point_distance_3d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  float dx = Float(argc, args, 3) - Float(argc, args, 0);
+  float dy = Float(argc, args, 4) - Float(argc, args, 1);
+  float dz = Float(argc, args, 5) - Float(argc, args, 2);
+  RValue_SetReal(&result, std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+void F_point_direction(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, Math_PointDirection(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2),
+                                              Float(argc, args, 3)));
+}
+void F_lengthdir_x(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, Math_LengthDirX(Float(argc, args, 0), Float(argc, args, 1)));
+}
+void F_lengthdir_y(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, Math_LengthDirY(Float(argc, args, 0), Float(argc, args, 1)));
+}
+void F_angle_difference(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  float d = Float(argc, args, 0) - Float(argc, args, 1);
+  float r = std::fmod(d, 360.0f);
+  RValue_SetReal(&result, std::fmod(r + 540.0f, 360.0f) - 180.0f);
+}
+void F_dot_product(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, Real(argc, args, 0) * Real(argc, args, 2) + Real(argc, args, 1) * Real(argc, args, 3));
+}
+void F_dot_product_3d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, Real(argc, args, 0) * Real(argc, args, 3) + Real(argc, args, 1) * Real(argc, args, 4) +
+                              Real(argc, args, 2) * Real(argc, args, 5));
+}
+void F_dot_product_normalised(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
+  float lengths = std::sqrt(x1 * x1 + y1 * y1) * std::sqrt(x2 * x2 + y2 * y2);
+  RValue_SetReal(&result, (x1 * x2 + y1 * y2) / lengths);
+}
+void F_dot_product_3d_normalised(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), z1 = Float(argc, args, 2);
+  float x2 = Float(argc, args, 3), y2 = Float(argc, args, 4), z2 = Float(argc, args, 5);
+  float lengths = std::sqrt(x1 * x1 + y1 * y1 + z1 * z1) * std::sqrt(x2 * x2 + y2 * y2 + z2 * z2);
+  RValue_SetReal(&result, (x1 * x2 + y1 * y2 + z1 * z2) / lengths);
+}
+
+// --- the epsilon ---
+void F_math_set_epsilon(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  double e = Real(argc, args, 0);
+  if (!(e >= 0 && e < 1)) return;
+  g_MathEpsilon = e == 0 ? 1e-11 : e;
+}
+void F_math_get_epsilon(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  RValue_SetReal(&result, g_MathEpsilon);
+}

@@ -1,0 +1,87 @@
+// The random builtins, on the runner's one generator.
+#include <cmath>
+
+#include "Files/Base/Random.h"
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/RValue.h"
+#include "Files/Function/Function_Math.h"
+
+namespace {
+// The index choose takes: the draw through a float, floored, and kept
+// below the count (a float rounds large draws up).
+int32_t ChooseIndex(int argc) {
+  float f = static_cast<float>(Random_Int(argc)) + 0.0f;
+  auto index = static_cast<int64_t>(std::floor(f));
+  return static_cast<int32_t>(index > argc - 1 ? argc - 1 : index);
+}
+}  // namespace
+
+double Math_Random(double x) { return Random_Real(1.0) * x; }
+
+double Math_RandomRange(double a, double b) { return Random_Real(1.0) * std::fabs(b - a) + (a < b ? a : b); }
+
+// At the ends of the 64-bit range the sums wrap (modular arithmetic in
+// unsigned form) instead of overflowing.
+int64_t Wrap(uint64_t v) { return static_cast<int64_t>(v); }
+
+double Math_IRandom(int64_t n) {
+  uint64_t u = static_cast<uint64_t>(n);
+  return static_cast<double>(Random_Int64(Wrap(n >= 0 ? u + 1 : u - 1)));
+}
+
+double Math_IRandomRange(int64_t a, int64_t b) {
+  int64_t lo = a < b ? a : b;
+  uint64_t span = a < b ? static_cast<uint64_t>(b) - static_cast<uint64_t>(a)
+                        : static_cast<uint64_t>(a) - static_cast<uint64_t>(b);
+  return static_cast<double>(Wrap(static_cast<uint64_t>(lo) + static_cast<uint64_t>(Random_Int64(Wrap(span + 1)))));
+}
+
+RValue* Math_Choose(RValue* result, int argc, RValue** args) {
+  if (argc <= 0) {
+    RValue_SetReal(result, 0);
+    return result;
+  }
+  RValue_Assign(result, args[ChooseIndex(argc)]);
+  return result;
+}
+
+void F_random(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, Math_Random(argc > 0 ? Arg_GetReal(args, 0) : 0.0));
+}
+
+void F_random_range(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  double a = argc > 0 ? Arg_GetReal(args, 0) : 0.0;
+  double b = argc > 1 ? Arg_GetReal(args, 1) : 0.0;
+  RValue_SetReal(&result, Math_RandomRange(a, b));
+}
+
+void F_irandom(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  RValue_SetReal(&result, Math_IRandom(argc > 0 ? Arg_GetInt64(args, 0) : 0));
+}
+
+void F_irandom_range(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  int64_t a = argc > 0 ? Arg_GetInt64(args, 0) : 0;
+  int64_t b = argc > 1 ? Arg_GetInt64(args, 1) : 0;
+  RValue_SetReal(&result, Math_IRandomRange(a, b));
+}
+
+void F_random_set_seed(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  Random_SetSeed(argc > 0 ? Arg_GetUInt32(args, 0) : 0);
+  RValue_SetReal(&result, 0);
+}
+
+void F_random_get_seed(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  RValue_SetReal(&result, Random_GetSeed());
+}
+
+void F_randomize(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  RValue_SetReal(&result, Random_SetSeed(Random_SeedFromClock()));
+}
+
+void F_choose(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  if (argc <= 0) {
+    RValue_SetReal(&result, 0);
+    return;
+  }
+  RValue_Assign(&result, &args[ChooseIndex(argc)]);
+}

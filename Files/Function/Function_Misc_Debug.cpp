@@ -1,0 +1,240 @@
+// Debug messages and commands, alarms, the game speed and the collector's
+// builtins.
+#include <cstring>
+
+#include "Files/Base/Common.h"
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Runtime.h"
+#include "Files/Code/Code_VMSwitches.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Code/Text.h"
+#include "Files/Code/ValueText.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/GC/GC.h"
+#include "Files/Object/CInstance.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_State.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+constexpr uint32_t kMemberFlags = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITABLE;
+constexpr size_t kConsolePiece = 1023;
+
+// Long texts go out in console-sized pieces, the line break with the last.
+void WriteDebugText(const char* text) {
+  size_t length = std::strlen(text);
+  char piece[kConsolePiece + 1];
+  if (length > kConsolePiece + 1) {
+    size_t pieces = length / kConsolePiece;
+    for (size_t i = 0; i < pieces; ++i) {
+      std::memcpy(piece, text, kConsolePiece);
+      piece[kConsolePiece] = 0;
+      g_DebugConsole->Write(piece);
+      text += kConsolePiece;
+    }
+  }
+  g_DebugConsole->Write(text);
+  g_DebugConsole->Write("\n");
+}
+
+CInstance* SelfInstance(QZObjectBase* self) {
+  return self && self->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self) : nullptr;
+}
+
+void NewStruct(RValue& result) {
+  RValue_SetUndefined(&result);
+  Struct_Create(&result);
+}
+
+// --- debug_event's commands ---
+void ReportMemory(QZObjectBase* out) {
+  int64_t total = 0;
+  // The report holds the allocator's lock while it calls back: the member
+  // is added after it returns.
+  MemoryManager_ReportUsage([](void* user, const char*, int64_t value) { *static_cast<int64_t*>(user) = value; },
+                            &total);
+  out->AddInt64("totalUsed", total, kMemberFlags);
+}
+
+// What the resource report counts; modules that are not part of the runner
+// yet count 0.
+struct CResourceCount {
+  const char* label;
+  int32_t (*count)();
+  const char* countMember;  // null: not in the struct
+  const char* maxMember;
+  int32_t (*maximum)();
+};
+int32_t None() { return 0; }
+int32_t RoomInstances() { return g_CurrentRoom ? g_CurrentRoom->activeInstanceCount : 0; }
+
+const CResourceCount kResourceCounts[] = {
+    {"DS Lists: %d\n", None, "listCount", "listMaxIndex", None},
+    {"DS Maps: %d\n", None, "mapCount", "mapMaxIndex", None},
+    {"DS Queues: %d\n", None, "queueCount", "queueMaxIndex", None},
+    {"DS Grids: %d\n", None, "gridCount", "gridMaxIndex", None},
+    {"DS Priority: %d\n", None, "priorityCount", "priorityMaxIndex", None},
+    {"DS Stacks: %d\n", None, "stackCount", "stackMaxIndex", None},
+    {"MP Grids: %d\n", None, "mpGridCount", "mpGridMaxIndex", None},
+    {"Instances: %d\n", RoomInstances, nullptr, nullptr, nullptr},
+    {"Sprites: %d\n", None, nullptr, nullptr, nullptr},
+    {"Surfaces: %d\n", None, nullptr, nullptr, nullptr},
+    {"Paths: %d\n", None, nullptr, nullptr, nullptr},
+    {"Buffers: %d\n", None, "bufferCount", "bufferMaxIndex", None},
+    {"Fonts: %d\n", None, nullptr, nullptr, nullptr},
+    {"Rooms: %d\n", None, nullptr, nullptr, nullptr},
+    {"Timelines: %d\n", None, nullptr, nullptr, nullptr},
+    {"Audio Emitters: %d\n", None, nullptr, nullptr, nullptr},
+    {"Particle Systems: %d\n", None, nullptr, nullptr, nullptr},
+    {"Particle Types: %d\n", None, nullptr, nullptr, nullptr},
+    {"Particle Emitters: %d\n", None, nullptr, nullptr, nullptr},
+};
+
+void ReportResources(QZObjectBase* out) {
+  Console_Printf("Resource Counts\n");
+  for (const CResourceCount& r : kResourceCounts) {
+    if (r.count == RoomInstances && !g_CurrentRoom) continue;
+    Console_Printf(r.label, r.count());
+  }
+  for (const CResourceCount& r : kResourceCounts) {
+    if (!r.countMember) continue;
+    out->AddInt(r.countMember, r.count(), kMemberFlags);
+    out->AddInt(r.maxMember, r.maximum(), kMemberFlags);
+  }
+}
+
+struct CDebugCommand {
+  const char* name;
+  size_t compared;  // 0: the whole name
+  void (*run)(QZObjectBase* out);
+};
+
+const CDebugCommand kDebugCommands[] = {
+    {"DumpMemory", 6, ReportMemory},
+    {"VMTraceOn", 0, [](QZObjectBase*) { g_VMSwitches.trace = true; }},
+    {"VMTraceOff", 0, [](QZObjectBase*) { g_VMSwitches.trace = false; }},
+    {"VMBadRefsIgnore", 0, [](QZObjectBase*) { g_VMSwitches.badRefPolicy = VM_BADREFS_IGNORE; }},
+    {"VMBadRefsCrash", 0, [](QZObjectBase*) { g_VMSwitches.badRefPolicy = VM_BADREFS_CRASH; }},
+    {"MultithreadGCOn", 0, [](QZObjectBase*) { GC_SetMultithreaded(true); }},
+    {"MultithreadGCOff", 0, [](QZObjectBase*) { GC_SetMultithreaded(false); }},
+    {"OutputDebugOn", 0, [](QZObjectBase*) { g_VMSwitches.debugOutput = true; }},
+    {"OutputDebugOff", 0, [](QZObjectBase*) { g_VMSwitches.debugOutput = false; }},
+    {"BreakOnError", 0, [](QZObjectBase*) { g_VMSwitches.breakOnError = true; }},
+    {"ResourceCounts", 0, ReportResources},
+};
+}  // namespace
+
+void ShowDebugMessage(const RValue* value) {
+  if (RValue_Kind(value) == RVK_STRING) {
+    const char* text = RValue_GetCString(value);
+    WriteDebugText(text ? text : "");
+    return;
+  }
+  ScopedTextAccumulator acc(256);
+  RValue_AppendText(acc.get(), value);
+  WriteDebugText(acc.text());
+}
+
+void F_show_debug_message(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  ShowDebugMessage(argc > 0 ? &args[0] : &g_UndefinedValue);
+}
+
+void F_show_debug_overlay(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  if (argc > 0 && Arg_GetBool(args, 0))
+    g_DebugOverlayFlags |= DEBUG_OVERLAY_FPS;
+  else
+    g_DebugOverlayFlags &= ~DEBUG_OVERLAY_FPS;
+}
+
+void F_debug_event(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  const char* text = argc > 0 ? Arg_GetString(args, 0) : "";
+  MemoryTrace_WriteEvent("%s", text);
+  NewStruct(result);
+  GCRootScope held(result.obj);
+  for (const CDebugCommand& c : kDebugCommands) {
+    size_t n = c.compared ? c.compared : std::strlen(c.name);
+    if (std::strncmp(text, c.name, n) == 0) {
+      c.run(result.obj);
+      break;
+    }
+  }
+}
+
+void F_alarm_get(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+  int n = argc > 0 ? Arg_GetInt32(args, 0) : -1;
+  CInstance* instance = SelfInstance(self);
+  RValue_SetReal(&result, instance ? instance->GetAlarm(n) : -1);
+}
+
+void F_alarm_set(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+  if (argc < 2) return;
+  int n = Arg_GetInt32(args, 0);
+  int32_t steps = Arg_GetInt32(args, 1);
+  if (CInstance* instance = SelfInstance(self)) instance->SetAlarm(n, steps);
+}
+
+void F_game_set_speed(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  if (argc < 2) return;
+  double value = Arg_GetReal(args, 0);
+  int type = Arg_GetInt32(args, 1);
+  if (type != 0 && type != 1) return;
+  if (value < 0) {
+    RuntimeError_Show("game_set_speed() - game time can't run backwards");
+    return;
+  }
+  double rate = value == 0 ? 0.0 : (type == 0 ? value : 1000000.0 / value);
+  FrameTimer::SetFPS(rate);
+}
+
+void F_game_get_speed(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  int type = argc > 0 ? Arg_GetInt32(args, 0) : 0;
+  double value = 0;
+  if (FrameTimer::HasRate()) value = type == 0 ? FrameTimer::GetFPS() : 1000000.0 / FrameTimer::GetFPS();
+  RValue_SetReal(&result, value);
+}
+
+void F_gc_collect(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) { GC_RequestCollect(); }
+
+void F_gc_enable(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  if (argc > 0) GC_SetEnabled(Arg_GetBool(args, 0));
+}
+
+void F_gc_is_enabled(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  RValue_SetReal(&result, GC_IsEnabled() ? 1 : 0);
+}
+
+void F_gc_target_frame_time(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  if (argc < 1) return;
+  int64_t microseconds = Arg_GetInt64(args, 0);
+  GC_SetTargetFrameTime(microseconds < 0 ? 0 : microseconds);
+}
+
+void F_gc_get_target_frame_time(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  RValue_SetInt64(&result, GC_GetTargetFrameTime());
+}
+
+void F_gc_get_stats(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  GCStats stats{};
+  GC_GetStats(&stats);
+  NewStruct(result);
+  QZObjectBase* out = result.obj;
+  GCRootScope held(out);
+  out->AddInt64("objects_touched", stats.objectsTouched, kMemberFlags);
+  out->AddInt64("objects_collected", stats.objectsCollected, kMemberFlags);
+  out->AddInt64("traversal_time", stats.traversalTime, kMemberFlags);
+  out->AddInt64("collection_time", stats.collectionTime, kMemberFlags);
+  out->AddInt("gc_frame", stats.gcFrame, kMemberFlags);
+  out->AddInt("generation_collected", stats.generationCollected, kMemberFlags);
+  out->AddInt("num_generations", GC_GENERATION_COUNT, kMemberFlags);
+  RefDynamicArrayOfRValue* counts = Array_Create();
+  Array_SetLength(counts, GC_GENERATION_COUNT);
+  for (int i = 0; i < GC_GENERATION_COUNT; ++i) *Array_GetItem(counts, i) = RValue_MakeReal(stats.numObjectsInGeneration[i]);
+  ScopedRValue array;
+  RValue_SetArray(array.value(), counts);
+  out->AddRValue("num_objects_in_generation", array.value(), kMemberFlags);
+}

@@ -1,0 +1,212 @@
+// Variables by name at run time: globals, variables of instances and
+// members of structs. A name is a built-in variable's index when it names
+// one (below the instance count: an instance variable), else a variable id.
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/Code_Runtime.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/Code_VariableAccess.h"
+#include "Files/Code/Code_VariableAccess_Slots.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/GC/GC.h"
+#include "Files/Object/Object_Instances.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+const char* NameArg(int argc, RValue* args, int i) { return i < argc ? Arg_GetString(args, i) : ""; }
+
+bool IsInstanceBuiltin(int id) { return id >= 0 && id < g_BuiltinInstanceVariableCount && id < VARIABLE_ID_USER_BASE; }
+
+// The id a name reads under: its built-in index, else its variable id, else -1.
+int ReadId(const char* name) {
+  int builtin = Variable_BuiltIn_Find(name);
+  return builtin >= 0 ? builtin : Code_Variable_FindIdFor(nullptr, name);
+}
+// The id a name writes under, made when new.
+int WriteId(const char* name) {
+  int builtin = Variable_BuiltIn_Find(name);
+  return builtin >= 0 ? builtin : Code_Variable_GetId(nullptr, name);
+}
+
+void UnsetToUndefined(RValue& result) {
+  if (result.kind == RVK_UNSET) RValue_SetUndefined(&result);
+}
+
+// A struct is its own target; anything else names instances.
+QZObjectBase* TargetObject(const RValue* target, QZObjectBase* self, QZObjectBase* other) {
+  if (RValue_Kind(target) == RVK_OBJECT) return target->obj;
+  return Instances_FirstOfTarget(RValue_ToInt32(target), self, other);
+}
+
+void ReadVariable(QZObjectBase* object, int id, RValue* out) {
+  if (object == g_GlobalObject || IsInstanceBuiltin(id)) {
+    Variable_GetFromObject(object, id, ARRAY_INDEX_NONE, out, false, false);
+    return;
+  }
+  VariableSlot_Unset(out);
+  if (RValue* slot = VariableSlot_OwnOrInherited(object, id))
+    Variable_GetSlotValue(out, slot, object, ARRAY_INDEX_NONE, false, false);
+}
+
+void WriteVariable(QZObjectBase* object, int id, RValue* value) {
+  if (object != g_GlobalObject && !IsInstanceBuiltin(id)) {
+    GCRootScope held(object);
+    Variable_SetSlotValue(VariableSlot_Own(object, id, true), value, object, ARRAY_INDEX_NONE);
+    return;
+  }
+  Variable_SetOnObject(object, id, ARRAY_INDEX_NONE, value);
+}
+
+// An instance (or other object) the exists test asks.
+bool HasVariable(QZObjectBase* object, const char* name) {
+  int id = ReadId(name);
+  if (id < 0) return false;
+  if (object->m_objectKind == OBJECT_KIND_INSTANCE) {
+    ScopedRValue read;
+    return Variable_GetFromObject(object, id, ARRAY_INDEX_NONE, read.value(), false, false) &&
+           read->kind != RVK_UNSET;
+  }
+  return VariableSlot_OwnOrInherited(object, id) != nullptr;
+}
+
+RValue* ValueArg(int argc, RValue* args, int i) { return i < argc ? &args[i] : const_cast<RValue*>(&g_UndefinedValue); }
+}  // namespace
+
+// --- globals ---
+
+void F_variable_global_exists(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  int id = ReadId(NameArg(argc, args, 0));
+  bool exists = false;
+  if (id >= 0 && g_GlobalObject) {
+    ScopedRValue read;
+    exists = Variable_GetFromObject(g_GlobalObject, id, ARRAY_INDEX_NONE, read.value(), false, false) &&
+             read->kind != RVK_UNSET;
+  }
+  RValue_SetBool(&result, exists);
+}
+
+void F_variable_global_get(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  const char* name = NameArg(argc, args, 0);
+  int builtin = Variable_BuiltIn_Find(name);
+  if (builtin >= 0) {
+    if (!IsInstanceBuiltin(builtin)) Variable_BuiltIn_Get(nullptr, builtin, ARRAY_INDEX_NONE, &result);
+  } else if (int id = Code_Variable_FindIdFor(nullptr, name); id >= 0 && g_GlobalObject) {
+    Variable_GetFromObject(g_GlobalObject, id, ARRAY_INDEX_NONE, &result, false, false);
+  }
+  UnsetToUndefined(result);
+}
+
+void F_variable_global_set(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  const char* name = NameArg(argc, args, 0);
+  RValue* value = ValueArg(argc, args, 1);
+  int builtin = Variable_BuiltIn_Find(name);
+  if (builtin >= 0) {
+    if (!IsInstanceBuiltin(builtin)) Variable_BuiltIn_Set(nullptr, builtin, ARRAY_INDEX_NONE, value);
+    return;
+  }
+  if (!g_GlobalObject) return;
+  Variable_SetOnObject(g_GlobalObject, Code_Variable_GetId(nullptr, name), ARRAY_INDEX_NONE, value);
+}
+
+// --- instances and structs ---
+
+void F_variable_struct_exists(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+  const RValue* target = ValueArg(argc, args, 0);
+  const char* name = NameArg(argc, args, 1);
+  bool exists = false;
+  if (RValue_Kind(target) == RVK_OBJECT) {
+    exists = Variable_ExistsByName(target->obj, name);
+  } else {
+    struct Search {
+      const char* name;
+      bool found;
+    } search{name, false};
+    Instances_ForEachOfTarget(
+        RValue_ToInt32(target), self, other,
+        [](QZObjectBase* i, void* context) {
+          auto* s = static_cast<Search*>(context);
+          IInstanceAccess* access = InstanceAccess_Get();
+          if (i->m_objectKind == OBJECT_KIND_INSTANCE && !access->IsActive(i)) return true;
+          s->found = HasVariable(i, s->name);
+          return !s->found;
+        },
+        &search);
+    exists = search.found;
+  }
+  RValue_SetBool(&result, exists);
+}
+
+void F_variable_struct_get(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+  int id = ReadId(NameArg(argc, args, 1));
+  if (object && id >= 0) ReadVariable(object, id, &result);
+  UnsetToUndefined(result);
+}
+
+void F_variable_struct_set(RValue&, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+  if (!object) return;
+  WriteVariable(object, WriteId(NameArg(argc, args, 1)), ValueArg(argc, args, 2));
+}
+
+void F_variable_struct_set_pre(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+  F_variable_struct_set(result, self, other, argc, args);
+  RValue_Assign(&result, ValueArg(argc, args, 2));
+}
+
+void F_variable_struct_set_post(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+  if (!object) return;
+  int id = WriteId(NameArg(argc, args, 1));
+  ReadVariable(object, id, &result);
+  UnsetToUndefined(result);
+  WriteVariable(object, id, ValueArg(argc, args, 2));
+}
+
+void F_variable_struct_get_names(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+  RefDynamicArrayOfRValue* names = Array_Create();
+  RValue_SetArray(&result, names);
+  if (!object || !object->m_variableMap) return;
+  CVariableMap* map = object->m_variableMap;
+  Array_SetLength(names, map->Used());
+  int32_t iterator = 0, n = 0, id = 0;
+  while (map->NextEntry(&iterator, &id) && n < map->Used())
+    RValue_SetString(Array_GetItem(names, n++), Code_Variable_GetName(object, 0, id));
+}
+
+void F_variable_struct_names_count(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+  int count = !object ? -1 : (object->m_variableMap ? object->m_variableMap->Used() : 0);
+  RValue_SetReal(&result, count);
+}
+
+void Variable_StructRemove(QZObjectBase* self, QZObjectBase* other, const RValue* target, const char* name) {
+  QZObjectBase* object = TargetObject(target, self, other);
+  if (!object || !object->m_variableMap) return;
+  CVariableMap* map = object->m_variableMap;
+  int ids[2] = {Variable_BuiltIn_Find(name), Code_Variable_FindIdFor(nullptr, name)};
+  for (int id : ids) {
+    auto* entry = id >= 0 ? map->Find(id) : nullptr;
+    if (!entry) continue;
+    RValue* cell = entry->value;
+    RValue_SetUndefined(cell);
+    map->Remove(id);
+    RValueCell_Recycle(cell, nullptr);
+    return;
+  }
+}
+
+void F_variable_struct_remove(RValue&, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+  Variable_StructRemove(self, other, ValueArg(argc, args, 0), NameArg(argc, args, 1));
+}
+
+void Variable_StructSet(QZObjectBase* self, QZObjectBase* other, const RValue* target, const char* name, RValue* value) {
+  QZObjectBase* object = TargetObject(target, self, other);
+  if (object) WriteVariable(object, WriteId(name), value);
+}

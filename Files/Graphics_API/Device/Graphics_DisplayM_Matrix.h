@@ -1,0 +1,65 @@
+// Transform matrices, matrix maths and the sprite cull rectangle. A matrix
+// is 16 floats, row-major, for row vectors: a point is transformed as
+// p x M, a translation sits in m[12..14] and A x B applies A first. The
+// block holds view, projection, world and the two products world x view and
+// world x view x projection, recomputed by every setter; each setter
+// flushes the batch first, so a change affects only later vertices.
+#pragma once
+
+#include <cstdint>
+
+enum GRMatrixIndex : int {
+  GR_MATRIX_VIEW = 0,
+  GR_MATRIX_PROJECTION = 1,
+  GR_MATRIX_WORLD = 2,
+  GR_MATRIX_WORLD_VIEW = 3,
+  GR_MATRIX_WORLD_VIEW_PROJECTION = 4,
+  GR_MATRIX_COUNT = 5,
+};
+
+// The five matrices, contiguous (what a user shader gets as its matrices).
+const float* GR_Matrix_GetBlock();
+void GR_Matrix_Get(int index, float out[16]);
+// Nothing without a device.
+void GR_Matrix_Set(int index, const float matrix[16]);
+void GR_Matrix_SetWithCull(int index, const float matrix[16]);
+// Null leaves that matrix as it is.
+void GR_Matrix_SetViewProj(const float* world, const float* view, const float* projection);
+
+void Matrix_Identity(float out[16]);
+// out := a x b; out is neither a nor b.
+float* Matrix_Multiply(float out[16], const float a[16], const float b[16]);
+float* Matrix_MultiplyLocal(float out[16], const float a[16], const float b[16]);
+// In place; false (and unchanged) when the determinant is 0.
+bool Matrix_Inverse(float m[16]);
+void Matrix_BuildLookAt(float out[16], float fromX, float fromY, float fromZ, float toX, float toY, float toZ,
+                        float upX, float upY, float upZ);
+void Matrix_BuildOrtho(float out[16], float width, float height, float zNear, float zFar);
+void Matrix_BuildPerspective(float out[16], float width, float height, float zNear, float zFar);
+void Matrix_BuildPerspectiveFov(float out[16], float fov, float aspect, float zNear, float zFar);
+void Matrix_BuildRotationZ(float out[16], float degrees);
+
+// The region the current view shows, in room units.
+struct GRViewRegion {
+  float x, y, width, height, angle;
+};
+struct GRProjectionInfo {
+  uint8_t orthographic;
+  float zNear, zFar;
+};
+extern GRViewRegion g_ViewRegion;
+extern GRProjectionInfo g_ProjectionInfo;
+// Set by GR_SetRegionMatrices; read by sprite drawing and the surface stack.
+extern int32_t g_RegionViewSet;
+
+void GR_SetupTargetMatrices(float x, float y, float width, float height, float angle);
+void GR_SetRegionMatrices(float x, float y, float width, float height, float angle);
+
+struct GRIntRect {
+  int32_t left, top, right, bottom;
+};
+void GR_SetCullViewport(float x, float y, float width, float height, float angle);
+const GRIntRect& GR_GetCullViewport();
+// Recomputes the cull rectangle when it was marked out of date.
+void GR_UpdateCullRect();
+const GRIntRect& GR_GetCullRect();

@@ -1,0 +1,730 @@
+#include "Linux/Linux_GLDevice.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Debug/Debug_Console.h"
+#include "Linux/Linux_GL.h"
+
+namespace {
+// Pixel-stage slots follow the vertex-stage ones in the uniform-block bindings.
+constexpr GLuint kPixelSlotBase = 16;
+
+enum ObjectKind { OBJ_NONE, OBJ_BUFFER, OBJ_TEXTURE, OBJ_SHADER, OBJ_LAYOUT };
+
+struct GLObject {
+  ObjectKind kind = OBJ_NONE;
+  GLuint name = 0;
+  // buffers
+  GLenum target = 0;
+  uint32_t size = 0;
+  bool mapped = false;
+  // textures
+  GPUTextureDesc desc{};
+  // shaders
+  GPUStage stage = GPU_STAGE_VERTEX;
+  // layouts
+  std::vector<GPUInputElement> elements;
+  std::vector<std::string> semantics;  // owns the element names
+};
+
+struct Program {
+  GLuint vs = 0, ps = 0;  // handles of the pair
+  GLuint name = 0;
+  GLint flipLocation = -1;
+  float flip = 0.0f;
+  // Attribute locations for a layout, cached by layout handle.
+  std::vector<std::pair<GPUHandle, std::vector<GLint>>> locations;
+};
+
+GLenum BlendFactor(uint32_t f) {
+  switch (f) {
+    case 2: return GL_ONE;
+    case 3: return GL_SRC_COLOR;
+    case 4: return GL_ONE_MINUS_SRC_COLOR;
+    case 5: return GL_SRC_ALPHA;
+    case 6: return GL_ONE_MINUS_SRC_ALPHA;
+    case 7: return GL_DST_ALPHA;
+    case 8: return GL_ONE_MINUS_DST_ALPHA;
+    case 9: return GL_DST_COLOR;
+    case 10: return GL_ONE_MINUS_DST_COLOR;
+    case 11: return GL_SRC_ALPHA_SATURATE;
+    case 14: return GL_CONSTANT_COLOR;
+    case 15: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ZERO;
+  }
+}
+
+GLenum Comparison(uint32_t f) {
+  static const GLenum kFuncs[] = {GL_ALWAYS, GL_NEVER,  GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                  GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+  return f <= 8 ? kFuncs[f] : GL_ALWAYS;
+}
+
+GLenum StencilOp(uint32_t op) {
+  static const GLenum kOps[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP,
+                                GL_DECR_WRAP};
+  return op <= 8 ? kOps[op] : GL_KEEP;
+}
+
+struct TexFormat {
+  GLint internal;
+  GLenum format, type;
+  int bytes;
+};
+
+bool TextureFormat(uint32_t f, TexFormat* out) {
+  switch (f) {
+    case GPU_FORMAT_RGBA8_UNORM: *out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4}; return true;
+    case GPU_FORMAT_R32_FLOAT: *out = {GL_R32F, GL_RED, GL_FLOAT, 4}; return true;
+    case GPU_FORMAT_R16_FLOAT: *out = {GL_R16F, GL_RED, GL_HALF_FLOAT, 2}; return true;
+    case GPU_FORMAT_B5G6R5_UNORM: *out = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2}; return true;
+    case GPU_FORMAT_D24_UNORM_S8_UINT:
+      *out = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, 4};
+      return true;
+    default: return false;
+  }
+}
+
+// Vertex element formats: components, type, normalised, integer.
+struct AttribFormat {
+  GLint components;
+  GLenum type;
+  GLboolean normalised;
+  bool integer;
+};
+
+AttribFormat AttributeFormat(uint32_t f) {
+  switch (f) {
+    case GPU_FORMAT_R32_FLOAT: return {1, GL_FLOAT, GL_FALSE, false};
+    case GPU_FORMAT_RG32_FLOAT: return {2, GL_FLOAT, GL_FALSE, false};
+    case GPU_FORMAT_RGB32_FLOAT: return {3, GL_FLOAT, GL_FALSE, false};
+    case GPU_FORMAT_RGBA8_UNORM: return {4, GL_UNSIGNED_BYTE, GL_TRUE, false};
+    case GPU_FORMAT_RGBA8_UINT: return {4, GL_UNSIGNED_BYTE, GL_FALSE, true};
+    default: return {4, GL_FLOAT, GL_FALSE, false};
+  }
+}
+
+// "VS3_Name" -> vertex slot 3; "PS0_Name" -> pixel slot 0; -1 otherwise.
+int SlotOf(const char* name, bool* pixel) {
+  if ((name[0] != 'V' && name[0] != 'P') || name[1] != 'S') return -1;
+  *pixel = name[0] == 'P';
+  int slot = 0, i = 2;
+  if (name[i] < '0' || name[i] > '9') return -1;
+  while (name[i] >= '0' && name[i] <= '9') slot = slot * 10 + (name[i++] - '0');
+  return name[i] == '_' ? slot : -1;
+}
+
+class CGLDevice : public IGPUDevice {
+ public:
+  CGLDevice(SDL_Window* window, void* context) : m_window(window), m_context(context) {
+    glGenVertexArrays(1, &m_vao);
+    glBindVertexArray(m_vao);
+    glGenFramebuffers(1, &m_fbo);
+    glGenFramebuffers(1, &m_scratchFbo);
+    glGenSamplers(8, m_samplers);
+    for (GLuint s = 0; s < 8; ++s) glBindSampler(s, m_samplers[s]);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTexture);
+    glGetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &m_maxBindings);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                              std::strstr(renderer, "SWR"));
+    m_anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    glBlendColor(0, 0, 0, 0);
+    glBlendEquation(GL_FUNC_ADD);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glEnable(GL_SCISSOR_TEST);
+  }
+
+  ~CGLDevice() override {
+    for (Program& p : m_programs) glDeleteProgram(p.name);
+    for (size_t i = 0; i < m_objects.size(); ++i) Release(static_cast<GPUHandle>(i + 1));
+    glDeleteSamplers(8, m_samplers);
+    glDeleteFramebuffers(1, &m_fbo);
+    glDeleteFramebuffers(1, &m_scratchFbo);
+    glDeleteVertexArrays(1, &m_vao);
+    LinuxGL_DeleteContext(m_context);
+  }
+
+  bool IsSoftware() const override { return m_software; }
+  int32_t GetMaxTextureSize() const override { return m_maxTexture; }
+  bool SupportsSampleCount(uint32_t, int32_t samples) const override { return samples <= 1; }
+  void GetDisplaySize(int32_t* width, int32_t* height) const override {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(0, &r) != 0) {
+      *width = *height = 0;
+      return;
+    }
+    *width = r.x + r.w;
+    *height = r.y + r.h;
+  }
+
+  bool ResizeBackBuffer(int32_t width, int32_t height) override {
+    m_backWidth = width;
+    m_backHeight = height;
+    m_targetsDirty = true;
+    return true;
+  }
+  void GetBackBufferSize(int32_t* width, int32_t* height) const override {
+    *width = m_backWidth;
+    *height = m_backHeight;
+  }
+
+  GPUPresentResult Present(int32_t interval) override {
+    if (interval != m_interval) {
+      SDL_GL_SetSwapInterval(interval);
+      m_interval = interval;
+    }
+    SDL_GL_SwapWindow(m_window);
+    return GPU_PRESENT_OK;
+  }
+  bool WaitForVerticalBlank() override { return false; }
+
+  GPUHandle CreateBuffer(uint32_t bytes, bool constant, bool dynamic) override {
+    GLObject o;
+    o.kind = OBJ_BUFFER;
+    o.target = constant ? GL_UNIFORM_BUFFER : GL_ARRAY_BUFFER;
+    o.size = bytes;
+    glGenBuffers(1, &o.name);
+    glBindBuffer(o.target, o.name);
+    glBufferData(o.target, bytes, nullptr, dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    return Add(std::move(o));
+  }
+
+  void* MapBuffer(GPUHandle buffer, bool discard) override {
+    GLObject* o = Find(buffer, OBJ_BUFFER);
+    if (!o || o->mapped) return nullptr;
+    glBindBuffer(o->target, o->name);
+    GLbitfield access = GL_MAP_WRITE_BIT | (discard ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_UNSYNCHRONIZED_BIT);
+    void* p = glMapBufferRange(o->target, 0, o->size, access);
+    o->mapped = p != nullptr;
+    return p;
+  }
+
+  void UnmapBuffer(GPUHandle buffer) override {
+    GLObject* o = Find(buffer, OBJ_BUFFER);
+    if (!o || !o->mapped) return;
+    glBindBuffer(o->target, o->name);
+    glUnmapBuffer(o->target);
+    o->mapped = false;
+  }
+
+  void UpdateBuffer(GPUHandle buffer, uint32_t offset, const void* data, uint32_t bytes) override {
+    GLObject* o = Find(buffer, OBJ_BUFFER);
+    if (!o || offset >= o->size) return;
+    if (bytes > o->size - offset) bytes = o->size - offset;
+    glBindBuffer(o->target, o->name);
+    glBufferSubData(o->target, offset, bytes, data);
+  }
+
+  GPUHandle CreateTexture(const GPUTextureDesc& desc) override {
+    TexFormat f;
+    if (desc.width <= 0 || desc.height <= 0 || desc.width > m_maxTexture || desc.height > m_maxTexture ||
+        desc.samples > 1 || !TextureFormat(desc.format, &f)) {
+      return 0;
+    }
+    GLObject o;
+    o.kind = OBJ_TEXTURE;
+    o.desc = desc;
+    glGenTextures(1, &o.name);
+    glActiveTexture(GL_TEXTURE0 + 15);
+    glBindTexture(GL_TEXTURE_2D, o.name);
+    int32_t levels = desc.mipLevels < 1 ? 1 : desc.mipLevels;
+    int32_t w = desc.width, h = desc.height;
+    for (int32_t level = 0; level < levels; ++level) {
+      glTexImage2D(GL_TEXTURE_2D, level, f.internal, w, h, 0, f.format, f.type, nullptr);
+      w = w / 2 > 0 ? w / 2 : 1;
+      h = h / 2 > 0 ? h / 2 : 1;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return Add(std::move(o));
+  }
+
+  void UpdateTexture(GPUHandle texture, int32_t level, int32_t x, int32_t y, int32_t width, int32_t height,
+                     const void* data, int32_t rowPitch) override {
+    GLObject* o = Find(texture, OBJ_TEXTURE);
+    TexFormat f;
+    if (!o || !TextureFormat(o->desc.format, &f) || width <= 0 || height <= 0) return;
+    glActiveTexture(GL_TEXTURE0 + 15);
+    glBindTexture(GL_TEXTURE_2D, o->name);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPitch / f.bytes);
+    glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, f.format, f.type, data);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
+  void ResolveTexture(GPUHandle, GPUHandle) override {}
+
+  bool ReadPixels(GPUHandle texture, int32_t x, int32_t y, int32_t width, int32_t height, void* out) override {
+    if (width <= 0 || height <= 0) return false;
+    if (texture == 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      glReadBuffer(GL_BACK);
+      int32_t dh = DrawableHeight();
+      glReadPixels(x, dh - (y + height), width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+      // Rows come bottom first.
+      auto* rows = static_cast<uint8_t*>(out);
+      std::vector<uint8_t> line(static_cast<size_t>(width) * 4);
+      for (int32_t i = 0; i < height / 2; ++i) {
+        uint8_t* a = rows + static_cast<size_t>(i) * width * 4;
+        uint8_t* b = rows + static_cast<size_t>(height - 1 - i) * width * 4;
+        std::memcpy(line.data(), a, line.size());
+        std::memcpy(a, b, line.size());
+        std::memcpy(b, line.data(), line.size());
+      }
+    } else {
+      GLObject* o = Find(texture, OBJ_TEXTURE);
+      if (!o || o->desc.format != GPU_FORMAT_RGBA8_UNORM) return false;
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scratchFbo);
+      glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o->name, 0);
+      glReadBuffer(GL_COLOR_ATTACHMENT0);
+      glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+      glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    m_targetsDirty = true;
+    return glGetError() == GL_NO_ERROR;
+  }
+
+  GPUHandle CreateShader(GPUStage stage, const char* code) override {
+    GLuint shader = glCreateShader(stage == GPU_STAGE_VERTEX ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    glShaderSource(shader, 1, &code, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {};
+      glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+      g_DebugConsole->Output("Shader does not build: %s\n", log);
+      glDeleteShader(shader);
+      return 0;
+    }
+    GLObject o;
+    o.kind = OBJ_SHADER;
+    o.name = shader;
+    o.stage = stage;
+    return Add(std::move(o));
+  }
+
+  bool PrepareShaderPair(GPUHandle vertexShader, GPUHandle pixelShader) override {
+    return ProgramFor(vertexShader, pixelShader) != nullptr;
+  }
+
+  GPUHandle CreateInputLayout(const GPUInputElement* elements, uint32_t count, GPUHandle vertexShader) override {
+    if (!Find(vertexShader, OBJ_SHADER) || count == 0) return 0;
+    GLObject o;
+    o.kind = OBJ_LAYOUT;
+    o.elements.assign(elements, elements + count);
+    o.semantics.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      o.semantics.push_back(std::string("in_") + elements[i].semantic + std::to_string(elements[i].semanticIndex));
+    }
+    return Add(std::move(o));
+  }
+
+  void Release(GPUHandle handle) override {
+    GLObject* o = Find(handle, OBJ_NONE);
+    if (!o) return;
+    switch (o->kind) {
+      case OBJ_BUFFER: glDeleteBuffers(1, &o->name); break;
+      case OBJ_TEXTURE: glDeleteTextures(1, &o->name); break;
+      case OBJ_SHADER: {
+        for (size_t i = 0; i < m_programs.size();) {
+          if (m_programs[i].vs == handle || m_programs[i].ps == handle) {
+            glDeleteProgram(m_programs[i].name);
+            m_programs.erase(m_programs.begin() + static_cast<long>(i));
+          } else {
+            ++i;
+          }
+        }
+        glDeleteShader(o->name);
+        m_current = nullptr;
+        break;
+      }
+      default: break;
+    }
+    *o = GLObject{};
+  }
+
+  void SetBlendState(const GPUBlendDesc& d) override {
+    if (d.enable) {
+      glEnable(GL_BLEND);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    glBlendFuncSeparate(BlendFactor(d.srcColour), BlendFactor(d.dstColour), BlendFactor(d.srcAlpha),
+                        BlendFactor(d.dstAlpha));
+    m_writeMask = d.writeMask;
+    ApplyColourMask();
+  }
+
+  void SetDepthStencilState(const GPUDepthStencilDesc& d, uint32_t ref) override {
+    if (d.depthEnable) {
+      glEnable(GL_DEPTH_TEST);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+    glDepthFunc(Comparison(d.depthFunc));
+    if (d.stencilEnable) {
+      glEnable(GL_STENCIL_TEST);
+    } else {
+      glDisable(GL_STENCIL_TEST);
+    }
+    glStencilFunc(Comparison(d.stencilFunc), static_cast<GLint>(ref), d.stencilReadMask);
+    glStencilOp(StencilOp(d.stencilFail), StencilOp(d.stencilDepthFail), StencilOp(d.stencilPass));
+    glStencilMask(d.stencilWriteMask);
+  }
+
+  void SetRasterizerState(const GPURasterizerDesc& d) override {
+    glPolygonMode(GL_FRONT_AND_BACK, d.wireframe ? GL_LINE : GL_FILL);
+    if (d.cull == GPU_CULL_FRONT || d.cull == GPU_CULL_BACK) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(d.cull == GPU_CULL_FRONT ? GL_FRONT : GL_BACK);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    m_scissor = d.scissor;
+    if (m_scissor) {
+      glEnable(GL_SCISSOR_TEST);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+  }
+
+  void SetSampler(uint32_t stage, const GPUSamplerDesc& d) override {
+    if (stage >= 8) return;
+    GLuint s = m_samplers[stage];
+    bool aniso = d.filter == GPU_FILTER_ANISOTROPIC;
+    bool mag = aniso || (d.filter & GPU_FILTER_MAG_LINEAR);
+    bool min = aniso || (d.filter & GPU_FILTER_MIN_LINEAR);
+    bool mip = aniso || (d.filter & GPU_FILTER_MIP_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, mag ? GL_LINEAR : GL_NEAREST);
+    GLint minFilter = min ? (mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                          : (mip ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, d.wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, d.wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glSamplerParameterf(s, GL_TEXTURE_LOD_BIAS, d.mipBias);
+    glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, d.minLod);
+    glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, d.maxLod);
+    if (m_anisotropy) {
+      float a = aniso ? static_cast<float>(d.maxAnisotropy < 1 ? 1 : d.maxAnisotropy) : 1.0f;
+      glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, a);
+    }
+  }
+
+  void SetConstantBuffer(GPUStage stage, uint32_t slot, GPUHandle buffer) override {
+    GLuint binding = stage == GPU_STAGE_VERTEX ? slot : kPixelSlotBase + slot;
+    if (static_cast<GLint>(binding) >= m_maxBindings) return;
+    GLObject* o = Find(buffer, OBJ_BUFFER);
+    glBindBufferBase(GL_UNIFORM_BUFFER, binding, o ? o->name : 0);
+  }
+
+  void SetTexture(uint32_t stage, GPUHandle texture) override {
+    if (stage >= 8) return;
+    GLObject* o = Find(texture, OBJ_TEXTURE);
+    glActiveTexture(GL_TEXTURE0 + stage);
+    glBindTexture(GL_TEXTURE_2D, o ? o->name : 0);
+  }
+
+  void SetRenderTargets(const GPUHandle colour[4], GPUHandle depth) override {
+    for (int i = 0; i < 4; ++i) m_targets[i] = colour[i];
+    m_depthTarget = depth;
+    m_targetsDirty = true;
+  }
+
+  void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override {
+    m_viewport[0] = x;
+    m_viewport[1] = y;
+    m_viewport[2] = width;
+    m_viewport[3] = height;
+    m_targetsDirty = true;
+  }
+
+  void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+    m_scissorRect[0] = left;
+    m_scissorRect[1] = top;
+    m_scissorRect[2] = right;
+    m_scissorRect[3] = bottom;
+    m_targetsDirty = true;
+  }
+
+  void ClearColour(GPUHandle target, const float rgba[4]) override {
+    if (target == 0) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glDrawBuffer(GL_BACK);
+    } else {
+      GLObject* o = Find(target, OBJ_TEXTURE);
+      if (!o) return;
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchFbo);
+      glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o->name, 0);
+      GLenum buffer = GL_COLOR_ATTACHMENT0;
+      glDrawBuffers(1, &buffer);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearBufferfv(GL_COLOR, 0, rgba);
+    if (target != 0) glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    RestoreAfterClear();
+  }
+
+  void ClearDepthStencil(GPUHandle depthTarget, float depth, uint8_t stencil) override {
+    GLObject* o = Find(depthTarget, OBJ_TEXTURE);
+    if (!o) return;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchFbo);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, o->name, 0);
+    glDrawBuffer(GL_NONE);
+    glDisable(GL_SCISSOR_TEST);
+    GLboolean depthMask;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    GLint stencilMask;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearBufferfi(GL_DEPTH_STENCIL, 0, depth, stencil);
+    glDepthMask(depthMask);
+    glStencilMask(static_cast<GLuint>(stencilMask));
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    RestoreAfterClear();
+  }
+
+  void SetVertexBuffer(GPUHandle buffer, uint32_t stride, uint32_t offset) override {
+    m_vertexBuffer = buffer;
+    m_stride = stride;
+    m_offset = offset;
+  }
+  void SetTopology(uint32_t topology) override { m_topology = topology; }
+  void SetInputLayout(GPUHandle layout) override { m_layout = layout; }
+  void SetShaders(GPUHandle vertexShader, GPUHandle pixelShader) override {
+    m_vs = vertexShader;
+    m_ps = pixelShader;
+  }
+
+  void Draw(uint32_t count, uint32_t first) override {
+    Program* program = ProgramFor(m_vs, m_ps);
+    GLObject* buffer = Find(m_vertexBuffer, OBJ_BUFFER);
+    GLObject* layout = Find(m_layout, OBJ_LAYOUT);
+    if (!program || !buffer || !layout || count == 0) return;
+    if (m_targetsDirty) ApplyTargets();
+    if (program != m_current) {
+      glUseProgram(program->name);
+      m_current = program;
+    }
+    float flip = TargetIsTexture() ? -1.0f : 1.0f;
+    if (program->flip != flip && program->flipLocation >= 0) {
+      glUniform1f(program->flipLocation, flip);
+      program->flip = flip;
+    }
+    const std::vector<GLint>& locations = Locations(program, m_layout, *layout);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    uint32_t enabled = 0;
+    for (size_t i = 0; i < layout->elements.size(); ++i) {
+      GLint loc = locations[i];
+      if (loc < 0 || loc >= 32) continue;
+      AttribFormat f = AttributeFormat(layout->elements[i].format);
+      const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(m_offset + layout->elements[i].offset));
+      if (f.integer) {
+        glVertexAttribIPointer(static_cast<GLuint>(loc), f.components, f.type, static_cast<GLsizei>(m_stride), offset);
+      } else {
+        glVertexAttribPointer(static_cast<GLuint>(loc), f.components, f.type, f.normalised,
+                              static_cast<GLsizei>(m_stride), offset);
+      }
+      enabled |= 1u << loc;
+    }
+    for (GLuint loc = 0; loc < 32; ++loc) {
+      uint32_t bit = 1u << loc;
+      if ((enabled & bit) && !(m_enabledAttribs & bit)) glEnableVertexAttribArray(loc);
+      if (!(enabled & bit) && (m_enabledAttribs & bit)) glDisableVertexAttribArray(loc);
+    }
+    m_enabledAttribs = enabled;
+    static const GLenum kModes[] = {GL_POINTS, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP};
+    GLenum mode = m_topology <= 5 ? kModes[m_topology] : GL_POINTS;
+    glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
+  }
+
+  void Flush() override { glFlush(); }
+
+ private:
+  GLObject* Find(GPUHandle handle, ObjectKind kind) {
+    if (handle == 0 || handle > m_objects.size()) return nullptr;
+    GLObject* o = &m_objects[handle - 1];
+    if (o->kind == OBJ_NONE || (kind != OBJ_NONE && o->kind != kind)) return nullptr;
+    return o;
+  }
+
+  GPUHandle Add(GLObject o) {
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+      if (m_objects[i].kind == OBJ_NONE) {
+        m_objects[i] = std::move(o);
+        return static_cast<GPUHandle>(i + 1);
+      }
+    }
+    m_objects.push_back(std::move(o));
+    return static_cast<GPUHandle>(m_objects.size());
+  }
+
+  bool TargetIsTexture() const {
+    return m_targets[0] || m_targets[1] || m_targets[2] || m_targets[3] || m_depthTarget;
+  }
+
+  int32_t DrawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    return h;
+  }
+
+  void ApplyColourMask() {
+    glColorMask((m_writeMask & 1) != 0, (m_writeMask & 2) != 0, (m_writeMask & 4) != 0, (m_writeMask & 8) != 0);
+  }
+
+  void RestoreAfterClear() {
+    ApplyColourMask();
+    if (m_scissor) glEnable(GL_SCISSOR_TEST);
+    m_targetsDirty = true;
+  }
+
+  // Binds the targets and sets viewport, scissor and winding for them.
+  void ApplyTargets() {
+    m_targetsDirty = false;
+    bool texture = TargetIsTexture();
+    int32_t height = 0;
+    if (!texture) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glDrawBuffer(GL_BACK);
+      height = DrawableHeight();
+      glFrontFace(GL_CW);
+    } else {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+      GLenum buffers[4];
+      for (int i = 0; i < 4; ++i) {
+        GLObject* o = Find(m_targets[i], OBJ_TEXTURE);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, o ? o->name : 0, 0);
+        buffers[i] = o ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+      }
+      GLObject* d = Find(m_depthTarget, OBJ_TEXTURE);
+      glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, d ? d->name : 0, 0);
+      glDrawBuffers(4, buffers);
+      // Drawn upside down (qz_FlipY), so the winding turns too.
+      glFrontFace(GL_CCW);
+    }
+    int32_t vy = texture ? m_viewport[1] : height - (m_viewport[1] + m_viewport[3]);
+    glViewport(m_viewport[0], vy, m_viewport[2], m_viewport[3]);
+    int32_t sw = m_scissorRect[2] - m_scissorRect[0], sh = m_scissorRect[3] - m_scissorRect[1];
+    int32_t sy = texture ? m_scissorRect[1] : height - m_scissorRect[3];
+    glScissor(m_scissorRect[0], sy, sw < 0 ? 0 : sw, sh < 0 ? 0 : sh);
+  }
+
+  Program* ProgramFor(GPUHandle vs, GPUHandle ps) {
+    for (Program& p : m_programs) {
+      if (p.vs == vs && p.ps == ps) return &p;
+    }
+    GLObject* v = Find(vs, OBJ_SHADER);
+    GLObject* f = Find(ps, OBJ_SHADER);
+    if (!v || !f || v->stage != GPU_STAGE_VERTEX || f->stage != GPU_STAGE_PIXEL) return nullptr;
+    GLuint program = glCreateProgram();
+    glAttachShader(program, v->name);
+    glAttachShader(program, f->name);
+    glBindFragDataLocation(program, 0, "out_Colour");
+    glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {};
+      glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
+      g_DebugConsole->Output("Shader pair does not link: %s\n", log);
+      glDeleteProgram(program);
+      return nullptr;
+    }
+    BindSlots(program);
+    Program p;
+    p.vs = vs;
+    p.ps = ps;
+    p.name = program;
+    p.flipLocation = glGetUniformLocation(program, "qz_FlipY");
+    m_programs.push_back(std::move(p));
+    m_current = nullptr;  // the vector may have moved
+    return &m_programs.back();
+  }
+
+  // Uniform blocks and samplers named by their slot go to that slot.
+  void BindSlots(GLuint program) {
+    GLint blocks = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+    for (GLint i = 0; i < blocks; ++i) {
+      char name[128] = {};
+      glGetActiveUniformBlockName(program, static_cast<GLuint>(i), sizeof(name) - 1, nullptr, name);
+      bool pixel = false;
+      int slot = SlotOf(name, &pixel);
+      if (slot < 0) continue;
+      GLuint binding = pixel ? kPixelSlotBase + static_cast<GLuint>(slot) : static_cast<GLuint>(slot);
+      if (static_cast<GLint>(binding) < m_maxBindings) glUniformBlockBinding(program, static_cast<GLuint>(i), binding);
+    }
+    GLint uniforms = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
+    glUseProgram(program);
+    for (GLint i = 0; i < uniforms; ++i) {
+      char name[128] = {};
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveUniform(program, static_cast<GLuint>(i), sizeof(name) - 1, nullptr, &size, &type, name);
+      if (type != GL_SAMPLER_2D) continue;
+      bool pixel = false;
+      int slot = SlotOf(name, &pixel);
+      if (slot >= 0 && slot < 8) glUniform1i(glGetUniformLocation(program, name), slot);
+    }
+    glUseProgram(m_current ? m_current->name : 0);
+  }
+
+  const std::vector<GLint>& Locations(Program* program, GPUHandle handle, const GLObject& layout) {
+    for (auto& entry : program->locations) {
+      if (entry.first == handle) return entry.second;
+    }
+    std::vector<GLint> locations;
+    for (const std::string& name : layout.semantics) locations.push_back(glGetAttribLocation(program->name, name.c_str()));
+    program->locations.emplace_back(handle, std::move(locations));
+    return program->locations.back().second;
+  }
+
+  SDL_Window* m_window;
+  void* m_context;
+  GLuint m_vao = 0, m_fbo = 0, m_scratchFbo = 0;
+  GLuint m_samplers[8] = {};
+  GLint m_maxTexture = 0, m_maxBindings = 0;
+  bool m_software = false, m_anisotropy = false, m_scissor = true;
+  int32_t m_backWidth = 0, m_backHeight = 0;
+  int32_t m_interval = -1;
+  std::vector<GLObject> m_objects;
+  std::vector<Program> m_programs;
+  Program* m_current = nullptr;
+  GPUHandle m_targets[4] = {};
+  GPUHandle m_depthTarget = 0;
+  bool m_targetsDirty = true;
+  int32_t m_viewport[4] = {};
+  int32_t m_scissorRect[4] = {};
+  uint32_t m_writeMask = 15;
+  GPUHandle m_vertexBuffer = 0, m_layout = 0, m_vs = 0, m_ps = 0;
+  uint32_t m_stride = 0, m_offset = 0, m_topology = 0;
+  uint32_t m_enabledAttribs = 0;
+};
+}  // namespace
+
+IGPUDevice* GLDevice_Create(void* window) {
+  auto* sdlWindow = static_cast<SDL_Window*>(window);
+  void* context = LinuxGL_CreateContext(sdlWindow);
+  if (!context) return nullptr;
+  if (epoxy_gl_version() < 33) {
+    g_DebugConsole->Output("OpenGL 3.3 is needed; this context has %d.%d\n", epoxy_gl_version() / 10,
+                           epoxy_gl_version() % 10);
+    LinuxGL_DeleteContext(context);
+    return nullptr;
+  }
+  return new CGLDevice(sdlWindow, context);
+}

@@ -1,0 +1,117 @@
+// The builtin library registered in a fresh table over a live collector:
+// calls are written as text (the developer evaluator's literal language) or
+// made directly with values the test holds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Runtime.h"
+#include "Files/Code/QZVRSException.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Code/Text.h"
+#include "Files/Code/ValueText.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Debug_Eval.h"
+#include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Misc.h"
+#include "GC/GCTestFixture.h"
+
+class BuiltinTest : public GCTest {
+ protected:
+  void SetUp() override {
+    GCTest::SetUp();
+    Function_Free();
+    InitMathFunctions();
+    InitMiscFunctions();
+  }
+  void TearDown() override {
+    Function_Free();
+    GCTest::TearDown();
+    Method_ResetPrototype();
+  }
+
+ public:
+  // The result's value text, or "error: <message>".
+  static std::string Text(const std::string& call) {
+    ScopedRValue result;
+    std::string error;
+    if (!Debug_Evaluate(call, result.value(), &error)) return "error: " + error;
+    ScopedTextAccumulator text(64);
+    RValue_AppendText(text.get(), result.value());
+    return text.text();
+  }
+  // A real result (NaN when the result is not a number).
+  static double Real(const std::string& call) {
+    ScopedRValue result;
+    std::string error;
+    if (!Debug_Evaluate(call, result.value(), &error)) {
+      ADD_FAILURE() << call << ": " << error;
+      return -12345.678;
+    }
+    uint32_t kind = RValue_Kind(result.value());
+    if (kind != RVK_REAL && kind != RVK_BOOL) {
+      ADD_FAILURE() << call << ": kind " << kind;
+      return -12345.678;
+    }
+    return result->real;
+  }
+  // The result's kind name (typeof's text).
+  static std::string Kind(const std::string& call) {
+    ScopedRValue result;
+    std::string error;
+    if (!Debug_Evaluate(call, result.value(), &error)) return "error: " + error;
+    return RValue_KindName(result.value());
+  }
+  // The message the call raised, "" for none.
+  static std::string Error(const std::string& call) {
+    ScopedRValue result;
+    std::string error;
+    return Debug_Evaluate(call, result.value(), &error) ? "" : error;
+  }
+
+  // Calls a builtin by name with the test's own values (no copies made).
+  static std::string Call(const char* name, std::vector<RValue> args, RValue* result, QZObjectBase* self = nullptr) {
+    int index = -1;
+    if (!Function_Find(name, &index)) return std::string("no builtin ") + name;
+    std::vector<RValue*> pointers;
+    for (RValue& a : args) pointers.push_back(&a);
+    try {
+      Function_CallBuiltin(self, self, result, int(pointers.size()), index, pointers.data());
+    } catch (const QZVRSException& e) {
+      return e.Message();
+    }
+    return "";
+  }
+};
+
+inline RValue Num(double d) { return RValue_MakeReal(d); }
+inline RValue ObjectValue(QZObjectBase* o) {
+  RValue v;
+  v.obj = o;
+  v.flags = 0;
+  v.kind = RVK_OBJECT;
+  return v;
+}
+
+// Keeps the debug console's text while it lives.
+class ConsoleCapture : public tagIConsole {
+ public:
+  ConsoleCapture() : m_saved(Console_SetDebug(this)) {}
+  ~ConsoleCapture() override { Console_SetDebug(m_saved); }
+  void Write(const char* text) override {
+    m_text += text;
+    m_writes.push_back(text);
+  }
+  std::string m_text;
+  std::vector<std::string> m_writes;
+
+ private:
+  tagIConsole* m_saved;
+};

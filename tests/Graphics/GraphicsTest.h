@@ -1,0 +1,116 @@
+// A graphics device that records what it is asked, started through the
+// device module as the game starts its own, over a window that keeps values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Code/QZVRSException.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Graphics_API/Device/StateManagerM.h"
+#include "Files/Graphics_API/Device/TexturesM.h"
+#include "Files/Graphics_API/Device/VertexBuilderM.h"
+#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Runner_State.h"
+#include "Files/Shader/Shader_Main.h"
+#include "Linux/Linux_DisplayWindow.h"
+#include "Linux/Linux_GLDevice.h"
+#include "Linux/Linux_RecordingDevice.h"
+
+struct GraphicsCaptureConsole : tagIConsole {
+  std::string text;
+  void Write(const char* t) override { text += t; }
+};
+
+// A 24-byte vertex: texture coordinate, colour, position.
+struct TexturedVertex {
+  float u, v;
+  uint32_t colour;
+  float x, y, z;
+};
+static_assert(sizeof(TexturedVertex) == 24);
+
+// A 16-byte vertex: position, colour.
+struct ColourVertex {
+  float x, y, z;
+  uint32_t colour;
+};
+static_assert(sizeof(ColourVertex) == 16);
+
+class GraphicsTest : public ::testing::Test {
+ protected:
+  static inline CRecordingDevice* s_device = nullptr;
+  static inline int s_devicesMade = 0;
+  static IGPUDevice* MakeDevice(void*) {
+    ++s_devicesMade;
+    return s_device = new CRecordingDevice;
+  }
+
+  void SetUp() override {
+    m_previousConsole = Console_SetDebug(&m_console);
+    GR_D3D_SetDeviceFactory(&MakeDevice);
+    GR_D3D_SetDisplayWindow(&m_window);
+    GR_D3D_SetFrameSize(m_frameWidth, m_frameHeight);
+    ASSERT_TRUE(GR_D3D_Init(nullptr, m_frameWidth, m_frameHeight, m_initFlags));
+    device().ClearLog();
+    m_console.text.clear();
+  }
+
+  void TearDown() override {
+    while (GR_State_GetStackDepth() > 0) GR_State_PopState();
+    while (GR_Target_GetLevel() > 0) GR_Target_Pop();
+    Shader_SetPending(nullptr);
+    Shader_ApplyPending();
+    Graphics_Shutdown();
+    GR_Texture_FreeAll();
+    GR_D3D_SetDisplayWindow(nullptr);
+    GR_D3D_SetDeviceFactory(&GLDevice_Create);
+    GR_D3D_SetDisplayCountdown(0);
+    GR_D3D_SetFullscreenWanted(false);
+    GR_D3D_SetSavedWindowedSize(-1, -1);
+    GR_D3D_SetFrameTiming(60, 1);
+    GR_D3D_SetSleepTiming(false);
+    GR_D3D_SetPacingHooks({});
+    Window_ResetRecord();
+    g_DataVersion2 = false;
+    Error_ResetState();
+    Console_SetDebug(m_previousConsole);
+    s_device = nullptr;
+  }
+
+  static CRecordingDevice& device() { return *s_device; }
+
+  // Writes one quad as two triangles (six vertices) into the batch.
+  static void WriteQuad(TextureD3D* texture, float x, float y, float size, uint32_t colour = 0xFFFFFFFFu) {
+    auto* v = static_cast<TexturedVertex*>(GR_Batch_Alloc(PR_TRIANGLELIST, texture, 24, 6));
+    const float xs[6] = {x, x + size, x, x + size, x + size, x};
+    const float ys[6] = {y, y, y + size, y, y + size, y + size};
+    for (int i = 0; i < 6; ++i) v[i] = {0, 0, colour, xs[i], ys[i], 0};
+  }
+
+  // The message of the run-time error the call raised, or "no error".
+  template <typename Call>
+  static std::string ErrorOf(Call call) {
+    try {
+      call();
+    } catch (const QZVRSException& e) {
+      return e.Message();
+    }
+    return "no error";
+  }
+
+  GraphicsCaptureConsole m_console;
+  tagIConsole* m_previousConsole = nullptr;
+  CNullDisplayWindow m_window;
+  int32_t m_frameWidth = 640, m_frameHeight = 480;
+  int32_t m_initFlags = 0;
+};

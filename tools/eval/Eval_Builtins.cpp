@@ -1,0 +1,11 @@
+// Every builtin family the tool registers, in the runner's registration
+// order. A module that adds builtins lists its registration routine here.
+#include "Eval_Builtins.h"
+
+#include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Misc.h"
+
+void Eval_RegisterBuiltins() {
+  InitMathFunctions();
+  InitMiscFunctions();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers every builtin family of the runner.
+void Eval_RegisterBuiltins();

@@ -1,0 +1,43 @@
+// quillory-eval: evaluates builtin calls with literal arguments, one call
+// per command-line argument, and prints each result as the runner's value
+// text, one line each. Errors go to standard error; the exit status is 1
+// when any call failed.
+//
+//   quillory-eval 'string_format(3.14159, 5, 2)' 'string_upper("abc")'
+#include <cstdio>
+#include <string>
+
+#include "Eval_Builtins.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/Text.h"
+#include "Files/Code/ValueText.h"
+#include "Files/Debug/Debug_Eval.h"
+#include "Files/Support/Timing.h"
+
+namespace {
+bool EvaluateText(const char* source) {
+  std::string error;
+  ScopedRValue result;
+  if (!Debug_Evaluate(source, result.value(), &error)) {
+    std::fprintf(stderr, "quillory-eval: %s: %s\n", source, error.c_str());
+    return false;
+  }
+  ScopedTextAccumulator text(256);
+  RValue_AppendText(text.get(), result.value());
+  std::fprintf(stdout, "%s\n", text.text());
+  std::fflush(stdout);
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: quillory-eval 'builtin(arguments...)' ...\n");
+    return 2;
+  }
+  Timing_Init();
+  Eval_RegisterBuiltins();
+  bool ok = true;
+  for (int i = 1; i < argc; ++i) ok = EvaluateText(argv[i]) && ok;
+  return ok ? 0 : 1;
+}
