@@ -10,7 +10,7 @@
 #include "Files/GC/GC.h"
 #include "Files/DS/DS_GCProxy.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/DS/DS_Sort.h"
+#include "Files/Support/Support_Sort.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 bool g_DSGridChecks = true;
@@ -135,8 +135,7 @@ void CDS_Grid::Copy(const CDS_Grid* source) {
 void CDS_Grid::Sort(int32_t column, bool ascending) {
   if (column < 0 || column >= m_width || !m_cells) return;
   const int direction = ascending ? 1 : -1;
-  std::vector<int32_t> rows = DS_IdentityOrder(m_height);
-  DS_SortIndices(rows, [&](int32_t a, int32_t b) {
+  std::vector<int32_t> rows = Sort_Order(m_height, [&](int32_t a, int32_t b) {
     return RValue_Compare(Cell(column, a), Cell(column, b), g_DSPrecision, false) * direction < 0;
   });
   // Whole rows move; no reference changes hands.

@@ -7,7 +7,7 @@
 #include "Files/GC/GC.h"
 #include "Files/DS/DS_GCProxy.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/DS/DS_Sort.h"
+#include "Files/Support/Support_Sort.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -104,8 +104,7 @@ bool CDS_List::SetMark(int32_t p, uint32_t mark, RValue* out) {
 void CDS_List::Sort(bool ascending) {
   if (m_count < 2) return;
   const int direction = ascending ? 1 : -1;
-  std::vector<int32_t> order = DS_IdentityOrder(m_count);
-  DS_SortIndices(order, [&](int32_t a, int32_t b) {
+  std::vector<int32_t> order = Sort_Order(m_count, [&](int32_t a, int32_t b) {
     return RValue_Compare(&m_items[a], &m_items[b], g_DSPrecision, false) * direction < 0;
   });
   // Whole values move, marks included; no reference changes hands.
