@@ -240,7 +240,9 @@ RefDynamicArrayOfRValue* NewArray(RValue* value, int64_t n) {
 void ReadElements(RefDynamicArrayOfRValue* array, int64_t n, StreamRead* r) {
   GCRootScope holder(array);
   ++r->depth;
-  for (int64_t i = 0; i < n && i < Array_GetLength(array); ++i) {
+  // Once no kind word is left every element reads as the real 0, which
+  // the new elements already are.
+  for (int64_t i = 0; i < n && i < Array_GetLength(array) && r->stream->Remaining() >= 4; ++i) {
     RValue* item = Array_GetItem(array, int32_t(i));
     ReadStreamValue(item, r);
     if (RValue_Kind(item) == RVK_ARRAY) GC_WriteBarrier(array, item->arr);
@@ -253,7 +255,8 @@ void ReadRows(RValue* value, int64_t rows, StreamRead* r) {
   RefDynamicArrayOfRValue* outer = NewArray(value, Take(r, rows) ? rows : 0);
   GCRootScope holder(outer);
   ++r->depth;
-  for (int32_t i = 0; i < Array_GetLength(outer); ++i) {
+  // A row that the record no longer holds is a missing value: the real 0.
+  for (int32_t i = 0; i < Array_GetLength(outer) && r->stream->Remaining() >= 4; ++i) {
     RValue* row = Array_GetItem(outer, i);
     int64_t length = r->stream->ReadInt32();
     RefDynamicArrayOfRValue* inner = NewArray(row, Take(r, length) ? length : 0);

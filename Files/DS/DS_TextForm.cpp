@@ -47,6 +47,10 @@ class Reader {
   }
   bool Valid() const { return m_version != 0; }
   void UseLegacy(bool legacy) { m_layout = legacy ? VALUE_LAYOUT_LEGACY : m_version; }
+  bool Legacy() const { return m_layout == VALUE_LAYOUT_LEGACY; }
+  // Fewer than 4 bytes make no kind word: every value from there on reads
+  // as the real 0 (as the empty text in the legacy layout).
+  bool HasValueLeft() const { return m_stream.Remaining() >= 4; }
   int64_t Int() { return m_stream.ReadInt32(); }
   // A count the record's elements may hold: 0 .. the limit, else false.
   bool Count(int64_t n) const { return n >= 0 && n <= DS_MAX_ELEMENTS; }
@@ -56,6 +60,17 @@ class Reader {
     ReadValue(read.value(), &m_stream, m_layout, &m_budget);
     DSProxy_EnsureFor(proxy, kind, structure, read.value());
     DS_StoreValue(cell, read.value(), *proxy);
+  }
+  // Reads n values into consecutive cells (the real 0 to start). Once the
+  // record is used up every further value is what a missing one reads as,
+  // so the rest is filled without reading.
+  void IntoCells(RValue* cells, int64_t n, DS_GCProxy** proxy, int32_t kind, void* structure) {
+    int64_t i = 0;
+    for (; i < n && HasValueLeft(); ++i) Into(&cells[i], proxy, kind, structure);
+    if (i >= n || !Legacy()) return;  // the cells already hold the real 0
+    ScopedRValue missing;
+    Into(missing.value());
+    for (; i < n; ++i) RValue_Assign(&cells[i], missing.value());
   }
   // Reads one value into a holder the caller owns.
   void Into(RValue* fresh) { ReadValue(fresh, &m_stream, m_layout, &m_budget); }
@@ -125,7 +140,7 @@ void DSStack_ReadText(CDS_Stack* stack, const char* text, bool legacy) {
   r.UseLegacy(legacy);
   int64_t count = r.Int();
   if (!r.Count(count) || !stack->ResetForRead(count)) return;
-  for (int64_t i = 0; i < count; ++i) r.Into(&stack->m_items[i], &stack->m_proxy, DS_KIND_STACK, stack);
+  r.IntoCells(stack->m_items, count, &stack->m_proxy, DS_KIND_STACK, stack);
 }
 
 void DSQueue_ReadText(CDS_Queue* queue, const char* text, bool legacy) {
@@ -134,7 +149,7 @@ void DSQueue_ReadText(CDS_Queue* queue, const char* text, bool legacy) {
   r.UseLegacy(legacy);
   int64_t tail = r.Int(), head = r.Int(), slots = r.Int();
   if (!r.Count(slots) || !queue->ResetForRead(tail, head, slots)) return;
-  for (int64_t i = 0; i < slots; ++i) r.Into(&queue->m_items[i], &queue->m_proxy, DS_KIND_QUEUE, queue);
+  r.IntoCells(queue->m_items, slots, &queue->m_proxy, DS_KIND_QUEUE, queue);
 }
 
 void DSList_ReadText(CDS_List* list, const char* text, bool legacy) {
@@ -143,7 +158,7 @@ void DSList_ReadText(CDS_List* list, const char* text, bool legacy) {
   r.UseLegacy(legacy);
   int64_t count = r.Int();
   if (!r.Count(count) || !list->ResetForRead(count)) return;
-  for (int64_t i = 0; i < count; ++i) r.Into(&list->m_items[i], &list->m_proxy, DS_KIND_LIST, list);
+  r.IntoCells(list->m_items, count, &list->m_proxy, DS_KIND_LIST, list);
 }
 
 void DSPriority_ReadText(CDS_Priority* priority, const char* text, bool legacy) {
@@ -152,9 +167,8 @@ void DSPriority_ReadText(CDS_Priority* priority, const char* text, bool legacy) 
   r.UseLegacy(legacy);
   int64_t count = r.Int();
   if (!r.Count(count) || !priority->ResetForRead(count)) return;
-  for (int64_t i = 0; i < count; ++i)
-    r.Into(&priority->m_priorities[i], &priority->m_proxy, DS_KIND_PRIORITY, priority);
-  for (int64_t i = 0; i < count; ++i) r.Into(&priority->m_values[i], &priority->m_proxy, DS_KIND_PRIORITY, priority);
+  r.IntoCells(priority->m_priorities, count, &priority->m_proxy, DS_KIND_PRIORITY, priority);
+  r.IntoCells(priority->m_values, count, &priority->m_proxy, DS_KIND_PRIORITY, priority);
 }
 
 void DSGrid_ReadText(CDS_Grid* grid, const char* text, bool legacy) {
@@ -164,8 +178,21 @@ void DSGrid_ReadText(CDS_Grid* grid, const char* text, bool legacy) {
   int64_t width = r.Int(), height = r.Int();
   if (!grid->SetSize(int32_t(width), int32_t(height))) return;
   if (!grid->m_cells) return;
+  // Column order: x outer, y inner.
+  ScopedRValue missing;
+  bool usedUp = false;
   for (int32_t x = 0; x < grid->m_width; ++x)
-    for (int32_t y = 0; y < grid->m_height; ++y) r.Into(grid->Cell(x, y), &grid->m_proxy, DS_KIND_GRID, grid);
+    for (int32_t y = 0; y < grid->m_height; ++y) {
+      if (!usedUp && !r.HasValueLeft()) {
+        if (!r.Legacy()) return;  // the rest already holds the real 0
+        r.Into(missing.value());
+        usedUp = true;
+      }
+      if (usedUp)
+        RValue_Assign(grid->Cell(x, y), missing.value());
+      else
+        r.Into(grid->Cell(x, y), &grid->m_proxy, DS_KIND_GRID, grid);
+    }
 }
 
 // --- maps, with the old colon-separated form ---
@@ -247,6 +274,12 @@ void DSMap_ReadText(CDS_Map* map, const char* text) {
   int64_t count = r.Int();
   if (!r.Count(count)) return;
   for (int64_t i = 0; i < count; ++i) {
+    if (!r.HasValueLeft()) {
+      // Every missing pair is (0, 0): one add takes them all.
+      RValue zero = RValue_MakeReal(0.0);
+      map->Add(&zero, &zero);
+      return;
+    }
     ScopedRValue key, value;
     r.Into(key.value());
     r.Into(value.value());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DSTestUtil.h"
+#include "Files/Base/Random.h"
 #include "Files/DS/DS_Priority.h"
 #include "Files/DS/DS_Queue.h"
 #include "Files/DS/DS_Stack.h"
@@ -120,6 +121,66 @@ TEST_F(SequentialTest, EmptyPriorityQueuesAnswerZeroOrUndefined) {
   EXPECT_TRUE(Call("ds_priority_find_max", {id}).IsUndefined());
   EXPECT_TRUE(Call("ds_priority_find_min", {id}).IsUndefined());
   EXPECT_EQ(Call("ds_priority_empty", {id}).Real(), 1);
+}
+
+}  // namespace
+
+// Shuffles draw from the runner's generator: two draws per swap for a
+// list, four for a grid, eight swaps per value; nothing for no values.
+
+namespace {
+
+// The generator after n draws from the seed.
+uint32_t NextAfter(uint32_t seed, int64_t draws) {
+  Random_SetSeed(seed);
+  for (int64_t i = 0; i < draws; ++i) Random_Next();
+  return Random_Next();
+}
+
+class ShuffleTest : public ds_test::DSTest {};
+
+TEST_F(ShuffleTest, AListShuffleDrawsTwicePerSwapAndKeepsEveryItem) {
+  using ds_test::Call;
+  double id = Call("ds_list_create", {}).Real();
+  for (int i = 0; i < 10; ++i) Call("ds_list_add", {id, i});
+  Call("ds_list_mark_as_map", {id, 3});
+  Random_SetSeed(77);
+  Call("ds_list_shuffle", {id});
+  uint32_t after = Random_Next();
+  EXPECT_EQ(after, NextAfter(77, 10 * 8 * 2));
+  std::vector<int> seen(10, 0);
+  for (int i = 0; i < 10; ++i) {
+    double v = Call("ds_list_find_value", {id, i}).Real();
+    ++seen[size_t(v)];
+    if (v == 3) {
+      EXPECT_EQ(Call("ds_list_is_map", {id, i}).Real(), 1) << "the mark moves with its item";
+    }
+  }
+  EXPECT_EQ(seen, std::vector<int>(10, 1));
+
+  double empty = Call("ds_list_create", {}).Real();
+  Random_SetSeed(5);
+  Call("ds_list_shuffle", {empty});
+  uint32_t untouched = Random_Next();
+  EXPECT_EQ(untouched, NextAfter(5, 0));
+}
+
+TEST_F(ShuffleTest, AGridShuffleDrawsFourTimesPerSwap) {
+  using ds_test::Call;
+  double id = Call("ds_grid_create", {3, 2}).Real();
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 2; ++y) Call("ds_grid_set", {id, x, y, x * 2 + y});
+  Random_SetSeed(9);
+  Call("ds_grid_shuffle", {id});
+  uint32_t after = Random_Next();
+  EXPECT_EQ(after, NextAfter(9, 6 * 8 * 4));
+  double sum = Call("ds_grid_get_sum", {id, 0, 0, 2, 1}).Real();
+  EXPECT_EQ(sum, 15);
+  double none = Call("ds_grid_create", {0, 5}).Real();
+  Random_SetSeed(9);
+  Call("ds_grid_shuffle", {none});
+  uint32_t untouched = Random_Next();
+  EXPECT_EQ(untouched, NextAfter(9, 0));
 }
 
 }  // namespace
