@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BufferTestUtil.h"
+#include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Serialise.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Function/Function_Data_Structures.h"
@@ -100,7 +101,9 @@ TEST_F(BufferFuzzTest, TypedOperationsOnRandomBuffers) {
     }
     delete b;
     delete other;
+    ArgString_ResetPool();  // as the frame loop does: numbers written as texts go to the pool
   }
+  ArgString_FreePool();
 }
 
 TEST_F(BufferFuzzTest, SavedValuesInflationAndBase64FromRandomBytes) {
