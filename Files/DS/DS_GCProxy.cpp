@@ -85,16 +85,32 @@ void DSProxy_Detach(DS_GCProxy** proxy) {
   *proxy = nullptr;
 }
 
+namespace {
+// Only copies of collected objects tell the write barrier their holder.
+// Other values never touch the collector's root stack, which is the main
+// thread's: threads that build event maps store texts and numbers only.
+bool ReachesTheBarrier(const RValue* value) {
+  uint32_t kind = RValue_Kind(value);
+  return kind == RVK_OBJECT || kind == RVK_ARRAY;
+}
+}  // namespace
+
 void DS_StoreValue(RValue* cell, const RValue* value, DS_GCProxy* proxy) {
-  GC_PushRoot(proxy);
+  if (!ReachesTheBarrier(value)) {
+    RValue_Assign(cell, value);
+    return;
+  }
+  GCRootScope holder(proxy);
   RValue_Assign(cell, value);
-  GC_PopRoots(1);
 }
 
 void DS_ConstructValue(RValue* cell, const RValue* value, DS_GCProxy* proxy) {
-  GC_PushRoot(proxy);
+  if (!ReachesTheBarrier(value)) {
+    RValue_CopyConstruct(cell, value);
+    return;
+  }
+  GCRootScope holder(proxy);
   RValue_CopyConstruct(cell, value);
-  GC_PopRoots(1);
 }
 
 void DS_CopyOut(RValue* out, const RValue* stored) {

@@ -25,13 +25,16 @@ void Mark(RValue& result, const RValue* args, uint32_t mark) {
   list->SetMark(Arg_GetInt32(args, 1), mark, &result);
 }
 
-// The shared set of ds_list_set_pre and ds_list_set_post.
-void SetChecked(CDS_List* list, int32_t p, const RValue* value, RValue* old) {
+// The shared set of ds_list_set_pre and ds_list_set_post; false when
+// nothing was set.
+bool SetChecked(CDS_List* list, int32_t p, const RValue* value, RValue* old) {
   if (p < 0) {
     RuntimeError_Show("DS_LIST index is negative (%d)\n", p);
-    return;
+    return false;
   }
-  if (!list->Set(p, value, old)) DS_ReportTooLarge();
+  if (list->Set(p, value, old)) return true;
+  DS_ReportTooLarge();
+  return false;
 }
 }  // namespace
 
@@ -149,8 +152,7 @@ void F_ds_list_set_post(RValue& result, QZObjectBase*, QZObjectBase*, int, RValu
 void F_ds_list_set_pre(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
   CDS_List* list = List(args);
   if (!list) return;
-  SetChecked(list, Arg_GetInt32(args, 1), &args[2], nullptr);
-  RValue_Assign(&result, &args[2]);
+  if (SetChecked(list, Arg_GetInt32(args, 1), &args[2], nullptr)) RValue_Assign(&result, &args[2]);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
@@ -15,19 +16,31 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-// Structures nested deeper than this are written as null (a list or map
-// that holds itself would never end).
-constexpr int kMaxDepth = 256;
+// What one text may hold: structures on the way down that are entered
+// again (a list that holds itself) and anything past the node budget (a
+// structure shared many times over) are written as null.
+struct EncodeState {
+  std::vector<const void*> path;
+  int64_t nodesLeft = 1 << 20;
+  bool Enter(const void* structure) {
+    if (--nodesLeft < 0 || path.size() >= 256) return false;
+    for (const void* p : path)
+      if (p == structure) return false;
+    path.push_back(structure);
+    return true;
+  }
+  void Leave() { path.pop_back(); }
+};
 
-json_object* EncodeValue(const RValue* v, int depth);
+json_object* EncodeValue(const RValue* v, EncodeState* state);
 
-json_object* EncodeList(const CDS_List* list, int depth) {
+json_object* EncodeList(const CDS_List* list, EncodeState* state) {
   json_object* array = json_object_new_array();
-  for (int32_t i = 0; i < list->m_count; ++i) json_object_array_add(array, EncodeValue(&list->m_items[i], depth + 1));
+  for (int32_t i = 0; i < list->m_count; ++i) json_object_array_add(array, EncodeValue(&list->m_items[i], state));
   return array;
 }
 
-json_object* EncodeMap(const CDS_Map* map, int depth) {
+json_object* EncodeMap(const CDS_Map* map, EncodeState* state) {
   json_object* object = json_object_new_object();
   map->ForEach([&](DSMapElement* e) {
     const char* key = RValue_GetCString(&e->key);
@@ -38,7 +51,7 @@ json_object* EncodeMap(const CDS_Map* map, int depth) {
                                                                                           : e->key.real);
       key = number;
     }
-    json_object_object_add(object, key ? key : "", EncodeValue(&e->value, depth + 1));
+    json_object_object_add(object, key ? key : "", EncodeValue(&e->value, state));
   });
   return object;
 }
@@ -53,15 +66,16 @@ json_object* NewNumber(double d) {
   return json_object_new_double_s(d, text);
 }
 
-json_object* EncodeValue(const RValue* v, int depth) {
-  if (depth > kMaxDepth) return nullptr;
-  if (v->kind & RVK_MARK_MAP) {
-    const CDS_Map* map = g_DSMaps.Get(Real_TruncToInt32(v->real));
-    return map ? EncodeMap(map, depth) : nullptr;
-  }
-  if (v->kind & RVK_MARK_LIST) {
-    const CDS_List* list = g_DSLists.Get(Real_TruncToInt32(v->real));
-    return list ? EncodeList(list, depth) : nullptr;
+json_object* EncodeValue(const RValue* v, EncodeState* state) {
+  if (v->kind & (RVK_MARK_MAP | RVK_MARK_LIST)) {
+    bool isMap = (v->kind & RVK_MARK_MAP) != 0;
+    const void* structure = isMap ? static_cast<const void*>(g_DSMaps.Get(Real_TruncToInt32(v->real)))
+                                  : static_cast<const void*>(g_DSLists.Get(Real_TruncToInt32(v->real)));
+    if (!structure || !state->Enter(structure)) return nullptr;
+    json_object* o = isMap ? EncodeMap(static_cast<const CDS_Map*>(structure), state)
+                           : EncodeList(static_cast<const CDS_List*>(structure), state);
+    state->Leave();
+    return o;
   }
   switch (RValue_Kind(v)) {
     case RVK_REAL: return NewNumber(v->real);
@@ -162,7 +176,9 @@ void JSON_EncodeMap(int32_t mapId, char** text) {
   DSLockScope lock;
   const CDS_Map* map = g_DSMaps.Get(mapId);
   if (!map || !text) return;
-  json_object* root = EncodeMap(map, 0);
+  EncodeState state;
+  state.Enter(map);
+  json_object* root = EncodeMap(map, &state);
   const char* json = json_object_to_json_string_ext(root, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE);
   QZ_FREE(*text);
   *text = String_Duplicate(json);

@@ -2,6 +2,8 @@
 // across threads, counting, and the collector proxy that keeps stored
 // script objects alive exactly while a structure holds them.
 #include <atomic>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "DSTestUtil.h"
@@ -86,6 +88,21 @@ TEST_F(RegistryTest, MapsMadeOnOtherThreadsGetDistinctIds) {
     });
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(DS_CountInUse(DS_KIND_MAP, nullptr), 200);
+}
+
+TEST_F(RegistryTest, InitRegistersEveryBuiltinOnceWithItsCount) {
+  std::vector<CBuiltinDef> all = DSBuiltins_All();
+  EXPECT_EQ(all.size(), 136u);
+  std::set<std::string> names;
+  for (const CBuiltinDef& def : all) {
+    EXPECT_TRUE(names.insert(def.name).second) << def.name;
+    int index = -1;
+    ASSERT_TRUE(Function_Find(def.name, &index)) << def.name;
+    EXPECT_EQ(g_BuiltinFunctions.records[index].argumentCount, def.argumentCount) << def.name;
+  }
+  EXPECT_STREQ(all.front().name, "ds_set_precision");
+  EXPECT_STREQ(all.back().name, "ds_grid_sort");
+  EXPECT_EQ(g_BuiltinFunctions.count, 136);
 }
 
 using ProxyTest = DSCollectedTest;

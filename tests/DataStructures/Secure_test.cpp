@@ -184,6 +184,19 @@ TEST_F(SecureTest, JsonKeepsNestedStructuresMarked) {
   EXPECT_EQ(Call("ds_map_find_value", {again, "d"}).Real(), 2.5);
   JSON_EncodeMap(99, &text);
   EXPECT_EQ(text, nullptr) << "an id that is not a map leaves the text";
+
+  // A map that holds itself, and a list that holds itself twice, end.
+  double loop = Call("ds_map_create", {}).Real();
+  Call("ds_map_add_map", {loop, "self", loop});
+  double twice = Call("ds_list_create", {}).Real();
+  Call("ds_list_add", {twice, twice, twice});
+  Call("ds_list_mark_as_list", {twice, 0});
+  Call("ds_list_mark_as_list", {twice, 1});
+  Call("ds_map_add_list", {loop, "twice", twice});
+  JSON_EncodeMap(int32_t(loop), &text);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "{\"self\":null,\"twice\":[null,null]}");
+  MemoryManager_Free(text);
 }
 
 }  // namespace
