@@ -5,13 +5,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Files/Debug/Debug_Console.h"
 
 namespace {
 constexpr const char* kTitle = "Code Error";
-constexpr int kAbortButton = 1;
-constexpr int kIgnoreButton = 0;
 
 ILinuxDialog* s_installed = nullptr;
 
@@ -36,6 +35,11 @@ class EnvironmentDialog : public ILinuxDialog {
   bool ShowError(const char* text, bool canContinue) override {
     return CanAskNow() ? m_box.ShowError(text, canContinue) : m_log.ShowError(text, canContinue);
   }
+  void ShowMessage(const char* caption, const char* text) override {
+    if (!CanAskNow() ||
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "", nullptr) != 0)
+      ILinuxDialog::ShowMessage(caption, text);
+  }
 
  private:
   SDLDialog m_box;
@@ -45,6 +49,11 @@ class EnvironmentDialog : public ILinuxDialog {
 EnvironmentDialog s_environment;
 }  // namespace
 
+void ILinuxDialog::ShowMessage(const char*, const char* text) {
+  g_DebugConsole->Write(text ? text : "");
+  g_DebugConsole->Write("\n");
+}
+
 bool LoggingDialog::ShowError(const char* text, bool canContinue) {
   g_DebugConsole->Write("Code Error (no one to ask):\n");
   g_DebugConsole->Write(text ? text : "");
@@ -52,26 +61,60 @@ bool LoggingDialog::ShowError(const char* text, bool canContinue) {
   return !canContinue;
 }
 
-bool SDLDialog::ShowError(const char* text, bool canContinue) {
-  SDL_MessageBoxButtonData buttons[2] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAbortButton, "Abort"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kIgnoreButton, "Ignore"},
-  };
-  SDL_MessageBoxData data = {};
-  data.flags = SDL_MESSAGEBOX_ERROR;
-  data.title = kTitle;
-  data.message = text ? text : "";
-  data.numbuttons = canContinue ? 2 : 1;
-  data.buttons = buttons;
-  int chosen = kAbortButton;
-  if (SDL_ShowMessageBox(&data, &chosen) != 0) {
-    // No box could be shown: the text still reaches the log.
-    LoggingDialog().ShowError(text, canContinue);
-    return !canContinue;
+namespace {
+
+class SDLErrorBox : public IErrorBox {
+ public:
+  int Show(const char* text, bool withIgnore) override {
+    SDL_MessageBoxButtonData buttons[4];
+    int n = 0;
+    buttons[n++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ERROR_BUTTON_ABORT, "Abort"};
+    if (withIgnore) buttons[n++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ERROR_BUTTON_IGNORE, "Ignore"};
+    buttons[n++] = {0, ERROR_BUTTON_COPY, "Copy"};
+    buttons[n++] = {0, ERROR_BUTTON_CLEAR, "Clear"};
+    SDL_MessageBoxData data = {};
+    data.flags = SDL_MESSAGEBOX_ERROR;
+    data.title = kTitle;
+    data.message = text;
+    data.numbuttons = n;
+    data.buttons = buttons;
+    int chosen = -2;  // stays when the box is closed without a button
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) return -1;
+    return chosen;
   }
-  // A box closed without a button leaves nothing chosen: only an error
-  // that may go on is then ignored.
-  return !canContinue || chosen == kAbortButton;
+  void SetClipboard(const char* text) override { SDL_SetClipboardText(text); }
+};
+
+}  // namespace
+
+bool ErrorDialog_Run(IErrorBox* box, const char* text, bool canContinue) {
+  std::string shown = text ? text : "";
+  bool cleared = false;
+  for (;;) {
+    const int chosen = box->Show(cleared ? " " : shown.c_str(), canContinue);
+    switch (chosen) {
+      case ERROR_BUTTON_ABORT:
+        return true;
+      case ERROR_BUTTON_IGNORE:
+        if (canContinue) return false;
+        break;
+      case ERROR_BUTTON_COPY:
+        if (!cleared) box->SetClipboard(shown.c_str());
+        break;
+      case ERROR_BUTTON_CLEAR:
+        cleared = true;
+        shown.clear();
+        break;
+      default:
+        if (chosen == -1) LoggingDialog().ShowError(text, canContinue);
+        return !canContinue;
+    }
+  }
+}
+
+bool SDLDialog::ShowError(const char* text, bool canContinue) {
+  SDLErrorBox box;
+  return ErrorDialog_Run(&box, text, canContinue);
 }
 
 bool LinuxDialog_CanAsk(const char* display, const char* waylandDisplay, const char* videoDriver, bool terminal) {

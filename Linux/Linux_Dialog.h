@@ -13,6 +13,9 @@ class ILinuxDialog {
   virtual ~ILinuxDialog() = default;
   // True when "Abort" was chosen. Without canContinue only "Abort" is offered.
   virtual bool ShowError(const char* text, bool canContinue) = 0;
+  // A message to the player under the caption; by default the text goes to
+  // the debug console.
+  virtual void ShowMessage(const char* caption, const char* text);
 };
 
 // Writes the text to the debug console; never waits.
@@ -20,6 +23,26 @@ class LoggingDialog : public ILinuxDialog {
  public:
   bool ShowError(const char* text, bool canContinue) override;
 };
+
+// The buttons of the error dialog.
+enum EErrorButton { ERROR_BUTTON_IGNORE = 0, ERROR_BUTTON_ABORT = 1, ERROR_BUTTON_COPY = 2, ERROR_BUTTON_CLEAR = 3 };
+
+// What the error dialog needs of the platform: a box that shows a text with
+// the buttons (Abort; Ignore when allowed; Copy; Clear) and answers the one
+// chosen (-1 when no box could be shown), and the clipboard.
+class IErrorBox {
+ public:
+  virtual ~IErrorBox() = default;
+  virtual int Show(const char* text, bool withIgnore) = 0;
+  virtual void SetClipboard(const char* text) = 0;
+};
+
+// The dialog's handling: "Copy" puts the text on the clipboard and "Clear"
+// forgets it (the box then shows " "), each showing the box again; "Abort"
+// and "Ignore" end it. True for "Abort"; a box that cannot be shown, or is
+// closed without a button, answers "Abort" only for an error that cannot
+// go on.
+bool ErrorDialog_Run(IErrorBox* box, const char* text, bool canContinue);
 
 // The SDL message box titled "Code Error".
 class SDLDialog : public ILinuxDialog {

@@ -95,6 +95,10 @@ GPUPresentResult CRecordingDevice::Present(int32_t interval) {
   r.rect[0] = interval;
   lastPresentInterval = interval;
   ++presents;
+  if (!keepHistory) {
+    calls.clear();
+    draws.clear();
+  }
   return nextPresent;
 }
 
@@ -324,4 +328,10 @@ void CRecordingDevice::Draw(uint32_t vertexCount, uint32_t firstVertex) {
   }
   draws.push_back(std::move(d));
   Record(GPU_CALL_DRAW).drawIndex = static_cast<int32_t>(draws.size() - 1);
+}
+
+IGPUDevice* RecordingDevice_CreateForHeadless(void*) {
+  auto* device = new CRecordingDevice();
+  device->keepHistory = false;
+  return device;
 }

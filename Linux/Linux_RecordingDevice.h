@@ -64,6 +64,9 @@ class CRecordingDevice : public IGPUDevice {
 
   std::vector<GPUCallRecord> calls;
   std::vector<GPUDrawRecord> draws;
+  // False: the records are dropped at every present, so a long run without
+  // a display keeps only the current frame's.
+  bool keepHistory = true;
   // Shader code given to CreateShader, by handle; code containing
   // "#error" does not build.
   std::vector<std::string> shaderCode;
@@ -161,3 +164,7 @@ class CRecordingDevice : public IGPUDevice {
   GPUHandle m_targets[4] = {};
   GPUHandle m_depth = 0;
 };
+
+// A device for runs without OpenGL (no display, SDL's dummy driver): a
+// recording device that keeps only the current frame.
+IGPUDevice* RecordingDevice_CreateForHeadless(void* window);

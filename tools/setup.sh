@@ -10,12 +10,14 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libogg-dev libvorbisidec-dev libpcre2-dev libjson-c-dev libzip-dev
   libbox2d-dev libsdl2-dev libcurl4-openssl-dev libgl-dev libgl1-mesa-dri libepoxy-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # tests and benchmarks (node: the reference the object runtime's conversions are compared with)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nodejs
   # cross-checks of the dates and the zlib inflation
   python3 pigz
   # the peer the drawing benchmark is compared with (bench/README.md)
   love
+  # the game data loader's fuzz target (libFuzzer)
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -31,4 +31,17 @@ if [ "${QZ_SKIP_SANITIZE:-0}" != "1" ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_BUILD_BENCH=OFF
   ninja -C build-asan
   run_ctest build-asan
+
+  # The game data loader under libFuzzer (clang, AddressSanitizer and
+  # UndefinedBehaviorSanitizer), from seeds the writer makes, for a fixed
+  # number of inputs.
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DQZ_FUZZ=ON -DQZ_SANITIZE=ON -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_BENCH=OFF
+  ninja -C build-fuzz quillory_fuzz_gamedata quillory-pack
+  corpus=build-fuzz/corpus
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  for seed in fuzz/seeds/*.json; do
+    build-fuzz/tools/pack/quillory-pack "$seed" "$corpus/$(basename "$seed" .json).win"
+  done
+  build-fuzz/fuzz/quillory_fuzz_gamedata -runs=5000 -max_len=4096 -seed=1 -artifact_prefix=build-fuzz/ "$corpus"
 fi

@@ -51,5 +51,3 @@ int CallStack_Count();
 // debug_get_callstack([maximum]): the texts of the innermost records (at
 // most the maximum, 100 without argument) followed by the real 0.
 void F_DebugGetCallstack(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
-// Enters debug_get_callstack in the builtin table.
-void Code_Error_RegisterFunctions();

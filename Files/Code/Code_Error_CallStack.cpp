@@ -44,5 +44,3 @@ void F_DebugGetCallstack(RValue& result, QZObjectBase*, QZObjectBase*, int argc,
   }
   RValue_SetArray(&result, array);
 }
-
-void Code_Error_RegisterFunctions() { Function_Add("debug_get_callstack", F_DebugGetCallstack, -1, 0); }

@@ -5,20 +5,24 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/Text.h"
 #include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Globals.h"
+#include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
-// The "toString" member and the get-own-property hook come with the object
-// runtime's native function objects.
+// Its "toString" shows the struct's own members.
 QZObjectBase* Code_NewFunctionObject() {
   QZObjectBase* object = QZObjectBase::Alloc(static_cast<uint32_t>(g_InstanceSlotCount), RVK_UNSET,
                                              OBJECT_KIND_STRUCT, false);
   object->m_flags |= OBJECT_FLAG_EXTENSIBLE;
   object->m_prototype = nullptr;
   object->m_className = "[[Method]]";
+  object->m_getOwnProperty = JS_DefaultGetOwnProperty;
   GC_AddRoot(object);
+  object->AddObject("toString", JS_NewFunction(JS_StructToString, 0, false), JS_FLAGS_MEMBER);
   return object;
 }
 

@@ -9,8 +9,10 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Call.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Script/Script_Main.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 
@@ -26,34 +28,88 @@ bool IsNumberKind(uint32_t kind) {
   return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
 }
 
+// The argument values themselves, contiguous: bit for bit for a native
+// builtin (which does not release them), with references for a bytecode
+// call (released afterwards).
+class CArgumentValues {
+ public:
+  CArgumentValues(int argc, RValue** args, bool takeReferences) : m_argc(argc), m_references(takeReferences) {
+    if (argc <= 0) return;
+    m_values = static_cast<RValue*>(QZ_ALLOC_NOZERO(sizeof(RValue) * static_cast<size_t>(argc)));
+    for (int i = 0; i < argc; ++i) {
+      if (takeReferences)
+        RValue_CopyConstruct(&m_values[i], args[i]);
+      else
+        m_values[i] = *args[i];
+    }
+  }
+  ~CArgumentValues() {
+    if (m_references)
+      for (int i = 0; i < m_argc; ++i) RValue_SetUndefined(&m_values[i]);
+    QZ_FREE(m_values);
+  }
+  CArgumentValues(const CArgumentValues&) = delete;
+  CArgumentValues& operator=(const CArgumentValues&) = delete;
+  RValue* Values() { return m_values; }
+
+ private:
+  int m_argc;
+  bool m_references;
+  RValue* m_values = nullptr;
+};
+
 RValue* CallScriptRef(CScriptRef* ref, QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                       RValue** args) {
   RValue_SetUndefined(result);
-  // A builtin's function object runs its builtin, unbound.
-  if (ref->m_builtin) {
-    int index = Function_FindLastByFunction(ref->m_builtin);
-    if (index >= 0) return Function_CallBuiltin(self, other, result, argc, index, args);
+  if (argc < 0) argc = 0;
+  QZObjectBase* target = ref->BoundSelf() ? ref->BoundSelf() : self;
+  if (ref->m_function) return ref->m_function(target, other, result, argc, args);
+  if (ref->m_nativeFunction) {
+    CArgumentValues values(argc, args, false);
+    ref->m_nativeFunction(*result, target, other, argc, values.Values());
+    return result;
   }
-  if (!ref->m_function) {
-    // Functions held as bytecode run through the object runtime's call,
-    // which compiled code does not reach yet.
+  if (!ref->m_script) {
     RuntimeError_Show("unable to call a function that has no compiled code");
     return result;
   }
-  QZObjectBase* target = RValue_Kind(&ref->m_boundSelf) == RVK_OBJECT && ref->m_boundSelf.obj ? ref->m_boundSelf.obj
-                                                                                                : self;
-  return ref->m_function(target, other, result, argc, args);
+  CArgumentValues values(argc, args, true);
+  JS_Call(self, other, result, ref, argc, values.Values());
+  return result;
 }
 
 RValue* CallScript(CScript* script, QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
-  RValue method;
-  CompiledScriptFunction function =
-      script->m_compiled ? CompiledFunction_AsScript(script->m_compiled->function) : nullptr;
-  Method_Create(&method, function, nullptr);
-  return CallScriptRef(static_cast<CScriptRef*>(method.obj), self, other, result, argc, args);
+  ScopedRValue method;
+  Method_CreateFromIndex(method.value(), FUNCTION_INDEX_SCRIPT_BASE + Script_IndexOf(script), nullptr);
+  return CallScriptRef(static_cast<CScriptRef*>(method->obj), self, other, result, argc, args);
 }
 
 }  // namespace
+
+bool Method_CreateFromIndex(RValue* out, int functionIndex, QZObjectBase* self) {
+  if (functionIndex >= 0 && functionIndex < g_BuiltinFunctions.count) {
+    RValue_Release(out);
+    Method_Create(out, nullptr, self);
+    auto* ref = static_cast<CScriptRef*>(out->obj);
+    ref->m_nativeFunction = g_BuiltinFunctions.records[functionIndex].function;
+    return true;
+  }
+  CScript* script =
+      functionIndex >= FUNCTION_INDEX_SCRIPT_BASE ? Script_Get(functionIndex - FUNCTION_INDEX_SCRIPT_BASE) : nullptr;
+  if (!script) return false;
+  RValue_Release(out);
+  if (script->m_compiled) {
+    Method_Create(out, CompiledFunction_AsScript(script->m_compiled->function), self);
+    return true;
+  }
+  // A bytecode script: the object runtime's call runs it.
+  Method_Create(out, nullptr, self);
+  auto* ref = static_cast<CScriptRef*>(out->obj);
+  ref->m_script = script;
+  if (script->IsConstructor()) ref->m_flags |= SCRIPTREF_FLAG_CONSTRUCTOR;
+  ref->m_staticObject = Code_GetFunctionObject(functionIndex);
+  return true;
+}
 
 void ScriptRef_Create(RValue* out) {
   out->obj = new CScriptRef(static_cast<uint32_t>(g_InstanceSlotCount), RVK_UNSET);

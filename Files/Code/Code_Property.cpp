@@ -4,6 +4,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Property.h"
 #include "Files/Object/QZObjectBase.h"
 
 namespace {
@@ -27,14 +28,13 @@ RValue MakeIndexValue(int32_t index) { return RValue_MakeInt64(index); }
 }  // namespace
 
 // A plain object of the property kind, so freed ones wait on the kind's
-// recycle list for the next. The object model's three default hooks are
-// installed by the object runtime once it exists; until then a property
-// object carries none.
+// recycle list for the next.
 QZObjectBase* Property_Create(QZObjectBase* owner, CompiledScriptFunction getter, CompiledScriptFunction setter) {
   QZObjectBase* property = QZObjectBase::Alloc(3, RVK_UNSET, OBJECT_KIND_PROPERTY, false);
   property->m_prototype = nullptr;
   property->m_flags = OBJECT_FLAG_EXTENSIBLE;
   property->m_className = "Property";
+  JS_SetDefaultHooks(property);
   SetPointerSlot(property, PROPERTY_SLOT_OWNER, owner);
   SetPointerSlot(property, PROPERTY_SLOT_GETTER, reinterpret_cast<void*>(getter));
   SetPointerSlot(property, PROPERTY_SLOT_SETTER, reinterpret_cast<void*>(setter));

@@ -90,5 +90,8 @@ bool Variable_LoadGlobals(IBuffer* buffer);
 // An instance of an object index or with an instance id; reports and
 // answers null when there is none.
 QZObjectBase* Instance_FindByTarget(int32_t target);
+// The first instance a target denotes: self (-1), other (-2), all (-3), an
+// object index or an instance id; null when there is none.
+QZObjectBase* Target_GetFirstInstance(QZObjectBase* self, QZObjectBase* other, int32_t target);
 // The type name messages show for what a target denotes.
 const char* Variable_TargetTypeName(QZObjectBase* self, QZObjectBase* other, int32_t target);

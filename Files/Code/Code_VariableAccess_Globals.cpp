@@ -8,8 +8,6 @@
 namespace {
 
 constexpr uint32_t kFirstWriteFlags = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITABLE;
-constexpr int kAccessorGetter = 0;
-constexpr int kAccessorSetter = 1;
 
 uint8_t* s_globalVarFlags = nullptr;
 int32_t s_globalVarFlagCount = 0;
@@ -21,16 +19,6 @@ bool IsSet(const RValue* v) { return RValue_Kind(v) != RVK_UNSET; }
 
 QZObjectBase* AccessorOf(const RValue* v) {
   return RValue_Kind(v) == RVK_OBJECT && v->obj && v->obj->m_objectKind == OBJECT_KIND_ACCESSOR ? v->obj : nullptr;
-}
-
-// Calls the accessor's getter or setter (an accessor value holding a
-// function object) with self as this.
-void CallAccessor(QZObjectBase* accessor, int which, QZObjectBase* self, RValue* result, int argc, RValue** args) {
-  RValue* function = VariableSlot_Own(accessor, which, false);
-  if (!function || RValue_Kind(function) != RVK_ACCESSOR || !function->obj) return;
-  RValue callee = *function;
-  callee.kind = RVK_OBJECT;
-  JS_CallMethodValue(self, result, &callee, argc, args);
 }
 
 // Writes a slot keeping its property flags; a first write gets flags 7.
@@ -80,9 +68,11 @@ bool Variable_GetFromScopeChain(int id, int32_t index, RValue* out) {
   QZObjectBase* scope = FindInScopeChain(id, &slot);
   if (!scope) return false;
   VariableSlot_Read(scope, slot, index, out, false, false);
-  if (QZObjectBase* accessor = AccessorOf(out)) {
+  if (AccessorOf(out)) {
+    const RValue accessor = *out;  // an object value: nothing to count
     ScopedRValue value;
-    CallAccessor(accessor, kAccessorGetter, scope, value.value(), 0, nullptr);
+    RValue_SetUndefined(value.value());
+    JS_CallGetter(scope, value.value(), &accessor);
     RValue_Assign(out, value.value());
   }
   return IsSet(out);
@@ -96,10 +86,9 @@ void Variable_SetOnScopeChain(int id, int32_t index, RValue* value) {
     if (!scope) return;
     slot = VariableSlot_Own(scope, id, true);
   }
-  if (QZObjectBase* accessor = AccessorOf(slot)) {
-    ScopedRValue result;
-    RValue* args[1] = {value};
-    CallAccessor(accessor, kAccessorSetter, scope, result.value(), 1, args);
+  if (AccessorOf(slot)) {
+    const RValue accessor = *slot;
+    JS_CallSetter(scope, value, &accessor);
     return;
   }
   WriteKeepingFlags(scope, slot, value, index);

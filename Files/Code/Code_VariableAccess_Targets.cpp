@@ -227,8 +227,12 @@ QZObjectBase* Instance_FindByTarget(int32_t target) {
   return nullptr;
 }
 
+QZObjectBase* Target_GetFirstInstance(QZObjectBase* self, QZObjectBase* other, int32_t target) {
+  return target == TARGET_SELF ? self : target == TARGET_OTHER ? other : FirstInstanceOf(target);
+}
+
 const char* Variable_TargetTypeName(QZObjectBase* self, QZObjectBase* other, int32_t target) {
-  QZObjectBase* object = target == TARGET_SELF ? self : target == TARGET_OTHER ? other : FirstInstanceOf(target);
+  QZObjectBase* object = Target_GetFirstInstance(self, other, target);
   if (!object) return UnknownObject();
   switch (object->m_objectKind) {
     case OBJECT_KIND_INSTANCE: {

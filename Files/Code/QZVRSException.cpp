@@ -5,6 +5,9 @@
 #include "Files/Code/Array.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Globals.h"
+#include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -24,12 +27,6 @@ constexpr uint32_t kMemberFlags = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITAB
 // Prototype members: writable and configurable, not enumerable.
 constexpr uint32_t kPrototypeMemberFlags = RVF_CONFIGURABLE | RVF_WRITABLE;
 
-// "toString" of the prototype: the struct's default text.
-RValue* ExceptionToString(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
-  Struct_DefaultToString(result, self);
-  return result;
-}
-
 QZObjectBase* NewPlainObject(const char* className) {
   QZObjectBase* object = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
   object->m_className = className;
@@ -40,10 +37,9 @@ QZObjectBase* NewPlainObject(const char* className) {
 QZObjectBase* NewPrototype() {
   QZObjectBase* prototype = NewPlainObject(QZVRSEXCEPTION_PROTOTYPE_CLASS_NAME);
   prototype->m_flags = OBJECT_FLAG_EXTENSIBLE | OBJECT_FLAG_CLASSNAME_SET;
+  prototype->m_getOwnProperty = JS_DefaultGetOwnProperty;
   GCRootScope holder(prototype);
-  auto* toString = new CScriptRef(0, RVK_UNSET);
-  toString->m_function = ExceptionToString;
-  prototype->AddObject("toString", toString, kPrototypeMemberFlags);
+  prototype->AddObject("toString", JS_NewFunction(JS_StructToString, 0, false), kPrototypeMemberFlags);
   return prototype;
 }
 

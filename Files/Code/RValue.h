@@ -96,6 +96,13 @@ inline void RValue_Release(RValue* v) {
   if (RValue_IsRef(v)) RValue_Free(v);
 }
 
+// Releases a value that its container owns outright (an object's cells and
+// slots as the object is freed): as RValue_Release, and an owned pointer's
+// pointee is deleted. Copies of an owned pointer never delete it.
+inline void RValue_ReleaseHeld(RValue* v) {
+  if (RValue_IsRef(v) || (RValue_Kind(v) == RVK_PTR && (v->flags & RVF_OWNED))) RValue_Free(v);
+}
+
 // Overwrite helpers: release the old content, then write.
 inline void RValue_SetUndefined(RValue* v) {
   RValue_Release(v);

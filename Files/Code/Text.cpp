@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/ValueText.h"
@@ -52,7 +53,7 @@ char* Text_FromInt(int32_t value, char* buffer, int radix) {
 
 namespace {
 // Room for n more bytes and the NUL, by the buffer's growth rule.
-bool TextBuffer_Reserve(TextBuffer* b, int32_t n) {
+bool MakeRoom(TextBuffer* b, int32_t n) {
   if (n + 1 <= b->capacity - b->length - 1) return true;
   int64_t base = b->capacity ? b->capacity : n + 1;
   int64_t cap = base * 3 / 2;
@@ -69,10 +70,27 @@ bool TextBuffer_Reserve(TextBuffer* b, int32_t n) {
 }
 }  // namespace
 
+char* TextBuffer_Reserve(TextBuffer* b, int32_t n) {
+  if (n < 0) n = 0;
+  if (n > b->capacity - b->length - 1) {
+    int64_t cap = static_cast<int64_t>(b->capacity ? b->capacity : n) * 3 / 2;
+    int64_t need = static_cast<int64_t>(b->length) + n;
+    if (cap < need) cap = need * 3 / 2;
+    if (cap > INT32_MAX) return nullptr;
+    auto* data = static_cast<char*>(Code_Alloc(static_cast<size_t>(cap)));
+    if (!data) return nullptr;
+    if (b->data) std::memcpy(data, b->data, static_cast<size_t>(b->capacity));
+    Code_Free(b->data);
+    b->data = data;
+    b->capacity = static_cast<int32_t>(cap);
+  }
+  return b->data + b->length;
+}
+
 TextBuffer* TextBuffer_Append(TextBuffer* buffer, const char* text) {
   if (!text) return buffer;
   size_t n = std::strlen(text);
-  if (n > INT32_MAX / 2 || !TextBuffer_Reserve(buffer, static_cast<int32_t>(n))) return buffer;
+  if (n > INT32_MAX / 2 || !MakeRoom(buffer, static_cast<int32_t>(n))) return buffer;
   std::memcpy(buffer->data + buffer->length, text, n + 1);
   buffer->length += static_cast<int32_t>(n);
   return buffer;

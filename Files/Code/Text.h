@@ -25,6 +25,11 @@ struct TextBuffer {
 };
 
 TextBuffer* TextBuffer_Append(TextBuffer* buffer, const char* text);
+// Makes room for n more bytes at the end and answers that end (data +
+// length); the caller writes there and raises the length itself. A full
+// buffer grows to half as much again (at least that over length + n).
+// Null when the buffer cannot grow.
+char* TextBuffer_Reserve(TextBuffer* buffer, int32_t n);
 // Appends the value's text; undefined raises "unable to add undefined to a string".
 TextBuffer* TextBuffer_AppendValue(TextBuffer* buffer, const RValue* value);
 void TextBuffer_Free(TextBuffer* buffer);

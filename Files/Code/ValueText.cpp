@@ -91,7 +91,7 @@ void AppendStruct(TextAccumulator* acc, QZObjectBase* object) {
   } else {
     VisitScope visit(object);
     RValue member;  // a borrowed copy: holds no reference
-    if (JS_LookupProperty(object, "toString", &member) && JS_IsCallable(&member)) {
+    if (JS_LookupProperty(object, &member, "toString") && JS_IsCallable(&member)) {
       ScopedRValue result;
       JS_CallMethodValue(object, result.value(), &member, 0, nullptr);
       if (result->kind == RVK_STRING && result->str && result->str->text) Text_AppendGrow(acc, result->str->text);

@@ -1,23 +1,52 @@
 #include "Files/Debug/Debug_Console.h"
 
 #include <cstdio>
+#include <string>
+
+#include "Files/Runner/Runner_State.h"
 
 namespace {
-TConsole s_defaultConsole;
 
-struct StdoutConsole : tagIConsole {
+TConsole s_debugConsole(true);
+TConsole s_outputConsole(false);
+
+std::string s_debugFile;
+std::string s_outputFile;
+bool s_mirror = false;
+void (*s_capture)(const char*) = nullptr;
+
+// The trace console's default follows the debug-output file.
+struct TraceConsole : tagIConsole {
   void Write(const char* text) override {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    if (!s_debugFile.empty()) s_debugConsole.Write(text);
   }
 };
-StdoutConsole s_defaultOutput;
+TraceConsole s_traceConsole;
+
+void AppendToFile(const std::string& path, const char* text) {
+  if (path.empty()) return;
+  if (FILE* f = std::fopen(path.c_str(), "a+")) {
+    std::fputs(text, f);
+    std::fclose(f);
+  }
+}
+
+// Version-2 data prints each CR LF or LF CR pair as its first character.
+void PrintCollapsed(FILE* stream, const char* text) {
+  for (const char* p = text; *p; ++p) {
+    std::fputc(*p, stream);
+    if ((*p == '\r' && p[1] == '\n') || (*p == '\n' && p[1] == '\r')) ++p;
+  }
+}
+
 }  // namespace
 
-tagIConsole* g_DebugConsole = &s_defaultConsole;
-tagIConsole* g_OutputConsole = &s_defaultOutput;
+tagIConsole* g_DebugConsole = &s_debugConsole;
+tagIConsole* g_OutputConsole = &s_outputConsole;
+tagIConsole* g_TraceConsole = &s_traceConsole;
 
 void tagIConsole::Output(const char* format, ...) {
+  if (!format) return;
   char text[4096];
   va_list args;
   va_start(args, format);
@@ -26,19 +55,48 @@ void tagIConsole::Output(const char* format, ...) {
   Write(text);
 }
 
+// Diagnostics (the debug console) go to standard error, the run's own
+// lines to standard output.
 void TConsole::Write(const char* text) {
-  std::fputs(text, stderr);
-  std::fflush(stderr);
+  if (!text) return;
+  FILE* stream = m_debugOutput ? stderr : stdout;
+  if (!g_DataVersion2) std::fputs(text, stream);
+  if (s_capture) s_capture(text);
+  if (s_mirror && stream != stderr) std::fputs(text, stderr);
+  AppendToFile(m_debugOutput ? s_debugFile : s_outputFile, text);
+  if (g_DataVersion2) PrintCollapsed(stream, text);
+  std::fflush(stream);
 }
 
 tagIConsole* Console_SetDebug(tagIConsole* console) {
   tagIConsole* old = g_DebugConsole;
-  g_DebugConsole = console ? console : &s_defaultConsole;
+  g_DebugConsole = console ? console : &s_debugConsole;
   return old;
 }
 
 tagIConsole* Console_SetOutput(tagIConsole* console) {
   tagIConsole* old = g_OutputConsole;
-  g_OutputConsole = console ? console : &s_defaultOutput;
+  g_OutputConsole = console ? console : &s_outputConsole;
   return old;
+}
+
+tagIConsole* Console_SetTrace(tagIConsole* console) {
+  tagIConsole* old = g_TraceConsole;
+  g_TraceConsole = console ? console : &s_traceConsole;
+  return old;
+}
+
+void Console_SetDebugOutputFile(const char* path) { s_debugFile = path ? path : ""; }
+void Console_SetOutputFile(const char* path) { s_outputFile = path ? path : ""; }
+void Console_SetMirrorToDebugger(bool on) { s_mirror = on; }
+void Console_SetCaptureHook(void (*capture)(const char* text)) { s_capture = capture; }
+
+void Console_Reset() {
+  s_debugFile.clear();
+  s_outputFile.clear();
+  s_mirror = false;
+  s_capture = nullptr;
+  g_DebugConsole = &s_debugConsole;
+  g_OutputConsole = &s_outputConsole;
+  g_TraceConsole = &s_traceConsole;
 }

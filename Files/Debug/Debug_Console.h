@@ -1,6 +1,11 @@
-// The runner's text consoles. Diagnostics go to the debug console through
-// its printf-style Output; the start-up code chooses what stands behind it
-// (standard error by default, nothing for DummyConsole, a capture in tests).
+// The runner's text consoles. Diagnostics go to the debug console, the
+// run's messages to the output console and the start-up trace to the trace
+// console, each through its printf-style Output. A TConsole prints to
+// standard output and appends to its file ("-debugoutput" for the debug
+// console, "-output" for the output console; the debug console prints to
+// standard error instead); the trace console discards
+// everything unless "-debugoutput" was given, and then writes as the debug
+// console does. Tests put a capture behind any of them.
 #pragma once
 
 #include <cstdarg>
@@ -13,9 +18,11 @@ struct tagIConsole {
 };
 using IConsole = tagIConsole;
 
-// Writes to standard error.
+// Its standard stream, then the console's file when it has one.
 struct TConsole : tagIConsole {
+  explicit TConsole(bool debugOutput = true) : m_debugOutput(debugOutput) {}
   void Write(const char* text) override;
+  bool m_debugOutput;  // appends to the "-debugoutput" file, else to the "-output" one
 };
 
 // Discards everything.
@@ -23,12 +30,25 @@ struct DummyConsole : tagIConsole {
   void Write(const char*) override {}
 };
 
-// Never null: starts as a TConsole.
+// Never null.
 extern tagIConsole* g_DebugConsole;
-// The output console of the game's own diagnostics (data-structure bounds
-// lines and warnings). Never null: standard output by default.
 extern tagIConsole* g_OutputConsole;
+extern tagIConsole* g_TraceConsole;
 
-// Replace a console (null restores the default); return the old one.
+// Replace a console (null restores its default); each returns the old one.
 tagIConsole* Console_SetDebug(tagIConsole* console);
 tagIConsole* Console_SetOutput(tagIConsole* console);
+tagIConsole* Console_SetTrace(tagIConsole* console);
+
+// The files the consoles append to (null or "" for none; copies are kept).
+// With a debug-output file the trace console's default writes as the debug
+// console does.
+void Console_SetDebugOutputFile(const char* path);
+void Console_SetOutputFile(const char* path);
+// "-outputdebugstring": every line also goes to standard error, the
+// platform's debugger output.
+void Console_SetMirrorToDebugger(bool on);
+// Where the debugger captures console text (null: nowhere).
+void Console_SetCaptureHook(void (*capture)(const char* text));
+// Back to the start state: no files, no mirror, no capture, default consoles.
+void Console_Reset();

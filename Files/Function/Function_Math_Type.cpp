@@ -136,7 +136,7 @@ void Method_ResetPrototype() { s_methodPrototype = nullptr; }
 int32_t Script_IndexOfMethod(const RValue* method) {
   CScriptRef* ref = ScriptRefOf(method);
   if (!ref) return -1;
-  if (ref->m_builtin) return Function_FindLastByFunction(ref->m_builtin);
+  if (ref->m_nativeFunction) return Function_FindLastByFunction(ref->m_nativeFunction);
   if (!ref->m_function) return -1;
   for (int i = Script_Count() - 1; i >= 0; --i) {
     CScript* script = Script_Get(i);
@@ -254,7 +254,7 @@ void F_method(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc,
   if (builtin) {
     const BuiltinFunctionRecord& record = g_BuiltinFunctions.records[builtinIndex];
     RValue made;
-    made.obj = JS_NewFunction(record.function, record.argumentCount);
+    made.obj = JS_NewFunction(record.function, record.argumentCount, false);
     made.flags = 0;
     made.kind = RVK_OBJECT;
     RValue_Assign(&result, &made);

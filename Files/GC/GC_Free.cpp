@@ -58,7 +58,7 @@ bool CallStructDispose(QZObjectBase* object) {
   if (object->m_objectKind != OBJECT_KIND_STRUCT || object->m_slots || (object->m_flags & OBJECT_FLAG_DISPOSED))
     return false;
   RValue handler = RValue_MakeUnset();
-  if (!JS_LookupProperty(object, "dispose", &handler) || RValue_Kind(&handler) != RVK_OBJECT ||
+  if (!JS_LookupProperty(object, &handler, "dispose") || RValue_Kind(&handler) != RVK_OBJECT ||
       !JS_IsCallable(&handler))
     return false;
   CallHandler(object, &handler);
@@ -178,7 +178,7 @@ void GC_FlushDeferredFrees() {
     if (r.recycle[i]) RValueCell_Recycle(r.values[i], nullptr);
   }
   for (int32_t i = r.slotArrayCount - 1; i >= 0; --i) {
-    for (uint32_t s = 0; s < r.slotCounts[i]; ++s) RValue_Release(&r.slotArrays[i][s]);
+    for (uint32_t s = 0; s < r.slotCounts[i]; ++s) RValue_ReleaseHeld(&r.slotArrays[i][s]);
     QZ_FREE(r.slotArrays[i]);
   }
   for (int32_t i = r.arrayCount - 1; i >= 0; --i) {
@@ -199,7 +199,8 @@ void GC_RunPendingDispose() {
   for (int32_t i = 0; i < queue.count; ++i) {
     QZObjectBase* object = queue.items[i];
     RValue handler = RValue_MakeUnset();
-    if (JS_LookupProperty(object, "dispose", &handler) && RValue_Kind(&handler) == RVK_OBJECT) CallHandler(object, &handler);
+    if (JS_LookupProperty(object, &handler, "dispose") && RValue_Kind(&handler) == RVK_OBJECT)
+      CallHandler(object, &handler);
     object->m_flags |= OBJECT_FLAG_DISPOSED;
   }
   queue.count = 0;

@@ -5,9 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Paths.h"
-#include "Linux/Linux_UserData.h"
+#include "Linux/Linux_Paths.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -77,15 +76,13 @@ uint8_t* LoadWhole(const std::string& path, int64_t* size) {
 
 const char* File_SaveAreaFolder() {
   const char* prefix = GetSavePrePend();
-  if (prefix && *prefix) {
-    s_saveFolder = WithSlash(prefix);
-  } else {
-    std::string home = LinuxUserData_DataHome();
-    const char* game = g_GameProjectName && *g_GameProjectName ? g_GameProjectName : "Quillory";
-    s_saveFolder = home.empty() ? "" : home + "/" + game + "/";
-  }
+  s_saveFolder = WithSlash(prefix ? prefix : "");
   return s_saveFolder.c_str();
 }
+
+namespace {
+std::string ReadFolder() { return s_readFolder.empty() ? WithSlash(GetGameFolder()) : s_readFolder; }
+}  // namespace
 
 void File_SetReadFolder(const char* folder) { s_readFolder = WithSlash(folder ? folder : ""); }
 
@@ -93,23 +90,23 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name) {
   return Resolve(File_SaveAreaFolder(), out, capacity, name);
 }
 
-bool File_ResolveReadPath(char* out, int capacity, const char* name) { return Resolve(s_readFolder, out, capacity, name); }
+bool File_ResolveReadPath(char* out, int capacity, const char* name) { return Resolve(ReadFolder(), out, capacity, name); }
 
 bool File_ExistsInSaveArea(const char* name) { return IsFile(PathIn(File_SaveAreaFolder(), name)); }
 
-bool File_ExistsAtReadPath(const char* name) { return IsFile(PathIn(s_readFolder, name)); }
+bool File_ExistsAtReadPath(const char* name) { return IsFile(PathIn(ReadFolder(), name)); }
 
 uint8_t* File_LoadFromSaveArea(const char* name, int64_t* size) {
   return LoadWhole(PathIn(File_SaveAreaFolder(), name), size);
 }
 
-uint8_t* File_LoadFromReadPath(const char* name, int64_t* size) { return LoadWhole(PathIn(s_readFolder, name), size); }
+uint8_t* File_LoadFromReadPath(const char* name, int64_t* size) { return LoadWhole(PathIn(ReadFolder(), name), size); }
 
 bool File_SaveToSaveArea(const char* name, const void* bytes, int64_t size) {
   std::string path = PathIn(File_SaveAreaFolder(), name);
   if (path.empty() || size < 0 || (size > 0 && !bytes)) return false;
   size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !LinuxUserData_MakeFolders(path.substr(0, slash))) return false;
+  if (slash != std::string::npos && slash > 0 && !Directory_Create(path.substr(0, slash).c_str())) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   bool written = size == 0 || std::fwrite(bytes, 1, size_t(size), file) == size_t(size);

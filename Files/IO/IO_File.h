@@ -1,8 +1,7 @@
 // Files in the save area and at the read location, as the buffers and the
 // data structures reach them. First form of the file services: the save
-// area is the save-area prefix when the shell has set one, else
-// "<data home>/<game name>/"; the read location is the read folder (the
-// current folder until set).
+// area is the save-area prefix (GetSavePrePend); the read location is the
+// game's folder unless a read folder is set.
 //
 // A name is taken relative to its area ('\' counts as '/'); an absolute
 // name, or one with a ".." part, would leave the area and is refused.
@@ -13,7 +12,7 @@
 
 // The save area folder, ending in '/'.
 const char* File_SaveAreaFolder();
-// The read location ("" for the current folder, else ending in '/').
+// Sets the read location (null or "" returns to the game's folder).
 void File_SetReadFolder(const char* folder);
 
 // The name mapped into its area, written into out (capacity bytes, cut);

@@ -1,14 +1,16 @@
-// JSON text of ds_maps, first form. Objects are maps and arrays are lists;
-// a nested one is held by id in a value marked as a map or a list.
-// Numbers read as reals, true and false as bools, null as undefined.
+// Script values as JSON values of the JSON library (json-c), for the JSON
+// builtins and the JSON object of script-object mode.
+//
+// First form: values marked as data-structure references are written as
+// the numbers they hold until the data structures convert themselves.
 #pragma once
 
-#include <cstdint>
+struct RValue;
+struct json_object;
 
-// Parses the text and fills the map of the id, or a new map when the id is
-// below 0; answers the map's id, or -1 when the text is not a JSON object
-// (a new map is then not made).
-int32_t JSON_DecodeToMap(const char* text, int32_t mapId);
-// Under "DsMutex": replaces *text (a memory-manager text, may be null) with
-// the JSON of the map of the id; an id that is not a map leaves it unchanged.
-void JSON_EncodeMap(int32_t mapId, char** text);
+// A new JSON value that the caller owns (json_object_put): reals as
+// doubles, int32 values as integers, bools as booleans, strings as strings,
+// int64 values as the text "@i64@<hex>$i64$", pointers as their "%p" text,
+// arrays element by element, structs member by member (an array or struct
+// met again inside itself becomes null), anything else null.
+json_object* JSON_FromValue(const RValue* value);

@@ -9,7 +9,15 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/GC/GC.h"
+#include "Files/Javascript/Dtoa.h"
+#include "Files/Javascript/JS_Boolean.h"
 #include "Files/Javascript/JS_Call.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Number.h"
+#include "Files/Javascript/JS_Property.h"
+#include "Files/Javascript/JS_String.h"
+#include "Files/Object/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Support/UTF8.h"
 
@@ -83,13 +91,6 @@ int StringToNumber(RValue* out, const RValue* value, bool keepInt64) {
   return JS_STATUS_DONE;
 }
 
-// The member of that name on the object or its prototypes, or null.
-RValue* FindMember(QZObjectBase* object, const char* name) {
-  for (QZObjectBase* o = object; o; o = o->m_prototype)
-    if (RValue* m = Struct_FindMember(o, name)) return m;
-  return nullptr;
-}
-
 bool StringFirst(QZObjectBase* object, int hint) {
   if (hint == RVK_STRING) return true;
   if (hint == RVK_REAL || hint == RVK_INT32 || hint == RVK_INT64) return false;
@@ -135,22 +136,204 @@ int JS_DefaultValue(QZObjectBase* object, RValue* out, int hint) {
     order[0] = "toString";
     order[1] = "valueOf";
   }
+  GCRootScope holder(object);
   for (const char* name : order) {
-    RValue* member = FindMember(object, name);
-    if (!member) continue;
-    if (JS_IsCallable(member)) {
+    ScopedRValue member;
+    JS_GetProperty(object, member.value(), name);
+    uint32_t kind = RValue_Kind(member.value());
+    if (kind == RVK_OBJECT) {
+      if (!JS_IsMethodObject(member->obj)) continue;
       ScopedRValue result;
-      if (JS_CallMethodValue(object, result.value(), member, 0, nullptr) == JS_STATUS_UNWINDING)
+      RValue_SetUndefined(result.value());
+      if (JS_Call(object, object, result.value(), static_cast<CScriptRef*>(member->obj), 0, nullptr) ==
+          JS_CALL_UNWINDING)
         return JS_STATUS_UNWINDING;
       if (JS_IsPrimitive(result.value())) {
         RValue_Assign(out, result.value());
         return JS_STATUS_DONE;
       }
-    } else if (!JS_IsPrimitive(member) && RValue_Kind(member) != RVK_OBJECT) {
-      RuntimeError_Show("unhandled type for JS_IsCallable %d", static_cast<int>(RValue_Kind(member)));
+    } else if (!JS_IsPrimitive(member.value())) {
+      RuntimeError_Show("unhandled type for JS_IsCallable %d", static_cast<int>(kind));
     }
   }
   return JS_STATUS_NOT_CONVERTIBLE;
+}
+
+namespace {
+void SetText(RValue* out, const char* text) { RValue_SetString(out, text); }
+
+void NumberText(RValue* out, double d) {
+  if (std::isnan(d)) return SetText(out, "NaN");
+  if (std::isinf(d)) return SetText(out, d < 0 ? "-Infinity" : "Infinity");
+  if (d == 0) return SetText(out, "0");
+  char text[256];
+  if (!Dtoa_FormatDouble(text, &d, 0, sizeof text)) text[0] = '\0';
+  SetText(out, text);
+}
+
+// A real's value modulo 2^32 after truncation toward zero, in [0, 2^32).
+double Modulo32(double d) {
+  if (std::isnan(d) || std::isinf(d) || d == 0) return 0;
+  double m = std::fmod(std::trunc(d), 4294967296.0);
+  if (m == 0) return 0;  // the integer form of -0.5 is 0, not -0
+  return m < 0 ? m + 4294967296.0 : m;
+}
+
+// Both 32-bit conversions: the number, then its residue.
+int ToResidue(const RValue* value, double* residue) {
+  RValue number = RValue_MakeReal(0.0);
+  int status = JS_ToNumber(&number, value, false);
+  if (status != JS_STATUS_DONE) {
+    RValue_Release(&number);
+    return status;
+  }
+  double d = RValue_Kind(&number) == RVK_INT64 ? static_cast<double>(number.i64) : number.real;
+  *residue = Modulo32(d);
+  return JS_STATUS_DONE;
+}
+}  // namespace
+
+int JS_ToString(RValue* out, const RValue* value) {
+  switch (RValue_Kind(value)) {
+    case RVK_REAL:
+      NumberText(out, value->real);
+      return JS_STATUS_DONE;
+    case RVK_INT32:
+      NumberText(out, value->i32);
+      return JS_STATUS_DONE;
+    case RVK_INT64:
+      NumberText(out, static_cast<double>(value->i64));
+      return JS_STATUS_DONE;
+    case RVK_STRING:
+      RValue_Assign(out, value);
+      out->flags = 0;
+      return JS_STATUS_DONE;
+    case RVK_UNDEFINED:
+      SetText(out, "undefined");
+      return JS_STATUS_DONE;
+    case RVK_NULL:
+      SetText(out, "null");
+      return JS_STATUS_DONE;
+    case RVK_BOOL:
+      SetText(out, value->real != 0 ? "true" : "false");
+      return JS_STATUS_DONE;
+    case RVK_OBJECT: {
+      ScopedRValue primitive;
+      int status = F_JS_ToPrimitive(primitive.value(), value, JS_HINT_STRING);
+      if (status != JS_STATUS_DONE) return status;
+      return JS_ToString(out, primitive.value());
+    }
+    default:
+      SetText(out, "[[unknown]]");
+      return JS_STATUS_DONE;
+  }
+}
+
+bool JS_ToBoolean(const RValue* value) {
+  switch (RValue_Kind(value)) {
+    case RVK_REAL:
+      return value->real != 0 && !std::isnan(value->real);
+    case RVK_INT32:
+      return value->i32 != 0;
+    case RVK_INT64:
+      return value->i64 != 0;
+    case RVK_BOOL:
+      return value->real != 0;
+    case RVK_STRING: {
+      const char* text = RValue_GetCString(value);
+      return text && *text;
+    }
+    case RVK_OBJECT:
+      return true;
+    case RVK_UNDEFINED:
+    case RVK_NULL:
+      return false;
+    default:
+      RuntimeError_Show("unhandled type (%d) for JS_ToBoolean", static_cast<int>(RValue_Kind(value)));
+      return false;
+  }
+}
+
+int F_JS_ToObject(RValue* out, const RValue* value) {
+  RValue argument = *value;  // borrowed: the constructors copy what they keep
+  switch (RValue_Kind(value)) {
+    case RVK_REAL:
+    case RVK_INT32:
+    case RVK_INT64:
+      JS_NumberConstruct(*out, nullptr, nullptr, 1, &argument);
+      return JS_STATUS_DONE;
+    case RVK_STRING:
+      JS_StringConstruct(*out, nullptr, nullptr, 1, &argument);
+      return JS_STATUS_DONE;
+    case RVK_BOOL:
+      JS_BooleanConstruct(*out, nullptr, nullptr, 1, &argument);
+      return JS_STATUS_DONE;
+    case RVK_OBJECT:
+      RValue_Assign(out, value);
+      return JS_STATUS_DONE;
+    case RVK_UNDEFINED:
+    case RVK_NULL:
+      return JS_STATUS_NOT_CONVERTIBLE;
+    default:
+      RuntimeError_Show("unhandled type (%d) for F_JS_ToObject", static_cast<int>(RValue_Kind(value)));
+      return JS_STATUS_NOT_CONVERTIBLE;
+  }
+}
+
+int JS_ToInt32(RValue* out, const RValue* value) {
+  double u = 0;
+  int status = ToResidue(value, &u);
+  if (status != JS_STATUS_DONE) return status;
+  RValue_SetReal(out, u >= 2147483648.0 ? u - 4294967296.0 : u);
+  return JS_STATUS_DONE;
+}
+
+int JS_ToUint32(RValue* out, const RValue* value) {
+  double u = 0;
+  int status = ToResidue(value, &u);
+  if (status != JS_STATUS_DONE) return status;
+  RValue_SetReal(out, u);
+  return JS_STATUS_DONE;
+}
+
+double JS_ToIntegerValue(const RValue* value) {
+  RValue number = RValue_MakeReal(0.0);
+  JS_ToNumber(&number, value, false);
+  double d = RValue_Kind(&number) == RVK_INT64 ? static_cast<double>(number.i64) : number.real;
+  RValue_Release(&number);
+  if (std::isnan(d)) return 0;
+  if (d == 0 || std::isinf(d)) return d;
+  return std::trunc(d);
+}
+
+void JS_TypeOf(RValue* out, const RValue* value) {
+  const char* text = "[[unknown]]";
+  switch (RValue_Kind(value)) {
+    case RVK_REAL:
+    case RVK_INT32:
+    case RVK_INT64:
+      text = "number";
+      break;
+    case RVK_STRING:
+      text = "string";
+      break;
+    case RVK_UNDEFINED:
+    case RVK_UNSET:
+      text = "undefined";
+      break;
+    case RVK_OBJECT:
+      text = JS_IsMethodObject(value->obj) ? "function" : "object";
+      break;
+    case RVK_NULL:
+      text = "object";
+      break;
+    case RVK_BOOL:
+      text = "boolean";
+      break;
+    default:
+      break;
+  }
+  SetText(out, text);
 }
 
 int F_JS_ToPrimitive(RValue* out, const RValue* value, int hint) {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "Linux/Linux_UserData.h"
+#include "Linux/Linux_MachineId.h"
 
 void OS_GetMachineGuid(char* out, size_t capacity) {
   if (!out || capacity == 0) return;
-  if (!LinuxUserData_MachineId(out, capacity)) std::snprintf(out, capacity, "%s", "NOT SUPPORTED");
+  if (!LinuxMachineId_Read(out, capacity)) std::snprintf(out, capacity, "%s", "NOT SUPPORTED");
 }

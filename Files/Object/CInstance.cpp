@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_State.h"
+#include "Files/Object/CInstance_Properties.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_RTree.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -48,6 +49,7 @@ CInstance::CInstance(float px, float py, int32_t instanceId, int32_t objectIndex
   y = ystart = yprevious = py;
   id = instanceId;
   GCObjectTable_Add(this);
+  Instance_AddBuiltinProperties(this);
   m_objectKind = OBJECT_KIND_INSTANCE;
   m_prototype = SharedPrototype();
 }

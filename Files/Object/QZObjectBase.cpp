@@ -37,6 +37,11 @@ QZObjectBase* QZObjectBase::Alloc(uint32_t slotCount, uint32_t defaultSlotKind, 
     object->m_objectKind = objectKind;
     object->m_next = object->m_prev = nullptr;
     object->m_prototype = nullptr;
+    // A previous life's hooks (an Array's, an Arguments object's) would
+    // read this object as that kind.
+    object->m_getOwnProperty = nullptr;
+    object->m_deleteProperty = nullptr;
+    object->m_defineOwnProperty = nullptr;
     if (object->m_slots) SetSlotKinds(object->m_slots, slotCount, defaultSlotKind);
   } else {
     object = new QZObjectBase(slotCount, defaultSlotKind);

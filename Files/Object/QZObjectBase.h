@@ -38,11 +38,14 @@ enum QZObjectFlags : uint32_t {
 // Variable id -> variable cell.
 using CVariableMap = CIntHashMap<RValue*>;
 
-// Object-model hooks, installed by the object runtime.
+// Object-model hooks, installed by the object runtime (Files/Javascript):
+// the own property of a name (a borrowed copy, unset when absent); delete
+// (out becomes a bool); define, answering 0 rejected, 1 done, 2 rejected
+// and the caller must throw.
 class QZObjectBase;
 using GetOwnPropertyHook = void (*)(QZObjectBase* object, RValue* out, const char* name);
-using DeletePropertyHook = bool (*)(QZObjectBase* object, const char* name, bool strict);
-using DefineOwnPropertyHook = int (*)(QZObjectBase* object, const char* name, RValue* descriptor, bool strict);
+using DeletePropertyHook = void (*)(QZObjectBase* object, RValue* out, const char* name, bool strict);
+using DefineOwnPropertyHook = int (*)(QZObjectBase* object, const char* name, RValue* descriptor, bool throwOnReject);
 
 // One entry of a native class's member table: on the class's shared
 // prototype, a native property object with these accessors.
@@ -175,5 +178,7 @@ RValue* Struct_FindMember(QZObjectBase* object, const char* name);
 // The default "toString" of structs: "{ name : value, ... }" over the
 // object and its prototype chain.
 void Struct_DefaultToString(RValue* result, QZObjectBase* object);
+// The same over the object's own members only.
+void Struct_OwnMembersToString(RValue* result, QZObjectBase* object);
 // The kind of a value (low 24 bits of its kind word).
 uint32_t RValue_GetKind(const RValue* value);

@@ -24,7 +24,7 @@ void FreeRegex(QZObjectBase* object) {
 }
 
 void ReleaseSlots(RValue* slots, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) RValue_Release(&slots[i]);
+  for (uint32_t i = 0; i < count; ++i) RValue_ReleaseHeld(&slots[i]);
   QZ_FREE(slots);
 }
 
@@ -40,7 +40,8 @@ void EmptyMap(CVariableMap* map, GCDeferralRecord* record) {
     if (record && HandedToMainThread(cell)) {
       GC_DeferralRecord_Push(record, cell, true);
     } else {
-      RValue_SetUndefined(cell);
+      RValue_ReleaseHeld(cell);
+      *cell = g_UndefinedValue;
       RValueCell_Recycle(cell, record ? &record->cells : nullptr);
     }
   }
@@ -138,6 +139,6 @@ void QZObjectBase::GetDisposeValue(RValue* result, QZObjectBase* object) {
   RValue found = RValue_MakeUnset();
   // Only object values can be callable; asking about other kinds would
   // raise a run-time error in the middle of a collection.
-  if (JS_LookupProperty(object, "dispose", &found) && RValue_Kind(&found) == RVK_OBJECT && JS_IsCallable(&found))
+  if (JS_LookupProperty(object, &found, "dispose") && RValue_Kind(&found) == RVK_OBJECT && JS_IsCallable(&found))
     *result = found;  // an object value: nothing to count
 }

@@ -4,27 +4,16 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Property.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 
 namespace {
 constexpr uint32_t kToStringFlags = RVF_CONFIGURABLE | RVF_WRITABLE;  // not enumerable
 
-RValue* CallStructToString(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
-  Struct_DefaultToString(result, self);
-  return result;
-}
-
-// The prototype's "toString": a function object over the struct text. Until
-// function objects can hold native builtins it holds a compiled-signature
-// function, which the calls of the object runtime already run.
-QZObjectBase* NewToStringFunction() {
-  auto* function = new CScriptRef(0, RVK_UNSET);
-  function->m_className = "Function";
-  function->m_function = CallStructToString;
-  function->AddReal("length", 0.0, 0);
-  return function;
+void StructToString(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) {
+  Struct_DefaultToString(&result, self);
 }
 
 // A member's slot: a built-in variable's index when the name is one.
@@ -33,14 +22,16 @@ int MemberId(QZObjectBase* prototype, const char* name) {
   return id >= 0 ? id : Code_Variable_GetId(prototype, name);
 }
 
-// A plain struct with no prototype of its own. The object model's default
-// get-own-property hook is installed once that model exists.
+// A plain struct with no prototype of its own, the default get hook and a
+// "toString" over the struct text.
 QZObjectBase* NewPrototype(const char* className, const CNativeClassMember* members, int count) {
   QZObjectBase* prototype = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
   prototype->m_flags |= OBJECT_FLAG_EXTENSIBLE;
   prototype->m_prototype = nullptr;
   prototype->m_className = className;
-  prototype->AddObject("toString", NewToStringFunction(), kToStringFlags);
+  prototype->m_getOwnProperty = JS_DefaultGetOwnProperty;
+  GCRootScope holder(prototype);
+  prototype->AddObject("toString", JS_NewFunction(StructToString, 0, false), kToStringFlags);
   for (int i = 0; i < count; ++i) {
     RValue* cell = prototype->FindOrAllocSlot(MemberId(prototype, members[i].name));
     RValue_SetUndefined(cell);
@@ -56,11 +47,11 @@ QZObjectBase* NewPrototype(const char* className, const CNativeClassMember* memb
 }
 }  // namespace
 
-// The three default hooks of the object model are set here once it exists.
 void QZObjectBase::InitNativeClass(QZObjectBase* object, QZObjectBase** holder, const char* className,
                                    const char* prototypeClassName, const CNativeClassMember* members, int count) {
   object->m_flags |= OBJECT_FLAG_EXTENSIBLE;
   object->m_className = className;
+  JS_SetDefaultHooks(object);
   if (!holder) return;
   if (!*holder) *holder = NewPrototype(prototypeClassName, members, count);
   object->m_prototype = *holder;

@@ -36,13 +36,14 @@ void AppendMember(TextAccumulator* acc, QZObjectBase* object, QZObjectBase* owne
     RValue_AppendText(acc, read.value());
   }
 }
-}  // namespace
 
-void Struct_DefaultToString(RValue* result, QZObjectBase* object) {
+// "{ name : value, ... }" over the object's members, and with prototypes
+// those of its prototype chain after them.
+void StructText(RValue* result, QZObjectBase* object, bool prototypes) {
   ScopedTextAccumulator text(64);
   Text_AppendGrow(text.get(), "{ ");
   bool written = false;
-  for (QZObjectBase* o = object; o; o = o->m_prototype) {
+  for (QZObjectBase* o = object; o; o = prototypes ? o->m_prototype : nullptr) {
     if (o != object) o->m_textMarker = object->m_textMarker;
     if (!o->m_variableMap) continue;
     int32_t it = 0;
@@ -57,3 +58,8 @@ void Struct_DefaultToString(RValue* result, QZObjectBase* object) {
   Text_AppendGrow(text.get(), " }");
   RValue_SetString(result, text.text());
 }
+}  // namespace
+
+void Struct_DefaultToString(RValue* result, QZObjectBase* object) { StructText(result, object, true); }
+
+void Struct_OwnMembersToString(RValue* result, QZObjectBase* object) { StructText(result, object, false); }

@@ -10,9 +10,12 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/IO/IO_Events.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_State.h"
 #include "Linux/Linux_Dialog.h"
+#include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 CErrorContext g_ErrorContext = {};
@@ -29,16 +32,9 @@ constexpr const char* kUnknownScript = "unknown";
 constexpr int kDialogRuleWidth = 43;
 constexpr int kTabWidth = 7;
 
-// Standard output, flushed per line.
-struct OutputConsole : tagIConsole {
-  void Write(const char* text) override {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-  }
-};
-
-OutputConsole s_defaultOutput;
-tagIConsole* s_output = &s_defaultOutput;
+// The output console unless a test put its own in.
+tagIConsole* s_output = nullptr;
+tagIConsole* Output() { return s_output ? s_output : g_OutputConsole; }
 RefCountedString* s_lastError = nullptr;
 bool s_aborting = false;
 
@@ -181,15 +177,20 @@ void ShowError(const char* text, bool abort) {
   if (s_aborting) return;
   if (!text) text = "";
   abort = AskDialog(text, abort || g_AbortOnError);
+  IO_Clear();
   KeepLastError(text);
   if (!g_SuppressRuntimeErrors) {
     // "ERROR!!! :: %s\n", written in pieces so that no length limit cuts it.
-    s_output->Write("ERROR!!! :: ");
-    s_output->Write(text);
-    s_output->Write("\n");
+    Output()->Write("ERROR!!! :: ");
+    Output()->Write(text);
+    Output()->Write("\n");
   }
   g_ErrorOccurred = true;
-  if (abort) s_aborting = true;
+  if (abort) {
+    s_aborting = true;
+    g_PendingRoom = ROOM_PENDING_ABORT;
+    Window_PostQuit();
+  }
 }
 
 const char* Error_GetLastText() { return s_lastError ? s_lastError->text : nullptr; }
@@ -212,8 +213,8 @@ void Error_ResetState() {
 }
 
 tagIConsole* Error_SetOutputConsole(tagIConsole* console) {
-  tagIConsole* old = s_output;
-  s_output = console ? console : &s_defaultOutput;
+  tagIConsole* old = Output();
+  s_output = console;
   return old;
 }
 

@@ -48,9 +48,11 @@ extern int g_ExitCode;        // the runner's exit code
 // report text as ShowError does.
 void ShowErrorReport(const char* message, bool abort, bool showOnly);
 // Shows an error text: the dialog (unless headless or "-noerrors"), the
-// last error text, the console line "ERROR!!! :: %s\n" (unless errors are
-// being collected) and the error-occurred flag. An aborting error, or one
-// the person aborts, stops further error showing and asks the game to end.
+// keyboard and mouse state cleared, the last error text, the console line
+// "ERROR!!! :: %s\n" (unless errors are being collected) and the
+// error-occurred flag. An aborting error, or one the person aborts, stops
+// further error showing, sets the pending room code to end at once and
+// asks the window's loop to quit.
 void ShowError(const char* text, bool abort);
 // The last shown error text, or null.
 const char* Error_GetLastText();
@@ -73,7 +75,7 @@ int Error_BuildStackTexts(char*** out);
 // as seven spaces.
 std::string Error_FormatForDialog(const char* text);
 
-// Where the console line of shown errors goes (standard output by
+// Where the console line of shown errors goes (the output console by
 // default); null restores the default. Returns the previous console.
 tagIConsole* Error_SetOutputConsole(tagIConsole* console);
 

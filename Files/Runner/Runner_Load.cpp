@@ -2,24 +2,42 @@
 #include "Files/Runner/Runner_Load.h"
 
 #include <cstring>
+#include <string>
 
 #include "Files/Code/Code_ByteReader.h"
+#include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Link.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
 #include "Files/Object/GCObjectContainer.h"
+#include "Files/Object/Object_Prepare.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Room/Room_Prepare.h"
+#include "Files/Room/Room_State.h"
+#include "Files/Runner/Runner_Chunks.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Runner_Language.h"
+#include "Files/Runner/Runner_Message.h"
+#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Runner_State.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Support/IniFile.h"
+#include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 
 constexpr int kOldestGeneration = 4;
-
-bool IsTag(const GameDataChunk& chunk, const char* tag) { return std::memcmp(chunk.tag, tag, 4) == 0; }
+constexpr int32_t kHeaderGeneration = 800;
+constexpr int32_t kOldHeaderGeneration = 700;
 
 // The global object (with a slot count covering every variable id the link
 // record fixes) holding the root container, both in the oldest generation.
@@ -30,60 +48,259 @@ void MakeGlobalObject() {
   g_GlobalObject = QZObjectBase::Alloc(static_cast<uint32_t>(slots), RVK_UNSET, OBJECT_KIND_STRUCT, false);
   g_GCRootContainer = new GCObjectContainer();
   g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
+  if (!GC_IsEnabled()) return;
   GC_GetGeneration(kOldestGeneration)->Remember(g_GlobalObject);
   GC_StartThread();
 }
 
-// A u32 count, then that many u32 code indices.
-bool LoadGlobalInit(const GameDataChunk& chunk) {
-  if (!chunk.payload || chunk.size < 4) return false;
-  uint32_t n = Bytes_ReadU32(chunk.payload);
-  if (n > (chunk.size - 4) / 4) return false;
-  auto* indices = static_cast<int32_t*>(QZ_ALLOC((n ? n : 1) * sizeof(int32_t)));
-  for (uint32_t i = 0; i < n; ++i) indices[i] = static_cast<int32_t>(Bytes_ReadU32(chunk.payload + 4 + 4 * i));
-  Script_SetGlobalInit(indices, static_cast<int>(n));
-  QZ_FREE(indices);
+// The tables the full load fills, emptied in this order: sprites,
+// backgrounds, paths, scripts, fonts, time lines, objects, rooms. Tables
+// whose module is not built yet have nothing to empty.
+void EmptyAssetTables() {
+  Background_SetTable(nullptr, 0);
+  Script_Init();
+  Chunks_Reset();
+  Language_Free();
+  Options_SetDefaults();
+}
+
+void RefuseWalk(EChunkWalk walk, size_t length) {
+  if (walk == CHUNK_WALK_BAD_CONTAINER) {
+    GameFile_Refuse("the container length does not match the file length %zu - 8", length);
+  } else if (walk == CHUNK_WALK_TRUNCATED) {
+    GameFile_Refuse("a chunk runs past the end of the file");
+  }
+}
+
+// --- the pre-scan ---
+
+bool PreScanChunk(const CGameChunk& chunk, void*) {
+  switch (chunk.id) {
+    case ChunkId("GEN7"):
+    case ChunkId("GEN8"):
+    case ChunkId("GENL"):
+      g_TraceConsole->Output("Get Header Information\n");
+      GeneralInfo_PreScan(chunk.payload, chunk.length, chunk.id == ChunkId("GEN8") ? kHeaderGeneration : kOldHeaderGeneration);
+      break;
+    case ChunkId("CODE"): {
+      g_TraceConsole->Output("Code_Load()\n");
+      if (g_CompiledCodeFlag) break;
+      const CPayload p{chunk.payload, chunk.length};
+      uint32_t count = 0;
+      if (!p.U32(0, &count) || count > (chunk.length - 4) / 4 || count > INT32_MAX) {
+        GameFile_Refuse("the code table runs past its chunk");
+        break;
+      }
+      const CCodeChunk code{g_pGameFile, g_GameFileLength, chunk.payload + 4, static_cast<int32_t>(count),
+                            g_GeneralInfo.version >= 15};
+      Code_SetChunk(&code);
+      break;
+    }
+    case ChunkId("STRG"):
+      g_TraceConsole->Output("ID_STRG\n");
+      if (!GameFile_SetStringTable(chunk.payload, chunk.length)) GameFile_Refuse("the string table runs past its chunk");
+      break;
+    case ChunkId("VARI"):
+      g_TraceConsole->Output("VARI_Load()\n");
+      VARI_Load(chunk.payload, chunk.length, g_pGameFile, g_GameFileLength);
+      break;
+    default:
+      break;
+  }
   return true;
 }
 
-bool LoadChunk(const GameData& data, const GameDataChunk& chunk) {
-  if (IsTag(chunk, "SCPT")) {
-    Script_Init();
-    return Script_Load(chunk.payload, chunk.size, data.image, data.imageSize);
+// --- the full load ---
+
+struct CLoadResult {
+  bool ok = true;
+};
+
+bool LoadChunk(const CGameChunk& chunk, void* context) {
+  auto* result = static_cast<CLoadResult*>(context);
+  g_TraceConsole->Output("Process Chunk: %s   %d  (%4.2fMB)\n", chunk.tag, static_cast<int>(chunk.length),
+                         static_cast<double>(static_cast<float>(chunk.length) / 1048576.0f));
+  const CChunkHandler* handler = Chunk_FindHandler(chunk.id);
+  if (!handler) {
+    g_DebugConsole->Output("unknown Chunk %s:%d\n", chunk.tag, static_cast<int>(chunk.id));
+    result->ok = false;
+    return true;
   }
-  if (IsTag(chunk, "GLOB")) return LoadGlobalInit(chunk);
+  switch (handler->action) {
+    case CHUNK_READ_OLD_HEADER:
+      g_GeneralInfo.headerGeneration = kOldHeaderGeneration;
+      break;
+    case CHUNK_READ_AUDIO_GROUPS:
+      if (!Option_IsSet(OPTION_AUDIO_GROUPS)) return true;
+      break;
+    case CHUNK_IGNORE:
+      return true;
+    case CHUNK_IGNORE_NINE_SLICE:
+      g_DebugConsole->Output("Nine-slice resource type not handled yet\n");
+      return true;
+    case CHUNK_READ:
+      if (chunk.id == ChunkId("GEN8")) g_GeneralInfo.headerGeneration = kHeaderGeneration;
+      break;
+  }
+  if (handler->reader) handler->reader(chunk.payload, chunk.length, g_pGameFile, g_GameFileLength);
   return true;
+}
+
+// --- options.ini and the debug-information file ---
+
+void ReadOptionsFile(const std::string& gameFile) {
+  size_t separator = gameFile.rfind('/');
+  if (separator == std::string::npos) separator = gameFile.rfind('\\');
+  if (separator == std::string::npos) return;
+  const std::string path = gameFile.substr(0, separator) + "/options.ini";
+  g_TraceConsole->Output("Checking if INIFile exists at %s\n", path.c_str());
+  if (!FileExists(path.c_str())) return;
+  g_TraceConsole->Output("INIFile %s Exists, loading....\n", path.c_str());
+  IniFile ini(path.c_str(), false);
+  Options_ReadIni(ini);
+}
+
+void ReadDebugInfo(const std::string& gameFile) {
+  const size_t dot = gameFile.rfind('.');
+  const size_t slash = gameFile.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return;
+  DebugInfo_Load((gameFile.substr(0, dot) + ".qzdebug").c_str());
+}
+
+bool IsForm(const uint8_t* image, size_t length) {
+  return length >= 4 && (std::memcmp(image, "FORM", 4) == 0 || std::memcmp(image, "MROF", 4) == 0);
+}
+
+[[noreturn]] void UnableToFind(const char* path) {
+  char text[1024];
+  std::snprintf(text, sizeof text, "Unable to find game!!: %s", path ? path : "");
+  ShowMessage(text);
+  Runner_Exit(1);
 }
 
 }  // namespace
 
-void RunnerLoadGame() {
+void Runner_TakeLinkRecord() {
   QZ_FREE(g_CompiledCodeInfo);
   g_CompiledCodeInfo = static_cast<CompiledCodeInfo*>(QZ_ALLOC(sizeof(CompiledCodeInfo)));
   GetCompiledCodeInfo(g_CompiledCodeInfo);
 }
 
-bool ProcessChunks(const GameData& data) {
-  if (g_CompiledCodeFlag) Code_Link_Prepare(g_CompiledCodeInfo);
-  MakeGlobalObject();
-  bool ok = true;
-  for (int i = 0; ok && i < data.chunkCount; ++i) ok = LoadChunk(data, data.chunks[i]);
-  if (ok && g_CompiledCodeFlag) Code_Link_Bind(g_CompiledCodeInfo);
-  GC_SetCreationGeneration(0);
-  return ok;
+void RunnerLoadGame() {
+  const char* given = GetGameFilePath();
+  g_TraceConsole->Output("RunnerLoadGame: %s\n", given ? given : "(null)");
+  Runner_TakeLinkRecord();
+  uint8_t* image = nullptr;
+  size_t length = 0;
+  std::string path;
+  if (g_CompiledCodeInfo->embeddedData && g_CompiledCodeInfo->embeddedDataSize > 0) {
+    // A game linked into the program: a copy, since loading patches it.
+    path = GetExecutablePath();
+    length = static_cast<size_t>(g_CompiledCodeInfo->embeddedDataSize);
+    image = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(length));
+    std::memcpy(image, g_CompiledCodeInfo->embeddedData, length);
+  } else if (given) {
+    path = given;
+    Variable_InitWorkingDirectory(path.c_str());
+    if (!FileExists(path.c_str())) {
+      char* name = Filename_Name(path.c_str());
+      path = std::string(GetSavePrePend()) + name;
+      MemoryManager_Free(name);
+      g_TraceConsole->Output("not in bundle\n");
+    }
+  } else {
+    // No file and nothing to choose one with: this platform has no
+    // open-file dialog, so the game must be named with "-game".
+    if (!g_Headless) ShowMessage("No game data file: start the runner with -game FILE, or put data.win beside it.");
+    Runner_Exit(1);
+  }
+  g_TraceConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
+  SetGameFilePath(path.c_str());
+  g_TraceConsole->Output("RunnerLoadGame: %s\n", path.c_str());
+  ReadOptionsFile(path);
+  ReadDebugInfo(path);
+  g_TraceConsole->Output("Reading File %s\n", path.c_str());
+  if (!image) {
+    image = File_ReadWhole(path.c_str(), &length);
+    if (image) {
+      g_TraceConsole->Output("Loaded File %s(%d)\n", path.c_str(), static_cast<int>(length));
+    } else {
+      g_OutputConsole->Output("FAILED to load File %s\n", path.c_str());
+    }
+  }
+  if (!image) UnableToFind(path.c_str());
+  GameFile_SetImage(image, length, true);
+  if (IsForm(image, length)) g_TraceConsole->Output("IFF wad found\n");
 }
 
-bool PrepareGame() {
-  g_DebugConsole->Output("Script_Prepare() \n");
-  if (Script_Prepare()) return true;
-  g_DebugConsole->Output("Failed to compile the scripts.\n");
+void PreScanGameData(uint8_t* image, size_t length) {
+  if (image != g_pGameFile) GameFile_SetImage(image, length, false);
+  RefuseWalk(GameFile_WalkChunks(image, length, PreScanChunk, nullptr), length);
+  SetSaveAreaGameName(g_GeneralInfo.gameName);
+}
+
+bool LoadGameData() {
+  g_TraceConsole->Output("LoadGameData()\n");
+  if (!g_pGameFile) return false;
+  return ProcessChunks(g_pGameFile, g_GameFileLength);
+}
+
+bool ProcessChunks(uint8_t* image, size_t length) {
+  if (!image) return false;
+  if (image != g_pGameFile) GameFile_SetImage(image, length, false);
+  g_TraceConsole->Output("initialise everything!\n");
+  EmptyAssetTables();
+  if (g_CompiledCodeFlag) Code_Link_Prepare(g_CompiledCodeInfo);
+  MakeGlobalObject();
+  CLoadResult result;
+  RefuseWalk(GameFile_WalkChunks(image, length, LoadChunk, &result), length);
+  // Script-object mode's "resource" struct comes with the asset tables'
+  // names, once the asset modules exist.
+  if (g_CompiledCodeFlag) Code_Link_Bind(g_CompiledCodeInfo);
+  GC_SetCreationGeneration(0);
+  if (GameFile_IsRefused()) g_DebugConsole->Output("The game data file is malformed: %s\n", GameFile_GetRefusal());
+  return result.ok && !GameFile_IsRefused();
+}
+
+namespace {
+
+// One preparation step: its announcement, the step, and what a failure shows.
+bool Prepare(const char* announcement, bool (*step)(), const char* failure) {
+  g_TraceConsole->Output("%s", announcement);
+  if (step()) return true;
+  ShowMessage(failure);
   return false;
+}
+
+bool NothingToPrepare() { return true; }
+
+}  // namespace
+
+bool PrepareGame() {
+  // Audio start-up and the run state's reset come with their modules.
+  return Prepare("Extension_Prepare() \n", NothingToPrepare, "Failed to prepare extension packages.") &&
+         Prepare("Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants.") &&
+         Prepare("Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts.") &&
+         Prepare("TimeLine_Prepare() \n", NothingToPrepare, "Failed to compile the actions in the time lines.") &&
+         Prepare("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.") &&
+         Prepare("Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects.") &&
+         [] {
+           g_TraceConsole->Output("InitGraphics() \n");
+           g_TraceConsole->Output("Finished PrepareGame() \n");
+           return true;
+         }();
 }
 
 void RunnerFreeGame() {
   Script_Free();
   Code_FreeTable();
+  Code_SetChunk(nullptr);
   QZ_FREE(g_CompiledCodeInfo);
   g_CompiledCodeInfo = nullptr;
   Code_Link_Reset();
+  Chunks_Reset();
+  Language_Free();
+  GeneralInfo_Reset();
+  DebugInfo_Free();
+  GameFile_Free();
 }

@@ -1,38 +1,45 @@
-// Loading the game: the link record, the game data's chunks and the binding
-// after them. A minimal form: the chunks come split already, and only those
-// the binding needs are read (SCPT: the script table; GLOB: the global
-// initialisation list).
+// Loading the game: the link record from the compiled code, the game data
+// file (read whole and kept for the run), options.ini and the
+// debug-information file beside it; the two passes over the file's chunks
+// (the pre-scan before the window exists, the full load after the graphics
+// device is up) with the binding of the compiled code after the last
+// chunk; and the preparation of what was loaded.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// One chunk of the game data: its four-character tag and payload.
-struct GameDataChunk {
-  char tag[4];
-  const uint8_t* payload;
-  size_t size;
-};
-
-// The loaded game data: the image (every file offset in a chunk counts from
-// its start) and its chunks in file order.
-struct GameData {
-  const uint8_t* image;
-  size_t imageSize;
-  const GameDataChunk* chunks;
-  int chunkCount;
-};
-
 // Allocates the zero-filled link record, has the compiled code fill it and
 // keeps it for the run (g_CompiledCodeInfo).
+void Runner_TakeLinkRecord();
+// The link record, then the game file: the path given (made absolute by
+// the start-up), else the file embedded in the program; options.ini and
+// the debug-information file beside it. Without a game file, or when it
+// cannot be read, the process ends with exit code 1 (the latter after the
+// message "Unable to find game!!: %s").
 void RunnerLoadGame();
-// Sets up the collector's generations, the global object and the root
-// container, the variable tables from the link record, reads the chunks, and
-// binds the compiled code. False when a chunk cannot be read.
-bool ProcessChunks(const GameData& data);
-// Logs "Script_Prepare() \n" and prepares the scripts; false (after
-// "Failed to compile the scripts.") when they cannot be.
+// The first pass: the general information (which registers every
+// builtin), the string table, the variable names, and the code chunk's
+// table when code runs as bytecode. A malformed file is refused.
+void PreScanGameData(uint8_t* image, size_t length);
+// Logs "LoadGameData()\n" and loads the kept file's chunks.
+bool LoadGameData();
+// The second pass: empties the asset tables, sets up the variable tables
+// from the link record, makes the global object and the root container,
+// dispatches every chunk to its reader and binds the compiled code. False
+// when an unknown chunk was met or the file was refused; the reason is on
+// the debug console.
+bool ProcessChunks(uint8_t* image, size_t length);
+// Prepares what was loaded, each step announced by its text; a failing
+// step shows its message and answers false.
 bool PrepareGame();
-// Frees the script table, the code table and the link record; the counts
-// go back to their defaults.
+// Frees the script table, the code table, the link record, the game file
+// and what its readers kept; the counts go back to their defaults.
 void RunnerFreeGame();
+
+// The debug-information file: the record of a code entry, or null.
+const uint8_t* DebugInfo_GetForCode(int32_t codeIndex);
+// Reads a debug-information file ("FORM" chunks DBGI, SCPT, INST); false
+// when there is none or it is not one.
+bool DebugInfo_Load(const char* path);
+void DebugInfo_Free();

@@ -1,8 +1,6 @@
 #include "Files/Runner/Runner_Message.h"
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Run/Run_State.h"
+#include "Linux/Linux_Dialog.h"
 
-void ShowMessage(const char* text) {
-  g_DebugConsole->Write(text ? text : "");
-  g_DebugConsole->Write("\n");
-}
+void ShowMessage(const char* text) { LinuxDialog_Get()->ShowMessage(g_GameDisplayName, text ? text : ""); }

@@ -1,6 +1,7 @@
 // Messages the runner shows to the player (not errors).
 #pragma once
 
-// Shows the UTF-8 text to the player. Until the window's message box
-// exists the text goes to the debug console, so nothing waits for a person.
+// Shows the UTF-8 text in a message box captioned with the game's name when
+// someone can answer one; otherwise it goes to the debug console, so
+// nothing waits for a person.
 void ShowMessage(const char* text);

@@ -3,6 +3,7 @@
 #include "BuiltinTest.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Object/CInstance.h"
+#include "Files/Runner/Runner_State.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Runtime/RuntimeTestUtil.h"
 
@@ -110,6 +111,9 @@ TEST_F(VariableBuiltinTest, PrototypeMembersAreRead) {
 }
 
 TEST_F(VariableBuiltinTest, InstancesThroughTargets) {
+  // Outside script-object mode an instance's slot map holds only its own
+  // variables, not the built-in variables' accessor members.
+  g_ScriptObjectMode = false;
   runtime_test::FakeInstances instances;
   auto* first = new CInstance(0, 0, 100001, 3, false);
   auto* second = new CInstance(0, 0, 100002, 3, false);

@@ -11,10 +11,10 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/DS/DS_Secure.h"
-#include "Files/IO/IO_JSON.h"
+#include "Files/IO/IO_JSON_Map.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Files/Support/Base64.h"
-#include "Linux/Linux_UserData.h"
+#include "Linux/Linux_MachineId.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 using namespace ds_test;
@@ -33,13 +33,13 @@ class SecureTest : public DSTest {
   void SetUp() override {
     DSTest::SetUp();
     InitBufferFunctions();
-    m_savedSource = LinuxUserData_SetMachineIdSource(FixedMachine);
+    m_savedSource = LinuxMachineId_SetSource(FixedMachine);
     char folder[] = "/tmp/qz_secure_testXXXXXX";
     m_folder = mkdtemp(folder);
     SetSavePrePend((m_folder + "/").c_str());
   }
   void TearDown() override {
-    LinuxUserData_SetMachineIdSource(m_savedSource);
+    LinuxMachineId_SetSource(m_savedSource);
     s_machineId = "0123456789abcdef0123456789abcdef";
     SetSavePrePend("");
     Buffer_FreeAll(true);

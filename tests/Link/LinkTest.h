@@ -46,20 +46,23 @@ class LinkTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(GC_GetRegisteredCount(), 0) << "a previous test left objects behind";
     m_previousConsole = Console_SetDebug(&m_console);
+    Console_SetTrace(&m_console);  // the loader's steps are announced there
     GC_SetMultithreaded(false);
     GC_SetEnabled(true);
     LinkFixture_RegisterBuiltins();
     Variable_BuiltIn_Add("y", nullptr, nullptr);
     Variable_BuiltIn_Add("x", nullptr, nullptr);
-    RunnerLoadGame();
+    Runner_TakeLinkRecord();
     LinkFixture_BuildGameData(&m_data);
-    ASSERT_TRUE(ProcessChunks(m_data.Data()));
+    std::vector<uint8_t>& file = m_data.File();
+    ASSERT_TRUE(ProcessChunks(file.data(), file.size()));
     ASSERT_TRUE(PrepareGame());
   }
 
   void TearDown() override {
     LinkTest_Shutdown();
     Console_SetDebug(m_previousConsole);
+    Console_SetTrace(nullptr);
   }
 
   static const VariableNameRecord* Variable(const char* name) {

@@ -35,10 +35,10 @@ TEST_F(JSCallTest, LookupWalksThePrototypeChainWithBorrowedCopies) {
   s->GetSlotRef(Code_Variable_GetId(s, "name"));  // an unset own cell does not hide it
 
   RValue out;
-  ASSERT_TRUE(JS_LookupProperty(s, "name", &out));
+  ASSERT_TRUE(JS_LookupProperty(s, &out, "name"));
   EXPECT_STREQ(RValue_GetCString(&out), "inherited");
   EXPECT_EQ(out.str->refs.load(), 1) << "borrowed: no reference taken";
-  EXPECT_FALSE(JS_LookupProperty(s, "noSuchMemberAnywhere", &out));
+  EXPECT_FALSE(JS_LookupProperty(s, &out, "noSuchMemberAnywhere"));
   EXPECT_EQ(out.kind, uint32_t(RVK_UNSET));
 }
 
@@ -69,8 +69,7 @@ TEST_F(JSCallTest, CallPassesSelfAsOtherAndHonoursABoundSelf) {
   GC_AddRoot(function);
 
   ScopedRValue result;
-  RValue arg = RValue_MakeReal(1.0);
-  RValue* args[] = {&arg, &arg};
+  RValue args[] = {RValue_MakeReal(1.0), RValue_MakeReal(1.0)};
   EXPECT_EQ(JS_CallMethodValue(self, result.value(), &callee, 2, args), 0);
   EXPECT_EQ(s_self, self);
   EXPECT_EQ(s_other, self);

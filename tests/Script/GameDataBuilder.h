@@ -1,5 +1,7 @@
-// Builds small game data images for tests: texts, script entries and the
-// SCPT and GLOB payloads, little-endian, every offset from the image start.
+// Builds small game data files for tests: texts, script entries and the
+// SCPT and GLOB payloads, little-endian, every offset from the file's start.
+// Texts and entries sit in a chunk the loader does not read ("DAFL") that
+// begins the file; the SCPT and GLOB chunks follow when the file is made.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,8 @@
 
 class GameDataBuilder {
  public:
-  GameDataBuilder() { m_image.resize(8, 0xEE); }  // offset 0 means "none"
+  // "FORM", its length, "DAFL", its length: offset 0 still means "none".
+  GameDataBuilder() { m_image.resize(16, 0xEE); }
 
   uint32_t AddText(const std::string& text) {
     uint32_t at = Size();
@@ -58,12 +61,16 @@ class GameDataBuilder {
   std::vector<uint8_t>& Bytes() { return m_image; }
   const std::vector<uint8_t>& Scpt() const { return m_scpt; }
 
-  // The chunks to hand ProcessChunks; valid while the builder lives.
-  GameData Data() {
-    m_chunks.clear();
-    if (!m_scpt.empty()) m_chunks.push_back(Chunk("SCPT", m_scpt));
-    if (!m_glob.empty()) m_chunks.push_back(Chunk("GLOB", m_glob));
-    return GameData{m_image.data(), m_image.size(), m_chunks.data(), static_cast<int>(m_chunks.size())};
+  // The whole file to hand ProcessChunks; valid until the next call.
+  std::vector<uint8_t>& File() {
+    m_file = m_image;
+    std::memcpy(m_file.data(), "FORM", 4);
+    std::memcpy(m_file.data() + 8, "DAFL", 4);
+    SetU32(m_file, 12, static_cast<uint32_t>(m_image.size() - 16));
+    AppendChunk("SCPT", m_scpt);
+    AppendChunk("GLOB", m_glob);
+    SetU32(m_file, 4, static_cast<uint32_t>(m_file.size() - 8));
+    return m_file;
   }
 
   static void PutU32(std::vector<uint8_t>& out, uint32_t w) {
@@ -71,16 +78,19 @@ class GameDataBuilder {
   }
 
  private:
-  static GameDataChunk Chunk(const char* tag, const std::vector<uint8_t>& payload) {
-    GameDataChunk chunk{};
-    std::memcpy(chunk.tag, tag, 4);
-    chunk.payload = payload.data();
-    chunk.size = payload.size();
-    return chunk;
+  static void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t w) {
+    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(w >> (8 * i));
+  }
+
+  void AppendChunk(const char* tag, const std::vector<uint8_t>& payload) {
+    if (payload.empty()) return;
+    m_file.insert(m_file.end(), tag, tag + 4);
+    PutU32(m_file, static_cast<uint32_t>(payload.size()));
+    m_file.insert(m_file.end(), payload.begin(), payload.end());
   }
 
   std::vector<uint8_t> m_image;
   std::vector<uint8_t> m_scpt;
   std::vector<uint8_t> m_glob;
-  std::vector<GameDataChunk> m_chunks;
+  std::vector<uint8_t> m_file;
 };

@@ -25,7 +25,7 @@ class ScriptTest : public GCTest {
     GCTest::SetUp();
     m_previousConsole = Console_SetDebug(&m_console);
     g_ScriptCall = {};
-    RunnerLoadGame();
+    Runner_TakeLinkRecord();
   }
 
   void TearDown() override {

@@ -1,15 +1,11 @@
-// Every builtin family the tool registers, in the runner's registration
-// order. A module that adds builtins lists its registration routine here.
+// The evaluator registers every builtin family the runner registers, in
+// the same order, without announcing them.
 #include "Eval_Builtins.h"
 
-#include "Files/Buffer/Buffer_Manager.h"
-#include "Files/Function/Function_Data_Structures.h"
-#include "Files/Function/Function_Math.h"
-#include "Files/Function/Function_Misc.h"
+#include "Files/Runner/Runner_Functions.h"
 
 void Eval_RegisterBuiltins() {
-  InitMathFunctions();
-  InitMiscFunctions();
-  InitDSFunctions();
-  InitBufferFunctions();
+  for (int i = 0; i < g_BuiltinFamilyCount; ++i)
+    for (void (*routine)() : g_BuiltinFamilies[i].routines)
+      if (routine) routine();
 }

@@ -1,0 +1,137 @@
+#include "Files/Javascript/JS_FunctionPrototype.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Files/Code/Code_Method.h"
+#include "Files/Code/Code_VariableAccess.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Call.h"
+#include "Files/Javascript/JS_Conversion.h"
+#include "Files/Javascript/JS_Date.h"
+#include "Files/Javascript/JS_Error.h"
+#include "Files/Javascript/JS_Library.h"
+#include "Files/Javascript/JS_Property.h"
+#include "Files/Javascript/JS_Prototypes.h"
+#include "Files/Object/CScriptRef.h"
+#include "Files/Script/Script_Class.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+
+void Nothing(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) {}
+
+CScriptRef* ThisFunction(QZObjectBase* self, const char* message) {
+  if (JS_IsMethodObject(self)) return static_cast<CScriptRef*>(self);
+  JS_ThrowTypeError(message);
+  return nullptr;
+}
+
+// The this of a call made through "call" and "apply": objects as they are,
+// numbers, strings and bools as their objects, anything else the head of
+// the global scope chain. holder keeps a converted object.
+QZObjectBase* ThisArgument(int argc, RValue* args, RValue* holder) {
+  const RValue* value = argc > 0 ? &args[0] : &g_UndefinedValue;
+  switch (RValue_Kind(value)) {
+    case RVK_OBJECT:
+      return value->obj;
+    case RVK_REAL:
+    case RVK_STRING:
+    case RVK_INT32:
+    case RVK_INT64:
+    case RVK_BOOL:
+      if (F_JS_ToObject(holder, value) == JS_STATUS_DONE && RValue_Kind(holder) == RVK_OBJECT) return holder->obj;
+      return nullptr;
+    default:
+      return g_ScopeChainHead ? g_ScopeChainHead : g_GlobalObject;
+  }
+}
+
+void FunctionToString(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) {
+  if (!self || !self->m_className || std::strcmp(self->m_className, "Function") != 0 || !JS_IsMethodObject(self)) {
+    JS_ThrowTypeError("NoMessage");
+    return;
+  }
+  auto* function = static_cast<CScriptRef*>(self);
+  char text[1024];
+  if (function->m_script)
+    std::snprintf(text, sizeof text, "function %s() {}", function->m_script->m_name);
+  else
+    std::snprintf(text, sizeof text, "function %p() {}", reinterpret_cast<void*>(function->m_nativeFunction));
+  RValue_SetString(&result, text);
+}
+
+void FunctionCall(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+  CScriptRef* function = ThisFunction(self, "Using Function.prototype.call on a non-callable object");
+  if (!function) return;
+  ScopedRValue holder;
+  RValue_SetUndefined(holder.value());
+  QZObjectBase* thisObject = ThisArgument(argc, args, holder.value());
+  GCRootScope keep(thisObject);
+  JS_Call(thisObject, thisObject, &result, function, argc > 1 ? argc - 1 : 0, argc > 1 ? args + 1 : nullptr);
+}
+
+void FunctionApply(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+  CScriptRef* function = ThisFunction(self, "Using Function.prototype.apply on a non-callable object");
+  if (!function) return;
+  ScopedRValue holder;
+  RValue_SetUndefined(holder.value());
+  QZObjectBase* thisObject = ThisArgument(argc, args, holder.value());
+  GCRootScope keep(thisObject);
+  const RValue* list = argc > 1 ? &args[1] : &g_UndefinedValue;
+  uint32_t kind = RValue_Kind(list);
+  if (kind == RVK_UNDEFINED || kind == RVK_NULL) {
+    JS_Call(thisObject, thisObject, &result, function, 0, nullptr);
+    return;
+  }
+  if (kind != RVK_OBJECT || !list->obj) {
+    JS_ThrowTypeError("Second argument to Function.prototype.apply is not an object");
+    return;
+  }
+  ScopedRValue length;
+  RValue_SetUndefined(length.value());
+  JS_GetProperty(list->obj, length.value(), "length");
+  double n = RValue_Kind(length.value()) == RVK_REAL ? length->real : 0;
+  if (!(n >= 0)) n = 0;
+  // The count comes from the script: checked before anything is allocated.
+  if (n > JS_MAX_APPLY_ARGUMENTS) {
+    JS_ThrowRangeError("Function.prototype.apply: too many arguments");
+    return;
+  }
+  const int count = static_cast<int>(n);
+  RValue* values = count > 0 ? static_cast<RValue*>(QZ_ALLOC(sizeof(RValue) * static_cast<size_t>(count))) : nullptr;
+  for (int i = 0; i < count; ++i) {
+    values[i] = g_UndefinedValue;
+    char name[16];
+    std::snprintf(name, sizeof name, "%d", i);
+    JS_GetProperty(list->obj, &values[i], name);
+  }
+  JS_Call(thisObject, thisObject, &result, function, count, values);
+  for (int i = 0; i < count; ++i) RValue_Release(&values[i]);
+  QZ_FREE(values);
+}
+
+}  // namespace
+
+void JS_InitFunctionPrototype() {
+  RValue made;
+  ScriptRef_Create(&made);
+  auto* prototype = static_cast<CScriptRef*>(made.obj);
+  GC_AddRoot(prototype);
+  prototype->m_flags |= OBJECT_FLAG_EXTENSIBLE;
+  prototype->m_className = "[[Function]]";
+  JS_SetDefaultHooks(prototype);
+  prototype->m_nativeFunction = Nothing;
+  prototype->m_hasInstance = JS_FunctionHasInstance;
+  prototype->AddReal("length", 0, 0);
+  g_FunctionPrototype = prototype;
+  JS_AddMethod(prototype, "toString", FunctionToString, 0, JS_FLAGS_MEMBER);
+  JS_AddMethod(prototype, "apply", FunctionApply, 1, JS_FLAGS_MEMBER);
+  JS_AddMethod(prototype, "call", FunctionCall, 1, JS_FLAGS_MEMBER);
+  // Bound functions carry their arguments in an Array, which comes with Array objects.
+  JS_AddMethod(prototype, "bind", JS_Unimplemented, 1, JS_FLAGS_MEMBER);
+  JS_SetGlobalObject("Function", JS_NewConstructor(Nothing, Nothing, 0, prototype, 0), 0);
+}

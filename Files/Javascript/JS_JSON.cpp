@@ -1,0 +1,18 @@
+#include "Files/Javascript/JS_JSON.h"
+
+#include <json-c/json.h>
+
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/IO/IO_JSON.h"
+#include "Files/Javascript/JS_Date.h"
+
+void JS_JSONParse(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+  JS_Unimplemented(result, self, other, argc, args);
+}
+
+void JS_JSONStringify(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  json_object* json = JSON_FromValue(argc > 0 ? &args[0] : &g_UndefinedValue);
+  RValue_SetString(&result, json_object_to_json_string(json));
+  json_object_put(json);
+}

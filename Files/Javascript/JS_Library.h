@@ -1,0 +1,31 @@
+// Building blocks of the standard objects: prototypes, constructors and
+// native members, as every part of the library makes them.
+#pragma once
+
+#include <cstdint>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Object/CScriptRef.h"
+
+struct RValue;
+
+// A new plain object of the class under prototype (may be null), with the
+// default hooks, held by the root container for the run.
+QZObjectBase* JS_NewRootedObject(const char* className, QZObjectBase* prototype);
+// Adds a native function member with "length" length.
+CScriptRef* JS_AddMethod(QZObjectBase* object, const char* name, BuiltinFunction function, int length,
+                         uint32_t flags);
+// A constructor: call and construct natives, "length", slot 0 the
+// prototype (flags 6), and the prototype's "constructor" (flags as given)
+// referring back.
+CScriptRef* JS_NewConstructor(BuiltinFunction call, BuiltinFunction construct, int length, QZObjectBase* prototype,
+                              uint32_t constructorFlags);
+// Adds a member to the global object.
+void JS_SetGlobal(const char* name, const RValue* value, uint32_t flags);
+void JS_SetGlobalObject(const char* name, QZObjectBase* object, uint32_t flags);
+
+// The "[[PrimitiveValue]]" of this when its class is className, else null.
+const RValue* JS_PrimitiveOf(QZObjectBase* self, const char* className);
+// A new object of a wrapper class (Boolean, Number, String) under its
+// prototype, holding the primitive (flags 0). result holds a value (released).
+QZObjectBase* JS_NewWrapper(RValue& result, const char* className, QZObjectBase* prototype, const RValue* primitive);

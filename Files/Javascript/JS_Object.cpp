@@ -1,0 +1,234 @@
+#include "Files/Javascript/JS_Object.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Call.h"
+#include "Files/Javascript/JS_Conversion.h"
+#include "Files/Javascript/JS_Date.h"
+#include "Files/Javascript/JS_Error.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Library.h"
+#include "Files/Javascript/JS_Property.h"
+#include "Files/Javascript/JS_Prototypes.h"
+#include "Files/Object/CScriptRef.h"
+#include "Files/Object/QZObjectBase.h"
+
+namespace {
+
+void SetObject(RValue& result, QZObjectBase* object) {
+  RValue_Release(&result);
+  result.obj = object;
+  result.flags = 0;
+  result.kind = RVK_OBJECT;
+}
+
+// Argument 0 as the object O of the reflection members; throws the
+// TypeError "NoMessage" for anything else.
+QZObjectBase* ObjectArgument(int argc, RValue* args) {
+  if (argc > 0 && RValue_Kind(&args[0]) == RVK_OBJECT && args[0].obj) return args[0].obj;
+  JS_ThrowTypeError("NoMessage");
+  return nullptr;
+}
+
+// Argument i's text as a property name; false (after the TypeError) when
+// it has none.
+bool NameArgument(int argc, RValue* args, int i, RValue* name) {
+  int status = JS_ToString(name, i < argc ? &args[i] : &g_UndefinedValue);
+  if (status == JS_STATUS_NOT_CONVERTIBLE) JS_ThrowTypeError("NoMessage");
+  return status == JS_STATUS_DONE && RValue_GetCString(name);
+}
+
+void ObjectToString(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) {
+  char text[512];
+  std::snprintf(text, sizeof text, "%s%s%s", "[object ", self && self->m_className ? self->m_className : "", "]");
+  RValue_SetString(&result, text);
+}
+
+void ObjectToLocaleString(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) {
+  RValue member = RValue_MakeUnset();
+  if (self) JS_LookupProperty(self, &member, "toString");
+  if (RValue_Kind(&member) == RVK_OBJECT && JS_IsMethodObject(member.obj)) {
+    JS_Call(self, self, &result, static_cast<CScriptRef*>(member.obj), 0, nullptr);
+    return;
+  }
+  if (!JS_IsPrimitive(&member) && RValue_Kind(&member) != RVK_OBJECT)
+    RuntimeError_Show("unhandled type for JS_IsCallable %d", static_cast<int>(RValue_Kind(&member)));
+  JS_ThrowTypeError("NoMessage");
+}
+
+void ObjectValueOf(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) { SetObject(result, self); }
+
+void ObjectHasOwnProperty(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+  ScopedRValue name;
+  RValue_SetUndefined(name.value());
+  if (!NameArgument(argc, args, 0, name.value())) return;
+  RValue own = RValue_MakeUnset();
+  if (self) JS_GetOwnProperty(self, &own, RValue_GetCString(name.value()));
+  RValue_SetBool(&result, RValue_Kind(&own) != RVK_UNSET);
+}
+
+void ObjectIsPrototypeOf(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+  bool found = false;
+  if (argc > 0 && RValue_Kind(&args[0]) == RVK_OBJECT && args[0].obj)
+    for (QZObjectBase* o = args[0].obj->m_prototype; o && !found; o = o->m_prototype) found = o == self;
+  RValue_SetBool(&result, found);
+}
+
+void ObjectPropertyIsEnumerable(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+  ScopedRValue name;
+  RValue_SetUndefined(name.value());
+  if (!NameArgument(argc, args, 0, name.value())) return;
+  RValue own = RValue_MakeUnset();
+  if (self) JS_GetOwnProperty(self, &own, RValue_GetCString(name.value()));
+  uint32_t kind = RValue_Kind(&own);
+  bool enumerable = kind != RVK_UNSET && kind != RVK_UNDEFINED && (own.flags & RVF_ENUMERABLE);
+  RValue_SetReal(&result, enumerable ? 1.0 : 0.0);
+}
+
+void ObjectGetPrototypeOf(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  QZObjectBase* object = ObjectArgument(argc, args);
+  if (!object) return;
+  if (object->m_prototype)
+    SetObject(result, object->m_prototype);
+  else
+    RValue_SetUndefined(&result);
+}
+
+void ObjectDefineProperty(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  QZObjectBase* object = ObjectArgument(argc, args);
+  if (!object) return;
+  ScopedRValue name;
+  RValue_SetUndefined(name.value());
+  if (!NameArgument(argc, args, 1, name.value())) return;
+  ScopedRValue descriptor;
+  RValue_SetUndefined(descriptor.value());
+  if (JS_ToPropertyDescriptor(descriptor.value(), argc > 2 ? &args[2] : &g_UndefinedValue) != 0) {
+    JS_ThrowTypeError("NoMessage");
+    return;
+  }
+  if (JS_DefineOwnPropertyByKey(object, name.value(), descriptor.value(), true) == JS_DEFINE_THROW) {
+    JS_ThrowTypeError("NoMessage");
+    return;
+  }
+  SetObject(result, object);
+}
+
+void ObjectCreate(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  QZObjectBase* prototype = nullptr;
+  if (argc < 1 || RValue_Kind(&args[0]) != RVK_NULL) {
+    prototype = ObjectArgument(argc, args);
+    if (!prototype) return;
+  }
+  if (argc > 1) {
+    // Descriptors for the new object come with the property-list members.
+    JS_Unimplemented(result, nullptr, nullptr, 0, nullptr);
+    return;
+  }
+  RValue_Release(&result);
+  JS_NewObject(&result);
+  result.obj->m_prototype = prototype;
+  if (prototype) GC_WriteBarrier(result.obj, prototype);
+}
+
+void ObjectPreventExtensions(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  QZObjectBase* object = ObjectArgument(argc, args);
+  if (!object) return;
+  object->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
+  SetObject(result, object);
+}
+
+void ObjectIsExtensible(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  QZObjectBase* object = ObjectArgument(argc, args);
+  if (object) RValue_SetBool(&result, object->IsExtensible());
+}
+
+}  // namespace
+
+void JS_ObjectCall(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  const RValue* value = argc > 0 ? &args[0] : &g_UndefinedValue;
+  switch (RValue_Kind(value)) {
+    case RVK_UNDEFINED:
+    case RVK_NULL:
+      RValue_Release(&result);
+      JS_NewObject(&result);
+      return;
+    case RVK_REAL:
+    case RVK_INT32:
+    case RVK_STRING:
+    case RVK_BOOL:
+    case RVK_OBJECT:
+      F_JS_ToObject(&result, value);
+      return;
+    default:
+      RuntimeError_Show("Calling ToObject on an unhandled type %d", static_cast<int>(value->kind));
+      return;
+  }
+}
+
+void JS_ObjectConstruct(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  const RValue* value = argc > 0 ? &args[0] : &g_UndefinedValue;
+  switch (RValue_Kind(value)) {
+    case RVK_REAL:
+    case RVK_STRING:
+    case RVK_INT32:
+    case RVK_INT64:
+    case RVK_BOOL:
+      if (F_JS_ToObject(&result, value) != JS_STATUS_DONE) JS_ThrowTypeError("Could not convert argument to new Object");
+      return;
+    case RVK_OBJECT:
+      RValue_Assign(&result, value);
+      return;
+    default:
+      RValue_Release(&result);
+      JS_NewObject(&result);
+      return;
+  }
+}
+
+void JS_InitObject() {
+  QZObjectBase* prototype = JS_NewRootedObject("[[Object]]", nullptr);
+  g_ObjectPrototype = prototype;
+  if (g_FunctionPrototype) {
+    g_FunctionPrototype->m_prototype = prototype;
+    GC_WriteBarrier(g_FunctionPrototype, prototype);
+  }
+  // The global object became a plain object before this prototype existed.
+  if (g_GlobalObject && !g_GlobalObject->m_prototype) {
+    g_GlobalObject->m_prototype = prototype;
+    GC_WriteBarrier(g_GlobalObject, prototype);
+  }
+  CScriptRef* constructor = JS_NewConstructor(JS_ObjectCall, JS_ObjectConstruct, 1, prototype, JS_FLAGS_MEMBER);
+  GCRootScope holder(constructor);
+  const struct {
+    const char* name;
+    BuiltinFunction function;
+  } kPrototypeMembers[] = {
+      {"toString", ObjectToString},
+      {"toLocaleString", ObjectToLocaleString},
+      {"valueOf", ObjectValueOf},
+      {"hasOwnProperty", ObjectHasOwnProperty},
+      {"isPrototypeOf", ObjectIsPrototypeOf},
+      {"propertyIsEnumerable", ObjectPropertyIsEnumerable},
+  };
+  for (const auto& m : kPrototypeMembers) JS_AddMethod(prototype, m.name, m.function, 0, JS_FLAGS_MEMBER);
+  const struct {
+    const char* name;
+    BuiltinFunction function;
+    int length;
+  } kConstructorMembers[] = {
+      {"getPrototypeOf", ObjectGetPrototypeOf, 1},  {"getOwnPropertyDescriptor", JS_Unimplemented, 2},
+      {"getOwnPropertyNames", JS_Unimplemented, 1}, {"create", ObjectCreate, 2},
+      {"defineProperty", ObjectDefineProperty, 3},  {"defineProperties", JS_Unimplemented, 2},
+      {"seal", JS_Unimplemented, 1},                {"freeze", JS_Unimplemented, 1},
+      {"preventExtensions", ObjectPreventExtensions, 1}, {"isSealed", JS_Unimplemented, 1},
+      {"isFrozen", JS_Unimplemented, 1},            {"isExtensible", ObjectIsExtensible, 1},
+      {"keys", JS_Unimplemented, 1},
+  };
+  for (const auto& m : kConstructorMembers) JS_AddMethod(constructor, m.name, m.function, m.length, JS_FLAGS_MEMBER);
+  JS_SetGlobalObject("Object", constructor, 0);
+}

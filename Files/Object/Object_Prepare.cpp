@@ -1,0 +1,3 @@
+#include "Files/Object/Object_Prepare.h"
+
+bool Object_Prepare() { return true; }

@@ -1,0 +1,3 @@
+#include "Files/Room/Room_Prepare.h"
+
+bool Room_Prepare() { return true; }

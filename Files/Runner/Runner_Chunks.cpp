@@ -1,0 +1,169 @@
+// The full load's chunk table and the readers the loader keeps inline: the
+// global-initialisation and game-end lists and the older bytecode's fix-up.
+#include "Files/Runner/Runner_Chunks.h"
+
+#include <vector>
+
+#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Runner_Language.h"
+#include "Files/Runner/Runner_Options.h"
+#include "Files/Script/Script_Main.h"
+
+namespace {
+
+std::vector<int32_t> s_gameEnd;
+
+bool Refuse(const char* what) {
+  GameFile_Refuse("%s", what);
+  return false;
+}
+
+bool ReadScripts(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
+  if (Script_Load(payload, length, image, imageSize)) return true;
+  return Refuse("the script table does not fit the file");
+}
+
+// A u32 count, then that many i32 code ids.
+bool ReadCodeList(const uint8_t* payload, size_t length, std::vector<int32_t>* out) {
+  out->clear();
+  const CPayload p{payload, length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length)};
+  uint32_t count = 0;
+  if (!p.U32(0, &count) || count > (p.length - 4) / 4) return Refuse("a code list runs past its chunk");
+  for (uint32_t i = 0; i < count; ++i) {
+    int32_t id = 0;
+    p.I32(4 + 4 * i, &id);
+    out->push_back(id);
+  }
+  return true;
+}
+
+// The older bytecode's opcodes, by the low five bits of the old one.
+constexpr uint8_t kOpcodeMap[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                    20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
+constexpr uint8_t kCompare = 21;
+
+uint32_t OperandSize(uint32_t word) {
+  switch ((word >> 16) & 0xF) {
+    case 0:
+    case 3:
+      return 8;
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+void RewriteInstructions(uint8_t* code, uint32_t length) {
+  for (uint32_t at = 0; length - at >= 4;) {
+    const uint32_t old = Bytes_ReadU32(code + at);
+    const uint32_t opcode = old >> 24;
+    const uint32_t mapped = kOpcodeMap[opcode & 0x1F];
+    uint32_t word = (old & 0xE0FFFFFFu) | mapped << 24;
+    if (mapped == kCompare) word = (word & 0xFFFF00FFu) | ((opcode - 16) & 0xFF) << 8;
+    for (int i = 0; i < 4; ++i) code[at + static_cast<uint32_t>(i)] = static_cast<uint8_t>(word >> (8 * i));
+    at += 4;
+    if (opcode & 0x40) {
+      const uint32_t operand = OperandSize(old);
+      if (operand > length - at) break;  // an operand cut by the entry's end ends its code
+      at += operand;
+    }
+  }
+}
+
+}  // namespace
+
+const CChunkHandler g_ChunkHandlers[] = {
+    {"GEN8", CHUNK_READ, GEN8_Load},
+    {"GEN7", CHUNK_READ_OLD_HEADER, GEN8_Load},
+    {"GENL", CHUNK_READ_OLD_HEADER, GEN8_Load},
+    {"OPTN", CHUNK_READ, Option_Load},
+    {"LANG", CHUNK_READ, Language_Load},
+    {"EXTN", CHUNK_READ, nullptr},  // extensions
+    {"SOND", CHUNK_READ, nullptr},  // sound assets
+    {"AGRP", CHUNK_READ_AUDIO_GROUPS, nullptr},  // audio groups
+    {"SPRT", CHUNK_READ, nullptr},  // sprites
+    {"BGND", CHUNK_READ, nullptr},  // backgrounds
+    {"PATH", CHUNK_READ, nullptr},  // paths
+    {"SCPT", CHUNK_READ, ReadScripts},
+    {"GLOB", CHUNK_READ, GlobalInit_Load},
+    {"CVEN", CHUNK_READ, GameEnd_Load},
+    {"SHDR", CHUNK_READ, nullptr},  // shaders
+    {"FONT", CHUNK_READ, nullptr},  // fonts
+    {"TMLN", CHUNK_READ, nullptr},  // time lines
+    {"OBJT", CHUNK_READ, nullptr},  // objects
+    {"FEDS", CHUNK_READ, nullptr},  // filter and effect definitions
+    {"ACRV", CHUNK_READ, nullptr},  // animation curves
+    {"SEQN", CHUNK_READ, nullptr},  // sequences
+    {"TAGS", CHUNK_READ, nullptr},  // asset tags
+    {"ROOM", CHUNK_READ, nullptr},  // rooms
+    {"EMBI", CHUNK_READ, nullptr},  // embedded images, then the particle shape sprites
+    {"TPAG", CHUNK_READ, TexturePages_Load},
+    {"TGIN", CHUNK_READ, nullptr},  // texture groups
+    {"CODE", CHUNK_READ, Code_FixUp},
+    {"VARI", CHUNK_IGNORE, nullptr},  // read by the pre-scan
+    {"FUNC", CHUNK_READ, FUNC_Load},
+    {"STRG", CHUNK_IGNORE, nullptr},  // taken by the pre-scan
+    {"TXTR", CHUNK_READ, Texture_Load},
+    {"AUDO", CHUNK_READ, nullptr},  // embedded sound data, audio group 0
+    {"NINE", CHUNK_IGNORE_NINE_SLICE, nullptr},
+    {"DAFL", CHUNK_IGNORE, nullptr},
+    {"HELP", CHUNK_IGNORE, nullptr},
+    {"RASP", CHUNK_IGNORE, nullptr},
+    {"PSPS", CHUNK_IGNORE, nullptr},
+    {"STAT", CHUNK_IGNORE, nullptr},
+};
+const int g_ChunkHandlerCount = static_cast<int>(sizeof g_ChunkHandlers / sizeof g_ChunkHandlers[0]);
+
+const CChunkHandler* Chunk_FindHandler(uint32_t id) {
+  for (const CChunkHandler& h : g_ChunkHandlers)
+    if (Bytes_ReadU32(reinterpret_cast<const uint8_t*>(h.tag)) == id) return &h;
+  return nullptr;
+}
+
+bool GlobalInit_Load(const uint8_t* payload, size_t length, uint8_t*, size_t) {
+  std::vector<int32_t> codes;
+  if (!ReadCodeList(payload, length, &codes)) return false;
+  Script_SetGlobalInit(codes.data(), static_cast<int>(codes.size()));
+  return true;
+}
+
+bool GameEnd_Load(const uint8_t* payload, size_t length, uint8_t*, size_t) {
+  return ReadCodeList(payload, length, &s_gameEnd);
+}
+
+int32_t GameEnd_GetCount() { return static_cast<int32_t>(s_gameEnd.size()); }
+
+int32_t GameEnd_GetCode(int32_t i) {
+  return i >= 0 && static_cast<size_t>(i) < s_gameEnd.size() ? s_gameEnd[static_cast<size_t>(i)] : -1;
+}
+
+// Format 15 and later use their code as stored. Older code entries (each
+// holding its code length at +4 and its instructions from +8) have every
+// instruction word rewritten to the newer opcodes.
+bool Code_FixUp(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
+  if (g_GeneralInfo.version >= 15) return true;
+  const CPayload p{payload, length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length)};
+  uint32_t count = 0;
+  if (!p.U32(0, &count) || count > (p.length - 4) / 4) return Refuse("the code table runs past its chunk");
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t at = 0;
+    p.U32(4 + 4 * i, &at);
+    if (!Bytes_Fit(imageSize, at, 8)) return Refuse("a code entry lies outside the file");
+    const uint32_t codeLength = Bytes_ReadU32(image + at + 4);
+    if (!Bytes_Fit(imageSize, static_cast<uint64_t>(at) + 8, codeLength)) return Refuse("a code entry runs past the file");
+    RewriteInstructions(image + at + 8, codeLength);
+  }
+  return true;
+}
+
+void Chunks_Reset() {
+  s_gameEnd.clear();
+  Textures_Reset();
+}

@@ -1,0 +1,64 @@
+// The debug-information file beside the game file (".qzdebug"): a "FORM"
+// container whose DBGI chunk indexes a debug record per code entry, with
+// the scripts' and instances' debug names in SCPT and INST.
+#include <cstring>
+
+#include "Files/Code/Code_ByteReader.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Runner_Load.h"
+#include "Files/Runner/Runner_Paths.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+
+uint8_t* s_file = nullptr;
+size_t s_size = 0;
+const uint8_t* s_records = nullptr;  // DBGI: count, then offsets
+uint32_t s_recordCount = 0;
+const uint8_t* s_scripts = nullptr;
+const uint8_t* s_instances = nullptr;
+uint32_t s_instanceCount = 0;
+
+bool KeepChunk(const CGameChunk& chunk, void*) {
+  g_TraceConsole->Output("Process Chunk: %s   %d\n", chunk.tag, static_cast<int>(chunk.length));
+  if (chunk.id == ChunkId("DBGI") && chunk.length >= 4) {
+    const uint32_t count = Bytes_ReadU32(chunk.payload);
+    if (count <= (chunk.length - 4) / 4) {
+      s_records = chunk.payload + 4;
+      s_recordCount = count;
+    }
+  } else if (chunk.id == ChunkId("SCPT")) {
+    s_scripts = chunk.payload;
+  } else if (chunk.id == ChunkId("INST") && chunk.length >= 4) {
+    s_instanceCount = Bytes_ReadU32(chunk.payload);
+    s_instances = chunk.payload + 4;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DebugInfo_Load(const char* path) {
+  DebugInfo_Free();
+  if (!FileExists(path)) return false;
+  s_file = File_ReadWhole(path, &s_size);
+  if (!s_file) return false;
+  if (s_size < 8 || Bytes_ReadU32(s_file + 4) != s_size - 8) return true;  // not a container: kept, not walked
+  GameFile_WalkChunks(s_file, s_size, KeepChunk, nullptr);
+  return true;
+}
+
+const uint8_t* DebugInfo_GetForCode(int32_t codeIndex) {
+  if (!s_records || codeIndex < 0 || static_cast<uint32_t>(codeIndex) >= s_recordCount) return nullptr;
+  const uint32_t at = Bytes_ReadU32(s_records + 4 * static_cast<size_t>(codeIndex));
+  return at != 0 && at < s_size ? s_file + at : nullptr;
+}
+
+void DebugInfo_Free() {
+  MemoryManager_Free(s_file);
+  s_file = nullptr;
+  s_size = 0;
+  s_records = s_scripts = s_instances = nullptr;
+  s_recordCount = s_instanceCount = 0;
+}

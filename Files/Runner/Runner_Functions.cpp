@@ -1,0 +1,42 @@
+#include "Files/Runner/Runner_Functions.h"
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Misc.h"
+
+// The families in registration order. A family's builtin files add their
+// registration routine to its row as they are written.
+const CBuiltinFamily g_BuiltinFamilies[] = {
+    {"HighScore..", {}},   // the high-score table is loaded first
+    {"Game..", {}},
+    {"Math..", {InitMathFunctions}},
+    {"Graphic..", {}},
+    {"Action..", {}},      // registers nothing
+    {"File..", {}},
+    {"Resource..", {}},
+    {"Interaction..", {}},
+    {"3D..", {}},          // matrices, GPU state, lights
+    {"Particle..", {}},
+    {"Misc..", {InitMiscFunctions}},
+    {"DS..", {InitDSFunctions}},
+    {"Sound..", {}},
+    {"Physics..", {}},
+    {"Gamepad..", {}},
+    {"Buffers..", {InitBufferFunctions}},  // buffers, then vertex buffers
+    {"Networking..", {}},
+    {"Shaders..", {InitVertexFormatFunctions}},  // shaders, vertex formats, Steam, push notifications
+    {"Kivo..", {}},        // platform and service builtins, store builtins, layers
+};
+const int g_BuiltinFamilyCount = static_cast<int>(sizeof g_BuiltinFamilies / sizeof g_BuiltinFamilies[0]);
+
+void InitVRSFunctions() {
+  for (const CBuiltinFamily& family : g_BuiltinFamilies) {
+    g_TraceConsole->Output("%s", family.progress);
+    for (void (*routine)() : family.routines)
+      if (routine) routine();
+  }
+  g_TraceConsole->Output("Fini\n");
+}

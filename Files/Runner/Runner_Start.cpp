@@ -1,0 +1,235 @@
+#include "Files/Runner/Runner_Start.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "Files/Code/Code_Constant.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Listing.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/DS/DS_Registry.h"
+#include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/IO/IO_Events.h"
+#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Run_State.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Runner_Load.h"
+#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Runner_State.h"
+#include "Files/Support/CRC32.h"
+#include "Files/Support/Thread.h"
+#include "Files/Support/Timing.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Linux/Linux_Crash.h"
+#include "Linux/Linux_GLDevice.h"
+#include "Linux/Linux_RecordingDevice.h"
+#include "Linux/Linux_Window.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+
+// The timer: the platform's sleeps are precise to the millisecond, so any
+// period from 1 ms to 1 s can be "applied".
+constexpr int32_t kMinimumPeriod = 1;
+constexpr int32_t kMaximumPeriod = 1000;
+int32_t s_period = -1;
+int s_savedSleepMargin = 0;
+
+void StartupStep(const char* text) { g_TraceConsole->Output("%s", text); }
+
+void InstallCrashReporting() {
+  if (!CommandLine_WantsCrashReports()) return;
+  const std::string folder = !g_CommandLine.minidumpDir.empty() ? g_CommandLine.minidumpDir
+                             : *GetSavePrePend()               ? std::string(GetSavePrePend())
+                                                               : std::string(GetExecutableFolder());
+  Crash_Install(folder.c_str());
+}
+
+}  // namespace
+
+bool InitSubsystems() {
+  Runner_Guard([] {
+    Timing_Init();
+    CRC32_InitTable();
+    MemoryManager_Init();
+    IO_ClearPointerDevices();
+    TempDirectory_Init();
+    Code_Constant_Init();
+    Caption_InitDefaults();
+    Variable_BuiltIn_Init();
+    ProcessMessages();
+  });
+  return true;
+}
+
+void SchedulerResolution_Set(int32_t milliseconds) {
+  if (s_period > 0) {
+    g_DebugConsole->Output("Unsetting previous scheduler resolution of %d\n", s_period);
+    s_period = -1;
+    g_SleepMargin = s_savedSleepMargin;
+  }
+  if (milliseconds <= 0) return;
+  if (milliseconds < kMinimumPeriod) milliseconds = kMinimumPeriod;
+  if (milliseconds > kMaximumPeriod) milliseconds = kMaximumPeriod;
+  s_period = milliseconds;
+  g_DebugConsole->Output("Setting scheduler resolution to %d\n", s_period);
+  s_savedSleepMargin = g_SleepMargin;
+  if (g_SleepMargin > s_period) g_SleepMargin = s_period;
+}
+
+int32_t SchedulerResolution_Get() { return s_period; }
+
+// The device draws into the main window; without OpenGL (no display) the
+// frames go to a device that only keeps the current one.
+bool InitGraphicsDevice() {
+  if (!Window_Exists()) return false;
+  int32_t width = 0, height = 0;
+  Window_GetDrawableSize(&width, &height);
+  GR_D3D_SetFrameSize(width, height);
+  Window_SetWindowSize(width, height);
+  GR_D3D_SetDeviceFactory(Window_HasOpenGL() ? &GLDevice_Create : &RecordingDevice_CreateForHeadless);
+  GR_D3D_PreInit();
+  if (!GR_D3D_Init(Window_GetSDLWindow(), width, height, static_cast<int32_t>(g_GeneralInfo.infoFlags))) return false;
+  // The display code kept the caption and cursor until it had the window.
+  const char* caption = Window_GetCaption();
+  Window_SetCaption(caption ? caption : "");
+  Window_SetCursor(Window_GetCursor());
+  return true;
+}
+
+void RunnerStartGame() {
+  StartupStep("Create Error Form\n");
+  g_TraceConsole->Output(
+      "\n***************************************\n*     Kivo Games Runner v%d.%d(%d)[r%d]    *\n"
+      "***************************************\t \n",
+      1, 0, 999, 32908);
+  Thread_SetMainThreadMarker(reinterpret_cast<void*>(1));
+  RunnerLoadGame();
+  StartupStep("Get Resolution\n");
+  PreScanGameData(g_pGameFile, g_GameFileLength);
+  // Dumps go to the save area once the game's name names it.
+  if (CommandLine_WantsCrashReports() && g_CommandLine.minidumpDir.empty() && *GetSavePrePend())
+    Crash_Install(GetSavePrePend());
+  StartupStep("Create Window\n");
+  const CWindowSettings window{g_GeneralInfo.windowWidth,
+                               g_GeneralInfo.windowHeight,
+                               g_GeneralInfo.infoFlags,
+                               Option_IsSet(OPTION_SHOW_CURSOR),
+                               Option_IsSet(OPTION_ALT_ENTER),
+                               g_GameDisplayName};
+  if (Window_Create(window)) ProcessMessages_SetPump(Window_PumpMessages);
+  StartupStep("Init Graphics\n");
+  if (!InitGraphicsDevice()) return;
+  StartupStep("IO Init\n");
+  StartupStep("Process Messages\n");
+  ProcessMessages();
+  // The splash needs the graphics device's drawing; without it (and always
+  // when headless) there is none to show.
+  StartupStep("Splash!\n");
+  StartupStep("Start Frame\n");
+  StartupStep("Part Create Textures\n");
+  StartupStep("Debug Init Remote Interface\n");
+  StartupStep("VM Init\n");
+  StartupStep("Create Load Form\n");
+  StartupStep("Do The Work\n");
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  CRC32_InitTable();
+  if (!LoadGameData()) {
+    g_DebugConsole->Output("Failed to load the game\n");
+    return;
+  }
+  StartupStep("PrepareGame()\n");
+  if (!PrepareGame()) return;
+  StartupStep("Run_Start\n");
+  Run_Start();
+}
+
+void Runner_RunMainLoop() {
+  while (g_GameRunning) {
+    IO_KeepPreviousPointerDevices();
+    Run_Frame();
+    ProcessMessages();
+  }
+}
+
+void FinishGame() {}
+
+void ShutdownGame() {
+  Runner_Guard([] {
+    Code_Constant_Free();
+    Function_Free();
+    Variable_BuiltIn_Free();
+    RunnerFreeGame();
+    Options_SetDefaults();
+    VertexFormat_FreeAll();
+    GR_Texture_FreeAll();
+    Graphics_Shutdown();  // the device goes before the window it draws into
+    Window_Destroy();
+    ProcessMessages_SetPump(nullptr);
+    Buffer_FreeAll();
+    GC_Finish();
+    GC_Shutdown();
+    DS_FreeAll();
+    GC_CollectAll();
+    GC_Reset();
+  });
+  g_GameRunning = false;
+}
+
+std::vector<std::string> BuildRestartCommandLine(const std::vector<std::string>& arguments) {
+  if (g_CommandLine.exitFile.empty()) return {};
+  Error_ResetState();  // the aborting state ends with the run that had it
+  std::vector<std::string> next{arguments.empty() ? std::string(GetExecutablePath()) : arguments[0], "-game",
+                                g_CommandLine.exitFile};
+  g_CommandLine.exitFile.clear();
+  SetSavePrePend("");
+  SetSaveAreaGameName(nullptr);
+  g_RestartRequested = true;
+  return next;
+}
+
+int Runner_Main(const std::vector<std::string>& arguments) {
+  g_ExitCode = 0;
+  Thread_SetMainThreadMarker(reinterpret_cast<void*>(1));
+  Files_Unflatten(GetExecutableFolder());
+  std::vector<std::string> pass = arguments;
+  do {
+    g_RestartRequested = false;
+    const std::string beside = std::string(GetExecutableFolder()) + "data.win";
+    std::string gameFile = FileExists(beside.c_str()) ? beside : std::string();
+    ParseCommandLineArguments(pass);
+    if (!g_CommandLine.gameFile.empty()) gameFile = g_CommandLine.gameFile;
+    InstallCrashReporting();
+    if (!gameFile.empty()) {
+      char* absolute = File_MakeAbsolute(gameFile.c_str());
+      SetGameFilePath(absolute);
+      MemoryManager_Free(absolute);
+    } else {
+      SetGameFilePath(nullptr);
+    }
+    if (!InitSubsystems()) return 0;
+    SchedulerResolution_Set(kMinimumPeriod);
+    Runner_Guard(RunnerStartGame);
+    if (!g_Headless) Runner_Guard(Runner_RunMainLoop);
+    if (!g_GameRunning) Runner_Guard(Run_End);
+    FinishGame();
+    Window_PostQuit();
+    ShutdownGame();
+    pass = BuildRestartCommandLine(pass);
+  } while (g_RestartRequested);
+  if (s_period > 0) SchedulerResolution_Set(0);
+  return g_ExitCode;
+}

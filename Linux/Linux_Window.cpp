@@ -1,0 +1,323 @@
+#include "Linux/Linux_Window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "Files/Debug/Debug_Console.h"
+#include "Files/IO/IO_Events.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Runner/Runner_State.h"
+#include "Linux/Linux_GL.h"
+#include "Linux/Linux_SDL.h"
+
+namespace {
+
+constexpr uint32_t kKeepAspect = 0x10;
+constexpr uint32_t kShowCursor = 0x20;
+constexpr uint32_t kResizable = 0x40;
+constexpr uint32_t kFullscreen = 0x1;
+constexpr uint32_t kBorderless = 0x4000;
+constexpr int32_t kSizeCountdown = 10;
+constexpr int32_t kCaptionHeight = 30;  // what a title bar takes before the window exists to ask
+constexpr int32_t kFrameHeight = 4;
+
+constexpr int32_t kVkControl = 17, kVkMenu = 18, kVkReturn = 13, kVkF4 = 115;
+
+SDL_Window* s_window = nullptr;
+bool s_destroyed = false;
+bool s_ownsVideo = false;
+CWindowSettings s_settings{};
+bool s_focus = false;
+int32_t s_fullscreenWidth = 0, s_fullscreenHeight = 0;
+CPendingSize s_pending{};
+bool s_resized = false;
+int32_t s_minWidth = 0, s_minHeight = 0, s_maxWidth = 0, s_maxHeight = 0;
+int s_captureCount = 0;
+
+uint32_t Modifiers() {
+  const SDL_Keymod m = SDL_GetModState();
+  return ((m & KMOD_SHIFT) ? IO_MOD_SHIFT : 0) | ((m & KMOD_ALT) ? IO_MOD_ALT : 0) | ((m & KMOD_CTRL) ? IO_MOD_CTRL : 0);
+}
+
+void PendSize(int32_t width, int32_t height) {
+  s_resized = true;
+  if (s_pending.countdown > 0) return;
+  s_pending = {kSizeCountdown, width, height};
+}
+
+void KeyDown(int32_t key, bool repeat, bool rightSide) {
+  const uint32_t mods = Modifiers();
+  IO_KeyDown(key, mods, repeat);
+  if (int32_t side = Window_SideKey(key, rightSide)) IO_KeyDown(side, mods, repeat);
+}
+
+void KeyUp(int32_t key, bool rightSide) {
+  const uint32_t mods = Modifiers();
+  IO_KeyUp(key, mods);
+  if (int32_t side = Window_SideKey(key, rightSide)) IO_KeyUp(side, mods);
+}
+
+bool RightSide(SDL_Keycode k) { return k == SDLK_RCTRL || k == SDLK_RALT || k == SDLK_RSHIFT; }
+
+int ButtonOf(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return IO_BUTTON_LEFT;
+    case SDL_BUTTON_RIGHT: return IO_BUTTON_RIGHT;
+    case SDL_BUTTON_MIDDLE: return IO_BUTTON_MIDDLE;
+    case SDL_BUTTON_X1: return 4;
+    case SDL_BUTTON_X2: return 5;
+    default: return 0;
+  }
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      Window_PostQuit();  // the window itself goes at shutdown
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (Window_GetFullscreen()) break;
+      PendSize(e.data1 > 0 ? e.data1 : 1, e.data2 > 0 ? e.data2 : 1);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      s_focus = true;
+      IO_Clear();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      s_focus = false;
+      IO_Clear();
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleKey(const SDL_KeyboardEvent& e, bool down) {
+  const int32_t key = Window_VirtualKey(e.keysym.sym);
+  if (!key) return;
+  const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+  if (down && alt && key == kVkReturn) {
+    if (s_settings.altEnterToggles) Window_SetFullscreen(!Window_GetFullscreen());
+    return;
+  }
+  if (down && alt && key == kVkF4) {
+    Window_PostQuit();
+    return;
+  }
+  if (down) {
+    KeyDown(key, e.repeat != 0, RightSide(e.keysym.sym));
+  } else {
+    KeyUp(key, RightSide(e.keysym.sym));
+  }
+}
+
+// The first character of a UTF-8 text.
+uint32_t FirstCharacter(const char* text) {
+  const auto* p = reinterpret_cast<const uint8_t*>(text);
+  if (p[0] < 0x80) return p[0];
+  int extra = p[0] >= 0xF0 ? 3 : p[0] >= 0xE0 ? 2 : 1;
+  uint32_t c = p[0] & (0x3F >> extra);
+  for (int i = 1; i <= extra && (p[i] & 0xC0) == 0x80; ++i) c = c << 6 | (p[i] & 0x3F);
+  return c;
+}
+
+}  // namespace
+
+CWindowStyle Window_StyleFor(uint32_t infoFlags) {
+  CWindowStyle style{};
+  style.borderless = (infoFlags & kBorderless) != 0;
+  style.resizable = !style.borderless && (infoFlags & kResizable) != 0;
+  style.fullscreen = (infoFlags & kFullscreen) != 0;
+  return style;
+}
+
+void Window_FitToScreen(int32_t* width, int32_t* height, int32_t screenWidth, int32_t screenHeight,
+                        uint32_t infoFlags, int32_t captionHeight, int32_t frameHeight) {
+  const bool keepAspect = (infoFlags & kKeepAspect) != 0;
+  if (screenWidth > 0 && screenWidth < *width) {
+    if (keepAspect) *height = static_cast<int32_t>(static_cast<int64_t>(*height) * screenWidth / *width);
+    *width = screenWidth;
+  }
+  const int32_t available = screenHeight - ((infoFlags & kBorderless) ? 0 : captionHeight + 2 * frameHeight);
+  if (available > 0 && available < *height) {
+    if (keepAspect) *width = static_cast<int32_t>(static_cast<int64_t>(*width) * available / *height);
+    *height = available;
+  }
+}
+
+bool Window_Create(const CWindowSettings& settings) {
+  if (s_window) Window_Destroy();
+  if (!LinuxSDL_Init(SDL_INIT_VIDEO, g_Headless)) return false;
+  s_ownsVideo = true;
+  s_settings = settings;
+  int32_t width = settings.width > 0 ? settings.width : 1;
+  int32_t height = settings.height > 0 ? settings.height : 1;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    Window_FitToScreen(&width, &height, usable.w, usable.h, settings.infoFlags, kCaptionHeight, kFrameHeight);
+  const CWindowStyle style = Window_StyleFor(settings.infoFlags);
+  uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  if (style.borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (style.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (style.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s_fullscreenWidth = settings.width;
+    s_fullscreenHeight = settings.height;
+  }
+  g_TraceConsole->Output("CreateWindowEx\n");
+  // SDL's dummy driver draws nowhere and has no OpenGL to offer.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* title = settings.caption ? settings.caption : "";
+  if (!driver || std::strcmp(driver, "dummy") != 0) {
+    LinuxGL_PrepareWindow();
+    s_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags | SDL_WINDOW_OPENGL);
+  }
+  if (!s_window) s_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!s_window) {
+    g_OutputConsole->Output("Failed to create mainwindow\n");
+    g_DebugConsole->Output("%s\n", SDL_GetError());
+    LinuxSDL_Quit(SDL_INIT_VIDEO);
+    s_ownsVideo = false;
+    return false;
+  }
+  s_destroyed = false;
+  // Caption and cursor are kept by the display code, which applies them to
+  // the window once the graphics device has attached to it.
+  Window_SetCaption(settings.caption);
+  const bool arrow = (settings.infoFlags & kShowCursor) != 0 && settings.showCursor;
+  Window_SetShowCursor(arrow);
+  Window_SetCursor(arrow ? 0 : -1);
+  SDL_ShowCursor(arrow ? SDL_ENABLE : SDL_DISABLE);
+  SDL_ShowWindow(s_window);
+  s_focus = (SDL_GetWindowFlags(s_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  return true;
+}
+
+void Window_Destroy() {
+  if (s_window) {
+    SDL_DestroyWindow(s_window);
+    s_window = nullptr;
+    s_destroyed = true;
+  }
+  if (s_ownsVideo) LinuxSDL_Quit(SDL_INIT_VIDEO);
+  s_ownsVideo = false;
+  s_pending = {};
+  s_resized = false;
+  s_captureCount = 0;
+}
+
+bool Window_Exists() { return s_window != nullptr; }
+SDL_Window* Window_GetSDLWindow() { return s_window; }
+
+void Window_GetDrawableSize(int32_t* width, int32_t* height) {
+  *width = *height = 0;
+  if (!s_window) return;
+  int w = 0, h = 0;
+  if (SDL_GetWindowFlags(s_window) & SDL_WINDOW_OPENGL) {
+    SDL_GL_GetDrawableSize(s_window, &w, &h);
+  } else {
+    SDL_GetWindowSize(s_window, &w, &h);
+  }
+  *width = w;
+  *height = h;
+}
+
+void Window_GetClientSize(int32_t* width, int32_t* height) {
+  int w = 0, h = 0;
+  if (s_window) SDL_GetWindowSize(s_window, &w, &h);
+  *width = w;
+  *height = h;
+}
+
+bool Window_HasFocus() { return s_focus; }
+
+bool Window_HasOpenGL() { return s_window && (SDL_GetWindowFlags(s_window) & SDL_WINDOW_OPENGL) != 0; }
+
+CPendingSize Window_GetPendingSize() { return s_pending; }
+void Window_ClearPendingSize() { s_pending = {}; }
+
+bool Window_TakeResized() {
+  const bool resized = s_resized;
+  s_resized = false;
+  return resized;
+}
+
+void Window_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
+  s_minWidth = minWidth;
+  s_minHeight = minHeight;
+  s_maxWidth = maxWidth;
+  s_maxHeight = maxHeight;
+  if (!s_window) return;
+  SDL_SetWindowMinimumSize(s_window, minWidth > 0 ? minWidth : 0, minHeight > 0 ? minHeight : 0);
+  if (maxWidth > 0 || maxHeight > 0) SDL_SetWindowMaximumSize(s_window, maxWidth > 0 ? maxWidth : 16384, maxHeight > 0 ? maxHeight : 16384);
+}
+
+bool Window_HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      HandleKey(event.key, event.type == SDL_KEYDOWN);
+      break;
+    case SDL_TEXTINPUT:
+      IO_Char(FirstCharacter(event.text.text));
+      break;
+    case SDL_MOUSEMOTION:
+      IO_MouseMove(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (++s_captureCount == 1) SDL_CaptureMouse(SDL_TRUE);
+      IO_MouseButtonDown(ButtonOf(event.button.button), event.button.x, event.button.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (--s_captureCount < 1) {
+        SDL_CaptureMouse(SDL_FALSE);
+        s_captureCount = 0;
+      }
+      IO_MouseButtonUp(ButtonOf(event.button.button), event.button.x, event.button.y);
+      break;
+    case SDL_MOUSEWHEEL: {
+      int x = 0, y = 0;
+      const uint32_t buttons = SDL_GetMouseState(&x, &y);
+      uint32_t mods = Modifiers();
+      if (buttons & SDL_BUTTON_LMASK) mods |= 8;
+      if (buttons & SDL_BUTTON_RMASK) mods |= 16;
+      if (buttons & SDL_BUTTON_MMASK) mods |= 32;
+      if (event.wheel.y != 0) IO_MouseWheel(event.wheel.y > 0, x, y, mods);
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+void Window_PumpMessages() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (!Window_HandleEvent(event)) {
+      g_GameRunning = false;
+      g_QuitRequested = true;
+      break;
+    }
+  }
+}
+
+void Window_PostQuit() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
+int32_t Window_SideKey(int32_t virtualKey, bool right) {
+  if (virtualKey == kVkControl) return right ? 0xA3 : 0xA2;
+  if (virtualKey == kVkMenu) return right ? 0xA5 : 0xA4;
+  return 0;
+}

@@ -1,0 +1,81 @@
+// The runner's one top-level window, on SDL2: its size fitted to the
+// screen, its style from the game's info flags, its cursors, and the
+// handling of window events (input to the input module, size changes as a
+// pending size for the frame, focus, Alt+Enter, closing). The graphics back
+// end draws into it: Window_GetSDLWindow and Window_GetDrawableSize hand it
+// out. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+union SDL_Event;
+
+struct CWindowSettings {
+  int32_t width;        // the client size asked for
+  int32_t height;
+  uint32_t infoFlags;   // the general information's info flags
+  bool showCursor;      // the show-cursor option
+  bool altEnterToggles; // Alt+Enter switches between window and full screen
+  const char* caption;
+};
+
+// Style choices of the info flags.
+struct CWindowStyle {
+  bool borderless;
+  bool resizable;
+  bool fullscreen;
+};
+CWindowStyle Window_StyleFor(uint32_t infoFlags);
+
+// Fits a client size to a screen: when the screen is narrower, the height
+// follows the width with keep-aspect (0x10) and the width becomes the
+// screen's; then the available height (the screen's, less the caption and
+// two frame heights unless borderless) bounds the height the same way.
+void Window_FitToScreen(int32_t* width, int32_t* height, int32_t screenWidth, int32_t screenHeight,
+                        uint32_t infoFlags, int32_t captionHeight, int32_t frameHeight);
+
+// Creates the window; false (logged) when SDL cannot. The window is made
+// for OpenGL drawing when the video driver can, else without it.
+bool Window_Create(const CWindowSettings& settings);
+void Window_Destroy();
+bool Window_Exists();
+// The SDL window, or null before it exists.
+SDL_Window* Window_GetSDLWindow();
+// The size in pixels the graphics back end draws (0, 0 without a window).
+void Window_GetDrawableSize(int32_t* width, int32_t* height);
+void Window_GetClientSize(int32_t* width, int32_t* height);
+
+// Caption, cursor and full screen are the display code's
+// (Files/Graphics/Graphics_Window), which acts on this window.
+bool Window_HasFocus();
+// Whether the window was made for OpenGL drawing (not on SDL's dummy driver).
+bool Window_HasOpenGL();
+
+// The pending size change the frame applies after its countdown, and the
+// resize flag the next step takes.
+struct CPendingSize {
+  int32_t countdown;  // frames; 0 when none is pending
+  int32_t width;
+  int32_t height;
+};
+CPendingSize Window_GetPendingSize();
+void Window_ClearPendingSize();
+bool Window_TakeResized();
+// Minimum and maximum client sizes (0: none).
+void Window_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
+
+// Handles one event as the window procedure does; false for the quit
+// message, which ends the main loop.
+bool Window_HandleEvent(const SDL_Event& event);
+// Drains the event queue (ProcessMessages installs it); a quit message sets
+// the quit-requested flag and clears the running flag.
+void Window_PumpMessages();
+// Asks the loop to end: a quit message is queued.
+void Window_PostQuit();
+
+// The virtual-key code of an SDL key (0 for none).
+int32_t Window_VirtualKey(int32_t sdlKeycode);
+// The side-specific code that goes with Ctrl (17) or Alt (18): 0xA2/0xA3
+// and 0xA4/0xA5, the right one when `right`; 0 for other keys.
+int32_t Window_SideKey(int32_t virtualKey, bool right);

@@ -1,0 +1,114 @@
+// Loading a 64 MiB game data file made by the writer (a header, the names,
+// and one large data chunk), against a plain read() of the same file.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/GC/GC.h"
+#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Runner_Load.h"
+#include "Files/Runner/Runner_Options.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Linux/Linux_Paths.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+#include "tools/pack/Pack.h"
+
+namespace {
+
+constexpr size_t kFileSize = 64u << 20;
+
+// Written once per process, removed at exit.
+const std::string& BenchFile() {
+  static const std::string path = [] {
+    const std::string json = R"({"chunks": [{"tag": "GEN8", "version": 15, "name": "Bench", "rooms": [0]},
+        {"tag": "OPTN"}, {"tag": "LANG"}, {"tag": "GLOB", "codes": []},
+        {"tag": "TXTR", "size": )" + std::to_string(kFileSize - 1024) + R"(}, {"tag": "STRG"}]})";
+    std::vector<uint8_t> file;
+    std::string error;
+    if (!Pack_BuildFromJson(json, &file, &error)) std::abort();
+    char name[] = "/tmp/quillory-bench-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0 || write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) std::abort();
+    close(fd);
+    static std::string kept = name;
+    std::atexit([] { std::remove(kept.c_str()); });
+    return kept;
+  }();
+  return path;
+}
+
+DummyConsole s_quiet;
+
+void BM_ReadSystemCall(benchmark::State& state) {
+  const std::string& path = BenchFile();
+  std::vector<uint8_t> buffer(kFileSize + 4096);
+  for (auto _ : state) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    size_t done = 0;
+    ssize_t n;
+    while ((n = read(fd, buffer.data() + done, buffer.size() - done)) > 0) done += static_cast<size_t>(n);
+    close(fd);
+    benchmark::DoNotOptimize(done);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
+}
+BENCHMARK(BM_ReadSystemCall)->Unit(benchmark::kMillisecond);
+
+// The same read into a new block each time, as the loader reads: the
+// first touch of fresh pages is part of the cost.
+void BM_ReadSystemCallNewBlock(benchmark::State& state) {
+  const std::string& path = BenchFile();
+  for (auto _ : state) {
+    std::vector<uint8_t> buffer(kFileSize + 4096);
+    const int fd = open(path.c_str(), O_RDONLY);
+    size_t done = 0;
+    ssize_t n;
+    while ((n = read(fd, buffer.data() + done, buffer.size() - done)) > 0) done += static_cast<size_t>(n);
+    close(fd);
+    benchmark::DoNotOptimize(done);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
+}
+BENCHMARK(BM_ReadSystemCallNewBlock)->Unit(benchmark::kMillisecond);
+
+// Reading the file whole, then both passes over its chunks.
+void BM_LoadGameData(benchmark::State& state) {
+  const std::string& path = BenchFile();
+  tagIConsole* debug = Console_SetDebug(&s_quiet);
+  tagIConsole* trace = Console_SetTrace(&s_quiet);
+  GC_SetMultithreaded(false);
+  GC_SetEnabled(true);
+  for (auto _ : state) {
+    size_t size = 0;
+    uint8_t* image = File_ReadWhole(path.c_str(), &size);
+    Runner_TakeLinkRecord();
+    GameFile_SetImage(image, size, true);
+    PreScanGameData(image, size);
+    benchmark::DoNotOptimize(ProcessChunks(image, size));
+    state.PauseTiming();
+    RunnerFreeGame();
+    Function_Free();
+    Variable_BuiltIn_Free();
+    Code_Variable_FreeAll();
+    Options_SetDefaults();
+    GC_Finish();
+    GC_Shutdown();
+    GC_CollectAll();
+    GC_Reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
+  Console_SetDebug(debug);
+  Console_SetTrace(trace);
+}
+BENCHMARK(BM_LoadGameData)->Unit(benchmark::kMillisecond);
+
+}  // namespace

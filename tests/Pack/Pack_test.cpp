@@ -1,0 +1,97 @@
+// The data file writer: the container it lays out, the references it
+// resolves, the descriptions it refuses, and its dump.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/pack/Pack.h"
+#include "tools/pack/Pack_Writer.h"
+
+namespace {
+
+uint32_t Word(const std::vector<uint8_t>& f, size_t at) { return Pack_GetU32(f, at); }
+
+TEST(PackWriter, LaysOutTheContainerAndResolvesTextsAndPlaces) {
+  CPackWriter writer;
+  CPackChunk& first = writer.Add("AAAA");
+  first.Text("hello");
+  first.Text("hello");
+  CPackChunk& second = writer.Add("BBBB");
+  second.U32(7);
+  const CPackPlace seven{second.Index(), 0};
+  first.Ref(seven);
+  const std::vector<uint8_t> file = writer.Build();
+  ASSERT_GE(file.size(), 8u);
+  EXPECT_EQ(std::memcmp(file.data(), "FORM", 4), 0);
+  EXPECT_EQ(Word(file, 4), file.size() - 8);
+  EXPECT_EQ(std::memcmp(file.data() + 8, "AAAA", 4), 0);
+  EXPECT_EQ(Word(file, 12), 12u);
+  const uint32_t text = Word(file, 16);
+  EXPECT_EQ(Word(file, 20), text) << "one entry per text";
+  EXPECT_STREQ(reinterpret_cast<const char*>(file.data() + text), "hello");
+  EXPECT_EQ(Word(file, text - 4), 5u) << "each entry is its length, then its bytes";
+  EXPECT_EQ(Word(file, Word(file, 24)), 7u);
+  // The string chunk was added at the end: count 1, one entry offset.
+  const size_t strings = 8 + 8 + 12 + 8 + 4;
+  EXPECT_EQ(std::memcmp(file.data() + strings, "STRG", 4), 0);
+  EXPECT_EQ(Word(file, strings + 8), 1u);
+  EXPECT_EQ(Word(file, strings + 12), text - 4);
+}
+
+TEST(PackDescription, RefusesWhatItCannotWrite) {
+  const struct {
+    const char* json;
+    const char* error;
+  } kCases[] = {
+      {"not json", "not JSON"},
+      {"[1]", "JSON object"},
+      {R"({"chunks": [{"tag": "GEN"}]})", "four-letter"},
+      {R"({"chunks": [{"tag": "ABCD"}]})", "no codec writes \"ABCD\""},
+      {R"({"chunks": [{"tag": "GEN8", "version": "x"}]})", "\"version\" must be an integer"},
+      {R"({"chunks": [{"tag": "GEN8", "version": 300}]})", "bytes"},
+      {R"({"chunks": [{"tag": "GEN8", "guid": "0011"}]})", "16 bytes"},
+      {R"({"chunks": [{"tag": "DAFL", "hex": "0g"}]})", "hexadecimal"},
+      {R"({"chunks": [{"tag": "FUNC", "functions": [{"name": "f", "occurrences": [{"chunk": "NONE"}]}]}]})",
+       "does not have"},
+      {R"({"chunks": [{"tag": "DAFL", "size": 4}, {"tag": "FUNC", "functions": [{"name": "f",
+          "occurrences": [{"chunk": "DAFL", "offset": 400}]}]}]})", "outside the file"},
+      {R"({"chunks": [{"tag": "LANG", "keys": ["a"], "languages": [{"name": "en", "texts": []}]}]})", "one text per key"},
+      {R"({"chunks": [{"tag": "TPAG", "entries": [{"w": 70000}]}]})", "16-bit"},
+  };
+  for (const auto& c : kCases) {
+    std::vector<uint8_t> file;
+    std::string error;
+    EXPECT_FALSE(Pack_BuildFromJson(c.json, &file, &error)) << c.json;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " -> " << error;
+  }
+}
+
+TEST(PackDump, PrintsTheChunksAndTheirTables) {
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [
+      {"tag": "GEN8", "version": 15, "name": "Dumped", "rooms": [4, 5], "fps": 30},
+      {"tag": "OPTN", "bits": [4], "constants": [{"name": "K", "value": "1"}]},
+      {"tag": "DAFL", "words": [0, 0]},
+      {"tag": "FUNC", "functions": [{"name": "f", "occurrences": [{"chunk": "DAFL", "offset": 0},
+                                                                  {"chunk": "DAFL", "offset": 4}]}]},
+      {"tag": "GLOB", "codes": [3, -1]}]})",
+                                 &file, &error))
+      << error;
+  const std::string dump = Pack_Dump(file.data(), file.size());
+  for (const char* line : {"FORM length", "GEN8 @8 length", "name \"Dumped\"", "rooms 2: 4 5", "fps 30",
+                           "bits 0x0000000000000010", "\"K\" = \"1\"", "functions 1", "\"f\" x2: @", "codes 2: 3 -1",
+                           "STRG @", "texts "})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+
+  file[4] = static_cast<uint8_t>(file[4] + 1);
+  file.resize(file.size() - 3);
+  const std::string damaged = Pack_Dump(file.data(), file.size());
+  EXPECT_NE(damaged.find("the length does not match"), std::string::npos) << damaged;
+  EXPECT_NE(damaged.find("runs past the end of the file"), std::string::npos) << damaged;
+  EXPECT_EQ(Pack_Dump(file.data(), 3), "not a data file: 3 bytes\n");
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The shell's side of errors and consoles: the error dialog's buttons, an
+// aborting error ending the run, the consoles' files, and the timer period.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Run/Run_Loop.h"
+#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Runner_Start.h"
+#include "Files/Runner/Runner_State.h"
+#include "Linux/Linux_Dialog.h"
+
+namespace {
+
+// Answers the buttons in order and records what it showed and copied.
+struct ScriptedBox : IErrorBox {
+  std::vector<int> answers;
+  std::vector<std::string> shown;
+  std::vector<bool> withIgnore;
+  std::vector<std::string> copied;
+  int Show(const char* text, bool ignore) override {
+    shown.push_back(text);
+    withIgnore.push_back(ignore);
+    if (answers.empty()) return -2;
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+  void SetClipboard(const char* text) override { copied.push_back(text); }
+};
+
+TEST(ErrorDialog, CopyAndClearShowTheBoxAgain) {
+  ScriptedBox box;
+  box.answers = {ERROR_BUTTON_COPY, ERROR_BUTTON_CLEAR, ERROR_BUTTON_COPY, ERROR_BUTTON_IGNORE};
+  EXPECT_FALSE(ErrorDialog_Run(&box, "boom", true));
+  ASSERT_EQ(box.shown.size(), 4u);
+  EXPECT_EQ(box.shown[1], "boom");
+  EXPECT_EQ(box.shown[2], " ") << "a cleared box shows one space";
+  EXPECT_EQ(box.copied, std::vector<std::string>{"boom"}) << "Copy after Clear copies nothing";
+  EXPECT_TRUE(box.withIgnore[0]);
+}
+
+TEST(ErrorDialog, AbortAndTheAnswersOfAClosedBox) {
+  ScriptedBox abort;
+  abort.answers = {ERROR_BUTTON_ABORT};
+  EXPECT_TRUE(ErrorDialog_Run(&abort, "x", true));
+  ScriptedBox closed;  // closed without a button
+  EXPECT_FALSE(ErrorDialog_Run(&closed, "x", true));
+  EXPECT_TRUE(ErrorDialog_Run(&closed, "x", false));
+  EXPECT_FALSE(closed.withIgnore.back()) << "an error that cannot go on offers no Ignore";
+  ScriptedBox ignoreRefused;  // Ignore is not offered when the game cannot go on
+  ignoreRefused.answers = {ERROR_BUTTON_IGNORE, ERROR_BUTTON_ABORT};
+  EXPECT_TRUE(ErrorDialog_Run(&ignoreRefused, "x", false));
+  EXPECT_EQ(ignoreRefused.shown.size(), 2u);
+}
+
+struct CaptureConsole : tagIConsole {
+  std::string text;
+  void Write(const char* t) override { text += t; }
+};
+
+struct AbortingDialog : ILinuxDialog {
+  bool ShowError(const char*, bool) override { return true; }
+};
+
+TEST(ShowErrorTest, AnAbortedErrorEndsTheRunOnce) {
+  CaptureConsole output;
+  AbortingDialog dialog;
+  tagIConsole* oldOutput = Error_SetOutputConsole(&output);
+  ILinuxDialog* oldDialog = LinuxDialog_Set(&dialog);
+  g_PendingRoom = ROOM_PENDING_NONE;
+  ShowError("first", false);
+  EXPECT_TRUE(Error_IsAborting());
+  EXPECT_EQ(g_PendingRoom, ROOM_PENDING_ABORT);
+  ShowError("second", false);
+  EXPECT_EQ(output.text, "ERROR!!! :: first\n") << "nothing is shown while aborting";
+  EXPECT_STREQ(Error_GetLastText(), "first");
+  Error_ResetState();
+  g_PendingRoom = ROOM_PENDING_NONE;
+  LinuxDialog_Set(oldDialog);
+  Error_SetOutputConsole(oldOutput);
+}
+
+TEST(ConsoleTest, TheConsolesAppendToTheirFiles) {
+  char name[] = "/tmp/quillory-console-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string debugFile = std::string(name) + ".debug";
+  const std::string outputFile = std::string(name) + ".output";
+  Console_Reset();
+  g_TraceConsole->Output("trace before %d\n", 1);
+  Console_SetDebugOutputFile(debugFile.c_str());
+  Console_SetOutputFile(outputFile.c_str());
+  g_TraceConsole->Output("trace %s\n", "line");
+  g_DebugConsole->Output("debug %d\n", 2);
+  g_OutputConsole->Output("output %d\n", 3);
+  g_DebugConsole->Output(nullptr);
+  Console_Reset();
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(read(debugFile), "trace line\ndebug 2\n") << "the trace writes as the debug console once it has a file";
+  EXPECT_EQ(read(outputFile), "output 3\n");
+  std::remove(name);
+  std::remove(debugFile.c_str());
+  std::remove(outputFile.c_str());
+}
+
+TEST(SchedulerTest, APeriodBoundsTheSleepMarginUntilItIsRemoved) {
+  CaptureConsole debug;
+  tagIConsole* old = Console_SetDebug(&debug);
+  g_SleepMargin = 10;
+  SchedulerResolution_Set(4);
+  EXPECT_EQ(SchedulerResolution_Get(), 4);
+  EXPECT_EQ(g_SleepMargin, 4);
+  SchedulerResolution_Set(5000);
+  EXPECT_EQ(SchedulerResolution_Get(), 1000) << "clamped to the timer's range";
+  EXPECT_EQ(g_SleepMargin, 10);
+  SchedulerResolution_Set(0);
+  EXPECT_EQ(SchedulerResolution_Get(), -1);
+  EXPECT_EQ(g_SleepMargin, 10);
+  EXPECT_EQ(debug.text,
+            "Setting scheduler resolution to 4\nUnsetting previous scheduler resolution of 4\n"
+            "Setting scheduler resolution to 1000\nUnsetting previous scheduler resolution of 1000\n");
+  Console_SetDebug(old);
+}
+
+}  // namespace

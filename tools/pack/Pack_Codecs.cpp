@@ -1,0 +1,77 @@
+// The table of chunk codecs. A new chunk is one file defining its codec
+// and one row here.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "tools/pack/Pack_Codec.h"
+
+extern const CPackCodec g_PackCodec_GEN8;
+extern const CPackCodec g_PackCodec_GEN7;
+extern const CPackCodec g_PackCodec_GENL;
+extern const CPackCodec g_PackCodec_OPTN;
+extern const CPackCodec g_PackCodec_LANG;
+extern const CPackCodec g_PackCodec_STRG;
+extern const CPackCodec g_PackCodec_FUNC;
+extern const CPackCodec g_PackCodec_VARI;
+extern const CPackCodec g_PackCodec_GLOB;
+extern const CPackCodec g_PackCodec_CVEN;
+extern const CPackCodec g_PackCodec_TPAG;
+extern const CPackCodec g_PackCodec_TXTR;
+
+const CPackCodec* const g_PackCodecs[] = {
+    &g_PackCodec_GEN8, &g_PackCodec_GEN7, &g_PackCodec_GENL, &g_PackCodec_OPTN, &g_PackCodec_LANG,
+    &g_PackCodec_STRG, &g_PackCodec_FUNC, &g_PackCodec_VARI, &g_PackCodec_GLOB, &g_PackCodec_CVEN,
+    &g_PackCodec_TPAG, &g_PackCodec_TXTR, nullptr,
+};
+
+const CPackCodec* Pack_FindCodec(const char* tag) {
+  for (const CPackCodec* const* c = g_PackCodecs; *c; ++c)
+    if (std::strncmp((*c)->tag, tag, 4) == 0) return *c;
+  return nullptr;
+}
+
+void Pack_Append(std::string* out, const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  *out += buffer;
+}
+
+bool CPackFileView::U32(uint64_t offset, uint32_t* out) const {
+  *out = 0;
+  if (!Fits(offset, 4)) return false;
+  const uint8_t* p = data + offset;
+  *out = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+  return true;
+}
+
+bool CPackFileView::U16(uint64_t offset, uint16_t* out) const {
+  *out = 0;
+  if (!Fits(offset, 2)) return false;
+  *out = static_cast<uint16_t>(data[offset] | data[offset + 1] << 8);
+  return true;
+}
+
+std::string CPackFileView::Text(uint64_t offset) const {
+  if (offset == 0) return "(none)";
+  if (offset >= size || !std::memchr(data + offset, 0, size - offset)) return "(bad offset " + std::to_string(offset) + ")";
+  std::string text = "\"";
+  for (const char* p = reinterpret_cast<const char*>(data + offset); *p; ++p) {
+    unsigned char ch = static_cast<unsigned char>(*p);
+    if (ch == '"' || ch == '\\') {
+      text += '\\';
+      text += *p;
+    } else if (ch < 32) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", ch);
+      text += escape;
+    } else {
+      text += *p;
+    }
+  }
+  return text + "\"";
+}
