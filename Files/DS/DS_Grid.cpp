@@ -8,12 +8,13 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/GC/GC.h"
+#include "Files/Runner/Runner_State.h"
 #include "Files/DS/DS_GCProxy.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Support/Support_Sort.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
-bool g_DSGridChecks = true;
+bool DSGrid_ChecksOn() { return !GetReleaseMode(); }
 
 namespace {
 bool IsString(const RValue* v) { return RValue_Kind(v) == RVK_STRING; }

@@ -24,9 +24,10 @@ inline constexpr int32_t DS_GRID_ADD_TEXT_MAX = 1023;
 // Raised when a grid's cell count would pass the data-structure limit.
 inline constexpr const char* DS_GRID_TOO_LARGE_MESSAGE = "Grid of %d x %d cells is too large";
 
-// The checks switch (on at start): bounds messages of the single-cell forms
-// and the mixed-kind warnings of the extremes.
-extern bool g_DSGridChecks;
+// The checks switch: on unless the runner is in release mode. It selects
+// the forms of ds_grid_get and ds_grid_set with or without checks and the
+// mixed-kind warnings of the extremes.
+bool DSGrid_ChecksOn();
 
 // A result that a search, extreme or sum produces.
 struct DSGridCell {
@@ -113,6 +114,8 @@ void DSGrid_Destroy(int32_t id);
 // skipped silently (nothing outside the grid is read or written).
 void DSGrid_GetFast(RValue* result, int32_t id, int32_t x, int32_t y);
 void DSGrid_SetFast(int32_t id, int32_t x, int32_t y, const RValue* value);
-// Binds "ds_grid_get" and "ds_grid_set" to their forms with (true) or
-// without checks and sets g_DSGridChecks.
+// Checks on (true) or off: release mode off or on, which rebinds
+// "ds_grid_get" and "ds_grid_set" (and every other checked pair).
 void DSGrid_SelectAccessors(bool checks);
+// Enters the two pairs into release mode's table (once).
+void DSGrid_RegisterReleasePairs();

@@ -60,13 +60,14 @@ template <typename Walk>
 void Extreme(const CDS_Grid& g, bool maximum, RValue* out, const char* warning, Walk walk) {
   const RValue* best = nullptr;
   bool mixed = false;
+  const bool checks = DSGrid_ChecksOn();
   walk([&](int32_t x, int32_t y) {
     const RValue* cell = g.Cell(x, y);
     if (!best) {
       best = cell;
       return true;
     }
-    if (g_DSGridChecks && (cell->kind == RVK_STRING) != (best->kind == RVK_STRING)) mixed = true;
+    if (checks && (cell->kind == RVK_STRING) != (best->kind == RVK_STRING)) mixed = true;
     int order = RValue_Compare(best, cell, g_DSPrecision, false);
     if (maximum ? order < 0 : order > 0) best = cell;
     return true;

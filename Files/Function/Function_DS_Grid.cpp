@@ -7,6 +7,7 @@
 #include "Files/DS/DS_Grid.h"
 #include "Files/DS/DS_TextForm.h"
 #include "Files/Function/Function_DS_Common.h"
+#include "Files/Runner/Runner_State.h"
 
 using namespace ds_builtins;
 
@@ -271,7 +272,7 @@ void F_ds_grid_sort(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
 
 void DSGrid_GetFast(RValue* result, int32_t id, int32_t x, int32_t y) {
   CDS_Grid* g = g_DSGrids.Get(id);
-  if (!g_DSGridChecks) {
+  if (!DSGrid_ChecksOn()) {
     if (g && g->Inside(x, y)) RValue_Assign(result, g->Cell(x, y));
     return;
   }
@@ -289,7 +290,7 @@ void DSGrid_GetFast(RValue* result, int32_t id, int32_t x, int32_t y) {
 
 void DSGrid_SetFast(int32_t id, int32_t x, int32_t y, const RValue* value) {
   CDS_Grid* g = g_DSGrids.Get(id);
-  if (!g_DSGridChecks) {
+  if (!DSGrid_ChecksOn()) {
     if (g && g->Inside(x, y)) g->Apply(DS_GRID_SET, x, y, value);
     return;
   }
@@ -304,10 +305,14 @@ void DSGrid_SetFast(int32_t id, int32_t x, int32_t y, const RValue* value) {
   g->Apply(DS_GRID_SET, x, y, value);
 }
 
-void DSGrid_SelectAccessors(bool checks) {
-  g_DSGridChecks = checks;
-  Function_Replace("ds_grid_set", checks ? F_ds_grid_set : F_ds_grid_set_unchecked);
-  Function_Replace("ds_grid_get", checks ? F_ds_grid_get : F_ds_grid_get_unchecked);
+void DSGrid_SelectAccessors(bool checks) { SetReleaseMode(!checks); }
+
+void DSGrid_RegisterReleasePairs() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  ReleaseMode_AddPair("ds_grid_set", F_ds_grid_set, F_ds_grid_set_unchecked);
+  ReleaseMode_AddPair("ds_grid_get", F_ds_grid_get, F_ds_grid_get_unchecked);
 }
 
 namespace {

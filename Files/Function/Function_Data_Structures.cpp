@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Files/Code/RefCountedString.h"
+#include "Files/DS/DS_Grid.h"
 #include "Files/Function/Function_DS_Common.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -44,6 +45,7 @@ std::vector<CBuiltinDef> DSBuiltins_All() {
 }
 
 void InitDSFunctions() {
+  DSGrid_RegisterReleasePairs();
   for (auto group : kGroups) {
     DSBuiltinGroup g = group();
     Function_AddTable(g.entries, g.count);

@@ -151,7 +151,7 @@ class DSTest : public ::testing::Test {
     DS_ReleaseTables();
     Function_Free();
     g_DSPrecision = 1e-08;
-    g_DSGridChecks = true;
+    DSGrid_SelectAccessors(true);
   }
 };
 
