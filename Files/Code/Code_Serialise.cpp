@@ -9,6 +9,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 // Every value in the buffer form takes at least its kind word.
@@ -197,7 +198,158 @@ void WriteStream(CStream* stream, const RValue* v, WritePath* path) {
       break;
   }
 }
+// --- the stream form, read ---
+
+struct StreamRead {
+  CStream* stream;
+  int layout;
+  ValueReadBudget* budget;
+  int depth = 0;
+};
+
+void ReadStreamValue(RValue* value, StreamRead* r);
+
+void Abandon(StreamRead* r) {
+  r->budget->abandoned = true;
+  r->stream->Seek(0, 2);
+}
+
+// Takes n elements from the budget; false (and the record abandoned) when
+// they are more than it holds or the nesting is too deep.
+bool Take(StreamRead* r, int64_t n) {
+  if (r->budget->abandoned) return false;
+  if (n < 0) n = 0;
+  if (n > r->budget->elementsLeft || r->depth >= SERIALISE_MAX_DEPTH) {
+    Abandon(r);
+    return false;
+  }
+  r->budget->elementsLeft -= n;
+  return true;
+}
+
+// A new array value of n elements (the real 0), each then read in turn.
+RefDynamicArrayOfRValue* NewArray(RValue* value, int64_t n) {
+  RefDynamicArrayOfRValue* array = Array_Create();
+  value->arr = array;
+  value->kind = RVK_ARRAY;
+  if (n > 0) Array_SetLength(array, int32_t(n));
+  return array;
+}
+
+// n values into the elements of an array being filled.
+void ReadElements(RefDynamicArrayOfRValue* array, int64_t n, StreamRead* r) {
+  GCRootScope holder(array);
+  ++r->depth;
+  // Once no kind word is left every element reads as the real 0, which
+  // the new elements already are.
+  for (int64_t i = 0; i < n && i < Array_GetLength(array) && r->stream->Remaining() >= 4; ++i) {
+    RValue* item = Array_GetItem(array, int32_t(i));
+    ReadStreamValue(item, r);
+    if (RValue_Kind(item) == RVK_ARRAY) GC_WriteBarrier(array, item->arr);
+  }
+  --r->depth;
+}
+
+// An array of n rows, each its own length and values.
+void ReadRows(RValue* value, int64_t rows, StreamRead* r) {
+  RefDynamicArrayOfRValue* outer = NewArray(value, Take(r, rows) ? rows : 0);
+  GCRootScope holder(outer);
+  ++r->depth;
+  // A row that the record no longer holds is a missing value: the real 0.
+  for (int32_t i = 0; i < Array_GetLength(outer) && r->stream->Remaining() >= 4; ++i) {
+    RValue* row = Array_GetItem(outer, i);
+    int64_t length = r->stream->ReadInt32();
+    RefDynamicArrayOfRValue* inner = NewArray(row, Take(r, length) ? length : 0);
+    GC_WriteBarrier(outer, inner);
+    ReadElements(inner, Array_GetLength(inner), r);
+  }
+  --r->depth;
+}
+
+void ReadArray(RValue* value, StreamRead* r) {
+  int64_t n = r->stream->ReadInt32();
+  if (r->layout == VALUE_LAYOUT_V2 && n == 1) {
+    int64_t m = r->stream->ReadInt32();
+    RefDynamicArrayOfRValue* array = NewArray(value, Take(r, m) ? m : 0);
+    ReadElements(array, Array_GetLength(array), r);
+  } else if (r->layout == VALUE_LAYOUT_V3) {
+    RefDynamicArrayOfRValue* array = NewArray(value, Take(r, n) ? n : 0);
+    ReadElements(array, Array_GetLength(array), r);
+  } else {
+    ReadRows(value, n, r);
+  }
+}
+
+void ReadText(RValue* value, CStream* stream) {
+  char* text = stream->ReadString();
+  RValue_CreateString(value, text ? text : "");
+  value->kind = RVK_STRING;
+  MemoryManager_Free(text);
+}
+
+void ReadStreamValue(RValue* value, StreamRead* r) {
+  CStream* stream = r->stream;
+  value->bits = 0;
+  value->flags = 0;
+  uint32_t kind = static_cast<uint32_t>(stream->ReadInt32());
+  value->kind = RVK_REAL;
+  if (r->layout == VALUE_LAYOUT_LEGACY) {
+    stream->ReadReal();
+    ReadText(value, stream);
+    return;
+  }
+  switch (kind) {
+    case RVK_REAL:
+      value->real = stream->ReadReal();
+      return;
+    case RVK_STRING:
+      ReadText(value, stream);
+      return;
+    case RVK_ARRAY:
+      ReadArray(value, r);
+      return;
+    case RVK_UNDEFINED:
+      value->kind = RVK_UNDEFINED;
+      return;
+    default:
+      break;
+  }
+  if (r->layout == VALUE_LAYOUT_V1) {
+    // No payload; the kinds a plain value can have keep a zero one.
+    bool plain = kind == RVK_PTR || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_NULL || kind == RVK_BOOL;
+    value->kind = plain ? kind : RVK_UNDEFINED;
+    return;
+  }
+  switch (kind) {
+    case RVK_BOOL:
+      value->real = stream->ReadReal();
+      value->kind = RVK_BOOL;
+      return;
+    case RVK_PTR:
+      stream->ReadInt64();  // an address from outside the process
+      value->ptr = nullptr;
+      value->kind = RVK_PTR;
+      return;
+    case RVK_INT32:
+      value->i32 = stream->ReadInt32();
+      value->kind = RVK_INT32;
+      return;
+    case RVK_INT64:
+      value->i64 = stream->ReadInt64();
+      value->kind = RVK_INT64;
+      return;
+    default:
+      g_DebugConsole->Output("Attempting to ReadValue for unsupported type %d\n", static_cast<int>(kind));
+      value->kind = RVK_UNDEFINED;
+      return;
+  }
+}
 }  // namespace
+
+void ReadValue(RValue* value, CStream* stream, int layout, ValueReadBudget* budget) {
+  StreamRead r{stream, layout, budget};
+  ReadStreamValue(value, &r);
+}
 
 void RValue_WriteToBuffer(const RValue* value, IBuffer* buffer) {
   WritePath path;

@@ -8,6 +8,8 @@
 // bytes cannot hold ends the read.
 #pragma once
 
+#include <cstdint>
+
 struct RValue;
 class IBuffer;
 class CStream;
@@ -24,3 +26,28 @@ void RValue_WriteToBuffer(const RValue* value, IBuffer* buffer);
 // reads give the buffer's defaults.
 bool RValue_ReadFromBuffer(RValue* value, IBuffer* buffer);
 void WriteValue(CStream* stream, const RValue* value);
+
+// The per-value layouts of the stream form: the legacy one (a kind, a real
+// and a text, read as the text) and three versions, which differ in how
+// arrays are laid out.
+enum ValueLayout : int {
+  VALUE_LAYOUT_LEGACY = 0,
+  VALUE_LAYOUT_V1 = 1,
+  VALUE_LAYOUT_V2 = 2,
+  VALUE_LAYOUT_V3 = 3,
+};
+
+// What one record's values may still hold: the elements of all its arrays
+// together. A count beyond what is left ends the read.
+struct ValueReadBudget {
+  int64_t elementsLeft;
+  bool abandoned = false;  // the rest of the record reads as zero bytes
+};
+
+// Reads one value into fresh storage (nothing released, flags word 0).
+// Data that ends early reads as zeros: the real 0. Pointers from a text
+// designate nothing here and read as null pointers; kinds that a text
+// cannot make read as undefined. An array whose count passes the budget,
+// or that nests deeper than SERIALISE_MAX_DEPTH, reads as empty and
+// abandons the record (the stream moves to its end).
+void ReadValue(RValue* value, CStream* stream, int layout, ValueReadBudget* budget);

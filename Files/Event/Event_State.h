@@ -13,6 +13,8 @@ extern int32_t g_CurrentEventType;
 extern int32_t g_CurrentEventNumber;
 extern int32_t g_CurrentEventObject;
 extern int32_t g_CurrentEventAction;
+// The ds_map id that async_load reads during an asynchronous event; -1 when none.
+extern int32_t g_AsyncLoadMapId;
 
 // Performs the event on every active instance of the current room.
 void PerformEvent_All(int32_t type, int32_t number);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Files/Base/Common.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Runtime.h"
@@ -12,6 +13,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
+#include "Files/DS/DS_Registry.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/GC/GC.h"
@@ -71,21 +73,32 @@ struct CResourceCount {
   int32_t (*maximum)();
 };
 int32_t None() { return 0; }
+template <int32_t kind>
+int32_t DSInUse() {
+  return DS_CountInUse(kind, nullptr);
+}
+template <int32_t kind>
+int32_t DSMaxIndex() {
+  int32_t count = 0;
+  DS_CountInUse(kind, &count);
+  return count;
+}
 int32_t RoomInstances() { return g_CurrentRoom ? g_CurrentRoom->activeInstanceCount : 0; }
 
 const CResourceCount kResourceCounts[] = {
-    {"DS Lists: %d\n", None, "listCount", "listMaxIndex", None},
-    {"DS Maps: %d\n", None, "mapCount", "mapMaxIndex", None},
-    {"DS Queues: %d\n", None, "queueCount", "queueMaxIndex", None},
-    {"DS Grids: %d\n", None, "gridCount", "gridMaxIndex", None},
-    {"DS Priority: %d\n", None, "priorityCount", "priorityMaxIndex", None},
-    {"DS Stacks: %d\n", None, "stackCount", "stackMaxIndex", None},
+    {"DS Lists: %d\n", DSInUse<DS_KIND_LIST>, "listCount", "listMaxIndex", DSMaxIndex<DS_KIND_LIST>},
+    {"DS Maps: %d\n", DSInUse<DS_KIND_MAP>, "mapCount", "mapMaxIndex", DSMaxIndex<DS_KIND_MAP>},
+    {"DS Queues: %d\n", DSInUse<DS_KIND_QUEUE>, "queueCount", "queueMaxIndex", DSMaxIndex<DS_KIND_QUEUE>},
+    {"DS Grids: %d\n", DSInUse<DS_KIND_GRID>, "gridCount", "gridMaxIndex", DSMaxIndex<DS_KIND_GRID>},
+    {"DS Priority: %d\n", DSInUse<DS_KIND_PRIORITY>, "priorityCount", "priorityMaxIndex",
+     DSMaxIndex<DS_KIND_PRIORITY>},
+    {"DS Stacks: %d\n", DSInUse<DS_KIND_STACK>, "stackCount", "stackMaxIndex", DSMaxIndex<DS_KIND_STACK>},
     {"MP Grids: %d\n", None, "mpGridCount", "mpGridMaxIndex", None},
     {"Instances: %d\n", RoomInstances, nullptr, nullptr, nullptr},
     {"Sprites: %d\n", None, nullptr, nullptr, nullptr},
     {"Surfaces: %d\n", None, nullptr, nullptr, nullptr},
     {"Paths: %d\n", None, nullptr, nullptr, nullptr},
-    {"Buffers: %d\n", None, "bufferCount", "bufferMaxIndex", None},
+    {"Buffers: %d\n", Buffer_CountUsed, "bufferCount", "bufferMaxIndex", Buffer_TableCapacity},
     {"Fonts: %d\n", None, nullptr, nullptr, nullptr},
     {"Rooms: %d\n", None, nullptr, nullptr, nullptr},
     {"Timelines: %d\n", None, nullptr, nullptr, nullptr},

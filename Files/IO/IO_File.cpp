@@ -2,14 +2,15 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Paths.h"
+#include "Linux/Linux_Paths.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
+std::string s_readFolder;
 std::string s_saveFolder;
 
 std::string WithSlash(std::string folder) {
@@ -17,22 +18,15 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-std::string DataHome() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  return home && *home ? std::string(home) + "/.local/share" : "";
-}
-
-// The name as a path relative to the area, or false when it would leave it.
+// The name as a relative path inside an area, or false when it would leave it.
 bool RelativeName(const char* name, std::string* out) {
   if (!name || !*name) return false;
   std::string path(name);
-  for (char& c : path) {
+  for (char& c : path)
     if (c == '\\') c = '/';
-  }
   if (path[0] == '/') return false;
-  for (size_t start = 0; start <= path.size();) {
+  size_t start = 0;
+  while (start <= path.size()) {
     size_t slash = path.find('/', start);
     if (slash == std::string::npos) slash = path.size();
     if (path.compare(start, slash - start, "..") == 0) return false;
@@ -41,27 +35,82 @@ bool RelativeName(const char* name, std::string* out) {
   *out = path;
   return true;
 }
+
+bool Resolve(const std::string& folder, char* out, int capacity, const char* name) {
+  std::string relative;
+  bool ok = RelativeName(name, &relative);
+  std::string path = ok ? folder + relative : "";
+  if (out && capacity > 0) std::snprintf(out, size_t(capacity), "%s", path.c_str());
+  return ok && (!out || int64_t(path.size()) < capacity);
+}
+
+std::string PathIn(const std::string& folder, const char* name) {
+  std::string relative;
+  return RelativeName(name, &relative) ? folder + relative : "";
+}
+
+bool IsFile(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+uint8_t* LoadWhole(const std::string& path, int64_t* size) {
+  if (size) *size = 0;
+  if (!IsFile(path)) return nullptr;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return nullptr;
+  std::fseek(file, 0, SEEK_END);
+  long length = std::ftell(file);
+  std::fseek(file, 0, SEEK_SET);
+  if (length < 0) {
+    std::fclose(file);
+    return nullptr;
+  }
+  auto* bytes = static_cast<uint8_t*>(QZ_ALLOC(size_t(length) + 1));
+  size_t read = std::fread(bytes, 1, size_t(length), file);
+  std::fclose(file);
+  if (size) *size = int64_t(read);
+  return bytes;
+}
 }  // namespace
 
 const char* File_SaveAreaFolder() {
   const char* prefix = GetSavePrePend();
-  if (prefix && *prefix) {
-    s_saveFolder = WithSlash(prefix);
-  } else {
-    std::string home = DataHome();
-    const char* game = g_GameProjectName && *g_GameProjectName ? g_GameProjectName : "Quillory";
-    s_saveFolder = home.empty() ? "" : home + "/" + game + "/";
-  }
+  s_saveFolder = WithSlash(prefix ? prefix : "");
   return s_saveFolder.c_str();
 }
 
+namespace {
+std::string ReadFolder() { return s_readFolder.empty() ? WithSlash(GetGameFolder()) : s_readFolder; }
+}  // namespace
+
+void File_SetReadFolder(const char* folder) { s_readFolder = WithSlash(folder ? folder : ""); }
+
 bool File_ResolveSavePath(char* out, int capacity, const char* name) {
-  std::string relative;
-  bool ok = RelativeName(name, &relative);
-  std::string path = ok ? File_SaveAreaFolder() + relative : "";
-  ok = ok && static_cast<int64_t>(path.size()) < capacity;
-  if (out && capacity > 0) std::snprintf(out, static_cast<size_t>(capacity), "%s", ok ? path.c_str() : "");
-  return ok;
+  return Resolve(File_SaveAreaFolder(), out, capacity, name);
+}
+
+bool File_ResolveReadPath(char* out, int capacity, const char* name) { return Resolve(ReadFolder(), out, capacity, name); }
+
+bool File_ExistsInSaveArea(const char* name) { return IsFile(PathIn(File_SaveAreaFolder(), name)); }
+
+bool File_ExistsAtReadPath(const char* name) { return IsFile(PathIn(ReadFolder(), name)); }
+
+uint8_t* File_LoadFromSaveArea(const char* name, int64_t* size) {
+  return LoadWhole(PathIn(File_SaveAreaFolder(), name), size);
+}
+
+uint8_t* File_LoadFromReadPath(const char* name, int64_t* size) { return LoadWhole(PathIn(ReadFolder(), name), size); }
+
+bool File_SaveToSaveArea(const char* name, const void* bytes, int64_t size) {
+  std::string path = PathIn(File_SaveAreaFolder(), name);
+  if (path.empty() || size < 0 || (size > 0 && !bytes)) return false;
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !Directory_Create(path.substr(0, slash).c_str())) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool written = size == 0 || std::fwrite(bytes, 1, size_t(size), file) == size_t(size);
+  return std::fclose(file) == 0 && written;
 }
 
 void File_CreateFolderFor(const char* path) {
@@ -69,23 +118,30 @@ void File_CreateFolderFor(const char* path) {
   std::string folder(path);
   size_t last = folder.find_last_of("/\\");
   if (last == std::string::npos || last == 0) return;
-  folder.resize(last);
-  for (size_t at = 1; at <= folder.size(); ++at) {
-    if (at == folder.size() || folder[at] == '/') {
-      std::string part = folder.substr(0, at);
-      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return;
-    }
-  }
+  Directory_Create(folder.substr(0, last).c_str());
 }
 
 std::FILE* LoadSave_fopen(const char* path, const char* mode) {
   return path && *path && mode ? std::fopen(path, mode) : nullptr;
 }
 
+int64_t LoadSave_fread(void* destination, int64_t elementSize, int64_t count, std::FILE* file) {
+  if (!file || !destination || elementSize <= 0 || count <= 0) return 0;
+  return int64_t(std::fread(destination, size_t(elementSize), size_t(count), file));
+}
+
 int64_t LoadSave_fwrite(const void* source, int64_t elementSize, int64_t count, std::FILE* file) {
   if (!file || !source || elementSize <= 0 || count <= 0) return 0;
-  return static_cast<int64_t>(std::fwrite(source, static_cast<size_t>(elementSize), static_cast<size_t>(count), file));
+  return int64_t(std::fwrite(source, size_t(elementSize), size_t(count), file));
 }
+
+int64_t LoadSave_fseek(std::FILE* file, int64_t offset, int origin) {
+  if (!file) return -1;
+  std::fseek(file, long(offset), origin == 2 ? SEEK_END : SEEK_SET);
+  return std::ftell(file);
+}
+
+int64_t LoadSave_ftell(std::FILE* file) { return file ? std::ftell(file) : -1; }
 
 void LoadSave_fclose(std::FILE* file) {
   if (file) std::fclose(file);

@@ -1,7 +1,9 @@
 #include "Files/Runner/Runner_Functions.h"
 
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Shader/Shader_Main.h"
@@ -20,11 +22,11 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"3D..", {}},          // matrices, GPU state, lights
     {"Particle..", {}},
     {"Misc..", {InitMiscFunctions}},
-    {"DS..", {}},
+    {"DS..", {InitDSFunctions}},
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},
-    {"Buffers..", {}},     // buffers, then vertex buffers
+    {"Buffers..", {InitBufferFunctions}},  // buffers, then vertex buffers
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions}},  // shaders, vertex formats, Steam, push notifications
     {"Kivo..", {}},        // platform and service builtins, store builtins, layers

@@ -10,7 +10,9 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/DS/DS_Registry.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -180,8 +182,10 @@ void ShutdownGame() {
     Graphics_Shutdown();  // the device goes before the window it draws into
     Window_Destroy();
     ProcessMessages_SetPump(nullptr);
+    Buffer_FreeAll();
     GC_Finish();
     GC_Shutdown();
+    DS_FreeAll();
     GC_CollectAll();
     GC_Reset();
   });

@@ -38,3 +38,8 @@ uint32_t CRC32_ComputeString(const char* text) {
   if (!text) return 0xFFFFFFFFu;
   return Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(text), std::strlen(text));
 }
+
+uint32_t CRC32_Update(uint32_t crc, const void* bytes, int64_t length) {
+  if (length <= 0) return crc;
+  return Update(crc, static_cast<const uint8_t*>(bytes), size_t(length));
+}

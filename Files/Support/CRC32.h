@@ -8,3 +8,5 @@
 void CRC32_InitTable();
 uint32_t CRC32_Compute(const void* bytes, int length);
 uint32_t CRC32_ComputeString(const char* text);
+// Continues a sum over more bytes (start from 0xFFFFFFFF).
+uint32_t CRC32_Update(uint32_t crc, const void* bytes, int64_t length);

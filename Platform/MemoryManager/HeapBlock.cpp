@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Platform/MemoryManager/Sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QZ_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -23,7 +24,7 @@ void SetWordAt(void* block, ptrdiff_t offset, uint32_t word) {
 // from the C heap have the sanitizer's red zone there, and such a pointer is
 // never ours.
 bool CanReadBefore(const void* block, size_t bytes) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QZ_ASAN)
   return __asan_region_is_poisoned(const_cast<char*>(static_cast<const char*>(block) - bytes), bytes) == nullptr;
 #else
   (void)block;

@@ -17,8 +17,9 @@
 #include "Platform/MemoryManager/Bucket.h"
 #include "Platform/MemoryManager/ChunkRegistry.h"
 #include "Platform/MemoryManager/HeapBlock.h"
+#include "Platform/MemoryManager/Sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(QZ_ASAN) || defined(QZ_TSAN_ON)
 // From the sanitizer's runtime (the compiler ships no header for it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #define QZ_SANITIZER_HEAP 1

@@ -60,8 +60,8 @@ TEST(BufferMemory, ReadsByType) {
   EXPECT_EQ(buffer.Position(), int32_t(sizeof bytes) + 1);
   EXPECT_EQ(buffer.Read(BUFFER_S32, v.value()), BUFFER_ERROR_TYPE);
   ExpectValue(v.value(), R(-3), "past the end");
-  EXPECT_EQ(buffer.Read(BUFFER_F16, v.value()), BUFFER_ERROR_TYPE);
-  ExpectValue(v.value(), R(0), "a type this buffer does not carry");
+  EXPECT_EQ(buffer.Read(99, v.value()), BUFFER_ERROR_TYPE);
+  ExpectValue(v.value(), R(0), "a type no buffer carries");
 }
 
 TEST(BufferMemory, Seeks) {

@@ -227,7 +227,8 @@ TEST_F(BuiltInGlobalTest, ClockAndDate) {
     EXPECT_GE(v, r.low) << r.name;
     EXPECT_LE(v, r.high) << r.name;
   }
-  EXPECT_EQ(ReadReal("current_time"), std::floor(ReadReal("current_time")));
+  const double time = ReadReal("current_time");  // one read: the clock moves between two
+  EXPECT_EQ(time, std::floor(time));
 }
 
 TEST_F(BuiltInGlobalTest, PlatformVariables) {

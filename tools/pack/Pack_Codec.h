@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tools/pack/Pack_Writer.h"
@@ -58,3 +59,11 @@ extern const CPackCodec* const g_PackCodecs[];
 
 // Appends printf-style text.
 void Pack_Append(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Dumps a payload that starts with a count and that many 32-bit words (the
+// shape of most chunks: values, or offsets of their entries): "(too short)"
+// without the count, else "  <label> <count>" and then each word the payload
+// holds, at most `limit`, handed to entry(index, word). False when too short.
+bool Pack_DumpCountedWords(const CPackFileView& file, const CPackChunkView& chunk, std::string* out,
+                           const char* label, uint32_t limit, bool newline,
+                           const std::function<void(uint32_t index, uint32_t word)>& entry);

@@ -66,3 +66,20 @@ std::string Pack_Dump(const uint8_t* data, size_t size) {
   }
   return out;
 }
+
+bool Pack_DumpCountedWords(const CPackFileView& file, const CPackChunkView& chunk, std::string* out,
+                           const char* label, uint32_t limit, bool newline,
+                           const std::function<void(uint32_t index, uint32_t word)>& entry) {
+  uint32_t count = 0;
+  if (chunk.length < 4 || !file.U32(chunk.payload, &count)) {
+    Pack_Append(out, "  (too short)\n");
+    return false;
+  }
+  Pack_Append(out, newline ? "  %s %u\n" : "  %s %u:", label, count);
+  for (uint32_t i = 0; i < count && 8 + 4ull * i <= chunk.length && i < limit; ++i) {
+    uint32_t word = 0;
+    file.U32(chunk.payload + 4 + 4ull * i, &word);
+    entry(i, word);
+  }
+  return true;
+}

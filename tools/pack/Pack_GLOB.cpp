@@ -21,18 +21,9 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
 }
 
 void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
-  uint32_t count = 0;
-  if (c.length < 4 || !f.U32(c.payload, &count)) {
-    Pack_Append(out, "  (too short)\n");
-    return;
-  }
-  Pack_Append(out, "  codes %u:", count);
-  for (uint32_t i = 0; i < count && 8 + 4ull * i <= c.length && i < 256; ++i) {
-    uint32_t id = 0;
-    f.U32(c.payload + 4 + 4ull * i, &id);
-    Pack_Append(out, " %d", static_cast<int32_t>(id));
-  }
-  Pack_Append(out, "\n");
+  if (Pack_DumpCountedWords(f, c, out, "codes", 256, false,
+                            [&](uint32_t, uint32_t id) { Pack_Append(out, " %d", static_cast<int32_t>(id)); }))
+    Pack_Append(out, "\n");
 }
 
 }  // namespace

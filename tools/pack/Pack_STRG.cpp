@@ -20,21 +20,14 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk*) {
 }
 
 void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
-  uint32_t count = 0;
-  if (c.length < 4 || !f.U32(c.payload, &count)) {
-    Pack_Append(out, "  (too short)\n");
-    return;
-  }
-  Pack_Append(out, "  texts %u\n", count);
-  for (uint32_t i = 0; i < count && 8 + 4ull * i <= c.length; ++i) {
-    uint32_t entry = 0, length = 0;
-    f.U32(c.payload + 4 + 4ull * i, &entry);
+  Pack_DumpCountedWords(f, c, out, "texts", UINT32_MAX, true, [&](uint32_t i, uint32_t entry) {
+    uint32_t length = 0;
     if (!f.U32(entry, &length)) {
       Pack_Append(out, "    %u (bad offset %u)\n", i, entry);
-      continue;
+      return;
     }
     Pack_Append(out, "    %u @%u %s\n", i, entry + 4, f.Text(static_cast<uint64_t>(entry) + 4).c_str());
-  }
+  });
 }
 
 }  // namespace

@@ -30,18 +30,10 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
 }
 
 void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
-  uint32_t count = 0;
-  if (c.length < 4 || !f.U32(c.payload, &count)) {
-    Pack_Append(out, "  (too short)\n");
-    return;
-  }
-  Pack_Append(out, "  entries %u\n", count);
-  for (uint32_t i = 0; i < count && 8 + 4ull * i <= c.length && i < 1024; ++i) {
-    uint32_t at = 0;
-    f.U32(c.payload + 4 + 4ull * i, &at);
+  Pack_DumpCountedWords(f, c, out, "entries", 1024, true, [&](uint32_t i, uint32_t at) {
     if (!f.Fits(at, 22)) {
       Pack_Append(out, "    %u (bad offset %u)\n", i, at);
-      continue;
+      return;
     }
     Pack_Append(out, "    %u @%u", i, at);
     for (int k = 0; k < 11; ++k) {
@@ -50,7 +42,7 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
       Pack_Append(out, " %s %u", kFields[k], v);
     }
     Pack_Append(out, "\n");
-  }
+  });
 }
 
 }  // namespace

@@ -64,23 +64,16 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
 }
 
 void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
-  uint32_t count = 0;
-  if (c.length < 4 || !f.U32(c.payload, &count)) {
-    Pack_Append(out, "  (too short)\n");
-    return;
-  }
   const bool scaled = f.majorVersion >= 2;
-  Pack_Append(out, "  textures %u\n", count);
-  for (uint32_t i = 0; i < count && 8 + 4ull * i <= c.length && i < 1024; ++i) {
-    uint32_t at = 0, flags = 0, scale = 0, data = 0;
-    f.U32(c.payload + 4 + 4ull * i, &at);
+  Pack_DumpCountedWords(f, c, out, "textures", 1024, true, [&](uint32_t i, uint32_t at) {
+    uint32_t flags = 0, scale = 0, data = 0;
     if (!f.U32(at, &flags) || (scaled && !f.U32(static_cast<uint64_t>(at) + 4, &scale)) ||
         !f.U32(static_cast<uint64_t>(at) + (scaled ? 8 : 4), &data)) {
       Pack_Append(out, "    %u (bad offset %u)\n", i, at);
-      continue;
+      return;
     }
     Pack_Append(out, "    %u @%u flags 0x%x scale %u data @%u\n", i, at, flags, scale, data);
-  }
+  });
 }
 
 }  // namespace

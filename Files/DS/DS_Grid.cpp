@@ -1,0 +1,168 @@
+#include "Files/DS/DS_Grid.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Compare.h"
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/GC/GC.h"
+#include "Files/Runner/Runner_State.h"
+#include "Files/DS/DS_GCProxy.h"
+#include "Files/DS/DS_Registry.h"
+#include "Files/Support/Support_Sort.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+bool DSGrid_ChecksOn() { return !GetReleaseMode(); }
+
+namespace {
+bool IsString(const RValue* v) { return RValue_Kind(v) == RVK_STRING; }
+
+// The first bytes of a text, ending on a whole UTF-8 character.
+size_t CutToCharacter(const char* text, size_t length, size_t limit) {
+  if (length <= limit) return length;
+  size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
+void Concatenate(RValue* cell, const RValue* value) {
+  const char* a = RValue_GetCString(cell);
+  const char* b = RValue_GetCString(value);
+  std::string joined = std::string(a ? a : "") + (b ? b : "");
+  joined.resize(CutToCharacter(joined.c_str(), joined.size(), size_t(DS_GRID_ADD_TEXT_MAX)));
+  RValue_SetString(cell, joined.c_str());
+}
+
+RValue* NewCells(int64_t count) {
+  return count > 0 ? static_cast<RValue*>(QZ_ALLOC(sizeof(RValue) * size_t(count))) : nullptr;
+}
+}  // namespace
+
+CDS_Grid::~CDS_Grid() {
+  ReleaseCells();
+  DSProxy_Detach(&m_proxy);
+}
+
+void CDS_Grid::ReleaseCells() {
+  int64_t n = CellCount();
+  for (int64_t i = 0; i < n; ++i) RValue_Release(&m_cells[i]);
+  QZ_FREE(m_cells);
+  m_cells = nullptr;
+}
+
+void CDS_Grid::EnsureProxyFor(const RValue* value) { DSProxy_EnsureFor(&m_proxy, DS_KIND_GRID, this, value); }
+
+bool CDS_Grid::SizeAllowed(int32_t w, int32_t h) {
+  if (w < 1 || h < 1) return true;
+  return int64_t(w) * int64_t(h) <= DS_MAX_ELEMENTS;
+}
+
+bool CDS_Grid::SetSize(int32_t w, int32_t h) {
+  if (!SizeAllowed(w, h)) return false;
+  ReleaseCells();
+  m_width = w;
+  m_height = h;
+  if (w >= 1 && h >= 1) m_cells = NewCells(int64_t(w) * h);  // zero bytes: the real 0
+  return true;
+}
+
+bool CDS_Grid::Resize(int32_t w, int32_t h) {
+  if (!SizeAllowed(w, h)) return false;
+  RValue* cells = w >= 1 && h >= 1 ? NewCells(int64_t(w) * h) : nullptr;
+  if (cells && m_cells) {
+    int32_t keepW = w < m_width ? w : m_width;
+    int32_t keepH = h < m_height ? h : m_height;
+    for (int32_t y = 0; y < keepH; ++y)
+      for (int32_t x = 0; x < keepW; ++x) {
+        const RValue* old = Cell(x, y);
+        EnsureProxyFor(old);
+        DS_ConstructValue(&cells[x + int64_t(y) * w], old, m_proxy);
+      }
+  }
+  ReleaseCells();
+  m_cells = cells;
+  m_width = w;
+  m_height = h;
+  return true;
+}
+
+void CDS_Grid::Apply(DSGridOp op, int32_t x, int32_t y, const RValue* value) {
+  EnsureProxyFor(value);
+  RValue* cell = Cell(x, y);
+  switch (op) {
+    case DS_GRID_SET:
+      DS_StoreValue(cell, value, m_proxy);
+      break;
+    case DS_GRID_ADD:
+      if (IsString(cell) && IsString(value)) {
+        Concatenate(cell, value);
+      } else if (!IsString(cell) && !IsString(value) && RValue_Kind(cell) != RVK_OBJECT &&
+                 RValue_Kind(value) != RVK_OBJECT) {
+        double sum = RValue_ToReal(cell) + RValue_ToReal(value);
+        RValue_SetReal(cell, sum);
+      } else {
+        DS_StoreValue(cell, value, m_proxy);
+      }
+      break;
+    case DS_GRID_MULTIPLY:
+      if (IsString(cell) || IsString(value)) break;
+      {
+        double product = RValue_ToReal(cell) * RValue_ToReal(value);
+        RValue_SetReal(cell, product);
+      }
+      break;
+  }
+}
+
+void CDS_Grid::Clear(const RValue* value) {
+  EnsureProxyFor(value);
+  int64_t n = CellCount();
+  for (int64_t i = 0; i < n; ++i) DS_StoreValue(&m_cells[i], value, m_proxy);
+}
+
+void CDS_Grid::Copy(const CDS_Grid* source) {
+  if (source == this) return;
+  RValue* cells = NewCells(source->CellCount());
+  if (!m_proxy && source->m_proxy) DSProxy_Ensure(&m_proxy, DS_KIND_GRID, this);
+  for (int64_t i = 0; i < source->CellCount(); ++i) DS_ConstructValue(&cells[i], &source->m_cells[i], m_proxy);
+  ReleaseCells();
+  m_cells = cells;
+  m_width = source->m_width;
+  m_height = source->m_height;
+}
+
+void CDS_Grid::Sort(int32_t column, bool ascending) {
+  if (column < 0 || column >= m_width || !m_cells) return;
+  const int direction = ascending ? 1 : -1;
+  std::vector<int32_t> rows = Sort_Order(m_height, [&](int32_t a, int32_t b) {
+    return RValue_Compare(Cell(column, a), Cell(column, b), g_DSPrecision, false) * direction < 0;
+  });
+  // Whole rows move; no reference changes hands.
+  std::vector<RValue> moved(static_cast<size_t>(CellCount()));
+  for (int32_t y = 0; y < m_height; ++y)
+    std::memcpy(&moved[size_t(int64_t(y) * m_width)], Cell(0, rows[size_t(y)]), sizeof(RValue) * size_t(m_width));
+  std::memcpy(m_cells, moved.data(), sizeof(RValue) * moved.size());
+}
+
+void CDS_Grid::MarkValues() const {
+  int64_t n = CellCount();
+  for (int64_t i = 0; i < n; ++i) GC_MarkRValue(&m_cells[i]);
+}
+
+// --- runner entry points ---
+
+int32_t DSGrid_Create(int32_t width, int32_t height) {
+  if (!CDS_Grid::SizeAllowed(width, height)) return -1;
+  auto* grid = new CDS_Grid();
+  grid->SetSize(width, height);
+  return g_DSGrids.Add(grid);
+}
+
+void DSGrid_Destroy(int32_t id) {
+  CDS_Grid* grid = g_DSGrids.Get(id);
+  if (!grid) return;
+  delete grid;
+  g_DSGrids.slots[id] = nullptr;
+}

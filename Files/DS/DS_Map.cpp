@@ -1,0 +1,225 @@
+#include "Files/DS/DS_Map.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Files/Code/Code_Compare.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/GC/GC.h"
+#include "Files/DS/DS_GCProxy.h"
+#include "Files/DS/DS_Registry.h"
+#include "Files/Support/CRC32.h"
+
+namespace {
+uint32_t HashReal(double d) { return CRC32_Compute(&d, sizeof d); }
+
+void FreeElement(DSMapElement* e) {
+  RValue_Release(&e->key);
+  RValue_Release(&e->value);
+  QZ_FREE(e);
+}
+}  // namespace
+
+uint32_t DSMap_HashKey(const RValue* key) {
+  switch (RValue_Kind(key)) {
+    case RVK_STRING:
+      return CRC32_ComputeString(RValue_GetCString(key));
+    case RVK_REAL:
+      return HashReal(key->real);
+    case RVK_ARRAY:
+    case RVK_PTR:
+    case RVK_VEC3:
+    case RVK_OBJECT:
+    case RVK_VEC4:
+    case RVK_VEC44:
+    case RVK_ACCESSOR: {
+      uint32_t low = static_cast<uint32_t>(key->bits);
+      return CRC32_Compute(&low, sizeof low);
+    }
+    case RVK_UNDEFINED:
+    case RVK_UNSET:
+      return 0;
+    case RVK_INT32:
+      return HashReal(double(key->i32));
+    case RVK_INT64:
+      return HashReal(double(key->i64));
+    case RVK_BOOL:
+      return HashReal(key->real);
+    default:  // null and iterator keys have no number: they hash as 0.0
+      return HashReal(0.0);
+  }
+}
+
+int32_t DSMap_BucketCountFor(int64_t requested) {
+  if (requested <= 1) return 1;
+  int64_t n = 1;
+  while (n < requested && n < DS_MAP_MAX_BUCKETS) n <<= 1;
+  return int32_t(n);
+}
+
+CDS_Map::CDS_Map(int32_t buckets) : m_hash(new Hash<DSMapElement>(DSMap_BucketCountFor(buckets))) {}
+
+CDS_Map::~CDS_Map() {
+  Clear();
+  delete m_hash;
+  m_hash = nullptr;
+  DSProxy_Detach(&m_proxy);
+}
+
+HashNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const {
+  int32_t bucket = int32_t(hash & uint32_t(m_hash->Mask()));
+  for (HashNode* n = m_hash->Bucket(bucket).head; n; n = n->next) {
+    if (uint32_t(n->key) != hash) continue;
+    auto* e = static_cast<DSMapElement*>(n->value);
+    if (RValue_Compare(&e->key, key, g_DSPrecision, false) == 0) return n;
+  }
+  return nullptr;
+}
+
+DSMapElement* CDS_Map::Find(const RValue* key) const {
+  HashNode* n = FindNode(key, DSMap_HashKey(key));
+  return n ? static_cast<DSMapElement*>(n->value) : nullptr;
+}
+
+void CDS_Map::EnsureProxyFor(const RValue* key, const RValue* value) {
+  if (!m_proxy && (DS_NeedsProxy(key) || (value && DS_NeedsProxy(value)))) DSProxy_Ensure(&m_proxy, DS_KIND_MAP, this);
+}
+
+void CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash) {
+  auto* e = static_cast<DSMapElement*>(QZ_ALLOC(sizeof(DSMapElement)));
+  DS_ConstructValue(&e->key, key, m_proxy);
+  DS_ConstructValue(&e->value, value, m_proxy);
+  m_hash->Add(int32_t(hash), e);
+}
+
+bool CDS_Map::Add(const RValue* key, const RValue* value) {
+  uint32_t hash = DSMap_HashKey(key);
+  if (FindNode(key, hash)) return false;
+  EnsureProxyFor(key, value);
+  Append(key, value, hash);
+  return true;
+}
+
+void CDS_Map::Set(const RValue* key, const RValue* value, RValue* old) {
+  uint32_t hash = DSMap_HashKey(key);
+  EnsureProxyFor(key, value);
+  if (HashNode* n = FindNode(key, hash)) {
+    auto* e = static_cast<DSMapElement*>(n->value);
+    if (old) RValue_Assign(old, &e->value);
+    DS_StoreValue(&e->key, key, m_proxy);
+    DS_StoreValue(&e->value, value, m_proxy);
+    return;
+  }
+  if (old) RValue_Assign(old, value);
+  Append(key, value, hash);
+}
+
+bool CDS_Map::Replace(const RValue* key, const RValue* value) {
+  uint32_t hash = DSMap_HashKey(key);
+  HashNode* n = FindNode(key, hash);
+  if (!n) {
+    EnsureProxyFor(key, value);
+    Append(key, value, hash);
+    return false;
+  }
+  EnsureProxyFor(&g_UndefinedValue, value);
+  DS_StoreValue(&static_cast<DSMapElement*>(n->value)->value, value, m_proxy);
+  return true;
+}
+
+void CDS_Map::Insert(const RValue* key, const RValue* value) {
+  EnsureProxyFor(key, value);
+  Append(key, value, DSMap_HashKey(key));
+}
+
+void CDS_Map::Delete(const RValue* key) {
+  HashNode* n = FindNode(key, DSMap_HashKey(key));
+  if (!n) return;
+  FreeElement(static_cast<DSMapElement*>(m_hash->RemoveNode(n)));
+}
+
+void CDS_Map::Clear() {
+  DSLockScope lock;
+  // Unlink first: releasing a value may not reach back into this map, but
+  // the table must be consistent if it does.
+  std::vector<DSMapElement*> elements;
+  elements.reserve(size_t(m_hash->Count()));
+  ForEach([&](DSMapElement* e) { elements.push_back(e); });
+  m_hash->Clear(HASH_KEEP);
+  for (DSMapElement* e : elements) FreeElement(e);
+  DSProxy_Detach(&m_proxy);
+}
+
+void CDS_Map::Copy(const CDS_Map* source) {
+  if (source == this) return;
+  std::vector<DSMapElement*> old;
+  old.reserve(size_t(m_hash->Count()));
+  ForEach([&](DSMapElement* e) { old.push_back(e); });
+  m_hash->Clear(HASH_KEEP);
+  if (!m_proxy && source->m_proxy) DSProxy_Ensure(&m_proxy, DS_KIND_MAP, this);
+  source->ForEach([&](DSMapElement* e) { Append(&e->key, &e->value, DSMap_HashKey(&e->key)); });
+  for (DSMapElement* e : old) FreeElement(e);
+}
+
+DSMapElement* CDS_Map::First() const {
+  for (int32_t b = 0; b < m_hash->BucketCount(); ++b)
+    if (HashNode* n = m_hash->Bucket(b).head) return static_cast<DSMapElement*>(n->value);
+  return nullptr;
+}
+
+DSMapElement* CDS_Map::Last() const {
+  for (int32_t b = m_hash->BucketCount() - 1; b >= 0; --b)
+    if (HashNode* n = m_hash->Bucket(b).tail) return static_cast<DSMapElement*>(n->value);
+  return nullptr;
+}
+
+DSMapElement* CDS_Map::After(const RValue* key) const {
+  bool matched = false;
+  DSMapElement* next = nullptr;
+  ForEach([&](DSMapElement* e) {
+    if (next) return;
+    if (matched) {
+      next = e;
+      return;
+    }
+    matched = RValue_Compare(key, &e->key, g_DSPrecision, false) == 0;
+  });
+  return next;
+}
+
+DSMapElement* CDS_Map::Before(const RValue* key) const {
+  DSMapElement* previous = nullptr;
+  DSMapElement* found = nullptr;
+  bool done = false;
+  ForEach([&](DSMapElement* e) {
+    if (done) return;
+    if (RValue_Compare(key, &e->key, g_DSPrecision, false) == 0) {
+      found = previous;
+      done = true;
+      return;
+    }
+    previous = e;
+  });
+  return found;
+}
+
+void CDS_Map::MarkValues() const {
+  ForEach([](DSMapElement* e) {
+    GC_MarkRValue(&e->key);
+    GC_MarkRValue(&e->value);
+  });
+}
+
+bool CDS_Map::AddNamed(const char* key, double real, const char* text) {
+  ScopedRValue k;
+  RValue_CreateString(k.value(), key);
+  k->flags = 0;
+  if (!text) {
+    RValue v = RValue_MakeReal(real);
+    return Add(k.value(), &v);
+  }
+  ScopedRValue v;
+  RValue_CreateString(v.value(), text);
+  v->flags = 0;
+  return Add(k.value(), v.value());
+}

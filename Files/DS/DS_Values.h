@@ -1,0 +1,34 @@
+// Value arrays of the data structures: growth (new slots are zero bytes,
+// which read as the real 0) and release.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "Files/Code/RValue.h"
+#include "Files/DS/DS_Registry.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+// Grows *items to newCapacity slots; false (nothing changes) above the
+// data-structure limit. A smaller request changes nothing.
+inline bool DS_GrowValues(RValue** items, int32_t* capacity, int64_t newCapacity) {
+  if (newCapacity <= *capacity) return true;
+  if (newCapacity > DS_MAX_ELEMENTS) return false;
+  *items = static_cast<RValue*>(QZ_REALLOC(*items, sizeof(RValue) * size_t(newCapacity)));
+  std::memset(*items + *capacity, 0, sizeof(RValue) * size_t(newCapacity - *capacity));
+  *capacity = int32_t(newCapacity);
+  return true;
+}
+
+// Releases values[0..n-1] and leaves each the real 0.
+inline void DS_ReleaseValues(RValue* values, int64_t n) {
+  for (int64_t i = 0; i < n; ++i) {
+    RValue_Release(&values[i]);
+    values[i] = RValue_MakeReal(0.0);
+  }
+}
+
+// A new array of n slots of the real 0 (null for n = 0).
+inline RValue* DS_NewValues(int64_t n) {
+  return n > 0 ? static_cast<RValue*>(QZ_ALLOC(sizeof(RValue) * size_t(n))) : nullptr;
+}

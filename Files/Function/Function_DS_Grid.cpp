@@ -1,0 +1,363 @@
+// The ds_grid builtins, with the two forms of ds_grid_get and ds_grid_set
+// (with and without checks) and the accessors of translated code. Main
+// thread only; no lock.
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/DS/DS_Grid.h"
+#include "Files/DS/DS_TextForm.h"
+#include "Files/Function/Function_DS_Common.h"
+#include "Files/Runner/Runner_State.h"
+
+using namespace ds_builtins;
+
+namespace {
+CDS_Grid* Grid(const RValue* args) { return Checked(g_DSGrids, args, 0); }
+
+void OutOfBounds(const char* direction, int32_t id, int32_t x, int32_t y, const CDS_Grid* g) {
+  g_OutputConsole->Output("Grid %d, index out of bounds %s [%d,%d] - size is [%d,%d]\n", id, direction, x, y,
+                          g->m_width, g->m_height);
+}
+
+// The single-cell forms: a position outside prints the writing line.
+void ApplyCell(const RValue* args, DSGridOp op, RValue* old) {
+  int32_t id = Arg_GetInt32(args, 0);
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+  if (!g->Inside(x, y)) {
+    OutOfBounds("writing", id, x, y, g);
+    return;
+  }
+  if (old) RValue_Assign(old, g->Cell(x, y));
+  g->Apply(op, x, y, &args[3]);
+}
+
+void Region(const RValue* args, DSGridOp op) {
+  if (CDS_Grid* g = Grid(args))
+    g->ApplyRegion(op, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
+                   &args[5]);
+}
+
+void Disk(const RValue* args, DSGridOp op) {
+  if (CDS_Grid* g = Grid(args)) g->ApplyDisk(op, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4]);
+}
+
+void GridRegion(const RValue* args, DSGridOp op) {
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  CDS_Grid* source = Checked(g_DSGrids, args, 1);
+  if (!source) return;
+  g->ApplyGridRegion(op, source, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
+                     Arg_GetInt32(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
+}
+
+enum Answer { EXISTS, FOUND_X, FOUND_Y };
+
+void Found(RValue& result, bool hit, const DSGridCell& cell, Answer answer) {
+  switch (answer) {
+    case EXISTS: SetReal(result, hit ? 1.0 : 0.0); break;
+    case FOUND_X: SetReal(result, hit ? cell.x : -1); break;
+    case FOUND_Y: SetReal(result, hit ? cell.y : -1); break;
+  }
+}
+
+void FindInRegion(RValue& result, const RValue* args, Answer answer) {
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  DSGridCell cell{};
+  bool hit = g->RegionFind(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
+                           &args[5], &cell);
+  Found(result, hit, cell, answer);
+}
+
+void FindInDisk(RValue& result, const RValue* args, Answer answer) {
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  DSGridCell cell{};
+  bool hit = g->DiskFind(Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4], &cell);
+  Found(result, hit, cell, answer);
+}
+
+void RegionExtreme(RValue& result, const RValue* args, bool maximum, const char* warning) {
+  if (CDS_Grid* g = Grid(args))
+    g->RegionExtreme(maximum, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                     Arg_GetInt32(args, 4), &result, warning);
+}
+
+void DiskExtreme(RValue& result, const RValue* args, bool maximum, const char* warning) {
+  if (CDS_Grid* g = Grid(args))
+    g->DiskExtreme(maximum, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &result, warning);
+}
+}  // namespace
+
+void F_ds_grid_create(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  SetReal(result, -1);
+  int32_t w = Arg_GetInt32(args, 0), h = Arg_GetInt32(args, 1);
+  if (!CDS_Grid::SizeAllowed(w, h)) {
+    RuntimeError_Show(DS_GRID_TOO_LARGE_MESSAGE, w, h);
+    return;
+  }
+  SetReal(result, DSGrid_Create(w, h));
+}
+
+void F_ds_grid_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (Grid(args)) DSGrid_Destroy(Arg_GetInt32(args, 0));
+}
+
+void F_ds_grid_copy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  CDS_Grid* destination = Grid(args);
+  if (!destination) return;
+  if (CDS_Grid* source = Checked(g_DSGrids, args, 1)) destination->Copy(source);
+}
+
+void F_ds_grid_resize(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  int32_t w = Arg_GetInt32(args, 1), h = Arg_GetInt32(args, 2);
+  if (!g->Resize(w, h)) RuntimeError_Show(DS_GRID_TOO_LARGE_MESSAGE, w, h);
+}
+
+void F_ds_grid_width(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  SetReal(result, 0);
+  if (CDS_Grid* g = Grid(args)) SetReal(result, g->m_width);
+}
+
+void F_ds_grid_height(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  SetReal(result, 0);
+  if (CDS_Grid* g = Grid(args)) SetReal(result, g->m_height);
+}
+
+void F_ds_grid_clear(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Grid* g = Grid(args)) g->Clear(&args[1]);
+}
+
+void F_ds_grid_set(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { ApplyCell(args, DS_GRID_SET, nullptr); }
+
+void F_ds_grid_set_pre(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  ApplyCell(args, DS_GRID_SET, nullptr);
+  RValue_Assign(&result, &args[3]);
+}
+
+void F_ds_grid_set_post(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  ApplyCell(args, DS_GRID_SET, &result);
+}
+
+void F_ds_grid_add(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { ApplyCell(args, DS_GRID_ADD, nullptr); }
+
+void F_ds_grid_multiply(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  ApplyCell(args, DS_GRID_MULTIPLY, nullptr);
+}
+
+void F_ds_grid_set_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Region(args, DS_GRID_SET); }
+void F_ds_grid_add_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Region(args, DS_GRID_ADD); }
+void F_ds_grid_multiply_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  Region(args, DS_GRID_MULTIPLY);
+}
+void F_ds_grid_set_disk(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Disk(args, DS_GRID_SET); }
+void F_ds_grid_add_disk(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Disk(args, DS_GRID_ADD); }
+void F_ds_grid_multiply_disk(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Disk(args, DS_GRID_MULTIPLY); }
+void F_ds_grid_set_grid_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  GridRegion(args, DS_GRID_SET);
+}
+void F_ds_grid_add_grid_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  GridRegion(args, DS_GRID_ADD);
+}
+void F_ds_grid_multiply_grid_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  GridRegion(args, DS_GRID_MULTIPLY);
+}
+
+void F_ds_grid_get(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  int32_t id = Arg_GetInt32(args, 0);
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+  if (!g->Inside(x, y)) {
+    OutOfBounds("reading", id, x, y, g);
+    return;
+  }
+  RValue_Assign(&result, g->Cell(x, y));
+}
+
+// The forms bound while checks are off: no report, no message, and nothing
+// outside the grid is touched.
+void F_ds_grid_get_unchecked(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  CDS_Grid* g = g_DSGrids.Get(Arg_GetInt32(args, 0));
+  int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+  if (g && g->Inside(x, y)) RValue_Assign(&result, g->Cell(x, y));
+}
+
+void F_ds_grid_set_unchecked(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  CDS_Grid* g = g_DSGrids.Get(Arg_GetInt32(args, 0));
+  int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+  if (g && g->Inside(x, y)) g->Apply(DS_GRID_SET, x, y, &args[3]);
+}
+
+void F_ds_grid_get_sum(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Grid* g = Grid(args))
+    SetReal(result, g->RegionSum(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                                 Arg_GetInt32(args, 4)));
+}
+
+void F_ds_grid_get_max(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  RegionExtreme(result, args, true, DS_GRID_MAX_WARNING);
+}
+
+void F_ds_grid_get_min(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  RegionExtreme(result, args, false, DS_GRID_MIN_WARNING);
+}
+
+void F_ds_grid_get_mean(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Grid* g = Grid(args))
+    SetReal(result, g->RegionMean(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                                  Arg_GetInt32(args, 4)));
+}
+
+void F_ds_grid_get_disk_sum(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Grid* g = Grid(args)) SetReal(result, g->DiskSum(Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3)));
+}
+
+void F_ds_grid_get_disk_max(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DiskExtreme(result, args, true, DS_GRID_MAX_WARNING);
+}
+
+void F_ds_grid_get_disk_min(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DiskExtreme(result, args, false, DS_GRID_DISK_MIN_WARNING);
+}
+
+void F_ds_grid_get_disk_mean(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Grid* g = Grid(args))
+    SetReal(result, g->DiskMean(Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3)));
+}
+
+void F_ds_grid_value_exists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  FindInRegion(result, args, EXISTS);
+}
+void F_ds_grid_value_x(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  FindInRegion(result, args, FOUND_X);
+}
+void F_ds_grid_value_y(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  FindInRegion(result, args, FOUND_Y);
+}
+void F_ds_grid_value_disk_exists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  FindInDisk(result, args, EXISTS);
+}
+void F_ds_grid_value_disk_x(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  FindInDisk(result, args, FOUND_X);
+}
+void F_ds_grid_value_disk_y(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  FindInDisk(result, args, FOUND_Y);
+}
+
+void F_ds_grid_shuffle(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Grid* g = Grid(args)) g->Shuffle();
+}
+
+void F_ds_grid_write(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Grid* g = Grid(args)) SetText(result, DSGrid_WriteText(g));
+}
+
+void F_ds_grid_read(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  const char* text = Arg_GetString(args, 1);
+  DSGrid_ReadText(g, text, argc > 2 && Arg_GetInt32(args, 2) > 0);
+}
+
+void F_ds_grid_sort(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Grid* g = Grid(args)) g->Sort(Arg_GetInt32(args, 1), Arg_GetBool(args, 2));
+}
+
+// --- translated code and the checks switch ---
+
+void DSGrid_GetFast(RValue* result, int32_t id, int32_t x, int32_t y) {
+  CDS_Grid* g = g_DSGrids.Get(id);
+  if (!DSGrid_ChecksOn()) {
+    if (g && g->Inside(x, y)) RValue_Assign(result, g->Cell(x, y));
+    return;
+  }
+  if (!g) {
+    DS_ReportBadIndex();
+    return;
+  }
+  if (uint32_t(x) >= uint32_t(g->m_width) || uint32_t(y) >= uint32_t(g->m_height) || !g->m_cells) {
+    OutOfBounds("reading", id, x, y, g);
+    RValue_SetUndefined(result);
+    return;
+  }
+  RValue_Assign(result, g->Cell(x, y));
+}
+
+void DSGrid_SetFast(int32_t id, int32_t x, int32_t y, const RValue* value) {
+  CDS_Grid* g = g_DSGrids.Get(id);
+  if (!DSGrid_ChecksOn()) {
+    if (g && g->Inside(x, y)) g->Apply(DS_GRID_SET, x, y, value);
+    return;
+  }
+  if (!g) {
+    DS_ReportBadIndex();
+    return;
+  }
+  if (!g->Inside(x, y)) {
+    OutOfBounds("writing", id, x, y, g);
+    return;
+  }
+  g->Apply(DS_GRID_SET, x, y, value);
+}
+
+void DSGrid_SelectAccessors(bool checks) { SetReleaseMode(!checks); }
+
+void DSGrid_RegisterReleasePairs() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  ReleaseMode_AddPair("ds_grid_set", F_ds_grid_set, F_ds_grid_set_unchecked);
+  ReleaseMode_AddPair("ds_grid_get", F_ds_grid_get, F_ds_grid_get_unchecked);
+}
+
+namespace {
+const CBuiltinDef kGrid[] = {
+    {"ds_grid_create", F_ds_grid_create, 2, BUILTIN_ALWAYS},
+    {"ds_grid_destroy", F_ds_grid_destroy, 1, BUILTIN_ALWAYS},
+    {"ds_grid_copy", F_ds_grid_copy, 2, BUILTIN_ALWAYS},
+    {"ds_grid_resize", F_ds_grid_resize, 3, BUILTIN_ALWAYS},
+    {"ds_grid_width", F_ds_grid_width, 1, BUILTIN_ALWAYS},
+    {"ds_grid_height", F_ds_grid_height, 1, BUILTIN_ALWAYS},
+    {"ds_grid_clear", F_ds_grid_clear, 2, BUILTIN_ALWAYS},
+    {"ds_grid_set", F_ds_grid_set, 4, BUILTIN_ALWAYS},
+    {"ds_grid_set_pre", F_ds_grid_set_pre, 4, BUILTIN_ALWAYS},
+    {"ds_grid_set_post", F_ds_grid_set_post, 4, BUILTIN_ALWAYS},
+    {"ds_grid_add", F_ds_grid_add, 4, BUILTIN_ALWAYS},
+    {"ds_grid_multiply", F_ds_grid_multiply, 4, BUILTIN_ALWAYS},
+    {"ds_grid_set_region", F_ds_grid_set_region, 6, BUILTIN_ALWAYS},
+    {"ds_grid_add_region", F_ds_grid_add_region, 6, BUILTIN_ALWAYS},
+    {"ds_grid_multiply_region", F_ds_grid_multiply_region, 6, BUILTIN_ALWAYS},
+    {"ds_grid_set_disk", F_ds_grid_set_disk, 5, BUILTIN_ALWAYS},
+    {"ds_grid_add_disk", F_ds_grid_add_disk, 5, BUILTIN_ALWAYS},
+    {"ds_grid_multiply_disk", F_ds_grid_multiply_disk, 5, BUILTIN_ALWAYS},
+    {"ds_grid_set_grid_region", F_ds_grid_set_grid_region, 8, BUILTIN_ALWAYS},
+    {"ds_grid_add_grid_region", F_ds_grid_add_grid_region, 8, BUILTIN_ALWAYS},
+    {"ds_grid_multiply_grid_region", F_ds_grid_multiply_grid_region, 8, BUILTIN_ALWAYS},
+    {"ds_grid_get", F_ds_grid_get, 3, BUILTIN_ALWAYS},
+    {"ds_grid_get_sum", F_ds_grid_get_sum, 5, BUILTIN_ALWAYS},
+    {"ds_grid_get_max", F_ds_grid_get_max, 5, BUILTIN_ALWAYS},
+    {"ds_grid_get_min", F_ds_grid_get_min, 5, BUILTIN_ALWAYS},
+    {"ds_grid_get_mean", F_ds_grid_get_mean, 5, BUILTIN_ALWAYS},
+    {"ds_grid_get_disk_sum", F_ds_grid_get_disk_sum, 4, BUILTIN_ALWAYS},
+    {"ds_grid_get_disk_max", F_ds_grid_get_disk_max, 4, BUILTIN_ALWAYS},
+    {"ds_grid_get_disk_min", F_ds_grid_get_disk_min, 4, BUILTIN_ALWAYS},
+    {"ds_grid_get_disk_mean", F_ds_grid_get_disk_mean, 4, BUILTIN_ALWAYS},
+    {"ds_grid_value_exists", F_ds_grid_value_exists, 6, BUILTIN_ALWAYS},
+    {"ds_grid_value_x", F_ds_grid_value_x, 6, BUILTIN_ALWAYS},
+    {"ds_grid_value_y", F_ds_grid_value_y, 6, BUILTIN_ALWAYS},
+    {"ds_grid_value_disk_exists", F_ds_grid_value_disk_exists, 5, BUILTIN_ALWAYS},
+    {"ds_grid_value_disk_x", F_ds_grid_value_disk_x, 5, BUILTIN_ALWAYS},
+    {"ds_grid_value_disk_y", F_ds_grid_value_disk_y, 5, BUILTIN_ALWAYS},
+    {"ds_grid_shuffle", F_ds_grid_shuffle, 1, BUILTIN_ALWAYS},
+    {"ds_grid_write", F_ds_grid_write, 1, BUILTIN_ALWAYS},
+    {"ds_grid_read", F_ds_grid_read, 2, BUILTIN_ALWAYS},
+    {"ds_grid_sort", F_ds_grid_sort, 3, BUILTIN_ALWAYS},
+};
+}  // namespace
+
+DSBuiltinGroup DSBuiltins_Grid() { return {kGrid, int(sizeof kGrid / sizeof kGrid[0])}; }

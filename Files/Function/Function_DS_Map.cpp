@@ -1,0 +1,277 @@
+// The ds_map builtins. Each holds "DsMutex" from before its id check until
+// it returns (the machine-bound file builtins lock in their JSON step).
+#include "Files/Code/Array.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Code/ValueText.h"
+#include "Files/DS/DS_List.h"
+#include "Files/DS/DS_Map.h"
+#include "Files/DS/DS_TextForm.h"
+#include "Files/Function/Function_DS_Common.h"
+
+using namespace ds_builtins;
+
+namespace {
+CDS_Map* Map(const RValue* args) { return Checked(g_DSMaps, args, 0); }
+
+bool KeyKindAllowed(const RValue* key) {
+  switch (RValue_Kind(key)) {
+    case RVK_REAL:
+    case RVK_STRING:
+    case RVK_ARRAY:
+    case RVK_PTR:
+    case RVK_UNDEFINED:
+    case RVK_OBJECT:
+    case RVK_INT32:
+    case RVK_INT64:
+    case RVK_BOOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Set(RValue& result, const RValue* args, bool wantOld, bool wantGiven) {
+  DSLockScope lock;
+  CDS_Map* map = Map(args);
+  if (!map) return;
+  if (!KeyKindAllowed(&args[1])) RuntimeError_Show("%s", "Illegal key type for ds_map");
+  map->Set(&args[1], &args[2], wantOld ? &result : nullptr);
+  if (wantGiven) RValue_Assign(&result, &args[2]);
+}
+
+void AddMarked(RValue& result, const RValue* args, uint32_t mark) {
+  SetReal(result, 0);
+  DSLockScope lock;
+  CDS_Map* map = Map(args);
+  if (!map) return;
+  SetReal(result, DSMap_AddMarked(map, &args[1], &args[2], mark) ? 1.0 : 0.0);
+}
+
+void ReplaceMarked(RValue& result, const RValue* args, uint32_t mark) {
+  SetReal(result, 0);
+  DSLockScope lock;
+  int32_t self = Arg_GetInt32(args, 0);
+  CDS_Map* map = Map(args);
+  if (!map) return;
+  int32_t id = Arg_GetInt32(args, 2);
+  bool isList = mark == RVK_MARK_LIST;
+  bool exists = isList ? g_DSLists.Get(id) != nullptr : g_DSMaps.Get(id) != nullptr;
+  if (!exists) {
+    RuntimeError_Show("%s", isList ? "Invalid list index for value" : "Invalid map index for value");
+    return;
+  }
+  if (!isList && id == self) {
+    RuntimeError_Show("%s", "Unable to use same map for replace");
+    return;
+  }
+  RValue value = args[2];
+  value.kind = (value.kind & 0x0FFFFFFFu) | mark;
+  SetReal(result, map->Replace(&args[1], &value) ? 1.0 : 0.0);
+}
+
+void MarkQuery(RValue& result, const RValue* args, uint32_t mark) {
+  DSLockScope lock;
+  CDS_Map* map = Map(args);
+  if (!map) return;
+  if (DSMapElement* e = map->Find(&args[1])) SetBool(result, (e->value.kind & mark) != 0);
+}
+
+void KeyResult(RValue& result, const DSMapElement* e) {
+  if (e) DS_CopyOut(&result, &e->key);
+}
+
+// The keys (or values) in iteration order, from the array's current length on.
+void ToArray(RValue& result, QZObjectBase* self, int argc, RValue* args, bool keys) {
+  DSLockScope lock;
+  CDS_Map* map = Map(args);
+  if (!map) return;
+  int32_t from = 0;
+  if (argc > 1) {
+    if (RValue_Kind(&args[1]) != RVK_ARRAY) {
+      RuntimeError_Show("expected array got %s\n", RValue_KindName(&args[1]));
+      return;
+    }
+    RValue_Assign(&result, &args[1]);
+    from = result.arr ? Array_GetLength(result.arr) : 0;
+  }
+  int32_t k = 0;
+  map->ForEach([&](DSMapElement* e) {
+    ScopedRValue item;
+    DS_CopyOut(item.value(), keys ? &e->key : &e->value);
+    Variable_SetSlotValue(&result, item.value(), self, from + k++);
+  });
+}
+}  // namespace
+
+void F_ds_map_create(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  int32_t buckets = argc == 1 ? DSMap_BucketCountFor(Arg_GetInt32(args, 0)) : DS_MAP_DEFAULT_BUCKETS;
+  SetReal(result, DSMap_Create(buckets));
+}
+
+void F_ds_map_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  int32_t id = Arg_GetInt32(args, 0);
+  if (!g_DSMaps.InRange(id)) {
+    DS_ReportBadIndex();
+    return;
+  }
+  DSMap_Destroy(id);
+}
+
+void F_ds_map_clear(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) map->Clear();
+}
+
+void F_ds_map_copy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  CDS_Map* destination = Map(args);
+  if (!destination) return;
+  if (CDS_Map* source = Checked(g_DSMaps, args, 1)) destination->Copy(source);
+}
+
+void F_ds_map_size(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) SetReal(result, map->Size());
+}
+
+void F_ds_map_empty(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) SetReal(result, map->Size() == 0 ? 1.0 : 0.0);
+}
+
+void F_ds_map_add(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  SetReal(result, 0);
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) SetReal(result, map->Add(&args[1], &args[2]) ? 1.0 : 0.0);
+}
+
+void F_ds_map_set(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) { Set(result, args, false, false); }
+void F_ds_map_set_pre(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) { Set(result, args, false, true); }
+void F_ds_map_set_post(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) { Set(result, args, true, false); }
+
+void F_ds_map_add_list(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  AddMarked(result, args, RVK_MARK_LIST);
+}
+
+void F_ds_map_add_map(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  AddMarked(result, args, RVK_MARK_MAP);
+}
+
+void F_ds_map_replace(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  SetReal(result, 0);
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) SetReal(result, map->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
+}
+
+void F_ds_map_replace_list(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  ReplaceMarked(result, args, RVK_MARK_LIST);
+}
+
+void F_ds_map_replace_map(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  ReplaceMarked(result, args, RVK_MARK_MAP);
+}
+
+void F_ds_map_delete(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) map->Delete(&args[1]);
+}
+
+void F_ds_map_exists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) SetReal(result, map->Find(&args[1]) ? 1.0 : 0.0);
+}
+
+void F_ds_map_keys_to_array(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+  ToArray(result, self, argc, args, true);
+}
+
+void F_ds_map_values_to_array(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+  ToArray(result, self, argc, args, false);
+}
+
+void F_ds_map_find_value(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  CDS_Map* map = Map(args);
+  if (!map) return;
+  if (DSMapElement* e = map->Find(&args[1])) DS_CopyOut(&result, &e->value);
+}
+
+void F_ds_map_is_map(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  MarkQuery(result, args, RVK_MARK_MAP);
+}
+
+void F_ds_map_is_list(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  MarkQuery(result, args, RVK_MARK_LIST);
+}
+
+void F_ds_map_find_previous(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) KeyResult(result, map->Before(&args[1]));
+}
+
+void F_ds_map_find_next(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) KeyResult(result, map->After(&args[1]));
+}
+
+void F_ds_map_find_first(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) KeyResult(result, map->First());
+}
+
+void F_ds_map_find_last(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) KeyResult(result, map->Last());
+}
+
+void F_ds_map_write(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  if (CDS_Map* map = Map(args)) SetText(result, DSMap_WriteText(map));
+}
+
+void F_ds_map_read(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DSLockScope lock;
+  CDS_Map* map = Map(args);
+  if (!map) return;
+  DSMap_ReadText(map, Arg_GetString(args, 1));
+}
+
+namespace {
+const CBuiltinDef kMap[] = {
+    {"ds_map_create", F_ds_map_create, 0, BUILTIN_ALWAYS},
+    {"ds_map_destroy", F_ds_map_destroy, 1, BUILTIN_ALWAYS},
+    {"ds_map_clear", F_ds_map_clear, 1, BUILTIN_ALWAYS},
+    {"ds_map_copy", F_ds_map_copy, 2, BUILTIN_ALWAYS},
+    {"ds_map_size", F_ds_map_size, 1, BUILTIN_ALWAYS},
+    {"ds_map_empty", F_ds_map_empty, 1, BUILTIN_ALWAYS},
+    {"ds_map_add", F_ds_map_add, 3, BUILTIN_ALWAYS},
+    {"ds_map_set", F_ds_map_set, 3, BUILTIN_ALWAYS},
+    {"ds_map_set_pre", F_ds_map_set_pre, 3, BUILTIN_ALWAYS},
+    {"ds_map_set_post", F_ds_map_set_post, 3, BUILTIN_ALWAYS},
+    {"ds_map_add_list", F_ds_map_add_list, 3, BUILTIN_ALWAYS},
+    {"ds_map_add_map", F_ds_map_add_map, 3, BUILTIN_ALWAYS},
+    {"ds_map_replace", F_ds_map_replace, 3, BUILTIN_ALWAYS},
+    {"ds_map_replace_list", F_ds_map_replace_list, 3, BUILTIN_ALWAYS},
+    {"ds_map_replace_map", F_ds_map_replace_map, 3, BUILTIN_ALWAYS},
+    {"ds_map_delete", F_ds_map_delete, 2, BUILTIN_ALWAYS},
+    {"ds_map_exists", F_ds_map_exists, 2, BUILTIN_ALWAYS},
+    {"ds_map_keys_to_array", F_ds_map_keys_to_array, -1, BUILTIN_ALWAYS},
+    {"ds_map_values_to_array", F_ds_map_values_to_array, -1, BUILTIN_ALWAYS},
+    {"ds_map_find_value", F_ds_map_find_value, 2, BUILTIN_ALWAYS},
+    {"ds_map_is_map", F_ds_map_is_map, 2, BUILTIN_ALWAYS},
+    {"ds_map_is_list", F_ds_map_is_list, 2, BUILTIN_ALWAYS},
+    {"ds_map_find_previous", F_ds_map_find_previous, 2, BUILTIN_ALWAYS},
+    {"ds_map_find_next", F_ds_map_find_next, 2, BUILTIN_ALWAYS},
+    {"ds_map_find_first", F_ds_map_find_first, 1, BUILTIN_ALWAYS},
+    {"ds_map_find_last", F_ds_map_find_last, 1, BUILTIN_ALWAYS},
+    {"ds_map_write", F_ds_map_write, 1, BUILTIN_ALWAYS},
+    {"ds_map_read", F_ds_map_read, 2, BUILTIN_ALWAYS},
+    {"ds_map_secure_save", F_ds_map_secure_save, 2, BUILTIN_ALWAYS},
+    {"ds_map_secure_load", F_ds_map_secure_load, 1, BUILTIN_ALWAYS},
+    {"ds_map_secure_load_buffer", F_ds_map_secure_load_buffer, 1, BUILTIN_ALWAYS},
+    {"ds_map_secure_save_buffer", F_ds_map_secure_save_buffer, 2, BUILTIN_ALWAYS},
+};
+}  // namespace
+
+DSBuiltinGroup DSBuiltins_Map() { return {kMap, int(sizeof kMap / sizeof kMap[0])}; }

@@ -1,0 +1,125 @@
+// The ds_priority builtins. Main thread only; no lock.
+#include "Files/DS/DS_Priority.h"
+#include "Files/DS/DS_TextForm.h"
+#include "Files/Function/Function_DS_Common.h"
+
+using namespace ds_builtins;
+
+namespace {
+CDS_Priority* Priority(const RValue* args) { return Checked(g_DSPriorities, args, 0); }
+
+void FindExtreme(RValue& result, const RValue* args, bool maximum) {
+  CDS_Priority* p = Priority(args);
+  if (!p) return;
+  int32_t i = p->ExtremeIndex(maximum);
+  if (i >= 0) RValue_Assign(&result, &p->m_values[i]);
+}
+
+void DeleteExtreme(RValue& result, const RValue* args, bool maximum) {
+  CDS_Priority* p = Priority(args);
+  if (!p) return;
+  int32_t i = p->ExtremeIndex(maximum);
+  if (i < 0) {
+    SetReal(result, 0);
+    return;
+  }
+  p->RemoveAt(i, &result);
+}
+}  // namespace
+
+void F_ds_priority_create(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  SetReal(result, g_DSPriorities.Add(new CDS_Priority()));
+}
+
+void F_ds_priority_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  int32_t id = Arg_GetInt32(args, 0);
+  CDS_Priority* p = Priority(args);
+  if (!p) return;
+  g_DSPriorities.slots[id] = nullptr;
+  delete p;
+}
+
+void F_ds_priority_clear(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Priority* p = Priority(args)) p->Clear();
+}
+
+void F_ds_priority_copy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  CDS_Priority* destination = Priority(args);
+  if (!destination) return;
+  if (CDS_Priority* source = Checked(g_DSPriorities, args, 1)) destination->Copy(source);
+}
+
+void F_ds_priority_size(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Priority* p = Priority(args)) SetReal(result, p->m_count);
+}
+
+void F_ds_priority_empty(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Priority* p = Priority(args)) SetReal(result, p->m_count == 0 ? 1.0 : 0.0);
+}
+
+void F_ds_priority_add(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  CDS_Priority* p = Priority(args);
+  if (p && !p->Add(&args[1], &args[2])) DS_ReportTooLarge();
+}
+
+void F_ds_priority_change_priority(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Priority* p = Priority(args)) p->ChangePriority(&args[1], &args[2]);
+}
+
+void F_ds_priority_find_priority(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Priority* p = Priority(args)) p->FindPriority(&args[1], &result);
+}
+
+void F_ds_priority_delete_value(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Priority* p = Priority(args)) p->DeleteValue(&args[1]);
+}
+
+void F_ds_priority_delete_min(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DeleteExtreme(result, args, false);
+}
+
+void F_ds_priority_find_min(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  FindExtreme(result, args, false);
+}
+
+void F_ds_priority_delete_max(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  DeleteExtreme(result, args, true);
+}
+
+void F_ds_priority_find_max(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  FindExtreme(result, args, true);
+}
+
+void F_ds_priority_write(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  if (CDS_Priority* p = Priority(args)) SetText(result, DSPriority_WriteText(p));
+}
+
+void F_ds_priority_read(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  CDS_Priority* p = Priority(args);
+  if (!p) return;
+  const char* text = Arg_GetString(args, 1);
+  DSPriority_ReadText(p, text, argc > 2 && Arg_GetBool(args, 2));
+}
+
+namespace {
+const CBuiltinDef kPriority[] = {
+    {"ds_priority_create", F_ds_priority_create, 0, BUILTIN_ALWAYS},
+    {"ds_priority_destroy", F_ds_priority_destroy, 1, BUILTIN_ALWAYS},
+    {"ds_priority_clear", F_ds_priority_clear, 1, BUILTIN_ALWAYS},
+    {"ds_priority_copy", F_ds_priority_copy, 2, BUILTIN_ALWAYS},
+    {"ds_priority_size", F_ds_priority_size, 1, BUILTIN_ALWAYS},
+    {"ds_priority_empty", F_ds_priority_empty, 1, BUILTIN_ALWAYS},
+    {"ds_priority_add", F_ds_priority_add, 3, BUILTIN_ALWAYS},
+    {"ds_priority_change_priority", F_ds_priority_change_priority, 3, BUILTIN_ALWAYS},
+    {"ds_priority_find_priority", F_ds_priority_find_priority, 2, BUILTIN_ALWAYS},
+    {"ds_priority_delete_value", F_ds_priority_delete_value, 2, BUILTIN_ALWAYS},
+    {"ds_priority_delete_min", F_ds_priority_delete_min, 1, BUILTIN_ALWAYS},
+    {"ds_priority_find_min", F_ds_priority_find_min, 1, BUILTIN_ALWAYS},
+    {"ds_priority_delete_max", F_ds_priority_delete_max, 1, BUILTIN_ALWAYS},
+    {"ds_priority_find_max", F_ds_priority_find_max, 1, BUILTIN_ALWAYS},
+    {"ds_priority_write", F_ds_priority_write, 1, BUILTIN_ALWAYS},
+    {"ds_priority_read", F_ds_priority_read, 2, BUILTIN_ALWAYS},
+};
+}  // namespace
+
+DSBuiltinGroup DSBuiltins_Priority() { return {kPriority, int(sizeof kPriority / sizeof kPriority[0])}; }
