@@ -32,11 +32,23 @@ struct GLObject {
   std::vector<std::string> semantics;  // owns the element names
 };
 
+struct ReflectedUniform {
+  GLint location;
+  GLenum type;
+  GLsizei count;
+  uint32_t offset;
+};
+
 struct Program {
   GLuint vs = 0, ps = 0;  // handles of the pair
   GLuint name = 0;
   GLint flipLocation = -1;
   float flip = 0.0f;
+  // What ReflectShaderPair answers, read once.
+  bool reflected = false;
+  std::vector<GPUShaderVariable> variables;
+  std::vector<ReflectedUniform> uniforms;
+  uint32_t blockSize = 0;
   // Attribute locations for a layout, cached by layout handle.
   std::vector<std::pair<GPUHandle, std::vector<GLint>>> locations;
 };
@@ -108,6 +120,37 @@ AttribFormat AttributeFormat(uint32_t f) {
     default: return {4, GL_FLOAT, GL_FALSE, false};
   }
 }
+
+// The shape of a uniform or attribute type; false for types the runner
+// does not set (unsigned, double, image and the other sampler kinds).
+bool TypeShape(GLenum type, uint32_t* kind, int32_t* columns, int32_t* rows) {
+  struct Shape {
+    GLenum type;
+    uint32_t kind;
+    int32_t columns, rows;
+  };
+  static const Shape kShapes[] = {
+      {GL_FLOAT, GPU_VARIABLE_FLOAT, 1, 1},      {GL_FLOAT_VEC2, GPU_VARIABLE_FLOAT, 2, 1},
+      {GL_FLOAT_VEC3, GPU_VARIABLE_FLOAT, 3, 1}, {GL_FLOAT_VEC4, GPU_VARIABLE_FLOAT, 4, 1},
+      {GL_FLOAT_MAT2, GPU_VARIABLE_FLOAT, 2, 2}, {GL_FLOAT_MAT3, GPU_VARIABLE_FLOAT, 3, 3},
+      {GL_FLOAT_MAT4, GPU_VARIABLE_FLOAT, 4, 4}, {GL_INT, GPU_VARIABLE_INT, 1, 1},
+      {GL_INT_VEC2, GPU_VARIABLE_INT, 2, 1},     {GL_INT_VEC3, GPU_VARIABLE_INT, 3, 1},
+      {GL_INT_VEC4, GPU_VARIABLE_INT, 4, 1},     {GL_BOOL, GPU_VARIABLE_INT, 1, 1},
+      {GL_BOOL_VEC2, GPU_VARIABLE_INT, 2, 1},    {GL_BOOL_VEC3, GPU_VARIABLE_INT, 3, 1},
+      {GL_BOOL_VEC4, GPU_VARIABLE_INT, 4, 1},    {GL_SAMPLER_2D, GPU_VARIABLE_SAMPLER, 1, 1},
+  };
+  for (const Shape& shape : kShapes) {
+    if (shape.type != type) continue;
+    *kind = shape.kind;
+    *columns = shape.columns;
+    *rows = shape.rows;
+    return true;
+  }
+  return false;
+}
+
+// Names the back end sets itself.
+bool OwnName(const char* name) { return std::strncmp(name, "qz_", 3) == 0 || std::strncmp(name, "gl_", 3) == 0; }
 
 // "VS3_Name" -> vertex slot 3; "PS0_Name" -> pixel slot 0; -1 otherwise.
 int SlotOf(const char* name, bool* pixel) {
@@ -303,6 +346,7 @@ class CGLDevice : public IGPUDevice {
       char log[1024] = {};
       glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
       g_DebugConsole->Output("Shader does not build: %s\n", log);
+      m_shaderLog = log;
       glDeleteShader(shader);
       return 0;
     }
@@ -328,6 +372,53 @@ class CGLDevice : public IGPUDevice {
     }
     return Add(std::move(o));
   }
+
+  int32_t ReflectShaderPair(GPUHandle vs, GPUHandle ps, GPUShaderVariable* out, int32_t max,
+                            uint32_t* blockSize) override {
+    Program* program = ProgramFor(vs, ps);
+    if (!program) return -1;
+    if (!program->reflected) Reflect(program);
+    for (int32_t i = 0; i < max && static_cast<size_t>(i) < program->variables.size(); ++i) {
+      out[i] = program->variables[static_cast<size_t>(i)];
+    }
+    if (blockSize) *blockSize = program->blockSize;
+    return static_cast<int32_t>(program->variables.size());
+  }
+
+  void SetShaderUniforms(GPUHandle vs, GPUHandle ps, const void* block, uint32_t size) override {
+    Program* program = ProgramFor(vs, ps);
+    if (!program || !block) return;
+    if (!program->reflected) Reflect(program);
+    glUseProgram(program->name);
+    const auto* bytes = static_cast<const uint8_t*>(block);
+    for (const ReflectedUniform& u : program->uniforms) {
+      uint32_t kind = 0;
+      int32_t columns = 0, rows = 0;
+      if (!TypeShape(u.type, &kind, &columns, &rows)) continue;
+      const uint32_t bytesNeeded = static_cast<uint32_t>(u.count * columns * rows * 4);
+      if (u.offset > size || bytesNeeded > size - u.offset) continue;
+      const auto* f = reinterpret_cast<const GLfloat*>(bytes + u.offset);
+      const auto* n = reinterpret_cast<const GLint*>(bytes + u.offset);
+      if (kind == GPU_VARIABLE_FLOAT && rows > 1) {
+        if (columns == 2) glUniformMatrix2fv(u.location, u.count, GL_FALSE, f);
+        if (columns == 3) glUniformMatrix3fv(u.location, u.count, GL_FALSE, f);
+        if (columns == 4) glUniformMatrix4fv(u.location, u.count, GL_FALSE, f);
+      } else if (kind == GPU_VARIABLE_FLOAT) {
+        if (columns == 1) glUniform1fv(u.location, u.count, f);
+        if (columns == 2) glUniform2fv(u.location, u.count, f);
+        if (columns == 3) glUniform3fv(u.location, u.count, f);
+        if (columns == 4) glUniform4fv(u.location, u.count, f);
+      } else {
+        if (columns == 1) glUniform1iv(u.location, u.count, n);
+        if (columns == 2) glUniform2iv(u.location, u.count, n);
+        if (columns == 3) glUniform3iv(u.location, u.count, n);
+        if (columns == 4) glUniform4iv(u.location, u.count, n);
+      }
+    }
+    glUseProgram(m_current ? m_current->name : 0);
+  }
+
+  const char* GetShaderLog() const override { return m_shaderLog.c_str(); }
 
   void Release(GPUHandle handle) override {
     GLObject* o = Find(handle, OBJ_NONE);
@@ -640,6 +731,7 @@ class CGLDevice : public IGPUDevice {
       char log[1024] = {};
       glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
       g_DebugConsole->Output("Shader pair does not link: %s\n", log);
+      m_shaderLog = log;
       glDeleteProgram(program);
       return nullptr;
     }
@@ -683,6 +775,52 @@ class CGLDevice : public IGPUDevice {
     glUseProgram(m_current ? m_current->name : 0);
   }
 
+  // The pair's uniforms outside blocks and its attributes, in the order the
+  // program lists them; array names lose their "[0]".
+  void Reflect(Program* program) {
+    program->reflected = true;
+    GLint count = 0;
+    glGetProgramiv(program->name, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+      GLuint index = static_cast<GLuint>(i);
+      GLint block = -1;
+      glGetActiveUniformsiv(program->name, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
+      char name[GPU_VARIABLE_NAME_MAX + 8] = {};
+      GLsizei length = 0;
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveUniform(program->name, index, sizeof(name) - 1, &length, &size, &type, name);
+      GPUShaderVariable v{};
+      if (block >= 0 || OwnName(name) || std::strchr(name, '.') || !TypeShape(type, &v.kind, &v.columns, &v.rows)) {
+        continue;
+      }
+      bool array = length >= 3 && std::strcmp(name + length - 3, "[0]") == 0;
+      if (array) name[length - 3] = 0;
+      if (std::strlen(name) >= sizeof(v.name)) continue;
+      std::strcpy(v.name, name);
+      v.elements = array ? size : 0;
+      v.offset = program->blockSize;
+      GLint location = glGetUniformLocation(program->name, name);
+      if (location < 0) continue;
+      const GLsizei elements = size > 0 ? size : 1;
+      program->uniforms.push_back({location, type, elements, v.offset});
+      program->blockSize += static_cast<uint32_t>(elements * v.columns * v.rows * 4);
+      program->variables.push_back(v);
+    }
+    glGetProgramiv(program->name, GL_ACTIVE_ATTRIBUTES, &count);
+    for (GLint i = 0; i < count; ++i) {
+      char name[GPU_VARIABLE_NAME_MAX] = {};
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveAttrib(program->name, static_cast<GLuint>(i), sizeof(name) - 1, nullptr, &size, &type, name);
+      GPUShaderVariable v{};
+      if (OwnName(name) || !TypeShape(type, &v.kind, &v.columns, &v.rows)) continue;
+      v.kind = GPU_VARIABLE_INPUT;
+      std::strcpy(v.name, name);
+      program->variables.push_back(v);
+    }
+  }
+
   const std::vector<GLint>& Locations(Program* program, GPUHandle handle, const GLObject& layout) {
     for (auto& entry : program->locations) {
       if (entry.first == handle) return entry.second;
@@ -713,6 +851,7 @@ class CGLDevice : public IGPUDevice {
   GPUHandle m_vertexBuffer = 0, m_layout = 0, m_vs = 0, m_ps = 0;
   uint32_t m_stride = 0, m_offset = 0, m_topology = 0;
   uint32_t m_enabledAttribs = 0;
+  std::string m_shaderLog;
 };
 }  // namespace
 

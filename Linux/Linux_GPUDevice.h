@@ -109,6 +109,24 @@ struct GPUInputElement {
   uint32_t offset;
 };
 
+// What a joined shader pair lets the runner set.
+enum GPUVariableKind : uint32_t {
+  GPU_VARIABLE_FLOAT = 0,    // float, vecN, matN
+  GPU_VARIABLE_INT = 1,      // int, ivecN, bool, bvecN
+  GPU_VARIABLE_SAMPLER = 2,  // set as an int: the stage it reads
+  GPU_VARIABLE_INPUT = 3,    // a vertex input ("in_" + semantic + index)
+};
+
+inline constexpr int GPU_VARIABLE_NAME_MAX = 128;
+
+struct GPUShaderVariable {
+  char name[GPU_VARIABLE_NAME_MAX];
+  uint32_t kind;            // GPUVariableKind
+  int32_t columns, rows;    // vec3 is 3 x 1, mat4 4 x 4, a scalar or sampler 1 x 1
+  int32_t elements;         // the array length; 0 when not an array
+  uint32_t offset;          // where a uniform's value sits in the pair's uniform block
+};
+
 // Results of Present.
 enum GPUPresentResult : int32_t {
   GPU_PRESENT_OK = 0,
@@ -171,6 +189,22 @@ class IGPUDevice {
   virtual bool PrepareShaderPair(GPUHandle vertexShader, GPUHandle pixelShader) = 0;
   // How a vertex buffer's bytes feed a vertex shader's inputs.
   virtual GPUHandle CreateInputLayout(const GPUInputElement* elements, uint32_t count, GPUHandle vertexShader) = 0;
+  // What the runner sets in a joined pair: its uniforms outside uniform
+  // blocks (samplers among them) and its vertex inputs; names the back end
+  // owns ("qz_", "gl_") are left out. The pair's uniform block holds every
+  // uniform at its offset, array elements back to back, 4 bytes a
+  // component, matrices as their floats in the runner's order (never
+  // transposed); a sampler is an int, the stage it reads. Returns the
+  // number of variables (the first max are written to out) and the
+  // block's size; -1 when the pair does not join.
+  virtual int32_t ReflectShaderPair(GPUHandle vertexShader, GPUHandle pixelShader, GPUShaderVariable* out,
+                                    int32_t max, uint32_t* blockSize) = 0;
+  // Gives the pair its uniform values, laid out as reflected; every later
+  // draw with the pair uses them.
+  virtual void SetShaderUniforms(GPUHandle vertexShader, GPUHandle pixelShader, const void* block,
+                                 uint32_t size) = 0;
+  // Why the last shader did not build or pair did not join ("" when none has failed).
+  virtual const char* GetShaderLog() const = 0;
 
   virtual void Release(GPUHandle object) = 0;
 

@@ -1,8 +1,12 @@
 #include "Linux/Linux_RecordingDevice.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <array>
+#include <map>
 
 CRecordingDevice::CRecordingDevice() = default;
 CRecordingDevice::~CRecordingDevice() = default;
@@ -137,7 +141,7 @@ const std::vector<uint8_t>* CRecordingDevice::BufferBytes(GPUHandle buffer) cons
 }
 
 GPUHandle CRecordingDevice::CreateTexture(const GPUTextureDesc& desc) {
-  if (desc.width <= 0 || desc.height <= 0 || desc.width > maxTextureSize || desc.height > maxTextureSize) return 0;
+  if (desc.format == GPU_FORMAT_UNKNOWN || desc.width <= 0 || desc.height <= 0 || desc.width > maxTextureSize || desc.height > maxTextureSize) return 0;
   Object o;
   o.texture = true;
   o.desc = desc;
@@ -185,7 +189,10 @@ bool CRecordingDevice::ReadPixels(GPUHandle texture, int32_t x, int32_t y, int32
 }
 
 GPUHandle CRecordingDevice::CreateShader(GPUStage stage, const char* code) {
-  if (!code || std::strstr(code, "#error")) return 0;
+  if (!code || std::strstr(code, "#error")) {
+    m_shaderLog = "the code asks for an error";
+    return 0;
+  }
   GPUHandle h = Add(Object{});
   if (shaderCode.size() < h + 1) shaderCode.resize(h + 1);
   shaderCode[h] = code;
@@ -193,13 +200,170 @@ GPUHandle CRecordingDevice::CreateShader(GPUStage stage, const char* code) {
 }
 
 bool CRecordingDevice::PrepareShaderPair(GPUHandle vertexShader, GPUHandle pixelShader) {
-  return Find(vertexShader) && Find(pixelShader);
+  if (!Find(vertexShader) || !Find(pixelShader)) return false;
+  if (shaderCode[vertexShader].find("#nolink") != std::string::npos ||
+      shaderCode[pixelShader].find("#nolink") != std::string::npos) {
+    m_shaderLog = "the pair does not link";
+    return false;
+  }
+  return true;
 }
 
 GPUHandle CRecordingDevice::CreateInputLayout(const GPUInputElement* elements, uint32_t count,
                                               GPUHandle vertexShader) {
   if (!Find(vertexShader)) return 0;
-  return Add(Object{});
+  GPUHandle h = Add(Object{});
+  if (layoutSemantics.size() < h + 1) layoutSemantics.resize(h + 1);
+  for (uint32_t i = 0; i < count; ++i) {
+    layoutSemantics[h].push_back(std::string(elements[i].semantic) + std::to_string(elements[i].semanticIndex));
+  }
+  return h;
+}
+
+namespace {
+// The code without comments and preprocessor lines, split into top-level
+// statements at ';'.
+std::vector<std::string> Statements(const std::string& code) {
+  std::string text;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const bool lineStart = i == 0 || code[i - 1] == '\n';
+    if (code.compare(i, 2, "//") == 0 || (lineStart && code[i] == '#')) {
+      while (i < code.size() && code[i] != '\n') ++i;
+    } else if (code.compare(i, 2, "/*") == 0) {
+      size_t end = code.find("*/", i + 2);
+      i = end == std::string::npos ? code.size() : end + 1;
+    } else {
+      text += code[i];
+    }
+  }
+  std::vector<std::string> out;
+  std::string current;
+  for (char c : text) {
+    if (c == ';') {
+      out.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Words(const std::string& s) {
+  std::vector<std::string> out;
+  std::string word;
+  auto flush = [&] {
+    if (!word.empty()) out.push_back(word);
+    word.clear();
+  };
+  for (char c : s) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      word += c;
+    } else {
+      flush();
+      if (c == '[' || c == ']' || c == ',' || c == '{' || c == '}' || c == '(' || c == ')') out.push_back(std::string(1, c));
+    }
+  }
+  flush();
+  return out;
+}
+
+bool Shape(const std::string& type, uint32_t* kind, int32_t* columns, int32_t* rows) {
+  static const std::map<std::string, std::array<int32_t, 3>> kShapes = {
+      {"float", {0, 1, 1}}, {"vec2", {0, 2, 1}},  {"vec3", {0, 3, 1}},  {"vec4", {0, 4, 1}},
+      {"mat2", {0, 2, 2}},  {"mat3", {0, 3, 3}},  {"mat4", {0, 4, 4}},  {"int", {1, 1, 1}},
+      {"ivec2", {1, 2, 1}}, {"ivec3", {1, 3, 1}}, {"ivec4", {1, 4, 1}}, {"bool", {1, 1, 1}},
+      {"bvec2", {1, 2, 1}}, {"bvec3", {1, 3, 1}}, {"bvec4", {1, 4, 1}}, {"sampler2D", {2, 1, 1}},
+  };
+  auto found = kShapes.find(type);
+  if (found == kShapes.end()) return false;
+  *kind = static_cast<uint32_t>(found->second[0]);
+  *columns = found->second[1];
+  *rows = found->second[2];
+  return true;
+}
+
+bool OwnName(const std::string& name) { return name.rfind("qz_", 0) == 0 || name.rfind("gl_", 0) == 0; }
+
+// The declarations of one statement that starts with the keyword.
+void Declarations(const std::string& statement, const char* keyword, bool input, std::vector<GPUShaderVariable>* out) {
+  std::vector<std::string> w = Words(statement);
+  size_t i = 0;
+  if (i < w.size() && w[i] == "layout") {
+    while (i < w.size() && w[i] != ")") ++i;
+    ++i;
+  }
+  if (i >= w.size() || w[i] != keyword) return;
+  ++i;
+  if (i < w.size() && (w[i] == "lowp" || w[i] == "mediump" || w[i] == "highp")) ++i;
+  GPUShaderVariable shape{};
+  if (i >= w.size() || !Shape(w[i], &shape.kind, &shape.columns, &shape.rows)) return;
+  for (++i; i < w.size(); ++i) {
+    if (w[i] == ",") continue;
+    GPUShaderVariable v = shape;
+    if (w[i].size() >= sizeof(v.name)) return;
+    std::strcpy(v.name, w[i].c_str());
+    if (i + 1 < w.size() && w[i + 1] == "[") {
+      v.elements = i + 2 < w.size() ? std::atoi(w[i + 2].c_str()) : 0;
+      i += 3;
+    }
+    if (input) v.kind = GPU_VARIABLE_INPUT;
+    bool known = false;
+    for (const GPUShaderVariable& o : *out) known = known || std::strcmp(o.name, v.name) == 0;
+    if (!known && !OwnName(v.name)) out->push_back(v);
+  }
+}
+}  // namespace
+
+int32_t CRecordingDevice::ReflectShaderPair(GPUHandle vertexShader, GPUHandle pixelShader, GPUShaderVariable* out,
+                                            int32_t max, uint32_t* blockSize) {
+  if (!PrepareShaderPair(vertexShader, pixelShader)) return -1;
+  std::vector<GPUShaderVariable> uniforms, inputs;
+  for (GPUHandle shader : {vertexShader, pixelShader}) {
+    bool inBlock = false;
+    for (const std::string& statement : Statements(shaderCode[shader])) {
+      if (statement.find('{') != std::string::npos) inBlock = true;
+      if (statement.find('}') != std::string::npos) {
+        inBlock = false;
+        continue;
+      }
+      if (inBlock) continue;
+      Declarations(statement, "uniform", false, &uniforms);
+      if (shader == vertexShader) Declarations(statement, "in", true, &inputs);
+    }
+  }
+  uint32_t size = 0;
+  for (GPUShaderVariable& v : uniforms) {
+    v.offset = size;
+    size += static_cast<uint32_t>((v.elements > 0 ? v.elements : 1) * v.columns * v.rows * 4);
+  }
+  uniforms.insert(uniforms.end(), inputs.begin(), inputs.end());
+  for (int32_t i = 0; i < max && static_cast<size_t>(i) < uniforms.size(); ++i) out[i] = uniforms[static_cast<size_t>(i)];
+  if (blockSize) *blockSize = size;
+  return static_cast<int32_t>(uniforms.size());
+}
+
+void CRecordingDevice::SetShaderUniforms(GPUHandle vertexShader, GPUHandle pixelShader, const void* block,
+                                         uint32_t size) {
+  GPUCallRecord& r = Record(GPU_CALL_SHADER_UNIFORMS);
+  r.object = vertexShader;
+  r.stage = pixelShader;
+  r.rect[0] = static_cast<int32_t>(size);
+  const auto* bytes = static_cast<const uint8_t*>(block);
+  for (PairBlock& p : m_uniformBlocks) {
+    if (p.vs == vertexShader && p.ps == pixelShader) {
+      p.bytes.assign(bytes, bytes + size);
+      return;
+    }
+  }
+  m_uniformBlocks.push_back({vertexShader, pixelShader, std::vector<uint8_t>(bytes, bytes + size)});
+}
+
+const std::vector<uint8_t>* CRecordingDevice::UniformBlock(GPUHandle vertexShader, GPUHandle pixelShader) const {
+  for (const PairBlock& p : m_uniformBlocks) {
+    if (p.vs == vertexShader && p.ps == pixelShader) return &p.bytes;
+  }
+  return nullptr;
 }
 
 void CRecordingDevice::Release(GPUHandle object) {

@@ -27,6 +27,7 @@ enum GPUCallKind : uint32_t {
   GPU_CALL_PRESENT,
   GPU_CALL_CREATE_BUFFER,
   GPU_CALL_UPDATE_BUFFER,
+  GPU_CALL_SHADER_UNIFORMS,
 };
 
 // What one draw used.
@@ -68,7 +69,9 @@ class CRecordingDevice : public IGPUDevice {
   // a display keeps only the current frame's.
   bool keepHistory = true;
   // Shader code given to CreateShader, by handle; code containing
-  // "#error" does not build.
+  // "#error" does not build, and a pair whose codes hold "#nolink" does not
+  // join. Reflection reads the code's top-level "uniform" declarations
+  // (vertex shader first) and the vertex shader's "in" declarations.
   std::vector<std::string> shaderCode;
   int32_t maxTextureSize = 16384;
   int32_t displayWidth = 1920, displayHeight = 1080;
@@ -116,6 +119,14 @@ class CRecordingDevice : public IGPUDevice {
   GPUHandle CreateShader(GPUStage stage, const char* code) override;
   bool PrepareShaderPair(GPUHandle vertexShader, GPUHandle pixelShader) override;
   GPUHandle CreateInputLayout(const GPUInputElement* elements, uint32_t count, GPUHandle vertexShader) override;
+  int32_t ReflectShaderPair(GPUHandle vertexShader, GPUHandle pixelShader, GPUShaderVariable* out, int32_t max,
+                            uint32_t* blockSize) override;
+  void SetShaderUniforms(GPUHandle vertexShader, GPUHandle pixelShader, const void* block, uint32_t size) override;
+  const char* GetShaderLog() const override { return m_shaderLog.c_str(); }
+  // The uniform block last given to a pair; null when none was.
+  const std::vector<uint8_t>* UniformBlock(GPUHandle vertexShader, GPUHandle pixelShader) const;
+  // Input layouts made, by handle: their elements' semantic names.
+  std::vector<std::vector<std::string>> layoutSemantics;
   void Release(GPUHandle object) override;
 
   void SetBlendState(const GPUBlendDesc& desc) override;
@@ -163,6 +174,12 @@ class CRecordingDevice : public IGPUDevice {
   GPUHandle m_textures[8] = {};
   GPUHandle m_targets[4] = {};
   GPUHandle m_depth = 0;
+  std::string m_shaderLog;
+  struct PairBlock {
+    GPUHandle vs, ps;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<PairBlock> m_uniformBlocks;
 };
 
 // A device for runs without OpenGL (no display, SDL's dummy driver): a

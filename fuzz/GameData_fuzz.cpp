@@ -11,6 +11,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Files/Runner/Runner_GameFile.h"
@@ -48,9 +49,11 @@ void SetUpOnce() {
   Runner_SetExitFunction([](int code) { throw ExitRequested{code}; });
   g_Headless = false;  // a headless run skips the collections that free each input's objects
   GC_SetMultithreaded(false);
+  GR_Texture_InstallPageLoader();  // pages become textures, as at start-up
 }
 
 void TearDown() {
+  GR_Texture_FreeAll();
   RunnerFreeGame();
   Function_Free();
   Variable_BuiltIn_Free();

@@ -1,6 +1,8 @@
 #include "Files/Graphics/Graphics_State.h"
 
-int32_t g_ApplicationSurface = -1;
+int32_t g_ApplicationSurface = APPLICATION_SURFACE_NONE;
+int32_t g_ApplicationSurfaceWidth = 0;
+int32_t g_ApplicationSurfaceHeight = 0;
 int32_t g_FontTexturePageSize = 1024;
 
 namespace {

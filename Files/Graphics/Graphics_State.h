@@ -6,7 +6,12 @@
 
 #include <cstdint>
 
+// The application surface's id (APPLICATION_SURFACE_NONE when there is
+// none) and size, kept by the frame drawer and the surface table.
+inline constexpr int32_t APPLICATION_SURFACE_NONE = static_cast<int32_t>(0xFEEEDEADu);
 extern int32_t g_ApplicationSurface;
+extern int32_t g_ApplicationSurfaceWidth;
+extern int32_t g_ApplicationSurfaceHeight;
 // The size of new font texture pages (1024 at start).
 extern int32_t g_FontTexturePageSize;
 

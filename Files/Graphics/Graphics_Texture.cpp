@@ -1,5 +1,13 @@
 #include "Files/Graphics/Graphics_Texture.h"
 
+#include <cstring>
+#include <vector>
+
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_TextureGroup.h"
+#include "Files/Runner/Runner_Chunks.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -7,7 +15,10 @@ namespace {
 TextureEntry** s_entries = nullptr;
 int32_t s_count = 0;
 
-void Fill(int32_t id, TextureD3D* texture, int32_t width, int32_t height, float texelW, float texelH) {
+float Inverse(int32_t side) { return side > 0 ? 1.0f / static_cast<float>(side) : 0.0f; }
+
+int32_t Fill(TextureD3D* texture, int32_t width, int32_t height, float texelW, float texelH) {
+  int32_t id = GR_Texture_AllocEntry();
   texture->owningEntry = id;
   TextureEntry* e = s_entries[id];
   e->texture = texture;
@@ -16,6 +27,7 @@ void Fill(int32_t id, TextureD3D* texture, int32_t width, int32_t height, float 
   e->texelWidth = texelW;
   e->texelHeight = texelH;
   e->inUse = 1;
+  return id;
 }
 }  // namespace
 
@@ -29,22 +41,66 @@ int32_t GR_Texture_AllocEntry() {
   return s_count++;
 }
 
-int32_t GR_Texture_CreateFromBitmap(int32_t width, int32_t height, const void* data, int32_t size) {
-  if (width <= 0 || height <= 0 || !data || static_cast<int64_t>(size) != static_cast<int64_t>(width) * height * 4) {
+int32_t GR_Texture_CreateFromFile(const void* data, size_t size, int32_t, bool scaled) {
+  uint32_t bytes = size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+  TextureInfo info{};
+  TextureD3D* texture = TextureD3D_CreateFromImage(data, bytes, &info, 0, scaled);
+  if (!texture) {
+    g_DebugConsole->Write("A texture page is neither a RAW image nor a PNG file\n");
     return -1;
   }
-  int32_t id = GR_Texture_AllocEntry();
+  // The page's bytes stay the file's, whenever the file is let go.
+  texture->flags |= TEX_FLAG_SOURCE_KEPT;
+  return Fill(texture, info.width, info.height, Inverse(info.width), Inverse(info.height));
+}
+
+int32_t GR_Texture_CreateFromBitmap(int32_t width, int32_t height, const void* data, int32_t size) {
+  if (!data || width <= 0 || height <= 0) return -1;
   TextureInfo info{};
-  TextureD3D* texture = TextureD3D_CreateFromPixels(data, width, height, &info);
-  Fill(id, texture, width, height, 1.0f / static_cast<float>(info.width), 1.0f / static_cast<float>(info.height));
-  return id;
+  if (static_cast<int64_t>(size) == static_cast<int64_t>(width) * height * 4) {
+    TextureD3D* texture = TextureD3D_CreateFromPixels(data, width, height, &info);
+    return Fill(texture, width, height, Inverse(info.width), Inverse(info.height));
+  }
+  if (size <= 0) return -1;
+  TextureD3D* texture = TextureD3D_CreateFromImage(data, static_cast<uint32_t>(size), &info, 0, false);
+  if (!texture) return -1;
+  return Fill(texture, width, height, Inverse(info.width), Inverse(info.height));
+}
+
+int32_t GR_Texture_CreateFromCBitmap(const CBitmap32* bitmap) {
+  if (!bitmap || !bitmap->IsValid()) return -1;
+  return GR_Texture_CreateFromBitmap(bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetPixels(),
+                                     bitmap->GetWidth() * bitmap->GetHeight() * 4);
+}
+
+int32_t GR_Texture_CreateEmpty(int32_t width, int32_t height, bool isTarget, int32_t extra, int32_t) {
+  uint32_t flags = 0;
+  if (isTarget) {
+    flags = TEX_CREATE_EXACT | (GR_Surface_GetDepthEnabled() ? TEX_CREATE_DEPTH : 0u) |
+            (static_cast<uint32_t>(extra) << 3);
+  }
+  TextureD3D* texture = TextureD3D_Create(width, height, 0, flags, TEX_KIND_RGBA8);
+  if (!texture) return -1;
+  return Fill(texture, width, height, Inverse(texture->width), Inverse(texture->height));
 }
 
 int32_t GR_Texture_CreateFromDevice(TextureD3D* texture, int32_t width, int32_t height) {
-  int32_t id = GR_Texture_AllocEntry();
-  Fill(id, texture, width, height, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
-  return id;
+  if (!texture) return -1;
+  return Fill(texture, width, height, Inverse(width), Inverse(height));
 }
+
+int32_t Font_CreateTexture(int32_t width, int32_t height, const uint8_t* coverage) {
+  if (!coverage || width <= 0 || height <= 0 || width > 16384 || height > 16384) return -1;
+  size_t count = static_cast<size_t>(width) * height;
+  auto* pixels = static_cast<uint32_t*>(QZ_ALLOC_NOZERO(count * 4));
+  for (size_t i = 0; i < count; ++i) pixels[i] = 0x00FFFFFFu | static_cast<uint32_t>(coverage[i]) << 24;
+  TextureD3D* texture = TextureD3D_Create(width, height, 0, 0, TEX_KIND_RGBA8);
+  TextureD3D_FillPixels(texture, 0, width, height, pixels);
+  QZ_FREE(pixels);
+  return Fill(texture, width, height, Inverse(texture->width), Inverse(texture->height));
+}
+
+int32_t Font_CreateGlyphTexture(const void* data, size_t size) { return GR_Texture_CreateFromFile(data, size, 0, false); }
 
 bool GR_Texture_Exists(int32_t id) { return id >= 0 && id < s_count && s_entries[id]->inUse; }
 
@@ -68,6 +124,9 @@ void GR_Texture_Free(int32_t id) {
   s_entries[id]->texture = nullptr;
   s_entries[id]->inUse = 0;
 }
+
+void GR_Texture_Preload(int32_t id) { TextureD3D_Preload(GR_Texture_Get(id)); }
+void GR_Texture_SetPriority(int32_t id, int32_t priority) { TextureD3D_SetPriority(GR_Texture_Get(id), priority); }
 
 int32_t GR_Texture_Count() { return s_count; }
 
@@ -93,4 +152,30 @@ void GR_Texture_FreeAll() {
     }
   }
   GR_Texture_ClearTable();
+  GR_SurfaceTable_Clear(HASH_DELETE);
+}
+
+namespace {
+int32_t CreatePage(const uint8_t* data, size_t length, uint32_t, bool scaled, int32_t) {
+  return GR_Texture_CreateFromFile(data, length, 0, scaled);
+}
+
+void PagesLoaded() {
+  const int32_t count = Texture_GetCount();
+  std::vector<int32_t> ids(static_cast<size_t>(count > 0 ? count : 0));
+  for (int32_t i = 0; i < count; ++i) {
+    ids[static_cast<size_t>(i)] = Texture_GetId(i);
+    const uint32_t mips = Texture_GetScale(i);
+    TextureD3D* texture = GR_Texture_Get(ids[static_cast<size_t>(i)]);
+    if (mips == 0 || !texture) continue;
+    texture->mipCount = static_cast<int32_t>(mips > INT32_MAX ? INT32_MAX : mips);
+    texture->flags |= TEX_FLAG_MIPS_WANTED;
+  }
+  TextureGroup_ResolvePages(ids.data(), count);
+}
+}  // namespace
+
+void GR_Texture_InstallPageLoader() {
+  Texture_SetCreateFunction(CreatePage);
+  Texture_SetLoadedFunction(PagesLoaded);
 }

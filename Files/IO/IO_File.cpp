@@ -113,6 +113,14 @@ bool File_SaveToSaveArea(const char* name, const void* bytes, int64_t size) {
   return std::fclose(file) == 0 && written;
 }
 
+void File_CreateFolderFor(const char* path) {
+  if (!path) return;
+  std::string folder(path);
+  size_t last = folder.find_last_of("/\\");
+  if (last == std::string::npos || last == 0) return;
+  Directory_Create(folder.substr(0, last).c_str());
+}
+
 std::FILE* LoadSave_fopen(const char* path, const char* mode) {
   return path && *path && mode ? std::fopen(path, mode) : nullptr;
 }
@@ -120,6 +128,11 @@ std::FILE* LoadSave_fopen(const char* path, const char* mode) {
 int64_t LoadSave_fread(void* destination, int64_t elementSize, int64_t count, std::FILE* file) {
   if (!file || !destination || elementSize <= 0 || count <= 0) return 0;
   return int64_t(std::fread(destination, size_t(elementSize), size_t(count), file));
+}
+
+int64_t LoadSave_fwrite(const void* source, int64_t elementSize, int64_t count, std::FILE* file) {
+  if (!file || !source || elementSize <= 0 || count <= 0) return 0;
+  return int64_t(std::fwrite(source, size_t(elementSize), size_t(count), file));
 }
 
 int64_t LoadSave_fseek(std::FILE* file, int64_t offset, int origin) {

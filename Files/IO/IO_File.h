@@ -28,10 +28,14 @@ uint8_t* File_LoadFromSaveArea(const char* name, int64_t* size);
 uint8_t* File_LoadFromReadPath(const char* name, int64_t* size);
 // Writes the bytes to the named file of the save area, creating missing folders.
 bool File_SaveToSaveArea(const char* name, const void* bytes, int64_t size);
+// Creates the folders of a path up to its last '/' or '\'; nothing without one.
+void File_CreateFolderFor(const char* path);
 
 // Thin file access for readers that walk a file themselves.
 std::FILE* LoadSave_fopen(const char* path, const char* mode);
 int64_t LoadSave_fread(void* destination, int64_t elementSize, int64_t count, std::FILE* file);
+// Elements written.
+int64_t LoadSave_fwrite(const void* source, int64_t elementSize, int64_t count, std::FILE* file);
 // origin 0: from the start; 2: from the end. Answers the new position.
 int64_t LoadSave_fseek(std::FILE* file, int64_t offset, int origin);
 int64_t LoadSave_ftell(std::FILE* file);

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "Files/Code/Code_ByteReader.h"
+#include "Files/Graphics/Graphics_EmbeddedImage.h"
+#include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Shader/Shader_Main.h"
 
 namespace {
 
@@ -94,7 +97,7 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"SCPT", CHUNK_READ, ReadScripts},
     {"GLOB", CHUNK_READ, GlobalInit_Load},
     {"CVEN", CHUNK_READ, GameEnd_Load},
-    {"SHDR", CHUNK_READ, nullptr},  // shaders
+    {"SHDR", CHUNK_READ, Shader_Load},
     {"FONT", CHUNK_READ, nullptr},  // fonts
     {"TMLN", CHUNK_READ, nullptr},  // time lines
     {"OBJT", CHUNK_READ, nullptr},  // objects
@@ -103,9 +106,9 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"SEQN", CHUNK_READ, nullptr},  // sequences
     {"TAGS", CHUNK_READ, nullptr},  // asset tags
     {"ROOM", CHUNK_READ, nullptr},  // rooms
-    {"EMBI", CHUNK_READ, nullptr},  // embedded images, then the particle shape sprites
+    {"EMBI", CHUNK_READ, EmbeddedImage_Load},  // then the particle shape sprites
     {"TPAG", CHUNK_READ, TexturePages_Load},
-    {"TGIN", CHUNK_READ, nullptr},  // texture groups
+    {"TGIN", CHUNK_READ, TextureGroup_Load},
     {"CODE", CHUNK_READ, Code_FixUp},
     {"VARI", CHUNK_IGNORE, nullptr},  // read by the pre-scan
     {"FUNC", CHUNK_READ, FUNC_Load},

@@ -55,7 +55,11 @@ int32_t Texture_GetId(int32_t entry);
 using TextureCreateFunction = int32_t (*)(const uint8_t* data, size_t length, uint32_t flags, bool firstFlagBit,
                                           int32_t entry);
 TextureCreateFunction Texture_SetCreateFunction(TextureCreateFunction create);
-// The scale value of entry i (0 when none).
+// What runs once every page is made and the page entries are fixed up (the
+// graphics back end installs it; null for none). Returns the previous one.
+using TexturesLoadedFunction = void (*)();
+TexturesLoadedFunction Texture_SetLoadedFunction(TexturesLoadedFunction loaded);
+// The scale value of entry i (0 when none): the page's mip-level count.
 uint32_t Texture_GetScale(int32_t entry);
 
 // Forgets what the loader's own readers kept (a restart, tests).

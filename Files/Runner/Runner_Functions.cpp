@@ -6,6 +6,7 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Shader/Shader_Main.h"
 
 // The families in registration order. A family's builtin files add their
 // registration routine to its row as they are written.
@@ -27,7 +28,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Gamepad..", {}},
     {"Buffers..", {InitBufferFunctions}},  // buffers, then vertex buffers
     {"Networking..", {}},
-    {"Shaders..", {InitVertexFormatFunctions}},  // shaders, vertex formats, Steam, push notifications
+    {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions}},  // shaders, vertex formats, Steam, push notifications
     {"Kivo..", {}},        // platform and service builtins, store builtins, layers
 };
 const int g_BuiltinFamilyCount = static_cast<int>(sizeof g_BuiltinFamilies / sizeof g_BuiltinFamilies[0]);

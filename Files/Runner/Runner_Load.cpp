@@ -28,7 +28,10 @@
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Graphics/Graphics_EmbeddedImage.h"
+#include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Shader/Shader_Main.h"
 #include "Files/Support/IniFile.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -292,6 +295,10 @@ bool PrepareGame() {
 }
 
 void RunnerFreeGame() {
+  // Records that point into the file go with it.
+  Shader_FreeAll();
+  TextureGroup_FreeAll();
+  EmbeddedImage_FreeAll();
   Script_Free();
   Code_FreeTable();
   Code_SetChunk(nullptr);

@@ -17,6 +17,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_State.h"
@@ -103,6 +104,7 @@ bool InitGraphicsDevice() {
   GR_D3D_SetDeviceFactory(Window_HasOpenGL() ? &GLDevice_Create : &RecordingDevice_CreateForHeadless);
   GR_D3D_PreInit();
   if (!GR_D3D_Init(Window_GetSDLWindow(), width, height, static_cast<int32_t>(g_GeneralInfo.infoFlags))) return false;
+  GR_Texture_InstallPageLoader();
   // The display code kept the caption and cursor until it had the window.
   const char* caption = Window_GetCaption();
   Window_SetCaption(caption ? caption : "");
@@ -175,6 +177,7 @@ void ShutdownGame() {
     RunnerFreeGame();
     Options_SetDefaults();
     VertexFormat_FreeAll();
+    DeviceShader_FreeAll();
     GR_Texture_FreeAll();
     Graphics_Shutdown();  // the device goes before the window it draws into
     Window_Destroy();

@@ -5,6 +5,7 @@
 
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_State.h"
@@ -26,6 +27,7 @@ std::vector<CTexture> s_textures;
 
 int32_t PositionAsId(const uint8_t*, size_t, uint32_t, bool, int32_t entry) { return entry; }
 TextureCreateFunction s_create = PositionAsId;
+TexturesLoadedFunction s_loaded = nullptr;
 
 bool Refuse(const char* what) {
   GameFile_Refuse("%s", what);
@@ -51,9 +53,10 @@ void FixUpPages(uint8_t* image) {
 
 }  // namespace
 
-bool TexturePages_Load(const uint8_t* payload, size_t length, uint8_t*, size_t imageSize) {
+bool TexturePages_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   s_pages = nullptr;
   s_pageCount = 0;
+  TPage_Clear();
   const CPayload p{payload, length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length)};
   uint32_t count = 0;
   if (!p.U32(0, &count) || count > (p.length - 4) / 4) return Refuse("the texture-page table runs past its chunk");
@@ -64,6 +67,10 @@ bool TexturePages_Load(const uint8_t* payload, size_t length, uint8_t*, size_t i
   }
   s_pages = payload;
   s_pageCount = count;
+  // The entries are used in place; texture handles name them by position.
+  for (uint32_t i = 0; i < count; ++i) {
+    TPage_Register(reinterpret_cast<TPageEntry*>(image + Bytes_ReadU32(payload + 4 + 4 * static_cast<size_t>(i))));
+  }
   return true;
 }
 
@@ -95,6 +102,7 @@ bool Texture_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t 
     s_textures.push_back(t);
   }
   if (s_pages) FixUpPages(image);
+  if (s_loaded) s_loaded();
   return true;
 }
 
@@ -114,8 +122,15 @@ TextureCreateFunction Texture_SetCreateFunction(TextureCreateFunction create) {
   return old;
 }
 
+TexturesLoadedFunction Texture_SetLoadedFunction(TexturesLoadedFunction loaded) {
+  TexturesLoadedFunction old = s_loaded;
+  s_loaded = loaded;
+  return old;
+}
+
 void Textures_Reset() {
   s_pages = nullptr;
   s_pageCount = 0;
   s_textures.clear();
+  TPage_Clear();
 }

@@ -10,21 +10,31 @@
 
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Graphics/Graphics_DrawState.h"
+#include "Files/Graphics/Graphics_EmbeddedImage.h"
+#include "Files/Graphics/Graphics_PNG.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureGroup.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
+#include "Files/Runner/Runner_Chunks.h"
 #include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_RecordingDevice.h"
+#include "tools/pack/Pack.h"
 
 struct GraphicsCaptureConsole : tagIConsole {
   std::string text;
@@ -70,8 +80,22 @@ class GraphicsTest : public ::testing::Test {
     while (GR_Target_GetLevel() > 0) GR_Target_Pop();
     Shader_SetPending(nullptr);
     Shader_ApplyPending();
+    Shader_FreeAll();
+    DeviceShader_FreeAll();
+    GR_Surface_Reset();
     Graphics_Shutdown();
     GR_Texture_FreeAll();
+    TPage_Clear();
+    TextureGroup_FreeAll();
+    EmbeddedImage_FreeAll();
+    EmbeddedImage_Init(nullptr, 0);
+    Textures_Reset();
+    Texture_SetCreateFunction(nullptr);
+    Texture_SetLoadedFunction(nullptr);
+    GameFile_SetImage(nullptr, 0, false);
+    GameFile_ClearRefusal();
+    Draw_ResetState();
+    Texture_SetGlobalScale(1);
     GR_D3D_SetDisplayWindow(nullptr);
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
     GR_D3D_SetDisplayCountdown(0);
@@ -95,6 +119,41 @@ class GraphicsTest : public ::testing::Test {
     const float xs[6] = {x, x + size, x, x + size, x + size, x};
     const float ys[6] = {y, y, y + size, y, y + size, y + size};
     for (int i = 0; i < 6; ++i) v[i] = {0, 0, colour, xs[i], ys[i], 0};
+  }
+
+  // The vertices of the draw, as the device got them.
+  static std::vector<TexturedVertex> DrawnVertices(size_t draw) {
+    std::vector<TexturedVertex> out;
+    if (draw >= device().draws.size()) return out;
+    const std::vector<uint8_t>& bytes = device().draws[draw].vertices;
+    out.resize(bytes.size() / sizeof(TexturedVertex));
+    if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(TexturedVertex));
+    return out;
+  }
+
+  // A file from the writer's description; fails the test when it is refused.
+  static std::vector<uint8_t> PackFile(const std::string& json) {
+    std::vector<uint8_t> file;
+    std::string error;
+    EXPECT_TRUE(Pack_BuildFromJson(json, &file, &error)) << error;
+    return file;
+  }
+
+  // The graphics chunks of a file read as the loader reads them: the file
+  // becomes the game file and each chunk goes to its reader in the table.
+  static void LoadGraphicsChunks(std::vector<uint8_t>& file) {
+    GameFile_SetImage(file.data(), file.size(), false);
+    GameFile_WalkChunks(
+        file.data(), file.size(),
+        [](const CGameChunk& chunk, void*) {
+          for (const char* tag : {"TPAG", "TXTR", "TGIN", "EMBI", "SHDR"}) {
+            if (std::memcmp(chunk.tag, tag, 4) != 0) continue;
+            const CChunkHandler* handler = Chunk_FindHandler(chunk.id);
+            if (handler && handler->reader) handler->reader(chunk.payload, chunk.length, g_pGameFile, g_GameFileLength);
+          }
+          return true;
+        },
+        nullptr);
   }
 
   // The message of the run-time error the call raised, or "no error".

@@ -283,7 +283,10 @@ TEST_F(StateTest, FixedConstantBuffersCarryFogLightsAndAlphaTest) {
 }
 
 TEST_F(StateTest, WithAGameShaderCurrentTheFixedBuffersWaitForABuiltInDraw) {
-  Shader shader{0, "shd_test", 1, nullptr, -1, 0};
+  Shader shader{};
+  shader.name = "shd_test";
+  shader.kind = 1;
+  shader.deviceShader = -1;
   Shader_SetPending(&shader);
   Shader_ApplyPending();
   GR_State_SetRenderState(GR_RS_FOGENABLE, 1);

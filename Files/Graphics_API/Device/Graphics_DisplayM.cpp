@@ -6,11 +6,13 @@
 
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
@@ -206,6 +208,7 @@ void Graphics_Shutdown() {
 
 void GR_D3D_ReleaseDevice() {
   TextureD3D_FreeBuiltins();
+  DeviceShader_ReleaseAll();
   GR_D3D_ReleaseBatchResources();
   StateManager_Release();
   if (g_GPUDevice) {
@@ -220,6 +223,7 @@ void GR_D3D_ReleaseDevice() {
 void GR_D3D_ForgetDevice() {
   g_GPUDevice = nullptr;
   TextureD3D_FreeBuiltins();
+  DeviceShader_ForgetAll();
   GR_D3D_ForgetBatchResources();
   TextureD3D_ForgetAll();
   StateManager_Release();
@@ -264,6 +268,7 @@ void GR_D3D_SetAntialias(int32_t level) {
 void GR_D3D_SetVsync(bool on) { s_dev.vsync = on; }
 
 bool GR_D3D_Reset() {
+  GR_Surface_FreeAll();
   GR_D3D_ApplyDisplayMode();
   GR_D3D_Clear(0, 1.0f, 0, 7);
   if (g_DataVersion2) {
@@ -382,6 +387,7 @@ void GR_D3D_RecreateDevice() {
   }
   g_GPUDevice = nullptr;
   TextureD3D_FreeBuiltins();
+  DeviceShader_ForgetAll();
   GR_D3D_ForgetBatchResources();
   TextureD3D_ForgetAll();
   StateManager_Release();
@@ -389,6 +395,7 @@ void GR_D3D_RecreateDevice() {
   s_dev.ready = false;
   if (!CreateDevice()) return;
   CreateDeviceObjects();
+  DeviceShader_RestoreAll();
 }
 
 void GR_D3D_StepDisplayChange() {
@@ -490,6 +497,8 @@ void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
   s_dev.viewport[3] = height;
   GR_D3D_SetViewportRect(x, y, width, height);
 }
+
+void GR_GetViewport(int32_t out[4]) { std::memcpy(out, s_dev.viewport, sizeof(s_dev.viewport)); }
 
 void GR_D3D_SetViewportRect(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (g_GPUDevice) {

@@ -59,6 +59,8 @@ void GR_D3D_SetDisplayCountdown(int32_t frames);
 // Drawing support.
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, int32_t flags);
 void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+// The viewport last set by GR_SetViewport (x, y, width, height).
+void GR_GetViewport(int32_t out[4]);
 void GR_D3D_SetViewportRect(int32_t x, int32_t y, int32_t width, int32_t height);
 void GR_D3D_GetViewportRect(int32_t out[4]);
 void GR_D3D_GetBackBufferSize(int32_t* width, int32_t* height);

@@ -10,7 +10,8 @@
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Shader/Shader_Main.h"
 
-GRViewRegion g_ViewRegion = {0, 0, 0, 0, 0};
+// Each value is -1 until a region is applied.
+GRViewRegion g_ViewRegion = {-1, -1, -1, -1, -1};
 GRProjectionInfo g_ProjectionInfo = {1, 1.0f, 32000.0f};
 int32_t g_RegionViewSet = 0;
 

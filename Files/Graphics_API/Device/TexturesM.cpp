@@ -9,11 +9,15 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
+#include "Files/Graphics/Graphics_EmbeddedImage.h"
+#include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Runner/Runner_Message.h"
+#include "Files/Runner/Runner_Wad.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 constexpr int32_t kLargestSide = 16384;
+constexpr uint32_t kRawHeaderSize = 16;
 
 TextureD3D* s_list = nullptr;
 int32_t s_maxSide = 2048;
@@ -30,6 +34,39 @@ TargetLevel s_levels[GR_TARGET_LEVELS] = {};
 int32_t s_level = 0;
 
 bool IsRenderTarget(const TextureD3D* t) { return !t->pixels && !t->encoded; }
+
+uint32_t ReadU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+bool IsRaw(const uint8_t* data, uint32_t size) {
+  return data && size >= kRawHeaderSize && std::memcmp(data, "RAW ", 4) == 0;
+}
+
+bool IsPNG(const uint8_t* data, uint32_t size) {
+  return data && size >= 4 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G';
+}
+
+// Where the pixels of a texture come from when its objects are made.
+struct PixelSource {
+  const uint8_t* pixels;
+  int32_t width, height;
+  bool decoded;  // held by the PNG decoder until freed
+};
+
+PixelSource ReadSource(const TextureD3D* t) {
+  if (t->encoded && IsRaw(t->encoded, t->encodedSize)) {
+    return {t->encoded + kRawHeaderSize, static_cast<int32_t>(ReadU32(t->encoded + 4)),
+            static_cast<int32_t>(ReadU32(t->encoded + 8)), false};
+  }
+  if (t->encoded && IsPNG(t->encoded, t->encodedSize)) {
+    int32_t w = -1, h = -1;
+    const uint8_t* pixels = PNG_Decode(t->encoded, t->encodedSize, &w, &h, (t->flags & TEX_FLAG_NO_SCALE) == 0);
+    return {pixels, w, h, pixels != nullptr};
+  }
+  if (t->encoded) return {nullptr, t->width, t->height, false};
+  return {t->pixels, t->width, t->height, false};
+}
 
 GPUHandle ShaderView(TextureD3D* t) { return t && t->device ? t->device->texture : 0; }
 
@@ -72,26 +109,30 @@ int32_t ChooseLevels(const TextureD3D* t, int32_t width, int32_t height, bool al
 void SetupD3DTexture(TextureD3D* t, int32_t mipKind) {
   IGPUDevice* device = g_GPUDevice;
   if (!device) return;
-  const uint8_t* pixels = t->pixels;
   bool target = IsRenderTarget(t);
-  if (t->width > kLargestSide || t->height > kLargestSide) {
+  PixelSource source = ReadSource(t);
+  if (source.width > kLargestSide || source.height > kLargestSide) {
     char text[256];
     std::snprintf(text, sizeof(text),
                   "Attempting to create a texture of size %d x %d in SetupD3DTexture, this is bigger than the "
                   "maximum allowable dimension (%d)\n",
                   t->width, t->height, kLargestSide);
     ShowMessage(text);
+    if (source.decoded) PNG_FreeDecoder();
     return;
   }
-  // Only 32-bit pixels and render targets are made so far.
-  uint32_t format = t->kind == TEX_KIND_RGBA8 ? GPU_FORMAT_RGBA8_UNORM : GPU_FORMAT_UNKNOWN;
+  const uint32_t format = TextureD3D_FormatOfKind(t->kind);
+  const int32_t bytes = TextureD3D_UploadBytes(t->kind);
+  const uint8_t* pixels = bytes > 0 ? source.pixels : nullptr;
   auto* record = static_cast<TextureDeviceRecord*>(QZ_ALLOC(sizeof(TextureDeviceRecord)));
-  if (format == GPU_FORMAT_RGBA8_UNORM && !target) record->flags |= TEXREC_MIPS_ALLOWED;
-  int32_t levels = ChooseLevels(t, t->width, t->height, (record->flags & TEXREC_MIPS_ALLOWED) != 0, mipKind);
+  if ((format == GPU_FORMAT_RGBA8_UNORM || format == GPU_FORMAT_R32_FLOAT) && !target) {
+    record->flags |= TEXREC_MIPS_ALLOWED;
+  }
+  int32_t levels = ChooseLevels(t, source.width, source.height, (record->flags & TEXREC_MIPS_ALLOWED) != 0, mipKind);
 
   GPUTextureDesc desc{};
-  desc.width = t->width;
-  desc.height = t->height;
+  desc.width = source.width;
+  desc.height = source.height;
   desc.mipLevels = levels;
   desc.format = format;
   desc.samples = 1;
@@ -122,9 +163,10 @@ void SetupD3DTexture(TextureD3D* t, int32_t mipKind) {
     GR_D3D_CheckResult(record->depth != 0, "GR_D3D_Device->CreateDepthStencilView", __FILE__, __LINE__);
   }
   if (pixels && record->texture) {
-    device->UpdateTexture(record->texture, 0, 0, 0, t->width, t->height, pixels, t->width * 4);
-    if (levels > 1) {
-      int32_t w = t->width, h = t->height;
+    device->UpdateTexture(record->texture, 0, 0, 0, source.width, source.height, pixels, source.width * bytes);
+    // Levels are built from four 8-bit channels.
+    if (levels > 1 && bytes == 4) {
+      int32_t w = source.width, h = source.height;
       int32_t firstW = w / 2 > 0 ? w / 2 : 1, firstH = h / 2 > 0 ? h / 2 : 1;
       size_t scratch = static_cast<size_t>(firstW) * firstH * 4;
       auto* a = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(scratch));
@@ -147,6 +189,7 @@ void SetupD3DTexture(TextureD3D* t, int32_t mipKind) {
     }
   }
   t->device = record;
+  if (source.decoded) PNG_FreeDecoder();
   t->flags |= TEX_FLAG_HAS_OBJECTS;
 }
 
@@ -235,6 +278,60 @@ TextureD3D* TextureD3D_CreateFromPixels(const void* pixels, int32_t width, int32
   return t;
 }
 
+TextureD3D* TextureD3D_CreateFromImage(const void* data, uint32_t size, TextureInfo* info, int32_t, bool scaled) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  int32_t width = 0, height = 0;
+  uint32_t kind = TEX_KIND_RGBA8;
+  if (IsRaw(bytes, size)) {
+    width = static_cast<int32_t>(ReadU32(bytes + 4));
+    height = static_cast<int32_t>(ReadU32(bytes + 8));
+    kind = ReadU32(bytes + 12) == 1 ? TEX_KIND_B5G6R5 : TEX_KIND_RGBA8;
+    // The header comes from the file: its pixels must all be there.
+    const uint64_t needed = uint64_t{ReadU32(bytes + 4)} * ReadU32(bytes + 8) * TextureD3D_UploadBytes(kind);
+    if (width <= 0 || height <= 0 || needed > size - kRawHeaderSize) return nullptr;
+  } else if (IsPNG(bytes, size)) {
+    if (!PNG_ReadSize(bytes, size, &width, &height)) {
+      g_DebugConsole->Write("an error occured\n");
+      width = height = 1;
+      kind = 0;
+    }
+  } else {
+    return nullptr;
+  }
+  auto* t = new TextureD3D{};
+  t->kind = kind;
+  t->width = width;
+  t->height = height;
+  t->owningEntry = -1;
+  t->encoded = bytes;
+  t->encodedSize = size;
+  if (!scaled) t->flags |= TEX_FLAG_NO_SCALE;
+  t->next = s_list;
+  s_list = t;
+  if (info) *info = {width, height, kind == TEX_KIND_B5G6R5 ? 16 : 32, kind};
+  return t;
+}
+
+uint32_t TextureD3D_FormatOfKind(uint32_t kind) {
+  switch (kind) {
+    case TEX_KIND_RGBA8: return GPU_FORMAT_RGBA8_UNORM;
+    case TEX_KIND_R16F: return GPU_FORMAT_R16_FLOAT;
+    case TEX_KIND_R32F: return GPU_FORMAT_R32_FLOAT;
+    case TEX_KIND_B5G6R5: return GPU_FORMAT_B5G6R5_UNORM;
+    default: return GPU_FORMAT_UNKNOWN;  // the block-compressed kinds too
+  }
+}
+
+int32_t TextureD3D_UploadBytes(uint32_t kind) {
+  switch (kind) {
+    case TEX_KIND_RGBA8:
+    case TEX_KIND_R32F: return 4;
+    case TEX_KIND_R16F:
+    case TEX_KIND_B5G6R5: return 2;
+    default: return 0;
+  }
+}
+
 bool TextureD3D_FillPixels(TextureD3D* t, int32_t, int32_t width, int32_t height, const void* pixels) {
   if (!t || !t->pixels || width <= 0 || height <= 0 || t->width <= 0 || t->height <= 0) return true;
   if (t->kind == TEX_KIND_RGBA8) {
@@ -284,6 +381,13 @@ void TextureD3D_Prepare(TextureD3D* t, bool resolve, int32_t mipKind) {
     t->device->flags &= ~TEXREC_UNRESOLVED;
   }
 }
+
+void TextureD3D_Prefetch(TextureD3D* t) {
+  TextureD3D_Prepare(t, true, static_cast<int32_t>(GR_State_GetSamplerState(0, GR_SS_MIPENABLE)));
+}
+
+void TextureD3D_Preload(TextureD3D*) {}
+void TextureD3D_SetPriority(TextureD3D*, int32_t) {}
 
 void TextureD3D_Flush(TextureD3D* t) {
   if (!t) return;
@@ -335,6 +439,10 @@ void TextureD3D_Free(TextureD3D* t) {
     if (s_stages[stage] == t) TextureD3D_SetStage(stage, nullptr, true);
   }
   TextureD3D_Release(t);
+  if (t->encoded && !(t->flags & TEX_FLAG_SOURCE_KEPT) && !Wad_ContainsPointer(t->encoded) &&
+      !EmbeddedImage_Contains(t->encoded)) {
+    QZ_FREE(const_cast<uint8_t*>(t->encoded));
+  }
   QZ_FREE(t->pixels);
   Unlink(t);
   if (t == s_white) s_white = nullptr;

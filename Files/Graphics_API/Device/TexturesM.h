@@ -6,8 +6,10 @@
 // they are made again from the kept source. Also the render-target stack,
 // the binding of textures to the eight stages and the two built-in
 // textures: the 16 x 16 white one that stands in for no texture and the
-// frame target every frame is drawn into. First form: 32-bit RGBA pixel
-// textures and render targets; encoded sources come with the image loader.
+// frame target every frame is drawn into. An encoded source is a "RAW "
+// image (16-byte header: "RAW ", u32 width, u32 height, u32 format; format 1
+// is 16-bit B5G6R5, any other 32-bit RGBA) or a PNG file; a PNG page is
+// decoded only when its device objects are made.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,9 @@ inline constexpr uint32_t TEX_FLAG_MIPS_WANTED = 0x10;
 inline constexpr uint32_t TEX_FLAG_HAS_OBJECTS = 0x80;
 inline constexpr uint32_t TEX_FLAG_KEEP = 0x100;
 inline constexpr uint32_t TEX_FLAG_DEPTH = 0x200;
+// The encoded source belongs to someone else (a page of the game data
+// file, an image of the blob): freeing the texture leaves it alone.
+inline constexpr uint32_t TEX_FLAG_SOURCE_KEPT = 0x1000;
 
 // Creation flags of TextureD3D_Create.
 inline constexpr uint32_t TEX_CREATE_EXACT = 0x2;
@@ -34,6 +39,14 @@ inline constexpr uint32_t TEXREC_MIPS_ALLOWED = 4;
 inline constexpr uint32_t TEXREC_MIPS_BUILT = 8;
 
 inline constexpr int32_t TEX_KIND_RGBA8 = 6;
+inline constexpr int32_t TEX_KIND_R16F = 9;
+inline constexpr int32_t TEX_KIND_R32F = 10;
+inline constexpr int32_t TEX_KIND_B5G6R5 = 11;
+
+// The device format of a kind (GPU_FORMAT_UNKNOWN for kinds no device here
+// takes) and the bytes a pixel of it has in an upload (0: never uploaded).
+uint32_t TextureD3D_FormatOfKind(uint32_t kind);
+int32_t TextureD3D_UploadBytes(uint32_t kind);
 
 struct TextureDeviceRecord {
   GPUTextureDesc desc;
@@ -66,11 +79,24 @@ struct TextureInfo {
   uint32_t kind;
 };
 TextureD3D* TextureD3D_CreateFromPixels(const void* pixels, int32_t width, int32_t height, TextureInfo* info);
+// A record over an encoded image: "RAW " (its size and kind from the header)
+// or PNG (its size from the header alone; 1 x 1 of kind 0 when that cannot
+// be read). The texture owns the data unless it lies in the loaded game
+// data file or the embedded-image blob. Without scaled the texture is
+// exempt from the global texture scale. Null for null data, any other
+// data, or a "RAW " image whose pixels are not all there.
+TextureD3D* TextureD3D_CreateFromImage(const void* data, uint32_t size, TextureInfo* info, int32_t ignored,
+                                       bool scaled);
 bool TextureD3D_FillPixels(TextureD3D* texture, int32_t ignored, int32_t width, int32_t height, const void* pixels);
 bool TextureD3D_Update(TextureD3D* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 // Makes sure the device objects exist and fit the mip kind (-1: any); with
 // resolve, a multisampled target is resolved for sampling.
 void TextureD3D_Prepare(TextureD3D* texture, bool resolve, int32_t mipKind);
+// Makes the device objects now, with the mip kind stage 0 asks for.
+void TextureD3D_Prefetch(TextureD3D* texture);
+// Hooks kept for the texture builtins; they change nothing.
+void TextureD3D_Preload(TextureD3D* texture);
+void TextureD3D_SetPriority(TextureD3D* texture, int32_t priority);
 void TextureD3D_Flush(TextureD3D* texture);
 void TextureD3D_Release(TextureD3D* texture);
 void TextureD3D_Free(TextureD3D* texture);

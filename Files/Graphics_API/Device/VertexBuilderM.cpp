@@ -7,6 +7,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Shader/Shader_Main.h"
@@ -235,9 +236,24 @@ void GR_D3D_DrawBuffer(int32_t type, int32_t count, int32_t byteOffset, uint32_t
   int pair = GR_PAIR_COLOUR;
   bool builtIn;
   Shader* shader = Shader_GetCurrent();
+  if (DeviceShader* game = shader ? DeviceShader_Get(shader->deviceShader) : nullptr) {
+    GPUHandle gameLayout = DeviceShader_GetInputLayout(game, format);
+    if (!gameLayout) {
+      g_DebugConsole->Write("Draw failed due to invalid input layout\n");
+      return;
+    }
+    DeviceShader_BindBuffers(game);
+    device->SetVertexBuffer(buffer, static_cast<uint32_t>(stride), static_cast<uint32_t>(byteOffset));
+    device->SetTopology(type >= 1 && type <= 5 ? static_cast<uint32_t>(type) : GPU_TOPOLOGY_POINTS);
+    device->SetInputLayout(gameLayout);
+    device->SetShaders(game->vertexShader, game->pixelShader);
+    StateManager_MarkDirty(SM_DIRTY_MATRICES | SM_DIRTY_VERTEX_MATERIAL | SM_DIRTY_LIGHTING | SM_DIRTY_PIXEL_MATERIAL);
+    StateManager_Apply(false);
+    device->Draw(static_cast<uint32_t>(count), 0);
+    return;
+  }
   if (shader) {
-    // Game shaders get their device shaders with the shader loader; until
-    // then a current one draws with the defaults.
+    // A game shader that could not be built draws with the defaults.
     builtIn = false;
     StateManager_MarkDirty(SM_DIRTY_MATRICES | SM_DIRTY_VERTEX_MATERIAL | SM_DIRTY_LIGHTING |
                            SM_DIRTY_PIXEL_MATERIAL);

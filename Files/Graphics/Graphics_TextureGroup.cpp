@@ -1,0 +1,125 @@
+#include "Files/Graphics/Graphics_TextureGroup.h"
+
+#include <cstring>
+
+#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Sprite/Sprite_Skeleton.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+constexpr uint32_t kRecordSize = 24;
+
+TextureGroup* s_groups = nullptr;
+int32_t s_count = 0;
+
+bool Refuse(const char* why) {
+  GameFile_Refuse("%s", why);
+  return false;
+}
+
+// A list at a file offset: its count and where its values start; false
+// when it does not lie inside the file.
+bool ReadList(const uint8_t* image, size_t imageSize, uint32_t offset, int32_t* count, const uint8_t** values) {
+  if (!Bytes_Fit(imageSize, offset, 4)) return false;
+  uint32_t n = Bytes_ReadU32(image + offset);
+  if (n > INT32_MAX / 4 || !Bytes_Fit(imageSize, uint64_t{offset} + 4, uint64_t{n} * 4)) return false;
+  *count = static_cast<int32_t>(n);
+  *values = image + offset + 4;
+  return true;
+}
+}  // namespace
+
+bool TextureGroup_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
+  TextureGroup_FreeAll();
+  if (!payload || length < 8) return Refuse("the texture-group chunk is too short");
+  if (Bytes_ReadU32(payload) > 1) return false;  // a later version: not read
+  const uint32_t n = Bytes_ReadU32(payload + 4);
+  if (n == 0) return true;
+  if (n > (length - 8) / 4) return Refuse("the texture-group table runs past its chunk");
+  auto* groups = static_cast<TextureGroup*>(QZ_ALLOC(sizeof(TextureGroup) * n));
+  bool ok = true;
+  uint32_t made = 0;
+  for (; made < n && ok; ++made) {
+    TextureGroup& g = groups[made];
+    const uint32_t at = Bytes_ReadU32(payload + 8 + 4 * static_cast<size_t>(made));
+    if (!Bytes_Fit(imageSize, at, kRecordSize)) {
+      ok = false;
+      break;
+    }
+    const uint8_t* record = image + at;
+    g.name = Bytes_TextAt(image, imageSize, Bytes_ReadU32(record));
+    const uint8_t* pages = nullptr;
+    ok = g.name && ReadList(image, imageSize, Bytes_ReadU32(record + 4), &g.pageCount, &pages) &&
+         ReadList(image, imageSize, Bytes_ReadU32(record + 8), &g.spriteCount, &g.sprites) &&
+         ReadList(image, imageSize, Bytes_ReadU32(record + 12), &g.skeletonCount, &g.skeletons) &&
+         ReadList(image, imageSize, Bytes_ReadU32(record + 16), &g.fontCount, &g.fonts) &&
+         ReadList(image, imageSize, Bytes_ReadU32(record + 20), &g.tilesetCount, &g.tilesets);
+    if (!ok) break;
+    int64_t total = g.pageCount;
+    for (int32_t i = 0; i < g.skeletonCount; ++i) total += Sprite_GetSkeletonAtlasPageCount(TextureGroup_ListValue(g.skeletons, i));
+    if (total > INT32_MAX / 4) {
+      ok = false;
+      break;
+    }
+    g.textureCount = static_cast<int32_t>(total);
+    g.textures = static_cast<int32_t*>(QZ_ALLOC(sizeof(int32_t) * static_cast<size_t>(total > 0 ? total : 1)));
+    for (int32_t i = 0; i < g.pageCount; ++i) g.textures[i] = TextureGroup_ListValue(pages, i);
+    int32_t next = g.pageCount;
+    for (int32_t i = 0; i < g.skeletonCount; ++i) {
+      int32_t sprite = TextureGroup_ListValue(g.skeletons, i);
+      for (int32_t page = 0, count = Sprite_GetSkeletonAtlasPageCount(sprite); page < count; ++page) {
+        g.textures[next++] = Sprite_GetSkeletonAtlasPageTexture(sprite, page);
+      }
+    }
+  }
+  s_groups = groups;
+  s_count = static_cast<int32_t>(made);
+  if (!ok) {
+    TextureGroup_FreeAll();
+    return Refuse("a texture group does not lie inside the file");
+  }
+  return true;
+}
+
+void TextureGroup_ResolvePages(const int32_t* pageIds, int32_t pageCount) {
+  for (int32_t g = 0; g < s_count; ++g) {
+    TextureGroup& group = s_groups[g];
+    for (int32_t i = 0; i < group.pageCount; ++i) {
+      int32_t page = group.textures[i];
+      if (page >= 0 && page < pageCount && pageIds) group.textures[i] = pageIds[page];
+    }
+  }
+}
+
+int32_t TextureGroup_Count() { return s_count; }
+
+TextureGroup* TextureGroup_Get(int32_t index) { return index >= 0 && index < s_count ? &s_groups[index] : nullptr; }
+
+TextureGroup* TextureGroup_FindByName(const char* name) {
+  if (!name) return nullptr;
+  for (int32_t i = 0; i < s_count; ++i) {
+    if (s_groups[i].name && std::strcmp(s_groups[i].name, name) == 0) return &s_groups[i];
+  }
+  return nullptr;
+}
+
+TextureGroup* TextureGroup_FindByTexture(int32_t textureId) {
+  for (int32_t g = 0; g < s_count; ++g) {
+    for (int32_t i = 0; i < s_groups[g].textureCount; ++i) {
+      if (s_groups[g].textures[i] == textureId) return &s_groups[g];
+    }
+  }
+  return nullptr;
+}
+
+int32_t TextureGroup_ListValue(const uint8_t* list, int32_t index) {
+  return list && index >= 0 ? static_cast<int32_t>(Bytes_ReadU32(list + 4 * static_cast<size_t>(index))) : -1;
+}
+
+void TextureGroup_FreeAll() {
+  for (int32_t i = 0; i < s_count; ++i) QZ_FREE(s_groups[i].textures);
+  QZ_FREE(s_groups);
+  s_groups = nullptr;
+  s_count = 0;
+}

@@ -1,0 +1,18 @@
+#include "Files/Room/Room_Draw.h"
+
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+
+namespace {
+bool s_guiPass = false;
+}
+
+bool Room_IsGUIPass() { return s_guiPass; }
+void Room_SetGUIPass(bool running) { s_guiPass = running; }
+
+void View_SetWindowProjection() {
+  int32_t width = 0, height = 0;
+  GR_D3D_GetBackBufferSize(&width, &height);
+  GR_SetViewport(0, 0, width, height);
+  GR_SetupTargetMatrices(0, 0, static_cast<float>(width), static_cast<float>(height), 0);
+}

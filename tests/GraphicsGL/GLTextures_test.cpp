@@ -1,0 +1,298 @@
+// Texture pages and game shaders on the OpenGL device, on a hidden 64 x 64
+// window. A writer-made file's page is decoded on first use and its entries
+// are drawn, with point sampling, at the corner positions the drawing
+// routines specify; the frame is compared pixel for pixel with a golden
+// image (on a mismatch the frame is written beside the build). A GLSL
+// shader from the file's SHDR chunk is compiled and its uniforms set by
+// name. Skipped, with the reason, only where no OpenGL 3.3 context exists.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Graphics/Graphics_PNG.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureDraw.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/Device/ShaderM.h"
+#include "Files/Graphics_API/Device/TexturesM.h"
+#include "Files/Graphics_API/Device/VertexBuilderM.h"
+#include "Files/Runner/Runner_Chunks.h"
+#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Runner_State.h"
+#include "Files/Shader/Shader_Main.h"
+#include "Linux/Linux_GL.h"
+#include "Linux/Linux_GLDevice.h"
+#include "Linux/Linux_SDL.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+#include "tools/pack/Pack.h"
+
+namespace {
+struct CaptureConsole : tagIConsole {
+  std::string text;
+  void Write(const char* t) override { text += t; }
+};
+
+constexpr int kSide = 64;
+
+// A 16 x 16 page: red, green, blue and white quarters, with a yellow
+// pixel at (1, 1) so that a flip shows.
+std::string PagePixels() {
+  std::string hex;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const char* c = y < 8 ? (x < 8 ? "ff0000ff" : "00ff00ff") : (x < 8 ? "0000ffff" : "ffffffff");
+      if (x == 1 && y == 1) c = "ffff00ff";
+      hex += c;
+    }
+  }
+  return hex;
+}
+
+std::string JsonText(const char* text) {
+  std::string out = "\"";
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\n') {
+      out += "\\n";
+    } else if (*p == '"') {
+      out += "\\\"";
+    } else {
+      out += *p;
+    }
+  }
+  return out + "\"";
+}
+
+const char* const kTintVertex =
+    "#version 330 core\n"
+    "uniform mat4 cv_Matrices[5];\n"
+    "uniform float qz_FlipY;\n"
+    "in vec3 in_POSITION0;\n"
+    "in vec4 in_COLOR0;\n"
+    "in vec2 in_TEXCOORD0;\n"
+    "out vec2 v_uv;\n"
+    "out vec4 v_colour;\n"
+    "vec4 qz_Clip(vec4 p) { return vec4(p.x, p.y * qz_FlipY, p.z * 2.0 - p.w, p.w); }\n"
+    "void main() {\n"
+    "  v_uv = in_TEXCOORD0;\n"
+    "  v_colour = in_COLOR0;\n"
+    "  gl_Position = qz_Clip(cv_Matrices[4] * vec4(in_POSITION0, 1.0));\n"
+    "}\n";
+const char* const kTintPixel =
+    "#version 330 core\n"
+    "uniform sampler2D cv_BaseTexture;\n"
+    "uniform vec4 u_tint;\n"
+    "uniform float u_keep[2];\n"
+    "in vec2 v_uv;\n"
+    "in vec4 v_colour;\n"
+    "out vec4 out_Colour;\n"
+    "void main() { out_Colour = texture(cv_BaseTexture, v_uv) * v_colour * u_tint * u_keep[1]; }\n";
+
+class GLTexturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previous = Console_SetDebug(&m_console);
+    if (!LinuxSDL_Init(SDL_INIT_VIDEO)) GTEST_SKIP() << "no video: " << m_console.text;
+    m_sdl = true;
+    LinuxGL_PrepareWindow();
+    m_window = SDL_CreateWindow("gl textures", 0, 0, kSide, kSide, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!m_window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+    GR_D3D_SetDeviceFactory(&GLDevice_Create);
+    GR_D3D_SetFrameSize(kSide, kSide);
+    if (!GR_D3D_Init(m_window, kSide, kSide, 0)) GTEST_SKIP() << "no OpenGL 3.3 core context: " << m_console.text;
+    GR_D3D_SetWindowNotShown(false);
+    GR_Texture_InstallPageLoader();
+  }
+
+  void TearDown() override {
+    Shader_SetPending(nullptr);
+    if (GR_D3D_HasDevice()) Shader_ApplyPending();
+    Shader_FreeAll();
+    DeviceShader_FreeAll();
+    if (GR_D3D_HasDevice()) Graphics_Shutdown();
+    GR_Texture_FreeAll();
+    Textures_Reset();
+    Texture_SetCreateFunction(nullptr);
+    Texture_SetLoadedFunction(nullptr);
+    GameFile_SetImage(nullptr, 0, false);
+    g_DataVersion2 = false;
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_sdl) LinuxSDL_Quit(SDL_INIT_VIDEO);
+    Console_SetDebug(m_previous);
+  }
+
+  // The writer makes the file; its graphics chunks go to their readers.
+  void Load(const std::string& chunks) {
+    g_DataVersion2 = true;  // as the writer's files are by default
+    std::string error;
+    ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [)" + chunks + "]}", &m_file, &error)) << error;
+    GameFile_SetImage(m_file.data(), m_file.size(), false);
+    GameFile_WalkChunks(
+        m_file.data(), m_file.size(),
+        [](const CGameChunk& chunk, void*) {
+          const CChunkHandler* handler = Chunk_FindHandler(chunk.id);
+          for (const char* tag : {"TPAG", "TXTR", "SHDR"}) {
+            if (std::memcmp(chunk.tag, tag, 4) == 0 && handler && handler->reader) {
+              handler->reader(chunk.payload, chunk.length, g_pGameFile, g_GameFileLength);
+            }
+          }
+          return true;
+        },
+        nullptr);
+  }
+
+  // The frame target's pixels (rows top first) once the batch is drawn.
+  std::vector<uint32_t> Frame() {
+    std::vector<uint32_t> pixels(kSide * kSide, 0xDEADBEEFu);
+    uint8_t* block = GR_D3D_ReadTexture(TextureD3D_GetFrameTarget(), 0, 0, kSide, kSide);
+    EXPECT_NE(block, nullptr);
+    if (block) std::memcpy(pixels.data(), block, pixels.size() * 4);
+    QZ_FREE(block);
+    return pixels;
+  }
+
+  static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y) * kSide + x]; }
+
+  CaptureConsole m_console;
+  tagIConsole* m_previous = nullptr;
+  SDL_Window* m_window = nullptr;
+  bool m_sdl = false;
+  std::vector<uint8_t> m_file;
+};
+
+TEST_F(GLTexturesTest, AFilesPageEntriesDrawAtTheirCornersPixelForPixel) {
+  Load(R"({"tag": "TPAG", "entries": [
+          {"x": 0, "y": 0, "w": 16, "h": 16, "tw": 16, "th": 16, "fw": 16, "fh": 16, "page": 0},
+          {"x": 8, "y": 0, "w": 8, "h": 8, "tx": 2, "ty": 3, "tw": 8, "th": 8, "fw": 16, "fh": 16, "page": 0},
+          {"x": 0, "y": 8, "w": 8, "h": 8, "tw": 8, "th": 8, "fw": 8, "fh": 8, "page": 0}]},
+       {"tag": "TXTR", "textures": [{"flags": 1, "png": {"width": 16, "height": 16, "pixels": ")" +
+       PagePixels() + R"("}}]})");
+  ASSERT_EQ(TPage_Count(), 3);
+  TPageEntry* whole = TPage_Get(0);
+  TPageEntry* cropped = TPage_Get(1);
+  TPageEntry* blue = TPage_Get(2);
+  ASSERT_NE(GR_Texture_Get(whole->texturePage), nullptr);
+  EXPECT_EQ(GR_Texture_Get(whole->texturePage)->device, nullptr) << "the page waits for its first use";
+
+  ASSERT_TRUE(Start_Frame());
+  GR_SetTextureInterpolation(false);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+  // The whole image at (4, 4); mirrored about x = 60; the cropped entry
+  // from its origin (8, 8): its stored rectangle lands at (34, 11); the
+  // blue quarter twice as large at (4, 36); part of the whole image.
+  ASSERT_TRUE(GR_TPE_Draw(whole, 0, 0, 4, 4, 1, 1, 0, 0xFFFFFF, 1));
+  ASSERT_TRUE(GR_TPE_Draw(whole, 0, 0, 60, 4, -1, 1, 0, 0xFFFFFF, 1));
+  ASSERT_TRUE(GR_TPE_Draw(cropped, 8, 8, 40, 16, 1, 1, 0, 0xFFFFFF, 1));
+  ASSERT_TRUE(GR_TPE_Draw(blue, 0, 0, 4, 36, 2, 2, 0, 0x8080FF, 1));
+  ASSERT_TRUE(GR_TPE_DrawPart(whole, 4, 4, 8, 8, 40, 40, 1, 2, 0, 0xFFFFFF, 1));
+  GR_Batch_Flush();
+  std::vector<uint32_t> frame = Frame();
+  GR_D3D_EndFrameDraw();
+  GR_D3D_CopyFrameToBackBuffer();
+  g_GPUDevice->Present(0);
+
+  // The corners the routines promise, then every pixel.
+  EXPECT_EQ(At(frame, 4, 4), 0xFF0000FFu);
+  EXPECT_EQ(At(frame, 5, 5), 0xFF00FFFFu);
+  EXPECT_EQ(At(frame, 19, 19), 0xFFFFFFFFu);
+  EXPECT_EQ(At(frame, 20, 20), 0xFF000000u);
+  EXPECT_EQ(At(frame, 58, 5), 0xFF00FFFFu) << "mirrored";
+  EXPECT_EQ(At(frame, 34, 11), 0xFF00FF00u);
+  EXPECT_EQ(At(frame, 33, 11), 0xFF000000u);
+  EXPECT_EQ(At(frame, 41, 18), 0xFF00FF00u);
+  EXPECT_EQ(At(frame, 4, 36), 0xFF800000u) << "blue times the colour's half blue";
+  EXPECT_EQ(At(frame, 19, 51), 0xFF800000u);
+
+  const std::string golden = std::string(QZ_GOLDEN_DIR) + "/texture_pages.png";
+  if (std::getenv("QZ_WRITE_GOLDEN")) {
+    size_t size = 0;
+    uint8_t* png = PNG_Encode(frame.data(), kSide, kSide, &size);
+    std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png), static_cast<std::streamsize>(size));
+    QZ_FREE(png);
+  }
+  std::ifstream in(golden, std::ios::binary);
+  ASSERT_TRUE(in) << golden;
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  int32_t w = 0, h = 0;
+  const uint8_t* expected = PNG_Decode(bytes.data(), bytes.size(), &w, &h, false);
+  ASSERT_NE(expected, nullptr);
+  ASSERT_EQ(w, kSide);
+  ASSERT_EQ(h, kSide);
+  int mismatches = 0;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    uint32_t want;
+    std::memcpy(&want, expected + size_t(i) * 4, 4);
+    if (frame[size_t(i)] != want && mismatches++ < 8) {
+      ADD_FAILURE() << "pixel (" << i % kSide << ", " << i / kSide << ") is " << std::hex << frame[size_t(i)]
+                    << ", the golden image has " << want;
+    }
+  }
+  PNG_FreeDecoder();
+  if (mismatches > 0) {
+    const std::string actual = std::string(QZ_ACTUAL_DIR) + "/texture_pages.actual.png";
+    size_t size = 0;
+    uint8_t* png = PNG_Encode(frame.data(), kSide, kSide, &size);
+    std::ofstream(actual, std::ios::binary).write(reinterpret_cast<const char*>(png), static_cast<std::streamsize>(size));
+    QZ_FREE(png);
+    ADD_FAILURE() << mismatches << " pixels differ; the frame is in " << actual;
+  }
+}
+
+TEST_F(GLTexturesTest, AGLSLShaderFromTheFileCompilesAndTakesItsUniformsByName) {
+  Load(std::string(R"({"tag": "SHDR", "shaders": [{"name": "shd_tint", "vertex": )") + JsonText(kTintVertex) +
+       R"(, "pixel": )" + JsonText(kTintPixel) + R"(}, {"name": "shd_typo", "vertex": "#version 330 core\nvoid main() { oops }\n", "pixel": )" +
+       JsonText(kTintPixel) + "}]}");
+  Shader* tint = Shader_Get(0);
+  ASSERT_NE(tint, nullptr);
+  ASSERT_EQ(tint->errorText, nullptr) << m_console.text;
+  ASSERT_GE(tint->deviceShader, 0);
+  EXPECT_EQ(Shader_GetSamplerIndex(tint, "cv_BaseTexture"), 0);
+  EXPECT_GE(tint->matricesUniform, 0);
+  const int32_t tintHandle = Shader_GetUniform(tint, "u_tint");
+  const int32_t keepHandle = Shader_GetUniform(tint, "u_keep");
+  ASSERT_GE(tintHandle, 0);
+  ASSERT_GE(keepHandle, 0);
+  // The shader that does not build keeps the reason; the compiler's log is on the console.
+  ASSERT_NE(Shader_Get(1), nullptr);
+  EXPECT_STREQ(Shader_Get(1)->errorText, "Vertex shader not compatible with this device");
+  EXPECT_NE(m_console.text.find("Shader does not build"), std::string::npos);
+
+  const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  const int32_t id = GR_Texture_CreateFromBitmap(2, 2, white, sizeof white);
+  ASSERT_TRUE(Start_Frame());
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+  Shader_SetPending(tint);
+  Shader_ApplyPending();
+  const float keep[2] = {0.0f, 1.0f};
+  ASSERT_TRUE(Shader_SetUniformFArray(keepHandle, 2, keep));
+  const double red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+  ASSERT_TRUE(Shader_SetUniformF(tintHandle, 4, red));
+  GR_Texture_Draw(id, 0, 0, 0, 0, kSide / 4.0f, kSide / 2.0f, 0, 0xFFFFFF, 1);
+  GR_Batch_Flush();
+  ASSERT_TRUE(Shader_SetUniformF(tintHandle, 4, blue));
+  GR_Texture_Draw(id, 0, 0, kSide / 2.0f, 0, kSide / 4.0f, kSide / 2.0f, 0, 0x00FF00, 1);
+  GR_Batch_Flush();
+  std::vector<uint32_t> frame = Frame();
+  EXPECT_EQ(At(frame, 8, 8), 0xFF0000FFu) << "tinted red";
+  EXPECT_EQ(At(frame, 40, 40), 0xFF000000u) << "green vertices tinted blue give black";
+  Shader_SetPending(nullptr);
+  Shader_ApplyPending();
+  GR_Texture_Draw(id, 0, 0, kSide / 2.0f, 0, kSide / 4.0f, kSide / 2.0f, 0, 0x00FF00, 1);
+  GR_Batch_Flush();
+  frame = Frame();
+  EXPECT_EQ(At(frame, 40, 40), 0xFF00FF00u) << "the built-in shaders again";
+  EXPECT_EQ(At(frame, 8, 8), 0xFF0000FFu);
+  GR_D3D_EndFrameDraw();
+  GR_Texture_Free(id);
+}
+}  // namespace

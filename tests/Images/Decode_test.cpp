@@ -1,0 +1,137 @@
+// JPEG and GIF data decoded to RGBA: grey and colour JPEGs, truncated
+// JPEGs decoding as far as they go, damaged ones reported; GIF colours,
+// the transparent index and an image smaller than its screen.
+#include <algorithm>
+#include <cstdlib>
+
+#include "Files/Graphics_API/JPEG_Main.h"
+#include "ImageFixtures.h"
+#include "ImageTest.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+using DecodeTest = ImageTest;
+
+using Decoder = uint8_t* (*)(const void*, size_t, int32_t*, int32_t*);
+
+// The decoded pixels in a vector (empty for none); the block is freed.
+std::vector<uint8_t> Decode(Decoder decode, const std::vector<uint8_t>& data, int32_t* w, int32_t* h) {
+  uint8_t* pixels = decode(data.data(), data.size(), w, h);
+  std::vector<uint8_t> out;
+  if (pixels) out.assign(pixels, pixels + static_cast<size_t>(*w) * *h * 4);
+  QZ_FREE(pixels);
+  return out;
+}
+
+TEST_F(DecodeTest, AGreyJPEGGivesEqualColourBytesAndOpaqueAlpha) {
+  std::vector<uint8_t> samples(16 * 8);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i % 16 < 8 ? 40 : 200);
+  std::vector<uint8_t> data = MakeJPEG(16, 8, 1, samples);
+  int32_t w = 0, h = 0;
+  std::vector<uint8_t> pixels = Decode(JPEG_Decode, data, &w, &h);
+  ASSERT_EQ(w, 16);
+  ASSERT_EQ(h, 8);
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    ASSERT_EQ(pixels[i], pixels[i + 1]);
+    ASSERT_EQ(pixels[i], pixels[i + 2]);
+    ASSERT_EQ(pixels[i + 3], 255);
+  }
+  EXPECT_NEAR(pixels[0], 40, 3);
+  EXPECT_NEAR(pixels[15 * 4], 200, 3);
+}
+
+TEST_F(DecodeTest, AColourJPEGKeepsItsChannelOrder) {
+  std::vector<uint8_t> samples;
+  for (int i = 0; i < 8 * 8; ++i) samples.insert(samples.end(), {220, 30, 90});
+  std::vector<uint8_t> data = MakeJPEG(8, 8, 3, samples);
+  int32_t w = 0, h = 0;
+  std::vector<uint8_t> pixels = Decode(JPEG_Decode, data, &w, &h);
+  ASSERT_EQ(pixels.size(), 8u * 8 * 4);
+  EXPECT_NEAR(pixels[0], 220, 4);
+  EXPECT_NEAR(pixels[1], 30, 4);
+  EXPECT_NEAR(pixels[2], 90, 4);
+  EXPECT_EQ(pixels[3], 255);
+}
+
+TEST_F(DecodeTest, ATruncatedJPEGDecodesAsFarAsItGoes) {
+  // Noise, so that the scan is most of the file: a cut at three quarters
+  // leaves the top rows.
+  std::vector<uint8_t> samples(64 * 64);
+  uint32_t x = 12345;
+  for (uint8_t& s : samples) s = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+  std::vector<uint8_t> data = MakeJPEG(64, 64, 1, samples);
+  int32_t w = 0, h = 0;
+  std::vector<uint8_t> whole = Decode(JPEG_Decode, data, &w, &h);
+  data.resize(data.size() * 3 / 4);
+  std::vector<uint8_t> pixels;
+  EXPECT_EQ(ErrorOf([&] { pixels = Decode(JPEG_Decode, data, &w, &h); }), "no error");
+  EXPECT_EQ(w, 64);
+  ASSERT_EQ(pixels.size(), 64u * 64 * 4);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + 64 * 4 * 8, whole.begin())) << "the rows that were there";
+}
+
+TEST_F(DecodeTest, ADamagedJPEGIsAnErrorWithLibjpegsMessage) {
+  std::vector<uint8_t> data = MakeJPEG(8, 8, 1, std::vector<uint8_t>(64, 9));
+  data.resize(40);  // past the start-of-image marker, into the tables
+  data.push_back(0xFF);
+  data.push_back(0xC0);  // a frame header with no room for its fields
+  int32_t w = 0, h = 0;
+  uint8_t* pixels = nullptr;
+  std::string error = ErrorOf([&] { pixels = JPEG_Decode(data.data(), data.size(), &w, &h); });
+  EXPECT_NE(error, "no error");
+  EXPECT_EQ(pixels, nullptr);
+  const uint8_t notJPEG[4] = {1, 2, 3, 4};
+  error = ErrorOf([&] { pixels = JPEG_Decode(notJPEG, sizeof notJPEG, &w, &h); });
+  EXPECT_NE(error.find("JPEG"), std::string::npos) << error;
+  EXPECT_EQ(pixels, nullptr);
+}
+
+TEST_F(DecodeTest, AGIFTakesItsColoursAndMakesItsTransparentIndexClear) {
+  GIFSpec spec;
+  spec.colours.resize(8);
+  for (int i = 0; i < 8; ++i) spec.colours[size_t(i)] = {static_cast<GifByteType>(i * 10), static_cast<GifByteType>(i * 20), static_cast<GifByteType>(i * 30)};
+  spec.indices = {0, 5, 1, 5, 2, 3, 4, 5, 5, 5, 6, 7, 1, 1, 1, 1};
+  spec.transparentIndex = 5;
+  std::vector<uint8_t> data = MakeGIF(spec);
+  int32_t w = 0, h = 0;
+  std::vector<uint8_t> pixels = Decode(GIF_Decode, data, &w, &h);
+  ASSERT_EQ(w, 4);
+  ASSERT_EQ(h, 4);
+  for (size_t i = 0; i < spec.indices.size(); ++i) {
+    const int index = spec.indices[i];
+    EXPECT_EQ(pixels[i * 4 + 3], index == 5 ? 0 : 255) << i;
+    EXPECT_EQ(pixels[i * 4 + 0], index * 10) << i;
+    EXPECT_EQ(pixels[i * 4 + 2], index * 30) << i;
+  }
+}
+
+TEST_F(DecodeTest, AGIFImageSmallerThanItsScreenSitsAtItsPlace) {
+  GIFSpec spec;
+  spec.screenWidth = 4;
+  spec.screenHeight = 3;
+  spec.left = 1;
+  spec.top = 1;
+  spec.width = 2;
+  spec.height = 1;
+  spec.colours = {{0, 0, 0}, {255, 0, 0}};
+  spec.indices = {1, 1};
+  std::vector<uint8_t> data = MakeGIF(spec);
+  int32_t w = 0, h = 0;
+  std::vector<uint8_t> pixels = Decode(GIF_Decode, data, &w, &h);
+  ASSERT_EQ(pixels.size(), 4u * 3 * 4);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const bool inside = y == 1 && (x == 1 || x == 2);
+      EXPECT_EQ(pixels[(size_t(y) * 4 + x) * 4 + 3], inside ? 255 : 0) << x << "," << y;
+      EXPECT_EQ(pixels[(size_t(y) * 4 + x) * 4 + 0], inside ? 255 : 0) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(DecodeTest, DataThatIsNoGIFGivesNoImage) {
+  const uint8_t junk[] = {'G', 'I', 'F', '8', '9', 'a', 1};
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(GIF_Decode(junk, sizeof junk, &w, &h), nullptr);
+  EXPECT_EQ(GIF_Decode(nullptr, 0, &w, &h), nullptr);
+}
+}  // namespace

@@ -1,0 +1,38 @@
+// The debug console captured; a run-time error's message caught.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Code/QZVRSException.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Runner/Runner_Error.h"
+
+struct ImageCaptureConsole : tagIConsole {
+  std::string text;
+  void Write(const char* t) override { text += t; }
+};
+
+class ImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_previous = Console_SetDebug(&m_console); }
+  void TearDown() override {
+    Error_ResetState();
+    Console_SetDebug(m_previous);
+  }
+
+  // The message of the run-time error the call raised, or "no error".
+  template <typename Call>
+  static std::string ErrorOf(Call call) {
+    try {
+      call();
+    } catch (const QZVRSException& e) {
+      return e.Message();
+    }
+    return "no error";
+  }
+
+  ImageCaptureConsole m_console;
+  tagIConsole* m_previous = nullptr;
+};
