@@ -87,18 +87,18 @@ TEST_F(DecodeTest, ADamagedJPEGIsAnErrorWithLibjpegsMessage) {
 }
 
 TEST_F(DecodeTest, AGIFTakesItsColoursAndMakesItsTransparentIndexClear) {
-  GIFSpec spec;
-  spec.colours.resize(8);
-  for (int i = 0; i < 8; ++i) spec.colours[size_t(i)] = {static_cast<GifByteType>(i * 10), static_cast<GifByteType>(i * 20), static_cast<GifByteType>(i * 30)};
-  spec.indices = {0, 5, 1, 5, 2, 3, 4, 5, 5, 5, 6, 7, 1, 1, 1, 1};
-  spec.transparentIndex = 5;
-  std::vector<uint8_t> data = MakeGIF(spec);
+  GIFImage image;
+  image.colours.resize(8);
+  for (int i = 0; i < 8; ++i) image.colours[size_t(i)] = {static_cast<GifByteType>(i * 10), static_cast<GifByteType>(i * 20), static_cast<GifByteType>(i * 30)};
+  image.indices = {0, 5, 1, 5, 2, 3, 4, 5, 5, 5, 6, 7, 1, 1, 1, 1};
+  image.transparentIndex = 5;
+  std::vector<uint8_t> data = MakeGIF(image);
   int32_t w = 0, h = 0;
   std::vector<uint8_t> pixels = Decode(GIF_Decode, data, &w, &h);
   ASSERT_EQ(w, 4);
   ASSERT_EQ(h, 4);
-  for (size_t i = 0; i < spec.indices.size(); ++i) {
-    const int index = spec.indices[i];
+  for (size_t i = 0; i < image.indices.size(); ++i) {
+    const int index = image.indices[i];
     EXPECT_EQ(pixels[i * 4 + 3], index == 5 ? 0 : 255) << i;
     EXPECT_EQ(pixels[i * 4 + 0], index * 10) << i;
     EXPECT_EQ(pixels[i * 4 + 2], index * 30) << i;
@@ -106,16 +106,16 @@ TEST_F(DecodeTest, AGIFTakesItsColoursAndMakesItsTransparentIndexClear) {
 }
 
 TEST_F(DecodeTest, AGIFImageSmallerThanItsScreenSitsAtItsPlace) {
-  GIFSpec spec;
-  spec.screenWidth = 4;
-  spec.screenHeight = 3;
-  spec.left = 1;
-  spec.top = 1;
-  spec.width = 2;
-  spec.height = 1;
-  spec.colours = {{0, 0, 0}, {255, 0, 0}};
-  spec.indices = {1, 1};
-  std::vector<uint8_t> data = MakeGIF(spec);
+  GIFImage image;
+  image.screenWidth = 4;
+  image.screenHeight = 3;
+  image.left = 1;
+  image.top = 1;
+  image.width = 2;
+  image.height = 1;
+  image.colours = {{0, 0, 0}, {255, 0, 0}};
+  image.indices = {1, 1};
+  std::vector<uint8_t> data = MakeGIF(image);
   int32_t w = 0, h = 0;
   std::vector<uint8_t> pixels = Decode(GIF_Decode, data, &w, &h);
   ASSERT_EQ(pixels.size(), 4u * 3 * 4);

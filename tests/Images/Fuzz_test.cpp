@@ -46,7 +46,7 @@ std::vector<uint8_t> Pattern(size_t n) {
 }
 
 TEST_F(FuzzTest, DamagedPNGsAreRefused) {
-  PNGSpec palette;
+  PNGImage palette;
   palette.width = 12;
   palette.height = 9;
   palette.colourType = PNG_COLOR_TYPE_PALETTE;
@@ -54,7 +54,7 @@ TEST_F(FuzzTest, DamagedPNGsAreRefused) {
   palette.transparency.assign(4, 7);
   palette.rows = Pattern(12 * 9);
   for (uint8_t& b : palette.rows) b &= 15;
-  PNGSpec interlaced;
+  PNGImage interlaced;
   interlaced.width = 10;
   interlaced.height = 7;
   interlaced.interlaced = true;
@@ -98,14 +98,14 @@ TEST_F(FuzzTest, DamagedJPEGsAreRefusedOrReported) {
 }
 
 TEST_F(FuzzTest, DamagedGIFsAreRefused) {
-  GIFSpec spec;
-  spec.screenWidth = spec.width = 9;
-  spec.screenHeight = spec.height = 7;
-  spec.colours.resize(16, GifColorType{9, 8, 7});
-  spec.indices = Pattern(9 * 7);
-  for (uint8_t& b : spec.indices) b &= 15;
-  spec.transparentIndex = 3;
-  for (const std::vector<uint8_t>& bad : Damaged(MakeGIF(spec), 20)) {
+  GIFImage image;
+  image.screenWidth = image.width = 9;
+  image.screenHeight = image.height = 7;
+  image.colours.resize(16, GifColorType{9, 8, 7});
+  image.indices = Pattern(9 * 7);
+  for (uint8_t& b : image.indices) b &= 15;
+  image.transparentIndex = 3;
+  for (const std::vector<uint8_t>& bad : Damaged(MakeGIF(image), 20)) {
     int32_t w = 0, h = 0;
     uint8_t* pixels = GIF_Decode(bad.data(), bad.size(), &w, &h);
     if (pixels) {

@@ -13,7 +13,7 @@
 
 #include <jpeglib.h>
 
-struct PNGSpec {
+struct PNGImage {
   int width = 2, height = 2;
   int colourType = PNG_COLOR_TYPE_RGB;
   int bitDepth = 8;
@@ -23,7 +23,7 @@ struct PNGSpec {
   std::vector<uint8_t> transparency;     // tRNS alphas of a palette image
 };
 
-inline std::vector<uint8_t> MakePNG(const PNGSpec& spec) {
+inline std::vector<uint8_t> MakePNG(const PNGImage& image) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -38,17 +38,17 @@ inline std::vector<uint8_t> MakePNG(const PNGSpec& spec) {
         o->insert(o->end(), data, data + n);
       },
       [](png_structp) {});
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colourType,
+               image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.transparency.empty()) {
-    png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), nullptr);
+  if (!image.palette.empty()) png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
+  if (!image.transparency.empty()) {
+    png_set_tRNS(png, info, image.transparency.data(), static_cast<int>(image.transparency.size()), nullptr);
   }
   png_write_info(png, info);
   const size_t pitch = png_get_rowbytes(png, info);
-  std::vector<png_bytep> rows(static_cast<size_t>(spec.height));
-  for (int y = 0; y < spec.height; ++y) rows[static_cast<size_t>(y)] = const_cast<png_bytep>(spec.rows.data()) + pitch * y;
+  std::vector<png_bytep> rows(static_cast<size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) rows[static_cast<size_t>(y)] = const_cast<png_bytep>(image.rows.data()) + pitch * y;
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -57,12 +57,12 @@ inline std::vector<uint8_t> MakePNG(const PNGSpec& spec) {
 
 // An 8-bit RGBA PNG of the pixels (bytes R, G, B, A).
 inline std::vector<uint8_t> MakeRGBAPNG(int width, int height, const std::vector<uint8_t>& pixels) {
-  PNGSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-  spec.rows = pixels;
-  return MakePNG(spec);
+  PNGImage image;
+  image.width = width;
+  image.height = height;
+  image.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+  image.rows = pixels;
+  return MakePNG(image);
 }
 
 // A baseline JPEG of 8-bit samples (components 1 or 3), best quality.
@@ -92,7 +92,7 @@ inline std::vector<uint8_t> MakeJPEG(int width, int height, int components, cons
   return out;
 }
 
-struct GIFSpec {
+struct GIFImage {
   int screenWidth = 4, screenHeight = 4;
   int left = 0, top = 0, width = 4, height = 4;
   std::vector<GifColorType> colours;  // the global colour map (a power of two in size)
@@ -100,7 +100,7 @@ struct GIFSpec {
   int transparentIndex = -1;
 };
 
-inline std::vector<uint8_t> MakeGIF(const GIFSpec& spec) {
+inline std::vector<uint8_t> MakeGIF(const GIFImage& image) {
   std::vector<uint8_t> out;
   int error = 0;
   GifFileType* gif = EGifOpen(
@@ -111,19 +111,19 @@ inline std::vector<uint8_t> MakeGIF(const GIFSpec& spec) {
         return n;
       },
       &error);
-  ColorMapObject* map = GifMakeMapObject(static_cast<int>(spec.colours.size()), spec.colours.data());
-  EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, 0, map);
-  if (spec.transparentIndex >= 0) {
+  ColorMapObject* map = GifMakeMapObject(static_cast<int>(image.colours.size()), image.colours.data());
+  EGifPutScreenDesc(gif, image.screenWidth, image.screenHeight, 8, 0, map);
+  if (image.transparentIndex >= 0) {
     GraphicsControlBlock gcb{};
-    gcb.TransparentColor = spec.transparentIndex;
+    gcb.TransparentColor = image.transparentIndex;
     gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
     GifByteType block[4];
     EGifGCBToExtension(&gcb, block);
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block);
   }
-  EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, false, nullptr);
-  for (int y = 0; y < spec.height; ++y) {
-    EGifPutLine(gif, const_cast<GifPixelType*>(spec.indices.data() + static_cast<size_t>(y) * spec.width), spec.width);
+  EGifPutImageDesc(gif, image.left, image.top, image.width, image.height, false, nullptr);
+  for (int y = 0; y < image.height; ++y) {
+    EGifPutLine(gif, const_cast<GifPixelType*>(image.indices.data() + static_cast<size_t>(y) * image.width), image.width);
   }
   EGifCloseFile(gif, &error);
   GifFreeMapObject(map);

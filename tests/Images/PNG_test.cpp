@@ -28,34 +28,34 @@ std::vector<uint8_t> Decode(const std::vector<uint8_t>& data, int32_t* w, int32_
 }
 
 TEST_F(PNGTest, EveryKindOfImageArrivesAsRGBA) {
-  PNGSpec palette;
+  PNGImage palette;
   palette.colourType = PNG_COLOR_TYPE_PALETTE;
   palette.palette = {{10, 20, 30}, {40, 50, 60}};
   palette.transparency = {0x80};  // entry 0 half transparent, entry 1 opaque
   palette.rows = {0, 1, 1, 0};
-  PNGSpec grey;
+  PNGImage grey;
   grey.colourType = PNG_COLOR_TYPE_GRAY;
   grey.rows = {0, 0x40, 0x80, 0xFF};
-  PNGSpec greyAlpha;
+  PNGImage greyAlpha;
   greyAlpha.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
   greyAlpha.rows = {7, 1, 8, 2, 9, 3, 10, 4};
-  PNGSpec rgb;
+  PNGImage rgb;
   rgb.rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  PNGSpec rgb16;
+  PNGImage rgb16;
   rgb16.bitDepth = 16;
   rgb16.width = 1;
   rgb16.height = 1;
   rgb16.rows = {0xAB, 0xCD, 0x12, 0x34, 0xFF, 0x00};
-  PNGSpec oneBit;
+  PNGImage oneBit;
   oneBit.colourType = PNG_COLOR_TYPE_GRAY;
   oneBit.bitDepth = 1;
   oneBit.rows = {0x80, 0x40};  // row 0: white black; row 1: black white
-  PNGSpec interlaced = rgb;
+  PNGImage interlaced = rgb;
   interlaced.interlaced = true;
 
   const struct {
     const char* name;
-    const PNGSpec* spec;
+    const PNGImage* image;
     std::vector<uint8_t> pixels;
   } kCases[] = {
       {"palette with transparency", &palette, {10, 20, 30, 0x80, 40, 50, 60, 255, 40, 50, 60, 255, 10, 20, 30, 0x80}},
@@ -68,9 +68,9 @@ TEST_F(PNGTest, EveryKindOfImageArrivesAsRGBA) {
   };
   for (const auto& c : kCases) {
     int32_t w = 0, h = 0;
-    EXPECT_EQ(Decode(MakePNG(*c.spec), &w, &h), c.pixels) << c.name;
-    EXPECT_EQ(w, c.spec->width) << c.name;
-    EXPECT_EQ(h, c.spec->height) << c.name;
+    EXPECT_EQ(Decode(MakePNG(*c.image), &w, &h), c.pixels) << c.name;
+    EXPECT_EQ(w, c.image->width) << c.name;
+    EXPECT_EQ(h, c.image->height) << c.name;
   }
   EXPECT_EQ(m_console.text, "");
 }
@@ -101,7 +101,7 @@ TEST_F(PNGTest, DataThatIsNotAReadablePNGGivesNoImage) {
 }
 
 TEST_F(PNGTest, ImagesLargerThanTheLargestTextureAreRefusedBeforeTheirPixels) {
-  PNGSpec wide;
+  PNGImage wide;
   wide.colourType = PNG_COLOR_TYPE_GRAY;
   wide.width = PNG_MAX_SIDE + 1;
   wide.height = 1;
