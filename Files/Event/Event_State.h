@@ -5,9 +5,46 @@
 
 #include <cstdint>
 
+// Event types.
+inline constexpr int32_t EV_CREATE = 0;
+inline constexpr int32_t EV_DESTROY = 1;
+inline constexpr int32_t EV_ALARM = 2;
+inline constexpr int32_t EV_STEP = 3;
+inline constexpr int32_t EV_COLLISION = 4;
+inline constexpr int32_t EV_KEYBOARD = 5;
+inline constexpr int32_t EV_MOUSE = 6;
 inline constexpr int32_t EV_OTHER = 7;
+inline constexpr int32_t EV_DRAW = 8;
+inline constexpr int32_t EV_KEYPRESS = 9;
+inline constexpr int32_t EV_KEYRELEASE = 10;
+inline constexpr int32_t EV_TRIGGER = 11;
+inline constexpr int32_t EV_CLEAN_UP = 12;
+inline constexpr int32_t EV_GESTURE = 13;
+inline constexpr int32_t EV_PRE_CREATE = 14;
+inline constexpr int32_t EV_TIMELINE_MOMENT = 100000;
+
+// Step subtypes.
+inline constexpr int32_t EV_STEP_NORMAL = 0;
+inline constexpr int32_t EV_STEP_BEGIN = 1;
+inline constexpr int32_t EV_STEP_END = 2;
+
+// Subtypes of EV_OTHER.
+inline constexpr int32_t EV_OUTSIDE = 0;
+inline constexpr int32_t EV_BOUNDARY = 1;
+inline constexpr int32_t EV_GAME_START = 2;
+inline constexpr int32_t EV_GAME_END = 3;
+inline constexpr int32_t EV_ROOM_START = 4;
+inline constexpr int32_t EV_ROOM_END = 5;
 inline constexpr int32_t EV_NO_MORE_LIVES = 6;
+inline constexpr int32_t EV_ANIMATION_END = 7;
+inline constexpr int32_t EV_END_OF_PATH = 8;
 inline constexpr int32_t EV_NO_MORE_HEALTH = 9;
+inline constexpr int32_t EV_USER0 = 10;  // user events 0-15: 10-25
+
+// Subtypes of EV_DRAW.
+inline constexpr int32_t EV_DRAW_NORMAL = 0;
+inline constexpr int32_t EV_DRAW_GUI = 64;
+inline constexpr int32_t EV_DRAW_RESIZE = 65;
 
 extern int32_t g_CurrentEventType;
 extern int32_t g_CurrentEventNumber;

@@ -34,3 +34,22 @@ void Object_RemoveInstance(CObjectDef* def, CInstance* instance) {
   auto& list = def->instances;
   list.erase(std::remove(list.begin(), list.end(), instance), list.end());
 }
+
+bool Object_Exists(int32_t objectIndex) { return Object_Get(objectIndex) != nullptr; }
+
+const char* Object_GetName(int32_t objectIndex) {
+  CObjectDef* def = Object_Get(objectIndex);
+  return def && def->name ? def->name : "<undefined>";
+}
+
+int32_t Object_GetCount() { return static_cast<int32_t>(Table().size()); }
+int32_t Object_GetInternalIndex() { return -1; }
+
+bool Object_IsDescendant(int32_t objectIndex, int32_t ancestorIndex) {
+  CObjectDef* def = Object_Get(objectIndex);
+  for (CObjectDef* at = def ? def->parent : nullptr; at; at = at->parent)
+    if (at->objectIndex == ancestorIndex) return true;
+  return false;
+}
+
+void ObjectTable_Free() { Table().clear(); }

@@ -44,3 +44,16 @@ void Object_Register(int32_t objectIndex, CObjectDef* def);
 // Puts the instance at the head of the object's list (once).
 void Object_AddInstance(CObjectDef* def, CInstance* instance);
 void Object_RemoveInstance(CObjectDef* def, CInstance* instance);
+
+// A definition with that index exists.
+bool Object_Exists(int32_t objectIndex);
+// The object's name, or "<undefined>".
+const char* Object_GetName(int32_t objectIndex);
+// The object indices handed out so far (loaded, internal, added).
+int32_t Object_GetCount();
+// The internal object that runs room creation code outside script-object mode.
+int32_t Object_GetInternalIndex();
+// Whether the ancestor index is met walking up from the object's parent.
+bool Object_IsDescendant(int32_t objectIndex, int32_t ancestorIndex);
+// Shutdown: every definition destroyed, the table freed.
+void ObjectTable_Free();

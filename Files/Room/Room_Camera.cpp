@@ -23,3 +23,5 @@ CViewCamera* Camera_ApplyDefaultRegion(float x, float y, float width, float heig
   GR_SetupTargetMatrices(x, y, width, height, angle);
   return nullptr;
 }
+
+bool Camera_GetWorldCorners(int32_t, float*, float*) { return false; }

@@ -4,6 +4,8 @@
 // default camera's region is set up as plain target matrices.
 #pragma once
 
+#include <cstdint>
+
 class CViewCamera;
 
 // The camera applied for drawing, or null.
@@ -24,3 +26,7 @@ void Camera_SetViewRegion(float x, float y, float width, float height, float ang
 void Camera_Apply(CViewCamera* camera);
 // Makes the default camera show the region and returns it.
 CViewCamera* Camera_ApplyDefaultRegion(float x, float y, float width, float height, float angle);
+// The world-space corners of the camera's view region (the clip-space
+// corners (1, 1), (-1, 1), (-1, -1), (1, -1) mapped back through its
+// matrices, rebuilt first when automatic); false when no camera has the id.
+bool Camera_GetWorldCorners(int32_t cameraId, float xs[4], float ys[4]);

@@ -34,3 +34,12 @@ void Room_InsertByDepth(CRoomInstanceList* list, CInstance* instance, float dept
     list->tail = instance;
   ++list->count;
 }
+
+// First form of the room table: no rooms.
+CRoomDef* Room_Get(int32_t) { return nullptr; }
+bool Room_Exists(int32_t index) { return Room_Get(index) != nullptr; }
+int32_t Room_Count() { return 0; }
+const char* Room_GetName(int32_t) { return "<undefined>"; }
+int32_t Room_GetNext(int32_t) { return -1; }
+int32_t Room_GetPrevious(int32_t) { return -1; }
+void Room_FreeAll() {}

@@ -1,71 +1,21 @@
-// The room record as the rest of the runner sees it: its instance lists
-// (linked through the instances' roomPrev / roomNext), its size, caption,
-// speed and colour, the eight legacy backgrounds and the eight views. A
-// first form; the room module proper adds the rest of the room.
+// The room table: the room definitions read from the game data, indexed by
+// room index, with their names, and the room order. The room switch copies
+// definitions from here into the room in play.
 #pragma once
 
 #include <cstdint>
 
-class CInstance;
-struct CPhysicsWorld;
+#include "Files/Room/Room_Class.h"
 
-struct CRoomInstanceList {
-  CInstance* head = nullptr;  // largest sortedDepth
-  CInstance* tail = nullptr;  // smallest
-  int32_t count = 0;
-};
-
-inline constexpr int ROOM_BACKGROUND_COUNT = 8;
-inline constexpr int ROOM_VIEW_COUNT = 8;
-
-struct RoomBackground {
-  uint8_t visible;
-  uint8_t foreground;
-  int32_t index;
-  float x, y;
-  uint8_t htiled, vtiled;
-  float hspeed, vspeed;
-  float xscale, yscale;
-  int32_t blend;
-  float alpha;
-};
-
-struct RoomView {
-  uint8_t visible;
-  float viewX, viewY, viewWidth, viewHeight;
-  int32_t portX, portY, portWidth, portHeight;
-  float angle;
-  int32_t hborder, vborder, hspeed, vspeed;
-  int32_t object;
-  int32_t surfaceId;
-  int32_t camera;
-};
-
-struct CRoomDef {
-  CRoomInstanceList active;
-  CRoomInstanceList deactivated;
-  int32_t width = 0;
-  int32_t height = 0;
-  char* caption = nullptr;  // owned (memory manager), may be null
-  int32_t speed = 0;
-  uint8_t persistent = 0;
-  int32_t backgroundColour = 0;
-  uint8_t showBackgroundColour = 0;
-  uint8_t viewsEnabled = 0;
-  // The active instance list's count and its ids in list order (kept by
-  // the instance module while the list changes).
-  int32_t activeInstanceCount = 0;
-  const int32_t* activeInstanceIds = nullptr;
-  RoomBackground backgrounds[ROOM_BACKGROUND_COUNT] = {};
-  RoomView views[ROOM_VIEW_COUNT] = {};
-  CPhysicsWorld* physicsWorld = nullptr;  // not owned; null without physics
-};
-
-// The room being run, or null between rooms.
-extern CRoomDef* g_CurrentRoom;
-
-// Unlinks the instance from the list (it must be in it).
-void Room_UnlinkInstance(CRoomInstanceList* list, CInstance* instance);
-// Inserts before the first instance whose sortedDepth is <= the depth
-// given (a newcomer goes ahead of equal depths), else at the tail.
-void Room_InsertByDepth(CRoomInstanceList* list, CInstance* instance, float depth);
+// The definition at that index (never the room in play), or null.
+CRoomDef* Room_Get(int32_t index);
+bool Room_Exists(int32_t index);
+int32_t Room_Count();
+// The room's name, or "<undefined>".
+const char* Room_GetName(int32_t index);
+// The room that follows / precedes the given one in the room order; -1 when
+// there is none.
+int32_t Room_GetNext(int32_t room);
+int32_t Room_GetPrevious(int32_t room);
+// Shutdown: no current room, every definition and room in use deleted.
+void Room_FreeAll();

@@ -1,0 +1,21 @@
+// The per-event object lists and the dispatchers the game step calls: each
+// walks the objects that have the event, in ascending index, and each
+// object's instances in creation order.
+#pragma once
+
+#include <cstdint>
+
+// Rebuilds every per-event object list from the object table, then the
+// collision pairs.
+void ObjectLists_Build();
+void ObjectLists_Free();
+
+void HandleAlarm();
+// 0 step, 1 begin step, 2 end step.
+void HandleStep(int32_t subtype);
+// Outside-room, boundary, outside-view and view-boundary events.
+void HandleOther();
+// Drains finished asynchronous requests and dispatches their events.
+void HandleAsyncEvents();
+// One asynchronous event (other 60-64, 66-75) to the room's instances.
+void PerformAsyncEvent(int32_t number);

@@ -1,0 +1,27 @@
+// Room switching and the end-of-phase list update. Events only request a
+// room change (the pending room code); the frame performs it after its step.
+#pragma once
+
+#include <cstdint>
+
+class CInstance;
+
+// Set at the end of every room start.
+extern bool g_RoomStarted;
+
+// Ends the current room and starts the given one.
+void SwitchRoom(int32_t room);
+void Run_EndRoom(bool gameEnding);
+void Run_StartRoom(int32_t room, bool firstRoom);
+// The run's first room (start and restart).
+void Run_StartFirstRoom();
+// Game end and restart: tears down every room record in use; no room is current.
+void Run_DeleteRoomsInUse();
+
+// Applies activation changes, object changes and depth changes, in that order.
+void UpdateActiveLists();
+void Run_ApplyDepthChanges();
+// Takes a freed or deactivated instance out of the pending lists.
+void Run_RemovePendingInstance(CInstance* instance);
+// Deletes the carried instances not yet placed and empties the carry list.
+void Run_FreePersistentCarryList();
