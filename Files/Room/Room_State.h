@@ -16,12 +16,6 @@ int32_t Room_GetFirstInOrder();
 int32_t Room_GetLastInOrder();
 void Room_SetOrder(int32_t first, int32_t last);
 
-// Queues the change to a room. First form: records the request, which the
-// room switch takes with Room_TakeGotoRequest.
-void Command_RoomGoto(int32_t room, int32_t transitionKind);
-// The last queued room (-1 when none), clearing the request.
-int32_t Room_TakeGotoRequest();
-
 // Replaces the slot's owned text with a copy trimmed of bytes <= 32 at both
 // ends (the empty text for an all-blank one); null empties the slot.
 void String_SetTrimmed(char** slot, const char* text);
