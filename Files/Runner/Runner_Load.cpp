@@ -18,6 +18,7 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Room/Room_Prepare.h"
 #include "Files/Room/Room_State.h"
+#include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Error.h"
@@ -280,7 +281,8 @@ bool NothingToPrepare() { return true; }
 }  // namespace
 
 bool PrepareGame() {
-  // Audio start-up and the run state's reset come with their modules.
+  // Audio start-up comes with its module.
+  Run_InitState();
   return Prepare("Extension_Prepare() \n", NothingToPrepare, "Failed to prepare extension packages.") &&
          Prepare("Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants.") &&
          Prepare("Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts.") &&
