@@ -10,13 +10,13 @@
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_State.h"
+#include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Sprite/Sprite_Main.h"
-#include "Files/Support/Timing.h"
 #include "Linux/Linux_Window.h"
 
 int64_t g_StepDelta = 0;
@@ -24,8 +24,6 @@ bool g_WindowResized = false;
 int32_t g_RoomFrameCount = 0;
 
 namespace {
-
-int64_t s_previousStep = 0;
 
 bool RoomChangePending() { return g_PendingRoom != ROOM_PENDING_NONE; }
 
@@ -107,9 +105,9 @@ bool FrozenWhileInactive() { return Option_IsSet(OPTION_FREEZE_INACTIVE) && Wind
 }  // namespace
 
 void Run_Step() {
-  const int64_t now = Timing_GetMicroseconds();
-  g_StepDelta = now - s_previousStep;
-  s_previousStep = now;
+  const int64_t now = Run_Now();
+  g_StepDelta = now - g_FrameClock.stepClock;
+  g_FrameClock.stepClock = now;
   // Instances made from here on are newer than every stamp taken before.
   const int64_t existedBefore = g_EventPassCounter++;
   if (GR_D3D_HasDevice()) GR_State_ApplyAll();
