@@ -10,6 +10,7 @@
 
 class IBuffer;
 struct CObjectDef;
+struct CObjectDefNode;
 class CInstance;
 struct CPath;
 struct CRoomDef;
@@ -204,6 +205,7 @@ class CInstance : public QZObjectBase {
   float sortedDepth = 0;
   float frameCountCache = -1;
   int32_t collisionStamp = -1;
+  CObjectDefNode* objectNodes = nullptr;  // the object-list nodes that hold it
 
  private:
   void TakeObjectSettings(CObjectDef* def);

@@ -1,0 +1,179 @@
+// Object definitions: construction and reset, names, the event map, event
+// inheritance and the ahead-of-time expansion of collision events.
+#include "Files/Object/Object_Def.h"
+
+#include <cstring>
+
+#include "Files/Code/Code_Entry.h"
+#include "Files/Code/Text.h"
+#include "Files/Object/Object_Main.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+
+// Bounds every walk up a parent chain; links made by the table never form
+// a cycle, but parents set by hand might.
+constexpr int kMaxAncestors = OBJECT_INDEX_LIMIT;
+
+bool OwnedBy(const CObjectEvent* event, const CObjectDef* def) {
+  return event && event->m_owner == def->objectIndex;
+}
+
+void DeleteOwnedEvents(CObjectDef* def) {
+  int32_t at = 0;
+  while (CObjectEventMap::Entry* e = def->events.NextEntry(&at, nullptr))
+    if (OwnedBy(e->value, def)) delete e->value;
+  def->events.Clear();
+}
+
+void FreeName(CObjectDef* def) {
+  if (def->nameOwned) QZ_FREE(const_cast<char*>(def->name));
+  def->name = nullptr;
+  def->nameOwned = false;
+}
+
+// Enters the event under the key unless the key is taken; true when entered.
+bool InsertIfAbsent(CObjectDef* def, int64_t key, CObjectEvent* event) {
+  if (def->events.Find(key)) return false;
+  def->events.Insert(key, event);
+  return true;
+}
+
+// The event with the other object X also for X's descendants, stopping at
+// any descendant the object already has an event for.
+void ExpandToChildren(CObjectDef* def, CObjectDef* x, CObjectEvent* event, int depth) {
+  if (depth > kMaxAncestors) return;
+  int32_t at = 0;
+  while (CObjectChildMap::Entry* e = x->children.NextEntry(&at, nullptr)) {
+    CObjectDef* child = e->value;
+    if (!child || !InsertIfAbsent(def, Event_Key(4, child->objectIndex), event)) continue;
+    ExpandToChildren(def, child, event, depth + 1);
+  }
+}
+
+}  // namespace
+
+CObjectEvent::~CObjectEvent() { delete m_code; }
+
+CObjectDef::CObjectDef(int32_t index) : objectIndex(index) { physicsFriction = 0.2f; }
+
+CObjectDef::~CObjectDef() {
+  ObjectDef_DropInstances(this);
+  DeleteOwnedEvents(this);
+  FreeName(this);
+}
+
+void ObjectDef_Clear(CObjectDef* def) {
+  ObjectDef_ClearInstanceLists(def);
+  DeleteOwnedEvents(def);
+  def->children.Clear();
+  FreeName(def);
+  def->flags = OBJECTDEF_DEFAULT_FLAGS;
+  def->spriteIndex = -1;
+  def->depth = 0;
+  def->maskIndex = -1;
+  def->parentIndex = -1;
+  def->parent = nullptr;
+  def->usesPhysics = 0;
+  def->physicsShape = 0;
+  def->physicsPoints.clear();
+  def->physicsDensity = def->physicsRestitution = 0;
+  def->physicsLinearDamping = def->physicsAngularDamping = 0;
+  def->physicsFriction = 0.2f;
+  def->physicsGroup = 0;
+  def->physicsSensor = false;
+  def->physicsAwake = true;
+  def->physicsKinematic = false;
+}
+
+void ObjectDef_SetName(CObjectDef* def, const char* text) {
+  FreeName(def);
+  if (!text || !*text) return;
+  def->name = String_Duplicate(text);
+  def->nameOwned = true;
+}
+
+void ObjectDef_TakeName(CObjectDef* def, char* text) {
+  FreeName(def);
+  def->name = text;
+  def->nameOwned = text != nullptr;
+}
+
+CObjectEvent* ObjectDef_GetEvent(const CObjectDef* def, int32_t type, int32_t subtype) {
+  if (!def) return nullptr;
+  const CObjectEventMap::Entry* e = def->events.Find(Event_Key(type, subtype));
+  return e ? e->value : nullptr;
+}
+
+bool ObjectDef_HasEvent(const CObjectDef* def, int32_t type, int32_t subtype) {
+  return ObjectDef_GetEvent(def, type, subtype) != nullptr;
+}
+
+CObjectEvent* ObjectDef_GetOwnEvent(const CObjectDef* def, int32_t type, int32_t subtype) {
+  CObjectEvent* event = ObjectDef_GetEvent(def, type, subtype);
+  return OwnedBy(event, def) ? event : nullptr;
+}
+
+void ObjectDef_SetEvent(CObjectDef* def, int32_t type, int32_t subtype, CObjectEvent* event) {
+  const int64_t key = Event_Key(type, subtype);
+  if (CObjectEventMap::Entry* e = def->events.Find(key)) {
+    if (e->value != event && OwnedBy(e->value, def)) delete e->value;
+    e->value = event;
+    return;
+  }
+  def->events.Insert(key, event);
+}
+
+CObjectEvent* ObjectDef_AddEventCode(CObjectDef* def, int32_t type, int32_t subtype, int32_t codeIndex) {
+  auto* event = new CObjectEvent(new CCode(codeIndex, 0), def->objectIndex);
+  ObjectDef_SetEvent(def, type, subtype, event);
+  return event;
+}
+
+void ObjectDef_InheritEvents(CObjectDef* def) {
+  int steps = 0;
+  for (CObjectDef* ancestor = def->parent; ancestor && ancestor != def && steps < kMaxAncestors;
+       ancestor = ancestor->parent, ++steps) {
+    int32_t at = 0;
+    int64_t key = 0;
+    while (CObjectEventMap::Entry* e = ancestor->events.NextEntry(&at, &key)) InsertIfAbsent(def, key, e->value);
+  }
+}
+
+void ObjectDef_RemoveInheritedEvents(CObjectDef* def) {
+  std::vector<int64_t> inherited;
+  int32_t at = 0;
+  int64_t key = 0;
+  while (CObjectEventMap::Entry* e = def->events.NextEntry(&at, &key))
+    if (!OwnedBy(e->value, def)) inherited.push_back(key);
+  for (int64_t k : inherited) def->events.Remove(k);
+}
+
+void ObjectDef_Prepare(CObjectDef* def) {
+  if (def->flags & OBJECTDEF_PREPARED) return;
+  def->flags |= OBJECTDEF_PREPARED;  // set first: a parent chain set by hand may loop back here
+  if (def->parent) ObjectDef_Prepare(def->parent);
+  // Collected first: the expansion inserts into the map being walked.
+  std::vector<std::pair<CObjectEvent*, CObjectDef*>> withParents;
+  withParents.reserve(256);
+  int32_t at = 0;
+  int64_t key = 0;
+  while (CObjectEventMap::Entry* e = def->events.NextEntry(&at, &key)) {
+    if (Event_KeyType(key) != 4) continue;
+    CObjectDef* x = Object_Get(Event_KeySubtype(key));
+    if (x && x->children.Used() > 0) withParents.emplace_back(e->value, x);
+  }
+  for (auto& [event, x] : withParents) ExpandToChildren(def, x, event, 0);
+  if (!def->parent) return;
+  at = 0;
+  while (CObjectEventMap::Entry* e = def->parent->events.NextEntry(&at, &key)) {
+    if (Event_KeyType(key) == 4 && Object_Exists(Event_KeySubtype(key))) InsertIfAbsent(def, key, e->value);
+  }
+}
+
+void ObjectDef_MarkCollidable(CObjectDef* def) {
+  if (!def || (def->flags & (OBJECTDEF_COLLISION_A | OBJECTDEF_COLLISION_B))) return;
+  def->flags |= OBJECTDEF_COLLISION_B;
+  int32_t at = 0;
+  while (CObjectChildMap::Entry* e = def->children.NextEntry(&at, nullptr)) ObjectDef_MarkCollidable(e->value);
+}
