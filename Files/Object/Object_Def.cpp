@@ -2,6 +2,7 @@
 // inheritance and the ahead-of-time expansion of collision events.
 #include "Files/Object/Object_Def.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Files/Code/Code_Entry.h"
@@ -16,14 +17,28 @@ namespace {
 constexpr int kMaxAncestors = OBJECT_INDEX_LIMIT;
 
 bool OwnedBy(const CObjectEvent* event, const CObjectDef* def) {
-  return event && event->m_owner == def->objectIndex;
+  return event && std::find(def->ownedEvents.begin(), def->ownedEvents.end(), event) != def->ownedEvents.end();
 }
 
 void DeleteOwnedEvents(CObjectDef* def) {
+  def->events.Clear();
+  for (CObjectEvent* event : def->ownedEvents) delete event;
+  def->ownedEvents.clear();
+}
+
+// Whether the record is entered under any key (an expanded collision event
+// sits under several).
+bool HoldsEvent(CObjectDef* def, const CObjectEvent* event) {
   int32_t at = 0;
   while (CObjectEventMap::Entry* e = def->events.NextEntry(&at, nullptr))
-    if (OwnedBy(e->value, def)) delete e->value;
-  def->events.Clear();
+    if (e->value == event) return true;
+  return false;
+}
+
+void DropOwned(CObjectDef* def, CObjectEvent* event) {
+  auto& owned = def->ownedEvents;
+  owned.erase(std::remove(owned.begin(), owned.end(), event), owned.end());
+  delete event;
 }
 
 void FreeName(CObjectDef* def) {
@@ -115,13 +130,16 @@ CObjectEvent* ObjectDef_GetOwnEvent(const CObjectDef* def, int32_t type, int32_t
 }
 
 void ObjectDef_SetEvent(CObjectDef* def, int32_t type, int32_t subtype, CObjectEvent* event) {
+  if (event && event->m_owner == def->objectIndex && !OwnedBy(event, def)) def->ownedEvents.push_back(event);
   const int64_t key = Event_Key(type, subtype);
-  if (CObjectEventMap::Entry* e = def->events.Find(key)) {
-    if (e->value != event && OwnedBy(e->value, def)) delete e->value;
-    e->value = event;
+  CObjectEventMap::Entry* e = def->events.Find(key);
+  if (!e) {
+    def->events.Insert(key, event);
     return;
   }
-  def->events.Insert(key, event);
+  CObjectEvent* old = e->value;
+  e->value = event;
+  if (old != event && OwnedBy(old, def) && !HoldsEvent(def, old)) DropOwned(def, old);
 }
 
 CObjectEvent* ObjectDef_AddEventCode(CObjectDef* def, int32_t type, int32_t subtype, int32_t codeIndex) {

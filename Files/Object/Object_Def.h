@@ -100,6 +100,9 @@ struct CObjectDef {
   CObjectDef* parent = nullptr;
   CObjectChildMap children{4};
   CObjectEventMap events{8};
+  // The records this object defines, deleted with it; the map's other
+  // entries are its ancestors' and are never touched when it goes.
+  std::vector<CObjectEvent*> ownedEvents;
   uint8_t usesPhysics = 0;
   // Physics settings: shape 0 circle (centre, then a point on the rim),
   // 1 box, 2 polygon; points in pixels, relative to the sprite origin.
@@ -144,8 +147,9 @@ CObjectEvent* ObjectDef_GetEvent(const CObjectDef* def, int32_t type, int32_t su
 bool ObjectDef_HasEvent(const CObjectDef* def, int32_t type, int32_t subtype);
 // Only an event this object defines.
 CObjectEvent* ObjectDef_GetOwnEvent(const CObjectDef* def, int32_t type, int32_t subtype);
-// Enters the event under the key, replacing (and, when owned here,
-// deleting) what was there.
+// Enters the event under the key, replacing what was there (an own record
+// that no key holds any more is deleted). A record whose owner is this
+// object becomes one of its own.
 void ObjectDef_SetEvent(CObjectDef* def, int32_t type, int32_t subtype, CObjectEvent* event);
 // A new own event running the code entry of that code index.
 CObjectEvent* ObjectDef_AddEventCode(CObjectDef* def, int32_t type, int32_t subtype, int32_t codeIndex);

@@ -3,6 +3,7 @@
 // of parents, children and inherited events after loading.
 #include "Files/Object/Object_Main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -89,7 +90,8 @@ void DropSharedEvents(const CObjectDef* def) {
     int32_t at = 0;
     int64_t key = 0;
     while (CObjectEventMap::Entry* e = other->events.NextEntry(&at, &key))
-      if (e->value && e->value->m_owner == def->objectIndex) shared.push_back(key);
+      if (std::find(def->ownedEvents.begin(), def->ownedEvents.end(), e->value) != def->ownedEvents.end())
+        shared.push_back(key);
     for (int64_t k : shared) other->events.Remove(k);
     if (other->parent == def) other->parent = nullptr;
   }

@@ -1,6 +1,7 @@
 // The handlers this binary lists and the fixture around them.
 #include "Objects/ObjectsFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -101,6 +102,23 @@ int32_t ObjectsTest::Code(const char* handler) {
 
 std::string ObjectsTest::Event(int32_t subtype, const char* handler) {
   return "{\"subtype\": " + std::to_string(subtype) + ", \"code\": " + std::to_string(Code(handler)) + "}";
+}
+
+std::string ObjectsTest::Events(const std::vector<std::pair<int32_t, std::string>>& events) {
+  int32_t highest = -1;
+  for (const auto& e : events) highest = std::max(highest, e.first);
+  std::string text = "\"events\": [";
+  for (int32_t type = 0; type <= highest; ++type) {
+    text += type ? ", [" : "[";
+    bool first = true;
+    for (const auto& e : events) {
+      if (e.first != type) continue;
+      text += (first ? "" : ", ") + e.second;
+      first = false;
+    }
+    text += "]";
+  }
+  return text + "]";
 }
 
 bool ObjectsTest::LoadObjects(const std::string& objectsJson, int version, const std::string& gen8Members) {

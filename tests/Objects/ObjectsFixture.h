@@ -14,6 +14,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_State.h"
 #include "Runner/RunnerTest.h"
 
 struct HandlerCall {
@@ -43,6 +44,10 @@ class ObjectsTest : public LoaderTest {
   static int32_t Code(const char* handler);
   // {"subtype": s, "code": <index of the handler>} as JSON.
   static std::string Event(int32_t subtype, const char* handler);
+
+  // "events": one list per type up to the highest type given, from
+  // (type, event JSON) pairs in order.
+  static std::string Events(const std::vector<std::pair<int32_t, std::string>>& events);
 
   // Loads a file of a GEN8 chunk of that format version (with the extra
   // members given) and an OBJT chunk whose "objects" member is the JSON
