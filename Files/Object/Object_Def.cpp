@@ -55,15 +55,42 @@ bool InsertIfAbsent(CObjectDef* def, int64_t key, CObjectEvent* event) {
 }
 
 // The event with the other object X also for X's descendants, stopping at
-// any descendant the object already has an event for.
-void ExpandToChildren(CObjectDef* def, CObjectDef* x, CObjectEvent* event, int depth) {
-  if (depth > kMaxAncestors) return;
-  int32_t at = 0;
-  while (CObjectChildMap::Entry* e = x->children.NextEntry(&at, nullptr)) {
-    CObjectDef* child = e->value;
-    if (!child || !InsertIfAbsent(def, Event_Key(4, child->objectIndex), event)) continue;
-    ExpandToChildren(def, child, event, depth + 1);
+// any descendant the object already has an event for. Each key is entered
+// once, so the walk ends however the children are linked; it keeps its own
+// stack, as hierarchies in the data may be deep.
+void ExpandToChildren(CObjectDef* def, CObjectDef* x, CObjectEvent* event) {
+  std::vector<CObjectDef*> pending{x};
+  while (!pending.empty()) {
+    CObjectDef* at = pending.back();
+    pending.pop_back();
+    int32_t it = 0;
+    while (CObjectChildMap::Entry* e = at->children.NextEntry(&it, nullptr)) {
+      CObjectDef* child = e->value;
+      if (child && InsertIfAbsent(def, Event_Key(4, child->objectIndex), event)) pending.push_back(child);
+    }
   }
+}
+
+void PrepareOne(CObjectDef* def) {
+  if (def->flags & OBJECTDEF_PREPARED) return;
+  // Collected first: the expansion inserts into the map being walked.
+  std::vector<std::pair<CObjectEvent*, CObjectDef*>> withChildren;
+  withChildren.reserve(256);
+  int32_t at = 0;
+  int64_t key = 0;
+  while (CObjectEventMap::Entry* e = def->events.NextEntry(&at, &key)) {
+    if (Event_KeyType(key) != 4) continue;
+    CObjectDef* x = Object_Get(Event_KeySubtype(key));
+    if (x && x->children.Used() > 0) withChildren.emplace_back(e->value, x);
+  }
+  for (auto& [event, x] : withChildren) ExpandToChildren(def, x, event);
+  if (def->parent) {
+    at = 0;
+    while (CObjectEventMap::Entry* e = def->parent->events.NextEntry(&at, &key)) {
+      if (Event_KeyType(key) == 4 && Object_Exists(Event_KeySubtype(key))) InsertIfAbsent(def, key, e->value);
+    }
+  }
+  def->flags |= OBJECTDEF_PREPARED;
 }
 
 }  // namespace
@@ -158,6 +185,13 @@ void ObjectDef_InheritEvents(CObjectDef* def) {
   }
 }
 
+void ObjectDef_InheritFromParent(CObjectDef* def) {
+  if (!def->parent) return;
+  int32_t at = 0;
+  int64_t key = 0;
+  while (CObjectEventMap::Entry* e = def->parent->events.NextEntry(&at, &key)) InsertIfAbsent(def, key, e->value);
+}
+
 void ObjectDef_RemoveInheritedEvents(CObjectDef* def) {
   std::vector<int64_t> inherited;
   int32_t at = 0;
@@ -167,31 +201,24 @@ void ObjectDef_RemoveInheritedEvents(CObjectDef* def) {
   for (int64_t k : inherited) def->events.Remove(k);
 }
 
+// Ancestors first, from the first one not yet prepared down to the object.
 void ObjectDef_Prepare(CObjectDef* def) {
-  if (def->flags & OBJECTDEF_PREPARED) return;
-  def->flags |= OBJECTDEF_PREPARED;  // set first: a parent chain set by hand may loop back here
-  if (def->parent) ObjectDef_Prepare(def->parent);
-  // Collected first: the expansion inserts into the map being walked.
-  std::vector<std::pair<CObjectEvent*, CObjectDef*>> withParents;
-  withParents.reserve(256);
-  int32_t at = 0;
-  int64_t key = 0;
-  while (CObjectEventMap::Entry* e = def->events.NextEntry(&at, &key)) {
-    if (Event_KeyType(key) != 4) continue;
-    CObjectDef* x = Object_Get(Event_KeySubtype(key));
-    if (x && x->children.Used() > 0) withParents.emplace_back(e->value, x);
+  std::vector<CObjectDef*> chain;
+  for (CObjectDef* at = def; at && !(at->flags & OBJECTDEF_PREPARED) && chain.size() <= size_t(kMaxAncestors);
+       at = at->parent) {
+    chain.push_back(at);
   }
-  for (auto& [event, x] : withParents) ExpandToChildren(def, x, event, 0);
-  if (!def->parent) return;
-  at = 0;
-  while (CObjectEventMap::Entry* e = def->parent->events.NextEntry(&at, &key)) {
-    if (Event_KeyType(key) == 4 && Object_Exists(Event_KeySubtype(key))) InsertIfAbsent(def, key, e->value);
-  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) PrepareOne(*it);
 }
 
 void ObjectDef_MarkCollidable(CObjectDef* def) {
-  if (!def || (def->flags & (OBJECTDEF_COLLISION_A | OBJECTDEF_COLLISION_B))) return;
-  def->flags |= OBJECTDEF_COLLISION_B;
-  int32_t at = 0;
-  while (CObjectChildMap::Entry* e = def->children.NextEntry(&at, nullptr)) ObjectDef_MarkCollidable(e->value);
+  std::vector<CObjectDef*> pending{def};
+  while (!pending.empty()) {
+    CObjectDef* at = pending.back();
+    pending.pop_back();
+    if (!at || (at->flags & (OBJECTDEF_COLLISION_A | OBJECTDEF_COLLISION_B))) continue;
+    at->flags |= OBJECTDEF_COLLISION_B;
+    int32_t it = 0;
+    while (CObjectChildMap::Entry* e = at->children.NextEntry(&it, nullptr)) pending.push_back(e->value);
+  }
 }

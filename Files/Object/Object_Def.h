@@ -156,6 +156,9 @@ CObjectEvent* ObjectDef_AddEventCode(CObjectDef* def, int32_t type, int32_t subt
 
 // Every ancestor's event the object lacks, nearest ancestor first.
 void ObjectDef_InheritEvents(CObjectDef* def);
+// The parent's entries the object lacks: the whole chain's events when the
+// parent has inherited its own already.
+void ObjectDef_InheritFromParent(CObjectDef* def);
 // Drops every entry this object does not own.
 void ObjectDef_RemoveInheritedEvents(CObjectDef* def);
 // Collision events with an object also fire for its descendants, unless

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 #include "Files/Code/Code_ByteReader.h"
@@ -134,12 +135,32 @@ bool Object_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t i
   return true;
 }
 
+namespace {
+
+// Every object inherits from its nearest ancestors first; merging each one
+// after its parent gives that from the parent alone, so a deep hierarchy in
+// the data costs one pass.
+void InheritAll() {
+  std::unordered_set<CObjectDef*> merged;
+  std::vector<CObjectDef*> chain;
+  ObjectHash_Iterator it;
+  while (CObjectDef* def = ObjectHash_Next(&it)) {
+    chain.clear();
+    for (CObjectDef* at = def; at && !merged.count(at); at = at->parent) chain.push_back(at);
+    for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+      ObjectDef_InheritFromParent(*c);
+      merged.insert(*c);
+    }
+  }
+}
+
+}  // namespace
+
 void ObjectTable_Link() {
   LinkParents();
   const int64_t start = Timing_GetMicroseconds();
+  InheritAll();
   ObjectHash_Iterator it;
-  while (CObjectDef* def = ObjectHash_Next(&it)) ObjectDef_InheritEvents(def);
-  it = {};
   while (CObjectDef* def = ObjectHash_Next(&it)) ObjectDef_Prepare(def);
   g_OutputConsole->Output("Collision Event time(microsecs)=%ld\n", static_cast<long>(Timing_GetMicroseconds() - start));
 }

@@ -73,6 +73,20 @@ TEST_F(ObjectTableTest, AParentLoopInTheDataIsCutWhereItCloses) {
   EXPECT_FALSE(Object_IsDescendant(2, 2));
 }
 
+// Every object of a long chain takes the root's event, and the walks up
+// and down the chain keep no native stack per level.
+TEST_F(ObjectTableTest, AVeryDeepHierarchyLoadsWithItsInheritance) {
+  constexpr int kDepth = 30000;
+  std::string objects = R"([{"name": "root", "events": [[)" + Event(0, "objA_Create_0") + "]]}";
+  for (int i = 1; i < kDepth; ++i) objects += R"(, {"parent": )" + std::to_string(i - 1) + "}";
+  ASSERT_TRUE(LoadObjects(objects + "]"));
+  const CObjectDef* last = Object_Get(kDepth - 1);
+  ASSERT_NE(ObjectDef_GetEvent(last, EV_CREATE, 0), nullptr);
+  EXPECT_EQ(ObjectDef_GetEvent(last, EV_CREATE, 0)->m_owner, 0);
+  EXPECT_TRUE(last->flags & OBJECTDEF_PREPARED);
+  EXPECT_TRUE(Object_IsDescendant(kDepth - 1, 0));
+}
+
 TEST_F(ObjectTableTest, ObjectDeleteTakesItsEventsFromItsHeirs) {
   ASSERT_TRUE(LoadObjects(R"([{"name": "objA", "events": [[)" + Event(0, "objA_Create_0") + R"(]]},
       {"name": "objB", "parent": 0}])"));
