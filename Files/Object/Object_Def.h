@@ -90,7 +90,7 @@ struct CObjectDef {
   CObjectDef(const CObjectDef&) = delete;
   CObjectDef& operator=(const CObjectDef&) = delete;
 
-  const char* name = nullptr;  // owned when nameOwned (the setters); tests may point it at literals
+  const char* name = nullptr;  // owned when nameOwned (the setters); a caller-made one may point at static text
   uint32_t flags = OBJECTDEF_DEFAULT_FLAGS;
   int32_t spriteIndex = -1;
   int32_t depth = 0;
