@@ -11,10 +11,11 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Event/Event_Dispatch.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
 #include "Files/Object/GCObjectContainer.h"
-#include "Files/Object/Object_Prepare.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Room/Room_Prepare.h"
 #include "Files/Room/Room_State.h"
@@ -63,6 +64,7 @@ void MakeGlobalObject() {
 void EmptyAssetTables() {
   Background_SetTable(nullptr, 0);
   Script_Init();
+  Object_Init();
   Chunks_Reset();
   Language_Free();
   Options_SetDefaults();
@@ -300,6 +302,8 @@ void RunnerFreeGame() {
   // Records that point into the file go with it.
   Shader_FreeAll();
   TextureGroup_FreeAll();
+  ObjectLists_Free();
+  ObjectTable_Free();
   EmbeddedImage_FreeAll();
   Script_Free();
   Code_FreeTable();
