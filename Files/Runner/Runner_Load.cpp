@@ -16,6 +16,8 @@
 #include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/Object_Prepare.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Room/Room_Camera.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Prepare.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Runner/Runner_Chunks.h"
@@ -62,6 +64,8 @@ void MakeGlobalObject() {
 void EmptyAssetTables() {
   Background_SetTable(nullptr, 0);
   Script_Init();
+  Room_FreeAll();
+  CameraManager_Reset();
   Chunks_Reset();
   Language_Free();
   Options_SetDefaults();
@@ -296,6 +300,8 @@ bool PrepareGame() {
 
 void RunnerFreeGame() {
   // Records that point into the file go with it.
+  Room_FreeAll();
+  CameraManager_Reset();
   Shader_FreeAll();
   TextureGroup_FreeAll();
   EmbeddedImage_FreeAll();
