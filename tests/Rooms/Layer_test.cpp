@@ -1,6 +1,8 @@
 // Layers: one dynamic layer per depth for instances, lookups, depth changes
 // moving instances or whole layers, the copy a room in play gets, and the
 // binding at room start and end.
+#include "Files/Code/Array.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Rooms/RoomsFixture.h"
 
 namespace {
@@ -203,6 +205,31 @@ TEST_F(LayerTest, TheCopyKeepsElementIdsAndRoomStartBindsThem) {
   EXPECT_EQ(inst->layerId, copy->id);
   delete play;
   Common_SetCurrentRoom(room);
+}
+
+TEST_F(LayerTest, TheLayerVariableNamesOnlyLayersTheGameMade) {
+  Variable_BuiltIn_Init();
+  const int id = Variable_BuiltIn_Find("layer");
+  auto read = [&](CInstance* inst) {
+    RValue out = RValue_MakeUnset();
+    EXPECT_TRUE(Variable_BuiltIn_Get(inst, id, ARRAY_INDEX_NONE, &out));
+    return out.real;
+  };
+  CInstance* inst = Add(1, 10);
+  EXPECT_EQ(read(inst), -1) << "a layer made for the depth reads as none";
+  CRoomLayer* named = Layer_Create(room, 500, "Front");
+  RValue value = RValue_MakeReal(named->id + 0.7);
+  const int32_t dynamicId = inst->layerId;
+  EXPECT_TRUE(Variable_BuiltIn_Set(inst, id, ARRAY_INDEX_NONE, &value));
+  EXPECT_EQ(read(inst), named->id);
+  EXPECT_EQ(inst->depth, 500.0f);
+  EXPECT_EQ(Layer_GetById(room, dynamicId), nullptr) << "the emptied dynamic layer went";
+  value = RValue_MakeReal(12345);
+  EXPECT_TRUE(Variable_BuiltIn_Set(inst, id, ARRAY_INDEX_NONE, &value));
+  EXPECT_EQ(inst->layerId, 12345) << "an unknown id is remembered";
+  EXPECT_FALSE(inst->flags & INSTANCE_ON_LAYER);
+  EXPECT_EQ(named->elements.count, 0);
+  Variable_BuiltIn_Free();
 }
 
 TEST_F(LayerTest, WithOlderDataInstancesStayOffLayers) {
