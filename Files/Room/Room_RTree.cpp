@@ -247,7 +247,7 @@ void RTree_RebuildFromRoom(bool clearQueryFlags) {
   if (!tree) return;
   if (clearQueryFlags) {
     for (int32_t i = 0; i < Object_GetCount(); ++i)
-      if (CObjectDef* def = Object_Get(i)) def->flags &= static_cast<uint8_t>(~kQueried);
+      if (CObjectDef* def = Object_Get(i)) def->flags &= ~static_cast<decltype(def->flags)>(kQueried);
   }
   CRoomDef* room = g_CurrentRoom;
   if (!room) return;

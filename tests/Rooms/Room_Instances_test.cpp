@@ -141,4 +141,23 @@ TEST_F(RoomInstancesTest, ObjectsWhoseAncestorsCollideAreQueried) {
   EXPECT_FALSE(parent.flags & OBJECTDEF_COLLISION_B);
 }
 
+TEST_F(RoomInstancesTest, LegacyTilesSortByDepthKeepingEqualDepthsInOrder) {
+  const float depths[] = {5, 10, 5, -1, 10, 7};
+  for (int32_t i = 0; i < 6; ++i) {
+    RoomTile* tile = Room_AddTile(room);
+    tile->depth = depths[i];
+    tile->id = i;
+  }
+  Room_SortTiles(room);
+  std::vector<int32_t> ids;
+  for (int32_t i = 0; i < room->tileCount; ++i) ids.push_back(room->tiles[i].id);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 4, 5, 0, 2, 3}));
+  room->backgrounds[2].hspeed = 1.5f;
+  room->backgrounds[2].vspeed = -2;
+  Room_ScrollBackgrounds(room);
+  Room_ScrollBackgrounds(room);
+  EXPECT_EQ(room->backgrounds[2].x, 3.0f);
+  EXPECT_EQ(room->backgrounds[2].y, -4.0f);
+}
+
 }  // namespace
