@@ -1,6 +1,7 @@
 // The per-event object lists and the dispatchers the game step calls: each
 // walks the objects that have the event, in ascending index, and each
-// object's instances in creation order.
+// object's instances in creation order, skipping destroyed and deactivated
+// instances and those created during the same pass (the dispatch stamp).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,13 @@
 // Rebuilds every per-event object list from the object table, then the
 // collision pairs.
 void ObjectLists_Build();
+// One type's lists, subtypes 0 to highest.
+void ObjectLists_BuildForType(int32_t type, int32_t highestSubtype);
 void ObjectLists_Free();
+// The ascending object indices that have the event; count 0 for a list
+// that is not built.
+int32_t ObjectLists_GetCount(int32_t type, int32_t subtype);
+const int32_t* ObjectLists_GetObjects(int32_t type, int32_t subtype);
 
 void HandleAlarm();
 // 0 step, 1 begin step, 2 end step.

@@ -1,8 +1,121 @@
-// First form: nothing runs yet.
+// Running one event of one instance. The current-event values and the
+// nesting depth are put back by scope, so a script exception that a script
+// try catches further out leaves them as they were before the event.
 #include "Files/Event/Event_Perform.h"
+
+#include "Files/Code/Code_Arguments.h"
+#include "Files/Code/Code_Entry.h"
+#include "Files/Code/Code_Error.h"
+#include "Files/Code/QZVRSException.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Object/CInstance.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Loop.h"
 
 int32_t g_EventDepth = 0;
 
-void PerformEvent(CInstance*, CInstance*, int32_t, int32_t, int32_t) {}
-void PerformEvent_Catch(CInstance*, CInstance*, int32_t, int32_t) {}
-void PerformEvent_Direct(CInstance*, CInstance*, int32_t, int32_t, int32_t) {}
+namespace {
+
+// The three current-event values, saved and put back.
+struct CEventValues {
+  int32_t type = g_CurrentEventType;
+  int32_t number = g_CurrentEventNumber;
+  int32_t object = g_CurrentEventObject;
+  void Restore() const {
+    g_CurrentEventType = type;
+    g_CurrentEventNumber = number;
+    g_CurrentEventObject = object;
+  }
+};
+
+// One level of nesting for the length of a scope.
+class CEventLevel {
+ public:
+  CEventLevel() : m_depth(++g_EventDepth) {}
+  ~CEventLevel() { --g_EventDepth; }
+  CEventLevel(const CEventLevel&) = delete;
+  CEventLevel& operator=(const CEventLevel&) = delete;
+  bool TooDeep() const { return m_depth > EVENT_MAX_DEPTH; }
+
+ private:
+  int32_t m_depth;
+};
+
+// The event runs as the definer's: event_object is the ancestor whose code
+// runs, which event_inherited climbs from.
+class CCurrentEvent {
+ public:
+  CCurrentEvent(int32_t type, int32_t subtype, int32_t owner) {
+    g_CurrentEventNumber = subtype;
+    g_CurrentEventObject = owner;
+    g_CurrentEventType = type;
+  }
+  ~CCurrentEvent() { m_saved.Restore(); }
+  CCurrentEvent(const CCurrentEvent&) = delete;
+  CCurrentEvent& operator=(const CCurrentEvent&) = delete;
+
+ private:
+  CEventValues m_saved;
+};
+
+bool RunsDuringRoomChange(int32_t type) {
+  return type == EV_CREATE || type == EV_DESTROY || type == EV_ALARM || type == EV_OTHER || type == EV_PRE_CREATE;
+}
+
+// No room; a clean-up while an error is pending; during a room change
+// anything but the few kinds that a persistent instance or room still runs.
+bool IsGated(const CInstance* self, int32_t type) {
+  if (!g_CurrentRoom) return true;
+  if (type == EV_CLEAN_UP) return g_RuntimeErrorPending;
+  if (g_PendingRoom == ROOM_PENDING_NONE) return false;
+  const bool persistent = (self && (self->flags & INSTANCE_PERSISTENT)) || g_CurrentRoom->persistent;
+  return !persistent || !RunsDuringRoomChange(type);
+}
+
+void RunEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+  CObjectEvent* event = ObjectDef_GetEvent(Object_Get(objectIndex), type, subtype);
+  if (!event) return;
+  CEventLevel level;
+  if (level.TooDeep()) {
+    RuntimeError_Show("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+    return;  // errors are being collected: the event is skipped
+  }
+  CCurrentEvent current(type, subtype, event->m_owner);
+  event->Execute(self, other);
+}
+
+}  // namespace
+
+void CObjectEvent::Execute(CInstance* self, CInstance* other) {
+  struct CRelativeOff {
+    bool saved = g_CurrentArguments.relative;
+    CRelativeOff() { g_CurrentArguments.relative = false; }
+    ~CRelativeOff() { g_CurrentArguments.relative = saved; }
+  } relativeOff;
+  ScopedRValue scratch;
+  Code_ExecuteChecked(self, other, m_code, scratch.value(), 0);
+}
+
+void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+  if (IsGated(self, type)) return;
+  RunEvent(self, other, objectIndex, type, subtype);
+}
+
+void PerformEvent_Catch(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
+  if (!self) return;
+  const CEventValues saved;
+  const int32_t depth = g_EventDepth;
+  try {
+    PerformEvent(self, other, self->object_index, type, subtype);
+  } catch (const QZVRSException& exception) {
+    g_EventDepth = depth;
+    saved.Restore();
+    ReportScriptException(exception);
+  }
+}
+
+void PerformEvent_Direct(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+  RunEvent(self, other, objectIndex, type, subtype);
+}

@@ -1,5 +1,10 @@
 #include "Files/Event/Event_State.h"
 
+#include "Files/Event/Event_Perform.h"
+#include "Files/Object/CInstance.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Loop.h"
+
 int32_t g_CurrentEventType = -1;
 int32_t g_CurrentEventNumber = -1;
 int32_t g_CurrentEventObject = -1;
@@ -10,8 +15,16 @@ namespace {
 PerformEventAllFunction s_performAll = nullptr;
 }
 
+// The next instance is taken before each event, so an event may destroy
+// its instance or others without breaking the walk.
 void PerformEvent_All(int32_t type, int32_t number) {
-  if (s_performAll) s_performAll(type, number);
+  if (s_performAll) return s_performAll(type, number);
+  if (g_PendingRoom != ROOM_PENDING_NONE || !g_CurrentRoom) return;
+  for (CInstance* at = g_CurrentRoom->active.head; at;) {
+    CInstance* next = at->roomNext;
+    if (at->IsActive()) PerformEvent(at, at, at->object_index, type, number);
+    at = next;
+  }
 }
 
 PerformEventAllFunction PerformEvent_SetAllFunction(PerformEventAllFunction function) {

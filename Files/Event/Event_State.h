@@ -1,6 +1,5 @@
-// The event being performed and the performing of an event on every
-// instance of the room. First form: the event dispatcher installs the
-// routine that walks the room's instances.
+// The event being performed, the event numbering, and the performing of an
+// event on every active instance of the current room.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +39,14 @@ inline constexpr int32_t EV_ANIMATION_END = 7;
 inline constexpr int32_t EV_END_OF_PATH = 8;
 inline constexpr int32_t EV_NO_MORE_HEALTH = 9;
 inline constexpr int32_t EV_USER0 = 10;  // user events 0-15: 10-25
+inline constexpr int32_t EV_OUTSIDE_VIEW0 = 40;   // outside view 0-7: 40-47
+inline constexpr int32_t EV_BOUNDARY_VIEW0 = 50;  // boundary of view 0-7: 50-57
+// Asynchronous events: image loaded 60 ... broadcast message 76.
+inline constexpr int32_t EV_WEB_IMAGE_LOAD = 60;
+inline constexpr int32_t EV_WEB_ASYNC = 62;
+inline constexpr int32_t EV_ASYNC_SAVE_LOAD = 72;
+inline constexpr int32_t EV_SYSTEM_EVENT = 75;
+inline constexpr int32_t EV_BROADCAST_MESSAGE = 76;
 
 // Subtypes of EV_DRAW.
 inline constexpr int32_t EV_DRAW_NORMAL = 0;
@@ -53,10 +60,11 @@ extern int32_t g_CurrentEventAction;
 // The ds_map id that async_load reads during an asynchronous event; -1 when none.
 extern int32_t g_AsyncLoadMapId;
 
-// Performs the event on every active instance of the current room.
+// Performs the event on every active instance of the current room, from
+// the head of its active list; nothing while a room change is pending.
 void PerformEvent_All(int32_t type, int32_t number);
 
 using PerformEventAllFunction = void (*)(int32_t type, int32_t number);
-// Installs the dispatcher's routine (null: nothing is performed); returns
-// the previous one.
+// Installs a routine that PerformEvent_All calls instead of its walk (null:
+// the walk again); returns the previous one.
 PerformEventAllFunction PerformEvent_SetAllFunction(PerformEventAllFunction function);

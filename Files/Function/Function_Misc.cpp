@@ -10,11 +10,11 @@ constexpr BuiltinCondition NOT_STEAM = BUILTIN_NOT_STEAM;
 }  // namespace
 
 const CBuiltinDef g_MiscFunctions[] = {
-    {"event_inherited", F_NotYetAvailable, 0, A},
-    {"event_perform", F_NotYetAvailable, 2, A},
-    {"event_perform_async", F_NotYetAvailable, 2, A},
-    {"event_user", F_NotYetAvailable, 1, A},
-    {"event_perform_object", F_NotYetAvailable, 3, A},
+    {"event_inherited", F_event_inherited, 0, A},
+    {"event_perform", F_event_perform, 2, A},
+    {"event_perform_async", F_event_perform_async, 2, A},
+    {"event_user", F_event_user, 1, A},
+    {"event_perform_object", F_event_perform_object, 3, A},
     {"external_define", F_NotYetAvailable, -1, NOT_STEAM},
     {"external_call", F_NotYetAvailable, -1, NOT_STEAM},
     {"external_free", F_NotYetAvailable, 1, NOT_STEAM},

@@ -1,6 +1,6 @@
-// The miscellaneous builtins: debug messages and commands, alarms,
+// The miscellaneous builtins: events, debug messages and commands, alarms,
 // variables by name, the collector, dates and the game speed, with the
-// registration of the event, external-library, window, GIF, clipboard and
+// registration of the external-library, window, GIF, clipboard and
 // extension builtins that other modules provide.
 #pragma once
 
@@ -35,6 +35,11 @@ double Date_FromSeconds(int64_t seconds);
 bool Date_GetParts(double date, bool utc, std::tm* parts);
 
 #define QZ_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
+QZ_BUILTIN(F_event_inherited);
+QZ_BUILTIN(F_event_perform);
+QZ_BUILTIN(F_event_perform_async);
+QZ_BUILTIN(F_event_user);
+QZ_BUILTIN(F_event_perform_object);
 QZ_BUILTIN(F_show_debug_message);
 QZ_BUILTIN(F_show_debug_overlay);
 QZ_BUILTIN(F_debug_event);

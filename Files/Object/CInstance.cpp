@@ -70,8 +70,7 @@ CInstance::~CInstance() {
   pathRec = nullptr;
   if (!m_unlinked) {
     RTree_RemoveInstance(this);
-    Object_RemoveInstance(objectDef, this);
-    Object_RemoveInstance(prevObjectDef, this);
+    Object_UnlinkInstance(this);
   }
   skeleton = nullptr;
   sequenceInstance = nullptr;
@@ -89,8 +88,7 @@ void CInstance::LeaveRunnerLists() {
 void CInstance::UnlinkFromLists() {
   LeaveRunnerLists();
   RTree_RemoveInstance(this);
-  Object_RemoveInstance(objectDef, this);
-  Object_RemoveInstance(prevObjectDef, this);
+  Object_UnlinkInstance(this);
 }
 
 bool CInstance::Mark(uint32_t* bitmap, int bits) {

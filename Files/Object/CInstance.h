@@ -10,6 +10,7 @@
 
 class IBuffer;
 struct CObjectDef;
+struct CObjectDefNode;
 class CInstance;
 struct CPath;
 struct CRoomDef;
@@ -28,6 +29,7 @@ enum InstanceFlags : uint32_t {
   INSTANCE_ON_LAYER = 0x400,
   INSTANCE_TIMELINE_RUNNING = 0x800,
   INSTANCE_TIMELINE_LOOP = 0x1000,
+  INSTANCE_WAS_OUTSIDE = 0x2000,  // outside the room at the last outside-room check
   INSTANCE_DEFAULT_TRANSFORM = 0x4000,
   INSTANCE_IN_TREE = 0x8000,
   INSTANCE_IN_SEQUENCE = 0x20000,
@@ -204,6 +206,7 @@ class CInstance : public QZObjectBase {
   float sortedDepth = 0;
   float frameCountCache = -1;
   int32_t collisionStamp = -1;
+  CObjectDefNode* objectNodes = nullptr;  // the object-list nodes that hold it
 
  private:
   void TakeObjectSettings(CObjectDef* def);

@@ -1,6 +1,9 @@
 // Turns a target (-1 self, -2 other, -3 all, -4 noone, -5 the global object,
-// an object index, an instance id) into its candidate instances. Callers
-// skip destroyed and deactivated ones themselves:
+// an object index below 100000: it and its descendants, an instance id)
+// into its candidate instances. An object index also yields the instances
+// changed into exactly that object this step and those waiting for
+// activation, so one instance may come twice. Callers skip destroyed and
+// deactivated ones themselves:
 //   InstanceIterator it;
 //   it.Init(target, self, other, false);
 //   while (QZObjectBase* i = it.Next()) { it.Advance(); ... use i ... }

@@ -1,10 +1,18 @@
-// Collision events: the pairs of objects that have a collision event with
-// each other, and the per-step collision dispatch.
+// Collision events: which objects take part (object flag 0x08), the pairs
+// of objects that have a collision event with each other (kept when
+// physics is in use: the physics world reads which pairs report contacts),
+// and the per-step collision dispatch.
 #pragma once
 
-// Builds the collision pairs from the object table and marks the objects
-// that take part (object flag 0x08).
+#include <cstdint>
+
+// Marks every object with a collision event and every object named by one
+// (flag 0x08); with physics in use also builds the pair set. Logs its time
+// and sizes on the output console.
 void CreateColPairs();
 void CollisionPairs_Free();
-// The step's collision events.
+// Whether the pair set holds the pair of objects (in either order).
+bool CollisionPairs_Has(int32_t a, int32_t b);
+int32_t CollisionPairs_GetCount();
+// The step's collision events. First form: none are dispatched yet.
 void HandleCollision();

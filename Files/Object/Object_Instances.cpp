@@ -25,7 +25,7 @@ class CRunnerInstances final : public IInstanceAccess {
       case INSTANCE_LIST_ROOM: return VisitRoom(visit, context, /*backwards=*/true);
       case INSTANCE_LIST_ACTIVE: return VisitRoom(visit, context, /*backwards=*/false);
       case INSTANCE_LIST_OBJECT:
-        if (CObjectDef* def = Object_Get(objectIndex)) VisitCopy(def->instances.data(), def->instances.size(), visit, context);
+        if (CObjectDef* def = Object_Get(objectIndex)) VisitFamily(def, visit, context);
         return;
       case INSTANCE_LIST_CHANGED:
         return VisitCopy(g_ObjectChangeList.items, size_t(g_ObjectChangeList.count), visit, context);
@@ -65,6 +65,14 @@ class CRunnerInstances final : public IInstanceAccess {
       if (!visit(at, context)) return;
       at = next;
     }
+  }
+  // The object's family list (it and its descendants, creation order), over
+  // a copy: a visit may create or destroy instances.
+  static void VisitFamily(const CObjectDef* def, InstanceVisitor visit, void* context) {
+    std::vector<CInstance*> copy;
+    copy.reserve(size_t(def->familyInstances.count));
+    for (const CObjectDefNode* n = def->familyInstances.head; n; n = n->next) copy.push_back(n->instance);
+    VisitCopy(copy.data(), copy.size(), visit, context);
   }
   // Pointer arrays are walked over a copy: a visit may add or remove entries.
   static void VisitCopy(CInstance* const* items, size_t count, InstanceVisitor visit, void* context) {

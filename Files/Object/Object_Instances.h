@@ -14,7 +14,7 @@ class CInstance;
 enum InstanceListKind {
   INSTANCE_LIST_ROOM,        // the current room's instances in walking order (last to first)
   INSTANCE_LIST_ACTIVE,      // the runner's active-instance list, in list order
-  INSTANCE_LIST_OBJECT,      // the object's own instance list
+  INSTANCE_LIST_OBJECT,      // the object's family list: it and its descendants, creation order
   INSTANCE_LIST_CHANGED,     // instances whose object changed this step
   INSTANCE_LIST_ACTIVATION,  // instances waiting to be activated
 };

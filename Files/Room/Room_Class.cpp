@@ -138,8 +138,10 @@ void Room_CleanUp(CRoomDef* room) {
   FreeIds(&room->sequenceElementIds);
   FreeIds(&room->effectLayerIds);
   Room_DeleteActiveInstances(room);
-  // The room being torn down must not stay current.
+  // The room being torn down must not stay current; the index, rebuilt
+  // for it while it was, goes back to the room in play.
   g_CurrentRoom = previous == room ? nullptr : previous;
+  if (g_CurrentRoom) RTree_RebuildFromRoom(false);
 }
 
 void Room_ScrollBackgrounds(CRoomDef* room) {

@@ -37,7 +37,7 @@ void LeavePlay(CRoomDef* room, CRoomInstanceList* list, CInstance* instance) {
 
 // Objects whose ancestors take part in collisions are queried too.
 void InheritCollisionInterest(CObjectDef* def) {
-  constexpr uint8_t kCollides = OBJECTDEF_COLLISION_A | OBJECTDEF_COLLISION_B;
+  constexpr uint32_t kCollides = OBJECTDEF_COLLISION_A | OBJECTDEF_COLLISION_B;
   if (!def || (def->flags & kCollides)) return;
   for (CObjectDef* at = def->parent; at; at = at->parent) {
     if (!(at->flags & kCollides)) continue;

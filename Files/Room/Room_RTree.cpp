@@ -80,7 +80,7 @@ bool Interesting(const CInstance* i) {
 
 bool Belongs(const CInstance* i) {
   const CObjectDef* def = i->objectDef;
-  if (!def || !(def->flags & OBJECT_MAY_ENTER_INDEX)) return false;
+  if (!def || !(def->flags & OBJECTDEF_MAY_INDEX)) return false;
   return g_AllInstancesInTree || Interesting(i);
 }
 
@@ -255,7 +255,7 @@ void RTree_RebuildFromRoom(bool clearQueryFlags) {
     at->flags = (at->flags & ~INSTANCE_IN_TREE) | INSTANCE_BBOX_DIRTY;
     if (Interesting(at)) tree->MarkInstanceDirty(at);
     const bool active = !(at->flags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED));
-    if (active && at->objectDef && (at->objectDef->flags & OBJECT_MAY_ENTER_INDEX)) CListRTree::RTree_InsertBox(at);
+    if (active && at->objectDef && (at->objectDef->flags & OBJECTDEF_MAY_INDEX)) CListRTree::RTree_InsertBox(at);
   }
   for (CInstance* at = room->deactivated.head; at; at = at->roomNext) at->flags &= ~INSTANCE_IN_TREE;
 }

@@ -25,9 +25,6 @@ class IRTree {
   virtual void RemoveInstance(CInstance* instance) = 0;
 };
 
-// Object flag: the object's instances may enter the index.
-inline constexpr unsigned OBJECT_MAY_ENTER_INDEX = 0x10;
-
 // Installs an index (null: none); returns the previous one.
 IRTree* RTree_Set(IRTree* tree);
 void RTree_MarkInstanceDirty(CInstance* instance);

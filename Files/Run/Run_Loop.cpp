@@ -1,32 +1,205 @@
 #include "Files/Run/Run_Loop.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Error.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_DrawState.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/IO/IO_Events.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/Run_Hooks.h"
+#include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_State.h"
-#include "Files/Support/Timing.h"
+#include "Files/Support/Mutex.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 int32_t g_PendingRoom = ROOM_PENDING_NONE;
+CFrameClock g_FrameClock;
+bool g_Paused = false;
 
 namespace {
-int64_t s_frameStart = 0;
+constexpr int32_t kDefaultSpeed = 60;
+
+// A frame rate as a whole speed: truncated, and never below 1 (a budget of
+// 1,000,000 / 0 has no end).
+int32_t SpeedOf(double fps) {
+  if (!(fps >= 1.0)) return 1;
+  if (fps >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(fps);
 }
 
+// The speed of this frame; timing is off when the frame does not wait.
+int32_t FrameSpeed(bool* timing) {
+  *timing = true;
+  if (g_DataVersion2) {
+    FrameTimer::Update();
+    if (FrameTimer::HasRate()) return SpeedOf(FrameTimer::GetFPS());
+    *timing = false;
+    return kDefaultSpeed;
+  }
+  if (!g_CurrentRoom) return kDefaultSpeed;
+  if (g_CurrentRoom->speed <= 0) g_CurrentRoom->speed = 1;
+  return g_CurrentRoom->speed;
+}
+
+int64_t NextSpeed() {
+  if (g_DataVersion2) {
+    const double fps = FrameTimer::GetFPS();
+    return std::isfinite(fps) ? static_cast<int64_t>(std::clamp(fps, 0.0, 2147483647.0)) : kDefaultSpeed;
+  }
+  return g_CurrentRoom ? g_CurrentRoom->speed : kDefaultSpeed;
+}
+
+CDisplayPacing DisplayPacing() {
+  return {GR_D3D_GetSleepTiming(), GR_D3D_GetVsyncTimingDisabled(), GR_D3D_GetVsync(), GR_D3D_GetRefreshRate(),
+          GR_D3D_GetPresentInterval()};
+}
+
+// Tells the display how this frame is paced, then waits what is left of
+// the frame's own wait after the deferred deletions.
+void WaitForFrame(int32_t speed, bool timing, int64_t elapsed) {
+  const CDisplayPacing display = DisplayPacing();
+  const CFrameWait plan = Run_PlanFrameWait(speed, timing, elapsed, display);
+  if (!display.sleepTiming && !display.vsyncFailed) GR_D3D_SetPresentInterval(plan.presentInterval);
+  GR_D3D_SetFrameTiming(speed, plan.displayPaced ? plan.presentInterval : 0);
+  int64_t wait = plan.wait;
+  if (wait > 0) wait = Run_ProcessDeferredFrees(wait);
+  if (wait > 0) Run_GetLoopHooks().sleep(wait);
+}
+
+void CountFrameInSecond(int64_t now) {
+  CFrameClock& clock = g_FrameClock;
+  if (clock.secondStart > now) clock.secondStart = now;
+  if (now / 1000000 > clock.secondStart / 1000000) {
+    g_FramesLastSecond = clock.framesThisSecond;
+    clock.secondStart = now;
+    clock.framesThisSecond = 0;
+  }
+  ++clock.framesThisSecond;
+}
+
+// The frame mutex for the frame's work; released on every way out.
+class CFrameLock {
+ public:
+  CFrameLock() : m_mutex(g_pBufferMutex) {
+    if (m_mutex) m_mutex->Lock();
+  }
+  ~CFrameLock() {
+    if (m_mutex) m_mutex->Unlock();
+  }
+  CFrameLock(const CFrameLock&) = delete;
+  CFrameLock& operator=(const CFrameLock&) = delete;
+
+ private:
+  Mutex* m_mutex;
+};
+
+void StepAndDraw() {
+  GR_D3D_StepDisplayChange();
+  Start_Frame();
+  Run_GetLoopHooks().step();
+  // Drawing is always enabled until the draw-enable switch exists; a frame
+  // that ends with a room change pending is not presented.
+  End_Frame(g_PendingRoom < 0);
+}
+
+// False when the run ends with this frame.
+bool ActOnPendingRoom() {
+  const int32_t pending = g_PendingRoom;
+  if (pending == ROOM_PENDING_NONE) return true;
+  if (pending >= 0) {
+    Run_GetLoopHooks().switchRoom(pending);
+  } else if (pending == ROOM_PENDING_END_GAME || pending == ROOM_PENDING_ABORT) {
+    g_GameRunning = false;
+    return false;
+  } else if (pending == ROOM_PENDING_RESTART) {
+    Run_End();
+    Run_GetLoopHooks().startFirstRoom();
+  } else if (pending == ROOM_PENDING_LOAD) {
+    g_PendingRoom = ROOM_PENDING_NONE;
+    IO_Clear();
+  }
+  return true;
+}
+
+int64_t RunFrame() {
+  ArgString_ResetPool();
+  MemoryManager_NextFrame();
+  CFrameClock& clock = g_FrameClock;
+  clock.frameStart = Run_Now();
+  if (clock.lastFrameEnd > clock.frameStart) clock.lastFrameEnd = clock.frameStart;
+  bool timing = true;
+  const int32_t speed = FrameSpeed(&timing);
+  clock.currentSpeed = speed;
+  const int64_t elapsed = clock.frameStart - clock.lastFrameEnd;
+  if (GR_D3D_GetFrameLimiting()) {
+    WaitForFrame(speed, timing, elapsed);
+  } else {
+    GR_D3D_SetFrameTiming(speed, 0);
+  }
+  if (!g_GameRunning) return kDefaultSpeed;
+  const int64_t now = Run_Now();
+  clock.lastFrameEnd = now;
+  CountFrameInSecond(now);
+  {
+    CFrameLock lock;
+    if (!g_Paused) {
+      StepAndDraw();
+      if (!ActOnPendingRoom()) return kDefaultSpeed;
+    }
+  }
+  ++clock.frameCounter;
+  return NextSpeed();
+}
+}  // namespace
+
 void Run_Start() {
-  if (!g_GameRunning) g_GameRunning = true;  // the first room starts here once rooms exist
-  s_frameStart = Timing_GetMicroseconds();
+  if (!g_GameRunning) {
+    g_GameRunning = true;
+    Run_GetLoopHooks().startFirstRoom();
+  }
+  g_Paused = false;
+  CFrameClock& clock = g_FrameClock;
+  clock.lastFrameEnd = clock.secondStart = Run_Now();
+  clock.framesThisSecond = 0;
+  g_FramesLastSecond = 0;
+  clock.frameCounter = 0;
   ProcessMessages();
   g_OutputConsole->Output("**********************************.\n");
   g_OutputConsole->Output("Entering main loop.\n");
   g_OutputConsole->Output("**********************************.\n");
+  clock.stepClock = Run_Now();
 }
 
-void Run_Frame() {
-  const int64_t budget = static_cast<int64_t>(1000000.0 / FrameTimer::GetFPS());
-  const int64_t now = Timing_GetMicroseconds();
-  const int64_t wait = s_frameStart + budget - now;
-  if (wait > 0) Timing_Sleep(wait, false);
-  s_frameStart = Timing_GetMicroseconds();
-  if (g_PendingRoom == ROOM_PENDING_END_GAME || g_PendingRoom == ROOM_PENDING_ABORT) g_GameRunning = false;
+int64_t Run_Frame() {
+  try {
+    return RunFrame();
+  } catch (const QZVRSException& exception) {
+    ReportScriptException(exception);
+  }
 }
 
-void Run_End() { g_PendingRoom = ROOM_PENDING_NONE; }
+void Run_End() {
+  try {
+    const RunLoopHooks& hooks = Run_GetLoopHooks();
+    hooks.endRoom(true);
+    hooks.deleteRoomsInUse();
+    Window_SetCursor(0);
+    Draw_SetAlpha(1.0);
+    Draw_SetColour(Draw_GetDefaultColour());
+    GR_State_Init();
+    GC_Collect(4);
+  } catch (const QZVRSException& exception) {
+    ReportScriptException(exception);
+  }
+}

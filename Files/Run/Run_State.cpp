@@ -1,6 +1,14 @@
 #include "Files/Run/Run_State.h"
 
 #include "Files/Code/RefCountedString.h"
+#include "Files/Graphics/Graphics_DrawState.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Run/Run_Loop.h"
+#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Runner_State.h"
 
 int32_t g_Score = 0;
 int32_t g_Lives = -1;
@@ -24,10 +32,6 @@ uint8_t g_GeneralInfoFlags = 0;
 int32_t g_FramesLastSecond = 0;
 float g_FPSReal = 0.0f;
 
-double FrameTimer::s_rate = 0.0;
-
-double FrameTimer::GetFPS() { return s_rate > 0.0 ? s_rate : 30.0; }
-void FrameTimer::SetFPS(double rate) { s_rate = rate; }
 
 void Caption_SetText(RefCountedString** slot, RefCountedString* text) {
   if (text) RefCountedString_AddRef(text);
@@ -65,4 +69,20 @@ void Caption_Free() {
   Caption_SetText(&g_CaptionScore, nullptr);
   Caption_SetText(&g_CaptionLives, nullptr);
   Caption_SetText(&g_CaptionHealth, nullptr);
+}
+
+void Run_InitState() {
+  if (g_DataVersion2) {
+    Draw_SetDefaultColour(Draw_GetDefaultColour());
+    if (g_GeneralInfo.hasGameSpeed) FrameTimer::SetFPS(g_GeneralInfo.gameSpeed);
+  }
+  g_Score = 0;
+  g_Lives = -1;
+  g_CursorSprite = -1;
+  g_TransitionKind = 0;
+  Window_SetCursor(Option_IsSet(OPTION_SHOW_CURSOR) ? 0 : -1);
+  GR_SetTextureInterpolation((GR_D3D_GetInitFlags() & GR_INIT_INTERPOLATE) != 0);
+  // A game run again in the same process must not inherit the end code
+  // its predecessor finished with.
+  g_PendingRoom = ROOM_PENDING_NONE;
 }

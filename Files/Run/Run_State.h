@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "Files/Run/Run_FrameTimer.h"
+
 struct RefCountedString;
 
 // --- game globals (start values from Caption_InitDefaults) ---
@@ -44,15 +46,9 @@ extern uint8_t g_GeneralInfoFlags;     // the header's first flag byte; bit 0 cl
 extern int32_t g_FramesLastSecond;  // frames counted during the last whole second
 extern float g_FPSReal;              // the real frame rate the debug overlay keeps
 
-class FrameTimer {
- public:
-  // The target frame rate: the explicit one when above 0, else 30.
-  static double GetFPS();
-  // Sets the target rate and restarts the frame counting.
-  static void SetFPS(double rate);
-  // Whether an explicit rate above 0 is set.
-  static bool HasRate() { return s_rate > 0.0; }
-
- private:
-  static double s_rate;
-};
+// The run state a prepared game starts with (PrepareGame): in the version-2
+// behaviour the default draw colour and the frame timer at the general
+// information's speed; score 0, lives -1, no cursor sprite, transition 0,
+// the cursor as the show-cursor option says, texture interpolation as the
+// device was started with, and no room change pending.
+void Run_InitState();

@@ -7,6 +7,7 @@
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
@@ -101,7 +102,7 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"SHDR", CHUNK_READ, Shader_Load},
     {"FONT", CHUNK_READ, nullptr},  // fonts
     {"TMLN", CHUNK_READ, nullptr},  // time lines
-    {"OBJT", CHUNK_READ, nullptr},  // objects
+    {"OBJT", CHUNK_READ, Object_Load},
     {"FEDS", CHUNK_READ, nullptr},  // filter and effect definitions
     {"ACRV", CHUNK_READ, nullptr},  // animation curves
     {"SEQN", CHUNK_READ, nullptr},  // sequences

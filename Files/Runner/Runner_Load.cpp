@@ -11,15 +11,17 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Event/Event_Dispatch.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
 #include "Files/Object/GCObjectContainer.h"
-#include "Files/Object/Object_Prepare.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Prepare.h"
 #include "Files/Room/Room_State.h"
+#include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Error.h"
@@ -64,8 +66,10 @@ void MakeGlobalObject() {
 void EmptyAssetTables() {
   Background_SetTable(nullptr, 0);
   Script_Init();
-  Room_FreeAll();
+  // Rooms first: their definitions may name the objects.
+  Room_InitGlobals();
   CameraManager_Reset();
+  Object_Init();
   Chunks_Reset();
   Language_Free();
   Options_SetDefaults();
@@ -284,7 +288,8 @@ bool NothingToPrepare() { return true; }
 }  // namespace
 
 bool PrepareGame() {
-  // Audio start-up and the run state's reset come with their modules.
+  // Audio start-up comes with its module.
+  Run_InitState();
   return Prepare("Extension_Prepare() \n", NothingToPrepare, "Failed to prepare extension packages.") &&
          Prepare("Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants.") &&
          Prepare("Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts.") &&
@@ -304,6 +309,8 @@ void RunnerFreeGame() {
   CameraManager_Reset();
   Shader_FreeAll();
   TextureGroup_FreeAll();
+  ObjectLists_Free();
+  ObjectTable_Free();
   EmbeddedImage_FreeAll();
   Script_Free();
   Code_FreeTable();

@@ -13,13 +13,20 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/DS/DS_Registry.h"
+#include "Files/Event/Event_Dispatch.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Loop.h"
+#include "Files/Run/Run_Pacing.h"
+#include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Error.h"
@@ -103,6 +110,10 @@ bool InitGraphicsDevice() {
   Window_SetWindowSize(width, height);
   GR_D3D_SetDeviceFactory(Window_HasOpenGL() ? &GLDevice_Create : &RecordingDevice_CreateForHeadless);
   GR_D3D_PreInit();
+  // The display's own frame pacing spends its sleeps as the frame loop does.
+  GRPacingHooks pacing = GR_D3D_GetPacingHooks();
+  pacing.deferredWork = &Run_ProcessDeferredFrees;
+  GR_D3D_SetPacingHooks(pacing);
   if (!GR_D3D_Init(Window_GetSDLWindow(), width, height, static_cast<int32_t>(g_GeneralInfo.infoFlags))) return false;
   GR_Texture_InstallPageLoader();
   // The display code kept the caption and cursor until it had the window.
@@ -167,18 +178,29 @@ void Runner_RunMainLoop() {
   }
 }
 
+// Input recording and the profiler, whose ends come here, do not exist yet.
 void FinishGame() {}
 
+// Each release ignores what was never made, so a run that failed to load
+// ends the same way. What has no module yet (gestures, achievements,
+// sockets, Steam, sequences, high scores, motion grids, particles, sprites,
+// backgrounds, fonts, text state, input mapping, file handles, time lines,
+// the profiler) has no step here.
 void ShutdownGame() {
   Runner_Guard([] {
     Code_Constant_Free();
     Function_Free();
-    Variable_BuiltIn_Free();
-    RunnerFreeGame();
-    Options_SetDefaults();
+    Room_FreeAll();
+    Instance_DeleteAll();
+    Run_FreePersistentCarryList();
+    ObjectLists_Free();
+    ObjectTable_Free();
     VertexFormat_FreeAll();
     DeviceShader_FreeAll();
     GR_Texture_FreeAll();
+    Variable_BuiltIn_Free();
+    RunnerFreeGame();  // the scripts go with the game data
+    Options_SetDefaults();
     Graphics_Shutdown();  // the device goes before the window it draws into
     Window_Destroy();
     ProcessMessages_SetPump(nullptr);
@@ -232,6 +254,7 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     Window_PostQuit();
     ShutdownGame();
     pass = BuildRestartCommandLine(pass);
+    Caption_Free();
   } while (g_RestartRequested);
   if (s_period > 0) SchedulerResolution_Set(0);
   return g_ExitCode;

@@ -16,4 +16,6 @@ bool Mutex::Lock() {
   return true;
 }
 
+bool Mutex::TryLock() { return CriticalSection_TryEnter(m_cs); }
+
 void Mutex::Unlock() { CriticalSection_Leave(m_cs); }

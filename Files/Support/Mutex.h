@@ -15,6 +15,8 @@ class Mutex {
   // Makes the lock on storage that holds none yet.
   void Init(const char* name);
   bool Lock();
+  // Takes the lock only when no other thread holds it.
+  bool TryLock();
   void Unlock();
   bool IsInitialised() const { return m_cs != nullptr; }
 

@@ -32,6 +32,16 @@ struct HashMapIntKey {
   static bool Equal(Key a, Key b) { return a == b; }
 };
 
+// Keyed by a 64-bit integer (event keys: type high, subtype low): the high
+// half of the product with the 64-bit golden ratio, plus 1.
+struct HashMapInt64Key {
+  using Key = int64_t;
+  static uint32_t Hash(Key key) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) + 1u;
+  }
+  static bool Equal(Key a, Key b) { return a == b; }
+};
+
 // Keyed by an object's full address; the map never dereferences it.
 template <typename T = void>
 struct HashMapPtrKey {

@@ -70,7 +70,7 @@ TEST_F(BuiltinTest, RunSwitchesChooseTheEntries) {
 }
 
 TEST_F(BuiltinTest, ServicesNotYetInTheRunnerSaySo) {
-  EXPECT_EQ(Error("event_perform(0, 0)"), "event_perform: not available in this runner yet");
+  EXPECT_EQ(Error("window_handle()"), "window_handle: not available in this runner yet");
   EXPECT_EQ(Error("clipboard_get_text()"), "clipboard_get_text: not available in this runner yet");
 }
 

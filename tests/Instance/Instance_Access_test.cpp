@@ -110,7 +110,7 @@ TEST_F(InstanceAccessTest, ObjectIndicesReachChildrenAndPendingInstances) {
   CInstance* child = Place(2);
   SetVar(parent, 1);
   SetVar(child, 2);
-  ASSERT_EQ(objects[0].instances.size(), 1u);
+  ASSERT_EQ(objects[0].ownInstances.count, 1);
   EXPECT_EQ(Read(1), 1.0);
   EXPECT_EQ(Read(2), 2.0);
 
@@ -126,7 +126,7 @@ TEST_F(InstanceAccessTest, ObjectIndicesReachChildrenAndPendingInstances) {
 
   changed->RelinkAfterObjectChange();
   InstanceList_Remove(&g_ObjectChangeList, changed);
-  EXPECT_EQ(objects[1].instances.size(), 2u);
+  EXPECT_EQ(objects[1].ownInstances.count, 2);
   EXPECT_EQ(WithPasses(3).size(), 0u);
   EXPECT_EQ(ErrorOf([&] { Read(3); }), "Unable to find any instance for object index '3' name 'objOther'");
 }
@@ -174,7 +174,7 @@ TEST_F(InstanceAccessTest, DeleteAllEmptiesTheTableAndTheRoom) {
   EXPECT_EQ(room.active.head, nullptr);
   EXPECT_EQ(room.deactivated.head, nullptr);
   EXPECT_EQ(room.active.count + room.deactivated.count, 0);
-  EXPECT_TRUE(objects[0].instances.empty());
-  EXPECT_TRUE(objects[2].instances.empty());
+  EXPECT_EQ(objects[0].ownInstances.count, 0);
+  EXPECT_EQ(objects[2].ownInstances.count, 0);
 }
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(InstanceTest, ObjectIndexMinusOneIsStoredAsZeroWithoutObject) {
   CInstance* inst = NewInstance(0, 0, -1);
   EXPECT_EQ(inst->object_index, 0);
   EXPECT_EQ(inst->objectDef, nullptr) << "the lookup still uses -1";
-  EXPECT_TRUE(zero.instances.empty());
+  EXPECT_EQ(zero.ownInstances.count, 0);
 }
 
 TEST_F(InstanceTest, BindingTakesTheDefinitionsSettings) {
@@ -82,8 +82,8 @@ TEST_F(InstanceTest, BindingTakesTheDefinitionsSettings) {
   EXPECT_EQ(inst->sprite_index, 4);
   EXPECT_EQ(inst->mask_index, 9);
   EXPECT_EQ(inst->depth, -20);
-  ASSERT_EQ(def.instances.size(), 1u);
-  EXPECT_EQ(def.instances[0], inst);
+  ASSERT_EQ(def.ownInstances.count, 1);
+  EXPECT_EQ(def.ownInstances.head->instance, inst);
 
   // The object change leaves the lists alone until the end-of-step relink.
   CObjectDef& other = NewObject(3);
@@ -97,10 +97,10 @@ TEST_F(InstanceTest, BindingTakesTheDefinitionsSettings) {
   EXPECT_EQ(inst->depth, 5);
   EXPECT_EQ(inst->flags & (INSTANCE_SOLID | INSTANCE_VISIBLE | INSTANCE_OBJECT_CHANGED),
             uint32_t(INSTANCE_VISIBLE | INSTANCE_OBJECT_CHANGED));
-  EXPECT_EQ(def.instances.size(), 1u);
+  EXPECT_EQ(def.ownInstances.count, 1);
   inst->RelinkAfterObjectChange();
-  EXPECT_TRUE(def.instances.empty());
-  ASSERT_EQ(other.instances.size(), 1u);
+  EXPECT_EQ(def.ownInstances.count, 0);
+  ASSERT_EQ(other.ownInstances.count, 1);
   EXPECT_EQ(inst->prevObjectDef, nullptr);
 }
 
@@ -194,7 +194,7 @@ TEST_F(InstanceTest, CollectingAnInstanceClearsWeakRefsAndLeavesItsLists) {
   EXPECT_FALSE(Registered(inst));
   EXPECT_FALSE(Registered(array));
   EXPECT_EQ(weak->m_target, nullptr);
-  EXPECT_TRUE(def.instances.empty());
+  EXPECT_EQ(def.ownInstances.count, 0);
   EXPECT_EQ(g_ActivationQueue.count, 0);
 }
 
@@ -236,7 +236,7 @@ TEST_F(InstanceTest, RelinkPlacesLargerDepthsFirstAndGoesAheadOfEqualDepths) {
   EXPECT_EQ(order, expected) << "the later of the two at depth 5 goes first";
   EXPECT_EQ(room.active.count, 4);
   EXPECT_EQ(room.active.tail, insts[1]);
-  EXPECT_EQ(def.instances.size(), 4u);
+  EXPECT_EQ(def.ownInstances.count, 4);
   insts[1]->flags |= INSTANCE_DEACTIVATED;
   insts[1]->depth = 50;
   insts[1]->RelinkAfterObjectChange();

@@ -70,7 +70,7 @@ TEST_F(InstanceTest, SaveRecordRoundTripsPathMembersAndFlags) {
   Buffer_Memory in(b.Data(), b.Position(), 1);
   ASSERT_TRUE(loaded->LoadFromBuffer(&in, true));
   EXPECT_EQ(loaded->objectDef, &def);
-  EXPECT_EQ(def.instances.size(), 2u);
+  EXPECT_EQ(def.ownInstances.count, 2);
   EXPECT_TRUE(loaded->flags & INSTANCE_TIMELINE_LOOP);
   EXPECT_TRUE(loaded->flags & INSTANCE_ON_LAYER);
   EXPECT_EQ(loaded->hspeed, 2);
@@ -156,7 +156,7 @@ TEST_F(InstanceTest, CopyTakesStateMembersAndPath) {
   EXPECT_EQ(copy->GetAlarm(2), 9);
   EXPECT_EQ(copy->flags, source->flags);
   EXPECT_EQ(copy->objectDef, &def);
-  EXPECT_EQ(def.instances.size(), 2u);
+  EXPECT_EQ(def.ownInstances.count, 2);
   ASSERT_NE(copy->pathRec, nullptr);
   EXPECT_NE(copy->pathRec, source->pathRec);
   EXPECT_EQ(copy->pathRec->position, 0.5f);

@@ -11,9 +11,9 @@ class RTreeTest : public RoomMemoryTest {
     CSprite& square = NewSprite(0);
     square.bboxRight = square.bboxBottom = 9;
     for (int32_t index : {1, 2, 3}) NewObject(index).spriteIndex = 0;
-    objects[0].flags = OBJECTDEF_SOLID | OBJECT_MAY_ENTER_INDEX;  // solid, no collision events
-    objects[1].flags = OBJECT_MAY_ENTER_INDEX;                    // neither solid nor colliding
-    objects[2].flags = OBJECTDEF_COLLISION_A | OBJECT_MAY_ENTER_INDEX;
+    objects[0].flags = OBJECTDEF_SOLID | OBJECTDEF_MAY_INDEX;  // solid, no collision events
+    objects[1].flags = OBJECTDEF_MAY_INDEX;                    // neither solid nor colliding
+    objects[2].flags = OBJECTDEF_COLLISION_A | OBJECTDEF_MAY_INDEX;
   }
 
   static std::vector<CInstance*> Found(int left, int top, int right, int bottom) {

@@ -11,7 +11,7 @@ class RoomInstancesTest : public RoomMemoryTest {
     NewSprite(0).bboxRight = 15;
     sprites.back().second.bboxBottom = 15;
     CObjectDef& def = NewObject(1);
-    def.flags = OBJECTDEF_SOLID | OBJECT_MAY_ENTER_INDEX;
+    def.flags = OBJECTDEF_SOLID | OBJECTDEF_MAY_INDEX;
     def.spriteIndex = 0;
   }
 };
@@ -26,7 +26,7 @@ TEST_F(RoomInstancesTest, NewerInstancesStandBeforeOlderOnesOfTheirDepth) {
   EXPECT_EQ(newer->sortedDepth, 5.0f);
   EXPECT_EQ(Instance_Find(newer->id), newer);
   EXPECT_EQ(newer->id, older->id + 2) << "ids are taken in order";
-  EXPECT_EQ(objects[0].instances.size(), 4u);
+  EXPECT_EQ(objects[0].ownInstances.count, 4);
 }
 
 TEST_F(RoomInstancesTest, APurgeOfMoreThan250RebuildsTheIndex) {
@@ -68,7 +68,8 @@ TEST_F(RoomInstancesTest, ActivationChangesMoveInstancesBetweenTheLists) {
   EXPECT_EQ(ListOrder(room->active), (std::vector<CInstance*>{a}));
   EXPECT_EQ(ListOrder(room->deactivated), (std::vector<CInstance*>{b, c})) << "taken from the end, appended";
   EXPECT_TRUE(b->flags & INSTANCE_IN_DEACTIVATED_LIST);
-  EXPECT_EQ(objects[0].instances, (std::vector<CInstance*>{a}));
+  ASSERT_EQ(objects[0].ownInstances.count, 1);
+  EXPECT_EQ(objects[0].ownInstances.head->instance, a);
   ASSERT_EQ(ElementOrder(layer).size(), 3u);
   EXPECT_EQ(static_cast<CLayerInstanceElement*>(ElementOrder(layer)[0])->instance, a);
 
@@ -77,7 +78,7 @@ TEST_F(RoomInstancesTest, ActivationChangesMoveInstancesBetweenTheLists) {
   EXPECT_EQ(ListOrder(room->active), (std::vector<CInstance*>{c, a}));
   EXPECT_EQ(ListOrder(room->deactivated), (std::vector<CInstance*>{b}));
   EXPECT_FALSE(c->flags & INSTANCE_IN_DEACTIVATED_LIST);
-  EXPECT_EQ(objects[0].instances.size(), 2u);
+  EXPECT_EQ(objects[0].ownInstances.count, 2);
   EXPECT_EQ(static_cast<CLayerInstanceElement*>(ElementOrder(layer).front())->instance, c);
   EXPECT_EQ(static_cast<CLayerInstanceElement*>(ElementOrder(layer).back())->instance, b);
 }

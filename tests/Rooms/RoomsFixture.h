@@ -79,7 +79,7 @@ class RoomFileTest : public LoaderTest {
     return room;
   }
 
-  CObjectDef& NewObject(int32_t index, uint8_t flags = 0) {
+  CObjectDef& NewObject(int32_t index, uint32_t flags = OBJECTDEF_DEFAULT_FLAGS) {
     CObjectDef& def = m_objects.emplace_back();
     def.objectIndex = index;
     def.flags = flags;

@@ -34,6 +34,8 @@ struct Pacing {
   int64_t presentTime = 0;
   int32_t targetFps = 60;
   int32_t intervalsPerFrame = 1;
+  int32_t presentInterval = 0;
+  bool frameLimiting = true;
   bool sleepTiming = false;
 };
 Pacing s_pacing;
@@ -104,6 +106,8 @@ void GR_D3D_SetPacingHooks(const GRPacingHooks& hooks) {
   if (!s_pacing.hooks.now) s_pacing.hooks.now = &DefaultNow;
   if (!s_pacing.hooks.sleep) s_pacing.hooks.sleep = &DefaultSleep;
 }
+
+GRPacingHooks GR_D3D_GetPacingHooks() { return s_pacing.hooks; }
 
 bool Start_Frame() {
   if (!GR_D3D_HasDevice()) return false;
@@ -193,7 +197,9 @@ void GR_D3D_Present() {
       int64_t start = s_pacing.hooks.now();
       bool unlocked = GR_D3D_WaitFrame();
       s_pacing.vsyncWait = s_pacing.hooks.now() - start;
-      interval = !unlocked ? 1 : (s_pacing.intervalsPerFrame == 0 ? 0 : 1);
+      // Unlocked and not late: the main loop paced this frame itself and
+      // chose the interval.
+      interval = !unlocked ? 1 : (s_pacing.intervalsPerFrame == 0 ? (s_pacing.presentInterval > 0 ? 1 : 0) : 1);
     } else {
       interval = GR_D3D_GetVsync() ? 1 : 0;
     }
@@ -262,7 +268,17 @@ void GR_D3D_SetFrameTiming(int32_t fps, int32_t intervalsPerFrame) {
   s_pacing.intervalsPerFrame = intervalsPerFrame;
 }
 
+void GR_D3D_GetFrameTiming(int32_t* fps, int32_t* intervalsPerFrame) {
+  *fps = s_pacing.targetFps;
+  *intervalsPerFrame = s_pacing.intervalsPerFrame;
+}
+
+void GR_D3D_SetPresentInterval(int32_t interval) { s_pacing.presentInterval = interval; }
+int32_t GR_D3D_GetPresentInterval() { return s_pacing.presentInterval; }
+void GR_D3D_SetFrameLimiting(bool on) { s_pacing.frameLimiting = on; }
+bool GR_D3D_GetFrameLimiting() { return s_pacing.frameLimiting; }
 void GR_D3D_SetSleepTiming(bool sleepTiming) { s_pacing.sleepTiming = sleepTiming; }
+bool GR_D3D_GetSleepTiming() { return s_pacing.sleepTiming; }
 bool GR_D3D_GetVsyncTimingDisabled() { return s_pacing.vsyncTimingDisabled; }
 void GR_D3D_SetVsyncTimingDisabled(bool disabled) { s_pacing.vsyncTimingDisabled = disabled; }
 float GR_D3D_GetRefreshRate() { return s_pacing.refreshRate; }

@@ -21,10 +21,22 @@ bool GR_D3D_FrameOpen();
 int32_t GR_D3D_GetFrameCount();
 
 // What the main loop tells the pacing: the target frames per second and
-// the refresh intervals per frame (0: not locked to the display).
+// the refresh intervals per frame (0: not locked to the display, the main
+// loop has already waited and the frame is never held back here).
 void GR_D3D_SetFrameTiming(int32_t fps, int32_t intervalsPerFrame);
+void GR_D3D_GetFrameTiming(int32_t* fps, int32_t* intervalsPerFrame);
+// The present interval the main loop chose for the next present (0 or 1
+// when it paces the frame itself, the refresh intervals per frame when the
+// display does). A frame not locked to the display is presented with 1
+// when this is above 0, else with 0.
+void GR_D3D_SetPresentInterval(int32_t interval);
+int32_t GR_D3D_GetPresentInterval();
+// Frame limiting (on until switched off): off, the main loop does not wait.
+void GR_D3D_SetFrameLimiting(bool on);
+bool GR_D3D_GetFrameLimiting();
 // The sleep-based timing method (display_set_timing_method).
 void GR_D3D_SetSleepTiming(bool sleepTiming);
+bool GR_D3D_GetSleepTiming();
 bool GR_D3D_GetVsyncTimingDisabled();
 void GR_D3D_SetVsyncTimingDisabled(bool disabled);
 float GR_D3D_GetRefreshRate();
@@ -43,3 +55,4 @@ struct GRPacingHooks {
   double (*compositorRate)();
 };
 void GR_D3D_SetPacingHooks(const GRPacingHooks& hooks);
+GRPacingHooks GR_D3D_GetPacingHooks();

@@ -1,3 +1,0 @@
-#include "Files/Object/Object_Prepare.h"
-
-bool Object_Prepare() { return true; }
