@@ -234,6 +234,8 @@ void RTree_InsertInstance(CInstance* instance) {
   if (CListRTree* tree = Installed()) tree->MarkForCollisionCheck(instance);
 }
 
+bool RTree_Exists() { return g_RTree != nullptr; }
+
 void RTree_Destroy() {
   if (!s_own) return;
   if (g_RTree == s_own) g_RTree = nullptr;

@@ -35,6 +35,8 @@ void RTree_RemoveInstance(CInstance* instance);
 // recomputed, and it is queued for the next collision check when its
 // object has collision events.
 void RTree_InsertInstance(CInstance* instance);
+// Whether an index is installed.
+bool RTree_Exists();
 // Deletes the room module's index (every filed instance loses its flag) and
 // forgets the dirty and collision-check lists; an installed foreign index stays.
 void RTree_Destroy();
