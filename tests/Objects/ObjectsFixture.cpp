@@ -10,6 +10,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Run/Run_Loop.h"
+#include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_State.h"
 
 std::vector<HandlerCall> g_HandlerCalls;
@@ -84,10 +85,13 @@ void ObjectsTest::SetUp() {
   Common_SetCurrentRoom(&room);
 }
 
-// The instances go with the collector's shutdown, after the table.
+// The instances go with the collector's shutdown, after the table; the
+// room lets go of them first.
 void ObjectsTest::TearDown() {
   Handlers_Reset();
   Http_FreeAllRequests();
+  Room_DeleteActiveInstances(&room);
+  Room_DeleteDeactivatedInstances(&room);
   Common_SetCurrentRoom(nullptr);
   g_PendingRoom = ROOM_PENDING_NONE;
   g_CurrentEventType = g_CurrentEventNumber = g_CurrentEventObject = -1;
