@@ -83,7 +83,7 @@ int32_t DSMaxIndex() {
   DS_CountInUse(kind, &count);
   return count;
 }
-int32_t RoomInstances() { return g_CurrentRoom ? g_CurrentRoom->activeInstanceCount : 0; }
+int32_t RoomInstances() { return g_CurrentRoom ? g_CurrentRoom->active.count : 0; }
 
 const CResourceCount kResourceCounts[] = {
     {"DS Lists: %d\n", DSInUse<DS_KIND_LIST>, "listCount", "listMaxIndex", DSMaxIndex<DS_KIND_LIST>},

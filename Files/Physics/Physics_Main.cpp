@@ -74,3 +74,25 @@ void PhysicsWorld_DestroyBody(CPhysicsWorld* world, PhysicsObject* object) {
   bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b.get() == object; }),
                bodies.end());
 }
+
+CPhysicsWorld* PhysicsWorld_Create(float pixelToMetreScale, int32_t updateRate) {
+  auto* world = new CPhysicsWorld();
+  world->pixelToMetreScale = pixelToMetreScale;
+  world->updateRate = updateRate;
+  return world;
+}
+
+void PhysicsWorld_SetGravity(CPhysicsWorld* world, float x, float y) {
+  if (!world) return;
+  world->gravityX = x;
+  world->gravityY = y;
+}
+
+CPhysicsWorld* PhysicsWorld_CreateCopy(const CPhysicsWorld* world) {
+  if (!world) return nullptr;
+  CPhysicsWorld* copy = PhysicsWorld_Create(world->pixelToMetreScale, world->updateRate);
+  PhysicsWorld_SetGravity(copy, world->gravityX, world->gravityY);
+  return copy;
+}
+
+void PhysicsWorld_Destroy(CPhysicsWorld* world) { delete world; }

@@ -39,8 +39,18 @@ struct PhysicsObject {
 
 struct CPhysicsWorld {
   float pixelToMetreScale = 0.1f;
+  int32_t updateRate = 0;  // steps per second
+  float gravityX = 0, gravityY = 0;
   std::vector<std::unique_ptr<PhysicsObject>> bodies;  // the world owns them
 };
+
+// A room's world: its scale and update rate; no gravity yet.
+CPhysicsWorld* PhysicsWorld_Create(float pixelToMetreScale, int32_t updateRate);
+void PhysicsWorld_SetGravity(CPhysicsWorld* world, float x, float y);
+// A new world with the settings of another (its bodies stay with it).
+CPhysicsWorld* PhysicsWorld_CreateCopy(const CPhysicsWorld* world);
+// Nothing for null.
+void PhysicsWorld_Destroy(CPhysicsWorld* world);
 
 // A new fixture with a fresh id (found again with PhysicsFixture_Get until deleted).
 CPhysicsFixture* PhysicsFixture_Create();

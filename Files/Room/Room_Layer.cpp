@@ -1,5 +1,154 @@
-// First form: rooms have no layers.
+// The layer model: ids, lookups, creating layers and linking elements.
 #include "Files/Room/Room_Layer.h"
 
-CRoomLayer* Layer_GetById(CRoomDef*, int32_t) { return nullptr; }
-CRoomLayer* Layer_GetByName(CRoomDef*, const char*) { return nullptr; }
+#include <algorithm>
+
+#include "Files/Code/Text.h"
+#include "Files/Object/CInstance.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Runner/Runner_State.h"
+
+namespace {
+int32_t s_highestLayerIdIssued = 0;
+int32_t s_highestLayerIdLoaded = 0;
+int32_t s_nextElementId = 0;
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameNameIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (Lower(*a) != Lower(*b)) return false;
+  return *a == *b;
+}
+
+// An element of an active instance in play leads its layer.
+bool LeadsLayer(const CRoomLayerElement* element) {
+  if (element->kind != LAYER_ELEMENT_INSTANCE) return false;
+  const CInstance* instance = static_cast<const CLayerInstanceElement*>(element)->instance;
+  return instance && !(instance->flags & INSTANCE_DEACTIVATED);
+}
+
+void InsertAfter(CRoomLayer* layer, CRoomLayerElement* after, CRoomLayerElement* element) {
+  element->previous = after;
+  element->next = after ? after->next : layer->elements.first;
+  if (element->next)
+    element->next->previous = element;
+  else
+    layer->elements.last = element;
+  if (after)
+    after->next = element;
+  else
+    layer->elements.first = element;
+  ++layer->elements.count;
+}
+}  // namespace
+
+bool Layer_SystemActive() { return g_DataVersion2; }
+
+CRoomLayer* Layer_GetById(CRoomDef* room, int32_t id) {
+  if (!room) return nullptr;
+  auto* entry = room->layerMap.Find(id);
+  return entry ? entry->value : nullptr;
+}
+
+CRoomLayer* Layer_GetByName(CRoomDef* room, const char* name) {
+  if (!room || !name) return nullptr;
+  for (CRoomLayer* layer = room->layers.first; layer; layer = layer->next)
+    if (layer->name && SameNameIgnoringCase(layer->name, name)) return layer;
+  return nullptr;
+}
+
+CRoomLayerElement* Layer_GetElementById(CRoomDef* room, int32_t elementId, CRoomLayer** layerOut) {
+  if (!room) return nullptr;
+  CRoomLayerElement* element = room->lastElement;
+  if (!element || element->id != elementId) {
+    auto* entry = room->elementMap.Find(elementId);
+    element = entry ? entry->value : nullptr;
+    if (element) room->lastElement = element;
+  }
+  if (element && layerOut) *layerOut = element->layer;
+  return element;
+}
+
+int32_t Layer_GetInstanceLayerId(CRoomDef* room, int32_t instanceId) {
+  if (!room) return -1;
+  auto* entry = room->instanceElementMap.Find(instanceId);
+  return entry && entry->value->layer ? entry->value->layer->id : -1;
+}
+
+void Layer_SetHighestLoadedId(int32_t id) { s_highestLayerIdLoaded = id; }
+int32_t Layer_GetHighestLoadedId() { return s_highestLayerIdLoaded; }
+
+int32_t Layer_NewLayerId() {
+  s_highestLayerIdIssued = std::max(s_highestLayerIdIssued, s_highestLayerIdLoaded) + 1;
+  return s_highestLayerIdIssued;
+}
+
+int32_t Layer_NewElementId() { return s_nextElementId++; }
+
+CRoomLayer* Layer_Create(CRoomDef* room, int32_t depth, const char* name) {
+  auto* layer = new CRoomLayer();
+  layer->id = Layer_NewLayerId();
+  layer->depth = depth;
+  layer->name = String_Duplicate(name);
+  if (!room) return layer;
+  CRoomLayer* before = room->layers.first;
+  while (before && before->depth <= depth) before = before->next;
+  layer->next = before;
+  layer->previous = before ? before->previous : room->layers.last;
+  if (layer->previous)
+    layer->previous->next = layer;
+  else
+    room->layers.first = layer;
+  if (before)
+    before->previous = layer;
+  else
+    room->layers.last = layer;
+  ++room->layers.count;
+  room->layerMap.Insert(layer->id, layer);
+  return layer;
+}
+
+CRoomLayer* Layer_CreateDynamic(CRoomDef* room, int32_t depth) {
+  CRoomLayer* layer = Layer_Create(room, depth, nullptr);
+  layer->dynamic = true;
+  return layer;
+}
+
+void Layer_UnlinkElement(CRoomLayer* layer, CRoomLayerElement* element) {
+  if (element->previous)
+    element->previous->next = element->next;
+  else
+    layer->elements.first = element->next;
+  if (element->next)
+    element->next->previous = element->previous;
+  else
+    layer->elements.last = element->previous;
+  element->next = element->previous = nullptr;
+  --layer->elements.count;
+}
+
+// Instance elements go first (those of deactivated instances last); other
+// elements right after the leading elements of active instances.
+void Layer_LinkElement(CRoomDef* room, CRoomLayer* layer, CRoomLayerElement* element) {
+  element->layer = layer;
+  if (element->kind == LAYER_ELEMENT_INSTANCE) {
+    auto* own = static_cast<CLayerInstanceElement*>(element);
+    const bool deactivated = own->instance && (own->instance->flags & INSTANCE_IN_DEACTIVATED_LIST);
+    InsertAfter(layer, deactivated ? layer->elements.last : nullptr, element);
+    if (room) room->instanceElementMap.Insert(own->instanceId, element);
+  } else {
+    CRoomLayerElement* after = nullptr;
+    for (CRoomLayerElement* at = layer->elements.first; at && LeadsLayer(at); at = at->next) after = at;
+    InsertAfter(layer, after, element);
+  }
+  if (room) room->elementMap.Insert(element->id, element);
+}
+
+int32_t Layer_AddElement(CRoomDef* room, CRoomLayer* layer, CRoomLayerElement* element, bool instantiate) {
+  if (!room || !layer || !element) return -1;
+  element->id = Layer_NewElementId();
+  Layer_LinkElement(room, layer, element);
+  if (instantiate) Layer_InstantiateElement(room, layer, element);
+  return element->id;
+}

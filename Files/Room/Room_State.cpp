@@ -8,19 +8,10 @@ CRoomDef* g_CurrentRoom = nullptr;
 int32_t g_RoomIndex = -1;
 
 namespace {
-int32_t s_firstRoom = -1;
-int32_t s_lastRoom = -1;
 int32_t s_gotoRequest = -1;
 }  // namespace
 
 void Common_SetCurrentRoom(CRoomDef* room) { g_CurrentRoom = room; }
-
-int32_t Room_GetFirstInOrder() { return s_firstRoom; }
-int32_t Room_GetLastInOrder() { return s_lastRoom; }
-void Room_SetOrder(int32_t first, int32_t last) {
-  s_firstRoom = first;
-  s_lastRoom = last;
-}
 
 void Command_RoomGoto(int32_t room, int32_t /*transitionKind*/) { s_gotoRequest = room; }
 

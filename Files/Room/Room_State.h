@@ -1,6 +1,6 @@
 // The room state other modules read and the room switch fills in: the
-// current room, the room order, queued room changes and the background
-// table. First form: nothing here loads or runs rooms.
+// current room, queued room changes and the background table (the room
+// order is the room table's, Room_Main.h).
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,6 @@ void Common_SetCurrentRoom(CRoomDef* room);
 
 // The index of the room being run (-1 before the first).
 extern int32_t g_RoomIndex;
-// The first and last room of the room order (-1 without rooms).
-int32_t Room_GetFirstInOrder();
-int32_t Room_GetLastInOrder();
-void Room_SetOrder(int32_t first, int32_t last);
 
 // Queues the change to a room. First form: records the request, which the
 // room switch takes with Room_TakeGotoRequest.

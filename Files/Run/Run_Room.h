@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CInstance;
+struct CRoomDef;
 
 // Set at the end of every room start.
 extern bool g_RoomStarted;
@@ -25,3 +26,11 @@ void Run_ApplyDepthChanges();
 void Run_RemovePendingInstance(CInstance* instance);
 // Deletes the carried instances not yet placed and empties the carry list.
 void Run_FreePersistentCarryList();
+
+// The persistent instances travelling from the ending room to the next.
+int32_t Run_GetCarryCount();
+CInstance* Run_GetCarried(int32_t i);
+bool Run_IsCarriedInstanceId(int32_t id);
+// The room records in play, by room index (null: not entered yet, or not kept).
+int32_t Run_GetRoomInUseCount();
+CRoomDef* Run_GetRoomInUse(int32_t index);

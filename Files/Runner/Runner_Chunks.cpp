@@ -8,6 +8,7 @@
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Language.h"
@@ -106,7 +107,7 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"ACRV", CHUNK_READ, nullptr},  // animation curves
     {"SEQN", CHUNK_READ, nullptr},  // sequences
     {"TAGS", CHUNK_READ, nullptr},  // asset tags
-    {"ROOM", CHUNK_READ, nullptr},  // rooms
+    {"ROOM", CHUNK_READ, Room_Load},
     {"EMBI", CHUNK_READ, EmbeddedImage_Load},  // then the particle shape sprites
     {"TPAG", CHUNK_READ, TexturePages_Load},
     {"TGIN", CHUNK_READ, TextureGroup_Load},

@@ -5,6 +5,8 @@
 
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Room/Room_Instances.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Functions.h"
@@ -131,6 +133,9 @@ bool GEN8_Load(const uint8_t* payload, size_t length, uint8_t*, size_t) {
   }
   if (g_CommandLine.inAWindow) info.infoFlags &= ~INFO_FULLSCREEN;
   g_GeneralInfo = info;
+  Room_SetLastInstanceId(static_cast<int32_t>(info.lastInstanceId));
+  Room_SetLastTileId(static_cast<int32_t>(info.lastTileId));
+  Room_LoadOrder(info);
   // Script-object mode's standard constructors and prototypes come with the
   // script-object runtime's start-up.
   if (info.hasGameSpeed && g_DataVersion2) FrameTimer::SetFPS(info.gameSpeed);

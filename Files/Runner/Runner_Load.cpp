@@ -17,6 +17,8 @@
 #include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Room/Room_Camera.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Prepare.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_State.h"
@@ -64,6 +66,9 @@ void MakeGlobalObject() {
 void EmptyAssetTables() {
   Background_SetTable(nullptr, 0);
   Script_Init();
+  // Rooms first: their definitions may name the objects.
+  Room_InitGlobals();
+  CameraManager_Reset();
   Object_Init();
   Chunks_Reset();
   Language_Free();
@@ -300,6 +305,8 @@ bool PrepareGame() {
 
 void RunnerFreeGame() {
   // Records that point into the file go with it.
+  Room_FreeAll();
+  CameraManager_Reset();
   Shader_FreeAll();
   TextureGroup_FreeAll();
   ObjectLists_Free();

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Layer.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_RTree.h"
 #include "Files/Variable/Variable_BuiltIn_Instance.h"
 
@@ -48,14 +50,20 @@ bool SetDepth(CInstance* self, int32_t, RValue* value) {
   return true;
 }
 
-// The runner has no room layers yet, so a placed instance's layer is never
-// found and reads as none.
-bool GetLayer(CInstance*, int32_t, RValue* out) { return Real(out, -1); }
+// The current room's layer holding the instance; a layer made for the
+// instance's depth reads as none.
+bool GetLayer(CInstance* self, int32_t, RValue* out) {
+  if (!(self->flags & INSTANCE_ON_LAYER)) return Real(out, -1);
+  const CRoomLayer* layer = Layer_GetById(g_CurrentRoom, self->layerId);
+  return Real(out, layer && !layer->dynamic ? layer->id : -1);
+}
 
-// Leaves its layer; with no room layers to join, only the id is kept.
+// Leaves its layer for the current room's layer of that id; without one the
+// id is remembered and the instance stays on no layer.
 bool SetLayer(CInstance* self, int32_t, RValue* value) {
-  self->flags &= ~INSTANCE_ON_LAYER;
+  Layer_RemoveInstance(g_CurrentRoom, self);
   self->layerId = Truncated(value);
+  if (CRoomLayer* layer = Layer_GetById(g_CurrentRoom, self->layerId)) Layer_AddInstanceElement(g_CurrentRoom, layer, self);
   return true;
 }
 

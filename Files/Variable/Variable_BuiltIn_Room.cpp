@@ -2,6 +2,7 @@
 // -1 and the setters store nothing.
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Object/CInstance.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_State.h"
@@ -23,14 +24,13 @@ bool RoomReal(RValue* out, Read read) {
 }  // namespace
 
 QZ_BUILTIN_GETTER(InstanceCount) {
-  return RoomReal(out, [](const CRoomDef& room) { return room.activeInstanceCount; });
+  return RoomReal(out, [](const CRoomDef& room) { return room.active.count; });
 }
 
+// The n-th instance of the active list, in list order.
 QZ_BUILTIN_GETTER(InstanceId) {
-  const CRoomDef* room = g_CurrentRoom;
-  if (!room || !room->activeInstanceIds || index < 0 || index >= room->activeInstanceCount)
-    return Real(out, kNoone);
-  return Real(out, room->activeInstanceIds[index]);
+  const CInstance* instance = g_CurrentRoom ? Room_InstanceAt(&g_CurrentRoom->active, index) : nullptr;
+  return Real(out, instance ? instance->id : kNoone);
 }
 
 QZ_BUILTIN_GETTER(RoomWidth) {

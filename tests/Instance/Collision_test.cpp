@@ -288,6 +288,7 @@ class PhysicsShapeTest : public CollisionTest {
   }
   void TearDown() override {
     EXPECT_EQ(PhysicsFixture_LiveCount(), liveFixtures) << "the temporary fixture is deleted";
+    room.physicsWorld = nullptr;  // the test's own world, not the room's
     CollisionTest::TearDown();
   }
 

@@ -84,10 +84,14 @@ void ObjectsTest::SetUp() {
   Common_SetCurrentRoom(&room);
 }
 
-// The instances go with the collector's shutdown, after the table.
+// The instances go with the collector's shutdown, after the table (or a
+// test deleted them); the room forgets them, so that its teardown does not
+// walk them.
 void ObjectsTest::TearDown() {
   Handlers_Reset();
   Http_FreeAllRequests();
+  room.active = CRoomInstanceList{};
+  room.deactivated = CRoomInstanceList{};
   Common_SetCurrentRoom(nullptr);
   g_PendingRoom = ROOM_PENDING_NONE;
   g_CurrentEventType = g_CurrentEventNumber = g_CurrentEventObject = -1;

@@ -31,7 +31,6 @@ class BuiltInGlobalTest : public ::testing::Test {
   void SetUp() override {
     Variable_BuiltIn_Init();
     Caption_InitDefaults();
-    m_room = CRoomDef{};
     Common_SetCurrentRoom(&m_room);
     m_previousConsole = Console_SetDebug(&m_console);
     g_SuppressRuntimeErrors = true;

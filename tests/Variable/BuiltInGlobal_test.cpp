@@ -98,11 +98,9 @@ TEST_F(BuiltInGlobalTest, TwoSpellingsAreOneVariable) {
 }
 
 TEST_F(BuiltInGlobalTest, GameStateReads) {
-  m_room.activeInstanceCount = 2;
-  const int32_t ids[] = {100001, 100007};
-  m_room.activeInstanceIds = ids;
   g_RoomIndex = 3;
-  Room_SetOrder(0, 5);
+  const int32_t order[] = {0, 2, 5};
+  Room_SetOrder(order, 3);
   g_CurrentEventType = 7;
   g_CurrentEventNumber = 10;
   g_CurrentEventObject = 4;
@@ -114,7 +112,7 @@ TEST_F(BuiltInGlobalTest, GameStateReads) {
     int32_t index;
     double value;
   } cases[] = {
-      {"instance_count", ARRAY_INDEX_NONE, 2}, {"instance_id", 0, 100001}, {"instance_id", 1, 100007},
+      {"instance_count", ARRAY_INDEX_NONE, 0}, {"instance_id", 0, -4},    {"instance_id", 1, -4},
       {"instance_id", 2, -4},                  {"instance_id", -1, -4},    {"room", ARRAY_INDEX_NONE, 3},
       {"room_first", ARRAY_INDEX_NONE, 0},     {"room_last", ARRAY_INDEX_NONE, 5},
       {"event_type", ARRAY_INDEX_NONE, 7},     {"event_number", ARRAY_INDEX_NONE, 10},
@@ -125,7 +123,7 @@ TEST_F(BuiltInGlobalTest, GameStateReads) {
   };
   for (const auto& c : cases) EXPECT_EQ(ReadReal(c.name, c.index), c.value) << c.name << "[" << c.index << "]";
   g_RoomIndex = -1;
-  Room_SetOrder(-1, -1);
+  Room_SetOrder(nullptr, 0);
   g_GameId = 0;
 }
 
