@@ -10,7 +10,6 @@
 #include "Files/GC/GC.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Run/Run_Loop.h"
-#include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_State.h"
 
 std::vector<HandlerCall> g_HandlerCalls;
@@ -85,13 +84,14 @@ void ObjectsTest::SetUp() {
   Common_SetCurrentRoom(&room);
 }
 
-// The instances go with the collector's shutdown, after the table; the
-// room lets go of them first.
+// The instances go with the collector's shutdown, after the table (or a
+// test deleted them); the room forgets them, so that its teardown does not
+// walk them.
 void ObjectsTest::TearDown() {
   Handlers_Reset();
   Http_FreeAllRequests();
-  Room_DeleteActiveInstances(&room);
-  Room_DeleteDeactivatedInstances(&room);
+  room.active = CRoomInstanceList{};
+  room.deactivated = CRoomInstanceList{};
   Common_SetCurrentRoom(nullptr);
   g_PendingRoom = ROOM_PENDING_NONE;
   g_CurrentEventType = g_CurrentEventNumber = g_CurrentEventObject = -1;

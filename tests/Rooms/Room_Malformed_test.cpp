@@ -141,4 +141,33 @@ TEST_F(RoomMalformedTest, AnInstanceEntryCutByTheChunksEnd) {
   EXPECT_FALSE(LoadPatched());
 }
 
+// Any word of a valid chunk replaced by any value: the file is read or
+// refused, never read or written outside itself (the sanitizer build
+// watches).
+TEST_F(RoomMalformedTest, DamagedWordsAnywhereInTheChunk) {
+  const std::string file = std::string(R"({"chunks": [)") + kHeader + R"(, {"tag": "ROOM", "rooms": [{"name": "a",
+      "caption": "c", "level": 3, "backgrounds": [{}, {}], "views": [{}], "instances": [{"object": 1}, {"object": 2}],
+      "tiles": [{}]}, null, {"name": "b", "instances": [{"object": 1}]}]}]})";
+  const std::vector<uint8_t> pristine = PackFile(file);
+  m_file = pristine;
+  const size_t payload = PayloadOf("ROOM");
+  const size_t words = FileWord(payload - 4) / 4;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const uint32_t values[] = {0, 1, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u};
+  int refused = 0;
+  for (size_t word = 0; word < words; ++word) {
+    // A value of each kind in turn: a special one, any, or an offset inside the chunk.
+    const uint32_t kind = static_cast<uint32_t>(word % 3);
+    const uint32_t value = kind == 0   ? values[next() % 5]
+                           : kind == 1 ? next()
+                                       : static_cast<uint32_t>(payload + next() % (4 * words));
+    m_file = pristine;
+    Patch(payload + 4 * word, value);
+    GameFile_ClearRefusal();
+    refused += !LoadPatched();
+  }
+  EXPECT_GT(refused, 0);
+}
+
 }  // namespace
