@@ -118,6 +118,7 @@ void Run_Step() {
     DrawRoom();
     UpdateActiveLists();
   }
+  if (g_CurrentRoom) Room_ScrollBackgrounds(g_CurrentRoom);
   UpdateActiveLists();
   ++g_RoomFrameCount;
   GC_Collect(-1);
