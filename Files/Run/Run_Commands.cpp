@@ -17,6 +17,7 @@
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_State.h"
+#include "Files/Room/Room_Walk.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Chunks.h"
@@ -62,15 +63,10 @@ void DestroyQuietly(CInstance* instance) {
   ++g_RoomPendingPurgeCount;
 }
 
-// Every instance of the current room's active list, the next one taken first.
+// Every instance of the current room's active list.
 template <typename F>
 void ForEachInRoom(F&& f) {
-  if (!g_CurrentRoom) return;
-  for (CInstance* at = g_CurrentRoom->active.head; at;) {
-    CInstance* next = at->roomNext;
-    f(at);
-    at = next;
-  }
+  if (g_CurrentRoom) Room_ForEachFromHead(g_CurrentRoom->active, f);
 }
 
 // Each candidate of a target, taken before it is used.

@@ -10,6 +10,7 @@
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_State.h"
+#include "Files/Room/Room_Walk.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
@@ -35,15 +36,10 @@ bool PhaseDone() {
 
 void Purge() { Room_RemoveDeadInstances(g_CurrentRoom); }
 
-// Every instance of the room's active list, the next one taken first.
+// Every instance of the room's active list.
 template <typename F>
 void ForEachInstance(F&& f) {
-  if (!g_CurrentRoom) return;
-  for (CInstance* at = g_CurrentRoom->active.head; at;) {
-    CInstance* next = at->roomNext;
-    f(at);
-    at = next;
-  }
+  if (g_CurrentRoom) Room_ForEachFromHead(g_CurrentRoom->active, f);
 }
 
 void RunResizeEvent() {
