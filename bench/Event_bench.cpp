@@ -50,14 +50,17 @@ class CEventBench {
     PreScanGameData(m_file.data(), m_file.size());
     if (!ProcessChunks(m_file.data(), m_file.size())) std::abort();
     ObjectLists_Build();
-    Common_SetCurrentRoom(&m_room);
+    m_room = new CRoomDef();
+    Common_SetCurrentRoom(m_room);
     for (int i = 0; i < kInstances; ++i) {
       auto* instance = new CInstance(float(i), 0, 100001 + i, 0, true);
       GC_AddRoot(instance);
-      Room_InsertByDepth(&m_room.active, instance, 0);
+      Room_InsertByDepth(&m_room->active, instance, 0);
     }
   }
+  // The room takes its instances out of play while their object exists.
   ~CEventBench() {
+    delete m_room;
     Common_SetCurrentRoom(nullptr);
     RunnerFreeGame();
     Function_Free();
@@ -75,7 +78,7 @@ class CEventBench {
 
  private:
   std::vector<uint8_t> m_file;
-  CRoomDef m_room;
+  CRoomDef* m_room = nullptr;
   tagIConsole* m_debug;
   tagIConsole* m_trace;
   tagIConsole* m_output;
