@@ -3,6 +3,7 @@
 #include "Files/Event/Event_Perform.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Walk.h"
 #include "Files/Run/Run_Loop.h"
 
 int32_t g_CurrentEventType = -1;
@@ -20,11 +21,9 @@ PerformEventAllFunction s_performAll = nullptr;
 void PerformEvent_All(int32_t type, int32_t number) {
   if (s_performAll) return s_performAll(type, number);
   if (g_PendingRoom != ROOM_PENDING_NONE || !g_CurrentRoom) return;
-  for (CInstance* at = g_CurrentRoom->active.head; at;) {
-    CInstance* next = at->roomNext;
+  Room_ForEachFromHead(g_CurrentRoom->active, [&](CInstance* at) {
     if (at->IsActive()) PerformEvent(at, at, at->object_index, type, number);
-    at = next;
-  }
+  });
 }
 
 PerformEventAllFunction PerformEvent_SetAllFunction(PerformEventAllFunction function) {

@@ -13,6 +13,7 @@
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_RTree.h"
+#include "Files/Room/Room_Walk.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 int32_t g_RoomPendingPurgeCount = 0;
@@ -123,22 +124,18 @@ void Room_RemoveDeadInstances(CRoomDef* room) {
   const bool rebuild = g_RoomPendingPurgeCount > ROOM_PURGE_REBUILD_COUNT;
   if (rebuild) RTree_Destroy();
   if (room && g_RoomPendingPurgeCount > 0) {
-    for (CInstance* at = room->active.tail; at;) {
-      CInstance* previous = at->roomPrev;
+    Room_ForEachFromTail(room->active, [&](CInstance* at) {
       if (at->flags & INSTANCE_DESTROYED) {
         LeavePlay(room, &room->active, at);
         --g_RoomPendingPurgeCount;
       }
-      at = previous;
-    }
-    for (CInstance* at = room->deactivated.head; at;) {
-      CInstance* next = at->roomNext;
+    });
+    Room_ForEachFromHead(room->deactivated, [&](CInstance* at) {
       if (at->flags & INSTANCE_DESTROYED) {
         LeavePlay(room, &room->deactivated, at);
         --g_RoomPendingPurgeCount;
       }
-      at = next;
-    }
+    });
   }
   g_RoomPendingPurgeCount = 0;
   if (rebuild) RTree_RebuildFromRoom(false);
@@ -146,45 +143,31 @@ void Room_RemoveDeadInstances(CRoomDef* room) {
 
 void Room_ReactivateInstances(CRoomDef* room) {
   if (!room) return;
-  for (CInstance* at = room->deactivated.head; at;) {
-    CInstance* next = at->roomNext;
-    if (!(at->flags & INSTANCE_DEACTIVATED)) {
-      Room_UnlinkInstance(&room->deactivated, at);
-      at->flags &= ~INSTANCE_IN_DEACTIVATED_LIST;
-      Room_InsertByDepth(room, at);
-      Object_AddInstance(at->objectDef, at);
-      Layer_RepositionInstanceElement(room, at);
-    }
-    at = next;
-  }
-  for (CInstance* at = room->active.tail; at;) {
-    CInstance* previous = at->roomPrev;
-    if (at->flags & INSTANCE_DEACTIVATED) {
-      Room_UnlinkInstance(&room->active, at);
-      Room_AppendInstance(&room->deactivated, at);
-      Object_RemoveInstance(at->objectDef, at);
-      at->flags |= INSTANCE_IN_DEACTIVATED_LIST;
-      Layer_RepositionInstanceElement(room, at);
-    }
-    at = previous;
-  }
+  Room_ForEachFromHead(room->deactivated, [&](CInstance* at) {
+    if (at->flags & INSTANCE_DEACTIVATED) return;
+    Room_UnlinkInstance(&room->deactivated, at);
+    at->flags &= ~INSTANCE_IN_DEACTIVATED_LIST;
+    Room_InsertByDepth(room, at);
+    Object_AddInstance(at->objectDef, at);
+    Layer_RepositionInstanceElement(room, at);
+  });
+  Room_ForEachFromTail(room->active, [&](CInstance* at) {
+    if (!(at->flags & INSTANCE_DEACTIVATED)) return;
+    Room_UnlinkInstance(&room->active, at);
+    Room_AppendInstance(&room->deactivated, at);
+    Object_RemoveInstance(at->objectDef, at);
+    at->flags |= INSTANCE_IN_DEACTIVATED_LIST;
+    Layer_RepositionInstanceElement(room, at);
+  });
 }
 
 void Room_DeleteActiveInstances(CRoomDef* room) {
-  for (CInstance* at = room->active.tail; at;) {
-    CInstance* previous = at->roomPrev;
-    LeavePlay(room, &room->active, at);
-    at = previous;
-  }
+  Room_ForEachFromTail(room->active, [&](CInstance* at) { LeavePlay(room, &room->active, at); });
   room->active = CRoomInstanceList{};
 }
 
 void Room_DeleteDeactivatedInstances(CRoomDef* room) {
-  for (CInstance* at = room->deactivated.head; at;) {
-    CInstance* next = at->roomNext;
-    LeavePlay(room, &room->deactivated, at);
-    at = next;
-  }
+  Room_ForEachFromHead(room->deactivated, [&](CInstance* at) { LeavePlay(room, &room->deactivated, at); });
   room->deactivated = CRoomInstanceList{};
 }
 

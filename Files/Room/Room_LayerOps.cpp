@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "Files/Code/Text.h"
-#include "Files/Event/Event_Perform.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
+#include "Files/Run/Run_Commands.h"
 #include "Files/Runner/Runner_Wad.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -50,15 +50,6 @@ void LinkLayerAfter(CRoomDef* room, CRoomLayer* after, CRoomLayer* layer) {
 void FreeLayer(CRoomLayer* layer) {
   if (!Wad_ContainsPointer(layer->name)) QZ_FREE(layer->name);
   delete layer;
-}
-
-// The instance leaves with its Destroy and Clean Up events.
-void DestroyInstance(CInstance* instance) {
-  if (!instance || (instance->flags & INSTANCE_DESTROYED)) return;
-  instance->flags |= INSTANCE_DESTROYED;
-  ++g_RoomPendingPurgeCount;
-  PerformEvent_Catch(instance, instance, EV_DESTROY, 0);
-  PerformEvent_Catch(instance, instance, EV_CLEAN_UP, 0);
 }
 
 // The moving layer's elements join the receiving layer at its end.
@@ -150,7 +141,9 @@ void Layer_RemoveElement(CRoomDef* room, CRoomLayer* layer, CRoomLayerElement* e
       bound->flags &= ~INSTANCE_ON_LAYER;
       bound->layerId = -1;
     }
-    if (destroyInstance && id != kNoInstance) DestroyInstance(Instance_Find(id));
+    if (destroyInstance && id != kNoInstance) {
+      if (CInstance* instance = Instance_Find(id)) Command_InstanceDestroy(instance);
+    }
   }
   Layer_UnlinkElement(layer, element);
   delete element;

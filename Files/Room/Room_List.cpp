@@ -1,6 +1,13 @@
 // A room's instance lists, linked through the instances' roomPrev / roomNext.
+// Every change to them makes the collected arrays of active and deactivated
+// instances stale, so that the next collection sees instances that arrived
+// or left since the last one.
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
+
+namespace {
+void MarkCollectionsStale() { g_ActiveListsDirty = g_InactiveListsDirty = true; }
+}  // namespace
 
 void Room_UnlinkInstance(CRoomInstanceList* list, CInstance* instance) {
   if (instance->roomPrev)
@@ -9,6 +16,7 @@ void Room_UnlinkInstance(CRoomInstanceList* list, CInstance* instance) {
     list->head = instance->roomNext;
   else
     return;  // not in this list
+  MarkCollectionsStale();
   if (instance->roomNext)
     instance->roomNext->roomPrev = instance->roomPrev;
   else
@@ -18,6 +26,7 @@ void Room_UnlinkInstance(CRoomInstanceList* list, CInstance* instance) {
 }
 
 void Room_InsertByDepth(CRoomInstanceList* list, CInstance* instance, float depth) {
+  MarkCollectionsStale();
   CInstance* at = list->head;
   while (at && at->sortedDepth > depth) at = at->roomNext;
   instance->roomNext = at;
@@ -34,6 +43,7 @@ void Room_InsertByDepth(CRoomInstanceList* list, CInstance* instance, float dept
 }
 
 void Room_AppendInstance(CRoomInstanceList* list, CInstance* instance) {
+  MarkCollectionsStale();
   instance->roomNext = nullptr;
   instance->roomPrev = list->tail;
   if (list->tail)

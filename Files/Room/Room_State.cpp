@@ -7,19 +7,7 @@
 CRoomDef* g_CurrentRoom = nullptr;
 int32_t g_RoomIndex = -1;
 
-namespace {
-int32_t s_gotoRequest = -1;
-}  // namespace
-
 void Common_SetCurrentRoom(CRoomDef* room) { g_CurrentRoom = room; }
-
-void Command_RoomGoto(int32_t room, int32_t /*transitionKind*/) { s_gotoRequest = room; }
-
-int32_t Room_TakeGotoRequest() {
-  int32_t room = s_gotoRequest;
-  s_gotoRequest = -1;
-  return room;
-}
 
 void String_SetTrimmed(char** slot, const char* text) {
   MemoryManager_Free(*slot);

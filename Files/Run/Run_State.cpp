@@ -6,6 +6,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Run/Run_Loop.h"
+#include "Files/Run/Run_Step.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_State.h"
@@ -79,6 +80,7 @@ void Run_InitState() {
   g_Score = 0;
   g_Lives = -1;
   g_CursorSprite = -1;
+  g_RoomFrameCount = 0;
   g_TransitionKind = 0;
   Window_SetCursor(Option_IsSet(OPTION_SHOW_CURSOR) ? 0 : -1);
   GR_SetTextureInterpolation((GR_D3D_GetInitFlags() & GR_INIT_INTERPOLATE) != 0);

@@ -1,9 +1,146 @@
-// First form: the step runs nothing.
 #include "Files/Run/Run_Step.h"
 
-int64_t g_StepDelta = 0;
-uint64_t g_StepCounter = 0;
-bool g_WindowResized = false;
+#include "Files/Event/Event_Dispatch.h"
+#include "Files/Event/Event_Perform.h"
+#include "Files/GC/GC.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Object/CInstance.h"
+#include "Files/Object/Object_Collision.h"
+#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_Instances.h"
+#include "Files/Room/Room_State.h"
+#include "Files/Room/Room_Walk.h"
+#include "Files/Run/Run_Hooks.h"
+#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_State.h"
+#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Runner_State.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Linux/Linux_Window.h"
 
-void Run_Step() {}
-void Instance_AdvanceAnimation(CInstance*) {}
+int64_t g_StepDelta = 0;
+bool g_WindowResized = false;
+int32_t g_RoomFrameCount = 0;
+
+namespace {
+
+bool RoomChangePending() { return g_PendingRoom != ROOM_PENDING_NONE; }
+
+// The list update after an event phase, then the check that ends the step.
+bool PhaseDone() {
+  UpdateActiveLists();
+  return RoomChangePending();
+}
+
+void Purge() { Room_RemoveDeadInstances(g_CurrentRoom); }
+
+// Every instance of the room's active list.
+template <typename F>
+void ForEachInstance(F&& f) {
+  if (g_CurrentRoom) Room_ForEachFromHead(g_CurrentRoom->active, f);
+}
+
+void RunResizeEvent() {
+  g_WindowResized = false;
+  Purge();
+  PerformEvent_All(EV_DRAW, EV_DRAW_RESIZE);
+  UpdateActiveLists();
+  Purge();
+}
+
+// Previous positions and animation, before any event of the step.
+void RunPrelude() {
+  ForEachInstance([](CInstance* i) {
+    i->xprevious = i->x;
+    i->yprevious = i->y;
+    if (i->pathRec) i->pathRec->positionPrevious = i->pathRec->position;
+    Instance_AdvanceAnimation(i);
+  });
+}
+
+// Friction, gravity, paths and speeds. Only instances that existed before
+// the step get the end-of-path event.
+void RunMotion(int64_t existedBefore) {
+  if (g_CurrentRoom && g_CurrentRoom->physicsWorld) return;  // the physics world moves its bodies
+  ++g_EventPassCounter;
+  ForEachInstance([&](CInstance* i) {
+    i->ApplyFrictionAndGravity();
+    if (i->AdvancePath() && i->eventStamp <= existedBefore) PerformEvent_Catch(i, i, EV_OTHER, EV_END_OF_PATH);
+    i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
+  });
+}
+
+// The phases of "Update"; false when a room change ended the step.
+bool RunUpdate(int64_t existedBefore) {
+  if (g_WindowResized) RunResizeEvent();
+  RunPrelude();
+  HandleStep(EV_STEP_BEGIN);
+  if (PhaseDone()) return false;
+  HandleAlarm();
+  if (PhaseDone()) return false;
+  HandleStep(EV_STEP_NORMAL);
+  if (PhaseDone()) return false;
+  RunMotion(existedBefore);
+  if (PhaseDone()) return false;
+  HandleOther();
+  if (PhaseDone()) return false;
+  HandleAsyncEvents();
+  if (PhaseDone()) return false;
+  if (!g_CurrentRoom || !g_CurrentRoom->physicsWorld) {
+    HandleCollision();
+    if (PhaseDone()) return false;
+  }
+  HandleStep(EV_STEP_END);
+  return !PhaseDone();
+}
+
+bool FrozenWhileInactive() { return Option_IsSet(OPTION_FREEZE_INACTIVE) && Window_Exists() && !Window_HasFocus(); }
+
+}  // namespace
+
+void Run_Step() {
+  const int64_t now = Run_Now();
+  g_StepDelta = now - g_FrameClock.stepClock;
+  g_FrameClock.stepClock = now;
+  // Instances made from here on are newer than every stamp taken before.
+  const int64_t existedBefore = g_EventPassCounter++;
+  if (GR_D3D_HasDevice()) GR_State_ApplyAll();
+  if (FrozenWhileInactive()) return;
+  if (!RunUpdate(existedBefore)) return;
+  Purge();
+  if (Room_IsDrawEnabled()) {
+    DrawRoom();
+    UpdateActiveLists();
+  }
+  if (g_CurrentRoom) Room_ScrollBackgrounds(g_CurrentRoom);
+  UpdateActiveLists();
+  ++g_RoomFrameCount;
+  GC_Collect(-1);
+}
+
+void Instance_AdvanceAnimation(CInstance* instance) {
+  const CSprite* sprite = Sprite_Get(instance->sprite_index);
+  if (g_DataVersion2 && sprite) {
+    if (sprite->speedType == SPRITE_SPEED_FRAMES_PER_GAME_FRAME) {
+      instance->image_index += instance->image_speed * sprite->playbackSpeed;
+    } else {
+      const double fps = FrameTimer::GetFPS();
+      if (fps != 0) instance->image_index += float(sprite->playbackSpeed / fps * instance->image_speed);
+    }
+  } else {
+    instance->image_index += instance->image_speed;
+  }
+  // Without frames there is nothing to wrap, and no animation to end.
+  const float frames = float(instance->GetImageNumber());
+  if (frames <= 0) return;
+  if (instance->image_index >= frames) {
+    instance->image_index -= frames;
+  } else if (instance->image_index < 0) {
+    instance->image_index += frames;
+  } else {
+    return;
+  }
+  PerformEvent_Catch(instance, instance, EV_OTHER, EV_ANIMATION_END);
+}

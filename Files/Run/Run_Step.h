@@ -1,6 +1,7 @@
 // One game step: the fixed order in which the runner's subsystems and the
 // instances' events get their turn, with the list update after every event
-// phase.
+// phase. A room change asked for by any event ends the step at the next
+// check; the frame carries it out.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,12 @@ class CInstance;
 
 // Microseconds between the last two steps.
 extern int64_t g_StepDelta;
-// Incremented at the start of every motion phase.
-extern uint64_t g_StepCounter;
 // Set when the window size changed; the next step runs the resize event.
 extern bool g_WindowResized;
+// Steps of the current room, counted after each step's drawing.
+extern int32_t g_RoomFrameCount;
 
 void Run_Step();
-// image_index advanced by one step of the instance's animation.
+// image_index advanced by one step of the instance's animation; the
+// animation-end event when it wraps.
 void Instance_AdvanceAnimation(CInstance* instance);

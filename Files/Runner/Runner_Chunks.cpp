@@ -19,6 +19,7 @@
 namespace {
 
 std::vector<int32_t> s_gameEnd;
+bool s_gameEndRun = false;
 
 bool Refuse(const char* what) {
   GameFile_Refuse("%s", what);
@@ -143,7 +144,9 @@ bool GameEnd_Load(const uint8_t* payload, size_t length, uint8_t*, size_t) {
   return ReadCodeList(payload, length, &s_gameEnd);
 }
 
-int32_t GameEnd_GetCount() { return static_cast<int32_t>(s_gameEnd.size()); }
+int32_t GameEnd_GetCount() { return s_gameEndRun ? -1 : static_cast<int32_t>(s_gameEnd.size()); }
+
+void GameEnd_MarkRun() { s_gameEndRun = true; }
 
 int32_t GameEnd_GetCode(int32_t i) {
   return i >= 0 && static_cast<size_t>(i) < s_gameEnd.size() ? s_gameEnd[static_cast<size_t>(i)] : -1;
@@ -170,5 +173,6 @@ bool Code_FixUp(const uint8_t* payload, size_t length, uint8_t* image, size_t im
 
 void Chunks_Reset() {
   s_gameEnd.clear();
+  s_gameEndRun = false;
   Textures_Reset();
 }

@@ -42,8 +42,10 @@ bool GlobalInit_Load(const uint8_t* payload, size_t length, uint8_t* image, size
 bool GameEnd_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 bool Code_FixUp(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 
-// The game-end scripts' code ids (CVEN), run once by game_end.
+// The game-end scripts' code ids (CVEN), run once by game_end: once marked
+// run, the count is -1 until the next load.
 int32_t GameEnd_GetCount();
+void GameEnd_MarkRun();
 int32_t GameEnd_GetCode(int32_t i);
 
 // The texture table the texture chunk fills: one texture id per entry.

@@ -4,6 +4,7 @@
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Shader/Shader_Main.h"
@@ -12,7 +13,7 @@
 // registration routine to its row as they are written.
 const CBuiltinFamily g_BuiltinFamilies[] = {
     {"HighScore..", {}},   // the high-score table is loaded first
-    {"Game..", {}},
+    {"Game..", {InitGameFunctions}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {}},
     {"Action..", {}},      // registers nothing

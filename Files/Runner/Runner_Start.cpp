@@ -21,9 +21,11 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/Networking/Async_Event.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_Room.h"
@@ -188,6 +190,7 @@ void FinishGame() {}
 // the profiler) has no step here.
 void ShutdownGame() {
   Runner_Guard([] {
+    Http_FreeAllRequests();  // the requests and posted events nobody collected
     Code_Constant_Free();
     Function_Free();
     Room_FreeAll();
@@ -195,6 +198,7 @@ void ShutdownGame() {
     Run_FreePersistentCarryList();
     ObjectLists_Free();
     ObjectTable_Free();
+    Instance_FreeCollections();
     VertexFormat_FreeAll();
     DeviceShader_FreeAll();
     GR_Texture_FreeAll();

@@ -8,6 +8,8 @@
 #include "Files/Sprite/Sprite_Mask.h"
 
 enum SpriteType : int32_t { SPRITE_TYPE_BITMAP = 0, SPRITE_TYPE_SKELETON = 2 };
+// How playbackSpeed counts: frames per second of game time, or frames per game frame.
+enum SpriteSpeedType : int32_t { SPRITE_SPEED_FRAMES_PER_SECOND = 0, SPRITE_SPEED_FRAMES_PER_GAME_FRAME = 1 };
 enum SpriteCollisionKind : int32_t { SPRITE_COLLISION_BOX = 0, SPRITE_COLLISION_PRECISE = 1, SPRITE_COLLISION_ROTATED = 2 };
 
 struct CSprite {
@@ -17,6 +19,8 @@ struct CSprite {
   int32_t xOrigin = 0, yOrigin = 0;
   int32_t width = 0, height = 0;
   int32_t collisionKind = SPRITE_COLLISION_BOX;
+  float playbackSpeed = 1.0f;
+  int32_t speedType = SPRITE_SPEED_FRAMES_PER_GAME_FRAME;
   // Precise masks by frame; a frame without one counts as solid over its box.
   std::vector<CSpriteMask> masks;
 

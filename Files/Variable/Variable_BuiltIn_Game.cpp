@@ -4,6 +4,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Room/Room_State.h"
+#include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Files/Support/Date_Now.h"
@@ -38,7 +39,7 @@ RefCountedString* StringOf(const RValue* value) { return RValue_Kind(value) == R
 
 QZ_BUILTIN_GETTER(Room) { return Real(out, g_RoomIndex); }
 QZ_BUILTIN_SETTER(Room) {
-  Command_RoomGoto(Rounded(value), g_TransitionKind);
+  Command_RoomGoto(Rounded(value));
   return true;
 }
 QZ_BUILTIN_GETTER(RoomFirst) { return Real(out, Room_GetFirstInOrder()); }

@@ -4,7 +4,6 @@
 // the hook a test installed for it. Instances live in a test-owned room.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,25 +14,8 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_State.h"
+#include "Common/HandlerLog.h"
 #include "Runner/RunnerTest.h"
-
-struct HandlerCall {
-  std::string handler;  // without the "vrs_Object_" prefix
-  int32_t self;         // instance id, -1 for none
-  int32_t other;
-  int32_t type;
-  int32_t number;
-  int32_t object;  // event_object
-  int32_t depth;
-};
-
-extern std::vector<HandlerCall> g_HandlerCalls;
-using HandlerHook = std::function<void(CInstance* self, CInstance* other)>;
-// The hook runs after the call is recorded; short names ("objA_Create_0").
-void Handlers_SetHook(const std::string& handler, HandlerHook hook);
-void Handlers_Reset();
-// The short names of the calls so far, in order.
-std::vector<std::string> Handlers_Names();
 
 class ObjectsTest : public LoaderTest {
  protected:

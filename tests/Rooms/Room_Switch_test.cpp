@@ -1,99 +1,48 @@
 // Room switching through the real loader and event execution: objects and
 // rooms from writer-made chunks, handlers listed by this binary that record
 // each call with the room it ran in.
-#include <functional>
-#include <cstring>
-#include <map>
-
-#include "Files/Code/Code_Listing.h"
+#include "Common/HandlerLog.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Rooms/RoomsFixture.h"
 
-namespace {
-
-struct Call {
-  std::string handler;  // without "vrs_Object_"
-  int32_t self;         // instance id, -1 for none
-  int32_t room;
-  QZObjectBase* selfObject;
-  int32_t eventObject, eventType;
-};
-
-std::vector<Call> s_calls;
-std::map<std::string, std::function<void(CInstance*)>> s_hooks;
-
-void Record(const char* fn, QZObjectBase* self) {
-  const std::string name = fn + std::strlen("vrs_Object_");
-  auto* instance = self && self->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self) : nullptr;
-  s_calls.push_back({name, instance ? instance->id : -1, g_RoomIndex, self, g_CurrentEventObject, g_CurrentEventType});
-  auto hook = s_hooks.find(name);
-  if (hook != s_hooks.end()) hook->second(instance);
-}
-
-}  // namespace
-
-#define QZ_ROOM_HANDLER(fn) \
-  QZ_EVENT(fn);             \
-  void fn(QZObjectBase* self, QZObjectBase*) { Record(#fn, self); }
-
-QZ_ROOM_HANDLER(vrs_Object_objPlayer_Create_0)
-QZ_ROOM_HANDLER(vrs_Object_objPlayer_PreCreate_0)
-QZ_ROOM_HANDLER(vrs_Object_objPlayer_CleanUp_0)
-QZ_ROOM_HANDLER(vrs_Object_objPlayer_Other_2)
-QZ_ROOM_HANDLER(vrs_Object_objPlayer_Other_3)
-QZ_ROOM_HANDLER(vrs_Object_objPlayer_Other_4)
-QZ_ROOM_HANDLER(vrs_Object_objPlayer_Other_5)
-QZ_ROOM_HANDLER(vrs_Object_objThing_Create_0)
-QZ_ROOM_HANDLER(vrs_Object_objThing_PreCreate_0)
-QZ_ROOM_HANDLER(vrs_Object_objThing_CleanUp_0)
-QZ_ROOM_HANDLER(vrs_Object_objThing_Other_4)
-QZ_ROOM_HANDLER(vrs_Object_objThing_Other_5)
-QZ_ROOM_HANDLER(vrs_Object_InstanceCode_0)
-QZ_ROOM_HANDLER(vrs_Object_InstancePreCode_0)
-QZ_ROOM_HANDLER(vrs_Object_RoomCode_rmNext)
+QZ_LOGGED_HANDLER(vrs_Object_objPlayer_Create_0)
+QZ_LOGGED_HANDLER(vrs_Object_objPlayer_PreCreate_0)
+QZ_LOGGED_HANDLER(vrs_Object_objPlayer_CleanUp_0)
+QZ_LOGGED_HANDLER(vrs_Object_objPlayer_Other_2)
+QZ_LOGGED_HANDLER(vrs_Object_objPlayer_Other_3)
+QZ_LOGGED_HANDLER(vrs_Object_objPlayer_Other_4)
+QZ_LOGGED_HANDLER(vrs_Object_objPlayer_Other_5)
+QZ_LOGGED_HANDLER(vrs_Object_objThing_Create_0)
+QZ_LOGGED_HANDLER(vrs_Object_objThing_PreCreate_0)
+QZ_LOGGED_HANDLER(vrs_Object_objThing_CleanUp_0)
+QZ_LOGGED_HANDLER(vrs_Object_objThing_Other_4)
+QZ_LOGGED_HANDLER(vrs_Object_objThing_Other_5)
+QZ_LOGGED_HANDLER(vrs_Object_InstanceCode_0)
+QZ_LOGGED_HANDLER(vrs_Object_InstancePreCode_0)
+QZ_LOGGED_HANDLER(vrs_Object_RoomCode_rmNext)
 
 namespace {
 
 constexpr int32_t kPlayer = 0, kThing = 1;
 constexpr int32_t kPlayerId = 100010;
 
-int32_t Code(const char* handler) { return Code_Listing_Find((std::string("vrs_Object_") + handler).c_str()); }
-
-std::string Event(int32_t subtype, const char* handler) {
-  return R"({"subtype": )" + std::to_string(subtype) + R"(, "code": )" + std::to_string(Code(handler)) + "}";
-}
-
-// "events": a list per type 0-14 of the (type, event) pairs given.
-std::string Events(const std::vector<std::pair<int32_t, std::string>>& events) {
-  std::string text = R"("events": [)";
-  for (int32_t type = 0; type <= 14; ++type) {
-    text += type ? ", [" : "[";
-    bool first = true;
-    for (const auto& [t, e] : events) {
-      if (t != type) continue;
-      text += (first ? "" : ", ") + e;
-      first = false;
-    }
-    text += "]";
-  }
-  return text + "]";
+std::string Instance(int32_t object, int32_t id, const std::string& extra = "") {
+  return GameJson_Instance(object, id, extra);
 }
 
 class RoomSwitchTest : public RoomFileTest {
  protected:
   void SetUp() override {
     RoomFileTest::SetUp();
-    s_calls.clear();
-    s_hooks.clear();
+    Handlers_Reset();
   }
   void TearDown() override {
     Run_DeleteRoomsInUse();
     Run_FreePersistentCarryList();
-    s_calls.clear();
-    s_hooks.clear();
+    Handlers_Reset();
     g_PendingRoom = ROOM_PENDING_NONE;
     g_RoomIndex = -1;
     g_RoomStarted = false;
@@ -105,14 +54,14 @@ class RoomSwitchTest : public RoomFileTest {
   bool LoadGame(const std::string& rooms, const std::string& header = "") {
     const std::string objects =
         R"([{"name": "objPlayer", "persistent": 1, "depth": 10, )" +
-        Events({{0, Event(0, "objPlayer_Create_0")}, {14, Event(0, "objPlayer_PreCreate_0")},
-                {12, Event(0, "objPlayer_CleanUp_0")}, {7, Event(2, "objPlayer_Other_2")},
-                {7, Event(3, "objPlayer_Other_3")}, {7, Event(4, "objPlayer_Other_4")},
-                {7, Event(5, "objPlayer_Other_5")}}) +
+        GameJson_Events({{0, GameJson_Event(0, "objPlayer_Create_0")}, {14, GameJson_Event(0, "objPlayer_PreCreate_0")},
+                {12, GameJson_Event(0, "objPlayer_CleanUp_0")}, {7, GameJson_Event(2, "objPlayer_Other_2")},
+                {7, GameJson_Event(3, "objPlayer_Other_3")}, {7, GameJson_Event(4, "objPlayer_Other_4")},
+                {7, GameJson_Event(5, "objPlayer_Other_5")}}) +
         R"(}, {"name": "objThing", "depth": 20, )" +
-        Events({{0, Event(0, "objThing_Create_0")}, {14, Event(0, "objThing_PreCreate_0")},
-                {12, Event(0, "objThing_CleanUp_0")}, {7, Event(4, "objThing_Other_4")},
-                {7, Event(5, "objThing_Other_5")}}) +
+        GameJson_Events({{0, GameJson_Event(0, "objThing_Create_0")}, {14, GameJson_Event(0, "objThing_PreCreate_0")},
+                {12, GameJson_Event(0, "objThing_CleanUp_0")}, {7, GameJson_Event(4, "objThing_Other_4")},
+                {7, GameJson_Event(5, "objThing_Other_5")}}) +
         "}]";
     return Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2, "rooms": [0, 1, 2], "last_instance_id": 100100)" +
                 header + R"(}, {"tag": "OBJT", "objects": )" + objects + R"(}, {"tag": "ROOM", "rooms": [)" + rooms +
@@ -121,20 +70,16 @@ class RoomSwitchTest : public RoomFileTest {
 
   static std::vector<std::string> Names() {
     std::vector<std::string> names;
-    for (const Call& c : s_calls) names.push_back(c.handler);
+    for (const HandlerCall& c : g_HandlerCalls) names.push_back(c.handler);
     return names;
   }
   static int Count(const std::string& handler, int32_t room = -2) {
     int n = 0;
-    for (const Call& c : s_calls) n += c.handler == handler && (room == -2 || c.room == room);
+    for (const HandlerCall& c : g_HandlerCalls) n += c.handler == handler && (room == -2 || c.room == room);
     return n;
   }
   static CRoomDef* Current() { return g_CurrentRoom; }
 };
-
-std::string Instance(int32_t object, int32_t id, const std::string& extra = "") {
-  return R"({"object": )" + std::to_string(object) + R"(, "id": )" + std::to_string(id) + extra + "}";
-}
 
 TEST_F(RoomSwitchTest, APersistentInstanceTravelsOnItsLayerName) {
   ASSERT_TRUE(LoadGame(R"({"name": "rmStart", "instances": [)" + Instance(kPlayer, kPlayerId) + "," +
@@ -154,7 +99,7 @@ TEST_F(RoomSwitchTest, APersistentInstanceTravelsOnItsLayerName) {
   Layer_RemoveInstance(Current(), player);
   Layer_AddInstanceElement(Current(), actors, player);
 
-  s_calls.clear();
+  g_HandlerCalls.clear();
   SwitchRoom(1);
   ASSERT_EQ(g_RoomIndex, 1);
   EXPECT_EQ(Count("objThing_Other_5", 0), 1);
@@ -204,7 +149,7 @@ TEST_F(RoomSwitchTest, APersistentRoomIsKeptForTheNextVisit) {
   EXPECT_TRUE(Room_ListHolds(Current()->active, player));
   EXPECT_FALSE(Room_ListHolds(kept->active, player)) << "the traveller left the kept room";
 
-  s_calls.clear();
+  g_HandlerCalls.clear();
   SwitchRoom(0);
   EXPECT_EQ(Current(), kept);
   EXPECT_EQ(Instance_Find(100011), thing) << "the same instance comes back";
@@ -247,7 +192,7 @@ TEST_F(RoomSwitchTest, ATravellerMeetingItsOldCopyIsMergedIntoIt) {
 TEST_F(RoomSwitchTest, RoomGotoInsideRoomEndHasNoEffect) {
   ASSERT_TRUE(LoadGame(R"({"name": "a", "instances": [)" + Instance(kThing, 100011) + R"(]}, {"name": "b"}, {"name": "c"})"));
   Run_StartFirstRoom();
-  s_hooks["objThing_Other_5"] = [](CInstance*) { g_PendingRoom = 2; };
+  Handlers_SetHook("objThing_Other_5", [](CInstance*, CInstance*) { g_PendingRoom = 2; });
   g_PendingRoom = 1;
   SwitchRoom(1);
   EXPECT_EQ(g_RoomIndex, 1);
@@ -258,9 +203,9 @@ TEST_F(RoomSwitchTest, RoomGotoInsideRoomEndHasNoEffect) {
 TEST_F(RoomSwitchTest, RoomGotoInTheFirstRoomsCreateEventStartsThatRoomFirst) {
   ASSERT_TRUE(LoadGame(R"({"name": "a", "instances": [)" + Instance(kThing, 100011) + R"(]}, {"name": "b",
       "instances": [)" + Instance(kThing, 100012) + "]}"));
-  s_hooks["objThing_Create_0"] = [](CInstance*) {
+  Handlers_SetHook("objThing_Create_0", [](CInstance*, CInstance*) {
     if (g_RoomIndex == 0) g_PendingRoom = 1;
-  };
+  });
   Run_StartFirstRoom();
   EXPECT_EQ(g_RoomIndex, 1);
   EXPECT_EQ(Count("objThing_Other_4", 0), 0) << "the first room never starts";
@@ -288,20 +233,20 @@ TEST_F(RoomSwitchTest, GameStartRunsOncePerRun) {
 }
 
 TEST_F(RoomSwitchTest, CreationCodeRunsAroundTheCreateEventsAndTheRoomsCodeBeforeRoomStart) {
-  const std::string codes = R"(, "code": )" + std::to_string(Code("InstanceCode_0")) + R"(, "pre_code": )" +
-                            std::to_string(Code("InstancePreCode_0"));
+  const std::string codes = R"(, "code": )" + std::to_string(GameJson_Code("InstanceCode_0")) + R"(, "pre_code": )" +
+                            std::to_string(GameJson_Code("InstancePreCode_0"));
   ASSERT_TRUE(LoadGame(R"({"name": "a"}, {"name": "rmNext", "creation_code": )" +
-                       std::to_string(Code("RoomCode_rmNext")) + R"(, "instances": [)" +
+                       std::to_string(GameJson_Code("RoomCode_rmNext")) + R"(, "instances": [)" +
                        Instance(kThing, 100011, codes) + "]}"));
   Run_StartFirstRoom();
-  s_calls.clear();
+  g_HandlerCalls.clear();
   const int32_t before = Room_GetLastInstanceId();
   SwitchRoom(1);
   EXPECT_EQ(Names(), (std::vector<std::string>{"objThing_PreCreate_0", "InstancePreCode_0", "objThing_Create_0",
                                                "InstanceCode_0", "RoomCode_rmNext", "objThing_Other_4"}));
-  const Call& code = s_calls[4];
-  EXPECT_EQ(code.eventObject, -2);
-  EXPECT_EQ(code.eventType, -1);
+  const HandlerCall& code = g_HandlerCalls[4];
+  EXPECT_EQ(code.object, -2);
+  EXPECT_EQ(code.type, -1);
   ASSERT_NE(code.self, -1) << "outside script-object mode the code runs as an instance";
   EXPECT_GT(code.self, before);
   EXPECT_EQ(Instance_Find(code.self), nullptr) << "which is not in play";

@@ -1,88 +1,22 @@
 // The game executable end to end: started headless on a file the writer
 // made, it loads, creates its window, starts and shuts down, writing the
 // start-up trace to the "-debugoutput" file in order.
-#include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tools/pack/Pack.h"
-
-extern char** environ;
+#include "Runner/ProcessTest.h"
 
 namespace {
 
-class StartupTest : public ::testing::Test {
+// A headless run collects no garbage, not even at its end, so what the run
+// made is still held when the process exits: leak reports of the sanitizer
+// build would only list that. The loader's own memory is checked in process
+// by the loader tests.
+class StartupTest : public ProcessTest {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/quillory-startup-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    m_folder = folder;
-  }
-  void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
-
-  void Write(const std::string& name, const std::string& json) {
-    std::vector<uint8_t> file;
-    std::string error;
-    ASSERT_TRUE(Pack_BuildFromJson(json, &file, &error)) << error;
-    std::ofstream out(m_folder + "/" + name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  }
-
-  // Runs the executable headless on the dummy video driver; the exit code.
   int Run(const std::vector<std::string>& arguments, const std::string& workingFolder = "/") {
-    std::vector<std::string> all{QZ_RUNNER_EXECUTABLE};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // A headless run collects no garbage, not even at its end, so what the
-    // run made is still held when the process exits: leak reports of the
-    // sanitizer build would only list that. The loader's own memory is
-    // checked in process by the loader tests.
-    std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "XDG_DATA_HOME=" + m_folder + "/saves", "HOME=" + m_folder,
-                                 "PATH=/usr/bin:/bin", "ASAN_OPTIONS=detect_leaks=0"};
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    const std::string out = m_folder + "/stdout.txt";
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (m_folder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return ProcessTest::Run(QZ_RUNNER_EXECUTABLE, arguments, workingFolder, {"ASAN_OPTIONS=detect_leaks=0"});
   }
-
-  std::string Read(const std::string& name) {
-    std::ifstream in(m_folder + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  // Each line appears, in this order.
-  static void ExpectInOrder(const std::string& text, const std::vector<std::string>& lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-      const size_t found = text.find(line, at);
-      ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n--- in ---\n" << text;
-      at = found + line.size();
-    }
-  }
-
-  std::string m_folder;
 };
 
 constexpr const char* kGame = R"({"chunks": [

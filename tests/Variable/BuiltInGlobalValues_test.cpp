@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/IO/IO_State.h"
 #include "Files/OS/OS_Variables.h"
@@ -20,8 +21,11 @@ class BuiltInArgumentsTest : public BuiltInGlobalTest {
     m_slots[0] = RValue_MakeReal(11.0);
     g_CurrentArguments = CodeArgumentList{m_slots, 1, 2, true};
   }
+  // An argument made into an array is a collected object: it goes now,
+  // not in whichever test runs next.
   void TearDown() override {
     for (RValue& slot : m_slots) RValue_Release(&slot);
+    GC_CollectAll();
     BuiltInGlobalTest::TearDown();
   }
   RValue m_slots[2];

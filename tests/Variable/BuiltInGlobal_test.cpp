@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Files/Run/Run_Loop.h"
 #include "tests/Variable/BuiltInGlobalFixture.h"
 
 namespace {
@@ -233,10 +234,13 @@ TEST_F(BuiltInGlobalTest, TransitionKindFallsBackToZero) {
             "SV_TransitionKind() .\n");
 }
 
+// A room change is only requested: a missing room ends the game.
 TEST_F(BuiltInGlobalTest, RoomGoesThroughTheRoomSwitch) {
   EXPECT_TRUE(WriteReal("room", 4.5));
-  EXPECT_EQ(Room_TakeGotoRequest(), 4);
+  EXPECT_TRUE(g_RuntimeErrorPending);
+  EXPECT_EQ(g_PendingRoom, ROOM_PENDING_ABORT);
   EXPECT_EQ(ReadReal("room"), g_RoomIndex);  // unchanged until the switch runs
+  g_PendingRoom = ROOM_PENDING_NONE;
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+// The fixture game end to end, as its own program on files the writer
+// makes: the order of the creation and room events, room changes asked for
+// by events, alarms and the three step events in their order, a persistent
+// instance carried into the next room, a restart, the end of the game, and
+// the frame rate the loop keeps. Under the sanitizer build a windowed run
+// also proves that nothing leaks, restart included.
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Link.h"
+#include "Files/Code/Code_Listing.h"
+#include "Runner/ProcessTest.h"
+
+namespace {
+
+// An event of an object: its type, subtype and handler.
+struct CEventEntry {
+  int type;
+  int subtype;
+  const char* handler;
+};
+
+class GameTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    Code_Listing_Fill(&m_info);  // the same listing as the fixture game's
+  }
+  void TearDown() override {
+    Code_Listing_Free();
+    ProcessTest::TearDown();
+  }
+
+  static std::string Code(const char* name) {
+    const int index = Code_Listing_Find(name);
+    EXPECT_GE(index, 0) << name;
+    return std::to_string(index);
+  }
+
+  // One object record: events listed by type, 0 to 14.
+  static std::string Object(const char* name, const std::vector<CEventEntry>& events, bool persistent = false) {
+    std::string lists[15];
+    for (const CEventEntry& e : events) {
+      std::string& list = lists[e.type];
+      list += (list.empty() ? "" : ", ") + std::string(R"({"subtype": )") + std::to_string(e.subtype) +
+              R"(, "code": )" + Code(e.handler) + "}";
+    }
+    std::string json = R"({"name": ")" + std::string(name) + R"(", "visible": true, "persistent": )" +
+                       (persistent ? "true" : "false") + R"(, "events": [)";
+    for (int type = 0; type < 15; ++type) json += (type ? ", [" : "[") + lists[type] + "]";
+    return json + "]}";
+  }
+
+  // The fixture's objects, in this index order.
+  static std::string Objects() {
+    return R"({"tag": "OBJT", "objects": [)" +
+           Object("objLogger", {{14, 0, "vrs_Object_objLogger_PreCreate_0"},
+                                {0, 0, "vrs_Object_objLogger_Create_0"},
+                                {7, 2, "vrs_Object_objLogger_Other_2"},
+                                {7, 3, "vrs_Object_objLogger_Other_3"},
+                                {7, 4, "vrs_Object_objLogger_Other_4"},
+                                {7, 5, "vrs_Object_objLogger_Other_5"}}) +
+           ", " + Object("objGoto", {{0, 0, "vrs_Object_objGoto_Create_0"}}) + ", " +
+           Object("objTicker", {{0, 0, "vrs_Object_objTicker_Create_0"},
+                                {2, 0, "vrs_Object_objTicker_Alarm_0"},
+                                {3, 1, "vrs_Object_objTicker_Step_1"},
+                                {3, 0, "vrs_Object_objTicker_Step_0"},
+                                {3, 2, "vrs_Object_objTicker_Step_2"}}) +
+           ", " +
+           Object("objCarrier", {{0, 0, "vrs_Object_objCarrier_Create_0"}, {7, 4, "vrs_Object_objCarrier_Other_4"}},
+                  true) +
+           ", " + Object("objEnder", {{3, 0, "vrs_Object_objEnder_Step_0"}}) + ", " +
+           Object("objCounter", {{0, 0, "vrs_Object_objCounter_Create_0"}, {3, 0, "vrs_Object_objCounter_Step_0"}}) +
+           "]}";
+  }
+  enum { LOGGER, GOTO, TICKER, CARRIER, ENDER, COUNTER };
+
+  static std::string Instance(int object, int id, const std::string& extra = "") {
+    return R"({"object": )" + std::to_string(object) + R"(, "id": )" + std::to_string(id) + extra + "}";
+  }
+
+  // A game of two rooms with these instances (and room 0's extra fields).
+  static std::string Game(const std::string& first, const std::string& second, int fps = 60,
+                          const std::string& firstExtra = "") {
+    return R"({"chunks": [
+        {"tag": "GEN8", "version": 15, "major": 2, "name": "Fixture", "rooms": [0, 1], "fps": )" +
+           std::to_string(fps) + R"(, "width": 320, "height": 240, "last_instance_id": 100100},
+        {"tag": "OPTN"}, {"tag": "LANG"}, {"tag": "GLOB", "codes": []}, )" +
+           Objects() + R"(,
+        {"tag": "ROOM", "rooms": [
+          {"name": "rmFirst", "width": 320, "height": 240, "speed": 60)" +
+           firstExtra + R"(, "instances": [)" + first + R"(]},
+          {"name": "rmSecond", "width": 320, "height": 240, "speed": 60, "instances": [)" +
+           second + R"(]}]},
+        {"tag": "STRG"}]})";
+  }
+
+  int Play(const std::vector<std::string>& arguments, bool checkLeaks) {
+    return Run(QZ_FIXTURE_GAME, arguments, "/", {checkLeaks ? "ASAN_OPTIONS=detect_leaks=1" : "ASAN_OPTIONS=detect_leaks=0"});
+  }
+
+  // The lines show_debug_message wrote.
+  std::string Log() { return Read("stderr.txt"); }
+
+ private:
+  CompiledCodeInfo m_info{};
+};
+
+// Entering the first room: each instance's pre-create, pre-creation code,
+// create and creation code, then game start, the room's creation code and
+// room start.
+TEST_F(GameTest, TheFirstRoomStartsInItsOrder) {
+  Write("game.win", Game(Instance(LOGGER, 100001,
+                                  R"(, "pre_code": )" + Code("vrs_Script_objLogger_PreCreationCode") +
+                                      R"(, "code": )" + Code("vrs_Script_objLogger_CreationCode")),
+                         "", 60, R"(, "creation_code": )" + Code("vrs_Script_rmFirst_CreationCode")));
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-headless"}, false), 0) << Log();
+  ExpectInOrder(Log(), {"logger pre-create in room 0\n", "logger pre-creation code\n", "logger create in room 0\n",
+                        "logger creation code\n", "logger game start\n", "room creation code\n",
+                        "logger room start in room 0\n"});
+}
+
+// A room change asked for by a create event of the first room happens
+// before the first frame: the first room ends, the second starts.
+TEST_F(GameTest, ARoomChangeInTheFirstCreateEventSwitchesAtOnce) {
+  Write("game.win", Game(Instance(LOGGER, 100001) + ", " + Instance(GOTO, 100002), Instance(LOGGER, 100003)));
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-headless"}, false), 0) << Log();
+  ExpectInOrder(Log(), {"logger create in room 0\n", "goto create: to room 1\n", "logger room end in room 0\n",
+                        "logger pre-create in room 1\n", "logger create in room 1\n",
+                        "logger room start in room 1\n"});
+  EXPECT_EQ(Log().find("logger room start in room 0"), std::string::npos) << Log();
+}
+
+// Frames: begin step, alarm, step and end step in that order; the alarm's
+// room change ends its step before the step event; the persistent carrier
+// arrives in the second room; a restart runs the game end and starts the
+// first room again; game_end ends the process cleanly.
+TEST_F(GameTest, AWindowedRunStepsChangesRoomsRestartsAndEnds) {
+  Write("game.win", Game(Instance(TICKER, 100001) + ", " + Instance(CARRIER, 100002),
+                         Instance(ENDER, 100003) + ", " + Instance(LOGGER, 100004)));
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win"}, true), 0) << Log();
+  const std::string log = Log();
+  ExpectInOrder(log, {"carrier create in room 0\n", "ticker begin step 1\n", "ticker step 1\n", "ticker end step 1\n",
+                      "ticker begin step 2\n", "ticker step 2\n", "ticker end step 2\n", "ticker begin step 3\n",
+                      "ticker alarm 0 in step 3\n", "logger create in room 1\n", "carrier room start in room 1\n",
+                      "ender restarts the game\n", "logger room end in room 1\n",
+                      "logger game end\n", "carrier create in room 0\n", "ticker alarm 0 in step 6\n",
+                      "carrier room start in room 1\n", "ender ends the game\n", "logger room end in room 1\n",
+                      "logger game end\n"});
+  EXPECT_EQ(log.find("ticker step 3\n"), std::string::npos) << log;
+  EXPECT_NE(Read("stdout.txt").find("###game_end###0\n"), std::string::npos);
+}
+
+// At game speed 25 on a 60 Hz display the loop sleeps to pace itself: two
+// seconds of the clock hold 50 steps, give or take a few.
+TEST_F(GameTest, TwoSecondsAtSpeedTwentyFiveHoldFiftySteps) {
+  Write("game.win", Game(Instance(COUNTER, 100001), "", 25));
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win"}, false), 0) << Log();
+  const std::string log = Log();
+  const size_t at = log.find("counter steps ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const int steps = std::stoi(log.substr(at + 14));
+  EXPECT_GE(steps, 47);
+  EXPECT_LE(steps, 53);
+}
+
+}  // namespace

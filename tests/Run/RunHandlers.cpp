@@ -1,0 +1,16 @@
+// The handlers the run tests' game lists.
+#include "Common/HandlerLog.h"
+
+QZ_LOGGED_HANDLER(vrs_Object_objA_Create_0)
+QZ_LOGGED_HANDLER(vrs_Object_objA_PreCreate_0)
+QZ_LOGGED_HANDLER(vrs_Object_objA_Destroy_0)
+QZ_LOGGED_HANDLER(vrs_Object_objA_CleanUp_0)
+QZ_LOGGED_HANDLER(vrs_Object_objA_Alarm_0)
+QZ_LOGGED_HANDLER(vrs_Object_objA_Step_0)
+QZ_LOGGED_HANDLER(vrs_Object_objA_Step_1)
+QZ_LOGGED_HANDLER(vrs_Object_objA_Step_2)
+QZ_LOGGED_HANDLER(vrs_Object_objA_Other_7)
+QZ_LOGGED_HANDLER(vrs_Object_objA_Other_8)
+QZ_LOGGED_HANDLER(vrs_Object_objB_Create_0)
+QZ_LOGGED_HANDLER(vrs_Object_objB_PreCreate_0)
+QZ_LOGGED_HANDLER(vrs_Object_GameEnd_Script)

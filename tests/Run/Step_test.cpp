@@ -1,0 +1,105 @@
+// One game step: the event phases in their order, a room change ending the
+// step at the next check, the image animation with its wrap and event, and
+// the end of a path only for instances older than the step.
+#include <gtest/gtest.h>
+
+#include "Files/Path/Path_Main.h"
+#include "Run/RunFixture.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+constexpr int32_t kFirst = 100001;
+
+class StepTest : public RunTest {
+ protected:
+  void TearDown() override {
+    Path_Register(0, nullptr);
+    RunTest::TearDown();
+  }
+  CPath m_path{{{0, 0, 100}, {4, 0, 100}}};
+};
+
+TEST_F(StepTest, BeginStepAlarmStepAndEndStepRunInThatOrder) {
+  Start(GameJson_Instance(kObjA, kFirst));
+  Find(kFirst)->SetAlarm(0, 1);
+  const int32_t frames = g_RoomFrameCount;
+  Run_Step();
+  EXPECT_EQ(Handlers_Names(), (Names{"objA_Step_1", "objA_Alarm_0", "objA_Step_0", "objA_Step_2"}));
+  g_HandlerCalls.clear();
+  Run_Step();
+  EXPECT_EQ(Handlers_Names(), (Names{"objA_Step_1", "objA_Step_0", "objA_Step_2"})) << "an alarm fires once";
+  EXPECT_EQ(g_RoomFrameCount, frames + 2);
+}
+
+TEST_F(StepTest, ARoomChangeInTheBeginStepEndsTheStep) {
+  Start(GameJson_Instance(kObjA, kFirst, R"(, "x": 5)"));
+  CInstance* a = Find(kFirst);
+  a->hspeed = 3;
+  Find(kFirst)->SetAlarm(0, 1);
+  Handlers_SetHook("objA_Step_1", [](CInstance*, CInstance*) { Command_RoomGoto(1); });
+  Run_Step();
+  EXPECT_EQ(Handlers_Names(), (Names{"objA_Step_1"}));
+  EXPECT_EQ(g_PendingRoom, 1);
+  EXPECT_EQ(a->x, 5) << "no motion either";
+  EXPECT_EQ(g_RoomIndex, 0) << "the frame changes the room, not the step";
+}
+
+TEST_F(StepTest, MotionMovesByTheSpeedsAfterFrictionAndKeepsThePreviousPosition) {
+  Start(GameJson_Instance(kObjA, kFirst, R"(, "x": 10, "y": 20)"));
+  CInstance* a = Find(kFirst);
+  a->SetHSpeed(4);
+  a->friction = 1;
+  Run_Step();
+  EXPECT_EQ(a->xprevious, 10);
+  EXPECT_EQ(a->x, 13);
+  EXPECT_EQ(a->y, 20);
+}
+
+// The box sprite has 4 frames; objA has none.
+TEST_F(StepTest, TheAnimationWrapsOverTheFrameCountWithItsEvent) {
+  Start(GameJson_Instance(kObjA, kFirst));
+  CInstance* a = Find(kFirst);
+  struct Case {
+    int32_t sprite;
+    float speed, index, expected;
+    bool event;
+  };
+  const Case cases[] = {
+      {0, -1, 0, 3, true}, {0, 1, 3, 0, true}, {0, 0.5f, 1, 1.5f, false}, {0, 2, 3.5f, 1.5f, true},
+      {-1, 1, 5, 6, false},  // no sprite: no frames to wrap over
+  };
+  for (const Case& c : cases) {
+    g_HandlerCalls.clear();
+    a->SetSpriteIndex(c.sprite);
+    a->image_speed = c.speed;
+    a->image_index = c.index;
+    Instance_AdvanceAnimation(a);
+    EXPECT_EQ(a->image_index, c.expected) << c.speed << " from " << c.index;
+    EXPECT_EQ(Handlers_Names() == Names{"objA_Other_7"}, c.event) << c.speed << " from " << c.index;
+  }
+}
+
+TEST_F(StepTest, OnlyInstancesOlderThanTheStepGetTheEndOfTheirPath) {
+  Path_Register(0, &m_path);
+  Start(GameJson_Instance(kObjA, kFirst));
+  Find(kFirst)->StartPath(0, 100, 1, 0, true, 0);
+  CInstance* made = nullptr;
+  Handlers_SetHook("objA_Step_0", [&](CInstance* self, CInstance*) {
+    if (made || self->id != kFirst) return;
+    made = Command_InstanceCreateDepth(kObjA, 0, 0, 0, nullptr);
+    made->StartPath(0, 100, 1, 0, true, 0);
+  });
+  Run_Step();
+  ASSERT_NE(made, nullptr);
+  int ends = 0;
+  for (const HandlerCall& c : g_HandlerCalls) {
+    if (c.handler != "objA_Other_8") continue;
+    ++ends;
+    EXPECT_EQ(c.self, kFirst);
+  }
+  EXPECT_EQ(ends, 1);
+}
+
+}  // namespace
