@@ -145,3 +145,8 @@ void Layer_ReleaseAllElements(CRoomDef* room);
 // Binds every element of the room and puts every instance that is not on a
 // layer onto one.
 void Layer_RoomStart(CRoomDef* room);
+
+// --- per step ---
+// Moves each layer of the room by its speeds (version-2 data); the elements
+// that animate come with their kinds.
+void Layer_AnimateElements(CRoomDef* room);

@@ -1,5 +1,5 @@
-// Binding elements to what they name when a room starts, and releasing
-// them when it ends. A definition's elements hold ids only; the room in
+// Binding elements to what they name when a room starts, releasing them
+// when it ends, and their animation in every step. A definition's elements hold ids only; the room in
 // play binds its copies.
 #include <vector>
 
@@ -79,4 +79,12 @@ void Layer_RoomStart(CRoomDef* room) {
     if (instance && !(instance->flags & INSTANCE_ON_LAYER)) unplaced.push_back(instance);
   for (CInstance* instance : unplaced) Layer_PlaceInstance(room, instance);
   for (CRoomLayer* layer = room->layers.first; layer; layer = layer->next) Layer_MoveDeactivatedToEnd(layer);
+}
+
+void Layer_AnimateElements(CRoomDef* room) {
+  if (!Layer_SystemActive() || !room) return;
+  for (CRoomLayer* layer = room->layers.first; layer; layer = layer->next) {
+    layer->x += layer->hspeed;
+    layer->y += layer->vspeed;
+  }
 }

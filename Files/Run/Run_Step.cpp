@@ -9,6 +9,7 @@
 #include "Files/Object/Object_Collision.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Instances.h"
+#include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Room/Room_Walk.h"
 #include "Files/Run/Run_Hooks.h"
@@ -76,6 +77,7 @@ void RunMotion(int64_t existedBefore) {
 bool RunUpdate(int64_t existedBefore) {
   if (g_WindowResized) RunResizeEvent();
   RunPrelude();
+  Layer_AnimateElements(g_CurrentRoom);
   HandleStep(EV_STEP_BEGIN);
   if (PhaseDone()) return false;
   HandleAlarm();

@@ -46,6 +46,18 @@ TEST_F(StepTest, ARoomChangeInTheBeginStepEndsTheStep) {
   EXPECT_EQ(g_RoomIndex, 0) << "the frame changes the room, not the step";
 }
 
+TEST_F(StepTest, LayersMoveByTheirSpeedsInEveryStep) {
+  Start(GameJson_Instance(kObjA, kFirst));
+  CRoomLayer* layer = Layer_GetById(g_CurrentRoom, Find(kFirst)->layerId);
+  ASSERT_NE(layer, nullptr);
+  layer->hspeed = 2;
+  layer->vspeed = -0.5f;
+  Run_Step();
+  Run_Step();
+  EXPECT_EQ(layer->x, 4);
+  EXPECT_EQ(layer->y, -1);
+}
+
 TEST_F(StepTest, MotionMovesByTheSpeedsAfterFrictionAndKeepsThePreviousPosition) {
   Start(GameJson_Instance(kObjA, kFirst, R"(, "x": 10, "y": 20)"));
   CInstance* a = Find(kFirst);
