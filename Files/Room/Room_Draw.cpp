@@ -14,10 +14,3 @@ void Room_SetDrawEnabled(bool enabled) { s_drawEnabled = enabled; }
 
 bool Room_IsGUIPass() { return s_guiPass; }
 void Room_SetGUIPass(bool running) { s_guiPass = running; }
-
-void View_SetWindowProjection() {
-  int32_t width = 0, height = 0;
-  GR_D3D_GetBackBufferSize(&width, &height);
-  GR_SetViewport(0, 0, width, height);
-  GR_SetupTargetMatrices(0, 0, static_cast<float>(width), static_cast<float>(height), 0);
-}
