@@ -132,10 +132,13 @@ void Camera_FlippedProjection(const CViewCamera* camera, float out[16]);
 // camera shows and hands it the view and (y-flipped) projection.
 void Camera_Apply(CViewCamera* camera);
 // Once per visible view: the update script, or else following the target
-// within the borders, speeds and room; then a rebuild when dirty.
+// within the borders, speeds and room; then a rebuild when dirty (nothing
+// more when the script destroyed the camera).
 void Camera_Update(CViewCamera* camera);
 // Runs a script value (script index or method value) as the manager's
-// script instance; false when there is nothing to run.
+// script instance, the current event's object reading the camera's id;
+// false when there is nothing to run. A script may destroy its camera:
+// callers that go on with it look it up by id again.
 bool Camera_RunScript(CViewCamera* camera, const RValue* script);
 bool Camera_RunBeginScript(CViewCamera* camera);
 bool Camera_RunEndScript(CViewCamera* camera);
