@@ -69,6 +69,7 @@ void EmptyAssetTables() {
   // Rooms first: their definitions may name the objects.
   Room_InitGlobals();
   CameraManager_Reset();
+  Camera_InitDefault();
   Object_Init();
   Chunks_Reset();
   Language_Free();
