@@ -65,6 +65,13 @@ void Layer_SetForcedDepth(bool forced, float depth) {
   s_depthForced = forced;
   s_forcedDepth = depth;
 }
+void Layer_FreeRunState() {
+  Layer_DiscardScriptInstance();
+  s_targetRoom = -1;
+  s_depthForced = false;
+  s_forcedDepth = 0;
+}
+
 bool Layer_IsDepthForced() { return s_depthForced; }
 float Layer_GetForcedDepth() { return s_forcedDepth; }
 

@@ -271,6 +271,9 @@ int32_t Layer_GetTargetRoomIndex();
 void Layer_SetForcedDepth(bool forced, float depth);
 bool Layer_IsDepthForced();
 float Layer_GetForcedDepth();
+// What the game's teardown drops: the layer-script instance, the target
+// room and the forced depth.
+void Layer_FreeRunState();
 // The mask every tilemap's index passes through (0x7FFFFFFF from the pools' start).
 uint32_t Layer_GetTilemapGlobalMask();
 void Layer_SetTilemapGlobalMask(uint32_t mask);
