@@ -3,6 +3,7 @@
 #include "Files/Room/Room_Layer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RefCountedString.h"
@@ -67,6 +68,7 @@ void Layer_SetForcedDepth(bool forced, float depth) {
 }
 void Layer_FreeRunState() {
   Layer_DiscardScriptInstance();
+  s_highestLayerIdLoaded = 0;
   s_targetRoom = -1;
   s_depthForced = false;
   s_forcedDepth = 0;
@@ -115,8 +117,11 @@ int32_t Layer_GetInstanceLayerId(CRoomDef* room, int32_t instanceId) {
 void Layer_SetHighestLoadedId(int32_t id) { s_highestLayerIdLoaded = id; }
 int32_t Layer_GetHighestLoadedId() { return s_highestLayerIdLoaded; }
 
+// Room data may hold any id: the counter stops at the largest int32
+// rather than overflowing.
 int32_t Layer_NewLayerId() {
-  s_highestLayerIdIssued = std::max(s_highestLayerIdIssued, s_highestLayerIdLoaded) + 1;
+  const int64_t next = int64_t(std::max(s_highestLayerIdIssued, s_highestLayerIdLoaded)) + 1;
+  s_highestLayerIdIssued = static_cast<int32_t>(std::min<int64_t>(next, INT32_MAX));
   return s_highestLayerIdIssued;
 }
 

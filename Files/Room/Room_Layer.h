@@ -272,7 +272,8 @@ void Layer_SetForcedDepth(bool forced, float depth);
 bool Layer_IsDepthForced();
 float Layer_GetForcedDepth();
 // What the game's teardown drops: the layer-script instance, the target
-// room and the forced depth.
+// room, the forced depth and the highest id read from its room data (ids
+// issued go on from where they were).
 void Layer_FreeRunState();
 // The mask every tilemap's index passes through (0x7FFFFFFF from the pools' start).
 uint32_t Layer_GetTilemapGlobalMask();
