@@ -341,8 +341,9 @@ int32_t Layer_AddElement(CRoomDef* room, CRoomLayer* layer, CRoomLayerElement* e
 // made when there is none); -1 when no layer takes it.
 int32_t Layer_AddElementAtDepth(CRoomDef* room, int32_t depth, CRoomLayerElement* element, bool instantiate,
                                 bool dynamicOnly);
-// Moves the layer to the depth; a dynamic layer moving down onto a dynamic
-// layer of that depth merges into it when asked.
+// Moves the layer to the depth (before the layers of that depth when the
+// depth falls, after them when it rises); a dynamic layer moving to a
+// greater depth merges into a dynamic layer of that depth when asked.
 void Layer_SetDepth(CRoomDef* room, CRoomLayer* layer, int32_t depth, bool merge);
 // Removes and frees the element (destroying its instance when asked).
 void Layer_RemoveElement(CRoomDef* room, CRoomLayer* layer, CRoomLayerElement* element, bool destroyInstance);

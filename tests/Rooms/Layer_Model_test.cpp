@@ -9,6 +9,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/Text.h"
 #include "Files/Room/Room_Record.h"
+#include "Files/Run/Run_FrameTimer.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 #include "Rooms/RoomsFixture.h"
 
@@ -315,6 +316,45 @@ TEST_F(LayerModelTest, ALayerWithAScriptGetsTheLayerScriptInstanceWhenCopied) {
   EXPECT_EQ(Layer_GetScriptInstance(), nullptr) << "room end discards it";
   GC_Collect(4);
   EXPECT_FALSE(Registered(runner));
+}
+
+TEST_F(LayerModelTest, EachStepMovesLayersAndAdvancesTheirFrames) {
+  NewSprite(3).frameCount = 4;
+  FrameTimer::SetFPS(60);
+  CRoomLayer* layer = Layer_Create(room, 0, "Moving");
+  layer->hspeed = 2, layer->vspeed = -0.5f;
+  auto* background = New<CLayerBackgroundElement>(LAYER_ELEMENT_BACKGROUND);
+  background->data = new LayerBackground();
+  background->data->sprite = 3, background->data->imageIndex = 3, background->data->imageSpeed = 1.5f;
+  background->data->speedType = 1;
+  Layer_AddElement(room, layer, background, true);
+  auto* sprite = AddSprite(layer, 3);
+  sprite->imageSpeed = 30, sprite->imageIndex = 0.25f;
+  auto* missing = AddSprite(layer, 77);
+  missing->imageIndex = 9, missing->imageSpeed = 60;
+  Layer_AnimateElements(room);
+  EXPECT_EQ(layer->x, 2.0f);
+  EXPECT_EQ(layer->y, -0.5f);
+  EXPECT_EQ(background->data->imageIndex, 0.5f) << "per game frame, wrapped once by the frame count";
+  EXPECT_EQ(sprite->imageIndex, 0.75f) << "per second at 60 frames per second";
+  EXPECT_EQ(missing->imageIndex, 10.0f) << "a missing sprite has no frames to wrap by";
+  FrameTimer::SetFPS(0);
+}
+
+TEST_F(LayerModelTest, RoomStartGivesLooseInstancesDynamicLayers) {
+  CRoomLayer* named = Layer_Create(room, 10, "Named");
+  auto* loose = new CInstance(0, 0, Room_NextInstanceId(), 1, true);
+  GC_AddRoot(loose);
+  loose->depth = 10.75f;
+  Room_InsertByDepth(room, loose);
+  Room_AddToIdTable(loose);
+  Layer_RoomStart(room);
+  CRoomLayer* layer = Layer_GetById(room, loose->layerId);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_NE(layer, named) << "a named layer of the depth does not take it";
+  EXPECT_TRUE(layer->dynamic);
+  EXPECT_EQ(layer->depth, 10);
+  EXPECT_EQ(loose->depth, 10.0f);
 }
 
 }  // namespace
