@@ -18,6 +18,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Room/Room_Camera.h"
+#include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Prepare.h"
 #include "Files/Room/Room_State.h"
@@ -307,6 +308,7 @@ bool PrepareGame() {
 void RunnerFreeGame() {
   // Records that point into the file go with it.
   Room_FreeAll();
+  Layer_FreeRunState();
   CameraManager_Reset();
   Shader_FreeAll();
   TextureGroup_FreeAll();
