@@ -1,7 +1,7 @@
 // What the drawing side exposes to the built-in variables: the application
-// surface, the font page size, the culling rectangle, the mouse in room
-// coordinates and the drawing surface's size. First form: the graphics
-// back end sets these as it starts and draws.
+// surface and the port scale, the font page size, the culling rectangle,
+// the mouse in room coordinates and the drawing surface's size. The
+// graphics back end and the frame drawer set these as they start and draw.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,15 @@ inline constexpr int32_t APPLICATION_SURFACE_NONE = static_cast<int32_t>(0xFEEED
 extern int32_t g_ApplicationSurface;
 extern int32_t g_ApplicationSurfaceWidth;
 extern int32_t g_ApplicationSurfaceHeight;
+// Whether the application surface is enabled (application_surface_enable)
+// and in use this frame (copied from enabled at the start of each frame).
+extern bool g_ApplicationSurfaceEnabled;
+extern bool g_ApplicationSurfaceInUse;
+// The factor from view-port units to pixels of the application surface,
+// computed by the frame drawer from the visible ports each frame (1 when
+// the ports cover the surface exactly).
+extern float g_PortScaleX;
+extern float g_PortScaleY;
 // The size of new font texture pages (1024 at start).
 extern int32_t g_FontTexturePageSize;
 
@@ -20,9 +29,11 @@ void GR_InvalidateCullRect();
 // True when the rectangle was marked since the last call (clears the mark).
 bool GR_TakeCullRectInvalidated();
 
-// The mouse position of a device in room coordinates.
+// The mouse position of a device in room coordinates, through the views
+// (Graphics_View).
 int32_t Window_ViewMouseX(int32_t device);
 int32_t Window_ViewMouseY(int32_t device);
+// Records the window position of a mouse device, as the window reports it.
 void Window_SetViewMouse(int32_t device, int32_t x, int32_t y);
 
 // The drawing surface's size in pixels.

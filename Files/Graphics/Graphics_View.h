@@ -1,7 +1,10 @@
-// The window's view table: what each of the room's views shows and where,
-// as the frame drawer publishes it every frame for the mapping between the
-// window and the room; and the window rectangle the application surface is
-// drawn into.
+// The window's view table and the mapping of positions between the window
+// and the room. The window shows the application surface scaled into it
+// (letterboxed when the aspect ratio is kept); the surface is divided into
+// view ports, each showing a room region through a view: with version-2
+// data through the view's camera, with older data through the view's own
+// rectangle and angle. The frame drawer fills views 0..7 each frame while
+// the room's views are enabled. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,34 +13,40 @@ inline constexpr int32_t WINDOW_VIEW_COUNT = 32;
 
 struct WindowView {
   uint8_t inUse;
-  float viewX, viewY, viewWidth, viewHeight;
-  float portX, portY, portWidth, portHeight;
-  float angle;  // degrees
-  int32_t surfaceId;  // -1: the screen
+  float viewX, viewY, viewWidth, viewHeight;  // the room region shown
+  float portX, portY, portWidth, portHeight;  // where it appears on the application surface
+  float angle;                                // degrees
+  int32_t surfaceId;                          // -1: the screen
   int32_t cameraId;
 };
 
-// Index 32 or more does nothing.
+// An index outside 0..31 does nothing.
 void View_Set(int32_t index, float portX, float portY, float portWidth, float portHeight, float viewX, float viewY,
               float viewWidth, float viewHeight, float angle, int32_t surfaceId, int32_t cameraId);
-// Marks the view not in use; its values stay.
+// Marks the view not in use (its other fields keep their values).
 void View_Clear(int32_t index);
-// The record, or null for an index out of range.
+// The view record, or null outside 0..31.
 const WindowView* View_Get(int32_t index);
-int32_t View_GetUsedCount();
-// Every view not in use (start-up).
+int32_t View_GetCount();
+// At start-up: the application surface enabled and in use, no view in use.
 void Window_InitViews();
 
-// The window area the application surface is drawn into: the whole swap
-// chain, or with the keep-aspect flag and the application surface in use
-// the largest centred rectangle of the surface's aspect ratio.
+// The window area the application surface is drawn into (the whole back
+// buffer unless the aspect ratio is kept and the surface is in use).
 void Window_GetDrawRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
-
-// What the letterbox draw of the application surface records for the mouse
-// conversion: the left offset, the top offset, the right and bottom edges
-// of the drawn picture in the window.
-struct GRDisplayOffsets {
-  float x, y, right, bottom;
-};
-void GR_SetDisplayOffsets(float x, float y, float right, float bottom);
-const GRDisplayOffsets& GR_GetDisplayOffsets();
+// Window position to room position through one view; the outputs are left
+// as they are when the view cannot be used.
+void Window_RoomToView(int32_t view, int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY);
+// Room position to window (application-surface) pixel through one view;
+// the rounded room position when the view cannot be used.
+void View_RoomToWindow(int32_t view, float roomX, float roomY, int32_t* windowX, int32_t* windowY);
+// Window position to room position through the topmost screen view (one in
+// use whose room view is visible and draws to the screen) that contains
+// it; without a room or screen views, scaled from the window to the room.
+void Window_MouseToRoom(int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY);
+// The topmost screen view under the point, or -1.
+int32_t Window_ViewIndexAt(int32_t windowX, int32_t windowY);
+// Mouse device 0 through one view (the window position when the view
+// cannot be used).
+int32_t View_MouseX(int32_t view);
+int32_t View_MouseY(int32_t view);

@@ -4,10 +4,12 @@
 
 #include "Files/IO/IO_State.h"
 
+int32_t g_MouseRawX[IO_MOUSE_DEVICES];
+int32_t g_MouseRawY[IO_MOUSE_DEVICES];
+
 namespace {
 bool s_keys[IO_KEY_COUNT];
 bool s_buttons[6];
-int32_t s_mouseX = 0, s_mouseY = 0;
 int32_t s_wheelUps = 0, s_wheelDowns = 0;
 int32_t s_pointers[IO_POINTER_WORDS];
 int32_t s_previousPointers[IO_POINTER_WORDS];
@@ -34,8 +36,8 @@ bool IO_IsKeyDown(int32_t key) { return ValidKey(key) && s_keys[key]; }
 void IO_Char(uint32_t character) { IO_SetLastChar(character); }
 
 void IO_MouseMove(int32_t x, int32_t y) {
-  s_mouseX = x;
-  s_mouseY = y;
+  g_MouseRawX[0] = x;
+  g_MouseRawY[0] = y;
 }
 
 void IO_MouseButtonDown(int button, int32_t x, int32_t y) {
@@ -54,8 +56,8 @@ void IO_MouseButtonUp(int button, int32_t x, int32_t y) {
 }
 
 bool IO_IsMouseButtonDown(int button) { return ValidButton(button) && s_buttons[button]; }
-int32_t IO_GetMouseX() { return s_mouseX; }
-int32_t IO_GetMouseY() { return s_mouseY; }
+int32_t IO_GetMouseX() { return g_MouseRawX[0]; }
+int32_t IO_GetMouseY() { return g_MouseRawY[0]; }
 
 bool IO_MouseWheel(bool up, int32_t x, int32_t y, uint32_t) {
   IO_MouseMove(x, y);

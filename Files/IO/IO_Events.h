@@ -19,6 +19,13 @@ void IO_KeyDown(int32_t key, uint32_t modifiers, bool repeat);
 void IO_KeyUp(int32_t key, uint32_t modifiers);
 bool IO_IsKeyDown(int32_t key);
 void IO_Char(uint32_t character);
+// Mouse devices 0..10 (0 the system mouse): the window position each last
+// reported, in client pixels.
+inline constexpr int IO_MOUSE_DEVICES = 11;
+extern int32_t g_MouseRawX[IO_MOUSE_DEVICES];
+extern int32_t g_MouseRawY[IO_MOUSE_DEVICES];
+
+// Device 0's position.
 void IO_MouseMove(int32_t x, int32_t y);
 void IO_MouseButtonDown(int button, int32_t x, int32_t y);
 void IO_MouseButtonUp(int button, int32_t x, int32_t y);

@@ -3,7 +3,6 @@
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
@@ -11,8 +10,6 @@
 namespace {
 
 struct CAppSurfaceState {
-  bool enabled = true;
-  bool inUse = true;
   bool autoDraw = true;
   int32_t width = -1, height = -1;
   int32_t rememberedWidth = -1, rememberedHeight = -1;
@@ -20,6 +17,7 @@ struct CAppSurfaceState {
   int32_t newWidth = 0, newHeight = 0;
 };
 CAppSurfaceState s_app;
+CDisplayOffsets s_offsets{};
 
 // The states the letterbox draw switches off.
 constexpr uint32_t kResetStates[] = {GR_RS_CULLMODE, GR_RS_ZTESTENABLE, GR_RS_LIGHTING, GR_RS_FOGENABLE,
@@ -42,17 +40,17 @@ void MakeSurface(int32_t windowWidth, int32_t windowHeight) {
 
 }  // namespace
 
-bool AppSurface_IsEnabled() { return s_app.enabled; }
+bool AppSurface_IsEnabled() { return g_ApplicationSurfaceEnabled; }
 
 void AppSurface_SetEnabled(bool enabled) {
-  if (s_app.enabled) {
+  if (g_ApplicationSurfaceEnabled) {
     s_app.rememberedWidth = s_app.width;
     s_app.rememberedHeight = s_app.height;
   }
-  s_app.enabled = enabled;
+  g_ApplicationSurfaceEnabled = enabled;
 }
 
-bool AppSurface_IsInUse() { return s_app.inUse; }
+bool AppSurface_IsInUse() { return g_ApplicationSurfaceInUse; }
 bool AppSurface_GetAutoDraw() { return s_app.autoDraw; }
 void AppSurface_SetAutoDraw(bool on) { s_app.autoDraw = on; }
 int32_t AppSurface_GetWidth() { return s_app.width; }
@@ -70,8 +68,8 @@ void AppSurface_RequestResize(int32_t width, int32_t height) {
 }
 
 void AppSurface_Prepare(int32_t windowWidth, int32_t windowHeight) {
-  if (s_app.enabled) {
-    if (!s_app.inUse) {
+  if (g_ApplicationSurfaceEnabled) {
+    if (!g_ApplicationSurfaceInUse) {
       s_app.width = s_app.rememberedWidth;
       s_app.height = s_app.rememberedHeight;
     }
@@ -89,7 +87,7 @@ void AppSurface_Prepare(int32_t windowWidth, int32_t windowHeight) {
     if (GR_Surface_Exists(g_ApplicationSurface)) GR_Surface_Free(g_ApplicationSurface, true);
     g_ApplicationSurface = APPLICATION_SURFACE_NONE;
   }
-  s_app.inUse = s_app.enabled;
+  g_ApplicationSurfaceInUse = g_ApplicationSurfaceEnabled;
 }
 
 void AppSurface_DrawLetterboxed(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, bool keepAspect,
@@ -116,8 +114,14 @@ void AppSurface_DrawLetterboxed(int32_t id, int32_t x, int32_t y, int32_t width,
   GR_Surface_DrawStretched(id, static_cast<float>(x) + left, static_cast<float>(y) + top, w, h, 0xFFFFFF, 1.0f);
   GR_Batch_Flush();
   if (!resetStates) return;
-  GR_SetDisplayOffsets(left, 0, left + w, static_cast<float>(height));
+  s_offsets = {left, 0, left + w, static_cast<float>(height)};
   GR_State_ApplyAll();
 }
 
-void AppSurface_Reset() { s_app = CAppSurfaceState{}; }
+const CDisplayOffsets& AppSurface_GetDisplayOffsets() { return s_offsets; }
+
+void AppSurface_Reset() {
+  s_app = CAppSurfaceState{};
+  s_offsets = CDisplayOffsets{};
+  g_ApplicationSurfaceEnabled = g_ApplicationSurfaceInUse = true;
+}

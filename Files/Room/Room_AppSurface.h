@@ -2,7 +2,9 @@
 // drawn into, then scaled onto the window. Its switches and sizes belong to
 // the frame drawer: a change of the enabled switch or a resize takes effect
 // at the start of the next frame (AppSurface_Prepare), and everything
-// within a frame asks whether it is in use.
+// within a frame asks whether it is in use. The enabled and in-use
+// switches are the renderer's (g_ApplicationSurfaceEnabled and
+// g_ApplicationSurfaceInUse, Graphics_State).
 #pragma once
 
 #include <cstdint>
@@ -33,5 +35,12 @@ void AppSurface_Prepare(int32_t windowWidth, int32_t windowHeight);
 // display offsets.
 void AppSurface_DrawLetterboxed(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, bool keepAspect,
                                 bool resetStates);
+// What the letterbox draw records for the mouse conversion: the left
+// offset, the top offset, the right and bottom edges of the drawn picture
+// in the window.
+struct CDisplayOffsets {
+  float x, y, right, bottom;
+};
+const CDisplayOffsets& AppSurface_GetDisplayOffsets();
 // Back to the start values (no surface is freed).
 void AppSurface_Reset();

@@ -1,16 +1,15 @@
-// The camera manager and the camera record. Drawing through cameras
-// (applying them, region caches, scripts) is the frame drawer's; this is the
-// table, the copies rooms make, and the matrices.
+// The camera manager: the table of cameras by slot, the free-slot search,
+// the cameras bound to the current room's views, the copies rooms make,
+// the room-start clean-up and the instance camera scripts run as.
 #include "Files/Room/Room_Camera.h"
 
-#include <cmath>
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "Files/GC/GC.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_CameraProxy.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Record.h"
 
@@ -18,14 +17,13 @@ int32_t g_DefaultCameraId = -1;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr int kBoundCount = 1 + ROOM_VIEW_COUNT;
 
 struct CViewCameraManager {
   CViewCamera* active = nullptr;
   CInstance* scriptInstance = nullptr;
   std::vector<CViewCamera*> table;  // capacity starts at 1 and doubles
-  CViewCamera* bound[kBoundCount] = {};
+  CViewCamera* bound[kBoundCount] = {};  // [0] the default camera, [1 + i] view i's
   int32_t firstSearched = 0;
   int32_t cached = -1;
 };
@@ -38,41 +36,37 @@ void Store(CViewCamera* camera, size_t slot) {
   s_manager.cached = camera->id;
 }
 
+// The first empty slot from the first searched slot on, the table doubled
+// when there is none.
+size_t FreeSlot() {
+  std::vector<CViewCamera*>& table = s_manager.table;
+  const size_t first = static_cast<size_t>(s_manager.firstSearched);
+  for (size_t i = first; i < table.size(); ++i)
+    if (!table[i]) return i;
+  const size_t slot = table.size() > first ? table.size() : first;
+  size_t capacity = table.empty() ? 1 : table.size() * 2;
+  while (capacity <= slot) capacity *= 2;
+  table.resize(capacity, nullptr);
+  return slot;
+}
+
 void ReleaseScriptInstance() {
   GC_RemoveRoot(s_manager.scriptInstance);
   s_manager.scriptInstance = nullptr;
 }
 
-void Recompute(CViewCamera* c) {
-  Matrix_Multiply(c->viewProjection, c->view, c->projection);
-  std::memcpy(c->inverseViewProjection, c->viewProjection, sizeof c->viewProjection);
-  Matrix_Inverse(c->inverseViewProjection);
-  const float* p = c->projection;
-  const float* v = c->view;
-  c->axisAligned = p[1] == 0 && p[2] == 0 && p[4] == 0 && p[6] == 0 && p[8] == 0 && p[9] == 0 && p[11] == 0 &&
-                   v[2] == 0 && v[6] == 0;
+void Unbind(const CViewCamera* camera) {
+  if (s_manager.active == camera) s_manager.active = nullptr;
+  for (CViewCamera*& bound : s_manager.bound)
+    if (bound == camera) bound = nullptr;
 }
 
-// The point (x, y, z, 1) times the matrix, divided by its w.
-void Transform(const float m[16], float x, float y, float z, float* outX, float* outY) {
-  const float tx = x * m[0] + y * m[4] + z * m[8] + m[12];
-  const float ty = x * m[1] + y * m[5] + z * m[9] + m[13];
-  const float tw = x * m[3] + y * m[7] + z * m[11] + m[15];
-  const float w = tw != 0 ? tw : 1.0f;
-  *outX = tx / w;
-  *outY = ty / w;
+void Delete(CViewCamera* camera) {
+  Camera_ReleaseScripts(camera);
+  delete camera;
 }
 
 }  // namespace
-
-CViewCamera::CViewCamera() {
-  Matrix_Identity(projection);
-  Matrix_Identity(view);
-  std::memset(viewProjection, 0, sizeof viewProjection);
-  Matrix_Identity(inverseProjection);
-  Matrix_Identity(inverseView);
-  std::memset(inverseViewProjection, 0, sizeof inverseViewProjection);
-}
 
 CViewCamera* CameraManager_GetActiveCamera() { return s_manager.active; }
 
@@ -104,15 +98,7 @@ CViewCamera* CameraManager_SetActive(int32_t id) {
 
 CViewCamera* CameraManager_Create() {
   auto* camera = new CViewCamera();
-  std::vector<CViewCamera*>& table = s_manager.table;
-  for (size_t i = static_cast<size_t>(s_manager.firstSearched); i < table.size(); ++i) {
-    if (table[i]) continue;
-    Store(camera, i);
-    return camera;
-  }
-  const size_t slot = table.size();
-  table.resize(table.empty() ? 1 : table.size() * 2, nullptr);
-  Store(camera, slot);
+  Store(camera, FreeSlot());
   return camera;
 }
 
@@ -142,6 +128,9 @@ CViewCamera* CameraManager_Duplicate(int32_t id) {
   camera->borderX = source->borderX, camera->borderY = source->borderY;
   camera->angle = source->angle;
   camera->target = source->target;
+  Camera_SetBeginScript(camera, &source->beginScript);
+  Camera_SetEndScript(camera, &source->endScript);
+  Camera_SetUpdateScript(camera, &source->updateScript);
   Camera_SetViewMatrix(camera, source->view);
   Camera_SetProjMatrix(camera, source->projection);
   camera->roomCopy = true;
@@ -153,13 +142,24 @@ void CameraManager_Destroy(int32_t id) {
   const int32_t slot = CameraManager_IndexOf(id);
   if (slot < 0) return;
   CViewCamera* camera = s_manager.table[static_cast<size_t>(slot)];
-  if (s_manager.active == camera) s_manager.active = nullptr;
+  Unbind(camera);
   s_manager.table[static_cast<size_t>(slot)] = nullptr;
   if (s_manager.cached == slot) s_manager.cached = -1;
-  for (CViewCamera*& bound : s_manager.bound)
-    if (bound == camera) bound = nullptr;
-  delete camera;
+  Delete(camera);
   CameraManager_BindViews();
+}
+
+void CameraManager_StoreAt(CViewCamera* camera, int32_t slot) {
+  if (!camera) return;
+  if (slot < 0) {
+    Store(camera, FreeSlot());
+    return;
+  }
+  std::vector<CViewCamera*>& table = s_manager.table;
+  const size_t at = static_cast<size_t>(slot);
+  if (at >= table.size()) table.resize(std::max(2 * table.size(), at + 16), nullptr);
+  if (CViewCamera* existing = table[at]; existing && existing != camera) CameraManager_Destroy(existing->id);
+  Store(camera, at);
 }
 
 void CameraManager_SearchFromCached() { s_manager.firstSearched = s_manager.cached < 0 ? 0 : s_manager.cached; }
@@ -190,7 +190,7 @@ CInstance* CameraManager_GetScriptInstance() { return s_manager.scriptInstance; 
 
 void CameraManager_Reset() {
   for (CViewCamera*& camera : s_manager.table) {
-    delete camera;
+    if (camera) Delete(camera);
     camera = nullptr;
   }
   s_manager.table.clear();
@@ -200,6 +200,7 @@ void CameraManager_Reset() {
   s_manager.cached = -1;
   s_manager.firstSearched = 0;
   g_DefaultCameraId = -1;
+  Camera_ClearRegionCache();
 }
 
 int32_t CameraManager_Count() {
@@ -208,96 +209,9 @@ int32_t CameraManager_Count() {
   return count;
 }
 
-int32_t Camera_GetId(const CViewCamera* camera) { return camera ? camera->id : -1; }
-bool Camera_IsAxisAligned(const CViewCamera* camera) { return !camera || camera->axisAligned; }
-float Camera_GetViewX(const CViewCamera* camera) { return camera ? camera->viewX : 0.0f; }
-float Camera_GetViewY(const CViewCamera* camera) { return camera ? camera->viewY : 0.0f; }
-float Camera_GetViewWidth(const CViewCamera* camera) { return camera ? camera->viewWidth : 0.0f; }
-float Camera_GetViewHeight(const CViewCamera* camera) { return camera ? camera->viewHeight : 0.0f; }
-float Camera_GetViewAngle(const CViewCamera* camera) { return camera ? camera->angle : 0.0f; }
+int32_t CameraManager_Capacity() { return static_cast<int32_t>(s_manager.table.size()); }
 
-void Camera_GetProjMatrix(const CViewCamera* camera, float out[16]) {
-  if (camera)
-    std::memcpy(out, camera->projection, sizeof camera->projection);
-  else
-    Matrix_Identity(out);
-}
-
-void Camera_GetViewMatrix(const CViewCamera* camera, float out[16]) {
-  if (camera)
-    std::memcpy(out, camera->view, sizeof camera->view);
-  else
-    Matrix_Identity(out);
-}
-
-void Camera_GetInverseViewProjMatrix(const CViewCamera* camera, float out[16]) {
-  if (camera)
-    std::memcpy(out, camera->inverseViewProjection, sizeof camera->inverseViewProjection);
-  else
-    Matrix_Identity(out);
-}
-
-void Camera_SetProjMatrix(CViewCamera* camera, const float matrix[16]) {
-  if (!camera) return;
-  std::memcpy(camera->projection, matrix, sizeof camera->projection);
-  std::memcpy(camera->inverseProjection, matrix, sizeof camera->inverseProjection);
-  Matrix_Inverse(camera->inverseProjection);
-  Recompute(camera);
-}
-
-void Camera_SetViewMatrix(CViewCamera* camera, const float matrix[16]) {
-  if (!camera) return;
-  std::memcpy(camera->view, matrix, sizeof camera->view);
-  std::memcpy(camera->inverseView, matrix, sizeof camera->inverseView);
-  Matrix_Inverse(camera->inverseView);
-  Recompute(camera);
-}
-
-void Camera_BuildOrthoMatrices(CViewCamera* camera, float centreX, float centreY) {
-  const float a = -camera->angle * kDegToRad;
-  float view[16], projection[16];
-  Matrix_BuildLookAt(view, centreX, centreY, -16000.0f, centreX, centreY, 0.0f, std::sin(a), std::cos(a), 0.0f);
-  Matrix_BuildOrtho(projection, camera->viewWidth, camera->viewHeight, 0.0f, 32000.0f);
-  Camera_SetViewMatrix(camera, view);
-  Camera_SetProjMatrix(camera, projection);
-  camera->dirty = false;
-}
-
-void Camera_BuildPerspectiveMatrices(CViewCamera* camera, float centreX, float centreY) {
-  const float a = -camera->angle * kDegToRad;
-  float view[16], projection[16];
-  Matrix_BuildLookAt(view, centreX, centreY, -camera->viewWidth, centreX, centreY, 0.0f, std::sin(a), std::cos(a), 0.0f);
-  const float height = camera->viewWidth != 0 ? -(camera->viewHeight / camera->viewWidth) : 0.0f;
-  Matrix_BuildPerspective(projection, 1.0f, height, 1.0f, 32000.0f);
-  Camera_SetViewMatrix(camera, view);
-  Camera_SetProjMatrix(camera, projection);
-  camera->dirty = false;
-}
-
-void Camera_RebuildMatrices(CViewCamera* camera) {
-  if (!camera) return;
-  const float cx = camera->viewX + camera->viewWidth / 2, cy = camera->viewY + camera->viewHeight / 2;
-  if (camera->projection[11] != 0)
-    Camera_BuildPerspectiveMatrices(camera, cx, cy);
-  else
-    Camera_BuildOrthoMatrices(camera, cx, cy);
-}
-
-// Drawing through cameras comes with the frame drawer.
-void Camera_SetViewRegion(float, float, float, float, float, CViewCamera*) {}
-void Camera_Apply(CViewCamera*) {}
-
-CViewCamera* Camera_ApplyDefaultRegion(float x, float y, float width, float height, float angle) {
-  GR_SetupTargetMatrices(x, y, width, height, angle);
-  return nullptr;
-}
-
-bool Camera_GetWorldCorners(int32_t cameraId, float xs[4], float ys[4]) {
-  CViewCamera* camera = CameraManager_GetCamera(cameraId);
-  if (!camera) return false;
-  if (camera->dirty) Camera_RebuildMatrices(camera);
-  static const float kCorners[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-  for (int i = 0; i < 4; ++i)
-    Transform(camera->inverseViewProjection, kCorners[i][0], kCorners[i][1], 0.0f, &xs[i], &ys[i]);
-  return true;
+CViewCamera* CameraManager_AtSlot(int32_t slot) {
+  return slot >= 0 && static_cast<size_t>(slot) < s_manager.table.size() ? s_manager.table[static_cast<size_t>(slot)]
+                                                                          : nullptr;
 }

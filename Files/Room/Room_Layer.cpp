@@ -1,17 +1,25 @@
-// The layer model: ids, lookups, creating layers and linking elements.
+// The layer model: ids, lookups, the target room, the forced draw depth,
+// creating layers and linking elements.
 #include "Files/Room/Room_Layer.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/RefCountedString.h"
 #include "Files/Code/Text.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_State.h"
 
 namespace {
 int32_t s_highestLayerIdIssued = 0;
 int32_t s_highestLayerIdLoaded = 0;
 int32_t s_nextElementId = 0;
+int32_t s_targetRoom = -1;
+bool s_depthForced = false;
+float s_forcedDepth = 0;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -23,7 +31,7 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
 
 // An element of an active instance in play leads its layer.
 bool LeadsLayer(const CRoomLayerElement* element) {
-  if (element->kind != LAYER_ELEMENT_INSTANCE) return false;
+  if (element->kind != LAYER_ELEMENT_INSTANCE || !element->bound) return false;
   const CInstance* instance = static_cast<const CLayerInstanceElement*>(element)->instance;
   return instance && !(instance->flags & INSTANCE_DEACTIVATED);
 }
@@ -45,6 +53,30 @@ void InsertAfter(CRoomLayer* layer, CRoomLayerElement* after, CRoomLayerElement*
 
 bool Layer_SystemActive() { return g_DataVersion2; }
 
+CRoomDef* Layer_GetTargetRoom() {
+  if (s_targetRoom != -1)
+    if (CRoomDef* room = Room_Get(s_targetRoom)) return room;
+  return g_CurrentRoom;
+}
+
+void Layer_SetTargetRoom(int32_t roomIndex) { s_targetRoom = roomIndex; }
+int32_t Layer_GetTargetRoomIndex() { return s_targetRoom; }
+
+void Layer_SetForcedDepth(bool forced, float depth) {
+  s_depthForced = forced;
+  s_forcedDepth = depth;
+}
+void Layer_FreeRunState() {
+  Layer_DiscardScriptInstance();
+  s_highestLayerIdLoaded = 0;
+  s_targetRoom = -1;
+  s_depthForced = false;
+  s_forcedDepth = 0;
+}
+
+bool Layer_IsDepthForced() { return s_depthForced; }
+float Layer_GetForcedDepth() { return s_forcedDepth; }
+
 CRoomLayer* Layer_GetById(CRoomDef* room, int32_t id) {
   if (!room) return nullptr;
   auto* entry = room->layerMap.Find(id);
@@ -56,6 +88,12 @@ CRoomLayer* Layer_GetByName(CRoomDef* room, const char* name) {
   for (CRoomLayer* layer = room->layers.first; layer; layer = layer->next)
     if (layer->name && SameNameIgnoringCase(layer->name, name)) return layer;
   return nullptr;
+}
+
+CRoomLayer* Layer_FindByNameOrId(CRoomDef* room, const RValue* value) {
+  if (!value) return nullptr;
+  if (RValue_Kind(value) == RVK_STRING) return Layer_GetByName(room, RValue_GetCString(value));
+  return Layer_GetById(room, Arg_GetInt32(value, 0));
 }
 
 CRoomLayerElement* Layer_GetElementById(CRoomDef* room, int32_t elementId, CRoomLayer** layerOut) {
@@ -79,21 +117,19 @@ int32_t Layer_GetInstanceLayerId(CRoomDef* room, int32_t instanceId) {
 void Layer_SetHighestLoadedId(int32_t id) { s_highestLayerIdLoaded = id; }
 int32_t Layer_GetHighestLoadedId() { return s_highestLayerIdLoaded; }
 
+// Room data may hold any id: the counter stops at the largest int32
+// rather than overflowing.
 int32_t Layer_NewLayerId() {
-  s_highestLayerIdIssued = std::max(s_highestLayerIdIssued, s_highestLayerIdLoaded) + 1;
+  const int64_t next = int64_t(std::max(s_highestLayerIdIssued, s_highestLayerIdLoaded)) + 1;
+  s_highestLayerIdIssued = static_cast<int32_t>(std::min<int64_t>(next, INT32_MAX));
   return s_highestLayerIdIssued;
 }
 
 int32_t Layer_NewElementId() { return s_nextElementId++; }
 
-CRoomLayer* Layer_Create(CRoomDef* room, int32_t depth, const char* name) {
-  auto* layer = new CRoomLayer();
-  layer->id = Layer_NewLayerId();
-  layer->depth = depth;
-  layer->name = String_Duplicate(name);
-  if (!room) return layer;
+void Layer_InsertByDepth(CRoomDef* room, CRoomLayer* layer) {
   CRoomLayer* before = room->layers.first;
-  while (before && before->depth <= depth) before = before->next;
+  while (before && before->depth <= layer->depth) before = before->next;
   layer->next = before;
   layer->previous = before ? before->previous : room->layers.last;
   if (layer->previous)
@@ -106,6 +142,14 @@ CRoomLayer* Layer_Create(CRoomDef* room, int32_t depth, const char* name) {
     room->layers.last = layer;
   ++room->layers.count;
   room->layerMap.Insert(layer->id, layer);
+}
+
+CRoomLayer* Layer_Create(CRoomDef* room, int32_t depth, const char* name) {
+  CRoomLayer* layer = Layer_NewLayer();
+  layer->id = Layer_NewLayerId();
+  layer->depth = depth;
+  layer->name = String_Duplicate(name);
+  if (room) Layer_InsertByDepth(room, layer);
   return layer;
 }
 
@@ -151,4 +195,17 @@ int32_t Layer_AddElement(CRoomDef* room, CRoomLayer* layer, CRoomLayerElement* e
   Layer_LinkElement(room, layer, element);
   if (instantiate) Layer_InstantiateElement(room, layer, element);
   return element->id;
+}
+
+int32_t Layer_AddElementAtDepth(CRoomDef* room, int32_t depth, CRoomLayerElement* element, bool instantiate,
+                                bool dynamicOnly) {
+  if (!room || !element) return -1;
+  CRoomLayer* taken = nullptr;
+  for (CRoomLayer* layer = room->layers.first; layer && layer->depth <= depth && !taken; layer = layer->next)
+    if (layer->depth == depth && (!dynamicOnly || layer->dynamic)) taken = layer;
+  if (!taken) {
+    if (!dynamicOnly) return -1;
+    taken = Layer_CreateDynamic(room, depth);
+  }
+  return Layer_AddElement(room, taken, element, instantiate);
 }

@@ -1,14 +1,21 @@
-// Binding elements to what they name when a room starts, releasing them
-// when it ends, and their animation in every step. A definition's elements hold ids only; the room in
-// play binds its copies.
+// Binding elements to what they name when a room starts, and releasing them
+// when it ends. A definition's elements hold ids only; the room in play
+// binds its copies: the instance itself, the tile blocks of an old tilemap.
+// Sequence instances belong to the sequence services, which do not exist
+// yet: a sequence element is bound to none and only listed in its room.
 #include <vector>
 
+#include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
+#include "Files/Room/Room_Record.h"
 
 namespace {
+
+CInstance* s_scriptInstance = nullptr;
 
 // Another element of the layer that holds the instance, removed from the room.
 void DropOtherElement(CRoomDef* room, CRoomLayer* layer, CInstance* instance, CRoomLayerElement* keep) {
@@ -22,7 +29,7 @@ void DropOtherElement(CRoomDef* room, CRoomLayer* layer, CInstance* instance, CR
     if (entry && entry->value == other) room->instanceElementMap.Remove(other->instanceId);
     if (room->lastElement == other) room->lastElement = nullptr;
     Layer_UnlinkElement(layer, other);
-    delete other;
+    Layer_FreeElement(other);
     return;
   }
 }
@@ -38,41 +45,128 @@ void BindInstance(CRoomDef* room, CRoomLayer* layer, CLayerInstanceElement* elem
   element->bound = true;
 }
 
-}  // namespace
-
-void Layer_InstantiateElement(CRoomDef* room, CRoomLayer* layer, CRoomLayerElement* element) {
-  if (!room || !layer || !element || element->bound) return;
-  if (element->kind < LAYER_ELEMENT_BACKGROUND || element->kind > LAYER_ELEMENT_SEQUENCE) return;
-  if (element->kind == LAYER_ELEMENT_INSTANCE) {
-    BindInstance(room, layer, static_cast<CLayerInstanceElement*>(element));
-    return;
-  }
+void BindSequence(CRoomDef* room, CLayerSequenceElement* element) {
+  Room_AddSequenceElementId(room, element->id);
   element->bound = true;
 }
 
-void Layer_ReleaseElement(CRoomDef*, CRoomLayerElement* element) {
+void FreeBlocks(CLayerOldTilemapElement* element) {
+  while (LegacyTileBlock* block = element->blocks.first) {
+    element->blocks.first = block->next;
+    Layer_FreeTileBlock(block);
+  }
+  element->blocks = CLegacyTileBlockList{};
+}
+
+void AppendBlock(CLegacyTileBlockList* list, LegacyTileBlock* block) {
+  block->used = 0;
+  block->next = nullptr;
+  block->previous = list->last;
+  if (list->last)
+    list->last->next = block;
+  else
+    list->first = block;
+  list->last = block;
+  ++list->count;
+}
+
+void ConvertTile(const uint8_t* r, LegacyTile* tile) {
+  tile->x = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_X));
+  tile->y = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_Y));
+  tile->background = RoomRecord_I32(r, ROOM_TILE_BACKGROUND);
+  tile->left = RoomRecord_I32(r, ROOM_TILE_LEFT);
+  tile->top = RoomRecord_I32(r, ROOM_TILE_TOP);
+  tile->width = RoomRecord_I32(r, ROOM_TILE_WIDTH);
+  tile->height = RoomRecord_I32(r, ROOM_TILE_HEIGHT);
+  tile->depth = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_DEPTH));
+  tile->id = RoomRecord_I32(r, ROOM_TILE_ID);
+  tile->xscale = RoomRecord_F32(r, ROOM_TILE_XSCALE);
+  tile->yscale = RoomRecord_F32(r, ROOM_TILE_YSCALE);
+  const uint32_t colour = RoomRecord_U32(r, ROOM_TILE_COLOUR);
+  tile->blend = colour & 0xFFFFFF;
+  tile->alpha = static_cast<float>(colour >> 24) / 255.0f;
+  tile->visible = true;
+}
+
+}  // namespace
+
+void Layer_BuildLegacyTileBlocks(CRoomDef*, CRoomLayer*, CLayerOldTilemapElement* element) {
+  if (!element) return;
+  FreeBlocks(element);
+  const int32_t n = element->tiles ? element->tiles->count : 0;
+  element->tileCount = n;
+  for (int32_t i = 0; i < n; ++i) {
+    if (i % LAYER_TILE_BLOCK_SIZE == 0) AppendBlock(&element->blocks, Layer_NewTileBlock());
+    LegacyTileBlock* block = element->blocks.last;
+    ConvertTile(element->tiles->records[i], &block->tiles[block->used++]);
+  }
+}
+
+void Layer_InstantiateElement(CRoomDef* room, CRoomLayer* layer, CRoomLayerElement* element) {
+  if (!room || !layer || !element || element->bound) return;
+  switch (element->kind) {
+    case LAYER_ELEMENT_INSTANCE:
+      BindInstance(room, layer, static_cast<CLayerInstanceElement*>(element));
+      return;
+    case LAYER_ELEMENT_OLD_TILEMAP:
+      Layer_BuildLegacyTileBlocks(room, layer, static_cast<CLayerOldTilemapElement*>(element));
+      element->bound = true;
+      return;
+    case LAYER_ELEMENT_SEQUENCE:
+      BindSequence(room, static_cast<CLayerSequenceElement*>(element));
+      return;
+    case LAYER_ELEMENT_BACKGROUND:
+    case LAYER_ELEMENT_SPRITE:
+    case LAYER_ELEMENT_TILEMAP:
+    case LAYER_ELEMENT_PARTICLE_SYSTEM:
+    case LAYER_ELEMENT_TILE:
+      element->bound = true;
+      return;
+    default:
+      return;
+  }
+}
+
+void Layer_ReleaseElement(CRoomDef* room, CRoomLayerElement* element) {
   if (!element || !element->bound) return;
-  if (element->kind == LAYER_ELEMENT_INSTANCE) {
-    auto* own = static_cast<CLayerInstanceElement*>(element);
-    if (CInstance* instance = own->instanceId >= 0 ? Instance_Find(own->instanceId) : nullptr) {
-      instance->flags &= ~INSTANCE_ON_LAYER;
-      instance->layerId = -1;
+  switch (element->kind) {
+    case LAYER_ELEMENT_INSTANCE: {
+      auto* own = static_cast<CLayerInstanceElement*>(element);
+      if (CInstance* instance = own->instanceId >= 0 ? Instance_Find(own->instanceId) : nullptr) {
+        instance->flags &= ~INSTANCE_ON_LAYER;
+        instance->layerId = -1;
+      }
+      own->instance = nullptr;
+      break;
     }
-    own->instance = nullptr;
+    case LAYER_ELEMENT_OLD_TILEMAP:
+      FreeBlocks(static_cast<CLayerOldTilemapElement*>(element));
+      break;
+    case LAYER_ELEMENT_SEQUENCE:
+      if (room) Room_RemoveSequenceElementId(room, element->id);
+      break;
+    default:
+      break;
   }
   element->bound = false;
 }
 
 void Layer_ReleaseAllElements(CRoomDef* room) {
-  if (!room) return;
-  for (CRoomLayer* layer = room->layers.first; layer; layer = layer->next)
-    for (CRoomLayerElement* e = layer->elements.first; e; e = e->next) Layer_ReleaseElement(room, e);
+  if (room)
+    for (CRoomLayer* layer = room->layers.first; layer; layer = layer->next)
+      for (CRoomLayerElement* e = layer->elements.first; e; e = e->next) Layer_ReleaseElement(room, e);
+  Layer_DiscardScriptInstance();
 }
 
 void Layer_RoomStart(CRoomDef* room) {
   if (!Layer_SystemActive() || !room) return;
   for (CRoomLayer* layer = room->layers.first; layer; layer = layer->next)
-    for (CRoomLayerElement* e = layer->elements.first; e; e = e->next) Layer_InstantiateElement(room, layer, e);
+    for (CRoomLayerElement* e = layer->elements.first; e;) {
+      // Binding an instance may drop another element of this layer.
+      CRoomLayerElement* next = e->next;
+      Layer_InstantiateElement(room, layer, e);
+      e = next;
+    }
   std::vector<CInstance*> unplaced;
   HashIterator<CInstance> it(g_InstanceIdHash);
   for (CInstance* instance = it.Next(); it.bucket >= 0; instance = it.Next())
@@ -81,10 +175,20 @@ void Layer_RoomStart(CRoomDef* room) {
   for (CRoomLayer* layer = room->layers.first; layer; layer = layer->next) Layer_MoveDeactivatedToEnd(layer);
 }
 
-void Layer_AnimateElements(CRoomDef* room) {
-  if (!Layer_SystemActive() || !room) return;
-  for (CRoomLayer* layer = room->layers.first; layer; layer = layer->next) {
-    layer->x += layer->hspeed;
-    layer->y += layer->vspeed;
+CInstance* Layer_EnsureScriptInstance() {
+  if (!s_scriptInstance) {
+    s_scriptInstance = new CInstance(0, 0, 0, Object_GetInternalIndex(), false);
+    GC_AddRoot(s_scriptInstance);
   }
+  return s_scriptInstance;
+}
+
+CInstance* Layer_GetScriptInstance() { return s_scriptInstance; }
+
+void Layer_DiscardScriptInstance() {
+  CInstance* instance = s_scriptInstance;
+  if (!instance) return;
+  s_scriptInstance = nullptr;
+  GC_RemoveRoot(instance);
+  if (!GC_IsEnabled()) GC_FreeObjectNow(instance, false);
 }

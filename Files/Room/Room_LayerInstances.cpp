@@ -73,7 +73,7 @@ void Layer_AddInstanceElement(CRoomDef* room, CRoomLayer* layer, CInstance* inst
   }
   const bool reused = element != nullptr && element->layer != nullptr;
   if (!reused) {
-    element = new CLayerInstanceElement();
+    element = static_cast<CLayerInstanceElement*>(Layer_NewElement(LAYER_ELEMENT_INSTANCE));
     element->id = Layer_NewElementId();
     element->instanceId = instance->id;
   }
@@ -111,7 +111,7 @@ void Layer_RemoveInstanceElement(CRoomDef* room, CRoomLayer* layer, CInstance* i
   room->instanceElementMap.Remove(instance->id);
   if (room->lastElement == element) room->lastElement = nullptr;
   Layer_UnlinkElement(layer, element);
-  delete element;
+  Layer_FreeElement(element);
   instance->flags &= ~INSTANCE_ON_LAYER;
   instance->layerId = -1;
   if (layer->dynamic && layer->elements.count == 0) Layer_Destroy(room, layer->id);

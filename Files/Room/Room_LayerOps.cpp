@@ -1,13 +1,12 @@
 // Changing the layer model: moving a layer to another depth (with the
 // merge of dynamic layers), removing elements, destroying layers, freeing a
-// room's layers and copying them into another room.
-#include <cmath>
+// room's layers and resizing a tilemap's cells.
+#include <algorithm>
+#include <cstring>
 
-#include "Files/Code/Text.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_IdTable.h"
-#include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Runner/Runner_Wad.h"
@@ -15,8 +14,9 @@
 
 namespace {
 
-// Ids the layer builtins use for "no instance" keep nothing alive.
-constexpr int32_t kNoInstance = -14;
+// More cells than this are never made (their size would not fit the
+// memory manager's blocks).
+constexpr uint64_t kMaxTilemapCells = uint64_t(1) << 28;
 
 void UnlinkLayer(CRoomDef* room, CRoomLayer* layer) {
   if (layer->previous)
@@ -46,12 +46,6 @@ void LinkLayerAfter(CRoomDef* room, CRoomLayer* after, CRoomLayer* layer) {
   ++room->layers.count;
 }
 
-// A name inside the game data image belongs to it.
-void FreeLayer(CRoomLayer* layer) {
-  if (!Wad_ContainsPointer(layer->name)) QZ_FREE(layer->name);
-  delete layer;
-}
-
 // The moving layer's elements join the receiving layer at its end.
 void Merge(CRoomDef* room, CRoomLayer* moving, CRoomLayer* into) {
   for (CRoomLayerElement* e = moving->elements.first; e; e = e->next) {
@@ -68,12 +62,11 @@ void Merge(CRoomDef* room, CRoomLayer* moving, CRoomLayer* into) {
     into->elements.last = moving->elements.last;
     into->elements.count += moving->elements.count;
   }
-  moving->elements.first = moving->elements.last = nullptr;
-  moving->elements.count = 0;
+  moving->elements = CLayerElementList{};
   Layer_MoveDeactivatedToEnd(into);
   UnlinkLayer(room, moving);
   room->layerMap.Remove(moving->id);
-  FreeLayer(moving);
+  Layer_FreeLayer(moving);
 }
 
 void MoveUp(CRoomDef* room, CRoomLayer* layer, int32_t depth) {
@@ -101,12 +94,39 @@ void MoveDown(CRoomDef* room, CRoomLayer* layer, int32_t depth, bool merge) {
   LinkLayerAfter(room, room->layers.last, layer);
 }
 
-CRoomLayerElement* CopyElement(const CRoomLayerElement* source) {
-  if (source->kind != LAYER_ELEMENT_INSTANCE) return nullptr;
-  auto* copy = new CLayerInstanceElement();
-  copy->id = source->id;
-  copy->instanceId = static_cast<const CLayerInstanceElement*>(source)->instanceId;
-  return copy;
+void FreeCells(uint32_t* cells) {
+  if (!Wad_ContainsPointer(cells)) QZ_FREE(cells);
+}
+
+// What the element owns, by kind.
+void FreeKindData(CRoomLayerElement* element) {
+  switch (element->kind) {
+    case LAYER_ELEMENT_BACKGROUND: {
+      auto* background = static_cast<CLayerBackgroundElement*>(element);
+      delete background->data;
+      background->data = nullptr;
+      break;
+    }
+    case LAYER_ELEMENT_OLD_TILEMAP: {
+      auto* old = static_cast<CLayerOldTilemapElement*>(element);
+      QZ_FREE(old->tiles);
+      old->tiles = nullptr;
+      while (LegacyTileBlock* block = old->blocks.first) {
+        old->blocks.first = block->next;
+        Layer_FreeTileBlock(block);
+      }
+      old->blocks = CLegacyTileBlockList{};
+      break;
+    }
+    case LAYER_ELEMENT_TILEMAP: {
+      auto* tilemap = static_cast<CLayerTilemapElement*>(element);
+      FreeCells(tilemap->cells);
+      tilemap->cells = nullptr;
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -121,40 +141,47 @@ void Layer_SetDepth(CRoomDef* room, CRoomLayer* layer, int32_t depth, bool merge
     MoveDown(room, layer, depth, merge);
 }
 
+// The instance is destroyed last, once the element is gone: its Destroy and
+// Clean Up events may change this layer.
 void Layer_RemoveElement(CRoomDef* room, CRoomLayer* layer, CRoomLayerElement* element, bool destroyInstance) {
   if (!layer || !element) return;
   if (room) {
     room->elementMap.Remove(element->id);
     if (room->lastElement == element) room->lastElement = nullptr;
   }
-  CInstance* bound = element->kind == LAYER_ELEMENT_INSTANCE && element->bound
-                         ? static_cast<CLayerInstanceElement*>(element)->instance
-                         : nullptr;
-  Layer_ReleaseElement(room, element);
+  int32_t doomed = LAYER_NO_INSTANCE;
   if (element->kind == LAYER_ELEMENT_INSTANCE) {
-    const int32_t id = static_cast<CLayerInstanceElement*>(element)->instanceId;
+    auto* own = static_cast<CLayerInstanceElement*>(element);
+    CInstance* bound = own->bound ? own->instance : nullptr;
+    Layer_ReleaseElement(room, element);
     if (room) {
-      auto* entry = room->instanceElementMap.Find(id);
-      if (entry && entry->value == element) room->instanceElementMap.Remove(id);
+      auto* entry = room->instanceElementMap.Find(own->instanceId);
+      if (entry && entry->value == element) room->instanceElementMap.Remove(own->instanceId);
     }
     if (bound) {
       bound->flags &= ~INSTANCE_ON_LAYER;
       bound->layerId = -1;
     }
-    if (destroyInstance && id != kNoInstance) {
-      if (CInstance* instance = Instance_Find(id)) Command_InstanceDestroy(instance);
-    }
+    if (destroyInstance) doomed = own->instanceId;
+  } else {
+    Layer_ReleaseElement(room, element);
+    FreeKindData(element);
   }
   Layer_UnlinkElement(layer, element);
-  delete element;
+  Layer_FreeElement(element);
+  if (doomed != LAYER_NO_INSTANCE)
+    if (CInstance* instance = Instance_Find(doomed)) Command_InstanceDestroy(instance);
 }
 
 void Layer_DeleteElement(CRoomDef* room, int32_t elementId, bool dropEmptyDynamic, bool destroyInstance) {
   CRoomLayerElement* element = Layer_GetElementById(room, elementId);
   if (!element || !element->layer) return;
   CRoomLayer* layer = element->layer;
+  const int32_t layerId = layer->id;
   Layer_RemoveElement(room, layer, element, destroyInstance);
-  if (dropEmptyDynamic && layer->dynamic && layer->elements.count == 0) Layer_Destroy(room, layer->id);
+  // The instance's events may have taken the layer already.
+  layer = Layer_GetById(room, layerId);
+  if (layer && dropEmptyDynamic && layer->dynamic && layer->elements.count == 0) Layer_Destroy(room, layerId);
 }
 
 void Layer_Destroy(CRoomDef* room, int32_t layerId) {
@@ -164,14 +191,15 @@ void Layer_Destroy(CRoomDef* room, int32_t layerId) {
   while (CRoomLayerElement* first = layer->elements.first) Layer_RemoveElement(room, layer, first, true);
   UnlinkLayer(room, layer);
   room->layerMap.Remove(layerId);
-  FreeLayer(layer);
+  Layer_FreeLayer(layer);
 }
 
 void Layer_FreeRoomLayers(CRoomDef* room) {
+  if (!room) return;
   while (CRoomLayer* layer = room->layers.first) {
     while (CRoomLayerElement* first = layer->elements.first) Layer_RemoveElement(room, layer, first, false);
     UnlinkLayer(room, layer);
-    FreeLayer(layer);
+    Layer_FreeLayer(layer);
   }
   room->layerMap.Clear();
   room->elementMap.Clear();
@@ -179,22 +207,20 @@ void Layer_FreeRoomLayers(CRoomDef* room) {
   room->lastElement = nullptr;
 }
 
-void Layer_CopyRoomLayers(CRoomDef* destination, const CRoomDef* source) {
-  if (!destination || !source) return;
-  Layer_FreeRoomLayers(destination);
-  Room_ClearEffectLayerIds(destination);
-  for (const CRoomLayer* from = source->layers.first; from; from = from->next) {
-    auto* layer = new CRoomLayer();
-    layer->id = from->id;
-    layer->depth = from->depth;
-    layer->x = from->x, layer->y = from->y;
-    layer->hspeed = from->hspeed, layer->vspeed = from->vspeed;
-    layer->visible = from->visible;
-    layer->shader = from->shader;
-    layer->name = !from->name || Wad_ContainsPointer(from->name) ? from->name : String_Duplicate(from->name);
-    for (const CRoomLayerElement* e = from->elements.first; e; e = e->next)
-      if (CRoomLayerElement* copy = CopyElement(e)) Layer_LinkElement(destination, layer, copy);
-    LinkLayerAfter(destination, destination->layers.last, layer);
-    destination->layerMap.Insert(layer->id, layer);
+void Layer_ResizeTilemap(CLayerTilemapElement* tilemap, int32_t width, int32_t height) {
+  if (!tilemap || (width == tilemap->width && height == tilemap->height)) return;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (uint64_t(width) * uint64_t(height) > kMaxTilemapCells) return;
+  auto* cells = static_cast<uint32_t*>(QZ_ALLOC(sizeof(uint32_t) * size_t(width) * size_t(height)));
+  if (tilemap->cells) {
+    const int32_t rows = std::min(height, tilemap->height), columns = std::min(width, tilemap->width);
+    for (int32_t row = 0; row < rows && columns > 0; ++row)
+      std::memcpy(cells + size_t(row) * size_t(width), tilemap->cells + size_t(row) * size_t(tilemap->width),
+                  sizeof(uint32_t) * size_t(columns));
   }
+  FreeCells(tilemap->cells);
+  tilemap->width = width;
+  tilemap->height = height;
+  tilemap->cells = cells;
 }

@@ -2,11 +2,12 @@
 // width, height, speed, persistent, colour, show colour, creation code id,
 // u16 flags, s16 format level, the offsets of the background, view,
 // instance and tile lists, physics (enabled, four unread words, gravity x
-// and y, scale), then the layer list (level 2 and up) and the sequence list
-// (level 3 and up). A list is a count and that many entry offsets; every
-// offset is a file offset. The file is outside input: each of them must
-// lie inside the chunk, and the instance entries, whose code ids become
-// code-table positions in place, can only be written there.
+// and y, scale), then the layer list (level 2 and up, read by
+// Layer_LoadFromRoomChunk) and the sequence list (level 3 and up). A list
+// is a count and that many entry offsets; every offset is a file offset.
+// The file is outside input: each of them must lie inside the chunk, and
+// the instance entries, whose code ids become code-table positions in
+// place, can only be written there.
 #include "Files/Room/Room_Load.h"
 
 #include <vector>
@@ -20,6 +21,7 @@
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Instances.h"
+#include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Record.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
@@ -198,8 +200,12 @@ bool Room_LoadFromChunk(CRoomDef* room, uint8_t* image, size_t imageSize, size_t
   ReadViews(room, r, views);
   ReadInstances(room, instances);
   ReadTiles(room, tiles);
-  // The layers and sequences are read by their own readers from these.
   if (level >= 2) room->layerListOffset = Bytes_ReadU32(rec + 0x58);
+  // The sequence list is the sequence services' to read.
   if (level >= 3) room->sequenceListOffset = Bytes_ReadU32(rec + 0x5C);
+  if (level >= 2) {
+    const CRoomChunkView chunk{image, imageSize, chunkStart, chunkEnd};
+    if (!Layer_LoadFromRoomChunk(room, chunk, room->layerListOffset, reason)) return false;
+  }
   return true;
 }

@@ -19,6 +19,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Room/Room_Camera.h"
+#include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Prepare.h"
 #include "Files/Room/Room_State.h"
@@ -70,6 +71,7 @@ void EmptyAssetTables() {
   // Rooms first: their definitions may name the objects.
   Room_InitGlobals();
   CameraManager_Reset();
+  Camera_InitDefault();
   Object_Init();
   Chunks_Reset();
   Language_Free();
@@ -307,6 +309,7 @@ bool PrepareGame() {
 void RunnerFreeGame() {
   // Records that point into the file go with it.
   Room_FreeAll();
+  Layer_FreeRunState();
   CameraManager_Reset();
   Background_FreeAll();
   Shader_FreeAll();

@@ -15,8 +15,10 @@
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
+#include "Files/Function/Function_Camera.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_View.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
@@ -79,6 +81,8 @@ bool InitSubsystems() {
     IO_ClearPointerDevices();
     TempDirectory_Init();
     Code_Constant_Init();
+    InitCameraFunctions();
+    Window_InitViews();
     Caption_InitDefaults();
     Variable_BuiltIn_Init();
     ProcessMessages();

@@ -101,4 +101,28 @@ TEST(PackDump, PrintsTheChunksAndTheirTables) {
   EXPECT_EQ(Pack_Dump(file.data(), 3), "not a data file: 3 bytes\n");
 }
 
+TEST(PackDump, PrintsEveryLayerType) {
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [{"tag": "GEN8", "name": "T"}, {"tag": "ROOM", "rooms": [
+      {"name": "a", "level": 2, "layers": [
+        {"name": "Back", "id": 5, "type": "background", "depth": 100, "background": {"sprite": 3}},
+        {"id": 6, "type": "instances", "instances": [100001, 100002]},
+        {"id": 7, "type": "assets", "sprites": [{"name": "S", "frame": 1.5}], "tiles": [{"x": 3}]},
+        {"id": 8, "type": "tilemap", "tileset": 2, "width": 2, "height": 2, "cells": [1, 268435458]},
+        {"id": 9, "type": "effect", "effect_type": "blur", "params": [{"kind": 1, "name": "A", "value": "#FF"}]},
+        {"id": 10, "type": 9}]}]}]})",
+                                 &file, &error))
+      << error;
+  const std::string dump = Pack_Dump(file.data(), file.size());
+  for (const char* line : {"layers 6", "name \"Back\" id 5 type 1 depth 100", "background visible 1 foreground 0 sprite 3",
+                           "instances 2: 100001 100002", "sprites 1", "name \"S\" sprite 0", "frame 1.5", "tiles 1",
+                           "sequences 0", "tilemap tileset 2 width 2 height 2", "cells 0x1 0x10000002 0x0 0x0",
+                           "effect \"blur\" params 1", "kind 1 name \"A\" value \"#FF\"", "id 10 type 9"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+  EXPECT_FALSE(Pack_BuildFromJson(R"({"chunks": [{"tag": "ROOM", "rooms": [{"level": 2, "layers": [{"type": "x"}]}]}]})",
+                                  &file, &error));
+  EXPECT_NE(error.find("unknown layer type \"x\""), std::string::npos) << error;
+}
+
 }  // namespace

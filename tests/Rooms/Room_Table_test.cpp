@@ -111,7 +111,7 @@ TEST_F(RoomFileTest, AtMostEightBackgroundsAndViewsEachViewWithACamera) {
   ASSERT_TRUE(LoadRooms(R"({"name": "a", "backgrounds": [)" + backgrounds + R"(], "views": [)" + views + "]}"));
   const CRoomDef* a = Room_Get(0);
   EXPECT_EQ(a->backgrounds[7].index, 7);
-  EXPECT_EQ(CameraManager_Count(), 8) << "entries past the eighth are ignored";
+  EXPECT_EQ(CameraManager_Count(), 1 + 8) << "the default camera, and entries past the eighth are ignored";
   const RoomView& v = a->views[7];
   EXPECT_EQ(v.viewX, 70.0f);
   EXPECT_EQ(v.object, 7);

@@ -1,10 +1,13 @@
-// The evaluator registers every builtin family the runner registers, in
-// the same order, without announcing them.
+// The evaluator registers every builtin the runner registers, in the same
+// order (the start-up's own first, then the families), without announcing
+// them.
 #include "Eval_Builtins.h"
 
+#include "Files/Function/Function_Camera.h"
 #include "Files/Runner/Runner_Functions.h"
 
 void Eval_RegisterBuiltins() {
+  InitCameraFunctions();
   for (int i = 0; i < g_BuiltinFamilyCount; ++i)
     for (void (*routine)() : g_BuiltinFamilies[i].routines)
       if (routine) routine();

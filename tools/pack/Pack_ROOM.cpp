@@ -4,8 +4,9 @@
 // level, the offsets of the background, view, instance and tile lists,
 // physics (enabled, four unread words, gravity x and y, scale), then with
 // level 2 and up the layer list and with level 3 and up the sequence list
-// (both written empty). A list is a count and its entries' offsets:
-// backgrounds ten words, views fourteen, instances and tiles 48 bytes.
+// (written empty). A list is a count and its entries' offsets: backgrounds
+// ten words, views fourteen, instances and tiles 48 bytes, layers their
+// records (Pack_ROOM_Layers.cpp).
 //
 // A room's "<list>_count" replaces the count written for a list and
 // "<list>_offset" the list's offset (both to make malformed files).
@@ -18,16 +19,9 @@
 
 #include "tools/pack/Pack_Codec.h"
 #include "tools/pack/Pack_Json.h"
+#include "tools/pack/Pack_ROOM.h"
 
 namespace {
-
-enum FieldKind { FIELD_I32, FIELD_F32, FIELD_COLOUR };
-
-struct CField {
-  const char* name;
-  FieldKind kind;
-  double fallback;
-};
 
 const CField kBackground[] = {{"visible", FIELD_I32, 0}, {"foreground", FIELD_I32, 0}, {"index", FIELD_I32, -1},
                               {"x", FIELD_I32, 0},       {"y", FIELD_I32, 0},          {"htiled", FIELD_I32, 1},
@@ -48,59 +42,6 @@ const CField kTile[] = {{"x", FIELD_I32, 0},      {"y", FIELD_I32, 0},      {"ba
                         {"left", FIELD_I32, 0},   {"top", FIELD_I32, 0},    {"width", FIELD_I32, 16},
                         {"height", FIELD_I32, 16}, {"depth", FIELD_I32, 0}, {"id", FIELD_I32, 10000001},
                         {"xscale", FIELD_F32, 1}, {"yscale", FIELD_F32, 1}, {"colour", FIELD_COLOUR, 4294967295.0}};
-
-// A list the record refers to from `slot`: counted, its entries after it.
-struct CPendingList {
-  const char* name;
-  uint32_t slot;
-  std::vector<json_object*> entries;
-  const CField* fields;
-  size_t fieldCount;
-};
-
-template <size_t N>
-bool Gather(CPackEncodeContext* ctx, json_object* room, const char* name, const CField (&fields)[N], uint32_t slot,
-            std::vector<CPendingList>* lists) {
-  CPendingList list{name, slot, {}, fields, N};
-  if (!PackJson_Array(ctx, room, name, &list.entries)) return false;
-  lists->push_back(list);
-  return true;
-}
-
-bool WriteList(CPackEncodeContext* ctx, json_object* room, const CPendingList& list, CPackChunk* c) {
-  const std::string name = list.name;
-  int64_t offset = -1;
-  if (!PackJson_I64(ctx, room, (name + "_offset").c_str(), -1, &offset)) return false;
-  if (offset >= 0) {
-    c->SetU32(list.slot, static_cast<uint32_t>(offset));
-    return true;
-  }
-  ctx->writer->AddPlaceRef(c->Index(), list.slot, c->Here());
-  uint32_t count = 0;
-  if (!PackJson_U32(ctx, room, (name + "_count").c_str(), static_cast<uint32_t>(list.entries.size()), &count))
-    return false;
-  c->U32(count);
-  const uint32_t table = c->Size();
-  c->Zeros(4 * list.entries.size());
-  for (size_t i = 0; i < list.entries.size(); ++i) {
-    json_object* e = list.entries[i];
-    if (!json_object_is_type(e, json_type_object)) return Pack_Fail(ctx, "\"" + name + "\" lists objects");
-    ctx->writer->AddPlaceRef(c->Index(), table + 4 * static_cast<uint32_t>(i), c->Here());
-    for (size_t k = 0; k < list.fieldCount; ++k) {
-      const CField& f = list.fields[k];
-      if (f.kind == FIELD_F32) {
-        double v = 0;
-        if (!PackJson_F64(ctx, e, f.name, f.fallback, &v)) return false;
-        c->F32(static_cast<float>(v));
-      } else {
-        uint32_t v = 0;
-        if (!PackJson_U32(ctx, e, f.name, static_cast<uint32_t>(static_cast<int64_t>(f.fallback)), &v)) return false;
-        c->U32(v);
-      }
-    }
-  }
-  return true;
-}
 
 bool Word(CPackEncodeContext* ctx, json_object* d, const char* name, int32_t fallback, CPackChunk* c) {
   uint32_t v = 0;
@@ -130,9 +71,9 @@ bool EncodeRoom(CPackEncodeContext* ctx, json_object* r, CPackChunk* c) {
   c->U16(static_cast<uint16_t>(flags));
   c->U16(static_cast<uint16_t>(level));
   std::vector<CPendingList> lists;
-  if (!Gather(ctx, r, "backgrounds", kBackground, at + 0x28, &lists) ||
-      !Gather(ctx, r, "views", kView, at + 0x2C, &lists) ||
-      !Gather(ctx, r, "instances", kInstance, at + 0x30, &lists) || !Gather(ctx, r, "tiles", kTile, at + 0x34, &lists))
+  if (!PackRoom_Gather(ctx, r, "backgrounds", kBackground, at + 0x28, &lists) ||
+      !PackRoom_Gather(ctx, r, "views", kView, at + 0x2C, &lists) ||
+      !PackRoom_Gather(ctx, r, "instances", kInstance, at + 0x30, &lists) || !PackRoom_Gather(ctx, r, "tiles", kTile, at + 0x34, &lists))
     return false;
   c->Zeros(16);
   if (!Word(ctx, r, "physics", 0, c)) return false;
@@ -144,11 +85,8 @@ bool EncodeRoom(CPackEncodeContext* ctx, json_object* r, CPackChunk* c) {
   const uint32_t sequences = c->Size();
   if (level >= 3) c->U32(0);
   for (const CPendingList& list : lists)
-    if (!WriteList(ctx, r, list, c)) return false;
-  if (level >= 2) {
-    ctx->writer->AddPlaceRef(c->Index(), layers, c->Here());
-    c->U32(0);
-  }
+    if (!PackRoom_WriteList(ctx, r, list, c)) return false;
+  if (level >= 2 && !PackRoom_EncodeLayers(ctx, r, layers, c)) return false;
   if (level >= 3) {
     ctx->writer->AddPlaceRef(c->Index(), sequences, c->Here());
     c->U32(0);
@@ -172,55 +110,106 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
+
+}  // namespace
+
+bool PackRoom_WriteFields(CPackEncodeContext* ctx, json_object* e, const CField* fields, size_t count, CPackChunk* c) {
+  for (size_t k = 0; k < count; ++k) {
+    const CField& f = fields[k];
+    if (f.kind == FIELD_TEXT) {
+      if (!PackJson_TextRef(ctx, e, f.name, c)) return false;
+    } else if (f.kind == FIELD_F32) {
+      double v = 0;
+      if (!PackJson_F64(ctx, e, f.name, f.fallback, &v)) return false;
+      c->F32(static_cast<float>(v));
+    } else {
+      uint32_t v = 0;
+      if (!PackJson_U32(ctx, e, f.name, static_cast<uint32_t>(static_cast<int64_t>(f.fallback)), &v)) return false;
+      c->U32(v);
+    }
+  }
+  return true;
+}
+
+bool PackRoom_WriteList(CPackEncodeContext* ctx, json_object* owner, const CPendingList& list, CPackChunk* c) {
+  const std::string name = list.name;
+  int64_t offset = -1;
+  if (!PackJson_I64(ctx, owner, (name + "_offset").c_str(), -1, &offset)) return false;
+  if (offset >= 0) {
+    c->SetU32(list.slot, static_cast<uint32_t>(offset));
+    return true;
+  }
+  ctx->writer->AddPlaceRef(c->Index(), list.slot, c->Here());
+  uint32_t count = 0;
+  if (!PackJson_U32(ctx, owner, (name + "_count").c_str(), static_cast<uint32_t>(list.entries.size()), &count))
+    return false;
+  c->U32(count);
+  const uint32_t table = c->Size();
+  c->Zeros(4 * list.entries.size());
+  for (size_t i = 0; i < list.entries.size(); ++i) {
+    json_object* e = list.entries[i];
+    if (!json_object_is_type(e, json_type_object)) return Pack_Fail(ctx, "\"" + name + "\" lists objects");
+    ctx->writer->AddPlaceRef(c->Index(), table + 4 * static_cast<uint32_t>(i), c->Here());
+    if (!PackRoom_WriteFields(ctx, e, list.fields, list.fieldCount, c)) return false;
+  }
+  return true;
+}
+
+int32_t CRoomDumpView::I32(uint64_t at) const {
+  uint32_t v = 0;
+  f.U32(at, &v);
+  return static_cast<int32_t>(v);
+}
+
+float CRoomDumpView::F32(uint64_t at) const {
+  uint32_t bits = 0;
+  f.U32(at, &bits);
+  float v;
+  std::memcpy(&v, &bits, 4);
+  return v;
+}
+
+void CRoomDumpView::Fields(uint64_t entry, const CField* fields, size_t count) const {
+  for (size_t k = 0; k < count; ++k) {
+    const uint64_t at = entry + 4ull * k;
+    if (fields[k].kind == FIELD_F32)
+      Pack_Append(out, " %s %g", fields[k].name, static_cast<double>(F32(at)));
+    else if (fields[k].kind == FIELD_COLOUR)
+      Pack_Append(out, " %s 0x%08x", fields[k].name, static_cast<uint32_t>(I32(at)));
+    else if (fields[k].kind == FIELD_TEXT)
+      Pack_Append(out, " %s %s", fields[k].name, f.Text(static_cast<uint32_t>(I32(at))).c_str());
+    else
+      Pack_Append(out, " %s %d", fields[k].name, I32(at));
+  }
+}
+
+void CRoomDumpView::List(const char* indent, const char* label, uint32_t offset, const CField* fields,
+                         size_t count) const {
+  uint32_t n = 0;
+  if (offset == 0) {
+    Pack_Append(out, "%s%s (none)\n", indent, label);
+    return;
+  }
+  if (!f.U32(offset, &n)) {
+    Pack_Append(out, "%s%s (bad offset %u)\n", indent, label, offset);
+    return;
+  }
+  Pack_Append(out, "%s%s %u\n", indent, label, n);
+  for (uint32_t i = 0; i < n && i < 64; ++i) {
+    uint32_t entry = 0;
+    if (!f.U32(offset + 4ull + 4ull * i, &entry) || !f.Fits(entry, 4 * count)) {
+      Pack_Append(out, "%s  %u (bad offset %u)\n", indent, i, entry);
+      continue;
+    }
+    Pack_Append(out, "%s  %u", indent, i);
+    Fields(entry, fields, count);
+    Pack_Append(out, "\n");
+  }
+}
+
+namespace {
+
 // --- the dump ---
-
-struct CRoomDumpView {
-  const CPackFileView& f;
-  std::string* out;
-
-  int32_t I32(uint64_t at) const {
-    uint32_t v = 0;
-    f.U32(at, &v);
-    return static_cast<int32_t>(v);
-  }
-  float F32(uint64_t at) const {
-    uint32_t bits = 0;
-    f.U32(at, &bits);
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-  }
-  // "<label> N" and each entry's fields, at most 64 entries.
-  void List(const char* label, uint32_t offset, const CField* fields, size_t count) const {
-    uint32_t n = 0;
-    if (offset == 0) {
-      Pack_Append(out, "      %s (none)\n", label);
-      return;
-    }
-    if (!f.U32(offset, &n)) {
-      Pack_Append(out, "      %s (bad offset %u)\n", label, offset);
-      return;
-    }
-    Pack_Append(out, "      %s %u\n", label, n);
-    for (uint32_t i = 0; i < n && i < 64; ++i) {
-      uint32_t entry = 0;
-      if (!f.U32(offset + 4ull + 4ull * i, &entry) || !f.Fits(entry, 4 * count)) {
-        Pack_Append(out, "        %u (bad offset %u)\n", i, entry);
-        continue;
-      }
-      Pack_Append(out, "        %u", i);
-      for (size_t k = 0; k < count; ++k) {
-        if (fields[k].kind == FIELD_F32)
-          Pack_Append(out, " %s %g", fields[k].name, static_cast<double>(F32(entry + 4ull * k)));
-        else if (fields[k].kind == FIELD_COLOUR)
-          Pack_Append(out, " %s 0x%08x", fields[k].name, static_cast<uint32_t>(I32(entry + 4ull * k)));
-        else
-          Pack_Append(out, " %s %d", fields[k].name, I32(entry + 4ull * k));
-      }
-      Pack_Append(out, "\n");
-    }
-  }
-};
 
 void DumpRoom(const CRoomDumpView& v, uint32_t i, uint32_t at) {
   const CPackFileView& f = v.f;
@@ -238,12 +227,12 @@ void DumpRoom(const CRoomDumpView& v, uint32_t i, uint32_t at) {
   Pack_Append(out, "      flags 0x%x level %d physics %d gravity %g,%g scale %g\n", flags, static_cast<int16_t>(level),
               v.I32(at + 0x38ull), static_cast<double>(v.F32(at + 0x4Cull)), static_cast<double>(v.F32(at + 0x50ull)),
               static_cast<double>(v.F32(at + 0x54ull)));
-  v.List("backgrounds", static_cast<uint32_t>(v.I32(at + 0x28ull)), kBackground, std::size(kBackground));
-  v.List("views", static_cast<uint32_t>(v.I32(at + 0x2Cull)), kView, std::size(kView));
-  v.List("instances", static_cast<uint32_t>(v.I32(at + 0x30ull)), kInstance, std::size(kInstance));
-  v.List("tiles", static_cast<uint32_t>(v.I32(at + 0x34ull)), kTile, std::size(kTile));
+  v.List("      ", "backgrounds", static_cast<uint32_t>(v.I32(at + 0x28ull)), kBackground, std::size(kBackground));
+  v.List("      ", "views", static_cast<uint32_t>(v.I32(at + 0x2Cull)), kView, std::size(kView));
+  v.List("      ", "instances", static_cast<uint32_t>(v.I32(at + 0x30ull)), kInstance, std::size(kInstance));
+  v.List("      ", "tiles", static_cast<uint32_t>(v.I32(at + 0x34ull)), kTile, std::size(kTile));
   if (static_cast<int16_t>(level) >= 2 && f.Fits(at, 0x5C))
-    Pack_Append(out, "      layers @%u\n", static_cast<uint32_t>(v.I32(at + 0x58ull)));
+    PackRoom_DumpLayers(v, static_cast<uint32_t>(v.I32(at + 0x58ull)));
   if (static_cast<int16_t>(level) >= 3 && f.Fits(at, 0x60))
     Pack_Append(out, "      sequences @%u\n", static_cast<uint32_t>(v.I32(at + 0x5Cull)));
 }

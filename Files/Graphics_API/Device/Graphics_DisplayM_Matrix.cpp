@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/StateManagerM.h"
@@ -234,19 +235,19 @@ void GR_SetRegionMatrices(float x, float y, float width, float height, float ang
 
 void GR_SetCullViewport(float x, float y, float width, float height, float angle) {
   if (std::fabs(angle) < 0.001f) {
-    s_cullViewport.left = static_cast<int32_t>(x - 0.999f);
-    s_cullViewport.top = static_cast<int32_t>(y - 0.999f);
-    s_cullViewport.right = static_cast<int32_t>(x + width + 0.999f);
-    s_cullViewport.bottom = static_cast<int32_t>(y + height + 0.999f);
+    s_cullViewport.left = Real_TruncToInt32(x - 0.999f);
+    s_cullViewport.top = Real_TruncToInt32(y - 0.999f);
+    s_cullViewport.right = Real_TruncToInt32(x + width + 0.999f);
+    s_cullViewport.bottom = Real_TruncToInt32(y + height + 0.999f);
     return;
   }
   float r = angle * kDegToRad;
   float c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
   float ew = c * width + s * height, eh = s * width + c * height;
-  s_cullViewport.left = static_cast<int32_t>((width - ew) / 2.0f + x);
-  s_cullViewport.right = static_cast<int32_t>((ew + width) / 2.0f + x);
-  s_cullViewport.top = static_cast<int32_t>((height - eh) / 2.0f + y);
-  s_cullViewport.bottom = static_cast<int32_t>((eh + height) / 2.0f + y);
+  s_cullViewport.left = Real_TruncToInt32((width - ew) / 2.0f + x);
+  s_cullViewport.right = Real_TruncToInt32((ew + width) / 2.0f + x);
+  s_cullViewport.top = Real_TruncToInt32((height - eh) / 2.0f + y);
+  s_cullViewport.bottom = Real_TruncToInt32((eh + height) / 2.0f + y);
 }
 
 void GR_SetCullViewportRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -269,8 +270,8 @@ void GR_UpdateCullRect() {
   };
   GRIntRect r = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (const auto& p : corners) {
-    int32_t x = static_cast<int32_t>(p[0] * inv[0] + p[1] * inv[4] + inv[12]);
-    int32_t y = static_cast<int32_t>(p[0] * inv[1] + p[1] * inv[5] + inv[13]);
+    int32_t x = Real_TruncToInt32(p[0] * inv[0] + p[1] * inv[4] + inv[12]);
+    int32_t y = Real_TruncToInt32(p[0] * inv[1] + p[1] * inv[5] + inv[13]);
     if (x < r.left) r.left = x;
     if (y < r.top) r.top = y;
     if (x > r.right) r.right = x;
