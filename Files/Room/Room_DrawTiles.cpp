@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kVertexFormat = 24;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-uint32_t s_globalMask = 0xFFFFFFFFu;
 
 // The image cell a masked cell word shows; 0 (nothing) for an empty cell
 // or a frame-table entry of 0.
@@ -190,7 +189,7 @@ void Tilemap_DrawCells(const GRIntRect& rect, const CBackground* tileset, const 
   CTilesetTexCoords tc;
   if (!map.cells || map.width <= 0 || map.height <= 0 || !Tileset_GetTexCoords(tileset, &tc)) return;
   if (!Drawable(tileset->GetTileLayout())) return;
-  const uint32_t mask = map.mask & s_globalMask;
+  const uint32_t mask = map.mask & Layer_GetTilemapGlobalMask();
   if (tc.fast) {
     DrawFast(rect, tileset, tc, map, x, y, depth, mask);
     return;
@@ -204,7 +203,7 @@ void Tile_DrawWord(bool valid, const CBackground* tileset, uint32_t word, int32_
   if (!valid || !Tileset_GetTexCoords(tileset, &tc)) return;
   const CTileLayout& l = tileset->GetTileLayout();
   if (!Drawable(l) || l.framesPerTile <= 0) return;
-  word &= s_globalMask;
+  word &= Layer_GetTilemapGlobalMask();
   const int32_t tile = ShownTile(tileset, word, ((frame % l.framesPerTile) + l.framesPerTile) % l.framesPerTile);
   if (tile == 0) return;
   if (tc.fast) {
@@ -215,6 +214,3 @@ void Tile_DrawWord(bool valid, const CBackground* tileset, uint32_t word, int32_
   }
   AtDepth(depth, [&] { DrawGeneralCell(tileset, tc, tile, x, y, word); });
 }
-
-uint32_t Tilemap_GetGlobalMask() { return s_globalMask; }
-void Tilemap_SetGlobalMask(uint32_t mask) { s_globalMask = mask; }

@@ -4,22 +4,17 @@
 // the fast path, which writes the visible cells straight into the vertex
 // batch; a trimmed entry is drawn tile by tile with the background's
 // general draw.
-//
-// A tile data word: bits 0-18 the tile index (0 is empty), bit 28 mirror,
-// bit 29 flip, bit 30 rotate (a quarter turn, as an angle of -90 degrees).
+// Tile data words are the layers' (Room_Layer.h); rotate is a quarter
+// turn, as an angle of -90 degrees.
 #pragma once
 
 #include <cstdint>
 
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+#include "Files/Room/Room_Layer.h"
 
 class CBackground;
 struct TextureD3D;
-
-inline constexpr uint32_t TILE_INDEX_MASK = 0x7FFFF;
-inline constexpr uint32_t TILE_MIRROR = 1u << 28;
-inline constexpr uint32_t TILE_FLIP = 1u << 29;
-inline constexpr uint32_t TILE_ROTATE = 1u << 30;
 
 struct CTilesetTexCoords {
   TextureD3D* texture = nullptr;
@@ -38,7 +33,7 @@ struct CTilemapCells {
   const uint32_t* cells;
   int32_t width, height;  // in cells
   float frame;            // the animation frame
-  uint32_t mask;          // the map's own mask (the global one is applied too)
+  uint32_t mask;          // the map's own mask (the layers' global one is applied too)
 };
 // Draws the map with its top-left corner at (x, y) and depth z; the fast
 // path visits only the cells that can touch the rectangle.
@@ -47,7 +42,3 @@ void Tilemap_DrawCells(const GRIntRect& rect, const CBackground* tileset, const 
 // One tile of a tile data word at (x, y) (the body of draw_tile).
 void Tile_DrawWord(bool valid, const CBackground* tileset, uint32_t word, int32_t frame, float x, float y,
                    float depth);
-
-// The mask every tile data word is ANDed with before it is drawn.
-uint32_t Tilemap_GetGlobalMask();
-void Tilemap_SetGlobalMask(uint32_t mask);

@@ -37,7 +37,7 @@ class TilesetDrawTest : public GraphicsTest {
 
   void TearDown() override {
     Background_Clear();
-    Tilemap_SetGlobalMask(0xFFFFFFFFu);
+    Layer_SetTilemapGlobalMask(TILEMAP_DEFAULT_MASK);
     GraphicsTest::TearDown();
   }
 
@@ -125,7 +125,7 @@ TEST_F(TilesetDrawTest, MasksEmptyTheTilesThatNeedTheirBits) {
   const uint32_t cells[2] = {2, 4};
   for (const bool global : {false, true}) {
     SCOPED_TRACE(global ? "the global mask" : "the map's mask");
-    Tilemap_SetGlobalMask(global ? ~4u : 0xFFFFFFFFu);
+    Layer_SetTilemapGlobalMask(global ? TILEMAP_DEFAULT_MASK & ~4u : TILEMAP_DEFAULT_MASK);
     const CTilemapCells map{cells, 2, 1, 0.0f, global ? 0xFFFFFFFFu : ~4u};
     // Tile 4 loses its index: only tile 2 stays, on both paths.
     EXPECT_EQ(Drawn([&] { Tilemap_DrawCells({0, 0, 100, 100}, Background_Get(0), map, 0, 0, 0); }).size(), 6u);
