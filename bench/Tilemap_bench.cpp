@@ -74,7 +74,7 @@ class CTilemapScene {
     GR_Texture_Free(m_page);
   }
 
-  // One frame's draw of the map through the view.
+  // One frame's draw of the map through the view, flushed to the device.
   void Draw() {
     const GRIntRect view{0, 0, kViewWidth, kViewHeight};
     Layer_DrawTilemap(view, &m_layer, &m_element, 0, 0, 0);
