@@ -49,7 +49,8 @@ bool CBackground::LoadFromChunk(uint8_t* image, size_t imageSize, uint32_t at) {
     m_tiles.tileColumns = ReadI32(e + 40);
     m_tiles.framesPerTile = ReadI32(e + 44);
     m_tiles.tileCount = ReadI32(e + 48);
-    m_tiles.frameTime = static_cast<int64_t>(Bytes_ReadU32(e + 56) | static_cast<uint64_t>(Bytes_ReadU32(e + 60)) << 32);
+    const uint64_t frameTime = Bytes_ReadU32(e + 56) | static_cast<uint64_t>(Bytes_ReadU32(e + 60)) << 32;
+    m_tiles.frameTime = static_cast<int64_t>(frameTime);
     m_tileIds = e + kTileEntrySize;
   }
   return true;

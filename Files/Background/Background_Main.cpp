@@ -63,7 +63,9 @@ bool Background_Load(const uint8_t* payload, size_t length, uint8_t* image, size
   return true;
 }
 
-CBackground* Background_Get(int32_t index) { return InRange(index) ? s_slots[static_cast<size_t>(index)].background : nullptr; }
+CBackground* Background_Get(int32_t index) {
+  return InRange(index) ? s_slots[static_cast<size_t>(index)].background : nullptr;
+}
 
 bool Background_Exists(int32_t index) { return Background_Get(index) != nullptr; }
 

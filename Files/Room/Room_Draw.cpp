@@ -4,6 +4,7 @@
 // events, the cursor.
 #include "Files/Room/Room_Draw.h"
 
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Graphics/Graphics_DrawState.h"
@@ -69,10 +70,10 @@ void DrawView(const CRoomDef* room, int32_t index) {
     pushed = GR_Surface_PushTarget(0, view.surfaceId);
     GR_SetViewport(0, 0, GR_Surface_GetWidth(view.surfaceId), GR_Surface_GetHeight(view.surfaceId));
   } else {
-    GR_SetViewport(static_cast<int32_t>(static_cast<float>(view.portX) * scaleX),
-                   static_cast<int32_t>(static_cast<float>(view.portY) * scaleY),
-                   static_cast<int32_t>(static_cast<float>(view.portWidth) * scaleX),
-                   static_cast<int32_t>(static_cast<float>(view.portHeight) * scaleY));
+    GR_SetViewport(Real_TruncToInt32(static_cast<float>(view.portX) * scaleX),
+                   Real_TruncToInt32(static_cast<float>(view.portY) * scaleY),
+                   Real_TruncToInt32(static_cast<float>(view.portWidth) * scaleX),
+                   Real_TruncToInt32(static_cast<float>(view.portHeight) * scaleY));
   }
   if (g_DataVersion2) {
     if (CViewCamera* camera = CameraManager_SetActive(view.camera)) {
@@ -152,7 +153,8 @@ void DrawRoom() {
   const bool clearLater = !DrawEvent_PassWithClear(WholeWindow(w), EV_DRAW, kDrawPre, clear) && clear;
 
   // A surface that could not be made leaves the room drawn to the window.
-  const bool pushed = inUse && GR_Surface_Exists(g_ApplicationSurface) && GR_Surface_PushTarget(0, g_ApplicationSurface);
+  const bool pushed =
+      inUse && GR_Surface_Exists(g_ApplicationSurface) && GR_Surface_PushTarget(0, g_ApplicationSurface);
   Views_Update();
   if (room && !room->layers.first) Room_SortTiles(room);
   DrawViews(room);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_View.h"
@@ -103,10 +104,10 @@ void GUI_ComputeTransform() {
   GR_Matrix_Set(GR_MATRIX_VIEW, view);
   float ww = 0, wh = 0;
   WindowSize(&ww, &wh);
-  GR_SetCullViewportRect(static_cast<int32_t>(std::floor((-(ww * 0.5f) - ox) / sx)),
-                         static_cast<int32_t>(std::floor((-(wh * 0.5f) - oy) / sy)),
-                         static_cast<int32_t>(std::ceil((ww * 0.5f - ox) / sx)),
-                         static_cast<int32_t>(std::ceil((wh * 0.5f - oy) / sy)));
+  GR_SetCullViewportRect(Real_TruncToInt32(std::floor((-(ww * 0.5f) - ox) / sx)),
+                         Real_TruncToInt32(std::floor((-(wh * 0.5f) - oy) / sy)),
+                         Real_TruncToInt32(std::ceil((ww * 0.5f - ox) / sx)),
+                         Real_TruncToInt32(std::ceil((wh * 0.5f - oy) / sy)));
 }
 
 void View_SetWindowProjection() {

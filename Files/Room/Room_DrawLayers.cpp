@@ -7,6 +7,7 @@
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
@@ -174,7 +175,7 @@ void Layer_DrawBackground(const GRIntRect& rect, const CRoomLayer* layer, const 
   // The image is tiled from the layer's corner, whatever its origin.
   const int32_t xOrigin = sprite->xOrigin, yOrigin = sprite->yOrigin;
   sprite->xOrigin = sprite->yOrigin = 0;
-  sprite->DrawTiled(static_cast<int32_t>(b->imageIndex), layer->x, layer->y, xscale, yscale, b->htiled, b->vtiled,
+  sprite->DrawTiled(Real_TruncToInt32(b->imageIndex), layer->x, layer->y, xscale, yscale, b->htiled, b->vtiled,
                     static_cast<float>(rect.left), static_cast<float>(rect.top),
                     static_cast<float>(rect.right - rect.left), static_cast<float>(rect.bottom - rect.top), b->blend,
                     b->alpha);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Files/Background/Background_Class.h"
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
@@ -19,7 +20,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 int32_t ShownTile(const CBackground* tileset, uint32_t word, int64_t frame) {
   const uint32_t index = word & TILE_INDEX_MASK;
   if (index == 0) return 0;
-  const int32_t tile = tileset->GetFrameTile(static_cast<int64_t>(index) * tileset->GetTileLayout().framesPerTile + frame);
+  const int64_t frames = tileset->GetTileLayout().framesPerTile;
+  const int32_t tile = tileset->GetFrameTile(static_cast<int64_t>(index) * frames + frame);
   return tile > 0 ? tile : 0;
 }
 
@@ -90,11 +92,14 @@ void DrawFast(const GRIntRect& rect, const CBackground* tileset, const CTilesetT
               const CTilemapCells& map, float x, float y, float depth, uint32_t mask) {
   const CTileLayout& l = tileset->GetTileLayout();
   const int64_t w = l.tileWidth, h = l.tileHeight;
-  const int64_t ox = static_cast<int64_t>(x), oy = static_cast<int64_t>(y);
-  const int64_t c0 = std::max<int64_t>(0, (rect.left - ox) / w), c1 = std::min<int64_t>(map.width, (rect.right + w - ox) / w);
-  const int64_t r0 = std::max<int64_t>(0, (rect.top - oy) / h), r1 = std::min<int64_t>(map.height, (rect.bottom + h - oy) / h);
+  // An origin beyond the integers (or not a number) leaves no cell in view.
+  const int64_t ox = Real_TruncToInt32(x), oy = Real_TruncToInt32(y);
+  const int64_t c0 = std::max<int64_t>(0, (rect.left - ox) / w);
+  const int64_t c1 = std::min<int64_t>(map.width, (rect.right + w - ox) / w);
+  const int64_t r0 = std::max<int64_t>(0, (rect.top - oy) / h);
+  const int64_t r1 = std::min<int64_t>(map.height, (rect.bottom + h - oy) / h);
   if (c0 >= c1 || r0 >= r1) return;
-  const int64_t frame = static_cast<int64_t>(map.frame);
+  const int64_t frame = Real_TruncToInt32(map.frame);
   const int64_t perChunk = GR_Batch_MaxVerts() / 6;
   int64_t remaining = (c1 - c0) * (r1 - r0);
   GRTexturedVertex* out = nullptr;
@@ -123,14 +128,14 @@ void DrawFast(const GRIntRect& rect, const CBackground* tileset, const CTilesetT
 void DrawGeneral(const CBackground* tileset, const CTilesetTexCoords& tc, const CTilemapCells& map, float x, float y,
                  uint32_t mask) {
   const CTileLayout& l = tileset->GetTileLayout();
-  const int64_t frame = static_cast<int64_t>(map.frame);
+  const int64_t frame = Real_TruncToInt32(map.frame);
   for (int64_t r = 0; r < map.height; ++r) {
     for (int64_t c = 0; c < map.width; ++c) {
       const uint32_t word = map.cells[r * map.width + c] & mask;
       const int32_t tile = ShownTile(tileset, word, frame);
       if (tile == 0) continue;
-      DrawGeneralCell(tileset, tc, tile, x + static_cast<float>(c * l.tileWidth), y + static_cast<float>(r * l.tileHeight),
-                      word);
+      const float cellX = x + static_cast<float>(c * l.tileWidth), cellY = y + static_cast<float>(r * l.tileHeight);
+      DrawGeneralCell(tileset, tc, tile, cellX, cellY, word);
     }
   }
 }

@@ -67,7 +67,9 @@ struct DrawCase {
 
 const DrawCase kDrawCases[] = {
     {"general, angle in degrees",
-     [](const CBackground& b) { return b.DrawGeneral(1, 2, 10, 12, 50, 60, 2, 0.5f, 90, 0x112233, 0x445566, 0x778899, 0xAABBCC, 0.5f); },
+     [](const CBackground& b) {
+       return b.DrawGeneral(1, 2, 10, 12, 50, 60, 2, 0.5f, 90, 0x112233, 0x445566, 0x778899, 0xAABBCC, 0.5f);
+     },
      [](TPageEntry* e) {
        return GR_TPE_DrawStretched(e, 1, 2, 10, 12, 50, 60, 2, 0.5f, 90 * 3.1415927f / 180.0f, 0x112233, 0x445566,
                                    0x778899, 0xAABBCC, 0.5f);

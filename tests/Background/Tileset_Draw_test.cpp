@@ -115,7 +115,8 @@ TEST_F(TilesetDrawTest, TheFastPathDrawsTheVisibleCellsOnly) {
 
   // Frame 1 shows each tile's second image cell (tile 1: cell 11, row 1).
   const CTilemapCells second{cells, 5, 3, 1.5f, 0xFFFFFFFFu};
-  const std::vector<TexturedVertex> f = Drawn([&] { Tilemap_DrawCells({100, 50, 100, 50}, Background_Get(0), second, 100, 50, 0); });
+  const std::vector<TexturedVertex> f =
+      Drawn([&] { Tilemap_DrawCells({100, 50, 100, 50}, Background_Get(0), second, 100, 50, 0); });
   ASSERT_EQ(f.size(), 6u);
   EXPECT_FLOAT_EQ(f[0].u, 51.0f / 64);
   EXPECT_FLOAT_EQ(f[0].v, 11.0f / 64);
@@ -155,8 +156,8 @@ TEST_F(TilesetDrawTest, TheGeneralPathDrawsEveryCellThroughTheBackground) {
   ASSERT_EQ(got.size(), 12u);
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(std::memcmp(&got[i], &want[i], sizeof got[i]), 0)
-        << i << ": (" << got[i].x << ", " << got[i].y << ") uv (" << got[i].u << ", " << got[i].v << ") vs (" << want[i].x
-        << ", " << want[i].y << ") uv (" << want[i].u << ", " << want[i].v << ")";
+        << i << ": (" << got[i].x << ", " << got[i].y << ") uv (" << got[i].u << ", " << got[i].v << ") vs ("
+        << want[i].x << ", " << want[i].y << ") uv (" << want[i].u << ", " << want[i].v << ")";
   }
 }
 
@@ -197,7 +198,8 @@ TEST_F(TilesetDrawTest, ALargeWindowIsWrittenInChunksWithNothingLeftOver) {
   std::vector<uint32_t> cells(100 * 100, 2);
   cells[5] = 0;  // an empty cell in the first chunk
   const CTilemapCells map{cells.data(), 100, 100, 0.0f, 0xFFFFFFFFu};
-  const std::vector<TexturedVertex> v = Drawn([&] { Tilemap_DrawCells({0, 0, 799, 799}, Background_Get(0), map, 0, 0, 0); });
+  const std::vector<TexturedVertex> v =
+      Drawn([&] { Tilemap_DrawCells({0, 0, 799, 799}, Background_Get(0), map, 0, 0, 0); });
   ASSERT_EQ(v.size(), (100u * 100u - 1u) * 6u);
   for (size_t i = 0; i < v.size(); i += 6) {
     ASSERT_FLOAT_EQ(v[i].u, 31.0f / 64) << "vertex " << i;

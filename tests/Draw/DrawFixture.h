@@ -111,7 +111,8 @@ class DrawTest : public RoomFileTest {
                                 std::to_string(Code_Listing_Find("vrs_Script_scrLayerEnd")) + "}]}";
     ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "rooms": [0], "last_instance_id": 100100, )" + header +
                      R"(}, )" + scripts + R"(, {"tag": "OBJT", "objects": )" + Objects(drawnExtra) +
-                      R"(}, {"tag": "ROOM", "rooms": [{"name": "first", "level": 2, )" + room + "}]}" + extraChunks + "]}"));
+                      R"(}, {"tag": "ROOM", "rooms": [{"name": "first", "level": 2, )" + room + "}]}" + extraChunks +
+                     "]}"));
     ASSERT_TRUE(Script_Prepare());
     Run_StartFirstRoom();
     g_HandlerCalls.clear();

@@ -138,7 +138,8 @@ TEST_F(DrawFrameTest, ViewsArePublishedWithThePortScale) {
   Start(OneDrawnInstance() + R"(, "flags": 1, "views": [
       {"visible": 1, "width": 80, "height": 60, "port_width": 80, "port_height": 60},
       {"visible": 0, "port_width": 1000},
-      {"visible": 1, "x": 5, "width": 80, "height": 60, "port_x": 80, "port_y": 60, "port_width": 80, "port_height": 60}])");
+      {"visible": 1, "x": 5, "width": 80, "height": 60, "port_x": 80, "port_y": 60, "port_width": 80,
+       "port_height": 60}])");
   Frame();
   EXPECT_FLOAT_EQ(g_PortScaleX, 1.0f);
   AppSurface_RequestResize(320, 240);

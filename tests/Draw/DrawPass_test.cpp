@@ -79,14 +79,18 @@ TEST_F(DrawPassTest, APassWithoutCandidatesOrWithOneRunsOnlyWhatItMust) {
 TEST_F(DrawPassTest, TheForcedDepthDrawsEveryLayerAtItInTheSameOrder) {
   Start(ThreeLayers());
   std::vector<std::pair<int32_t, float>> depths;
-  Handlers_SetHook("objDrawn_Draw_0", [&](CInstance* self, CInstance*) { depths.push_back({self->id, Draw_GetDepth()}); });
-  Handlers_SetHook("objDrawn_Draw_64", [&](CInstance* self, CInstance*) { depths.push_back({-self->id, Draw_GetDepth()}); });
+  // The GUI events are recorded with negated ids.
+  Handlers_SetHook("objDrawn_Draw_0",
+                   [&](CInstance* self, CInstance*) { depths.push_back({self->id, Draw_GetDepth()}); });
+  Handlers_SetHook("objDrawn_Draw_64",
+                   [&](CInstance* self, CInstance*) { depths.push_back({-self->id, Draw_GetDepth()}); });
   Frame();
   EXPECT_EQ(depths, (std::vector<std::pair<int32_t, float>>{{100001, 100}, {100002, 0}, {-100001, 100}, {-100002, 0}}));
   depths.clear();
   Layer_SetForcedDepth(true, 500);
   Frame();
-  EXPECT_EQ(depths, (std::vector<std::pair<int32_t, float>>{{100001, 500}, {100002, 500}, {-100001, 500}, {-100002, 500}}));
+  EXPECT_EQ(depths,
+            (std::vector<std::pair<int32_t, float>>{{100001, 500}, {100002, 500}, {-100001, 500}, {-100002, 500}}));
 }
 
 TEST_F(DrawPassTest, TheRoomPassRunsOncePerViewAndTheWindowPassesOnce) {

@@ -54,7 +54,8 @@ bool PageWord(CPackEncodeContext* ctx, json_object* b, CPackChunk* c) {
   }
   uint32_t count = 0;
   if (!PageEntryCount(ctx, &count)) return false;
-  if (static_cast<uint32_t>(page) >= count) return Pack_Fail(ctx, "a background's \"page\" names no texture-page entry");
+  if (static_cast<uint32_t>(page) >= count)
+    return Pack_Fail(ctx, "a background's \"page\" names no texture-page entry");
   CPackChunk* pages = ctx->writer->Find("TPAG");
   const uint32_t at = 4 + 4 * count + kPageEntrySize * static_cast<uint32_t>(page);
   ctx->writer->AddPlaceRef(c->Index(), c->Size(), CPackPlace{pages->Index(), at});
@@ -133,7 +134,8 @@ void DumpEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out
               static_cast<int32_t>(w[9]), static_cast<int32_t>(w[10]), static_cast<int32_t>(w[11]),
               static_cast<int32_t>(w[12]), static_cast<unsigned long long>(w[14] | static_cast<uint64_t>(w[15]) << 32));
   const uint64_t n = static_cast<uint64_t>(w[11]) * w[12];
-  if (static_cast<int32_t>(w[11]) < 0 || static_cast<int32_t>(w[12]) < 0 || !f.Fits(static_cast<uint64_t>(at) + 64, 4 * n)) {
+  const bool negative = static_cast<int32_t>(w[11]) < 0 || static_cast<int32_t>(w[12]) < 0;
+  if (negative || !f.Fits(static_cast<uint64_t>(at) + 64, 4 * n)) {
     Pack_Append(out, "      frames (past the file)\n");
     return;
   }
