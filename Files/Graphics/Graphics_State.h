@@ -41,14 +41,3 @@ int32_t GR_GetSurfaceWidth();
 int32_t GR_GetSurfaceHeight();
 void GR_SetSurfaceSize(int32_t width, int32_t height);
 
-// A background asset; its size in pixels.
-class CBackground {
- public:
-  CBackground(int32_t width, int32_t height) : m_width(width), m_height(height) {}
-  int32_t GetWidth() const { return m_width; }
-  int32_t GetHeight() const { return m_height; }
-
- private:
-  int32_t m_width;
-  int32_t m_height;
-};

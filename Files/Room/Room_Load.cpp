@@ -12,10 +12,11 @@
 
 #include <vector>
 
+#include "Files/Background/Background_Class.h"
+#include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Text.h"
-#include "Files/Graphics/Graphics_State.h"
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"

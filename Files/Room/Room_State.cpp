@@ -23,19 +23,3 @@ void String_SetTrimmed(char** slot, const char* text) {
   copy[length] = '\0';
   *slot = copy;
 }
-
-namespace {
-CBackground** s_backgrounds = nullptr;
-int32_t s_backgroundCount = 0;
-}  // namespace
-
-bool Background_Exists(int32_t index) {
-  return index >= 0 && index < s_backgroundCount && s_backgrounds[index] != nullptr;
-}
-
-CBackground* Background_Get(int32_t index) { return Background_Exists(index) ? s_backgrounds[index] : nullptr; }
-
-void Background_SetTable(CBackground** backgrounds, int32_t count) {
-  s_backgrounds = backgrounds;
-  s_backgroundCount = backgrounds ? count : 0;
-}

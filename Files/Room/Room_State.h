@@ -1,6 +1,5 @@
 // The room state other modules read and the room switch fills in: the
-// current room and the background table (the room
-// order is the room table's, Room_Main.h).
+// current room (the room order is the room table's, Room_Main.h).
 #pragma once
 
 #include <cstdint>
@@ -15,10 +14,3 @@ extern int32_t g_RoomIndex;
 // Replaces the slot's owned text with a copy trimmed of bytes <= 32 at both
 // ends (the empty text for an all-blank one); null empties the slot.
 void String_SetTrimmed(char** slot, const char* text);
-
-// The background table: Background_Get gives the asset or null.
-class CBackground;
-bool Background_Exists(int32_t index);
-CBackground* Background_Get(int32_t index);
-// Fills the table (the loader; not owned here). Null empties it.
-void Background_SetTable(CBackground** backgrounds, int32_t count);

@@ -23,6 +23,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Camera.h"
+#include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
@@ -308,6 +309,7 @@ void Run_StartRoom(int32_t index, bool firstRoom) {
   if (g_DataVersion2) CameraManager_EnsureScriptInstance();
   Layer_RoomStart(room);
   PlaceCarried(room);
+  Room_ApplyDisplaySize();
   if (!revisited) RunCreationEvents(room);
   UpdateAndPurge();
   if (firstRoom) {

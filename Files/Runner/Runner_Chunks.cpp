@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
@@ -95,7 +96,7 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"SOND", CHUNK_READ, nullptr},  // sound assets
     {"AGRP", CHUNK_READ_AUDIO_GROUPS, nullptr},  // audio groups
     {"SPRT", CHUNK_READ, nullptr},  // sprites
-    {"BGND", CHUNK_READ, nullptr},  // backgrounds
+    {"BGND", CHUNK_READ, Background_Load},
     {"PATH", CHUNK_READ, nullptr},  // paths
     {"SCPT", CHUNK_READ, ReadScripts},
     {"GLOB", CHUNK_READ, GlobalInit_Load},

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Entry.h"
@@ -65,7 +66,7 @@ void MakeGlobalObject() {
 // backgrounds, paths, scripts, fonts, time lines, objects, rooms. Tables
 // whose module is not built yet have nothing to empty.
 void EmptyAssetTables() {
-  Background_SetTable(nullptr, 0);
+  Background_Clear();
   Script_Init();
   // Rooms first: their definitions may name the objects.
   Room_InitGlobals();
@@ -310,6 +311,7 @@ void RunnerFreeGame() {
   Room_FreeAll();
   Layer_FreeRunState();
   CameraManager_Reset();
+  Background_FreeAll();
   Shader_FreeAll();
   TextureGroup_FreeAll();
   ObjectLists_Free();

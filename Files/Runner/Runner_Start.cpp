@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Listing.h"
@@ -170,6 +171,8 @@ void RunnerStartGame() {
     g_DebugConsole->Output("Failed to load the game\n");
     return;
   }
+  // Backgrounds made from bitmaps need the device for their textures.
+  Background_InitTextures();
   StartupStep("PrepareGame()\n");
   if (!PrepareGame()) return;
   StartupStep("Run_Start\n");

@@ -7,6 +7,8 @@
 
 #include "Files/Sprite/Sprite_Mask.h"
 
+class CInstance;
+
 enum SpriteType : int32_t { SPRITE_TYPE_BITMAP = 0, SPRITE_TYPE_SKELETON = 2 };
 // How playbackSpeed counts: frames per second of game time, or frames per game frame.
 enum SpriteSpeedType : int32_t { SPRITE_SPEED_FRAMES_PER_SECOND = 0, SPRITE_SPEED_FRAMES_PER_GAME_FRAME = 1 };
@@ -39,6 +41,18 @@ struct CSprite {
   bool PreciseCollision(float imageIndex, const SpriteRect& box, float x, float y, float xscale, float yscale,
                         float angle, const CSprite* other, float otherImageIndex, const SpriteRect& otherBox,
                         float otherX, float otherY, float otherXScale, float otherYScale, float otherAngle) const;
+
+  // Drawing (first forms: nothing is drawn yet). Angles in degrees.
+  void Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+            float alpha) const;
+  void DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                float yscale, uint32_t colour, float alpha) const;
+  void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileX, bool tileY, float areaLeft,
+                 float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha) const;
+  // With the instance's image index, position, scales, angle, blend and
+  // alpha; the simple form with its image index and position alone.
+  void DrawInstance(const CInstance* instance) const;
+  void DrawInstanceSimple(const CInstance* instance) const;
 };
 
 // The sprite with that index, or null.

@@ -1,6 +1,8 @@
 // The current room's eight legacy backgrounds and eight views. The index
 // is clamped to 0-7 (any other becomes 0); without a current room the
 // getters give -1 and the setters store nothing.
+#include "Files/Background/Background_Class.h"
+#include "Files/Background/Background_Main.h"
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_State.h"

@@ -59,6 +59,9 @@ TEST(PackDescription, RefusesWhatItCannotWrite) {
           "occurrences": [{"chunk": "DAFL", "offset": 400}]}]}]})", "outside the file"},
       {R"({"chunks": [{"tag": "LANG", "keys": ["a"], "languages": [{"name": "en", "texts": []}]}]})", "one text per key"},
       {R"({"chunks": [{"tag": "TPAG", "entries": [{"w": 70000}]}]})", "16-bit"},
+      {R"({"chunks": [{"tag": "BGND", "backgrounds": [{"page": 0}]}]})", "no TPAG chunk"},
+      {R"({"chunks": [{"tag": "TPAG", "entries": []}, {"tag": "BGND", "backgrounds": [{"page": 0}]}]})",
+       "names no texture-page entry"},
   };
   for (const auto& c : kCases) {
     std::vector<uint8_t> file;
@@ -77,12 +80,16 @@ TEST(PackDump, PrintsTheChunksAndTheirTables) {
       {"tag": "DAFL", "words": [0, 0]},
       {"tag": "FUNC", "functions": [{"name": "f", "occurrences": [{"chunk": "DAFL", "offset": 0},
                                                                   {"chunk": "DAFL", "offset": 4}]}]},
-      {"tag": "GLOB", "codes": [3, -1]}]})",
+      {"tag": "GLOB", "codes": [3, -1]},
+      {"tag": "TPAG", "entries": [{"w": 4}]},
+      {"tag": "BGND", "backgrounds": [null, {"name": "tiles", "page": 0, "tile_width": 16, "frames_per_tile": 2,
+                                             "tiles": [5, 6, 7, 8]}]}]})",
                                  &file, &error))
       << error;
   const std::string dump = Pack_Dump(file.data(), file.size());
   for (const char* line : {"FORM length", "GEN8 @8 length", "name \"Dumped\"", "rooms 2: 4 5", "fps 30",
-                           "bits 0x0000000000000010", "\"K\" = \"1\"", "functions 1", "\"f\" x2: @", "codes 2: 3 -1",
+                           "bits 0x0000000000000010", "\"K\" = \"1\"", "functions 1", "\"f\" x2: @", "codes 2: 3 -1", "backgrounds 2", "    0 (none)", "\"tiles\" transparent 0",
+                           "tile 16x0 border 0,0 columns 0 frames 2 count 2", "frames [5 6 7 8]",
                            "STRG @", "texts "})
     EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
 

@@ -60,16 +60,14 @@ TEST_F(RoomFileTest, TheRecordsFieldsAndFlags) {
 }
 
 TEST_F(RoomFileTest, StretchedBackgroundsTakeTheRoomsSize) {
-  ASSERT_TRUE(LoadRooms(R"({"name": "a", "width": 1280, "height": 720, "backgrounds": [
-      {"visible": 1, "index": 0, "stretch": 1, "x": 3, "hspeed": -2},
-      {"index": 0}, {"index": 1, "stretch": 1}, {"index": 7, "stretch": 1}]})"));
-  // The loader empties the background table before its chunks, and the
-  // background chunk is not read yet: the table is given to the reader here.
-  CBackground wide(640, 360), empty(0, 0);
-  CBackground* table[] = {&wide, &empty};
-  Background_SetTable(table, 2);
-  const size_t payload = PayloadOf("ROOM");
-  ASSERT_TRUE(Room_Load(m_file.data() + payload, FileWord(payload - 4), m_file.data(), m_file.size()));
+  // The background chunk comes before the rooms, whose stretched
+  // backgrounds take their scales from the backgrounds' sizes.
+  ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2},
+      {"tag": "BGND", "backgrounds": [{"name": "wide", "page": 0}, {"name": "empty"}]},
+      {"tag": "ROOM", "rooms": [{"name": "a", "width": 1280, "height": 720, "backgrounds": [
+          {"visible": 1, "index": 0, "stretch": 1, "x": 3, "hspeed": -2},
+          {"index": 0}, {"index": 1, "stretch": 1}, {"index": 7, "stretch": 1}]}]},
+      {"tag": "TPAG", "entries": [{"w": 640, "h": 360, "tw": 640, "th": 360, "fw": 640, "fh": 360}]}]})"));
   const RoomBackground* b = Room_Get(0)->backgrounds;
   EXPECT_EQ(b[0].visible, 1);
   EXPECT_EQ(b[0].x, 3.0f);
@@ -82,7 +80,6 @@ TEST_F(RoomFileTest, StretchedBackgroundsTakeTheRoomsSize) {
   EXPECT_EQ(b[2].xscale, 1.0f) << "a background without size keeps its scale";
   EXPECT_EQ(b[3].xscale, 1.0f) << "a missing background keeps its scale";
   EXPECT_EQ(b[4].index, -1) << "slots without an entry keep their defaults";
-  Background_SetTable(nullptr, 0);
 }
 
 TEST_F(RoomFileTest, PhysicsFieldsDependOnTheVersion) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Common/BackgroundFile.h"
 #include "Files/Run/Run_Loop.h"
 #include "tests/Variable/BuiltInGlobalFixture.h"
 
@@ -167,9 +168,9 @@ TEST_F(BuiltInGlobalTest, ViewRectanglesInvalidateTheCullRect) {
 }
 
 TEST_F(BuiltInGlobalTest, BackgroundSizeComesFromTheAsset) {
-  CBackground asset(64, 32);
-  CBackground* table[] = {nullptr, &asset};
-  Background_SetTable(table, 2);
+  CBackgroundFile backgrounds;
+  ASSERT_TRUE(backgrounds.Load(R"({"tag": "TPAG", "entries": [{"w": 64, "h": 32, "fw": 64, "fh": 32}]},
+      {"tag": "BGND", "backgrounds": [null, {"name": "b", "page": 0}]})"));
   m_room.backgrounds[2].index = 1;
   EXPECT_EQ(ReadReal("background_width", 2), 64);
   EXPECT_EQ(ReadReal("background_height", 2), 32);
@@ -177,7 +178,6 @@ TEST_F(BuiltInGlobalTest, BackgroundSizeComesFromTheAsset) {
   EXPECT_EQ(ReadReal("background_width", 2), 0);
   m_room.backgrounds[2].index = 9;
   EXPECT_EQ(ReadReal("background_height", 2), 0);
-  Background_SetTable(nullptr, 0);
 }
 
 std::vector<std::pair<int32_t, int32_t>> s_events;

@@ -250,6 +250,11 @@ void GR_SetCullViewport(float x, float y, float width, float height, float angle
   s_cullViewport.bottom = Real_TruncToInt32((eh + height) / 2.0f + y);
 }
 
+void GR_SetCullViewportRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  s_cullViewport = {left, top, right, bottom};
+  GR_InvalidateCullRect();
+}
+
 const GRIntRect& GR_GetCullViewport() { return s_cullViewport; }
 
 void GR_UpdateCullRect() {

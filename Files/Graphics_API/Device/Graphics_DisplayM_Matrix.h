@@ -59,6 +59,9 @@ struct GRIntRect {
   int32_t left, top, right, bottom;
 };
 void GR_SetCullViewport(float x, float y, float width, float height, float angle);
+// Sets the region as it is (the draw passes hand theirs on) and marks the
+// cull rectangle out of date.
+void GR_SetCullViewportRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 const GRIntRect& GR_GetCullViewport();
 // Recomputes the cull rectangle when it was marked out of date.
 void GR_UpdateCullRect();
