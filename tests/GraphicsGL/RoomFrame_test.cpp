@@ -131,13 +131,7 @@ class RoomFrameTest : public RoomFileTest {
   }
 
   void TearDown() override {
-    Run_DeleteRoomsInUse();
-    Run_FreePersistentCarryList();
-    Instance_FreeCollections();
-    Handlers_Reset();
-    g_PendingRoom = ROOM_PENDING_NONE;
-    g_RoomIndex = -1;
-    g_RoomStarted = false;
+    ResetRunState();
     AppSurface_Reset();
     GUI_Reset();
     if (GR_D3D_HasDevice()) {
