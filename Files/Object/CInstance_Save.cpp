@@ -2,7 +2,7 @@
 // field, read back with every count bounded by the bytes left.
 #include <algorithm>
 
-#include "Files/Buffer/IBuffer.h"
+#include "Files/Buffer/Buffer_Record.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Serialise.h"
 #include "Files/Code/RValue.h"
@@ -12,57 +12,26 @@ namespace {
 // The least a member takes: its id and the value's kind word.
 constexpr int64_t kMinMemberBytes = 8;
 
-void PutS32(IBuffer* b, int32_t v) {
-  RValue r = RValue_MakeInt32(v);
-  b->Write(BUFFER_S32, &r);
-}
-void PutU32(IBuffer* b, uint32_t v) {
-  RValue r = RValue_MakeReal(double(v));
-  b->Write(BUFFER_U32, &r);
-}
-void PutF32(IBuffer* b, float v) {
-  RValue r = RValue_MakeReal(double(v));
-  b->Write(BUFFER_F32, &r);
-}
-
-// Reads stop at the first failure; later fields then read as zero.
-struct Reader {
-  IBuffer* b;
-  bool ok = true;
-  double Next(int type) {
-    if (!ok) return 0;
-    RValue r = RValue_MakeUnset();
-    if (b->Read(type, &r) != BUFFER_OK) {
-      ok = false;
-      return 0;
-    }
-    double v = RValue_ToReal(&r);
-    RValue_Release(&r);
-    return v;
-  }
-  int32_t S32() { return int32_t(Next(BUFFER_S32)); }
-  uint32_t U32() { return uint32_t(int64_t(Next(BUFFER_U32))); }
-  float F32() { return float(Next(BUFFER_F32)); }
-};
+using Reader = CBufferRecordReader;
 
 void SavePath(IBuffer* b, const InstancePath* p) {
-  PutS32(b, p ? 1 : 0);
+  Buffer_PutS32(b, p ? 1 : 0);
   if (!p) return;
-  PutS32(b, p->pathIndex);
-  for (float v : {p->position, p->positionPrevious, p->speed, p->scale, p->orientation}) PutF32(b, v);
-  PutS32(b, p->endAction);
-  PutF32(b, p->startX);
-  PutF32(b, p->startY);
-  PutS32(b, p->timelineIndex);
-  for (float v : {p->timelinePositionPrevious, p->timelinePosition, p->timelineSpeed}) PutF32(b, v);
+  Buffer_PutS32(b, p->pathIndex);
+  for (float v : {p->position, p->positionPrevious, p->speed, p->scale, p->orientation}) Buffer_PutF32(b, v);
+  Buffer_PutS32(b, p->endAction);
+  Buffer_PutF32(b, p->startX);
+  Buffer_PutF32(b, p->startY);
+  Buffer_PutS32(b, p->timelineIndex);
+  for (float v : {p->timelinePositionPrevious, p->timelinePosition, p->timelineSpeed}) Buffer_PutF32(b, v);
 }
 
 void SaveMembers(IBuffer* b, CVariableMap* map) {
-  PutS32(b, map ? map->Used() : 0);
+  Buffer_PutS32(b, map ? map->Used() : 0);
   if (!map) return;
   int32_t it = 0, id = 0;
   while (auto* e = map->NextEntry(&it, &id)) {
-    PutS32(b, id);
+    Buffer_PutS32(b, id);
     RValue_WriteToBuffer(e->value, b);
   }
 }
@@ -70,22 +39,22 @@ void SaveMembers(IBuffer* b, CVariableMap* map) {
 
 void CInstance::SaveToBuffer(IBuffer* b) {
   if (flags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(this, true);
-  PutS32(b, id);
-  PutU32(b, flags);
-  PutS32(b, object_index);
-  PutS32(b, sprite_index);
-  for (float v : {image_index, image_speed, image_xscale, image_yscale, image_angle, image_alpha}) PutF32(b, v);
-  PutU32(b, image_blend);
-  PutS32(b, mask_index);
-  PutF32(b, depth);
+  Buffer_PutS32(b, id);
+  Buffer_PutU32(b, flags);
+  Buffer_PutS32(b, object_index);
+  Buffer_PutS32(b, sprite_index);
+  for (float v : {image_index, image_speed, image_xscale, image_yscale, image_angle, image_alpha}) Buffer_PutF32(b, v);
+  Buffer_PutU32(b, image_blend);
+  Buffer_PutS32(b, mask_index);
+  Buffer_PutF32(b, depth);
   for (float v : {x, y, xstart, ystart, xprevious, yprevious, direction, speed, friction, gravity_direction, gravity,
                   hspeed, vspeed})
-    PutF32(b, v);
-  for (int32_t v : {bbox_left, bbox_right, bbox_top, bbox_bottom}) PutS32(b, v);
-  PutS32(b, (flags & INSTANCE_PERSISTENT) ? 1 : 0);
-  for (int32_t a : alarm) PutS32(b, a);
+    Buffer_PutF32(b, v);
+  for (int32_t v : {bbox_left, bbox_right, bbox_top, bbox_bottom}) Buffer_PutS32(b, v);
+  Buffer_PutS32(b, (flags & INSTANCE_PERSISTENT) ? 1 : 0);
+  for (int32_t a : alarm) Buffer_PutS32(b, a);
   SavePath(b, pathRec);
-  PutS32(b, layerId);
+  Buffer_PutS32(b, layerId);
   SaveMembers(b, m_variableMap);
 }
 

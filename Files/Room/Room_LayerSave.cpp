@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Buffer/IBuffer.h"
+#include "Files/Buffer/Buffer_Record.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/Text.h"
@@ -21,21 +21,6 @@ namespace {
 
 // The least bytes each saved element takes.
 constexpr int64_t kBackgroundBytes = 52, kTilemapBytes = 33, kSpriteBytes = 40, kTileBytes = 52;
-// The text a null name is written as.
-constexpr const char* kNullText = "\x04";
-
-void PutS32(IBuffer* b, int32_t v) {
-  RValue r = RValue_MakeInt32(v);
-  b->Write(BUFFER_S32, &r);
-}
-void PutU32(IBuffer* b, uint32_t v) {
-  RValue r = RValue_MakeReal(double(v));
-  b->Write(BUFFER_U32, &r);
-}
-void PutF32(IBuffer* b, float v) {
-  RValue r = RValue_MakeReal(double(v));
-  b->Write(BUFFER_F32, &r);
-}
 
 // A script index; method values and anything else that is no number: -1.
 int32_t SavedIndex(const RValue* value) {
@@ -63,102 +48,66 @@ int32_t CountOfKind(const CRoomLayer* layer, int32_t kind) {
 }
 
 void WriteBackground(IBuffer* b, const LayerBackground& d) {
-  PutS32(b, d.visible);
-  PutS32(b, d.foreground);
-  PutS32(b, d.sprite);
-  PutS32(b, d.htiled);
-  PutS32(b, d.vtiled);
-  PutF32(b, d.xscale);
-  PutF32(b, d.yscale);
-  PutS32(b, d.stretch);
-  PutS32(b, static_cast<int32_t>(d.blend));
-  PutF32(b, d.alpha);
-  PutF32(b, d.imageIndex);
-  PutF32(b, d.imageSpeed);
-  PutS32(b, d.speedType);
+  Buffer_PutS32(b, d.visible);
+  Buffer_PutS32(b, d.foreground);
+  Buffer_PutS32(b, d.sprite);
+  Buffer_PutS32(b, d.htiled);
+  Buffer_PutS32(b, d.vtiled);
+  Buffer_PutF32(b, d.xscale);
+  Buffer_PutF32(b, d.yscale);
+  Buffer_PutS32(b, d.stretch);
+  Buffer_PutS32(b, static_cast<int32_t>(d.blend));
+  Buffer_PutF32(b, d.alpha);
+  Buffer_PutF32(b, d.imageIndex);
+  Buffer_PutF32(b, d.imageSpeed);
+  Buffer_PutS32(b, d.speedType);
 }
 
 void WriteTilemap(IBuffer* b, const CLayerTilemapElement& t) {
-  PutS32(b, t.tileset);
+  Buffer_PutS32(b, t.tileset);
   b->WriteString(t.name);
-  PutF32(b, t.x);
-  PutF32(b, t.y);
+  Buffer_PutF32(b, t.x);
+  Buffer_PutF32(b, t.y);
   const int32_t width = t.cells ? t.width : 0, height = t.cells ? t.height : 0;
-  PutS32(b, width);
-  PutS32(b, height);
-  PutF32(b, t.frame);
-  for (int64_t i = 0; i < int64_t(width) * height; ++i) PutU32(b, t.cells[i]);
-  PutU32(b, t.mask);
+  Buffer_PutS32(b, width);
+  Buffer_PutS32(b, height);
+  Buffer_PutF32(b, t.frame);
+  for (int64_t i = 0; i < int64_t(width) * height; ++i) Buffer_PutU32(b, t.cells[i]);
+  Buffer_PutU32(b, t.mask);
 }
 
 void WriteSprite(IBuffer* b, const CLayerSpriteElement& s) {
-  PutS32(b, s.spriteIndex);
-  PutF32(b, s.imageSpeed);
-  PutS32(b, s.speedType);
-  PutF32(b, s.xscale);
-  PutF32(b, s.yscale);
-  PutF32(b, s.angle);
-  PutU32(b, s.blend);
-  PutF32(b, s.alpha);
-  PutF32(b, s.x);
-  PutF32(b, s.y);
+  Buffer_PutS32(b, s.spriteIndex);
+  Buffer_PutF32(b, s.imageSpeed);
+  Buffer_PutS32(b, s.speedType);
+  Buffer_PutF32(b, s.xscale);
+  Buffer_PutF32(b, s.yscale);
+  Buffer_PutF32(b, s.angle);
+  Buffer_PutU32(b, s.blend);
+  Buffer_PutF32(b, s.alpha);
+  Buffer_PutF32(b, s.x);
+  Buffer_PutF32(b, s.y);
 }
 
 void WriteTile(IBuffer* b, const CLayerTileElement& t) {
-  PutS32(b, t.visible);
-  PutS32(b, t.spriteIndex);
-  PutF32(b, t.x);
-  PutF32(b, t.y);
-  PutS32(b, t.width);
-  PutS32(b, t.height);
-  PutF32(b, t.xscale);
-  PutF32(b, t.yscale);
-  PutF32(b, t.spare);
-  PutU32(b, t.blend);
-  PutF32(b, t.alpha);
-  PutS32(b, t.regionLeft);
-  PutS32(b, t.regionTop);
+  Buffer_PutS32(b, t.visible);
+  Buffer_PutS32(b, t.spriteIndex);
+  Buffer_PutF32(b, t.x);
+  Buffer_PutF32(b, t.y);
+  Buffer_PutS32(b, t.width);
+  Buffer_PutS32(b, t.height);
+  Buffer_PutF32(b, t.xscale);
+  Buffer_PutF32(b, t.yscale);
+  Buffer_PutF32(b, t.spare);
+  Buffer_PutU32(b, t.blend);
+  Buffer_PutF32(b, t.alpha);
+  Buffer_PutS32(b, t.regionLeft);
+  Buffer_PutS32(b, t.regionTop);
 }
 
 // --- reading ---
 
-// Reads stop at the first failure; later fields then read as zero.
-struct CReader {
-  IBuffer* b;
-  bool ok = true;
-  double Next(int type) {
-    if (!ok) return 0;
-    RValue r = RValue_MakeUnset();
-    if (b->Read(type, &r) != BUFFER_OK) ok = false;
-    const double v = ok ? RValue_ToReal(&r) : 0;
-    RValue_Release(&r);
-    return v;
-  }
-  int32_t S32() { return static_cast<int32_t>(Next(BUFFER_S32)); }
-  uint32_t U32() { return static_cast<uint32_t>(static_cast<int64_t>(Next(BUFFER_U32))); }
-  float F32() { return static_cast<float>(Next(BUFFER_F32)); }
-  bool Bool() { return S32() != 0; }
-  // The text, or absent for the null name's text.
-  bool Text(std::string* out, bool* present) {
-    *present = false;
-    if (!ok) return false;
-    RValue r = RValue_MakeUnset();
-    if (b->Read(BUFFER_STRING, &r) != BUFFER_OK) ok = false;
-    const char* text = ok ? RValue_GetCString(&r) : nullptr;
-    if (text && std::string(text) != kNullText) {
-      *out = text;
-      *present = true;
-    }
-    RValue_Release(&r);
-    return ok;
-  }
-  // A count that the bytes left can hold, each element taking at least size.
-  bool Count(int64_t size, int32_t* out) {
-    *out = S32();
-    if (ok && (*out < 0 || *out > b->BytesLeft() / size)) ok = false;
-    return ok;
-  }
-};
+using CReader = CBufferRecordReader;
 
 struct CSavedTilemap {
   CLayerTilemapElement fields;
@@ -335,34 +284,34 @@ CRoomLayer* NewLayer(const CSavedLayer& s) {
 }  // namespace
 
 void Layer_WriteToBuffer(const CRoomLayer* layer, IBuffer* b) {
-  PutS32(b, layer->id);
+  Buffer_PutS32(b, layer->id);
   b->WriteString(layer->name);
-  PutS32(b, layer->depth);
-  PutF32(b, layer->x);
-  PutF32(b, layer->y);
-  PutF32(b, layer->hspeed);
-  PutF32(b, layer->vspeed);
-  PutS32(b, layer->visible);
-  PutS32(b, layer->dynamic);
-  PutS32(b, SavedIndex(&layer->beginScript));
-  PutS32(b, SavedIndex(&layer->endScript));
-  PutS32(b, SavedIndex(&layer->effect));
-  PutS32(b, layer->shader);
+  Buffer_PutS32(b, layer->depth);
+  Buffer_PutF32(b, layer->x);
+  Buffer_PutF32(b, layer->y);
+  Buffer_PutF32(b, layer->hspeed);
+  Buffer_PutF32(b, layer->vspeed);
+  Buffer_PutS32(b, layer->visible);
+  Buffer_PutS32(b, layer->dynamic);
+  Buffer_PutS32(b, SavedIndex(&layer->beginScript));
+  Buffer_PutS32(b, SavedIndex(&layer->endScript));
+  Buffer_PutS32(b, SavedIndex(&layer->effect));
+  Buffer_PutS32(b, layer->shader);
   int32_t backgrounds = 0;
   EachOfKind(layer, LAYER_ELEMENT_BACKGROUND, [&](const CRoomLayerElement* e) {
     backgrounds += static_cast<const CLayerBackgroundElement*>(e)->data != nullptr;
   });
-  PutS32(b, backgrounds);
+  Buffer_PutS32(b, backgrounds);
   EachOfKind(layer, LAYER_ELEMENT_BACKGROUND, [&](const CRoomLayerElement* e) {
     if (const LayerBackground* d = static_cast<const CLayerBackgroundElement*>(e)->data) WriteBackground(b, *d);
   });
-  PutS32(b, CountOfKind(layer, LAYER_ELEMENT_TILEMAP));
+  Buffer_PutS32(b, CountOfKind(layer, LAYER_ELEMENT_TILEMAP));
   EachOfKind(layer, LAYER_ELEMENT_TILEMAP,
              [&](const CRoomLayerElement* e) { WriteTilemap(b, *static_cast<const CLayerTilemapElement*>(e)); });
-  PutS32(b, CountOfKind(layer, LAYER_ELEMENT_SPRITE));
+  Buffer_PutS32(b, CountOfKind(layer, LAYER_ELEMENT_SPRITE));
   EachOfKind(layer, LAYER_ELEMENT_SPRITE,
              [&](const CRoomLayerElement* e) { WriteSprite(b, *static_cast<const CLayerSpriteElement*>(e)); });
-  PutS32(b, CountOfKind(layer, LAYER_ELEMENT_TILE));
+  Buffer_PutS32(b, CountOfKind(layer, LAYER_ELEMENT_TILE));
   EachOfKind(layer, LAYER_ELEMENT_TILE,
              [&](const CRoomLayerElement* e) { WriteTile(b, *static_cast<const CLayerTileElement*>(e)); });
 }

@@ -1,8 +1,8 @@
 #include "Files/Room/Room_Save.h"
 
-#include <string_view>
+#include <string>
 
-#include "Files/Buffer/IBuffer.h"
+#include "Files/Buffer/Buffer_Record.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
@@ -19,90 +19,52 @@ namespace {
 
 // The least bytes a saved tile, layer and instance take.
 constexpr int64_t kTileBytes = 56, kLayerBytes = 64, kInstanceBytes = 64;
-// The text a null text is written as.
-constexpr char kNullText[] = "\x04";
-
-void PutS32(IBuffer* b, int32_t v) {
-  RValue r = RValue_MakeInt32(v);
-  b->Write(BUFFER_S32, &r);
-}
-void PutU32(IBuffer* b, uint32_t v) {
-  RValue r = RValue_MakeReal(double(v));
-  b->Write(BUFFER_U32, &r);
-}
-void PutF32(IBuffer* b, float v) {
-  RValue r = RValue_MakeReal(double(v));
-  b->Write(BUFFER_F32, &r);
-}
 
 void WriteBackground(IBuffer* b, const RoomBackground& g) {
-  PutS32(b, g.visible);
-  PutS32(b, g.foreground);
-  PutS32(b, g.index);
-  PutF32(b, g.x);
-  PutF32(b, g.y);
-  PutS32(b, g.htiled);
-  PutS32(b, g.vtiled);
-  PutF32(b, g.hspeed);
-  PutF32(b, g.vspeed);
-  PutF32(b, g.xscale);
-  PutF32(b, g.yscale);
-  PutS32(b, g.blend);
-  PutF32(b, g.alpha);
+  Buffer_PutS32(b, g.visible);
+  Buffer_PutS32(b, g.foreground);
+  Buffer_PutS32(b, g.index);
+  Buffer_PutF32(b, g.x);
+  Buffer_PutF32(b, g.y);
+  Buffer_PutS32(b, g.htiled);
+  Buffer_PutS32(b, g.vtiled);
+  Buffer_PutF32(b, g.hspeed);
+  Buffer_PutF32(b, g.vspeed);
+  Buffer_PutF32(b, g.xscale);
+  Buffer_PutF32(b, g.yscale);
+  Buffer_PutS32(b, g.blend);
+  Buffer_PutF32(b, g.alpha);
 }
 
 void WriteView(IBuffer* b, const RoomView& v) {
-  PutS32(b, v.visible);
-  for (float f : {v.viewX, v.viewY, v.viewWidth, v.viewHeight}) PutS32(b, Room_TruncToInt32(f));
-  for (int32_t i : {v.portX, v.portY, v.portWidth, v.portHeight}) PutS32(b, i);
-  PutF32(b, v.angle);
-  for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object, v.surfaceId, v.camera}) PutS32(b, i);
+  Buffer_PutS32(b, v.visible);
+  for (float f : {v.viewX, v.viewY, v.viewWidth, v.viewHeight}) Buffer_PutS32(b, Room_TruncToInt32(f));
+  for (int32_t i : {v.portX, v.portY, v.portWidth, v.portHeight}) Buffer_PutS32(b, i);
+  Buffer_PutF32(b, v.angle);
+  for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object, v.surfaceId, v.camera}) Buffer_PutS32(b, i);
 }
 
 void WriteTile(IBuffer* b, const RoomTile& t) {
-  PutF32(b, t.x);
-  PutF32(b, t.y);
-  for (int32_t i : {t.index, t.left, t.top, t.width, t.height}) PutS32(b, i);
-  PutF32(b, t.depth);
-  PutS32(b, t.id);
-  PutF32(b, t.xscale);
-  PutF32(b, t.yscale);
-  PutS32(b, t.blend);
-  PutF32(b, t.alpha);
-  PutS32(b, t.visible);
+  Buffer_PutF32(b, t.x);
+  Buffer_PutF32(b, t.y);
+  for (int32_t i : {t.index, t.left, t.top, t.width, t.height}) Buffer_PutS32(b, i);
+  Buffer_PutF32(b, t.depth);
+  Buffer_PutS32(b, t.id);
+  Buffer_PutF32(b, t.xscale);
+  Buffer_PutF32(b, t.yscale);
+  Buffer_PutS32(b, t.blend);
+  Buffer_PutF32(b, t.alpha);
+  Buffer_PutS32(b, t.visible);
 }
 
-// Reads stop at the first failure; later fields then read as zero.
-struct CReader {
-  IBuffer* b;
-  bool ok = true;
-  double Next(int type) {
-    if (!ok) return 0;
-    RValue r = RValue_MakeUnset();
-    if (b->Read(type, &r) != BUFFER_OK) ok = false;
-    const double v = ok ? RValue_ToReal(&r) : 0;
-    RValue_Release(&r);
-    return v;
-  }
-  int32_t S32() { return static_cast<int32_t>(Next(BUFFER_S32)); }
-  uint32_t U32() { return static_cast<uint32_t>(static_cast<int64_t>(Next(BUFFER_U32))); }
-  float F32() { return static_cast<float>(Next(BUFFER_F32)); }
-  // Replaces the slot's owned text (the null text's mark gives null).
+// The record reader, with texts into owned slots (the null text's mark gives null).
+struct CReader : CBufferRecordReader {
   void Text(char** slot) {
-    if (!ok) return;
-    RValue r = RValue_MakeUnset();
-    if (b->Read(BUFFER_STRING, &r) != BUFFER_OK) ok = false;
-    const char* text = ok ? RValue_GetCString(&r) : nullptr;
-    if (ok) {
-      QZ_FREE(*slot);
-      *slot = text && std::string_view(text) != kNullText ? String_Duplicate(text) : nullptr;
-    }
-    RValue_Release(&r);
-  }
-  bool Count(int64_t size, int32_t* out) {
-    *out = S32();
-    if (ok && (*out < 0 || *out > b->BytesLeft() / size)) ok = false;
-    return ok;
+    std::string text;
+    bool present = false;
+    if (!CBufferRecordReader::Text(&text, &present)) return;
+    QZ_FREE(*slot);
+    *slot = present ? String_Duplicate(text.c_str()) : nullptr;
   }
 };
 
@@ -216,23 +178,23 @@ bool ReadInstances(CReader& r, CRoomDef* room, bool addToTables) {
 void Room_Serialise(CRoomDef* room, IBuffer* b) {
   if (room->physicsWorld) RuntimeError_Show("ERROR: game_save unavailable for rooms using physics");
   b->WriteString(room->caption);
-  PutS32(b, room->width);
-  PutS32(b, room->height);
-  PutS32(b, room->speed);
-  PutS32(b, room->persistent);
-  PutU32(b, static_cast<uint32_t>(room->backgroundColour));
-  PutS32(b, room->showBackgroundColour);
+  Buffer_PutS32(b, room->width);
+  Buffer_PutS32(b, room->height);
+  Buffer_PutS32(b, room->speed);
+  Buffer_PutS32(b, room->persistent);
+  Buffer_PutU32(b, static_cast<uint32_t>(room->backgroundColour));
+  Buffer_PutS32(b, room->showBackgroundColour);
   b->WriteString(room->creationCodeName);
   for (const RoomBackground& g : room->backgrounds) WriteBackground(b, g);
-  PutS32(b, room->viewsEnabled);
+  Buffer_PutS32(b, room->viewsEnabled);
   for (const RoomView& v : room->views) WriteView(b, v);
-  PutS32(b, room->tileCount);
+  Buffer_PutS32(b, room->tileCount);
   for (int32_t i = 0; i < room->tileCount; ++i) WriteTile(b, room->tiles[i]);
-  PutS32(b, room->layers.count);
+  Buffer_PutS32(b, room->layers.count);
   for (const CRoomLayer* layer = room->layers.first; layer; layer = layer->next) Layer_WriteToBuffer(layer, b);
-  PutS32(b, room->active.count);
+  Buffer_PutS32(b, room->active.count);
   for (CInstance* at = room->active.tail; at; at = at->roomPrev) at->SaveToBuffer(b);
-  PutS32(b, room->deactivated.count);
+  Buffer_PutS32(b, room->deactivated.count);
   for (CInstance* at = room->deactivated.head; at; at = at->roomNext) at->SaveToBuffer(b);
 }
 

@@ -60,14 +60,7 @@ class DrawTest : public RoomFileTest {
   }
 
   void TearDown() override {
-    Run_DeleteRoomsInUse();
-    Run_FreePersistentCarryList();
-    Instance_FreeCollections();
-    Handlers_Reset();
-    g_PendingRoom = ROOM_PENDING_NONE;
-    g_RoomIndex = -1;
-    g_RoomStarted = false;
-    g_SuppressRuntimeErrors = g_RuntimeErrorPending = false;
+    ResetRunState();
     while (GR_Surface_GetStackDepth() > 0) GR_Surface_PopTarget();
     AppSurface_Reset();
     GUI_Reset();

@@ -31,6 +31,7 @@
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Shader/Shader_Main.h"
+#include "GraphicsGL/Golden.h"
 #include "Linux/Linux_GL.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_SDL.h"
@@ -213,39 +214,7 @@ TEST_F(GLTexturesTest, AFilesPageEntriesDrawAtTheirCornersPixelForPixel) {
   EXPECT_EQ(At(frame, 4, 36), 0xFF800000u) << "blue times the colour's half blue";
   EXPECT_EQ(At(frame, 19, 51), 0xFF800000u);
 
-  const std::string golden = std::string(QZ_GOLDEN_DIR) + "/texture_pages.png";
-  if (std::getenv("QZ_WRITE_GOLDEN")) {
-    size_t size = 0;
-    uint8_t* png = PNG_Encode(frame.data(), kSide, kSide, &size);
-    std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png), static_cast<std::streamsize>(size));
-    QZ_FREE(png);
-  }
-  std::ifstream in(golden, std::ios::binary);
-  ASSERT_TRUE(in) << golden;
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  int32_t w = 0, h = 0;
-  const uint8_t* expected = PNG_Decode(bytes.data(), bytes.size(), &w, &h, false);
-  ASSERT_NE(expected, nullptr);
-  ASSERT_EQ(w, kSide);
-  ASSERT_EQ(h, kSide);
-  int mismatches = 0;
-  for (int i = 0; i < kSide * kSide; ++i) {
-    uint32_t want;
-    std::memcpy(&want, expected + size_t(i) * 4, 4);
-    if (frame[size_t(i)] != want && mismatches++ < 8) {
-      ADD_FAILURE() << "pixel (" << i % kSide << ", " << i / kSide << ") is " << std::hex << frame[size_t(i)]
-                    << ", the golden image has " << want;
-    }
-  }
-  PNG_FreeDecoder();
-  if (mismatches > 0) {
-    const std::string actual = std::string(QZ_ACTUAL_DIR) + "/texture_pages.actual.png";
-    size_t size = 0;
-    uint8_t* png = PNG_Encode(frame.data(), kSide, kSide, &size);
-    std::ofstream(actual, std::ios::binary).write(reinterpret_cast<const char*>(png), static_cast<std::streamsize>(size));
-    QZ_FREE(png);
-    ADD_FAILURE() << mismatches << " pixels differ; the frame is in " << actual;
-  }
+  Golden_Expect(frame, kSide, kSide, "texture_pages");
 }
 
 TEST_F(GLTexturesTest, AGLSLShaderFromTheFileCompilesAndTakesItsUniformsByName) {

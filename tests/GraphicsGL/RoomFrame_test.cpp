@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Common/HandlerLog.h"
+#include "GraphicsGL/Golden.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -130,13 +131,7 @@ class RoomFrameTest : public RoomFileTest {
   }
 
   void TearDown() override {
-    Run_DeleteRoomsInUse();
-    Run_FreePersistentCarryList();
-    Instance_FreeCollections();
-    Handlers_Reset();
-    g_PendingRoom = ROOM_PENDING_NONE;
-    g_RoomIndex = -1;
-    g_RoomStarted = false;
+    ResetRunState();
     AppSurface_Reset();
     GUI_Reset();
     if (GR_D3D_HasDevice()) {
@@ -223,40 +218,8 @@ class RoomFrameTest : public RoomFileTest {
 
   static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y) * kWidth + x]; }
 
-  static void WritePNG(const std::string& path, const std::vector<uint32_t>& frame) {
-    size_t size = 0;
-    uint8_t* png = PNG_Encode(frame.data(), kWidth, kHeight, &size);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png), static_cast<std::streamsize>(size));
-    QZ_FREE(png);
-  }
-
-  // Pixel for pixel against the golden image of that name.
   static void ExpectGolden(const std::vector<uint32_t>& frame, const std::string& name) {
-    const std::string golden = std::string(QZ_GOLDEN_DIR) + "/" + name + ".png";
-    if (std::getenv("QZ_WRITE_GOLDEN")) WritePNG(golden, frame);
-    std::ifstream in(golden, std::ios::binary);
-    ASSERT_TRUE(in) << golden;
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    int32_t w = 0, h = 0;
-    const uint8_t* expected = PNG_Decode(bytes.data(), bytes.size(), &w, &h, false);
-    ASSERT_NE(expected, nullptr);
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    int mismatches = 0;
-    for (int i = 0; i < kWidth * kHeight; ++i) {
-      uint32_t want;
-      std::memcpy(&want, expected + size_t(i) * 4, 4);
-      if (frame[size_t(i)] != want && mismatches++ < 8) {
-        ADD_FAILURE() << "pixel (" << i % kWidth << ", " << i / kWidth << ") is " << std::hex << frame[size_t(i)]
-                      << ", the golden image has " << want;
-      }
-    }
-    PNG_FreeDecoder();
-    if (mismatches > 0) {
-      const std::string actual = std::string(QZ_ACTUAL_DIR) + "/" + name + ".actual.png";
-      WritePNG(actual, frame);
-      ADD_FAILURE() << mismatches << " pixels differ; the frame is in " << actual;
-    }
+    Golden_Expect(frame, kWidth, kHeight, name);
   }
 
   SDL_Window* m_window = nullptr;

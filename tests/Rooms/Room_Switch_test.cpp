@@ -40,12 +40,7 @@ class RoomSwitchTest : public RoomFileTest {
     Handlers_Reset();
   }
   void TearDown() override {
-    Run_DeleteRoomsInUse();
-    Run_FreePersistentCarryList();
-    Handlers_Reset();
-    g_PendingRoom = ROOM_PENDING_NONE;
-    g_RoomIndex = -1;
-    g_RoomStarted = false;
+    ResetRunState();
     RoomFileTest::TearDown();
   }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/HandlerLog.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Camera.h"
@@ -17,6 +19,9 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_RTree.h"
 #include "Files/Room/Room_State.h"
+#include "Files/Run/Run_Commands.h"
+#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Run_Room.h"
 #include "Instance/InstanceFixture.h"
 #include "Runner/RunnerTest.h"
 
@@ -50,6 +55,20 @@ inline void ResetInstanceState() {
   g_AllInstancesInTree = false;
   g_RoomPendingPurgeCount = 0;
   RTree_Destroy();
+}
+
+// What a run leaves behind: the rooms in use, the carry list, the collected
+// instance arrays, the logged handler calls, the pending room code, the
+// current room index and the error switches.
+inline void ResetRunState() {
+  Run_DeleteRoomsInUse();
+  Run_FreePersistentCarryList();
+  Instance_FreeCollections();
+  Handlers_Reset();
+  g_PendingRoom = ROOM_PENDING_NONE;
+  g_RoomIndex = -1;
+  g_RoomStarted = false;
+  g_SuppressRuntimeErrors = g_RuntimeErrorPending = false;
 }
 
 // Rooms read from writer-made files.

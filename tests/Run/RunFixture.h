@@ -30,15 +30,8 @@ class RunTest : public RoomFileTest {
   }
 
   void TearDown() override {
-    Run_DeleteRoomsInUse();
-    Run_FreePersistentCarryList();
-    Instance_FreeCollections();
-    Handlers_Reset();
+    ResetRunState();
     Sprite_Register(0, nullptr);
-    g_PendingRoom = ROOM_PENDING_NONE;
-    g_RoomIndex = -1;
-    g_RoomStarted = false;
-    g_SuppressRuntimeErrors = g_RuntimeErrorPending = false;
     RoomFileTest::TearDown();
   }
 
