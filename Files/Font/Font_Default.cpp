@@ -78,7 +78,8 @@ CFontCV::CFontCV(const CBuiltinFontRecord& record) {
     bytes += sizeof(FontGlyph) + sizeof(FontKerning) * static_cast<size_t>(record.glyphs[i].kerningCount);
   auto* block = static_cast<uint8_t*>(QZ_ALLOC(bytes ? bytes : 1));
   m_glyphBlock = block;
-  m_glyphs = static_cast<FontGlyph**>(QZ_ALLOC(sizeof(FontGlyph*) * static_cast<size_t>(m_glyphCount ? m_glyphCount : 1)));
+  const size_t slots = static_cast<size_t>(m_glyphCount ? m_glyphCount : 1);
+  m_glyphs = static_cast<FontGlyph**>(QZ_ALLOC(sizeof(FontGlyph*) * slots));
   for (int32_t i = 0; i < m_glyphCount; ++i) {
     const CBuiltinGlyph& b = record.glyphs[i];
     auto* g = reinterpret_cast<FontGlyph*>(block);

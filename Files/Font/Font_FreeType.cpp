@@ -70,7 +70,8 @@ std::vector<FontKerning> KerningOf(FT_Face face, FT_ULong c, const std::vector<F
     if (amount.x != 0 && pairs.size() < INT16_MAX)
       pairs.push_back({static_cast<int16_t>(u), Narrow(Pixels(amount.x))});
   }
-  std::stable_sort(pairs.begin(), pairs.end(), [](const FontKerning& a, const FontKerning& b) { return a.other < b.other; });
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const FontKerning& a, const FontKerning& b) { return a.other < b.other; });
   return pairs;
 }
 

@@ -17,7 +17,8 @@ CFontCV::CFontCV(int32_t spriteIndex, const char* characterMap, bool proportiona
   m_name = Font_CopyText(FontSprite_Name(spriteIndex));
 
   std::vector<uint16_t> codes;
-  for (const char* p = characterMap ? characterMap : ""; *p;) codes.push_back(static_cast<uint16_t>(UTF8_DecodeChar(&p)));
+  for (const char* p = characterMap ? characterMap : ""; *p;)
+    codes.push_back(static_cast<uint16_t>(UTF8_DecodeChar(&p)));
   const int32_t frames = FontSprite_FrameCount(spriteIndex);
   const int32_t kept = static_cast<int32_t>(codes.size()) < frames ? static_cast<int32_t>(codes.size()) : frames;
   bool hasSpace = false;

@@ -187,7 +187,8 @@ int32_t GR_Text_Height(const char* text, int32_t separation, int32_t width) {
   TStringList lines;
   GR_Text_SplitLines(text, width, &lines);
   if (lines.Count() == 0) return 0;
-  const int64_t height = font->GetLineHeight() + static_cast<int64_t>(Separation(font, separation)) * (lines.Count() - 1);
+  const int64_t height =
+      font->GetLineHeight() + static_cast<int64_t>(Separation(font, separation)) * (lines.Count() - 1);
   return static_cast<int32_t>(height > INT32_MAX ? INT32_MAX : (height < INT32_MIN ? INT32_MIN : height));
 }
 

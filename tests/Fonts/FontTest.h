@@ -54,8 +54,8 @@ class FontTest : public GraphicsTest {
   // The loader's result for the font chunk.
   bool LoadFonts(const std::string& chunks, int formatVersion = 16) {
     g_GeneralInfo.version = static_cast<uint8_t>(formatVersion);
-    m_file = PackFile(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 1, "version": )" + std::to_string(formatVersion) +
-                      "}, " + chunks + "]}");
+    m_file = PackFile(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 1, "version": )" +
+                      std::to_string(formatVersion) + "}, " + chunks + "]}");
     GameFile_SetImage(m_file.data(), m_file.size(), false);
     bool read = false;
     GameFile_WalkChunks(
@@ -92,11 +92,9 @@ class FontTest : public GraphicsTest {
     for (uint32_t c : all) {
       if (!out.empty()) out += ", ";
       auto o = overrides.find(c);
+      const std::string box = R"("x": )" + std::to_string(c % 8 * 6) + R"(, "y": )" + std::to_string(c / 8 % 4 * 11);
       out += R"({"char": )" + std::to_string(c) + ", " +
-             (o != overrides.end() ? o->second
-                                   : R"("x": )" + std::to_string(c % 8 * 6) + R"(, "y": )" +
-                                         std::to_string(c / 8 % 4 * 11) + R"(, "w": 4, "h": 9, "shift": 5, "offset": 1)") +
-             "}";
+             (o != overrides.end() ? o->second : box + R"(, "w": 4, "h": 9, "shift": 5, "offset": 1)") + "}";
     }
     return out;
   }

@@ -184,10 +184,12 @@ bool WriteSource(const char* path, const std::vector<Glyph>& glyphs, const std::
   std::fprintf(out, "}  // namespace\n\n");
   std::fprintf(out,
                "const CBuiltinFontRecord g_DefaultFontRecord = {\"builtin\", \"Roboto Mono\", 11, 1, 0,\n"
-               "    32u | 1u << 16 | 3u << 24, 127, 1.0f, 1.0f, %zu, kDefaultGlyphs, kDefaultImage, sizeof kDefaultImage};\n",
+               "    32u | 1u << 16 | 3u << 24, 127, 1.0f, 1.0f, %zu, kDefaultGlyphs,\n"
+               "    kDefaultImage, sizeof kDefaultImage};\n",
                glyphs.size());
   std::fprintf(out,
-               "const CDebugFontData g_DebugFontData = {32, 136, kDebugBoxes, %d, %d, kDebugImage, sizeof kDebugImage};\n",
+               "const CDebugFontData g_DebugFontData = {32, 136, kDebugBoxes, %d, %d,\n"
+               "    kDebugImage, sizeof kDebugImage};\n",
                kPageWidth, kPageHeight);
   return std::fclose(out) == 0;
 }

@@ -180,8 +180,9 @@ void DumpGlyph(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out
   uint16_t ch = 0;
   f.U16(at, &ch);
   const int16_t pairs = I16At(f, at + 14);
-  Pack_Append(out, "        %u @%u char %u x %d y %d w %d h %d shift %d offset %d pairs %d", i, at, ch, I16At(f, at + 2),
-              I16At(f, at + 4), I16At(f, at + 6), I16At(f, at + 8), I16At(f, at + 10), I16At(f, at + 12), pairs);
+  Pack_Append(out, "        %u @%u char %u x %d y %d w %d h %d shift %d offset %d pairs %d", i, at, ch,
+              I16At(f, at + 2), I16At(f, at + 4), I16At(f, at + 6), I16At(f, at + 8), I16At(f, at + 10),
+              I16At(f, at + 12), pairs);
   if (pairs < 0 || !f.Fits(static_cast<uint64_t>(at) + 16, 4 * static_cast<uint64_t>(pairs))) {
     Pack_Append(out, " (past the file)\n");
     return;
