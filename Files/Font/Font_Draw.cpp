@@ -26,7 +26,9 @@ void CornerWords(uint32_t out[4], uint32_t colour, float alpha) {
   for (int i = 0; i < 4; ++i) out[i] = corners->c[i];
 }
 
-// The horizontal gradient over a line of width m at the advances s..s + a.
+// The horizontal gradient over a line of width m at the advances s..s + a,
+// all in the font's own units (its x scale, not the drawing's), so that
+// a scaled line still runs from the first colours to the second.
 struct CGradient {
   uint32_t tl, tr, br, bl;
 };
@@ -212,8 +214,8 @@ void CFontCV::DrawTextTransformedColour(float x, float y, const uint32_t* text, 
     }
     const FontKerning* k = havePrevious ? FindKerning(static_cast<int32_t>(previous), g) : nullptr;
     if (k) pen += k->amount * xscale;
-    const float advance = g->shift * xscale;
-    const CGradient q = GradientAt(colours, s, advance, m);
+    const float advance = g->shift * xscale, measured = g->shift * m_xScale;
+    const CGradient q = GradientAt(colours, s, measured, m);
     const GRPoint tl = Along(Along(start, direction, pen + (g->offset - 1.0f) * xscale), down, -xscale);
     const float left = g->x - 1.0f, top = g->y - 1.0f, width = g->w + 2.0f, height = g->h + 2.0f;
     if (m_tpe) {
@@ -223,7 +225,7 @@ void CFontCV::DrawTextTransformedColour(float x, float y, const uint32_t* text, 
       GR_Texture_DrawStretched(m_textureId, left, top, width, height, tl.x, tl.y, xscale, yscale, radians, q.tl, q.tr,
                                q.br, q.bl, alpha);
     }
-    s += advance;
+    s += measured;
     pen += advance;
     previous = *text;
     havePrevious = true;
@@ -236,21 +238,22 @@ void CFontCV::DrawSpriteLine(float x, float y, const uint32_t* text, float xscal
   const float radians = angle * kDegreesToRadians;
   const float co = std::cos(radians), si = std::sin(radians);
   const float m = fourColours ? static_cast<float>(GetTextWidth(text)) : 0.0f;
-  float pen = 0.0f;
+  float pen = 0.0f, s = 0.0f;
   for (; *text; ++text) {
     const FontGlyph* g = FindGlyph(*text);
     if (!g) continue;
-    const float advance = g->shift * xscale;
+    const float advance = g->shift * xscale, measured = g->shift * m_xScale;
     if (g->ch != 32) {
       const float along = pen + g->offset * xscale;
       const float px = x + co * along, py = y - si * along;
       if (fourColours) {
-        const CGradient q = GradientAt(colours, pen, advance, m);
+        const CGradient q = GradientAt(colours, s, measured, m);
         FontSprite_DrawGeneral(m_spriteIndex, g->w, px, py, xscale, yscale, angle, q.tl, q.tr, q.br, q.bl, alpha);
       } else {
         FontSprite_Draw(m_spriteIndex, g->w, px, py, xscale, yscale, angle, colours[0], alpha);
       }
     }
+    s += measured;
     pen += advance;
   }
 }

@@ -9,7 +9,6 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
-#include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"

@@ -293,10 +293,13 @@ TEST_F(TextLayoutTest, TheColourFormsShadeAcrossTheLine) {
     EXPECT_EQ(v[6 * g + 2].colour, expected[g][2] | 0xFF000000u);
     EXPECT_EQ(v[6 * g + 4].colour, expected[g][3] | 0xFF000000u);
   }
-  GR_Text_DrawTransformedColour(0, 0, "ab", -1, -1, 1, 1, 30, c1, c2, c3, c4, 1.0f);
+  // Scaled and turned, the line still ends in the second colours.
+  GR_Text_DrawTransformedColour(0, 0, "ab", -1, -1, 3, 2, 30, c1, c2, c3, c4, 1.0f);
   const std::vector<TexturedVertex> t = Drawn();
   ASSERT_EQ(t.size(), 12u);
+  EXPECT_EQ(t[1].colour, half12 | 0xFF000000u);
   EXPECT_EQ(t[7].colour, c2 | 0xFF000000u);
+  EXPECT_EQ(t[8].colour, c3 | 0xFF000000u);
 }
 
 TEST_F(TextLayoutTest, TheDrawBuiltinsDrawAValuesPrintedText) {
