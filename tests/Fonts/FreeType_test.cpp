@@ -192,6 +192,25 @@ TEST_F(FreeTypeTest, ThePageHoldsAtMostFourCellsACharacter) {
   }
 }
 
+TEST_F(FreeTypeTest, PageSizesScriptsSetOutsideTheRangeStaySafe) {
+  // Sizes below 1 stand for the default and sizes above the largest page
+  // for that page; a page smaller than one cell still holds one, cut.
+  const struct {
+    int32_t setting, page;
+  } kCases[] = {{0, 1024}, {-5, 1024}, {1 << 30, 4096}, {3, 3}, {24, 24}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.setting);
+    g_FontTexturePageSize = c.setting;
+    CFontCV* font = Add("DejaVuSans.ttf");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetCache()->GetPageWidth(), c.page);
+    EXPECT_GE(font->GetCache()->GetSlotCount(), 1);
+    GR_Text_SetFont(Font_GetCount() - 1);
+    GR_Text_Draw(0, 0, "Quillory", -1, -1);
+    EXPECT_EQ(Drawn().size(), 6u * 8);
+  }
+}
+
 TEST_F(FreeTypeTest, CellsUsedInThisFrameAreDrawnBeforeTheyAreReused) {
   g_FontTexturePageSize = 64;  // a page of two cells
   CFontCV* font = Add("DejaVuSans.ttf");
