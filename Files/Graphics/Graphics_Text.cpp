@@ -18,7 +18,6 @@ struct CTextState {
 };
 CTextState s_text;
 CFontCV* s_defaultFont = nullptr;
-CFontCV* s_fontInUse = nullptr;
 
 constexpr float kPi = 3.1415927f;
 
@@ -81,13 +80,9 @@ void GR_Text_EnsureDefaultFont() {
 }
 
 CFontCV* GR_Text_ChooseFont() {
-  if (CFontCV* font = Font_Get(s_text.font)) {
-    s_fontInUse = font;
-  } else {
-    GR_Text_EnsureDefaultFont();
-    s_fontInUse = s_defaultFont;
-  }
-  return s_fontInUse;
+  if (CFontCV* font = Font_Get(s_text.font)) return font;
+  GR_Text_EnsureDefaultFont();
+  return s_defaultFont;
 }
 
 void GR_Text_SetFont(int32_t font) {
@@ -201,6 +196,5 @@ void GR_Text_ResetState() {
 void GR_Text_Reset() {
   delete s_defaultFont;
   s_defaultFont = nullptr;
-  s_fontInUse = nullptr;
   GR_Text_ResetState();
 }
