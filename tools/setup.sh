@@ -10,6 +10,8 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libogg-dev libvorbisidec-dev libpcre2-dev libjson-c-dev libzip-dev
   libbox2d-dev libsdl2-dev libcurl4-openssl-dev libgl-dev libgl1-mesa-dri libepoxy-dev
+  # the fonts the built-in fonts are rendered from, and font_add's tests
+  fonts-dejavu-core
   # tests and benchmarks (node: the reference the object runtime's conversions are compared with)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nodejs
   # cross-checks of the dates and the zlib inflation

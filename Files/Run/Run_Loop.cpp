@@ -9,7 +9,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
-#include "Files/Graphics/Graphics_DrawState.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
@@ -195,8 +195,7 @@ void Run_End() {
     hooks.endRoom(true);
     hooks.deleteRoomsInUse();
     Window_SetCursor(0);
-    Draw_SetAlpha(1.0);
-    Draw_SetColour(Draw_GetDefaultColour());
+    GR_Text_ResetState();
     GR_State_Init();
     GC_Collect(4);
   } catch (const QZVRSException& exception) {

@@ -6,6 +6,7 @@
 
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_ByteReader.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Object/Object_Main.h"
@@ -102,7 +103,7 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"GLOB", CHUNK_READ, GlobalInit_Load},
     {"CVEN", CHUNK_READ, GameEnd_Load},
     {"SHDR", CHUNK_READ, Shader_Load},
-    {"FONT", CHUNK_READ, nullptr},  // fonts
+    {"FONT", CHUNK_READ, Font_Load},
     {"TMLN", CHUNK_READ, nullptr},  // time lines
     {"OBJT", CHUNK_READ, Object_Load},
     {"FEDS", CHUNK_READ, nullptr},  // filter and effect definitions

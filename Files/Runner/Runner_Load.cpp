@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Entry.h"
@@ -68,6 +69,7 @@ void MakeGlobalObject() {
 void EmptyAssetTables() {
   Background_Clear();
   Script_Init();
+  Font_Init();
   // Rooms first: their definitions may name the objects.
   Room_InitGlobals();
   CameraManager_Reset();
@@ -312,6 +314,7 @@ void RunnerFreeGame() {
   Layer_FreeRunState();
   CameraManager_Reset();
   Background_FreeAll();
+  Font_Shutdown();
   Shader_FreeAll();
   TextureGroup_FreeAll();
   ObjectLists_Free();

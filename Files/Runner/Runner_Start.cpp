@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Font/Font_Main.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Listing.h"
@@ -195,8 +197,8 @@ void FinishGame() {}
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (gestures, achievements,
 // sockets, Steam, sequences, high scores, motion grids, particles, sprites,
-// backgrounds, fonts, text state, input mapping, file handles, time lines,
-// the profiler) has no step here.
+// backgrounds, input mapping, file handles, time lines, the profiler) has no
+// step here.
 void ShutdownGame() {
   Runner_Guard([] {
     Http_FreeAllRequests();  // the requests and posted events nobody collected
@@ -210,6 +212,9 @@ void ShutdownGame() {
     Instance_FreeCollections();
     VertexFormat_FreeAll();
     DeviceShader_FreeAll();
+    // Fonts free their own textures, before the table goes.
+    GR_Text_Reset();
+    Font_Shutdown();
     GR_Texture_FreeAll();
     Variable_BuiltIn_Free();
     RunnerFreeGame();  // the scripts go with the game data

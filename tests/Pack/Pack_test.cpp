@@ -62,6 +62,9 @@ TEST(PackDescription, RefusesWhatItCannotWrite) {
       {R"({"chunks": [{"tag": "BGND", "backgrounds": [{"page": 0}]}]})", "no TPAG chunk"},
       {R"({"chunks": [{"tag": "TPAG", "entries": []}, {"tag": "BGND", "backgrounds": [{"page": 0}]}]})",
        "names no texture-page entry"},
+      {R"({"chunks": [{"tag": "FONT", "fonts": [{"page": 0}]}]})", "no TPAG chunk"},
+      {R"({"chunks": [{"tag": "FONT", "fonts": [{"glyphs": [{"char": 70000}]}]}]})", "16-bit"},
+      {R"({"chunks": [{"tag": "FONT", "fonts": [{"glyphs": [{"kerning": [[1]]}]}]}]})", "a kerning pair is"},
   };
   for (const auto& c : kCases) {
     std::vector<uint8_t> file;
@@ -99,6 +102,28 @@ TEST(PackDump, PrintsTheChunksAndTheirTables) {
   EXPECT_NE(damaged.find("the length does not match"), std::string::npos) << damaged;
   EXPECT_NE(damaged.find("runs past the end of the file"), std::string::npos) << damaged;
   EXPECT_EQ(Pack_Dump(file.data(), 3), "not a data file: 3 bytes\n");
+}
+
+TEST(PackDump, PrintsFontsInBothEntryLayouts) {
+  for (int version : {16, 17}) {
+    SCOPED_TRACE(version);
+    std::vector<uint8_t> file;
+    std::string error;
+    ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [{"tag": "GEN8", "name": "T", "version": )" + std::to_string(version) +
+                                       R"(}, {"tag": "FONT", "fonts": [null, {"name": "fnt", "face": "Face",
+        "size": 10.5, "italic": 1, "antialias": 2, "ascender": 3, "glyphs": [{"char": 65, "w": 4, "shift": 5},
+        {"char": 86, "x": 7, "kerning": [[65, -2]]}]}]}]})",
+                                   &file, &error))
+        << error;
+    const std::string dump = Pack_Dump(file.data(), file.size());
+    const std::string size = version >= 17 ? "size 10.5 " : "size 10 ";
+    const std::string ascender = version >= 17 ? "ascender 3" : "ascender 0";
+    for (const std::string& line : {std::string("fonts 2"), std::string("    0 (none)"), "\"fnt\" face \"Face\" " + size,
+                                    std::string("italic 1"), std::string("aa byte 3"), ascender,
+                                    std::string("glyphs 2"), std::string("char 65 x 0 y 0 w 4 h 0 shift 5"),
+                                    std::string("char 86 x 7"), std::string("pairs 1 [65 -2]")})
+      EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+  }
 }
 
 TEST(PackDump, PrintsEveryLayerType) {

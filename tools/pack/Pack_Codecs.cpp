@@ -24,6 +24,7 @@ extern const CPackCodec g_PackCodec_SHDR;
 extern const CPackCodec g_PackCodec_OBJT;
 extern const CPackCodec g_PackCodec_ROOM;
 extern const CPackCodec g_PackCodec_BGND;
+extern const CPackCodec g_PackCodec_FONT;
 extern const CPackCodec g_PackCodec_SCPT;
 
 const CPackCodec* const g_PackCodecs[] = {
@@ -31,7 +32,7 @@ const CPackCodec* const g_PackCodecs[] = {
     &g_PackCodec_STRG, &g_PackCodec_FUNC, &g_PackCodec_VARI, &g_PackCodec_GLOB, &g_PackCodec_CVEN,
     &g_PackCodec_TPAG, &g_PackCodec_TXTR, &g_PackCodec_TGIN, &g_PackCodec_EMBI, &g_PackCodec_SHDR,
     &g_PackCodec_OBJT, &g_PackCodec_ROOM, &g_PackCodec_BGND,
-    &g_PackCodec_SCPT, nullptr,
+    &g_PackCodec_SCPT, &g_PackCodec_FONT, nullptr,
 };
 
 const CPackCodec* Pack_FindCodec(const char* tag) {

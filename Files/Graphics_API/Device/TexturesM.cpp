@@ -367,6 +367,14 @@ bool TextureD3D_Update(TextureD3D* t, int32_t x, int32_t y, int32_t width, int32
   return true;
 }
 
+uint8_t* TextureD3D_GetPixelBuffer(TextureD3D* t, int32_t* pitch) {
+  int32_t bytes = 1;
+  if (t && (t->kind == 6 || t->kind == 7 || t->kind == 8 || t->kind == 10)) bytes = 4;
+  if (t && (t->kind == 9 || t->kind == 11)) bytes = 2;
+  if (pitch) *pitch = t ? t->width * bytes : 0;
+  return t ? t->pixels : nullptr;
+}
+
 void TextureD3D_Prepare(TextureD3D* t, bool resolve, int32_t mipKind) {
   if (!t) return;
   bool kept = false;

@@ -89,6 +89,9 @@ TextureD3D* TextureD3D_CreateFromImage(const void* data, uint32_t size, TextureI
                                        bool scaled);
 bool TextureD3D_FillPixels(TextureD3D* texture, int32_t ignored, int32_t width, int32_t height, const void* pixels);
 bool TextureD3D_Update(TextureD3D* texture, int32_t x, int32_t y, int32_t width, int32_t height);
+// The pixel memory the texture keeps (null when none) and its row pitch in
+// bytes: 4 a pixel for kinds 6, 7, 8 and 10, 2 for 9 and 11, else 1.
+uint8_t* TextureD3D_GetPixelBuffer(TextureD3D* texture, int32_t* pitch);
 // Makes sure the device objects exist and fit the mip kind (-1: any); with
 // resolve, a multisampled target is resolved for sampling.
 void TextureD3D_Prepare(TextureD3D* texture, bool resolve, int32_t mipKind);

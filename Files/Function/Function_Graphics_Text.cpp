@@ -1,0 +1,248 @@
+#include "Files/Function/Function_Graphics_Text.h"
+
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Runtime.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Code/Text.h"
+#include "Files/Code/ValueText.h"
+#include "Files/Font/Font_Class.h"
+#include "Files/Font/Font_Main.h"
+#include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_Text.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics_API/Device/TexturesM.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Support/UTF8.h"
+
+namespace {
+constexpr BuiltinCondition A = BUILTIN_ALWAYS;
+constexpr uint32_t kMemberFlags = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITABLE;
+constexpr int32_t kValueTextCapacity = 1024;
+
+#define QZ_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
+
+float F(const RValue* args, int i) { return static_cast<float>(Arg_GetFloat(args, i)); }
+uint32_t Colour(const RValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt32(args, i)); }
+
+// Any value drawn as its printed text.
+class CValueText {
+ public:
+  explicit CValueText(const RValue* value) : m_text(kValueTextCapacity) { RValue_AppendText(m_text.get(), value); }
+  const char* get() const { return m_text.text(); }
+
+ private:
+  ScopedTextAccumulator m_text;
+};
+
+// --- text state ---
+QZ_BUILTIN(F_draw_set_font) { GR_Text_SetFont(Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_draw_get_font) { RValue_SetReal(&result, GR_Text_GetFont()); }
+QZ_BUILTIN(F_draw_set_halign) { GR_Text_SetHAlign(Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_draw_get_halign) { RValue_SetReal(&result, GR_Text_GetHAlign()); }
+QZ_BUILTIN(F_draw_set_valign) { GR_Text_SetVAlign(Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_draw_get_valign) { RValue_SetReal(&result, GR_Text_GetVAlign()); }
+
+// --- measuring ---
+QZ_BUILTIN(F_string_width) { RValue_SetReal(&result, GR_Text_Width(Arg_GetString(args, 0), -1)); }
+QZ_BUILTIN(F_string_height) { RValue_SetReal(&result, GR_Text_Height(Arg_GetString(args, 0), -1, -1)); }
+QZ_BUILTIN(F_string_width_ext) {
+  const char* text = Arg_GetString(args, 0);
+  Arg_GetInt32(args, 1);
+  RValue_SetReal(&result, GR_Text_Width(text, Arg_GetInt32(args, 2)));
+}
+QZ_BUILTIN(F_string_height_ext) {
+  const char* text = Arg_GetString(args, 0);
+  RValue_SetReal(&result, GR_Text_Height(text, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+}
+
+// --- drawing ---
+QZ_BUILTIN(F_draw_text) { GR_Text_Draw(F(args, 0), F(args, 1), CValueText(&args[2]).get(), -1, -1); }
+QZ_BUILTIN(F_draw_text_ext) {
+  GR_Text_Draw(F(args, 0), F(args, 1), CValueText(&args[2]).get(), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+}
+QZ_BUILTIN(F_draw_text_colour) {
+  GR_Text_DrawColour(F(args, 0), F(args, 1), CValueText(&args[2]).get(), -1, -1, Colour(args, 3), Colour(args, 4),
+                     Colour(args, 5), Colour(args, 6), F(args, 7));
+}
+QZ_BUILTIN(F_draw_text_ext_colour) {
+  GR_Text_DrawColour(F(args, 0), F(args, 1), CValueText(&args[2]).get(), Arg_GetInt32(args, 3),
+                     Arg_GetInt32(args, 4), Colour(args, 5), Colour(args, 6), Colour(args, 7), Colour(args, 8),
+                     F(args, 9));
+}
+QZ_BUILTIN(F_draw_text_transformed) {
+  GR_Text_DrawTransformed(F(args, 0), F(args, 1), CValueText(&args[2]).get(), -1, -1, F(args, 3), F(args, 4),
+                          F(args, 5));
+}
+QZ_BUILTIN(F_draw_text_ext_transformed) {
+  GR_Text_DrawTransformed(F(args, 0), F(args, 1), CValueText(&args[2]).get(), Arg_GetInt32(args, 3),
+                          Arg_GetInt32(args, 4), F(args, 5), F(args, 6), F(args, 7));
+}
+QZ_BUILTIN(F_draw_text_transformed_colour) {
+  GR_Text_DrawTransformedColour(F(args, 0), F(args, 1), CValueText(&args[2]).get(), -1, -1, F(args, 3), F(args, 4),
+                                F(args, 5), Colour(args, 6), Colour(args, 7), Colour(args, 8), Colour(args, 9),
+                                F(args, 10));
+}
+QZ_BUILTIN(F_draw_text_ext_transformed_colour) {
+  GR_Text_DrawTransformedColour(F(args, 0), F(args, 1), CValueText(&args[2]).get(), Arg_GetInt32(args, 3),
+                                Arg_GetInt32(args, 4), F(args, 5), F(args, 6), F(args, 7), Colour(args, 8),
+                                Colour(args, 9), Colour(args, 10), Colour(args, 11), F(args, 12));
+}
+
+// --- font information ---
+CFontCV* ExistingFont(const RValue* args) {
+  const int32_t index = Arg_GetInt32(args, 0);
+  if (Font_Exists(index)) return Font_Get(index);
+  RuntimeError_Show("trying to get texture from non-existing font");
+  return nullptr;
+}
+
+// The x and y the font's texture handle adds to its glyphs' boxes: the
+// entry's source position, 0 for a bare texture.
+void EntryOffset(const CFontCV* font, int32_t* x, int32_t* y) {
+  const TextureHandleTarget target = TextureHandle_Resolve(font->GetTexture());
+  *x = target.entry ? target.entry->sourceX : 0;
+  *y = target.entry ? target.entry->sourceY : 0;
+}
+
+// The texture handle as scripts hold it: a pointer value that carries the
+// handle, never an address.
+QZ_BUILTIN(F_font_get_texture) {
+  if (const CFontCV* font = ExistingFont(args))
+    RValue_SetPointer(&result, reinterpret_cast<void*>(static_cast<intptr_t>(font->GetTexture())), false);
+}
+
+void SetRealArray(RValue& result, const float* values, int32_t count) {
+  RefDynamicArrayOfRValue* array = Array_Create();
+  Array_SetLength(array, count);
+  for (int32_t i = 0; i < count; ++i) *Array_GetItem(array, i) = RValue_MakeReal(values[i]);
+  RValue_SetUndefined(&result);
+  RValue_SetArray(&result, array);
+}
+
+QZ_BUILTIN(F_font_get_uvs) {
+  const CFontCV* font = ExistingFont(args);
+  if (!font) return;
+  const TextureHandleTarget target = TextureHandle_Resolve(font->GetTexture());
+  const TextureD3D* page = target.kind == TEXTURE_HANDLE_ENTRY ? GR_Texture_Get(target.textureId) : nullptr;
+  float uvs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  if (page && page->width > 0 && page->height > 0) {
+    const TPageEntry* e = target.entry;
+    const float w = static_cast<float>(page->width), h = static_cast<float>(page->height);
+    uvs[0] = static_cast<float>(e->sourceX) / w;
+    uvs[1] = static_cast<float>(e->sourceY) / h;
+    uvs[2] = static_cast<float>(e->sourceX + e->targetWidth) / w;
+    uvs[3] = static_cast<float>(e->sourceY + e->targetHeight) / h;
+  }
+  SetRealArray(result, uvs, 4);
+}
+
+void AddGlyph(QZObjectBase* glyphs, const FontGlyph* g, bool spriteFont, int32_t dx, int32_t dy) {
+  char name[8];
+  char* end = name;
+  UTF8_EncodeChar(&end, g->ch);
+  *end = 0;
+  ScopedRValue member;
+  Struct_Create(member.value());
+  QZObjectBase* out = member->obj;
+  GCRootScope held(out);
+  if (spriteFont) {
+    out->AddReal("char", g->w, kMemberFlags);
+  } else {
+    out->AddReal("char", g->ch, kMemberFlags);
+    out->AddReal("x", g->x + dx, kMemberFlags);
+    out->AddReal("y", g->y + dy, kMemberFlags);
+    out->AddReal("w", g->w, kMemberFlags);
+    out->AddReal("h", g->h, kMemberFlags);
+    out->AddReal("shift", g->shift, kMemberFlags);
+    out->AddReal("offset", g->offset, kMemberFlags);
+    if (g->kerningCount > 0) {
+      RefDynamicArrayOfRValue* pairs = Array_Create();
+      Array_SetLength(pairs, 2 * g->kerningCount);
+      for (int32_t k = 0; k < g->kerningCount; ++k) {
+        *Array_GetItem(pairs, 2 * k) = RValue_MakeReal(g->Kerning()[k].other);
+        *Array_GetItem(pairs, 2 * k + 1) = RValue_MakeReal(g->Kerning()[k].amount);
+      }
+      ScopedRValue array;
+      RValue_SetArray(array.value(), pairs);
+      out->AddRValue("kerning", array.value(), kMemberFlags);
+    }
+  }
+  glyphs->AddRValue(name, member.value(), kMemberFlags);
+}
+
+QZ_BUILTIN(F_font_get_info) {
+  const CFontCV* font = Font_Get(Arg_GetInt32(args, 0));
+  if (!font) return;
+  RValue_SetUndefined(&result);
+  Struct_Create(&result);
+  QZObjectBase* info = result.obj;
+  GCRootScope held(info);
+  info->AddReal("ascenderOffset", font->GetAscenderOffset(), kMemberFlags);
+  info->AddReal("size", font->GetSize(), kMemberFlags);
+  info->AddReal("spriteIndex", font->GetSpriteIndex(), kMemberFlags);
+  info->AddReal("texture", font->GetTPE() ? font->GetTPE()->texturePage : font->GetTextureId(), kMemberFlags);
+  info->AddString("name", font->GetFontName(), kMemberFlags);
+  info->AddBool("bold", font->GetBold(), kMemberFlags);
+  info->AddBool("italic", font->GetItalic(), kMemberFlags);
+  ScopedRValue glyphs;
+  Struct_Create(glyphs.value());
+  GCRootScope heldGlyphs(glyphs->obj);
+  int32_t dx = 0, dy = 0;
+  EntryOffset(font, &dx, &dy);
+  const bool spriteFont = font->GetSpriteIndex() >= 0;
+  for (int32_t i = 0; i < font->GetGlyphCount(); ++i) AddGlyph(glyphs->obj, font->GetGlyph(i), spriteFont, dx, dy);
+  info->AddRValue("glyphs", glyphs.value(), kMemberFlags);
+}
+
+QZ_BUILTIN(F_font_cache_glyph) {
+  CFontCV* font = ExistingFont(args);
+  if (!font) return;
+  const FontGlyph* g = font->FindGlyph(static_cast<uint32_t>(Arg_GetInt32(args, 1)));
+  if (!g) return;
+  int32_t dx = 0, dy = 0;
+  EntryOffset(font, &dx, &dy);
+  RValue_SetUndefined(&result);
+  Struct_Create(&result);
+  QZObjectBase* out = result.obj;
+  GCRootScope held(out);
+  out->AddReal("x", g->x + dx, kMemberFlags);
+  out->AddReal("y", g->y + dy, kMemberFlags);
+}
+#undef QZ_BUILTIN
+}  // namespace
+
+const CBuiltinDef g_GraphicsTextFunctions[] = {
+    {"draw_set_font", F_draw_set_font, 1, A},
+    {"draw_get_font", F_draw_get_font, 0, A},
+    {"draw_set_halign", F_draw_set_halign, 1, A},
+    {"draw_get_halign", F_draw_get_halign, 0, A},
+    {"draw_set_valign", F_draw_set_valign, 1, A},
+    {"draw_get_valign", F_draw_get_valign, 0, A},
+    {"string_width", F_string_width, 1, A},
+    {"string_height", F_string_height, 1, A},
+    {"string_width_ext", F_string_width_ext, 3, A},
+    {"string_height_ext", F_string_height_ext, 3, A},
+    {"draw_text", F_draw_text, 3, A},
+    {"draw_text_ext", F_draw_text_ext, 5, A},
+    {"draw_text_colour", F_draw_text_colour, 8, A},
+    {"draw_text_color", F_draw_text_colour, 8, A},
+    {"draw_text_ext_colour", F_draw_text_ext_colour, 10, A},
+    {"draw_text_ext_color", F_draw_text_ext_colour, 10, A},
+    {"draw_text_transformed", F_draw_text_transformed, 6, A},
+    {"draw_text_ext_transformed", F_draw_text_ext_transformed, 8, A},
+    {"draw_text_transformed_colour", F_draw_text_transformed_colour, 11, A},
+    {"draw_text_transformed_color", F_draw_text_transformed_colour, 11, A},
+    {"draw_text_ext_transformed_colour", F_draw_text_ext_transformed_colour, 13, A},
+    {"draw_text_ext_transformed_color", F_draw_text_ext_transformed_colour, 13, A},
+    {"font_get_texture", F_font_get_texture, 1, A},
+    {"font_get_uvs", F_font_get_uvs, 2, A},
+    {"font_get_info", F_font_get_info, 1, A},
+    {"font_cache_glyph", F_font_cache_glyph, 2, A},
+};
+const int g_GraphicsTextFunctionCount =
+    static_cast<int>(sizeof g_GraphicsTextFunctions / sizeof g_GraphicsTextFunctions[0]);
+
+void InitGraphicsTextFunctions() { Function_AddTable(g_GraphicsTextFunctions, g_GraphicsTextFunctionCount); }
