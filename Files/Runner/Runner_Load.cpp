@@ -38,6 +38,7 @@
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/IniFile.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -66,6 +67,7 @@ void MakeGlobalObject() {
 // backgrounds, paths, scripts, fonts, time lines, objects, rooms. Tables
 // whose module is not built yet have nothing to empty.
 void EmptyAssetTables() {
+  Sprite_FreeAll();
   Background_Clear();
   Script_Init();
   // Rooms first: their definitions may name the objects.
@@ -311,6 +313,7 @@ void RunnerFreeGame() {
   Room_FreeAll();
   Layer_FreeRunState();
   CameraManager_Reset();
+  SpriteTable_Free();
   Background_FreeAll();
   Shader_FreeAll();
   TextureGroup_FreeAll();

@@ -116,7 +116,7 @@ TEST_F(CollisionTest, DirtyBoxIsRecomputedAndMissingSpriteFails) {
   inst->sprite_index = 77;  // no such sprite: the box is the position, but no mask
   inst->MarkDirty();
   EXPECT_FALSE(inst->CollisionPoint(100, 100, 0));
-  sprites.front().second.frameCount = 0;
+  sprites.front().second->frameCount = 0;
   inst->sprite_index = 1;
   inst->MarkDirty();
   EXPECT_FALSE(inst->CollisionPoint(105, 105, 0)) << "a sprite without frames";

@@ -111,12 +111,12 @@ TEST_F(InstanceTest, SpriteChangeResetsAnImageIndexPastTheFrames) {
 }
 
 TEST_F(InstanceTest, BoundingBoxUnderScaleAndRotation) {
-  CSprite& s = NewSprite(0);
-  s.bboxRight = s.bboxBottom = 15;
-  s.xOrigin = s.yOrigin = 8;
-  CSprite& precise = NewSprite(1);
-  precise = s;
-  precise.collisionKind = SPRITE_COLLISION_PRECISE;
+  for (int32_t index : {0, 1}) {
+    CSprite& s = NewSprite(index);
+    s.bboxRight = s.bboxBottom = 15;
+    s.xOrigin = s.yOrigin = 8;
+  }
+  Sprite_Get(1)->collisionKind = SPRITE_COLLISION_PRECISE;
   struct Case {
     const char* name;
     int32_t sprite, mask;
