@@ -202,7 +202,8 @@ bool CSprite::CollisionLine(float imageIndex, const SpriteRect& box, int32_t x, 
     return false;
   }
   const bool firstIsTop = y1 < y2;
-  const double sx = firstIsTop ? x1 : x2, sy = firstIsTop ? y1 : y2, ex = firstIsTop ? x2 : x1, ey = firstIsTop ? y2 : y1;
+  const double sx = firstIsTop ? x1 : x2, sy = firstIsTop ? y1 : y2;
+  const double ex = firstIsTop ? x2 : x1, ey = firstIsTop ? y2 : y1;
   for (int64_t j = std::max<int64_t>(int64_t(sy), box.top); j <= std::min<int64_t>(int64_t(ey), box.bottom); ++j)
     if (view.Solid(sx + (double(j) - sy) * (ex - sx) / (ey - sy), double(j))) return true;
   return false;
@@ -221,7 +222,8 @@ bool CSprite::PreciseCollision(float imageIndex, const SpriteRect& box, float x,
   const bool unscaled = NearOne(xscale) && NearOne(yscale) && NearOne(otherXScale) && NearOne(otherYScale);
   const bool rotated = Turned(angle) || Turned(otherAngle);
   if (unscaled && !rotated)
-    return AnyPixel(box, otherBox, [&](int64_t i, int64_t j) { return a.SolidUnscaled(i, j) && b.SolidUnscaled(i, j); });
+    return AnyPixel(box, otherBox,
+                    [&](int64_t i, int64_t j) { return a.SolidUnscaled(i, j) && b.SolidUnscaled(i, j); });
   if (!rotated)
     return AnyPixel(box, otherBox, [&](int64_t i, int64_t j) { return a.SolidScaled(i, j) && b.SolidScaled(i, j); });
   return AnyPixel(box, otherBox, [&](int64_t i, int64_t j) { return a.SolidRotated(i, j) && b.SolidRotated(i, j); });

@@ -89,10 +89,12 @@ bool CSprite::LoadFromFile(const char* fileName, int32_t frames, bool precise, b
   int32_t w = 0, h = 0;
   if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
     const Block pixels(JPEG_Decode(b, n, &w, &h));
-    if (DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha)) return true;
+    if (DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha))
+      return true;
   } else if (n >= 4 && std::memcmp(b, "GIF8", 4) == 0) {
     const Block pixels(GIF_Decode(b, n, &w, &h));
-    if (DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha)) return true;
+    if (DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha))
+      return true;
   }
   return LoadPNGMemory(b, n, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
 }

@@ -111,9 +111,9 @@ bool CSprite::MakeBitmapsFromTextures() {
     const int32_t columns = std::min<int32_t>(e->sourceWidth, w - x0), first = std::max(0, -x0);
     for (int32_t row = std::max(0, -y0); row < e->sourceHeight && y0 + row < h; ++row) {
       if (columns <= first) break;
-      std::memcpy(&pixels[static_cast<size_t>(y0 + row) * static_cast<size_t>(w) + static_cast<size_t>(x0 + first)],
-                  read + (static_cast<size_t>(row) * static_cast<size_t>(e->sourceWidth) + static_cast<size_t>(first)) * 4,
-                  static_cast<size_t>(columns - first) * 4);
+      const size_t to = static_cast<size_t>(y0 + row) * static_cast<size_t>(w) + static_cast<size_t>(x0 + first);
+      const size_t from = static_cast<size_t>(row) * static_cast<size_t>(e->sourceWidth) + static_cast<size_t>(first);
+      std::memcpy(&pixels[to], read + from * 4, static_cast<size_t>(columns - first) * 4);
     }
     QZ_FREE(read);
     m_bitmaps.push_back(new CBitmap32(pixels.empty() ? nullptr : pixels.data(), w, h));

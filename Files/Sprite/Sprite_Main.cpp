@@ -180,9 +180,16 @@ int32_t Sprite_Add(const char* path, int32_t frames, bool precise, bool transpar
     DropLast();
     return -1;
   }
-  const bool loaded = HasQzsExtension(path) ? sprite->LoadFile(path, xOrigin, yOrigin)
-                                            : sprite->LoadFromFile(path, frames, precise, transparent, smooth,
-                                                                   preload, xOrigin, yOrigin, !transparent);
+  bool loaded = false;
+  try {
+    loaded = HasQzsExtension(path) ? sprite->LoadFile(path, xOrigin, yOrigin)
+                                   : sprite->LoadFromFile(path, frames, precise, transparent, smooth, preload, xOrigin,
+                                                          yOrigin, !transparent);
+  } catch (...) {
+    // A decoder's run-time error: the slot goes back before it is reported.
+    DropLast();
+    throw;
+  }
   if (!loaded) {
     DropLast();
     return -1;

@@ -24,7 +24,7 @@ constexpr uint32_t kClear = 0x00000000u;
 inline std::vector<uint32_t> Pixels(int32_t w, int32_t h, const std::function<uint32_t(int32_t, int32_t)>& at) {
   std::vector<uint32_t> p(static_cast<size_t>(w) * static_cast<size_t>(h));
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) p[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = at(x, y);
+    for (int32_t x = 0; x < w; ++x) p[static_cast<size_t>(y * w + x)] = at(x, y);
   return p;
 }
 

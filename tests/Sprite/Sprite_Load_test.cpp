@@ -176,8 +176,8 @@ TEST_F(SpriteLoadTest, VectorAndSkeletonKinds) {
 }
 
 TEST_F(SpriteLoadTest, SlotsNamesAndLookups) {
-  ASSERT_TRUE(LoadSprites(2, R"({"name": "hero", "frames": [0]}, null, {"name": "hero", "frames": [1]}, {"name": "Hero"},
-      {})"));
+  ASSERT_TRUE(LoadSprites(2, R"({"name": "hero", "frames": [0]}, null, {"name": "hero", "frames": [1]},
+      {"name": "Hero"}, {})"));
   EXPECT_EQ(Sprite_Count(), 5);
   EXPECT_EQ(Sprite_CountUsed(), 4);
   EXPECT_EQ(Sprite_Find("hero"), 2) << "the later of two equal names";
@@ -214,8 +214,9 @@ TEST_F(SpriteLoadTest, PackedMasksUnpackOnTheFirstTest) {
   // Rows of a 10 x 2 mask: bit 7 of a row's first byte is its leftmost pixel.
   const std::string mask = R"([["#.........", ".........#"]])";
   ASSERT_TRUE(LoadSprites(2, R"({"width": 10, "height": 2, "collision": 1, "frames": [0, 0, 0, 0], "masks": )" + mask +
-                                 R"(}, {"width": 10, "height": 2, "frames": [0, 0, 0], "masks": [["##########", "##########"],
-          ["..........", ".........."], ["..........", ".........."]]}, {"frames": [0, 0, 0]})"));
+                                 R"(}, {"width": 10, "height": 2, "frames": [0, 0, 0], "masks": [
+          ["##########", "##########"], ["..........", ".........."], ["..........", ".........."]]},
+          {"frames": [0, 0, 0]})"));
   CSprite* one = Sprite_Get(0);
   EXPECT_FALSE(one->separateMasks) << "one mask for four frames";
   EXPECT_TRUE(one->masks.empty()) << "packed until the first test";
@@ -279,17 +280,18 @@ TEST_F(SpriteLoadTest, EntriesOutsideTheFileAreRefused) {
       {"a huge mask count of empty masks", 2, "", R"({"width": 0, "height": 0, "mask_count": 4000000000})",
        "sprite entry 0"},
       {"a sequence past the file", 2, "", R"({"version": 2, "sequence_offset": 4294967000})", "sprite entry 0"},
-      {"a nine-slice block past the file", 2, "", R"({"version": 3, "nineslice_offset": 4294967000})", "sprite entry 0"},
-      {"vector entries past the file", 2, "", R"({"version": 1, "kind": 1, "vector": {"version": 9, "page_count": 90000}})",
+      {"a nine-slice block past the file", 2, "", R"({"version": 3, "nineslice_offset": 4294967000})",
        "sprite entry 0"},
+      {"vector entries past the file", 2, "",
+       R"({"version": 1, "kind": 1, "vector": {"version": 9, "page_count": 90000}})", "sprite entry 0"},
       {"skeleton text past the file", 2, "", R"({"version": 1, "kind": 2, "skeleton": {"json_length": 100000}})",
        "sprite entry 0"},
       {"an old skeleton page past the file", 2, "",
        R"({"version": 1, "kind": 2, "skeleton": {"version": 1, "page_size": 100000}})", "sprite entry 0"},
       {"a skeleton page past the file", 2, "",
        R"({"version": 1, "kind": 2, "skeleton": {"pages": [{"size": 100000}]}})", "sprite entry 0"},
-      {"more skeleton pages than the file holds", 2, "", R"({"version": 1, "kind": 2, "skeleton": {"page_count": 50000}})",
-       "sprite entry 0"},
+      {"more skeleton pages than the file holds", 2, "",
+       R"({"version": 1, "kind": 2, "skeleton": {"page_count": 50000}})", "sprite entry 0"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -100,7 +100,8 @@ TEST(SpriteMaskTest, TheAutomaticModeTrimsTheSpritesOwnEntries) {
 }
 
 TEST(SpriteMaskTest, MasksFromBitmapsOnlyForPreciseTransparentSprites) {
-  const std::vector<uint32_t> dot = Pixels(4, 4, [](int32_t x, int32_t y) { return x == 1 && y == 2 ? kOpaque : kClear; });
+  const std::vector<uint32_t> dot =
+      Pixels(4, 4, [](int32_t x, int32_t y) { return x == 1 && y == 2 ? kOpaque : kClear; });
   auto precise = Strip(4, 4, 1, dot);
   ASSERT_EQ(precise->masks.size(), 1u);
   EXPECT_TRUE(precise->masks[0].Get(1, 2));
@@ -112,7 +113,8 @@ TEST(SpriteMaskTest, MasksFromBitmapsOnlyForPreciseTransparentSprites) {
 }
 
 TEST(SpriteMaskTest, BoxModesAndTheManualBox) {
-  const std::vector<uint32_t> dot = Pixels(6, 5, [](int32_t x, int32_t y) { return x == 2 && y == 3 ? kOpaque : kClear; });
+  const std::vector<uint32_t> dot =
+      Pixels(6, 5, [](int32_t x, int32_t y) { return x == 2 && y == 3 ? kOpaque : kClear; });
   auto s = Strip(6, 5, 1, dot);
   EXPECT_TRUE(SameRect(BoxOf(*s), {2, 3, 2, 3})) << "automatic: the opaque pixels";
   s->SetBBoxMode(-1);

@@ -68,7 +68,8 @@ bool Numbers(CPackEncodeContext* ctx, json_object* o, const char* name, size_t c
   if (items.empty()) return true;
   if (items.size() != count) return Pack_Fail(ctx, std::string("\"") + name + "\" has the wrong number of values");
   for (size_t i = 0; i < count; ++i) {
-    if (!json_object_is_type(items[i], json_type_int)) return Pack_Fail(ctx, std::string("\"") + name + "\" lists numbers");
+    if (!json_object_is_type(items[i], json_type_int))
+      return Pack_Fail(ctx, std::string("\"") + name + "\" lists numbers");
     (*out)[i] = static_cast<int32_t>(json_object_get_int64(items[i]));
   }
   return true;
@@ -113,6 +114,9 @@ bool PageWords(CPackEncodeContext* ctx, json_object* o, const char* name, CPackC
   return true;
 }
 
+// The member listing the frames: the given offsets, else the entries.
+const char* FramesMember(json_object* s) { return PackJson_Member(s, "frame_offsets") ? "frame_offsets" : "frames"; }
+
 // The frames' entry words, as described or as given.
 bool FrameWords(CPackEncodeContext* ctx, json_object* s, CPackChunk* c) {
   if (PackJson_Member(s, "frame_offsets")) {
@@ -150,7 +154,8 @@ bool Masks(CPackEncodeContext* ctx, json_object* s, int32_t width, int32_t heigh
         return Pack_Fail(ctx, "a mask row is a text of one character per pixel");
       std::vector<uint8_t> bits(rowBytes, 0);
       for (int32_t x = 0; x < width; ++x)
-        if (text[x] == '1' || text[x] == '#') bits[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80u >> (x % 8));
+        if (text[x] == '1' || text[x] == '#')
+          bits[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80u >> (x % 8));
       c->Raw(bits.data(), bits.size());
     }
   }
@@ -161,7 +166,7 @@ bool BitmapData(CPackEncodeContext* ctx, json_object* s, bool extended, int32_t 
                 int32_t height, CPackChunk* c) {
   if (ctx->majorVersion >= 2 && (extended || frameWord == 0)) {
     std::vector<json_object*> frames;
-    if (!PackJson_Array(ctx, s, PackJson_Member(s, "frame_offsets") ? "frame_offsets" : "frames", &frames)) return false;
+    if (!PackJson_Array(ctx, s, FramesMember(s), &frames)) return false;
     if (!Word(ctx, s, "frame_count", static_cast<int32_t>(frames.size()), c)) return false;
   }
   return FrameWords(ctx, s, c) && Masks(ctx, s, width, height, c);
@@ -217,8 +222,8 @@ bool SkeletonData(CPackEncodeContext* ctx, json_object* k, CPackChunk* c) {
   c->Raw(atlas.data(), atlas.size());
   for (json_object* page : pages) {
     std::vector<uint8_t> bytes;
-    if (!Word(ctx, page, "width", 0, c) || !Word(ctx, page, "height", 0, c) || !PackJson_Hex(ctx, page, "data", &bytes) ||
-        !Word(ctx, page, "size", static_cast<int32_t>(bytes.size()), c))
+    if (!Word(ctx, page, "width", 0, c) || !Word(ctx, page, "height", 0, c) ||
+        !PackJson_Hex(ctx, page, "data", &bytes) || !Word(ctx, page, "size", static_cast<int32_t>(bytes.size()), c))
       return false;
     c->Raw(bytes.data(), bytes.size());
   }
@@ -269,9 +274,10 @@ bool EncodeSprite(CPackEncodeContext* ctx, json_object* s, CPackChunk* c) {
     return false;
   const bool extended = PackJson_Member(s, "version") != nullptr;
   std::vector<json_object*> frames;
-  if (!PackJson_Array(ctx, s, PackJson_Member(s, "frame_offsets") ? "frame_offsets" : "frames", &frames)) return false;
+  if (!PackJson_Array(ctx, s, FramesMember(s), &frames)) return false;
   int32_t frameWord = 0;
-  if (!PackJson_I32(ctx, s, "frame_word", extended ? -1 : static_cast<int32_t>(frames.size()), &frameWord)) return false;
+  const int32_t plainWord = static_cast<int32_t>(frames.size());
+  if (!PackJson_I32(ctx, s, "frame_word", extended ? -1 : plainWord, &frameWord)) return false;
   if (!PackJson_TextRef(ctx, s, "name", c)) return false;
   c->I32(width);
   c->I32(height);
