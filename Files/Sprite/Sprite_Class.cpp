@@ -48,6 +48,8 @@ int32_t Sprite_CullRadius(int32_t xOrigin, int32_t yOrigin, int32_t width, int32
   return r < 2147483647.0f ? static_cast<int32_t>(r) : INT32_MAX;
 }
 
+void Sprite_ShutdownHook() {}
+
 CSprite::CSprite() { Free(); }
 
 CSprite::~CSprite() { Free(); }
