@@ -29,6 +29,13 @@ int32_t TPage_IndexOf(const TPageEntry* entry) {
   return found == s_indices.end() ? -1 : found->second;
 }
 
+void TPage_Forget(const TPageEntry* entry) {
+  auto found = s_indices.find(entry);
+  if (found == s_indices.end()) return;
+  s_entries[static_cast<size_t>(found->second)] = nullptr;
+  s_indices.erase(found);
+}
+
 int32_t TPage_Count() { return static_cast<int32_t>(s_entries.size()); }
 
 void TPage_Clear() {

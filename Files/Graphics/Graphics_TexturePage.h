@@ -32,6 +32,9 @@ int32_t TPage_Register(TPageEntry* entry);
 TPageEntry* TPage_Get(int32_t index);
 // The entry's index, -1 when it is not registered.
 int32_t TPage_IndexOf(const TPageEntry* entry);
+// Before an entry made at run time is freed: its index then names no entry
+// (handles to it resolve as invalid) and is not given to another.
+void TPage_Forget(const TPageEntry* entry);
 int32_t TPage_Count();
 void TPage_Clear();
 

@@ -12,6 +12,7 @@ class IBuffer;
 struct CObjectDef;
 struct CObjectDefNode;
 class CInstance;
+class CSprite;
 struct CPath;
 struct CRoomDef;
 struct QuadPoint;
@@ -245,3 +246,7 @@ bool Collision_Instance(CInstance* self, CInstance* other, int precise, bool ref
 
 // Recomputes the box from the mask sprite; with refresh the spatial index moves it.
 void Compute_BoundingBox(CInstance* instance, bool refresh);
+// The mask's box relative to the instance position under its scales, right
+// and bottom one past the last pixel (the rotated box's corners).
+void CInstance_LocalBox(const CInstance* instance, const CSprite* sprite, float* xmin, float* xmax, float* ymin,
+                        float* ymax);

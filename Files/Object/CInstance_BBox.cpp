@@ -1,6 +1,6 @@
 // The instance's bounding box from its collision mask under scale and
-// rotation. Boxes are inclusive integers. Nine-slice sprites are not
-// supported yet: every sprite uses its plain collision box.
+// rotation. Boxes are inclusive integers. A sprite drawn by nine-slice
+// takes its box through the slices (CSprite::GetBBox).
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -28,11 +28,18 @@ void AxisAligned(CInstance* inst, const CSprite* s) {
   inst->bbox_bottom = bottom - 1;
 }
 
+// The nine-slice box for the instance's scales.
+void NineSliced(CInstance* inst, const CSprite* s) {
+  const SpriteRect r = s->GetBBox(inst->image_xscale, inst->image_yscale);
+  inst->bbox_left = int32_t(std::trunc(float(r.left) + inst->x));
+  inst->bbox_right = int32_t(std::trunc(float(r.right) + inst->x));
+  inst->bbox_top = int32_t(std::trunc(float(r.top) + inst->y));
+  inst->bbox_bottom = int32_t(std::trunc(float(r.bottom) + inst->y));
+}
+
 void Rotated(CInstance* inst, const CSprite* s) {
-  float xmin = float(std::min(s->bboxLeft, s->bboxRight) - s->xOrigin) * inst->image_xscale;
-  float xmax = float(std::max(s->bboxLeft, s->bboxRight) - s->xOrigin + 1) * inst->image_xscale;
-  float ymin = float(std::min(s->bboxTop, s->bboxBottom) - s->yOrigin) * inst->image_yscale;
-  float ymax = float(std::max(s->bboxTop, s->bboxBottom) - s->yOrigin + 1) * inst->image_yscale;
+  float xmin, xmax, ymin, ymax;
+  CInstance_LocalBox(inst, s, &xmin, &xmax, &ymin, &ymax);
   double r = inst->image_angle * kPi / 180.0f;
   float c = float(std::cos(r)), sn = float(std::sin(r));
   inst->bbox_left = Nearest(inst->x + std::min(c * xmin, c * xmax) + std::min(sn * ymin, sn * ymax));
@@ -41,6 +48,21 @@ void Rotated(CInstance* inst, const CSprite* s) {
   inst->bbox_bottom = Nearest(inst->y + std::max(c * ymin, c * ymax) - std::min(sn * xmin, sn * xmax)) - 1;
 }
 }  // namespace
+
+void CInstance_LocalBox(const CInstance* inst, const CSprite* s, float* xmin, float* xmax, float* ymin, float* ymax) {
+  if (s->NineSliceEnabled()) {
+    const SpriteRect r = s->GetBBox(inst->image_xscale, inst->image_yscale);
+    *xmin = float(r.left);
+    *xmax = float(int64_t{r.right} + 1);
+    *ymin = float(r.top);
+    *ymax = float(int64_t{r.bottom} + 1);
+    return;
+  }
+  *xmin = float(std::min(s->bboxLeft, s->bboxRight) - s->xOrigin) * inst->image_xscale;
+  *xmax = float(std::max(s->bboxLeft, s->bboxRight) - s->xOrigin + 1) * inst->image_xscale;
+  *ymin = float(std::min(s->bboxTop, s->bboxBottom) - s->yOrigin) * inst->image_yscale;
+  *ymax = float(std::max(s->bboxTop, s->bboxBottom) - s->yOrigin + 1) * inst->image_yscale;
+}
 
 void Compute_BoundingBox(CInstance* inst, bool refresh) {
   CInstanceBox old = {inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom};
@@ -52,10 +74,12 @@ void Compute_BoundingBox(CInstance* inst, bool refresh) {
     inst->flags &= ~(INSTANCE_PRECISE | INSTANCE_BBOX_DIRTY);
     return;
   }
-  if (inst->image_angle == 0)
-    AxisAligned(inst, sprite);
-  else
+  if (inst->image_angle != 0)
     Rotated(inst, sprite);
+  else if (sprite->NineSliceEnabled())
+    NineSliced(inst, sprite);
+  else
+    AxisAligned(inst, sprite);
   if (sprite->collisionKind == SPRITE_COLLISION_PRECISE)
     inst->flags |= INSTANCE_PRECISE;
   else

@@ -60,12 +60,7 @@ SpriteRect RoundedRect(float x1, float y1, float x2, float y2) {
 void CInstance::GetOrientedBox(QuadPoint* out) {
   const CSprite* s = MaskSprite(this);
   float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-  if (s) {
-    xmin = float(std::min(s->bboxLeft, s->bboxRight) - s->xOrigin) * image_xscale;
-    xmax = float(std::max(s->bboxLeft, s->bboxRight) - s->xOrigin + 1) * image_xscale;
-    ymin = float(std::min(s->bboxTop, s->bboxBottom) - s->yOrigin) * image_yscale;
-    ymax = float(std::max(s->bboxTop, s->bboxBottom) - s->yOrigin + 1) * image_yscale;
-  }
+  if (s) CInstance_LocalBox(this, s, &xmin, &xmax, &ymin, &ymax);
   double t = -double(image_angle) * kPi / 180.0, c = std::cos(t), sn = std::sin(t);
   double x0 = double(x) - 0.5, y0 = double(y) - 0.5;
   out[0] = {x0 + c * xmin - sn * ymin, y0 + c * ymin + sn * xmin};

@@ -17,6 +17,7 @@
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"EXTN", CHUNK_READ, nullptr},  // extensions
     {"SOND", CHUNK_READ, nullptr},  // sound assets
     {"AGRP", CHUNK_READ_AUDIO_GROUPS, nullptr},  // audio groups
-    {"SPRT", CHUNK_READ, nullptr},  // sprites
+    {"SPRT", CHUNK_READ, Sprite_Load},
     {"BGND", CHUNK_READ, Background_Load},
     {"PATH", CHUNK_READ, nullptr},  // paths
     {"SCPT", CHUNK_READ, ReadScripts},

@@ -39,6 +39,7 @@
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/IniFile.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -67,6 +68,7 @@ void MakeGlobalObject() {
 // backgrounds, paths, scripts, fonts, time lines, objects, rooms. Tables
 // whose module is not built yet have nothing to empty.
 void EmptyAssetTables() {
+  Sprite_FreeAll();
   Background_Clear();
   Script_Init();
   Font_Init();
@@ -313,6 +315,7 @@ void RunnerFreeGame() {
   Room_FreeAll();
   Layer_FreeRunState();
   CameraManager_Reset();
+  SpriteTable_Free();
   Background_FreeAll();
   Font_Shutdown();
   Shader_FreeAll();

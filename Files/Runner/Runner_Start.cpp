@@ -44,6 +44,7 @@
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/CRC32.h"
 #include "Files/Support/Thread.h"
 #include "Files/Support/Timing.h"
@@ -175,7 +176,8 @@ void RunnerStartGame() {
     g_DebugConsole->Output("Failed to load the game\n");
     return;
   }
-  // Backgrounds made from bitmaps need the device for their textures.
+  // Sprites and backgrounds made from bitmaps need the device for their textures.
+  Sprite_InitTextures();
   Background_InitTextures();
   StartupStep("PrepareGame()\n");
   if (!PrepareGame()) return;

@@ -1,127 +1,190 @@
-// The sprite's mask tests. A room pixel (i, j) is sampled at its centre,
-// mapped back through the instance's rotation and scale into the frame;
-// the tests only look at pixels inside the instance's box, so their cost
-// is bounded by the box, however far a line or rectangle reaches.
+// Building a sprite's collision masks: unpacking the game data's 1-bit
+// masks, per-pixel masks from the frame bitmaps, and the shapes of
+// sprite_collision_mask with the bounding box it sets.
 #include <algorithm>
-#include <cmath>
 
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Sprite/Sprite_Class.h"
 
 void CSpriteMask::Resize(int32_t w, int32_t h) {
   width = std::max(w, 0);
   height = std::max(h, 0);
-  bits.assign(size_t((width + 7) / 8) * size_t(height), 0);
+  bytes.assign(size_t(width) * size_t(height), 0);
 }
 
 void CSpriteMask::Set(int32_t px, int32_t py, bool solid) {
   if (px < 0 || py < 0 || px >= width || py >= height) return;
-  uint8_t& byte = bits[size_t(py) * size_t((width + 7) / 8) + size_t(px / 8)];
-  uint8_t bit = uint8_t(1u << (px % 8));
-  byte = solid ? uint8_t(byte | bit) : uint8_t(byte & ~bit);
+  bytes[size_t(py) * size_t(width) + size_t(px)] = solid ? 1 : 0;
 }
 
 bool CSpriteMask::Get(int32_t px, int32_t py) const {
   if (px < 0 || py < 0 || px >= width || py >= height) return false;
-  return (bits[size_t(py) * size_t((width + 7) / 8) + size_t(px / 8)] >> (px % 8)) & 1;
+  return bytes[size_t(py) * size_t(width) + size_t(px)] != 0;
 }
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
-// One instance's transform from room pixels to frame pixels.
-struct MaskView {
-  const CSprite* sprite;
-  const CSpriteMask* mask;  // null: solid over the box
-  SpriteRect box;
-  double x, y, xscale, yscale, c, s;
-
-  bool Solid(int64_t i, int64_t j) const {
-    if (i < box.left || i > box.right || j < box.top || j > box.bottom) return false;
-    if (!mask) return true;
-    double dx = double(i) + 0.5 - x, dy = double(j) + 0.5 - y;
-    double u = (c * dx + s * dy) / xscale + sprite->xOrigin;
-    double v = (c * dy - s * dx) / yscale + sprite->yOrigin;
-    // Also false for NaN, and for values no frame could hold.
-    if (!(u >= 0 && u < mask->width && v >= 0 && v < mask->height)) return false;
-    return mask->Get(int32_t(u), int32_t(v));
+// The rectangle of the bitmap's pixels whose alpha word exceeds the
+// threshold; false when there is none.
+bool AlphaRect(const CBitmap32* bitmap, uint32_t threshold, SpriteRect* out) {
+  if (!bitmap || !bitmap->IsValid()) return false;
+  const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
+  const uint32_t* p = bitmap->GetPixels();
+  SpriteRect r = {w, h, -1, -1};
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      if ((p[size_t(y) * size_t(w) + size_t(x)] & 0xFF000000u) <= threshold) continue;
+      r.left = std::min(r.left, x);
+      r.top = std::min(r.top, y);
+      r.right = std::max(r.right, x);
+      r.bottom = std::max(r.bottom, y);
+    }
   }
-};
-
-MaskView View(const CSprite* sprite, float imageIndex, const SpriteRect& box, double x, double y, float xscale,
-              float yscale, float angle) {
-  MaskView view{sprite, nullptr, box, x, y, xscale, yscale, 1, 0};
-  int64_t count = int64_t(sprite->masks.size());
-  if (count > 0) {
-    double frame = std::floor(double(imageIndex));
-    int64_t n = std::isfinite(frame) ? int64_t(std::fmod(frame, double(count))) : 0;
-    if (n < 0) n += count;
-    view.mask = &sprite->masks[size_t(n)];
-  }
-  // The rotation a frame pixel goes through is by -angle (y grows down).
-  double t = -double(angle) * kPi / 180.0;
-  view.c = std::cos(t);
-  view.s = std::sin(t);
-  return view;
+  *out = r;
+  return r.right >= 0;
 }
 
-// Pixels of the intersection of a and b, handed to test until it says yes.
-template <typename Test>
-bool AnyPixel(const SpriteRect& a, const SpriteRect& b, Test test) {
-  int64_t left = std::max(a.left, b.left), right = std::min(a.right, b.right);
-  int64_t top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
-  for (int64_t j = top; j <= bottom; ++j)
-    for (int64_t i = left; i <= right; ++i)
-      if (test(i, j)) return true;
-  return false;
+// Byte = 1 where the pixel's alpha word exceeds the threshold, over the
+// part of the frame the bitmap covers.
+void MaskFromAlpha(CSpriteMask* mask, const CBitmap32* bitmap, uint32_t threshold) {
+  if (!bitmap || !bitmap->IsValid()) return;
+  const int32_t w = std::min(mask->width, bitmap->GetWidth()), h = std::min(mask->height, bitmap->GetHeight());
+  const uint32_t* p = bitmap->GetPixels();
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      if ((p[size_t(y) * size_t(bitmap->GetWidth()) + size_t(x)] & 0xFF000000u) > threshold) mask->Set(x, y, true);
 }
+
 }  // namespace
 
-bool CSprite::CollisionPoint(float imageIndex, const SpriteRect& box, int32_t x, int32_t y, float xscale, float yscale,
-                             float angle, int32_t px, int32_t py) const {
-  return View(this, imageIndex, box, x, y, xscale, yscale, angle).Solid(px, py);
-}
-
-bool CSprite::CollisionLine(float imageIndex, const SpriteRect& box, int32_t x, int32_t y, float xscale, float yscale,
-                            float angle, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
-  MaskView view = View(this, imageIndex, box, x, y, xscale, yscale, angle);
-  double dx = double(x2) - x1, dy = double(y2) - y1;
-  if (dx == 0 && dy == 0) return view.Solid(x1, y1);
-  // Step along the longer axis, one pixel at a time, over the box only.
-  bool alongX = std::fabs(dx) >= std::fabs(dy);
-  double from = alongX ? std::min(x1, x2) : std::min(y1, y2), to = alongX ? std::max(x1, x2) : std::max(y1, y2);
-  from = std::max(from, double(alongX ? box.left : box.top));
-  to = std::min(to, double(alongX ? box.right : box.bottom));
-  for (int64_t k = int64_t(from); k <= int64_t(to); ++k) {
-    double other = alongX ? y1 + (double(k) - x1) * dy / dx : x1 + (double(k) - y1) * dx / dy;
-    int64_t o = int64_t(std::nearbyint(std::clamp(other, -4e9, 4e9)));
-    if (alongX ? view.Solid(k, o) : view.Solid(o, k)) return true;
+void CSprite::UnpackMasks() const {
+  if (!masks.empty() || m_packedMaskCount <= 0 || !m_packedMasks) return;
+  separateMasks = m_packedMaskCount == frameCount;
+  // The reader checked that count x height rows of ceil(width / 8) bytes
+  // lie in the file, for the size the file gave.
+  const int32_t w = m_packedWidth, h = m_packedHeight;
+  const size_t row = (size_t(w) + 7) / 8;
+  const uint8_t* bits = m_packedMasks;
+  masks.resize(size_t(m_packedMaskCount));
+  for (CSpriteMask& mask : masks) {
+    mask.Resize(w, h);
+    for (int32_t y = 0; y < h; ++y, bits += row)
+      for (int32_t x = 0; x < w; ++x)
+        if (bits[x / 8] & (0x80u >> (x % 8))) mask.bytes[size_t(y) * size_t(w) + size_t(x)] = 1;
   }
-  return false;
 }
 
-bool CSprite::CollisionRectangle(float imageIndex, const SpriteRect& box, int32_t x, int32_t y, float xscale,
-                                 float yscale, float angle, const SpriteRect& rect) const {
-  MaskView view = View(this, imageIndex, box, x, y, xscale, yscale, angle);
-  return AnyPixel(box, rect, [&](int64_t i, int64_t j) { return view.Solid(i, j); });
+void CSprite::FreeMasks() { masks.clear(); }
+
+void CSprite::BuildMasks() {
+  FreeMasks();
+  if (!IsPrecise() || !transparent || frameCount <= 0 || type == SPRITE_TYPE_VECTOR) return;
+  if (HasTPE() && !m_ownsTPE) return;
+  masks.resize(size_t(frameCount));
+  for (size_t i = 0; i < masks.size(); ++i) {
+    masks[i].Resize(width, height);
+    MaskFromAlpha(&masks[i], GetBitmap(static_cast<int32_t>(i)), 0x00FFFFFFu);
+  }
 }
 
-bool CSprite::CollisionEllipse(float imageIndex, const SpriteRect& box, int32_t x, int32_t y, float xscale,
-                               float yscale, float angle, const SpriteRect& rect) const {
-  MaskView view = View(this, imageIndex, box, x, y, xscale, yscale, angle);
-  double cx = (double(rect.left) + rect.right + 1) / 2, cy = (double(rect.top) + rect.bottom + 1) / 2;
-  double rx = (double(rect.right) - rect.left + 1) / 2, ry = (double(rect.bottom) - rect.top + 1) / 2;
-  return AnyPixel(box, rect, [&](int64_t i, int64_t j) {
-    double u = (double(i) + 0.5 - cx) / rx, v = (double(j) + 0.5 - cy) / ry;
-    return u * u + v * v <= 1 && view.Solid(i, j);
-  });
+void CSprite::BuildMaskFrame(const CSpriteMask* previous, CSpriteMask* mask, const CBitmap32* bitmap, int32_t kind,
+                             uint32_t tolerance) const {
+  std::fill(mask->bytes.begin(), mask->bytes.end(), 0);
+  const int32_t l = bboxLeft, t = bboxTop, r = bboxRight, b = bboxBottom;
+  // The box's pixels that lie inside the mask.
+  const auto eachInBox = [&](auto solid) {
+    for (int32_t j = std::max(t, 0); j <= std::min(b, mask->height - 1); ++j)
+      for (int32_t i = std::max(l, 0); i <= std::min(r, mask->width - 1); ++i)
+        if (solid(i, j)) mask->Set(i, j, true);
+  };
+  const int64_t cx = (int64_t{r} + l) / 2, cy = (int64_t{t} + b) / 2;
+  const double rx = double(cx - l) + 0.5, ry = double(cy - t) + 0.5;
+  switch (kind) {
+    case SPRITE_MASK_PRECISE:
+      MaskFromAlpha(mask, bitmap, tolerance);
+      break;
+    case SPRITE_MASK_RECTANGLE:
+      eachInBox([](int32_t, int32_t) { return true; });
+      break;
+    case SPRITE_MASK_ELLIPSE:
+      if (rx <= 0 || ry <= 0) break;
+      eachInBox([&](int32_t i, int32_t j) {
+        const double u = double(i - cx) / rx, v = double(j - cy) / ry;
+        return u * u + v * v < 1;
+      });
+      break;
+    case SPRITE_MASK_DIAMOND:
+      if (rx <= 0 || ry <= 0) break;
+      eachInBox([&](int32_t i, int32_t j) {
+        const double u = double(i - cx) / rx, v = double(j - cy) / ry;
+        return (u < 0 ? -u : u) + (v < 0 ? -v : v) < 1;
+      });
+      break;
+    default:
+      break;
+  }
+  if (!previous) return;
+  for (size_t k = 0; k < mask->bytes.size() && k < previous->bytes.size(); ++k)
+    if (previous->bytes[k]) mask->bytes[k] = 1;
 }
 
-bool CSprite::PreciseCollision(float imageIndex, const SpriteRect& box, float x, float y, float xscale, float yscale,
-                               float angle, const CSprite* other, float otherImageIndex, const SpriteRect& otherBox,
-                               float otherX, float otherY, float otherXScale, float otherYScale,
-                               float otherAngle) const {
-  if (!other) return false;
-  MaskView a = View(this, imageIndex, box, x, y, xscale, yscale, angle);
-  MaskView b = View(other, otherImageIndex, otherBox, otherX, otherY, otherXScale, otherYScale, otherAngle);
-  return AnyPixel(box, otherBox, [&](int64_t i, int64_t j) { return a.Solid(i, j) && b.Solid(i, j); });
+void CSprite::TrimEntries() {
+  for (size_t i = 0; i < m_tpe.size() && i < m_bitmaps.size(); ++i) {
+    TPageEntry* e = m_tpe[i];
+    if (!e) continue;
+    SpriteRect r;
+    if (!AlphaRect(m_bitmaps[i], 0x00FFFFFFu, &r)) {
+      e->targetX = e->targetY = 0;
+      e->targetWidth = e->targetHeight = 1;
+      continue;
+    }
+    e->sourceX = static_cast<int16_t>(e->sourceX + r.left);
+    e->sourceY = static_cast<int16_t>(e->sourceY + r.top);
+    e->targetX = static_cast<int16_t>(r.left);
+    e->targetY = static_cast<int16_t>(r.top);
+    e->sourceWidth = e->targetWidth = static_cast<int16_t>(r.right - r.left + 1);
+    e->sourceHeight = e->targetHeight = static_cast<int16_t>(r.bottom - r.top + 1);
+  }
+}
+
+void CSprite::SetCollisionMask(bool separate, int32_t mode, const SpriteRect& rect, int32_t kind,
+                               uint32_t tolerance) {
+  if (type != SPRITE_TYPE_BITMAP) return;
+  FreeMasks();
+  // The file's frames keep their packed masks, unpacked again on the next test.
+  if (HasTPE() && !m_ownsTPE) return;
+  separateMasks = separate;
+  bboxMode = mode;
+  if (mode == SPRITE_BBOX_FULL) {
+    bboxLeft = bboxTop = 0;
+    bboxRight = width - 1;
+    bboxBottom = height - 1;
+  } else if (mode == SPRITE_BBOX_MANUAL) {
+    const auto limit = [](int32_t v, int32_t size) { return v < 0 ? 0 : std::min(v, size - 1); };
+    bboxLeft = limit(rect.left, width);
+    bboxRight = limit(rect.right, width);
+    bboxTop = limit(rect.top, height);
+    bboxBottom = limit(rect.bottom, height);
+  } else if (mode == SPRITE_BBOX_AUTOMATIC) {
+    SpriteRect all = {INT32_MAX, INT32_MAX, -1, -1}, r;
+    for (int32_t i = 0; i < frameCount; ++i) {
+      if (!AlphaRect(GetBitmap(i), tolerance, &r)) continue;
+      all = {std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+             std::max(all.bottom, r.bottom)};
+    }
+    if (all.right < 0) all = {0, 0, 0, 0};
+    bboxLeft = all.left;
+    bboxTop = all.top;
+    bboxRight = all.right;
+    bboxBottom = all.bottom;
+    if (m_ownsTPE) TrimEntries();
+  }
+  masks.resize(size_t(frameCount > 0 ? frameCount : 0));
+  for (size_t i = 0; i < masks.size(); ++i) {
+    masks[i].Resize(width, height);
+    // Without separate masks every later mask also holds the first one's pixels.
+    const CSpriteMask* previous = !separate && i > 0 ? &masks[0] : nullptr;
+    BuildMaskFrame(previous, &masks[i], GetBitmap(static_cast<int32_t>(i)), kind, tolerance);
+  }
 }

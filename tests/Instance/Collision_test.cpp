@@ -15,18 +15,17 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class CollisionTest : public InstanceTest {
  protected:
-  // A 10 x 10 sprite with its origin at `origin`; precise sprites get one
-  // frame whose only solid pixel is (5, 5).
+  // A 10 x 10 sprite with its origin at `origin`, made from its pixels as
+  // scripts make sprites: a precise one is opaque at (5, 5) alone, so its
+  // mask has that one solid pixel; its box is the full image.
   CSprite& Square(int32_t index, int32_t kind, int32_t origin = 0) {
     CSprite& s = NewSprite(index);
-    s.bboxRight = s.bboxBottom = 9;
-    s.width = s.height = 10;
-    s.xOrigin = s.yOrigin = origin;
+    const bool precise = kind == SPRITE_COLLISION_PRECISE;
+    std::vector<uint32_t> pixels(100, precise ? 0u : 0xFFFFFFFFu);
+    pixels[55] = 0xFFFFFFFFu;
+    s.LoadFromPixels(pixels.data(), 10, 10, 1, precise, true, false, origin, origin, true);
+    s.SetBBoxMode(SPRITE_BBOX_FULL);
     s.collisionKind = kind;
-    if (kind == SPRITE_COLLISION_PRECISE) {
-      s.masks.emplace_back().Resize(10, 10);
-      s.masks[0].Set(5, 5, true);
-    }
     return s;
   }
 
@@ -116,7 +115,7 @@ TEST_F(CollisionTest, DirtyBoxIsRecomputedAndMissingSpriteFails) {
   inst->sprite_index = 77;  // no such sprite: the box is the position, but no mask
   inst->MarkDirty();
   EXPECT_FALSE(inst->CollisionPoint(100, 100, 0));
-  sprites.front().second.frameCount = 0;
+  sprites.front().second->frameCount = 0;
   inst->sprite_index = 1;
   inst->MarkDirty();
   EXPECT_FALSE(inst->CollisionPoint(105, 105, 0)) << "a sprite without frames";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,18 @@ class InstanceTest : public GCTest {
     return def;
   }
 
+  // A one-frame box sprite made as scripts make them, from one opaque
+  // pixel; tests then shape its fields.
   CSprite& NewSprite(int32_t index) {
-    CSprite& sprite = sprites.emplace_back(index, CSprite{}).second;
-    Sprite_Register(index, &sprite);
-    return sprite;
+    auto& sprite = sprites.emplace_back(index, std::make_unique<CSprite>()).second;
+    const uint32_t pixel = 0xFFFFFFFFu;
+    sprite->LoadFromPixels(&pixel, 1, 1, 1, false, false, false, 0, 0, true);
+    Sprite_Register(index, sprite.get());
+    return *sprite;
   }
 
   std::deque<CObjectDef> objects;
-  std::deque<std::pair<int32_t, CSprite>> sprites;
+  std::deque<std::pair<int32_t, std::unique_ptr<CSprite>>> sprites;
   int made = 0;
 };
 

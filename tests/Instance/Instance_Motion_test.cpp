@@ -2,6 +2,7 @@
 // gravity, transform bookkeeping, sprite changes and the bounding box.
 #include <cmath>
 
+#include "Files/Sprite/Sprite_NineSlice.h"
 #include "Instance/InstanceFixture.h"
 
 TEST_F(InstanceTest, DirectionAndSpeedCoupling) {
@@ -110,13 +111,51 @@ TEST_F(InstanceTest, SpriteChangeResetsAnImageIndexPastTheFrames) {
   }
 }
 
-TEST_F(InstanceTest, BoundingBoxUnderScaleAndRotation) {
+// A nine-slice sprite's box goes through its slices: 16 x 16 with insets
+// of 4 and origin (8, 8), its box (2, 2, 13, 13) drawn twice as wide gives
+// (-14, -6, 13, 5) about the position; turned, the same box rotates.
+TEST_F(InstanceTest, NineSliceSpritesTakeTheirBoxThroughTheSlices) {
   CSprite& s = NewSprite(0);
-  s.bboxRight = s.bboxBottom = 15;
+  s.width = s.height = 16;
   s.xOrigin = s.yOrigin = 8;
-  CSprite& precise = NewSprite(1);
-  precise = s;
-  precise.collisionKind = SPRITE_COLLISION_PRECISE;
+  s.bboxLeft = s.bboxTop = 2;
+  s.bboxRight = s.bboxBottom = 13;
+  auto* slices = new CNineSliceData();
+  slices->left = slices->top = slices->right = slices->bottom = 4;
+  slices->enabled = true;
+  s.SetNineSlice(slices);
+  const struct {
+    float angle;
+    int32_t left, top, right, bottom;
+  } kCases[] = {{0, 86, 44, 113, 55}, {90, 94, 36, 105, 63}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.angle);
+    CInstance* inst = NewInstance(100, 50);
+    inst->sprite_index = 0;
+    inst->image_xscale = 2;
+    inst->image_angle = c.angle;
+    Compute_BoundingBox(inst, false);
+    EXPECT_EQ(inst->bbox_left, c.left);
+    EXPECT_EQ(inst->bbox_top, c.top);
+    EXPECT_EQ(inst->bbox_right, c.right);
+    EXPECT_EQ(inst->bbox_bottom, c.bottom);
+  }
+  slices->enabled = false;
+  CInstance* plain = NewInstance(100, 50);
+  plain->sprite_index = 0;
+  plain->image_xscale = 2;
+  Compute_BoundingBox(plain, false);
+  EXPECT_EQ(plain->bbox_left, 88) << "switched off, the plain box";
+  EXPECT_EQ(plain->bbox_right, 111);
+}
+
+TEST_F(InstanceTest, BoundingBoxUnderScaleAndRotation) {
+  for (int32_t index : {0, 1}) {
+    CSprite& s = NewSprite(index);
+    s.bboxRight = s.bboxBottom = 15;
+    s.xOrigin = s.yOrigin = 8;
+  }
+  Sprite_Get(1)->collisionKind = SPRITE_COLLISION_PRECISE;
   struct Case {
     const char* name;
     int32_t sprite, mask;

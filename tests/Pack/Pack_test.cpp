@@ -65,6 +65,14 @@ TEST(PackDescription, RefusesWhatItCannotWrite) {
       {R"({"chunks": [{"tag": "FONT", "fonts": [{"page": 0}]}]})", "no TPAG chunk"},
       {R"({"chunks": [{"tag": "FONT", "fonts": [{"glyphs": [{"char": 70000}]}]}]})", "16-bit"},
       {R"({"chunks": [{"tag": "FONT", "fonts": [{"glyphs": [{"kerning": [[1]]}]}]}]})", "a kerning pair is"},
+      {R"({"chunks": [{"tag": "SPRT", "sprites": [{"frames": [0]}]}]})", "no TPAG chunk"},
+      {R"({"chunks": [{"tag": "TPAG", "entries": [{}]}, {"tag": "SPRT", "sprites": [{"frames": [1]}]}]})",
+       "names no texture-page entry"},
+      {R"({"chunks": [{"tag": "SPRT", "sprites": [{"width": 2, "height": 2, "masks": [["##"]]}]}]})",
+       "one row per pixel row"},
+      {R"({"chunks": [{"tag": "SPRT", "sprites": [{"width": 2, "height": 1, "masks": [["#"]]}]}]})",
+       "one character per pixel"},
+      {R"({"chunks": [{"tag": "SPRT", "sprites": [{"bbox": [1, 2]}]}]})", "wrong number of values"},
   };
   for (const auto& c : kCases) {
     std::vector<uint8_t> file;
@@ -124,6 +132,22 @@ TEST(PackDump, PrintsFontsInBothEntryLayouts) {
                                     std::string("char 86 x 7"), std::string("pairs 1 [65 -2]")})
       EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
   }
+}
+
+TEST(PackDump, PrintsTheSpriteChunk) {
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [{"tag": "GEN8", "major": 2}, {"tag": "TPAG", "entries": [{}, {}]},
+      {"tag": "SPRT", "sprites": [{"name": "plain", "width": 3, "height": 1, "bbox": [1, 0, 2, 0], "collision": 2,
+        "origin": [1, 0], "frames": [1, null], "masks": [["#.#"]]}, null,
+        {"name": "ext", "version": 3, "speed": 12, "speed_type": 1, "frames": [0], "nineslice": {"left": 2}}]}]})",
+                                 &file, &error))
+      << error;
+  const std::string dump = Pack_Dump(file.data(), file.size());
+  for (const char* line : {"sprites 3", "\"plain\" 3x1 bbox 1,0,2,0", "collision 2 origin 1,0", "frames 2 [@",
+                           " @0] masks 1", "    1 (none)", "extended version 3 kind 0 speed 12 type 1 sequence @0",
+                           "nineslice @", "frames 1 [@"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
 }
 
 TEST(PackDump, PrintsEveryLayerType) {

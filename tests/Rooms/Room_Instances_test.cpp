@@ -9,7 +9,7 @@ class RoomInstancesTest : public RoomMemoryTest {
   void SetUp() override {
     RoomMemoryTest::SetUp();
     NewSprite(0).bboxRight = 15;
-    sprites.back().second.bboxBottom = 15;
+    sprites.back().second->bboxBottom = 15;
     CObjectDef& def = NewObject(1);
     def.flags = OBJECTDEF_SOLID | OBJECTDEF_MAY_INDEX;
     def.spriteIndex = 0;

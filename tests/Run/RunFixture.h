@@ -24,6 +24,9 @@ class RunTest : public RoomFileTest {
     RoomFileTest::SetUp();
     Handlers_Reset();
     m_box.frameCount = 4;
+    // One frame per game frame, so image_speed alone sets the pace.
+    m_box.playbackSpeed = 1;
+    m_box.speedType = SPRITE_SPEED_FRAMES_PER_GAME_FRAME;
     m_box.bboxRight = m_box.bboxBottom = 15;
     m_box.width = m_box.height = 16;
     Sprite_Register(0, &m_box);

@@ -1,0 +1,198 @@
+// The sprite record: its release, the per-frame textures and texture-page
+// entries through which frames are drawn, and what the rest reads of them.
+#include "Files/Sprite/Sprite_Class.h"
+
+#include <cmath>
+
+#include "Files/Animation/SkeletonAnimation_Class.h"
+#include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Platform/TBitmap.h"
+#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/TimeLine/TimeLine_Main.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+
+// Frame mod n, made non-negative.
+int32_t Wrap(int32_t frame, int32_t n) {
+  int32_t i = frame % n;
+  return i < 0 ? i + n : i;
+}
+
+// A collected object goes with the collector when it runs, else at once.
+void ReleaseCollected(QZObjectBase* object) {
+  if (!object) return;
+  if (GC_IsEnabled())
+    GC_RemoveRoot(object);
+  else
+    GC_FreeObjectNow(object, false);
+}
+
+}  // namespace
+
+int32_t Sprite_CullRadius(int32_t xOrigin, int32_t yOrigin, int32_t width, int32_t height) {
+  // Squares as integers (64-bit: a file's sizes may be large), summed in
+  // single precision, the root taken in double and rounded to single.
+  const auto corner = [](int64_t dx, int64_t dy) {
+    const float sum = static_cast<float>(dx * dx) + static_cast<float>(dy * dy);
+    return std::ceil(static_cast<float>(std::sqrt(static_cast<double>(sum))));
+  };
+  const int64_t ox = xOrigin, oy = yOrigin, w = width, h = height;
+  float r = corner(ox, oy);
+  r = std::fmax(r, corner(w - ox, oy));
+  r = std::fmax(r, corner(ox, h - oy));
+  r = std::fmax(r, corner(w - ox, h - oy));
+  return r < 2147483647.0f ? static_cast<int32_t>(r) : INT32_MAX;
+}
+
+void Sprite_ShutdownHook() {}
+
+CSprite::CSprite() { Free(); }
+
+CSprite::~CSprite() { Free(); }
+
+void CSprite::ComputeCullRadius() { cullRadius = Sprite_CullRadius(xOrigin, yOrigin, width, height); }
+
+void CSprite::ForgetOwnedEntries() {
+  if (!m_ownsTPE) return;
+  for (int32_t i = 0; i < m_ownedEntryCount && static_cast<size_t>(i) < m_tpe.size(); ++i) {
+    // Handles scripts took of the entry resolve to nothing from now on.
+    TPage_Forget(m_tpe[static_cast<size_t>(i)]);
+    QZ_FREE(m_tpe[static_cast<size_t>(i)]);
+  }
+  m_tpe.clear();
+  m_ownsTPE = false;
+  m_ownedEntryCount = 0;
+}
+
+void CSprite::ReleaseKindData() {
+  if (type == SPRITE_TYPE_VECTOR) FreeSWF();
+  delete m_skeleton;
+  m_skeleton = nullptr;
+}
+
+void CSprite::ReleaseFrames() {
+  ForgetOwnedEntries();
+  for (CBitmap32* bitmap : m_bitmaps) delete bitmap;
+  m_bitmaps.clear();
+}
+
+void CSprite::Free() {
+  ReleaseKindData();
+  ReleaseFrames();
+  ReleaseCollected(m_sequence);
+  m_sequence = nullptr;
+  if (m_proxy) {
+    m_proxy->m_sprite = nullptr;
+    GC_RemoveRoot(m_proxy);
+    m_proxy = nullptr;
+  }
+  // While the collector runs it owns the settings (scripts may hold them).
+  if (m_nineSlice && !GC_IsEnabled()) GC_FreeObjectNow(m_nineSlice, false);
+  m_nineSlice = nullptr;
+  FreeTextures();
+  m_textures.clear();
+  frameCount = 0;
+  bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+  width = height = 1;
+  transparent = true;
+  smooth = false;
+  preload = true;
+  bboxMode = SPRITE_BBOX_AUTOMATIC;
+  collisionKind = SPRITE_COLLISION_PRECISE;
+  xOrigin = yOrigin = 0;
+  m_tpe.clear();
+  FreeMasks();
+  // The packed masks described the frames just released.
+  m_packedMasks = nullptr;
+  m_packedMaskCount = 0;
+  m_packedWidth = m_packedHeight = 0;
+  name = nullptr;
+  index = 0;
+  type = SPRITE_TYPE_BITMAP;
+}
+
+void CSprite::FreeTextures() {
+  for (int32_t& id : m_textures) {
+    if (id < 0) continue;
+    GR_Texture_Free(id);
+    id = -1;
+  }
+}
+
+void CSprite::CreateTextures() {
+  FreeTextures();
+  if (HasTPE() && !m_ownsTPE) return;
+  m_textures.assign(static_cast<size_t>(frameCount > 0 ? frameCount : 0), -1);
+  for (size_t i = 0; i < m_textures.size() && i < m_bitmaps.size(); ++i) {
+    m_textures[i] = GR_Texture_CreateFromCBitmap(m_bitmaps[i]);
+    if (preload && m_textures[i] >= 0) GR_Texture_Preload(m_textures[i]);
+  }
+}
+
+void CSprite::BuildTPEList() {
+  if (HasTPE() && !m_ownsTPE) return;
+  ForgetOwnedEntries();
+  for (size_t i = 0; i < m_bitmaps.size(); ++i) {
+    auto* e = static_cast<TPageEntry*>(QZ_ALLOC(sizeof(TPageEntry)));
+    const CBitmap32* b = m_bitmaps[i];
+    const int16_t w = static_cast<int16_t>(b ? b->GetWidth() : 0), h = static_cast<int16_t>(b ? b->GetHeight() : 0);
+    e->sourceWidth = e->targetWidth = e->fullWidth = w;
+    e->sourceHeight = e->targetHeight = e->fullHeight = h;
+    e->texturePage = static_cast<int16_t>(i < m_textures.size() ? m_textures[i] : -1);
+    m_tpe.push_back(e);
+  }
+  m_ownsTPE = true;
+  m_ownedEntryCount = static_cast<int32_t>(m_bitmaps.size());
+}
+
+void CSprite::FreeTPEList() { ForgetOwnedEntries(); }
+
+TPageEntry* CSprite::GetTPE(int32_t frame) const {
+  if (frame < 0 || static_cast<size_t>(frame) >= m_tpe.size() || frame >= frameCount) return nullptr;
+  return m_tpe[static_cast<size_t>(frame)];
+}
+
+int32_t CSprite::GetFrameTexture(int32_t frame) const {
+  if (frame < 0 || static_cast<size_t>(frame) >= m_textures.size()) return -1;
+  return m_textures[static_cast<size_t>(frame)];
+}
+
+const CBitmap32* CSprite::GetBitmap(int32_t frame) const {
+  if (frame < 0 || static_cast<size_t>(frame) >= m_bitmaps.size()) return nullptr;
+  return m_bitmaps[static_cast<size_t>(frame)];
+}
+
+bool CSprite::NineSliceEnabled() const { return m_nineSlice && m_nineSlice->enabled; }
+
+int64_t CSprite::GetTexture(int32_t frame) const {
+  if (type == SPRITE_TYPE_VECTOR || frameCount <= 0) return -1;
+  const int32_t i = Wrap(frame, frameCount);
+  if (HasTPE()) return TextureHandle_FromEntry(GetTPE(i));
+  return TextureHandle_FromTexture(GetFrameTexture(i));
+}
+
+SpriteRect CSprite::GetFrameRect(int32_t frame) const {
+  SpriteRect r = {0, 0, 0, 0};
+  if (frame < 0 || frame >= frameCount) return r;
+  // Vector frames have no bounds until their timeline is read.
+  if (type == SPRITE_TYPE_VECTOR) return r;
+  if (HasTPE()) {
+    const TPageEntry* e = GetTPE(frame);
+    if (!e) return r;
+    return {e->targetX, e->targetY, e->targetX + e->sourceWidth, e->targetY + e->sourceHeight};
+  }
+  const CBitmap32* bitmap = GetBitmap(frame);
+  if (!bitmap) return r;
+  const Bitmap32Rect b = bitmap->GetBoundingBox();
+  return {b.left, b.top, b.right, b.bottom};
+}
+
+TBitmap* CSprite::GetFrameBitmap(int32_t frame) const {
+  if (type == SPRITE_TYPE_VECTOR || frame < 0 || frame >= frameCount) return nullptr;
+  const CBitmap32* bitmap = GetBitmap(frame);
+  return bitmap ? bitmap->ToTBitmap() : nullptr;
+}

@@ -1,0 +1,210 @@
+// Making a sprite's frames while the game runs: from image files and
+// encoded images in memory (JPEG, GIF or PNG strips), from raw pixels, and
+// from bitmaps (surfaces). Every operation that changes frames ends with
+// the rebuild, so textures, entries, box and masks follow the bitmaps.
+#include <cstring>
+#include <memory>
+
+#include "Files/Animation/SkeletonAnimation_Class.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Graphics_PNG.h"
+#include "Files/Graphics_API/JPEG_Main.h"
+#include "Files/IO/IO_File.h"
+#include "Files/Platform/TBitmap.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+
+struct FreeBlock {
+  void operator()(uint8_t* block) const { QZ_FREE(block); }
+};
+using Block = std::unique_ptr<uint8_t, FreeBlock>;
+
+bool EndsWithJson(const char* name) {
+  const size_t n = std::strlen(name);
+  if (n <= 4) return false;
+  const char* tail = name + n - 5;
+  const char* json = ".json";
+  for (int i = 0; i < 5; ++i) {
+    char c = tail[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != json[i]) return false;
+  }
+  return true;
+}
+
+// The file's bytes from the save area, else from the read location.
+uint8_t* ReadEither(const char* name, int64_t* size) {
+  if (File_ExistsInSaveArea(name)) return File_LoadFromSaveArea(name, size);
+  if (File_ExistsAtReadPath(name)) return File_LoadFromReadPath(name, size);
+  return nullptr;
+}
+
+CBitmap32* FrameFrom(const TBitmap* bitmap, bool transparent, bool smooth, bool keepAlpha) {
+  return keepAlpha ? new CBitmap32(bitmap, transparent, smooth, true) : new CBitmap32(bitmap, transparent, smooth);
+}
+
+}  // namespace
+
+void CSprite::Rebuild() {
+  // The game data's packed masks no longer describe these frames.
+  m_packedMasks = nullptr;
+  m_packedMaskCount = 0;
+  CreateTextures();
+  BuildTPEList();
+  UpdateBBox();
+  BuildMasks();
+}
+
+bool CSprite::LoadFile(const char*, int32_t, int32_t) { return false; }
+
+bool CSprite::DecodedStrip(uint8_t* pixels, int32_t w, int32_t h, int32_t frames, bool precise, bool transparent,
+                           bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+  if (!pixels) return false;
+  return LoadFromPixels(pixels, w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
+}
+
+bool CSprite::LoadFromFile(const char* fileName, int32_t frames, bool precise, bool transparent, bool smooth, bool,
+                           int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+  if (!fileName) return false;
+  if (EndsWithJson(fileName)) {
+    delete m_skeleton;
+    m_skeleton = new CSkeletonSprite();
+    m_skeleton->Load(fileName);
+    if (m_skeleton->IsValid()) {
+      frameCount = SPRITE_SKELETON_FRAME_COUNT;
+      type = SPRITE_TYPE_SKELETON;
+      return true;
+    }
+    delete m_skeleton;
+    m_skeleton = nullptr;
+  }
+  int64_t size = 0;
+  const Block bytes(ReadEither(fileName, &size));
+  if (!bytes) return false;
+  const uint8_t* b = bytes.get();
+  const size_t n = static_cast<size_t>(size);
+  int32_t w = 0, h = 0;
+  if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
+    const Block pixels(JPEG_Decode(b, n, &w, &h));
+    if (DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha))
+      return true;
+  } else if (n >= 4 && std::memcmp(b, "GIF8", 4) == 0) {
+    const Block pixels(GIF_Decode(b, n, &w, &h));
+    if (DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha))
+      return true;
+  }
+  return LoadPNGMemory(b, n, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
+}
+
+bool CSprite::LoadFromPixels(const void* pixels, int32_t w, int32_t h, int32_t frames, bool precise, bool transparent,
+                             bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+  std::unique_ptr<BitmapLoader> loader(BitmapLoader_New(pixels, w, h));
+  if (loader->IsMultiImage()) {
+    Free();
+    this->transparent = transparent;
+    this->smooth = smooth;
+    for (int32_t i = 0; i < loader->GetCount(); ++i) {
+      std::unique_ptr<TBitmap> image(loader->GetBitmap(i));
+      if (i == 0 && image) {
+        width = image->GetWidth();
+        height = image->GetHeight();
+      }
+      m_bitmaps.push_back(new CBitmap32(image.get(), transparent, smooth));
+    }
+    frameCount = static_cast<int32_t>(m_bitmaps.size());
+  } else {
+    LoadStrip(loader.get(), transparent, smooth, frames, keepAlpha);
+  }
+  collisionKind = precise ? SPRITE_COLLISION_PRECISE : SPRITE_COLLISION_BOX;
+  this->xOrigin = xOrigin;
+  this->yOrigin = yOrigin;
+  bboxMode = SPRITE_BBOX_AUTOMATIC;
+  preload = true;
+  Rebuild();
+  return true;
+}
+
+void CSprite::LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, int32_t frames, bool keepAlpha) {
+  std::unique_ptr<TBitmap> image(loader ? loader->GetBitmap(0) : nullptr);
+  Free();
+  this->transparent = transparent;
+  this->smooth = smooth;
+  if (!image) {
+    g_DebugConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+    return;
+  }
+  frameCount = frames < 1 ? 1 : frames;
+  width = image->GetWidth() / frameCount;
+  height = image->GetHeight();
+  // With alpha kept the image is taken as it is, background and edges too.
+  const std::unique_ptr<CBitmap32> whole(keepAlpha ? new CBitmap32(image.get(), false, false, true)
+                                                   : new CBitmap32(image.get(), transparent, smooth));
+  image.reset();
+  for (int32_t i = 0; i < frameCount; ++i) m_bitmaps.push_back(new CBitmap32(*whole, i * width, 0, width, height));
+}
+
+bool CSprite::LoadGIFMemory(const void* data, size_t size, int32_t frames, bool precise, bool transparent, bool smooth,
+                            int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+  int32_t w = 0, h = 0;
+  const Block pixels(GIF_Decode(data, size, &w, &h));
+  return DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
+}
+
+bool CSprite::LoadJPEGMemory(const void* data, size_t size, int32_t frames, bool precise, bool transparent,
+                             bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+  int32_t w = 0, h = 0;
+  const Block pixels(JPEG_Decode(data, size, &w, &h));
+  return DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
+}
+
+bool CSprite::LoadPNGMemory(const void* data, size_t size, int32_t frames, bool precise, bool transparent, bool smooth,
+                            int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+  int32_t w = 0, h = 0;
+  uint8_t* pixels = PNG_Decode(data, size, &w, &h, false);
+  // The decoder keeps the image until it is freed, whatever happens here.
+  struct Release {
+    ~Release() { PNG_FreeDecoder(); }
+  } release;
+  return DecodedStrip(pixels, w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
+}
+
+void CSprite::CreateFromBitmap(const TBitmap* bitmap, bool precise, bool transparent, bool smooth, bool preload,
+                               int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+  const char* kept = name;
+  Free();
+  name = kept;
+  frameCount = 1;
+  width = bitmap ? bitmap->GetWidth() : 0;
+  height = bitmap ? bitmap->GetHeight() : 0;
+  this->transparent = transparent;
+  this->smooth = smooth;
+  this->preload = preload;
+  collisionKind = precise ? SPRITE_COLLISION_PRECISE : SPRITE_COLLISION_BOX;
+  this->xOrigin = xOrigin;
+  this->yOrigin = yOrigin;
+  bboxMode = SPRITE_BBOX_AUTOMATIC;
+  m_bitmaps.push_back(FrameFrom(bitmap, transparent, smooth, keepAlpha));
+  Rebuild();
+}
+
+void CSprite::AppendBitmap(CBitmap32* bitmap) {
+  // Frames without a bitmap of their own stay empty before the new one.
+  if (m_bitmaps.size() < static_cast<size_t>(frameCount)) m_bitmaps.resize(static_cast<size_t>(frameCount), nullptr);
+  m_bitmaps.push_back(bitmap);
+  frameCount = static_cast<int32_t>(m_bitmaps.size());
+}
+
+void CSprite::AddFrameFromBitmap(const TBitmap* bitmap, bool transparent, bool smooth, bool keepAlpha) {
+  if (frameCount <= 0 && bitmap) {
+    width = bitmap->GetWidth();
+    height = bitmap->GetHeight();
+  }
+  CBitmap32* frame = FrameFrom(bitmap, transparent, smooth, keepAlpha);
+  AppendBitmap(frame);
+  FreeTPEList();
+  frame->Resize(width, height);
+  Rebuild();
+}

@@ -1,0 +1,76 @@
+// Nine-slice settings: four insets that cut each frame into a 3 x 3 grid
+// whose corners keep their size while the edges and the centre stretch or
+// tile, and the geometry the tiled drawing caches. The settings are a
+// script object of the collector (scripts may hold them, and one object
+// may serve several sprites). While the collector runs, a sprite that
+// holds settings keeps a rooted proxy whose mark carries the mark to them;
+// with the collector off, the sprite deletes the settings it drops.
+//
+// First form: the settings' script members (left, top, right, bottom,
+// enabled, tilemode) come with the sprite builtins.
+#pragma once
+
+#include <cstdint>
+
+#include "Files/Object/QZObjectBase.h"
+
+class CSprite;
+
+enum NineSliceTileMode : int32_t {
+  NINESLICE_STRETCH = 0,
+  NINESLICE_REPEAT = 1,
+  NINESLICE_MIRROR = 2,
+  NINESLICE_ONCE = 3,  // drawn once at its source size, cut at the cell
+  NINESLICE_HIDE = 4,
+};
+
+inline constexpr uint32_t OBJECT_KIND_SPRITE_PROXY = 7;
+inline constexpr uint32_t OBJECT_KIND_NINESLICE = 20;
+
+class CNineSliceData : public QZObjectBase {
+ public:
+  // Registered with the collector; insets 0, off, every mode stretch, dirty.
+  CNineSliceData();
+  // Frees the geometry cache, then the base.
+  ~CNineSliceData() override;
+  void Free(bool keepMap) override;
+  void FreeDeferred(bool keepMap, GCDeferralRecord* record) override;
+
+  void FreeCache();
+  // Appends one position and texture coordinate, doubling the cache (first 1).
+  void PushVertex(float x, float y, float u, float v);
+
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool enabled = false;
+  // Left edge, top edge, right edge, bottom edge, centre.
+  int32_t tileModes[5] = {0, 0, 0, 0, 0};
+  // The cached geometry no longer matches the settings.
+  bool dirty = true;
+  // The tiled geometry cache: what it was built for, and its vertices.
+  float cacheWidth = 0, cacheHeight = 0;
+  int32_t cacheSprite = 0, cacheFrame = 0;
+  float cacheOriginX = 0, cacheOriginY = 0;
+  int32_t capacity = 0;
+  int32_t vertexCount = 0;
+  float* positions = nullptr;  // capacity (x, y) pairs
+  float* texCoords = nullptr;  // capacity (u, v) pairs
+};
+
+// The root that keeps a sprite's settings alive while the sprite holds them.
+class Sprite_GCProxy : public QZObjectBase {
+ public:
+  // Registered with the collector; the caller roots it.
+  explicit Sprite_GCProxy(CSprite* sprite);
+  // Base marking; when newly marked, the sprite's current settings too.
+  bool Mark(uint32_t* bitmap, int bits) override;
+  void Free(bool keepMap) override;
+  void FreeDeferred(bool keepMap, GCDeferralRecord* record) override;
+  // A proxy freed while attached (the collector's shutdown) makes its
+  // sprite forget it first.
+  void ForgetSprite();
+
+  CSprite* m_sprite;  // not owned; null once the sprite drops the proxy
+};
+
+// New settings holding a copy of the source's insets, switch and modes (dirty).
+CNineSliceData* NineSlice_Copy(const CNineSliceData* source);

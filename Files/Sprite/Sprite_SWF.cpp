@@ -1,0 +1,12 @@
+#include "Files/Sprite/Sprite_SWF.h"
+
+#include "Files/Sprite/Sprite_Class.h"
+
+struct CSWFData {};
+
+bool CSprite::LoadSWF(const uint8_t*, int32_t, int32_t) { return true; }
+
+void CSprite::FreeSWF() {
+  delete m_swf;
+  m_swf = nullptr;
+}
