@@ -31,6 +31,10 @@ class CSkeletonSprite {
   void Load(const char* fileName);
   // True when the JSON reader, the skeleton data and the atlas all exist.
   bool IsValid() const { return false; }
+  // Drawing, first form: there is no skeleton to pose, so nothing is drawn.
+  void DrawCurrent(float, float, float, float, float, float, uint32_t, float) const {}
+  // Seconds the first animation lasts (0 while none is built).
+  float GetFirstAnimationDuration() const { return 0.0f; }
   int32_t GetAtlasPageCount() const { return 0; }
   int32_t GetAtlasPageTexture(int32_t) const { return -1; }
 
@@ -48,3 +52,7 @@ class CSkeletonSprite {
 
 // The skeleton loader's last error text (1,024 bytes, writable).
 char* SkeletonAnimation_LastError();
+class CInstance;
+// The frames of the instance's own skeleton animation state, 0 while it has
+// none (instances hold no skeleton state yet).
+inline int32_t SkeletonAnimation_InstanceFrameCount(const CInstance*) { return 0; }

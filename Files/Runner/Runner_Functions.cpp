@@ -5,6 +5,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Function/Function_Graphics_Text.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
@@ -16,7 +17,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"HighScore..", {}},   // the high-score table is loaded first
     {"Game..", {InitGameFunctions}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {InitGraphicsTextFunctions}},
+    {"Graphic..", {InitGraphicsTextFunctions, InitDrawFunctions}},
     {"Action..", {}},      // registers nothing
     {"File..", {}},
     {"Resource..", {}},

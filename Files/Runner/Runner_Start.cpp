@@ -19,6 +19,7 @@
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Function/Function_Camera.h"
 #include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_View.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -86,6 +87,7 @@ bool InitSubsystems() {
     Code_Constant_Init();
     InitCameraFunctions();
     Window_InitViews();
+    GR_Draw_InitCircleTable();
     Caption_InitDefaults();
     Variable_BuiltIn_Init();
     ProcessMessages();

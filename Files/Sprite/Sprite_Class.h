@@ -185,17 +185,41 @@ class CSprite {
   // Attaches the settings (or none); see Sprite_NineSlice.h for ownership.
   void SetNineSlice(CNineSliceData* nineSlice);
 
-  // Drawing (Sprite_Draw). Angles in degrees.
+  // Drawing (Sprite_Draw, Sprite_DrawPart). Angles in degrees. A frame is
+  // taken modulo the frame count; the transformed and simple forms (the
+  // instance forms too) skip a sprite whose circle misses the visible area.
+  // The transformed form takes the frame's floor.
   void Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
             float alpha) const;
+  // Unscaled, white, with the draw alpha (nine-slice and vector frames opaque).
+  void DrawSimple(int32_t frame, float x, float y) const;
+  // A part of the frame with four corner colours, turned about (x, y).
+  void DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                   float yscale, float angle, uint32_t colour1, uint32_t colour2, uint32_t colour3,
+                   uint32_t colour4, float alpha) const;
   void DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
                 float yscale, uint32_t colour, float alpha) const;
+  // The frame's image onto four free corners (frames on texture-page
+  // entries only).
+  void DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+               uint32_t colour, float alpha) const;
+  // The whole frame stretched over width x height from (x, y), without the
+  // origin; nothing for a size that is not above 0.
+  void DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour,
+                     float alpha) const;
   void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileX, bool tileY, float areaLeft,
                  float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha) const;
   // With the instance's image index, position, scales, angle, blend and
-  // alpha; the simple form with its image index and position alone.
+  // alpha; the simple form with its image index and position alone. The
+  // image index is truncated.
   void DrawInstance(const CInstance* instance) const;
   void DrawInstanceSimple(const CInstance* instance) const;
+  // A vector frame (frame in 0 .. frame count - 1), and vector frames tiled.
+  void DrawSWF(int32_t frame, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale, float angle,
+               uint32_t colour, float alpha) const;
+  void DrawSWFTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileX, bool tileY,
+                    float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                    float alpha) const;
 
   // --- fields that instances, layers and the builtins read ---
   int32_t frameCount = 0;

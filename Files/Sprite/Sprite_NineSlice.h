@@ -40,6 +40,18 @@ class CNineSliceData : public QZObjectBase {
   // Appends one position and texture coordinate, doubling the cache (first 1).
   void PushVertex(float x, float y, float u, float v);
 
+  // Drawing (Sprite_NineSliceDraw). The frame of the sprite drawn at (x, y)
+  // over width x height (a negative size mirrors its axis), turned by the
+  // angle (degrees) about (x, y), less the scaled origin unless ignored.
+  // False for a missing or vector sprite, one without frames, or a frame
+  // whose texture is not in use.
+  bool Draw(float x, float y, float width, float height, float angle, uint32_t colour, float alpha, int32_t frame,
+            const CSprite* sprite, bool ignoreOrigin);
+  // The tiled geometry for that size, frame and sprite; clears dirty.
+  void BuildTiledGeometry(float width, float height, int32_t frame, const CSprite* sprite);
+  void DrawCached(float x, float y, float angle, uint32_t colour, float alpha, const CSprite* sprite,
+                  bool ignoreOrigin) const;
+
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool enabled = false;
   // Left edge, top edge, right edge, bottom edge, centre.

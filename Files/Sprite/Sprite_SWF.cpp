@@ -10,3 +10,6 @@ void CSprite::FreeSWF() {
   delete m_swf;
   m_swf = nullptr;
 }
+
+// The renderer comes with the shapes: until then a vector frame draws nothing.
+void CSprite::DrawSWF(int32_t, float, float, float, float, float, float, float, uint32_t, float) const {}

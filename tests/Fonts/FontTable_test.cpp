@@ -2,6 +2,8 @@
 // chunk's fields in both entry layouts, slots, names and lookups, the
 // refusal of malformed chunks, and the fonts added, replaced and deleted
 // while the game runs (sprite fonts over registered sprites).
+#include <vector>
+
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
@@ -32,14 +34,13 @@ class FontTableTest : public LoaderTest {
   static constexpr int32_t kSprite = 7, kSmallSprite = 8;
   CSprite m_sprite, m_small;
 
+  // Sprites of opaque frames side by side, each frame on its own entry.
   void RegisterSprites() {
-    m_sprite.frameCount = 5;
-    m_sprite.width = 10;
-    m_sprite.height = 12;
+    const std::vector<uint32_t> pixels(5 * 10 * 12, 0xFFFFFFFFu);
+    ASSERT_TRUE(m_sprite.LoadFromPixels(pixels.data(), 50, 12, 5, false, false, false, 0, 0, true));
     Sprite_Register(kSprite, &m_sprite);
-    m_small.frameCount = 3;
-    m_small.width = 6;
-    m_small.height = 4;
+    ASSERT_TRUE(m_small.LoadFromPixels(pixels.data(), 18, 4, 3, false, false, false, 0, 0, true));
+    ASSERT_TRUE(m_small.HasTPE());
     Sprite_Register(kSmallSprite, &m_small);
   }
 };

@@ -1,0 +1,185 @@
+// The sprite drawing builtins and the direct entries compiled code calls.
+// Most take the sprite and frame as their first two arguments, a negative
+// frame meaning the calling instance's current one.
+#include <cmath>
+
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Function/Function_Graphics_Draw.h"
+#include "Files/Function/Function_Graphics_DrawArgs.h"
+#include "Files/Graphics/Graphics_DrawState.h"
+#include "Files/Object/CInstance.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Sprite/Sprite_Draw.h"
+#include "Files/Sprite/Sprite_Main.h"
+
+namespace {
+constexpr const char* kMissingSprite = "Trying to draw non-existing sprite.";
+
+CInstance* AsInstance(QZObjectBase* object) {
+  return object && object->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
+}
+
+float ImageIndexOf(CInstance* instance) { return instance ? instance->GetImageIndex() : 0.0f; }
+
+// Vector and skeleton sprites have no frame rectangle to cut or pin.
+bool KindAllowed(const CSprite* sprite, const char* builtin) {
+  if (sprite->type == SPRITE_TYPE_VECTOR) {
+    RuntimeError_Show("%s: not supported for vector sprites", builtin);
+    return false;
+  }
+  if (sprite->type == SPRITE_TYPE_SKELETON) {
+    RuntimeError_Show("%s: not supported for skeleton based sprites", builtin);
+    return false;
+  }
+  return true;
+}
+
+void DrawSelf(CInstance* self) {
+  const CSprite* sprite = self ? Sprite_Get(self->sprite_index) : nullptr;
+  if (!sprite) {
+    RuntimeError_Show("%s", kMissingSprite);
+    return;
+  }
+  CSpriteDrawInstanceScope drawing(self);
+  sprite->Draw(self->GetImageIndex(), self->x, self->y, self->image_xscale, self->image_yscale, self->image_angle,
+               self->image_blend, self->image_alpha);
+}
+
+// The frame of the direct entries: a negative one is self's image index
+// truncated toward zero.
+int32_t DirectFrame(CInstance* self, int32_t frame) {
+  return frame < 0 ? Real_TruncToInt32(static_cast<double>(ImageIndexOf(self))) : frame;
+}
+}  // namespace
+
+CSprite* Graphics_ResolveSpriteArgs(QZObjectBase* self, RValue* args, int32_t* frame) {
+  *frame = Arg_GetInt32(args, 1);
+  if (*frame < 0) *frame = Real_TruncToInt32(std::floor(static_cast<double>(ImageIndexOf(AsInstance(self)))));
+  const int32_t index = Arg_GetInt32(args, 0);
+  if (!Sprite_Exists(index)) {
+    RuntimeError_Show("%s", kMissingSprite);
+    return nullptr;
+  }
+  return Sprite_Get(index);
+}
+
+QZ_DRAW_BUILTIN(F_draw_sprite) {
+  int32_t frame = 0;
+  const CSprite* sprite = DrawArgs_Enough(argc, 4) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
+  if (sprite) sprite->DrawSimple(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3));
+}
+
+QZ_DRAW_BUILTIN(F_draw_sprite_ext) {
+  int32_t frame = 0;
+  const CSprite* sprite = DrawArgs_Enough(argc, 9) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
+  if (!sprite) return;
+  sprite->Draw(static_cast<float>(frame), DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
+               DrawArgs_Real(args, 5), DrawArgs_Real(args, 6), DrawArgs_Colour(args, 7), DrawArgs_Real(args, 8));
+}
+
+QZ_DRAW_BUILTIN(F_draw_sprite_general) {
+  int32_t frame = 0;
+  const CSprite* sprite = DrawArgs_Enough(argc, 16) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
+  if (!sprite || !KindAllowed(sprite, "draw_sprite_general")) return;
+  sprite->DrawGeneral(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
+                      DrawArgs_Real(args, 5), DrawArgs_Real(args, 6), DrawArgs_Real(args, 7),
+                      DrawArgs_Real(args, 8), DrawArgs_Real(args, 9), DrawArgs_Real(args, 10),
+                      DrawArgs_Colour(args, 11), DrawArgs_Colour(args, 12), DrawArgs_Colour(args, 13),
+                      DrawArgs_Colour(args, 14), DrawArgs_Real(args, 15));
+}
+
+QZ_DRAW_BUILTIN(F_draw_sprite_part) {
+  int32_t frame = 0;
+  const CSprite* sprite = DrawArgs_Enough(argc, 8) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
+  if (!sprite || !KindAllowed(sprite, "draw_sprite_part")) return;
+  sprite->DrawPart(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
+                   DrawArgs_Real(args, 5), DrawArgs_Real(args, 6), DrawArgs_Real(args, 7), 1.0f, 1.0f, DRAW_WHITE,
+                   Draw_GetAlpha());
+}
+
+QZ_DRAW_BUILTIN(F_draw_sprite_part_ext) {
+  int32_t frame = 0;
+  const CSprite* sprite = DrawArgs_Enough(argc, 12) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
+  if (!sprite || !KindAllowed(sprite, "draw_sprite_part_ext")) return;
+  sprite->DrawPart(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
+                   DrawArgs_Real(args, 5), DrawArgs_Real(args, 6), DrawArgs_Real(args, 7), DrawArgs_Real(args, 8),
+                   DrawArgs_Real(args, 9), DrawArgs_Colour(args, 10), DrawArgs_Real(args, 11));
+}
+
+QZ_DRAW_BUILTIN(F_draw_sprite_pos) {
+  if (!DrawArgs_Enough(argc, 11)) return;
+  const CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 0));
+  if (!sprite) {
+    RuntimeError_Show("%s", kMissingSprite);
+    return;
+  }
+  if (!KindAllowed(sprite, "draw_sprite_pos")) return;
+  // The frame as given: a negative one is not the instance's.
+  const int32_t frame = Arg_GetInt32(args, 1);
+  sprite->DrawPos(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
+                  DrawArgs_Real(args, 5), DrawArgs_Real(args, 6), DrawArgs_Real(args, 7), DrawArgs_Real(args, 8),
+                  DrawArgs_Real(args, 9), 0xFFFFFFFFu, DrawArgs_Real(args, 10));
+}
+
+QZ_DRAW_BUILTIN(F_draw_sprite_stretched) {
+  int32_t frame = 0;
+  const CSprite* sprite = DrawArgs_Enough(argc, 6) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
+  if (!sprite) return;
+  sprite->DrawStretched(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
+                        DrawArgs_Real(args, 5), DRAW_WHITE, Draw_GetAlpha());
+}
+
+QZ_DRAW_BUILTIN(F_draw_sprite_stretched_ext) {
+  int32_t frame = 0;
+  const CSprite* sprite = DrawArgs_Enough(argc, 8) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
+  if (!sprite) return;
+  sprite->DrawStretched(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
+                        DrawArgs_Real(args, 5), DrawArgs_Colour(args, 6), DrawArgs_Real(args, 7));
+}
+
+QZ_DRAW_BUILTIN(F_draw_sprite_tiled) {
+  const CRoomDef* room = g_CurrentRoom;
+  if (!room || !DrawArgs_Enough(argc, 4)) return;
+  int32_t frame = 0;
+  const CSprite* sprite = Graphics_ResolveSpriteArgs(self, args, &frame);
+  if (!sprite) return;
+  sprite->DrawTiled(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), 1.0f, 1.0f, true, true, 0.0f, 0.0f,
+                    static_cast<float>(room->width), static_cast<float>(room->height), DRAW_WHITE, Draw_GetAlpha());
+}
+
+QZ_DRAW_BUILTIN(F_draw_sprite_tiled_ext) {
+  const CRoomDef* room = g_CurrentRoom;
+  if (!room || !DrawArgs_Enough(argc, 8)) return;
+  int32_t frame = 0;
+  const CSprite* sprite = Graphics_ResolveSpriteArgs(self, args, &frame);
+  if (!sprite) return;
+  sprite->DrawTiled(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
+                    DrawArgs_Real(args, 5), true, true, 0.0f, 0.0f, static_cast<float>(room->width),
+                    static_cast<float>(room->height), DrawArgs_Colour(args, 6), DrawArgs_Real(args, 7));
+}
+
+QZ_DRAW_BUILTIN(F_draw_self) { DrawSelf(AsInstance(self)); }
+
+void Draw_Self(CInstance* self) { DrawSelf(self); }
+
+void Draw_Sprite(CInstance* self, int32_t sprite, int32_t frame, float x, float y) {
+  const CSprite* s = Sprite_Get(sprite);
+  if (!s) {
+    g_DebugConsole->Output("Unable to render sprite %d\n", sprite);
+    return;
+  }
+  s->DrawSimple(DirectFrame(self, frame), x, y);
+}
+
+void Draw_SpriteExt(CInstance* self, int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale,
+                    float angle, uint32_t colour, float alpha) {
+  const CSprite* s = Sprite_Get(sprite);
+  if (!s) {
+    g_DebugConsole->Output("Unable to render sprite %d\n", sprite);
+    return;
+  }
+  s->Draw(static_cast<float>(DirectFrame(self, frame)), x, y, xscale, yscale, angle, colour & 0xFFFFFFu, alpha);
+}

@@ -1,0 +1,268 @@
+// Sprite drawing on the recording device: which frame each form draws, the
+// cull circle and its exceptions, the draw-failure lines of each form and
+// path, stretched sizes, and nine-slice frames stretched and tiled.
+#include <cmath>
+
+#include "Files/Graphics/Graphics_Surface.h"
+#include "SpriteDrawTest.h"
+
+namespace {
+
+TEST_F(SpriteDrawTest, TheTransformedFormFloorsItsFrameAndTheInstanceFormsTruncate) {
+  Three()->Draw(-0.5f, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+  Three()->Draw(4.2f, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+  Three()->DrawSimple(-1, 100, 100);
+  Three()->DrawPart(7, 0, 0, 8, 8, 10, 10, 1, 1, 0xFFFFFF, 1);
+  EXPECT_EQ(FramesDrawn(), (std::vector<int>{2, 1, 2, 1}));
+  Three()->DrawInstance(NewInstance(-0.5f));
+  Three()->DrawInstanceSimple(NewInstance(-1.5f));
+  Three()->DrawInstance(NewInstance(5.9f));
+  EXPECT_EQ(FramesDrawn(), (std::vector<int>{0, 2, 2}));
+
+  // The origin moves the frame; the simple form draws white with the
+  // draw alpha, the transformed form its own colour and alpha.
+  Draw_SetAlpha(0.5);
+  Three()->DrawSimple(0, 100, 100);
+  Three()->Draw(0, 100, 100, 2, 2, 0, 0x0000FF, 1);
+  const std::vector<TexturedVertex> v = Drawn();
+  ASSERT_EQ(v.size(), 12u);
+  EXPECT_EQ(v[0].x, 96.0f);
+  EXPECT_EQ(v[0].colour, 0x7FFFFFFFu);
+  EXPECT_EQ(v[6].x, 92.0f);
+  EXPECT_EQ(v[8].x, 108.0f);
+  EXPECT_EQ(v[6].colour, 0xFF0000FFu);
+}
+
+TEST_F(SpriteDrawTest, SpritesOutsideTheCullRectangleAreSkippedUnlessTheViewCannotBeBounded) {
+  // sprThree's cull radius is 6 (the corner 4, 4 from the origin).
+  const struct {
+    float x, y, scale;
+    bool drawn;
+  } kCases[] = {{-5, 100, 1, true}, {-7, 100, 1, false}, {-7, 100, 2, true}, {100, 487, 1, false},
+                {646, 100, -1, true}, {646, 100, 0.5f, false}};
+  for (const auto& c : kCases) {
+    Three()->Draw(0, c.x, c.y, c.scale, c.scale, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(Drawn().size(), c.drawn ? 6u : 0u) << c.x << ", " << c.y << " x " << c.scale;
+  }
+  Three()->DrawSimple(0, -1000, -1000);
+  Three()->DrawPart(0, 0, 0, 8, 8, -1000, -1000, 1, 1, 0xFFFFFF, 1);
+  EXPECT_EQ(Drawn().size(), 6u) << "parts are never culled";
+
+  g_RegionViewSet = 1;
+  Three()->Draw(0, -1000, -1000, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(Drawn().size(), 6u) << "a region view draws everything";
+  g_RegionViewSet = 0;
+
+  CViewCamera* camera = CameraManager_Create();
+  // A perspective projection: the flat cull rectangle no longer bounds the view.
+  float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1};
+  Camera_SetProjMatrix(camera, perspective);
+  ASSERT_FALSE(Camera_IsAxisAligned(camera));
+  CameraManager_SetActive(camera->id);
+  Three()->Draw(0, -1000, -1000, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(Drawn().size(), 0u) << "older game data culls under any camera";
+  g_DataVersion2 = true;
+  Three()->Draw(0, -1000, -1000, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(Drawn().size(), 6u) << "a perspective camera shows more than the rectangle bounds";
+}
+
+TEST_F(SpriteDrawTest, EachFormNamesItsFailureOnTheDebugConsole) {
+  CInstance* instance = NewInstance(0);
+  const struct {
+    const char* form;
+    void (*draw)(const CSprite*, const CInstance*);
+    const char* viaEntries;
+    const char* viaTextures;
+  } kForms[] = {
+      {"Draw", [](const CSprite* s, const CInstance*) { s->Draw(0, 50, 50, 1, 1, 0, 0xFFFFFF, 1); }, "", ""},
+      {"DrawInstance", [](const CSprite* s, const CInstance* i) { s->DrawInstance(i); }, " (3)", " (4)"},
+      {"DrawPos", [](const CSprite* s, const CInstance*) { s->DrawPos(0, 0, 0, 8, 0, 8, 8, 0, 8, ~0u, 1); }, " (5)",
+       nullptr},
+      {"DrawSimple", [](const CSprite* s, const CInstance*) { s->DrawSimple(0, 50, 50); }, " (7)", " (6)"},
+      {"DrawInstanceSimple", [](const CSprite* s, const CInstance* i) { s->DrawInstanceSimple(i); }, " (9)", " (8)"},
+      {"DrawStretched", [](const CSprite* s, const CInstance*) { s->DrawStretched(0, 0, 0, 16, 16, 0xFFFFFF, 1); },
+       " (10)", " (11)"},
+      {"DrawPart", [](const CSprite* s, const CInstance*) { s->DrawPart(0, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1); },
+       " (12)", " (13)"},
+      {"DrawGeneral",
+       [](const CSprite* s, const CInstance*) { s->DrawGeneral(0, 0, 0, 4, 4, 50, 50, 1, 1, 0, 1, 2, 3, 4, 1); },
+       " (14)", " (15)"},
+      {"DrawTiled",
+       [](const CSprite* s, const CInstance*) { s->DrawTiled(0, 0, 0, 1, 1, true, true, 0, 0, 16, 16, 0xFFFFFF, 1); },
+       " (16)", " (17)"},
+  };
+  // Through the file's entries, whose page is gone.
+  GR_Texture_Free(Three()->GetTPE(0)->texturePage);
+  for (const auto& f : kForms) {
+    m_console.text.clear();
+    f.draw(Three(), instance);
+    EXPECT_EQ(m_console.text, std::string("Error attempting to draw sprite") + f.viaEntries + " sprThree\n") << f.form;
+  }
+  EXPECT_TRUE(Drawn().empty());
+  // Through frame textures of their own, freed.
+  const uint32_t pixel = 0xFFFFFFFFu;
+  CSprite own;
+  own.LoadFromPixels(&pixel, 1, 1, 1, false, false, false, 0, 0, true);
+  own.name = "sprOwn";
+  own.DropTPEList();
+  own.FreeTextures();
+  for (const auto& f : kForms) {
+    m_console.text.clear();
+    f.draw(&own, instance);
+    const std::string expected =
+        f.viaTextures ? std::string("Error attempting to draw sprite") + f.viaTextures + " sprOwn\n" : "";
+    EXPECT_EQ(m_console.text, expected) << f.form;
+  }
+  own.name = nullptr;
+}
+
+TEST_F(SpriteDrawTest, StretchedFramesNeedAPositiveSizeAndLeaveTheOriginOut) {
+  for (float w : {0.0f, -64.0f, std::nanf("")}) {
+    Three()->DrawStretched(0, 10, 10, w, 16, 0xFFFFFF, 1);
+  }
+  EXPECT_TRUE(Drawn().empty());
+  Three()->DrawStretched(1, 10, 10, 32, 16, 0xFFFFFF, 1);
+  const std::vector<TexturedVertex> v = Drawn();
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(v[0].x, 10.0f);
+  EXPECT_EQ(v[2].x, 42.0f);
+  EXPECT_EQ(v[2].y, 26.0f);
+  // A nine-slice frame is not mirrored through a negative stretch either.
+  SliceNine(8);
+  Sprite_Get(kNine)->DrawStretched(0, 10, 10, -64, 64, 0xFFFFFF, 1);
+  EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(SpriteDrawTest, NineSliceFramesKeepTheirCornersAndMirrorWithTheirSize) {
+  SliceNine(8);
+  const CSprite* nine = Sprite_Get(kNine);
+  nine->DrawStretched(0, 10, 20, 100, 20, 0xFFFFFF, 1);
+  std::vector<TexturedVertex> v = Drawn();
+  ASSERT_EQ(v.size(), 54u);
+  std::vector<float> xs, ys;
+  for (const TexturedVertex& p : v) {
+    if (std::find(xs.begin(), xs.end(), p.x) == xs.end()) xs.push_back(p.x);
+    if (std::find(ys.begin(), ys.end(), p.y) == ys.end()) ys.push_back(p.y);
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  EXPECT_EQ(xs, (std::vector<float>{10, 18, 102, 110}));
+  EXPECT_EQ(ys, (std::vector<float>{20, 28, 32, 40}));
+  // The top-left cell shows the frame's top-left 8 x 8 at (0, 16) of the page.
+  EXPECT_EQ(v[0].x, 10.0f);
+  EXPECT_EQ(v[0].u, 0.0f);
+  EXPECT_EQ(v[0].v, 16.0f / 64);
+  EXPECT_EQ(v[2].u, 8.0f / 64);
+
+  // A negative width mirrors about x: the same cells, wound the other way.
+  nine->Draw(0, 200, 100, -1, 1, 0, 0xFFFFFF, 1);
+  v = Drawn();
+  ASSERT_EQ(v.size(), 54u);
+  EXPECT_EQ(v[0].x, 200.0f);
+  EXPECT_EQ(v[1].x, 200.0f) << "TL, BL, ...: the order flips";
+  EXPECT_EQ(v[2].x, 192.0f);
+  EXPECT_EQ(v[2].u, 8.0f / 64);
+
+  // Forms that address a frame's pixels refuse nine-slice frames.
+  EXPECT_EQ(ErrorOf([&] { nine->DrawPart(0, 0, 0, 8, 8, 0, 0, 1, 1, 0xFFFFFF, 1); }),
+            "This function can't be used to draw sprites that have nine-slice drawing enabled");
+  EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(SpriteDrawTest, TiledNineSliceGeometryIsCachedUntilTheSettingsOrSizeChange) {
+  CNineSliceData* settings = SliceNine(8);
+  settings->tileModes[4] = NINESLICE_REPEAT;
+  const CSprite* nine = Sprite_Get(kNine);
+  nine->DrawStretched(0, 0, 0, 64, 32, 0xFFFFFF, 1);
+  EXPECT_FALSE(settings->dirty);
+  // The centre's 16 x 16 source tiled over 48 x 16: three tiles.
+  EXPECT_EQ(settings->vertexCount, 6 * (8 + 3));
+  const std::vector<TexturedVertex> first = Drawn();
+  ASSERT_EQ(first.size(), size_t(settings->vertexCount));
+
+  // Drawn elsewhere at the same size: the cache as it was, moved.
+  const float* positions = settings->positions;
+  nine->DrawStretched(0, 100, 50, 64, 32, 0xFFFFFF, 1);
+  EXPECT_EQ(settings->positions, positions);
+  const std::vector<TexturedVertex> moved = Drawn();
+  ASSERT_EQ(moved.size(), first.size());
+  EXPECT_EQ(moved[7].x, first[7].x + 100);
+  EXPECT_EQ(moved[7].y, first[7].y + 50);
+
+  // A changed inset marks the settings dirty: rebuilt at the same size.
+  settings->left = 4;
+  settings->dirty = true;
+  nine->DrawStretched(0, 0, 0, 64, 32, 0xFFFFFF, 1);
+  EXPECT_FALSE(settings->dirty);
+  EXPECT_EQ(settings->vertexCount, 6 * (8 + 3)) << "a 20-wide centre over 52: three tiles";
+  Drawn();
+  nine->DrawStretched(0, 0, 0, 128, 32, 0xFFFFFF, 1);
+  EXPECT_EQ(settings->cacheWidth, 128.0f);
+  EXPECT_EQ(settings->vertexCount, 6 * (8 + 6));
+}
+}  // namespace
+
+namespace {
+
+// The builtins and the direct entries of compiled code: a negative frame
+// is the caller's image index, and a missing sprite is reported by each
+// in its own way.
+TEST_F(SpriteDrawTest, BuiltinsAndDirectEntriesDrawTheCallersFrameAndReportMissingSprites) {
+  CInstance* self = NewInstance(2.7f);
+  auto ext = [](int32_t sprite, double frame) {
+    return std::vector<RValue>{RValue_MakeReal(sprite), RValue_MakeReal(frame), RValue_MakeReal(100),
+                               RValue_MakeReal(100), RValue_MakeReal(1), RValue_MakeReal(1),
+                               RValue_MakeReal(0), RValue_MakeReal(0xFFFFFF), RValue_MakeReal(1)};
+  };
+  EXPECT_EQ(CallAs(self, "draw_sprite_ext", ext(kThree, -1)), "");
+  EXPECT_EQ(CallAs(self, "draw_sprite_ext", ext(kThree, 1)), "");
+  EXPECT_EQ(FramesDrawn(), (std::vector<int>{2, 1}));
+  EXPECT_EQ(CallAs(self, "draw_sprite_ext", ext(42, 0)), "Trying to draw non-existing sprite.");
+  EXPECT_EQ(CallAs(self, "draw_sprite", {RValue_MakeReal(-1), RValue_MakeReal(0), RValue_MakeReal(0),
+                                         RValue_MakeReal(0)}),
+            "Trying to draw non-existing sprite.");
+
+  Draw_SpriteExt(self, kThree, -1, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+  Draw_Sprite(self, kThree, 0, 100, 100);
+  EXPECT_EQ(FramesDrawn(), (std::vector<int>{2, 0}));
+  m_console.text.clear();
+  Draw_SpriteExt(self, 42, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(m_console.text, "Unable to render sprite 42\n");
+  EXPECT_TRUE(Drawn().empty());
+}
+}  // namespace
+
+namespace {
+
+// Every non-tiled surface builtin draws the surface's texture once; a
+// surface that does not exist is reported by each and draws nothing.
+TEST_F(SpriteDrawTest, SurfaceBuiltinsDrawTheSurfaceOrReportItMissing) {
+  const int32_t surface = GR_Surface_Create(16, 16, -1);
+  ASSERT_GE(surface, 0);
+  const struct {
+    const char* name;
+    int argc;
+  } kBuiltins[] = {{"draw_surface", 3},         {"draw_surface_ext", 8},
+                   {"draw_surface_general", 15}, {"draw_surface_part", 7},
+                   {"draw_surface_part_ext", 11}, {"draw_surface_stretched", 5},
+                   {"draw_surface_stretched_ext", 7}};
+  for (const auto& b : kBuiltins) {
+    for (int32_t id : {surface, surface + 1}) {
+      // Every position, size, scale and colour 4; alpha 1.
+      std::vector<RValue> args(b.argc, RValue_MakeReal(4));
+      args[0] = RValue_MakeReal(id);
+      args[b.argc - 1] = RValue_MakeReal(1);
+      const std::string error = CallAs(nullptr, b.name, args);
+      const size_t drawn = Drawn().size();
+      if (id == surface) {
+        EXPECT_EQ(error, "") << b.name;
+        EXPECT_EQ(drawn, 6u) << b.name;
+      } else {
+        EXPECT_EQ(error, "Trying to use non-existing surface.") << b.name;
+        EXPECT_EQ(drawn, 0u) << b.name;
+      }
+    }
+  }
+  GR_Surface_Free(surface, true);
+}
+}  // namespace
