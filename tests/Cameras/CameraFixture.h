@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/CallBuiltin.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Runtime.h"
@@ -83,16 +84,7 @@ class CameraTest : public RoomMemoryTest {
   }
   // A call with the test's own values and self; the error raised, or "".
   static std::string Call(const char* name, std::vector<RValue> args, RValue* result, QZObjectBase* self = nullptr) {
-    int index = -1;
-    if (!Function_Find(name, &index)) return std::string("no builtin ") + name;
-    std::vector<RValue*> pointers;
-    for (RValue& a : args) pointers.push_back(&a);
-    try {
-      Function_CallBuiltin(self, self, result, int(pointers.size()), index, pointers.data());
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "";
+    return Test_CallBuiltin(name, std::move(args), result, self);
   }
 
   static std::string Id(const CViewCamera* camera) { return std::to_string(camera->id); }

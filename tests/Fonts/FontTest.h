@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/CallBuiltin.h"
 #include "Files/Base/TStringList.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
@@ -137,16 +138,7 @@ class FontTest : public GraphicsTest {
 
   // A builtin called with the test's values; its error message or "".
   static std::string Call(const char* name, std::vector<RValue> args, RValue* result) {
-    int index = -1;
-    if (!Function_Find(name, &index)) return std::string("no builtin ") + name;
-    std::vector<RValue*> pointers;
-    for (RValue& a : args) pointers.push_back(&a);
-    try {
-      Function_CallBuiltin(nullptr, nullptr, result, static_cast<int>(pointers.size()), index, pointers.data());
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "";
+    return Test_CallBuiltin(name, std::move(args), result);
   }
 
   static std::string TextOf(const RValue* value) {

@@ -7,46 +7,19 @@
 // file). Layers draw from the farthest with their begin and end scripts,
 // and a depth change moves an instance onto a dynamic layer in front.
 // Skipped, with the reason, only where no OpenGL 3.3 context exists.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Common/HandlerLog.h"
+#include "GraphicsGL/GLRoomTest.h"
 #include "GraphicsGL/Golden.h"
-#include "Files/Graphics/Graphics_PNG.h"
-#include "Files/Graphics/Graphics_Surface.h"
-#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Graphics/Graphics_View.h"
-#include "Files/Graphics/Graphics_Window.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
-#include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
-#include "Files/Graphics_API/Device/TexturesM.h"
-#include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Room/Room_AppSurface.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Room/Room_DrawGUI.h"
 #include "Files/Room/Room_Layer.h"
-#include "Files/Run/Run_Commands.h"
-#include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Run/Run_Step.h"
-#include "Files/Runner/Runner_Chunks.h"
 #include "Files/Script/Script_Main.h"
-#include "Linux/Linux_GL.h"
-#include "Linux/Linux_GLDevice.h"
-#include "Linux/Linux_SDL.h"
-#include "Platform/MemoryManager/MemoryManager.h"
-#include "Rooms/RoomsFixture.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objHero_Draw_0)
 QZ_LOGGED_HANDLER(vrs_Object_objBox_Draw_0)
@@ -112,42 +85,9 @@ std::string Cells() {
   return cells;
 }
 
-class RoomFrameTest : public RoomFileTest {
+class RoomFrameTest : public GLRoomTest {
  protected:
-  void SetUp() override {
-    RoomFileTest::SetUp();
-    Handlers_Reset();
-    if (!LinuxSDL_Init(SDL_INIT_VIDEO)) GTEST_SKIP() << "no video: " << debug.text;
-    m_sdl = true;
-    LinuxGL_PrepareWindow();
-    m_window = SDL_CreateWindow("room frame", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!m_window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
-    GR_D3D_SetDeviceFactory(&GLDevice_Create);
-    GR_D3D_SetFrameSize(kWidth, kHeight);
-    if (!GR_D3D_Init(m_window, kWidth, kHeight, 0)) GTEST_SKIP() << "no OpenGL 3.3 core context: " << debug.text;
-    GR_D3D_SetWindowNotShown(false);
-    GR_Texture_InstallPageLoader();
-    Window_InitViews();
-  }
-
-  void TearDown() override {
-    ResetRunState();
-    AppSurface_Reset();
-    GUI_Reset();
-    if (GR_D3D_HasDevice()) {
-      while (GR_Surface_GetStackDepth() > 0) GR_Surface_PopTarget();
-      GR_Surface_Reset();
-      Graphics_Shutdown();
-    }
-    GR_Texture_FreeAll();
-    Texture_SetCreateFunction(nullptr);
-    Texture_SetLoadedFunction(nullptr);
-    GR_D3D_SetDeviceFactory(&GLDevice_Create);
-    Window_InitViews();
-    if (m_window) SDL_DestroyWindow(m_window);
-    if (m_sdl) LinuxSDL_Quit(SDL_INIT_VIDEO);
-    RoomFileTest::TearDown();
-  }
+  RoomFrameTest() : GLRoomTest(kWidth, kHeight) {}
 
   void StartRoom() {
     const std::string objects =
@@ -199,31 +139,9 @@ class RoomFrameTest : public RoomFileTest {
     g_HandlerCalls.clear();
   }
 
-  // One step of the game with its frame; the frame target as drawn.
-  std::vector<uint32_t> Step() {
-    std::vector<uint32_t> pixels(kWidth * kHeight, 0xDEADBEEFu);
-    EXPECT_TRUE(Start_Frame());
-    GR_SetTextureInterpolation(false);
-    Run_Step();
-    GR_Batch_Flush();
-    uint8_t* block = GR_D3D_ReadTexture(TextureD3D_GetFrameTarget(), 0, 0, kWidth, kHeight);
-    EXPECT_NE(block, nullptr);
-    if (block) std::memcpy(pixels.data(), block, pixels.size() * 4);
-    QZ_FREE(block);
-    GR_D3D_EndFrameDraw();
-    GR_D3D_CopyFrameToBackBuffer();
-    g_GPUDevice->Present(0);
-    return pixels;
-  }
-
-  static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y) * kWidth + x]; }
-
   static void ExpectGolden(const std::vector<uint32_t>& frame, const std::string& name) {
     Golden_Expect(frame, kWidth, kHeight, name);
   }
-
-  SDL_Window* m_window = nullptr;
-  bool m_sdl = false;
 };
 
 // The layer pass's calls (event number 0): scripts and Draw handlers.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/CallBuiltin.h"
 #include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Object/CInstance.h"
@@ -86,17 +87,8 @@ class SpriteDrawTest : public FontTest {
 
   // The builtin called with self; its error message or "".
   static std::string CallAs(QZObjectBase* self, const char* name, std::vector<RValue> args) {
-    int index = -1;
-    if (!Function_Find(name, &index)) return std::string("no builtin ") + name;
-    std::vector<RValue*> pointers;
-    for (RValue& a : args) pointers.push_back(&a);
     RValue result = RValue_MakeReal(0);
-    try {
-      Function_CallBuiltin(self, nullptr, &result, static_cast<int>(pointers.size()), index, pointers.data());
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "";
+    return Test_CallBuiltin(name, std::move(args), &result, self);
   }
 
   // Nine-slice settings of the insets on sprNine, switched on.
