@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "GraphicsGL/Golden.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
@@ -85,6 +86,10 @@ class GLRoomTest : public RoomFileTest {
     GR_D3D_CopyFrameToBackBuffer();
     g_GPUDevice->Present(0);
     return pixels;
+  }
+
+  void ExpectGolden(const std::vector<uint32_t>& frame, const std::string& name) const {
+    Golden_Expect(frame, m_width, m_height, name);
   }
 
   uint32_t At(const std::vector<uint32_t>& p, int x, int y) const { return p[size_t(y) * m_width + x]; }

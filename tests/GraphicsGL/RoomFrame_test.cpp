@@ -14,7 +14,6 @@
 
 #include "Common/HandlerLog.h"
 #include "GraphicsGL/GLRoomTest.h"
-#include "GraphicsGL/Golden.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Layer.h"
@@ -139,9 +138,6 @@ class RoomFrameTest : public GLRoomTest {
     g_HandlerCalls.clear();
   }
 
-  static void ExpectGolden(const std::vector<uint32_t>& frame, const std::string& name) {
-    Golden_Expect(frame, kWidth, kHeight, name);
-  }
 };
 
 // The layer pass's calls (event number 0): scripts and Draw handlers.
