@@ -24,13 +24,18 @@ constexpr int kInlineArguments = 16;
 
 // The builtin's own copies of the argument values, contiguous as builtins
 // read them: on the native stack, on the heap for long lists.
+// A call with fewer values than the builtin declares (only possible from
+// outside compiled code) gets the missing ones unset, so a builtin that
+// reads its declared positions never reads past the copies.
 class CArgumentCopies {
  public:
-  CArgumentCopies(int argc, RValue** args)
-      : m_values(argc <= kInlineArguments
+  CArgumentCopies(int argc, RValue** args, int declared)
+      : m_count(argc > declared ? argc : declared),
+        m_values(m_count <= kInlineArguments
                      ? m_inline
-                     : static_cast<RValue*>(QZ_ALLOC_NOZERO(sizeof(RValue) * static_cast<size_t>(argc)))) {
+                     : static_cast<RValue*>(QZ_ALLOC_NOZERO(sizeof(RValue) * static_cast<size_t>(m_count)))) {
     for (int i = 0; i < argc; ++i) m_values[i] = *args[i];
+    for (int i = argc < 0 ? 0 : argc; i < m_count; ++i) m_values[i] = RValue_MakeUnset();
   }
   ~CArgumentCopies() {
     if (m_values != m_inline) QZ_FREE(m_values);
@@ -40,6 +45,7 @@ class CArgumentCopies {
   RValue* values() { return m_values; }
 
  private:
+  int m_count;
   RValue m_inline[kInlineArguments];
   RValue* m_values;
 };
@@ -72,7 +78,7 @@ RValue* Function_CallBuiltin(QZObjectBase* self, QZObjectBase* other, RValue* re
     return result;
   }
   const BuiltinFunctionRecord* record = &table.records[index];
-  CArgumentCopies copies(argc, args);
+  CArgumentCopies copies(argc, args, record->argumentCount);
   CCurrentBuiltinScope current(record);
   record->function(*result, self, other, argc, copies.values());
   return result;

@@ -198,3 +198,26 @@ TEST_F(CallBuiltinTest, ByNameWithoutSuchABuiltinIsAnInvalidFunction) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a builtin declared with three arguments sees of its third.
+uint32_t s_thirdKind = 0;
+int s_argc = -1;
+void ReadsThird(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  s_argc = argc;
+  s_thirdKind = args[2].kind;
+}
+
+TEST(CallBuiltinShortTest, MissingDeclaredArgumentsArriveUnset) {
+  Function_Free();
+  Function_Add("reads_third", ReadsThird, 3, 0);
+  RValue first = RValue_MakeReal(1);
+  RValue* args[] = {&first};
+  ScopedRValue result;
+  Function_CallBuiltin(nullptr, nullptr, result.value(), 1, 0, args);
+  EXPECT_EQ(s_argc, 1) << "the count the caller gave";
+  EXPECT_EQ(s_thirdKind, uint32_t(RVK_UNSET));
+  Function_Free();
+}
+}  // namespace
