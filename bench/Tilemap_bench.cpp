@@ -5,7 +5,6 @@
 // processor cost; on the OpenGL device the frame is also copied to the back
 // buffer and presented, and the processor time is reported beside the real
 // time. Reports tiles per second (items_per_second).
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,11 +22,10 @@
 #include "Files/Room/Room_Layer.h"
 #include "Files/Runner/Runner_State.h"
 #include "Linux/Linux_DisplayWindow.h"
-#include "Linux/Linux_GL.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_RecordingDevice.h"
-#include "Linux/Linux_SDL.h"
 #include "tools/pack/Pack.h"
+#include "bench/GLBench.h"
 
 namespace {
 
@@ -91,11 +89,7 @@ class CTilemapScene {
   CLayerTilemapElement m_element;
 };
 
-void Report(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * CTilemapScene::kVisibleTiles);
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void Report(benchmark::State& state) { GLBench_ReportFrames(state, CTilemapScene::kVisibleTiles); }
 
 void BM_Tilemap256InView1080_Recording(benchmark::State& state) {
   CNullDisplayWindow window;
@@ -130,23 +124,8 @@ void BM_Tilemap256InView1080_Recording(benchmark::State& state) {
 BENCHMARK(BM_Tilemap256InView1080_Recording)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_Tilemap256InView1080_OpenGL(benchmark::State& state) {
-  if (!LinuxSDL_Init(SDL_INIT_VIDEO)) {
-    state.SkipWithError("no video");
-    return;
-  }
-  LinuxGL_PrepareWindow();
-  SDL_Window* window =
-      SDL_CreateWindow("tilemap", 0, 0, kViewWidth, kViewHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  GR_D3D_SetDeviceFactory(&GLDevice_Create);
-  GR_D3D_SetFrameSize(kViewWidth, kViewHeight);
-  if (!window || !GR_D3D_Init(window, kViewWidth, kViewHeight, 0)) {
-    state.SkipWithError("no OpenGL 3.3 core context");
-    if (window) SDL_DestroyWindow(window);
-    LinuxSDL_Quit(SDL_INIT_VIDEO);
-    return;
-  }
-  GR_D3D_SetWindowNotShown(false);
-  GR_D3D_SetFrameTiming(1000, 0);  // not locked to the display: present at once
+  SDL_Window* window = GLBench_Open(state, "tilemap", kViewWidth, kViewHeight);
+  if (!window) return;
   g_DataVersion2 = true;
   {
     CTilemapScene scene;
@@ -163,11 +142,7 @@ void BM_Tilemap256InView1080_OpenGL(benchmark::State& state) {
       Report(state);
     }
   }
-  Graphics_Shutdown();
-  GR_Texture_FreeAll();
-  TPage_Clear();
-  SDL_DestroyWindow(window);
-  LinuxSDL_Quit(SDL_INIT_VIDEO);
+  GLBench_Close(window);
   g_DataVersion2 = false;
 }
 BENCHMARK(BM_Tilemap256InView1080_OpenGL)->Unit(benchmark::kMillisecond)->MinTime(3.0);
