@@ -24,7 +24,7 @@
 #include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_RecordingDevice.h"
-#include "tools/pack/Pack.h"
+#include "bench/BenchGameFile.h"
 #include "bench/GLBench.h"
 
 namespace {
@@ -48,14 +48,7 @@ class CTilemapScene {
         "fw": 256, "fh": 256, "page": )" + std::to_string(m_page) + R"(}]}, {"tag": "BGND", "backgrounds": [
         {"name": "tiles", "page": 0, "tile_width": 16, "tile_height": 16, "tile_columns": 16, "tiles": [)" + tiles +
                              "]}]}]}";
-    std::string error;
-    if (!Pack_BuildFromJson(json, &m_file, &error)) return false;
-    size_t at = 8, length = 0;
-    for (; at + 8 <= m_file.size(); at += 8 + length) {
-      length = m_file[at + 4] | m_file[at + 5] << 8 | m_file[at + 6] << 16 | size_t(m_file[at + 7]) << 24;
-      if (std::string(reinterpret_cast<const char*>(&m_file[at]), 4) == "BGND") break;
-    }
-    if (!Background_Load(m_file.data() + at + 8, length, m_file.data(), m_file.size())) return false;
+    if (!BenchGameFile_Read(json, {"BGND"}, &m_file)) return false;
     m_cells.resize(size_t(kMapSide) * kMapSide);
     for (size_t i = 0; i < m_cells.size(); ++i) m_cells[i] = uint32_t(1 + i % 255);
     m_element.tileset = 0;
@@ -69,6 +62,7 @@ class CTilemapScene {
   ~CTilemapScene() {
     m_element.cells = nullptr;
     Background_Clear();
+    BenchGameFile_Forget();
     GR_Texture_Free(m_page);
   }
 
