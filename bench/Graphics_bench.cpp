@@ -3,7 +3,6 @@
 // opened, drawn, copied to the back buffer and presented without waiting
 // for the display. Reports quads per second (items_per_second). The same
 // scene for the peer measurement is bench/love/ (see bench/README.md).
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -13,9 +12,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Linux/Linux_GL.h"
-#include "Linux/Linux_GLDevice.h"
-#include "Linux/Linux_SDL.h"
+#include "bench/GLBench.h"
 
 namespace {
 constexpr int kWidth = 800, kHeight = 600;
@@ -35,22 +32,8 @@ void Position(int i, float* x, float* y) {
 }
 
 void BM_TexturedQuadsPerFrame(benchmark::State& state) {
-  if (!LinuxSDL_Init(SDL_INIT_VIDEO)) {
-    state.SkipWithError("no video");
-    return;
-  }
-  LinuxGL_PrepareWindow();
-  SDL_Window* window = SDL_CreateWindow("quads", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  GR_D3D_SetDeviceFactory(&GLDevice_Create);
-  GR_D3D_SetFrameSize(kWidth, kHeight);
-  if (!window || !GR_D3D_Init(window, kWidth, kHeight, 0)) {
-    state.SkipWithError("no OpenGL 3.3 core context");
-    if (window) SDL_DestroyWindow(window);
-    LinuxSDL_Quit(SDL_INIT_VIDEO);
-    return;
-  }
-  GR_D3D_SetWindowNotShown(false);
-  GR_D3D_SetFrameTiming(1000, 0);  // not locked to the display: present at once
+  SDL_Window* window = GLBench_Open(state, "quads", kWidth, kHeight);
+  if (!window) return;
   GR_SetTextureInterpolation(true);
   std::vector<uint32_t> texels(32 * 32);
   for (int y = 0; y < 32; ++y) {
@@ -75,15 +58,8 @@ void BM_TexturedQuadsPerFrame(benchmark::State& state) {
     }
     End_Frame(true);
   }
-  state.SetItemsProcessed(state.iterations() * kQuads);
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-
-  GR_Texture_Free(id);
-  Graphics_Shutdown();
-  GR_Texture_FreeAll();
-  SDL_DestroyWindow(window);
-  LinuxSDL_Quit(SDL_INIT_VIDEO);
+  GLBench_ReportFrames(state, kQuads);
+  GLBench_Close(window);
 }
 BENCHMARK(BM_TexturedQuadsPerFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 }  // namespace

@@ -5,7 +5,6 @@
 // processor cost; on the OpenGL device the frame is also copied to the back
 // buffer and presented, and the processor time is reported beside the real
 // time. Reports tiles per second (items_per_second).
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,11 +22,10 @@
 #include "Files/Room/Room_Layer.h"
 #include "Files/Runner/Runner_State.h"
 #include "Linux/Linux_DisplayWindow.h"
-#include "Linux/Linux_GL.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_RecordingDevice.h"
-#include "Linux/Linux_SDL.h"
-#include "tools/pack/Pack.h"
+#include "bench/BenchGameFile.h"
+#include "bench/GLBench.h"
 
 namespace {
 
@@ -50,14 +48,7 @@ class CTilemapScene {
         "fw": 256, "fh": 256, "page": )" + std::to_string(m_page) + R"(}]}, {"tag": "BGND", "backgrounds": [
         {"name": "tiles", "page": 0, "tile_width": 16, "tile_height": 16, "tile_columns": 16, "tiles": [)" + tiles +
                              "]}]}]}";
-    std::string error;
-    if (!Pack_BuildFromJson(json, &m_file, &error)) return false;
-    size_t at = 8, length = 0;
-    for (; at + 8 <= m_file.size(); at += 8 + length) {
-      length = m_file[at + 4] | m_file[at + 5] << 8 | m_file[at + 6] << 16 | size_t(m_file[at + 7]) << 24;
-      if (std::string(reinterpret_cast<const char*>(&m_file[at]), 4) == "BGND") break;
-    }
-    if (!Background_Load(m_file.data() + at + 8, length, m_file.data(), m_file.size())) return false;
+    if (!BenchGameFile_Read(json, {"BGND"}, &m_file)) return false;
     m_cells.resize(size_t(kMapSide) * kMapSide);
     for (size_t i = 0; i < m_cells.size(); ++i) m_cells[i] = uint32_t(1 + i % 255);
     m_element.tileset = 0;
@@ -71,6 +62,7 @@ class CTilemapScene {
   ~CTilemapScene() {
     m_element.cells = nullptr;
     Background_Clear();
+    BenchGameFile_Forget();
     GR_Texture_Free(m_page);
   }
 
@@ -91,11 +83,7 @@ class CTilemapScene {
   CLayerTilemapElement m_element;
 };
 
-void Report(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * CTilemapScene::kVisibleTiles);
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void Report(benchmark::State& state) { GLBench_ReportFrames(state, CTilemapScene::kVisibleTiles); }
 
 void BM_Tilemap256InView1080_Recording(benchmark::State& state) {
   CNullDisplayWindow window;
@@ -130,23 +118,8 @@ void BM_Tilemap256InView1080_Recording(benchmark::State& state) {
 BENCHMARK(BM_Tilemap256InView1080_Recording)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_Tilemap256InView1080_OpenGL(benchmark::State& state) {
-  if (!LinuxSDL_Init(SDL_INIT_VIDEO)) {
-    state.SkipWithError("no video");
-    return;
-  }
-  LinuxGL_PrepareWindow();
-  SDL_Window* window =
-      SDL_CreateWindow("tilemap", 0, 0, kViewWidth, kViewHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  GR_D3D_SetDeviceFactory(&GLDevice_Create);
-  GR_D3D_SetFrameSize(kViewWidth, kViewHeight);
-  if (!window || !GR_D3D_Init(window, kViewWidth, kViewHeight, 0)) {
-    state.SkipWithError("no OpenGL 3.3 core context");
-    if (window) SDL_DestroyWindow(window);
-    LinuxSDL_Quit(SDL_INIT_VIDEO);
-    return;
-  }
-  GR_D3D_SetWindowNotShown(false);
-  GR_D3D_SetFrameTiming(1000, 0);  // not locked to the display: present at once
+  SDL_Window* window = GLBench_Open(state, "tilemap", kViewWidth, kViewHeight);
+  if (!window) return;
   g_DataVersion2 = true;
   {
     CTilemapScene scene;
@@ -163,11 +136,7 @@ void BM_Tilemap256InView1080_OpenGL(benchmark::State& state) {
       Report(state);
     }
   }
-  Graphics_Shutdown();
-  GR_Texture_FreeAll();
-  TPage_Clear();
-  SDL_DestroyWindow(window);
-  LinuxSDL_Quit(SDL_INIT_VIDEO);
+  GLBench_Close(window);
   g_DataVersion2 = false;
 }
 BENCHMARK(BM_Tilemap256InView1080_OpenGL)->Unit(benchmark::kMillisecond)->MinTime(3.0);
