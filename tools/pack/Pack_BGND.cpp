@@ -22,47 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kPageEntrySize = 22;
-
-// The number of entries of the texture-page chunk's description.
-bool PageEntryCount(CPackEncodeContext* ctx, uint32_t* count) {
-  *count = 0;
-  std::vector<json_object*> chunks;
-  if (!PackJson_Array(ctx, ctx->description, "chunks", &chunks)) return false;
-  for (json_object* chunk : chunks) {
-    std::string tag;
-    bool present = false;
-    if (!PackJson_Text(ctx, chunk, "tag", &tag, &present)) return false;
-    if (tag != "TPAG") continue;
-    std::vector<json_object*> entries;
-    if (!PackJson_Array(ctx, chunk, "entries", &entries)) return false;
-    *count = static_cast<uint32_t>(entries.size());
-    return true;
-  }
-  return Pack_Fail(ctx, "a background names a \"page\" but the file has no TPAG chunk");
-}
-
-// The texture-page word: a reference to the entry, a given offset, or 0.
-bool PageWord(CPackEncodeContext* ctx, json_object* b, CPackChunk* c) {
-  int32_t page = -1;
-  if (!PackJson_I32(ctx, b, "page", -1, &page)) return false;
-  if (page < 0) {
-    uint32_t offset = 0;
-    if (!PackJson_U32(ctx, b, "page_offset", 0, &offset)) return false;
-    c->U32(offset);
-    return true;
-  }
-  uint32_t count = 0;
-  if (!PageEntryCount(ctx, &count)) return false;
-  if (static_cast<uint32_t>(page) >= count)
-    return Pack_Fail(ctx, "a background's \"page\" names no texture-page entry");
-  CPackChunk* pages = ctx->writer->Find("TPAG");
-  const uint32_t at = 4 + 4 * count + kPageEntrySize * static_cast<uint32_t>(page);
-  ctx->writer->AddPlaceRef(c->Index(), c->Size(), CPackPlace{pages->Index(), at});
-  c->U32(0);
-  return true;
-}
-
 bool EncodeBackground(CPackEncodeContext* ctx, json_object* b, CPackChunk* c) {
   if (!PackJson_TextRef(ctx, b, "name", c)) return false;
   for (const char* flag : {"transparent", "smooth", "preload"}) {
@@ -70,7 +29,7 @@ bool EncodeBackground(CPackEncodeContext* ctx, json_object* b, CPackChunk* c) {
     if (!PackJson_U32(ctx, b, flag, 0, &v)) return false;
     c->U32(v);
   }
-  if (!PageWord(ctx, b, c)) return false;
+  if (!Pack_PageWord(ctx, b, "a background's \"page\"", c)) return false;
   std::vector<json_object*> tiles;
   if (!PackJson_Array(ctx, b, "tiles", &tiles)) return false;
   int32_t frames = 1;
@@ -98,21 +57,7 @@ bool EncodeBackground(CPackEncodeContext* ctx, json_object* b, CPackChunk* c) {
 }
 
 bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
-  std::vector<json_object*> backgrounds;
-  if (!PackJson_Array(ctx, d, "backgrounds", &backgrounds)) return false;
-  uint32_t written = 0;
-  if (!PackJson_U32(ctx, d, "count", static_cast<uint32_t>(backgrounds.size()), &written)) return false;
-  c->U32(written);
-  const uint32_t table = c->Size();
-  c->Zeros(4 * backgrounds.size());
-  for (size_t i = 0; i < backgrounds.size(); ++i) {
-    json_object* b = backgrounds[i];
-    if (!b || json_object_is_type(b, json_type_null)) continue;
-    if (!json_object_is_type(b, json_type_object)) return Pack_Fail(ctx, "a background is an object or null");
-    ctx->writer->AddPlaceRef(c->Index(), table + 4 * static_cast<uint32_t>(i), c->Here());
-    if (!EncodeBackground(ctx, b, c)) return false;
-  }
-  return true;
+  return Pack_EncodeEntryList(ctx, d, "backgrounds", "a background", EncodeBackground, c);
 }
 
 void DumpEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out) {

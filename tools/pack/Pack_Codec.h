@@ -57,6 +57,22 @@ const CPackCodec* Pack_FindCodec(const char* tag);
 // Every codec, null-terminated by a row with a null tag.
 extern const CPackCodec* const g_PackCodecs[];
 
+// A word referring to entry `index` of the texture-page chunk, resolved
+// when the file is laid out. `what` names the reference in the errors: no
+// texture-page chunk in the description, or no such entry in it.
+bool Pack_PageEntryRef(CPackEncodeContext* ctx, int64_t index, const char* what, CPackChunk* chunk);
+// The texture-page word of a record: "page": I refers to entry I,
+// "page_offset": N is written as given, neither writes 0.
+bool Pack_PageWord(CPackEncodeContext* ctx, json_object* record, const char* what, CPackChunk* chunk);
+
+// The common list of entries: a count (the description's "count" when
+// given, to make malformed files), a table of their offsets, then each
+// entry of `member` that is not null, written by encodeEntry. `what` names
+// an entry ("a sprite") in the error for one that is not an object.
+bool Pack_EncodeEntryList(CPackEncodeContext* ctx, json_object* description, const char* member, const char* what,
+                          bool (*encodeEntry)(CPackEncodeContext* ctx, json_object* entry, CPackChunk* chunk),
+                          CPackChunk* chunk);
+
 // Appends printf-style text.
 void Pack_Append(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -1,10 +1,15 @@
-// The table of chunk codecs. A new chunk is one file defining its codec
-// and one row here.
+// The table of chunk codecs, and what their encoders and dumpers share. A
+// new chunk is one file defining its codec and one row here.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <json-c/json.h>
 
 #include "tools/pack/Pack_Codec.h"
+#include "tools/pack/Pack_Json.h"
 
 extern const CPackCodec g_PackCodec_GEN8;
 extern const CPackCodec g_PackCodec_GEN7;
@@ -85,4 +90,65 @@ std::string CPackFileView::Text(uint64_t offset) const {
     }
   }
   return text + "\"";
+}
+
+namespace {
+constexpr uint32_t kPageEntrySize = 22;
+
+// The number of entries of the texture-page chunk's description.
+bool PageEntryCount(CPackEncodeContext* ctx, const char* what, uint32_t* count) {
+  std::vector<json_object*> chunks;
+  if (!PackJson_Array(ctx, ctx->description, "chunks", &chunks)) return false;
+  for (json_object* chunk : chunks) {
+    std::string tag;
+    bool present = false;
+    if (!PackJson_Text(ctx, chunk, "tag", &tag, &present)) return false;
+    if (tag != "TPAG") continue;
+    std::vector<json_object*> entries;
+    if (!PackJson_Array(ctx, chunk, "entries", &entries)) return false;
+    *count = static_cast<uint32_t>(entries.size());
+    return true;
+  }
+  return Pack_Fail(ctx, std::string(what) + " names a texture-page entry but the file has no TPAG chunk");
+}
+}  // namespace
+
+bool Pack_PageEntryRef(CPackEncodeContext* ctx, int64_t index, const char* what, CPackChunk* chunk) {
+  uint32_t count = 0;
+  if (!PageEntryCount(ctx, what, &count)) return false;
+  if (index < 0 || index >= count) return Pack_Fail(ctx, std::string(what) + " names no texture-page entry");
+  const uint32_t at = 4 + 4 * count + kPageEntrySize * static_cast<uint32_t>(index);
+  ctx->writer->AddPlaceRef(chunk->Index(), chunk->Size(), CPackPlace{ctx->writer->Find("TPAG")->Index(), at});
+  chunk->U32(0);
+  return true;
+}
+
+bool Pack_PageWord(CPackEncodeContext* ctx, json_object* record, const char* what, CPackChunk* chunk) {
+  int32_t page = -1;
+  if (!PackJson_I32(ctx, record, "page", -1, &page)) return false;
+  if (page >= 0) return Pack_PageEntryRef(ctx, page, what, chunk);
+  uint32_t offset = 0;
+  if (!PackJson_U32(ctx, record, "page_offset", 0, &offset)) return false;
+  chunk->U32(offset);
+  return true;
+}
+
+bool Pack_EncodeEntryList(CPackEncodeContext* ctx, json_object* description, const char* member, const char* what,
+                          bool (*encodeEntry)(CPackEncodeContext* ctx, json_object* entry, CPackChunk* chunk),
+                          CPackChunk* chunk) {
+  std::vector<json_object*> entries;
+  if (!PackJson_Array(ctx, description, member, &entries)) return false;
+  uint32_t written = 0;
+  if (!PackJson_U32(ctx, description, "count", static_cast<uint32_t>(entries.size()), &written)) return false;
+  chunk->U32(written);
+  const uint32_t table = chunk->Size();
+  chunk->Zeros(4 * entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    json_object* e = entries[i];
+    if (!e || json_object_is_type(e, json_type_null)) continue;
+    if (!json_object_is_type(e, json_type_object)) return Pack_Fail(ctx, std::string(what) + " is an object or null");
+    ctx->writer->AddPlaceRef(chunk->Index(), table + 4 * static_cast<uint32_t>(i), chunk->Here());
+    if (!encodeEntry(ctx, e, chunk)) return false;
+  }
+  return true;
 }

@@ -25,44 +25,7 @@
 
 namespace {
 
-constexpr uint32_t kPageEntrySize = 22;
 constexpr int kFloatSizeVersion = 17;
-
-// The number of entries of the texture-page chunk's description.
-bool PageEntryCount(CPackEncodeContext* ctx, uint32_t* count) {
-  *count = 0;
-  std::vector<json_object*> chunks;
-  if (!PackJson_Array(ctx, ctx->description, "chunks", &chunks)) return false;
-  for (json_object* chunk : chunks) {
-    std::string tag;
-    bool present = false;
-    if (!PackJson_Text(ctx, chunk, "tag", &tag, &present)) return false;
-    if (tag != "TPAG") continue;
-    std::vector<json_object*> entries;
-    if (!PackJson_Array(ctx, chunk, "entries", &entries)) return false;
-    *count = static_cast<uint32_t>(entries.size());
-    return true;
-  }
-  return Pack_Fail(ctx, "a font names a \"page\" but the file has no TPAG chunk");
-}
-
-bool PageWord(CPackEncodeContext* ctx, json_object* f, CPackChunk* c) {
-  int32_t page = -1;
-  if (!PackJson_I32(ctx, f, "page", -1, &page)) return false;
-  if (page < 0) {
-    uint32_t offset = 0;
-    if (!PackJson_U32(ctx, f, "page_offset", 0, &offset)) return false;
-    c->U32(offset);
-    return true;
-  }
-  uint32_t count = 0;
-  if (!PageEntryCount(ctx, &count)) return false;
-  if (static_cast<uint32_t>(page) >= count) return Pack_Fail(ctx, "a font's \"page\" names no texture-page entry");
-  const uint32_t at = 4 + 4 * count + kPageEntrySize * static_cast<uint32_t>(page);
-  ctx->writer->AddPlaceRef(c->Index(), c->Size(), CPackPlace{ctx->writer->Find("TPAG")->Index(), at});
-  c->U32(0);
-  return true;
-}
 
 bool I16(CPackEncodeContext* ctx, json_object* o, const char* name, int32_t fallback, CPackChunk* c) {
   int32_t v = 0;
@@ -112,7 +75,7 @@ bool EncodeHeader(CPackEncodeContext* ctx, json_object* f, CPackChunk* c) {
   c->U32(italic);
   c->U32(first | charset << 16 | static_cast<uint32_t>(antiAlias + 1) << 24);
   c->U32(last);
-  if (!PageWord(ctx, f, c)) return false;
+  if (!Pack_PageWord(ctx, f, "a font's \"page\"", c)) return false;
   double xscale = 1, yscale = 1;
   if (!PackJson_F64(ctx, f, "xscale", 1, &xscale) || !PackJson_F64(ctx, f, "yscale", 1, &yscale)) return false;
   c->F32(static_cast<float>(xscale));
@@ -149,21 +112,7 @@ bool EncodeFont(CPackEncodeContext* ctx, json_object* f, CPackChunk* c) {
 }
 
 bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
-  std::vector<json_object*> fonts;
-  if (!PackJson_Array(ctx, d, "fonts", &fonts)) return false;
-  uint32_t written = 0;
-  if (!PackJson_U32(ctx, d, "count", static_cast<uint32_t>(fonts.size()), &written)) return false;
-  c->U32(written);
-  const uint32_t table = c->Size();
-  c->Zeros(4 * fonts.size());
-  for (size_t i = 0; i < fonts.size(); ++i) {
-    json_object* f = fonts[i];
-    if (!f || json_object_is_type(f, json_type_null)) continue;
-    if (!json_object_is_type(f, json_type_object)) return Pack_Fail(ctx, "a font is an object or null");
-    ctx->writer->AddPlaceRef(c->Index(), table + 4 * static_cast<uint32_t>(i), c->Here());
-    if (!EncodeFont(ctx, f, c)) return false;
-  }
-  return true;
+  return Pack_EncodeEntryList(ctx, d, "fonts", "a font", EncodeFont, c);
 }
 
 int16_t I16At(const CPackFileView& f, uint64_t at) {

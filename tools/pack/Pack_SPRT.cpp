@@ -45,8 +45,6 @@
 
 namespace {
 
-constexpr uint32_t kPageEntrySize = 22;
-
 bool Word(CPackEncodeContext* ctx, json_object* o, const char* name, int32_t fallback, CPackChunk* c) {
   int32_t v = 0;
   if (!PackJson_I32(ctx, o, name, fallback, &v)) return false;
@@ -75,40 +73,17 @@ bool Numbers(CPackEncodeContext* ctx, json_object* o, const char* name, size_t c
   return true;
 }
 
-// The number of entries of the texture-page chunk's description.
-bool PageEntryCount(CPackEncodeContext* ctx, uint32_t* count) {
-  std::vector<json_object*> chunks;
-  if (!PackJson_Array(ctx, ctx->description, "chunks", &chunks)) return false;
-  for (json_object* chunk : chunks) {
-    std::string tag;
-    bool present = false;
-    if (!PackJson_Text(ctx, chunk, "tag", &tag, &present)) return false;
-    if (tag != "TPAG") continue;
-    std::vector<json_object*> entries;
-    if (!PackJson_Array(ctx, chunk, "entries", &entries)) return false;
-    *count = static_cast<uint32_t>(entries.size());
-    return true;
-  }
-  return Pack_Fail(ctx, "a sprite names a texture-page entry but the file has no TPAG chunk");
-}
-
 // A word referring to texture-page entries: an index, or null for 0.
 bool PageWords(CPackEncodeContext* ctx, json_object* o, const char* name, CPackChunk* c, uint32_t* written) {
   std::vector<json_object*> pages;
   if (!PackJson_Array(ctx, o, name, &pages)) return false;
-  uint32_t count = 0;
   for (json_object* page : pages) {
     if (!page || json_object_is_type(page, json_type_null)) {
       c->U32(0);
       continue;
     }
     if (!json_object_is_type(page, json_type_int)) return Pack_Fail(ctx, "texture-page entries are indices or null");
-    if (count == 0 && !PageEntryCount(ctx, &count)) return false;
-    const int64_t index = json_object_get_int64(page);
-    if (index < 0 || index >= count) return Pack_Fail(ctx, "a sprite's frame names no texture-page entry");
-    const uint32_t at = 4 + 4 * count + kPageEntrySize * static_cast<uint32_t>(index);
-    ctx->writer->AddPlaceRef(c->Index(), c->Size(), CPackPlace{ctx->writer->Find("TPAG")->Index(), at});
-    c->U32(0);
+    if (!Pack_PageEntryRef(ctx, json_object_get_int64(page), "a sprite's frame", c)) return false;
   }
   *written = static_cast<uint32_t>(pages.size());
   return true;
@@ -317,21 +292,7 @@ bool EncodeSprite(CPackEncodeContext* ctx, json_object* s, CPackChunk* c) {
 }
 
 bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
-  std::vector<json_object*> sprites;
-  if (!PackJson_Array(ctx, d, "sprites", &sprites)) return false;
-  uint32_t written = 0;
-  if (!PackJson_U32(ctx, d, "count", static_cast<uint32_t>(sprites.size()), &written)) return false;
-  c->U32(written);
-  const uint32_t table = c->Size();
-  c->Zeros(4 * sprites.size());
-  for (size_t i = 0; i < sprites.size(); ++i) {
-    json_object* s = sprites[i];
-    if (!s || json_object_is_type(s, json_type_null)) continue;
-    if (!json_object_is_type(s, json_type_object)) return Pack_Fail(ctx, "a sprite is an object or null");
-    ctx->writer->AddPlaceRef(c->Index(), table + 4 * static_cast<uint32_t>(i), c->Here());
-    if (!EncodeSprite(ctx, s, c)) return false;
-  }
-  return true;
+  return Pack_EncodeEntryList(ctx, d, "sprites", "a sprite", EncodeSprite, c);
 }
 
 // The words of an entry from `at`, as many as lie inside the file.
