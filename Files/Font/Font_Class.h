@@ -125,6 +125,11 @@ class CFontCV {
   bool GetSource(CGlyphSource* out) const;
   void DrawSpriteLine(float x, float y, const uint32_t* text, float xscale, float yscale, float angle,
                       const uint32_t colours[4], bool fourColours, float alpha);
+  // visit(glyph, pen) for each character of the line that has a glyph, the
+  // pen moved from `pen` by the advances before it and by kerning pairs,
+  // at `scale`.
+  template <typename Visit>
+  void WalkLine(const uint32_t* text, float pen, float scale, Visit visit);
 
   char* m_name = nullptr;
   TPageEntry* m_tpe = nullptr;

@@ -65,6 +65,25 @@ bool CFontCV::GetSource(CGlyphSource* out) const {
   return true;
 }
 
+template <typename Visit>
+void CFontCV::WalkLine(const uint32_t* text, float pen, float scale, Visit visit) {
+  uint32_t previous = 0;
+  bool havePrevious = false;
+  for (; *text; ++text) {
+    const FontGlyph* g = FindGlyph(*text);
+    if (!g) {
+      havePrevious = false;
+      continue;
+    }
+    const FontKerning* k = havePrevious ? FindKerning(static_cast<int32_t>(previous), g) : nullptr;
+    if (k) pen += k->amount * scale;
+    visit(g, pen);
+    pen += g->shift * scale;
+    previous = *text;
+    havePrevious = true;
+  }
+}
+
 void CFontCV::DrawText(float x, float y, const uint32_t* text, uint32_t colour, float alpha) {
   if (!text) return;
   if (m_spriteIndex >= 0) {
@@ -78,25 +97,12 @@ void CFontCV::DrawText(float x, float y, const uint32_t* text, uint32_t colour, 
   CornerWords(c, colour, alpha);
   y -= static_cast<float>(m_ascenderOffset) * m_yScale;
   const float inset = src.inset;
-  float pen = x;
-  uint32_t previous = 0;
-  bool havePrevious = false;
-  for (; *text; ++text) {
-    const FontGlyph* g = FindGlyph(*text);
-    if (!g) {
-      havePrevious = false;
-      continue;
-    }
-    const FontKerning* k = havePrevious ? FindKerning(static_cast<int32_t>(previous), g) : nullptr;
-    if (k) pen += k->amount * m_xScale;
+  WalkLine(text, x, m_xScale, [&](const FontGlyph* g, float pen) {
     const float left = pen + g->offset * m_xScale - 1.0f - inset, top = y - 1.0f - inset;
     const float right = left + 2.0f * inset + (g->w + 2.0f) * m_xScale;
     const float bottom = top + 2.0f * inset + (g->h + 2.0f) * m_yScale;
     src.WriteQuad(g, {left, top}, {right, top}, {right, bottom}, {left, bottom}, c);
-    pen += g->shift * m_xScale;
-    previous = *text;
-    havePrevious = true;
-  }
+  });
 }
 
 void CFontCV::DrawTextColour(float x, float y, const uint32_t* text, uint32_t c1, uint32_t c2, uint32_t c3,
@@ -111,17 +117,8 @@ void CFontCV::DrawTextColour(float x, float y, const uint32_t* text, uint32_t c1
   if (!GetSource(&src)) return;
   y -= static_cast<float>(m_ascenderOffset) * m_yScale;
   const float m = static_cast<float>(GetTextWidth(text));
-  float pen = x, s = 0.0f;
-  uint32_t previous = 0;
-  bool havePrevious = false;
-  for (; *text; ++text) {
-    const FontGlyph* g = FindGlyph(*text);
-    if (!g) {
-      havePrevious = false;
-      continue;
-    }
-    const FontKerning* k = havePrevious ? FindKerning(static_cast<int32_t>(previous), g) : nullptr;
-    if (k) pen += k->amount * m_xScale;
+  float s = 0.0f;
+  WalkLine(text, x, m_xScale, [&](const FontGlyph* g, float pen) {
     const float advance = g->shift * m_xScale;
     const CGradient q = GradientAt(colours, s, advance, m);
     const float left = g->x - 1.0f, top = g->y - 1.0f, width = g->w + 2.0f, height = g->h + 2.0f;
@@ -134,10 +131,7 @@ void CFontCV::DrawTextColour(float x, float y, const uint32_t* text, uint32_t c1
                                q.tr, q.br, q.bl, alpha);
     }
     s += advance;
-    pen += advance;
-    previous = *text;
-    havePrevious = true;
-  }
+  });
 }
 
 void CFontCV::DrawTextTransformed(float x, float y, const uint32_t* text, float xscale, float yscale, float angle,
@@ -159,17 +153,7 @@ void CFontCV::DrawTextTransformed(float x, float y, const uint32_t* text, float 
   const float rise = static_cast<float>(m_ascenderOffset) * yscale;
   const GRPoint start{x - rise * si, y - rise * co};
   const float inset = upright ? src.inset : 0.0f;
-  float pen = 0.0f;
-  uint32_t previous = 0;
-  bool havePrevious = false;
-  for (; *text; ++text) {
-    const FontGlyph* g = FindGlyph(*text);
-    if (!g) {
-      havePrevious = false;
-      continue;
-    }
-    const FontKerning* k = havePrevious ? FindKerning(static_cast<int32_t>(previous), g) : nullptr;
-    if (k) pen += k->amount * xscale;
+  WalkLine(text, 0.0f, xscale, [&](const FontGlyph* g, float pen) {
     if (upright) {
       const float left = start.x + pen + (g->offset - 1.0f) * xscale - inset, top = start.y - yscale - inset;
       const float right = left + 2.0f * inset + (g->w + 2.0f) * xscale;
@@ -181,10 +165,7 @@ void CFontCV::DrawTextTransformed(float x, float y, const uint32_t* text, float 
       const float side = (g->h + 2.0f) * yscale;
       src.WriteQuad(g, tl, tr, Along(tr, down, side), Along(tl, down, side), c);
     }
-    pen += g->shift * xscale;
-    previous = *text;
-    havePrevious = true;
-  }
+  });
 }
 
 void CFontCV::DrawTextTransformedColour(float x, float y, const uint32_t* text, float xscale, float yscale,
@@ -203,18 +184,9 @@ void CFontCV::DrawTextTransformedColour(float x, float y, const uint32_t* text, 
   const float rise = static_cast<float>(m_ascenderOffset) * yscale;
   const GRPoint start{x - rise * si, y - rise * co};
   const float m = static_cast<float>(GetTextWidth(text));
-  float pen = 0.0f, s = 0.0f;
-  uint32_t previous = 0;
-  bool havePrevious = false;
-  for (; *text; ++text) {
-    const FontGlyph* g = FindGlyph(*text);
-    if (!g) {
-      havePrevious = false;
-      continue;
-    }
-    const FontKerning* k = havePrevious ? FindKerning(static_cast<int32_t>(previous), g) : nullptr;
-    if (k) pen += k->amount * xscale;
-    const float advance = g->shift * xscale, measured = g->shift * m_xScale;
+  float s = 0.0f;
+  WalkLine(text, 0.0f, xscale, [&](const FontGlyph* g, float pen) {
+    const float measured = g->shift * m_xScale;
     const CGradient q = GradientAt(colours, s, measured, m);
     const GRPoint tl = Along(Along(start, direction, pen + (g->offset - 1.0f) * xscale), down, -xscale);
     const float left = g->x - 1.0f, top = g->y - 1.0f, width = g->w + 2.0f, height = g->h + 2.0f;
@@ -226,10 +198,7 @@ void CFontCV::DrawTextTransformedColour(float x, float y, const uint32_t* text, 
                                q.br, q.bl, alpha);
     }
     s += measured;
-    pen += advance;
-    previous = *text;
-    havePrevious = true;
-  }
+  });
 }
 
 void CFontCV::DrawSpriteLine(float x, float y, const uint32_t* text, float xscale, float yscale, float angle,
