@@ -62,6 +62,32 @@ float InstanceFrame(const CInstance* instance, float imageIndex) {
 
 int32_t FloorFrame(float frame) { return Real_TruncToInt32(std::floor(static_cast<double>(frame))); }
 int32_t TruncFrame(float frame) { return Real_TruncToInt32(static_cast<double>(frame)); }
+
+// A bitmap frame turned and scaled about the sprite's origin, through its
+// texture-page entry or its own frame texture; a failure prints the line
+// of the path taken.
+void DrawBitmapFrame(const CSprite* s, int32_t index, float x, float y, float xscale, float yscale, float angle,
+                     uint32_t colour, float alpha, const char* viaEntries, const char* viaTextures) {
+  const float radians = Sprite_ToRadians(angle);
+  const float ox = static_cast<float>(s->xOrigin), oy = static_cast<float>(s->yOrigin);
+  if (s->HasTPE()) {
+    if (!GR_TPE_Draw(s->GetTPE(index), ox, oy, x, y, xscale, yscale, radians, colour, alpha))
+      Sprite_ReportDrawFailure(viaEntries, s);
+  } else if (!GR_Texture_Draw(s->GetFrameTexture(index), ox, oy, x, y, xscale, yscale, radians, colour, alpha)) {
+    Sprite_ReportDrawFailure(viaTextures, s);
+  }
+}
+
+// A bitmap frame unscaled and white with its top-left corner at the origin's offset.
+void DrawBitmapFrameSimple(const CSprite* s, int32_t index, float x, float y, const char* viaEntries,
+                           const char* viaTextures) {
+  const float px = x - static_cast<float>(s->xOrigin), py = y - static_cast<float>(s->yOrigin);
+  if (s->HasTPE()) {
+    if (!GR_TPE_DrawSimple(s->GetTPE(index), px, py)) Sprite_ReportDrawFailure(viaEntries, s);
+  } else if (!GR_Texture_DrawSimple(s->GetFrameTexture(index), px, py)) {
+    Sprite_ReportDrawFailure(viaTextures, s);
+  }
+}
 }  // namespace
 
 int32_t Sprite_WrapFrame(int64_t index, int32_t count) {
@@ -105,12 +131,8 @@ void CSprite::Draw(float frame, float x, float y, float xscale, float yscale, fl
                       alpha, index, this, false);
     return;
   }
-  const float radians = Sprite_ToRadians(angle);
-  const float ox = static_cast<float>(xOrigin), oy = static_cast<float>(yOrigin);
-  const bool drawn = HasTPE() ? GR_TPE_Draw(GetTPE(index), ox, oy, x, y, xscale, yscale, radians, colour, alpha)
-                              : GR_Texture_Draw(GetFrameTexture(index), ox, oy, x, y, xscale, yscale, radians,
-                                                colour, alpha);
-  if (!drawn) Sprite_ReportDrawFailure("Error attempting to draw sprite %s\n", this);
+  DrawBitmapFrame(this, index, x, y, xscale, yscale, angle, colour, alpha, "Error attempting to draw sprite %s\n",
+                  "Error attempting to draw sprite %s\n");
 }
 
 void CSprite::DrawSimple(int32_t frame, float x, float y) const {
@@ -130,14 +152,8 @@ void CSprite::DrawSimple(int32_t frame, float x, float y) const {
                       false);
     return;
   }
-  const float px = x - static_cast<float>(xOrigin), py = y - static_cast<float>(yOrigin);
-  if (HasTPE()) {
-    if (!GR_TPE_DrawSimple(GetTPE(index), px, py)) {
-      Sprite_ReportDrawFailure("Error attempting to draw sprite (7) %s\n", this);
-    }
-  } else if (!GR_Texture_DrawSimple(GetFrameTexture(index), px, py)) {
-    Sprite_ReportDrawFailure("Error attempting to draw sprite (6) %s\n", this);
-  }
+  DrawBitmapFrameSimple(this, index, x, y, "Error attempting to draw sprite (7) %s\n",
+                        "Error attempting to draw sprite (6) %s\n");
 }
 
 void CSprite::DrawInstance(const CInstance* instance) const {
@@ -167,15 +183,8 @@ void CSprite::DrawInstance(const CInstance* instance) const {
                       alpha, index, this, false);
     return;
   }
-  const float radians = Sprite_ToRadians(angle);
-  const float ox = static_cast<float>(xOrigin), oy = static_cast<float>(yOrigin);
-  if (HasTPE()) {
-    if (!GR_TPE_Draw(GetTPE(index), ox, oy, x, y, xscale, yscale, radians, colour, alpha)) {
-      Sprite_ReportDrawFailure("Error attempting to draw sprite (3) %s\n", this);
-    }
-  } else if (!GR_Texture_Draw(GetFrameTexture(index), ox, oy, x, y, xscale, yscale, radians, colour, alpha)) {
-    Sprite_ReportDrawFailure("Error attempting to draw sprite (4) %s\n", this);
-  }
+  DrawBitmapFrame(this, index, x, y, xscale, yscale, angle, colour, alpha, "Error attempting to draw sprite (3) %s\n",
+                  "Error attempting to draw sprite (4) %s\n");
 }
 
 void CSprite::DrawInstanceSimple(const CInstance* instance) const {
@@ -202,14 +211,8 @@ void CSprite::DrawInstanceSimple(const CInstance* instance) const {
                       false);
     return;
   }
-  const float px = x - static_cast<float>(xOrigin), py = y - static_cast<float>(yOrigin);
-  if (HasTPE()) {
-    if (!GR_TPE_DrawSimple(GetTPE(index), px, py)) {
-      Sprite_ReportDrawFailure("Error attempting to draw sprite (9) %s\n", this);
-    }
-  } else if (!GR_Texture_DrawSimple(GetFrameTexture(index), px, py)) {
-    Sprite_ReportDrawFailure("Error attempting to draw sprite (8) %s\n", this);
-  }
+  DrawBitmapFrameSimple(this, index, x, y, "Error attempting to draw sprite (9) %s\n",
+                        "Error attempting to draw sprite (8) %s\n");
 }
 
 void CSprite::DrawGeneral(int32_t frame, float left, float top, float w, float h, float x, float y, float xscale,
