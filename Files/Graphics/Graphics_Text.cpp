@@ -105,7 +105,11 @@ void Draw_SetFont(int32_t font) { GR_Text_SetFont(font); }
 void Draw_SetHAlign(int32_t align) { GR_Text_SetHAlign(align); }
 void Draw_SetVAlign(int32_t align) { GR_Text_SetVAlign(align); }
 
-void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width) {
+namespace {
+// The lines of the text in the chosen font, each handed to
+// drawLine(font, x, y, line) at its aligned place; empty lines are skipped.
+template <typename DrawLine>
+void DrawLines(float x, float y, const char* text, int32_t separation, int32_t width, DrawLine drawLine) {
   CFontCV* font = GR_Text_ChooseFont();
   TStringList lines;
   GR_Text_SplitLines(text, width, &lines);
@@ -115,29 +119,15 @@ void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_
   for (const TStringList::Node* n = lines.First(); n; n = n->next, ++i) {
     if (!n->text[0]) continue;
     const float lineY = y + static_cast<float>(static_cast<int64_t>(i) * sep);
-    font->DrawText(x + static_cast<float>(AlignOffset(font->GetTextWidth(n->text))), lineY, n->text,
-                   Draw_GetColour(), Draw_GetAlpha());
+    drawLine(font, x + static_cast<float>(AlignOffset(font->GetTextWidth(n->text))), lineY, n->text);
   }
 }
 
-void GR_Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1,
-                        uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
-  CFontCV* font = GR_Text_ChooseFont();
-  TStringList lines;
-  GR_Text_SplitLines(text, width, &lines);
-  const int32_t sep = Separation(font, separation);
-  y += VerticalShift(sep, lines.Count());
-  int32_t i = 0;
-  for (const TStringList::Node* n = lines.First(); n; n = n->next, ++i) {
-    if (!n->text[0]) continue;
-    const float lineY = y + static_cast<float>(static_cast<int64_t>(i) * sep);
-    font->DrawTextColour(x + static_cast<float>(AlignOffset(font->GetTextWidth(n->text))), lineY, n->text, c1, c2,
-                         c3, c4, alpha);
-  }
-}
-
-void GR_Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
-                             float yscale, float angle) {
+// The same, scaled and turned: each line's place moves along the turned
+// axes and drawLine gets the font's scales times the given ones.
+template <typename DrawLine>
+void DrawLinesTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
+                          float yscale, float angle, DrawLine drawLine) {
   CFontCV* font = GR_Text_ChooseFont();
   TStringList lines;
   GR_Text_SplitLines(text, width, &lines);
@@ -145,24 +135,39 @@ void GR_Text_DrawTransformed(float x, float y, const char* text, int32_t separat
   for (const TStringList::Node* n = lines.First(); n; n = n->next, w.x += w.stepX, w.y += w.stepY) {
     if (!n->text[0]) continue;
     const float h = AlignOffsetScaled(font->GetTextWidth(n->text), xscale);
-    font->DrawTextTransformed(w.x + h * w.c, w.y - h * w.s, n->text, xscale * font->GetXScale(),
-                              yscale * font->GetYScale(), angle, Draw_GetColour(), Draw_GetAlpha());
+    drawLine(font, w.x + h * w.c, w.y - h * w.s, n->text, xscale * font->GetXScale(), yscale * font->GetYScale());
   }
+}
+}  // namespace
+
+void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width) {
+  DrawLines(x, y, text, separation, width, [](CFontCV* font, float lx, float ly, const uint32_t* line) {
+    font->DrawText(lx, ly, line, Draw_GetColour(), Draw_GetAlpha());
+  });
+}
+
+void GR_Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1,
+                        uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
+  DrawLines(x, y, text, separation, width, [&](CFontCV* font, float lx, float ly, const uint32_t* line) {
+    font->DrawTextColour(lx, ly, line, c1, c2, c3, c4, alpha);
+  });
+}
+
+void GR_Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
+                             float yscale, float angle) {
+  DrawLinesTransformed(x, y, text, separation, width, xscale, yscale, angle,
+                       [&](CFontCV* font, float lx, float ly, const uint32_t* line, float sx, float sy) {
+                         font->DrawTextTransformed(lx, ly, line, sx, sy, angle, Draw_GetColour(), Draw_GetAlpha());
+                       });
 }
 
 void GR_Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t width,
                                    float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
                                    uint32_t c4, float alpha) {
-  CFontCV* font = GR_Text_ChooseFont();
-  TStringList lines;
-  GR_Text_SplitLines(text, width, &lines);
-  CLineWalk w = TransformedWalk(x, y, Separation(font, separation), lines.Count(), yscale, angle);
-  for (const TStringList::Node* n = lines.First(); n; n = n->next, w.x += w.stepX, w.y += w.stepY) {
-    if (!n->text[0]) continue;
-    const float h = AlignOffsetScaled(font->GetTextWidth(n->text), xscale);
-    font->DrawTextTransformedColour(w.x + h * w.c, w.y - h * w.s, n->text, xscale * font->GetXScale(),
-                                    yscale * font->GetYScale(), angle, c1, c2, c3, c4, alpha);
-  }
+  DrawLinesTransformed(x, y, text, separation, width, xscale, yscale, angle,
+                       [&](CFontCV* font, float lx, float ly, const uint32_t* line, float sx, float sy) {
+                         font->DrawTextTransformedColour(lx, ly, line, sx, sy, angle, c1, c2, c3, c4, alpha);
+                       });
 }
 
 int32_t GR_Text_Width(const char* text, int32_t width) {
