@@ -35,14 +35,7 @@ class BackgroundDrawTest : public GraphicsTest {
   // Every vertex the calls drew.
   std::vector<TexturedVertex> Drawn(const std::function<void()>& draw) {
     draw();
-    GR_Batch_Flush();
-    std::vector<TexturedVertex> all;
-    for (size_t i = 0; i < device().draws.size(); ++i) {
-      std::vector<TexturedVertex> v = DrawnVertices(i);
-      all.insert(all.end(), v.begin(), v.end());
-    }
-    device().ClearLog();
-    return all;
+    return FlushDrawn();
   }
 
   static void ExpectSame(const std::vector<TexturedVertex>& a, const std::vector<TexturedVertex>& b) {

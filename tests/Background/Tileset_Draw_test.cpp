@@ -43,14 +43,7 @@ class TilesetDrawTest : public GraphicsTest {
 
   std::vector<TexturedVertex> Drawn(const std::function<void()>& draw) {
     draw();
-    GR_Batch_Flush();
-    std::vector<TexturedVertex> all;
-    for (size_t i = 0; i < device().draws.size(); ++i) {
-      std::vector<TexturedVertex> v = DrawnVertices(i);
-      all.insert(all.end(), v.begin(), v.end());
-    }
-    device().ClearLog();
-    return all;
+    return FlushDrawn();
   }
 
   int32_t m_page = -1;

@@ -126,14 +126,7 @@ class FontTest : public GraphicsTest {
 
   // Every vertex drawn since the log was last cleared, the batch flushed.
   std::vector<TexturedVertex> Drawn() {
-    GR_Batch_Flush();
-    std::vector<TexturedVertex> all;
-    for (size_t i = 0; i < device().draws.size(); ++i) {
-      std::vector<TexturedVertex> v = DrawnVertices(i);
-      all.insert(all.end(), v.begin(), v.end());
-    }
-    device().ClearLog();
-    return all;
+    return FlushDrawn();
   }
 
   // A builtin called with the test's values; its error message or "".

@@ -131,6 +131,19 @@ class GraphicsTest : public ::testing::Test {
     return out;
   }
 
+  // Every vertex drawn since the log was last cleared, the batch flushed;
+  // the log is cleared.
+  static std::vector<TexturedVertex> FlushDrawn() {
+    GR_Batch_Flush();
+    std::vector<TexturedVertex> all;
+    for (size_t i = 0; i < device().draws.size(); ++i) {
+      std::vector<TexturedVertex> v = DrawnVertices(i);
+      all.insert(all.end(), v.begin(), v.end());
+    }
+    device().ClearLog();
+    return all;
+  }
+
   // A file from the writer's description; fails the test when it is refused.
   static std::vector<uint8_t> PackFile(const std::string& json) {
     std::vector<uint8_t> file;
