@@ -1,8 +1,15 @@
 // What the drawing builtins share: their signature, the narrowing of reals
 // to the floats drawing takes, colour arguments, and the count check that
 // keeps a call with fewer arguments than registered from reading past them.
+//
+// Each reader raises its own error for a value of the wrong kind, so the
+// readers are never the parameters of one call: C++ leaves the order of
+// those to the compiler, and the first error must name the first wrong
+// argument. Builtins read into locals (or through the runs below) first.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "Files/Code/Code_Args.h"
@@ -19,6 +26,20 @@ inline constexpr uint32_t DRAW_WHITE = 0xFFFFFFu;
 inline float DrawArgs_Real(const RValue* args, int i) { return static_cast<float>(Arg_GetFloat(args, i)); }
 inline uint32_t DrawArgs_Colour(const RValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt32(args, i)); }
 inline bool DrawArgs_Enough(int argc, int count) { return argc >= count; }
+
+// N reals or colours from argument first on, read in argument order.
+template <size_t N>
+std::array<float, N> DrawArgs_Reals(const RValue* args, int first) {
+  std::array<float, N> values{};
+  for (size_t k = 0; k < N; ++k) values[k] = DrawArgs_Real(args, first + static_cast<int>(k));
+  return values;
+}
+template <size_t N>
+std::array<uint32_t, N> DrawArgs_Colours(const RValue* args, int first) {
+  std::array<uint32_t, N> values{};
+  for (size_t k = 0; k < N; ++k) values[k] = DrawArgs_Colour(args, first + static_cast<int>(k));
+  return values;
+}
 
 QZ_DRAW_BUILTIN(F_draw_surface);
 QZ_DRAW_BUILTIN(F_draw_surface_ext);

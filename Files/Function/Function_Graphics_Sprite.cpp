@@ -69,44 +69,47 @@ CSprite* Graphics_ResolveSpriteArgs(QZObjectBase* self, RValue* args, int32_t* f
 QZ_DRAW_BUILTIN(F_draw_sprite) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 4) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
-  if (sprite) sprite->DrawSimple(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3));
+  if (!sprite) return;
+  const auto [x, y] = DrawArgs_Reals<2>(args, 2);
+  sprite->DrawSimple(frame, x, y);
 }
 
 QZ_DRAW_BUILTIN(F_draw_sprite_ext) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 9) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite) return;
-  sprite->Draw(static_cast<float>(frame), DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
-               DrawArgs_Real(args, 5), DrawArgs_Real(args, 6), DrawArgs_Colour(args, 7), DrawArgs_Real(args, 8));
+  const auto [x, y, xscale, yscale, angle] = DrawArgs_Reals<5>(args, 2);
+  const uint32_t colour = DrawArgs_Colour(args, 7);
+  const float alpha = DrawArgs_Real(args, 8);
+  sprite->Draw(static_cast<float>(frame), x, y, xscale, yscale, angle, colour, alpha);
 }
 
 QZ_DRAW_BUILTIN(F_draw_sprite_general) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 16) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite || !KindAllowed(sprite, "draw_sprite_general")) return;
-  sprite->DrawGeneral(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
-                      DrawArgs_Real(args, 5), DrawArgs_Real(args, 6), DrawArgs_Real(args, 7),
-                      DrawArgs_Real(args, 8), DrawArgs_Real(args, 9), DrawArgs_Real(args, 10),
-                      DrawArgs_Colour(args, 11), DrawArgs_Colour(args, 12), DrawArgs_Colour(args, 13),
-                      DrawArgs_Colour(args, 14), DrawArgs_Real(args, 15));
+  const auto [left, top, width, height, x, y, xscale, yscale, angle] = DrawArgs_Reals<9>(args, 2);
+  const auto [c1, c2, c3, c4] = DrawArgs_Colours<4>(args, 11);
+  const float alpha = DrawArgs_Real(args, 15);
+  sprite->DrawGeneral(frame, left, top, width, height, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha);
 }
 
 QZ_DRAW_BUILTIN(F_draw_sprite_part) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 8) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite || !KindAllowed(sprite, "draw_sprite_part")) return;
-  sprite->DrawPart(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
-                   DrawArgs_Real(args, 5), DrawArgs_Real(args, 6), DrawArgs_Real(args, 7), 1.0f, 1.0f, DRAW_WHITE,
-                   Draw_GetAlpha());
+  const auto [left, top, width, height, x, y] = DrawArgs_Reals<6>(args, 2);
+  sprite->DrawPart(frame, left, top, width, height, x, y, 1.0f, 1.0f, DRAW_WHITE, Draw_GetAlpha());
 }
 
 QZ_DRAW_BUILTIN(F_draw_sprite_part_ext) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 12) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite || !KindAllowed(sprite, "draw_sprite_part_ext")) return;
-  sprite->DrawPart(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
-                   DrawArgs_Real(args, 5), DrawArgs_Real(args, 6), DrawArgs_Real(args, 7), DrawArgs_Real(args, 8),
-                   DrawArgs_Real(args, 9), DrawArgs_Colour(args, 10), DrawArgs_Real(args, 11));
+  const auto [left, top, width, height, x, y, xscale, yscale] = DrawArgs_Reals<8>(args, 2);
+  const uint32_t colour = DrawArgs_Colour(args, 10);
+  const float alpha = DrawArgs_Real(args, 11);
+  sprite->DrawPart(frame, left, top, width, height, x, y, xscale, yscale, colour, alpha);
 }
 
 QZ_DRAW_BUILTIN(F_draw_sprite_pos) {
@@ -119,25 +122,26 @@ QZ_DRAW_BUILTIN(F_draw_sprite_pos) {
   if (!KindAllowed(sprite, "draw_sprite_pos")) return;
   // The frame as given: a negative one is not the instance's.
   const int32_t frame = Arg_GetInt32(args, 1);
-  sprite->DrawPos(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
-                  DrawArgs_Real(args, 5), DrawArgs_Real(args, 6), DrawArgs_Real(args, 7), DrawArgs_Real(args, 8),
-                  DrawArgs_Real(args, 9), 0xFFFFFFFFu, DrawArgs_Real(args, 10));
+  const auto [x1, y1, x2, y2, x3, y3, x4, y4, alpha] = DrawArgs_Reals<9>(args, 2);
+  sprite->DrawPos(frame, x1, y1, x2, y2, x3, y3, x4, y4, 0xFFFFFFFFu, alpha);
 }
 
 QZ_DRAW_BUILTIN(F_draw_sprite_stretched) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 6) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite) return;
-  sprite->DrawStretched(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
-                        DrawArgs_Real(args, 5), DRAW_WHITE, Draw_GetAlpha());
+  const auto [x, y, width, height] = DrawArgs_Reals<4>(args, 2);
+  sprite->DrawStretched(frame, x, y, width, height, DRAW_WHITE, Draw_GetAlpha());
 }
 
 QZ_DRAW_BUILTIN(F_draw_sprite_stretched_ext) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 8) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite) return;
-  sprite->DrawStretched(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
-                        DrawArgs_Real(args, 5), DrawArgs_Colour(args, 6), DrawArgs_Real(args, 7));
+  const auto [x, y, width, height] = DrawArgs_Reals<4>(args, 2);
+  const uint32_t colour = DrawArgs_Colour(args, 6);
+  const float alpha = DrawArgs_Real(args, 7);
+  sprite->DrawStretched(frame, x, y, width, height, colour, alpha);
 }
 
 QZ_DRAW_BUILTIN(F_draw_sprite_tiled) {
@@ -146,8 +150,9 @@ QZ_DRAW_BUILTIN(F_draw_sprite_tiled) {
   int32_t frame = 0;
   const CSprite* sprite = Graphics_ResolveSpriteArgs(self, args, &frame);
   if (!sprite) return;
-  sprite->DrawTiled(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), 1.0f, 1.0f, true, true, 0.0f, 0.0f,
-                    static_cast<float>(room->width), static_cast<float>(room->height), DRAW_WHITE, Draw_GetAlpha());
+  const auto [x, y] = DrawArgs_Reals<2>(args, 2);
+  sprite->DrawTiled(frame, x, y, 1.0f, 1.0f, true, true, 0.0f, 0.0f, static_cast<float>(room->width),
+                    static_cast<float>(room->height), DRAW_WHITE, Draw_GetAlpha());
 }
 
 QZ_DRAW_BUILTIN(F_draw_sprite_tiled_ext) {
@@ -156,9 +161,11 @@ QZ_DRAW_BUILTIN(F_draw_sprite_tiled_ext) {
   int32_t frame = 0;
   const CSprite* sprite = Graphics_ResolveSpriteArgs(self, args, &frame);
   if (!sprite) return;
-  sprite->DrawTiled(frame, DrawArgs_Real(args, 2), DrawArgs_Real(args, 3), DrawArgs_Real(args, 4),
-                    DrawArgs_Real(args, 5), true, true, 0.0f, 0.0f, static_cast<float>(room->width),
-                    static_cast<float>(room->height), DrawArgs_Colour(args, 6), DrawArgs_Real(args, 7));
+  const auto [x, y, xscale, yscale] = DrawArgs_Reals<4>(args, 2);
+  const uint32_t colour = DrawArgs_Colour(args, 6);
+  const float alpha = DrawArgs_Real(args, 7);
+  sprite->DrawTiled(frame, x, y, xscale, yscale, true, true, 0.0f, 0.0f, static_cast<float>(room->width),
+                    static_cast<float>(room->height), colour, alpha);
 }
 
 QZ_DRAW_BUILTIN(F_draw_self) { DrawSelf(AsInstance(self)); }

@@ -24,62 +24,65 @@ void ReportMissing() { RuntimeError_Show("Trying to use non-existing surface.");
 QZ_DRAW_BUILTIN(F_draw_surface) {
   if (!DrawArgs_Enough(argc, 3)) return;
   const int32_t id = SurfaceArg(args);
-  if (id >= 0) GR_Surface_Draw(id, DrawArgs_Real(args, 1), DrawArgs_Real(args, 2));
+  if (id < 0) return;
+  const auto [x, y] = DrawArgs_Reals<2>(args, 1);
+  GR_Surface_Draw(id, x, y);
 }
 
 QZ_DRAW_BUILTIN(F_draw_surface_ext) {
   if (!DrawArgs_Enough(argc, 8)) return;
   const int32_t id = SurfaceArg(args);
   if (id < 0) return;
-  GR_Surface_DrawExt(id, DrawArgs_Real(args, 1), DrawArgs_Real(args, 2), DrawArgs_Real(args, 3),
-                     DrawArgs_Real(args, 4), DrawArgs_Real(args, 5), DrawArgs_Colour(args, 6),
-                     DrawArgs_Real(args, 7));
+  const auto [x, y, xscale, yscale, angle] = DrawArgs_Reals<5>(args, 1);
+  const uint32_t colour = DrawArgs_Colour(args, 6);
+  const float alpha = DrawArgs_Real(args, 7);
+  GR_Surface_DrawExt(id, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 QZ_DRAW_BUILTIN(F_draw_surface_general) {
   if (!DrawArgs_Enough(argc, 15)) return;
   const int32_t id = SurfaceArg(args);
   if (id < 0) return;
-  GR_Surface_DrawGeneral(id, DrawArgs_Real(args, 1), DrawArgs_Real(args, 2), DrawArgs_Real(args, 3),
-                         DrawArgs_Real(args, 4), DrawArgs_Real(args, 5), DrawArgs_Real(args, 6),
-                         DrawArgs_Real(args, 7), DrawArgs_Real(args, 8), DrawArgs_Real(args, 9),
-                         DrawArgs_Colour(args, 10), DrawArgs_Colour(args, 11), DrawArgs_Colour(args, 12),
-                         DrawArgs_Colour(args, 13), DrawArgs_Real(args, 14));
+  const auto [left, top, width, height, x, y, xscale, yscale, angle] = DrawArgs_Reals<9>(args, 1);
+  const auto [c1, c2, c3, c4] = DrawArgs_Colours<4>(args, 10);
+  const float alpha = DrawArgs_Real(args, 14);
+  GR_Surface_DrawGeneral(id, left, top, width, height, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha);
 }
 
 QZ_DRAW_BUILTIN(F_draw_surface_part) {
   if (!DrawArgs_Enough(argc, 7)) return;
-  if (!GR_Surface_DrawPart(Arg_GetInt32(args, 0), DrawArgs_Real(args, 1), DrawArgs_Real(args, 2),
-                           DrawArgs_Real(args, 3), DrawArgs_Real(args, 4), DrawArgs_Real(args, 5),
-                           DrawArgs_Real(args, 6), 1.0f, 1.0f, DRAW_WHITE, Draw_GetAlpha())) {
+  const int32_t id = Arg_GetInt32(args, 0);
+  const auto [left, top, width, height, x, y] = DrawArgs_Reals<6>(args, 1);
+  if (!GR_Surface_DrawPart(id, left, top, width, height, x, y, 1.0f, 1.0f, DRAW_WHITE, Draw_GetAlpha())) {
     ReportMissing();
   }
 }
 
 QZ_DRAW_BUILTIN(F_draw_surface_part_ext) {
   if (!DrawArgs_Enough(argc, 11)) return;
-  if (!GR_Surface_DrawPart(Arg_GetInt32(args, 0), DrawArgs_Real(args, 1), DrawArgs_Real(args, 2),
-                           DrawArgs_Real(args, 3), DrawArgs_Real(args, 4), DrawArgs_Real(args, 5),
-                           DrawArgs_Real(args, 6), DrawArgs_Real(args, 7), DrawArgs_Real(args, 8),
-                           DrawArgs_Colour(args, 9), DrawArgs_Real(args, 10))) {
-    ReportMissing();
-  }
+  const int32_t id = Arg_GetInt32(args, 0);
+  const auto [left, top, width, height, x, y, xscale, yscale] = DrawArgs_Reals<8>(args, 1);
+  const uint32_t colour = DrawArgs_Colour(args, 9);
+  const float alpha = DrawArgs_Real(args, 10);
+  if (!GR_Surface_DrawPart(id, left, top, width, height, x, y, xscale, yscale, colour, alpha)) ReportMissing();
 }
 
 QZ_DRAW_BUILTIN(F_draw_surface_stretched) {
   if (!DrawArgs_Enough(argc, 5)) return;
   const int32_t id = SurfaceArg(args);
   if (id < 0) return;
-  GR_Surface_DrawStretched(id, DrawArgs_Real(args, 1), DrawArgs_Real(args, 2), DrawArgs_Real(args, 3),
-                           DrawArgs_Real(args, 4), DRAW_WHITE, Draw_GetAlpha());
+  const auto [x, y, width, height] = DrawArgs_Reals<4>(args, 1);
+  GR_Surface_DrawStretched(id, x, y, width, height, DRAW_WHITE, Draw_GetAlpha());
 }
 
 QZ_DRAW_BUILTIN(F_draw_surface_stretched_ext) {
   if (!DrawArgs_Enough(argc, 7)) return;
   const int32_t id = SurfaceArg(args);
   if (id < 0) return;
-  GR_Surface_DrawStretched(id, DrawArgs_Real(args, 1), DrawArgs_Real(args, 2), DrawArgs_Real(args, 3),
-                           DrawArgs_Real(args, 4), DrawArgs_Colour(args, 5), DrawArgs_Real(args, 6));
+  const auto [x, y, width, height] = DrawArgs_Reals<4>(args, 1);
+  const uint32_t colour = DrawArgs_Colour(args, 5);
+  const float alpha = DrawArgs_Real(args, 6);
+  GR_Surface_DrawStretched(id, x, y, width, height, colour, alpha);
 }
 
 QZ_DRAW_BUILTIN(F_draw_surface_tiled) {
@@ -87,9 +90,9 @@ QZ_DRAW_BUILTIN(F_draw_surface_tiled) {
   if (!room || !DrawArgs_Enough(argc, 3)) return;
   const int32_t id = SurfaceArg(args);
   if (id < 0) return;
-  GR_Surface_DrawTiled(id, DrawArgs_Real(args, 1), DrawArgs_Real(args, 2), 1.0f, 1.0f, true, true, 0.0f, 0.0f,
-                       static_cast<float>(room->width), static_cast<float>(room->height), DRAW_WHITE,
-                       Draw_GetAlpha());
+  const auto [x, y] = DrawArgs_Reals<2>(args, 1);
+  GR_Surface_DrawTiled(id, x, y, 1.0f, 1.0f, true, true, 0.0f, 0.0f, static_cast<float>(room->width),
+                       static_cast<float>(room->height), DRAW_WHITE, Draw_GetAlpha());
 }
 
 QZ_DRAW_BUILTIN(F_draw_surface_tiled_ext) {
@@ -97,9 +100,11 @@ QZ_DRAW_BUILTIN(F_draw_surface_tiled_ext) {
   if (!room || !DrawArgs_Enough(argc, 7)) return;
   const int32_t id = SurfaceArg(args);
   if (id < 0) return;
-  GR_Surface_DrawTiled(id, DrawArgs_Real(args, 1), DrawArgs_Real(args, 2), DrawArgs_Real(args, 3),
-                       DrawArgs_Real(args, 4), true, true, 0.0f, 0.0f, static_cast<float>(room->width),
-                       static_cast<float>(room->height), DrawArgs_Colour(args, 5), DrawArgs_Real(args, 6));
+  const auto [x, y, xscale, yscale] = DrawArgs_Reals<4>(args, 1);
+  const uint32_t colour = DrawArgs_Colour(args, 5);
+  const float alpha = DrawArgs_Real(args, 6);
+  GR_Surface_DrawTiled(id, x, y, xscale, yscale, true, true, 0.0f, 0.0f, static_cast<float>(room->width),
+                       static_cast<float>(room->height), colour, alpha);
 }
 
 void Surface_SetTargetDirect(int32_t surface) { GR_Surface_PushTarget(0, surface); }

@@ -9,6 +9,7 @@
 #include "Files/Code/ValueText.h"
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Function/Function_Graphics_DrawArgs.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -23,9 +24,6 @@ constexpr uint32_t kMemberFlags = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITAB
 constexpr int32_t kValueTextCapacity = 1024;
 
 #define QZ_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
-
-float F(const RValue* args, int i) { return static_cast<float>(Arg_GetFloat(args, i)); }
-uint32_t Colour(const RValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt32(args, i)); }
 
 // Any value drawn as its printed text.
 class CValueText {
@@ -55,40 +53,71 @@ QZ_BUILTIN(F_string_width_ext) {
 }
 QZ_BUILTIN(F_string_height_ext) {
   const char* text = Arg_GetString(args, 0);
-  RValue_SetReal(&result, GR_Text_Height(text, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+  const int32_t separation = Arg_GetInt32(args, 1);
+  const int32_t width = Arg_GetInt32(args, 2);
+  RValue_SetReal(&result, GR_Text_Height(text, separation, width));
 }
 
 // --- drawing ---
-QZ_BUILTIN(F_draw_text) { GR_Text_Draw(F(args, 0), F(args, 1), CValueText(&args[2]).get(), -1, -1); }
+QZ_BUILTIN(F_draw_text) {
+  const auto [x, y] = DrawArgs_Reals<2>(args, 0);
+  const CValueText text(&args[2]);
+  GR_Text_Draw(x, y, text.get(), -1, -1);
+}
 QZ_BUILTIN(F_draw_text_ext) {
-  GR_Text_Draw(F(args, 0), F(args, 1), CValueText(&args[2]).get(), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+  const auto [x, y] = DrawArgs_Reals<2>(args, 0);
+  const CValueText text(&args[2]);
+  const int32_t separation = Arg_GetInt32(args, 3);
+  const int32_t width = Arg_GetInt32(args, 4);
+  GR_Text_Draw(x, y, text.get(), separation, width);
 }
 QZ_BUILTIN(F_draw_text_colour) {
-  GR_Text_DrawColour(F(args, 0), F(args, 1), CValueText(&args[2]).get(), -1, -1, Colour(args, 3), Colour(args, 4),
-                     Colour(args, 5), Colour(args, 6), F(args, 7));
+  const auto [x, y] = DrawArgs_Reals<2>(args, 0);
+  const CValueText text(&args[2]);
+  const auto [c1, c2, c3, c4] = DrawArgs_Colours<4>(args, 3);
+  const float alpha = DrawArgs_Real(args, 7);
+  GR_Text_DrawColour(x, y, text.get(), -1, -1, c1, c2, c3, c4, alpha);
 }
 QZ_BUILTIN(F_draw_text_ext_colour) {
-  GR_Text_DrawColour(F(args, 0), F(args, 1), CValueText(&args[2]).get(), Arg_GetInt32(args, 3),
-                     Arg_GetInt32(args, 4), Colour(args, 5), Colour(args, 6), Colour(args, 7), Colour(args, 8),
-                     F(args, 9));
+  const auto [x, y] = DrawArgs_Reals<2>(args, 0);
+  const CValueText text(&args[2]);
+  const int32_t separation = Arg_GetInt32(args, 3);
+  const int32_t width = Arg_GetInt32(args, 4);
+  const auto [c1, c2, c3, c4] = DrawArgs_Colours<4>(args, 5);
+  const float alpha = DrawArgs_Real(args, 9);
+  GR_Text_DrawColour(x, y, text.get(), separation, width, c1, c2, c3, c4, alpha);
 }
 QZ_BUILTIN(F_draw_text_transformed) {
-  GR_Text_DrawTransformed(F(args, 0), F(args, 1), CValueText(&args[2]).get(), -1, -1, F(args, 3), F(args, 4),
-                          F(args, 5));
+  const auto [x, y] = DrawArgs_Reals<2>(args, 0);
+  const CValueText text(&args[2]);
+  const auto [xscale, yscale, angle] = DrawArgs_Reals<3>(args, 3);
+  GR_Text_DrawTransformed(x, y, text.get(), -1, -1, xscale, yscale, angle);
 }
 QZ_BUILTIN(F_draw_text_ext_transformed) {
-  GR_Text_DrawTransformed(F(args, 0), F(args, 1), CValueText(&args[2]).get(), Arg_GetInt32(args, 3),
-                          Arg_GetInt32(args, 4), F(args, 5), F(args, 6), F(args, 7));
+  const auto [x, y] = DrawArgs_Reals<2>(args, 0);
+  const CValueText text(&args[2]);
+  const int32_t separation = Arg_GetInt32(args, 3);
+  const int32_t width = Arg_GetInt32(args, 4);
+  const auto [xscale, yscale, angle] = DrawArgs_Reals<3>(args, 5);
+  GR_Text_DrawTransformed(x, y, text.get(), separation, width, xscale, yscale, angle);
 }
 QZ_BUILTIN(F_draw_text_transformed_colour) {
-  GR_Text_DrawTransformedColour(F(args, 0), F(args, 1), CValueText(&args[2]).get(), -1, -1, F(args, 3), F(args, 4),
-                                F(args, 5), Colour(args, 6), Colour(args, 7), Colour(args, 8), Colour(args, 9),
-                                F(args, 10));
+  const auto [x, y] = DrawArgs_Reals<2>(args, 0);
+  const CValueText text(&args[2]);
+  const auto [xscale, yscale, angle] = DrawArgs_Reals<3>(args, 3);
+  const auto [c1, c2, c3, c4] = DrawArgs_Colours<4>(args, 6);
+  const float alpha = DrawArgs_Real(args, 10);
+  GR_Text_DrawTransformedColour(x, y, text.get(), -1, -1, xscale, yscale, angle, c1, c2, c3, c4, alpha);
 }
 QZ_BUILTIN(F_draw_text_ext_transformed_colour) {
-  GR_Text_DrawTransformedColour(F(args, 0), F(args, 1), CValueText(&args[2]).get(), Arg_GetInt32(args, 3),
-                                Arg_GetInt32(args, 4), F(args, 5), F(args, 6), F(args, 7), Colour(args, 8),
-                                Colour(args, 9), Colour(args, 10), Colour(args, 11), F(args, 12));
+  const auto [x, y] = DrawArgs_Reals<2>(args, 0);
+  const CValueText text(&args[2]);
+  const int32_t separation = Arg_GetInt32(args, 3);
+  const int32_t width = Arg_GetInt32(args, 4);
+  const auto [xscale, yscale, angle] = DrawArgs_Reals<3>(args, 5);
+  const auto [c1, c2, c3, c4] = DrawArgs_Colours<4>(args, 8);
+  const float alpha = DrawArgs_Real(args, 12);
+  GR_Text_DrawTransformedColour(x, y, text.get(), separation, width, xscale, yscale, angle, c1, c2, c3, c4, alpha);
 }
 
 // --- font information ---

@@ -37,8 +37,9 @@ TileAxis VectorAxis(float scale, int32_t extent, int32_t origin, float position,
   a.start = areaStart + (s > 0.0f ? s - a.size : s);
   a.count = 1;
   if (tiled && a.size > 0.0f) {
+    // An area of -size or less wants fewer than one tile: none is drawn.
     const double wanted = std::ceil(static_cast<double>(areaSize) / a.size) + 1.0;
-    a.count = wanted >= 1.0 ? static_cast<int64_t>(std::min(wanted, static_cast<double>(kMostVectorTiles))) : 1;
+    a.count = wanted >= 1.0 ? static_cast<int64_t>(std::min(wanted, static_cast<double>(kMostVectorTiles))) : 0;
   }
   return a;
 }
@@ -124,6 +125,8 @@ void CSprite::DrawSWFTiled(int32_t frame, float x, float y, float xscale, float 
   if (xscale == 0.0f || yscale == 0.0f) return;
   const TileAxis ax = VectorAxis(xscale, width, xOrigin, x, tileX, areaLeft, areaWidth);
   const TileAxis ay = VectorAxis(yscale, height, yOrigin, y, tileY, areaTop, areaHeight);
+  // Nothing to tile (and the row cap below divides by the columns).
+  if (ax.count == 0 || ay.count == 0) return;
   const int64_t rows = std::min(ay.count, std::max<int64_t>(1, kMostVectorTiles / ax.count));
   const float ox = static_cast<float>(xOrigin), oy = static_cast<float>(yOrigin);
   for (int64_t j = 0; j < rows; ++j) {

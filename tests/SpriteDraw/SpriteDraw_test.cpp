@@ -3,6 +3,7 @@
 // path, stretched sizes, and nine-slice frames stretched and tiled.
 #include <cmath>
 
+#include "Files/Code/RefCountedString.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "SpriteDrawTest.h"
 
@@ -263,6 +264,51 @@ TEST_F(SpriteDrawTest, SurfaceBuiltinsDrawTheSurfaceOrReportItMissing) {
       }
     }
   }
+  GR_Surface_Free(surface, true);
+}
+}  // namespace
+
+namespace {
+
+// Arguments are read in order: with two of the wrong kind, the error names
+// the first, whatever order the compiler evaluates a call's parameters in.
+TEST_F(SpriteDrawTest, BuiltinsNameTheFirstOfTwoWrongArguments) {
+  const int32_t surface = GR_Surface_Create(16, 16, -1);
+  ASSERT_GE(surface, 0);
+  ScopedRValue word;
+  RValue_CreateString(word.value(), "wide");
+  const struct {
+    const char* name;
+    int argc;
+    int32_t subject;  // argument 0: the sprite or surface
+    int first, second;
+    const char* expecting;
+  } kCases[] = {
+      {"draw_sprite", 4, kThree, 2, 3, "Number (QZGF)"},
+      {"draw_sprite_ext", 9, kThree, 2, 7, "Number (QZGF)"},
+      {"draw_sprite_ext", 9, kThree, 7, 8, "Number (QZGI32)"},
+      {"draw_sprite_general", 16, kThree, 6, 12, "Number (QZGF)"},
+      {"draw_sprite_part_ext", 12, kThree, 9, 10, "Number (QZGF)"},
+      {"draw_sprite_pos", 11, kThree, 3, 10, "Number (QZGF)"},
+      {"draw_sprite_stretched_ext", 8, kThree, 2, 6, "Number (QZGF)"},
+      {"draw_surface_ext", 8, surface, 1, 7, "Number (QZGF)"},
+      {"draw_surface_general", 15, surface, 10, 13, "Number (QZGI32)"},
+      {"draw_surface_part_ext", 11, surface, 1, 9, "Number (QZGF)"},
+      {"draw_surface_stretched_ext", 7, surface, 4, 5, "Number (QZGF)"},
+      {"draw_text_ext_colour", 10, 0, 3, 9, "Number (QZGI32)"},
+      {"draw_text_transformed_colour", 11, 0, 0, 6, "Number (QZGF)"},
+      {"draw_text_ext_transformed_colour", 13, 0, 5, 12, "Number (QZGF)"},
+      {"string_height_ext", 3, 0, 1, 2, "Number (QZGI32)"},
+  };
+  for (const auto& c : kCases) {
+    std::vector<RValue> args(c.argc, RValue_MakeReal(0));
+    args[0] = RValue_MakeReal(c.subject);
+    args[c.first] = args[c.second] = *word.value();
+    EXPECT_EQ(CallAs(nullptr, c.name, args), std::string(c.name) + " argument " + std::to_string(c.first + 1) +
+                                                 " incorrect type (string) expecting a " + c.expecting)
+        << c.name << " " << c.first << ", " << c.second;
+  }
+  EXPECT_TRUE(Drawn().empty());
   GR_Surface_Free(surface, true);
 }
 }  // namespace
