@@ -246,6 +246,31 @@ TEST_F(SpriteLoadTest, PackedMasksUnpackOnTheFirstTest) {
   EXPECT_EQ(one->masks.size(), 1u);
 }
 
+// Masks of a sprite without area hold no bytes, so the entry's count and
+// height say nothing: the sprite keeps no masks and collides by its box.
+TEST_F(SpriteLoadTest, MasksWithoutBytesAreNotKept) {
+  const struct {
+    const char* name;
+    int32_t width, height;
+  } kCases[] = {
+      {"no columns, rows to the limit", 0, INT32_MAX},
+      {"columns to the limit, no rows", INT32_MAX, 0},
+      {"neither", 0, 0},
+  };
+  // 4096 masks, and as many bytes after the count: the reader takes no more.
+  const std::string bytes(2 * 4096, '0');
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(LoadSprites(2, R"({"width": )" + std::to_string(c.width) + R"(, "height": )" +
+                                   std::to_string(c.height) + R"(, "collision": 1, "frames": [0, 0],
+        "mask_count": 4096, "mask_data": ")" + bytes + R"("})"))
+        << GameFile_GetRefusal();
+    CSprite* s = Sprite_Get(0);
+    EXPECT_TRUE(s->CollisionPoint(0, {0, 0, 0, 0}, 0, 0, 1, 1, 0, 0, 0)) << "no masks: the box answered";
+    EXPECT_TRUE(s->masks.empty());
+  }
+}
+
 TEST_F(SpriteLoadTest, TexturesOfTheFilesFramesAreItsEntries) {
   ASSERT_TRUE(LoadSprites(2, R"({"frames": [1, null]})"));
   const CSprite* s = Sprite_Get(0);
