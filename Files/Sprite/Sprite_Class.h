@@ -161,7 +161,8 @@ class CSprite {
   // sprite_create_from_surface: one frame from the bitmap (the name kept).
   void CreateFromBitmap(const TBitmap* bitmap, bool precise, bool transparent, bool smooth, bool preload,
                         int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
-  // sprite_add_from_surface: one more frame, resized to the sprite's size.
+  // sprite_add_from_surface: one more frame, resized to the sprite's size
+  // (bitmap sprites only).
   void AddFrameFromBitmap(const TBitmap* bitmap, bool transparent, bool smooth, bool keepAlpha);
   // sprite_assign and sprite_duplicate's copy: frames, box, masks and
   // nine-slice settings; not the kind's own data, sequence, speed, name
@@ -171,8 +172,8 @@ class CSprite {
   void Merge(const CSprite* source);
   // sprite_set_alpha_from_sprite.
   void SetAlphaFromSprite(const CSprite* source);
-  // Frame bitmaps read back from the texture pages; false for a vector
-  // sprite or when a page cannot be read.
+  // Frame bitmaps read back from the texture pages; false for a vector or
+  // skeleton sprite or when a page cannot be read.
   bool MakeBitmapsFromTextures();
   // Textures, entries, box and masks after the frame bitmaps changed.
   void Rebuild();

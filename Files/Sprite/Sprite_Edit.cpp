@@ -93,7 +93,7 @@ void CSprite::SetAlphaFromSprite(const CSprite* source) {
 }
 
 bool CSprite::MakeBitmapsFromTextures() {
-  if (type == SPRITE_TYPE_VECTOR) return false;
+  if (type != SPRITE_TYPE_BITMAP) return false;
   for (CBitmap32* bitmap : m_bitmaps) delete bitmap;
   m_bitmaps.clear();
   for (int32_t i = 0; i < frameCount; ++i) {
