@@ -49,6 +49,11 @@ int32_t Sprite_CullRadius(int32_t xOrigin, int32_t yOrigin, int32_t width, int32
   return r < 2147483647.0f ? static_cast<int32_t>(r) : INT32_MAX;
 }
 
+int32_t Sprite_PageScale(const TPageEntry* entry) {
+  if (!entry || entry->sourceWidth <= 0) return 1;
+  return std::max(1, entry->targetWidth / entry->sourceWidth);
+}
+
 void Sprite_ShutdownHook() {}
 
 CSprite::CSprite() { Free(); }

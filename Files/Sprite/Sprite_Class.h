@@ -281,6 +281,9 @@ class CSprite {
 
 // The cull radius of a frame of size (w, h) with origin (ox, oy).
 int32_t Sprite_CullRadius(int32_t xOrigin, int32_t yOrigin, int32_t width, int32_t height);
+// The integer factor by which the entry's page holds its frame reduced:
+// target over source width, at least 1 (1 also without an entry or width).
+int32_t Sprite_PageScale(const TPageEntry* entry);
 // The sprite module's part of the shutdown: the table's own teardown
 // (SpriteTable_Free) releases everything, so there is nothing more to do.
 void Sprite_ShutdownHook();
