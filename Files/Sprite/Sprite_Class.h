@@ -149,7 +149,8 @@ class CSprite {
   // width x height 32-bit pixels (bytes red, green, blue, alpha) as a strip.
   bool LoadFromPixels(const void* pixels, int32_t width, int32_t height, int32_t frames, bool precise,
                       bool transparent, bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
-  // The loader's first image cut into `frames` frames side by side.
+  // The loader's first image cut into `frames` frames side by side, at
+  // most one per column.
   void LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, int32_t frames, bool keepAlpha);
   // Encoded images in memory; false when the data do not decode.
   bool LoadGIFMemory(const void* data, size_t size, int32_t frames, bool precise, bool transparent, bool smooth,

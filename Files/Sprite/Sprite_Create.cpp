@@ -137,7 +137,8 @@ void CSprite::LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, in
     g_DebugConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
     return;
   }
-  frameCount = frames < 1 ? 1 : frames;
+  // No more frames than columns: every frame is at least one pixel wide.
+  frameCount = std::clamp(frames, 1, std::max(1, image->GetWidth()));
   width = image->GetWidth() / frameCount;
   height = image->GetHeight();
   // With alpha kept the image is taken as it is, background and edges too.
