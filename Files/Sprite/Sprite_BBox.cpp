@@ -53,7 +53,9 @@ void CSprite::UpdateBBox() {
   if (frameCount <= 0) bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
   // Vector bounds come from the timeline, which is not read yet.
   if (type == SPRITE_TYPE_VECTOR) return;
-  if (bboxMode == SPRITE_BBOX_FULL) return;
+  // Only the automatic mode reads the box from the pixels; a mode that is
+  // none of the three (the file's or sprite_collision_mask's) keeps it.
+  if (bboxMode != SPRITE_BBOX_AUTOMATIC) return;
   if (m_bitmaps.empty()) MakeBitmapsFromTextures();
   if (m_bitmaps.empty()) return;
   bboxLeft = width - 1;

@@ -2,6 +2,7 @@
 // entries through which frames are drawn, and what the rest reads of them.
 #include "Files/Sprite/Sprite_Class.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
@@ -46,6 +47,11 @@ int32_t Sprite_CullRadius(int32_t xOrigin, int32_t yOrigin, int32_t width, int32
   r = std::fmax(r, corner(ox, h - oy));
   r = std::fmax(r, corner(w - ox, h - oy));
   return r < 2147483647.0f ? static_cast<int32_t>(r) : INT32_MAX;
+}
+
+int32_t Sprite_PageScale(const TPageEntry* entry) {
+  if (!entry || entry->sourceWidth <= 0) return 1;
+  return std::max(1, entry->targetWidth / entry->sourceWidth);
 }
 
 void Sprite_ShutdownHook() {}
@@ -126,8 +132,9 @@ void CSprite::FreeTextures() {
 void CSprite::CreateTextures() {
   FreeTextures();
   if (HasTPE() && !m_ownsTPE) return;
-  m_textures.assign(static_cast<size_t>(frameCount > 0 ? frameCount : 0), -1);
-  for (size_t i = 0; i < m_textures.size() && i < m_bitmaps.size(); ++i) {
+  // As many as there are bitmaps: a skeleton's frame count holds no frames.
+  m_textures.assign(std::min(static_cast<size_t>(frameCount > 0 ? frameCount : 0), m_bitmaps.size()), -1);
+  for (size_t i = 0; i < m_textures.size(); ++i) {
     m_textures[i] = GR_Texture_CreateFromCBitmap(m_bitmaps[i]);
     if (preload && m_textures[i] >= 0) GR_Texture_Preload(m_textures[i]);
   }

@@ -149,7 +149,8 @@ class CSprite {
   // width x height 32-bit pixels (bytes red, green, blue, alpha) as a strip.
   bool LoadFromPixels(const void* pixels, int32_t width, int32_t height, int32_t frames, bool precise,
                       bool transparent, bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
-  // The loader's first image cut into `frames` frames side by side.
+  // The loader's first image cut into `frames` frames side by side, at
+  // most one per column.
   void LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, int32_t frames, bool keepAlpha);
   // Encoded images in memory; false when the data do not decode.
   bool LoadGIFMemory(const void* data, size_t size, int32_t frames, bool precise, bool transparent, bool smooth,
@@ -161,7 +162,8 @@ class CSprite {
   // sprite_create_from_surface: one frame from the bitmap (the name kept).
   void CreateFromBitmap(const TBitmap* bitmap, bool precise, bool transparent, bool smooth, bool preload,
                         int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
-  // sprite_add_from_surface: one more frame, resized to the sprite's size.
+  // sprite_add_from_surface: one more frame, resized to the sprite's size
+  // (bitmap sprites only).
   void AddFrameFromBitmap(const TBitmap* bitmap, bool transparent, bool smooth, bool keepAlpha);
   // sprite_assign and sprite_duplicate's copy: frames, box, masks and
   // nine-slice settings; not the kind's own data, sequence, speed, name
@@ -171,8 +173,8 @@ class CSprite {
   void Merge(const CSprite* source);
   // sprite_set_alpha_from_sprite.
   void SetAlphaFromSprite(const CSprite* source);
-  // Frame bitmaps read back from the texture pages; false for a vector
-  // sprite or when a page cannot be read.
+  // Frame bitmaps read back from the texture pages; false for a vector or
+  // skeleton sprite or when a page cannot be read.
   bool MakeBitmapsFromTextures();
   // Textures, entries, box and masks after the frame bitmaps changed.
   void Rebuild();
@@ -280,6 +282,9 @@ class CSprite {
 
 // The cull radius of a frame of size (w, h) with origin (ox, oy).
 int32_t Sprite_CullRadius(int32_t xOrigin, int32_t yOrigin, int32_t width, int32_t height);
+// The integer factor by which the entry's page holds its frame reduced:
+// target over source width, at least 1 (1 also without an entry or width).
+int32_t Sprite_PageScale(const TPageEntry* entry);
 // The sprite module's part of the shutdown: the table's own teardown
 // (SpriteTable_Free) releases everything, so there is nothing more to do.
 void Sprite_ShutdownHook();

@@ -2,6 +2,7 @@
 // encoded images in memory (JPEG, GIF or PNG strips), from raw pixels, and
 // from bitmaps (surfaces). Every operation that changes frames ends with
 // the rebuild, so textures, entries, box and masks follow the bitmaps.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -136,7 +137,8 @@ void CSprite::LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, in
     g_DebugConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
     return;
   }
-  frameCount = frames < 1 ? 1 : frames;
+  // No more frames than columns: every frame is at least one pixel wide.
+  frameCount = std::clamp(frames, 1, std::max(1, image->GetWidth()));
   width = image->GetWidth() / frameCount;
   height = image->GetHeight();
   // With alpha kept the image is taken as it is, background and edges too.
@@ -191,13 +193,17 @@ void CSprite::CreateFromBitmap(const TBitmap* bitmap, bool precise, bool transpa
 }
 
 void CSprite::AppendBitmap(CBitmap32* bitmap) {
-  // Frames without a bitmap of their own stay empty before the new one.
-  if (m_bitmaps.size() < static_cast<size_t>(frameCount)) m_bitmaps.resize(static_cast<size_t>(frameCount), nullptr);
+  // Frames drawn from entries without a bitmap of their own stay empty
+  // before the new one; a skeleton's frame count holds no frames.
+  const size_t held = std::min(static_cast<size_t>(std::max(frameCount, 0)), m_tpe.size());
+  if (m_bitmaps.size() < held) m_bitmaps.resize(held, nullptr);
   m_bitmaps.push_back(bitmap);
   frameCount = static_cast<int32_t>(m_bitmaps.size());
 }
 
 void CSprite::AddFrameFromBitmap(const TBitmap* bitmap, bool transparent, bool smooth, bool keepAlpha) {
+  // A vector or skeleton sprite's frames are not bitmaps.
+  if (type != SPRITE_TYPE_BITMAP) return;
   if (frameCount <= 0 && bitmap) {
     width = bitmap->GetWidth();
     height = bitmap->GetHeight();

@@ -93,7 +93,7 @@ void CSprite::SetAlphaFromSprite(const CSprite* source) {
 }
 
 bool CSprite::MakeBitmapsFromTextures() {
-  if (type == SPRITE_TYPE_VECTOR) return false;
+  if (type != SPRITE_TYPE_BITMAP) return false;
   for (CBitmap32* bitmap : m_bitmaps) delete bitmap;
   m_bitmaps.clear();
   for (int32_t i = 0; i < frameCount; ++i) {
@@ -103,7 +103,7 @@ bool CSprite::MakeBitmapsFromTextures() {
     uint8_t* read = GR_D3D_ReadTextureWrap(page, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight);
     if (!read) return false;
     // The page may hold the frame reduced by an integer factor.
-    const int32_t scale = std::max(1, e->targetWidth / e->sourceWidth);
+    const int32_t scale = Sprite_PageScale(e);
     const int32_t w = e->fullWidth / scale, h = e->fullHeight / scale;
     const int32_t x0 = e->targetX / scale, y0 = e->targetY / scale;
     std::vector<uint32_t> pixels(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), 0);

@@ -141,11 +141,14 @@ bool CSprite::ReadBitmapFrames(uint8_t* image, size_t imageSize, uint64_t at, bo
     const uint64_t maskBytes = static_cast<uint64_t>(height) * ((static_cast<uint64_t>(width) + 7) / 8);
     const uint64_t left = imageSize - at;
     if (masks > left || (maskBytes > 0 && masks > left / maskBytes)) return false;
-    m_packedMasks = image + at;
-    m_packedWidth = width;
-    m_packedHeight = height;
+    // Masks of a frame without area hold nothing, whatever their count says.
+    if (maskBytes > 0) {
+      m_packedMasks = image + at;
+      m_packedWidth = width;
+      m_packedHeight = height;
+    }
   }
-  m_packedMaskCount = static_cast<int32_t>(masks);
+  m_packedMaskCount = m_packedMasks ? static_cast<int32_t>(masks) : 0;
   separateMasks = static_cast<int64_t>(masks) == frameCount;
   ComputeCullRadius();
   return true;

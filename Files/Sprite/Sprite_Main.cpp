@@ -221,10 +221,7 @@ int32_t Sprite_Duplicate(int32_t index) {
   if (copy->type != SPRITE_TYPE_VECTOR && copy->MakeBitmapsFromTextures()) {
     // Frames stored on the page at a reduced scale keep their size.
     std::vector<int32_t> factors;
-    for (int32_t i = 0; i < copy->frameCount; ++i) {
-      const TPageEntry* e = copy->GetTPE(i);
-      factors.push_back(e && e->sourceWidth > 0 ? e->targetWidth / e->sourceWidth : 1);
-    }
+    for (int32_t i = 0; i < copy->frameCount; ++i) factors.push_back(Sprite_PageScale(copy->GetTPE(i)));
     copy->DropTPEList();
     copy->CreateTextures();
     copy->BuildTPEList();

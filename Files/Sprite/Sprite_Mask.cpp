@@ -79,7 +79,7 @@ void CSprite::FreeMasks() { masks.clear(); }
 
 void CSprite::BuildMasks() {
   FreeMasks();
-  if (!IsPrecise() || !transparent || frameCount <= 0 || type == SPRITE_TYPE_VECTOR) return;
+  if (!IsPrecise() || !transparent || frameCount <= 0 || type != SPRITE_TYPE_BITMAP) return;
   if (HasTPE() && !m_ownsTPE) return;
   masks.resize(size_t(frameCount));
   for (size_t i = 0; i < masks.size(); ++i) {

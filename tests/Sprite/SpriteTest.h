@@ -3,8 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +72,37 @@ struct DebugCapture : Capture {
   tagIConsole* old;
   DebugCapture() { old = Console_SetDebug(this); }
   ~DebugCapture() override { Console_SetDebug(old); }
+};
+
+// While alive, the process may map only what it maps now and `headroom`
+// more: a fault that sizes something by a count in the billions throws
+// std::bad_alloc in the test instead of taking the machine's memory.
+class AddressSpaceCap {
+ public:
+  explicit AddressSpaceCap(rlim_t headroom = rlim_t{1} << 30) {
+    m_held = getrlimit(RLIMIT_AS, &m_old) == 0;
+    unsigned long pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    if (!m_held || pages == 0) {
+      m_held = false;
+      return;
+    }
+    rlimit cap = m_old;
+    cap.rlim_cur = std::min<rlim_t>(m_old.rlim_cur, rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + headroom);
+    m_held = setrlimit(RLIMIT_AS, &cap) == 0;
+  }
+  ~AddressSpaceCap() {
+    if (m_held) setrlimit(RLIMIT_AS, &m_old);
+  }
+  AddressSpaceCap(const AddressSpaceCap&) = delete;
+  AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+
+ private:
+  rlimit m_old{};
+  bool m_held = false;
 };
 
 // The message of the run-time error the call raised, or "no error".

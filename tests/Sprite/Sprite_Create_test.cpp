@@ -127,6 +127,24 @@ TEST_F(SpriteCreateTest, AddLoadsStripsOfEveryImageKind) {
   EXPECT_EQ(PixelOf(strip, 2, 5, 7), 0xFF400000u | 71u | 7u << 8);
 }
 
+TEST_F(SpriteCreateTest, AStripHasNoMoreFramesThanColumns) {
+  Write("read", "strip.png", MakeRGBAPNG(6, 2, ColumnRGBA(6, 2)));
+  for (int32_t frames : {7, 1000, 2000000000}) {
+    SCOPED_TRACE(frames);
+    int32_t index = -1;
+    {
+      const AddressSpaceCap cap;
+      index = Add("strip.png", frames);
+    }
+    const CSprite* s = Sprite_Get(index);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->frameCount, 6) << "a frame per column";
+    EXPECT_EQ(s->width, 1);
+    ASSERT_EQ(s->GetBitmapCount(), 6);
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(PixelOf(s, i, 0, 1) & 0xFF, uint32_t(i)) << "column " << i;
+  }
+}
+
 TEST_F(SpriteCreateTest, MissingOrUndecodableFilesGiveTheSlotBack) {
   Write("read", "garbage.png", {1, 2, 3, 4, 5, 6, 7, 8});
   Write("read", "fakejpeg", {0xFF, 0xD8, 0xFF, 0x00});

@@ -34,14 +34,17 @@ class SpriteDeviceTest : public GraphicsTest {
         page += hex;
       }
     // Entry 0: a 3 x 2 rectangle at (2, 1) of the page, placed at (1, 2) of
-    // a 6 x 5 frame. Entry 1: a 4 x 4 frame stored at half size.
+    // a 6 x 5 frame. Entry 1: a 4 x 4 frame stored at half size. Entry 2: a
+    // 2 x 1 frame stored at twice its size.
     m_file = PackFile(R"({"chunks": [{"tag": "GEN8", "major": 2},
         {"tag": "TPAG", "entries": [{"x": 2, "y": 1, "w": 3, "h": 2, "tx": 1, "ty": 2, "tw": 3, "th": 2, "fw": 6,
-          "fh": 5}, {"x": 0, "y": 0, "w": 2, "h": 2, "tw": 4, "th": 4, "fw": 4, "fh": 4}]},
+          "fh": 5}, {"x": 0, "y": 0, "w": 2, "h": 2, "tw": 4, "th": 4, "fw": 4, "fh": 4},
+          {"x": 0, "y": 4, "w": 4, "h": 2, "tw": 2, "th": 1, "fw": 2, "fh": 1}]},
         {"tag": "TXTR", "textures": [{"raw": {"width": 8, "height": 8, "pixels": ")" + page + R"("}}]},
         {"tag": "SPRT", "sprites": [{"name": "framed", "width": 6, "height": 5, "collision": 1, "transparent": 1,
           "frames": [0], "masks": [["#.....", "......", "......", "......", "......"]]},
-          {"name": "halved", "width": 4, "height": 4, "frames": [1]}, {"name": "hole", "frames": [null]}]}]})");
+          {"name": "halved", "width": 4, "height": 4, "frames": [1]}, {"name": "hole", "frames": [null]},
+          {"name": "doubled", "width": 2, "height": 1, "frames": [2]}]}]})");
     LoadGraphicsChunks(m_file);
     size_t at = 8;
     while (at + 8 <= m_file.size() && std::memcmp(m_file.data() + at, "SPRT", 4) != 0) at += 8 + Word(at + 4);
@@ -103,9 +106,9 @@ TEST_F(SpriteDeviceTest, TheAutomaticBoxReadsThePages) {
 
 TEST_F(SpriteDeviceTest, DuplicatesGetTexturesOfTheirOwnAtTheFramesSize) {
   const int32_t copy = Sprite_Duplicate(1);
-  ASSERT_EQ(copy, 3);
+  ASSERT_EQ(copy, 4);
   const CSprite* s = Sprite_Get(copy);
-  EXPECT_STREQ(s->name, "__newsprite3");
+  EXPECT_STREQ(s->name, "__newsprite4");
   EXPECT_TRUE(s->OwnsTPE());
   ASSERT_EQ(s->GetBitmapCount(), 1);
   const TPageEntry* e = s->GetTPE(0);
@@ -122,6 +125,21 @@ TEST_F(SpriteDeviceTest, DuplicatesGetTexturesOfTheirOwnAtTheFramesSize) {
   EXPECT_EQ(framed->GetTPE(0)->targetWidth, 6);
   EXPECT_TRUE(framed->CollisionPoint(0, {0, 0, 5, 4}, 0, 0, 1, 1, 0, 0, 0)) << "the file's packed mask";
   EXPECT_FALSE(framed->CollisionPoint(0, {0, 0, 5, 4}, 0, 0, 1, 1, 0, 1, 0));
+}
+
+TEST_F(SpriteDeviceTest, DuplicatesOfFramesStoredLargerThanDrawnKeepTheirSize) {
+  const CSprite* s = Sprite_Get(Sprite_Duplicate(3));
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->GetBitmapCount(), 1);
+  EXPECT_EQ(s->GetBitmap(0)->GetWidth(), 2) << "the frame's full size";
+  EXPECT_EQ(PixelOf(s, 0, 1, 0), PagePixel(1, 4));
+  const TPageEntry* e = s->GetTPE(0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->sourceWidth, 2);
+  EXPECT_EQ(e->targetWidth, 2);
+  EXPECT_EQ(e->targetHeight, 1);
+  EXPECT_EQ(e->fullWidth, 2);
+  EXPECT_EQ(e->fullHeight, 1);
 }
 
 TEST_F(SpriteDeviceTest, CopiesShareTheFilesEntriesAndCannotBeEdited) {

@@ -2,10 +2,12 @@
 // entry layout of both major versions, the vector and skeleton kinds, the
 // packed masks, the table's slots and names, and the refusal of entries
 // that reach outside the file.
+#include <memory>
 #include <string>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Runner/RunnerTest.h"
@@ -244,6 +246,56 @@ TEST_F(SpriteLoadTest, PackedMasksUnpackOnTheFirstTest) {
   EXPECT_EQ(one->bboxMode, SPRITE_BBOX_AUTOMATIC);
   EXPECT_FALSE(one->CollisionPoint(0, box, 0, 0, 1, 1, 0, 1, 0));
   EXPECT_EQ(one->masks.size(), 1u);
+}
+
+// Masks of a sprite without area hold no bytes, so the entry's count and
+// height say nothing: the sprite keeps no masks and collides by its box.
+TEST_F(SpriteLoadTest, MasksWithoutBytesAreNotKept) {
+  const struct {
+    const char* name;
+    int32_t width, height;
+  } kCases[] = {
+      {"no columns, rows to the limit", 0, INT32_MAX},
+      {"columns to the limit, no rows", INT32_MAX, 0},
+      {"neither", 0, 0},
+  };
+  // 4096 masks, and as many bytes after the count: the reader takes no more.
+  const std::string bytes(2 * 4096, '0');
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(LoadSprites(2, R"({"width": )" + std::to_string(c.width) + R"(, "height": )" +
+                                   std::to_string(c.height) + R"(, "collision": 1, "frames": [0, 0],
+        "mask_count": 4096, "mask_data": ")" + bytes + R"("})"))
+        << GameFile_GetRefusal();
+    CSprite* s = Sprite_Get(0);
+    EXPECT_TRUE(s->CollisionPoint(0, {0, 0, 0, 0}, 0, 0, 1, 1, 0, 0, 0)) << "no masks: the box answered";
+    EXPECT_TRUE(s->masks.empty());
+  }
+}
+
+// A skeleton sprite keeps the frame count its animation stands for but
+// holds no frames of its own: nothing made per frame may be sized by it.
+TEST_F(SpriteLoadTest, ASkeletonsFrameCountSizesNothingMadePerFrame) {
+  ASSERT_TRUE(LoadSprites(2, R"({"name": "bones", "version": 1, "kind": 2, "width": 4, "height": 4,
+      "collision": 1, "transparent": 1, "skeleton": {"version": 2, "json": "{}", "atlas": "a"}})"));
+  CSprite* s = Sprite_Get(0);
+  ASSERT_EQ(s->frameCount, SPRITE_SKELETON_FRAME_COUNT);
+  const std::unique_ptr<TBitmap> frame(CBitmap32(4, 4, 0xFF0000FFu).ToTBitmap());
+  {
+    const AddressSpaceCap cap;
+    EXPECT_NO_THROW(Sprite_InitTextures()) << "the table's textures at start-up";
+    EXPECT_NO_THROW(s->CreateTextures());
+    EXPECT_NO_THROW(s->BuildMasks());
+    EXPECT_NO_THROW(s->SetCollisionMask(true, SPRITE_BBOX_AUTOMATIC, {}, SPRITE_MASK_PRECISE, 0));
+    EXPECT_NO_THROW(EXPECT_FALSE(s->MakeBitmapsFromTextures()));
+    EXPECT_NO_THROW(s->AddFrameFromBitmap(frame.get(), false, false, true));
+  }
+  EXPECT_EQ(s->type, SPRITE_TYPE_SKELETON);
+  EXPECT_EQ(s->frameCount, SPRITE_SKELETON_FRAME_COUNT) << "as loaded";
+  EXPECT_EQ(s->GetBitmapCount(), 0);
+  EXPECT_EQ(s->GetFrameTexture(0), -1);
+  EXPECT_FALSE(s->HasTPE());
+  EXPECT_TRUE(s->masks.empty());
 }
 
 TEST_F(SpriteLoadTest, TexturesOfTheFilesFramesAreItsEntries) {

@@ -132,6 +132,36 @@ TEST(SpriteMaskTest, BoxModesAndTheManualBox) {
   EXPECT_TRUE(SameRect(BoxOf(*s), {2, 3, 2, 3}));
 }
 
+// Only the automatic mode reads the box from the pixels again and the full
+// mode takes the image; any other mode, manual or a value outside the three
+// (the data file and sprite_collision_mask take it as given), keeps it.
+TEST(SpriteMaskTest, OnlyTheAutomaticModeRecomputesTheBox) {
+  const std::vector<uint32_t> dot =
+      Pixels(6, 5, [](int32_t x, int32_t y) { return x == 2 && y == 3 ? kOpaque : kClear; });
+  const SpriteRect held = {1, 0, 4, 2};
+  const struct {
+    int32_t mode;
+    SpriteRect expected;
+  } kCases[] = {
+      {SPRITE_BBOX_AUTOMATIC, {2, 3, 2, 3}},
+      {SPRITE_BBOX_FULL, {0, 0, 5, 4}},
+      {SPRITE_BBOX_MANUAL, held},
+      {3, held},
+      {-1, held},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mode);
+    auto s = Strip(6, 5, 1, dot);
+    s->bboxMode = c.mode;
+    s->bboxLeft = held.left;
+    s->bboxTop = held.top;
+    s->bboxRight = held.right;
+    s->bboxBottom = held.bottom;
+    s->UpdateBBox();
+    EXPECT_TRUE(SameRect(BoxOf(*s), c.expected));
+  }
+}
+
 TEST(SpriteMaskTest, CullRadiusRoundsTheFarthestCornerUp) {
   EXPECT_EQ(Sprite_CullRadius(0, 0, 10, 10), 15) << "ceil of sqrt(200)";
   EXPECT_EQ(Sprite_CullRadius(5, 5, 10, 10), 8);
