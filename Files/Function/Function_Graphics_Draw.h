@@ -13,7 +13,7 @@
 struct RValue;
 class QZObjectBase;
 class CInstance;
-struct CSprite;
+class CSprite;
 
 // In registration order.
 extern const CBuiltinDef g_DrawFunctions[];
