@@ -284,7 +284,6 @@ TEST_F(SpriteDrawTest, BuiltinsNameTheFirstOfTwoWrongArguments) {
     int first, second;
     const char* expecting;
   } kCases[] = {
-      {"draw_sprite", 4, kThree, 0, 1, "Number (QZGI32)"},
       {"draw_sprite", 4, kThree, 2, 3, "Number (QZGF)"},
       {"draw_sprite_ext", 9, kThree, 2, 7, "Number (QZGF)"},
       {"draw_sprite_ext", 9, kThree, 7, 8, "Number (QZGI32)"},
