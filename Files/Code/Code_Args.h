@@ -6,6 +6,8 @@
 // its default.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "Files/Code/Code_Function.h"
@@ -27,6 +29,17 @@ intptr_t Arg_GetNumberOrPointer(const RValue* args, int i);
 // Strings give their own text; numbers, bools and structs are printed into
 // the argument text pool, valid until the pool is rewound.
 const char* Arg_GetString(const RValue* args, int i);
+
+// N arguments from first on through one reader, in argument order. The
+// readers raise their own errors, so they are never the parameters of one
+// call (whose order is the compiler's): the first error must name the first
+// wrong argument.
+template <size_t N, typename Reader>
+auto Arg_GetRun(const RValue* args, int first, Reader read) {
+  std::array<decltype(read(args, first)), N> values{};
+  for (size_t k = 0; k < N; ++k) values[k] = read(args, first + static_cast<int>(k));
+  return values;
+}
 
 // Rewinds the argument text pool (once a frame, and around bytecode calls)
 // and returns its start.

@@ -136,8 +136,7 @@ void F_buffer_fill(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
 
 void F_buffer_copy(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
   SetReal(result, 0);
-  int32_t sourceId = Arg_GetInt32(args, 0);
-  int32_t destinationId = Arg_GetInt32(args, 3);
+  const auto [sourceId, sourceOffset, size, destinationId, destinationOffset] = Arg_GetRun<5>(args, 0, Arg_GetInt32);
   IBuffer* source = Buffer_Get(sourceId);
   if (!source) {
     RuntimeError_Show("Illegal Source Buffer Index %d", sourceId);
@@ -152,7 +151,7 @@ void F_buffer_copy(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* ar
     RuntimeError_Show("%s", "Source and Destination buffers can't be the same");
     return;
   }
-  source->Copy(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), destination, Arg_GetInt32(args, 4));
+  source->Copy(sourceOffset, size, destination, destinationOffset);
 }
 
 void F_buffer_resize(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
@@ -210,20 +209,31 @@ void F_buffer_set_used_size(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* 
 }
 
 void F_buffer_md5(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  if (IBuffer* buffer = CheckedBuffer(args, 0)) buffer->MD5(&result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (!buffer) return;
+  const auto [offset, size] = Arg_GetRun<2>(args, 1, Arg_GetInt32);
+  buffer->MD5(&result, offset, size);
 }
 
 void F_buffer_sha1(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  if (IBuffer* buffer = CheckedBuffer(args, 0)) buffer->SHA1(&result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (!buffer) return;
+  const auto [offset, size] = Arg_GetRun<2>(args, 1, Arg_GetInt32);
+  buffer->SHA1(&result, offset, size);
 }
 
 void F_buffer_crc32(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  if (IBuffer* buffer = CheckedBuffer(args, 0)) buffer->CRC32(&result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (!buffer) return;
+  const auto [offset, size] = Arg_GetRun<2>(args, 1, Arg_GetInt32);
+  buffer->CRC32(&result, offset, size);
 }
 
 void F_buffer_base64_encode(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  if (IBuffer* buffer = CheckedBuffer(args, 0))
-    buffer->Base64Encode(&result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+  IBuffer* buffer = CheckedBuffer(args, 0);
+  if (!buffer) return;
+  const auto [offset, size] = Arg_GetRun<2>(args, 1, Arg_GetInt32);
+  buffer->Base64Encode(&result, offset, size);
 }
 
 void F_buffer_base64_decode(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
@@ -255,7 +265,8 @@ void F_buffer_save_ext(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args)
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   const char* name = Arg_GetString(args, 1);
-  buffer->Save(name, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+  const auto [offset, size] = Arg_GetRun<2>(args, 2, Arg_GetInt32);
+  buffer->Save(name, offset, size);
 }
 
 void F_buffer_load(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
@@ -281,7 +292,8 @@ void F_buffer_load_partial(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* a
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   const char* name = Arg_GetString(args, 1);
-  buffer->Load(name, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+  const auto [sourceOffset, sourceSize, destinationOffset] = Arg_GetRun<3>(args, 2, Arg_GetInt32);
+  buffer->Load(name, sourceOffset, sourceSize, destinationOffset);
 }
 
 void F_buffer_compress(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
@@ -291,8 +303,9 @@ void F_buffer_compress(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue
     RuntimeError_Show("%s", "Error in buffer_compress(): Illegal Buffer Index");
     return;
   }
+  const auto [offset, length] = Arg_GetRun<2>(args, 1, Arg_GetInt32);
   int32_t size = 0;
-  uint8_t* block = buffer->Compress(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &size);
+  uint8_t* block = buffer->Compress(offset, length, &size);
   if (block) SetReal(result, NewBufferOver(block, size, buffer->Kind(), buffer->Alignment()));
 }
 

@@ -228,8 +228,9 @@ CInstance* Caller(QZObjectBase* self) {
   }                                                                             \
   QZ_CAMERA_BUILTIN(view_set_##lower) {                                         \
     if (argc < 2) return;                                                       \
+    const int32_t view = Arg_GetInt32(args, 0);                                 \
     RValue value = RValue_MakeReal(Arg_GetReal(args, 1));                       \
-    SV_View##Upper(Caller(self), Arg_GetInt32(args, 0), &value);                \
+    SV_View##Upper(Caller(self), view, &value);                                 \
   }
 
 QZ_VIEW_BUILTINS(camera, Camera)

@@ -1,6 +1,8 @@
 // The ds_grid builtins, with the two forms of ds_grid_get and ds_grid_set
 // (with and without checks) and the accessors of translated code. Main
 // thread only; no lock.
+#include <array>
+
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
@@ -33,14 +35,22 @@ void ApplyCell(const RValue* args, DSGridOp op, RValue* old) {
   g->Apply(op, x, y, &args[3]);
 }
 
+// The rectangle (x1, y1, x2, y2) and the disk (x, y, r) after the grid, read in argument order.
+std::array<int32_t, 4> RectArgs(const RValue* args) { return Arg_GetRun<4>(args, 1, Arg_GetInt32); }
+std::array<double, 3> DiskArgs(const RValue* args) { return Arg_GetRun<3>(args, 1, Arg_GetReal); }
+
 void Region(const RValue* args, DSGridOp op) {
-  if (CDS_Grid* g = Grid(args))
-    g->ApplyRegion(op, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
-                   &args[5]);
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  const auto [x1, y1, x2, y2] = RectArgs(args);
+  g->ApplyRegion(op, x1, y1, x2, y2, &args[5]);
 }
 
 void Disk(const RValue* args, DSGridOp op) {
-  if (CDS_Grid* g = Grid(args)) g->ApplyDisk(op, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4]);
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  const auto [x, y, r] = DiskArgs(args);
+  g->ApplyDisk(op, x, y, r, &args[4]);
 }
 
 void GridRegion(const RValue* args, DSGridOp op) {
@@ -48,8 +58,8 @@ void GridRegion(const RValue* args, DSGridOp op) {
   if (!g) return;
   CDS_Grid* source = Checked(g_DSGrids, args, 1);
   if (!source) return;
-  g->ApplyGridRegion(op, source, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
-                     Arg_GetInt32(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
+  const auto [x1, y1, x2, y2, x, y] = Arg_GetRun<6>(args, 2, Arg_GetInt32);
+  g->ApplyGridRegion(op, source, x1, y1, x2, y2, x, y);
 }
 
 enum Answer { EXISTS, FOUND_X, FOUND_Y };
@@ -66,8 +76,8 @@ void FindInRegion(RValue& result, const RValue* args, Answer answer) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
   DSGridCell cell{};
-  bool hit = g->RegionFind(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
-                           &args[5], &cell);
+  const auto [x1, y1, x2, y2] = RectArgs(args);
+  bool hit = g->RegionFind(x1, y1, x2, y2, &args[5], &cell);
   Found(result, hit, cell, answer);
 }
 
@@ -75,19 +85,23 @@ void FindInDisk(RValue& result, const RValue* args, Answer answer) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
   DSGridCell cell{};
-  bool hit = g->DiskFind(Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4], &cell);
+  const auto [x, y, r] = DiskArgs(args);
+  bool hit = g->DiskFind(x, y, r, &args[4], &cell);
   Found(result, hit, cell, answer);
 }
 
 void RegionExtreme(RValue& result, const RValue* args, bool maximum, const char* warning) {
-  if (CDS_Grid* g = Grid(args))
-    g->RegionExtreme(maximum, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                     Arg_GetInt32(args, 4), &result, warning);
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  const auto [x1, y1, x2, y2] = RectArgs(args);
+  g->RegionExtreme(maximum, x1, y1, x2, y2, &result, warning);
 }
 
 void DiskExtreme(RValue& result, const RValue* args, bool maximum, const char* warning) {
-  if (CDS_Grid* g = Grid(args))
-    g->DiskExtreme(maximum, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &result, warning);
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  const auto [x, y, r] = DiskArgs(args);
+  g->DiskExtreme(maximum, x, y, r, &result, warning);
 }
 }  // namespace
 
@@ -194,9 +208,10 @@ void F_ds_grid_set_unchecked(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*
 }
 
 void F_ds_grid_get_sum(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  if (CDS_Grid* g = Grid(args))
-    SetReal(result, g->RegionSum(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                                 Arg_GetInt32(args, 4)));
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  const auto [x1, y1, x2, y2] = RectArgs(args);
+  SetReal(result, g->RegionSum(x1, y1, x2, y2));
 }
 
 void F_ds_grid_get_max(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
@@ -208,13 +223,17 @@ void F_ds_grid_get_min(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue
 }
 
 void F_ds_grid_get_mean(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  if (CDS_Grid* g = Grid(args))
-    SetReal(result, g->RegionMean(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                                  Arg_GetInt32(args, 4)));
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  const auto [x1, y1, x2, y2] = RectArgs(args);
+  SetReal(result, g->RegionMean(x1, y1, x2, y2));
 }
 
 void F_ds_grid_get_disk_sum(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  if (CDS_Grid* g = Grid(args)) SetReal(result, g->DiskSum(Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3)));
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  const auto [x, y, r] = DiskArgs(args);
+  SetReal(result, g->DiskSum(x, y, r));
 }
 
 void F_ds_grid_get_disk_max(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
@@ -226,8 +245,10 @@ void F_ds_grid_get_disk_min(RValue& result, QZObjectBase*, QZObjectBase*, int, R
 }
 
 void F_ds_grid_get_disk_mean(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  if (CDS_Grid* g = Grid(args))
-    SetReal(result, g->DiskMean(Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3)));
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  const auto [x, y, r] = DiskArgs(args);
+  SetReal(result, g->DiskMean(x, y, r));
 }
 
 void F_ds_grid_value_exists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
@@ -265,7 +286,11 @@ void F_ds_grid_read(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* arg
 }
 
 void F_ds_grid_sort(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  if (CDS_Grid* g = Grid(args)) g->Sort(Arg_GetInt32(args, 1), Arg_GetBool(args, 2));
+  CDS_Grid* g = Grid(args);
+  if (!g) return;
+  const int32_t column = Arg_GetInt32(args, 1);
+  const bool ascending = Arg_GetBool(args, 2);
+  g->Sort(column, ascending);
 }
 
 // --- translated code and the checks switch ---

@@ -24,34 +24,48 @@ void ResultInstance(RValue& result, CInstance* instance, double missing) {
   result.kind = RVK_OBJECT;
 }
 
+// A position or region coordinate: read as a number, narrowed to the float the commands take.
+float Coordinate(const RValue* args, int i) { return float(Arg_GetReal(args, i)); }
+
 QZ_GAME_BUILTIN(F_instance_create_depth) {
-  CInstance* made = Command_InstanceCreateDepth(Arg_GetInt32(args, 3), float(Arg_GetReal(args, 0)),
-                                                float(Arg_GetReal(args, 1)), Arg_GetInt32(args, 2), nullptr);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const int32_t depth = Arg_GetInt32(args, 2);
+  const int32_t object = Arg_GetInt32(args, 3);
+  CInstance* made = Command_InstanceCreateDepth(object, x, y, depth, nullptr);
   ResultInstance(result, made, -1);
 }
 
 QZ_GAME_BUILTIN(F_instance_create_layer) {
-  const float x = float(Arg_GetReal(args, 0)), y = float(Arg_GetReal(args, 1));
+  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const bool byName = RValue_Kind(&args[2]) == RVK_STRING;
+  const char* layerName = byName ? Arg_GetString(args, 2) : nullptr;
+  const int32_t layerId = byName ? -1 : Arg_GetInt32(args, 2);
   const int32_t object = Arg_GetInt32(args, 3);
-  CInstance* made = RValue_Kind(&args[2]) == RVK_STRING
-                        ? Command_InstanceCreateLayerName(object, x, y, Arg_GetString(args, 2), nullptr)
-                        : Command_InstanceCreateLayer(object, x, y, Arg_GetInt32(args, 2), nullptr);
+  CInstance* made = byName ? Command_InstanceCreateLayerName(object, x, y, layerName, nullptr)
+                           : Command_InstanceCreateLayer(object, x, y, layerId, nullptr);
   ResultInstance(result, made, -4);
 }
 
 QZ_GAME_BUILTIN(F_instance_copy) { RValue_SetReal(&result, Command_InstanceCopy(self, Arg_GetBool(args, 0))); }
 
-QZ_GAME_BUILTIN(F_instance_change) { Instance_ChangeSelf(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); }
+QZ_GAME_BUILTIN(F_instance_change) {
+  const int32_t object = Arg_GetInt32(args, 0);
+  const bool performEvents = Arg_GetBool(args, 1);
+  Instance_ChangeSelf(self, object, performEvents);
+}
 
 QZ_GAME_BUILTIN(F_instance_destroy) { Instance_DestroyTarget(self, other, argc, args); }
 
 QZ_GAME_BUILTIN(F_position_change) {
-  Command_PositionChange(float(Arg_GetReal(args, 0)), float(Arg_GetReal(args, 1)), Arg_GetInt32(args, 2),
-                         Arg_GetBool(args, 3));
+  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const int32_t object = Arg_GetInt32(args, 2);
+  const bool performEvents = Arg_GetBool(args, 3);
+  Command_PositionChange(x, y, object, performEvents);
 }
 
 QZ_GAME_BUILTIN(F_position_destroy) {
-  Command_PositionDestroy(float(Arg_GetReal(args, 0)), float(Arg_GetReal(args, 1)));
+  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  Command_PositionDestroy(x, y);
 }
 
 QZ_GAME_BUILTIN(F_instance_deactivate_all) { Instance_DeactivateAll(self, Arg_GetBool(args, 0)); }
@@ -59,9 +73,9 @@ QZ_GAME_BUILTIN(F_instance_deactivate_all) { Instance_DeactivateAll(self, Arg_Ge
 QZ_GAME_BUILTIN(F_instance_deactivate_object) { Instance_DeactivateObject(self, other, Arg_GetInt32(args, 0)); }
 
 QZ_GAME_BUILTIN(F_instance_deactivate_region) {
-  Instance_DeactivateRegion(self, float(Arg_GetReal(args, 0)), float(Arg_GetReal(args, 1)),
-                            float(Arg_GetReal(args, 2)), float(Arg_GetReal(args, 3)), Arg_GetBool(args, 4),
-                            Arg_GetBool(args, 5));
+  const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, Coordinate);
+  const auto [inside, notMe] = Arg_GetRun<2>(args, 4, Arg_GetBool);
+  Instance_DeactivateRegion(self, left, top, width, height, inside, notMe);
 }
 
 QZ_GAME_BUILTIN(F_instance_activate_all) { Instance_ActivateAll(); }
@@ -69,8 +83,9 @@ QZ_GAME_BUILTIN(F_instance_activate_all) { Instance_ActivateAll(); }
 QZ_GAME_BUILTIN(F_instance_activate_object) { Instance_ActivateObject(self, other, Arg_GetInt32(args, 0)); }
 
 QZ_GAME_BUILTIN(F_instance_activate_region) {
-  Instance_ActivateRegion(float(Arg_GetReal(args, 0)), float(Arg_GetReal(args, 1)), float(Arg_GetReal(args, 2)),
-                          float(Arg_GetReal(args, 3)), Arg_GetBool(args, 4));
+  const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, Coordinate);
+  const bool inside = Arg_GetBool(args, 4);
+  Instance_ActivateRegion(left, top, width, height, inside);
 }
 
 QZ_GAME_BUILTIN(F_room_goto) { Command_RoomGoto(Arg_GetInt32(args, 0)); }
@@ -215,6 +230,7 @@ void Instance_ChangeSelf(QZObjectBase* self, int32_t object, bool performEvents)
 // () self with its destroy event; (target); (target, perform destroy event).
 void Instance_DestroyTarget(QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
   if (argc == 0) return Command_InstanceDestroy(self);
+  const int32_t target = Arg_GetInt32(args, 0);
   const bool performEvent = argc < 2 || Arg_GetBool(args, 1);
-  Instance_Destroy(self, other, Arg_GetInt32(args, 0), performEvent);
+  Instance_Destroy(self, other, target, performEvent);
 }

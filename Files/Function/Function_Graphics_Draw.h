@@ -20,9 +20,10 @@ extern const CBuiltinDef g_DrawFunctions[];
 extern const int g_DrawFunctionCount;
 void InitDrawFunctions();
 
-// The sprite (argument 0) and frame (argument 1) of the sprite builtins: a
-// negative frame becomes floor(self's image_index). Null, after "Trying to
-// draw non-existing sprite.", when there is no such sprite.
+// The sprite (argument 0) and frame (argument 1) of the sprite builtins,
+// the frame read first: a negative frame becomes floor(self's image_index).
+// Null, after "Trying to draw non-existing sprite.", when there is no such
+// sprite.
 CSprite* Graphics_ResolveSpriteArgs(QZObjectBase* self, RValue* args, int32_t* frame);
 
 // Direct entries for compiled code; self is the calling instance.

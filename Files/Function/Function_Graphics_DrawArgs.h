@@ -30,15 +30,11 @@ inline bool DrawArgs_Enough(int argc, int count) { return argc >= count; }
 // N reals or colours from argument first on, read in argument order.
 template <size_t N>
 std::array<float, N> DrawArgs_Reals(const RValue* args, int first) {
-  std::array<float, N> values{};
-  for (size_t k = 0; k < N; ++k) values[k] = DrawArgs_Real(args, first + static_cast<int>(k));
-  return values;
+  return Arg_GetRun<N>(args, first, DrawArgs_Real);
 }
 template <size_t N>
 std::array<uint32_t, N> DrawArgs_Colours(const RValue* args, int first) {
-  std::array<uint32_t, N> values{};
-  for (size_t k = 0; k < N; ++k) values[k] = DrawArgs_Colour(args, first + static_cast<int>(k));
-  return values;
+  return Arg_GetRun<N>(args, first, DrawArgs_Colour);
 }
 
 QZ_DRAW_BUILTIN(F_draw_surface);

@@ -143,7 +143,8 @@ void Set2DBuiltin(RValue& result, QZObjectBase* self, int argc, RValue* args, co
     RuntimeError_ShowText(n.takes);
     return;
   }
-  Set2D<form>(result, self, &args[0], Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3], n);
+  const auto [i, j] = Arg_GetRun<2>(args, 1, Arg_GetInt32);
+  Set2D<form>(result, self, &args[0], i, j, &args[3], n);
 }
 
 const C2DNames kSet2D = {"array_set_2d :: takes 4 arguments", "array_set_2d :: argument 0 is not an array",
@@ -295,8 +296,9 @@ void F_array_get(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue*
     RuntimeError_Show("array_get :: takes 2 arguments");
     return;
   }
+  int32_t i = Int(argc, args, 1);
   bool asRef = argc > 2 && Arg_GetBool(args, 2);
-  Array_Get(&result, a, Int(argc, args, 1), asRef);
+  Array_Get(&result, a, i, asRef);
 }
 
 void F_array_set(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {

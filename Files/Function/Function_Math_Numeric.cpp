@@ -182,17 +182,21 @@ void F_darccos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* a
 }
 
 void F_arctan2(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Snap(std::atan2(Real(argc, args, 0), Real(argc, args, 1))));
+  const double y = Real(argc, args, 0), x = Real(argc, args, 1);
+  RValue_SetReal(&result, Snap(std::atan2(y, x)));
 }
 void F_darctan2(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Snap(RadToDeg(std::atan2(Real(argc, args, 0), Real(argc, args, 1)))));
+  const double y = Real(argc, args, 0), x = Real(argc, args, 1);
+  RValue_SetReal(&result, Snap(RadToDeg(std::atan2(y, x))));
 }
 
 void F_power(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, std::pow(Real(argc, args, 0), Real(argc, args, 1)));
+  const double x = Real(argc, args, 0), n = Real(argc, args, 1);
+  RValue_SetReal(&result, std::pow(x, n));
 }
 void F_logn(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, std::log(Real(argc, args, 1)) / std::log(Real(argc, args, 0)));
+  const double n = Real(argc, args, 0), x = Real(argc, args, 1);
+  RValue_SetReal(&result, std::log(x) / std::log(n));
 }
 
 void F_min(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { ExtremeBuiltin<false>(result, argc, args); }
@@ -249,37 +253,45 @@ void F_string(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* ar
 
 // --- geometry ---
 void F_point_distance(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  float dx = Float(argc, args, 2) - Float(argc, args, 0);
-  float dy = Float(argc, args, 3) - Float(argc, args, 1);
+  float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
+  float dx = x2 - x1;
+  float dy = y2 - y1;
   RValue_SetReal(&result, std::sqrt(dx * dx + dy * dy));
 }
 void F_point_distance_3d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  float dx = Float(argc, args, 3) - Float(argc, args, 0);
-  float dy = Float(argc, args, 4) - Float(argc, args, 1);
-  float dz = Float(argc, args, 5) - Float(argc, args, 2);
+  float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), z1 = Float(argc, args, 2);
+  float x2 = Float(argc, args, 3), y2 = Float(argc, args, 4), z2 = Float(argc, args, 5);
+  float dx = x2 - x1;
+  float dy = y2 - y1;
+  float dz = z2 - z1;
   RValue_SetReal(&result, std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 void F_point_direction(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Math_PointDirection(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2),
-                                              Float(argc, args, 3)));
+  float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
+  RValue_SetReal(&result, Math_PointDirection(x1, y1, x2, y2));
 }
 void F_lengthdir_x(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Math_LengthDirX(Float(argc, args, 0), Float(argc, args, 1)));
+  float length = Float(argc, args, 0), direction = Float(argc, args, 1);
+  RValue_SetReal(&result, Math_LengthDirX(length, direction));
 }
 void F_lengthdir_y(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Math_LengthDirY(Float(argc, args, 0), Float(argc, args, 1)));
+  float length = Float(argc, args, 0), direction = Float(argc, args, 1);
+  RValue_SetReal(&result, Math_LengthDirY(length, direction));
 }
 void F_angle_difference(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  float d = Float(argc, args, 0) - Float(argc, args, 1);
+  float a = Float(argc, args, 0), b = Float(argc, args, 1);
+  float d = a - b;
   float r = std::fmod(d, 360.0f);
   RValue_SetReal(&result, std::fmod(r + 540.0f, 360.0f) - 180.0f);
 }
 void F_dot_product(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Real(argc, args, 0) * Real(argc, args, 2) + Real(argc, args, 1) * Real(argc, args, 3));
+  double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1), x2 = Real(argc, args, 2), y2 = Real(argc, args, 3);
+  RValue_SetReal(&result, x1 * x2 + y1 * y2);
 }
 void F_dot_product_3d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Real(argc, args, 0) * Real(argc, args, 3) + Real(argc, args, 1) * Real(argc, args, 4) +
-                              Real(argc, args, 2) * Real(argc, args, 5));
+  double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1), z1 = Real(argc, args, 2);
+  double x2 = Real(argc, args, 3), y2 = Real(argc, args, 4), z2 = Real(argc, args, 5);
+  RValue_SetReal(&result, x1 * x2 + y1 * y2 + z1 * z2);
 }
 void F_dot_product_normalised(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);

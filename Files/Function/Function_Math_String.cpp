@@ -158,14 +158,16 @@ void F_string_set_byte_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc
 }
 
 void F_string_char_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* at = CharAt(Text(argc, args, 0), Int(argc, args, 1));
+  const char* s = Text(argc, args, 0);
+  const char* at = CharAt(s, Int(argc, args, 1));
   CTextOut out;
   out.Append(at, NextChar(at) - at);
   Finish(result, out);
 }
 
 void F_string_ord_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* at = CharAt(Text(argc, args, 0), Int(argc, args, 1));
+  const char* s = Text(argc, args, 0);
+  const char* at = CharAt(s, Int(argc, args, 1));
   RValue_SetReal(&result, *at ? static_cast<double>(UTF8_DecodeChar(&at)) : -1.0);
 }
 

@@ -95,7 +95,8 @@ void IncrementPart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValu
 
 template <double (*span)(double)>
 void Span(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, span(std::fabs(ArgReal(argc, args, 0) - ArgReal(argc, args, 1))));
+  const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
+  RValue_SetReal(&result, span(std::fabs(a - b)));
 }
 
 double Compare(double a, double b) { return a > b ? 1 : (a == b ? 0 : -1); }
@@ -104,7 +105,8 @@ double TimeOfDay(double d) { return d - std::trunc(d); }
 
 template <double (*part)(double)>
 void ComparePart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Compare(part(ArgReal(argc, args, 0)), part(ArgReal(argc, args, 1))));
+  const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
+  RValue_SetReal(&result, Compare(part(a), part(b)));
 }
 
 // Formats in the user's locale without touching the process locale.
@@ -221,7 +223,8 @@ void F_date_minute_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RVal
 void F_date_second_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Seconds>(r, s, o, c, a); }
 
 void F_date_compare_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Compare(ArgReal(argc, args, 0), ArgReal(argc, args, 1)));
+  const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
+  RValue_SetReal(&result, Compare(a, b));
 }
 void F_date_compare_date(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { ComparePart<WholeDays>(r, s, o, c, a); }
 void F_date_compare_time(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { ComparePart<TimeOfDay>(r, s, o, c, a); }

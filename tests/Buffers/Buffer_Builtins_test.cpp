@@ -109,6 +109,39 @@ TEST_F(BufferBuiltinsTest, CopyNeedsTwoDifferentBuffers) {
   EXPECT_EQ(ErrorOf("buffer_copy", {a, 0, 1, a, 0}), "Source and Destination buffers can't be the same");
 }
 
+// Arguments are read in order: with two of the wrong kind, the error names
+// the first, whatever order the compiler evaluates a call's parameters in.
+TEST_F(BufferBuiltinsTest, BuiltinsNameTheFirstOfTwoWrongArguments) {
+  const double a = Call("buffer_create", {8, BUFFER_KIND_FIXED, 1}).Real();
+  const double b = Call("buffer_create", {8, BUFFER_KIND_FIXED, 1}).Real();
+  const struct {
+    const char* name;
+    std::vector<double> args;  // the right ones; a name goes in argument 1 where one is taken
+    bool named;
+    int first, second;
+  } kCases[] = {
+      {"buffer_md5", {a, 0, 0}, false, 1, 2},
+      {"buffer_crc32", {a, 0, 0}, false, 1, 2},
+      {"buffer_base64_encode", {a, 0, 0}, false, 1, 2},
+      {"buffer_compress", {a, 0, 0}, false, 1, 2},
+      {"buffer_copy", {a, 0, 0, b, 0}, false, 1, 4},
+      {"buffer_copy", {a, 0, 0, b, 0}, false, 2, 3},
+      {"buffer_save_ext", {a, 0, 0, 0}, true, 2, 3},
+      {"buffer_load_partial", {a, 0, 0, 0, 0}, true, 3, 4},
+  };
+  for (const auto& c : kCases) {
+    std::vector<Arg> args(c.args.begin(), c.args.end());
+    if (c.named) args[1] = Arg("part.bin");
+    args[size_t(c.first)] = Arg("wide");
+    args[size_t(c.second)] = Arg("wide");
+    EXPECT_EQ(ErrorOf(c.name, args), std::string(c.name) + " argument " + std::to_string(c.first + 1) +
+                                         " incorrect type (string) expecting a Number (QZGI32)")
+        << c.name << " " << c.first << ", " << c.second;
+  }
+  EXPECT_EQ(Buffer_CountUsed(), 2) << "nothing was made";
+  EXPECT_TRUE(ReadSaveFile("part.bin").empty()) << "nothing was saved";
+}
+
 TEST_F(BufferBuiltinsTest, CompressionMakesNewBuffersOfTheSameKind) {
   double id = Call("buffer_create", {64, BUFFER_KIND_FIXED, 4}).Real();
   for (int i = 0; i < 16; ++i) Call("buffer_write", {id, BUFFER_U32, i});

@@ -109,6 +109,38 @@ TEST_F(BuiltinTest, NumericMessages) {
   g_RuntimeErrorPending = false;
 }
 
+// Arguments are read in order: with two of the wrong kind, the error names
+// the first, whatever order the compiler evaluates a call's parameters in.
+TEST_F(BuiltinTest, BuiltinsNameTheFirstOfTwoWrongArguments) {
+  const struct {
+    const char* call;
+    int argument;
+    const char* expecting;
+  } cases[] = {
+      {"power([1], [1])", 1, "Number (QZGR)"},
+      {"logn([1], [1])", 1, "Number (QZGR)"},
+      {"arctan2([1], [1])", 1, "Number (QZGR)"},
+      {"dot_product(0, [1], [1], 0)", 2, "Number (QZGR)"},
+      {"dot_product_3d(0, [1], 0, [1], 0, 0)", 2, "Number (QZGR)"},
+      {"point_distance([1], 0, [1], 0)", 1, "Number (QZGF)"},
+      {"point_distance_3d(0, 0, [1], 0, 0, [1])", 3, "Number (QZGF)"},
+      {"point_direction(0, [1], 0, [1])", 2, "Number (QZGF)"},
+      {"lengthdir_y([1], [1])", 1, "Number (QZGF)"},
+      {"array_get([5, 6], [1], [1])", 2, "Number (QZGI32)"},
+      {"array_set_2D([5, 6], [1], [1], 0)", 2, "Number (QZGI32)"},
+      {"string_char_at([1], [1])", 1, "String (QZGS)"},
+      {"string_ord_at([1], [1])", 1, "String (QZGS)"},
+      {"date_compare_datetime([1], [1])", 1, "Number (QZGR)"},
+      {"date_compare_time([1], [1])", 1, "Number (QZGR)"},
+  };
+  for (const auto& c : cases) {
+    const std::string call = c.call;
+    EXPECT_EQ(Error(call), call.substr(0, call.find('(')) + " argument " + std::to_string(c.argument) +
+                               " incorrect type (array) expecting a " + c.expecting)
+        << call;
+  }
+}
+
 TEST_F(BuiltinTest, MinAndMaxReturnTheArgumentItself) {
   EXPECT_EQ(Kind("max('7', 3)"), "string");
   EXPECT_EQ(Text("max('7', 3)"), "7");

@@ -191,4 +191,18 @@ TEST_F(CameraBuiltinTest, ViewBuiltinsGoThroughTheViewVariables) {
   EXPECT_EQ(room->views[3].portWidth, width) << "no value stores nothing";
 }
 
+// Arguments are read in order: with two of the wrong kind, the error names
+// the first.
+TEST_F(CameraBuiltinTest, BuiltinsNameTheFirstOfTwoWrongArguments) {
+  const int32_t portX = room->views[0].portX;
+  const struct {
+    std::string call, error;
+  } cases[] = {
+      {"view_set_xport('a', 'b')", "view_set_xport argument 1 incorrect type (string) expecting a Number (QZGI32)"},
+      {"view_set_camera('a', 'b')", "view_set_camera argument 1 incorrect type (string) expecting a Number (QZGI32)"},
+  };
+  for (const auto& t : cases) EXPECT_EQ(Error(t.call), t.error) << t.call;
+  EXPECT_EQ(room->views[0].portX, portX) << "nothing was stored";
+}
+
 }  // namespace

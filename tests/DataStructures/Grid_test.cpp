@@ -220,3 +220,40 @@ TEST_F(GridTest, CopyAndDestroy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arguments are read in order: with two of the wrong kind, the error names
+// the first, whatever order the compiler evaluates a call's parameters in.
+TEST_F(GridTest, BuiltinsNameTheFirstOfTwoWrongArguments) {
+  const double id = Call("ds_grid_create", {4, 4}).Real();
+  const struct {
+    const char* name;
+    int argc;
+    int first, second;
+    const char* expecting;
+  } kCases[] = {
+      {"ds_grid_set_region", 6, 1, 4, "Number (QZGI32)"},
+      {"ds_grid_add_disk", 5, 1, 3, "Number (QZGR)"},
+      {"ds_grid_multiply_grid_region", 8, 2, 7, "Number (QZGI32)"},
+      {"ds_grid_get_sum", 5, 2, 3, "Number (QZGI32)"},
+      {"ds_grid_get_max", 5, 1, 4, "Number (QZGI32)"},
+      {"ds_grid_get_disk_mean", 4, 1, 3, "Number (QZGR)"},
+      {"ds_grid_get_disk_min", 4, 2, 3, "Number (QZGR)"},
+      {"ds_grid_value_exists", 6, 1, 2, "Number (QZGI32)"},
+      {"ds_grid_value_disk_x", 5, 1, 3, "Number (QZGR)"},
+      {"ds_grid_sort", 3, 1, 2, "Number (QZGI32)"},
+  };
+  for (const auto& c : kCases) {
+    std::vector<Arg> args(size_t(c.argc), Arg(0));
+    args[0] = args[1] = Arg(id);  // the grid, and the source grid of the grid-region forms
+    args[size_t(c.first)] = Arg("wide");
+    args[size_t(c.second)] = Arg("wide");
+    EXPECT_EQ(ErrorOf(c.name, args), std::string(c.name) + " argument " + std::to_string(c.first + 1) +
+                                         " incorrect type (string) expecting a " + c.expecting)
+        << c.name << " " << c.first << ", " << c.second;
+  }
+  EXPECT_EQ(Cells(id), "0 0 0 0\n0 0 0 0\n0 0 0 0\n0 0 0 0\n") << "no cell was written";
+}
+
+}  // namespace

@@ -3,7 +3,10 @@
 // room and game requests with their refusals.
 #include <gtest/gtest.h>
 
+#include "Common/CallBuiltin.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Run/RunFixture.h"
 
@@ -192,6 +195,43 @@ TEST_F(CommandsTest, TheGameEndScriptsRunOnceAndTheCodeIsKept) {
   EXPECT_EQ(g_ExitCode, 3);
   EXPECT_NE(output.text.find("###game_end###3\n###game_end###3\n"), std::string::npos) << output.text;
   g_ExitCode = 0;
+}
+
+// Arguments are read in order: with two of the wrong kind, the error names
+// the first, whatever order the compiler evaluates a call's parameters in.
+TEST_F(CommandsTest, BuiltinsNameTheFirstOfTwoWrongArguments) {
+  Start(GameJson_Instance(kObjBox, kFirst, R"(, "x": 10, "y": 10)"));
+  Function_Free();
+  InitGameFunctions();
+  RValue wrong = RValue_MakeReal(0);
+  RValue_SetPointer(&wrong, &wrong, false);
+  const struct {
+    const char* name;
+    int argc;
+    int first, second;
+    const char* expecting;
+  } kCases[] = {
+      {"instance_create_depth", 4, 2, 3, "Number (QZGI32)"},
+      {"instance_create_layer", 4, 2, 3, "Number (QZGI32)"},
+      {"instance_change", 2, 0, 1, "Number (QZGI32)"},
+      {"instance_destroy", 2, 0, 1, "Number (QZGI32)"},
+      {"position_change", 4, 1, 3, "Number (QZGR)"},
+      {"position_destroy", 2, 0, 1, "Number (QZGR)"},
+      {"instance_deactivate_region", 6, 3, 4, "Number (QZGR)"},
+      {"instance_activate_region", 5, 0, 4, "Number (QZGR)"},
+  };
+  for (const auto& c : kCases) {
+    std::vector<RValue> args(size_t(c.argc), RValue_MakeReal(0));
+    args[size_t(c.first)] = args[size_t(c.second)] = wrong;
+    RValue result = RValue_MakeReal(0);
+    EXPECT_EQ(Test_CallBuiltin(c.name, args, &result), std::string(c.name) + " argument " +
+                                                          std::to_string(c.first + 1) +
+                                                          " incorrect type (ptr) expecting a " + c.expecting)
+        << c.name << " " << c.first << ", " << c.second;
+  }
+  Function_Free();
+  EXPECT_TRUE(g_HandlerCalls.empty()) << "nothing was made, changed or destroyed";
+  EXPECT_FALSE(Find(kFirst)->flags & INSTANCE_DEACTIVATED);
 }
 
 }  // namespace
