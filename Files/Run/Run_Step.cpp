@@ -98,7 +98,9 @@ bool RunUpdate(int64_t existedBefore) {
   return !PhaseDone();
 }
 
-bool FrozenWhileInactive() { return Option_IsSet(OPTION_FREEZE_INACTIVE) && Window_Exists() && !Window_HasFocus(); }
+bool FrozenWhileInactive() {
+  return Option_IsSet(OPTION_FREEZE_INACTIVE) && LinuxWindow_Exists() && !LinuxWindow_HasFocus();
+}
 
 }  // namespace
 
