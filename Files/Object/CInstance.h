@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_State.h"  // g_DataVersion2
 
 class IBuffer;
 struct CObjectDef;
