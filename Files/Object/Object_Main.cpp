@@ -12,7 +12,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_Strings.h"
+#include "Files/Support/Support_Strings.h"
 #include "Files/Support/Timing.h"
 #include "Platform/HashMap/Hash.h"
 
