@@ -16,9 +16,6 @@ namespace {
 
 constexpr BuiltinCondition A = BUILTIN_ALWAYS;
 
-#define QZ_CAMERA_BUILTIN(name) \
-  void F_##name(RValue& result, [[maybe_unused]] QZObjectBase* self, QZObjectBase*, int argc, RValue* args)
-
 bool CountIs(int argc, int count, const char* name) {
   if (argc == count) return true;
   RuntimeError_Show("%s() - wrong number of arguments", name);
@@ -56,7 +53,7 @@ bool ReadMatrix(RValue* value, float out[16], const char* name, const char* size
   return true;
 }
 
-QZ_CAMERA_BUILTIN(camera_create) {
+QZ_BUILTIN(F_camera_create) {
   RValue_SetReal(&result, -1);
   if (argc != 0) {
     RuntimeError_Show("camera_create() - doesn't take any arguments");
@@ -69,7 +66,7 @@ double OptionalReal(int argc, RValue* args, int i, double otherwise) {
   return argc > i ? Arg_GetReal(args, i) : otherwise;
 }
 
-QZ_CAMERA_BUILTIN(camera_create_view) {
+QZ_BUILTIN(F_camera_create_view) {
   RValue_SetReal(&result, -1);
   if (argc < 4) {
     RuntimeError_Show("camera_create_view() - must have at least 4 arguments");
@@ -93,28 +90,28 @@ QZ_CAMERA_BUILTIN(camera_create_view) {
   RValue_SetReal(&result, camera->id);
 }
 
-QZ_CAMERA_BUILTIN(camera_destroy) {
+QZ_BUILTIN(F_camera_destroy) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 1, "camera_destroy")) CameraManager_Destroy(camera->id);
 }
 
-QZ_CAMERA_BUILTIN(camera_apply) { Camera_Apply(CameraArg(result, argc, args, 1, "camera_apply")); }
+QZ_BUILTIN(F_camera_apply) { Camera_Apply(CameraArg(result, argc, args, 1, "camera_apply")); }
 
-QZ_CAMERA_BUILTIN(camera_get_active) {
+QZ_BUILTIN(F_camera_get_active) {
   RValue_SetReal(&result, -1);
   if (CountIs(argc, 0, "camera_get_active")) RValue_SetReal(&result, Camera_GetId(CameraManager_GetActiveCamera()));
 }
 
-QZ_CAMERA_BUILTIN(camera_get_default) {
+QZ_BUILTIN(F_camera_get_default) {
   RValue_SetReal(&result, -1);
   if (CountIs(argc, 0, "camera_get_default"))
     RValue_SetReal(&result, Camera_GetId(CameraManager_GetCamera(g_DefaultCameraId)));
 }
 
-QZ_CAMERA_BUILTIN(camera_set_default) {
+QZ_BUILTIN(F_camera_set_default) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 1, "camera_set_default")) g_DefaultCameraId = camera->id;
 }
 
-QZ_CAMERA_BUILTIN(camera_set_view_mat) {
+QZ_BUILTIN(F_camera_set_view_mat) {
   CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_view_mat");
   float m[16];
   if (!camera || !ReadMatrix(&args[1], m, "camera_set_view_mat", "must be 16 entries in array")) return;
@@ -122,7 +119,7 @@ QZ_CAMERA_BUILTIN(camera_set_view_mat) {
   Camera_SetViewMatrix(camera, m);
 }
 
-QZ_CAMERA_BUILTIN(camera_set_proj_mat) {
+QZ_BUILTIN(F_camera_set_proj_mat) {
   CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_proj_mat");
   float m[16];
   if (!camera || !ReadMatrix(&args[1], m, "camera_set_proj_mat", "array invalid (has it been created properly?)"))
@@ -131,28 +128,28 @@ QZ_CAMERA_BUILTIN(camera_set_proj_mat) {
   Camera_SetProjMatrix(camera, m);
 }
 
-QZ_CAMERA_BUILTIN(camera_set_update_script) {
+QZ_BUILTIN(F_camera_set_update_script) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_update_script"))
     Camera_SetUpdateScript(camera, &args[1]);
 }
-QZ_CAMERA_BUILTIN(camera_set_begin_script) {
+QZ_BUILTIN(F_camera_set_begin_script) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_begin_script"))
     Camera_SetBeginScript(camera, &args[1]);
 }
-QZ_CAMERA_BUILTIN(camera_set_end_script) {
+QZ_BUILTIN(F_camera_set_end_script) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_end_script"))
     Camera_SetEndScript(camera, &args[1]);
 }
 
 // Two floats from the arguments after the camera; dirty marks the matrices
 // for a rebuild from the view rectangle.
-#define QZ_CAMERA_SET_PAIR(name, first, second, markDirty)                     \
-  QZ_CAMERA_BUILTIN(name) {                                                    \
-    CViewCamera* camera = CameraArg(result, argc, args, 3, #name);             \
-    if (!camera) return;                                                       \
-    camera->first = static_cast<float>(Arg_GetReal(args, 1));                  \
-    camera->second = static_cast<float>(Arg_GetReal(args, 2));                 \
-    if (markDirty) camera->dirty = true;                                       \
+#define QZ_CAMERA_SET_PAIR(name, first, second, markDirty)         \
+  QZ_BUILTIN(F_##name) {                                           \
+    CViewCamera* camera = CameraArg(result, argc, args, 3, #name); \
+    if (!camera) return;                                           \
+    camera->first = static_cast<float>(Arg_GetReal(args, 1));      \
+    camera->second = static_cast<float>(Arg_GetReal(args, 2));     \
+    if (markDirty) camera->dirty = true;                           \
   }
 
 QZ_CAMERA_SET_PAIR(camera_set_view_pos, viewX, viewY, true)
@@ -160,26 +157,26 @@ QZ_CAMERA_SET_PAIR(camera_set_view_size, viewWidth, viewHeight, true)
 QZ_CAMERA_SET_PAIR(camera_set_view_speed, speedX, speedY, false)
 QZ_CAMERA_SET_PAIR(camera_set_view_border, borderX, borderY, false)
 
-QZ_CAMERA_BUILTIN(camera_set_view_angle) {
+QZ_BUILTIN(F_camera_set_view_angle) {
   CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_view_angle");
   if (!camera) return;
   camera->angle = static_cast<float>(Arg_GetReal(args, 1));
   camera->dirty = true;
 }
 
-QZ_CAMERA_BUILTIN(camera_set_view_target) {
+QZ_BUILTIN(F_camera_set_view_target) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_view_target"))
     camera->target = Arg_GetInt32(args, 1);
 }
 
-QZ_CAMERA_BUILTIN(camera_get_view_mat) {
+QZ_BUILTIN(F_camera_get_view_mat) {
   CViewCamera* camera = CameraArg(result, argc, args, 1, "camera_get_view_mat");
   if (!camera) return;
   if (camera->dirty) Camera_RebuildMatrices(camera);
   SetArray(result, camera->view);
 }
 
-QZ_CAMERA_BUILTIN(camera_get_proj_mat) {
+QZ_BUILTIN(F_camera_get_proj_mat) {
   CViewCamera* camera = CameraArg(result, argc, args, 1, "camera_get_proj_mat");
   if (!camera) return;
   if (camera->dirty) Camera_RebuildMatrices(camera);
@@ -188,20 +185,19 @@ QZ_CAMERA_BUILTIN(camera_get_proj_mat) {
   SetArray(result, m);
 }
 
-#define QZ_CAMERA_GET_SCRIPT(name, field)                          \
-  QZ_CAMERA_BUILTIN(name) {                                        \
-    if (CViewCamera* camera = CameraArg(result, argc, args, 1, #name)) \
-      RValue_Assign(&result, &camera->field);                      \
+#define QZ_CAMERA_GET_SCRIPT(name, field)                                                                      \
+  QZ_BUILTIN(F_##name) {                                                                                       \
+    if (CViewCamera* camera = CameraArg(result, argc, args, 1, #name)) RValue_Assign(&result, &camera->field); \
   }
 
 QZ_CAMERA_GET_SCRIPT(camera_get_update_script, updateScript)
 QZ_CAMERA_GET_SCRIPT(camera_get_begin_script, beginScript)
 QZ_CAMERA_GET_SCRIPT(camera_get_end_script, endScript)
 
-#define QZ_CAMERA_GET(name, field)                                   \
-  QZ_CAMERA_BUILTIN(name) {                                          \
+#define QZ_CAMERA_GET(name, field)                                     \
+  QZ_BUILTIN(F_##name) {                                               \
     if (CViewCamera* camera = CameraArg(result, argc, args, 1, #name)) \
-      RValue_SetReal(&result, static_cast<double>(camera->field));   \
+      RValue_SetReal(&result, static_cast<double>(camera->field));     \
   }
 
 QZ_CAMERA_GET(camera_get_view_x, viewX)
@@ -222,15 +218,13 @@ CInstance* Caller(QZObjectBase* self) {
   return self && self->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self) : nullptr;
 }
 
-#define QZ_VIEW_BUILTINS(lower, Upper)                                          \
-  QZ_CAMERA_BUILTIN(view_get_##lower) {                                         \
-    GV_View##Upper(Caller(self), argc > 0 ? Arg_GetInt32(args, 0) : 0, &result); \
-  }                                                                             \
-  QZ_CAMERA_BUILTIN(view_set_##lower) {                                         \
-    if (argc < 2) return;                                                       \
-    const int32_t view = Arg_GetInt32(args, 0);                                 \
-    RValue value = RValue_MakeReal(Arg_GetReal(args, 1));                       \
-    SV_View##Upper(Caller(self), view, &value);                                 \
+#define QZ_VIEW_BUILTINS(lower, Upper)                                                                            \
+  QZ_BUILTIN(F_view_get_##lower) { GV_View##Upper(Caller(self), argc > 0 ? Arg_GetInt32(args, 0) : 0, &result); } \
+  QZ_BUILTIN(F_view_set_##lower) {                                                                                \
+    if (argc < 2) return;                                                                                         \
+    const int32_t view = Arg_GetInt32(args, 0);                                                                   \
+    RValue value = RValue_MakeReal(Arg_GetReal(args, 1));                                                         \
+    SV_View##Upper(Caller(self), view, &value);                                                                   \
   }
 
 QZ_VIEW_BUILTINS(camera, Camera)

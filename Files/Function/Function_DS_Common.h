@@ -41,7 +41,7 @@ DSBuiltinGroup DSBuiltins_Priority();
 DSBuiltinGroup DSBuiltins_Grid();
 
 // The machine-bound map files (Function_DS_Secure.cpp).
-void F_ds_map_secure_save(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
-void F_ds_map_secure_load(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
-void F_ds_map_secure_load_buffer(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
-void F_ds_map_secure_save_buffer(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
+QZ_BUILTIN(F_ds_map_secure_save);
+QZ_BUILTIN(F_ds_map_secure_load);
+QZ_BUILTIN(F_ds_map_secure_load_buffer);
+QZ_BUILTIN(F_ds_map_secure_save_buffer);

@@ -16,7 +16,7 @@ namespace {
 constexpr int kPathCapacity = 1024;
 }
 
-void F_ds_map_secure_save(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_secure_save) {
   SetReal(result, 0);
   int32_t id = Arg_GetInt32(args, 0);
   const char* name = Arg_GetString(args, 1);
@@ -25,7 +25,7 @@ void F_ds_map_secure_save(RValue& result, QZObjectBase*, QZObjectBase*, int, RVa
   QZ_FREE(text);
 }
 
-void F_ds_map_secure_save_buffer(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_secure_save_buffer) {
   SetReal(result, 0);
   int32_t id = Arg_GetInt32(args, 0);
   int32_t buffer = Arg_GetInt32(args, 1);
@@ -36,7 +36,7 @@ void F_ds_map_secure_save_buffer(RValue& result, QZObjectBase*, QZObjectBase*, i
   SetReal(result, Buffer_WriteValue(buffer, BUFFER_TEXT, value.value()));
 }
 
-void F_ds_map_secure_load(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_secure_load) {
   SetReal(result, -1);
   char path[kPathCapacity];
   if (!File_ResolveSavePath(path, kPathCapacity, Arg_GetString(args, 0))) return;
@@ -53,7 +53,7 @@ void F_ds_map_secure_load(RValue& result, QZObjectBase*, QZObjectBase*, int, RVa
   LoadSave_fclose(file);
 }
 
-void F_ds_map_secure_load_buffer(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_secure_load_buffer) {
   SetReal(result, -1);
   IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
   if (!buffer) return;

@@ -25,31 +25,29 @@ void Destroy(DSTable<T>& table, const RValue* args) {
 
 // --- stacks ---
 
-void F_ds_stack_create(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  SetReal(result, DSStack_Create());
-}
+QZ_BUILTIN(F_ds_stack_create) { SetReal(result, DSStack_Create()); }
 
-void F_ds_stack_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Destroy(g_DSStacks, args); }
+QZ_BUILTIN(F_ds_stack_destroy) { Destroy(g_DSStacks, args); }
 
-void F_ds_stack_clear(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_stack_clear) {
   if (CDS_Stack* s = Checked(g_DSStacks, args, 0)) s->Clear();
 }
 
-void F_ds_stack_copy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_stack_copy) {
   CDS_Stack* destination = Checked(g_DSStacks, args, 0);
   if (!destination) return;
   if (CDS_Stack* source = Checked(g_DSStacks, args, 1)) destination->Copy(source);
 }
 
-void F_ds_stack_size(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_stack_size) {
   if (CDS_Stack* s = Checked(g_DSStacks, args, 0)) SetReal(result, s->m_count);
 }
 
-void F_ds_stack_empty(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_stack_empty) {
   if (CDS_Stack* s = Checked(g_DSStacks, args, 0)) SetReal(result, s->m_count == 0 ? 1.0 : 0.0);
 }
 
-void F_ds_stack_push(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_ds_stack_push) {
   CDS_Stack* s = Checked(g_DSStacks, args, 0);
   if (!s) return;
   for (int i = 1; i < argc; ++i)
@@ -59,19 +57,19 @@ void F_ds_stack_push(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* ar
     }
 }
 
-void F_ds_stack_pop(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_stack_pop) {
   if (CDS_Stack* s = Checked(g_DSStacks, args, 0)) s->Pop(&result);
 }
 
-void F_ds_stack_top(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_stack_top) {
   if (CDS_Stack* s = Checked(g_DSStacks, args, 0)) s->Top(&result);
 }
 
-void F_ds_stack_write(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_stack_write) {
   if (CDS_Stack* s = Checked(g_DSStacks, args, 0)) SetText(result, DSStack_WriteText(s));
 }
 
-void F_ds_stack_read(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_ds_stack_read) {
   CDS_Stack* s = Checked(g_DSStacks, args, 0);
   if (!s) return;
   const char* text = Arg_GetString(args, 1);
@@ -80,31 +78,29 @@ void F_ds_stack_read(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* ar
 
 // --- queues ---
 
-void F_ds_queue_create(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  SetReal(result, g_DSQueues.Add(new CDS_Queue()));
-}
+QZ_BUILTIN(F_ds_queue_create) { SetReal(result, g_DSQueues.Add(new CDS_Queue())); }
 
-void F_ds_queue_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Destroy(g_DSQueues, args); }
+QZ_BUILTIN(F_ds_queue_destroy) { Destroy(g_DSQueues, args); }
 
-void F_ds_queue_clear(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_queue_clear) {
   if (CDS_Queue* q = Checked(g_DSQueues, args, 0)) q->Clear();
 }
 
-void F_ds_queue_copy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_queue_copy) {
   CDS_Queue* destination = Checked(g_DSQueues, args, 0);
   if (!destination) return;
   if (CDS_Queue* source = Checked(g_DSQueues, args, 1)) destination->Copy(source);
 }
 
-void F_ds_queue_size(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_queue_size) {
   if (CDS_Queue* q = Checked(g_DSQueues, args, 0)) SetReal(result, q->Size());
 }
 
-void F_ds_queue_empty(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_queue_empty) {
   if (CDS_Queue* q = Checked(g_DSQueues, args, 0)) SetReal(result, q->Size() == 0 ? 1.0 : 0.0);
 }
 
-void F_ds_queue_enqueue(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_ds_queue_enqueue) {
   CDS_Queue* q = Checked(g_DSQueues, args, 0);
   if (!q) return;
   for (int i = 1; i < argc; ++i)
@@ -114,23 +110,23 @@ void F_ds_queue_enqueue(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue*
     }
 }
 
-void F_ds_queue_dequeue(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_queue_dequeue) {
   if (CDS_Queue* q = Checked(g_DSQueues, args, 0)) q->Dequeue(&result);
 }
 
-void F_ds_queue_head(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_queue_head) {
   if (CDS_Queue* q = Checked(g_DSQueues, args, 0)) q->Head(&result);
 }
 
-void F_ds_queue_tail(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_queue_tail) {
   if (CDS_Queue* q = Checked(g_DSQueues, args, 0)) q->Tail(&result);
 }
 
-void F_ds_queue_write(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_queue_write) {
   if (CDS_Queue* q = Checked(g_DSQueues, args, 0)) SetText(result, DSQueue_WriteText(q));
 }
 
-void F_ds_queue_read(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_ds_queue_read) {
   CDS_Queue* q = Checked(g_DSQueues, args, 0);
   if (!q) return;
   const char* text = Arg_GetString(args, 1);

@@ -14,11 +14,9 @@ void ds_builtins::SetText(RValue& result, char* text) {
   QZ_FREE(text);
 }
 
-void F_ds_set_precision(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  g_DSPrecision = std::fabs(Arg_GetReal(args, 0));
-}
+QZ_BUILTIN(F_ds_set_precision) { g_DSPrecision = std::fabs(Arg_GetReal(args, 0)); }
 
-void F_ds_exists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_exists) {
   int32_t id = Arg_GetInt32(args, 0);
   SetReal(result, DS_Exists(id, Arg_GetInt32(args, 1)) ? 1.0 : 0.0);
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-#define QZ_GAME_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
-
 // An instance function's answer: the instance itself in script-object mode,
 // else its id; `missing` when there is none.
 void ResultInstance(RValue& result, CInstance* instance, double missing) {
@@ -27,7 +25,7 @@ void ResultInstance(RValue& result, CInstance* instance, double missing) {
 // A position or region coordinate: read as a number, narrowed to the float the commands take.
 float Coordinate(const RValue* args, int i) { return float(Arg_GetReal(args, i)); }
 
-QZ_GAME_BUILTIN(F_instance_create_depth) {
+QZ_BUILTIN(F_instance_create_depth) {
   const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
   const int32_t depth = Arg_GetInt32(args, 2);
   const int32_t object = Arg_GetInt32(args, 3);
@@ -35,7 +33,7 @@ QZ_GAME_BUILTIN(F_instance_create_depth) {
   ResultInstance(result, made, -1);
 }
 
-QZ_GAME_BUILTIN(F_instance_create_layer) {
+QZ_BUILTIN(F_instance_create_layer) {
   const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
   const bool byName = RValue_Kind(&args[2]) == RVK_STRING;
   const char* layerName = byName ? Arg_GetString(args, 2) : nullptr;
@@ -46,66 +44,64 @@ QZ_GAME_BUILTIN(F_instance_create_layer) {
   ResultInstance(result, made, -4);
 }
 
-QZ_GAME_BUILTIN(F_instance_copy) { RValue_SetReal(&result, Command_InstanceCopy(self, Arg_GetBool(args, 0))); }
+QZ_BUILTIN(F_instance_copy) { RValue_SetReal(&result, Command_InstanceCopy(self, Arg_GetBool(args, 0))); }
 
-QZ_GAME_BUILTIN(F_instance_change) {
+QZ_BUILTIN(F_instance_change) {
   const int32_t object = Arg_GetInt32(args, 0);
   const bool performEvents = Arg_GetBool(args, 1);
   Instance_ChangeSelf(self, object, performEvents);
 }
 
-QZ_GAME_BUILTIN(F_instance_destroy) { Instance_DestroyTarget(self, other, argc, args); }
+QZ_BUILTIN(F_instance_destroy) { Instance_DestroyTarget(self, other, argc, args); }
 
-QZ_GAME_BUILTIN(F_position_change) {
+QZ_BUILTIN(F_position_change) {
   const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
   const int32_t object = Arg_GetInt32(args, 2);
   const bool performEvents = Arg_GetBool(args, 3);
   Command_PositionChange(x, y, object, performEvents);
 }
 
-QZ_GAME_BUILTIN(F_position_destroy) {
+QZ_BUILTIN(F_position_destroy) {
   const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
   Command_PositionDestroy(x, y);
 }
 
-QZ_GAME_BUILTIN(F_instance_deactivate_all) { Instance_DeactivateAll(self, Arg_GetBool(args, 0)); }
+QZ_BUILTIN(F_instance_deactivate_all) { Instance_DeactivateAll(self, Arg_GetBool(args, 0)); }
 
-QZ_GAME_BUILTIN(F_instance_deactivate_object) { Instance_DeactivateObject(self, other, Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_instance_deactivate_object) { Instance_DeactivateObject(self, other, Arg_GetInt32(args, 0)); }
 
-QZ_GAME_BUILTIN(F_instance_deactivate_region) {
+QZ_BUILTIN(F_instance_deactivate_region) {
   const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, Coordinate);
   const auto [inside, notMe] = Arg_GetRun<2>(args, 4, Arg_GetBool);
   Instance_DeactivateRegion(self, left, top, width, height, inside, notMe);
 }
 
-QZ_GAME_BUILTIN(F_instance_activate_all) { Instance_ActivateAll(); }
+QZ_BUILTIN(F_instance_activate_all) { Instance_ActivateAll(); }
 
-QZ_GAME_BUILTIN(F_instance_activate_object) { Instance_ActivateObject(self, other, Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_instance_activate_object) { Instance_ActivateObject(self, other, Arg_GetInt32(args, 0)); }
 
-QZ_GAME_BUILTIN(F_instance_activate_region) {
+QZ_BUILTIN(F_instance_activate_region) {
   const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, Coordinate);
   const bool inside = Arg_GetBool(args, 4);
   Instance_ActivateRegion(left, top, width, height, inside);
 }
 
-QZ_GAME_BUILTIN(F_room_goto) { Command_RoomGoto(Arg_GetInt32(args, 0)); }
-QZ_GAME_BUILTIN(F_room_goto_previous) { Command_RoomGotoPrevious(); }
-QZ_GAME_BUILTIN(F_room_goto_next) { Command_RoomGotoNext(); }
-QZ_GAME_BUILTIN(F_room_restart) { Command_RoomRestart(); }
-QZ_GAME_BUILTIN(F_game_end) { Game_EndWithCode(argc, args); }
-QZ_GAME_BUILTIN(F_game_restart) { Command_GameRestart(); }
+QZ_BUILTIN(F_room_goto) { Command_RoomGoto(Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_room_goto_previous) { Command_RoomGotoPrevious(); }
+QZ_BUILTIN(F_room_goto_next) { Command_RoomGotoNext(); }
+QZ_BUILTIN(F_room_restart) { Command_RoomRestart(); }
+QZ_BUILTIN(F_game_end) { Game_EndWithCode(argc, args); }
+QZ_BUILTIN(F_game_restart) { Command_GameRestart(); }
 
-QZ_GAME_BUILTIN(F_room_previous) {
+QZ_BUILTIN(F_room_previous) {
   const int32_t room = Arg_GetInt32(args, 0);
   RValue_SetReal(&result, Room_Exists(room) ? Room_GetPrevious(room) : -1);
 }
 
-QZ_GAME_BUILTIN(F_room_next) {
+QZ_BUILTIN(F_room_next) {
   const int32_t room = Arg_GetInt32(args, 0);
   RValue_SetReal(&result, Room_Exists(room) ? Room_GetNext(room) : -1);
 }
-
-#undef QZ_GAME_BUILTIN
 
 constexpr BuiltinCondition A = BUILTIN_ALWAYS;
 #define LATER F_NotYetAvailable

@@ -13,13 +13,10 @@
 #include <cstdint>
 
 #include "Files/Code/Code_Args.h"
+#include "Files/Function/Function_Table.h"
 
 struct RValue;
 class QZObjectBase;
-
-#define QZ_DRAW_BUILTIN(name) \
-  void name([[maybe_unused]] RValue& result, [[maybe_unused]] QZObjectBase* self, QZObjectBase*, \
-            [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
 inline constexpr uint32_t DRAW_WHITE = 0xFFFFFFu;
 
@@ -37,23 +34,23 @@ std::array<uint32_t, N> DrawArgs_Colours(const RValue* args, int first) {
   return Arg_GetRun<N>(args, first, DrawArgs_Colour);
 }
 
-QZ_DRAW_BUILTIN(F_draw_surface);
-QZ_DRAW_BUILTIN(F_draw_surface_ext);
-QZ_DRAW_BUILTIN(F_draw_surface_general);
-QZ_DRAW_BUILTIN(F_draw_surface_part);
-QZ_DRAW_BUILTIN(F_draw_surface_part_ext);
-QZ_DRAW_BUILTIN(F_draw_surface_stretched);
-QZ_DRAW_BUILTIN(F_draw_surface_stretched_ext);
-QZ_DRAW_BUILTIN(F_draw_surface_tiled);
-QZ_DRAW_BUILTIN(F_draw_surface_tiled_ext);
-QZ_DRAW_BUILTIN(F_draw_sprite);
-QZ_DRAW_BUILTIN(F_draw_sprite_ext);
-QZ_DRAW_BUILTIN(F_draw_sprite_general);
-QZ_DRAW_BUILTIN(F_draw_sprite_part);
-QZ_DRAW_BUILTIN(F_draw_sprite_part_ext);
-QZ_DRAW_BUILTIN(F_draw_sprite_pos);
-QZ_DRAW_BUILTIN(F_draw_sprite_stretched);
-QZ_DRAW_BUILTIN(F_draw_sprite_stretched_ext);
-QZ_DRAW_BUILTIN(F_draw_sprite_tiled);
-QZ_DRAW_BUILTIN(F_draw_sprite_tiled_ext);
-QZ_DRAW_BUILTIN(F_draw_self);
+QZ_BUILTIN(F_draw_surface);
+QZ_BUILTIN(F_draw_surface_ext);
+QZ_BUILTIN(F_draw_surface_general);
+QZ_BUILTIN(F_draw_surface_part);
+QZ_BUILTIN(F_draw_surface_part_ext);
+QZ_BUILTIN(F_draw_surface_stretched);
+QZ_BUILTIN(F_draw_surface_stretched_ext);
+QZ_BUILTIN(F_draw_surface_tiled);
+QZ_BUILTIN(F_draw_surface_tiled_ext);
+QZ_BUILTIN(F_draw_sprite);
+QZ_BUILTIN(F_draw_sprite_ext);
+QZ_BUILTIN(F_draw_sprite_general);
+QZ_BUILTIN(F_draw_sprite_part);
+QZ_BUILTIN(F_draw_sprite_part_ext);
+QZ_BUILTIN(F_draw_sprite_pos);
+QZ_BUILTIN(F_draw_sprite_stretched);
+QZ_BUILTIN(F_draw_sprite_stretched_ext);
+QZ_BUILTIN(F_draw_sprite_tiled);
+QZ_BUILTIN(F_draw_sprite_tiled_ext);
+QZ_BUILTIN(F_draw_self);

@@ -23,8 +23,6 @@ constexpr BuiltinCondition A = BUILTIN_ALWAYS;
 constexpr uint32_t kMemberFlags = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITABLE;
 constexpr int32_t kValueTextCapacity = 1024;
 
-#define QZ_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
-
 // Any value drawn as its printed text.
 class CValueText {
  public:
@@ -240,7 +238,6 @@ QZ_BUILTIN(F_font_cache_glyph) {
   out->AddReal("x", g->x + dx, kMemberFlags);
   out->AddReal("y", g->y + dy, kMemberFlags);
 }
-#undef QZ_BUILTIN
 }  // namespace
 
 const CBuiltinDef g_GraphicsTextFunctions[] = {

@@ -49,7 +49,6 @@ int32_t Script_IndexOfMethod(const RValue* method);
 // at a restart and between tests.
 void Method_ResetPrototype();
 
-#define QZ_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
 // types and methods
 QZ_BUILTIN(F_is_bool);
 QZ_BUILTIN(F_is_real);
@@ -188,4 +187,3 @@ QZ_BUILTIN(F_string_replace);
 QZ_BUILTIN(F_string_replace_all);
 QZ_BUILTIN(F_string_count);
 QZ_BUILTIN(F_string_hash_to_newline);
-#undef QZ_BUILTIN

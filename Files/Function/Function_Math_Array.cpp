@@ -269,16 +269,14 @@ void Array_Set2D(RValue* arrayValue, int32_t i, int32_t j, RValue* value) {
 
 // --- builtins ---
 
-void F_array_length(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_length) {
   RValue* a = Arg(argc, args, 0);
   if (HasRecord(a)) RValue_SetReal(&result, a->arr->m_length);
 }
 
-void F_array_height_2d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, LengthOf(Arg(argc, args, 0)));
-}
+QZ_BUILTIN(F_array_height_2d) { RValue_SetReal(&result, LengthOf(Arg(argc, args, 0))); }
 
-void F_array_length_2d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_length_2d) {
   RValue* a = Arg(argc, args, 0);
   int32_t i = Int(argc, args, 1);
   double length = 0;
@@ -286,7 +284,7 @@ void F_array_length_2d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, R
   RValue_SetReal(&result, length);
 }
 
-void F_array_get(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_get) {
   RValue* a = Deref(Arg(argc, args, 0));
   if (!IsArray(a)) {
     RuntimeError_Show("array_get :: argument 0 is not an array %d(%08x)", RValue_Kind(a), RValue_Kind(a));
@@ -301,17 +299,11 @@ void F_array_get(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue*
   Array_Get(&result, a, i, asRef);
 }
 
-void F_array_set(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set1D<SET_PLAIN>(result, self, argc, args, "array_set");
-}
-void F_array_set_pre(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set1D<SET_PRE>(result, self, argc, args, "array_set_pre");
-}
-void F_array_set_post(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set1D<SET_POST>(result, self, argc, args, "array_set_post");
-}
+QZ_BUILTIN(F_array_set) { Set1D<SET_PLAIN>(result, self, argc, args, "array_set"); }
+QZ_BUILTIN(F_array_set_pre) { Set1D<SET_PRE>(result, self, argc, args, "array_set_pre"); }
+QZ_BUILTIN(F_array_set_post) { Set1D<SET_POST>(result, self, argc, args, "array_set_post"); }
 
-void F_array_get_2D(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_get_2D) {
   RValue* a = Deref(Arg(argc, args, 0));
   if (!HasRecord(a)) {
     RuntimeError_Show(IsArray(a) ? "array_get_2D :: takes 3 arguments" : "array_get_2D :: argument 0 is not an array");
@@ -331,17 +323,11 @@ void F_array_get_2D(RValue& result, QZObjectBase* self, QZObjectBase*, int argc,
   if (IndexFailed()) ReportIndex("array_get_2d");
 }
 
-void F_array_set_2D(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set2DBuiltin<SET_PLAIN>(result, self, argc, args, kSet2D);
-}
-void F_array_set_2D_pre(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set2DBuiltin<SET_PRE>(result, self, argc, args, kSet2DPre);
-}
-void F_array_set_2D_post(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set2DBuiltin<SET_POST>(result, self, argc, args, kSet2DPost);
-}
+QZ_BUILTIN(F_array_set_2D) { Set2DBuiltin<SET_PLAIN>(result, self, argc, args, kSet2D); }
+QZ_BUILTIN(F_array_set_2D_pre) { Set2DBuiltin<SET_PRE>(result, self, argc, args, kSet2DPre); }
+QZ_BUILTIN(F_array_set_2D_post) { Set2DBuiltin<SET_POST>(result, self, argc, args, kSet2DPost); }
 
-void F_array_create(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_create) {
   int32_t n = Int(argc, args, 0);
   if (n > 0 && !SizeFits(n)) return;
   RefDynamicArrayOfRValue* a = Array_Create();
@@ -355,7 +341,7 @@ void F_array_create(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVal
   }
 }
 
-void F_array_copy(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_copy) {
   if (argc != 5) {
     RuntimeError_Show("array_copy :: takes 5 arguments");
     return;
@@ -381,7 +367,7 @@ void F_array_copy(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* 
   }
 }
 
-void F_array_resize(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_resize) {
   RValue* a = Arg(argc, args, 0);
   if (!IsArray(a) || !a->arr) {
     RuntimeError_Show("array_resize :: argument 0 is not an array");
@@ -395,21 +381,21 @@ void F_array_resize(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* arg
   if (n != a->arr->m_length && SizeFits(n)) Array_SetLength(a->arr, n);
 }
 
-void F_array_push(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_push) {
   RefDynamicArrayOfRValue* a = ArrayArgument(argc, args, "array_push :: argument 0 is not an array");
   if (!a || argc < 2 || !SizeFits(int64_t(a->m_length) + argc - 1)) return;
   COwnerSwitch owner(a);
   for (int i = 1; i < argc; ++i) Array_SetElement(&args[0], &args[i], self, a->m_length);
 }
 
-void F_array_pop(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_pop) {
   RefDynamicArrayOfRValue* a = ArrayArgument(argc, args, "array_pop :: argument 0 is not an array");
   if (!a || a->m_length <= 0) return;
   RValue_Assign(&result, &a->m_items[a->m_length - 1]);
   Array_SetLength(a, a->m_length - 1);
 }
 
-void F_array_insert(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_insert) {
   if (argc < 2) return;
   int32_t i = Arg_GetInt32(args, 1);
   if (i < 0) {
@@ -436,7 +422,7 @@ void F_array_insert(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue
   for (int v = k - 1; v >= 0; --v) Array_SetElement(&args[0], &args[2 + v], self, i + v);
 }
 
-void F_array_delete(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_delete) {
   int32_t i = Int(argc, args, 1), n = Int(argc, args, 2);
   if (i < 0) {
     RuntimeError_Show("array_delete :: base index cannot be negative");
@@ -465,7 +451,7 @@ void F_array_delete(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* arg
   Array_SetLength(a, a->m_length - n);
 }
 
-void F_array_sort(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_sort) {
   RefDynamicArrayOfRValue* a = ArrayArgument(argc, args, "array_sort :: argument 0 is not an array");
   if (!a) return;
   if (IsImmutable(a)) {
@@ -492,7 +478,7 @@ void F_array_sort(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* 
   for (int32_t i = 0; i < n; ++i) RValue_Assign(&a->m_items[i], copies.At(sorted[size_t(i)]));
 }
 
-void F_array_equals(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_equals) {
   RValue_SetBool(&result, false);
   if (argc != 2) {
     RuntimeError_Show("array_equals :: takes 2 arguments");
@@ -510,6 +496,6 @@ void F_array_equals(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVal
   RValue_SetBool(&result, CompareArrays(args[0].arr, args[1].arr, path) == 0);
 }
 
-void F_array_set_owner(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_set_owner) {
   if (argc > 0) g_ArrayOwner = Arg_GetInt64(args, 0);
 }

@@ -31,7 +31,7 @@ double Snap(double r) { return std::fabs(r) < g_MathEpsilon ? 0.0 : r; }
 using Unary = double (*)(double);
 
 template <Unary f>
-void Apply(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(Apply) {
   RValue_SetReal(&result, f(Real(argc, args, 0)));
 }
 
@@ -137,29 +137,29 @@ RValue* Math_Min(RValue* result, int argc, RValue** args) {
 }
 
 // --- builtins ---
-void F_abs(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Math_Abs>(r, s, o, c, a); }
-void F_round(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Round>(r, s, o, c, a); }
-void F_floor(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::floor>(r, s, o, c, a); }
-void F_ceil(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::ceil>(r, s, o, c, a); }
-void F_sign(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Sign>(r, s, o, c, a); }
-void F_frac(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Frac>(r, s, o, c, a); }
-void F_sqr(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Sqr>(r, s, o, c, a); }
-void F_exp(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::exp>(r, s, o, c, a); }
-void F_ln(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Ln>(r, s, o, c, a); }
-void F_log2(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Log2>(r, s, o, c, a); }
-void F_log10(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::log10>(r, s, o, c, a); }
-void F_sin(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<SinSnapped>(r, s, o, c, a); }
-void F_cos(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<CosFloat>(r, s, o, c, a); }
-void F_tan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<TanSnapped>(r, s, o, c, a); }
-void F_arctan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<AtanSnapped>(r, s, o, c, a); }
-void F_dsin(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DSin>(r, s, o, c, a); }
-void F_dcos(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DCos>(r, s, o, c, a); }
-void F_dtan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DTan>(r, s, o, c, a); }
-void F_darctan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DAtan>(r, s, o, c, a); }
-void F_degtorad(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DegToRad>(r, s, o, c, a); }
-void F_radtodeg(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<RadToDeg>(r, s, o, c, a); }
+QZ_BUILTIN(F_abs) { Apply<Math_Abs>(result, self, other, argc, args); }
+QZ_BUILTIN(F_round) { Apply<Round>(result, self, other, argc, args); }
+QZ_BUILTIN(F_floor) { Apply<std::floor>(result, self, other, argc, args); }
+QZ_BUILTIN(F_ceil) { Apply<std::ceil>(result, self, other, argc, args); }
+QZ_BUILTIN(F_sign) { Apply<Sign>(result, self, other, argc, args); }
+QZ_BUILTIN(F_frac) { Apply<Frac>(result, self, other, argc, args); }
+QZ_BUILTIN(F_sqr) { Apply<Sqr>(result, self, other, argc, args); }
+QZ_BUILTIN(F_exp) { Apply<std::exp>(result, self, other, argc, args); }
+QZ_BUILTIN(F_ln) { Apply<Ln>(result, self, other, argc, args); }
+QZ_BUILTIN(F_log2) { Apply<Log2>(result, self, other, argc, args); }
+QZ_BUILTIN(F_log10) { Apply<std::log10>(result, self, other, argc, args); }
+QZ_BUILTIN(F_sin) { Apply<SinSnapped>(result, self, other, argc, args); }
+QZ_BUILTIN(F_cos) { Apply<CosFloat>(result, self, other, argc, args); }
+QZ_BUILTIN(F_tan) { Apply<TanSnapped>(result, self, other, argc, args); }
+QZ_BUILTIN(F_arctan) { Apply<AtanSnapped>(result, self, other, argc, args); }
+QZ_BUILTIN(F_dsin) { Apply<DSin>(result, self, other, argc, args); }
+QZ_BUILTIN(F_dcos) { Apply<DCos>(result, self, other, argc, args); }
+QZ_BUILTIN(F_dtan) { Apply<DTan>(result, self, other, argc, args); }
+QZ_BUILTIN(F_darctan) { Apply<DAtan>(result, self, other, argc, args); }
+QZ_BUILTIN(F_degtorad) { Apply<DegToRad>(result, self, other, argc, args); }
+QZ_BUILTIN(F_radtodeg) { Apply<RadToDeg>(result, self, other, argc, args); }
 
-void F_sqrt(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_sqrt) {
   double x = Real(argc, args, 0);
   RValue_SetReal(&result, std::sqrt(x));
   if (std::isnan(x))
@@ -168,47 +168,39 @@ void F_sqrt(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args
     RuntimeError_Show("Cannot apply sqrt to negative number.");
 }
 
-void F_arcsin(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  InverseTrig<Asin, false>(result, argc, args, "Error in function arcsin().");
-}
-void F_arccos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  InverseTrig<Acos, false>(result, argc, args, "Error in function arccos().");
-}
-void F_darcsin(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  InverseTrig<Asin, true>(result, argc, args, "Error in function arcsin().");
-}
-void F_darccos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  InverseTrig<Acos, true>(result, argc, args, "Error in function arccos().");
-}
+QZ_BUILTIN(F_arcsin) { InverseTrig<Asin, false>(result, argc, args, "Error in function arcsin()."); }
+QZ_BUILTIN(F_arccos) { InverseTrig<Acos, false>(result, argc, args, "Error in function arccos()."); }
+QZ_BUILTIN(F_darcsin) { InverseTrig<Asin, true>(result, argc, args, "Error in function arcsin()."); }
+QZ_BUILTIN(F_darccos) { InverseTrig<Acos, true>(result, argc, args, "Error in function arccos()."); }
 
-void F_arctan2(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_arctan2) {
   const double y = Real(argc, args, 0), x = Real(argc, args, 1);
   RValue_SetReal(&result, Snap(std::atan2(y, x)));
 }
-void F_darctan2(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_darctan2) {
   const double y = Real(argc, args, 0), x = Real(argc, args, 1);
   RValue_SetReal(&result, Snap(RadToDeg(std::atan2(y, x))));
 }
 
-void F_power(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_power) {
   const double x = Real(argc, args, 0), n = Real(argc, args, 1);
   RValue_SetReal(&result, std::pow(x, n));
 }
-void F_logn(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_logn) {
   const double n = Real(argc, args, 0), x = Real(argc, args, 1);
   RValue_SetReal(&result, std::log(x) / std::log(n));
 }
 
-void F_min(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { ExtremeBuiltin<false>(result, argc, args); }
-void F_max(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { ExtremeBuiltin<true>(result, argc, args); }
+QZ_BUILTIN(F_min) { ExtremeBuiltin<false>(result, argc, args); }
+QZ_BUILTIN(F_max) { ExtremeBuiltin<true>(result, argc, args); }
 
-void F_mean(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_mean) {
   double sum = 0;
   for (int i = 0; i < argc; ++i) sum += Arg_GetReal(args, i);
   RValue_SetReal(&result, argc > 0 ? sum / argc : 0.0);
 }
 
-void F_median(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_median) {
   if (argc <= 0) {
     RValue_SetReal(&result, 0);
     return;
@@ -219,46 +211,42 @@ void F_median(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* ar
   RValue_SetReal(&result, values[size_t(order[size_t(argc / 2)])]);
 }
 
-void F_clamp(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_clamp) {
   double x = Real(argc, args, 0), lo = Real(argc, args, 1), hi = Real(argc, args, 2);
   double r = x < lo ? lo : x;
   RValue_SetReal(&result, r > hi ? hi : r);
 }
 
-void F_lerp(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_lerp) {
   double a = Real(argc, args, 0), b = Real(argc, args, 1), t = Real(argc, args, 2);
   RValue_SetReal(&result, a + t * (b - a));
 }
 
 // --- conversions ---
-void F_real(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_real) {
   const RValue* v = argc > 0 ? &args[0] : &g_UndefinedValue;
   RValue_SetReal(&result, RValue_Kind(v) == RVK_REAL ? v->real : RValue_ToReal(v));
 }
-void F_bool(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetBool(&result, RValue_ToBool(argc > 0 ? &args[0] : &g_UndefinedValue));
-}
-void F_int64(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetInt64(&result, RValue_ToInt64(argc > 0 ? &args[0] : &g_UndefinedValue));
-}
-void F_ptr(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_bool) { RValue_SetBool(&result, RValue_ToBool(argc > 0 ? &args[0] : &g_UndefinedValue)); }
+QZ_BUILTIN(F_int64) { RValue_SetInt64(&result, RValue_ToInt64(argc > 0 ? &args[0] : &g_UndefinedValue)); }
+QZ_BUILTIN(F_ptr) {
   intptr_t p = RValue_ToPointer(argc > 0 ? &args[0] : &g_UndefinedValue);
   RValue_SetPointer(&result, reinterpret_cast<void*>(p), false);
 }
-void F_string(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string) {
   ScopedTextAccumulator acc(256);
   RValue_AppendText(acc.get(), argc > 0 ? &args[0] : &g_UndefinedValue);
   RValue_SetString(&result, acc.text());
 }
 
 // --- geometry ---
-void F_point_distance(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_point_distance) {
   float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
   float dx = x2 - x1;
   float dy = y2 - y1;
   RValue_SetReal(&result, std::sqrt(dx * dx + dy * dy));
 }
-void F_point_distance_3d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_point_distance_3d) {
   float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), z1 = Float(argc, args, 2);
   float x2 = Float(argc, args, 3), y2 = Float(argc, args, 4), z2 = Float(argc, args, 5);
   float dx = x2 - x1;
@@ -266,39 +254,39 @@ void F_point_distance_3d(RValue& result, QZObjectBase*, QZObjectBase*, int argc,
   float dz = z2 - z1;
   RValue_SetReal(&result, std::sqrt(dx * dx + dy * dy + dz * dz));
 }
-void F_point_direction(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_point_direction) {
   float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
   RValue_SetReal(&result, Math_PointDirection(x1, y1, x2, y2));
 }
-void F_lengthdir_x(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_lengthdir_x) {
   float length = Float(argc, args, 0), direction = Float(argc, args, 1);
   RValue_SetReal(&result, Math_LengthDirX(length, direction));
 }
-void F_lengthdir_y(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_lengthdir_y) {
   float length = Float(argc, args, 0), direction = Float(argc, args, 1);
   RValue_SetReal(&result, Math_LengthDirY(length, direction));
 }
-void F_angle_difference(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_angle_difference) {
   float a = Float(argc, args, 0), b = Float(argc, args, 1);
   float d = a - b;
   float r = std::fmod(d, 360.0f);
   RValue_SetReal(&result, std::fmod(r + 540.0f, 360.0f) - 180.0f);
 }
-void F_dot_product(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_dot_product) {
   double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1), x2 = Real(argc, args, 2), y2 = Real(argc, args, 3);
   RValue_SetReal(&result, x1 * x2 + y1 * y2);
 }
-void F_dot_product_3d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_dot_product_3d) {
   double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1), z1 = Real(argc, args, 2);
   double x2 = Real(argc, args, 3), y2 = Real(argc, args, 4), z2 = Real(argc, args, 5);
   RValue_SetReal(&result, x1 * x2 + y1 * y2 + z1 * z2);
 }
-void F_dot_product_normalised(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_dot_product_normalised) {
   float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
   float lengths = std::sqrt(x1 * x1 + y1 * y1) * std::sqrt(x2 * x2 + y2 * y2);
   RValue_SetReal(&result, (x1 * x2 + y1 * y2) / lengths);
 }
-void F_dot_product_3d_normalised(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_dot_product_3d_normalised) {
   float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), z1 = Float(argc, args, 2);
   float x2 = Float(argc, args, 3), y2 = Float(argc, args, 4), z2 = Float(argc, args, 5);
   float lengths = std::sqrt(x1 * x1 + y1 * y1 + z1 * z1) * std::sqrt(x2 * x2 + y2 * y2 + z2 * z2);
@@ -306,11 +294,9 @@ void F_dot_product_3d_normalised(RValue& result, QZObjectBase*, QZObjectBase*, i
 }
 
 // --- the epsilon ---
-void F_math_set_epsilon(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_math_set_epsilon) {
   double e = Real(argc, args, 0);
   if (!(e >= 0 && e < 1)) return;
   g_MathEpsilon = e == 0 ? 1e-11 : e;
 }
-void F_math_get_epsilon(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, g_MathEpsilon);
-}
+QZ_BUILTIN(F_math_get_epsilon) { RValue_SetReal(&result, g_MathEpsilon); }

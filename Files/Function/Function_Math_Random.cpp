@@ -45,40 +45,32 @@ RValue* Math_Choose(RValue* result, int argc, RValue** args) {
   return result;
 }
 
-void F_random(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Math_Random(argc > 0 ? Arg_GetReal(args, 0) : 0.0));
-}
+QZ_BUILTIN(F_random) { RValue_SetReal(&result, Math_Random(argc > 0 ? Arg_GetReal(args, 0) : 0.0)); }
 
-void F_random_range(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_random_range) {
   double a = argc > 0 ? Arg_GetReal(args, 0) : 0.0;
   double b = argc > 1 ? Arg_GetReal(args, 1) : 0.0;
   RValue_SetReal(&result, Math_RandomRange(a, b));
 }
 
-void F_irandom(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Math_IRandom(argc > 0 ? Arg_GetInt64(args, 0) : 0));
-}
+QZ_BUILTIN(F_irandom) { RValue_SetReal(&result, Math_IRandom(argc > 0 ? Arg_GetInt64(args, 0) : 0)); }
 
-void F_irandom_range(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_irandom_range) {
   int64_t a = argc > 0 ? Arg_GetInt64(args, 0) : 0;
   int64_t b = argc > 1 ? Arg_GetInt64(args, 1) : 0;
   RValue_SetReal(&result, Math_IRandomRange(a, b));
 }
 
-void F_random_set_seed(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_random_set_seed) {
   Random_SetSeed(argc > 0 ? Arg_GetUInt32(args, 0) : 0);
   RValue_SetReal(&result, 0);
 }
 
-void F_random_get_seed(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, Random_GetSeed());
-}
+QZ_BUILTIN(F_random_get_seed) { RValue_SetReal(&result, Random_GetSeed()); }
 
-void F_randomize(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, Random_SetSeed(Random_SeedFromClock()));
-}
+QZ_BUILTIN(F_randomize) { RValue_SetReal(&result, Random_SetSeed(Random_SeedFromClock())); }
 
-void F_choose(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_choose) {
   if (argc <= 0) {
     RValue_SetReal(&result, 0);
     return;

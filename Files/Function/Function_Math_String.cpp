@@ -131,20 +131,16 @@ double String_ByteAt(const char* text, int32_t position) {
   return static_cast<uint8_t>(text[i - 1]);
 }
 
-void F_string_length(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, UTF8_Length(Text(argc, args, 0)));
-}
+QZ_BUILTIN(F_string_length) { RValue_SetReal(&result, UTF8_Length(Text(argc, args, 0))); }
 
-void F_string_byte_length(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, static_cast<double>(std::strlen(Text(argc, args, 0))));
-}
+QZ_BUILTIN(F_string_byte_length) { RValue_SetReal(&result, static_cast<double>(std::strlen(Text(argc, args, 0)))); }
 
-void F_string_byte_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_byte_at) {
   const char* s = Text(argc, args, 0);
   RValue_SetReal(&result, String_ByteAt(s, Int(argc, args, 1)));
 }
 
-void F_string_set_byte_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_set_byte_at) {
   const char* s = Text(argc, args, 0);
   int32_t i = Int(argc, args, 1);
   int32_t b = Int(argc, args, 2);
@@ -157,7 +153,7 @@ void F_string_set_byte_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc
   if (!inside) RuntimeError_Show("string_set_byte_at : index beyond end of string");
 }
 
-void F_string_char_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_char_at) {
   const char* s = Text(argc, args, 0);
   const char* at = CharAt(s, Int(argc, args, 1));
   CTextOut out;
@@ -165,18 +161,18 @@ void F_string_char_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RV
   Finish(result, out);
 }
 
-void F_string_ord_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_ord_at) {
   const char* s = Text(argc, args, 0);
   const char* at = CharAt(s, Int(argc, args, 1));
   RValue_SetReal(&result, *at ? static_cast<double>(UTF8_DecodeChar(&at)) : -1.0);
 }
 
-void F_ord(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_ord) {
   const char* s = Text(argc, args, 0);
   RValue_SetReal(&result, *s ? static_cast<double>(UTF8_DecodeChar(&s)) : 0.0);
 }
 
-void F_chr(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_chr) {
   int32_t c = Int(argc, args, 0);
   CTextOut out;
   if (c < 0x80) {
@@ -187,14 +183,14 @@ void F_chr(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args)
   Finish(result, out);
 }
 
-void F_ansi_char(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_ansi_char) {
   char c = static_cast<char>(Int(argc, args, 0) & 0xFF);
   CTextOut out;
   if (c) out.AppendByte(c);
   Finish(result, out);
 }
 
-void F_string_copy(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_copy) {
   const char* s = Text(argc, args, 0);
   int32_t i = Int(argc, args, 1);
   int32_t n = Int(argc, args, 2);
@@ -206,7 +202,7 @@ void F_string_copy(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValu
   Finish(result, out);
 }
 
-void F_string_delete(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_delete) {
   const char* s = Text(argc, args, 0);
   int32_t i = Int(argc, args, 1);
   int32_t n = Int(argc, args, 2);
@@ -223,7 +219,7 @@ void F_string_delete(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVa
   Finish(result, out);
 }
 
-void F_string_insert(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_insert) {
   const char* sub = Text(argc, args, 0);
   const char* s = Text(argc, args, 1);
   const char* at = CharAt(s, Int(argc, args, 2));
@@ -235,7 +231,7 @@ void F_string_insert(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVa
   Finish(result, out);
 }
 
-void F_string_pos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_pos) {
   const char* sub = Text(argc, args, 0);
   const char* s = Text(argc, args, 1);
   double position = 0;
@@ -248,7 +244,7 @@ void F_string_pos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue
   RValue_SetReal(&result, position);
 }
 
-void F_string_pos_ext(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_pos_ext) {
   const char* sub = Text(argc, args, 0);
   const char* s = Text(argc, args, 1);
   int32_t start = Int(argc, args, 2);
@@ -266,7 +262,7 @@ void F_string_pos_ext(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RV
   RValue_SetReal(&result, position);
 }
 
-void F_string_last_pos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_last_pos) {
   const char* sub = Text(argc, args, 0);
   const char* s = Text(argc, args, 1);
   int64_t length = UTF8_Length(s);
@@ -274,7 +270,7 @@ void F_string_last_pos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, R
   RValue_SetReal(&result, searchable ? static_cast<double>(ScanBack(s, sub, length)) : 0.0);
 }
 
-void F_string_last_pos_ext(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_last_pos_ext) {
   const char* sub = Text(argc, args, 0);
   const char* s = Text(argc, args, 1);
   int32_t i = Int(argc, args, 2);
@@ -288,7 +284,7 @@ void F_string_last_pos_ext(RValue& result, QZObjectBase*, QZObjectBase*, int arg
   RValue_SetReal(&result, position);
 }
 
-void F_string_count(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_count) {
   const char* sub = Text(argc, args, 0);
   const char* s = Text(argc, args, 1);
   double count = 0;
@@ -301,10 +297,10 @@ void F_string_count(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVal
   RValue_SetReal(&result, count);
 }
 
-void F_string_replace(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { Replace<false>(result, argc, args); }
-void F_string_replace_all(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { Replace<true>(result, argc, args); }
+QZ_BUILTIN(F_string_replace) { Replace<false>(result, argc, args); }
+QZ_BUILTIN(F_string_replace_all) { Replace<true>(result, argc, args); }
 
-void F_string_repeat(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_repeat) {
   const char* s = Text(argc, args, 0);
   int32_t n = Int(argc, args, 1);
   int64_t bytes = int64_t(std::strlen(s));
@@ -314,15 +310,13 @@ void F_string_repeat(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVa
   Finish(result, out);
 }
 
-void F_string_lower(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { MapCase<true>(result, argc, args); }
-void F_string_upper(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { MapCase<false>(result, argc, args); }
-void F_string_letters(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { Filter<IsLetter>(result, argc, args); }
-void F_string_digits(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { Filter<IsDigit>(result, argc, args); }
-void F_string_lettersdigits(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  Filter<IsLetterOrDigit>(result, argc, args);
-}
+QZ_BUILTIN(F_string_lower) { MapCase<true>(result, argc, args); }
+QZ_BUILTIN(F_string_upper) { MapCase<false>(result, argc, args); }
+QZ_BUILTIN(F_string_letters) { Filter<IsLetter>(result, argc, args); }
+QZ_BUILTIN(F_string_digits) { Filter<IsDigit>(result, argc, args); }
+QZ_BUILTIN(F_string_lettersdigits) { Filter<IsLetterOrDigit>(result, argc, args); }
 
-void F_string_format(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_format) {
   if (argc > 0 && RValue_Kind(&args[0]) == RVK_STRING) {
     RValue_Assign(&result, &args[0]);
     return;
@@ -346,7 +340,7 @@ void F_string_format(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVa
   RValue_SetString(&result, text);
 }
 
-void F_string_hash_to_newline(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_hash_to_newline) {
   const RValue* v = argc > 0 ? &args[0] : &g_UndefinedValue;
   ScopedTextAccumulator converted(256);
   const char* s;

@@ -36,7 +36,7 @@ uint32_t KindOf(int argc, RValue* args) { return RValue_Kind(Arg(argc, args, 0))
 void SetTest(RValue& result, bool yes) { RValue_SetReal(&result, yes ? 1 : 0); }
 
 template <uint32_t kind>
-void IsKind(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(IsKind) {
   SetTest(result, KindOf(argc, args) == kind);
 }
 
@@ -146,32 +146,30 @@ int32_t Script_IndexOfMethod(const RValue* method) {
 }
 
 // --- type tests ---
-void F_is_real(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_REAL>(r, s, o, c, a); }
-void F_is_string(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_STRING>(r, s, o, c, a); }
-void F_is_array(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_ARRAY>(r, s, o, c, a); }
-void F_is_ptr(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_PTR>(r, s, o, c, a); }
-void F_is_vec3(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_VEC3>(r, s, o, c, a); }
-void F_is_vec4(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_VEC4>(r, s, o, c, a); }
-void F_is_undefined(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_UNDEFINED>(r, s, o, c, a); }
-void F_is_int32(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_INT32>(r, s, o, c, a); }
-void F_is_int64(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_INT64>(r, s, o, c, a); }
-void F_is_bool(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_BOOL>(r, s, o, c, a); }
+QZ_BUILTIN(F_is_real) { IsKind<RVK_REAL>(result, self, other, argc, args); }
+QZ_BUILTIN(F_is_string) { IsKind<RVK_STRING>(result, self, other, argc, args); }
+QZ_BUILTIN(F_is_array) { IsKind<RVK_ARRAY>(result, self, other, argc, args); }
+QZ_BUILTIN(F_is_ptr) { IsKind<RVK_PTR>(result, self, other, argc, args); }
+QZ_BUILTIN(F_is_vec3) { IsKind<RVK_VEC3>(result, self, other, argc, args); }
+QZ_BUILTIN(F_is_vec4) { IsKind<RVK_VEC4>(result, self, other, argc, args); }
+QZ_BUILTIN(F_is_undefined) { IsKind<RVK_UNDEFINED>(result, self, other, argc, args); }
+QZ_BUILTIN(F_is_int32) { IsKind<RVK_INT32>(result, self, other, argc, args); }
+QZ_BUILTIN(F_is_int64) { IsKind<RVK_INT64>(result, self, other, argc, args); }
+QZ_BUILTIN(F_is_bool) { IsKind<RVK_BOOL>(result, self, other, argc, args); }
 
-void F_is_numeric(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_is_numeric) {
   uint32_t kind = KindOf(argc, args);
   SetTest(result, IsNumberKind(kind) || kind == RVK_BOOL);
 }
 
-void F_is_struct(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_is_struct) {
   QZObjectBase* o = ObjectOf(Arg(argc, args, 0));
   SetTest(result, o && o->m_objectKind != OBJECT_KIND_INSTANCE);
 }
 
-void F_is_method(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  SetTest(result, IsCallable(Arg(argc, args, 0)));
-}
+QZ_BUILTIN(F_is_method) { SetTest(result, IsCallable(Arg(argc, args, 0))); }
 
-void F_is_matrix(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_is_matrix) {
   const RValue* v = Arg(argc, args, 0);
   bool matrix = RValue_Kind(v) == RVK_VEC44;
   if (RValue_Kind(v) == RVK_ARRAY && v->arr && v->arr->m_length == kMatrixElements) {
@@ -181,15 +179,11 @@ void F_is_matrix(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue*
   SetTest(result, matrix);
 }
 
-void F_is_nan(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  SetTest(result, std::isnan(ReadQuietly(argc, args)));
-}
+QZ_BUILTIN(F_is_nan) { SetTest(result, std::isnan(ReadQuietly(argc, args))); }
 
-void F_is_infinity(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  SetTest(result, std::isinf(ReadQuietly(argc, args)));
-}
+QZ_BUILTIN(F_is_infinity) { SetTest(result, std::isinf(ReadQuietly(argc, args))); }
 
-void F_typeof(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_typeof) {
   const RValue* v = Arg(argc, args, 0);
   if (RValue_Kind(v) == RVK_UNSET) {
     RuntimeError_Show("typeof : argument is unset");
@@ -198,7 +192,7 @@ void F_typeof(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* ar
   RValue_SetString(&result, RValue_KindName(v));
 }
 
-void F_instanceof(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_instanceof) {
   if (argc != 1) {
     RuntimeError_Show("too many arguments to instanceof");
     return;
@@ -233,7 +227,7 @@ void F_instanceof(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue
 }
 
 // --- methods ---
-void F_method(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_method) {
   const RValue* target = Arg(argc, args, 0);
   const RValue* function = Arg(argc, args, 1);
   QZObjectBase* bound = nullptr;
@@ -274,13 +268,13 @@ void F_method(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc,
   RValue_Assign(&result, &made);
 }
 
-void F_method_get_index(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_method_get_index) {
   const RValue* m = Arg(argc, args, 0);
   if (!IsCallable(m)) return;
   RValue_SetReal(&result, Script_IndexOfMethod(m));
 }
 
-void F_method_get_self(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_method_get_self) {
   const RValue* m = Arg(argc, args, 0);
   CScriptRef* ref = IsCallable(m) ? ScriptRefOf(m) : nullptr;
   QZObjectBase* bound = ref ? ObjectOf(&ref->m_boundSelf) : nullptr;
@@ -292,7 +286,7 @@ void F_method_get_self(RValue& result, QZObjectBase*, QZObjectBase*, int argc, R
 }
 
 // --- weak references ---
-void F_weak_ref_create(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_weak_ref_create) {
   if (argc != 1) {
     RuntimeError_Show("incorrect number of arguments to weak_ref_create");
     return;
@@ -312,7 +306,7 @@ void F_weak_ref_create(RValue& result, QZObjectBase*, QZObjectBase*, int argc, R
   RValue_Assign(&result, &made);
 }
 
-void F_weak_ref_alive(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_weak_ref_alive) {
   if (argc != 1) {
     RuntimeError_Show("incorrect number of arguments to weak_ref_alive");
     return;
@@ -320,7 +314,7 @@ void F_weak_ref_alive(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RV
   if (CWeakRef* ref = WeakRefOf(&args[0])) RValue_SetBool(&result, ref->m_target != nullptr);
 }
 
-void F_weak_ref_any_alive(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_weak_ref_any_alive) {
   if (argc < 1 || argc > 3) {
     RuntimeError_Show("incorrect number of arguments to weak_ref_any_alive");
     return;

@@ -34,7 +34,6 @@ double Date_FromSeconds(int64_t seconds);
 // The calendar parts of a date from 1970 on, local or UTC; false before.
 bool Date_GetParts(double date, bool utc, std::tm* parts);
 
-#define QZ_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
 QZ_BUILTIN(F_event_inherited);
 QZ_BUILTIN(F_event_perform);
 QZ_BUILTIN(F_event_perform_async);
@@ -107,4 +106,3 @@ QZ_BUILTIN(F_date_leap_year);
 QZ_BUILTIN(F_date_is_today);
 QZ_BUILTIN(F_date_set_timezone);
 QZ_BUILTIN(F_date_get_timezone);
-#undef QZ_BUILTIN

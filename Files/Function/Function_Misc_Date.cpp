@@ -64,7 +64,7 @@ using PartReader = double (*)(const std::tm& p);
 
 // A getter of one calendar part, with its default.
 template <PartReader read, int fallback>
-void GetPart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(GetPart) {
   std::tm p{};
   RValue_SetReal(&result, Parts(argc, args, &p) ? read(p) : fallback);
 }
@@ -72,7 +72,7 @@ void GetPart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* arg
 // The date's UTC parts with one part moved by n, converted back as UTC.
 enum IncPart { INC_YEAR, INC_MONTH, INC_DAY, INC_HOUR, INC_MINUTE, INC_SECOND };
 template <IncPart part, int factor>
-void IncrementPart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(IncrementPart) {
   std::tm p{};
   if (!Date_GetParts(ArgReal(argc, args, 0), true, &p)) {
     RValue_SetReal(&result, -1);
@@ -94,7 +94,7 @@ void IncrementPart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValu
 }
 
 template <double (*span)(double)>
-void Span(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(Span) {
   const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
   RValue_SetReal(&result, span(std::fabs(a - b)));
 }
@@ -104,14 +104,14 @@ double WholeDays(double d) { return std::trunc(d); }
 double TimeOfDay(double d) { return d - std::trunc(d); }
 
 template <double (*part)(double)>
-void ComparePart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(ComparePart) {
   const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
   RValue_SetReal(&result, Compare(part(a), part(b)));
 }
 
 // Formats in the user's locale without touching the process locale.
 template <char conversion>
-void DateText(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(DateText) {
   std::tm p{};
   if (!Parts(argc, args, &p)) {
     RValue_SetString(&result, "invalid time");
@@ -133,11 +133,9 @@ void DateText(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* ar
 std::time_t NowSeconds() { return std::time(nullptr); }
 }  // namespace
 
-void F_date_current_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, Date_FromSeconds(NowSeconds()));
-}
+QZ_BUILTIN(F_date_current_datetime) { RValue_SetReal(&result, Date_FromSeconds(NowSeconds())); }
 
-void F_date_create_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_date_create_datetime) {
   int64_t year = Real_TruncToInt64(ArgReal(argc, args, 0));
   if (year < 1900) year = 1900;
   std::tm p{};
@@ -158,7 +156,7 @@ void F_date_create_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int ar
   RValue_SetReal(&result, Date_FromSeconds(s));
 }
 
-void F_date_valid_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_date_valid_datetime) {
   double year = ArgReal(argc, args, 0), month = ArgReal(argc, args, 1), day = ArgReal(argc, args, 2);
   double hour = ArgReal(argc, args, 3), minute = ArgReal(argc, args, 4), second = ArgReal(argc, args, 5);
   bool valid = year >= 1970 && month >= 1 && month <= 12 && day >= 1 && hour <= 23 && minute <= 59 && second >= 0 &&
@@ -167,13 +165,13 @@ void F_date_valid_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int arg
   RValue_SetReal(&result, valid ? 1 : 0);
 }
 
-void F_date_inc_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_YEAR, 1>(r, s, o, c, a); }
-void F_date_inc_month(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_MONTH, 1>(r, s, o, c, a); }
-void F_date_inc_week(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_DAY, 7>(r, s, o, c, a); }
-void F_date_inc_day(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_DAY, 1>(r, s, o, c, a); }
-void F_date_inc_hour(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_HOUR, 1>(r, s, o, c, a); }
-void F_date_inc_minute(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_MINUTE, 1>(r, s, o, c, a); }
-void F_date_inc_second(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_SECOND, 1>(r, s, o, c, a); }
+QZ_BUILTIN(F_date_inc_year) { IncrementPart<INC_YEAR, 1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_inc_month) { IncrementPart<INC_MONTH, 1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_inc_week) { IncrementPart<INC_DAY, 7>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_inc_day) { IncrementPart<INC_DAY, 1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_inc_hour) { IncrementPart<INC_HOUR, 1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_inc_minute) { IncrementPart<INC_MINUTE, 1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_inc_second) { IncrementPart<INC_SECOND, 1>(result, self, other, argc, args); }
 
 namespace {
 double Year(const std::tm& p) { return p.tm_year + 1900.0; }
@@ -201,60 +199,52 @@ double Minutes(double days) { return days * 1440; }
 double Seconds(double days) { return days * 86400; }
 }  // namespace
 
-void F_date_get_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Year, -1>(r, s, o, c, a); }
-void F_date_get_month(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Month, -1>(r, s, o, c, a); }
-void F_date_get_week(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Week, -1>(r, s, o, c, a); }
-void F_date_get_day(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Day, -1>(r, s, o, c, a); }
-void F_date_get_hour(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Hour, -1>(r, s, o, c, a); }
-void F_date_get_minute(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Minute, -1>(r, s, o, c, a); }
-void F_date_get_second(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Second, -1>(r, s, o, c, a); }
-void F_date_get_weekday(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Weekday, -1>(r, s, o, c, a); }
-void F_date_get_day_of_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<DayOfYear, 0>(r, s, o, c, a); }
-void F_date_get_hour_of_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<HourOfYear, 0>(r, s, o, c, a); }
-void F_date_get_minute_of_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<MinuteOfYear, 0>(r, s, o, c, a); }
-void F_date_get_second_of_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<SecondOfYear, 0>(r, s, o, c, a); }
+QZ_BUILTIN(F_date_get_year) { GetPart<Year, -1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_get_month) { GetPart<Month, -1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_get_week) { GetPart<Week, -1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_get_day) { GetPart<Day, -1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_get_hour) { GetPart<Hour, -1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_get_minute) { GetPart<Minute, -1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_get_second) { GetPart<Second, -1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_get_weekday) { GetPart<Weekday, -1>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_get_day_of_year) { GetPart<DayOfYear, 0>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_get_hour_of_year) { GetPart<HourOfYear, 0>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_get_minute_of_year) { GetPart<MinuteOfYear, 0>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_get_second_of_year) { GetPart<SecondOfYear, 0>(result, self, other, argc, args); }
 
-void F_date_year_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Years>(r, s, o, c, a); }
-void F_date_month_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Months>(r, s, o, c, a); }
-void F_date_week_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Weeks>(r, s, o, c, a); }
-void F_date_day_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Days>(r, s, o, c, a); }
-void F_date_hour_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Hours>(r, s, o, c, a); }
-void F_date_minute_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Minutes>(r, s, o, c, a); }
-void F_date_second_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Seconds>(r, s, o, c, a); }
+QZ_BUILTIN(F_date_year_span) { Span<Years>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_month_span) { Span<Months>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_week_span) { Span<Weeks>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_day_span) { Span<Days>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_hour_span) { Span<Hours>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_minute_span) { Span<Minutes>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_second_span) { Span<Seconds>(result, self, other, argc, args); }
 
-void F_date_compare_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_date_compare_datetime) {
   const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
   RValue_SetReal(&result, Compare(a, b));
 }
-void F_date_compare_date(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { ComparePart<WholeDays>(r, s, o, c, a); }
-void F_date_compare_time(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { ComparePart<TimeOfDay>(r, s, o, c, a); }
+QZ_BUILTIN(F_date_compare_date) { ComparePart<WholeDays>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_compare_time) { ComparePart<TimeOfDay>(result, self, other, argc, args); }
 
-void F_date_date_of(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, WholeDays(ArgReal(argc, args, 0)));
-}
-void F_date_time_of(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, TimeOfDay(ArgReal(argc, args, 0)));
-}
+QZ_BUILTIN(F_date_date_of) { RValue_SetReal(&result, WholeDays(ArgReal(argc, args, 0))); }
+QZ_BUILTIN(F_date_time_of) { RValue_SetReal(&result, TimeOfDay(ArgReal(argc, args, 0))); }
 
-void F_date_datetime_string(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { DateText<'c'>(r, s, o, c, a); }
-void F_date_date_string(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { DateText<'x'>(r, s, o, c, a); }
-void F_date_time_string(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { DateText<'X'>(r, s, o, c, a); }
+QZ_BUILTIN(F_date_datetime_string) { DateText<'c'>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_date_string) { DateText<'x'>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_time_string) { DateText<'X'>(result, self, other, argc, args); }
 
-void F_date_days_in_month(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<MonthDays, 0>(r, s, o, c, a); }
-void F_date_days_in_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<YearDays, 365>(r, s, o, c, a); }
-void F_date_leap_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<LeapYear, 0>(r, s, o, c, a); }
+QZ_BUILTIN(F_date_days_in_month) { GetPart<MonthDays, 0>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_days_in_year) { GetPart<YearDays, 365>(result, self, other, argc, args); }
+QZ_BUILTIN(F_date_leap_year) { GetPart<LeapYear, 0>(result, self, other, argc, args); }
 
-void F_date_is_today(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_date_is_today) {
   std::tm p{}, now{};
   bool today = Parts(argc, args, &p) && Date_GetParts(Date_FromSeconds(NowSeconds()), Date_GetUseUTC(), &now) &&
                p.tm_year == now.tm_year && p.tm_mon == now.tm_mon && p.tm_yday == now.tm_yday;
   RValue_SetReal(&result, today ? 1 : 0);
 }
 
-void F_date_set_timezone(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  Date_SetUseUTC(argc > 0 && Arg_GetReal(args, 0) != 0);
-}
+QZ_BUILTIN(F_date_set_timezone) { Date_SetUseUTC(argc > 0 && Arg_GetReal(args, 0) != 0); }
 
-void F_date_get_timezone(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, Date_GetUseUTC() ? 1 : 0);
-}
+QZ_BUILTIN(F_date_get_timezone) { RValue_SetReal(&result, Date_GetUseUTC() ? 1 : 0); }

@@ -153,18 +153,16 @@ void ShowDebugMessage(const RValue* value) {
   WriteDebugText(acc.text());
 }
 
-void F_show_debug_message(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  ShowDebugMessage(argc > 0 ? &args[0] : &g_UndefinedValue);
-}
+QZ_BUILTIN(F_show_debug_message) { ShowDebugMessage(argc > 0 ? &args[0] : &g_UndefinedValue); }
 
-void F_show_debug_overlay(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_show_debug_overlay) {
   if (argc > 0 && Arg_GetBool(args, 0))
     g_DebugOverlayFlags |= DEBUG_OVERLAY_FPS;
   else
     g_DebugOverlayFlags &= ~DEBUG_OVERLAY_FPS;
 }
 
-void F_debug_event(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_debug_event) {
   const char* text = argc > 0 ? Arg_GetString(args, 0) : "";
   MemoryTrace_WriteEvent("%s", text);
   NewStruct(result);
@@ -178,20 +176,20 @@ void F_debug_event(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValu
   }
 }
 
-void F_alarm_get(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_alarm_get) {
   int n = argc > 0 ? Arg_GetInt32(args, 0) : -1;
   CInstance* instance = SelfInstance(self);
   RValue_SetReal(&result, instance ? instance->GetAlarm(n) : -1);
 }
 
-void F_alarm_set(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_alarm_set) {
   if (argc < 2) return;
   int n = Arg_GetInt32(args, 0);
   int32_t steps = Arg_GetInt32(args, 1);
   if (CInstance* instance = SelfInstance(self)) instance->SetAlarm(n, steps);
 }
 
-void F_game_set_speed(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_game_set_speed) {
   if (argc < 2) return;
   double value = Arg_GetReal(args, 0);
   int type = Arg_GetInt32(args, 1);
@@ -204,34 +202,30 @@ void F_game_set_speed(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* a
   FrameTimer::SetFPS(rate);
 }
 
-void F_game_get_speed(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_game_get_speed) {
   int type = argc > 0 ? Arg_GetInt32(args, 0) : 0;
   double value = 0;
   if (FrameTimer::HasRate()) value = type == 0 ? FrameTimer::GetFPS() : 1000000.0 / FrameTimer::GetFPS();
   RValue_SetReal(&result, value);
 }
 
-void F_gc_collect(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) { GC_RequestCollect(); }
+QZ_BUILTIN(F_gc_collect) { GC_RequestCollect(); }
 
-void F_gc_enable(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_gc_enable) {
   if (argc > 0) GC_SetEnabled(Arg_GetBool(args, 0));
 }
 
-void F_gc_is_enabled(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, GC_IsEnabled() ? 1 : 0);
-}
+QZ_BUILTIN(F_gc_is_enabled) { RValue_SetReal(&result, GC_IsEnabled() ? 1 : 0); }
 
-void F_gc_target_frame_time(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_gc_target_frame_time) {
   if (argc < 1) return;
   int64_t microseconds = Arg_GetInt64(args, 0);
   GC_SetTargetFrameTime(microseconds < 0 ? 0 : microseconds);
 }
 
-void F_gc_get_target_frame_time(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetInt64(&result, GC_GetTargetFrameTime());
-}
+QZ_BUILTIN(F_gc_get_target_frame_time) { RValue_SetInt64(&result, GC_GetTargetFrameTime()); }
 
-void F_gc_get_stats(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+QZ_BUILTIN(F_gc_get_stats) {
   GCStats stats{};
   GC_GetStats(&stats);
   NewStruct(result);

@@ -79,7 +79,7 @@ RValue* ValueArg(int argc, RValue* args, int i) { return i < argc ? &args[i] : c
 
 // --- globals ---
 
-void F_variable_global_exists(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_global_exists) {
   int id = ReadId(NameArg(argc, args, 0));
   bool exists = false;
   if (id >= 0 && g_GlobalObject) {
@@ -90,7 +90,7 @@ void F_variable_global_exists(RValue& result, QZObjectBase*, QZObjectBase*, int 
   RValue_SetBool(&result, exists);
 }
 
-void F_variable_global_get(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_global_get) {
   const char* name = NameArg(argc, args, 0);
   int builtin = Variable_BuiltIn_Find(name);
   if (builtin >= 0) {
@@ -101,7 +101,7 @@ void F_variable_global_get(RValue& result, QZObjectBase*, QZObjectBase*, int arg
   UnsetToUndefined(result);
 }
 
-void F_variable_global_set(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_global_set) {
   const char* name = NameArg(argc, args, 0);
   RValue* value = ValueArg(argc, args, 1);
   int builtin = Variable_BuiltIn_Find(name);
@@ -115,7 +115,7 @@ void F_variable_global_set(RValue&, QZObjectBase*, QZObjectBase*, int argc, RVal
 
 // --- instances and structs ---
 
-void F_variable_struct_exists(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_struct_exists) {
   const RValue* target = ValueArg(argc, args, 0);
   const char* name = NameArg(argc, args, 1);
   bool exists = false;
@@ -141,25 +141,25 @@ void F_variable_struct_exists(RValue& result, QZObjectBase* self, QZObjectBase* 
   RValue_SetBool(&result, exists);
 }
 
-void F_variable_struct_get(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_struct_get) {
   QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
   int id = ReadId(NameArg(argc, args, 1));
   if (object && id >= 0) ReadVariable(object, id, &result);
   UnsetToUndefined(result);
 }
 
-void F_variable_struct_set(RValue&, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_struct_set) {
   QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
   if (!object) return;
   WriteVariable(object, WriteId(NameArg(argc, args, 1)), ValueArg(argc, args, 2));
 }
 
-void F_variable_struct_set_pre(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_struct_set_pre) {
   F_variable_struct_set(result, self, other, argc, args);
   RValue_Assign(&result, ValueArg(argc, args, 2));
 }
 
-void F_variable_struct_set_post(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_struct_set_post) {
   QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
   if (!object) return;
   int id = WriteId(NameArg(argc, args, 1));
@@ -168,7 +168,7 @@ void F_variable_struct_set_post(RValue& result, QZObjectBase* self, QZObjectBase
   WriteVariable(object, id, ValueArg(argc, args, 2));
 }
 
-void F_variable_struct_get_names(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_struct_get_names) {
   QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
   RefDynamicArrayOfRValue* names = Array_Create();
   RValue_SetArray(&result, names);
@@ -180,7 +180,7 @@ void F_variable_struct_get_names(RValue& result, QZObjectBase* self, QZObjectBas
     RValue_SetString(Array_GetItem(names, n++), Code_Variable_GetName(object, 0, id));
 }
 
-void F_variable_struct_names_count(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_struct_names_count) {
   QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
   int count = !object ? -1 : (object->m_variableMap ? object->m_variableMap->Used() : 0);
   RValue_SetReal(&result, count);
@@ -202,7 +202,7 @@ void Variable_StructRemove(QZObjectBase* self, QZObjectBase* other, const RValue
   }
 }
 
-void F_variable_struct_remove(RValue&, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_struct_remove) {
   Variable_StructRemove(self, other, ValueArg(argc, args, 0), NameArg(argc, args, 1));
 }
 

@@ -20,6 +20,6 @@ void Function_AddTable(const CBuiltinDef* table, int count) {
     if (Function_IsRegistered(table[i])) Function_Add(table[i].name, table[i].function, table[i].argumentCount, 0);
 }
 
-void F_NotYetAvailable(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) {
+QZ_BUILTIN(F_NotYetAvailable) {
   RuntimeError_Show("%s: not available in this runner yet", g_CurrentBuiltin ? g_CurrentBuiltin->name : "function");
 }

@@ -14,6 +14,10 @@ enum BuiltinCondition : uint8_t {
   BUILTIN_NOT_STEAM = 2,   // not while the game runs in Steam mode
 };
 
+// The signature of every builtin body (a BuiltinFunction), in declarations
+// and definitions alike: QZ_BUILTIN(F_abs) { ... }.
+#define QZ_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
+
 struct CBuiltinDef {
   const char* name;
   BuiltinFunction function;
@@ -29,4 +33,4 @@ void Function_AddTable(const CBuiltinDef* table, int count);
 // Stands in for a builtin whose service is not part of the runner yet:
 // raises "<name>: not available in this runner yet". The issue that builds
 // the service replaces it (Function_Replace).
-void F_NotYetAvailable(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
+QZ_BUILTIN(F_NotYetAvailable);

@@ -45,7 +45,7 @@ const RefDynamicArrayOfRValue* ArrayArg(int argc, RValue* args, int i) {
   return args[i].arr;
 }
 
-void F_shader_set(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_set) {
   const int32_t index = IntArg(argc, args, 0);
   Shader* s = nullptr;
   if (index != -1) {
@@ -59,14 +59,14 @@ void F_shader_set(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args)
   if (Shader_IsChangePending()) Shader_ApplyPending();
 }
 
-void F_shader_reset(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) { Shader_Reset(); }
+QZ_BUILTIN(F_shader_reset) { Shader_Reset(); }
 
-void F_shader_current(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+QZ_BUILTIN(F_shader_current) {
   const Shader* s = Shader_GetSelected();
   RValue_SetReal(&result, s && Shader_Get(s->index) == s ? s->index : -1);
 }
 
-void F_shader_get_name(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_get_name) {
   RValue_SetUndefined(&result);
   const int32_t index = IntArg(argc, args, 0);
   const Shader* s = Shader_Get(index);
@@ -77,27 +77,25 @@ void F_shader_get_name(RValue& result, QZObjectBase*, QZObjectBase*, int argc, R
   RValue_SetString(&result, s->name);
 }
 
-void F_shader_get_uniform(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_get_uniform) {
   RValue_SetReal(&result, -1);
   const Shader* s = ShaderArg(argc, args);
   if (s) RValue_SetReal(&result, Shader_GetUniform(s, argc > 1 ? Arg_GetString(args, 1) : ""));
 }
 
-void F_shader_get_sampler_index(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_get_sampler_index) {
   RValue_SetReal(&result, -1);
   const Shader* s = ShaderArg(argc, args);
   if (s) RValue_SetReal(&result, Shader_GetSamplerIndex(s, argc > 1 ? Arg_GetString(args, 1) : ""));
 }
 
-void F_shader_is_compiled(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_is_compiled) {
   RValue_SetReal(&result, 0);
   const Shader* s = ShaderArg(argc, args);
   if (s) RValue_SetReal(&result, s->errorText ? 0 : 1);
 }
 
-void F_shaders_are_supported(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, 1);
-}
+QZ_BUILTIN(F_shaders_are_supported) { RValue_SetReal(&result, 1); }
 
 void SetUniformValues(int argc, RValue* args, bool floats) {
   PrepareUniformWrite();
@@ -112,15 +110,11 @@ void SetUniformValues(int argc, RValue* args, bool floats) {
   }
 }
 
-void F_shader_set_uniform_f(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  SetUniformValues(argc, args, true);
-}
+QZ_BUILTIN(F_shader_set_uniform_f) { SetUniformValues(argc, args, true); }
 
-void F_shader_set_uniform_i(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  SetUniformValues(argc, args, false);
-}
+QZ_BUILTIN(F_shader_set_uniform_i) { SetUniformValues(argc, args, false); }
 
-void F_shader_set_uniform_f_array(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_set_uniform_f_array) {
   const RefDynamicArrayOfRValue* a = ArrayArg(argc, args, 1);
   if (!a) return;
   PrepareUniformWrite();
@@ -133,7 +127,7 @@ void F_shader_set_uniform_f_array(RValue&, QZObjectBase*, QZObjectBase*, int arg
   Shader_SetUniformFArray(IntArg(argc, args, 0), a->m_length, values.data());
 }
 
-void F_shader_set_uniform_i_array(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_set_uniform_i_array) {
   const RefDynamicArrayOfRValue* a = ArrayArg(argc, args, 1);
   if (!a) return;
   PrepareUniformWrite();
@@ -146,14 +140,14 @@ void F_shader_set_uniform_i_array(RValue&, QZObjectBase*, QZObjectBase*, int arg
   Shader_SetUniformIArray(IntArg(argc, args, 0), a->m_length, values.data());
 }
 
-void F_shader_set_uniform_matrix(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_set_uniform_matrix) {
   PrepareUniformWrite();
   float world[16];
   GR_Matrix_Get(GR_MATRIX_WORLD, world);
   Shader_SetUniformMatrixArray(IntArg(argc, args, 0), 1, world);
 }
 
-void F_shader_set_uniform_matrix_array(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_set_uniform_matrix_array) {
   const RefDynamicArrayOfRValue* a = ArrayArg(argc, args, 1);
   if (!a) return;
   PrepareUniformWrite();
@@ -167,7 +161,7 @@ void F_shader_set_uniform_matrix_array(RValue&, QZObjectBase*, QZObjectBase*, in
   Shader_SetUniformMatrixArray(IntArg(argc, args, 0), n / 16, values.data());
 }
 
-void F_texture_set_stage(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_texture_set_stage) {
   const int64_t handle = argc > 1 ? Arg_GetNumberOrPointer(args, 1) : -1;
   GR_Batch_Flush();
   const TextureHandleTarget target = TextureHandle_Resolve(handle);
@@ -185,13 +179,9 @@ void TexelSize(RValue& result, int argc, RValue* args, bool width) {
   if (side > 0) RValue_SetReal(&result, 1.0 / side);
 }
 
-void F_texture_get_texel_width(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  TexelSize(result, argc, args, true);
-}
+QZ_BUILTIN(F_texture_get_texel_width) { TexelSize(result, argc, args, true); }
 
-void F_texture_get_texel_height(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  TexelSize(result, argc, args, false);
-}
+QZ_BUILTIN(F_texture_get_texel_height) { TexelSize(result, argc, args, false); }
 }  // namespace
 
 const CBuiltinDef g_ShaderFunctions[] = {
