@@ -62,10 +62,6 @@ QZ_BUILTIN(F_camera_create) {
   RValue_SetReal(&result, CameraManager_Create()->id);
 }
 
-double OptionalReal(int argc, RValue* args, int i, double otherwise) {
-  return argc > i ? Arg_GetReal(args, i) : otherwise;
-}
-
 QZ_BUILTIN(F_camera_create_view) {
   RValue_SetReal(&result, -1);
   if (argc < 4) {
@@ -74,12 +70,12 @@ QZ_BUILTIN(F_camera_create_view) {
   }
   const float x = static_cast<float>(Arg_GetReal(args, 0)), y = static_cast<float>(Arg_GetReal(args, 1));
   const float width = static_cast<float>(Arg_GetReal(args, 2)), height = static_cast<float>(Arg_GetReal(args, 3));
-  const float angle = static_cast<float>(OptionalReal(argc, args, 4, 0));
-  const int32_t target = argc > 5 ? Arg_GetInt32(args, 5) : -1;
-  const float speedX = static_cast<float>(OptionalReal(argc, args, 6, -1));
-  const float speedY = static_cast<float>(OptionalReal(argc, args, 7, -1));
-  const float borderX = static_cast<float>(OptionalReal(argc, args, 8, 0));
-  const float borderY = static_cast<float>(OptionalReal(argc, args, 9, 0));
+  const float angle = static_cast<float>(Arg_OptReal(argc, args, 4, 0));
+  const int32_t target = Arg_OptInt32(argc, args, 5, -1);
+  const float speedX = static_cast<float>(Arg_OptReal(argc, args, 6, -1));
+  const float speedY = static_cast<float>(Arg_OptReal(argc, args, 7, -1));
+  const float borderX = static_cast<float>(Arg_OptReal(argc, args, 8, 0));
+  const float borderY = static_cast<float>(Arg_OptReal(argc, args, 9, 0));
   CViewCamera* camera = CameraManager_Create();
   camera->viewX = x, camera->viewY = y, camera->viewWidth = width, camera->viewHeight = height;
   camera->angle = angle;
@@ -218,13 +214,13 @@ CInstance* Caller(QZObjectBase* self) {
   return self && self->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self) : nullptr;
 }
 
-#define QZ_VIEW_BUILTINS(lower, Upper)                                                                            \
-  QZ_BUILTIN(F_view_get_##lower) { GV_View##Upper(Caller(self), argc > 0 ? Arg_GetInt32(args, 0) : 0, &result); } \
-  QZ_BUILTIN(F_view_set_##lower) {                                                                                \
-    if (argc < 2) return;                                                                                         \
-    const int32_t view = Arg_GetInt32(args, 0);                                                                   \
-    RValue value = RValue_MakeReal(Arg_GetReal(args, 1));                                                         \
-    SV_View##Upper(Caller(self), view, &value);                                                                   \
+#define QZ_VIEW_BUILTINS(lower, Upper)                                                                   \
+  QZ_BUILTIN(F_view_get_##lower) { GV_View##Upper(Caller(self), Arg_OptInt32(argc, args, 0), &result); } \
+  QZ_BUILTIN(F_view_set_##lower) {                                                                       \
+    if (argc < 2) return;                                                                                \
+    const int32_t view = Arg_GetInt32(args, 0);                                                          \
+    RValue value = RValue_MakeReal(Arg_GetReal(args, 1));                                                \
+    SV_View##Upper(Caller(self), view, &value);                                                          \
   }
 
 QZ_VIEW_BUILTINS(camera, Camera)

@@ -250,7 +250,7 @@ QZ_BUILTIN(F_ds_grid_read) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
   const char* text = Arg_GetString(args, 1);
-  DSGrid_ReadText(g, text, argc > 2 && Arg_GetInt32(args, 2) > 0);
+  DSGrid_ReadText(g, text, Arg_OptInt32(argc, args, 2) > 0);
 }
 
 QZ_BUILTIN(F_ds_grid_sort) {

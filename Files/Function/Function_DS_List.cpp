@@ -122,7 +122,7 @@ QZ_BUILTIN(F_ds_list_read) {
   CDS_List* list = List(args);
   if (!list) return;
   const char* text = Arg_GetString(args, 1);
-  DSList_ReadText(list, text, argc > 2 && Arg_GetInt32(args, 2) > 0);
+  DSList_ReadText(list, text, Arg_OptInt32(argc, args, 2) > 0);
 }
 
 QZ_BUILTIN(F_ds_list_set) {

@@ -88,7 +88,7 @@ QZ_BUILTIN(F_ds_priority_read) {
   CDS_Priority* p = Priority(args);
   if (!p) return;
   const char* text = Arg_GetString(args, 1);
-  DSPriority_ReadText(p, text, argc > 2 && Arg_GetBool(args, 2));
+  DSPriority_ReadText(p, text, Arg_OptBool(argc, args, 2, false));
 }
 
 namespace {

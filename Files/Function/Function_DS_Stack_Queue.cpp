@@ -8,7 +8,7 @@ using namespace ds_builtins;
 
 namespace {
 // The legacy flag of the read builtins: an optional third argument.
-bool LegacyFlag(int argc, const RValue* args) { return argc > 2 && Arg_GetInt32(args, 2) > 0; }
+bool LegacyFlag(int argc, const RValue* args) { return Arg_OptInt32(argc, args, 2) > 0; }
 
 template <typename T>
 void Destroy(DSTable<T>& table, const RValue* args) {

@@ -227,6 +227,6 @@ void Instance_ChangeSelf(QZObjectBase* self, int32_t object, bool performEvents)
 void Instance_DestroyTarget(QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
   if (argc == 0) return Command_InstanceDestroy(self);
   const int32_t target = Arg_GetInt32(args, 0);
-  const bool performEvent = argc < 2 || Arg_GetBool(args, 1);
+  const bool performEvent = Arg_OptBool(argc, args, 1, true);
   Instance_Destroy(self, other, target, performEvent);
 }

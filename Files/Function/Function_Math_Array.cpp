@@ -31,9 +31,6 @@ bool IsArray(const RValue* v) { return RValue_Kind(v) == RVK_ARRAY; }
 bool HasRecord(const RValue* v) { return IsArray(v) && v->arr; }
 int32_t LengthOf(const RValue* v) { return HasRecord(v) ? v->arr->m_length : 0; }
 
-RValue* Arg(int argc, RValue* args, int i) { return i < argc ? &args[i] : const_cast<RValue*>(&g_UndefinedValue); }
-int32_t Int(int argc, RValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
-
 // The owner stamp switched to the array's own while this lives.
 class COwnerSwitch {
  public:
@@ -72,7 +69,7 @@ void ReadElement(RValue* out, RValue* a, QZObjectBase* self, int32_t i, bool asR
 enum SetForm { SET_PLAIN, SET_PRE, SET_POST };
 template <SetForm form>
 void Set1D(RValue& result, QZObjectBase* self, int argc, RValue* args, const char* name) {
-  RValue* raw = Arg(argc, args, 0);
+  RValue* raw = Arg_OptValue(argc, args, 0);
   RValue* a = Deref(raw);
   if (argc != 3 || !HasRecord(a)) {
     if (IsArray(raw))
@@ -210,7 +207,7 @@ bool IsNumberKind(uint32_t kind) { return kind == RVK_REAL || kind == RVK_INT32 
 // Opens the builtins that take an array as argument 0: the array, or null
 // after the message.
 RefDynamicArrayOfRValue* ArrayArgument(int argc, RValue* args, const char* message) {
-  RValue* a = Arg(argc, args, 0);
+  RValue* a = Arg_OptValue(argc, args, 0);
   if (!HasRecord(a)) {
     if (!IsArray(a)) RuntimeError_ShowText(message);
     return nullptr;
@@ -270,22 +267,22 @@ void Array_Set2D(RValue* arrayValue, int32_t i, int32_t j, RValue* value) {
 // --- builtins ---
 
 QZ_BUILTIN(F_array_length) {
-  RValue* a = Arg(argc, args, 0);
+  RValue* a = Arg_OptValue(argc, args, 0);
   if (HasRecord(a)) RValue_SetReal(&result, a->arr->m_length);
 }
 
-QZ_BUILTIN(F_array_height_2d) { RValue_SetReal(&result, LengthOf(Arg(argc, args, 0))); }
+QZ_BUILTIN(F_array_height_2d) { RValue_SetReal(&result, LengthOf(Arg_OptValue(argc, args, 0))); }
 
 QZ_BUILTIN(F_array_length_2d) {
-  RValue* a = Arg(argc, args, 0);
-  int32_t i = Int(argc, args, 1);
+  RValue* a = Arg_OptValue(argc, args, 0);
+  int32_t i = Arg_OptInt32(argc, args, 1);
   double length = 0;
   if (HasRecord(a) && i >= 0 && i < a->arr->m_length) length = LengthOf(&a->arr->m_items[i]);
   RValue_SetReal(&result, length);
 }
 
 QZ_BUILTIN(F_array_get) {
-  RValue* a = Deref(Arg(argc, args, 0));
+  RValue* a = Deref(Arg_OptValue(argc, args, 0));
   if (!IsArray(a)) {
     RuntimeError_Show("array_get :: argument 0 is not an array %d(%08x)", RValue_Kind(a), RValue_Kind(a));
     return;
@@ -294,8 +291,8 @@ QZ_BUILTIN(F_array_get) {
     RuntimeError_Show("array_get :: takes 2 arguments");
     return;
   }
-  int32_t i = Int(argc, args, 1);
-  bool asRef = argc > 2 && Arg_GetBool(args, 2);
+  int32_t i = Arg_OptInt32(argc, args, 1);
+  bool asRef = Arg_OptBool(argc, args, 2, false);
   Array_Get(&result, a, i, asRef);
 }
 
@@ -304,7 +301,7 @@ QZ_BUILTIN(F_array_set_pre) { Set1D<SET_PRE>(result, self, argc, args, "array_se
 QZ_BUILTIN(F_array_set_post) { Set1D<SET_POST>(result, self, argc, args, "array_set_post"); }
 
 QZ_BUILTIN(F_array_get_2D) {
-  RValue* a = Deref(Arg(argc, args, 0));
+  RValue* a = Deref(Arg_OptValue(argc, args, 0));
   if (!HasRecord(a)) {
     RuntimeError_Show(IsArray(a) ? "array_get_2D :: takes 3 arguments" : "array_get_2D :: argument 0 is not an array");
     return;
@@ -328,7 +325,7 @@ QZ_BUILTIN(F_array_set_2D_pre) { Set2DBuiltin<SET_PRE>(result, self, argc, args,
 QZ_BUILTIN(F_array_set_2D_post) { Set2DBuiltin<SET_POST>(result, self, argc, args, kSet2DPost); }
 
 QZ_BUILTIN(F_array_create) {
-  int32_t n = Int(argc, args, 0);
+  int32_t n = Arg_OptInt32(argc, args, 0);
   if (n > 0 && !SizeFits(n)) return;
   RefDynamicArrayOfRValue* a = Array_Create();
   a->m_owner = g_ArrayOwner;
@@ -368,7 +365,7 @@ QZ_BUILTIN(F_array_copy) {
 }
 
 QZ_BUILTIN(F_array_resize) {
-  RValue* a = Arg(argc, args, 0);
+  RValue* a = Arg_OptValue(argc, args, 0);
   if (!IsArray(a) || !a->arr) {
     RuntimeError_Show("array_resize :: argument 0 is not an array");
     return;
@@ -377,7 +374,7 @@ QZ_BUILTIN(F_array_resize) {
     RuntimeError_Show("Unable to resize an immutable array");
     return;
   }
-  int32_t n = Int(argc, args, 1);
+  int32_t n = Arg_OptInt32(argc, args, 1);
   if (n != a->arr->m_length && SizeFits(n)) Array_SetLength(a->arr, n);
 }
 
@@ -423,7 +420,7 @@ QZ_BUILTIN(F_array_insert) {
 }
 
 QZ_BUILTIN(F_array_delete) {
-  int32_t i = Int(argc, args, 1), n = Int(argc, args, 2);
+  int32_t i = Arg_OptInt32(argc, args, 1), n = Arg_OptInt32(argc, args, 2);
   if (i < 0) {
     RuntimeError_Show("array_delete :: base index cannot be negative");
     return;
@@ -458,7 +455,7 @@ QZ_BUILTIN(F_array_sort) {
     RuntimeError_Show("Unable to resize an immutable array");
     return;
   }
-  const RValue* order = Arg(argc, args, 1);
+  const RValue* order = Arg_OptValue(argc, args, 1);
   int32_t n = a->m_length;
   CElementCopies copies(a);
   std::vector<int32_t> sorted;

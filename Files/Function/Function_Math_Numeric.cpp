@@ -22,9 +22,8 @@ constexpr double kPi = 3.141592653589793;
 constexpr float kPiF = 3.1415927f;
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
-double Real(int argc, RValue* args, int i) { return i < argc ? Arg_GetReal(args, i) : 0.0; }
 // A float argument: read as a number, then rounded to single precision.
-float Float(int argc, RValue* args, int i) { return Real_ToFloat(i < argc ? Arg_GetFloat(args, i) : 0.0); }
+float Float(int argc, RValue* args, int i) { return Real_ToFloat(Arg_OptFloat(argc, args, i)); }
 
 double Snap(double r) { return std::fabs(r) < g_MathEpsilon ? 0.0 : r; }
 
@@ -32,7 +31,7 @@ using Unary = double (*)(double);
 
 template <Unary f>
 QZ_BUILTIN(Apply) {
-  RValue_SetReal(&result, f(Real(argc, args, 0)));
+  RValue_SetReal(&result, f(Arg_OptReal(argc, args, 0)));
 }
 
 double Round(double x) {
@@ -58,7 +57,7 @@ double DAtan(double x) { return Snap(RadToDeg(std::atan(x))); }
 // The inverse sine and cosine accept a rounding error outside [-1, 1].
 template <double (*f)(double), bool degrees>
 void InverseTrig(RValue& result, int argc, RValue* args, const char* message) {
-  double x = Real(argc, args, 0);
+  double x = Arg_OptReal(argc, args, 0);
   if (x < -1.0 - g_MathEpsilon || x > 1.0 + g_MathEpsilon) {
     RValue_SetReal(&result, 0);
     RuntimeError_ShowText(message);
@@ -160,7 +159,7 @@ QZ_BUILTIN(F_degtorad) { Apply<DegToRad>(result, self, other, argc, args); }
 QZ_BUILTIN(F_radtodeg) { Apply<RadToDeg>(result, self, other, argc, args); }
 
 QZ_BUILTIN(F_sqrt) {
-  double x = Real(argc, args, 0);
+  double x = Arg_OptReal(argc, args, 0);
   RValue_SetReal(&result, std::sqrt(x));
   if (std::isnan(x))
     RuntimeError_Show("Cannot apply sqrt to NaN");
@@ -174,20 +173,20 @@ QZ_BUILTIN(F_darcsin) { InverseTrig<Asin, true>(result, argc, args, "Error in fu
 QZ_BUILTIN(F_darccos) { InverseTrig<Acos, true>(result, argc, args, "Error in function arccos()."); }
 
 QZ_BUILTIN(F_arctan2) {
-  const double y = Real(argc, args, 0), x = Real(argc, args, 1);
+  const double y = Arg_OptReal(argc, args, 0), x = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, Snap(std::atan2(y, x)));
 }
 QZ_BUILTIN(F_darctan2) {
-  const double y = Real(argc, args, 0), x = Real(argc, args, 1);
+  const double y = Arg_OptReal(argc, args, 0), x = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, Snap(RadToDeg(std::atan2(y, x))));
 }
 
 QZ_BUILTIN(F_power) {
-  const double x = Real(argc, args, 0), n = Real(argc, args, 1);
+  const double x = Arg_OptReal(argc, args, 0), n = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, std::pow(x, n));
 }
 QZ_BUILTIN(F_logn) {
-  const double n = Real(argc, args, 0), x = Real(argc, args, 1);
+  const double n = Arg_OptReal(argc, args, 0), x = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, std::log(x) / std::log(n));
 }
 
@@ -212,30 +211,30 @@ QZ_BUILTIN(F_median) {
 }
 
 QZ_BUILTIN(F_clamp) {
-  double x = Real(argc, args, 0), lo = Real(argc, args, 1), hi = Real(argc, args, 2);
+  double x = Arg_OptReal(argc, args, 0), lo = Arg_OptReal(argc, args, 1), hi = Arg_OptReal(argc, args, 2);
   double r = x < lo ? lo : x;
   RValue_SetReal(&result, r > hi ? hi : r);
 }
 
 QZ_BUILTIN(F_lerp) {
-  double a = Real(argc, args, 0), b = Real(argc, args, 1), t = Real(argc, args, 2);
+  double a = Arg_OptReal(argc, args, 0), b = Arg_OptReal(argc, args, 1), t = Arg_OptReal(argc, args, 2);
   RValue_SetReal(&result, a + t * (b - a));
 }
 
 // --- conversions ---
 QZ_BUILTIN(F_real) {
-  const RValue* v = argc > 0 ? &args[0] : &g_UndefinedValue;
+  const RValue* v = Arg_OptValue(argc, args, 0);
   RValue_SetReal(&result, RValue_Kind(v) == RVK_REAL ? v->real : RValue_ToReal(v));
 }
-QZ_BUILTIN(F_bool) { RValue_SetBool(&result, RValue_ToBool(argc > 0 ? &args[0] : &g_UndefinedValue)); }
-QZ_BUILTIN(F_int64) { RValue_SetInt64(&result, RValue_ToInt64(argc > 0 ? &args[0] : &g_UndefinedValue)); }
+QZ_BUILTIN(F_bool) { RValue_SetBool(&result, RValue_ToBool(Arg_OptValue(argc, args, 0))); }
+QZ_BUILTIN(F_int64) { RValue_SetInt64(&result, RValue_ToInt64(Arg_OptValue(argc, args, 0))); }
 QZ_BUILTIN(F_ptr) {
-  intptr_t p = RValue_ToPointer(argc > 0 ? &args[0] : &g_UndefinedValue);
+  intptr_t p = RValue_ToPointer(Arg_OptValue(argc, args, 0));
   RValue_SetPointer(&result, reinterpret_cast<void*>(p), false);
 }
 QZ_BUILTIN(F_string) {
   ScopedTextAccumulator acc(256);
-  RValue_AppendText(acc.get(), argc > 0 ? &args[0] : &g_UndefinedValue);
+  RValue_AppendText(acc.get(), Arg_OptValue(argc, args, 0));
   RValue_SetString(&result, acc.text());
 }
 
@@ -273,12 +272,13 @@ QZ_BUILTIN(F_angle_difference) {
   RValue_SetReal(&result, std::fmod(r + 540.0f, 360.0f) - 180.0f);
 }
 QZ_BUILTIN(F_dot_product) {
-  double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1), x2 = Real(argc, args, 2), y2 = Real(argc, args, 3);
+  double x1 = Arg_OptReal(argc, args, 0), y1 = Arg_OptReal(argc, args, 1), x2 = Arg_OptReal(argc, args, 2),
+         y2 = Arg_OptReal(argc, args, 3);
   RValue_SetReal(&result, x1 * x2 + y1 * y2);
 }
 QZ_BUILTIN(F_dot_product_3d) {
-  double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1), z1 = Real(argc, args, 2);
-  double x2 = Real(argc, args, 3), y2 = Real(argc, args, 4), z2 = Real(argc, args, 5);
+  double x1 = Arg_OptReal(argc, args, 0), y1 = Arg_OptReal(argc, args, 1), z1 = Arg_OptReal(argc, args, 2);
+  double x2 = Arg_OptReal(argc, args, 3), y2 = Arg_OptReal(argc, args, 4), z2 = Arg_OptReal(argc, args, 5);
   RValue_SetReal(&result, x1 * x2 + y1 * y2 + z1 * z2);
 }
 QZ_BUILTIN(F_dot_product_normalised) {
@@ -295,7 +295,7 @@ QZ_BUILTIN(F_dot_product_3d_normalised) {
 
 // --- the epsilon ---
 QZ_BUILTIN(F_math_set_epsilon) {
-  double e = Real(argc, args, 0);
+  double e = Arg_OptReal(argc, args, 0);
   if (!(e >= 0 && e < 1)) return;
   g_MathEpsilon = e == 0 ? 1e-11 : e;
 }

@@ -45,24 +45,24 @@ RValue* Math_Choose(RValue* result, int argc, RValue** args) {
   return result;
 }
 
-QZ_BUILTIN(F_random) { RValue_SetReal(&result, Math_Random(argc > 0 ? Arg_GetReal(args, 0) : 0.0)); }
+QZ_BUILTIN(F_random) { RValue_SetReal(&result, Math_Random(Arg_OptReal(argc, args, 0))); }
 
 QZ_BUILTIN(F_random_range) {
-  double a = argc > 0 ? Arg_GetReal(args, 0) : 0.0;
-  double b = argc > 1 ? Arg_GetReal(args, 1) : 0.0;
+  double a = Arg_OptReal(argc, args, 0);
+  double b = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, Math_RandomRange(a, b));
 }
 
-QZ_BUILTIN(F_irandom) { RValue_SetReal(&result, Math_IRandom(argc > 0 ? Arg_GetInt64(args, 0) : 0)); }
+QZ_BUILTIN(F_irandom) { RValue_SetReal(&result, Math_IRandom(Arg_OptInt64(argc, args, 0))); }
 
 QZ_BUILTIN(F_irandom_range) {
-  int64_t a = argc > 0 ? Arg_GetInt64(args, 0) : 0;
-  int64_t b = argc > 1 ? Arg_GetInt64(args, 1) : 0;
+  int64_t a = Arg_OptInt64(argc, args, 0);
+  int64_t b = Arg_OptInt64(argc, args, 1);
   RValue_SetReal(&result, Math_IRandomRange(a, b));
 }
 
 QZ_BUILTIN(F_random_set_seed) {
-  Random_SetSeed(argc > 0 ? Arg_GetUInt32(args, 0) : 0);
+  Random_SetSeed(Arg_OptUInt32(argc, args, 0));
   RValue_SetReal(&result, 0);
 }
 

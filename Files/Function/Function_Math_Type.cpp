@@ -29,9 +29,7 @@ namespace {
 constexpr int32_t kNoTargetId = -16;  // method(): an id that leaves the method unbound
 constexpr int32_t kMatrixElements = 16;
 
-const RValue* Arg(int argc, RValue* args, int i) { return i < argc ? &args[i] : &g_UndefinedValue; }
-
-uint32_t KindOf(int argc, RValue* args) { return RValue_Kind(Arg(argc, args, 0)); }
+uint32_t KindOf(int argc, RValue* args) { return RValue_Kind(Arg_OptValue(argc, args, 0)); }
 
 void SetTest(RValue& result, bool yes) { RValue_SetReal(&result, yes ? 1 : 0); }
 
@@ -61,7 +59,7 @@ bool IsCallable(const RValue* v) { return RValue_Kind(v) == RVK_OBJECT && JS_IsC
 double ReadQuietly(int argc, RValue* args) {
   bool suppressed = g_SuppressRuntimeErrors, pending = g_RuntimeErrorPending;
   g_SuppressRuntimeErrors = true;
-  double d = argc > 0 ? Arg_GetReal(args, 0) : 0.0;
+  double d = Arg_OptReal(argc, args, 0);
   g_SuppressRuntimeErrors = suppressed;
   g_RuntimeErrorPending = pending;
   return d;
@@ -163,14 +161,14 @@ QZ_BUILTIN(F_is_numeric) {
 }
 
 QZ_BUILTIN(F_is_struct) {
-  QZObjectBase* o = ObjectOf(Arg(argc, args, 0));
+  QZObjectBase* o = ObjectOf(Arg_OptValue(argc, args, 0));
   SetTest(result, o && o->m_objectKind != OBJECT_KIND_INSTANCE);
 }
 
-QZ_BUILTIN(F_is_method) { SetTest(result, IsCallable(Arg(argc, args, 0))); }
+QZ_BUILTIN(F_is_method) { SetTest(result, IsCallable(Arg_OptValue(argc, args, 0))); }
 
 QZ_BUILTIN(F_is_matrix) {
-  const RValue* v = Arg(argc, args, 0);
+  const RValue* v = Arg_OptValue(argc, args, 0);
   bool matrix = RValue_Kind(v) == RVK_VEC44;
   if (RValue_Kind(v) == RVK_ARRAY && v->arr && v->arr->m_length == kMatrixElements) {
     matrix = true;
@@ -184,7 +182,7 @@ QZ_BUILTIN(F_is_nan) { SetTest(result, std::isnan(ReadQuietly(argc, args))); }
 QZ_BUILTIN(F_is_infinity) { SetTest(result, std::isinf(ReadQuietly(argc, args))); }
 
 QZ_BUILTIN(F_typeof) {
-  const RValue* v = Arg(argc, args, 0);
+  const RValue* v = Arg_OptValue(argc, args, 0);
   if (RValue_Kind(v) == RVK_UNSET) {
     RuntimeError_Show("typeof : argument is unset");
     return;
@@ -228,8 +226,8 @@ QZ_BUILTIN(F_instanceof) {
 
 // --- methods ---
 QZ_BUILTIN(F_method) {
-  const RValue* target = Arg(argc, args, 0);
-  const RValue* function = Arg(argc, args, 1);
+  const RValue* target = Arg_OptValue(argc, args, 0);
+  const RValue* function = Arg_OptValue(argc, args, 1);
   QZObjectBase* bound = nullptr;
   if (RValue_Kind(target) == RVK_OBJECT) {
     bound = target->obj;
@@ -269,13 +267,13 @@ QZ_BUILTIN(F_method) {
 }
 
 QZ_BUILTIN(F_method_get_index) {
-  const RValue* m = Arg(argc, args, 0);
+  const RValue* m = Arg_OptValue(argc, args, 0);
   if (!IsCallable(m)) return;
   RValue_SetReal(&result, Script_IndexOfMethod(m));
 }
 
 QZ_BUILTIN(F_method_get_self) {
-  const RValue* m = Arg(argc, args, 0);
+  const RValue* m = Arg_OptValue(argc, args, 0);
   CScriptRef* ref = IsCallable(m) ? ScriptRefOf(m) : nullptr;
   QZObjectBase* bound = ref ? ObjectOf(&ref->m_boundSelf) : nullptr;
   if (!bound) return;
@@ -329,8 +327,8 @@ QZ_BUILTIN(F_weak_ref_any_alive) {
     return;
   }
   int64_t total = a->m_length;
-  int64_t offset = argc > 1 ? Arg_GetInt32(args, 1) : 0;
-  int64_t length = argc > 2 ? Arg_GetInt32(args, 2) : total;
+  int64_t offset = Arg_OptInt32(argc, args, 1);
+  int64_t length = Arg_OptInt32(argc, args, 2, a->m_length);
   int64_t start = offset > 0 ? offset : 0;
   if (start >= total) return;
   int64_t examined = offset + length < total ? length + (offset < 0 ? offset : 0) : total - start;

@@ -21,8 +21,6 @@ constexpr double kUnixEpochDate = 25569.0;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int kTextSize = 1024;
 
-double ArgReal(int argc, RValue* args, int i) { return i < argc ? Arg_GetReal(args, i) : 0.0; }
-
 bool IsLeap(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DaysInMonth(int64_t year, int month0) {
@@ -54,7 +52,9 @@ bool Date_GetParts(double date, bool utc, std::tm* parts) {
 }
 
 namespace {
-bool Parts(int argc, RValue* args, std::tm* parts) { return Date_GetParts(ArgReal(argc, args, 0), Date_GetUseUTC(), parts); }
+bool Parts(int argc, RValue* args, std::tm* parts) {
+  return Date_GetParts(Arg_OptReal(argc, args, 0), Date_GetUseUTC(), parts);
+}
 
 int64_t SecondsOfYear(const std::tm& p) {
   return static_cast<int64_t>(p.tm_yday) * 86400 + p.tm_hour * 3600 + p.tm_min * 60 + p.tm_sec;
@@ -74,13 +74,13 @@ enum IncPart { INC_YEAR, INC_MONTH, INC_DAY, INC_HOUR, INC_MINUTE, INC_SECOND };
 template <IncPart part, int factor>
 QZ_BUILTIN(IncrementPart) {
   std::tm p{};
-  if (!Date_GetParts(ArgReal(argc, args, 0), true, &p)) {
+  if (!Date_GetParts(Arg_OptReal(argc, args, 0), true, &p)) {
     RValue_SetReal(&result, -1);
     return;
   }
   // Any count beyond the calendar's range gives an out-of-range field; held
   // to 32 bits first, the product cannot overflow.
-  int64_t n = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 1))) * int64_t(factor);
+  int64_t n = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 1))) * int64_t(factor);
   int* field = part == INC_YEAR ? &p.tm_year
              : part == INC_MONTH ? &p.tm_mon
              : part == INC_DAY ? &p.tm_mday
@@ -95,7 +95,7 @@ QZ_BUILTIN(IncrementPart) {
 
 template <double (*span)(double)>
 QZ_BUILTIN(Span) {
-  const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
+  const double a = Arg_OptReal(argc, args, 0), b = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, span(std::fabs(a - b)));
 }
 
@@ -105,7 +105,7 @@ double TimeOfDay(double d) { return d - std::trunc(d); }
 
 template <double (*part)(double)>
 QZ_BUILTIN(ComparePart) {
-  const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
+  const double a = Arg_OptReal(argc, args, 0), b = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, Compare(part(a), part(b)));
 }
 
@@ -136,15 +136,15 @@ std::time_t NowSeconds() { return std::time(nullptr); }
 QZ_BUILTIN(F_date_current_datetime) { RValue_SetReal(&result, Date_FromSeconds(NowSeconds())); }
 
 QZ_BUILTIN(F_date_create_datetime) {
-  int64_t year = Real_TruncToInt64(ArgReal(argc, args, 0));
+  int64_t year = Real_TruncToInt64(Arg_OptReal(argc, args, 0));
   if (year < 1900) year = 1900;
   std::tm p{};
   p.tm_year = ClampToInt(year - 1900);
-  p.tm_mon = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 1)) - 1);
-  p.tm_mday = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 2)));
-  p.tm_hour = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 3)));
-  p.tm_min = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 4)));
-  p.tm_sec = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 5)));
+  p.tm_mon = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 1)) - 1);
+  p.tm_mday = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 2)));
+  p.tm_hour = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 3)));
+  p.tm_min = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 4)));
+  p.tm_sec = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 5)));
   p.tm_isdst = -1;
   std::time_t s = Date_GetUseUTC() ? timegm(&p) : std::mktime(&p);
   // Instants before 1970 cannot be converted.
@@ -157,8 +157,8 @@ QZ_BUILTIN(F_date_create_datetime) {
 }
 
 QZ_BUILTIN(F_date_valid_datetime) {
-  double year = ArgReal(argc, args, 0), month = ArgReal(argc, args, 1), day = ArgReal(argc, args, 2);
-  double hour = ArgReal(argc, args, 3), minute = ArgReal(argc, args, 4), second = ArgReal(argc, args, 5);
+  double year = Arg_OptReal(argc, args, 0), month = Arg_OptReal(argc, args, 1), day = Arg_OptReal(argc, args, 2);
+  double hour = Arg_OptReal(argc, args, 3), minute = Arg_OptReal(argc, args, 4), second = Arg_OptReal(argc, args, 5);
   bool valid = year >= 1970 && month >= 1 && month <= 12 && day >= 1 && hour <= 23 && minute <= 59 && second >= 0 &&
                second <= 59;
   if (valid) valid = day <= DaysInMonth(Real_TruncToInt64(year), static_cast<int>(month) - 1);
@@ -221,14 +221,14 @@ QZ_BUILTIN(F_date_minute_span) { Span<Minutes>(result, self, other, argc, args);
 QZ_BUILTIN(F_date_second_span) { Span<Seconds>(result, self, other, argc, args); }
 
 QZ_BUILTIN(F_date_compare_datetime) {
-  const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
+  const double a = Arg_OptReal(argc, args, 0), b = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, Compare(a, b));
 }
 QZ_BUILTIN(F_date_compare_date) { ComparePart<WholeDays>(result, self, other, argc, args); }
 QZ_BUILTIN(F_date_compare_time) { ComparePart<TimeOfDay>(result, self, other, argc, args); }
 
-QZ_BUILTIN(F_date_date_of) { RValue_SetReal(&result, WholeDays(ArgReal(argc, args, 0))); }
-QZ_BUILTIN(F_date_time_of) { RValue_SetReal(&result, TimeOfDay(ArgReal(argc, args, 0))); }
+QZ_BUILTIN(F_date_date_of) { RValue_SetReal(&result, WholeDays(Arg_OptReal(argc, args, 0))); }
+QZ_BUILTIN(F_date_time_of) { RValue_SetReal(&result, TimeOfDay(Arg_OptReal(argc, args, 0))); }
 
 QZ_BUILTIN(F_date_datetime_string) { DateText<'c'>(result, self, other, argc, args); }
 QZ_BUILTIN(F_date_date_string) { DateText<'x'>(result, self, other, argc, args); }
@@ -245,6 +245,6 @@ QZ_BUILTIN(F_date_is_today) {
   RValue_SetReal(&result, today ? 1 : 0);
 }
 
-QZ_BUILTIN(F_date_set_timezone) { Date_SetUseUTC(argc > 0 && Arg_GetReal(args, 0) != 0); }
+QZ_BUILTIN(F_date_set_timezone) { Date_SetUseUTC(Arg_OptReal(argc, args, 0) != 0); }
 
 QZ_BUILTIN(F_date_get_timezone) { RValue_SetReal(&result, Date_GetUseUTC() ? 1 : 0); }

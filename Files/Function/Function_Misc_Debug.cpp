@@ -153,17 +153,17 @@ void ShowDebugMessage(const RValue* value) {
   WriteDebugText(acc.text());
 }
 
-QZ_BUILTIN(F_show_debug_message) { ShowDebugMessage(argc > 0 ? &args[0] : &g_UndefinedValue); }
+QZ_BUILTIN(F_show_debug_message) { ShowDebugMessage(Arg_OptValue(argc, args, 0)); }
 
 QZ_BUILTIN(F_show_debug_overlay) {
-  if (argc > 0 && Arg_GetBool(args, 0))
+  if (Arg_OptBool(argc, args, 0, false))
     g_DebugOverlayFlags |= DEBUG_OVERLAY_FPS;
   else
     g_DebugOverlayFlags &= ~DEBUG_OVERLAY_FPS;
 }
 
 QZ_BUILTIN(F_debug_event) {
-  const char* text = argc > 0 ? Arg_GetString(args, 0) : "";
+  const char* text = Arg_OptString(argc, args, 0);
   MemoryTrace_WriteEvent("%s", text);
   NewStruct(result);
   GCRootScope held(result.obj);
@@ -177,7 +177,7 @@ QZ_BUILTIN(F_debug_event) {
 }
 
 QZ_BUILTIN(F_alarm_get) {
-  int n = argc > 0 ? Arg_GetInt32(args, 0) : -1;
+  int n = Arg_OptInt32(argc, args, 0, -1);
   CInstance* instance = SelfInstance(self);
   RValue_SetReal(&result, instance ? instance->GetAlarm(n) : -1);
 }
@@ -203,7 +203,7 @@ QZ_BUILTIN(F_game_set_speed) {
 }
 
 QZ_BUILTIN(F_game_get_speed) {
-  int type = argc > 0 ? Arg_GetInt32(args, 0) : 0;
+  int type = Arg_OptInt32(argc, args, 0);
   double value = 0;
   if (FrameTimer::HasRate()) value = type == 0 ? FrameTimer::GetFPS() : 1000000.0 / FrameTimer::GetFPS();
   RValue_SetReal(&result, value);

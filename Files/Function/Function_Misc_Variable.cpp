@@ -18,7 +18,6 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-const char* NameArg(int argc, RValue* args, int i) { return i < argc ? Arg_GetString(args, i) : ""; }
 
 bool IsInstanceBuiltin(int id) { return id >= 0 && id < g_BuiltinInstanceVariableCount && id < VARIABLE_ID_USER_BASE; }
 
@@ -74,13 +73,12 @@ bool HasVariable(QZObjectBase* object, const char* name) {
   return VariableSlot_OwnOrInherited(object, id) != nullptr;
 }
 
-RValue* ValueArg(int argc, RValue* args, int i) { return i < argc ? &args[i] : const_cast<RValue*>(&g_UndefinedValue); }
 }  // namespace
 
 // --- globals ---
 
 QZ_BUILTIN(F_variable_global_exists) {
-  int id = ReadId(NameArg(argc, args, 0));
+  int id = ReadId(Arg_OptString(argc, args, 0));
   bool exists = false;
   if (id >= 0 && g_GlobalObject) {
     ScopedRValue read;
@@ -91,7 +89,7 @@ QZ_BUILTIN(F_variable_global_exists) {
 }
 
 QZ_BUILTIN(F_variable_global_get) {
-  const char* name = NameArg(argc, args, 0);
+  const char* name = Arg_OptString(argc, args, 0);
   int builtin = Variable_BuiltIn_Find(name);
   if (builtin >= 0) {
     if (!IsInstanceBuiltin(builtin)) Variable_BuiltIn_Get(nullptr, builtin, ARRAY_INDEX_NONE, &result);
@@ -102,8 +100,8 @@ QZ_BUILTIN(F_variable_global_get) {
 }
 
 QZ_BUILTIN(F_variable_global_set) {
-  const char* name = NameArg(argc, args, 0);
-  RValue* value = ValueArg(argc, args, 1);
+  const char* name = Arg_OptString(argc, args, 0);
+  RValue* value = Arg_OptValue(argc, args, 1);
   int builtin = Variable_BuiltIn_Find(name);
   if (builtin >= 0) {
     if (!IsInstanceBuiltin(builtin)) Variable_BuiltIn_Set(nullptr, builtin, ARRAY_INDEX_NONE, value);
@@ -116,8 +114,8 @@ QZ_BUILTIN(F_variable_global_set) {
 // --- instances and structs ---
 
 QZ_BUILTIN(F_variable_struct_exists) {
-  const RValue* target = ValueArg(argc, args, 0);
-  const char* name = NameArg(argc, args, 1);
+  const RValue* target = Arg_OptValue(argc, args, 0);
+  const char* name = Arg_OptString(argc, args, 1);
   bool exists = false;
   if (RValue_Kind(target) == RVK_OBJECT) {
     exists = Variable_ExistsByName(target->obj, name);
@@ -142,34 +140,34 @@ QZ_BUILTIN(F_variable_struct_exists) {
 }
 
 QZ_BUILTIN(F_variable_struct_get) {
-  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
-  int id = ReadId(NameArg(argc, args, 1));
+  QZObjectBase* object = TargetObject(Arg_OptValue(argc, args, 0), self, other);
+  int id = ReadId(Arg_OptString(argc, args, 1));
   if (object && id >= 0) ReadVariable(object, id, &result);
   UnsetToUndefined(result);
 }
 
 QZ_BUILTIN(F_variable_struct_set) {
-  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+  QZObjectBase* object = TargetObject(Arg_OptValue(argc, args, 0), self, other);
   if (!object) return;
-  WriteVariable(object, WriteId(NameArg(argc, args, 1)), ValueArg(argc, args, 2));
+  WriteVariable(object, WriteId(Arg_OptString(argc, args, 1)), Arg_OptValue(argc, args, 2));
 }
 
 QZ_BUILTIN(F_variable_struct_set_pre) {
   F_variable_struct_set(result, self, other, argc, args);
-  RValue_Assign(&result, ValueArg(argc, args, 2));
+  RValue_Assign(&result, Arg_OptValue(argc, args, 2));
 }
 
 QZ_BUILTIN(F_variable_struct_set_post) {
-  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+  QZObjectBase* object = TargetObject(Arg_OptValue(argc, args, 0), self, other);
   if (!object) return;
-  int id = WriteId(NameArg(argc, args, 1));
+  int id = WriteId(Arg_OptString(argc, args, 1));
   ReadVariable(object, id, &result);
   UnsetToUndefined(result);
-  WriteVariable(object, id, ValueArg(argc, args, 2));
+  WriteVariable(object, id, Arg_OptValue(argc, args, 2));
 }
 
 QZ_BUILTIN(F_variable_struct_get_names) {
-  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+  QZObjectBase* object = TargetObject(Arg_OptValue(argc, args, 0), self, other);
   RefDynamicArrayOfRValue* names = Array_Create();
   RValue_SetArray(&result, names);
   if (!object || !object->m_variableMap) return;
@@ -181,7 +179,7 @@ QZ_BUILTIN(F_variable_struct_get_names) {
 }
 
 QZ_BUILTIN(F_variable_struct_names_count) {
-  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+  QZObjectBase* object = TargetObject(Arg_OptValue(argc, args, 0), self, other);
   int count = !object ? -1 : (object->m_variableMap ? object->m_variableMap->Used() : 0);
   RValue_SetReal(&result, count);
 }
@@ -203,7 +201,7 @@ void Variable_StructRemove(QZObjectBase* self, QZObjectBase* other, const RValue
 }
 
 QZ_BUILTIN(F_variable_struct_remove) {
-  Variable_StructRemove(self, other, ValueArg(argc, args, 0), NameArg(argc, args, 1));
+  Variable_StructRemove(self, other, Arg_OptValue(argc, args, 0), Arg_OptString(argc, args, 1));
 }
 
 void Variable_StructSet(QZObjectBase* self, QZObjectBase* other, const RValue* target, const char* name, RValue* value) {

@@ -20,12 +20,10 @@
 namespace {
 constexpr BuiltinCondition A = BUILTIN_ALWAYS;
 
-int32_t IntArg(int argc, RValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
-
 // The shader an argument names; raises the message and gives null when it
 // names none.
 Shader* ShaderArg(int argc, RValue* args) {
-  Shader* s = Shader_Get(IntArg(argc, args, 0));
+  Shader* s = Shader_Get(Arg_OptInt32(argc, args, 0));
   if (!s) RuntimeError_Show("Illegal shader handle");
   return s;
 }
@@ -46,7 +44,7 @@ const RefDynamicArrayOfRValue* ArrayArg(int argc, RValue* args, int i) {
 }
 
 QZ_BUILTIN(F_shader_set) {
-  const int32_t index = IntArg(argc, args, 0);
+  const int32_t index = Arg_OptInt32(argc, args, 0);
   Shader* s = nullptr;
   if (index != -1) {
     s = Shader_Get(index);
@@ -68,7 +66,7 @@ QZ_BUILTIN(F_shader_current) {
 
 QZ_BUILTIN(F_shader_get_name) {
   RValue_SetUndefined(&result);
-  const int32_t index = IntArg(argc, args, 0);
+  const int32_t index = Arg_OptInt32(argc, args, 0);
   const Shader* s = Shader_Get(index);
   if (!s) {
     RuntimeError_Show("Illegal shader index %d", index);
@@ -80,13 +78,13 @@ QZ_BUILTIN(F_shader_get_name) {
 QZ_BUILTIN(F_shader_get_uniform) {
   RValue_SetReal(&result, -1);
   const Shader* s = ShaderArg(argc, args);
-  if (s) RValue_SetReal(&result, Shader_GetUniform(s, argc > 1 ? Arg_GetString(args, 1) : ""));
+  if (s) RValue_SetReal(&result, Shader_GetUniform(s, Arg_OptString(argc, args, 1)));
 }
 
 QZ_BUILTIN(F_shader_get_sampler_index) {
   RValue_SetReal(&result, -1);
   const Shader* s = ShaderArg(argc, args);
-  if (s) RValue_SetReal(&result, Shader_GetSamplerIndex(s, argc > 1 ? Arg_GetString(args, 1) : ""));
+  if (s) RValue_SetReal(&result, Shader_GetSamplerIndex(s, Arg_OptString(argc, args, 1)));
 }
 
 QZ_BUILTIN(F_shader_is_compiled) {
@@ -99,7 +97,7 @@ QZ_BUILTIN(F_shaders_are_supported) { RValue_SetReal(&result, 1); }
 
 void SetUniformValues(int argc, RValue* args, bool floats) {
   PrepareUniformWrite();
-  const int32_t handle = IntArg(argc, args, 0);
+  const int32_t handle = Arg_OptInt32(argc, args, 0);
   double values[4] = {};
   const int32_t count = argc - 1 > 4 ? 4 : argc - 1;
   for (int32_t i = 0; i < count; ++i) values[i] = Arg_GetReal(args, i + 1);
@@ -124,7 +122,7 @@ QZ_BUILTIN(F_shader_set_uniform_f_array) {
   }
   std::vector<float> values(static_cast<size_t>(a->m_length) + 4, 0.0f);
   for (int32_t i = 0; i < a->m_length; ++i) values[static_cast<size_t>(i)] = static_cast<float>(Arg_GetFloat(a->m_items, i));
-  Shader_SetUniformFArray(IntArg(argc, args, 0), a->m_length, values.data());
+  Shader_SetUniformFArray(Arg_OptInt32(argc, args, 0), a->m_length, values.data());
 }
 
 QZ_BUILTIN(F_shader_set_uniform_i_array) {
@@ -137,14 +135,14 @@ QZ_BUILTIN(F_shader_set_uniform_i_array) {
   }
   std::vector<int32_t> values(static_cast<size_t>(a->m_length));
   for (int32_t i = 0; i < a->m_length; ++i) values[static_cast<size_t>(i)] = Arg_GetInt32(a->m_items, i);
-  Shader_SetUniformIArray(IntArg(argc, args, 0), a->m_length, values.data());
+  Shader_SetUniformIArray(Arg_OptInt32(argc, args, 0), a->m_length, values.data());
 }
 
 QZ_BUILTIN(F_shader_set_uniform_matrix) {
   PrepareUniformWrite();
   float world[16];
   GR_Matrix_Get(GR_MATRIX_WORLD, world);
-  Shader_SetUniformMatrixArray(IntArg(argc, args, 0), 1, world);
+  Shader_SetUniformMatrixArray(Arg_OptInt32(argc, args, 0), 1, world);
 }
 
 QZ_BUILTIN(F_shader_set_uniform_matrix_array) {
@@ -158,22 +156,22 @@ QZ_BUILTIN(F_shader_set_uniform_matrix_array) {
   }
   std::vector<float> values(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = static_cast<float>(Arg_GetFloat(a->m_items, i));
-  Shader_SetUniformMatrixArray(IntArg(argc, args, 0), n / 16, values.data());
+  Shader_SetUniformMatrixArray(Arg_OptInt32(argc, args, 0), n / 16, values.data());
 }
 
 QZ_BUILTIN(F_texture_set_stage) {
-  const int64_t handle = argc > 1 ? Arg_GetNumberOrPointer(args, 1) : -1;
+  const int64_t handle = Arg_OptNumberOrPointer(argc, args, 1, -1);
   GR_Batch_Flush();
   const TextureHandleTarget target = TextureHandle_Resolve(handle);
   // A handle that names nothing binds nothing.
   if (target.kind == TEXTURE_HANDLE_INVALID) return;
   TextureD3D* texture = target.textureId >= 0 ? GR_Texture_Get(target.textureId) : nullptr;
-  TextureD3D_Set(static_cast<uint32_t>(IntArg(argc, args, 0)), texture);
+  TextureD3D_Set(static_cast<uint32_t>(Arg_OptInt32(argc, args, 0)), texture);
 }
 
 void TexelSize(RValue& result, int argc, RValue* args, bool width) {
   RValue_SetReal(&result, 1);
-  const TextureHandleTarget target = TextureHandle_Resolve(argc > 0 ? Arg_GetNumberOrPointer(args, 0) : -1);
+  const TextureHandleTarget target = TextureHandle_Resolve(Arg_OptNumberOrPointer(argc, args, 0, -1));
   const TextureD3D* t = target.textureId >= 0 ? GR_Texture_Get(target.textureId) : nullptr;
   const int32_t side = t ? (width ? t->width : t->height) : 0;
   if (side > 0) RValue_SetReal(&result, 1.0 / side);
