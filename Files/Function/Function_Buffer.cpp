@@ -3,6 +3,7 @@
 #include "Files/Function/Function_Buffer.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
@@ -11,6 +12,7 @@
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Function/Function_Table.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -48,7 +50,6 @@ bool QuietId(const RValue* v, int32_t* id) {
 int32_t NewBufferOver(uint8_t* block, int32_t size, int32_t kind, int32_t alignment) {
   return Buffer_CreateFromData(block, size, true, kind, alignment);
 }
-}  // namespace
 
 QZ_BUILTIN(F_buffer_create) {
   SetReal(result, -1);
@@ -318,52 +319,53 @@ QZ_BUILTIN(F_buffer_decompress) {
   uint8_t* block = buffer->Decompress(&size);
   if (block) SetReal(result, NewBufferOver(block, size, buffer->Kind(), buffer->Alignment()));
 }
+}  // namespace
 
 // In registration order. The asynchronous save and load, surfaces and
 // vertex buffers come with their services; until then they raise.
 const CBuiltinDef g_BufferBuiltins[] = {
-    {"buffer_create", F_buffer_create, 3, BUILTIN_ALWAYS},
-    {"buffer_delete", F_buffer_delete, 1, BUILTIN_ALWAYS},
-    {"buffer_write", F_buffer_write, 3, BUILTIN_ALWAYS},
-    {"buffer_read", F_buffer_read, 2, BUILTIN_ALWAYS},
-    {"buffer_poke", F_buffer_poke, 4, BUILTIN_ALWAYS},
-    {"buffer_peek", F_buffer_peek, 3, BUILTIN_ALWAYS},
-    {"buffer_seek", F_buffer_seek, 3, BUILTIN_ALWAYS},
-    {"buffer_tell", F_buffer_tell, 1, BUILTIN_ALWAYS},
-    {"buffer_fill", F_buffer_fill, 5, BUILTIN_ALWAYS},
-    {"buffer_copy", F_buffer_copy, 5, BUILTIN_ALWAYS},
-    {"buffer_resize", F_buffer_resize, 2, BUILTIN_ALWAYS},
-    {"buffer_get_size", F_buffer_get_size, 1, BUILTIN_ALWAYS},
-    {"buffer_get_type", F_buffer_get_type, 1, BUILTIN_ALWAYS},
-    {"buffer_get_alignment", F_buffer_get_alignment, 1, BUILTIN_ALWAYS},
-    {"buffer_exists", F_buffer_exists, 1, BUILTIN_ALWAYS},
-    {"buffer_sizeof", F_buffer_sizeof, 1, BUILTIN_ALWAYS},
-    {"buffer_get_address", F_buffer_get_address, 1, BUILTIN_ALWAYS},
-    {"buffer_set_used_size", F_buffer_set_used_size, 2, BUILTIN_ALWAYS},
-    {"buffer_md5", F_buffer_md5, 3, BUILTIN_ALWAYS},
-    {"buffer_sha1", F_buffer_sha1, 3, BUILTIN_ALWAYS},
-    {"buffer_crc32", F_buffer_crc32, 3, BUILTIN_ALWAYS},
-    {"buffer_base64_encode", F_buffer_base64_encode, 3, BUILTIN_ALWAYS},
-    {"buffer_base64_decode", F_buffer_base64_decode, 1, BUILTIN_ALWAYS},
-    {"buffer_base64_decode_ext", F_buffer_base64_decode_ext, 3, BUILTIN_ALWAYS},
-    {"buffer_save", F_buffer_save, 2, BUILTIN_ALWAYS},
-    {"buffer_save_ext", F_buffer_save_ext, 4, BUILTIN_ALWAYS},
-    {"buffer_load", F_buffer_load, 1, BUILTIN_ALWAYS},
-    {"buffer_load_ext", F_buffer_load_ext, 3, BUILTIN_ALWAYS},
-    {"buffer_load_partial", F_buffer_load_partial, 5, BUILTIN_ALWAYS},
-    {"buffer_save_async", F_NotYetAvailable, 4, BUILTIN_ALWAYS},
-    {"buffer_load_async", F_NotYetAvailable, 4, BUILTIN_ALWAYS},
-    {"buffer_async_group_begin", F_NotYetAvailable, 1, BUILTIN_ALWAYS},
-    {"buffer_async_group_end", F_NotYetAvailable, 0, BUILTIN_ALWAYS},
-    {"buffer_async_group_option", F_NotYetAvailable, 2, BUILTIN_ALWAYS},
-    {"buffer_compress", F_buffer_compress, 3, BUILTIN_ALWAYS},
-    {"buffer_decompress", F_buffer_decompress, 1, BUILTIN_ALWAYS},
-    {"buffer_get_surface", F_NotYetAvailable, 3, BUILTIN_ALWAYS},
-    {"buffer_set_surface", F_NotYetAvailable, 3, BUILTIN_ALWAYS},
-    {"buffer_create_from_vertex_buffer", F_NotYetAvailable, 3, BUILTIN_ALWAYS},
-    {"buffer_create_from_vertex_buffer_ext", F_NotYetAvailable, 5, BUILTIN_ALWAYS},
-    {"buffer_copy_from_vertex_buffer", F_NotYetAvailable, 5, BUILTIN_ALWAYS},
+    {"buffer_create", F_buffer_create, 3},
+    {"buffer_delete", F_buffer_delete, 1},
+    {"buffer_write", F_buffer_write, 3},
+    {"buffer_read", F_buffer_read, 2},
+    {"buffer_poke", F_buffer_poke, 4},
+    {"buffer_peek", F_buffer_peek, 3},
+    {"buffer_seek", F_buffer_seek, 3},
+    {"buffer_tell", F_buffer_tell, 1},
+    {"buffer_fill", F_buffer_fill, 5},
+    {"buffer_copy", F_buffer_copy, 5},
+    {"buffer_resize", F_buffer_resize, 2},
+    {"buffer_get_size", F_buffer_get_size, 1},
+    {"buffer_get_type", F_buffer_get_type, 1},
+    {"buffer_get_alignment", F_buffer_get_alignment, 1},
+    {"buffer_exists", F_buffer_exists, 1},
+    {"buffer_sizeof", F_buffer_sizeof, 1},
+    {"buffer_get_address", F_buffer_get_address, 1},
+    {"buffer_set_used_size", F_buffer_set_used_size, 2},
+    {"buffer_md5", F_buffer_md5, 3},
+    {"buffer_sha1", F_buffer_sha1, 3},
+    {"buffer_crc32", F_buffer_crc32, 3},
+    {"buffer_base64_encode", F_buffer_base64_encode, 3},
+    {"buffer_base64_decode", F_buffer_base64_decode, 1},
+    {"buffer_base64_decode_ext", F_buffer_base64_decode_ext, 3},
+    {"buffer_save", F_buffer_save, 2},
+    {"buffer_save_ext", F_buffer_save_ext, 4},
+    {"buffer_load", F_buffer_load, 1},
+    {"buffer_load_ext", F_buffer_load_ext, 3},
+    {"buffer_load_partial", F_buffer_load_partial, 5},
+    {"buffer_save_async", F_NotYetAvailable, 4},
+    {"buffer_load_async", F_NotYetAvailable, 4},
+    {"buffer_async_group_begin", F_NotYetAvailable, 1},
+    {"buffer_async_group_end", F_NotYetAvailable, 0},
+    {"buffer_async_group_option", F_NotYetAvailable, 2},
+    {"buffer_compress", F_buffer_compress, 3},
+    {"buffer_decompress", F_buffer_decompress, 1},
+    {"buffer_get_surface", F_NotYetAvailable, 3},
+    {"buffer_set_surface", F_NotYetAvailable, 3},
+    {"buffer_create_from_vertex_buffer", F_NotYetAvailable, 3},
+    {"buffer_create_from_vertex_buffer_ext", F_NotYetAvailable, 5},
+    {"buffer_copy_from_vertex_buffer", F_NotYetAvailable, 5},
 };
-const int g_BufferBuiltinCount = int(sizeof g_BufferBuiltins / sizeof g_BufferBuiltins[0]);
+const int g_BufferBuiltinCount = static_cast<int>(std::size(g_BufferBuiltins));
 
-void Buffer_RegisterFunctions() { Function_AddTable(g_BufferBuiltins, g_BufferBuiltinCount); }
+void Buffer_RegisterFunctions() { Function_AddTable(g_BufferBuiltins); }

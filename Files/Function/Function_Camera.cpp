@@ -8,13 +8,12 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Function/Function_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 
 namespace {
-
-constexpr BuiltinCondition A = BUILTIN_ALWAYS;
 
 bool CountIs(int argc, int count, const char* name) {
   if (argc == count) return true;
@@ -231,57 +230,55 @@ QZ_VIEW_BUILTINS(wport, WPort)
 QZ_VIEW_BUILTINS(hport, HPort)
 QZ_VIEW_BUILTINS(surface_id, SurfaceId)
 
+const CBuiltinDef kCamera[] = {
+    {"camera_create", F_camera_create, 0},
+    {"camera_create_view", F_camera_create_view, 4},
+    {"camera_destroy", F_camera_destroy, 1},
+    {"camera_apply", F_camera_apply, 1},
+    {"camera_get_active", F_camera_get_active, 0},
+    {"camera_get_default", F_camera_get_default, 0},
+    {"camera_set_default", F_camera_set_default, 1},
+    {"camera_set_view_mat", F_camera_set_view_mat, 2},
+    {"camera_set_proj_mat", F_camera_set_proj_mat, 2},
+    {"camera_set_update_script", F_camera_set_update_script, 2},
+    {"camera_set_begin_script", F_camera_set_begin_script, 2},
+    {"camera_set_end_script", F_camera_set_end_script, 2},
+    {"camera_set_view_pos", F_camera_set_view_pos, 3},
+    {"camera_set_view_size", F_camera_set_view_size, 3},
+    {"camera_set_view_speed", F_camera_set_view_speed, 3},
+    {"camera_set_view_border", F_camera_set_view_border, 3},
+    {"camera_set_view_angle", F_camera_set_view_angle, 2},
+    {"camera_set_view_target", F_camera_set_view_target, 2},
+    {"camera_get_view_mat", F_camera_get_view_mat, 1},
+    {"camera_get_proj_mat", F_camera_get_proj_mat, 1},
+    {"camera_get_update_script", F_camera_get_update_script, 1},
+    {"camera_get_begin_script", F_camera_get_begin_script, 1},
+    {"camera_get_end_script", F_camera_get_end_script, 1},
+    {"camera_get_view_x", F_camera_get_view_x, 1},
+    {"camera_get_view_y", F_camera_get_view_y, 1},
+    {"camera_get_view_width", F_camera_get_view_width, 1},
+    {"camera_get_view_height", F_camera_get_view_height, 1},
+    {"camera_get_view_speed_x", F_camera_get_view_speed_x, 1},
+    {"camera_get_view_speed_y", F_camera_get_view_speed_y, 1},
+    {"camera_get_view_border_x", F_camera_get_view_border_x, 1},
+    {"camera_get_view_border_y", F_camera_get_view_border_y, 1},
+    {"camera_get_view_angle", F_camera_get_view_angle, 1},
+    {"camera_get_view_target", F_camera_get_view_target, 1},
+    {"view_get_camera", F_view_get_camera, 1},
+    {"view_get_visible", F_view_get_visible, 1},
+    {"view_get_xport", F_view_get_xport, 1},
+    {"view_get_yport", F_view_get_yport, 1},
+    {"view_get_wport", F_view_get_wport, 1},
+    {"view_get_hport", F_view_get_hport, 1},
+    {"view_get_surface_id", F_view_get_surface_id, 1},
+    {"view_set_camera", F_view_set_camera, 2},
+    {"view_set_visible", F_view_set_visible, 2},
+    {"view_set_xport", F_view_set_xport, 2},
+    {"view_set_yport", F_view_set_yport, 2},
+    {"view_set_wport", F_view_set_wport, 2},
+    {"view_set_hport", F_view_set_hport, 2},
+    {"view_set_surface_id", F_view_set_surface_id, 2},
+};
 }  // namespace
 
-const CBuiltinDef g_CameraFunctions[] = {
-    {"camera_create", F_camera_create, 0, A},
-    {"camera_create_view", F_camera_create_view, 4, A},
-    {"camera_destroy", F_camera_destroy, 1, A},
-    {"camera_apply", F_camera_apply, 1, A},
-    {"camera_get_active", F_camera_get_active, 0, A},
-    {"camera_get_default", F_camera_get_default, 0, A},
-    {"camera_set_default", F_camera_set_default, 1, A},
-    {"camera_set_view_mat", F_camera_set_view_mat, 2, A},
-    {"camera_set_proj_mat", F_camera_set_proj_mat, 2, A},
-    {"camera_set_update_script", F_camera_set_update_script, 2, A},
-    {"camera_set_begin_script", F_camera_set_begin_script, 2, A},
-    {"camera_set_end_script", F_camera_set_end_script, 2, A},
-    {"camera_set_view_pos", F_camera_set_view_pos, 3, A},
-    {"camera_set_view_size", F_camera_set_view_size, 3, A},
-    {"camera_set_view_speed", F_camera_set_view_speed, 3, A},
-    {"camera_set_view_border", F_camera_set_view_border, 3, A},
-    {"camera_set_view_angle", F_camera_set_view_angle, 2, A},
-    {"camera_set_view_target", F_camera_set_view_target, 2, A},
-    {"camera_get_view_mat", F_camera_get_view_mat, 1, A},
-    {"camera_get_proj_mat", F_camera_get_proj_mat, 1, A},
-    {"camera_get_update_script", F_camera_get_update_script, 1, A},
-    {"camera_get_begin_script", F_camera_get_begin_script, 1, A},
-    {"camera_get_end_script", F_camera_get_end_script, 1, A},
-    {"camera_get_view_x", F_camera_get_view_x, 1, A},
-    {"camera_get_view_y", F_camera_get_view_y, 1, A},
-    {"camera_get_view_width", F_camera_get_view_width, 1, A},
-    {"camera_get_view_height", F_camera_get_view_height, 1, A},
-    {"camera_get_view_speed_x", F_camera_get_view_speed_x, 1, A},
-    {"camera_get_view_speed_y", F_camera_get_view_speed_y, 1, A},
-    {"camera_get_view_border_x", F_camera_get_view_border_x, 1, A},
-    {"camera_get_view_border_y", F_camera_get_view_border_y, 1, A},
-    {"camera_get_view_angle", F_camera_get_view_angle, 1, A},
-    {"camera_get_view_target", F_camera_get_view_target, 1, A},
-    {"view_get_camera", F_view_get_camera, 1, A},
-    {"view_get_visible", F_view_get_visible, 1, A},
-    {"view_get_xport", F_view_get_xport, 1, A},
-    {"view_get_yport", F_view_get_yport, 1, A},
-    {"view_get_wport", F_view_get_wport, 1, A},
-    {"view_get_hport", F_view_get_hport, 1, A},
-    {"view_get_surface_id", F_view_get_surface_id, 1, A},
-    {"view_set_camera", F_view_set_camera, 2, A},
-    {"view_set_visible", F_view_set_visible, 2, A},
-    {"view_set_xport", F_view_set_xport, 2, A},
-    {"view_set_yport", F_view_set_yport, 2, A},
-    {"view_set_wport", F_view_set_wport, 2, A},
-    {"view_set_hport", F_view_set_hport, 2, A},
-    {"view_set_surface_id", F_view_set_surface_id, 2, A},
-};
-const int g_CameraFunctionCount = sizeof g_CameraFunctions / sizeof g_CameraFunctions[0];
-
-void InitCameraFunctions() { Function_AddTable(g_CameraFunctions, g_CameraFunctionCount); }
+void InitCameraFunctions() { Function_AddTable(kCamera); }

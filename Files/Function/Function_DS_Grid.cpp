@@ -103,7 +103,6 @@ void DiskExtreme(RValue& result, const RValue* args, bool maximum, const char* w
   const auto [x, y, r] = DiskArgs(args);
   g->DiskExtreme(maximum, x, y, r, &result, warning);
 }
-}  // namespace
 
 QZ_BUILTIN(F_ds_grid_create) {
   SetReal(result, -1);
@@ -260,6 +259,7 @@ QZ_BUILTIN(F_ds_grid_sort) {
   const bool ascending = Arg_GetBool(args, 2);
   g->Sort(column, ascending);
 }
+}  // namespace
 
 // --- translated code and the checks switch ---
 
@@ -310,47 +310,47 @@ void DSGrid_RegisterReleasePairs() {
 
 namespace {
 const CBuiltinDef kGrid[] = {
-    {"ds_grid_create", F_ds_grid_create, 2, BUILTIN_ALWAYS},
-    {"ds_grid_destroy", F_ds_grid_destroy, 1, BUILTIN_ALWAYS},
-    {"ds_grid_copy", F_ds_grid_copy, 2, BUILTIN_ALWAYS},
-    {"ds_grid_resize", F_ds_grid_resize, 3, BUILTIN_ALWAYS},
-    {"ds_grid_width", F_ds_grid_width, 1, BUILTIN_ALWAYS},
-    {"ds_grid_height", F_ds_grid_height, 1, BUILTIN_ALWAYS},
-    {"ds_grid_clear", F_ds_grid_clear, 2, BUILTIN_ALWAYS},
-    {"ds_grid_set", F_ds_grid_set, 4, BUILTIN_ALWAYS},
-    {"ds_grid_set_pre", F_ds_grid_set_pre, 4, BUILTIN_ALWAYS},
-    {"ds_grid_set_post", F_ds_grid_set_post, 4, BUILTIN_ALWAYS},
-    {"ds_grid_add", F_ds_grid_add, 4, BUILTIN_ALWAYS},
-    {"ds_grid_multiply", F_ds_grid_multiply, 4, BUILTIN_ALWAYS},
-    {"ds_grid_set_region", F_ds_grid_set_region, 6, BUILTIN_ALWAYS},
-    {"ds_grid_add_region", F_ds_grid_add_region, 6, BUILTIN_ALWAYS},
-    {"ds_grid_multiply_region", F_ds_grid_multiply_region, 6, BUILTIN_ALWAYS},
-    {"ds_grid_set_disk", F_ds_grid_set_disk, 5, BUILTIN_ALWAYS},
-    {"ds_grid_add_disk", F_ds_grid_add_disk, 5, BUILTIN_ALWAYS},
-    {"ds_grid_multiply_disk", F_ds_grid_multiply_disk, 5, BUILTIN_ALWAYS},
-    {"ds_grid_set_grid_region", F_ds_grid_set_grid_region, 8, BUILTIN_ALWAYS},
-    {"ds_grid_add_grid_region", F_ds_grid_add_grid_region, 8, BUILTIN_ALWAYS},
-    {"ds_grid_multiply_grid_region", F_ds_grid_multiply_grid_region, 8, BUILTIN_ALWAYS},
-    {"ds_grid_get", F_ds_grid_get, 3, BUILTIN_ALWAYS},
-    {"ds_grid_get_sum", F_ds_grid_get_sum, 5, BUILTIN_ALWAYS},
-    {"ds_grid_get_max", F_ds_grid_get_max, 5, BUILTIN_ALWAYS},
-    {"ds_grid_get_min", F_ds_grid_get_min, 5, BUILTIN_ALWAYS},
-    {"ds_grid_get_mean", F_ds_grid_get_mean, 5, BUILTIN_ALWAYS},
-    {"ds_grid_get_disk_sum", F_ds_grid_get_disk_sum, 4, BUILTIN_ALWAYS},
-    {"ds_grid_get_disk_max", F_ds_grid_get_disk_max, 4, BUILTIN_ALWAYS},
-    {"ds_grid_get_disk_min", F_ds_grid_get_disk_min, 4, BUILTIN_ALWAYS},
-    {"ds_grid_get_disk_mean", F_ds_grid_get_disk_mean, 4, BUILTIN_ALWAYS},
-    {"ds_grid_value_exists", F_ds_grid_value_exists, 6, BUILTIN_ALWAYS},
-    {"ds_grid_value_x", F_ds_grid_value_x, 6, BUILTIN_ALWAYS},
-    {"ds_grid_value_y", F_ds_grid_value_y, 6, BUILTIN_ALWAYS},
-    {"ds_grid_value_disk_exists", F_ds_grid_value_disk_exists, 5, BUILTIN_ALWAYS},
-    {"ds_grid_value_disk_x", F_ds_grid_value_disk_x, 5, BUILTIN_ALWAYS},
-    {"ds_grid_value_disk_y", F_ds_grid_value_disk_y, 5, BUILTIN_ALWAYS},
-    {"ds_grid_shuffle", F_ds_grid_shuffle, 1, BUILTIN_ALWAYS},
-    {"ds_grid_write", F_ds_grid_write, 1, BUILTIN_ALWAYS},
-    {"ds_grid_read", F_ds_grid_read, 2, BUILTIN_ALWAYS},
-    {"ds_grid_sort", F_ds_grid_sort, 3, BUILTIN_ALWAYS},
+    {"ds_grid_create", F_ds_grid_create, 2},
+    {"ds_grid_destroy", F_ds_grid_destroy, 1},
+    {"ds_grid_copy", F_ds_grid_copy, 2},
+    {"ds_grid_resize", F_ds_grid_resize, 3},
+    {"ds_grid_width", F_ds_grid_width, 1},
+    {"ds_grid_height", F_ds_grid_height, 1},
+    {"ds_grid_clear", F_ds_grid_clear, 2},
+    {"ds_grid_set", F_ds_grid_set, 4},
+    {"ds_grid_set_pre", F_ds_grid_set_pre, 4},
+    {"ds_grid_set_post", F_ds_grid_set_post, 4},
+    {"ds_grid_add", F_ds_grid_add, 4},
+    {"ds_grid_multiply", F_ds_grid_multiply, 4},
+    {"ds_grid_set_region", F_ds_grid_set_region, 6},
+    {"ds_grid_add_region", F_ds_grid_add_region, 6},
+    {"ds_grid_multiply_region", F_ds_grid_multiply_region, 6},
+    {"ds_grid_set_disk", F_ds_grid_set_disk, 5},
+    {"ds_grid_add_disk", F_ds_grid_add_disk, 5},
+    {"ds_grid_multiply_disk", F_ds_grid_multiply_disk, 5},
+    {"ds_grid_set_grid_region", F_ds_grid_set_grid_region, 8},
+    {"ds_grid_add_grid_region", F_ds_grid_add_grid_region, 8},
+    {"ds_grid_multiply_grid_region", F_ds_grid_multiply_grid_region, 8},
+    {"ds_grid_get", F_ds_grid_get, 3},
+    {"ds_grid_get_sum", F_ds_grid_get_sum, 5},
+    {"ds_grid_get_max", F_ds_grid_get_max, 5},
+    {"ds_grid_get_min", F_ds_grid_get_min, 5},
+    {"ds_grid_get_mean", F_ds_grid_get_mean, 5},
+    {"ds_grid_get_disk_sum", F_ds_grid_get_disk_sum, 4},
+    {"ds_grid_get_disk_max", F_ds_grid_get_disk_max, 4},
+    {"ds_grid_get_disk_min", F_ds_grid_get_disk_min, 4},
+    {"ds_grid_get_disk_mean", F_ds_grid_get_disk_mean, 4},
+    {"ds_grid_value_exists", F_ds_grid_value_exists, 6},
+    {"ds_grid_value_x", F_ds_grid_value_x, 6},
+    {"ds_grid_value_y", F_ds_grid_value_y, 6},
+    {"ds_grid_value_disk_exists", F_ds_grid_value_disk_exists, 5},
+    {"ds_grid_value_disk_x", F_ds_grid_value_disk_x, 5},
+    {"ds_grid_value_disk_y", F_ds_grid_value_disk_y, 5},
+    {"ds_grid_shuffle", F_ds_grid_shuffle, 1},
+    {"ds_grid_write", F_ds_grid_write, 1},
+    {"ds_grid_read", F_ds_grid_read, 2},
+    {"ds_grid_sort", F_ds_grid_sort, 3},
 };
 }  // namespace
 
-DSBuiltinGroup DSBuiltins_Grid() { return {kGrid, int(sizeof kGrid / sizeof kGrid[0])}; }
+CBuiltinGroup DSBuiltins_Grid() { return Function_MakeGroup(kGrid); }

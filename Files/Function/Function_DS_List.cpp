@@ -36,7 +36,6 @@ bool SetChecked(CDS_List* list, int32_t p, const RValue* value, RValue* old) {
   DS_ReportTooLarge();
   return false;
 }
-}  // namespace
 
 QZ_BUILTIN(F_ds_list_create) { SetReal(result, DSList_Create()); }
 
@@ -147,32 +146,31 @@ QZ_BUILTIN(F_ds_list_set_pre) {
   if (SetChecked(list, Arg_GetInt32(args, 1), &args[2], nullptr)) RValue_Assign(&result, &args[2]);
 }
 
-namespace {
 const CBuiltinDef kList[] = {
-    {"ds_list_create", F_ds_list_create, 0, BUILTIN_ALWAYS},
-    {"ds_list_destroy", F_ds_list_destroy, 1, BUILTIN_ALWAYS},
-    {"ds_list_clear", F_ds_list_clear, 1, BUILTIN_ALWAYS},
-    {"ds_list_copy", F_ds_list_copy, 2, BUILTIN_ALWAYS},
-    {"ds_list_size", F_ds_list_size, 1, BUILTIN_ALWAYS},
-    {"ds_list_empty", F_ds_list_empty, 1, BUILTIN_ALWAYS},
-    {"ds_list_add", F_ds_list_add, -1, BUILTIN_ALWAYS},
-    {"ds_list_insert", F_ds_list_insert, 3, BUILTIN_ALWAYS},
-    {"ds_list_replace", F_ds_list_replace, 3, BUILTIN_ALWAYS},
-    {"ds_list_delete", F_ds_list_delete, 2, BUILTIN_ALWAYS},
-    {"ds_list_find_index", F_ds_list_find_index, 2, BUILTIN_ALWAYS},
-    {"ds_list_find_value", F_ds_list_find_value, 2, BUILTIN_ALWAYS},
-    {"ds_list_is_map", F_ds_list_is_map, 2, BUILTIN_ALWAYS},
-    {"ds_list_is_list", F_ds_list_is_list, 2, BUILTIN_ALWAYS},
-    {"ds_list_mark_as_list", F_ds_list_mark_as_list, 2, BUILTIN_ALWAYS},
-    {"ds_list_mark_as_map", F_ds_list_mark_as_map, 2, BUILTIN_ALWAYS},
-    {"ds_list_sort", F_ds_list_sort, 2, BUILTIN_ALWAYS},
-    {"ds_list_shuffle", F_ds_list_shuffle, 1, BUILTIN_ALWAYS},
-    {"ds_list_write", F_ds_list_write, 1, BUILTIN_ALWAYS},
-    {"ds_list_read", F_ds_list_read, 2, BUILTIN_ALWAYS},
-    {"ds_list_set", F_ds_list_set, 3, BUILTIN_ALWAYS},
-    {"ds_list_set_post", F_ds_list_set_post, 3, BUILTIN_ALWAYS},
-    {"ds_list_set_pre", F_ds_list_set_pre, 3, BUILTIN_ALWAYS},
+    {"ds_list_create", F_ds_list_create, 0},
+    {"ds_list_destroy", F_ds_list_destroy, 1},
+    {"ds_list_clear", F_ds_list_clear, 1},
+    {"ds_list_copy", F_ds_list_copy, 2},
+    {"ds_list_size", F_ds_list_size, 1},
+    {"ds_list_empty", F_ds_list_empty, 1},
+    {"ds_list_add", F_ds_list_add, -1},
+    {"ds_list_insert", F_ds_list_insert, 3},
+    {"ds_list_replace", F_ds_list_replace, 3},
+    {"ds_list_delete", F_ds_list_delete, 2},
+    {"ds_list_find_index", F_ds_list_find_index, 2},
+    {"ds_list_find_value", F_ds_list_find_value, 2},
+    {"ds_list_is_map", F_ds_list_is_map, 2},
+    {"ds_list_is_list", F_ds_list_is_list, 2},
+    {"ds_list_mark_as_list", F_ds_list_mark_as_list, 2},
+    {"ds_list_mark_as_map", F_ds_list_mark_as_map, 2},
+    {"ds_list_sort", F_ds_list_sort, 2},
+    {"ds_list_shuffle", F_ds_list_shuffle, 1},
+    {"ds_list_write", F_ds_list_write, 1},
+    {"ds_list_read", F_ds_list_read, 2},
+    {"ds_list_set", F_ds_list_set, 3},
+    {"ds_list_set_post", F_ds_list_set_post, 3},
+    {"ds_list_set_pre", F_ds_list_set_pre, 3},
 };
 }  // namespace
 
-DSBuiltinGroup DSBuiltins_List() { return {kList, int(sizeof kList / sizeof kList[0])}; }
+CBuiltinGroup DSBuiltins_List() { return Function_MakeGroup(kList); }

@@ -101,7 +101,6 @@ void ToArray(RValue& result, QZObjectBase* self, int argc, RValue* args, bool ke
     Variable_SetSlotValue(&result, item.value(), self, from + k++);
   });
 }
-}  // namespace
 
 QZ_BUILTIN(F_ds_map_create) {
   int32_t buckets = argc == 1 ? DSMap_BucketCountFor(Arg_GetInt32(args, 0)) : DS_MAP_DEFAULT_BUCKETS;
@@ -221,41 +220,36 @@ QZ_BUILTIN(F_ds_map_read) {
   DSMap_ReadText(map, Arg_GetString(args, 1));
 }
 
-namespace {
 const CBuiltinDef kMap[] = {
-    {"ds_map_create", F_ds_map_create, 0, BUILTIN_ALWAYS},
-    {"ds_map_destroy", F_ds_map_destroy, 1, BUILTIN_ALWAYS},
-    {"ds_map_clear", F_ds_map_clear, 1, BUILTIN_ALWAYS},
-    {"ds_map_copy", F_ds_map_copy, 2, BUILTIN_ALWAYS},
-    {"ds_map_size", F_ds_map_size, 1, BUILTIN_ALWAYS},
-    {"ds_map_empty", F_ds_map_empty, 1, BUILTIN_ALWAYS},
-    {"ds_map_add", F_ds_map_add, 3, BUILTIN_ALWAYS},
-    {"ds_map_set", F_ds_map_set, 3, BUILTIN_ALWAYS},
-    {"ds_map_set_pre", F_ds_map_set_pre, 3, BUILTIN_ALWAYS},
-    {"ds_map_set_post", F_ds_map_set_post, 3, BUILTIN_ALWAYS},
-    {"ds_map_add_list", F_ds_map_add_list, 3, BUILTIN_ALWAYS},
-    {"ds_map_add_map", F_ds_map_add_map, 3, BUILTIN_ALWAYS},
-    {"ds_map_replace", F_ds_map_replace, 3, BUILTIN_ALWAYS},
-    {"ds_map_replace_list", F_ds_map_replace_list, 3, BUILTIN_ALWAYS},
-    {"ds_map_replace_map", F_ds_map_replace_map, 3, BUILTIN_ALWAYS},
-    {"ds_map_delete", F_ds_map_delete, 2, BUILTIN_ALWAYS},
-    {"ds_map_exists", F_ds_map_exists, 2, BUILTIN_ALWAYS},
-    {"ds_map_keys_to_array", F_ds_map_keys_to_array, -1, BUILTIN_ALWAYS},
-    {"ds_map_values_to_array", F_ds_map_values_to_array, -1, BUILTIN_ALWAYS},
-    {"ds_map_find_value", F_ds_map_find_value, 2, BUILTIN_ALWAYS},
-    {"ds_map_is_map", F_ds_map_is_map, 2, BUILTIN_ALWAYS},
-    {"ds_map_is_list", F_ds_map_is_list, 2, BUILTIN_ALWAYS},
-    {"ds_map_find_previous", F_ds_map_find_previous, 2, BUILTIN_ALWAYS},
-    {"ds_map_find_next", F_ds_map_find_next, 2, BUILTIN_ALWAYS},
-    {"ds_map_find_first", F_ds_map_find_first, 1, BUILTIN_ALWAYS},
-    {"ds_map_find_last", F_ds_map_find_last, 1, BUILTIN_ALWAYS},
-    {"ds_map_write", F_ds_map_write, 1, BUILTIN_ALWAYS},
-    {"ds_map_read", F_ds_map_read, 2, BUILTIN_ALWAYS},
-    {"ds_map_secure_save", F_ds_map_secure_save, 2, BUILTIN_ALWAYS},
-    {"ds_map_secure_load", F_ds_map_secure_load, 1, BUILTIN_ALWAYS},
-    {"ds_map_secure_load_buffer", F_ds_map_secure_load_buffer, 1, BUILTIN_ALWAYS},
-    {"ds_map_secure_save_buffer", F_ds_map_secure_save_buffer, 2, BUILTIN_ALWAYS},
+    {"ds_map_create", F_ds_map_create, 0},
+    {"ds_map_destroy", F_ds_map_destroy, 1},
+    {"ds_map_clear", F_ds_map_clear, 1},
+    {"ds_map_copy", F_ds_map_copy, 2},
+    {"ds_map_size", F_ds_map_size, 1},
+    {"ds_map_empty", F_ds_map_empty, 1},
+    {"ds_map_add", F_ds_map_add, 3},
+    {"ds_map_set", F_ds_map_set, 3},
+    {"ds_map_set_pre", F_ds_map_set_pre, 3},
+    {"ds_map_set_post", F_ds_map_set_post, 3},
+    {"ds_map_add_list", F_ds_map_add_list, 3},
+    {"ds_map_add_map", F_ds_map_add_map, 3},
+    {"ds_map_replace", F_ds_map_replace, 3},
+    {"ds_map_replace_list", F_ds_map_replace_list, 3},
+    {"ds_map_replace_map", F_ds_map_replace_map, 3},
+    {"ds_map_delete", F_ds_map_delete, 2},
+    {"ds_map_exists", F_ds_map_exists, 2},
+    {"ds_map_keys_to_array", F_ds_map_keys_to_array, -1},
+    {"ds_map_values_to_array", F_ds_map_values_to_array, -1},
+    {"ds_map_find_value", F_ds_map_find_value, 2},
+    {"ds_map_is_map", F_ds_map_is_map, 2},
+    {"ds_map_is_list", F_ds_map_is_list, 2},
+    {"ds_map_find_previous", F_ds_map_find_previous, 2},
+    {"ds_map_find_next", F_ds_map_find_next, 2},
+    {"ds_map_find_first", F_ds_map_find_first, 1},
+    {"ds_map_find_last", F_ds_map_find_last, 1},
+    {"ds_map_write", F_ds_map_write, 1},
+    {"ds_map_read", F_ds_map_read, 2},
 };
 }  // namespace
 
-DSBuiltinGroup DSBuiltins_Map() { return {kMap, int(sizeof kMap / sizeof kMap[0])}; }
+CBuiltinGroup DSBuiltins_Map() { return Function_MakeGroup(kMap); }

@@ -25,7 +25,6 @@ void DeleteExtreme(RValue& result, const RValue* args, bool maximum) {
   }
   p->RemoveAt(i, &result);
 }
-}  // namespace
 
 QZ_BUILTIN(F_ds_priority_create) { SetReal(result, g_DSPriorities.Add(new CDS_Priority())); }
 
@@ -91,25 +90,24 @@ QZ_BUILTIN(F_ds_priority_read) {
   DSPriority_ReadText(p, text, Arg_OptBool(argc, args, 2, false));
 }
 
-namespace {
 const CBuiltinDef kPriority[] = {
-    {"ds_priority_create", F_ds_priority_create, 0, BUILTIN_ALWAYS},
-    {"ds_priority_destroy", F_ds_priority_destroy, 1, BUILTIN_ALWAYS},
-    {"ds_priority_clear", F_ds_priority_clear, 1, BUILTIN_ALWAYS},
-    {"ds_priority_copy", F_ds_priority_copy, 2, BUILTIN_ALWAYS},
-    {"ds_priority_size", F_ds_priority_size, 1, BUILTIN_ALWAYS},
-    {"ds_priority_empty", F_ds_priority_empty, 1, BUILTIN_ALWAYS},
-    {"ds_priority_add", F_ds_priority_add, 3, BUILTIN_ALWAYS},
-    {"ds_priority_change_priority", F_ds_priority_change_priority, 3, BUILTIN_ALWAYS},
-    {"ds_priority_find_priority", F_ds_priority_find_priority, 2, BUILTIN_ALWAYS},
-    {"ds_priority_delete_value", F_ds_priority_delete_value, 2, BUILTIN_ALWAYS},
-    {"ds_priority_delete_min", F_ds_priority_delete_min, 1, BUILTIN_ALWAYS},
-    {"ds_priority_find_min", F_ds_priority_find_min, 1, BUILTIN_ALWAYS},
-    {"ds_priority_delete_max", F_ds_priority_delete_max, 1, BUILTIN_ALWAYS},
-    {"ds_priority_find_max", F_ds_priority_find_max, 1, BUILTIN_ALWAYS},
-    {"ds_priority_write", F_ds_priority_write, 1, BUILTIN_ALWAYS},
-    {"ds_priority_read", F_ds_priority_read, 2, BUILTIN_ALWAYS},
+    {"ds_priority_create", F_ds_priority_create, 0},
+    {"ds_priority_destroy", F_ds_priority_destroy, 1},
+    {"ds_priority_clear", F_ds_priority_clear, 1},
+    {"ds_priority_copy", F_ds_priority_copy, 2},
+    {"ds_priority_size", F_ds_priority_size, 1},
+    {"ds_priority_empty", F_ds_priority_empty, 1},
+    {"ds_priority_add", F_ds_priority_add, 3},
+    {"ds_priority_change_priority", F_ds_priority_change_priority, 3},
+    {"ds_priority_find_priority", F_ds_priority_find_priority, 2},
+    {"ds_priority_delete_value", F_ds_priority_delete_value, 2},
+    {"ds_priority_delete_min", F_ds_priority_delete_min, 1},
+    {"ds_priority_find_min", F_ds_priority_find_min, 1},
+    {"ds_priority_delete_max", F_ds_priority_delete_max, 1},
+    {"ds_priority_find_max", F_ds_priority_find_max, 1},
+    {"ds_priority_write", F_ds_priority_write, 1},
+    {"ds_priority_read", F_ds_priority_read, 2},
 };
 }  // namespace
 
-DSBuiltinGroup DSBuiltins_Priority() { return {kPriority, int(sizeof kPriority / sizeof kPriority[0])}; }
+CBuiltinGroup DSBuiltins_Priority() { return Function_MakeGroup(kPriority); }

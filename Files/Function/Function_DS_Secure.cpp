@@ -16,6 +16,7 @@ namespace {
 constexpr int kPathCapacity = 1024;
 }
 
+namespace {
 QZ_BUILTIN(F_ds_map_secure_save) {
   SetReal(result, 0);
   int32_t id = Arg_GetInt32(args, 0);
@@ -65,3 +66,13 @@ QZ_BUILTIN(F_ds_map_secure_load_buffer) {
   SetReal(result, DSMap_FromSecureBytes(bytes, read));
   QZ_FREE(bytes);
 }
+
+const CBuiltinDef kMapSecure[] = {
+    {"ds_map_secure_save", F_ds_map_secure_save, 2},
+    {"ds_map_secure_load", F_ds_map_secure_load, 1},
+    {"ds_map_secure_load_buffer", F_ds_map_secure_load_buffer, 1},
+    {"ds_map_secure_save_buffer", F_ds_map_secure_save_buffer, 2},
+};
+}  // namespace
+
+CBuiltinGroup DSBuiltins_MapSecure() { return Function_MakeGroup(kMapSecure); }

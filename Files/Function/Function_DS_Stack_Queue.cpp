@@ -21,7 +21,6 @@ void Destroy(DSTable<T>& table, const RValue* args) {
   table.slots[id] = nullptr;
   delete structure;
 }
-}  // namespace
 
 // --- stacks ---
 
@@ -133,36 +132,35 @@ QZ_BUILTIN(F_ds_queue_read) {
   DSQueue_ReadText(q, text, LegacyFlag(argc, args));
 }
 
-namespace {
 const CBuiltinDef kStack[] = {
-    {"ds_stack_create", F_ds_stack_create, 0, BUILTIN_ALWAYS},
-    {"ds_stack_destroy", F_ds_stack_destroy, 1, BUILTIN_ALWAYS},
-    {"ds_stack_clear", F_ds_stack_clear, 1, BUILTIN_ALWAYS},
-    {"ds_stack_copy", F_ds_stack_copy, 2, BUILTIN_ALWAYS},
-    {"ds_stack_size", F_ds_stack_size, 1, BUILTIN_ALWAYS},
-    {"ds_stack_empty", F_ds_stack_empty, 1, BUILTIN_ALWAYS},
-    {"ds_stack_push", F_ds_stack_push, -1, BUILTIN_ALWAYS},
-    {"ds_stack_pop", F_ds_stack_pop, 1, BUILTIN_ALWAYS},
-    {"ds_stack_top", F_ds_stack_top, 1, BUILTIN_ALWAYS},
-    {"ds_stack_write", F_ds_stack_write, 1, BUILTIN_ALWAYS},
-    {"ds_stack_read", F_ds_stack_read, 2, BUILTIN_ALWAYS},
+    {"ds_stack_create", F_ds_stack_create, 0},
+    {"ds_stack_destroy", F_ds_stack_destroy, 1},
+    {"ds_stack_clear", F_ds_stack_clear, 1},
+    {"ds_stack_copy", F_ds_stack_copy, 2},
+    {"ds_stack_size", F_ds_stack_size, 1},
+    {"ds_stack_empty", F_ds_stack_empty, 1},
+    {"ds_stack_push", F_ds_stack_push, -1},
+    {"ds_stack_pop", F_ds_stack_pop, 1},
+    {"ds_stack_top", F_ds_stack_top, 1},
+    {"ds_stack_write", F_ds_stack_write, 1},
+    {"ds_stack_read", F_ds_stack_read, 2},
 };
 
 const CBuiltinDef kQueue[] = {
-    {"ds_queue_create", F_ds_queue_create, 0, BUILTIN_ALWAYS},
-    {"ds_queue_destroy", F_ds_queue_destroy, 1, BUILTIN_ALWAYS},
-    {"ds_queue_clear", F_ds_queue_clear, 1, BUILTIN_ALWAYS},
-    {"ds_queue_copy", F_ds_queue_copy, 2, BUILTIN_ALWAYS},
-    {"ds_queue_size", F_ds_queue_size, 1, BUILTIN_ALWAYS},
-    {"ds_queue_empty", F_ds_queue_empty, 1, BUILTIN_ALWAYS},
-    {"ds_queue_enqueue", F_ds_queue_enqueue, -1, BUILTIN_ALWAYS},
-    {"ds_queue_dequeue", F_ds_queue_dequeue, 1, BUILTIN_ALWAYS},
-    {"ds_queue_head", F_ds_queue_head, 1, BUILTIN_ALWAYS},
-    {"ds_queue_tail", F_ds_queue_tail, 1, BUILTIN_ALWAYS},
-    {"ds_queue_write", F_ds_queue_write, 1, BUILTIN_ALWAYS},
-    {"ds_queue_read", F_ds_queue_read, 2, BUILTIN_ALWAYS},
+    {"ds_queue_create", F_ds_queue_create, 0},
+    {"ds_queue_destroy", F_ds_queue_destroy, 1},
+    {"ds_queue_clear", F_ds_queue_clear, 1},
+    {"ds_queue_copy", F_ds_queue_copy, 2},
+    {"ds_queue_size", F_ds_queue_size, 1},
+    {"ds_queue_empty", F_ds_queue_empty, 1},
+    {"ds_queue_enqueue", F_ds_queue_enqueue, -1},
+    {"ds_queue_dequeue", F_ds_queue_dequeue, 1},
+    {"ds_queue_head", F_ds_queue_head, 1},
+    {"ds_queue_tail", F_ds_queue_tail, 1},
+    {"ds_queue_write", F_ds_queue_write, 1},
+    {"ds_queue_read", F_ds_queue_read, 2},
 };
 }  // namespace
 
-DSBuiltinGroup DSBuiltins_Stack() { return {kStack, int(sizeof kStack / sizeof kStack[0])}; }
-DSBuiltinGroup DSBuiltins_Queue() { return {kQueue, int(sizeof kQueue / sizeof kQueue[0])}; }
+CBuiltinGroup DSBuiltins_Stack() { return Function_MakeGroup(kStack); }
+CBuiltinGroup DSBuiltins_Queue() { return Function_MakeGroup(kQueue); }

@@ -1,6 +1,7 @@
-// What the drawing builtins share: their signature, the narrowing of reals
-// to the floats drawing takes, colour arguments, and the count check that
-// keeps a call with fewer arguments than registered from reading past them.
+// What the drawing builtins share: the narrowing of reals to the floats
+// drawing takes, colour arguments, the count check that keeps a call with
+// fewer arguments than registered from reading past them, and the groups of
+// rows of the sprite and surface files.
 //
 // Each reader raises its own error for a value of the wrong kind, so the
 // readers are never the parameters of one call: C++ leaves the order of
@@ -34,23 +35,6 @@ std::array<uint32_t, N> DrawArgs_Colours(const RValue* args, int first) {
   return Arg_GetRun<N>(args, first, DrawArgs_Colour);
 }
 
-QZ_BUILTIN(F_draw_surface);
-QZ_BUILTIN(F_draw_surface_ext);
-QZ_BUILTIN(F_draw_surface_general);
-QZ_BUILTIN(F_draw_surface_part);
-QZ_BUILTIN(F_draw_surface_part_ext);
-QZ_BUILTIN(F_draw_surface_stretched);
-QZ_BUILTIN(F_draw_surface_stretched_ext);
-QZ_BUILTIN(F_draw_surface_tiled);
-QZ_BUILTIN(F_draw_surface_tiled_ext);
-QZ_BUILTIN(F_draw_sprite);
-QZ_BUILTIN(F_draw_sprite_ext);
-QZ_BUILTIN(F_draw_sprite_general);
-QZ_BUILTIN(F_draw_sprite_part);
-QZ_BUILTIN(F_draw_sprite_part_ext);
-QZ_BUILTIN(F_draw_sprite_pos);
-QZ_BUILTIN(F_draw_sprite_stretched);
-QZ_BUILTIN(F_draw_sprite_stretched_ext);
-QZ_BUILTIN(F_draw_sprite_tiled);
-QZ_BUILTIN(F_draw_sprite_tiled_ext);
-QZ_BUILTIN(F_draw_self);
+// The rows of the sprite and surface files, in registration order.
+CBuiltinGroup DrawBuiltins_Sprites();
+CBuiltinGroup DrawBuiltins_Surfaces();

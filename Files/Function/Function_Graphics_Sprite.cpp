@@ -66,6 +66,7 @@ CSprite* Graphics_ResolveSpriteArgs(QZObjectBase* self, RValue* args, int32_t* f
   return Sprite_Get(index);
 }
 
+namespace {
 QZ_BUILTIN(F_draw_sprite) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 4) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
@@ -169,6 +170,7 @@ QZ_BUILTIN(F_draw_sprite_tiled_ext) {
 }
 
 QZ_BUILTIN(F_draw_self) { DrawSelf(AsInstance(self)); }
+}  // namespace
 
 void Draw_Self(CInstance* self) { DrawSelf(self); }
 
@@ -190,3 +192,21 @@ void Draw_SpriteExt(CInstance* self, int32_t sprite, int32_t frame, float x, flo
   }
   s->Draw(static_cast<float>(DirectFrame(self, frame)), x, y, xscale, yscale, angle, colour & 0xFFFFFFu, alpha);
 }
+
+namespace {
+const CBuiltinDef kSprites[] = {
+    {"draw_self", F_draw_self, 0},
+    {"draw_sprite", F_draw_sprite, 4},
+    {"draw_sprite_pos", F_draw_sprite_pos, 11},
+    {"draw_sprite_ext", F_draw_sprite_ext, 9},
+    {"draw_sprite_stretched", F_draw_sprite_stretched, 6},
+    {"draw_sprite_stretched_ext", F_draw_sprite_stretched_ext, 8},
+    {"draw_sprite_part", F_draw_sprite_part, 8},
+    {"draw_sprite_part_ext", F_draw_sprite_part_ext, 12},
+    {"draw_sprite_general", F_draw_sprite_general, 16},
+    {"draw_sprite_tiled", F_draw_sprite_tiled, 4},
+    {"draw_sprite_tiled_ext", F_draw_sprite_tiled_ext, 8},
+};
+}  // namespace
+
+CBuiltinGroup DrawBuiltins_Sprites() { return Function_MakeGroup(kSprites); }

@@ -19,7 +19,6 @@ int32_t SurfaceArg(RValue* args) {
 }
 
 void ReportMissing() { RuntimeError_Show("Trying to use non-existing surface."); }
-}  // namespace
 
 QZ_BUILTIN(F_draw_surface) {
   if (!DrawArgs_Enough(argc, 3)) return;
@@ -106,5 +105,22 @@ QZ_BUILTIN(F_draw_surface_tiled_ext) {
   GR_Surface_DrawTiled(id, x, y, xscale, yscale, true, true, 0.0f, 0.0f, static_cast<float>(room->width),
                        static_cast<float>(room->height), colour, alpha);
 }
+}  // namespace
 
 void Surface_SetTargetDirect(int32_t surface) { GR_Surface_PushTarget(0, surface); }
+
+namespace {
+const CBuiltinDef kSurfaces[] = {
+    {"draw_surface", F_draw_surface, 3},
+    {"draw_surface_ext", F_draw_surface_ext, 8},
+    {"draw_surface_stretched", F_draw_surface_stretched, 5},
+    {"draw_surface_stretched_ext", F_draw_surface_stretched_ext, 7},
+    {"draw_surface_part", F_draw_surface_part, 7},
+    {"draw_surface_part_ext", F_draw_surface_part_ext, 11},
+    {"draw_surface_general", F_draw_surface_general, 15},
+    {"draw_surface_tiled", F_draw_surface_tiled, 3},
+    {"draw_surface_tiled_ext", F_draw_surface_tiled_ext, 7},
+};
+}  // namespace
+
+CBuiltinGroup DrawBuiltins_Surfaces() { return Function_MakeGroup(kSurfaces); }

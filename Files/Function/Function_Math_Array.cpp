@@ -14,6 +14,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Math_Groups.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Support/Support_Sort.h"
@@ -265,6 +266,7 @@ void Array_Set2D(RValue* arrayValue, int32_t i, int32_t j, RValue* value) {
 }
 
 // --- builtins ---
+namespace {
 
 QZ_BUILTIN(F_array_length) {
   RValue* a = Arg_OptValue(argc, args, 0);
@@ -496,3 +498,31 @@ QZ_BUILTIN(F_array_equals) {
 QZ_BUILTIN(F_array_set_owner) {
   if (argc > 0) g_ArrayOwner = Arg_GetInt64(args, 0);
 }
+
+const CBuiltinDef kArrays[] = {
+    {"array_length", F_array_length, 1},
+    {"array_length_1d", F_array_length, 1},
+    {"array_height_2d", F_array_height_2d, 1},
+    {"array_length_2d", F_array_length_2d, 2},
+    {"array_get", F_array_get, 2},
+    {"array_set", F_array_set, 3},
+    {"array_set_pre", F_array_set_pre, 3},
+    {"array_set_post", F_array_set_post, 3},
+    {"array_get_2D", F_array_get_2D, 3},
+    {"array_set_2D", F_array_set_2D, 4},
+    {"array_set_2D_pre", F_array_set_2D_pre, 4},
+    {"array_set_2D_post", F_array_set_2D_post, 4},
+    {"array_create", F_array_create, -1},
+    {"array_copy", F_array_copy, 5},
+    {"array_resize", F_array_resize, 2},
+    {"array_push", F_array_push, -1},
+    {"array_pop", F_array_pop, 1},
+    {"array_insert", F_array_insert, -1},
+    {"array_delete", F_array_delete, 3},
+    {"array_equals", F_array_equals, 2},
+    {"array_sort", F_array_sort, 2},
+    {"@@array_set_owner@@", F_array_set_owner, 1},
+};
+}  // namespace
+
+CBuiltinGroup MathBuiltins_Arrays() { return Function_MakeGroup(kArrays); }

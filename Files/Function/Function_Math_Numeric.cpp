@@ -13,6 +13,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Math_Groups.h"
 #include "Files/Support/Support_Sort.h"
 
 double g_MathEpsilon = 1e-05;
@@ -136,27 +137,7 @@ RValue* Math_Min(RValue* result, int argc, RValue** args) {
 }
 
 // --- builtins ---
-QZ_BUILTIN(F_abs) { Apply<Math_Abs>(result, self, other, argc, args); }
-QZ_BUILTIN(F_round) { Apply<Round>(result, self, other, argc, args); }
-QZ_BUILTIN(F_floor) { Apply<std::floor>(result, self, other, argc, args); }
-QZ_BUILTIN(F_ceil) { Apply<std::ceil>(result, self, other, argc, args); }
-QZ_BUILTIN(F_sign) { Apply<Sign>(result, self, other, argc, args); }
-QZ_BUILTIN(F_frac) { Apply<Frac>(result, self, other, argc, args); }
-QZ_BUILTIN(F_sqr) { Apply<Sqr>(result, self, other, argc, args); }
-QZ_BUILTIN(F_exp) { Apply<std::exp>(result, self, other, argc, args); }
-QZ_BUILTIN(F_ln) { Apply<Ln>(result, self, other, argc, args); }
-QZ_BUILTIN(F_log2) { Apply<Log2>(result, self, other, argc, args); }
-QZ_BUILTIN(F_log10) { Apply<std::log10>(result, self, other, argc, args); }
-QZ_BUILTIN(F_sin) { Apply<SinSnapped>(result, self, other, argc, args); }
-QZ_BUILTIN(F_cos) { Apply<CosFloat>(result, self, other, argc, args); }
-QZ_BUILTIN(F_tan) { Apply<TanSnapped>(result, self, other, argc, args); }
-QZ_BUILTIN(F_arctan) { Apply<AtanSnapped>(result, self, other, argc, args); }
-QZ_BUILTIN(F_dsin) { Apply<DSin>(result, self, other, argc, args); }
-QZ_BUILTIN(F_dcos) { Apply<DCos>(result, self, other, argc, args); }
-QZ_BUILTIN(F_dtan) { Apply<DTan>(result, self, other, argc, args); }
-QZ_BUILTIN(F_darctan) { Apply<DAtan>(result, self, other, argc, args); }
-QZ_BUILTIN(F_degtorad) { Apply<DegToRad>(result, self, other, argc, args); }
-QZ_BUILTIN(F_radtodeg) { Apply<RadToDeg>(result, self, other, argc, args); }
+namespace {
 
 QZ_BUILTIN(F_sqrt) {
   double x = Arg_OptReal(argc, args, 0);
@@ -300,3 +281,70 @@ QZ_BUILTIN(F_math_set_epsilon) {
   g_MathEpsilon = e == 0 ? 1e-11 : e;
 }
 QZ_BUILTIN(F_math_get_epsilon) { RValue_SetReal(&result, g_MathEpsilon); }
+
+const CBuiltinDef kNumbers[] = {
+    {"abs", Apply<Math_Abs>, 1},
+    {"round", Apply<Round>, 1},
+    {"floor", Apply<std::floor>, 1},
+    {"ceil", Apply<std::ceil>, 1},
+    {"sign", Apply<Sign>, 1},
+    {"frac", Apply<Frac>, 1},
+    {"sqrt", F_sqrt, 1},
+    {"sqr", Apply<Sqr>, 1},
+    {"exp", Apply<std::exp>, 1},
+    {"ln", Apply<Ln>, 1},
+    {"log2", Apply<Log2>, 1},
+    {"log10", Apply<std::log10>, 1},
+    {"sin", Apply<SinSnapped>, 1},
+    {"cos", Apply<CosFloat>, 1},
+    {"tan", Apply<TanSnapped>, 1},
+    {"arcsin", F_arcsin, 1},
+    {"arccos", F_arccos, 1},
+    {"arctan", Apply<AtanSnapped>, 1},
+    {"arctan2", F_arctan2, 2},
+    {"dsin", Apply<DSin>, 1},
+    {"dcos", Apply<DCos>, 1},
+    {"dtan", Apply<DTan>, 1},
+    {"darcsin", F_darcsin, 1},
+    {"darccos", F_darccos, 1},
+    {"darctan", Apply<DAtan>, 1},
+    {"darctan2", F_darctan2, 2},
+    {"degtorad", Apply<DegToRad>, 1},
+    {"radtodeg", Apply<RadToDeg>, 1},
+    {"power", F_power, 2},
+    {"logn", F_logn, 2},
+    {"min", F_min, -1},
+    {"max", F_max, -1},
+    {"mean", F_mean, -1},
+    {"median", F_median, -1},
+};
+const CBuiltinDef kConversions[] = {
+    {"clamp", F_clamp, 3},
+    {"lerp", F_lerp, 3},
+    {"real", F_real, 1},
+    {"bool", F_bool, 1},
+    {"string", F_string, 1},
+    {"int64", F_int64, 1},
+    {"ptr", F_ptr, 1},
+};
+const CBuiltinDef kGeometry[] = {
+    {"point_distance", F_point_distance, 4},
+    {"point_direction", F_point_direction, 4},
+    {"lengthdir_x", F_lengthdir_x, 2},
+    {"lengthdir_y", F_lengthdir_y, 2},
+    {"point_distance_3d", F_point_distance_3d, 6},
+    {"dot_product", F_dot_product, 4},
+    {"dot_product_3d", F_dot_product_3d, 6},
+    {"dot_product_normalised", F_dot_product_normalised, 4},
+    {"dot_product_3d_normalised", F_dot_product_3d_normalised, 6},
+    {"dot_product_normalized", F_dot_product_normalised, 4},
+    {"dot_product_3d_normalized", F_dot_product_3d_normalised, 6},
+    {"math_set_epsilon", F_math_set_epsilon, 1},
+    {"math_get_epsilon", F_math_get_epsilon, 0},
+    {"angle_difference", F_angle_difference, 2},
+};
+}  // namespace
+
+CBuiltinGroup MathBuiltins_Numbers() { return Function_MakeGroup(kNumbers); }
+CBuiltinGroup MathBuiltins_Conversions() { return Function_MakeGroup(kConversions); }
+CBuiltinGroup MathBuiltins_Geometry() { return Function_MakeGroup(kGeometry); }

@@ -5,6 +5,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Math_Groups.h"
 
 namespace {
 // The index choose takes: the draw through a float, floored, and kept
@@ -45,6 +46,7 @@ RValue* Math_Choose(RValue* result, int argc, RValue** args) {
   return result;
 }
 
+namespace {
 QZ_BUILTIN(F_random) { RValue_SetReal(&result, Math_Random(Arg_OptReal(argc, args, 0))); }
 
 QZ_BUILTIN(F_random_range) {
@@ -77,3 +79,21 @@ QZ_BUILTIN(F_choose) {
   }
   RValue_Assign(&result, &args[ChooseIndex(argc)]);
 }
+
+const CBuiltinDef kRandom[] = {
+    {"random", F_random, 1},
+    {"random_range", F_random_range, 2},
+    {"irandom", F_irandom, 1},
+    {"irandom_range", F_irandom_range, 2},
+    {"random_set_seed", F_random_set_seed, 1},
+    {"random_get_seed", F_random_get_seed, 0},
+    {"randomize", F_randomize, 0},
+    {"randomise", F_randomize, 0},
+};
+const CBuiltinDef kChoose[] = {
+    {"choose", F_choose, -1},
+};
+}  // namespace
+
+CBuiltinGroup MathBuiltins_Random() { return Function_MakeGroup(kRandom); }
+CBuiltinGroup MathBuiltins_Choose() { return Function_MakeGroup(kChoose); }

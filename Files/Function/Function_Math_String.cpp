@@ -13,6 +13,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Math_Groups.h"
 #include "Files/Function/Function_Text.h"
 #include "Files/Support/UTF8.h"
 
@@ -128,6 +129,7 @@ double String_ByteAt(const char* text, int32_t position) {
   return static_cast<uint8_t>(text[i - 1]);
 }
 
+namespace {
 QZ_BUILTIN(F_string_length) { RValue_SetReal(&result, UTF8_Length(Arg_OptString(argc, args, 0))); }
 
 QZ_BUILTIN(F_string_byte_length) {
@@ -373,3 +375,36 @@ QZ_BUILTIN(F_string_hash_to_newline) {
   }
   Finish(result, out);
 }
+
+const CBuiltinDef kStrings[] = {
+    {"string_format", F_string_format, 3},
+    {"chr", F_chr, 1},
+    {"ansi_char", F_ansi_char, 1},
+    {"ord", F_ord, 1},
+    {"string_length", F_string_length, 1},
+    {"string_byte_length", F_string_byte_length, 1},
+    {"string_pos", F_string_pos, 2},
+    {"string_pos_ext", F_string_pos_ext, 3},
+    {"string_last_pos", F_string_last_pos, 2},
+    {"string_last_pos_ext", F_string_last_pos_ext, 3},
+    {"string_copy", F_string_copy, 3},
+    {"string_char_at", F_string_char_at, 2},
+    {"string_ord_at", F_string_ord_at, 2},
+    {"string_byte_at", F_string_byte_at, 2},
+    {"string_set_byte_at", F_string_set_byte_at, 3},
+    {"string_delete", F_string_delete, 3},
+    {"string_insert", F_string_insert, 3},
+    {"string_lower", F_string_lower, 1},
+    {"string_upper", F_string_upper, 1},
+    {"string_repeat", F_string_repeat, 2},
+    {"string_letters", F_string_letters, 1},
+    {"string_digits", F_string_digits, 1},
+    {"string_lettersdigits", F_string_lettersdigits, 1},
+    {"string_replace", F_string_replace, 3},
+    {"string_replace_all", F_string_replace_all, 3},
+    {"string_count", F_string_count, 2},
+    {"string_hash_to_newline", F_string_hash_to_newline, 1},
+};
+}  // namespace
+
+CBuiltinGroup MathBuiltins_Strings() { return Function_MakeGroup(kStrings); }

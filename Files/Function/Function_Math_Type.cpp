@@ -15,6 +15,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Math_Groups.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Function.h"
@@ -144,17 +145,7 @@ int32_t Script_IndexOfMethod(const RValue* method) {
 }
 
 // --- type tests ---
-QZ_BUILTIN(F_is_real) { IsKind<RVK_REAL>(result, self, other, argc, args); }
-QZ_BUILTIN(F_is_string) { IsKind<RVK_STRING>(result, self, other, argc, args); }
-QZ_BUILTIN(F_is_array) { IsKind<RVK_ARRAY>(result, self, other, argc, args); }
-QZ_BUILTIN(F_is_ptr) { IsKind<RVK_PTR>(result, self, other, argc, args); }
-QZ_BUILTIN(F_is_vec3) { IsKind<RVK_VEC3>(result, self, other, argc, args); }
-QZ_BUILTIN(F_is_vec4) { IsKind<RVK_VEC4>(result, self, other, argc, args); }
-QZ_BUILTIN(F_is_undefined) { IsKind<RVK_UNDEFINED>(result, self, other, argc, args); }
-QZ_BUILTIN(F_is_int32) { IsKind<RVK_INT32>(result, self, other, argc, args); }
-QZ_BUILTIN(F_is_int64) { IsKind<RVK_INT64>(result, self, other, argc, args); }
-QZ_BUILTIN(F_is_bool) { IsKind<RVK_BOOL>(result, self, other, argc, args); }
-
+namespace {
 QZ_BUILTIN(F_is_numeric) {
   uint32_t kind = KindOf(argc, args);
   SetTest(result, IsNumberKind(kind) || kind == RVK_BOOL);
@@ -342,3 +333,36 @@ QZ_BUILTIN(F_weak_ref_any_alive) {
   }
   RValue_SetBool(&result, alive);
 }
+
+const CBuiltinDef kTypes[] = {
+    {"is_bool", IsKind<RVK_BOOL>, 1},
+    {"is_real", IsKind<RVK_REAL>, 1},
+    {"is_numeric", F_is_numeric, 1},
+    {"is_string", IsKind<RVK_STRING>, 1},
+    {"is_array", IsKind<RVK_ARRAY>, 1},
+    {"is_undefined", IsKind<RVK_UNDEFINED>, 1},
+    {"is_int32", IsKind<RVK_INT32>, 1},
+    {"is_int64", IsKind<RVK_INT64>, 1},
+    {"is_ptr", IsKind<RVK_PTR>, 1},
+    {"is_vec3", IsKind<RVK_VEC3>, 1},
+    {"is_vec4", IsKind<RVK_VEC4>, 1},
+    {"is_matrix", F_is_matrix, 1},
+    {"is_struct", F_is_struct, 1},
+    {"method", F_method, 2},
+    {"method_get_index", F_method_get_index, 1},
+    {"method_get_self", F_method_get_self, 1},
+    {"is_method", F_is_method, 1},
+    {"is_nan", F_is_nan, 1},
+    {"is_infinity", F_is_infinity, 1},
+    {"typeof", F_typeof, 1},
+    {"instanceof", F_instanceof, 1},
+};
+const CBuiltinDef kWeakRefs[] = {
+    {"weak_ref_create", F_weak_ref_create, 1},
+    {"weak_ref_alive", F_weak_ref_alive, 1},
+    {"weak_ref_any_alive", F_weak_ref_any_alive, -1},
+};
+}  // namespace
+
+CBuiltinGroup MathBuiltins_Types() { return Function_MakeGroup(kTypes); }
+CBuiltinGroup MathBuiltins_WeakRefs() { return Function_MakeGroup(kWeakRefs); }

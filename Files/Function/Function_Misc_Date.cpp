@@ -14,6 +14,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Support/Date_Now.h"
 
 namespace {
@@ -131,7 +132,6 @@ QZ_BUILTIN(DateText) {
 }
 
 std::time_t NowSeconds() { return std::time(nullptr); }
-}  // namespace
 
 QZ_BUILTIN(F_date_current_datetime) { RValue_SetReal(&result, Date_FromSeconds(NowSeconds())); }
 
@@ -165,15 +165,6 @@ QZ_BUILTIN(F_date_valid_datetime) {
   RValue_SetReal(&result, valid ? 1 : 0);
 }
 
-QZ_BUILTIN(F_date_inc_year) { IncrementPart<INC_YEAR, 1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_inc_month) { IncrementPart<INC_MONTH, 1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_inc_week) { IncrementPart<INC_DAY, 7>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_inc_day) { IncrementPart<INC_DAY, 1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_inc_hour) { IncrementPart<INC_HOUR, 1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_inc_minute) { IncrementPart<INC_MINUTE, 1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_inc_second) { IncrementPart<INC_SECOND, 1>(result, self, other, argc, args); }
-
-namespace {
 double Year(const std::tm& p) { return p.tm_year + 1900.0; }
 double Month(const std::tm& p) { return p.tm_mon + 1.0; }
 double Week(const std::tm& p) { return (p.tm_yday + 1) / 7; }
@@ -197,46 +188,14 @@ double Days(double days) { return days; }
 double Hours(double days) { return days * 24; }
 double Minutes(double days) { return days * 1440; }
 double Seconds(double days) { return days * 86400; }
-}  // namespace
-
-QZ_BUILTIN(F_date_get_year) { GetPart<Year, -1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_get_month) { GetPart<Month, -1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_get_week) { GetPart<Week, -1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_get_day) { GetPart<Day, -1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_get_hour) { GetPart<Hour, -1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_get_minute) { GetPart<Minute, -1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_get_second) { GetPart<Second, -1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_get_weekday) { GetPart<Weekday, -1>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_get_day_of_year) { GetPart<DayOfYear, 0>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_get_hour_of_year) { GetPart<HourOfYear, 0>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_get_minute_of_year) { GetPart<MinuteOfYear, 0>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_get_second_of_year) { GetPart<SecondOfYear, 0>(result, self, other, argc, args); }
-
-QZ_BUILTIN(F_date_year_span) { Span<Years>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_month_span) { Span<Months>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_week_span) { Span<Weeks>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_day_span) { Span<Days>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_hour_span) { Span<Hours>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_minute_span) { Span<Minutes>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_second_span) { Span<Seconds>(result, self, other, argc, args); }
 
 QZ_BUILTIN(F_date_compare_datetime) {
   const double a = Arg_OptReal(argc, args, 0), b = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, Compare(a, b));
 }
-QZ_BUILTIN(F_date_compare_date) { ComparePart<WholeDays>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_compare_time) { ComparePart<TimeOfDay>(result, self, other, argc, args); }
 
 QZ_BUILTIN(F_date_date_of) { RValue_SetReal(&result, WholeDays(Arg_OptReal(argc, args, 0))); }
 QZ_BUILTIN(F_date_time_of) { RValue_SetReal(&result, TimeOfDay(Arg_OptReal(argc, args, 0))); }
-
-QZ_BUILTIN(F_date_datetime_string) { DateText<'c'>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_date_string) { DateText<'x'>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_time_string) { DateText<'X'>(result, self, other, argc, args); }
-
-QZ_BUILTIN(F_date_days_in_month) { GetPart<MonthDays, 0>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_days_in_year) { GetPart<YearDays, 365>(result, self, other, argc, args); }
-QZ_BUILTIN(F_date_leap_year) { GetPart<LeapYear, 0>(result, self, other, argc, args); }
 
 QZ_BUILTIN(F_date_is_today) {
   std::tm p{}, now{};
@@ -248,3 +207,52 @@ QZ_BUILTIN(F_date_is_today) {
 QZ_BUILTIN(F_date_set_timezone) { Date_SetUseUTC(Arg_OptReal(argc, args, 0) != 0); }
 
 QZ_BUILTIN(F_date_get_timezone) { RValue_SetReal(&result, Date_GetUseUTC() ? 1 : 0); }
+
+const CBuiltinDef kDates[] = {
+    {"date_current_datetime", F_date_current_datetime, 0},
+    {"date_create_datetime", F_date_create_datetime, 6},
+    {"date_valid_datetime", F_date_valid_datetime, 6},
+    {"date_inc_year", IncrementPart<INC_YEAR, 1>, 2},
+    {"date_inc_month", IncrementPart<INC_MONTH, 1>, 2},
+    {"date_inc_week", IncrementPart<INC_DAY, 7>, 2},
+    {"date_inc_day", IncrementPart<INC_DAY, 1>, 2},
+    {"date_inc_hour", IncrementPart<INC_HOUR, 1>, 2},
+    {"date_inc_minute", IncrementPart<INC_MINUTE, 1>, 2},
+    {"date_inc_second", IncrementPart<INC_SECOND, 1>, 2},
+    {"date_get_year", GetPart<Year, -1>, 1},
+    {"date_get_month", GetPart<Month, -1>, 1},
+    {"date_get_week", GetPart<Week, -1>, 1},
+    {"date_get_day", GetPart<Day, -1>, 1},
+    {"date_get_hour", GetPart<Hour, -1>, 1},
+    {"date_get_minute", GetPart<Minute, -1>, 1},
+    {"date_get_second", GetPart<Second, -1>, 1},
+    {"date_get_weekday", GetPart<Weekday, -1>, 1},
+    {"date_get_day_of_year", GetPart<DayOfYear, 0>, 1},
+    {"date_get_hour_of_year", GetPart<HourOfYear, 0>, 1},
+    {"date_get_minute_of_year", GetPart<MinuteOfYear, 0>, 1},
+    {"date_get_second_of_year", GetPart<SecondOfYear, 0>, 1},
+    {"date_year_span", Span<Years>, 2},
+    {"date_month_span", Span<Months>, 2},
+    {"date_week_span", Span<Weeks>, 2},
+    {"date_day_span", Span<Days>, 2},
+    {"date_hour_span", Span<Hours>, 2},
+    {"date_minute_span", Span<Minutes>, 2},
+    {"date_second_span", Span<Seconds>, 2},
+    {"date_compare_datetime", F_date_compare_datetime, 2},
+    {"date_compare_date", ComparePart<WholeDays>, 2},
+    {"date_compare_time", ComparePart<TimeOfDay>, 2},
+    {"date_date_of", F_date_date_of, 1},
+    {"date_time_of", F_date_time_of, 1},
+    {"date_datetime_string", DateText<'c'>, 1},
+    {"date_date_string", DateText<'x'>, 1},
+    {"date_time_string", DateText<'X'>, 1},
+    {"date_days_in_month", GetPart<MonthDays, 0>, 1},
+    {"date_days_in_year", GetPart<YearDays, 365>, 1},
+    {"date_leap_year", GetPart<LeapYear, 0>, 1},
+    {"date_is_today", F_date_is_today, 1},
+    {"date_set_timezone", F_date_set_timezone, 1},
+    {"date_get_timezone", F_date_get_timezone, 0},
+};
+}  // namespace
+
+CBuiltinGroup MiscBuiltins_Dates() { return Function_MakeGroup(kDates); }

@@ -6,6 +6,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_VMSwitches.h"
 #include "Files/Code/RValue.h"
@@ -16,6 +17,7 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Misc_Groups.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
@@ -153,6 +155,7 @@ void ShowDebugMessage(const RValue* value) {
   WriteDebugText(acc.text());
 }
 
+namespace {
 QZ_BUILTIN(F_show_debug_message) { ShowDebugMessage(Arg_OptValue(argc, args, 0)); }
 
 QZ_BUILTIN(F_show_debug_overlay) {
@@ -245,3 +248,32 @@ QZ_BUILTIN(F_gc_get_stats) {
   RValue_SetArray(array.value(), counts);
   out->AddRValue("num_objects_in_generation", array.value(), kMemberFlags);
 }
+
+const CBuiltinDef kDebug[] = {
+    {"show_debug_message", F_show_debug_message, 1},
+    {"show_debug_overlay", F_show_debug_overlay, 1},
+    {"debug_event", F_debug_event, 1},
+    {"debug_get_callstack", F_DebugGetCallstack, 0},
+};
+const CBuiltinDef kAlarms[] = {
+    {"alarm_set", F_alarm_set, 2},
+    {"alarm_get", F_alarm_get, 1},
+};
+const CBuiltinDef kCollector[] = {
+    {"gc_collect", F_gc_collect, 0},
+    {"gc_enable", F_gc_enable, 1},
+    {"gc_is_enabled", F_gc_is_enabled, 0},
+    {"gc_get_stats", F_gc_get_stats, 0},
+    {"gc_target_frame_time", F_gc_target_frame_time, 1},
+    {"gc_get_target_frame_time", F_gc_get_target_frame_time, 1, BUILTIN_NEWER_DATA},
+};
+const CBuiltinDef kGameSpeed[] = {
+    {"game_set_speed", F_game_set_speed, 2},
+    {"game_get_speed", F_game_get_speed, 2},
+};
+}  // namespace
+
+CBuiltinGroup MiscBuiltins_Debug() { return Function_MakeGroup(kDebug); }
+CBuiltinGroup MiscBuiltins_Alarms() { return Function_MakeGroup(kAlarms); }
+CBuiltinGroup MiscBuiltins_Collector() { return Function_MakeGroup(kCollector); }
+CBuiltinGroup MiscBuiltins_GameSpeed() { return Function_MakeGroup(kGameSpeed); }

@@ -6,6 +6,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
@@ -31,6 +32,7 @@ void Event_PerformSafe(QZObjectBase* self, QZObjectBase* other, int32_t type, in
   PerformEvent_Catch(AsInstance(self), AsInstance(other), type, number);
 }
 
+namespace {
 QZ_BUILTIN(F_event_inherited) { Event_Inherited(self, other); }
 
 QZ_BUILTIN(F_event_perform) {
@@ -53,6 +55,7 @@ QZ_BUILTIN(F_event_user) {
   const int32_t n = Arg_GetInt32(args, 0);
   PerformEvent_Catch(AsInstance(self), AsInstance(other), EV_OTHER, EV_USER0 + n);
 }
+}  // namespace
 
 QZ_BUILTIN(F_event_perform_async) {
   if (argc < 2) return;
@@ -60,3 +63,15 @@ QZ_BUILTIN(F_event_perform_async) {
   const int32_t map = Arg_GetInt32(args, 1);
   AsyncEvent_Post(map, type);
 }
+
+namespace {
+const CBuiltinDef kEvents[] = {
+    {"event_inherited", F_event_inherited, 0},
+    {"event_perform", F_event_perform, 2},
+    {"event_perform_async", F_event_perform_async, 2},
+    {"event_user", F_event_user, 1},
+    {"event_perform_object", F_event_perform_object, 3},
+};
+}  // namespace
+
+CBuiltinGroup MiscBuiltins_Events() { return Function_MakeGroup(kEvents); }

@@ -11,6 +11,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Misc_Groups.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"
@@ -72,8 +73,6 @@ bool HasVariable(QZObjectBase* object, const char* name) {
   }
   return VariableSlot_OwnOrInherited(object, id) != nullptr;
 }
-
-}  // namespace
 
 // --- globals ---
 
@@ -183,6 +182,7 @@ QZ_BUILTIN(F_variable_struct_names_count) {
   int count = !object ? -1 : (object->m_variableMap ? object->m_variableMap->Used() : 0);
   RValue_SetReal(&result, count);
 }
+}  // namespace
 
 void Variable_StructRemove(QZObjectBase* self, QZObjectBase* other, const RValue* target, const char* name) {
   QZObjectBase* object = TargetObject(target, self, other);
@@ -200,11 +200,36 @@ void Variable_StructRemove(QZObjectBase* self, QZObjectBase* other, const RValue
   }
 }
 
+namespace {
 QZ_BUILTIN(F_variable_struct_remove) {
   Variable_StructRemove(self, other, Arg_OptValue(argc, args, 0), Arg_OptString(argc, args, 1));
 }
+}  // namespace
 
 void Variable_StructSet(QZObjectBase* self, QZObjectBase* other, const RValue* target, const char* name, RValue* value) {
   QZObjectBase* object = TargetObject(target, self, other);
   if (object) WriteVariable(object, WriteId(name), value);
 }
+
+namespace {
+const CBuiltinDef kVariables[] = {
+    {"variable_global_exists", F_variable_global_exists, 1},
+    {"variable_global_get", F_variable_global_get, 1},
+    {"variable_global_set", F_variable_global_set, 2},
+    {"variable_instance_exists", F_variable_struct_exists, 2},
+    {"variable_instance_get", F_variable_struct_get, 2},
+    {"variable_instance_set", F_variable_struct_set, 3},
+    {"variable_instance_get_names", F_variable_struct_get_names, 1},
+    {"variable_instance_names_count", F_variable_struct_names_count, 1},
+    {"variable_struct_exists", F_variable_struct_exists, 2},
+    {"variable_struct_get", F_variable_struct_get, 2},
+    {"variable_struct_set", F_variable_struct_set, 3},
+    {"variable_struct_set_pre", F_variable_struct_set_pre, 3},
+    {"variable_struct_set_post", F_variable_struct_set_post, 3},
+    {"variable_struct_get_names", F_variable_struct_get_names, 1},
+    {"variable_struct_names_count", F_variable_struct_names_count, 1},
+    {"variable_struct_remove", F_variable_struct_remove, 2},
+};
+}  // namespace
+
+CBuiltinGroup MiscBuiltins_Variables() { return Function_MakeGroup(kVariables); }

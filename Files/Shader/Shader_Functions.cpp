@@ -9,6 +9,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Function/Function_Table.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
@@ -18,7 +19,6 @@
 #include "Files/Shader/Shader_Main.h"
 
 namespace {
-constexpr BuiltinCondition A = BUILTIN_ALWAYS;
 
 // The shader an argument names; raises the message and gives null when it
 // names none.
@@ -180,27 +180,26 @@ void TexelSize(RValue& result, int argc, RValue* args, bool width) {
 QZ_BUILTIN(F_texture_get_texel_width) { TexelSize(result, argc, args, true); }
 
 QZ_BUILTIN(F_texture_get_texel_height) { TexelSize(result, argc, args, false); }
+
+const CBuiltinDef kShader[] = {
+    {"shader_set", F_shader_set, 1},
+    {"shader_reset", F_shader_reset, 1},
+    {"shader_current", F_shader_current, 0},
+    {"shader_get_name", F_shader_get_name, 1},
+    {"shader_get_uniform", F_shader_get_uniform, 2},
+    {"shader_get_sampler_index", F_shader_get_sampler_index, 2},
+    {"shader_is_compiled", F_shader_is_compiled, 1},
+    {"shaders_are_supported", F_shaders_are_supported, 0},
+    {"shader_set_uniform_f", F_shader_set_uniform_f, -1},
+    {"shader_set_uniform_i", F_shader_set_uniform_i, -1},
+    {"shader_set_uniform_f_array", F_shader_set_uniform_f_array, 2},
+    {"shader_set_uniform_i_array", F_shader_set_uniform_i_array, 2},
+    {"shader_set_uniform_matrix", F_shader_set_uniform_matrix, 1},
+    {"shader_set_uniform_matrix_array", F_shader_set_uniform_matrix_array, 2},
+    {"texture_set_stage", F_texture_set_stage, 2},
+    {"texture_get_texel_width", F_texture_get_texel_width, 1},
+    {"texture_get_texel_height", F_texture_get_texel_height, 1},
+};
 }  // namespace
 
-const CBuiltinDef g_ShaderFunctions[] = {
-    {"shader_set", F_shader_set, 1, A},
-    {"shader_reset", F_shader_reset, 1, A},
-    {"shader_current", F_shader_current, 0, A},
-    {"shader_get_name", F_shader_get_name, 1, A},
-    {"shader_get_uniform", F_shader_get_uniform, 2, A},
-    {"shader_get_sampler_index", F_shader_get_sampler_index, 2, A},
-    {"shader_is_compiled", F_shader_is_compiled, 1, A},
-    {"shaders_are_supported", F_shaders_are_supported, 0, A},
-    {"shader_set_uniform_f", F_shader_set_uniform_f, -1, A},
-    {"shader_set_uniform_i", F_shader_set_uniform_i, -1, A},
-    {"shader_set_uniform_f_array", F_shader_set_uniform_f_array, 2, A},
-    {"shader_set_uniform_i_array", F_shader_set_uniform_i_array, 2, A},
-    {"shader_set_uniform_matrix", F_shader_set_uniform_matrix, 1, A},
-    {"shader_set_uniform_matrix_array", F_shader_set_uniform_matrix_array, 2, A},
-    {"texture_set_stage", F_texture_set_stage, 2, A},
-    {"texture_get_texel_width", F_texture_get_texel_width, 1, A},
-    {"texture_get_texel_height", F_texture_get_texel_height, 1, A},
-};
-const int g_ShaderFunctionCount = sizeof g_ShaderFunctions / sizeof g_ShaderFunctions[0];
-
-void InitShaderFunctions() { Function_AddTable(g_ShaderFunctions, g_ShaderFunctionCount); }
+void InitShaderFunctions() { Function_AddTable(kShader); }
