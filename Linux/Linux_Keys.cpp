@@ -32,7 +32,7 @@ constexpr CKeyMapping kKeys[] = {
 
 }  // namespace
 
-int32_t Window_VirtualKey(int32_t sdlKeycode) {
+int32_t LinuxWindow_VirtualKey(int32_t sdlKeycode) {
   if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return 'A' + (sdlKeycode - SDLK_a);
   if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9) return '0' + (sdlKeycode - SDLK_0);
   for (const CKeyMapping& k : kKeys)

@@ -49,13 +49,13 @@ void PendSize(int32_t width, int32_t height) {
 void KeyDown(int32_t key, bool repeat, bool rightSide) {
   const uint32_t mods = Modifiers();
   IO_KeyDown(key, mods, repeat);
-  if (int32_t side = Window_SideKey(key, rightSide)) IO_KeyDown(side, mods, repeat);
+  if (int32_t side = LinuxWindow_SideKey(key, rightSide)) IO_KeyDown(side, mods, repeat);
 }
 
 void KeyUp(int32_t key, bool rightSide) {
   const uint32_t mods = Modifiers();
   IO_KeyUp(key, mods);
-  if (int32_t side = Window_SideKey(key, rightSide)) IO_KeyUp(side, mods);
+  if (int32_t side = LinuxWindow_SideKey(key, rightSide)) IO_KeyUp(side, mods);
 }
 
 bool RightSide(SDL_Keycode k) { return k == SDLK_RCTRL || k == SDLK_RALT || k == SDLK_RSHIFT; }
@@ -74,7 +74,7 @@ int ButtonOf(uint8_t sdlButton) {
 void HandleWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      Window_PostQuit();  // the window itself goes at shutdown
+      LinuxWindow_PostQuit();  // the window itself goes at shutdown
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (Window_GetFullscreen()) break;
@@ -94,7 +94,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
 }
 
 void HandleKey(const SDL_KeyboardEvent& e, bool down) {
-  const int32_t key = Window_VirtualKey(e.keysym.sym);
+  const int32_t key = LinuxWindow_VirtualKey(e.keysym.sym);
   if (!key) return;
   const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
   if (down && alt && key == kVkReturn) {
@@ -102,7 +102,7 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down) {
     return;
   }
   if (down && alt && key == kVkF4) {
-    Window_PostQuit();
+    LinuxWindow_PostQuit();
     return;
   }
   if (down) {
@@ -124,7 +124,7 @@ uint32_t FirstCharacter(const char* text) {
 
 }  // namespace
 
-CWindowStyle Window_StyleFor(uint32_t infoFlags) {
+CWindowStyle LinuxWindow_StyleFor(uint32_t infoFlags) {
   CWindowStyle style{};
   style.borderless = (infoFlags & kBorderless) != 0;
   style.resizable = !style.borderless && (infoFlags & kResizable) != 0;
@@ -132,8 +132,8 @@ CWindowStyle Window_StyleFor(uint32_t infoFlags) {
   return style;
 }
 
-void Window_FitToScreen(int32_t* width, int32_t* height, int32_t screenWidth, int32_t screenHeight,
-                        uint32_t infoFlags, int32_t captionHeight, int32_t frameHeight) {
+void LinuxWindow_FitToScreen(int32_t* width, int32_t* height, int32_t screenWidth, int32_t screenHeight,
+                             uint32_t infoFlags, int32_t captionHeight, int32_t frameHeight) {
   const bool keepAspect = (infoFlags & kKeepAspect) != 0;
   if (screenWidth > 0 && screenWidth < *width) {
     if (keepAspect) *height = static_cast<int32_t>(static_cast<int64_t>(*height) * screenWidth / *width);
@@ -146,8 +146,8 @@ void Window_FitToScreen(int32_t* width, int32_t* height, int32_t screenWidth, in
   }
 }
 
-bool Window_Create(const CWindowSettings& settings) {
-  if (s_window) Window_Destroy();
+bool LinuxWindow_Create(const CWindowSettings& settings) {
+  if (s_window) LinuxWindow_Destroy();
   if (!LinuxSDL_Init(SDL_INIT_VIDEO, g_Headless)) return false;
   s_ownsVideo = true;
   s_settings = settings;
@@ -155,8 +155,8 @@ bool Window_Create(const CWindowSettings& settings) {
   int32_t height = settings.height > 0 ? settings.height : 1;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-    Window_FitToScreen(&width, &height, usable.w, usable.h, settings.infoFlags, kCaptionHeight, kFrameHeight);
-  const CWindowStyle style = Window_StyleFor(settings.infoFlags);
+    LinuxWindow_FitToScreen(&width, &height, usable.w, usable.h, settings.infoFlags, kCaptionHeight, kFrameHeight);
+  const CWindowStyle style = LinuxWindow_StyleFor(settings.infoFlags);
   uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (style.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (style.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -194,7 +194,7 @@ bool Window_Create(const CWindowSettings& settings) {
   return true;
 }
 
-void Window_Destroy() {
+void LinuxWindow_Destroy() {
   if (s_window) {
     SDL_DestroyWindow(s_window);
     s_window = nullptr;
@@ -207,10 +207,10 @@ void Window_Destroy() {
   s_captureCount = 0;
 }
 
-bool Window_Exists() { return s_window != nullptr; }
-SDL_Window* Window_GetSDLWindow() { return s_window; }
+bool LinuxWindow_Exists() { return s_window != nullptr; }
+SDL_Window* LinuxWindow_GetSDLWindow() { return s_window; }
 
-void Window_GetDrawableSize(int32_t* width, int32_t* height) {
+void LinuxWindow_GetDrawableSize(int32_t* width, int32_t* height) {
   *width = *height = 0;
   if (!s_window) return;
   int w = 0, h = 0;
@@ -223,27 +223,27 @@ void Window_GetDrawableSize(int32_t* width, int32_t* height) {
   *height = h;
 }
 
-void Window_GetClientSize(int32_t* width, int32_t* height) {
+void LinuxWindow_GetClientSize(int32_t* width, int32_t* height) {
   int w = 0, h = 0;
   if (s_window) SDL_GetWindowSize(s_window, &w, &h);
   *width = w;
   *height = h;
 }
 
-bool Window_HasFocus() { return s_focus; }
+bool LinuxWindow_HasFocus() { return s_focus; }
 
-bool Window_HasOpenGL() { return s_window && (SDL_GetWindowFlags(s_window) & SDL_WINDOW_OPENGL) != 0; }
+bool LinuxWindow_HasOpenGL() { return s_window && (SDL_GetWindowFlags(s_window) & SDL_WINDOW_OPENGL) != 0; }
 
-CPendingSize Window_GetPendingSize() { return s_pending; }
-void Window_ClearPendingSize() { s_pending = {}; }
+CPendingSize LinuxWindow_GetPendingSize() { return s_pending; }
+void LinuxWindow_ClearPendingSize() { s_pending = {}; }
 
-bool Window_TakeResized() {
+bool LinuxWindow_TakeResized() {
   const bool resized = s_resized;
   s_resized = false;
   return resized;
 }
 
-void Window_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
+void LinuxWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
   s_minWidth = minWidth;
   s_minHeight = minHeight;
   s_maxWidth = maxWidth;
@@ -253,7 +253,7 @@ void Window_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth,
   if (maxWidth > 0 || maxHeight > 0) SDL_SetWindowMaximumSize(s_window, maxWidth > 0 ? maxWidth : 16384, maxHeight > 0 ? maxHeight : 16384);
 }
 
-bool Window_HandleEvent(const SDL_Event& event) {
+bool LinuxWindow_HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       return false;
@@ -297,11 +297,11 @@ bool Window_HandleEvent(const SDL_Event& event) {
   return true;
 }
 
-void Window_PumpMessages() {
+void LinuxWindow_PumpMessages() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (!Window_HandleEvent(event)) {
+    if (!LinuxWindow_HandleEvent(event)) {
       g_GameRunning = false;
       g_QuitRequested = true;
       break;
@@ -309,14 +309,14 @@ void Window_PumpMessages() {
   }
 }
 
-void Window_PostQuit() {
+void LinuxWindow_PostQuit() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
 }
 
-int32_t Window_SideKey(int32_t virtualKey, bool right) {
+int32_t LinuxWindow_SideKey(int32_t virtualKey, bool right) {
   if (virtualKey == kVkControl) return right ? 0xA3 : 0xA2;
   if (virtualKey == kVkMenu) return right ? 0xA5 : 0xA4;
   return 0;

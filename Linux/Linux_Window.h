@@ -2,8 +2,8 @@
 // screen, its style from the game's info flags, its cursors, and the
 // handling of window events (input to the input module, size changes as a
 // pending size for the frame, focus, Alt+Enter, closing). The graphics back
-// end draws into it: Window_GetSDLWindow and Window_GetDrawableSize hand it
-// out. Main thread only.
+// end draws into it: LinuxWindow_GetSDLWindow and LinuxWindow_GetDrawableSize
+// hand it out. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,31 +26,31 @@ struct CWindowStyle {
   bool resizable;
   bool fullscreen;
 };
-CWindowStyle Window_StyleFor(uint32_t infoFlags);
+CWindowStyle LinuxWindow_StyleFor(uint32_t infoFlags);
 
 // Fits a client size to a screen: when the screen is narrower, the height
 // follows the width with keep-aspect (0x10) and the width becomes the
 // screen's; then the available height (the screen's, less the caption and
 // two frame heights unless borderless) bounds the height the same way.
-void Window_FitToScreen(int32_t* width, int32_t* height, int32_t screenWidth, int32_t screenHeight,
-                        uint32_t infoFlags, int32_t captionHeight, int32_t frameHeight);
+void LinuxWindow_FitToScreen(int32_t* width, int32_t* height, int32_t screenWidth, int32_t screenHeight,
+                             uint32_t infoFlags, int32_t captionHeight, int32_t frameHeight);
 
 // Creates the window; false (logged) when SDL cannot. The window is made
 // for OpenGL drawing when the video driver can, else without it.
-bool Window_Create(const CWindowSettings& settings);
-void Window_Destroy();
-bool Window_Exists();
+bool LinuxWindow_Create(const CWindowSettings& settings);
+void LinuxWindow_Destroy();
+bool LinuxWindow_Exists();
 // The SDL window, or null before it exists.
-SDL_Window* Window_GetSDLWindow();
+SDL_Window* LinuxWindow_GetSDLWindow();
 // The size in pixels the graphics back end draws (0, 0 without a window).
-void Window_GetDrawableSize(int32_t* width, int32_t* height);
-void Window_GetClientSize(int32_t* width, int32_t* height);
+void LinuxWindow_GetDrawableSize(int32_t* width, int32_t* height);
+void LinuxWindow_GetClientSize(int32_t* width, int32_t* height);
 
 // Caption, cursor and full screen are the display code's
 // (Files/Graphics/Graphics_Window), which acts on this window.
-bool Window_HasFocus();
+bool LinuxWindow_HasFocus();
 // Whether the window was made for OpenGL drawing (not on SDL's dummy driver).
-bool Window_HasOpenGL();
+bool LinuxWindow_HasOpenGL();
 
 // The pending size change the frame applies after its countdown, and the
 // resize flag the next step takes.
@@ -59,23 +59,23 @@ struct CPendingSize {
   int32_t width;
   int32_t height;
 };
-CPendingSize Window_GetPendingSize();
-void Window_ClearPendingSize();
-bool Window_TakeResized();
+CPendingSize LinuxWindow_GetPendingSize();
+void LinuxWindow_ClearPendingSize();
+bool LinuxWindow_TakeResized();
 // Minimum and maximum client sizes (0: none).
-void Window_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
+void LinuxWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
 
 // Handles one event as the window procedure does; false for the quit
 // message, which ends the main loop.
-bool Window_HandleEvent(const SDL_Event& event);
+bool LinuxWindow_HandleEvent(const SDL_Event& event);
 // Drains the event queue (ProcessMessages installs it); a quit message sets
 // the quit-requested flag and clears the running flag.
-void Window_PumpMessages();
+void LinuxWindow_PumpMessages();
 // Asks the loop to end: a quit message is queued.
-void Window_PostQuit();
+void LinuxWindow_PostQuit();
 
 // The virtual-key code of an SDL key (0 for none).
-int32_t Window_VirtualKey(int32_t sdlKeycode);
+int32_t LinuxWindow_VirtualKey(int32_t sdlKeycode);
 // The side-specific code that goes with Ctrl (17) or Alt (18): 0xA2/0xA3
 // and 0xA4/0xA5, the right one when `right`; 0 for other keys.
-int32_t Window_SideKey(int32_t virtualKey, bool right);
+int32_t LinuxWindow_SideKey(int32_t virtualKey, bool right);

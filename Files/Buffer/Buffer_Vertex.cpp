@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Function/Function_Table.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Platform/HashMap/Hash.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -69,14 +70,14 @@ void AddBuiltinElement(const BuiltinElement& e) {
 }
 
 template <int N>
-void F_AddElement(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) {
+QZ_BUILTIN(F_AddElement) {
   AddBuiltinElement(kBuiltinElements[N]);
 }
 constexpr BuiltinFunction kAddFunctions[] = {F_AddElement<0>, F_AddElement<1>, F_AddElement<2>, F_AddElement<3>,
                                              F_AddElement<4>, F_AddElement<5>, F_AddElement<6>};
 static_assert(std::size(kAddFunctions) == std::size(kBuiltinElements));
 
-void F_VertexFormatBegin(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue*) {
+QZ_BUILTIN(F_VertexFormatBegin) {
   RValue_SetReal(&result, -1.0);
   if (argc != 0) {
     RuntimeError_Show("vertex_format_begin(): Illegal argument count");
@@ -90,7 +91,7 @@ void F_VertexFormatBegin(RValue& result, QZObjectBase*, QZObjectBase*, int argc,
   s_nextBit = 1;
 }
 
-void F_VertexFormatAddCustom(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_VertexFormatAddCustom) {
   int32_t type = Arg_GetInt32(args, 0);
   int32_t usage = Arg_GetInt32(args, 1);
   // Refused like the other adds: there is no format to add to.
@@ -111,7 +112,7 @@ void F_VertexFormatAddCustom(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*
   s_nextBit = static_cast<int32_t>(static_cast<uint32_t>(s_nextBit) << 1);
 }
 
-void F_VertexFormatEnd(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+QZ_BUILTIN(F_VertexFormatEnd) {
   if (!s_building) {
     RuntimeError_Show("vertex_format_end(): Can't end format, you haven't started one yet.");
     return;
@@ -126,7 +127,7 @@ void F_VertexFormatEnd(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue
   RValue_SetReal(&result, format->id);
 }
 
-void F_VertexFormatDelete(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_VertexFormatDelete) {
   int32_t id = Arg_GetInt32(args, 0);
   GR_Batch_Flush();
   VertexFormat* format = Table()->Find(id);

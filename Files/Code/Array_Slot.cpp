@@ -6,7 +6,6 @@
 #include "Files/Code/Code_Property.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/GC/GC.h"
-#include "Files/Runner/Runner_State.h"
 
 namespace {
 

@@ -259,6 +259,35 @@ const char* Arg_GetString(const RValue* args, int i) {
   }
 }
 
+bool Arg_OptBool(int argc, const RValue* args, int i, bool otherwise) {
+  return i < argc ? Arg_GetBool(args, i) : otherwise;
+}
+double Arg_OptFloat(int argc, const RValue* args, int i, double otherwise) {
+  return i < argc ? Arg_GetFloat(args, i) : otherwise;
+}
+double Arg_OptReal(int argc, const RValue* args, int i, double otherwise) {
+  return i < argc ? Arg_GetReal(args, i) : otherwise;
+}
+int32_t Arg_OptInt32(int argc, const RValue* args, int i, int32_t otherwise) {
+  return i < argc ? Arg_GetInt32(args, i) : otherwise;
+}
+uint32_t Arg_OptUInt32(int argc, const RValue* args, int i, uint32_t otherwise) {
+  return i < argc ? Arg_GetUInt32(args, i) : otherwise;
+}
+int64_t Arg_OptInt64(int argc, const RValue* args, int i, int64_t otherwise) {
+  return i < argc ? Arg_GetInt64(args, i) : otherwise;
+}
+intptr_t Arg_OptNumberOrPointer(int argc, const RValue* args, int i, intptr_t otherwise) {
+  return i < argc ? Arg_GetNumberOrPointer(args, i) : otherwise;
+}
+const char* Arg_OptString(int argc, const RValue* args, int i, const char* otherwise) {
+  return i < argc ? Arg_GetString(args, i) : otherwise;
+}
+const RValue* Arg_OptValue(int argc, const RValue* args, int i) { return i < argc ? &args[i] : &g_UndefinedValue; }
+RValue* Arg_OptValue(int argc, RValue* args, int i) {
+  return i < argc ? &args[i] : const_cast<RValue*>(&g_UndefinedValue);
+}
+
 char* ArgString_ResetPool() {
   for (char* block : s_retiredBlocks) MemoryManager_Free(block);
   s_retiredBlocks.clear();

@@ -30,6 +30,23 @@ intptr_t Arg_GetNumberOrPointer(const RValue* args, int i);
 // the argument text pool, valid until the pool is rewound.
 const char* Arg_GetString(const RValue* args, int i);
 
+// Optional arguments: argument i when the call passed it (i < argc), read
+// as above, else the default. An argument passed as undefined or unset is
+// passed, and read like any other.
+bool Arg_OptBool(int argc, const RValue* args, int i, bool otherwise);
+double Arg_OptFloat(int argc, const RValue* args, int i, double otherwise = 0.0);
+double Arg_OptReal(int argc, const RValue* args, int i, double otherwise = 0.0);
+int32_t Arg_OptInt32(int argc, const RValue* args, int i, int32_t otherwise = 0);
+uint32_t Arg_OptUInt32(int argc, const RValue* args, int i, uint32_t otherwise = 0);
+int64_t Arg_OptInt64(int argc, const RValue* args, int i, int64_t otherwise = 0);
+intptr_t Arg_OptNumberOrPointer(int argc, const RValue* args, int i, intptr_t otherwise);
+const char* Arg_OptString(int argc, const RValue* args, int i, const char* otherwise = "");
+// The argument itself, or the shared undefined value. The second form is for
+// callees that take a mutable value but only read it: nothing may write
+// through it.
+const RValue* Arg_OptValue(int argc, const RValue* args, int i);
+RValue* Arg_OptValue(int argc, RValue* args, int i);
+
 // N arguments from first on through one reader, in argument order. The
 // readers raise their own errors, so they are never the parameters of one
 // call (whose order is the compiler's): the first error must name the first

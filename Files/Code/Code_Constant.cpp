@@ -9,8 +9,8 @@
 #include "Files/Runner/Runner_Message.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_State.h"
-#include "Files/Runner/Runner_Strings.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Support/Support_Strings.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -30,7 +30,7 @@ int CallStack_Count() {
 }
 
 void F_DebugGetCallstack(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  int maximum = argc > 0 ? Arg_GetInt32(args, 0) : kDefaultMaximum;
+  int maximum = Arg_OptInt32(argc, args, 0, kDefaultMaximum);
   if (maximum < 0) maximum = 0;
   int count = CallStack_Count();
   if (count > maximum) count = maximum;

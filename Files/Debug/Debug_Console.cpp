@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Files/Runner/Runner_State.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 
@@ -38,6 +39,15 @@ void PrintCollapsed(FILE* stream, const char* text) {
     if ((*p == '\r' && p[1] == '\n') || (*p == '\n' && p[1] == '\r')) ++p;
   }
 }
+
+// The allocator lies below the consoles: its lines reach the debug console
+// through its hook, installed while static objects are constructed so it
+// holds before main and in every program that links the consoles.
+void WriteAllocatorLine(const char* text) { g_DebugConsole->Write(text); }
+struct AllocatorConsole {
+  AllocatorConsole() { MemoryManager_SetConsoleHook(&WriteAllocatorLine); }
+};
+AllocatorConsole s_allocatorConsole;
 
 }  // namespace
 

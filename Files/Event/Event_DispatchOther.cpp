@@ -7,7 +7,6 @@
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_State.h"
-#include "Files/Sprite/Sprite_Main.h"
 
 namespace {
 
@@ -83,8 +82,6 @@ CViewRegion RegionOf(const RoomView& v) {
   return r;
 }
 
-bool HasShape(const CInstance* i) { return Sprite_Get(i->sprite_index) || Sprite_Get(i->mask_index); }
-
 // The box, recomputed first when stale.
 void FreshBox(CInstance* i) {
   if (i->flags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(i, true);
@@ -119,7 +116,7 @@ bool InsideRegion(const CViewRegion& r, const CBox& b) {
 }
 
 bool OutsideView(CInstance* i, const CViewRegion& r) {
-  if (!HasShape(i)) {
+  if (!Instance_HasShape(i)) {
     if (i->x < r.left || i->x > r.right || i->y < r.top || i->y > r.bottom) return true;
     if (!r.rotated) return false;
     for (int e = 0; e < 4; ++e)
@@ -132,7 +129,7 @@ bool OutsideView(CInstance* i, const CViewRegion& r) {
 }
 
 bool TouchesViewBoundary(CInstance* i, const CViewRegion& r) {
-  if (!HasShape(i)) return false;
+  if (!Instance_HasShape(i)) return false;
   FreshBox(i);
   if (BoxOutsideBounds(i, r)) return false;
   if (!r.rotated) {
@@ -143,13 +140,13 @@ bool TouchesViewBoundary(CInstance* i, const CViewRegion& r) {
 }
 
 bool InsideRoom(CInstance* i, int32_t w, int32_t h) {
-  if (!HasShape(i)) return i->x >= 0 && i->x <= w && i->y >= 0 && i->y <= h;
+  if (!Instance_HasShape(i)) return i->x >= 0 && i->x <= w && i->y >= 0 && i->y <= h;
   FreshBox(i);
   return i->bbox_right >= 0 && i->bbox_left <= w && i->bbox_bottom >= 0 && i->bbox_top <= h;
 }
 
 bool CrossesRoomBoundary(CInstance* i, int32_t w, int32_t h) {
-  if (!HasShape(i)) return i->x < 0 || i->x > w || i->y < 0 || i->y > h;
+  if (!Instance_HasShape(i)) return i->x < 0 || i->x > w || i->y < 0 || i->y > h;
   FreshBox(i);
   return i->bbox_left < 0 || i->bbox_right > w || i->bbox_top < 0 || i->bbox_bottom > h;
 }

@@ -104,10 +104,11 @@ bool CFontCV::LoadFromChunk(uint8_t* image, size_t imageSize, uint32_t at) {
   const char* face = faceAt == 0 ? "" : Bytes_TextAt(image, imageSize, faceAt);
   const uint32_t tpeAt = Bytes_ReadU32(e + 28);
   if (!face || (tpeAt != 0 && !Bytes_Fit(imageSize, tpeAt, kTPageEntrySize))) return false;
-  const uint32_t count = Bytes_ReadU32(e + header - 4);
-  if (count > (imageSize - at - header) / 4) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t g = Bytes_ReadU32(e + header + 4 * static_cast<size_t>(i));
+  // The glyph list ends the header.
+  CEntryList glyphs;
+  if (!glyphs.Open(e + header - 4, imageSize - at - header + 4)) return false;
+  for (uint32_t i = 0; i < glyphs.count; ++i) {
+    const uint32_t g = glyphs.At(i);
     if (!Bytes_Fit(imageSize, g, kGlyphSize)) return false;
     const int16_t pairs = ReadI16(image + g + 14);
     if (pairs < 0 || !Bytes_Fit(imageSize, static_cast<uint64_t>(g) + kGlyphSize, 4u * static_cast<uint32_t>(pairs)))
@@ -128,11 +129,9 @@ bool CFontCV::LoadFromChunk(uint8_t* image, size_t imageSize, uint32_t at) {
   m_xScale = std::bit_cast<float>(Bytes_ReadU32(e + 32));
   m_yScale = std::bit_cast<float>(Bytes_ReadU32(e + 36));
 
-  m_glyphCount = static_cast<int32_t>(count);
-  m_glyphs = static_cast<FontGlyph**>(QZ_ALLOC(sizeof(FontGlyph*) * (count ? count : 1)));
-  for (uint32_t i = 0; i < count; ++i) {
-    m_glyphs[i] = reinterpret_cast<FontGlyph*>(image + Bytes_ReadU32(e + header + 4 * static_cast<size_t>(i)));
-  }
+  m_glyphCount = static_cast<int32_t>(glyphs.count);
+  m_glyphs = static_cast<FontGlyph**>(QZ_ALLOC(sizeof(FontGlyph*) * (glyphs.count ? glyphs.count : 1)));
+  for (uint32_t i = 0; i < glyphs.count; ++i) m_glyphs[i] = reinterpret_cast<FontGlyph*>(image + glyphs.At(i));
   ComputeLineHeight();
   m_name = Font_CopyText(face);
   return true;

@@ -1,8 +1,7 @@
 #include "Files/Font/Font_Main.h"
 
-#include <cstdio>
-#include <cstring>
 
+#include "Files/Base/AssetTable.h"
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Font/Font_Class.h"
@@ -13,57 +12,25 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-CFontCV** s_fonts = nullptr;
-char** s_names = nullptr;
-int32_t s_count = 0;
-int32_t s_capacity = 0;
+CAssetTable<CFontCV, EAssetNames::FIRST_FILLED> s_fonts;
 bool s_addAntiAlias = true;
 
-bool InRange(int32_t index) { return index >= 0 && index < s_count; }
-
-void Resize(int32_t capacity) {
-  s_fonts = static_cast<CFontCV**>(QZ_REALLOC(s_fonts, sizeof(CFontCV*) * static_cast<size_t>(capacity)));
-  s_names = static_cast<char**>(QZ_REALLOC(s_names, sizeof(char*) * static_cast<size_t>(capacity)));
-  for (int32_t i = s_capacity; i < capacity; ++i) {
-    s_fonts[i] = nullptr;
-    s_names[i] = nullptr;
-  }
-  s_capacity = capacity;
-}
-
 void Empty() {
-  for (int32_t i = 0; i < s_count; ++i) {
-    delete s_fonts[i];
-    QZ_FREE(s_names[i]);
-  }
-  QZ_FREE(s_fonts);
-  QZ_FREE(s_names);
-  s_fonts = nullptr;
-  s_names = nullptr;
-  s_count = s_capacity = 0;
+  s_fonts.FreeAll([](CFontCV* font) { delete font; });
 }
 
-char* NewFontName(int32_t index) {
-  char name[256];
-  std::snprintf(name, sizeof name, "__newfont%d", index);
-  return Font_CopyText(name);
-}
+// The name prefix of a slot filled while the game runs.
+constexpr const char* kNewFont = "__newfont";
 
-// Takes the next slot for a font made by `make`; gives it back when the
-// font comes out not valid.
+// A new slot for the font `make` makes, unless it comes out not valid.
 template <typename Make>
 int32_t AddFont(Make make) {
-  if (s_count == s_capacity) Resize(s_count + 5);
-  const int32_t index = s_count++;
   CFontCV* font = make();
   if (!font->IsValid()) {
     delete font;
-    --s_count;
     return -1;
   }
-  s_fonts[index] = font;
-  s_names[index] = NewFontName(index);
-  return index;
+  return s_fonts.AppendIndexed(font, kNewFont);
 }
 
 // The characters first, first + 1 ... one per frame, as UTF-8.
@@ -81,10 +48,11 @@ bool Replace(int32_t index, CFontCV* font) {
     delete font;
     return false;
   }
-  delete s_fonts[index];
-  s_fonts[index] = font;
-  // An empty slot had no name: every filled slot has one.
-  if (!s_names[index]) s_names[index] = NewFontName(index);
+  if (s_fonts.Exists(index)) {
+    delete s_fonts.Exchange(index, font);
+  } else {
+    s_fonts.PutIndexed(index, font, kNewFont);
+  }
   return true;
 }
 
@@ -98,8 +66,7 @@ bool ReadEntry(uint8_t* image, size_t imageSize, uint32_t at, int32_t slot) {
     delete font;
     return false;
   }
-  s_fonts[slot] = font;
-  s_names[slot] = Font_CopyText(name);
+  s_fonts.Put(slot, font, name);
   return true;
 }
 }  // namespace
@@ -111,18 +78,14 @@ void Font_Init() {
 
 bool Font_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   Empty();
-  if (!payload || length < 4 || Bytes_ReadU32(payload) > (length - 4) / 4 || Bytes_ReadU32(payload) > INT32_MAX) {
-    GameFile_Refuse("%s", "the font table runs past its chunk");
-    return false;
-  }
-  const int32_t count = static_cast<int32_t>(Bytes_ReadU32(payload));
-  if (count > 0) Resize(count);
-  s_count = count;
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t at = Bytes_ReadU32(payload + 4 + 4 * static_cast<size_t>(i));
+  CEntryList list;
+  if (!GameFile_OpenEntryList(&list, payload, length, "the font table runs past its chunk")) return false;
+  s_fonts.AddEmpty(list.count);
+  for (uint32_t i = 0; i < list.count; ++i) {
+    const uint32_t at = list.At(i);
     if (at == 0) continue;
-    if (!ReadEntry(image, imageSize, at, i)) {
-      GameFile_Refuse("font entry %d does not lie inside the file", i);
+    if (!ReadEntry(image, imageSize, at, static_cast<int32_t>(i))) {
+      GameFile_Refuse("font entry %u does not lie inside the file", i);
       Empty();
       return false;
     }
@@ -131,31 +94,21 @@ bool Font_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t ima
 }
 
 void Font_Shutdown() {
-  for (int32_t i = 0; i < s_count; ++i)
-    if (s_fonts[i]) s_fonts[i]->FreeTexture();
+  s_fonts.ForEach([](CFontCV* font, int32_t) { font->FreeTexture(); });
   Empty();
 }
 
-CFontCV* Font_Get(int32_t index) { return InRange(index) ? s_fonts[index] : nullptr; }
+CFontCV* Font_Get(int32_t index) { return s_fonts.Get(index); }
 
-bool Font_Exists(int32_t index) { return Font_Get(index) != nullptr; }
+bool Font_Exists(int32_t index) { return s_fonts.Exists(index); }
 
-const char* Font_GetName(int32_t index) { return Font_Exists(index) ? s_names[index] : "<undefined>"; }
+const char* Font_GetName(int32_t index) { return s_fonts.GetName(index); }
 
-int32_t Font_GetCount() { return s_count; }
+int32_t Font_GetCount() { return s_fonts.Count(); }
 
-int32_t Font_CountLoaded() {
-  int32_t loaded = 0;
-  for (int32_t i = 0; i < s_count; ++i) loaded += s_fonts[i] ? 1 : 0;
-  return loaded;
-}
+int32_t Font_CountLoaded() { return s_fonts.CountUsed(); }
 
-int32_t Font_Find(const char* name) {
-  if (!name) return -1;
-  for (int32_t i = 0; i < s_count; ++i)
-    if (s_fonts[i] && std::strcmp(s_names[i], name) == 0) return i;
-  return -1;
-}
+int32_t Font_Find(const char* name) { return s_fonts.Find(name); }
 
 int32_t Font_Add(const char* fileName, float size, bool bold, bool italic, int32_t first, int32_t last) {
   return AddFont([&] { return new CFontCV(fileName, size, bold, italic, first, last, s_addAntiAlias); });
@@ -173,7 +126,7 @@ int32_t Font_AddSpriteExt(int32_t sprite, const char* characterMap, bool proport
 }
 
 bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool proportional, int32_t separation) {
-  if (!InRange(index)) return false;
+  if (!s_fonts.InRange(index)) return false;
   char* map = FrameCharacters(sprite, first);
   const bool done = Font_ReplaceSpriteExt(index, sprite, map, proportional, separation);
   QZ_FREE(map);
@@ -182,16 +135,13 @@ bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool propo
 
 bool Font_ReplaceSpriteExt(int32_t index, int32_t sprite, const char* characterMap, bool proportional,
                            int32_t separation) {
-  if (!InRange(index)) return false;
+  if (!s_fonts.InRange(index)) return false;
   return Replace(index, new CFontCV(sprite, characterMap, proportional, separation));
 }
 
 bool Font_Delete(int32_t index) {
   if (!Font_Exists(index)) return false;
-  delete s_fonts[index];
-  QZ_FREE(s_names[index]);
-  s_fonts[index] = nullptr;
-  s_names[index] = nullptr;
+  delete s_fonts.Take(index);
   return true;
 }
 

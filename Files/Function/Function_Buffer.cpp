@@ -3,6 +3,7 @@
 #include "Files/Function/Function_Buffer.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
@@ -11,6 +12,7 @@
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Function/Function_Table.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -48,9 +50,8 @@ bool QuietId(const RValue* v, int32_t* id) {
 int32_t NewBufferOver(uint8_t* block, int32_t size, int32_t kind, int32_t alignment) {
   return Buffer_CreateFromData(block, size, true, kind, alignment);
 }
-}  // namespace
 
-void F_buffer_create(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_create) {
   SetReal(result, -1);
   int32_t size = Arg_GetInt32(args, 0);
   int32_t kind = Arg_GetInt32(args, 1);
@@ -67,7 +68,7 @@ void F_buffer_create(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* 
   SetReal(result, Buffer_Create(size, kind, alignment));
 }
 
-void F_buffer_delete(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_delete) {
   int32_t id = Arg_GetInt32(args, 0);
   IBuffer* buffer = Buffer_Get(id);
   if (!buffer) return;
@@ -78,7 +79,7 @@ void F_buffer_delete(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
   Buffer_Free(id);
 }
 
-void F_buffer_write(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_write) {
   SetReal(result, -1);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
@@ -86,7 +87,7 @@ void F_buffer_write(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* a
   SetReal(result, buffer->Write(type, &args[2]));
 }
 
-void F_buffer_read(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_read) {
   SetReal(result, 0);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
@@ -98,21 +99,21 @@ void F_buffer_read(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* ar
   }
 }
 
-void F_buffer_poke(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_poke) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   int32_t offset = Arg_GetInt32(args, 1);
   buffer->Poke(offset, Arg_GetInt32(args, 2), &args[3]);
 }
 
-void F_buffer_peek(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_peek) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   int32_t offset = Arg_GetInt32(args, 1);
   buffer->Peek(offset, Arg_GetInt32(args, 2), &result);
 }
 
-void F_buffer_seek(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_seek) {
   SetReal(result, -1);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
@@ -120,12 +121,12 @@ void F_buffer_seek(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* ar
   SetReal(result, buffer->Seek(base, Arg_GetInt32(args, 2)));
 }
 
-void F_buffer_tell(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_tell) {
   SetReal(result, -1);
   if (IBuffer* buffer = CheckedBuffer(args, 0)) SetReal(result, buffer->Position());
 }
 
-void F_buffer_fill(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_fill) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   int32_t offset = Arg_GetInt32(args, 1);
@@ -134,7 +135,7 @@ void F_buffer_fill(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
   buffer->Fill(offset, size, type, &args[3], -1, true);
 }
 
-void F_buffer_copy(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_copy) {
   SetReal(result, 0);
   const auto [sourceId, sourceOffset, size, destinationId, destinationOffset] = Arg_GetRun<5>(args, 0, Arg_GetInt32);
   IBuffer* source = Buffer_Get(sourceId);
@@ -154,30 +155,30 @@ void F_buffer_copy(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* ar
   source->Copy(sourceOffset, size, destination, destinationOffset);
 }
 
-void F_buffer_resize(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_resize) {
   if (IBuffer* buffer = CheckedBuffer(args, 0)) buffer->Resize(Arg_GetInt32(args, 1));
 }
 
-void F_buffer_get_size(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_get_size) {
   SetReal(result, -1);
   if (IBuffer* buffer = CheckedBuffer(args, 0)) SetReal(result, buffer->Size());
 }
 
-void F_buffer_get_type(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_get_type) {
   SetReal(result, -1);
   int32_t id;
   if (!QuietId(&args[0], &id)) return;
   if (IBuffer* buffer = Buffer_Get(id)) SetReal(result, buffer->Kind());
 }
 
-void F_buffer_get_alignment(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_get_alignment) {
   SetReal(result, -1);
   int32_t id;
   if (!QuietId(&args[0], &id)) return;
   if (IBuffer* buffer = Buffer_Get(id)) SetReal(result, buffer->Alignment());
 }
 
-void F_buffer_exists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_exists) {
   int32_t id = -1;
   bool known = QuietId(&args[0], &id);
   if (!known && RValue_Kind(&args[0]) == RVK_STRING) {
@@ -189,15 +190,13 @@ void F_buffer_exists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* 
   RValue_SetBool(&result, known && Buffer_Get(id) != nullptr);
 }
 
-void F_buffer_sizeof(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  SetReal(result, Buffer_TypeSize(Arg_GetInt32(args, 0)));
-}
+QZ_BUILTIN(F_buffer_sizeof) { SetReal(result, Buffer_TypeSize(Arg_GetInt32(args, 0))); }
 
-void F_buffer_get_address(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_get_address) {
   if (IBuffer* buffer = CheckedBuffer(args, 0)) RValue_SetPointer(&result, buffer->Data(), false);
 }
 
-void F_buffer_set_used_size(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_set_used_size) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   int32_t size = Arg_GetInt32(args, 1);
@@ -208,35 +207,35 @@ void F_buffer_set_used_size(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* 
   buffer->RaiseUsedSize(size);
 }
 
-void F_buffer_md5(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_md5) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   const auto [offset, size] = Arg_GetRun<2>(args, 1, Arg_GetInt32);
   buffer->MD5(&result, offset, size);
 }
 
-void F_buffer_sha1(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_sha1) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   const auto [offset, size] = Arg_GetRun<2>(args, 1, Arg_GetInt32);
   buffer->SHA1(&result, offset, size);
 }
 
-void F_buffer_crc32(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_crc32) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   const auto [offset, size] = Arg_GetRun<2>(args, 1, Arg_GetInt32);
   buffer->CRC32(&result, offset, size);
 }
 
-void F_buffer_base64_encode(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_base64_encode) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   const auto [offset, size] = Arg_GetRun<2>(args, 1, Arg_GetInt32);
   buffer->Base64Encode(&result, offset, size);
 }
 
-void F_buffer_base64_decode(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_base64_decode) {
   SetReal(result, -1);
   const char* text = Arg_GetString(args, 0);
   auto* buffer = new Buffer_Standard();
@@ -247,21 +246,21 @@ void F_buffer_base64_decode(RValue& result, QZObjectBase*, QZObjectBase*, int, R
   SetReal(result, Buffer_Add(buffer));
 }
 
-void F_buffer_base64_decode_ext(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_base64_decode_ext) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   const char* text = Arg_GetString(args, 1);
   buffer->Base64Decode(text, Arg_GetInt32(args, 2), -1);
 }
 
-void F_buffer_save(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_save) {
   SetReal(result, 0);
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   buffer->Save(Arg_GetString(args, 1), 0, -1);
 }
 
-void F_buffer_save_ext(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_save_ext) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   const char* name = Arg_GetString(args, 1);
@@ -269,7 +268,7 @@ void F_buffer_save_ext(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args)
   buffer->Save(name, offset, size);
 }
 
-void F_buffer_load(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_load) {
   SetReal(result, -1);
   const char* name = Arg_GetString(args, 0);
   auto* buffer = new Buffer_Standard();
@@ -281,14 +280,14 @@ void F_buffer_load(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* ar
   SetReal(result, Buffer_Add(buffer));
 }
 
-void F_buffer_load_ext(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_load_ext) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   const char* name = Arg_GetString(args, 1);
   buffer->Load(name, 0, -1, Arg_GetInt32(args, 2));
 }
 
-void F_buffer_load_partial(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_load_partial) {
   IBuffer* buffer = CheckedBuffer(args, 0);
   if (!buffer) return;
   const char* name = Arg_GetString(args, 1);
@@ -296,7 +295,7 @@ void F_buffer_load_partial(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* a
   buffer->Load(name, sourceOffset, sourceSize, destinationOffset);
 }
 
-void F_buffer_compress(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_compress) {
   SetReal(result, -1);
   IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
   if (!buffer) {
@@ -309,7 +308,7 @@ void F_buffer_compress(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue
   if (block) SetReal(result, NewBufferOver(block, size, buffer->Kind(), buffer->Alignment()));
 }
 
-void F_buffer_decompress(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_buffer_decompress) {
   SetReal(result, -1);
   IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
   if (!buffer) {
@@ -320,52 +319,53 @@ void F_buffer_decompress(RValue& result, QZObjectBase*, QZObjectBase*, int, RVal
   uint8_t* block = buffer->Decompress(&size);
   if (block) SetReal(result, NewBufferOver(block, size, buffer->Kind(), buffer->Alignment()));
 }
+}  // namespace
 
 // In registration order. The asynchronous save and load, surfaces and
 // vertex buffers come with their services; until then they raise.
 const CBuiltinDef g_BufferBuiltins[] = {
-    {"buffer_create", F_buffer_create, 3, BUILTIN_ALWAYS},
-    {"buffer_delete", F_buffer_delete, 1, BUILTIN_ALWAYS},
-    {"buffer_write", F_buffer_write, 3, BUILTIN_ALWAYS},
-    {"buffer_read", F_buffer_read, 2, BUILTIN_ALWAYS},
-    {"buffer_poke", F_buffer_poke, 4, BUILTIN_ALWAYS},
-    {"buffer_peek", F_buffer_peek, 3, BUILTIN_ALWAYS},
-    {"buffer_seek", F_buffer_seek, 3, BUILTIN_ALWAYS},
-    {"buffer_tell", F_buffer_tell, 1, BUILTIN_ALWAYS},
-    {"buffer_fill", F_buffer_fill, 5, BUILTIN_ALWAYS},
-    {"buffer_copy", F_buffer_copy, 5, BUILTIN_ALWAYS},
-    {"buffer_resize", F_buffer_resize, 2, BUILTIN_ALWAYS},
-    {"buffer_get_size", F_buffer_get_size, 1, BUILTIN_ALWAYS},
-    {"buffer_get_type", F_buffer_get_type, 1, BUILTIN_ALWAYS},
-    {"buffer_get_alignment", F_buffer_get_alignment, 1, BUILTIN_ALWAYS},
-    {"buffer_exists", F_buffer_exists, 1, BUILTIN_ALWAYS},
-    {"buffer_sizeof", F_buffer_sizeof, 1, BUILTIN_ALWAYS},
-    {"buffer_get_address", F_buffer_get_address, 1, BUILTIN_ALWAYS},
-    {"buffer_set_used_size", F_buffer_set_used_size, 2, BUILTIN_ALWAYS},
-    {"buffer_md5", F_buffer_md5, 3, BUILTIN_ALWAYS},
-    {"buffer_sha1", F_buffer_sha1, 3, BUILTIN_ALWAYS},
-    {"buffer_crc32", F_buffer_crc32, 3, BUILTIN_ALWAYS},
-    {"buffer_base64_encode", F_buffer_base64_encode, 3, BUILTIN_ALWAYS},
-    {"buffer_base64_decode", F_buffer_base64_decode, 1, BUILTIN_ALWAYS},
-    {"buffer_base64_decode_ext", F_buffer_base64_decode_ext, 3, BUILTIN_ALWAYS},
-    {"buffer_save", F_buffer_save, 2, BUILTIN_ALWAYS},
-    {"buffer_save_ext", F_buffer_save_ext, 4, BUILTIN_ALWAYS},
-    {"buffer_load", F_buffer_load, 1, BUILTIN_ALWAYS},
-    {"buffer_load_ext", F_buffer_load_ext, 3, BUILTIN_ALWAYS},
-    {"buffer_load_partial", F_buffer_load_partial, 5, BUILTIN_ALWAYS},
-    {"buffer_save_async", F_NotYetAvailable, 4, BUILTIN_ALWAYS},
-    {"buffer_load_async", F_NotYetAvailable, 4, BUILTIN_ALWAYS},
-    {"buffer_async_group_begin", F_NotYetAvailable, 1, BUILTIN_ALWAYS},
-    {"buffer_async_group_end", F_NotYetAvailable, 0, BUILTIN_ALWAYS},
-    {"buffer_async_group_option", F_NotYetAvailable, 2, BUILTIN_ALWAYS},
-    {"buffer_compress", F_buffer_compress, 3, BUILTIN_ALWAYS},
-    {"buffer_decompress", F_buffer_decompress, 1, BUILTIN_ALWAYS},
-    {"buffer_get_surface", F_NotYetAvailable, 3, BUILTIN_ALWAYS},
-    {"buffer_set_surface", F_NotYetAvailable, 3, BUILTIN_ALWAYS},
-    {"buffer_create_from_vertex_buffer", F_NotYetAvailable, 3, BUILTIN_ALWAYS},
-    {"buffer_create_from_vertex_buffer_ext", F_NotYetAvailable, 5, BUILTIN_ALWAYS},
-    {"buffer_copy_from_vertex_buffer", F_NotYetAvailable, 5, BUILTIN_ALWAYS},
+    {"buffer_create", F_buffer_create, 3},
+    {"buffer_delete", F_buffer_delete, 1},
+    {"buffer_write", F_buffer_write, 3},
+    {"buffer_read", F_buffer_read, 2},
+    {"buffer_poke", F_buffer_poke, 4},
+    {"buffer_peek", F_buffer_peek, 3},
+    {"buffer_seek", F_buffer_seek, 3},
+    {"buffer_tell", F_buffer_tell, 1},
+    {"buffer_fill", F_buffer_fill, 5},
+    {"buffer_copy", F_buffer_copy, 5},
+    {"buffer_resize", F_buffer_resize, 2},
+    {"buffer_get_size", F_buffer_get_size, 1},
+    {"buffer_get_type", F_buffer_get_type, 1},
+    {"buffer_get_alignment", F_buffer_get_alignment, 1},
+    {"buffer_exists", F_buffer_exists, 1},
+    {"buffer_sizeof", F_buffer_sizeof, 1},
+    {"buffer_get_address", F_buffer_get_address, 1},
+    {"buffer_set_used_size", F_buffer_set_used_size, 2},
+    {"buffer_md5", F_buffer_md5, 3},
+    {"buffer_sha1", F_buffer_sha1, 3},
+    {"buffer_crc32", F_buffer_crc32, 3},
+    {"buffer_base64_encode", F_buffer_base64_encode, 3},
+    {"buffer_base64_decode", F_buffer_base64_decode, 1},
+    {"buffer_base64_decode_ext", F_buffer_base64_decode_ext, 3},
+    {"buffer_save", F_buffer_save, 2},
+    {"buffer_save_ext", F_buffer_save_ext, 4},
+    {"buffer_load", F_buffer_load, 1},
+    {"buffer_load_ext", F_buffer_load_ext, 3},
+    {"buffer_load_partial", F_buffer_load_partial, 5},
+    {"buffer_save_async", F_NotYetAvailable, 4},
+    {"buffer_load_async", F_NotYetAvailable, 4},
+    {"buffer_async_group_begin", F_NotYetAvailable, 1},
+    {"buffer_async_group_end", F_NotYetAvailable, 0},
+    {"buffer_async_group_option", F_NotYetAvailable, 2},
+    {"buffer_compress", F_buffer_compress, 3},
+    {"buffer_decompress", F_buffer_decompress, 1},
+    {"buffer_get_surface", F_NotYetAvailable, 3},
+    {"buffer_set_surface", F_NotYetAvailable, 3},
+    {"buffer_create_from_vertex_buffer", F_NotYetAvailable, 3},
+    {"buffer_create_from_vertex_buffer_ext", F_NotYetAvailable, 5},
+    {"buffer_copy_from_vertex_buffer", F_NotYetAvailable, 5},
 };
-const int g_BufferBuiltinCount = int(sizeof g_BufferBuiltins / sizeof g_BufferBuiltins[0]);
+const int g_BufferBuiltinCount = static_cast<int>(std::size(g_BufferBuiltins));
 
-void Buffer_RegisterFunctions() { Function_AddTable(g_BufferBuiltins, g_BufferBuiltinCount); }
+void Buffer_RegisterFunctions() { Function_AddTable(g_BufferBuiltins); }

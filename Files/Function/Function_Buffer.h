@@ -1,8 +1,9 @@
-// The buffer builtins and their registration table (registration order).
+// The buffer builtins.
 #pragma once
 
 #include "Files/Function/Function_Table.h"
 
+// Every entry Buffer_RegisterFunctions registers, in order (for tests).
 extern const CBuiltinDef g_BufferBuiltins[];
 extern const int g_BufferBuiltinCount;
 

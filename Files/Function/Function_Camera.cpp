@@ -8,16 +8,12 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Function/Function_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 
 namespace {
-
-constexpr BuiltinCondition A = BUILTIN_ALWAYS;
-
-#define QZ_CAMERA_BUILTIN(name) \
-  void F_##name(RValue& result, [[maybe_unused]] QZObjectBase* self, QZObjectBase*, int argc, RValue* args)
 
 bool CountIs(int argc, int count, const char* name) {
   if (argc == count) return true;
@@ -56,7 +52,7 @@ bool ReadMatrix(RValue* value, float out[16], const char* name, const char* size
   return true;
 }
 
-QZ_CAMERA_BUILTIN(camera_create) {
+QZ_BUILTIN(F_camera_create) {
   RValue_SetReal(&result, -1);
   if (argc != 0) {
     RuntimeError_Show("camera_create() - doesn't take any arguments");
@@ -65,11 +61,7 @@ QZ_CAMERA_BUILTIN(camera_create) {
   RValue_SetReal(&result, CameraManager_Create()->id);
 }
 
-double OptionalReal(int argc, RValue* args, int i, double otherwise) {
-  return argc > i ? Arg_GetReal(args, i) : otherwise;
-}
-
-QZ_CAMERA_BUILTIN(camera_create_view) {
+QZ_BUILTIN(F_camera_create_view) {
   RValue_SetReal(&result, -1);
   if (argc < 4) {
     RuntimeError_Show("camera_create_view() - must have at least 4 arguments");
@@ -77,12 +69,12 @@ QZ_CAMERA_BUILTIN(camera_create_view) {
   }
   const float x = static_cast<float>(Arg_GetReal(args, 0)), y = static_cast<float>(Arg_GetReal(args, 1));
   const float width = static_cast<float>(Arg_GetReal(args, 2)), height = static_cast<float>(Arg_GetReal(args, 3));
-  const float angle = static_cast<float>(OptionalReal(argc, args, 4, 0));
-  const int32_t target = argc > 5 ? Arg_GetInt32(args, 5) : -1;
-  const float speedX = static_cast<float>(OptionalReal(argc, args, 6, -1));
-  const float speedY = static_cast<float>(OptionalReal(argc, args, 7, -1));
-  const float borderX = static_cast<float>(OptionalReal(argc, args, 8, 0));
-  const float borderY = static_cast<float>(OptionalReal(argc, args, 9, 0));
+  const float angle = static_cast<float>(Arg_OptReal(argc, args, 4, 0));
+  const int32_t target = Arg_OptInt32(argc, args, 5, -1);
+  const float speedX = static_cast<float>(Arg_OptReal(argc, args, 6, -1));
+  const float speedY = static_cast<float>(Arg_OptReal(argc, args, 7, -1));
+  const float borderX = static_cast<float>(Arg_OptReal(argc, args, 8, 0));
+  const float borderY = static_cast<float>(Arg_OptReal(argc, args, 9, 0));
   CViewCamera* camera = CameraManager_Create();
   camera->viewX = x, camera->viewY = y, camera->viewWidth = width, camera->viewHeight = height;
   camera->angle = angle;
@@ -93,28 +85,28 @@ QZ_CAMERA_BUILTIN(camera_create_view) {
   RValue_SetReal(&result, camera->id);
 }
 
-QZ_CAMERA_BUILTIN(camera_destroy) {
+QZ_BUILTIN(F_camera_destroy) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 1, "camera_destroy")) CameraManager_Destroy(camera->id);
 }
 
-QZ_CAMERA_BUILTIN(camera_apply) { Camera_Apply(CameraArg(result, argc, args, 1, "camera_apply")); }
+QZ_BUILTIN(F_camera_apply) { Camera_Apply(CameraArg(result, argc, args, 1, "camera_apply")); }
 
-QZ_CAMERA_BUILTIN(camera_get_active) {
+QZ_BUILTIN(F_camera_get_active) {
   RValue_SetReal(&result, -1);
   if (CountIs(argc, 0, "camera_get_active")) RValue_SetReal(&result, Camera_GetId(CameraManager_GetActiveCamera()));
 }
 
-QZ_CAMERA_BUILTIN(camera_get_default) {
+QZ_BUILTIN(F_camera_get_default) {
   RValue_SetReal(&result, -1);
   if (CountIs(argc, 0, "camera_get_default"))
     RValue_SetReal(&result, Camera_GetId(CameraManager_GetCamera(g_DefaultCameraId)));
 }
 
-QZ_CAMERA_BUILTIN(camera_set_default) {
+QZ_BUILTIN(F_camera_set_default) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 1, "camera_set_default")) g_DefaultCameraId = camera->id;
 }
 
-QZ_CAMERA_BUILTIN(camera_set_view_mat) {
+QZ_BUILTIN(F_camera_set_view_mat) {
   CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_view_mat");
   float m[16];
   if (!camera || !ReadMatrix(&args[1], m, "camera_set_view_mat", "must be 16 entries in array")) return;
@@ -122,7 +114,7 @@ QZ_CAMERA_BUILTIN(camera_set_view_mat) {
   Camera_SetViewMatrix(camera, m);
 }
 
-QZ_CAMERA_BUILTIN(camera_set_proj_mat) {
+QZ_BUILTIN(F_camera_set_proj_mat) {
   CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_proj_mat");
   float m[16];
   if (!camera || !ReadMatrix(&args[1], m, "camera_set_proj_mat", "array invalid (has it been created properly?)"))
@@ -131,28 +123,28 @@ QZ_CAMERA_BUILTIN(camera_set_proj_mat) {
   Camera_SetProjMatrix(camera, m);
 }
 
-QZ_CAMERA_BUILTIN(camera_set_update_script) {
+QZ_BUILTIN(F_camera_set_update_script) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_update_script"))
     Camera_SetUpdateScript(camera, &args[1]);
 }
-QZ_CAMERA_BUILTIN(camera_set_begin_script) {
+QZ_BUILTIN(F_camera_set_begin_script) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_begin_script"))
     Camera_SetBeginScript(camera, &args[1]);
 }
-QZ_CAMERA_BUILTIN(camera_set_end_script) {
+QZ_BUILTIN(F_camera_set_end_script) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_end_script"))
     Camera_SetEndScript(camera, &args[1]);
 }
 
 // Two floats from the arguments after the camera; dirty marks the matrices
 // for a rebuild from the view rectangle.
-#define QZ_CAMERA_SET_PAIR(name, first, second, markDirty)                     \
-  QZ_CAMERA_BUILTIN(name) {                                                    \
-    CViewCamera* camera = CameraArg(result, argc, args, 3, #name);             \
-    if (!camera) return;                                                       \
-    camera->first = static_cast<float>(Arg_GetReal(args, 1));                  \
-    camera->second = static_cast<float>(Arg_GetReal(args, 2));                 \
-    if (markDirty) camera->dirty = true;                                       \
+#define QZ_CAMERA_SET_PAIR(name, first, second, markDirty)         \
+  QZ_BUILTIN(F_##name) {                                           \
+    CViewCamera* camera = CameraArg(result, argc, args, 3, #name); \
+    if (!camera) return;                                           \
+    camera->first = static_cast<float>(Arg_GetReal(args, 1));      \
+    camera->second = static_cast<float>(Arg_GetReal(args, 2));     \
+    if (markDirty) camera->dirty = true;                           \
   }
 
 QZ_CAMERA_SET_PAIR(camera_set_view_pos, viewX, viewY, true)
@@ -160,26 +152,26 @@ QZ_CAMERA_SET_PAIR(camera_set_view_size, viewWidth, viewHeight, true)
 QZ_CAMERA_SET_PAIR(camera_set_view_speed, speedX, speedY, false)
 QZ_CAMERA_SET_PAIR(camera_set_view_border, borderX, borderY, false)
 
-QZ_CAMERA_BUILTIN(camera_set_view_angle) {
+QZ_BUILTIN(F_camera_set_view_angle) {
   CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_view_angle");
   if (!camera) return;
   camera->angle = static_cast<float>(Arg_GetReal(args, 1));
   camera->dirty = true;
 }
 
-QZ_CAMERA_BUILTIN(camera_set_view_target) {
+QZ_BUILTIN(F_camera_set_view_target) {
   if (CViewCamera* camera = CameraArg(result, argc, args, 2, "camera_set_view_target"))
     camera->target = Arg_GetInt32(args, 1);
 }
 
-QZ_CAMERA_BUILTIN(camera_get_view_mat) {
+QZ_BUILTIN(F_camera_get_view_mat) {
   CViewCamera* camera = CameraArg(result, argc, args, 1, "camera_get_view_mat");
   if (!camera) return;
   if (camera->dirty) Camera_RebuildMatrices(camera);
   SetArray(result, camera->view);
 }
 
-QZ_CAMERA_BUILTIN(camera_get_proj_mat) {
+QZ_BUILTIN(F_camera_get_proj_mat) {
   CViewCamera* camera = CameraArg(result, argc, args, 1, "camera_get_proj_mat");
   if (!camera) return;
   if (camera->dirty) Camera_RebuildMatrices(camera);
@@ -188,20 +180,19 @@ QZ_CAMERA_BUILTIN(camera_get_proj_mat) {
   SetArray(result, m);
 }
 
-#define QZ_CAMERA_GET_SCRIPT(name, field)                          \
-  QZ_CAMERA_BUILTIN(name) {                                        \
-    if (CViewCamera* camera = CameraArg(result, argc, args, 1, #name)) \
-      RValue_Assign(&result, &camera->field);                      \
+#define QZ_CAMERA_GET_SCRIPT(name, field)                                                                      \
+  QZ_BUILTIN(F_##name) {                                                                                       \
+    if (CViewCamera* camera = CameraArg(result, argc, args, 1, #name)) RValue_Assign(&result, &camera->field); \
   }
 
 QZ_CAMERA_GET_SCRIPT(camera_get_update_script, updateScript)
 QZ_CAMERA_GET_SCRIPT(camera_get_begin_script, beginScript)
 QZ_CAMERA_GET_SCRIPT(camera_get_end_script, endScript)
 
-#define QZ_CAMERA_GET(name, field)                                   \
-  QZ_CAMERA_BUILTIN(name) {                                          \
+#define QZ_CAMERA_GET(name, field)                                     \
+  QZ_BUILTIN(F_##name) {                                               \
     if (CViewCamera* camera = CameraArg(result, argc, args, 1, #name)) \
-      RValue_SetReal(&result, static_cast<double>(camera->field));   \
+      RValue_SetReal(&result, static_cast<double>(camera->field));     \
   }
 
 QZ_CAMERA_GET(camera_get_view_x, viewX)
@@ -222,15 +213,13 @@ CInstance* Caller(QZObjectBase* self) {
   return self && self->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self) : nullptr;
 }
 
-#define QZ_VIEW_BUILTINS(lower, Upper)                                          \
-  QZ_CAMERA_BUILTIN(view_get_##lower) {                                         \
-    GV_View##Upper(Caller(self), argc > 0 ? Arg_GetInt32(args, 0) : 0, &result); \
-  }                                                                             \
-  QZ_CAMERA_BUILTIN(view_set_##lower) {                                         \
-    if (argc < 2) return;                                                       \
-    const int32_t view = Arg_GetInt32(args, 0);                                 \
-    RValue value = RValue_MakeReal(Arg_GetReal(args, 1));                       \
-    SV_View##Upper(Caller(self), view, &value);                                 \
+#define QZ_VIEW_BUILTINS(lower, Upper)                                                                   \
+  QZ_BUILTIN(F_view_get_##lower) { GV_View##Upper(Caller(self), Arg_OptInt32(argc, args, 0), &result); } \
+  QZ_BUILTIN(F_view_set_##lower) {                                                                       \
+    if (argc < 2) return;                                                                                \
+    const int32_t view = Arg_GetInt32(args, 0);                                                          \
+    RValue value = RValue_MakeReal(Arg_GetReal(args, 1));                                                \
+    SV_View##Upper(Caller(self), view, &value);                                                          \
   }
 
 QZ_VIEW_BUILTINS(camera, Camera)
@@ -241,57 +230,55 @@ QZ_VIEW_BUILTINS(wport, WPort)
 QZ_VIEW_BUILTINS(hport, HPort)
 QZ_VIEW_BUILTINS(surface_id, SurfaceId)
 
+const CBuiltinDef kCamera[] = {
+    {"camera_create", F_camera_create, 0},
+    {"camera_create_view", F_camera_create_view, 4},
+    {"camera_destroy", F_camera_destroy, 1},
+    {"camera_apply", F_camera_apply, 1},
+    {"camera_get_active", F_camera_get_active, 0},
+    {"camera_get_default", F_camera_get_default, 0},
+    {"camera_set_default", F_camera_set_default, 1},
+    {"camera_set_view_mat", F_camera_set_view_mat, 2},
+    {"camera_set_proj_mat", F_camera_set_proj_mat, 2},
+    {"camera_set_update_script", F_camera_set_update_script, 2},
+    {"camera_set_begin_script", F_camera_set_begin_script, 2},
+    {"camera_set_end_script", F_camera_set_end_script, 2},
+    {"camera_set_view_pos", F_camera_set_view_pos, 3},
+    {"camera_set_view_size", F_camera_set_view_size, 3},
+    {"camera_set_view_speed", F_camera_set_view_speed, 3},
+    {"camera_set_view_border", F_camera_set_view_border, 3},
+    {"camera_set_view_angle", F_camera_set_view_angle, 2},
+    {"camera_set_view_target", F_camera_set_view_target, 2},
+    {"camera_get_view_mat", F_camera_get_view_mat, 1},
+    {"camera_get_proj_mat", F_camera_get_proj_mat, 1},
+    {"camera_get_update_script", F_camera_get_update_script, 1},
+    {"camera_get_begin_script", F_camera_get_begin_script, 1},
+    {"camera_get_end_script", F_camera_get_end_script, 1},
+    {"camera_get_view_x", F_camera_get_view_x, 1},
+    {"camera_get_view_y", F_camera_get_view_y, 1},
+    {"camera_get_view_width", F_camera_get_view_width, 1},
+    {"camera_get_view_height", F_camera_get_view_height, 1},
+    {"camera_get_view_speed_x", F_camera_get_view_speed_x, 1},
+    {"camera_get_view_speed_y", F_camera_get_view_speed_y, 1},
+    {"camera_get_view_border_x", F_camera_get_view_border_x, 1},
+    {"camera_get_view_border_y", F_camera_get_view_border_y, 1},
+    {"camera_get_view_angle", F_camera_get_view_angle, 1},
+    {"camera_get_view_target", F_camera_get_view_target, 1},
+    {"view_get_camera", F_view_get_camera, 1},
+    {"view_get_visible", F_view_get_visible, 1},
+    {"view_get_xport", F_view_get_xport, 1},
+    {"view_get_yport", F_view_get_yport, 1},
+    {"view_get_wport", F_view_get_wport, 1},
+    {"view_get_hport", F_view_get_hport, 1},
+    {"view_get_surface_id", F_view_get_surface_id, 1},
+    {"view_set_camera", F_view_set_camera, 2},
+    {"view_set_visible", F_view_set_visible, 2},
+    {"view_set_xport", F_view_set_xport, 2},
+    {"view_set_yport", F_view_set_yport, 2},
+    {"view_set_wport", F_view_set_wport, 2},
+    {"view_set_hport", F_view_set_hport, 2},
+    {"view_set_surface_id", F_view_set_surface_id, 2},
+};
 }  // namespace
 
-const CBuiltinDef g_CameraFunctions[] = {
-    {"camera_create", F_camera_create, 0, A},
-    {"camera_create_view", F_camera_create_view, 4, A},
-    {"camera_destroy", F_camera_destroy, 1, A},
-    {"camera_apply", F_camera_apply, 1, A},
-    {"camera_get_active", F_camera_get_active, 0, A},
-    {"camera_get_default", F_camera_get_default, 0, A},
-    {"camera_set_default", F_camera_set_default, 1, A},
-    {"camera_set_view_mat", F_camera_set_view_mat, 2, A},
-    {"camera_set_proj_mat", F_camera_set_proj_mat, 2, A},
-    {"camera_set_update_script", F_camera_set_update_script, 2, A},
-    {"camera_set_begin_script", F_camera_set_begin_script, 2, A},
-    {"camera_set_end_script", F_camera_set_end_script, 2, A},
-    {"camera_set_view_pos", F_camera_set_view_pos, 3, A},
-    {"camera_set_view_size", F_camera_set_view_size, 3, A},
-    {"camera_set_view_speed", F_camera_set_view_speed, 3, A},
-    {"camera_set_view_border", F_camera_set_view_border, 3, A},
-    {"camera_set_view_angle", F_camera_set_view_angle, 2, A},
-    {"camera_set_view_target", F_camera_set_view_target, 2, A},
-    {"camera_get_view_mat", F_camera_get_view_mat, 1, A},
-    {"camera_get_proj_mat", F_camera_get_proj_mat, 1, A},
-    {"camera_get_update_script", F_camera_get_update_script, 1, A},
-    {"camera_get_begin_script", F_camera_get_begin_script, 1, A},
-    {"camera_get_end_script", F_camera_get_end_script, 1, A},
-    {"camera_get_view_x", F_camera_get_view_x, 1, A},
-    {"camera_get_view_y", F_camera_get_view_y, 1, A},
-    {"camera_get_view_width", F_camera_get_view_width, 1, A},
-    {"camera_get_view_height", F_camera_get_view_height, 1, A},
-    {"camera_get_view_speed_x", F_camera_get_view_speed_x, 1, A},
-    {"camera_get_view_speed_y", F_camera_get_view_speed_y, 1, A},
-    {"camera_get_view_border_x", F_camera_get_view_border_x, 1, A},
-    {"camera_get_view_border_y", F_camera_get_view_border_y, 1, A},
-    {"camera_get_view_angle", F_camera_get_view_angle, 1, A},
-    {"camera_get_view_target", F_camera_get_view_target, 1, A},
-    {"view_get_camera", F_view_get_camera, 1, A},
-    {"view_get_visible", F_view_get_visible, 1, A},
-    {"view_get_xport", F_view_get_xport, 1, A},
-    {"view_get_yport", F_view_get_yport, 1, A},
-    {"view_get_wport", F_view_get_wport, 1, A},
-    {"view_get_hport", F_view_get_hport, 1, A},
-    {"view_get_surface_id", F_view_get_surface_id, 1, A},
-    {"view_set_camera", F_view_set_camera, 2, A},
-    {"view_set_visible", F_view_set_visible, 2, A},
-    {"view_set_xport", F_view_set_xport, 2, A},
-    {"view_set_yport", F_view_set_yport, 2, A},
-    {"view_set_wport", F_view_set_wport, 2, A},
-    {"view_set_hport", F_view_set_hport, 2, A},
-    {"view_set_surface_id", F_view_set_surface_id, 2, A},
-};
-const int g_CameraFunctionCount = sizeof g_CameraFunctions / sizeof g_CameraFunctions[0];
-
-void InitCameraFunctions() { Function_AddTable(g_CameraFunctions, g_CameraFunctionCount); }
+void InitCameraFunctions() { Function_AddTable(kCamera); }

@@ -5,9 +5,4 @@
 // is read.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
-
-// In registration order.
-extern const CBuiltinDef g_CameraFunctions[];
-extern const int g_CameraFunctionCount;
 void InitCameraFunctions();

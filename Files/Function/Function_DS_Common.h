@@ -27,21 +27,12 @@ void SetText(RValue& result, char* text);
 
 }  // namespace ds_builtins
 
-// The registration tables of the kinds, each in registration order.
-struct DSBuiltinGroup {
-  const CBuiltinDef* entries;
-  int count;
-};
-DSBuiltinGroup DSBuiltins_Shared();
-DSBuiltinGroup DSBuiltins_Stack();
-DSBuiltinGroup DSBuiltins_Queue();
-DSBuiltinGroup DSBuiltins_List();
-DSBuiltinGroup DSBuiltins_Map();
-DSBuiltinGroup DSBuiltins_Priority();
-DSBuiltinGroup DSBuiltins_Grid();
-
-// The machine-bound map files (Function_DS_Secure.cpp).
-void F_ds_map_secure_save(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
-void F_ds_map_secure_load(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
-void F_ds_map_secure_load_buffer(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
-void F_ds_map_secure_save_buffer(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
+// The groups of rows of the kinds, each in registration order.
+CBuiltinGroup DSBuiltins_Shared();
+CBuiltinGroup DSBuiltins_Stack();
+CBuiltinGroup DSBuiltins_Queue();
+CBuiltinGroup DSBuiltins_List();
+CBuiltinGroup DSBuiltins_Map();
+CBuiltinGroup DSBuiltins_MapSecure();  // the machine-bound map files (Function_DS_Secure.cpp)
+CBuiltinGroup DSBuiltins_Priority();
+CBuiltinGroup DSBuiltins_Grid();

@@ -9,7 +9,7 @@
 #include "Files/DS/DS_Grid.h"
 #include "Files/DS/DS_TextForm.h"
 #include "Files/Function/Function_DS_Common.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Runner_ReleaseMode.h"
 
 using namespace ds_builtins;
 
@@ -103,9 +103,8 @@ void DiskExtreme(RValue& result, const RValue* args, bool maximum, const char* w
   const auto [x, y, r] = DiskArgs(args);
   g->DiskExtreme(maximum, x, y, r, &result, warning);
 }
-}  // namespace
 
-void F_ds_grid_create(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_create) {
   SetReal(result, -1);
   int32_t w = Arg_GetInt32(args, 0), h = Arg_GetInt32(args, 1);
   if (!CDS_Grid::SizeAllowed(w, h)) {
@@ -115,73 +114,61 @@ void F_ds_grid_create(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*
   SetReal(result, DSGrid_Create(w, h));
 }
 
-void F_ds_grid_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_destroy) {
   if (Grid(args)) DSGrid_Destroy(Arg_GetInt32(args, 0));
 }
 
-void F_ds_grid_copy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_copy) {
   CDS_Grid* destination = Grid(args);
   if (!destination) return;
   if (CDS_Grid* source = Checked(g_DSGrids, args, 1)) destination->Copy(source);
 }
 
-void F_ds_grid_resize(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_resize) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
   int32_t w = Arg_GetInt32(args, 1), h = Arg_GetInt32(args, 2);
   if (!g->Resize(w, h)) RuntimeError_Show(DS_GRID_TOO_LARGE_MESSAGE, w, h);
 }
 
-void F_ds_grid_width(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_width) {
   SetReal(result, 0);
   if (CDS_Grid* g = Grid(args)) SetReal(result, g->m_width);
 }
 
-void F_ds_grid_height(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_height) {
   SetReal(result, 0);
   if (CDS_Grid* g = Grid(args)) SetReal(result, g->m_height);
 }
 
-void F_ds_grid_clear(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_clear) {
   if (CDS_Grid* g = Grid(args)) g->Clear(&args[1]);
 }
 
-void F_ds_grid_set(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { ApplyCell(args, DS_GRID_SET, nullptr); }
+QZ_BUILTIN(F_ds_grid_set) { ApplyCell(args, DS_GRID_SET, nullptr); }
 
-void F_ds_grid_set_pre(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_set_pre) {
   ApplyCell(args, DS_GRID_SET, nullptr);
   RValue_Assign(&result, &args[3]);
 }
 
-void F_ds_grid_set_post(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  ApplyCell(args, DS_GRID_SET, &result);
-}
+QZ_BUILTIN(F_ds_grid_set_post) { ApplyCell(args, DS_GRID_SET, &result); }
 
-void F_ds_grid_add(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { ApplyCell(args, DS_GRID_ADD, nullptr); }
+QZ_BUILTIN(F_ds_grid_add) { ApplyCell(args, DS_GRID_ADD, nullptr); }
 
-void F_ds_grid_multiply(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  ApplyCell(args, DS_GRID_MULTIPLY, nullptr);
-}
+QZ_BUILTIN(F_ds_grid_multiply) { ApplyCell(args, DS_GRID_MULTIPLY, nullptr); }
 
-void F_ds_grid_set_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Region(args, DS_GRID_SET); }
-void F_ds_grid_add_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Region(args, DS_GRID_ADD); }
-void F_ds_grid_multiply_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  Region(args, DS_GRID_MULTIPLY);
-}
-void F_ds_grid_set_disk(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Disk(args, DS_GRID_SET); }
-void F_ds_grid_add_disk(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Disk(args, DS_GRID_ADD); }
-void F_ds_grid_multiply_disk(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { Disk(args, DS_GRID_MULTIPLY); }
-void F_ds_grid_set_grid_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  GridRegion(args, DS_GRID_SET);
-}
-void F_ds_grid_add_grid_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  GridRegion(args, DS_GRID_ADD);
-}
-void F_ds_grid_multiply_grid_region(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  GridRegion(args, DS_GRID_MULTIPLY);
-}
+QZ_BUILTIN(F_ds_grid_set_region) { Region(args, DS_GRID_SET); }
+QZ_BUILTIN(F_ds_grid_add_region) { Region(args, DS_GRID_ADD); }
+QZ_BUILTIN(F_ds_grid_multiply_region) { Region(args, DS_GRID_MULTIPLY); }
+QZ_BUILTIN(F_ds_grid_set_disk) { Disk(args, DS_GRID_SET); }
+QZ_BUILTIN(F_ds_grid_add_disk) { Disk(args, DS_GRID_ADD); }
+QZ_BUILTIN(F_ds_grid_multiply_disk) { Disk(args, DS_GRID_MULTIPLY); }
+QZ_BUILTIN(F_ds_grid_set_grid_region) { GridRegion(args, DS_GRID_SET); }
+QZ_BUILTIN(F_ds_grid_add_grid_region) { GridRegion(args, DS_GRID_ADD); }
+QZ_BUILTIN(F_ds_grid_multiply_grid_region) { GridRegion(args, DS_GRID_MULTIPLY); }
 
-void F_ds_grid_get(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_get) {
   int32_t id = Arg_GetInt32(args, 0);
   CDS_Grid* g = Grid(args);
   if (!g) return;
@@ -195,103 +182,84 @@ void F_ds_grid_get(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* ar
 
 // The forms bound while checks are off: no report, no message, and nothing
 // outside the grid is touched.
-void F_ds_grid_get_unchecked(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_get_unchecked) {
   CDS_Grid* g = g_DSGrids.Get(Arg_GetInt32(args, 0));
   int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
   if (g && g->Inside(x, y)) RValue_Assign(&result, g->Cell(x, y));
 }
 
-void F_ds_grid_set_unchecked(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_set_unchecked) {
   CDS_Grid* g = g_DSGrids.Get(Arg_GetInt32(args, 0));
   int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
   if (g && g->Inside(x, y)) g->Apply(DS_GRID_SET, x, y, &args[3]);
 }
 
-void F_ds_grid_get_sum(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_get_sum) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
   const auto [x1, y1, x2, y2] = RectArgs(args);
   SetReal(result, g->RegionSum(x1, y1, x2, y2));
 }
 
-void F_ds_grid_get_max(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  RegionExtreme(result, args, true, DS_GRID_MAX_WARNING);
-}
+QZ_BUILTIN(F_ds_grid_get_max) { RegionExtreme(result, args, true, DS_GRID_MAX_WARNING); }
 
-void F_ds_grid_get_min(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  RegionExtreme(result, args, false, DS_GRID_MIN_WARNING);
-}
+QZ_BUILTIN(F_ds_grid_get_min) { RegionExtreme(result, args, false, DS_GRID_MIN_WARNING); }
 
-void F_ds_grid_get_mean(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_get_mean) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
   const auto [x1, y1, x2, y2] = RectArgs(args);
   SetReal(result, g->RegionMean(x1, y1, x2, y2));
 }
 
-void F_ds_grid_get_disk_sum(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_get_disk_sum) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
   const auto [x, y, r] = DiskArgs(args);
   SetReal(result, g->DiskSum(x, y, r));
 }
 
-void F_ds_grid_get_disk_max(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  DiskExtreme(result, args, true, DS_GRID_MAX_WARNING);
-}
+QZ_BUILTIN(F_ds_grid_get_disk_max) { DiskExtreme(result, args, true, DS_GRID_MAX_WARNING); }
 
-void F_ds_grid_get_disk_min(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  DiskExtreme(result, args, false, DS_GRID_DISK_MIN_WARNING);
-}
+QZ_BUILTIN(F_ds_grid_get_disk_min) { DiskExtreme(result, args, false, DS_GRID_DISK_MIN_WARNING); }
 
-void F_ds_grid_get_disk_mean(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_get_disk_mean) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
   const auto [x, y, r] = DiskArgs(args);
   SetReal(result, g->DiskMean(x, y, r));
 }
 
-void F_ds_grid_value_exists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  FindInRegion(result, args, EXISTS);
-}
-void F_ds_grid_value_x(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  FindInRegion(result, args, FOUND_X);
-}
-void F_ds_grid_value_y(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  FindInRegion(result, args, FOUND_Y);
-}
-void F_ds_grid_value_disk_exists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  FindInDisk(result, args, EXISTS);
-}
-void F_ds_grid_value_disk_x(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  FindInDisk(result, args, FOUND_X);
-}
-void F_ds_grid_value_disk_y(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  FindInDisk(result, args, FOUND_Y);
-}
+QZ_BUILTIN(F_ds_grid_value_exists) { FindInRegion(result, args, EXISTS); }
+QZ_BUILTIN(F_ds_grid_value_x) { FindInRegion(result, args, FOUND_X); }
+QZ_BUILTIN(F_ds_grid_value_y) { FindInRegion(result, args, FOUND_Y); }
+QZ_BUILTIN(F_ds_grid_value_disk_exists) { FindInDisk(result, args, EXISTS); }
+QZ_BUILTIN(F_ds_grid_value_disk_x) { FindInDisk(result, args, FOUND_X); }
+QZ_BUILTIN(F_ds_grid_value_disk_y) { FindInDisk(result, args, FOUND_Y); }
 
-void F_ds_grid_shuffle(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_shuffle) {
   if (CDS_Grid* g = Grid(args)) g->Shuffle();
 }
 
-void F_ds_grid_write(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_write) {
   if (CDS_Grid* g = Grid(args)) SetText(result, DSGrid_WriteText(g));
 }
 
-void F_ds_grid_read(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_ds_grid_read) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
   const char* text = Arg_GetString(args, 1);
-  DSGrid_ReadText(g, text, argc > 2 && Arg_GetInt32(args, 2) > 0);
+  DSGrid_ReadText(g, text, Arg_OptInt32(argc, args, 2) > 0);
 }
 
-void F_ds_grid_sort(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_grid_sort) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
   const int32_t column = Arg_GetInt32(args, 1);
   const bool ascending = Arg_GetBool(args, 2);
   g->Sort(column, ascending);
 }
+}  // namespace
 
 // --- translated code and the checks switch ---
 
@@ -342,47 +310,47 @@ void DSGrid_RegisterReleasePairs() {
 
 namespace {
 const CBuiltinDef kGrid[] = {
-    {"ds_grid_create", F_ds_grid_create, 2, BUILTIN_ALWAYS},
-    {"ds_grid_destroy", F_ds_grid_destroy, 1, BUILTIN_ALWAYS},
-    {"ds_grid_copy", F_ds_grid_copy, 2, BUILTIN_ALWAYS},
-    {"ds_grid_resize", F_ds_grid_resize, 3, BUILTIN_ALWAYS},
-    {"ds_grid_width", F_ds_grid_width, 1, BUILTIN_ALWAYS},
-    {"ds_grid_height", F_ds_grid_height, 1, BUILTIN_ALWAYS},
-    {"ds_grid_clear", F_ds_grid_clear, 2, BUILTIN_ALWAYS},
-    {"ds_grid_set", F_ds_grid_set, 4, BUILTIN_ALWAYS},
-    {"ds_grid_set_pre", F_ds_grid_set_pre, 4, BUILTIN_ALWAYS},
-    {"ds_grid_set_post", F_ds_grid_set_post, 4, BUILTIN_ALWAYS},
-    {"ds_grid_add", F_ds_grid_add, 4, BUILTIN_ALWAYS},
-    {"ds_grid_multiply", F_ds_grid_multiply, 4, BUILTIN_ALWAYS},
-    {"ds_grid_set_region", F_ds_grid_set_region, 6, BUILTIN_ALWAYS},
-    {"ds_grid_add_region", F_ds_grid_add_region, 6, BUILTIN_ALWAYS},
-    {"ds_grid_multiply_region", F_ds_grid_multiply_region, 6, BUILTIN_ALWAYS},
-    {"ds_grid_set_disk", F_ds_grid_set_disk, 5, BUILTIN_ALWAYS},
-    {"ds_grid_add_disk", F_ds_grid_add_disk, 5, BUILTIN_ALWAYS},
-    {"ds_grid_multiply_disk", F_ds_grid_multiply_disk, 5, BUILTIN_ALWAYS},
-    {"ds_grid_set_grid_region", F_ds_grid_set_grid_region, 8, BUILTIN_ALWAYS},
-    {"ds_grid_add_grid_region", F_ds_grid_add_grid_region, 8, BUILTIN_ALWAYS},
-    {"ds_grid_multiply_grid_region", F_ds_grid_multiply_grid_region, 8, BUILTIN_ALWAYS},
-    {"ds_grid_get", F_ds_grid_get, 3, BUILTIN_ALWAYS},
-    {"ds_grid_get_sum", F_ds_grid_get_sum, 5, BUILTIN_ALWAYS},
-    {"ds_grid_get_max", F_ds_grid_get_max, 5, BUILTIN_ALWAYS},
-    {"ds_grid_get_min", F_ds_grid_get_min, 5, BUILTIN_ALWAYS},
-    {"ds_grid_get_mean", F_ds_grid_get_mean, 5, BUILTIN_ALWAYS},
-    {"ds_grid_get_disk_sum", F_ds_grid_get_disk_sum, 4, BUILTIN_ALWAYS},
-    {"ds_grid_get_disk_max", F_ds_grid_get_disk_max, 4, BUILTIN_ALWAYS},
-    {"ds_grid_get_disk_min", F_ds_grid_get_disk_min, 4, BUILTIN_ALWAYS},
-    {"ds_grid_get_disk_mean", F_ds_grid_get_disk_mean, 4, BUILTIN_ALWAYS},
-    {"ds_grid_value_exists", F_ds_grid_value_exists, 6, BUILTIN_ALWAYS},
-    {"ds_grid_value_x", F_ds_grid_value_x, 6, BUILTIN_ALWAYS},
-    {"ds_grid_value_y", F_ds_grid_value_y, 6, BUILTIN_ALWAYS},
-    {"ds_grid_value_disk_exists", F_ds_grid_value_disk_exists, 5, BUILTIN_ALWAYS},
-    {"ds_grid_value_disk_x", F_ds_grid_value_disk_x, 5, BUILTIN_ALWAYS},
-    {"ds_grid_value_disk_y", F_ds_grid_value_disk_y, 5, BUILTIN_ALWAYS},
-    {"ds_grid_shuffle", F_ds_grid_shuffle, 1, BUILTIN_ALWAYS},
-    {"ds_grid_write", F_ds_grid_write, 1, BUILTIN_ALWAYS},
-    {"ds_grid_read", F_ds_grid_read, 2, BUILTIN_ALWAYS},
-    {"ds_grid_sort", F_ds_grid_sort, 3, BUILTIN_ALWAYS},
+    {"ds_grid_create", F_ds_grid_create, 2},
+    {"ds_grid_destroy", F_ds_grid_destroy, 1},
+    {"ds_grid_copy", F_ds_grid_copy, 2},
+    {"ds_grid_resize", F_ds_grid_resize, 3},
+    {"ds_grid_width", F_ds_grid_width, 1},
+    {"ds_grid_height", F_ds_grid_height, 1},
+    {"ds_grid_clear", F_ds_grid_clear, 2},
+    {"ds_grid_set", F_ds_grid_set, 4},
+    {"ds_grid_set_pre", F_ds_grid_set_pre, 4},
+    {"ds_grid_set_post", F_ds_grid_set_post, 4},
+    {"ds_grid_add", F_ds_grid_add, 4},
+    {"ds_grid_multiply", F_ds_grid_multiply, 4},
+    {"ds_grid_set_region", F_ds_grid_set_region, 6},
+    {"ds_grid_add_region", F_ds_grid_add_region, 6},
+    {"ds_grid_multiply_region", F_ds_grid_multiply_region, 6},
+    {"ds_grid_set_disk", F_ds_grid_set_disk, 5},
+    {"ds_grid_add_disk", F_ds_grid_add_disk, 5},
+    {"ds_grid_multiply_disk", F_ds_grid_multiply_disk, 5},
+    {"ds_grid_set_grid_region", F_ds_grid_set_grid_region, 8},
+    {"ds_grid_add_grid_region", F_ds_grid_add_grid_region, 8},
+    {"ds_grid_multiply_grid_region", F_ds_grid_multiply_grid_region, 8},
+    {"ds_grid_get", F_ds_grid_get, 3},
+    {"ds_grid_get_sum", F_ds_grid_get_sum, 5},
+    {"ds_grid_get_max", F_ds_grid_get_max, 5},
+    {"ds_grid_get_min", F_ds_grid_get_min, 5},
+    {"ds_grid_get_mean", F_ds_grid_get_mean, 5},
+    {"ds_grid_get_disk_sum", F_ds_grid_get_disk_sum, 4},
+    {"ds_grid_get_disk_max", F_ds_grid_get_disk_max, 4},
+    {"ds_grid_get_disk_min", F_ds_grid_get_disk_min, 4},
+    {"ds_grid_get_disk_mean", F_ds_grid_get_disk_mean, 4},
+    {"ds_grid_value_exists", F_ds_grid_value_exists, 6},
+    {"ds_grid_value_x", F_ds_grid_value_x, 6},
+    {"ds_grid_value_y", F_ds_grid_value_y, 6},
+    {"ds_grid_value_disk_exists", F_ds_grid_value_disk_exists, 5},
+    {"ds_grid_value_disk_x", F_ds_grid_value_disk_x, 5},
+    {"ds_grid_value_disk_y", F_ds_grid_value_disk_y, 5},
+    {"ds_grid_shuffle", F_ds_grid_shuffle, 1},
+    {"ds_grid_write", F_ds_grid_write, 1},
+    {"ds_grid_read", F_ds_grid_read, 2},
+    {"ds_grid_sort", F_ds_grid_sort, 3},
 };
 }  // namespace
 
-DSBuiltinGroup DSBuiltins_Grid() { return {kGrid, int(sizeof kGrid / sizeof kGrid[0])}; }
+CBuiltinGroup DSBuiltins_Grid() { return Function_MakeGroup(kGrid); }

@@ -36,11 +36,10 @@ bool SetChecked(CDS_List* list, int32_t p, const RValue* value, RValue* old) {
   DS_ReportTooLarge();
   return false;
 }
-}  // namespace
 
-void F_ds_list_create(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { SetReal(result, DSList_Create()); }
+QZ_BUILTIN(F_ds_list_create) { SetReal(result, DSList_Create()); }
 
-void F_ds_list_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_destroy) {
   int32_t id = Arg_GetInt32(args, 0);
   if (!g_DSLists.InRange(id)) {
     DS_ReportBadIndex();
@@ -49,24 +48,24 @@ void F_ds_list_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args)
   DSList_Destroy(id);
 }
 
-void F_ds_list_clear(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) { DSList_Clear(Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_ds_list_clear) { DSList_Clear(Arg_GetInt32(args, 0)); }
 
-void F_ds_list_copy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_copy) {
   CDS_List* destination = List(args);
   if (!destination) return;
   if (CDS_List* source = Checked(g_DSLists, args, 1)) destination->Copy(source);
 }
 
-void F_ds_list_size(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_size) {
   SetReal(result, 0);
   if (CDS_List* list = List(args)) SetReal(result, list->Size());
 }
 
-void F_ds_list_empty(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_empty) {
   if (CDS_List* list = List(args)) SetReal(result, list->Size() == 0 ? 1.0 : 0.0);
 }
 
-void F_ds_list_add(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_ds_list_add) {
   CDS_List* list = List(args);
   if (!list) return;
   for (int i = 1; i < argc; ++i)
@@ -76,64 +75,56 @@ void F_ds_list_add(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args
     }
 }
 
-void F_ds_list_insert(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_insert) {
   if (CDS_List* list = List(args)) list->Insert(Arg_GetInt32(args, 1), &args[2]);
 }
 
-void F_ds_list_replace(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_replace) {
   if (CDS_List* list = List(args)) list->Replace(Arg_GetInt32(args, 1), &args[2]);
 }
 
-void F_ds_list_delete(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_delete) {
   if (CDS_List* list = List(args)) list->Delete(Arg_GetInt32(args, 1));
 }
 
-void F_ds_list_find_index(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_find_index) {
   if (CDS_List* list = List(args)) SetReal(result, list->FindIndex(&args[1]));
 }
 
-void F_ds_list_find_value(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_find_value) {
   CDS_List* list = List(args);
   if (!list) return;
   if (RValue* item = list->GetItem(Arg_GetInt32(args, 1))) DS_CopyOut(&result, item);
 }
 
-void F_ds_list_is_map(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  MarkQuery(result, args, RVK_MARK_MAP);
-}
+QZ_BUILTIN(F_ds_list_is_map) { MarkQuery(result, args, RVK_MARK_MAP); }
 
-void F_ds_list_is_list(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  MarkQuery(result, args, RVK_MARK_LIST);
-}
+QZ_BUILTIN(F_ds_list_is_list) { MarkQuery(result, args, RVK_MARK_LIST); }
 
-void F_ds_list_mark_as_list(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  Mark(result, args, RVK_MARK_LIST);
-}
+QZ_BUILTIN(F_ds_list_mark_as_list) { Mark(result, args, RVK_MARK_LIST); }
 
-void F_ds_list_mark_as_map(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  Mark(result, args, RVK_MARK_MAP);
-}
+QZ_BUILTIN(F_ds_list_mark_as_map) { Mark(result, args, RVK_MARK_MAP); }
 
-void F_ds_list_sort(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_sort) {
   if (CDS_List* list = List(args)) list->Sort(Arg_GetBool(args, 1));
 }
 
-void F_ds_list_shuffle(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_shuffle) {
   if (CDS_List* list = List(args)) list->Shuffle();
 }
 
-void F_ds_list_write(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_write) {
   if (CDS_List* list = List(args)) SetText(result, DSList_WriteText(list));
 }
 
-void F_ds_list_read(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_ds_list_read) {
   CDS_List* list = List(args);
   if (!list) return;
   const char* text = Arg_GetString(args, 1);
-  DSList_ReadText(list, text, argc > 2 && Arg_GetInt32(args, 2) > 0);
+  DSList_ReadText(list, text, Arg_OptInt32(argc, args, 2) > 0);
 }
 
-void F_ds_list_set(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_set) {
   int32_t id = Arg_GetInt32(args, 0);
   CDS_List* list = List(args);
   if (!list) return;
@@ -145,42 +136,41 @@ void F_ds_list_set(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
   if (!list->Set(p, &args[2], nullptr)) DS_ReportTooLarge();
 }
 
-void F_ds_list_set_post(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_set_post) {
   if (CDS_List* list = List(args)) SetChecked(list, Arg_GetInt32(args, 1), &args[2], &result);
 }
 
-void F_ds_list_set_pre(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_list_set_pre) {
   CDS_List* list = List(args);
   if (!list) return;
   if (SetChecked(list, Arg_GetInt32(args, 1), &args[2], nullptr)) RValue_Assign(&result, &args[2]);
 }
 
-namespace {
 const CBuiltinDef kList[] = {
-    {"ds_list_create", F_ds_list_create, 0, BUILTIN_ALWAYS},
-    {"ds_list_destroy", F_ds_list_destroy, 1, BUILTIN_ALWAYS},
-    {"ds_list_clear", F_ds_list_clear, 1, BUILTIN_ALWAYS},
-    {"ds_list_copy", F_ds_list_copy, 2, BUILTIN_ALWAYS},
-    {"ds_list_size", F_ds_list_size, 1, BUILTIN_ALWAYS},
-    {"ds_list_empty", F_ds_list_empty, 1, BUILTIN_ALWAYS},
-    {"ds_list_add", F_ds_list_add, -1, BUILTIN_ALWAYS},
-    {"ds_list_insert", F_ds_list_insert, 3, BUILTIN_ALWAYS},
-    {"ds_list_replace", F_ds_list_replace, 3, BUILTIN_ALWAYS},
-    {"ds_list_delete", F_ds_list_delete, 2, BUILTIN_ALWAYS},
-    {"ds_list_find_index", F_ds_list_find_index, 2, BUILTIN_ALWAYS},
-    {"ds_list_find_value", F_ds_list_find_value, 2, BUILTIN_ALWAYS},
-    {"ds_list_is_map", F_ds_list_is_map, 2, BUILTIN_ALWAYS},
-    {"ds_list_is_list", F_ds_list_is_list, 2, BUILTIN_ALWAYS},
-    {"ds_list_mark_as_list", F_ds_list_mark_as_list, 2, BUILTIN_ALWAYS},
-    {"ds_list_mark_as_map", F_ds_list_mark_as_map, 2, BUILTIN_ALWAYS},
-    {"ds_list_sort", F_ds_list_sort, 2, BUILTIN_ALWAYS},
-    {"ds_list_shuffle", F_ds_list_shuffle, 1, BUILTIN_ALWAYS},
-    {"ds_list_write", F_ds_list_write, 1, BUILTIN_ALWAYS},
-    {"ds_list_read", F_ds_list_read, 2, BUILTIN_ALWAYS},
-    {"ds_list_set", F_ds_list_set, 3, BUILTIN_ALWAYS},
-    {"ds_list_set_post", F_ds_list_set_post, 3, BUILTIN_ALWAYS},
-    {"ds_list_set_pre", F_ds_list_set_pre, 3, BUILTIN_ALWAYS},
+    {"ds_list_create", F_ds_list_create, 0},
+    {"ds_list_destroy", F_ds_list_destroy, 1},
+    {"ds_list_clear", F_ds_list_clear, 1},
+    {"ds_list_copy", F_ds_list_copy, 2},
+    {"ds_list_size", F_ds_list_size, 1},
+    {"ds_list_empty", F_ds_list_empty, 1},
+    {"ds_list_add", F_ds_list_add, -1},
+    {"ds_list_insert", F_ds_list_insert, 3},
+    {"ds_list_replace", F_ds_list_replace, 3},
+    {"ds_list_delete", F_ds_list_delete, 2},
+    {"ds_list_find_index", F_ds_list_find_index, 2},
+    {"ds_list_find_value", F_ds_list_find_value, 2},
+    {"ds_list_is_map", F_ds_list_is_map, 2},
+    {"ds_list_is_list", F_ds_list_is_list, 2},
+    {"ds_list_mark_as_list", F_ds_list_mark_as_list, 2},
+    {"ds_list_mark_as_map", F_ds_list_mark_as_map, 2},
+    {"ds_list_sort", F_ds_list_sort, 2},
+    {"ds_list_shuffle", F_ds_list_shuffle, 1},
+    {"ds_list_write", F_ds_list_write, 1},
+    {"ds_list_read", F_ds_list_read, 2},
+    {"ds_list_set", F_ds_list_set, 3},
+    {"ds_list_set_post", F_ds_list_set_post, 3},
+    {"ds_list_set_pre", F_ds_list_set_pre, 3},
 };
 }  // namespace
 
-DSBuiltinGroup DSBuiltins_List() { return {kList, int(sizeof kList / sizeof kList[0])}; }
+CBuiltinGroup DSBuiltins_List() { return Function_MakeGroup(kList); }

@@ -101,14 +101,13 @@ void ToArray(RValue& result, QZObjectBase* self, int argc, RValue* args, bool ke
     Variable_SetSlotValue(&result, item.value(), self, from + k++);
   });
 }
-}  // namespace
 
-void F_ds_map_create(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_ds_map_create) {
   int32_t buckets = argc == 1 ? DSMap_BucketCountFor(Arg_GetInt32(args, 0)) : DS_MAP_DEFAULT_BUCKETS;
   SetReal(result, DSMap_Create(buckets));
 }
 
-void F_ds_map_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_destroy) {
   DSLockScope lock;
   int32_t id = Arg_GetInt32(args, 0);
   if (!g_DSMaps.InRange(id)) {
@@ -118,160 +117,139 @@ void F_ds_map_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) 
   DSMap_Destroy(id);
 }
 
-void F_ds_map_clear(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_clear) {
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) map->Clear();
 }
 
-void F_ds_map_copy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_copy) {
   DSLockScope lock;
   CDS_Map* destination = Map(args);
   if (!destination) return;
   if (CDS_Map* source = Checked(g_DSMaps, args, 1)) destination->Copy(source);
 }
 
-void F_ds_map_size(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_size) {
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) SetReal(result, map->Size());
 }
 
-void F_ds_map_empty(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_empty) {
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) SetReal(result, map->Size() == 0 ? 1.0 : 0.0);
 }
 
-void F_ds_map_add(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_add) {
   SetReal(result, 0);
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) SetReal(result, map->Add(&args[1], &args[2]) ? 1.0 : 0.0);
 }
 
-void F_ds_map_set(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) { Set(result, args, false, false); }
-void F_ds_map_set_pre(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) { Set(result, args, false, true); }
-void F_ds_map_set_post(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) { Set(result, args, true, false); }
+QZ_BUILTIN(F_ds_map_set) { Set(result, args, false, false); }
+QZ_BUILTIN(F_ds_map_set_pre) { Set(result, args, false, true); }
+QZ_BUILTIN(F_ds_map_set_post) { Set(result, args, true, false); }
 
-void F_ds_map_add_list(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  AddMarked(result, args, RVK_MARK_LIST);
-}
+QZ_BUILTIN(F_ds_map_add_list) { AddMarked(result, args, RVK_MARK_LIST); }
 
-void F_ds_map_add_map(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  AddMarked(result, args, RVK_MARK_MAP);
-}
+QZ_BUILTIN(F_ds_map_add_map) { AddMarked(result, args, RVK_MARK_MAP); }
 
-void F_ds_map_replace(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_replace) {
   SetReal(result, 0);
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) SetReal(result, map->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
 }
 
-void F_ds_map_replace_list(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  ReplaceMarked(result, args, RVK_MARK_LIST);
-}
+QZ_BUILTIN(F_ds_map_replace_list) { ReplaceMarked(result, args, RVK_MARK_LIST); }
 
-void F_ds_map_replace_map(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  ReplaceMarked(result, args, RVK_MARK_MAP);
-}
+QZ_BUILTIN(F_ds_map_replace_map) { ReplaceMarked(result, args, RVK_MARK_MAP); }
 
-void F_ds_map_delete(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_delete) {
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) map->Delete(&args[1]);
 }
 
-void F_ds_map_exists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_exists) {
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) SetReal(result, map->Find(&args[1]) ? 1.0 : 0.0);
 }
 
-void F_ds_map_keys_to_array(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  ToArray(result, self, argc, args, true);
-}
+QZ_BUILTIN(F_ds_map_keys_to_array) { ToArray(result, self, argc, args, true); }
 
-void F_ds_map_values_to_array(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  ToArray(result, self, argc, args, false);
-}
+QZ_BUILTIN(F_ds_map_values_to_array) { ToArray(result, self, argc, args, false); }
 
-void F_ds_map_find_value(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_find_value) {
   DSLockScope lock;
   CDS_Map* map = Map(args);
   if (!map) return;
   if (DSMapElement* e = map->Find(&args[1])) DS_CopyOut(&result, &e->value);
 }
 
-void F_ds_map_is_map(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  MarkQuery(result, args, RVK_MARK_MAP);
-}
+QZ_BUILTIN(F_ds_map_is_map) { MarkQuery(result, args, RVK_MARK_MAP); }
 
-void F_ds_map_is_list(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  MarkQuery(result, args, RVK_MARK_LIST);
-}
+QZ_BUILTIN(F_ds_map_is_list) { MarkQuery(result, args, RVK_MARK_LIST); }
 
-void F_ds_map_find_previous(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_find_previous) {
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) KeyResult(result, map->Before(&args[1]));
 }
 
-void F_ds_map_find_next(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_find_next) {
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) KeyResult(result, map->After(&args[1]));
 }
 
-void F_ds_map_find_first(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_find_first) {
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) KeyResult(result, map->First());
 }
 
-void F_ds_map_find_last(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_find_last) {
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) KeyResult(result, map->Last());
 }
 
-void F_ds_map_write(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_write) {
   DSLockScope lock;
   if (CDS_Map* map = Map(args)) SetText(result, DSMap_WriteText(map));
 }
 
-void F_ds_map_read(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_read) {
   DSLockScope lock;
   CDS_Map* map = Map(args);
   if (!map) return;
   DSMap_ReadText(map, Arg_GetString(args, 1));
 }
 
-namespace {
 const CBuiltinDef kMap[] = {
-    {"ds_map_create", F_ds_map_create, 0, BUILTIN_ALWAYS},
-    {"ds_map_destroy", F_ds_map_destroy, 1, BUILTIN_ALWAYS},
-    {"ds_map_clear", F_ds_map_clear, 1, BUILTIN_ALWAYS},
-    {"ds_map_copy", F_ds_map_copy, 2, BUILTIN_ALWAYS},
-    {"ds_map_size", F_ds_map_size, 1, BUILTIN_ALWAYS},
-    {"ds_map_empty", F_ds_map_empty, 1, BUILTIN_ALWAYS},
-    {"ds_map_add", F_ds_map_add, 3, BUILTIN_ALWAYS},
-    {"ds_map_set", F_ds_map_set, 3, BUILTIN_ALWAYS},
-    {"ds_map_set_pre", F_ds_map_set_pre, 3, BUILTIN_ALWAYS},
-    {"ds_map_set_post", F_ds_map_set_post, 3, BUILTIN_ALWAYS},
-    {"ds_map_add_list", F_ds_map_add_list, 3, BUILTIN_ALWAYS},
-    {"ds_map_add_map", F_ds_map_add_map, 3, BUILTIN_ALWAYS},
-    {"ds_map_replace", F_ds_map_replace, 3, BUILTIN_ALWAYS},
-    {"ds_map_replace_list", F_ds_map_replace_list, 3, BUILTIN_ALWAYS},
-    {"ds_map_replace_map", F_ds_map_replace_map, 3, BUILTIN_ALWAYS},
-    {"ds_map_delete", F_ds_map_delete, 2, BUILTIN_ALWAYS},
-    {"ds_map_exists", F_ds_map_exists, 2, BUILTIN_ALWAYS},
-    {"ds_map_keys_to_array", F_ds_map_keys_to_array, -1, BUILTIN_ALWAYS},
-    {"ds_map_values_to_array", F_ds_map_values_to_array, -1, BUILTIN_ALWAYS},
-    {"ds_map_find_value", F_ds_map_find_value, 2, BUILTIN_ALWAYS},
-    {"ds_map_is_map", F_ds_map_is_map, 2, BUILTIN_ALWAYS},
-    {"ds_map_is_list", F_ds_map_is_list, 2, BUILTIN_ALWAYS},
-    {"ds_map_find_previous", F_ds_map_find_previous, 2, BUILTIN_ALWAYS},
-    {"ds_map_find_next", F_ds_map_find_next, 2, BUILTIN_ALWAYS},
-    {"ds_map_find_first", F_ds_map_find_first, 1, BUILTIN_ALWAYS},
-    {"ds_map_find_last", F_ds_map_find_last, 1, BUILTIN_ALWAYS},
-    {"ds_map_write", F_ds_map_write, 1, BUILTIN_ALWAYS},
-    {"ds_map_read", F_ds_map_read, 2, BUILTIN_ALWAYS},
-    {"ds_map_secure_save", F_ds_map_secure_save, 2, BUILTIN_ALWAYS},
-    {"ds_map_secure_load", F_ds_map_secure_load, 1, BUILTIN_ALWAYS},
-    {"ds_map_secure_load_buffer", F_ds_map_secure_load_buffer, 1, BUILTIN_ALWAYS},
-    {"ds_map_secure_save_buffer", F_ds_map_secure_save_buffer, 2, BUILTIN_ALWAYS},
+    {"ds_map_create", F_ds_map_create, 0},
+    {"ds_map_destroy", F_ds_map_destroy, 1},
+    {"ds_map_clear", F_ds_map_clear, 1},
+    {"ds_map_copy", F_ds_map_copy, 2},
+    {"ds_map_size", F_ds_map_size, 1},
+    {"ds_map_empty", F_ds_map_empty, 1},
+    {"ds_map_add", F_ds_map_add, 3},
+    {"ds_map_set", F_ds_map_set, 3},
+    {"ds_map_set_pre", F_ds_map_set_pre, 3},
+    {"ds_map_set_post", F_ds_map_set_post, 3},
+    {"ds_map_add_list", F_ds_map_add_list, 3},
+    {"ds_map_add_map", F_ds_map_add_map, 3},
+    {"ds_map_replace", F_ds_map_replace, 3},
+    {"ds_map_replace_list", F_ds_map_replace_list, 3},
+    {"ds_map_replace_map", F_ds_map_replace_map, 3},
+    {"ds_map_delete", F_ds_map_delete, 2},
+    {"ds_map_exists", F_ds_map_exists, 2},
+    {"ds_map_keys_to_array", F_ds_map_keys_to_array, -1},
+    {"ds_map_values_to_array", F_ds_map_values_to_array, -1},
+    {"ds_map_find_value", F_ds_map_find_value, 2},
+    {"ds_map_is_map", F_ds_map_is_map, 2},
+    {"ds_map_is_list", F_ds_map_is_list, 2},
+    {"ds_map_find_previous", F_ds_map_find_previous, 2},
+    {"ds_map_find_next", F_ds_map_find_next, 2},
+    {"ds_map_find_first", F_ds_map_find_first, 1},
+    {"ds_map_find_last", F_ds_map_find_last, 1},
+    {"ds_map_write", F_ds_map_write, 1},
+    {"ds_map_read", F_ds_map_read, 2},
 };
 }  // namespace
 
-DSBuiltinGroup DSBuiltins_Map() { return {kMap, int(sizeof kMap / sizeof kMap[0])}; }
+CBuiltinGroup DSBuiltins_Map() { return Function_MakeGroup(kMap); }

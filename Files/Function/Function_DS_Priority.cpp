@@ -25,13 +25,10 @@ void DeleteExtreme(RValue& result, const RValue* args, bool maximum) {
   }
   p->RemoveAt(i, &result);
 }
-}  // namespace
 
-void F_ds_priority_create(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  SetReal(result, g_DSPriorities.Add(new CDS_Priority()));
-}
+QZ_BUILTIN(F_ds_priority_create) { SetReal(result, g_DSPriorities.Add(new CDS_Priority())); }
 
-void F_ds_priority_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_priority_destroy) {
   int32_t id = Arg_GetInt32(args, 0);
   CDS_Priority* p = Priority(args);
   if (!p) return;
@@ -39,87 +36,78 @@ void F_ds_priority_destroy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* a
   delete p;
 }
 
-void F_ds_priority_clear(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_priority_clear) {
   if (CDS_Priority* p = Priority(args)) p->Clear();
 }
 
-void F_ds_priority_copy(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_priority_copy) {
   CDS_Priority* destination = Priority(args);
   if (!destination) return;
   if (CDS_Priority* source = Checked(g_DSPriorities, args, 1)) destination->Copy(source);
 }
 
-void F_ds_priority_size(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_priority_size) {
   if (CDS_Priority* p = Priority(args)) SetReal(result, p->m_count);
 }
 
-void F_ds_priority_empty(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_priority_empty) {
   if (CDS_Priority* p = Priority(args)) SetReal(result, p->m_count == 0 ? 1.0 : 0.0);
 }
 
-void F_ds_priority_add(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_priority_add) {
   CDS_Priority* p = Priority(args);
   if (p && !p->Add(&args[1], &args[2])) DS_ReportTooLarge();
 }
 
-void F_ds_priority_change_priority(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_priority_change_priority) {
   if (CDS_Priority* p = Priority(args)) p->ChangePriority(&args[1], &args[2]);
 }
 
-void F_ds_priority_find_priority(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_priority_find_priority) {
   if (CDS_Priority* p = Priority(args)) p->FindPriority(&args[1], &result);
 }
 
-void F_ds_priority_delete_value(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_priority_delete_value) {
   if (CDS_Priority* p = Priority(args)) p->DeleteValue(&args[1]);
 }
 
-void F_ds_priority_delete_min(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  DeleteExtreme(result, args, false);
-}
+QZ_BUILTIN(F_ds_priority_delete_min) { DeleteExtreme(result, args, false); }
 
-void F_ds_priority_find_min(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  FindExtreme(result, args, false);
-}
+QZ_BUILTIN(F_ds_priority_find_min) { FindExtreme(result, args, false); }
 
-void F_ds_priority_delete_max(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  DeleteExtreme(result, args, true);
-}
+QZ_BUILTIN(F_ds_priority_delete_max) { DeleteExtreme(result, args, true); }
 
-void F_ds_priority_find_max(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  FindExtreme(result, args, true);
-}
+QZ_BUILTIN(F_ds_priority_find_max) { FindExtreme(result, args, true); }
 
-void F_ds_priority_write(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_priority_write) {
   if (CDS_Priority* p = Priority(args)) SetText(result, DSPriority_WriteText(p));
 }
 
-void F_ds_priority_read(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_ds_priority_read) {
   CDS_Priority* p = Priority(args);
   if (!p) return;
   const char* text = Arg_GetString(args, 1);
-  DSPriority_ReadText(p, text, argc > 2 && Arg_GetBool(args, 2));
+  DSPriority_ReadText(p, text, Arg_OptBool(argc, args, 2, false));
 }
 
-namespace {
 const CBuiltinDef kPriority[] = {
-    {"ds_priority_create", F_ds_priority_create, 0, BUILTIN_ALWAYS},
-    {"ds_priority_destroy", F_ds_priority_destroy, 1, BUILTIN_ALWAYS},
-    {"ds_priority_clear", F_ds_priority_clear, 1, BUILTIN_ALWAYS},
-    {"ds_priority_copy", F_ds_priority_copy, 2, BUILTIN_ALWAYS},
-    {"ds_priority_size", F_ds_priority_size, 1, BUILTIN_ALWAYS},
-    {"ds_priority_empty", F_ds_priority_empty, 1, BUILTIN_ALWAYS},
-    {"ds_priority_add", F_ds_priority_add, 3, BUILTIN_ALWAYS},
-    {"ds_priority_change_priority", F_ds_priority_change_priority, 3, BUILTIN_ALWAYS},
-    {"ds_priority_find_priority", F_ds_priority_find_priority, 2, BUILTIN_ALWAYS},
-    {"ds_priority_delete_value", F_ds_priority_delete_value, 2, BUILTIN_ALWAYS},
-    {"ds_priority_delete_min", F_ds_priority_delete_min, 1, BUILTIN_ALWAYS},
-    {"ds_priority_find_min", F_ds_priority_find_min, 1, BUILTIN_ALWAYS},
-    {"ds_priority_delete_max", F_ds_priority_delete_max, 1, BUILTIN_ALWAYS},
-    {"ds_priority_find_max", F_ds_priority_find_max, 1, BUILTIN_ALWAYS},
-    {"ds_priority_write", F_ds_priority_write, 1, BUILTIN_ALWAYS},
-    {"ds_priority_read", F_ds_priority_read, 2, BUILTIN_ALWAYS},
+    {"ds_priority_create", F_ds_priority_create, 0},
+    {"ds_priority_destroy", F_ds_priority_destroy, 1},
+    {"ds_priority_clear", F_ds_priority_clear, 1},
+    {"ds_priority_copy", F_ds_priority_copy, 2},
+    {"ds_priority_size", F_ds_priority_size, 1},
+    {"ds_priority_empty", F_ds_priority_empty, 1},
+    {"ds_priority_add", F_ds_priority_add, 3},
+    {"ds_priority_change_priority", F_ds_priority_change_priority, 3},
+    {"ds_priority_find_priority", F_ds_priority_find_priority, 2},
+    {"ds_priority_delete_value", F_ds_priority_delete_value, 2},
+    {"ds_priority_delete_min", F_ds_priority_delete_min, 1},
+    {"ds_priority_find_min", F_ds_priority_find_min, 1},
+    {"ds_priority_delete_max", F_ds_priority_delete_max, 1},
+    {"ds_priority_find_max", F_ds_priority_find_max, 1},
+    {"ds_priority_write", F_ds_priority_write, 1},
+    {"ds_priority_read", F_ds_priority_read, 2},
 };
 }  // namespace
 
-DSBuiltinGroup DSBuiltins_Priority() { return {kPriority, int(sizeof kPriority / sizeof kPriority[0])}; }
+CBuiltinGroup DSBuiltins_Priority() { return Function_MakeGroup(kPriority); }

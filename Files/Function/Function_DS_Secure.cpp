@@ -16,7 +16,8 @@ namespace {
 constexpr int kPathCapacity = 1024;
 }
 
-void F_ds_map_secure_save(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+namespace {
+QZ_BUILTIN(F_ds_map_secure_save) {
   SetReal(result, 0);
   int32_t id = Arg_GetInt32(args, 0);
   const char* name = Arg_GetString(args, 1);
@@ -25,7 +26,7 @@ void F_ds_map_secure_save(RValue& result, QZObjectBase*, QZObjectBase*, int, RVa
   QZ_FREE(text);
 }
 
-void F_ds_map_secure_save_buffer(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_secure_save_buffer) {
   SetReal(result, 0);
   int32_t id = Arg_GetInt32(args, 0);
   int32_t buffer = Arg_GetInt32(args, 1);
@@ -36,7 +37,7 @@ void F_ds_map_secure_save_buffer(RValue& result, QZObjectBase*, QZObjectBase*, i
   SetReal(result, Buffer_WriteValue(buffer, BUFFER_TEXT, value.value()));
 }
 
-void F_ds_map_secure_load(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_secure_load) {
   SetReal(result, -1);
   char path[kPathCapacity];
   if (!File_ResolveSavePath(path, kPathCapacity, Arg_GetString(args, 0))) return;
@@ -53,7 +54,7 @@ void F_ds_map_secure_load(RValue& result, QZObjectBase*, QZObjectBase*, int, RVa
   LoadSave_fclose(file);
 }
 
-void F_ds_map_secure_load_buffer(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_map_secure_load_buffer) {
   SetReal(result, -1);
   IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
   if (!buffer) return;
@@ -65,3 +66,13 @@ void F_ds_map_secure_load_buffer(RValue& result, QZObjectBase*, QZObjectBase*, i
   SetReal(result, DSMap_FromSecureBytes(bytes, read));
   QZ_FREE(bytes);
 }
+
+const CBuiltinDef kMapSecure[] = {
+    {"ds_map_secure_save", F_ds_map_secure_save, 2},
+    {"ds_map_secure_load", F_ds_map_secure_load, 1},
+    {"ds_map_secure_load_buffer", F_ds_map_secure_load_buffer, 1},
+    {"ds_map_secure_save_buffer", F_ds_map_secure_save_buffer, 2},
+};
+}  // namespace
+
+CBuiltinGroup DSBuiltins_MapSecure() { return Function_MakeGroup(kMapSecure); }

@@ -14,40 +14,30 @@ void ds_builtins::SetText(RValue& result, char* text) {
   QZ_FREE(text);
 }
 
-void F_ds_set_precision(RValue&, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  g_DSPrecision = std::fabs(Arg_GetReal(args, 0));
-}
+namespace {
+QZ_BUILTIN(F_ds_set_precision) { g_DSPrecision = std::fabs(Arg_GetReal(args, 0)); }
 
-void F_ds_exists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+QZ_BUILTIN(F_ds_exists) {
   int32_t id = Arg_GetInt32(args, 0);
   SetReal(result, DS_Exists(id, Arg_GetInt32(args, 1)) ? 1.0 : 0.0);
 }
 
-namespace {
 const CBuiltinDef kShared[] = {
-    {"ds_set_precision", F_ds_set_precision, 1, BUILTIN_ALWAYS},
-    {"ds_exists", F_ds_exists, 2, BUILTIN_ALWAYS},
+    {"ds_set_precision", F_ds_set_precision, 1},
+    {"ds_exists", F_ds_exists, 2},
 };
 
-DSBuiltinGroup (*const kGroups[])() = {DSBuiltins_Shared, DSBuiltins_Stack,    DSBuiltins_Queue, DSBuiltins_List,
-                                       DSBuiltins_Map,    DSBuiltins_Priority, DSBuiltins_Grid};
+constexpr BuiltinGroupSource kGroups[] = {
+    DSBuiltins_Shared, DSBuiltins_Stack,     DSBuiltins_Queue,    DSBuiltins_List,
+    DSBuiltins_Map,    DSBuiltins_MapSecure, DSBuiltins_Priority, DSBuiltins_Grid,
+};
 }  // namespace
 
-DSBuiltinGroup DSBuiltins_Shared() { return {kShared, int(sizeof kShared / sizeof kShared[0])}; }
+CBuiltinGroup DSBuiltins_Shared() { return Function_MakeGroup(kShared); }
 
-std::vector<CBuiltinDef> DSBuiltins_All() {
-  std::vector<CBuiltinDef> all;
-  for (auto group : kGroups) {
-    DSBuiltinGroup g = group();
-    all.insert(all.end(), g.entries, g.entries + g.count);
-  }
-  return all;
-}
+std::vector<CBuiltinDef> DSBuiltins_All() { return Function_JoinGroups(kGroups); }
 
 void InitDSFunctions() {
   DSGrid_RegisterReleasePairs();
-  for (auto group : kGroups) {
-    DSBuiltinGroup g = group();
-    Function_AddTable(g.entries, g.count);
-  }
+  Function_AddGroups(kGroups);
 }

@@ -4,14 +4,13 @@
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
+#include "Files/Function/Function_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Runner/Runner_State.h"
 
 namespace {
-
-#define QZ_GAME_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
 
 // An instance function's answer: the instance itself in script-object mode,
 // else its id; `missing` when there is none.
@@ -27,7 +26,7 @@ void ResultInstance(RValue& result, CInstance* instance, double missing) {
 // A position or region coordinate: read as a number, narrowed to the float the commands take.
 float Coordinate(const RValue* args, int i) { return float(Arg_GetReal(args, i)); }
 
-QZ_GAME_BUILTIN(F_instance_create_depth) {
+QZ_BUILTIN(F_instance_create_depth) {
   const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
   const int32_t depth = Arg_GetInt32(args, 2);
   const int32_t object = Arg_GetInt32(args, 3);
@@ -35,7 +34,7 @@ QZ_GAME_BUILTIN(F_instance_create_depth) {
   ResultInstance(result, made, -1);
 }
 
-QZ_GAME_BUILTIN(F_instance_create_layer) {
+QZ_BUILTIN(F_instance_create_layer) {
   const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
   const bool byName = RValue_Kind(&args[2]) == RVK_STRING;
   const char* layerName = byName ? Arg_GetString(args, 2) : nullptr;
@@ -46,182 +45,175 @@ QZ_GAME_BUILTIN(F_instance_create_layer) {
   ResultInstance(result, made, -4);
 }
 
-QZ_GAME_BUILTIN(F_instance_copy) { RValue_SetReal(&result, Command_InstanceCopy(self, Arg_GetBool(args, 0))); }
+QZ_BUILTIN(F_instance_copy) { RValue_SetReal(&result, Command_InstanceCopy(self, Arg_GetBool(args, 0))); }
 
-QZ_GAME_BUILTIN(F_instance_change) {
+QZ_BUILTIN(F_instance_change) {
   const int32_t object = Arg_GetInt32(args, 0);
   const bool performEvents = Arg_GetBool(args, 1);
   Instance_ChangeSelf(self, object, performEvents);
 }
 
-QZ_GAME_BUILTIN(F_instance_destroy) { Instance_DestroyTarget(self, other, argc, args); }
+QZ_BUILTIN(F_instance_destroy) { Instance_DestroyTarget(self, other, argc, args); }
 
-QZ_GAME_BUILTIN(F_position_change) {
+QZ_BUILTIN(F_position_change) {
   const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
   const int32_t object = Arg_GetInt32(args, 2);
   const bool performEvents = Arg_GetBool(args, 3);
   Command_PositionChange(x, y, object, performEvents);
 }
 
-QZ_GAME_BUILTIN(F_position_destroy) {
+QZ_BUILTIN(F_position_destroy) {
   const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
   Command_PositionDestroy(x, y);
 }
 
-QZ_GAME_BUILTIN(F_instance_deactivate_all) { Instance_DeactivateAll(self, Arg_GetBool(args, 0)); }
+QZ_BUILTIN(F_instance_deactivate_all) { Instance_DeactivateAll(self, Arg_GetBool(args, 0)); }
 
-QZ_GAME_BUILTIN(F_instance_deactivate_object) { Instance_DeactivateObject(self, other, Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_instance_deactivate_object) { Instance_DeactivateObject(self, other, Arg_GetInt32(args, 0)); }
 
-QZ_GAME_BUILTIN(F_instance_deactivate_region) {
+QZ_BUILTIN(F_instance_deactivate_region) {
   const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, Coordinate);
   const auto [inside, notMe] = Arg_GetRun<2>(args, 4, Arg_GetBool);
   Instance_DeactivateRegion(self, left, top, width, height, inside, notMe);
 }
 
-QZ_GAME_BUILTIN(F_instance_activate_all) { Instance_ActivateAll(); }
+QZ_BUILTIN(F_instance_activate_all) { Instance_ActivateAll(); }
 
-QZ_GAME_BUILTIN(F_instance_activate_object) { Instance_ActivateObject(self, other, Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_instance_activate_object) { Instance_ActivateObject(self, other, Arg_GetInt32(args, 0)); }
 
-QZ_GAME_BUILTIN(F_instance_activate_region) {
+QZ_BUILTIN(F_instance_activate_region) {
   const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, Coordinate);
   const bool inside = Arg_GetBool(args, 4);
   Instance_ActivateRegion(left, top, width, height, inside);
 }
 
-QZ_GAME_BUILTIN(F_room_goto) { Command_RoomGoto(Arg_GetInt32(args, 0)); }
-QZ_GAME_BUILTIN(F_room_goto_previous) { Command_RoomGotoPrevious(); }
-QZ_GAME_BUILTIN(F_room_goto_next) { Command_RoomGotoNext(); }
-QZ_GAME_BUILTIN(F_room_restart) { Command_RoomRestart(); }
-QZ_GAME_BUILTIN(F_game_end) { Game_EndWithCode(argc, args); }
-QZ_GAME_BUILTIN(F_game_restart) { Command_GameRestart(); }
+QZ_BUILTIN(F_room_goto) { Command_RoomGoto(Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_room_goto_previous) { Command_RoomGotoPrevious(); }
+QZ_BUILTIN(F_room_goto_next) { Command_RoomGotoNext(); }
+QZ_BUILTIN(F_room_restart) { Command_RoomRestart(); }
+QZ_BUILTIN(F_game_end) { Game_EndWithCode(argc, args); }
+QZ_BUILTIN(F_game_restart) { Command_GameRestart(); }
 
-QZ_GAME_BUILTIN(F_room_previous) {
+QZ_BUILTIN(F_room_previous) {
   const int32_t room = Arg_GetInt32(args, 0);
   RValue_SetReal(&result, Room_Exists(room) ? Room_GetPrevious(room) : -1);
 }
 
-QZ_GAME_BUILTIN(F_room_next) {
+QZ_BUILTIN(F_room_next) {
   const int32_t room = Arg_GetInt32(args, 0);
   RValue_SetReal(&result, Room_Exists(room) ? Room_GetNext(room) : -1);
 }
 
-#undef QZ_GAME_BUILTIN
-
-constexpr BuiltinCondition A = BUILTIN_ALWAYS;
-#define LATER F_NotYetAvailable
-
+const CBuiltinDef kGame[] = {
+    // instances
+    {"instance_create_depth", F_instance_create_depth, 4},
+    {"instance_create_layer", F_instance_create_layer, 4},
+    {"instance_copy", F_instance_copy, 1},
+    {"instance_change", F_instance_change, 2},
+    {"instance_destroy", F_instance_destroy, -1},
+    {"position_change", F_position_change, 4},
+    {"position_destroy", F_position_destroy, 2},
+    {"instance_exists", F_NotYetAvailable, 1},
+    {"instance_find", F_NotYetAvailable, 2},
+    {"instance_number", F_NotYetAvailable, 1},
+    {"instance_nearest", F_NotYetAvailable, 3},
+    {"instance_furthest", F_NotYetAvailable, 3},
+    {"instance_position", F_NotYetAvailable, 3},
+    {"instance_position_list", F_NotYetAvailable, 4},
+    {"instance_place", F_NotYetAvailable, 3},
+    {"instance_place_list", F_NotYetAvailable, 5},
+    {"instance_id_get", F_NotYetAvailable, 1},
+    {"instance_deactivate_all", F_instance_deactivate_all, 1},
+    {"instance_deactivate_object", F_instance_deactivate_object, 1},
+    {"instance_deactivate_region", F_instance_deactivate_region, 6},
+    {"instance_activate_all", F_instance_activate_all, 0},
+    {"instance_activate_object", F_instance_activate_object, 1},
+    {"instance_activate_region", F_instance_activate_region, 5},
+    // collisions
+    {"collision_point", F_NotYetAvailable, 5},
+    {"collision_point_list", F_NotYetAvailable, 7},
+    {"collision_rectangle", F_NotYetAvailable, 7},
+    {"collision_rectangle_list", F_NotYetAvailable, 9},
+    {"collision_circle", F_NotYetAvailable, 6},
+    {"collision_circle_list", F_NotYetAvailable, 8},
+    {"collision_ellipse", F_NotYetAvailable, 7},
+    {"collision_ellipse_list", F_NotYetAvailable, 9},
+    {"collision_line", F_NotYetAvailable, 7},
+    {"collision_line_list", F_NotYetAvailable, 9},
+    {"place_free", F_NotYetAvailable, 2},
+    {"place_empty", F_NotYetAvailable, 2},
+    {"place_meeting", F_NotYetAvailable, 3},
+    {"place_snapped", F_NotYetAvailable, 2},
+    {"position_empty", F_NotYetAvailable, 2},
+    {"position_meeting", F_NotYetAvailable, 3},
+    // motion
+    {"move_random", F_NotYetAvailable, 2},
+    {"move_snap", F_NotYetAvailable, 2},
+    {"move_towards_point", F_NotYetAvailable, 3},
+    {"move_contact_solid", F_NotYetAvailable, 2},
+    {"move_contact_all", F_NotYetAvailable, 2},
+    {"move_outside_solid", F_NotYetAvailable, 2},
+    {"move_outside_all", F_NotYetAvailable, 2},
+    {"move_bounce_solid", F_NotYetAvailable, 1},
+    {"move_bounce_all", F_NotYetAvailable, 1},
+    {"move_wrap", F_NotYetAvailable, 3},
+    {"motion_set", F_NotYetAvailable, 2},
+    {"motion_add", F_NotYetAvailable, 2},
+    {"distance_to_point", F_NotYetAvailable, 2},
+    {"distance_to_object", F_NotYetAvailable, 1},
+    {"path_start", F_NotYetAvailable, 4},
+    {"path_end", F_NotYetAvailable, 0},
+    // motion planning
+    {"mp_linear_step", F_NotYetAvailable, 4},
+    {"mp_linear_path", F_NotYetAvailable, 5},
+    {"mp_linear_step_object", F_NotYetAvailable, 4},
+    {"mp_linear_path_object", F_NotYetAvailable, 5},
+    {"mp_potential_settings", F_NotYetAvailable, 4},
+    {"mp_potential_step", F_NotYetAvailable, 4},
+    {"mp_potential_path", F_NotYetAvailable, 6},
+    {"mp_potential_step_object", F_NotYetAvailable, 4},
+    {"mp_potential_path_object", F_NotYetAvailable, 6},
+    {"mp_grid_create", F_NotYetAvailable, 6},
+    {"mp_grid_destroy", F_NotYetAvailable, 1},
+    {"mp_grid_clear_all", F_NotYetAvailable, 1},
+    {"mp_grid_clear_cell", F_NotYetAvailable, 3},
+    {"mp_grid_clear_rectangle", F_NotYetAvailable, 5},
+    {"mp_grid_add_cell", F_NotYetAvailable, 3},
+    {"mp_grid_get_cell", F_NotYetAvailable, 3},
+    {"mp_grid_add_rectangle", F_NotYetAvailable, 5},
+    {"mp_grid_add_instances", F_NotYetAvailable, 3},
+    {"mp_grid_path", F_NotYetAvailable, 7},
+    {"mp_grid_draw", F_NotYetAvailable, 1},
+    {"mp_grid_to_ds_grid", F_NotYetAvailable, 1},
+    // rooms and the game
+    {"room_goto", F_room_goto, 1},
+    {"room_goto_previous", F_room_goto_previous, 0},
+    {"room_goto_next", F_room_goto_next, 0},
+    {"room_previous", F_room_previous, 1},
+    {"room_next", F_room_next, 1},
+    {"room_restart", F_room_restart, 0},
+    {"game_end", F_game_end, -1},
+    {"game_restart", F_game_restart, 0},
+    {"game_load", F_NotYetAvailable, 1},
+    {"game_save", F_NotYetAvailable, 1},
+    {"game_save_buffer", F_NotYetAvailable, 1},
+    {"game_load_buffer", F_NotYetAvailable, 1},
+    {"transition_define", F_NotYetAvailable, 2},
+    {"transition_exists", F_NotYetAvailable, 1},
+    {"sleep", F_NotYetAvailable, 1},
+    {"scheduler_resolution_set", F_NotYetAvailable, 1},
+    {"scheduler_resolution_get", F_NotYetAvailable, 0},
+    // geometry
+    {"point_in_rectangle", F_NotYetAvailable, 6},
+    {"point_in_triangle", F_NotYetAvailable, 8},
+    {"point_in_circle", F_NotYetAvailable, 5},
+    {"rectangle_in_rectangle", F_NotYetAvailable, 8},
+    {"rectangle_in_triangle", F_NotYetAvailable, 10},
+    {"rectangle_in_circle", F_NotYetAvailable, 7},
+};
 }  // namespace
 
-const CBuiltinDef g_GameFunctions[] = {
-    // instances
-    {"instance_create_depth", F_instance_create_depth, 4, A},
-    {"instance_create_layer", F_instance_create_layer, 4, A},
-    {"instance_copy", F_instance_copy, 1, A},
-    {"instance_change", F_instance_change, 2, A},
-    {"instance_destroy", F_instance_destroy, -1, A},
-    {"position_change", F_position_change, 4, A},
-    {"position_destroy", F_position_destroy, 2, A},
-    {"instance_exists", LATER, 1, A},
-    {"instance_find", LATER, 2, A},
-    {"instance_number", LATER, 1, A},
-    {"instance_nearest", LATER, 3, A},
-    {"instance_furthest", LATER, 3, A},
-    {"instance_position", LATER, 3, A},
-    {"instance_position_list", LATER, 4, A},
-    {"instance_place", LATER, 3, A},
-    {"instance_place_list", LATER, 5, A},
-    {"instance_id_get", LATER, 1, A},
-    {"instance_deactivate_all", F_instance_deactivate_all, 1, A},
-    {"instance_deactivate_object", F_instance_deactivate_object, 1, A},
-    {"instance_deactivate_region", F_instance_deactivate_region, 6, A},
-    {"instance_activate_all", F_instance_activate_all, 0, A},
-    {"instance_activate_object", F_instance_activate_object, 1, A},
-    {"instance_activate_region", F_instance_activate_region, 5, A},
-    // collisions
-    {"collision_point", LATER, 5, A},
-    {"collision_point_list", LATER, 7, A},
-    {"collision_rectangle", LATER, 7, A},
-    {"collision_rectangle_list", LATER, 9, A},
-    {"collision_circle", LATER, 6, A},
-    {"collision_circle_list", LATER, 8, A},
-    {"collision_ellipse", LATER, 7, A},
-    {"collision_ellipse_list", LATER, 9, A},
-    {"collision_line", LATER, 7, A},
-    {"collision_line_list", LATER, 9, A},
-    {"place_free", LATER, 2, A},
-    {"place_empty", LATER, 2, A},
-    {"place_meeting", LATER, 3, A},
-    {"place_snapped", LATER, 2, A},
-    {"position_empty", LATER, 2, A},
-    {"position_meeting", LATER, 3, A},
-    // motion
-    {"move_random", LATER, 2, A},
-    {"move_snap", LATER, 2, A},
-    {"move_towards_point", LATER, 3, A},
-    {"move_contact_solid", LATER, 2, A},
-    {"move_contact_all", LATER, 2, A},
-    {"move_outside_solid", LATER, 2, A},
-    {"move_outside_all", LATER, 2, A},
-    {"move_bounce_solid", LATER, 1, A},
-    {"move_bounce_all", LATER, 1, A},
-    {"move_wrap", LATER, 3, A},
-    {"motion_set", LATER, 2, A},
-    {"motion_add", LATER, 2, A},
-    {"distance_to_point", LATER, 2, A},
-    {"distance_to_object", LATER, 1, A},
-    {"path_start", LATER, 4, A},
-    {"path_end", LATER, 0, A},
-    // motion planning
-    {"mp_linear_step", LATER, 4, A},
-    {"mp_linear_path", LATER, 5, A},
-    {"mp_linear_step_object", LATER, 4, A},
-    {"mp_linear_path_object", LATER, 5, A},
-    {"mp_potential_settings", LATER, 4, A},
-    {"mp_potential_step", LATER, 4, A},
-    {"mp_potential_path", LATER, 6, A},
-    {"mp_potential_step_object", LATER, 4, A},
-    {"mp_potential_path_object", LATER, 6, A},
-    {"mp_grid_create", LATER, 6, A},
-    {"mp_grid_destroy", LATER, 1, A},
-    {"mp_grid_clear_all", LATER, 1, A},
-    {"mp_grid_clear_cell", LATER, 3, A},
-    {"mp_grid_clear_rectangle", LATER, 5, A},
-    {"mp_grid_add_cell", LATER, 3, A},
-    {"mp_grid_get_cell", LATER, 3, A},
-    {"mp_grid_add_rectangle", LATER, 5, A},
-    {"mp_grid_add_instances", LATER, 3, A},
-    {"mp_grid_path", LATER, 7, A},
-    {"mp_grid_draw", LATER, 1, A},
-    {"mp_grid_to_ds_grid", LATER, 1, A},
-    // rooms and the game
-    {"room_goto", F_room_goto, 1, A},
-    {"room_goto_previous", F_room_goto_previous, 0, A},
-    {"room_goto_next", F_room_goto_next, 0, A},
-    {"room_previous", F_room_previous, 1, A},
-    {"room_next", F_room_next, 1, A},
-    {"room_restart", F_room_restart, 0, A},
-    {"game_end", F_game_end, -1, A},
-    {"game_restart", F_game_restart, 0, A},
-    {"game_load", LATER, 1, A},
-    {"game_save", LATER, 1, A},
-    {"game_save_buffer", LATER, 1, A},
-    {"game_load_buffer", LATER, 1, A},
-    {"transition_define", LATER, 2, A},
-    {"transition_exists", LATER, 1, A},
-    {"sleep", LATER, 1, A},
-    {"scheduler_resolution_set", LATER, 1, A},
-    {"scheduler_resolution_get", LATER, 0, A},
-    // geometry
-    {"point_in_rectangle", LATER, 6, A},
-    {"point_in_triangle", LATER, 8, A},
-    {"point_in_circle", LATER, 5, A},
-    {"rectangle_in_rectangle", LATER, 8, A},
-    {"rectangle_in_triangle", LATER, 10, A},
-    {"rectangle_in_circle", LATER, 7, A},
-};
-const int g_GameFunctionCount = sizeof g_GameFunctions / sizeof g_GameFunctions[0];
-
-void InitGameFunctions() { Function_AddTable(g_GameFunctions, g_GameFunctionCount); }
+void InitGameFunctions() { Function_AddTable(kGame); }
 
 void Instance_ChangeSelf(QZObjectBase* self, int32_t object, bool performEvents) {
   Command_InstanceChange(self, object, performEvents);
@@ -231,6 +223,6 @@ void Instance_ChangeSelf(QZObjectBase* self, int32_t object, bool performEvents)
 void Instance_DestroyTarget(QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
   if (argc == 0) return Command_InstanceDestroy(self);
   const int32_t target = Arg_GetInt32(args, 0);
-  const bool performEvent = argc < 2 || Arg_GetBool(args, 1);
+  const bool performEvent = Arg_OptBool(argc, args, 1, true);
   Instance_Destroy(self, other, target, performEvent);
 }

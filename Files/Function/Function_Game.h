@@ -5,14 +5,9 @@
 
 #include <cstdint>
 
-#include "Files/Function/Function_Table.h"
-
 struct RValue;
 class QZObjectBase;
 
-// In registration order.
-extern const CBuiltinDef g_GameFunctions[];
-extern const int g_GameFunctionCount;
 void InitGameFunctions();
 
 // The entries compiled scripts call directly: instance_change on self,

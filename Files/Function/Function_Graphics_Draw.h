@@ -8,16 +8,11 @@
 
 #include <cstdint>
 
-#include "Files/Function/Function_Table.h"
-
 struct RValue;
 class QZObjectBase;
 class CInstance;
 class CSprite;
 
-// In registration order.
-extern const CBuiltinDef g_DrawFunctions[];
-extern const int g_DrawFunctionCount;
 void InitDrawFunctions();
 
 // The sprite (argument 0) and frame (argument 1) of the sprite builtins,

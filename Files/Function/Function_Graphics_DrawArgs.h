@@ -1,6 +1,7 @@
-// What the drawing builtins share: their signature, the narrowing of reals
-// to the floats drawing takes, colour arguments, and the count check that
-// keeps a call with fewer arguments than registered from reading past them.
+// What the drawing builtins share: the narrowing of reals to the floats
+// drawing takes, colour arguments, the count check that keeps a call with
+// fewer arguments than registered from reading past them, and the groups of
+// rows of the sprite and surface files.
 //
 // Each reader raises its own error for a value of the wrong kind, so the
 // readers are never the parameters of one call: C++ leaves the order of
@@ -13,13 +14,10 @@
 #include <cstdint>
 
 #include "Files/Code/Code_Args.h"
+#include "Files/Function/Function_Table.h"
 
 struct RValue;
 class QZObjectBase;
-
-#define QZ_DRAW_BUILTIN(name) \
-  void name([[maybe_unused]] RValue& result, [[maybe_unused]] QZObjectBase* self, QZObjectBase*, \
-            [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
 inline constexpr uint32_t DRAW_WHITE = 0xFFFFFFu;
 
@@ -37,23 +35,6 @@ std::array<uint32_t, N> DrawArgs_Colours(const RValue* args, int first) {
   return Arg_GetRun<N>(args, first, DrawArgs_Colour);
 }
 
-QZ_DRAW_BUILTIN(F_draw_surface);
-QZ_DRAW_BUILTIN(F_draw_surface_ext);
-QZ_DRAW_BUILTIN(F_draw_surface_general);
-QZ_DRAW_BUILTIN(F_draw_surface_part);
-QZ_DRAW_BUILTIN(F_draw_surface_part_ext);
-QZ_DRAW_BUILTIN(F_draw_surface_stretched);
-QZ_DRAW_BUILTIN(F_draw_surface_stretched_ext);
-QZ_DRAW_BUILTIN(F_draw_surface_tiled);
-QZ_DRAW_BUILTIN(F_draw_surface_tiled_ext);
-QZ_DRAW_BUILTIN(F_draw_sprite);
-QZ_DRAW_BUILTIN(F_draw_sprite_ext);
-QZ_DRAW_BUILTIN(F_draw_sprite_general);
-QZ_DRAW_BUILTIN(F_draw_sprite_part);
-QZ_DRAW_BUILTIN(F_draw_sprite_part_ext);
-QZ_DRAW_BUILTIN(F_draw_sprite_pos);
-QZ_DRAW_BUILTIN(F_draw_sprite_stretched);
-QZ_DRAW_BUILTIN(F_draw_sprite_stretched_ext);
-QZ_DRAW_BUILTIN(F_draw_sprite_tiled);
-QZ_DRAW_BUILTIN(F_draw_sprite_tiled_ext);
-QZ_DRAW_BUILTIN(F_draw_self);
+// The rows of the sprite and surface files, in registration order.
+CBuiltinGroup DrawBuiltins_Sprites();
+CBuiltinGroup DrawBuiltins_Surfaces();

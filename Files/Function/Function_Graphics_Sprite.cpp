@@ -66,7 +66,8 @@ CSprite* Graphics_ResolveSpriteArgs(QZObjectBase* self, RValue* args, int32_t* f
   return Sprite_Get(index);
 }
 
-QZ_DRAW_BUILTIN(F_draw_sprite) {
+namespace {
+QZ_BUILTIN(F_draw_sprite) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 4) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite) return;
@@ -74,7 +75,7 @@ QZ_DRAW_BUILTIN(F_draw_sprite) {
   sprite->DrawSimple(frame, x, y);
 }
 
-QZ_DRAW_BUILTIN(F_draw_sprite_ext) {
+QZ_BUILTIN(F_draw_sprite_ext) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 9) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite) return;
@@ -84,7 +85,7 @@ QZ_DRAW_BUILTIN(F_draw_sprite_ext) {
   sprite->Draw(static_cast<float>(frame), x, y, xscale, yscale, angle, colour, alpha);
 }
 
-QZ_DRAW_BUILTIN(F_draw_sprite_general) {
+QZ_BUILTIN(F_draw_sprite_general) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 16) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite || !KindAllowed(sprite, "draw_sprite_general")) return;
@@ -94,7 +95,7 @@ QZ_DRAW_BUILTIN(F_draw_sprite_general) {
   sprite->DrawGeneral(frame, left, top, width, height, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha);
 }
 
-QZ_DRAW_BUILTIN(F_draw_sprite_part) {
+QZ_BUILTIN(F_draw_sprite_part) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 8) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite || !KindAllowed(sprite, "draw_sprite_part")) return;
@@ -102,7 +103,7 @@ QZ_DRAW_BUILTIN(F_draw_sprite_part) {
   sprite->DrawPart(frame, left, top, width, height, x, y, 1.0f, 1.0f, DRAW_WHITE, Draw_GetAlpha());
 }
 
-QZ_DRAW_BUILTIN(F_draw_sprite_part_ext) {
+QZ_BUILTIN(F_draw_sprite_part_ext) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 12) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite || !KindAllowed(sprite, "draw_sprite_part_ext")) return;
@@ -112,7 +113,7 @@ QZ_DRAW_BUILTIN(F_draw_sprite_part_ext) {
   sprite->DrawPart(frame, left, top, width, height, x, y, xscale, yscale, colour, alpha);
 }
 
-QZ_DRAW_BUILTIN(F_draw_sprite_pos) {
+QZ_BUILTIN(F_draw_sprite_pos) {
   if (!DrawArgs_Enough(argc, 11)) return;
   const CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 0));
   if (!sprite) {
@@ -126,7 +127,7 @@ QZ_DRAW_BUILTIN(F_draw_sprite_pos) {
   sprite->DrawPos(frame, x1, y1, x2, y2, x3, y3, x4, y4, 0xFFFFFFFFu, alpha);
 }
 
-QZ_DRAW_BUILTIN(F_draw_sprite_stretched) {
+QZ_BUILTIN(F_draw_sprite_stretched) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 6) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite) return;
@@ -134,7 +135,7 @@ QZ_DRAW_BUILTIN(F_draw_sprite_stretched) {
   sprite->DrawStretched(frame, x, y, width, height, DRAW_WHITE, Draw_GetAlpha());
 }
 
-QZ_DRAW_BUILTIN(F_draw_sprite_stretched_ext) {
+QZ_BUILTIN(F_draw_sprite_stretched_ext) {
   int32_t frame = 0;
   const CSprite* sprite = DrawArgs_Enough(argc, 8) ? Graphics_ResolveSpriteArgs(self, args, &frame) : nullptr;
   if (!sprite) return;
@@ -144,7 +145,7 @@ QZ_DRAW_BUILTIN(F_draw_sprite_stretched_ext) {
   sprite->DrawStretched(frame, x, y, width, height, colour, alpha);
 }
 
-QZ_DRAW_BUILTIN(F_draw_sprite_tiled) {
+QZ_BUILTIN(F_draw_sprite_tiled) {
   const CRoomDef* room = g_CurrentRoom;
   if (!room || !DrawArgs_Enough(argc, 4)) return;
   int32_t frame = 0;
@@ -155,7 +156,7 @@ QZ_DRAW_BUILTIN(F_draw_sprite_tiled) {
                     static_cast<float>(room->height), DRAW_WHITE, Draw_GetAlpha());
 }
 
-QZ_DRAW_BUILTIN(F_draw_sprite_tiled_ext) {
+QZ_BUILTIN(F_draw_sprite_tiled_ext) {
   const CRoomDef* room = g_CurrentRoom;
   if (!room || !DrawArgs_Enough(argc, 8)) return;
   int32_t frame = 0;
@@ -168,7 +169,8 @@ QZ_DRAW_BUILTIN(F_draw_sprite_tiled_ext) {
                     static_cast<float>(room->height), colour, alpha);
 }
 
-QZ_DRAW_BUILTIN(F_draw_self) { DrawSelf(AsInstance(self)); }
+QZ_BUILTIN(F_draw_self) { DrawSelf(AsInstance(self)); }
+}  // namespace
 
 void Draw_Self(CInstance* self) { DrawSelf(self); }
 
@@ -190,3 +192,21 @@ void Draw_SpriteExt(CInstance* self, int32_t sprite, int32_t frame, float x, flo
   }
   s->Draw(static_cast<float>(DirectFrame(self, frame)), x, y, xscale, yscale, angle, colour & 0xFFFFFFu, alpha);
 }
+
+namespace {
+const CBuiltinDef kSprites[] = {
+    {"draw_self", F_draw_self, 0},
+    {"draw_sprite", F_draw_sprite, 4},
+    {"draw_sprite_pos", F_draw_sprite_pos, 11},
+    {"draw_sprite_ext", F_draw_sprite_ext, 9},
+    {"draw_sprite_stretched", F_draw_sprite_stretched, 6},
+    {"draw_sprite_stretched_ext", F_draw_sprite_stretched_ext, 8},
+    {"draw_sprite_part", F_draw_sprite_part, 8},
+    {"draw_sprite_part_ext", F_draw_sprite_part_ext, 12},
+    {"draw_sprite_general", F_draw_sprite_general, 16},
+    {"draw_sprite_tiled", F_draw_sprite_tiled, 4},
+    {"draw_sprite_tiled_ext", F_draw_sprite_tiled_ext, 8},
+};
+}  // namespace
+
+CBuiltinGroup DrawBuiltins_Sprites() { return Function_MakeGroup(kSprites); }

@@ -19,9 +19,8 @@ int32_t SurfaceArg(RValue* args) {
 }
 
 void ReportMissing() { RuntimeError_Show("Trying to use non-existing surface."); }
-}  // namespace
 
-QZ_DRAW_BUILTIN(F_draw_surface) {
+QZ_BUILTIN(F_draw_surface) {
   if (!DrawArgs_Enough(argc, 3)) return;
   const int32_t id = SurfaceArg(args);
   if (id < 0) return;
@@ -29,7 +28,7 @@ QZ_DRAW_BUILTIN(F_draw_surface) {
   GR_Surface_Draw(id, x, y);
 }
 
-QZ_DRAW_BUILTIN(F_draw_surface_ext) {
+QZ_BUILTIN(F_draw_surface_ext) {
   if (!DrawArgs_Enough(argc, 8)) return;
   const int32_t id = SurfaceArg(args);
   if (id < 0) return;
@@ -39,7 +38,7 @@ QZ_DRAW_BUILTIN(F_draw_surface_ext) {
   GR_Surface_DrawExt(id, x, y, xscale, yscale, angle, colour, alpha);
 }
 
-QZ_DRAW_BUILTIN(F_draw_surface_general) {
+QZ_BUILTIN(F_draw_surface_general) {
   if (!DrawArgs_Enough(argc, 15)) return;
   const int32_t id = SurfaceArg(args);
   if (id < 0) return;
@@ -49,7 +48,7 @@ QZ_DRAW_BUILTIN(F_draw_surface_general) {
   GR_Surface_DrawGeneral(id, left, top, width, height, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha);
 }
 
-QZ_DRAW_BUILTIN(F_draw_surface_part) {
+QZ_BUILTIN(F_draw_surface_part) {
   if (!DrawArgs_Enough(argc, 7)) return;
   const int32_t id = Arg_GetInt32(args, 0);
   const auto [left, top, width, height, x, y] = DrawArgs_Reals<6>(args, 1);
@@ -58,7 +57,7 @@ QZ_DRAW_BUILTIN(F_draw_surface_part) {
   }
 }
 
-QZ_DRAW_BUILTIN(F_draw_surface_part_ext) {
+QZ_BUILTIN(F_draw_surface_part_ext) {
   if (!DrawArgs_Enough(argc, 11)) return;
   const int32_t id = Arg_GetInt32(args, 0);
   const auto [left, top, width, height, x, y, xscale, yscale] = DrawArgs_Reals<8>(args, 1);
@@ -67,7 +66,7 @@ QZ_DRAW_BUILTIN(F_draw_surface_part_ext) {
   if (!GR_Surface_DrawPart(id, left, top, width, height, x, y, xscale, yscale, colour, alpha)) ReportMissing();
 }
 
-QZ_DRAW_BUILTIN(F_draw_surface_stretched) {
+QZ_BUILTIN(F_draw_surface_stretched) {
   if (!DrawArgs_Enough(argc, 5)) return;
   const int32_t id = SurfaceArg(args);
   if (id < 0) return;
@@ -75,7 +74,7 @@ QZ_DRAW_BUILTIN(F_draw_surface_stretched) {
   GR_Surface_DrawStretched(id, x, y, width, height, DRAW_WHITE, Draw_GetAlpha());
 }
 
-QZ_DRAW_BUILTIN(F_draw_surface_stretched_ext) {
+QZ_BUILTIN(F_draw_surface_stretched_ext) {
   if (!DrawArgs_Enough(argc, 7)) return;
   const int32_t id = SurfaceArg(args);
   if (id < 0) return;
@@ -85,7 +84,7 @@ QZ_DRAW_BUILTIN(F_draw_surface_stretched_ext) {
   GR_Surface_DrawStretched(id, x, y, width, height, colour, alpha);
 }
 
-QZ_DRAW_BUILTIN(F_draw_surface_tiled) {
+QZ_BUILTIN(F_draw_surface_tiled) {
   const CRoomDef* room = g_CurrentRoom;
   if (!room || !DrawArgs_Enough(argc, 3)) return;
   const int32_t id = SurfaceArg(args);
@@ -95,7 +94,7 @@ QZ_DRAW_BUILTIN(F_draw_surface_tiled) {
                        static_cast<float>(room->height), DRAW_WHITE, Draw_GetAlpha());
 }
 
-QZ_DRAW_BUILTIN(F_draw_surface_tiled_ext) {
+QZ_BUILTIN(F_draw_surface_tiled_ext) {
   const CRoomDef* room = g_CurrentRoom;
   if (!room || !DrawArgs_Enough(argc, 7)) return;
   const int32_t id = SurfaceArg(args);
@@ -106,5 +105,22 @@ QZ_DRAW_BUILTIN(F_draw_surface_tiled_ext) {
   GR_Surface_DrawTiled(id, x, y, xscale, yscale, true, true, 0.0f, 0.0f, static_cast<float>(room->width),
                        static_cast<float>(room->height), colour, alpha);
 }
+}  // namespace
 
 void Surface_SetTargetDirect(int32_t surface) { GR_Surface_PushTarget(0, surface); }
+
+namespace {
+const CBuiltinDef kSurfaces[] = {
+    {"draw_surface", F_draw_surface, 3},
+    {"draw_surface_ext", F_draw_surface_ext, 8},
+    {"draw_surface_stretched", F_draw_surface_stretched, 5},
+    {"draw_surface_stretched_ext", F_draw_surface_stretched_ext, 7},
+    {"draw_surface_part", F_draw_surface_part, 7},
+    {"draw_surface_part_ext", F_draw_surface_part_ext, 11},
+    {"draw_surface_general", F_draw_surface_general, 15},
+    {"draw_surface_tiled", F_draw_surface_tiled, 3},
+    {"draw_surface_tiled_ext", F_draw_surface_tiled_ext, 7},
+};
+}  // namespace
+
+CBuiltinGroup DrawBuiltins_Surfaces() { return Function_MakeGroup(kSurfaces); }

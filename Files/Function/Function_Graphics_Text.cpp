@@ -10,6 +10,7 @@
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Function/Function_Graphics_DrawArgs.h"
+#include "Files/Function/Function_Table.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -19,11 +20,8 @@
 #include "Files/Support/UTF8.h"
 
 namespace {
-constexpr BuiltinCondition A = BUILTIN_ALWAYS;
 constexpr uint32_t kMemberFlags = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITABLE;
 constexpr int32_t kValueTextCapacity = 1024;
-
-#define QZ_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
 
 // Any value drawn as its printed text.
 class CValueText {
@@ -240,38 +238,35 @@ QZ_BUILTIN(F_font_cache_glyph) {
   out->AddReal("x", g->x + dx, kMemberFlags);
   out->AddReal("y", g->y + dy, kMemberFlags);
 }
-#undef QZ_BUILTIN
+
+const CBuiltinDef kText[] = {
+    {"draw_set_font", F_draw_set_font, 1},
+    {"draw_get_font", F_draw_get_font, 0},
+    {"draw_set_halign", F_draw_set_halign, 1},
+    {"draw_get_halign", F_draw_get_halign, 0},
+    {"draw_set_valign", F_draw_set_valign, 1},
+    {"draw_get_valign", F_draw_get_valign, 0},
+    {"string_width", F_string_width, 1},
+    {"string_height", F_string_height, 1},
+    {"string_width_ext", F_string_width_ext, 3},
+    {"string_height_ext", F_string_height_ext, 3},
+    {"draw_text", F_draw_text, 3},
+    {"draw_text_ext", F_draw_text_ext, 5},
+    {"draw_text_colour", F_draw_text_colour, 8},
+    {"draw_text_color", F_draw_text_colour, 8},
+    {"draw_text_ext_colour", F_draw_text_ext_colour, 10},
+    {"draw_text_ext_color", F_draw_text_ext_colour, 10},
+    {"draw_text_transformed", F_draw_text_transformed, 6},
+    {"draw_text_ext_transformed", F_draw_text_ext_transformed, 8},
+    {"draw_text_transformed_colour", F_draw_text_transformed_colour, 11},
+    {"draw_text_transformed_color", F_draw_text_transformed_colour, 11},
+    {"draw_text_ext_transformed_colour", F_draw_text_ext_transformed_colour, 13},
+    {"draw_text_ext_transformed_color", F_draw_text_ext_transformed_colour, 13},
+    {"font_get_texture", F_font_get_texture, 1},
+    {"font_get_uvs", F_font_get_uvs, 2},
+    {"font_get_info", F_font_get_info, 1},
+    {"font_cache_glyph", F_font_cache_glyph, 2},
+};
 }  // namespace
 
-const CBuiltinDef g_GraphicsTextFunctions[] = {
-    {"draw_set_font", F_draw_set_font, 1, A},
-    {"draw_get_font", F_draw_get_font, 0, A},
-    {"draw_set_halign", F_draw_set_halign, 1, A},
-    {"draw_get_halign", F_draw_get_halign, 0, A},
-    {"draw_set_valign", F_draw_set_valign, 1, A},
-    {"draw_get_valign", F_draw_get_valign, 0, A},
-    {"string_width", F_string_width, 1, A},
-    {"string_height", F_string_height, 1, A},
-    {"string_width_ext", F_string_width_ext, 3, A},
-    {"string_height_ext", F_string_height_ext, 3, A},
-    {"draw_text", F_draw_text, 3, A},
-    {"draw_text_ext", F_draw_text_ext, 5, A},
-    {"draw_text_colour", F_draw_text_colour, 8, A},
-    {"draw_text_color", F_draw_text_colour, 8, A},
-    {"draw_text_ext_colour", F_draw_text_ext_colour, 10, A},
-    {"draw_text_ext_color", F_draw_text_ext_colour, 10, A},
-    {"draw_text_transformed", F_draw_text_transformed, 6, A},
-    {"draw_text_ext_transformed", F_draw_text_ext_transformed, 8, A},
-    {"draw_text_transformed_colour", F_draw_text_transformed_colour, 11, A},
-    {"draw_text_transformed_color", F_draw_text_transformed_colour, 11, A},
-    {"draw_text_ext_transformed_colour", F_draw_text_ext_transformed_colour, 13, A},
-    {"draw_text_ext_transformed_color", F_draw_text_ext_transformed_colour, 13, A},
-    {"font_get_texture", F_font_get_texture, 1, A},
-    {"font_get_uvs", F_font_get_uvs, 2, A},
-    {"font_get_info", F_font_get_info, 1, A},
-    {"font_cache_glyph", F_font_cache_glyph, 2, A},
-};
-const int g_GraphicsTextFunctionCount =
-    static_cast<int>(sizeof g_GraphicsTextFunctions / sizeof g_GraphicsTextFunctions[0]);
-
-void InitGraphicsTextFunctions() { Function_AddTable(g_GraphicsTextFunctions, g_GraphicsTextFunctionCount); }
+void InitGraphicsTextFunctions() { Function_AddTable(kText); }

@@ -4,9 +4,4 @@
 // as a struct, single glyphs).
 #pragma once
 
-#include "Files/Function/Function_Table.h"
-
-// In registration order.
-extern const CBuiltinDef g_GraphicsTextFunctions[];
-extern const int g_GraphicsTextFunctionCount;
 void InitGraphicsTextFunctions();

@@ -1,5 +1,6 @@
-// The builtins of maths, strings, arrays, random numbers and types, with
-// their registration and the unboxed forms compiled code calls directly.
+// The builtins of maths, strings, arrays, random numbers and types: their
+// registration and the unboxed forms compiled code calls directly. The
+// bodies and their rows stay in Function_Math_*.cpp.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,8 @@ class QZObjectBase;
 // (results smaller in magnitude become 0); 1e-05 at start.
 extern double g_MathEpsilon;
 
-// In registration order.
-extern const CBuiltinDef g_MathFunctions[];
+// Every entry InitMathFunctions registers, in order (for tests).
+extern const CBuiltinDef* const g_MathFunctions;
 extern const int g_MathFunctionCount;
 void InitMathFunctions();
 
@@ -48,144 +49,3 @@ int32_t Script_IndexOfMethod(const RValue* method);
 // call, rooted for the run) once the collector has let go of everything:
 // at a restart and between tests.
 void Method_ResetPrototype();
-
-#define QZ_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args)
-// types and methods
-QZ_BUILTIN(F_is_bool);
-QZ_BUILTIN(F_is_real);
-QZ_BUILTIN(F_is_numeric);
-QZ_BUILTIN(F_is_string);
-QZ_BUILTIN(F_is_array);
-QZ_BUILTIN(F_is_undefined);
-QZ_BUILTIN(F_is_int32);
-QZ_BUILTIN(F_is_int64);
-QZ_BUILTIN(F_is_ptr);
-QZ_BUILTIN(F_is_vec3);
-QZ_BUILTIN(F_is_vec4);
-QZ_BUILTIN(F_is_matrix);
-QZ_BUILTIN(F_is_struct);
-QZ_BUILTIN(F_method);
-QZ_BUILTIN(F_method_get_index);
-QZ_BUILTIN(F_method_get_self);
-QZ_BUILTIN(F_is_method);
-QZ_BUILTIN(F_is_nan);
-QZ_BUILTIN(F_is_infinity);
-QZ_BUILTIN(F_typeof);
-QZ_BUILTIN(F_instanceof);
-QZ_BUILTIN(F_weak_ref_create);
-QZ_BUILTIN(F_weak_ref_alive);
-QZ_BUILTIN(F_weak_ref_any_alive);
-// arrays
-QZ_BUILTIN(F_array_length);
-QZ_BUILTIN(F_array_height_2d);
-QZ_BUILTIN(F_array_length_2d);
-QZ_BUILTIN(F_array_get);
-QZ_BUILTIN(F_array_set);
-QZ_BUILTIN(F_array_set_pre);
-QZ_BUILTIN(F_array_set_post);
-QZ_BUILTIN(F_array_get_2D);
-QZ_BUILTIN(F_array_set_2D);
-QZ_BUILTIN(F_array_set_2D_pre);
-QZ_BUILTIN(F_array_set_2D_post);
-QZ_BUILTIN(F_array_create);
-QZ_BUILTIN(F_array_copy);
-QZ_BUILTIN(F_array_resize);
-QZ_BUILTIN(F_array_push);
-QZ_BUILTIN(F_array_pop);
-QZ_BUILTIN(F_array_insert);
-QZ_BUILTIN(F_array_delete);
-QZ_BUILTIN(F_array_equals);
-QZ_BUILTIN(F_array_sort);
-QZ_BUILTIN(F_array_set_owner);
-// random numbers
-QZ_BUILTIN(F_random);
-QZ_BUILTIN(F_random_range);
-QZ_BUILTIN(F_irandom);
-QZ_BUILTIN(F_irandom_range);
-QZ_BUILTIN(F_random_set_seed);
-QZ_BUILTIN(F_random_get_seed);
-QZ_BUILTIN(F_randomize);
-QZ_BUILTIN(F_choose);
-// numbers
-QZ_BUILTIN(F_abs);
-QZ_BUILTIN(F_round);
-QZ_BUILTIN(F_floor);
-QZ_BUILTIN(F_ceil);
-QZ_BUILTIN(F_sign);
-QZ_BUILTIN(F_frac);
-QZ_BUILTIN(F_sqrt);
-QZ_BUILTIN(F_sqr);
-QZ_BUILTIN(F_exp);
-QZ_BUILTIN(F_ln);
-QZ_BUILTIN(F_log2);
-QZ_BUILTIN(F_log10);
-QZ_BUILTIN(F_sin);
-QZ_BUILTIN(F_cos);
-QZ_BUILTIN(F_tan);
-QZ_BUILTIN(F_arcsin);
-QZ_BUILTIN(F_arccos);
-QZ_BUILTIN(F_arctan);
-QZ_BUILTIN(F_arctan2);
-QZ_BUILTIN(F_dsin);
-QZ_BUILTIN(F_dcos);
-QZ_BUILTIN(F_dtan);
-QZ_BUILTIN(F_darcsin);
-QZ_BUILTIN(F_darccos);
-QZ_BUILTIN(F_darctan);
-QZ_BUILTIN(F_darctan2);
-QZ_BUILTIN(F_degtorad);
-QZ_BUILTIN(F_radtodeg);
-QZ_BUILTIN(F_power);
-QZ_BUILTIN(F_logn);
-QZ_BUILTIN(F_min);
-QZ_BUILTIN(F_max);
-QZ_BUILTIN(F_mean);
-QZ_BUILTIN(F_median);
-QZ_BUILTIN(F_clamp);
-QZ_BUILTIN(F_lerp);
-QZ_BUILTIN(F_real);
-QZ_BUILTIN(F_bool);
-QZ_BUILTIN(F_string);
-QZ_BUILTIN(F_int64);
-QZ_BUILTIN(F_ptr);
-QZ_BUILTIN(F_point_distance);
-QZ_BUILTIN(F_point_direction);
-QZ_BUILTIN(F_lengthdir_x);
-QZ_BUILTIN(F_lengthdir_y);
-QZ_BUILTIN(F_point_distance_3d);
-QZ_BUILTIN(F_dot_product);
-QZ_BUILTIN(F_dot_product_3d);
-QZ_BUILTIN(F_dot_product_normalised);
-QZ_BUILTIN(F_dot_product_3d_normalised);
-QZ_BUILTIN(F_math_set_epsilon);
-QZ_BUILTIN(F_math_get_epsilon);
-QZ_BUILTIN(F_angle_difference);
-// strings
-QZ_BUILTIN(F_string_format);
-QZ_BUILTIN(F_chr);
-QZ_BUILTIN(F_ansi_char);
-QZ_BUILTIN(F_ord);
-QZ_BUILTIN(F_string_length);
-QZ_BUILTIN(F_string_byte_length);
-QZ_BUILTIN(F_string_pos);
-QZ_BUILTIN(F_string_pos_ext);
-QZ_BUILTIN(F_string_last_pos);
-QZ_BUILTIN(F_string_last_pos_ext);
-QZ_BUILTIN(F_string_copy);
-QZ_BUILTIN(F_string_char_at);
-QZ_BUILTIN(F_string_ord_at);
-QZ_BUILTIN(F_string_byte_at);
-QZ_BUILTIN(F_string_set_byte_at);
-QZ_BUILTIN(F_string_delete);
-QZ_BUILTIN(F_string_insert);
-QZ_BUILTIN(F_string_lower);
-QZ_BUILTIN(F_string_upper);
-QZ_BUILTIN(F_string_repeat);
-QZ_BUILTIN(F_string_letters);
-QZ_BUILTIN(F_string_digits);
-QZ_BUILTIN(F_string_lettersdigits);
-QZ_BUILTIN(F_string_replace);
-QZ_BUILTIN(F_string_replace_all);
-QZ_BUILTIN(F_string_count);
-QZ_BUILTIN(F_string_hash_to_newline);
-#undef QZ_BUILTIN

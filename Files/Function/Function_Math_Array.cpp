@@ -14,6 +14,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Math_Groups.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Support/Support_Sort.h"
@@ -30,9 +31,6 @@ RValue* Deref(RValue* v) {
 bool IsArray(const RValue* v) { return RValue_Kind(v) == RVK_ARRAY; }
 bool HasRecord(const RValue* v) { return IsArray(v) && v->arr; }
 int32_t LengthOf(const RValue* v) { return HasRecord(v) ? v->arr->m_length : 0; }
-
-RValue* Arg(int argc, RValue* args, int i) { return i < argc ? &args[i] : const_cast<RValue*>(&g_UndefinedValue); }
-int32_t Int(int argc, RValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
 
 // The owner stamp switched to the array's own while this lives.
 class COwnerSwitch {
@@ -72,7 +70,7 @@ void ReadElement(RValue* out, RValue* a, QZObjectBase* self, int32_t i, bool asR
 enum SetForm { SET_PLAIN, SET_PRE, SET_POST };
 template <SetForm form>
 void Set1D(RValue& result, QZObjectBase* self, int argc, RValue* args, const char* name) {
-  RValue* raw = Arg(argc, args, 0);
+  RValue* raw = Arg_OptValue(argc, args, 0);
   RValue* a = Deref(raw);
   if (argc != 3 || !HasRecord(a)) {
     if (IsArray(raw))
@@ -210,7 +208,7 @@ bool IsNumberKind(uint32_t kind) { return kind == RVK_REAL || kind == RVK_INT32 
 // Opens the builtins that take an array as argument 0: the array, or null
 // after the message.
 RefDynamicArrayOfRValue* ArrayArgument(int argc, RValue* args, const char* message) {
-  RValue* a = Arg(argc, args, 0);
+  RValue* a = Arg_OptValue(argc, args, 0);
   if (!HasRecord(a)) {
     if (!IsArray(a)) RuntimeError_ShowText(message);
     return nullptr;
@@ -268,26 +266,25 @@ void Array_Set2D(RValue* arrayValue, int32_t i, int32_t j, RValue* value) {
 }
 
 // --- builtins ---
+namespace {
 
-void F_array_length(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue* a = Arg(argc, args, 0);
+QZ_BUILTIN(F_array_length) {
+  RValue* a = Arg_OptValue(argc, args, 0);
   if (HasRecord(a)) RValue_SetReal(&result, a->arr->m_length);
 }
 
-void F_array_height_2d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, LengthOf(Arg(argc, args, 0)));
-}
+QZ_BUILTIN(F_array_height_2d) { RValue_SetReal(&result, LengthOf(Arg_OptValue(argc, args, 0))); }
 
-void F_array_length_2d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue* a = Arg(argc, args, 0);
-  int32_t i = Int(argc, args, 1);
+QZ_BUILTIN(F_array_length_2d) {
+  RValue* a = Arg_OptValue(argc, args, 0);
+  int32_t i = Arg_OptInt32(argc, args, 1);
   double length = 0;
   if (HasRecord(a) && i >= 0 && i < a->arr->m_length) length = LengthOf(&a->arr->m_items[i]);
   RValue_SetReal(&result, length);
 }
 
-void F_array_get(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue* a = Deref(Arg(argc, args, 0));
+QZ_BUILTIN(F_array_get) {
+  RValue* a = Deref(Arg_OptValue(argc, args, 0));
   if (!IsArray(a)) {
     RuntimeError_Show("array_get :: argument 0 is not an array %d(%08x)", RValue_Kind(a), RValue_Kind(a));
     return;
@@ -296,23 +293,17 @@ void F_array_get(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue*
     RuntimeError_Show("array_get :: takes 2 arguments");
     return;
   }
-  int32_t i = Int(argc, args, 1);
-  bool asRef = argc > 2 && Arg_GetBool(args, 2);
+  int32_t i = Arg_OptInt32(argc, args, 1);
+  bool asRef = Arg_OptBool(argc, args, 2, false);
   Array_Get(&result, a, i, asRef);
 }
 
-void F_array_set(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set1D<SET_PLAIN>(result, self, argc, args, "array_set");
-}
-void F_array_set_pre(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set1D<SET_PRE>(result, self, argc, args, "array_set_pre");
-}
-void F_array_set_post(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set1D<SET_POST>(result, self, argc, args, "array_set_post");
-}
+QZ_BUILTIN(F_array_set) { Set1D<SET_PLAIN>(result, self, argc, args, "array_set"); }
+QZ_BUILTIN(F_array_set_pre) { Set1D<SET_PRE>(result, self, argc, args, "array_set_pre"); }
+QZ_BUILTIN(F_array_set_post) { Set1D<SET_POST>(result, self, argc, args, "array_set_post"); }
 
-void F_array_get_2D(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  RValue* a = Deref(Arg(argc, args, 0));
+QZ_BUILTIN(F_array_get_2D) {
+  RValue* a = Deref(Arg_OptValue(argc, args, 0));
   if (!HasRecord(a)) {
     RuntimeError_Show(IsArray(a) ? "array_get_2D :: takes 3 arguments" : "array_get_2D :: argument 0 is not an array");
     return;
@@ -331,18 +322,12 @@ void F_array_get_2D(RValue& result, QZObjectBase* self, QZObjectBase*, int argc,
   if (IndexFailed()) ReportIndex("array_get_2d");
 }
 
-void F_array_set_2D(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set2DBuiltin<SET_PLAIN>(result, self, argc, args, kSet2D);
-}
-void F_array_set_2D_pre(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set2DBuiltin<SET_PRE>(result, self, argc, args, kSet2DPre);
-}
-void F_array_set_2D_post(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  Set2DBuiltin<SET_POST>(result, self, argc, args, kSet2DPost);
-}
+QZ_BUILTIN(F_array_set_2D) { Set2DBuiltin<SET_PLAIN>(result, self, argc, args, kSet2D); }
+QZ_BUILTIN(F_array_set_2D_pre) { Set2DBuiltin<SET_PRE>(result, self, argc, args, kSet2DPre); }
+QZ_BUILTIN(F_array_set_2D_post) { Set2DBuiltin<SET_POST>(result, self, argc, args, kSet2DPost); }
 
-void F_array_create(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  int32_t n = Int(argc, args, 0);
+QZ_BUILTIN(F_array_create) {
+  int32_t n = Arg_OptInt32(argc, args, 0);
   if (n > 0 && !SizeFits(n)) return;
   RefDynamicArrayOfRValue* a = Array_Create();
   a->m_owner = g_ArrayOwner;
@@ -355,7 +340,7 @@ void F_array_create(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVal
   }
 }
 
-void F_array_copy(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_copy) {
   if (argc != 5) {
     RuntimeError_Show("array_copy :: takes 5 arguments");
     return;
@@ -381,8 +366,8 @@ void F_array_copy(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* 
   }
 }
 
-void F_array_resize(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue* a = Arg(argc, args, 0);
+QZ_BUILTIN(F_array_resize) {
+  RValue* a = Arg_OptValue(argc, args, 0);
   if (!IsArray(a) || !a->arr) {
     RuntimeError_Show("array_resize :: argument 0 is not an array");
     return;
@@ -391,25 +376,25 @@ void F_array_resize(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* arg
     RuntimeError_Show("Unable to resize an immutable array");
     return;
   }
-  int32_t n = Int(argc, args, 1);
+  int32_t n = Arg_OptInt32(argc, args, 1);
   if (n != a->arr->m_length && SizeFits(n)) Array_SetLength(a->arr, n);
 }
 
-void F_array_push(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_push) {
   RefDynamicArrayOfRValue* a = ArrayArgument(argc, args, "array_push :: argument 0 is not an array");
   if (!a || argc < 2 || !SizeFits(int64_t(a->m_length) + argc - 1)) return;
   COwnerSwitch owner(a);
   for (int i = 1; i < argc; ++i) Array_SetElement(&args[0], &args[i], self, a->m_length);
 }
 
-void F_array_pop(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_pop) {
   RefDynamicArrayOfRValue* a = ArrayArgument(argc, args, "array_pop :: argument 0 is not an array");
   if (!a || a->m_length <= 0) return;
   RValue_Assign(&result, &a->m_items[a->m_length - 1]);
   Array_SetLength(a, a->m_length - 1);
 }
 
-void F_array_insert(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_insert) {
   if (argc < 2) return;
   int32_t i = Arg_GetInt32(args, 1);
   if (i < 0) {
@@ -436,8 +421,8 @@ void F_array_insert(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue
   for (int v = k - 1; v >= 0; --v) Array_SetElement(&args[0], &args[2 + v], self, i + v);
 }
 
-void F_array_delete(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  int32_t i = Int(argc, args, 1), n = Int(argc, args, 2);
+QZ_BUILTIN(F_array_delete) {
+  int32_t i = Arg_OptInt32(argc, args, 1), n = Arg_OptInt32(argc, args, 2);
   if (i < 0) {
     RuntimeError_Show("array_delete :: base index cannot be negative");
     return;
@@ -465,14 +450,14 @@ void F_array_delete(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* arg
   Array_SetLength(a, a->m_length - n);
 }
 
-void F_array_sort(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_sort) {
   RefDynamicArrayOfRValue* a = ArrayArgument(argc, args, "array_sort :: argument 0 is not an array");
   if (!a) return;
   if (IsImmutable(a)) {
     RuntimeError_Show("Unable to resize an immutable array");
     return;
   }
-  const RValue* order = Arg(argc, args, 1);
+  const RValue* order = Arg_OptValue(argc, args, 1);
   int32_t n = a->m_length;
   CElementCopies copies(a);
   std::vector<int32_t> sorted;
@@ -492,7 +477,7 @@ void F_array_sort(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* 
   for (int32_t i = 0; i < n; ++i) RValue_Assign(&a->m_items[i], copies.At(sorted[size_t(i)]));
 }
 
-void F_array_equals(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_equals) {
   RValue_SetBool(&result, false);
   if (argc != 2) {
     RuntimeError_Show("array_equals :: takes 2 arguments");
@@ -510,6 +495,34 @@ void F_array_equals(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVal
   RValue_SetBool(&result, CompareArrays(args[0].arr, args[1].arr, path) == 0);
 }
 
-void F_array_set_owner(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_array_set_owner) {
   if (argc > 0) g_ArrayOwner = Arg_GetInt64(args, 0);
 }
+
+const CBuiltinDef kArrays[] = {
+    {"array_length", F_array_length, 1},
+    {"array_length_1d", F_array_length, 1},
+    {"array_height_2d", F_array_height_2d, 1},
+    {"array_length_2d", F_array_length_2d, 2},
+    {"array_get", F_array_get, 2},
+    {"array_set", F_array_set, 3},
+    {"array_set_pre", F_array_set_pre, 3},
+    {"array_set_post", F_array_set_post, 3},
+    {"array_get_2D", F_array_get_2D, 3},
+    {"array_set_2D", F_array_set_2D, 4},
+    {"array_set_2D_pre", F_array_set_2D_pre, 4},
+    {"array_set_2D_post", F_array_set_2D_post, 4},
+    {"array_create", F_array_create, -1},
+    {"array_copy", F_array_copy, 5},
+    {"array_resize", F_array_resize, 2},
+    {"array_push", F_array_push, -1},
+    {"array_pop", F_array_pop, 1},
+    {"array_insert", F_array_insert, -1},
+    {"array_delete", F_array_delete, 3},
+    {"array_equals", F_array_equals, 2},
+    {"array_sort", F_array_sort, 2},
+    {"@@array_set_owner@@", F_array_set_owner, 1},
+};
+}  // namespace
+
+CBuiltinGroup MathBuiltins_Arrays() { return Function_MakeGroup(kArrays); }

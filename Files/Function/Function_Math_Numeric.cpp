@@ -13,6 +13,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Math_Groups.h"
 #include "Files/Support/Support_Sort.h"
 
 double g_MathEpsilon = 1e-05;
@@ -22,17 +23,16 @@ constexpr double kPi = 3.141592653589793;
 constexpr float kPiF = 3.1415927f;
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
-double Real(int argc, RValue* args, int i) { return i < argc ? Arg_GetReal(args, i) : 0.0; }
 // A float argument: read as a number, then rounded to single precision.
-float Float(int argc, RValue* args, int i) { return Real_ToFloat(i < argc ? Arg_GetFloat(args, i) : 0.0); }
+float Float(int argc, RValue* args, int i) { return Real_ToFloat(Arg_OptFloat(argc, args, i)); }
 
 double Snap(double r) { return std::fabs(r) < g_MathEpsilon ? 0.0 : r; }
 
 using Unary = double (*)(double);
 
 template <Unary f>
-void Apply(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, f(Real(argc, args, 0)));
+QZ_BUILTIN(Apply) {
+  RValue_SetReal(&result, f(Arg_OptReal(argc, args, 0)));
 }
 
 double Round(double x) {
@@ -58,7 +58,7 @@ double DAtan(double x) { return Snap(RadToDeg(std::atan(x))); }
 // The inverse sine and cosine accept a rounding error outside [-1, 1].
 template <double (*f)(double), bool degrees>
 void InverseTrig(RValue& result, int argc, RValue* args, const char* message) {
-  double x = Real(argc, args, 0);
+  double x = Arg_OptReal(argc, args, 0);
   if (x < -1.0 - g_MathEpsilon || x > 1.0 + g_MathEpsilon) {
     RValue_SetReal(&result, 0);
     RuntimeError_ShowText(message);
@@ -137,30 +137,10 @@ RValue* Math_Min(RValue* result, int argc, RValue** args) {
 }
 
 // --- builtins ---
-void F_abs(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Math_Abs>(r, s, o, c, a); }
-void F_round(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Round>(r, s, o, c, a); }
-void F_floor(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::floor>(r, s, o, c, a); }
-void F_ceil(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::ceil>(r, s, o, c, a); }
-void F_sign(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Sign>(r, s, o, c, a); }
-void F_frac(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Frac>(r, s, o, c, a); }
-void F_sqr(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Sqr>(r, s, o, c, a); }
-void F_exp(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::exp>(r, s, o, c, a); }
-void F_ln(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Ln>(r, s, o, c, a); }
-void F_log2(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<Log2>(r, s, o, c, a); }
-void F_log10(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<std::log10>(r, s, o, c, a); }
-void F_sin(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<SinSnapped>(r, s, o, c, a); }
-void F_cos(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<CosFloat>(r, s, o, c, a); }
-void F_tan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<TanSnapped>(r, s, o, c, a); }
-void F_arctan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<AtanSnapped>(r, s, o, c, a); }
-void F_dsin(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DSin>(r, s, o, c, a); }
-void F_dcos(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DCos>(r, s, o, c, a); }
-void F_dtan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DTan>(r, s, o, c, a); }
-void F_darctan(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DAtan>(r, s, o, c, a); }
-void F_degtorad(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<DegToRad>(r, s, o, c, a); }
-void F_radtodeg(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Apply<RadToDeg>(r, s, o, c, a); }
+namespace {
 
-void F_sqrt(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  double x = Real(argc, args, 0);
+QZ_BUILTIN(F_sqrt) {
+  double x = Arg_OptReal(argc, args, 0);
   RValue_SetReal(&result, std::sqrt(x));
   if (std::isnan(x))
     RuntimeError_Show("Cannot apply sqrt to NaN");
@@ -168,47 +148,39 @@ void F_sqrt(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args
     RuntimeError_Show("Cannot apply sqrt to negative number.");
 }
 
-void F_arcsin(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  InverseTrig<Asin, false>(result, argc, args, "Error in function arcsin().");
-}
-void F_arccos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  InverseTrig<Acos, false>(result, argc, args, "Error in function arccos().");
-}
-void F_darcsin(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  InverseTrig<Asin, true>(result, argc, args, "Error in function arcsin().");
-}
-void F_darccos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  InverseTrig<Acos, true>(result, argc, args, "Error in function arccos().");
-}
+QZ_BUILTIN(F_arcsin) { InverseTrig<Asin, false>(result, argc, args, "Error in function arcsin()."); }
+QZ_BUILTIN(F_arccos) { InverseTrig<Acos, false>(result, argc, args, "Error in function arccos()."); }
+QZ_BUILTIN(F_darcsin) { InverseTrig<Asin, true>(result, argc, args, "Error in function arcsin()."); }
+QZ_BUILTIN(F_darccos) { InverseTrig<Acos, true>(result, argc, args, "Error in function arccos()."); }
 
-void F_arctan2(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const double y = Real(argc, args, 0), x = Real(argc, args, 1);
+QZ_BUILTIN(F_arctan2) {
+  const double y = Arg_OptReal(argc, args, 0), x = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, Snap(std::atan2(y, x)));
 }
-void F_darctan2(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const double y = Real(argc, args, 0), x = Real(argc, args, 1);
+QZ_BUILTIN(F_darctan2) {
+  const double y = Arg_OptReal(argc, args, 0), x = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, Snap(RadToDeg(std::atan2(y, x))));
 }
 
-void F_power(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const double x = Real(argc, args, 0), n = Real(argc, args, 1);
+QZ_BUILTIN(F_power) {
+  const double x = Arg_OptReal(argc, args, 0), n = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, std::pow(x, n));
 }
-void F_logn(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const double n = Real(argc, args, 0), x = Real(argc, args, 1);
+QZ_BUILTIN(F_logn) {
+  const double n = Arg_OptReal(argc, args, 0), x = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, std::log(x) / std::log(n));
 }
 
-void F_min(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { ExtremeBuiltin<false>(result, argc, args); }
-void F_max(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { ExtremeBuiltin<true>(result, argc, args); }
+QZ_BUILTIN(F_min) { ExtremeBuiltin<false>(result, argc, args); }
+QZ_BUILTIN(F_max) { ExtremeBuiltin<true>(result, argc, args); }
 
-void F_mean(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_mean) {
   double sum = 0;
   for (int i = 0; i < argc; ++i) sum += Arg_GetReal(args, i);
   RValue_SetReal(&result, argc > 0 ? sum / argc : 0.0);
 }
 
-void F_median(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_median) {
   if (argc <= 0) {
     RValue_SetReal(&result, 0);
     return;
@@ -219,46 +191,42 @@ void F_median(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* ar
   RValue_SetReal(&result, values[size_t(order[size_t(argc / 2)])]);
 }
 
-void F_clamp(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  double x = Real(argc, args, 0), lo = Real(argc, args, 1), hi = Real(argc, args, 2);
+QZ_BUILTIN(F_clamp) {
+  double x = Arg_OptReal(argc, args, 0), lo = Arg_OptReal(argc, args, 1), hi = Arg_OptReal(argc, args, 2);
   double r = x < lo ? lo : x;
   RValue_SetReal(&result, r > hi ? hi : r);
 }
 
-void F_lerp(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  double a = Real(argc, args, 0), b = Real(argc, args, 1), t = Real(argc, args, 2);
+QZ_BUILTIN(F_lerp) {
+  double a = Arg_OptReal(argc, args, 0), b = Arg_OptReal(argc, args, 1), t = Arg_OptReal(argc, args, 2);
   RValue_SetReal(&result, a + t * (b - a));
 }
 
 // --- conversions ---
-void F_real(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* v = argc > 0 ? &args[0] : &g_UndefinedValue;
+QZ_BUILTIN(F_real) {
+  const RValue* v = Arg_OptValue(argc, args, 0);
   RValue_SetReal(&result, RValue_Kind(v) == RVK_REAL ? v->real : RValue_ToReal(v));
 }
-void F_bool(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetBool(&result, RValue_ToBool(argc > 0 ? &args[0] : &g_UndefinedValue));
-}
-void F_int64(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetInt64(&result, RValue_ToInt64(argc > 0 ? &args[0] : &g_UndefinedValue));
-}
-void F_ptr(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  intptr_t p = RValue_ToPointer(argc > 0 ? &args[0] : &g_UndefinedValue);
+QZ_BUILTIN(F_bool) { RValue_SetBool(&result, RValue_ToBool(Arg_OptValue(argc, args, 0))); }
+QZ_BUILTIN(F_int64) { RValue_SetInt64(&result, RValue_ToInt64(Arg_OptValue(argc, args, 0))); }
+QZ_BUILTIN(F_ptr) {
+  intptr_t p = RValue_ToPointer(Arg_OptValue(argc, args, 0));
   RValue_SetPointer(&result, reinterpret_cast<void*>(p), false);
 }
-void F_string(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string) {
   ScopedTextAccumulator acc(256);
-  RValue_AppendText(acc.get(), argc > 0 ? &args[0] : &g_UndefinedValue);
+  RValue_AppendText(acc.get(), Arg_OptValue(argc, args, 0));
   RValue_SetString(&result, acc.text());
 }
 
 // --- geometry ---
-void F_point_distance(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_point_distance) {
   float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
   float dx = x2 - x1;
   float dy = y2 - y1;
   RValue_SetReal(&result, std::sqrt(dx * dx + dy * dy));
 }
-void F_point_distance_3d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_point_distance_3d) {
   float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), z1 = Float(argc, args, 2);
   float x2 = Float(argc, args, 3), y2 = Float(argc, args, 4), z2 = Float(argc, args, 5);
   float dx = x2 - x1;
@@ -266,39 +234,40 @@ void F_point_distance_3d(RValue& result, QZObjectBase*, QZObjectBase*, int argc,
   float dz = z2 - z1;
   RValue_SetReal(&result, std::sqrt(dx * dx + dy * dy + dz * dz));
 }
-void F_point_direction(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_point_direction) {
   float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
   RValue_SetReal(&result, Math_PointDirection(x1, y1, x2, y2));
 }
-void F_lengthdir_x(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_lengthdir_x) {
   float length = Float(argc, args, 0), direction = Float(argc, args, 1);
   RValue_SetReal(&result, Math_LengthDirX(length, direction));
 }
-void F_lengthdir_y(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_lengthdir_y) {
   float length = Float(argc, args, 0), direction = Float(argc, args, 1);
   RValue_SetReal(&result, Math_LengthDirY(length, direction));
 }
-void F_angle_difference(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_angle_difference) {
   float a = Float(argc, args, 0), b = Float(argc, args, 1);
   float d = a - b;
   float r = std::fmod(d, 360.0f);
   RValue_SetReal(&result, std::fmod(r + 540.0f, 360.0f) - 180.0f);
 }
-void F_dot_product(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1), x2 = Real(argc, args, 2), y2 = Real(argc, args, 3);
+QZ_BUILTIN(F_dot_product) {
+  double x1 = Arg_OptReal(argc, args, 0), y1 = Arg_OptReal(argc, args, 1), x2 = Arg_OptReal(argc, args, 2),
+         y2 = Arg_OptReal(argc, args, 3);
   RValue_SetReal(&result, x1 * x2 + y1 * y2);
 }
-void F_dot_product_3d(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1), z1 = Real(argc, args, 2);
-  double x2 = Real(argc, args, 3), y2 = Real(argc, args, 4), z2 = Real(argc, args, 5);
+QZ_BUILTIN(F_dot_product_3d) {
+  double x1 = Arg_OptReal(argc, args, 0), y1 = Arg_OptReal(argc, args, 1), z1 = Arg_OptReal(argc, args, 2);
+  double x2 = Arg_OptReal(argc, args, 3), y2 = Arg_OptReal(argc, args, 4), z2 = Arg_OptReal(argc, args, 5);
   RValue_SetReal(&result, x1 * x2 + y1 * y2 + z1 * z2);
 }
-void F_dot_product_normalised(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_dot_product_normalised) {
   float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
   float lengths = std::sqrt(x1 * x1 + y1 * y1) * std::sqrt(x2 * x2 + y2 * y2);
   RValue_SetReal(&result, (x1 * x2 + y1 * y2) / lengths);
 }
-void F_dot_product_3d_normalised(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_dot_product_3d_normalised) {
   float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), z1 = Float(argc, args, 2);
   float x2 = Float(argc, args, 3), y2 = Float(argc, args, 4), z2 = Float(argc, args, 5);
   float lengths = std::sqrt(x1 * x1 + y1 * y1 + z1 * z1) * std::sqrt(x2 * x2 + y2 * y2 + z2 * z2);
@@ -306,11 +275,76 @@ void F_dot_product_3d_normalised(RValue& result, QZObjectBase*, QZObjectBase*, i
 }
 
 // --- the epsilon ---
-void F_math_set_epsilon(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  double e = Real(argc, args, 0);
+QZ_BUILTIN(F_math_set_epsilon) {
+  double e = Arg_OptReal(argc, args, 0);
   if (!(e >= 0 && e < 1)) return;
   g_MathEpsilon = e == 0 ? 1e-11 : e;
 }
-void F_math_get_epsilon(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, g_MathEpsilon);
-}
+QZ_BUILTIN(F_math_get_epsilon) { RValue_SetReal(&result, g_MathEpsilon); }
+
+const CBuiltinDef kNumbers[] = {
+    {"abs", Apply<Math_Abs>, 1},
+    {"round", Apply<Round>, 1},
+    {"floor", Apply<std::floor>, 1},
+    {"ceil", Apply<std::ceil>, 1},
+    {"sign", Apply<Sign>, 1},
+    {"frac", Apply<Frac>, 1},
+    {"sqrt", F_sqrt, 1},
+    {"sqr", Apply<Sqr>, 1},
+    {"exp", Apply<std::exp>, 1},
+    {"ln", Apply<Ln>, 1},
+    {"log2", Apply<Log2>, 1},
+    {"log10", Apply<std::log10>, 1},
+    {"sin", Apply<SinSnapped>, 1},
+    {"cos", Apply<CosFloat>, 1},
+    {"tan", Apply<TanSnapped>, 1},
+    {"arcsin", F_arcsin, 1},
+    {"arccos", F_arccos, 1},
+    {"arctan", Apply<AtanSnapped>, 1},
+    {"arctan2", F_arctan2, 2},
+    {"dsin", Apply<DSin>, 1},
+    {"dcos", Apply<DCos>, 1},
+    {"dtan", Apply<DTan>, 1},
+    {"darcsin", F_darcsin, 1},
+    {"darccos", F_darccos, 1},
+    {"darctan", Apply<DAtan>, 1},
+    {"darctan2", F_darctan2, 2},
+    {"degtorad", Apply<DegToRad>, 1},
+    {"radtodeg", Apply<RadToDeg>, 1},
+    {"power", F_power, 2},
+    {"logn", F_logn, 2},
+    {"min", F_min, -1},
+    {"max", F_max, -1},
+    {"mean", F_mean, -1},
+    {"median", F_median, -1},
+};
+const CBuiltinDef kConversions[] = {
+    {"clamp", F_clamp, 3},
+    {"lerp", F_lerp, 3},
+    {"real", F_real, 1},
+    {"bool", F_bool, 1},
+    {"string", F_string, 1},
+    {"int64", F_int64, 1},
+    {"ptr", F_ptr, 1},
+};
+const CBuiltinDef kGeometry[] = {
+    {"point_distance", F_point_distance, 4},
+    {"point_direction", F_point_direction, 4},
+    {"lengthdir_x", F_lengthdir_x, 2},
+    {"lengthdir_y", F_lengthdir_y, 2},
+    {"point_distance_3d", F_point_distance_3d, 6},
+    {"dot_product", F_dot_product, 4},
+    {"dot_product_3d", F_dot_product_3d, 6},
+    {"dot_product_normalised", F_dot_product_normalised, 4},
+    {"dot_product_3d_normalised", F_dot_product_3d_normalised, 6},
+    {"dot_product_normalized", F_dot_product_normalised, 4},
+    {"dot_product_3d_normalized", F_dot_product_3d_normalised, 6},
+    {"math_set_epsilon", F_math_set_epsilon, 1},
+    {"math_get_epsilon", F_math_get_epsilon, 0},
+    {"angle_difference", F_angle_difference, 2},
+};
+}  // namespace
+
+CBuiltinGroup MathBuiltins_Numbers() { return Function_MakeGroup(kNumbers); }
+CBuiltinGroup MathBuiltins_Conversions() { return Function_MakeGroup(kConversions); }
+CBuiltinGroup MathBuiltins_Geometry() { return Function_MakeGroup(kGeometry); }

@@ -5,6 +5,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Math_Groups.h"
 
 namespace {
 // The index choose takes: the draw through a float, floored, and kept
@@ -45,43 +46,54 @@ RValue* Math_Choose(RValue* result, int argc, RValue** args) {
   return result;
 }
 
-void F_random(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Math_Random(argc > 0 ? Arg_GetReal(args, 0) : 0.0));
-}
+namespace {
+QZ_BUILTIN(F_random) { RValue_SetReal(&result, Math_Random(Arg_OptReal(argc, args, 0))); }
 
-void F_random_range(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  double a = argc > 0 ? Arg_GetReal(args, 0) : 0.0;
-  double b = argc > 1 ? Arg_GetReal(args, 1) : 0.0;
+QZ_BUILTIN(F_random_range) {
+  double a = Arg_OptReal(argc, args, 0);
+  double b = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, Math_RandomRange(a, b));
 }
 
-void F_irandom(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, Math_IRandom(argc > 0 ? Arg_GetInt64(args, 0) : 0));
-}
+QZ_BUILTIN(F_irandom) { RValue_SetReal(&result, Math_IRandom(Arg_OptInt64(argc, args, 0))); }
 
-void F_irandom_range(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  int64_t a = argc > 0 ? Arg_GetInt64(args, 0) : 0;
-  int64_t b = argc > 1 ? Arg_GetInt64(args, 1) : 0;
+QZ_BUILTIN(F_irandom_range) {
+  int64_t a = Arg_OptInt64(argc, args, 0);
+  int64_t b = Arg_OptInt64(argc, args, 1);
   RValue_SetReal(&result, Math_IRandomRange(a, b));
 }
 
-void F_random_set_seed(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  Random_SetSeed(argc > 0 ? Arg_GetUInt32(args, 0) : 0);
+QZ_BUILTIN(F_random_set_seed) {
+  Random_SetSeed(Arg_OptUInt32(argc, args, 0));
   RValue_SetReal(&result, 0);
 }
 
-void F_random_get_seed(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, Random_GetSeed());
-}
+QZ_BUILTIN(F_random_get_seed) { RValue_SetReal(&result, Random_GetSeed()); }
 
-void F_randomize(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, Random_SetSeed(Random_SeedFromClock()));
-}
+QZ_BUILTIN(F_randomize) { RValue_SetReal(&result, Random_SetSeed(Random_SeedFromClock())); }
 
-void F_choose(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_choose) {
   if (argc <= 0) {
     RValue_SetReal(&result, 0);
     return;
   }
   RValue_Assign(&result, &args[ChooseIndex(argc)]);
 }
+
+const CBuiltinDef kRandom[] = {
+    {"random", F_random, 1},
+    {"random_range", F_random_range, 2},
+    {"irandom", F_irandom, 1},
+    {"irandom_range", F_irandom_range, 2},
+    {"random_set_seed", F_random_set_seed, 1},
+    {"random_get_seed", F_random_get_seed, 0},
+    {"randomize", F_randomize, 0},
+    {"randomise", F_randomize, 0},
+};
+const CBuiltinDef kChoose[] = {
+    {"choose", F_choose, -1},
+};
+}  // namespace
+
+CBuiltinGroup MathBuiltins_Random() { return Function_MakeGroup(kRandom); }
+CBuiltinGroup MathBuiltins_Choose() { return Function_MakeGroup(kChoose); }

@@ -13,15 +13,13 @@
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Math_Groups.h"
 #include "Files/Function/Function_Text.h"
 #include "Files/Support/UTF8.h"
 
 namespace {
 constexpr int kFormatRoom = 256;         // string_format's text, NUL included
 constexpr int64_t kDrawTextMaxChars = 1024;  // a value converted as drawn text
-
-const char* Text(int argc, RValue* args, int i) { return i < argc ? Arg_GetString(args, i) : ""; }
-int32_t Int(int argc, RValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
 
 // The character at 1-based position (positions below 1 mean 1), or the end.
 const char* CharAt(const char* s, int64_t position) {
@@ -60,9 +58,9 @@ int64_t ScanBack(const char* s, const char* sub, int64_t c) {
 
 template <bool all>
 void Replace(RValue& result, int argc, RValue* args) {
-  const char* s = Text(argc, args, 0);
-  const char* sub = Text(argc, args, 1);
-  const char* with = Text(argc, args, 2);
+  const char* s = Arg_OptString(argc, args, 0);
+  const char* sub = Arg_OptString(argc, args, 1);
+  const char* with = Arg_OptString(argc, args, 2);
   size_t subBytes = std::strlen(sub);
   CTextOut out;
   if (subBytes == 0) {
@@ -89,7 +87,7 @@ void Replace(RValue& result, int argc, RValue* args) {
 // Keeps the bytes the filter accepts.
 template <bool (*keep)(char)>
 void Filter(RValue& result, int argc, RValue* args) {
-  const char* s = Text(argc, args, 0);
+  const char* s = Arg_OptString(argc, args, 0);
   CTextOut out;
   for (; *s; ++s)
     if (keep(*s)) out.AppendByte(*s);
@@ -105,7 +103,7 @@ int EncodedSize(uint32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 
 // characters of the 16-bit range that the locale calls upper (lower) case.
 template <bool toLower>
 void MapCase(RValue& result, int argc, RValue* args) {
-  const char* s = Text(argc, args, 0);
+  const char* s = Arg_OptString(argc, args, 0);
   locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
   if (!user) user = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   auto map = [&](uint32_t c) -> uint32_t {
@@ -131,23 +129,22 @@ double String_ByteAt(const char* text, int32_t position) {
   return static_cast<uint8_t>(text[i - 1]);
 }
 
-void F_string_length(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, UTF8_Length(Text(argc, args, 0)));
+namespace {
+QZ_BUILTIN(F_string_length) { RValue_SetReal(&result, UTF8_Length(Arg_OptString(argc, args, 0))); }
+
+QZ_BUILTIN(F_string_byte_length) {
+  RValue_SetReal(&result, static_cast<double>(std::strlen(Arg_OptString(argc, args, 0))));
 }
 
-void F_string_byte_length(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, static_cast<double>(std::strlen(Text(argc, args, 0))));
+QZ_BUILTIN(F_string_byte_at) {
+  const char* s = Arg_OptString(argc, args, 0);
+  RValue_SetReal(&result, String_ByteAt(s, Arg_OptInt32(argc, args, 1)));
 }
 
-void F_string_byte_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* s = Text(argc, args, 0);
-  RValue_SetReal(&result, String_ByteAt(s, Int(argc, args, 1)));
-}
-
-void F_string_set_byte_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* s = Text(argc, args, 0);
-  int32_t i = Int(argc, args, 1);
-  int32_t b = Int(argc, args, 2);
+QZ_BUILTIN(F_string_set_byte_at) {
+  const char* s = Arg_OptString(argc, args, 0);
+  int32_t i = Arg_OptInt32(argc, args, 1);
+  int32_t b = Arg_OptInt32(argc, args, 2);
   CTextOut out;
   out.Append(s);
   int64_t length = out.Length();
@@ -157,27 +154,27 @@ void F_string_set_byte_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc
   if (!inside) RuntimeError_Show("string_set_byte_at : index beyond end of string");
 }
 
-void F_string_char_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* s = Text(argc, args, 0);
-  const char* at = CharAt(s, Int(argc, args, 1));
+QZ_BUILTIN(F_string_char_at) {
+  const char* s = Arg_OptString(argc, args, 0);
+  const char* at = CharAt(s, Arg_OptInt32(argc, args, 1));
   CTextOut out;
   out.Append(at, NextChar(at) - at);
   Finish(result, out);
 }
 
-void F_string_ord_at(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* s = Text(argc, args, 0);
-  const char* at = CharAt(s, Int(argc, args, 1));
+QZ_BUILTIN(F_string_ord_at) {
+  const char* s = Arg_OptString(argc, args, 0);
+  const char* at = CharAt(s, Arg_OptInt32(argc, args, 1));
   RValue_SetReal(&result, *at ? static_cast<double>(UTF8_DecodeChar(&at)) : -1.0);
 }
 
-void F_ord(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* s = Text(argc, args, 0);
+QZ_BUILTIN(F_ord) {
+  const char* s = Arg_OptString(argc, args, 0);
   RValue_SetReal(&result, *s ? static_cast<double>(UTF8_DecodeChar(&s)) : 0.0);
 }
 
-void F_chr(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  int32_t c = Int(argc, args, 0);
+QZ_BUILTIN(F_chr) {
+  int32_t c = Arg_OptInt32(argc, args, 0);
   CTextOut out;
   if (c < 0x80) {
     if (c & 0x7F) out.AppendByte(static_cast<char>(c & 0x7F));
@@ -187,17 +184,17 @@ void F_chr(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args)
   Finish(result, out);
 }
 
-void F_ansi_char(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  char c = static_cast<char>(Int(argc, args, 0) & 0xFF);
+QZ_BUILTIN(F_ansi_char) {
+  char c = static_cast<char>(Arg_OptInt32(argc, args, 0) & 0xFF);
   CTextOut out;
   if (c) out.AppendByte(c);
   Finish(result, out);
 }
 
-void F_string_copy(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* s = Text(argc, args, 0);
-  int32_t i = Int(argc, args, 1);
-  int32_t n = Int(argc, args, 2);
+QZ_BUILTIN(F_string_copy) {
+  const char* s = Arg_OptString(argc, args, 0);
+  int32_t i = Arg_OptInt32(argc, args, 1);
+  int32_t n = Arg_OptInt32(argc, args, 2);
   const char* from = CharAt(s, i);
   const char* to = from;
   for (int32_t k = 0; k < n && *to; ++k) to = NextChar(to);
@@ -206,10 +203,10 @@ void F_string_copy(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValu
   Finish(result, out);
 }
 
-void F_string_delete(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* s = Text(argc, args, 0);
-  int32_t i = Int(argc, args, 1);
-  int32_t n = Int(argc, args, 2);
+QZ_BUILTIN(F_string_delete) {
+  const char* s = Arg_OptString(argc, args, 0);
+  int32_t i = Arg_OptInt32(argc, args, 1);
+  int32_t n = Arg_OptInt32(argc, args, 2);
   CTextOut out;
   const char* from = CharAt(s, i);
   if (i < 1 || !*from || n <= 0) {
@@ -223,10 +220,10 @@ void F_string_delete(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVa
   Finish(result, out);
 }
 
-void F_string_insert(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* sub = Text(argc, args, 0);
-  const char* s = Text(argc, args, 1);
-  const char* at = CharAt(s, Int(argc, args, 2));
+QZ_BUILTIN(F_string_insert) {
+  const char* sub = Arg_OptString(argc, args, 0);
+  const char* s = Arg_OptString(argc, args, 1);
+  const char* at = CharAt(s, Arg_OptInt32(argc, args, 2));
   CTextOut out;
   out.Reserve(int64_t(std::strlen(sub)) + int64_t(std::strlen(s)));
   out.Append(s, at - s);
@@ -235,9 +232,9 @@ void F_string_insert(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVa
   Finish(result, out);
 }
 
-void F_string_pos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* sub = Text(argc, args, 0);
-  const char* s = Text(argc, args, 1);
+QZ_BUILTIN(F_string_pos) {
+  const char* sub = Arg_OptString(argc, args, 0);
+  const char* s = Arg_OptString(argc, args, 1);
   double position = 0;
   if (*sub && *s) {
     if (const char* at = UTF8_FindSubstring(s, sub)) {
@@ -248,10 +245,10 @@ void F_string_pos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue
   RValue_SetReal(&result, position);
 }
 
-void F_string_pos_ext(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* sub = Text(argc, args, 0);
-  const char* s = Text(argc, args, 1);
-  int32_t start = Int(argc, args, 2);
+QZ_BUILTIN(F_string_pos_ext) {
+  const char* sub = Arg_OptString(argc, args, 0);
+  const char* s = Arg_OptString(argc, args, 1);
+  int32_t start = Arg_OptInt32(argc, args, 2);
   double position = 0;
   if (start >= 0) {
     int subLength = UTF8_Length(sub);
@@ -266,18 +263,18 @@ void F_string_pos_ext(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RV
   RValue_SetReal(&result, position);
 }
 
-void F_string_last_pos(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* sub = Text(argc, args, 0);
-  const char* s = Text(argc, args, 1);
+QZ_BUILTIN(F_string_last_pos) {
+  const char* sub = Arg_OptString(argc, args, 0);
+  const char* s = Arg_OptString(argc, args, 1);
   int64_t length = UTF8_Length(s);
   bool searchable = length > 0 && UTF8_Length(sub) <= length;
   RValue_SetReal(&result, searchable ? static_cast<double>(ScanBack(s, sub, length)) : 0.0);
 }
 
-void F_string_last_pos_ext(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* sub = Text(argc, args, 0);
-  const char* s = Text(argc, args, 1);
-  int32_t i = Int(argc, args, 2);
+QZ_BUILTIN(F_string_last_pos_ext) {
+  const char* sub = Arg_OptString(argc, args, 0);
+  const char* s = Arg_OptString(argc, args, 1);
+  int32_t i = Arg_OptInt32(argc, args, 2);
   int64_t length = UTF8_Length(s), subLength = UTF8_Length(sub);
   double position = 0;
   if (i >= 0 && subLength <= length) {
@@ -288,9 +285,9 @@ void F_string_last_pos_ext(RValue& result, QZObjectBase*, QZObjectBase*, int arg
   RValue_SetReal(&result, position);
 }
 
-void F_string_count(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* sub = Text(argc, args, 0);
-  const char* s = Text(argc, args, 1);
+QZ_BUILTIN(F_string_count) {
+  const char* sub = Arg_OptString(argc, args, 0);
+  const char* s = Arg_OptString(argc, args, 1);
   double count = 0;
   for (const char* p = s; *p;) {
     const char* at = UTF8_FindSubstring(p, sub);
@@ -301,12 +298,12 @@ void F_string_count(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVal
   RValue_SetReal(&result, count);
 }
 
-void F_string_replace(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { Replace<false>(result, argc, args); }
-void F_string_replace_all(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { Replace<true>(result, argc, args); }
+QZ_BUILTIN(F_string_replace) { Replace<false>(result, argc, args); }
+QZ_BUILTIN(F_string_replace_all) { Replace<true>(result, argc, args); }
 
-void F_string_repeat(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* s = Text(argc, args, 0);
-  int32_t n = Int(argc, args, 1);
+QZ_BUILTIN(F_string_repeat) {
+  const char* s = Arg_OptString(argc, args, 0);
+  int32_t n = Arg_OptInt32(argc, args, 1);
   int64_t bytes = int64_t(std::strlen(s));
   CTextOut out;
   if (n > 0 && bytes > 0 && out.Reserve(bytes * n))
@@ -314,21 +311,19 @@ void F_string_repeat(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVa
   Finish(result, out);
 }
 
-void F_string_lower(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { MapCase<true>(result, argc, args); }
-void F_string_upper(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { MapCase<false>(result, argc, args); }
-void F_string_letters(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { Filter<IsLetter>(result, argc, args); }
-void F_string_digits(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) { Filter<IsDigit>(result, argc, args); }
-void F_string_lettersdigits(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  Filter<IsLetterOrDigit>(result, argc, args);
-}
+QZ_BUILTIN(F_string_lower) { MapCase<true>(result, argc, args); }
+QZ_BUILTIN(F_string_upper) { MapCase<false>(result, argc, args); }
+QZ_BUILTIN(F_string_letters) { Filter<IsLetter>(result, argc, args); }
+QZ_BUILTIN(F_string_digits) { Filter<IsDigit>(result, argc, args); }
+QZ_BUILTIN(F_string_lettersdigits) { Filter<IsLetterOrDigit>(result, argc, args); }
 
-void F_string_format(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_string_format) {
   if (argc > 0 && RValue_Kind(&args[0]) == RVK_STRING) {
     RValue_Assign(&result, &args[0]);
     return;
   }
-  double x = argc > 0 ? Arg_GetReal(args, 0) : 0.0;
-  int64_t total = Int(argc, args, 1), decimals = Int(argc, args, 2);
+  double x = Arg_OptReal(argc, args, 0);
+  int64_t total = Arg_OptInt32(argc, args, 1), decimals = Arg_OptInt32(argc, args, 2);
   if (total < 0) total = 0;
   if (decimals < 0) decimals = 0;
   // Any field or precision past the text's room gives a text that does not
@@ -346,12 +341,12 @@ void F_string_format(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVa
   RValue_SetString(&result, text);
 }
 
-void F_string_hash_to_newline(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* v = argc > 0 ? &args[0] : &g_UndefinedValue;
+QZ_BUILTIN(F_string_hash_to_newline) {
+  const RValue* v = Arg_OptValue(argc, args, 0);
   ScopedTextAccumulator converted(256);
   const char* s;
   if (RValue_Kind(v) == RVK_STRING) {
-    s = Text(argc, args, 0);
+    s = Arg_OptString(argc, args, 0);
   } else {
     RValue_AppendText(converted.get(), v);
     char* start = converted.get()->start;
@@ -380,3 +375,36 @@ void F_string_hash_to_newline(RValue& result, QZObjectBase*, QZObjectBase*, int 
   }
   Finish(result, out);
 }
+
+const CBuiltinDef kStrings[] = {
+    {"string_format", F_string_format, 3},
+    {"chr", F_chr, 1},
+    {"ansi_char", F_ansi_char, 1},
+    {"ord", F_ord, 1},
+    {"string_length", F_string_length, 1},
+    {"string_byte_length", F_string_byte_length, 1},
+    {"string_pos", F_string_pos, 2},
+    {"string_pos_ext", F_string_pos_ext, 3},
+    {"string_last_pos", F_string_last_pos, 2},
+    {"string_last_pos_ext", F_string_last_pos_ext, 3},
+    {"string_copy", F_string_copy, 3},
+    {"string_char_at", F_string_char_at, 2},
+    {"string_ord_at", F_string_ord_at, 2},
+    {"string_byte_at", F_string_byte_at, 2},
+    {"string_set_byte_at", F_string_set_byte_at, 3},
+    {"string_delete", F_string_delete, 3},
+    {"string_insert", F_string_insert, 3},
+    {"string_lower", F_string_lower, 1},
+    {"string_upper", F_string_upper, 1},
+    {"string_repeat", F_string_repeat, 2},
+    {"string_letters", F_string_letters, 1},
+    {"string_digits", F_string_digits, 1},
+    {"string_lettersdigits", F_string_lettersdigits, 1},
+    {"string_replace", F_string_replace, 3},
+    {"string_replace_all", F_string_replace_all, 3},
+    {"string_count", F_string_count, 2},
+    {"string_hash_to_newline", F_string_hash_to_newline, 1},
+};
+}  // namespace
+
+CBuiltinGroup MathBuiltins_Strings() { return Function_MakeGroup(kStrings); }

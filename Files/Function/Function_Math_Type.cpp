@@ -15,6 +15,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Math_Groups.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Function.h"
@@ -29,14 +30,12 @@ namespace {
 constexpr int32_t kNoTargetId = -16;  // method(): an id that leaves the method unbound
 constexpr int32_t kMatrixElements = 16;
 
-const RValue* Arg(int argc, RValue* args, int i) { return i < argc ? &args[i] : &g_UndefinedValue; }
-
-uint32_t KindOf(int argc, RValue* args) { return RValue_Kind(Arg(argc, args, 0)); }
+uint32_t KindOf(int argc, RValue* args) { return RValue_Kind(Arg_OptValue(argc, args, 0)); }
 
 void SetTest(RValue& result, bool yes) { RValue_SetReal(&result, yes ? 1 : 0); }
 
 template <uint32_t kind>
-void IsKind(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(IsKind) {
   SetTest(result, KindOf(argc, args) == kind);
 }
 
@@ -61,7 +60,7 @@ bool IsCallable(const RValue* v) { return RValue_Kind(v) == RVK_OBJECT && JS_IsC
 double ReadQuietly(int argc, RValue* args) {
   bool suppressed = g_SuppressRuntimeErrors, pending = g_RuntimeErrorPending;
   g_SuppressRuntimeErrors = true;
-  double d = argc > 0 ? Arg_GetReal(args, 0) : 0.0;
+  double d = Arg_OptReal(argc, args, 0);
   g_SuppressRuntimeErrors = suppressed;
   g_RuntimeErrorPending = pending;
   return d;
@@ -146,33 +145,21 @@ int32_t Script_IndexOfMethod(const RValue* method) {
 }
 
 // --- type tests ---
-void F_is_real(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_REAL>(r, s, o, c, a); }
-void F_is_string(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_STRING>(r, s, o, c, a); }
-void F_is_array(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_ARRAY>(r, s, o, c, a); }
-void F_is_ptr(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_PTR>(r, s, o, c, a); }
-void F_is_vec3(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_VEC3>(r, s, o, c, a); }
-void F_is_vec4(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_VEC4>(r, s, o, c, a); }
-void F_is_undefined(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_UNDEFINED>(r, s, o, c, a); }
-void F_is_int32(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_INT32>(r, s, o, c, a); }
-void F_is_int64(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_INT64>(r, s, o, c, a); }
-void F_is_bool(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IsKind<RVK_BOOL>(r, s, o, c, a); }
-
-void F_is_numeric(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+namespace {
+QZ_BUILTIN(F_is_numeric) {
   uint32_t kind = KindOf(argc, args);
   SetTest(result, IsNumberKind(kind) || kind == RVK_BOOL);
 }
 
-void F_is_struct(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  QZObjectBase* o = ObjectOf(Arg(argc, args, 0));
+QZ_BUILTIN(F_is_struct) {
+  QZObjectBase* o = ObjectOf(Arg_OptValue(argc, args, 0));
   SetTest(result, o && o->m_objectKind != OBJECT_KIND_INSTANCE);
 }
 
-void F_is_method(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  SetTest(result, IsCallable(Arg(argc, args, 0)));
-}
+QZ_BUILTIN(F_is_method) { SetTest(result, IsCallable(Arg_OptValue(argc, args, 0))); }
 
-void F_is_matrix(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* v = Arg(argc, args, 0);
+QZ_BUILTIN(F_is_matrix) {
+  const RValue* v = Arg_OptValue(argc, args, 0);
   bool matrix = RValue_Kind(v) == RVK_VEC44;
   if (RValue_Kind(v) == RVK_ARRAY && v->arr && v->arr->m_length == kMatrixElements) {
     matrix = true;
@@ -181,16 +168,12 @@ void F_is_matrix(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue*
   SetTest(result, matrix);
 }
 
-void F_is_nan(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  SetTest(result, std::isnan(ReadQuietly(argc, args)));
-}
+QZ_BUILTIN(F_is_nan) { SetTest(result, std::isnan(ReadQuietly(argc, args))); }
 
-void F_is_infinity(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  SetTest(result, std::isinf(ReadQuietly(argc, args)));
-}
+QZ_BUILTIN(F_is_infinity) { SetTest(result, std::isinf(ReadQuietly(argc, args))); }
 
-void F_typeof(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* v = Arg(argc, args, 0);
+QZ_BUILTIN(F_typeof) {
+  const RValue* v = Arg_OptValue(argc, args, 0);
   if (RValue_Kind(v) == RVK_UNSET) {
     RuntimeError_Show("typeof : argument is unset");
     return;
@@ -198,7 +181,7 @@ void F_typeof(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* ar
   RValue_SetString(&result, RValue_KindName(v));
 }
 
-void F_instanceof(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_instanceof) {
   if (argc != 1) {
     RuntimeError_Show("too many arguments to instanceof");
     return;
@@ -233,9 +216,9 @@ void F_instanceof(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue
 }
 
 // --- methods ---
-void F_method(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
-  const RValue* target = Arg(argc, args, 0);
-  const RValue* function = Arg(argc, args, 1);
+QZ_BUILTIN(F_method) {
+  const RValue* target = Arg_OptValue(argc, args, 0);
+  const RValue* function = Arg_OptValue(argc, args, 1);
   QZObjectBase* bound = nullptr;
   if (RValue_Kind(target) == RVK_OBJECT) {
     bound = target->obj;
@@ -274,14 +257,14 @@ void F_method(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc,
   RValue_Assign(&result, &made);
 }
 
-void F_method_get_index(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* m = Arg(argc, args, 0);
+QZ_BUILTIN(F_method_get_index) {
+  const RValue* m = Arg_OptValue(argc, args, 0);
   if (!IsCallable(m)) return;
   RValue_SetReal(&result, Script_IndexOfMethod(m));
 }
 
-void F_method_get_self(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* m = Arg(argc, args, 0);
+QZ_BUILTIN(F_method_get_self) {
+  const RValue* m = Arg_OptValue(argc, args, 0);
   CScriptRef* ref = IsCallable(m) ? ScriptRefOf(m) : nullptr;
   QZObjectBase* bound = ref ? ObjectOf(&ref->m_boundSelf) : nullptr;
   if (!bound) return;
@@ -292,7 +275,7 @@ void F_method_get_self(RValue& result, QZObjectBase*, QZObjectBase*, int argc, R
 }
 
 // --- weak references ---
-void F_weak_ref_create(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_weak_ref_create) {
   if (argc != 1) {
     RuntimeError_Show("incorrect number of arguments to weak_ref_create");
     return;
@@ -312,7 +295,7 @@ void F_weak_ref_create(RValue& result, QZObjectBase*, QZObjectBase*, int argc, R
   RValue_Assign(&result, &made);
 }
 
-void F_weak_ref_alive(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_weak_ref_alive) {
   if (argc != 1) {
     RuntimeError_Show("incorrect number of arguments to weak_ref_alive");
     return;
@@ -320,7 +303,7 @@ void F_weak_ref_alive(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RV
   if (CWeakRef* ref = WeakRefOf(&args[0])) RValue_SetBool(&result, ref->m_target != nullptr);
 }
 
-void F_weak_ref_any_alive(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_weak_ref_any_alive) {
   if (argc < 1 || argc > 3) {
     RuntimeError_Show("incorrect number of arguments to weak_ref_any_alive");
     return;
@@ -335,8 +318,8 @@ void F_weak_ref_any_alive(RValue& result, QZObjectBase*, QZObjectBase*, int argc
     return;
   }
   int64_t total = a->m_length;
-  int64_t offset = argc > 1 ? Arg_GetInt32(args, 1) : 0;
-  int64_t length = argc > 2 ? Arg_GetInt32(args, 2) : total;
+  int64_t offset = Arg_OptInt32(argc, args, 1);
+  int64_t length = Arg_OptInt32(argc, args, 2, a->m_length);
   int64_t start = offset > 0 ? offset : 0;
   if (start >= total) return;
   int64_t examined = offset + length < total ? length + (offset < 0 ? offset : 0) : total - start;
@@ -350,3 +333,36 @@ void F_weak_ref_any_alive(RValue& result, QZObjectBase*, QZObjectBase*, int argc
   }
   RValue_SetBool(&result, alive);
 }
+
+const CBuiltinDef kTypes[] = {
+    {"is_bool", IsKind<RVK_BOOL>, 1},
+    {"is_real", IsKind<RVK_REAL>, 1},
+    {"is_numeric", F_is_numeric, 1},
+    {"is_string", IsKind<RVK_STRING>, 1},
+    {"is_array", IsKind<RVK_ARRAY>, 1},
+    {"is_undefined", IsKind<RVK_UNDEFINED>, 1},
+    {"is_int32", IsKind<RVK_INT32>, 1},
+    {"is_int64", IsKind<RVK_INT64>, 1},
+    {"is_ptr", IsKind<RVK_PTR>, 1},
+    {"is_vec3", IsKind<RVK_VEC3>, 1},
+    {"is_vec4", IsKind<RVK_VEC4>, 1},
+    {"is_matrix", F_is_matrix, 1},
+    {"is_struct", F_is_struct, 1},
+    {"method", F_method, 2},
+    {"method_get_index", F_method_get_index, 1},
+    {"method_get_self", F_method_get_self, 1},
+    {"is_method", F_is_method, 1},
+    {"is_nan", F_is_nan, 1},
+    {"is_infinity", F_is_infinity, 1},
+    {"typeof", F_typeof, 1},
+    {"instanceof", F_instanceof, 1},
+};
+const CBuiltinDef kWeakRefs[] = {
+    {"weak_ref_create", F_weak_ref_create, 1},
+    {"weak_ref_alive", F_weak_ref_alive, 1},
+    {"weak_ref_any_alive", F_weak_ref_any_alive, -1},
+};
+}  // namespace
+
+CBuiltinGroup MathBuiltins_Types() { return Function_MakeGroup(kTypes); }
+CBuiltinGroup MathBuiltins_WeakRefs() { return Function_MakeGroup(kWeakRefs); }

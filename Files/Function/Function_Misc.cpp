@@ -1,107 +1,59 @@
-// The registration of the miscellaneous builtins.
+// The miscellaneous family: the groups of rows of its files, in
+// registration order, with the stand-ins for the external-library, window,
+// GIF, clipboard and extension builtins that other modules will provide.
 #include "Files/Function/Function_Misc.h"
 
-#include "Files/Code/Code_Error.h"
+#include "Files/Function/Function_Misc_Groups.h"
 
 namespace {
-constexpr BuiltinCondition A = BUILTIN_ALWAYS;
-constexpr BuiltinCondition NEWER = BUILTIN_NEWER_DATA;
-constexpr BuiltinCondition NOT_STEAM = BUILTIN_NOT_STEAM;
+const CBuiltinDef kExternal[] = {
+    {"external_define", F_NotYetAvailable, -1, BUILTIN_NOT_STEAM},
+    {"external_call", F_NotYetAvailable, -1, BUILTIN_NOT_STEAM},
+    {"external_free", F_NotYetAvailable, 1, BUILTIN_NOT_STEAM},
+    {"window_handle", F_NotYetAvailable, 0},
+    {"window_device", F_NotYetAvailable, 0},
+};
+const CBuiltinDef kGif[] = {
+    {"gif_add_surface", F_NotYetAvailable, 3},
+    {"gif_save", F_NotYetAvailable, 2},
+    {"gif_save_buffer", F_NotYetAvailable, 1},
+    {"gif_open", F_NotYetAvailable, -1, BUILTIN_NEWER_DATA},
+};
+const CBuiltinDef kClipboard[] = {
+    {"clipboard_has_text", F_NotYetAvailable, 0},
+    {"clipboard_set_text", F_NotYetAvailable, 1},
+    {"clipboard_get_text", F_NotYetAvailable, 0},
+};
+const CBuiltinDef kExtension[] = {
+    {"extension_get_string", F_NotYetAvailable, 2},
+};
+
+CBuiltinGroup ExternalLibraries() { return Function_MakeGroup(kExternal); }
+CBuiltinGroup Gifs() { return Function_MakeGroup(kGif); }
+CBuiltinGroup Clipboard() { return Function_MakeGroup(kClipboard); }
+CBuiltinGroup Extensions() { return Function_MakeGroup(kExtension); }
+
+constexpr BuiltinGroupSource kGroups[] = {
+    MiscBuiltins_Events,
+    ExternalLibraries,
+    MiscBuiltins_Debug,
+    Gifs,
+    MiscBuiltins_Alarms,
+    MiscBuiltins_Variables,
+    MiscBuiltins_Collector,
+    Clipboard,
+    MiscBuiltins_Dates,
+    MiscBuiltins_GameSpeed,
+    Extensions,
+};
+
+const std::vector<CBuiltinDef>& Rows() {
+  static const std::vector<CBuiltinDef> rows = Function_JoinGroups(kGroups);
+  return rows;
+}
 }  // namespace
 
-const CBuiltinDef g_MiscFunctions[] = {
-    {"event_inherited", F_event_inherited, 0, A},
-    {"event_perform", F_event_perform, 2, A},
-    {"event_perform_async", F_event_perform_async, 2, A},
-    {"event_user", F_event_user, 1, A},
-    {"event_perform_object", F_event_perform_object, 3, A},
-    {"external_define", F_NotYetAvailable, -1, NOT_STEAM},
-    {"external_call", F_NotYetAvailable, -1, NOT_STEAM},
-    {"external_free", F_NotYetAvailable, 1, NOT_STEAM},
-    {"window_handle", F_NotYetAvailable, 0, A},
-    {"window_device", F_NotYetAvailable, 0, A},
-    {"show_debug_message", F_show_debug_message, 1, A},
-    {"show_debug_overlay", F_show_debug_overlay, 1, A},
-    {"debug_event", F_debug_event, 1, A},
-    {"debug_get_callstack", F_DebugGetCallstack, 0, A},
-    {"gif_add_surface", F_NotYetAvailable, 3, A},
-    {"gif_save", F_NotYetAvailable, 2, A},
-    {"gif_save_buffer", F_NotYetAvailable, 1, A},
-    {"gif_open", F_NotYetAvailable, -1, NEWER},
-    {"alarm_set", F_alarm_set, 2, A},
-    {"alarm_get", F_alarm_get, 1, A},
-    {"variable_global_exists", F_variable_global_exists, 1, A},
-    {"variable_global_get", F_variable_global_get, 1, A},
-    {"variable_global_set", F_variable_global_set, 2, A},
-    {"variable_instance_exists", F_variable_struct_exists, 2, A},
-    {"variable_instance_get", F_variable_struct_get, 2, A},
-    {"variable_instance_set", F_variable_struct_set, 3, A},
-    {"variable_instance_get_names", F_variable_struct_get_names, 1, A},
-    {"variable_instance_names_count", F_variable_struct_names_count, 1, A},
-    {"variable_struct_exists", F_variable_struct_exists, 2, A},
-    {"variable_struct_get", F_variable_struct_get, 2, A},
-    {"variable_struct_set", F_variable_struct_set, 3, A},
-    {"variable_struct_set_pre", F_variable_struct_set_pre, 3, A},
-    {"variable_struct_set_post", F_variable_struct_set_post, 3, A},
-    {"variable_struct_get_names", F_variable_struct_get_names, 1, A},
-    {"variable_struct_names_count", F_variable_struct_names_count, 1, A},
-    {"variable_struct_remove", F_variable_struct_remove, 2, A},
-    {"gc_collect", F_gc_collect, 0, A},
-    {"gc_enable", F_gc_enable, 1, A},
-    {"gc_is_enabled", F_gc_is_enabled, 0, A},
-    {"gc_get_stats", F_gc_get_stats, 0, A},
-    {"gc_target_frame_time", F_gc_target_frame_time, 1, A},
-    {"gc_get_target_frame_time", F_gc_get_target_frame_time, 1, NEWER},
-    {"clipboard_has_text", F_NotYetAvailable, 0, A},
-    {"clipboard_set_text", F_NotYetAvailable, 1, A},
-    {"clipboard_get_text", F_NotYetAvailable, 0, A},
-    {"date_current_datetime", F_date_current_datetime, 0, A},
-    {"date_create_datetime", F_date_create_datetime, 6, A},
-    {"date_valid_datetime", F_date_valid_datetime, 6, A},
-    {"date_inc_year", F_date_inc_year, 2, A},
-    {"date_inc_month", F_date_inc_month, 2, A},
-    {"date_inc_week", F_date_inc_week, 2, A},
-    {"date_inc_day", F_date_inc_day, 2, A},
-    {"date_inc_hour", F_date_inc_hour, 2, A},
-    {"date_inc_minute", F_date_inc_minute, 2, A},
-    {"date_inc_second", F_date_inc_second, 2, A},
-    {"date_get_year", F_date_get_year, 1, A},
-    {"date_get_month", F_date_get_month, 1, A},
-    {"date_get_week", F_date_get_week, 1, A},
-    {"date_get_day", F_date_get_day, 1, A},
-    {"date_get_hour", F_date_get_hour, 1, A},
-    {"date_get_minute", F_date_get_minute, 1, A},
-    {"date_get_second", F_date_get_second, 1, A},
-    {"date_get_weekday", F_date_get_weekday, 1, A},
-    {"date_get_day_of_year", F_date_get_day_of_year, 1, A},
-    {"date_get_hour_of_year", F_date_get_hour_of_year, 1, A},
-    {"date_get_minute_of_year", F_date_get_minute_of_year, 1, A},
-    {"date_get_second_of_year", F_date_get_second_of_year, 1, A},
-    {"date_year_span", F_date_year_span, 2, A},
-    {"date_month_span", F_date_month_span, 2, A},
-    {"date_week_span", F_date_week_span, 2, A},
-    {"date_day_span", F_date_day_span, 2, A},
-    {"date_hour_span", F_date_hour_span, 2, A},
-    {"date_minute_span", F_date_minute_span, 2, A},
-    {"date_second_span", F_date_second_span, 2, A},
-    {"date_compare_datetime", F_date_compare_datetime, 2, A},
-    {"date_compare_date", F_date_compare_date, 2, A},
-    {"date_compare_time", F_date_compare_time, 2, A},
-    {"date_date_of", F_date_date_of, 1, A},
-    {"date_time_of", F_date_time_of, 1, A},
-    {"date_datetime_string", F_date_datetime_string, 1, A},
-    {"date_date_string", F_date_date_string, 1, A},
-    {"date_time_string", F_date_time_string, 1, A},
-    {"date_days_in_month", F_date_days_in_month, 1, A},
-    {"date_days_in_year", F_date_days_in_year, 1, A},
-    {"date_leap_year", F_date_leap_year, 1, A},
-    {"date_is_today", F_date_is_today, 1, A},
-    {"date_set_timezone", F_date_set_timezone, 1, A},
-    {"date_get_timezone", F_date_get_timezone, 0, A},
-    {"game_set_speed", F_game_set_speed, 2, A},
-    {"game_get_speed", F_game_get_speed, 2, A},
-    {"extension_get_string", F_NotYetAvailable, 2, A},
-};
-const int g_MiscFunctionCount = sizeof g_MiscFunctions / sizeof g_MiscFunctions[0];
+const CBuiltinDef* const g_MiscFunctions = Rows().data();
+const int g_MiscFunctionCount = static_cast<int>(Rows().size());
 
-void InitMiscFunctions() { Function_AddTable(g_MiscFunctions, g_MiscFunctionCount); }
+void InitMiscFunctions() { Function_AddGroups(kGroups); }

@@ -14,14 +14,13 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Support/Date_Now.h"
 
 namespace {
 constexpr double kUnixEpochDate = 25569.0;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int kTextSize = 1024;
-
-double ArgReal(int argc, RValue* args, int i) { return i < argc ? Arg_GetReal(args, i) : 0.0; }
 
 bool IsLeap(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -54,7 +53,9 @@ bool Date_GetParts(double date, bool utc, std::tm* parts) {
 }
 
 namespace {
-bool Parts(int argc, RValue* args, std::tm* parts) { return Date_GetParts(ArgReal(argc, args, 0), Date_GetUseUTC(), parts); }
+bool Parts(int argc, RValue* args, std::tm* parts) {
+  return Date_GetParts(Arg_OptReal(argc, args, 0), Date_GetUseUTC(), parts);
+}
 
 int64_t SecondsOfYear(const std::tm& p) {
   return static_cast<int64_t>(p.tm_yday) * 86400 + p.tm_hour * 3600 + p.tm_min * 60 + p.tm_sec;
@@ -64,7 +65,7 @@ using PartReader = double (*)(const std::tm& p);
 
 // A getter of one calendar part, with its default.
 template <PartReader read, int fallback>
-void GetPart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(GetPart) {
   std::tm p{};
   RValue_SetReal(&result, Parts(argc, args, &p) ? read(p) : fallback);
 }
@@ -72,15 +73,15 @@ void GetPart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* arg
 // The date's UTC parts with one part moved by n, converted back as UTC.
 enum IncPart { INC_YEAR, INC_MONTH, INC_DAY, INC_HOUR, INC_MINUTE, INC_SECOND };
 template <IncPart part, int factor>
-void IncrementPart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(IncrementPart) {
   std::tm p{};
-  if (!Date_GetParts(ArgReal(argc, args, 0), true, &p)) {
+  if (!Date_GetParts(Arg_OptReal(argc, args, 0), true, &p)) {
     RValue_SetReal(&result, -1);
     return;
   }
   // Any count beyond the calendar's range gives an out-of-range field; held
   // to 32 bits first, the product cannot overflow.
-  int64_t n = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 1))) * int64_t(factor);
+  int64_t n = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 1))) * int64_t(factor);
   int* field = part == INC_YEAR ? &p.tm_year
              : part == INC_MONTH ? &p.tm_mon
              : part == INC_DAY ? &p.tm_mday
@@ -94,8 +95,8 @@ void IncrementPart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValu
 }
 
 template <double (*span)(double)>
-void Span(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
+QZ_BUILTIN(Span) {
+  const double a = Arg_OptReal(argc, args, 0), b = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, span(std::fabs(a - b)));
 }
 
@@ -104,14 +105,14 @@ double WholeDays(double d) { return std::trunc(d); }
 double TimeOfDay(double d) { return d - std::trunc(d); }
 
 template <double (*part)(double)>
-void ComparePart(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
+QZ_BUILTIN(ComparePart) {
+  const double a = Arg_OptReal(argc, args, 0), b = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, Compare(part(a), part(b)));
 }
 
 // Formats in the user's locale without touching the process locale.
 template <char conversion>
-void DateText(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(DateText) {
   std::tm p{};
   if (!Parts(argc, args, &p)) {
     RValue_SetString(&result, "invalid time");
@@ -131,22 +132,19 @@ void DateText(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* ar
 }
 
 std::time_t NowSeconds() { return std::time(nullptr); }
-}  // namespace
 
-void F_date_current_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, Date_FromSeconds(NowSeconds()));
-}
+QZ_BUILTIN(F_date_current_datetime) { RValue_SetReal(&result, Date_FromSeconds(NowSeconds())); }
 
-void F_date_create_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  int64_t year = Real_TruncToInt64(ArgReal(argc, args, 0));
+QZ_BUILTIN(F_date_create_datetime) {
+  int64_t year = Real_TruncToInt64(Arg_OptReal(argc, args, 0));
   if (year < 1900) year = 1900;
   std::tm p{};
   p.tm_year = ClampToInt(year - 1900);
-  p.tm_mon = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 1)) - 1);
-  p.tm_mday = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 2)));
-  p.tm_hour = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 3)));
-  p.tm_min = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 4)));
-  p.tm_sec = ClampToInt(Real_TruncToInt64(ArgReal(argc, args, 5)));
+  p.tm_mon = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 1)) - 1);
+  p.tm_mday = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 2)));
+  p.tm_hour = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 3)));
+  p.tm_min = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 4)));
+  p.tm_sec = ClampToInt(Real_TruncToInt64(Arg_OptReal(argc, args, 5)));
   p.tm_isdst = -1;
   std::time_t s = Date_GetUseUTC() ? timegm(&p) : std::mktime(&p);
   // Instants before 1970 cannot be converted.
@@ -158,24 +156,15 @@ void F_date_create_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int ar
   RValue_SetReal(&result, Date_FromSeconds(s));
 }
 
-void F_date_valid_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  double year = ArgReal(argc, args, 0), month = ArgReal(argc, args, 1), day = ArgReal(argc, args, 2);
-  double hour = ArgReal(argc, args, 3), minute = ArgReal(argc, args, 4), second = ArgReal(argc, args, 5);
+QZ_BUILTIN(F_date_valid_datetime) {
+  double year = Arg_OptReal(argc, args, 0), month = Arg_OptReal(argc, args, 1), day = Arg_OptReal(argc, args, 2);
+  double hour = Arg_OptReal(argc, args, 3), minute = Arg_OptReal(argc, args, 4), second = Arg_OptReal(argc, args, 5);
   bool valid = year >= 1970 && month >= 1 && month <= 12 && day >= 1 && hour <= 23 && minute <= 59 && second >= 0 &&
                second <= 59;
   if (valid) valid = day <= DaysInMonth(Real_TruncToInt64(year), static_cast<int>(month) - 1);
   RValue_SetReal(&result, valid ? 1 : 0);
 }
 
-void F_date_inc_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_YEAR, 1>(r, s, o, c, a); }
-void F_date_inc_month(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_MONTH, 1>(r, s, o, c, a); }
-void F_date_inc_week(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_DAY, 7>(r, s, o, c, a); }
-void F_date_inc_day(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_DAY, 1>(r, s, o, c, a); }
-void F_date_inc_hour(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_HOUR, 1>(r, s, o, c, a); }
-void F_date_inc_minute(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_MINUTE, 1>(r, s, o, c, a); }
-void F_date_inc_second(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { IncrementPart<INC_SECOND, 1>(r, s, o, c, a); }
-
-namespace {
 double Year(const std::tm& p) { return p.tm_year + 1900.0; }
 double Month(const std::tm& p) { return p.tm_mon + 1.0; }
 double Week(const std::tm& p) { return (p.tm_yday + 1) / 7; }
@@ -199,62 +188,71 @@ double Days(double days) { return days; }
 double Hours(double days) { return days * 24; }
 double Minutes(double days) { return days * 1440; }
 double Seconds(double days) { return days * 86400; }
-}  // namespace
 
-void F_date_get_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Year, -1>(r, s, o, c, a); }
-void F_date_get_month(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Month, -1>(r, s, o, c, a); }
-void F_date_get_week(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Week, -1>(r, s, o, c, a); }
-void F_date_get_day(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Day, -1>(r, s, o, c, a); }
-void F_date_get_hour(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Hour, -1>(r, s, o, c, a); }
-void F_date_get_minute(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Minute, -1>(r, s, o, c, a); }
-void F_date_get_second(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Second, -1>(r, s, o, c, a); }
-void F_date_get_weekday(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<Weekday, -1>(r, s, o, c, a); }
-void F_date_get_day_of_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<DayOfYear, 0>(r, s, o, c, a); }
-void F_date_get_hour_of_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<HourOfYear, 0>(r, s, o, c, a); }
-void F_date_get_minute_of_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<MinuteOfYear, 0>(r, s, o, c, a); }
-void F_date_get_second_of_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<SecondOfYear, 0>(r, s, o, c, a); }
-
-void F_date_year_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Years>(r, s, o, c, a); }
-void F_date_month_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Months>(r, s, o, c, a); }
-void F_date_week_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Weeks>(r, s, o, c, a); }
-void F_date_day_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Days>(r, s, o, c, a); }
-void F_date_hour_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Hours>(r, s, o, c, a); }
-void F_date_minute_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Minutes>(r, s, o, c, a); }
-void F_date_second_span(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { Span<Seconds>(r, s, o, c, a); }
-
-void F_date_compare_datetime(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const double a = ArgReal(argc, args, 0), b = ArgReal(argc, args, 1);
+QZ_BUILTIN(F_date_compare_datetime) {
+  const double a = Arg_OptReal(argc, args, 0), b = Arg_OptReal(argc, args, 1);
   RValue_SetReal(&result, Compare(a, b));
 }
-void F_date_compare_date(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { ComparePart<WholeDays>(r, s, o, c, a); }
-void F_date_compare_time(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { ComparePart<TimeOfDay>(r, s, o, c, a); }
 
-void F_date_date_of(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, WholeDays(ArgReal(argc, args, 0)));
-}
-void F_date_time_of(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue_SetReal(&result, TimeOfDay(ArgReal(argc, args, 0)));
-}
+QZ_BUILTIN(F_date_date_of) { RValue_SetReal(&result, WholeDays(Arg_OptReal(argc, args, 0))); }
+QZ_BUILTIN(F_date_time_of) { RValue_SetReal(&result, TimeOfDay(Arg_OptReal(argc, args, 0))); }
 
-void F_date_datetime_string(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { DateText<'c'>(r, s, o, c, a); }
-void F_date_date_string(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { DateText<'x'>(r, s, o, c, a); }
-void F_date_time_string(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { DateText<'X'>(r, s, o, c, a); }
-
-void F_date_days_in_month(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<MonthDays, 0>(r, s, o, c, a); }
-void F_date_days_in_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<YearDays, 365>(r, s, o, c, a); }
-void F_date_leap_year(RValue& r, QZObjectBase* s, QZObjectBase* o, int c, RValue* a) { GetPart<LeapYear, 0>(r, s, o, c, a); }
-
-void F_date_is_today(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_date_is_today) {
   std::tm p{}, now{};
   bool today = Parts(argc, args, &p) && Date_GetParts(Date_FromSeconds(NowSeconds()), Date_GetUseUTC(), &now) &&
                p.tm_year == now.tm_year && p.tm_mon == now.tm_mon && p.tm_yday == now.tm_yday;
   RValue_SetReal(&result, today ? 1 : 0);
 }
 
-void F_date_set_timezone(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  Date_SetUseUTC(argc > 0 && Arg_GetReal(args, 0) != 0);
-}
+QZ_BUILTIN(F_date_set_timezone) { Date_SetUseUTC(Arg_OptReal(argc, args, 0) != 0); }
 
-void F_date_get_timezone(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, Date_GetUseUTC() ? 1 : 0);
-}
+QZ_BUILTIN(F_date_get_timezone) { RValue_SetReal(&result, Date_GetUseUTC() ? 1 : 0); }
+
+const CBuiltinDef kDates[] = {
+    {"date_current_datetime", F_date_current_datetime, 0},
+    {"date_create_datetime", F_date_create_datetime, 6},
+    {"date_valid_datetime", F_date_valid_datetime, 6},
+    {"date_inc_year", IncrementPart<INC_YEAR, 1>, 2},
+    {"date_inc_month", IncrementPart<INC_MONTH, 1>, 2},
+    {"date_inc_week", IncrementPart<INC_DAY, 7>, 2},
+    {"date_inc_day", IncrementPart<INC_DAY, 1>, 2},
+    {"date_inc_hour", IncrementPart<INC_HOUR, 1>, 2},
+    {"date_inc_minute", IncrementPart<INC_MINUTE, 1>, 2},
+    {"date_inc_second", IncrementPart<INC_SECOND, 1>, 2},
+    {"date_get_year", GetPart<Year, -1>, 1},
+    {"date_get_month", GetPart<Month, -1>, 1},
+    {"date_get_week", GetPart<Week, -1>, 1},
+    {"date_get_day", GetPart<Day, -1>, 1},
+    {"date_get_hour", GetPart<Hour, -1>, 1},
+    {"date_get_minute", GetPart<Minute, -1>, 1},
+    {"date_get_second", GetPart<Second, -1>, 1},
+    {"date_get_weekday", GetPart<Weekday, -1>, 1},
+    {"date_get_day_of_year", GetPart<DayOfYear, 0>, 1},
+    {"date_get_hour_of_year", GetPart<HourOfYear, 0>, 1},
+    {"date_get_minute_of_year", GetPart<MinuteOfYear, 0>, 1},
+    {"date_get_second_of_year", GetPart<SecondOfYear, 0>, 1},
+    {"date_year_span", Span<Years>, 2},
+    {"date_month_span", Span<Months>, 2},
+    {"date_week_span", Span<Weeks>, 2},
+    {"date_day_span", Span<Days>, 2},
+    {"date_hour_span", Span<Hours>, 2},
+    {"date_minute_span", Span<Minutes>, 2},
+    {"date_second_span", Span<Seconds>, 2},
+    {"date_compare_datetime", F_date_compare_datetime, 2},
+    {"date_compare_date", ComparePart<WholeDays>, 2},
+    {"date_compare_time", ComparePart<TimeOfDay>, 2},
+    {"date_date_of", F_date_date_of, 1},
+    {"date_time_of", F_date_time_of, 1},
+    {"date_datetime_string", DateText<'c'>, 1},
+    {"date_date_string", DateText<'x'>, 1},
+    {"date_time_string", DateText<'X'>, 1},
+    {"date_days_in_month", GetPart<MonthDays, 0>, 1},
+    {"date_days_in_year", GetPart<YearDays, 365>, 1},
+    {"date_leap_year", GetPart<LeapYear, 0>, 1},
+    {"date_is_today", F_date_is_today, 1},
+    {"date_set_timezone", F_date_set_timezone, 1},
+    {"date_get_timezone", F_date_get_timezone, 0},
+};
+}  // namespace
+
+CBuiltinGroup MiscBuiltins_Dates() { return Function_MakeGroup(kDates); }

@@ -6,6 +6,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_VMSwitches.h"
 #include "Files/Code/RValue.h"
@@ -16,6 +17,7 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Misc_Groups.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
@@ -153,19 +155,18 @@ void ShowDebugMessage(const RValue* value) {
   WriteDebugText(acc.text());
 }
 
-void F_show_debug_message(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  ShowDebugMessage(argc > 0 ? &args[0] : &g_UndefinedValue);
-}
+namespace {
+QZ_BUILTIN(F_show_debug_message) { ShowDebugMessage(Arg_OptValue(argc, args, 0)); }
 
-void F_show_debug_overlay(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  if (argc > 0 && Arg_GetBool(args, 0))
+QZ_BUILTIN(F_show_debug_overlay) {
+  if (Arg_OptBool(argc, args, 0, false))
     g_DebugOverlayFlags |= DEBUG_OVERLAY_FPS;
   else
     g_DebugOverlayFlags &= ~DEBUG_OVERLAY_FPS;
 }
 
-void F_debug_event(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* text = argc > 0 ? Arg_GetString(args, 0) : "";
+QZ_BUILTIN(F_debug_event) {
+  const char* text = Arg_OptString(argc, args, 0);
   MemoryTrace_WriteEvent("%s", text);
   NewStruct(result);
   GCRootScope held(result.obj);
@@ -178,20 +179,20 @@ void F_debug_event(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValu
   }
 }
 
-void F_alarm_get(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
-  int n = argc > 0 ? Arg_GetInt32(args, 0) : -1;
+QZ_BUILTIN(F_alarm_get) {
+  int n = Arg_OptInt32(argc, args, 0, -1);
   CInstance* instance = SelfInstance(self);
   RValue_SetReal(&result, instance ? instance->GetAlarm(n) : -1);
 }
 
-void F_alarm_set(RValue&, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_alarm_set) {
   if (argc < 2) return;
   int n = Arg_GetInt32(args, 0);
   int32_t steps = Arg_GetInt32(args, 1);
   if (CInstance* instance = SelfInstance(self)) instance->SetAlarm(n, steps);
 }
 
-void F_game_set_speed(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_game_set_speed) {
   if (argc < 2) return;
   double value = Arg_GetReal(args, 0);
   int type = Arg_GetInt32(args, 1);
@@ -204,34 +205,30 @@ void F_game_set_speed(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* a
   FrameTimer::SetFPS(rate);
 }
 
-void F_game_get_speed(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  int type = argc > 0 ? Arg_GetInt32(args, 0) : 0;
+QZ_BUILTIN(F_game_get_speed) {
+  int type = Arg_OptInt32(argc, args, 0);
   double value = 0;
   if (FrameTimer::HasRate()) value = type == 0 ? FrameTimer::GetFPS() : 1000000.0 / FrameTimer::GetFPS();
   RValue_SetReal(&result, value);
 }
 
-void F_gc_collect(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) { GC_RequestCollect(); }
+QZ_BUILTIN(F_gc_collect) { GC_RequestCollect(); }
 
-void F_gc_enable(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_gc_enable) {
   if (argc > 0) GC_SetEnabled(Arg_GetBool(args, 0));
 }
 
-void F_gc_is_enabled(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, GC_IsEnabled() ? 1 : 0);
-}
+QZ_BUILTIN(F_gc_is_enabled) { RValue_SetReal(&result, GC_IsEnabled() ? 1 : 0); }
 
-void F_gc_target_frame_time(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_gc_target_frame_time) {
   if (argc < 1) return;
   int64_t microseconds = Arg_GetInt64(args, 0);
   GC_SetTargetFrameTime(microseconds < 0 ? 0 : microseconds);
 }
 
-void F_gc_get_target_frame_time(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetInt64(&result, GC_GetTargetFrameTime());
-}
+QZ_BUILTIN(F_gc_get_target_frame_time) { RValue_SetInt64(&result, GC_GetTargetFrameTime()); }
 
-void F_gc_get_stats(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+QZ_BUILTIN(F_gc_get_stats) {
   GCStats stats{};
   GC_GetStats(&stats);
   NewStruct(result);
@@ -251,3 +248,32 @@ void F_gc_get_stats(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) 
   RValue_SetArray(array.value(), counts);
   out->AddRValue("num_objects_in_generation", array.value(), kMemberFlags);
 }
+
+const CBuiltinDef kDebug[] = {
+    {"show_debug_message", F_show_debug_message, 1},
+    {"show_debug_overlay", F_show_debug_overlay, 1},
+    {"debug_event", F_debug_event, 1},
+    {"debug_get_callstack", F_DebugGetCallstack, 0},
+};
+const CBuiltinDef kAlarms[] = {
+    {"alarm_set", F_alarm_set, 2},
+    {"alarm_get", F_alarm_get, 1},
+};
+const CBuiltinDef kCollector[] = {
+    {"gc_collect", F_gc_collect, 0},
+    {"gc_enable", F_gc_enable, 1},
+    {"gc_is_enabled", F_gc_is_enabled, 0},
+    {"gc_get_stats", F_gc_get_stats, 0},
+    {"gc_target_frame_time", F_gc_target_frame_time, 1},
+    {"gc_get_target_frame_time", F_gc_get_target_frame_time, 1, BUILTIN_NEWER_DATA},
+};
+const CBuiltinDef kGameSpeed[] = {
+    {"game_set_speed", F_game_set_speed, 2},
+    {"game_get_speed", F_game_get_speed, 2},
+};
+}  // namespace
+
+CBuiltinGroup MiscBuiltins_Debug() { return Function_MakeGroup(kDebug); }
+CBuiltinGroup MiscBuiltins_Alarms() { return Function_MakeGroup(kAlarms); }
+CBuiltinGroup MiscBuiltins_Collector() { return Function_MakeGroup(kCollector); }
+CBuiltinGroup MiscBuiltins_GameSpeed() { return Function_MakeGroup(kGameSpeed); }

@@ -6,6 +6,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
@@ -31,16 +32,17 @@ void Event_PerformSafe(QZObjectBase* self, QZObjectBase* other, int32_t type, in
   PerformEvent_Catch(AsInstance(self), AsInstance(other), type, number);
 }
 
-void F_event_inherited(RValue&, QZObjectBase* self, QZObjectBase* other, int, RValue*) { Event_Inherited(self, other); }
+namespace {
+QZ_BUILTIN(F_event_inherited) { Event_Inherited(self, other); }
 
-void F_event_perform(RValue&, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_event_perform) {
   if (argc < 2) return;
   const int32_t type = Arg_GetInt32(args, 0);
   const int32_t number = Arg_GetInt32(args, 1);
   PerformEvent_Catch(AsInstance(self), AsInstance(other), type, number);
 }
 
-void F_event_perform_object(RValue&, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_event_perform_object) {
   if (argc < 3) return;
   const int32_t object = Arg_GetInt32(args, 0);
   const int32_t type = Arg_GetInt32(args, 1);
@@ -48,15 +50,28 @@ void F_event_perform_object(RValue&, QZObjectBase* self, QZObjectBase* other, in
   if (CInstance* instance = AsInstance(self)) PerformEvent(instance, AsInstance(other), object, type, number);
 }
 
-void F_event_user(RValue&, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_event_user) {
   if (argc < 1) return;
   const int32_t n = Arg_GetInt32(args, 0);
   PerformEvent_Catch(AsInstance(self), AsInstance(other), EV_OTHER, EV_USER0 + n);
 }
+}  // namespace
 
-void F_event_perform_async(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_event_perform_async) {
   if (argc < 2) return;
   const int32_t type = Arg_GetInt32(args, 0);
   const int32_t map = Arg_GetInt32(args, 1);
   AsyncEvent_Post(map, type);
 }
+
+namespace {
+const CBuiltinDef kEvents[] = {
+    {"event_inherited", F_event_inherited, 0},
+    {"event_perform", F_event_perform, 2},
+    {"event_perform_async", F_event_perform_async, 2},
+    {"event_user", F_event_user, 1},
+    {"event_perform_object", F_event_perform_object, 3},
+};
+}  // namespace
+
+CBuiltinGroup MiscBuiltins_Events() { return Function_MakeGroup(kEvents); }

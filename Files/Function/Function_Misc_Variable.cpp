@@ -11,6 +11,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Misc_Groups.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"
@@ -18,7 +19,6 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-const char* NameArg(int argc, RValue* args, int i) { return i < argc ? Arg_GetString(args, i) : ""; }
 
 bool IsInstanceBuiltin(int id) { return id >= 0 && id < g_BuiltinInstanceVariableCount && id < VARIABLE_ID_USER_BASE; }
 
@@ -74,13 +74,10 @@ bool HasVariable(QZObjectBase* object, const char* name) {
   return VariableSlot_OwnOrInherited(object, id) != nullptr;
 }
 
-RValue* ValueArg(int argc, RValue* args, int i) { return i < argc ? &args[i] : const_cast<RValue*>(&g_UndefinedValue); }
-}  // namespace
-
 // --- globals ---
 
-void F_variable_global_exists(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  int id = ReadId(NameArg(argc, args, 0));
+QZ_BUILTIN(F_variable_global_exists) {
+  int id = ReadId(Arg_OptString(argc, args, 0));
   bool exists = false;
   if (id >= 0 && g_GlobalObject) {
     ScopedRValue read;
@@ -90,8 +87,8 @@ void F_variable_global_exists(RValue& result, QZObjectBase*, QZObjectBase*, int 
   RValue_SetBool(&result, exists);
 }
 
-void F_variable_global_get(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* name = NameArg(argc, args, 0);
+QZ_BUILTIN(F_variable_global_get) {
+  const char* name = Arg_OptString(argc, args, 0);
   int builtin = Variable_BuiltIn_Find(name);
   if (builtin >= 0) {
     if (!IsInstanceBuiltin(builtin)) Variable_BuiltIn_Get(nullptr, builtin, ARRAY_INDEX_NONE, &result);
@@ -101,9 +98,9 @@ void F_variable_global_get(RValue& result, QZObjectBase*, QZObjectBase*, int arg
   UnsetToUndefined(result);
 }
 
-void F_variable_global_set(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const char* name = NameArg(argc, args, 0);
-  RValue* value = ValueArg(argc, args, 1);
+QZ_BUILTIN(F_variable_global_set) {
+  const char* name = Arg_OptString(argc, args, 0);
+  RValue* value = Arg_OptValue(argc, args, 1);
   int builtin = Variable_BuiltIn_Find(name);
   if (builtin >= 0) {
     if (!IsInstanceBuiltin(builtin)) Variable_BuiltIn_Set(nullptr, builtin, ARRAY_INDEX_NONE, value);
@@ -115,9 +112,9 @@ void F_variable_global_set(RValue&, QZObjectBase*, QZObjectBase*, int argc, RVal
 
 // --- instances and structs ---
 
-void F_variable_struct_exists(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
-  const RValue* target = ValueArg(argc, args, 0);
-  const char* name = NameArg(argc, args, 1);
+QZ_BUILTIN(F_variable_struct_exists) {
+  const RValue* target = Arg_OptValue(argc, args, 0);
+  const char* name = Arg_OptString(argc, args, 1);
   bool exists = false;
   if (RValue_Kind(target) == RVK_OBJECT) {
     exists = Variable_ExistsByName(target->obj, name);
@@ -141,35 +138,35 @@ void F_variable_struct_exists(RValue& result, QZObjectBase* self, QZObjectBase* 
   RValue_SetBool(&result, exists);
 }
 
-void F_variable_struct_get(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
-  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
-  int id = ReadId(NameArg(argc, args, 1));
+QZ_BUILTIN(F_variable_struct_get) {
+  QZObjectBase* object = TargetObject(Arg_OptValue(argc, args, 0), self, other);
+  int id = ReadId(Arg_OptString(argc, args, 1));
   if (object && id >= 0) ReadVariable(object, id, &result);
   UnsetToUndefined(result);
 }
 
-void F_variable_struct_set(RValue&, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
-  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+QZ_BUILTIN(F_variable_struct_set) {
+  QZObjectBase* object = TargetObject(Arg_OptValue(argc, args, 0), self, other);
   if (!object) return;
-  WriteVariable(object, WriteId(NameArg(argc, args, 1)), ValueArg(argc, args, 2));
+  WriteVariable(object, WriteId(Arg_OptString(argc, args, 1)), Arg_OptValue(argc, args, 2));
 }
 
-void F_variable_struct_set_pre(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+QZ_BUILTIN(F_variable_struct_set_pre) {
   F_variable_struct_set(result, self, other, argc, args);
-  RValue_Assign(&result, ValueArg(argc, args, 2));
+  RValue_Assign(&result, Arg_OptValue(argc, args, 2));
 }
 
-void F_variable_struct_set_post(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
-  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+QZ_BUILTIN(F_variable_struct_set_post) {
+  QZObjectBase* object = TargetObject(Arg_OptValue(argc, args, 0), self, other);
   if (!object) return;
-  int id = WriteId(NameArg(argc, args, 1));
+  int id = WriteId(Arg_OptString(argc, args, 1));
   ReadVariable(object, id, &result);
   UnsetToUndefined(result);
-  WriteVariable(object, id, ValueArg(argc, args, 2));
+  WriteVariable(object, id, Arg_OptValue(argc, args, 2));
 }
 
-void F_variable_struct_get_names(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
-  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+QZ_BUILTIN(F_variable_struct_get_names) {
+  QZObjectBase* object = TargetObject(Arg_OptValue(argc, args, 0), self, other);
   RefDynamicArrayOfRValue* names = Array_Create();
   RValue_SetArray(&result, names);
   if (!object || !object->m_variableMap) return;
@@ -180,11 +177,12 @@ void F_variable_struct_get_names(RValue& result, QZObjectBase* self, QZObjectBas
     RValue_SetString(Array_GetItem(names, n++), Code_Variable_GetName(object, 0, id));
 }
 
-void F_variable_struct_names_count(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
-  QZObjectBase* object = TargetObject(ValueArg(argc, args, 0), self, other);
+QZ_BUILTIN(F_variable_struct_names_count) {
+  QZObjectBase* object = TargetObject(Arg_OptValue(argc, args, 0), self, other);
   int count = !object ? -1 : (object->m_variableMap ? object->m_variableMap->Used() : 0);
   RValue_SetReal(&result, count);
 }
+}  // namespace
 
 void Variable_StructRemove(QZObjectBase* self, QZObjectBase* other, const RValue* target, const char* name) {
   QZObjectBase* object = TargetObject(target, self, other);
@@ -202,11 +200,36 @@ void Variable_StructRemove(QZObjectBase* self, QZObjectBase* other, const RValue
   }
 }
 
-void F_variable_struct_remove(RValue&, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
-  Variable_StructRemove(self, other, ValueArg(argc, args, 0), NameArg(argc, args, 1));
+namespace {
+QZ_BUILTIN(F_variable_struct_remove) {
+  Variable_StructRemove(self, other, Arg_OptValue(argc, args, 0), Arg_OptString(argc, args, 1));
 }
+}  // namespace
 
 void Variable_StructSet(QZObjectBase* self, QZObjectBase* other, const RValue* target, const char* name, RValue* value) {
   QZObjectBase* object = TargetObject(target, self, other);
   if (object) WriteVariable(object, WriteId(name), value);
 }
+
+namespace {
+const CBuiltinDef kVariables[] = {
+    {"variable_global_exists", F_variable_global_exists, 1},
+    {"variable_global_get", F_variable_global_get, 1},
+    {"variable_global_set", F_variable_global_set, 2},
+    {"variable_instance_exists", F_variable_struct_exists, 2},
+    {"variable_instance_get", F_variable_struct_get, 2},
+    {"variable_instance_set", F_variable_struct_set, 3},
+    {"variable_instance_get_names", F_variable_struct_get_names, 1},
+    {"variable_instance_names_count", F_variable_struct_names_count, 1},
+    {"variable_struct_exists", F_variable_struct_exists, 2},
+    {"variable_struct_get", F_variable_struct_get, 2},
+    {"variable_struct_set", F_variable_struct_set, 3},
+    {"variable_struct_set_pre", F_variable_struct_set_pre, 3},
+    {"variable_struct_set_post", F_variable_struct_set_post, 3},
+    {"variable_struct_get_names", F_variable_struct_get_names, 1},
+    {"variable_struct_names_count", F_variable_struct_names_count, 1},
+    {"variable_struct_remove", F_variable_struct_remove, 2},
+};
+}  // namespace
+
+CBuiltinGroup MiscBuiltins_Variables() { return Function_MakeGroup(kVariables); }

@@ -20,6 +20,22 @@ void Function_AddTable(const CBuiltinDef* table, int count) {
     if (Function_IsRegistered(table[i])) Function_Add(table[i].name, table[i].function, table[i].argumentCount, 0);
 }
 
-void F_NotYetAvailable(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) {
+void Function_AddGroups(std::span<const BuiltinGroupSource> groups) {
+  for (BuiltinGroupSource source : groups) {
+    const CBuiltinGroup group = source();
+    Function_AddTable(group.entries, group.count);
+  }
+}
+
+std::vector<CBuiltinDef> Function_JoinGroups(std::span<const BuiltinGroupSource> groups) {
+  std::vector<CBuiltinDef> all;
+  for (BuiltinGroupSource source : groups) {
+    const CBuiltinGroup group = source();
+    all.insert(all.end(), group.entries, group.entries + group.count);
+  }
+  return all;
+}
+
+QZ_BUILTIN(F_NotYetAvailable) {
   RuntimeError_Show("%s: not available in this runner yet", g_CurrentBuiltin ? g_CurrentBuiltin->name : "function");
 }

@@ -13,11 +13,6 @@ namespace {
 EmbeddedImage* s_images = nullptr;
 int32_t s_count = 0;
 
-bool Refuse(const char* why) {
-  GameFile_Refuse("%s", why);
-  return false;
-}
-
 const uint8_t* s_blob = nullptr;
 size_t s_blobSize = 0;
 // The end of the last image: images start at offset 256 on 128-byte
@@ -27,11 +22,11 @@ size_t s_blobImages = 0;
 
 bool EmbeddedImage_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   EmbeddedImage_FreeAll();
-  if (!payload || length < 8) return Refuse("the embedded-image chunk is too short");
+  if (!payload || length < 8) return GameFile_Refused("the embedded-image chunk is too short");
   if (Bytes_ReadU32(payload) != 1) return false;  // another version: not read
   const uint32_t n = Bytes_ReadU32(payload + 4);
   if (n == 0) return true;
-  if (n > (length - 8) / 8) return Refuse("the embedded-image table runs past its chunk");
+  if (n > (length - 8) / 8) return GameFile_Refused("the embedded-image table runs past its chunk");
   auto* images = static_cast<EmbeddedImage*>(QZ_ALLOC(sizeof(EmbeddedImage) * n));
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* pair = payload + 8 + 8 * static_cast<size_t>(i);
@@ -39,7 +34,7 @@ bool EmbeddedImage_Load(const uint8_t* payload, size_t length, uint8_t* image, s
     images[i].name = name ? Bytes_TextAt(image, imageSize, name) : nullptr;
     if ((name && !images[i].name) || (entry && !Bytes_Fit(imageSize, entry, sizeof(TPageEntry)))) {
       QZ_FREE(images);
-      return Refuse("an embedded image does not lie inside the file");
+      return GameFile_Refused("an embedded image does not lie inside the file");
     }
     images[i].entry = entry ? reinterpret_cast<TPageEntry*>(image + entry) : nullptr;
   }

@@ -13,36 +13,32 @@ constexpr uint32_t kRecordSize = 24;
 TextureGroup* s_groups = nullptr;
 int32_t s_count = 0;
 
-bool Refuse(const char* why) {
-  GameFile_Refuse("%s", why);
-  return false;
-}
-
 // A list at a file offset: its count and where its values start; false
 // when it does not lie inside the file.
 bool ReadList(const uint8_t* image, size_t imageSize, uint32_t offset, int32_t* count, const uint8_t** values) {
-  if (!Bytes_Fit(imageSize, offset, 4)) return false;
-  uint32_t n = Bytes_ReadU32(image + offset);
-  if (n > INT32_MAX / 4 || !Bytes_Fit(imageSize, uint64_t{offset} + 4, uint64_t{n} * 4)) return false;
-  *count = static_cast<int32_t>(n);
-  *values = image + offset + 4;
+  CEntryList list;
+  if (offset > imageSize || !list.Open(image + offset, imageSize - offset) || list.count > INT32_MAX / 4) return false;
+  *count = static_cast<int32_t>(list.count);
+  *values = list.words;
   return true;
 }
 }  // namespace
 
 bool TextureGroup_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   TextureGroup_FreeAll();
-  if (!payload || length < 8) return Refuse("the texture-group chunk is too short");
+  if (!payload || length < 8) return GameFile_Refused("the texture-group chunk is too short");
   if (Bytes_ReadU32(payload) > 1) return false;  // a later version: not read
-  const uint32_t n = Bytes_ReadU32(payload + 4);
-  if (n == 0) return true;
-  if (n > (length - 8) / 4) return Refuse("the texture-group table runs past its chunk");
+  // After the version word, the groups' list.
+  if (Bytes_ReadU32(payload + 4) == 0) return true;
+  CEntryList list;
+  if (!GameFile_OpenEntryList(&list, payload + 4, length - 4, "the texture-group table runs past its chunk")) return false;
+  const uint32_t n = list.count;
   auto* groups = static_cast<TextureGroup*>(QZ_ALLOC(sizeof(TextureGroup) * n));
   bool ok = true;
   uint32_t made = 0;
   for (; made < n && ok; ++made) {
     TextureGroup& g = groups[made];
-    const uint32_t at = Bytes_ReadU32(payload + 8 + 4 * static_cast<size_t>(made));
+    const uint32_t at = list.At(made);
     if (!Bytes_Fit(imageSize, at, kRecordSize)) {
       ok = false;
       break;
@@ -77,7 +73,7 @@ bool TextureGroup_Load(const uint8_t* payload, size_t length, uint8_t* image, si
   s_count = static_cast<int32_t>(made);
   if (!ok) {
     TextureGroup_FreeAll();
-    return Refuse("a texture group does not lie inside the file");
+    return GameFile_Refused("a texture group does not lie inside the file");
   }
   return true;
 }

@@ -56,8 +56,6 @@ void JS_InitFunctions() {
 
 namespace {
 
-const RValue* Argument(int argc, RValue* args, int i) { return i < argc ? &args[i] : &g_UndefinedValue; }
-
 void SetObject(RValue& result, QZObjectBase* object) {
   RValue_Release(&result);
   result.obj = object;
@@ -74,11 +72,11 @@ void F_JS_Print(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* 
 
 void F_JS_Fail(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   RValue_SetUndefined(&result);
-  RuntimeError_ShowText(argc > 0 ? Arg_GetString(args, 0) : "");
+  RuntimeError_ShowText(Arg_OptString(argc, args, 0));
 }
 
 void F_JS_TypeOf(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  JS_TypeOf(&result, Argument(argc, args, 0));
+  JS_TypeOf(&result, Arg_OptValue(argc, args, 0));
 }
 
 void F_JS_Delete(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
@@ -102,7 +100,7 @@ void F_JS_NullObject(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*)
 void F_JS_Global(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { SetObject(result, g_GlobalObject); }
 
 void F_JS_GetInstance(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
-  int32_t target = argc > 0 ? Arg_GetInt32(args, 0) : TARGET_NOONE;
+  int32_t target = Arg_OptInt32(argc, args, 0, TARGET_NOONE);
   SetObject(result, Target_GetFirstInstance(self, other, target));
 }
 

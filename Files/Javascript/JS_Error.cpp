@@ -42,7 +42,7 @@ void Throw(const char* className, QZObjectBase* prototype, const char* message) 
 
 void JS_CreateErrorObject(const char* className, QZObjectBase* prototype, RValue& result, QZObjectBase*,
                           QZObjectBase*, int argc, RValue* args) {
-  const char* message = argc > 0 ? Arg_GetString(args, 0) : "";
+  const char* message = Arg_OptString(argc, args, 0);
   ScopedRValue made;
   JS_NewObject(made.value());
   QZObjectBase* error = made->obj;

@@ -54,10 +54,6 @@ VMFrameRecord* CheckedRecord(VMFrame* frame) {
   return record;
 }
 
-int32_t ArgOr(const RValue* args, int argc, int i, int32_t fallback) {
-  return i < argc ? Arg_GetInt32(args, i) : fallback;
-}
-
 // The exception's call-stack text for the unhandled report.
 const char* CallStackText(ScopedRValue& holder) {
   if (RValue_Kind(&g_VMException) == RVK_OBJECT && g_VMException.obj) {
@@ -136,8 +132,8 @@ void F_JS_TryHook(RValue&, QZObjectBase* self, QZObjectBase* other, int argc, RV
   block->self = self;
   block->other = other;
   block->stackOffset = static_cast<int32_t>(reinterpret_cast<uint8_t*>(args) - frame->stack) + 32;
-  block->catchTarget = ArgOr(args, argc, 0, -1);
-  block->finallyTarget = ArgOr(args, argc, 1, -1);
+  block->catchTarget = Arg_OptInt32(argc, args, 0, -1);
+  block->finallyTarget = Arg_OptInt32(argc, args, 1, -1);
   block->argCount = frame->argCount;
   block->argsOffset = static_cast<int32_t>(reinterpret_cast<uint8_t*>(frame->args) - frame->stack);
   record->tryRecord = block;
@@ -156,7 +152,7 @@ void F_JS_TryUnhook(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) {
 }
 
 void F_JS_Throw(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  JS_Throw(argc > 0 ? &args[0] : &g_UndefinedValue);
+  JS_Throw(Arg_OptValue(argc, args, 0));
 }
 
 void F_JS_FinishCatch(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) {
@@ -174,7 +170,7 @@ void F_JS_FinishFinally(RValue& result, QZObjectBase*, QZObjectBase*, int, RValu
 }
 
 void F_JS_ExceptionUnhandledHandler(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* argument = argc > 0 ? &args[0] : &g_UndefinedValue;
+  const RValue* argument = Arg_OptValue(argc, args, 0);
   ScopedRValue handler;
   RValue_CopyConstruct(handler.value(), argument);
   switch (RValue_Kind(argument)) {

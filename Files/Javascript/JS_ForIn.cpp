@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
@@ -136,7 +137,7 @@ bool JS_PropertyIterator::Next(RValue* name) {
 }
 
 void F_JS_ForInIterator(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* value = argc > 0 ? &args[0] : &g_UndefinedValue;
+  const RValue* value = Arg_OptValue(argc, args, 0);
   uint32_t kind = RValue_Kind(value);
   if (kind == RVK_UNDEFINED || kind == RVK_NULL || kind == RVK_UNSET) {
     RValue_SetUndefined(&result);
@@ -167,7 +168,7 @@ void F_JS_ForInIteratorGetNext(RValue& result, QZObjectBase*, QZObjectBase*, int
 }
 
 void F_JS_ForInIteratorDelete(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* value = argc > 0 ? &args[0] : &g_UndefinedValue;
+  const RValue* value = Arg_OptValue(argc, args, 0);
   if (RValue_Kind(value) == RVK_UNDEFINED) return;
   JS_PropertyIterator* iterator = IteratorOf(value);
   if (!iterator) {

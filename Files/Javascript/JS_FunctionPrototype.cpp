@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
@@ -34,7 +35,7 @@ CScriptRef* ThisFunction(QZObjectBase* self, const char* message) {
 // numbers, strings and bools as their objects, anything else the head of
 // the global scope chain. holder keeps a converted object.
 QZObjectBase* ThisArgument(int argc, RValue* args, RValue* holder) {
-  const RValue* value = argc > 0 ? &args[0] : &g_UndefinedValue;
+  const RValue* value = Arg_OptValue(argc, args, 0);
   switch (RValue_Kind(value)) {
     case RVK_OBJECT:
       return value->obj;
@@ -81,7 +82,7 @@ void FunctionApply(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, 
   RValue_SetUndefined(holder.value());
   QZObjectBase* thisObject = ThisArgument(argc, args, holder.value());
   GCRootScope keep(thisObject);
-  const RValue* list = argc > 1 ? &args[1] : &g_UndefinedValue;
+  const RValue* list = Arg_OptValue(argc, args, 1);
   uint32_t kind = RValue_Kind(list);
   if (kind == RVK_UNDEFINED || kind == RVK_NULL) {
     JS_Call(thisObject, thisObject, &result, function, 0, nullptr);

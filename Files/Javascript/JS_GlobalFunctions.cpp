@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Javascript/JS_Date.h"
@@ -15,7 +16,7 @@ namespace {
 double NumberOfArgument(int argc, RValue* args) {
   ScopedRValue number;
   RValue_SetReal(number.value(), 0.0);
-  JS_ToNumber(number.value(), argc > 0 ? &args[0] : &g_UndefinedValue, false);
+  JS_ToNumber(number.value(), Arg_OptValue(argc, args, 0), false);
   return RValue_Kind(number.value()) == RVK_INT64 ? static_cast<double>(number->i64) : number->real;
 }
 

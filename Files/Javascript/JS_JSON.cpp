@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/IO/IO_JSON.h"
@@ -12,7 +13,7 @@ void JS_JSONParse(RValue& result, QZObjectBase* self, QZObjectBase* other, int a
 }
 
 void JS_JSONStringify(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  json_object* json = JSON_FromValue(argc > 0 ? &args[0] : &g_UndefinedValue);
+  json_object* json = JSON_FromValue(Arg_OptValue(argc, args, 0));
   RValue_SetString(&result, json_object_to_json_string(json));
   json_object_put(json);
 }

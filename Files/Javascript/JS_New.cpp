@@ -22,8 +22,6 @@
 
 namespace {
 
-const RValue* Argument(int argc, RValue* args, int i) { return i < argc ? &args[i] : &g_UndefinedValue; }
-
 bool IsUnset(const RValue* v) { return RValue_Kind(v) == RVK_UNSET; }
 
 CScriptRef* FunctionOf(const RValue* v) {
@@ -98,7 +96,7 @@ void F_JS_NewVRSObject(RValue& result, QZObjectBase* self, QZObjectBase*, int ar
   GCRootScope holder(object);
 
   ScopedRValue constructor;
-  RValue_CopyConstruct(constructor.value(), Argument(argc, args, 0));
+  RValue_CopyConstruct(constructor.value(), Arg_OptValue(argc, args, 0));
   if (argc < 1 || RValue_Kind(constructor.value()) != RVK_OBJECT) {
     if (argc < 1 || IsUnset(constructor.value())) {
       JS_ThrowReferenceError("Trying to find a constructor which does not exist");
@@ -137,7 +135,7 @@ void F_JS_NewVRSObject(RValue& result, QZObjectBase* self, QZObjectBase*, int ar
 }
 
 void F_JS_New(RValue& result, QZObjectBase*, QZObjectBase* other, int argc, RValue* args) {
-  const RValue* constructor = Argument(argc, args, 0);
+  const RValue* constructor = Arg_OptValue(argc, args, 0);
   if (CScriptRef* function = FunctionOf(constructor)) {
     if (!function->m_construct) {
       JS_ThrowTypeError("Trying to construct something that does not have a constructor");
@@ -223,8 +221,8 @@ void F_JS_ScriptRef(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVal
 }
 
 void F_JS_InstanceOf(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* constructor = Argument(argc, args, 0);
-  const RValue* value = Argument(argc, args, 1);
+  const RValue* constructor = Arg_OptValue(argc, args, 0);
+  const RValue* value = Arg_OptValue(argc, args, 1);
   if (argc < 2 || IsUnset(value)) {
     JS_ThrowReferenceError("lhs of instanceof does not exist");
     return;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
@@ -38,7 +39,7 @@ QZObjectBase* ObjectArgument(int argc, RValue* args) {
 // Argument i's text as a property name; false (after the TypeError) when
 // it has none.
 bool NameArgument(int argc, RValue* args, int i, RValue* name) {
-  int status = JS_ToString(name, i < argc ? &args[i] : &g_UndefinedValue);
+  int status = JS_ToString(name, Arg_OptValue(argc, args, i));
   if (status == JS_STATUS_NOT_CONVERTIBLE) JS_ThrowTypeError("NoMessage");
   return status == JS_STATUS_DONE && RValue_GetCString(name);
 }
@@ -107,7 +108,7 @@ void ObjectDefineProperty(RValue& result, QZObjectBase*, QZObjectBase*, int argc
   if (!NameArgument(argc, args, 1, name.value())) return;
   ScopedRValue descriptor;
   RValue_SetUndefined(descriptor.value());
-  if (JS_ToPropertyDescriptor(descriptor.value(), argc > 2 ? &args[2] : &g_UndefinedValue) != 0) {
+  if (JS_ToPropertyDescriptor(descriptor.value(), Arg_OptValue(argc, args, 2)) != 0) {
     JS_ThrowTypeError("NoMessage");
     return;
   }
@@ -150,7 +151,7 @@ void ObjectIsExtensible(RValue& result, QZObjectBase*, QZObjectBase*, int argc, 
 }  // namespace
 
 void JS_ObjectCall(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* value = argc > 0 ? &args[0] : &g_UndefinedValue;
+  const RValue* value = Arg_OptValue(argc, args, 0);
   switch (RValue_Kind(value)) {
     case RVK_UNDEFINED:
     case RVK_NULL:
@@ -171,7 +172,7 @@ void JS_ObjectCall(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValu
 }
 
 void JS_ObjectConstruct(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const RValue* value = argc > 0 ? &args[0] : &g_UndefinedValue;
+  const RValue* value = Arg_OptValue(argc, args, 0);
   switch (RValue_Kind(value)) {
     case RVK_REAL:
     case RVK_STRING:

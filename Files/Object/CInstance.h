@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_State.h"  // g_DataVersion2
 
 class IBuffer;
 struct CObjectDef;
@@ -246,6 +245,9 @@ bool Collision_Instance(CInstance* self, CInstance* other, int precise, bool ref
 
 // Recomputes the box from the mask sprite; with refresh the spatial index moves it.
 void Compute_BoundingBox(CInstance* instance, bool refresh);
+// The instance has a sprite or a mask, so region tests use its box rather
+// than its position.
+bool Instance_HasShape(const CInstance* instance);
 // The mask's box relative to the instance position under its scales, right
 // and bottom one past the last pixel (the rotated box's corners).
 void CInstance_LocalBox(const CInstance* instance, const CSprite* sprite, float* xmin, float* xmax, float* ymin,

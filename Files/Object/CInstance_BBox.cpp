@@ -64,6 +64,10 @@ void CInstance_LocalBox(const CInstance* inst, const CSprite* s, float* xmin, fl
   *ymax = float(std::max(s->bboxTop, s->bboxBottom) - s->yOrigin + 1) * inst->image_yscale;
 }
 
+bool Instance_HasShape(const CInstance* instance) {
+  return Sprite_Get(instance->sprite_index) != nullptr || Sprite_Get(instance->mask_index) != nullptr;
+}
+
 void Compute_BoundingBox(CInstance* inst, bool refresh) {
   CInstanceBox old = {inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom};
   const CSprite* sprite = Sprite_Get(inst->mask_index >= 0 ? inst->mask_index : inst->sprite_index);

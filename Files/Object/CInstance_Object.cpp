@@ -5,6 +5,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_RTree.h"
+#include "Files/Runner/Runner_State.h"
 
 // Solid, visible and persistent from the definition; a non-solid instance
 // leaves the spatial index unless something still collides with it.

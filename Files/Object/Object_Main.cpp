@@ -12,7 +12,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_Strings.h"
+#include "Files/Support/Support_Strings.h"
 #include "Files/Support/Timing.h"
 #include "Platform/HashMap/Hash.h"
 
@@ -76,10 +76,24 @@ void LinkParents() {
   }
 }
 
-bool Refuse(const char* what, uint32_t entry) {
-  GameFile_Refuse("%s %u", what, entry);
-  Object_Init();
-  return false;
+// A definition for each entry of the chunk's list; false (the file
+// refused) at the first that does not lie inside the file.
+bool ReadDefinitions(const CEntryList& list, uint8_t* image, size_t imageSize) {
+  const int version = g_GeneralInfo.version;
+  for (uint32_t i = 0; i < list.count; ++i) {
+    const uint32_t at = list.At(i);
+    if (at == 0) continue;
+    CObjectDef* def = NewDefinition(static_cast<int32_t>(i));
+    Table().Add(def->objectIndex, def);
+    const char* name = nullptr;
+    if (!Bytes_Fit(imageSize, at, 4) || !ObjectDef_LoadFromChunk(def, image, imageSize, at, version))
+      return GameFile_Refused("the object record does not lie inside the file: entry %u", i);
+    const uint32_t nameAt = Bytes_ReadU32(image + at);
+    if (nameAt != 0 && !(name = Bytes_TextAt(image, imageSize, nameAt)))
+      return GameFile_Refused("the object name does not lie inside the file: entry %u", i);
+    ObjectDef_SetName(def, name);
+  }
+  return true;
 }
 
 // Forgets every entry of other objects that shares an event of def.
@@ -109,25 +123,15 @@ void Object_Init() {
 
 bool Object_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   Object_Init();
-  const uint32_t count = payload && length >= 4 ? Bytes_ReadU32(payload) : 0;
-  if (!payload || length < 4 || count > (length - 4) / 4) return Refuse("the object table runs past its chunk: entries", count);
-  const int version = g_GeneralInfo.version;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t at = Bytes_ReadU32(payload + 4 + 4 * static_cast<size_t>(i));
-    if (at == 0) continue;
-    CObjectDef* def = NewDefinition(static_cast<int32_t>(i));
-    Table().Add(def->objectIndex, def);
-    const char* name = nullptr;
-    if (!Bytes_Fit(imageSize, at, 4) || !ObjectDef_LoadFromChunk(def, image, imageSize, at, version)) {
-      return Refuse("the object record does not lie inside the file: entry", i);
-    }
-    const uint32_t nameAt = Bytes_ReadU32(image + at);
-    if (nameAt != 0 && !(name = Bytes_TextAt(image, imageSize, nameAt))) {
-      return Refuse("the object name does not lie inside the file: entry", i);
-    }
-    ObjectDef_SetName(def, name);
+  CEntryList list;
+  const bool read = list.Open(payload, length)
+                        ? ReadDefinitions(list, image, imageSize)
+                        : GameFile_Refused("the object table runs past its chunk: entries %u", list.stated);
+  if (!read) {
+    Object_Init();
+    return false;
   }
-  s_count = static_cast<int32_t>(count);
+  s_count = static_cast<int32_t>(list.count);
   ObjectTable_Link();
   AddInternal(s_count);
   s_internalIndex = s_count;

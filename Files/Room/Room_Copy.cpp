@@ -143,23 +143,7 @@ void CreateFromRecord(CRoomDef* room, const uint8_t* r, int32_t capacity) {
 void BuildTiles(CRoomDef* room, const CRoomRecordTable& records) {
   room->tileCount = 0;
   for (int32_t i = 0; i < records.count; ++i) {
-    const uint8_t* r = records.records[i];
-    RoomTile* tile = Room_AddTile(room);
-    tile->x = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_X));
-    tile->y = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_Y));
-    tile->index = RoomRecord_I32(r, ROOM_TILE_BACKGROUND);
-    tile->left = RoomRecord_I32(r, ROOM_TILE_LEFT);
-    tile->top = RoomRecord_I32(r, ROOM_TILE_TOP);
-    tile->width = RoomRecord_I32(r, ROOM_TILE_WIDTH);
-    tile->height = RoomRecord_I32(r, ROOM_TILE_HEIGHT);
-    tile->depth = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_DEPTH));
-    tile->id = RoomRecord_I32(r, ROOM_TILE_ID);
-    tile->xscale = RoomRecord_F32(r, ROOM_TILE_XSCALE);
-    tile->yscale = RoomRecord_F32(r, ROOM_TILE_YSCALE);
-    const uint32_t colour = RoomRecord_U32(r, ROOM_TILE_COLOUR);
-    tile->blend = static_cast<int32_t>(colour & 0xFFFFFF);
-    tile->alpha = static_cast<float>(colour >> 24) / 255.0f;
-    tile->visible = 1;
+    RoomRecord_ReadTile(records.records[i], Room_AddTile(room), &RoomTile::index);
   }
 }
 

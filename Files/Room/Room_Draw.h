@@ -54,6 +54,9 @@ void Legacy_DrawInstancesAndParticles(const GRIntRect& rect);
 void Draw_Instance(CInstance* instance);
 // Visible, neither destroyed nor deactivated.
 bool Draw_IsDrawable(const CInstance* instance);
+// A rectangle from (x, y) over a scaled size of either sign touches the cull
+// rectangle (edges count); tiles outside it are not drawn.
+bool Draw_TouchesCullRect(float x, float y, float width, float height, const GRIntRect& rect);
 // The instance whose Draw event is running from a layer or the legacy
 // draw, else null.
 extern CInstance* g_InstanceBeingDrawn;

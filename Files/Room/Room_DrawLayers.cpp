@@ -3,8 +3,6 @@
 // its elements in list order, its end script; and the elements that take more than one draw:
 // backgrounds (a sprite tiled or stretched, or a colour fill) and
 // tilemaps.
-#include <utility>
-
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Conversion.h"
@@ -25,16 +23,6 @@
 namespace {
 
 constexpr int32_t kLayerDrawSubtype = 0;
-
-// A rectangle from (x, y) over the scaled size touches the cull rectangle
-// (edges count).
-bool Overlaps(float x, float y, float width, float height, const GRIntRect& rect) {
-  float x1 = x, x2 = x + width, y1 = y, y2 = y + height;
-  if (x2 < x1) std::swap(x1, x2);
-  if (y2 < y1) std::swap(y1, y2);
-  return x2 >= static_cast<float>(rect.left) && x1 <= static_cast<float>(rect.right) &&
-         y2 >= static_cast<float>(rect.top) && y1 <= static_cast<float>(rect.bottom);
-}
 
 uint32_t ColourWithAlpha(uint32_t colour, float alpha) {
   const float a = alpha * 255.0f;
@@ -75,8 +63,8 @@ void DrawLegacyTiles(const CLayerOldTilemapElement* element, const CRoomLayer* l
     for (int32_t i = 0; i < block->used && i < LAYER_TILE_BLOCK_SIZE; ++i) {
       const LegacyTile& t = block->tiles[i];
       const CSprite* sprite = t.visible ? Sprite_Get(t.background) : nullptr;
-      if (!sprite || !Overlaps(t.x, t.y, static_cast<float>(t.width) * t.xscale,
-                               static_cast<float>(t.height) * t.yscale, rect))
+      if (!sprite || !Draw_TouchesCullRect(t.x, t.y, static_cast<float>(t.width) * t.xscale,
+                                           static_cast<float>(t.height) * t.yscale, rect))
         continue;
       sprite->DrawPart(0, static_cast<float>(t.left), static_cast<float>(t.top), static_cast<float>(t.width),
                        static_cast<float>(t.height), t.x + layer->x, t.y + layer->y, t.xscale, t.yscale, t.blend,
@@ -87,8 +75,8 @@ void DrawLegacyTiles(const CLayerOldTilemapElement* element, const CRoomLayer* l
 
 void DrawTile(const CLayerTileElement* t, const CRoomLayer* layer, const GRIntRect& rect) {
   const CSprite* sprite = t->visible ? Sprite_Get(t->spriteIndex) : nullptr;
-  if (!sprite || !Overlaps(t->x, t->y, static_cast<float>(t->width) * t->xscale,
-                           static_cast<float>(t->height) * t->yscale, rect))
+  if (!sprite || !Draw_TouchesCullRect(t->x, t->y, static_cast<float>(t->width) * t->xscale,
+                                       static_cast<float>(t->height) * t->yscale, rect))
     return;
   sprite->DrawPart(0, static_cast<float>(t->regionLeft), static_cast<float>(t->regionTop),
                    static_cast<float>(t->width), static_cast<float>(t->height), t->x + layer->x, t->y + layer->y,

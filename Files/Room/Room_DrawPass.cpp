@@ -20,6 +20,14 @@
 
 CInstance* g_InstanceBeingDrawn = nullptr;
 
+bool Draw_TouchesCullRect(float x, float y, float width, float height, const GRIntRect& rect) {
+  float x1 = x, x2 = x + width, y1 = y, y2 = y + height;
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  return x2 >= static_cast<float>(rect.left) && x1 <= static_cast<float>(rect.right) &&
+         y2 >= static_cast<float>(rect.top) && y1 <= static_cast<float>(rect.bottom);
+}
+
 namespace {
 
 // Draw subtypes of the room pass.
@@ -56,20 +64,12 @@ void DrawBackgrounds(const CRoomDef* room, const GRIntRect& rect, bool foregroun
   }
 }
 
-// Whether the tile's rectangle touches the cull rectangle (edges count).
-bool TileOverlaps(const RoomTile& t, const GRIntRect& rect) {
-  float x1 = t.x, x2 = t.x + static_cast<float>(t.width) * t.xscale;
-  float y1 = t.y, y2 = t.y + static_cast<float>(t.height) * t.yscale;
-  if (x2 < x1) std::swap(x1, x2);
-  if (y2 < y1) std::swap(y1, y2);
-  return x2 >= static_cast<float>(rect.left) && x1 <= static_cast<float>(rect.right) &&
-         y2 >= static_cast<float>(rect.top) && y1 <= static_cast<float>(rect.bottom);
-}
-
 void DrawTile(const RoomTile& t, const GRIntRect& rect) {
   Draw_SetDepth(t.depth < kNearestDepth ? t.depth : kNearestDepth);
   const CBackground* background = Background_Get(t.index);
-  if (!background || !TileOverlaps(t, rect)) return;
+  if (!background || !Draw_TouchesCullRect(t.x, t.y, static_cast<float>(t.width) * t.xscale,
+                                           static_cast<float>(t.height) * t.yscale, rect))
+    return;
   background->DrawPart(static_cast<float>(t.left), static_cast<float>(t.top), static_cast<float>(t.width),
                        static_cast<float>(t.height), t.x, t.y, t.xscale, t.yscale, static_cast<uint32_t>(t.blend),
                        t.alpha);

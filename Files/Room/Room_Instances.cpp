@@ -141,6 +141,8 @@ void Room_RemoveDeadInstances(CRoomDef* room) {
   if (rebuild) RTree_RebuildFromRoom(false);
 }
 
+void Room_PurgeCurrent() { Room_RemoveDeadInstances(g_CurrentRoom); }
+
 void Room_ReactivateInstances(CRoomDef* room) {
   if (!room) return;
   Room_ForEachFromHead(room->deactivated, [&](CInstance* at) {

@@ -45,6 +45,8 @@ void Room_RemoveInstanceKeepObject(CRoomDef* room, CInstance* instance);
 void Room_RemoveDeactivatedInstance(CRoomDef* room, CInstance* instance);
 // The purge: destroyed instances leave the lists and go.
 void Room_RemoveDeadInstances(CRoomDef* room);
+// The purge of the current room, as the step and room switches run it.
+void Room_PurgeCurrent();
 // Moves instances whose active state changed between the two lists.
 void Room_ReactivateInstances(CRoomDef* room);
 void Room_DeleteActiveInstances(CRoomDef* room);

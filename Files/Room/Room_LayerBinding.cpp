@@ -70,24 +70,6 @@ void AppendBlock(CLegacyTileBlockList* list, LegacyTileBlock* block) {
   ++list->count;
 }
 
-void ConvertTile(const uint8_t* r, LegacyTile* tile) {
-  tile->x = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_X));
-  tile->y = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_Y));
-  tile->background = RoomRecord_I32(r, ROOM_TILE_BACKGROUND);
-  tile->left = RoomRecord_I32(r, ROOM_TILE_LEFT);
-  tile->top = RoomRecord_I32(r, ROOM_TILE_TOP);
-  tile->width = RoomRecord_I32(r, ROOM_TILE_WIDTH);
-  tile->height = RoomRecord_I32(r, ROOM_TILE_HEIGHT);
-  tile->depth = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_DEPTH));
-  tile->id = RoomRecord_I32(r, ROOM_TILE_ID);
-  tile->xscale = RoomRecord_F32(r, ROOM_TILE_XSCALE);
-  tile->yscale = RoomRecord_F32(r, ROOM_TILE_YSCALE);
-  const uint32_t colour = RoomRecord_U32(r, ROOM_TILE_COLOUR);
-  tile->blend = colour & 0xFFFFFF;
-  tile->alpha = static_cast<float>(colour >> 24) / 255.0f;
-  tile->visible = true;
-}
-
 }  // namespace
 
 void Layer_BuildLegacyTileBlocks(CRoomDef*, CRoomLayer*, CLayerOldTilemapElement* element) {
@@ -98,7 +80,7 @@ void Layer_BuildLegacyTileBlocks(CRoomDef*, CRoomLayer*, CLayerOldTilemapElement
   for (int32_t i = 0; i < n; ++i) {
     if (i % LAYER_TILE_BLOCK_SIZE == 0) AppendBlock(&element->blocks, Layer_NewTileBlock());
     LegacyTileBlock* block = element->blocks.last;
-    ConvertTile(element->tiles->records[i], &block->tiles[block->used++]);
+    RoomRecord_ReadTile(element->tiles->records[i], &block->tiles[block->used++], &LegacyTile::background);
   }
 }
 

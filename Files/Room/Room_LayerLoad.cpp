@@ -57,10 +57,10 @@ struct CLayerReader {
     entries->clear();
     if (offset == 0) return true;
     if (!Inside(offset, 4)) return Fail(what);
-    const int32_t count = RoomRecord_I32(c.image + offset, 0);
-    if (count < 0 || uint64_t(count) > (c.chunkEnd - offset - 4) / 4) return Fail(what);
-    for (int32_t i = 0; i < count; ++i) {
-      const uint32_t entry = Bytes_ReadU32(c.image + offset + 4 + 4ull * uint32_t(i));
+    CEntryList list;
+    if (!list.Open(c.image + offset, c.chunkEnd - offset)) return Fail(what);
+    for (uint32_t i = 0; i < list.count; ++i) {
+      const uint32_t entry = list.At(i);
       if (!Inside(entry, entrySize)) return Fail(what);
       entries->push_back(c.image + entry);
     }

@@ -54,10 +54,10 @@ struct CRoomReader {
     entries->clear();
     if (offset == 0) return true;
     if (!Inside(offset, 4)) return Fail(what);
-    const uint32_t count = Bytes_ReadU32(image + offset);
-    if (count > (chunkEnd - offset - 4) / 4) return Fail(what);
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t entry = Bytes_ReadU32(image + offset + 4 + 4ull * i);
+    CEntryList list;
+    if (!list.Open(image + offset, chunkEnd - offset)) return Fail(what);
+    for (uint32_t i = 0; i < list.count; ++i) {
+      const uint32_t entry = list.At(i);
       if (!Inside(entry, entrySize)) return Fail(what);
       entries->push_back(image + entry);
     }

@@ -54,11 +54,6 @@ CRoomDef* NewNamedRoom(const char* name) {
   return room;
 }
 
-bool Refuse(const char* why) {
-  GameFile_Refuse("%s", why);
-  return false;
-}
-
 void ReplaceIn(CRoomDef* room, uint8_t** records, const CRoomRecordTable& replacement) {
   if (!room || room->instanceRecords.records != records || room->instanceRecords.block) return;
   room->instanceRecords.count = replacement.count;
@@ -69,17 +64,16 @@ void ReplaceIn(CRoomDef* room, uint8_t** records, const CRoomRecordTable& replac
 
 bool Room_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   FreeTable();
-  const CPayload p{payload, length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length)};
-  uint32_t count = 0;
-  if (!p.U32(0, &count) || count > (p.length - 4) / 4) return Refuse("the room table runs past its chunk");
+  const uint32_t chunkLength = length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
+  CEntryList list;
+  if (!GameFile_OpenEntryList(&list, payload, chunkLength, "the room table runs past its chunk")) return false;
   const auto start = reinterpret_cast<uintptr_t>(payload), base = reinterpret_cast<uintptr_t>(image);
-  if (!image || start < base || start - base > imageSize || p.length > imageSize - (start - base))
-    return Refuse("the room chunk lies outside the file");
-  const size_t chunkStart = start - base, chunkEnd = chunkStart + p.length;
-  s_rooms.reserve(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t offset = 0;
-    p.U32(4 + 4 * i, &offset);
+  if (!image || start < base || start - base > imageSize || chunkLength > imageSize - (start - base))
+    return GameFile_Refused("the room chunk lies outside the file");
+  const size_t chunkStart = start - base, chunkEnd = chunkStart + chunkLength;
+  s_rooms.reserve(list.count);
+  for (uint32_t i = 0; i < list.count; ++i) {
+    const uint32_t offset = list.At(i);
     if (offset == 0) {
       s_rooms.push_back(nullptr);
       s_names.push_back(nullptr);
@@ -90,8 +84,7 @@ bool Room_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t ima
     if (!Room_LoadFromChunk(room, image, imageSize, chunkStart, chunkEnd, offset, &reason)) {
       delete room;
       FreeTable();
-      GameFile_Refuse("room %u: %s", i, reason);
-      return false;
+      return GameFile_Refused("room %u: %s", i, reason);
     }
     Append(room, room->name);
   }

@@ -39,6 +39,29 @@ inline constexpr uint32_t ROOM_INST_X = 0, ROOM_INST_Y = 4, ROOM_INST_OBJECT = 8
 inline constexpr uint32_t ROOM_TILE_X = 0, ROOM_TILE_Y = 4, ROOM_TILE_BACKGROUND = 8, ROOM_TILE_LEFT = 12,
                           ROOM_TILE_TOP = 16, ROOM_TILE_WIDTH = 20, ROOM_TILE_HEIGHT = 24, ROOM_TILE_DEPTH = 28,
                           ROOM_TILE_ID = 32, ROOM_TILE_XSCALE = 36, ROOM_TILE_YSCALE = 40, ROOM_TILE_COLOUR = 44;
+
+// Fills a visible tile from a tile record: the room's tiles and an old
+// tilemap's hold the same fields, the background under the member given.
+// The colour word is the blend in its low 24 bits and the alpha byte above.
+template <typename Tile, typename Index>
+void RoomRecord_ReadTile(const uint8_t* r, Tile* tile, Index Tile::*background) {
+  tile->x = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_X));
+  tile->y = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_Y));
+  tile->*background = RoomRecord_I32(r, ROOM_TILE_BACKGROUND);
+  tile->left = RoomRecord_I32(r, ROOM_TILE_LEFT);
+  tile->top = RoomRecord_I32(r, ROOM_TILE_TOP);
+  tile->width = RoomRecord_I32(r, ROOM_TILE_WIDTH);
+  tile->height = RoomRecord_I32(r, ROOM_TILE_HEIGHT);
+  tile->depth = static_cast<float>(RoomRecord_I32(r, ROOM_TILE_DEPTH));
+  tile->id = RoomRecord_I32(r, ROOM_TILE_ID);
+  tile->xscale = RoomRecord_F32(r, ROOM_TILE_XSCALE);
+  tile->yscale = RoomRecord_F32(r, ROOM_TILE_YSCALE);
+  const uint32_t colour = RoomRecord_U32(r, ROOM_TILE_COLOUR);
+  tile->blend = static_cast<decltype(tile->blend)>(colour & 0xFFFFFFu);
+  tile->alpha = static_cast<float>(colour >> 24) / 255.0f;
+  tile->visible = true;
+}
+
 // Room record fields a private source record carries.
 inline constexpr uint32_t ROOM_REC_SPEED = 0x10, ROOM_REC_INSTANCES = 0x30, ROOM_REC_TILES = 0x34;
 // A private source record: 88 bytes of record, then the two empty lists.

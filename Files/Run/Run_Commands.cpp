@@ -23,7 +23,6 @@
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Files/Runner/Runner_State.h"
-#include "Files/Sprite/Sprite_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -134,10 +133,6 @@ bool OutsideRegion(CInstance* instance, float left, float top, float width, floa
   if (instance->flags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(instance, true);
   return float(instance->bbox_right) < left || float(instance->bbox_left) > right ||
          float(instance->bbox_bottom) < top || float(instance->bbox_top) > bottom;
-}
-
-bool HasShape(const CInstance* instance) {
-  return Sprite_Get(instance->sprite_index) != nullptr || Sprite_Get(instance->mask_index) != nullptr;
 }
 
 // The game-end scripts are running.
@@ -349,7 +344,7 @@ void Instance_ActivateObject(QZObjectBase* self, QZObjectBase* other, int32_t ta
 void Instance_ActivateRegion(float left, float top, float width, float height, bool inside) {
   CInstanceSnapshot all(Instance_CollectDeactivated());
   for (CInstance* i : all)
-    if (OutsideRegion(i, left, top, width, height, HasShape(i)) != inside && IsDeactivatedNotDestroyed(i))
+    if (OutsideRegion(i, left, top, width, height, Instance_HasShape(i)) != inside && IsDeactivatedNotDestroyed(i))
       i->Activate();
 }
 

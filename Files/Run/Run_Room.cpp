@@ -57,11 +57,9 @@ void ClearCarryList() {
   s_carried.clear();
 }
 
-void Purge() { Room_RemoveDeadInstances(g_CurrentRoom); }
-
 void UpdateAndPurge() {
   UpdateActiveLists();
-  Purge();
+  Room_PurgeCurrent();
 }
 
 CRoomDef*& SlotOf(int32_t index) {

@@ -35,8 +35,6 @@ bool PhaseDone() {
   return RoomChangePending();
 }
 
-void Purge() { Room_RemoveDeadInstances(g_CurrentRoom); }
-
 // Every instance of the room's active list.
 template <typename F>
 void ForEachInstance(F&& f) {
@@ -45,10 +43,10 @@ void ForEachInstance(F&& f) {
 
 void RunResizeEvent() {
   g_WindowResized = false;
-  Purge();
+  Room_PurgeCurrent();
   PerformEvent_All(EV_DRAW, EV_DRAW_RESIZE);
   UpdateActiveLists();
-  Purge();
+  Room_PurgeCurrent();
 }
 
 // Previous positions and animation, before any event of the step.
@@ -98,7 +96,9 @@ bool RunUpdate(int64_t existedBefore) {
   return !PhaseDone();
 }
 
-bool FrozenWhileInactive() { return Option_IsSet(OPTION_FREEZE_INACTIVE) && Window_Exists() && !Window_HasFocus(); }
+bool FrozenWhileInactive() {
+  return Option_IsSet(OPTION_FREEZE_INACTIVE) && LinuxWindow_Exists() && !LinuxWindow_HasFocus();
+}
 
 }  // namespace
 
@@ -111,7 +111,7 @@ void Run_Step() {
   if (GR_D3D_HasDevice()) GR_State_ApplyAll();
   if (FrozenWhileInactive()) return;
   if (!RunUpdate(existedBefore)) return;
-  Purge();
+  Room_PurgeCurrent();
   if (Room_IsDrawEnabled()) {
     DrawRoom();
     UpdateActiveLists();

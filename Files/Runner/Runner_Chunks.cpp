@@ -24,27 +24,17 @@ namespace {
 std::vector<int32_t> s_gameEnd;
 bool s_gameEndRun = false;
 
-bool Refuse(const char* what) {
-  GameFile_Refuse("%s", what);
-  return false;
-}
-
 bool ReadScripts(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   if (Script_Load(payload, length, image, imageSize)) return true;
-  return Refuse("the script table does not fit the file");
+  return GameFile_Refused("the script table does not fit the file");
 }
 
 // A u32 count, then that many i32 code ids.
 bool ReadCodeList(const uint8_t* payload, size_t length, std::vector<int32_t>* out) {
   out->clear();
-  const CPayload p{payload, length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length)};
-  uint32_t count = 0;
-  if (!p.U32(0, &count) || count > (p.length - 4) / 4) return Refuse("a code list runs past its chunk");
-  for (uint32_t i = 0; i < count; ++i) {
-    int32_t id = 0;
-    p.I32(4 + 4 * i, &id);
-    out->push_back(id);
-  }
+  CEntryList ids;
+  if (!GameFile_OpenEntryList(&ids, payload, length, "a code list runs past its chunk")) return false;
+  for (uint32_t i = 0; i < ids.count; ++i) out->push_back(static_cast<int32_t>(ids.At(i)));
   return true;
 }
 
@@ -160,15 +150,14 @@ int32_t GameEnd_GetCode(int32_t i) {
 // instruction word rewritten to the newer opcodes.
 bool Code_FixUp(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   if (g_GeneralInfo.version >= 15) return true;
-  const CPayload p{payload, length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length)};
-  uint32_t count = 0;
-  if (!p.U32(0, &count) || count > (p.length - 4) / 4) return Refuse("the code table runs past its chunk");
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t at = 0;
-    p.U32(4 + 4 * i, &at);
-    if (!Bytes_Fit(imageSize, at, 8)) return Refuse("a code entry lies outside the file");
+  CEntryList list;
+  if (!GameFile_OpenEntryList(&list, payload, length, "the code table runs past its chunk")) return false;
+  for (uint32_t i = 0; i < list.count; ++i) {
+    const uint32_t at = list.At(i);
+    if (!Bytes_Fit(imageSize, at, 8)) return GameFile_Refused("a code entry lies outside the file");
     const uint32_t codeLength = Bytes_ReadU32(image + at + 4);
-    if (!Bytes_Fit(imageSize, static_cast<uint64_t>(at) + 8, codeLength)) return Refuse("a code entry runs past the file");
+    if (!Bytes_Fit(imageSize, static_cast<uint64_t>(at) + 8, codeLength))
+      return GameFile_Refused("a code entry runs past the file");
     RewriteInstructions(image + at + 8, codeLength);
   }
   return true;

@@ -57,11 +57,6 @@ int32_t SignExtend(uint32_t v, int bits) {
   return static_cast<int32_t>((v ^ sign) - sign);
 }
 
-bool Refuse(const char* what) {
-  GameFile_Refuse("%s", what);
-  return false;
-}
-
 // Reported as a run-time error, which ends the process with exit code 1.
 [[noreturn]] void Unresolved(const char* format, const char* name) {
   RuntimeError_Show(format, name);
@@ -76,30 +71,31 @@ bool FUNC_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t ima
   const CPayload p{payload, length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length)};
   uint32_t count = p.length / 12, at = 0;
   if (newFormat) {
-    if (!p.U32(0, &count) || count > (p.length - 4) / 12) return Refuse("the function table runs past its chunk");
+    if (!p.U32(0, &count) || count > (p.length - 4) / 12)
+      return GameFile_Refused("the function table runs past its chunk");
     at = 4;
   }
   CChainBudget budget(imageSize);
   for (uint32_t i = 0; i < count; ++i, at += 12) {
     const char* name = nullptr;
     uint32_t occurrences = 0, first = 0;
-    if (!p.Text(at, &name) || !name) return Refuse("a function name lies outside the file");
+    if (!p.Text(at, &name) || !name) return GameFile_Refused("a function name lies outside the file");
     p.U32(at + 4, &occurrences);
     p.U32(at + 8, &first);
     int index = -1;
     Function_Find(name, &index);
     if (index < 0) Unresolved("Error on load\nUnable to find function %s\n", name);
-    if (!budget.Take(occurrences)) return Refuse("a function's occurrences outnumber the file's words");
+    if (!budget.Take(occurrences)) return GameFile_Refused("a function's occurrences outnumber the file's words");
     const uint32_t word = newFormat ? 0 : 4;
     const bool walked = WalkChain(
         image, imageSize, first, occurrences, word, [](uint32_t old) { return old; },
         [index](uint32_t) { return static_cast<uint32_t>(index); });
-    if (!walked) return Refuse("a function's occurrence lies outside the file");
+    if (!walked) return GameFile_Refused("a function's occurrence lies outside the file");
   }
   if (!newFormat) return true;
   const uint8_t* locals = payload + at;
   if (!Code_Variable_LoadCodeLocals(locals, p.length - at, image, imageSize))
-    return Refuse("the code locals run past the function chunk");
+    return GameFile_Refused("the code locals run past the function chunk");
   return true;
 }
 
@@ -121,7 +117,7 @@ bool VARI_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t ima
     if (instances == 0) instances = 2;
     // Every global needs a name in the file: a count beyond the file's
     // length is malformed, not a size to allocate.
-    if (globals > imageSize) return Refuse("the global variable count exceeds what the file can name");
+    if (globals > imageSize) return GameFile_Refused("the global variable count exceeds what the file can name");
     const uint32_t entries = (p.length - 12 + 19) / 20;
     Code_Variable_Init(static_cast<int>(globals), static_cast<int>(entries));
     if (g_ScriptObjectMode) Code_Variable_FindGlobalOrAdd("arguments", -1, kArgumentsId);
@@ -132,7 +128,7 @@ bool VARI_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t ima
     p.U32(at, &nameOffset);
     if (newFormat && nameOffset == 0) break;
     const char* name = nullptr;
-    if (!p.Text(at, &name) || !name) return Refuse("a variable name lies outside the file");
+    if (!p.Text(at, &name) || !name) return GameFile_Refused("a variable name lies outside the file");
     int result = 0;
     if (newFormat) {
       int32_t type = 0, id = 0;
@@ -151,14 +147,14 @@ bool VARI_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t ima
     uint32_t occurrences = 0, first = 0;
     p.U32(at + entrySize - 8, &occurrences);
     p.U32(at + entrySize - 4, &first);
-    if (!budget.Take(occurrences)) return Refuse("a variable's occurrences outnumber the file's words");
+    if (!budget.Take(occurrences)) return GameFile_Refused("a variable's occurrences outnumber the file's words");
     const int distanceBits = newFormat ? 28 : 29;
     const uint32_t merged = static_cast<uint32_t>(result) & 0x07FFFFFFu;
     const bool walked = WalkChain(
         image, imageSize, first, occurrences, 4,
         [distanceBits](uint32_t old) { return static_cast<uint32_t>(SignExtend(old, distanceBits)); },
         [merged](uint32_t old) { return (old & 0xF8000000u) | merged; });
-    if (!walked) return Refuse("a variable's occurrence lies outside the file");
+    if (!walked) return GameFile_Refused("a variable's occurrence lies outside the file");
   }
   return true;
 }

@@ -22,12 +22,10 @@ uint32_t s_instanceCount = 0;
 
 bool KeepChunk(const CGameChunk& chunk, void*) {
   g_TraceConsole->Output("Process Chunk: %s   %d\n", chunk.tag, static_cast<int>(chunk.length));
-  if (chunk.id == ChunkId("DBGI") && chunk.length >= 4) {
-    const uint32_t count = Bytes_ReadU32(chunk.payload);
-    if (count <= (chunk.length - 4) / 4) {
-      s_records = chunk.payload + 4;
-      s_recordCount = count;
-    }
+  CEntryList records;
+  if (chunk.id == ChunkId("DBGI") && records.Open(chunk.payload, chunk.length)) {
+    s_records = records.words;
+    s_recordCount = records.count;
   } else if (chunk.id == ChunkId("SCPT")) {
     s_scripts = chunk.payload;
   } else if (chunk.id == ChunkId("INST") && chunk.length >= 4) {

@@ -189,7 +189,7 @@ void ShowError(const char* text, bool abort) {
   if (abort) {
     s_aborting = true;
     g_PendingRoom = ROOM_PENDING_ABORT;
-    Window_PostQuit();
+    LinuxWindow_PostQuit();
   }
 }
 

@@ -9,7 +9,7 @@
 #include "Files/Function/Function_Graphics_Text.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
-#include "Files/Shader/Shader_Main.h"
+#include "Files/Shader/Shader_Functions.h"
 
 // The families in registration order. A family's builtin files add their
 // registration routine to its row as they are written.

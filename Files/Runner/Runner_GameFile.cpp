@@ -13,8 +13,7 @@ size_t g_GameFileLength = 0;
 namespace {
 char s_refusal[1024] = "";
 bool s_owned = false;
-const uint8_t* s_stringTable = nullptr;
-int32_t s_stringCount = 0;
+CEntryList s_strings;
 }  // namespace
 
 void GameFile_SetImage(uint8_t* image, size_t length, bool owned) {
@@ -22,8 +21,7 @@ void GameFile_SetImage(uint8_t* image, size_t length, bool owned) {
   g_pGameFile = image;
   s_owned = image && owned;
   g_GameFileLength = image ? length : 0;
-  s_stringTable = nullptr;
-  s_stringCount = 0;
+  s_strings = CEntryList{};
 }
 
 EChunkWalk GameFile_WalkChunks(uint8_t* image, size_t length, ChunkVisitor visitor, void* context) {
@@ -44,35 +42,44 @@ EChunkWalk GameFile_WalkChunks(uint8_t* image, size_t length, ChunkVisitor visit
   return CHUNK_WALK_DONE;
 }
 
-void GameFile_Refuse(const char* format, ...) {
+namespace {
+__attribute__((format(printf, 1, 0))) void KeepRefusal(const char* format, va_list args) {
   if (s_refusal[0]) return;
+  std::vsnprintf(s_refusal, sizeof s_refusal, format, args);
+  if (!s_refusal[0]) std::snprintf(s_refusal, sizeof s_refusal, "the game data file is malformed");
+}
+}  // namespace
+
+void GameFile_Refuse(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(s_refusal, sizeof s_refusal, format, args);
+  KeepRefusal(format, args);
   va_end(args);
-  if (!s_refusal[0]) std::snprintf(s_refusal, sizeof s_refusal, "the game data file is malformed");
+}
+
+bool GameFile_Refused(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  KeepRefusal(format, args);
+  va_end(args);
+  return false;
 }
 
 const char* GameFile_GetRefusal() { return s_refusal; }
 bool GameFile_IsRefused() { return s_refusal[0] != '\0'; }
 void GameFile_ClearRefusal() { s_refusal[0] = '\0'; }
 
-bool GameFile_SetStringTable(const uint8_t* payload, uint32_t length) {
-  s_stringTable = nullptr;
-  s_stringCount = 0;
-  if (length < 4) return false;
-  uint32_t count = Bytes_ReadU32(payload);
-  if (count > (length - 4) / 4 || count > INT32_MAX) return false;
-  s_stringTable = payload + 4;
-  s_stringCount = static_cast<int32_t>(count);
-  return true;
+bool GameFile_OpenEntryList(CEntryList* list, const uint8_t* payload, size_t length, const char* refusal) {
+  return list->Open(payload, length) || GameFile_Refused("%s", refusal);
 }
 
-int32_t GameFile_GetStringCount() { return s_stringCount; }
+bool GameFile_SetStringTable(const uint8_t* payload, uint32_t length) { return s_strings.Open(payload, length); }
+
+int32_t GameFile_GetStringCount() { return static_cast<int32_t>(s_strings.count); }
 
 const char* GameFile_GetString(int32_t index) {
-  if (index < 0 || index >= s_stringCount) return nullptr;
-  const uint64_t entry = Bytes_ReadU32(s_stringTable + 4 * static_cast<size_t>(index));
+  if (index < 0 || static_cast<uint32_t>(index) >= s_strings.count) return nullptr;
+  const uint64_t entry = s_strings.At(static_cast<uint32_t>(index));
   return Bytes_TextAt(g_pGameFile, g_GameFileLength, entry + 4);
 }
 

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Files/Code/Code_ByteReader.h"
+
 // A chunk tag compared as one little-endian u32 ("GEN8" is 0x384E4547).
 constexpr uint32_t ChunkId(const char (&tag)[5]) {
   return static_cast<uint32_t>(static_cast<uint8_t>(tag[0])) | static_cast<uint32_t>(static_cast<uint8_t>(tag[1])) << 8 |
@@ -47,9 +49,15 @@ EChunkWalk GameFile_WalkChunks(uint8_t* image, size_t length, ChunkVisitor visit
 
 // Why the file was refused; the first reason is kept. Empty when it was not.
 void GameFile_Refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// GameFile_Refuse, answering false: a reader's `return GameFile_Refused(...)`.
+bool GameFile_Refused(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* GameFile_GetRefusal();
 bool GameFile_IsRefused();
 void GameFile_ClearRefusal();
+
+// Opens a chunk's entry list (CEntryList); refuses the file with the
+// chunk's wording and answers false when it does not fit.
+bool GameFile_OpenEntryList(CEntryList* list, const uint8_t* payload, size_t length, const char* refusal);
 
 // The string chunk's table as the pre-scan keeps it: the count and the
 // text of entry i (each entry {u32 length, bytes, NUL}), null outside the

@@ -83,9 +83,11 @@ bool GeneralInfo_Parse(const uint8_t* payload, uint32_t length, CGeneralInfo* ou
   if (v >= 12) p.U64(112, &info.functionMask);
   if (v >= 13) p.U32(120, &info.steamAppId);
   if (v >= 14) p.U32(124, &info.debuggerPort);
-  p.U32(roomsAt, &info.roomCount);
-  if (info.roomCount > (length - roomsAt - 4) / 4) return Fail(reason, "the room order runs past the general information");
-  info.rooms = payload + roomsAt + 4;
+  CEntryList rooms;
+  if (!rooms.Open(payload + roomsAt, length - roomsAt))
+    return Fail(reason, "the room order runs past the general information");
+  info.roomCount = rooms.count;
+  info.rooms = rooms.words;
   if (v >= 14) {
     const uint64_t speedAt = roomsAt + 4 + 4ull * info.roomCount + 40;
     if (!p.Has(speedAt, 4)) return Fail(reason, "the game speed lies outside the general information");

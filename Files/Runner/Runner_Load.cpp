@@ -6,7 +6,6 @@
 
 #include "Files/Background/Background_Main.h"
 #include "Files/Font/Font_Main.h"
-#include "Files/Code/Code_ByteReader.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Link.h"
@@ -103,13 +102,9 @@ bool PreScanChunk(const CGameChunk& chunk, void*) {
     case ChunkId("CODE"): {
       g_TraceConsole->Output("Code_Load()\n");
       if (g_CompiledCodeFlag) break;
-      const CPayload p{chunk.payload, chunk.length};
-      uint32_t count = 0;
-      if (!p.U32(0, &count) || count > (chunk.length - 4) / 4 || count > INT32_MAX) {
-        GameFile_Refuse("the code table runs past its chunk");
-        break;
-      }
-      const CCodeChunk code{g_pGameFile, g_GameFileLength, chunk.payload + 4, static_cast<int32_t>(count),
+      CEntryList list;
+      if (!GameFile_OpenEntryList(&list, chunk.payload, chunk.length, "the code table runs past its chunk")) break;
+      const CCodeChunk code{g_pGameFile, g_GameFileLength, list.words, static_cast<int32_t>(list.count),
                             g_GeneralInfo.version >= 15};
       Code_SetChunk(&code);
       break;

@@ -115,18 +115,19 @@ int32_t SchedulerResolution_Get() { return s_period; }
 // The device draws into the main window; without OpenGL (no display) the
 // frames go to a device that only keeps the current one.
 bool InitGraphicsDevice() {
-  if (!Window_Exists()) return false;
+  if (!LinuxWindow_Exists()) return false;
   int32_t width = 0, height = 0;
-  Window_GetDrawableSize(&width, &height);
+  LinuxWindow_GetDrawableSize(&width, &height);
   GR_D3D_SetFrameSize(width, height);
   Window_SetWindowSize(width, height);
-  GR_D3D_SetDeviceFactory(Window_HasOpenGL() ? &GLDevice_Create : &RecordingDevice_CreateForHeadless);
+  GR_D3D_SetDeviceFactory(LinuxWindow_HasOpenGL() ? &GLDevice_Create : &RecordingDevice_CreateForHeadless);
   GR_D3D_PreInit();
   // The display's own frame pacing spends its sleeps as the frame loop does.
   GRPacingHooks pacing = GR_D3D_GetPacingHooks();
   pacing.deferredWork = &Run_ProcessDeferredFrees;
   GR_D3D_SetPacingHooks(pacing);
-  if (!GR_D3D_Init(Window_GetSDLWindow(), width, height, static_cast<int32_t>(g_GeneralInfo.infoFlags))) return false;
+  const auto flags = static_cast<int32_t>(g_GeneralInfo.infoFlags);
+  if (!GR_D3D_Init(LinuxWindow_GetSDLWindow(), width, height, flags)) return false;
   GR_Texture_InstallPageLoader();
   // The display code kept the caption and cursor until it had the window.
   const char* caption = Window_GetCaption();
@@ -155,7 +156,7 @@ void RunnerStartGame() {
                                Option_IsSet(OPTION_SHOW_CURSOR),
                                Option_IsSet(OPTION_ALT_ENTER),
                                g_GameDisplayName};
-  if (Window_Create(window)) ProcessMessages_SetPump(Window_PumpMessages);
+  if (LinuxWindow_Create(window)) ProcessMessages_SetPump(LinuxWindow_PumpMessages);
   StartupStep("Init Graphics\n");
   if (!InitGraphicsDevice()) return;
   StartupStep("IO Init\n");
@@ -222,7 +223,7 @@ void ShutdownGame() {
     RunnerFreeGame();  // the scripts go with the game data
     Options_SetDefaults();
     Graphics_Shutdown();  // the device goes before the window it draws into
-    Window_Destroy();
+    LinuxWindow_Destroy();
     ProcessMessages_SetPump(nullptr);
     Buffer_FreeAll();
     GC_Finish();
@@ -271,7 +272,7 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     if (!g_Headless) Runner_Guard(Runner_RunMainLoop);
     if (!g_GameRunning) Runner_Guard(Run_End);
     FinishGame();
-    Window_PostQuit();
+    LinuxWindow_PostQuit();
     ShutdownGame();
     pass = BuildRestartCommandLine(pass);
     Caption_Free();

@@ -1,8 +1,5 @@
 #include "Files/Runner/Runner_State.h"
 
-#include <vector>
-
-#include "Files/Code/Code_Function.h"
 #include "Files/Support/Thread.h"
 
 bool g_DataVersion2 = false;
@@ -17,26 +14,7 @@ bool g_RestartRequested = false;
 
 namespace {
 void (*s_pump)() = nullptr;
-
-struct CReleasePair {
-  const char* name;
-  ReleaseModeBuiltin checked;
-  ReleaseModeBuiltin unchecked;
-};
-std::vector<CReleasePair> s_releasePairs;
-bool s_releaseMode = false;
 }  // namespace
-
-void ReleaseMode_AddPair(const char* name, ReleaseModeBuiltin checked, ReleaseModeBuiltin unchecked) {
-  s_releasePairs.push_back({name, checked, unchecked});
-}
-
-void SetReleaseMode(bool release) {
-  s_releaseMode = release;
-  for (const CReleasePair& pair : s_releasePairs) Function_Replace(pair.name, release ? pair.unchecked : pair.checked);
-}
-
-bool GetReleaseMode() { return s_releaseMode; }
 
 void ProcessMessages() {
   if (!Thread_IsMainThread() || !s_pump) return;

@@ -2,8 +2,6 @@
 // game data file's header, read by the rest of the runner.
 #pragma once
 
-#include "Files/Code/Code_Function.h"
-
 // Major version 2 or later of the game data: drawn text keeps its '#'.
 extern bool g_DataVersion2;
 // Bytecode format 15 or later: variable names come from the instance-variable
@@ -24,14 +22,6 @@ extern bool g_QuitRequested;
 // Cleared at the top of every pass of the restart loop; set when the
 // process is to run again.
 extern bool g_RestartRequested;
-
-// Release mode (vrs_release_mode): some builtins have unchecked variants
-// that release mode binds in place of their checked ones. Their owners enter
-// each pair once; SetReleaseMode rebinds every pair by name.
-using ReleaseModeBuiltin = BuiltinFunction;
-void ReleaseMode_AddPair(const char* name, ReleaseModeBuiltin checked, ReleaseModeBuiltin unchecked);
-void SetReleaseMode(bool release);
-bool GetReleaseMode();
 
 // Pumps pending window messages; on the main thread only (others return).
 void ProcessMessages();

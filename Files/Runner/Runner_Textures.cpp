@@ -15,8 +15,7 @@ namespace {
 constexpr uint32_t kPageEntrySize = 22;  // eleven u16
 constexpr uint32_t kPageField = 20;      // the eleventh
 
-const uint8_t* s_pages = nullptr;  // the TPAG payload, its table checked
-uint32_t s_pageCount = 0;
+CEntryList s_pages;  // the TPAG list, every entry inside the file
 
 struct CTexture {
   int32_t id;
@@ -29,17 +28,11 @@ int32_t PositionAsId(const uint8_t*, size_t, uint32_t, bool, int32_t entry) { re
 TextureCreateFunction s_create = PositionAsId;
 TexturesLoadedFunction s_loaded = nullptr;
 
-bool Refuse(const char* what) {
-  GameFile_Refuse("%s", what);
-  return false;
-}
-
 // Every page entry lies inside the file; the page word is replaced by the
 // texture id at that position.
 void FixUpPages(uint8_t* image) {
-  for (uint32_t i = 0; i < s_pageCount; ++i) {
-    const uint32_t at = Bytes_ReadU32(s_pages + 4 + 4 * static_cast<size_t>(i));
-    uint8_t* page = image + at + kPageField;
+  for (uint32_t i = 0; i < s_pages.count; ++i) {
+    uint8_t* page = image + s_pages.At(i) + kPageField;
     const uint16_t index = Bytes_ReadU16(page);
     if (index >= s_textures.size()) {
       g_DebugConsole->Output("what!!!!\n");
@@ -54,54 +47,46 @@ void FixUpPages(uint8_t* image) {
 }  // namespace
 
 bool TexturePages_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
-  s_pages = nullptr;
-  s_pageCount = 0;
+  s_pages = CEntryList{};
   TPage_Clear();
-  const CPayload p{payload, length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length)};
-  uint32_t count = 0;
-  if (!p.U32(0, &count) || count > (p.length - 4) / 4) return Refuse("the texture-page table runs past its chunk");
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t at = 0;
-    p.U32(4 + 4 * i, &at);
-    if (!Bytes_Fit(imageSize, at, kPageEntrySize)) return Refuse("a texture-page entry lies outside the file");
+  CEntryList list;
+  if (!GameFile_OpenEntryList(&list, payload, length, "the texture-page table runs past its chunk")) return false;
+  for (uint32_t i = 0; i < list.count; ++i) {
+    if (!Bytes_Fit(imageSize, list.At(i), kPageEntrySize))
+      return GameFile_Refused("a texture-page entry lies outside the file");
   }
-  s_pages = payload;
-  s_pageCount = count;
+  s_pages = list;
   // The entries are used in place; texture handles name them by position.
-  for (uint32_t i = 0; i < count; ++i) {
-    TPage_Register(reinterpret_cast<TPageEntry*>(image + Bytes_ReadU32(payload + 4 + 4 * static_cast<size_t>(i))));
-  }
+  for (uint32_t i = 0; i < list.count; ++i) TPage_Register(reinterpret_cast<TPageEntry*>(image + list.At(i)));
   return true;
 }
 
 bool Texture_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   s_textures.clear();
-  const CPayload p{payload, length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length)};
-  uint32_t count = 0;
-  if (!p.U32(0, &count)) return Refuse("the texture chunk is too short");
-  if (static_cast<int32_t>(count) <= 0) return true;
-  if (count > (p.length - 4) / 4) return Refuse("the texture table runs past its chunk");
+  if (!payload || length < 4) return GameFile_Refused("the texture chunk is too short");
+  if (static_cast<int32_t>(Bytes_ReadU32(payload)) <= 0) return true;
+  CEntryList list;
+  if (!GameFile_OpenEntryList(&list, payload, length, "the texture table runs past its chunk")) return false;
   const bool scaled = g_DataVersion2;
   const size_t payloadStart = static_cast<size_t>(payload - image);
   const size_t payloadEnd = payloadStart + length;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t at = 0;
-    p.U32(4 + 4 * i, &at);
+  for (uint32_t i = 0; i < list.count; ++i) {
+    const uint32_t at = list.At(i);
     const uint32_t entrySize = scaled ? 12 : 8;
-    if (!Bytes_Fit(imageSize, at, entrySize)) return Refuse("a texture entry lies outside the file");
+    if (!Bytes_Fit(imageSize, at, entrySize)) return GameFile_Refused("a texture entry lies outside the file");
     const uint8_t* entry = image + at;
     CTexture t{};
     t.flags = Bytes_ReadU32(entry);
     t.scale = scaled ? Bytes_ReadU32(entry + 4) : 0;
     const uint32_t data = Bytes_ReadU32(entry + (scaled ? 8 : 4));
-    if (data >= imageSize) return Refuse("a texture's image data lies outside the file");
+    if (data >= imageSize) return GameFile_Refused("a texture's image data lies outside the file");
     // The image data is self-delimiting; the decoder gets the bytes up to
     // the end of the texture chunk (or of the file, for data outside it).
     const size_t end = data >= payloadStart && data < payloadEnd ? payloadEnd : imageSize;
     t.id = s_create(image + data, end - data, t.flags, (t.flags & 1u) != 0, static_cast<int32_t>(i));
     s_textures.push_back(t);
   }
-  if (s_pages) FixUpPages(image);
+  if (s_pages.words) FixUpPages(image);
   if (s_loaded) s_loaded();
   return true;
 }
@@ -129,8 +114,7 @@ TexturesLoadedFunction Texture_SetLoadedFunction(TexturesLoadedFunction loaded) 
 }
 
 void Textures_Reset() {
-  s_pages = nullptr;
-  s_pageCount = 0;
+  s_pages = CEntryList{};
   s_textures.clear();
   TPage_Clear();
 }

@@ -56,8 +56,8 @@ void DestroyGlobalEntries() {
 
 int IndexOfId(int id) { return id >= FUNCTION_INDEX_SCRIPT_BASE ? id - FUNCTION_INDEX_SCRIPT_BASE : id; }
 
-bool LoadSlot(int32_t i, const uint8_t* payload, const uint8_t* image, size_t imageSize) {
-  uint32_t at = Bytes_ReadU32(payload + 4 + 4 * static_cast<size_t>(i));
+bool LoadSlot(int32_t i, const CEntryList& list, const uint8_t* image, size_t imageSize) {
+  const uint32_t at = list.At(static_cast<uint32_t>(i));
   if (at == 0) return true;
   if (at >= imageSize) return false;
   auto* script = new CScript(nullptr);
@@ -85,14 +85,14 @@ void RunGlobalInit() {
 
 bool Script_Load(const uint8_t* payload, size_t payloadSize, const uint8_t* image, size_t imageSize) {
   DestroyTable();
-  if (!payload || payloadSize < 4) return false;
-  uint32_t n = Bytes_ReadU32(payload);
-  if (n > (payloadSize - 4) / 4) return false;
+  CEntryList list;
+  if (!list.Open(payload, payloadSize)) return false;
+  const uint32_t n = list.count;
   s_table.scripts = static_cast<CScript**>(QZ_ALLOC((n ? n : 1) * sizeof(CScript*)));
   s_table.names = static_cast<char**>(QZ_ALLOC((n ? n : 1) * sizeof(char*)));
   s_table.count = static_cast<int32_t>(n);
   for (int32_t i = 0; i < s_table.count; ++i) {
-    if (!LoadSlot(i, payload, image, imageSize)) {
+    if (!LoadSlot(i, list, image, imageSize)) {
       DestroyTable();
       return false;
     }

@@ -9,6 +9,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Function/Function_Table.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
@@ -18,14 +19,11 @@
 #include "Files/Shader/Shader_Main.h"
 
 namespace {
-constexpr BuiltinCondition A = BUILTIN_ALWAYS;
-
-int32_t IntArg(int argc, RValue* args, int i) { return i < argc ? Arg_GetInt32(args, i) : 0; }
 
 // The shader an argument names; raises the message and gives null when it
 // names none.
 Shader* ShaderArg(int argc, RValue* args) {
-  Shader* s = Shader_Get(IntArg(argc, args, 0));
+  Shader* s = Shader_Get(Arg_OptInt32(argc, args, 0));
   if (!s) RuntimeError_Show("Illegal shader handle");
   return s;
 }
@@ -45,8 +43,8 @@ const RefDynamicArrayOfRValue* ArrayArg(int argc, RValue* args, int i) {
   return args[i].arr;
 }
 
-void F_shader_set(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const int32_t index = IntArg(argc, args, 0);
+QZ_BUILTIN(F_shader_set) {
+  const int32_t index = Arg_OptInt32(argc, args, 0);
   Shader* s = nullptr;
   if (index != -1) {
     s = Shader_Get(index);
@@ -59,16 +57,16 @@ void F_shader_set(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args)
   if (Shader_IsChangePending()) Shader_ApplyPending();
 }
 
-void F_shader_reset(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) { Shader_Reset(); }
+QZ_BUILTIN(F_shader_reset) { Shader_Reset(); }
 
-void F_shader_current(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+QZ_BUILTIN(F_shader_current) {
   const Shader* s = Shader_GetSelected();
   RValue_SetReal(&result, s && Shader_Get(s->index) == s ? s->index : -1);
 }
 
-void F_shader_get_name(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_get_name) {
   RValue_SetUndefined(&result);
-  const int32_t index = IntArg(argc, args, 0);
+  const int32_t index = Arg_OptInt32(argc, args, 0);
   const Shader* s = Shader_Get(index);
   if (!s) {
     RuntimeError_Show("Illegal shader index %d", index);
@@ -77,31 +75,29 @@ void F_shader_get_name(RValue& result, QZObjectBase*, QZObjectBase*, int argc, R
   RValue_SetString(&result, s->name);
 }
 
-void F_shader_get_uniform(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_get_uniform) {
   RValue_SetReal(&result, -1);
   const Shader* s = ShaderArg(argc, args);
-  if (s) RValue_SetReal(&result, Shader_GetUniform(s, argc > 1 ? Arg_GetString(args, 1) : ""));
+  if (s) RValue_SetReal(&result, Shader_GetUniform(s, Arg_OptString(argc, args, 1)));
 }
 
-void F_shader_get_sampler_index(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_get_sampler_index) {
   RValue_SetReal(&result, -1);
   const Shader* s = ShaderArg(argc, args);
-  if (s) RValue_SetReal(&result, Shader_GetSamplerIndex(s, argc > 1 ? Arg_GetString(args, 1) : ""));
+  if (s) RValue_SetReal(&result, Shader_GetSamplerIndex(s, Arg_OptString(argc, args, 1)));
 }
 
-void F_shader_is_compiled(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_is_compiled) {
   RValue_SetReal(&result, 0);
   const Shader* s = ShaderArg(argc, args);
   if (s) RValue_SetReal(&result, s->errorText ? 0 : 1);
 }
 
-void F_shaders_are_supported(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  RValue_SetReal(&result, 1);
-}
+QZ_BUILTIN(F_shaders_are_supported) { RValue_SetReal(&result, 1); }
 
 void SetUniformValues(int argc, RValue* args, bool floats) {
   PrepareUniformWrite();
-  const int32_t handle = IntArg(argc, args, 0);
+  const int32_t handle = Arg_OptInt32(argc, args, 0);
   double values[4] = {};
   const int32_t count = argc - 1 > 4 ? 4 : argc - 1;
   for (int32_t i = 0; i < count; ++i) values[i] = Arg_GetReal(args, i + 1);
@@ -112,15 +108,11 @@ void SetUniformValues(int argc, RValue* args, bool floats) {
   }
 }
 
-void F_shader_set_uniform_f(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  SetUniformValues(argc, args, true);
-}
+QZ_BUILTIN(F_shader_set_uniform_f) { SetUniformValues(argc, args, true); }
 
-void F_shader_set_uniform_i(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  SetUniformValues(argc, args, false);
-}
+QZ_BUILTIN(F_shader_set_uniform_i) { SetUniformValues(argc, args, false); }
 
-void F_shader_set_uniform_f_array(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_set_uniform_f_array) {
   const RefDynamicArrayOfRValue* a = ArrayArg(argc, args, 1);
   if (!a) return;
   PrepareUniformWrite();
@@ -130,10 +122,10 @@ void F_shader_set_uniform_f_array(RValue&, QZObjectBase*, QZObjectBase*, int arg
   }
   std::vector<float> values(static_cast<size_t>(a->m_length) + 4, 0.0f);
   for (int32_t i = 0; i < a->m_length; ++i) values[static_cast<size_t>(i)] = static_cast<float>(Arg_GetFloat(a->m_items, i));
-  Shader_SetUniformFArray(IntArg(argc, args, 0), a->m_length, values.data());
+  Shader_SetUniformFArray(Arg_OptInt32(argc, args, 0), a->m_length, values.data());
 }
 
-void F_shader_set_uniform_i_array(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_set_uniform_i_array) {
   const RefDynamicArrayOfRValue* a = ArrayArg(argc, args, 1);
   if (!a) return;
   PrepareUniformWrite();
@@ -143,17 +135,17 @@ void F_shader_set_uniform_i_array(RValue&, QZObjectBase*, QZObjectBase*, int arg
   }
   std::vector<int32_t> values(static_cast<size_t>(a->m_length));
   for (int32_t i = 0; i < a->m_length; ++i) values[static_cast<size_t>(i)] = Arg_GetInt32(a->m_items, i);
-  Shader_SetUniformIArray(IntArg(argc, args, 0), a->m_length, values.data());
+  Shader_SetUniformIArray(Arg_OptInt32(argc, args, 0), a->m_length, values.data());
 }
 
-void F_shader_set_uniform_matrix(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_set_uniform_matrix) {
   PrepareUniformWrite();
   float world[16];
   GR_Matrix_Get(GR_MATRIX_WORLD, world);
-  Shader_SetUniformMatrixArray(IntArg(argc, args, 0), 1, world);
+  Shader_SetUniformMatrixArray(Arg_OptInt32(argc, args, 0), 1, world);
 }
 
-void F_shader_set_uniform_matrix_array(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+QZ_BUILTIN(F_shader_set_uniform_matrix_array) {
   const RefDynamicArrayOfRValue* a = ArrayArg(argc, args, 1);
   if (!a) return;
   PrepareUniformWrite();
@@ -164,55 +156,50 @@ void F_shader_set_uniform_matrix_array(RValue&, QZObjectBase*, QZObjectBase*, in
   }
   std::vector<float> values(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = static_cast<float>(Arg_GetFloat(a->m_items, i));
-  Shader_SetUniformMatrixArray(IntArg(argc, args, 0), n / 16, values.data());
+  Shader_SetUniformMatrixArray(Arg_OptInt32(argc, args, 0), n / 16, values.data());
 }
 
-void F_texture_set_stage(RValue&, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  const int64_t handle = argc > 1 ? Arg_GetNumberOrPointer(args, 1) : -1;
+QZ_BUILTIN(F_texture_set_stage) {
+  const int64_t handle = Arg_OptNumberOrPointer(argc, args, 1, -1);
   GR_Batch_Flush();
   const TextureHandleTarget target = TextureHandle_Resolve(handle);
   // A handle that names nothing binds nothing.
   if (target.kind == TEXTURE_HANDLE_INVALID) return;
   TextureD3D* texture = target.textureId >= 0 ? GR_Texture_Get(target.textureId) : nullptr;
-  TextureD3D_Set(static_cast<uint32_t>(IntArg(argc, args, 0)), texture);
+  TextureD3D_Set(static_cast<uint32_t>(Arg_OptInt32(argc, args, 0)), texture);
 }
 
 void TexelSize(RValue& result, int argc, RValue* args, bool width) {
   RValue_SetReal(&result, 1);
-  const TextureHandleTarget target = TextureHandle_Resolve(argc > 0 ? Arg_GetNumberOrPointer(args, 0) : -1);
+  const TextureHandleTarget target = TextureHandle_Resolve(Arg_OptNumberOrPointer(argc, args, 0, -1));
   const TextureD3D* t = target.textureId >= 0 ? GR_Texture_Get(target.textureId) : nullptr;
   const int32_t side = t ? (width ? t->width : t->height) : 0;
   if (side > 0) RValue_SetReal(&result, 1.0 / side);
 }
 
-void F_texture_get_texel_width(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  TexelSize(result, argc, args, true);
-}
+QZ_BUILTIN(F_texture_get_texel_width) { TexelSize(result, argc, args, true); }
 
-void F_texture_get_texel_height(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  TexelSize(result, argc, args, false);
-}
+QZ_BUILTIN(F_texture_get_texel_height) { TexelSize(result, argc, args, false); }
+
+const CBuiltinDef kShader[] = {
+    {"shader_set", F_shader_set, 1},
+    {"shader_reset", F_shader_reset, 1},
+    {"shader_current", F_shader_current, 0},
+    {"shader_get_name", F_shader_get_name, 1},
+    {"shader_get_uniform", F_shader_get_uniform, 2},
+    {"shader_get_sampler_index", F_shader_get_sampler_index, 2},
+    {"shader_is_compiled", F_shader_is_compiled, 1},
+    {"shaders_are_supported", F_shaders_are_supported, 0},
+    {"shader_set_uniform_f", F_shader_set_uniform_f, -1},
+    {"shader_set_uniform_i", F_shader_set_uniform_i, -1},
+    {"shader_set_uniform_f_array", F_shader_set_uniform_f_array, 2},
+    {"shader_set_uniform_i_array", F_shader_set_uniform_i_array, 2},
+    {"shader_set_uniform_matrix", F_shader_set_uniform_matrix, 1},
+    {"shader_set_uniform_matrix_array", F_shader_set_uniform_matrix_array, 2},
+    {"texture_set_stage", F_texture_set_stage, 2},
+    {"texture_get_texel_width", F_texture_get_texel_width, 1},
+    {"texture_get_texel_height", F_texture_get_texel_height, 1},
+};
 }  // namespace
 
-const CBuiltinDef g_ShaderFunctions[] = {
-    {"shader_set", F_shader_set, 1, A},
-    {"shader_reset", F_shader_reset, 1, A},
-    {"shader_current", F_shader_current, 0, A},
-    {"shader_get_name", F_shader_get_name, 1, A},
-    {"shader_get_uniform", F_shader_get_uniform, 2, A},
-    {"shader_get_sampler_index", F_shader_get_sampler_index, 2, A},
-    {"shader_is_compiled", F_shader_is_compiled, 1, A},
-    {"shaders_are_supported", F_shaders_are_supported, 0, A},
-    {"shader_set_uniform_f", F_shader_set_uniform_f, -1, A},
-    {"shader_set_uniform_i", F_shader_set_uniform_i, -1, A},
-    {"shader_set_uniform_f_array", F_shader_set_uniform_f_array, 2, A},
-    {"shader_set_uniform_i_array", F_shader_set_uniform_i_array, 2, A},
-    {"shader_set_uniform_matrix", F_shader_set_uniform_matrix, 1, A},
-    {"shader_set_uniform_matrix_array", F_shader_set_uniform_matrix_array, 2, A},
-    {"texture_set_stage", F_texture_set_stage, 2, A},
-    {"texture_get_texel_width", F_texture_get_texel_width, 1, A},
-    {"texture_get_texel_height", F_texture_get_texel_height, 1, A},
-};
-const int g_ShaderFunctionCount = sizeof g_ShaderFunctions / sizeof g_ShaderFunctions[0];
-
-void InitShaderFunctions() { Function_AddTable(g_ShaderFunctions, g_ShaderFunctionCount); }
+void InitShaderFunctions() { Function_AddTable(kShader); }

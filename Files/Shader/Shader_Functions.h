@@ -1,7 +1,5 @@
-// The shader and texture-stage builtins, in registration order.
+// The shader and texture-stage builtins.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
-
-extern const CBuiltinDef g_ShaderFunctions[];
-extern const int g_ShaderFunctionCount;
+// Registers them, in registration order.
+void InitShaderFunctions();

@@ -41,8 +41,10 @@ bool TextAt(const uint8_t* image, size_t imageSize, uint32_t offset, const char*
 Shader* ReadEntry(const uint8_t* image, size_t imageSize, uint32_t at) {
   if (!Bytes_Fit(imageSize, at, 44)) return nullptr;
   const uint8_t* e = image + at;
-  const uint32_t attributes = Bytes_ReadU32(e + 40);
-  if (attributes > INT32_MAX / 4 || !Bytes_Fit(imageSize, uint64_t{at} + 44, uint64_t{attributes} * 4)) return nullptr;
+  // The attribute names' list ends the fixed fields.
+  CEntryList names;
+  if (!names.Open(e + 40, imageSize - at - 40) || names.count > INT32_MAX / 4) return nullptr;
+  const uint32_t attributes = names.count;
   auto* s = static_cast<Shader*>(QZ_ALLOC(sizeof(Shader)));
   const uint32_t type = Bytes_ReadU32(e + 4);
   s->kind = static_cast<int32_t>(type & ~kExtensionBit);
@@ -57,7 +59,7 @@ Shader* ReadEntry(const uint8_t* image, size_t imageSize, uint32_t at) {
   s->attributeCount = static_cast<int32_t>(attributes);
   s->attributes = static_cast<const char**>(QZ_ALLOC(sizeof(const char*) * (attributes + 1)));
   for (uint32_t i = 0; i < attributes && ok; ++i) {
-    ok = TextAt(image, imageSize, Bytes_ReadU32(e + 44 + 4 * static_cast<size_t>(i)), &s->attributes[i]);
+    ok = TextAt(image, imageSize, names.At(i), &s->attributes[i]);
   }
   const uint64_t extension = uint64_t{at} + 44 + uint64_t{attributes} * 4;
   if (ok && (type & kExtensionBit)) {
@@ -105,13 +107,10 @@ void UploadBuiltinUniforms(const Shader* s) {
 
 bool Shader_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   Shader_FreeAll();
-  if (!payload || length < 4 || Bytes_ReadU32(payload) > (length - 4) / 4) {
-    GameFile_Refuse("%s", "the shader table runs past its chunk");
-    return false;
-  }
-  const uint32_t count = Bytes_ReadU32(payload);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t at = Bytes_ReadU32(payload + 4 + 4 * static_cast<size_t>(i));
+  CEntryList list;
+  if (!GameFile_OpenEntryList(&list, payload, length, "the shader table runs past its chunk")) return false;
+  for (uint32_t i = 0; i < list.count; ++i) {
+    const uint32_t at = list.At(i);
     if (at == 0) continue;
     Shader* s = ReadEntry(image, imageSize, at);
     if (!s) {

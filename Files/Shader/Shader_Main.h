@@ -70,6 +70,3 @@ void Shader_Reset();
 struct RValue;
 void Shader_SetUniformFDirect(int argc, RValue* args);
 void Shader_SetUniformIDirect(int argc, RValue* args);
-
-// Registers the shader and texture-stage builtins.
-void InitShaderFunctions();

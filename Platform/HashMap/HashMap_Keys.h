@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Files/Runner/Runner_Strings.h"
+#include "Files/Support/Support_Strings.h"
 
 // Stored hash of a key whose hash, with bit 31 cleared, is 0 (0 marks an
 // empty entry). Insert and lookup both use it; keys are always compared too,

@@ -7,12 +7,12 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "Files/Debug/Debug_Console.h"
 #include "Files/Support/Mutex.h"
 #include "Platform/MemoryManager/Bucket.h"
 #include "Platform/MemoryManager/ChunkRegistry.h"
@@ -41,6 +41,18 @@ CBucketBase* const kPools[] = {&s_pool8,   &s_pool16,  &s_pool32,  &s_pool64,
 constinit std::atomic<bool> s_poolsOn{false};
 constinit bool s_poolsMade = false;
 constinit std::atomic<MemoryFailureHandler> s_failureHandler{nullptr};
+
+void WriteToStandardError(const char* text) { std::fputs(text, stderr); }
+constinit std::atomic<MemoryConsoleHook> s_consoleHook{&WriteToStandardError};
+
+__attribute__((format(printf, 1, 2))) void ConsoleLine(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  s_consoleHook.load()(text);
+}
 // How deep this thread is inside the allocator's lock.
 thread_local constinit int t_lockDepth = 0;
 
@@ -163,7 +175,7 @@ void* MemoryManager_Realloc(void* block, size_t size, const char* file, int line
     AllocatorLock lock;
     int64_t capacity = CapacityLocked(block);
     if (capacity < 0) {
-      g_DebugConsole->Output("Why are we reallocing a block that we didn't alloc?!\n");
+      ConsoleLine("Why are we reallocing a block that we didn't alloc?!\n");
       std::abort();
     }
     if (static_cast<uint64_t>(capacity) == size) return block;
@@ -239,8 +251,8 @@ void MemoryManager_ReportUsage(MemoryReportCallback callback, void* user) {
   AllocatorLock lock;
   int64_t total = MemoryManager_MeasureUsage();
   if (callback) callback(user, "totalUsed", total);
-  g_DebugConsole->Output("Total memory used = %lld(0x%08llx) bytes\n", static_cast<long long>(total),
-                         static_cast<unsigned long long>(total));
+  ConsoleLine("Total memory used = %lld(0x%08llx) bytes\n", static_cast<long long>(total),
+              static_cast<unsigned long long>(total));
 }
 
 int64_t MemoryManager_MeasureUsage() {
@@ -257,4 +269,8 @@ int64_t MemoryManager_GetPoolFreeBytes() {
 
 MemoryFailureHandler MemoryManager_SetFailureHandler(MemoryFailureHandler handler) {
   return s_failureHandler.exchange(handler);
+}
+
+MemoryConsoleHook MemoryManager_SetConsoleHook(MemoryConsoleHook hook) {
+  return s_consoleHook.exchange(hook ? hook : &WriteToStandardError);
 }

@@ -49,6 +49,12 @@ int64_t MemoryManager_GetPoolFreeBytes();
 using MemoryFailureHandler = void (*)(const char* text, int flag);
 MemoryFailureHandler MemoryManager_SetFailureHandler(MemoryFailureHandler handler);
 
+// Where the allocator's own lines go (the usage report, a block it did not
+// make): standard error until the runner's debug console installs itself.
+// Null restores standard error; returns the previous hook.
+using MemoryConsoleHook = void (*)(const char* text);
+MemoryConsoleHook MemoryManager_SetConsoleHook(MemoryConsoleHook hook);
+
 // Hooks that have no effect here; their callers still call them.
 inline void MemoryManager_PushTag(const char*) {}
 inline void MemoryManager_PopTag() {}

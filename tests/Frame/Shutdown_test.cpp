@@ -77,7 +77,7 @@ class ShutdownTest : public ::testing::Test {
   // Nothing of the run is left.
   static void ExpectAllReleased() {
     EXPECT_EQ(GC_GetRegisteredCount(), 0);
-    EXPECT_FALSE(Window_Exists());
+    EXPECT_FALSE(LinuxWindow_Exists());
     EXPECT_FALSE(GR_D3D_HasDevice());
     EXPECT_EQ(g_pGameFile, nullptr);
     EXPECT_EQ(Buffer_CountUsed(), 0);

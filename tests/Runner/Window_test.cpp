@@ -28,18 +28,18 @@ TEST(WindowFit, FitsTheClientSizeToTheScreen) {
   };
   for (const auto& c : kCases) {
     int w = c.width, h = c.height;
-    Window_FitToScreen(&w, &h, c.screenWidth, c.screenHeight, c.flags, 30, 4);
+    LinuxWindow_FitToScreen(&w, &h, c.screenWidth, c.screenHeight, c.flags, 30, 4);
     EXPECT_EQ(w, c.expectWidth) << c.width << "x" << c.height << " flags " << c.flags;
     EXPECT_EQ(h, c.expectHeight) << c.width << "x" << c.height << " flags " << c.flags;
   }
 }
 
 TEST(WindowStyle, FollowsTheInfoFlags) {
-  EXPECT_FALSE(Window_StyleFor(0).resizable);
-  EXPECT_TRUE(Window_StyleFor(0x40).resizable);
-  EXPECT_TRUE(Window_StyleFor(0x4000).borderless);
-  EXPECT_FALSE(Window_StyleFor(0x4040).resizable) << "a borderless window is not resized by its frame";
-  EXPECT_TRUE(Window_StyleFor(0x1).fullscreen);
+  EXPECT_FALSE(LinuxWindow_StyleFor(0).resizable);
+  EXPECT_TRUE(LinuxWindow_StyleFor(0x40).resizable);
+  EXPECT_TRUE(LinuxWindow_StyleFor(0x4000).borderless);
+  EXPECT_FALSE(LinuxWindow_StyleFor(0x4040).resizable) << "a borderless window is not resized by its frame";
+  EXPECT_TRUE(LinuxWindow_StyleFor(0x1).fullscreen);
 }
 
 TEST(WindowKeys, SDLKeysAsVirtualKeys) {
@@ -50,12 +50,12 @@ TEST(WindowKeys, SDLKeysAsVirtualKeys) {
                 {SDLK_ESCAPE, 27}, {SDLK_LEFT, 37},    {SDLK_DOWN, 40},   {SDLK_F1, 112},   {SDLK_F12, 123},
                 {SDLK_KP_5, 101},  {SDLK_KP_PLUS, 107}, {SDLK_LCTRL, 17}, {SDLK_RALT, 18},  {SDLK_SPACE, 32},
                 {SDLK_DELETE, 46}, {SDLK_UNKNOWN, 0}};
-  for (const auto& c : kCases) EXPECT_EQ(Window_VirtualKey(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
-  EXPECT_EQ(Window_SideKey(17, false), 0xA2);
-  EXPECT_EQ(Window_SideKey(17, true), 0xA3);
-  EXPECT_EQ(Window_SideKey(18, false), 0xA4);
-  EXPECT_EQ(Window_SideKey(18, true), 0xA5);
-  EXPECT_EQ(Window_SideKey(16, true), 0);
+  for (const auto& c : kCases) EXPECT_EQ(LinuxWindow_VirtualKey(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
+  EXPECT_EQ(LinuxWindow_SideKey(17, false), 0xA2);
+  EXPECT_EQ(LinuxWindow_SideKey(17, true), 0xA3);
+  EXPECT_EQ(LinuxWindow_SideKey(18, false), 0xA4);
+  EXPECT_EQ(LinuxWindow_SideKey(18, true), 0xA5);
+  EXPECT_EQ(LinuxWindow_SideKey(16, true), 0);
 }
 
 class WindowTest : public ::testing::Test {
@@ -66,11 +66,11 @@ class WindowTest : public ::testing::Test {
     // keep buffers past their unloading.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     CWindowSettings s{320, 240, 0x20, true, m_altEnter, "Test"};
-    ASSERT_TRUE(Window_Create(s));
+    ASSERT_TRUE(LinuxWindow_Create(s));
     IO_Clear();
   }
   void TearDown() override {
-    Window_Destroy();
+    LinuxWindow_Destroy();
     g_GameRunning = g_QuitRequested = false;
     IO_Clear();
   }
@@ -87,41 +87,41 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, HandsOutTheSDLWindowAndItsSize) {
-  ASSERT_NE(Window_GetSDLWindow(), nullptr);
+  ASSERT_NE(LinuxWindow_GetSDLWindow(), nullptr);
   int32_t w = 0, h = 0;
-  Window_GetDrawableSize(&w, &h);
+  LinuxWindow_GetDrawableSize(&w, &h);
   EXPECT_GT(w, 0);
   EXPECT_GT(h, 0);
   EXPECT_EQ(Window_GetCursor(), 0) << "info flag 0x20 and the show-cursor option give the arrow";
-  Window_Destroy();
-  EXPECT_FALSE(Window_Exists());
-  Window_GetDrawableSize(&w, &h);
+  LinuxWindow_Destroy();
+  EXPECT_FALSE(LinuxWindow_Exists());
+  LinuxWindow_GetDrawableSize(&w, &h);
   EXPECT_EQ(w, 0);
 }
 
 TEST_F(WindowTest, CtrlAndAltAlsoGiveTheirSideKeys) {
-  Window_HandleEvent(Key(SDLK_RCTRL, true));
+  LinuxWindow_HandleEvent(Key(SDLK_RCTRL, true));
   EXPECT_TRUE(IO_IsKeyDown(17));
   EXPECT_TRUE(IO_IsKeyDown(0xA3));
   EXPECT_FALSE(IO_IsKeyDown(0xA2));
-  Window_HandleEvent(Key(SDLK_RCTRL, false));
+  LinuxWindow_HandleEvent(Key(SDLK_RCTRL, false));
   EXPECT_FALSE(IO_IsKeyDown(17));
   EXPECT_FALSE(IO_IsKeyDown(0xA3));
-  Window_HandleEvent(Key(SDLK_LALT, true));
+  LinuxWindow_HandleEvent(Key(SDLK_LALT, true));
   EXPECT_TRUE(IO_IsKeyDown(18));
   EXPECT_TRUE(IO_IsKeyDown(0xA4));
 }
 
 TEST_F(WindowTest, AltF4AndClosingEndTheLoop) {
   g_GameRunning = true;
-  Window_HandleEvent(Key(SDLK_F4, true, KMOD_LALT));
-  Window_PumpMessages();
+  LinuxWindow_HandleEvent(Key(SDLK_F4, true, KMOD_LALT));
+  LinuxWindow_PumpMessages();
   EXPECT_FALSE(g_GameRunning);
   EXPECT_TRUE(g_QuitRequested);
   EXPECT_FALSE(IO_IsKeyDown(115)) << "the key itself is not handed on";
   SDL_Event quit{};
   quit.type = SDL_QUIT;
-  EXPECT_FALSE(Window_HandleEvent(quit));
+  EXPECT_FALSE(LinuxWindow_HandleEvent(quit));
 }
 
 TEST_F(WindowTest, SizeChangesArePendingForTenFramesAndMarkOneResize) {
@@ -130,15 +130,15 @@ TEST_F(WindowTest, SizeChangesArePendingForTenFramesAndMarkOneResize) {
   e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
   e.window.data1 = 640;
   e.window.data2 = 0;
-  Window_HandleEvent(e);
+  LinuxWindow_HandleEvent(e);
   e.window.data1 = 700;
-  Window_HandleEvent(e);
-  const CPendingSize p = Window_GetPendingSize();
+  LinuxWindow_HandleEvent(e);
+  const CPendingSize p = LinuxWindow_GetPendingSize();
   EXPECT_EQ(p.countdown, 10);
   EXPECT_EQ(p.width, 640) << "a pending size is not replaced";
   EXPECT_EQ(p.height, 1);
-  EXPECT_TRUE(Window_TakeResized());
-  EXPECT_FALSE(Window_TakeResized());
+  EXPECT_TRUE(LinuxWindow_TakeResized());
+  EXPECT_FALSE(LinuxWindow_TakeResized());
 }
 
 TEST_F(WindowTest, MouseButtonsAndTheWheelReachTheInputModule) {
@@ -147,17 +147,17 @@ TEST_F(WindowTest, MouseButtonsAndTheWheelReachTheInputModule) {
   e.button.button = SDL_BUTTON_RIGHT;
   e.button.x = 12;
   e.button.y = 34;
-  Window_HandleEvent(e);
+  LinuxWindow_HandleEvent(e);
   EXPECT_TRUE(IO_IsMouseButtonDown(IO_BUTTON_RIGHT));
   EXPECT_EQ(IO_GetMouseX(), 12);
   e.type = SDL_MOUSEBUTTONUP;
-  Window_HandleEvent(e);
+  LinuxWindow_HandleEvent(e);
   EXPECT_FALSE(IO_IsMouseButtonDown(IO_BUTTON_RIGHT));
   const int32_t downs = IO_GetWheelDowns();
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = -1;
-  Window_HandleEvent(wheel);
+  LinuxWindow_HandleEvent(wheel);
   EXPECT_EQ(IO_GetWheelDowns(), downs + 1);
 }
 
@@ -170,7 +170,7 @@ class WindowWithoutAltEnterTest : public WindowTest {
 };
 
 TEST_F(WindowWithoutAltEnterTest, AltEnterDoesNothing) {
-  Window_HandleEvent(Key(SDLK_RETURN, true, KMOD_LALT));
+  LinuxWindow_HandleEvent(Key(SDLK_RETURN, true, KMOD_LALT));
   EXPECT_FALSE(Window_GetFullscreen());
   EXPECT_FALSE(IO_IsKeyDown(13));
 }

@@ -20,7 +20,6 @@
 #include "Files/Runner/Runner_State.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Linux/Linux_DisplayWindow.h"
-#include "Linux/Linux_GLDevice.h"
 
 IGPUDevice* g_GPUDevice = nullptr;
 
@@ -29,7 +28,7 @@ namespace {
 constexpr uint32_t kCallFailed = 0x80004005u;
 
 struct DeviceGlobals {
-  GPUDeviceFactory factory = &GLDevice_Create;
+  GPUDeviceFactory factory = nullptr;  // set by the shell, or by a test
   IDisplayWindow* window = nullptr;
   bool ownsWindow = false;
   bool deviceLost = false;
@@ -111,6 +110,18 @@ void CentreWindow(int32_t width, int32_t height) {
   ScreenSize(&sw, &sh);
   s_dev.window->SetClientSize(width, height);
   s_dev.window->SetPosition((sw - width) / 2, (sh - height) / 2);
+}
+
+// Drops every device object without releasing it: the device is gone.
+void ForgetDeviceObjects() {
+  g_GPUDevice = nullptr;
+  TextureD3D_FreeBuiltins();
+  DeviceShader_ForgetAll();
+  GR_D3D_ForgetBatchResources();
+  TextureD3D_ForgetAll();
+  StateManager_Release();
+  s_dev.hasSwapChain = false;
+  s_dev.ready = false;
 }
 
 void DrawClearQuad(uint32_t colour, float depth) {
@@ -221,14 +232,7 @@ void GR_D3D_ReleaseDevice() {
 }
 
 void GR_D3D_ForgetDevice() {
-  g_GPUDevice = nullptr;
-  TextureD3D_FreeBuiltins();
-  DeviceShader_ForgetAll();
-  GR_D3D_ForgetBatchResources();
-  TextureD3D_ForgetAll();
-  StateManager_Release();
-  s_dev.hasSwapChain = false;
-  s_dev.ready = false;
+  ForgetDeviceObjects();
   if (s_dev.ownsWindow) {
     delete s_dev.window;
     s_dev.window = nullptr;
@@ -385,14 +389,7 @@ void GR_D3D_RecreateDevice() {
     g_GPUDevice->Flush();
     delete g_GPUDevice;
   }
-  g_GPUDevice = nullptr;
-  TextureD3D_FreeBuiltins();
-  DeviceShader_ForgetAll();
-  GR_D3D_ForgetBatchResources();
-  TextureD3D_ForgetAll();
-  StateManager_Release();
-  s_dev.hasSwapChain = false;
-  s_dev.ready = false;
+  ForgetDeviceObjects();
   if (!CreateDevice()) return;
   CreateDeviceObjects();
   DeviceShader_RestoreAll();

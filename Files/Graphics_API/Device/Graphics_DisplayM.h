@@ -23,7 +23,9 @@ inline constexpr int32_t GR_INIT_INTERPOLATE = 0x8;
 inline constexpr int32_t GR_INIT_KEEP_ASPECT = 0x10;
 inline constexpr int32_t GR_INIT_SHOW_ONCE = 0x4000;
 
-// What makes the device for a window; the OpenGL one unless replaced.
+// What makes the device for a window. None until the shell chooses the back
+// end (InitGraphicsDevice) or a test installs its own; without one
+// GR_D3D_Init fails.
 void GR_D3D_SetDeviceFactory(GPUDeviceFactory factory);
 // The window operations the display code uses; when none is set,
 // GR_D3D_Init makes the SDL one for its window.

@@ -16,6 +16,18 @@
 namespace {
 constexpr int32_t kInitialBlockBytes = 1 << 20;
 
+// Bits of a vertex format's usage mask (1 << usage).
+enum VertexUsageBit : int32_t {
+  USAGE_BIT_POSITION = 1 << 1,
+  USAGE_BIT_COLOUR = 1 << 2,
+  USAGE_BIT_NORMAL = 1 << 3,
+  USAGE_BIT_TEXCOORD = 1 << 4,
+};
+// The usage masks the built-in pairs draw, matched exactly.
+constexpr int32_t kMaskColoured = USAGE_BIT_POSITION | USAGE_BIT_COLOUR;
+constexpr int32_t kMaskTextured = kMaskColoured | USAGE_BIT_TEXCOORD;
+constexpr int32_t kMaskLitTextured = kMaskTextured | USAGE_BIT_NORMAL;
+
 struct BatchState {
   int32_t type = -1;
   TextureD3D* texture = nullptr;
@@ -35,7 +47,7 @@ DeviceVertexBuffer* s_current = nullptr;
 int32_t s_ringCount = 0;
 uint64_t s_frame = 0;
 
-GPUHandle s_vs[4] = {}, s_ps[4] = {};
+GPUHandle s_vs[GR_PAIR_COUNT] = {}, s_ps[GR_PAIR_COUNT] = {};
 // Layouts of the 36-, 16- and 24-byte vertices.
 GPUHandle s_layout36 = 0, s_layout16 = 0, s_layout24 = 0;
 
@@ -49,7 +61,7 @@ struct InputLayoutCache {
   int32_t count = 0;
   int32_t lastUsed = -1;
 };
-InputLayoutCache s_layoutCaches[4];
+InputLayoutCache s_layoutCaches[GR_PAIR_COUNT];
 
 void InputLayoutCache_Clear(InputLayoutCache& cache) {
   for (int32_t i = 0; i < cache.count; ++i) {
@@ -131,7 +143,7 @@ int32_t GR_Batch_Stride(uint32_t format) {
   return f->stride;
 }
 
-bool GR_Format_CanUseBuiltinShader(int32_t usageMask) { return (usageMask & 6) == 6; }
+bool GR_Format_CanUseBuiltinShader(int32_t usageMask) { return (usageMask & kMaskColoured) == kMaskColoured; }
 bool GR_CanFreezePrimitive(int32_t type) { return type != PR_TRIANGLEFAN; }
 
 void* GR_Batch_Alloc(int32_t type, TextureD3D* texture, uint32_t format, int32_t count) {
@@ -261,14 +273,16 @@ void GR_D3D_DrawBuffer(int32_t type, int32_t count, int32_t byteOffset, uint32_t
     builtIn = true;
     VertexFormat* f = VertexFormat_Find(static_cast<int32_t>(format));
     int32_t mask = f ? f->usageMask : 0;
-    if (mask == 6) {
+    if (mask == kMaskColoured) {
       pair = GR_PAIR_COLOUR;
-    } else if (mask == 22) {
+    } else if (mask == kMaskTextured) {
       pair = GR_PAIR_TEXTURED;
-    } else if (mask == 30) {
+    } else if (mask == kMaskLitTextured) {
       pair = GR_State_GetRenderState(GR_RS_LIGHTING) ? GR_PAIR_LIT : GR_PAIR_UNLIT;
     }
-    if (f && (mask == 6 || mask == 22 || mask == 30)) layout = InputLayout_Get(pair, f);
+    if (f && (mask == kMaskColoured || mask == kMaskTextured || mask == kMaskLitTextured)) {
+      layout = InputLayout_Get(pair, f);
+    }
   } else {
     builtIn = true;
     switch (stride) {
@@ -332,7 +346,7 @@ void GR_D3D_CreateBuiltinShaders() {
   GR_D3D_ReleaseBatchResources();
   IGPUDevice* device = g_GPUDevice;
   if (!device) return;
-  for (int pair = 0; pair < 4; ++pair) {
+  for (int pair = 0; pair < GR_PAIR_COUNT; ++pair) {
     s_vs[pair] = device->CreateShader(GPU_STAGE_VERTEX, g_BuiltinVertexShaders[pair]);
     s_ps[pair] = device->CreateShader(GPU_STAGE_PIXEL, g_BuiltinPixelShaders[pair]);
     GR_D3D_CheckResult(s_vs[pair] && s_ps[pair] && device->PrepareShaderPair(s_vs[pair], s_ps[pair]),
@@ -368,7 +382,7 @@ void GR_D3D_ReleaseBatchResources() {
     if (*h && device) device->Release(*h);
     *h = 0;
   }
-  for (int pair = 0; pair < 4; ++pair) {
+  for (int pair = 0; pair < GR_PAIR_COUNT; ++pair) {
     if (s_vs[pair] && device) device->Release(s_vs[pair]);
     if (s_ps[pair] && device) device->Release(s_ps[pair]);
     s_vs[pair] = s_ps[pair] = 0;
@@ -378,7 +392,7 @@ void GR_D3D_ReleaseBatchResources() {
 
 void GR_D3D_ForgetBatchResources() {
   for (DeviceVertexBuffer* b = s_ringHead; b; b = b->next) b->buffer = 0;
-  for (int pair = 0; pair < 4; ++pair) {
+  for (int pair = 0; pair < GR_PAIR_COUNT; ++pair) {
     for (int32_t i = 0; i < s_layoutCaches[pair].count; ++i) s_layoutCaches[pair].entries[i].layout = 0;
     s_vs[pair] = s_ps[pair] = 0;
   }
@@ -394,12 +408,12 @@ DeviceVertexBuffer* GR_Batch_Ring() { return s_ringHead; }
 int32_t GR_Batch_RingCount() { return s_ringCount; }
 
 GPUHandle GR_D3D_GetBuiltinShader(int pair, GPUStage stage) {
-  if (pair < 0 || pair > 3) return 0;
+  if (pair < 0 || pair >= GR_PAIR_COUNT) return 0;
   return stage == GPU_STAGE_VERTEX ? s_vs[pair] : s_ps[pair];
 }
 
 bool GR_D3D_BuiltinShadersReady() {
-  for (int pair = 0; pair < 4; ++pair) {
+  for (int pair = 0; pair < GR_PAIR_COUNT; ++pair) {
     if (!s_vs[pair] || !s_ps[pair]) return false;
   }
   return s_layout36 && s_layout16 && s_layout24;

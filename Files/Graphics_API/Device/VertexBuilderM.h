@@ -90,10 +90,16 @@ DeviceVertexBuffer* GR_Batch_Ring();
 int32_t GR_Batch_RingCount();
 
 // The built-in shader pairs.
-enum GRBuiltinPair : int { GR_PAIR_UNLIT = 0, GR_PAIR_LIT = 1, GR_PAIR_COLOUR = 2, GR_PAIR_TEXTURED = 3 };
+enum GRBuiltinPair : int {
+  GR_PAIR_UNLIT = 0,     // position, normal, colour, texture coordinate: 36-byte vertices, lighting off
+  GR_PAIR_LIT = 1,       // the same with lighting on
+  GR_PAIR_COLOUR = 2,    // position and colour: 16-byte vertices
+  GR_PAIR_TEXTURED = 3,  // texture coordinate, colour, position: 24-byte vertices
+  GR_PAIR_COUNT
+};
 // The shader code of each pair's vertex and pixel stage.
-extern const char* const g_BuiltinVertexShaders[4];
-extern const char* const g_BuiltinPixelShaders[4];
+extern const char* const g_BuiltinVertexShaders[GR_PAIR_COUNT];
+extern const char* const g_BuiltinPixelShaders[GR_PAIR_COUNT];
 // The device objects (0 before GR_D3D_CreateBuiltinShaders).
 GPUHandle GR_D3D_GetBuiltinShader(int pair, GPUStage stage);
 bool GR_D3D_BuiltinShadersReady();

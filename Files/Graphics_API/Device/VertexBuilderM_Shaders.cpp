@@ -133,5 +133,5 @@ const char kColourPixel[] = QZ_SHADER_HEADER QZ_PIXEL_COMMON
     "void main() { out_Colour = Finish(v_Colour, v_Fog); }\n";
 }  // namespace
 
-const char* const g_BuiltinVertexShaders[4] = {kUnlitVertex, kLitVertex, kColourVertex, kTexturedVertex};
-const char* const g_BuiltinPixelShaders[4] = {kTexturedPixel, kTexturedPixel, kColourPixel, kTexturedPixel};
+const char* const g_BuiltinVertexShaders[GR_PAIR_COUNT] = {kUnlitVertex, kLitVertex, kColourVertex, kTexturedVertex};
+const char* const g_BuiltinPixelShaders[GR_PAIR_COUNT] = {kTexturedPixel, kTexturedPixel, kColourPixel, kTexturedPixel};

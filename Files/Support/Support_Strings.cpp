@@ -1,4 +1,4 @@
-#include "Files/Runner/Runner_Strings.h"
+#include "Files/Support/Support_Strings.h"
 
 #include <cstring>
 

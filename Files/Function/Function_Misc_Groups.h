@@ -1,0 +1,13 @@
+// The groups of rows of the miscellaneous files (Function_Misc_*.cpp),
+// which Function_Misc joins in registration order with its own stand-ins.
+#pragma once
+
+#include "Files/Function/Function_Table.h"
+
+CBuiltinGroup MiscBuiltins_Events();     // the event builtins
+CBuiltinGroup MiscBuiltins_Debug();      // debug messages, the overlay, debug events, the call stack
+CBuiltinGroup MiscBuiltins_Alarms();     // alarms
+CBuiltinGroup MiscBuiltins_Variables();  // variables by name
+CBuiltinGroup MiscBuiltins_Collector();  // the collector
+CBuiltinGroup MiscBuiltins_Dates();      // dates
+CBuiltinGroup MiscBuiltins_GameSpeed();  // the game speed
