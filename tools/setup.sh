@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # build tools
-  build-essential cmake ninja-build pkg-config git
+  # build tools (ccache is used when present, never required)
+  build-essential cmake ninja-build pkg-config git ccache
   # libraries the runner links
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libogg-dev libvorbisidec-dev libpcre2-dev libjson-c-dev libzip-dev

@@ -1,49 +1,81 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the normal
-# build; the threaded tests under ThreadSanitizer; then every test again under
-# AddressSanitizer and UndefinedBehaviorSanitizer (built with clang, which also
-# gives the game data loader's libFuzzer target), and a fixed number of fuzz
-# inputs. QZ_SKIP_SANITIZE=1 skips all but the normal build.
-# Line tables only (-g1): enough for sanitizer reports, and much less to compile.
+# build with every test; the code that runs on several threads under
+# ThreadSanitizer; every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (built with clang, which also gives the game data
+# loader's libFuzzer target); then a fixed number of fuzz inputs.
+# QZ_SKIP_SANITIZE=1 skips all but the normal build.
+#
+# It ends with one line per stage and its wall time, also when a stage
+# fails. ARCHITECTURE.md ("Building and testing") has the budget, today's
+# figures and how each stage grows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+source tools/test_stages.sh
 
 jobs=$(nproc)
-run_ctest() {
-  local dir=$1
-  shift
-  # Tests that open a window get a virtual display when there is none.
-  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
-  else
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
-  fi
+# Every build: CTest runs each test binary (or a shard of one) as one test;
+# the tests' own code is compiled unoptimised (it only drives the runner,
+# which keeps its build type's optimisation); ccache when it is there.
+common=(-G Ninja -DQZ_TEST_GRANULARITY=binary -DQZ_TEST_COMPILE_OPTIONS=-O0)
+if command -v ccache >/dev/null; then
+  common+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+clang=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+
+# The code that runs on more than one thread: the collector's worker, threads
+# and locks, the allocator, the data-structure lock, the frame mutex
+# (tests/CMakeLists.txt names the cases of each binary that use threads).
+tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame)
+
+build_normal() {
+  # No debug information: nothing in this pass reads it.
+  cmake -S . -B build "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g0 -DNDEBUG" >/dev/null
+  ninja -C build
 }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-ninja -C build
-run_ctest build
+build_tsan() {
+  cmake -S . -B build-tsan "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_TSAN=ON -DQZ_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
+  ninja -C build-tsan "${tsan_areas[@]/#/test_}"
+}
 
-if [ "${QZ_SKIP_SANITIZE:-0}" != "1" ]; then
-  # The code that runs on more than one thread: the collector's worker,
-  # threads and locks, the allocator.
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_TSAN=ON -DQZ_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-  ninja -C build-tsan test_GC test_Support test_MemoryManager
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^(GC|Support|MemoryManager)\.'
-
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DQZ_SANITIZE=ON -DQZ_FUZZ=ON -DQZ_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1"
+build_asan() {
+  # Line tables only (-g1): enough for the sanitizers' reports.
+  cmake -S . -B build-asan "${common[@]}" "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_FUZZ=ON \
+    -DQZ_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" >/dev/null
   ninja -C build-asan
-  run_ctest build-asan
+}
 
-  # The game data loader under libFuzzer, from seeds the writer makes.
-  corpus=build-asan/fuzz-corpus
+# One pass over a build's tests; it says how many test cases ran.
+run_tests() {
+  local dir=$1
+  shift
+  rm -rf "$dir/test-results"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+  test_count_cases "$dir"
+}
+
+# The game data loader under libFuzzer, from seeds the writer makes.
+fuzz() {
+  local corpus=build-asan/fuzz-corpus
   rm -rf "$corpus" && mkdir -p "$corpus"
   for seed in fuzz/seeds/*.json; do
     build-asan/tools/pack/quillory-pack "$seed" "$corpus/$(basename "$seed" .json).win"
   done
   build-asan/fuzz/quillory_fuzz_gamedata -runs=5000 -max_len=4096 -seed=1 -artifact_prefix=build-asan/ "$corpus"
+}
+
+stage "setup" bash tools/setup.sh
+# One virtual display for every pass (the window and OpenGL tests need one).
+test_display_start
+stage "normal: configure and build" build_normal
+stage "normal: tests" run_tests build
+if [ "${QZ_SKIP_SANITIZE:-0}" != "1" ]; then
+  stage "tsan: configure and build" build_tsan
+  stage "tsan: tests" run_tests build-tsan -R "^($(IFS='|'; echo "${tsan_areas[*]}"))(\\.[0-9]+)?\$"
+  stage "asan+ubsan: configure and build" build_asan
+  stage "asan+ubsan: tests" run_tests build-asan
+  stage "fuzz" fuzz
 fi

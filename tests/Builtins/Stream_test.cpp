@@ -111,6 +111,8 @@ TEST(StreamInflate, DataFromTheSystemZlibTools) {
     if (tool_test::HaveTool("pigz")) {
       ExpectInflates(plain, Compressed(plain, "pigz -z -c"), "pigz");
       ran = true;
+    } else if (Test_UnderCI()) {
+      ADD_FAILURE() << "pigz is missing under CI (CI=true)";
     }
     if (tool_test::HaveTool("python3")) {
       ExpectInflates(plain,
@@ -118,6 +120,8 @@ TEST(StreamInflate, DataFromTheSystemZlibTools) {
                                        "sys.stdin.buffer.read(), 9))'"),
                      "python3 zlib");
       ran = true;
+    } else if (Test_UnderCI()) {
+      ADD_FAILURE() << "python3 is missing under CI (CI=true)";
     }
   }
   if (!ran) GTEST_SKIP() << "neither pigz nor python3 is installed (tools/setup.sh installs them)";

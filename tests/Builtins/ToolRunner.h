@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "Common/Requires.h"
+
 namespace tool_test {
 
 inline bool HaveTool(const char* name) {
@@ -64,4 +66,4 @@ inline std::vector<uint8_t> Generated(size_t n, uint32_t seed) {
 }  // namespace tool_test
 
 #define SKIP_WITHOUT_TOOL(name) \
-  if (!tool_test::HaveTool(name)) GTEST_SKIP() << name << " is not installed (tools/setup.sh installs it)"
+  QZ_SKIP_UNLESS(tool_test::HaveTool(name), name << " is not installed (tools/setup.sh installs it)")

@@ -1,7 +1,10 @@
 // Random records fed to every text-form reader: the readers must end, stay
 // inside their memory (the sanitizer build checks) and leave structures
 // that can still be written, copied and freed. Fixed seeds keep every run
-// the same; the counts are kept moderate so the whole test takes seconds.
+// the same. The counts are kept moderate: about one record in eight asks
+// for arrays of hundreds of thousands of values, which costs seconds under
+// the sanitizers and proves nothing more after the first few; the game data
+// loader's fuzz target is where random inputs run in their thousands.
 #include <random>
 #include <string>
 
@@ -120,7 +123,7 @@ TEST_F(TextFormFuzzTest, EveryReaderTakesRandomRecords) {
   RecordMaker maker(20240611);
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.read);
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 150; ++i) {
       std::string text = maker.Next(r.versionBase);
       double id = Call(r.create, r.createArgs).Real();
       Call(r.read, {id, text.c_str(), maker.Pick(3) == 0 ? 1 : 0});

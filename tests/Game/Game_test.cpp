@@ -152,7 +152,9 @@ TEST_F(GameTest, AWindowedRunStepsChangesRoomsRestartsAndEnds) {
 }
 
 // At game speed 25 on a 60 Hz display the loop sleeps to pace itself: two
-// seconds of the clock hold 50 steps, give or take a few.
+// seconds of the clock hold 50 steps. The fixture's clock moves only when
+// the loop or the display waits, so the count does not depend on the
+// machine; it may still start within one frame of the second.
 TEST_F(GameTest, TwoSecondsAtSpeedTwentyFiveHoldFiftySteps) {
   Write("game.win", Game(Instance(COUNTER, 100001), "", 25));
   EXPECT_EQ(Play({"-game", m_folder + "/game.win"}, false), 0) << Log();
@@ -160,8 +162,7 @@ TEST_F(GameTest, TwoSecondsAtSpeedTwentyFiveHoldFiftySteps) {
   const size_t at = log.find("counter steps ");
   ASSERT_NE(at, std::string::npos) << log;
   const int steps = std::stoi(log.substr(at + 14));
-  EXPECT_GE(steps, 47);
-  EXPECT_LE(steps, 53);
+  EXPECT_NEAR(steps, 50, 1);
 }
 
 }  // namespace

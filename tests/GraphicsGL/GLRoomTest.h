@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Common/Requires.h"
 #include "GraphicsGL/Golden.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -39,14 +40,15 @@ class GLRoomTest : public RoomFileTest {
   void SetUp() override {
     RoomFileTest::SetUp();
     Handlers_Reset();
-    if (!LinuxSDL_Init(SDL_INIT_VIDEO)) GTEST_SKIP() << "no video: " << debug.text;
+    QZ_SKIP_UNLESS(LinuxSDL_Init(SDL_INIT_VIDEO), "no video: " << debug.text << Test_DisplayNote());
     m_sdl = true;
     LinuxGL_PrepareWindow();
     m_window = SDL_CreateWindow("room frame", 0, 0, m_width, m_height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!m_window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+    QZ_SKIP_UNLESS(m_window, "no OpenGL window: " << SDL_GetError() << Test_DisplayNote());
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
     GR_D3D_SetFrameSize(m_width, m_height);
-    if (!GR_D3D_Init(m_window, m_width, m_height, 0)) GTEST_SKIP() << "no OpenGL 3.3 core context: " << debug.text;
+    QZ_SKIP_UNLESS(GR_D3D_Init(m_window, m_width, m_height, 0),
+                   "no OpenGL 3.3 core context: " << debug.text << Test_DisplayNote());
     GR_D3D_SetWindowNotShown(false);
     GR_Texture_InstallPageLoader();
     Window_InitViews();

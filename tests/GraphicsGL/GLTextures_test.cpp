@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/Requires.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -103,14 +104,15 @@ class GLTexturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previous = Console_SetDebug(&m_console);
-    if (!LinuxSDL_Init(SDL_INIT_VIDEO)) GTEST_SKIP() << "no video: " << m_console.text;
+    QZ_SKIP_UNLESS(LinuxSDL_Init(SDL_INIT_VIDEO), "no video: " << m_console.text << Test_DisplayNote());
     m_sdl = true;
     LinuxGL_PrepareWindow();
     m_window = SDL_CreateWindow("gl textures", 0, 0, kSide, kSide, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!m_window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+    QZ_SKIP_UNLESS(m_window, "no OpenGL window: " << SDL_GetError() << Test_DisplayNote());
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
     GR_D3D_SetFrameSize(kSide, kSide);
-    if (!GR_D3D_Init(m_window, kSide, kSide, 0)) GTEST_SKIP() << "no OpenGL 3.3 core context: " << m_console.text;
+    QZ_SKIP_UNLESS(GR_D3D_Init(m_window, kSide, kSide, 0),
+                   "no OpenGL 3.3 core context: " << m_console.text << Test_DisplayNote());
     GR_D3D_SetWindowNotShown(false);
     GR_Texture_InstallPageLoader();
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/Requires.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
@@ -34,16 +35,15 @@ class GLDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previous = Console_SetDebug(&m_console);
-    if (!LinuxSDL_Init(SDL_INIT_VIDEO)) GTEST_SKIP() << "no video: " << m_console.text;
+    QZ_SKIP_UNLESS(LinuxSDL_Init(SDL_INIT_VIDEO), "no video: " << m_console.text << Test_DisplayNote());
     m_sdl = true;
     LinuxGL_PrepareWindow();
     m_window = SDL_CreateWindow("gl test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!m_window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+    QZ_SKIP_UNLESS(m_window, "no OpenGL window: " << SDL_GetError() << Test_DisplayNote());
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
     GR_D3D_SetFrameSize(kWidth, kHeight);
-    if (!GR_D3D_Init(m_window, kWidth, kHeight, 0)) {
-      GTEST_SKIP() << "no OpenGL 3.3 core context: " << m_console.text;
-    }
+    QZ_SKIP_UNLESS(GR_D3D_Init(m_window, kWidth, kHeight, 0),
+                   "no OpenGL 3.3 core context: " << m_console.text << Test_DisplayNote());
     GR_D3D_SetWindowNotShown(false);  // stays hidden
   }
 

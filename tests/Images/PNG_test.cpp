@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Common/Requires.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "ImageFixtures.h"
@@ -217,7 +218,7 @@ TEST_F(PNGWriteTest, AWrittenImageReadsBackWithTheSamePixels) {
 }
 
 TEST_F(PNGWriteTest, AnIndependentDecoderReadsTheSamePixels) {
-  if (std::system("python3 -c 'import zlib' 2>/dev/null") != 0) GTEST_SKIP() << "python3 is not installed";
+  QZ_SKIP_UNLESS(std::system("python3 -c 'import zlib' 2>/dev/null") == 0, "python3 is not installed");
   const std::vector<uint8_t> pixels = Distinct(5, 4);
   ASSERT_TRUE(write_png_file("check.png", pixels.data(), 5, 4));
   const std::string command = std::string("python3 ") + QZ_IMAGES_TEST_DIR + "/check_png.py " + (m_folder / "check.png").string();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/Requires.h"
 #include "Files/Javascript/JS_Compare.h"
 #include "Files/Support/UTF8.h"
 #include "Javascript/JSTestFixture.h"
@@ -338,7 +339,7 @@ bool NodeIsInstalled() {
 }
 
 TEST_F(DifferentialTest, ConversionsAndComparisonsDifferFromNodeOnlyWhereTheirRulesDo) {
-  if (!NodeIsInstalled()) GTEST_SKIP() << "node is not installed (tools/setup.sh installs it): nothing to compare with";
+  QZ_SKIP_UNLESS(NodeIsInstalled(), "node is not installed (tools/setup.sh installs it): nothing to compare with");
 
   // Where this runtime's rules differ from the language node implements.
   const std::map<std::string, const char*> expected = {
