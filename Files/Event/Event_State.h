@@ -75,6 +75,9 @@ extern int32_t g_CurrentEventObject;
 extern int32_t g_CurrentEventAction;
 // The ds_map id that async_load reads during an asynchronous event; -1 when none.
 extern int32_t g_AsyncLoadMapId;
+// No event being performed: the current-event values and async_load's map
+// -1, the nesting depth 0.
+void Event_ResetState();
 
 // The current event (type, number, object) for the length of a scope: saved
 // on entry and put back on exit, also when a script exception leaves.

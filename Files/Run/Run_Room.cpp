@@ -337,6 +337,12 @@ void Run_DeleteRoomsInUse() {
   Common_SetCurrentRoom(nullptr);
 }
 
+void Run_ResetRoomState() {
+  g_PendingRoom = ROOM_PENDING_NONE;
+  g_RoomIndex = -1;
+  g_RoomStarted = false;
+}
+
 void UpdateActiveLists() {
   if (g_ActivationQueue.count > 0) {
     Room_ReactivateInstances(g_CurrentRoom);

@@ -5,10 +5,14 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Support/Thread.h"
 
+namespace {
+constexpr int kDefaultSleepMargin = 10;
+}  // namespace
+
 bool g_DataVersion2 = false;
 bool g_BytecodeV15 = false;
 bool g_ScriptObjectMode = false;
-int g_SleepMargin = 10;
+int g_SleepMargin = kDefaultSleepMargin;
 bool g_SteamEnabled = false;
 bool g_Headless = false;
 bool g_GameRunning = false;
@@ -26,6 +30,11 @@ struct CReleasePair {
 std::vector<CReleasePair> s_releasePairs;
 bool s_releaseMode = false;
 }  // namespace
+
+void Runner_ResetSwitches() {
+  g_DataVersion2 = g_BytecodeV15 = g_ScriptObjectMode = g_SteamEnabled = g_Headless = false;
+  g_SleepMargin = kDefaultSleepMargin;
+}
 
 void ReleaseMode_AddPair(const char* name, ReleaseModeBuiltin checked, ReleaseModeBuiltin unchecked) {
   s_releasePairs.push_back({name, checked, unchecked});
