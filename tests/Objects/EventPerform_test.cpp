@@ -190,7 +190,8 @@ TEST_F(EventPerformTest, PerformEventAllWalksTheActiveInstancesFromTheHead) {
   EXPECT_TRUE(g_HandlerCalls.empty()) << "nothing while a room change is pending";
 
   g_PendingRoom = ROOM_PENDING_NONE;
-  static int s_overridden = 0;
+  static int s_overridden;
+  s_overridden = 0;
   PerformEventAllFunction previous = PerformEvent_SetAllFunction([](int32_t, int32_t) { ++s_overridden; });
   PerformEvent_All(EV_STEP, 0);
   PerformEvent_SetAllFunction(previous);
