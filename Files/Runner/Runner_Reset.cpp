@@ -3,6 +3,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Run/Run_Commands.h"
+#include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Runner/Runner_Error.h"
 
@@ -13,6 +14,7 @@ void Runner_ResetRunState() {
   Run_FreePersistentCarryList();
   Instance_FreeCollections();
   Run_ResetRoomState();
+  Run_ResetLoopState();
   Event_ResetState();
   RuntimeError_Reset();
   Error_ResetState();

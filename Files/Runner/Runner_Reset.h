@@ -5,6 +5,7 @@
 #pragma once
 
 // The rooms in use with their instances and the carried persistent ones,
-// the instance collections, the room change and room index, the current
-// event, the error switches and the error state.
+// the instance collections, the room change and room index, the frame
+// clock and timer, the current event, the error switches and the error
+// state.
 void Runner_ResetRunState();

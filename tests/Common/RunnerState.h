@@ -39,6 +39,8 @@ template <typename T>
 class ScopedSwitch {
  public:
   ScopedSwitch(T& value, T set) : m_value(value), m_saved(value) { m_value = set; }
+  // Keeps the value as it is, for code under test that changes it.
+  explicit ScopedSwitch(T& value) : m_value(value), m_saved(value) {}
   ~ScopedSwitch() { m_value = m_saved; }
   ScopedSwitch(const ScopedSwitch&) = delete;
   ScopedSwitch& operator=(const ScopedSwitch&) = delete;
