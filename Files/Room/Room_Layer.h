@@ -297,8 +297,9 @@ int32_t Layer_GetHighestLoadedId();
 // A fresh id from the run's counters.
 int32_t Layer_NewLayerId();
 int32_t Layer_NewElementId();
-// Both counters back to where a new process starts them; for when no room
-// holds a layer any more (the game's teardown keeps them going).
+// The counters and the highest id read back to where a new process starts
+// them; for when no room holds a layer any more (the game's teardown keeps
+// the counters going).
 void Layer_ResetIds();
 
 // --- records (pools) ---
