@@ -193,6 +193,8 @@ void VertexFormat_FreeAll() {
   s_cache = nullptr;
 }
 
+void VertexFormat_ResetIds() { s_counter = 0; }
+
 int32_t VertexFormat_Count() { return Table()->Count(); }
 
 void InitVertexFormatFunctions() {

@@ -45,6 +45,9 @@ void VertexFormat_AddElement(VertexFormat* format, int32_t type, int32_t usage, 
 void VertexFormat_BuildInputElements(VertexFormat* format);
 void VertexFormat_FreeInputElements(VertexFormat* format);
 void VertexFormat_FreeAll();
+// The next format takes the first id again, as in a new process; for when
+// the table is empty (the game's teardown keeps the ids going).
+void VertexFormat_ResetIds();
 // The number of formats in the table.
 int32_t VertexFormat_Count();
 

@@ -17,6 +17,8 @@ bool Raises() {
 }
 }  // namespace
 
+void RuntimeError_Reset() { g_SuppressRuntimeErrors = g_RuntimeErrorPending = false; }
+
 void RuntimeError_ShowText(const char* text) {
   if (!Raises()) return;
   char message[RUNTIME_ERROR_MAX];

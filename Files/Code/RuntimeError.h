@@ -8,6 +8,8 @@
 
 extern bool g_SuppressRuntimeErrors;
 extern bool g_RuntimeErrorPending;
+// Errors raised again and none pending.
+void RuntimeError_Reset();
 
 inline constexpr int RUNTIME_ERROR_MAX = 1024;
 

@@ -7,6 +7,7 @@
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Perform.h"
+#include "Files/Event/Event_State.h"
 #include "Files/Event/Event_Walk.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Object/Object_Collision.h"
@@ -14,19 +15,20 @@
 
 namespace {
 
-constexpr int32_t kTypeCount = 15;
 constexpr int32_t kSubtypeRoom = 256;
 
 // lists[type][subtype]: the objects with that event, ascending.
-std::vector<std::vector<int32_t>> s_lists[kTypeCount];
+std::vector<std::vector<int32_t>> s_lists[EV_TYPE_COUNT];
 
 const std::vector<int32_t>* Find(int32_t type, int32_t subtype) {
-  if (type < 0 || type >= kTypeCount || subtype < 0) return nullptr;
+  if (type < 0 || type >= EV_TYPE_COUNT || subtype < 0) return nullptr;
   const auto& lists = s_lists[type];
   return static_cast<size_t>(subtype) < lists.size() ? &lists[static_cast<size_t>(subtype)] : nullptr;
 }
 
-bool IsAsyncNumber(int32_t number) { return number >= 60 && number <= 75 && number != 65; }
+bool IsAsyncNumber(int32_t number) {
+  return number >= EV_ASYNC_FIRST && number <= EV_ASYNC_LAST && number != EV_ASYNC_NONE;
+}
 
 // "async_load" for the length of one event, destroyed afterwards (also
 // when a script exception leaves the event).
@@ -39,7 +41,7 @@ void PerformWithMap(int32_t map, int32_t number) {
     }
   } asyncLoad{map};
   g_AsyncLoadMapId = map;
-  if (number >= EV_WEB_IMAGE_LOAD) PerformAsyncEvent(number);
+  if (number >= EV_ASYNC_FIRST) PerformAsyncEvent(number);
 }
 
 void ReportProgress(HTTP_REQ_CONTEXT* r) {
@@ -90,7 +92,7 @@ void DrainRequests() {
 }  // namespace
 
 void ObjectLists_BuildForType(int32_t type, int32_t highestSubtype) {
-  if (type < 0 || type >= kTypeCount) return;
+  if (type < 0 || type >= EV_TYPE_COUNT) return;
   if (highestSubtype >= kSubtypeRoom) highestSubtype = kSubtypeRoom - 1;
   auto& lists = s_lists[type];
   lists.assign(static_cast<size_t>(highestSubtype + 1), {});
@@ -112,7 +114,7 @@ void ObjectLists_Build() {
   ObjectLists_BuildForType(EV_STEP, 16);
   for (int32_t type : {EV_KEYBOARD, EV_MOUSE, EV_OTHER, EV_KEYPRESS, EV_KEYRELEASE, EV_GESTURE})
     ObjectLists_BuildForType(type, 128);
-  ObjectLists_BuildForType(EV_DRAW, 77);
+  ObjectLists_BuildForType(EV_DRAW, EV_DRAW_POST);
   CreateColPairs();
 }
 

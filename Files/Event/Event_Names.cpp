@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Files/Event/Event_State.h"
 #include "Files/Object/Object_Main.h"
 
 namespace {
@@ -88,9 +89,11 @@ const char* MouseEvent_GetName(int32_t subtype) {
 
 const char* OtherEvent_GetName(int32_t subtype) {
   if (const char* name = Find(kOther, subtype)) return name;
-  if (subtype >= 10 && subtype <= 25) return Numbered("User Defined %d", subtype - 10);
-  if (subtype >= 40 && subtype <= 47) return Numbered("Outside View %d", subtype - 40);
-  if (subtype >= 50 && subtype <= 57) return Numbered("Boundary View %d", subtype - 50);
+  if (subtype >= EV_USER0 && subtype <= EV_USER0 + 15) return Numbered("User Defined %d", subtype - EV_USER0);
+  if (subtype >= EV_OUTSIDE_VIEW0 && subtype <= EV_OUTSIDE_VIEW0 + 7)
+    return Numbered("Outside View %d", subtype - EV_OUTSIDE_VIEW0);
+  if (subtype >= EV_BOUNDARY_VIEW0 && subtype <= EV_BOUNDARY_VIEW0 + 7)
+    return Numbered("Boundary View %d", subtype - EV_BOUNDARY_VIEW0);
   return kUnknown;
 }
 
@@ -103,28 +106,28 @@ const char* Event_GetName(int32_t type, int32_t subtype) {
   char* b = s_eventName;
   const size_t n = sizeof s_eventName;
   switch (type) {
-    case 0: return "Create Event";
-    case 1: return "Destroy Event";
-    case 2: std::snprintf(b, n, "Alarm Event for alarm %d", subtype); return b;
-    case 3: std::snprintf(b, n, " Step Event%d", subtype); return b;
-    case 4: {
+    case EV_CREATE: return "Create Event";
+    case EV_DESTROY: return "Destroy Event";
+    case EV_ALARM: std::snprintf(b, n, "Alarm Event for alarm %d", subtype); return b;
+    case EV_STEP: std::snprintf(b, n, " Step Event%d", subtype); return b;
+    case EV_COLLISION: {
       const CObjectDef* object = Object_Get(subtype);
       std::snprintf(b, n, " Step Event%s", object && object->name ? object->name : "<undefined>");
       return b;
     }
-    case 5: std::snprintf(b, n, "%s%s%s", "Keyboard Event for ", Key_GetName(subtype), " Key"); return b;
-    case 6: std::snprintf(b, n, "%s%s", "Mouse Event for ", MouseEvent_GetName(subtype)); return b;
-    case 7:
-      if (subtype < 60) {
+    case EV_KEYBOARD: std::snprintf(b, n, "%s%s%s", "Keyboard Event for ", Key_GetName(subtype), " Key"); return b;
+    case EV_MOUSE: std::snprintf(b, n, "%s%s", "Mouse Event for ", MouseEvent_GetName(subtype)); return b;
+    case EV_OTHER:
+      if (subtype < EV_ASYNC_FIRST) {
         std::snprintf(b, n, "%s%s", "Other Event: ", OtherEvent_GetName(subtype));
       } else {
         std::snprintf(b, n, "Async Event: %s", AsyncEvent_GetName(subtype));
       }
       return b;
-    case 8: return "Draw Event";
-    case 9: std::snprintf(b, n, "%s%s%s", "Key Press Event for ", Key_GetName(subtype), " Key"); return b;
-    case 10: std::snprintf(b, n, "%s%s%s", "Key Release Event for ", Key_GetName(subtype), " Key"); return b;
-    case 14: return "PreCreate Event";
+    case EV_DRAW: return "Draw Event";
+    case EV_KEYPRESS: std::snprintf(b, n, "%s%s%s", "Key Press Event for ", Key_GetName(subtype), " Key"); return b;
+    case EV_KEYRELEASE: std::snprintf(b, n, "%s%s%s", "Key Release Event for ", Key_GetName(subtype), " Key"); return b;
+    case EV_PRE_CREATE: return "PreCreate Event";
     default: return "<Unknown Event>";
   }
 }

@@ -18,18 +18,6 @@ int32_t g_EventDepth = 0;
 
 namespace {
 
-// The three current-event values, saved and put back.
-struct CEventValues {
-  int32_t type = g_CurrentEventType;
-  int32_t number = g_CurrentEventNumber;
-  int32_t object = g_CurrentEventObject;
-  void Restore() const {
-    g_CurrentEventType = type;
-    g_CurrentEventNumber = number;
-    g_CurrentEventObject = object;
-  }
-};
-
 // One level of nesting for the length of a scope.
 class CEventLevel {
  public:
@@ -41,23 +29,6 @@ class CEventLevel {
 
  private:
   int32_t m_depth;
-};
-
-// The event runs as the definer's: event_object is the ancestor whose code
-// runs, which event_inherited climbs from.
-class CCurrentEvent {
- public:
-  CCurrentEvent(int32_t type, int32_t subtype, int32_t owner) {
-    g_CurrentEventNumber = subtype;
-    g_CurrentEventObject = owner;
-    g_CurrentEventType = type;
-  }
-  ~CCurrentEvent() { m_saved.Restore(); }
-  CCurrentEvent(const CCurrentEvent&) = delete;
-  CCurrentEvent& operator=(const CCurrentEvent&) = delete;
-
- private:
-  CEventValues m_saved;
 };
 
 bool RunsDuringRoomChange(int32_t type) {
@@ -82,7 +53,9 @@ void RunEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t ty
     RuntimeError_Show("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
     return;  // errors are being collected: the event is skipped
   }
-  CCurrentEvent current(type, subtype, event->m_owner);
+  // The event runs as the definer's: event_object is the ancestor whose code
+  // runs, which event_inherited climbs from.
+  CCurrentEventScope current(type, subtype, event->m_owner);
   event->Execute(self, other);
 }
 
@@ -105,13 +78,13 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
 
 void PerformEvent_Catch(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
   if (!self) return;
-  const CEventValues saved;
   const int32_t depth = g_EventDepth;
   try {
+    // Put back before the report is made.
+    const CCurrentEventScope kept;
     PerformEvent(self, other, self->object_index, type, subtype);
   } catch (const QZVRSException& exception) {
     g_EventDepth = depth;
-    saved.Restore();
     ReportScriptException(exception);
   }
 }

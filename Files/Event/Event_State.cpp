@@ -26,6 +26,12 @@ void PerformEvent_All(int32_t type, int32_t number) {
   });
 }
 
+void Event_ResetState() {
+  g_CurrentEventType = g_CurrentEventNumber = g_CurrentEventObject = g_CurrentEventAction = -1;
+  g_AsyncLoadMapId = -1;
+  g_EventDepth = 0;
+}
+
 PerformEventAllFunction PerformEvent_SetAllFunction(PerformEventAllFunction function) {
   PerformEventAllFunction previous = s_performAll;
   s_performAll = function;

@@ -38,18 +38,6 @@ void Store(CViewCamera* camera, RValue* slot, const RValue* script, const char* 
   if (!valid) Script_CheckReference(script, name);
 }
 
-// The current event's object reads the camera's id while its script runs.
-class CEventObjectScope {
- public:
-  explicit CEventObjectScope(int32_t object) : m_saved(g_CurrentEventObject) { g_CurrentEventObject = object; }
-  ~CEventObjectScope() { g_CurrentEventObject = m_saved; }
-  CEventObjectScope(const CEventObjectScope&) = delete;
-  CEventObjectScope& operator=(const CEventObjectScope&) = delete;
-
- private:
-  int32_t m_saved;
-};
-
 // Scripts run as the script instance; before the first room has made it,
 // as the global object.
 QZObjectBase* ScriptSelf() {
@@ -111,7 +99,8 @@ bool Camera_RunScript(CViewCamera* camera, const RValue* script) {
   // The script may destroy the camera, and its value with it.
   ScopedRValue held;
   RValue_CopyConstruct(held.value(), script);
-  CEventObjectScope event(camera->id);
+  // The current event's object reads the camera's id while its script runs.
+  const CCurrentEventScope event(g_CurrentEventType, g_CurrentEventNumber, camera->id);
   ScopedRValue result;
   if (RValue_Kind(held.value()) == RVK_OBJECT) {
     JS_CallMethodValue(ScriptSelf(), result.value(), held.value(), 0, nullptr);

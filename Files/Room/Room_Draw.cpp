@@ -27,9 +27,6 @@ int64_t g_DrawClearTime = 0;
 
 namespace {
 
-// Draw subtypes of the passes this module runs.
-constexpr int32_t kDrawPre = 76, kDrawPost = 77, kGUIBegin = 74, kGUIEnd = 75;
-
 bool s_guiPass = false;
 bool s_drawEnabled = true;
 
@@ -119,7 +116,8 @@ void DrawGUI(const CWindowSize& w) {
   Matrix_BuildOrtho(projection, static_cast<float>(w.width), -static_cast<float>(w.height), 1.0f, 32000.0f);
   GR_Matrix_Set(GR_MATRIX_PROJECTION, projection);
   GUI_ComputeTransform();
-  for (int32_t subtype : {kGUIBegin, EV_DRAW_GUI, kGUIEnd}) DrawEvent_Pass(GR_GetCullViewport(), EV_DRAW, subtype);
+  for (int32_t subtype : {EV_DRAW_GUI_BEGIN, EV_DRAW_GUI, EV_DRAW_GUI_END})
+    DrawEvent_Pass(GR_GetCullViewport(), EV_DRAW, subtype);
   s_guiPass = false;
 }
 
@@ -150,7 +148,7 @@ void DrawRoom() {
   ShowRegion(static_cast<float>(w.width), static_cast<float>(w.height));
   g_PortScaleX = g_PortScaleY = 1.0f;
   const bool clear = room && room->clearDisplayBuffer && inUse;
-  const bool clearLater = !DrawEvent_PassWithClear(WholeWindow(w), EV_DRAW, kDrawPre, clear) && clear;
+  const bool clearLater = !DrawEvent_PassWithClear(WholeWindow(w), EV_DRAW, EV_DRAW_PRE, clear) && clear;
 
   // A surface that could not be made leaves the room drawn to the window.
   const bool pushed =
@@ -170,7 +168,7 @@ void DrawRoom() {
   const float scaleX = g_PortScaleX, scaleY = g_PortScaleY;
   g_PortScaleX = g_PortScaleY = 1.0f;
   if (clearLater) ClearToWindowColour();
-  DrawEvent_Pass(WholeWindow(w), EV_DRAW, kDrawPost);
+  DrawEvent_Pass(WholeWindow(w), EV_DRAW, EV_DRAW_POST);
   if (GR_Surface_GetStackDepth() > 0) {
     g_PortScaleX = scaleX;
     g_PortScaleY = scaleY;

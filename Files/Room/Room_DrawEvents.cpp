@@ -26,27 +26,6 @@
 
 namespace {
 
-// The current event reads (object, type, number) while it lives.
-class CEventScope {
- public:
-  CEventScope(int32_t object, int32_t type, int32_t number)
-      : m_object(g_CurrentEventObject), m_type(g_CurrentEventType), m_number(g_CurrentEventNumber) {
-    g_CurrentEventObject = object;
-    g_CurrentEventType = type;
-    g_CurrentEventNumber = number;
-  }
-  ~CEventScope() {
-    g_CurrentEventObject = m_object;
-    g_CurrentEventType = m_type;
-    g_CurrentEventNumber = m_number;
-  }
-  CEventScope(const CEventScope&) = delete;
-  CEventScope& operator=(const CEventScope&) = delete;
-
- private:
-  int32_t m_object, m_type, m_number;
-};
-
 // One pass: its event, whether it sets the drawing depth, and the clear
 // before its first event.
 struct CPass {
@@ -176,7 +155,7 @@ bool DrawEvent_PassWithClear(const GRIntRect& rect, int32_t type, int32_t subtyp
 
 void Layer_RunScript(int32_t layerId, const RValue* script, int32_t type, int32_t subtype) {
   if (!script) return;
-  CEventScope event(layerId, type, subtype);
+  const CCurrentEventScope event(type, subtype, layerId);
   // The script may change the layer, and its value with it.
   ScopedRValue held;
   RValue_CopyConstruct(held.value(), script);

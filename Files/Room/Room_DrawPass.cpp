@@ -7,6 +7,7 @@
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Event/Event_Perform.h"
+#include "Files/Event/Event_State.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
@@ -30,8 +31,6 @@ bool Draw_TouchesCullRect(float x, float y, float width, float height, const GRI
 
 namespace {
 
-// Draw subtypes of the room pass.
-constexpr int32_t kDrawBegin = 72, kDrawEnd = 73;
 // The depths the legacy draw puts backgrounds, foregrounds and what comes
 // after them at, and the nearest an instance or tile is drawn.
 constexpr float kBackgroundDepth = 12000.0f, kForegroundDepth = -12000.0f, kAfterDepth = -13000.0f;
@@ -130,13 +129,13 @@ void DrawTheRoom(const GRIntRect& rect) {
   GR_SetCullViewportRect(rect.left, rect.top, rect.right, rect.bottom);
   if (!room) return;
   ClearRoom(room);
-  DrawEvent_Pass(rect, EV_DRAW, kDrawBegin);
+  DrawEvent_Pass(rect, EV_DRAW, EV_DRAW_BEGIN);
   if (room->layers.first) {
     Layers_Draw(rect);
   } else {
     DrawLegacy(room, rect);
   }
-  DrawEvent_Pass(rect, EV_DRAW, kDrawEnd);
+  DrawEvent_Pass(rect, EV_DRAW, EV_DRAW_END);
 }
 
 void Legacy_DrawMerged(const GRIntRect& rect) {

@@ -127,6 +127,8 @@ int32_t Layer_NewLayerId() {
 
 int32_t Layer_NewElementId() { return s_nextElementId++; }
 
+void Layer_ResetIds() { s_highestLayerIdIssued = s_highestLayerIdLoaded = s_nextElementId = 0; }
+
 void Layer_InsertByDepth(CRoomDef* room, CRoomLayer* layer) {
   CRoomLayer* before = room->layers.first;
   while (before && before->depth <= layer->depth) before = before->next;

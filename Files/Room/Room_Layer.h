@@ -297,6 +297,10 @@ int32_t Layer_GetHighestLoadedId();
 // A fresh id from the run's counters.
 int32_t Layer_NewLayerId();
 int32_t Layer_NewElementId();
+// The counters and the highest id read back to where a new process starts
+// them; for when no room holds a layer any more (the game's teardown keeps
+// the counters going).
+void Layer_ResetIds();
 
 // --- records (pools) ---
 // Fills the pools with their first records; later calls do nothing.

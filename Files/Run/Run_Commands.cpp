@@ -4,6 +4,7 @@
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Entry.h"
+#include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
@@ -329,16 +330,16 @@ void Instance_ActivateObject(QZObjectBase* self, QZObjectBase* other, int32_t ta
   auto activate = [](CInstance* i) {
     if (i && IsDeactivatedNotDestroyed(i)) i->Activate();
   };
-  if (target == -1 || target == -2) {
-    CInstance* i = AsInstance(target == -1 ? self : other);
+  if (target == TARGET_SELF || target == TARGET_OTHER) {
+    CInstance* i = AsInstance(target == TARGET_SELF ? self : other);
     if (i && !(i->flags & INSTANCE_DESTROYED)) i->Activate();
     return;
   }
-  if (target >= 100000) return activate(AsInstance(Instance_Find(target)));
-  if (target != -3 && target < 0) return;
+  if (target >= TARGET_INSTANCE_ID_BASE) return activate(AsInstance(Instance_Find(target)));
+  if (target != TARGET_ALL && target < 0) return;
   CInstanceSnapshot all(Instance_CollectDeactivated());
   for (CInstance* i : all)
-    if (target == -3 || i->object_index == target || Object_IsDescendant(i->object_index, target)) activate(i);
+    if (target == TARGET_ALL || i->object_index == target || Object_IsDescendant(i->object_index, target)) activate(i);
 }
 
 void Instance_ActivateRegion(float left, float top, float width, float height, bool inside) {

@@ -189,6 +189,12 @@ int64_t Run_Frame() {
   }
 }
 
+void Run_ResetLoopState() {
+  g_FrameClock = CFrameClock{};
+  g_Paused = false;
+  FrameTimer::SetFPS(0);
+}
+
 void Run_End() {
   try {
     const RunLoopHooks& hooks = Run_GetLoopHooks();

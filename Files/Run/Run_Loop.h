@@ -39,3 +39,6 @@ int64_t Run_Frame();
 // record deleted, the drawing state back to its defaults, a collection of
 // every generation.
 void Run_End();
+// The frame clock, the paused flag and the frame timer as a new process
+// has them.
+void Run_ResetLoopState();

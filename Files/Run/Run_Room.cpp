@@ -212,16 +212,8 @@ void RunCreationEvents(CRoomDef* room) {
 // object made for it, which is in no room and no list: once the code has
 // run nothing holds it, and the collector frees it.
 void RunRoomCreationCode(CRoomDef* room) {
-  struct CSavedEvent {
-    int32_t object = g_CurrentEventObject, type = g_CurrentEventType, number = g_CurrentEventNumber;
-    ~CSavedEvent() {
-      g_CurrentEventObject = object;
-      g_CurrentEventType = type;
-      g_CurrentEventNumber = number;
-    }
-  } saved;
-  g_CurrentEventObject = -2;
-  g_CurrentEventType = g_CurrentEventNumber = -1;
+  // No event type or number.
+  const CCurrentEventScope event(-1, -1, EV_OBJECT_ROOM_CREATION);
   ScopedRValue result;
   if (g_ScriptObjectMode) {
     Code_ExecuteChecked(g_GlobalObject, g_GlobalObject, room->creationCode, result.value(), 0);
@@ -341,6 +333,12 @@ void Run_DeleteRoomsInUse() {
   }
   s_roomsInUse.clear();
   Common_SetCurrentRoom(nullptr);
+}
+
+void Run_ResetRoomState() {
+  g_PendingRoom = ROOM_PENDING_NONE;
+  g_RoomIndex = -1;
+  g_RoomStarted = false;
 }
 
 void UpdateActiveLists() {

@@ -18,6 +18,8 @@ void Run_StartRoom(int32_t room, bool firstRoom);
 void Run_StartFirstRoom();
 // Game end and restart: tears down every room record in use; no room is current.
 void Run_DeleteRoomsInUse();
+// No room change pending, no room index, no room started.
+void Run_ResetRoomState();
 
 // Applies activation changes, object changes and depth changes, in that order.
 void UpdateActiveLists();

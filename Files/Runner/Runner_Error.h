@@ -9,13 +9,14 @@
 
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/QZVRSException.h"
+#include "Files/Event/Event_State.h"
 
 struct tagIConsole;
 struct RefCountedString;
 
 // Event objects whose reports have a header of their own; any other value
 // is an object index.
-inline constexpr int32_t ERROR_EVENT_ROOM_CREATION = -2;
+inline constexpr int32_t ERROR_EVENT_ROOM_CREATION = EV_OBJECT_ROOM_CREATION;
 inline constexpr int32_t ERROR_EVENT_SHADER = -1;
 inline constexpr int32_t ERROR_EVENT_TIMELINE = 100000;
 

@@ -2,10 +2,14 @@
 
 #include "Files/Support/Thread.h"
 
+namespace {
+constexpr int kDefaultSleepMargin = 10;
+}  // namespace
+
 bool g_DataVersion2 = false;
 bool g_BytecodeV15 = false;
 bool g_ScriptObjectMode = false;
-int g_SleepMargin = 10;
+int g_SleepMargin = kDefaultSleepMargin;
 bool g_SteamEnabled = false;
 bool g_Headless = false;
 bool g_GameRunning = false;
@@ -15,6 +19,11 @@ bool g_RestartRequested = false;
 namespace {
 void (*s_pump)() = nullptr;
 }  // namespace
+
+void Runner_ResetSwitches() {
+  g_DataVersion2 = g_BytecodeV15 = g_ScriptObjectMode = g_SteamEnabled = g_Headless = false;
+  g_SleepMargin = kDefaultSleepMargin;
+}
 
 void ProcessMessages() {
   if (!Thread_IsMainThread() || !s_pump) return;

@@ -22,6 +22,10 @@ extern bool g_QuitRequested;
 // Cleared at the top of every pass of the restart loop; set when the
 // process is to run again.
 extern bool g_RestartRequested;
+// The switches the command line and the game data set (version 2, format
+// 15, script-object mode, sleep margin, Steam, headless) back to their
+// start values.
+void Runner_ResetSwitches();
 
 // Pumps pending window messages; on the main thread only (others return).
 void ProcessMessages();

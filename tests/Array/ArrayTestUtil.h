@@ -10,12 +10,12 @@
 #include <initializer_list>
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Property.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Code/RuntimeError.h"
 #include "Files/GC/GC.h"
 #include "GC/GCTestFixture.h"
 

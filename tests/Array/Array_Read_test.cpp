@@ -60,10 +60,10 @@ TEST_F(ArrayReadTest, IndexingANonArrayRaisesAndWhileSuppressedCopiesTheSlot) {
   RValue* out = NewValue();
   EXPECT_EQ(RaisedBy([&] { Variable_GetSlotValue(out, slot, nullptr, 0, false, false); }),
             "trying to index a variable which is not an array");
-  g_SuppressRuntimeErrors = true;
-  EXPECT_TRUE(Variable_GetSlotValue(out, slot, nullptr, 0, false, false));
-  g_SuppressRuntimeErrors = false;
-  g_RuntimeErrorPending = false;
+  {
+    const CollectedErrors errors;
+    EXPECT_TRUE(Variable_GetSlotValue(out, slot, nullptr, 0, false, false));
+  }
   EXPECT_EQ(out->real, 3.0);
 }
 
@@ -115,14 +115,12 @@ TEST_F(ArrayReadTest, ArrayItemRaisesOutsideTheArrayAndElseGivesTheElement) {
   *number = Real(1);
   EXPECT_EQ(RaisedBy([&] { RValue_ArrayItem(number, 0); }), "trying to index variable that is not an array");
 
-  g_SuppressRuntimeErrors = true;
+  const CollectedErrors errors;
   EXPECT_EQ(RValue_ArrayItem(number, 0), number);
   RValue* outside = RValue_ArrayItem(slot, -2);
   ASSERT_NE(outside, nullptr);
   EXPECT_EQ(outside->kind, RVK_REAL);
   EXPECT_EQ(outside->real, 0.0);
-  g_SuppressRuntimeErrors = false;
-  g_RuntimeErrorPending = false;
 }
 
 TEST_F(ArrayReadTest, ItemPtrIsNullOutsideAndRaisesForUnset) {

@@ -32,7 +32,7 @@ TEST_F(BufferBuiltinsTest, CreateChecksSizeAlignmentAndKind) {
   EXPECT_EQ(ErrorOf("buffer_create", {4, 7, 1}),
             "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, "
             "buffer_vbuffer");
-  ds_test::SuppressErrorsForTest quiet;
+  CollectedErrors quiet;
   EXPECT_EQ(Call("buffer_create", {4, 7, 1}).Real(), -1);
   EXPECT_EQ(Call("buffer_exists", {0})->real, 0) << "no slot was taken";
   double id = Call("buffer_create", {4, BUFFER_KIND_FAST, 1024}).Real();
@@ -45,7 +45,7 @@ TEST_F(BufferBuiltinsTest, BadIdsAnswerTheirPresetAndReport) {
   EXPECT_EQ(ErrorOf("buffer_read", {99, BUFFER_U8}), "Illegal Buffer Index 99");
   EXPECT_EQ(ErrorOf("buffer_write", {5, BUFFER_U8, 1}), "Illegal Buffer Index 5");
   EXPECT_EQ(ErrorOf("buffer_delete", {5}), "") << "nothing to delete, nothing said";
-  ds_test::SuppressErrorsForTest quiet;
+  CollectedErrors quiet;
   EXPECT_EQ(Call("buffer_read", {99, BUFFER_U8}).Real(), 0);
   EXPECT_EQ(Call("buffer_write", {99, BUFFER_U8, 1}).Real(), -1);
   EXPECT_EQ(Call("buffer_tell", {99}).Real(), -1);
@@ -201,7 +201,7 @@ TEST_F(BufferBuiltinsTest, NativeWritersOverIds) {
   double over = Buffer_CreateFromData(owned, 3, true, BUFFER_KIND_FIXED, 1);
   EXPECT_EQ(BufferOf(over)->Data(), owned) << "no copy";
   EXPECT_EQ(BufferOf(over)->UsedSize(), 3);
-  ds_test::SuppressErrorsForTest quiet;
+  CollectedErrors quiet;
   EXPECT_EQ(Buffer_WriteValue(77, BUFFER_U8, &v), -1);
   EXPECT_TRUE(quiet.Raised());
 }

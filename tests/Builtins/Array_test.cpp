@@ -124,13 +124,11 @@ TEST_F(BuiltinTest, ArrayMessages) {
 // With errors only recorded, the getter reports both failures of an
 // out-of-range first index and returns; array_equals answers false.
 TEST_F(BuiltinTest, ArrayErrorsWhileCollecting) {
-  g_SuppressRuntimeErrors = true;
+  const CollectedErrors errors;
   EXPECT_EQ(Text("array_get_2D([1, 2], 5, 0)"), "undefined");
-  EXPECT_TRUE(g_RuntimeErrorPending);
+  EXPECT_TRUE(errors.Raised());
   EXPECT_EQ(Text("array_equals(1, [])"), "0");
   EXPECT_EQ(Text("array_set_2D_pre([[1]], 0, -3, 0)"), "undefined") << "nothing is returned after the index message";
-  g_SuppressRuntimeErrors = false;
-  g_RuntimeErrorPending = false;
 }
 
 TEST_F(BuiltinTest, ArrayChangesReachEveryHolder) {

@@ -81,10 +81,10 @@ TEST_F(BuiltinTest, NumericResults) {
 }
 
 TEST_F(BuiltinTest, SignAndRoundOfNonFiniteNumbers) {
-  g_SuppressRuntimeErrors = true;
-  EXPECT_EQ(Real("sign(sqrt(-1))"), -1);  // NaN
-  g_SuppressRuntimeErrors = false;
-  g_RuntimeErrorPending = false;
+  {
+    const CollectedErrors errors;
+    EXPECT_EQ(Real("sign(sqrt(-1))"), -1);  // NaN
+  }
   EXPECT_EQ(Real("round(power(10, 400))"), 0);
 }
 
@@ -103,10 +103,8 @@ TEST_F(BuiltinTest, NumericMessages) {
       {"point_distance(0, 0, 'x', 0)", "point_distance argument 3 incorrect type (string) expecting a Number (QZGF)"},
   };
   for (const auto& c : cases) EXPECT_EQ(Error(c.call), c.message) << c.call;
-  g_SuppressRuntimeErrors = true;
+  const CollectedErrors errors;
   EXPECT_EQ(Real("arcsin(1.1)"), 0);
-  g_SuppressRuntimeErrors = false;
-  g_RuntimeErrorPending = false;
 }
 
 // Arguments are read in order: with two of the wrong kind, the error names

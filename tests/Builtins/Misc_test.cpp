@@ -57,16 +57,14 @@ TEST_F(BuiltinTest, RegistrationFollowsTheTables) {
 }
 
 TEST_F(BuiltinTest, RunSwitchesChooseTheEntries) {
-  g_DataVersion2 = true;
-  g_SteamEnabled = true;
+  const ScopedSwitch version2(g_DataVersion2, true);
+  const ScopedSwitch steam(g_SteamEnabled, true);
   Function_Free();
   InitMiscFunctions();
   EXPECT_GE(IndexOf("gif_open"), 0);
   EXPECT_GE(IndexOf("gc_get_target_frame_time"), 0);
   EXPECT_EQ(IndexOf("external_define"), -1);
   EXPECT_EQ(IndexOf("external_free"), -1);
-  g_DataVersion2 = false;
-  g_SteamEnabled = false;
 }
 
 TEST_F(BuiltinTest, ServicesNotYetInTheRunnerSaySo) {

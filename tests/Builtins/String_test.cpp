@@ -117,10 +117,8 @@ TEST_F(BuiltinTest, StringMessages) {
   EXPECT_EQ(Error("string_length(undefined)"),
             "string_length argument 1 incorrect type (undefined) expecting a String (QZGS)");
   // With errors only recorded the unchanged copy comes back.
-  g_SuppressRuntimeErrors = true;
+  const CollectedErrors errors;
   EXPECT_EQ(Text("string_set_byte_at('abc', 4, 65)"), "abc");
-  g_SuppressRuntimeErrors = false;
-  g_RuntimeErrorPending = false;
 }
 
 // Sizes a script chooses are judged before anything is allocated: a width

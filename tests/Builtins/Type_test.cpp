@@ -35,13 +35,11 @@ TEST_F(BuiltinTest, TypeTests) {
   for (const auto& c : cases) EXPECT_EQ(Real(c.call), c.expected) << c.call;
   // The quiet reads leave no pending error behind and raise none.
   EXPECT_FALSE(g_RuntimeErrorPending);
-  g_SuppressRuntimeErrors = true;
-  g_RuntimeErrorPending = true;
+  CollectedErrors errors;
+  errors.MarkPending();
   Real("is_nan('abc')");
-  EXPECT_TRUE(g_RuntimeErrorPending) << "the pending flag is restored, not cleared";
+  EXPECT_TRUE(errors.Raised()) << "the pending flag is restored, not cleared";
   EXPECT_TRUE(g_SuppressRuntimeErrors);
-  g_SuppressRuntimeErrors = false;
-  g_RuntimeErrorPending = false;
 }
 
 TEST_F(BuiltinTest, TypeofAndInstanceof) {

@@ -52,8 +52,6 @@ class CameraTest : public RoomMemoryTest {
     Code_Listing_Free();
     g_CameraScriptCalls.clear();
     g_CameraScriptHook = nullptr;
-    g_SuppressRuntimeErrors = false;
-    g_RuntimeErrorPending = false;
     RoomMemoryTest::TearDown();
   }
 

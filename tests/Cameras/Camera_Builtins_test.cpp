@@ -39,7 +39,7 @@ TEST_F(CameraBuiltinTest, AnInvalidScriptIsReportedAndStoredAllTheSame) {
   EXPECT_EQ(Error("camera_set_begin_script(" + Id(camera) + ", 'go')"),
             "camera_set_begin_script :: invalid script reference");
   EXPECT_EQ(RValue_Kind(&camera->beginScript), static_cast<uint32_t>(RVK_STRING));
-  g_SuppressRuntimeErrors = true;
+  const CollectedErrors errors;
   EXPECT_TRUE(std::isnan(Real("camera_get_begin_script(" + Id(camera) + ")"))) << "the text comes back";
   EXPECT_EQ(Real("camera_set_begin_script(" + Id(camera) + ", 3)"), -1);
   EXPECT_EQ(Real("camera_get_begin_script(" + Id(camera) + ")"), 3);

@@ -42,12 +42,14 @@ TEST_F(CameraScriptTest, ScriptsRunAsTheScriptInstanceWithTheCameraAsEventObject
   }
   EXPECT_EQ(g_CameraScriptCalls[0].other, instance) << "a script index runs with the instance as other too";
 
-  g_ScriptObjectMode = true;
-  EXPECT_TRUE(Camera_RunBeginScript(camera));
-  EXPECT_EQ(g_CameraScriptCalls.back().self, g_GlobalObject) << "script-object mode runs indices as the global object";
-  EXPECT_TRUE(Camera_RunEndScript(camera));
-  EXPECT_EQ(g_CameraScriptCalls.back().self, instance) << "methods still run as the instance";
-  g_ScriptObjectMode = false;
+  {
+    const ScopedSwitch scriptObjects(g_ScriptObjectMode, true);
+    EXPECT_TRUE(Camera_RunBeginScript(camera));
+    EXPECT_EQ(g_CameraScriptCalls.back().self, g_GlobalObject)
+        << "script-object mode runs indices as the global object";
+    EXPECT_TRUE(Camera_RunEndScript(camera));
+    EXPECT_EQ(g_CameraScriptCalls.back().self, instance) << "methods still run as the instance";
+  }
 
   RValue none = RValue_MakeReal(-1);
   Camera_SetBeginScript(camera, &none);

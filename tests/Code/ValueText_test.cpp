@@ -10,7 +10,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Code/RuntimeError.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Debug/Debug_Console.h"
@@ -126,12 +126,9 @@ TEST(ValueTextTest, UnsetRaisesAndLeavesThePrinterClean) {
   EXPECT_EQ(TextOf(&s), "after") << "no quote depth left behind by the error";
   RValue_Release(&s);
 
-  g_SuppressRuntimeErrors = true;
-  g_RuntimeErrorPending = false;
+  const CollectedErrors errors;
   EXPECT_EQ(TextOf(&arr.value), "[  ]");
-  EXPECT_TRUE(g_RuntimeErrorPending);
-  g_SuppressRuntimeErrors = false;
-  g_RuntimeErrorPending = false;
+  EXPECT_TRUE(errors.Raised());
 }
 
 TEST(ValueTextTest, KindNames) {

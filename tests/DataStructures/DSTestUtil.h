@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/DS/DS_Grid.h"
 #include "Files/DS/DS_Registry.h"
@@ -119,23 +119,6 @@ class Capture : public tagIConsole {
   Which m_which;
   tagIConsole* m_saved;
   std::string m_text;
-};
-
-// Run-time errors only set the pending flag while this lives.
-class SuppressErrorsForTest {
- public:
-  SuppressErrorsForTest() : m_saved(g_SuppressRuntimeErrors) {
-    g_SuppressRuntimeErrors = true;
-    g_RuntimeErrorPending = false;
-  }
-  ~SuppressErrorsForTest() {
-    g_SuppressRuntimeErrors = m_saved;
-    g_RuntimeErrorPending = false;
-  }
-  bool Raised() const { return g_RuntimeErrorPending; }
-
- private:
-  bool m_saved;
 };
 
 class DSTest : public ::testing::Test {

@@ -215,7 +215,7 @@ TEST_F(GridTest, CopyAndDestroy) {
   EXPECT_EQ(Cells(b), "0 'v'\n");
   Call("ds_grid_destroy", {a});
   EXPECT_EQ(ErrorOf("ds_grid_destroy", {a}), "Data structure with index does not exist.");
-  SuppressErrorsForTest quiet;
+  CollectedErrors quiet;
   EXPECT_EQ(Call("ds_grid_width", {a}).Real(), 0);
 }
 

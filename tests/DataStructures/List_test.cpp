@@ -163,7 +163,7 @@ TEST_F(ListTest, BadIdsReportExceptForASecondDestroy) {
   EXPECT_EQ(ErrorOf("ds_list_copy", {Call("ds_list_create", {}).Real(), 9}),
             "Data structure with index does not exist.");
 
-  SuppressErrorsForTest quiet;
+  CollectedErrors quiet;
   EXPECT_EQ(Call("ds_list_size", {5}).Real(), 0);
   EXPECT_TRUE(Call("ds_list_empty", {5}).IsUndefined());
   EXPECT_TRUE(quiet.Raised());

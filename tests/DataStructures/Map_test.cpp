@@ -105,7 +105,7 @@ TEST_F(MapTest, SetWithAnIllegalKeyKindReportsAndStoresAllTheSame) {
   double id = Call("ds_map_create", {}).Real();
   RValue vec3 = values_test::Make(RVK_VEC3);
   EXPECT_EQ(ErrorOf("ds_map_set", {id, vec3, 1}), "Illegal key type for ds_map");
-  SuppressErrorsForTest quiet;
+  CollectedErrors quiet;
   Call("ds_map_set", {id, vec3, 2});
   EXPECT_TRUE(quiet.Raised());
   EXPECT_EQ(Call("ds_map_size", {id}).Real(), 1);
@@ -135,7 +135,7 @@ TEST_F(MapTest, ListAndMapValuesMustNameExistingStructures) {
   EXPECT_EQ(Call("ds_map_replace_map", {id, "l", inner}).Real(), 1);
   EXPECT_EQ(Call("ds_map_is_map", {id, "l"}).Real(), 1);
   EXPECT_EQ(Call("ds_map_is_list", {id, "l"}).Real(), 0) << "replacing clears the old mark";
-  SuppressErrorsForTest quiet;
+  CollectedErrors quiet;
   EXPECT_EQ(Call("ds_map_add_list", {id, "x", "0"}).Real(), 0);
 }
 
@@ -200,7 +200,7 @@ TEST_F(MapTest, DestroyingAMapLeavesTheStructuresItsValuesName) {
 
 TEST_F(MapTest, BadIdsReportAndAddAnswersZero) {
   EXPECT_EQ(ErrorOf("ds_map_add", {3, "k", 1}), "Data structure with index does not exist.");
-  SuppressErrorsForTest quiet;
+  CollectedErrors quiet;
   Result r = Call("ds_map_add", {3, "k", 1});
   EXPECT_EQ(r.Kind(), RVK_REAL);
   EXPECT_EQ(r.Real(), 0);

@@ -39,7 +39,7 @@ TEST_F(SequentialTest, StackEntryPointsForTranslatedCode) {
   EXPECT_EQ(DSStack_Pop(id)->real, 5);
   EXPECT_EQ(DSStack_Pop(id)->real, 4);
   EXPECT_EQ(DSStack_Pop(id)->kind, RVK_UNDEFINED);
-  SuppressErrorsForTest quiet;
+  CollectedErrors quiet;
   EXPECT_EQ(DSStack_Pop(id + 1), nullptr);
   EXPECT_TRUE(quiet.Raised());
 }

@@ -10,6 +10,7 @@
 
 #include "Common/HandlerLog.h"
 #include "Files/Background/Background_Main.h"
+#include "Files/Event/Event_State.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -85,13 +86,15 @@ class DrawTest : public RoomFileTest {
   // event), objStep (a step event), objPre (pre-draw only).
   static std::string Objects(const std::string& drawnExtra = "") {
     std::vector<std::pair<int32_t, std::string>> drawn;
-    for (int32_t subtype : {0, 64, 72, 73, 74, 75, 77}) {
+    for (int32_t subtype : {EV_DRAW_NORMAL, EV_DRAW_GUI, EV_DRAW_BEGIN, EV_DRAW_END, EV_DRAW_GUI_BEGIN, EV_DRAW_GUI_END,
+                            EV_DRAW_POST}) {
       const std::string handler = "objDrawn_Draw_" + std::to_string(subtype);
-      drawn.push_back({8, GameJson_Event(subtype, handler.c_str())});
+      drawn.push_back({EV_DRAW, GameJson_Event(subtype, handler.c_str())});
     }
     return R"([{"name": "objDrawn", )" + GameJson_Events(drawn) + drawnExtra + R"(}, {"name": "objPlain"}, )" +
            R"({"name": "objStep", )" + GameJson_Events({{3, GameJson_Event(0, "objStep_Step_0")}}) + R"(}, )" +
-           R"({"name": "objPre", )" + GameJson_Events({{8, GameJson_Event(76, "objPre_Draw_76")}}) + "}]";
+           R"({"name": "objPre", )" + GameJson_Events({{EV_DRAW, GameJson_Event(EV_DRAW_PRE, "objPre_Draw_76")}}) +
+           "}]";
   }
 
   // Loads a game of these objects, the first room's JSON members and the

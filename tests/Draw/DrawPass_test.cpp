@@ -38,11 +38,11 @@ TEST_F(DrawPassTest, LayersDrawFromTheFarthestWithTheirScriptsAroundThem) {
   Start(ThreeLayers());
   GiveAllScripts();
   Frame();
-  EXPECT_EQ(CallsOf(0), (std::vector<std::string>{"begin@12", "end@12", "begin@10", "objDrawn_Draw_0", "end@10",
-                                                  "begin@11", "objDrawn_Draw_0", "end@11"}));
+  EXPECT_EQ(CallsOf(EV_DRAW_NORMAL), (std::vector<std::string>{"begin@12", "end@12", "begin@10", "objDrawn_Draw_0",
+                                                               "end@10", "begin@11", "objDrawn_Draw_0", "end@11"}));
   std::vector<int32_t> drawn, layerOfScriptSelf;
   for (const HandlerCall& c : g_HandlerCalls) {
-    if (c.number != 0) continue;
+    if (c.number != EV_DRAW_NORMAL) continue;
     if (c.handler == "objDrawn_Draw_0") drawn.push_back(c.self);
     // A script runs as the layer-script instance, which carries the layer.
     if (c.handler.rfind("begin@", 0) == 0) layerOfScriptSelf.push_back(c.other);
@@ -61,19 +61,19 @@ TEST_F(DrawPassTest, APassWithoutCandidatesOrWithOneRunsOnlyWhatItMust) {
   Layer_DiscardScriptInstance();
   Frame();
   // No object has a pre-draw event: the pass runs nothing at all.
-  EXPECT_TRUE(CallsOf(76).empty());
+  EXPECT_TRUE(CallsOf(EV_DRAW_PRE).empty());
   // Draw begin comes before any layer script made the script instance:
   // only the candidate's layer runs its scripts.
-  EXPECT_EQ(CallsOf(72), (std::vector<std::string>{"begin@10", "objDrawn_Draw_72", "end@10"}));
+  EXPECT_EQ(CallsOf(EV_DRAW_BEGIN), (std::vector<std::string>{"begin@10", "objDrawn_Draw_72", "end@10"}));
   // From the layer walk on, the script instance exists: every visible
   // layer's scripts run.
-  EXPECT_EQ(CallsOf(73), (std::vector<std::string>{"begin@12", "end@12", "begin@10", "objDrawn_Draw_73", "end@10",
-                                                   "begin@11", "end@11"}));
+  EXPECT_EQ(CallsOf(EV_DRAW_END), (std::vector<std::string>{"begin@12", "end@12", "begin@10", "objDrawn_Draw_73",
+                                                            "end@10", "begin@11", "end@11"}));
   // An invisible layer runs nothing.
   Layer(10)->visible = false;
   g_HandlerCalls.clear();
   Frame();
-  EXPECT_EQ(CallsOf(73), (std::vector<std::string>{"begin@12", "end@12", "begin@11", "end@11"}));
+  EXPECT_EQ(CallsOf(EV_DRAW_END), (std::vector<std::string>{"begin@12", "end@12", "begin@11", "end@11"}));
 }
 
 TEST_F(DrawPassTest, TheForcedDepthDrawsEveryLayerAtItInTheSameOrder) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Compiled.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/QZVRSException.h"
@@ -64,14 +65,12 @@ class ErrorTest : public GCTest {
     g_Headless = false;
     g_ShowErrors = true;
     g_AbortOnError = false;
-    g_SuppressRuntimeErrors = false;
-    g_RuntimeErrorPending = false;
+    RuntimeError_Reset();
   }
 
   void TearDown() override {
     RValue_SetUndefined(&g_UnhandledExceptionHandler);
-    g_SuppressRuntimeErrors = false;
-    g_RuntimeErrorPending = false;
+    RuntimeError_Reset();
     g_CallStackHead = nullptr;
     g_Headless = false;  // a headless run skips the collections that end every test
     g_ShowErrors = true;

@@ -99,9 +99,9 @@ TEST_F(ErrorTextTest, SwitchesDecideDialogAndConsoleLine) {
     Error_ResetState();
     dialog.shown.clear();
     output.captured.clear();
-    g_Headless = c.headless;
-    g_ShowErrors = c.showErrors;
-    g_SuppressRuntimeErrors = c.collecting;
+    const ScopedSwitch headless(g_Headless, c.headless);
+    const ScopedSwitch showErrors(g_ShowErrors, c.showErrors);
+    const ScopedSwitch collecting(g_SuppressRuntimeErrors, c.collecting);
     ShowError("text", false);
     EXPECT_EQ(!dialog.shown.empty(), c.dialogShown);
     EXPECT_EQ(output.captured == "ERROR!!! :: text\n", c.lineWritten);

@@ -57,12 +57,12 @@ TEST_F(ExceptionTest, ALiteralTextIsNeverUsedAsAFormat) {
 
 TEST_F(ExceptionTest, SuppressedErrorsOnlySetThePendingFlag) {
   const int32_t registered = GC_GetRegisteredCount();
-  g_SuppressRuntimeErrors = true;
+  CollectedErrors errors;
   EXPECT_NO_THROW(RuntimeError_Show("first %d", 1));
-  EXPECT_TRUE(g_RuntimeErrorPending);
-  g_RuntimeErrorPending = false;
+  EXPECT_TRUE(errors.Raised());
+  errors.Clear();
   EXPECT_NO_THROW(RuntimeError_ShowText("second"));
-  EXPECT_TRUE(g_RuntimeErrorPending);
+  EXPECT_TRUE(errors.Raised());
   EXPECT_EQ(GC_GetRegisteredCount(), registered) << "no exception struct is made";
   EXPECT_TRUE(output.captured.empty());
   EXPECT_EQ(Error_GetLastText(), nullptr);

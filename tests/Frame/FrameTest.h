@@ -169,10 +169,8 @@ class FrameTest : public ::testing::Test {
     g_CurrentRoom = nullptr;
     g_PendingRoom = ROOM_PENDING_NONE;
     g_GameRunning = false;
-    g_Paused = false;
     g_DataVersion2 = false;
-    g_FrameClock = CFrameClock{};
-    FrameTimer::SetFPS(0);
+    Run_ResetLoopState();
     Run_ResetLoopHooks();
     Graphics_Shutdown();
     GR_Texture_FreeAll();

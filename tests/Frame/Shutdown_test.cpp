@@ -5,6 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "Common/RunnerState.h"
 #include "FrameTest.h"
 #include "Files/GC/GC.h"
 #include "Files/Runner/Runner_CommandLine.h"
@@ -46,8 +47,9 @@ class ShutdownTest : public ::testing::Test {
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
     CommandLine_Reset();
     Options_SetDefaults();
-    Error_ResetState();
-    g_PendingRoom = ROOM_PENDING_NONE;
+    // The games' data set the switches (version 2 among them).
+    Runner_ResetSwitches();
+    ResetRunState();
     g_GameRunning = false;
     g_ExitCode = 0;
     LinuxDialog_Set(m_oldDialog);

@@ -9,6 +9,7 @@
 
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
+#include "Files/Event/Event_State.h"
 #include "Runner/ProcessTest.h"
 
 namespace {
@@ -39,7 +40,7 @@ class GameTest : public ProcessTest {
 
   // One object record: events listed by type, 0 to 14.
   static std::string Object(const char* name, const std::vector<CEventEntry>& events, bool persistent = false) {
-    std::string lists[15];
+    std::string lists[EV_TYPE_COUNT];
     for (const CEventEntry& e : events) {
       std::string& list = lists[e.type];
       list += (list.empty() ? "" : ", ") + std::string(R"({"subtype": )") + std::to_string(e.subtype) +
@@ -47,7 +48,7 @@ class GameTest : public ProcessTest {
     }
     std::string json = R"({"name": ")" + std::string(name) + R"(", "visible": true, "persistent": )" +
                        (persistent ? "true" : "false") + R"(, "events": [)";
-    for (int type = 0; type < 15; ++type) json += (type ? ", [" : "[") + lists[type] + "]";
+    for (int type = 0; type < EV_TYPE_COUNT; ++type) json += (type ? ", [" : "[") + lists[type] + "]";
     return json + "]}";
   }
 

@@ -350,6 +350,7 @@ struct StillClock {
 
 TEST_F(DeviceRecoveryTest, AnInvalidPresentWithFocusRemakesTheBackBufferAndWaits) {
   using Clock = StillClock;
+  Clock::slept = 0;
   GR_D3D_SetPacingHooks({&Clock::Now, &Clock::Sleep, nullptr, nullptr});
   GR_D3D_SetSleepTiming(true);
   device().nextPresent = GPU_PRESENT_INVALID_CALL;

@@ -19,6 +19,7 @@ class VertexFormatTest : public GraphicsTest {
     } catch (const QZVRSException&) {
     }
     VertexFormat_FreeAll();
+    VertexFormat_ResetIds();
     GraphicsTest::TearDown();
   }
   static RValue Call(const char* name, std::initializer_list<double> args = {}) {
@@ -47,7 +48,7 @@ TEST_F(VertexFormatTest, IdsStartAtTheFormatBitAndAreNeverReused) {
   Call("vertex_format_begin");
   Call("vertex_format_add_position_3d");
   int32_t second = End();
-  // The first format of the run (each test runs in a process of its own).
+  // The first format of the run (each test starts with the ids reset).
   EXPECT_EQ(first, int32_t(VERTEX_FORMAT_ID_BIT));
   EXPECT_EQ(second, first + 1);
   Call("vertex_format_delete", {double(second)});

@@ -288,7 +288,7 @@ TEST_F(BuiltinsTest, NewNeedsAConstructor) {
             "target function for 'new' must be a constructor");
   EXPECT_EQ(s_plainCalls, 0);
   {
-    SuppressErrors quiet;
+    CollectedErrors quiet;
     Call("@@NewVRSObject@@", {Real(kPlain)});
   }
   EXPECT_EQ(s_plainCalls, 1) << "with errors suppressed the construction goes on";

@@ -272,7 +272,7 @@ TEST_F(CallTest, AnInstanceVariablesAccessorRunsOnlyForAnInstance) {
 TEST_F(CallTest, OnlyFunctionObjectsAreCallableAndOtherKindsRaise) {
   RValue array = Make(RVK_ARRAY);
   EXPECT_EQ(Raised([&] { JS_IsCallable(&array); }), "unhandled type for JS_IsCallable 2");
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   EXPECT_FALSE(JS_IsCallable(&array));
   EXPECT_TRUE(quiet.Raised());
   RValue function = Obj(NewNative(NativeRecord));

@@ -95,7 +95,7 @@ TEST_F(CompareTest, LessThan) {
 
 // Outside script-object mode a TypeError is the run-time error itself.
 TEST_F(CompareTest, FailedConversionsThrowTypeErrors) {
-  g_ScriptObjectMode = false;
+  const ScopedSwitch scriptObjects(g_ScriptObjectMode, false);
   RValue plain = Obj(NewObject());
   RValue number = Real(1);
   ScopedRValue out;
@@ -106,5 +106,4 @@ TEST_F(CompareTest, FailedConversionsThrowTypeErrors) {
             "Failed to convert left-hand-side of == to a primitive.");
   EXPECT_EQ(Raised([&] { JS_LessThan(out.value(), &number, &plain, true); }),
             "Comparison failed to convert left argument to primitive value.");
-  g_ScriptObjectMode = true;
 }

@@ -83,7 +83,7 @@ TEST_F(ConversionTest, ToBooleanOfEveryKind) {
   RValue array = Make(RVK_ARRAY);
   EXPECT_EQ(Raised([&] { JS_ToBoolean(&array); }), "unhandled type (2) for JS_ToBoolean");
   RValue unset = Unset();
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   EXPECT_FALSE(JS_ToBoolean(&unset));
   EXPECT_TRUE(quiet.Raised());
 }

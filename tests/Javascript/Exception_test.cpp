@@ -110,7 +110,7 @@ TEST_F(ExceptionTest, ThePendingValueSurvivesACollection) {
   RValue made;
   JS_NewObject(&made);
   QZObjectBase* thrown = made.obj;
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   JS_Throw(&made);
   GC_Collect(4);
   EXPECT_TRUE(Registered(thrown));
@@ -212,7 +212,7 @@ TEST_F(ExceptionTest, HandlersThatCannotBeCalledAreRefused) {
   EXPECT_EQ(Raised([&] { SetHandler(Real(-1)); }), "attempting to call invalid function with script index -1");
   EXPECT_EQ(Raised([&] { SetHandler(Obj(NewObject())); }), "argument needs to be callable");
   EXPECT_EQ(RValue_Kind(&g_UnhandledExceptionHandler), uint32_t(RVK_UNDEFINED));
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   SetHandler(Real(99999));
   EXPECT_EQ(g_UnhandledExceptionHandler.real, 99999) << "with errors suppressed the value is kept as it is";
 }

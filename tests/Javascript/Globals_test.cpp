@@ -134,7 +134,7 @@ TEST_F(GlobalsTest, TheThrowRoutinesThrowErrorsOfTheirClass) {
                {JS_ThrowReferenceError, "ReferenceError: m"},
                {JS_ThrowSyntaxError, "SyntaxError: m"}};
   for (const Case& c : cases) {
-    SuppressErrors quiet;
+    CollectedErrors quiet;
     c.thrower("m");
     ASSERT_TRUE(g_VMExceptionPending);
     EXPECT_EQ(ToText(g_VMException.obj), c.expected);
@@ -142,9 +142,8 @@ TEST_F(GlobalsTest, TheThrowRoutinesThrowErrorsOfTheirClass) {
   }
   // Outside script-object mode there are no error objects: the message is
   // the run-time error, taken literally.
-  g_ScriptObjectMode = false;
+  const ScopedSwitch scriptObjects(g_ScriptObjectMode, false);
   for (const Case& c : cases) EXPECT_EQ(Raised([&] { c.thrower("100% %s"); }), "100% %s");
-  g_ScriptObjectMode = true;
 }
 
 TEST_F(GlobalsTest, TheResourceObjectNamesAssetsKindByKind) {

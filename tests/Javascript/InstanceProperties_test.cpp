@@ -1,5 +1,6 @@
 // Instances in script-object mode: their built-in variables as accessor
 // properties, read and written through the property model.
+#include "Common/RunnerState.h"
 #include "Files/Javascript/JS_Globals.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Variable/BuiltInInstanceFixture.h"
@@ -41,10 +42,9 @@ TEST_F(InstancePropertiesTest, OnlyTheVariablesInstancesExposeBecomeProperties) 
 }
 
 TEST_F(InstancePropertiesTest, OutsideScriptObjectModeInstancesHaveNone) {
-  g_ScriptObjectMode = false;
+  const ScopedSwitch scriptObjects(g_ScriptObjectMode, false);
   CInstance* instance = NewInstance();
   RValue own;
   JS_GetOwnProperty(instance, &own, "x");
   EXPECT_EQ(RValue_Kind(&own), uint32_t(RVK_UNSET));
-  g_ScriptObjectMode = true;
 }

@@ -8,6 +8,7 @@
 
 #include "Errors/ErrorTestFixture.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Conversion.h"
@@ -27,6 +28,8 @@ class JSTest : public ErrorTest {
     JS_ResetGlobals();
     Function_Free();
     ErrorTest::TearDown();
+    // Names a test binds (a read binds any name) stay bound until freed.
+    Code_Variable_FreeAll();
   }
 
   // A plain object with the default hooks (no prototype before the global

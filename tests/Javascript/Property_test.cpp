@@ -217,9 +217,8 @@ TEST_F(PropertyTest, ARefusedPutThrowsNoMessageWhenAskedTo) {
   Define(object, "p", WithFlags(Real(1), 0));
   RValue five = Real(5);
   EXPECT_EQ(Raised([&] { JS_PutProperty(object, &five, "p", false); }), "");
-  g_ScriptObjectMode = false;  // a TypeError is then the run-time error itself
+  const ScopedSwitch scriptObjects(g_ScriptObjectMode, false);  // a TypeError is then the run-time error itself
   EXPECT_EQ(Raised([&] { JS_PutProperty(object, &five, "p", true); }), "NoMessage");
-  g_ScriptObjectMode = true;
 }
 
 TEST_F(PropertyTest, PutIntoAnArgumentsElementWritesTheElementStore) {
@@ -308,7 +307,7 @@ TEST_F(PropertyTest, RedefiningAnAccessorAsAnotherRaisesUnlessErrorsAreSuppresse
   EXPECT_EQ(Raised([&] { JS_DefineOwnProperty(object, "p", &descriptor, false); }),
             "these are both accessors i guess??");
   EXPECT_EQ(Own(object, "p").obj, first);
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   EXPECT_EQ(JS_DefineOwnProperty(object, "p", &descriptor, false), JS_DEFINE_DONE);
   EXPECT_EQ(Own(object, "p").obj, second);
 }
@@ -328,10 +327,11 @@ TEST_F(PropertyTest, DeleteRemovesConfigurablePropertiesOnly) {
   JS_DeleteProperty(object, answer.value(), "fixed", false);
   EXPECT_EQ(answer->real, 0);
   EXPECT_EQ(Own(object, "fixed").real, 2);
-  g_ScriptObjectMode = false;
-  EXPECT_EQ(Raised([&] { JS_DeleteProperty(object, answer.value(), "fixed", true); }),
-            "Trying to delete a non-configurable variable in a strict mode script.");
-  g_ScriptObjectMode = true;
+  {
+    const ScopedSwitch scriptObjects(g_ScriptObjectMode, false);
+    EXPECT_EQ(Raised([&] { JS_DeleteProperty(object, answer.value(), "fixed", true); }),
+              "Trying to delete a non-configurable variable in a strict mode script.");
+  }
   EXPECT_EQ(Own(object, "fixed").real, 2);
 }
 

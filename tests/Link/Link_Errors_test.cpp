@@ -48,8 +48,7 @@ class LinkErrorTest : public LinkTest {
   void TearDown() override {
     if (RValue_Kind(&g_UnhandledExceptionHandler) == RVK_OBJECT) GC_RemoveRoot(g_UnhandledExceptionHandler.obj);
     RValue_SetUndefined(&g_UnhandledExceptionHandler);
-    g_SuppressRuntimeErrors = false;
-    g_RuntimeErrorPending = false;
+    RuntimeError_Reset();  // the handler leaves errors collected
     LinkTest::TearDown();
     Error_ResetState();
     ErrorContext_Reset();

@@ -7,7 +7,7 @@
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Code/RuntimeError.h"
+#include "Common/RunnerState.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Script/Script_Main.h"
 #include "GC/GCTestFixture.h"
@@ -65,8 +65,6 @@ class MethodTest : public GCTest {
     Script_Free();
     Function_Free();
     g_CompiledCodeInfo = nullptr;
-    g_SuppressRuntimeErrors = false;
-    g_RuntimeErrorPending = false;
     Console_SetDebug(m_previousConsole);
     GCTest::TearDown();
   }
@@ -159,13 +157,13 @@ TEST_F(MethodTest, NumbersNamingNoFunctionRaiseTheInvalidFunctionError) {
     EXPECT_EQ(ErrorOf(self, &callee), "attempting to call invalid function with script index " + std::to_string(index));
   }
   // Suppressed: the call is skipped and the result is undefined.
-  g_SuppressRuntimeErrors = true;
+  const CollectedErrors errors;
   RValue callee = RValue_MakeReal(-1);
   ScopedRValue result;
   RValue_SetReal(result.value(), 1.0);
   Method_Call(self, self, result.value(), 0, &callee, nullptr);
   EXPECT_EQ(result->kind, uint32_t(RVK_UNDEFINED));
-  EXPECT_TRUE(g_RuntimeErrorPending);
+  EXPECT_TRUE(errors.Raised());
 }
 
 TEST_F(MethodTest, ValuesThatAreNotMethodsCannotBeCalled) {

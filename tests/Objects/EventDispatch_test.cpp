@@ -41,13 +41,13 @@ class EventDispatchTest : public ObjectsTest {
                                    {EV_STEP, Event(EV_STEP_BEGIN, "objA_Step_1")},
                                    {EV_OTHER, Event(EV_OUTSIDE, "objA_Other_0")},
                                    {EV_OTHER, Event(EV_BOUNDARY, "objA_Other_1")},
-                                   {EV_OTHER, Event(40, "objA_Other_40")},
-                                   {EV_OTHER, Event(41, "objA_Other_41")},
-                                   {EV_OTHER, Event(50, "objA_Other_50")},
-                                   {EV_OTHER, Event(62, "objA_Other_62")},
-                                   {EV_OTHER, Event(65, "objA_Other_65")},
-                                   {EV_OTHER, Event(75, "objA_Other_75")},
-                                   {EV_OTHER, Event(76, "objA_Other_76")}}) +
+                                   {EV_OTHER, Event(EV_OUTSIDE_VIEW0, "objA_Other_40")},
+                                   {EV_OTHER, Event(EV_OUTSIDE_VIEW0 + 1, "objA_Other_41")},
+                                   {EV_OTHER, Event(EV_BOUNDARY_VIEW0, "objA_Other_50")},
+                                   {EV_OTHER, Event(EV_WEB_ASYNC, "objA_Other_62")},
+                                   {EV_OTHER, Event(EV_ASYNC_NONE, "objA_Other_65")},
+                                   {EV_OTHER, Event(EV_SYSTEM_EVENT, "objA_Other_75")},
+                                   {EV_OTHER, Event(EV_BROADCAST_MESSAGE, "objA_Other_76")}}) +
                            R"(}, {"name": "objB", "parent": 0, )" +
                            Events({{EV_STEP, Event(EV_STEP_NORMAL, "objB_Step_0")}}) + R"(}, {"name": "objC"}])",
                        15, gen8Members);
@@ -87,7 +87,7 @@ TEST_F(EventDispatchTest, ObjectListsHoldTheObjectsWithEachEventInAscendingIndex
   EXPECT_EQ(Listed(EV_STEP, EV_STEP_NORMAL), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(Listed(EV_ALARM, 0), (std::vector<int32_t>{0, 1})) << "inherited events count";
   EXPECT_EQ(Listed(EV_ALARM, 3), std::vector<int32_t>{});
-  EXPECT_EQ(Listed(EV_OTHER, 76), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(Listed(EV_OTHER, EV_BROADCAST_MESSAGE), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(ObjectLists_GetCount(EV_COLLISION, 0), 0) << "collisions use the pairs";
   EXPECT_EQ(ObjectLists_GetCount(EV_STEP, 17), 0) << "past the subtypes built";
   ObjectLists_Free();
@@ -261,12 +261,12 @@ TEST_F(EventDispatchTest, OnlyAsynchronousEventNumbersAreDispatched) {
   ASSERT_TRUE(LoadGame());
   Place(0);
   EXPECT_EQ(g_AsyncLoadMapId, -1);
-  PerformAsyncEvent(65);
-  PerformAsyncEvent(76);
-  PerformAsyncEvent(59);
+  PerformAsyncEvent(EV_ASYNC_NONE);
+  PerformAsyncEvent(EV_BROADCAST_MESSAGE);
+  PerformAsyncEvent(EV_ASYNC_FIRST - 1);
   EXPECT_TRUE(g_HandlerCalls.empty());
   g_PendingRoom = 3;
-  PerformAsyncEvent(75);
+  PerformAsyncEvent(EV_ASYNC_LAST);
   EXPECT_EQ(Handlers_Names(), std::vector<std::string>{"objA_Other_75"}) << "not gated by a room change";
 }
 
@@ -282,11 +282,11 @@ TEST_F(EventDispatchTest, APostedEventRunsInALaterPassWithItsMap) {
     seen = g_AsyncLoadMapId;
     if (reposted) return;
     reposted = true;
-    RValue args[2] = {RValue_MakeReal(75), RValue_MakeReal(DSMap_Create())};
+    RValue args[2] = {RValue_MakeReal(EV_SYSTEM_EVENT), RValue_MakeReal(DSMap_Create())};
     RValue result = RValue_MakeUnset();
     F_event_perform_async(result, self, self, 2, args);
   });
-  RValue args[2] = {RValue_MakeReal(75), RValue_MakeReal(map)};
+  RValue args[2] = {RValue_MakeReal(EV_SYSTEM_EVENT), RValue_MakeReal(map)};
   RValue result = RValue_MakeUnset();
   F_event_perform_async(result, a, a, 2, args);
   EXPECT_TRUE(g_HandlerCalls.empty()) << "not at once";

@@ -8,7 +8,7 @@
 
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Code/RuntimeError.h"
+#include "Common/RunnerState.h"
 #include "Files/Run/Run_Loop.h"
 #include "Objects/ObjectsFixture.h"
 
@@ -76,7 +76,7 @@ TEST_F(EventPerformTest, WhileErrorsAreCollectedThe33rdLevelIsSkippedAndTheOther
     PerformEvent(self, self, self->object_index, EV_OTHER, EV_USER0);
     ++finished;
   });
-  g_SuppressRuntimeErrors = true;
+  const CollectedErrors errors;
   EXPECT_NO_THROW(PerformEvent(a, a, 0, EV_OTHER, EV_USER0));
   EXPECT_EQ(g_HandlerCalls.size(), 32u);
   EXPECT_EQ(finished, 32);
@@ -135,10 +135,12 @@ TEST_F(EventPerformTest, WhileARoomChangeIsPendingOnlyPersistentOnesRunAFewKinds
 
 TEST_F(EventPerformTest, NoRoomAndAPendingErrorGateTooButTheDirectFormIgnoresBoth) {
   CInstance* a = Place(0);
-  g_RuntimeErrorPending = true;
-  PerformEvent(a, a, 0, EV_CLEAN_UP, 0);
-  EXPECT_TRUE(g_HandlerCalls.empty()) << "no clean up while an error is pending";
-  g_RuntimeErrorPending = false;
+  {
+    CollectedErrors errors;
+    errors.MarkPending();
+    PerformEvent(a, a, 0, EV_CLEAN_UP, 0);
+    EXPECT_TRUE(g_HandlerCalls.empty()) << "no clean up while an error is pending";
+  }
   Common_SetCurrentRoom(nullptr);
   PerformEvent(a, a, 0, EV_CREATE, 0);
   EXPECT_TRUE(g_HandlerCalls.empty()) << "nothing without a room";
@@ -190,7 +192,8 @@ TEST_F(EventPerformTest, PerformEventAllWalksTheActiveInstancesFromTheHead) {
   EXPECT_TRUE(g_HandlerCalls.empty()) << "nothing while a room change is pending";
 
   g_PendingRoom = ROOM_PENDING_NONE;
-  static int s_overridden = 0;
+  static int s_overridden;
+  s_overridden = 0;
   PerformEventAllFunction previous = PerformEvent_SetAllFunction([](int32_t, int32_t) { ++s_overridden; });
   PerformEvent_All(EV_STEP, 0);
   PerformEvent_SetAllFunction(previous);

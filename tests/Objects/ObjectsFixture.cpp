@@ -1,10 +1,9 @@
 // The handlers this binary lists and the fixture around them.
 #include "Objects/ObjectsFixture.h"
 
-#include "Files/Code/RuntimeError.h"
+#include "Common/RunnerState.h"
 #include "Files/GC/GC.h"
 #include "Files/Networking/Async_Event.h"
-#include "Files/Run/Run_Loop.h"
 #include "Files/Room/Room_State.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objA_Create_0)
@@ -42,15 +41,10 @@ void ObjectsTest::SetUp() {
 // test deleted them); the room forgets them, so that its teardown does not
 // walk them.
 void ObjectsTest::TearDown() {
-  Handlers_Reset();
   Http_FreeAllRequests();
   room.active = CRoomInstanceList{};
   room.deactivated = CRoomInstanceList{};
-  Common_SetCurrentRoom(nullptr);
-  g_PendingRoom = ROOM_PENDING_NONE;
-  g_CurrentEventType = g_CurrentEventNumber = g_CurrentEventObject = -1;
-  g_AsyncLoadMapId = -1;
-  g_SuppressRuntimeErrors = g_RuntimeErrorPending = false;
+  ResetRunState();  // no room current, none pending, no event, no error
   LoaderTest::TearDown();
 }
 

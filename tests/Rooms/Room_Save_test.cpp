@@ -25,7 +25,6 @@ class RoomSaveTest : public RoomMemoryTest {
   void TearDown() override {
     delete other;
     Layer_DiscardScriptInstance();
-    g_SuppressRuntimeErrors = g_RuntimeErrorPending = false;
     RoomMemoryTest::TearDown();
   }
 
@@ -227,10 +226,10 @@ TEST_F(RoomSaveTest, ARecordCutShortFailsCleanly) {
 
 TEST_F(RoomSaveTest, ARoomWithPhysicsIsSavedWithTheError) {
   room->physicsWorld = PhysicsWorld_Create(0.1f, 30);
-  g_SuppressRuntimeErrors = true;
+  CollectedErrors errors;
   Buffer_Memory out(1, BUFFER_KIND_GROW, 1);
   Room_Serialise(room, &out);
-  EXPECT_TRUE(g_RuntimeErrorPending);
+  EXPECT_TRUE(errors.Raised());
   EXPECT_GT(out.Position(), 0) << "written all the same";
   other = new CRoomDef();
   Buffer_Memory in(out.Data(), out.Position(), 1);

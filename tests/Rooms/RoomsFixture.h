@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Common/HandlerLog.h"
-#include "Files/Code/RuntimeError.h"
+#include "Common/RunnerState.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Camera.h"
@@ -57,20 +57,6 @@ inline void ResetInstanceState() {
   RTree_Destroy();
 }
 
-// What a run leaves behind: the rooms in use, the carry list, the collected
-// instance arrays, the logged handler calls, the pending room code, the
-// current room index and the error switches.
-inline void ResetRunState() {
-  Run_DeleteRoomsInUse();
-  Run_FreePersistentCarryList();
-  Instance_FreeCollections();
-  Handlers_Reset();
-  g_PendingRoom = ROOM_PENDING_NONE;
-  g_RoomIndex = -1;
-  g_RoomStarted = false;
-  g_SuppressRuntimeErrors = g_RuntimeErrorPending = false;
-}
-
 // Rooms read from writer-made files.
 class RoomFileTest : public LoaderTest {
  protected:
@@ -81,6 +67,7 @@ class RoomFileTest : public LoaderTest {
     LoaderTest::TearDown();
     for (CObjectDef& def : m_objects) Object_Register(def.objectIndex, nullptr);
     Instance_ResetPrototype();
+    Layer_ResetIds();
   }
 
   // A file of a general-information chunk and a room chunk.
@@ -121,6 +108,7 @@ class RoomMemoryTest : public InstanceTest {
   void TearDown() override {
     delete room;
     ResetInstanceState();
+    Layer_ResetIds();
     g_DataVersion2 = false;
     InstanceTest::TearDown();
   }

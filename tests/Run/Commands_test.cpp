@@ -153,7 +153,7 @@ TEST_F(CommandsTest, DeactivateAllButMeAndActivateById) {
 
 TEST_F(CommandsTest, RoomRequestsAreRecordedAndBadOnesEndTheGame) {
   Start("");
-  g_SuppressRuntimeErrors = true;
+  CollectedErrors errors;
   struct Case {
     const char* what;
     void (*request)();
@@ -170,10 +170,10 @@ TEST_F(CommandsTest, RoomRequestsAreRecordedAndBadOnesEndTheGame) {
   };
   for (const Case& c : cases) {
     g_PendingRoom = ROOM_PENDING_NONE;
-    g_RuntimeErrorPending = false;
+    errors.Clear();
     c.request();
     EXPECT_EQ(g_PendingRoom, c.pending) << c.what;
-    EXPECT_EQ(g_RuntimeErrorPending, c.error) << c.what;
+    EXPECT_EQ(errors.Raised(), c.error) << c.what;
   }
   g_RoomIndex = 1;
   g_PendingRoom = ROOM_PENDING_NONE;

@@ -139,14 +139,13 @@ TEST_F(LoaderTest, ANullImageLoadsNothing) { EXPECT_FALSE(ProcessChunks(nullptr,
 // the process ends with exit code 1.
 TEST_F(LoaderTest, NoGameFileEndsAHeadlessStart) {
   SetGameFilePath(nullptr);
-  g_Headless = true;
+  const ScopedSwitch headless(g_Headless, true);
   try {
     RunnerLoadGame();
     ADD_FAILURE() << "the start went on";
   } catch (const ExitRequested& e) {
     EXPECT_EQ(e.code, 1);
   }
-  g_Headless = false;
 }
 
 }  // namespace

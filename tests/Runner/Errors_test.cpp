@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_Error.h"
@@ -118,7 +119,7 @@ TEST(ConsoleTest, TheConsolesAppendToTheirFiles) {
 TEST(SchedulerTest, APeriodBoundsTheSleepMarginUntilItIsRemoved) {
   CaptureConsole debug;
   tagIConsole* old = Console_SetDebug(&debug);
-  g_SleepMargin = 10;
+  const ScopedSwitch margin(g_SleepMargin, 10);
   SchedulerResolution_Set(4);
   EXPECT_EQ(SchedulerResolution_Get(), 4);
   EXPECT_EQ(g_SleepMargin, 4);

@@ -171,6 +171,7 @@ TEST_F(LoaderTest, ALanguageChunkWithoutEntriesLeavesTheTableEmpty) {
 // --- options.ini ---
 
 TEST(OptionsIniTest, BooleansAndTheKeysTheCommandLineOverrides) {
+  const ScopedSwitch margin(g_SleepMargin);
   const struct {
     const char* text;
     bool value;
@@ -199,7 +200,6 @@ TEST(OptionsIniTest, BooleansAndTheKeysTheCommandLineOverrides) {
   CommandLine_Reset();
   Options_SetDefaults();
   g_Options = COptions{};
-  g_SleepMargin = 10;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RuntimeError.h"
@@ -75,9 +76,8 @@ class LoaderTest : public ::testing::Test {
     GC_CollectAll();
     GC_DeleteRecycledObjects();
     EXPECT_EQ(GC_GetRegisteredCount(), 0);
-    g_DataVersion2 = g_BytecodeV15 = g_ScriptObjectMode = g_SteamEnabled = false;
+    Runner_ResetSwitches();
     g_AbortOnError = false;
-    g_SleepMargin = 10;
     Error_ResetState();
     LinuxDialog_Set(m_oldDialog);
     Runner_SetExitFunction(m_oldExit);

@@ -164,7 +164,7 @@ TEST_F(ArgReadersTest, EveryKindOfEveryReader) {
     if (!*r.message) {
       EXPECT_EQ(got, r.expected);
     }
-    SuppressErrors quiet;
+    CollectedErrors quiet;
     EXPECT_EQ(Read(r.reader, &arg, 0), r.expected);
     EXPECT_EQ(quiet.Raised(), *r.message != '\0');
     RValue_Release(&arg);
@@ -207,7 +207,7 @@ TEST_F(ArgReadersTest, TextsOfEveryKind) {
     if (!*r.message) {
       EXPECT_EQ(got, expected);
     }
-    SuppressErrors quiet;
+    CollectedErrors quiet;
     EXPECT_EQ(std::string(Arg_GetString(&arg, 0)), expected);
     RValue_Release(&arg);
   }
@@ -245,7 +245,7 @@ TEST_F(ArgReadersTest, NanFromAnObjectNamesNoText) {
   RValue arg = Obj(object);
   EXPECT_EQ(ErrorOf([&] { Arg_GetInt32(&arg, 0); }),
             "draw_text argument 1 unable to convert to integer, result is nan");
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   EXPECT_EQ(Arg_GetInt32(&arg, 0), 0);
 }
 

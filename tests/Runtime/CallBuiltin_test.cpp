@@ -148,7 +148,7 @@ TEST_F(CallBuiltinTest, AnIndexOutsideTheTableIsAnInvalidFunction) {
     RValue_SetReal(result.value(), 9);
     EXPECT_EQ(ErrorOf([&] { Function_CallBuiltin(m_self, m_other, result.value(), 0, index, nullptr); }),
               "attempting to call invalid function with script index " + std::to_string(index));
-    SuppressErrors quiet;
+    CollectedErrors quiet;
     RValue_SetReal(result.value(), 9);
     EXPECT_EQ(Function_CallBuiltin(m_self, m_other, result.value(), 0, index, nullptr), result.value());
     EXPECT_TRUE(quiet.Raised());

@@ -137,7 +137,7 @@ TEST_F(WithTest, OtherKindsAreAnInvalidReference) {
   for (RValue target : {Undefined(), array, Ptr(X), Make(RVK_NULL), Unset()}) {
     SCOPED_TRACE(target.kind);
     EXPECT_EQ(ErrorOf([&] { RunWith(target); }), "invalid with reference");
-    SuppressErrors quiet;
+    CollectedErrors quiet;
     Run run = RunWith(target);
     EXPECT_EQ(run.passes, 0) << "no pass on what is not an object";
     EXPECT_TRUE(quiet.Raised());

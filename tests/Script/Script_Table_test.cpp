@@ -1,7 +1,7 @@
 // The script table: loading from the SCPT chunk (within its bytes),
 // lookups, preparation, the global initialisation and running by id.
 #include "Files/Code/QZVRSException.h"
-#include "Files/Code/RuntimeError.h"
+#include "Common/RunnerState.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Runner/Runner_State.h"
 #include "Script/ScriptTest.h"
@@ -127,10 +127,10 @@ TEST_F(ScriptTest, PrepareFailsForACodeIndexWithoutAScriptFunction) {
       EXPECT_EQ(std::string(e.Message()).rfind("COMPILATION ERROR in Script: vrs_Script_Broken\n", 0), 0u)
           << e.Message();
     }
-    g_SuppressRuntimeErrors = true;
-    EXPECT_FALSE(Script_Prepare()) << c.what;
-    g_SuppressRuntimeErrors = false;
-    g_RuntimeErrorPending = false;
+    {
+      const CollectedErrors errors;
+      EXPECT_FALSE(Script_Prepare()) << c.what;
+    }
     Script_Init();
   }
 }

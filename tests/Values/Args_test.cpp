@@ -84,7 +84,7 @@ TEST_F(ArgsTest, ReadersByKind) {
     if (!*c.message) {
       EXPECT_EQ(got, c.expected);
     }
-    SuppressErrors quiet;
+    CollectedErrors quiet;
     EXPECT_EQ(Read(c.reader, &arg, 0), c.expected);
     EXPECT_EQ(quiet.Raised(), *c.message != '\0');
     RValue_Release(&arg);
@@ -95,7 +95,7 @@ TEST_F(ArgsTest, TheArgumentNumberIsOneBased) {
   RValue args[3] = {Real(1), Real(2), Make(RVK_ARRAY)};
   EXPECT_EQ(ErrorOf([&] { Arg_GetString(args, 2); }),
             "draw_text argument 3 incorrect type (array) expecting a String (QZGS)");
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   EXPECT_STREQ(Arg_GetString(args, 2), "");
 }
 

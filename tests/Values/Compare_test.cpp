@@ -81,7 +81,7 @@ TEST_F(CompareMatrix, EveryPairOfKinds) {
         EXPECT_EQ(result, ExpectedResult(symbol));
       }
       {
-        SuppressErrors quiet;
+        CollectedErrors quiet;
         EXPECT_EQ(RValue_Compare(&m_values[i], &m_values[j], 1e-5, true), ExpectedResult(symbol));
         EXPECT_EQ(quiet.Raised(), *message != '\0');
       }
@@ -165,7 +165,7 @@ TEST(Compare, FailedParsesRaiseOnlyWhenReporting) {
     RValue a = Build(c.first), b = Build(c.second);
     EXPECT_EQ(ErrorOf([&] { RValue_Compare(&a, &b, 0, true); }), c.message);
     EXPECT_EQ(ErrorOf([&] { RValue_Compare(&a, &b, 0, false); }), "");
-    SuppressErrors quiet;
+    CollectedErrors quiet;
     EXPECT_EQ(RValue_Compare(&a, &b, 0, true), 1);
     EXPECT_TRUE(quiet.Raised());
     RValue_Release(&a);
@@ -235,7 +235,7 @@ TEST(Hash, ByKind) {
 
   RValue unset = Make(RVK_UNSET, 0x700000009ULL);
   EXPECT_EQ(ErrorOf([&] { RValue_Hash(&unset); }), "HASH argument is unset");
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   EXPECT_EQ(RValue_Hash(&unset), 9u);
   EXPECT_TRUE(quiet.Raised());
 }

@@ -199,7 +199,7 @@ void CheckConversion(const Row& row, const char* which, F convert, T expected, c
   });
   EXPECT_EQ(raised, message);
   {
-    SuppressErrors quiet;
+    CollectedErrors quiet;
     T got = static_cast<T>(convert(&v));
     if (!std::isnan(double(expected))) {
       EXPECT_EQ(got, expected);
@@ -307,7 +307,7 @@ TEST(JSToPrimitive, KindsWithoutAPrimitiveRaise) {
   RValue out = Unset();
   RValue array = Make(RVK_ARRAY);
   EXPECT_EQ(ErrorOf([&] { F_JS_ToPrimitive(&out, &array, RVK_REAL); }), "unhandled type for F_JS_ToPrimitive (2)");
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   EXPECT_EQ(F_JS_ToPrimitive(&out, &array, RVK_REAL), JS_STATUS_NOT_CONVERTIBLE);
   EXPECT_TRUE(quiet.Raised());
 }

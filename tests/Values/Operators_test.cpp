@@ -163,7 +163,7 @@ TEST(Operators, EveryRow) {
     RValue_Release(&lhs);
     if (*c.message) {
       lhs = Build(c.lhs);
-      SuppressErrors quiet;
+      CollectedErrors quiet;
       Apply(c.op, &lhs, &rhs);
       EXPECT_TRUE(quiet.Raised()) << where;
       ExpectValue(&lhs, c.suppressed, where + " suppressed");
@@ -248,7 +248,7 @@ TEST(Operators, PostIncrement) {
     RValue_Release(&out);
     RValue_Release(&value);
   }
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   RValue value = Build(NullKind()), out = Unset();
   RValue_PostIncrement(&out, &value);
   EXPECT_TRUE(quiet.Raised());
@@ -349,7 +349,7 @@ TEST(Operators, NewValueFormsReleaseTheirResultOnAnError) {
   EXPECT_EQ(out.kind, static_cast<uint32_t>(RVK_UNDEFINED));
   EXPECT_EQ(ab.get()->str->refs.load(), 1) << "the copy in out was released";
 
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   RValue kept = Unset();
   RValue_TimesInt(&kept, ab.get(), 2);
   ExpectValue(&kept, S("ab"), "suppressed: out keeps the copy");
@@ -359,7 +359,7 @@ TEST(Operators, NewValueFormsReleaseTheirResultOnAnError) {
 TEST(Operators, TypeErrorTextsOfUndefinedOperands) {
   RValue undef = Undefined(), one = Real(1);
   EXPECT_EQ(ErrorOf([&] { RValue_ReportTypeError("+=", &one, &undef); }), "unable to add undefined to a string");
-  SuppressErrors quiet;
+  CollectedErrors quiet;
   RValue_ReportTypeError("+=", &undef, &undef);
   EXPECT_TRUE(quiet.Raised());
 }

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Code/RuntimeError.h"
 #include "Files/Object/QZObjectBase.h"
 
 namespace values_test {
@@ -87,23 +87,6 @@ std::string ErrorOf(F&& f) {
   }
   return "";
 }
-
-// Run-time errors only set the pending flag while this lives.
-class SuppressErrors {
- public:
-  SuppressErrors() : m_saved(g_SuppressRuntimeErrors) {
-    g_SuppressRuntimeErrors = true;
-    g_RuntimeErrorPending = false;
-  }
-  ~SuppressErrors() {
-    g_SuppressRuntimeErrors = m_saved;
-    g_RuntimeErrorPending = false;
-  }
-  bool Raised() const { return g_RuntimeErrorPending; }
-
- private:
-  bool m_saved;
-};
 
 // Arrays made by a test or by the code under test; all are emptied, then
 // deleted, when this goes (emptying first keeps every array alive while

@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Graphics/Graphics_State.h"
@@ -33,12 +33,8 @@ class BuiltInGlobalTest : public ::testing::Test {
     Caption_InitDefaults();
     Common_SetCurrentRoom(&m_room);
     m_previousConsole = Console_SetDebug(&m_console);
-    g_SuppressRuntimeErrors = true;
-    g_RuntimeErrorPending = false;
   }
   void TearDown() override {
-    g_SuppressRuntimeErrors = false;
-    g_RuntimeErrorPending = false;
     g_DataVersion2 = false;
     g_CurrentArguments = CodeArgumentList{nullptr, 0, 0, false};
     String_SetTrimmed(&m_room.caption, nullptr);
@@ -82,6 +78,8 @@ class BuiltInGlobalTest : public ::testing::Test {
     return text;
   }
 
+  // Every test collects its run-time errors.
+  CollectedErrors m_errors;
   CRoomDef m_room{};
   BuiltInCaptureConsole m_console;
   tagIConsole* m_previousConsole = nullptr;

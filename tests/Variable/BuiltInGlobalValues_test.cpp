@@ -38,16 +38,16 @@ TEST_F(BuiltInArgumentsTest, ReadsOfTheArgumentList) {
   EXPECT_EQ(ReadReal("argument", 0), 11);
   EXPECT_EQ(Read("argument1").kind, static_cast<uint32_t>(RVK_UNDEFINED));
   EXPECT_EQ(Read("argument15").kind, static_cast<uint32_t>(RVK_UNDEFINED));
-  EXPECT_FALSE(g_RuntimeErrorPending);
+  EXPECT_FALSE(m_errors.Raised());
 }
 
 TEST_F(BuiltInArgumentsTest, ArgumentOutsideTheListRaises) {
   for (int32_t index : {1, -1, ARRAY_INDEX_NONE}) {
-    g_RuntimeErrorPending = false;
+    m_errors.Clear();
     bool ok = true;
     RValue out = Read("argument", index, &ok);
     EXPECT_FALSE(ok) << index;
-    EXPECT_TRUE(g_RuntimeErrorPending) << index;
+    EXPECT_TRUE(m_errors.Raised()) << index;
     EXPECT_EQ(out.kind, static_cast<uint32_t>(RVK_UNSET)) << index;
   }
 }

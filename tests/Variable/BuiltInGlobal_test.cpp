@@ -212,9 +212,9 @@ TEST_F(BuiltInGlobalTest, RoomSpeed) {
   m_room.speed = 30;
   EXPECT_EQ(ReadReal("room_speed"), 30);
   EXPECT_FALSE(WriteReal("room_speed", 0.5));
-  EXPECT_TRUE(g_RuntimeErrorPending);
+  EXPECT_TRUE(m_errors.Raised());
   EXPECT_EQ(m_room.speed, 30);
-  g_RuntimeErrorPending = false;
+  m_errors.Clear();
   EXPECT_TRUE(WriteReal("room_speed", 2.9));
   EXPECT_EQ(m_room.speed, 2);  // truncated
 
@@ -222,7 +222,7 @@ TEST_F(BuiltInGlobalTest, RoomSpeed) {
   EXPECT_TRUE(WriteReal("room_speed", 1.5));
   EXPECT_EQ(ReadReal("room_speed"), 1.5);
   EXPECT_EQ(m_room.speed, 2);
-  EXPECT_FALSE(g_RuntimeErrorPending);
+  EXPECT_FALSE(m_errors.Raised());
   FrameTimer::SetFPS(0);
 }
 
@@ -237,7 +237,7 @@ TEST_F(BuiltInGlobalTest, TransitionKindFallsBackToZero) {
 // A room change is only requested: a missing room ends the game.
 TEST_F(BuiltInGlobalTest, RoomGoesThroughTheRoomSwitch) {
   EXPECT_TRUE(WriteReal("room", 4.5));
-  EXPECT_TRUE(g_RuntimeErrorPending);
+  EXPECT_TRUE(m_errors.Raised());
   EXPECT_EQ(g_PendingRoom, ROOM_PENDING_ABORT);
   EXPECT_EQ(ReadReal("room"), g_RoomIndex);  // unchanged until the switch runs
   g_PendingRoom = ROOM_PENDING_NONE;

@@ -130,12 +130,13 @@ TEST_F(GlobalsTest, HostileRecordsAreRefused) {
   Variable_SaveGlobals(&saved);
   const std::vector<uint8_t> whole = Bytes(saved);
 
-  g_SuppressRuntimeErrors = true;  // the count read from a too-short record is reported
-  for (size_t n = 0; n < whole.size(); ++n) {
-    Buffer_Memory cut(whole.data(), static_cast<int32_t>(n), 1);
-    EXPECT_FALSE(Variable_LoadGlobals(&cut)) << "cut at " << n;
+  {
+    const CollectedErrors errors;  // the count read from a too-short record is reported
+    for (size_t n = 0; n < whole.size(); ++n) {
+      Buffer_Memory cut(whole.data(), static_cast<int32_t>(n), 1);
+      EXPECT_FALSE(Variable_LoadGlobals(&cut)) << "cut at " << n;
+    }
   }
-  g_SuppressRuntimeErrors = false;
 
   // The right count, then a flag count that the bytes left cannot hold.
   std::vector<uint8_t> huge = whole;

@@ -25,7 +25,7 @@ TEST_F(TargetWriteTest, BuiltInVariablesAreWrittenThroughTheirSetters) {
   EXPECT_EQ(s_builtinSelf, i);
   EXPECT_EQ(ErrorOf([&] { Variable_SetOnObject(i, kSpeedRo, kNone, &nine); }),
             "unable to set built in variable speed_ro\n");
-  g_SuppressRuntimeErrors = true;
+  const CollectedErrors errors;
   EXPECT_FALSE(Variable_SetOnObject(i, kSpeedRo, kNone, &nine));
   EXPECT_EQ(i->m_variableMap ? i->FindSlot(kSpeedRo) : nullptr, nullptr) << "nothing else was written";
 }

@@ -15,7 +15,7 @@
 #include "Files/Object/Object_Instances.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Code/RuntimeError.h"
+#include "Common/RunnerState.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "GC/GCTestFixture.h"
 
@@ -137,8 +137,6 @@ class VariableAccessTest : public GCTest {
     }
     g_ScopeChainHead = nullptr;
     g_GlobalCount = 0;
-    g_SuppressRuntimeErrors = false;
-    g_RuntimeErrorPending = false;
     Variable_FreeGlobalVarFlags();
     InstanceAccess_Set(nullptr);
     Variable_BuiltIn_Free();

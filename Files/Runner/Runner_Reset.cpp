@@ -1,0 +1,22 @@
+#include "Files/Runner/Runner_Reset.h"
+
+#include "Files/Code/RuntimeError.h"
+#include "Files/Event/Event_State.h"
+#include "Files/Run/Run_Commands.h"
+#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Run_Room.h"
+#include "Files/Runner/Runner_Error.h"
+
+// The rooms go first, while the instances they hold still know their
+// lists; the switches that decide how errors show go last.
+void Runner_ResetRunState() {
+  Run_DeleteRoomsInUse();
+  Run_FreePersistentCarryList();
+  Instance_FreeCollections();
+  Run_ResetRoomState();
+  Run_ResetLoopState();
+  Event_ResetState();
+  RuntimeError_Reset();
+  Error_ResetState();
+  ErrorContext_Reset();
+}
