@@ -70,6 +70,7 @@ struct ALCdevice_null : ALCdevice_struct {
   static int Run(Thread* thread);
   void Loop();
   bool m_started = false;
+  int64_t m_base = 0;
   std::atomic<int64_t> m_updates{0};
 };
 

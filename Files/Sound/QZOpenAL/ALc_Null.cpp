@@ -17,8 +17,11 @@ ALCdevice_null::~ALCdevice_null() {
   mixBuffer = nullptr;
 }
 
+// The pace starts from the clock as the thread is started, so an update is
+// due exactly one update's time later however soon the thread runs.
 void ALCdevice_null::StartThread() {
   if (m_started) return;
+  m_base = AL_Now();
   m_started = thread->Start(Run, this, "ALCdevice_null thread", 1);
 }
 
@@ -37,7 +40,7 @@ void ALCdevice_null::Loop() {
   const int32_t frameBytes = ALFormat_BytesPerSample(format) * ALFormat_Channels(format);
   const int32_t bytes = frameBytes * updateSize;
   mixBuffer = QZ_ALLOC(size_t(bytes > 0 ? bytes : 1));
-  int64_t base = AL_Now();
+  int64_t base = m_base;
   while (!StopRequested()) {
     int64_t due = (AL_Now() - base) * frequency / 1000000;
     if (due < updateSize || updateSize <= 0) {

@@ -61,6 +61,14 @@ void MixSource(ALCcontext* context, ALCdevice_struct* device, ALsource* s, int32
   s->appliedGain = s->gain;
 }
 
+// A masked-out source is not heard but keeps time: the advance needs its
+// pitch factor, which only the gain computation gives.
+void KeepTime(ALCcontext* context, ALCdevice_struct* device, ALsource* s) {
+  float gains[10];
+  AL_ComputeSourceGains(s, context, device, s->gain, gains);
+  s->pitchFactor = gains[9];
+}
+
 void Convert(const ALCdevice_struct* device, void* output, size_t count) {
   const int bytes = ALFormat_BytesPerSample(device->format);
   if (bytes == 2) {
@@ -96,7 +104,11 @@ void AL_MixData(ALCdevice_struct* device, void* output, int32_t n) {
   GrowTo(s_conversion, size_t(n) * widest);
   std::fill_n(s_accumulation.begin(), accCount, 0.0f);
   for (ALsource* s = context->sources; s; s = s->next) {
-    if (IsEligible(s, device)) MixSource(context, device, s, n, outChannels);
+    if (IsEligible(s, device)) {
+      MixSource(context, device, s, n, outChannels);
+    } else if (s->state == AL_PLAYING && s->current) {
+      KeepTime(context, device, s);
+    }
   }
   if (output) Convert(device, output, accCount);
   s_mixClock = AL_Now();
