@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "tests/Common/Requires.h"
 
 namespace {
-std::string Dir() { return ::testing::TempDir() + "quillory_mixplay_"; }
+// Per process: CTest may run the cases of this file side by side.
+std::string Dir() { return ::testing::TempDir() + "quillory_mixplay_" + std::to_string(getpid()) + "_"; }
 
 // The command's standard output and error, and its exit status.
 std::string RunCommand(const std::string& command, int* status) {
@@ -34,6 +37,10 @@ class MixPlay : public ::testing::Test {
     QZ_SKIP_UNLESS(std::system("command -v sox >/dev/null && command -v oggenc >/dev/null && "
                                "python3 -c 'import wave' 2>/dev/null") == 0,
                    "sox, vorbis-tools and python3 are needed (tools/setup.sh installs them)");
+  }
+  static void TearDownTestSuite() {
+    int status = 0;
+    RunCommand("rm -f '" + Dir() + "'*", &status);
   }
   // Mixes the input for two seconds into out.wav and measures it.
   void Measure(const std::string& input, double inputPeak) {

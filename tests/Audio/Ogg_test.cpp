@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Code/Text.h"
@@ -15,15 +17,16 @@
 #include "tests/Common/Requires.h"
 
 namespace {
-std::string Dir() { return ::testing::TempDir() + "quillory_ogg_"; }
+// Per process: CTest may run the cases of this file side by side.
+std::string Dir() { return ::testing::TempDir() + "quillory_ogg_" + std::to_string(getpid()) + "_"; }
 
 bool HaveTools() { return std::system("command -v sox >/dev/null && command -v oggenc >/dev/null && command -v oggdec >/dev/null") == 0; }
 
-// name.ogg from a sox tone (synth arguments), through oggenc.
-bool MakeOgg(const std::string& name, const std::string& soxArgs) {
+// name.ogg from a sox tone of the format and effects, through oggenc.
+bool MakeOgg(const std::string& name, const std::string& format, const std::string& effects) {
   const std::string wav = Dir() + name + ".wav", ogg = Dir() + name + ".ogg";
-  const std::string command = "sox -n " + soxArgs + " '" + wav + "' " + "2>/dev/null && oggenc -Q -o '" + ogg +
-                              "' '" + wav + "'";
+  const std::string command = "sox -n " + format + " '" + wav + "' " + effects + " 2>/dev/null && oggenc -Q -o '" +
+                              ogg + "' '" + wav + "'";
   return std::system(command.c_str()) == 0;
 }
 
@@ -35,11 +38,12 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 class OggTest : public MixerTest {
  protected:
   static void SetUpTestSuite() {
-    s_ready = HaveTools() && MakeOgg("stereo", "-r 44100 -c 2 -b 16 synth 1 sine 440 sine 660") &&
-              MakeOgg("short", "-r 44100 -c 1 -b 16 synth 0.1 sine 300") &&
-              MakeOgg("second", "-r 48000 -c 1 -b 16 synth 1 sine 440") &&
-              MakeOgg("empty", "-r 44100 -c 1 -b 16 trim 0 0");
+    s_ready = HaveTools() && MakeOgg("stereo", "-r 44100 -c 2 -b 16", "synth 1 sine 440 sine 660") &&
+              MakeOgg("short", "-r 44100 -c 1 -b 16", "synth 0.1 sine 300") &&
+              MakeOgg("second", "-r 48000 -c 1 -b 16", "synth 1 sine 440") &&
+              MakeOgg("empty", "-r 44100 -c 1 -b 16", "trim 0 0");
   }
+  static void TearDownTestSuite() { std::system(("rm -f '" + Dir() + "'*").c_str()); }
   void SetUp() override {
     MixerTest::SetUp();
     QZ_SKIP_UNLESS(s_ready, "sox and vorbis-tools are needed (tools/setup.sh installs them)");
