@@ -35,6 +35,19 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// Reports into a text the test reads.
+struct TextReporter : IOggReporter {
+  void ReportError(const char* format, ...) override {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    text += line;
+  }
+  std::string text;
+};
+
 class OggTest : public MixerTest {
  protected:
   static void SetUpTestSuite() {
@@ -60,24 +73,17 @@ class OggTest : public MixerTest {
     sound.compressedSize = int32_t(bytes.size());
     return &sound;
   }
+  // A channel with its decode area over the named file's bytes.
+  bool OpenChannel(SOggChannel* channel, const std::string& name, IOggReporter* reporter) {
+    channel->sound = Load(name);
+    channel->decodeArea = static_cast<uint8_t*>(QZ_ALLOC(2 * OGG_HALF_BYTES));
+    return Ogg_OpenMemory(channel, reporter);
+  }
   static bool s_ready;
   std::vector<uint8_t> bytes;
   CSound sound;
 };
 bool OggTest::s_ready = false;
-
-// Reports into a text the test reads.
-struct TextReporter : IOggReporter {
-  void ReportError(const char* format, ...) override {
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
-    va_end(args);
-    text += line;
-  }
-  std::string text;
-};
 
 TEST_F(OggTest, DecompressingOneSecondOfStereoGives176400BytesAsOggdecDoes) {
   OpenContext();
@@ -129,10 +135,8 @@ TEST_F(OggTest, TruncatedDataNeverReadsPastItsEnd) {
 TEST_F(OggTest, ALoopingFillRewindsAndHoldsTheEndAndTheBeginning) {
   OpenContext();
   SOggChannel channel;
-  channel.sound = Load("short");
-  channel.decodeArea = static_cast<uint8_t*>(QZ_ALLOC(2 * OGG_HALF_BYTES));
   TextReporter reporter;
-  ASSERT_TRUE(Ogg_OpenMemory(&channel, &reporter));
+  ASSERT_TRUE(OpenChannel(&channel, "short", &reporter));
   EXPECT_EQ(Ogg_DecodeHalf(&channel, &reporter, true), OGG_HALF_BYTES);
   EXPECT_EQ(std::memcmp(channel.decodeArea + 8820, channel.decodeArea, 200), 0);
   ov_raw_seek(&channel.decoder, 0);
@@ -146,10 +150,8 @@ TEST_F(OggTest, ALoopingFillRewindsAndHoldsTheEndAndTheBeginning) {
 TEST_F(OggTest, ALoopingFillOfAnEmptyStreamEnds) {
   OpenContext();
   SOggChannel channel;
-  channel.sound = Load("empty");
-  channel.decodeArea = static_cast<uint8_t*>(QZ_ALLOC(2 * OGG_HALF_BYTES));
   TextReporter reporter;
-  ASSERT_TRUE(Ogg_OpenMemory(&channel, &reporter));
+  ASSERT_TRUE(OpenChannel(&channel, "empty", &reporter));
   EXPECT_EQ(Ogg_DecodeHalf(&channel, &reporter, true), 0);
   ov_clear(&channel.decoder);
   QZ_FREE(channel.decodeArea);

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "Files/Sound/QZOpenAL/AL_Source.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
 
 namespace {
@@ -57,13 +58,11 @@ void alListener3f(int32_t param, float x, float y, float z) {
   float* target = param == AL_POSITION ? context->listenerPosition
                   : param == AL_VELOCITY ? context->listenerVelocity
                                          : nullptr;
-  if (!target) {
+  if (target) {
+    AL_SetVector(target, x, y, z);
+  } else {
     AL_SetError(AL_INVALID_ENUM);
-    return;
   }
-  target[0] = x;
-  target[1] = y;
-  target[2] = z;
 }
 
 void alListenerf(int32_t param, float value) {

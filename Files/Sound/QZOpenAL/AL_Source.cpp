@@ -28,16 +28,6 @@ void UnlinkSource(ALCcontext* context, ALsource* source) {
   (source->next ? source->next->prev : context->sourcesTail) = source->prev;
   source->next = source->prev = nullptr;
 }
-
-// Runs op on the source with that id under the lock; ids that name no source
-// are ignored.
-template <typename Op>
-void WithSource(uint32_t id, Op op) {
-  ALCcontext* context = alcGetCurrentContext();
-  if (!context) return;
-  MutexLock lock(context->lock);
-  if (ALsource* source = AL_FindSource(context, id)) op(context, source);
-}
 }  // namespace
 
 void AL_EmptyQueue(ALsource* source) {
@@ -88,7 +78,7 @@ void alDeleteSources(int32_t n, const uint32_t* ids) {
 }
 
 void alSourcePlay(uint32_t id) {
-  WithSource(id, [](ALCcontext* context, ALsource* s) {
+  AL_WithSource(id, [](ALCcontext* context, ALsource* s) {
     const int32_t old = s->state;
     s->state = AL_PLAYING;
     s->listenerMask = context->playListenerMask;
@@ -100,11 +90,11 @@ void alSourcePlay(uint32_t id) {
 }
 
 void alSourcePause(uint32_t id) {
-  WithSource(id, [](ALCcontext*, ALsource* s) { s->state = AL_PAUSED; });
+  AL_WithSource(id, [](ALCcontext*, ALsource* s) { s->state = AL_PAUSED; });
 }
 
 void alSourceStop(uint32_t id) {
-  WithSource(id, [](ALCcontext*, ALsource* s) {
+  AL_WithSource(id, [](ALCcontext*, ALsource* s) {
     s->state = AL_STOPPED;
     s->buffersProcessed = s->buffersQueued;
   });
@@ -114,7 +104,7 @@ void alSourceStop(uint32_t id) {
 // are 0 and ids that name no buffer.
 void alSourceQueueBuffers(uint32_t id, int32_t n, const uint32_t* buffers) {
   if (!buffers) return;
-  WithSource(id, [n, buffers](ALCcontext* context, ALsource* s) {
+  AL_WithSource(id, [n, buffers](ALCcontext* context, ALsource* s) {
     for (int32_t i = 0; i < n; ++i) {
       ALbuffer* b = buffers[i] ? AL_FindBuffer(context, buffers[i]) : nullptr;
       if (!b || b->queueOwner) continue;
@@ -130,7 +120,7 @@ void alSourceQueueBuffers(uint32_t id, int32_t n, const uint32_t* buffers) {
 }
 
 void alSourceUnqueueBuffers(uint32_t id, int32_t n, uint32_t* buffers) {
-  WithSource(id, [n, buffers](ALCcontext*, ALsource* s) {
+  AL_WithSource(id, [n, buffers](ALCcontext*, ALsource* s) {
     if (n > s->buffersProcessed || (n > 0 && !buffers)) {
       AL_SetError(AL_INVALID_VALUE);
       return;
@@ -154,7 +144,7 @@ void alSourceUnqueueBuffers(uint32_t id, int32_t n, uint32_t* buffers) {
 }
 
 void AL_SetSourceListenerMask(uint32_t id, uint32_t mask) {
-  WithSource(id, [mask](ALCcontext*, ALsource* s) { s->listenerMask = mask; });
+  AL_WithSource(id, [mask](ALCcontext*, ALsource* s) { s->listenerMask = mask; });
 }
 
 void AL_SetPlayTag(uint32_t mask) {

@@ -4,6 +4,25 @@
 
 #include "Files/Sound/QZOpenAL/AL_Records.h"
 
+ALCcontext* alcGetCurrentContext();
+
+// Runs op (context, source) on the source with that id under the current
+// context's lock; ids that name no source are ignored.
+template <typename Op>
+void AL_WithSource(uint32_t id, Op op) {
+  ALCcontext* context = alcGetCurrentContext();
+  if (!context) return;
+  MutexLock lock(context->lock);
+  if (ALsource* source = AL_FindSource(context, id)) op(context, source);
+}
+
+// Writes the three values.
+inline void AL_SetVector(float* target, float x, float y, float z) {
+  target[0] = x;
+  target[1] = y;
+  target[2] = z;
+}
+
 // Unlinks every queued buffer and zeroes the queue counts.
 void AL_EmptyQueue(ALsource* source);
 // Lets every source of the context go of a buffer about to be freed.

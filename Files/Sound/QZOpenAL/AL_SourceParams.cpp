@@ -1,6 +1,7 @@
 // Source parameters: the setters with their accepted ranges and the getters.
 #include <cmath>
 
+#include "Files/Sound/QZOpenAL/AL_Source.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
 
 namespace {
@@ -116,37 +117,27 @@ void WithSourceOut(uint32_t id, void* out, Op op) {
   }
   if (!op(s)) AL_SetError(AL_INVALID_ENUM);
 }
-
-template <typename Op>
-void WithSourceSet(uint32_t id, Op op) {
-  ALCcontext* context = alcGetCurrentContext();
-  if (!context) return;
-  MutexLock lock(context->lock);
-  if (ALsource* s = AL_FindSource(context, id)) op(context, s);
-}
 }  // namespace
 
 void alSourcef(uint32_t id, int32_t param, float value) {
-  WithSourceSet(id, [=](ALCcontext*, ALsource* s) { SetFloat(s, param, value); });
+  AL_WithSource(id, [=](ALCcontext*, ALsource* s) { SetFloat(s, param, value); });
 }
 
 void alSourcei(uint32_t id, int32_t param, int32_t value) {
-  WithSourceSet(id, [=](ALCcontext* context, ALsource* s) { SetInt(context, s, param, value); });
+  AL_WithSource(id, [=](ALCcontext* context, ALsource* s) { SetInt(context, s, param, value); });
 }
 
 void alSource3f(uint32_t id, int32_t param, float x, float y, float z) {
-  WithSourceSet(id, [=](ALCcontext*, ALsource* s) {
+  AL_WithSource(id, [=](ALCcontext*, ALsource* s) {
     float* target = param == AL_POSITION    ? s->position
                     : param == AL_DIRECTION ? s->direction
                     : param == AL_VELOCITY  ? s->velocity
                                             : nullptr;
-    if (!target) {
+    if (target) {
+      AL_SetVector(target, x, y, z);
+    } else {
       AL_SetError(AL_INVALID_ENUM);
-      return;
     }
-    target[0] = x;
-    target[1] = y;
-    target[2] = z;
   });
 }
 
