@@ -306,11 +306,12 @@ std::vector<uint8_t> Wave(const std::vector<std::pair<std::string, std::vector<u
 }
 
 std::vector<uint8_t> Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, size_t length = 16) {
-  std::vector<uint8_t> f(length, 0);
+  std::vector<uint8_t> f(16, 0);
   f[0] = uint8_t(tag);
   f[2] = uint8_t(channels);
   for (int i = 0; i < 4; ++i) f[4 + i] = uint8_t(rate >> (8 * i));
   f[14] = uint8_t(bits);
+  f.resize(length);  // shorter or longer than the usual 16
   return f;
 }
 

@@ -38,11 +38,6 @@ void UnlinkBuffer(ALCcontext* context, ALbuffer* b) {
   (b->next ? b->next->prev : context->buffersTail) = b->prev;
 }
 
-void FreeBuffer(ALbuffer* b) {
-  if (b->flags & AL_BUFFER_OWNS_DATA) QZ_FREE(const_cast<void*>(b->data));
-  QZ_FREE(b->name);
-  delete b;
-}
 
 template <typename Op>
 void WithBuffer(uint32_t id, Op op) {
@@ -52,6 +47,12 @@ void WithBuffer(uint32_t id, Op op) {
   if (ALbuffer* b = id ? AL_FindBuffer(context, id) : nullptr) op(b);
 }
 }  // namespace
+
+void AL_FreeBuffer(ALbuffer* b) {
+  if (b->flags & AL_BUFFER_OWNS_DATA) QZ_FREE(const_cast<void*>(b->data));
+  QZ_FREE(b->name);
+  delete b;
+}
 
 int ALFormat_Channels(int32_t format) {
   const FormatInfo* f = FindFormat(format);
@@ -94,7 +95,7 @@ void alDeleteBuffers(int32_t n, const uint32_t* ids) {
     if (!b) continue;
     AL_DetachBuffer(context, b);
     UnlinkBuffer(context, b);
-    FreeBuffer(b);
+    AL_FreeBuffer(b);
   }
 }
 

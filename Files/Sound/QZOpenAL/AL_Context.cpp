@@ -27,9 +27,22 @@ bool alcMakeContextCurrent(ALCcontext* context) {
 
 ALCcontext* alcGetCurrentContext() { return s_current; }
 
+// The context's sources (listed and free) and buffers go with it.
 void alcDestroyContext(ALCcontext* context) {
   if (!context) return;
   if (s_current == context) s_current = nullptr;
+  for (ALsource* list : {context->sources, context->freeSources}) {
+    while (list) {
+      ALsource* next = list->next;
+      delete list;
+      list = next;
+    }
+  }
+  for (ALbuffer* b = context->buffers; b;) {
+    ALbuffer* next = b->next;
+    AL_FreeBuffer(b);
+    b = next;
+  }
   delete context;
 }
 

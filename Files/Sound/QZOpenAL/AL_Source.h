@@ -25,5 +25,7 @@ inline void AL_SetVector(float* target, float x, float y, float z) {
 
 // Unlinks every queued buffer and zeroes the queue counts.
 void AL_EmptyQueue(ALsource* source);
+// Frees a buffer record (and its data when it owns it); unlinked already.
+void AL_FreeBuffer(ALbuffer* buffer);
 // Lets every source of the context go of a buffer about to be freed.
 void AL_DetachBuffer(ALCcontext* context, ALbuffer* buffer);
