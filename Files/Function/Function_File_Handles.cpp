@@ -230,12 +230,19 @@ QZ_BUILTIN(F_file_text_close) {
 }
 
 constexpr const char* kNotReading = "File is not opened for reading.";
+
+// One line's text between the file and its string, kept from call to call.
+std::string& LineBuffer() {
+  static std::string line;
+  line.clear();
+  return line;
+}
 constexpr const char* kNotWriting = "File not opened for writing.";
 
 QZ_BUILTIN(F_file_text_read_string) {
   TextSlot* slot = TextIn(args, TEXT_READING, kNotReading);
   if (!slot) return;
-  std::string line;
+  std::string& line = LineBuffer();
   LoadSave_ReadString(slot->file, &line);
   RValue_SetString(&result, line.c_str());
 }
@@ -251,7 +258,7 @@ QZ_BUILTIN(F_file_text_read_real) {
 QZ_BUILTIN(F_file_text_readln) {
   TextSlot* slot = TextIn(args, TEXT_READING, kNotReading);
   if (!slot) return;
-  std::string line;
+  std::string& line = LineBuffer();
   LoadSave_ReadLine(slot->file, &line);
   RValue_SetString(&result, line.c_str());
 }
