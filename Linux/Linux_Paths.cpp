@@ -92,7 +92,7 @@ const char* GetSavePrePend() {
     return s_savePrePend.c_str();
   }
   s_savePrePend = WithSlash(base) + FolderName(s_saveGameName) + "/";
-  g_TraceConsole->Output("SavePrePend = %s\n", s_savePrePend.c_str());
+  g_DebugConsole->Output("SavePrePend = %s\n", s_savePrePend.c_str());
   return s_savePrePend.c_str();
 }
 

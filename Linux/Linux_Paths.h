@@ -24,7 +24,7 @@ const char* GetGameFolder();
 // "$HOME/.local/share/<game name>/"), or for a game whose saves roam
 // "$XDG_CONFIG_HOME/<game name>/" (else "$HOME/.config/<game name>/"),
 // computed on the first call that has a game name and kept; logged as
-// "SavePrePend = %s\n" on the trace console.
+// "SavePrePend = %s\n" on the debug console.
 // The game name comes from the game file: it is used as one folder name,
 // with '/' and '\' replaced by '_', and "", "." and ".." never used. The
 // empty text until there is a name and a home.

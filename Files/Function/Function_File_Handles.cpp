@@ -46,21 +46,21 @@ int LowestFree(Slot (&slots)[kHandleCount], IsFree isFree) {
   return -1;
 }
 
-bool InRange(int32_t handle) { return handle >= 1 && handle < kHandleCount; }
+bool HandleInRange(int32_t handle) { return handle >= 1 && handle < kHandleCount; }
 
-void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
+void SetHandleReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 // The binary slot of an open handle, or null after the run-time error.
 BinarySlot* OpenBinary(const RValue* args, const char* error) {
   const int32_t handle = Arg_GetInt32(args, 0);
-  if (InRange(handle) && s_binary[handle].inUse) return &s_binary[handle];
+  if (HandleInRange(handle) && s_binary[handle].inUse) return &s_binary[handle];
   RuntimeError_ShowText(error);
   return nullptr;
 }
 
 TextSlot* TextIn(const RValue* args, int32_t state, const char* error) {
   const int32_t handle = Arg_GetInt32(args, 0);
-  if (InRange(handle) && s_text[handle].state == state) return &s_text[handle];
+  if (HandleInRange(handle) && s_text[handle].state == state) return &s_text[handle];
   RuntimeError_ShowText(error);
   return nullptr;
 }
@@ -80,7 +80,7 @@ void CloseText(TextSlot* slot) {
 // --- binary files ---
 
 QZ_BUILTIN(F_file_bin_open) {
-  SetReal(result, -1);
+  SetHandleReal(result, -1);
   const int handle = LowestFree(s_binary, [](const BinarySlot& s) { return !s.inUse; });
   if (handle < 0) {
     RuntimeError_ShowText(kTooManyFiles);
@@ -97,7 +97,7 @@ QZ_BUILTIN(F_file_bin_open) {
     return;
   }
   s_binary[handle] = {String_Duplicate(path), mode == BIN_READ || mode == BIN_WRITE ? mode : BIN_READ_WRITE, file, true};
-  SetReal(result, handle);
+  SetHandleReal(result, handle);
 }
 
 QZ_BUILTIN(F_file_bin_rewrite) {
@@ -114,11 +114,11 @@ QZ_BUILTIN(F_file_bin_close) {
 }
 
 QZ_BUILTIN(F_file_bin_position) {
-  if (BinarySlot* slot = OpenBinary(args, "File is not opened.")) SetReal(result, double(LoadSave_ftell(slot->file)));
+  if (BinarySlot* slot = OpenBinary(args, "File is not opened.")) SetHandleReal(result, double(LoadSave_ftell(slot->file)));
 }
 
 QZ_BUILTIN(F_file_bin_size) {
-  if (BinarySlot* slot = OpenBinary(args, "File is not opened.")) SetReal(result, double(LoadSave_Length(slot->file)));
+  if (BinarySlot* slot = OpenBinary(args, "File is not opened.")) SetHandleReal(result, double(LoadSave_Length(slot->file)));
 }
 
 QZ_BUILTIN(F_file_bin_seek) {
@@ -131,13 +131,13 @@ QZ_BUILTIN(F_file_bin_seek) {
 QZ_BUILTIN(F_file_bin_read_byte) {
   BinarySlot* slot = OpenBinary(args, "File is not opened.");
   if (!slot) return;
-  SetReal(result, 0);
+  SetHandleReal(result, 0);
   const int byte = slot->mode == BIN_WRITE ? -1 : LoadSave_fgetc(slot->file);
   if (byte < 0) {
     RuntimeError_ShowText("Error reading byte.");
     return;
   }
-  SetReal(result, byte);
+  SetHandleReal(result, byte);
 }
 
 QZ_BUILTIN(F_file_bin_write_byte) {
@@ -167,27 +167,27 @@ int OpenText(int handle, const char* name, const char* path, const char* mode, i
 }
 
 QZ_BUILTIN(F_file_text_open_read) {
-  SetReal(result, -1);
+  SetHandleReal(result, -1);
   const int handle = TakeTextHandle();
   if (handle < 0) return;
   const char* name = Arg_GetString(args, 0);
   char path[FILE_BUILTIN_PATH_CAPACITY];
   FileBuiltins_FindPath(name, path);
-  SetReal(result, OpenText(handle, name, path, "rt", TEXT_READING));
+  SetHandleReal(result, OpenText(handle, name, path, "rt", TEXT_READING));
 }
 
 QZ_BUILTIN(F_file_text_open_write) {
-  SetReal(result, -1);
+  SetHandleReal(result, -1);
   const int handle = TakeTextHandle();
   if (handle < 0) return;
   const char* name = Arg_GetString(args, 0);
   char path[FILE_BUILTIN_PATH_CAPACITY];
   if (File_ResolveSavePath(path, sizeof path, name)) File_CreateFolderFor(path);
-  SetReal(result, OpenText(handle, name, path, "w", TEXT_WRITING));
+  SetHandleReal(result, OpenText(handle, name, path, "w", TEXT_WRITING));
 }
 
 QZ_BUILTIN(F_file_text_open_append) {
-  SetReal(result, -1);
+  SetHandleReal(result, -1);
   const int handle = TakeTextHandle();
   if (handle < 0) return;
   const char* name = Arg_GetString(args, 0);
@@ -203,11 +203,11 @@ QZ_BUILTIN(F_file_text_open_append) {
     }
     File_CreateFolderFor(path);
   }
-  SetReal(result, OpenText(handle, name, path, "a+", TEXT_WRITING));
+  SetHandleReal(result, OpenText(handle, name, path, "a+", TEXT_WRITING));
 }
 
 QZ_BUILTIN(F_file_text_open_from_string) {
-  SetReal(result, -1);
+  SetHandleReal(result, -1);
   const int handle = TakeTextHandle();
   if (handle < 0) return;
   if (RValue_Kind(&args[0]) != RVK_STRING) {
@@ -217,12 +217,12 @@ QZ_BUILTIN(F_file_text_open_from_string) {
   const char* text = RValue_GetCString(&args[0]);
   const int64_t length = text ? args[0].str->length : 0;
   s_text[handle] = {String_Duplicate("FileFromString"), LoadSave_FromText(text, length), TEXT_READING};
-  SetReal(result, handle);
+  SetHandleReal(result, handle);
 }
 
 QZ_BUILTIN(F_file_text_close) {
   const int32_t handle = Arg_GetInt32(args, 0);
-  if (!InRange(handle)) {
+  if (!HandleInRange(handle)) {
     RuntimeError_ShowText("Trying to close text file that has not been opened.");
     return;
   }
@@ -252,7 +252,7 @@ QZ_BUILTIN(F_file_text_read_real) {
   if (!slot) return;
   double value = 0;
   LoadSave_ReadReal(slot->file, &value);
-  SetReal(result, value);
+  SetHandleReal(result, value);
 }
 
 QZ_BUILTIN(F_file_text_readln) {
@@ -264,12 +264,12 @@ QZ_BUILTIN(F_file_text_readln) {
 }
 
 QZ_BUILTIN(F_file_text_eof) {
-  if (TextSlot* slot = TextIn(args, TEXT_READING, kNotReading)) SetReal(result, LoadSave_feof(slot->file) ? 1 : 0);
+  if (TextSlot* slot = TextIn(args, TEXT_READING, kNotReading)) SetHandleReal(result, LoadSave_feof(slot->file) ? 1 : 0);
 }
 
 QZ_BUILTIN(F_file_text_eoln) {
   if (TextSlot* slot = TextIn(args, TEXT_READING, kNotReading))
-    SetReal(result, LoadSave_IsEndOfLine(slot->file) ? 1 : 0);
+    SetHandleReal(result, LoadSave_IsEndOfLine(slot->file) ? 1 : 0);
 }
 
 QZ_BUILTIN(F_file_text_write_string) {

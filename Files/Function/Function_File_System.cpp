@@ -29,7 +29,7 @@ FileFound FileBuiltins_FindPath(const char* name, char* out) {
 
 namespace {
 
-void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
+void SetSystemReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 // An owned memory-manager text as the result.
 void SetOwnedText(RValue& result, char* text) {
@@ -41,12 +41,12 @@ void SetOwnedText(RValue& result, char* text) {
 
 QZ_BUILTIN(F_file_exists) {
   const char* name = Arg_GetString(args, 0);
-  SetReal(result, File_ExistsAtReadPath(name) || File_ExistsInSaveArea(name) ? 1 : 0);
+  SetSystemReal(result, File_ExistsAtReadPath(name) || File_ExistsInSaveArea(name) ? 1 : 0);
 }
 
 QZ_BUILTIN(F_file_delete) {
   const char* name = Arg_GetString(args, 0);
-  SetReal(result, File_ExistsInSaveArea(name) && File_DeleteInSaveArea(name) ? 1 : 0);
+  SetSystemReal(result, File_ExistsInSaveArea(name) && File_DeleteInSaveArea(name) ? 1 : 0);
 }
 
 QZ_BUILTIN(F_file_rename) {
@@ -55,7 +55,7 @@ QZ_BUILTIN(F_file_rename) {
   if (!File_ExistsInSaveArea(from)) return;
   char oldPath[FILE_PATH_CAPACITY], newPath[FILE_PATH_CAPACITY];
   const bool resolved = File_ResolveSavePath(oldPath, sizeof oldPath, from) && File_ResolveSavePath(newPath, sizeof newPath, to);
-  SetReal(result, resolved && File_Rename(oldPath, newPath) == 0 ? 1 : 0);
+  SetSystemReal(result, resolved && File_Rename(oldPath, newPath) == 0 ? 1 : 0);
 }
 
 // Copies an open stream to another in blocks.
@@ -66,7 +66,7 @@ void CopyStream(std::FILE* from, std::FILE* to) {
 }
 
 QZ_BUILTIN(F_file_copy) {
-  SetReal(result, -1);
+  SetSystemReal(result, -1);
   const char* source = Arg_GetString(args, 0);
   const char* destination = Arg_GetString(args, 1);
   char from[FILE_BUILTIN_PATH_CAPACITY], to[FILE_BUILTIN_PATH_CAPACITY];
@@ -94,7 +94,7 @@ QZ_BUILTIN(F_file_copy) {
     MemoryManager_Free(loaded);
   }
   std::fclose(out);
-  SetReal(result, 0);
+  SetSystemReal(result, 0);
 }
 
 // --- folders ---
@@ -104,13 +104,13 @@ QZ_BUILTIN(F_directory_exists) {
   char path[FILE_BUILTIN_PATH_CAPACITY];
   bool found = File_ResolveSavePath(path, sizeof path, name) && DirectoryExists(path);
   if (!found) found = File_ResolveReadPath(path, sizeof path, name) && DirectoryExists(path);
-  SetReal(result, found ? 1 : 0);
+  SetSystemReal(result, found ? 1 : 0);
 }
 
 QZ_BUILTIN(F_directory_create) {
   char path[FILE_BUILTIN_PATH_CAPACITY];
   const bool made = File_ResolveSavePath(path, sizeof path, Arg_GetString(args, 0)) && Directory_Create(path);
-  SetReal(result, made ? 1 : 0);
+  SetSystemReal(result, made ? 1 : 0);
 }
 
 QZ_BUILTIN(F_directory_destroy) {
@@ -204,7 +204,7 @@ QZ_BUILTIN(F_file_find_close) { FileFind_Reset(); }
 QZ_BUILTIN(F_file_attributes) {
   char path[FILE_BUILTIN_PATH_CAPACITY];
   const bool found = FileBuiltins_FindPath(Arg_GetString(args, 0), path) != FileFound::Nowhere;
-  SetReal(result, found ? double(File_GetAttributes(path) & 0x37) : 0);
+  SetSystemReal(result, found ? double(File_GetAttributes(path) & 0x37) : 0);
 }
 
 // --- file names ---
@@ -268,7 +268,7 @@ QZ_BUILTIN(F_filename_change_ext) {
 
 // --- the command line and the environment ---
 
-QZ_BUILTIN(F_parameter_count) { SetReal(result, CommandLine_GetParameterCount()); }
+QZ_BUILTIN(F_parameter_count) { SetSystemReal(result, CommandLine_GetParameterCount()); }
 
 QZ_BUILTIN(F_parameter_string) {
   const int32_t index = Arg_GetInt32(args, 0);

@@ -84,7 +84,7 @@ struct Locations {
   std::string current, game, working, save;
 };
 
-Locations Current() {
+Locations CurrentLocations() {
   Locations at;
   at.current = CurrentFolder();
   if (!s_readFolder.empty())
@@ -146,7 +146,7 @@ bool File_ResolveReadPath(char* out, int capacity, const char* name) {
   if (!out || capacity <= 0) return false;
   out[0] = '\0';
   if (!name || !*name) return false;
-  const Locations at = Current();
+  const Locations at = CurrentLocations();
   const std::string path = FullPath(name, at.current);
   // Inside G it stays; inside C or W it moves under G.
   const Step steps[] = {{&at.game, nullptr}, {&at.current, &at.game}, {&at.working, &at.game}};
@@ -167,7 +167,7 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name) {
   if (!out || capacity <= 0) return false;
   out[0] = '\0';
   if (!name || !*name) return false;
-  const Locations at = Current();
+  const Locations at = CurrentLocations();
   const std::string path = FullPath(name, at.current);
   const bool allowed = StringList_Match(g_SaveAllowList, path.c_str());
   // Inside S it stays, whatever C holds; inside C or W it moves under S.

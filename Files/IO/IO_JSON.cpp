@@ -33,7 +33,7 @@ struct Conversion {
 };
 constexpr int64_t kContainerBudget = int64_t(1) << 20;
 
-Conversion& Current() {
+Conversion& ActiveConversion() {
   static Conversion conversion;
   return conversion;
 }
@@ -41,7 +41,7 @@ Conversion& Current() {
 }  // namespace
 
 JSONVisit::JSONVisit(const void* container) {
-  Conversion& c = Current();
+  Conversion& c = ActiveConversion();
   if (c.path.empty()) c.containersLeft = kContainerBudget;
   if (!container || int(c.path.size()) >= JSON_MAX_DEPTH || --c.containersLeft < 0) return;
   for (const void* p : c.path)
@@ -51,7 +51,7 @@ JSONVisit::JSONVisit(const void* container) {
 }
 
 JSONVisit::~JSONVisit() {
-  if (m_entered) Current().path.pop_back();
+  if (m_entered) ActiveConversion().path.pop_back();
 }
 
 namespace {

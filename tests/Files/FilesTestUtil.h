@@ -60,6 +60,7 @@ class FilesTest : public ds_test::DSCollectedTest {
     File_SetReadFolder(nullptr);
     m_savedOptions = g_Options.bits;
     ChangeTo("game");
+    ASSERT_EQ(std::string(GetSavePrePend()), Save() + "/");
     Console().Clear();
   }
 
