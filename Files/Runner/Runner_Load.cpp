@@ -15,6 +15,7 @@
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
+#include "Files/IO/IO_File.h"
 #include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
@@ -169,8 +170,9 @@ void ReadOptionsFile(const std::string& gameFile) {
   g_TraceConsole->Output("Checking if INIFile exists at %s\n", path.c_str());
   if (!FileExists(path.c_str())) return;
   g_TraceConsole->Output("INIFile %s Exists, loading....\n", path.c_str());
-  IniFile ini(path.c_str(), false);
-  Options_ReadIni(ini);
+  auto* ini = new IniFile(path.c_str(), true);
+  Options_SetIni(ini);
+  Options_ReadIni(*ini);
 }
 
 void ReadDebugInfo(const std::string& gameFile) {
@@ -231,6 +233,7 @@ void RunnerLoadGame() {
   SetGameFilePath(path.c_str());
   g_TraceConsole->Output("RunnerLoadGame: %s\n", path.c_str());
   ReadOptionsFile(path);
+  File_InitLocations();
   ReadDebugInfo(path);
   g_TraceConsole->Output("Reading File %s\n", path.c_str());
   if (!image) {
@@ -249,6 +252,7 @@ void RunnerLoadGame() {
 void PreScanGameData(uint8_t* image, size_t length) {
   if (image != g_pGameFile) GameFile_SetImage(image, length, false);
   RefuseWalk(GameFile_WalkChunks(image, length, PreScanChunk, nullptr), length);
+  SetSaveAreaRoaming((g_GeneralInfo.infoFlags & INFO_ROAMING_SAVES) != 0);
   SetSaveAreaGameName(g_GeneralInfo.gameName);
 }
 

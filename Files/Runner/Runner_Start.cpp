@@ -18,6 +18,7 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Function/Function_Camera.h"
+#include "Files/Function/Function_File.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -200,11 +201,13 @@ void FinishGame() {}
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (gestures, achievements,
 // sockets, Steam, sequences, high scores, motion grids, particles, sprites,
-// backgrounds, input mapping, file handles, time lines, the profiler) has no
+// backgrounds, input mapping, time lines, the profiler) has no
 // step here.
 void ShutdownGame() {
   Runner_Guard([] {
     Http_FreeAllRequests();  // the requests and posted events nobody collected
+    FileHandles_CloseAll();  // files still open for writing are written now
+    Options_SetIni(nullptr);
     Code_Constant_Free();
     Function_Free();
     Room_FreeAll();

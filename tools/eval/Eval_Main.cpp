@@ -4,7 +4,11 @@
 // when any call failed.
 //
 //   quillory-eval 'string_format(3.14159, 5, 2)' 'string_upper("abc")'
+//
+// --name NAME runs the calls as the game NAME: its save area is NAME's and
+// the current folder is the game's folder.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Eval_Builtins.h"
@@ -12,7 +16,10 @@
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Debug/Debug_Eval.h"
+#include "Files/IO/IO_File.h"
+#include "Files/Runner/Runner_Paths.h"
 #include "Files/Support/Timing.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 bool EvaluateText(const char* source) {
@@ -35,9 +42,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quillory-eval 'builtin(arguments...)' ...\n");
     return 2;
   }
+  int first = 1;
+  if (argc > 2 && std::strcmp(argv[1], "--name") == 0) {
+    SetSaveAreaGameName(argv[2]);
+    char* folder = GetWorkingDirectory();
+    File_SetReadFolder(folder);
+    MemoryManager_Free(folder);
+    first = 3;
+  }
   Timing_Init();
   Eval_RegisterBuiltins();
   bool ok = true;
-  for (int i = 1; i < argc; ++i) ok = EvaluateText(argv[i]) && ok;
+  for (int i = first; i < argc; ++i) ok = EvaluateText(argv[i]) && ok;
   return ok ? 0 : 1;
 }
