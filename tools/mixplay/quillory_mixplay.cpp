@@ -20,7 +20,6 @@
 #include "Files/Support/Thread.h"
 #include "Files/Support/Timing.h"
 #include "Files/Code/Text.h"
-#include "Files/IO/IO_File.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -93,16 +92,22 @@ int main(int argc, char** argv) {
   if (!device) return 1;
   Audio_CreateSources(128);
 
-  std::FILE* file = LoadSave_fopen(options.file, "rb");
+  std::FILE* file = std::fopen(options.file, "rb");
   if (!file) {
     g_OutputConsole->Output("Cannot open %s\n", options.file);
     return 1;
   }
-  const int64_t size = LoadSave_fseek(file, 0, 2);
-  LoadSave_fseek(file, 0, 0);
+  std::fseek(file, 0, SEEK_END);
+  const int64_t size = std::ftell(file);
+  std::fseek(file, 0, SEEK_SET);
   auto* bytes = static_cast<uint8_t*>(QZ_ALLOC(size_t(size > 0 ? size : 1)));
-  LoadSave_fread(bytes, 1, size, file);
-  LoadSave_fclose(file);
+  const int64_t read = size > 0 ? int64_t(std::fread(bytes, 1, size_t(size), file)) : 0;
+  std::fclose(file);
+  if (read != size) {
+    g_OutputConsole->Output("Cannot read %s\n", options.file);
+    QZ_FREE(bytes);
+    return 1;
+  }
 
   auto* sound = new CSound();
   sound->name = String_Duplicate(options.file);

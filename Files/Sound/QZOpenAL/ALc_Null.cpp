@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Files/Code/Text.h"
-#include "Files/IO/IO_File.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Sound/QZOpenAL/ALu.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
@@ -88,19 +87,19 @@ ALCdevice_wav::ALCdevice_wav(const char* path) : m_path(String_Duplicate(path)) 
 
 ALCdevice_wav::~ALCdevice_wav() {
   JoinThread();  // the thread writes to the file
-  if (m_file) LoadSave_fclose(static_cast<std::FILE*>(m_file));
+  if (m_file) std::fclose(static_cast<std::FILE*>(m_file));
   QZ_FREE(m_path);
 }
 
 void ALCdevice_wav::OpenPlayback(const char*) {
-  std::FILE* file = m_path ? LoadSave_fopen(m_path, "wb") : nullptr;
+  std::FILE* file = m_path ? std::fopen(m_path, "wb") : nullptr;
   if (!file) {
     AL_SetError(AL_INVALID_VALUE);
     return;
   }
   uint8_t header[44];
   WaveHeader(header, frequency, ALFormat_Channels(format), 0);
-  LoadSave_fwrite(header, 1, sizeof(header), file);
+  std::fwrite(header, 1, sizeof(header), file);
   m_file = file;
 }
 
@@ -109,12 +108,12 @@ void ALCdevice_wav::OpenPlayback(const char*) {
 void ALCdevice_wav::Deliver(const void* bytes, int32_t size) {
   auto* file = static_cast<std::FILE*>(m_file);
   if (!file || size <= 0) return;
-  LoadSave_fseek(file, 0, 2);
-  if (LoadSave_fwrite(bytes, 1, size, file) != size) return;
+  std::fseek(file, 0, SEEK_END);
+  if (std::fwrite(bytes, 1, size_t(size), file) != size_t(size)) return;
   m_dataBytes += uint32_t(size);
   uint8_t header[44];
   WaveHeader(header, frequency, ALFormat_Channels(format), m_dataBytes);
-  LoadSave_fseek(file, 0, 0);
-  LoadSave_fwrite(header, 1, sizeof(header), file);
+  std::fseek(file, 0, SEEK_SET);
+  std::fwrite(header, 1, sizeof(header), file);
   std::fflush(file);
 }
