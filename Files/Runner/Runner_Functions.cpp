@@ -4,6 +4,7 @@
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_File_Zip.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Function/Function_Graphics_Text.h"
@@ -19,7 +20,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicsTextFunctions, InitDrawFunctions}},
     {"Action..", {}},      // registers nothing
-    {"File..", {}},
+    {"File..", {InitZipFunctions}},
     {"Resource..", {}},
     {"Interaction..", {}},
     {"3D..", {}},          // matrices, GPU state, lights

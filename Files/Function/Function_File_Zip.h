@@ -1,0 +1,4 @@
+// zip_unzip, the archive builtin of the file family.
+#pragma once
+
+void InitZipFunctions();
