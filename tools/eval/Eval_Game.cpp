@@ -1,9 +1,10 @@
 // The game the evaluator's calls run against (--game): the runner's own
-// start-up chain up to the first room, with the run's messages on standard
-// error so that standard output holds only the results.
+// start-up chain up to the first room. Its messages are kept back, so that
+// the output holds only the results.
 #include "Eval_Game.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Room/Room_IdTable.h"
@@ -17,38 +18,67 @@
 
 namespace {
 
-struct ErrorConsole : tagIConsole {
-  void Write(const char* text) override { std::fputs(text, stderr); }
+// The run's messages while the game starts and ends; shown on standard
+// error only when the start fails.
+struct CaptureConsole : tagIConsole {
+  std::string text;
+  void Write(const char* t) override { text += t; }
 };
-ErrorConsole s_errorConsole;
+
+class CQuietRunner {
+ public:
+  CQuietRunner() {
+    m_debug = Console_SetDebug(&m_capture);
+    m_output = Console_SetOutput(&m_capture);
+  }
+  ~CQuietRunner() {
+    Console_SetOutput(m_output);
+    Console_SetDebug(m_debug);
+  }
+  CQuietRunner(const CQuietRunner&) = delete;
+  CQuietRunner& operator=(const CQuietRunner&) = delete;
+  const std::string& Text() const { return m_capture.text; }
+
+ private:
+  CaptureConsole m_capture;
+  tagIConsole* m_debug;
+  tagIConsole* m_output;
+};
+
 bool s_started = false;
 
 }  // namespace
 
 bool Eval_StartGame(const char* path) {
+  if (std::FILE* file = std::fopen(path, "rb")) {
+    std::fclose(file);
+  } else {
+    std::fprintf(stderr, "quillory-eval: %s: cannot be read\n", path);
+    return false;
+  }
   g_Headless = true;
-  tagIConsole* output = Console_SetOutput(&s_errorConsole);
+  CQuietRunner quiet;
   InitSubsystems();
   char* absolute = File_MakeAbsolute(path);
   SetGameFilePath(absolute);
   MemoryManager_Free(absolute);
   RunnerLoadGame();
   PreScanGameData(g_pGameFile, g_GameFileLength);
-  const bool loaded = LoadGameData() && PrepareGame();
-  if (loaded) Run_Start();
-  Console_SetOutput(output == &s_errorConsole ? nullptr : output);
-  if (!loaded) std::fprintf(stderr, "quillory-eval: %s: the game did not load\n", path);
-  s_started = loaded;
-  return loaded;
+  s_started = LoadGameData() && PrepareGame();
+  if (s_started) {
+    Run_Start();
+  } else {
+    std::fprintf(stderr, "%squillory-eval: %s: the game did not load\n", quiet.Text().c_str(), path);
+  }
+  return s_started;
 }
 
 void Eval_EndGame() {
   if (!s_started) return;
-  tagIConsole* output = Console_SetOutput(&s_errorConsole);
+  CQuietRunner quiet;
   Run_End();
   FinishGame();
   ShutdownGame();
-  Console_SetOutput(output == &s_errorConsole ? nullptr : output);
   s_started = false;
 }
 
