@@ -7,18 +7,13 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
-#include "Files/Code/Code_Function.h"
-#include "Files/Code/Code_Variable.h"
-#include "Files/Debug/Debug_Console.h"
+#include "bench/BenchGame.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_State.h"
-#include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Object/Object_CollisionQuery.h"
@@ -27,42 +22,27 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_RTree.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Runner/Runner_Load.h"
-#include "Files/Runner/Runner_Options.h"
 #include "Files/Sprite/Sprite_Main.h"
-#include "Files/Variable/Variable_BuiltIn.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
 constexpr float kCell = 32;
 constexpr float kStep = 3;
 
-DummyConsole s_quiet;
-
 // A game of one object whose instances collide with each other (an event
 // with no code), and a room of count of them scattered over a square of
-// count cells; everything goes again at the end.
+// count cells.
 class CCollisionBench {
  public:
-  explicit CCollisionBench(int count) : m_side(std::sqrt(float(count)) * kCell), m_rng(count) {
-    m_debug = Console_SetDebug(&s_quiet);
-    m_trace = Console_SetTrace(&s_quiet);
-    m_output = Console_SetOutput(&s_quiet);
-    GC_SetMultithreaded(false);
-    GC_SetEnabled(true);
-    Runner_TakeLinkRecord();
-    const std::string json = R"({"chunks": [{"tag": "GEN8", "version": 15, "name": "Bench", "rooms": [0]},
-        {"tag": "OBJT", "objects": [{"name": "objBody", "sprite": 0}]}, {"tag": "STRG"}]})";
-    std::string error;
-    if (!Pack_BuildFromJson(json, &m_file, &error)) std::abort();
-    PreScanGameData(m_file.data(), m_file.size());
-    if (!ProcessChunks(m_file.data(), m_file.size())) std::abort();
+  explicit CCollisionBench(int count)
+      : m_game(R"({"chunks": [{"tag": "GEN8", "version": 15, "name": "Bench", "rooms": [0]},
+                   {"tag": "OBJT", "objects": [{"name": "objBody", "sprite": 0}]}, {"tag": "STRG"}]})"),
+        m_side(std::sqrt(float(count)) * kCell),
+        m_rng(count) {
     const std::vector<uint32_t> opaque(16 * 16, 0xFFFFFFFFu);
     m_sprite->LoadFromPixels(opaque.data(), 16, 16, 1, false, false, false, 0, 0, true);
     Sprite_Register(0, m_sprite.get());
-    CObjectDef* body = Object_Get(0);
-    ObjectDef_SetEvent(body, EV_COLLISION, 0, new CObjectEvent(nullptr, 0));
+    ObjectDef_SetEvent(Object_Get(0), EV_COLLISION, 0, new CObjectEvent(nullptr, 0));
     ObjectLists_Build();
     m_room = new CRoomDef();
     Common_SetCurrentRoom(m_room);
@@ -71,23 +51,12 @@ class CCollisionBench {
     RTree_UpdateDirtyInstances();
   }
 
+  // The room takes its instances out of play while their object exists.
   ~CCollisionBench() {
     delete m_room;
     Common_SetCurrentRoom(nullptr);
     RTree_Destroy();
     Sprite_Register(0, nullptr);
-    RunnerFreeGame();
-    Function_Free();
-    Variable_BuiltIn_Free();
-    Code_Variable_FreeAll();
-    Options_SetDefaults();
-    GC_Finish();
-    GC_Shutdown();
-    GC_CollectAll();
-    GC_Reset();
-    Console_SetDebug(m_debug);
-    Console_SetTrace(m_trace);
-    Console_SetOutput(m_output);
   }
   CCollisionBench(const CCollisionBench&) = delete;
   CCollisionBench& operator=(const CCollisionBench&) = delete;
@@ -100,10 +69,12 @@ class CCollisionBench {
   void MoveAll() {
     for (CInstance* i : m_instances) Move(i);
   }
-  CInstance* Next() {
+  // The instances in turn.
+  size_t NextIndex() {
     m_next = (m_next + 1) % m_instances.size();
-    return m_instances[m_next];
+    return m_next;
   }
+  CInstance* Next() { return m_instances[NextIndex()]; }
   float RandomPlace() { return std::uniform_real_distribution<float>(0, m_side)(m_rng); }
   // A coordinate up to half an instance away.
   float Nudge(float v) { return v + std::uniform_real_distribution<float>(-8, 8)(m_rng); }
@@ -111,16 +82,13 @@ class CCollisionBench {
   const std::vector<CInstance*>& Instances() const { return m_instances; }
 
  private:
+  CBenchGame m_game;
   float m_side;
   std::mt19937 m_rng;
-  std::vector<uint8_t> m_file;
   std::unique_ptr<CSprite> m_sprite = std::make_unique<CSprite>();
   CRoomDef* m_room = nullptr;
   std::vector<CInstance*> m_instances;
   size_t m_next = 0;
-  tagIConsole* m_debug;
-  tagIConsole* m_trace;
-  tagIConsole* m_output;
 };
 
 bool BoxesMeet(const CInstance* a, const CInstance* b) {
@@ -141,9 +109,13 @@ class CBox2DBroadPhase {
       m_proxies.push_back(m_tree.CreateProxy(Box(instances[k]), reinterpret_cast<void*>(k)));
     }
   }
-  void Moved(size_t k, const b2Vec2& displacement) {
-    Refresh(m_instances[k]);
-    m_tree.MoveProxy(m_proxies[k], Box(m_instances[k]), displacement);
+  // Moves instance k as the game moves it and tells the tree.
+  void Move(CCollisionBench& game, size_t k) {
+    CInstance* i = m_instances[k];
+    const b2Vec2 from(i->x, i->y);
+    game.Move(i);
+    Refresh(i);
+    m_tree.MoveProxy(m_proxies[k], Box(i), b2Vec2(i->x, i->y) - from);
   }
   // The instances whose box meets the box, by the exact test.
   template <typename Visit>
@@ -205,11 +177,7 @@ void BM_CollisionPass_Box2D(benchmark::State& state) {
   CBox2DBroadPhase broad(all);
   int64_t pairs = 0;
   for (auto _ : state) {
-    for (size_t k = 0; k < all.size(); ++k) {
-      const b2Vec2 from(all[k]->x, all[k]->y);
-      game.Move(all[k]);
-      broad.Moved(k, b2Vec2(all[k]->x, all[k]->y) - from);
-    }
+    for (size_t k = 0; k < all.size(); ++k) broad.Move(game, k);
     pairs = 0;
     for (CInstance* i : all)
       broad.Query(CBox2DBroadPhase::Box(i), [&](CInstance* other) {
@@ -244,17 +212,35 @@ void BM_PlaceMeeting_Index(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-// The probe's box, as the query computes it.
-CInstance* ProbeBox(CInstance* self, const CProbePlace& p, int32_t saved[4], float* x, float* y) {
-  *x = self->x, *y = self->y;
-  saved[0] = self->bbox_left, saved[1] = self->bbox_top, saved[2] = self->bbox_right, saved[3] = self->bbox_bottom;
-  self->x = p.x, self->y = p.y;
-  Compute_BoundingBox(self, false);
-  return self;
-}
-void Unprobe(CInstance* self, const int32_t saved[4], float x, float y) {
-  self->x = x, self->y = y;
-  self->bbox_left = saved[0], self->bbox_top = saved[1], self->bbox_right = saved[2], self->bbox_bottom = saved[3];
+// Self at the probe place with its box for there, as the query computes
+// it; back where it was afterwards.
+class CProbe {
+ public:
+  CProbe(CInstance* self, const CProbePlace& p)
+      : m_self(self), m_x(self->x), m_y(self->y),
+        m_box{self->bbox_left, self->bbox_top, self->bbox_right, self->bbox_bottom} {
+    self->x = p.x;
+    self->y = p.y;
+    Compute_BoundingBox(self, false);
+  }
+  ~CProbe() {
+    m_self->x = m_x;
+    m_self->y = m_y;
+    m_self->bbox_left = m_box[0], m_self->bbox_top = m_box[1];
+    m_self->bbox_right = m_box[2], m_self->bbox_bottom = m_box[3];
+  }
+  CProbe(const CProbe&) = delete;
+  CProbe& operator=(const CProbe&) = delete;
+
+ private:
+  CInstance* m_self;
+  float m_x, m_y;
+  int32_t m_box[4];
+};
+
+// Whether the instance meets self (at its probe place), by the same exact test.
+bool Meets(CInstance* self, CInstance* other) {
+  return other != self && BoxesMeet(self, other) && Collision_Instance(other, self, 1, false);
 }
 
 void BM_PlaceMeeting_BruteForce(benchmark::State& state) {
@@ -263,20 +249,12 @@ void BM_PlaceMeeting_BruteForce(benchmark::State& state) {
   for (auto _ : state) {
     game.Move(game.Next());
     CInstance* self = game.Next();
-    const CProbePlace p = Near(game, self);
-    int32_t saved[4];
-    float x, y;
-    ProbeBox(self, p, saved, &x, &y);
+    const CProbe probe(self, Near(game, self));
     bool hit = false;
     for (CInstance* other : game.Instances()) {
-      if (other == self) continue;
       Refresh(other);
-      if (BoxesMeet(self, other) && Collision_Instance(other, self, 1, false)) {
-        hit = true;
-        break;
-      }
+      if ((hit = Meets(self, other))) break;
     }
-    Unprobe(self, saved, x, y);
     met += hit;
   }
   state.counters["met"] = double(met) / double(state.iterations());
@@ -287,24 +265,12 @@ void BM_PlaceMeeting_Box2D(benchmark::State& state) {
   CCollisionBench game(int(state.range(0)));
   CBox2DBroadPhase broad(game.Instances());
   int64_t met = 0;
-  size_t moving = 0;
   for (auto _ : state) {
-    moving = (moving + 2) % game.Instances().size();
-    CInstance* mover = game.Instances()[moving];
-    const b2Vec2 from(mover->x, mover->y);
-    game.Move(mover);
-    broad.Moved(moving, b2Vec2(mover->x, mover->y) - from);
-    CInstance* self = game.Instances()[(moving + 1) % game.Instances().size()];
-    const CProbePlace p = Near(game, self);
-    int32_t saved[4];
-    float x, y;
-    ProbeBox(self, p, saved, &x, &y);
+    broad.Move(game, game.NextIndex());
+    CInstance* self = game.Next();
+    const CProbe probe(self, Near(game, self));
     bool hit = false;
-    broad.Query(CBox2DBroadPhase::Box(self), [&](CInstance* other) {
-      hit = other != self && BoxesMeet(self, other) && Collision_Instance(other, self, 1, false);
-      return !hit;
-    });
-    Unprobe(self, saved, x, y);
+    broad.Query(CBox2DBroadPhase::Box(self), [&](CInstance* other) { return !(hit = Meets(self, other)); });
     met += hit;
   }
   state.counters["met"] = double(met) / double(state.iterations());
@@ -345,13 +311,8 @@ void BM_CollisionRectangle_Box2D(benchmark::State& state) {
   CCollisionBench game(int(state.range(0)));
   CBox2DBroadPhase broad(game.Instances());
   int64_t found = 0;
-  size_t moving = 0;
   for (auto _ : state) {
-    moving = (moving + 1) % game.Instances().size();
-    CInstance* mover = game.Instances()[moving];
-    const b2Vec2 from(mover->x, mover->y);
-    game.Move(mover);
-    broad.Moved(moving, b2Vec2(mover->x, mover->y) - from);
+    broad.Move(game, game.NextIndex());
     const float x = game.RandomPlace(), y = game.RandomPlace();
     b2AABB box;
     box.lowerBound.Set(x, y);

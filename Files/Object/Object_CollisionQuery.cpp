@@ -147,6 +147,22 @@ CQuery MakeQuery(const CQueryCaller& caller, int32_t target, bool notMe, CCollis
   return {Resolve(caller, target), notMe ? caller.self : nullptr, hits};
 }
 
+// A query of the index-capable kind: through the index when the target is
+// prepared for it (search fills the candidates), else one by one.
+template <typename Test, typename Search>
+CInstance* Prepared(CQuery& query, Test test, Search search) {
+  switch (Command_PrepareCollisionQuery(query.target, nullptr)) {
+    case kIndex: {
+      RTree_UpdateDirtyInstances();
+      CCandidates candidates;
+      search(candidates);
+      return query.Through(candidates, test);
+    }
+    case kOneByOne: return query.OneByOne(test);
+    default: return nullptr;
+  }
+}
+
 // Self moved to a probe position with its box for there; neither is filed,
 // and both are restored when the probe ends.
 class CProbe {
@@ -227,34 +243,19 @@ CInstance* Command_InstancePosition(const CQueryCaller& caller, float x, float y
 CInstance* Command_CollisionRectangle(const CQueryCaller& caller, float x1, float y1, float x2, float y2,
                                       int32_t target, bool precise, bool notMe, CCollisionHits* hits) {
   CQuery query = MakeQuery(caller, target, notMe, hits);
-  auto test = [&](CInstance* i) { return i->CollisionRectangle(x1, y1, x2, y2, precise); };
-  switch (Command_PrepareCollisionQuery(query.target, nullptr)) {
-    case kIndex: {
-      RTree_UpdateDirtyInstances();
-      CCandidates candidates;
-      candidates.SearchBox({Cell(std::fmin(x1, x2)), Cell(std::fmin(y1, y2)), Cell(std::fmax(x1, x2)),
-                            Cell(std::fmax(y1, y2))});
-      return query.Through(candidates, test);
-    }
-    case kOneByOne: return query.OneByOne(test);
-    default: return nullptr;
-  }
+  return Prepared(
+      query, [&](CInstance* i) { return i->CollisionRectangle(x1, y1, x2, y2, precise); },
+      [&](CCandidates& c) {
+        c.SearchBox({Cell(std::fmin(x1, x2)), Cell(std::fmin(y1, y2)), Cell(std::fmax(x1, x2)), Cell(std::fmax(y1, y2))});
+      });
 }
 
 CInstance* Command_CollisionLine(const CQueryCaller& caller, float x1, float y1, float x2, float y2,
                                  int32_t target, bool precise, bool notMe, CCollisionHits* hits) {
   CQuery query = MakeQuery(caller, target, notMe, hits);
-  auto test = [&](CInstance* i) { return i->CollisionLine(x1, y1, x2, y2, precise); };
-  switch (Command_PrepareCollisionQuery(query.target, nullptr)) {
-    case kIndex: {
-      RTree_UpdateDirtyInstances();
-      CCandidates candidates;
-      candidates.SearchLine(x1, y1, x2, y2);
-      return query.Through(candidates, test);
-    }
-    case kOneByOne: return query.OneByOne(test);
-    default: return nullptr;
-  }
+  return Prepared(
+      query, [&](CInstance* i) { return i->CollisionLine(x1, y1, x2, y2, precise); },
+      [&](CCandidates& c) { c.SearchLine(x1, y1, x2, y2); });
 }
 
 CInstance* Command_InstancePlace(const CQueryCaller& caller, float x, float y, int32_t target,
@@ -301,16 +302,8 @@ bool Command_PlaceFree(const CQueryCaller& caller, float x, float y) {
 
 bool Command_PositionMeeting(const CQueryCaller& caller, float x, float y, int32_t target) {
   CQuery query = MakeQuery(caller, target, false, nullptr);
-  auto test = [&](CInstance* i) { return i->CollisionPoint(x, y, 1); };
-  switch (Command_PrepareCollisionQuery(query.target, nullptr)) {
-    case kIndex: {
-      RTree_UpdateDirtyInstances();
-      CCandidates candidates;
-      const int32_t cx = Cell(x), cy = Cell(y);
-      candidates.SearchBox({cx, cy, cx, cy});
-      return query.Through(candidates, test) != nullptr;
-    }
-    case kOneByOne: return query.OneByOne(test) != nullptr;
-    default: return false;
-  }
+  const int32_t cx = Cell(x), cy = Cell(y);
+  return Prepared(
+             query, [&](CInstance* i) { return i->CollisionPoint(x, y, 1); },
+             [&](CCandidates& c) { c.SearchBox({cx, cy, cx, cy}); }) != nullptr;
 }

@@ -33,17 +33,6 @@ class QueriesTest : public CollisionGame {
     return ids;
   }
 
-  static std::vector<CInstance*> Filed(int left, int top, int right, int bottom) {
-    std::vector<CInstance*> found;
-    RTree_Search(left, top, right, bottom,
-                 [](CInstance* i, void* c) {
-                   static_cast<std::vector<CInstance*>*>(c)->push_back(i);
-                   return true;
-                 },
-                 &found);
-    return found;
-  }
-
   CInstance* a = nullptr;
 };
 
@@ -72,8 +61,8 @@ TEST_F(QueriesTest, PlaceQueriesProbeWithoutFilingTheProbe) {
   EXPECT_EQ(OnA("place_empty", {Real(0), Real(0)}), 1) << "every instance but self";
   EXPECT_EQ(a->x, 0);
   EXPECT_EQ(a->bbox_left, 0) << "the box is back";
-  EXPECT_EQ(Filed(0, 0, 15, 15), std::vector<CInstance*>{a}) << "self stays filed where it is";
-  EXPECT_TRUE(Filed(480, 0, 520, 15).empty()) << "no probe box was filed";
+  EXPECT_EQ(Index_Found(0, 0, 15, 15), std::vector<CInstance*>{a}) << "self stays filed where it is";
+  EXPECT_TRUE(Index_Found(480, 0, 520, 15).empty()) << "no probe box was filed";
 }
 
 TEST_F(QueriesTest, AQueryFilesTheObjectsItAsksFor) {
