@@ -16,6 +16,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nodejs
   # cross-checks of the dates and the zlib inflation
   python3 pigz
+  # the check of the archives zip_unzip unpacks
+  unzip
   # the peer the drawing benchmark is compared with (bench/README.md)
   love
   # the game data loader's fuzz target (libFuzzer)

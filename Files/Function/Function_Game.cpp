@@ -10,7 +10,6 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Commands.h"
-#include "Files/Runner/Runner_State.h"
 
 namespace {
 
