@@ -13,11 +13,8 @@
 
 namespace {
 
-// A position or region coordinate: read as a number, narrowed to the float the commands take.
-float Coordinate(const RValue* args, int i) { return float(Arg_GetReal(args, i)); }
-
 QZ_BUILTIN(F_instance_create_depth) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const int32_t depth = Arg_GetInt32(args, 2);
   const int32_t object = Arg_GetInt32(args, 3);
   CInstance* made = Command_InstanceCreateDepth(object, x, y, depth, nullptr);
@@ -25,7 +22,7 @@ QZ_BUILTIN(F_instance_create_depth) {
 }
 
 QZ_BUILTIN(F_instance_create_layer) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const bool byName = RValue_Kind(&args[2]) == RVK_STRING;
   const char* layerName = byName ? Arg_GetString(args, 2) : nullptr;
   const int32_t layerId = byName ? -1 : Arg_GetInt32(args, 2);
@@ -46,14 +43,14 @@ QZ_BUILTIN(F_instance_change) {
 QZ_BUILTIN(F_instance_destroy) { Instance_DestroyTarget(self, other, argc, args); }
 
 QZ_BUILTIN(F_position_change) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const int32_t object = Arg_GetInt32(args, 2);
   const bool performEvents = Arg_GetBool(args, 3);
   Command_PositionChange(x, y, object, performEvents);
 }
 
 QZ_BUILTIN(F_position_destroy) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   Command_PositionDestroy(x, y);
 }
 
@@ -62,7 +59,7 @@ QZ_BUILTIN(F_instance_deactivate_all) { Instance_DeactivateAll(self, Arg_GetBool
 QZ_BUILTIN(F_instance_deactivate_object) { Instance_DeactivateObject(self, other, Arg_GetInt32(args, 0)); }
 
 QZ_BUILTIN(F_instance_deactivate_region) {
-  const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, Coordinate);
+  const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, GameBuiltin_Coordinate);
   const auto [inside, notMe] = Arg_GetRun<2>(args, 4, Arg_GetBool);
   Instance_DeactivateRegion(self, left, top, width, height, inside, notMe);
 }
@@ -72,7 +69,7 @@ QZ_BUILTIN(F_instance_activate_all) { Instance_ActivateAll(); }
 QZ_BUILTIN(F_instance_activate_object) { Instance_ActivateObject(self, other, Arg_GetInt32(args, 0)); }
 
 QZ_BUILTIN(F_instance_activate_region) {
-  const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, Coordinate);
+  const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, GameBuiltin_Coordinate);
   const bool inside = Arg_GetBool(args, 4);
   Instance_ActivateRegion(left, top, width, height, inside);
 }

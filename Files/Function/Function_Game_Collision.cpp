@@ -10,8 +10,6 @@
 
 namespace {
 
-float Coordinate(const RValue* args, int i) { return float(Arg_GetReal(args, i)); }
-
 enum Shape { SHAPE_POINT, SHAPE_RECTANGLE, SHAPE_CIRCLE, SHAPE_ELLIPSE, SHAPE_LINE };
 
 // A shape query's arguments: its coordinates, then target, precise, not me.
@@ -30,7 +28,7 @@ struct CShapeQuery {
   static CShapeQuery Read(Shape shape, const RValue* args) {
     CShapeQuery q{shape};
     const int n = CoordinateCount(shape);
-    for (int k = 0; k < n; ++k) q.c[k] = Coordinate(args, k);
+    for (int k = 0; k < n; ++k) q.c[k] = GameBuiltin_Coordinate(args, k);
     q.target = Arg_GetInt32(args, n);
     q.precise = Arg_GetBool(args, n + 1);
     q.notMe = Arg_GetBool(args, n + 2);
@@ -100,40 +98,40 @@ QZ_BUILTIN(F_collision_line) { FirstHit(result, SHAPE_LINE, self, other, args); 
 QZ_BUILTIN(F_collision_line_list) { AllHits(result, SHAPE_LINE, self, other, args); }
 
 QZ_BUILTIN(F_place_free) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   if (!GameBuiltin_Self(self)) return;
   RValue_SetBool(&result, Command_PlaceFree(GameBuiltin_Caller(self, other), x, y));
 }
 
 // (x, y[, object]): every instance when no object is passed.
 QZ_BUILTIN(F_place_empty) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const int32_t target = Arg_OptInt32(argc, args, 2, -3);
   if (!GameBuiltin_Self(self)) return;
   RValue_SetBool(&result, Command_PlaceEmpty(GameBuiltin_Caller(self, other), x, y, target));
 }
 
 QZ_BUILTIN(F_place_meeting) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const int32_t target = Arg_GetInt32(args, 2);
   if (!GameBuiltin_Self(self)) return;
   RValue_SetBool(&result, Command_PlaceMeeting(GameBuiltin_Caller(self, other), target, x, y));
 }
 
 QZ_BUILTIN(F_place_snapped) {
-  const auto [hsnap, vsnap] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [hsnap, vsnap] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const CInstance* i = GameBuiltin_Self(self);
   if (!i) return;
   RValue_SetBool(&result, Snapped(i->x, hsnap) && Snapped(i->y, vsnap));
 }
 
 QZ_BUILTIN(F_position_empty) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   RValue_SetBool(&result, Command_InstancePosition(GameBuiltin_Caller(self, other), x, y, -3, nullptr) == nullptr);
 }
 
 QZ_BUILTIN(F_position_meeting) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const int32_t target = Arg_GetInt32(args, 2);
   RValue_SetBool(&result, Command_PositionMeeting(GameBuiltin_Caller(self, other), x, y, target));
 }

@@ -10,6 +10,8 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Runner/Runner_State.h"
 
+float GameBuiltin_Coordinate(const RValue* args, int i) { return float(Arg_GetReal(args, i)); }
+
 CInstance* GameBuiltin_Instance(QZObjectBase* object) {
   return object && object->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
 }

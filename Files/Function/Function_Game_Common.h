@@ -7,6 +7,9 @@
 struct RValue;
 class CDS_List;
 
+// A coordinate argument: read as a number, narrowed to the float the
+// commands take.
+float GameBuiltin_Coordinate(const RValue* args, int i);
 // The object as an instance, or null.
 CInstance* GameBuiltin_Instance(QZObjectBase* object);
 // Self as an instance; otherwise the error "current self is not an instance"

@@ -20,8 +20,6 @@ namespace {
 
 constexpr int32_t kNoone = -4;
 
-float Coordinate(const RValue* args, int i) { return float(Arg_GetReal(args, i)); }
-
 bool Pending(CInstance* i) {
   return InstanceList_Contains(&g_ObjectChangeList, i) || InstanceList_Contains(&g_ActivationQueue, i);
 }
@@ -113,7 +111,7 @@ CInstance* Extreme(float x, float y, int32_t target, bool furthest) {
 }
 
 void SetExtreme(RValue& result, const RValue* args, bool furthest) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   GameBuiltin_SetId(result, Extreme(x, y, Arg_GetInt32(args, 2), furthest));
 }
 
@@ -155,14 +153,14 @@ QZ_BUILTIN(F_instance_nearest) { SetExtreme(result, args, false); }
 QZ_BUILTIN(F_instance_furthest) { SetExtreme(result, args, true); }
 
 QZ_BUILTIN(F_instance_position) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const int32_t target = Arg_GetInt32(args, 2);
   GameBuiltin_SetId(result, Command_InstancePosition(GameBuiltin_Caller(self, other), x, y, target, nullptr));
 }
 
 // Registered with four arguments; the fifth (ordered) is read when passed.
 QZ_BUILTIN(F_instance_position_list) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const int32_t target = Arg_GetInt32(args, 2);
   CDS_List* list = GameBuiltin_List(args, 3);
   const bool ordered = Arg_OptBool(argc, args, 4, false);
@@ -173,14 +171,14 @@ QZ_BUILTIN(F_instance_position_list) {
 }
 
 QZ_BUILTIN(F_instance_place) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const int32_t target = Arg_GetInt32(args, 2);
   if (!GameBuiltin_Self(self)) return;
   GameBuiltin_SetId(result, Command_InstancePlace(GameBuiltin_Caller(self, other), x, y, target, nullptr));
 }
 
 QZ_BUILTIN(F_instance_place_list) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const int32_t target = Arg_GetInt32(args, 2);
   CDS_List* list = GameBuiltin_List(args, 3);
   const bool ordered = Arg_GetBool(args, 4);

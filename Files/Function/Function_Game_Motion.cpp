@@ -23,8 +23,6 @@ constexpr int kRandomTries = 100;
 constexpr int kBounceTries = 35;
 constexpr double kNoObjectDistance = 1000000;
 
-float Coordinate(const RValue* args, int i) { return float(Arg_GetReal(args, i)); }
-
 void RefreshBox(CInstance* i) {
   if (i->flags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(i, true);
 }
@@ -160,7 +158,7 @@ QZ_BUILTIN(F_move_snap) {
 }
 
 QZ_BUILTIN(F_move_towards_point) {
-  const auto [x, y, speed] = Arg_GetRun<3>(args, 0, Coordinate);
+  const auto [x, y, speed] = Arg_GetRun<3>(args, 0, GameBuiltin_Coordinate);
   CInstance* i = GameBuiltin_Self(self);
   if (!i) return;
   i->SetHSpeed(x - i->x);
@@ -191,7 +189,7 @@ QZ_BUILTIN(F_move_wrap) {
 }
 
 QZ_BUILTIN(F_motion_set) {
-  const auto [direction, speed] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [direction, speed] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   CInstance* i = GameBuiltin_Self(self);
   if (!i) return;
   i->SetDirection(direction);
@@ -199,7 +197,7 @@ QZ_BUILTIN(F_motion_set) {
 }
 
 QZ_BUILTIN(F_motion_add) {
-  const auto [direction, speed] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [direction, speed] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   if (CInstance* i = GameBuiltin_Self(self)) i->AddMotion(direction, speed);
 }
 

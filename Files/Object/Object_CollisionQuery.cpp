@@ -33,14 +33,14 @@ bool Matches(const CInstance* i, int32_t target) {
   return i->object_index == target || Object_IsDescendant(i->object_index, target);
 }
 
-void RefreshBox(CInstance* i) {
+void RefreshCandidate(CInstance* i) {
   if (i->flags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(i, true);
 }
 
 bool HasMask(const CInstance* i) { return Sprite_Get(i->mask_index >= 0 ? i->mask_index : i->sprite_index) != nullptr; }
 
 void FileFresh(CInstance* i) {
-  RefreshBox(i);
+  RefreshCandidate(i);
   RTree_FileInstance(i);
 }
 
@@ -268,7 +268,7 @@ CInstance* Command_InstancePlace(const CQueryCaller& caller, float x, float y, i
   if (prepared == kIndex) RTree_UpdateDirtyInstances();
   CProbe probe(self, x, y);
   auto test = [&](CInstance* i) {
-    RefreshBox(i);
+    RefreshCandidate(i);
     return Collision_Instance(i, self, 1, false);
   };
   if (prepared != kIndex) return query.OneByOne(test);
@@ -294,7 +294,7 @@ bool Command_PlaceFree(const CQueryCaller& caller, float x, float y) {
   candidates.SearchBox(probe.Box());
   for (CInstance* i : candidates.List()) {
     if (i->id == self->id || !(i->flags & INSTANCE_SOLID) || !i->IsActive()) continue;
-    RefreshBox(i);
+    RefreshCandidate(i);
     if (Collision_Instance(i, self, 1, false)) return false;
   }
   return true;
