@@ -399,3 +399,21 @@ CRoomDef* Run_GetRoomInUse(int32_t index) {
   return index >= 0 && static_cast<size_t>(index) < s_roomsInUse.size() ? s_roomsInUse[static_cast<size_t>(index)]
                                                                          : nullptr;
 }
+
+void Run_SetRoomsInUse(const std::vector<CRoomDef*>& rooms, bool quietly) {
+  for (CRoomDef*& slot : s_roomsInUse) {
+    CRoomDef* record = slot;
+    slot = nullptr;
+    if (!record) continue;
+    // The cameras belong to the camera table the load has just read.
+    if (g_DataVersion2)
+      for (RoomView& view : record->views) view.camera = -1;
+    if (quietly) {
+      Room_DeleteActiveInstances(record);
+      Room_DeleteDeactivatedInstances(record);
+    }
+    delete record;
+  }
+  Common_SetCurrentRoom(nullptr);
+  s_roomsInUse = rooms;
+}

@@ -12,6 +12,7 @@
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Room/Room_Walk.h"
+#include "Files/Run/Run_GameSave.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
@@ -109,6 +110,7 @@ void Run_Step() {
   // Instances made from here on are newer than every stamp taken before.
   const int64_t existedBefore = g_EventPassCounter++;
   if (GR_D3D_HasDevice()) GR_State_ApplyAll();
+  GameLoad_Process();
   if (FrozenWhileInactive()) return;
   if (!RunUpdate(existedBefore)) return;
   Room_PurgeCurrent();

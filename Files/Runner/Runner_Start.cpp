@@ -33,6 +33,7 @@
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Commands.h"
+#include "Files/Run/Run_GameSave.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_Room.h"
@@ -216,6 +217,7 @@ void ShutdownGame() {
     ObjectLists_Free();
     ObjectTable_Free();
     Instance_FreeCollections();
+    GameLoad_Reset();
     VertexFormat_FreeAll();
     DeviceShader_FreeAll();
     // Fonts free their own textures, before the table goes.
