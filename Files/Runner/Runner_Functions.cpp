@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Function/Function_Graphics_Text.h"
+#include "Files/Function/Function_Layer.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Shader/Shader_Functions.h"
@@ -33,7 +34,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Buffers..", {InitBufferFunctions}},  // buffers, then vertex buffers
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions}},  // shaders, vertex formats, Steam, push notifications
-    {"Kivo..", {}},        // platform and service builtins, store builtins, layers
+    {"Kivo..", {InitLayerFunctions}},  // platform and service builtins, store builtins, layers
 };
 const int g_BuiltinFamilyCount = static_cast<int>(sizeof g_BuiltinFamilies / sizeof g_BuiltinFamilies[0]);
 

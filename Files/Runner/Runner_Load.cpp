@@ -41,6 +41,7 @@
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/IniFile.h"
+#include "Files/Tags/TagManager.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -65,11 +66,12 @@ void MakeGlobalObject() {
 }
 
 // The tables the full load fills, emptied in this order: sprites,
-// backgrounds, paths, scripts, fonts, time lines, objects, rooms. Tables
-// whose module is not built yet have nothing to empty.
+// backgrounds, asset tags, paths, scripts, fonts, time lines, objects,
+// rooms. Tables whose module is not built yet have nothing to empty.
 void EmptyAssetTables() {
   Sprite_FreeAll();
   Background_Clear();
+  TagManager_Clear();
   Script_Init();
   Font_Init();
   // Rooms first: their definitions may name the objects.
@@ -312,6 +314,7 @@ bool PrepareGame() {
 void RunnerFreeGame() {
   // Records that point into the file go with it.
   Room_FreeAll();
+  TagManager_Clear();
   Layer_FreeRunState();
   CameraManager_Reset();
   SpriteTable_Free();
