@@ -5,8 +5,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
-#include "Files/Function/Function_Graphics_Draw.h"
-#include "Files/Function/Function_Graphics_Text.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Shader/Shader_Functions.h"
@@ -17,7 +16,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"HighScore..", {}},   // the high-score table is loaded first
     {"Game..", {InitGameFunctions}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {InitGraphicsTextFunctions, InitDrawFunctions}},
+    {"Graphic..", {InitGraphicsFunctions}},
     {"Action..", {}},      // registers nothing
     {"File..", {}},
     {"Resource..", {}},
@@ -32,7 +31,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Buffers..", {InitBufferFunctions}},  // buffers, then vertex buffers
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions}},  // shaders, vertex formats, Steam, push notifications
-    {"Kivo..", {}},        // platform and service builtins, store builtins, layers
+    {"Kivo..", {InitTilesetTextureFunctions}},  // platform and service builtins, store builtins, layers
 };
 const int g_BuiltinFamilyCount = static_cast<int>(sizeof g_BuiltinFamilies / sizeof g_BuiltinFamilies[0]);
 
