@@ -5,6 +5,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_GPU.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
@@ -21,7 +22,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"File..", {}},
     {"Resource..", {}},
     {"Interaction..", {}},
-    {"3D..", {}},          // matrices, GPU state, lights
+    {"3D..", {InitGPUFunctions}},  // matrices, GPU state, lights
     {"Particle..", {}},
     {"Misc..", {InitMiscFunctions}},
     {"DS..", {InitDSFunctions}},

@@ -265,8 +265,12 @@ void GR_D3D_ResizeBackBuffer(int32_t width, int32_t height) {
   GR_SetupTargetMatrices(0, 0, static_cast<float>(width), static_cast<float>(height), 0);
 }
 
+// Only one supported level is kept: a word with several level bits (6, 12)
+// is none of them.
 void GR_D3D_SetAntialias(int32_t level) {
-  s_dev.antialias = (level != 0 && (s_dev.multisampleLevels & static_cast<uint32_t>(level))) ? level : 0;
+  const uint32_t bits = static_cast<uint32_t>(level);
+  const bool single = level > 0 && (bits & (bits - 1)) == 0;
+  s_dev.antialias = single && (s_dev.multisampleLevels & bits) ? level : 0;
 }
 
 void GR_D3D_SetVsync(bool on) { s_dev.vsync = on; }
