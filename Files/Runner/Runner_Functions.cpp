@@ -2,6 +2,7 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Buffer_VertexBuffer.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
@@ -29,7 +30,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},
-    {"Buffers..", {InitBufferFunctions}},  // buffers, then vertex buffers
+    {"Buffers..", {InitBufferFunctions, InitVertexFunctions}},  // buffers, then vertex buffers
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions}},  // shaders, vertex formats, Steam, push notifications
     {"Kivo..", {InitTilesetTextureFunctions}},  // platform and service builtins, store builtins, layers

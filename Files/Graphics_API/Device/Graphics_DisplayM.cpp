@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Files/Buffer/Buffer_VertexBuffer.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -214,6 +215,7 @@ void Graphics_Shutdown() {
   if (GR_Texture_Exists(s_dev.whiteTexture)) GR_Texture_Free(s_dev.whiteTexture);
   s_dev.whiteTexture = -1;
   GR_Batch_Shutdown();
+  VertexBuffer_ReleaseDeviceBuffers();
   GR_D3D_ReleaseDevice();
 }
 
