@@ -186,7 +186,6 @@ VertexBuffer* UnfrozenArg(const RValue* args) {
 
 // The block keeps its size: a rebuilt buffer starts over from its start.
 QZ_BUILTIN(F_vertex_begin) {
-  RValue_SetReal(&result, -1);
   VertexBuffer* b = UnfrozenArg(args);
   if (!b) {
     RuntimeError_Show("Illegal vertex buffer specified");
@@ -209,7 +208,6 @@ QZ_BUILTIN(F_vertex_begin) {
 }
 
 QZ_BUILTIN(F_vertex_end) {
-  RValue_SetReal(&result, -1);
   VertexBuffer* b = UnfrozenArg(args);
   if (!b) {
     RuntimeError_Show("Illegal vertex buffer specified.");

@@ -153,6 +153,7 @@ const VertexElement* FindElement(VertexBuffer* b, const WriterDef& w) {
 template <int N>
 QZ_BUILTIN(F_Writer) {
   const WriterDef& w = kWriters[N];
+  RValue_SetReal(&result, 0);
   VertexBuffer* b = Prepare(argc, args, w);
   if (!b) return;
   const ElementBytes values = ReadValues(N, args);
