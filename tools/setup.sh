@@ -16,6 +16,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nodejs
   # cross-checks of the dates and the zlib inflation
   python3 pigz
+  # cross-checks of the clipboard and the window handle under Xvfb
+  xclip x11-utils
   # the peer the drawing benchmark is compared with (bench/README.md)
   love
   # the game data loader's fuzz target (libFuzzer)
