@@ -1,0 +1,11 @@
+-- The peer scenes' window: 800 x 600, no vsync, nothing but graphics.
+function love.conf(t)
+  t.window.width = 800
+  t.window.height = 600
+  t.window.vsync = 0
+  t.window.title = "shapes"
+  t.modules.audio = false
+  t.modules.sound = false
+  t.modules.joystick = false
+  t.modules.physics = false
+end
