@@ -1,5 +1,5 @@
 // The peer some drawing benchmarks compare themselves with, run by the
-// benchmark itself after its own frames: a scene of bench/love_shapes in
+// benchmark itself after its own frames: a scene of bench/love in
 // LÖVE 11.4 (Debian package love) on the same display, which prints the
 // items it drew per second. The benchmark reports that figure and the
 // ratio of its own to it.
@@ -14,7 +14,7 @@
 
 // Items per second of the peer's scene; 0 when it could not be run.
 inline double Peer_RunLove(const char* scene) {
-  const std::string command = std::string("love '") + QZ_BENCH_DIR + "/love_shapes' " + scene + " 2>/dev/null";
+  const std::string command = std::string("love '") + QZ_BENCH_DIR + "/love' " + scene + " 2>/dev/null";
   std::FILE* run = popen(command.c_str(), "r");
   if (!run) return 0;
   double items = 0;

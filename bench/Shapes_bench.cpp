@@ -8,7 +8,7 @@
 //   each (333 triangles of 16 pixels a side), begun and ended every frame.
 //
 // items_per_second is rectangles, lines or vertices per second. After its
-// own frames each runs the same scene in LÖVE 11.4 (bench/love_shapes:
+// own frames each runs the same scene in LÖVE 11.4 (bench/love:
 // filled rectangles, rough lines, a mesh refilled each frame) and reports
 // peer_items_per_second and runner_to_peer (bench/Peer.h).
 #include <benchmark/benchmark.h>

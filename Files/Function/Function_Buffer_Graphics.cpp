@@ -134,28 +134,29 @@ QZ_BUILTIN(F_buffer_set_surface) {
   if (buffer) buffer->SetSurface(surface, Arg_GetInt32(args, 2));
 }
 
-QZ_BUILTIN(F_buffer_create_from_vertex_buffer) {
-  constexpr const char* kName = "buffer_create_from_vertex_buffer";
+namespace {
+// The two create builtins: the whole buffer, or (with a run) the vertices
+// from the first asked for.
+void CreateFromVertexBuffer(RValue& result, RValue* args, const char* name, bool run) {
   RValue_SetReal(&result, -1);
-  const VertexBuffer* vb = CheckedVertexBuffer(kName, kCreateMessages, Arg_GetInt32(args, 0));
+  const VertexBuffer* vb = CheckedVertexBuffer(name, kCreateMessages, Arg_GetInt32(args, 0));
   if (!vb) return;
   const int32_t kind = Arg_GetInt32(args, 1);
   const int32_t alignment = Arg_GetInt32(args, 2);
-  if (CheckedAlignment(kName, alignment)) CreateFrom(result, kName, vb, kind, alignment, 0, vb->vertexCount);
+  const int32_t first = run ? Arg_GetInt32(args, 3) : 0;
+  int32_t count = run ? Arg_GetInt32(args, 4) : vb->vertexCount;
+  if (CheckedAlignment(name, alignment) && (!run || CheckedRun(name, vb, first, &count))) {
+    CreateFrom(result, name, vb, kind, alignment, first, count);
+  }
+}
+}  // namespace
+
+QZ_BUILTIN(F_buffer_create_from_vertex_buffer) {
+  CreateFromVertexBuffer(result, args, "buffer_create_from_vertex_buffer", false);
 }
 
 QZ_BUILTIN(F_buffer_create_from_vertex_buffer_ext) {
-  constexpr const char* kName = "buffer_create_from_vertex_buffer_ext";
-  RValue_SetReal(&result, -1);
-  const VertexBuffer* vb = CheckedVertexBuffer(kName, kCreateMessages, Arg_GetInt32(args, 0));
-  if (!vb) return;
-  const int32_t kind = Arg_GetInt32(args, 1);
-  const int32_t alignment = Arg_GetInt32(args, 2);
-  const int32_t first = Arg_GetInt32(args, 3);
-  int32_t count = Arg_GetInt32(args, 4);
-  if (CheckedAlignment(kName, alignment) && CheckedRun(kName, vb, first, &count)) {
-    CreateFrom(result, kName, vb, kind, alignment, first, count);
-  }
+  CreateFromVertexBuffer(result, args, "buffer_create_from_vertex_buffer_ext", true);
 }
 
 QZ_BUILTIN(F_buffer_copy_from_vertex_buffer) {

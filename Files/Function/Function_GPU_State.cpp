@@ -3,6 +3,7 @@
 // per-stage sampler states, the state stack, and the whole cache as a
 // ds_map. Setters answer -1; the cache decides when a change reaches the
 // device.
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,16 +24,8 @@
 namespace {
 constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kBlendInvSrcColour = 4, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 
-float AsFloat(uint32_t word) {
-  float f;
-  std::memcpy(&f, &word, sizeof f);
-  return f;
-}
-uint32_t FloatBits(float f) {
-  uint32_t word;
-  std::memcpy(&word, &f, sizeof word);
-  return word;
-}
+float AsFloat(uint32_t word) { return std::bit_cast<float>(word); }
+uint32_t FloatBits(float f) { return std::bit_cast<uint32_t>(f); }
 
 uint32_t State(uint32_t index) { return GR_State_GetRenderState(index); }
 void Set(uint32_t index, uint32_t value) { GR_State_SetRenderState(index, value); }
