@@ -190,6 +190,7 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, int32_t flags) {
   GR_Matrix_Set(GR_MATRIX_WORLD, identity);
   GR_Texture_ClearTable();
   GR_State_Init();
+  GR_State_ResetStack();
   GR_D3D_ResetStates();
   GR_D3D_Clear(0, 1.0f, 0, 7);
 
