@@ -21,7 +21,8 @@
 
 namespace {
 constexpr size_t kFirstTableLength = 32;
-std::vector<VertexBuffer*> s_table;
+// Held for the whole process (never destroyed before the buffers it names).
+std::vector<VertexBuffer*>& s_table = *new std::vector<VertexBuffer*>;
 
 // A format that can hold vertices: one without elements has no stride.
 VertexFormat* UsableFormat(int32_t id) {
