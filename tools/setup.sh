@@ -18,6 +18,8 @@ PACKAGES=(
   python3 pigz zip unzip
   # cross-checks of the mixer's output and the Ogg Vorbis decoding
   sox vorbis-tools
+  # cross-checks of the clipboard and the window handle under Xvfb
+  xclip x11-utils
   # the peer the drawing benchmark is compared with (bench/README.md)
   love
   # the game data loader's fuzz target (libFuzzer)

@@ -5,6 +5,7 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Layer_Common.h"
 #include "Files/Function/Function_Resource.h"
 
@@ -50,11 +51,10 @@ void SetIdArray(RValue& result, const std::vector<int32_t>& ids) {
 
 namespace {
 
-// The texture and texture coordinates of a tile set come with the
-// graphics builtins; tileset_get_name is the asset builtins'.
-const CBuiltinDef kTilesets[] = {
-    {"tileset_get_texture", F_NotYetAvailable, 1},
-    {"tileset_get_uvs", F_NotYetAvailable, 1},
+// The texture and texture coordinates of a tile set are the graphics
+// builtins' (their group comes first); tileset_get_name is the asset
+// builtins'.
+const CBuiltinDef kTilesetName[] = {
     {"tileset_get_name", F_tileset_get_name, 1},
 };
 
@@ -89,12 +89,13 @@ const CBuiltinDef kSequences[] = {
     {"sequence_instance_exists", F_NotYetAvailable, 1},
 };
 
-CBuiltinGroup Tilesets() { return Function_MakeGroup(kTilesets); }
+CBuiltinGroup TilesetName() { return Function_MakeGroup(kTilesetName); }
 CBuiltinGroup Sequences() { return Function_MakeGroup(kSequences); }
 
 constexpr BuiltinGroupSource kGroups[] = {
     LayerBuiltins_Lookup,      LayerBuiltins_LayerInstances, LayerBuiltins_Fields,         LayerBuiltins_Backgrounds,
-    LayerBuiltins_Sprites,     LayerBuiltins_Activation,     LayerBuiltins_TilemapEdits,   Tilesets,
+    LayerBuiltins_Sprites,     LayerBuiltins_Activation,     LayerBuiltins_TilemapEdits,   GraphicsBuiltins_Tilesets,
+    TilesetName,
     LayerBuiltins_TilemapReads, LayerBuiltins_TileWords,     LayerBuiltins_Tiles,          LayerBuiltins_InstanceElement,
     Sequences,
 };

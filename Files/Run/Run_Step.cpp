@@ -97,6 +97,12 @@ bool RunUpdate(int64_t existedBefore) {
   return !PhaseDone();
 }
 
+// The cursor sprite animates one frame a step, after the step events.
+void AdvanceCursorImage() {
+  const CSprite* cursor = Sprite_Get(g_CursorSprite);
+  if (cursor && cursor->frameCount > 0) g_CursorImage = (g_CursorImage + 1) % cursor->frameCount;
+}
+
 bool FrozenWhileInactive() {
   return Option_IsSet(OPTION_FREEZE_INACTIVE) && LinuxWindow_Exists() && !LinuxWindow_HasFocus();
 }
@@ -113,6 +119,7 @@ void Run_Step() {
   GameLoad_Process();
   if (FrozenWhileInactive()) return;
   if (!RunUpdate(existedBefore)) return;
+  AdvanceCursorImage();
   Room_PurgeCurrent();
   if (Room_IsDrawEnabled()) {
     DrawRoom();

@@ -37,6 +37,7 @@
 #include "Files/Runner/Runner_State.h"
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -305,7 +306,9 @@ bool PrepareGame() {
          Prepare("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.") &&
          Prepare("Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects.") &&
          [] {
+           // The defaults every run and restart returns to.
            g_TraceConsole->Output("InitGraphics() \n");
+           GR_State_PushState();
            g_TraceConsole->Output("Finished PrepareGame() \n");
            return true;
          }();

@@ -15,6 +15,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Buffer_VertexBuffer.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Function/Function_Camera.h"
@@ -37,6 +38,7 @@
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_Score.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Error.h"
@@ -52,6 +54,7 @@
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Linux/Linux_Clipboard.h"
 #include "Linux/Linux_Crash.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_RecordingDevice.h"
@@ -201,12 +204,13 @@ void FinishGame() {}
 
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (gestures, achievements,
-// sockets, Steam, sequences, high scores, motion grids, particles, sprites,
+// sockets, Steam, sequences, motion grids, particles, sprites,
 // backgrounds, input mapping, time lines, the profiler) has no
 // step here.
 void ShutdownGame() {
   Runner_Guard([] {
     Http_FreeAllRequests();  // the requests and posted events nobody collected
+    HighScore_Save();
     FileHandles_CloseAll();  // files still open for writing are written now
     Options_SetIni(nullptr);
     Code_Constant_Free();
@@ -229,8 +233,10 @@ void ShutdownGame() {
     Options_SetDefaults();
     Graphics_Shutdown();  // the device goes before the window it draws into
     LinuxWindow_Destroy();
+    Clipboard_Shutdown();
     ProcessMessages_SetPump(nullptr);
     Buffer_FreeAll();
+    VertexBuffer_FreeAll();
     GC_Finish();
     GC_Shutdown();
     DS_FreeAll();

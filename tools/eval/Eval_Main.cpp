@@ -11,6 +11,11 @@
 // save area is NAME's and the current folder is the game's folder.
 //
 //   quillory-eval --game data.win --self 100001 'place_meeting(32, 0, -3)'
+//
+// --major N registers the builtins as for game data of major version N (the
+// newer builtins and their set-up come with 2); a game sets it itself.
+//
+//   quillory-eval --major 2 'gpu_get_blendmode()'
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +40,7 @@ struct CEvalOptions {
   const char* game = nullptr;
   const char* self = nullptr;
   const char* name = nullptr;
+  const char* major = nullptr;
   std::vector<const char*> calls;
 };
 
@@ -43,6 +49,7 @@ const char** OptionSlot(CEvalOptions* options, const char* argument) {
   if (std::strcmp(argument, "--game") == 0) return &options->game;
   if (std::strcmp(argument, "--self") == 0) return &options->self;
   if (std::strcmp(argument, "--name") == 0) return &options->name;
+  if (std::strcmp(argument, "--major") == 0) return &options->major;
   return nullptr;
 }
 
@@ -96,14 +103,25 @@ CInstance* FindSelf(const char* text) {
 int main(int argc, char** argv) {
   CEvalOptions options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] 'builtin(arguments...)' ...\n");
+    std::fprintf(stderr,
+                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] 'builtin(arguments...)' ...\n");
     return 2;
+  }
+  long major = 1;
+  if (options.major) {
+    char* end = nullptr;
+    major = std::strtol(options.major, &end, 10);
+    if (!end || end == options.major || *end != '\0' || major < 1) {
+      std::fprintf(stderr, "quillory-eval: --major takes a version number, not \"%s\"\n", options.major);
+      return 2;
+    }
   }
   if (options.name) UseGameName(options.name);
   if (options.game) {
     if (!Eval_StartGame(options.game)) return 1;
   } else {
     Timing_Init();
+    Eval_SetMajorVersion(static_cast<int>(major));
     Eval_RegisterBuiltins();
   }
   CInstance* self = options.self ? FindSelf(options.self) : nullptr;
