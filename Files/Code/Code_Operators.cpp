@@ -46,7 +46,6 @@ void BecomeInt64(RValue* v, int64_t i) {
 double RealOf(const RValue* v) { return RValue_Kind(v) == RVK_REAL ? v->real : RValue_ToReal(v); }
 // An int32 or int64 operand, sign-extended.
 int64_t IntegerOf(const RValue* v) { return RValue_Kind(v) == RVK_INT32 ? v->i32 : v->i64; }
-bool IsInteger(uint32_t k) { return k == RVK_INT32 || k == RVK_INT64; }
 bool IsNumberWord(uint32_t word) { return word == RVK_REAL || word == RVK_INT32 || word == RVK_INT64 || word == RVK_BOOL; }
 
 // lhs := lhs text followed by rhs text; a null text adds nothing.
@@ -177,7 +176,7 @@ RValue* DivOrMod(RValue* lhs, const RValue* rhs, DivOp op) {
     case RVK_INT64:
       if (kr == RVK_PTR) {
         RValue_ReportTypeError(word, lhs, rhs);
-      } else if (IsInteger(kr)) {
+      } else if (RValue_IsIntegerKind(kr)) {
         IntegerDivide64(lhs, lhs->i64, IntegerOf(rhs), op);
       } else if (RealDivide(static_cast<double>(lhs->i64), RealOf(rhs), op, &result)) {
         BecomeReal(lhs, result);
@@ -286,7 +285,7 @@ RValue* RValue_MulAssign(RValue* lhs, const RValue* rhs) {
         BecomeReal(lhs, lhs->i32 * RealOf(rhs));
       break;
     case RVK_INT64:
-      if (IsInteger(kr))
+      if (RValue_IsIntegerKind(kr))
         BecomeInt64(lhs, Mul64(lhs->i64, IntegerOf(rhs)));
       else
         BecomeReal(lhs, static_cast<double>(lhs->i64) * RealOf(rhs));

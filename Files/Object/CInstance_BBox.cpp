@@ -8,10 +8,9 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_RTree.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Constants.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
-
 int32_t Nearest(float v) { return int32_t(std::nearbyint(v)); }
 
 void AxisAligned(CInstance* inst, const CSprite* s) {
@@ -40,7 +39,7 @@ void NineSliced(CInstance* inst, const CSprite* s) {
 void Rotated(CInstance* inst, const CSprite* s) {
   float xmin, xmax, ymin, ymax;
   CInstance_LocalBox(inst, s, &xmin, &xmax, &ymin, &ymax);
-  double r = inst->image_angle * kPi / 180.0f;
+  double r = inst->image_angle * kPiF / 180.0f;
   float c = float(std::cos(r)), sn = float(std::sin(r));
   inst->bbox_left = Nearest(inst->x + std::min(c * xmin, c * xmax) + std::min(sn * ymin, sn * ymax));
   inst->bbox_right = Nearest(inst->x + std::max(c * xmin, c * xmax) + std::max(sn * ymin, sn * ymax)) - 1;
