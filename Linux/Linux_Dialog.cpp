@@ -13,7 +13,7 @@
 namespace {
 constexpr const char* kTitle = "Code Error";
 
-ILinuxDialog* s_installed = nullptr;
+ILinuxDialog* s_installedDialog = nullptr;
 
 bool IsHeadlessDriver(const char* driver) {
   return StringIsSet(driver) && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
@@ -120,10 +120,10 @@ bool LinuxDialog_CanAsk(const char* display, const char* waylandDisplay, const c
   return terminal && (StringIsSet(display) || StringIsSet(waylandDisplay)) && !IsHeadlessDriver(videoDriver);
 }
 
-ILinuxDialog* LinuxDialog_Get() { return s_installed ? s_installed : &s_environment; }
+ILinuxDialog* LinuxDialog_Get() { return s_installedDialog ? s_installedDialog : &s_environment; }
 
 ILinuxDialog* LinuxDialog_Set(ILinuxDialog* dialog) {
-  ILinuxDialog* old = s_installed;
-  s_installed = dialog;
+  ILinuxDialog* old = s_installedDialog;
+  s_installedDialog = dialog;
   return old;
 }

@@ -5,7 +5,7 @@
 #include "Files/Function/Function_Graphics_DrawArgs.h"
 
 namespace {
-constexpr BuiltinGroupSource kGroups[] = {DrawBuiltins_Sprites, DrawBuiltins_Surfaces};
+constexpr BuiltinGroupSource kDrawGroups[] = {DrawBuiltins_Sprites, DrawBuiltins_Surfaces};
 }  // namespace
 
-void InitDrawFunctions() { Function_AddGroups(kGroups); }
+void InitDrawFunctions() { Function_AddGroups(kDrawGroups); }
