@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/CaptureConsole.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RuntimeError.h"
@@ -28,11 +29,6 @@
 
 struct ExitRequested {
   int code;
-};
-
-struct CaptureConsole : tagIConsole {
-  std::string text;
-  void Write(const char* t) override { text += t; }
 };
 
 struct SilentDialog : ILinuxDialog {
