@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // Every device object is a handle; 0 is none. Release takes any kind.
 using GPUHandle = uint32_t;
@@ -126,6 +127,12 @@ struct GPUShaderVariable {
   int32_t elements;         // the array length; 0 when not an array
   uint32_t offset;          // where a uniform's value sits in the pair's uniform block
 };
+
+// Names the back end sets itself ("qz_...", "gl_..."), never listed as a
+// shader's variables.
+inline bool GPU_IsBackEndName(const char* name) {
+  return std::strncmp(name, "qz_", 3) == 0 || std::strncmp(name, "gl_", 3) == 0;
+}
 
 // Results of Present.
 enum GPUPresentResult : int32_t {

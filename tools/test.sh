@@ -16,8 +16,11 @@ source tools/test_stages.sh
 jobs=$(nproc)
 # Every build: CTest runs each test binary (or a shard of one) as one test;
 # the tests' own code is compiled unoptimised (it only drives the runner,
-# which keeps its build type's optimisation); ccache when it is there.
-common=(-G Ninja -DQZ_TEST_GRANULARITY=binary -DQZ_TEST_COMPILE_OPTIONS=-O0)
+# which keeps its build type's optimisation); unity builds (the runner in
+# batches of up to 16 files of one folder, each test binary as one batch),
+# which take about half the compile time of file-by-file builds from an
+# empty folder; ccache when it is there.
+common=(-G Ninja -DQZ_TEST_GRANULARITY=binary -DQZ_TEST_COMPILE_OPTIONS=-O0 -DQZ_UNITY=ON)
 if command -v ccache >/dev/null; then
   common+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
@@ -43,7 +46,8 @@ build_tsan() {
 }
 
 build_asan() {
-  # Line tables only (-g1): enough for the sanitizers' reports.
+  # Line tables only (-g1): enough for the sanitizers' reports. Unoptimised:
+  # -O1 costs more compile time than it saves in the tests and the fuzz run.
   cmake -S . -B build-asan "${common[@]}" "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_FUZZ=ON \
     -DQZ_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" >/dev/null
   ninja -C build-asan

@@ -7,15 +7,7 @@
 #include "Files/Function/Function_Graphics_DrawArgs.h"
 
 namespace {
-constexpr BuiltinGroupSource kGroups[] = {DrawBuiltins_Sprites, DrawBuiltins_Surfaces};
+constexpr BuiltinGroupSource kDrawGroups[] = {DrawBuiltins_Sprites, DrawBuiltins_Surfaces};
 }  // namespace
 
-void InitDrawFunctions() { Function_AddGroups(kGroups); }
-
-void Graphics_SetResultArray(RValue& result, int32_t count, const double* values) {
-  RefDynamicArrayOfRValue* array = Array_Create();
-  Array_SetLength(array, count);
-  for (int32_t i = 0; i < count; ++i) *Array_GetItem(array, i) = RValue_MakeReal(values[i]);
-  RValue_Release(&result);
-  RValue_SetArray(&result, array);
-}
+void InitDrawFunctions() { Function_AddGroups(kDrawGroups); }

@@ -29,6 +29,3 @@ void Draw_Sprite(CInstance* self, int32_t sprite, int32_t frame, float x, float 
 void Draw_SpriteExt(CInstance* self, int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale,
                     float angle, uint32_t colour, float alpha);
 void Surface_SetTargetDirect(int32_t surface);
-
-// Makes the result a new array of the count reals.
-void Graphics_SetResultArray(RValue& result, int32_t count, const double* values);

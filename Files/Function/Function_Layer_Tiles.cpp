@@ -4,6 +4,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Function/Function_Layer_Common.h"
 #include "Files/Room/Room_Class.h"
@@ -120,7 +121,7 @@ QZ_BUILTIN(F_layer_tile_get_region) {
   const CLayerTileElement* e = TileArg(args);
   if (!e) return;
   const double region[4] = {double(e->regionLeft), double(e->regionTop), double(e->width), double(e->height)};
-  Graphics_SetResultArray(result, 4, region);
+  Graphics_SetResultArray(result, std::span<const double>(region, 4));
 }
 
 const CBuiltinDef kTiles[] = {

@@ -27,7 +27,7 @@ CBuiltinGroup ExternalLibraries() { return Function_MakeGroup(kExternal); }
 CBuiltinGroup Gifs() { return Function_MakeGroup(kGif); }
 CBuiltinGroup Extensions() { return Function_MakeGroup(kExtension); }
 
-constexpr BuiltinGroupSource kGroups[] = {
+constexpr BuiltinGroupSource kMiscGroups[] = {
     MiscBuiltins_Events,
     ExternalLibraries,
     MiscBuiltins_Debug,
@@ -41,13 +41,13 @@ constexpr BuiltinGroupSource kGroups[] = {
     Extensions,
 };
 
-const std::vector<CBuiltinDef>& Rows() {
-  static const std::vector<CBuiltinDef> rows = Function_JoinGroups(kGroups);
+const std::vector<CBuiltinDef>& MiscRows() {
+  static const std::vector<CBuiltinDef> rows = Function_JoinGroups(kMiscGroups);
   return rows;
 }
 }  // namespace
 
-const CBuiltinDef* const g_MiscFunctions = Rows().data();
-const int g_MiscFunctionCount = static_cast<int>(Rows().size());
+const CBuiltinDef* const g_MiscFunctions = MiscRows().data();
+const int g_MiscFunctionCount = static_cast<int>(MiscRows().size());
 
-void InitMiscFunctions() { Function_AddGroups(kGroups); }
+void InitMiscFunctions() { Function_AddGroups(kMiscGroups); }

@@ -255,3 +255,8 @@ bool Instance_HasShape(const CInstance* instance);
 // and bottom one past the last pixel (the rotated box's corners).
 void CInstance_LocalBox(const CInstance* instance, const CSprite* sprite, float* xmin, float* xmax, float* ymin,
                         float* ymax);
+
+// The object as an instance, or null for null and any other kind of object.
+inline CInstance* Instance_FromObject(QZObjectBase* object) {
+  return object && object->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
+}

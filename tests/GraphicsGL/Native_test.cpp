@@ -130,7 +130,15 @@ TEST_F(NativeTest, MixedScriptTextGoesThroughTheSystemClipboardBothWays) {
   // so that the pipe closes when it has taken the text.
   const ToolRun write = RunPumping({"sh", "-c", "xclip -selection clipboard -i >/dev/null 2>&1"}, theirs);
   ASSERT_TRUE(write.started);
-  EXPECT_EQ(Call("clipboard_get_text"), theirs);
+  // xclip takes the selection after it has read its input: wait for it (a
+  // bound on the tries, not on the time, so a slow machine still passes).
+  std::string got = Call("clipboard_get_text");
+  for (int tries = 0; got != theirs && tries < 1000; ++tries) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+    got = Call("clipboard_get_text");
+  }
+  EXPECT_EQ(got, theirs);
   EXPECT_EQ(Call("clipboard_has_text"), "1");
 
   Call("clipboard_set_text", {Text("")});

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "Common/CaptureConsole.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
@@ -20,10 +21,8 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Link/LinkFixtureGame.h"
 
-struct CaptureConsole : tagIConsole {
-  std::string text;
-  void Write(const char* t) override { text += t; }
-};
+// The function index of script 0.
+inline constexpr int kScriptBase = FUNCTION_INDEX_SCRIPT_BASE;
 
 // Ends a test's game the way shutdown does and checks the collector is empty.
 inline void LinkTest_Shutdown() {

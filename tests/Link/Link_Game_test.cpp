@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kScriptBase = FUNCTION_INDEX_SCRIPT_BASE;
-
 double RealOf(QZObjectBase* object, const char* variable) {
   RValue* cell = object->FindSlot(Code_Variable_FindId(variable));
   return cell && RValue_Kind(cell) == RVK_REAL ? cell->real : -1.0;

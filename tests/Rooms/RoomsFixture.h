@@ -25,6 +25,12 @@
 #include "Instance/InstanceFixture.h"
 #include "Runner/RunnerTest.h"
 
+// The general-information chunk a room file starts with.
+inline constexpr const char* kHeader = R"({"tag": "GEN8", "name": "T", "major": 2})";
+
+// A script that does nothing.
+inline RValue* Nothing(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) { return result; }
+
 // The instances of a list, head first.
 inline std::vector<CInstance*> ListOrder(const CRoomInstanceList& list) {
   std::vector<CInstance*> order;
