@@ -50,14 +50,14 @@ class CSDLClipboard : public IClipboard {
 };
 
 CSDLClipboard s_system;
-IClipboard* s_installed = nullptr;
+IClipboard* s_installedClipboard = nullptr;
 }  // namespace
 
-IClipboard* Clipboard_Get() { return s_installed ? s_installed : &s_system; }
+IClipboard* Clipboard_Get() { return s_installedClipboard ? s_installedClipboard : &s_system; }
 
 IClipboard* Clipboard_Install(IClipboard* clipboard) {
-  IClipboard* previous = s_installed;
-  s_installed = clipboard;
+  IClipboard* previous = s_installedClipboard;
+  s_installedClipboard = clipboard;
   return previous;
 }
 

@@ -58,8 +58,9 @@ inline constexpr int BUFFER_ERROR_NOT_ACCEPTED = -4;
 // What a read past the end of a non-wrapping buffer gives.
 inline constexpr double BUFFER_READ_PAST_END = -3.0;
 
-// The largest alignment a buffer keeps.
+// The largest alignment a buffer keeps, and the largest a script may ask for.
 inline constexpr int32_t BUFFER_MAX_ALIGNMENT = 512;
+inline constexpr int32_t BUFFER_MAX_REQUESTED_ALIGNMENT = 1024;
 
 // Bytes of a type: 1, 2, 4 or 8; 0 for the texts and unknown types.
 int Buffer_TypeSize(int type);

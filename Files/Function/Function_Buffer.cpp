@@ -16,7 +16,6 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-constexpr int32_t kMaxRequestedAlignment = 1024;
 
 void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
@@ -61,7 +60,7 @@ QZ_BUILTIN(F_buffer_create) {
     RuntimeError_Show("buffer_create: Illegal size %d", size);
     return;
   }
-  if (alignment < 1 || alignment > kMaxRequestedAlignment) {
+  if (alignment < 1 || alignment > BUFFER_MAX_REQUESTED_ALIGNMENT) {
     RuntimeError_Show("buffer_create: Illegal alignment size %d", alignment);
     return;
   }

@@ -14,7 +14,6 @@
 #include "Files/Graphics/Graphics_Surface.h"
 
 namespace {
-constexpr int32_t kMaxRequestedAlignment = 1024;
 
 // The buffer and surface of a surface builtin; null after the message.
 IBuffer* BufferAndSurface(const RValue* args, int32_t* surface) {
@@ -68,7 +67,7 @@ const VertexBuffer* CheckedVertexBuffer(const char* name, const VertexMessages& 
 }
 
 bool CheckedAlignment(const char* name, int32_t alignment) {
-  if (alignment >= 1 && alignment <= kMaxRequestedAlignment) return true;
+  if (alignment >= 1 && alignment <= BUFFER_MAX_REQUESTED_ALIGNMENT) return true;
   RuntimeError_Show("%s: Illegal alignment size", name);
   return false;
 }
@@ -107,7 +106,7 @@ void CreateFrom(RValue& result, const char* name, const VertexBuffer* vb, int32_
                 int32_t first, int32_t count) {
   VertexBytes bytes{};
   if (!RunBytes(name, vb, first, count, &bytes)) return;
-  const int32_t id = bytes.size <= INT32_MAX - kMaxRequestedAlignment
+  const int32_t id = bytes.size <= INT32_MAX - BUFFER_MAX_REQUESTED_ALIGNMENT
                          ? Buffer_Create(static_cast<int32_t>(bytes.size), kind, alignment)
                          : -1;
   IBuffer* buffer = Buffer_Get(id);

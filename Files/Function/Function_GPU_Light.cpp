@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kIndexMessage = "Light index out of range - must be between 0 and 7 (inclusive)";
 constexpr float kByteScale = 1.0f / 255.0f;
 
-float FloatArg(const RValue* args, int i) { return static_cast<float>(Arg_GetFloat(args, i)); }
 
 bool LightIndex(const RValue* args, uint32_t* index) {
   *index = static_cast<uint32_t>(Arg_GetInt32(args, 0));
@@ -43,7 +42,7 @@ void SetVector(float out[4], float a, float b, float c, float d) {
 QZ_BUILTIN(F_draw_light_define_direction) {
   uint32_t index = 0;
   if (!LightIndex(args, &index)) return;
-  auto [dx, dy, dz] = Arg_GetRun<3>(args, 1, FloatArg);
+  auto [dx, dy, dz] = Arg_GetRun<3>(args, 1, Arg_GetFloat32);
   const uint32_t colour = static_cast<uint32_t>(Arg_GetInt32(args, 4));
   const float sum = dx * dx + dy * dy + dz * dz;
   const float length = static_cast<float>(std::sqrt(static_cast<double>(sum)));
@@ -66,7 +65,7 @@ QZ_BUILTIN(F_draw_light_define_direction) {
 QZ_BUILTIN(F_draw_light_define_point) {
   uint32_t index = 0;
   if (!LightIndex(args, &index)) return;
-  const auto [x, y, z, range] = Arg_GetRun<4>(args, 1, FloatArg);
+  const auto [x, y, z, range] = Arg_GetRun<4>(args, 1, Arg_GetFloat32);
   const uint32_t colour = static_cast<uint32_t>(Arg_GetInt32(args, 5));
   g_LightTables.type[index] = 1;
   SetVector(g_LightTables.direction[index], 0, 0, 0, 0);

@@ -42,7 +42,6 @@ void ReadMatrix(const RValue* value, float out[16]) {
   for (int i = 0; i < 16; ++i) out[i] = static_cast<float>(RValue_ToReal(Array_GetItem(value->arr, i)));
 }
 
-float FloatArg(const RValue* args, int i) { return static_cast<float>(Arg_GetFloat(args, i)); }
 
 // --- the renderer's matrices ---
 bool MatrixType(const RValue* args, int32_t* type) {
@@ -90,7 +89,7 @@ QZ_BUILTIN(F_matrix_build) {
     RuntimeError_Show("Illegal argument count or type");
     return;
   }
-  const auto [x, y, z, xr, yr, zr, xs, ys, zs] = Arg_GetRun<9>(args, 0, FloatArg);
+  const auto [x, y, z, xr, yr, zr, xs, ys, zs] = Arg_GetRun<9>(args, 0, Arg_GetFloat32);
   const float ax = xr * kDegreesToRadians, ay = yr * kDegreesToRadians, az = zr * kDegreesToRadians;
   const float sX = Sin(ax), cX = Cos(ax), sY = Sin(ay), cY = Cos(ay), sZ = Sin(az), cZ = Cos(az);
   const float m[16] = {(cZ * cY + sX * sY * sZ) * xs,
@@ -113,21 +112,21 @@ QZ_BUILTIN(F_matrix_build) {
 }
 
 QZ_BUILTIN(F_matrix_build_lookat) {
-  const auto v = Arg_GetRun<9>(args, 0, FloatArg);
+  const auto v = Arg_GetRun<9>(args, 0, Arg_GetFloat32);
   float m[16];
   Matrix_BuildLookAt(m, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
   SetResult(result, m);
 }
 
 QZ_BUILTIN(F_matrix_build_projection_ortho) {
-  const auto [width, height, zNear, zFar] = Arg_GetRun<4>(args, 0, FloatArg);
+  const auto [width, height, zNear, zFar] = Arg_GetRun<4>(args, 0, Arg_GetFloat32);
   float m[16];
   Matrix_BuildOrtho(m, width, height, zNear, zFar);
   SetResult(result, m);
 }
 
 QZ_BUILTIN(F_matrix_build_projection_perspective) {
-  const auto [width, height, zNear, zFar] = Arg_GetRun<4>(args, 0, FloatArg);
+  const auto [width, height, zNear, zFar] = Arg_GetRun<4>(args, 0, Arg_GetFloat32);
   if (width == 0.0f || height == 0.0f) {
     RuntimeError_Show("matrix_build_projection_perspective() - can't have width or height of zero");
     return;
@@ -138,7 +137,7 @@ QZ_BUILTIN(F_matrix_build_projection_perspective) {
 }
 
 QZ_BUILTIN(F_matrix_build_projection_perspective_fov) {
-  const auto [fov, aspect, zNear, zFar] = Arg_GetRun<4>(args, 0, FloatArg);
+  const auto [fov, aspect, zNear, zFar] = Arg_GetRun<4>(args, 0, Arg_GetFloat32);
   if (fov == 0.0f || aspect == 0.0f) {
     RuntimeError_Show("matrix_build_projection_perspective_fov() - can't have fov or aspect of zero");
     return;
@@ -179,7 +178,7 @@ QZ_BUILTIN(F_matrix_transform_vertex) {
   }
   float m[16];
   ReadMatrix(&args[0], m);
-  const auto [x, y, z] = Arg_GetRun<3>(args, 1, FloatArg);
+  const auto [x, y, z] = Arg_GetRun<3>(args, 1, Arg_GetFloat32);
   Graphics_SetResultArray(result, {x * m[0] + y * m[4] + z * m[8] + m[12], x * m[1] + y * m[5] + z * m[9] + m[13],
                                    x * m[2] + y * m[6] + z * m[10] + m[14]});
 }

@@ -19,10 +19,9 @@ int32_t colour_get_blue_direct(int32_t colour) { return (colour >> 16) & 255; }
 
 namespace {
 void SetUnsigned(RValue& result, uint32_t value) { RValue_SetReal(&result, static_cast<double>(value)); }
-int32_t IntArg(const RValue* args, int i) { return Arg_GetInt32(args, i); }
 
 // --- draw state ---
-QZ_BUILTIN(F_draw_set_colour) { Draw_SetColour(static_cast<uint32_t>(IntArg(args, 0))); }
+QZ_BUILTIN(F_draw_set_colour) { Draw_SetColour(static_cast<uint32_t>(Arg_GetInt32(args, 0))); }
 QZ_BUILTIN(F_draw_get_colour) { SetUnsigned(result, Draw_GetColour() & 0xFFFFFFu); }
 QZ_BUILTIN(F_draw_set_alpha) { Draw_SetAlpha(static_cast<float>(Arg_GetFloat(args, 0))); }
 QZ_BUILTIN(F_draw_get_alpha) { RValue_SetReal(&result, Draw_GetAlpha()); }
@@ -35,7 +34,7 @@ QZ_BUILTIN(F_draw_get_swf_aa_level) { RValue_SetReal(&result, Draw_GetSWFAntiali
 // --- colours ---
 // No clamping or masking: the sum wraps as a signed 32-bit integer would.
 QZ_BUILTIN(F_make_colour_rgb) {
-  const auto [red, green, blue] = Arg_GetRun<3>(args, 0, IntArg);
+  const auto [red, green, blue] = Arg_GetRun<3>(args, 0, Arg_GetInt32);
   const uint32_t sum = static_cast<uint32_t>(red) + static_cast<uint32_t>(green) * 256u +
                        static_cast<uint32_t>(blue) * 65536u;
   RValue_SetReal(&result, static_cast<int32_t>(sum));
@@ -48,21 +47,21 @@ QZ_BUILTIN(F_make_colour_hsv) {
   SetUnsigned(result, Colour_HSVToRGB(Colour_MakeHSV(hue, saturation, value)));
 }
 
-QZ_BUILTIN(F_colour_get_red) { RValue_SetReal(&result, colour_get_red_direct(IntArg(args, 0))); }
-QZ_BUILTIN(F_colour_get_green) { RValue_SetReal(&result, colour_get_green_direct(IntArg(args, 0))); }
-QZ_BUILTIN(F_colour_get_blue) { RValue_SetReal(&result, colour_get_blue_direct(IntArg(args, 0))); }
+QZ_BUILTIN(F_colour_get_red) { RValue_SetReal(&result, colour_get_red_direct(Arg_GetInt32(args, 0))); }
+QZ_BUILTIN(F_colour_get_green) { RValue_SetReal(&result, colour_get_green_direct(Arg_GetInt32(args, 0))); }
+QZ_BUILTIN(F_colour_get_blue) { RValue_SetReal(&result, colour_get_blue_direct(Arg_GetInt32(args, 0))); }
 QZ_BUILTIN(F_colour_get_hue) {
-  RValue_SetReal(&result, Colour_ToHSV(static_cast<uint32_t>(IntArg(args, 0))).hue);
+  RValue_SetReal(&result, Colour_ToHSV(static_cast<uint32_t>(Arg_GetInt32(args, 0))).hue);
 }
 QZ_BUILTIN(F_colour_get_saturation) {
-  RValue_SetReal(&result, Colour_ToHSV(static_cast<uint32_t>(IntArg(args, 0))).saturation);
+  RValue_SetReal(&result, Colour_ToHSV(static_cast<uint32_t>(Arg_GetInt32(args, 0))).saturation);
 }
 QZ_BUILTIN(F_colour_get_value) {
-  RValue_SetReal(&result, Colour_ToHSV(static_cast<uint32_t>(IntArg(args, 0))).value);
+  RValue_SetReal(&result, Colour_ToHSV(static_cast<uint32_t>(Arg_GetInt32(args, 0))).value);
 }
 
 QZ_BUILTIN(F_merge_colour) {
-  const auto [first, second] = Arg_GetRun<2>(args, 0, IntArg);
+  const auto [first, second] = Arg_GetRun<2>(args, 0, Arg_GetInt32);
   const float amount = RealArg(args, 2);
   SetUnsigned(result, Colour_Merge(static_cast<uint32_t>(first), static_cast<uint32_t>(second), amount));
 }
@@ -76,7 +75,7 @@ QZ_BUILTIN(F_display_get_orientation) { RValue_SetReal(&result, 0); }
 QZ_BUILTIN(F_display_mouse_get_x) { RValue_SetReal(&result, Display_GetMouseX()); }
 QZ_BUILTIN(F_display_mouse_get_y) { RValue_SetReal(&result, Display_GetMouseY()); }
 QZ_BUILTIN(F_display_mouse_set) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, IntArg);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, Arg_GetInt32);
   Display_SetMouse(x, y);
 }
 

@@ -26,7 +26,6 @@ constexpr const char* kMissing = "Trying to use non-existing surface.";
 constexpr int32_t kLargestSurface = 0x2000;
 constexpr int32_t kResourceEvent = 4;
 
-int32_t IntArg(const RValue* args, int i) { return Arg_GetInt32(args, i); }
 
 TextureD3D* SurfaceTexture(int32_t id) { return GR_Texture_Get(GR_Surface_GetTexture(id)); }
 
@@ -50,7 +49,7 @@ void SavePixels(const char* name, uint8_t* pixels, int32_t width, int32_t height
 }
 
 QZ_BUILTIN(F_surface_create) {
-  const auto [width, height] = Arg_GetRun<2>(args, 0, IntArg);
+  const auto [width, height] = Arg_GetRun<2>(args, 0, Arg_GetInt32);
   if (width == 0 || height == 0) {
     RuntimeError_Show("Can't create a surface with either a width or height of 0");
     return;
@@ -67,7 +66,7 @@ QZ_BUILTIN(F_surface_create_ext) {
 
 // The application surface is resized by the frame drawer at its next frame.
 QZ_BUILTIN(F_surface_resize) {
-  const auto [id, width, height] = Arg_GetRun<3>(args, 0, IntArg);
+  const auto [id, width, height] = Arg_GetRun<3>(args, 0, Arg_GetInt32);
   if (width < 1 || width > kLargestSurface || height < 1 || height > kLargestSurface) {
     RuntimeError_Show("Invalid surface dimensions");
     return;
@@ -87,7 +86,7 @@ QZ_BUILTIN(F_surface_resize) {
 }
 
 QZ_BUILTIN(F_surface_free) {
-  const int32_t id = IntArg(args, 0);
+  const int32_t id = Arg_GetInt32(args, 0);
   if (id < 0) return;
   if (GR_Surface_IsOnTargetStack(id)) {
     RuntimeError_Show(
@@ -99,26 +98,26 @@ QZ_BUILTIN(F_surface_free) {
   if (Debug_OutputOn()) Debug_Output(kResourceEvent, "Free surface (id %i)", id);
 }
 
-QZ_BUILTIN(F_surface_exists) { RValue_SetReal(&result, GR_Surface_Exists(IntArg(args, 0)) ? 1 : 0); }
-QZ_BUILTIN(F_surface_get_width) { RValue_SetReal(&result, GR_Surface_GetWidth(IntArg(args, 0))); }
-QZ_BUILTIN(F_surface_get_height) { RValue_SetReal(&result, GR_Surface_GetHeight(IntArg(args, 0))); }
-QZ_BUILTIN(F_surface_get_texture) { Graphics_SetHandleResult(result, GR_Surface_GetTexture(IntArg(args, 0))); }
+QZ_BUILTIN(F_surface_exists) { RValue_SetReal(&result, GR_Surface_Exists(Arg_GetInt32(args, 0)) ? 1 : 0); }
+QZ_BUILTIN(F_surface_get_width) { RValue_SetReal(&result, GR_Surface_GetWidth(Arg_GetInt32(args, 0))); }
+QZ_BUILTIN(F_surface_get_height) { RValue_SetReal(&result, GR_Surface_GetHeight(Arg_GetInt32(args, 0))); }
+QZ_BUILTIN(F_surface_get_texture) { Graphics_SetHandleResult(result, GR_Surface_GetTexture(Arg_GetInt32(args, 0))); }
 
-QZ_BUILTIN(F_surface_set_target) { RValue_SetReal(&result, GR_Surface_PushTarget(0, IntArg(args, 0)) ? 1 : 0); }
+QZ_BUILTIN(F_surface_set_target) { RValue_SetReal(&result, GR_Surface_PushTarget(0, Arg_GetInt32(args, 0)) ? 1 : 0); }
 QZ_BUILTIN(F_surface_set_target_ext) {
-  const auto [slot, id] = Arg_GetRun<2>(args, 0, IntArg);
+  const auto [slot, id] = Arg_GetRun<2>(args, 0, Arg_GetInt32);
   RValue_SetReal(&result, GR_Surface_PushTarget(slot, id) ? 1 : 0);
 }
 QZ_BUILTIN(F_surface_reset_target) { RValue_SetReal(&result, GR_Surface_PopTarget() ? 1 : 0); }
 QZ_BUILTIN(F_surface_get_target) { RValue_SetReal(&result, GR_Surface_GetTarget()); }
-QZ_BUILTIN(F_surface_get_target_ext) { RValue_SetReal(&result, GR_Surface_GetTargetExt(IntArg(args, 0))); }
+QZ_BUILTIN(F_surface_get_target_ext) { RValue_SetReal(&result, GR_Surface_GetTargetExt(Arg_GetInt32(args, 0))); }
 QZ_BUILTIN(F_surface_depth_disable) { GR_Surface_SetDepthEnabled(!Arg_GetBool(args, 0)); }
 QZ_BUILTIN(F_surface_get_depth_disable) { RValue_SetReal(&result, GR_Surface_GetDepthEnabled() ? 0 : 1); }
 
 // The pixel as a word (red in the low byte, alpha on top); false when the
 // surface is missing (reported).
 bool SurfacePixel(const RValue* args, uint32_t* word) {
-  const auto [id, x, y] = Arg_GetRun<3>(args, 0, IntArg);
+  const auto [id, x, y] = Arg_GetRun<3>(args, 0, Arg_GetInt32);
   if (!Exists(id)) return false;
   *word = 0;
   if (uint8_t* p = GR_D3D_ReadTexture(SurfaceTexture(id), x, y, 1, 1)) {
@@ -153,11 +152,11 @@ void CopyPart(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t
   GR_Surface_PopTarget();
 }
 QZ_BUILTIN(F_surface_copy) {
-  const auto [destination, x, y, source] = Arg_GetRun<4>(args, 0, IntArg);
+  const auto [destination, x, y, source] = Arg_GetRun<4>(args, 0, Arg_GetInt32);
   CopyPart(destination, x, y, source, 0, 0, GR_Surface_GetWidth(source), GR_Surface_GetHeight(source));
 }
 QZ_BUILTIN(F_surface_copy_part) {
-  const auto [destination, x, y, source, xs, ys, width, height] = Arg_GetRun<8>(args, 0, IntArg);
+  const auto [destination, x, y, source, xs, ys, width, height] = Arg_GetRun<8>(args, 0, Arg_GetInt32);
   CopyPart(destination, x, y, source, xs, ys, width, height);
 }
 
@@ -166,14 +165,14 @@ void SaveSurface(int32_t id, const char* name, int32_t x, int32_t y, int32_t wid
   SavePixels(name, GR_D3D_ReadTexture(SurfaceTexture(id), x, y, width, height), width, height, false);
 }
 QZ_BUILTIN(F_surface_save) {
-  const int32_t id = IntArg(args, 0);
+  const int32_t id = Arg_GetInt32(args, 0);
   const char* name = Arg_GetString(args, 1);
   SaveSurface(id, name, 0, 0, GR_Surface_GetWidth(id), GR_Surface_GetHeight(id));
 }
 QZ_BUILTIN(F_surface_save_part) {
-  const int32_t id = IntArg(args, 0);
+  const int32_t id = Arg_GetInt32(args, 0);
   const char* name = Arg_GetString(args, 1);
-  const auto [x, y, width, height] = Arg_GetRun<4>(args, 2, IntArg);
+  const auto [x, y, width, height] = Arg_GetRun<4>(args, 2, Arg_GetInt32);
   SaveSurface(id, name, x, y, width, height);
 }
 
@@ -190,7 +189,7 @@ QZ_BUILTIN(F_screen_save) {
 // the script's).
 QZ_BUILTIN(F_screen_save_part) {
   const char* name = Arg_GetString(args, 0);
-  const auto [ax, ay, aw, ah] = Arg_GetRun<4>(args, 1, IntArg);
+  const auto [ax, ay, aw, ah] = Arg_GetRun<4>(args, 1, Arg_GetInt32);
   int64_t x = ax, y = ay, width = aw, height = ah;
   if (x < 0) {
     width += x;
@@ -207,7 +206,7 @@ QZ_BUILTIN(F_screen_save_part) {
   SavePixels(name, GR_ReadScreenRect(0, 0, static_cast<int32_t>(x), static_cast<int32_t>(y), w, h), w, h, true);
 }
 
-const CBuiltinDef kSurfaces[] = {
+const CBuiltinDef kSurfaceOps[] = {
     {"surface_create", F_surface_create, 2},
     {"surface_create_ext", F_surface_create_ext, 3},
     {"surface_resize", F_surface_resize, 3},
@@ -234,4 +233,4 @@ const CBuiltinDef kSurfaces[] = {
 };
 }  // namespace
 
-CBuiltinGroup GraphicsBuiltins_Surfaces() { return Function_MakeGroup(kSurfaces); }
+CBuiltinGroup GraphicsBuiltins_Surfaces() { return Function_MakeGroup(kSurfaceOps); }

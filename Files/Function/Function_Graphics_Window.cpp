@@ -16,17 +16,15 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-int32_t IntArg(const RValue* args, int i) { return Arg_GetInt32(args, i); }
-double DoubleArg(const RValue* args, int i) { return Arg_GetReal(args, i); }
 
 QZ_BUILTIN(F_window_set_caption) { Window_SetCaption(Arg_GetString(args, 0)); }
 QZ_BUILTIN(F_window_get_caption) {
   const char* caption = Window_GetCaption();
   RValue_SetString(&result, caption ? caption : "");
 }
-QZ_BUILTIN(F_window_set_colour) { Window_SetColour(static_cast<uint32_t>(IntArg(args, 0))); }
+QZ_BUILTIN(F_window_set_colour) { Window_SetColour(static_cast<uint32_t>(Arg_GetInt32(args, 0))); }
 QZ_BUILTIN(F_window_get_colour) { RValue_SetReal(&result, Window_GetColour()); }
-QZ_BUILTIN(F_window_set_cursor) { Window_SetCursor(IntArg(args, 0)); }
+QZ_BUILTIN(F_window_set_cursor) { Window_SetCursor(Arg_GetInt32(args, 0)); }
 QZ_BUILTIN(F_window_get_cursor) { RValue_SetReal(&result, Window_GetCursor()); }
 QZ_BUILTIN(F_window_set_fullscreen) { Window_SetFullscreen(Arg_GetBool(args, 0)); }
 QZ_BUILTIN(F_window_get_fullscreen) { RValue_SetReal(&result, Window_GetFullscreen() ? 1 : 0); }
@@ -38,36 +36,36 @@ QZ_BUILTIN(F_window_get_width) { RValue_SetReal(&result, Window_GetClientWidth()
 QZ_BUILTIN(F_window_get_height) { RValue_SetReal(&result, Window_GetClientHeight()); }
 
 QZ_BUILTIN(F_window_set_position) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, IntArg);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, Arg_GetInt32);
   Window_SetPosition(x, y);
 }
 QZ_BUILTIN(F_window_set_size) {
-  const auto [width, height] = Arg_GetRun<2>(args, 0, IntArg);
+  const auto [width, height] = Arg_GetRun<2>(args, 0, Arg_GetInt32);
   Window_SetSize(width, height);
 }
 QZ_BUILTIN(F_window_set_rectangle) {
-  const auto [x, y, width, height] = Arg_GetRun<4>(args, 0, IntArg);
+  const auto [x, y, width, height] = Arg_GetRun<4>(args, 0, Arg_GetInt32);
   Window_SetRectangle(x, y, width, height);
 }
 QZ_BUILTIN(F_window_center) { Window_Center(); }
-QZ_BUILTIN(F_window_set_min_width) { Window_SetMinWidth(IntArg(args, 0)); }
-QZ_BUILTIN(F_window_set_max_width) { Window_SetMaxWidth(IntArg(args, 0)); }
-QZ_BUILTIN(F_window_set_min_height) { Window_SetMinHeight(IntArg(args, 0)); }
-QZ_BUILTIN(F_window_set_max_height) { Window_SetMaxHeight(IntArg(args, 0)); }
+QZ_BUILTIN(F_window_set_min_width) { Window_SetMinWidth(Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_window_set_max_width) { Window_SetMaxWidth(Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_window_set_min_height) { Window_SetMinHeight(Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_window_set_max_height) { Window_SetMaxHeight(Arg_GetInt32(args, 0)); }
 
 QZ_BUILTIN(F_window_mouse_get_x) { RValue_SetReal(&result, IO_GetMouseX()); }
 QZ_BUILTIN(F_window_mouse_get_y) { RValue_SetReal(&result, IO_GetMouseY()); }
 QZ_BUILTIN(F_window_mouse_set) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, IntArg);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, Arg_GetInt32);
   Window_SetMouse(x, y);
 }
-QZ_BUILTIN(F_window_view_mouse_get_x) { RValue_SetReal(&result, View_MouseX(IntArg(args, 0))); }
-QZ_BUILTIN(F_window_view_mouse_get_y) { RValue_SetReal(&result, View_MouseY(IntArg(args, 0))); }
+QZ_BUILTIN(F_window_view_mouse_get_x) { RValue_SetReal(&result, View_MouseX(Arg_GetInt32(args, 0))); }
+QZ_BUILTIN(F_window_view_mouse_get_y) { RValue_SetReal(&result, View_MouseY(Arg_GetInt32(args, 0))); }
 QZ_BUILTIN(F_window_views_mouse_get_x) { RValue_SetReal(&result, Window_ViewMouseX(0)); }
 QZ_BUILTIN(F_window_views_mouse_get_y) { RValue_SetReal(&result, Window_ViewMouseY(0)); }
 
 QZ_BUILTIN(F_window_get_visible_rects) {
-  const auto [x1, y1, x2, y2] = Arg_GetRun<4>(args, 0, DoubleArg);
+  const auto [x1, y1, x2, y2] = Arg_GetRun<4>(args, 0, Arg_GetReal);
   double* entries = nullptr;
   const int32_t displays = Window_GetVisibleRects(x1, y1, x2, y2, &entries);
   Graphics_SetResultArray(result, std::span<const double>(entries, entries ? size_t(displays) * 8 : 0));

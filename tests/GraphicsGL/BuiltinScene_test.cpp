@@ -26,11 +26,11 @@ QZ_LOGGED_HANDLER(vrs_Object_objPainter_Draw_0)
 
 namespace {
 
-constexpr int kWidth = 128, kHeight = 96;
+constexpr int kBuiltinSceneWidth = 128, kBuiltinSceneHeight = 96;
 
-RValue Num(double d) { return RValue_MakeReal(d); }
+RValue SceneReal(double d) { return RValue_MakeReal(d); }
 RValue Text(const char* s) {
-  RValue v = Num(0);
+  RValue v = SceneReal(0);
   RValue_SetString(&v, s);
   return v;
 }
@@ -38,7 +38,7 @@ RValue Text(const char* s) {
 // The builtin called as a Draw handler calls it; its result (a real, or
 // the value itself in out).
 double Call(const char* name, std::vector<RValue> args, RValue* out = nullptr) {
-  RValue result = Num(0);
+  RValue result = SceneReal(0);
   EXPECT_EQ(Test_CallBuiltin(name, args, &result), "") << name;
   for (RValue& a : args) RValue_Release(&a);
   const double real = RValue_Kind(&result) == RVK_REAL ? result.real : 0;
@@ -51,7 +51,7 @@ double Call(const char* name, std::vector<RValue> args, RValue* out = nullptr) {
 }
 
 // A 16 x 16 page: four 8 x 8 squares, white, yellow, cyan and magenta.
-std::string PagePixels() {
+std::string SquarePagePixels() {
   std::string hex;
   static const char* const kSquares[4] = {"ffffffff", "ffff00ff", "00ffffff", "ff00ffff"};
   for (int y = 0; y < 16; ++y)
@@ -67,7 +67,7 @@ SceneObjects s_scene;
 
 class BuiltinSceneTest : public GLRoomTest {
  protected:
-  BuiltinSceneTest() : GLRoomTest(kWidth, kHeight) {}
+  BuiltinSceneTest() : GLRoomTest(kBuiltinSceneWidth, kBuiltinSceneHeight) {}
 
   void TearDown() override {
     VertexBuffer_FreeAll();
@@ -89,7 +89,7 @@ class BuiltinSceneTest : public GLRoomTest {
           "layers": [{"name": "Paint", "id": 10, "type": "instances", "depth": 0, "instances": [100001]}]}]},
         {"tag": "TPAG", "entries": [
           {"x": 0, "y": 0, "w": 16, "h": 16, "tw": 16, "th": 16, "fw": 16, "fh": 16, "page": 0}]},
-        {"tag": "TXTR", "textures": [{"raw": {"width": 16, "height": 16, "pixels": ")" + PagePixels() +
+        {"tag": "TXTR", "textures": [{"raw": {"width": 16, "height": 16, "pixels": ")" + SquarePagePixels() +
                      R"("}}]}]})"));
     Handlers_SetHook("objPainter_Draw_0", [draw](CInstance*, CInstance*) { draw(); });
     Run_StartFirstRoom();
@@ -112,12 +112,12 @@ double TriangleBuffer(const std::vector<std::array<double, 3>>& vertices) {
   Call("vertex_format_add_colour", {});
   const double format = Call("vertex_format_end", {});
   const double vb = Call("vertex_create_buffer", {});
-  Call("vertex_begin", {Num(vb), Num(format)});
+  Call("vertex_begin", {SceneReal(vb), SceneReal(format)});
   for (const auto& v : vertices) {
-    Call("vertex_position", {Num(vb), Num(v[0]), Num(v[1])});
-    Call("vertex_colour", {Num(vb), Num(v[2]), Num(1)});
+    Call("vertex_position", {SceneReal(vb), SceneReal(v[0]), SceneReal(v[1])});
+    Call("vertex_colour", {SceneReal(vb), SceneReal(v[2]), SceneReal(1)});
   }
-  Call("vertex_end", {Num(vb)});
+  Call("vertex_end", {SceneReal(vb)});
   return vb;
 }
 
@@ -129,59 +129,59 @@ void DrawScene() {
   if (built < 0) {
     built = TriangleBuffer({{4, 60, 0x0000FF}, {28, 60, 0x00FF00}, {4, 90, 0xFF0000}});
     frozen = TriangleBuffer({{-10, -10, 0xFFFFFF}, {10, -10, 0xFFFFFF}, {0, 12, 0x00FFFF}});
-    Call("vertex_freeze", {Num(frozen)});
-    small = Call("surface_create", {Num(16), Num(16)});
-    large = Call("surface_create", {Num(24), Num(24)});
+    Call("vertex_freeze", {SceneReal(frozen)});
+    small = Call("surface_create", {SceneReal(16), SceneReal(16)});
+    large = Call("surface_create", {SceneReal(24), SceneReal(24)});
   }
-  Call("draw_clear", {Num(0x402010)});
+  Call("draw_clear", {SceneReal(0x402010)});
   // Shapes in the draw colour and in their own colours.
-  Call("draw_set_colour", {Num(0xE0E0E0)});
-  Call("draw_rectangle", {Num(4), Num(4), Num(24), Num(16), Num(0)});
-  Call("draw_rectangle", {Num(28), Num(4), Num(48), Num(16), Num(1)});
-  Call("draw_circle_colour", {Num(64), Num(12), Num(9), Num(0xFFFFFF), Num(0x0000C0), Num(0)});
-  Call("draw_line_width", {Num(80), Num(4), Num(120), Num(20), Num(3)});
-  Call("draw_triangle", {Num(4), Num(22), Num(24), Num(22), Num(14), Num(40), Num(0.5)});
-  Call("draw_roundrect_colour", {Num(30), Num(22), Num(62), Num(42), Num(0x20A020), Num(0xA0FFA0), Num(0)});
-  Call("draw_ellipse", {Num(68), Num(24), Num(100), Num(40), Num(1)});
+  Call("draw_set_colour", {SceneReal(0xE0E0E0)});
+  Call("draw_rectangle", {SceneReal(4), SceneReal(4), SceneReal(24), SceneReal(16), SceneReal(0)});
+  Call("draw_rectangle", {SceneReal(28), SceneReal(4), SceneReal(48), SceneReal(16), SceneReal(1)});
+  Call("draw_circle_colour", {SceneReal(64), SceneReal(12), SceneReal(9), SceneReal(0xFFFFFF), SceneReal(0x0000C0), SceneReal(0)});
+  Call("draw_line_width", {SceneReal(80), SceneReal(4), SceneReal(120), SceneReal(20), SceneReal(3)});
+  Call("draw_triangle", {SceneReal(4), SceneReal(22), SceneReal(24), SceneReal(22), SceneReal(14), SceneReal(40), SceneReal(0.5)});
+  Call("draw_roundrect_colour", {SceneReal(30), SceneReal(22), SceneReal(62), SceneReal(42), SceneReal(0x20A020), SceneReal(0xA0FFA0), SceneReal(0)});
+  Call("draw_ellipse", {SceneReal(68), SceneReal(24), SceneReal(100), SceneReal(40), SceneReal(1)});
   // A textured strip over the page's four squares.
   RValue texture;
-  Call("sprite_get_texture", {Num(0), Num(0)}, &texture);
-  Call("draw_primitive_begin_texture", {Num(5), texture});
-  Call("draw_vertex_texture", {Num(104), Num(24), Num(0), Num(0)});
-  Call("draw_vertex_texture", {Num(124), Num(24), Num(1), Num(0)});
-  Call("draw_vertex_texture", {Num(104), Num(44), Num(0), Num(1)});
-  Call("draw_vertex_texture_colour", {Num(124), Num(44), Num(1), Num(1), Num(0x8080FF), Num(1)});
+  Call("sprite_get_texture", {SceneReal(0), SceneReal(0)}, &texture);
+  Call("draw_primitive_begin_texture", {SceneReal(5), texture});
+  Call("draw_vertex_texture", {SceneReal(104), SceneReal(24), SceneReal(0), SceneReal(0)});
+  Call("draw_vertex_texture", {SceneReal(124), SceneReal(24), SceneReal(1), SceneReal(0)});
+  Call("draw_vertex_texture", {SceneReal(104), SceneReal(44), SceneReal(0), SceneReal(1)});
+  Call("draw_vertex_texture_colour", {SceneReal(124), SceneReal(44), SceneReal(1), SceneReal(1), SceneReal(0x8080FF), SceneReal(1)});
   Call("draw_primitive_end", {});
   // The vertex buffers: as built, and frozen under a turned world matrix.
-  Call("vertex_submit", {Num(built), Num(4), Num(-1)});
+  Call("vertex_submit", {SceneReal(built), SceneReal(4), SceneReal(-1)});
   RValue world;
-  Call("matrix_build", {Num(50), Num(72), Num(0), Num(0), Num(0), Num(30), Num(1), Num(1), Num(1)}, &world);
-  Call("matrix_set", {Num(2), world});
-  Call("vertex_submit", {Num(frozen), Num(4), Num(-1)});
+  Call("matrix_build", {SceneReal(50), SceneReal(72), SceneReal(0), SceneReal(0), SceneReal(0), SceneReal(30), SceneReal(1), SceneReal(1), SceneReal(1)}, &world);
+  Call("matrix_set", {SceneReal(2), world});
+  Call("vertex_submit", {SceneReal(frozen), SceneReal(4), SceneReal(-1)});
   RValue identity;
   Call("matrix_build_identity", {}, &identity);
-  Call("matrix_set", {Num(2), identity});
+  Call("matrix_set", {SceneReal(2), identity});
   // Added light, then red and alpha only.
-  Call("gpu_set_blendmode", {Num(1)});
-  Call("draw_set_colour", {Num(0x404040)});
-  Call("draw_rectangle", {Num(68), Num(48), Num(92), Num(68), Num(0)});
-  Call("gpu_set_blendmode", {Num(0)});
-  Call("gpu_set_colourwriteenable", {Num(1), Num(0), Num(0), Num(1)});
-  Call("draw_set_colour", {Num(0xFFFFFF)});
-  Call("draw_rectangle", {Num(96), Num(48), Num(120), Num(68), Num(0)});
-  Call("gpu_set_colourwriteenable", {Num(1), Num(1), Num(1), Num(1)});
+  Call("gpu_set_blendmode", {SceneReal(1)});
+  Call("draw_set_colour", {SceneReal(0x404040)});
+  Call("draw_rectangle", {SceneReal(68), SceneReal(48), SceneReal(92), SceneReal(68), SceneReal(0)});
+  Call("gpu_set_blendmode", {SceneReal(0)});
+  Call("gpu_set_colourwriteenable", {SceneReal(1), SceneReal(0), SceneReal(0), SceneReal(1)});
+  Call("draw_set_colour", {SceneReal(0xFFFFFF)});
+  Call("draw_rectangle", {SceneReal(96), SceneReal(48), SceneReal(120), SceneReal(68), SceneReal(0)});
+  Call("gpu_set_colourwriteenable", {SceneReal(1), SceneReal(1), SceneReal(1), SceneReal(1)});
   // Into the small surface, part of it into the large one, that onto the frame.
-  Call("surface_set_target", {Num(small)});
-  Call("draw_clear", {Num(0x00C0FF)});
-  Call("draw_set_colour", {Num(0x800000)});
-  Call("draw_rectangle", {Num(4), Num(4), Num(11), Num(11), Num(0)});
+  Call("surface_set_target", {SceneReal(small)});
+  Call("draw_clear", {SceneReal(0x00C0FF)});
+  Call("draw_set_colour", {SceneReal(0x800000)});
+  Call("draw_rectangle", {SceneReal(4), SceneReal(4), SceneReal(11), SceneReal(11), SceneReal(0)});
   Call("surface_reset_target", {});
-  Call("surface_set_target", {Num(large)});
-  Call("draw_clear", {Num(0x303030)});
+  Call("surface_set_target", {SceneReal(large)});
+  Call("draw_clear", {SceneReal(0x303030)});
   Call("surface_reset_target", {});
-  Call("surface_copy_part", {Num(large), Num(6), Num(6), Num(small), Num(2), Num(2), Num(12), Num(12)});
-  Call("draw_surface", {Num(large), Num(100), Num(70)});
-  Call("draw_set_colour", {Num(0xFFFFFF)});
+  Call("surface_copy_part", {SceneReal(large), SceneReal(6), SceneReal(6), SceneReal(small), SceneReal(2), SceneReal(2), SceneReal(12), SceneReal(12)});
+  Call("draw_surface", {SceneReal(large), SceneReal(100), SceneReal(70)});
+  Call("draw_set_colour", {SceneReal(0xFFFFFF)});
 }
 
 TEST_F(BuiltinSceneTest, ShapesBuffersStatesAndSurfacesMakeTheGoldenFrame) {
@@ -195,9 +195,9 @@ TEST_F(BuiltinSceneTest, ShapesBuffersStatesAndSurfacesMakeTheGoldenFrame) {
 }
 
 void DrawOneRectangle() {
-  Call("draw_clear", {Num(0)});
-  Call("draw_set_colour", {Num(0xFFFFFF)});
-  Call("draw_rectangle", {Num(10), Num(10), Num(20), Num(20), Num(0)});
+  Call("draw_clear", {SceneReal(0)});
+  Call("draw_set_colour", {SceneReal(0xFFFFFF)});
+  Call("draw_rectangle", {SceneReal(10), SceneReal(10), SceneReal(20), SceneReal(20), SceneReal(0)});
 }
 
 // python3 unpacks the PNG with zlib (filters 0 to 4) and prints the first

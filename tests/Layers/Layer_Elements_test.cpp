@@ -10,7 +10,7 @@ namespace {
 // Sprite 0 carries an embedded sequence, sprite 1 does not.
 constexpr const char* kSprites = R"(, {"tag": "SPRT", "sprites": [
     {"name": "sprTracked", "version": 2, "sequence": {}, "frames": []}, {"name": "sprPlain", "frames": []}]})";
-constexpr const char* kRoom = R"({"name": "first", "level": 2, "layers": [
+constexpr const char* kElementsRoom = R"({"name": "first", "level": 2, "layers": [
     {"name": "Sky", "id": 10, "type": "background", "depth": 500, "background": {"sprite": 1, "image_speed": 2}},
     {"name": "Assets", "id": 11, "type": "assets", "depth": 0,
      "tiles": [{"x": 8, "y": 9, "sprite": 1, "left": 16, "top": 32, "width": 8, "height": 4}],
@@ -32,7 +32,7 @@ class LayerElementsTest : public LayersTest {
     Sequence_SetFramesTrackLookup(nullptr);
     LayersTest::TearDown();
   }
-  void Start() { LayersTest::Start(kRoom, kSprites); }
+  void Start() { LayersTest::Start(kElementsRoom, kSprites); }
   CRoomLayerElement* Named(const char* layer, const char* name) {
     for (CRoomLayerElement* e : ElementOrder(Layer_GetByName(room, layer)))
       if (Layer_NameMatches(e->name, name)) return e;

@@ -8,7 +8,7 @@ namespace {
 
 // Instances 100001 (objParent) and 100002 (objChild) on "Actors", 100003
 // on "Other", and an unnamed asset layer; the highest layer id is 30.
-constexpr const char* kRoom = R"({"name": "first", "level": 2,
+constexpr const char* kGeneralRoom = R"({"name": "first", "level": 2,
     "instances": [{"object": 0, "id": 100001}, {"object": 1, "id": 100002}, {"object": 0, "id": 100003}],
     "layers": [{"name": "Actors", "id": 30, "type": "instances", "depth": 100, "instances": [100001, 100002]},
                {"name": "Other", "id": 20, "type": "instances", "depth": 200, "instances": [100003]},
@@ -32,7 +32,7 @@ std::vector<int32_t> Ids(const std::string& call) {
 using LayerGeneralTest = LayersTest;
 
 TEST_F(LayerGeneralTest, CreatedLayersAreNamedAfterTheirIdAndFoundByNameAndDepth) {
-  Start(kRoom);
+  Start(kGeneralRoom);
   EXPECT_EQ(Eval("layer_create(100)"), "31") << "above the highest id read from the room";
   EXPECT_EQ(Eval("layer_get_name(31)"), "_layer_1f");
   EXPECT_EQ(Eval("layer_get_name(25)"), "") << "a room layer without a name";
@@ -51,7 +51,7 @@ TEST_F(LayerGeneralTest, CreatedLayersAreNamedAfterTheirIdAndFoundByNameAndDepth
 }
 
 TEST_F(LayerGeneralTest, TheTargetRoomsDefinitionTakesWhatTheBuiltinsMake) {
-  Start(kRoom);
+  Start(kGeneralRoom);
   Eval("layer_set_target_room(1)");
   EXPECT_EQ(Eval("layer_get_target_room()"), "1");
   const int32_t made = Id("layer_create(60, \"Made\")");
@@ -71,7 +71,7 @@ TEST_F(LayerGeneralTest, TheTargetRoomsDefinitionTakesWhatTheBuiltinsMake) {
 }
 
 TEST_F(LayerGeneralTest, ThreeBuiltinsLeaveTheResultAndTheForcedDepthIsClamped) {
-  Start(kRoom);
+  Start(kGeneralRoom);
   const struct {
     const char* name;
     std::vector<RValue> args;
@@ -99,7 +99,7 @@ TEST_F(LayerGeneralTest, ThreeBuiltinsLeaveTheResultAndTheForcedDepthIsClamped) 
 }
 
 TEST_F(LayerGeneralTest, LayerDepthMovesTheLayerAndItsInstances) {
-  Start(kRoom);
+  Start(kGeneralRoom);
   Eval("layer_depth(\"Actors\", 250)");
   EXPECT_EQ(LayerOrder(room).at(0)->id, 20);
   EXPECT_EQ(LayerOrder(room).at(1)->id, 30) << "after the layer of depth 200";
@@ -111,7 +111,7 @@ TEST_F(LayerGeneralTest, LayerDepthMovesTheLayerAndItsInstances) {
 }
 
 TEST_F(LayerGeneralTest, ElementsMoveToALayerGivenByIdOnly) {
-  Start(kRoom);
+  Start(kGeneralRoom);
   const int32_t element = room->instanceElementMap.Find(100003)->value->id;
   EXPECT_EQ(Id(With("layer_get_element_layer(%d)", element)), 20);
   EXPECT_EQ(Id(With("layer_get_element_type(%d)", element)), LAYER_ELEMENT_INSTANCE);
@@ -127,7 +127,7 @@ TEST_F(LayerGeneralTest, ElementsMoveToALayerGivenByIdOnly) {
 }
 
 TEST_F(LayerGeneralTest, InstancesOnLayersByObjectOrIdAndTheirActivation) {
-  Start(kRoom);
+  Start(kGeneralRoom);
   EXPECT_EQ(Eval("layer_has_instance(\"Other\", 1)"), "-1");
   EXPECT_EQ(Eval("layer_has_instance(\"Actors\", 100003)"), "-1") << "an instance on another layer";
   EXPECT_EQ(Eval("layer_has_instance(\"Other\", 100003)"), "1");
@@ -150,7 +150,7 @@ TEST_F(LayerGeneralTest, InstancesOnLayersByObjectOrIdAndTheirActivation) {
 }
 
 TEST_F(LayerGeneralTest, AnInstanceAddedToItsOwnDynamicLayerStaysOnIt) {
-  Start(kRoom);
+  Start(kGeneralRoom);
   CInstance* alone = Instance_Find(100003);
   Layer_RemoveInstance(room, alone);
   alone->depth = 77;
@@ -173,7 +173,7 @@ TEST_F(LayerGeneralTest, AnInstanceAddedToItsOwnDynamicLayerStaysOnIt) {
 }
 
 TEST_F(LayerGeneralTest, DestroyingALayersInstancesLeavesTheLayer) {
-  Start(kRoom);
+  Start(kGeneralRoom);
   Layer_RemoveInstance(room, Instance_Find(100003));
   Instance_Find(100003)->depth = 77;
   Layer_PlaceInstance(room, Instance_Find(100003));
@@ -185,7 +185,7 @@ TEST_F(LayerGeneralTest, DestroyingALayersInstancesLeavesTheLayer) {
 }
 
 TEST_F(LayerGeneralTest, WrongCountsRaiseTheirErrors) {
-  Start(kRoom);
+  Start(kGeneralRoom);
   const struct {
     const char* call;
     const char* error;
@@ -230,7 +230,7 @@ TEST_F(LayerGeneralTest, WrongCountsRaiseTheirErrors) {
 }
 
 TEST_F(LayerGeneralTest, MissingLayersAndElementsAreReportedOnTheConsole) {
-  Start(kRoom);
+  Start(kGeneralRoom);
   const struct {
     const char* call;
     const char* result;

@@ -18,14 +18,14 @@ constexpr const char* kTilesets = R"(, {"tag": "BGND", "backgrounds": [
      "frame_time": 250000, "tiles": [0, 0, 0, 1, 2, 3]},
     {"name": "still", "tile_width": 16, "tile_height": 16, "tile_columns": 2, "frames_per_tile": 3,
      "tiles": [0, 0, 0, 1, 2, 3]}]})";
-constexpr const char* kRoom = R"({"name": "first", "level": 2, "layers": [
+constexpr const char* kTilemapRoom = R"({"name": "first", "level": 2, "layers": [
     {"name": "Ground", "id": 12, "type": "tilemap", "depth": 0, "tileset": 0, "width": 4, "height": 2,
      "cells": [1, 2, 3, 1, 2, 3, 1, 2]},
     {"name": "Mixed", "id": 13, "type": "assets", "depth": 10, "sprites": [{"name": "Mixed", "sprite": 0}]}]})";
 
 class TilemapTest : public LayersTest {
  protected:
-  void Start() { LayersTest::Start(kRoom, kTilesets); }
+  void Start() { LayersTest::Start(kTilemapRoom, kTilesets); }
   static CLayerTilemapElement* Map(int32_t id) {
     return static_cast<CLayerTilemapElement*>(Layer_GetElementById(Layer_GetTargetRoom(), id));
   }
