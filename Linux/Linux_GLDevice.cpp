@@ -194,6 +194,12 @@ class CGLDevice : public IGPUDevice {
     LinuxGL_DeleteContext(m_context);
   }
 
+  void GetAdapterInfo(GPUAdapterInfo* info) const override {
+    *info = GPUAdapterInfo{};
+    LinuxGL_QueryRenderer(info);
+    info->device = m_window;
+    info->context = m_context;
+  }
   bool IsSoftware() const override { return m_software; }
   int32_t GetMaxTextureSize() const override { return m_maxTexture; }
   bool SupportsSampleCount(uint32_t, int32_t samples) const override { return samples <= 1; }
