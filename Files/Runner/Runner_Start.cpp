@@ -28,6 +28,7 @@
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Networking/Async_Event.h"
+#include "Files/OS/OS_AchievementCache.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
@@ -35,6 +36,7 @@
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_ScoreTable.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Error.h"
@@ -90,6 +92,7 @@ bool InitSubsystems() {
     GR_Draw_InitCircleTable();
     Caption_InitDefaults();
     Variable_BuiltIn_Init();
+    HighScore_Reset();
     ProcessMessages();
   });
   return true;
@@ -205,6 +208,7 @@ void FinishGame() {}
 void ShutdownGame() {
   Runner_Guard([] {
     Http_FreeAllRequests();  // the requests and posted events nobody collected
+    AchievementCache_Flush();
     Code_Constant_Free();
     Function_Free();
     Room_FreeAll();
