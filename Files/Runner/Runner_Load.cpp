@@ -15,6 +15,7 @@
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
+#include "Files/Javascript/JS_Globals.h"
 #include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
@@ -306,6 +307,7 @@ bool PrepareGame() {
 }
 
 void RunnerFreeGame() {
+  JS_ResetGlobals();  // the standard objects go with the game's collector
   // Records that point into the file go with it.
   Room_FreeAll();
   Layer_FreeRunState();
