@@ -88,8 +88,9 @@ TEST_F(URLTest, WebAndMailLinksReachTheOpenerAsOneArgument) {
 
 TEST_F(URLTest, TheOtherTwoNamesOpenTheSameAndIgnoreTheirExtraArguments) {
   EXPECT_EQ(Text("url_open_ext(\"http://a.example/\", \"_blank\")"), "0");
+  EXPECT_EQ(Opened(), "http://a.example/\n--\n");
   EXPECT_EQ(Text("Kivo_OpenURL_full(\"http://b.example/\", \"_self\", \"width=10\")"), "0");
-  EXPECT_EQ(Opened(), "http://a.example/\n--\nhttp://b.example/\n--\n");
+  EXPECT_EQ(Opened(), "http://b.example/\n--\n");
   EXPECT_EQ(Text("url_open_ext(\"http://a.example/\")"), "error: Illegal argument count");
 }
 

@@ -61,11 +61,12 @@ class ZenityOnADisplay : public ::testing::Test {
     QZ_SKIP_UNLESS(tool_test::HaveTool("xdotool"), "xdotool is needed (tools/setup.sh installs it)");
   }
 
-  // xdotool waits for the window titled so, then sends the keys.
-  static void Answer(const std::string& title, const std::string& keys) {
-    const std::string script = "timeout 30 xdotool search --sync --name '^" + title + "$' >/dev/null && sleep 0.5 && " +
-                               keys + " &";
-    ASSERT_EQ(std::system(script.c_str()), 0);
+  // xdotool waits for the window titled so, gives it the focus and sends
+  // the keys (each an xdotool command of its own, run on that window).
+  static void Answer(const std::string& title, const std::vector<std::string>& keys) {
+    std::string script = "w=$(timeout 30 xdotool search --sync --name '^" + title + "$' | head -n 1) && sleep 0.5";
+    for (const std::string& k : keys) script += " && xdotool windowfocus $w && xdotool " + k;
+    ASSERT_EQ(std::system(("(" + script + ") >/dev/null 2>&1 &").c_str()), 0);
   }
 
   static CInputDialogAnswer AwaitAnswer(CZenityDialogs& dialogs) {
@@ -82,22 +83,18 @@ class ZenityOnADisplay : public ::testing::Test {
   }
 };
 
-TEST_F(ZenityOnADisplay, ATextDialogReturnsWhatWasTyped) {
+// One case, so that no other dialog of these tests is on the display.
+TEST_F(ZenityOnADisplay, TextAndLoginDialogsReturnWhatWasTyped) {
   CZenityDialogs dialogs;
   dialogs.Open({INPUT_DIALOG_TEXT, "Quillory text", "Your name?", "default"});
-  Answer("Quillory text", "xdotool key ctrl+a && xdotool type --delay 20 'Ann <b>&' && xdotool key Return");
-  const CInputDialogAnswer answer = AwaitAnswer(dialogs);
+  Answer("Quillory text", {"key ctrl+a", "type --delay 20 'Ann <b>&'", "key Return"});
+  CInputDialogAnswer answer = AwaitAnswer(dialogs);
   EXPECT_TRUE(answer.confirmed);
   EXPECT_EQ(answer.text, "Ann <b>&");
-}
 
-TEST_F(ZenityOnADisplay, ALoginDialogReturnsTheNameAndThePassword) {
-  CZenityDialogs dialogs;
   dialogs.Open({INPUT_DIALOG_LOGIN, "", "", ""});
-  Answer("Login",
-         "xdotool type --delay 20 'ann|x' && xdotool key Tab && xdotool type --delay 20 'pa|ss' && "
-         "xdotool key Tab Tab Return");
-  const CInputDialogAnswer answer = AwaitAnswer(dialogs);
+  Answer("Login", {"type --delay 20 'ann|x'", "key Tab", "type --delay 20 'pa|ss'", "key Tab Tab Return"});
+  answer = AwaitAnswer(dialogs);
   EXPECT_TRUE(answer.confirmed);
   EXPECT_EQ(answer.text, "ann|x");
   EXPECT_EQ(answer.password, "pa|ss");
