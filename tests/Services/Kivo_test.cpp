@@ -127,6 +127,8 @@ const CCase kFixedAnswers[] = {
     {"cloud_string_save", "\"text\", \"description\"", "7", "", ""},
     {"display_get_dpi_x", "", "96", "", ""},
     {"display_get_dpi_y", "", "96", "", ""},
+    {"device_mouse_x", "-1", "0", "", ""},
+    {"Kivo_MouseY", "99", "0", "", ""},
     {"device_mouse_raw_x", "11", "0", "", ""},
     {"device_mouse_raw_y", "11", "0", "", ""},
     {"device_mouse_x_to_gui", "10", "undefined", "", ""},
