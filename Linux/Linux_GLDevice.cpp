@@ -201,6 +201,7 @@ class CGLDevice : public IGPUDevice {
     info->context = m_context;
   }
   bool IsSoftware() const override { return m_software; }
+  void* GetNativeContext() const override { return m_context; }
   int32_t GetMaxTextureSize() const override { return m_maxTexture; }
   bool SupportsSampleCount(uint32_t, int32_t samples) const override { return samples <= 1; }
   void GetDisplaySize(int32_t* width, int32_t* height) const override {

@@ -160,6 +160,9 @@ class IGPUDevice {
   virtual bool SupportsSampleCount(uint32_t format, int32_t samples) const = 0;
   // The size of the desktop of the first display, 0 x 0 when unknown.
   virtual void GetDisplaySize(int32_t* width, int32_t* height) const = 0;
+  // The native context the device draws with (window_device); null when
+  // it has none.
+  virtual void* GetNativeContext() const { return nullptr; }
 
   // --- back buffer
   // Makes or resizes the window's back buffer; false when it failed.

@@ -22,6 +22,7 @@ std::string s_gameFile;
 std::string s_gameFolder;
 std::string s_savePrePend;
 std::string s_saveGameName;
+bool s_saveRoaming = false;
 std::string s_tempFolder;
 bool s_tempRead = false;
 
@@ -76,21 +77,22 @@ const char* GetGameFilePath() { return s_gameFile.empty() ? nullptr : s_gameFile
 const char* GetGameFolder() { return s_gameFolder.empty() ? "./" : s_gameFolder.c_str(); }
 
 void SetSaveAreaGameName(const char* name) { s_saveGameName = name ? name : ""; }
+void SetSaveAreaRoaming(bool roaming) { s_saveRoaming = roaming; }
 
 const char* GetSavePrePend() {
   if (!s_savePrePend.empty() || s_saveGameName.empty()) return s_savePrePend.c_str();
   std::string base;
-  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* data = std::getenv(s_saveRoaming ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   if (data && data[0] == '/') {
     base = data;
   } else if (home && home[0] == '/') {
-    base = std::string(home) + "/.local/share";
+    base = std::string(home) + (s_saveRoaming ? "/.config" : "/.local/share");
   } else {
     return s_savePrePend.c_str();
   }
   s_savePrePend = WithSlash(base) + FolderName(s_saveGameName) + "/";
-  g_TraceConsole->Output("SavePrePend = %s\n", s_savePrePend.c_str());
+  g_DebugConsole->Output("SavePrePend = %s\n", s_savePrePend.c_str());
   return s_savePrePend.c_str();
 }
 
@@ -188,7 +190,8 @@ char* Filename_Ext(const char* path) {
 uint8_t* File_ReadWhole(const char* path, size_t* size) {
   *size = 0;
   if (!path) return nullptr;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Non-blocking: opening a FIFO or a device must not wait for a writer.
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat s;
   if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {

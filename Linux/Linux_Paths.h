@@ -21,8 +21,10 @@ const char* GetGameFilePath();
 const char* GetGameFolder();
 
 // The save-area prefix: "$XDG_DATA_HOME/<game name>/" (else
-// "$HOME/.local/share/<game name>/"), computed on the first call that has a
-// game name and kept; logged as "SavePrePend = %s\n" on the trace console.
+// "$HOME/.local/share/<game name>/"), or for a game whose saves roam
+// "$XDG_CONFIG_HOME/<game name>/" (else "$HOME/.config/<game name>/"),
+// computed on the first call that has a game name and kept; logged as
+// "SavePrePend = %s\n" on the debug console.
 // The game name comes from the game file: it is used as one folder name,
 // with '/' and '\' replaced by '_', and "", "." and ".." never used. The
 // empty text until there is a name and a home.
@@ -30,6 +32,9 @@ const char* GetSavePrePend();
 void SetSavePrePend(const char* folder);
 // The game name the save area is named after (null: none).
 void SetSaveAreaGameName(const char* name);
+// Whether the save area lies with the user's roaming settings (the game's
+// info flag 0x2000); set with the name, before the prefix is first asked for.
+void SetSaveAreaRoaming(bool roaming);
 
 // $TMPDIR, else "/tmp", ending in '/'; TempDirectory_Init reads it again.
 void TempDirectory_Init();

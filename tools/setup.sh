@@ -16,8 +16,12 @@ PACKAGES=(
   zenity xdg-utils xdotool
   # tests and benchmarks (node: the reference the object runtime's conversions are compared with)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nodejs
-  # cross-checks of the dates and the zlib inflation
-  python3 pigz
+  # cross-checks of the dates and the zlib inflation; zip archives made and listed
+  python3 pigz zip unzip
+  # cross-checks of the mixer's output and the Ogg Vorbis decoding
+  sox vorbis-tools
+  # cross-checks of the clipboard and the window handle under Xvfb
+  xclip x11-utils
   # the peer the drawing benchmark is compared with (bench/README.md)
   love
   # the game data loader's fuzz target (libFuzzer)

@@ -24,9 +24,10 @@ fi
 clang=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
 
 # The code that runs on more than one thread: the collector's worker, threads
-# and locks, the allocator, the data-structure lock, the frame mutex
-# (tests/CMakeLists.txt names the cases of each binary that use threads).
-tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame)
+# and locks, the allocator, the data-structure lock, the frame mutex, the
+# audio device and streaming threads (tests/CMakeLists.txt names the cases of
+# each binary that use threads).
+tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame Audio)
 
 build_normal() {
   # No debug information: nothing in this pass reads it.
@@ -57,7 +58,8 @@ run_tests() {
   test_count_cases "$dir"
 }
 
-# The game data loader under libFuzzer, from seeds the writer makes.
+# The game data loader under libFuzzer, from seeds the writer makes; the file
+# builtins' text formats from their seeds.
 fuzz() {
   local corpus=build-asan/fuzz-corpus
   rm -rf "$corpus" && mkdir -p "$corpus"
@@ -65,6 +67,9 @@ fuzz() {
     build-asan/tools/pack/quillory-pack "$seed" "$corpus/$(basename "$seed" .json).win"
   done
   build-asan/fuzz/quillory_fuzz_gamedata -runs=5000 -max_len=4096 -seed=1 -artifact_prefix=build-asan/ "$corpus"
+  local texts=build-asan/fuzz-corpus-files
+  rm -rf "$texts" && mkdir -p "$texts" && cp fuzz/seeds/files/* "$texts"/
+  build-asan/fuzz/quillory_fuzz_files -runs=5000 -max_len=4096 -seed=1 -artifact_prefix=build-asan/ "$texts"
 }
 
 stage "setup" bash tools/setup.sh

@@ -113,8 +113,12 @@ class IBuffer {
   virtual int32_t Resize(int32_t newSize);
   virtual void Copy(int32_t sourceOffset, int32_t size, IBuffer* destination, int32_t destinationOffset);
   virtual void Fill(int32_t offset, int32_t size, int type, const RValue* value, int32_t stride, bool zeroGaps);
-  // Surfaces belong to the drawing services; without them nothing happens.
+  // --- surfaces (Buffer_Surface.cpp): 4 bytes a pixel, rows top first ---
+  // Appends the surface's pixels at the position, row by row; a row that
+  // does not fit (the block grows only for the grow kind) ends the copy.
   virtual void GetSurface(int32_t surface);
+  // The surface's pixels from the bytes at the offset; nothing unless all
+  // of them lie inside the block.
   virtual void SetSurface(int32_t surface, int32_t offset);
   // A new memory-manager block (and its size) or null.
   virtual uint8_t* Compress(int32_t offset, int32_t size, int32_t* compressedSize);

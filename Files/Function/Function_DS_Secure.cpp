@@ -8,6 +8,7 @@
 #include "Files/DS/DS_Secure.h"
 #include "Files/Function/Function_DS_Common.h"
 #include "Files/IO/IO_File.h"
+#include "Files/IO/IO_LoadSave.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 using namespace ds_builtins;
@@ -41,7 +42,7 @@ QZ_BUILTIN(F_ds_map_secure_load) {
   SetReal(result, -1);
   char path[kPathCapacity];
   if (!File_ResolveSavePath(path, kPathCapacity, Arg_GetString(args, 0))) return;
-  std::FILE* file = LoadSave_fopen(path, "rb");
+  LoadSaveFile* file = LoadSave_fopen(path, "rb");
   if (!file) return;
   int64_t size = LoadSave_fseek(file, 0, 2);
   LoadSave_fseek(file, 0, 0);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kPathSize = 1024;
+constexpr int kPathSize = FILE_BUILTIN_PATH_CAPACITY;
 constexpr size_t kFileChunk = 64 * 1024;
 
 struct CMd5 {
@@ -91,13 +91,13 @@ void HashFile(RValue& result, RValue* args) {
   RValue_SetString(&result, "");
   const std::string path = PathOf(Arg_GetString(args, 0));
   if (path.empty()) return;
-  std::FILE* file = LoadSave_fopen(path.c_str(), "rb");
+  std::FILE* file = File_OpenUTF8(path.c_str(), "rb");
   if (!file) return;
   std::vector<uint8_t> chunk(kFileChunk);
   Digest d;
-  int64_t n = 0;
-  while ((n = LoadSave_fread(chunk.data(), 1, int64_t(chunk.size()), file)) > 0) d.Update(chunk.data(), uint64_t(n));
-  LoadSave_fclose(file);
+  size_t n = 0;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) d.Update(chunk.data(), n);
+  std::fclose(file);
   RValue_SetString(&result, d.Hex().c_str());
 }
 

@@ -1,6 +1,8 @@
 // Analytics, cloud saving and input playback: nothing is sent or stored
 // on this platform, but the arguments are checked and the cloud builtins
 // answer the request id counter as it stands.
+#include <cstdio>
+
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr int kPathSize = 1024;
+constexpr int kPathSize = FILE_BUILTIN_PATH_CAPACITY;
 
 bool IsString(const RValue& v) { return RValue_Kind(&v) == RVK_STRING; }
 bool IsReal(const RValue& v) { return RValue_Kind(&v) == RVK_REAL; }
@@ -52,12 +54,12 @@ QZ_BUILTIN(F_CloudFileSave) {
     g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name);
     return;
   }
-  std::FILE* file = LoadSave_fopen(path, "rb");
+  std::FILE* file = File_OpenUTF8(path, "rb");
   if (!file) {
     g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", path);
     return;
   }
-  LoadSave_fclose(file);  // no cloud takes it on this platform
+  std::fclose(file);  // no cloud takes it on this platform
   RValue_SetReal(&result, g_AsyncRequestId);
 }
 

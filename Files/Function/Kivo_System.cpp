@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kPathSize = 1024;
+constexpr int kPathSize = FILE_BUILTIN_PATH_CAPACITY;
 constexpr size_t kUdidLimit = 2047;
 
 // The schemes handed to the opener: the desktop would pass any other to

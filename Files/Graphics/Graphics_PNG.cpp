@@ -7,6 +7,7 @@
 
 #include "Files/Debug/Debug_Console.h"
 #include "Files/IO/IO_File.h"
+#include "Files/IO/IO_LoadSave.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -200,7 +201,7 @@ struct PNGWriter {
   png_infop info;
   png_bytep* rows;
   // Where the bytes go: a file of the save area, or a growing block.
-  std::FILE* file;
+  LoadSaveFile* file;
   uint8_t* block;
   size_t size, capacity;
   bool writeFailed;
@@ -284,7 +285,7 @@ bool write_png_file(const char* name, const void* pixels, int32_t width, int32_t
   char path[2048];
   if (!File_ResolveSavePath(path, sizeof(path), name)) return false;
   File_CreateFolderFor(path);
-  std::FILE* file = LoadSave_fopen(path, "wb");
+  LoadSaveFile* file = LoadSave_fopen(path, "wb");
   if (!file) return false;
   PNGWriter w{};
   w.file = file;

@@ -1,148 +1,94 @@
+// Whole-file operations over the two resolvers.
 #include "Files/IO/IO_File.h"
 
-#include <sys/stat.h>
-
+#include <cinttypes>
 #include <cstring>
 #include <string>
 
+#include "Files/Debug/Debug_Console.h"
+#include "Files/IO/IO_Gamepad.h"
 #include "Files/Runner/Runner_Paths.h"
-#include "Linux/Linux_Paths.h"
+#include "Linux/Linux_Files.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-std::string s_readFolder;
-std::string s_saveFolder;
-
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
+std::string ReadPath(const char* name) {
+  char path[FILE_PATH_CAPACITY];
+  return File_ResolveReadPath(path, sizeof path, name) ? std::string(path) : std::string();
 }
 
-// The name as a relative path inside an area, or false when it would leave it.
-bool RelativeName(const char* name, std::string* out) {
-  if (!name || !*name) return false;
-  std::string path(name);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  if (path[0] == '/') return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    if (path.compare(start, slash - start, "..") == 0) return false;
-    start = slash + 1;
-  }
-  *out = path;
-  return true;
+std::string SavePath(const char* name) {
+  char path[FILE_PATH_CAPACITY];
+  return File_ResolveSavePath(path, sizeof path, name) ? std::string(path) : std::string();
 }
+}  // namespace
 
-bool Resolve(const std::string& folder, char* out, int capacity, const char* name) {
-  std::string relative;
-  bool ok = RelativeName(name, &relative);
-  std::string path = ok ? folder + relative : "";
-  if (out && capacity > 0) std::snprintf(out, size_t(capacity), "%s", path.c_str());
-  return ok && (!out || int64_t(path.size()) < capacity);
-}
+bool File_ExistsUTF8(const char* path) { return path && *path && File_RegularSize(path) >= 0; }
 
-std::string PathIn(const std::string& folder, const char* name) {
-  std::string relative;
-  return RelativeName(name, &relative) ? folder + relative : "";
-}
+bool File_ExistsAtReadPath(const char* name) { return File_ExistsUTF8(ReadPath(name).c_str()); }
 
-bool IsFile(const std::string& path) {
-  struct stat info;
-  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool File_ExistsInSaveArea(const char* name) { return File_ExistsUTF8(SavePath(name).c_str()); }
 
-uint8_t* LoadWhole(const std::string& path, int64_t* size) {
-  if (size) *size = 0;
-  if (!IsFile(path)) return nullptr;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
-  std::fseek(file, 0, SEEK_END);
-  long length = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
-  if (length < 0) {
-    std::fclose(file);
+uint8_t* File_LoadWhole(const char* path, int64_t* size) {
+  const int64_t length = path && *path ? File_RegularSize(path) : -1;
+  if (length < 0) return nullptr;
+  if (length > FILE_LOAD_MAX) {
+    g_DebugConsole->Output("File %s is too large to load (%" PRId64 " bytes)\n", path, length);
     return nullptr;
   }
-  auto* bytes = static_cast<uint8_t*>(QZ_ALLOC(size_t(length) + 1));
-  size_t read = std::fread(bytes, 1, size_t(length), file);
-  std::fclose(file);
+  size_t read = 0;
+  uint8_t* bytes = File_ReadWhole(path, &read);
+  if (!bytes) return nullptr;
+  if (read > size_t(FILE_LOAD_MAX)) {  // it grew past the limit since it was measured
+    g_DebugConsole->Output("File %s is too large to load (%zu bytes)\n", path, read);
+    MemoryManager_Free(bytes);
+    return nullptr;
+  }
   if (size) *size = int64_t(read);
   return bytes;
 }
-}  // namespace
 
-const char* File_SaveAreaFolder() {
-  const char* prefix = GetSavePrePend();
-  s_saveFolder = WithSlash(prefix ? prefix : "");
-  return s_saveFolder.c_str();
-}
+uint8_t* File_LoadFromReadPath(const char* name, int64_t* size) { return File_LoadWhole(ReadPath(name).c_str(), size); }
 
-namespace {
-std::string ReadFolder() { return s_readFolder.empty() ? WithSlash(GetGameFolder()) : s_readFolder; }
-}  // namespace
-
-void File_SetReadFolder(const char* folder) { s_readFolder = WithSlash(folder ? folder : ""); }
-
-bool File_ResolveSavePath(char* out, int capacity, const char* name) {
-  return Resolve(File_SaveAreaFolder(), out, capacity, name);
-}
-
-bool File_ResolveReadPath(char* out, int capacity, const char* name) { return Resolve(ReadFolder(), out, capacity, name); }
-
-bool File_ExistsInSaveArea(const char* name) { return IsFile(PathIn(File_SaveAreaFolder(), name)); }
-
-bool File_ExistsAtReadPath(const char* name) { return IsFile(PathIn(ReadFolder(), name)); }
-
-uint8_t* File_LoadFromSaveArea(const char* name, int64_t* size) {
-  return LoadWhole(PathIn(File_SaveAreaFolder(), name), size);
-}
-
-uint8_t* File_LoadFromReadPath(const char* name, int64_t* size) { return LoadWhole(PathIn(ReadFolder(), name), size); }
+uint8_t* File_LoadFromSaveArea(const char* name, int64_t* size) { return File_LoadWhole(SavePath(name).c_str(), size); }
 
 bool File_SaveToSaveArea(const char* name, const void* bytes, int64_t size) {
-  std::string path = PathIn(File_SaveAreaFolder(), name);
-  if (path.empty() || size < 0 || (size > 0 && !bytes)) return false;
-  size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !Directory_Create(path.substr(0, slash).c_str())) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool written = size == 0 || std::fwrite(bytes, 1, size_t(size), file) == size_t(size);
-  return std::fclose(file) == 0 && written;
+  if (size < 0 || (size > 0 && !bytes)) return false;
+  const std::string path = SavePath(name);
+  if (path.empty()) return false;
+  File_CreateFolderFor(path.c_str());
+  if (File_WriteReplace(path.c_str(), bytes, size_t(size))) return true;
+  g_DebugConsole->Output("Failed to save file %s\n", path.c_str());
+  return false;
+}
+
+bool File_DeleteInSaveArea(const char* name) {
+  const std::string path = SavePath(name);
+  return !path.empty() && File_Delete(path.c_str());
 }
 
 void File_CreateFolderFor(const char* path) {
   if (!path) return;
-  std::string folder(path);
-  size_t last = folder.find_last_of("/\\");
+  const std::string folder(path);
+  size_t last = folder.rfind('\\');
+  if (last == std::string::npos) last = folder.rfind('/');
   if (last == std::string::npos || last == 0) return;
   Directory_Create(folder.substr(0, last).c_str());
 }
 
-std::FILE* LoadSave_fopen(const char* path, const char* mode) {
+std::FILE* File_OpenUTF8(const char* path, const char* mode) {
   return path && *path && mode ? std::fopen(path, mode) : nullptr;
 }
 
-int64_t LoadSave_fread(void* destination, int64_t elementSize, int64_t count, std::FILE* file) {
-  if (!file || !destination || elementSize <= 0 || count <= 0) return 0;
-  return int64_t(std::fread(destination, size_t(elementSize), size_t(count), file));
-}
-
-int64_t LoadSave_fwrite(const void* source, int64_t elementSize, int64_t count, std::FILE* file) {
-  if (!file || !source || elementSize <= 0 || count <= 0) return 0;
-  return int64_t(std::fwrite(source, size_t(elementSize), size_t(count), file));
-}
-
-int64_t LoadSave_fseek(std::FILE* file, int64_t offset, int origin) {
-  if (!file) return -1;
-  std::fseek(file, long(offset), origin == 2 ? SEEK_END : SEEK_SET);
-  return std::ftell(file);
-}
-
-int64_t LoadSave_ftell(std::FILE* file) { return file ? std::ftell(file) : -1; }
-
-void LoadSave_fclose(std::FILE* file) {
-  if (file) std::fclose(file);
+int Gamepad_LoadMappingFile(const char* name) {
+  int64_t size = 0;
+  uint8_t* text = nullptr;
+  if (File_ExistsInSaveArea(name))
+    text = File_LoadFromSaveArea(name, &size);
+  else if (File_ExistsAtReadPath(name))
+    text = File_LoadFromReadPath(name, &size);
+  if (!text) return 0;
+  const int count = Gamepad_ParseMappings(reinterpret_cast<const char*>(text), size);
+  MemoryManager_Free(text);
+  return count;
 }

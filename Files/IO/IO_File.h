@@ -1,42 +1,73 @@
-// Files in the save area and at the read location, as the buffers and the
-// data structures reach them. First form of the file services: the save
-// area is the save-area prefix (GetSavePrePend); the read location is the
-// game's folder unless a read folder is set.
+// File locations and whole-file access. Every file the runner or a script
+// names is a UTF-8 text mapped to a real path by one of two resolvers before
+// anything touches the disk:
+// - the read location, the game's folder G, where the game's own files lie;
+// - the save area S, the per-user folder named after the game, where
+//   everything the game writes goes.
 //
-// A name is taken relative to its area ('\' counts as '/'); an absolute
-// name, or one with a ".." part, would leave the area and is refused.
+// A name ('\' read as '/') is made absolute against the current folder C,
+// asked afresh at every call, and cleared of "." and ".." steps by text
+// (no link is followed). A path inside C or inside the working directory W
+// (the game file's folder as the game started) is re-rooted into G for
+// reading and into S for writing; a path already inside G (reading) or S
+// (writing) keeps its place. Any other path is refused unless an allow list
+// holds it or the game switched the sandbox off (options bit 28). Folders
+// compare by whole components: "/g/game2/f" is not inside "/g/game".
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
-// The save area folder, ending in '/'.
-const char* File_SaveAreaFolder();
-// Sets the read location (null or "" returns to the game's folder).
+#include "Files/Support/StringList.h"
+
+// Resolved paths in most of the runner, and in the file builtins.
+inline constexpr int FILE_PATH_CAPACITY = 2048;
+inline constexpr int FILE_BUILTIN_PATH_CAPACITY = 1024;
+// The largest file read whole; a bigger one fails like a missing file.
+inline constexpr int64_t FILE_LOAD_MAX = 0x7FFFFFFF;
+
+// Paths opened up outside the two areas: prefix nodes allow every path that
+// begins with their text, whole-name nodes the one path they hold.
+extern StringList g_ReadAllowList;
+extern StringList g_SaveAllowList;
+
+// The read location in place of the game's folder (null or "" returns to
+// the game's folder), for tools and tests.
 void File_SetReadFolder(const char* folder);
+// Fixes the game's folder and the working directory against the current
+// folder; called once after the game file and options.ini were read.
+void File_InitLocations();
 
-// The name mapped into its area, written into out (capacity bytes, cut);
-// false and an empty text for a refused name.
-bool File_ResolveSavePath(char* out, int capacity, const char* name);
+// The name's path at the read location or in the save area, written into
+// out (capacity bytes). False with out empty for a missing or empty name, a
+// refused path, a name that resolves to a folder itself (".") and a path
+// that would not fit: a path is never cut. A refused save path prints
+// "Error! not allowing file operation with filename '%s'.\n"; a re-rooted
+// path that an allow list also holds prints the redirection warning.
 bool File_ResolveReadPath(char* out, int capacity, const char* name);
+bool File_ResolveSavePath(char* out, int capacity, const char* name);
 
-bool File_ExistsInSaveArea(const char* name);
+// Regular files only: a folder, FIFO or device is not a file here.
+bool File_ExistsUTF8(const char* path);
 bool File_ExistsAtReadPath(const char* name);
-// The whole file in a new memory-manager block (one NUL byte beyond its
-// end), or null; *size receives its length.
-uint8_t* File_LoadFromSaveArea(const char* name, int64_t* size);
+bool File_ExistsInSaveArea(const char* name);
+// The whole file in a new memory-manager block with one NUL byte beyond its
+// end, or null (*size untouched then). A file above FILE_LOAD_MAX bytes
+// fails with a console line.
+uint8_t* File_LoadWhole(const char* path, int64_t* size);
 uint8_t* File_LoadFromReadPath(const char* name, int64_t* size);
-// Writes the bytes to the named file of the save area, creating missing folders.
+uint8_t* File_LoadFromSaveArea(const char* name, int64_t* size);
+// Writes the bytes to the name's save-area path, creating missing folders;
+// the old file is replaced only once the new one is written whole. A
+// failure keeps the old file and prints a console line.
 bool File_SaveToSaveArea(const char* name, const void* bytes, int64_t size);
+// Deletes the file at the name's save-area path.
+bool File_DeleteInSaveArea(const char* name);
 // Creates the folders of a path up to its last '/' or '\'; nothing without one.
 void File_CreateFolderFor(const char* path);
+// A buffered stream on the path, or null.
+std::FILE* File_OpenUTF8(const char* path, const char* mode);
 
-// Thin file access for readers that walk a file themselves.
-std::FILE* LoadSave_fopen(const char* path, const char* mode);
-int64_t LoadSave_fread(void* destination, int64_t elementSize, int64_t count, std::FILE* file);
-// Elements written.
-int64_t LoadSave_fwrite(const void* source, int64_t elementSize, int64_t count, std::FILE* file);
-// origin 0: from the start; 2: from the end. Answers the new position.
-int64_t LoadSave_fseek(std::FILE* file, int64_t offset, int origin);
-int64_t LoadSave_ftell(std::FILE* file);
-void LoadSave_fclose(std::FILE* file);
+// The gamepad mappings of a database text in the save area, else at the
+// read location: the count the input layer parsed, 0 when it is in neither.
+int Gamepad_LoadMappingFile(const char* name);

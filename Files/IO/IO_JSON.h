@@ -1,16 +1,51 @@
-// Script values as JSON values of the JSON library (json-c), for the JSON
-// builtins and the JSON object of script-object mode.
+// Script values as JSON and back, over the JSON library's object model
+// (json-c), for json_stringify and json_parse, the JSON object of
+// script-object mode and the data-structure family (IO_JSON_Map).
 //
-// First form: values marked as data-structure references are written as
-// the numbers they hold until the data structures convert themselves.
+// Text is written in one layout whatever the library's own writer does:
+// "{ \"k\": v, \"k2\": v2 }" and "[ 1, 2 ]" ("{ }" and "[ ]" when empty);
+// doubles with "%.32g" and ".0" when that holds no ".", NaN and the
+// infinities as the strings "nan", "infinity" and "-infinity"; integers
+// with "%d"; in strings backspace, tab, LF, CR, '"', '/' and '\' escaped
+// with a backslash, every other byte below 0x20 as \u00xx, the rest as is.
+//
+// A 64-bit integer that a double cannot hold is the string "@i64@<hex>$i64$"
+// (lower-case hexadecimal of its 64 bits), read back as the integer.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 struct RValue;
 struct json_object;
 
-// A new JSON value that the caller owns (json_object_put): reals as
-// doubles, int32 values as integers, bools as booleans, strings as strings,
-// int64 values as the text "@i64@<hex>$i64$", pointers as their "%p" text,
-// arrays element by element, structs member by member (an array or struct
-// met again inside itself becomes null), anything else null.
+// Containers nested deeper than this become null, both ways.
+inline constexpr int JSON_MAX_DEPTH = 256;
+
+// A new JSON value the caller owns (json_object_put), under "DsMutex":
+// reals as doubles; int32 as integers; int64 as an integer within
+// -2147483647 .. 2147483646, else a double when it holds the value exactly,
+// else the 64-bit integer text; bools as booleans; strings; null pointers,
+// undefined and other kinds as null, other pointers as their "%p" text;
+// arrays element by element; structs and instances member by member
+// (methods and unset members left out); values marked as a ds_map or
+// ds_list index as that structure. A container met again inside itself, or
+// past JSON_MAX_DEPTH, becomes null.
 json_object* JSON_FromValue(const RValue* value);
+// result := the script value of a parsed JSON value: null as a null
+// pointer, booleans as 1 or 0, numbers as reals, strings (the 64-bit integer
+// text as an int64), arrays as new arrays and objects as new plain structs
+// ("___struct___") with their members in order.
+void JSON_ToValue(RValue* result, json_object* json);
+// The value of a JSON scalar in a data structure: booleans as 1 or 0,
+// numbers as reals, strings (the 64-bit integer text as an int64); anything
+// else a null pointer.
+void JSON_ScalarToValue(RValue* out, json_object* json);
+
+// The JSON text of a value in the layout above; null gives "null".
+std::string JSON_ToText(json_object* json);
+// A string's JSON text: the quoted, escaped text.
+void JSON_AppendQuoted(std::string* out, const char* text, size_t length);
+// Parses a whole text with the library's tokener (and its leniencies);
+// null when it does not parse, or when it is the JSON null.
+json_object* JSON_Parse(const char* text);

@@ -14,6 +14,6 @@ void JS_JSONParse(RValue& result, QZObjectBase* self, QZObjectBase* other, int a
 
 void JS_JSONStringify(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   json_object* json = JSON_FromValue(Arg_OptValue(argc, args, 0));
-  RValue_SetString(&result, json_object_to_json_string(json));
+  RValue_SetString(&result, JSON_ToText(json).c_str());
   json_object_put(json);
 }

@@ -188,6 +188,11 @@ void JS_InitPlainObject(QZObjectBase* object) {
   JS_SetDefaultHooks(object);
 }
 
+void Struct_InitPlainObject(QZObjectBase* object) {
+  JS_InitPlainObject(object);
+  object->m_className = "___struct___";
+}
+
 void JS_NewObject(RValue* out) {
   QZObjectBase* object = QZObjectBase::Alloc(static_cast<uint32_t>(g_InstanceSlotCount), RVK_UNSET,
                                              OBJECT_KIND_STRUCT, false);

@@ -45,6 +45,10 @@ void JS_SetDefaultHooks(QZObjectBase* object);
 // g_ObjectPrototype (none before the global set-up), extensible, the
 // default hooks.
 void JS_InitPlainObject(QZObjectBase* object);
+// Makes an object a plain struct of the class "___struct___" (the class of
+// struct literals), as json_parse makes them. First form: a plain object
+// with that class name.
+void Struct_InitPlainObject(QZObjectBase* object);
 // out := a new plain object (fresh storage: nothing is released).
 void JS_NewObject(RValue* out);
 // JS_NewObject as the construct hook of native function objects.

@@ -207,6 +207,9 @@ class CInstance : public QZObjectBase {
   float sortedDepth = 0;
   float frameCountCache = -1;
   int32_t collisionStamp = -1;
+  // While filed in the spatial index: the rectangle it is filed under.
+  int32_t treeBox[4] = {0, 0, 0, 0};
+  bool treeFiled = false;
   CObjectDefNode* objectNodes = nullptr;  // the object-list nodes that hold it
 
  private:

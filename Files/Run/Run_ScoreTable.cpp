@@ -1,12 +1,10 @@
 #include "Files/Run/Run_ScoreTable.h"
 
+#include "Files/Code/Code_ByteReader.h"
 #include "Files/Code/Text.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Run/Run_Score.h"
-#include "Files/Code/Code_ByteReader.h"
 #include "Platform/MemoryManager/MemoryManager.h"
-
-CHighScoreTable g_HighScoreTable = {};
 
 namespace {
 
@@ -15,7 +13,7 @@ constexpr uint8_t kMagic[4] = {'H', 'I', 'S', 'C'};
 constexpr uint32_t kHeaderSize = 8;
 constexpr uint32_t kLongestName = 256;
 
-void SetName(CHighScoreEntry& entry, char* name) {
+void SetName(HighScoreEntry& entry, char* name) {
   QZ_FREE(entry.name);
   entry.name = name;
 }
@@ -37,7 +35,7 @@ bool StartsWithMagic(const uint8_t* file, int64_t size) {
 // Reads the entries in place order until one does not fit in the file.
 void ReadEntries(const uint8_t* file, uint64_t size) {
   uint64_t at = kHeaderSize;
-  for (CHighScoreEntry& entry : g_HighScoreTable.entries) {
+  for (HighScoreEntry& entry : HighScore_Table().entries) {
     if (at + 4 > size) return;
     const uint32_t length = Bytes_ReadU32(file + at);
     if (length > kLongestName) return;
@@ -49,14 +47,14 @@ void ReadEntries(const uint8_t* file, uint64_t size) {
   }
 }
 
-const CHighScoreEntry* Place(int32_t place) {
-  return place >= 1 && place <= HIGHSCORE_PLACES ? &g_HighScoreTable.entries[place - 1] : nullptr;
+const HighScoreEntry* Place(int32_t place) {
+  return place >= 1 && place <= HIGHSCORE_ENTRIES ? &HighScore_Table().entries[place - 1] : nullptr;
 }
 
 }  // namespace
 
 void HighScore_Clear() {
-  for (CHighScoreEntry& entry : g_HighScoreTable.entries) {
+  for (HighScoreEntry& entry : HighScore_Table().entries) {
     SetName(entry, String_Duplicate(HIGHSCORE_DEFAULT_NAME));
     entry.score = 0;
   }
@@ -69,16 +67,16 @@ void HighScore_Load() {
   uint8_t* file = File_LoadFromSaveArea(kFileName, &size);
   if (file && StartsWithMagic(file, size)) ReadEntries(file, static_cast<uint64_t>(size));
   QZ_FREE(file);
-  g_HighScoreTable.changed = false;
+  HighScore_Table().changed = false;
 }
 
 const char* HighScore_GetName(int32_t place) {
-  const CHighScoreEntry* entry = Place(place);
+  const HighScoreEntry* entry = Place(place);
   return entry ? entry->name : nullptr;
 }
 
 int32_t HighScore_GetValue(int32_t place) {
-  const CHighScoreEntry* entry = Place(place);
+  const HighScoreEntry* entry = Place(place);
   return entry ? entry->score : 0;
 }
 

@@ -189,6 +189,18 @@ void Options_ReadIni(const IniFile& ini) {
   if (Options_ParseBool(ini.ReadString("DEFAULT", "Trace", nullptr), false)) g_CommandLine.trace = true;
 }
 
+namespace {
+IniFile* s_optionsIni = nullptr;
+}  // namespace
+
+IniFile* Options_GetIni() { return s_optionsIni; }
+
+void Options_SetIni(IniFile* ini) {
+  if (ini == s_optionsIni) return;
+  delete s_optionsIni;
+  s_optionsIni = ini;
+}
+
 void Option_SetConstantNames(const char* const* names, int count) {
   Option_FreeConstantNames();
   for (int i = 0; i < count; ++i) Option_AddConstant(names[i], "0");

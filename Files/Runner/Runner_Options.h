@@ -56,6 +56,10 @@ bool Option_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t i
 // options.ini's keys (the names matched exactly). Booleans are "True",
 // "False" or a decimal number, non-zero meaning true.
 void Options_ReadIni(const IniFile& ini);
+// The runner's options.ini, kept for the run; null when there is none.
+// Setting one frees the one before (null frees it at shutdown).
+IniFile* Options_GetIni();
+void Options_SetIni(IniFile* ini);
 // The boolean reading of options.ini's values.
 bool Options_ParseBool(const char* text, bool fallback);
 

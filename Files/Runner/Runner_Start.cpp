@@ -15,9 +15,11 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Buffer_VertexBuffer.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Function/Function_Camera.h"
+#include "Files/Function/Function_File.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -33,9 +35,11 @@
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Commands.h"
+#include "Files/Run/Run_GameSave.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_Score.h"
 #include "Files/Run/Run_ScoreTable.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_CommandLine.h"
@@ -52,6 +56,7 @@
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Linux/Linux_Clipboard.h"
 #include "Linux/Linux_Crash.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_RecordingDevice.h"
@@ -202,13 +207,16 @@ void FinishGame() {}
 
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (gestures, achievements,
-// sockets, Steam, sequences, high scores, motion grids, particles, sprites,
-// backgrounds, input mapping, file handles, time lines, the profiler) has no
+// sockets, Steam, sequences, motion grids, particles, sprites,
+// backgrounds, input mapping, time lines, the profiler) has no
 // step here.
 void ShutdownGame() {
   Runner_Guard([] {
     Http_FreeAllRequests();  // the requests and posted events nobody collected
+    HighScore_Save();
     AchievementCache_Flush();
+    FileHandles_CloseAll();  // files still open for writing are written now
+    Options_SetIni(nullptr);
     Code_Constant_Free();
     Function_Free();
     Room_FreeAll();
@@ -217,6 +225,7 @@ void ShutdownGame() {
     ObjectLists_Free();
     ObjectTable_Free();
     Instance_FreeCollections();
+    GameLoad_Reset();
     VertexFormat_FreeAll();
     DeviceShader_FreeAll();
     // Fonts free their own textures, before the table goes.
@@ -228,8 +237,10 @@ void ShutdownGame() {
     Options_SetDefaults();
     Graphics_Shutdown();  // the device goes before the window it draws into
     LinuxWindow_Destroy();
+    Clipboard_Shutdown();
     ProcessMessages_SetPump(nullptr);
     Buffer_FreeAll();
+    VertexBuffer_FreeAll();
     GC_Finish();
     GC_Shutdown();
     DS_FreeAll();

@@ -24,6 +24,8 @@ void Variable_BuiltIn_RegisterGlobalVariables();
 void Variable_InitWorkingDirectory(const char* gameFilePath);
 // Forgets the working directory (a new run; tests).
 void Variable_ResetWorkingDirectory();
+// The working directory's text ("" before it is set), for the file sandbox.
+const char* Variable_GetWorkingDirectory();
 
 // The getters (GV_) and setters (SV_), grouped by their files.
 #define QZ_BUILTIN_GETTER(name) \

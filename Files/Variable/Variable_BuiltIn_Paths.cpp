@@ -45,6 +45,8 @@ void Variable_InitWorkingDirectory(const char* gameFilePath) {
 
 void Variable_ResetWorkingDirectory() { s_workingDirectory.clear(); }
 
+const char* Variable_GetWorkingDirectory() { return s_workingDirectory.c_str(); }
+
 QZ_BUILTIN_GETTER(GameSaveId) { return FolderValue(out, GetSavePrePend()); }
 QZ_BUILTIN_GETTER(WorkingDirectory) { return FolderValue(out, s_workingDirectory.c_str()); }
 QZ_BUILTIN_GETTER(TempDirectory) { return OwnedFolderValue(out, GetTempDirectory()); }

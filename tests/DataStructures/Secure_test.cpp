@@ -115,7 +115,7 @@ TEST_F(SecureTest, AFileIsTheSignatureThenBase64OfTheJsonAndItsNul) {
   int64_t n = Base64_Decode(encoded.c_str(), int64_t(json.size()), json.data(), false);
   ASSERT_GT(n, 0);
   EXPECT_EQ(json[size_t(n - 1)], 0) << "the JSON text's NUL is encoded with it";
-  EXPECT_NE(std::string(reinterpret_cast<char*>(json.data())).find("\"name\":\"hero\""), std::string::npos);
+  EXPECT_NE(std::string(reinterpret_cast<char*>(json.data())).find("\"name\": \"hero\""), std::string::npos);
 
   EXPECT_EQ(Call("ds_map_secure_save", {40, "none.dat"}).Real(), 0);
   std::string none = FileText("none.dat");
@@ -180,7 +180,7 @@ TEST_F(SecureTest, JsonKeepsNestedStructuresMarked) {
   ASSERT_EQ(Call("ds_map_is_list", {map, "a"}).Real(), 1);
   double list = Call("ds_map_find_value", {map, "a"}).Real();
   EXPECT_EQ(Call("ds_list_is_map", {list, 1}).Real(), 1);
-  EXPECT_TRUE(Call("ds_map_find_value", {map, "c"}).IsUndefined());
+  EXPECT_EQ(Call("ds_map_find_value", {map, "c"}).Kind(), RVK_PTR) << "null in a map is a null pointer";
   EXPECT_EQ(JSON_DecodeToMap("[1, 2]", -1), -1);
   EXPECT_EQ(JSON_DecodeToMap("{\"a\": ", -1), -1);
   char* text = nullptr;
@@ -203,7 +203,7 @@ TEST_F(SecureTest, JsonKeepsNestedStructuresMarked) {
   Call("ds_map_add_list", {loop, "twice", twice});
   JSON_EncodeMap(int32_t(loop), &text);
   ASSERT_NE(text, nullptr);
-  EXPECT_STREQ(text, "{\"self\":null,\"twice\":[null,null]}");
+  EXPECT_STREQ(text, "{ \"self\": null, \"twice\": [ null, null ] }");
   MemoryManager_Free(text);
 }
 

@@ -14,6 +14,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -26,6 +27,7 @@ struct CaptureConsole : tagIConsole {
 
 // Ends a test's game the way shutdown does and checks the collector is empty.
 inline void LinkTest_Shutdown() {
+  GR_State_ResetStack();  // the level the preparation pushed
   RunnerFreeGame();
   Code_Listing_Free();
   Function_Free();

@@ -60,6 +60,9 @@ TEST_F(LinkTest, BindingWritesResolvedNumbersIntoTheRecords) {
   EXPECT_EQ(g_CompiledCodeInfo->callStackHead, &g_CallStackHead);
 }
 
+// The defaults every run and restart of the game returns to.
+TEST_F(LinkTest, ThePreparationPushesTheRenderStates) { EXPECT_EQ(GR_State_GetStackDepth(), 1); }
+
 TEST_F(LinkTest, GlobalInitialisationRanWithTheGlobalObject) {
   EXPECT_NE(m_console.text.find("Script_Prepare() \n"), std::string::npos);
   EXPECT_EQ(g_FixtureNotes.calls, 1);

@@ -32,6 +32,19 @@ inline std::vector<CInstance*> ListOrder(const CRoomInstanceList& list) {
   return order;
 }
 
+// The filed instances whose boxes overlap the rectangle, in the order the
+// spatial index visits them.
+inline std::vector<CInstance*> Index_Found(int left, int top, int right, int bottom) {
+  std::vector<CInstance*> found;
+  RTree_Search(left, top, right, bottom,
+               [](CInstance* i, void* c) {
+                 static_cast<std::vector<CInstance*>*>(c)->push_back(i);
+                 return true;
+               },
+               &found);
+  return found;
+}
+
 // The element order of a layer.
 inline std::vector<CRoomLayerElement*> ElementOrder(const CRoomLayer* layer) {
   std::vector<CRoomLayerElement*> order;

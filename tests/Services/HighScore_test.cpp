@@ -39,7 +39,7 @@ class HighScoreTest : public ServicesTest {
     return name ? name : "(none)";
   }
   static bool IsReset() {
-    for (int place = 1; place <= HIGHSCORE_PLACES; ++place)
+    for (int place = 1; place <= HIGHSCORE_ENTRIES; ++place)
       if (Name(place) != HIGHSCORE_DEFAULT_NAME || HighScore_GetValue(place) != 0) return false;
     return true;
   }
@@ -48,20 +48,20 @@ class HighScoreTest : public ServicesTest {
 TEST_F(HighScoreTest, WithoutAFileEveryPlaceHoldsNobody) {
   HighScore_Load();
   EXPECT_TRUE(IsReset());
-  EXPECT_FALSE(g_HighScoreTable.changed);
+  EXPECT_FALSE(HighScore_Table().changed);
 }
 
 TEST_F(HighScoreTest, AnEmptyTableOfEightyEightBytesLoadsTenUnnamedPlaces) {
   QZ_SKIP_UNLESS(tool_test::HaveTool("python3"), "python3 writes the files");
   Write("table([(None, 0)] * 10)");
   ASSERT_EQ(ReadFile("hiscore.dat").size(), 88u);
-  g_HighScoreTable.changed = true;
+  HighScore_Table().changed = true;
   HighScore_Load();
-  for (int place = 1; place <= HIGHSCORE_PLACES; ++place) {
+  for (int place = 1; place <= HIGHSCORE_ENTRIES; ++place) {
     EXPECT_EQ(HighScore_GetName(place), nullptr) << place;
     EXPECT_EQ(HighScore_GetValue(place), 0) << place;
   }
-  EXPECT_FALSE(g_HighScoreTable.changed) << "a load clears the changed flag";
+  EXPECT_FALSE(HighScore_Table().changed) << "a load clears the changed flag";
 }
 
 TEST_F(HighScoreTest, NamesAndScoresLoadInPlaceOrderPastTheirPadding) {
@@ -82,7 +82,7 @@ TEST_F(HighScoreTest, ALengthAbove256StopsAtThatPlace) {
   Write("table([(b'ann', 900), (b'x' * 257, 5)] + [(b'z', 1)] * 8)");
   HighScore_Load();
   EXPECT_EQ(Name(1), "ann");
-  for (int place = 2; place <= HIGHSCORE_PLACES; ++place) {
+  for (int place = 2; place <= HIGHSCORE_ENTRIES; ++place) {
     EXPECT_EQ(Name(place), HIGHSCORE_DEFAULT_NAME) << place;
     EXPECT_EQ(HighScore_GetValue(place), 0) << place;
   }
@@ -120,7 +120,7 @@ TEST_F(HighScoreTest, PlacesOutsideOneToTenHaveNoNameAndNoScore) {
 }
 
 TEST_F(HighScoreTest, ClearPutsNobodyBackAndSplashesAnswerTrue) {
-  g_HighScoreTable.entries[0].score = 50;
+  HighScore_Table().entries[0].score = 50;
   HighScore_Clear();
   EXPECT_TRUE(IsReset());
   EXPECT_TRUE(Platform_ShowImage());

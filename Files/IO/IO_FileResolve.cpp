@@ -1,0 +1,188 @@
+// The two resolvers of file names and the allow lists they consult.
+#include <cstring>
+#include <string>
+
+#include "Files/Debug/Debug_Console.h"
+#include "Files/IO/IO_File.h"
+#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Runner_Paths.h"
+#include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+StringList g_ReadAllowList = nullptr;
+StringList g_SaveAllowList = nullptr;
+
+namespace {
+
+std::string s_readFolder;      // set by tools and tests
+std::string s_fixedGameFolder;  // set by File_InitLocations
+std::string s_fixedWorkingFolder;
+
+std::string CurrentFolder() {
+  char* folder = GetWorkingDirectory();
+  std::string text = folder ? folder : "";
+  MemoryManager_Free(folder);
+  return text;
+}
+
+// Absolute against the current folder, '\' as '/', without "." and ".."
+// steps or a trailing separator; "/" for the root. A ".." at the root stays
+// at the root.
+std::string FullPath(const std::string& name, const std::string& current) {
+  std::string text = name;
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  if (text.empty() || text[0] != '/') text = current + "/" + text;
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    const size_t length = end - start;
+    if (length == 2 && text.compare(start, 2, "..") == 0) {
+      const size_t cut = out.rfind('/');
+      out.resize(cut == std::string::npos ? 0 : cut);
+    } else if (length > 0 && !(length == 1 && text[start] == '.')) {
+      out += '/';
+      out.append(text, start, length);
+    }
+    start = end + 1;
+  }
+  return out.empty() ? "/" : out;
+}
+
+// A folder text as FullPath gives it; "" stays "" (no such folder).
+std::string FolderPath(const std::string& folder, const std::string& current) {
+  return folder.empty() ? std::string() : FullPath(folder, current);
+}
+
+enum class Place { Outside, Itself, Inside };
+
+// Where the path lies against the folder, and the rest after the folder
+// (beginning with '/') when inside.
+Place Locate(const std::string& path, const std::string& folder, std::string* rest) {
+  if (folder.empty()) return Place::Outside;
+  if (path == folder) return Place::Itself;
+  if (folder == "/") {
+    *rest = path;
+    return Place::Inside;
+  }
+  if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/') {
+    *rest = path.substr(folder.size());
+    return Place::Inside;
+  }
+  return Place::Outside;
+}
+
+// The rest under another folder; with no folder the rest stays relative.
+std::string Join(const std::string& folder, const std::string& rest) {
+  if (folder.empty()) return rest.substr(1);
+  return folder == "/" ? rest : folder + rest;
+}
+
+struct Locations {
+  std::string current, game, working, save;
+};
+
+Locations CurrentLocations() {
+  Locations at;
+  at.current = CurrentFolder();
+  if (!s_readFolder.empty())
+    at.game = FullPath(s_readFolder, at.current);
+  else
+    at.game = s_fixedGameFolder.empty() ? FullPath(GetGameFolder(), at.current) : s_fixedGameFolder;
+  at.working = s_fixedWorkingFolder.empty() ? FolderPath(Variable_GetWorkingDirectory(), at.current)
+                                            : s_fixedWorkingFolder;
+  at.save = FolderPath(GetSavePrePend(), at.current);
+  return at;
+}
+
+bool SandboxOff() { return Option_IsSet(OPTION_SANDBOX_OFF); }
+
+// The result into out when it fits; false (out empty) otherwise.
+bool Deliver(char* out, int capacity, const std::string& path) {
+  if (path.empty() || int64_t(path.size()) >= capacity) return false;
+  std::memcpy(out, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// One step of a resolver: a path inside folder moves under target, or
+// keeps its place when there is no target.
+struct Step {
+  const std::string* folder;
+  const std::string* target;
+};
+enum class Found { None, Folder, Path };
+
+// The first step whose folder holds the path decides.
+template <int N>
+Found Reroot(const std::string& path, const Step (&steps)[N], std::string* result) {
+  for (const Step& step : steps) {
+    std::string rest;
+    switch (Locate(path, *step.folder, &rest)) {
+      case Place::Itself:
+        return Found::Folder;
+      case Place::Inside:
+        *result = step.target ? Join(*step.target, rest) : path;
+        return Found::Path;
+      case Place::Outside:
+        break;
+    }
+  }
+  return Found::None;
+}
+
+}  // namespace
+
+void File_SetReadFolder(const char* folder) { s_readFolder = folder ? folder : ""; }
+
+void File_InitLocations() {
+  const std::string current = CurrentFolder();
+  s_fixedGameFolder = FullPath(GetGameFolder(), current);
+  s_fixedWorkingFolder = FolderPath(Variable_GetWorkingDirectory(), current);
+}
+
+bool File_ResolveReadPath(char* out, int capacity, const char* name) {
+  if (!out || capacity <= 0) return false;
+  out[0] = '\0';
+  if (!name || !*name) return false;
+  const Locations at = CurrentLocations();
+  const std::string path = FullPath(name, at.current);
+  // Inside G it stays; inside C or W it moves under G.
+  const Step steps[] = {{&at.game, nullptr}, {&at.current, &at.game}, {&at.working, &at.game}};
+  std::string result;
+  switch (Reroot(path, steps, &result)) {
+    case Found::Folder:
+      return false;
+    case Found::Path:
+      return Deliver(out, capacity, result);
+    case Found::None:
+      break;
+  }
+  if (SandboxOff() || StringList_Match(g_ReadAllowList, path.c_str())) return Deliver(out, capacity, path);
+  return false;
+}
+
+bool File_ResolveSavePath(char* out, int capacity, const char* name) {
+  if (!out || capacity <= 0) return false;
+  out[0] = '\0';
+  if (!name || !*name) return false;
+  const Locations at = CurrentLocations();
+  const std::string path = FullPath(name, at.current);
+  const bool allowed = StringList_Match(g_SaveAllowList, path.c_str());
+  // Inside S it stays, whatever C holds; inside C or W it moves under S.
+  const Step steps[] = {{&at.save, nullptr}, {&at.current, &at.save}, {&at.working, &at.save}};
+  std::string result;
+  switch (Reroot(path, steps, &result)) {
+    case Found::Folder:
+      return false;
+    case Found::Path:
+      if (allowed) g_DebugConsole->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
+      return Deliver(out, capacity, result);
+    case Found::None:
+      break;
+  }
+  if (SandboxOff() || allowed) return Deliver(out, capacity, path);
+  g_DebugConsole->Output("Error! not allowing file operation with filename '%s'.\n", path.c_str());
+  return false;
+}

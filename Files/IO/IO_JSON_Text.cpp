@@ -1,0 +1,142 @@
+// JSON text: the writer of the runner's layout and the tokener's parse.
+#include <json-c/json.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Files/IO/IO_JSON.h"
+
+namespace {
+
+// The tokener's own nesting limit: deeper texts do not parse. The
+// conversions cut at JSON_MAX_DEPTH long before.
+constexpr int kParseDepth = 4 * JSON_MAX_DEPTH;
+
+void AppendDouble(std::string* out, double d) {
+  if (std::isnan(d)) {
+    *out += "\"nan\"";
+    return;
+  }
+  if (std::isinf(d)) {
+    *out += d < 0 ? "\"-infinity\"" : "\"infinity\"";
+    return;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.32g", d);
+  if (!std::strchr(text, '.')) {
+    // An exponent form keeps its ".0" before the exponent, so it stays a number.
+    char* exponent = std::strchr(text, 'e');
+    if (exponent) {
+      std::string mantissa(text, size_t(exponent - text));
+      *out += mantissa + ".0" + exponent;
+      return;
+    }
+    *out += text;
+    *out += ".0";
+    return;
+  }
+  *out += text;
+}
+
+void Append(std::string* out, json_object* json);
+
+void AppendObject(std::string* out, json_object* json) {
+  *out += '{';
+  bool first = true;
+  json_object_object_foreach(json, key, child) {
+    *out += first ? " " : ", ";
+    first = false;
+    JSON_AppendQuoted(out, key, std::strlen(key));
+    *out += ": ";
+    Append(out, child);
+  }
+  *out += " }";
+}
+
+void AppendArray(std::string* out, json_object* json) {
+  *out += '[';
+  const size_t n = json_object_array_length(json);
+  for (size_t i = 0; i < n; ++i) {
+    *out += i == 0 ? " " : ", ";
+    Append(out, json_object_array_get_idx(json, i));
+  }
+  *out += " ]";
+}
+
+void Append(std::string* out, json_object* json) {
+  char number[32];
+  switch (json_object_get_type(json)) {
+    case json_type_null:
+      *out += "null";
+      break;
+    case json_type_boolean:
+      *out += json_object_get_boolean(json) ? "true" : "false";
+      break;
+    case json_type_double:
+      AppendDouble(out, json_object_get_double(json));
+      break;
+    case json_type_int:
+      std::snprintf(number, sizeof number, "%" PRId64, json_object_get_int64(json));
+      *out += number;
+      break;
+    case json_type_string:
+      JSON_AppendQuoted(out, json_object_get_string(json), size_t(json_object_get_string_len(json)));
+      break;
+    case json_type_object:
+      AppendObject(out, json);
+      break;
+    case json_type_array:
+      AppendArray(out, json);
+      break;
+  }
+}
+
+}  // namespace
+
+void JSON_AppendQuoted(std::string* out, const char* text, size_t length) {
+  static const char kHex[] = "0123456789abcdef";
+  *out += '"';
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '\b': *out += "\\b"; break;
+      case '\t': *out += "\\t"; break;
+      case '\n': *out += "\\n"; break;
+      case '\r': *out += "\\r"; break;
+      case '"': *out += "\\\""; break;
+      case '/': *out += "\\/"; break;
+      case '\\': *out += "\\\\"; break;
+      default:
+        if (c < 0x20) {
+          *out += "\\u00";
+          *out += kHex[c >> 4];
+          *out += kHex[c & 15];
+        } else {
+          *out += char(c);
+        }
+    }
+  }
+  *out += '"';
+}
+
+std::string JSON_ToText(json_object* json) {
+  std::string text;
+  Append(&text, json);
+  return text;
+}
+
+json_object* JSON_Parse(const char* text) {
+  if (!text) return nullptr;
+  json_tokener* tokener = json_tokener_new_ex(kParseDepth);
+  if (!tokener) return nullptr;
+  // The length -1 lets the terminating NUL end a number at the end of the text.
+  json_object* json = json_tokener_parse_ex(tokener, text, -1);
+  if (json_tokener_get_error(tokener) != json_tokener_success) {
+    json_object_put(json);
+    json = nullptr;
+  }
+  json_tokener_free(tokener);
+  return json;
+}

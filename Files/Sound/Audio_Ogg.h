@@ -1,0 +1,185 @@
+// Ogg Vorbis sounds: whole-sound decoding into one mixer buffer, and
+// streaming through COggAudio: four streaming threads ("OggThread"), each
+// serving a pool of channels, where a channel feeds one mixer source by
+// decoding 16 KB chunks into two mixer buffers it keeps queued. Source s
+// belongs to thread s mod 4 as its channel s div 4.
+//
+// Lock order: a thread's "OggMutex" may be held while a mixer call takes
+// "ALC", never the reverse.
+#pragma once
+
+#include <tremor/ivorbisfile.h>
+
+#include <cstdint>
+
+#include "Files/Platform/cARRAY_CLASS.h"
+#include "Files/Support/Mutex.h"
+
+struct CSound;
+struct CAudioVoice;
+class Thread;
+class COggThread;
+
+inline constexpr int OGG_HALF_BYTES = 16384;
+inline constexpr int OGG_ERROR_BYTES = 2048;
+
+// Request bits of a channel.
+enum : uint8_t {
+  OGG_CMD_PLAY = 1,
+  OGG_CMD_LOOP = 2,
+  OGG_CMD_PAUSED = 4,
+  OGG_CMD_STOP = 8,
+  OGG_CMD_SEEK = 0x10,
+};
+
+// Where a channel's errors go: a streaming thread or a sync group.
+class IOggReporter {
+ public:
+  virtual ~IOggReporter() = default;
+  virtual void ReportError(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+};
+
+struct SOggChannel {
+  OggVorbis_File decoder{};
+  vorbis_info* info = nullptr;
+  uint8_t* decodeArea = nullptr;   // two 16 KB halves
+  int32_t curHalf = 0;
+  uint32_t alBuffers[2] = {};
+  uint32_t source = 0;
+  int32_t sourceIndex = -1;
+  CSound* sound = nullptr;
+  int32_t readCursor = 0;
+  int32_t streamState = 0;         // 0 closed, 1 once, 2 looping, 3 data ran out
+  uint8_t buffersMade = 0;
+  uint8_t playing = 0;
+  uint8_t command = 0;
+  CSound* pendingSound = nullptr;
+  uint32_t listenerMask = 1;
+  int32_t buffersUsed = 0;
+  int32_t seekMs = 0;
+  float seekSeconds = 0.0f;
+  float gain = 1.0f;
+  int64_t lengthFrames = INT64_MAX;
+
+  // Two mixer buffers and the decode area; the source it feeds.
+  void Init(int32_t sourceIndex, uint32_t source);
+  void Release();
+};
+
+// Opening and decoding (the calling thread owns the channel).
+bool Ogg_OpenMemory(SOggChannel* channel, IOggReporter* reporter);
+bool Ogg_OpenFile(const char* path, SOggChannel* channel, IOggReporter* reporter);
+// Decodes into the channel's current half until it holds 16 KB (rewinding a
+// looping stream at its end, at most once per fill when the rewind gives
+// nothing); bytes decoded.
+int Ogg_DecodeHalf(SOggChannel* channel, IOggReporter* reporter, bool loop);
+// Decodes a half and hands it to the mixer buffer; toggles the half.
+int Ogg_FillBuffer(SOggChannel* channel, IOggReporter* reporter, uint32_t buffer, bool loop);
+void Ogg_StartStream(SOggChannel* channel, IOggReporter* reporter, Mutex* lock, bool loop, int32_t seekMs);
+void Ogg_StopStream(SOggChannel* channel);
+// Fills both buffers from the first half on, queues those that got data and
+// starts the source; false (nothing queued) when the first got nothing.
+bool Ogg_QueueFirstBuffers(SOggChannel* channel, IOggReporter* reporter, bool loop);
+// Stops the stream and clears playing under the lock.
+void Ogg_CloseChannel(SOggChannel* channel, Mutex* lock);
+// Length, rate, channels and frames of the sound, read from its data.
+void Ogg_ReadSoundInfo(CSound* sound);
+// The whole sound in a new mixer buffer that owns its block; 0 on failure.
+uint32_t DecompressOgg(CSound* sound);
+
+class COggThread : public IOggReporter {
+ public:
+  ~COggThread() override;
+  // Channels and lock without the thread (the streaming pass can then be
+  // run by hand); false when the channels would lie past the sources.
+  bool Init(int32_t index, int32_t threadCount, int32_t channelsPerThread);
+  // Init, then starts "OggThread".
+  bool Create(int32_t index, int32_t threadCount, int32_t channelsPerThread);
+  void Stop();
+  // One streaming pass; false when a stop was requested.
+  bool RunPass();
+
+  void PlayChannel(int32_t channel, CSound* sound, bool loop, float startSeconds, uint32_t mask);
+  void SetPaused(int32_t channel, bool paused);
+  void SetSeek(int32_t channel, float seconds);
+  void StopChannel(int32_t channel);
+  void ReportError(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+  // Prints the error text after "ThreadIndex:(%d): " and clears it.
+  void PrintErrors();
+
+  bool IsRunning() const { return m_running; }
+  int32_t ChannelCount() const { return m_channelCount; }
+  SOggChannel* Channel(int32_t i) { return i >= 0 && i < m_channelCount ? &m_channels[i] : nullptr; }
+  Mutex& Lock() { return m_lock; }
+
+ private:
+  static int Run(Thread* thread);
+  void ServeChannel(SOggChannel* channel, uint8_t command);
+  void Seek(SOggChannel* channel);
+  void Refill(SOggChannel* channel);
+  void CloseAll();
+
+  char m_errorText[OGG_ERROR_BYTES] = {};
+  bool m_hasError = false;
+  bool m_stopRequest = false;
+  bool m_running = false;
+  SOggChannel* m_channels = nullptr;
+  int32_t m_channelCount = 0;
+  int32_t m_index = 0;
+  uint8_t* m_snapshot = nullptr;
+  Mutex m_lock;
+  Thread* m_thread = nullptr;
+};
+
+// A group of Ogg sounds mixed in lock-step onto one source; this form keeps
+// what the per-tick update needs of it.
+class COggSyncGroup {
+ public:
+  // Prints the error text after "ThreadIndex:(%d): " (the slot), clears it
+  // and answers whether the group has failed.
+  bool PrintErrors();
+  int32_t slot = 0;
+  bool failed = false;
+  char errorText[OGG_ERROR_BYTES] = {};
+  bool hasError = false;
+  Mutex lock{"OggMutex"};
+};
+
+class COggAudio {
+ public:
+  COggAudio();
+  ~COggAudio();
+  void CreateChannels(int32_t threadCount, int32_t sourceCount);
+  // The thread of source s, started when it is not running; *channel gets s div T.
+  COggThread* GetThread(int32_t sourceIndex, int32_t* channel);
+  int32_t PlaySound(int32_t sourceIndex, CSound* sound, bool loop, float startSeconds, uint32_t mask,
+                    int32_t syncGroup);
+  void PauseChannel(int32_t sourceIndex);
+  void ResumeChannel(int32_t sourceIndex, const CAudioVoice* voice);
+  void StopChannel(int32_t sourceIndex);
+  void SetChannelPosition(int32_t sourceIndex, float seconds);
+  SOggChannel* FindChannel(int32_t sourceIndex, int32_t syncGroup);
+  void MeasureSound(CSound* sound);
+  void Update(cARRAY_CLASS<CAudioVoice>& voices);
+  void StopAll();
+  void DestroySyncGroup(int32_t slot);
+
+  int32_t ThreadCount() const { return m_threadCount; }
+  COggThread* ThreadAt(int32_t t) { return t >= 0 && t < m_threadCount ? m_threads[t] : nullptr; }
+  COggSyncGroup* SyncGroup(int32_t slot) { return slot >= 0 && slot < m_syncUsed ? m_syncGroups[slot] : nullptr; }
+
+ private:
+  // The thread and channel of a source index, without starting anything;
+  // null when the index lies outside the threads' channels.
+  COggThread* Locate(int32_t sourceIndex, int32_t* channel);
+  void FreeDestroyedStreams();
+
+  COggThread** m_threads = nullptr;
+  int32_t m_threadCount = 0;
+  int32_t m_channelTotal = 0;
+  COggSyncGroup** m_syncGroups = nullptr;
+  int32_t m_syncCapacity = 0;
+  int32_t m_syncUsed = 0;  // high-water mark
+};
+
+extern COggAudio g_OggAudio;

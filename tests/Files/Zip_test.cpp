@@ -1,0 +1,78 @@
+// Zip archives that Python's zipfile writes, unpacked into the save area and
+// counted as unzip counts them.
+#include <string>
+
+#include "Files/FilesTestUtil.h"
+
+namespace files_test {
+namespace {
+
+class ZipTest : public FilesTest {
+ protected:
+  // Writes an archive of (name, text) entries with Python; a name ending in
+  // "/" is a folder entry.
+  void MakeArchive(const std::string& path, const std::string& entries) {
+    const std::string script =
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    for name, text in " + entries + ":\n"
+        "        z.writestr(zipfile.ZipInfo(name), text)\n";
+    Write(Root("zip.py"), script);
+    Write(path, "");
+    ASSERT_EQ(std::system(("python3 '" + Root("zip.py") + "' '" + path + "'").c_str()), 0);
+  }
+  // The entry count of unzip -l's last line.
+  static int UnzipCount(const std::string& path) {
+    return std::stoi(tool_test::RunTool("unzip -l '" + path + "' | tail -n 1 | awk '{print $2}'"));
+  }
+};
+
+TEST_F(ZipTest, EntriesLandUnderTheDestinationAndAllAreCounted) {
+  SKIP_WITHOUT_TOOL("python3");
+  SKIP_WITHOUT_TOOL("unzip");
+  MakeArchive(Game("pack.zip"), "[('docs/', ''), ('docs/a.txt', 'alpha'), ('b.txt', 'beta' * 1000)]");
+  EXPECT_EQ(Call("zip_unzip", {"pack.zip", "out"}).Real(), UnzipCount(Game("pack.zip")));
+  EXPECT_EQ(UnzipCount(Game("pack.zip")), 3);
+  EXPECT_EQ(Read(Save("out/docs/a.txt")), "alpha");
+  std::string beta;
+  for (int i = 0; i < 1000; ++i) beta += "beta";
+  EXPECT_EQ(Read(Save("out/b.txt")), beta);
+  EXPECT_FALSE(Exists(Game("out"))) << "nothing is written to the game's folder";
+}
+
+TEST_F(ZipTest, NamesThatLeaveTheDestinationAreSkippedAndCounted) {
+  SKIP_WITHOUT_TOOL("python3");
+  SKIP_WITHOUT_TOOL("unzip");
+  MakeArchive(Save("evil.zip"), "[('../evil.txt', 'x'), ('/abs.txt', 'x'), ('a\\\\b.txt', 'x'), ('C:/drive.txt', 'x'), "
+                                "('in/../../up.txt', 'x'), ('ok/good.txt', 'fine')]");
+  EXPECT_EQ(Call("zip_unzip", {"evil.zip", "out"}).Real(), 6);
+  EXPECT_EQ(Read(Save("out/ok/good.txt")), "fine");
+  EXPECT_FALSE(Exists(Save("evil.txt")));
+  EXPECT_FALSE(Exists(Save("up.txt")));
+  EXPECT_FALSE(Exists(Root("data/evil.txt")));
+  EXPECT_EQ(EntriesIn(Save("out")), 1) << "only ok/ was made";
+  size_t failures = 0;
+  for (size_t at = 0; (at = Console().Text().find("UNZIP: Failed to write compressed file entry :o", at)) != std::string::npos; ++at)
+    ++failures;
+  EXPECT_EQ(failures, 5u);
+}
+
+TEST_F(ZipTest, UnpackingFromAboveTheSaveAreaKeepsItsPaths) {
+  SKIP_WITHOUT_TOOL("python3");
+  MakeArchive(Save("pack.zip"), "[('deep/f.txt', 'f')]");
+  ChangeTo("");  // the save area lies inside the current folder
+  EXPECT_EQ(Call("zip_unzip", {"pack.zip", "out"}).Real(), 1);
+  EXPECT_EQ(Read(Save("out/deep/f.txt")), "f");
+  EXPECT_FALSE(Exists(Save("data"))) << "the save area's paths are not re-rooted again";
+}
+
+TEST_F(ZipTest, AnArchiveThatDoesNotOpenGivesZero) {
+  EXPECT_EQ(Call("zip_unzip", {"none.zip", "out"}).Real(), 0);
+  EXPECT_NE(Console().Text().find("Unable to open " + Save("none.zip") + " for decompression\n"), std::string::npos)
+      << Console().Text();
+  Write(Game("broken.zip"), "PK\x03\x04 not really");
+  EXPECT_EQ(Call("zip_unzip", {"broken.zip", "out"}).Real(), 0);
+}
+
+}  // namespace
+}  // namespace files_test
