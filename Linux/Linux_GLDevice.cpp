@@ -191,6 +191,12 @@ class CGLDevice : public IGPUDevice {
     LinuxGL_DeleteContext(m_context);
   }
 
+  void GetAdapterInfo(GPUAdapterInfo* info) const override {
+    *info = GPUAdapterInfo{};
+    LinuxGL_QueryRenderer(info);
+    info->device = m_window;
+    info->context = m_context;
+  }
   bool IsSoftware() const override { return m_software; }
   void* GetNativeContext() const override { return m_context; }
   int32_t GetMaxTextureSize() const override { return m_maxTexture; }

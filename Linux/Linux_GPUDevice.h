@@ -142,9 +142,22 @@ enum GPUPresentResult : int32_t {
   GPU_PRESENT_INVALID_CALL = 3,
 };
 
+// What the device tells about the adapter behind it; zero where unknown.
+struct GPUAdapterInfo {
+  char description[128];  // the renderer's name, UTF-8
+  uint32_t vendorId, deviceId, subsystemId, revision;
+  uint64_t dedicatedVideoMemory, dedicatedSystemMemory, sharedSystemMemory;  // bytes
+  void* device;     // the window the device draws into
+  void* context;    // the device's drawing context
+  void* swapChain;  // none on this platform
+};
+
 class IGPUDevice {
  public:
   virtual ~IGPUDevice() = default;
+
+  // The adapter's description; by default nothing is known.
+  virtual void GetAdapterInfo(GPUAdapterInfo* info) const { *info = GPUAdapterInfo{}; }
 
   // "hardware" or "software"; the line the start-up log shows.
   virtual bool IsSoftware() const = 0;

@@ -12,6 +12,8 @@ PACKAGES=(
   libbox2d-dev libsdl2-dev libcurl4-openssl-dev libgl-dev libgl1-mesa-dri libepoxy-dev
   # the fonts the built-in fonts are rendered from, and font_add's tests
   fonts-dejavu-core
+  # the dialog program and the desktop's URL opener; the keys the dialog tests type
+  zenity xdg-utils xdotool
   # tests and benchmarks (node: the reference the object runtime's conversions are compared with)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nodejs
   # cross-checks of the dates and the zlib inflation; zip archives made and listed

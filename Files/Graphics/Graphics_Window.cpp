@@ -178,6 +178,11 @@ void Window_GetLimits(int32_t* minWidth, int32_t* minHeight, int32_t* maxWidth, 
 bool Window_GetKeepPosition() { return s_window.keepPosition; }
 void Window_SetKeepPosition(bool keep) { s_window.keepPosition = keep; }
 
+bool Window_HasFocus() {
+  IDisplayWindow* w = Window();
+  return w && w->HasFocus();
+}
+
 void Window_SetMouse(int32_t x, int32_t y) {
   IDisplayWindow* w = Window();
   if (w && w->HasFocus()) w->WarpMouseInWindow(x, y);

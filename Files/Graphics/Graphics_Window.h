@@ -42,6 +42,8 @@ void Window_GetLimits(int32_t* minWidth, int32_t* minHeight, int32_t* maxWidth, 
 bool Window_GetKeepPosition();
 void Window_SetKeepPosition(bool keep);
 
+// Whether the game window has the input focus (false without one).
+bool Window_HasFocus();
 void Window_SetMouse(int32_t x, int32_t y);
 int32_t Display_GetMouseX();
 int32_t Display_GetMouseY();

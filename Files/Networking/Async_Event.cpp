@@ -1,6 +1,7 @@
 // The request list and posted asynchronous events.
 #include "Files/Networking/Async_Event.h"
 
+#include <cstring>
 #include <mutex>
 
 #include "Files/Code/Text.h"
@@ -14,7 +15,6 @@ namespace {
 std::once_flag s_mutexOnce;
 Mutex* s_mutex = nullptr;
 HTTP_REQ_CONTEXT* s_head = nullptr;
-int32_t s_nextId = 0;
 bool s_inPass = false;
 
 void Link(HTTP_REQ_CONTEXT* record, bool append) {
@@ -37,6 +37,8 @@ int32_t PostedCompletion(HTTP_REQ_CONTEXT* record, void* userData, int32_t* asyn
 
 }  // namespace
 
+int32_t g_AsyncRequestId = 0;
+
 Mutex* Http_GetMutex() {
   std::call_once(s_mutexOnce, [] { s_mutex = new Mutex("HttpMutex"); });
   return s_mutex;
@@ -49,8 +51,12 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* name, int32_t dataSize, HttpCompl
       m_completion(completion),
       m_free(free),
       m_dataSize(dataSize) {
+  if (dataSize > 0) {
+    m_data = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(static_cast<size_t>(dataSize)));
+    std::memset(m_data, 0xFF, static_cast<size_t>(dataSize));
+  }
   MutexLock hold(*Http_GetMutex());
-  m_id = s_nextId++;
+  m_id = g_AsyncRequestId++;
   m_asyncLoadMap = DSMap_Create();
   m_postedDuringPass = s_inPass ? 1 : 0;
   Link(this, append);
@@ -58,6 +64,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* name, int32_t dataSize, HttpCompl
 
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
   AsyncEvent_DestroyMap(m_asyncLoadMap);
+  QZ_FREE(m_data);
   QZ_FREE(m_url);
 }
 

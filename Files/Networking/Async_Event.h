@@ -10,6 +10,7 @@ class Mutex;
 class HTTP_REQ_CONTEXT;
 
 // The record's states.
+inline constexpr int32_t HTTP_REQ_CREATED = 1;
 inline constexpr int32_t HTTP_REQ_IN_PROGRESS = 3;
 inline constexpr int32_t HTTP_REQ_COMPLETE = 7;
 
@@ -24,12 +25,13 @@ class HTTP_REQ_CONTEXT {
   // or at its tail with append.
   HTTP_REQ_CONTEXT(const char* name, int32_t dataSize, HttpCompletionFunction completion, HttpRecordFunction free,
                    void* userData, bool append);
-  // Frees the name and the record's map when it still has one.
+  // Frees the data block, the name and the record's map when it still has one.
   virtual ~HTTP_REQ_CONTEXT();
   HTTP_REQ_CONTEXT(const HTTP_REQ_CONTEXT&) = delete;
   HTTP_REQ_CONTEXT& operator=(const HTTP_REQ_CONTEXT&) = delete;
 
   HTTP_REQ_CONTEXT* m_next = nullptr;
+  uint8_t* m_data = nullptr;  // the result block (owned), dataSize bytes of 0xFF at first
   int32_t m_id = 0;
   void* m_userData = nullptr;
   char* m_url = nullptr;  // the URL or name (owned)
@@ -39,11 +41,17 @@ class HTTP_REQ_CONTEXT {
   HttpRecordFunction m_step = nullptr;  // per-step work, or null
   uint8_t m_active = 1;
   int32_t m_state = HTTP_REQ_IN_PROGRESS;
-  int32_t m_downloaded = 0;
+  int32_t m_httpStatus = 200;  // the reply's status, or the producer's own result code
+  uint32_t m_reserved = 0;
+  int32_t m_downloaded = 0;  // bytes received into the data block
   int32_t m_contentLength = -1;
-  int32_t m_dataSize = 0;
+  int32_t m_dataSize = 0;  // the data block's capacity
   uint8_t m_postedDuringPass = 0;  // waits for the next pass
 };
+
+// The id the next record takes (ids start at 0); scripts are handed the
+// ids of their requests. Written under "HttpMutex".
+extern int32_t g_AsyncRequestId;
 
 // "HttpMutex", made on first use; it guards the request list and ids.
 Mutex* Http_GetMutex();

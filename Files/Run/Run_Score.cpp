@@ -59,7 +59,7 @@ void HighScore_Save() {
   s_table.changed = false;
 }
 
-void HighScore_Reset() {
+void HighScore_Empty() {
   for (HighScoreEntry& e : s_table.entries) {
     QZ_FREE(e.name);
     e = {nullptr, 0};

@@ -29,5 +29,7 @@ void HighScore_Add(const char* name, int32_t score);
 // cannot be written leaves the table marked changed, with a line on the
 // debug console.
 void HighScore_Save();
-// Empties the table: no names, scores 0, unchanged (tests, a new run).
-void HighScore_Reset();
+// Empties the table: no names, scores 0, unchanged (tests). The runner's
+// own reset, which gives every place the default name, is HighScore_Reset
+// (Run_ScoreTable).
+void HighScore_Empty();

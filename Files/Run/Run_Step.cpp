@@ -6,6 +6,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Object/CInstance.h"
+#include "Files/OS/OS_Services.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Instances.h"
@@ -117,6 +118,7 @@ void Run_Step() {
   const int64_t existedBefore = g_EventPassCounter++;
   if (GR_D3D_HasDevice()) GR_State_ApplyAll();
   GameLoad_Process();
+  PlatformServices_Step();  // "IO&Kivo"
   if (FrozenWhileInactive()) return;
   if (!RunUpdate(existedBefore)) return;
   AdvanceCursorImage();

@@ -12,12 +12,14 @@
 #include "Files/Function/Function_Layer.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Kivo_Functions.h"
+#include "Files/Run/Run_ScoreTable.h"
 #include "Files/Shader/Shader_Functions.h"
 
 // The families in registration order. A family's builtin files add their
 // registration routine to its row as they are written.
 const CBuiltinFamily g_BuiltinFamilies[] = {
-    {"HighScore..", {}},   // the high-score table is loaded first
+    {"HighScore..", {HighScore_Load}},  // the high-score table is loaded first
     {"Game..", {InitGameFunctions}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicsFunctions}},
@@ -34,8 +36,8 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Gamepad..", {}},
     {"Buffers..", {InitBufferFunctions, InitVertexFunctions}},  // buffers, then vertex buffers
     {"Networking..", {}},
-    {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions}},  // shaders, vertex formats, Steam, push notifications
-    {"Kivo..", {InitLayerFunctions}},  // platform and service builtins, store builtins, layers
+    {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitPushFunctions}},  // shaders, vertex formats, Steam, push notifications
+    {"Kivo..", {InitKivoFunctions, InitWin8Functions, InitLayerFunctions}},  // platform and service builtins, store builtins, layers
 };
 const int g_BuiltinFamilyCount = static_cast<int>(sizeof g_BuiltinFamilies / sizeof g_BuiltinFamilies[0]);
 

@@ -16,6 +16,7 @@
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
 #include "Files/IO/IO_File.h"
+#include "Files/Javascript/JS_Globals.h"
 #include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
@@ -315,6 +316,7 @@ bool PrepareGame() {
 }
 
 void RunnerFreeGame() {
+  JS_ResetGlobals();  // the standard objects go with the game's collector
   // Records that point into the file go with it.
   Room_FreeAll();
   TagManager_Clear();

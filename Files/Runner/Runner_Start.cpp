@@ -30,6 +30,7 @@
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Networking/Async_Event.h"
+#include "Files/OS/OS_AchievementCache.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
@@ -39,6 +40,7 @@
 #include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Score.h"
+#include "Files/Run/Run_ScoreTable.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Error.h"
@@ -95,6 +97,7 @@ bool InitSubsystems() {
     GR_Draw_InitCircleTable();
     Caption_InitDefaults();
     Variable_BuiltIn_Init();
+    HighScore_Reset();
     ProcessMessages();
   });
   return true;
@@ -211,6 +214,7 @@ void ShutdownGame() {
   Runner_Guard([] {
     Http_FreeAllRequests();  // the requests and posted events nobody collected
     HighScore_Save();
+    AchievementCache_Flush();
     FileHandles_CloseAll();  // files still open for writing are written now
     Options_SetIni(nullptr);
     Code_Constant_Free();

@@ -11,7 +11,7 @@ namespace {
 class HighScoreTest : public GraphicsBuiltinsTest {
  protected:
   void TearDown() override {
-    HighScore_Reset();
+    HighScore_Empty();
     GraphicsBuiltinsTest::TearDown();
   }
   static std::vector<std::string> Names() {

@@ -210,6 +210,11 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, int32_t flags) {
 }
 
 bool GR_D3D_HasDevice() { return g_GPUDevice != nullptr; }
+
+void GR_GetAdapterInfo(GPUAdapterInfo* info) {
+  *info = GPUAdapterInfo{};
+  if (g_GPUDevice) g_GPUDevice->GetAdapterInfo(info);
+}
 bool GR_ShadersAreSupported() { return true; }
 
 void Graphics_Shutdown() {
