@@ -58,8 +58,8 @@ class CEnvironmentDialogs : public IInputDialogs {
   IInputDialogs* m_open = nullptr;
 };
 
-CEnvironmentDialogs s_environment;
-IInputDialogs* s_installed = nullptr;
+CEnvironmentDialogs s_environmentInputDialogs;
+IInputDialogs* s_installedInputDialogs = nullptr;
 
 }  // namespace
 
@@ -121,10 +121,10 @@ bool InputDialogs_HaveZenity() {
   return false;
 }
 
-IInputDialogs* InputDialogs_Get() { return s_installed ? s_installed : &s_environment; }
+IInputDialogs* InputDialogs_Get() { return s_installedInputDialogs ? s_installedInputDialogs : &s_environmentInputDialogs; }
 
 IInputDialogs* InputDialogs_Set(IInputDialogs* dialogs) {
-  IInputDialogs* old = s_installed;
-  s_installed = dialogs;
+  IInputDialogs* old = s_installedInputDialogs;
+  s_installedInputDialogs = dialogs;
   return old;
 }

@@ -78,6 +78,7 @@ static_assert(sizeof(RValue) == 16, "the script value is 16 bytes");
 extern const RValue g_UndefinedValue;
 
 inline uint32_t RValue_Kind(const RValue* v) { return v->kind & RVK_KIND_MASK; }
+inline bool RValue_IsString(const RValue* v) { return RValue_Kind(v) == RVK_STRING; }
 inline bool RValue_IsIntegerKind(uint32_t kind) { return kind == RVK_INT32 || kind == RVK_INT64; }
 inline bool RValue_IsNumberKind(uint32_t kind) { return kind == RVK_REAL || RValue_IsIntegerKind(kind); }
 inline bool RValue_IsRefKind(uint32_t kindWord) { return (RValueKindMask_Ref >> (kindWord & 31)) & 1; }

@@ -37,7 +37,7 @@ QZ_BUILTIN(F_OsLockOrientation) {
   RValue_SetReal(&result, 0);
 }
 
-const CBuiltinDef kRows[] = {
+const CBuiltinDef kAchievementRows[] = {
     {"clickable_add", F_Kivo_Undefined, 6},
     {"clickable_add_ext", F_Kivo_Undefined, 8},
     {"clickable_change", F_Kivo_Undefined, 4},
@@ -110,4 +110,4 @@ const CBuiltinDef kRows[] = {
 
 }  // namespace
 
-CBuiltinGroup KivoBuiltins_Achievements() { return Function_MakeGroup(kRows); }
+CBuiltinGroup KivoBuiltins_Achievements() { return Function_MakeGroup(kAchievementRows); }

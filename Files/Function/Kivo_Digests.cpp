@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kPathSize = FILE_BUILTIN_PATH_CAPACITY;
 constexpr size_t kFileChunk = 64 * 1024;
 
 struct CMd5 {
@@ -80,9 +79,9 @@ void HashSixteenBit(RValue& result, RValue* args) {
 // The file's path in the save area, else at the read location; "" when it
 // is in neither.
 std::string PathOf(const char* name) {
-  char path[kPathSize];
-  if (File_ExistsInSaveArea(name) && File_ResolveSavePath(path, kPathSize, name)) return path;
-  if (File_ExistsAtReadPath(name) && File_ResolveReadPath(path, kPathSize, name)) return path;
+  char path[FILE_BUILTIN_PATH_CAPACITY];
+  if (File_ExistsInSaveArea(name) && File_ResolveSavePath(path, FILE_BUILTIN_PATH_CAPACITY, name)) return path;
+  if (File_ExistsAtReadPath(name) && File_ResolveReadPath(path, FILE_BUILTIN_PATH_CAPACITY, name)) return path;
   return "";
 }
 
@@ -125,7 +124,7 @@ QZ_BUILTIN(F_Base64Decode) {
   QZ_FREE(bytes);
 }
 
-const CBuiltinDef kRows[] = {
+const CBuiltinDef kDigestRows[] = {
     {"md5_string_utf8", F_Md5StringUtf8, 1},
     {"md5_string_unicode", F_Md5StringUnicode, 1},
     {"md5_file", F_Md5File, 1},
@@ -138,4 +137,4 @@ const CBuiltinDef kRows[] = {
 
 }  // namespace
 
-CBuiltinGroup KivoBuiltins_Digests() { return Function_MakeGroup(kRows); }
+CBuiltinGroup KivoBuiltins_Digests() { return Function_MakeGroup(kDigestRows); }

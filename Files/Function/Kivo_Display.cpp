@@ -51,7 +51,7 @@ QZ_BUILTIN(F_DisplaySetGuiMaximise) {
   GUI_SetMaximise(true, xScale, yScale, GUI_NO_OFFSET, GUI_NO_OFFSET);
 }
 
-const CBuiltinDef kRows[] = {
+const CBuiltinDef kDisplayRows[] = {
     {"application_surface_enable", F_ApplicationSurfaceEnable, 1},
     {"application_surface_is_enabled", F_ApplicationSurfaceIsEnabled, 0},
     {"application_surface_draw_enable", F_ApplicationSurfaceDrawEnable, 1},
@@ -67,4 +67,4 @@ const CBuiltinDef kRows[] = {
 
 }  // namespace
 
-CBuiltinGroup KivoBuiltins_Display() { return Function_MakeGroup(kRows); }
+CBuiltinGroup KivoBuiltins_Display() { return Function_MakeGroup(kDisplayRows); }

@@ -77,7 +77,7 @@ QZ_BUILTIN(F_DeviceMouseYToGUI) {
   if (MouseInGUI(args, &x, &y)) RValue_SetReal(&result, std::floor(y));
 }
 
-const CBuiltinDef kRows[] = {
+const CBuiltinDef kInputRows[] = {
     {"virtual_key_add", F_VirtualKeyAdd, 5},
     {"Kivo_AddVirtualKey", F_VirtualKeyAdd, 5},
     {"virtual_key_delete", F_VirtualKeyDelete, 1},
@@ -106,4 +106,4 @@ const CBuiltinDef kRows[] = {
 
 }  // namespace
 
-CBuiltinGroup KivoBuiltins_Input() { return Function_MakeGroup(kRows); }
+CBuiltinGroup KivoBuiltins_Input() { return Function_MakeGroup(kInputRows); }

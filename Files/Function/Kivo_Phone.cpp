@@ -10,7 +10,6 @@ namespace {
 constexpr const char* kNotSupported = "Windows Phone functionality not supported on this platform\n";
 constexpr int kMostImages = 9;
 
-bool IsString(const RValue& v) { return RValue_Kind(&v) == RVK_STRING; }
 
 QZ_BUILTIN(F_Tile_NotSupported) { g_DebugConsole->Write(kNotSupported); }
 
@@ -23,12 +22,12 @@ QZ_BUILTIN(F_Tile_WideContent) {
 template <const char* Usage>
 QZ_BUILTIN(F_Tile_OneString) {
   RValue_SetReal(&result, 0);
-  g_DebugConsole->Write(argc == 1 && IsString(args[0]) ? kNotSupported : Usage);
+  g_DebugConsole->Write(argc == 1 && RValue_IsString(&args[0]) ? kNotSupported : Usage);
 }
 
 QZ_BUILTIN(F_Tile_CycleImages) {
   RValue_SetReal(&result, 0);
-  if (argc >= 1 && argc <= kMostImages && IsString(args[0])) {
+  if (argc >= 1 && argc <= kMostImages && RValue_IsString(&args[0])) {
     g_DebugConsole->Write(kNotSupported);
     return;
   }
@@ -49,7 +48,7 @@ constexpr char kFrontImageWide[] = "incorrect arguments to winphone_tile_front_i
 constexpr char kIconImage[] = "incorrect arguments to winphone_tile_icon_image( filename )\n";
 constexpr char kSmallIconImage[] = "incorrect arguments to winphone_tile_small_icon_image( filename )\n";
 
-const CBuiltinDef kRows[] = {
+const CBuiltinDef kPhoneRows[] = {
     {"winphone_tile_count", F_Tile_NotSupported, 1},
     {"winphone_tile_background_color", F_Tile_NotSupported, 1},
     {"winphone_tile_background_colour", F_Tile_NotSupported, 1},
@@ -71,4 +70,4 @@ const CBuiltinDef kRows[] = {
 
 }  // namespace
 
-CBuiltinGroup KivoBuiltins_Phone() { return Function_MakeGroup(kRows); }
+CBuiltinGroup KivoBuiltins_Phone() { return Function_MakeGroup(kPhoneRows); }

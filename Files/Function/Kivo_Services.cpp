@@ -15,16 +15,14 @@
 
 namespace {
 
-constexpr int kPathSize = FILE_BUILTIN_PATH_CAPACITY;
 
-bool IsString(const RValue& v) { return RValue_Kind(&v) == RVK_STRING; }
 bool IsReal(const RValue& v) { return RValue_Kind(&v) == RVK_REAL; }
 
 QZ_BUILTIN(F_AnalyticsEvent) {}
 
 QZ_BUILTIN(F_AnalyticsEventExt) {
   for (int i = 1; i < argc; i += 2) {
-    if (!IsString(args[i]) || i + 1 >= argc || !IsReal(args[i + 1])) {
+    if (!RValue_IsString(&args[i]) || i + 1 >= argc || !IsReal(args[i + 1])) {
       RuntimeError_Show("malformed analytics parameter must be string, number pair");
       return;
     }
@@ -37,7 +35,7 @@ bool CloudArguments(int argc, RValue* args) {
     RuntimeError_Show("Illegal argument count");
     return false;
   }
-  if (!IsString(args[0]) || !IsString(args[1])) {
+  if (!RValue_IsString(&args[0]) || !RValue_IsString(&args[1])) {
     RuntimeError_Show("Illegal argument type");
     return false;
   }
@@ -48,9 +46,9 @@ QZ_BUILTIN(F_CloudFileSave) {
   RValue_SetReal(&result, 0);
   if (!CloudArguments(argc, args)) return;
   const char* name = Arg_GetString(args, 0);
-  char path[kPathSize] = "";
-  if (!(File_ExistsInSaveArea(name) && File_ResolveSavePath(path, kPathSize, name)) &&
-      !(File_ExistsAtReadPath(name) && File_ResolveReadPath(path, kPathSize, name))) {
+  char path[FILE_BUILTIN_PATH_CAPACITY] = "";
+  if (!(File_ExistsInSaveArea(name) && File_ResolveSavePath(path, FILE_BUILTIN_PATH_CAPACITY, name)) &&
+      !(File_ExistsAtReadPath(name) && File_ResolveReadPath(path, FILE_BUILTIN_PATH_CAPACITY, name))) {
     g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name);
     return;
   }
@@ -77,7 +75,7 @@ QZ_BUILTIN(F_InputPlayback) {
 QZ_BUILTIN(F_RecordInputPlayback) { IO_StartRecording(Arg_GetInt32(args, 0)); }
 QZ_BUILTIN(F_SaveInputPlayback) { IO_SaveRecording(Arg_GetString(args, 0)); }
 
-const CBuiltinDef kRows[] = {
+const CBuiltinDef kServiceRows[] = {
     {"analytics_event", F_AnalyticsEvent, 1},
     {"analytics_event_ext", F_AnalyticsEventExt, -1},
     {"cloud_file_save", F_CloudFileSave, 2},
@@ -90,4 +88,4 @@ const CBuiltinDef kRows[] = {
 
 }  // namespace
 
-CBuiltinGroup KivoBuiltins_Services() { return Function_MakeGroup(kRows); }
+CBuiltinGroup KivoBuiltins_Services() { return Function_MakeGroup(kServiceRows); }

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kPathSize = FILE_BUILTIN_PATH_CAPACITY;
 constexpr size_t kUdidLimit = 2047;
 
 // The schemes handed to the opener: the desktop would pass any other to
@@ -69,9 +68,9 @@ std::string FileURL(const char* path) {
 
 // A saved or included file, opened by its file URL.
 void OpenFile(RValue& result, const char* name) {
-  char path[kPathSize] = "";
-  if (!(File_ExistsInSaveArea(name) && File_ResolveSavePath(path, kPathSize, name)) &&
-      !(File_ExistsAtReadPath(name) && File_ResolveReadPath(path, kPathSize, name))) {
+  char path[FILE_BUILTIN_PATH_CAPACITY] = "";
+  if (!(File_ExistsInSaveArea(name) && File_ResolveSavePath(path, FILE_BUILTIN_PATH_CAPACITY, name)) &&
+      !(File_ExistsAtReadPath(name) && File_ResolveReadPath(path, FILE_BUILTIN_PATH_CAPACITY, name))) {
     RuntimeError_Show(
         "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or included file.");
     return;
@@ -128,7 +127,7 @@ QZ_BUILTIN(F_ExtensionStubReal) { RValue_SetReal(&result, 0); }
 QZ_BUILTIN(F_ExtensionStubString) { RValue_SetString(&result, ""); }
 QZ_BUILTIN(F_ReleaseMode) { SetReleaseMode(Arg_GetReal(args, 0) < 0.5); }
 
-const CBuiltinDef kRows[] = {
+const CBuiltinDef kSystemRows[] = {
     {"url_open", F_UrlOpen, 1},
     {"Kivo_OpenURL", F_UrlOpen, 1},
     {"url_open_ext", F_UrlOpenExt, 2},
@@ -154,4 +153,4 @@ const CBuiltinDef kRows[] = {
 
 }  // namespace
 
-CBuiltinGroup KivoBuiltins_System() { return Function_MakeGroup(kRows); }
+CBuiltinGroup KivoBuiltins_System() { return Function_MakeGroup(kSystemRows); }

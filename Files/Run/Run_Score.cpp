@@ -10,7 +10,6 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-constexpr const char* kFileName = "hiscore.dat";
 constexpr uint8_t kFiller = 0xF0;
 
 HighScoreTable s_table = {};
@@ -52,8 +51,8 @@ void HighScore_Add(const char* name, int32_t score) {
 void HighScore_Save() {
   if (!s_table.changed) return;
   const std::vector<uint8_t> bytes = Encode(s_table);
-  if (!File_SaveToSaveArea(kFileName, bytes.data(), static_cast<int64_t>(bytes.size()))) {
-    g_DebugConsole->Output("Unable to save the highscore table to %s\n", kFileName);
+  if (!File_SaveToSaveArea(HIGHSCORE_FILE_NAME, bytes.data(), static_cast<int64_t>(bytes.size()))) {
+    g_DebugConsole->Output("Unable to save the highscore table to %s\n", HIGHSCORE_FILE_NAME);
     return;
   }
   s_table.changed = false;

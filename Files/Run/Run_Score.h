@@ -8,6 +8,7 @@
 #include <cstdint>
 
 inline constexpr int32_t HIGHSCORE_ENTRIES = 10;
+inline constexpr const char* HIGHSCORE_FILE_NAME = "hiscore.dat";
 
 struct HighScoreEntry {
   char* name;  // owned; null for an entry without a name

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr const char* kFileName = "hiscore.dat";
 constexpr uint8_t kMagic[4] = {'H', 'I', 'S', 'C'};
 constexpr uint32_t kHeaderSize = 8;
 constexpr uint32_t kLongestName = 256;
@@ -64,7 +63,7 @@ void HighScore_Reset() { HighScore_Clear(); }
 
 void HighScore_Load() {
   int64_t size = 0;
-  uint8_t* file = File_LoadFromSaveArea(kFileName, &size);
+  uint8_t* file = File_LoadFromSaveArea(HIGHSCORE_FILE_NAME, &size);
   if (file && StartsWithMagic(file, size)) ReadEntries(file, static_cast<uint64_t>(size));
   QZ_FREE(file);
   HighScore_Table().changed = false;

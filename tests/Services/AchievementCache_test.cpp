@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kWriter = R"(import struct
+constexpr const char* kCacheWriter = R"(import struct
 def entry(kind, name, value):
     return struct.pack('<i', kind) + name + b'\0' + struct.pack('<i', value)
 )";
@@ -33,7 +33,7 @@ class AchievementCacheTest : public ServicesTest {
     AchievementCache_Free();  // the registration read the (empty) area
   }
   void WriteCache(const std::string& expression) {
-    Python(std::string(kWriter) + "open('playerachievementcache.dat', 'wb').write(" + expression + ")\n");
+    Python(std::string(kCacheWriter) + "open('playerachievementcache.dat', 'wb').write(" + expression + ")\n");
   }
 };
 
@@ -77,7 +77,7 @@ TEST_F(AchievementCacheTest, AppendingSavesAndTheFileLoadsBack) {
   QZ_SKIP_UNLESS(tool_test::HaveTool("python3"), "python3 reads the file");
   EXPECT_TRUE(AchievementCache_Append(1, "board", 99));
   EXPECT_TRUE(AchievementCache_Append(3, "b\xc3\xa9", -4));
-  EXPECT_EQ(Python(std::string(kWriter) +
+  EXPECT_EQ(Python(std::string(kCacheWriter) +
                    "print(open('playerachievementcache.dat', 'rb').read() == entry(1, b'board', 99) + "
                    "entry(3, 'b\\u00e9'.encode(), -4))\n"),
             "True\n");

@@ -9,7 +9,7 @@ namespace {
 
 // entries: (name bytes or None, score); the length field as written, or
 // the real length when it is None; the magic.
-constexpr const char* kWriter = R"(import struct
+constexpr const char* kHighScoreWriter = R"(import struct
 def entry(name, score, length=None):
     data = name or b''
     n = len(data) if length is None else length
@@ -32,7 +32,7 @@ class HighScoreTest : public ServicesTest {
     ServicesTest::TearDown();
   }
   void Write(const std::string& expression) {
-    Python(std::string(kWriter) + "open('hiscore.dat', 'wb').write(" + expression + ")\n");
+    Python(std::string(kHighScoreWriter) + "open('hiscore.dat', 'wb').write(" + expression + ")\n");
   }
   static std::string Name(int place) {
     const char* name = HighScore_GetName(place);
