@@ -58,7 +58,8 @@ run_tests() {
   test_count_cases "$dir"
 }
 
-# The game data loader under libFuzzer, from seeds the writer makes.
+# The game data loader under libFuzzer, from seeds the writer makes; the
+# interpreter's signature registries from their seeds.
 fuzz() {
   local corpus=build-asan/fuzz-corpus
   rm -rf "$corpus" && mkdir -p "$corpus"
@@ -66,6 +67,10 @@ fuzz() {
     build-asan/tools/pack/quillory-pack "$seed" "$corpus/$(basename "$seed" .json).win"
   done
   build-asan/fuzz/quillory_fuzz_gamedata -runs=5000 -max_len=4096 -seed=1 -artifact_prefix=build-asan/ "$corpus"
+  # The interpreter's signature registries, from hand-written signatures.
+  local signatures=build-asan/fuzz-signatures
+  rm -rf "$signatures" && cp -r fuzz/seeds_signatures "$signatures"
+  build-asan/fuzz/quillory_fuzz_signature -runs=20000 -max_len=256 -seed=1 -artifact_prefix=build-asan/ "$signatures"
 }
 
 stage "setup" bash tools/setup.sh

@@ -14,11 +14,15 @@
 
 namespace {
 constexpr int kOldestGeneration = 4;
+// What the host made, and so takes down again.
+bool s_madeRoots = false;
+bool s_registered = false;
 
 // The global object holding the root container, both in the oldest
 // generation, as the loader leaves them (collection on the main thread).
 void MakeCollectorRoots() {
   if (g_GlobalObject) return;
+  s_madeRoots = true;
   GC_SetMultithreaded(false);
   g_ScriptObjectMode = true;
   GC_SetCreationGeneration(kOldestGeneration);
@@ -31,6 +35,7 @@ void MakeCollectorRoots() {
 
 void RegisterBuiltins() {
   if (g_BuiltinFunctions.count > 0) return;
+  s_registered = true;
   InitCameraFunctions();
   for (int i = 0; i < g_BuiltinFamilyCount; ++i)
     for (void (*routine)() : g_BuiltinFamilies[i].routines)
@@ -47,5 +52,16 @@ void Tess_HostStart() {
 
 void Tess_HostStop() {
   Tess_Shutdown();
-  GC_Collect(kOldestGeneration);
+  if (s_registered) Function_Free();
+  s_registered = false;
+  if (!s_madeRoots) {
+    GC_Collect(kOldestGeneration);
+    return;
+  }
+  s_madeRoots = false;
+  GC_Shutdown();
+  GC_CollectAll();
+  GC_Reset();
+  GC_CollectAll();
+  GC_DeleteRecycledObjects();
 }

@@ -7,5 +7,6 @@
 
 // Sets up what is missing, then runs the interpreter's start-up.
 void Tess_HostStart();
-// Shuts the interpreter down and collects what it left.
+// Shuts the interpreter down and takes down what the start made (the
+// builtin table, the collector's roots), collecting everything.
 void Tess_HostStop();
