@@ -184,3 +184,9 @@ TEST_F(StartupTest, AStartUpReplacesTheStateAndItsRoot) {
   EXPECT_FALSE(Registered(first)) << "a detached root is collected";
   EXPECT_TRUE(Registered(Tess().root));
 }
+
+TEST_F(StartupTest, AStateStillUpWhenTheProcessExitsIsLeftAlone) {
+  // The process's exit destroys its static tables; the state must not be
+  // torn down after them.
+  EXPECT_EXIT(std::exit(0), ::testing::ExitedWithCode(0), "");
+}

@@ -6,7 +6,9 @@
 #include "extensions/interpreter/support/Support_Root.h"
 
 namespace {
-std::unique_ptr<CTessState> s_state;
+// Not a static object: a state still up when the process exits is left for
+// the process to drop, never destroyed after the tables it refers to.
+CTessState* s_state = nullptr;
 }  // namespace
 
 CTessState::CTessState() {
@@ -31,10 +33,14 @@ CTessState& Tess() {
 
 bool Tess_IsStarted() { return s_state != nullptr; }
 
-void Tess_Shutdown() { s_state.reset(); }
+void Tess_Shutdown() {
+  CTessState* state = s_state;
+  s_state = nullptr;
+  delete state;
+}
 
 CTessState& Tess_NewState() {
-  s_state.reset();
-  s_state = std::make_unique<CTessState>();
+  Tess_Shutdown();
+  s_state = new CTessState();
   return *s_state;
 }

@@ -4,9 +4,11 @@
 #include <cstring>
 
 namespace {
+// Every type, for forgetting their statics; kept to the process's end, as
+// the types themselves are.
 std::vector<const CEnumType*>& Types() {
-  static std::vector<const CEnumType*> types;
-  return types;
+  static auto* types = new std::vector<const CEnumType*>();
+  return *types;
 }
 
 // The undefined form of whatever alternative the parameter holds.
