@@ -4,7 +4,6 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Code/Code_Conversion.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 
 namespace {
@@ -35,11 +34,6 @@ void Store(RValue& array, int32_t index, const CTessValue& value) {
   Array_SetElement(&array, &element, nullptr, index);
 }
 }  // namespace
-
-std::optional<double> Tess_OptionalNumber(const RValue& value) {
-  if (RValue_Kind(&value) == RVK_UNDEFINED || RValue_Kind(&value) == RVK_UNSET) return std::nullopt;
-  return RValue_ToReal(&value);
-}
 
 double vrs_std_string_pos_ext_lyre(const RValue& text, const RValue& needle, std::optional<double> from) {
   double start = from.value_or(0);

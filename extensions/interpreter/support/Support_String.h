@@ -23,6 +23,3 @@ CTessValue vrs_std_string_substring(const RValue& text, double start, std::optio
 double vrs_std_TextTools_startsWith(const RValue& text, const RValue& prefix);
 // The text without tab, line feed, vertical tab, form feed, carriage return and space at both ends.
 CTessValue vrs_std_TextTools_trim(const RValue& text);
-
-// An optional number argument: nullopt for undefined.
-std::optional<double> Tess_OptionalNumber(const RValue& value);

@@ -11,7 +11,6 @@
 namespace {
 // The held list: main thread only, like all interpreter code.
 CTessValue* s_heldHead = nullptr;
-int s_heldCount = 0;
 QZObjectBase* s_holder = nullptr;
 
 bool IsCollectedKind(const RValue& v) {
@@ -139,7 +138,6 @@ void CTessValue::Link() {
   if (s_heldHead) s_heldHead->m_prev = this;
   s_heldHead = this;
   m_linked = true;
-  ++s_heldCount;
 }
 
 void CTessValue::Unlink() {
@@ -149,14 +147,11 @@ void CTessValue::Unlink() {
   if (m_next) m_next->m_prev = m_prev;
   m_prev = m_next = nullptr;
   m_linked = false;
-  --s_heldCount;
 }
 
 void TessValue_MarkAll() {
   for (CTessValue* v = s_heldHead; v; v = v->m_next) GC_MarkRValue(&v->m_value);
 }
-
-int TessValue_HeldCount() { return s_heldCount; }
 
 void TessValue_SetHolder(QZObjectBase* holder) { s_holder = holder; }
 QZObjectBase* TessValue_GetHolder() { return s_holder; }

@@ -34,8 +34,6 @@ class CTessValue {
 
   const RValue& Get() const { return m_value; }
   const RValue* Ptr() const { return &m_value; }
-  // For runner calls that take a mutable argument pointer: they read it only.
-  RValue* ArgPtr() { return &m_value; }
   uint32_t Kind() const { return RValue_Kind(&m_value); }
   bool IsUndefined() const { return Kind() == RVK_UNDEFINED; }
   bool IsString() const { return Kind() == RVK_STRING; }
@@ -59,13 +57,10 @@ class CTessValue {
   bool m_linked = false;
 
   friend void TessValue_MarkAll();
-  friend int TessValue_HeldCount();
 };
 
 // Queues every held array, object and accessor for the collector's mark.
 void TessValue_MarkAll();
-// How many values are on the held list (for tests).
-int TessValue_HeldCount();
 // The object the write barrier sees as the holder of every held value (the
 // interpreter's collector root), or null.
 void TessValue_SetHolder(QZObjectBase* holder);
