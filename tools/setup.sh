@@ -24,6 +24,8 @@ PACKAGES=(
   xclip x11-utils
   # the peer the drawing benchmark is compared with (bench/README.md)
   love
+  # the peer the interpreter's benchmarks are compared with (luac5.4 -p)
+  lua5.4
   # the game data loader's fuzz target (libFuzzer)
   clang-14 libclang-rt-14-dev
 )

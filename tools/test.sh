@@ -63,7 +63,8 @@ run_tests() {
 }
 
 # The game data loader under libFuzzer, from seeds the writer makes; the file
-# builtins' text formats from their seeds.
+# builtins' text formats and the interpreter's signature registries from
+# their seeds.
 fuzz() {
   local corpus=build-asan/fuzz-corpus
   rm -rf "$corpus" && mkdir -p "$corpus"
@@ -74,6 +75,14 @@ fuzz() {
   local texts=build-asan/fuzz-corpus-files
   rm -rf "$texts" && mkdir -p "$texts" && cp fuzz/seeds/files/* "$texts"/
   build-asan/fuzz/quillory_fuzz_files -runs=5000 -max_len=4096 -seed=1 -artifact_prefix=build-asan/ "$texts"
+  # The interpreter's signature registries, from hand-written signatures.
+  # The collector frees what an input made only at its next collection,
+  # which the per-input leak check would take for leaks: the sanitizer
+  # tests check leaks instead.
+  local signatures=build-asan/fuzz-signatures
+  rm -rf "$signatures" && cp -r fuzz/seeds_signatures "$signatures"
+  build-asan/fuzz/quillory_fuzz_signature -runs=8000 -max_len=256 -seed=1 -detect_leaks=0 \
+    -artifact_prefix=build-asan/ "$signatures"
 }
 
 stage "setup" bash tools/setup.sh
