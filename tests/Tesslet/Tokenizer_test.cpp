@@ -168,6 +168,28 @@ TEST_F(TokenizerTest, AScriptHeaderEndsItsLineWhenALineFeedFollowsIt) {
   EXPECT_EQ(Tokens("#define a\n#define b"), (Lines{"header(main[L1,c1], a, 1)", "header(main[L2,c1], b, 0)"}));
 }
 
+TEST_F(TokenizerTest, ALookAheadAtTheEndOfTheTextSeesNoByte) {
+  struct Case {
+    const char* text;
+    const char* last;
+  } const cases[] = {
+      {"+", "bin_op(main[L1,c1], 16)"},       {"a=", "set_op(main[L1,c2], -1)"},
+      {"<", "bin_op(main[L1,c1], 66)"},       {">>", "bin_op(main[L1,c1], 33)"},
+      {"!", "un_op(main[L1,c1], 1)"},         {"&", "bin_op(main[L1,c1], 49)"},
+      {"@", "at_sign(main[L1,c1])"},          {".", "period(main[L1,c1])"},
+      {"$", "dollar_sign(main[L1,c1])"},      {"0x", "number(main[L1,c1], 0, 0x)"},
+      {"5.", "number(main[L1,c1], 5, 5.)"},   {"#", "hash(main[L1,c1])"},
+      {"/", "bin_op(main[L1,c1], 1)"},        {"/*", "(none)"},
+      {"\"\\x\"", "main[L1,c1]: Unclosed string"}, {"\"\\u0", "main[L1,c1]: Unclosed string"},
+      {"\"\\", "main[L1,c1]: Unclosed string"},     {"\"\\\r", "main[L1,c1]: Unclosed string"},
+      {"@'", "main[L1,c1]: Unclosed string"},
+  };
+  for (const Case& c : cases) {
+    Lines lines = Tokens(c.text);
+    EXPECT_EQ(lines.empty() ? "(none)" : lines.back(), c.last) << c.text;
+  }
+}
+
 TEST_F(TokenizerTest, SlicesAreTheBytesUpToAZeroByte) {
   std::string text = "ab" + std::string(1, '\0') + "cd";
   EXPECT_EQ(vrs_parser_buf_sub(text, 1, 1), "");
