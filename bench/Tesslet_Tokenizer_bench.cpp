@@ -190,6 +190,7 @@ void Tokenize(benchmark::State& state, bool timeFreeing) {
     if (!timeFreeing) state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
+  state.counters["bytes"] = static_cast<double>(script.size());
   state.counters["tokens"] = tokens;
   state.counters["tokens_per_second"] =
       benchmark::Counter(tokens * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -218,6 +219,7 @@ void BM_LuacParse8MB(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   std::remove(path);
+  state.counters["bytes"] = static_cast<double>(lua.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * lua.size()));
 }
 BENCHMARK(BM_LuacParse8MB)->Unit(benchmark::kMillisecond)->UseManualTime();
