@@ -4,7 +4,7 @@
 #include "extensions/interpreter/support/Support_Exception.h"
 
 CEnumRef vrs_node_tools_clone(const CEnumValue* node) {
-  if (!node) Tess_Throw("Not an EnumValue");
+  if (!node) Tess_Throw(TESS_NOT_AN_ENUM_VALUE);
   return Enum_Clone(*node);
 }
 

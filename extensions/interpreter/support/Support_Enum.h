@@ -35,6 +35,9 @@ using CEnumListRef = CRef<CEnumList>;
 using CKeyListRef = CRef<CKeyList>;
 using CCaseListRef = CRef<CCaseList>;
 
+// The error of the enum tools given something that is no enum value.
+inline constexpr const char* TESS_NOT_AN_ENUM_VALUE = "Not an EnumValue";
+
 // What a parameter holds.
 enum class EEnumMode : uint8_t {
   Position,  // a vrs_pos (h_d)

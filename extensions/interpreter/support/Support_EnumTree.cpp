@@ -7,8 +7,6 @@
 #include "extensions/interpreter/support/Support_Exception.h"
 
 namespace {
-constexpr const char* kNotAnEnumValue = "Not an EnumValue";
-
 void CheckDepth(int depth) {
   if (depth > TESS_TREE_DEPTH_LIMIT) throw std::logic_error("Tesslet: a syntax tree is nested deeper than the tools follow");
 }
@@ -18,12 +16,12 @@ CEnumRef CloneAt(const CEnumValue& value, int depth);
 // A child that must be there: its copy; anything else is no enum value.
 CEnumRef CloneChild(const CEnumParam* param, int depth) {
   const auto* node = param ? std::get_if<CEnumRef>(param) : nullptr;
-  if (!node || !*node) Tess_Throw(kNotAnEnumValue);
+  if (!node || !*node) Tess_Throw(TESS_NOT_AN_ENUM_VALUE);
   return CloneAt(**node, depth + 1);
 }
 
 CEnumRef CloneNode(const CEnumRef& node, int depth) {
-  if (!node) Tess_Throw(kNotAnEnumValue);
+  if (!node) Tess_Throw(TESS_NOT_AN_ENUM_VALUE);
   return CloneAt(*node, depth + 1);
 }
 
