@@ -1,7 +1,5 @@
 #include "extensions/interpreter/tokenizer/Tokenizer_Dialect.h"
 
-#include <cstring>
-
 #include "extensions/interpreter/core/Core_State.h"
 
 CTessValue vrs_parser_set_modern(const CTessValue& flag) {
@@ -24,9 +22,13 @@ CEnumListRef vrs_parser_error(std::string_view message, vrs_pos* pos, CEnumListR
   return CEnumListRef();
 }
 
-std::string vrs_parser_buf_sub(std::string_view text, size_t from, size_t to) {
+std::string_view Tokenizer_SliceView(std::string_view text, size_t from, size_t to) {
   if (to > text.size()) to = text.size();
-  if (from >= to) return std::string();
+  if (from >= to) return std::string_view();
   std::string_view slice = text.substr(from, to - from);
-  return std::string(slice.substr(0, slice.find('\0')));
+  return slice.substr(0, slice.find('\0'));
+}
+
+std::string vrs_parser_buf_sub(std::string_view text, size_t from, size_t to) {
+  return std::string(Tokenizer_SliceView(text, from, to));
 }

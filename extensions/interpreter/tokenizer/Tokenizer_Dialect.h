@@ -24,3 +24,5 @@ CEnumListRef vrs_parser_error(std::string_view message, vrs_pos* pos, CEnumListR
 // they are, up to the first zero byte among them. Offsets outside the text
 // are brought inside it; to before from gives "".
 std::string vrs_parser_buf_sub(std::string_view text, size_t from, size_t to);
+// The same bytes without a copy.
+std::string_view Tokenizer_SliceView(std::string_view text, size_t from, size_t to);

@@ -1,5 +1,6 @@
 #include "extensions/interpreter/tokenizer/Tokenizer_Run.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "extensions/interpreter/core/Core_State.h"
@@ -61,56 +62,65 @@ void EndHeaderLine(CTessScan& scan) {
   last = vrs_token_header(last->Position(), CTessValue(last->ValueAt(1)), CTessValue::Bool(true));
 }
 
-struct CRunEnd {
-  bool stopped = false;  // the resume mode's closing brace
-  bool failed = false;
+// What the loop keeps between tokens besides the scan state.
+struct CLoop {
+  bool resume = false;
+  bool headerSeen = false;
+  int depth = 0;  // "{" less "}" so far
 };
 
+enum class EStep { Next, Stop, Fail };
+
+// The token (or comment, or directive) that byte c begins; position is just
+// past c.
+EStep ScanOne(CTessScan& scan, int c, CLoop& loop) {
+  bool ok = true;
+  if (c == '/' && (scan.Peek() == '/' || scan.Peek() == '*')) {
+    if (scan.At(scan.position++) == '/') SkipLine(scan);
+    else SkipBlockComment(scan);
+  } else if (c == '#') {
+    ok = ScanDirective(scan, loop.headerSeen);
+  } else if (c == '}') {
+    if (--loop.depth < 0 && loop.resume) return EStep::Stop;
+    scan.Add(vrs_token_cub_close(scan.tokenPos));
+  } else if (c == '{') {
+    ++loop.depth;
+    scan.Add(vrs_token_cub_open(scan.tokenPos));
+  } else if (Scan_IsNameStart(c)) {
+    ok = Scan_Word(scan);
+  } else if (Scan_IsDigit(c)) {
+    ok = Scan_Number(scan);
+  } else if (c == '.') {
+    ok = Scan_Period(scan);
+  } else if (c == '$') {
+    ok = Scan_Dollar(scan);
+  } else if (c == '"') {
+    ok = Scan_String(scan);
+  } else if (c == '@') {
+    ok = Scan_AtSign(scan);
+  } else {
+    ok = Scan_Symbol(scan, c);
+  }
+  return ok ? EStep::Next : EStep::Fail;
+}
+
 // The scanning loop, to the end of the text, the resume stop or a failure.
-CRunEnd ScanAll(CTessScan& scan, bool resume) {
-  bool headerSeen = false;
-  int depth = 0;
+EStep ScanAll(CTessScan& scan, bool resume) {
+  CLoop loop;
+  loop.resume = resume;
   while (scan.position < scan.Length()) {
     int c = scan.At(scan.position++);
     if (c == ' ' || c == '\t' || c == '\r') continue;
     if (c == '\n') {
-      if (headerSeen) EndHeaderLine(scan);
+      if (loop.headerSeen) EndHeaderLine(scan);
       scan.NewLine(scan.position);
       continue;
     }
     scan.tokenStart = scan.position - 1;
     scan.tokenPos = scan.PosOf(scan.tokenStart);
-    bool ok = true;
-    if (c == '/' && (scan.Peek() == '/' || scan.Peek() == '*')) {
-      ++scan.position;
-      if (scan.At(scan.position - 1) == '/') SkipLine(scan);
-      else SkipBlockComment(scan);
-    } else if (c == '#') {
-      ok = ScanDirective(scan, headerSeen);
-    } else if (c == '}') {
-      if (--depth < 0 && resume) return CRunEnd{true, false};
-      scan.Add(vrs_token_cub_close(scan.tokenPos));
-    } else if (c == '{') {
-      ++depth;
-      scan.Add(vrs_token_cub_open(scan.tokenPos));
-    } else if (Scan_IsNameStart(c)) {
-      ok = Scan_Word(scan);
-    } else if (Scan_IsDigit(c)) {
-      ok = Scan_Number(scan);
-    } else if (c == '.') {
-      ok = Scan_Period(scan);
-    } else if (c == '$') {
-      ok = Scan_Dollar(scan);
-    } else if (c == '"') {
-      ok = Scan_String(scan);
-    } else if (c == '@') {
-      ok = Scan_AtSign(scan);
-    } else {
-      ok = Scan_Symbol(scan, c);
-    }
-    if (!ok) return CRunEnd{false, true};
+    if (EStep step = ScanOne(scan, c, loop); step != EStep::Next) return step;
   }
-  return CRunEnd{};
+  return EStep::Next;
 }
 
 size_t StartOffset(double start) {
@@ -119,12 +129,7 @@ size_t StartOffset(double start) {
 }
 }  // namespace
 
-std::string_view CTessScan::View(size_t from, size_t to) const {
-  if (to > text.size()) to = text.size();
-  if (from >= to) return std::string_view();
-  std::string_view slice = text.substr(from, to - from);
-  return slice.substr(0, slice.find('\0'));
-}
+std::string_view CTessScan::View(size_t from, size_t to) const { return Tokenizer_SliceView(text, from, to); }
 
 CTessValue CTessScan::Text(size_t from, size_t to) const { return CTessValue::String(View(from, to)); }
 
@@ -146,8 +151,7 @@ CEnumListRef vrs_parser_run(vrs_source* source, double start) {
     scan.rowStart = state.vrs_parser_tem_row_start;
     scan.position = StartOffset(start);
   }
-  CRunEnd end = ScanAll(scan, resume);
-  if (end.failed) return vrs_parser_error(scan.failure, scan.tokenPos, CEnumListRef());
+  if (ScanAll(scan, resume) == EStep::Fail) return vrs_parser_error(scan.failure, scan.tokenPos, CEnumListRef());
   if (!resume && !source->h___eof)
     source->h___eof = vrs_pos::Make(source, scan.row, static_cast<double>(scan.position) - scan.rowStart);
   if (resume) {
