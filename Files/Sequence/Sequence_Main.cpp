@@ -1,4 +1,4 @@
-#include "Files/TimeLine/TimeLine_Main.h"
+#include "Files/Sequence/Sequence_Main.h"
 
 #include <cstring>
 
