@@ -20,6 +20,8 @@ PACKAGES=(
   sox vorbis-tools
   # the peer the drawing benchmark is compared with (bench/README.md)
   love
+  # the breadth-first search the grid routes are checked and measured against
+  libboost-graph-dev
   # the game data loader's fuzz target (libFuzzer)
   clang-14 libclang-rt-14-dev
 )
