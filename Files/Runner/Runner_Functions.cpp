@@ -11,6 +11,7 @@
 #include "Files/Function/Function_Layer.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Shader/Shader_Functions.h"
 
 // The families in registration order. A family's builtin files add their
@@ -22,7 +23,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Graphic..", {InitGraphicsTextFunctions, InitDrawFunctions}},
     {"Action..", {}},      // registers nothing
     {"File..", {InitFileFunctions}},
-    {"Resource..", {}},
+    {"Resource..", {InitPathFunctions, InitTimeLineFunctions}},
     {"Interaction..", {}},
     {"3D..", {}},          // matrices, GPU state, lights
     {"Particle..", {}},
