@@ -22,7 +22,7 @@ constexpr float kPathSpeed = 100;
 constexpr uint32_t kBlockedColour = 255;    // red
 constexpr uint32_t kFreeColour = 0x8000;    // green
 
-// One neighbour of a cell and whether it was free when the cell was expanded.
+// A step to a neighbouring cell.
 struct CNeighbour {
   int64_t dx, dy;
 };
@@ -98,25 +98,35 @@ bool CGrid::CellOf(int32_t x, int32_t y, int64_t* cx, int64_t* cy) const {
 // they stood before this cell wrote any of them. A diagonal is taken only
 // when both orthogonal cells beside it were free as well.
 void CGrid::Expand(int64_t cx, int64_t cy, bool diagonal) {
-  const int32_t step = Cell(cx, cy) + 1;
-  auto isFree = [&](const CNeighbour& n) { return Inside(cx + n.dx, cy + n.dy) && Cell(cx + n.dx, cy + n.dy) == 0; };
-  const bool left = isFree(kLeft), right = isFree(kRight), up = isFree(kUp), down = isFree(kDown);
-  const bool leftDown = isFree(kLeftDown), leftUp = isFree(kLeftUp);
-  const bool rightDown = isFree(kRightDown), rightUp = isFree(kRightUp);
-  auto take = [&](const CNeighbour& n) {
-    const int64_t x = cx + n.dx, y = cy + n.dy;
-    Cell(x, y) = step;
-    s_queue.Push(int32_t(x * m_rows + y));
+  int32_t* cells = m_cells.data();
+  const int64_t rows = m_rows, at = cx * rows + cy;
+  const int32_t step = cells[at] + 1;
+  const bool hasLeft = cx > 0, hasRight = cx + 1 < m_columns, hasUp = cy > 0, hasDown = cy + 1 < m_rows;
+  const bool left = hasLeft && cells[at - rows] == 0, right = hasRight && cells[at + rows] == 0;
+  const bool up = hasUp && cells[at - 1] == 0, down = hasDown && cells[at + 1] == 0;
+  auto take = [&](int64_t cell) {
+    cells[cell] = step;
+    s_queue.Push(int32_t(cell));
   };
-  if (left) take(kLeft);
-  if (right) take(kRight);
-  if (up) take(kUp);
-  if (down) take(kDown);
-  if (!diagonal) return;
-  if (leftDown && left && down) take(kLeftDown);
-  if (leftUp && left && up) take(kLeftUp);
-  if (rightDown && right && down) take(kRightDown);
-  if (rightUp && right && up) take(kRightUp);
+  if (!diagonal) {
+    if (left) take(at - rows);
+    if (right) take(at + rows);
+    if (up) take(at - 1);
+    if (down) take(at + 1);
+    return;
+  }
+  // The diagonals' own cells, noted before the orthogonal ones are written.
+  const bool leftDown = left && down && cells[at - rows + 1] == 0, leftUp = left && up && cells[at - rows - 1] == 0;
+  const bool rightDown = right && down && cells[at + rows + 1] == 0;
+  const bool rightUp = right && up && cells[at + rows - 1] == 0;
+  if (left) take(at - rows);
+  if (right) take(at + rows);
+  if (up) take(at - 1);
+  if (down) take(at + 1);
+  if (leftDown) take(at - rows + 1);
+  if (leftUp) take(at - rows - 1);
+  if (rightDown) take(at + rows + 1);
+  if (rightUp) take(at + rows - 1);
 }
 
 // From the goal cell back down the step numbers to the start cell: the
