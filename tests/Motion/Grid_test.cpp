@@ -6,6 +6,7 @@
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/breadth_first_search.hpp>
 #include <boost/graph/visitors.hpp>
+#include <climits>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -173,6 +174,24 @@ TEST_F(GridTest, OnePixelCellsGiveEveryCellOfTheRoute) {
       EXPECT_EQ(MPGrid_GetCell(g, int32_t(route[i].first) - 100, int32_t(route[i].second) - 200), 0) << i;
     }
   }
+}
+
+// Room positions near the ends of the 32-bit range: the grid's own
+// arithmetic does not overflow.
+TEST_F(GridTest, GridsAtTheEdgeOfTheCoordinateRangeStillRoute) {
+  const int32_t left = INT32_MAX - 50;
+  const int32_t g = MPGrid_Create(left, INT32_MIN, 10, 1, 10, 1 << 20);
+  ASSERT_GE(g, 0);
+  MPGrid_AddRectangle(g, INT32_MAX - 30, INT32_MIN, INT32_MAX, INT32_MIN);
+  EXPECT_EQ(MPGrid_GetCell(g, 1, 0), 0);
+  EXPECT_EQ(MPGrid_GetCell(g, 2, 0), -1);
+  EXPECT_EQ(MPGrid_GetCell(g, 5, 0), -1);
+  EXPECT_EQ(MPGrid_GetCell(g, 6, 0), 0) << "past the last room position";
+  MPGrid_ClearAll(g);
+  CMotionPath path;
+  ASSERT_TRUE(MPGrid_Path(g, &path, left + 5, INT32_MIN, INT32_MAX, INT32_MIN, false));
+  EXPECT_EQ(path.GetNumber(), 6) << "start, the four cells between, goal";
+  EXPECT_FALSE(MPGrid_Path(g, &path, left - 1, INT32_MIN, INT32_MAX, INT32_MIN, false));
 }
 
 TEST_F(GridTest, TheQueueDoublesWhenFullAndKeepsItsOrder) {
