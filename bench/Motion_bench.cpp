@@ -79,8 +79,9 @@ class CGridBench {
     if (Free(x + 1, y)) boost::add_edge(Cell(x, y), Cell(x + 1, y), m_graph);
     if (Free(x, y + 1)) boost::add_edge(Cell(x, y), Cell(x, y + 1), m_graph);
     if (!m_diagonal) return;
-    if (Free(x + 1, y + 1) && Free(x + 1, y) && Free(x, y + 1)) boost::add_edge(Cell(x, y), Cell(x + 1, y + 1), m_graph);
-    if (Free(x + 1, y - 1) && Free(x + 1, y) && Free(x, y - 1)) boost::add_edge(Cell(x, y), Cell(x + 1, y - 1), m_graph);
+    const bool right = Free(x + 1, y);
+    if (right && Free(x, y + 1) && Free(x + 1, y + 1)) boost::add_edge(Cell(x, y), Cell(x + 1, y + 1), m_graph);
+    if (right && Free(x, y - 1) && Free(x + 1, y - 1)) boost::add_edge(Cell(x, y), Cell(x + 1, y - 1), m_graph);
   }
 
   using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS>;

@@ -4,7 +4,18 @@
 // groups.
 #pragma once
 
+#include "Files/Code/RValue.h"
+#include "Files/Code/RuntimeError.h"
+
 // path_exists ... path_shift.
 void InitPathFunctions();
 // timeline_exists ... timeline_max_moment.
 void InitTimeLineFunctions();
+
+// What the table operations on one asset do first: the result 0, and the
+// error for an asset that does not exist (false then).
+inline bool Resource_Require(RValue& result, bool exists, const char* missing) {
+  RValue_SetReal(&result, 0);
+  if (!exists) RuntimeError_Show("%s", missing);
+  return exists;
+}

@@ -82,12 +82,8 @@ QZ_BUILTIN(F_path_add) { RValue_SetReal(&result, Path_Add()); }
 
 QZ_BUILTIN(F_path_duplicate) {
   const int32_t index = Arg_GetInt32(args, 0);
-  RValue_SetReal(&result, 0);
-  if (!Path_Exists(index)) {
-    RuntimeError_Show("Trying to duplicate non-existing path.");
-    return;
-  }
-  RValue_SetReal(&result, Path_Duplicate(index));
+  if (Resource_Require(result, Path_Exists(index), "Trying to duplicate non-existing path."))
+    RValue_SetReal(&result, Path_Duplicate(index));
 }
 
 QZ_BUILTIN(F_path_assign) {
@@ -108,12 +104,8 @@ QZ_BUILTIN(F_path_append) {
 
 QZ_BUILTIN(F_path_delete) {
   const int32_t index = Arg_GetInt32(args, 0);
-  RValue_SetReal(&result, 0);
-  if (!Path_Exists(index)) {
-    RuntimeError_Show("Trying to delete non-existing path.");
-    return;
-  }
-  RValue_SetReal(&result, Path_Delete(index) ? 1 : 0);
+  if (Resource_Require(result, Path_Exists(index), "Trying to delete non-existing path."))
+    RValue_SetReal(&result, Path_Delete(index) ? 1 : 0);
 }
 
 QZ_BUILTIN(F_path_add_point) {

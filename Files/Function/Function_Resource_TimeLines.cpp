@@ -23,12 +23,8 @@ QZ_BUILTIN(F_timeline_add) { RValue_SetReal(&result, TimeLine_Add()); }
 
 QZ_BUILTIN(F_timeline_delete) {
   const int32_t index = Arg_GetInt32(args, 0);
-  RValue_SetReal(&result, 0);
-  if (!TimeLine_Exists(index)) {
-    RuntimeError_Show("Trying to delete non-existing timeline.");
-    return;
-  }
-  RValue_SetReal(&result, TimeLine_Delete(index) ? 1 : 0);
+  if (Resource_Require(result, TimeLine_Exists(index), "Trying to delete non-existing timeline."))
+    RValue_SetReal(&result, TimeLine_Delete(index) ? 1 : 0);
 }
 
 QZ_BUILTIN(F_timeline_moment_clear) {

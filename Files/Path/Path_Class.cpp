@@ -107,8 +107,8 @@ bool CMotionPath::LoadFromChunk(const uint8_t* image, size_t imageSize, uint64_t
   if (!image || !Bytes_Fit(imageSize, record, PATH_RECORD_HEAD_SIZE)) return false;
   const uint8_t* r = image + record;
   const uint32_t count = Bytes_ReadU32(r + 16);
-  if (count > INT32_MAX || !Bytes_Fit(imageSize, record + PATH_RECORD_HEAD_SIZE, uint64_t{count} * PATH_RECORD_POINT_SIZE))
-    return false;
+  const uint64_t points = record + PATH_RECORD_HEAD_SIZE;
+  if (count > INT32_MAX || !Bytes_Fit(imageSize, points, uint64_t{count} * PATH_RECORD_POINT_SIZE)) return false;
   m_kind = static_cast<int32_t>(Bytes_ReadU32(r + 4));
   m_closed = Bytes_ReadU32(r + 8) != 0 ? 1 : 0;
   m_precision = std::clamp(static_cast<int32_t>(Bytes_ReadU32(r + 12)), 0, PATH_MAX_PRECISION);

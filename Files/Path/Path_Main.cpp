@@ -33,19 +33,13 @@ void Path_Init() { Path_FreeAll(); }
 
 bool Path_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   Path_FreeAll();
-  CEntryList list;
-  if (!GameFile_OpenEntryList(&list, payload, length, "the path table runs past its chunk")) return false;
-  s_paths.AddEmpty(list.count);
-  for (uint32_t i = 0; i < list.count; ++i) {
-    const uint32_t at = list.At(i);
-    if (at == 0) continue;
-    if (!ReadPath(image, imageSize, at, static_cast<int32_t>(i))) {
-      GameFile_Refuse("path %u does not lie inside the file", i);
-      Path_FreeAll();
-      return false;
-    }
-  }
-  return true;
+  if (GameFile_ReadEntries(
+          payload, length, "the path table runs past its chunk", "path",
+          [](uint32_t count) { s_paths.AddEmpty(count); },
+          [&](uint32_t at, int32_t index) { return ReadPath(image, imageSize, at, index); }))
+    return true;
+  Path_FreeAll();
+  return false;
 }
 
 void Path_FreeAll() { s_paths.FreeAll(FreePath); }

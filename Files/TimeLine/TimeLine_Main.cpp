@@ -56,19 +56,13 @@ void TimeLine_Init() { TimeLine_FreeAll(); }
 
 bool TimeLine_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   TimeLine_FreeAll();
-  CEntryList list;
-  if (!GameFile_OpenEntryList(&list, payload, length, "the time-line table runs past its chunk")) return false;
-  s_timeLines.AddEmpty(list.count);
-  for (uint32_t i = 0; i < list.count; ++i) {
-    const uint32_t at = list.At(i);
-    if (at == 0) continue;
-    if (!ReadTimeLine(image, imageSize, at, static_cast<int32_t>(i))) {
-      GameFile_Refuse("time line %u does not lie inside the file", i);
-      TimeLine_FreeAll();
-      return false;
-    }
-  }
-  return true;
+  if (GameFile_ReadEntries(
+          payload, length, "the time-line table runs past its chunk", "time line",
+          [](uint32_t count) { s_timeLines.AddEmpty(count); },
+          [&](uint32_t at, int32_t index) { return ReadTimeLine(image, imageSize, at, index); }))
+    return true;
+  TimeLine_FreeAll();
+  return false;
 }
 
 bool TimeLine_Prepare() {

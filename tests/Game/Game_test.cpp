@@ -174,9 +174,10 @@ TEST_F(GameTest, TwoSecondsAtSpeedTwentyFiveHoldFiftySteps) {
 // time line as the event object; the last one ends the game.
 TEST_F(GameTest, ATimeLineRunsItsMomentsStepByStep) {
   const std::string moment = Code("vrs_Object_tlFixture_Moment");
-  const std::string timeLines = R"({"tag": "TMLN", "timelines": [{"name": "tlFixture", "moments": [{"step": 0, "code": )" +
-                                moment + R"(}, {"step": 2, "code": )" + moment + R"(}, {"step": 4, "code": )" + moment +
-                                "}]}]}, ";
+  std::string moments;
+  for (const char* step : {"0", "2", "4"})
+    moments += std::string(moments.empty() ? "" : ", ") + R"({"step": )" + step + R"(, "code": )" + moment + "}";
+  const std::string timeLines = R"({"tag": "TMLN", "timelines": [{"name": "tlFixture", "moments": [)" + moments + "]}]}, ";
   Write("game.win", Game(Instance(TIMED, 100001), "", 60, "", timeLines));
   EXPECT_EQ(Play({"-game", m_folder + "/game.win"}, false), 0) << Log();
   ExpectInOrder(Log(), {"moment 0 of time line 0 (event 100000) before step 1\n",

@@ -140,7 +140,8 @@ TEST(PathClass, PositionsFollowTheRunningLengthsOfManyPoints) {
     int32_t i = 0;
     while (i + 1 <= m - 2 && d >= p[i + 1].length) ++i;
     float x = p[i].x;
-    if (p[i + 1].length != p[i].length) x += (p[i + 1].x - p[i].x) * (d - p[i].length) / (p[i + 1].length - p[i].length);
+    const float span = p[i + 1].length - p[i].length;
+    if (span != 0) x += (p[i + 1].x - p[i].x) * (d - p[i].length) / span;
     ASSERT_EQ(At(*path, t).x, x) << t;
   }
 }

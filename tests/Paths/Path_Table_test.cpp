@@ -3,14 +3,12 @@
 // table operations behind the path builtins with their index rules.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
-#include <vector>
 
+#include "Common/ChunkFile.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Runner/Runner_GameFile.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -21,37 +19,17 @@ class PathTableTest : public ::testing::Test {
     GameFile_ClearRefusal();
   }
 
-  // The path chunk of a file made from `paths` (the chunk's members) goes
-  // to its reader; the reader's answer.
-  bool Load(const std::string& paths) {
-    std::string error;
-    m_file.clear();
-    if (!Pack_BuildFromJson(R"({"chunks": [{"tag": "PATH", )" + paths + "}]}", &m_file, &error)) {
-      ADD_FAILURE() << error;
-      return false;
-    }
-    for (size_t at = 8; at + 8 <= m_file.size();) {
-      const uint32_t length = Word(at + 4);
-      if (std::memcmp(m_file.data() + at, "PATH", 4) == 0)
-        return Path_Load(m_file.data() + at + 8, length, m_file.data(), m_file.size());
-      at += 8 + length;
-    }
-    ADD_FAILURE() << "no path chunk";
-    return false;
-  }
+  // The path chunk made from `paths` (the chunk's members) goes to its
+  // reader; the reader's answer.
+  bool Load(const std::string& paths) { return m_file.Read(R"({"tag": "PATH", )" + paths + "}", "PATH", Path_Load); }
 
-  uint32_t Word(size_t at) const {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(m_file.at(at + size_t(i))) << (8 * i);
-    return v;
-  }
-
-  std::vector<uint8_t> m_file;
+  CChunkFile m_file;
 };
 
 TEST_F(PathTableTest, TheChunkFillsSlotsWithTheirRecordsAndNames) {
   ASSERT_TRUE(Load(R"("paths": [
-      {"name": "pthWalk", "kind": 1, "closed": 0, "precision": 2, "points": [[0, 0, 100], [100, 0, 50], [100, 100, 25]]},
+      {"name": "pthWalk", "kind": 1, "closed": 0, "precision": 2,
+       "points": [[0, 0, 100], [100, 0, 50], [100, 100, 25]]},
       null,
       {"name": "pthWalk", "closed": 7, "precision": 12, "points": [[1, 2, 3]]},
       {"name": "PTHWALK", "kind": 9},
@@ -129,7 +107,8 @@ TEST_F(PathTableTest, NewPathsAppendAndIndicesAreNeverReused) {
 }
 
 TEST_F(PathTableTest, AssigningCopiesIntoAnySlotInRangeButNotOntoItself) {
-  ASSERT_TRUE(Load(R"("paths": [{"name": "a", "kind": 1, "points": [[0, 0, 100], [5, 0, 100]]}, null, {"name": "c"}])"));
+  ASSERT_TRUE(
+      Load(R"("paths": [{"name": "a", "kind": 1, "points": [[0, 0, 100], [5, 0, 100]]}, null, {"name": "c"}])"));
   EXPECT_TRUE(Path_Assign(2, 0));
   EXPECT_EQ(Path_Get(2)->GetKind(), PATH_KIND_SMOOTH);
   EXPECT_EQ(Path_Get(2)->GetNumber(), 2);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Common/ChunkFile.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "TimeLines/TimeLineFixture.h"
-#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -95,12 +95,8 @@ TEST_F(TimeLineTableTest, AChunkOutsideTheFileIsRefusedAndLeavesNoTable) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    std::vector<uint8_t> file;
-    std::string error;
-    ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [{"tag": "TMLN", )" + std::string(c.chunk) + "}]}", &file, &error))
-        << error;
-    const uint32_t length = uint32_t(file[12] | file[13] << 8 | file[14] << 16 | uint32_t(file[15]) << 24);
-    EXPECT_FALSE(TimeLine_Load(file.data() + 16, length, file.data(), file.size()));
+    CChunkFile file;
+    EXPECT_FALSE(file.Read(R"({"tag": "TMLN", )" + std::string(c.chunk) + "}", "TMLN", TimeLine_Load));
     EXPECT_TRUE(GameFile_IsRefused());
     EXPECT_EQ(TimeLine_Count(), 0);
     GameFile_ClearRefusal();

@@ -32,7 +32,8 @@ bool EncodePath(CPackEncodeContext* ctx, json_object* p, CPackChunk* c) {
   for (json_object* point : points) {
     if (!json_object_is_type(point, json_type_array) || json_object_array_length(point) != 3)
       return Pack_Fail(ctx, "a path point is [x, y, speed]");
-    for (size_t k = 0; k < 3; ++k) c->F32(static_cast<float>(json_object_get_double(json_object_array_get_idx(point, k))));
+    for (size_t k = 0; k < 3; ++k)
+      c->F32(static_cast<float>(json_object_get_double(json_object_array_get_idx(point, k))));
   }
   return true;
 }
