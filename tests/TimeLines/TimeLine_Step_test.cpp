@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Files/Object/Object_Def.h"
 #include "TimeLines/TimeLineFixture.h"
 
 namespace {
@@ -132,14 +133,23 @@ TEST_F(TimeLineStepTest, AMomentMayChangeOrDeleteItsOwnTimeLine) {
   EXPECT_EQ(MomentsRun(), (Steps{0, 4, 5}));
   EXPECT_EQ(TimeLine_Get(kJump)->GetMomentCount(), 3);
 
-  // One that empties its time line ends the walk over it.
-  Handlers_SetHook("tlMoment", [](CInstance*, CInstance*) { TimeLine_Get(kJump)->Clear(); });
+  // One that empties its time line ends the walk over it; its own record
+  // lasts until it returns.
+  Handlers_SetHook("tlMoment", [](CInstance*, CInstance*) {
+    const CObjectEvent* running = TimeLineCode_Event(TimeLine_Get(kJump)->GetMomentEvent(0));
+    TimeLine_Get(kJump)->Clear();
+    EXPECT_EQ(running->m_owner, kJump);
+  });
   Play(a, kJump, 2, 10);
   HandleTimelines();
   EXPECT_EQ(MomentsRun(), (Steps{2}));
   EXPECT_EQ(TimeLine_Get(kJump)->GetMomentCount(), 0);
 
-  Handlers_SetHook("tlMoment", [](CInstance*, CInstance*) { EXPECT_TRUE(TimeLine_Delete(kMain)); });
+  Handlers_SetHook("tlMoment", [](CInstance*, CInstance*) {
+    const CObjectEvent* running = TimeLineCode_Event(TimeLine_Get(kMain)->GetMomentEvent(0));
+    EXPECT_TRUE(TimeLine_Delete(kMain));
+    EXPECT_EQ(running->m_owner, kMain);
+  });
   Play(a, kMain, 0, 20);
   HandleTimelines();
   EXPECT_EQ(MomentsRun(), (Steps{0})) << "the deleted time line's later moment does not run";
