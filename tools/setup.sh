@@ -26,6 +26,8 @@ PACKAGES=(
   love
   # the peer the interpreter's benchmarks are compared with (luac5.4 -p)
   lua5.4
+  # the breadth-first search the grid routes are checked and measured against
+  libboost-graph-dev
   # the game data loader's fuzz target (libFuzzer)
   clang-14 libclang-rt-14-dev
 )

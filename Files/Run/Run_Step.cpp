@@ -21,6 +21,7 @@
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "Linux/Linux_Window.h"
 
 int64_t g_StepDelta = 0;
@@ -51,14 +52,18 @@ void RunResizeEvent() {
   Room_PurgeCurrent();
 }
 
-// Previous positions and animation, before any event of the step.
-void RunPrelude() {
-  ForEachInstance([](CInstance* i) {
+// Previous positions and animation, before any event of the step; true
+// when some instance runs a time line.
+bool RunPrelude() {
+  bool timeLines = false;
+  ForEachInstance([&](CInstance* i) {
     i->xprevious = i->x;
     i->yprevious = i->y;
     if (i->pathRec) i->pathRec->positionPrevious = i->pathRec->position;
     Instance_AdvanceAnimation(i);
+    timeLines = timeLines || (i->flags & INSTANCE_TIMELINE_RUNNING);
   });
+  return timeLines;
 }
 
 // Friction, gravity, paths and speeds. Only instances that existed before
@@ -76,10 +81,14 @@ void RunMotion(int64_t existedBefore) {
 // The phases of "Update"; false when a room change ended the step.
 bool RunUpdate(int64_t existedBefore) {
   if (g_WindowResized) RunResizeEvent();
-  RunPrelude();
+  const bool timeLines = RunPrelude();
   Layer_AnimateElements(g_CurrentRoom);
   HandleStep(EV_STEP_BEGIN);
   if (PhaseDone()) return false;
+  if (timeLines) {
+    HandleTimelines();
+    if (PhaseDone()) return false;
+  }
   HandleAlarm();
   if (PhaseDone()) return false;
   HandleStep(EV_STEP_NORMAL);

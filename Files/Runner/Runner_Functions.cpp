@@ -14,6 +14,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Kivo_Functions.h"
 #include "Files/Run/Run_ScoreTable.h"
+#include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Shader/Shader_Functions.h"
 
 // The families in registration order. A family's builtin files add their
@@ -25,7 +26,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Graphic..", {InitGraphicsFunctions}},
     {"Action..", {}},      // registers nothing
     {"File..", {InitFileFunctions}},
-    {"Resource..", {}},
+    {"Resource..", {InitPathFunctions, InitTimeLineFunctions}},
     {"Interaction..", {}},
     {"3D..", {InitGPUFunctions}},  // matrices, GPU state, lights
     {"Particle..", {}},

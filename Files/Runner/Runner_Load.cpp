@@ -20,6 +20,7 @@
 #include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
@@ -44,6 +45,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/IniFile.h"
 #include "Files/Tags/TagManager.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -74,8 +76,10 @@ void EmptyAssetTables() {
   Sprite_FreeAll();
   Background_Clear();
   TagManager_Clear();
+  Path_FreeAll();
   Script_Init();
   Font_Init();
+  TimeLine_Init();
   // Rooms first: their definitions may name the objects.
   Room_InitGlobals();
   CameraManager_Reset();
@@ -303,7 +307,7 @@ bool PrepareGame() {
   return Prepare("Extension_Prepare() \n", NothingToPrepare, "Failed to prepare extension packages.") &&
          Prepare("Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants.") &&
          Prepare("Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts.") &&
-         Prepare("TimeLine_Prepare() \n", NothingToPrepare, "Failed to compile the actions in the time lines.") &&
+         Prepare("TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines.") &&
          Prepare("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.") &&
          Prepare("Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects.") &&
          [] {
@@ -330,6 +334,8 @@ void RunnerFreeGame() {
   ObjectLists_Free();
   ObjectTable_Free();
   EmbeddedImage_FreeAll();
+  Path_FreeAll();
+  TimeLine_FreeAll();
   Script_Free();
   Code_FreeTable();
   Code_SetChunk(nullptr);

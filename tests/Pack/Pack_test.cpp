@@ -174,4 +174,22 @@ TEST(PackDump, PrintsEveryLayerType) {
   EXPECT_NE(error.find("unknown layer type \"x\""), std::string::npos) << error;
 }
 
+TEST(PackDump, PrintsPathsAndTimeLines) {
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [{"tag": "GEN8", "name": "T"},
+      {"tag": "PATH", "paths": [{"name": "p", "kind": 1, "closed": 0, "precision": 3,
+                                 "points": [[1, 2, 50], [3.5, 4, 100]]},
+        null, {"point_count": 99}]},
+      {"tag": "TMLN", "timelines": [null, {"name": "t", "moments": [{"step": 4, "code": 12}, {"step": 9}]}]}]})",
+                                 &file, &error))
+      << error;
+  const std::string dump = Pack_Dump(file.data(), file.size());
+  for (const char* line : {"paths 3", "\"p\" kind 1 closed 0 precision 3 points 2 (1, 2, 50) (3.5, 4, 100)",
+                           "    1 (none)", "(none) kind 0 closed 1 precision 4 points 99 (past the file)",
+                           "timelines 2",
+                           "\"t\" moments 2 [4 code 12] [9 none]"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+}
+
 }  // namespace
