@@ -12,6 +12,7 @@
 #include "Files/Function/Function_Layer.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Resource_Effect.h"
 #include "Files/Shader/Shader_Functions.h"
 
 // The families in registration order. A family's builtin files add their
@@ -23,7 +24,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Graphic..", {InitGraphicsFunctions}},
     {"Action..", {}},      // registers nothing
     {"File..", {InitFileFunctions}},
-    {"Resource..", {}},
+    {"Resource..", {InitEffectFunctions}},
     {"Interaction..", {}},
     {"3D..", {InitGPUFunctions}},  // matrices, GPU state, lights
     {"Particle..", {}},
