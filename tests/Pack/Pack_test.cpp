@@ -73,6 +73,8 @@ TEST(PackDescription, RefusesWhatItCannotWrite) {
       {R"({"chunks": [{"tag": "SPRT", "sprites": [{"width": 2, "height": 1, "masks": [["#"]]}]}]})",
        "one character per pixel"},
       {R"({"chunks": [{"tag": "SPRT", "sprites": [{"bbox": [1, 2]}]}]})", "wrong number of values"},
+      {R"({"chunks": [{"tag": "FEDS", "effects": [5]}]})", "an effect is an object"},
+      {R"({"chunks": [{"tag": "FEDS", "effects": [{"description": 5}]}]})", "an object or a text"},
   };
   for (const auto& c : kCases) {
     std::vector<uint8_t> file;
@@ -172,6 +174,21 @@ TEST(PackDump, PrintsEveryLayerType) {
   EXPECT_FALSE(Pack_BuildFromJson(R"({"chunks": [{"tag": "ROOM", "rooms": [{"level": 2, "layers": [{"type": "x"}]}]}]})",
                                   &file, &error));
   EXPECT_NE(error.find("unknown layer type \"x\""), std::string::npos) << error;
+}
+
+TEST(PackDump, PrintsTheEffectDefinitions) {
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [{"tag": "GEN8", "name": "T"}, {"tag": "FEDS", "effects": [
+      {"name": "glow", "description": {"name": "glow", "type": "filter"}}, {"name": "raw", "description": "{ x"},
+      {"description_offset": 7}, {"offset": 99999}]}]})",
+                                 &file, &error))
+      << error;
+  const std::string dump = Pack_Dump(file.data(), file.size());
+  for (const char* line : {"FEDS @", "  version 1\n", "  effects 4\n",
+                           "    0 \"glow\" \"{\\\"name\\\":\\\"glow\\\",\\\"type\\\":\\\"filter\\\"}\"\n",
+                           "    1 \"raw\" \"{ x\"\n", "    2 (none) ", "    3 (bad offset 99999)\n"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
 }
 
 }  // namespace
