@@ -1,5 +1,8 @@
 #include "Effects/EffectsFixture.h"
 
+#include "Common/RecordingDeviceRun.h"
+#include "Common/TestShaders.h"
+
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Method.h"
@@ -44,31 +47,6 @@ QZ_PROBE_METHOD(room_start)
 QZ_PROBE_METHOD(room_end)
 QZ_PROBE_METHOD(cleanup)
 
-const char* const kVertex =
-    "#version 330 core\n"
-    "uniform mat4 cv_Matrices[5];\n"
-    "uniform float qz_FlipY;\n"
-    "uniform float cv_vTime;\n"
-    "in vec3 in_POSITION0;\n"
-    "in vec4 in_COLOR0;\n"
-    "in vec2 in_TEXCOORD0;\n"
-    "out vec2 v_uv;\n"
-    "out vec4 v_colour;\n"
-    "vec4 qz_Clip(vec4 p) { return vec4(p.x, p.y * qz_FlipY, p.z * 2.0 - p.w, p.w); }\n"
-    "void main() {\n"
-    "  v_uv = in_TEXCOORD0;\n"
-    "  v_colour = in_COLOR0;\n"
-    "  gl_Position = qz_Clip(cv_Matrices[4] * vec4(in_POSITION0, 1.0));\n"
-    "}\n";
-
-const char* const kInvert =
-    "#version 330 core\n"
-    "uniform sampler2D cv_BaseTexture;\n"
-    "in vec2 v_uv;\n"
-    "in vec4 v_colour;\n"
-    "out vec4 out_Colour;\n"
-    "void main() { vec4 c = texture(cv_BaseTexture, v_uv); out_Colour = vec4(1.0 - c.rgb, c.a); }\n";
-
 const char* const kTint =
     "#version 330 core\n"
     "uniform sampler2D cv_BaseTexture;\n"
@@ -77,6 +55,7 @@ const char* const kTint =
     "uniform vec2 g_MaskDimensions;\n"
     "uniform vec2 g_MaskTexelSize;\n"
     "uniform int g_Soft;\n"
+    "uniform float cv_vTime;\n"
     "uniform float cv_pTime;\n"
     "uniform vec2 cv_pSurfaceDimensions;\n"
     "uniform vec2 cv_pSurfaceTexelSize;\n"
@@ -102,26 +81,10 @@ RValue* vrs_Script_effect_probe(QZObjectBase* self, QZObjectBase* other, RValue*
   return result;
 }
 
-std::string Effects_JsonText(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string Effects_Shaders() {
-  auto pair = [](const char* name, const char* pixel) {
-    return std::string(R"({"name": ")") + name + R"(", "vertex": )" + Effects_JsonText(kVertex) +
-           R"(, "pixel": )" + Effects_JsonText(pixel) + "}";
-  };
-  return R"({"tag": "SHDR", "shaders": [)" + pair("_filter_invert_shader", kInvert) + ", " +
-         pair("tint_shader", kTint) + R"(, {"name": "broken_shader", "vertex": "Vertex shader failed to build"}]})";
+  return R"({"tag": "SHDR", "shaders": [)" + TestShader_Entry("_filter_invert_shader", kTestInvertShader) + ", " +
+         TestShader_Entry("tint_shader", kTint) +
+         R"(, {"name": "broken_shader", "vertex": "Vertex shader failed to build"}]})";
 }
 
 std::string Effects_Definitions() {
@@ -145,30 +108,14 @@ void EffectsTest::SetUp() {
   g_EffectLog.clear();
   g_EffectHook = nullptr;
   g_ProbeConstructedWith = nullptr;
-  GR_D3D_SetDeviceFactory(&MakeDevice);
-  GR_D3D_SetDisplayWindow(&m_window);
-  GR_D3D_SetFrameSize(m_width, m_height);
-  ASSERT_TRUE(GR_D3D_Init(nullptr, m_width, m_height, 0));
-  Window_InitViews();
+  RecordingDevice_Open(&MakeDevice, &m_window, m_width, m_height, 0);
 }
 
 void EffectsTest::TearDown() {
   g_EffectHook = nullptr;
   ResetRunState();
   Run_ResetLoopHooks();
-  while (GR_Surface_GetStackDepth() > 0) GR_Surface_PopTarget();
-  AppSurface_Reset();
-  GUI_Reset();
-  Shader_Reset();
-  GR_Surface_Reset();
-  Graphics_Shutdown();
-  GR_Texture_FreeAll();
-  Draw_ResetState();
-  GR_D3D_SetDisplayWindow(nullptr);
-  GR_D3D_SetDeviceFactory(&GLDevice_Create);
-  Window_InitViews();
-  Window_ResetRecord();
-  g_ViewCurrent = 0;
+  RecordingDevice_Close();
   s_device = nullptr;
   RoomFileTest::TearDown();
 }

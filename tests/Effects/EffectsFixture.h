@@ -53,12 +53,10 @@ extern std::function<void(const std::string& method, QZObjectBase* self)> g_Effe
 // The object the probe's constructor ran with as other.
 extern QZObjectBase* g_ProbeConstructedWith;
 
-// A JSON text of the string.
-std::string Effects_JsonText(const std::string& text);
-
 // The shaders every test game has: "_filter_invert_shader" (no parameters),
 // "tint_shader" (a float4 g_Tint, a sampler g_Mask with its Dimensions and
-// TexelSize, the built-in time, size and camera uniforms) and
+// TexelSize, an int g_Soft, the built-in time, size and camera uniforms:
+// the recording device lists every uniform declared) and
 // "broken_shader" (its vertex program does not build).
 std::string Effects_Shaders();
 // The FEDS chunk: "tint" (a filter: g_Tint float4 default [1, 0.5, 0.25, 1],

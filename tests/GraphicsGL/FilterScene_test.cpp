@@ -16,6 +16,7 @@
 #include "Builtins/ToolRunner.h"
 #include "Common/CallBuiltin.h"
 #include "Common/HandlerLog.h"
+#include "Common/TestShaders.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Graphics/Graphics_Primitive.h"
@@ -54,30 +55,6 @@ namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
 
-const char* const kVertex =
-    "#version 330 core\n"
-    "uniform mat4 cv_Matrices[5];\n"
-    "uniform float qz_FlipY;\n"
-    "in vec3 in_POSITION0;\n"
-    "in vec4 in_COLOR0;\n"
-    "in vec2 in_TEXCOORD0;\n"
-    "out vec2 v_uv;\n"
-    "out vec4 v_colour;\n"
-    "vec4 qz_Clip(vec4 p) { return vec4(p.x, p.y * qz_FlipY, p.z * 2.0 - p.w, p.w); }\n"
-    "void main() {\n"
-    "  v_uv = in_TEXCOORD0;\n"
-    "  v_colour = in_COLOR0;\n"
-    "  gl_Position = qz_Clip(cv_Matrices[4] * vec4(in_POSITION0, 1.0));\n"
-    "}\n";
-
-const char* const kInvert =
-    "#version 330 core\n"
-    "uniform sampler2D cv_BaseTexture;\n"
-    "in vec2 v_uv;\n"
-    "in vec4 v_colour;\n"
-    "out vec4 out_Colour;\n"
-    "void main() { vec4 c = texture(cv_BaseTexture, v_uv); out_Colour = vec4(1.0 - c.rgb, c.a); }\n";
-
 // The mask repeats once every mask-sized block of the target.
 const char* const kTint =
     "#version 330 core\n"
@@ -93,24 +70,6 @@ const char* const kTint =
     "  vec2 cell = v_uv * cv_pSurfaceDimensions / g_MaskDimensions;\n"
     "  out_Colour = texture(cv_BaseTexture, v_uv) * g_Tint * texture(g_Mask, cell);\n"
     "}\n";
-
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string Shader(const char* name, const char* pixel) {
-  return std::string(R"({"name": ")") + name + R"(", "vertex": )" + Json(kVertex) + R"(, "pixel": )" + Json(pixel) +
-         "}";
-}
 
 // A 4 x 4 checker of white and grey.
 std::string MaskPixels() {
@@ -141,8 +100,8 @@ class FilterSceneTest : public GLRoomTest {
         "last_instance_id": 100100},
         {"tag": "SCPT", "scripts": [{"name": "_effect_frame", "code": )" + std::to_string(frame) + R"(}]},
         {"tag": "OBJT", "objects": )" + objects + R"(},
-        {"tag": "SHDR", "shaders": [)" + Shader("_filter_invert_shader", kInvert) + ", " +
-                     Shader("tint_shader", kTint) + R"(]},
+        {"tag": "SHDR", "shaders": [)" + TestShader_Entry("_filter_invert_shader", kTestInvertShader) + ", " +
+                     TestShader_Entry("tint_shader", kTint) + R"(]},
         {"tag": "FEDS", "effects": [{"name": "tint", "description": {"name": "tint", "type": "filter",
           "parameters": [{"name": "g_Tint", "type": "float", "elements": 4, "default": [1, 1, 1, 1]},
                          {"name": "g_Mask", "type": "sampler", "elements": 1, "options": "repeat"}]}}]},
