@@ -161,6 +161,24 @@ TEST_F(ValuesTest, TheBuiltinsReadAndWriteTheParametersOnTheHost) {
   EXPECT_EQ(Call("fx_get_parameters", {*plain.value()}), "-1");
 }
 
+TEST_F(ValuesTest, TheNameOfAnEffectWhoseDefinitionHasNoneIsTheEmptyText) {
+  // A description without "name" names no shader or script, so no value is
+  // made from it; a value given such a definition still answers.
+  for (const char* kind : {"filter", "effect"}) {
+    EffectInfo* info = EffectInfo_New();
+    EffectsManager::ParseEffectInfo(info, (std::string(R"({"type": ")") + kind + "\"}").c_str());
+    EXPECT_EQ(info->implementation, nullptr) << kind;
+    EffectsManager_Get()->Register("anonymous", info);
+    ScopedRValue made;
+    EXPECT_FALSE(EffectsManager_Get()->CreateEffect("anonymous", false, made.value())) << kind;
+  }
+  EffectInfo* nameless = EffectsManager_Get()->Find("anonymous");
+  RValue* fx = Create("tint");
+  FX_GetEffectInstance(fx)->m_info = nameless;
+  EXPECT_EQ(Call("fx_get_name", {*fx}), "");
+  EXPECT_EQ(Call("fx_get_parameter_names", {*fx}), "-1");
+}
+
 TEST_F(ValuesTest, ALayerHoldsOneEffectAndTheRoomListsItOnce) {
   ScopedRValue fx;
   Call("fx_create", {Text("tint")}, fx.value());
