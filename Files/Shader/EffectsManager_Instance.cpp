@@ -177,6 +177,7 @@ RValue* EffectInstance::GetParameter(const char* name) {
 
 bool EffectInstance::GetParameters(RValue* out) {
   if (!m_host || !m_info || m_info->parameterCount < 1) return false;
+  RValue_Release(out);
   JS_NewObject(out);
   QZObjectBase* object = out->obj;
   GCRootScope hold(object);

@@ -12,6 +12,7 @@
 #include "Files/Graphics/Graphics_View.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Room/Room_AppSurface.h"
 #include "Files/Room/Room_DrawGUI.h"
 #include "Files/Room/Room_Layer.h"
@@ -37,6 +38,7 @@ inline void RecordingDevice_Close() {
   Shader_Reset();
   GR_Surface_Reset();
   Graphics_Shutdown();
+  DeviceShader_FreeAll();
   GR_Texture_FreeAll();
   Draw_ResetState();
   GR_D3D_SetDisplayWindow(nullptr);

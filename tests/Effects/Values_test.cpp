@@ -36,10 +36,11 @@ class ValuesTest : public EffectsTest {
     EffectsTest::TearDown();
   }
 
-  static RValue Text(const char* text) {
-    RValue v = RValue_MakeUnset();
-    RValue_SetString(&v, text);
-    return v;
+  // A string the test holds (the builtins are handed copies of its bits).
+  RValue Text(const char* text) {
+    RValue& held = m_values.emplace_back(RValue_MakeUnset());
+    RValue_SetString(&held, text);
+    return held;
   }
 
   std::deque<RValue> m_values;
