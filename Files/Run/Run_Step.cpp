@@ -20,6 +20,7 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Shader/EffectsManager.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Linux/Linux_Window.h"
@@ -91,6 +92,7 @@ bool RunUpdate(int64_t existedBefore) {
   }
   HandleAlarm();
   if (PhaseDone()) return false;
+  FX_StepLayerEffects(nullptr);
   HandleStep(EV_STEP_NORMAL);
   if (PhaseDone()) return false;
   RunMotion(existedBefore);

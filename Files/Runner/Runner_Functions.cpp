@@ -15,6 +15,7 @@
 #include "Files/Function/Kivo_Functions.h"
 #include "Files/Run/Run_ScoreTable.h"
 #include "Files/Function/Function_Resource_Groups.h"
+#include "Files/Function/Function_Resource_Effect.h"
 #include "Files/Shader/Shader_Functions.h"
 
 // The families in registration order. A family's builtin files add their
@@ -26,7 +27,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Graphic..", {InitGraphicsFunctions}},
     {"Action..", {}},      // registers nothing
     {"File..", {InitFileFunctions}},
-    {"Resource..", {InitPathFunctions, InitTimeLineFunctions}},
+    {"Resource..", {InitPathFunctions, InitTimeLineFunctions, InitEffectFunctions}},
     {"Interaction..", {}},
     {"3D..", {InitGPUFunctions}},  // matrices, GPU state, lights
     {"Particle..", {}},

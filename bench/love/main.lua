@@ -7,14 +7,19 @@
 --   lines: 10,000 one-pixel rough lines a frame
 --   mesh: 30 meshes of 999 vertices (333 triangles of 16 pixels a side),
 --     refilled every frame
--- The last three are run by bench/Shapes_bench.cpp, counted for three
--- seconds and printed as items per second. Each scene counts after a
--- second of warm-up and then quits.
-local ITEMS = {quads = 10000, rectangles = 10000, lines = 10000, mesh = 30 * 999}
+--   filter: on a 1280 x 720 window, a 1280 x 720 canvas filled, drawn
+--     through an inverting pixel shader into a second canvas and back with
+--     blending off, then onto the window (bench/Filter_bench.cpp)
+--   canvas: the same without the two shader passes
+-- The last five are run by their benchmarks, counted for three seconds and
+-- printed as items per second (the filter scenes' items are frames). Each
+-- scene counts after a second of warm-up and then quits.
+local ITEMS = {quads = 10000, rectangles = 10000, lines = 10000, mesh = 30 * 999, filter = 1, canvas = 1}
 local scene = "quads"
 local warmup, seconds = 1.0, 5.0
 local elapsed, frames = 0, 0
 local image, meshes, vertices = nil, {}, {}
+local surface, work, invert = nil, nil, nil
 
 local function scatter(i, size)
   return (i * 7919) % (800 - size), (i * 104729) % (600 - size)
@@ -32,6 +37,18 @@ function love.load(arg)
     return
   end
   seconds = 3.0
+  if scene == "filter" or scene == "canvas" then
+    love.window.setMode(1280, 720, {vsync = 0})
+    surface = love.graphics.newCanvas(1280, 720)
+    work = love.graphics.newCanvas(1280, 720)
+    invert = love.graphics.newShader([[
+      vec4 effect(vec4 colour, Image tex, vec2 uv, vec2 pixel) {
+        vec4 c = Texel(tex, uv);
+        return vec4(1.0 - c.rgb, c.a);
+      }
+    ]])
+    return
+  end
   love.graphics.setLineStyle("rough")
   love.graphics.setLineWidth(1)
   for m = 1, 30 do meshes[m] = love.graphics.newMesh(999, "triangles", "stream") end
@@ -69,7 +86,33 @@ local function drawMeshes()
   end
 end
 
+-- The runner's room: its clear, the fill layer, the filter's two passes,
+-- the application surface onto the window.
+local function drawFiltered()
+  love.graphics.setCanvas(surface)
+  love.graphics.clear(0, 0, 0, 1)
+  love.graphics.setColor(0x10 / 255, 0x20 / 255, 0x40 / 255, 1)
+  love.graphics.rectangle("fill", 0, 0, 1280, 720)
+  love.graphics.setColor(1, 1, 1, 1)
+  if scene == "filter" then
+    love.graphics.setBlendMode("replace")
+    love.graphics.setCanvas(work)
+    love.graphics.setShader(invert)
+    love.graphics.draw(surface)
+    love.graphics.setShader()
+    love.graphics.setCanvas(surface)
+    love.graphics.draw(work)
+    love.graphics.setBlendMode("alpha")
+  end
+  love.graphics.setCanvas()
+  love.graphics.draw(surface)
+end
+
 function love.draw()
+  if surface then
+    drawFiltered()
+    return
+  end
   love.graphics.clear(0x10 / 255, 0x20 / 255, 0x40 / 255, 1)
   love.graphics.setColor(1, 1, 1, 1)
   if scene == "quads" then
