@@ -10,6 +10,7 @@
 #include "Files/Function/Function_Graphics_Text.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Network.h"
 #include "Files/Shader/Shader_Functions.h"
 
 // The families in registration order. A family's builtin files add their
@@ -31,7 +32,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Physics..", {}},
     {"Gamepad..", {}},
     {"Buffers..", {InitBufferFunctions}},  // buffers, then vertex buffers
-    {"Networking..", {}},
+    {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions}},  // shaders, vertex formats, Steam, push notifications
     {"Kivo..", {}},        // platform and service builtins, store builtins, layers
 };

@@ -29,6 +29,7 @@
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Networking/Async_Event.h"
+#include "Files/Networking/Network_Table.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
@@ -200,11 +201,12 @@ void FinishGame() {}
 
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (gestures, achievements,
-// sockets, Steam, sequences, high scores, motion grids, particles, sprites,
+// Steam, sequences, high scores, motion grids, particles, sprites,
 // backgrounds, input mapping, time lines, the profiler) has no
 // step here.
 void ShutdownGame() {
   Runner_Guard([] {
+    Network_FreeAll();       // every socket and server
     Http_FreeAllRequests();  // the requests and posted events nobody collected
     FileHandles_CloseAll();  // files still open for writing are written now
     Options_SetIni(nullptr);
