@@ -6,11 +6,16 @@
 //   quillory-eval 'string_format(3.14159, 5, 2)' 'string_upper("abc")'
 //
 // --name NAME runs the calls as the game NAME: its save area is NAME's and
-// the current folder is the game's folder.
+// the current folder is the game's folder. --async SECONDS then runs the
+// network service and the asynchronous-event pass until nothing is pending
+// or the time is up, printing each event (Eval_Async.h); the exit status is
+// 1 when the time ran out.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "Eval_Async.h"
 #include "Eval_Builtins.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
@@ -43,16 +48,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   int first = 1;
-  if (argc > 2 && std::strcmp(argv[1], "--name") == 0) {
-    SetSaveAreaGameName(argv[2]);
-    char* folder = GetWorkingDirectory();
-    File_SetReadFolder(folder);
-    MemoryManager_Free(folder);
-    first = 3;
+  double asyncSeconds = -1;
+  while (first + 1 < argc) {
+    if (std::strcmp(argv[first], "--name") == 0) {
+      SetSaveAreaGameName(argv[first + 1]);
+      char* folder = GetWorkingDirectory();
+      File_SetReadFolder(folder);
+      MemoryManager_Free(folder);
+    } else if (std::strcmp(argv[first], "--async") == 0) {
+      asyncSeconds = std::atof(argv[first + 1]);
+    } else {
+      break;
+    }
+    first += 2;
   }
   Timing_Init();
   Eval_RegisterBuiltins();
   bool ok = true;
   for (int i = first; i < argc; ++i) ok = EvaluateText(argv[i]) && ok;
+  if (asyncSeconds >= 0 && !Eval_RunAsync(asyncSeconds)) {
+    std::fprintf(stderr, "quillory-eval: still pending after %g s\n", asyncSeconds);
+    ok = false;
+  }
   return ok ? 0 : 1;
 }
