@@ -26,16 +26,6 @@ struct CRecordedRequest {
   }
 };
 
-inline std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
 class HttpPeer {
  public:
   // Starts the server logging into the folder; tls: {certificate, key}.

@@ -87,6 +87,16 @@ inline void RecordEvent(int32_t number, int32_t map) {
   Events().push_back(e);
 }
 
+inline std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
 // Where the peer scripts lie.
 inline std::string PeerScript(const std::string& name) { return std::string(QZ_NETWORK_TEST_DIR) + "/peers/" + name; }
 
