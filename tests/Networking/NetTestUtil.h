@@ -141,6 +141,21 @@ class NetworkTest : public files_test::FilesTest {
     return true;
   }
 
+  // Steps while waiting for a line of the peer that begins with the prefix
+  // (lines come in the peer's order, which need not be the test's); the
+  // line, or "" when the limit passed first.
+  static std::string StepUntilLine(PeerProcess& peer, const std::string& prefix, double seconds = 30) {
+    std::string got;
+    StepUntil(
+        [&] {
+          got = peer.TakeSeen(prefix);
+          if (got.empty()) peer.ReadLine(0.005);
+          return !got.empty();
+        },
+        seconds);
+    return got;
+  }
+
   // Steps until n events of the number were dispatched.
   static bool StepUntilEvents(int32_t number, size_t n, double seconds = 30) {
     return StepUntil([&] { return Count(number) >= n; }, seconds);

@@ -57,6 +57,7 @@ class PeerProcess {
       if (nl != std::string::npos) {
         std::string line = m_buffered.substr(0, nl);
         m_buffered.erase(0, nl + 1);
+        m_lines.push_back(line);
         return line;
       }
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
@@ -84,6 +85,18 @@ class PeerProcess {
     return line.rfind("PORT ", 0) == 0 ? std::atoi(line.c_str() + 5) : -1;
   }
 
+  // The first line read so far that begins with the prefix and was not
+  // taken before (it is taken now), or "".
+  std::string TakeSeen(const std::string& prefix) {
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+      if (m_taken.size() < m_lines.size()) m_taken.resize(m_lines.size(), false);
+      if (m_taken[i] || m_lines[i].rfind(prefix, 0) != 0) continue;
+      m_taken[i] = true;
+      return m_lines[i];
+    }
+    return "";
+  }
+
   void Write(const std::string& line) {
     const std::string text = line + "\n";
     [[maybe_unused]] ssize_t n = write(m_in, text.data(), text.size());
@@ -105,6 +118,8 @@ class PeerProcess {
   int m_in = -1;
   int m_out = -1;
   std::string m_buffered;
+  std::vector<std::string> m_lines;  // every line read
+  std::vector<bool> m_taken;
 };
 
 }  // namespace net_test
