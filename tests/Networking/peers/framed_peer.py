@@ -16,8 +16,9 @@ mode prints "PORT <n>" when ready and then one line per thing it saw:
   reliable PORT   a reliable-UDP peer of the socket on PORT: data packets are
                   printed "DATA <id> <hex>" and acknowledged at once; their
                   acknowledgements "ACKED <ids>"; repeats "REPEAT <id>"; a line
-                  "send HEX" sends a reliable packet, "resend" sends the last
-                  one again, "bad" one with a wrong checksum
+                  "send HEX" sends a reliable packet, "sendid ID HEX" one with
+                  that id, "resend" the last one again, "bad" one with a
+                  wrong checksum
 Lines from standard input drive the modes ("joined", "split", "chunk", ...).
 """
 import socket
@@ -197,6 +198,8 @@ def reliable(port):
             state["number"] += 1
             state["last"] = make(1, state["number"], bytes.fromhex(words[1]))
             sock.sendto(state["last"], target)
+        elif len(words) == 3 and words[0] == "sendid":
+            sock.sendto(make(1, int(words[1]), bytes.fromhex(words[2])), target)
         elif words == ["resend"] and state["last"]:
             sock.sendto(state["last"], target)
         elif words == ["bad"]:
