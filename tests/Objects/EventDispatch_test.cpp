@@ -321,6 +321,7 @@ TEST_F(EventDispatchTest, RequestsReportProgressThenCompleteOnce) {
   ASSERT_TRUE(LoadGame());
   Place(0);
   auto* request = new HTTP_REQ_CONTEXT("http://localhost/x", 0, CompleteWith200, nullptr, nullptr, false);
+  request->m_state = HTTP_REQ_IN_PROGRESS;
   request->m_contentLength = 10;
   request->m_received = 4;
   std::vector<double> statuses, downloaded;
