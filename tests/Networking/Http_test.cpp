@@ -168,27 +168,30 @@ HTTP_REQ_CONTEXT* FindRequest(double id) {
   return nullptr;
 }
 
-TEST_F(HttpTest, AtMostEightRequestsRunAndTheNinthWaitsItsTurn) {
+// Sixteen requests: eight run, the rest wait queued; once the eight end
+// (several in one step) the queued ones start, oldest first.
+TEST_F(HttpTest, AtMostEightRequestsRunAndTheRestWaitTheirTurn) {
   std::vector<double> ids;
-  for (int i = 0; i < 9; ++i) ids.push_back(Real("http_get", {m_peer.Url("/hold").c_str()}));
+  for (int i = 0; i < 16; ++i) ids.push_back(Real("http_get", {m_peer.Url("/hold").c_str()}));
   EXPECT_EQ(Http_RunningWorkers(), 8);
-  HTTP_REQ_CONTEXT* ninth = FindRequest(ids[8]);
-  ASSERT_NE(ninth, nullptr);
-  EXPECT_EQ(ninth->m_state, HTTP_REQ_QUEUED_GET);
+  for (int i = 8; i < 16; ++i) {
+    HTTP_REQ_CONTEXT* queued = FindRequest(ids[size_t(i)]);
+    ASSERT_NE(queued, nullptr);
+    EXPECT_EQ(queued->m_state, HTTP_REQ_QUEUED_GET);
+  }
   ASSERT_TRUE(StepUntil([&] { return m_peer.To("/hold").size() == 8; }));
   Step();
   EXPECT_EQ(m_peer.To("/hold").size(), 8u) << "the ninth waits for a free worker";
   m_peer.Release();
-  ASSERT_TRUE(StepUntil([&] { return Count(62) >= 9 && Of(62).back().Real("status") != 1; }));
   for (double id : ids) {
     const auto e = Result(id);
-    ASSERT_TRUE(e.has_value());
+    ASSERT_TRUE(e.has_value()) << id;
     EXPECT_EQ(e->Text("result"), "held");
   }
   int most = 0;
   for (const CRecordedRequest& r : m_peer.To("/hold")) most = std::max(most, r.most);
   EXPECT_EQ(most, 8);
-  EXPECT_EQ(m_peer.To("/hold").size(), 9u);
+  EXPECT_EQ(m_peer.To("/hold").size(), 16u);
 }
 
 // A reply that stalls, and a server that never answers, end the request

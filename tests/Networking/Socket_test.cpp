@@ -3,6 +3,8 @@
 // sockets of the table itself.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <string>
 
@@ -114,6 +116,31 @@ TEST_F(SocketTest, AFramedClientHandshakesAndSplitsTheStreamIntoPackets) {
   EXPECT_EQ(peer.ReadUntil("GOT"), "GOT " + Hex("abc"));
   EXPECT_EQ(SendPacket(s, "abc", -5), -1);
   EXPECT_EQ(Real("network_send_packet", {s, 999, 3}), -1);
+
+  // Sends after the peer went fail; they never end the game.
+  peer.Write("close");
+  EXPECT_TRUE(StepUntil([&] { return SendPacket(s, "into the void") < 0; }));
+}
+
+// A header announcing more than any peer may send, and a debugger header
+// whose total cannot hold itself, end the connection instead of the read.
+TEST_F(SocketTest, PeerLengthsPastTheLimitsCloseTheConnection) {
+  const std::string huge = std::string("\xde\xc0\xad\xde\x0c\0\0\0\xff\xff\xff\x7f", 12) + "x";
+  const std::string zero = std::string("\xde\xc0\x11\xbe\x2c\0\0\0\0\0\0\0", 12) + "y";
+  for (const std::string& bytes : {huge, zero}) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    qzSocket socket(SOCKET_KIND_TCP);
+    socket.m_handle = ends[0];
+    socket.AllocReceiveBuffer(SOCKET_SCRIPT_RECEIVE_BLOCK);
+    ASSERT_EQ(send(ends[1], bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    EXPECT_FALSE(socket.ReadPackets(nullptr));
+    EXPECT_EQ(socket.m_handle, -1);
+    EXPECT_EQ(socket.m_state, SOCKET_STATE_CLOSED);
+    close(ends[1]);
+  }
+  HandleAsyncEvents();
+  EXPECT_TRUE(Payloads().empty());
 }
 
 TEST_F(SocketTest, ANonBlockingConnectFinishesInLaterStepsWithItsResult) {
@@ -208,14 +235,22 @@ TEST_F(SocketTest, RawServersReportClientsAtAcceptAndFramedOnesAfterTheAnswer) {
   EXPECT_EQ(OfType(1).size(), 1u) << "no connect before the answer";
   EXPECT_EQ(OfType(2).size(), 0u) << "and no disconnect";
 
+  // A wrong answer drops the client without an event.
+  const double wrong = Real("network_create_socket", {0});
+  ASSERT_EQ(Real("network_connect_raw", {wrong, "127.0.0.1", ServerPort(int32_t(framed))}), 0);
+  ASSERT_TRUE(StepUntil([&] { return Payloads().size() >= 3; }));
+  EXPECT_EQ(Real("network_send_raw", {wrong, BufferWith(std::string(16, 'w')), 16}), 16);
+  ASSERT_TRUE(StepUntil([&] { return Console().Text().find("ERROR: login failed") != std::string::npos; }));
+  EXPECT_EQ(OfType(1).size(), 1u);
+  Real("network_destroy", {wrong});
+
   // An in-table client answers the offer while the connect waits.
   const double c = Real("network_create_socket", {0});
   ASSERT_EQ(Real("network_connect", {c, "127.0.0.1", ServerPort(int32_t(framed))}), 0);
   ASSERT_TRUE(StepUntilType(1, 2));
   EXPECT_EQ(OfType(1)[1].Real("id"), framed);
   EXPECT_EQ(SendPacket(c, "framed"), 18);
-  ASSERT_TRUE(StepUntil([&] { return Payloads().size() >= 3; }));
-  EXPECT_EQ(Payloads()[2], "framed");
+  ASSERT_TRUE(StepUntil([&] { return !Payloads().empty() && Payloads().back() == "framed"; }));
 }
 
 TEST_F(SocketTest, DestroyingAServerFreesTheEntriesOfItsClients) {

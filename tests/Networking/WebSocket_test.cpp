@@ -147,6 +147,19 @@ TEST_F(WebSocketTest, TheParserGivesWholeMessagesAndAnswersControlFrames) {
   EXPECT_EQ(pair.last, WS_PARSE_CLOSE_CONNECTION) << "a frame past the limit ends the connection";
 }
 
+// With -networkdebug every packet written is dumped, 16 bytes a line.
+TEST_F(WebSocketTest, NetworkDebuggingDumpsWhatIsWritten) {
+  g_CommandLine.networkDebug = true;
+  CFramePair pair;
+  pair.socket.m_kind = SOCKET_KIND_TCP;
+  Console().Clear();
+  pair.socket.WritePacket("ping, 16 bytes +1", 17);
+  EXPECT_EQ(Console().Text(),
+            "WRI : 00000000 ::  70 69 6e 67 2c 20 31 36 20 62 79 74 65 73 20 2b\t p i n g . . 1 6 . b y t e s . .\n"
+            "00000010 ::  31\t 1\n");
+  EXPECT_EQ(pair.Written().size(), 12u + 17u);
+}
+
 TEST_F(WebSocketTest, TheAcceptKeyOfTheSampleNonceIsTheStandardOne) {
   char accept[29];
   WebSocket_AcceptKey("dGhlIHNhbXBsZSBub25jZQ==", accept);
