@@ -8,16 +8,15 @@
 #include <string>
 
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Support/Support_Strings.h"
 
 namespace {
 constexpr const char* kTitle = "Code Error";
 
-ILinuxDialog* s_installed = nullptr;
-
-bool IsSet(const char* value) { return value && value[0] != '\0'; }
+ILinuxDialog* s_installedDialog = nullptr;
 
 bool IsHeadlessDriver(const char* driver) {
-  return IsSet(driver) && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  return StringIsSet(driver) && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
 // Whether someone can answer a box now: SDL video is up on a real driver,
@@ -118,13 +117,13 @@ bool SDLDialog::ShowError(const char* text, bool canContinue) {
 }
 
 bool LinuxDialog_CanAsk(const char* display, const char* waylandDisplay, const char* videoDriver, bool terminal) {
-  return terminal && (IsSet(display) || IsSet(waylandDisplay)) && !IsHeadlessDriver(videoDriver);
+  return terminal && (StringIsSet(display) || StringIsSet(waylandDisplay)) && !IsHeadlessDriver(videoDriver);
 }
 
-ILinuxDialog* LinuxDialog_Get() { return s_installed ? s_installed : &s_environment; }
+ILinuxDialog* LinuxDialog_Get() { return s_installedDialog ? s_installedDialog : &s_environment; }
 
 ILinuxDialog* LinuxDialog_Set(ILinuxDialog* dialog) {
-  ILinuxDialog* old = s_installed;
-  s_installed = dialog;
+  ILinuxDialog* old = s_installedDialog;
+  s_installedDialog = dialog;
   return old;
 }

@@ -14,3 +14,9 @@ void LinuxGL_PrepareWindow();
 // is on the debug console).
 void* LinuxGL_CreateContext(SDL_Window* window);
 void LinuxGL_DeleteContext(void* context);
+
+struct GPUAdapterInfo;
+// Fills the renderer's name from the current context and, when the context
+// is a GLX one that reports it (GLX_MESA_query_renderer), the vendor and
+// device ids and the video memory; the rest stays 0.
+void LinuxGL_QueryRenderer(GPUAdapterInfo* info);

@@ -149,9 +149,6 @@ bool TypeShape(GLenum type, uint32_t* kind, int32_t* columns, int32_t* rows) {
   return false;
 }
 
-// Names the back end sets itself.
-bool OwnName(const char* name) { return std::strncmp(name, "qz_", 3) == 0 || std::strncmp(name, "gl_", 3) == 0; }
-
 // "VS3_Name" -> vertex slot 3; "PS0_Name" -> pixel slot 0; -1 otherwise.
 int SlotOf(const char* name, bool* pixel) {
   if ((name[0] != 'V' && name[0] != 'P') || name[1] != 'S') return -1;
@@ -194,7 +191,14 @@ class CGLDevice : public IGPUDevice {
     LinuxGL_DeleteContext(m_context);
   }
 
+  void GetAdapterInfo(GPUAdapterInfo* info) const override {
+    *info = GPUAdapterInfo{};
+    LinuxGL_QueryRenderer(info);
+    info->device = m_window;
+    info->context = m_context;
+  }
   bool IsSoftware() const override { return m_software; }
+  void* GetNativeContext() const override { return m_context; }
   int32_t GetMaxTextureSize() const override { return m_maxTexture; }
   bool SupportsSampleCount(uint32_t, int32_t samples) const override { return samples <= 1; }
   void GetDisplaySize(int32_t* width, int32_t* height) const override {
@@ -791,7 +795,8 @@ class CGLDevice : public IGPUDevice {
       GLenum type = 0;
       glGetActiveUniform(program->name, index, sizeof(name) - 1, &length, &size, &type, name);
       GPUShaderVariable v{};
-      if (block >= 0 || OwnName(name) || std::strchr(name, '.') || !TypeShape(type, &v.kind, &v.columns, &v.rows)) {
+      if (block >= 0 || GPU_IsBackEndName(name) || std::strchr(name, '.') ||
+          !TypeShape(type, &v.kind, &v.columns, &v.rows)) {
         continue;
       }
       bool array = length >= 3 && std::strcmp(name + length - 3, "[0]") == 0;
@@ -814,7 +819,7 @@ class CGLDevice : public IGPUDevice {
       GLenum type = 0;
       glGetActiveAttrib(program->name, static_cast<GLuint>(i), sizeof(name) - 1, nullptr, &size, &type, name);
       GPUShaderVariable v{};
-      if (OwnName(name) || !TypeShape(type, &v.kind, &v.columns, &v.rows)) continue;
+      if (GPU_IsBackEndName(name) || !TypeShape(type, &v.kind, &v.columns, &v.rows)) continue;
       v.kind = GPU_VARIABLE_INPUT;
       std::strcpy(v.name, name);
       program->variables.push_back(v);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // Every device object is a handle; 0 is none. Release takes any kind.
 using GPUHandle = uint32_t;
@@ -127,6 +128,12 @@ struct GPUShaderVariable {
   uint32_t offset;          // where a uniform's value sits in the pair's uniform block
 };
 
+// Names the back end sets itself ("qz_...", "gl_..."), never listed as a
+// shader's variables.
+inline bool GPU_IsBackEndName(const char* name) {
+  return std::strncmp(name, "qz_", 3) == 0 || std::strncmp(name, "gl_", 3) == 0;
+}
+
 // Results of Present.
 enum GPUPresentResult : int32_t {
   GPU_PRESENT_OK = 0,
@@ -135,9 +142,22 @@ enum GPUPresentResult : int32_t {
   GPU_PRESENT_INVALID_CALL = 3,
 };
 
+// What the device tells about the adapter behind it; zero where unknown.
+struct GPUAdapterInfo {
+  char description[128];  // the renderer's name, UTF-8
+  uint32_t vendorId, deviceId, subsystemId, revision;
+  uint64_t dedicatedVideoMemory, dedicatedSystemMemory, sharedSystemMemory;  // bytes
+  void* device;     // the window the device draws into
+  void* context;    // the device's drawing context
+  void* swapChain;  // none on this platform
+};
+
 class IGPUDevice {
  public:
   virtual ~IGPUDevice() = default;
+
+  // The adapter's description; by default nothing is known.
+  virtual void GetAdapterInfo(GPUAdapterInfo* info) const { *info = GPUAdapterInfo{}; }
 
   // "hardware" or "software"; the line the start-up log shows.
   virtual bool IsSoftware() const = 0;
@@ -147,6 +167,9 @@ class IGPUDevice {
   virtual bool SupportsSampleCount(uint32_t format, int32_t samples) const = 0;
   // The size of the desktop of the first display, 0 x 0 when unknown.
   virtual void GetDisplaySize(int32_t* width, int32_t* height) const = 0;
+  // The native context the device draws with (window_device); null when
+  // it has none.
+  virtual void* GetNativeContext() const { return nullptr; }
 
   // --- back buffer
   // Makes or resizes the window's back buffer; false when it failed.

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 namespace {
-LinuxMachineIdSource s_source = nullptr;
+LinuxMachineIdSource s_machineIdSource = nullptr;
 
 bool ReadFirstLine(const char* path, char* out, size_t capacity) {
   std::FILE* file = std::fopen(path, "rb");
@@ -24,11 +24,11 @@ bool ReadFiles(char* out, size_t capacity) {
 
 bool LinuxMachineId_Read(char* out, size_t capacity) {
   if (!out || capacity < 2) return false;
-  return s_source ? s_source(out, capacity) : ReadFiles(out, capacity);
+  return s_machineIdSource ? s_machineIdSource(out, capacity) : ReadFiles(out, capacity);
 }
 
 LinuxMachineIdSource LinuxMachineId_SetSource(LinuxMachineIdSource source) {
-  LinuxMachineIdSource old = s_source;
-  s_source = source;
+  LinuxMachineIdSource old = s_machineIdSource;
+  s_machineIdSource = source;
   return old;
 }

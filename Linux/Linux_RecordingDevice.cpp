@@ -283,8 +283,6 @@ bool Shape(const std::string& type, uint32_t* kind, int32_t* columns, int32_t* r
   return true;
 }
 
-bool OwnName(const std::string& name) { return name.rfind("qz_", 0) == 0 || name.rfind("gl_", 0) == 0; }
-
 // The declarations of one statement that starts with the keyword.
 void Declarations(const std::string& statement, const char* keyword, bool input, std::vector<GPUShaderVariable>* out) {
   std::vector<std::string> w = Words(statement);
@@ -310,7 +308,7 @@ void Declarations(const std::string& statement, const char* keyword, bool input,
     if (input) v.kind = GPU_VARIABLE_INPUT;
     bool known = false;
     for (const GPUShaderVariable& o : *out) known = known || std::strcmp(o.name, v.name) == 0;
-    if (!known && !OwnName(v.name)) out->push_back(v);
+    if (!known && !GPU_IsBackEndName(v.name)) out->push_back(v);
   }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Support/Support_Strings.h"
 
 namespace {
 int s_openCount = 0;
@@ -18,8 +19,6 @@ bool HasVideoDriver(const char* name) {
   return false;
 }
 
-bool IsSet(const char* value) { return value && value[0] != '\0'; }
-
 // The hint at normal priority gives way to SDL_VIDEODRIVER in the
 // environment; at override priority it wins over it.
 void SelectHeadlessVideo(bool requested) {
@@ -30,7 +29,7 @@ void SelectHeadlessVideo(bool requested) {
 }  // namespace
 
 bool LinuxSDL_WantsHeadless(const char* display, const char* waylandDisplay, bool requested) {
-  return requested || (!IsSet(display) && !IsSet(waylandDisplay));
+  return requested || (!StringIsSet(display) && !StringIsSet(waylandDisplay));
 }
 
 const char* LinuxSDL_GetHeadlessDriver() {

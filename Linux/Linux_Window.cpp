@@ -7,6 +7,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/OS/OS_Services.h"
 #include "Files/Runner/Runner_State.h"
 #include "Linux/Linux_GL.h"
 #include "Linux/Linux_SDL.h"
@@ -87,6 +88,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       s_focus = false;
       IO_Clear();
+      PauseEvent_Request();
       break;
     default:
       break;

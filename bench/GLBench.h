@@ -13,6 +13,8 @@
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+#include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Linux/Linux_GL.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_SDL.h"
@@ -46,6 +48,27 @@ inline void GLBench_Close(SDL_Window* window) {
   TPage_Clear();
   SDL_DestroyWindow(window);
   LinuxSDL_Quit(SDL_INIT_VIDEO);
+}
+
+// Opens a frame cleared to the scenes' background, drawn in window pixels.
+inline void GLBench_OpenFrame(int width, int height) {
+  Start_Frame();
+  GR_D3D_Clear(0xFF402010u, 1.0f, 0, 1);
+  GR_SetupTargetMatrices(0, 0, static_cast<float>(width), static_cast<float>(height), 0);
+}
+
+// The vertices one frame of the draw wrote, from the batch's counts: a
+// check that nothing was culled or refused before the frames are timed.
+template <typename Draw>
+int64_t GLBench_VerticesOfFrame(int width, int height, Draw draw) {
+  GLBench_OpenFrame(width, height);
+  GR_Batch_Flush();
+  const int64_t before = GR_Batch_GetStats().vertices;
+  draw();
+  GR_Batch_Flush();
+  const int64_t vertices = GR_Batch_GetStats().vertices - before;
+  End_Frame(true);
+  return vertices;
 }
 
 // items_per_second from what one frame drew, and frames_per_second.

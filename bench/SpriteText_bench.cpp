@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
@@ -41,6 +40,7 @@
 #include "Files/Runner/Runner_State.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "bench/BenchGameFile.h"
+#include "bench/BuiltinCall.h"
 #include "bench/GLBench.h"
 
 namespace {
@@ -56,58 +56,16 @@ constexpr double kWhite = 0xFFFFFF;
 double ScatterX(int i, int width) { return (i * 7919) % (kWidth - width); }
 double ScatterY(int i, int height) { return (i * 104729) % (kHeight - height); }
 
-// A builtin called by its index in the table with its arguments.
-class CBuiltinCall {
- public:
-  CBuiltinCall(const char* name, std::vector<RValue> args) : m_args(std::move(args)) {
-    if (!Function_Find(name, &m_index)) m_index = -1;
-    for (RValue& a : m_args) m_pointers.push_back(&a);
-  }
-  ~CBuiltinCall() {
-    for (RValue& a : m_args) RValue_Release(&a);
-    RValue_Release(&m_result);
-  }
-  CBuiltinCall(const CBuiltinCall&) = delete;
-  CBuiltinCall& operator=(const CBuiltinCall&) = delete;
-
-  bool Found() const { return m_index >= 0; }
-  RValue& Arg(int i) { return m_args[static_cast<size_t>(i)]; }
-  void Call() {
-    Function_CallBuiltin(nullptr, nullptr, &m_result, static_cast<int>(m_pointers.size()), m_index,
-                         m_pointers.data());
-  }
-
- private:
-  std::vector<RValue> m_args;
-  std::vector<RValue*> m_pointers;
-  RValue m_result = RValue_MakeReal(0);
-  int m_index = -1;
-};
-
 RValue TextValue(const char* text) {
   RValue v = RValue_MakeReal(0);
   RValue_CreateString(&v, text);
   return v;
 }
 
-void Frame_Open() {
-  Start_Frame();
-  GR_D3D_Clear(0xFF402010u, 1.0f, 0, 1);
-  GR_SetupTargetMatrices(0, 0, kWidth, kHeight, 0);
-}
-
-// The quads one frame of the draw wrote, from the batch's counts: a check
-// that nothing was culled or refused before the frames are timed.
+// The quads one frame of the draw wrote.
 template <typename Draw>
 int64_t Frame_CountQuads(Draw draw) {
-  Frame_Open();
-  GR_Batch_Flush();
-  const int64_t before = GR_Batch_GetStats().vertices;
-  draw();
-  GR_Batch_Flush();
-  const int64_t quads = (GR_Batch_GetStats().vertices - before) / 6;
-  End_Frame(true);
-  return quads;
+  return GLBench_VerticesOfFrame(kWidth, kHeight, draw) / 6;
 }
 
 // A writer-made file of one 32 x 32 sprite: its frame on a texture-page
@@ -172,7 +130,7 @@ void BM_DrawSpriteExt10000PerFrame(benchmark::State& state) {
       state.SkipWithError("a sprite was not drawn");
     } else {
       for (auto _ : state) {
-        Frame_Open();
+        GLBench_OpenFrame(kWidth, kHeight);
         DrawSprites(&draw);
         End_Frame(true);
       }
@@ -212,7 +170,7 @@ void BM_DrawTextGlyphsPerFrame(benchmark::State& state) {
       state.SkipWithError("a glyph was not drawn");
     } else {
       for (auto _ : state) {
-        Frame_Open();
+        GLBench_OpenFrame(kWidth, kHeight);
         DrawLines(&draw, width, height);
         End_Frame(true);
       }

@@ -3,6 +3,8 @@
 # module's files and its file-local names stay among themselves. Off by
 # default (an edit recompiles its whole batch); tools/test.sh turns it on.
 option(QZ_UNITY "Compile the runner in batches of files from one folder" OFF)
+# 16: batches of 8 compile noticeably slower, batches of 32 no faster.
+set(QZ_UNITY_BATCH 16 CACHE STRING "At most this many files of one folder in a runner batch")
 
 function(qz_unity_by_folder target batch)
   if(NOT QZ_UNITY)

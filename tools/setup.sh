@@ -12,16 +12,22 @@ PACKAGES=(
   libbox2d-dev libsdl2-dev libcurl4-openssl-dev libgl-dev libgl1-mesa-dri libepoxy-dev
   # the fonts the built-in fonts are rendered from, and font_add's tests
   fonts-dejavu-core
+  # the dialog program and the desktop's URL opener; the keys the dialog tests type
+  zenity xdg-utils xdotool
   # tests and benchmarks (node: the reference the object runtime's conversions are compared with)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nodejs
-  # cross-checks of the dates and the zlib inflation; zip archives listed by unzip
+  # cross-checks of the dates and the zlib inflation; zip archives made and listed
   python3 pigz zip unzip
   # cross-checks of the mixer's output and the Ogg Vorbis decoding
   sox vorbis-tools
+  # cross-checks of the clipboard and the window handle under Xvfb
+  xclip x11-utils
   # the networking tests' certificates; the HTTP benchmark's peer (curl's command line)
   openssl curl
   # the peer the drawing benchmark is compared with (bench/README.md)
   love
+  # the peer the interpreter's benchmarks are compared with (luac5.4 -p)
+  lua5.4
   # the game data loader's fuzz target (libFuzzer)
   clang-14 libclang-rt-14-dev
 )

@@ -16,8 +16,11 @@ source tools/test_stages.sh
 jobs=$(nproc)
 # Every build: CTest runs each test binary (or a shard of one) as one test;
 # the tests' own code is compiled unoptimised (it only drives the runner,
-# which keeps its build type's optimisation); ccache when it is there.
-common=(-G Ninja -DQZ_TEST_GRANULARITY=binary -DQZ_TEST_COMPILE_OPTIONS=-O0)
+# which keeps its build type's optimisation); unity builds (the runner in
+# batches of up to 16 files of one folder, each test binary as one batch),
+# which take about half the compile time of file-by-file builds from an
+# empty folder; ccache when it is there.
+common=(-G Ninja -DQZ_TEST_GRANULARITY=binary -DQZ_TEST_COMPILE_OPTIONS=-O0 -DQZ_UNITY=ON)
 if command -v ccache >/dev/null; then
   common+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
@@ -43,7 +46,8 @@ build_tsan() {
 }
 
 build_asan() {
-  # Line tables only (-g1): enough for the sanitizers' reports.
+  # Line tables only (-g1): enough for the sanitizers' reports. Unoptimised:
+  # -O1 costs more compile time than it saves in the tests and the fuzz run.
   cmake -S . -B build-asan "${common[@]}" "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_FUZZ=ON \
     -DQZ_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" >/dev/null
   ninja -C build-asan
@@ -59,7 +63,8 @@ run_tests() {
 }
 
 # The game data loader under libFuzzer, from seeds the writer makes; the file
-# builtins' text formats and what network peers send from their seeds.
+# builtins' text formats, what network peers send and the interpreter's
+# signature registries from their seeds.
 fuzz() {
   local corpus=build-asan/fuzz-corpus
   rm -rf "$corpus" && mkdir -p "$corpus"
@@ -73,6 +78,14 @@ fuzz() {
   local network=build-asan/fuzz-corpus-network
   rm -rf "$network" && mkdir -p "$network" && cp fuzz/seeds/network/* "$network"/
   build-asan/fuzz/quillory_fuzz_network -runs=20000 -max_len=4096 -seed=1 -artifact_prefix=build-asan/ "$network"
+  # The interpreter's signature registries, from hand-written signatures.
+  # The collector frees what an input made only at its next collection,
+  # which the per-input leak check would take for leaks: the sanitizer
+  # tests check leaks instead.
+  local signatures=build-asan/fuzz-signatures
+  rm -rf "$signatures" && cp -r fuzz/seeds_signatures "$signatures"
+  build-asan/fuzz/quillory_fuzz_signature -runs=8000 -max_len=256 -seed=1 -detect_leaks=0 \
+    -artifact_prefix=build-asan/ "$signatures"
 }
 
 stage "setup" bash tools/setup.sh

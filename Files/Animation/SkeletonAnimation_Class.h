@@ -37,6 +37,8 @@ class CSkeletonSprite {
   float GetFirstAnimationDuration() const { return 0.0f; }
   int32_t GetAtlasPageCount() const { return 0; }
   int32_t GetAtlasPageTexture(int32_t) const { return -1; }
+  // Whether the atlas pages hold premultiplied alpha (none are read yet).
+  bool GetPremultiplied() const { return false; }
 
   const uint8_t* GetJSON() const { return m_json; }
   uint32_t GetJSONLength() const { return m_jsonLength; }

@@ -507,8 +507,3 @@ void IBuffer::WriteString(const char* text) {
   Write(BUFFER_STRING, &m_scratch);
   RValue_SetUndefined(&m_scratch);
 }
-
-// --- surfaces: the drawing services provide them ---
-
-void IBuffer::GetSurface(int32_t) {}
-void IBuffer::SetSurface(int32_t, int32_t) {}

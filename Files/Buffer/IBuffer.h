@@ -58,8 +58,9 @@ inline constexpr int BUFFER_ERROR_NOT_ACCEPTED = -4;
 // What a read past the end of a non-wrapping buffer gives.
 inline constexpr double BUFFER_READ_PAST_END = -3.0;
 
-// The largest alignment a buffer keeps.
+// The largest alignment a buffer keeps, and the largest a script may ask for.
 inline constexpr int32_t BUFFER_MAX_ALIGNMENT = 512;
+inline constexpr int32_t BUFFER_MAX_REQUESTED_ALIGNMENT = 1024;
 
 // Bytes of a type: 1, 2, 4 or 8; 0 for the texts and unknown types.
 int Buffer_TypeSize(int type);
@@ -113,8 +114,12 @@ class IBuffer {
   virtual int32_t Resize(int32_t newSize);
   virtual void Copy(int32_t sourceOffset, int32_t size, IBuffer* destination, int32_t destinationOffset);
   virtual void Fill(int32_t offset, int32_t size, int type, const RValue* value, int32_t stride, bool zeroGaps);
-  // Surfaces belong to the drawing services; without them nothing happens.
+  // --- surfaces (Buffer_Surface.cpp): 4 bytes a pixel, rows top first ---
+  // Appends the surface's pixels at the position, row by row; a row that
+  // does not fit (the block grows only for the grow kind) ends the copy.
   virtual void GetSurface(int32_t surface);
+  // The surface's pixels from the bytes at the offset; nothing unless all
+  // of them lie inside the block.
   virtual void SetSurface(int32_t surface, int32_t offset);
   // A new memory-manager block (and its size) or null.
   virtual uint8_t* Compress(int32_t offset, int32_t size, int32_t* compressedSize);

@@ -11,6 +11,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Javascript/JS_Conversion.h"
+#include "Files/Support/Support_Ascii.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 const BuiltinFunctionRecord* g_CurrentBuiltin = nullptr;
@@ -55,14 +56,10 @@ void Reject(const RValue* v, int i, const char* expecting) {
                     expecting);
 }
 
-const char* StringText(const RValue* v) { return v->str ? v->str->text : nullptr; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A string whose first character is a decimal digit.
 bool IsDigitText(const RValue* v) {
-  const char* text = StringText(v);
-  return text && IsDigit(text[0]);
+  const char* text = RValue_GetCString(v);
+  return text && Ascii_IsDigit(text[0]);
 }
 
 // The object runtime's number form of a value: a real or an int64, which
@@ -112,8 +109,8 @@ double ReadReal(const RValue* args, int i, bool acceptMinus, const char* expecti
     case RVK_INT64:
       return static_cast<double>(v->i64);
     case RVK_STRING: {
-      const char* text = StringText(v);
-      bool minusDigit = acceptMinus && text && text[0] == '-' && IsDigit(text[1]);
+      const char* text = RValue_GetCString(v);
+      bool minusDigit = acceptMinus && text && text[0] == '-' && Ascii_IsDigit(text[1]);
       if (!IsDigitText(v) && !minusDigit) break;
       [[fallthrough]];
     }
@@ -151,7 +148,7 @@ int32_t Arg_GetInt32(const RValue* args, int i) {
       if (IsNaNReal(&number)) {
         if (isString)
           RuntimeError_Show("%s argument %d unable to convert to integer from provided string (%s), result is nan",
-                            BuiltinName(), i + 1, StringText(v));
+                            BuiltinName(), i + 1, RValue_GetCString(v));
         else
           RuntimeError_Show("%s argument %d unable to convert to integer, result is nan", BuiltinName(), i + 1);
       }
@@ -241,7 +238,7 @@ const char* Arg_GetString(const RValue* args, int i) {
   const RValue* v = &args[i];
   switch (RValue_Kind(v)) {
     case RVK_STRING: {
-      const char* text = StringText(v);
+      const char* text = RValue_GetCString(v);
       return text ? text : "";
     }
     case RVK_REAL:

@@ -20,6 +20,8 @@ extern const BuiltinFunctionRecord* g_CurrentBuiltin;
 
 bool Arg_GetBool(const RValue* args, int i);
 double Arg_GetFloat(const RValue* args, int i);
+// The float reading narrowed to single precision, as the drawing state keeps it.
+inline float Arg_GetFloat32(const RValue* args, int i) { return static_cast<float>(Arg_GetFloat(args, i)); }
 double Arg_GetReal(const RValue* args, int i);
 int32_t Arg_GetInt32(const RValue* args, int i);
 uint32_t Arg_GetUInt32(const RValue* args, int i);

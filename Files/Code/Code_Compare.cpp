@@ -18,9 +18,8 @@ uint32_t FoldPointer(const void* p) {
 }
 
 bool IsRealOrBool(uint32_t k) { return k == RVK_REAL || k == RVK_BOOL; }
-bool IsInteger(uint32_t k) { return k == RVK_INT32 || k == RVK_INT64; }
 // The kinds that an array or undefined meets with a fixed answer.
-bool IsNumberOrStruct(uint32_t k) { return IsRealOrBool(k) || IsInteger(k) || k == RVK_OBJECT; }
+bool IsNumberOrStruct(uint32_t k) { return IsRealOrBool(k) || RValue_IsIntegerKind(k) || k == RVK_OBJECT; }
 // With these on the other side, an unset value raises its message.
 bool ComparesWithUnset(uint32_t k) { return IsNumberOrStruct(k) || k == RVK_ARRAY || k == RVK_UNSET; }
 
@@ -47,10 +46,8 @@ int CompareAsFloats(float x, float y, double epsilon) {
   return WithinEpsilon(wide, epsilon);
 }
 
-// The text of a string value, or null for a null record or text.
-const char* TextOf(const RValue* v) { return v->str ? v->str->text : nullptr; }
 const char* TextOrEmpty(const RValue* v) {
-  const char* t = TextOf(v);
+  const char* t = RValue_GetCString(v);
   return t ? t : "";
 }
 
@@ -81,8 +78,8 @@ int CompareRealWithString(const RValue* a, const RValue* b, bool report) {
 }
 
 int CompareStrings(const RValue* a, const RValue* b) {
-  const char* ta = TextOf(a);
-  const char* tb = TextOf(b);
+  const char* ta = RValue_GetCString(a);
+  const char* tb = RValue_GetCString(b);
   if ((!ta && tb && *tb) || (!tb && ta && *ta)) return 1;
   int c = std::strcmp(ta ? ta : "", tb ? tb : "");  // compares as unsigned bytes
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -120,10 +117,11 @@ int CompareNumberPairs(const RValue* a, const RValue* b, uint32_t ka, uint32_t k
   if (IsPair(ka, kb, RVK_REAL, RVK_INT64)) return WithinEpsilon(RealOf(a) - RealOf(b), epsilon);
   if (IsPair(ka, kb, RVK_REAL, RVK_STRING)) return CompareRealWithString(a, b, report);
   if (ka == RVK_STRING && kb == RVK_STRING) return CompareStrings(a, b);
-  if ((ka == RVK_STRING && IsInteger(kb)) || (IsInteger(ka) && kb == RVK_STRING))
+  if ((ka == RVK_STRING && RValue_IsIntegerKind(kb)) || (RValue_IsIntegerKind(ka) && kb == RVK_STRING))
     return CompareStringWithInteger(a, b, report);
   if (IsPair(ka, kb, RVK_STRING, RVK_BOOL)) return CompareStringWithBool(a, b, report);
-  if ((IsInteger(ka) || ka == RVK_BOOL) && (IsInteger(kb) || kb == RVK_BOOL)) return Order(IntegerOf(a), IntegerOf(b));
+  if ((RValue_IsIntegerKind(ka) || ka == RVK_BOOL) && (RValue_IsIntegerKind(kb) || kb == RVK_BOOL))
+    return Order(IntegerOf(a), IntegerOf(b));
   return kNoRule;
 }
 

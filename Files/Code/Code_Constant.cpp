@@ -10,6 +10,7 @@
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Support/Support_Ascii.h"
 #include "Files/Support/Support_Strings.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -63,13 +64,10 @@ char* TrimmedCopy(const char* text) {
   return copy;
 }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool IsValidName(const char* name) {
-  if (!IsLetter(name[0]) && name[0] != '_') return false;
+  if (!Ascii_IsLetter(name[0]) && name[0] != '_') return false;
   for (const char* p = name + 1; *p; ++p) {
-    if (!IsLetter(*p) && !IsDigit(*p) && *p != '_') return false;
+    if (!Ascii_IsLetter(*p) && !Ascii_IsDigit(*p) && *p != '_') return false;
   }
   return true;
 }

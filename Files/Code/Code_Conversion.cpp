@@ -11,16 +11,13 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Javascript/JS_Conversion.h"
+#include "Files/Support/Support_Constants.h"
 
 namespace {
 constexpr double kTwoTo31 = 2147483648.0;
-constexpr double kTwoTo63 = 9223372036854775808.0;
 // Halfway between the largest float and 2^128: from here up, rounding to
 // single precision gives infinity.
 constexpr double kFloatOverflow = 340282356779733661637539395458142568448.0;
-
-// The text of a string value, or null for a null record or text.
-const char* StringText(const RValue* v) { return v->str ? v->str->text : nullptr; }
 
 // Converts an object through the object runtime's number conversion; the
 // result is a real or an int64 (a failed conversion leaves the real 0).
@@ -131,7 +128,7 @@ bool RValue_ToBool(const RValue* v) {
     case RVK_BOOL:
       return v->real > 0.5;
     case RVK_STRING: {
-      const char* text = StringText(v);
+      const char* text = RValue_GetCString(v);
       bool result = false;
       if (text && !Text_ToBool(text, &result)) {
         RuntimeError_Show("unable to convert string \"%s\" to bool", text);
@@ -168,7 +165,7 @@ int32_t RValue_ToInt32(const RValue* v) {
     case RVK_BOOL:
       return Real_TruncToInt32(v->real);
     case RVK_STRING: {
-      const char* text = StringText(v);
+      const char* text = RValue_GetCString(v);
       int32_t result = 0;
       if (text && !Text_ToInt32(text, &result)) RuntimeError_Show("unable to convert string \"%s\" to integer", text);
       return result;
@@ -206,7 +203,7 @@ int64_t RValue_ToInt64(const RValue* v) {
     case RVK_BOOL:
       return Real_TruncToInt64(v->real);
     case RVK_STRING: {
-      const char* text = StringText(v);
+      const char* text = RValue_GetCString(v);
       int64_t result = 0;
       if (text && !Text_ToInt64(text, &result)) RuntimeError_Show("unable to convert string \"%s\" to int64", text);
       return result;
@@ -245,7 +242,7 @@ double RValue_ToReal(const RValue* v) {
     case RVK_BOOL:
       return v->real;
     case RVK_STRING: {
-      const char* text = StringText(v);
+      const char* text = RValue_GetCString(v);
       double result = 0.0;
       if (text && !Text_ToReal(text, &result)) {
         RuntimeError_Show("unable to convert string \"%s\" to number", text);
@@ -286,7 +283,7 @@ intptr_t RValue_ToPointer(const RValue* v) {
     case RVK_BOOL:
       return static_cast<intptr_t>(Real_TruncToInt64(v->real));
     case RVK_STRING: {
-      const char* text = StringText(v);
+      const char* text = RValue_GetCString(v);
       return text ? static_cast<intptr_t>(std::strtoull(text, nullptr, 16)) : 0;
     }
     case RVK_ARRAY:

@@ -43,10 +43,9 @@ void BecomeInt64(RValue* v, int64_t i) {
 }
 
 // rhs's double when it is a real, else its conversion.
-double RealOf(const RValue* v) { return RValue_Kind(v) == RVK_REAL ? v->real : RValue_ToReal(v); }
+double OperandReal(const RValue* v) { return RValue_Kind(v) == RVK_REAL ? v->real : RValue_ToReal(v); }
 // An int32 or int64 operand, sign-extended.
-int64_t IntegerOf(const RValue* v) { return RValue_Kind(v) == RVK_INT32 ? v->i32 : v->i64; }
-bool IsInteger(uint32_t k) { return k == RVK_INT32 || k == RVK_INT64; }
+int64_t OperandInteger(const RValue* v) { return RValue_Kind(v) == RVK_INT32 ? v->i32 : v->i64; }
 bool IsNumberWord(uint32_t word) { return word == RVK_REAL || word == RVK_INT32 || word == RVK_INT64 || word == RVK_BOOL; }
 
 // lhs := lhs text followed by rhs text; a null text adds nothing.
@@ -73,14 +72,14 @@ RValue* AddOrSub(RValue* lhs, const RValue* rhs, ArithOp op) {
   switch (RValue_Kind(lhs)) {
     case RVK_REAL:
     case RVK_BOOL: {
-      double r = RealOf(rhs);
+      double r = OperandReal(rhs);
       lhs->real = add ? lhs->real + r : lhs->real - r;
       break;
     }
     case RVK_STRING:
       if (!add) {
         double l = RValue_ToReal(lhs);
-        BecomeReal(lhs, l - RealOf(rhs));
+        BecomeReal(lhs, l - OperandReal(rhs));
       } else if (RValue_Kind(rhs) == RVK_STRING) {
         ConcatStrings(lhs, rhs);
       } else {
@@ -155,12 +154,12 @@ RValue* DivOrMod(RValue* lhs, const RValue* rhs, DivOp op) {
     case RVK_BOOL:
       if (kr == RVK_PTR)
         RValue_ReportTypeError(word, lhs, rhs);
-      else if (RealDivide(lhs->real, RealOf(rhs), op, &result))
+      else if (RealDivide(lhs->real, OperandReal(rhs), op, &result))
         lhs->real = result;
       return lhs;
     case RVK_STRING: {
       double l = RValue_ToReal(lhs);
-      if (RealDivide(l, RealOf(rhs), op, &result)) BecomeReal(lhs, result);
+      if (RealDivide(l, OperandReal(rhs), op, &result)) BecomeReal(lhs, result);
       return lhs;
     }
     case RVK_INT32:
@@ -170,16 +169,16 @@ RValue* DivOrMod(RValue* lhs, const RValue* rhs, DivOp op) {
         IntegerDivide32(lhs, rhs->i32, op);
       } else if (kr == RVK_PTR && op == DivOp::Mod) {
         RValue_ReportTypeError(word, lhs, rhs);
-      } else if (RealDivide(lhs->i32, RealOf(rhs), op, &result)) {
+      } else if (RealDivide(lhs->i32, OperandReal(rhs), op, &result)) {
         BecomeReal(lhs, result);
       }
       return lhs;
     case RVK_INT64:
       if (kr == RVK_PTR) {
         RValue_ReportTypeError(word, lhs, rhs);
-      } else if (IsInteger(kr)) {
-        IntegerDivide64(lhs, lhs->i64, IntegerOf(rhs), op);
-      } else if (RealDivide(static_cast<double>(lhs->i64), RealOf(rhs), op, &result)) {
+      } else if (RValue_IsIntegerKind(kr)) {
+        IntegerDivide64(lhs, lhs->i64, OperandInteger(rhs), op);
+      } else if (RealDivide(static_cast<double>(lhs->i64), OperandReal(rhs), op, &result)) {
         BecomeReal(lhs, result);
       }
       return lhs;
@@ -275,7 +274,7 @@ RValue* RValue_MulAssign(RValue* lhs, const RValue* rhs) {
   switch (RValue_Kind(lhs)) {
     case RVK_REAL:
     case RVK_BOOL:
-      lhs->real = lhs->real * RealOf(rhs);
+      lhs->real = lhs->real * OperandReal(rhs);
       break;
     case RVK_INT32:
       if (kr == RVK_INT64)
@@ -283,13 +282,13 @@ RValue* RValue_MulAssign(RValue* lhs, const RValue* rhs) {
       else if (kr == RVK_INT32)
         BecomeInt32(lhs, Mul32(lhs->i32, rhs->i32));
       else
-        BecomeReal(lhs, lhs->i32 * RealOf(rhs));
+        BecomeReal(lhs, lhs->i32 * OperandReal(rhs));
       break;
     case RVK_INT64:
-      if (IsInteger(kr))
-        BecomeInt64(lhs, Mul64(lhs->i64, IntegerOf(rhs)));
+      if (RValue_IsIntegerKind(kr))
+        BecomeInt64(lhs, Mul64(lhs->i64, OperandInteger(rhs)));
       else
-        BecomeReal(lhs, static_cast<double>(lhs->i64) * RealOf(rhs));
+        BecomeReal(lhs, static_cast<double>(lhs->i64) * OperandReal(rhs));
       break;
     default:
       RValue_ReportTypeError("*=", lhs, rhs);

@@ -3,6 +3,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Object/Object_Def.h"
 #include "Files/Object/Object_Instances.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -14,7 +15,6 @@ constexpr int kTargetNoone = -4;
 constexpr int kTargetGlobal = -5;
 constexpr int kTargetSelfAlias = -6;
 constexpr int kTargetLocal = -7;
-constexpr int kFirstInstanceId = 100000;
 
 // The list of every one-pass statement: the null entry alone, the cursor
 // after it. Shared, never freed.
@@ -103,7 +103,7 @@ int BeginNumber(WithIterator* it, QZObjectBase** self, QZObjectBase** other, int
       break;
   }
   if (n < 0) return 0;
-  if (n < kFirstInstanceId) return BeginObjectIndex(it, self, other, n);
+  if (n < FIRST_INSTANCE_ID) return BeginObjectIndex(it, self, other, n);
   return BeginInstance(it, self, other, n);
 }
 }  // namespace

@@ -23,7 +23,6 @@ QZObjectBase* HeldObject(const RValue& v) {
 }
 
 // Members built from data: enumerable, configurable, writable.
-constexpr uint32_t kMemberFlags = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITABLE;
 // Prototype members: writable and configurable, not enumerable.
 constexpr uint32_t kPrototypeMemberFlags = RVF_CONFIGURABLE | RVF_WRITABLE;
 
@@ -46,7 +45,7 @@ QZObjectBase* NewPrototype() {
 // The texts from the last to the first, each freed once copied.
 void SetStackTrace(QZObjectBase* exception, char** texts, int count) {
   if (count <= 0 || !texts) {
-    exception->AddReal("stacktrace", 0.0, kMemberFlags);
+    exception->AddReal("stacktrace", 0.0, RVF_PLAIN_MEMBER);
     return;
   }
   RefDynamicArrayOfRValue* array = Array_Create();
@@ -62,7 +61,7 @@ void SetStackTrace(QZObjectBase* exception, char** texts, int count) {
   value.flags = 0;
   value.kind = RVK_UNSET;
   RValue_SetArray(&value, array);
-  exception->AddRValue("stacktrace", &value, kMemberFlags);
+  exception->AddRValue("stacktrace", &value, RVF_PLAIN_MEMBER);
   RValue_Release(&value);
 }
 
@@ -95,10 +94,10 @@ void QZVRSException_Create(RValue* out, const char* message, const char* longMes
   QZObjectBase* prototype = NewPrototype();
   exception->m_prototype = prototype;
   GC_WriteBarrier(exception, prototype);
-  exception->AddString("message", message, kMemberFlags);
-  exception->AddString("longMessage", longMessage, kMemberFlags);
-  exception->AddString("script", scriptName, kMemberFlags);
-  exception->AddReal("line", static_cast<double>(line), kMemberFlags);
+  exception->AddString("message", message, RVF_PLAIN_MEMBER);
+  exception->AddString("longMessage", longMessage, RVF_PLAIN_MEMBER);
+  exception->AddString("script", scriptName, RVF_PLAIN_MEMBER);
+  exception->AddReal("line", static_cast<double>(line), RVF_PLAIN_MEMBER);
   SetStackTrace(exception, stackTexts, stackTextCount);
   out->obj = exception;
   out->flags = 0;

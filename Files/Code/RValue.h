@@ -48,6 +48,8 @@ enum RValueFlags : uint32_t {
   RVF_OWNED = 8,  // on a pointer value: the value owns the pointee
   RVF_REFERENCE = 16,  // on a pointer value: it points at a script value (an element reference)
 };
+// An ordinary data member of a struct.
+inline constexpr uint32_t RVF_PLAIN_MEMBER = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITABLE;
 
 // What an owned pointer value points at: deleted through this destructor
 // when the value is released.
@@ -76,6 +78,9 @@ static_assert(sizeof(RValue) == 16, "the script value is 16 bytes");
 extern const RValue g_UndefinedValue;
 
 inline uint32_t RValue_Kind(const RValue* v) { return v->kind & RVK_KIND_MASK; }
+inline bool RValue_IsString(const RValue* v) { return RValue_Kind(v) == RVK_STRING; }
+inline bool RValue_IsIntegerKind(uint32_t kind) { return kind == RVK_INT32 || kind == RVK_INT64; }
+inline bool RValue_IsNumberKind(uint32_t kind) { return kind == RVK_REAL || RValue_IsIntegerKind(kind); }
 inline bool RValue_IsRefKind(uint32_t kindWord) { return (RValueKindMask_Ref >> (kindWord & 31)) & 1; }
 inline bool RValue_IsRef(const RValue* v) { return RValue_IsRefKind(v->kind); }
 
@@ -134,6 +139,12 @@ inline void RValue_SetInt64(RValue* v, int64_t i) {
   v->i64 = i;
   v->flags = 0;
   v->kind = RVK_INT64;
+}
+inline void RValue_SetObject(RValue* v, QZObjectBase* object) {
+  RValue_Release(v);
+  v->obj = object;
+  v->flags = 0;
+  v->kind = RVK_OBJECT;
 }
 inline void RValue_SetPointer(RValue* v, void* p, bool owned) {
   RValue_Release(v);

@@ -67,8 +67,3 @@ void RValue_CreateString(RValue* v, const char* text) {
   v->kind = RVK_STRING;
   v->str = RefCountedString_Create(text);
 }
-
-const char* RValue_GetCString(const RValue* v) {
-  if (RValue_Kind(v) != RVK_STRING || !v->str) return nullptr;
-  return v->str->text;
-}

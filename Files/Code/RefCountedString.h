@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-struct RValue;
+#include "Files/Code/RValue.h"
 
 struct RefCountedString {
   char* text;                 // owned, NUL-terminated; null for a null text
@@ -20,7 +20,9 @@ void RValue_SetString(RValue* v, const char* text);
 // flags word is not written.
 void RValue_CreateString(RValue* v, const char* text);
 // The text of a string value, or null for any other kind or a null record.
-const char* RValue_GetCString(const RValue* v);
+inline const char* RValue_GetCString(const RValue* v) {
+  return RValue_Kind(v) == RVK_STRING && v->str ? v->str->text : nullptr;
+}
 
 RefCountedString* RefCountedString_Create(const char* text);
 inline void RefCountedString_AddRef(RefCountedString* s) { s->refs.fetch_add(1, std::memory_order_relaxed); }

@@ -14,6 +14,7 @@
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Support/Support_Constants.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -23,8 +24,6 @@ int s_quoteDepth = 0;
 const void** s_visited = nullptr;
 int s_visitedCount = 0;
 int s_visitedCapacity = 0;
-
-constexpr double kTwoTo63 = 9223372036854775808.0;
 
 void AppendReal(TextAccumulator* acc, double d) {
   char text[512];

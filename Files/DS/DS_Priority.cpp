@@ -6,15 +6,11 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/DS/DS_Values.h"
 
-namespace {
-constexpr int32_t kStep = 16;
-}
-
 CDS_Priority::~CDS_Priority() { Clear(); }
 
 bool CDS_Priority::Add(const RValue* value, const RValue* priority) {
   if (m_count >= m_valueCapacity) {
-    int64_t grown = int64_t(m_count) + kStep;
+    int64_t grown = int64_t(m_count) + DS_GROW_STEP;
     if (grown > DS_MAX_ELEMENTS) return false;
     DS_GrowValues(&m_values, &m_valueCapacity, grown);
     DS_GrowValues(&m_priorities, &m_priorityCapacity, grown);

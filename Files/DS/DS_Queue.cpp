@@ -8,7 +8,6 @@
 #include "Files/DS/DS_Values.h"
 
 namespace {
-constexpr int32_t kStep = 16;
 constexpr int32_t kCompactFrom = 16;
 }  // namespace
 
@@ -19,7 +18,7 @@ CDS_Queue::~CDS_Queue() {
 }
 
 bool CDS_Queue::Enqueue(const RValue* value) {
-  if (m_tail >= m_capacity && !DS_GrowValues(&m_items, &m_capacity, int64_t(m_tail) + kStep)) return false;
+  if (m_tail >= m_capacity && !DS_GrowValues(&m_items, &m_capacity, int64_t(m_tail) + DS_GROW_STEP)) return false;
   DSProxy_EnsureFor(&m_proxy, DS_KIND_QUEUE, this, value);
   DS_StoreValue(&m_items[m_tail], value, m_proxy);
   ++m_tail;

@@ -8,7 +8,6 @@
 #include "Files/DS/DS_Values.h"
 
 namespace {
-constexpr int32_t kStep = 16;
 // What DSStack_Pop hands out: the last popped value, released by the next pop.
 RValue s_popped = {{0.0}, 0, RVK_UNDEFINED};
 const RValue s_undefined = {{0.0}, 0, RVK_UNDEFINED};
@@ -17,7 +16,7 @@ const RValue s_undefined = {{0.0}, 0, RVK_UNDEFINED};
 CDS_Stack::~CDS_Stack() { Clear(); }
 
 bool CDS_Stack::Push(const RValue* value) {
-  if (m_count >= m_capacity && !DS_GrowValues(&m_items, &m_capacity, int64_t(m_count) + kStep)) return false;
+  if (m_count >= m_capacity && !DS_GrowValues(&m_items, &m_capacity, int64_t(m_count) + DS_GROW_STEP)) return false;
   DSProxy_EnsureFor(&m_proxy, DS_KIND_STACK, this, value);
   DS_StoreValue(&m_items[m_count], value, m_proxy);
   ++m_count;

@@ -9,6 +9,9 @@
 #include "Files/DS/DS_Registry.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
+// The stack, queue and priority queue grow by this many slots at a time.
+inline constexpr int32_t DS_GROW_STEP = 16;
+
 // Grows *items to newCapacity slots; false (nothing changes) above the
 // data-structure limit. A smaller request changes nothing.
 inline bool DS_GrowValues(RValue** items, int32_t* capacity, int64_t newCapacity) {

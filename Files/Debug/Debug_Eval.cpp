@@ -174,7 +174,15 @@ class CValues {
   std::vector<RValue*> m_values;
 };
 
-RValue* Evaluate(const EvalNode& node, CValues& values) {
+// The self and other the calls are made with.
+struct CEvalContext {
+  CValues& values;
+  QZObjectBase* self;
+  QZObjectBase* other;
+};
+
+RValue* Evaluate(const EvalNode& node, CEvalContext& context) {
+  CValues& values = context.values;
   RValue* out = values.New();
   switch (node.kind) {
     case EvalNode::NUMBER:
@@ -194,7 +202,7 @@ RValue* Evaluate(const EvalNode& node, CValues& values) {
       RValue_SetArray(out, array);
       Array_SetLength(array, static_cast<int32_t>(node.items.size()));
       for (size_t i = 0; i < node.items.size(); ++i)
-        RValue_Assign(Array_GetItem(array, static_cast<int32_t>(i)), Evaluate(*node.items[i], values));
+        RValue_Assign(Array_GetItem(array, static_cast<int32_t>(i)), Evaluate(*node.items[i], context));
       break;
     }
     case EvalNode::CALL: {
@@ -202,8 +210,9 @@ RValue* Evaluate(const EvalNode& node, CValues& values) {
       if (!Function_Find(node.text.c_str(), &index) || index >= FUNCTION_INDEX_SCRIPT_BASE)
         throw std::runtime_error("unknown builtin " + node.text);
       std::vector<RValue*> arguments;
-      for (const auto& item : node.items) arguments.push_back(Evaluate(*item, values));
-      Function_CallBuiltin(nullptr, nullptr, out, static_cast<int>(arguments.size()), index, arguments.data());
+      for (const auto& item : node.items) arguments.push_back(Evaluate(*item, context));
+      Function_CallBuiltin(context.self, context.other, out, static_cast<int>(arguments.size()), index,
+                          arguments.data());
       break;
     }
   }
@@ -212,11 +221,17 @@ RValue* Evaluate(const EvalNode& node, CValues& values) {
 }  // namespace
 
 bool Debug_Evaluate(const std::string& source, RValue* out, std::string* error) {
+  return Debug_Evaluate(source, out, error, nullptr, nullptr);
+}
+
+bool Debug_Evaluate(const std::string& source, RValue* out, std::string* error, QZObjectBase* self,
+                    QZObjectBase* other) {
   auto node = Debug_ParseCall(source, error);
   if (!node) return false;
   try {
     CValues values;
-    RValue_Assign(out, Evaluate(*node, values));
+    CEvalContext context{values, self, other};
+    RValue_Assign(out, Evaluate(*node, context));
     return true;
   } catch (const QZVRSException& e) {
     if (error) *error = e.Message();

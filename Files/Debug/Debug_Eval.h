@@ -9,6 +9,7 @@
 #include <vector>
 
 struct RValue;
+class QZObjectBase;
 
 struct EvalNode {
   enum Kind { NUMBER, STRING, BOOL, UNDEFINED, ARRAY, CALL } kind = UNDEFINED;
@@ -25,3 +26,6 @@ std::unique_ptr<EvalNode> Debug_ParseCall(const std::string& source, std::string
 // other. False with error set when the text does not parse or names no
 // builtin, or when a run-time error was raised.
 bool Debug_Evaluate(const std::string& source, RValue* out, std::string* error);
+// The same with the builtins called for that self and other.
+bool Debug_Evaluate(const std::string& source, RValue* out, std::string* error, QZObjectBase* self,
+                    QZObjectBase* other);

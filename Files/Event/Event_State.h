@@ -48,6 +48,7 @@ inline constexpr int32_t EV_BOUNDARY_VIEW0 = 50;  // boundary of view 0-7: 50-57
 // no asynchronous event has (EV_ASYNC_NONE).
 inline constexpr int32_t EV_WEB_IMAGE_LOAD = 60;
 inline constexpr int32_t EV_WEB_ASYNC = 62;
+inline constexpr int32_t EV_DIALOG_ASYNC = 63;
 inline constexpr int32_t EV_ASYNC_SAVE_LOAD = 72;
 inline constexpr int32_t EV_SYSTEM_EVENT = 75;
 inline constexpr int32_t EV_BROADCAST_MESSAGE = 76;

@@ -26,8 +26,6 @@ constexpr int32_t kDefaultPageSize = 1024;
 constexpr int32_t kLargestPageSize = 16384;
 constexpr uint32_t kFirstOutsideBMP = 0x10000;
 
-int32_t Pixels(FT_Pos v) { return static_cast<int32_t>((v + 63) >> 6); }
-
 int16_t Narrow(int32_t v) {
   return static_cast<int16_t>(v < INT16_MIN ? INT16_MIN : (v > INT16_MAX ? INT16_MAX : v));
 }
@@ -68,7 +66,7 @@ std::vector<FontKerning> KerningOf(FT_Face face, FT_ULong c, const std::vector<F
     FT_Vector amount{};
     if (FT_Get_Kerning(face, FT_Get_Char_Index(face, u), right, FT_KERNING_DEFAULT, &amount) != 0) continue;
     if (amount.x != 0 && pairs.size() < INT16_MAX)
-      pairs.push_back({static_cast<int16_t>(u), Narrow(Pixels(amount.x))});
+      pairs.push_back({static_cast<int16_t>(u), Narrow(Font_Pixels(amount.x))});
   }
   std::stable_sort(pairs.begin(), pairs.end(),
                    [](const FontKerning& a, const FontKerning& b) { return a.other < b.other; });
@@ -81,7 +79,7 @@ int32_t PageSize(FT_Face face, int64_t characters) {
   int64_t side = g_FontTexturePageSize;
   if (side <= 0) side = kDefaultPageSize;
   if (side > kLargestPageSize) side = kLargestPageSize;
-  const int64_t a = Pixels(face->size->metrics.max_advance), b = Pixels(face->size->metrics.height);
+  const int64_t a = Font_Pixels(face->size->metrics.max_advance), b = Font_Pixels(face->size->metrics.height);
   const int64_t cell = (a + 4) * (b + 4) > 0 ? (a + 4) * (b + 4) : 1;
   while (side > 1 && side * side / cell > 4 * characters) side /= 2;
   return static_cast<int32_t>(side);
@@ -141,7 +139,7 @@ CFontCV::CFontCV(const char* fileName, float size, bool bold, bool italic, int32
   FontGlyph* space = NewGlyph({});
   *space = FontGlyph{32, 0, 0, 0, 0, 0, 0, 0};
   if (FT_Load_Glyph(face, FT_Get_Char_Index(face, 32), FT_LOAD_DEFAULT) == 0)
-    space->shift = Narrow(Pixels(face->glyph->advance.x));
+    space->shift = Narrow(Font_Pixels(face->glyph->advance.x));
   glyphs.push_back(space);
   const FT_Pos ascender = face->size->metrics.ascender;
   for (FT_ULong c : characters) {
@@ -150,9 +148,9 @@ CFontCV::CFontCV(const char* fileName, float size, bool bold, bool italic, int32
     const FT_Glyph_Metrics m = loaded ? face->glyph->metrics : FT_Glyph_Metrics{};
     FontGlyph* g = NewGlyph(KerningOf(face, c, characters, m_first, m_last));
     const int16_t pairs = g->kerningCount;
-    *g = FontGlyph{static_cast<uint16_t>(c), -1, -1, Narrow(Pixels(m.width)),
-                   Narrow(Pixels(m.height + ascender - m.horiBearingY)), Narrow(Pixels(m.horiAdvance)),
-                   Narrow(Pixels(m.horiBearingX)), pairs};
+    *g = FontGlyph{static_cast<uint16_t>(c), -1, -1, Narrow(Font_Pixels(m.width)),
+                   Narrow(Font_Pixels(m.height + ascender - m.horiBearingY)), Narrow(Font_Pixels(m.horiAdvance)),
+                   Narrow(Font_Pixels(m.horiBearingX)), pairs};
     glyphs.push_back(g);
   }
 
@@ -161,7 +159,7 @@ CFontCV::CFontCV(const char* fileName, float size, bool bold, bool italic, int32
   std::copy(glyphs.begin(), glyphs.end(), m_glyphs);
   m_ownsEachGlyph = true;
   SortGlyphs();
-  m_lineHeight = Pixels(face->size->metrics.height);
+  m_lineHeight = Font_Pixels(face->size->metrics.height);
 
   const int32_t side = PageSize(face, 1 + static_cast<int64_t>(characters.size()));
   if (!m_cache->Init(side, side, static_cast<int32_t>(characters.size()) + 1)) return;

@@ -14,8 +14,6 @@ constexpr uint32_t kClearPixel = 0x00FFFFFFu;  // white, fully transparent
 constexpr int32_t kTextureFormatRGBA = 4;
 constexpr int32_t kNeverUsed = INT32_MIN;
 
-int32_t Pixels(FT_Pos v) { return static_cast<int32_t>((v + 63) >> 6); }
-
 void PutPixel(uint8_t* pixels, int32_t pitch, int32_t x, int32_t y, uint32_t value) {
   uint8_t* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x) * 4;
   p[0] = static_cast<uint8_t>(value);
@@ -48,8 +46,8 @@ void GlyphCache::Clear() {
 bool GlyphCache::Init(int32_t width, int32_t height, int32_t maxSlots) {
   Clear();
   if (!m_face || !m_face->size || width <= 0 || height <= 0) return false;
-  m_cellWidth = Pixels(m_face->size->metrics.max_advance);
-  m_cellHeight = Pixels(m_face->size->metrics.height);
+  m_cellWidth = Font_Pixels(m_face->size->metrics.max_advance);
+  m_cellHeight = Font_Pixels(m_face->size->metrics.height);
   if (m_cellWidth < 0) m_cellWidth = 0;
   if (m_cellHeight < 0) m_cellHeight = 0;
   m_pageWidth = width;
@@ -141,7 +139,7 @@ void GlyphCache::Render(uint8_t* pixels, int32_t pitch, const GlyphCacheSlot* sl
   if (FT_Render_Glyph(m_face->glyph, antiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return;
   const FT_Bitmap& bitmap = m_face->glyph->bitmap;
   if (bitmap.pitch <= 0 || !bitmap.buffer) return;
-  int32_t top = Pixels(m_face->size->metrics.ascender - m_face->glyph->metrics.horiBearingY);
+  int32_t top = Font_Pixels(m_face->size->metrics.ascender - m_face->glyph->metrics.horiBearingY);
   if (top < 0) top = 0;
   const TextureD3D* texture = GR_Texture_Get(m_textureId);
   const int32_t bottom = slot->y + m_cellHeight < texture->height ? slot->y + m_cellHeight : texture->height;

@@ -9,6 +9,10 @@
 struct FontGlyph;
 typedef struct FT_FaceRec_* FT_Face;
 
+// A FreeType length in 26.6 fixed point (an FT_Pos, a signed long) in whole
+// pixels, rounded up.
+inline int32_t Font_Pixels(long v) { return static_cast<int32_t>((v + 63) >> 6); }
+
 // One cell, in a list kept in use order.
 struct GlyphCacheSlot {
   GlyphCacheSlot* next;  // towards the least recently used end

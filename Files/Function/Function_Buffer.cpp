@@ -16,7 +16,6 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-constexpr int32_t kMaxRequestedAlignment = 1024;
 
 void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
@@ -61,7 +60,7 @@ QZ_BUILTIN(F_buffer_create) {
     RuntimeError_Show("buffer_create: Illegal size %d", size);
     return;
   }
-  if (alignment < 1 || alignment > kMaxRequestedAlignment) {
+  if (alignment < 1 || alignment > BUFFER_MAX_REQUESTED_ALIGNMENT) {
     RuntimeError_Show("buffer_create: Illegal alignment size %d", alignment);
     return;
   }
@@ -360,11 +359,11 @@ const CBuiltinDef g_BufferBuiltins[] = {
     {"buffer_async_group_option", F_NotYetAvailable, 2},
     {"buffer_compress", F_buffer_compress, 3},
     {"buffer_decompress", F_buffer_decompress, 1},
-    {"buffer_get_surface", F_NotYetAvailable, 3},
-    {"buffer_set_surface", F_NotYetAvailable, 3},
-    {"buffer_create_from_vertex_buffer", F_NotYetAvailable, 3},
-    {"buffer_create_from_vertex_buffer_ext", F_NotYetAvailable, 5},
-    {"buffer_copy_from_vertex_buffer", F_NotYetAvailable, 5},
+    {"buffer_get_surface", F_buffer_get_surface, 3},
+    {"buffer_set_surface", F_buffer_set_surface, 3},
+    {"buffer_create_from_vertex_buffer", F_buffer_create_from_vertex_buffer, 3},
+    {"buffer_create_from_vertex_buffer_ext", F_buffer_create_from_vertex_buffer_ext, 5},
+    {"buffer_copy_from_vertex_buffer", F_buffer_copy_from_vertex_buffer, 5},
 };
 const int g_BufferBuiltinCount = static_cast<int>(std::size(g_BufferBuiltins));
 

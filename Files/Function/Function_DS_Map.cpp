@@ -69,7 +69,7 @@ void ReplaceMarked(RValue& result, const RValue* args, uint32_t mark) {
   SetReal(result, map->Replace(&args[1], &value) ? 1.0 : 0.0);
 }
 
-void MarkQuery(RValue& result, const RValue* args, uint32_t mark) {
+void MapMarkQuery(RValue& result, const RValue* args, uint32_t mark) {
   DSLockScope lock;
   CDS_Map* map = Map(args);
   if (!map) return;
@@ -184,9 +184,9 @@ QZ_BUILTIN(F_ds_map_find_value) {
   if (DSMapElement* e = map->Find(&args[1])) DS_CopyOut(&result, &e->value);
 }
 
-QZ_BUILTIN(F_ds_map_is_map) { MarkQuery(result, args, RVK_MARK_MAP); }
+QZ_BUILTIN(F_ds_map_is_map) { MapMarkQuery(result, args, RVK_MARK_MAP); }
 
-QZ_BUILTIN(F_ds_map_is_list) { MarkQuery(result, args, RVK_MARK_LIST); }
+QZ_BUILTIN(F_ds_map_is_list) { MapMarkQuery(result, args, RVK_MARK_LIST); }
 
 QZ_BUILTIN(F_ds_map_find_previous) {
   DSLockScope lock;

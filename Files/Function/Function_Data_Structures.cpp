@@ -27,7 +27,7 @@ const CBuiltinDef kShared[] = {
     {"ds_exists", F_ds_exists, 2},
 };
 
-constexpr BuiltinGroupSource kGroups[] = {
+constexpr BuiltinGroupSource kDSGroups[] = {
     DSBuiltins_Shared, DSBuiltins_Stack,     DSBuiltins_Queue,    DSBuiltins_List,
     DSBuiltins_Map,    DSBuiltins_MapSecure, DSBuiltins_Priority, DSBuiltins_Grid,
 };
@@ -35,9 +35,9 @@ constexpr BuiltinGroupSource kGroups[] = {
 
 CBuiltinGroup DSBuiltins_Shared() { return Function_MakeGroup(kShared); }
 
-std::vector<CBuiltinDef> DSBuiltins_All() { return Function_JoinGroups(kGroups); }
+std::vector<CBuiltinDef> DSBuiltins_All() { return Function_JoinGroups(kDSGroups); }
 
 void InitDSFunctions() {
   DSGrid_RegisterReleasePairs();
-  Function_AddGroups(kGroups);
+  Function_AddGroups(kDSGroups);
 }

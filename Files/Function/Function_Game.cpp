@@ -4,45 +4,32 @@
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
+#include "Files/Function/Function_Game_Builtins.h"
+#include "Files/Function/Function_Game_Common.h"
 #include "Files/Function/Function_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Commands.h"
-#include "Files/Runner/Runner_State.h"
 
 namespace {
 
-// An instance function's answer: the instance itself in script-object mode,
-// else its id; `missing` when there is none.
-void ResultInstance(RValue& result, CInstance* instance, double missing) {
-  if (!instance) return RValue_SetReal(&result, missing);
-  if (!g_ScriptObjectMode) return RValue_SetReal(&result, instance->id);
-  RValue_Release(&result);
-  result.obj = instance;
-  result.flags = 0;
-  result.kind = RVK_OBJECT;
-}
-
-// A position or region coordinate: read as a number, narrowed to the float the commands take.
-float Coordinate(const RValue* args, int i) { return float(Arg_GetReal(args, i)); }
-
 QZ_BUILTIN(F_instance_create_depth) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const int32_t depth = Arg_GetInt32(args, 2);
   const int32_t object = Arg_GetInt32(args, 3);
   CInstance* made = Command_InstanceCreateDepth(object, x, y, depth, nullptr);
-  ResultInstance(result, made, -1);
+  GameBuiltin_SetInstance(result, made, -1);
 }
 
 QZ_BUILTIN(F_instance_create_layer) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const bool byName = RValue_Kind(&args[2]) == RVK_STRING;
   const char* layerName = byName ? Arg_GetString(args, 2) : nullptr;
   const int32_t layerId = byName ? -1 : Arg_GetInt32(args, 2);
   const int32_t object = Arg_GetInt32(args, 3);
   CInstance* made = byName ? Command_InstanceCreateLayerName(object, x, y, layerName, nullptr)
                            : Command_InstanceCreateLayer(object, x, y, layerId, nullptr);
-  ResultInstance(result, made, -4);
+  GameBuiltin_SetInstance(result, made, -4);
 }
 
 QZ_BUILTIN(F_instance_copy) { RValue_SetReal(&result, Command_InstanceCopy(self, Arg_GetBool(args, 0))); }
@@ -56,14 +43,14 @@ QZ_BUILTIN(F_instance_change) {
 QZ_BUILTIN(F_instance_destroy) { Instance_DestroyTarget(self, other, argc, args); }
 
 QZ_BUILTIN(F_position_change) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   const int32_t object = Arg_GetInt32(args, 2);
   const bool performEvents = Arg_GetBool(args, 3);
   Command_PositionChange(x, y, object, performEvents);
 }
 
 QZ_BUILTIN(F_position_destroy) {
-  const auto [x, y] = Arg_GetRun<2>(args, 0, Coordinate);
+  const auto [x, y] = Arg_GetRun<2>(args, 0, GameBuiltin_Coordinate);
   Command_PositionDestroy(x, y);
 }
 
@@ -72,7 +59,7 @@ QZ_BUILTIN(F_instance_deactivate_all) { Instance_DeactivateAll(self, Arg_GetBool
 QZ_BUILTIN(F_instance_deactivate_object) { Instance_DeactivateObject(self, other, Arg_GetInt32(args, 0)); }
 
 QZ_BUILTIN(F_instance_deactivate_region) {
-  const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, Coordinate);
+  const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, GameBuiltin_Coordinate);
   const auto [inside, notMe] = Arg_GetRun<2>(args, 4, Arg_GetBool);
   Instance_DeactivateRegion(self, left, top, width, height, inside, notMe);
 }
@@ -82,7 +69,7 @@ QZ_BUILTIN(F_instance_activate_all) { Instance_ActivateAll(); }
 QZ_BUILTIN(F_instance_activate_object) { Instance_ActivateObject(self, other, Arg_GetInt32(args, 0)); }
 
 QZ_BUILTIN(F_instance_activate_region) {
-  const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, Coordinate);
+  const auto [left, top, width, height] = Arg_GetRun<4>(args, 0, GameBuiltin_Coordinate);
   const bool inside = Arg_GetBool(args, 4);
   Instance_ActivateRegion(left, top, width, height, inside);
 }
@@ -113,16 +100,16 @@ const CBuiltinDef kGame[] = {
     {"instance_destroy", F_instance_destroy, -1},
     {"position_change", F_position_change, 4},
     {"position_destroy", F_position_destroy, 2},
-    {"instance_exists", F_NotYetAvailable, 1},
-    {"instance_find", F_NotYetAvailable, 2},
-    {"instance_number", F_NotYetAvailable, 1},
-    {"instance_nearest", F_NotYetAvailable, 3},
-    {"instance_furthest", F_NotYetAvailable, 3},
-    {"instance_position", F_NotYetAvailable, 3},
-    {"instance_position_list", F_NotYetAvailable, 4},
-    {"instance_place", F_NotYetAvailable, 3},
-    {"instance_place_list", F_NotYetAvailable, 5},
-    {"instance_id_get", F_NotYetAvailable, 1},
+    {"instance_exists", F_instance_exists, 1},
+    {"instance_find", F_instance_find, 2},
+    {"instance_number", F_instance_number, 1},
+    {"instance_nearest", F_instance_nearest, 3},
+    {"instance_furthest", F_instance_furthest, 3},
+    {"instance_position", F_instance_position, 3},
+    {"instance_position_list", F_instance_position_list, 4},
+    {"instance_place", F_instance_place, 3},
+    {"instance_place_list", F_instance_place_list, 5},
+    {"instance_id_get", F_instance_id_get, 1},
     {"instance_deactivate_all", F_instance_deactivate_all, 1},
     {"instance_deactivate_object", F_instance_deactivate_object, 1},
     {"instance_deactivate_region", F_instance_deactivate_region, 6},
@@ -130,37 +117,37 @@ const CBuiltinDef kGame[] = {
     {"instance_activate_object", F_instance_activate_object, 1},
     {"instance_activate_region", F_instance_activate_region, 5},
     // collisions
-    {"collision_point", F_NotYetAvailable, 5},
-    {"collision_point_list", F_NotYetAvailable, 7},
-    {"collision_rectangle", F_NotYetAvailable, 7},
-    {"collision_rectangle_list", F_NotYetAvailable, 9},
-    {"collision_circle", F_NotYetAvailable, 6},
-    {"collision_circle_list", F_NotYetAvailable, 8},
-    {"collision_ellipse", F_NotYetAvailable, 7},
-    {"collision_ellipse_list", F_NotYetAvailable, 9},
-    {"collision_line", F_NotYetAvailable, 7},
-    {"collision_line_list", F_NotYetAvailable, 9},
-    {"place_free", F_NotYetAvailable, 2},
-    {"place_empty", F_NotYetAvailable, 2},
-    {"place_meeting", F_NotYetAvailable, 3},
-    {"place_snapped", F_NotYetAvailable, 2},
-    {"position_empty", F_NotYetAvailable, 2},
-    {"position_meeting", F_NotYetAvailable, 3},
+    {"collision_point", F_collision_point, 5},
+    {"collision_point_list", F_collision_point_list, 7},
+    {"collision_rectangle", F_collision_rectangle, 7},
+    {"collision_rectangle_list", F_collision_rectangle_list, 9},
+    {"collision_circle", F_collision_circle, 6},
+    {"collision_circle_list", F_collision_circle_list, 8},
+    {"collision_ellipse", F_collision_ellipse, 7},
+    {"collision_ellipse_list", F_collision_ellipse_list, 9},
+    {"collision_line", F_collision_line, 7},
+    {"collision_line_list", F_collision_line_list, 9},
+    {"place_free", F_place_free, 2},
+    {"place_empty", F_place_empty, 2},
+    {"place_meeting", F_place_meeting, 3},
+    {"place_snapped", F_place_snapped, 2},
+    {"position_empty", F_position_empty, 2},
+    {"position_meeting", F_position_meeting, 3},
     // motion
-    {"move_random", F_NotYetAvailable, 2},
-    {"move_snap", F_NotYetAvailable, 2},
-    {"move_towards_point", F_NotYetAvailable, 3},
-    {"move_contact_solid", F_NotYetAvailable, 2},
-    {"move_contact_all", F_NotYetAvailable, 2},
-    {"move_outside_solid", F_NotYetAvailable, 2},
-    {"move_outside_all", F_NotYetAvailable, 2},
-    {"move_bounce_solid", F_NotYetAvailable, 1},
-    {"move_bounce_all", F_NotYetAvailable, 1},
-    {"move_wrap", F_NotYetAvailable, 3},
-    {"motion_set", F_NotYetAvailable, 2},
-    {"motion_add", F_NotYetAvailable, 2},
-    {"distance_to_point", F_NotYetAvailable, 2},
-    {"distance_to_object", F_NotYetAvailable, 1},
+    {"move_random", F_move_random, 2},
+    {"move_snap", F_move_snap, 2},
+    {"move_towards_point", F_move_towards_point, 3},
+    {"move_contact_solid", F_move_contact_solid, 2},
+    {"move_contact_all", F_move_contact_all, 2},
+    {"move_outside_solid", F_move_outside_solid, 2},
+    {"move_outside_all", F_move_outside_all, 2},
+    {"move_bounce_solid", F_move_bounce_solid, 1},
+    {"move_bounce_all", F_move_bounce_all, 1},
+    {"move_wrap", F_move_wrap, 3},
+    {"motion_set", F_motion_set, 2},
+    {"motion_add", F_motion_add, 2},
+    {"distance_to_point", F_distance_to_point, 2},
+    {"distance_to_object", F_distance_to_object, 1},
     {"path_start", F_NotYetAvailable, 4},
     {"path_end", F_NotYetAvailable, 0},
     // motion planning
@@ -194,22 +181,22 @@ const CBuiltinDef kGame[] = {
     {"room_restart", F_room_restart, 0},
     {"game_end", F_game_end, -1},
     {"game_restart", F_game_restart, 0},
-    {"game_load", F_NotYetAvailable, 1},
-    {"game_save", F_NotYetAvailable, 1},
-    {"game_save_buffer", F_NotYetAvailable, 1},
-    {"game_load_buffer", F_NotYetAvailable, 1},
-    {"transition_define", F_NotYetAvailable, 2},
-    {"transition_exists", F_NotYetAvailable, 1},
-    {"sleep", F_NotYetAvailable, 1},
-    {"scheduler_resolution_set", F_NotYetAvailable, 1},
-    {"scheduler_resolution_get", F_NotYetAvailable, 0},
+    {"game_load", F_game_load, 1},
+    {"game_save", F_game_save, 1},
+    {"game_save_buffer", F_game_save_buffer, 1},
+    {"game_load_buffer", F_game_load_buffer, 1},
+    {"transition_define", F_transition_define, 2},
+    {"transition_exists", F_transition_exists, 1},
+    {"sleep", F_sleep, 1},
+    {"scheduler_resolution_set", F_scheduler_resolution_set, 1},
+    {"scheduler_resolution_get", F_scheduler_resolution_get, 0},
     // geometry
-    {"point_in_rectangle", F_NotYetAvailable, 6},
-    {"point_in_triangle", F_NotYetAvailable, 8},
-    {"point_in_circle", F_NotYetAvailable, 5},
-    {"rectangle_in_rectangle", F_NotYetAvailable, 8},
-    {"rectangle_in_triangle", F_NotYetAvailable, 10},
-    {"rectangle_in_circle", F_NotYetAvailable, 7},
+    {"point_in_rectangle", F_point_in_rectangle, 6},
+    {"point_in_triangle", F_point_in_triangle, 8},
+    {"point_in_circle", F_point_in_circle, 5},
+    {"rectangle_in_rectangle", F_rectangle_in_rectangle, 8},
+    {"rectangle_in_triangle", F_rectangle_in_triangle, 10},
+    {"rectangle_in_circle", F_rectangle_in_circle, 7},
 };
 }  // namespace
 

@@ -17,9 +17,10 @@ void InitDrawFunctions();
 
 // The sprite (argument 0) and frame (argument 1) of the sprite builtins,
 // the frame read first: a negative frame becomes floor(self's image_index).
-// Null, after "Trying to draw non-existing sprite.", when there is no such
-// sprite.
-CSprite* Graphics_ResolveSpriteArgs(QZObjectBase* self, RValue* args, int32_t* frame);
+// Null, after the message ("Trying to draw non-existing sprite." unless
+// given), when there is no such sprite.
+CSprite* Graphics_ResolveSpriteArgs(QZObjectBase* self, RValue* args, int32_t* frame,
+                                    const char* missing = nullptr);
 
 // Direct entries for compiled code; self is the calling instance.
 void Draw_Self(CInstance* self);

@@ -18,10 +18,6 @@
 namespace {
 constexpr const char* kMissingSprite = "Trying to draw non-existing sprite.";
 
-CInstance* AsInstance(QZObjectBase* object) {
-  return object && object->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
-}
-
 float ImageIndexOf(CInstance* instance) { return instance ? instance->GetImageIndex() : 0.0f; }
 
 // Vector and skeleton sprites have no frame rectangle to cut or pin.
@@ -55,12 +51,12 @@ int32_t DirectFrame(CInstance* self, int32_t frame) {
 }
 }  // namespace
 
-CSprite* Graphics_ResolveSpriteArgs(QZObjectBase* self, RValue* args, int32_t* frame) {
+CSprite* Graphics_ResolveSpriteArgs(QZObjectBase* self, RValue* args, int32_t* frame, const char* missing) {
   *frame = Arg_GetInt32(args, 1);
-  if (*frame < 0) *frame = Real_TruncToInt32(std::floor(static_cast<double>(ImageIndexOf(AsInstance(self)))));
+  if (*frame < 0) *frame = Real_TruncToInt32(std::floor(static_cast<double>(ImageIndexOf(Instance_FromObject(self)))));
   const int32_t index = Arg_GetInt32(args, 0);
   if (!Sprite_Exists(index)) {
-    RuntimeError_Show("%s", kMissingSprite);
+    RuntimeError_Show("%s", missing ? missing : kMissingSprite);
     return nullptr;
   }
   return Sprite_Get(index);
@@ -169,7 +165,7 @@ QZ_BUILTIN(F_draw_sprite_tiled_ext) {
                     static_cast<float>(room->height), colour, alpha);
 }
 
-QZ_BUILTIN(F_draw_self) { DrawSelf(AsInstance(self)); }
+QZ_BUILTIN(F_draw_self) { DrawSelf(Instance_FromObject(self)); }
 }  // namespace
 
 void Draw_Self(CInstance* self) { DrawSelf(self); }

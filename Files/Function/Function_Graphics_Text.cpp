@@ -20,7 +20,6 @@
 #include "Files/Support/UTF8.h"
 
 namespace {
-constexpr uint32_t kMemberFlags = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITABLE;
 constexpr int32_t kValueTextCapacity = 1024;
 
 // Any value drawn as its printed text.
@@ -176,15 +175,15 @@ void AddGlyph(QZObjectBase* glyphs, const FontGlyph* g, bool spriteFont, int32_t
   QZObjectBase* out = member->obj;
   GCRootScope held(out);
   if (spriteFont) {
-    out->AddReal("char", g->w, kMemberFlags);
+    out->AddReal("char", g->w, RVF_PLAIN_MEMBER);
   } else {
-    out->AddReal("char", g->ch, kMemberFlags);
-    out->AddReal("x", g->x + dx, kMemberFlags);
-    out->AddReal("y", g->y + dy, kMemberFlags);
-    out->AddReal("w", g->w, kMemberFlags);
-    out->AddReal("h", g->h, kMemberFlags);
-    out->AddReal("shift", g->shift, kMemberFlags);
-    out->AddReal("offset", g->offset, kMemberFlags);
+    out->AddReal("char", g->ch, RVF_PLAIN_MEMBER);
+    out->AddReal("x", g->x + dx, RVF_PLAIN_MEMBER);
+    out->AddReal("y", g->y + dy, RVF_PLAIN_MEMBER);
+    out->AddReal("w", g->w, RVF_PLAIN_MEMBER);
+    out->AddReal("h", g->h, RVF_PLAIN_MEMBER);
+    out->AddReal("shift", g->shift, RVF_PLAIN_MEMBER);
+    out->AddReal("offset", g->offset, RVF_PLAIN_MEMBER);
     if (g->kerningCount > 0) {
       RefDynamicArrayOfRValue* pairs = Array_Create();
       Array_SetLength(pairs, 2 * g->kerningCount);
@@ -194,10 +193,10 @@ void AddGlyph(QZObjectBase* glyphs, const FontGlyph* g, bool spriteFont, int32_t
       }
       ScopedRValue array;
       RValue_SetArray(array.value(), pairs);
-      out->AddRValue("kerning", array.value(), kMemberFlags);
+      out->AddRValue("kerning", array.value(), RVF_PLAIN_MEMBER);
     }
   }
-  glyphs->AddRValue(name, member.value(), kMemberFlags);
+  glyphs->AddRValue(name, member.value(), RVF_PLAIN_MEMBER);
 }
 
 QZ_BUILTIN(F_font_get_info) {
@@ -207,13 +206,13 @@ QZ_BUILTIN(F_font_get_info) {
   Struct_Create(&result);
   QZObjectBase* info = result.obj;
   GCRootScope held(info);
-  info->AddReal("ascenderOffset", font->GetAscenderOffset(), kMemberFlags);
-  info->AddReal("size", font->GetSize(), kMemberFlags);
-  info->AddReal("spriteIndex", font->GetSpriteIndex(), kMemberFlags);
-  info->AddReal("texture", font->GetTPE() ? font->GetTPE()->texturePage : font->GetTextureId(), kMemberFlags);
-  info->AddString("name", font->GetFontName(), kMemberFlags);
-  info->AddBool("bold", font->GetBold(), kMemberFlags);
-  info->AddBool("italic", font->GetItalic(), kMemberFlags);
+  info->AddReal("ascenderOffset", font->GetAscenderOffset(), RVF_PLAIN_MEMBER);
+  info->AddReal("size", font->GetSize(), RVF_PLAIN_MEMBER);
+  info->AddReal("spriteIndex", font->GetSpriteIndex(), RVF_PLAIN_MEMBER);
+  info->AddReal("texture", font->GetTPE() ? font->GetTPE()->texturePage : font->GetTextureId(), RVF_PLAIN_MEMBER);
+  info->AddString("name", font->GetFontName(), RVF_PLAIN_MEMBER);
+  info->AddBool("bold", font->GetBold(), RVF_PLAIN_MEMBER);
+  info->AddBool("italic", font->GetItalic(), RVF_PLAIN_MEMBER);
   ScopedRValue glyphs;
   Struct_Create(glyphs.value());
   GCRootScope heldGlyphs(glyphs->obj);
@@ -221,7 +220,7 @@ QZ_BUILTIN(F_font_get_info) {
   EntryOffset(font, &dx, &dy);
   const bool spriteFont = font->GetSpriteIndex() >= 0;
   for (int32_t i = 0; i < font->GetGlyphCount(); ++i) AddGlyph(glyphs->obj, font->GetGlyph(i), spriteFont, dx, dy);
-  info->AddRValue("glyphs", glyphs.value(), kMemberFlags);
+  info->AddRValue("glyphs", glyphs.value(), RVF_PLAIN_MEMBER);
 }
 
 QZ_BUILTIN(F_font_cache_glyph) {
@@ -235,8 +234,8 @@ QZ_BUILTIN(F_font_cache_glyph) {
   Struct_Create(&result);
   QZObjectBase* out = result.obj;
   GCRootScope held(out);
-  out->AddReal("x", g->x + dx, kMemberFlags);
-  out->AddReal("y", g->y + dy, kMemberFlags);
+  out->AddReal("x", g->x + dx, RVF_PLAIN_MEMBER);
+  out->AddReal("y", g->y + dy, RVF_PLAIN_MEMBER);
 }
 
 const CBuiltinDef kText[] = {

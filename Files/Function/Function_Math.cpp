@@ -4,7 +4,7 @@
 #include "Files/Function/Function_Math_Groups.h"
 
 namespace {
-constexpr BuiltinGroupSource kGroups[] = {
+constexpr BuiltinGroupSource kMathGroups[] = {
     MathBuiltins_Types,
     MathBuiltins_Arrays,
     MathBuiltins_Random,
@@ -16,13 +16,13 @@ constexpr BuiltinGroupSource kGroups[] = {
     MathBuiltins_WeakRefs,
 };
 
-const std::vector<CBuiltinDef>& Rows() {
-  static const std::vector<CBuiltinDef> rows = Function_JoinGroups(kGroups);
+const std::vector<CBuiltinDef>& MathRows() {
+  static const std::vector<CBuiltinDef> rows = Function_JoinGroups(kMathGroups);
   return rows;
 }
 }  // namespace
 
-const CBuiltinDef* const g_MathFunctions = Rows().data();
-const int g_MathFunctionCount = static_cast<int>(Rows().size());
+const CBuiltinDef* const g_MathFunctions = MathRows().data();
+const int g_MathFunctionCount = static_cast<int>(MathRows().size());
 
-void InitMathFunctions() { Function_AddGroups(kGroups); }
+void InitMathFunctions() { Function_AddGroups(kMathGroups); }

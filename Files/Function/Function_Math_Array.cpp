@@ -203,8 +203,6 @@ bool CallsBefore(QZObjectBase* self, const RValue* function, RValue* x, RValue* 
   return RValue_ToInt32(answer.value()) < 0;
 }
 
-bool IsNumberKind(uint32_t kind) { return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64; }
-
 // Opens the builtins that take an array as argument 0: the array, or null
 // after the message.
 RefDynamicArrayOfRValue* ArrayArgument(int argc, RValue* args, const char* message) {
@@ -462,7 +460,7 @@ QZ_BUILTIN(F_array_sort) {
   CElementCopies copies(a);
   std::vector<int32_t> sorted;
   uint32_t kind = RValue_Kind(order);
-  if (IsNumberKind(kind) || (kind == RVK_OBJECT && JS_IsCallable(order))) {
+  if (RValue_IsNumberKind(kind) || (kind == RVK_OBJECT && JS_IsCallable(order))) {
     sorted = Sort_Order(n, [&](int32_t x, int32_t y) { return CallsBefore(self, order, copies.At(x), copies.At(y)); });
   } else {
     int sign = RValue_ToBool(order) ? 1 : -1;

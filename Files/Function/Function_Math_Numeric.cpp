@@ -14,15 +14,12 @@
 #include "Files/Code/ValueText.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Math_Groups.h"
+#include "Files/Support/Support_Constants.h"
 #include "Files/Support/Support_Sort.h"
 
 double g_MathEpsilon = 1e-05;
 
 namespace {
-constexpr double kPi = 3.141592653589793;
-constexpr float kPiF = 3.1415927f;
-constexpr double kTwoTo63 = 9223372036854775808.0;
-
 // A float argument: read as a number, then rounded to single precision.
 float Float(int argc, RValue* args, int i) { return Real_ToFloat(Arg_OptFloat(argc, args, i)); }
 

@@ -15,6 +15,7 @@
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Math_Groups.h"
 #include "Files/Function/Function_Text.h"
+#include "Files/Support/Support_Ascii.h"
 #include "Files/Support/UTF8.h"
 
 namespace {
@@ -93,9 +94,6 @@ void Filter(RValue& result, int argc, RValue* args) {
     if (keep(*s)) out.AppendByte(*s);
   Finish(result, out);
 }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetterOrDigit(char c) { return IsLetter(c) || IsDigit(c); }
 
 int EncodedSize(uint32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
@@ -313,9 +311,9 @@ QZ_BUILTIN(F_string_repeat) {
 
 QZ_BUILTIN(F_string_lower) { MapCase<true>(result, argc, args); }
 QZ_BUILTIN(F_string_upper) { MapCase<false>(result, argc, args); }
-QZ_BUILTIN(F_string_letters) { Filter<IsLetter>(result, argc, args); }
-QZ_BUILTIN(F_string_digits) { Filter<IsDigit>(result, argc, args); }
-QZ_BUILTIN(F_string_lettersdigits) { Filter<IsLetterOrDigit>(result, argc, args); }
+QZ_BUILTIN(F_string_letters) { Filter<Ascii_IsLetter>(result, argc, args); }
+QZ_BUILTIN(F_string_digits) { Filter<Ascii_IsDigit>(result, argc, args); }
+QZ_BUILTIN(F_string_lettersdigits) { Filter<Ascii_IsLetterOrDigit>(result, argc, args); }
 
 QZ_BUILTIN(F_string_format) {
   if (argc > 0 && RValue_Kind(&args[0]) == RVK_STRING) {

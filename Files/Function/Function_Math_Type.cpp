@@ -39,8 +39,6 @@ QZ_BUILTIN(IsKind) {
   SetTest(result, KindOf(argc, args) == kind);
 }
 
-bool IsNumberKind(uint32_t kind) { return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64; }
-
 QZObjectBase* ObjectOf(const RValue* v) { return RValue_Kind(v) == RVK_OBJECT ? v->obj : nullptr; }
 
 CScriptRef* ScriptRefOf(const RValue* v) {
@@ -148,7 +146,7 @@ int32_t Script_IndexOfMethod(const RValue* method) {
 namespace {
 QZ_BUILTIN(F_is_numeric) {
   uint32_t kind = KindOf(argc, args);
-  SetTest(result, IsNumberKind(kind) || kind == RVK_BOOL);
+  SetTest(result, RValue_IsNumberKind(kind) || kind == RVK_BOOL);
 }
 
 QZ_BUILTIN(F_is_struct) {
@@ -163,7 +161,8 @@ QZ_BUILTIN(F_is_matrix) {
   bool matrix = RValue_Kind(v) == RVK_VEC44;
   if (RValue_Kind(v) == RVK_ARRAY && v->arr && v->arr->m_length == kMatrixElements) {
     matrix = true;
-    for (int32_t i = 0; i < kMatrixElements && matrix; ++i) matrix = IsNumberKind(RValue_Kind(&v->arr->m_items[i]));
+    for (int32_t i = 0; i < kMatrixElements && matrix; ++i)
+      matrix = RValue_IsNumberKind(RValue_Kind(&v->arr->m_items[i]));
   }
   SetTest(result, matrix);
 }

@@ -1,8 +1,8 @@
 // The miscellaneous builtins: events, debug messages and commands, alarms,
-// variables by name, the collector, dates and the game speed, with the
-// registration of the external-library, window, GIF, clipboard and
-// extension builtins that other modules provide. The bodies and their rows
-// stay in Function_Misc_*.cpp.
+// variables by name, the collector, the clipboard and the native handles,
+// dates and the game speed, with the registration of the external-library,
+// GIF and extension builtins that other modules provide. The bodies and
+// their rows stay in Function_Misc_*.cpp.
 #pragma once
 
 #include <cstdint>

@@ -26,7 +26,6 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-constexpr uint32_t kMemberFlags = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITABLE;
 constexpr size_t kConsolePiece = 1023;
 
 // Long texts go out in console-sized pieces, the line break with the last.
@@ -62,7 +61,7 @@ void ReportMemory(QZObjectBase* out) {
   // is added after it returns.
   MemoryManager_ReportUsage([](void* user, const char*, int64_t value) { *static_cast<int64_t*>(user) = value; },
                             &total);
-  out->AddInt64("totalUsed", total, kMemberFlags);
+  out->AddInt64("totalUsed", total, RVF_PLAIN_MEMBER);
 }
 
 // What the resource report counts; modules that are not part of the runner
@@ -118,8 +117,8 @@ void ReportResources(QZObjectBase* out) {
   }
   for (const CResourceCount& r : kResourceCounts) {
     if (!r.countMember) continue;
-    out->AddInt(r.countMember, r.count(), kMemberFlags);
-    out->AddInt(r.maxMember, r.maximum(), kMemberFlags);
+    out->AddInt(r.countMember, r.count(), RVF_PLAIN_MEMBER);
+    out->AddInt(r.maxMember, r.maximum(), RVF_PLAIN_MEMBER);
   }
 }
 
@@ -234,19 +233,19 @@ QZ_BUILTIN(F_gc_get_stats) {
   NewStruct(result);
   QZObjectBase* out = result.obj;
   GCRootScope held(out);
-  out->AddInt64("objects_touched", stats.objectsTouched, kMemberFlags);
-  out->AddInt64("objects_collected", stats.objectsCollected, kMemberFlags);
-  out->AddInt64("traversal_time", stats.traversalTime, kMemberFlags);
-  out->AddInt64("collection_time", stats.collectionTime, kMemberFlags);
-  out->AddInt("gc_frame", stats.gcFrame, kMemberFlags);
-  out->AddInt("generation_collected", stats.generationCollected, kMemberFlags);
-  out->AddInt("num_generations", GC_GENERATION_COUNT, kMemberFlags);
+  out->AddInt64("objects_touched", stats.objectsTouched, RVF_PLAIN_MEMBER);
+  out->AddInt64("objects_collected", stats.objectsCollected, RVF_PLAIN_MEMBER);
+  out->AddInt64("traversal_time", stats.traversalTime, RVF_PLAIN_MEMBER);
+  out->AddInt64("collection_time", stats.collectionTime, RVF_PLAIN_MEMBER);
+  out->AddInt("gc_frame", stats.gcFrame, RVF_PLAIN_MEMBER);
+  out->AddInt("generation_collected", stats.generationCollected, RVF_PLAIN_MEMBER);
+  out->AddInt("num_generations", GC_GENERATION_COUNT, RVF_PLAIN_MEMBER);
   RefDynamicArrayOfRValue* counts = Array_Create();
   Array_SetLength(counts, GC_GENERATION_COUNT);
   for (int i = 0; i < GC_GENERATION_COUNT; ++i) *Array_GetItem(counts, i) = RValue_MakeReal(stats.numObjectsInGeneration[i]);
   ScopedRValue array;
   RValue_SetArray(array.value(), counts);
-  out->AddRValue("num_objects_in_generation", array.value(), kMemberFlags);
+  out->AddRValue("num_objects_in_generation", array.value(), RVF_PLAIN_MEMBER);
 }
 
 const CBuiltinDef kDebug[] = {

@@ -11,25 +11,17 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 
-namespace {
-
-CInstance* AsInstance(QZObjectBase* object) {
-  return object && object->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
-}
-
-}  // namespace
-
 // The parent of the object whose handler is running, not of self's own
 // object: a chain of inherited calls climbs one ancestor per call.
 void Event_Inherited(QZObjectBase* self, QZObjectBase* other) {
-  CInstance* instance = AsInstance(self);
+  CInstance* instance = Instance_FromObject(self);
   const CObjectDef* running = Object_Get(g_CurrentEventObject);
   if (!instance || !running || !Object_Exists(running->parentIndex)) return;
-  PerformEvent(instance, AsInstance(other), running->parentIndex, g_CurrentEventType, g_CurrentEventNumber);
+  PerformEvent(instance, Instance_FromObject(other), running->parentIndex, g_CurrentEventType, g_CurrentEventNumber);
 }
 
 void Event_PerformSafe(QZObjectBase* self, QZObjectBase* other, int32_t type, int32_t number) {
-  PerformEvent_Catch(AsInstance(self), AsInstance(other), type, number);
+  PerformEvent_Catch(Instance_FromObject(self), Instance_FromObject(other), type, number);
 }
 
 namespace {
@@ -39,7 +31,7 @@ QZ_BUILTIN(F_event_perform) {
   if (argc < 2) return;
   const int32_t type = Arg_GetInt32(args, 0);
   const int32_t number = Arg_GetInt32(args, 1);
-  PerformEvent_Catch(AsInstance(self), AsInstance(other), type, number);
+  PerformEvent_Catch(Instance_FromObject(self), Instance_FromObject(other), type, number);
 }
 
 QZ_BUILTIN(F_event_perform_object) {
@@ -47,13 +39,14 @@ QZ_BUILTIN(F_event_perform_object) {
   const int32_t object = Arg_GetInt32(args, 0);
   const int32_t type = Arg_GetInt32(args, 1);
   const int32_t number = Arg_GetInt32(args, 2);
-  if (CInstance* instance = AsInstance(self)) PerformEvent(instance, AsInstance(other), object, type, number);
+  if (CInstance* instance = Instance_FromObject(self))
+    PerformEvent(instance, Instance_FromObject(other), object, type, number);
 }
 
 QZ_BUILTIN(F_event_user) {
   if (argc < 1) return;
   const int32_t n = Arg_GetInt32(args, 0);
-  PerformEvent_Catch(AsInstance(self), AsInstance(other), EV_OTHER, EV_USER0 + n);
+  PerformEvent_Catch(Instance_FromObject(self), Instance_FromObject(other), EV_OTHER, EV_USER0 + n);
 }
 }  // namespace
 

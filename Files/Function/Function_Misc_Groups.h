@@ -11,3 +11,8 @@ CBuiltinGroup MiscBuiltins_Variables();  // variables by name
 CBuiltinGroup MiscBuiltins_Collector();  // the collector
 CBuiltinGroup MiscBuiltins_Dates();      // dates
 CBuiltinGroup MiscBuiltins_GameSpeed();  // the game speed
+CBuiltinGroup MiscBuiltins_Clipboard();  // the clipboard
+
+// The native handles of the main window and the graphics device.
+QZ_BUILTIN(F_window_handle);
+QZ_BUILTIN(F_window_device);

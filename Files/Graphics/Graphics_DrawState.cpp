@@ -18,6 +18,8 @@ struct DrawState {
   double whiteAlpha = 1.0;
   GRCornerColours shared = {};
   float depth = 0.0f;
+  bool swfAntialias = false;
+  float swfAntialiasLevel = 1.0f;
 };
 DrawState s_draw;
 
@@ -54,6 +56,20 @@ void Draw_SetDefaultColour(uint32_t word) {
 }
 
 uint32_t Draw_GetDefaultColour() { return s_draw.defaultColour; }
+
+void Draw_SetColourWord(uint32_t word) {
+  s_draw.colour = word;
+  s_draw.alphaByte = word >> 24;
+}
+
+void Draw_SetSWFAntialias(bool on) { s_draw.swfAntialias = on; }
+bool Draw_GetSWFAntialias() { return s_draw.swfAntialias; }
+
+void Draw_SetSWFAntialiasLevel(float level) {
+  // NaN, not above 0, stores 0.
+  s_draw.swfAntialiasLevel = level > 0.0f ? (level < 1.0f ? level : 1.0f) : 0.0f;
+}
+float Draw_GetSWFAntialiasLevel() { return s_draw.swfAntialiasLevel; }
 
 void Draw_ResetState() { s_draw = DrawState{}; }
 

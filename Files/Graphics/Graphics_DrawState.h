@@ -19,6 +19,8 @@ void Draw_SetAlpha(double alpha);
 uint32_t Draw_GetColour();
 // The alpha byte over 255.
 float Draw_GetAlpha();
+// The whole word, alpha byte included.
+void Draw_SetColourWord(uint32_t word);
 // The default draw colour word (the game options set it and the current one).
 void Draw_SetDefaultColour(uint32_t word);
 uint32_t Draw_GetDefaultColour();
@@ -39,6 +41,13 @@ inline uint32_t GR_CornerIdBits(int corner) {
 }
 void GR_SetCornerIds(bool on);
 bool GR_GetCornerIds();
+
+// Vector-sprite antialiasing: the switch (off at start) and the level,
+// clamped to 0..1 (1 at start).
+void Draw_SetSWFAntialias(bool on);
+bool Draw_GetSWFAntialias();
+void Draw_SetSWFAntialiasLevel(float level);
+float Draw_GetSWFAntialiasLevel();
 
 // The z of 2-D vertices, clamped to -16000..16000.
 void Draw_SetDepth(float z);

@@ -11,7 +11,7 @@
 
 namespace {
 EmbeddedImage* s_images = nullptr;
-int32_t s_count = 0;
+int32_t s_imageCount = 0;
 
 const uint8_t* s_blob = nullptr;
 size_t s_blobSize = 0;
@@ -39,13 +39,13 @@ bool EmbeddedImage_Load(const uint8_t* payload, size_t length, uint8_t* image, s
     images[i].entry = entry ? reinterpret_cast<TPageEntry*>(image + entry) : nullptr;
   }
   s_images = images;
-  s_count = static_cast<int32_t>(n);
+  s_imageCount = static_cast<int32_t>(n);
   return true;
 }
 
 EmbeddedImage* EmbeddedImage_Find(const char* name, bool substring) {
   if (!name) return nullptr;
-  for (int32_t i = 0; i < s_count; ++i) {
+  for (int32_t i = 0; i < s_imageCount; ++i) {
     const char* own = s_images[i].name;
     if (!own) continue;
     if (std::strcmp(own, name) == 0 || (substring && std::strstr(own, name))) return &s_images[i];
@@ -53,12 +53,12 @@ EmbeddedImage* EmbeddedImage_Find(const char* name, bool substring) {
   return nullptr;
 }
 
-int32_t EmbeddedImage_Count() { return s_count; }
+int32_t EmbeddedImage_Count() { return s_imageCount; }
 
 void EmbeddedImage_FreeAll() {
   QZ_FREE(s_images);
   s_images = nullptr;
-  s_count = 0;
+  s_imageCount = 0;
 }
 
 void EmbeddedImage_Init(const uint8_t* blob, size_t blobSize) {

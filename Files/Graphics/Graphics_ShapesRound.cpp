@@ -7,7 +7,6 @@
 #include "Files/Graphics/Graphics_ShapeBatch.h"
 
 namespace {
-constexpr float O = GR_PRIMITIVE_OFFSET;
 constexpr int32_t kMostPoints = 64;
 
 struct CircleTable {
@@ -51,10 +50,10 @@ float GR_Draw_CircleSin(int32_t i) { return i >= 0 && i <= s_circle.precision ? 
 
 void GR_Draw_EllipseGeneral(float x1, float y1, float x2, float y2, uint32_t centreWord, uint32_t edgeWord,
                             bool outline) {
-  x1 += O;
-  y1 += O;
-  x2 += O;
-  y2 += O;
+  x1 += GR_PRIMITIVE_OFFSET;
+  y1 += GR_PRIMITIVE_OFFSET;
+  x2 += GR_PRIMITIVE_OFFSET;
+  y2 += GR_PRIMITIVE_OFFSET;
   const float cx = (x1 + x2) / 2.0f, cy = (y1 + y2) / 2.0f;
   const float rx = std::fabs(x1 - x2) / 2.0f, ry = std::fabs(y1 - y2) / 2.0f;
   const CircleTable& t = s_circle;
@@ -107,10 +106,10 @@ void GR_Draw_RoundRectColour(float x1, float y1, float x2, float y2, float radiu
 
 void GR_Draw_RoundRectGeneral(float x1, float y1, float x2, float y2, float radiusX, float radiusY,
                               uint32_t centreWord, uint32_t edgeWord, bool outline) {
-  x1 += O;
-  y1 += O;
-  x2 += O;
-  y2 += O;
+  x1 += GR_PRIMITIVE_OFFSET;
+  y1 += GR_PRIMITIVE_OFFSET;
+  x2 += GR_PRIMITIVE_OFFSET;
+  y2 += GR_PRIMITIVE_OFFSET;
   const float cx = (x1 + x2) / 2.0f, cy = (y1 + y2) / 2.0f;
   const float w = std::fabs(x2 - x1), h = std::fabs(y2 - y1);
   const float rx = std::min(radiusX, w), ry = std::min(radiusY, h);

@@ -9,6 +9,7 @@
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Support/Support_Constants.h"
 
 namespace {
 struct CTextState {
@@ -18,8 +19,6 @@ struct CTextState {
 };
 CTextState s_text;
 CFontCV* s_defaultFont = nullptr;
-
-constexpr float kPi = 3.1415927f;
 
 // One line's x offset for the horizontal alignment.
 int32_t AlignOffset(int32_t lineWidth) {
@@ -51,7 +50,7 @@ struct CLineWalk {
   float x, y, stepX, stepY, c, s;
 };
 CLineWalk TransformedWalk(float x, float y, int32_t separation, int32_t lines, float yscale, float angle) {
-  const float a = angle * kPi / 180.0f;
+  const float a = angle * kPiF / 180.0f;
   CLineWalk w{x, y, 0, 0, std::cos(a), std::sin(a)};
   w.stepX = w.s * yscale * static_cast<float>(separation);
   w.stepY = w.c * yscale * static_cast<float>(separation);

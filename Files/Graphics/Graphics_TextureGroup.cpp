@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kRecordSize = 24;
 
 TextureGroup* s_groups = nullptr;
-int32_t s_count = 0;
+int32_t s_groupCount = 0;
 
 // A list at a file offset: its count and where its values start; false
 // when it does not lie inside the file.
@@ -70,7 +70,7 @@ bool TextureGroup_Load(const uint8_t* payload, size_t length, uint8_t* image, si
     }
   }
   s_groups = groups;
-  s_count = static_cast<int32_t>(made);
+  s_groupCount = static_cast<int32_t>(made);
   if (!ok) {
     TextureGroup_FreeAll();
     return GameFile_Refused("a texture group does not lie inside the file");
@@ -79,7 +79,7 @@ bool TextureGroup_Load(const uint8_t* payload, size_t length, uint8_t* image, si
 }
 
 void TextureGroup_ResolvePages(const int32_t* pageIds, int32_t pageCount) {
-  for (int32_t g = 0; g < s_count; ++g) {
+  for (int32_t g = 0; g < s_groupCount; ++g) {
     TextureGroup& group = s_groups[g];
     for (int32_t i = 0; i < group.pageCount; ++i) {
       int32_t page = group.textures[i];
@@ -88,20 +88,22 @@ void TextureGroup_ResolvePages(const int32_t* pageIds, int32_t pageCount) {
   }
 }
 
-int32_t TextureGroup_Count() { return s_count; }
+int32_t TextureGroup_Count() { return s_groupCount; }
 
-TextureGroup* TextureGroup_Get(int32_t index) { return index >= 0 && index < s_count ? &s_groups[index] : nullptr; }
+TextureGroup* TextureGroup_Get(int32_t index) {
+  return index >= 0 && index < s_groupCount ? &s_groups[index] : nullptr;
+}
 
 TextureGroup* TextureGroup_FindByName(const char* name) {
   if (!name) return nullptr;
-  for (int32_t i = 0; i < s_count; ++i) {
+  for (int32_t i = 0; i < s_groupCount; ++i) {
     if (s_groups[i].name && std::strcmp(s_groups[i].name, name) == 0) return &s_groups[i];
   }
   return nullptr;
 }
 
 TextureGroup* TextureGroup_FindByTexture(int32_t textureId) {
-  for (int32_t g = 0; g < s_count; ++g) {
+  for (int32_t g = 0; g < s_groupCount; ++g) {
     for (int32_t i = 0; i < s_groups[g].textureCount; ++i) {
       if (s_groups[g].textures[i] == textureId) return &s_groups[g];
     }
@@ -114,8 +116,8 @@ int32_t TextureGroup_ListValue(const uint8_t* list, int32_t index) {
 }
 
 void TextureGroup_FreeAll() {
-  for (int32_t i = 0; i < s_count; ++i) QZ_FREE(s_groups[i].textures);
+  for (int32_t i = 0; i < s_groupCount; ++i) QZ_FREE(s_groups[i].textures);
   QZ_FREE(s_groups);
   s_groups = nullptr;
-  s_count = 0;
+  s_groupCount = 0;
 }

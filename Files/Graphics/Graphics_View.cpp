@@ -16,7 +16,7 @@ constexpr int32_t kMouseDeviceLimit = 9;
 constexpr int32_t kNoScreenViews = -2;
 
 WindowView s_views[WINDOW_VIEW_COUNT];
-int32_t s_count = 0;
+int32_t s_viewCount = 0;
 
 bool ValidIndex(int32_t index) { return index >= 0 && index < WINDOW_VIEW_COUNT; }
 
@@ -126,24 +126,24 @@ void View_Set(int32_t index, float portX, float portY, float portWidth, float po
               float viewWidth, float viewHeight, float angle, int32_t surfaceId, int32_t cameraId) {
   if (!ValidIndex(index)) return;
   WindowView& v = s_views[index];
-  if (!v.inUse) ++s_count;
+  if (!v.inUse) ++s_viewCount;
   v = {1, viewX, viewY, viewWidth, viewHeight, portX, portY, portWidth, portHeight, angle, surfaceId, cameraId};
 }
 
 void View_Clear(int32_t index) {
   if (!ValidIndex(index)) return;
-  if (s_views[index].inUse) --s_count;
+  if (s_views[index].inUse) --s_viewCount;
   s_views[index].inUse = 0;
 }
 
 const WindowView* View_Get(int32_t index) { return ValidIndex(index) ? &s_views[index] : nullptr; }
-int32_t View_GetCount() { return s_count; }
+int32_t View_GetCount() { return s_viewCount; }
 
 void Window_InitViews() {
   g_ApplicationSurfaceEnabled = true;
   g_ApplicationSurfaceInUse = true;
   for (WindowView& v : s_views) v.inUse = 0;
-  s_count = 0;
+  s_viewCount = 0;
 }
 
 void Window_GetDrawRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {

@@ -143,7 +143,9 @@ void Window_SetSize(int32_t width, int32_t height) {
   } else if (cw == width && ch == height) {
     return;
   }
-  if (!GR_D3D_GetFullscreenWanted() && GR_D3D_GetDisplayCountdown() != 1) GR_D3D_SetDisplayCountdown(10);
+  // A change already due (1) or a longer wait already set is left as it is.
+  const int32_t countdown = GR_D3D_GetDisplayCountdown();
+  if (!GR_D3D_GetFullscreenWanted() && countdown != 1 && countdown <= 10) GR_D3D_SetDisplayCountdown(10);
 }
 
 void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -175,6 +177,11 @@ void Window_GetLimits(int32_t* minWidth, int32_t* minHeight, int32_t* maxWidth, 
 
 bool Window_GetKeepPosition() { return s_window.keepPosition; }
 void Window_SetKeepPosition(bool keep) { s_window.keepPosition = keep; }
+
+bool Window_HasFocus() {
+  IDisplayWindow* w = Window();
+  return w && w->HasFocus();
+}
 
 void Window_SetMouse(int32_t x, int32_t y) {
   IDisplayWindow* w = Window();
@@ -210,7 +217,7 @@ int32_t Display_GetHeight() {
   return h;
 }
 
-int32_t Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double** out) {
+int32_t Window_GetVisibleRects(double x1, double y1, double x2, double y2, double** out) {
   *out = nullptr;
   IDisplayWindow* w = Window();
   if (!w) return 0;
@@ -226,10 +233,10 @@ int32_t Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, d
     e[6] = r.right;
     e[7] = r.bottom;
     if (x2 > r.left && x1 < r.right && y2 > r.top && y1 < r.bottom) {
-      e[0] = x1 > r.left ? x1 : r.left;
-      e[1] = y1 > r.top ? y1 : r.top;
-      e[2] = x2 < r.right ? x2 : r.right;
-      e[3] = y2 < r.bottom ? y2 : r.bottom;
+      e[0] = x1 > r.left ? x1 : static_cast<double>(r.left);
+      e[1] = y1 > r.top ? y1 : static_cast<double>(r.top);
+      e[2] = x2 < r.right ? x2 : static_cast<double>(r.right);
+      e[3] = y2 < r.bottom ? y2 : static_cast<double>(r.bottom);
     }
   }
   *out = entries;

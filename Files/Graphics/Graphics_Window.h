@@ -42,6 +42,8 @@ void Window_GetLimits(int32_t* minWidth, int32_t* minHeight, int32_t* maxWidth, 
 bool Window_GetKeepPosition();
 void Window_SetKeepPosition(bool keep);
 
+// Whether the game window has the input focus (false without one).
+bool Window_HasFocus();
 void Window_SetMouse(int32_t x, int32_t y);
 int32_t Display_GetMouseX();
 int32_t Display_GetMouseY();
@@ -50,7 +52,7 @@ int32_t Display_GetWidth();
 int32_t Display_GetHeight();
 // Entries of 8 doubles per display (visible left, top, right, bottom, then
 // the display's); *out is allocated with the memory manager (null for 0).
-int32_t Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double** out);
+int32_t Window_GetVisibleRects(double x1, double y1, double x2, double y2, double** out);
 
 // The system cursor a cursor constant selects; -2 for none of them.
 int32_t Window_CursorFor(int32_t constant);

@@ -8,18 +8,11 @@
 
 namespace {
 
-constexpr int kElementStoreSlot = 1;
-
-QZObjectBase* ElementStore(QZObjectBase* object) {
-  const RValue* cell = JS_Slot(object, kElementStoreSlot);
-  return cell && RValue_Kind(cell) == RVK_OBJECT && cell->obj && cell->obj->m_slots ? cell->obj : nullptr;
-}
-
 // The element a digit name addresses, or null. The empty name is index 0.
 RValue* Element(QZObjectBase* object, const char* name) {
   uint64_t index = 0;
   if (*name && !JS_IsIndexName(name, &index)) return nullptr;
-  QZObjectBase* store = ElementStore(object);
+  QZObjectBase* store = JS_ElementStore(object);
   return store && index < store->m_slotCount ? &store->m_slots[index] : nullptr;
 }
 
@@ -36,7 +29,7 @@ void JS_CreateArgumentsObject(RValue* out, CScriptRef* function, int argc, const
   int declared = JS_FunctionDeclaredLength(function);
   int size = declared > argc ? declared : argc;
   QZObjectBase* store = QZObjectBase::Alloc(static_cast<uint32_t>(size), RVK_UNDEFINED, OBJECT_KIND_STRUCT, true);
-  JS_SetObjectSlot(arguments, kElementStoreSlot, store, RVK_OBJECT, 0);
+  JS_SetObjectSlot(arguments, JS_SLOT_ELEMENT_STORE, store, RVK_OBJECT, 0);
   GCRootScope storeHolder(store);
   // New cells come zero-filled, which reads as the number 0.
   for (int i = argc; i < size; ++i) store->m_slots[i] = g_UndefinedValue;
@@ -62,7 +55,7 @@ void JS_ArgumentsGetOwnProperty(QZObjectBase* object, RValue* out, const char* n
 
 void JS_ArgumentsDefineOwnProperty(QZObjectBase* object, const RValue* value, const char* name) {
   if (RValue* element = Element(object, name)) {
-    GCRootScope holder(ElementStore(object));
+    GCRootScope holder(JS_ElementStore(object));
     RValue_Assign(element, value);
     return;
   }

@@ -56,13 +56,6 @@ void JS_InitFunctions() {
 
 namespace {
 
-void SetObject(RValue& result, QZObjectBase* object) {
-  RValue_Release(&result);
-  result.obj = object;
-  result.flags = 0;
-  result.kind = RVK_OBJECT;
-}
-
 }  // namespace
 
 void F_JS_Print(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
@@ -84,9 +77,9 @@ void F_JS_Delete(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue*
   RValue_SetUndefined(&result);
 }
 
-void F_JS_This(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) { SetObject(result, self); }
+void F_JS_This(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) { RValue_SetObject(&result, self); }
 
-void F_JS_Other(RValue& result, QZObjectBase*, QZObjectBase* other, int, RValue*) { SetObject(result, other); }
+void F_JS_Other(RValue& result, QZObjectBase*, QZObjectBase* other, int, RValue*) { RValue_SetObject(&result, other); }
 
 void F_JS_Null(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
   RValue_Release(&result);
@@ -95,15 +88,17 @@ void F_JS_Null(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
   result.kind = RVK_NULL;
 }
 
-void F_JS_NullObject(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { SetObject(result, nullptr); }
+void F_JS_NullObject(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { RValue_SetObject(&result, nullptr); }
 
-void F_JS_Global(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { SetObject(result, g_GlobalObject); }
+void F_JS_Global(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  RValue_SetObject(&result, g_GlobalObject);
+}
 
 void F_JS_GetInstance(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
   int32_t target = Arg_OptInt32(argc, args, 0, TARGET_NOONE);
-  SetObject(result, Target_GetFirstInstance(self, other, target));
+  RValue_SetObject(&result, Target_GetFirstInstance(self, other, target));
 }
 
 void F_JS_GlobalScope(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-  SetObject(result, g_ScopeChainHead ? g_ScopeChainHead : g_GlobalObject);
+  RValue_SetObject(&result, g_ScopeChainHead ? g_ScopeChainHead : g_GlobalObject);
 }

@@ -34,17 +34,6 @@ Family FamilyOf(const RValue* v) {
   }
 }
 
-double NumberOf(const RValue* v) {
-  switch (RValue_Kind(v)) {
-    case RVK_INT32:
-      return v->i32;
-    case RVK_INT64:
-      return static_cast<double>(v->i64);
-    default:
-      return v->real;
-  }
-}
-
 const char* TextOf(const RValue* v) {
   const char* text = RValue_GetCString(v);
   return text ? text : "";
@@ -56,7 +45,7 @@ bool SameFamilyEqual(const RValue* x, const RValue* y, Family family) {
     case Family::kNull:
       return true;
     case Family::kNumber:
-      return NumberOf(x) == NumberOf(y);
+      return JS_NumberOf(x) == JS_NumberOf(y);
     case Family::kBool:
       return x->real == y->real;
     case Family::kString:
@@ -144,7 +133,7 @@ int ToPrimitiveForLess(RValue* out, const RValue* side) {
 double PrimitiveNumber(const RValue* primitive) {
   RValue n = RValue_MakeReal(0.0);
   JS_ToNumber(&n, primitive, false);
-  double d = NumberOf(&n);
+  double d = JS_NumberOf(&n);
   RValue_Release(&n);
   return d;
 }
@@ -162,7 +151,7 @@ bool JS_StrictEquals(const RValue* x, const RValue* y) {
   Family fx = FamilyOf(x);
   Family fy = FamilyOf(y);
   auto numeric = [](Family f) { return f == Family::kNumber || f == Family::kBool; };
-  if (numeric(fx) && numeric(fy)) return NumberOf(x) == NumberOf(y);
+  if (numeric(fx) && numeric(fy)) return JS_NumberOf(x) == JS_NumberOf(y);
   if (RValue_Kind(x) != RValue_Kind(y)) return false;
   return SameFamilyEqual(x, y, fx);
 }

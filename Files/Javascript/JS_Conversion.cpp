@@ -193,6 +193,17 @@ int ToResidue(const RValue* value, double* residue) {
 }
 }  // namespace
 
+double JS_NumberOf(const RValue* value) {
+  switch (RValue_Kind(value)) {
+    case RVK_INT32:
+      return value->i32;
+    case RVK_INT64:
+      return static_cast<double>(value->i64);
+    default:
+      return value->real;
+  }
+}
+
 int JS_ToString(RValue* out, const RValue* value) {
   switch (RValue_Kind(value)) {
     case RVK_REAL:

@@ -44,6 +44,9 @@ bool JS_IsWhiteSpace(uint32_t codePoint);
 // number form leave out as the caller initialised it (callers pass a zeroed
 // value) and answer 0.
 int JS_ToNumber(RValue* out, const RValue* value, bool keepInt64);
+// A number value as a double: an int32 or int64 converted, any other kind
+// read as its real.
+double JS_NumberOf(const RValue* value);
 // Primitives are copied (references taken); objects give their
 // [[DefaultValue]]; other kinds raise "unhandled type for F_JS_ToPrimitive (%d)".
 int F_JS_ToPrimitive(RValue* out, const RValue* value, int hint);

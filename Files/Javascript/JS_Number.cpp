@@ -19,17 +19,6 @@ namespace {
 
 constexpr int kRadixBufferSize = 1280;
 
-double NumberOf(const RValue* v) {
-  switch (RValue_Kind(v)) {
-    case RVK_INT32:
-      return v->i32;
-    case RVK_INT64:
-      return static_cast<double>(v->i64);
-    default:
-      return v->real;
-  }
-}
-
 // Argument 0 as a number: 0 answers done with the number in *d.
 int ArgumentNumber(int argc, RValue* args, double* d) {
   *d = 0;
@@ -37,7 +26,7 @@ int ArgumentNumber(int argc, RValue* args, double* d) {
   ScopedRValue number;
   RValue_SetReal(number.value(), 0.0);
   int status = JS_ToNumber(number.value(), &args[0], false);
-  *d = NumberOf(number.value());
+  *d = JS_NumberOf(number.value());
   return status;
 }
 
@@ -51,7 +40,7 @@ bool ThisNumber(QZObjectBase* self, bool checkClass, const char* message, double
     JS_ThrowTypeError(message);
     return false;
   }
-  *d = NumberOf(primitive);
+  *d = JS_NumberOf(primitive);
   return true;
 }
 

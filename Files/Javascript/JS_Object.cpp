@@ -21,13 +21,6 @@
 
 namespace {
 
-void SetObject(RValue& result, QZObjectBase* object) {
-  RValue_Release(&result);
-  result.obj = object;
-  result.flags = 0;
-  result.kind = RVK_OBJECT;
-}
-
 // Argument 0 as the object O of the reflection members; throws the
 // TypeError "NoMessage" for anything else.
 QZObjectBase* ObjectArgument(int argc, RValue* args) {
@@ -62,7 +55,7 @@ void ObjectToLocaleString(RValue& result, QZObjectBase* self, QZObjectBase*, int
   JS_ThrowTypeError("NoMessage");
 }
 
-void ObjectValueOf(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) { SetObject(result, self); }
+void ObjectValueOf(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) { RValue_SetObject(&result, self); }
 
 void ObjectHasOwnProperty(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
   ScopedRValue name;
@@ -95,7 +88,7 @@ void ObjectGetPrototypeOf(RValue& result, QZObjectBase*, QZObjectBase*, int argc
   QZObjectBase* object = ObjectArgument(argc, args);
   if (!object) return;
   if (object->m_prototype)
-    SetObject(result, object->m_prototype);
+    RValue_SetObject(&result, object->m_prototype);
   else
     RValue_SetUndefined(&result);
 }
@@ -116,7 +109,7 @@ void ObjectDefineProperty(RValue& result, QZObjectBase*, QZObjectBase*, int argc
     JS_ThrowTypeError("NoMessage");
     return;
   }
-  SetObject(result, object);
+  RValue_SetObject(&result, object);
 }
 
 void ObjectCreate(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
@@ -140,7 +133,7 @@ void ObjectPreventExtensions(RValue& result, QZObjectBase*, QZObjectBase*, int a
   QZObjectBase* object = ObjectArgument(argc, args);
   if (!object) return;
   object->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
-  SetObject(result, object);
+  RValue_SetObject(&result, object);
 }
 
 void ObjectIsExtensible(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {

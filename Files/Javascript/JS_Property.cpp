@@ -17,9 +17,6 @@
 
 namespace {
 
-// The element store of Array and Arguments objects lives in slot 1.
-constexpr int kElementStoreSlot = 1;
-
 GetOwnPropertyHook ResolveGet(QZObjectBase* object) {
   for (QZObjectBase* o = object; o; o = o->m_prototype)
     if (o->m_getOwnProperty) return o->m_getOwnProperty;
@@ -63,12 +60,6 @@ void Store(QZObjectBase* object, const char* name, const RValue* value, uint32_t
 
 int Reject(bool throwOnReject) { return throwOnReject ? JS_DEFINE_THROW : JS_DEFINE_REJECTED; }
 
-// The element store of an Array or Arguments object, or null.
-QZObjectBase* ElementStore(QZObjectBase* object) {
-  const RValue* cell = JS_Slot(object, kElementStoreSlot);
-  return cell && RValue_Kind(cell) == RVK_OBJECT ? cell->obj : nullptr;
-}
-
 }  // namespace
 
 RValue* JS_Slot(QZObjectBase* object, int slot) {
@@ -77,6 +68,11 @@ RValue* JS_Slot(QZObjectBase* object, int slot) {
   if (!object->m_variableMap) return nullptr;
   auto* e = object->m_variableMap->Find(slot);
   return e ? e->value : nullptr;
+}
+
+QZObjectBase* JS_ElementStore(QZObjectBase* object) {
+  const RValue* cell = JS_Slot(object, JS_SLOT_ELEMENT_STORE);
+  return cell && RValue_Kind(cell) == RVK_OBJECT && cell->obj && cell->obj->m_slots ? cell->obj : nullptr;
 }
 
 RValue* JS_SlotForWrite(QZObjectBase* object, int slot) {
@@ -153,7 +149,7 @@ void JS_DefaultDeleteProperty(QZObjectBase* object, RValue* out, const char* nam
   RValue_SetBool(out, true);
   uint64_t index = 0;
   if (JS_IsIndexName(name, &index) && (HasClass(object, "Array") || HasClass(object, "Arguments"))) {
-    QZObjectBase* store = ElementStore(object);
+    QZObjectBase* store = JS_ElementStore(object);
     bool inside = store && store->m_slots && index < store->m_slotCount;
     if (inside) {
       RValue_SetUndefined(&store->m_slots[index]);

@@ -91,6 +91,10 @@ bool JS_SameValue(const RValue* a, const RValue* b);
 // JS_SlotForWrite makes the map cell.
 RValue* JS_Slot(QZObjectBase* object, int slot);
 RValue* JS_SlotForWrite(QZObjectBase* object, int slot);
+inline constexpr int JS_SLOT_ELEMENT_STORE = 1;
+// The element store of an Array or Arguments object: an object with a
+// slot array, or null.
+QZObjectBase* JS_ElementStore(QZObjectBase* object);
 // Stores an object value with flags into an internal slot (write barrier).
 void JS_SetObjectSlot(QZObjectBase* object, int slot, QZObjectBase* value, uint32_t kind, uint32_t flags);
 

@@ -12,7 +12,7 @@ class Mutex;
 class HTTP_REQ_CONTEXT;
 
 // The record's states.
-inline constexpr int32_t HTTP_REQ_STARTED = 1;       // made, or running on a worker
+inline constexpr int32_t HTTP_REQ_CREATED = 1;       // made, or running on a worker
 inline constexpr int32_t HTTP_REQ_IN_PROGRESS = 3;   // reply headers read, body arriving
 inline constexpr int32_t HTTP_REQ_SENT = 5;          // request sent (GET, form POST, general GET)
 inline constexpr int32_t HTTP_REQ_SENT_POST = 6;     // request sent (general POST)
@@ -52,7 +52,7 @@ class HTTP_REQ_CONTEXT {
   HttpRecordFunction m_step = nullptr;  // called on every pass while pending, or null
   uint8_t m_active = 1;
   // Written by a worker thread while the game step reads them.
-  std::atomic<int32_t> m_state{HTTP_REQ_STARTED};
+  std::atomic<int32_t> m_state{HTTP_REQ_CREATED};
   int32_t m_id = 0;
   int32_t m_httpStatus = 200;
   int32_t m_headerMap = -1;

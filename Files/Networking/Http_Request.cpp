@@ -75,7 +75,7 @@ void StartQueued() {
   while (s_workerCount < HTTP_MAX_WORKERS) {
     HTTP_REQ_CONTEXT_WIN32* next = OldestQueued();
     if (!next) return;
-    next->m_state = HTTP_REQ_STARTED;
+    next->m_state = HTTP_REQ_CREATED;
     Http_StartThread(next);
   }
 }

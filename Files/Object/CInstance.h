@@ -207,6 +207,9 @@ class CInstance : public QZObjectBase {
   float sortedDepth = 0;
   float frameCountCache = -1;
   int32_t collisionStamp = -1;
+  // While filed in the spatial index: the rectangle it is filed under.
+  int32_t treeBox[4] = {0, 0, 0, 0};
+  bool treeFiled = false;
   CObjectDefNode* objectNodes = nullptr;  // the object-list nodes that hold it
 
  private:
@@ -252,3 +255,8 @@ bool Instance_HasShape(const CInstance* instance);
 // and bottom one past the last pixel (the rotated box's corners).
 void CInstance_LocalBox(const CInstance* instance, const CSprite* sprite, float* xmin, float* xmax, float* ymin,
                         float* ymax);
+
+// The object as an instance, or null for null and any other kind of object.
+inline CInstance* Instance_FromObject(QZObjectBase* object) {
+  return object && object->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
+}

@@ -8,19 +8,18 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_RTree.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Constants.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
-
-int32_t Nearest(float v) { return int32_t(std::nearbyint(v)); }
+int32_t NearestOfFloat(float v) { return int32_t(std::nearbyint(v)); }
 
 void AxisAligned(CInstance* inst, const CSprite* s) {
   float w = float(s->bboxRight - s->bboxLeft + 1), h = float(s->bboxBottom - s->bboxTop + 1);
-  int32_t left = Nearest(float(s->bboxLeft - s->xOrigin) * inst->image_xscale + inst->x);
-  int32_t right = Nearest(w * inst->image_xscale + float(left));
+  int32_t left = NearestOfFloat(float(s->bboxLeft - s->xOrigin) * inst->image_xscale + inst->x);
+  int32_t right = NearestOfFloat(w * inst->image_xscale + float(left));
   if (left > right) std::swap(left, right);
-  int32_t top = Nearest(float(s->bboxTop - s->yOrigin) * inst->image_yscale + inst->y);
-  int32_t bottom = Nearest(h * inst->image_yscale + float(top));
+  int32_t top = NearestOfFloat(float(s->bboxTop - s->yOrigin) * inst->image_yscale + inst->y);
+  int32_t bottom = NearestOfFloat(h * inst->image_yscale + float(top));
   if (top > bottom) std::swap(top, bottom);
   inst->bbox_left = left;
   inst->bbox_top = top;
@@ -40,12 +39,12 @@ void NineSliced(CInstance* inst, const CSprite* s) {
 void Rotated(CInstance* inst, const CSprite* s) {
   float xmin, xmax, ymin, ymax;
   CInstance_LocalBox(inst, s, &xmin, &xmax, &ymin, &ymax);
-  double r = inst->image_angle * kPi / 180.0f;
+  double r = inst->image_angle * kPiF / 180.0f;
   float c = float(std::cos(r)), sn = float(std::sin(r));
-  inst->bbox_left = Nearest(inst->x + std::min(c * xmin, c * xmax) + std::min(sn * ymin, sn * ymax));
-  inst->bbox_right = Nearest(inst->x + std::max(c * xmin, c * xmax) + std::max(sn * ymin, sn * ymax)) - 1;
-  inst->bbox_top = Nearest(inst->y + std::min(c * ymin, c * ymax) - std::max(sn * xmin, sn * xmax));
-  inst->bbox_bottom = Nearest(inst->y + std::max(c * ymin, c * ymax) - std::min(sn * xmin, sn * xmax)) - 1;
+  inst->bbox_left = NearestOfFloat(inst->x + std::min(c * xmin, c * xmax) + std::min(sn * ymin, sn * ymax));
+  inst->bbox_right = NearestOfFloat(inst->x + std::max(c * xmin, c * xmax) + std::max(sn * ymin, sn * ymax)) - 1;
+  inst->bbox_top = NearestOfFloat(inst->y + std::min(c * ymin, c * ymax) - std::max(sn * xmin, sn * xmax));
+  inst->bbox_bottom = NearestOfFloat(inst->y + std::max(c * ymin, c * ymax) - std::min(sn * xmin, sn * xmax)) - 1;
 }
 }  // namespace
 

@@ -12,10 +12,9 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Collision_Geometry.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Constants.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-
 // Rounds halves to even; out-of-range values saturate (NaN never gets here).
 int32_t Nearest(double v) {
   if (!(v > INT32_MIN)) return INT32_MIN;

@@ -6,12 +6,12 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_RTree.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Constants.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
 constexpr double kSnap = 0.0001;
 
-float Radians(float degrees) { return degrees * kPi / 180.0f; }
+float Radians(float degrees) { return degrees * kPiF / 180.0f; }
 
 // Values a hair away from an integer are taken as the integer (cos 90 etc.).
 float Snap(float v) {
@@ -121,7 +121,7 @@ void CInstance::ComputeSpeedDirection() {
   if (hspeed == 0) {
     direction = vspeed > 0 ? 270.0f : vspeed < 0 ? 90.0f : 0.0f;
   } else {
-    float a = float(std::atan2(double(vspeed), double(hspeed)) * 180.0 / double(kPi));
+    float a = float(std::atan2(double(vspeed), double(hspeed)) * 180.0 / double(kPiF));
     direction = a <= 0 ? -a : 360.0f - a;
   }
   direction = std::fmod(Snap(direction), 360.0f);

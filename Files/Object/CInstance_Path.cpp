@@ -5,6 +5,7 @@
 
 #include "Files/Object/CInstance.h"
 #include "Files/Path/Path_Main.h"
+#include "Files/Support/Support_Constants.h"
 
 namespace {
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -21,8 +22,6 @@ void CInstance::SetPathStartX(float value) { Path()->startX = value; }
 void CInstance::SetPathStartY(float value) { Path()->startY = value; }
 
 namespace {
-constexpr float kPi = 3.1415927f;
-
 // The path's point at t relative to its first point.
 void Offset(const CPath* path, float t, float* dx, float* dy) {
   float x0, y0, s, x, y;
@@ -117,7 +116,7 @@ bool CInstance::AdvancePath() {
   if (!path) return false;
   float length = Path_GetLength(path);
   if (length <= 0) return false;
-  double o = p->orientation * kPi / 180.0f;
+  double o = p->orientation * kPiF / 180.0f;
   float c = float(std::cos(o)), s = float(std::sin(o));
   float px, py, ps;
   Path_GetPosition(path, p->position, &px, &py, &ps);

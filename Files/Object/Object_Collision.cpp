@@ -63,4 +63,3 @@ bool CollisionPairs_Has(int32_t a, int32_t b) { return s_pairs.count(Ordered(a, 
 
 int32_t CollisionPairs_GetCount() { return static_cast<int32_t>(s_pairs.size()); }
 
-void HandleCollision() {}

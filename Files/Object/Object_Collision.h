@@ -1,7 +1,7 @@
 // Collision events: which objects take part (object flag 0x08), the pairs
 // of objects that have a collision event with each other (kept when
 // physics is in use: the physics world reads which pairs report contacts),
-// and the per-step collision dispatch.
+// and the per-step collision pass.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +14,18 @@ void CollisionPairs_Free();
 // Whether the pair set holds the pair of objects (in either order).
 bool CollisionPairs_Has(int32_t a, int32_t b);
 int32_t CollisionPairs_GetCount();
-// The step's collision events. First form: none are dispatched yet.
+// The step's collision pass: the instances of the collision-check list
+// search the spatial index for partners (each pair of instances once, by
+// the collision stamp), then every pair that still collides gets the solid
+// response and both sides' collision events.
 void HandleCollision();
+
+// What the last pass did: search callbacks made and pairs handled.
+struct CCollisionPassStats {
+  int32_t callbacks = 0;
+  int32_t pairsFound = 0;
+  int32_t pairsHandled = 0;
+};
+const CCollisionPassStats& HandleCollision_GetStats();
+// The number of the next pass (each instance's stamp says when it last searched).
+int32_t HandleCollision_GetPassNumber();

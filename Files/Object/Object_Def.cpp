@@ -12,10 +12,6 @@
 
 namespace {
 
-// Bounds every walk up a parent chain; links made by the table never form
-// a cycle, but parents set by hand might.
-constexpr int kMaxAncestors = OBJECT_INDEX_LIMIT;
-
 bool OwnedBy(const CObjectEvent* event, const CObjectDef* def) {
   return event && std::find(def->ownedEvents.begin(), def->ownedEvents.end(), event) != def->ownedEvents.end();
 }
@@ -177,7 +173,7 @@ CObjectEvent* ObjectDef_AddEventCode(CObjectDef* def, int32_t type, int32_t subt
 
 void ObjectDef_InheritEvents(CObjectDef* def) {
   int steps = 0;
-  for (CObjectDef* ancestor = def->parent; ancestor && ancestor != def && steps < kMaxAncestors;
+  for (CObjectDef* ancestor = def->parent; ancestor && ancestor != def && steps < OBJECT_MAX_ANCESTORS;
        ancestor = ancestor->parent, ++steps) {
     int32_t at = 0;
     int64_t key = 0;
@@ -204,7 +200,7 @@ void ObjectDef_RemoveInheritedEvents(CObjectDef* def) {
 // Ancestors first, from the first one not yet prepared down to the object.
 void ObjectDef_Prepare(CObjectDef* def) {
   std::vector<CObjectDef*> chain;
-  for (CObjectDef* at = def; at && !(at->flags & OBJECTDEF_PREPARED) && chain.size() <= size_t(kMaxAncestors);
+  for (CObjectDef* at = def; at && !(at->flags & OBJECTDEF_PREPARED) && chain.size() <= size_t(OBJECT_MAX_ANCESTORS);
        at = at->parent) {
     chain.push_back(at);
   }

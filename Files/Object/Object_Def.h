@@ -30,6 +30,11 @@ inline constexpr uint32_t OBJECTDEF_DEFAULT_FLAGS = OBJECTDEF_VISIBLE | OBJECTDE
 
 // Object indices from here up are not objects (a parent index there means none).
 inline constexpr int32_t OBJECT_INDEX_LIMIT = 100000;
+// Bounds every walk up a parent chain; links made by the table never form
+// a cycle, but parents set by hand might.
+inline constexpr int OBJECT_MAX_ANCESTORS = OBJECT_INDEX_LIMIT;
+// Instance ids start here: a target below it is an object index.
+inline constexpr int32_t FIRST_INSTANCE_ID = 100000;
 
 // The event map's key: the type in the high half, the subtype sign-extended.
 inline int64_t Event_Key(int32_t type, int32_t subtype) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kMaxAncestors = OBJECT_INDEX_LIMIT;
-
 void Append(CObjectInstanceList* list, CInstance* instance, CObjectDef* via) {
   auto* node = new CObjectDefNode{nullptr, list->tail, instance, list, via, instance->objectNodes};
   instance->objectNodes = node;
@@ -68,7 +66,7 @@ void Object_AddInstance(CObjectDef* def, CInstance* instance) {
   if (!def || !instance || HasOwnNode(def, instance)) return;
   Append(&def->ownInstances, instance, def);
   int steps = 0;
-  for (CObjectDef* at = def; at && steps <= kMaxAncestors; at = at->parent, ++steps) {
+  for (CObjectDef* at = def; at && steps <= OBJECT_MAX_ANCESTORS; at = at->parent, ++steps) {
     Append(&at->familyInstances, instance, def);
     if (at->parent == def) break;  // a parent chain set by hand that loops
   }

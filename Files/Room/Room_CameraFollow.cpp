@@ -12,12 +12,10 @@
 
 namespace {
 
-constexpr int32_t kFirstInstanceId = 100000;
-
 // The instance a target names: an instance id, or the first instance of an
 // object that is neither destroyed nor deactivated.
 CInstance* TargetInstance(int32_t target) {
-  if (target >= kFirstInstanceId) {
+  if (target >= FIRST_INSTANCE_ID) {
     CInstance* instance = Instance_Find(target);
     return instance && instance->IsActive() ? instance : nullptr;
   }

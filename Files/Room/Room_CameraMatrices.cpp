@@ -9,10 +9,10 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Support/Support_Constants.h"
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kTwoPi = 6.28318548f;
 
 void Recompute(CViewCamera* c) {

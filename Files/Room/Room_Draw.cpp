@@ -21,6 +21,7 @@
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Sprite/Sprite_Draw.h"
 #include "Files/Sprite/Sprite_Main.h"
 
 int64_t g_DrawClearTime = 0;
@@ -131,7 +132,10 @@ void DrawCursor(const CWindowSize& w) {
   view[13] = -(static_cast<float>(w.height) * 0.5f);
   view[14] = 16000.0f;
   GR_Matrix_Set(GR_MATRIX_VIEW, view);
-  sprite->Draw(0, static_cast<float>(IO_GetMouseX()), static_cast<float>(IO_GetMouseY()), 1, 1, 0, 0xFFFFFF, 1);
+  g_SpriteCulling = false;
+  sprite->Draw(static_cast<float>(g_CursorImage), static_cast<float>(IO_GetMouseX()),
+               static_cast<float>(IO_GetMouseY()), 1, 1, 0, 0xFFFFFF, 1);
+  g_SpriteCulling = true;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Layer.h"
+#include "Files/Room/Room_LayerWalk.h"
 #include "Files/Room/Room_Walk.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Script/Script_Main.h"
@@ -45,32 +46,39 @@ struct CPass {
     PerformEvent_Catch(instance, instance, type, subtype);
   }
 
-  void Begin(CRoomLayer* layer) {
-    if (layer->shader != -1) Shader_Set(layer->shader);
-    Layer_RunScript(layer->id, &layer->beginScript, type, subtype);
+  // The layer's shader and begin script; false when the script removed
+  // the layer (its shader is reset then).
+  bool Begin(CRoomDef* room, CRoomLayer* layer) {
+    const int32_t id = layer->id, shader = layer->shader;
+    if (shader != -1) Shader_Set(shader);
+    Layer_RunScript(id, &layer->beginScript, type, subtype);
+    if (Layer_GetById(room, id) == layer) return true;
+    if (shader != -1) Shader_Reset();
+    return false;
   }
 
-  void End(CRoomLayer* layer) {
-    Layer_RunScript(layer->id, &layer->endScript, type, subtype);
-    if (layer->shader != -1) Shader_Reset();
+  // The end script, unless the layer went meanwhile, and the shader reset.
+  void End(CRoomDef* room, CRoomLayer* layer, int32_t id, int32_t shader) {
+    if (Layer_GetById(room, id) == layer) Layer_RunScript(id, &layer->endScript, type, subtype);
+    if (shader != -1) Shader_Reset();
   }
 };
 
 // The instance elements at the front of the layer, up to the first of a
 // deactivated instance.
-void RunLayer(CPass* pass, CRoomLayer* layer) {
-  pass->Begin(layer);
+void RunLayer(CPass* pass, CRoomDef* room, CRoomLayer* layer, CLayerWalk* walk) {
+  const int32_t id = layer->id, shader = layer->shader;
+  if (!pass->Begin(room, layer)) return;
   if (pass->setDepth) Draw_SetDepth(Layer_DrawDepth(layer));
-  for (CRoomLayerElement* e = layer->elements.first; e && e->kind == LAYER_ELEMENT_INSTANCE;) {
-    CRoomLayerElement* next = e->next;
+  for (CRoomLayerElement* e = layer->elements.first; e && e->kind == LAYER_ELEMENT_INSTANCE; e = walk->nextElement) {
+    walk->nextElement = e->next;
     CInstance* instance = static_cast<CLayerInstanceElement*>(e)->instance;
     if (instance) {
       if (instance->flags & INSTANCE_DEACTIVATED) break;
       pass->Perform(instance);
     }
-    e = next;
   }
-  pass->End(layer);
+  pass->End(room, layer, id, shader);
 }
 
 // The single instance that may have the event, when there is exactly one;
@@ -96,12 +104,13 @@ CInstance* SingleCandidate(int32_t type, int32_t subtype, bool* general) {
 void RunSingle(CPass* pass, CRoomDef* room, CInstance* instance) {
   CRoomLayer* layer = Layer_GetById(room, instance->layerId);
   if (!layer || !layer->visible) return;
-  pass->Begin(layer);
+  const int32_t id = layer->id, shader = layer->shader;
+  if (!pass->Begin(room, layer)) return;
   if (Draw_IsDrawable(instance) && ObjectDef_HasEvent(instance->objectDef, pass->type, pass->subtype)) {
     if (pass->setDepth) Draw_SetDepth(Layer_DrawDepth(layer));
     pass->Perform(instance);
   }
-  pass->End(layer);
+  pass->End(room, layer, id, shader);
 }
 
 void Run(CPass* pass, const GRIntRect& rect) {
@@ -122,10 +131,10 @@ void Run(CPass* pass, const GRIntRect& rect) {
     }
   }
   // From the farthest layer to the nearest, as they are drawn.
-  for (CRoomLayer* layer = room->layers.last; layer;) {
-    CRoomLayer* next = layer->previous;
-    if (layer->visible) RunLayer(pass, layer);
-    layer = next;
+  CLayerWalk walk;
+  for (CRoomLayer* layer = room->layers.last; layer; layer = walk.nextLayer) {
+    walk.nextLayer = layer->previous;
+    if (layer->visible) RunLayer(pass, room, layer, &walk);
   }
 }
 

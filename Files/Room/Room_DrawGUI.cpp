@@ -62,6 +62,12 @@ void GUI_SetMaximise(bool on, float xScale, float yScale, double xOffset, double
 bool GUI_IsMaximised() { return s_gui.maximise; }
 const float* GUI_GetWindowToGUIMatrix() { return s_gui.windowToGUI; }
 
+void Display_TransformPoint(float x, float y, float* guiX, float* guiY) {
+  const float* m = s_gui.windowToGUI;
+  *guiX = x * m[0] + y * m[4] + m[12];
+  *guiY = x * m[1] + y * m[5] + m[13];
+}
+
 void GUI_BuildViewMatrix(float view[16], float windowToGUI[16], float* scaleX, float* scaleY, float* offsetX,
                          float* offsetY) {
   Matrix_Identity(view);

@@ -19,6 +19,8 @@ void GUI_SetMaximise(bool on, float xScale, float yScale, double xOffset, double
 bool GUI_IsMaximised();
 // The last window-to-GUI matrix.
 const float* GUI_GetWindowToGUIMatrix();
+// A window point in GUI units through that matrix (not rounded).
+void Display_TransformPoint(float x, float y, float* guiX, float* guiY);
 
 // The GUI view matrix and its window-to-GUI inverse, with the scales and
 // offsets they were made from.

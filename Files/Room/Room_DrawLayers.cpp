@@ -17,6 +17,7 @@
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_DrawTiles.h"
 #include "Files/Room/Room_Layer.h"
+#include "Files/Room/Room_LayerWalk.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 
@@ -128,21 +129,22 @@ void Layers_Draw(const GRIntRect& rect) {
   CRoomDef* room = g_CurrentRoom;
   if (!room) return;
   // The list runs from the nearest layer: the farthest is drawn first.
-  for (CRoomLayer* layer = room->layers.last; layer;) {
-    CRoomLayer* next = layer->previous;
-    if (layer->visible) {
-      Draw_SetDepth(Layer_DrawDepth(layer));
-      if (layer->shader != -1) Shader_Set(layer->shader);
-      Layer_RunScript(layer->id, &layer->beginScript, EV_DRAW, kLayerDrawSubtype);
-      for (CRoomLayerElement* e = layer->elements.first; e;) {
-        CRoomLayerElement* following = e->next;
+  CLayerWalk walk;
+  for (CRoomLayer* layer = room->layers.last; layer; layer = walk.nextLayer) {
+    walk.nextLayer = layer->previous;
+    if (!layer->visible) continue;
+    const int32_t id = layer->id, shader = layer->shader;
+    Draw_SetDepth(Layer_DrawDepth(layer));
+    if (shader != -1) Shader_Set(shader);
+    Layer_RunScript(id, &layer->beginScript, EV_DRAW, kLayerDrawSubtype);
+    if (Layer_GetById(room, id) == layer) {
+      for (CRoomLayerElement* e = layer->elements.first; e; e = walk.nextElement) {
+        walk.nextElement = e->next;
         if (!DrawElement(e, layer, rect)) break;
-        e = following;
       }
-      Layer_RunScript(layer->id, &layer->endScript, EV_DRAW, kLayerDrawSubtype);
-      if (layer->shader != -1) Shader_Reset();
     }
-    layer = next;
+    if (Layer_GetById(room, id) == layer) Layer_RunScript(id, &layer->endScript, EV_DRAW, kLayerDrawSubtype);
+    if (shader != -1) Shader_Reset();
   }
   GR_Batch_Flush();
 }

@@ -20,12 +20,10 @@
 
 namespace {
 
-constexpr int32_t kFirstInstanceId = 100000;
-
 // What a legacy view follows: an instance id, or an object's first
 // instance that is neither destroyed nor deactivated.
 CInstance* FollowedInstance(int32_t object) {
-  if (object >= kFirstInstanceId) {
+  if (object >= FIRST_INSTANCE_ID) {
     CInstance* instance = Instance_Find(object);
     return instance && instance->IsActive() ? instance : nullptr;
   }

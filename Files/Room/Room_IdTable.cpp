@@ -53,15 +53,30 @@ CInstance* Instance_Find(int32_t id) {
   return g_InstanceIdHash->Find(id);
 }
 
-void Instance_DeleteAll() {
-  // Collected first: an instance may be entered under more than one node.
+namespace {
+// Every instance of the table once (an instance may be entered under more
+// than one node), and the table emptied.
+std::vector<CInstance*> TakeAll() {
   std::vector<CInstance*> instances;
   std::unordered_set<CInstance*> seen;
   HashIterator<CInstance> it(g_InstanceIdHash);
   for (CInstance* instance = it.Next(); it.bucket >= 0; instance = it.Next())
     if (instance && seen.insert(instance).second) instances.push_back(instance);
   g_InstanceIdHash->Clear(HASH_KEEP);
-  for (CInstance* instance : instances) {
+  return instances;
+}
+}  // namespace
+
+void Instance_ReleaseAll() {
+  for (CInstance* instance : TakeAll()) {
+    LeaveCurrentRoom(instance);
+    instance->UnlinkFromLists();
+    GC_RemoveRoot(instance);
+  }
+}
+
+void Instance_DeleteAll() {
+  for (CInstance* instance : TakeAll()) {
     LeaveCurrentRoom(instance);
     GC_RemoveRoot(instance);
     delete instance;

@@ -22,3 +22,7 @@ CInstance* Instance_Find(int32_t id);
 // Game end: deletes every instance of the table, each unrooted and taken
 // out of the current room's lists first, then empties the table.
 void Instance_DeleteAll();
+// A game load: empties the table; each instance still in it leaves the
+// current room and every runner list and is unrooted, so the collector
+// frees it once nothing refers to it.
+void Instance_ReleaseAll();

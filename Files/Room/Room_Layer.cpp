@@ -10,6 +10,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_LayerWalk.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_State.h"
 
@@ -22,12 +23,6 @@ bool s_depthForced = false;
 float s_forcedDepth = 0;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameNameIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (Lower(*a) != Lower(*b)) return false;
-  return *a == *b;
-}
 
 // An element of an active instance in play leads its layer.
 bool LeadsLayer(const CRoomLayerElement* element) {
@@ -52,6 +47,13 @@ void InsertAfter(CRoomLayer* layer, CRoomLayerElement* after, CRoomLayerElement*
 }  // namespace
 
 bool Layer_SystemActive() { return g_DataVersion2; }
+
+bool Layer_NameMatches(const char* a, const char* b) {
+  if (!a || !b) return false;
+  for (; *a && *b; ++a, ++b)
+    if (Lower(*a) != Lower(*b)) return false;
+  return *a == *b;
+}
 
 CRoomDef* Layer_GetTargetRoom() {
   if (s_targetRoom != -1)
@@ -86,7 +88,7 @@ CRoomLayer* Layer_GetById(CRoomDef* room, int32_t id) {
 CRoomLayer* Layer_GetByName(CRoomDef* room, const char* name) {
   if (!room || !name) return nullptr;
   for (CRoomLayer* layer = room->layers.first; layer; layer = layer->next)
-    if (layer->name && SameNameIgnoringCase(layer->name, name)) return layer;
+    if (Layer_NameMatches(layer->name, name)) return layer;
   return nullptr;
 }
 
@@ -162,6 +164,7 @@ CRoomLayer* Layer_CreateDynamic(CRoomDef* room, int32_t depth) {
 }
 
 void Layer_UnlinkElement(CRoomLayer* layer, CRoomLayerElement* element) {
+  LayerWalk_ForgetElement(element);
   if (element->previous)
     element->previous->next = element->next;
   else

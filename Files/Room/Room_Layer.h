@@ -280,6 +280,9 @@ uint32_t Layer_GetTilemapGlobalMask();
 void Layer_SetTilemapGlobalMask(uint32_t mask);
 
 // --- lookups ---
+// Whether two layer or element names are the same, ignoring ASCII case; a
+// null name matches nothing.
+bool Layer_NameMatches(const char* a, const char* b);
 // The room's layer with that id, or null.
 CRoomLayer* Layer_GetById(CRoomDef* room, int32_t id);
 // The room's first layer of that name, ignoring ASCII case, or null;
@@ -430,6 +433,6 @@ void Layer_RoomStart(CRoomDef* room);
 
 // --- per step ---
 // Moves each layer of the room by its speeds and advances the frames of
-// its backgrounds and sprites (version-2 data); a layer's walk stops at the
-// element of a deactivated instance.
+// its backgrounds, sprites and tilemaps (version-2 data); a layer's walk
+// stops at the element of a deactivated instance.
 void Layer_AnimateElements(CRoomDef* room);

@@ -1,8 +1,11 @@
 // The per-step animation of the current room's layers: each layer moves by
 // its speeds, and background and sprite elements advance their frames.
 // Sprites play their frames by image speed (the sprite records carry no
-// frame sequences); tilemaps animate with their tilesets' frame timing,
-// which the tileset records do not carry yet.
+// frame tracks yet); tilemaps advance with their tilesets' frame time.
+#include <cmath>
+
+#include "Files/Background/Background_Class.h"
+#include "Files/Background/Background_Main.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layer.h"
@@ -33,6 +36,21 @@ float WrapOnce(float index, int32_t n) {
   return index;
 }
 
+// One step of the tileset's animation, wrapped at its frames per tile. A
+// tileset without frame timing (or a game speed of 0) leaves the frame:
+// the step would be infinite and the frame NaN, or the frame negative.
+void AdvanceTilemap(CLayerTilemapElement* t) {
+  const CBackground* tileset = Background_Get(t->tileset);
+  if (!tileset) return;
+  const CTileLayout& l = tileset->GetTileLayout();
+  const double fps = FrameTimer::GetFPS();
+  if (l.frameTime <= 0 || l.framesPerTile <= 0 || !(fps > 0)) return;
+  const double frame = double(t->frame) + 1000000.0 / double(l.frameTime) / fps;
+  // A remainder just below the count may round up to it in single precision.
+  const float wrapped = static_cast<float>(std::fmod(frame, double(l.framesPerTile)));
+  t->frame = wrapped < static_cast<float>(l.framesPerTile) ? wrapped : 0.0f;
+}
+
 // False when the layer's walk stops here.
 bool Animate(CRoomLayerElement* e) {
   switch (e->kind) {
@@ -46,6 +64,9 @@ bool Animate(CRoomLayerElement* e) {
       s->imageIndex = WrapOnce(Advance(s->imageIndex, s->imageSpeed, s->speedType), FrameCount(s->spriteIndex));
       return true;
     }
+    case LAYER_ELEMENT_TILEMAP:
+      AdvanceTilemap(static_cast<CLayerTilemapElement*>(e));
+      return true;
     case LAYER_ELEMENT_INSTANCE: {
       const CInstance* instance = static_cast<CLayerInstanceElement*>(e)->instance;
       return !(instance && (instance->flags & INSTANCE_DEACTIVATED));

@@ -8,6 +8,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
+#include "Files/Room/Room_LayerWalk.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Runner/Runner_Wad.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -29,6 +30,14 @@ void UnlinkLayer(CRoomDef* room, CRoomLayer* layer) {
     room->layers.last = layer->previous;
   layer->next = layer->previous = nullptr;
   --room->layers.count;
+}
+
+// The layer leaves the room for good and goes back to its pool.
+void RemoveLayer(CRoomDef* room, CRoomLayer* layer) {
+  LayerWalk_ForgetLayer(layer);
+  UnlinkLayer(room, layer);
+  room->layerMap.Remove(layer->id);
+  Layer_FreeLayer(layer);
 }
 
 // Links the layer after `after` (null: first).
@@ -64,9 +73,7 @@ void Merge(CRoomDef* room, CRoomLayer* moving, CRoomLayer* into) {
   }
   moving->elements = CLayerElementList{};
   Layer_MoveDeactivatedToEnd(into);
-  UnlinkLayer(room, moving);
-  room->layerMap.Remove(moving->id);
-  Layer_FreeLayer(moving);
+  RemoveLayer(room, moving);
 }
 
 void MoveUp(CRoomDef* room, CRoomLayer* layer, int32_t depth) {
@@ -189,17 +196,14 @@ void Layer_Destroy(CRoomDef* room, int32_t layerId) {
   if (!layer || layer->destroying) return;
   layer->destroying = true;
   while (CRoomLayerElement* first = layer->elements.first) Layer_RemoveElement(room, layer, first, true);
-  UnlinkLayer(room, layer);
-  room->layerMap.Remove(layerId);
-  Layer_FreeLayer(layer);
+  RemoveLayer(room, layer);
 }
 
 void Layer_FreeRoomLayers(CRoomDef* room) {
   if (!room) return;
   while (CRoomLayer* layer = room->layers.first) {
     while (CRoomLayerElement* first = layer->elements.first) Layer_RemoveElement(room, layer, first, false);
-    UnlinkLayer(room, layer);
-    Layer_FreeLayer(layer);
+    RemoveLayer(room, layer);
   }
   room->layerMap.Clear();
   room->elementMap.Clear();

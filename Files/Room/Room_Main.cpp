@@ -12,6 +12,7 @@
 #include "Files/Room/Room_Load.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -180,6 +181,7 @@ void Room_InitGlobals() {
 }
 
 void Room_FreeAll() {
+  g_CursorImage = 0;
   Run_DeleteRoomsInUse();
   Common_SetCurrentRoom(nullptr);
   FreeTable();

@@ -1,10 +1,10 @@
-// The room module's spatial index: the filed instances in filing order,
-// with the dirty list and the collision-check list. Every record is found
-// by its instance, so the in-tree flag always says whether it is filed.
+// The runner's spatial index over the room's instances: who belongs, lazy
+// re-filing through the dirty list, the collision-check list the collision
+// pass drains, and the rebuilds at room start and at the end of a run.
 #include "Files/Room/Room_RTree.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstddef>
 
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
@@ -12,72 +12,88 @@
 
 namespace {
 
-constexpr unsigned kCollides = OBJECTDEF_COLLISION_A;
-constexpr unsigned kQueried = OBJECTDEF_COLLISION_B;
+constexpr uint32_t kCollides = OBJECTDEF_COLLISION_A;
+constexpr uint32_t kQueried = OBJECTDEF_COLLISION_B;
 
-struct CIndexEntry;
-
-struct CEntryLinks {
-  CIndexEntry* previous = nullptr;
-  CIndexEntry* next = nullptr;
-  bool linked = false;
-};
-
-struct CIndexEntry {
-  CInstance* instance = nullptr;
-  CInstanceBox box{};
-  CEntryLinks filed, dirty, check;
-};
-
-// An intrusive list through one of the entries' link sets.
-class CEntryList {
+// An intrusive doubly linked list of instances through one of their link
+// members, circular around a sentinel; a link's list pointer says which
+// list holds it.
+class CLinkList {
  public:
-  explicit CEntryList(CEntryLinks CIndexEntry::*links) : m_links(links) {}
-  CIndexEntry* Head() const { return m_head; }
-  static CIndexEntry* Next(const CIndexEntry* e, CEntryLinks CIndexEntry::*links) { return (e->*links).next; }
-  void PushFront(CIndexEntry* e) {
-    Remove(e);
-    CEntryLinks& l = e->*m_links;
-    l.next = m_head;
-    if (m_head) (m_head->*m_links).previous = e;
-    m_head = e;
-    if (!m_tail) m_tail = e;
-    l.linked = true;
+  explicit CLinkList(CInstanceLink CInstance::*member) : m_member(member) {
+    m_head.next = m_head.prev = &m_head;
+    m_head.list = this;
   }
-  void PushBack(CIndexEntry* e) {
-    Remove(e);
-    CEntryLinks& l = e->*m_links;
-    l.previous = m_tail;
-    if (m_tail) (m_tail->*m_links).next = e;
-    m_tail = e;
-    if (!m_head) m_head = e;
-    l.linked = true;
+  CLinkList(const CLinkList&) = delete;
+  CLinkList& operator=(const CLinkList&) = delete;
+
+  CInstance* Front() const { return m_head.next == &m_head ? nullptr : Owner(m_head.next); }
+  bool Holds(const CInstance* instance) const { return (instance->*m_member).list == this; }
+  void PushFront(CInstance* instance) { Link(instance, true); }
+  void PushBack(CInstance* instance) { Link(instance, false); }
+  void Unlink(CInstance* instance) {
+    if (Holds(instance)) Detach(&(instance->*m_member));
   }
-  void Remove(CIndexEntry* e) {
-    CEntryLinks& l = e->*m_links;
-    if (!l.linked) return;
-    if (l.previous)
-      (l.previous->*m_links).next = l.next;
-    else
-      m_head = l.next;
-    if (l.next)
-      (l.next->*m_links).previous = l.previous;
-    else
-      m_tail = l.previous;
-    l = CEntryLinks{};
+  void Clear() {
+    while (m_head.next != &m_head) Detach(m_head.next);
+  }
+  // Appends every instance of this list to the other, in order.
+  void MoveAllTo(CLinkList* other) {
+    while (CInstance* instance = Front()) {
+      Unlink(instance);
+      other->PushBack(instance);
+    }
   }
 
  private:
-  CEntryLinks CIndexEntry::*m_links;
-  CIndexEntry* m_head = nullptr;
-  CIndexEntry* m_tail = nullptr;
+  static void Detach(CInstanceLink* link) {
+    link->prev->next = link->next;
+    link->next->prev = link->prev;
+    link->Reset();
+  }
+  // Off whichever list of this member holds it, then in at one end.
+  void Link(CInstance* instance, bool atFront) {
+    CInstanceLink* link = &(instance->*m_member);
+    if (link->list) Detach(link);
+    m_offset = reinterpret_cast<char*>(link) - reinterpret_cast<char*>(instance);
+    CInstanceLink* after = atFront ? &m_head : m_head.prev;
+    CInstanceLink* before = after->next;
+    link->prev = after;
+    link->next = before;
+    after->next = link;
+    before->prev = link;
+    link->list = this;
+  }
+  CInstance* Owner(CInstanceLink* link) const {
+    return reinterpret_cast<CInstance*>(reinterpret_cast<char*>(link) - m_offset);
+  }
+
+  CInstanceLink CInstance::*m_member;
+  CInstanceLink m_head{};
+  std::ptrdiff_t m_offset = 0;
 };
 
-bool Collides(const CObjectDef* def) { return def && (def->flags & kCollides); }
+CLinkList& DirtyList() {
+  static CLinkList list(&CInstance::dirtyLink);
+  return list;
+}
+CLinkList& CheckList() {
+  static CLinkList list(&CInstance::collisionLink);
+  return list;
+}
+CLinkList& RecheckList() {
+  static CLinkList list(&CInstance::collisionLink);
+  return list;
+}
+
+CRTree* s_tree = nullptr;
+int s_filedCount = 0;
+IRTree* s_receiver = nullptr;  // null: the runner's own
+
+bool Collides(const CInstance* i) { return i->objectDef && (i->objectDef->flags & kCollides); }
 bool Interesting(const CInstance* i) {
   return (i->objectDef && (i->objectDef->flags & (kCollides | kQueried))) || (i->flags & INSTANCE_SOLID);
 }
-
 bool Belongs(const CInstance* i) {
   const CObjectDef* def = i->objectDef;
   if (!def || !(def->flags & OBJECTDEF_MAY_INDEX)) return false;
@@ -87,205 +103,187 @@ bool Belongs(const CInstance* i) {
 CInstanceBox Ordered(const CInstanceBox& b) {
   return {std::min(b.left, b.right), std::min(b.top, b.bottom), std::max(b.left, b.right), std::max(b.top, b.bottom)};
 }
-
 CInstanceBox BoxOf(const CInstance* i) { return Ordered({i->bbox_left, i->bbox_top, i->bbox_right, i->bbox_bottom}); }
-
+CInstanceBox FiledBoxOf(const CInstance* i) { return {i->treeBox[0], i->treeBox[1], i->treeBox[2], i->treeBox[3]}; }
 bool Same(const CInstanceBox& a, const CInstanceBox& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-class CListRTree final : public IRTree {
- public:
-  ~CListRTree() override {
-    for (auto& [instance, entry] : m_entries)
-      if (entry.filed.linked) instance->flags &= ~INSTANCE_IN_TREE;
-  }
-
-  void MarkInstanceDirty(CInstance* instance) override {
-    if (Interesting(instance)) m_dirty.PushFront(Ensure(instance));
-    if (Collides(instance->objectDef)) m_check.PushFront(Ensure(instance));
-  }
-
-  void MarkForCollisionCheck(CInstance* instance) {
-    if (Collides(instance->objectDef)) m_check.PushFront(Ensure(instance));
-  }
-
-  void UpdateInstance(CInstance* instance, const CInstanceBox& oldBox) override {
-    CIndexEntry* entry = Find(instance);
-    const bool filed = entry && entry->filed.linked;
-    if (!filed && (instance->flags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED))) return;
-    if (!Belongs(instance)) return;
-    const CInstanceBox box = BoxOf(instance);
-    if (filed && Same(Ordered(oldBox), box)) return;
-    entry = Ensure(instance);
-    entry->box = box;
-    m_filed.PushBack(entry);
-    ++m_filedCount;
-    if (filed) --m_filedCount;
-    instance->flags |= INSTANCE_IN_TREE;
-  }
-
-  void RemoveInstance(CInstance* instance) override {
-    instance->flags &= ~INSTANCE_IN_TREE;
-    auto it = m_entries.find(instance);
-    if (it == m_entries.end()) return;
-    if (it->second.filed.linked) --m_filedCount;
-    m_filed.Remove(&it->second);
-    m_dirty.Remove(&it->second);
-    m_check.Remove(&it->second);
-    m_entries.erase(it);
-  }
-
-  void UpdateDirty() {
-    while (CIndexEntry* entry = m_dirty.Head()) {
-      m_dirty.Remove(entry);
-      CInstance* instance = entry->instance;
-      if (!(instance->flags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED))) RTree_InsertBox(instance);
-    }
-  }
-
-  int Search(const CInstanceBox& q, RTreeVisitor visit, void* context) const {
-    int found = 0;
-    for (CIndexEntry* e = m_filed.Head(); e; e = CEntryList::Next(e, &CIndexEntry::filed)) {
-      const CInstanceBox& b = e->box;
-      if (b.right < q.left || q.right < b.left || b.bottom < q.top || q.bottom < b.top) continue;
-      ++found;
-      if (!visit(e->instance, context)) break;
-    }
-    return found;
-  }
-
-  bool IsDirty(const CInstance* instance) const {
-    const CIndexEntry* e = Find(instance);
-    return e && e->dirty.linked;
-  }
-  bool IsChecked(const CInstance* instance) const {
-    const CIndexEntry* e = Find(instance);
-    return e && e->check.linked;
-  }
-  int FiledCount() const { return m_filedCount; }
-
-  // Recomputes the box, which files the instance when it belongs.
-  static void RTree_InsertBox(CInstance* instance) {
-    Compute_BoundingBox(instance, true);
-    // An instance without a mask gets its point box without being filed.
-    RTree_UpdateInstance(instance, {instance->bbox_left, instance->bbox_top, instance->bbox_right, instance->bbox_bottom});
-  }
-
- private:
-  CIndexEntry* Find(const CInstance* instance) const {
-    auto it = m_entries.find(const_cast<CInstance*>(instance));
-    return it == m_entries.end() ? nullptr : const_cast<CIndexEntry*>(&it->second);
-  }
-  CIndexEntry* Ensure(CInstance* instance) {
-    CIndexEntry& entry = m_entries[instance];
-    entry.instance = instance;
-    return &entry;
-  }
-
-  std::unordered_map<CInstance*, CIndexEntry> m_entries;
-  CEntryList m_filed{&CIndexEntry::filed};
-  CEntryList m_dirty{&CIndexEntry::dirty};
-  CEntryList m_check{&CIndexEntry::check};
-  int m_filedCount = 0;
-};
-
-IRTree* g_RTree = nullptr;
-CListRTree* s_own = nullptr;
-
-// The room module's index, made and installed when none is installed; null
-// while another is.
-CListRTree* Own() {
-  if (!g_RTree) {
-    s_own = new CListRTree();
-    g_RTree = s_own;
-  }
-  return g_RTree == s_own ? s_own : nullptr;
+CRTree* Tree() {
+  if (!s_tree) s_tree = new CRTree();
+  return s_tree;
 }
 
-CListRTree* Installed() { return g_RTree && g_RTree == s_own ? s_own : nullptr; }
+void SetFiled(CInstance* i, bool filed) {
+  i->treeFiled = filed;
+  if (filed)
+    i->flags |= INSTANCE_IN_TREE;
+  else
+    i->flags &= ~INSTANCE_IN_TREE;
+}
+
+void File(CInstance* i, const CInstanceBox& box) {
+  Tree()->Insert(box, i);
+  i->treeBox[0] = box.left;
+  i->treeBox[1] = box.top;
+  i->treeBox[2] = box.right;
+  i->treeBox[3] = box.bottom;
+  SetFiled(i, true);
+  ++s_filedCount;
+}
+
+void Unfile(CInstance* i) {
+  if (i->treeFiled) {
+    if (s_tree) s_tree->Remove(FiledBoxOf(i), i);
+    --s_filedCount;
+  }
+  SetFiled(i, false);
+}
+
+void MarkForCheck(CInstance* i) {
+  if (Collides(i)) CheckList().PushFront(i);
+}
+
+void MarkDirtyOwn(CInstance* i) {
+  if (Interesting(i)) DirtyList().PushFront(i);
+  MarkForCheck(i);
+}
+
+// The box filed anew unless it is filed under it already.
+void UpdateOwn(CInstance* i) {
+  if (!i->treeFiled && !i->IsActive()) return;
+  if (!Belongs(i)) return;
+  const CInstanceBox box = BoxOf(i);
+  if (i->treeFiled) {
+    if (Same(FiledBoxOf(i), box)) return;
+    Unfile(i);
+  }
+  File(i, box);
+}
+
+void RemoveOwn(CInstance* i) {
+  Unfile(i);
+  DirtyList().Unlink(i);
+  CheckList().Unlink(i);
+  RecheckList().Unlink(i);
+}
 
 }  // namespace
 
 IRTree* RTree_Set(IRTree* tree) {
-  IRTree* previous = g_RTree;
-  g_RTree = tree;
+  IRTree* previous = s_receiver;
+  s_receiver = tree;
   return previous;
 }
 
 void RTree_MarkInstanceDirty(CInstance* instance) {
-  if (g_RTree) g_RTree->MarkInstanceDirty(instance);
+  if (s_receiver) return s_receiver->MarkInstanceDirty(instance);
+  MarkDirtyOwn(instance);
 }
 
+void RTree_MarkForCollisionCheck(CInstance* instance) { MarkForCheck(instance); }
+
+// The previous box only says whether anything moved; the filed rectangle
+// answers that exactly, so it is the one compared.
 void RTree_UpdateInstance(CInstance* instance, const CInstanceBox& oldBox) {
-  if (g_RTree) g_RTree->UpdateInstance(instance, oldBox);
+  if (s_receiver) return s_receiver->UpdateInstance(instance, oldBox);
+  UpdateOwn(instance);
 }
 
+// Whatever receives the notices, the instance leaves the runner's own
+// index and lists: it may be about to go.
 void RTree_RemoveInstance(CInstance* instance) {
-  if (g_RTree)
-    g_RTree->RemoveInstance(instance);
-  else
-    instance->flags &= ~INSTANCE_IN_TREE;
+  if (s_receiver) s_receiver->RemoveInstance(instance);
+  RemoveOwn(instance);
 }
 
 void RTree_InsertInstance(CInstance* instance) {
-  Own();
-  CListRTree::RTree_InsertBox(instance);
-  if (CListRTree* tree = Installed()) tree->MarkForCollisionCheck(instance);
+  Tree();
+  Compute_BoundingBox(instance, true);
+  MarkForCheck(instance);
 }
 
-bool RTree_Exists() { return g_RTree != nullptr; }
+void RTree_FileInstance(CInstance* instance) {
+  if (!instance->treeFiled) File(instance, BoxOf(instance));
+}
+
+bool RTree_Exists() { return s_tree != nullptr; }
 
 void RTree_Destroy() {
-  if (!s_own) return;
-  if (g_RTree == s_own) g_RTree = nullptr;
-  delete s_own;
-  s_own = nullptr;
+  if (s_tree) {
+    s_tree->VisitAll(
+        [](CInstance* i, void*) {
+          SetFiled(i, false);
+          return true;
+        },
+        nullptr);
+    delete s_tree;
+    s_tree = nullptr;
+  }
+  s_filedCount = 0;
+  DirtyList().Clear();
+  CheckList().Clear();
+  RecheckList().Clear();
+}
+
+void RTree_Rebuild() {
+  RTree_Destroy();
+  Tree();
 }
 
 void RTree_RebuildFromRoom(bool clearQueryFlags) {
-  RTree_Destroy();
-  CListRTree* tree = Own();
-  if (!tree) return;
+  RTree_Rebuild();
   if (clearQueryFlags) {
     for (int32_t i = 0; i < Object_GetCount(); ++i)
-      if (CObjectDef* def = Object_Get(i)) def->flags &= ~static_cast<decltype(def->flags)>(kQueried);
+      if (CObjectDef* def = Object_Get(i)) def->flags &= ~kQueried;
   }
   CRoomDef* room = g_CurrentRoom;
   if (!room) return;
   for (CInstance* at = room->active.head; at; at = at->roomNext) {
-    at->flags = (at->flags & ~INSTANCE_IN_TREE) | INSTANCE_BBOX_DIRTY;
-    if (Interesting(at)) tree->MarkInstanceDirty(at);
-    const bool active = !(at->flags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED));
-    if (active && at->objectDef && (at->objectDef->flags & OBJECTDEF_MAY_INDEX)) CListRTree::RTree_InsertBox(at);
+    at->flags |= INSTANCE_BBOX_DIRTY;
+    if (Interesting(at)) {
+      DirtyList().PushFront(at);
+      MarkForCheck(at);
+    }
+    if (at->IsActive() && at->objectDef && (at->objectDef->flags & OBJECTDEF_MAY_INDEX)) Compute_BoundingBox(at, true);
   }
   for (CInstance* at = room->deactivated.head; at; at = at->roomNext) at->flags &= ~INSTANCE_IN_TREE;
 }
 
 void RTree_UpdateDirtyInstances() {
-  if (CListRTree* tree = Installed()) tree->UpdateDirty();
+  CLinkList& dirty = DirtyList();
+  while (CInstance* instance = dirty.Front()) {
+    dirty.Unlink(instance);
+    if (instance->IsActive()) Compute_BoundingBox(instance, true);
+  }
 }
 
 int RTree_Search(int left, int top, int right, int bottom, RTreeVisitor visit, void* context) {
-  CListRTree* tree = Installed();
-  return tree ? tree->Search(Ordered({left, top, right, bottom}), visit, context) : 0;
+  if (!s_tree) return 0;
+  return s_tree->Search(Ordered({left, top, right, bottom}), visit, context);
 }
 
-void RTree_MarkForCollisionCheck(CInstance* instance) {
-  if (CListRTree* tree = Installed()) tree->MarkForCollisionCheck(instance);
+int RTree_SearchLine(float x1, float y1, float x2, float y2, RTreeVisitor visit, void* context) {
+  if (!s_tree) return 0;
+  if (x2 < x1) std::swap(x1, x2), std::swap(y1, y2);
+  return s_tree->SearchLine(x1, y1, double(x2) - x1, double(y2) - y1, visit, context);
 }
 
-bool RTree_IsMarkedForCollisionCheck(const CInstance* instance) {
-  CListRTree* tree = Installed();
-  return tree && tree->IsChecked(instance);
+CInstance* RTree_TakeCollisionCheck() {
+  CInstance* instance = CheckList().Front();
+  if (instance) CheckList().Unlink(instance);
+  return instance;
 }
 
-bool RTree_IsDirty(const CInstance* instance) {
-  CListRTree* tree = Installed();
-  return tree && tree->IsDirty(instance);
+void RTree_KeepForRecheck(CInstance* instance) { RecheckList().PushBack(instance); }
+
+void RTree_EndCollisionPass() {
+  CheckList().Clear();
+  RecheckList().MoveAllTo(&CheckList());
 }
 
-int RTree_Count() {
-  CListRTree* tree = Installed();
-  return tree ? tree->FiledCount() : 0;
-}
+bool RTree_IsMarkedForCollisionCheck(const CInstance* instance) { return CheckList().Holds(instance); }
+bool RTree_IsDirty(const CInstance* instance) { return DirtyList().Holds(instance); }
+int RTree_Count() { return s_filedCount; }
+int RTree_RootLevel() { return s_tree ? s_tree->RootLevel() : 0; }
+const CRTree* RTree_Get() { return s_tree; }

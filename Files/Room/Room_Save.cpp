@@ -18,7 +18,7 @@
 namespace {
 
 // The least bytes a saved tile, layer and instance take.
-constexpr int64_t kTileBytes = 56, kLayerBytes = 64, kInstanceBytes = 64;
+constexpr int64_t kRoomTileBytes = 56, kLayerBytes = 64, kInstanceBytes = 64;
 
 void WriteBackground(IBuffer* b, const RoomBackground& g) {
   Buffer_PutS32(b, g.visible);
@@ -58,7 +58,7 @@ void WriteTile(IBuffer* b, const RoomTile& t) {
 }
 
 // The record reader, with texts into owned slots (the null text's mark gives null).
-struct CReader : CBufferRecordReader {
+struct CRoomSaveReader : CBufferRecordReader {
   void Text(char** slot) {
     std::string text;
     bool present = false;
@@ -68,7 +68,7 @@ struct CReader : CBufferRecordReader {
   }
 };
 
-void ReadBackground(CReader& r, RoomBackground* g) {
+void ReadBackground(CRoomSaveReader& r, RoomBackground* g) {
   g->visible = r.S32() != 0;
   g->foreground = r.S32() != 0;
   g->index = r.S32();
@@ -84,7 +84,7 @@ void ReadBackground(CReader& r, RoomBackground* g) {
   g->alpha = r.F32();
 }
 
-void ReadView(CReader& r, RoomView* v) {
+void ReadView(CRoomSaveReader& r, RoomView* v) {
   v->visible = r.S32() != 0;
   for (float* f : {&v->viewX, &v->viewY, &v->viewWidth, &v->viewHeight}) *f = static_cast<float>(r.S32());
   for (int32_t* i : {&v->portX, &v->portY, &v->portWidth, &v->portHeight}) *i = r.S32();
@@ -93,7 +93,7 @@ void ReadView(CReader& r, RoomView* v) {
     *i = r.S32();
 }
 
-void ReadTile(CReader& r, RoomTile* t) {
+void ReadTile(CRoomSaveReader& r, RoomTile* t) {
   t->x = r.F32();
   t->y = r.F32();
   for (int32_t* i : {&t->index, &t->left, &t->top, &t->width, &t->height}) *i = r.S32();
@@ -106,7 +106,7 @@ void ReadTile(CReader& r, RoomTile* t) {
   t->visible = r.S32() != 0;
 }
 
-bool ReadSettings(CReader& r, CRoomDef* room) {
+bool ReadSettings(CRoomSaveReader& r, CRoomDef* room) {
   r.Text(&room->caption);
   room->width = r.S32();
   room->height = r.S32();
@@ -121,9 +121,9 @@ bool ReadSettings(CReader& r, CRoomDef* room) {
   return r.ok;
 }
 
-bool ReadTiles(CReader& r, CRoomDef* room) {
+bool ReadTiles(CRoomSaveReader& r, CRoomDef* room) {
   int32_t count = 0;
-  if (!r.Count(kTileBytes, &count)) return false;
+  if (!r.Count(kRoomTileBytes, &count)) return false;
   room->tileCount = 0;
   for (int32_t i = 0; i < count && r.ok; ++i) ReadTile(r, Room_AddTile(room));
   room->lastTile = count - 1;
@@ -145,7 +145,7 @@ void Enter(CRoomDef* room, CInstance* instance, bool addToTables) {
   Layer_PlaceInstance(room, instance);
 }
 
-bool ReadInstances(CReader& r, CRoomDef* room, bool addToTables) {
+bool ReadInstances(CRoomSaveReader& r, CRoomDef* room, bool addToTables) {
   int32_t count = 0;
   if (!r.Count(kInstanceBytes, &count)) return false;
   for (int32_t i = 0; i < count; ++i) {
@@ -200,7 +200,7 @@ void Room_Serialise(CRoomDef* room, IBuffer* b) {
 
 bool Room_Deserialise(CRoomDef* room, IBuffer* b, bool addToTables) {
   if (!room || !b) return false;
-  CReader r{b};
+  CRoomSaveReader r{b};
   if (!ReadSettings(r, room) || !ReadTiles(r, room)) return false;
   int32_t layers = 0;
   if (!r.Count(kLayerBytes, &layers)) return false;

@@ -16,6 +16,8 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_RTree.h"
+#include "Files/Run/Run_GameSave.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_State.h"
@@ -128,6 +130,7 @@ bool ActOnPendingRoom() {
   } else if (pending == ROOM_PENDING_LOAD) {
     g_PendingRoom = ROOM_PENDING_NONE;
     IO_Clear();
+    GameLoad_QueueRequested();
   }
   return true;
 }
@@ -203,6 +206,7 @@ void Run_End() {
     Window_SetCursor(0);
     GR_Text_ResetState();
     GR_State_Init();
+    RTree_Rebuild();
     GC_Collect(4);
   } catch (const QZVRSException& exception) {
     ReportScriptException(exception);

@@ -5,8 +5,8 @@
 // the end-of-phase list update every event batch is followed by.
 //
 // Subsystems not built yet have no step here: layer effects, particle
-// systems, virtual buttons, extensions, the debugger and its output, the
-// display sizing from the room, and the render-state reset.
+// systems, virtual buttons, extensions, the debugger and its output, and
+// the display sizing from the room.
 #include "Files/Run/Run_Room.h"
 
 #include <vector>
@@ -18,6 +18,7 @@
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
 #include "Files/GC/GC.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
@@ -315,6 +316,11 @@ void Run_StartRoom(int32_t index, bool firstRoom) {
 // Instances still travelling from an earlier run go to the collector: a
 // restart starts without them.
 void Run_StartFirstRoom() {
+  // Every render state back to the defaults the preparation pushed.
+  if (GR_State_GetStackDepth() > 0) {
+    GR_State_PopState();
+    GR_State_PushState();
+  }
   ObjectLists_Build();
   if (!s_roomsInUse.empty()) Run_DeleteRoomsInUse();
   s_roomsInUse.assign(static_cast<size_t>(Room_Count() > 0 ? Room_Count() : 0), nullptr);
@@ -398,4 +404,22 @@ int32_t Run_GetRoomInUseCount() { return static_cast<int32_t>(s_roomsInUse.size(
 CRoomDef* Run_GetRoomInUse(int32_t index) {
   return index >= 0 && static_cast<size_t>(index) < s_roomsInUse.size() ? s_roomsInUse[static_cast<size_t>(index)]
                                                                          : nullptr;
+}
+
+void Run_SetRoomsInUse(const std::vector<CRoomDef*>& rooms, bool quietly) {
+  for (CRoomDef*& slot : s_roomsInUse) {
+    CRoomDef* record = slot;
+    slot = nullptr;
+    if (!record) continue;
+    // The cameras belong to the camera table the load has just read.
+    if (g_DataVersion2)
+      for (RoomView& view : record->views) view.camera = -1;
+    if (quietly) {
+      Room_DeleteActiveInstances(record);
+      Room_DeleteDeactivatedInstances(record);
+    }
+    delete record;
+  }
+  Common_SetCurrentRoom(nullptr);
+  s_roomsInUse = rooms;
 }

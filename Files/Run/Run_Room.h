@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CInstance;
 struct CRoomDef;
@@ -36,3 +37,8 @@ bool Run_IsCarriedInstanceId(int32_t id);
 // The room records in play, by room index (null: not entered yet, or not kept).
 int32_t Run_GetRoomInUseCount();
 CRoomDef* Run_GetRoomInUse(int32_t index);
+// A game load: every record in use is deleted (in the version-2 behaviour
+// its views lose their cameras first; quietly, its instances go before it,
+// so no Clean Up event runs) and the given records take their place, slot
+// by slot; no room is current afterwards.
+void Run_SetRoomsInUse(const std::vector<CRoomDef*>& rooms, bool quietly);

@@ -15,6 +15,7 @@ int32_t g_Score = 0;
 int32_t g_Lives = -1;
 double g_Health = 100.0;
 int32_t g_CursorSprite = -1;
+int32_t g_CursorImage = 0;
 bool g_ShowScore = true;
 bool g_ShowLives = false;
 bool g_ShowHealth = false;

@@ -15,6 +15,9 @@ extern int32_t g_Score;
 extern int32_t g_Lives;
 extern double g_Health;
 extern int32_t g_CursorSprite;
+// The cursor sprite's current frame: advanced each step, 0 again when the
+// rooms are freed.
+extern int32_t g_CursorImage;
 extern bool g_ShowScore;
 extern bool g_ShowLives;
 extern bool g_ShowHealth;

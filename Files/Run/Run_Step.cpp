@@ -7,12 +7,14 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Object/CInstance.h"
+#include "Files/OS/OS_Services.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Room/Room_Walk.h"
+#include "Files/Run/Run_GameSave.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
@@ -99,6 +101,12 @@ bool RunUpdate(int64_t existedBefore) {
   return !PhaseDone();
 }
 
+// The cursor sprite animates one frame a step, after the step events.
+void AdvanceCursorImage() {
+  const CSprite* cursor = Sprite_Get(g_CursorSprite);
+  if (cursor && cursor->frameCount > 0) g_CursorImage = (g_CursorImage + 1) % cursor->frameCount;
+}
+
 bool FrozenWhileInactive() {
   return Option_IsSet(OPTION_FREEZE_INACTIVE) && LinuxWindow_Exists() && !LinuxWindow_HasFocus();
 }
@@ -112,8 +120,11 @@ void Run_Step() {
   // Instances made from here on are newer than every stamp taken before.
   const int64_t existedBefore = g_EventPassCounter++;
   if (GR_D3D_HasDevice()) GR_State_ApplyAll();
+  GameLoad_Process();
+  PlatformServices_Step();  // "IO&Kivo"
   if (FrozenWhileInactive()) return;
   if (!RunUpdate(existedBefore)) return;
+  AdvanceCursorImage();
   Room_PurgeCurrent();
   if (Room_IsDrawEnabled()) {
     DrawRoom();

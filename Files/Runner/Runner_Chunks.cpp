@@ -18,6 +18,7 @@
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Tags/TagManager.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"FEDS", CHUNK_READ, nullptr},  // filter and effect definitions
     {"ACRV", CHUNK_READ, nullptr},  // animation curves
     {"SEQN", CHUNK_READ, nullptr},  // sequences
-    {"TAGS", CHUNK_READ, nullptr},  // asset tags
+    {"TAGS", CHUNK_READ, Tags_Load},
     {"ROOM", CHUNK_READ, Room_Load},
     {"EMBI", CHUNK_READ, EmbeddedImage_Load},  // then the particle shape sprites
     {"TPAG", CHUNK_READ, TexturePages_Load},

@@ -2,39 +2,43 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Buffer_VertexBuffer.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Game.h"
-#include "Files/Function/Function_Graphics_Draw.h"
-#include "Files/Function/Function_Graphics_Text.h"
+#include "Files/Function/Function_GPU.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Layer.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Network.h"
+#include "Files/Function/Kivo_Functions.h"
+#include "Files/Run/Run_ScoreTable.h"
 #include "Files/Shader/Shader_Functions.h"
 
 // The families in registration order. A family's builtin files add their
 // registration routine to its row as they are written.
 const CBuiltinFamily g_BuiltinFamilies[] = {
-    {"HighScore..", {}},   // the high-score table is loaded first
+    {"HighScore..", {HighScore_Load}},  // the high-score table is loaded first
     {"Game..", {InitGameFunctions}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {InitGraphicsTextFunctions, InitDrawFunctions}},
+    {"Graphic..", {InitGraphicsFunctions}},
     {"Action..", {}},      // registers nothing
     {"File..", {InitFileFunctions}},
     {"Resource..", {}},
     {"Interaction..", {}},
-    {"3D..", {}},          // matrices, GPU state, lights
+    {"3D..", {InitGPUFunctions}},  // matrices, GPU state, lights
     {"Particle..", {}},
     {"Misc..", {InitMiscFunctions}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},
-    {"Buffers..", {InitBufferFunctions}},  // buffers, then vertex buffers
+    {"Buffers..", {InitBufferFunctions, InitVertexFunctions}},  // buffers, then vertex buffers
     {"Networking..", {InitNetworkingFunctions}},
-    {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions}},  // shaders, vertex formats, Steam, push notifications
-    {"Kivo..", {}},        // platform and service builtins, store builtins, layers
+    {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitPushFunctions}},  // shaders, vertex formats, Steam, push notifications
+    {"Kivo..", {InitKivoFunctions, InitWin8Functions, InitLayerFunctions}},  // platform and service builtins, store builtins, layers
 };
 const int g_BuiltinFamilyCount = static_cast<int>(sizeof g_BuiltinFamilies / sizeof g_BuiltinFamilies[0]);
 

@@ -5,6 +5,7 @@
 
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Javascript/JS_Globals.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_State.h"
@@ -138,8 +139,7 @@ bool GEN8_Load(const uint8_t* payload, size_t length, uint8_t*, size_t) {
   Room_SetLastInstanceId(static_cast<int32_t>(info.lastInstanceId));
   Room_SetLastTileId(static_cast<int32_t>(info.lastTileId));
   Room_LoadOrder(info);
-  // Script-object mode's standard constructors and prototypes come with the
-  // script-object runtime's start-up.
+  if (g_ScriptObjectMode) JS_InitGlobals();  // the standard constructors and prototypes
   if (info.hasGameSpeed && g_DataVersion2) FrameTimer::SetFPS(info.gameSpeed);
   return true;
 }

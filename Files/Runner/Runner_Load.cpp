@@ -16,6 +16,7 @@
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
 #include "Files/IO/IO_File.h"
+#include "Files/Javascript/JS_Globals.h"
 #include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
@@ -37,10 +38,12 @@
 #include "Files/Runner/Runner_State.h"
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/IniFile.h"
+#include "Files/Tags/TagManager.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -65,11 +68,12 @@ void MakeGlobalObject() {
 }
 
 // The tables the full load fills, emptied in this order: sprites,
-// backgrounds, paths, scripts, fonts, time lines, objects, rooms. Tables
-// whose module is not built yet have nothing to empty.
+// backgrounds, asset tags, paths, scripts, fonts, time lines, objects,
+// rooms. Tables whose module is not built yet have nothing to empty.
 void EmptyAssetTables() {
   Sprite_FreeAll();
   Background_Clear();
+  TagManager_Clear();
   Script_Init();
   Font_Init();
   // Rooms first: their definitions may name the objects.
@@ -303,15 +307,19 @@ bool PrepareGame() {
          Prepare("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.") &&
          Prepare("Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects.") &&
          [] {
+           // The defaults every run and restart returns to.
            g_TraceConsole->Output("InitGraphics() \n");
+           GR_State_PushState();
            g_TraceConsole->Output("Finished PrepareGame() \n");
            return true;
          }();
 }
 
 void RunnerFreeGame() {
+  JS_ResetGlobals();  // the standard objects go with the game's collector
   // Records that point into the file go with it.
   Room_FreeAll();
+  TagManager_Clear();
   Layer_FreeRunState();
   CameraManager_Reset();
   SpriteTable_Free();

@@ -15,6 +15,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Buffer_VertexBuffer.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Function/Function_Camera.h"
@@ -30,13 +31,17 @@
 #include "Files/IO/IO_Events.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Networking/Network_Table.h"
+#include "Files/OS/OS_AchievementCache.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Commands.h"
+#include "Files/Run/Run_GameSave.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_Score.h"
+#include "Files/Run/Run_ScoreTable.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Error.h"
@@ -52,6 +57,7 @@
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Linux/Linux_Clipboard.h"
 #include "Linux/Linux_Crash.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_RecordingDevice.h"
@@ -92,6 +98,7 @@ bool InitSubsystems() {
     GR_Draw_InitCircleTable();
     Caption_InitDefaults();
     Variable_BuiltIn_Init();
+    HighScore_Reset();
     ProcessMessages();
   });
   return true;
@@ -201,13 +208,15 @@ void FinishGame() {}
 
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (gestures, achievements,
-// Steam, sequences, high scores, motion grids, particles, sprites,
+// Steam, sequences, motion grids, particles, sprites,
 // backgrounds, input mapping, time lines, the profiler) has no
 // step here.
 void ShutdownGame() {
   Runner_Guard([] {
     Network_FreeAll();       // every socket and server
     Http_FreeAllRequests();  // the requests and posted events nobody collected
+    HighScore_Save();
+    AchievementCache_Flush();
     FileHandles_CloseAll();  // files still open for writing are written now
     Options_SetIni(nullptr);
     Code_Constant_Free();
@@ -218,6 +227,7 @@ void ShutdownGame() {
     ObjectLists_Free();
     ObjectTable_Free();
     Instance_FreeCollections();
+    GameLoad_Reset();
     VertexFormat_FreeAll();
     DeviceShader_FreeAll();
     // Fonts free their own textures, before the table goes.
@@ -229,8 +239,10 @@ void ShutdownGame() {
     Options_SetDefaults();
     Graphics_Shutdown();  // the device goes before the window it draws into
     LinuxWindow_Destroy();
+    Clipboard_Shutdown();
     ProcessMessages_SetPump(nullptr);
     Buffer_FreeAll();
+    VertexBuffer_FreeAll();
     GC_Finish();
     GC_Shutdown();
     DS_FreeAll();

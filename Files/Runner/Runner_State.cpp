@@ -1,5 +1,6 @@
 #include "Files/Runner/Runner_State.h"
 
+#include "Files/Debug/InputQuery.h"
 #include "Files/Support/Thread.h"
 
 namespace {
@@ -26,8 +27,9 @@ void Runner_ResetSwitches() {
 }
 
 void ProcessMessages() {
-  if (!Thread_IsMainThread() || !s_pump) return;
-  s_pump();
+  if (!Thread_IsMainThread()) return;
+  DialogAsync_Poll();  // an open dialog's answer arrives with the messages
+  if (s_pump) s_pump();
 }
 
 void ProcessMessages_SetPump(void (*pump)()) { s_pump = pump; }

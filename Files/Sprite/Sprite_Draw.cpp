@@ -23,6 +23,7 @@
 #include "Files/Sprite/Sprite_SWF.h"
 
 const CInstance* g_SpriteDrawInstance = nullptr;
+bool g_SpriteCulling = true;
 
 namespace {
 constexpr uint32_t kWhiteWord = 0xFFFFFFFFu;
@@ -31,7 +32,7 @@ constexpr uint32_t kWhiteWord = 0xFFFFFFFFu;
 // rectangle; always drawn while a region view is set, and under a camera
 // that is not axis-aligned (the rectangle does not bound what it shows).
 bool Sprite_IsVisible(float cx, float cy, float radius) {
-  if (g_RegionViewSet == 1) return true;
+  if (!g_SpriteCulling || g_RegionViewSet == 1) return true;
   GR_UpdateCullRect();
   const GRIntRect& r = GR_GetCullRect();
   if (radius >= static_cast<float>(r.top) - cy && radius >= cy - static_cast<float>(r.bottom) &&

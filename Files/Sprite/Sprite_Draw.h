@@ -10,6 +10,9 @@ class CSprite;
 
 // Null unless an instance is being drawn.
 extern const CInstance* g_SpriteDrawInstance;
+// Sprite culling (on): while it is off every sprite is drawn wherever it
+// lies (the cursor draw turns it off).
+extern bool g_SpriteCulling;
 
 // Makes the instance the one being drawn for a scope, and clears it after,
 // however the scope ends.

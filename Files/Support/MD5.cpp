@@ -1,5 +1,6 @@
 #include "Files/Support/MD5.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -16,8 +17,6 @@ constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 
                             5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
                             4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
                             6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-
-uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 void Transform(uint32_t state[4], const uint8_t block[64]) {
   uint32_t m[16];
@@ -44,7 +43,7 @@ void Transform(uint32_t state[4], const uint8_t block[64]) {
     uint32_t t = d;
     d = c;
     c = b;
-    b = b + Rotl(a + f + kSine[i] + m[g], kShift[i]);
+    b = b + std::rotl(a + f + kSine[i] + m[g], kShift[i]);
     a = t;
   }
   state[0] += a;

@@ -1,10 +1,9 @@
 #include "Files/Support/MurmurHash3.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
-inline uint32_t Rotl32(uint32_t x, int r) { return (x << r) | (x >> (32 - r)); }
-
 inline uint32_t FinalMix(uint32_t h) {
   h ^= h >> 16;
   h *= 0x85ebca6b;
@@ -26,10 +25,10 @@ uint32_t MurmurHash3_32(const void* bytes, int length, uint32_t seed) {
     uint32_t k;
     std::memcpy(&k, data + i * 4, 4);  // little-endian, as published for x86
     k *= c1;
-    k = Rotl32(k, 15);
+    k = std::rotl(k, 15);
     k *= c2;
     h ^= k;
-    h = Rotl32(h, 13);
+    h = std::rotl(h, 13);
     h = h * 5 + 0xe6546b64;
   }
 
@@ -41,7 +40,7 @@ uint32_t MurmurHash3_32(const void* bytes, int length, uint32_t seed) {
     case 1:
       k ^= tail[0];
       k *= c1;
-      k = Rotl32(k, 15);
+      k = std::rotl(k, 15);
       k *= c2;
       h ^= k;
   }

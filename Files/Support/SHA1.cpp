@@ -1,16 +1,15 @@
 #include "Files/Support/SHA1.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
-uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
 void ProcessBlock(SHA1Context* c) {
   uint32_t w[80];
   for (int t = 0; t < 16; ++t)
     w[t] = (uint32_t(c->messageBlock[4 * t]) << 24) | (uint32_t(c->messageBlock[4 * t + 1]) << 16) |
            (uint32_t(c->messageBlock[4 * t + 2]) << 8) | c->messageBlock[4 * t + 3];
-  for (int t = 16; t < 80; ++t) w[t] = Rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+  for (int t = 16; t < 80; ++t) w[t] = std::rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
   uint32_t a = c->intermediateHash[0], b = c->intermediateHash[1], cc = c->intermediateHash[2],
            d = c->intermediateHash[3], e = c->intermediateHash[4];
   for (int t = 0; t < 80; ++t) {
@@ -28,10 +27,10 @@ void ProcessBlock(SHA1Context* c) {
       f = b ^ cc ^ d;
       k = 0xCA62C1D6;
     }
-    uint32_t temp = Rotl(a, 5) + f + e + w[t] + k;
+    uint32_t temp = std::rotl(a, 5) + f + e + w[t] + k;
     e = d;
     d = cc;
-    cc = Rotl(b, 30);
+    cc = std::rotl(b, 30);
     b = a;
     a = temp;
   }

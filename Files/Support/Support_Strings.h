@@ -7,3 +7,5 @@
 uint32_t HashString(const char* text);
 // Byte-wise equality of two NUL-terminated texts.
 bool StringEqual(const char* a, const char* b);
+// A text that is there and not empty (an environment variable that is set).
+inline bool StringIsSet(const char* text) { return text && text[0] != '\0'; }

@@ -51,3 +51,23 @@ bool Sequence_LoadOne(CSequence* sequence, const uint8_t* image, size_t imageSiz
   sequence->volume = f32(r + 28);
   return true;
 }
+
+namespace {
+SequenceFramesTrackLookup s_framesTrackLookup = nullptr;
+}  // namespace
+
+bool Sequence_GetFramesTrackKeys(const CSequence* sequence, const CSequenceKey** keys, int32_t* count) {
+  *keys = nullptr;
+  *count = 0;
+  if (!sequence || !s_framesTrackLookup || !s_framesTrackLookup(sequence, keys, count)) return false;
+  if (*keys && *count > 0) return true;
+  *keys = nullptr;
+  *count = 0;
+  return false;
+}
+
+SequenceFramesTrackLookup Sequence_SetFramesTrackLookup(SequenceFramesTrackLookup lookup) {
+  SequenceFramesTrackLookup previous = s_framesTrackLookup;
+  s_framesTrackLookup = lookup;
+  return previous;
+}

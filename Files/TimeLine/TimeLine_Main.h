@@ -39,3 +39,18 @@ inline constexpr uint32_t SEQUENCE_HEAD_SIZE = 32;
 // sequence unchanged) when the head or its name does not lie inside the
 // image; nothing happens for a null sequence or image.
 bool Sequence_LoadOne(CSequence* sequence, const uint8_t* image, size_t imageSize, uint64_t at);
+
+// A key of a sequence track: where it starts and how long it lasts, in
+// frames.
+struct CSequenceKey {
+  float start;
+  float length;
+};
+// The keys of a sequence's sprite-frames track (track type 13), following
+// a linked track to the one that holds them: false when the sequence has no
+// such track. The tracks are read by the sequence module, which installs
+// the lookup; until then no sequence has one.
+using SequenceFramesTrackLookup = bool (*)(const CSequence* sequence, const CSequenceKey** keys, int32_t* count);
+bool Sequence_GetFramesTrackKeys(const CSequence* sequence, const CSequenceKey** keys, int32_t* count);
+// Installs the lookup (null: none); returns the previous one.
+SequenceFramesTrackLookup Sequence_SetFramesTrackLookup(SequenceFramesTrackLookup lookup);

@@ -2,6 +2,7 @@
 // environment values.
 #include <cstring>
 
+#include "Files/Event/Event_State.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
@@ -78,8 +79,11 @@ bool GetSequenceInstance(CInstance* self, int32_t, RValue* out) {
   return true;
 }
 
-// No asynchronous or data event runs, no in-app purchases, no recorded
-// anti-aliasing capability and no step timing in this runner yet.
+// The result map of the asynchronous event being run, -1 outside one.
+bool GetAsyncLoad(CInstance*, int32_t, RValue* out) { return Real(out, g_AsyncLoadMapId); }
+
+// No data event runs, no in-app purchases, no recorded anti-aliasing
+// capability and no step timing in this runner yet.
 bool GetNone(CInstance*, int32_t, RValue* out) { return Real(out, -1); }
 bool GetZero(CInstance*, int32_t, RValue* out) { return Real(out, 0); }
 bool GetOne(CInstance*, int32_t, RValue* out) { return Real(out, 1); }
@@ -97,7 +101,7 @@ void Variable_BuiltIn_RegisterInstanceIdentity() {
   Bind("layer", GetLayer, SetLayer);
   Bind("in_sequence", GetFlag<INSTANCE_IN_SEQUENCE>, nullptr);
   Bind("sequence_instance", GetSequenceInstance, nullptr);
-  Bind("async_load", GetNone, nullptr);
+  Bind("async_load", GetAsyncLoad, nullptr);
   Bind("event_data", GetNone, nullptr);
   Bind("iap_data", GetNone, nullptr);
   Bind("display_aa", GetZero, nullptr);

@@ -75,5 +75,5 @@ struct CGlobalRegistrar {
 #define QZ_GLOBAL_CAT2(a, b) a##b
 #define QZ_GLOBAL_CAT(a, b) QZ_GLOBAL_CAT2(a, b)
 #define QZ_GLOBAL(order, init, release)                                               \
-  static CGlobalRegistrar QZ_GLOBAL_CAT(s_globalRegistrar_, __LINE__)                 \
+  static CGlobalRegistrar QZ_GLOBAL_CAT(s_globalRegistrar_, __COUNTER__)              \
       __attribute__((init_priority(1001)))(GlobalOrder::order, #order, init, release)

@@ -1,9 +1,9 @@
--- The peer scene's window: 800 x 600, no vsync, nothing but graphics.
+-- The peer scenes' window: 800 x 600, no vsync, nothing but graphics.
 function love.conf(t)
   t.window.width = 800
   t.window.height = 600
   t.window.vsync = 0
-  t.window.title = "quads"
+  t.window.title = "peer"
   t.modules.audio = false
   t.modules.sound = false
   t.modules.joystick = false

@@ -12,7 +12,7 @@
 
 namespace {
 // Per process: CTest may run the cases of this file side by side.
-std::string Dir() { return ::testing::TempDir() + "quillory_mixplay_" + std::to_string(getpid()) + "_"; }
+std::string MixPlayDir() { return ::testing::TempDir() + "quillory_mixplay_" + std::to_string(getpid()) + "_"; }
 
 // The command's standard output and error, and its exit status.
 std::string RunCommand(const std::string& command, int* status) {
@@ -40,11 +40,11 @@ class MixPlay : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     int status = 0;
-    RunCommand("rm -f '" + Dir() + "'*", &status);
+    RunCommand("rm -f '" + MixPlayDir() + "'*", &status);
   }
   // Mixes the input for two seconds into out.wav and measures it.
   void Measure(const std::string& input, double inputPeak) {
-    const std::string out = Dir() + "out.wav";
+    const std::string out = MixPlayDir() + "out.wav";
     int status = -1;
     const std::string printed =
         RunCommand(std::string(QZ_MIXPLAY) + " --wav '" + out + "' --seconds 2 '" + input + "'", &status);
@@ -66,7 +66,7 @@ class MixPlay : public ::testing::Test {
     return StatValue(RunCommand("sox '" + file + "' -n stat", &status), "Maximum amplitude:");
   }
   std::string Tone(const std::string& name, int rate) {
-    const std::string path = Dir() + name + ".wav";
+    const std::string path = MixPlayDir() + name + ".wav";
     int status = -1;
     RunCommand("sox -n -r " + std::to_string(rate) + " -c 1 -b 16 '" + path + "' synth 1 sine 440", &status);
     return path;
@@ -81,7 +81,7 @@ TEST_F(MixPlay, A48000HzToneComesOutCentredAt440Hz) {
 TEST_F(MixPlay, A22050HzToneAndItsStreamedOggMeasureTheSame) {
   const std::string tone = Tone("tone22", 22050);
   Measure(tone, Peak(tone));
-  const std::string ogg = Dir() + "tone22.ogg";
+  const std::string ogg = MixPlayDir() + "tone22.ogg";
   int status = -1;
   RunCommand("oggenc -Q -o '" + ogg + "' '" + tone + "'", &status);
   ASSERT_EQ(status, 0);

@@ -18,13 +18,13 @@
 
 namespace {
 // Per process: CTest may run the cases of this file side by side.
-std::string Dir() { return ::testing::TempDir() + "quillory_ogg_" + std::to_string(getpid()) + "_"; }
+std::string OggDir() { return ::testing::TempDir() + "quillory_ogg_" + std::to_string(getpid()) + "_"; }
 
 bool HaveTools() { return std::system("command -v sox >/dev/null && command -v oggenc >/dev/null && command -v oggdec >/dev/null") == 0; }
 
 // name.ogg from a sox tone of the format and effects, through oggenc.
 bool MakeOgg(const std::string& name, const std::string& format, const std::string& effects) {
-  const std::string wav = Dir() + name + ".wav", ogg = Dir() + name + ".ogg";
+  const std::string wav = OggDir() + name + ".wav", ogg = OggDir() + name + ".ogg";
   const std::string command = "sox -n " + format + " '" + wav + "' " + effects + " 2>/dev/null && oggenc -Q -o '" +
                               ogg + "' '" + wav + "'";
   return std::system(command.c_str()) == 0;
@@ -56,7 +56,7 @@ class OggTest : public MixerTest {
               MakeOgg("second", "-r 48000 -c 1 -b 16", "synth 1 sine 440") &&
               MakeOgg("empty", "-r 44100 -c 1 -b 16", "trim 0 0");
   }
-  static void TearDownTestSuite() { std::system(("rm -f '" + Dir() + "'*").c_str()); }
+  static void TearDownTestSuite() { std::system(("rm -f '" + OggDir() + "'*").c_str()); }
   void SetUp() override {
     MixerTest::SetUp();
     QZ_SKIP_UNLESS(s_ready, "sox and vorbis-tools are needed (tools/setup.sh installs them)");
@@ -67,7 +67,7 @@ class OggTest : public MixerTest {
   }
   // An in-memory compressed sound over the named file.
   CSound* Load(const std::string& name) {
-    bytes = ReadFile(Dir() + name + ".ogg");
+    bytes = ReadFile(OggDir() + name + ".ogg");
     sound.compressed = 1;
     sound.compressedData = bytes.data();
     sound.compressedSize = int32_t(bytes.size());
@@ -96,8 +96,8 @@ TEST_F(OggTest, DecompressingOneSecondOfStereoGives176400BytesAsOggdecDoes) {
   EXPECT_EQ(b->frequency, 44100);
   EXPECT_TRUE(b->flags & AL_BUFFER_OWNS_DATA);
   EXPECT_EQ(debug.Text(), "Decoding ogg  ...\n");
-  const std::string raw = Dir() + "stereo.raw";
-  ASSERT_EQ(std::system(("oggdec -Q -R -o '" + raw + "' '" + Dir() + "stereo.ogg'").c_str()), 0);
+  const std::string raw = OggDir() + "stereo.raw";
+  ASSERT_EQ(std::system(("oggdec -Q -R -o '" + raw + "' '" + OggDir() + "stereo.ogg'").c_str()), 0);
   const std::vector<uint8_t> reference = ReadFile(raw);
   ASSERT_EQ(reference.size(), 176400u);
   int worst = 0;
@@ -121,7 +121,7 @@ TEST_F(OggTest, SoundInfoReadsLengthRateAndChannels) {
 
 TEST_F(OggTest, TruncatedDataNeverReadsPastItsEnd) {
   OpenContext();
-  const std::vector<uint8_t> whole = ReadFile(Dir() + "short.ogg");
+  const std::vector<uint8_t> whole = ReadFile(OggDir() + "short.ogg");
   for (size_t cut : {size_t(0), size_t(10), size_t(100), whole.size() / 3, whole.size() / 2, whole.size() - 1}) {
     bytes.assign(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
     sound.compressedData = bytes.empty() ? nullptr : bytes.data();

@@ -26,6 +26,8 @@ using ds_test::Call;
 using ds_test::ErrorOf;
 using ds_test::Result;
 
+inline RValue Num(double d) { return RValue_MakeReal(d); }
+
 inline std::vector<uint8_t> Bytes(const IBuffer* b, int32_t from = 0, int32_t n = -1) {
   if (n < 0) n = b->Size() - from;
   return std::vector<uint8_t>(b->Data() + from, b->Data() + from + n);

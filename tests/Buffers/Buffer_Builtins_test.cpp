@@ -179,7 +179,7 @@ TEST_F(BufferBuiltinsTest, SaveAndLoadByName) {
 
 TEST_F(BufferBuiltinsTest, ServicesStillToComeSayWhatTheyAre) {
   EXPECT_EQ(ErrorOf("buffer_save_async", {0, "a", 0, 1}), "buffer_save_async: not available in this runner yet");
-  EXPECT_EQ(ErrorOf("buffer_get_surface", {0, 0, 0}), "buffer_get_surface: not available in this runner yet");
+  EXPECT_EQ(ErrorOf("buffer_load_async", {0, "a", 0, 1}), "buffer_load_async: not available in this runner yet");
 }
 
 TEST_F(BufferBuiltinsTest, TheTableHoldsEveryBuiltinOnce) {

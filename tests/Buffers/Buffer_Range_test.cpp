@@ -15,8 +15,6 @@ using namespace buffer_test;
 
 namespace {
 
-RValue Num(double d) { return RValue_MakeReal(d); }
-
 void Put(IBuffer* b, const std::vector<uint8_t>& bytes) {
   std::memcpy(b->Data(), bytes.data(), bytes.size());
   b->RaiseUsedSize(int64_t(bytes.size()));

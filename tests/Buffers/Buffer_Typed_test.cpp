@@ -13,8 +13,6 @@ using values_test::Str;
 
 namespace {
 
-RValue Num(double d) { return RValue_MakeReal(d); }
-
 TEST(BufferTyped, AlignmentPadsThePositionAndLeavesThePadBytes) {
   Buffer_Standard b(16, BUFFER_KIND_FIXED, 4);
   b.m_data[1] = b.m_data[2] = b.m_data[3] = 0xAA;

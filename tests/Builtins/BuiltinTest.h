@@ -11,6 +11,7 @@
 
 #include "Common/CallBuiltin.h"
 #include "Common/RunnerState.h"
+#include "Common/EvalCalls.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"
@@ -39,43 +40,10 @@ class BuiltinTest : public GCTest {
   }
 
  public:
-  // The result's value text, or "error: <message>".
-  static std::string Text(const std::string& call) {
-    ScopedRValue result;
-    std::string error;
-    if (!Debug_Evaluate(call, result.value(), &error)) return "error: " + error;
-    ScopedTextAccumulator text(64);
-    RValue_AppendText(text.get(), result.value());
-    return text.text();
-  }
-  // A real result (NaN when the result is not a number).
-  static double Real(const std::string& call) {
-    ScopedRValue result;
-    std::string error;
-    if (!Debug_Evaluate(call, result.value(), &error)) {
-      ADD_FAILURE() << call << ": " << error;
-      return -12345.678;
-    }
-    uint32_t kind = RValue_Kind(result.value());
-    if (kind != RVK_REAL && kind != RVK_BOOL) {
-      ADD_FAILURE() << call << ": kind " << kind;
-      return -12345.678;
-    }
-    return result->real;
-  }
-  // The result's kind name (typeof's text).
-  static std::string Kind(const std::string& call) {
-    ScopedRValue result;
-    std::string error;
-    if (!Debug_Evaluate(call, result.value(), &error)) return "error: " + error;
-    return RValue_KindName(result.value());
-  }
-  // The message the call raised, "" for none.
-  static std::string Error(const std::string& call) {
-    ScopedRValue result;
-    std::string error;
-    return Debug_Evaluate(call, result.value(), &error) ? "" : error;
-  }
+  static std::string Text(const std::string& call) { return Eval_Text(call); }
+  static double Real(const std::string& call) { return Eval_Real(call); }
+  static std::string Kind(const std::string& call) { return Eval_Kind(call); }
+  static std::string Error(const std::string& call) { return Eval_Error(call); }
 
   // Calls a builtin by name with the test's own values (no copies made).
   static std::string Call(const char* name, std::vector<RValue> args, RValue* result, QZObjectBase* self = nullptr) {

@@ -12,6 +12,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/DS/DS_Secure.h"
 #include "Files/IO/IO_JSON_Map.h"
+#include "Files/OS/OS_Device.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Files/Support/Base64.h"
 #include "Linux/Linux_MachineId.h"
@@ -26,6 +27,13 @@ const char* s_machineId = "0123456789abcdef0123456789abcdef";
 bool FixedMachine(char* out, size_t capacity) {
   std::snprintf(out, capacity, "%s", s_machineId);
   return true;
+}
+
+// The device id the runner signs with: made from the machine id.
+std::string DeviceId() {
+  char id[33];
+  OS_MachineGuidOf(s_machineId, id);
+  return id;
 }
 
 class SecureTest : public DSTest {
@@ -88,7 +96,7 @@ TEST_F(SecureTest, TheSignatureDependsOnTheMachineOnly) {
   DSMap_SignatureOf("NOT SUPPORTED", notSupported);
   EXPECT_STREQ(unreadable, notSupported);
   char* mine = DSMap_MachineSignature();
-  DSMap_SignatureOf(s_machineId, a);
+  DSMap_SignatureOf(DeviceId().c_str(), a);
   EXPECT_STREQ(mine, a);
   EXPECT_TRUE(DSMap_CheckSignature(a));
   MemoryManager_Free(mine);
@@ -100,7 +108,7 @@ TEST_F(SecureTest, AFileIsTheSignatureThenBase64OfTheJsonAndItsNul) {
   std::string text = FileText("save.dat");
   ASSERT_GT(text.size(), 80u);
   char signature[DS_SIGNATURE_LENGTH + 1];
-  DSMap_SignatureOf(s_machineId, signature);
+  DSMap_SignatureOf(DeviceId().c_str(), signature);
   EXPECT_EQ(text.substr(0, 80), signature);
   std::string encoded = text.substr(80);
   std::vector<uint8_t> json(size_t(Base64_DecodedSize(encoded.c_str())));

@@ -5,6 +5,7 @@
 // loader torn down in that order.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@
 // and "end@<layer>" (the current event's object), with the event's type
 // and number and the self they ran as.
 inline constexpr int32_t kObjDrawn = 0, kObjPlain = 1, kObjStep = 2, kObjPre = 3;
+// Runs after the begin script logged its call, with its layer and event
+// number (tests reset it).
+extern std::function<void(int32_t layer, int32_t number)> g_LayerBeginHook;
 
 class DrawTest : public RoomFileTest {
  protected:
@@ -61,6 +65,7 @@ class DrawTest : public RoomFileTest {
   }
 
   void TearDown() override {
+    g_LayerBeginHook = nullptr;
     ResetRunState();
     while (GR_Surface_GetStackDepth() > 0) GR_Surface_PopTarget();
     AppSurface_Reset();

@@ -257,4 +257,19 @@ TEST_F(DrawFrameTest, ARoomAsksForTheBackBufferItsViewsNeed) {
   EXPECT_EQ(h, m_height);
 }
 
+// The first room of a run, and of every restart, starts from the render
+// states the preparation pushed.
+TEST_F(DrawFrameTest, EachRunStartsFromThePreparedRenderStates) {
+  const uint32_t cull = GR_State_GetRenderState(GR_RS_CULLMODE);
+  GR_State_PushState();  // as the preparation does
+  GR_State_SetRenderState(GR_RS_CULLMODE, cull + 1);
+  Start(OneDrawnInstance());
+  EXPECT_EQ(GR_State_GetRenderState(GR_RS_CULLMODE), cull);
+  EXPECT_EQ(GR_State_GetStackDepth(), 1);
+  GR_State_SetRenderState(GR_RS_SRCBLEND, 1);
+  Run_StartFirstRoom();
+  EXPECT_EQ(GR_State_GetRenderState(GR_RS_SRCBLEND), g_RenderStateTable[GR_RS_SRCBLEND].defaultValue);
+  EXPECT_EQ(GR_State_GetStackDepth(), 1);
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 // The handlers and layer scripts of the draw tests' games.
+#include <functional>
+
 #include "Common/HandlerLog.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objDrawn_Draw_0)
@@ -25,8 +27,11 @@ void LogScript(const char* what, QZObjectBase* self) {
 QZ_SCRIPT(vrs_Script_scrLayerBegin);
 QZ_SCRIPT(vrs_Script_scrLayerEnd);
 
+std::function<void(int32_t layer, int32_t number)> g_LayerBeginHook;
+
 RValue* vrs_Script_scrLayerBegin(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
   LogScript("begin", self);
+  if (g_LayerBeginHook) g_LayerBeginHook(g_CurrentEventObject, g_CurrentEventNumber);
   return result;
 }
 

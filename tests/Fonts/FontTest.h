@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/CallBuiltin.h"
+#include "Common/TestCollector.h"
 #include "Files/Base/TStringList.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
@@ -37,7 +38,7 @@ class FontTest : public GraphicsTest {
     m_savedVersion = g_GeneralInfo.version;
     Function_Free();
     InitGraphicsTextFunctions();
-    StartCollector();
+    TestCollector_Start();
   }
 
   void TearDown() override {
@@ -45,7 +46,7 @@ class FontTest : public GraphicsTest {
     Font_SetAddAntiAlias(true);
     GR_Text_Reset();
     Function_Free();
-    StopCollector();
+    TestCollector_Stop();
     g_GeneralInfo.version = m_savedVersion;
     GraphicsTest::TearDown();
   }
@@ -143,33 +144,6 @@ class FontTest : public GraphicsTest {
   std::vector<uint8_t> m_file;
 
  private:
-  // As the loader leaves the collector: the global object and the root
-  // container in the oldest generation.
-  static void StartCollector() {
-    g_ScriptObjectMode = true;
-    g_BytecodeV15 = true;  // struct member names come from the instance-variable table
-    GC_SetMultithreaded(false);
-    GC_SetEnabled(true);
-    GC_SetCreationGeneration(4);
-    g_GlobalObject = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
-    g_GCRootContainer = new GCObjectContainer();
-    g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
-    GC_GetGeneration(4)->Remember(g_GlobalObject);
-    GC_SetCreationGeneration(0);
-  }
-
-  static void StopCollector() {
-    GC_Finish();
-    GC_Shutdown();
-    GC_CollectAll();
-    GC_Reset();
-    GC_CollectAll();
-    GC_DeleteRecycledObjects();
-    EXPECT_EQ(GC_GetRegisteredCount(), 0);
-    g_ScriptObjectMode = false;
-    g_BytecodeV15 = false;
-  }
-
   uint8_t m_savedVersion = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/Run/Run_GameSave.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Options.h"
 
@@ -60,6 +61,18 @@ TEST_F(FrameTest, ThePendingRoomCodeIsActedOnAfterTheStep) {
     g_PendingRoom = ROOM_PENDING_NONE;
     IO_Clear();
   }
+}
+
+// game_load asks for -300; the frame then queues the named save, to be
+// loaded at the start of the next step.
+TEST_F(FrameTest, ALoadRequestedInTheStepIsQueuedAfterIt) {
+  FrameCalls::onStep = [] { GameLoad_Request("nowhere.sav"); };
+  StartRun();
+  Run_Frame();
+  EXPECT_EQ(g_PendingRoom, ROOM_PENDING_NONE);
+  EXPECT_FALSE(GameLoad_IsPending());
+  EXPECT_NE(m_console.text.find("WARNING: Game load failed, nowhere.sav not found\n"), std::string::npos);
+  GameLoad_Reset();
 }
 
 TEST_F(FrameTest, TheFrameMutexIsHeldForTheStepAndReleasedOnEveryWayOut) {

@@ -166,4 +166,28 @@ TEST_F(GameTest, TwoSecondsAtSpeedTwentyFiveHoldFiftySteps) {
   EXPECT_NEAR(steps, 50, 1);
 }
 
+// The language builtins bind under the runner's own registration: new with
+// a constructor's static, a struct literal and an array literal, in a game
+// of script-object mode, whose header brings the standard objects.
+TEST_F(GameTest, CompiledNewLiteralsAndStaticsRunUnderTheRealRegistration) {
+  const std::string scripts = R"({"tag": "SCPT", "scripts": [{"name": "vrs_Script_Counter", "code": )" +
+                              std::to_string(std::stoul(Code("vrs_Script_Counter")) | 0x80000000u) +
+                              R"(}, {"name": "vrs_Script_anon_struct_literal", "code": )" +
+                              std::to_string(std::stoul(Code("vrs_Script_anon_struct_literal")) | 0x80000000u) +
+                              "}]}";
+  const std::string objects = R"({"tag": "OBJT", "objects": [)" +
+                              Object("objStructs", {{0, 0, "vrs_Object_objStructs_Create_0"}}) + "]}";
+  Write("game.win", R"({"chunks": [
+      {"tag": "GEN8", "version": 15, "major": 2, "name": "Structs", "rooms": [0], "info_flags": 32768,
+       "width": 320, "height": 240, "last_instance_id": 100100},
+      {"tag": "OPTN"}, {"tag": "LANG"}, {"tag": "GLOB", "codes": []}, )" +
+                        scripts + ", " + objects + R"(,
+      {"tag": "ROOM", "rooms": [{"name": "rmFirst", "width": 320, "height": 240, "speed": 60, "instances": [)" +
+                        Instance(0, 100001) + R"(]}]},
+      {"tag": "STRG"}]})");
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-headless"}, false), 0) << Log();
+  ExpectInOrder(Log(), {"array literal length 3\n", "struct literal x 7, prototyped 1\n",
+                        "counters 3 and 4, made 2\n"});
+}
+
 }  // namespace

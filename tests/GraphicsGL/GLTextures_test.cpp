@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/CaptureConsole.h"
 #include "Common/Requires.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_PNG.h"
@@ -40,11 +41,6 @@
 #include "tools/pack/Pack.h"
 
 namespace {
-struct CaptureConsole : tagIConsole {
-  std::string text;
-  void Write(const char* t) override { text += t; }
-};
-
 constexpr int kSide = 64;
 
 // A 16 x 16 page: red, green, blue and white quarters, with a yellow

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/CaptureConsole.h"
 #include "Common/Requires.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -24,11 +25,6 @@
 #include "Linux/Linux_SDL.h"
 
 namespace {
-struct CaptureConsole : tagIConsole {
-  std::string text;
-  void Write(const char* t) override { text += t; }
-};
-
 constexpr int kWidth = 64, kHeight = 48;
 
 class GLDeviceTest : public ::testing::Test {

@@ -46,13 +46,13 @@ RValue* vrs_Script_scrFrameEnd(QZObjectBase*, QZObjectBase*, RValue* result, int
 
 namespace {
 
-constexpr int kWidth = 96, kHeight = 64;
+constexpr int kFrameWidth = 96, kFrameHeight = 64;
 constexpr int32_t kHero = 100001, kBox = 100002;
 
 // A 32 x 32 page: four 8 x 8 tiles in the top-left 16 x 16 (cell 0 black,
 // 1 red, 2 green, 3 blue, each with a white top-left pixel), the hero
 // (yellow with a black centre) at (16, 0) and the box (magenta) at (16, 8).
-std::string PagePixels() {
+std::string RoomPagePixels() {
   std::string hex;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
@@ -86,7 +86,7 @@ std::string Cells() {
 
 class RoomFrameTest : public GLRoomTest {
  protected:
-  RoomFrameTest() : GLRoomTest(kWidth, kHeight) {}
+  RoomFrameTest() : GLRoomTest(kFrameWidth, kFrameHeight) {}
 
   void StartRoom() {
     const std::string objects =
@@ -118,7 +118,7 @@ class RoomFrameTest : public GLRoomTest {
           {"x": 0, "y": 0, "w": 16, "h": 16, "tw": 16, "th": 16, "fw": 16, "fh": 16, "page": 0},
           {"x": 16, "y": 0, "w": 8, "h": 8, "tw": 8, "th": 8, "fw": 8, "fh": 8, "page": 0},
           {"x": 16, "y": 8, "w": 8, "h": 8, "tw": 8, "th": 8, "fw": 8, "fh": 8, "page": 0}]},
-        {"tag": "TXTR", "textures": [{"flags": 1, "png": {"width": 32, "height": 32, "pixels": ")" + PagePixels() +
+        {"tag": "TXTR", "textures": [{"flags": 1, "png": {"width": 32, "height": 32, "pixels": ")" + RoomPagePixels() +
                      R"("}}]}]})"));
     ASSERT_TRUE(Script_Prepare());
     Run_StartFirstRoom();

@@ -24,7 +24,7 @@ QZ_LOGGED_HANDLER(vrs_Object_objText_Draw_0)
 
 namespace {
 
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kSceneWidth = 160, kSceneHeight = 120;
 constexpr int kPageWidth = 128, kPageHeight = 64;
 constexpr int32_t kFirstHero = 100001;
 
@@ -52,7 +52,7 @@ int GlyphLeft(int k) { return 1 + 5 * k; }
 
 // The page: the background tile at (0, 0), three 16 x 16 hero frames from
 // (16, 0), the 8 x 8 gem at (64, 0) and the font's glyphs on row 33.
-std::vector<uint32_t> PagePixels() {
+std::vector<uint32_t> ScenePagePixels() {
   std::vector<uint32_t> page(kPageWidth * kPageHeight, 0);  // bytes R, G, B, A
   auto set = [&](int x, int y, uint32_t abgr) { page[size_t(y) * kPageWidth + x] = abgr; };
   for (int y = 0; y < 16; ++y) {
@@ -115,7 +115,7 @@ RValue Num(double d) { return RValue_MakeReal(d); }
 
 class SpriteSceneTest : public GLRoomTest {
  protected:
-  SpriteSceneTest() : GLRoomTest(kWidth, kHeight) {}
+  SpriteSceneTest() : GLRoomTest(kSceneWidth, kSceneHeight) {}
 
   void TearDown() override {
     File_SetReadFolder(nullptr);
@@ -158,7 +158,7 @@ class SpriteSceneTest : public GLRoomTest {
   }
 
   void StartRoom() {
-    const std::string page = Hex(PagePixels());
+    const std::string page = Hex(ScenePagePixels());
     const std::string objects = R"([{"name": "objHero", "sprite": 0}, {"name": "objGem", "sprite": 1},
         {"name": "objText", )" + GameJson_Events({{0, GameJson_Event(0, "objText_Create_0")},
                                                   {8, GameJson_Event(0, "objText_Draw_0")}}) +

@@ -2,15 +2,13 @@
 // conversions.
 #include <limits>
 
+#include "Common/Limits.h"
 #include "Files/Javascript/JS_Compare.h"
 #include "Javascript/JSTestFixture.h"
 
 using namespace values_test;
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 void ValueOfOne(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { RValue_SetReal(&result, 1); }
 

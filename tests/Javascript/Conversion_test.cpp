@@ -4,15 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "Common/Limits.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Javascript/JSTestFixture.h"
 
 using namespace values_test;
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 void ValueOfNine(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { RValue_SetReal(&result, 9); }
 void ToStringText(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { RValue_SetString(&result, "text"); }

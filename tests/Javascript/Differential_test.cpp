@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/Limits.h"
 #include "Common/Requires.h"
 #include "Files/Javascript/JS_Compare.h"
 #include "Files/Support/UTF8.h"
@@ -42,9 +43,6 @@ Operand I64(const char* label, int64_t i) { return {label, OperandKind::kInt64, 
 Operand S(const char* label, const char* text) { return {label, OperandKind::kString, 0, text}; }
 Operand ValueOf(const char* label, double d) { return {label, OperandKind::kValueOf, d, nullptr}; }
 Operand ToStr(const char* label, const char* text) { return {label, OperandKind::kToString, 0, text}; }
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 const std::vector<Operand>& Operands() {
   static const std::vector<Operand> operands = {

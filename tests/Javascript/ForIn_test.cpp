@@ -11,12 +11,6 @@
 
 using namespace values_test;
 
-namespace {
-
-void Nothing(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { RValue_SetUndefined(&result); }
-
-}  // namespace
-
 class ForInTest : public JSTest {
  protected:
   // Every name the for-in builtins list for the value, in order.

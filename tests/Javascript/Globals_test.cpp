@@ -16,8 +16,6 @@ using namespace values_test;
 
 namespace {
 
-void Nothing(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { RValue_SetUndefined(&result); }
-
 int TwoSprites() { return 2; }
 const char* SpriteName(int index) { return index == 0 ? "sprShared" : index == 1 ? "sprOwn" : nullptr; }
 int TwoSounds() { return 2; }

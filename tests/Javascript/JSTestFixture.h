@@ -66,3 +66,6 @@ class JSTest : public ErrorTest {
     return t ? t : "(not a string)";
   }
 };
+
+// A builtin that answers undefined.
+inline void Nothing(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { RValue_SetUndefined(&result); }

@@ -8,24 +8,25 @@
 #include <cstring>
 #include <string>
 
+#include "Common/CaptureConsole.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Link/LinkFixtureGame.h"
 
-struct CaptureConsole : tagIConsole {
-  std::string text;
-  void Write(const char* t) override { text += t; }
-};
+// The function index of script 0.
+inline constexpr int kScriptBase = FUNCTION_INDEX_SCRIPT_BASE;
 
 // Ends a test's game the way shutdown does and checks the collector is empty.
 inline void LinkTest_Shutdown() {
+  GR_State_ResetStack();  // the level the preparation pushed
   RunnerFreeGame();
   Code_Listing_Free();
   Function_Free();

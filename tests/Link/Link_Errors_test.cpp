@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kScriptBase = FUNCTION_INDEX_SCRIPT_BASE;
-
 struct ExitRequested {
   int code;
 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kScriptBase = FUNCTION_INDEX_SCRIPT_BASE;
-
 double RealOf(QZObjectBase* object, const char* variable) {
   RValue* cell = object->FindSlot(Code_Variable_FindId(variable));
   return cell && RValue_Kind(cell) == RVK_REAL ? cell->real : -1.0;
@@ -59,6 +57,9 @@ TEST_F(LinkTest, BindingWritesResolvedNumbersIntoTheRecords) {
   EXPECT_EQ(Entry("vrs_Object_objPlayer_Step_0")->self->index, kScriptBase + step);
   EXPECT_EQ(g_CompiledCodeInfo->callStackHead, &g_CallStackHead);
 }
+
+// The defaults every run and restart of the game returns to.
+TEST_F(LinkTest, ThePreparationPushesTheRenderStates) { EXPECT_EQ(GR_State_GetStackDepth(), 1); }
 
 TEST_F(LinkTest, GlobalInitialisationRanWithTheGlobalObject) {
   EXPECT_NE(m_console.text.find("Script_Prepare() \n"), std::string::npos);

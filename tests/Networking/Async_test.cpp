@@ -54,7 +54,7 @@ TEST_F(AsyncTest, AFreshRecordHoldsAFilledBlockAndAnEmptyHeaderMap) {
   EXPECT_EQ(r->m_capacity, 16);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(r->m_data[i], 0xFF);
   EXPECT_EQ(r->m_contentLength, -1);
-  EXPECT_EQ(r->m_state, HTTP_REQ_STARTED);
+  EXPECT_EQ(r->m_state, HTTP_REQ_CREATED);
   ASSERT_NE(DSMap_Get(r->m_headerMap), nullptr);
   EXPECT_EQ(DSMap_Get(r->m_headerMap)->Size(), 0);
   const int32_t headers = r->m_headerMap;

@@ -15,8 +15,6 @@
 
 namespace {
 
-RValue* Nothing(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) { return result; }
-
 class LayerModelTest : public RoomMemoryTest {
  protected:
   void SetUp() override {

@@ -11,8 +11,6 @@ QZ_LOGGED_HANDLER(vrs_Object_objLayered_CleanUp_0)
 
 namespace {
 
-constexpr const char* kHeader = R"({"tag": "GEN8", "name": "T", "major": 2})";
-
 // A room with a layer of every type. The instance layer lists the first
 // instance record; the asset layer holds a tile, sprites A, B, C and a
 // sequence; two layers share depth 0.

@@ -15,17 +15,6 @@ class RTreeTest : public RoomMemoryTest {
     objects[1].flags = OBJECTDEF_MAY_INDEX;                    // neither solid nor colliding
     objects[2].flags = OBJECTDEF_COLLISION_A | OBJECTDEF_MAY_INDEX;
   }
-
-  static std::vector<CInstance*> Found(int left, int top, int right, int bottom) {
-    std::vector<CInstance*> found;
-    RTree_Search(left, top, right, bottom,
-                 [](CInstance* i, void* c) {
-                   static_cast<std::vector<CInstance*>*>(c)->push_back(i);
-                   return true;
-                 },
-                 &found);
-    return found;
-  }
 };
 
 TEST_F(RTreeTest, WhichInstancesAreFiled) {
@@ -37,7 +26,7 @@ TEST_F(RTreeTest, WhichInstancesAreFiled) {
   EXPECT_TRUE(colliding->flags & INSTANCE_IN_TREE);
   EXPECT_TRUE(RTree_IsMarkedForCollisionCheck(colliding));
   EXPECT_FALSE(RTree_IsMarkedForCollisionCheck(solid));
-  EXPECT_EQ(Found(0, 0, 9, 9), (std::vector<CInstance*>{solid, colliding}));
+  EXPECT_EQ(Index_Found(0, 0, 9, 9), (std::vector<CInstance*>{solid, colliding}));
 
   g_AllInstancesInTree = true;  // a query asked for every instance
   RTree_RebuildFromRoom(false);
@@ -53,12 +42,12 @@ TEST_F(RTreeTest, MovesAreFiledOnceAtTheFinalBox) {
   inst->SetPosition(100, 100);
   inst->SetPosition(200, 50);
   EXPECT_TRUE(RTree_IsDirty(inst));
-  EXPECT_EQ(Found(0, 0, 9, 9), (std::vector<CInstance*>{inst})) << "filed lazily";
+  EXPECT_EQ(Index_Found(0, 0, 9, 9), (std::vector<CInstance*>{inst})) << "filed lazily";
   RTree_UpdateDirtyInstances();
   EXPECT_FALSE(RTree_IsDirty(inst));
-  EXPECT_TRUE(Found(0, 0, 150, 150).empty());
-  EXPECT_EQ(Found(209, 59, 300, 300), (std::vector<CInstance*>{inst})) << "edges are inclusive";
-  EXPECT_TRUE(Found(210, 60, 300, 300).empty());
+  EXPECT_TRUE(Index_Found(0, 0, 150, 150).empty());
+  EXPECT_EQ(Index_Found(209, 59, 300, 300), (std::vector<CInstance*>{inst})) << "edges are inclusive";
+  EXPECT_TRUE(Index_Found(210, 60, 300, 300).empty());
   EXPECT_EQ(RTree_Count(), 1);
 }
 
@@ -73,7 +62,7 @@ TEST_F(RTreeTest, TheFlagFollowsTheIndex) {
   EXPECT_FALSE(parked->flags & INSTANCE_IN_TREE) << "a rebuild leaves deactivated instances out";
   Room_RemoveInstance(room, gone, true);
   EXPECT_FALSE(gone->flags & INSTANCE_IN_TREE);
-  EXPECT_TRUE(Found(90, 0, 99, 9).empty());
+  EXPECT_TRUE(Index_Found(90, 0, 99, 9).empty());
   RTree_Destroy();
   EXPECT_FALSE(kept->flags & INSTANCE_IN_TREE) << "no instance stays flagged in a deleted index";
   EXPECT_EQ(RTree_Count(), 0);

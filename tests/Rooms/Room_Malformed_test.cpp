@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr const char* kHeader = R"({"tag": "GEN8", "name": "T", "major": 2})";
-
 class RoomMalformedTest : public RoomFileTest {
  protected:
   // Loads the file; true when the loader accepted it.

@@ -13,8 +13,6 @@
 
 namespace {
 
-RValue* Nothing(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) { return result; }
-
 class RoomSaveTest : public RoomMemoryTest {
  protected:
   void SetUp() override {

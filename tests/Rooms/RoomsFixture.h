@@ -25,11 +25,30 @@
 #include "Instance/InstanceFixture.h"
 #include "Runner/RunnerTest.h"
 
+// The general-information chunk a room file starts with.
+inline constexpr const char* kHeader = R"({"tag": "GEN8", "name": "T", "major": 2})";
+
+// A script that does nothing.
+inline RValue* Nothing(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) { return result; }
+
 // The instances of a list, head first.
 inline std::vector<CInstance*> ListOrder(const CRoomInstanceList& list) {
   std::vector<CInstance*> order;
   for (CInstance* at = list.head; at; at = at->roomNext) order.push_back(at);
   return order;
+}
+
+// The filed instances whose boxes overlap the rectangle, in the order the
+// spatial index visits them.
+inline std::vector<CInstance*> Index_Found(int left, int top, int right, int bottom) {
+  std::vector<CInstance*> found;
+  RTree_Search(left, top, right, bottom,
+               [](CInstance* i, void* c) {
+                 static_cast<std::vector<CInstance*>*>(c)->push_back(i);
+                 return true;
+               },
+               &found);
+  return found;
 }
 
 // The element order of a layer.

@@ -14,8 +14,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-constexpr int32_t kFirst = 100001;
-
 class CommandsTest : public RunTest {};
 
 TEST_F(CommandsTest, AnInstanceCreatedInACreateEventIsCreatedAtOnceAndTheOuterEventGoesOn) {

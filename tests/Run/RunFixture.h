@@ -17,6 +17,8 @@
 #include "Rooms/RoomsFixture.h"
 
 inline constexpr int32_t kObjA = 0, kObjB = 1, kObjBox = 2;
+// The id of the first instance a run makes.
+inline constexpr int32_t kFirst = 100001;
 
 class RunTest : public RoomFileTest {
  protected:

@@ -10,8 +10,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-constexpr int32_t kFirst = 100001;
-
 class StepTest : public RunTest {
  protected:
   void TearDown() override {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common/RunnerState.h"
+#include "Common/CaptureConsole.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_Error.h"
@@ -61,11 +62,6 @@ TEST(ErrorDialog, AbortAndTheAnswersOfAClosedBox) {
   EXPECT_TRUE(ErrorDialog_Run(&ignoreRefused, "x", false));
   EXPECT_EQ(ignoreRefused.shown.size(), 2u);
 }
-
-struct CaptureConsole : tagIConsole {
-  std::string text;
-  void Write(const char* t) override { text += t; }
-};
 
 struct AbortingDialog : ILinuxDialog {
   bool ShowError(const char*, bool) override { return true; }

@@ -2,6 +2,9 @@
 #include <cstring>
 #include <string>
 
+#include "Files/Code/Text.h"
+#include "Files/Javascript/JS_Property.h"
+#include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Support/IniFile.h"
@@ -75,6 +78,24 @@ TEST_F(LoaderTest, InAWindowClearsTheFullScreenFlag) {
   ParseCommandLine("quillory -inawindow");
   ASSERT_TRUE(Load(json));
   EXPECT_EQ(g_GeneralInfo.infoFlags, 32768u);
+}
+
+// Script-object mode builds the standard objects as the header is read:
+// they exist when the chunks after it load, and go with the game.
+TEST_F(LoaderTest, ScriptObjectModeHasTheStandardObjectsAfterTheHeader) {
+  ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "version": 15, "name": "F", "info_flags": 32768}]})"));
+  ASSERT_NE(g_ObjectPrototype, nullptr);
+  EXPECT_NE(g_FunctionPrototype, nullptr);
+  EXPECT_NE(g_TypeErrorPrototype, nullptr);
+  for (const char* name : {"Object", "Math", "JSON", "Error", "TypeError"}) {
+    ScopedRValue member;
+    JS_GetProperty(g_GlobalObject, member.value(), name);
+    EXPECT_EQ(RValue_Kind(member.value()), RVK_OBJECT) << name;
+  }
+  RunnerFreeGame();
+  EXPECT_EQ(g_ObjectPrototype, nullptr) << "forgotten with the game";
+  ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "version": 15, "name": "F"}]})"));
+  EXPECT_EQ(g_ObjectPrototype, nullptr) << "none outside script-object mode";
 }
 
 TEST_F(LoaderTest, TheGameNameOutlivesTheFile) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/RunnerState.h"
+#include "Common/CaptureConsole.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RuntimeError.h"
@@ -29,11 +30,6 @@
 
 struct ExitRequested {
   int code;
-};
-
-struct CaptureConsole : tagIConsole {
-  std::string text;
-  void Write(const char* t) override { text += t; }
 };
 
 struct SilentDialog : ILinuxDialog {

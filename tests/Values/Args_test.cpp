@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "Common/Limits.h"
 #include "Files/Code/Code_Args.h"
 #include "ArgReaderTestUtil.h"
 #include "ValuesTestUtil.h"
@@ -26,9 +27,7 @@ struct Case {
   const char* message;  // "" for none
 };
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-const Case kCases[] = {
+const Case kArgCases[] = {
     {BOOL, R(0.5), 0, ""},
     {BOOL, R(0.6), 1, ""},
     {BOOL, B(false), 0, ""},
@@ -76,7 +75,7 @@ const Case kCases[] = {
 
 TEST_F(ArgsTest, ReadersByKind) {
   int row = 0;
-  for (const Case& c : kCases) {
+  for (const Case& c : kArgCases) {
     SCOPED_TRACE("row " + std::to_string(row++));
     RValue arg = Build(c.value);
     double got = 0;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "Common/Limits.h"
 #include "Files/Code/Code_Compare.h"
 #include "Files/Support/CRC32.h"
 #include "ValuesTestUtil.h"
@@ -10,9 +11,6 @@
 using namespace values_test;
 
 namespace {
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 // One value of every kind, in the order of the matrix below.
 class CompareMatrix : public ::testing::Test {

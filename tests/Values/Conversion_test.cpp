@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "Common/Limits.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "ValuesTestUtil.h"
@@ -12,12 +13,6 @@
 using namespace values_test;
 
 namespace {
-
-constexpr int32_t kI32Min = std::numeric_limits<int32_t>::min();
-constexpr int32_t kI32Max = std::numeric_limits<int32_t>::max();
-constexpr int64_t kI64Min = std::numeric_limits<int64_t>::min();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 TEST(RealTruncation, NaNAndOutOfRangeGiveTheSmallestInteger) {
   struct Case {

@@ -4,19 +4,13 @@
 #include <limits>
 #include <string>
 
+#include "Common/Limits.h"
 #include "Files/Code/Code_Operators.h"
 #include "ValuesTestUtil.h"
 
 using namespace values_test;
 
 namespace {
-
-constexpr int32_t kI32Min = std::numeric_limits<int32_t>::min();
-constexpr int32_t kI32Max = std::numeric_limits<int32_t>::max();
-constexpr int64_t kI64Min = std::numeric_limits<int64_t>::min();
-constexpr int64_t kI64Max = std::numeric_limits<int64_t>::max();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 constexpr Spec BoolPayload(double d) { return {RVK_BOOL, d, 0, nullptr}; }
 constexpr Spec Marked(double d) { return {RVK_REAL | RVK_MARK_LIST, d, 0, nullptr}; }

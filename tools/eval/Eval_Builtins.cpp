@@ -5,10 +5,17 @@
 
 #include "Files/Function/Function_Camera.h"
 #include "Files/Runner/Runner_Functions.h"
+#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Runner_State.h"
 
 void Eval_RegisterBuiltins() {
   InitCameraFunctions();
   for (int i = 0; i < g_BuiltinFamilyCount; ++i)
     for (void (*routine)() : g_BuiltinFamilies[i].routines)
       if (routine) routine();
+}
+
+void Eval_SetMajorVersion(int major) {
+  g_GeneralInfo.majorVersion = static_cast<uint32_t>(major);
+  g_DataVersion2 = major >= 2;
 }

@@ -5,32 +5,89 @@
 //
 //   quillory-eval 'string_format(3.14159, 5, 2)' 'string_upper("abc")'
 //
-// --name NAME runs the calls as the game NAME: its save area is NAME's and
-// the current folder is the game's folder. --async SECONDS then runs the
-// network service and the asynchronous-event pass until nothing is pending
-// or the time is up, printing each event (Eval_Async.h); the exit status is
-// 1 when the time ran out.
+// --game FILE loads the game data file and enters its first room before
+// the calls (no window, no frame runs); --self ID makes that instance self
+// and other of every call; --name NAME runs the calls as the game NAME: its
+// save area is NAME's and the current folder is the game's folder.
+//
+//   quillory-eval --game data.win --self 100001 'place_meeting(32, 0, -3)'
+//
+// --major N registers the builtins as for game data of major version N (the
+// newer builtins and their set-up come with 2); a game sets it itself.
+//
+//   quillory-eval --major 2 'gpu_get_blendmode()'
+//
+// --async SECONDS then runs the network service and the asynchronous-event
+// pass until nothing is pending or the time is up, printing each event
+// (Eval_Async.h); the exit status is 1 when the time ran out.
+//
+//   quillory-eval --async 5 'http_get("http://127.0.0.1:8000/")'
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Eval_Async.h"
 #include "Eval_Builtins.h"
+#include "Eval_Game.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Debug/Debug_Eval.h"
 #include "Files/IO/IO_File.h"
+#include "Files/Object/CInstance.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Files/Support/Timing.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-bool EvaluateText(const char* source) {
+
+struct CEvalOptions {
+  const char* game = nullptr;
+  const char* self = nullptr;
+  const char* name = nullptr;
+  const char* major = nullptr;
+  const char* async = nullptr;
+  std::vector<const char*> calls;
+};
+
+// The option an argument names, or null when it is a call.
+const char** OptionSlot(CEvalOptions* options, const char* argument) {
+  if (std::strcmp(argument, "--game") == 0) return &options->game;
+  if (std::strcmp(argument, "--self") == 0) return &options->self;
+  if (std::strcmp(argument, "--name") == 0) return &options->name;
+  if (std::strcmp(argument, "--major") == 0) return &options->major;
+  if (std::strcmp(argument, "--async") == 0) return &options->async;
+  return nullptr;
+}
+
+bool ParseOptions(int argc, char** argv, CEvalOptions* options) {
+  for (int i = 1; i < argc; ++i) {
+    const char** slot = OptionSlot(options, argv[i]);
+    if (!slot) {
+      options->calls.push_back(argv[i]);
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    *slot = argv[++i];
+  }
+  return !options->calls.empty();
+}
+
+// The save area and read folder of the game NAME, the current folder being
+// the game's.
+void UseGameName(const char* name) {
+  SetSaveAreaGameName(name);
+  char* folder = GetWorkingDirectory();
+  File_SetReadFolder(folder);
+  MemoryManager_Free(folder);
+}
+
+bool EvaluateText(const char* source, QZObjectBase* self) {
   std::string error;
   ScopedRValue result;
-  if (!Debug_Evaluate(source, result.value(), &error)) {
+  if (!Debug_Evaluate(source, result.value(), &error, self, self)) {
     std::fprintf(stderr, "quillory-eval: %s: %s\n", source, error.c_str());
     return false;
   }
@@ -40,35 +97,51 @@ bool EvaluateText(const char* source) {
   std::fflush(stdout);
   return true;
 }
+
+// The instance --self names; null with the reason on standard error.
+CInstance* FindSelf(const char* text) {
+  char* end = nullptr;
+  const long id = std::strtol(text, &end, 10);
+  CInstance* self = end != text && *end == '\0' ? Eval_FindInstance(int(id)) : nullptr;
+  if (!self) std::fprintf(stderr, "quillory-eval: --self %s: no such instance\n", text);
+  return self;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: quillory-eval 'builtin(arguments...)' ...\n");
+  CEvalOptions options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr,
+                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--async SECONDS] "
+                 "'builtin(arguments...)' ...\n");
     return 2;
   }
-  int first = 1;
-  double asyncSeconds = -1;
-  while (first + 1 < argc) {
-    if (std::strcmp(argv[first], "--name") == 0) {
-      SetSaveAreaGameName(argv[first + 1]);
-      char* folder = GetWorkingDirectory();
-      File_SetReadFolder(folder);
-      MemoryManager_Free(folder);
-    } else if (std::strcmp(argv[first], "--async") == 0) {
-      asyncSeconds = std::atof(argv[first + 1]);
-    } else {
-      break;
+  long major = 1;
+  if (options.major) {
+    char* end = nullptr;
+    major = std::strtol(options.major, &end, 10);
+    if (!end || end == options.major || *end != '\0' || major < 1) {
+      std::fprintf(stderr, "quillory-eval: --major takes a version number, not \"%s\"\n", options.major);
+      return 2;
     }
-    first += 2;
   }
-  Timing_Init();
-  Eval_RegisterBuiltins();
-  bool ok = true;
-  for (int i = first; i < argc; ++i) ok = EvaluateText(argv[i]) && ok;
-  if (asyncSeconds >= 0 && !Eval_RunAsync(asyncSeconds)) {
-    std::fprintf(stderr, "quillory-eval: still pending after %g s\n", asyncSeconds);
+  if (options.name) UseGameName(options.name);
+  if (options.game) {
+    if (!Eval_StartGame(options.game)) return 1;
+  } else {
+    Timing_Init();
+    Eval_SetMajorVersion(static_cast<int>(major));
+    Eval_RegisterBuiltins();
+  }
+  CInstance* self = options.self ? FindSelf(options.self) : nullptr;
+  bool ok = !options.self || self;
+  if (ok)
+    for (const char* call : options.calls) ok = EvaluateText(call, self) && ok;
+  if (options.async && !Eval_RunAsync(std::atof(options.async))) {
+    std::fprintf(stderr, "quillory-eval: still pending after %s s\n", options.async);
     ok = false;
   }
+  Eval_EndGame();
   return ok ? 0 : 1;
 }

@@ -32,13 +32,14 @@ extern const CPackCodec g_PackCodec_SPRT;
 extern const CPackCodec g_PackCodec_BGND;
 extern const CPackCodec g_PackCodec_FONT;
 extern const CPackCodec g_PackCodec_SCPT;
+extern const CPackCodec g_PackCodec_TAGS;
 
 const CPackCodec* const g_PackCodecs[] = {
     &g_PackCodec_GEN8, &g_PackCodec_GEN7, &g_PackCodec_GENL, &g_PackCodec_OPTN, &g_PackCodec_LANG,
     &g_PackCodec_STRG, &g_PackCodec_FUNC, &g_PackCodec_VARI, &g_PackCodec_GLOB, &g_PackCodec_CVEN,
     &g_PackCodec_TPAG, &g_PackCodec_TXTR, &g_PackCodec_TGIN, &g_PackCodec_EMBI, &g_PackCodec_SHDR,
     &g_PackCodec_OBJT, &g_PackCodec_ROOM, &g_PackCodec_SPRT, &g_PackCodec_BGND,
-    &g_PackCodec_SCPT, &g_PackCodec_FONT, nullptr,
+    &g_PackCodec_SCPT, &g_PackCodec_FONT, &g_PackCodec_TAGS, nullptr,
 };
 
 const CPackCodec* Pack_FindCodec(const char* tag) {

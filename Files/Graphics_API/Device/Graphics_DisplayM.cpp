@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Files/Buffer/Buffer_VertexBuffer.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -189,6 +190,7 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, int32_t flags) {
   GR_Matrix_Set(GR_MATRIX_WORLD, identity);
   GR_Texture_ClearTable();
   GR_State_Init();
+  GR_State_ResetStack();
   GR_D3D_ResetStates();
   GR_D3D_Clear(0, 1.0f, 0, 7);
 
@@ -208,12 +210,18 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, int32_t flags) {
 }
 
 bool GR_D3D_HasDevice() { return g_GPUDevice != nullptr; }
+
+void GR_GetAdapterInfo(GPUAdapterInfo* info) {
+  *info = GPUAdapterInfo{};
+  if (g_GPUDevice) g_GPUDevice->GetAdapterInfo(info);
+}
 bool GR_ShadersAreSupported() { return true; }
 
 void Graphics_Shutdown() {
   if (GR_Texture_Exists(s_dev.whiteTexture)) GR_Texture_Free(s_dev.whiteTexture);
   s_dev.whiteTexture = -1;
   GR_Batch_Shutdown();
+  VertexBuffer_ReleaseDeviceBuffers();
   GR_D3D_ReleaseDevice();
 }
 
@@ -265,8 +273,12 @@ void GR_D3D_ResizeBackBuffer(int32_t width, int32_t height) {
   GR_SetupTargetMatrices(0, 0, static_cast<float>(width), static_cast<float>(height), 0);
 }
 
+// Only one supported level is kept: a word with several level bits (6, 12)
+// is none of them.
 void GR_D3D_SetAntialias(int32_t level) {
-  s_dev.antialias = (level != 0 && (s_dev.multisampleLevels & static_cast<uint32_t>(level))) ? level : 0;
+  const uint32_t bits = static_cast<uint32_t>(level);
+  const bool single = level > 0 && (bits & (bits - 1)) == 0;
+  s_dev.antialias = single && (s_dev.multisampleLevels & bits) ? level : 0;
 }
 
 void GR_D3D_SetVsync(bool on) { s_dev.vsync = on; }

@@ -39,6 +39,8 @@ int32_t GR_D3D_InitHook();
 // window: the shell's SDL_Window* (with an OpenGL 3.3 context current).
 bool GR_D3D_Init(void* window, int32_t width, int32_t height, int32_t flags);
 bool GR_D3D_HasDevice();
+// The adapter and device the runner draws with; all zero without a device.
+void GR_GetAdapterInfo(GPUAdapterInfo* info);
 bool GR_ShadersAreSupported();
 void Graphics_Shutdown();
 void GR_D3D_ReleaseDevice();

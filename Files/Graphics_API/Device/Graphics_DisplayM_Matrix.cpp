@@ -10,6 +10,7 @@
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Support/Support_Constants.h"
 
 // Each value is -1 until a region is applied.
 GRViewRegion g_ViewRegion = {-1, -1, -1, -1, -1};
@@ -17,8 +18,6 @@ GRProjectionInfo g_ProjectionInfo = {1, 1.0f, 32000.0f};
 int32_t g_RegionViewSet = 0;
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
-
 float s_block[GR_MATRIX_COUNT][16] = {
     {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
     {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},

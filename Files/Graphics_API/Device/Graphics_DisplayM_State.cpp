@@ -213,6 +213,8 @@ void GR_State_PopState() {
 
 int32_t GR_State_GetStackDepth() { return s_state.depth; }
 
+void GR_State_ResetStack() { s_state.depth = 0; }
+
 int32_t GR_State_DebugWrite(IBuffer* buffer) {
   for (int i = 1; i < GR_RENDER_STATE_COUNT; ++i) {
     RValue word = RValue_MakeInt64(s_state.current[i]);

@@ -94,6 +94,8 @@ void GR_State_ApplyAll();
 void GR_State_PushState();
 void GR_State_PopState();
 int32_t GR_State_GetStackDepth();
+// Forgets every level pushed (a new device, a new run).
+void GR_State_ResetStack();
 // Appends the current render states 1..35 to the debugger's dump; 35.
 int32_t GR_State_DebugWrite(IBuffer* buffer);
 

@@ -45,7 +45,7 @@ GRBatchStats s_stats = {};
 DeviceVertexBuffer* s_ringHead = nullptr;
 DeviceVertexBuffer* s_current = nullptr;
 int32_t s_ringCount = 0;
-uint64_t s_frame = 0;
+uint64_t s_batchFrame = 0;
 
 GPUHandle s_vs[GR_PAIR_COUNT] = {}, s_ps[GR_PAIR_COUNT] = {};
 // Layouts of the 36-, 16- and 24-byte vertices.
@@ -110,7 +110,7 @@ DeviceVertexBuffer* ChooseBuffer(int32_t bytes, int32_t stride, uint32_t format)
     do {
       b = b->next ? b->next : s_ringHead;
       ++tried;
-      if (b->size >= bytes && b->lastFrameUsed < s_frame) {
+      if (b->size >= bytes && b->lastFrameUsed < s_batchFrame) {
         if (tried > s_stats.mostBuffersTried) s_stats.mostBuffersTried = tried;
         b->used = 0;
         s_current = b;
@@ -201,7 +201,7 @@ void GR_Batch_Flush() {
     if (drawCount > 0) {
       DeviceVertexBuffer* buffer = ChooseBuffer(bytes, b.stride, b.format);
       auto* mapped = static_cast<uint8_t*>(g_GPUDevice->MapBuffer(buffer->buffer, buffer->used == 0));
-      buffer->lastFrameUsed = s_frame;
+      buffer->lastFrameUsed = s_batchFrame;
       if (mapped) {
         uint8_t* dst = mapped + buffer->used;
         if (fan) {
@@ -231,7 +231,7 @@ void GR_Batch_Flush() {
 }
 
 void GR_Batch_EndFrame() {
-  ++s_frame;
+  ++s_batchFrame;
   s_batch.type = -1;
   s_batch.pending = 0;
   if (s_stats.vertices > s_stats.largestFrame) s_stats.largestFrame = s_stats.vertices;
@@ -403,7 +403,7 @@ void GR_D3D_ForgetBatchResources() {
 const GRBatchStats& GR_Batch_GetStats() { return s_stats; }
 int32_t GR_Batch_PendingCount() { return s_batch.pending; }
 int32_t GR_Batch_Type() { return s_batch.type; }
-uint64_t GR_Batch_FrameCounter() { return s_frame; }
+uint64_t GR_Batch_FrameCounter() { return s_batchFrame; }
 DeviceVertexBuffer* GR_Batch_Ring() { return s_ringHead; }
 int32_t GR_Batch_RingCount() { return s_ringCount; }
 

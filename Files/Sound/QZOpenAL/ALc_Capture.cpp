@@ -9,7 +9,7 @@
 #include "Platform/RingBuffer/RingBuffer.h"
 
 namespace {
-constexpr int kPeriodFrames = 1024;
+constexpr int kCapturePeriodFrames = 1024;
 constexpr uint32_t kFailure = 0x80004005u;  // the generic failure code of the messages
 
 char s_list[CAPTURE_LIST_BYTES];
@@ -115,7 +115,7 @@ void ALCdevice_capture::OpenCapture(int32_t frequency, int32_t bufferSamples) {
   captureChannels = 1;
   captureBits = 32;
   mixBuffer = new RingBuffer(uint32_t(bufferSamples > 0 ? bufferSamples : 0) * 2);
-  m_device = m_audioOpen ? LinuxAudio_OpenCapture(m_name, want, kPeriodFrames, Take, this) : 0;
+  m_device = m_audioOpen ? LinuxAudio_OpenCapture(m_name, want, kCapturePeriodFrames, Take, this) : 0;
   if (!m_device) {
     g_DebugConsole->Output("m_pDevice->Activate failed with return 0x%08x\n", kFailure);
     return;

@@ -9,7 +9,7 @@
 #include "Linux/Linux_Audio.h"
 
 namespace {
-constexpr int kPeriodFrames = 1024;
+constexpr int kPlaybackPeriodFrames = 1024;
 }
 
 ALCdevice_sdl::~ALCdevice_sdl() {
@@ -31,7 +31,7 @@ void ALCdevice_sdl::OpenPlayback(const char*) {
   want.channels = 2;
   want.bits = 32;
   want.isFloat = true;
-  m_device = m_audioOpen ? LinuxAudio_OpenPlayback(want, kPeriodFrames, Fill, Removed, this) : 0;
+  m_device = m_audioOpen ? LinuxAudio_OpenPlayback(want, kPlaybackPeriodFrames, Fill, Removed, this) : 0;
   if (!m_device) {
     g_DebugConsole->Output("Audio output device failed to open: %s\n", LinuxAudio_LastError());
     AL_SetError(AL_INVALID_VALUE);

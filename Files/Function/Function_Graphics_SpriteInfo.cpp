@@ -1,0 +1,150 @@
+// The sprite information builtins: the texture handle and texture
+// coordinates of a frame, and a struct describing the whole sprite. They
+// read the sprite and never change it.
+#include "Files/Animation/SkeletonAnimation_Class.h"
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Runtime.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Graphics_Draw.h"
+#include "Files/Function/Function_Graphics_Groups.h"
+#include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/TimeLine/TimeLine_Main.h"
+
+namespace {
+constexpr const char* kMissing = "Trying to get texture from non-existing sprite.";
+constexpr uint32_t kMemberFlags = RVF_ENUMERABLE | RVF_CONFIGURABLE | RVF_WRITABLE;
+
+QZ_BUILTIN(F_sprite_get_texture) {
+  int32_t frame = 0;
+  const CSprite* sprite = Graphics_ResolveSpriteArgs(self, args, &frame, kMissing);
+  if (!sprite) return;
+  if (sprite->type != SPRITE_TYPE_BITMAP) {
+    RValue_SetReal(&result, -1);
+    RuntimeError_Show(sprite->type == SPRITE_TYPE_VECTOR ? "sprite_get_texture: not supported for vector sprites"
+                                                          : "sprite_get_texture: not supported for skeleton based sprites");
+    return;
+  }
+  Graphics_SetHandleResult(result, sprite->GetTexture(frame));
+}
+
+// A sprite without frames answers the whole texture.
+QZ_BUILTIN(F_sprite_get_uvs) {
+  int32_t frame = 0;
+  const CSprite* sprite = Graphics_ResolveSpriteArgs(self, args, &frame, kMissing);
+  if (!sprite) return;
+  if (sprite->type != SPRITE_TYPE_BITMAP) {
+    RuntimeError_Show("sprite_get_uvs: not supported for vector sprites");
+    return;
+  }
+  const int32_t count = sprite->frameCount;
+  int32_t wrapped = count > 0 ? frame % count : 0;
+  if (wrapped < 0) wrapped += count;
+  Graphics_SetEntryUVs(result, count > 0 && sprite->HasTPE() ? sprite->GetTPE(wrapped) : nullptr);
+}
+
+// A new plain struct as the value, held while it is filled.
+QZObjectBase* NewStruct(RValue* value) {
+  Struct_Create(value);
+  return value->obj;
+}
+
+void AddArray(QZObjectBase* holder, const char* name, RefDynamicArrayOfRValue* array) {
+  ScopedRValue value;
+  RValue_SetArray(value.value(), array);
+  holder->AddRValue(name, value.value(), kMemberFlags);
+}
+
+// One frame's texture-page entry; a frame drawn from its own texture
+// covers it whole.
+void AddFrame(RefDynamicArrayOfRValue* frames, const CSprite* sprite, int32_t i) {
+  ScopedRValue value;
+  QZObjectBase* f = NewStruct(value.value());
+  GCRootScope held(f);
+  const TPageEntry* e = sprite->HasTPE() ? sprite->GetTPE(i) : nullptr;
+  const double w = e ? e->sourceWidth : sprite->width, h = e ? e->sourceHeight : sprite->height;
+  f->AddReal("x", e ? e->sourceX : 0, kMemberFlags);
+  f->AddReal("y", e ? e->sourceY : 0, kMemberFlags);
+  f->AddReal("w", w, kMemberFlags);
+  f->AddReal("h", h, kMemberFlags);
+  f->AddReal("x_offset", e ? e->targetX : 0, kMemberFlags);
+  f->AddReal("y_offset", e ? e->targetY : 0, kMemberFlags);
+  f->AddReal("crop_width", e ? e->targetWidth : w, kMemberFlags);
+  f->AddReal("crop_height", e ? e->targetHeight : h, kMemberFlags);
+  f->AddReal("original_width", e ? e->fullWidth : sprite->width, kMemberFlags);
+  f->AddReal("original_height", e ? e->fullHeight : sprite->height, kMemberFlags);
+  f->AddReal("texture", e ? e->texturePage : sprite->GetFrameTexture(i), kMemberFlags);
+  Graphics_ArrayPushValue(frames, value.value());
+}
+
+void AddFrames(QZObjectBase* info, const CSprite* sprite) {
+  RefDynamicArrayOfRValue* frames = Array_Create();
+  {
+    GCRootScope held(frames);
+    for (int32_t i = 0; i < sprite->frameCount; ++i) AddFrame(frames, sprite, i);
+  }
+  AddArray(info, "frames", frames);
+}
+
+// The atlas of a skeleton sprite; its bones, slots, skins and animations
+// join once skeleton data is read.
+void AddSkeleton(QZObjectBase* info, const CSkeletonSprite* skeleton) {
+  const int32_t pages = skeleton->GetAtlasPageCount();
+  info->AddReal("num_atlas", pages, kMemberFlags);
+  RefDynamicArrayOfRValue* textures = Array_Create();
+  Array_SetLength(textures, pages);
+  for (int32_t n = 0; n < pages; ++n) *Array_GetItem(textures, n) = RValue_MakeReal(skeleton->GetAtlasPageTexture(n));
+  AddArray(info, "atlas_textures", textures);
+  info->AddBool("premultiplied", skeleton->GetPremultiplied(), kMemberFlags);
+}
+
+QZ_BUILTIN(F_sprite_get_info) {
+  const CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 0));
+  if (!sprite) return;
+  RValue_SetUndefined(&result);
+  QZObjectBase* info = NewStruct(&result);
+  GCRootScope held(info);
+  info->AddReal("width", sprite->width, kMemberFlags);
+  info->AddReal("height", sprite->height, kMemberFlags);
+  info->AddReal("xoffset", sprite->xOrigin, kMemberFlags);
+  info->AddReal("yoffset", sprite->yOrigin, kMemberFlags);
+  info->AddBool("transparent", sprite->transparent, kMemberFlags);
+  info->AddBool("smooth", sprite->smooth, kMemberFlags);
+  info->AddBool("preload", sprite->preload, kMemberFlags);
+  info->AddReal("type", sprite->type, kMemberFlags);
+  info->AddReal("bbox_left", sprite->bboxLeft, kMemberFlags);
+  info->AddReal("bbox_top", sprite->bboxTop, kMemberFlags);
+  info->AddReal("bbox_right", sprite->bboxRight, kMemberFlags);
+  info->AddReal("bbox_bottom", sprite->bboxBottom, kMemberFlags);
+  info->AddString("name", sprite->name ? sprite->name : "", kMemberFlags);
+  info->AddReal("num_subimages", sprite->frameCount, kMemberFlags);
+  const CSequence* sequence = sprite->GetSequence();
+  info->AddReal("frame_speed", sequence ? sequence->playbackSpeed : -1.0f, kMemberFlags);
+  info->AddReal("frame_type", sequence ? sequence->playbackSpeedType : -1, kMemberFlags);
+  info->AddBool("use_mask", sprite->IsPrecise(), kMemberFlags);
+  sprite->UnpackMasks();
+  info->AddReal("num_masks", static_cast<double>(sprite->masks.size()), kMemberFlags);
+  if (sprite->type == SPRITE_TYPE_BITMAP) AddFrames(info, sprite);
+  if (sprite->type == SPRITE_TYPE_SKELETON && sprite->GetSkeleton()) AddSkeleton(info, sprite->GetSkeleton());
+  if (CNineSliceData* data = sprite->GetNineSlice()) {
+    info->AddObject("nineslice", data, kMemberFlags);
+  } else {
+    info->AddRValue("nineslice", &g_UndefinedValue, kMemberFlags);
+  }
+}
+
+const CBuiltinDef kSpriteInfo[] = {
+    {"sprite_get_texture", F_sprite_get_texture, 2},
+    {"sprite_get_uvs", F_sprite_get_uvs, 2},
+    {"sprite_get_info", F_sprite_get_info, 1},
+};
+}  // namespace
+
+CBuiltinGroup GraphicsBuiltins_SpriteInfo() { return Function_MakeGroup(kSpriteInfo); }

@@ -1,0 +1,15 @@
+// The function registry beyond vrs_func_add: copying an entry under a new
+// name and removing one. An entry is the set of values under one name in
+// the registry's maps; a name is registered while vrs_func_script holds it.
+#pragma once
+
+#include <string_view>
+
+// Gives new_name the entry of old_name (evaluable, checkers (the same
+// list), rest, counts, callable, signature; not the instance marker).
+// Raises "Can't find <old_name>" when old_name is not registered.
+void vrs_func_copy(std::string_view newName, std::string_view oldName);
+// Removes the name's callable, evaluable flag, checkers, counts and
+// signature (its rest checker and instance marker stay); false when it
+// was not registered.
+bool vrs_remove_func(std::string_view name);

@@ -1,0 +1,67 @@
+#include "extensions/interpreter/core/Core_Host.h"
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Camera.h"
+#include "Files/GC/GC.h"
+#include "Files/GC/GC_Generation.h"
+#include "Files/Object/GCObjectContainer.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Runner/Runner_Functions.h"
+#include "Files/Runner/Runner_State.h"
+#include "Files/Support/Timing.h"
+#include "extensions/interpreter/core/Core_Startup.h"
+#include "extensions/interpreter/core/Core_State.h"
+
+namespace {
+constexpr int kOldestGeneration = 4;
+// What the host made, and so takes down again.
+bool s_madeRoots = false;
+bool s_registered = false;
+
+// The global object holding the root container, both in the oldest
+// generation, as the loader leaves them (collection on the main thread).
+void MakeCollectorRoots() {
+  if (g_GlobalObject) return;
+  s_madeRoots = true;
+  GC_SetMultithreaded(false);
+  g_ScriptObjectMode = true;
+  GC_SetCreationGeneration(kOldestGeneration);
+  g_GlobalObject = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
+  g_GCRootContainer = new GCObjectContainer();
+  g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
+  GC_GetGeneration(kOldestGeneration)->Remember(g_GlobalObject);
+  GC_SetCreationGeneration(0);
+}
+
+void RegisterBuiltins() {
+  if (g_BuiltinFunctions.count > 0) return;
+  s_registered = true;
+  InitCameraFunctions();
+  for (int i = 0; i < g_BuiltinFamilyCount; ++i)
+    for (void (*routine)() : g_BuiltinFamilies[i].routines)
+      if (routine) routine();
+}
+}  // namespace
+
+void Tess_HostStart() {
+  Timing_Init();
+  MakeCollectorRoots();
+  RegisterBuiltins();
+  vrs_GlobalScript_Tesslet();
+}
+
+void Tess_HostStop() {
+  Tess_Shutdown();
+  if (s_registered) Function_Free();
+  s_registered = false;
+  if (!s_madeRoots) {
+    GC_Collect(kOldestGeneration);
+    return;
+  }
+  s_madeRoots = false;
+  GC_Shutdown();
+  GC_CollectAll();
+  GC_Reset();
+  GC_CollectAll();
+  GC_DeleteRecycledObjects();
+}

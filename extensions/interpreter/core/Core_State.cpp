@@ -1,0 +1,46 @@
+#include "extensions/interpreter/core/Core_State.h"
+
+#include <stdexcept>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "extensions/interpreter/support/Support_Root.h"
+
+namespace {
+// Not a static object: a state still up when the process exits is left for
+// the process to drop, never destroyed after the tables it refers to.
+CTessState* s_state = nullptr;
+}  // namespace
+
+CTessState::CTessState() {
+  TessPool_SetDefault(&pool);
+  EnumTypes_ForgetStatics();
+  root = new CTessRoot();
+}
+
+CTessState::~CTessState() {
+  if (vrs_std_vrs_internal_ArrayOps_join_buf.Kind() == RVK_REAL)
+    Buffer_Free(static_cast<int32_t>(vrs_std_vrs_internal_ArrayOps_join_buf.Get().real));
+  // The collector frees the root once nothing roots it.
+  root->Detach();
+  EnumTypes_ForgetStatics();
+  TessPool_SetDefault(nullptr);
+}
+
+CTessState& Tess() {
+  if (!s_state) throw std::logic_error("Tesslet: the interpreter is used before its start-up");
+  return *s_state;
+}
+
+bool Tess_IsStarted() { return s_state != nullptr; }
+
+void Tess_Shutdown() {
+  CTessState* state = s_state;
+  s_state = nullptr;
+  delete state;
+}
+
+CTessState& Tess_NewState() {
+  Tess_Shutdown();
+  s_state = new CTessState();
+  return *s_state;
+}

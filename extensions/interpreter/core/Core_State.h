@@ -1,0 +1,144 @@
+// The interpreter's state: every global of the interpreter, named as the
+// globals are, in one record that the start-up (vrs_GlobalScript_Tesslet)
+// makes and Tess_Shutdown frees. It owns the pool of the records that last
+// the whole run and the collector root that keeps every script value the
+// interpreter holds.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "extensions/interpreter/actions/Actions_Kinds.h"
+#include "extensions/interpreter/core/Core_Records.h"
+#include "extensions/interpreter/support/Support_Enum.h"
+#include "extensions/interpreter/support/Support_Map.h"
+#include "extensions/interpreter/support/Support_Pool.h"
+#include "extensions/interpreter/support/Support_TypeRecords.h"
+#include "extensions/interpreter/vm/Vm_TypeCheck.h"
+
+class CTessRoot;
+class QZObjectBase;
+class vrs_enum;
+struct vrs_thread;
+
+// The checkers of a function's arguments, shared by the entries copied from it.
+using CCheckerList = std::shared_ptr<const std::vector<const CTypeChecker*>>;
+
+// A call-with-N entry: calls callee (or constructs with it) under self and
+// other, with N arguments read from the array at offset.
+using CSliceCall = CTessValue (*)(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const RValue& args,
+                                  int32_t offset);
+// A binary operator: (left, right) to the result.
+using COperatorImpl = CTessValue (*)(const RValue& left, const RValue& right);
+
+struct CTessState {
+  CTessState();
+  ~CTessState();
+  CTessState(const CTessState&) = delete;
+  CTessState& operator=(const CTessState&) = delete;
+
+  CTessPool pool;  // what lasts the whole run
+  CTessRoot* root = nullptr;
+
+  // --- type records (phase 1) ---
+  CTessValue vrs_std_lyre_type_markerValue;
+  vrs_std_lyre_class* mt_vrs_std_Date = nullptr;
+  vrs_std_lyre_class* mt_vrs_builder = nullptr;
+  vrs_std_lyre_class* mt_vrs_program = nullptr;
+  vrs_std_lyre_class* mt_vrs_enum = nullptr;
+  vrs_std_lyre_class* mt_vrs_enum_ctr = nullptr;
+  vrs_std_lyre_class* mt_vrs_macro = nullptr;
+  vrs_std_lyre_enum* mt_vrs_node = nullptr;
+  vrs_std_lyre_class* mt_vrs_pos = nullptr;
+  vrs_std_lyre_class* mt_vrs_script = nullptr;
+  vrs_std_lyre_class* mt_vrs_source = nullptr;
+  vrs_std_lyre_enum* mt_vrs_token = nullptr;
+  vrs_std_lyre_class* mt_vrs_std_lyre_class = nullptr;
+  vrs_std_lyre_class* mt_vrs_std_lyre_enum = nullptr;
+  vrs_std_lyre_class* mt_vrs_std_lyre_Exception = nullptr;
+  vrs_std_lyre_class* mt_lyre_ds_basic_map = nullptr;
+  vrs_std_lyre_class* mt_lyre_ds_string_map = nullptr;
+  vrs_std_lyre_enum* mt_vrs_action = nullptr;
+  vrs_std_lyre_class* mt_vrs_thread_scope = nullptr;
+  vrs_std_lyre_class* mt_vrs_with_scope = nullptr;
+  vrs_std_lyre_enum* mt_vrs_thread_proc_result = nullptr;
+
+  // --- proc results (phase 2) ---
+  CEnumRef vrs_thread_proc_result_ok;
+  CEnumRef vrs_thread_proc_result_error;
+  CEnumRef vrs_thread_proc_result_sync_pos;
+  CEnumRef vrs_thread_proc_result_sync_scope;
+
+  // --- compiler and tokenizer (phase 3) ---
+  double vrs_compile_curr_break = -1;
+  double vrs_compile_curr_continue = -1;
+  bool vrs_parser_has_func_literal = false;
+  bool vrs_parser_has_constructor = false;
+  bool vrs_parser_has_try_catch = true;
+  bool vrs_parser_modern = false;
+  double vrs_script_index_offset = 0;
+
+  // --- the function registry: one map per fact, keyed by the function's name ---
+  lyre_ds_string_map<std::string> vrs_func_sig;
+  lyre_ds_string_map<double> vrs_func_arg0;
+  lyre_ds_string_map<double> vrs_func_arg1;
+  lyre_ds_string_map<CCheckerList> vrs_func_args;
+  lyre_ds_string_map<const CTypeChecker*> vrs_func_rest;
+  lyre_ds_string_map<bool> vrs_func_eval;
+  lyre_ds_string_map<CTessValue> vrs_func_script;
+  lyre_ds_string_map<CTessValue> vrs_func_script_id;
+  lyre_ds_string_map<double> vrs_inst_data;
+  // --- variables, constants, assets, built-in enums ---
+  lyre_ds_string_map<double> vrs_var_flags;
+  lyre_ds_string_map<CTessValue> vrs_var_refs;
+  lyre_ds_string_map<const CTypeChecker*> vrs_var_types;
+  lyre_ds_string_map<bool> vrs_const_map;
+  lyre_ds_string_map<CTessValue> vrs_const_val;
+  lyre_ds_string_map<CTessValue> vrs_asset_index;
+  lyre_ds_string_map<vrs_enum*> vrs_enum_map;
+
+  // --- evaluator, library, client and thread globals ---
+  vrs_thread* vrs_seek_eval_eval_thread = nullptr;
+  CActionList vrs_seek_eval_eval_actions;
+  CTessValue vrs_seek_eval_invalid_value;  // a new empty array: equal to nothing but itself
+  CTessValue vrs_std_vrs_internal_ArrayOps_join_buf;  // the join buffer's id, once made
+  CTessValue tess_result;
+  CTessValue tess_config;
+  lyre_ds_string_map<CTessValue> tess_tess_map;
+  CTessValue tess_custom_self;
+  CTessValue tess_custom_other;
+  CTessValue vrs_stack_fill_value_arr;
+  bool vrs_thread_allow_exceptions = false;
+  vrs_thread* vrs_thread_current = nullptr;
+  CTessValue vrs_thread_status_none;
+  CTessValue vrs_thread_status_running;
+  CTessValue vrs_thread_status_waiting;
+  CTessValue vrs_thread_status_done;
+  CTessValue vrs_thread_status_error;
+
+  // --- start-up tables (phase 4) ---
+  lyre_ds_string_map<const CTypeChecker*> vrs_type_check_map;
+  double vrs_value_print_num = 0;
+  std::array<std::vector<CTessValue>, 5> vm__vrs_with_data_vrs_with_data_impl__pools;
+  std::vector<CSliceCall> vm_vrs_thread_exec_slice_funcs;
+  std::vector<CSliceCall> vm_impl_vrs_thread_construct_funcs;
+  std::vector<COperatorImpl> vm_group_op_funcs;
+  std::vector<CActionHandler> vm_v2_vrs_thread_v2_handlers;
+  CTessValue tess_temp_path;
+
+  // --- walks ---
+  vrs_pos* ast_vrs_node_tools_ni_concat_pos_pos = nullptr;
+  vrs_script* vrs_program_seek_script = nullptr;
+
+  // --- constructor statics of the library's runner-struct classes ---
+  CTessValue vrs_std_lyre_Exception_statics;
+};
+
+// The state; raises an internal error before the start-up.
+CTessState& Tess();
+bool Tess_IsStarted();
+// Frees the state: maps, records, the join buffer; detaches the root.
+void Tess_Shutdown();
+// Makes a new, empty state (the start-up's first act); an old one is shut down first.
+CTessState& Tess_NewState();

@@ -1,0 +1,50 @@
+#include "extensions/interpreter/support/Support_Builtin.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Runtime.h"
+
+namespace {
+// The last index found for each name (the names are literals), checked
+// against the table before use: the table is rebuilt at a restart.
+std::unordered_map<const char*, int32_t>& Cache() {
+  static std::unordered_map<const char*, int32_t> cache;
+  return cache;
+}
+
+bool NamesRecord(int32_t index, const char* name) {
+  return index >= 0 && index < g_BuiltinFunctions.count &&
+         std::strcmp(g_BuiltinFunctions.records[index].name, name) == 0;
+}
+}  // namespace
+
+int Tess_BuiltinIndex(const char* name) {
+  auto cached = Cache().find(name);
+  if (cached != Cache().end() && NamesRecord(cached->second, name)) return cached->second;
+  // The first builtin of the name in table order, as name resolution finds it.
+  for (int32_t i = 0; i < g_BuiltinFunctions.count; ++i) {
+    if (!NamesRecord(i, name)) continue;
+    Cache()[name] = i;
+    return i;
+  }
+  throw std::logic_error(std::string("Tesslet: the runner builtin ") + name + " is not registered");
+}
+
+CTessValue Tess_CallBuiltin(const char* name, std::initializer_list<RValue> args) {
+  int index = Tess_BuiltinIndex(name);
+  std::vector<RValue> copies(args);  // the builtin reads them only
+  std::vector<RValue*> pointers;
+  pointers.reserve(copies.size());
+  for (RValue& a : copies) pointers.push_back(&a);
+  ScopedRValue result;
+  RValue_SetUndefined(result.value());
+  Function_CallBuiltin(nullptr, nullptr, result.value(), static_cast<int>(pointers.size()), index, pointers.data());
+  CTessValue out;
+  out.Adopt(result.value());
+  return out;
+}

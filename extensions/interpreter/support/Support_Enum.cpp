@@ -1,0 +1,196 @@
+#include "extensions/interpreter/support/Support_Enum.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+// Every type, for forgetting their statics; kept to the process's end, as
+// the types themselves are.
+std::vector<const CEnumType*>& Types() {
+  static auto* types = new std::vector<const CEnumType*>();
+  return *types;
+}
+
+// The undefined form of whatever alternative the parameter holds.
+CEnumParam UndefinedLike(const CEnumParam& param) {
+  switch (param.index()) {
+    case 1: return static_cast<vrs_pos*>(nullptr);
+    case 2: return CEnumRef();
+    case 3: return CEnumListRef();
+    case 4: return CKeyListRef();
+    case 5: return CCaseListRef();
+    case 6: return static_cast<CTessRecord*>(nullptr);
+    default: return CTessValue();
+  }
+}
+
+template <typename T>
+void TakeRef(CRef<T>& ref, std::vector<CTessShared*>& out) {
+  if (T* p = ref.Detach()) out.push_back(p);
+}
+
+void TakeParam(CEnumParam& param, std::vector<CTessShared*>& out) {
+  if (auto* node = std::get_if<CEnumRef>(&param)) TakeRef(*node, out);
+  else if (auto* list = std::get_if<CEnumListRef>(&param)) TakeRef(*list, out);
+  else if (auto* keys = std::get_if<CKeyListRef>(&param)) TakeRef(*keys, out);
+  else if (auto* cases = std::get_if<CCaseListRef>(&param)) TakeRef(*cases, out);
+}
+}  // namespace
+
+CEnumParam EnumParam_Undefined(EEnumMode mode) {
+  switch (mode) {
+    case EEnumMode::Position: return static_cast<vrs_pos*>(nullptr);
+    case EEnumMode::Node:
+    case EEnumMode::OptNode: return CEnumRef();
+    case EEnumMode::NodeList: return CEnumListRef();
+    case EEnumMode::KeyList: return CKeyListRef();
+    case EEnumMode::CaseList: return CCaseListRef();
+    case EEnumMode::Record: return static_cast<CTessRecord*>(nullptr);
+    case EEnumMode::Value: break;
+  }
+  return CTessValue();
+}
+
+bool EnumParam_IsUndefined(const CEnumParam& param) {
+  return std::visit(
+      [](const auto& held) {
+        using T = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<T, CTessValue>) return held.IsUndefined();
+        else return !held;
+      },
+      param);
+}
+
+int CEnumKind::ParamIndex(std::string_view name) const {
+  for (size_t i = 0; i < params.size(); ++i)
+    if (name == params[i].name) return static_cast<int>(i);
+  return -1;
+}
+
+CEnumType::CEnumType(const char* name, std::span<const CEnumKindDef> kinds, RecordGetter record)
+    : m_name(name), m_record(record) {
+  m_kinds.reserve(kinds.size());
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    std::string className = std::string("vrs_Script_mc_") + name + "_" + kinds[i].name;
+    m_kinds.push_back(CEnumKind{this, static_cast<int>(i), kinds[i].name, kinds[i].params, std::move(className)});
+  }
+  Types().push_back(this);
+}
+
+const CEnumKind* CEnumType::Find(std::string_view name) const {
+  for (const CEnumKind& kind : m_kinds)
+    if (name == kind.name) return &kind;
+  return nullptr;
+}
+
+vrs_std_lyre_enum* CEnumType::Statics() const {
+  if (!m_captured) {
+    m_statics = m_record ? m_record() : nullptr;
+    m_captured = true;
+  }
+  return m_statics;
+}
+
+void EnumTypes_ForgetStatics() {
+  for (const CEnumType* type : Types()) {
+    type->m_statics = nullptr;
+    type->m_captured = false;
+  }
+}
+
+CEnumValue::CEnumValue(const CEnumKind& kind)
+    : m_madeAs(&kind), m_args(&kind), m_index(kind.index), m_enum(kind.type->Statics()) {}
+
+CEnumRef CEnumValue::Make(const CEnumKind& kind, std::span<CEnumParam> args) {
+  CEnumRef value(new CEnumValue(kind));
+  value->m_fields.reserve(kind.params.size());
+  for (size_t i = 0; i < kind.params.size(); ++i) {
+    const CEnumParamDef& def = kind.params[i];
+    value->m_fields.push_back(
+        CEnumField{def.name, i < args.size() ? std::move(args[i]) : EnumParam_Undefined(def.mode)});
+  }
+  return value;
+}
+
+int CEnumValue::Index() const {
+  double count = m_madeAs->type->Count();
+  if (!(m_index >= 0 && m_index < count) || std::trunc(m_index) != m_index) return -1;
+  return static_cast<int>(m_index);
+}
+
+CEnumParam* CEnumValue::Field(std::string_view name) {
+  for (CEnumField& field : m_fields)
+    if (name == field.name) return &field.value;
+  return nullptr;
+}
+
+const CEnumParam* CEnumValue::Field(std::string_view name) const {
+  return const_cast<CEnumValue*>(this)->Field(name);
+}
+
+vrs_pos* CEnumValue::PosAt(int i) const {
+  if (i < 0 || i >= ParamCount()) return nullptr;
+  auto* pos = std::get_if<vrs_pos*>(&Param(i));
+  return pos ? *pos : nullptr;
+}
+
+CEnumValue* CEnumValue::NodeAt(int i) const {
+  if (i < 0 || i >= ParamCount()) return nullptr;
+  auto* node = std::get_if<CEnumRef>(&Param(i));
+  return node ? node->get() : nullptr;
+}
+
+const RValue& CEnumValue::ValueAt(int i) const {
+  if (i < 0 || i >= ParamCount()) return g_UndefinedValue;
+  auto* value = std::get_if<CTessValue>(&Param(i));
+  return value ? value->Get() : g_UndefinedValue;
+}
+
+void CEnumValue::SetTo(const CEnumValue& source) {
+  std::vector<CEnumField> fields;
+  fields.reserve(source.ParamCount() + m_fields.size());
+  for (int i = 0; i < source.ParamCount(); ++i) fields.push_back(source.m_fields[static_cast<size_t>(i)]);
+  for (const CEnumField& old : m_fields) {
+    bool replaced = false;
+    for (int i = 0; i < source.ParamCount() && !replaced; ++i)
+      replaced = std::strcmp(fields[static_cast<size_t>(i)].name, old.name) == 0;
+    if (!replaced) fields.push_back(CEnumField{old.name, UndefinedLike(old.value)});
+  }
+  m_args = source.m_args;
+  m_index = source.m_index;
+  m_fields = std::move(fields);
+}
+
+void CEnumValue::TakeChildren(std::vector<CTessShared*>& out) {
+  for (CEnumField& field : m_fields) TakeParam(field.value, out);
+}
+
+CEnumListRef CEnumList::Make(std::vector<CEnumRef> items) {
+  CEnumListRef list(new CEnumList());
+  list->items = std::move(items);
+  return list;
+}
+
+void CEnumList::TakeChildren(std::vector<CTessShared*>& out) {
+  for (CEnumRef& item : items) TakeRef(item, out);
+}
+
+CKeyListRef CKeyList::Make(std::vector<std::string> keys) {
+  CKeyListRef list(new CKeyList());
+  list->keys = std::move(keys);
+  return list;
+}
+
+CCaseListRef CCaseList::Make(std::vector<vrs_switch_case> cases) {
+  CCaseListRef list(new CCaseList());
+  list->cases = std::move(cases);
+  return list;
+}
+
+void CCaseList::TakeChildren(std::vector<CTessShared*>& out) {
+  for (vrs_switch_case& c : cases) {
+    TakeRef(c.values, out);
+    TakeRef(c.expr, out);
+    TakeRef(c.pre, out);
+  }
+}

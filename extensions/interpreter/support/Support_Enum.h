@@ -1,0 +1,216 @@
+// Script-enum values: the interpreter's tokens, syntax-tree nodes,
+// instructions and thread proc results. Each enum type is a table of kinds
+// in index order; each kind names its parameters as spelt ("h_d" first for
+// the first three types) with the mode that says what a parameter holds.
+// A value keeps the kind it was made as (its class name
+// "vrs_Script_mc_<type>_<kind>"), its own kind index and parameter list
+// (__enumIndex__, __enumArgs__: changed only by an in-place rewrite), the
+// type record in force when its type's first value was made (__enum__),
+// and one field per parameter. Values are reference-counted; the records
+// they name (positions, scripts, enums) are held without ownership.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "extensions/interpreter/support/Support_Shared.h"
+#include "extensions/interpreter/support/Support_Value.h"
+
+class CTessRecord;
+class vrs_pos;
+class vrs_std_lyre_enum;
+class CEnumType;
+class CEnumValue;
+class CEnumList;
+class CKeyList;
+class CCaseList;
+
+using CEnumRef = CRef<CEnumValue>;
+using CEnumListRef = CRef<CEnumList>;
+using CKeyListRef = CRef<CKeyList>;
+using CCaseListRef = CRef<CCaseList>;
+
+// What a parameter holds.
+enum class EEnumMode : uint8_t {
+  Position,  // a vrs_pos (h_d)
+  Value,     // a script value (text, number, flag, operator code)
+  Node,      // one child value
+  OptNode,   // a child value or undefined
+  NodeList,  // a shared list of child values
+  KeyList,   // a shared list of names
+  CaseList,  // a shared list of switch label groups
+  Record,    // a record (script, enum, enum member), not owned
+};
+
+// One parameter field. Undefined is the mode's empty form: an undefined
+// value or a null pointer or reference.
+using CEnumParam = std::variant<CTessValue, vrs_pos*, CEnumRef, CEnumListRef, CKeyListRef, CCaseListRef, CTessRecord*>;
+
+CEnumParam EnumParam_Undefined(EEnumMode mode);
+bool EnumParam_IsUndefined(const CEnumParam& param);
+
+struct CEnumParamDef {
+  const char* name;
+  EEnumMode mode;
+};
+
+// The parameter list of the kinds that hold their position alone.
+inline constexpr CEnumParamDef kEnumParamsPositionOnly[] = {{"h_d", EEnumMode::Position}};
+
+struct CEnumKindDef {
+  const char* name;
+  std::span<const CEnumParamDef> params;
+};
+
+struct CEnumKind {
+  const CEnumType* type;
+  int index;
+  const char* name;
+  std::span<const CEnumParamDef> params;
+  std::string className;  // "vrs_Script_mc_" + type name + "_" + kind name
+
+  int ParamCount() const { return static_cast<int>(params.size()); }
+  // The parameter's position, or -1.
+  int ParamIndex(std::string_view name) const;
+};
+
+class CEnumType {
+ public:
+  // The type record an enum's values take as __enum__ (the global mt_<type>).
+  using RecordGetter = vrs_std_lyre_enum* (*)();
+
+  CEnumType(const char* name, std::span<const CEnumKindDef> kinds, RecordGetter record);
+  CEnumType(const CEnumType&) = delete;
+  CEnumType& operator=(const CEnumType&) = delete;
+
+  const char* Name() const { return m_name; }
+  int Count() const { return static_cast<int>(m_kinds.size()); }
+  const CEnumKind& Kind(int index) const { return m_kinds[static_cast<size_t>(index)]; }
+  const CEnumKind* Find(std::string_view name) const;
+
+  // The record this type's values take: the one in force at the first
+  // construction since the statics were last forgotten.
+  vrs_std_lyre_enum* Statics() const;
+
+ private:
+  const char* m_name;
+  std::vector<CEnumKind> m_kinds;
+  RecordGetter m_record;
+  mutable vrs_std_lyre_enum* m_statics = nullptr;
+  mutable bool m_captured = false;
+
+  friend void EnumTypes_ForgetStatics();
+};
+
+// Every type's statics are made afresh (a new interpreter state).
+void EnumTypes_ForgetStatics();
+
+struct CEnumField {
+  const char* name;
+  CEnumParam value;
+};
+
+class CEnumValue final : public CTessShared {
+ public:
+  // A new value of the kind; parameters beyond args are undefined and
+  // arguments beyond the kind's parameters are ignored.
+  static CEnumRef Make(const CEnumKind& kind, std::span<CEnumParam> args = {});
+
+  const CEnumKind& MadeAs() const { return *m_madeAs; }
+  // The kind whose parameter names the value has (__enumArgs__).
+  const CEnumKind& ArgsKind() const { return *m_args; }
+  const CEnumType& Type() const { return *m_madeAs->type; }
+  // __enumIndex__, and as a table index (-1 when it is not a whole number in range).
+  double IndexNumber() const { return m_index; }
+  int Index() const;
+  // Gives the value an own __enumIndex__ field.
+  void SetIndexField(double index) { m_index = index; }
+  vrs_std_lyre_enum* EnumRecord() const { return m_enum; }
+
+  int ParamCount() const { return m_args->ParamCount(); }
+  // No range check: callers test against ParamCount().
+  CEnumParam& Param(int i) { return m_fields[static_cast<size_t>(i)].value; }
+  const CEnumParam& Param(int i) const { return m_fields[static_cast<size_t>(i)].value; }
+  // A field by name (parameters and the undefined fields a rewrite left), or null.
+  CEnumParam* Field(std::string_view name);
+  const CEnumParam* Field(std::string_view name) const;
+  int FieldCount() const { return static_cast<int>(m_fields.size()); }
+  const CEnumField& FieldAt(int i) const { return m_fields[static_cast<size_t>(i)]; }
+
+  // Typed reads of a parameter; null (or the undefined value) when it holds
+  // something else or is out of range.
+  vrs_pos* PosAt(int i) const;
+  CEnumValue* NodeAt(int i) const;
+  const RValue& ValueAt(int i) const;
+  vrs_pos* Position() const { return PosAt(0); }
+
+  // Makes this value a copy of source in place: every old field becomes
+  // undefined (and stays), the source's parameters are copied, and the
+  // source's parameter names and index become this value's own. The kind
+  // it was made as, its type record and class name stay.
+  void SetTo(const CEnumValue& source);
+
+ protected:
+  void TakeChildren(std::vector<CTessShared*>& out) override;
+
+ private:
+  explicit CEnumValue(const CEnumKind& kind);
+
+  const CEnumKind* m_madeAs;
+  const CEnumKind* m_args;
+  double m_index;
+  vrs_std_lyre_enum* m_enum;
+  std::vector<CEnumField> m_fields;  // the parameters first, in order
+};
+
+// Makes a value from the arguments in order (each convertible to CEnumParam).
+template <typename... A>
+CEnumRef Enum_Make(const CEnumKind& kind, A&&... args) {
+  if constexpr (sizeof...(A) == 0) {
+    return CEnumValue::Make(kind);
+  } else {
+    CEnumParam list[] = {CEnumParam(std::forward<A>(args))...};
+    return CEnumValue::Make(kind, std::span<CEnumParam>(list));
+  }
+}
+
+// A shared list of values (node lists, token lists).
+class CEnumList final : public CTessShared {
+ public:
+  static CEnumListRef Make(std::vector<CEnumRef> items = {});
+  std::vector<CEnumRef> items;
+
+ protected:
+  void TakeChildren(std::vector<CTessShared*>& out) override;
+};
+
+// A shared list of names (the keys of a struct literal).
+class CKeyList final : public CTessShared {
+ public:
+  static CKeyListRef Make(std::vector<std::string> keys = {});
+  std::vector<std::string> keys;
+
+ protected:
+  void TakeChildren(std::vector<CTessShared*>&) override {}
+};
+
+// One group of case labels of a switch: the label values, the block that
+// follows them, and the list the parser makes empty.
+struct vrs_switch_case {
+  CEnumListRef values;
+  CEnumRef expr;
+  CEnumListRef pre;
+};
+
+class CCaseList final : public CTessShared {
+ public:
+  static CCaseListRef Make(std::vector<vrs_switch_case> cases = {});
+  std::vector<vrs_switch_case> cases;
+
+ protected:
+  void TakeChildren(std::vector<CTessShared*>& out) override;
+};

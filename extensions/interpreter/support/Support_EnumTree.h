@@ -1,0 +1,69 @@
+// Enum values as trees, by their parameter modes: the child walk, the deep
+// copy and the structural equality that the tree tools, the passes and the
+// compiler build on. Children are the values held in node and optional-node
+// parameters, the elements of node lists, and of each switch label group
+// its label values and then its block. Positions and records are shared by
+// copies and ignored by equality.
+#pragma once
+
+#include <vector>
+
+#include "extensions/interpreter/support/Support_Enum.h"
+
+// The deepest nesting of values the tree routines follow; the parser makes
+// no deeper tree, so a deeper one is an internal error.
+inline constexpr int TESS_TREE_DEPTH_LIMIT = 1000;
+
+// The chain of ancestors a walk keeps: At(0) is the nearest.
+class CSeekStack {
+ public:
+  void Push(CEnumValue* node) { m_items.push_back(node); }
+  void Pop() { m_items.pop_back(); }
+  int Size() const { return static_cast<int>(m_items.size()); }
+  // The ancestor d levels up (0 the nearest), or null.
+  CEnumValue* At(int d) const {
+    return d >= 0 && d < Size() ? m_items[m_items.size() - 1 - static_cast<size_t>(d)] : nullptr;
+  }
+
+ private:
+  std::vector<CEnumValue*> m_items;
+};
+
+// A pass's callback: true stops the walk.
+using CSeekFunc = bool (*)(CEnumValue* node, CSeekStack* stack);
+
+// Calls visit(child) for every child in field order until one answers true;
+// answers whether one did.
+template <typename F>
+bool Enum_ForEachChild(const CEnumValue& value, F&& visit) {
+  for (int i = 0; i < value.ParamCount(); ++i) {
+    const CEnumParam& param = value.Param(i);
+    if (const auto* node = std::get_if<CEnumRef>(&param)) {
+      if (*node && visit(node->get())) return true;
+    } else if (const auto* list = std::get_if<CEnumListRef>(&param)) {
+      if (!*list) continue;
+      for (const CEnumRef& item : (*list)->items)
+        if (item && visit(item.get())) return true;
+    } else if (const auto* cases = std::get_if<CCaseListRef>(&param)) {
+      if (!*cases) continue;
+      for (const vrs_switch_case& group : (*cases)->cases) {
+        if (group.values)
+          for (const CEnumRef& item : group.values->items)
+            if (item && visit(item.get())) return true;
+        if (group.expr && visit(group.expr.get())) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A deep copy: child values and lists are copied, key lists get new lists
+// of the same names, label groups are rebuilt; positions, records and
+// script values are shared. The copy is made as the kind whose parameter
+// names the original has (a rewritten value's new kind), with its index.
+CEnumRef Enum_Clone(const CEnumValue& value);
+// Same kind index, and parameter by parameter: script values equal under
+// the runner's comparison, children and lists equal in turn, key lists
+// equal by name, label groups by values and block; positions ignored and
+// records compared by identity.
+bool Enum_Equal(const CEnumValue& a, const CEnumValue& b);

@@ -1,0 +1,163 @@
+#include "extensions/interpreter/support/Support_Value.h"
+
+#include <cstring>
+
+#include "Files/Code/Array.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Code/Text.h"
+#include "Files/Code/ValueText.h"
+#include "Files/GC/GC.h"
+
+namespace {
+// The held list: main thread only, like all interpreter code.
+CTessValue* s_heldHead = nullptr;
+QZObjectBase* s_holder = nullptr;
+
+bool IsCollectedKind(const RValue& v) {
+  uint32_t kind = RValue_Kind(&v);
+  return (kind == RVK_ARRAY || kind == RVK_OBJECT || kind == RVK_ACCESSOR) && v.ptr;
+}
+
+// Copies made while the root is the top temporary root report it as holder.
+class HolderScope {
+ public:
+  explicit HolderScope(const RValue& v) : m_pushed(s_holder && IsCollectedKind(v)) {
+    if (m_pushed) GC_PushRoot(s_holder);
+  }
+  ~HolderScope() {
+    if (m_pushed) GC_PopRoots(1);
+  }
+  HolderScope(const HolderScope&) = delete;
+  HolderScope& operator=(const HolderScope&) = delete;
+
+ private:
+  bool m_pushed;
+};
+}  // namespace
+
+CTessValue::CTessValue(const RValue& value) {
+  HolderScope holder(value);
+  RValue_CopyConstruct(&m_value, &value);
+  if (IsHeld()) Link();
+}
+
+CTessValue::CTessValue(CTessValue&& other) noexcept : m_value(other.m_value) {
+  other.m_value = RValue{{0.0}, 0, RVK_UNDEFINED};
+  if (!other.m_linked) return;
+  // Take the other's place on the list.
+  m_prev = other.m_prev;
+  m_next = other.m_next;
+  m_linked = true;
+  if (m_prev) m_prev->m_next = this;
+  else s_heldHead = this;
+  if (m_next) m_next->m_prev = this;
+  other.m_prev = other.m_next = nullptr;
+  other.m_linked = false;
+}
+
+CTessValue& CTessValue::operator=(const CTessValue& other) {
+  if (this != &other) Set(other.m_value);
+  return *this;
+}
+
+CTessValue& CTessValue::operator=(CTessValue&& other) noexcept {
+  if (this == &other) return *this;
+  Unlink();
+  RValue_Release(&m_value);
+  m_value = other.m_value;
+  other.m_value = RValue{{0.0}, 0, RVK_UNDEFINED};
+  other.Unlink();
+  if (IsHeld()) Link();
+  return *this;
+}
+
+CTessValue::~CTessValue() {
+  Unlink();
+  RValue_Release(&m_value);
+}
+
+CTessValue CTessValue::Real(double d) { return CTessValue(RValue_MakeReal(d)); }
+CTessValue CTessValue::Int64(int64_t i) { return CTessValue(RValue_MakeInt64(i)); }
+
+CTessValue CTessValue::Bool(bool b) {
+  RValue v{{b ? 1.0 : 0.0}, 0, RVK_BOOL};
+  return CTessValue(v);
+}
+
+CTessValue CTessValue::String(std::string_view text) {
+  CTessValue made;
+  std::string copy(text);
+  RValue_CreateString(&made.m_value, copy.c_str());
+  made.m_value.flags = 0;
+  return made;
+}
+
+CTessValue CTessValue::NewArray(int32_t length) {
+  RefDynamicArrayOfRValue* array = Array_Create();
+  if (length > 0) Array_SetLength(array, length);
+  RValue made = RValue_MakeUnset();
+  RValue_SetArray(&made, array);
+  CTessValue out;
+  out.Adopt(&made);
+  return out;
+}
+
+const char* CTessValue::Text() const {
+  const char* text = RValue_GetCString(&m_value);
+  return text ? text : "";
+}
+
+void CTessValue::Set(const RValue& v) {
+  {
+    HolderScope holder(v);
+    RValue_Assign(&m_value, &v);
+  }
+  bool held = IsHeld();
+  if (held && !m_linked) Link();
+  if (!held && m_linked) Unlink();
+}
+
+void CTessValue::SetUndefined() { Set(g_UndefinedValue); }
+
+void CTessValue::Adopt(RValue* v) {
+  Unlink();
+  RValue_Release(&m_value);
+  m_value = *v;
+  *v = RValue_MakeUnset();
+  if (!IsHeld()) return;
+  if (s_holder) GC_WriteBarrier(s_holder, static_cast<QZObjectBase*>(m_value.ptr));
+  Link();
+}
+
+bool CTessValue::IsHeld() const { return IsCollectedKind(m_value); }
+
+void CTessValue::Link() {
+  if (m_linked) return;
+  m_prev = nullptr;
+  m_next = s_heldHead;
+  if (s_heldHead) s_heldHead->m_prev = this;
+  s_heldHead = this;
+  m_linked = true;
+}
+
+void CTessValue::Unlink() {
+  if (!m_linked) return;
+  if (m_prev) m_prev->m_next = m_next;
+  else s_heldHead = m_next;
+  if (m_next) m_next->m_prev = m_prev;
+  m_prev = m_next = nullptr;
+  m_linked = false;
+}
+
+void TessValue_MarkAll() {
+  for (CTessValue* v = s_heldHead; v; v = v->m_next) GC_MarkRValue(&v->m_value);
+}
+
+void TessValue_SetHolder(QZObjectBase* holder) { s_holder = holder; }
+QZObjectBase* TessValue_GetHolder() { return s_holder; }
+
+std::string Tess_ValueText(const RValue& value) {
+  ScopedTextAccumulator text(64);
+  RValue_AppendText(text.get(), &value);
+  return text.text();
+}

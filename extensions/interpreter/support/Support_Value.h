@@ -1,0 +1,70 @@
+// A script value the interpreter keeps in its own records, maps and trees:
+// copies share strings, arrays and objects as the runner's values do, and
+// release them when they go. While a value holds an array, struct, method
+// or accessor it stays on one process-wide list, which the interpreter's
+// collector root marks, so whatever the interpreter keeps stays alive
+// exactly as long as it keeps it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Files/Code/RValue.h"
+
+class QZObjectBase;
+
+class CTessValue {
+ public:
+  CTessValue() : m_value{{0.0}, 0, RVK_UNDEFINED} {}
+  // A copy of value (references shared).
+  explicit CTessValue(const RValue& value);
+  CTessValue(const CTessValue& other) : CTessValue(other.m_value) {}
+  CTessValue(CTessValue&& other) noexcept;
+  CTessValue& operator=(const CTessValue& other);
+  CTessValue& operator=(CTessValue&& other) noexcept;
+  ~CTessValue();
+
+  static CTessValue Real(double d);
+  static CTessValue Int64(int64_t i);
+  static CTessValue Bool(bool b);
+  static CTessValue String(std::string_view text);
+  // A new runner array of length elements, each the real 0.
+  static CTessValue NewArray(int32_t length = 0);
+
+  const RValue& Get() const { return m_value; }
+  const RValue* Ptr() const { return &m_value; }
+  uint32_t Kind() const { return RValue_Kind(&m_value); }
+  bool IsUndefined() const { return Kind() == RVK_UNDEFINED; }
+  bool IsString() const { return Kind() == RVK_STRING; }
+  // The text of a string value, "" for other kinds.
+  const char* Text() const;
+
+  // value := a copy of v; the old value is released.
+  void Set(const RValue& v);
+  void SetUndefined();
+  // Takes over v's reference (v is left unset): for results the runner made.
+  void Adopt(RValue* v);
+
+ private:
+  bool IsHeld() const;
+  void Link();
+  void Unlink();
+
+  RValue m_value;
+  CTessValue* m_prev = nullptr;
+  CTessValue* m_next = nullptr;
+  bool m_linked = false;
+
+  friend void TessValue_MarkAll();
+};
+
+// Queues every held array, object and accessor for the collector's mark.
+void TessValue_MarkAll();
+// The object the write barrier sees as the holder of every held value (the
+// interpreter's collector root), or null.
+void TessValue_SetHolder(QZObjectBase* holder);
+QZObjectBase* TessValue_GetHolder();
+
+// The runner's text of a value (what `string` gives).
+std::string Tess_ValueText(const RValue& value);

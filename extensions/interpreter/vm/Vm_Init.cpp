@@ -1,0 +1,85 @@
+#include "extensions/interpreter/vm/Vm_Init.h"
+
+#include <utility>
+
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Method.h"
+#include "Files/Code/Code_Runtime.h"
+#include "extensions/interpreter/support/Support_Builtin.h"
+#include "extensions/interpreter/support/Support_Exception.h"
+
+namespace {
+// The arguments args[offset] .. args[offset + N - 1]; outside the array undefined.
+template <int N>
+std::array<RValue, N> Slice(const RValue& args, int32_t offset) {
+  std::array<RValue, N> values;
+  for (int i = 0; i < N; ++i) {
+    int64_t at = int64_t(offset) + i;
+    bool inside = RValue_Kind(&args) == RVK_ARRAY && args.arr && at >= 0 && at < args.arr->m_length;
+    values[static_cast<size_t>(i)] = inside ? args.arr->m_items[at] : g_UndefinedValue;
+  }
+  return values;
+}
+
+template <int N>
+CTessValue CallWith(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const RValue& args, int32_t offset) {
+  std::array<RValue, N> values = Slice<N>(args, offset);
+  std::array<RValue*, N == 0 ? 1 : N> pointers{};
+  for (int i = 0; i < N; ++i) pointers[static_cast<size_t>(i)] = &values[static_cast<size_t>(i)];
+  ScopedRValue result;
+  RValue_SetUndefined(result.value());
+  Method_Call(self, other, result.value(), N, &callee, pointers.data());
+  CTessValue out;
+  out.Adopt(result.value());
+  return out;
+}
+
+// new with the constructor and N arguments: the runner's construction builtin.
+template <int N>
+CTessValue ConstructWith(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const RValue& args,
+                         int32_t offset) {
+  std::array<RValue, N> values = Slice<N>(args, offset);
+  std::array<RValue, N + 1> all;
+  all[0] = callee;
+  for (int i = 0; i < N; ++i) all[static_cast<size_t>(i) + 1] = values[static_cast<size_t>(i)];
+  std::array<RValue*, N + 1> pointers{};
+  for (int i = 0; i <= N; ++i) pointers[static_cast<size_t>(i)] = &all[static_cast<size_t>(i)];
+  ScopedRValue result;
+  RValue_SetUndefined(result.value());
+  Function_CallBuiltin(self, other, result.value(), N + 1, Tess_BuiltinIndex("@@NewVRSObject@@"), pointers.data());
+  CTessValue out;
+  out.Adopt(result.value());
+  return out;
+}
+
+template <template <int> class Entry, int... N>
+std::vector<CSliceCall> Table(std::integer_sequence<int, N...>) {
+  return {Entry<N>::call...};
+}
+
+template <int N>
+struct CallEntry {
+  static constexpr CSliceCall call = CallWith<N>;
+};
+template <int N>
+struct ConstructEntry {
+  static constexpr CSliceCall call = ConstructWith<N>;
+};
+}  // namespace
+
+std::array<std::vector<CTessValue>, 5> vm__vrs_with_data_vrs_with_data_impl__init() { return {}; }
+
+std::vector<CSliceCall> vm_vrs_thread_exec_slice_init() {
+  return Table<CallEntry>(std::make_integer_sequence<int, VM_CALL_ARGUMENT_LIMIT>());
+}
+
+std::vector<CSliceCall> vm_impl_vrs_thread_construct_init() {
+  return Table<ConstructEntry>(std::make_integer_sequence<int, VM_CALL_ARGUMENT_LIMIT>());
+}
+
+CTessValue vm_group_op_impl_unknown(const RValue&, const RValue&) { Tess_Throw("No idea how to apply this operator"); }
+
+std::vector<COperatorImpl> vm_group_op_impl() {
+  // Each operator's implementation joins its entry as the handlers are built.
+  return std::vector<COperatorImpl>(VM_OPERATOR_TABLE_SIZE, vm_group_op_impl_unknown);
+}

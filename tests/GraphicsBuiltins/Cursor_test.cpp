@@ -1,0 +1,59 @@
+// The cursor sprite drawn last in every frame: its current image, which
+// each game step advances after the step events, drawn wherever the mouse
+// is (sprite culling is off while it draws), and back to 0 when the rooms
+// are freed.
+#include "Files/IO/IO_Events.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_State.h"
+#include "Files/Run/Run_Step.h"
+#include "Files/Sprite/Sprite_Draw.h"
+#include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
+
+namespace {
+
+class CursorTest : public GraphicsBuiltinsTest {
+ protected:
+  void SetUp() override {
+    GraphicsBuiltinsTest::SetUp();
+    g_CursorSprite = kThree;
+    g_CursorImage = 0;
+  }
+  void TearDown() override {
+    g_CursorSprite = -1;
+    g_CursorImage = 0;
+    GraphicsBuiltinsTest::TearDown();
+  }
+  // The frame of sprThree the last quad of a frame showed.
+  int LastFrameDrawn() {
+    Start_Frame();
+    DrawRoom();
+    const std::vector<int> frames = FramesDrawn();
+    End_Frame(false);
+    return frames.empty() ? -2 : frames.back();
+  }
+};
+
+TEST_F(CursorTest, TheCursorShowsItsCurrentImage) {
+  IO_MouseMove(20, 20);
+  EXPECT_EQ(LastFrameDrawn(), 0);
+  g_CursorImage = 2;
+  EXPECT_EQ(LastFrameDrawn(), 2);
+}
+
+TEST_F(CursorTest, TheCursorIsDrawnOutsideTheVisibleArea) {
+  IO_MouseMove(5000, -3000);
+  EXPECT_EQ(LastFrameDrawn(), 0);
+  EXPECT_TRUE(g_SpriteCulling) << "culling is back on after the cursor";
+}
+
+TEST_F(CursorTest, EachStepAdvancesTheImageAndFreeingTheRoomsResetsIt) {
+  Room_SetDrawEnabled(false);
+  for (int step = 1; step <= 4; ++step) {
+    Run_Step();
+    EXPECT_EQ(g_CursorImage, step % 3) << step;
+  }
+  Room_FreeAll();
+  EXPECT_EQ(g_CursorImage, 0);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The clipboard and native-handle builtins against the X server itself:
+// text of mixed scripts goes through the system clipboard both ways, read
+// and written by xclip, and window_handle is the window id xwininfo finds
+// for the window's title. While a tool runs the test keeps SDL's events
+// pumped, since the clipboard is served from them.
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Common/CallBuiltin.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Function/Function_Misc.h"
+#include "GraphicsGL/GLRoomTest.h"
+#include "Linux/Linux_Clipboard.h"
+
+extern char** environ;
+
+namespace {
+
+struct ToolRun {
+  bool started = false;
+  int status = -1;
+  std::string output;
+};
+
+// Runs the tool with the input on its standard input, pumping SDL's events
+// until it ends (at most ten seconds); its standard output.
+ToolRun RunPumping(const std::vector<std::string>& argv, const std::string& input) {
+  ToolRun run;
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  // The tool keeps only its standard streams: one that stays behind must
+  // not hold the output pipe open.
+  for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  run.started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  if (run.started && !input.empty()) {
+    [[maybe_unused]] ssize_t written = write(in[1], input.data(), input.size());
+  }
+  close(in[1]);
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  const uint32_t until = SDL_GetTicks() + 10000;
+  bool open = run.started;
+  while (open && SDL_GetTicks() < until) {
+    SDL_PumpEvents();
+    pollfd p = {out[0], POLLIN, 0};
+    if (poll(&p, 1, 10) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n > 0) run.output.append(buffer, static_cast<size_t>(n));
+    if (n == 0) open = false;
+  }
+  close(out[0]);
+  if (run.started) {
+    for (int i = 0; i < 1000 && waitpid(pid, &run.status, WNOHANG) == 0; ++i) {
+      SDL_PumpEvents();
+      SDL_Delay(10);
+    }
+  }
+  return run;
+}
+
+bool ToolExists(const char* name) {
+  return RunPumping({"sh", "-c", std::string("command -v ") + name + " >/dev/null && echo yes"}, "").output == "yes\n";
+}
+
+class NativeTest : public GLRoomTest {
+ protected:
+  NativeTest() : GLRoomTest(32, 32) {}
+
+  void SetUp() override {
+    GLRoomTest::SetUp();
+    if (HasFailure() || IsSkipped()) return;
+    Function_Free();
+    InitMiscFunctions();
+  }
+  void TearDown() override {
+    // Owning the selection again lets a serving xclip go.
+    Clipboard_Get()->SetText("");
+    Clipboard_Shutdown();
+    GLRoomTest::TearDown();
+  }
+
+  static std::string Call(const char* name, std::vector<RValue> args = {}) {
+    RValue result = RValue_MakeReal(0);
+    EXPECT_EQ(Test_CallBuiltin(name, args, &result), "") << name;
+    for (RValue& a : args) RValue_Release(&a);
+    std::string text = RValue_GetCString(&result) ? RValue_GetCString(&result) : "";
+    if (RValue_Kind(&result) == RVK_REAL) text = std::to_string(static_cast<int64_t>(result.real));
+    if (RValue_Kind(&result) == RVK_PTR) text = std::to_string(reinterpret_cast<uintptr_t>(result.ptr));
+    RValue_Release(&result);
+    return text;
+  }
+  static RValue Text(const std::string& s) {
+    RValue v = RValue_MakeReal(0);
+    RValue_SetString(&v, s.c_str());
+    return v;
+  }
+};
+
+const std::string kMixed = "Grüße · Ελληνικά · Русский · 日本語 · עברית · 🎲";
+
+TEST_F(NativeTest, MixedScriptTextGoesThroughTheSystemClipboardBothWays) {
+  QZ_SKIP_UNLESS(ToolExists("xclip"), "xclip is not installed (tools/setup.sh installs it)");
+  Call("clipboard_set_text", {Text(kMixed)});
+  EXPECT_EQ(Call("clipboard_has_text"), "1");
+  const ToolRun read = RunPumping({"xclip", "-selection", "clipboard", "-o"}, "");
+  ASSERT_TRUE(read.started);
+  EXPECT_EQ(read.output, kMixed);
+
+  const std::string theirs = kMixed + " (xclip)";
+  // xclip stays behind to serve the selection: its output goes elsewhere,
+  // so that the pipe closes when it has taken the text.
+  const ToolRun write = RunPumping({"sh", "-c", "xclip -selection clipboard -i >/dev/null 2>&1"}, theirs);
+  ASSERT_TRUE(write.started);
+  // xclip takes the selection after it has read its input: wait for it (a
+  // bound on the tries, not on the time, so a slow machine still passes).
+  std::string got = Call("clipboard_get_text");
+  for (int tries = 0; got != theirs && tries < 1000; ++tries) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+    got = Call("clipboard_get_text");
+  }
+  EXPECT_EQ(got, theirs);
+  EXPECT_EQ(Call("clipboard_has_text"), "1");
+
+  Call("clipboard_set_text", {Text("")});
+  EXPECT_EQ(Call("clipboard_has_text"), "0");
+}
+
+TEST_F(NativeTest, TheWindowHandleIsTheWindowsX11Id) {
+  QZ_SKIP_UNLESS(ToolExists("xwininfo"), "xwininfo is not installed (tools/setup.sh installs it)");
+  const std::string title = "quillory handle " + std::to_string(getpid());
+  SDL_SetWindowTitle(m_window, title.c_str());
+  SDL_ShowWindow(m_window);
+  // The title reaches the server with the next flush.
+  for (int i = 0; i < 10; ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+  }
+  const ToolRun info = RunPumping({"xwininfo", "-name", title}, "");
+  ASSERT_TRUE(info.started);
+  const size_t at = info.output.find("Window id: 0x");
+  ASSERT_NE(at, std::string::npos) << info.output;
+  const uintptr_t id = std::stoull(info.output.substr(at + 11), nullptr, 16);
+  EXPECT_EQ(Call("window_handle"), std::to_string(id));
+  EXPECT_NE(Call("window_device"), "0") << "the OpenGL context";
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Text-keyed maps (order, replacement, clearing, removal) and the shallow
+// copy of a runner struct.
+#include "Files/Code/Code_Method.h"
+#include "Tesslet/TessletTest.h"
+
+namespace {
+using MapTest = TessletTest;
+
+CTessValue MakeStruct() {
+  ScopedRValue made;
+  Struct_Create(made.value());
+  CTessValue object;
+  object.Adopt(made.value());
+  return object;
+}
+
+void Set(const CTessValue& object, const char* name, const RValue& value) {
+  Tess_CallBuiltin("variable_struct_set", {object.Get(), Str(name).Get(), value});
+}
+CTessValue Get(const CTessValue& object, const char* name) {
+  return Tess_CallBuiltin("variable_struct_get", {object.Get(), Str(name).Get()});
+}
+}  // namespace
+
+TEST_F(MapTest, EntriesKeepTheOrderTheyWereFirstStoredIn) {
+  lyre_ds_string_map<double> map;
+  map.Set("b", 1);
+  map.Set("a", 2);
+  map.Set("c", 3);
+  map.Set("b", 4);  // replaced where it stands
+  EXPECT_EQ(map.h_obj->Names(), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(*map.Find("b"), 4);
+  EXPECT_EQ(map.Find("B"), nullptr) << "names are exact";
+  EXPECT_TRUE(lyre__dynamic_access_dynamic_access_impl__remove(*map.h_obj, "a"));
+  EXPECT_FALSE(lyre__dynamic_access_dynamic_access_impl__remove(*map.h_obj, "a"));
+  map.Set("a", 5);
+  EXPECT_EQ(map.h_obj->Names(), (std::vector<std::string>{"b", "c", "a"})) << "a name stored again goes last";
+}
+
+TEST_F(MapTest, ClearingEmptiesTheSameStore) {
+  lyre_ds_string_map<CTessValue> map;
+  lyre_ds_string_map<CTessValue> other;
+  EXPECT_EQ(map.Size(), 0u);
+  EXPECT_NE(map.h_obj.get(), other.h_obj.get());
+  const CTessMapStore<CTessValue>* store = map.h_obj.get();
+  map.Set("x", Str("one"));
+  map.Set("y", CTessValue::NewArray(2));
+  map.h_clear();
+  EXPECT_EQ(map.Size(), 0u);
+  EXPECT_EQ(map.h_obj.get(), store);
+  map.h_clear();
+  EXPECT_EQ(map.Size(), 0u);
+  map.lyre_ds_basic_map_new();
+  EXPECT_NE(map.h_obj.get(), store) << "new gives the map a new store";
+}
+
+TEST_F(MapTest, TheTwoMapClassesDifferInNameAndRecordOnly) {
+  EXPECT_STREQ(lyre_ds_string_map<int>::ClassName(), "vrs_Script_lyre_ds_string_map");
+  EXPECT_STREQ(lyre_ds_basic_map<int>::ClassName(), "vrs_Script_lyre_ds_basic_map");
+  EXPECT_EQ(lyre_ds_string_map<int>::__class__(), Tess().mt_lyre_ds_string_map);
+  EXPECT_EQ(lyre_ds_basic_map<int>::__class__(), Tess().mt_lyre_ds_basic_map);
+}
+
+TEST_F(MapTest, AMethodValueInAMapSurvivesCollections) {
+  lyre_ds_string_map<CTessValue> map;
+  ScopedRValue method;
+  RValue_SetUndefined(method.value());
+  ASSERT_TRUE(Method_CreateFromIndex(method.value(), Tess_BuiltinIndex("abs"), nullptr));
+  map.Set("f", CTessValue(*method.value()));
+  QZObjectBase* held = method->obj;
+  RValue_SetUndefined(method.value());
+  GC_Collect(4);
+  EXPECT_TRUE(Registered(held));
+  map.h_clear();
+  GC_Collect(4);
+  EXPECT_FALSE(Registered(held));
+}
+
+TEST_F(MapTest, RemovingAStructsFieldAnswersWhetherItWasThere) {
+  CTessValue object = MakeStruct();
+  Set(object, "a", Num(1));
+  EXPECT_TRUE(lyre__dynamic_access_dynamic_access_impl__remove(object.Get(), "a"));
+  EXPECT_FALSE(lyre__dynamic_access_dynamic_access_impl__remove(object.Get(), "a"));
+  EXPECT_TRUE(Get(object, "a").IsUndefined());
+}
+
+TEST_F(MapTest, AStructsCopyIsShallowAndPlain) {
+  CTessValue inner = CTessValue::NewArray(1);
+  CTessValue source = MakeStruct();
+  Set(source, "a", Num(1));
+  Set(source, "b", inner.Get());
+  CTessValue copy = lyre__dynamic_access_dynamic_access_impl__copy(source.Get());
+  EXPECT_NE(copy.Get().obj, source.Get().obj);
+  EXPECT_EQ(Show(Get(copy, "a")), "1");
+  EXPECT_EQ(Get(copy, "b").Get().arr, inner.Get().arr) << "values are shared";
+  Set(copy, "a", Num(2));
+  EXPECT_EQ(Show(Get(source, "a")), "1");
+  EXPECT_EQ(Show(Tess_CallBuiltin("instanceof", {copy.Get()})), "struct");
+}
+
+TEST_F(MapTest, ACopyTakesOwnFieldsNotTheConstructorsStatics) {
+  CTessValue instance = vrs_std_lyre_Exception(g_UndefinedValue, g_UndefinedValue, Num(5));
+  CTessValue copy = lyre__dynamic_access_dynamic_access_impl__copy(instance.Get());
+  EXPECT_EQ(Show(Get(copy, "h_native")), "5");
+  EXPECT_TRUE(Get(copy, "__class__").IsUndefined());
+  EXPECT_EQ(Elements(Tess_CallBuiltin("variable_struct_get_names", {copy.Get()})), (std::vector<std::string>{"h_native"}));
+}

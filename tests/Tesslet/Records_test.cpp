@@ -1,0 +1,154 @@
+// Sources, positions and scripts: printing, chains and their copies, the
+// end position, main names, freeing a script's instructions, the current
+// script of a walk, and re-basing a copied subtree.
+#include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/actions/Actions_Kinds.h"
+#include "extensions/interpreter/ast/Ast_Kinds.h"
+#include "extensions/interpreter/core/Core_Records.h"
+
+namespace {
+using RecordsTest = TessletTest;
+
+int Links(const vrs_pos* p) {
+  int n = 0;
+  for (; p; p = p->h_next) ++n;
+  return n;
+}
+}  // namespace
+
+TEST_F(RecordsTest, PositionsPrintAsNameRowAndColumn) {
+  vrs_source* main = vrs_source::Make("main", "");
+  EXPECT_EQ(vrs_pos::Make(main, 3, 5)->h_to_string(), "main[L3,c5]");
+  EXPECT_EQ(vrs_pos::Make(main, 12, 1)->h_to_string(), "main[L12,c1]");
+}
+
+TEST_F(RecordsTest, ConcatenationCopiesTheBaseAndLeadsOnToThePosition) {
+  vrs_pos* p = vrs_pos::Make(vrs_source::Make("defs", ""), 2, 7);
+  vrs_pos* base = vrs_pos::Make(vrs_source::Make("main", ""), 10, 3);
+  vrs_pos* chain = p->h_concat(base);
+  EXPECT_EQ(chain->h_to_string(), "main[L10,c3]>defs[L2,c7]");
+  EXPECT_NE(chain, base);
+  EXPECT_EQ(chain->h_next, p) << "the last link is the position itself";
+  EXPECT_EQ(base->h_to_string(), "main[L10,c3]");
+  EXPECT_EQ(p->h_to_string(), "defs[L2,c7]");
+
+  vrs_pos* longer = p->h_concat(chain);
+  EXPECT_EQ(Links(longer), 3) << "two fresh copies, then the position";
+  EXPECT_NE(longer->h_next, chain->h_next) << "the base's links are fresh copies";
+  EXPECT_EQ(longer->h_next->h_next, p);
+}
+
+TEST_F(RecordsTest, ACopyOfAChainIsNewLinkByLink) {
+  vrs_source* s = vrs_source::Make("s", "");
+  vrs_pos* a = vrs_pos::Make(s, 1, 1);
+  a->h_next = vrs_pos::Make(s, 2, 2);
+  a->h_next->h_next = vrs_pos::Make(s, 3, 3);
+  vrs_pos* copy = a->h_copy();
+  EXPECT_EQ(copy->h_to_string(), a->h_to_string());
+  for (vrs_pos *x = a, *y = copy; x; x = x->h_next, y = y->h_next) EXPECT_NE(x, y);
+  copy->h_next->h_next->h_row = 9;
+  EXPECT_EQ(a->h_next->h_next->h_row, 3);
+  EXPECT_EQ(vrs_pos::Make(s, 1, 1)->h_copy()->h_next, nullptr);
+}
+
+TEST_F(RecordsTest, SourcesKnowTheirMainNameLengthAndEnd) {
+  vrs_source* source = vrs_source::Make("x", "a\nb");
+  vrs_pos* end = source->h_get_eof();
+  EXPECT_EQ(end->h_row, 3);
+  EXPECT_EQ(end->h_col, 1);
+  EXPECT_EQ(source->h_get_eof(), end);
+  struct Case {
+    const char* name;
+    const char* main;
+  } cases[] = {{"scrAudio.vrs", "scrAudio"}, {"built-in", "built-in"}, {"a/b/c.vrs", "c"},
+               {"dir.d\\file.x.y", "file"}, {"plain", "plain"}};
+  for (const Case& c : cases) EXPECT_EQ(vrs_source::Make(c.name, "")->h_main, c.main) << c.name;
+  EXPECT_EQ(vrs_source::Make("n", "", std::string_view("given"))->h_main, "given");
+  vrs_source* audio = vrs_source::Make("scrAudio", "äb");
+  EXPECT_EQ(audio->h_to_string(), "VrsSource(\"scrAudio\")");
+  EXPECT_EQ(audio->h_to_string().size(), 21u);
+  EXPECT_EQ(audio->h_length, 2) << "characters, not bytes";
+  EXPECT_FALSE(audio->h_opt);
+  EXPECT_EQ(audio->h_token_count, 0);
+  EXPECT_FALSE(audio->h_tokens);
+}
+
+TEST_F(RecordsTest, ANewScriptHasNoLocalsArgumentsOrInstructions) {
+  vrs_source* source = vrs_source::Make("main", "");
+  vrs_script* script = vrs_script::Make(source, "main", vrs_pos::Make(source, 1, 1));
+  EXPECT_EQ(script->h_locals, 0);
+  EXPECT_EQ(script->h_arguments, 0);
+  EXPECT_EQ(script->h_local_map.Size(), 0u);
+  EXPECT_TRUE(script->h_index.IsUndefined());
+  EXPECT_FALSE(script->h_node);
+  EXPECT_FALSE(script->h_named_args);
+  EXPECT_FALSE(script->h_actions);
+  script->h_destroy();  // never compiled: nothing to free
+}
+
+TEST_F(RecordsTest, DestroyingAScriptFreesEverySwitchesJumpTableAndNoOtherMap) {
+  vrs_source* source = vrs_source::Make("main", "");
+  vrs_pos* d = vrs_pos::Make(source, 1, 1);
+  vrs_script* script = vrs_script::Make(source, "main", d);
+  CTessValue first = Tess_CallBuiltin("ds_map_create", {});
+  CTessValue second = Tess_CallBuiltin("ds_map_create", {});
+  CTessValue unrelated = Tess_CallBuiltin("ds_map_create", {});
+  const CEnumKind& switchKind = g_vrs_action_type.Kind(VRS_ACTION_SWITCH);
+  ASSERT_STREQ(switchKind.name, "switch");
+  script->h_actions = std::make_unique<CActionList>();
+  script->h_actions->push_back(Enum_Make(switchKind, d, first, CTessValue::Real(0)));
+  script->h_actions->push_back(Enum_Make(g_vrs_action_type.Kind(0), d));
+  script->h_actions->push_back(Enum_Make(switchKind, d, second, CTessValue::Real(0)));
+  script->h_destroy();
+  auto exists = [](const CTessValue& id) { return Tess_CallBuiltin("ds_exists", {id.Get(), Num(1)}).Get().real != 0; };
+  EXPECT_FALSE(exists(first));
+  EXPECT_FALSE(exists(second));
+  EXPECT_TRUE(exists(unrelated));
+  EXPECT_FALSE(script->h_actions);
+}
+
+TEST_F(RecordsTest, AWalkSeesItsScriptAsCurrentAndNestedWalksRestoreIt) {
+  vrs_source* source = vrs_source::Make("main", "");
+  vrs_pos* d = vrs_pos::Make(source, 1, 1);
+  static vrs_script* outer;
+  static vrs_script* inner;
+  static std::vector<vrs_script*> seen;
+  seen.clear();
+  outer = vrs_script::Make(source, "outer", d);
+  inner = vrs_script::Make(source, "inner", d);
+  outer->h_node = vrs_node_number(d);
+  inner->h_node = vrs_node_number(d);
+  outer->h_seek(
+      [](CEnumValue*, CSeekStack*) {
+        seen.push_back(Tess().vrs_program_seek_script);
+        inner->h_seek([](CEnumValue*, CSeekStack*) {
+          seen.push_back(Tess().vrs_program_seek_script);
+          return true;
+        }, nullptr);
+        seen.push_back(Tess().vrs_program_seek_script);
+        return true;
+      },
+      nullptr);
+  EXPECT_EQ(seen, (std::vector<vrs_script*>{outer, inner, outer}));
+  EXPECT_EQ(Tess().vrs_program_seek_script, nullptr);
+}
+
+TEST_F(RecordsTest, ReBasingPrefixesEveryPositionOfTheSubtree) {
+  vrs_source* defs = vrs_source::Make("defs", "");
+  vrs_pos* inside = vrs_pos::Make(defs, 2, 7);
+  // A node whose children hold the same position: each gets a chain of its own.
+  static const CEnumParamDef kCall[] = {{"h_d", EEnumMode::Position}, {"h_args", EEnumMode::NodeList}};
+  static const CEnumKindDef kKinds[] = {{"call", kCall}};
+  static const CEnumType type("vrs_rebase", kKinds, nullptr);
+  CEnumRef a = vrs_node_number(inside), b = vrs_node_number(inside);
+  CEnumRef call = Enum_Make(type.Kind(0), inside, CEnumList::Make({a, b}));
+  vrs_pos* use = vrs_pos::Make(vrs_source::Make("main", ""), 10, 3);
+  ast_vrs_node_tools_ni_concat_pos_rec(call.get(), use);
+  for (CEnumValue* n : {call.get(), a.get(), b.get()}) {
+    EXPECT_EQ(n->Position()->h_to_string(), "main[L10,c3]>defs[L2,c7]");
+    EXPECT_NE(n->Position(), use) << "a fresh copy of the base";
+    EXPECT_EQ(n->Position()->h_next, inside) << "the old position is shared";
+  }
+  EXPECT_NE(a->Position(), b->Position());
+  EXPECT_EQ(Tess().ast_vrs_node_tools_ni_concat_pos_pos, use);
+}

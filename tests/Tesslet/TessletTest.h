@@ -1,0 +1,85 @@
+// The interpreter started as a game starts it: a collector as the loader
+// leaves it, every seam of error showing replaced, the builtin families the
+// interpreter's library calls registered, then the interpreter's start-up.
+// Each test ends with the interpreter shut down and everything it made
+// collected.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Errors/ErrorTestFixture.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Runtime.h"
+#include "Files/Code/QZVRSException.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/DS/DS_Registry.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Math.h"
+#include "Files/Function/Function_Misc.h"
+#include "extensions/interpreter/core/Core_Startup.h"
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/support/Support_Builtin.h"
+#include "extensions/interpreter/support/Support_Exception.h"
+#include "extensions/interpreter/support/Support_Stringify.h"
+
+class TessletTest : public ErrorTest {
+ protected:
+  void SetUp() override {
+    ErrorTest::SetUp();
+    Function_Free();
+    InitMathFunctions();
+    InitMiscFunctions();
+    InitDSFunctions();
+    InitBufferFunctions();
+    vrs_GlobalScript_Tesslet();
+  }
+  void TearDown() override {
+    Tess_Shutdown();
+    Buffer_FreeAll(true);
+    DS_FreeAll();
+    DS_ReleaseTables();
+    Function_Free();
+    ErrorTest::TearDown();
+    Method_ResetPrototype();
+  }
+
+ public:
+  // The message of the script exception f raised, "" when it raised none.
+  template <typename F>
+  static std::string Thrown(F&& f) {
+    try {
+      f();
+    } catch (const QZVRSException& e) {
+      return Tess_ExceptionText(e);
+    }
+    return "";
+  }
+};
+
+inline RValue Num(double d) { return RValue_MakeReal(d); }
+inline CTessValue Str(const char* text) { return CTessValue::String(text); }
+
+// The display text of a value (the interpreter's stringify).
+inline std::string Show(const CTessValue& v) { return vrs_std_Core_stringify(v.Get()); }
+
+// A runner array of the values.
+inline CTessValue ArrayOf(std::vector<CTessValue> values) {
+  CTessValue array = CTessValue::NewArray(static_cast<int32_t>(values.size()));
+  for (size_t i = 0; i < values.size(); ++i)
+    RValue_Assign(&array.Get().arr->m_items[i], values[i].Ptr());
+  return array;
+}
+
+// The elements of a runner array as display texts.
+inline std::vector<std::string> Elements(const CTessValue& array) {
+  std::vector<std::string> texts;
+  if (array.Kind() != RVK_ARRAY) return texts;
+  for (int32_t i = 0; i < array.Get().arr->m_length; ++i)
+    texts.push_back(vrs_std_Core_stringify(array.Get().arr->m_items[i]));
+  return texts;
+}

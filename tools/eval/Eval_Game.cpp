@@ -1,0 +1,85 @@
+// The game the evaluator's calls run against (--game): the runner's own
+// start-up chain up to the first room. Its messages are kept back, so that
+// the output holds only the results.
+#include "Eval_Game.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Room/Room_IdTable.h"
+#include "Files/Run/Run_Loop.h"
+#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Runner_Load.h"
+#include "Files/Runner/Runner_Start.h"
+#include "Files/Runner/Runner_State.h"
+#include "Linux/Linux_Paths.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+
+// The run's messages while the game starts and ends; shown on standard
+// error only when the start fails.
+struct CaptureConsole : tagIConsole {
+  std::string text;
+  void Write(const char* t) override { text += t; }
+};
+
+class CQuietRunner {
+ public:
+  CQuietRunner() {
+    m_debug = Console_SetDebug(&m_capture);
+    m_output = Console_SetOutput(&m_capture);
+  }
+  ~CQuietRunner() {
+    Console_SetOutput(m_output);
+    Console_SetDebug(m_debug);
+  }
+  CQuietRunner(const CQuietRunner&) = delete;
+  CQuietRunner& operator=(const CQuietRunner&) = delete;
+  const std::string& Text() const { return m_capture.text; }
+
+ private:
+  CaptureConsole m_capture;
+  tagIConsole* m_debug;
+  tagIConsole* m_output;
+};
+
+bool s_started = false;
+
+}  // namespace
+
+bool Eval_StartGame(const char* path) {
+  if (std::FILE* file = std::fopen(path, "rb")) {
+    std::fclose(file);
+  } else {
+    std::fprintf(stderr, "quillory-eval: %s: cannot be read\n", path);
+    return false;
+  }
+  g_Headless = true;
+  CQuietRunner quiet;
+  InitSubsystems();
+  char* absolute = File_MakeAbsolute(path);
+  SetGameFilePath(absolute);
+  MemoryManager_Free(absolute);
+  RunnerLoadGame();
+  PreScanGameData(g_pGameFile, g_GameFileLength);
+  s_started = LoadGameData() && PrepareGame();
+  if (s_started) {
+    Run_Start();
+  } else {
+    std::fprintf(stderr, "%squillory-eval: %s: the game did not load\n", quiet.Text().c_str(), path);
+  }
+  return s_started;
+}
+
+void Eval_EndGame() {
+  if (!s_started) return;
+  CQuietRunner quiet;
+  Run_End();
+  FinishGame();
+  ShutdownGame();
+  s_started = false;
+}
+
+CInstance* Eval_FindInstance(int id) { return Instance_Find(id); }
