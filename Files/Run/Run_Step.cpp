@@ -5,6 +5,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Networking/Network_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/OS/OS_Services.h"
 #include "Files/Object/Object_Collision.h"
@@ -85,6 +86,8 @@ bool RunUpdate(int64_t existedBefore) {
   const bool timeLines = RunPrelude();
   Layer_AnimateElements(g_CurrentRoom);
   HandleStep(EV_STEP_BEGIN);
+  if (PhaseDone()) return false;
+  Network_Step();
   if (PhaseDone()) return false;
   if (timeLines) {
     HandleTimelines();

@@ -16,12 +16,19 @@
 // newer builtins and their set-up come with 2); a game sets it itself.
 //
 //   quillory-eval --major 2 'gpu_get_blendmode()'
+//
+// --async SECONDS then runs the network service and the asynchronous-event
+// pass until nothing is pending or the time is up, printing each event
+// (Eval_Async.h); the exit status is 1 when the time ran out.
+//
+//   quillory-eval --async 5 'http_get("http://127.0.0.1:8000/")'
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Eval_Async.h"
 #include "Eval_Builtins.h"
 #include "Eval_Game.h"
 #include "Files/Code/RValue.h"
@@ -41,6 +48,7 @@ struct CEvalOptions {
   const char* self = nullptr;
   const char* name = nullptr;
   const char* major = nullptr;
+  const char* async = nullptr;
   std::vector<const char*> calls;
 };
 
@@ -50,6 +58,7 @@ const char** OptionSlot(CEvalOptions* options, const char* argument) {
   if (std::strcmp(argument, "--self") == 0) return &options->self;
   if (std::strcmp(argument, "--name") == 0) return &options->name;
   if (std::strcmp(argument, "--major") == 0) return &options->major;
+  if (std::strcmp(argument, "--async") == 0) return &options->async;
   return nullptr;
 }
 
@@ -104,7 +113,8 @@ int main(int argc, char** argv) {
   CEvalOptions options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] 'builtin(arguments...)' ...\n");
+                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--async SECONDS] "
+                 "'builtin(arguments...)' ...\n");
     return 2;
   }
   long major = 1;
@@ -128,6 +138,10 @@ int main(int argc, char** argv) {
   bool ok = !options.self || self;
   if (ok)
     for (const char* call : options.calls) ok = EvaluateText(call, self) && ok;
+  if (options.async && !Eval_RunAsync(std::atof(options.async))) {
+    std::fprintf(stderr, "quillory-eval: still pending after %s s\n", options.async);
+    ok = false;
+  }
   Eval_EndGame();
   return ok ? 0 : 1;
 }
