@@ -61,10 +61,18 @@ void ReportPerLiveObject(benchmark::State& state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Full collections move every survivor up a generation until it reaches
+// generation 3, the oldest that collections promote to: the first three
+// (untimed) settle the live set there, as a set that lasts has settled, and
+// the measured ones mark, sweep and compact it.
+void SettleLiveSet() {
+  for (int i = 0; i < 3; ++i) GC_Collect(4);
+}
+
 void BM_GC_FullCollectionPause(benchmark::State& state) {
   LoadCollector();
   MakeLiveSet(state.range(0));
-  GC_Collect(4);  // the first one promotes; the measured ones only mark and sweep
+  SettleLiveSet();
   for (auto _ : state) GC_Collect(4);
   ReportPerLiveObject(state);
   UnloadCollector();
@@ -83,7 +91,7 @@ BENCHMARK(BM_GC_FullCollectionPause)
 void BM_GC_FullCollectionPauseWorker(benchmark::State& state) {
   LoadCollector(true);
   MakeLiveSet(state.range(0));
-  GC_Collect(4);
+  SettleLiveSet();
   for (auto _ : state) {
     state.PauseTiming();
     for (int64_t i = 0; i < state.range(0) / 10; ++i) NewStruct()->AddReal("x", 1.0, 0);
@@ -100,6 +108,25 @@ BENCHMARK(BM_GC_FullCollectionPauseWorker)
     ->Iterations(3)
     ->Repetitions(5)
     ->ComputeStatistics("max", Max);
+
+// The three collections that move a new live set up to generation 3, each
+// one promoting every survivor.
+void BM_GC_FullCollectionsPromoting(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadCollector();
+    MakeLiveSet(state.range(0));
+    state.ResumeTiming();
+    SettleLiveSet();
+    state.PauseTiming();
+    state.counters["live"] = double(GC_GetRegisteredCount());
+    UnloadCollector();
+    state.ResumeTiming();
+  }
+  state.counters["ns_per_live_object"] = benchmark::Counter(
+      double(state.iterations()) * 3 * state.counters["live"], benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GC_FullCollectionsPromoting)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GC_StructAllocFreeNow(benchmark::State& state) {
   LoadCollector();

@@ -118,23 +118,31 @@ void GC_PromoteAndCompact(int generation) {
     lowest[k] = GC_GetGeneration(k)->m_lowestIndex;
     highest[k] = GC_GetGeneration(k)->m_highestIndex;
   }
+  // The slots' generations come from the table's own array: an object is
+  // touched only when it moves up a generation or down the table, and one
+  // that moves up has that line of its header asked for a few slots ahead.
   QZObjectBase** table = g_GCTable.objects;
+  int8_t* generations = g_GCTable.generations;
   int32_t cursor = low;
-  // Each object's generation and index share one line of its header; ask
-  // for it a few slots ahead, as the table gives no hint of where it lies.
   constexpr int32_t kAhead = 16;
   for (int32_t i = low; i <= high; ++i) {
-    if (i + kAhead <= high && table[i + kAhead]) __builtin_prefetch(&table[i + kAhead]->m_generation, 1, 3);
+    if (i + kAhead <= high && table[i + kAhead] && generations[i + kAhead] < generation - 1)
+      __builtin_prefetch(&table[i + kAhead]->m_generation, 1, 3);
     QZObjectBase* object = table[i];
     if (!object) continue;
-    if (object->m_generation < generation - 1) ++object->m_generation;
+    int g = generations[i];
+    if (g < generation - 1) {
+      object->m_generation = ++g;
+      generations[i] = static_cast<int8_t>(g);
+    }
     while (cursor < i && table[cursor]) ++cursor;
+    int32_t at = i;
     if (cursor < i) {
       table[cursor] = object;
+      generations[cursor] = static_cast<int8_t>(g);
       table[i] = nullptr;
-      object->m_tableIndex = cursor;
+      object->m_tableIndex = at = cursor;
     }
-    const int32_t at = object->m_tableIndex, g = object->m_generation;
     if (at < lowest[g]) lowest[g] = at;
     if (at > highest[g]) highest[g] = at;
   }
