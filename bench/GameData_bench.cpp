@@ -17,10 +17,10 @@
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Runner_Options.h"
-#include "Files/Runner/Runner_State.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Linux/Linux_Paths.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "bench/BenchRunSwitches.h"
 #include "tools/pack/Pack.h"
 
 namespace {
@@ -83,21 +83,6 @@ void BM_ReadSystemCallNewBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSystemCallNewBlock)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The run-wide switches a load sets from the general information, put back
-// when the benchmark ends: the benchmarks after it read their chunks as
-// files of the older layout.
-class CRunSwitches {
- public:
-  ~CRunSwitches() {
-    g_BytecodeV15 = m_bytecodeV15;
-    g_DataVersion2 = m_dataVersion2;
-    g_ScriptObjectMode = m_scriptObjectMode;
-  }
-
- private:
-  bool m_bytecodeV15 = g_BytecodeV15, m_dataVersion2 = g_DataVersion2, m_scriptObjectMode = g_ScriptObjectMode;
-};
-
 // One load of the file and the teardown after it (not part of the figure).
 void LoadOnce(benchmark::State* state, const std::string& path) {
   size_t size = 0;
@@ -126,7 +111,7 @@ void BM_LoadGameData(benchmark::State& state) {
   tagIConsole* trace = Console_SetTrace(&s_quiet);
   GC_SetMultithreaded(false);
   GC_SetEnabled(true);
-  CRunSwitches switches;
+  CBenchRunSwitches switches;
   LoadOnce(nullptr, path);
   for (auto _ : state) LoadOnce(&state, path);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
