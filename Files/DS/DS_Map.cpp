@@ -13,6 +13,19 @@
 namespace {
 uint32_t HashReal(double d) { return CRC32_Compute(&d, sizeof d); }
 
+// RValue_Compare(stored, given, ...) == 0, with text keys compared here:
+// two texts compare equal exactly when strcmp finds them equal (a null text
+// as the empty one), and a shared record needs no compare at all.
+bool KeysEqual(const RValue* stored, const RValue* given) {
+  if (RValue_Kind(stored) == RVK_STRING && RValue_Kind(given) == RVK_STRING) {
+    if (stored->str == given->str) return true;
+    const char* a = stored->str && stored->str->text ? stored->str->text : "";
+    const char* b = given->str && given->str->text ? given->str->text : "";
+    return std::strcmp(a, b) == 0;
+  }
+  return RValue_Compare(stored, given, g_DSPrecision, false) == 0;
+}
+
 void FreeElement(DSMapElement* e) {
   RValue_Release(&e->key);
   RValue_Release(&e->value);
@@ -84,7 +97,7 @@ HashNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const {
     if (uint32_t(n->key) != hash) continue;
     --left;
     auto* e = static_cast<DSMapElement*>(n->value);
-    if (RValue_Compare(&e->key, key, g_DSPrecision, false) == 0) return n;
+    if (KeysEqual(&e->key, key)) return n;
   }
   return nullptr;
 }
@@ -96,7 +109,7 @@ DSMapElement* CDS_Map::FindElement(const RValue* key, uint32_t hash) const {
     const CDSMapIndex::Slot* slot = m_index.Find(hash);
     if (!slot) return nullptr;
     auto* e = static_cast<DSMapElement*>(slot->firstValue);
-    if (RValue_Compare(&e->key, key, g_DSPrecision, false) == 0) return e;
+    if (KeysEqual(&e->key, key)) return e;
     if (slot->count == 1) return nullptr;
   }
   HashNode* n = FindNode(key, hash);
