@@ -232,6 +232,7 @@ class CGLDevice : public IGPUDevice {
       m_interval = interval;
     }
     m_frameFences.emplace_back(m_frame++, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    RetireFences();
     SDL_GL_SwapWindow(m_window);
     m_sinceFlush = 0;
     return GPU_PRESENT_OK;
@@ -682,16 +683,25 @@ class CGLDevice : public IGPUDevice {
     return static_cast<GPUHandle>(m_objects.size());
   }
 
-  // Whether every frame that drew from the buffer has been completed by the
-  // device; completed frames' fences are retired on the way.
-  bool DrawsDone(const GLObject& buffer) {
+  // Retires the fences of the frames the device has completed, oldest first;
+  // more than a few frames behind, it waits for the oldest. A fence that
+  // cannot be waited on is dropped without counting its frame as done.
+  void RetireFences() {
+    constexpr size_t kMostPending = 8;
+    constexpr GLuint64 kWaitNs = 1000000000;
     while (!m_frameFences.empty()) {
-      GLenum state = glClientWaitSync(m_frameFences.front().second, 0, 0);
-      if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) break;
-      m_doneFrame = m_frameFences.front().first;
-      glDeleteSync(m_frameFences.front().second);
+      auto [frame, fence] = m_frameFences.front();
+      GLenum state = glClientWaitSync(fence, 0, m_frameFences.size() > kMostPending ? kWaitNs : 0);
+      if (state == GL_TIMEOUT_EXPIRED) break;
+      if (state != GL_WAIT_FAILED) m_doneFrame = frame;
+      glDeleteSync(fence);
       m_frameFences.pop_front();
     }
+  }
+
+  // Whether every frame that drew from the buffer has been completed.
+  bool DrawsDone(const GLObject& buffer) {
+    RetireFences();
     return buffer.lastDrawFrame <= m_doneFrame;
   }
 
