@@ -1,8 +1,11 @@
 -- The drawing benchmarks' peer scenes, at the runner's scattered positions
--- on an 800 x 600 window (the scene is the first argument):
---   quads (the default): 10,000 32 x 32 sprites of one texture a frame,
---     as bench/Graphics_bench.cpp draws them; counted for five seconds and
---     printed as quads per second
+-- on an 800 x 600 window (a scene name and up to two numbers as arguments):
+--   quads (the default): COUNT sprites of one SIDE x SIDE image a frame
+--     (10,000 of 32 x 32 unless given: `love bench/love COUNT SIDE`), as
+--     bench/SpriteText_bench.cpp draws them; counted for five seconds and
+--     printed as sprites per second with the main thread's processor time
+--     per sprite (from /proc/thread-self/schedstat) and the whole
+--     process's (with the rasteriser's threads)
 --   rectangles: 10,000 filled 32 x 32 rectangles a frame
 --   lines: 10,000 one-pixel rough lines a frame
 --   mesh: 30 meshes of 999 vertices (333 triangles of 16 pixels a side),
@@ -16,24 +19,40 @@
 -- scene counts after a second of warm-up and then quits.
 local ITEMS = {quads = 10000, rectangles = 10000, lines = 10000, mesh = 30 * 999, filter = 1, canvas = 1}
 local scene = "quads"
+local COUNT, SIDE = 10000, 32
 local warmup, seconds = 1.0, 5.0
 local elapsed, frames = 0, 0
-local image, meshes, vertices = nil, {}, {}
+local image, positions, meshes, vertices = nil, {}, {}, {}
 local surface, work, invert = nil, nil, nil
+local cpuStart, processStart
+
+-- Nanoseconds this thread has run, or nil where the kernel does not say.
+local function threadCpu()
+  local f = io.open("/proc/thread-self/schedstat", "r")
+  if not f then return nil end
+  local ns = f:read("*n")
+  f:close()
+  return ns
+end
 
 local function scatter(i, size)
   return (i * 7919) % (800 - size), (i * 104729) % (600 - size)
 end
 
 function love.load(arg)
+  local numbers = {}
   for _, a in ipairs(arg) do
     if ITEMS[a] then scene = a end
+    if tonumber(a) then numbers[#numbers + 1] = tonumber(a) end
   end
   if scene == "quads" then
-    local data = love.image.newImageData(32, 32)
-    data:mapPixel(function(x, y) return x * 8 / 255, y * 8 / 255, 0, 1 end)
+    COUNT, SIDE = numbers[1] or COUNT, numbers[2] or SIDE
+    local step = 256 / SIDE
+    local data = love.image.newImageData(SIDE, SIDE)
+    data:mapPixel(function(x, y) return x * step / 255, y * step / 255, 0, 1 end)
     image = love.graphics.newImage(data)
     image:setFilter("linear", "linear")
+    for i = 0, COUNT - 1 do positions[#positions + 1] = {scatter(i, SIDE)} end
     return
   end
   seconds = 3.0
@@ -58,6 +77,7 @@ end
 function love.update(dt)
   if warmup > 0 then
     warmup = warmup - dt
+    if warmup <= 0 then cpuStart, processStart = threadCpu(), os.clock() end
     return
   end
   elapsed = elapsed + dt
@@ -65,7 +85,10 @@ function love.update(dt)
   if elapsed >= seconds then
     local fps = frames / elapsed
     if scene == "quads" then
-      print(string.format("frames_per_second %.2f quads_per_second %.0f", fps, fps * ITEMS.quads))
+      local cpu = cpuStart and (threadCpu() - cpuStart) / (frames * COUNT) or 0
+      local process = (os.clock() - processStart) * 1e9 / (frames * COUNT)
+      print(string.format("sprites %d side %d frames_per_second %.2f sprites_per_second %.0f cpu_ns_per_sprite %.1f " ..
+                          "process_cpu_ns_per_sprite %.1f", COUNT, SIDE, fps, fps * COUNT, cpu, process))
     else
       print(string.format("frames_per_second %.2f items_per_second %.0f", fps, fps * ITEMS[scene]))
     end
@@ -116,7 +139,10 @@ function love.draw()
   love.graphics.clear(0x10 / 255, 0x20 / 255, 0x40 / 255, 1)
   love.graphics.setColor(1, 1, 1, 1)
   if scene == "quads" then
-    for i = 0, ITEMS.quads - 1 do love.graphics.draw(image, scatter(i, 32)) end
+    for i = 1, COUNT do
+      local p = positions[i]
+      love.graphics.draw(image, p[1], p[2])
+    end
   elseif scene == "rectangles" then
     for i = 0, 9999 do
       local x, y = scatter(i, 32)
