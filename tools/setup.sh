@@ -12,8 +12,12 @@ PACKAGES=(
   libbox2d-dev libsdl2-dev libcurl4-openssl-dev libgl-dev libgl1-mesa-dri libepoxy-dev
   # the fonts the built-in fonts are rendered from, and font_add's tests
   fonts-dejavu-core
+  # the Unicode data the object runtime's property table is generated from
+  unicode-data
   # tests and benchmarks (node: the reference the object runtime's conversions are compared with)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nodejs
+  # the references of the regular expressions (pcre2test) and the Unicode property table (ICU)
+  pcre2-utils libicu-dev
   # cross-checks of the dates and the zlib inflation; zip archives made and listed
   python3 pigz zip unzip
   # cross-checks of the mixer's output and the Ogg Vorbis decoding

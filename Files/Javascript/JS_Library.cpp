@@ -40,6 +40,13 @@ CScriptRef* JS_NewConstructor(BuiltinFunction call, BuiltinFunction construct, i
   return constructor;
 }
 
+void JS_SetObjectResult(RValue& result, QZObjectBase* object) {
+  RValue_Release(&result);
+  result.obj = object;
+  result.flags = 0;
+  result.kind = RVK_OBJECT;
+}
+
 void JS_SetGlobal(const char* name, const RValue* value, uint32_t flags) {
   if (g_GlobalObject) g_GlobalObject->AddRValue(name, value, flags);
 }

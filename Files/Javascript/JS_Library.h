@@ -20,6 +20,8 @@ CScriptRef* JS_AddMethod(QZObjectBase* object, const char* name, BuiltinFunction
 // referring back.
 CScriptRef* JS_NewConstructor(BuiltinFunction call, BuiltinFunction construct, int length, QZObjectBase* prototype,
                               uint32_t constructorFlags);
+// result := an object value of object (none when null); the old value is released.
+void JS_SetObjectResult(RValue& result, QZObjectBase* object);
 // Adds a member to the global object.
 void JS_SetGlobal(const char* name, const RValue* value, uint32_t flags);
 void JS_SetGlobalObject(const char* name, QZObjectBase* object, uint32_t flags);

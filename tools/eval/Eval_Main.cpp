@@ -11,6 +11,12 @@
 // save area is NAME's and the current folder is the game's folder.
 //
 //   quillory-eval --game data.win --self 100001 'place_meeting(32, 0, -3)'
+//
+// --js evaluates expressions of the object runtime instead (script-object
+// mode over the standard objects and the engine namespace "cv"), printing
+// each result's text; a thrown value's text goes to standard error.
+//
+//   quillory-eval --js 'Math.round(2.5)' '(255).toString(16)' 'cv.string_upper("abc")'
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +28,14 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
+#include "Files/Code/Code_Constant.h"
 #include "Files/Debug/Debug_Eval.h"
+#include "Files/Debug/Debug_EvalJS.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Files/Support/Timing.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -35,6 +44,7 @@ struct CEvalOptions {
   const char* game = nullptr;
   const char* self = nullptr;
   const char* name = nullptr;
+  bool js = false;
   std::vector<const char*> calls;
 };
 
@@ -48,6 +58,10 @@ const char** OptionSlot(CEvalOptions* options, const char* argument) {
 
 bool ParseOptions(int argc, char** argv, CEvalOptions* options) {
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--js") == 0) {
+      options->js = true;
+      continue;
+    }
     const char** slot = OptionSlot(options, argv[i]);
     if (!slot) {
       options->calls.push_back(argv[i]);
@@ -82,6 +96,32 @@ bool EvaluateText(const char* source, QZObjectBase* self) {
   return true;
 }
 
+bool EvaluateScript(const char* source) {
+  std::string text;
+  std::string error;
+  if (!Debug_EvaluateJSText(source, &text, &error)) {
+    std::fprintf(stderr, "quillory-eval: %s: %s\n", source, error.c_str());
+    return false;
+  }
+  std::fprintf(stdout, "%s\n", text.c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+// --js: the standard objects over the constants, the built-in variables and
+// every builtin, as a game in script-object mode has them.
+bool EvaluateScripts(const std::vector<const char*>& sources) {
+  Timing_Init();
+  Code_Constant_Init();
+  Variable_BuiltIn_Init();
+  Eval_RegisterBuiltins();
+  Debug_StartScriptObjects();
+  bool ok = true;
+  for (const char* source : sources) ok = EvaluateScript(source) && ok;
+  Debug_EndScriptObjects();
+  return ok;
+}
+
 // The instance --self names; null with the reason on standard error.
 CInstance* FindSelf(const char* text) {
   char* end = nullptr;
@@ -96,9 +136,12 @@ CInstance* FindSelf(const char* text) {
 int main(int argc, char** argv) {
   CEvalOptions options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] 'builtin(arguments...)' ...\n");
+    std::fprintf(stderr,
+                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] 'builtin(arguments...)' ...\n"
+                 "       quillory-eval --js 'expression' ...\n");
     return 2;
   }
+  if (options.js) return EvaluateScripts(options.calls) ? 0 : 1;
   if (options.name) UseGameName(options.name);
   if (options.game) {
     if (!Eval_StartGame(options.game)) return 1;
