@@ -43,6 +43,14 @@ uint32_t NamedLength(QZObjectBase* object) {
 
 void NamedGet(QZObjectBase* object, uint64_t index, RValue* out) { JS_GetProperty(object, out, IndexName(index).text); }
 
+// A removed element as a result: an absent one is undefined.
+void SetElementResult(RValue& result, const RValue* element) {
+  if (RValue_Kind(element) == RVK_UNSET)
+    RValue_SetUndefined(&result);
+  else
+    RValue_Assign(&result, element);
+}
+
 bool NamedPresent(QZObjectBase* object, uint64_t index) {
   RValue found;
   return JS_LookupProperty(object, &found, IndexName(index).text);
@@ -190,7 +198,7 @@ void JS_ArrayPop(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*
   NamedGet(self, len - 1, last.value());
   NamedDelete(self, len - 1);
   NamedPutLength(self, len - 1);
-  RValue_Assign(&result, last.value());
+  SetElementResult(result, last.value());
 }
 
 void JS_ArrayPush(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
@@ -247,7 +255,7 @@ void JS_ArrayShift(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValu
   for (uint32_t k = 1; k < len; ++k) NamedMove(self, k, k - 1);
   NamedDelete(self, len - 1);
   NamedPutLength(self, len - 1);
-  RValue_Assign(&result, first.value());
+  SetElementResult(result, first.value());
 }
 
 void JS_ArraySlice(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {

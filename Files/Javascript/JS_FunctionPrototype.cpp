@@ -111,6 +111,7 @@ void FunctionApply(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, 
     char name[16];
     std::snprintf(name, sizeof name, "%d", i);
     JS_GetProperty(list->obj, &values[i], name);
+    if (RValue_Kind(&values[i]) == RVK_UNSET) values[i] = g_UndefinedValue;  // an absent element
   }
   JS_Call(thisObject, thisObject, &result, function, count, values);
   for (int i = 0; i < count; ++i) RValue_Release(&values[i]);
@@ -149,6 +150,9 @@ void FunctionBind(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, R
   const int extra = argc > 1 ? argc - 1 : 0;
   if (const RValue* length = Struct_FindMember(bound, "length"); length && RValue_Kind(length) != RVK_UNSET)
     bound->AddReal("length", std::max(RValue_ToInt32(length) - extra, 0), 0);
+  // A target that is bound already keeps its this, and its own bound
+  // arguments come before the new ones.
+  if (QZObjectBase* kept = target->BoundSelf()) thisObject = kept;
   RValue_Release(&bound->m_boundSelf);
   bound->m_boundSelf.obj = thisObject;
   bound->m_boundSelf.flags = 0;
@@ -156,7 +160,13 @@ void FunctionBind(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, R
   if (thisObject) GC_WriteBarrier(bound, thisObject);
   ScopedRValue list;
   QZObjectBase* store = JS_ArrayStore(JS_ArrayCreate(list.value(), uint32_t(extra)));
-  for (int i = 0; i < extra; ++i) JS_ArraySetIndex(store, uint32_t(i), &args[i + 1]);
+  GCRootScope keepList(list->obj);
+  const RValue* earlier = (target->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS)
+                              ? Struct_FindMember(target, JS_BOUND_ARGUMENTS_MEMBER)
+                              : nullptr;
+  if (QZObjectBase* from = earlier && RValue_Kind(earlier) == RVK_OBJECT ? JS_ArrayStore(earlier->obj) : nullptr)
+    for (uint32_t i = 0; i < from->m_slotCount; ++i) JS_ArraySetIndex(store, store->m_slotCount, &from->m_slots[i]);
+  for (int i = 0; i < extra; ++i) JS_ArraySetIndex(store, store->m_slotCount, &args[i + 1]);
   bound->AddRValue(JS_BOUND_ARGUMENTS_MEMBER, list.value(), 0);
   bound->m_callFlags |= JS_CALL_FLAG_BOUND_ARGUMENTS;
   RValue_Assign(&result, made.value());

@@ -466,6 +466,6 @@ TEST_F(DifferentialExpressionsTest, StateAcrossExpressions) {
           {"tester", "new RegExp(\"a\", \"g\")"},
           {"holes", "new Array(2)"},
           {"sparse", "[]"},
-          {"hundred", "new Array(151).join(\"a\")"},
+          {"hundred", "\"" + std::string(150, 'a') + "\""},
       });
 }
