@@ -1,6 +1,7 @@
 // Array "sort": the in-place quicksort and its two comparisons.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,35 +79,85 @@ int JS_ArraySortCompareFunction(const RValue* comparison, const RValue* x, const
   return Sign(TruncatedInt32(AnswerNumber(answer.value())));
 }
 
-int JS_ArrayQuickSort(QZObjectBase* store, int64_t lo, int64_t hi, const RValue* comparison, JSSortCompare compare) {
-  // The ranges still to sort; the left one is taken first, as recursion would.
+namespace {
+
+// The quicksort over positions lo .. hi: the middle element is swapped to
+// lo as the pivot, the elements that compare below it follow it, then it
+// moves between the two parts; the ranges still to sort are kept on a heap
+// stack, the left one taken first as recursion would. inRange(high) tells
+// whether the range is still inside the items (a comparison function may
+// shorten the array).
+template <typename Swap, typename Compare, typename InRange>
+int SortRanges(int64_t lo, int64_t hi, Swap swap, Compare compare, InRange inRange) {
   std::vector<std::pair<int64_t, int64_t>> pending;
   pending.emplace_back(lo, hi);
   while (!pending.empty()) {
     auto [low, high] = pending.back();
     pending.pop_back();
-    // A comparison function may shorten the array: what left the store is
-    // not sorted any further.
-    if (low >= high || high >= int64_t(store->m_slotCount)) continue;
-    std::swap(store->m_slots[low], store->m_slots[(low + high) / 2]);
+    if (low >= high || !inRange(high)) continue;
+    swap(low, (low + high) / 2);
     int64_t last = low;
-    for (int64_t j = low + 1; j <= high; ++j) {
-      if (high >= int64_t(store->m_slotCount)) break;
-      // Copies: the comparison may release the slots' values.
-      ScopedRValue x;
-      ScopedRValue pivot;
-      RValue_Assign(x.value(), &store->m_slots[j]);
-      RValue_Assign(pivot.value(), &store->m_slots[low]);
-      const int r = compare(comparison, x.value(), pivot.value());
+    for (int64_t j = low + 1; j <= high && inRange(high); ++j) {
+      const int r = compare(j, low);
       if (r == JS_SORT_EXCEPTION || r == JS_SORT_NOT_CONVERTIBLE) return r;
-      if (r < 0 && high < int64_t(store->m_slotCount)) std::swap(store->m_slots[++last], store->m_slots[j]);
+      if (r < 0 && inRange(high)) swap(++last, j);
     }
-    if (high >= int64_t(store->m_slotCount)) continue;
-    std::swap(store->m_slots[low], store->m_slots[last]);
+    if (!inRange(high)) continue;
+    swap(low, last);
     pending.emplace_back(last + 1, high);
     pending.emplace_back(low, last - 1);
   }
   return 0;
+}
+
+// Whether the default order can use each element's text made once: the
+// conversion of a primitive has no effects and always gives the same text.
+bool AllPrimitive(QZObjectBase* store) {
+  for (uint32_t i = 0; i < store->m_slotCount; ++i)
+    if (!JS_IsPrimitive(&store->m_slots[i])) return false;
+  return true;
+}
+
+// The default order over texts made once, with the comparisons and the
+// moves the general sort would make.
+void SortByTexts(QZObjectBase* store) {
+  struct Keyed {
+    RValue value;  // moved out of the store and back, references and all
+    std::string text;
+  };
+  const uint32_t n = store->m_slotCount;
+  std::vector<Keyed> items(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    items[i].value = store->m_slots[i];
+    ScopedRValue text;
+    JS_ToString(text.value(), &store->m_slots[i]);
+    items[i].text = RValue_GetCString(text.value());
+  }
+  SortRanges(
+      0, int64_t(n) - 1, [&](int64_t a, int64_t b) { std::swap(items[size_t(a)], items[size_t(b)]); },
+      [&](int64_t x, int64_t y) {
+        if (RValue_Kind(&items[size_t(x)].value) == RVK_UNDEFINED) return 1;
+        if (RValue_Kind(&items[size_t(y)].value) == RVK_UNDEFINED) return -1;
+        return Sign(std::strcmp(items[size_t(x)].text.c_str(), items[size_t(y)].text.c_str()));
+      },
+      [](int64_t) { return true; });
+  for (uint32_t i = 0; i < n; ++i) store->m_slots[i] = items[i].value;
+}
+
+}  // namespace
+
+int JS_ArrayQuickSort(QZObjectBase* store, int64_t lo, int64_t hi, const RValue* comparison, JSSortCompare compare) {
+  return SortRanges(
+      lo, hi, [store](int64_t a, int64_t b) { std::swap(store->m_slots[a], store->m_slots[b]); },
+      [&](int64_t j, int64_t low) {
+        // Copies: the comparison may release the slots' values.
+        ScopedRValue x;
+        ScopedRValue pivot;
+        RValue_Assign(x.value(), &store->m_slots[j]);
+        RValue_Assign(pivot.value(), &store->m_slots[low]);
+        return compare(comparison, x.value(), pivot.value());
+      },
+      [store](int64_t high) { return high < int64_t(store->m_slotCount); });
 }
 
 void JS_ArraySort(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
@@ -120,6 +171,10 @@ void JS_ArraySort(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, R
   }
   QZObjectBase* store = JS_IsArrayObject(self) ? JS_ArrayStore(self) : nullptr;
   GCRootScope keepThis(self);
+  if (store && argc == 0 && AllPrimitive(store)) {
+    SortByTexts(store);
+    return JS_SetObjectResult(result, self);
+  }
   const int status =
       store ? JS_ArrayQuickSort(store, 0, int64_t(store->m_slotCount) - 1, argc > 0 ? &args[0] : nullptr, compare) : 0;
   if (status == JS_SORT_EXCEPTION) return;

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> s_calls;
 
-std::string TextOf(const RValue* v) {
+std::string ElementText(const RValue* v) {
   ScopedRValue text;
   JS_ToString(text.value(), v);
   const char* t = RValue_GetCString(text.value());
@@ -26,7 +26,7 @@ std::string TextOf(const RValue* v) {
 // Records (this, arguments) of each call and answers true.
 void Record(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
   std::string call = self && self != g_GlobalObject ? "this " : "";
-  for (int i = 0; i < argc; ++i) call += (i ? "," : "") + TextOf(&args[i]);
+  for (int i = 0; i < argc; ++i) call += (i ? "," : "") + ElementText(&args[i]);
   s_calls.push_back(call);
   RValue_SetBool(&result, true);
 }
@@ -46,7 +46,7 @@ void Throws(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) { JS_ThrowTypeE
 
 // Empties the Array it is handed (the third argument) on the first call.
 void Empties(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  s_calls.push_back(TextOf(&args[0]));
+  s_calls.push_back(ElementText(&args[0]));
   RValue zero = RValue_MakeReal(0);
   JS_PutProperty(args[2].obj, &zero, "length", false);
   RValue_SetBool(&result, true);
@@ -310,4 +310,28 @@ TEST_F(ArrayMembersTest, TheQuickSortKeepsItsRangesOnTheHeap) {
   pthread_attr_destroy(&attributes);
   EXPECT_TRUE(job.done);
   EXPECT_EQ(JS_ArrayStore(array)->m_slotCount, uint32_t(kElements));
+}
+
+// The default order of primitives uses each element's text made once; the
+// order is the one the comparisons one by one give, equal texts included.
+TEST_F(ArrayMembersTest, SortingPrimitivesByTheirTextsKeepsTheComparisonOrder) {
+  const std::string elements = "[3, \"3\", 10, undefined, \"b\", true, \"true\", null, 1, \"1\", 2.5, undefined, 0, -0, "
+                               "\"\", 9, \"a\", 1, NaN, \"NaN\", 7, 70, 700, \"07\"]";
+  RValue sorted = Value(elements);
+  RValue general = Value(elements);
+  QZObjectBase* a = JS_ArrayStore(sorted.obj);
+  QZObjectBase* b = JS_ArrayStore(general.obj);
+  JS_ArrayResize(a, a->m_slotCount + 2);  // two trailing undefined elements...
+  JS_ArrayResize(b, b->m_slotCount + 2);
+  a->m_slots[a->m_slotCount - 1] = RValue_MakeUnset();  // ...and one a hole
+  b->m_slots[b->m_slotCount - 1] = RValue_MakeUnset();
+  // The element kinds tell values of equal text apart: 1 from "1", 3 from "3".
+  ScopedRValue result;
+  JS_ArraySort(*result.value(), sorted.obj, nullptr, 0, nullptr);
+  ASSERT_EQ(JS_ArrayQuickSort(b, 0, int64_t(b->m_slotCount) - 1, nullptr, JS_ArraySortCompareDefault), 0);
+  ASSERT_EQ(a->m_slotCount, b->m_slotCount);
+  for (uint32_t i = 0; i < a->m_slotCount; ++i) {
+    EXPECT_EQ(RValue_Kind(&a->m_slots[i]), RValue_Kind(&b->m_slots[i])) << i;
+    EXPECT_EQ(ElementText(&a->m_slots[i]), ElementText(&b->m_slots[i])) << i;
+  }
 }
