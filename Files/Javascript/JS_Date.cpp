@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kMsPerDay = 86400000.0;
 constexpr double kMaxTime = 8.64e15;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kDateNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The first day of each month in a common year.
 constexpr int kMonthStart[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
@@ -165,7 +165,7 @@ double JS_DayFromYear(double y) {
 }
 
 double JS_YearFromTime(double t) {
-  if (!std::isfinite(t)) return kNaN;
+  if (!std::isfinite(t)) return kDateNaN;
   // Near the answer first, then one year at a time to the largest year
   // whose first day is not after t.
   double y = std::floor(t / (kMsPerDay * 365.2425)) + 1970;
@@ -187,12 +187,12 @@ int JS_MonthFromTime(double t) {
 }
 
 double JS_MakeTime(double h, double m, double s, double ms) {
-  if (!Finite({h, m, s, ms})) return kNaN;
+  if (!Finite({h, m, s, ms})) return kDateNaN;
   return std::floor(h) * 3600000 + std::floor(m) * 60000 + std::floor(s) * 1000 + std::floor(ms);
 }
 
 double JS_MakeDay(double year, double month, double date) {
-  if (!Finite({year, month, date})) return kNaN;
+  if (!Finite({year, month, date})) return kDateNaN;
   const double ym = std::floor(year) + std::floor(std::floor(month) / 12);
   const int mn = int(Remainder(std::floor(month), 12));
   const double leap = mn >= 2 && IsLeapYear(ym) ? 1 : 0;
@@ -200,12 +200,12 @@ double JS_MakeDay(double year, double month, double date) {
 }
 
 double JS_MakeDate(double day, double time) {
-  if (!Finite({day, time})) return kNaN;
+  if (!Finite({day, time})) return kDateNaN;
   return day * kMsPerDay + time;
 }
 
 double JS_TimeClip(double t) {
-  if (!std::isfinite(t) || std::fabs(t) > kMaxTime) return kNaN;
+  if (!std::isfinite(t) || std::fabs(t) > kMaxTime) return kDateNaN;
   return std::floor(t);
 }
 

@@ -18,13 +18,13 @@ namespace {
 constexpr int32_t kMembers = 0;
 constexpr int32_t kElements = 1;
 constexpr int32_t kDone = 2;
-constexpr int kElementStoreSlot = 1;
+constexpr int kForInStoreSlot = 1;
 
 bool IsInternalName(const char* name) { return std::strlen(name) > 2 && name[0] == '[' && name[1] == '['; }
 
 // The store lives in map cell 1 whatever the object's slot count says.
-QZObjectBase* ElementStore(QZObjectBase* object) {
-  const RValue* cell = JS_Slot(object, kElementStoreSlot);
+QZObjectBase* ForInElementStore(QZObjectBase* object) {
+  const RValue* cell = JS_Slot(object, kForInStoreSlot);
   return cell && RValue_Kind(cell) == RVK_OBJECT && cell->obj && cell->obj->m_slots ? cell->obj : nullptr;
 }
 
@@ -80,7 +80,7 @@ bool JS_PropertyIterator::GetNext(RValue* name, RValue* value) {
     if (e) return true;
   }
   if (m_state == kElements) {
-    QZObjectBase* store = ElementStore(m_object);
+    QZObjectBase* store = ForInElementStore(m_object);
     if (store && m_position < static_cast<int32_t>(store->m_slotCount)) {
       *value = store->m_slots[m_position];
       char text[64];
