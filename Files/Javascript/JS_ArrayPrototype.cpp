@@ -313,11 +313,7 @@ void JS_ArraySplice(RValue& result, QZObjectBase* self, QZObjectBase*, int argc,
 void JS_InitArray() {
   QZObjectBase* prototype = JS_NewRootedObject("[[Array]]", g_ObjectPrototype);
   g_ArrayPrototype = prototype;
-  const struct {
-    const char* name;
-    BuiltinFunction function;
-    int length;
-  } kMembers[] = {
+  static const JSMember kMembers[] = {
       {"toString", JS_ArrayToString, 0},  {"toLocaleString", JS_ArrayToLocaleString, 0},
       {"concat", JS_ArrayConcat, 1},      {"join", JS_ArrayJoin, 0},
       {"pop", JS_ArrayPop, 0},            {"push", JS_ArrayPush, 1},
@@ -330,7 +326,7 @@ void JS_InitArray() {
       {"filter", JS_ArrayFilter, 1},      {"reduce", JS_ArrayReduce, 1},
       {"reduceRight", JS_ArrayReduceRight, 1},
   };
-  for (const auto& m : kMembers) JS_AddMethod(prototype, m.name, m.function, m.length, JS_FLAGS_MEMBER);
+  JS_AddMethods(prototype, kMembers, JS_FLAGS_MEMBER);
   CScriptRef* constructor = JS_NewConstructor(JS_ArrayConstruct, JS_ArrayConstruct, 0, prototype, 0);
   GCRootScope holder(constructor);
   JS_AddMethod(constructor, "isArray", JS_ArrayIsArray, 1, 0);

@@ -98,6 +98,10 @@ CScriptRef* HalfFunction(const RValue* accessor, int half) {
 // Runs one half with self as this and the values given.
 void CallHalf(CScriptRef* function, QZObjectBase* self, RValue* result, int argc, RValue* args) {
   GCRootScope keep(self);
+  if (function->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS) {
+    JS_Call(self, self, result, function, argc, args);  // the bound this and arguments
+    return;
+  }
   if (function->m_script) {
     CallBytecode(function, self, self, result, argc, args, false);
   } else if (function->m_nativeFunction) {

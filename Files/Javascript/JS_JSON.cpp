@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
@@ -16,32 +17,6 @@
 #include "Files/Object/QZObjectBase.h"
 
 namespace {
-
-// The tokener for one parse, freed on every exit.
-class CTokener {
- public:
-  CTokener() : m_tokener(json_tokener_new()) {}
-  ~CTokener() { json_tokener_free(m_tokener); }
-  CTokener(const CTokener&) = delete;
-  CTokener& operator=(const CTokener&) = delete;
-  json_tokener* get() { return m_tokener; }
-
- private:
-  json_tokener* m_tokener;
-};
-
-// A parsed value, released on every exit.
-class CParsed {
- public:
-  explicit CParsed(json_object* json) : m_json(json) {}
-  ~CParsed() { json_object_put(m_json); }
-  CParsed(const CParsed&) = delete;
-  CParsed& operator=(const CParsed&) = delete;
-  json_object* get() { return m_json; }
-
- private:
-  json_object* m_json;
-};
 
 void ObjectToValue(json_object* json, RValue* result) {
   RValue_Release(result);
@@ -87,10 +62,11 @@ void JS_JSONParse(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue
   if (status != JS_STATUS_DONE || !RValue_GetCString(text.value())) return;
   const char* source = RValue_GetCString(text.value());
   const int length = text->str->length;
-  CTokener tokener;
+  const std::unique_ptr<json_tokener, decltype(&json_tokener_free)> tokener(json_tokener_new(), json_tokener_free);
   // The terminating NUL goes in too: it ends a lone number or word, which
   // the tokener would otherwise wait to see continued.
-  CParsed parsed(json_tokener_parse_ex(tokener.get(), source, length + 1));
+  const std::unique_ptr<json_object, decltype(&json_object_put)> parsed(
+      json_tokener_parse_ex(tokener.get(), source, length + 1), json_object_put);
   const size_t end = json_tokener_get_parse_end(tokener.get());
   if (end < size_t(length)) {
     char message[128];

@@ -2,6 +2,7 @@
 // native members, as every part of the library makes them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Files/Code/Code_Function.h"
@@ -15,6 +16,17 @@ QZObjectBase* JS_NewRootedObject(const char* className, QZObjectBase* prototype)
 // Adds a native function member with "length" length.
 CScriptRef* JS_AddMethod(QZObjectBase* object, const char* name, BuiltinFunction function, int length,
                          uint32_t flags);
+// One native member of a table: name, native, "length".
+struct JSMember {
+  const char* name;
+  BuiltinFunction function;
+  int length;
+};
+// Adds every member of the table with the flags.
+template <size_t N>
+void JS_AddMethods(QZObjectBase* object, const JSMember (&members)[N], uint32_t flags) {
+  for (const JSMember& m : members) JS_AddMethod(object, m.name, m.function, m.length, flags);
+}
 // A constructor: call and construct natives, "length", slot 0 the
 // prototype (flags 6), and the prototype's "constructor" (flags as given)
 // referring back.

@@ -206,11 +206,7 @@ void JS_InitObject() {
       {"propertyIsEnumerable", ObjectPropertyIsEnumerable},
   };
   for (const auto& m : kPrototypeMembers) JS_AddMethod(prototype, m.name, m.function, 0, JS_FLAGS_MEMBER);
-  const struct {
-    const char* name;
-    BuiltinFunction function;
-    int length;
-  } kConstructorMembers[] = {
+  static const JSMember kConstructorMembers[] = {
       {"getPrototypeOf", ObjectGetPrototypeOf, 1},
       {"getOwnPropertyDescriptor", JS_ObjectGetOwnPropertyDescriptor, 2},
       {"getOwnPropertyNames", JS_ObjectGetOwnPropertyNames, 1},
@@ -225,6 +221,6 @@ void JS_InitObject() {
       {"isExtensible", ObjectIsExtensible, 1},
       {"keys", JS_ObjectKeys, 1},
   };
-  for (const auto& m : kConstructorMembers) JS_AddMethod(constructor, m.name, m.function, m.length, JS_FLAGS_MEMBER);
+  JS_AddMethods(constructor, kConstructorMembers, JS_FLAGS_MEMBER);
   JS_SetGlobalObject("Object", constructor, 0);
 }

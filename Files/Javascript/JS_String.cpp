@@ -347,11 +347,7 @@ void JS_InitString() {
   QZObjectBase* prototype = JS_NewRootedObject("[[String]]", g_ObjectPrototype);
   g_StringPrototype = prototype;
   prototype->AddReal("length", 0, 0);
-  const struct {
-    const char* name;
-    BuiltinFunction function;
-    int length;
-  } kMembers[] = {
+  static const JSMember kMembers[] = {
       {"toString", StringValueOf, 0},
       {"valueOf", StringValueOf, 0},
       {"charAt", StringCharAt, 1},
@@ -372,7 +368,7 @@ void JS_InitString() {
       {"toLocaleUpperCase", JS_Unimplemented, 0},
       {"trim", StringTrim, 0},
   };
-  for (const auto& m : kMembers) JS_AddMethod(prototype, m.name, m.function, m.length, JS_FLAGS_MEMBER);
+  JS_AddMethods(prototype, kMembers, JS_FLAGS_MEMBER);
   CScriptRef* constructor = JS_NewConstructor(JS_StringCall, JS_StringConstruct, 1, prototype, 0);
   GCRootScope holder(constructor);
   JS_AddMethod(constructor, "fromCharCode", JS_StringFromCharCode, 1, 0);

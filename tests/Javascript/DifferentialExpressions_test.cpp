@@ -155,7 +155,7 @@ TEST_F(DifferentialExpressionsTest, Dates) {
   Compare(
       {
           "new Date(2000, 0, 1).toISOString()", "Date.UTC(2000, 0, 1)", "new Date(99, 0).toISOString()",
-          "Date.UTC(2000, 12, 1) - 0", "Date.UTC(2000, 12, 1)", "Date.UTC(2001, 0, 1)", "Date.UTC(2000, -1, 1)",
+          "Date.UTC(2000, 12, 1)", "Date.UTC(2001, 0, 1)", "Date.UTC(2000, -1, 1)",
           "Date.UTC(1999, 11, 1)", "Date.UTC(2020, 1, 29, 23, 59, 59, 999)", "Date.UTC(1970, 0, 1)",
           "Date.UTC(1969, 11, 31, 23, 59, 59)", "Date.UTC(1600, 1, 29)", "Date.UTC(2100, 1, 29)", "Date.UTC(NaN)",
           "Date.UTC()", "Date.UTC(2024)", "Date.UTC(50, 5)", "Date.UTC(2000, 0, 1.9, 1.9)",
@@ -170,7 +170,6 @@ TEST_F(DifferentialExpressionsTest, Dates) {
           "Math.floor(Math.log(Date.now()))",
       },
       {
-          {"Date.UTC(2000, 12, 1) - 0", "no operators here: the text after the call does not parse"},
           {"Date.UTC()", "a missing year is 0, which names 1900"},
           {"Date.parse(\"x\")", "a text that does not begin with four digits is 1970-01-01"},
           {"Date.parse(\"20\")", "a text that does not begin with four digits is 1970-01-01"},
@@ -334,7 +333,7 @@ TEST_F(DifferentialExpressionsTest, ArraysAndObjects) {
           "Object.getOwnPropertyDescriptor({a: 1}, \"a\").writable", "Object.getOwnPropertyDescriptor({a: 1}, \"b\")",
           "Object.getOwnPropertyDescriptor({a: 1}, \"a\").enumerable", "Object.defineProperties({}, \"x\")",
           "Object.keys(1)", "({a: 1}).hasOwnProperty(\"a\")", "({a: 1}).hasOwnProperty(\"b\")",
-          "({a: 1}).propertyIsEnumerable(\"a\")", "({}).toString()", "[1].toLocaleString()", "({}).valueOf() !== 1",
+          "({a: 1}).propertyIsEnumerable(\"a\")", "({}).toString()", "[1].toLocaleString()",
           "Object(\"s\").length", "new Object(3).valueOf()", "Object().toString()", "Boolean.prototype",
           "new Error(\"bad\").toString()", "new TypeError(\"bad\").toString()", "new RangeError().toString()",
           "String(new Error(\"m\"))", "Math.max.call(null, 1, 5)", "Math.max.apply(null, [1, 7])",
@@ -349,8 +348,7 @@ TEST_F(DifferentialExpressionsTest, ArraysAndObjects) {
           {"({a: 1}).propertyIsEnumerable(\"a\")", "propertyIsEnumerable answers the number 1 or 0"},
           {"[1, 2].sort(undefined)", "an explicit undefined comparison is not callable"},
           {"Object.keys([1, 2])", "the elements are not among an Array's named members"},
-          {"({}).valueOf() !== 1", "no operators here: the text after the call does not parse"},
-          {"Boolean.prototype", "constructors have no prototype member"},
+          {"Boolean.prototype", "a constructor keeps its prototype in an internal slot, not as a member"},
       });
 }
 

@@ -69,10 +69,11 @@ TEST_F(FunctionPrototypeTest, BoundFunctionsPutTheirArgumentsFirst) {
       {"five()", "1"},
       {"once.call({tag: \"other\"}, \"z\")", "2"},
       {"once.bind(null, \"c\")(\"d\")", "3"},
+      {"Object.defineProperty({}, \"g\", {get: once}).g", "1"},
       {"once.caller", "throws TypeError: NoMessage"},
       {"once.arguments", "throws TypeError: NoMessage"},
   });
-  EXPECT_EQ(s_seen, (std::vector<std::string>{"T a 1", "T a b 1 2", "T 5", "T a z", "T a c d"}))
+  EXPECT_EQ(s_seen, (std::vector<std::string>{"T a 1", "T a b 1 2", "T 5", "T a z", "T a c d", "T a"}))
       << "the bound this wins over any other";
 
   // Compiled code calls method values through Method_Call: the bound

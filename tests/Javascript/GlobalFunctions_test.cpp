@@ -1,5 +1,6 @@
 // The global functions, the engine namespace and Math.
 #include <cmath>
+#include <string>
 
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_VariableAccess.h"
@@ -30,9 +31,40 @@ bool GetReadOnly(CInstance*, int32_t, RValue* out) {
   return true;
 }
 
+std::string s_order;
+void First(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  s_order += "1";
+  RValue_SetReal(&result, 2);
+}
+void Second(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  s_order += "2";
+  RValue_SetReal(&result, 3);
+}
+
 }  // namespace
 
 class GlobalFunctionsTest : public StandardObjectsTest {};
+
+// pow converts its exponent before its base; atan2 and max in argument order.
+TEST_F(GlobalFunctionsTest, MathConvertsItsArgumentsInItsOwnOrder) {
+  BindNative("first", First);
+  BindNative("second", Second);
+  struct Case {
+    const char* expression;
+    const char* value;
+    const char* order;
+  } cases[] = {
+      {"Math.pow({valueOf: first}, {valueOf: second})", "8", "21"},
+      {"Math.atan2({valueOf: first}, {valueOf: second})", "0.5880026035475675", "12"},
+      {"Math.max({valueOf: first}, {valueOf: second})", "3", "12"},
+      {"Math.min({valueOf: second}, {valueOf: first})", "2", "21"},
+  };
+  for (const Case& c : cases) {
+    s_order.clear();
+    EXPECT_EQ(Eval(c.expression), c.value) << c.expression;
+    EXPECT_EQ(s_order, c.order) << c.expression;
+  }
+}
 
 TEST_F(GlobalFunctionsTest, ParseIntWrapsAndReadsItsRadix) {
   ExpectAll({
