@@ -109,10 +109,6 @@ bool JoinElements(QZObjectBase* object, const RValue* separator, TextBuffer* tex
   return true;
 }
 
-void SetText(RValue& result, TextBuffer* text) {
-  RValue_SetString(&result, text->data ? text->data : "");
-  TextBuffer_Free(text);
-}
 
 void CallElementLocaleString(const RValue* value, TextBuffer* text, bool* ok) {
   ScopedRValue object;
@@ -151,16 +147,13 @@ void JS_ArrayToLocaleString(RValue& result, QZObjectBase* self, QZObjectBase*, i
   if (!NamedReceiver(self)) return;
   ScopedRValue separator;
   RValue_SetString(separator.value(), ",");
-  TextBuffer text = {};
-  const bool done = JoinElements(self, separator.value(), &text, [](const RValue* value, TextBuffer* t) {
+  CScopedTextBuffer text;
+  const bool done = JoinElements(self, separator.value(), text.get(), [](const RValue* value, TextBuffer* t) {
     bool ok = true;
     CallElementLocaleString(value, t, &ok);
     return ok;
   });
-  if (done)
-    SetText(result, &text);
-  else
-    TextBuffer_Free(&text);
+  if (done) RValue_SetString(&result, text.Text());
 }
 
 void JS_ArrayJoin(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
@@ -172,8 +165,8 @@ void JS_ArrayJoin(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, R
     if (status == JS_STATUS_NOT_CONVERTIBLE) JS_ThrowTypeError("Array.join : toString on seperator caused exception");
     return;
   }
-  TextBuffer text = {};
-  const bool done = JoinElements(self, separator.value(), &text, [](const RValue* value, TextBuffer* t) {
+  CScopedTextBuffer text;
+  const bool done = JoinElements(self, separator.value(), text.get(), [](const RValue* value, TextBuffer* t) {
     ScopedRValue piece;
     const int status = JS_ToString(piece.value(), value);
     if (status == JS_STATUS_NOT_CONVERTIBLE) JS_ThrowTypeError("Array.join : toString on element caused exception");
@@ -181,10 +174,7 @@ void JS_ArrayJoin(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, R
     AppendText(t, piece.value());
     return true;
   });
-  if (done)
-    SetText(result, &text);
-  else
-    TextBuffer_Free(&text);
+  if (done) RValue_SetString(&result, text.Text());
 }
 
 void JS_ArrayPop(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) {

@@ -67,14 +67,13 @@ int JS_ArraySortCompareDefault(const RValue*, const RValue* x, const RValue* y) 
 
 int JS_ArraySortCompareFunction(const RValue* comparison, const RValue* x, const RValue* y) {
   if (RValue_Kind(comparison) != RVK_OBJECT || !JS_IsMethodObject(comparison->obj)) return JS_SORT_NOT_CONVERTIBLE;
-  RValue arguments[2];
-  RValue_CopyConstruct(&arguments[0], x);
-  RValue_CopyConstruct(&arguments[1], y);
+  CArgumentValues arguments;
+  arguments.Copy(*x);
+  arguments.Copy(*y);
   ScopedRValue answer;
   RValue_SetUndefined(answer.value());
-  const int status = JS_Call(nullptr, nullptr, answer.value(), static_cast<CScriptRef*>(comparison->obj), 2, arguments);
-  RValue_Release(&arguments[0]);
-  RValue_Release(&arguments[1]);
+  const int status =
+      JS_Call(nullptr, nullptr, answer.value(), static_cast<CScriptRef*>(comparison->obj), 2, arguments.Data());
   if (status == JS_CALL_UNWINDING) return JS_SORT_EXCEPTION;
   return Sign(TruncatedInt32(AnswerNumber(answer.value())));
 }

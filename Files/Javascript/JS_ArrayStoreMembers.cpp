@@ -56,13 +56,11 @@ class CElementCall {
       JS_ThrowTypeError(member.notFunction);
       return false;
     }
-    RValue arguments[4];
-    int argc = 0;
-    for (const RValue& v : values) RValue_CopyConstruct(&arguments[argc++], &v);
+    CArgumentValues arguments;
+    for (const RValue& v : values) arguments.Copy(v);
     RValue_SetUndefined(result);
-    const int status =
-        JS_Call(m_this, m_this, result, static_cast<CScriptRef*>(m_callback->obj), argc, arguments);
-    for (int i = 0; i < argc; ++i) RValue_Release(&arguments[i]);
+    const int status = JS_Call(m_this, m_this, result, static_cast<CScriptRef*>(m_callback->obj), arguments.Count(),
+                               arguments.Data());
     return status != JS_CALL_UNWINDING;
   }
 

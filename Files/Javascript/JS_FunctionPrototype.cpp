@@ -105,17 +105,15 @@ void FunctionApply(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, 
     return;
   }
   const int count = static_cast<int>(n);
-  RValue* values = count > 0 ? static_cast<RValue*>(QZ_ALLOC(sizeof(RValue) * static_cast<size_t>(count))) : nullptr;
+  CArgumentValues values;
   for (int i = 0; i < count; ++i) {
-    values[i] = g_UndefinedValue;
     char name[16];
     std::snprintf(name, sizeof name, "%d", i);
-    JS_GetProperty(list->obj, &values[i], name);
-    if (RValue_Kind(&values[i]) == RVK_UNSET) values[i] = g_UndefinedValue;  // an absent element
+    RValue element = g_UndefinedValue;
+    JS_GetProperty(list->obj, &element, name);
+    values.Adopt(RValue_Kind(&element) == RVK_UNSET ? g_UndefinedValue : element);  // an absent element
   }
-  JS_Call(thisObject, thisObject, &result, function, count, values);
-  for (int i = 0; i < count; ++i) RValue_Release(&values[i]);
-  QZ_FREE(values);
+  JS_Call(thisObject, thisObject, &result, function, count, values.Data());
 }
 
 void ThrowNoMessage(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) { JS_ThrowTypeError("NoMessage"); }

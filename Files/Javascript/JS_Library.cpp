@@ -72,3 +72,17 @@ QZObjectBase* JS_NewWrapper(RValue& result, const char* className, QZObjectBase*
   RValue_Assign(&result, made.value());
   return object;
 }
+
+CScopedTextBuffer::~CScopedTextBuffer() { TextBuffer_Free(&m_buffer); }
+
+CArgumentValues::~CArgumentValues() {
+  for (RValue& v : m_values) RValue_Release(&v);
+}
+
+void CArgumentValues::Copy(const RValue& value) {
+  RValue copy;
+  RValue_CopyConstruct(&copy, &value);
+  m_values.push_back(copy);
+}
+
+void CArgumentValues::Adopt(const RValue& owned) { m_values.push_back(owned); }

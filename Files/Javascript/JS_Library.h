@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Text.h"
 #include "Files/Object/CScriptRef.h"
 
 struct RValue;
@@ -37,6 +39,37 @@ void JS_SetObjectResult(RValue& result, QZObjectBase* object);
 // Adds a member to the global object.
 void JS_SetGlobal(const char* name, const RValue* value, uint32_t flags);
 void JS_SetGlobalObject(const char* name, QZObjectBase* object, uint32_t flags);
+
+// A growing text freed on every exit, exceptions included.
+class CScopedTextBuffer {
+ public:
+  CScopedTextBuffer() = default;
+  ~CScopedTextBuffer();
+  CScopedTextBuffer(const CScopedTextBuffer&) = delete;
+  CScopedTextBuffer& operator=(const CScopedTextBuffer&) = delete;
+  TextBuffer* get() { return &m_buffer; }
+  const char* Text() const { return m_buffer.data ? m_buffer.data : ""; }
+
+ private:
+  TextBuffer m_buffer = {};
+};
+
+// The arguments of a call as values of their own (copies take references,
+// adopted values bring theirs), released on every exit.
+class CArgumentValues {
+ public:
+  CArgumentValues() = default;
+  ~CArgumentValues();
+  CArgumentValues(const CArgumentValues&) = delete;
+  CArgumentValues& operator=(const CArgumentValues&) = delete;
+  void Copy(const RValue& value);
+  void Adopt(const RValue& owned);
+  RValue* Data() { return m_values.data(); }
+  int Count() const { return int(m_values.size()); }
+
+ private:
+  std::vector<RValue> m_values;
+};
 
 // The "[[PrimitiveValue]]" of this when its class is className, else null.
 const RValue* JS_PrimitiveOf(QZObjectBase* self, const char* className);

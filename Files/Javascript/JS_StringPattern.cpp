@@ -101,12 +101,11 @@ QZObjectBase* GlobalScope() { return g_ScopeChainHead ? g_ScopeChainHead : g_Glo
 
 // Calls a replacement function with this the global scope; false when an
 // exception is unwinding.
-bool CallReplacement(const RValue* function, std::vector<RValue>& arguments, RValue* answer) {
+bool CallReplacement(const RValue* function, CArgumentValues& arguments, RValue* answer) {
   RValue_SetUndefined(answer);
   QZObjectBase* scope = GlobalScope();
-  const int status = JS_Call(scope, scope, answer, static_cast<CScriptRef*>(function->obj), int(arguments.size()),
-                             arguments.data());
-  for (RValue& v : arguments) RValue_Release(&v);
+  const int status =
+      JS_Call(scope, scope, answer, static_cast<CScriptRef*>(function->obj), arguments.Count(), arguments.Data());
   return status != JS_CALL_UNWINDING;
 }
 
@@ -163,7 +162,10 @@ void ReplaceString(RValue& result, CStringThis& s, int argc, RValue* args) {
   std::string out = before;
   const RValue* replaceValue = Arg_OptValue(argc, args, 1);
   if (JS_IsCallable(replaceValue)) {
-    std::vector<RValue> arguments = {TextValue(t), RValue_MakeReal(double(p)), TextValue(text)};
+    CArgumentValues arguments;
+    arguments.Adopt(TextValue(t));
+    arguments.Adopt(RValue_MakeReal(double(p)));
+    arguments.Adopt(TextValue(text));
     ScopedRValue answer;
     if (!CallReplacement(replaceValue, arguments, answer.value())) return;
     AppendAnswer(&out, answer.value(), false);
@@ -216,10 +218,10 @@ void ReplacePattern(RValue& result, CStringThis& s, QZObjectBase* regexp, int ar
   for (size_t m = 0; m < records.size(); ++m) {
     const MatchRecord& r = records[m];
     if (function) {
-      std::vector<RValue> arguments;
-      for (const std::string& pair : r.texts) arguments.push_back(TextValue(pair));
-      arguments.push_back(RValue_MakeReal(double(r.starts[0])));
-      arguments.push_back(TextValue(text));
+      CArgumentValues arguments;
+      for (const std::string& pair : r.texts) arguments.Adopt(TextValue(pair));
+      arguments.Adopt(RValue_MakeReal(double(r.starts[0])));
+      arguments.Adopt(TextValue(text));
       ScopedRValue answer;
       if (!CallReplacement(replaceValue, arguments, answer.value())) return;
       AppendAnswer(&out, answer.value(), true);
