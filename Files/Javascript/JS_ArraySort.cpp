@@ -67,13 +67,21 @@ int JS_ArraySortCompareDefault(const RValue*, const RValue* x, const RValue* y) 
 
 int JS_ArraySortCompareFunction(const RValue* comparison, const RValue* x, const RValue* y) {
   if (RValue_Kind(comparison) != RVK_OBJECT || !JS_IsMethodObject(comparison->obj)) return JS_SORT_NOT_CONVERTIBLE;
-  CArgumentValues arguments;
-  arguments.Copy(*x);
-  arguments.Copy(*y);
+  // The two values as the call's own copies, released however it ends.
+  struct Arguments {
+    Arguments(const RValue* a, const RValue* b) {
+      RValue_CopyConstruct(&v[0], a);
+      RValue_CopyConstruct(&v[1], b);
+    }
+    ~Arguments() {
+      RValue_Release(&v[0]);
+      RValue_Release(&v[1]);
+    }
+    RValue v[2];
+  } arguments(x, y);
   ScopedRValue answer;
   RValue_SetUndefined(answer.value());
-  const int status =
-      JS_Call(nullptr, nullptr, answer.value(), static_cast<CScriptRef*>(comparison->obj), 2, arguments.Data());
+  const int status = JS_Call(nullptr, nullptr, answer.value(), static_cast<CScriptRef*>(comparison->obj), 2, arguments.v);
   if (status == JS_CALL_UNWINDING) return JS_SORT_EXCEPTION;
   return Sign(TruncatedInt32(AnswerNumber(answer.value())));
 }

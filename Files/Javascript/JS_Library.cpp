@@ -76,13 +76,22 @@ QZObjectBase* JS_NewWrapper(RValue& result, const char* className, QZObjectBase*
 CScopedTextBuffer::~CScopedTextBuffer() { TextBuffer_Free(&m_buffer); }
 
 CArgumentValues::~CArgumentValues() {
-  for (RValue& v : m_values) RValue_Release(&v);
+  RValue* values = Data();
+  for (int i = 0; i < m_count; ++i) RValue_Release(&values[i]);
 }
 
 void CArgumentValues::Copy(const RValue& value) {
   RValue copy;
   RValue_CopyConstruct(&copy, &value);
-  m_values.push_back(copy);
+  Adopt(copy);
 }
 
-void CArgumentValues::Adopt(const RValue& owned) { m_values.push_back(owned); }
+void CArgumentValues::Adopt(const RValue& owned) {
+  if (m_count < kInline) {
+    m_inline[m_count++] = owned;
+    return;
+  }
+  if (m_count == kInline) m_more.assign(m_inline, m_inline + kInline);  // the values move, references and all
+  m_more.push_back(owned);
+  ++m_count;
+}

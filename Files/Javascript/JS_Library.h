@@ -64,11 +64,15 @@ class CArgumentValues {
   CArgumentValues& operator=(const CArgumentValues&) = delete;
   void Copy(const RValue& value);
   void Adopt(const RValue& owned);
-  RValue* Data() { return m_values.data(); }
-  int Count() const { return int(m_values.size()); }
+  RValue* Data() { return m_count <= kInline ? m_inline : m_more.data(); }
+  int Count() const { return m_count; }
 
  private:
-  std::vector<RValue> m_values;
+  // Most calls have few arguments: those stay here, without an allocation.
+  static constexpr int kInline = 6;
+  RValue m_inline[kInline];
+  std::vector<RValue> m_more;  // all of them once there are more
+  int m_count = 0;
 };
 
 // The "[[PrimitiveValue]]" of this when its class is className, else null.
