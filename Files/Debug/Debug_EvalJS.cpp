@@ -20,6 +20,7 @@
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_GlobalFunctions.h"
 #include "Files/Javascript/JS_Globals.h"
+#include "Files/Javascript/JS_Library.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_UTF16.h"
 #include "Files/Object/CScriptRef.h"
@@ -47,13 +48,6 @@ struct Held {
 struct SyntaxFault : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-void SetObjectValue(RValue* v, QZObjectBase* object) {
-  RValue_Release(v);
-  v->obj = object;
-  v->flags = 0;
-  v->kind = RVK_OBJECT;
-}
 
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 bool IsNameChar(char c) { return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
@@ -359,10 +353,11 @@ class CEvaluator {
   static Held Call(const RValue& callee, const RValue* receiver, std::vector<Held>& arguments) {
     if (RValue_Kind(&callee) != RVK_OBJECT || !JS_IsMethodObject(callee.obj)) JS_ThrowTypeError("not a function");
     Held self;
+    const RValue global = JS_ObjectValue(g_GlobalObject);
     if (receiver) {
-      if (F_JS_ToObject(&self.v, receiver) != JS_STATUS_DONE) SetObjectValue(&self.v, g_GlobalObject);
+      if (F_JS_ToObject(&self.v, receiver) != JS_STATUS_DONE) RValue_Assign(&self.v, &global);
     } else {
-      SetObjectValue(&self.v, g_GlobalObject);
+      RValue_Assign(&self.v, &global);
     }
     std::vector<RValue> values;
     for (Held& h : arguments) values.push_back(h.v);

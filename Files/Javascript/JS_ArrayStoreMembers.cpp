@@ -80,14 +80,6 @@ QZObjectBase* ThisArgument(int argc, RValue* args) {
   return argc > 1 && RValue_Kind(&args[1]) == RVK_OBJECT ? args[1].obj : nullptr;
 }
 
-RValue ObjectValue(QZObjectBase* object) {
-  RValue v;
-  v.obj = object;
-  v.flags = 0;
-  v.kind = RVK_OBJECT;
-  return v;
-}
-
 // The element at i while it is still inside the store and present.
 bool PresentElement(QZObjectBase* store, uint32_t i, RValue* element) {
   *element = JS_ArrayElement(store, i);
@@ -118,7 +110,7 @@ void Iterate(Iteration kind, const IterationMember& member, RValue& result, QZOb
   GCRootScope keepThis(self);
   GCRootScope keepBuilt(built);
   CElementCall call(&args[0], ThisArgument(argc, args));
-  const RValue array = ObjectValue(self);
+  const RValue array = JS_ObjectValue(self);
   for (uint32_t i = 0; i < len; ++i) {
     RValue borrowed;
     if (!PresentElement(store, i, &borrowed)) continue;
@@ -155,7 +147,7 @@ void Reduce(int step, const IterationMember& member, RValue& result, QZObjectBas
   }
   GCRootScope keepThis(self);
   CElementCall call(&args[0], nullptr);
-  const RValue array = ObjectValue(self);
+  const RValue array = JS_ObjectValue(self);
   for (; i >= 0 && i < len; i += step) {
     RValue element;
     if (!PresentElement(store, uint32_t(i), &element)) continue;
@@ -180,7 +172,7 @@ void JS_ArrayConcat(RValue& result, QZObjectBase* self, QZObjectBase*, int argc,
   QZObjectBase* store = JS_ArrayStore(joined);
   GCRootScope keep(joined);
   GCRootScope keepThis(self);
-  const RValue first = ObjectValue(self);
+  const RValue first = JS_ObjectValue(self);
   for (int i = -1; i < argc; ++i) {
     const RValue* item = i < 0 ? &first : &args[i];
     if (RValue_Kind(item) == RVK_OBJECT && JS_IsArrayObject(item->obj)) {

@@ -40,6 +40,22 @@ CScriptRef* JS_NewConstructor(BuiltinFunction call, BuiltinFunction construct, i
   return constructor;
 }
 
+RValue JS_ObjectValue(QZObjectBase* object) {
+  RValue v;
+  v.obj = object;
+  v.flags = 0;
+  v.kind = RVK_OBJECT;
+  return v;
+}
+
+RValue JS_BoolValue(bool b) {
+  RValue v;
+  v.real = b ? 1.0 : 0.0;
+  v.flags = 0;
+  v.kind = RVK_BOOL;
+  return v;
+}
+
 void JS_SetObjectResult(RValue& result, QZObjectBase* object) {
   RValue_Release(&result);
   result.obj = object;

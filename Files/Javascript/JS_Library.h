@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
 #include "Files/Object/CScriptRef.h"
 
@@ -34,6 +35,9 @@ void JS_AddMethods(QZObjectBase* object, const JSMember (&members)[N], uint32_t 
 // referring back.
 CScriptRef* JS_NewConstructor(BuiltinFunction call, BuiltinFunction construct, int length, QZObjectBase* prototype,
                               uint32_t constructorFlags);
+// Values made in place (nothing to release): an object value, a bool.
+RValue JS_ObjectValue(QZObjectBase* object);
+RValue JS_BoolValue(bool b);
 // result := an object value of object (none when null); the old value is released.
 void JS_SetObjectResult(RValue& result, QZObjectBase* object);
 // Adds a member to the global object.

@@ -83,10 +83,7 @@ void DescriptorMember(QZObjectBase* descriptor, const char* name, const RValue* 
 }
 
 void DescriptorBool(QZObjectBase* descriptor, const char* name, bool b) {
-  RValue v;
-  v.real = b ? 1.0 : 0.0;
-  v.flags = 0;
-  v.kind = RVK_BOOL;
+  const RValue v = JS_BoolValue(b);
   DescriptorMember(descriptor, name, &v);
 }
 

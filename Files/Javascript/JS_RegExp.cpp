@@ -175,14 +175,6 @@ bool ConstructionTexts(int argc, RValue* args, std::string* source, std::string*
   return true;
 }
 
-RValue BoolValue(bool b) {
-  RValue v;
-  v.real = b ? 1.0 : 0.0;
-  v.flags = 0;
-  v.kind = RVK_BOOL;
-  return v;
-}
-
 }  // namespace
 
 CRegExpMatch::CRegExpMatch(int pairs)
@@ -316,11 +308,11 @@ void JS_RegExpConstruct(RValue& result, QZObjectBase*, QZObjectBase*, int argc, 
   regexp->m_prototype = g_RegExpPrototype;
   if (g_RegExpPrototype) GC_WriteBarrier(regexp, g_RegExpPrototype);
   regexp->AddString("source", source.c_str(), 0);
-  RValue b = BoolValue(flags.global);
+  RValue b = JS_BoolValue(flags.global);
   regexp->AddRValue("global", &b, 0);
-  b = BoolValue(flags.ignoreCase);
+  b = JS_BoolValue(flags.ignoreCase);
   regexp->AddRValue("ignoreCase", &b, 0);
-  b = BoolValue(flags.multiline);
+  b = JS_BoolValue(flags.multiline);
   regexp->AddRValue("multiline", &b, 0);
   regexp->AddReal("lastIndex", 0, RVF_WRITABLE);
   RValue_Assign(&result, made.value());
