@@ -14,8 +14,12 @@ PACKAGES=(
   fonts-dejavu-core
   # the dialog program and the desktop's URL opener; the keys the dialog tests type
   zenity xdg-utils xdotool
+  # the Unicode data the object runtime's property table is generated from
+  unicode-data
   # tests and benchmarks (node: the reference the object runtime's conversions are compared with)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nodejs
+  # the references of the regular expressions (pcre2test) and the Unicode property table (ICU)
+  pcre2-utils libicu-dev
   # cross-checks of the dates and the zlib inflation; zip archives made and listed
   python3 pigz zip unzip
   # cross-checks of the mixer's output and the Ogg Vorbis decoding

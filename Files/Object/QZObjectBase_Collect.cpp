@@ -1,12 +1,11 @@
 // The object base's side of the collector: marking, freeing (at once or on
 // the worker), weak-reference clearing and the dispose handler.
-#include <cstdlib>
-
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Deferral.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Property.h"
+#include "Files/Javascript/JS_RegExp.h"
 #include "Files/Object/CWeakRef.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_State.h"
@@ -15,12 +14,9 @@
 namespace {
 constexpr int32_t kKeptMapBuckets = 8;
 
-// The regular-expression library allocates from the C heap.
+// A RegExp's compiled pattern belongs to the regular-expression library.
 void FreeRegex(QZObjectBase* object) {
-  std::free(object->m_regexProgram);
-  std::free(object->m_regexStudy);
-  object->m_regexProgram = nullptr;
-  object->m_regexStudy = nullptr;
+  if (object->m_regexProgram) JS_RegExpFree(object);
 }
 
 void ReleaseSlots(RValue* slots, uint32_t count) {
