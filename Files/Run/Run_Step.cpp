@@ -5,6 +5,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Networking/Network_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/OS/OS_Services.h"
 #include "Files/Object/Object_Collision.h"
@@ -20,7 +21,9 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Shader/EffectsManager.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "Linux/Linux_Window.h"
 
 int64_t g_StepDelta = 0;
@@ -51,14 +54,18 @@ void RunResizeEvent() {
   Room_PurgeCurrent();
 }
 
-// Previous positions and animation, before any event of the step.
-void RunPrelude() {
-  ForEachInstance([](CInstance* i) {
+// Previous positions and animation, before any event of the step; true
+// when some instance runs a time line.
+bool RunPrelude() {
+  bool timeLines = false;
+  ForEachInstance([&](CInstance* i) {
     i->xprevious = i->x;
     i->yprevious = i->y;
     if (i->pathRec) i->pathRec->positionPrevious = i->pathRec->position;
     Instance_AdvanceAnimation(i);
+    timeLines = timeLines || (i->flags & INSTANCE_TIMELINE_RUNNING);
   });
+  return timeLines;
 }
 
 // Friction, gravity, paths and speeds. Only instances that existed before
@@ -76,12 +83,19 @@ void RunMotion(int64_t existedBefore) {
 // The phases of "Update"; false when a room change ended the step.
 bool RunUpdate(int64_t existedBefore) {
   if (g_WindowResized) RunResizeEvent();
-  RunPrelude();
+  const bool timeLines = RunPrelude();
   Layer_AnimateElements(g_CurrentRoom);
   HandleStep(EV_STEP_BEGIN);
   if (PhaseDone()) return false;
+  Network_Step();
+  if (PhaseDone()) return false;
+  if (timeLines) {
+    HandleTimelines();
+    if (PhaseDone()) return false;
+  }
   HandleAlarm();
   if (PhaseDone()) return false;
+  FX_StepLayerEffects(nullptr);
   HandleStep(EV_STEP_NORMAL);
   if (PhaseDone()) return false;
   RunMotion(existedBefore);
