@@ -43,7 +43,8 @@ TEST_F(TokenizerTest, TheEndPositionIsTheLastLinesLastColumnAndIsSetOnce) {
   struct Case {
     const char* text;
     const char* end;
-  } const cases[] = {{"a\nb", "main[L2,c1]"}, {"ab", "main[L1,c2]"}, {"a\n", "main[L2,c0]"}, {"/*\xc3\xa9", "main[L1,c3]"}};
+  } const cases[] = {
+      {"a\nb", "main[L2,c1]"}, {"ab", "main[L1,c2]"}, {"a\n", "main[L2,c0]"}, {"/*\xc3\xa9", "main[L1,c3]"}};
   for (const Case& c : cases) {
     Tokens(c.text);
     EXPECT_EQ(Text(source->h___eof), c.end) << c.text;
@@ -213,7 +214,8 @@ TEST_F(TokenizerTest, ALiteralTooLargeForARealIsInfinityWithItsText) {
 }
 
 TEST_F(TokenizerTest, NumberValuesAreThoseTheLiteralParserGives) {
-  for (const char* text : {"0", "007", "1.", "0.50", ".5", "3.14159265358979323846", "123456789012345678901234567890"}) {
+  for (const char* text :
+       {"0", "007", "1.", "0.50", ".5", "3.14159265358979323846", "123456789012345678901234567890"}) {
     CEnumListRef tokens = vrs_parser_run(vrs_source::Make("main", text));
     ASSERT_TRUE(tokens && !tokens->items.empty()) << text;
     CTessValue expected = vrs_std_Core_parseFloat(tokens->items[0]->ValueAt(2));
@@ -240,7 +242,8 @@ std::vector<CPythonCase> PythonCases() {
     x = x * 1664525u + 1013904223u;
     return (x >> 8) % n;
   };
-  static const char* const kChars[] = {"a", " ", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xe4\xb8\xad", "\r", "*"};
+  static const char* const kChars[] = {"a",          " ",          "\xc3\xa9", "\xe2\x82\xac",
+                                       "\xf0\x9f\x98\x80", "\xe4\xb8\xad", "\r",        "*"};
   static const char* const kDigits = "0123456789abcdefABCDEF";
   std::vector<CPythonCase> cases;
   for (int i = 0; i < 300; ++i) {

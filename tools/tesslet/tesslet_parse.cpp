@@ -94,7 +94,8 @@ int ShowVariable(const char* signature) {
 }
 
 const CEnumType* EnumType(const char* name) {
-  for (const CEnumType* type : {&g_vrs_node_type, &g_vrs_token_type, &g_vrs_action_type, &g_vrs_thread_proc_result_type})
+  for (const CEnumType* type :
+       {&g_vrs_node_type, &g_vrs_token_type, &g_vrs_action_type, &g_vrs_thread_proc_result_type})
     if (std::strcmp(type->Name(), name) == 0) return type;
   return nullptr;
 }
@@ -129,7 +130,9 @@ int ShowTokens(const char* path, const char* name) {
     std::fprintf(stderr, "tesslet-parse: cannot read %s\n", path);
     return kBadUsage;
   }
-  std::string sourceName = name ? name : std::strcmp(path, "-") == 0 ? "main" : std::filesystem::path(path).filename().string();
+  std::string sourceName = name                        ? name
+                           : std::strcmp(path, "-") == 0 ? "main"
+                                                         : std::filesystem::path(path).filename().string();
   CEnumListRef tokens = vrs_parser_run(vrs_source::Make(sourceName, *code));
   if (!tokens) {
     std::printf("%s\n", Tess().vrs_parser_error_text.c_str());

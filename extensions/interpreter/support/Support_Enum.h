@@ -167,7 +167,9 @@ class CEnumValue final : public CTessShared {
 
  private:
   explicit CEnumValue(const CEnumKind& kind);
-  CEnumField* Inline() { return reinterpret_cast<CEnumField*>(reinterpret_cast<unsigned char*>(this) + sizeof(CEnumValue)); }
+  CEnumField* Inline() {
+    return reinterpret_cast<CEnumField*>(reinterpret_cast<unsigned char*>(this) + sizeof(CEnumValue));
+  }
 
   const CEnumKind* m_madeAs;
   const CEnumKind* m_args;
