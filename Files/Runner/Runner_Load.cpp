@@ -42,6 +42,7 @@
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Support/IniFile.h"
 #include "Files/Tags/TagManager.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
@@ -177,6 +178,7 @@ void ReadOptionsFile(const std::string& gameFile) {
   auto* ini = new IniFile(path.c_str(), true);
   Options_SetIni(ini);
   Options_ReadIni(*ini);
+  IO_LoadVirtualButtons(*ini);
 }
 
 void ReadDebugInfo(const std::string& gameFile) {
