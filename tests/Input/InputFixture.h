@@ -55,7 +55,7 @@ class InputTest : public RoomFileTest {
   // without joystick subtypes objJoy has no events.
   void Start(const std::string& instances, int major = 2, bool joystickEvents = true) {
     const auto events = [](const char* object, int type, std::vector<int> subtypes) {
-      static const char* kTypeNames[] = {"", "", "Alarm", "Step", "", "Keyboard", "Mouse", "", "", "KeyPress", "KeyRelease"};
+      static const char* kTypeNames[] = {"", "", "Alarm", "Step", "", "Keyboard", "Mouse", "Other", "", "KeyPress", "KeyRelease"};
       std::vector<std::pair<int32_t, std::string>> list;
       for (int s : subtypes) {
         const std::string handler = std::string(object) + "_" + kTypeNames[type] + "_" + std::to_string(s);
@@ -68,6 +68,7 @@ class InputTest : public RoomFileTest {
     for (auto& e : events("objKeys", 10, {0, 1, 65})) keys.push_back(e);
     auto step = events("objStep", 2, {0});
     for (auto& e : events("objStep", 3, {0})) step.push_back(e);
+    for (auto& e : events("objStep", 7, {75})) step.push_back(e);
     const std::string objects =
         R"([{"name": "objKeys", )" + GameJson_Events(keys) + R"(}, {"name": "objMouse", "sprite": 0, )" +
         GameJson_Events(events("objMouse", 6, {0, 3, 4, 7, 10, 11, 12, 13, 50, 53, 56, 60, 61})) +
