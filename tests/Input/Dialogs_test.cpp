@@ -9,7 +9,12 @@
 
 #include "Common/EvalCalls.h"
 #include "Common/RunnerState.h"
+#include "Files/Code/Code_Conversion.h"
+#include "Files/DS/DS_Map.h"
+#include "Files/DS/DS_Registry.h"
 #include "Files/Debug/Debug_Output.h"
+#include "Files/Event/Event_Dispatch.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Debug/InputQuery.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/IO/IO_File.h"
@@ -51,7 +56,7 @@ class DialogsTest : public InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
-    Start("");
+    Start(GameJson_Instance(kObjStep, kFirstId));
     m_previousDialogs = InputDialogs_Set(&m_dialogs);
     m_previousMessages = LinuxDialog_Set(&m_messages);
   }
@@ -135,6 +140,33 @@ TEST_F(DialogsTest, AsynchronousDialogsQueueAndAnswerLater) {
   EXPECT_EQ(m_dialogs.m_opened[0].defaultText, "3");
   EXPECT_EQ(m_dialogs.m_opened[0].caption, Interaction_GetCaption());
   EXPECT_EQ(std::to_string(DialogAsync_GetShown()->m_id), id);
+}
+
+// The answer comes as the dialog event, whose async_load is the answer's
+// map.
+TEST_F(DialogsTest, AnAsynchronousAnswerIsReadThroughAsyncLoad) {
+  Variable_BuiltIn_Init();  // the built-in variables' table, as the start-up makes it
+  const double id = Eval_Real("get_string_async(\"Name?\", \"\")");
+  m_dialogs.Script(Confirmed("typed"));
+  DialogAsync_Poll();
+  std::string result;
+  double answered = -1;
+  Handlers_SetHook("objStep_Other_63", [&](CInstance* self, CInstance*) {
+    RValue map = RValue_MakeUnset();
+    Variable_BuiltIn_Get(self, Variable_BuiltIn_Find("async_load"), ARRAY_INDEX_NONE, &map);
+    const CDS_Map* answer = DSMap_Get(RValue_ToInt32(&map));
+    RValue key = RValue_MakeUnset();
+    for (const char* name : {"result", "id"}) {
+      RValue_CreateString(&key, name);
+      const DSMapElement* e = answer ? answer->Find(&key) : nullptr;
+      if (e && RValue_Kind(&e->value) == RVK_STRING) result = RValue_GetCString(&e->value);
+      if (e && RValue_Kind(&e->value) == RVK_REAL) answered = e->value.real;
+      RValue_Release(&key);
+    }
+  });
+  HandleAsyncEvents();
+  EXPECT_EQ(result, "typed");
+  EXPECT_EQ(answered, id);
 }
 
 TEST_F(DialogsTest, TheShowAndSplashBuiltinsOnlyClearTheInput) {

@@ -68,7 +68,7 @@ class InputTest : public RoomFileTest {
     for (auto& e : events("objKeys", 10, {0, 1, 65})) keys.push_back(e);
     auto step = events("objStep", 2, {0});
     for (auto& e : events("objStep", 3, {0})) step.push_back(e);
-    for (auto& e : events("objStep", 7, {75})) step.push_back(e);
+    for (auto& e : events("objStep", 7, {63, 75})) step.push_back(e);
     const std::string objects =
         R"([{"name": "objKeys", )" + GameJson_Events(keys) + R"(}, {"name": "objMouse", "sprite": 0, )" +
         GameJson_Events(events("objMouse", 6, {0, 3, 4, 7, 10, 11, 12, 13, 50, 53, 56, 60, 61})) +
