@@ -1,11 +1,11 @@
 #include "Files/IO/IO_Recorder.h"
 
-#include <zlib.h>
-
 #include <string>
 #include <vector>
 
 #include "Files/Base/Random.h"
+#include "Files/Buffer/Buffer_Ranges.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Event/Event_State.h"
@@ -156,24 +156,6 @@ void ReadKeyboard(CFrameReader& r) {
   g_IO.forced.held = r.Flag();
 }
 
-bool Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = const_cast<uint8_t*>(data);
-  z.avail_in = static_cast<uInt>(size);
-  int status = Z_OK;
-  uint8_t chunk[16384];
-  while (status == Z_OK) {
-    z.next_out = chunk;
-    z.avail_out = sizeof chunk;
-    status = inflate(&z, Z_NO_FLUSH);
-    if (status != Z_OK && status != Z_STREAM_END) break;
-    out->insert(out->end(), chunk, chunk + (sizeof chunk - z.avail_out));
-  }
-  inflateEnd(&z);
-  return status == Z_STREAM_END;
-}
-
 uint8_t* LoadEither(const char* name, int64_t* size) {
   uint8_t* file = File_LoadFromReadPath(name, size);
   return file ? file : File_LoadFromSaveArea(name, size);
@@ -213,6 +195,18 @@ void EndPlayback() {
 
 }  // namespace
 
+bool IO_InflateRecording(const uint8_t* data, int64_t size, std::vector<uint8_t>* out) {
+  if (size <= 0 || size > INT32_MAX) return false;
+  Buffer_Standard packed(static_cast<int32_t>(size), BUFFER_KIND_FIXED, 1);
+  if (IBuffer_CopyIn(&packed, data, size, 0, size, 0, false, false, false) < 0) return false;
+  int32_t inflated = 0;
+  uint8_t* bytes = packed.Decompress(&inflated);
+  if (!bytes) return false;
+  out->assign(bytes, bytes + inflated);
+  QZ_FREE(bytes);
+  return true;
+}
+
 void IO_StartRecording(int32_t flags) {
   if (s_recorder.playing) return g_DebugConsole->Write("Input already playing back, can't record\n");
   if (s_recorder.recording) return g_DebugConsole->Write("Input already recording, can't record\n");
@@ -243,12 +237,20 @@ void IO_SaveRecording(const char* name) {
   std::vector<uint8_t>& bytes = s_recorder.record;
   const auto count = static_cast<uint32_t>(s_recorder.frameCount);
   for (int i = 0; i < 4; ++i) bytes[kFrameCountAt + size_t(i)] = static_cast<uint8_t>(count >> (8 * i));
-  uLongf capacity = compressBound(uLong(bytes.size()));
-  std::vector<uint8_t> packed(capacity);
-  if (compress2(packed.data(), &capacity, bytes.data(), uLong(bytes.size()), Z_DEFAULT_COMPRESSION) != Z_OK ||
-      capacity == 0)
+  int32_t packedSize = 0;
+  uint8_t* packed = nullptr;
+  if (bytes.size() <= INT32_MAX) {
+    Buffer_Standard plain(static_cast<int32_t>(bytes.size()), BUFFER_KIND_FIXED, 1);
+    const auto size = static_cast<int64_t>(bytes.size());
+    if (IBuffer_CopyIn(&plain, bytes.data(), size, 0, size, 0, false, false, false) >= 0)
+      packed = plain.Compress(0, static_cast<int32_t>(size), &packedSize);
+  }
+  if (!packed || packedSize < 1) {
+    QZ_FREE(packed);
     return g_DebugConsole->Write("Unable to Compress buffer\n");
-  File_SaveToSaveArea(name, packed.data(), int64_t(capacity));
+  }
+  File_SaveToSaveArea(name, packed, packedSize);
+  QZ_FREE(packed);
   std::vector<uint8_t>().swap(s_recorder.record);
   s_recorder.hasRecordBuffer = false;
 }
@@ -258,7 +260,7 @@ void IO_LoadInputPlayback(const char* name) {
   uint8_t* file = LoadEither(name, &size);
   if (!file) return g_DebugConsole->Output("Unable to load file unable to playback input %s\n", name ? name : "");
   std::vector<uint8_t> bytes;
-  const bool inflated = Inflate(file, size_t(size), &bytes);
+  const bool inflated = IO_InflateRecording(file, size, &bytes);
   QZ_FREE(file);
   FreePlayBuffer();
   if (!inflated || bytes.size() < kTextAt) return g_DebugConsole->Write("Unable to decompress input playback\n");

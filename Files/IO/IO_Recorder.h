@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 inline constexpr int32_t IO_RECORDING_VERSION = 20817;
 // What a recording holds: device 0, all ten devices (wins over device 0),
@@ -46,3 +47,6 @@ int32_t IO_GetPlaybackFrameCount();
 int32_t IO_GetFramesDone();
 // Idle again, with no recording kept.
 void IO_ResetRecorder();
+// A saved recording's bytes inflated through a buffer, as loading reads
+// them; false when they do not inflate.
+bool IO_InflateRecording(const uint8_t* data, int64_t size, std::vector<uint8_t>* out);

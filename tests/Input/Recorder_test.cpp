@@ -251,7 +251,9 @@ TEST_F(RecorderTest, ACutFrameEndsPlaybackAndAFailedLoadKeepsNothing) {
   EXPECT_EQ(TakeDebug(), "Unable to find PlayBuffer, can't playback frame\n");
   std::ofstream(Path("broken.rec"), std::ios::binary) << "not zlib at all";
   Eval_Text("vpk_input_playback(\"broken.rec\")");
-  EXPECT_EQ(TakeDebug(), "Unable to decompress input playback\nInput already playing back\n");
+  EXPECT_EQ(TakeDebug(),
+            "inflate failed with error:-3 incorrect header check\nUnable to decompress input playback\n"
+            "Input already playing back\n");
 }
 
 TEST_F(RecorderTest, RecordingAndPlayingExcludeEachOther) {

@@ -1,7 +1,5 @@
 #include "Input_Dump.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 
 #include "Files/Base/Random.h"
@@ -55,23 +53,6 @@ std::string RecordLine(int32_t step, const CIOStepTables& t) {
   return line + "\n";
 }
 
-bool Inflate(const std::vector<uint8_t>& packed, std::vector<uint8_t>* out) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = const_cast<uint8_t*>(packed.data());
-  z.avail_in = static_cast<uInt>(packed.size());
-  int status = Z_OK;
-  uint8_t chunk[16384];
-  while (status == Z_OK) {
-    z.next_out = chunk;
-    z.avail_out = sizeof chunk;
-    status = inflate(&z, Z_NO_FLUSH);
-    if (status == Z_OK || status == Z_STREAM_END) out->insert(out->end(), chunk, chunk + (sizeof chunk - z.avail_out));
-  }
-  inflateEnd(&z);
-  return status == Z_STREAM_END;
-}
-
 int32_t Word(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<int32_t>(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
                               uint32_t(b[at + 3]) << 24);
@@ -114,7 +95,7 @@ std::string FrameLine(int32_t frame, const std::vector<uint8_t>& b, size_t at, i
 
 bool DumpRecording(const std::vector<uint8_t>& packed, std::string* out, std::string* error) {
   std::vector<uint8_t> b;
-  if (!Inflate(packed, &b) || b.size() < kHeaderBytes) {
+  if (!IO_InflateRecording(packed.data(), int64_t(packed.size()), &b) || b.size() < kHeaderBytes) {
     *error = "not an input recording: it does not inflate to a whole header";
     return false;
   }
