@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Interaction_Groups.h"
 #include "Files/IO/IO_File.h"
 #include "Files/IO/IO_Main.h"
@@ -52,23 +53,6 @@ std::vector<CFileFilter> Filters(const std::string& filter) {
   }
   return filters;
 }
-
-}  // namespace
-
-// What follows the first "." after the first "|", up to the next "|" or
-// ";" (the first pattern's extension); "" when there is none.
-std::string Dialog_DefaultExtension(const char* filter) {
-  const std::string text = filter ? filter : "";
-  const size_t bar = text.find('|');
-  if (bar == std::string::npos) return "";
-  const size_t end = text.find('|', bar + 1);
-  const size_t dot = text.find('.', bar + 1);
-  if (dot == std::string::npos || dot > end) return "";
-  const size_t stop = text.find_first_of("|;", dot + 1);
-  return text.substr(dot + 1, (stop == std::string::npos ? text.size() : stop) - dot - 1);
-}
-
-namespace {
 
 // The path as the system's dialog would return it, with the proposed
 // extension added to a name typed without one.
@@ -129,3 +113,17 @@ const CBuiltinDef kFileRows[] = {
 }  // namespace
 
 CBuiltinGroup InteractionBuiltins_Files() { return Function_MakeGroup(kFileRows); }
+
+// What follows the first "." after the first "|", up to the next "|" or
+// ";" (the first pattern's extension); "" when there is none.
+std::string Dialog_DefaultExtension(const char* filter) {
+  const std::string text = filter ? filter : "";
+  const size_t bar = text.find('|');
+  if (bar == std::string::npos) return "";
+  const size_t end = text.find('|', bar + 1);
+  const size_t dot = text.find('.', bar + 1);
+  if (dot == std::string::npos || dot > end) return "";
+  const size_t stop = text.find_first_of("|;", dot + 1);
+  return text.substr(dot + 1, (stop == std::string::npos ? text.size() : stop) - dot - 1);
+}
+

@@ -3,7 +3,6 @@
 #include "Files/Base/Common.h"
 #include "Files/Graphics/Graphics_ShapeBatch.h"
 #include "Files/Graphics/Graphics_View.h"
-#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/IO_VirtualKeysTable.h"

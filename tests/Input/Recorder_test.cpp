@@ -109,16 +109,17 @@ TEST_F(RecorderTest, TheRecordFileHoldsOneWholeRecordPerStep) {
 // Playback replaces the window's input: each step takes the next record,
 // device 0's pointer follows it, and a record cut short counts as none.
 TEST_F(RecorderTest, PlaybackReadsWholeRecordsInPlaceOfTheWindow) {
+  constexpr int kB = 'B', kC = 'C';
   CIOStepTables record{};
-  record.keyHeld['B'] = record.keyPressed['B'] = 1;
+  record.keyHeld[kB] = record.keyPressed[kB] = 1;
   record.mouseX = 40;
   record.mouseY = -8;
   std::string file;
   uint8_t bytes[IO_INPUT_RECORD_SIZE];
   IO_EncodeRecord(record, bytes);
   file.append(reinterpret_cast<char*>(bytes), sizeof bytes);
-  record.keyPressed['B'] = 0;
-  record.keyHeld['C'] = 1;
+  record.keyPressed[kB] = 0;
+  record.keyHeld[kC] = 1;
   IO_EncodeRecord(record, bytes);
   file.append(reinterpret_cast<char*>(bytes), sizeof bytes - 1);  // cut short
   std::ofstream(Path("play.bin"), std::ios::binary) << file;
