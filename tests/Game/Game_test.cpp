@@ -270,7 +270,9 @@ TEST_F(InputGameTest, KeysTypedIntoTheWindowRecordAndPlayBackAlike) {
       "xdotool windowfocus --sync $w && sleep 0.3 && xdotool keydown a && sleep 0.3 && xdotool keyup a && "
       "sleep 0.3 && xdotool key q";
   ASSERT_EQ(std::system(("(" + keys + ") >/dev/null 2>&1 &").c_str()), 0);
-  std::vector<std::string> environment{"SDL_VIDEODRIVER=x11", std::string("DISPLAY=") + display};
+  // The display's own libraries keep blocks to the end (not this test's concern).
+  std::vector<std::string> environment{"SDL_VIDEODRIVER=x11", std::string("DISPLAY=") + display,
+                                       "ASAN_OPTIONS=detect_leaks=0"};
   if (const char* authority = std::getenv("XAUTHORITY")) environment.push_back(std::string("XAUTHORITY=") + authority);
   EXPECT_EQ(Run(QZ_FIXTURE_GAME, {"-game", m_folder + "/game.win", "-record", m_folder + "/typed.bin"}, "/", environment),
             0)
