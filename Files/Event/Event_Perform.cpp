@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
@@ -13,6 +14,8 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Loop.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 
 int32_t g_EventDepth = 0;
 
@@ -91,4 +94,23 @@ void PerformEvent_Catch(CInstance* self, CInstance* other, int32_t type, int32_t
 
 void PerformEvent_Direct(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
   RunEvent(self, other, objectIndex, type, subtype);
+}
+
+void PerformEvent_TimelineMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment) {
+  if (g_PendingRoom != ROOM_PENDING_NONE) return;
+  const CTimeLine* line = TimeLine_Get(timeLine);
+  const TimeLineCode code = line ? line->GetMomentEvent(moment) : 0;
+  if (code == 0) return;
+  const CCurrentEventScope current(EV_TIMELINE_MOMENT, line->GetMomentTime(moment), timeLine);
+  // What the moment's code frees of the time lines outlives it.
+  const CTimeLineMomentScope running;
+  if (!TimeLineCode_IsScript(code)) {
+    TimeLineCode_Event(code)->Execute(self, other);
+    return;
+  }
+  // A script id; one that names no script (a builtin's index, -1) runs nothing.
+  const int32_t script = TimeLineCode_ScriptId(code);
+  if (script < FUNCTION_INDEX_SCRIPT_BASE || script - FUNCTION_INDEX_SCRIPT_BASE >= Script_Count()) return;
+  ScopedRValue result;
+  Script_Perform(script, self, other, 0, result.value(), nullptr);
 }

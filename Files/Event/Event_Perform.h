@@ -23,3 +23,8 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
 void PerformEvent_Catch(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
 // PerformEvent without the room, room-change and error gating.
 void PerformEvent_Direct(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
+// Runs moment n of the time line for self and other, as event type 100000
+// with the time line as the event object and the moment's step as the
+// event number; the nesting depth does not change. Nothing while a room
+// change is pending, or when the time line or the moment has no code.
+void PerformEvent_TimelineMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment);

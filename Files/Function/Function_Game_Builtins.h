@@ -50,6 +50,31 @@ QZ_BUILTIN(F_motion_add);
 QZ_BUILTIN(F_distance_to_point);
 QZ_BUILTIN(F_distance_to_object);
 
+// --- paths and motion planning (Function_Game_Planning) ---
+QZ_BUILTIN(F_path_start);
+QZ_BUILTIN(F_path_end);
+QZ_BUILTIN(F_mp_linear_step);
+QZ_BUILTIN(F_mp_linear_path);
+QZ_BUILTIN(F_mp_linear_step_object);
+QZ_BUILTIN(F_mp_linear_path_object);
+QZ_BUILTIN(F_mp_potential_settings);
+QZ_BUILTIN(F_mp_potential_step);
+QZ_BUILTIN(F_mp_potential_path);
+QZ_BUILTIN(F_mp_potential_step_object);
+QZ_BUILTIN(F_mp_potential_path_object);
+QZ_BUILTIN(F_mp_grid_create);
+QZ_BUILTIN(F_mp_grid_destroy);
+QZ_BUILTIN(F_mp_grid_clear_all);
+QZ_BUILTIN(F_mp_grid_clear_cell);
+QZ_BUILTIN(F_mp_grid_clear_rectangle);
+QZ_BUILTIN(F_mp_grid_add_cell);
+QZ_BUILTIN(F_mp_grid_get_cell);
+QZ_BUILTIN(F_mp_grid_add_rectangle);
+QZ_BUILTIN(F_mp_grid_add_instances);
+QZ_BUILTIN(F_mp_grid_path);
+QZ_BUILTIN(F_mp_grid_draw);
+QZ_BUILTIN(F_mp_grid_to_ds_grid);
+
 // --- rooms and the game (Function_Game_Room) ---
 QZ_BUILTIN(F_game_load);
 QZ_BUILTIN(F_game_save);

@@ -14,10 +14,10 @@
 #include "Files/Object/Instance_Iterator.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_State.h"
+#include "Files/Support/Support_Constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kDefaultSteps = 1000;
 constexpr int kRandomTries = 100;
 constexpr int kBounceTries = 35;

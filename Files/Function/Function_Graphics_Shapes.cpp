@@ -14,7 +14,7 @@
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
-#include "Files/Path/Path_Draw.h"
+#include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Run/Run_State.h"
 
@@ -137,17 +137,17 @@ QZ_BUILTIN(F_draw_healthbar) {
 
 // An absolute path is drawn where it lies; x and y are then not read.
 QZ_BUILTIN(F_draw_path) {
-  const CPath* path = Path_Get(Arg_GetInt32(args, 0));
+  const CMotionPath* path = Path_Get(Arg_GetInt32(args, 0));
   if (!path) {
     RuntimeError_Show("Trying to drawn non-existing path.");
     return;
   }
   if (Arg_GetBool(args, 3)) {
-    Path_Draw(path, 0.0f, 0.0f, true);
+    path->Draw(0.0f, 0.0f, true);
     return;
   }
   const auto [x, y] = DrawArgs_Reals<2>(args, 1);
-  Path_Draw(path, x, y, false);
+  path->Draw(x, y, false);
 }
 
 QZ_BUILTIN(F_draw_get_circle_precision) { RValue_SetReal(&result, GR_Draw_GetCirclePrecision()); }

@@ -16,7 +16,7 @@
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
-#include "Files/TimeLine/TimeLine_Main.h"
+#include "Files/Sequence/Sequence_Main.h"
 
 namespace {
 constexpr const char* kMissing = "Trying to get texture from non-existing sprite.";

@@ -22,7 +22,7 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-constexpr const char* kMissing = "Trying to use non-existing surface.";
+constexpr const char* kMissingSurface = "Trying to use non-existing surface.";
 constexpr int32_t kLargestSurface = 0x2000;
 constexpr int32_t kResourceEvent = 4;
 
@@ -31,7 +31,7 @@ TextureD3D* SurfaceTexture(int32_t id) { return GR_Texture_Get(GR_Surface_GetTex
 
 bool Exists(int32_t id) {
   if (GR_Surface_Exists(id)) return true;
-  RuntimeError_Show("%s", kMissing);
+  RuntimeError_Show("%s", kMissingSurface);
   return false;
 }
 
@@ -140,7 +140,7 @@ QZ_BUILTIN(F_surface_getpixel_ext) {
 void CopyPart(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t xs, int32_t ys, int32_t width,
               int32_t height) {
   if (!GR_Surface_Exists(destination) || !GR_Surface_Exists(source)) {
-    RuntimeError_Show("%s", kMissing);
+    RuntimeError_Show("%s", kMissingSurface);
     return;
   }
   if (!GR_Surface_PushTarget(0, destination)) return;

@@ -6,10 +6,10 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_Layer_Common.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Draw.h"
 #include "Files/Sprite/Sprite_Main.h"
-#include "Files/TimeLine/TimeLine_Main.h"
 
 using namespace layer_builtins;
 
@@ -114,7 +114,7 @@ QZ_SPRITE_GET(layer_sprite_get_alpha, alpha, 0)
 QZ_SPRITE_GET(layer_sprite_get_x, x, 0)
 QZ_SPRITE_GET(layer_sprite_get_y, y, 0)
 
-const CBuiltinDef kSprites[] = {
+const CBuiltinDef kSpriteElements[] = {
     {"layer_sprite_get_id", F_layer_sprite_get_id, 2},
     {"layer_sprite_exists", F_layer_sprite_exists, 2},
     {"layer_sprite_create", F_layer_sprite_create, 4},
@@ -143,4 +143,4 @@ const CBuiltinDef kSprites[] = {
 
 }  // namespace
 
-CBuiltinGroup LayerBuiltins_Sprites() { return Function_MakeGroup(kSprites); }
+CBuiltinGroup LayerBuiltins_Sprites() { return Function_MakeGroup(kSpriteElements); }

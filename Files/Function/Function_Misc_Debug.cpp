@@ -19,10 +19,13 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Misc_Groups.h"
 #include "Files/GC/GC.h"
+#include "Files/Motion/Motion_Grid.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_State.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -85,6 +88,15 @@ int32_t DSMaxIndex() {
   return count;
 }
 int32_t RoomInstances() { return g_CurrentRoom ? g_CurrentRoom->active.count : 0; }
+int32_t MPGridsInUse() {
+  int32_t size = 0;
+  return MPGrid_CountUsed(&size);
+}
+int32_t MPGridTableSize() {
+  int32_t size = 0;
+  MPGrid_CountUsed(&size);
+  return size;
+}
 
 const CResourceCount kResourceCounts[] = {
     {"DS Lists: %d\n", DSInUse<DS_KIND_LIST>, "listCount", "listMaxIndex", DSMaxIndex<DS_KIND_LIST>},
@@ -94,15 +106,15 @@ const CResourceCount kResourceCounts[] = {
     {"DS Priority: %d\n", DSInUse<DS_KIND_PRIORITY>, "priorityCount", "priorityMaxIndex",
      DSMaxIndex<DS_KIND_PRIORITY>},
     {"DS Stacks: %d\n", DSInUse<DS_KIND_STACK>, "stackCount", "stackMaxIndex", DSMaxIndex<DS_KIND_STACK>},
-    {"MP Grids: %d\n", None, "mpGridCount", "mpGridMaxIndex", None},
+    {"MP Grids: %d\n", MPGridsInUse, "mpGridCount", "mpGridMaxIndex", MPGridTableSize},
     {"Instances: %d\n", RoomInstances, nullptr, nullptr, nullptr},
     {"Sprites: %d\n", None, nullptr, nullptr, nullptr},
     {"Surfaces: %d\n", None, nullptr, nullptr, nullptr},
-    {"Paths: %d\n", None, nullptr, nullptr, nullptr},
+    {"Paths: %d\n", Path_CountUsed, nullptr, nullptr, nullptr},
     {"Buffers: %d\n", Buffer_CountUsed, "bufferCount", "bufferMaxIndex", Buffer_TableCapacity},
     {"Fonts: %d\n", None, nullptr, nullptr, nullptr},
     {"Rooms: %d\n", None, nullptr, nullptr, nullptr},
-    {"Timelines: %d\n", None, nullptr, nullptr, nullptr},
+    {"Timelines: %d\n", TimeLine_CountUsed, nullptr, nullptr, nullptr},
     {"Audio Emitters: %d\n", None, nullptr, nullptr, nullptr},
     {"Particle Systems: %d\n", None, nullptr, nullptr, nullptr},
     {"Particle Types: %d\n", None, nullptr, nullptr, nullptr},

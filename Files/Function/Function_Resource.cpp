@@ -7,10 +7,12 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 
 const char* Asset_GetTagName(int32_t index, int32_t type) {
   switch (type) {
@@ -19,8 +21,10 @@ const char* Asset_GetTagName(int32_t index, int32_t type) {
     case ASSET_ROOM: return Room_Exists(index) ? Room_GetName(index) : nullptr;
     case ASSET_BACKGROUND:
     case ASSET_TILES: return Background_Exists(index) ? Background_GetName(index) : nullptr;
+    case ASSET_PATH: return Path_Exists(index) ? Path_GetName(index) : nullptr;
     case ASSET_SCRIPT: return Script_Exists(index) ? Script_GetName(index) : nullptr;
     case ASSET_FONT: return Font_Exists(index) ? Font_GetName(index) : nullptr;
+    case ASSET_TIMELINE: return TimeLine_Exists(index) ? TimeLine_GetName(index) : nullptr;
     case ASSET_SHADER: return Shader_Exists(index) ? Shader_GetName(index) : nullptr;
     default: return nullptr;
   }

@@ -27,8 +27,8 @@ enum AssetType : int32_t {
 };
 
 // The asset's name, or null: sounds have none here, nor do assets whose
-// table is not part of the runner yet (paths, time lines, sequences,
-// animation curves), nor indices without an asset. Types 4 and 9 are both
+// table is not part of the runner yet (sequences, animation curves), nor
+// indices without an asset. Types 4 and 9 are both
 // the background table; a script's index is its id (100000 + its slot).
 const char* Asset_GetTagName(int32_t index, int32_t type);
 

@@ -12,7 +12,7 @@ struct CObjectDef;
 struct CObjectDefNode;
 class CInstance;
 class CSprite;
-struct CPath;
+class CMotionPath;
 struct CRoomDef;
 struct QuadPoint;
 
@@ -215,7 +215,7 @@ class CInstance : public QZObjectBase {
  private:
   void TakeObjectSettings(CObjectDef* def);
   void LeaveRunnerLists();
-  bool ApplyPathEnd(const CPath* path, float c, float s);
+  bool ApplyPathEnd(const CMotionPath* path, float c, float s);
   bool m_unlinked = false;  // PreFree took it out of every runner list
 };
 

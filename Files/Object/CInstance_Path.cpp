@@ -23,7 +23,7 @@ void CInstance::SetPathStartY(float value) { Path()->startY = value; }
 
 namespace {
 // The path's point at t relative to its first point.
-void Offset(const CPath* path, float t, float* dx, float* dy) {
+void Offset(const CMotionPath* path, float t, float* dx, float* dy) {
   float x0, y0, s, x, y;
   Path_GetPosition(path, 0, &x0, &y0, &s);
   Path_GetPosition(path, t, &x, &y, &s);
@@ -43,7 +43,7 @@ void CInstance::StartPath(int32_t index, float pathSpeed, float scale, float ori
   InstancePath* p = Path();
   p->pathIndex = index;
   if (index < 0) return;
-  CPath* path = Path_Get(index);
+  CMotionPath* path = Path_Get(index);
   if (!path || Path_GetLength(path) <= 0) {
     p->pathIndex = -1;
     return;
@@ -70,7 +70,7 @@ void CInstance::StartPath(int32_t index, float pathSpeed, float scale, float ori
 }
 
 // Applies the end action at an end; answers whether one was reached.
-bool CInstance::ApplyPathEnd(const CPath* path, float c, float s) {
+bool CInstance::ApplyPathEnd(const CMotionPath* path, float c, float s) {
   InstancePath* p = pathRec;
   bool atStart = p->position <= 0, atEnd = p->position >= 1;
   if (!atStart && !atEnd) return false;
@@ -112,7 +112,7 @@ bool CInstance::ApplyPathEnd(const CPath* path, float c, float s) {
 bool CInstance::AdvancePath() {
   InstancePath* p = pathRec;
   if (!p) return false;
-  CPath* path = Path_Get(p->pathIndex);
+  CMotionPath* path = Path_Get(p->pathIndex);
   if (!path) return false;
   float length = Path_GetLength(path);
   if (length <= 0) return false;

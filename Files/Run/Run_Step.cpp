@@ -7,6 +7,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/IO/IO_Handle.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/Networking/Network_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/OS/OS_Services.h"
 #include "Files/Object/Object_Collision.h"
@@ -22,7 +23,9 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Shader/EffectsManager.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "Linux/Linux_Window.h"
 
 int64_t g_StepDelta = 0;
@@ -53,14 +56,18 @@ void RunResizeEvent() {
   Room_PurgeCurrent();
 }
 
-// Previous positions and animation, before any event of the step.
-void RunPrelude() {
-  ForEachInstance([](CInstance* i) {
+// Previous positions and animation, before any event of the step; true
+// when some instance runs a time line.
+bool RunPrelude() {
+  bool timeLines = false;
+  ForEachInstance([&](CInstance* i) {
     i->xprevious = i->x;
     i->yprevious = i->y;
     if (i->pathRec) i->pathRec->positionPrevious = i->pathRec->position;
     Instance_AdvanceAnimation(i);
+    timeLines = timeLines || (i->flags & INSTANCE_TIMELINE_RUNNING);
   });
+  return timeLines;
 }
 
 // Friction, gravity, paths and speeds. Only instances that existed before
@@ -78,10 +85,16 @@ void RunMotion(int64_t existedBefore) {
 // The phases of "Update"; false when a room change ended the step.
 bool RunUpdate(int64_t existedBefore) {
   if (g_WindowResized) RunResizeEvent();
-  RunPrelude();
+  const bool timeLines = RunPrelude();
   Layer_AnimateElements(g_CurrentRoom);
   HandleStep(EV_STEP_BEGIN);
   if (PhaseDone()) return false;
+  Network_Step();
+  if (PhaseDone()) return false;
+  if (timeLines) {
+    HandleTimelines();
+    if (PhaseDone()) return false;
+  }
   HandleAlarm();
   if (PhaseDone()) return false;
   HandleKeyboard();
@@ -90,6 +103,7 @@ bool RunUpdate(int64_t existedBefore) {
   if (PhaseDone()) return false;
   HandleMouse();
   if (PhaseDone()) return false;
+  FX_StepLayerEffects(nullptr);
   HandleStep(EV_STEP_NORMAL);
   if (PhaseDone()) return false;
   RunMotion(existedBefore);

@@ -10,15 +10,18 @@
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Tags/TagManager.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 
 namespace {
 
@@ -90,15 +93,15 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"AGRP", CHUNK_READ_AUDIO_GROUPS, nullptr},  // audio groups
     {"SPRT", CHUNK_READ, Sprite_Load},
     {"BGND", CHUNK_READ, Background_Load},
-    {"PATH", CHUNK_READ, nullptr},  // paths
+    {"PATH", CHUNK_READ, Path_Load},
     {"SCPT", CHUNK_READ, ReadScripts},
     {"GLOB", CHUNK_READ, GlobalInit_Load},
     {"CVEN", CHUNK_READ, GameEnd_Load},
     {"SHDR", CHUNK_READ, Shader_Load},
     {"FONT", CHUNK_READ, Font_Load},
-    {"TMLN", CHUNK_READ, nullptr},  // time lines
+    {"TMLN", CHUNK_READ, TimeLine_Load},
     {"OBJT", CHUNK_READ, Object_Load},
-    {"FEDS", CHUNK_READ, nullptr},  // filter and effect definitions
+    {"FEDS", CHUNK_READ, FilterEffect_Load},
     {"ACRV", CHUNK_READ, nullptr},  // animation curves
     {"SEQN", CHUNK_READ, nullptr},  // sequences
     {"TAGS", CHUNK_READ, Tags_Load},

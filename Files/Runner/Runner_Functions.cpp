@@ -13,8 +13,11 @@
 #include "Files/Function/Function_Layer.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Network.h"
 #include "Files/Function/Kivo_Functions.h"
 #include "Files/Run/Run_ScoreTable.h"
+#include "Files/Function/Function_Resource_Groups.h"
+#include "Files/Function/Function_Resource_Effect.h"
 #include "Files/Shader/Shader_Functions.h"
 
 // The families in registration order. A family's builtin files add their
@@ -26,7 +29,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Graphic..", {InitGraphicsFunctions}},
     {"Action..", {}},      // registers nothing
     {"File..", {InitFileFunctions}},
-    {"Resource..", {}},
+    {"Resource..", {InitPathFunctions, InitTimeLineFunctions, InitEffectFunctions}},
     {"Interaction..", {InitInteractionFunctions}},
     {"3D..", {InitGPUFunctions}},  // matrices, GPU state, lights
     {"Particle..", {}},
@@ -36,7 +39,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Physics..", {}},
     {"Gamepad..", {}},
     {"Buffers..", {InitBufferFunctions, InitVertexFunctions}},  // buffers, then vertex buffers
-    {"Networking..", {}},
+    {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitPushFunctions}},  // shaders, vertex formats, Steam, push notifications
     {"Kivo..", {InitKivoFunctions, InitWin8Functions, InitLayerFunctions}},  // platform and service builtins, store builtins, layers
 };

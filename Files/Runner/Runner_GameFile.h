@@ -59,6 +59,25 @@ void GameFile_ClearRefusal();
 // chunk's wording and answers false when it does not fit.
 bool GameFile_OpenEntryList(CEntryList* list, const uint8_t* payload, size_t length, const char* refusal);
 
+// A chunk of entries read slot by slot: the entry list is opened (refused
+// with `refusal` when it does not fit), makeSlots(count) makes the empty
+// slots, and read(offset, index) reads each entry whose offset is not 0; an
+// entry it cannot read refuses the file ("<what> <index> does not lie inside
+// the file"). False when refused; the caller empties what was read.
+template <typename MakeSlots, typename ReadEntry>
+bool GameFile_ReadEntries(const uint8_t* payload, size_t length, const char* refusal, const char* what,
+                          MakeSlots makeSlots, ReadEntry read) {
+  CEntryList list;
+  if (!GameFile_OpenEntryList(&list, payload, length, refusal)) return false;
+  makeSlots(list.count);
+  for (uint32_t i = 0; i < list.count; ++i) {
+    const uint32_t at = list.At(i);
+    if (at != 0 && !read(at, static_cast<int32_t>(i)))
+      return GameFile_Refused("%s %u does not lie inside the file", what, i);
+  }
+  return true;
+}
+
 // The string chunk's table as the pre-scan keeps it: the count and the
 // text of entry i (each entry {u32 length, bytes, NUL}), null outside the
 // table or for an entry that does not lie inside the file.

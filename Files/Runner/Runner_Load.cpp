@@ -20,6 +20,7 @@
 #include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
@@ -40,11 +41,13 @@
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Support/IniFile.h"
 #include "Files/Tags/TagManager.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -72,11 +75,14 @@ void MakeGlobalObject() {
 // backgrounds, asset tags, paths, scripts, fonts, time lines, objects,
 // rooms. Tables whose module is not built yet have nothing to empty.
 void EmptyAssetTables() {
+  EffectsManager_Free();
   Sprite_FreeAll();
   Background_Clear();
   TagManager_Clear();
+  Path_FreeAll();
   Script_Init();
   Font_Init();
+  TimeLine_Init();
   // Rooms first: their definitions may name the objects.
   Room_InitGlobals();
   CameraManager_Reset();
@@ -305,7 +311,7 @@ bool PrepareGame() {
   return Prepare("Extension_Prepare() \n", NothingToPrepare, "Failed to prepare extension packages.") &&
          Prepare("Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants.") &&
          Prepare("Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts.") &&
-         Prepare("TimeLine_Prepare() \n", NothingToPrepare, "Failed to compile the actions in the time lines.") &&
+         Prepare("TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines.") &&
          Prepare("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.") &&
          Prepare("Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects.") &&
          [] {
@@ -327,11 +333,14 @@ void RunnerFreeGame() {
   SpriteTable_Free();
   Background_FreeAll();
   Font_Shutdown();
+  EffectsManager_Free();
   Shader_FreeAll();
   TextureGroup_FreeAll();
   ObjectLists_Free();
   ObjectTable_Free();
   EmbeddedImage_FreeAll();
+  Path_FreeAll();
+  TimeLine_FreeAll();
   Script_Free();
   Code_FreeTable();
   Code_SetChunk(nullptr);

@@ -30,9 +30,12 @@
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/Motion/Motion_Grid.h"
 #include "Files/Networking/Async_Event.h"
+#include "Files/Networking/Network_Table.h"
 #include "Files/OS/OS_AchievementCache.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Commands.h"
@@ -95,6 +98,7 @@ bool InitSubsystems() {
     Code_Constant_Init();
     InitCameraFunctions();
     Window_InitViews();
+    Path_Init();
     GR_Draw_InitCircleTable();
     Caption_InitDefaults();
     Variable_BuiltIn_Init();
@@ -209,11 +213,11 @@ void FinishGame() { IO_End(); }
 
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (gestures, achievements,
-// sockets, Steam, sequences, motion grids, particles, sprites,
-// backgrounds, input mapping, time lines, the profiler) has no
-// step here.
+// Steam, sequences, particles, sprites, backgrounds, input mapping, the
+// profiler) has no step here; time lines and paths go with the game data.
 void ShutdownGame() {
   Runner_Guard([] {
+    Network_FreeAll();       // every socket and server
     Http_FreeAllRequests();  // the requests and posted events nobody collected
     HighScore_Save();
     AchievementCache_Flush();
@@ -221,6 +225,7 @@ void ShutdownGame() {
     Options_SetIni(nullptr);
     Code_Constant_Free();
     Function_Free();
+    MPGrid_FreeAll();
     Room_FreeAll();
     Instance_DeleteAll();
     Run_FreePersistentCarryList();

@@ -11,8 +11,8 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Platform/TBitmap.h"
+#include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
-#include "Files/TimeLine/TimeLine_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

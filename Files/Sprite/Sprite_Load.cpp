@@ -21,9 +21,9 @@
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
-#include "Files/TimeLine/TimeLine_Main.h"
 
 namespace {
 

@@ -1,73 +1,120 @@
 #include "Files/TimeLine/TimeLine_Main.h"
 
-#include <cstring>
+#include <vector>
 
+#include "Files/Base/AssetTable.h"
 #include "Files/Code/Code_ByteReader.h"
-#include "Files/Code/RValue.h"
-#include "Files/Code/Text.h"
-#include "Files/GC/GC.h"
-#include "Platform/MemoryManager/MemoryManager.h"
+#include "Files/Event/Event_State.h"
+#include "Files/Object/Object_Def.h"
+#include "Files/Runner/Runner_GameFile.h"
 
-CSequence::CSequence() : QZObjectBase(0, RVK_UNSET) {
-  GCObjectTable_Add(this);
-  m_objectKind = OBJECT_KIND_SEQUENCE;
-  m_className = "Sequence";
-}
+namespace {
 
-CSequence::~CSequence() { QZ_FREE(name); }
+CAssetTable<CTimeLine, EAssetNames::FIRST_FILLED> s_timeLines;
+constexpr const char* kNewTimeLinePrefix = "__newtimeline";
+constexpr uint32_t kRecordHeadSize = 8;
+constexpr uint32_t kMomentSize = 8;
 
-void CSequence::Free(bool keepMap) {
-  PreFree();
-  FreeContents(this, keepMap, nullptr);
-  delete this;
-}
+// Moments running now, and what their code freed meanwhile.
+int32_t s_momentDepth = 0;
+std::vector<CTimeLine*> s_heldTimeLines;
+std::vector<CObjectEvent*> s_heldEvents;
 
-void CSequence::FreeDeferred(bool keepMap, GCDeferralRecord* record) {
-  FreeContents(this, keepMap, record);
-  delete this;
-}
+void FreeTimeLine(CTimeLine* timeLine) { delete timeLine; }
 
-bool Sequence_LoadOne(CSequence* sequence, const uint8_t* image, size_t imageSize, uint64_t at) {
-  if (!sequence || !image) return true;
-  if (!Bytes_Fit(imageSize, at, SEQUENCE_HEAD_SIZE)) return false;
-  const uint8_t* r = image + at;
-  const uint32_t nameAt = Bytes_ReadU32(r);
-  const char* text = nameAt == 0 ? nullptr : Bytes_TextAt(image, imageSize, nameAt);
-  if (nameAt != 0 && !text) return false;
-  const auto f32 = [](const uint8_t* p) {
-    const uint32_t bits = Bytes_ReadU32(p);
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-  };
-  QZ_FREE(sequence->name);
-  sequence->name = text ? String_Duplicate(text) : nullptr;
-  sequence->loopMode = static_cast<int32_t>(Bytes_ReadU32(r + 4));
-  sequence->playbackSpeed = f32(r + 8);
-  sequence->playbackSpeedType = static_cast<int32_t>(Bytes_ReadU32(r + 12));
-  sequence->length = f32(r + 16);
-  sequence->xOrigin = static_cast<float>(static_cast<int32_t>(Bytes_ReadU32(r + 20)));
-  sequence->yOrigin = static_cast<float>(static_cast<int32_t>(Bytes_ReadU32(r + 24)));
-  sequence->volume = f32(r + 28);
+// One record into its slot; false when it does not lie inside the file.
+bool ReadTimeLine(uint8_t* image, size_t imageSize, uint32_t at, int32_t index) {
+  if (!Bytes_Fit(imageSize, at, kRecordHeadSize)) return false;
+  const uint32_t nameAt = Bytes_ReadU32(image + at);
+  const char* name = nameAt == 0 ? nullptr : Bytes_TextAt(image, imageSize, nameAt);
+  const uint32_t moments = Bytes_ReadU32(image + at + 4);
+  if ((nameAt != 0 && !name) || !Bytes_Fit(imageSize, uint64_t{at} + kRecordHeadSize, uint64_t{moments} * kMomentSize))
+    return false;
+  auto* timeLine = new CTimeLine();
+  const uint8_t* m = image + at + kRecordHeadSize;
+  for (uint32_t k = 0; k < moments; ++k, m += kMomentSize) {
+    const int32_t step = static_cast<int32_t>(Bytes_ReadU32(m));
+    const uint32_t actions = Bytes_ReadU32(m + 4);
+    CObjectEvent* event = nullptr;
+    if (actions != 0) {
+      event = new CObjectEvent(nullptr, index);
+      if (!event->LoadFromChunk(image, imageSize, actions)) {
+        delete event;
+        delete timeLine;
+        return false;
+      }
+    }
+    timeLine->AppendEvent(step, event);
+  }
+  s_timeLines.Put(index, timeLine, name);
   return true;
 }
 
-namespace {
-SequenceFramesTrackLookup s_framesTrackLookup = nullptr;
 }  // namespace
 
-bool Sequence_GetFramesTrackKeys(const CSequence* sequence, const CSequenceKey** keys, int32_t* count) {
-  *keys = nullptr;
-  *count = 0;
-  if (!sequence || !s_framesTrackLookup || !s_framesTrackLookup(sequence, keys, count)) return false;
-  if (*keys && *count > 0) return true;
-  *keys = nullptr;
-  *count = 0;
+void TimeLine_Init() { TimeLine_FreeAll(); }
+
+bool TimeLine_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
+  TimeLine_FreeAll();
+  if (GameFile_ReadEntries(
+          payload, length, "the time-line table runs past its chunk", "time line",
+          [](uint32_t count) { s_timeLines.AddEmpty(count); },
+          [&](uint32_t at, int32_t index) { return ReadTimeLine(image, imageSize, at, index); }))
+    return true;
+  TimeLine_FreeAll();
   return false;
 }
 
-SequenceFramesTrackLookup Sequence_SetFramesTrackLookup(SequenceFramesTrackLookup lookup) {
-  SequenceFramesTrackLookup previous = s_framesTrackLookup;
-  s_framesTrackLookup = lookup;
-  return previous;
+bool TimeLine_Prepare() {
+  s_timeLines.ForEach([](const CTimeLine* timeLine, int32_t index) {
+    for (int32_t k = 0; k < timeLine->GetMomentCount(); ++k)
+      const CCurrentEventScope moment(EV_TIMELINE_MOMENT, timeLine->GetMomentTime(k), index);
+  });
+  return true;
+}
+
+void TimeLine_FreeAll() { s_timeLines.FreeAll(FreeTimeLine); }
+
+int32_t TimeLine_Add() { return s_timeLines.AppendIndexed(new CTimeLine(), kNewTimeLinePrefix); }
+
+bool TimeLine_Delete(int32_t index) {
+  if (!TimeLine_Exists(index)) return false;
+  CTimeLine* timeLine = s_timeLines.Take(index);
+  if (s_momentDepth > 0)
+    s_heldTimeLines.push_back(timeLine);
+  else
+    delete timeLine;
+  return true;
+}
+
+CTimeLine* TimeLine_Get(int32_t index) { return s_timeLines.Get(index); }
+
+bool TimeLine_Exists(int32_t index) { return s_timeLines.Exists(index); }
+
+const char* TimeLine_GetName(int32_t index) { return s_timeLines.GetName(index); }
+
+int32_t TimeLine_FindIndexByName(const char* name) { return s_timeLines.Find(name); }
+
+int32_t TimeLine_Count() { return s_timeLines.Count(); }
+
+int32_t TimeLine_CountUsed() { return s_timeLines.CountUsed(); }
+
+void TimeLine_ReleaseEvent(CObjectEvent* event) {
+  if (s_momentDepth > 0)
+    s_heldEvents.push_back(event);
+  else
+    delete event;
+}
+
+CTimeLineMomentScope::CTimeLineMomentScope() { ++s_momentDepth; }
+
+CTimeLineMomentScope::~CTimeLineMomentScope() {
+  if (--s_momentDepth > 0) return;
+  // No moment runs now: the time lines free their own events at once.
+  std::vector<CTimeLine*> timeLines;
+  timeLines.swap(s_heldTimeLines);
+  for (CTimeLine* timeLine : timeLines) delete timeLine;
+  std::vector<CObjectEvent*> events;
+  events.swap(s_heldEvents);
+  for (CObjectEvent* event : events) delete event;
 }

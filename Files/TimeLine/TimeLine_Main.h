@@ -1,56 +1,64 @@
-// Sequences, first form: the record a sprite made from a sequence embeds,
-// with the fixed head of a sequence record read (name, loop mode, playback
-// speed and its kind, length, origin, volume). Tracks, keyframes, events
-// and the sequence table come with the sequences' own chunk.
+// The time-line table, filled from the time-line chunk (TMLN) and by
+// scripts, and the per-step run of the instances' time lines. Slots keep
+// their numbers for the run; a deleted time line leaves its slot empty.
+// Main thread only.
 //
-// A sequence record: u32 name offset, i32 loop mode, f32 playback speed,
-// i32 playback speed type, f32 length, i32 x origin, i32 y origin, f32
-// volume, then the keyframe and track blocks.
+// TMLN: u32 count, then that many u32 file offsets of records (0 for an
+// empty slot). A record: u32 name offset, u32 moment count M, then M x
+// {u32 step, u32 offset of the moment's action list (0: no code)}.
+//
+// While a moment runs, what its code frees of the time lines (a deleted
+// time line, a cleared or replaced moment's event record) is released only
+// once the outermost moment has returned.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "Files/Object/QZObjectBase.h"
+#include "Files/TimeLine/TimeLine_Class.h"
 
-inline constexpr uint32_t OBJECT_KIND_SEQUENCE = 8;
+class CInstance;
 
-class CSequence : public QZObjectBase {
+// Before loading: frees every time line and empties the table.
+void TimeLine_Init();
+// The chunk reader. A table, record or moment list that does not lie
+// inside the file refuses the file (GameFile_Refuse) and empties the table.
+bool TimeLine_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
+// Visits every moment as a run would publish it; prepares nothing.
+bool TimeLine_Prepare();
+// At shutdown and with the game data.
+void TimeLine_FreeAll();
+
+// A new empty time line at the end, named "__newtimeline<index>"; its index.
+int32_t TimeLine_Add();
+// Frees the time line and its name, leaving the slot empty; false for an
+// index out of range or an empty slot.
+bool TimeLine_Delete(int32_t index);
+CTimeLine* TimeLine_Get(int32_t index);
+bool TimeLine_Exists(int32_t index);
+// "<undefined>" for an index out of range or an empty slot.
+const char* TimeLine_GetName(int32_t index);
+// The first filled slot of exactly that name, or -1.
+int32_t TimeLine_FindIndexByName(const char* name);
+int32_t TimeLine_Count();
+int32_t TimeLine_CountUsed();
+
+// Frees an event record a time line no longer holds, or keeps it until the
+// running moments have returned.
+void TimeLine_ReleaseEvent(CObjectEvent* event);
+
+// The bracket around a moment's code: what the code frees of the time
+// lines waits until the outermost bracket ends.
+class CTimeLineMomentScope {
  public:
-  // Empty, registered with the collector.
-  CSequence();
-  ~CSequence() override;
-  void Free(bool keepMap) override;
-  void FreeDeferred(bool keepMap, GCDeferralRecord* record) override;
-
-  char* name = nullptr;  // owned
-  int32_t loopMode = 0;
-  float playbackSpeed = 0;
-  int32_t playbackSpeedType = 0;
-  float length = 0;
-  float xOrigin = 0, yOrigin = 0;
-  float volume = 1;
+  CTimeLineMomentScope();
+  ~CTimeLineMomentScope();
+  CTimeLineMomentScope(const CTimeLineMomentScope&) = delete;
+  CTimeLineMomentScope& operator=(const CTimeLineMomentScope&) = delete;
 };
 
-// The bytes of a sequence record's head.
-inline constexpr uint32_t SEQUENCE_HEAD_SIZE = 32;
-
-// Fills the sequence from the record at `at` of the file image. False (the
-// sequence unchanged) when the head or its name does not lie inside the
-// image; nothing happens for a null sequence or image.
-bool Sequence_LoadOne(CSequence* sequence, const uint8_t* image, size_t imageSize, uint64_t at);
-
-// A key of a sequence track: where it starts and how long it lasts, in
-// frames.
-struct CSequenceKey {
-  float start;
-  float length;
-};
-// The keys of a sequence's sprite-frames track (track type 13), following
-// a linked track to the one that holds them: false when the sequence has no
-// such track. The tracks are read by the sequence module, which installs
-// the lookup; until then no sequence has one.
-using SequenceFramesTrackLookup = bool (*)(const CSequence* sequence, const CSequenceKey** keys, int32_t* count);
-bool Sequence_GetFramesTrackKeys(const CSequence* sequence, const CSequenceKey** keys, int32_t* count);
-// Installs the lookup (null: none); returns the previous one.
-SequenceFramesTrackLookup Sequence_SetFramesTrackLookup(SequenceFramesTrackLookup lookup);
+// Once per step: every active instance of the current room that runs a
+// time line moves its position by its speed and runs the moments it
+// passes (backwards for a negative speed; with the speed 0, those a script
+// jumped over), with looping.
+void HandleTimelines();

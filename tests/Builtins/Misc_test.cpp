@@ -7,9 +7,12 @@
 #include "BuiltinTest.h"
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_VMSwitches.h"
+#include "Files/Motion/Motion_Grid.h"
 #include "Files/Object/CInstance.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/TimeLine/TimeLine_Main.h"
 
 namespace {
 
@@ -136,6 +139,24 @@ TEST_F(BuiltinTest, DebugCommands) {
   EXPECT_EQ(console.m_text.find("Instances:"), std::string::npos) << "no room, no instance count";
   EXPECT_NE(console.m_text.find("Particle Emitters: 0\n"), std::string::npos);
   EXPECT_EQ(Text("variable_struct_names_count(debug_event('ResourceCounts'))"), "16");
+}
+
+// Grids, paths and time lines are counted by their slots in use; grids
+// also give their table's size.
+TEST_F(BuiltinTest, ResourceCountsCountGridsPathsAndTimeLines) {
+  ConsoleCapture console;
+  MPGrid_Create(0, 0, 1, 1, 1, 1);
+  MPGrid_Destroy(MPGrid_Create(0, 0, 1, 1, 1, 1));
+  Path_Add();
+  Path_Delete(Path_Add());
+  TimeLine_Add();
+  EXPECT_EQ(Text("variable_struct_get(debug_event('ResourceCounts'), 'mpGridCount')"), "1");
+  EXPECT_EQ(Text("variable_struct_get(debug_event('ResourceCounts'), 'mpGridMaxIndex')"), "2");
+  for (const char* line : {"MP Grids: 1\n", "Paths: 1\n", "Timelines: 1\n"})
+    EXPECT_NE(console.m_text.find(line), std::string::npos) << line << console.m_text;
+  MPGrid_FreeAll();
+  Path_FreeAll();
+  TimeLine_FreeAll();
 }
 
 TEST_F(BuiltinTest, GameSpeed) {

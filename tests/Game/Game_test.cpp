@@ -76,17 +76,20 @@ class GameTest : public ProcessTest {
                   true) +
            ", " + Object("objEnder", {{3, 0, "vrs_Object_objEnder_Step_0"}}) + ", " +
            Object("objCounter", {{0, 0, "vrs_Object_objCounter_Create_0"}, {3, 0, "vrs_Object_objCounter_Step_0"}}) +
+           ", " +
+           Object("objTimed", {{0, 0, "vrs_Object_objTimed_Create_0"}, {3, 0, "vrs_Object_objTimed_Step_0"}}) +
            "]}";
   }
-  enum { LOGGER, GOTO, TICKER, CARRIER, ENDER, COUNTER };
+  enum { LOGGER, GOTO, TICKER, CARRIER, ENDER, COUNTER, TIMED };
 
   static std::string Instance(int object, int id, const std::string& extra = "") {
     return R"({"object": )" + std::to_string(object) + R"(, "id": )" + std::to_string(id) + extra + "}";
   }
 
-  // A game of two rooms with these instances (and room 0's extra fields).
+  // A game of two rooms with these instances (and room 0's extra fields
+  // and further chunks).
   static std::string Game(const std::string& first, const std::string& second, int fps = 60,
-                          const std::string& firstExtra = "") {
+                          const std::string& firstExtra = "", const std::string& chunks = "") {
     return R"({"chunks": [
         {"tag": "GEN8", "version": 15, "major": 2, "name": "Fixture", "rooms": [0, 1], "fps": )" +
            std::to_string(fps) + R"(, "width": 320, "height": 240, "last_instance_id": 100100},
@@ -96,8 +99,8 @@ class GameTest : public ProcessTest {
           {"name": "rmFirst", "width": 320, "height": 240, "speed": 60)" +
            firstExtra + R"(, "instances": [)" + first + R"(]},
           {"name": "rmSecond", "width": 320, "height": 240, "speed": 60, "instances": [)" +
-           second + R"(]}]},
-        {"tag": "STRG"}]})";
+           second + R"(]}]}, )" +
+           chunks + R"({"tag": "STRG"}]})";
   }
 
   int Play(const std::vector<std::string>& arguments, bool checkLeaks) {
@@ -192,6 +195,23 @@ TEST_F(GameTest, CompiledNewLiteralsAndStaticsRunUnderTheRealRegistration) {
   EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-headless"}, false), 0) << Log();
   ExpectInOrder(Log(), {"array literal length 3\n", "struct literal x 7, prototyped 1\n",
                         "counters 3 and 4, made 2\n"});
+}
+
+// A time line runs for the instance that holds it from its first step:
+// each moment in the step its position reaches, as event 100000 with the
+// time line as the event object; the last one ends the game.
+TEST_F(GameTest, ATimeLineRunsItsMomentsStepByStep) {
+  const std::string moment = Code("vrs_Object_tlFixture_Moment");
+  std::string moments;
+  for (const char* step : {"0", "2", "4"})
+    moments += std::string(moments.empty() ? "" : ", ") + R"({"step": )" + step + R"(, "code": )" + moment + "}";
+  const std::string timeLines = R"({"tag": "TMLN", "timelines": [{"name": "tlFixture", "moments": [)" + moments + "]}]}, ";
+  Write("game.win", Game(Instance(TIMED, 100001), "", 60, "", timeLines));
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win"}, false), 0) << Log();
+  ExpectInOrder(Log(), {"moment 0 of time line 0 (event 100000) before step 1\n",
+                        "moment 2 of time line 0 (event 100000) before step 3\n",
+                        "moment 4 of time line 0 (event 100000) before step 5\n"});
+  EXPECT_EQ(Log().find("moment 1 "), std::string::npos) << Log();
 }
 
 // A game of one objInput, whose keyboard and mouse events log the step

@@ -5,6 +5,7 @@
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
+#include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Run/Run_State.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
@@ -14,7 +15,7 @@ namespace {
 class ShapeBuiltinsTest : public GraphicsBuiltinsTest {
  protected:
   void TearDown() override {
-    Path_Register(kPath, nullptr);
+    Path_FreeAll();
     g_ViewCurrent = 0;
     Window_InitViews();
     GR_Draw_PrimitiveBegin(0, -1);
@@ -30,7 +31,6 @@ class ShapeBuiltinsTest : public GraphicsBuiltinsTest {
     return out;
   }
 
-  static constexpr int32_t kPath = 3;
 };
 
 // Only draw_triangle and draw_roundrect_ext read their outline as a real
@@ -85,25 +85,32 @@ TEST_F(ShapeBuiltinsTest, ClearsAreOpaqueUnlessGivenAnAlpha) {
 
 TEST_F(ShapeBuiltinsTest, PathsDrawAsLineStripsWhereverTheyAreAsked) {
   EXPECT_EQ(Eval_Error("draw_path(3, 0, 0, false)"), "Trying to drawn non-existing path.");
-  CPath path;
-  path.points = {{10, 10, 100}, {30, 10, 100}, {30, 40, 100}};
-  Path_Register(kPath, &path);
-  Eval_Text("draw_path(3, 100, 200, false)");
+  // An open straight path 50 pixels long: a vertex every four pixels, twelve
+  // in all (12.5 rounds to the even 12), starting at the path's start.
+  const int32_t index = Path_Add();
+  CMotionPath* path = Path_Get(index);
+  path->SetClosed(false);
+  path->AddPoint(10, 10, 100);
+  path->AddPoint(30, 10, 100);
+  path->AddPoint(30, 40, 100);
+  const std::string call = "draw_path(" + std::to_string(index);
+  Eval_Text((call + ", 100, 200, false)").c_str());
   GR_Batch_Flush();
   ASSERT_EQ(device().draws.size(), 1u);
   EXPECT_EQ(device().draws[0].topology, GPU_TOPOLOGY_LINE_STRIP);
   std::vector<ColourVertex> v(device().draws[0].vertices.size() / sizeof(ColourVertex));
   std::memcpy(v.data(), device().draws[0].vertices.data(), v.size() * sizeof(ColourVertex));
-  ASSERT_EQ(v.size(), 3u);
-  EXPECT_EQ(v[0].x, 101.0f);
-  EXPECT_EQ(v[2].y, 231.0f);
+  ASSERT_EQ(v.size(), 12u);
+  EXPECT_EQ(v[0].x, 100.0f);
+  EXPECT_EQ(v[0].y, 200.0f);
   device().ClearLog();
   // Absolute: at the path's own place, x and y not read (a string is fine).
-  EXPECT_EQ(Eval_Error("draw_path(3, 'x', [1], true)"), "");
+  EXPECT_EQ(Eval_Error((call + ", 'x', [1], true)").c_str()), "");
   GR_Batch_Flush();
   ASSERT_EQ(device().draws.size(), 1u);
   std::memcpy(v.data(), device().draws[0].vertices.data(), v.size() * sizeof(ColourVertex));
-  EXPECT_EQ(v[0].x, 11.0f);
+  EXPECT_EQ(v[0].x, 10.0f);
+  EXPECT_EQ(v[0].y, 10.0f);
 }
 
 TEST_F(ShapeBuiltinsTest, ThePrimitiveBuiltinsFeedTheUserPrimitive) {

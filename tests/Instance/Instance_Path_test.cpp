@@ -10,16 +10,16 @@ class InstancePathTest : public InstanceTest {
  protected:
   void SetUp() override {
     InstanceTest::SetUp();
-    line.points = {{0, 0, 100}, {100, 0, 100}};
-    Path_Register(0, &line);
-    Path_Register(1, &empty);
+    CMotionPath* line = Path_Get(Path_Add());
+    line->SetClosed(false);
+    line->AddPoint(0, 0, 100);
+    line->AddPoint(100, 0, 100);
+    Path_Add();  // 1: no points
   }
   void TearDown() override {
-    Path_Register(0, nullptr);
-    Path_Register(1, nullptr);
+    Path_FreeAll();
     InstanceTest::TearDown();
   }
-  CPath line, empty;
 };
 }  // namespace
 

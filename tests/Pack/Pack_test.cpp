@@ -174,4 +174,37 @@ TEST(PackDump, PrintsEveryLayerType) {
   EXPECT_NE(error.find("unknown layer type \"x\""), std::string::npos) << error;
 }
 
+TEST(PackDump, PrintsPathsAndTimeLines) {
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [{"tag": "GEN8", "name": "T"},
+      {"tag": "PATH", "paths": [{"name": "p", "kind": 1, "closed": 0, "precision": 3,
+                                 "points": [[1, 2, 50], [3.5, 4, 100]]},
+        null, {"point_count": 99}]},
+      {"tag": "TMLN", "timelines": [null, {"name": "t", "moments": [{"step": 4, "code": 12}, {"step": 9}]}]}]})",
+                                 &file, &error))
+      << error;
+  const std::string dump = Pack_Dump(file.data(), file.size());
+  for (const char* line : {"paths 3", "\"p\" kind 1 closed 0 precision 3 points 2 (1, 2, 50) (3.5, 4, 100)",
+                           "    1 (none)", "(none) kind 0 closed 1 precision 4 points 99 (past the file)",
+                           "timelines 2",
+                           "\"t\" moments 2 [4 code 12] [9 none]"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+}
+
+TEST(PackDump, PrintsTheEffectDefinitions) {
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [{"tag": "GEN8", "name": "T"}, {"tag": "FEDS", "effects": [
+      {"name": "glow", "description": {"name": "glow", "type": "filter"}}, {"name": "raw", "description": "{ x"},
+      {"description_offset": 7}, {"offset": 99999}]}]})",
+                                 &file, &error))
+      << error;
+  const std::string dump = Pack_Dump(file.data(), file.size());
+  for (const char* line : {"FEDS @", "  version 1\n", "  effects 4\n",
+                           "    0 \"glow\" \"{\\\"name\\\":\\\"glow\\\",\\\"type\\\":\\\"filter\\\"}\"\n",
+                           "    1 \"raw\" \"{ x\"\n", "    2 (none) ", "    3 (bad offset 99999)\n"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+}
+
 }  // namespace

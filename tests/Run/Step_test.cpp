@@ -13,10 +13,16 @@ using Names = std::vector<std::string>;
 class StepTest : public RunTest {
  protected:
   void TearDown() override {
-    Path_Register(0, nullptr);
+    Path_FreeAll();
     RunTest::TearDown();
   }
-  CPath m_path{{{0, 0, 100}, {4, 0, 100}}};
+  // Path 0: four pixels along x.
+  static void AddPath() {
+    CMotionPath* path = Path_Get(Path_Add());
+    path->SetClosed(false);
+    path->AddPoint(0, 0, 100);
+    path->AddPoint(4, 0, 100);
+  }
 };
 
 TEST_F(StepTest, BeginStepAlarmStepAndEndStepRunInThatOrder) {
@@ -92,8 +98,8 @@ TEST_F(StepTest, TheAnimationWrapsOverTheFrameCountWithItsEvent) {
 }
 
 TEST_F(StepTest, OnlyInstancesOlderThanTheStepGetTheEndOfTheirPath) {
-  Path_Register(0, &m_path);
   Start(GameJson_Instance(kObjA, kFirst));
+  AddPath();  // after the load, which empties the path table
   Find(kFirst)->StartPath(0, 100, 1, 0, true, 0);
   CInstance* made = nullptr;
   Handlers_SetHook("objA_Step_0", [&](CInstance* self, CInstance*) {

@@ -8,8 +8,8 @@
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Platform/TBitmap.h"
+#include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
-#include "Files/TimeLine/TimeLine_Main.h"
 #include "Runner/RunnerTest.h"
 #include "Sprite/SpriteTest.h"
 

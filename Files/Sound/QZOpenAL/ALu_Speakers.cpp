@@ -7,9 +7,9 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Sound/QZOpenAL/ALu.h"
+#include "Files/Support/Support_Constants.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 
 struct Arrangement {
   int count;               // output channels
@@ -53,9 +53,9 @@ const Arrangement* ForFormat(int32_t format) {
 
 float RowAngle(int r) {
   if (r < 128) return std::atan(float(r) / float(128 - r));
-  if (r < 256) return kPi / 2 + std::atan(float(r - 128) / float(256 - r));
-  if (r < 384) return std::atan(float(r - 256) / float(384 - r)) - kPi;
-  return std::atan(float(r - 384) / float(512 - r)) - kPi / 2;
+  if (r < 256) return kPiF / 2 + std::atan(float(r - 128) / float(256 - r));
+  if (r < 384) return std::atan(float(r - 256) / float(384 - r)) - kPiF;
+  return std::atan(float(r - 384) / float(512 - r)) - kPiF / 2;
 }
 
 void FillPanning(ALCdevice_struct* d, const float* angles, const int32_t* speakers, int n) {
@@ -70,15 +70,15 @@ void FillPanning(ALCdevice_struct* d, const float* angles, const int32_t* speake
     bool placed = false;
     for (int s = 0; s + 1 < n && !placed; ++s) {
       if (angles[s] <= theta && theta < angles[s + 1]) {
-        const float a = (theta - angles[s]) * (kPi / 2) / (angles[s + 1] - angles[s]);
+        const float a = (theta - angles[s]) * (kPiF / 2) / (angles[s + 1] - angles[s]);
         row[speakers[s]] = std::cos(a);
         row[speakers[s + 1]] = std::sin(a);
         placed = true;
       }
     }
     if (!placed) {
-      const float t = theta < angles[0] ? theta + 2 * kPi : theta;
-      const float a = (t - angles[n - 1]) * (kPi / 2) / (angles[0] + 2 * kPi - angles[n - 1]);
+      const float t = theta < angles[0] ? theta + 2 * kPiF : theta;
+      const float a = (t - angles[n - 1]) * (kPiF / 2) / (angles[0] + 2 * kPiF - angles[n - 1]);
       row[speakers[n - 1]] = std::cos(a);
       row[speakers[0]] = std::sin(a);
     }
@@ -124,7 +124,7 @@ void ApplyEntry(const char* optionName, char* entry, float* angles, const int32_
     return;
   }
   for (int i = 0; i < count; ++i) {
-    if (speakers[i] == channel) angles[i] = float(degrees) * kPi / 180.0f;
+    if (speakers[i] == channel) angles[i] = float(degrees) * kPiF / 180.0f;
   }
 }
 }  // namespace
@@ -161,7 +161,7 @@ void AL_SetSpeakerArrangement(ALCdevice_struct* d) {
   float angles[8];
   int32_t speakers[8];
   for (int i = 0; i < a->speakers; ++i) {
-    angles[i] = a->degrees[i] * kPi / 180.0f;
+    angles[i] = a->degrees[i] * kPiF / 180.0f;
     speakers[i] = a->order[i];
   }
   if (a->count > 1) {
