@@ -12,9 +12,9 @@
 #include "Files/Function/Function_Layer.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Function/Kivo_Functions.h"
 #include "Files/Run/Run_ScoreTable.h"
-#include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Shader/Shader_Functions.h"
 
 // The families in registration order. A family's builtin files add their
@@ -26,7 +26,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Graphic..", {InitGraphicsFunctions}},
     {"Action..", {}},      // registers nothing
     {"File..", {InitFileFunctions}},
-    {"Resource..", {InitPathFunctions, InitTimeLineFunctions}},
+    {"Resource..", {InitResourceFunctions}},  // paths and time lines in their places
     {"Interaction..", {}},
     {"3D..", {InitGPUFunctions}},  // matrices, GPU state, lights
     {"Particle..", {}},

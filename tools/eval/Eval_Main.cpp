@@ -24,6 +24,7 @@
 
 #include "Eval_Builtins.h"
 #include "Eval_Game.h"
+#include "Files/Code/Code_Constant.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     if (!Eval_StartGame(options.game)) return 1;
   } else {
     Timing_Init();
+    Code_Constant_Init();  // as start-up makes them, before the game data's version is known
     Eval_SetMajorVersion(static_cast<int>(major));
     Eval_RegisterBuiltins();
   }
@@ -129,5 +131,6 @@ int main(int argc, char** argv) {
   if (ok)
     for (const char* call : options.calls) ok = EvaluateText(call, self) && ok;
   Eval_EndGame();
+  if (!options.game) Code_Constant_Free();
   return ok ? 0 : 1;
 }
