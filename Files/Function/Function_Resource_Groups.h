@@ -11,6 +11,7 @@
 #include "Files/Function/Function_Table.h"
 
 class CSprite;
+struct TextureD3D;
 
 CBuiltinGroup ResourceBuiltins_Sprites();      // sprite queries and settings
 CBuiltinGroup ResourceBuiltins_SpriteFiles();  // sprites from files and surfaces, copies, saving
@@ -43,3 +44,10 @@ inline bool Resource_Require(RValue& result, bool exists, const char* missing) {
 CSprite* Resource_SpriteArg(const RValue* args, int i);
 // A flag argument: its integer above 0.
 bool Resource_FlagArg(const RValue* args, int i);
+// The sprite of the first argument, or null after the debug-console line
+// "Sprite id <n> not found".
+CSprite* Resource_SpriteOrLine(const RValue* args);
+// The device texture of a texture id, or null.
+TextureD3D* Resource_DeviceTexture(int32_t textureId);
+// What the paging builtins do to each device texture.
+using ResourcePageOperation = void (*)(TextureD3D* texture);

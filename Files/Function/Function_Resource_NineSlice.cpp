@@ -12,13 +12,6 @@
 
 namespace {
 
-// The sprite, or null after its line.
-CSprite* NineSliceSprite(const RValue* args) {
-  CSprite* sprite = Resource_SpriteArg(args, 0);
-  if (!sprite) g_DebugConsole->Output("Sprite id %d not found\n", Arg_GetInt32(args, 0));
-  return sprite;
-}
-
 // A sprite without settings gets new ones first.
 QZ_BUILTIN(F_sprite_get_nineslice) {
   RValue_SetReal(&result, -1);
@@ -26,7 +19,7 @@ QZ_BUILTIN(F_sprite_get_nineslice) {
     RuntimeError_Show("Invalid number of arguments to sprite_get_nineslice() - should be 1 argument");
     return;
   }
-  CSprite* sprite = NineSliceSprite(args);
+  CSprite* sprite = Resource_SpriteOrLine(args);
   if (!sprite) return;
   if (!sprite->GetNineSlice()) sprite->SetNineSlice(new CNineSliceData());
   RValue_SetObject(&result, sprite->GetNineSlice());
@@ -45,7 +38,7 @@ QZ_BUILTIN(F_sprite_set_nineslice) {
     RuntimeError_Show("Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments");
     return;
   }
-  CSprite* sprite = NineSliceSprite(args);
+  CSprite* sprite = Resource_SpriteOrLine(args);
   if (!sprite) return;
   const RValue* value = &args[1];
   if (RValue_Kind(value) != RVK_OBJECT && RValue_IsNumberKind(RValue_Kind(value)) && RValue_ToReal(value) == -1) {

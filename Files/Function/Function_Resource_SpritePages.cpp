@@ -17,28 +17,20 @@
 
 namespace {
 
-using PageOperation = void (*)(TextureD3D* texture);
-
-// The device texture of a texture id, or null.
-TextureD3D* DeviceTexture(int32_t textureId) {
-  const TextureEntry* entry = GR_Texture_GetEntry(textureId);
-  return entry ? entry->texture : nullptr;
-}
-
 // What a sprite's paging did: the sprite was missing or a bitmap sprite
 // (the call goes on), or a vector or skeleton sprite (a list stops there).
 enum PagingResult { PAGED_MISSING, PAGED_FRAMES, PAGED_OTHER };
 
 // A frame's value is a texture handle: its texture id or its entry's page.
-void PageFrames(const CSprite* sprite, PageOperation operation) {
+void PageFrames(const CSprite* sprite, ResourcePageOperation operation) {
   for (int32_t i = 0; i < sprite->frameCount; ++i) {
     const TextureHandleTarget target = TextureHandle_Resolve(sprite->GetTexture(i));
     if (target.kind != TEXTURE_HANDLE_TEXTURE && target.kind != TEXTURE_HANDLE_ENTRY) continue;
-    if (TextureD3D* texture = DeviceTexture(target.textureId)) operation(texture);
+    if (TextureD3D* texture = Resource_DeviceTexture(target.textureId)) operation(texture);
   }
 }
 
-void PageAtlas(const char* builtin, int32_t index, PageOperation operation) {
+void PageAtlas(const char* builtin, int32_t index, ResourcePageOperation operation) {
   const int32_t pages = Sprite_GetSkeletonAtlasPageCount(index);
   for (int32_t n = 0; n < pages; ++n) {
     const int32_t textureId = Sprite_GetSkeletonAtlasPageTexture(index, n);
@@ -46,11 +38,11 @@ void PageAtlas(const char* builtin, int32_t index, PageOperation operation) {
       g_DebugConsole->Output("%s: spine sprite atlas texture not valid (sprite id %d)\n", builtin, index);
       continue;
     }
-    if (TextureD3D* texture = DeviceTexture(textureId)) operation(texture);
+    if (TextureD3D* texture = Resource_DeviceTexture(textureId)) operation(texture);
   }
 }
 
-PagingResult PageSprite(const char* builtin, int32_t index, PageOperation operation) {
+PagingResult PageSprite(const char* builtin, int32_t index, ResourcePageOperation operation) {
   const CSprite* sprite = Sprite_Get(index);
   if (!sprite) {
     g_DebugConsole->Output("%s: Sprite id %d not found\n", builtin, index);
@@ -72,7 +64,7 @@ PagingResult PageSprite(const char* builtin, int32_t index, PageOperation operat
   }
 }
 
-void PageOne(RValue& result, const RValue* args, const char* builtin, PageOperation operation) {
+void PageOne(RValue& result, const RValue* args, const char* builtin, ResourcePageOperation operation) {
   RValue_SetReal(&result, -1);
   if (PageSprite(builtin, Arg_GetInt32(args, 0), operation) != PAGED_OTHER) RValue_SetReal(&result, 0);
 }
@@ -92,7 +84,8 @@ const RefDynamicArrayOfRValue* SpriteList(const RValue* value, const char* built
 
 // A missing sprite only prints its line; any sprite that is not a bitmap
 // sprite ends the list after its own paging.
-void PageList(RValue& result, const RefDynamicArrayOfRValue* list, const char* builtin, PageOperation operation) {
+void PageList(RValue& result, const RefDynamicArrayOfRValue* list, const char* builtin,
+              ResourcePageOperation operation) {
   for (int32_t i = 0; i < list->m_length; ++i)
     if (PageSprite(builtin, RValue_ToInt32(&list->m_items[i]), operation) == PAGED_OTHER) return;
   RValue_SetReal(&result, 0);

@@ -15,6 +15,12 @@ CSprite* Resource_SpriteArg(const RValue* args, int i) { return Sprite_Get(Arg_G
 
 bool Resource_FlagArg(const RValue* args, int i) { return Arg_GetInt32(args, i) > 0; }
 
+CSprite* Resource_SpriteOrLine(const RValue* args) {
+  CSprite* sprite = Resource_SpriteArg(args, 0);
+  if (!sprite) g_DebugConsole->Output("Sprite id %d not found\n", Arg_GetInt32(args, 0));
+  return sprite;
+}
+
 namespace {
 
 // A field of the sprite, -1 without one.
@@ -89,17 +95,10 @@ QZ_BUILTIN(F_sprite_set_alpha_from_sprite) {
   sprite->SetAlphaFromSprite(source);
 }
 
-// The sprite for the speed builtins, after the line for a missing one.
-CSprite* SpeedSprite(const RValue* args) {
-  CSprite* sprite = Resource_SpriteArg(args, 0);
-  if (!sprite) g_DebugConsole->Output("Sprite id %d not found\n", Arg_GetInt32(args, 0));
-  return sprite;
-}
-
 // A sequence that backs the sprite stands in for its own speed.
 QZ_BUILTIN(F_sprite_get_speed) {
   RValue_SetReal(&result, -1);
-  if (const CSprite* sprite = SpeedSprite(args)) {
+  if (const CSprite* sprite = Resource_SpriteOrLine(args)) {
     const CSequence* sequence = sprite->GetSequence();
     RValue_SetReal(&result, sequence ? sequence->playbackSpeed : sprite->playbackSpeed);
   }
@@ -107,14 +106,14 @@ QZ_BUILTIN(F_sprite_get_speed) {
 
 QZ_BUILTIN(F_sprite_get_speed_type) {
   RValue_SetReal(&result, -1);
-  if (const CSprite* sprite = SpeedSprite(args)) {
+  if (const CSprite* sprite = Resource_SpriteOrLine(args)) {
     const CSequence* sequence = sprite->GetSequence();
     RValue_SetReal(&result, sequence ? sequence->playbackSpeedType : sprite->speedType);
   }
 }
 
 QZ_BUILTIN(F_sprite_set_speed) {
-  CSprite* sprite = SpeedSprite(args);
+  CSprite* sprite = Resource_SpriteOrLine(args);
   if (!sprite) return;
   sprite->playbackSpeed = Arg_GetFloat32(args, 1);
   sprite->speedType = Arg_GetInt32(args, 2);

@@ -21,8 +21,6 @@
 
 namespace {
 
-using PageOperation = void (*)(TextureD3D* texture);
-
 TextureGroup* FindGroup(const char* name) {
   if (!name) return nullptr;
   for (int32_t i = 0; i < TextureGroup_Count(); ++i) {
@@ -40,17 +38,11 @@ TextureGroup* GroupArg(const RValue* args, const char* builtin) {
   return group;
 }
 
-// The device texture of a texture id, or null.
-TextureD3D* DeviceTexture(int32_t textureId) {
-  const TextureEntry* entry = GR_Texture_GetEntry(textureId);
-  return entry ? entry->texture : nullptr;
-}
-
 // The device texture of a texture id or handle argument, or null.
 TextureD3D* TextureArg(const RValue* args) {
   const TextureHandleTarget target = TextureHandle_Resolve(static_cast<int64_t>(Arg_GetNumberOrPointer(args, 0)));
   if (target.kind != TEXTURE_HANDLE_TEXTURE && target.kind != TEXTURE_HANDLE_ENTRY) return nullptr;
-  return DeviceTexture(target.textureId);
+  return Resource_DeviceTexture(target.textureId);
 }
 
 bool Resident(const TextureD3D* texture) { return texture && (texture->flags & TEX_FLAG_HAS_OBJECTS) != 0; }
@@ -58,7 +50,7 @@ bool Resident(const TextureD3D* texture) { return texture && (texture->flags & T
 // A group without pages is ready.
 bool GroupResident(const TextureGroup* group) {
   for (int32_t i = 0; i < group->textureCount; ++i)
-    if (!Resident(DeviceTexture(group->textures[i]))) return false;
+    if (!Resident(Resource_DeviceTexture(group->textures[i]))) return false;
   return true;
 }
 
@@ -74,14 +66,14 @@ QZ_BUILTIN(F_texture_is_ready) {
   RValue_SetReal(&result, ready ? 1 : 0);
 }
 
-void PageTextures(const RValue* args, const char* builtin, PageOperation operation) {
+void PageTextures(const RValue* args, const char* builtin, ResourcePageOperation operation) {
   if (!RValue_IsString(&args[0])) {
     if (TextureD3D* texture = TextureArg(args)) operation(texture);
     return;
   }
   const TextureGroup* group = GroupArg(args, builtin);
   for (int32_t i = 0; group && i < group->textureCount; ++i)
-    if (TextureD3D* texture = DeviceTexture(group->textures[i])) operation(texture);
+    if (TextureD3D* texture = Resource_DeviceTexture(group->textures[i])) operation(texture);
 }
 
 QZ_BUILTIN(F_texture_prefetch) {
@@ -151,5 +143,10 @@ const CBuiltinDef kTextures[] = {
 };
 
 }  // namespace
+
+TextureD3D* Resource_DeviceTexture(int32_t textureId) {
+  const TextureEntry* entry = GR_Texture_GetEntry(textureId);
+  return entry ? entry->texture : nullptr;
+}
 
 CBuiltinGroup ResourceBuiltins_Textures() { return Function_MakeGroup(kTextures); }

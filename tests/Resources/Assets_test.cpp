@@ -95,7 +95,8 @@ TEST_F(AssetsTest, OlderGameDataNamesBackgroundsAndLacksTheNewerBuiltins) {
   ASSERT_TRUE(Load(AssetChunks(1))) << GameFile_GetRefusal();
   EXPECT_EQ(Resource_Call("asset_get_type", {"bgOnly"}), "4");
   int index = -1;
-  for (const char* newer : {"sequence_create", "texture_is_ready", "room_get_viewport", "sprite_get_speed", "fx_create"})
+  for (const char* newer :
+       {"sequence_create", "texture_is_ready", "room_get_viewport", "sprite_get_speed", "fx_create"})
     EXPECT_FALSE(Function_Find(newer, &index)) << newer;
   EXPECT_TRUE(Function_Find("sprite_get_nineslice", &index));
 }
