@@ -4,7 +4,9 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files/Debug/Debug_Console.h"
@@ -13,6 +15,8 @@
 namespace {
 // Pixel-stage slots follow the vertex-stage ones in the uniform-block bindings.
 constexpr GLuint kPixelSlotBase = 16;
+// Vertices drawn between two flushes of the command stream.
+constexpr uint32_t kFlushAfterVertices = 32768;
 
 enum ObjectKind { OBJ_NONE, OBJ_BUFFER, OBJ_TEXTURE, OBJ_SHADER, OBJ_LAYOUT };
 
@@ -23,6 +27,7 @@ struct GLObject {
   GLenum target = 0;
   uint32_t size = 0;
   bool mapped = false;
+  uint64_t lastDrawFrame = 0;  // the frame that last drew from it; 0 for none
   // textures
   GPUTextureDesc desc{};
   // shaders
@@ -167,7 +172,8 @@ class CGLDevice : public IGPUDevice {
     glGenFramebuffers(1, &m_fbo);
     glGenFramebuffers(1, &m_scratchFbo);
     glGenSamplers(8, m_samplers);
-    for (GLuint s = 0; s < 8; ++s) glBindSampler(s, m_samplers[s]);
+    glGenSamplers(8, m_baseSamplers);
+    for (GLuint s = 0; s < 8; ++s) glBindSampler(s, m_boundSamplers[s] = m_samplers[s]);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTexture);
     glGetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &m_maxBindings);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -182,9 +188,11 @@ class CGLDevice : public IGPUDevice {
   }
 
   ~CGLDevice() override {
+    for (auto& fence : m_frameFences) glDeleteSync(fence.second);
     for (Program& p : m_programs) glDeleteProgram(p.name);
     for (size_t i = 0; i < m_objects.size(); ++i) Release(static_cast<GPUHandle>(i + 1));
     glDeleteSamplers(8, m_samplers);
+    glDeleteSamplers(8, m_baseSamplers);
     glDeleteFramebuffers(1, &m_fbo);
     glDeleteFramebuffers(1, &m_scratchFbo);
     glDeleteVertexArrays(1, &m_vao);
@@ -227,7 +235,10 @@ class CGLDevice : public IGPUDevice {
       SDL_GL_SetSwapInterval(interval);
       m_interval = interval;
     }
+    m_frameFences.emplace_back(m_frame++, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    RetireFences();
     SDL_GL_SwapWindow(m_window);
+    m_sinceFlush = 0;
     return GPU_PRESENT_OK;
   }
   bool WaitForVerticalBlank() override { return false; }
@@ -247,7 +258,11 @@ class CGLDevice : public IGPUDevice {
     GLObject* o = Find(buffer, OBJ_BUFFER);
     if (!o || o->mapped) return nullptr;
     glBindBuffer(o->target, o->name);
-    GLbitfield access = GL_MAP_WRITE_BIT | (discard ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_UNSYNCHRONIZED_BIT);
+    // Starting a buffer afresh keeps its storage once the frames that drew
+    // from it are done: only storage the device may still read is given up
+    // (and made anew, at the cost of fresh pages) for a new block.
+    const bool reuse = !discard || DrawsDone(*o);
+    GLbitfield access = GL_MAP_WRITE_BIT | (reuse ? GL_MAP_UNSYNCHRONIZED_BIT : GL_MAP_INVALIDATE_BUFFER_BIT);
     void* p = glMapBufferRange(o->target, 0, o->size, access);
     o->mapped = p != nullptr;
     return p;
@@ -496,24 +511,16 @@ class CGLDevice : public IGPUDevice {
 
   void SetSampler(uint32_t stage, const GPUSamplerDesc& d) override {
     if (stage >= 8) return;
-    GLuint s = m_samplers[stage];
     bool aniso = d.filter == GPU_FILTER_ANISOTROPIC;
     bool mag = aniso || (d.filter & GPU_FILTER_MAG_LINEAR);
     bool min = aniso || (d.filter & GPU_FILTER_MIN_LINEAR);
     bool mip = aniso || (d.filter & GPU_FILTER_MIP_LINEAR);
-    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, mag ? GL_LINEAR : GL_NEAREST);
     GLint minFilter = min ? (mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                           : (mip ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
-    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minFilter);
-    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, d.wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, d.wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    glSamplerParameterf(s, GL_TEXTURE_LOD_BIAS, d.mipBias);
-    glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, d.minLod);
-    glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, d.maxLod);
-    if (m_anisotropy) {
-      float a = aniso ? static_cast<float>(d.maxAnisotropy < 1 ? 1 : d.maxAnisotropy) : 1.0f;
-      glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, a);
-    }
+    ConfigureSampler(m_samplers[stage], d, mag, minFilter, aniso);
+    ConfigureSampler(m_baseSamplers[stage], d, mag, min ? GL_LINEAR : GL_NEAREST, false);
+    m_samplerAniso[stage] = aniso;
+    BindSampler(stage);
   }
 
   void SetConstantBuffer(GPUStage stage, uint32_t slot, GPUHandle buffer) override {
@@ -528,6 +535,8 @@ class CGLDevice : public IGPUDevice {
     GLObject* o = Find(texture, OBJ_TEXTURE);
     glActiveTexture(GL_TEXTURE0 + stage);
     glBindTexture(GL_TEXTURE_2D, o ? o->name : 0);
+    m_stageOneLevel[stage] = o && o->desc.mipLevels <= 1;
+    BindSampler(stage);
   }
 
   void SetRenderTargets(const GPUHandle colour[4], GPUHandle depth) override {
@@ -620,6 +629,7 @@ class CGLDevice : public IGPUDevice {
     }
     const std::vector<GLint>& locations = Locations(program, m_layout, *layout);
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    buffer->lastDrawFrame = m_frame;
     uint32_t enabled = 0;
     for (size_t i = 0; i < layout->elements.size(); ++i) {
       GLint loc = locations[i];
@@ -643,9 +653,20 @@ class CGLDevice : public IGPUDevice {
     static const GLenum kModes[] = {GL_POINTS, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP};
     GLenum mode = m_topology <= 5 ? kModes[m_topology] : GL_POINTS;
     glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    // Hands what is drawn so far to the device now and then, so that a
+    // device whose rasteriser works beside this thread (llvmpipe's threads)
+    // starts on it while the rest of the frame is still being drawn.
+    m_sinceFlush += count;
+    if (m_sinceFlush >= kFlushAfterVertices) {
+      glFlush();
+      m_sinceFlush = 0;
+    }
   }
 
-  void Flush() override { glFlush(); }
+  void Flush() override {
+    glFlush();
+    m_sinceFlush = 0;
+  }
 
  private:
   GLObject* Find(GPUHandle handle, ObjectKind kind) {
@@ -664,6 +685,28 @@ class CGLDevice : public IGPUDevice {
     }
     m_objects.push_back(std::move(o));
     return static_cast<GPUHandle>(m_objects.size());
+  }
+
+  // Retires the fences of the frames the device has completed, oldest first;
+  // more than a few frames behind, it waits for the oldest. A fence that
+  // cannot be waited on is dropped without counting its frame as done.
+  void RetireFences() {
+    constexpr size_t kMostPending = 8;
+    constexpr GLuint64 kWaitNs = 1000000000;
+    while (!m_frameFences.empty()) {
+      auto [frame, fence] = m_frameFences.front();
+      GLenum state = glClientWaitSync(fence, 0, m_frameFences.size() > kMostPending ? kWaitNs : 0);
+      if (state == GL_TIMEOUT_EXPIRED) break;
+      if (state != GL_WAIT_FAILED) m_doneFrame = frame;
+      glDeleteSync(fence);
+      m_frameFences.pop_front();
+    }
+  }
+
+  // Whether every frame that drew from the buffer has been completed.
+  bool DrawsDone(const GLObject& buffer) {
+    RetireFences();
+    return buffer.lastDrawFrame <= m_doneFrame;
   }
 
   bool TargetIsTexture() const {
@@ -715,6 +758,31 @@ class CGLDevice : public IGPUDevice {
     int32_t sw = m_scissorRect[2] - m_scissorRect[0], sh = m_scissorRect[3] - m_scissorRect[1];
     int32_t sy = texture ? m_scissorRect[1] : height - m_scissorRect[3];
     glScissor(m_scissorRect[0], sy, sw < 0 ? 0 : sw, sh < 0 ? 0 : sh);
+  }
+
+  void ConfigureSampler(GLuint s, const GPUSamplerDesc& d, bool mag, GLint minFilter, bool aniso) {
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, mag ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, d.wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, d.wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glSamplerParameterf(s, GL_TEXTURE_LOD_BIAS, d.mipBias);
+    glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, d.minLod);
+    glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, d.maxLod);
+    if (m_anisotropy) {
+      float a = aniso ? static_cast<float>(d.maxAnisotropy < 1 ? 1 : d.maxAnisotropy) : 1.0f;
+      glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, a);
+    }
+  }
+
+  // A texture of one level is sampled through the stage's sampler without
+  // mipmap filtering: the same texels either way, and the rasteriser then
+  // works out no level of detail for each pixel (the bulk of a software
+  // rasteriser's work on small sprites).
+  void BindSampler(uint32_t stage) {
+    GLuint s = m_stageOneLevel[stage] && !m_samplerAniso[stage] ? m_baseSamplers[stage] : m_samplers[stage];
+    if (s == m_boundSamplers[stage]) return;
+    glBindSampler(stage, s);
+    m_boundSamplers[stage] = s;
   }
 
   Program* ProgramFor(GPUHandle vs, GPUHandle ps) {
@@ -840,6 +908,10 @@ class CGLDevice : public IGPUDevice {
   void* m_context;
   GLuint m_vao = 0, m_fbo = 0, m_scratchFbo = 0;
   GLuint m_samplers[8] = {};
+  GLuint m_baseSamplers[8] = {};  // the same without mipmap filtering
+  GLuint m_boundSamplers[8] = {};
+  bool m_stageOneLevel[8] = {};
+  bool m_samplerAniso[8] = {};
   GLint m_maxTexture = 0, m_maxBindings = 0;
   bool m_software = false, m_anisotropy = false, m_scissor = true;
   int32_t m_backWidth = 0, m_backHeight = 0;
@@ -856,6 +928,10 @@ class CGLDevice : public IGPUDevice {
   GPUHandle m_vertexBuffer = 0, m_layout = 0, m_vs = 0, m_ps = 0;
   uint32_t m_stride = 0, m_offset = 0, m_topology = 0;
   uint32_t m_enabledAttribs = 0;
+  uint32_t m_sinceFlush = 0;  // vertices drawn since the last flush
+  // Frames are numbered from 1; each presented one leaves a fence.
+  uint64_t m_frame = 1, m_doneFrame = 0;
+  std::deque<std::pair<uint64_t, GLsync>> m_frameFences;
   std::string m_shaderLog;
 };
 }  // namespace

@@ -1,17 +1,17 @@
 // Data structures and buffers: ds_map adds and finds (string keys, the
-// default 256 fixed buckets) against std::unordered_map, and typed buffer
-// writes against the bandwidth of memcpy.
+// default 256 fixed buckets) against std::unordered_map on the C library's
+// allocator, and typed buffer writes against the bandwidth of memcpy.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_Map.h"
+#include "bench/StockAllocator.h"
 
 namespace {
 
@@ -54,22 +54,28 @@ void BM_DSMap_Find(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+std::vector<StockString> StockKeys(const Keys& keys) {
+  std::vector<StockString> texts;
+  for (const std::string& k : keys.texts) texts.emplace_back(k.c_str());
+  return texts;
+}
+
 void BM_UnorderedMap_Add(benchmark::State& state) {
-  Keys keys(state.range(0));
+  const std::vector<StockString> texts = StockKeys(Keys(state.range(0)));
   for (auto _ : state) {
-    std::unordered_map<std::string, double> map;
-    for (const std::string& k : keys.texts) map.emplace(k, 1.0);
+    StockUnorderedMap<StockString, double> map;
+    for (const StockString& k : texts) map.emplace(k, 1.0);
     benchmark::DoNotOptimize(map.size());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_UnorderedMap_Find(benchmark::State& state) {
-  Keys keys(state.range(0));
-  std::unordered_map<std::string, double> map;
-  for (const std::string& k : keys.texts) map.emplace(k, 1.0);
+  const std::vector<StockString> texts = StockKeys(Keys(state.range(0)));
+  StockUnorderedMap<StockString, double> map;
+  for (const StockString& k : texts) map.emplace(k, 1.0);
   for (auto _ : state)
-    for (const std::string& k : keys.texts) benchmark::DoNotOptimize(map.find(k));
+    for (const StockString& k : texts) benchmark::DoNotOptimize(map.find(k));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -1,5 +1,12 @@
-// MD5 and SHA-1 over 64 MiB, against md5sum and sha1sum on the same bytes.
+// MD5 and SHA-1 over 64 MiB, against md5sum and sha1sum. The tools are
+// commands, so both sides are timed on the same file as well: the runner's
+// digests read it in 32 KiB blocks as a command does, the tools run as a
+// whole process (its start-up alone is timed on an empty file). The
+// in-memory figures hash the same bytes already in memory. Each benchmark
+// runs once untimed before it is timed, so no figure holds a cold first pass.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -8,13 +15,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "Files/Support/MD5.h"
 #include "Files/Support/SHA1.h"
 
 namespace {
 constexpr size_t kBytes = 64u << 20;
+constexpr size_t kReadBlock = 32u << 10;
 
 const std::vector<uint8_t>& Data() {
   static std::vector<uint8_t> data = [] {
@@ -26,64 +32,127 @@ const std::vector<uint8_t>& Data() {
   return data;
 }
 
-// The same bytes in a file, for the tools.
+std::string TempFile(const std::vector<uint8_t>& bytes) {
+  char name[] = "/tmp/quillory-bench-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd >= 0) close(fd);
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return name;
+}
+
+// The same bytes in a file, and an empty one, for the tools; removed at exit.
 const std::string& DataFile() {
   static std::string path = [] {
-    char name[] = "/tmp/quillory-bench-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(Data().data()), static_cast<std::streamsize>(Data().size()));
+    std::string name = TempFile(Data());
     std::atexit([] { std::remove(DataFile().c_str()); });
-    return std::string(name);
+    return name;
   }();
   return path;
 }
 
-void RunTool(benchmark::State& state, const char* tool) {
+const std::string& EmptyFile() {
+  static std::string path = [] {
+    std::string name = TempFile({});
+    std::atexit([] { std::remove(EmptyFile().c_str()); });
+    return name;
+  }();
+  return path;
+}
+
+struct Md5 {
+  MD5Context c;
+  Md5() { MD5_Init(&c); }
+  void Update(const uint8_t* p, size_t n) { MD5_Update(&c, p, n); }
+  uint32_t Finish() {
+    MD5_Final(&c);
+    return c.digest[0];
+  }
+};
+
+struct Sha1 {
+  SHA1Context c;
+  Sha1() { SHA1_Reset(&c); }
+  void Update(const uint8_t* p, size_t n) { SHA1_Update(&c, p, n); }
+  uint32_t Finish() {
+    SHA1_Final(&c);
+    return c.intermediateHash[0];
+  }
+};
+
+template <typename Digest>
+uint32_t HashMemory() {
+  Digest d;
+  d.Update(Data().data(), Data().size());
+  return d.Finish();
+}
+
+template <typename Digest>
+uint32_t HashFile(std::vector<uint8_t>* block) {
+  Digest d;
+  const int fd = open(DataFile().c_str(), O_RDONLY);
+  ssize_t n;
+  while ((n = read(fd, block->data(), block->size())) > 0) d.Update(block->data(), static_cast<size_t>(n));
+  close(fd);
+  return d.Finish();
+}
+
+void SetBytes(benchmark::State& state, size_t bytes) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+
+template <typename Digest>
+void InMemory(benchmark::State& state) {
+  benchmark::DoNotOptimize(HashMemory<Digest>());
+  for (auto _ : state) benchmark::DoNotOptimize(HashMemory<Digest>());
+  SetBytes(state, kBytes);
+}
+
+template <typename Digest>
+void FromFile(benchmark::State& state) {
+  std::vector<uint8_t> block(kReadBlock);
+  benchmark::DoNotOptimize(HashFile<Digest>(&block));
+  for (auto _ : state) benchmark::DoNotOptimize(HashFile<Digest>(&block));
+  SetBytes(state, kBytes);
+}
+
+void RunTool(benchmark::State& state, const char* tool, const std::string& file, size_t bytes) {
   std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) {
     state.SkipWithError("tool not installed");
     return;
   }
-  command = std::string(tool) + " " + DataFile() + " >/dev/null";
+  command = std::string(tool) + " " + file + " >/dev/null";
+  if (std::system(command.c_str()) != 0) state.SkipWithError("tool failed");
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) state.SkipWithError("tool failed");
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
+  if (bytes) SetBytes(state, bytes);
 }
 }  // namespace
 
-static void BM_MD5_64MiB(benchmark::State& state) {
-  const auto& data = Data();
-  for (auto _ : state) {
-    MD5Context c;
-    MD5_Init(&c);
-    MD5_Update(&c, data.data(), data.size());
-    MD5_Final(&c);
-    benchmark::DoNotOptimize(c.digest[0]);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
-}
-BENCHMARK(BM_MD5_64MiB)->Unit(benchmark::kMillisecond);
+static void BM_MD5_64MiB(benchmark::State& state) { InMemory<Md5>(state); }
+BENCHMARK(BM_MD5_64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-static void BM_SHA1_64MiB(benchmark::State& state) {
-  const auto& data = Data();
-  for (auto _ : state) {
-    SHA1Context c;
-    SHA1_Reset(&c);
-    SHA1_Update(&c, data.data(), data.size());
-    SHA1_Final(&c);
-    benchmark::DoNotOptimize(c.intermediateHash[0]);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
-}
-BENCHMARK(BM_SHA1_64MiB)->Unit(benchmark::kMillisecond);
+static void BM_SHA1_64MiB(benchmark::State& state) { InMemory<Sha1>(state); }
+BENCHMARK(BM_SHA1_64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-static void BM_md5sum_64MiB(benchmark::State& state) { RunTool(state, "md5sum"); }
-BENCHMARK(BM_md5sum_64MiB)->UseManualTime()->Unit(benchmark::kMillisecond);
+static void BM_MD5_File64MiB(benchmark::State& state) { FromFile<Md5>(state); }
+BENCHMARK(BM_MD5_File64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-static void BM_sha1sum_64MiB(benchmark::State& state) { RunTool(state, "sha1sum"); }
-BENCHMARK(BM_sha1sum_64MiB)->UseManualTime()->Unit(benchmark::kMillisecond);
+static void BM_SHA1_File64MiB(benchmark::State& state) { FromFile<Sha1>(state); }
+BENCHMARK(BM_SHA1_File64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+static void BM_md5sum_64MiB(benchmark::State& state) { RunTool(state, "md5sum", DataFile(), kBytes); }
+BENCHMARK(BM_md5sum_64MiB)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+static void BM_sha1sum_64MiB(benchmark::State& state) { RunTool(state, "sha1sum", DataFile(), kBytes); }
+BENCHMARK(BM_sha1sum_64MiB)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+static void BM_md5sum_Empty(benchmark::State& state) { RunTool(state, "md5sum", EmptyFile(), 0); }
+BENCHMARK(BM_md5sum_Empty)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+static void BM_sha1sum_Empty(benchmark::State& state) { RunTool(state, "sha1sum", EmptyFile(), 0); }
+BENCHMARK(BM_sha1sum_Empty)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -19,6 +19,7 @@
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "bench/BenchRunSwitches.h"
 #include "tools/pack/Pack.h"
 
 QZ_EVENT(vrs_Object_objBench_Step_0);
@@ -77,6 +78,7 @@ class CEventBench {
   }
 
  private:
+  CBenchRunSwitches m_switches;  // put back last
   std::vector<uint8_t> m_file;
   CRoomDef* m_room = nullptr;
   tagIConsole* m_debug;

@@ -1,5 +1,6 @@
-// Collector pauses over large live sets, and the allocation and release of
-// plain structs.
+// Collector pauses over large live sets, on the main thread alone and with
+// the worker thread freeing what the sweep hands it, and the allocation and
+// release of plain structs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,9 +15,11 @@
 namespace {
 QZObjectBase* NewStruct() { return QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false); }
 
-// The loader's state: the global object and the root container, old.
-void LoadCollector() {
-  GC_SetMultithreaded(false);
+// The loader's state: the global object and the root container, old; the
+// worker thread started when asked for.
+void LoadCollector(bool worker = false) {
+  GC_SetMultithreaded(worker);
+  if (worker) GC_StartThread();
   GC_SetCreationGeneration(4);
   g_GlobalObject = NewStruct();
   g_GCRootContainer = new GCObjectContainer();
@@ -26,6 +29,7 @@ void LoadCollector() {
 }
 
 void UnloadCollector() {
+  GC_Finish();
   GC_Shutdown();
   GC_CollectAll();
   GC_Reset();
@@ -50,12 +54,27 @@ void MakeLiveSet(int64_t live) {
 
 double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
+void ReportPerLiveObject(benchmark::State& state) {
+  state.counters["live"] = double(GC_GetRegisteredCount());
+  state.counters["ns_per_live_object"] = benchmark::Counter(
+      double(state.iterations()) * double(GC_GetRegisteredCount()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Full collections move every survivor up a generation until it reaches
+// generation 3, the oldest that collections promote to: the first three
+// (untimed) settle the live set there, as a set that lasts has settled, and
+// the measured ones mark, sweep and compact it.
+void SettleLiveSet() {
+  for (int i = 0; i < 3; ++i) GC_Collect(4);
+}
+
 void BM_GC_FullCollectionPause(benchmark::State& state) {
   LoadCollector();
   MakeLiveSet(state.range(0));
-  GC_Collect(4);  // the first one promotes; the measured ones only mark and sweep
+  SettleLiveSet();
   for (auto _ : state) GC_Collect(4);
-  state.counters["live"] = double(GC_GetRegisteredCount());
+  ReportPerLiveObject(state);
   UnloadCollector();
 }
 BENCHMARK(BM_GC_FullCollectionPause)
@@ -65,6 +84,49 @@ BENCHMARK(BM_GC_FullCollectionPause)
     ->Iterations(3)
     ->Repetitions(5)
     ->ComputeStatistics("max", Max);
+
+// The same live set with the worker thread on, and a tenth as much garbage
+// made before each collection (untimed) for the sweep to hand it: the
+// figure is the main thread's pause, the worker's freeing runs beside it.
+void BM_GC_FullCollectionPauseWorker(benchmark::State& state) {
+  LoadCollector(true);
+  MakeLiveSet(state.range(0));
+  SettleLiveSet();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int64_t i = 0; i < state.range(0) / 10; ++i) NewStruct()->AddReal("x", 1.0, 0);
+    state.ResumeTiming();
+    GC_Collect(4);
+  }
+  ReportPerLiveObject(state);
+  UnloadCollector();
+}
+BENCHMARK(BM_GC_FullCollectionPauseWorker)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ComputeStatistics("max", Max);
+
+// The three collections that move a new live set up to generation 3, each
+// one promoting every survivor.
+void BM_GC_FullCollectionsPromoting(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadCollector();
+    MakeLiveSet(state.range(0));
+    state.ResumeTiming();
+    SettleLiveSet();
+    state.PauseTiming();
+    state.counters["live"] = double(GC_GetRegisteredCount());
+    UnloadCollector();
+    state.ResumeTiming();
+  }
+  state.counters["ns_per_live_object"] = benchmark::Counter(
+      double(state.iterations()) * 3 * state.counters["live"], benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GC_FullCollectionsPromoting)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GC_StructAllocFreeNow(benchmark::State& state) {
   LoadCollector();

@@ -1,5 +1,6 @@
 // Loading a 64 MiB game data file made by the writer (a header, the names,
-// and one large data chunk), against a plain read() of the same file.
+// and one large data chunk), against a plain read() of the same file. Each
+// runs once untimed first, so no figure holds a cold first pass.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Linux/Linux_Paths.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "bench/BenchRunSwitches.h"
 #include "tools/pack/Pack.h"
 
 namespace {
@@ -47,37 +49,60 @@ const std::string& BenchFile() {
 
 DummyConsole s_quiet;
 
+size_t ReadWhole(const std::string& path, uint8_t* buffer, size_t capacity) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  size_t done = 0;
+  ssize_t n;
+  while ((n = read(fd, buffer + done, capacity - done)) > 0) done += static_cast<size_t>(n);
+  close(fd);
+  return done;
+}
+
 void BM_ReadSystemCall(benchmark::State& state) {
   const std::string& path = BenchFile();
   std::vector<uint8_t> buffer(kFileSize + 4096);
-  for (auto _ : state) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    size_t done = 0;
-    ssize_t n;
-    while ((n = read(fd, buffer.data() + done, buffer.size() - done)) > 0) done += static_cast<size_t>(n);
-    close(fd);
-    benchmark::DoNotOptimize(done);
-  }
+  benchmark::DoNotOptimize(ReadWhole(path, buffer.data(), buffer.size()));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadWhole(path, buffer.data(), buffer.size()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
 }
-BENCHMARK(BM_ReadSystemCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSystemCall)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same read into a new block each time, as the loader reads: the
 // first touch of fresh pages is part of the cost.
 void BM_ReadSystemCallNewBlock(benchmark::State& state) {
   const std::string& path = BenchFile();
-  for (auto _ : state) {
-    std::vector<uint8_t> buffer(kFileSize + 4096);
-    const int fd = open(path.c_str(), O_RDONLY);
-    size_t done = 0;
-    ssize_t n;
-    while ((n = read(fd, buffer.data() + done, buffer.size() - done)) > 0) done += static_cast<size_t>(n);
-    close(fd);
-    benchmark::DoNotOptimize(done);
-  }
+  auto once = [&] {
+    auto* buffer = static_cast<uint8_t*>(std::malloc(kFileSize + 4096));
+    const size_t done = ReadWhole(path, buffer, kFileSize + 4096);
+    std::free(buffer);
+    return done;
+  };
+  benchmark::DoNotOptimize(once());
+  for (auto _ : state) benchmark::DoNotOptimize(once());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
 }
-BENCHMARK(BM_ReadSystemCallNewBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSystemCallNewBlock)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One load of the file and the teardown after it (not part of the figure).
+void LoadOnce(benchmark::State* state, const std::string& path) {
+  size_t size = 0;
+  uint8_t* image = File_ReadWhole(path.c_str(), &size);
+  Runner_TakeLinkRecord();
+  GameFile_SetImage(image, size, true);
+  PreScanGameData(image, size);
+  benchmark::DoNotOptimize(ProcessChunks(image, size));
+  if (state) state->PauseTiming();
+  RunnerFreeGame();
+  Function_Free();
+  Variable_BuiltIn_Free();
+  Code_Variable_FreeAll();
+  Options_SetDefaults();
+  GC_Finish();
+  GC_Shutdown();
+  GC_CollectAll();
+  GC_Reset();
+  if (state) state->ResumeTiming();
+}
 
 // Reading the file whole, then both passes over its chunks.
 void BM_LoadGameData(benchmark::State& state) {
@@ -86,29 +111,13 @@ void BM_LoadGameData(benchmark::State& state) {
   tagIConsole* trace = Console_SetTrace(&s_quiet);
   GC_SetMultithreaded(false);
   GC_SetEnabled(true);
-  for (auto _ : state) {
-    size_t size = 0;
-    uint8_t* image = File_ReadWhole(path.c_str(), &size);
-    Runner_TakeLinkRecord();
-    GameFile_SetImage(image, size, true);
-    PreScanGameData(image, size);
-    benchmark::DoNotOptimize(ProcessChunks(image, size));
-    state.PauseTiming();
-    RunnerFreeGame();
-    Function_Free();
-    Variable_BuiltIn_Free();
-    Code_Variable_FreeAll();
-    Options_SetDefaults();
-    GC_Finish();
-    GC_Shutdown();
-    GC_CollectAll();
-    GC_Reset();
-    state.ResumeTiming();
-  }
+  CBenchRunSwitches switches;
+  LoadOnce(nullptr, path);
+  for (auto _ : state) LoadOnce(&state, path);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
   Console_SetDebug(debug);
   Console_SetTrace(trace);
 }
-BENCHMARK(BM_LoadGameData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,13 +1,14 @@
-// CHashMap against std::unordered_map: finds (all hits) and inserts into a
-// map that starts at 8 buckets, for int keys, and finds for object addresses.
+// CHashMap against std::unordered_map (on the C library's allocator): finds
+// (all hits) and inserts into a map that starts at 8 buckets, for int keys,
+// and finds for object addresses.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
-#include <unordered_map>
 #include <vector>
 
 #include "Platform/HashMap/CHashMap.h"
+#include "bench/StockAllocator.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void BM_CHashMap_FindInt(benchmark::State& state) {
 
 void BM_StdUnorderedMap_FindInt(benchmark::State& state) {
   std::vector<int32_t> keys = BenchKeys(state.range(0));
-  std::unordered_map<int32_t, int32_t> map;
+  StockUnorderedMap<int32_t, int32_t> map;
   for (int32_t k : keys) map.emplace(k, k);
   for (auto _ : state)
     for (int32_t k : keys) benchmark::DoNotOptimize(map.find(k));
@@ -62,7 +63,7 @@ void BM_CHashMap_InsertInt(benchmark::State& state) {
 void BM_StdUnorderedMap_InsertInt(benchmark::State& state) {
   std::vector<int32_t> keys = BenchKeys(state.range(0));
   for (auto _ : state) {
-    std::unordered_map<int32_t, int32_t> map;
+    StockUnorderedMap<int32_t, int32_t> map;
     for (int32_t k : keys) map[k] = k;
     benchmark::DoNotOptimize(map.size());
   }
@@ -82,7 +83,7 @@ void BM_CHashMap_FindPtr(benchmark::State& state) {
 void BM_StdUnorderedMap_FindPtr(benchmark::State& state) {
   std::vector<std::vector<char>> storage;
   std::vector<void*> objects = BenchObjects(state.range(0), &storage);
-  std::unordered_map<void*, void*> set;
+  StockUnorderedMap<void*, void*> set;
   for (void* o : objects) set.emplace(o, o);
   for (auto _ : state)
     for (void* o : objects) benchmark::DoNotOptimize(set.find(o));

@@ -1,4 +1,6 @@
-// Small allocations through the memory manager's pools against the C heap.
+// Small allocations through the memory manager's pools against the C heap:
+// batches of mixed sizes taken and given back on the main thread, with and
+// without the zero fill (operator new asks for it; calloc is its peer).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -35,4 +37,18 @@ void BM_Malloc_SmallAllocFree(benchmark::State& state) {
       state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
 }
 BENCHMARK(BM_Malloc_SmallAllocFree);
+
+void BM_MemoryManager_SmallAllocFreeZeroed(benchmark::State& state) {
+  MemoryManager_EnablePools(true);
+  AllocFreeBatch(
+      state, [](size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, true); },
+      [](void* block) { MemoryManager_Free(block); });
+}
+BENCHMARK(BM_MemoryManager_SmallAllocFreeZeroed);
+
+void BM_Calloc_SmallAllocFree(benchmark::State& state) {
+  AllocFreeBatch(
+      state, [](size_t size) { return std::calloc(1, size); }, [](void* block) { std::free(block); });
+}
+BENCHMARK(BM_Calloc_SmallAllocFree);
 }  // namespace

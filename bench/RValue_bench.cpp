@@ -6,6 +6,7 @@
 
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
+#include "bench/StockAllocator.h"
 
 namespace {
 
@@ -34,11 +35,11 @@ void BM_RValue_CopyReleaseString(benchmark::State& state) {
 }
 BENCHMARK(BM_RValue_CopyReleaseString);
 
-// The same work with std::string copies, for scale.
+// The same work with std::string copies (on the C library's allocator), for scale.
 void BM_StdString_CopyRelease(benchmark::State& state) {
-  std::string src = "a shared string that is long enough to allocate";
+  StockString src = "a shared string that is long enough to allocate";
   for (auto _ : state) {
-    std::string dst = src;
+    StockString dst = src;
     benchmark::DoNotOptimize(dst);
   }
 }

@@ -2,12 +2,15 @@
 // as compiled code calls it: found by name in the builtin table once, then
 // called by index with an array of pointers to its arguments.
 //
-// BM_DrawSpriteExt10000PerFrame draws the scene of BM_TexturedQuadsPerFrame
-// (Graphics_bench.cpp) and of the peer in bench/love/: 10,000 draw_sprite_ext
-// calls a frame of one 32 x 32 sprite, unscaled, unrotated, white and opaque,
-// at the same scattered positions on a hidden 800 x 600 window. The sprite is
-// read from a writer-made file (texture-page, texture and sprite chunks).
-// items_per_second is sprites per second.
+// BM_DrawSpriteExtPerFrame/count/side draws the scene of
+// BM_TexturedQuadsPerFrame (Graphics_bench.cpp) and of the peer in
+// bench/love/: count draw_sprite_ext calls a frame of one side x side
+// sprite, unscaled, unrotated, white and opaque, at the same scattered
+// positions on a hidden 800 x 600 window (10,000 of 32 x 32, where the
+// rasteriser sets the pace, and 100,000 of 2 x 2, where the drawing calls
+// do). The sprite is read from a writer-made file (texture-page, texture
+// and sprite chunks). items_per_second is sprites per second; cpu_ns_per_item
+// the main thread's processor time per sprite.
 //
 // BM_DrawTextGlyphsPerFrame draws 152 lines of 40 characters a frame, one
 // draw_text call a line, in the built-in default font of newer game data.
@@ -16,6 +19,8 @@
 // Each frame is opened, cleared, drawn, copied to the back buffer and
 // presented without waiting for the display (see bench/README.md).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -46,15 +51,14 @@
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr int kSprites = 10000, kSide = 32;
 constexpr int kLines = 152;
 constexpr const char* kLine = "Pack my box with five dozen liquor jugs.";
 constexpr double kWhite = 0xFFFFFF;
 
 // Where item i sits: the quad benchmark's scatter over the room left free
 // by an item of that size.
-double ScatterX(int i, int width) { return (i * 7919) % (kWidth - width); }
-double ScatterY(int i, int height) { return (i * 104729) % (kHeight - height); }
+double ScatterX(int64_t i, int width) { return double((i * 7919) % (kWidth - width)); }
+double ScatterY(int64_t i, int height) { return double((i * 104729) % (kHeight - height)); }
 
 RValue TextValue(const char* text) {
   RValue v = RValue_MakeReal(0);
@@ -68,21 +72,27 @@ int64_t Frame_CountQuads(Draw draw) {
   return GLBench_VerticesOfFrame(kWidth, kHeight, draw) / 6;
 }
 
-// A writer-made file of one 32 x 32 sprite: its frame on a texture-page
-// entry over a 32 x 32 page coloured as the quad benchmark's texture (red
-// across, green down), read through the runner's chunk readers.
+// A writer-made file of one side x side sprite: its frame on a
+// texture-page entry over a page of that size coloured as the quad
+// benchmark's texture (red across, green down, in steps of 256 / side),
+// read through the runner's chunk readers.
 class CSpriteScene {
  public:
-  bool Make() {
+  bool Make(int side) {
     GR_Texture_InstallPageLoader();
     std::string pixels;
-    for (int y = 0; y < kSide; ++y) {
-      for (int x = 0; x < kSide; ++x) pixels += Hex(x * 8) + Hex(y * 8) + "00ff";
+    const int step = 256 / side;
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) pixels += Hex(x * step) + Hex(y * step) + "00ff";
     }
+    const std::string n = std::to_string(side);
     const std::string json = R"({"chunks": [{"tag": "GEN8", "name": "Bench", "major": 1},
-        {"tag": "TPAG", "entries": [{"w": 32, "h": 32, "tw": 32, "th": 32, "fw": 32, "fh": 32, "page": 0}]},
-        {"tag": "TXTR", "textures": [{"raw": {"width": 32, "height": 32, "pixels": ")" + pixels + R"("}}]},
-        {"tag": "SPRT", "sprites": [{"name": "sprBench", "width": 32, "height": 32, "frames": [0]}]}]})";
+        {"tag": "TPAG", "entries": [{"w": )" + n + R"(, "h": )" + n + R"(, "tw": )" + n + R"(, "th": )" + n +
+                             R"(, "fw": )" + n + R"(, "fh": )" + n + R"(, "page": 0}]},
+        {"tag": "TXTR", "textures": [{"raw": {"width": )" + n + R"(, "height": )" + n + R"(, "pixels": ")" +
+                             pixels + R"("}}]},
+        {"tag": "SPRT", "sprites": [{"name": "sprBench", "width": )" + n + R"(, "height": )" + n +
+                             R"(, "frames": [0]}]}]})";
     return BenchGameFile_Read(json, {"TPAG", "TXTR", "SPRT"}, &m_file) && Sprite_Find("sprBench") == 0;
   }
 
@@ -104,15 +114,38 @@ class CSpriteScene {
 };
 
 // draw_sprite_ext(sprite, 0, x, y, 1, 1, 0, c_white, 1) for every sprite.
-void DrawSprites(CBuiltinCall* draw) {
-  for (int i = 0; i < kSprites; ++i) {
-    draw->Arg(2) = RValue_MakeReal(ScatterX(i, kSide));
-    draw->Arg(3) = RValue_MakeReal(ScatterY(i, kSide));
+void DrawSprites(CBuiltinCall* draw, int64_t count, int side) {
+  for (int64_t i = 0; i < count; ++i) {
+    draw->Arg(2) = RValue_MakeReal(ScatterX(i, side));
+    draw->Arg(3) = RValue_MakeReal(ScatterY(i, side));
     draw->Call();
   }
 }
 
-void BM_DrawSpriteExt10000PerFrame(benchmark::State& state) {
+// Processor time per item: the main thread's (cpu_ns_per_item), and the
+// whole process's with the rasteriser's threads (process_cpu_ns_per_item).
+class CProcessorTime {
+ public:
+  CProcessorTime() : m_thread(Now(CLOCK_THREAD_CPUTIME_ID)), m_process(Now(CLOCK_PROCESS_CPUTIME_ID)) {}
+  void Report(benchmark::State& state, int64_t itemsPerFrame) const {
+    const double items = double(state.iterations()) * double(itemsPerFrame);
+    if (items <= 0) return;
+    state.counters["cpu_ns_per_item"] = double(Now(CLOCK_THREAD_CPUTIME_ID) - m_thread) / items;
+    state.counters["process_cpu_ns_per_item"] = double(Now(CLOCK_PROCESS_CPUTIME_ID) - m_process) / items;
+  }
+
+ private:
+  static int64_t Now(clockid_t clock) {
+    timespec t;
+    clock_gettime(clock, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+  }
+  int64_t m_thread, m_process;
+};
+
+void BM_DrawSpriteExtPerFrame(benchmark::State& state) {
+  const int64_t count = state.range(0);
+  const int side = int(state.range(1));
   SDL_Window* window = GLBench_Open(state, "sprites", kWidth, kHeight);
   if (!window) return;
   GR_SetTextureInterpolation(true);  // filtered, as the peer draws
@@ -122,25 +155,32 @@ void BM_DrawSpriteExt10000PerFrame(benchmark::State& state) {
     CBuiltinCall draw("draw_sprite_ext", {RValue_MakeReal(0), RValue_MakeReal(0), RValue_MakeReal(0),
                                           RValue_MakeReal(0), RValue_MakeReal(1), RValue_MakeReal(1),
                                           RValue_MakeReal(0), RValue_MakeReal(kWhite), RValue_MakeReal(1)});
-    if (!scene.Make()) {
+    if (!scene.Make(side)) {
       state.SkipWithError("the sprite could not be read");
     } else if (!draw.Found()) {
       state.SkipWithError("no builtin draw_sprite_ext");
-    } else if (Frame_CountQuads([&] { DrawSprites(&draw); }) != kSprites) {
+    } else if (Frame_CountQuads([&] { DrawSprites(&draw, count, side); }) != count) {
       state.SkipWithError("a sprite was not drawn");
     } else {
+      CProcessorTime cpu;
       for (auto _ : state) {
         GLBench_OpenFrame(kWidth, kHeight);
-        DrawSprites(&draw);
+        DrawSprites(&draw, count, side);
         End_Frame(true);
       }
-      GLBench_ReportFrames(state, kSprites);
+      GLBench_ReportFrames(state, count);
+      cpu.Report(state, count);
     }
   }
   Function_Free();
   GLBench_Close(window);
 }
-BENCHMARK(BM_DrawSpriteExt10000PerFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_DrawSpriteExtPerFrame)
+    ->Args({10000, 32})
+    ->Args({100000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // draw_text(x, y, line) for every line, scattered over the window.
 void DrawLines(CBuiltinCall* draw, int lineWidth, int lineHeight) {

@@ -103,8 +103,12 @@ void BM_Tilemap256InView1080_Recording(benchmark::State& state) {
       auto* device = static_cast<CRecordingDevice*>(g_GPUDevice);
       for (auto _ : state) {
         scene.Draw();
+        // The frame ends as End_Frame ends it, so the batch's buffers are
+        // written again from their start in the next one.
+        GR_Batch_EndFrame();
         device->ClearLog();
       }
+      state.counters["ring_buffers"] = GR_Batch_RingCount();
       Report(state);
     }
   }

@@ -14,14 +14,20 @@ PACKAGES=(
   fonts-dejavu-core
   # the dialog program and the desktop's URL opener; the keys the dialog tests type
   zenity xdg-utils xdotool
+  # the Unicode data the object runtime's property table is generated from
+  unicode-data
   # tests and benchmarks (node: the reference the object runtime's conversions are compared with)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nodejs
+  # the references of the regular expressions (pcre2test) and the Unicode property table (ICU)
+  pcre2-utils libicu-dev
   # cross-checks of the dates and the zlib inflation; zip archives made and listed
   python3 pigz zip unzip
   # cross-checks of the mixer's output and the Ogg Vorbis decoding
   sox vorbis-tools
   # cross-checks of the clipboard and the window handle under Xvfb
   xclip x11-utils
+  # the networking tests' certificates; the HTTP benchmark's peer (curl's command line)
+  openssl curl
   # the peer the drawing benchmark is compared with (bench/README.md)
   love
   # the peer the interpreter's benchmarks are compared with (luac5.4 -p)
@@ -32,16 +38,35 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
 )
 
+# The WebSocket peer of the networking tests: node's ws package at the
+# version its lock file pins (npm comes with some builds of nodejs, and is
+# Debian's own package beside Debian's nodejs).
+install_test_node_packages() {
+  local peers
+  peers="$(dirname "$0")/../tests/Networking/peers"
+  [ -d "$peers/node_modules/ws" ] && return 0
+  if ! command -v npm >/dev/null; then
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get install -y -q --no-install-recommends npm
+  fi
+  (cd "$peers" && npm ci --no-audit --no-fund --loglevel=error)
+}
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  install_test_node_packages
+  exit 0
+fi
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_test_node_packages

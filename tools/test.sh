@@ -28,9 +28,9 @@ clang=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
 
 # The code that runs on more than one thread: the collector's worker, threads
 # and locks, the allocator, the data-structure lock, the frame mutex, the
-# audio device and streaming threads (tests/CMakeLists.txt names the cases of
-# each binary that use threads).
-tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame Audio)
+# audio device and streaming threads, the HTTP workers beside the sockets
+# (tests/CMakeLists.txt names the cases of each binary that use threads).
+tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame Audio Networking)
 
 build_normal() {
   # No debug information: nothing in this pass reads it.
@@ -63,8 +63,8 @@ run_tests() {
 }
 
 # The game data loader under libFuzzer, from seeds the writer makes; the file
-# builtins' text formats and the interpreter's signature registries from
-# their seeds.
+# builtins' text formats, what network peers send and the interpreter's
+# signature registries from their seeds.
 fuzz() {
   local corpus=build-asan/fuzz-corpus
   rm -rf "$corpus" && mkdir -p "$corpus"
@@ -75,6 +75,9 @@ fuzz() {
   local texts=build-asan/fuzz-corpus-files
   rm -rf "$texts" && mkdir -p "$texts" && cp fuzz/seeds/files/* "$texts"/
   build-asan/fuzz/quillory_fuzz_files -runs=5000 -max_len=4096 -seed=1 -artifact_prefix=build-asan/ "$texts"
+  local network=build-asan/fuzz-corpus-network
+  rm -rf "$network" && mkdir -p "$network" && cp fuzz/seeds/network/* "$network"/
+  build-asan/fuzz/quillory_fuzz_network -runs=20000 -max_len=4096 -seed=1 -artifact_prefix=build-asan/ "$network"
   # The interpreter's signature registries, from hand-written signatures.
   # The collector frees what an input made only at its next collection,
   # which the per-input leak check would take for leaks: the sanitizer

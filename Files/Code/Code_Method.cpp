@@ -63,6 +63,12 @@ RValue* CallScriptRef(CScriptRef* ref, QZObjectBase* self, QZObjectBase* other, 
   RValue_SetUndefined(result);
   if (argc < 0) argc = 0;
   QZObjectBase* target = ref->BoundSelf() ? ref->BoundSelf() : self;
+  // A bound function's own arguments come first: the object runtime's call puts them there.
+  if (ref->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS) {
+    CArgumentValues values(argc, args, true);
+    JS_Call(self, other, result, ref, argc, values.Values());
+    return result;
+  }
   if (ref->m_function) return ref->m_function(target, other, result, argc, args);
   if (ref->m_nativeFunction) {
     CArgumentValues values(argc, args, false);

@@ -13,6 +13,19 @@
 namespace {
 uint32_t HashReal(double d) { return CRC32_Compute(&d, sizeof d); }
 
+// RValue_Compare(stored, given, ...) == 0, with text keys compared here:
+// two texts compare equal exactly when strcmp finds them equal (a null text
+// as the empty one), and a shared record needs no compare at all.
+bool KeysEqual(const RValue* stored, const RValue* given) {
+  if (RValue_Kind(stored) == RVK_STRING && RValue_Kind(given) == RVK_STRING) {
+    if (stored->str == given->str) return true;
+    const char* a = stored->str && stored->str->text ? stored->str->text : "";
+    const char* b = given->str && given->str->text ? given->str->text : "";
+    return std::strcmp(a, b) == 0;
+  }
+  return RValue_Compare(stored, given, g_DSPrecision, false) == 0;
+}
+
 void FreeElement(DSMapElement* e) {
   RValue_Release(&e->key);
   RValue_Release(&e->value);
@@ -66,20 +79,44 @@ CDS_Map::~CDS_Map() {
   DSProxy_Detach(&m_proxy);
 }
 
+// The first node of the key's bucket whose hash matches and whose key
+// compares equal. The index names the first node of that hash and how many
+// there are, so the walk stops after the last of them.
 HashNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const {
-  int32_t bucket = int32_t(hash & uint32_t(m_hash->Mask()));
-  for (HashNode* n = m_hash->Bucket(bucket).head; n; n = n->next) {
+  HashNode* n;
+  uint32_t left = UINT32_MAX;
+  if (m_index.Valid()) {
+    const CDSMapIndex::Slot* slot = m_index.Find(hash);
+    if (!slot) return nullptr;
+    n = slot->first;
+    left = slot->count;
+  } else {
+    n = m_hash->Bucket(int32_t(hash & uint32_t(m_hash->Mask()))).head;
+  }
+  for (; n && left != 0; n = n->next) {
     if (uint32_t(n->key) != hash) continue;
+    --left;
     auto* e = static_cast<DSMapElement*>(n->value);
-    if (RValue_Compare(&e->key, key, g_DSPrecision, false) == 0) return n;
+    if (KeysEqual(&e->key, key)) return n;
   }
   return nullptr;
 }
 
-DSMapElement* CDS_Map::Find(const RValue* key) const {
-  HashNode* n = FindNode(key, DSMap_HashKey(key));
+// FindNode's answer as an element. Most hashes belong to one key, whose
+// element the index holds: then no node is read.
+DSMapElement* CDS_Map::FindElement(const RValue* key, uint32_t hash) const {
+  if (m_index.Valid()) {
+    const CDSMapIndex::Slot* slot = m_index.Find(hash);
+    if (!slot) return nullptr;
+    auto* e = static_cast<DSMapElement*>(slot->firstValue);
+    if (KeysEqual(&e->key, key)) return e;
+    if (slot->count == 1) return nullptr;
+  }
+  HashNode* n = FindNode(key, hash);
   return n ? static_cast<DSMapElement*>(n->value) : nullptr;
 }
+
+DSMapElement* CDS_Map::Find(const RValue* key) const { return FindElement(key, DSMap_HashKey(key)); }
 
 void CDS_Map::EnsureProxyFor(const RValue* key, const RValue* value) {
   if (!m_proxy && (DS_NeedsProxy(key) || (value && DS_NeedsProxy(value)))) DSProxy_Ensure(&m_proxy, DS_KIND_MAP, this);
@@ -89,12 +126,12 @@ void CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash) {
   auto* e = static_cast<DSMapElement*>(QZ_ALLOC(sizeof(DSMapElement)));
   DS_ConstructValue(&e->key, key, m_proxy);
   DS_ConstructValue(&e->value, value, m_proxy);
-  m_hash->Add(int32_t(hash), e);
+  m_index.Add(hash, m_hash->Add(int32_t(hash), e));
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value) {
   uint32_t hash = DSMap_HashKey(key);
-  if (FindNode(key, hash)) return false;
+  if (FindElement(key, hash)) return false;
   EnsureProxyFor(key, value);
   Append(key, value, hash);
   return true;
@@ -103,8 +140,7 @@ bool CDS_Map::Add(const RValue* key, const RValue* value) {
 void CDS_Map::Set(const RValue* key, const RValue* value, RValue* old) {
   uint32_t hash = DSMap_HashKey(key);
   EnsureProxyFor(key, value);
-  if (HashNode* n = FindNode(key, hash)) {
-    auto* e = static_cast<DSMapElement*>(n->value);
+  if (DSMapElement* e = FindElement(key, hash)) {
     if (old) RValue_Assign(old, &e->value);
     DS_StoreValue(&e->key, key, m_proxy);
     DS_StoreValue(&e->value, value, m_proxy);
@@ -116,14 +152,14 @@ void CDS_Map::Set(const RValue* key, const RValue* value, RValue* old) {
 
 bool CDS_Map::Replace(const RValue* key, const RValue* value) {
   uint32_t hash = DSMap_HashKey(key);
-  HashNode* n = FindNode(key, hash);
-  if (!n) {
+  DSMapElement* e = FindElement(key, hash);
+  if (!e) {
     EnsureProxyFor(key, value);
     Append(key, value, hash);
     return false;
   }
   EnsureProxyFor(&g_UndefinedValue, value);
-  DS_StoreValue(&static_cast<DSMapElement*>(n->value)->value, value, m_proxy);
+  DS_StoreValue(&e->value, value, m_proxy);
   return true;
 }
 
@@ -133,9 +169,16 @@ void CDS_Map::Insert(const RValue* key, const RValue* value) {
 }
 
 void CDS_Map::Delete(const RValue* key) {
-  HashNode* n = FindNode(key, DSMap_HashKey(key));
+  const uint32_t hash = DSMap_HashKey(key);
+  HashNode* n = FindNode(key, hash);
   if (!n) return;
+  m_index.Remove(hash, n);
   FreeElement(static_cast<DSMapElement*>(m_hash->RemoveNode(n)));
+}
+
+void CDS_Map::DetachAll() {
+  m_hash->Clear(HASH_KEEP);
+  m_index.Clear();
 }
 
 void CDS_Map::Clear() {
@@ -145,7 +188,7 @@ void CDS_Map::Clear() {
   std::vector<DSMapElement*> elements;
   elements.reserve(size_t(m_hash->Count()));
   ForEach([&](DSMapElement* e) { elements.push_back(e); });
-  m_hash->Clear(HASH_KEEP);
+  DetachAll();
   for (DSMapElement* e : elements) FreeElement(e);
   DSProxy_Detach(&m_proxy);
 }
@@ -155,7 +198,7 @@ void CDS_Map::Copy(const CDS_Map* source) {
   std::vector<DSMapElement*> old;
   old.reserve(size_t(m_hash->Count()));
   ForEach([&](DSMapElement* e) { old.push_back(e); });
-  m_hash->Clear(HASH_KEEP);
+  DetachAll();
   if (!m_proxy && source->m_proxy) DSProxy_Ensure(&m_proxy, DS_KIND_MAP, this);
   source->ForEach([&](DSMapElement* e) { Append(&e->key, &e->value, DSMap_HashKey(&e->key)); });
   for (DSMapElement* e : old) FreeElement(e);
@@ -175,32 +218,21 @@ DSMapElement* CDS_Map::Last() const {
 
 DSMapElement* CDS_Map::After(const RValue* key) const {
   bool matched = false;
-  DSMapElement* next = nullptr;
-  ForEach([&](DSMapElement* e) {
-    if (next) return;
-    if (matched) {
-      next = e;
-      return;
-    }
+  return FindInOrder([&](DSMapElement* e) {
+    if (matched) return true;
     matched = RValue_Compare(key, &e->key, g_DSPrecision, false) == 0;
+    return false;
   });
-  return next;
 }
 
 DSMapElement* CDS_Map::Before(const RValue* key) const {
   DSMapElement* previous = nullptr;
-  DSMapElement* found = nullptr;
-  bool done = false;
-  ForEach([&](DSMapElement* e) {
-    if (done) return;
-    if (RValue_Compare(key, &e->key, g_DSPrecision, false) == 0) {
-      found = previous;
-      done = true;
-      return;
-    }
+  DSMapElement* match = FindInOrder([&](DSMapElement* e) {
+    if (RValue_Compare(key, &e->key, g_DSPrecision, false) == 0) return true;
     previous = e;
+    return false;
   });
-  return found;
+  return match ? previous : nullptr;
 }
 
 void CDS_Map::MarkValues() const {

@@ -6,12 +6,14 @@
 // hash AND the mask, and a bucket keeps its entries in insertion order.
 // Iteration, the key and value arrays, the text form and JSON all list the
 // entries buckets ascending, each bucket first to last. The bucket array
-// never grows.
+// never grows; a side index from hash to node keeps lookups from walking
+// long chains.
 #pragma once
 
 #include <cstdint>
 
 #include "Files/Code/RValue.h"
+#include "Files/DS/DS_MapIndex.h"
 #include "Platform/HashMap/Hash.h"
 
 class DS_GCProxy;
@@ -69,6 +71,14 @@ class CDS_Map {
     for (int32_t b = 0; b < m_hash->BucketCount(); ++b)
       for (HashNode* n = m_hash->Bucket(b).head; n; n = n->next) visit(static_cast<DSMapElement*>(n->value));
   }
+  // The same until visit answers true; that element is returned.
+  template <typename Visit>
+  DSMapElement* FindInOrder(Visit visit) const {
+    for (int32_t b = 0; b < m_hash->BucketCount(); ++b)
+      for (HashNode* n = m_hash->Bucket(b).head; n; n = n->next)
+        if (visit(static_cast<DSMapElement*>(n->value))) return static_cast<DSMapElement*>(n->value);
+    return nullptr;
+  }
 
   int32_t Size() const { return m_hash->Count(); }
   int32_t BucketCount() const { return m_hash->BucketCount(); }
@@ -83,8 +93,13 @@ class CDS_Map {
 
  private:
   HashNode* FindNode(const RValue* key, uint32_t hash) const;
+  DSMapElement* FindElement(const RValue* key, uint32_t hash) const;
   void Append(const RValue* key, const RValue* value, uint32_t hash);
   void EnsureProxyFor(const RValue* key, const RValue* value);
+  // Unlinks every node, keeping the elements (the caller frees them).
+  void DetachAll();
+
+  CDSMapIndex m_index;
 };
 
 // ds_map_add_list and ds_map_add_map: the value must be a plain real (no

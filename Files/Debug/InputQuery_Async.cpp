@@ -80,9 +80,9 @@ int32_t MessageResult(HTTP_REQ_CONTEXT* r, void*, int32_t* asyncLoad) {
 
 int32_t LoginResult(HTTP_REQ_CONTEXT* r, void*, int32_t* asyncLoad) {
   const char* data = DataText(r);
-  const auto received = static_cast<size_t>(r->m_downloaded > 0 ? r->m_downloaded : 0);
+  const auto received = static_cast<size_t>(r->m_received);
   const std::string userName(data, strnlen(data, received));
-  const bool hasPassword = received + 1 < static_cast<size_t>(r->m_dataSize);
+  const bool hasPassword = received + 1 < static_cast<size_t>(r->m_capacity);
   const DSMapPair pairs[] = {{"id", double(r->m_id), nullptr},
                              {"username", 0, userName.c_str()},
                              {"password", 0, hasPassword ? data + received + 1 : ""},
@@ -90,7 +90,7 @@ int32_t LoginResult(HTTP_REQ_CONTEXT* r, void*, int32_t* asyncLoad) {
   return Finish(r, asyncLoad, 4, pairs);
 }
 
-HttpCompletionFunction ResultOf(EDialogKind kind) {
+HttpProcessFunction ResultOf(EDialogKind kind) {
   switch (kind) {
     case DIALOG_GET_STRING: return TextResult;
     case DIALOG_QUESTION: return QuestionResult;
@@ -110,7 +110,7 @@ void SetData(HTTP_REQ_CONTEXT* r, char* text) {
   QZ_FREE(r->m_data);
   r->m_data = reinterpret_cast<uint8_t*>(text);
   r->m_state = HTTP_REQ_COMPLETE;
-  r->m_dataSize = static_cast<int32_t>(std::strlen(text) + 1);
+  r->m_capacity = static_cast<int32_t>(std::strlen(text) + 1);
 }
 
 std::string Cut(const std::string& text) {
@@ -203,7 +203,7 @@ void DialogAsync_Complete(int32_t id, int32_t status, char* text) {
   }
   SetData(r, text ? text : String_Duplicate(""));
   r->m_httpStatus = status;
-  r->m_downloaded = r->m_dataSize;
+  r->m_received = static_cast<uint32_t>(r->m_capacity);
 }
 
 void DialogAsync_CompleteLogin(int32_t id, int32_t userNameLength, char* text) {
@@ -215,9 +215,9 @@ void DialogAsync_CompleteLogin(int32_t id, int32_t userNameLength, char* text) {
   }
   SetData(r, text ? text : String_Duplicate(""));
   const int32_t length = userNameLength < 0 ? 0 : userNameLength;
-  r->m_downloaded = length;
+  r->m_received = static_cast<uint32_t>(length);
   r->m_httpStatus = length;
-  if (length != 0 && length < r->m_dataSize) {
+  if (length != 0 && length < r->m_capacity) {
     r->m_data[length] = 0;
     r->m_httpStatus = length + 1;
   }

@@ -10,12 +10,15 @@
 #include "Files/Event/Event_State.h"
 #include "Files/Event/Event_Walk.h"
 #include "Files/Networking/Async_Event.h"
+#include "Files/Networking/Http_Request.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Support/Mutex.h"
 
 namespace {
 
 constexpr int32_t kSubtypeRoom = 256;
+
+AsyncEventObserver s_asyncObserver = nullptr;
 
 // lists[type][subtype]: the objects with that event, ascending.
 std::vector<std::vector<int32_t>> s_lists[EV_TYPE_COUNT];
@@ -41,7 +44,9 @@ void PerformWithMap(int32_t map, int32_t number) {
     }
   } asyncLoad{map};
   g_AsyncLoadMapId = map;
-  if (number >= EV_ASYNC_FIRST) PerformAsyncEvent(number);
+  if (!IsAsyncNumber(number)) return;
+  if (s_asyncObserver) s_asyncObserver(number, map);
+  PerformAsyncEvent(number);
 }
 
 void ReportProgress(HTTP_REQ_CONTEXT* r) {
@@ -50,7 +55,7 @@ void ReportProgress(HTTP_REQ_CONTEXT* r) {
       {"status", 1, nullptr},
       {"url", 0, r->m_url ? r->m_url : ""},
       {"contentLength", static_cast<double>(r->m_contentLength), nullptr},
-      {"sizeDownloaded", static_cast<double>(r->m_downloaded), nullptr},
+      {"sizeDownloaded", static_cast<double>(r->m_received), nullptr},
   };
   PerformWithMap(DSMap_CreateFromPairs(static_cast<int32_t>(sizeof pairs / sizeof pairs[0]), pairs), EV_WEB_ASYNC);
 }
@@ -66,7 +71,7 @@ void Complete(HTTP_REQ_CONTEXT* r) {
   } gone{r};
   g_AsyncLoadMapId = -1;
   int32_t map = -1;
-  const int32_t number = r->m_completion ? r->m_completion(r, r->m_userData, &map) : 0;
+  const int32_t number = r->m_process ? r->m_process(r, r->m_userData, &map) : 0;
   PerformWithMap(map, number);
 }
 
@@ -84,7 +89,7 @@ void DrainRequests() {
       r = Http_GetRequestList();
       continue;
     }
-    if (r->m_state == HTTP_REQ_IN_PROGRESS && r->m_completion) ReportProgress(r);
+    if (r->m_state == HTTP_REQ_IN_PROGRESS && r->m_process) ReportProgress(r);
     r = next;
   }
 }
@@ -151,9 +156,10 @@ void HandleStep(int32_t subtype) {
                    [subtype](CInstance* instance) { PerformEvent_Catch(instance, instance, EV_STEP, subtype); });
 }
 
-// The script call queue and the HTTP workers' reaping come with their
-// modules; they run before the locks are taken.
+// The HTTP workers are reaped first (the script call queue will come with
+// its module), before the locks are taken.
 void HandleAsyncEvents() {
+  Http_Poll();
   MutexLock http(*Http_GetMutex());
   DSLockScope ds;
   Http_BeginPass();
@@ -161,6 +167,12 @@ void HandleAsyncEvents() {
     ~CEndPass() { Http_EndPass(); }
   } endPass;
   DrainRequests();
+}
+
+AsyncEventObserver Event_SetAsyncObserver(AsyncEventObserver observer) {
+  const AsyncEventObserver previous = s_asyncObserver;
+  s_asyncObserver = observer;
+  return previous;
 }
 
 // The room's sequences get the event first once sequences exist.

@@ -26,3 +26,8 @@ void HandleOther();
 void HandleAsyncEvents();
 // One asynchronous event (other 60-64, 66-75) to the room's instances.
 void PerformAsyncEvent(int32_t number);
+// Called with each asynchronous event the pass dispatches and its map,
+// before the instances get it (tools and tests watch the events through
+// it); answers the previous observer.
+using AsyncEventObserver = void (*)(int32_t number, int32_t map);
+AsyncEventObserver Event_SetAsyncObserver(AsyncEventObserver observer);

@@ -1,24 +1,12 @@
 // The file family: the groups of rows of its files in registration order,
-// then the stand-ins for the HTTP builtins, which the networking module
-// replaces.
+// the HTTP builtins last.
 #include "Files/Function/Function_File.h"
 
 #include "Files/Function/Function_File_Groups.h"
 
 namespace {
-const CBuiltinDef kHttp[] = {
-    {"http_post_string", F_NotYetAvailable, 2},
-    {"http_get", F_NotYetAvailable, 1},
-    {"http_get_file", F_NotYetAvailable, 2},
-    {"http_request", F_NotYetAvailable, 4},
-    {"http_get_request_crossorigin", F_NotYetAvailable, 0},
-    {"http_set_request_crossorigin", F_NotYetAvailable, 1},
-};
-
-CBuiltinGroup HttpStandIns() { return Function_MakeGroup(kHttp); }
-
 constexpr BuiltinGroupSource kFileGroups[] = {
-    FileBuiltins_Handles, FileBuiltins_System, FileBuiltins_Ini, FileBuiltins_Formats, HttpStandIns,
+    FileBuiltins_Handles, FileBuiltins_System, FileBuiltins_Ini, FileBuiltins_Formats, FileBuiltins_Http,
 };
 }  // namespace
 

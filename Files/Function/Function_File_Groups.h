@@ -9,6 +9,7 @@ CBuiltinGroup FileBuiltins_Handles();  // binary and text handles
 CBuiltinGroup FileBuiltins_System();   // files, folders, search, names, command line, environment
 CBuiltinGroup FileBuiltins_Ini();      // the INI file of the script
 CBuiltinGroup FileBuiltins_Formats();  // JSON, zip archives and CSV
+CBuiltinGroup FileBuiltins_Http();     // the HTTP requests
 
 // Empty both handle tables (nothing is closed).
 void FileHandles_Reset();

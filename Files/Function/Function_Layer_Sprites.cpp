@@ -114,7 +114,7 @@ QZ_SPRITE_GET(layer_sprite_get_alpha, alpha, 0)
 QZ_SPRITE_GET(layer_sprite_get_x, x, 0)
 QZ_SPRITE_GET(layer_sprite_get_y, y, 0)
 
-const CBuiltinDef kSprites[] = {
+const CBuiltinDef kSpriteElements[] = {
     {"layer_sprite_get_id", F_layer_sprite_get_id, 2},
     {"layer_sprite_exists", F_layer_sprite_exists, 2},
     {"layer_sprite_create", F_layer_sprite_create, 4},
@@ -143,4 +143,4 @@ const CBuiltinDef kSprites[] = {
 
 }  // namespace
 
-CBuiltinGroup LayerBuiltins_Sprites() { return Function_MakeGroup(kSprites); }
+CBuiltinGroup LayerBuiltins_Sprites() { return Function_MakeGroup(kSpriteElements); }

@@ -9,6 +9,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Function/Function_Resource_Effect.h"
 #include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Javascript/JS_Globals.h"
 #include "Files/Object/Object_Main.h"
@@ -101,16 +102,20 @@ void InstallResourceNames() {
   JS_SetResourceNames(JS_RESOURCE_SHADERS, {ShaderCount, NameIfExists<Shader_Exists, Shader_GetName>});
 }
 
-// Groups 1 to 6, then (paths and time lines) 9 to 16.
+// Groups 1 to 6, (paths and time lines) 9 to 15 up to the effects, (the
+// effects) the tags.
 constexpr BuiltinGroupSource kBeforePaths[] = {
     ResourceBuiltins_Sprites,     ResourceBuiltins_SpriteFiles, ResourceBuiltins_SpritePages,
     ResourceBuiltins_SpriteSpeed, ResourceBuiltins_NineSlice,   ResourceBuiltins_Textures,
     ResourceBuiltins_Fonts,       ResourceBuiltins_Scripts,
 };
 constexpr BuiltinGroupSource kAfterTimeLines[] = {
-    ResourceBuiltins_Objects,   ResourceBuiltins_Rooms, ResourceBuiltins_AssetLookup,
-    ResourceBuiltins_Sequences, ResourceBuiltins_Tags,
+    ResourceBuiltins_Objects,
+    ResourceBuiltins_Rooms,
+    ResourceBuiltins_AssetLookup,
+    ResourceBuiltins_Sequences,
 };
+constexpr BuiltinGroupSource kAfterEffects[] = {ResourceBuiltins_Tags};
 
 }  // namespace
 
@@ -119,6 +124,8 @@ void InitResourceFunctions() {
   InitPathFunctions();
   InitTimeLineFunctions();
   Function_AddGroups(kAfterTimeLines);
+  InitEffectFunctions();
+  Function_AddGroups(kAfterEffects);
   Code_Constant_SetAssetLookup(AssetIndex);
   InstallResourceNames();
 }

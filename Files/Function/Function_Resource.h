@@ -32,7 +32,7 @@ enum AssetType : int32_t {
 
 // Registers the asset builtins in their groups' order (the newer groups
 // only for game data of major version 2 or more, whose switch is known by
-// then), the path and time-line builtins in their places; installs
+// then), the path, time-line and effect builtins in their places; installs
 // Asset_FindByName as the constants' asset lookup and the asset tables'
 // names for the "resource" object.
 void InitResourceFunctions();

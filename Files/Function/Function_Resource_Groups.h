@@ -1,7 +1,8 @@
 // The groups of rows of the asset builtin files (Function_Resource_*.cpp),
 // which InitResourceFunctions joins in registration order, the registration
 // routines of the path and time-line builtins, which it calls in their
-// place among the groups, and what the files' builtins share.
+// place among the groups (the effect builtins' is Function_Resource_Effect),
+// and what the files' builtins share.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ CBuiltinGroup ResourceBuiltins_Scripts();      // scripts, and builtins called b
 CBuiltinGroup ResourceBuiltins_Objects();      // object definitions
 CBuiltinGroup ResourceBuiltins_Rooms();        // rooms, their views and cameras
 CBuiltinGroup ResourceBuiltins_AssetLookup();  // assets by name
-CBuiltinGroup ResourceBuiltins_Sequences();    // sequences, animation curves and effects (newer game data)
+CBuiltinGroup ResourceBuiltins_Sequences();    // sequences and animation curves (newer game data)
 CBuiltinGroup ResourceBuiltins_Tags();         // asset tags
 
 // path_exists ... path_shift.

@@ -1,7 +1,7 @@
-// The sequence, animation-curve and effect builtins' places in the asset
-// family (game data of major version 2 or more). Their services are not
-// part of the runner yet: each stands in until the module that builds it
-// puts its body in place.
+// The sequence and animation-curve builtins' places in the asset family
+// (game data of major version 2 or more). Their services are not part of
+// the runner yet: each stands in until the module that builds them puts its
+// body in place.
 #include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Function/Function_Table.h"
 
@@ -43,17 +43,6 @@ const CBuiltinDef kSequences[] = {
     {"sequence_track_new", F_NotYetAvailable, 1, kNewer},
     {"sequence_get_objects", F_NotYetAvailable, 1, kNewer},
     {"sequence_instance_override_object", F_NotYetAvailable, 3, kNewer},
-    // The effect builtins.
-    {"fx_create", F_NotYetAvailable, 1, kNewer},
-    {"fx_get_name", F_NotYetAvailable, 1, kNewer},
-    {"fx_get_parameter_names", F_NotYetAvailable, 1, kNewer},
-    {"fx_get_parameter", F_NotYetAvailable, 2, kNewer},
-    {"fx_get_parameters", F_NotYetAvailable, 1, kNewer},
-    {"fx_set_parameter", F_NotYetAvailable, -1, kNewer},
-    {"fx_set_parameters", F_NotYetAvailable, 2, kNewer},
-    {"layer_set_fx", F_NotYetAvailable, 2, kNewer},
-    {"layer_get_fx", F_NotYetAvailable, 1, kNewer},
-    {"layer_clear_fx", F_NotYetAvailable, 1, kNewer},
 };
 
 }  // namespace

@@ -11,8 +11,12 @@
 
 // The object table: objects by table index, with a stack of free indices
 // (the lowest on top at start-up) and a scan cursor for when it runs dry.
+// Beside the objects, each filled slot's generation: the same value as the
+// object's own, kept where the compaction can read it without touching
+// every live object.
 struct GCObjectTable {
   QZObjectBase** objects = nullptr;
+  int8_t* generations = nullptr;
   int32_t capacity = 0;
   int32_t count = 0;
   int32_t scanCursor = 0;

@@ -14,8 +14,6 @@ QZObjectBase* Candidate(int32_t index, int generation) {
   return object;
 }
 
-bool BitSet(int32_t index) { return (g_GC.bitmap[index >> 5] >> (index & 31)) & 1u; }
-
 // The main thread's part of freeing an object the worker finishes.
 void PrepareForDeferredFree(QZObjectBase* object) {
   object->PreFree();
@@ -60,13 +58,17 @@ uint32_t RangeMask(int32_t w, int32_t low, int32_t high) {
 }
 }  // namespace
 
+// Word by word, as the sweep reads the bitmap: a word of marked objects is
+// passed over whole.
 bool GC_DisposePass(int generation) {
   bool ran = false;
-  for (int32_t i = g_GC.sweepLow; i < g_GC.sweepHigh; ++i) {
-    if (BitSet(i)) continue;
-    QZObjectBase* object = Candidate(i, generation);
-    if (!object || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
-    ran |= GC_CallDisposeHandler(object);
+  const int32_t low = g_GC.sweepLow, high = g_GC.sweepHigh;
+  for (int32_t w = low >> 5; low < high && w <= (high - 1) >> 5; ++w) {
+    for (uint32_t clear = ~g_GC.bitmap[w] & RangeMask(w, low, high); clear; clear &= clear - 1) {
+      QZObjectBase* object = Candidate(w * 32 + std::countr_zero(clear), generation);
+      if (!object || (object->m_flags & OBJECT_FLAG_DISPOSED)) continue;
+      ran |= GC_CallDisposeHandler(object);
+    }
   }
   return ran;
 }
@@ -110,19 +112,43 @@ void GC_PromoteAndCompact(int generation) {
     if (g->m_highestIndex > high) high = g->m_highestIndex;
     g->ClearIndexRange();
   }
+  // The ranges are kept in locals while the loop extends them.
+  int32_t lowest[GC_GENERATION_COUNT], highest[GC_GENERATION_COUNT];
+  for (int k = 0; k < GC_GENERATION_COUNT; ++k) {
+    lowest[k] = GC_GetGeneration(k)->m_lowestIndex;
+    highest[k] = GC_GetGeneration(k)->m_highestIndex;
+  }
+  // The slots' generations come from the table's own array: an object is
+  // touched only when it moves up a generation or down the table, and one
+  // that moves up has that line of its header asked for a few slots ahead.
   QZObjectBase** table = g_GCTable.objects;
+  int8_t* generations = g_GCTable.generations;
   int32_t cursor = low;
+  constexpr int32_t kAhead = 16;
   for (int32_t i = low; i <= high; ++i) {
+    if (i + kAhead <= high && table[i + kAhead] && generations[i + kAhead] < generation - 1)
+      __builtin_prefetch(&table[i + kAhead]->m_generation, 1, 3);
     QZObjectBase* object = table[i];
     if (!object) continue;
-    if (object->m_generation < generation - 1) ++object->m_generation;
+    int g = generations[i];
+    if (g < generation - 1) {
+      object->m_generation = ++g;
+      generations[i] = static_cast<int8_t>(g);
+    }
     while (cursor < i && table[cursor]) ++cursor;
+    int32_t at = i;
     if (cursor < i) {
       table[cursor] = object;
+      generations[cursor] = static_cast<int8_t>(g);
       table[i] = nullptr;
-      object->m_tableIndex = cursor;
+      object->m_tableIndex = at = cursor;
     }
-    GC_GetGeneration(object->m_generation)->ExtendIndexRange(object->m_tableIndex);
+    if (at < lowest[g]) lowest[g] = at;
+    if (at > highest[g]) highest[g] = at;
+  }
+  for (int k = 0; k < GC_GENERATION_COUNT; ++k) {
+    GC_GetGeneration(k)->m_lowestIndex = lowest[k];
+    GC_GetGeneration(k)->m_highestIndex = highest[k];
   }
   g_GCTable.freeCount = 0;
 }

@@ -27,6 +27,7 @@ void Grow(int32_t newCapacity) {
   int32_t old = t.capacity;
   t.objects = static_cast<QZObjectBase**>(QZ_REALLOC(t.objects, sizeof(QZObjectBase*) * size_t(newCapacity)));
   std::memset(static_cast<void*>(t.objects + old), 0, sizeof(QZObjectBase*) * size_t(newCapacity - old));
+  t.generations = static_cast<int8_t*>(QZ_REALLOC(t.generations, size_t(newCapacity)));
   t.capacity = newCapacity;
   for (int32_t i = newCapacity - 1; i >= old; --i) PushFreeIndex(i);
 }
@@ -62,6 +63,7 @@ void InitTable() {
 
 void ReleaseTable() {
   QZ_FREE(g_GCTable.objects);
+  QZ_FREE(g_GCTable.generations);
   QZ_FREE(g_GCTable.freeIndices);
   g_GCTable = GCObjectTable{};
 }
@@ -80,6 +82,7 @@ void GCObjectTable_Add(QZObjectBase* object) {
   t.scanCursor = index;
   object->m_tableIndex = index;
   object->m_generation = g_GC.creationGeneration;
+  t.generations[index] = static_cast<int8_t>(g_GC.creationGeneration);
   object->m_creationStamp = g_GC.markStamp;
   GC_GetGeneration(object->m_generation)->ExtendIndexRange(index);
 }

@@ -19,6 +19,7 @@
 #include "Files/GC/GC.h"
 #include "Files/IO/IO_JSON_Guard.h"
 #include "Files/IO/IO_JSON_Map.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Globals.h"
 #include "Files/Javascript/JS_Property.h"
 
@@ -72,9 +73,21 @@ json_object* FromArray(RefDynamicArrayOfRValue* a) {
   return array;
 }
 
+// An Array object of the object runtime: its elements, holes as null.
+json_object* FromArrayObject(QZObjectBase* object) {
+  json_object* array = json_object_new_array();
+  QZObjectBase* store = JS_ArrayStore(object);
+  const uint32_t length = store && store->m_slots ? store->m_slotCount : 0;
+  for (uint32_t i = 0; i < length; ++i)
+    json_object_array_add(array, RValue_Kind(&store->m_slots[i]) == RVK_UNSET ? nullptr
+                                                                                 : JSON_FromValue(&store->m_slots[i]));
+  return array;
+}
+
 json_object* FromObject(QZObjectBase* object) {
   JSONVisit visit(object);
-  return visit.Entered() ? Struct_ToJSONObject(object) : nullptr;
+  if (!visit.Entered()) return nullptr;
+  return JS_IsArrayObject(object) ? FromArrayObject(object) : Struct_ToJSONObject(object);
 }
 
 json_object* FromInt64(int64_t v) {

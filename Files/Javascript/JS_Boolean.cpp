@@ -13,14 +13,6 @@
 
 namespace {
 
-RValue Bool(bool b) {
-  RValue v;
-  v.real = b ? 1.0 : 0.0;
-  v.flags = 0;
-  v.kind = RVK_BOOL;
-  return v;
-}
-
 bool Truth(int argc, RValue* args) { return argc > 0 && JS_ToBoolean(&args[0]); }
 
 // This's own "[[PrimitiveValue]]" when this is a Boolean; throws otherwise.
@@ -54,14 +46,14 @@ void JS_BooleanCall(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RVal
 }
 
 void JS_BooleanConstruct(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  RValue primitive = Bool(Truth(argc, args));
+  RValue primitive = JS_BoolValue(Truth(argc, args));
   JS_NewWrapper(result, "Boolean", g_BooleanPrototype, &primitive);
 }
 
 void JS_InitBoolean() {
   QZObjectBase* prototype = JS_NewRootedObject("Boolean", g_ObjectPrototype);
   g_BooleanPrototype = prototype;
-  RValue primitive = Bool(false);
+  RValue primitive = JS_BoolValue(false);
   prototype->AddRValue("[[PrimitiveValue]]", &primitive, 0);
   JS_AddMethod(prototype, "toString", BooleanToString, 0, 0);
   JS_AddMethod(prototype, "valueOf", BooleanValueOf, 0, 0);

@@ -6,6 +6,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Arguments.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Property.h"
@@ -97,6 +98,10 @@ CScriptRef* HalfFunction(const RValue* accessor, int half) {
 // Runs one half with self as this and the values given.
 void CallHalf(CScriptRef* function, QZObjectBase* self, RValue* result, int argc, RValue* args) {
   GCRootScope keep(self);
+  if (function->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS) {
+    JS_Call(self, self, result, function, argc, args);  // the bound this and arguments
+    return;
+  }
   if (function->m_script) {
     CallBytecode(function, self, self, result, argc, args, false);
   } else if (function->m_nativeFunction) {
@@ -116,9 +121,11 @@ bool IsAccessorObject(const RValue* value) {
 
 }  // namespace
 
-int JS_Call(QZObjectBase* self, QZObjectBase* other, RValue* result, CScriptRef* function, int argc, RValue* args) {
-  if (QZObjectBase* bound = function->BoundSelf()) self = bound;
-  if (argc < 0 || !args) argc = 0;
+namespace {
+
+// The call proper, once bound arguments are in front of the others.
+void CallFunction(QZObjectBase* self, QZObjectBase* other, RValue* result, CScriptRef* function, int argc,
+                  RValue* args) {
   if (function->m_script) {
     CallBytecode(function, self, other, result, argc, args, true);
   } else if (function->m_nativeFunction) {
@@ -128,6 +135,38 @@ int JS_Call(QZObjectBase* self, QZObjectBase* other, RValue* result, CScriptRef*
     GCRootScope keep(self);
     CallCompiled(function->m_function, self, other, result, argc, args);
   }
+}
+
+// The elements of a bound function's "[[BoundArgs]]" followed by the
+// call's own arguments (bitwise: the Array and the caller keep the references).
+void CallWithBoundArguments(QZObjectBase* self, QZObjectBase* other, RValue* result, CScriptRef* function, int argc,
+                            RValue* args) {
+  const RValue* member = Struct_FindMember(function, JS_BOUND_ARGUMENTS_MEMBER);
+  QZObjectBase* store = member && RValue_Kind(member) == RVK_OBJECT ? JS_ArrayStore(member->obj) : nullptr;
+  const int bound = store && store->m_slots ? int(store->m_slotCount) : 0;
+  if (bound == 0) return CallFunction(self, other, result, function, argc, args);
+  GCRootScope keep(function);
+  const int total = bound + argc;
+  auto* values = static_cast<RValue*>(QZ_ALLOC_NOZERO(sizeof(RValue) * size_t(total)));
+  struct Free {
+    RValue* block;
+    ~Free() { QZ_FREE(block); }
+  } release{values};
+  for (int i = 0; i < bound; ++i)
+    values[i] = RValue_Kind(&store->m_slots[i]) == RVK_UNSET ? g_UndefinedValue : store->m_slots[i];
+  for (int i = 0; i < argc; ++i) values[bound + i] = args[i];
+  CallFunction(self, other, result, function, total, values);
+}
+
+}  // namespace
+
+int JS_Call(QZObjectBase* self, QZObjectBase* other, RValue* result, CScriptRef* function, int argc, RValue* args) {
+  if (QZObjectBase* bound = function->BoundSelf()) self = bound;
+  if (argc < 0 || !args) argc = 0;
+  if (function->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS)
+    CallWithBoundArguments(self, other, result, function, argc, args);
+  else
+    CallFunction(self, other, result, function, argc, args);
   return Status();
 }
 

@@ -17,6 +17,7 @@
 #include "Files/Javascript/JS_Number.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_String.h"
+#include "Files/Javascript/JS_Unicode.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Support/UTF8.h"
@@ -118,16 +119,20 @@ bool JS_IsPrimitive(const RValue* value) {
 
 bool JS_IsWhiteSpace(uint32_t cp) {
   if (cp <= 160) return cp == 32 || (cp >= 9 && cp <= 13) || cp == 160;
-  if (cp > 0x10FFFF) return true;  // takes the category of code point 0 (a control)
-  // Separators (Zs, Zl, Zp), format characters (Cf), surrogates (Cs) and
-  // private use (Co). The spacing marks (Mc) and the rest of Cf come with
-  // the runtime's Unicode property table.
-  if (cp == 0x00AD || cp == 0x061C || cp == 0x06DD || cp == 0x070F || cp == 0x1680 || cp == 0x180E) return true;
-  if ((cp >= 0x0600 && cp <= 0x0605) || (cp >= 0x2000 && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202F)) return true;
-  if (cp == 0x205F || (cp >= 0x2060 && cp <= 0x2064) || (cp >= 0x2066 && cp <= 0x206F) || cp == 0x3000) return true;
-  if (cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB)) return true;
-  if (cp >= 0xD800 && cp <= 0xF8FF) return true;  // surrogates, then private use
-  return (cp >= 0xF0000 && cp <= 0xFFFFD) || (cp >= 0x100000 && cp <= 0x10FFFD);
+  if (cp == 0x2028) return true;
+  switch (JS_UnicodeCategory(cp)) {
+    case JS_UC_Mc:
+    case JS_UC_Zs:
+    case JS_UC_Zl:
+    case JS_UC_Zp:
+    case JS_UC_Cc:
+    case JS_UC_Cf:
+    case JS_UC_Cs:
+    case JS_UC_Co:
+      return true;
+    default:
+      return false;
+  }
 }
 
 int JS_DefaultValue(QZObjectBase* object, RValue* out, int hint) {

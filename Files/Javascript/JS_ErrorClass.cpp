@@ -8,6 +8,7 @@
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Javascript/JS_Error.h"
 #include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Library.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CScriptRef.h"
 
@@ -46,14 +47,13 @@ void JS_ErrorToString(RValue& result, QZObjectBase* self, QZObjectBase*, int, RV
   const char* m = RValue_GetCString(message.value());
   n = n ? n : "";
   m = m ? m : "";
-  TextBuffer text = {};
-  AppendText(&text, *n ? n : m);
+  CScopedTextBuffer text;
+  AppendText(text.get(), *n ? n : m);
   if (*n && *m) {
-    AppendText(&text, ": ");
-    AppendText(&text, m);
+    AppendText(text.get(), ": ");
+    AppendText(text.get(), m);
   }
-  RValue_SetString(&result, text.data ? text.data : "");
-  TextBuffer_Free(&text);
+  RValue_SetString(&result, text.Text());
 }
 
 CScriptRef* JS_CreateErrorClass(const char* className,

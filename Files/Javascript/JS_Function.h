@@ -25,6 +25,11 @@ using JSNativeAccessor = bool (*)(CInstance* self, int32_t index, RValue* value)
 // fractional, not a number, or larger) asks for no extra arguments.
 inline constexpr int JS_MAX_DECLARED_LENGTH = 8191;
 
+// In a function object's m_callFlags: it carries "[[BoundArgs]]" (an Array
+// of arguments every call puts before its own), set by "bind".
+inline constexpr uint32_t JS_CALL_FLAG_BOUND_ARGUMENTS = 1;
+inline constexpr const char* JS_BOUND_ARGUMENTS_MEMBER = "[[BoundArgs]]";
+
 // A new native function object: class "Function", prototype
 // g_FunctionPrototype, the default hooks, hasInstance
 // JS_FunctionHasInstance, construct JS_NewObject when constructible, and

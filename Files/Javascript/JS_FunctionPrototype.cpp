@@ -1,18 +1,20 @@
 #include "Files/Javascript/JS_FunctionPrototype.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Conversion.h"
-#include "Files/Javascript/JS_Date.h"
 #include "Files/Javascript/JS_Error.h"
 #include "Files/Javascript/JS_Library.h"
 #include "Files/Javascript/JS_Property.h"
@@ -103,16 +105,69 @@ void FunctionApply(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, 
     return;
   }
   const int count = static_cast<int>(n);
-  RValue* values = count > 0 ? static_cast<RValue*>(QZ_ALLOC(sizeof(RValue) * static_cast<size_t>(count))) : nullptr;
+  CArgumentValues values;
   for (int i = 0; i < count; ++i) {
-    values[i] = g_UndefinedValue;
     char name[16];
     std::snprintf(name, sizeof name, "%d", i);
-    JS_GetProperty(list->obj, &values[i], name);
+    RValue element = g_UndefinedValue;
+    JS_GetProperty(list->obj, &element, name);
+    values.Adopt(RValue_Kind(&element) == RVK_UNSET ? g_UndefinedValue : element);  // an absent element
   }
-  JS_Call(thisObject, thisObject, &result, function, count, values);
-  for (int i = 0; i < count; ++i) RValue_Release(&values[i]);
-  QZ_FREE(values);
+  JS_Call(thisObject, thisObject, &result, function, count, values.Data());
+}
+
+void ThrowNoMessage(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) { JS_ThrowTypeError("NoMessage"); }
+
+// A bound function: the target's members and code, the bound this, the
+// bound arguments in an Array, and "caller" and "arguments" that throw.
+void FunctionBind(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
+  CScriptRef* target = ThisFunction(self, "Using Function.prototype.bind on a non-callable object");
+  if (!target) return;
+  ScopedRValue holder;
+  QZObjectBase* thisObject = ThisArgument(argc, args, holder.value());
+  ScopedRValue made;
+  ScriptRef_Create(made.value());
+  auto* bound = static_cast<CScriptRef*>(made->obj);
+  GCRootScope keep(bound);
+  bound->CopyVariablesFrom(target);
+  bound->m_className = "Function";
+  bound->m_prototype = g_FunctionPrototype;
+  if (g_FunctionPrototype) GC_WriteBarrier(bound, g_FunctionPrototype);
+  bound->m_flags |= OBJECT_FLAG_EXTENSIBLE | (target->m_flags & SCRIPTREF_FLAG_CONSTRUCTOR);
+  JS_SetDefaultHooks(bound);
+  bound->m_script = target->m_script;
+  bound->m_nativeFunction = target->m_nativeFunction;
+  bound->m_function = target->m_function;
+  bound->m_staticObject = target->m_staticObject;
+  bound->m_hasInstance = target->m_hasInstance;
+  bound->m_construct = target->m_construct;
+  RValue_Assign(&bound->m_scope, &target->m_scope);
+  QZObjectBase* thrower = JS_CreateNativeAccessorProperty(ThrowNoMessage, ThrowNoMessage);
+  bound->AddObject("caller", thrower, 0);
+  bound->AddObject("arguments", thrower, 0);
+  const int extra = argc > 1 ? argc - 1 : 0;
+  if (const RValue* length = Struct_FindMember(bound, "length"); length && RValue_Kind(length) != RVK_UNSET)
+    bound->AddReal("length", std::max(RValue_ToInt32(length) - extra, 0), 0);
+  // A target that is bound already keeps its this, and its own bound
+  // arguments come before the new ones.
+  if (QZObjectBase* kept = target->BoundSelf()) thisObject = kept;
+  RValue_Release(&bound->m_boundSelf);
+  bound->m_boundSelf.obj = thisObject;
+  bound->m_boundSelf.flags = 0;
+  bound->m_boundSelf.kind = RVK_OBJECT;
+  if (thisObject) GC_WriteBarrier(bound, thisObject);
+  ScopedRValue list;
+  QZObjectBase* store = JS_ArrayStore(JS_ArrayCreate(list.value(), uint32_t(extra)));
+  GCRootScope keepList(list->obj);
+  const RValue* earlier = (target->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS)
+                              ? Struct_FindMember(target, JS_BOUND_ARGUMENTS_MEMBER)
+                              : nullptr;
+  if (QZObjectBase* from = earlier && RValue_Kind(earlier) == RVK_OBJECT ? JS_ArrayStore(earlier->obj) : nullptr)
+    for (uint32_t i = 0; i < from->m_slotCount; ++i) JS_ArraySetIndex(store, store->m_slotCount, &from->m_slots[i]);
+  for (int i = 0; i < extra; ++i) JS_ArraySetIndex(store, store->m_slotCount, &args[i + 1]);
+  bound->AddRValue(JS_BOUND_ARGUMENTS_MEMBER, list.value(), 0);
+  bound->m_callFlags |= JS_CALL_FLAG_BOUND_ARGUMENTS;
+  RValue_Assign(&result, made.value());
 }
 
 }  // namespace
@@ -132,7 +187,6 @@ void JS_InitFunctionPrototype() {
   JS_AddMethod(prototype, "toString", FunctionToString, 0, JS_FLAGS_MEMBER);
   JS_AddMethod(prototype, "apply", FunctionApply, 1, JS_FLAGS_MEMBER);
   JS_AddMethod(prototype, "call", FunctionCall, 1, JS_FLAGS_MEMBER);
-  // Bound functions carry their arguments in an Array, which comes with Array objects.
-  JS_AddMethod(prototype, "bind", JS_Unimplemented, 1, JS_FLAGS_MEMBER);
+  JS_AddMethod(prototype, "bind", FunctionBind, 1, JS_FLAGS_MEMBER);
   JS_SetGlobalObject("Function", JS_NewConstructor(Nothing, Nothing, 0, prototype, 0), 0);
 }

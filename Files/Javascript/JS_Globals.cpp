@@ -168,6 +168,8 @@ json_object* Struct_ToJSONObject(QZObjectBase* object) {
 
 void JS_ResetGlobals() {
   JS_ResetPrototypes();
+  JS_ResetArray();
+  JS_ResetGlobalFunctions();
   g_JSNaN = 0.0;
   JS_ResetExceptionState();
 }

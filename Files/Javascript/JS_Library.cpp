@@ -40,6 +40,29 @@ CScriptRef* JS_NewConstructor(BuiltinFunction call, BuiltinFunction construct, i
   return constructor;
 }
 
+RValue JS_ObjectValue(QZObjectBase* object) {
+  RValue v;
+  v.obj = object;
+  v.flags = 0;
+  v.kind = RVK_OBJECT;
+  return v;
+}
+
+RValue JS_BoolValue(bool b) {
+  RValue v;
+  v.real = b ? 1.0 : 0.0;
+  v.flags = 0;
+  v.kind = RVK_BOOL;
+  return v;
+}
+
+void JS_SetObjectResult(RValue& result, QZObjectBase* object) {
+  RValue_Release(&result);
+  result.obj = object;
+  result.flags = 0;
+  result.kind = RVK_OBJECT;
+}
+
 void JS_SetGlobal(const char* name, const RValue* value, uint32_t flags) {
   if (g_GlobalObject) g_GlobalObject->AddRValue(name, value, flags);
 }
@@ -64,4 +87,27 @@ QZObjectBase* JS_NewWrapper(RValue& result, const char* className, QZObjectBase*
   object->AddRValue("[[PrimitiveValue]]", primitive, 0);
   RValue_Assign(&result, made.value());
   return object;
+}
+
+CScopedTextBuffer::~CScopedTextBuffer() { TextBuffer_Free(&m_buffer); }
+
+CArgumentValues::~CArgumentValues() {
+  RValue* values = Data();
+  for (int i = 0; i < m_count; ++i) RValue_Release(&values[i]);
+}
+
+void CArgumentValues::Copy(const RValue& value) {
+  RValue copy;
+  RValue_CopyConstruct(&copy, &value);
+  Adopt(copy);
+}
+
+void CArgumentValues::Adopt(const RValue& owned) {
+  if (m_count < kInline) {
+    m_inline[m_count++] = owned;
+    return;
+  }
+  if (m_count == kInline) m_more.assign(m_inline, m_inline + kInline);  // the values move, references and all
+  m_more.push_back(owned);
+  ++m_count;
 }

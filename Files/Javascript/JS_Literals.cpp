@@ -5,7 +5,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Builtins.h"
-#include "Files/Javascript/JS_Date.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Property.h"
 
@@ -24,9 +24,15 @@ void F_JS_NewVRSArray(RValue& result, QZObjectBase* self, QZObjectBase*, int arg
   g_ArrayOwner = savedOwner;
 }
 
-// Array objects come with the standard library's Array.
-void F_JS_NewArray(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
-  JS_Unimplemented(result, self, other, argc, args);
+void F_JS_NewArray(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  const uint32_t count = argc > 0 ? uint32_t(argc) : 0;
+  QZObjectBase* store = JS_ArrayStore(JS_ArrayCreate(&result, count > 8 ? count : 8));
+  GCRootScope holder(store);
+  store->m_slotCount = count;
+  for (uint32_t i = 0; i < count; ++i) {
+    RValue_Assign(&store->m_slots[i], &args[i]);
+    store->m_slots[i].flags = JS_FLAGS_DATA;
+  }
 }
 
 void F_JS_NewObject(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {

@@ -1,5 +1,5 @@
-// The Math object. First form: its value members; the functions come with
-// the math library.
+// The Math object: its value members and its functions (each converting
+// its arguments with the object runtime's number conversion).
 #pragma once
 
 void JS_InitMath();

@@ -10,9 +10,9 @@
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Conversion.h"
-#include "Files/Javascript/JS_Date.h"
 #include "Files/Javascript/JS_Error.h"
 #include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_GlobalFunctions.h"
 #include "Files/Javascript/JS_Library.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_Prototypes.h"
@@ -37,12 +37,6 @@ bool NameArgument(int argc, RValue* args, int i, RValue* name) {
   return status == JS_STATUS_DONE && RValue_GetCString(name);
 }
 
-void ObjectToString(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) {
-  char text[512];
-  std::snprintf(text, sizeof text, "%s%s%s", "[object ", self && self->m_className ? self->m_className : "", "]");
-  RValue_SetString(&result, text);
-}
-
 void ObjectToLocaleString(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) {
   RValue member = RValue_MakeUnset();
   if (self) JS_LookupProperty(self, &member, "toString");
@@ -62,7 +56,7 @@ void ObjectHasOwnProperty(RValue& result, QZObjectBase* self, QZObjectBase*, int
   RValue_SetUndefined(name.value());
   if (!NameArgument(argc, args, 0, name.value())) return;
   RValue own = RValue_MakeUnset();
-  if (self) JS_GetOwnProperty(self, &own, RValue_GetCString(name.value()));
+  if (self) JS_GetOwnPropertyViaHook(self, &own, RValue_GetCString(name.value()));
   RValue_SetBool(&result, RValue_Kind(&own) != RVK_UNSET);
 }
 
@@ -87,10 +81,14 @@ void ObjectPropertyIsEnumerable(RValue& result, QZObjectBase* self, QZObjectBase
 void ObjectGetPrototypeOf(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   QZObjectBase* object = ObjectArgument(argc, args);
   if (!object) return;
-  if (object->m_prototype)
+  if (object->m_prototype) {
     RValue_SetObject(&result, object->m_prototype);
-  else
-    RValue_SetUndefined(&result);
+  } else {
+    RValue_Release(&result);
+    result.bits = 0;
+    result.flags = 0;
+    result.kind = RVK_NULL;
+  }
 }
 
 void ObjectDefineProperty(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
@@ -112,23 +110,6 @@ void ObjectDefineProperty(RValue& result, QZObjectBase*, QZObjectBase*, int argc
   RValue_SetObject(&result, object);
 }
 
-void ObjectCreate(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  QZObjectBase* prototype = nullptr;
-  if (argc < 1 || RValue_Kind(&args[0]) != RVK_NULL) {
-    prototype = ObjectArgument(argc, args);
-    if (!prototype) return;
-  }
-  if (argc > 1) {
-    // Descriptors for the new object come with the property-list members.
-    JS_Unimplemented(result, nullptr, nullptr, 0, nullptr);
-    return;
-  }
-  RValue_Release(&result);
-  JS_NewObject(&result);
-  result.obj->m_prototype = prototype;
-  if (prototype) GC_WriteBarrier(result.obj, prototype);
-}
-
 void ObjectPreventExtensions(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   QZObjectBase* object = ObjectArgument(argc, args);
   if (!object) return;
@@ -142,6 +123,12 @@ void ObjectIsExtensible(RValue& result, QZObjectBase*, QZObjectBase*, int argc, 
 }
 
 }  // namespace
+
+void JS_ObjectPrototypeToString(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) {
+  char text[512];
+  std::snprintf(text, sizeof text, "%s%s%s", "[object ", self && self->m_className ? self->m_className : "", "]");
+  RValue_SetString(&result, text);
+}
 
 void JS_ObjectCall(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   const RValue* value = Arg_OptValue(argc, args, 0);
@@ -191,10 +178,12 @@ void JS_InitObject() {
     g_FunctionPrototype->m_prototype = prototype;
     GC_WriteBarrier(g_FunctionPrototype, prototype);
   }
-  // The global object became a plain object before this prototype existed.
-  if (g_GlobalObject && !g_GlobalObject->m_prototype) {
-    g_GlobalObject->m_prototype = prototype;
-    GC_WriteBarrier(g_GlobalObject, prototype);
+  // The global object and the engine namespace became plain objects before
+  // this prototype existed.
+  for (QZObjectBase* early : {g_GlobalObject, JS_EngineNamespace()}) {
+    if (!early || early->m_prototype) continue;
+    early->m_prototype = prototype;
+    GC_WriteBarrier(early, prototype);
   }
   CScriptRef* constructor = JS_NewConstructor(JS_ObjectCall, JS_ObjectConstruct, 1, prototype, JS_FLAGS_MEMBER);
   GCRootScope holder(constructor);
@@ -202,7 +191,7 @@ void JS_InitObject() {
     const char* name;
     BuiltinFunction function;
   } kPrototypeMembers[] = {
-      {"toString", ObjectToString},
+      {"toString", JS_ObjectPrototypeToString},
       {"toLocaleString", ObjectToLocaleString},
       {"valueOf", ObjectValueOf},
       {"hasOwnProperty", ObjectHasOwnProperty},
@@ -210,19 +199,21 @@ void JS_InitObject() {
       {"propertyIsEnumerable", ObjectPropertyIsEnumerable},
   };
   for (const auto& m : kPrototypeMembers) JS_AddMethod(prototype, m.name, m.function, 0, JS_FLAGS_MEMBER);
-  const struct {
-    const char* name;
-    BuiltinFunction function;
-    int length;
-  } kConstructorMembers[] = {
-      {"getPrototypeOf", ObjectGetPrototypeOf, 1},  {"getOwnPropertyDescriptor", JS_Unimplemented, 2},
-      {"getOwnPropertyNames", JS_Unimplemented, 1}, {"create", ObjectCreate, 2},
-      {"defineProperty", ObjectDefineProperty, 3},  {"defineProperties", JS_Unimplemented, 2},
-      {"seal", JS_Unimplemented, 1},                {"freeze", JS_Unimplemented, 1},
-      {"preventExtensions", ObjectPreventExtensions, 1}, {"isSealed", JS_Unimplemented, 1},
-      {"isFrozen", JS_Unimplemented, 1},            {"isExtensible", ObjectIsExtensible, 1},
-      {"keys", JS_Unimplemented, 1},
+  static const JSMember kConstructorMembers[] = {
+      {"getPrototypeOf", ObjectGetPrototypeOf, 1},
+      {"getOwnPropertyDescriptor", JS_ObjectGetOwnPropertyDescriptor, 2},
+      {"getOwnPropertyNames", JS_ObjectGetOwnPropertyNames, 1},
+      {"create", JS_ObjectCreate, 2},
+      {"defineProperty", ObjectDefineProperty, 3},
+      {"defineProperties", JS_ObjectDefineProperties, 2},
+      {"seal", JS_ObjectSeal, 1},
+      {"freeze", JS_ObjectFreeze, 1},
+      {"preventExtensions", ObjectPreventExtensions, 1},
+      {"isSealed", JS_ObjectIsSealed, 1},
+      {"isFrozen", JS_ObjectIsFrozen, 1},
+      {"isExtensible", ObjectIsExtensible, 1},
+      {"keys", JS_ObjectKeys, 1},
   };
-  for (const auto& m : kConstructorMembers) JS_AddMethod(constructor, m.name, m.function, m.length, JS_FLAGS_MEMBER);
+  JS_AddMethods(constructor, kConstructorMembers, JS_FLAGS_MEMBER);
   JS_SetGlobalObject("Object", constructor, 0);
 }

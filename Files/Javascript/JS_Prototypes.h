@@ -17,6 +17,9 @@ extern QZObjectBase* g_URIErrorPrototype;
 extern QZObjectBase* g_BooleanPrototype;
 extern QZObjectBase* g_NumberPrototype;
 extern QZObjectBase* g_StringPrototype;
+extern QZObjectBase* g_ArrayPrototype;
+extern QZObjectBase* g_DatePrototype;
+extern QZObjectBase* g_RegExpPrototype;
 
 // Forgets every holder above (the objects themselves belong to the
 // collector); for a new game and for tests.

@@ -1,5 +1,7 @@
 #include "Files/Javascript/JS_UTF16.h"
 
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
 #include "Files/Support/UTF8.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -30,6 +32,34 @@ C_UTF16String::C_UTF16String(const char* text) {
 }
 
 C_UTF16String::~C_UTF16String() { QZ_FREE(m_units); }
+
+void C_UTF16String::ToText(RValue* result, int32_t start, int32_t count) const {
+  if (start < 0) {
+    count += start;
+    start = 0;
+  }
+  if (count > m_length - start) count = m_length - start;
+  RValue_SetString(result, count > 0 ? UTF16_ToUTF8(m_units + start, count).c_str() : "");
+}
+
+std::string UTF16_ToUTF8(const uint16_t* units, int32_t count) {
+  std::string out;
+  out.reserve(size_t(count > 0 ? count : 0) * 3);
+  char bytes[4];
+  for (int32_t i = 0; i < count && units[i] != 0; ++i) {
+    uint32_t cp = units[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < count) {
+      const uint32_t low = units[i + 1];
+      if (low < 0xDC00 || low > 0xDFFF) continue;  // a high surrogate before anything else is dropped
+      cp = (cp - 0xD800) * 1024 + (low - 0xDC00) + 0x10000;
+      ++i;
+    }
+    char* end = bytes;
+    UTF8_EncodeChar(&end, cp);
+    out.append(bytes, size_t(end - bytes));
+  }
+  return out;
+}
 
 void JS_PropertyList::Append(const RValue* name, const RValue* descriptor) {
   auto* node = static_cast<JS_PropertyListNode*>(QZ_ALLOC(sizeof(JS_PropertyListNode)));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Files/Code/RValue.h"
 
@@ -23,9 +24,19 @@ class C_UTF16String : public COwnedObject {
   C_UTF16String(const C_UTF16String&) = delete;
   C_UTF16String& operator=(const C_UTF16String&) = delete;
 
+  // result := a new string of units start .. start + count - 1 as UTF-8
+  // (UTF16_ToUTF8); a range outside the units is cut to them.
+  void ToText(RValue* result, int32_t start, int32_t count) const;
+
   uint16_t* m_units = nullptr;
   int32_t m_length = 0;
 };
+
+// UTF-16 code units as UTF-8: a high surrogate followed by a low one is one
+// code point; a high surrogate that is the last unit is written by itself,
+// one followed by any other unit is dropped; a lone low surrogate is
+// written by itself; a unit 0 ends the text.
+std::string UTF16_ToUTF8(const uint16_t* units, int32_t count);
 
 // The code point at the cursor, which moves past its bytes. The lead byte
 // alone decides the length; a NUL met inside a character ends it there.

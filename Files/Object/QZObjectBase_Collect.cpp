@@ -1,12 +1,11 @@
 // The object base's side of the collector: marking, freeing (at once or on
 // the worker), weak-reference clearing and the dispose handler.
-#include <cstdlib>
-
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Deferral.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Property.h"
+#include "Files/Javascript/JS_RegExp.h"
 #include "Files/Object/CWeakRef.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_State.h"
@@ -15,12 +14,9 @@
 namespace {
 constexpr int32_t kKeptMapBuckets = 8;
 
-// The regular-expression library allocates from the C heap.
+// A RegExp's compiled pattern belongs to the regular-expression library.
 void FreeRegex(QZObjectBase* object) {
-  std::free(object->m_regexProgram);
-  std::free(object->m_regexStudy);
-  object->m_regexProgram = nullptr;
-  object->m_regexStudy = nullptr;
+  if (object->m_regexProgram) JS_RegExpFree(object);
 }
 
 void ReleaseSlots(RValue* slots, uint32_t count) {
@@ -47,6 +43,15 @@ void EmptyMap(CVariableMap* map, GCDeferralRecord* record) {
   }
   map->Clear();
 }
+
+// GC_MarkRValue with the kind tested here: most members are numbers or
+// texts, and they cost no call.
+void MarkIfReference(const RValue* v) {
+  const uint32_t kind = RValue_Kind(v);
+  if ((kind == RVK_ARRAY || kind == RVK_OBJECT || kind == RVK_ACCESSOR) && v->ptr)
+    GC_AddToMarkQueue(static_cast<QZObjectBase*>(v->ptr), false);
+}
+
 }  // namespace
 
 QZObjectBase::~QZObjectBase() {
@@ -83,12 +88,12 @@ void QZObjectBase::FreeContents(QZObjectBase* object, bool keepMap, GCDeferralRe
 bool QZObjectBase::Mark(uint32_t* bitmap, int bits) {
   if (!GC_MarkBegin(this, bitmap, bits)) return false;
   GC_AddToMarkQueue(m_prototype, false);
-  if (m_variableMap) {
-    int32_t it = 0;
-    while (auto* e = m_variableMap->NextEntry(&it, nullptr)) GC_MarkRValue(e->value);
+  if (const CVariableMap* map = m_variableMap) {
+    for (const CVariableMap::Entry *e = map->Entries(), *end = e + map->Size(); e != end; ++e)
+      if (e->IsFilled()) MarkIfReference(e->value);
   }
   if (m_slots)
-    for (uint32_t i = 0; i < m_slotCapacity; ++i) GC_MarkRValue(&m_slots[i]);
+    for (uint32_t i = 0; i < m_slotCapacity; ++i) MarkIfReference(&m_slots[i]);
   for (uint32_t i = 0; i < m_weakRefCount; ++i) GC_AddToMarkQueue(m_weakRefs[i], false);
   return true;
 }

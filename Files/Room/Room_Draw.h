@@ -72,6 +72,28 @@ bool DrawEvent_PassWithClear(const GRIntRect& rect, int32_t type, int32_t subtyp
 // A layer's begin or end script: a method value, or a script index (-1 for
 // none), run with the current event reading (layer id, type, subtype).
 void Layer_RunScript(int32_t layerId, const RValue* script, int32_t type, int32_t subtype);
+// "layer_begin" or "layer_end" of the layer's effect, with the layer id as
+// its argument and the current event reading (layer id, type, subtype).
+void Layer_CallEffectMethod(CRoomLayer* layer, const char* name, int32_t type, int32_t subtype);
+
+// What brackets a layer's drawing in a pass: its effect's "layer_begin",
+// its shader and begin script; then its end script, the shader reset and
+// "layer_end". Begin answers false when the layer went meanwhile (what it
+// set is undone then); End leaves out what the layer, gone, no longer has.
+class CLayerBracket {
+ public:
+  CLayerBracket(CRoomDef* room, CRoomLayer* layer, int32_t type, int32_t subtype);
+  bool Begin();
+  void End();
+
+ private:
+  bool Present() const;
+
+  CRoomDef* m_room;
+  CRoomLayer* m_layer;
+  int32_t m_id, m_type, m_subtype;
+  int32_t m_shader = -1;
+};
 
 // The drawing depth of a layer: the forced one while forcing is on, else
 // its own.

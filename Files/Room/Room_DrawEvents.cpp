@@ -1,6 +1,7 @@
 // The draw-event passes: one draw subtype over the room's instances in
-// layer order, each layer's shader and begin and end scripts around its
-// instances; rooms without layers run their instances in draw-list order.
+// layer order, each layer's effect methods, shader and begin and end
+// scripts around its instances; rooms without layers run their instances
+// in draw-list order.
 // While no layer-script instance exists, a pass with no object listed for
 // the event does nothing, and one whose only candidate is a single
 // instance runs the scripts of that instance's layer alone.
@@ -23,6 +24,7 @@
 #include "Files/Room/Room_Walk.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
 
 namespace {
@@ -45,30 +47,13 @@ struct CPass {
     }
     PerformEvent_Catch(instance, instance, type, subtype);
   }
-
-  // The layer's shader and begin script; false when the script removed
-  // the layer (its shader is reset then).
-  bool Begin(CRoomDef* room, CRoomLayer* layer) {
-    const int32_t id = layer->id, shader = layer->shader;
-    if (shader != -1) Shader_Set(shader);
-    Layer_RunScript(id, &layer->beginScript, type, subtype);
-    if (Layer_GetById(room, id) == layer) return true;
-    if (shader != -1) Shader_Reset();
-    return false;
-  }
-
-  // The end script, unless the layer went meanwhile, and the shader reset.
-  void End(CRoomDef* room, CRoomLayer* layer, int32_t id, int32_t shader) {
-    if (Layer_GetById(room, id) == layer) Layer_RunScript(id, &layer->endScript, type, subtype);
-    if (shader != -1) Shader_Reset();
-  }
 };
 
 // The instance elements at the front of the layer, up to the first of a
 // deactivated instance.
 void RunLayer(CPass* pass, CRoomDef* room, CRoomLayer* layer, CLayerWalk* walk) {
-  const int32_t id = layer->id, shader = layer->shader;
-  if (!pass->Begin(room, layer)) return;
+  CLayerBracket bracket(room, layer, pass->type, pass->subtype);
+  if (!bracket.Begin()) return;
   if (pass->setDepth) Draw_SetDepth(Layer_DrawDepth(layer));
   for (CRoomLayerElement* e = layer->elements.first; e && e->kind == LAYER_ELEMENT_INSTANCE; e = walk->nextElement) {
     walk->nextElement = e->next;
@@ -78,7 +63,7 @@ void RunLayer(CPass* pass, CRoomDef* room, CRoomLayer* layer, CLayerWalk* walk) 
       pass->Perform(instance);
     }
   }
-  pass->End(room, layer, id, shader);
+  bracket.End();
 }
 
 // The single instance that may have the event, when there is exactly one;
@@ -104,13 +89,13 @@ CInstance* SingleCandidate(int32_t type, int32_t subtype, bool* general) {
 void RunSingle(CPass* pass, CRoomDef* room, CInstance* instance) {
   CRoomLayer* layer = Layer_GetById(room, instance->layerId);
   if (!layer || !layer->visible) return;
-  const int32_t id = layer->id, shader = layer->shader;
-  if (!pass->Begin(room, layer)) return;
+  CLayerBracket bracket(room, layer, pass->type, pass->subtype);
+  if (!bracket.Begin()) return;
   if (Draw_IsDrawable(instance) && ObjectDef_HasEvent(instance->objectDef, pass->type, pass->subtype)) {
     if (pass->setDepth) Draw_SetDepth(Layer_DrawDepth(layer));
     pass->Perform(instance);
   }
-  pass->End(room, layer, id, shader);
+  bracket.End();
 }
 
 void Run(CPass* pass, const GRIntRect& rect) {
@@ -187,4 +172,35 @@ void Layer_RunScript(int32_t layerId, const RValue* script, int32_t type, int32_
   if (Layer_GetScriptInstance() != self) return;
   self->layerId = -1;
   self->flags &= ~INSTANCE_ON_LAYER;
+}
+
+void Layer_CallEffectMethod(CRoomLayer* layer, const char* name, int32_t type, int32_t subtype) {
+  if (!layer || !name) return;
+  QZObjectBase* host = FX_GetEffectHost(&layer->effect);
+  if (!host) return;
+  const CCurrentEventScope event(type, subtype, layer->id);
+  RValue layerId = RValue_MakeInt32(layer->id);
+  FX_CallHostMethod(host, name, 1, &layerId);
+}
+
+CLayerBracket::CLayerBracket(CRoomDef* room, CRoomLayer* layer, int32_t type, int32_t subtype)
+    : m_room(room), m_layer(layer), m_id(layer->id), m_type(type), m_subtype(subtype) {}
+
+bool CLayerBracket::Present() const { return Layer_GetById(m_room, m_id) == m_layer; }
+
+bool CLayerBracket::Begin() {
+  Layer_CallEffectMethod(m_layer, "layer_begin", m_type, m_subtype);
+  if (!Present()) return false;
+  m_shader = m_layer->shader;
+  if (m_shader != -1) Shader_Set(m_shader);
+  Layer_RunScript(m_id, &m_layer->beginScript, m_type, m_subtype);
+  if (Present()) return true;
+  if (m_shader != -1) Shader_Reset();
+  return false;
+}
+
+void CLayerBracket::End() {
+  if (Present()) Layer_RunScript(m_id, &m_layer->endScript, m_type, m_subtype);
+  if (m_shader != -1) Shader_Reset();
+  if (Present()) Layer_CallEffectMethod(m_layer, "layer_end", m_type, m_subtype);
 }

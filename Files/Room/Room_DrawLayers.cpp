@@ -1,8 +1,8 @@
 // The layer walk of the room pass: every visible layer from the highest
-// depth to the lowest at its drawing depth, its shader and begin script,
-// its elements in list order, its end script; and the elements that take more than one draw:
-// backgrounds (a sprite tiled or stretched, or a colour fill) and
-// tilemaps.
+// depth to the lowest at its drawing depth, its effect's methods, shader
+// and scripts around its elements in list order; and the elements that
+// take more than one draw: backgrounds (a sprite tiled or stretched, or a
+// colour fill) and tilemaps.
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Conversion.h"
@@ -133,18 +133,14 @@ void Layers_Draw(const GRIntRect& rect) {
   for (CRoomLayer* layer = room->layers.last; layer; layer = walk.nextLayer) {
     walk.nextLayer = layer->previous;
     if (!layer->visible) continue;
-    const int32_t id = layer->id, shader = layer->shader;
     Draw_SetDepth(Layer_DrawDepth(layer));
-    if (shader != -1) Shader_Set(shader);
-    Layer_RunScript(id, &layer->beginScript, EV_DRAW, kLayerDrawSubtype);
-    if (Layer_GetById(room, id) == layer) {
-      for (CRoomLayerElement* e = layer->elements.first; e; e = walk.nextElement) {
-        walk.nextElement = e->next;
-        if (!DrawElement(e, layer, rect)) break;
-      }
+    CLayerBracket bracket(room, layer, EV_DRAW, kLayerDrawSubtype);
+    if (!bracket.Begin()) continue;
+    for (CRoomLayerElement* e = layer->elements.first; e; e = walk.nextElement) {
+      walk.nextElement = e->next;
+      if (!DrawElement(e, layer, rect)) break;
     }
-    if (Layer_GetById(room, id) == layer) Layer_RunScript(id, &layer->endScript, EV_DRAW, kLayerDrawSubtype);
-    if (shader != -1) Shader_Reset();
+    bracket.End();
   }
   GR_Batch_Flush();
 }

@@ -22,6 +22,7 @@
 #include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Shader/EffectsManager.h"
 #include "Files/Support/Mutex.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -207,6 +208,7 @@ void Run_End() {
     GR_Text_ResetState();
     GR_State_Init();
     RTree_Rebuild();
+    FX_ClearAllLayerEffects();
     GC_Collect(4);
   } catch (const QZVRSException& exception) {
     ReportScriptException(exception);

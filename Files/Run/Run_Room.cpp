@@ -4,8 +4,7 @@
 // instances placed, creation events and code, game start, room start), and
 // the end-of-phase list update every event batch is followed by.
 //
-// Subsystems not built yet have no step here: layer effects, particle
-// systems, virtual buttons, extensions, the debugger and its output, and
+// Subsystems not built yet have no step here: particle systems, virtual buttons, extensions, the debugger and its output, and
 // the display sizing from the room.
 #include "Files/Run/Run_Room.h"
 
@@ -33,6 +32,7 @@
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Shader/EffectsManager.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 bool g_RoomStarted = false;
@@ -247,6 +247,7 @@ void Run_EndRoom(bool gameEnding) {
   UpdateAndPurge();
   const int32_t pending = g_PendingRoom;
   g_PendingRoom = ROOM_PENDING_NONE;
+  FX_CallLayerEvent("room_end", room, false);
   PerformEvent_All(EV_OTHER, EV_ROOM_END);
   UpdateAndPurge();
   if (gameEnding) {
@@ -281,6 +282,8 @@ void Run_EndRoom(bool gameEnding) {
 
 // A game without rooms starts a default room in slot 0.
 void Run_StartRoom(int32_t index, bool firstRoom) {
+  // Every room's layer effects, made once per run before the first room.
+  EffectsManager_Get()->Init();
   g_PendingRoom = ROOM_PENDING_NONE;
   if (firstRoom) IO_Clear();
   if (index < 0) index = 0;
@@ -309,6 +312,7 @@ void Run_StartRoom(int32_t index, bool firstRoom) {
   }
   if (!revisited && room->creationCode) RunRoomCreationCode(room);
   PerformEvent_All(EV_OTHER, EV_ROOM_START);
+  FX_CallLayerEvent("room_start", room, false);
   UpdateAndPurge();
   g_RoomStarted = true;
 }
@@ -316,6 +320,7 @@ void Run_StartRoom(int32_t index, bool firstRoom) {
 // Instances still travelling from an earlier run go to the collector: a
 // restart starts without them.
 void Run_StartFirstRoom() {
+  EffectsManager_Get()->Reset();
   // Every render state back to the defaults the preparation pushed.
   if (GR_State_GetStackDepth() > 0) {
     GR_State_PopState();

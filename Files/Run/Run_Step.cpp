@@ -5,6 +5,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Networking/Network_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/OS/OS_Services.h"
 #include "Files/Object/Object_Collision.h"
@@ -20,6 +21,7 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Shader/EffectsManager.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Linux/Linux_Window.h"
@@ -85,12 +87,15 @@ bool RunUpdate(int64_t existedBefore) {
   Layer_AnimateElements(g_CurrentRoom);
   HandleStep(EV_STEP_BEGIN);
   if (PhaseDone()) return false;
+  Network_Step();
+  if (PhaseDone()) return false;
   if (timeLines) {
     HandleTimelines();
     if (PhaseDone()) return false;
   }
   HandleAlarm();
   if (PhaseDone()) return false;
+  FX_StepLayerEffects(nullptr);
   HandleStep(EV_STEP_NORMAL);
   if (PhaseDone()) return false;
   RunMotion(existedBefore);

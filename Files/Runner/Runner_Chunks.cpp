@@ -17,6 +17,7 @@
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Tags/TagManager.h"
@@ -100,7 +101,7 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"FONT", CHUNK_READ, Font_Load},
     {"TMLN", CHUNK_READ, TimeLine_Load},
     {"OBJT", CHUNK_READ, Object_Load},
-    {"FEDS", CHUNK_READ, nullptr},  // filter and effect definitions
+    {"FEDS", CHUNK_READ, FilterEffect_Load},
     {"ACRV", CHUNK_READ, nullptr},  // animation curves
     {"SEQN", CHUNK_READ, nullptr},  // sequences
     {"TAGS", CHUNK_READ, Tags_Load},

@@ -12,6 +12,7 @@
 #include "Files/Function/Function_Layer.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Network.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Kivo_Functions.h"
 #include "Files/Run/Run_ScoreTable.h"
@@ -26,7 +27,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Graphic..", {InitGraphicsFunctions}},
     {"Action..", {}},      // registers nothing
     {"File..", {InitFileFunctions}},
-    {"Resource..", {InitResourceFunctions}},  // paths and time lines in their places
+    {"Resource..", {InitResourceFunctions}},  // paths, time lines and effects in their places
     {"Interaction..", {}},
     {"3D..", {InitGPUFunctions}},  // matrices, GPU state, lights
     {"Particle..", {}},
@@ -36,7 +37,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Physics..", {}},
     {"Gamepad..", {}},
     {"Buffers..", {InitBufferFunctions, InitVertexFunctions}},  // buffers, then vertex buffers
-    {"Networking..", {}},
+    {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitPushFunctions}},  // shaders, vertex formats, Steam, push notifications
     {"Kivo..", {InitKivoFunctions, InitWin8Functions, InitLayerFunctions}},  // platform and service builtins, store builtins, layers
 };

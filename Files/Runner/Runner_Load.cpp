@@ -41,6 +41,7 @@
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/IniFile.h"
@@ -73,6 +74,7 @@ void MakeGlobalObject() {
 // backgrounds, asset tags, paths, scripts, fonts, time lines, objects,
 // rooms. Tables whose module is not built yet have nothing to empty.
 void EmptyAssetTables() {
+  EffectsManager_Free();
   Sprite_FreeAll();
   Background_Clear();
   TagManager_Clear();
@@ -329,6 +331,7 @@ void RunnerFreeGame() {
   SpriteTable_Free();
   Background_FreeAll();
   Font_Shutdown();
+  EffectsManager_Free();
   Shader_FreeAll();
   TextureGroup_FreeAll();
   ObjectLists_Free();

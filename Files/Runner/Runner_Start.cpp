@@ -31,6 +31,7 @@
 #include "Files/IO/IO_Events.h"
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Networking/Async_Event.h"
+#include "Files/Networking/Network_Table.h"
 #include "Files/OS/OS_AchievementCache.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Path/Path_Main.h"
@@ -210,11 +211,11 @@ void FinishGame() {}
 
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (gestures, achievements,
-// sockets, Steam, sequences, particles, sprites, backgrounds, input
-// mapping, the profiler) has no step here; time lines and paths go with the
-// game data.
+// Steam, sequences, particles, sprites, backgrounds, input mapping, the
+// profiler) has no step here; time lines and paths go with the game data.
 void ShutdownGame() {
   Runner_Guard([] {
+    Network_FreeAll();       // every socket and server
     Http_FreeAllRequests();  // the requests and posted events nobody collected
     HighScore_Save();
     AchievementCache_Flush();

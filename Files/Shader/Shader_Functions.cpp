@@ -160,13 +160,7 @@ QZ_BUILTIN(F_shader_set_uniform_matrix_array) {
 }
 
 QZ_BUILTIN(F_texture_set_stage) {
-  const int64_t handle = Arg_OptNumberOrPointer(argc, args, 1, -1);
-  GR_Batch_Flush();
-  const TextureHandleTarget target = TextureHandle_Resolve(handle);
-  // A handle that names nothing binds nothing.
-  if (target.kind == TEXTURE_HANDLE_INVALID) return;
-  TextureD3D* texture = target.textureId >= 0 ? GR_Texture_Get(target.textureId) : nullptr;
-  TextureD3D_Set(static_cast<uint32_t>(Arg_OptInt32(argc, args, 0)), texture);
+  Texture_SetStageByHandle(static_cast<uint32_t>(Arg_OptInt32(argc, args, 0)), Arg_OptNumberOrPointer(argc, args, 1, -1));
 }
 
 void TexelSize(RValue& result, int argc, RValue* args, bool width) {
@@ -201,5 +195,14 @@ const CBuiltinDef kShader[] = {
     {"texture_get_texel_height", F_texture_get_texel_height, 1},
 };
 }  // namespace
+
+void Texture_SetStageByHandle(uint32_t stage, int64_t handle) {
+  GR_Batch_Flush();
+  const TextureHandleTarget target = TextureHandle_Resolve(handle);
+  // A handle that names nothing binds nothing.
+  if (target.kind == TEXTURE_HANDLE_INVALID) return;
+  TextureD3D* texture = target.textureId >= 0 ? GR_Texture_Get(target.textureId) : nullptr;
+  TextureD3D_Set(stage, texture);
+}
 
 void InitShaderFunctions() { Function_AddTable(kShader); }

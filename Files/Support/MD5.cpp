@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace {
 constexpr uint32_t kSine[64] = {
@@ -18,34 +19,56 @@ constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 
                             4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
                             6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
 
+uint32_t LoadLittleEndian(const uint8_t* p) {
+  uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+  return w;
+}
+
+// Everything below is inlined into one straight run of steps per block, so
+// the four state words stay in registers.
+
+// Step I; the callers rotate the four names instead of moving the values.
+template <int I>
+[[gnu::always_inline]] inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, const uint32_t m[16]) {
+  uint32_t f;
+  int g;
+  if constexpr (I < 16) {
+    f = d ^ (b & (c ^ d));
+    g = I;
+  } else if constexpr (I < 32) {
+    f = c ^ (d & (b ^ c));
+    g = (5 * I + 1) & 15;
+  } else if constexpr (I < 48) {
+    f = b ^ c ^ d;
+    g = (3 * I + 5) & 15;
+  } else {
+    f = c ^ (b | ~d);
+    g = (7 * I) & 15;
+  }
+  a = b + std::rotl(a + f + kSine[I] + m[g], kShift[I]);
+}
+
+template <int I>
+[[gnu::always_inline]] inline void FourSteps(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t m[16]) {
+  Step<I>(a, b, c, d, m);
+  Step<I + 1>(d, a, b, c, m);
+  Step<I + 2>(c, d, a, b, m);
+  Step<I + 3>(b, c, d, a, m);
+}
+
+template <int... Firsts>
+[[gnu::always_inline]] inline void AllSteps(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t m[16],
+                                            std::integer_sequence<int, Firsts...>) {
+  (FourSteps<Firsts * 4>(a, b, c, d, m), ...);
+}
+
 void Transform(uint32_t state[4], const uint8_t block[64]) {
   uint32_t m[16];
-  for (int i = 0; i < 16; ++i)
-    m[i] = uint32_t(block[4 * i]) | (uint32_t(block[4 * i + 1]) << 8) | (uint32_t(block[4 * i + 2]) << 16) |
-           (uint32_t(block[4 * i + 3]) << 24);
+  for (int i = 0; i < 16; ++i) m[i] = LoadLittleEndian(block + 4 * i);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-  for (int i = 0; i < 64; ++i) {
-    uint32_t f;
-    int g;
-    if (i < 16) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (i < 32) {
-      f = (d & b) | (~d & c);
-      g = (5 * i + 1) & 15;
-    } else if (i < 48) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) & 15;
-    } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) & 15;
-    }
-    uint32_t t = d;
-    d = c;
-    c = b;
-    b = b + std::rotl(a + f + kSine[i] + m[g], kShift[i]);
-    a = t;
-  }
+  AllSteps(a, b, c, d, m, std::make_integer_sequence<int, 16>{});
   state[0] += a;
   state[1] += b;
   state[2] += c;

@@ -10,13 +10,21 @@
 // driven directly by their users (variable cells, the bytecode machine's
 // stack blocks); their cells must only go back to their own pool, which
 // checks them.
+//
+// A pool is taken from by one thread at a time: the main thread's pools
+// without a lock, the pools of the other threads under the allocator's.
+// Cells that another thread gives back wait on the pool's remote list,
+// which the taking thread empties into its free list when that runs dry.
+// The counts are written by the taking thread only and may be read by any.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "Platform/MemoryManager/ChunkRegistry.h"
+#include "Platform/MemoryManager/HeapBlock.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 class CBucketBase {
@@ -35,8 +43,23 @@ class CBucketBase {
   void* m_freeList = nullptr;  // first free cell; cells linked through word 0
   int32_t m_usedCount = 0;     // cells handed out and not given back
   int32_t m_freeCount = 0;     // cells on the free list
+  // Cells given back by other threads, linked through word 0; reached
+  // through Remote() only.
+  void* m_remoteFrees = nullptr;
+
+  // The counts as another thread may read them.
+  int32_t FreeCountNow() const {
+    return std::atomic_ref<const int32_t>(m_freeCount).load(std::memory_order_relaxed);
+  }
 
  protected:
+  std::atomic_ref<void*> Remote() { return std::atomic_ref<void*>(m_remoteFrees); }
+  void AddToCounts(int32_t used, int32_t free) {
+    std::atomic_ref<int32_t> u(m_usedCount), f(m_freeCount);
+    u.store(u.load(std::memory_order_relaxed) + used, std::memory_order_relaxed);
+    f.store(f.load(std::memory_order_relaxed) + free, std::memory_order_relaxed);
+  }
+
   // Pools live for the whole process; nothing deletes them.
   ~CBucketBase() = default;
 };
@@ -53,8 +76,45 @@ inline void* Bucket_NextOf(const void* cell) {
 }
 inline void Bucket_SetNext(void* cell, void* next) { std::memcpy(cell, &next, sizeof next); }
 
+// The part of CBucket that does not depend on the cell size.
+class CBucketCells : public CBucketBase {
+ public:
+  // Gives one cell back on the thread that takes from the pool.
+  void PushFree(void* cell) {
+    Bucket_SetNext(cell, m_freeList);
+    m_freeList = cell;
+    AddToCounts(-1, 1);
+  }
+  // Gives one cell back from any other thread.
+  void PushRemote(void* cell) {
+    std::atomic_ref<void*> remote = Remote();
+    void* head = remote.load(std::memory_order_relaxed);
+    do {
+      Bucket_SetNext(cell, head);
+    } while (!remote.compare_exchange_weak(head, cell, std::memory_order_release, std::memory_order_relaxed));
+  }
+  // Moves the remote list in front of the free list; false when it was empty.
+  bool TakeRemote() {
+    std::atomic_ref<void*> remote = Remote();
+    if (!remote.load(std::memory_order_relaxed)) return false;
+    void* head = remote.exchange(nullptr, std::memory_order_acquire);
+    if (!head) return false;
+    int32_t n = 1;
+    void* tail = head;
+    for (void* next; (next = Bucket_NextOf(tail)) != nullptr; tail = next) ++n;
+    Bucket_SetNext(tail, m_freeList);
+    m_freeList = head;
+    AddToCounts(-n, n);
+    return true;
+  }
+
+ protected:
+  constexpr CBucketCells() = default;
+  ~CBucketCells() = default;
+};
+
 template <uint32_t ElementSize, uint32_t ChunkBytes, int Flag>
-class CBucket final : public CBucketBase {
+class CBucket final : public CBucketCells {
   static_assert((ElementSize & (ElementSize - 1)) == 0 && ElementSize >= sizeof(void*),
                 "cells hold a link and are aligned to their size");
 
@@ -71,6 +131,7 @@ class CBucket final : public CBucketBase {
     m_freeList = nullptr;
     m_usedCount = 0;
     m_freeCount = 0;
+    Remote().store(nullptr, std::memory_order_relaxed);
   }
 
   void CheckFreeList() override {
@@ -84,29 +145,29 @@ class CBucket final : public CBucketBase {
     if constexpr (Flag == 0) {
       if (!Owns(cell)) return false;
     }
-    Bucket_SetNext(cell, m_freeList);
-    m_freeList = cell;
-    ++m_freeCount;
-    --m_usedCount;
+    PushFree(cell);
     return true;
   }
 
   // Adds one chunk and pushes its cells, in address order, onto the free
   // list, so the highest cell is handed out first. False when the heap
-  // yields no chunk.
+  // yields no chunk. Every byte of the chunk is written here, so it is
+  // taken without a zero fill; the allocator's own chunks come straight
+  // from the heap, their failure being the request's to report.
   bool AddChunk() {
     auto* chunk = static_cast<unsigned char*>(
-        MemoryManager_Alloc(kChunkSize, "Platform/MemoryManager", 1667, true));
+        Flag != 0 ? HeapBlock_Alloc(kChunkSize, false)
+                  : MemoryManager_Alloc(kChunkSize, "Platform/MemoryManager", 1667, false));
     if (!chunk) return false;
-    if constexpr (Flag != 0) {
-      if (!ChunkRegistry_Add(chunk, chunk + kChunkSize - 1)) {
-        MemoryManager_Free(chunk);
-        return false;
-      }
-    }
     std::memset(chunk + kHeaderBytes, kFill, kChunkSize - kHeaderBytes);
     void* owner = Flag != 0 ? static_cast<CBucketBase*>(this) : nullptr;
     std::memcpy(chunk + sizeof(void*), &owner, sizeof owner);
+    if constexpr (Flag != 0) {
+      if (!ChunkRegistry_Add(chunk, chunk + kChunkSize - 1)) {
+        HeapBlock_Free(chunk);
+        return false;
+      }
+    }
     Bucket_SetNext(chunk, m_chunks);
     m_chunks = chunk;
 
@@ -115,18 +176,18 @@ class CBucket final : public CBucketBase {
       Bucket_SetNext(cell, m_freeList);
       m_freeList = cell;
     }
-    m_freeCount += static_cast<int32_t>(kCellsPerChunk);
+    AddToCounts(0, static_cast<int32_t>(kCellsPerChunk));
     return true;
   }
 
-  // Takes the head of the free list (adding a chunk when it is empty); with
-  // zero set its first size bytes are cleared. Null when no chunk could be made.
+  // Takes the head of the free list (the cells other threads gave back,
+  // else a new chunk, when it is empty); with zero set its first size bytes
+  // are cleared. Null when no chunk could be made.
   void* Alloc(uint32_t size, bool zero) {
-    if (!m_freeList && !AddChunk()) return nullptr;
+    if (!m_freeList && !TakeRemote() && !AddChunk()) return nullptr;
     void* cell = m_freeList;
     m_freeList = Bucket_NextOf(cell);
-    ++m_usedCount;
-    --m_freeCount;
+    AddToCounts(1, -1);
     if (zero) std::memset(cell, 0, size);
     return cell;
   }

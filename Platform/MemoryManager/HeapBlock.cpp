@@ -36,16 +36,16 @@ bool CanReadBefore(const void* block, size_t bytes) {
 constexpr uint32_t kDistanceBit = 0x80000000u;
 }  // namespace
 
+// A zero-filled block comes from calloc, which knows when the heap's fresh
+// pages are zero already and then writes nothing.
 void* HeapBlock_Alloc(size_t size, bool zero) {
-  auto* raw = static_cast<char*>(std::malloc(size + MM_HEADER_SIZE));
+  auto* raw = static_cast<char*>(zero ? std::calloc(1, size + MM_HEADER_SIZE) : std::malloc(size + MM_HEADER_SIZE));
   if (!raw) return nullptr;
   SetWordAt(raw, 0, 0);
   SetWordAt(raw, 4, static_cast<uint32_t>(size));
   SetWordAt(raw, 8, MM_GUARD_0);
   SetWordAt(raw, 12, MM_GUARD_1);
-  char* block = raw + MM_HEADER_SIZE;
-  if (zero) std::memset(block, 0, size);
-  return block;
+  return raw + MM_HEADER_SIZE;
 }
 
 bool HeapBlock_Has(const void* block) {

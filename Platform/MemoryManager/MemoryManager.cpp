@@ -1,16 +1,22 @@
-// The allocator: eight size-class pools in front of the process heap, one
-// recursive lock around every entry point. Everything here must work from
-// static initialisers before main, so all state is constant-initialised and
-// the lock is made on first use.
+// The allocator: eight size-class pools in front of the process heap. The
+// main thread, where scripts run and nearly every request comes from, has
+// pools of its own and takes and gives back its cells without any lock;
+// every other thread shares a second set of pools under the one recursive
+// lock that also guards the heap blocks. A cell freed on a thread that does
+// not own its pool goes to that pool's remote list (see Bucket.h).
+// Everything here must work from static initialisers before main, so all
+// state is constant-initialised and the lock is made on first use.
 #include "Platform/MemoryManager/MemoryManager.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "Files/Support/Mutex.h"
@@ -26,17 +32,58 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
-constinit CBucket<8, 131072, 1> s_pool8;
-constinit CBucket<16, 262144, 1> s_pool16;
-constinit CBucket<32, 262144, 1> s_pool32;
-constinit CBucket<64, 524288, 1> s_pool64;
-constinit CBucket<128, 524288, 1> s_pool128;
-constinit CBucket<256, 1048576, 1> s_pool256;
-constinit CBucket<512, 2097152, 1> s_pool512;
-constinit CBucket<16384, 262144, 1> s_pool16384;
+// The eight pools of MemoryManager_Alloc, by size class.
+struct CPoolSet {
+  CBucket<8, 131072, 1> pool8;
+  CBucket<16, 262144, 1> pool16;
+  CBucket<32, 262144, 1> pool32;
+  CBucket<64, 524288, 1> pool64;
+  CBucket<128, 524288, 1> pool128;
+  CBucket<256, 1048576, 1> pool256;
+  CBucket<512, 2097152, 1> pool512;
+  CBucket<16384, 262144, 1> pool16384;
 
-CBucketBase* const kPools[] = {&s_pool8,   &s_pool16,  &s_pool32,  &s_pool64,
-                               &s_pool128, &s_pool256, &s_pool512, &s_pool16384};
+  // A cell of the pool that serves the size, or null when no pool serves
+  // it (or the pool could get no chunk).
+  void* Take(size_t size, bool zero) {
+    auto n = static_cast<uint32_t>(size);
+    if (n <= 64) {
+      if (n <= 8) return pool8.Alloc(n, zero);
+      if (n <= 16) return pool16.Alloc(n, zero);
+      if (n <= 32) return pool32.Alloc(n, zero);
+      return pool64.Alloc(n, zero);
+    }
+    if (n <= 128) return pool128.Alloc(n, zero);
+    if (n <= 256) return pool256.Alloc(n, zero);
+    if (n <= 512) return pool512.Alloc(n, zero);
+    if (n == 16384) return pool16384.Alloc(n, zero);
+    return nullptr;
+  }
+
+  bool Holds(const CBucketBase* pool) const {
+    const void* at = pool;
+    return at >= static_cast<const void*>(this) && at < static_cast<const void*>(this + 1);
+  }
+
+  template <typename Visit>
+  void ForEach(Visit visit) {
+    for (CBucketBase* pool : {static_cast<CBucketBase*>(&pool8), static_cast<CBucketBase*>(&pool16),
+                              static_cast<CBucketBase*>(&pool32), static_cast<CBucketBase*>(&pool64),
+                              static_cast<CBucketBase*>(&pool128), static_cast<CBucketBase*>(&pool256),
+                              static_cast<CBucketBase*>(&pool512), static_cast<CBucketBase*>(&pool16384)})
+      visit(pool);
+  }
+};
+
+constinit CPoolSet s_mainPools;    // the main thread's, no lock
+constinit CPoolSet s_sharedPools;  // every other thread's, under the lock
+
+// Whether this thread is the process's first one: 0 not asked yet, 1 yes, 2 no.
+thread_local constinit int8_t t_mainThread = 0;
+bool OnMainThread() {
+  if (t_mainThread == 0) t_mainThread = gettid() == getpid() ? 1 : 2;
+  return t_mainThread == 1;
+}
 
 constinit std::atomic<bool> s_poolsOn{false};
 constinit bool s_poolsMade = false;
@@ -78,33 +125,35 @@ class AllocatorLock {
   AllocatorLock& operator=(const AllocatorLock&) = delete;
 };
 
-// A cell of the pool that serves the size, or null when no pool serves it
-// (or the pool could get no chunk).
+// A pool cell for the size, or null when no pool serves it. Pool sizes
+// are 16,384 bytes at most.
 void* TakeCell(size_t size, bool zero) {
-  auto n = static_cast<uint32_t>(size);
-  if (n <= 8) return s_pool8.Alloc(n, zero);
-  if (n <= 16) return s_pool16.Alloc(n, zero);
-  if (n <= 32) return s_pool32.Alloc(n, zero);
-  if (n <= 64) return s_pool64.Alloc(n, zero);
-  if (n <= 128) return s_pool128.Alloc(n, zero);
-  if (n <= 256) return s_pool256.Alloc(n, zero);
-  if (n <= 512) return s_pool512.Alloc(n, zero);
-  if (n == 16384) return s_pool16384.Alloc(n, zero);
-  return nullptr;
+  if (size > 16384 || !s_poolsOn.load(std::memory_order_relaxed)) return nullptr;
+  if (OnMainThread()) return s_mainPools.Take(size, zero);
+  AllocatorLock lock;
+  return s_sharedPools.Take(size, zero);
 }
 
-void* AllocLocked(size_t size, bool zero) {
+// A pool cell or a heap block, or null; nothing is reported.
+void* AllocBlock(size_t size, bool zero) {
   if (size > UINT32_MAX - MM_HEADER_SIZE) return nullptr;
-  if (s_poolsOn.load(std::memory_order_relaxed)) {
-    if (void* cell = TakeCell(size, zero)) return cell;
-  }
+  if (void* cell = TakeCell(size, zero)) return cell;
+  AllocatorLock lock;
   return HeapBlock_Alloc(size, zero);
 }
 
-void FreeLocked(void* block) {
+void FreeBlock(void* block) {
   if (CBucketBase* pool = ChunkRegistry_FindPool(block)) {
+    auto* cells = static_cast<CBucketCells*>(pool);
+    if (s_mainPools.Holds(pool)) {
+      if (OnMainThread()) cells->PushFree(block);
+      else cells->PushRemote(block);
+      return;
+    }
+    AllocatorLock lock;
     if (pool->Free(block)) return;
   }
+  AllocatorLock lock;
   if (HeapBlock_Has(block)) {
     HeapBlock_Free(block);
   } else if (void* base = AlignedBlock_Base(block)) {
@@ -115,8 +164,9 @@ void FreeLocked(void* block) {
 }
 
 // Bytes a block can hold, or -1 when it is none of ours.
-int64_t CapacityLocked(const void* block) {
+int64_t Capacity(const void* block) {
   if (CBucketBase* pool = ChunkRegistry_FindPool(block)) return pool->GetSize();
+  AllocatorLock lock;
   if (HeapBlock_Has(block)) return HeapBlock_Size(block);
   if (const void* base = AlignedBlock_Base(block))
     return HeapBlock_Size(base) - (static_cast<const char*>(block) - static_cast<const char*>(base));
@@ -151,46 +201,40 @@ void ReportFailure(size_t size) {
 
 void* MemoryManager_Alloc(size_t size, const char* /*file*/, int /*line*/, bool zero) {
   if (size == 0) return nullptr;
-  void* block;
-  {
-    AllocatorLock lock;
-    block = AllocLocked(size, zero);
-  }
+  void* block = AllocBlock(size, zero);
   if (!block) ReportFailure(size);
   return block;
 }
 
 void MemoryManager_Free(void* block) {
-  if (!block) return;
-  AllocatorLock lock;
-  FreeLocked(block);
+  if (block) FreeBlock(block);
 }
 
 void MemoryManager_FreeAlias(void* block) { MemoryManager_Free(block); }
 
+// The new block is zero-filled only past the bytes copied into it.
 void* MemoryManager_Realloc(void* block, size_t size, const char* file, int line) {
   if (!block) return MemoryManager_Alloc(size, file, line, true);
-  void* grown;
-  {
-    AllocatorLock lock;
-    int64_t capacity = CapacityLocked(block);
-    if (capacity < 0) {
-      ConsoleLine("Why are we reallocing a block that we didn't alloc?!\n");
-      std::abort();
-    }
-    if (static_cast<uint64_t>(capacity) == size) return block;
-    if (size == 0) {
-      FreeLocked(block);
-      return nullptr;
-    }
-    grown = AllocLocked(size, true);
-    // A failed request keeps the old block: the caller still owns it.
-    if (grown) {
-      std::memcpy(grown, block, static_cast<uint64_t>(capacity) < size ? static_cast<size_t>(capacity) : size);
-      FreeLocked(block);
-    }
+  int64_t capacity = Capacity(block);
+  if (capacity < 0) {
+    ConsoleLine("Why are we reallocing a block that we didn't alloc?!\n");
+    std::abort();
   }
-  if (!grown) ReportFailure(size);
+  if (static_cast<uint64_t>(capacity) == size) return block;
+  if (size == 0) {
+    FreeBlock(block);
+    return nullptr;
+  }
+  void* grown = AllocBlock(size, false);
+  // A failed request keeps the old block: the caller still owns it.
+  if (!grown) {
+    ReportFailure(size);
+    return nullptr;
+  }
+  const size_t kept = static_cast<uint64_t>(capacity) < size ? static_cast<size_t>(capacity) : size;
+  std::memcpy(grown, block, kept);
+  std::memset(static_cast<char*>(grown) + kept, 0, size - kept);
+  FreeBlock(block);
   return grown;
 }
 
@@ -202,11 +246,8 @@ void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* /*fi
   if (size == 0) return nullptr;
   size_t total = size + alignment - 1;
   void* aligned = nullptr;
-  {
-    AllocatorLock lock;
-    if (total >= size) {
-      if (void* block = AllocLocked(total, false)) aligned = AlignedBlock_Place(block, alignment);
-    }
+  if (total >= size) {
+    if (void* block = AllocBlock(total, false)) aligned = AlignedBlock_Place(block, alignment);
   }
   if (!aligned) {
     ReportFailure(total >= size ? total : size);
@@ -217,17 +258,12 @@ void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* /*fi
 }
 
 bool MemoryManager_IsTracked(const void* block) {
-  if (!block) return false;
+  if (!block || ChunkRegistry_FindPool(block)) return false;
   AllocatorLock lock;
-  if (ChunkRegistry_FindPool(block)) return false;
   return HeapBlock_Has(block) || AlignedBlock_Base(block) != nullptr;
 }
 
-CBucketBase* MemoryManager_FindPool(const void* block) {
-  if (!block) return nullptr;
-  AllocatorLock lock;
-  return ChunkRegistry_FindPool(block);
-}
+CBucketBase* MemoryManager_FindPool(const void* block) { return block ? ChunkRegistry_FindPool(block) : nullptr; }
 
 void MemoryManager_Init() {
   AllocatorMutex();
@@ -239,7 +275,8 @@ void MemoryManager_Init() {
 void MemoryManager_EnablePools(bool on) {
   AllocatorLock lock;
   if (on && !s_poolsMade) {
-    for (CBucketBase* pool : kPools) pool->Reset();
+    s_mainPools.ForEach([](CBucketBase* pool) { pool->Reset(); });
+    s_sharedPools.ForEach([](CBucketBase* pool) { pool->Reset(); });
     s_poolsMade = true;
   }
   s_poolsOn.store(on, std::memory_order_relaxed);
@@ -262,8 +299,10 @@ int64_t MemoryManager_MeasureUsage() {
 int64_t MemoryManager_GetPoolFreeBytes() {
   AllocatorLock lock;
   int64_t bytes = 0;
-  for (CBucketBase* pool : kPools) bytes += static_cast<int64_t>(pool->m_freeCount) * pool->GetSize();
-  bytes += static_cast<int64_t>(g_VMStackPool.m_freeCount) * g_VMStackPool.GetSize();
+  auto add = [&bytes](CBucketBase* pool) { bytes += static_cast<int64_t>(pool->FreeCountNow()) * pool->GetSize(); };
+  s_mainPools.ForEach(add);
+  s_sharedPools.ForEach(add);
+  add(&g_VMStackPool);
   return bytes;
 }
 

@@ -1,37 +1,73 @@
 -- The drawing benchmarks' peer scenes, at the runner's scattered positions
--- on an 800 x 600 window (the scene is the first argument):
---   quads (the default): 10,000 32 x 32 sprites of one texture a frame,
---     as bench/Graphics_bench.cpp draws them; counted for five seconds and
---     printed as quads per second
+-- on an 800 x 600 window (a scene name and up to two numbers as arguments):
+--   quads (the default): COUNT sprites of one SIDE x SIDE image a frame
+--     (10,000 of 32 x 32 unless given: `love bench/love COUNT SIDE`), as
+--     bench/SpriteText_bench.cpp draws them; counted for five seconds and
+--     printed as sprites per second with the main thread's processor time
+--     per sprite (from /proc/thread-self/schedstat) and the whole
+--     process's (with the rasteriser's threads)
 --   rectangles: 10,000 filled 32 x 32 rectangles a frame
 --   lines: 10,000 one-pixel rough lines a frame
 --   mesh: 30 meshes of 999 vertices (333 triangles of 16 pixels a side),
 --     refilled every frame
--- The last three are run by bench/Shapes_bench.cpp, counted for three
--- seconds and printed as items per second. Each scene counts after a
--- second of warm-up and then quits.
-local ITEMS = {quads = 10000, rectangles = 10000, lines = 10000, mesh = 30 * 999}
+--   filter: on a 1280 x 720 window, a 1280 x 720 canvas filled, drawn
+--     through an inverting pixel shader into a second canvas and back with
+--     blending off, then onto the window (bench/Filter_bench.cpp)
+--   canvas: the same without the two shader passes
+-- The last five are run by their benchmarks, counted for three seconds and
+-- printed as items per second (the filter scenes' items are frames). Each
+-- scene counts after a second of warm-up and then quits.
+local ITEMS = {quads = 10000, rectangles = 10000, lines = 10000, mesh = 30 * 999, filter = 1, canvas = 1}
 local scene = "quads"
+local COUNT, SIDE = 10000, 32
 local warmup, seconds = 1.0, 5.0
 local elapsed, frames = 0, 0
-local image, meshes, vertices = nil, {}, {}
+local image, positions, meshes, vertices = nil, {}, {}, {}
+local surface, work, invert = nil, nil, nil
+local cpuStart, processStart
+
+-- Nanoseconds this thread has run, or nil where the kernel does not say.
+local function threadCpu()
+  local f = io.open("/proc/thread-self/schedstat", "r")
+  if not f then return nil end
+  local ns = f:read("*n")
+  f:close()
+  return ns
+end
 
 local function scatter(i, size)
   return (i * 7919) % (800 - size), (i * 104729) % (600 - size)
 end
 
 function love.load(arg)
+  local numbers = {}
   for _, a in ipairs(arg) do
     if ITEMS[a] then scene = a end
+    if tonumber(a) then numbers[#numbers + 1] = tonumber(a) end
   end
   if scene == "quads" then
-    local data = love.image.newImageData(32, 32)
-    data:mapPixel(function(x, y) return x * 8 / 255, y * 8 / 255, 0, 1 end)
+    COUNT, SIDE = numbers[1] or COUNT, numbers[2] or SIDE
+    local step = 256 / SIDE
+    local data = love.image.newImageData(SIDE, SIDE)
+    data:mapPixel(function(x, y) return x * step / 255, y * step / 255, 0, 1 end)
     image = love.graphics.newImage(data)
     image:setFilter("linear", "linear")
+    for i = 0, COUNT - 1 do positions[#positions + 1] = {scatter(i, SIDE)} end
     return
   end
   seconds = 3.0
+  if scene == "filter" or scene == "canvas" then
+    love.window.setMode(1280, 720, {vsync = 0})
+    surface = love.graphics.newCanvas(1280, 720)
+    work = love.graphics.newCanvas(1280, 720)
+    invert = love.graphics.newShader([[
+      vec4 effect(vec4 colour, Image tex, vec2 uv, vec2 pixel) {
+        vec4 c = Texel(tex, uv);
+        return vec4(1.0 - c.rgb, c.a);
+      }
+    ]])
+    return
+  end
   love.graphics.setLineStyle("rough")
   love.graphics.setLineWidth(1)
   for m = 1, 30 do meshes[m] = love.graphics.newMesh(999, "triangles", "stream") end
@@ -41,6 +77,7 @@ end
 function love.update(dt)
   if warmup > 0 then
     warmup = warmup - dt
+    if warmup <= 0 then cpuStart, processStart = threadCpu(), os.clock() end
     return
   end
   elapsed = elapsed + dt
@@ -48,7 +85,10 @@ function love.update(dt)
   if elapsed >= seconds then
     local fps = frames / elapsed
     if scene == "quads" then
-      print(string.format("frames_per_second %.2f quads_per_second %.0f", fps, fps * ITEMS.quads))
+      local cpu = cpuStart and (threadCpu() - cpuStart) / (frames * COUNT) or 0
+      local process = (os.clock() - processStart) * 1e9 / (frames * COUNT)
+      print(string.format("sprites %d side %d frames_per_second %.2f sprites_per_second %.0f cpu_ns_per_sprite %.1f " ..
+                          "process_cpu_ns_per_sprite %.1f", COUNT, SIDE, fps, fps * COUNT, cpu, process))
     else
       print(string.format("frames_per_second %.2f items_per_second %.0f", fps, fps * ITEMS[scene]))
     end
@@ -69,11 +109,40 @@ local function drawMeshes()
   end
 end
 
+-- The runner's room: its clear, the fill layer, the filter's two passes,
+-- the application surface onto the window.
+local function drawFiltered()
+  love.graphics.setCanvas(surface)
+  love.graphics.clear(0, 0, 0, 1)
+  love.graphics.setColor(0x10 / 255, 0x20 / 255, 0x40 / 255, 1)
+  love.graphics.rectangle("fill", 0, 0, 1280, 720)
+  love.graphics.setColor(1, 1, 1, 1)
+  if scene == "filter" then
+    love.graphics.setBlendMode("replace")
+    love.graphics.setCanvas(work)
+    love.graphics.setShader(invert)
+    love.graphics.draw(surface)
+    love.graphics.setShader()
+    love.graphics.setCanvas(surface)
+    love.graphics.draw(work)
+    love.graphics.setBlendMode("alpha")
+  end
+  love.graphics.setCanvas()
+  love.graphics.draw(surface)
+end
+
 function love.draw()
+  if surface then
+    drawFiltered()
+    return
+  end
   love.graphics.clear(0x10 / 255, 0x20 / 255, 0x40 / 255, 1)
   love.graphics.setColor(1, 1, 1, 1)
   if scene == "quads" then
-    for i = 0, ITEMS.quads - 1 do love.graphics.draw(image, scatter(i, 32)) end
+    for i = 1, COUNT do
+      local p = positions[i]
+      love.graphics.draw(image, p[1], p[2])
+    end
   elseif scene == "rectangles" then
     for i = 0, 9999 do
       local x, y = scatter(i, 32)

@@ -1,6 +1,10 @@
 // Maps: the bucket order that iteration follows, key identity over exact
 // bits, the add/set/replace answers, marked list and map values, arrays of
 // keys and values, and the runner's entry points.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -162,6 +166,114 @@ TEST_F(MapArrayTest, KeysAndValuesGoToAnArrayAfterItsElements) {
   EXPECT_EQ(Array_GetItem(values.get()->arr, 0)->real, 2);
   EXPECT_EQ(ErrorOf("ds_map_keys_to_array", {id, 5}), "expected array got number\n");
   RValue_Release(&givenValue);
+}
+
+// The bucket of a text key by zlib's CRC-32, whose final inversion the
+// map's hash leaves out.
+uint32_t ZlibBucket(const std::string& text, uint32_t mask) {
+  const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
+  return (static_cast<uint32_t>(crc) ^ 0xFFFFFFFFu) & mask;
+}
+
+TEST_F(MapTest, ALargeMapIteratesInBucketOrderAndFindsEveryKey) {
+  double id = Call("ds_map_create", {}).Real();
+  CDS_Map* map = MapOf(id);
+  struct Entry {
+    std::string key;
+    int64_t sequence;  // when it was last added
+    bool live;
+  };
+  std::vector<Entry> entries;
+  constexpr int kKeys = 100000;
+  int64_t sequence = 0;
+  auto add = [&](Entry& e) {
+    ds_test::Arg key(e.key.c_str());
+    RValue value = RValue_MakeReal(double(&e - entries.data()));
+    EXPECT_TRUE(map->Add(&key.value, &value)) << e.key;
+    RValue_Release(&key.value);
+    e.sequence = sequence++;
+    e.live = true;
+  };
+  entries.reserve(kKeys);
+  for (int i = 0; i < kKeys; ++i) {
+    entries.push_back({"key" + std::to_string(int64_t(i) * 7919), 0, false});
+    add(entries.back());
+  }
+  // Deleted keys leave their chains; some come back at the tail of theirs.
+  for (int i = 0; i < kKeys; i += 7) {
+    ds_test::Arg key(entries[size_t(i)].key.c_str());
+    map->Delete(&key.value);
+    RValue_Release(&key.value);
+    entries[size_t(i)].live = false;
+  }
+  for (int i = 0; i < kKeys; i += 21) add(entries[size_t(i)]);
+
+  std::vector<const Entry*> expected;
+  for (const Entry& e : entries)
+    if (e.live) expected.push_back(&e);
+  std::stable_sort(expected.begin(), expected.end(), [](const Entry* a, const Entry* b) {
+    const uint32_t ba = ZlibBucket(a->key, 255), bb = ZlibBucket(b->key, 255);
+    return ba != bb ? ba < bb : a->sequence < b->sequence;
+  });
+  ASSERT_EQ(Call("ds_map_size", {id}).Real(), double(expected.size()));
+  std::vector<std::string> walked;
+  map->ForEach([&](DSMapElement* e) { walked.push_back(RValue_GetCString(&e->key)); });
+  ASSERT_EQ(walked.size(), expected.size());
+  size_t mismatches = 0;
+  for (size_t k = 0; k < expected.size(); ++k) mismatches += expected[k]->key != walked[k];
+  EXPECT_EQ(mismatches, 0u) << "buckets ascending, each in insertion order";
+  std::vector<std::string> stepped;
+  for (Result k = Call("ds_map_find_first", {id}); !k.IsUndefined() && stepped.size() < 300;
+       k = Call("ds_map_find_next", {id, RValue(*k.get())}))
+    stepped.push_back(k.Text());
+  EXPECT_TRUE(std::equal(stepped.begin(), stepped.end(), walked.begin())) << "find_first and find_next walk the same";
+
+  size_t wrong = 0;
+  for (const Entry& e : entries) {
+    Result found = Call("ds_map_find_value", {id, e.key.c_str()});
+    if (e.live ? found.Real() != double(&e - entries.data()) : !found.IsUndefined()) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u) << "every live key is found with its value, every deleted one is absent";
+}
+
+// Pointer keys hash over their low four bytes only, so these three share
+// one hash and compare unequal: the lookups must tell them apart.
+TEST_F(MapTest, KeysOfOneHashAreFoundAndDeletedApart) {
+  double id = Call("ds_map_create", {}).Real();
+  CDS_Map* map = MapOf(id);
+  RValue keys[3], other;
+  for (int i = 0; i < 3; ++i) {
+    keys[i] = RValue_MakeUnset();
+    RValue_SetPointer(&keys[i], reinterpret_cast<void*>(uintptr_t(i + 1) << 32 | 0x1230u), false);
+  }
+  other = RValue_MakeUnset();
+  RValue_SetPointer(&other, reinterpret_cast<void*>(uintptr_t(0x4560u)), false);
+  ASSERT_EQ(DSMap_HashKey(&keys[0]), DSMap_HashKey(&keys[2]));
+  for (int i = 0; i < 3; ++i) {
+    RValue v = RValue_MakeReal(i);
+    EXPECT_TRUE(map->Add(&keys[i], &v));
+  }
+  auto valueOf = [&](const RValue& key) -> double {
+    DSMapElement* e = map->Find(&key);
+    return e ? e->value.real : -1;
+  };
+  EXPECT_EQ(valueOf(keys[1]), 1);
+  EXPECT_EQ(valueOf(other), -1);
+  map->Delete(&keys[0]);
+  EXPECT_EQ(valueOf(keys[0]), -1);
+  EXPECT_EQ(valueOf(keys[1]), 1) << "the first of the hash went; the next one takes its place";
+  EXPECT_EQ(valueOf(keys[2]), 2);
+  RValue v = RValue_MakeReal(9);
+  map->Add(&keys[0], &v);
+  map->Delete(&keys[2]);
+  EXPECT_EQ(valueOf(keys[0]), 9);
+  EXPECT_EQ(valueOf(keys[1]), 1);
+  EXPECT_EQ(valueOf(keys[2]), -1);
+  map->Insert(&keys[1], &v);
+  EXPECT_EQ(valueOf(keys[1]), 1) << "a repeated key (the old text form) finds the first";
+  map->Delete(&keys[1]);
+  EXPECT_EQ(valueOf(keys[1]), 9) << "then the one behind it";
+  EXPECT_EQ(map->Size(), 2);
 }
 
 TEST_F(MapTest, BucketCountsAreTakenAsPowersOfTwo) {

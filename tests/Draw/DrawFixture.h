@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/HandlerLog.h"
+#include "Common/RecordingDeviceRun.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Graphics/Graphics_DrawState.h"
@@ -57,30 +58,13 @@ class DrawTest : public RoomFileTest {
   void SetUp() override {
     RoomFileTest::SetUp();
     Handlers_Reset();
-    GR_D3D_SetDeviceFactory(&MakeDevice);
-    GR_D3D_SetDisplayWindow(&m_window);
-    GR_D3D_SetFrameSize(m_width, m_height);
-    ASSERT_TRUE(GR_D3D_Init(nullptr, m_width, m_height, m_initFlags));
-    Window_InitViews();
+    RecordingDevice_Open(&MakeDevice, &m_window, m_width, m_height, m_initFlags);
   }
 
   void TearDown() override {
     g_LayerBeginHook = nullptr;
     ResetRunState();
-    while (GR_Surface_GetStackDepth() > 0) GR_Surface_PopTarget();
-    AppSurface_Reset();
-    GUI_Reset();
-    Layer_SetForcedDepth(false, 0);
-    Shader_Reset();
-    GR_Surface_Reset();
-    Graphics_Shutdown();
-    GR_Texture_FreeAll();
-    Draw_ResetState();
-    GR_D3D_SetDisplayWindow(nullptr);
-    GR_D3D_SetDeviceFactory(&GLDevice_Create);
-    Window_InitViews();
-    Window_ResetRecord();
-    g_ViewCurrent = 0;
+    RecordingDevice_Close();
     s_device = nullptr;
     RoomFileTest::TearDown();
   }

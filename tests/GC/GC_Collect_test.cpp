@@ -1,6 +1,7 @@
 // Collections over small object graphs: what is freed, what survives an
 // incremental cycle, dispose handlers, promotion and the worker's shutdown.
 #include <string>
+#include <vector>
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Property.h"
@@ -90,6 +91,59 @@ TEST_P(GCCollectCase, FreesUnreachableCyclesAndKeepsWhatRootsReach) {
 INSTANTIATE_TEST_SUITE_P(Generations, GCCollectCase,
                          ::testing::Values(CollectCase{0, false}, CollectCase{1, false}, CollectCase{2, false},
                                            CollectCase{4, false}, CollectCase{0, true}, CollectCase{4, true}));
+
+// A forced cycle marks newest entry first, an unforced one oldest first: over
+// the same graph (shared children, cycles, an array, an old holder) both
+// mark the same objects, count them alike and free the same garbage.
+TEST_F(GCTest, ForcedAndUnforcedCyclesMarkTheSameObjects) {
+  QZObjectBase* root = NewStruct();
+  GC_AddRoot(root);
+  QZObjectBase* shared = NewStruct();
+  std::vector<QZObjectBase*> kept = {root, shared};
+  for (int i = 0; i < 40; ++i) {
+    QZObjectBase* child = NewStruct();
+    root->AddObject(("c" + std::to_string(i)).c_str(), child, 0);
+    child->AddObject("shared", shared, 0);
+    child->AddObject("up", root, 0);
+    kept.push_back(child);
+  }
+  RValue list = RValue_MakeUnset();
+  RValue_SetArray(&list, Array_Create());
+  shared->AddRValue("list", &list, 0);
+  kept.push_back(list.arr);
+  for (int32_t i = 0; i < 20; ++i) {
+    QZObjectBase* element = NewStruct();
+    element->AddObject("shared", shared, 0);
+    RValue v{};
+    v.ptr = element;
+    v.kind = RVK_OBJECT;
+    Array_SetElement(&list, &v, nullptr, i);
+    kept.push_back(element);
+  }
+  RValue_Release(&list);
+  auto garbage = [] {
+    std::vector<QZObjectBase*> made;
+    for (int i = 0; i < 30; ++i) made.push_back(NewStruct());
+    for (int i = 0; i < 30; ++i) made[size_t(i)]->AddObject("next", made[size_t((i + 1) % 30)], 0);
+    return made;
+  };
+  GC_SetTargetFrameTime(1000000);  // the unforced cycle ends in its one step
+  int64_t touched[2];
+  for (int forced = 0; forced < 2; ++forced) {
+    std::vector<QZObjectBase*> dead = garbage();
+    GC_MarkAndSweep(1, 0, forced == 1);  // generation 1: nothing is promoted
+    ASSERT_FALSE(GC_IsCycleInProgress());
+    GCStats stats;
+    GC_GetStats(&stats);
+    touched[forced] = stats.objectsTouched;
+    EXPECT_EQ(stats.objectsCollected, 30) << "forced " << forced;
+    for (QZObjectBase* o : kept) EXPECT_TRUE(Registered(o)) << "forced " << forced;
+    for (QZObjectBase* o : dead) EXPECT_FALSE(Registered(o)) << "forced " << forced;
+  }
+  EXPECT_EQ(touched[0], touched[1]);
+  EXPECT_GE(touched[1], int64_t(kept.size()));
+  ExpectTableConsistent();
+}
 
 // An object that the mutator moves, during an incremental cycle, from a part
 // of the graph not yet marked into one already marked survives that cycle.

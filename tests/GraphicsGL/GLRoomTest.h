@@ -21,6 +21,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Room/Room_AppSurface.h"
@@ -62,6 +63,7 @@ class GLRoomTest : public RoomFileTest {
       while (GR_Surface_GetStackDepth() > 0) GR_Surface_PopTarget();
       GR_Surface_Reset();
       Graphics_Shutdown();
+      DeviceShader_FreeAll();  // the game's shaders
     }
     GR_Texture_FreeAll();
     Texture_SetCreateFunction(nullptr);

@@ -17,6 +17,7 @@
 
 #include "Common/CaptureConsole.h"
 #include "Common/Requires.h"
+#include "Common/TestShaders.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -57,35 +58,8 @@ std::string PagePixels() {
   return hex;
 }
 
-std::string JsonText(const char* text) {
-  std::string out = "\"";
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\n') {
-      out += "\\n";
-    } else if (*p == '"') {
-      out += "\\\"";
-    } else {
-      out += *p;
-    }
-  }
-  return out + "\"";
-}
-
-const char* const kTintVertex =
-    "#version 330 core\n"
-    "uniform mat4 cv_Matrices[5];\n"
-    "uniform float qz_FlipY;\n"
-    "in vec3 in_POSITION0;\n"
-    "in vec4 in_COLOR0;\n"
-    "in vec2 in_TEXCOORD0;\n"
-    "out vec2 v_uv;\n"
-    "out vec4 v_colour;\n"
-    "vec4 qz_Clip(vec4 p) { return vec4(p.x, p.y * qz_FlipY, p.z * 2.0 - p.w, p.w); }\n"
-    "void main() {\n"
-    "  v_uv = in_TEXCOORD0;\n"
-    "  v_colour = in_COLOR0;\n"
-    "  gl_Position = qz_Clip(cv_Matrices[4] * vec4(in_POSITION0, 1.0));\n"
-    "}\n";
+// The shared vertex program; the pixel program tints by two uniforms.
+const char* const kTintVertex = kTestVertexShader;
 const char* const kTintPixel =
     "#version 330 core\n"
     "uniform sampler2D cv_BaseTexture;\n"
@@ -216,9 +190,9 @@ TEST_F(GLTexturesTest, AFilesPageEntriesDrawAtTheirCornersPixelForPixel) {
 }
 
 TEST_F(GLTexturesTest, AGLSLShaderFromTheFileCompilesAndTakesItsUniformsByName) {
-  Load(std::string(R"({"tag": "SHDR", "shaders": [{"name": "shd_tint", "vertex": )") + JsonText(kTintVertex) +
-       R"(, "pixel": )" + JsonText(kTintPixel) + R"(}, {"name": "shd_typo", "vertex": "#version 330 core\nvoid main() { oops }\n", "pixel": )" +
-       JsonText(kTintPixel) + "}]}");
+  Load(std::string(R"({"tag": "SHDR", "shaders": [{"name": "shd_tint", "vertex": )") + TestShader_Json(kTintVertex) +
+       R"(, "pixel": )" + TestShader_Json(kTintPixel) + R"(}, {"name": "shd_typo", "vertex": "#version 330 core\nvoid main() { oops }\n", "pixel": )" +
+       TestShader_Json(kTintPixel) + "}]}");
   Shader* tint = Shader_Get(0);
   ASSERT_NE(tint, nullptr);
   ASSERT_EQ(tint->errorText, nullptr) << m_console.text;

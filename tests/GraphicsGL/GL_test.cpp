@@ -144,6 +144,118 @@ TEST_F(GLDeviceTest, AViewportClearColoursOnlyItsRectangle) {
   EXPECT_EQ(At(pixels, 2, kHeight - 2), 0xFF000000u);
 }
 
+// A textured quad over the whole frame: uv 0..1 across, each corner white.
+void DrawTexturedQuad(TextureD3D* texture, float width, float height, uint32_t colour = 0xFFFFFFFFu) {
+  struct V {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+  };
+  auto* q = static_cast<V*>(GR_Batch_Alloc(PR_TRIANGLESTRIP, texture, 24, 4));
+  q[0] = {0, 0, colour, 0, 0, 0};
+  q[1] = {1, 0, colour, width, 0, 0};
+  q[2] = {0, 1, colour, 0, height, 0};
+  q[3] = {1, 1, colour, width, height, 0};
+}
+
+// While alpha test and fog are off the built-in pairs draw with a pixel stage
+// that leaves both out; switching either on brings them back, and a fog that
+// does not reach the quad leaves every pixel as the plain stage drew it.
+TEST_F(GLDeviceTest, AlphaTestAndFogApplyAndOtherwiseThePixelsStayTheSame) {
+  // Left half of the texture a quarter opaque, right half opaque.
+  const uint32_t texels[4] = {0x40FF8040u, 0xFFFF8040u, 0x40FF8040u, 0xFFFF8040u};
+  int32_t id = GR_Texture_CreateFromBitmap(2, 2, texels, sizeof(texels));
+  TextureD3D* texture = GR_Texture_Get(id);
+  ASSERT_NE(texture, nullptr);
+  GR_SetTextureInterpolation(false);
+  auto frame = [&](auto setStates) {
+    EXPECT_TRUE(Start_Frame());
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+    setStates();
+    DrawTexturedQuad(texture, kWidth, kHeight);
+    std::vector<uint32_t> pixels = EndFrameAndReadBackBuffer();
+    GR_State_SetRenderState(GR_RS_ALPHATESTENABLE, 0);
+    GR_State_SetRenderState(GR_RS_FOGENABLE, 0);
+    return pixels;
+  };
+  auto asFloat = [](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+  };
+  const std::vector<uint32_t> plain = frame([] {});
+  EXPECT_NE(At(plain, 4, 4), 0xFF000000u) << "the quarter-opaque half is blended in";
+  EXPECT_EQ(At(plain, kWidth - 4, 4), 0xFFFF8040u);
+
+  const std::vector<uint32_t> tested = frame([] {
+    GR_State_SetRenderState(GR_RS_ALPHATESTENABLE, 1);
+    GR_State_SetRenderState(GR_RS_ALPHAREF, 0x80);
+  });
+  EXPECT_EQ(At(tested, 4, 4), 0xFF000000u) << "alpha at or under the reference is discarded";
+  EXPECT_EQ(At(tested, kWidth - 4, 4), 0xFFFF8040u);
+
+  const std::vector<uint32_t> fogged = frame([&] {
+    GR_State_SetRenderState(GR_RS_FOGENABLE, 1);
+    GR_State_SetRenderState(GR_RS_FOGCOLOR, 0x00FF00u);
+    GR_State_SetRenderState(GR_RS_FOGSTART, asFloat(-2.0f));
+    GR_State_SetRenderState(GR_RS_FOGEND, asFloat(-1.0f));
+  });
+  EXPECT_EQ(At(fogged, kWidth - 4, 4), 0xFF00FF00u) << "all fog: the fog colour";
+
+  const std::vector<uint32_t> clear = frame([&] {
+    GR_State_SetRenderState(GR_RS_FOGENABLE, 1);
+    GR_State_SetRenderState(GR_RS_FOGSTART, asFloat(1.0e9f));  // beyond any depth the view gives
+    GR_State_SetRenderState(GR_RS_FOGEND, asFloat(2.0e9f));
+  });
+  EXPECT_EQ(clear, plain) << "no fog reaches the quad: the full stage draws what the plain one drew";
+  GR_Texture_Free(id);
+}
+
+// Stripes one texel wide minified eight times: a texture with mip levels
+// is still sampled from the level of the size drawn (grey), a texture of
+// one level from that level (white at the quad's centre).
+TEST_F(GLDeviceTest, MipmappedTexturesAreSampledFromTheirLevelsOneLevelTexturesFromTheirOnly) {
+  const uint32_t white = 0xFFFFFFFFu, black = 0xFF000000u, grey = 0xFF808080u;
+  for (int32_t levels : {4, 1}) {
+    GPUTextureDesc desc{8, 1, levels, GPU_FORMAT_RGBA8_UNORM, 1, true, false, false};
+    GPUHandle texture = g_GPUDevice->CreateTexture(desc);
+    ASSERT_NE(texture, 0u);
+    std::vector<uint32_t> stripes(8);
+    for (int x = 0; x < 8; ++x) stripes[size_t(x)] = x % 2 == 0 ? white : black;
+    g_GPUDevice->UpdateTexture(texture, 0, 0, 0, 8, 1, stripes.data(), 32);
+    for (int32_t level = 1, width = 4; level < levels; ++level, width /= 2) {
+      std::vector<uint32_t> row(size_t(width), grey);
+      g_GPUDevice->UpdateTexture(texture, level, 0, 0, width, 1, row.data(), width * 4);
+    }
+    GR_State_SetSamplerState(0, GR_SS_MAXMIP, [] {
+      float f = 100.0f;
+      uint32_t bits;
+      std::memcpy(&bits, &f, sizeof bits);
+      return bits;
+    }());
+    GR_SetTextureInterpolation(false);
+    ASSERT_TRUE(Start_Frame());
+    GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 1);
+    struct V {
+      float u, v;
+      uint32_t colour;
+      float x, y, z;
+    };
+    const V quad[4] = {{0, 0, white, 0, 0, 0}, {1, 0, white, 1, 0, 0}, {0, 1, white, 0, 1, 0}, {1, 1, white, 1, 1, 0}};
+    DeviceVertexBuffer buffer;
+    buffer.Create(24, 4, 0);
+    buffer.Update(quad, sizeof quad);
+    GR_Batch_Flush();
+    GR_State_ApplyDirty();
+    g_GPUDevice->SetTexture(0, texture);
+    GR_D3D_DrawBuffer(PR_TRIANGLESTRIP, 4, 0, 24, buffer.buffer);
+    std::vector<uint32_t> pixels = EndFrameAndReadBackBuffer();
+    EXPECT_EQ(At(pixels, 0, 0), levels > 1 ? grey : white) << levels << " levels";
+    buffer.Release();
+    g_GPUDevice->Release(texture);
+  }
+}
+
 TEST_F(GLDeviceTest, LitAndUnlitVerticesDrawWithTheirColours) {
   for (bool lighting : {false, true}) {
     ASSERT_TRUE(Start_Frame());

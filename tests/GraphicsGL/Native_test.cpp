@@ -119,10 +119,21 @@ const std::string kMixed = "Grüße · Ελληνικά · Русский · 日
 
 TEST_F(NativeTest, MixedScriptTextGoesThroughTheSystemClipboardBothWays) {
   QZ_SKIP_UNLESS(ToolExists("xclip"), "xclip is not installed (tools/setup.sh installs it)");
-  Call("clipboard_set_text", {Text(kMixed)});
-  EXPECT_EQ(Call("clipboard_has_text"), "1");
-  const ToolRun read = RunPumping({"xclip", "-selection", "clipboard", "-o"}, "");
-  ASSERT_TRUE(read.started);
+  // The X server answers selection requests in its own time, and SDL gives
+  // up on an answer after a while: each step may be tried again (a bound on
+  // the tries, not on the time, so a busy machine still passes).
+  constexpr int kTries = 10;
+  std::string has;
+  for (int tries = 0; has != "1" && tries < kTries; ++tries) {
+    Call("clipboard_set_text", {Text(kMixed)});
+    has = Call("clipboard_has_text");
+  }
+  EXPECT_EQ(has, "1");
+  ToolRun read;
+  for (int tries = 0; read.output != kMixed && tries < kTries; ++tries) {
+    read = RunPumping({"xclip", "-selection", "clipboard", "-o"}, "");
+    ASSERT_TRUE(read.started);
+  }
   EXPECT_EQ(read.output, kMixed);
 
   const std::string theirs = kMixed + " (xclip)";
@@ -130,8 +141,7 @@ TEST_F(NativeTest, MixedScriptTextGoesThroughTheSystemClipboardBothWays) {
   // so that the pipe closes when it has taken the text.
   const ToolRun write = RunPumping({"sh", "-c", "xclip -selection clipboard -i >/dev/null 2>&1"}, theirs);
   ASSERT_TRUE(write.started);
-  // xclip takes the selection after it has read its input: wait for it (a
-  // bound on the tries, not on the time, so a slow machine still passes).
+  // xclip takes the selection after it has read its input: wait for it.
   std::string got = Call("clipboard_get_text");
   for (int tries = 0; got != theirs && tries < 1000; ++tries) {
     SDL_PumpEvents();

@@ -5,8 +5,6 @@
 // listed one that does not happen, fails the test. Without node the test
 // is skipped.
 #include <json-c/json.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +18,7 @@
 #include "Files/Javascript/JS_Compare.h"
 #include "Files/Support/UTF8.h"
 #include "Javascript/JSTestFixture.h"
+#include "Javascript/NodeRunner.h"
 
 using namespace values_test;
 
@@ -308,33 +307,6 @@ class DifferentialTest : public JSTest {
 
   std::vector<std::unique_ptr<Str>> m_strings;
 };
-
-// Runs the program with node; false when node cannot be run.
-bool RunNode(const std::string& program, std::string* output) {
-  char path[] = "/tmp/quillory-differential-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return false;
-  bool written = write(fd, program.data(), program.size()) == static_cast<ssize_t>(program.size());
-  close(fd);
-  std::string command = std::string("node ") + path;
-  FILE* pipe = written ? popen(command.c_str(), "r") : nullptr;
-  if (pipe) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
-    written = pclose(pipe) == 0;
-  }
-  unlink(path);
-  return pipe && written;
-}
-
-bool NodeIsInstalled() {
-  FILE* pipe = popen("node --version 2>/dev/null", "r");
-  if (!pipe) return false;
-  char buffer[64];
-  bool answered = fgets(buffer, sizeof buffer, pipe) != nullptr;
-  return pclose(pipe) == 0 && answered;
-}
 
 TEST_F(DifferentialTest, ConversionsAndComparisonsDifferFromNodeOnlyWhereTheirRulesDo) {
   QZ_SKIP_UNLESS(NodeIsInstalled(), "node is not installed (tools/setup.sh installs it): nothing to compare with");

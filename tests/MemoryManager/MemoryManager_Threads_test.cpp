@@ -65,4 +65,60 @@ TEST_F(PoolsOn, ThreadsAllocateAndFreeConcurrently) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
 }
+
+// A cell given back on another thread waits on its pool's remote list and
+// is handed out again before the pool makes a new chunk.
+TEST_F(PoolsOn, ACellFreedOnAnotherThreadIsTakenBackBeforeANewChunk) {
+  void* cell = MemoryManager_Alloc(48, __FILE__, __LINE__, false);
+  CBucketBase* pool = MemoryManager_FindPool(cell);
+  ASSERT_NE(pool, nullptr);
+  std::vector<void*> rest;
+  while (pool->m_freeList) rest.push_back(MemoryManager_Alloc(48, __FILE__, __LINE__, false));
+  void* chunks = pool->m_chunks;
+  const int32_t used = pool->m_usedCount;
+  std::thread([cell] { MemoryManager_Free(cell); }).join();
+  EXPECT_EQ(pool->m_usedCount, used) << "counted once it is taken back";
+  EXPECT_EQ(MemoryManager_Alloc(40, __FILE__, __LINE__, false), cell);
+  EXPECT_EQ(pool->m_chunks, chunks);
+  EXPECT_EQ(pool->m_usedCount, used);
+  rest.push_back(cell);
+  for (void* p : rest) MemoryManager_Free(p);
+}
+
+// Blocks cross threads both ways: made here and freed there, made there
+// and freed here, every size at once.
+TEST_F(PoolsOn, BlocksAreFreedOnThreadsOtherThanTheirOwn) {
+  constexpr int kThreads = 4, kBlocks = 3000;
+  std::vector<std::vector<Held>> made(kThreads), back(kThreads);
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kBlocks; ++i) {
+      size_t size = kSizes[size_t(i + t) % (sizeof kSizes / sizeof kSizes[0])];
+      auto* p = static_cast<unsigned char*>(MemoryManager_Alloc(size, __FILE__, __LINE__, false));
+      std::memset(p, t, size);
+      made[size_t(t)].push_back({p, size, static_cast<unsigned char>(t)});
+    }
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (const Held& h : made[size_t(t)]) {
+        for (size_t j = 0; j < h.size; ++j)
+          if (h.block[j] != h.stamp) ++failures;
+        MemoryManager_Free(h.block);
+        auto* p = static_cast<unsigned char*>(MemoryManager_Alloc(h.size, __FILE__, __LINE__, true));
+        p[0] = 0x55;
+        back[size_t(t)].push_back({p, h.size, 0x55});
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& blocks : back)
+    for (const Held& h : blocks) {
+      EXPECT_EQ(h.block[0], h.stamp);
+      EXPECT_EQ(h.block[h.size - 1], h.size > 1 ? 0 : h.stamp) << "zero-filled past the first byte";
+      MemoryManager_Free(h.block);
+    }
+  EXPECT_EQ(failures.load(), 0);
+  // The main thread's pools take back what the threads gave them.
+  for (int i = 0; i < kThreads * kBlocks; ++i) MemoryManager_Free(MemoryManager_Alloc(100, __FILE__, __LINE__, false));
+}
 }  // namespace

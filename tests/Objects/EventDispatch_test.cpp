@@ -311,9 +311,8 @@ double MapReal(int32_t map, const char* key) {
   return e && RValue_Kind(&e->value) == RVK_REAL ? e->value.real : -1;
 }
 
-int32_t CompleteWith200(HTTP_REQ_CONTEXT* record, void*, int32_t* asyncLoad) {
-  *asyncLoad = record->m_asyncLoadMap;
-  record->m_asyncLoadMap = -1;
+int32_t CompleteWith200(HTTP_REQ_CONTEXT*, void*, int32_t* asyncLoad) {
+  *asyncLoad = DSMap_Create();
   DSMap_AddRealLocked(*asyncLoad, "status", 200);
   return EV_WEB_ASYNC;
 }
@@ -322,8 +321,9 @@ TEST_F(EventDispatchTest, RequestsReportProgressThenCompleteOnce) {
   ASSERT_TRUE(LoadGame());
   Place(0);
   auto* request = new HTTP_REQ_CONTEXT("http://localhost/x", 0, CompleteWith200, nullptr, nullptr, false);
+  request->m_state = HTTP_REQ_IN_PROGRESS;
   request->m_contentLength = 10;
-  request->m_downloaded = 4;
+  request->m_received = 4;
   std::vector<double> statuses, downloaded;
   Handlers_SetHook("objA_Other_62", [&](CInstance*, CInstance*) {
     statuses.push_back(MapReal(g_AsyncLoadMapId, "status"));

@@ -192,4 +192,19 @@ TEST(PackDump, PrintsPathsAndTimeLines) {
     EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
 }
 
+TEST(PackDump, PrintsTheEffectDefinitions) {
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [{"tag": "GEN8", "name": "T"}, {"tag": "FEDS", "effects": [
+      {"name": "glow", "description": {"name": "glow", "type": "filter"}}, {"name": "raw", "description": "{ x"},
+      {"description_offset": 7}, {"offset": 99999}]}]})",
+                                 &file, &error))
+      << error;
+  const std::string dump = Pack_Dump(file.data(), file.size());
+  for (const char* line : {"FEDS @", "  version 1\n", "  effects 4\n",
+                           "    0 \"glow\" \"{\\\"name\\\":\\\"glow\\\",\\\"type\\\":\\\"filter\\\"}\"\n",
+                           "    1 \"raw\" \"{ x\"\n", "    2 (none) ", "    3 (bad offset 99999)\n"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+}
+
 }  // namespace

@@ -46,6 +46,8 @@ class ProcessTest : public ::testing::Test {
     std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + m_folder + "/saves",
                                  "HOME=" + m_folder, "PATH=/usr/bin:/bin"};
     env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    // The sanitizer build's leak suppressions reach the program too.
+    if (const char* leaks = std::getenv("LSAN_OPTIONS")) env.push_back(std::string("LSAN_OPTIONS=") + leaks);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

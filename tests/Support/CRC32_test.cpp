@@ -52,6 +52,22 @@ TEST(CRC32, EverySingleByteMatchesTheBitwiseSum) {
   }
 }
 
+// Eight bytes at a time where there are eight, one at a time for the rest:
+// every length and start, and sums continued in pieces, agree with the
+// bitwise form.
+TEST(CRC32, EveryLengthStartAndSplitMatchesTheBitwiseSum) {
+  CRC32_InitTable();
+  uint8_t bytes[96];
+  for (int i = 0; i < 96; ++i) bytes[i] = uint8_t(i * 37 + 11);
+  for (int start = 0; start < 8; ++start)
+    for (int length = 0; start + length <= 96; ++length)
+      ASSERT_EQ(CRC32_Update(0xFFFFFFFFu, bytes + start, length), BitwiseCrc(bytes + start, length))
+          << start << " + " << length;
+  for (int split = 0; split <= 96; ++split)
+    ASSERT_EQ(CRC32_Update(CRC32_Update(0xFFFFFFFFu, bytes, split), bytes + split, 96 - split), BitwiseCrc(bytes, 96))
+        << split;
+}
+
 TEST(CRC32, BytesAfterANulCountWhenALengthIsGiven) {
   const uint8_t bytes[] = {'a', 0, 'b', 0xFF};
   EXPECT_EQ(CRC32_Compute(bytes, 4), BitwiseCrc(bytes, 4));

@@ -16,23 +16,39 @@
 // newer builtins and their set-up come with 2); a game sets it itself.
 //
 //   quillory-eval --major 2 'gpu_get_blendmode()'
+//
+// --async SECONDS then runs the network service and the asynchronous-event
+// pass until nothing is pending or the time is up, printing each event
+// (Eval_Async.h); the exit status is 1 when the time ran out.
+//
+//   quillory-eval --async 5 'http_get("http://127.0.0.1:8000/")'
+//
+// --js evaluates expressions of the object runtime instead (script-object
+// mode over the standard objects and the engine namespace "cv"), printing
+// each result's text; a thrown value's text goes to standard error.
+//
+//   quillory-eval --js 'Math.round(2.5)' '(255).toString(16)' 'cv.string_upper("abc")'
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Eval_Async.h"
 #include "Eval_Builtins.h"
 #include "Eval_Game.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/RValue.h"
+#include "Files/Code/Code_Constant.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Debug/Debug_Eval.h"
+#include "Files/Debug/Debug_EvalJS.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Files/Support/Timing.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -42,6 +58,8 @@ struct CEvalOptions {
   const char* self = nullptr;
   const char* name = nullptr;
   const char* major = nullptr;
+  const char* async = nullptr;
+  bool js = false;
   std::vector<const char*> calls;
 };
 
@@ -51,11 +69,16 @@ const char** OptionSlot(CEvalOptions* options, const char* argument) {
   if (std::strcmp(argument, "--self") == 0) return &options->self;
   if (std::strcmp(argument, "--name") == 0) return &options->name;
   if (std::strcmp(argument, "--major") == 0) return &options->major;
+  if (std::strcmp(argument, "--async") == 0) return &options->async;
   return nullptr;
 }
 
 bool ParseOptions(int argc, char** argv, CEvalOptions* options) {
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--js") == 0) {
+      options->js = true;
+      continue;
+    }
     const char** slot = OptionSlot(options, argv[i]);
     if (!slot) {
       options->calls.push_back(argv[i]);
@@ -90,6 +113,32 @@ bool EvaluateText(const char* source, QZObjectBase* self) {
   return true;
 }
 
+bool EvaluateScript(const char* source) {
+  std::string text;
+  std::string error;
+  if (!Debug_EvaluateJSText(source, &text, &error)) {
+    std::fprintf(stderr, "quillory-eval: %s: %s\n", source, error.c_str());
+    return false;
+  }
+  std::fprintf(stdout, "%s\n", text.c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+// --js: the standard objects over the constants, the built-in variables and
+// every builtin, as a game in script-object mode has them.
+bool EvaluateScripts(const std::vector<const char*>& sources) {
+  Timing_Init();
+  Code_Constant_Init();
+  Variable_BuiltIn_Init();
+  Eval_RegisterBuiltins();
+  Debug_StartScriptObjects();
+  bool ok = true;
+  for (const char* source : sources) ok = EvaluateScript(source) && ok;
+  Debug_EndScriptObjects();
+  return ok;
+}
+
 // The instance --self names; null with the reason on standard error.
 CInstance* FindSelf(const char* text) {
   char* end = nullptr;
@@ -105,9 +154,12 @@ int main(int argc, char** argv) {
   CEvalOptions options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] 'builtin(arguments...)' ...\n");
+                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--async SECONDS] "
+                 "'builtin(arguments...)' ...\n"
+                 "       quillory-eval --js 'expression' ...\n");
     return 2;
   }
+  if (options.js) return EvaluateScripts(options.calls) ? 0 : 1;
   long major = 1;
   if (options.major) {
     char* end = nullptr;
@@ -130,6 +182,10 @@ int main(int argc, char** argv) {
   bool ok = !options.self || self;
   if (ok)
     for (const char* call : options.calls) ok = EvaluateText(call, self) && ok;
+  if (options.async && !Eval_RunAsync(std::atof(options.async))) {
+    std::fprintf(stderr, "quillory-eval: still pending after %s s\n", options.async);
+    ok = false;
+  }
   Eval_EndGame();
   if (!options.game) Code_Constant_Free();
   return ok ? 0 : 1;

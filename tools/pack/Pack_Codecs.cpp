@@ -26,6 +26,7 @@ extern const CPackCodec g_PackCodec_TXTR;
 extern const CPackCodec g_PackCodec_TGIN;
 extern const CPackCodec g_PackCodec_EMBI;
 extern const CPackCodec g_PackCodec_SHDR;
+extern const CPackCodec g_PackCodec_FEDS;
 extern const CPackCodec g_PackCodec_OBJT;
 extern const CPackCodec g_PackCodec_ROOM;
 extern const CPackCodec g_PackCodec_SPRT;
@@ -40,7 +41,7 @@ const CPackCodec* const g_PackCodecs[] = {
     &g_PackCodec_GEN8, &g_PackCodec_GEN7, &g_PackCodec_GENL, &g_PackCodec_OPTN, &g_PackCodec_LANG,
     &g_PackCodec_STRG, &g_PackCodec_FUNC, &g_PackCodec_VARI, &g_PackCodec_GLOB, &g_PackCodec_CVEN,
     &g_PackCodec_TPAG, &g_PackCodec_TXTR, &g_PackCodec_TGIN, &g_PackCodec_EMBI, &g_PackCodec_SHDR,
-    &g_PackCodec_OBJT, &g_PackCodec_ROOM, &g_PackCodec_SPRT, &g_PackCodec_BGND,
+    &g_PackCodec_FEDS, &g_PackCodec_OBJT, &g_PackCodec_ROOM, &g_PackCodec_SPRT, &g_PackCodec_BGND,
     &g_PackCodec_SCPT, &g_PackCodec_FONT, &g_PackCodec_TAGS, &g_PackCodec_PATH, &g_PackCodec_TMLN, nullptr,
 };
 

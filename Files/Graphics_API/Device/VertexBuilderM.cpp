@@ -48,6 +48,14 @@ int32_t s_ringCount = 0;
 uint64_t s_batchFrame = 0;
 
 GPUHandle s_vs[GR_PAIR_COUNT] = {}, s_ps[GR_PAIR_COUNT] = {};
+// The pixel stages with the alpha test and fog; s_ps are the plain ones.
+GPUHandle s_psFull[GR_PAIR_COUNT] = {};
+
+// The pair's pixel stage for the current alpha-test and fog states.
+GPUHandle PixelShaderFor(int pair) {
+  const StateManagerValues& v = StateManager_GetValues();
+  return v.alphaTestEnable || v.fogEnable ? s_psFull[pair] : s_ps[pair];
+}
 // Layouts of the 36-, 16- and 24-byte vertices.
 GPUHandle s_layout36 = 0, s_layout16 = 0, s_layout24 = 0;
 
@@ -302,7 +310,8 @@ void GR_D3D_DrawBuffer(int32_t type, int32_t count, int32_t byteOffset, uint32_t
   device->SetVertexBuffer(buffer, static_cast<uint32_t>(stride), static_cast<uint32_t>(byteOffset));
   device->SetTopology(type >= 1 && type <= 5 ? static_cast<uint32_t>(type) : GPU_TOPOLOGY_POINTS);
   device->SetInputLayout(layout);
-  device->SetShaders(s_vs[pair], s_ps[pair]);
+  // Without the fixed buffers' upload the full stage reads what they last held.
+  device->SetShaders(s_vs[pair], builtIn ? PixelShaderFor(pair) : s_psFull[pair]);
   StateManager_Apply(builtIn);
   device->Draw(static_cast<uint32_t>(count), 0);
 }
@@ -348,8 +357,11 @@ void GR_D3D_CreateBuiltinShaders() {
   if (!device) return;
   for (int pair = 0; pair < GR_PAIR_COUNT; ++pair) {
     s_vs[pair] = device->CreateShader(GPU_STAGE_VERTEX, g_BuiltinVertexShaders[pair]);
-    s_ps[pair] = device->CreateShader(GPU_STAGE_PIXEL, g_BuiltinPixelShaders[pair]);
-    GR_D3D_CheckResult(s_vs[pair] && s_ps[pair] && device->PrepareShaderPair(s_vs[pair], s_ps[pair]),
+    s_ps[pair] = device->CreateShader(GPU_STAGE_PIXEL, g_BuiltinPlainPixelShaders[pair]);
+    s_psFull[pair] = device->CreateShader(GPU_STAGE_PIXEL, g_BuiltinPixelShaders[pair]);
+    GR_D3D_CheckResult(s_vs[pair] && s_ps[pair] && s_psFull[pair] &&
+                           device->PrepareShaderPair(s_vs[pair], s_ps[pair]) &&
+                           device->PrepareShaderPair(s_vs[pair], s_psFull[pair]),
                        "GR_D3D_Device->CreateVertexShader", __FILE__, __LINE__);
   }
   static const GPUInputElement k36[] = {{"POSITION", 0, GPU_FORMAT_RGB32_FLOAT, 0},
@@ -385,7 +397,8 @@ void GR_D3D_ReleaseBatchResources() {
   for (int pair = 0; pair < GR_PAIR_COUNT; ++pair) {
     if (s_vs[pair] && device) device->Release(s_vs[pair]);
     if (s_ps[pair] && device) device->Release(s_ps[pair]);
-    s_vs[pair] = s_ps[pair] = 0;
+    if (s_psFull[pair] && device) device->Release(s_psFull[pair]);
+    s_vs[pair] = s_ps[pair] = s_psFull[pair] = 0;
     InputLayoutCache_Clear(s_layoutCaches[pair]);
   }
 }
@@ -394,7 +407,7 @@ void GR_D3D_ForgetBatchResources() {
   for (DeviceVertexBuffer* b = s_ringHead; b; b = b->next) b->buffer = 0;
   for (int pair = 0; pair < GR_PAIR_COUNT; ++pair) {
     for (int32_t i = 0; i < s_layoutCaches[pair].count; ++i) s_layoutCaches[pair].entries[i].layout = 0;
-    s_vs[pair] = s_ps[pair] = 0;
+    s_vs[pair] = s_ps[pair] = s_psFull[pair] = 0;
   }
   s_layout36 = s_layout16 = s_layout24 = 0;
   GR_D3D_ReleaseBatchResources();
@@ -414,7 +427,7 @@ GPUHandle GR_D3D_GetBuiltinShader(int pair, GPUStage stage) {
 
 bool GR_D3D_BuiltinShadersReady() {
   for (int pair = 0; pair < GR_PAIR_COUNT; ++pair) {
-    if (!s_vs[pair] || !s_ps[pair]) return false;
+    if (!s_vs[pair] || !s_ps[pair] || !s_psFull[pair]) return false;
   }
   return s_layout36 && s_layout16 && s_layout24;
 }

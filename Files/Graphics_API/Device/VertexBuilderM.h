@@ -97,9 +97,12 @@ enum GRBuiltinPair : int {
   GR_PAIR_TEXTURED = 3,  // texture coordinate, colour, position: 24-byte vertices
   GR_PAIR_COUNT
 };
-// The shader code of each pair's vertex and pixel stage.
+// The shader code of each pair's vertex and pixel stage; the plain pixel
+// stage is the same without the alpha test and fog, drawn while both are off.
 extern const char* const g_BuiltinVertexShaders[GR_PAIR_COUNT];
 extern const char* const g_BuiltinPixelShaders[GR_PAIR_COUNT];
-// The device objects (0 before GR_D3D_CreateBuiltinShaders).
+extern const char* const g_BuiltinPlainPixelShaders[GR_PAIR_COUNT];
+// The device objects (0 before GR_D3D_CreateBuiltinShaders); the pixel
+// stage named is the plain one, the one the default states draw with.
 GPUHandle GR_D3D_GetBuiltinShader(int pair, GPUStage stage);
 bool GR_D3D_BuiltinShadersReady();

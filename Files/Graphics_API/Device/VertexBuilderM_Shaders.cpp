@@ -131,7 +131,24 @@ const char kColourPixel[] = QZ_SHADER_HEADER QZ_PIXEL_COMMON
     "in vec4 v_Colour;\n"
     "in float v_Fog;\n"
     "void main() { out_Colour = Finish(v_Colour, v_Fog); }\n";
+
+// The same two without the alpha test and fog, for draws with both off:
+// Finish then leaves the colour as it is, and a rasteriser that runs the
+// shader per pixel is spared both tests.
+const char kPlainTexturedPixel[] = QZ_SHADER_HEADER
+    "out vec4 out_Colour;\n"
+    "uniform sampler2D PS0_simpleTexture;\n"
+    "in vec4 v_Colour;\n"
+    "in vec2 v_TexCoord;\n"
+    "void main() { out_Colour = texture(PS0_simpleTexture, v_TexCoord) * v_Colour; }\n";
+
+const char kPlainColourPixel[] = QZ_SHADER_HEADER
+    "out vec4 out_Colour;\n"
+    "in vec4 v_Colour;\n"
+    "void main() { out_Colour = v_Colour; }\n";
 }  // namespace
 
 const char* const g_BuiltinVertexShaders[GR_PAIR_COUNT] = {kUnlitVertex, kLitVertex, kColourVertex, kTexturedVertex};
 const char* const g_BuiltinPixelShaders[GR_PAIR_COUNT] = {kTexturedPixel, kTexturedPixel, kColourPixel, kTexturedPixel};
+const char* const g_BuiltinPlainPixelShaders[GR_PAIR_COUNT] = {kPlainTexturedPixel, kPlainTexturedPixel,
+                                                               kPlainColourPixel, kPlainTexturedPixel};

@@ -1,0 +1,61 @@
+// HTTP transfers of the platform layer, on libcurl: one blocking transfer
+// per call, made on the caller's (worker) thread with its own easy handle.
+// The transfer follows redirects (http and https only, at most 10), verifies
+// certificates and host names, takes its proxy from the environment, never
+// raises signals, and gives up when a connect or a stalled reply outlasts
+// the limits. QUILLORY_HTTP_CA_FILE names a CA file trusted besides the
+// system's own.
+#pragma once
+
+#include <cstdint>
+
+// Where a failed transfer stopped, in the HTTP engine's step names.
+enum LinuxHttpStep {
+  LINUX_HTTP_OK = 0,
+  LINUX_HTTP_FAILED_URL,      // "InternetCanonicalizeUrl"
+  LINUX_HTTP_FAILED_CONNECT,  // "InternetConnect"
+  LINUX_HTTP_FAILED_SEND,     // "HttpSendRequest"
+  LINUX_HTTP_FAILED_READ,     // "InternetReadFile"
+};
+
+struct LinuxHttpRequest {
+  const char* url = nullptr;
+  const char* method = "GET";
+  const char* const* headers = nullptr;  // complete header lines without line ends
+  int headerCount = 0;
+  const uint8_t* body = nullptr;          // copied before the transfer starts
+  int64_t bodyLength = -1;                // -1: no body
+  const char* userAgent = nullptr;
+  int32_t connectLimitMs = 0;             // 0: the library's default
+  int32_t stallLimitSeconds = 0;          // 0: no stall limit
+};
+
+// What the transfer hands its caller, on the caller's thread. Returning
+// false from either stops the transfer (it then fails in the read step).
+class ILinuxHttpSink {
+ public:
+  virtual ~ILinuxHttpSink() = default;
+  // The final reply's status, its raw header text (status line and header
+  // lines, each ending "\r\n") and its announced length (-1 when none);
+  // once, before the first body bytes.
+  virtual bool OnResponse(int32_t status, const char* rawHeaders, int64_t contentLength) = 0;
+  virtual bool OnBody(const uint8_t* bytes, int64_t count) = 0;
+  // Asked now and then while the transfer runs: true stops it.
+  virtual bool ShouldStop() { return false; }
+};
+
+// The library's process-wide set-up (once; later calls answer the first
+// result). False when it cannot be set up.
+bool LinuxHttp_GlobalInit();
+// Runs the transfer; the failing step (LINUX_HTTP_OK when it completed),
+// with the library's message in error.
+LinuxHttpStep LinuxHttp_Perform(const LinuxHttpRequest& request, ILinuxHttpSink* sink, char* error,
+                                int errorCapacity);
+
+// Test back end: replaces the transfer (null restores libcurl); answers the
+// previous replacement.
+using LinuxHttpPerformFunction = LinuxHttpStep (*)(const LinuxHttpRequest& request, ILinuxHttpSink* sink,
+                                                    char* error, int errorCapacity);
+LinuxHttpPerformFunction LinuxHttp_SetPerform(LinuxHttpPerformFunction perform);
+// Test back end: while set, LinuxHttp_GlobalInit fails.
+void LinuxHttp_SetInitFailure(bool fail);

@@ -1,0 +1,303 @@
+// The HTTP builtins against a real server on 127.0.0.1 (peers/http_peer.py),
+// which records what each request form sends.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "Files/DS/DS_Map.h"
+#include "Linux/Linux_Http.h"
+#include "Linux/Linux_Thread.h"
+#include "Networking/HttpPeer.h"
+
+namespace net_test {
+namespace {
+
+class HttpTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    ASSERT_TRUE(m_peer.Start(Root())) << "the python3 HTTP peer did not start";
+  }
+  void TearDown() override {
+    m_peer.Release();
+    NetworkTest::TearDown();
+  }
+
+  std::optional<CEvent> Result(double id, double seconds = 30) { return WebResult(id, seconds); }
+
+  HttpPeer m_peer;
+};
+
+int32_t MapOf(const std::vector<std::pair<const char*, const char*>>& entries) {
+  const int32_t map = DSMap_Create();
+  for (const auto& e : entries) DSMap_AddString(map, e.first, e.second);
+  return map;
+}
+
+// What each request form puts on the wire, and what its event reports.
+TEST_F(HttpTest, EachRequestFormSendsItsMethodHeadersAndBody) {
+  const std::string hundred(100, 'z');
+  struct Case {
+    const char* name;
+    std::function<double()> start;
+    const char* method;
+    const char* body;  // as sent
+    std::vector<std::pair<const char*, const char*>> present;
+    std::vector<const char*> absent;
+    const char* result;
+  };
+  const std::string echo = m_peer.Url("/echo");
+  const Case cases[] = {
+      {"http_get", [&] { return Real("http_get", {echo.c_str()}); }, "GET", "", {{"User-Agent", "Corvane HTTP"}},
+       {"Accept", "Expect", "Content-Type"}, ""},
+      {"http_post_string", [&] { return Real("http_post_string", {echo.c_str(), "a=1&b=2"}); }, "POST", "a=1&b=2",
+       {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept", "*/*"}, {"User-Agent", "Corvane HTTP"}},
+       {"Expect"}, "a=1&b=2"},
+      {"http_request with a text body",
+       [&] { return Real("http_request", {echo.c_str(), "PUT", MapOf({{"X-Custom", "v 1"}}), "payload"}); }, "PUT",
+       "payload", {{"X-Custom", "v 1"}, {"Accept", "*/*"}}, {"Content-Type", "Expect"}, "payload"},
+      {"http_request GET without a body",
+       [&] { return Real("http_request", {echo.c_str(), "GET", MapOf({{"X-A", "b"}}), -1}); }, "GET", "",
+       {{"X-A", "b"}}, {"Accept", "Content-Type"}, ""},
+      {"http_request with a buffer cut by its Content-Length",
+       [&] {
+         return Real("http_request",
+                     {echo.c_str(), "POST", MapOf({{"Content-Length", "10"}}), BufferWith(hundred)});
+       },
+       "POST", "zzzzzzzzzz", {{"Content-Length", "10"}}, {}, "zzzzzzzzzz"},
+      {"http_request with a text and a Content-Length without digits",
+       [&] { return Real("http_request", {echo.c_str(), "POST", MapOf({{"Content-Length", "many"}}), "text"}); },
+       "POST", "", {{"Content-Length", "0"}}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = m_peer.To("/echo").size();
+    const double id = c.start();
+    ASSERT_GE(id, 0);
+    const auto e = Result(id);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->Real("http_status"), 200);
+    EXPECT_EQ(e->Text("result"), c.result);
+    EXPECT_EQ(e->Text("url"), echo);
+    const auto requests = m_peer.To("/echo");
+    ASSERT_EQ(requests.size(), before + 1);
+    const CRecordedRequest& r = requests.back();
+    EXPECT_EQ(r.method, c.method);
+    EXPECT_EQ(r.body, Hex(c.body));
+    for (const auto& h : c.present) EXPECT_EQ(r.Header(h.first), h.second) << h.first;
+    for (const char* h : c.absent) EXPECT_EQ(r.Header(h), "<absent>") << h;
+  }
+}
+
+TEST_F(HttpTest, RepliesReportTheirBodyStatusAndHeaders) {
+  struct Case {
+    const char* path;
+    double httpStatus;
+    double status;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"/text", 200, 0, "hello world"},        {"/chunked", 200, 0, "chunked reply"},
+      {"/missing", 404, 0, "not here"},        {"/empty", 200, -1, ""},
+      {"/redirect/3", 200, 0, "landed"},       {"/redirect/11", 0, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const double id = Real("http_get", {m_peer.Url(c.path).c_str()});
+    const auto e = Result(id);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->Real("http_status"), c.httpStatus);
+    EXPECT_EQ(e->Real("status"), c.status);
+    EXPECT_EQ(e->Text("result"), c.result);
+  }
+  const auto text = Result(Real("http_get", {m_peer.Url("/text").c_str()}));
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->headers.at("X-Repeat"), "first") << "a repeated name keeps its first value";
+  EXPECT_EQ(text->headers.count("X-NoSpace"), 0u) << "a line without \": \" is skipped";
+  EXPECT_EQ(text->headers.at("Content-Length"), "11") << "names keep the server's case";
+  const auto redirected = Result(Real("http_get", {m_peer.Url("/redirect/2").c_str()}));
+  ASSERT_TRUE(redirected.has_value());
+  EXPECT_EQ(redirected->headers.count("X-Final"), 1u) << "the final reply's headers";
+  EXPECT_EQ(redirected->headers.count("X-Hop"), 0u);
+  EXPECT_EQ(m_peer.To("/redirect/0").size(), 2u);
+}
+
+TEST_F(HttpTest, AUserAndPasswordInTheUrlLogIn) {
+  const std::string url = "http://player:s3cret@127.0.0.1:" + m_peer.Url("/echo").substr(17);
+  ASSERT_TRUE(Result(Real("http_get", {url.c_str()})).has_value());
+  // "player:s3cret" in base64.
+  EXPECT_EQ(m_peer.To("/echo").back().Header("Authorization"), "Basic cGxheWVyOnMzY3JldA==");
+}
+
+// A reply without an announced length grows the block past its first size.
+TEST_F(HttpTest, LargeRepliesArriveWholeInFilesAndBuffers) {
+  const int n = 3000000;
+  std::string expected(n, '\0');
+  for (int i = 0; i < n; ++i) expected[size_t(i)] = char(i % 251 + 1);
+  const std::string url = m_peer.Url("/large/" + std::to_string(n));
+
+  const auto file = Result(Real("http_get_file", {url.c_str(), "downloads/large.bin"}));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->Real("status"), 0);
+  EXPECT_EQ(file->Text("result"), Save("downloads/large.bin"));
+  EXPECT_EQ(Read(Save("downloads/large.bin")), expected);
+
+  const int32_t buffer = Buffer_Create(16, BUFFER_KIND_GROW, 1);
+  const auto into = Result(Real("http_request", {url.c_str(), "GET", -1, buffer}));
+  ASSERT_TRUE(into.has_value());
+  EXPECT_EQ(into->Real("sizeDownloaded"), n);
+  EXPECT_EQ(into->Real("contentLength"), n);
+  EXPECT_EQ(into->Real("result"), n) << "the buffer's position after the copy";
+  IBuffer* b = Buffer_Get(buffer);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->Data()), size_t(b->UsedSize())), expected);
+  EXPECT_EQ(b->m_refCount, 0) << "the pending count goes back down";
+
+  const auto empty = Result(Real("http_get_file", {m_peer.Url("/empty").c_str(), "empty.txt"}));
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_EQ(empty->Real("status"), 0);
+  EXPECT_TRUE(Exists(Save("empty.txt")));
+  EXPECT_EQ(Read(Save("empty.txt")), "");
+}
+
+HTTP_REQ_CONTEXT* FindRequest(double id) {
+  MutexLock hold(*Http_GetMutex());
+  for (HTTP_REQ_CONTEXT* r = Http_GetRequestList(); r; r = r->m_next)
+    if (r->m_id == id) return r;
+  return nullptr;
+}
+
+// Sixteen requests: eight run, the rest wait queued; once the eight end
+// (several in one step) the queued ones start, oldest first.
+TEST_F(HttpTest, AtMostEightRequestsRunAndTheRestWaitTheirTurn) {
+  std::vector<double> ids;
+  for (int i = 0; i < 16; ++i) ids.push_back(Real("http_get", {m_peer.Url("/hold").c_str()}));
+  EXPECT_EQ(Http_RunningWorkers(), 8);
+  for (int i = 8; i < 16; ++i) {
+    HTTP_REQ_CONTEXT* queued = FindRequest(ids[size_t(i)]);
+    ASSERT_NE(queued, nullptr);
+    EXPECT_EQ(queued->m_state, HTTP_REQ_QUEUED_GET);
+  }
+  ASSERT_TRUE(StepUntil([&] { return m_peer.To("/hold").size() == 8; }));
+  Step();
+  EXPECT_EQ(m_peer.To("/hold").size(), 8u) << "the ninth waits for a free worker";
+  m_peer.Release();
+  for (double id : ids) {
+    const auto e = Result(id);
+    ASSERT_TRUE(e.has_value()) << id;
+    EXPECT_EQ(e->Text("result"), "held");
+  }
+  int most = 0;
+  for (const CRecordedRequest& r : m_peer.To("/hold")) most = std::max(most, r.most);
+  EXPECT_EQ(most, 8);
+  EXPECT_EQ(m_peer.To("/hold").size(), 16u);
+}
+
+// A reply that stalls, and a server that never answers, end the request
+// once the stall limit passes; a reply in progress reports its progress.
+TEST_F(HttpTest, StalledRepliesFailAfterTheStallLimitWithProgressFirst) {
+  Http_SetTimeLimits(HttpTimeLimits{60000, 1});
+  const double stalled = Real("http_get", {m_peer.Url("/stall").c_str()});
+  const double silent = Real("http_get", {m_peer.Url("/silent").c_str()});
+  const auto s = Result(stalled, 60);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(s->Real("status"), 0) << "ten bytes came";
+  EXPECT_EQ(s->Text("result"), "0123456789");
+  bool progressed = false;
+  for (const CEvent& e : Of(62))
+    if (e.Real("id") == stalled && e.Real("status") == 1)
+      progressed = e.Real("contentLength") == 100 && e.Real("sizeDownloaded") == 10;
+  EXPECT_TRUE(progressed) << "progress events carry the announced and received sizes";
+  const auto q = Result(silent, 60);
+  ASSERT_TRUE(q.has_value());
+  EXPECT_EQ(q->Real("status"), -1);
+  EXPECT_EQ(q->Real("http_status"), 0);
+  EXPECT_NE(Console().Text().find("HttpError:InternetReadFile"), std::string::npos) << Console().Text();
+}
+
+TEST_F(HttpTest, AnAnnouncedLengthPastTheLimitFailsTheRequestNotTheGame) {
+  const auto e = Result(Real("http_get", {m_peer.Url("/huge").c_str()}));
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->Real("status"), -1);
+  EXPECT_EQ(e->Text("result"), "");
+  EXPECT_EQ(e->Real("http_status"), 200);
+}
+
+TEST_F(HttpTest, LineBreaksInAMethodOrHeaderRefuseTheRequest) {
+  const std::string url = m_peer.Url("/echo");
+  const double refused[] = {
+      Real("http_request", {url.c_str(), "GET", MapOf({{"X-Bad", "a\r\nX-Injected: 1"}}), ""}),
+      Real("http_request", {url.c_str(), "GET", MapOf({{"X-Bad\nX-Injected", "1"}}), ""}),
+      Real("http_request", {url.c_str(), "GET / HTTP/1.1\r\nX-Injected: 1\r\n", -1, ""}),
+  };
+  for (double id : refused) EXPECT_EQ(id, -1);
+  EXPECT_NE(Console().Text().find("http_request: a line break"), std::string::npos);
+  // A request after them still goes out, and nothing injected reached the server.
+  ASSERT_TRUE(Result(Real("http_get", {url.c_str()})).has_value());
+  for (const CRecordedRequest& r : m_peer.Requests()) EXPECT_EQ(r.Header("X-Injected"), "<absent>");
+  EXPECT_EQ(m_peer.To("/echo").size(), 1u);
+}
+
+TEST_F(HttpTest, OnlyHttpAndHttpsUrlsStartRequests) {
+  for (const char* url : {"ftp://127.0.0.1/x", "HTTP://127.0.0.1/x", "file:///etc/passwd", ""})
+    EXPECT_EQ(Real("http_get", {url}), -1) << url;
+  Step();
+  EXPECT_EQ(Count(62), 0u);
+  const double a = Real("http_get", {m_peer.Url("/text").c_str()});
+  const double b = Real("http_post_string", {m_peer.Url("/echo").c_str(), "x"});
+  EXPECT_EQ(b, a + 1) << "each request takes the next id";
+  EXPECT_EQ(Call("http_get_request_crossorigin", {}).Text(), "");
+}
+
+// A buffer waiting for a reply that never comes gets its pending count back.
+TEST_F(HttpTest, RequestsThatNeverStartRaiseNoEventAndReleaseTheirBuffer) {
+  const int32_t buffer = Buffer_Create(16, BUFFER_KIND_GROW, 1);
+  LinuxThread_SetCreateFailure(EAGAIN);
+  const double id = Real("http_request", {m_peer.Url("/echo").c_str(), "GET", -1, buffer});
+  LinuxThread_SetCreateFailure(0);
+  EXPECT_GE(id, 0);
+  EXPECT_EQ(Buffer_Get(buffer)->m_refCount, 0);
+  EXPECT_NE(Console().Text().find("Create Http Thread"), std::string::npos);
+  LinuxHttp_SetInitFailure(true);
+  const double next = Real("http_request", {m_peer.Url("/echo").c_str(), "GET", -1, buffer});
+  LinuxHttp_SetInitFailure(false);
+  EXPECT_EQ(next, id + 1) << "the id the next request would take";
+  EXPECT_EQ(Buffer_Get(buffer)->m_refCount, 0);
+  EXPECT_NE(Console().Text().find("InternetOpen"), std::string::npos);
+  Step();
+  Step();
+  EXPECT_EQ(Count(62), 0u);
+  EXPECT_EQ(Http_GetRequestList(), nullptr);
+}
+
+using HttpsTest = NetworkTest;
+
+// A self-signed certificate for 127.0.0.1 is refused; trusted once the
+// test's CA file is added to the system's authorities.
+TEST_F(HttpsTest, CertificatesAreVerifiedAndATestAuthorityCanBeAdded) {
+  SKIP_WITHOUT_TOOL("openssl");
+  const std::string cert = Root("cert.pem"), key = Root("key.pem");
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                           "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
+                           "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  HttpPeer peer;
+  ASSERT_TRUE(peer.Start(Root(), {cert, key}));
+  const std::string url = peer.Url("/text", "https");
+  unsetenv("QUILLORY_HTTP_CA_FILE");
+  const auto refused = WebResult(Real("http_get", {url.c_str()}));
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->Real("status"), -1);
+  EXPECT_NE(Console().Text().find("HttpError:InternetConnect"), std::string::npos) << Console().Text();
+  setenv("QUILLORY_HTTP_CA_FILE", cert.c_str(), 1);
+  const auto trusted = WebResult(Real("http_get", {url.c_str()}));
+  unsetenv("QUILLORY_HTTP_CA_FILE");
+  ASSERT_TRUE(trusted.has_value());
+  EXPECT_EQ(trusted->Real("status"), 0);
+  EXPECT_EQ(trusted->Text("result"), "hello world");
+  peer.Release();
+}
+
+}  // namespace
+}  // namespace net_test
