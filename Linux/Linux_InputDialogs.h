@@ -1,5 +1,6 @@
 // The windows that ask the player something: a text, a yes or no, a
-// confirmation of a message, or a user name and password. Asked modally
+// confirmation of a message, a user name and password, or a file to open
+// or to save. Asked modally
 // (the caller waits for the answer) or opened beside the game and polled
 // from the main loop's message pass, one at a time.
 //
@@ -13,20 +14,41 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
-enum EInputDialogKind { INPUT_DIALOG_TEXT = 0, INPUT_DIALOG_QUESTION = 1, INPUT_DIALOG_MESSAGE = 2, INPUT_DIALOG_LOGIN = 3 };
+enum EInputDialogKind {
+  INPUT_DIALOG_TEXT = 0,
+  INPUT_DIALOG_QUESTION = 1,
+  INPUT_DIALOG_MESSAGE = 2,
+  INPUT_DIALOG_LOGIN = 3,
+  INPUT_DIALOG_OPEN_FILE = 4,  // the file must exist
+  INPUT_DIALOG_SAVE_FILE = 5,  // an existing file is replaced only when confirmed
+};
+
+// A file type of the file dialogs: its description and its patterns
+// ("*.png;*.jpg").
+struct CFileFilter {
+  std::string description;
+  std::string patterns;
+};
 
 struct CInputDialogRequest {
+  CInputDialogRequest() = default;
+  CInputDialogRequest(EInputDialogKind k, std::string c, std::string t, std::string d)
+      : kind(k), caption(std::move(c)), text(std::move(t)), defaultText(std::move(d)) {}
+
   EInputDialogKind kind = INPUT_DIALOG_TEXT;
   std::string caption;
   std::string text;         // the prompt, question or message
-  std::string defaultText;  // the text or user name the answer starts as
+  std::string defaultText;  // the text, user name or file name the answer starts as
+  std::vector<CFileFilter> filters;  // file dialogs: the types offered, the first chosen
+  std::string folder;                // file dialogs: where they start ("" for none)
 };
 
 struct CInputDialogAnswer {
-  bool confirmed = false;  // OK or Yes
-  std::string text;        // the text or user name typed
+  bool confirmed = false;  // OK or Yes, or a file chosen
+  std::string text;        // the text, user name or path
   std::string password;
 };
 

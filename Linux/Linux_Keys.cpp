@@ -1,4 +1,4 @@
-// SDL keys as the runner's virtual-key codes: one table.
+// SDL keys as the runner's virtual-key codes: one table, read both ways.
 #include <SDL.h>
 
 #include "Linux/Linux_Window.h"
@@ -30,7 +30,26 @@ constexpr CKeyMapping kKeys[] = {
     {SDLK_LEFTBRACKET, 219}, {SDLK_BACKSLASH, 220}, {SDLK_RIGHTBRACKET, 221}, {SDLK_QUOTE, 222},
 };
 
+// The side keys have a code of their own beside the shared one.
+constexpr CKeyMapping kSideKeys[] = {{SDLK_LSHIFT, 160}, {SDLK_RSHIFT, 161}, {SDLK_LCTRL, 162},
+                                     {SDLK_RCTRL, 163},  {SDLK_LALT, 164},   {SDLK_RALT, 165}};
+
+void Add(int32_t* keycodes, int* count, int capacity, SDL_Keycode key) {
+  if (*count < capacity) keycodes[(*count)++] = key;
+}
+
 }  // namespace
+
+int LinuxWindow_SDLKeysOf(int32_t virtualKey, int32_t* keycodes, int capacity) {
+  int count = 0;
+  if (virtualKey >= 'A' && virtualKey <= 'Z') Add(keycodes, &count, capacity, SDLK_a + (virtualKey - 'A'));
+  if (virtualKey >= '0' && virtualKey <= '9') Add(keycodes, &count, capacity, SDLK_0 + (virtualKey - '0'));
+  for (const CKeyMapping& k : kKeys)
+    if (k.virtualKey == virtualKey) Add(keycodes, &count, capacity, k.sdl);
+  for (const CKeyMapping& k : kSideKeys)
+    if (k.virtualKey == virtualKey) Add(keycodes, &count, capacity, k.sdl);
+  return count;
+}
 
 int32_t LinuxWindow_VirtualKey(int32_t sdlKeycode) {
   if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return 'A' + (sdlKeycode - SDLK_a);

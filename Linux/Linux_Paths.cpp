@@ -118,6 +118,8 @@ char* GetWorkingDirectory() {
   return String_Duplicate(buffer.data());
 }
 
+bool SetWorkingDirectory(const char* path) { return path && *path && chdir(path) == 0; }
+
 bool DirectoryExists(const char* path) {
   struct stat s;
   return path && stat(path, &s) == 0 && S_ISDIR(s.st_mode);

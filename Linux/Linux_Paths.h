@@ -42,6 +42,8 @@ void TempDirectory_Init();
 char* GetTempDirectory();
 // An owned copy of the working folder.
 char* GetWorkingDirectory();
+// Makes the folder the working folder; false when it cannot.
+bool SetWorkingDirectory(const char* path);
 
 bool DirectoryExists(const char* path);
 // A regular file (not a folder or a device).

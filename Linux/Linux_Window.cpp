@@ -3,13 +3,20 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 
 #include "Files/Debug/Debug_Console.h"
-#include "Files/IO/IO_Events.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Gamepad.h"
+#include "Files/IO/IO_Handle.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/Runner/Runner_CommandLine.h"
 #include "Files/OS/OS_Services.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Support/UTF8.h"
 #include "Linux/Linux_GL.h"
+#include "Linux/Linux_Input.h"
 #include "Linux/Linux_SDL.h"
 
 namespace {
@@ -24,6 +31,8 @@ constexpr int32_t kCaptionHeight = 30;  // what a title bar takes before the win
 constexpr int32_t kFrameHeight = 4;
 
 constexpr int32_t kVkControl = 17, kVkMenu = 18, kVkReturn = 13, kVkF4 = 115;
+// Keys that also type their character, as the system's character messages do.
+constexpr int32_t kTypingKeys[] = {8, 9, 13, 27};
 
 SDL_Window* s_window = nullptr;
 bool s_destroyed = false;
@@ -36,9 +45,10 @@ bool s_resized = false;
 int32_t s_minWidth = 0, s_minHeight = 0, s_maxWidth = 0, s_maxHeight = 0;
 int s_captureCount = 0;
 
+// Modifier bits handed with a key: 0 Shift, 1 Alt, 2 Ctrl.
 uint32_t Modifiers() {
   const SDL_Keymod m = SDL_GetModState();
-  return ((m & KMOD_SHIFT) ? IO_MOD_SHIFT : 0) | ((m & KMOD_ALT) ? IO_MOD_ALT : 0) | ((m & KMOD_CTRL) ? IO_MOD_CTRL : 0);
+  return ((m & KMOD_SHIFT) ? 1u : 0u) | ((m & KMOD_ALT) ? 2u : 0u) | ((m & KMOD_CTRL) ? 4u : 0u);
 }
 
 void PendSize(int32_t width, int32_t height) {
@@ -47,16 +57,44 @@ void PendSize(int32_t width, int32_t height) {
   s_pending = {kSizeCountdown, width, height};
 }
 
+void TypeKey(int32_t key) {
+  for (int32_t typing : kTypingKeys)
+    if (typing == key) IO_OnChar(static_cast<uint32_t>(key));
+}
+
 void KeyDown(int32_t key, bool repeat, bool rightSide) {
   const uint32_t mods = Modifiers();
-  IO_KeyDown(key, mods, repeat);
-  if (int32_t side = LinuxWindow_SideKey(key, rightSide)) IO_KeyDown(side, mods, repeat);
+  IO_OnKeyDown(key, mods, repeat);
+  if (int32_t side = LinuxWindow_SideKey(key, rightSide)) IO_OnKeyDown(side, mods, repeat);
+  TypeKey(key);
 }
 
 void KeyUp(int32_t key, bool rightSide) {
-  const uint32_t mods = Modifiers();
-  IO_KeyUp(key, mods);
-  if (int32_t side = LinuxWindow_SideKey(key, rightSide)) IO_KeyUp(side, mods);
+  IO_OnKeyUp(key);
+  if (int32_t side = LinuxWindow_SideKey(key, rightSide)) IO_OnKeyUp(side);
+}
+
+// Losing or gaining the focus drops the keys and device 0's buttons, and
+// keeps the typed text.
+void ClearForFocus() {
+  IO_ClearKeyboard();
+  IO_ClearMouseDevice(0);
+}
+
+void DevicesChanged() {
+  Joystick_Enumerate();
+  XInput_EnumerateDevices();
+  if (!g_CommandLine.noDirectInput) DirectInput_EnumerateDevices();
+}
+
+// A key sent into the queue by the key builtins.
+void HandleSentKey(const SDL_UserEvent& e) {
+  const int32_t key = static_cast<uint8_t>(e.code);
+  if (reinterpret_cast<intptr_t>(e.data1) != 0) {
+    KeyDown(key, false, false);
+  } else {
+    KeyUp(key, false);
+  }
 }
 
 bool RightSide(SDL_Keycode k) { return k == SDLK_RCTRL || k == SDLK_RALT || k == SDLK_RSHIFT; }
@@ -83,11 +121,11 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       s_focus = true;
-      IO_Clear();
+      ClearForFocus();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       s_focus = false;
-      IO_Clear();
+      ClearForFocus();
       PauseEvent_Request();
       break;
     default:
@@ -114,14 +152,11 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down) {
   }
 }
 
-// The first character of a UTF-8 text.
-uint32_t FirstCharacter(const char* text) {
-  const auto* p = reinterpret_cast<const uint8_t*>(text);
-  if (p[0] < 0x80) return p[0];
-  int extra = p[0] >= 0xF0 ? 3 : p[0] >= 0xE0 ? 2 : 1;
-  uint32_t c = p[0] & (0x3F >> extra);
-  for (int i = 1; i <= extra && (p[i] & 0xC0) == 0x80; ++i) c = c << 6 | (p[i] & 0x3F);
-  return c;
+// Every character of a UTF-8 text, in order.
+void TypeText(const char* text, size_t capacity) {
+  const size_t length = strnlen(text, capacity);
+  std::string held(text, length);
+  for (const char* at = held.c_str(); *at;) IO_OnChar(UTF8_DecodeChar(&at));
 }
 
 }  // namespace
@@ -267,33 +302,34 @@ bool LinuxWindow_HandleEvent(const SDL_Event& event) {
       HandleKey(event.key, event.type == SDL_KEYDOWN);
       break;
     case SDL_TEXTINPUT:
-      IO_Char(FirstCharacter(event.text.text));
+      TypeText(event.text.text, sizeof event.text.text);
       break;
     case SDL_MOUSEMOTION:
-      IO_MouseMove(event.motion.x, event.motion.y);
+      IO_OnMouseMove(event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (++s_captureCount == 1) SDL_CaptureMouse(SDL_TRUE);
-      IO_MouseButtonDown(ButtonOf(event.button.button), event.button.x, event.button.y);
+      IO_OnMouseButtonDown(ButtonOf(event.button.button), event.button.x, event.button.y);
       break;
     case SDL_MOUSEBUTTONUP:
       if (--s_captureCount < 1) {
         SDL_CaptureMouse(SDL_FALSE);
         s_captureCount = 0;
       }
-      IO_MouseButtonUp(ButtonOf(event.button.button), event.button.x, event.button.y);
+      IO_OnMouseButtonUp(ButtonOf(event.button.button), event.button.x, event.button.y);
       break;
-    case SDL_MOUSEWHEEL: {
-      int x = 0, y = 0;
-      const uint32_t buttons = SDL_GetMouseState(&x, &y);
-      uint32_t mods = Modifiers();
-      if (buttons & SDL_BUTTON_LMASK) mods |= 8;
-      if (buttons & SDL_BUTTON_RMASK) mods |= 16;
-      if (buttons & SDL_BUTTON_MMASK) mods |= 32;
-      if (event.wheel.y != 0) IO_MouseWheel(event.wheel.y > 0, x, y, mods);
+    case SDL_MOUSEWHEEL:
+      if (event.wheel.y > 0) IO_OnWheelUp();
+      if (event.wheel.y < 0) IO_OnWheelDown();
       break;
-    }
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      DevicesChanged();
+      break;
     default:
+      if (event.type == LinuxInput_SentKeyEventType() && event.type != 0) HandleSentKey(event.user);
       break;
   }
   return true;

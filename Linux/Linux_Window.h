@@ -76,6 +76,9 @@ void LinuxWindow_PostQuit();
 
 // The virtual-key code of an SDL key (0 for none).
 int32_t LinuxWindow_VirtualKey(int32_t sdlKeycode);
+// The SDL keys of a virtual-key code, at most capacity of them: both sides
+// for 16, 17 and 18, one side for 160 to 165; the count (0 for none).
+int LinuxWindow_SDLKeysOf(int32_t virtualKey, int32_t* keycodes, int capacity);
 // The side-specific code that goes with Ctrl (17) or Alt (18): 0xA2/0xA3
 // and 0xA4/0xA5, the right one when `right`; 0 for other keys.
 int32_t LinuxWindow_SideKey(int32_t virtualKey, bool right);

@@ -80,6 +80,22 @@ bool ReadAvailable(int fd, std::string* into) {
 
 int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
+// "*.png;*.jpg" as the program's space-separated pattern list.
+std::string Patterns(std::string patterns) {
+  for (char& c : patterns)
+    if (c == ';') c = ' ';
+  return patterns;
+}
+
+void AddFileArguments(const CInputDialogRequest& request, std::vector<std::string>* a) {
+  a->insert(a->end(), {"--file-selection", "--title=" + request.caption});
+  if (request.kind == INPUT_DIALOG_SAVE_FILE) a->insert(a->end(), {"--save", "--confirm-overwrite"});
+  const std::string start = request.folder.empty() ? request.defaultText : request.folder + "/" + request.defaultText;
+  if (!start.empty()) a->push_back("--filename=" + start);
+  for (const CFileFilter& f : request.filters)
+    a->push_back("--file-filter=" + f.description + " | " + Patterns(f.patterns));
+}
+
 }  // namespace
 
 std::vector<std::string> CZenityDialogs::Arguments(const CInputDialogRequest& request) {
@@ -100,6 +116,10 @@ std::vector<std::string> CZenityDialogs::Arguments(const CInputDialogRequest& re
       a.insert(a.end(), {"--forms", "--title=Login", "--text=", "--add-entry=Username", "--add-password=Password",
                          std::string("--separator=") + kSeparator});
       break;
+    case INPUT_DIALOG_OPEN_FILE:
+    case INPUT_DIALOG_SAVE_FILE:
+      AddFileArguments(request, &a);
+      break;
   }
   return a;
 }
@@ -109,7 +129,8 @@ CInputDialogAnswer CZenityDialogs::Answer(EInputDialogKind kind, int exitStatus,
   if (exitStatus != 0) return answer;
   answer.confirmed = true;
   const std::string text = WithoutNewline(output);
-  if (kind == INPUT_DIALOG_TEXT) answer.text = text;
+  if (kind == INPUT_DIALOG_TEXT || kind == INPUT_DIALOG_OPEN_FILE || kind == INPUT_DIALOG_SAVE_FILE)
+    answer.text = text;
   if (kind == INPUT_DIALOG_LOGIN) {
     const size_t split = text.find(kSeparator);
     answer.text = text.substr(0, split);

@@ -117,8 +117,8 @@ void ObjectLists_Build() {
   ObjectLists_BuildForType(EV_PRE_CREATE, 0);
   ObjectLists_BuildForType(EV_ALARM, 12);
   ObjectLists_BuildForType(EV_STEP, 16);
-  for (int32_t type : {EV_KEYBOARD, EV_MOUSE, EV_OTHER, EV_KEYPRESS, EV_KEYRELEASE, EV_GESTURE})
-    ObjectLists_BuildForType(type, 128);
+  for (int32_t type : {EV_KEYBOARD, EV_MOUSE, EV_KEYPRESS, EV_KEYRELEASE}) ObjectLists_BuildForType(type, 255);
+  for (int32_t type : {EV_OTHER, EV_GESTURE}) ObjectLists_BuildForType(type, 128);
   ObjectLists_BuildForType(EV_DRAW, EV_DRAW_POST);
   CreateColPairs();
 }

@@ -2,83 +2,113 @@
 
 #include <cstring>
 
-#include "Files/IO/IO_State.h"
+#include "Files/IO/IO_Query.h"
+#include "Files/IO/IO_Tables.h"
 
 int32_t g_MouseRawX[IO_MOUSE_DEVICES];
 int32_t g_MouseRawY[IO_MOUSE_DEVICES];
 
 namespace {
-bool s_keys[IO_KEY_COUNT];
-bool s_buttons[6];
-int32_t s_wheelUps = 0, s_wheelDowns = 0;
-int32_t s_pointers[IO_POINTER_WORDS];
-int32_t s_previousPointers[IO_POINTER_WORDS];
+constexpr uint32_t kLeftDownFlags = 0x80000003u;
+constexpr uint32_t kBackspace = 8;
+constexpr uint32_t kFirstStored = 32;
 
-bool ValidKey(int32_t key) { return key >= 0 && key < IO_KEY_COUNT; }
-bool ValidButton(int button) { return button >= 1 && button <= 5; }
+IO_PointerRecord s_messagePointers[IO_POINTER_RECORDS];
+IO_PointerRecord s_stepPointers[IO_POINTER_RECORDS];
+
+// The key the window's code is stored under, or -1 when it is ignored.
+int32_t Mapped(int32_t code) {
+  const int32_t key = IO_GetKeyMap(code);
+  return IO_ValidKey(key) ? key : -1;
+}
+
+void FollowLeftButton(int32_t button, int32_t x, int32_t y, uint32_t flags) {
+  if (button != IO_BUTTON_LEFT) return;
+  IO_PointerRecord& record = s_messagePointers[0];
+  record.x = x;
+  record.y = y;
+  record.word5 = 0;
+  record.flags = flags;
+}
 }  // namespace
 
-void IO_KeyDown(int32_t key, uint32_t, bool) {
-  if (!ValidKey(key)) return;
-  s_keys[key] = true;
-  IO_SetKeyboardKey(key);
-  IO_SetLastKey(key);
+void IO_OnKeyDown(int32_t code, uint32_t, bool repeat) {
+  const int32_t key = Mapped(code);
+  if (key < 0) return;
+  CIOMessageTables& m = g_IO.message;
+  m.lastKey = key;
+  m.previousKey = m.currentKey;
+  m.currentKey = key;
+  if (!m.keyHeld[key] && !repeat) m.keyPressed[key] = 1;
+  m.keyHeld[key] = 1;
 }
 
-void IO_KeyUp(int32_t key, uint32_t) {
-  if (!ValidKey(key)) return;
-  s_keys[key] = false;
-  if (IO_GetKeyboardKey() == key) IO_SetKeyboardKey(0);
+// Releasing the current key hands "current" back to the key that was
+// current before it while that one is still held.
+void IO_OnKeyUp(int32_t code) {
+  const int32_t key = Mapped(code);
+  if (key < 0) return;
+  CIOMessageTables& m = g_IO.message;
+  if (m.currentKey == key) {
+    const bool previousHeld = IO_ValidKey(m.previousKey) && m.keyHeld[m.previousKey];
+    m.currentKey = previousHeld && m.previousKey != key ? m.previousKey : 0;
+  }
+  m.keyHeld[key] = 0;
+  m.keyReleased[key] = 1;
 }
 
-bool IO_IsKeyDown(int32_t key) { return ValidKey(key) && s_keys[key]; }
-
-void IO_Char(uint32_t character) { IO_SetLastChar(character); }
-
-void IO_MouseMove(int32_t x, int32_t y) {
-  g_MouseRawX[0] = x;
-  g_MouseRawY[0] = y;
+void IO_OnChar(uint32_t character) {
+  CIOMessageTables& m = g_IO.message;
+  int32_t& count = g_IO.textCount;
+  m.lastChar = static_cast<int32_t>(character);
+  if (count >= IO_TEXT_ROLLOVER) {
+    m.text[0] = m.text[count - 1];
+    count = 1;
+  }
+  if (character == kBackspace && count > 0) {
+    m.text[--count] = 0;
+    return;
+  }
+  if (character >= kFirstStored) m.text[count++] = static_cast<int32_t>(character);
+  m.text[count] = 0;
 }
 
-void IO_MouseButtonDown(int button, int32_t x, int32_t y) {
-  IO_MouseMove(x, y);
-  if (!ValidButton(button)) return;
-  s_buttons[button] = true;
-  IO_SetMouseButton(button, 0);
-  IO_SetMouseLastButton(button, 0);
+void IO_OnMouseMove(int32_t x, int32_t y) {
+  g_IO.message.mouseX = x;
+  g_IO.message.mouseY = y;
 }
 
-void IO_MouseButtonUp(int button, int32_t x, int32_t y) {
-  IO_MouseMove(x, y);
-  if (!ValidButton(button)) return;
-  s_buttons[button] = false;
-  if (IO_GetMouseButton(0) == button) IO_SetMouseButton(0, 0);
+void IO_OnMouseButtonDown(int32_t button, int32_t x, int32_t y) {
+  if (!IO_ValidButton(button)) return;
+  CIOMessageTables& m = g_IO.message;
+  m.mouseLastButton = button;
+  m.mouseButton = button;
+  if (!m.buttonHeld[button - 1]) m.buttonPressed[button - 1] = 1;
+  m.buttonHeld[button - 1] = 1;
+  FollowLeftButton(button, x, y, kLeftDownFlags);
 }
 
-bool IO_IsMouseButtonDown(int button) { return ValidButton(button) && s_buttons[button]; }
+// A button that goes down and up between two steps shows only as released.
+void IO_OnMouseButtonUp(int32_t button, int32_t x, int32_t y) {
+  if (!IO_ValidButton(button)) return;
+  CIOMessageTables& m = g_IO.message;
+  m.mouseButton = 0;
+  m.buttonHeld[button - 1] = 0;
+  m.buttonPressed[button - 1] = 0;
+  m.buttonReleased[button - 1] = 1;
+  FollowLeftButton(button, x, y, 0);
+}
+
+void IO_OnWheelUp() { g_IO.message.wheelUp = 1; }
+void IO_OnWheelDown() { g_IO.message.wheelDown = 1; }
+
 int32_t IO_GetMouseX() { return g_MouseRawX[0]; }
 int32_t IO_GetMouseY() { return g_MouseRawY[0]; }
 
-bool IO_MouseWheel(bool up, int32_t x, int32_t y, uint32_t) {
-  IO_MouseMove(x, y);
-  ++(up ? s_wheelUps : s_wheelDowns);
-  return true;
+IO_PointerRecord* IO_GetMessagePointers() { return s_messagePointers; }
+IO_PointerRecord* IO_GetStepPointers() { return s_stepPointers; }
+void IO_CopyPointerRecords() { std::memcpy(s_stepPointers, s_messagePointers, sizeof s_stepPointers); }
+void IO_ClearPointerRecords() {
+  std::memset(s_messagePointers, 0, sizeof s_messagePointers);
+  std::memset(s_stepPointers, 0, sizeof s_stepPointers);
 }
-
-int32_t IO_GetWheelUps() { return s_wheelUps; }
-int32_t IO_GetWheelDowns() { return s_wheelDowns; }
-
-void IO_Clear() {
-  std::memset(s_keys, 0, sizeof s_keys);
-  std::memset(s_buttons, 0, sizeof s_buttons);
-  IO_SetKeyboardKey(0);
-  IO_SetMouseButton(0, 0);
-}
-
-int32_t* IO_GetPointerDevices() { return s_pointers; }
-const int32_t* IO_GetPreviousPointerDevices() { return s_previousPointers; }
-void IO_ClearPointerDevices() {
-  std::memset(s_pointers, 0, sizeof s_pointers);
-  std::memset(s_previousPointers, 0, sizeof s_previousPointers);
-}
-void IO_KeepPreviousPointerDevices() { std::memcpy(s_previousPointers, s_pointers, sizeof s_pointers); }

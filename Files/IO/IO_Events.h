@@ -1,48 +1,53 @@
-// What the window hands the input module: keys with their modifiers,
-// typed characters, the mouse position, buttons and the wheel; and the
-// pointer-device table the frame copies for pressed and released edges.
-// First form: key and button states are kept; the input module's events
-// and queries grow from here.
+// What the window hands the input module, on the main thread whenever its
+// events are handled: keys, typed characters, the mouse position, buttons
+// and the wheel. Each handler changes only the message tables; the step's
+// fold brings them into the step tables. Also the 128 pointer records the
+// main loop copies before every frame, and the pointer positions of the
+// mouse devices.
 #pragma once
 
 #include <cstdint>
 
-inline constexpr int IO_KEY_COUNT = 256;
-inline constexpr int IO_POINTER_WORDS = 640;  // 128 pointer devices of 5 words
-
-// Modifier bits of key events: 0 Shift, 1 Alt, 2 Ctrl.
-inline constexpr uint32_t IO_MOD_SHIFT = 1, IO_MOD_ALT = 2, IO_MOD_CTRL = 4;
-// Mouse buttons: 1 left, 2 right, 3 middle, 4 and 5 the side buttons.
+// Mouse buttons: 1 left, 2 right, 3 middle, 4 and 5 the extra buttons.
 inline constexpr int IO_BUTTON_LEFT = 1, IO_BUTTON_RIGHT = 2, IO_BUTTON_MIDDLE = 3;
 
-void IO_KeyDown(int32_t key, uint32_t modifiers, bool repeat);
-void IO_KeyUp(int32_t key, uint32_t modifiers);
-bool IO_IsKeyDown(int32_t key);
-void IO_Char(uint32_t character);
-// Mouse devices 0..10 (0 the system mouse): the window position each last
-// reported, in client pixels.
+// The window's key code goes through the key map; a mapped code above 255
+// is ignored. The modifier mask is passed on but not used.
+void IO_OnKeyDown(int32_t code, uint32_t modifiers, bool repeat);
+void IO_OnKeyUp(int32_t code);
+// One typed character (a code point; 8 is backspace).
+void IO_OnChar(uint32_t character);
+// Device 0's position in window client coordinates.
+void IO_OnMouseMove(int32_t x, int32_t y);
+void IO_OnMouseButtonDown(int32_t button, int32_t x, int32_t y);
+void IO_OnMouseButtonUp(int32_t button, int32_t x, int32_t y);
+void IO_OnWheelUp();
+void IO_OnWheelDown();
+
+// Pointer positions in window client coordinates: devices 0 to 9, and 10
+// for the raw builtins. Device 0 follows the fold; the others change only
+// through playback.
 inline constexpr int IO_MOUSE_DEVICES = 11;
 extern int32_t g_MouseRawX[IO_MOUSE_DEVICES];
 extern int32_t g_MouseRawY[IO_MOUSE_DEVICES];
-
-// Device 0's position.
-void IO_MouseMove(int32_t x, int32_t y);
-void IO_MouseButtonDown(int button, int32_t x, int32_t y);
-void IO_MouseButtonUp(int button, int32_t x, int32_t y);
-bool IO_IsMouseButtonDown(int button);
+// Device 0's position as the last fold left it.
 int32_t IO_GetMouseX();
 int32_t IO_GetMouseY();
-// Wheel modifiers: bits 0 Shift, 1 Alt, 2 Ctrl, 3 left, 4 right, 5 middle
-// button. True when the input module handled it.
-bool IO_MouseWheel(bool up, int32_t x, int32_t y, uint32_t modifiers);
-int32_t IO_GetWheelUps();
-int32_t IO_GetWheelDowns();
 
-// Clears every key and the state of mouse device 0.
-void IO_Clear();
-
-// The pointer-device table and its previous-frame copy.
-int32_t* IO_GetPointerDevices();
-const int32_t* IO_GetPreviousPointerDevices();
-void IO_ClearPointerDevices();
-void IO_KeepPreviousPointerDevices();
+// A pointer record: only record 0 is written here, following the left
+// mouse button (flags 0x80000003 while it is down, 0 after).
+inline constexpr int32_t IO_POINTER_RECORDS = 128;
+inline constexpr uint32_t IO_POINTER_ACTIVE = 0x80000000u;
+struct IO_PointerRecord {
+  uint32_t flags;  // bit 31 while the pointer is active
+  int32_t x, y;    // window client coordinates
+  int32_t reserved;
+  int32_t word5;
+};
+// The records the window's events write, and the ones the step reads.
+IO_PointerRecord* IO_GetMessagePointers();
+IO_PointerRecord* IO_GetStepPointers();
+// Before every frame: the message records over the step records.
+void IO_CopyPointerRecords();
+// Both arrays cleared.
+void IO_ClearPointerRecords();

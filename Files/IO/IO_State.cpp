@@ -2,41 +2,58 @@
 
 #include <cstring>
 
-namespace {
-constexpr int kKeyboardStringSize = 1023;  // 1,022 bytes and the NUL
-constexpr int kMouseDevices = 10;
-int32_t s_key = 0;
-int32_t s_lastKey = 0;
-char s_keyboardString[kKeyboardStringSize];
-uint32_t s_lastChar = 0;
-int32_t s_mouseButton[kMouseDevices];
-int32_t s_mouseLastButton[kMouseDevices];
+#include "Files/IO/IO_Tables.h"
+#include "Files/Support/UTF8.h"
 
-bool ValidDevice(int32_t device) { return device >= 0 && device < kMouseDevices; }
+namespace {
+constexpr int32_t kMaxUTF8Bytes = 4;
+constexpr int32_t kMaxStored = IO_TEXT_ELEMENTS - 1;
+char s_keyboardString[kMaxStored * kMaxUTF8Bytes + 1];
 }  // namespace
 
-int32_t IO_GetKeyboardKey() { return s_key; }
-void IO_SetKeyboardKey(int32_t key) { s_key = key; }
-int32_t IO_GetLastKey() { return s_lastKey; }
-void IO_SetLastKey(int32_t key) { s_lastKey = key; }
+int32_t IO_GetKeyboardKey() { return g_IO.step.currentKey; }
 
-const char* IO_GetKeyboardString() { return s_keyboardString; }
+void IO_SetKeyboardKey(int32_t key) {
+  if (IO_ValidKey(key)) g_IO.step.currentKey = key;
+}
+
+int32_t IO_GetLastKey() { return g_IO.step.lastKey; }
+
+void IO_SetLastKey(int32_t key) {
+  g_IO.step.lastKey = g_IO.message.lastKey = key;
+  g_IO.message.currentKey = 0;
+}
+
+const char* IO_GetKeyboardString() {
+  char* out = s_keyboardString;
+  for (int32_t i = 0; i < IO_TEXT_ELEMENTS && g_IO.step.text[i] != 0; ++i)
+    UTF8_EncodeChar(&out, static_cast<uint32_t>(g_IO.step.text[i]));
+  *out = '\0';
+  return s_keyboardString;
+}
 
 void IO_SetKeyboardString(const char* text) {
-  size_t length = text ? std::strlen(text) : 0;
-  if (length > kKeyboardStringSize - 1) length = kKeyboardStringSize - 1;
-  if (length) std::memcpy(s_keyboardString, text, length);
-  s_keyboardString[length] = '\0';
+  int32_t count = 0;
+  for (const char* at = text ? text : ""; *at && count < kMaxStored;)
+    g_IO.step.text[count++] = static_cast<int32_t>(UTF8_DecodeChar(&at));
+  g_IO.step.text[count] = 0;
+  g_IO.textCount = count;
+  std::memcpy(g_IO.message.text, g_IO.step.text, sizeof g_IO.message.text);
 }
 
-uint32_t IO_GetLastChar() { return s_lastChar; }
-void IO_SetLastChar(uint32_t character) { s_lastChar = character; }
+int32_t IO_GetLastChar() { return g_IO.step.lastChar; }
+void IO_SetLastChar(int32_t character) { g_IO.step.lastChar = g_IO.message.lastChar = character; }
 
-int32_t IO_GetMouseButton(int32_t device) { return ValidDevice(device) ? s_mouseButton[device] : 0; }
+int32_t IO_GetMouseButton(int32_t device) { return IO_ValidDevice(device) ? g_IO.step.mouseButton[device] : 0; }
+
 void IO_SetMouseButton(int32_t value, int32_t device) {
-  if (ValidDevice(device)) s_mouseButton[device] = value;
+  if (IO_ValidDevice(device) && IO_ValidButton(value)) g_IO.step.mouseButton[device] = value;
 }
-int32_t IO_GetMouseLastButton(int32_t device) { return ValidDevice(device) ? s_mouseLastButton[device] : 0; }
+
+int32_t IO_GetMouseLastButton(int32_t device) {
+  return IO_ValidDevice(device) ? g_IO.step.mouseLastButton[device] : 0;
+}
+
 void IO_SetMouseLastButton(int32_t value, int32_t device) {
-  if (ValidDevice(device)) s_mouseLastButton[device] = value;
+  if (IO_ValidDevice(device) && IO_ValidButton(value)) g_IO.step.mouseLastButton[device] = value;
 }

@@ -1,12 +1,19 @@
-// The table of on-screen virtual keys: rectangles that act as a key or a
-// mouse button when touched. First form: the table and its slots; the
-// per-step hit test, the drawing and the options file's keys come with the
-// input module.
+// The on-screen virtual keys: rectangles in display units (the GUI size
+// when one is set, else the window's) that act as a key or a mouse button
+// of device 0 while a pointer touches them. They come from options.ini and
+// from the virtual-key builtins; every step they are hit-tested against
+// the step's pointer records, every frame the shown ones are drawn as white
+// rectangles, and saved games carry the table. Only slots 0 to 31 respond
+// to touches. Main thread only.
 #pragma once
 
 #include <cstdint>
 
+class IBuffer;
+class IniFile;
+
 inline constexpr int32_t IO_VIRTUAL_KEY_SLOTS = 128;
+inline constexpr int32_t IO_VIRTUAL_KEY_HIT_SLOTS = 32;
 inline constexpr uint16_t IO_VIRTUAL_KEY_IN_USE = 1;
 inline constexpr uint16_t IO_VIRTUAL_KEY_SHOWN = 2;
 
@@ -14,16 +21,35 @@ struct VirtualKey {
   uint16_t flags;  // in use, shown
   uint16_t id;     // the slot's index
   int32_t x, y, right, bottom, w, h;
-  int32_t u, v;
+  int32_t u, v;    // from the options file; not drawn
   int32_t key;     // key code 1 to 255, 0 for none
-  int32_t button;  // mouse button of device 0 when key is 0
+  int32_t button;  // mouse button 1 to 5 of device 0 when key is 0
 };
 
+// The table of 128 zeroed slots, each with its own index as id; making it
+// again keeps one that exists. Freeing forgets every slot.
+void IO_CreateVirtualKeys();
+void IO_FreeVirtualKeys();
 // The first free slot (flags 0), or null; the caller fills it in.
 VirtualKey* IO_AddVirtualKey();
 // Frees the slot; an index outside the table is ignored.
 void IO_DeleteVirtualKey(int32_t index);
 // The slot, or null outside the table.
 VirtualKey* IO_GetVirtualKey(int32_t index);
-// Frees every slot.
+// Frees every slot (every room end).
 void IO_ResetVirtualButtons();
+
+// Section "IO_VIRTUAL_BUTTONS": NUM_BUTTONS keys from the sections
+// "IO_BUTTON_<i>" (X, Y, W, H, U, V, KEY, BUTTON), added but not shown; a
+// key finding no free slot is skipped.
+void IO_LoadVirtualButtons(const IniFile& options);
+// The step's hit test, after the fold.
+void IO_UpdateVirtualKeys();
+// The shown keys over the finished frame.
+void IO_RenderVirtualButtons();
+
+// The saved game's last block: version 852, the slot count, every slot.
+void IO_WriteSaveState(IBuffer* buffer);
+// False, reading no slot, for another version, a slot count outside 0 to
+// 128, or slots the buffer does not hold.
+bool IO_ReadSaveState(IBuffer* buffer);

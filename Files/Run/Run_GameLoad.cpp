@@ -16,7 +16,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/IO/IO_File.h"
-#include "Files/IO/IO_SaveState.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Camera.h"

@@ -8,7 +8,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/IO/IO_File.h"
-#include "Files/IO/IO_SaveState.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Instances.h"

@@ -14,7 +14,8 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
-#include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_RTree.h"
 #include "Files/Run/Run_GameSave.h"
@@ -111,6 +112,7 @@ void StepAndDraw() {
   GR_D3D_StepDisplayChange();
   Start_Frame();
   Run_GetLoopHooks().step();
+  IO_RenderVirtualButtons();
   // Drawing is always enabled until the draw-enable switch exists; a frame
   // that ends with a room change pending is not presented.
   End_Frame(g_PendingRoom < 0);

@@ -18,7 +18,8 @@
 #include "Files/Event/Event_State.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
-#include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/Physics_Main.h"
@@ -256,6 +257,7 @@ void Run_EndRoom(bool gameEnding) {
     UpdateAndPurge();
   }
   g_PendingRoom = pending;
+  IO_ResetVirtualButtons();  // every room end takes the virtual keys away
   Room_ReactivateInstances(room);
   g_ActivationQueue.count = 0;
   BuildCarryList(room);

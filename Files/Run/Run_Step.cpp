@@ -5,6 +5,8 @@
 #include "Files/GC/GC.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/IO/IO_Handle.h"
+#include "Files/IO/IO_Main.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/OS/OS_Services.h"
@@ -95,6 +97,12 @@ bool RunUpdate(int64_t existedBefore) {
   }
   HandleAlarm();
   if (PhaseDone()) return false;
+  HandleKeyboard();
+  if (PhaseDone()) return false;
+  HandleJoystick();
+  if (PhaseDone()) return false;
+  HandleMouse();
+  if (PhaseDone()) return false;
   FX_StepLayerEffects(nullptr);
   HandleStep(EV_STEP_NORMAL);
   if (PhaseDone()) return false;
@@ -132,7 +140,8 @@ void Run_Step() {
   const int64_t existedBefore = g_EventPassCounter++;
   if (GR_D3D_HasDevice()) GR_State_ApplyAll();
   GameLoad_Process();
-  PlatformServices_Step();  // "IO&Kivo"
+  IO_UpdateStep();  // "IO&Kivo": input first
+  PlatformServices_Step();
   if (FrozenWhileInactive()) return;
   if (!RunUpdate(existedBefore)) return;
   AdvanceCursorImage();

@@ -10,7 +10,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Debug/Debug_Console.h"
-#include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_State.h"

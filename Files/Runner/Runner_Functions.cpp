@@ -9,6 +9,7 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_GPU.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Layer.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
@@ -28,7 +29,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Action..", {}},      // registers nothing
     {"File..", {InitFileFunctions}},
     {"Resource..", {InitResourceFunctions}},  // paths, time lines and effects in their places
-    {"Interaction..", {}},
+    {"Interaction..", {InitInteractionFunctions}},
     {"3D..", {InitGPUFunctions}},  // matrices, GPU state, lights
     {"Particle..", {}},
     {"Misc..", {InitMiscFunctions}},

@@ -44,6 +44,7 @@
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Support/IniFile.h"
 #include "Files/Tags/TagManager.h"
 #include "Files/TimeLine/TimeLine_Main.h"
@@ -183,6 +184,7 @@ void ReadOptionsFile(const std::string& gameFile) {
   auto* ini = new IniFile(path.c_str(), true);
   Options_SetIni(ini);
   Options_ReadIni(*ini);
+  IO_LoadVirtualButtons(*ini);
 }
 
 void ReadDebugInfo(const std::string& gameFile) {

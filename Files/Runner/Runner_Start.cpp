@@ -29,6 +29,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Networking/Network_Table.h"
@@ -92,7 +93,7 @@ bool InitSubsystems() {
     Timing_Init();
     CRC32_InitTable();
     MemoryManager_Init();
-    IO_ClearPointerDevices();
+    IO_ClearPointerRecords();
     TempDirectory_Init();
     Code_Constant_Init();
     InitCameraFunctions();
@@ -172,6 +173,7 @@ void RunnerStartGame() {
   StartupStep("Init Graphics\n");
   if (!InitGraphicsDevice()) return;
   StartupStep("IO Init\n");
+  IO_Init();
   StartupStep("Process Messages\n");
   ProcessMessages();
   // The splash needs the graphics device's drawing; without it (and always
@@ -200,14 +202,14 @@ void RunnerStartGame() {
 
 void Runner_RunMainLoop() {
   while (g_GameRunning) {
-    IO_KeepPreviousPointerDevices();
+    IO_CopyPointerRecords();
     Run_Frame();
     ProcessMessages();
   }
 }
 
-// Input recording and the profiler, whose ends come here, do not exist yet.
-void FinishGame() {}
+// The profiler, whose end also comes here, does not exist yet.
+void FinishGame() { IO_End(); }
 
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (gestures, achievements,

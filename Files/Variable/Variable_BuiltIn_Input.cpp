@@ -43,16 +43,17 @@ QZ_BUILTIN_SETTER(KeyboardLastKey) {
 QZ_BUILTIN_GETTER(KeyboardLastChar) {
   char text[8] = {};
   char* cursor = text;
-  UTF8_EncodeChar(&cursor, IO_GetLastChar());
+  UTF8_EncodeChar(&cursor, static_cast<uint32_t>(IO_GetLastChar()));
   *cursor = '\0';
   RValue_SetString(out, text);
   return true;
 }
-// Only the lead byte of the text goes on, as the input module keeps bytes.
+// The text's first character, whole (an empty text gives 0).
 QZ_BUILTIN_SETTER(KeyboardLastChar) {
   if (RValue_Kind(value) != RVK_STRING) return true;
   const char* text = RValue_GetCString(value);
-  IO_SetLastChar(text ? static_cast<unsigned char>(text[0]) : 0u);
+  const char* at = text ? text : "";
+  IO_SetLastChar(static_cast<int32_t>(UTF8_DecodeChar(&at)));
   return true;
 }
 

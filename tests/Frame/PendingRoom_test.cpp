@@ -5,6 +5,8 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_Query.h"
 #include "Files/Run/Run_GameSave.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Options.h"
@@ -36,7 +38,8 @@ TEST_F(FrameTest, ThePendingRoomCodeIsActedOnAfterTheStep) {
     g_GameRunning = false;
     StartRun();
     FrameCalls::Reset();
-    IO_KeyDown(65, 0, false);
+    IO_OnKeyDown(65, 0, false);
+    IO_SyncMessageState();
     FrameCalls::onStep = [&] { g_PendingRoom = c.code; };
     const int32_t presents = s_device->presents;
     const uint64_t frames = g_FrameClock.frameCounter;
@@ -51,7 +54,7 @@ TEST_F(FrameTest, ThePendingRoomCodeIsActedOnAfterTheStep) {
       EXPECT_EQ(FrameCalls::endRooms, std::vector<bool>{true}) << "a game end";
     }
     if (c.code == ROOM_PENDING_LOAD) {
-      EXPECT_FALSE(IO_IsKeyDown(65)) << "the keys are cleared for the load";
+      EXPECT_FALSE(IO_KeyDown(65)) << "the keys are cleared for the load";
     }
     EXPECT_EQ(g_GameRunning, c.running);
     EXPECT_EQ(s_device->presents - presents, c.presented ? 1 : 0);

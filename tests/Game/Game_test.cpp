@@ -4,12 +4,16 @@
 // instance carried into the next room, a restart, the end of the game, and
 // the frame rate the loop keeps. Under the sanitizer build a windowed run
 // also proves that nothing leaks, restart included.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Event/Event_State.h"
+#include "Common/Requires.h"
 #include "Runner/ProcessTest.h"
 
 namespace {
@@ -208,6 +212,98 @@ TEST_F(GameTest, ATimeLineRunsItsMomentsStepByStep) {
                         "moment 2 of time line 0 (event 100000) before step 3\n",
                         "moment 4 of time line 0 (event 100000) before step 5\n"});
   EXPECT_EQ(Log().find("moment 1 "), std::string::npos) << Log();
+}
+
+// A game of one objInput, whose keyboard and mouse events log the step
+// they come in; Q ends it.
+class InputGameTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    const std::string objects =
+        R"({"tag": "OBJT", "objects": [)" +
+        Object("objInput", {{3, 1, "vrs_Object_objInput_Step_1"},
+                            {3, 0, "vrs_Object_objInput_Step_0"},
+                            {5, 65, "vrs_Object_objInput_Keyboard_65"},
+                            {9, 65, "vrs_Object_objInput_KeyPress_65"},
+                            {9, 81, "vrs_Object_objInput_KeyPress_81"},
+                            {10, 65, "vrs_Object_objInput_KeyRelease_65"},
+                            {6, 50, "vrs_Object_objInput_Mouse_50"},
+                            {6, 53, "vrs_Object_objInput_Mouse_53"},
+                            {6, 56, "vrs_Object_objInput_Mouse_56"},
+                            {6, 60, "vrs_Object_objInput_Mouse_60"}}) +
+        "]}";
+    Write("game.win", R"({"chunks": [
+        {"tag": "GEN8", "version": 15, "major": 2, "name": "InputFixture", "display_name": "InputFixture",
+         "rooms": [0], "width": 320, "height": 240, "last_instance_id": 100100},
+        {"tag": "OPTN"}, {"tag": "LANG"}, {"tag": "GLOB", "codes": []}, )" +
+                          objects + R"(,
+        {"tag": "ROOM", "rooms": [{"name": "rmFirst", "width": 320, "height": 240, "speed": 60, "instances": [)" +
+                          Instance(0, 100001) + R"(]}]},
+        {"tag": "STRG"}]})");
+  }
+
+  void WriteText(const std::string& name, const std::string& text) {
+    std::ofstream(m_folder + "/" + name, std::ios::binary) << text;
+  }
+
+  // The lines the input events logged, in order.
+  std::vector<std::string> InputLines() {
+    std::vector<std::string> lines;
+    std::istringstream log(Log());
+    for (std::string line; std::getline(log, line);)
+      if (line.rfind("input ", 0) == 0) lines.push_back(line);
+    return lines;
+  }
+};
+
+// Steps written by quillory-input reach the objects, when played back in a
+// windowed run, in the order of the keyboard and mouse events.
+TEST_F(InputGameTest, PlayedBackStepsReachTheObjectsInTheirOrder) {
+  WriteText("steps.txt",
+            ".\n"
+            "down:A\n"
+            ".\n"
+            "up:A\n"
+            "move:5,5 press:1\n"
+            "release:1 wheel:up\n"
+            "down:Q\n");
+  ASSERT_EQ(std::system(("'" QZ_INPUT_TOOL "' '" + m_folder + "/steps.txt' '" + m_folder + "/play.bin'").c_str()), 0);
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-playback", m_folder + "/play.bin"}, false), 0) << Log();
+  EXPECT_EQ(InputLines(), (std::vector<std::string>{
+                              "input keyboard 65 in step 2", "input key press 65 in step 2",
+                              "input keyboard 65 in step 3", "input key release 65 in step 4",
+                              "input left pressed in step 5", "input left held in step 5",
+                              "input left released in step 6", "input wheel up in step 6",
+                              "input key press 81 in step 7"}))
+      << Log();
+}
+
+// Keys typed into the game's window on a display (xdotool) are recorded as
+// whole records by -record, and -playback of them logs the same events.
+TEST_F(InputGameTest, KeysTypedIntoTheWindowRecordAndPlayBackAlike) {
+  const char* display = std::getenv("DISPLAY");
+  QZ_SKIP_UNLESS(display && *display, "a display is needed" << Test_DisplayNote());
+  QZ_SKIP_UNLESS(std::system("command -v xdotool >/dev/null 2>&1") == 0, "xdotool is needed (tools/setup.sh installs it)");
+  const std::string keys =
+      "w=$(timeout 60 xdotool search --sync --name '^InputFixture$' | head -n 1) && sleep 1 && "
+      "xdotool windowfocus --sync $w && sleep 0.3 && xdotool keydown a && sleep 0.3 && xdotool keyup a && "
+      "sleep 0.3 && xdotool key q";
+  ASSERT_EQ(std::system(("(" + keys + ") >/dev/null 2>&1 &").c_str()), 0);
+  // The display's own libraries keep blocks to the end (not this test's concern).
+  std::vector<std::string> environment{"SDL_VIDEODRIVER=x11", std::string("DISPLAY=") + display,
+                                       "ASAN_OPTIONS=detect_leaks=0"};
+  if (const char* authority = std::getenv("XAUTHORITY")) environment.push_back(std::string("XAUTHORITY=") + authority);
+  EXPECT_EQ(Run(QZ_FIXTURE_GAME, {"-game", m_folder + "/game.win", "-record", m_folder + "/typed.bin"}, "/", environment),
+            0)
+      << Log();
+  const std::vector<std::string> recorded = InputLines();
+  ExpectInOrder(Log(), {"input key press 65 in step", "input key release 65 in step", "input key press 81 in step"});
+  const std::string records = Read("typed.bin");
+  EXPECT_GT(records.size(), 0u);
+  EXPECT_EQ(records.size() % 5146, 0u) << "whole records";
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-playback", m_folder + "/typed.bin"}, false), 0) << Log();
+  EXPECT_EQ(InputLines(), recorded);
 }
 
 }  // namespace

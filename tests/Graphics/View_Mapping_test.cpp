@@ -7,6 +7,7 @@
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_View.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_State.h"
@@ -220,7 +221,8 @@ TEST_F(ViewMappingTest, TheMouseInRoomCoordinates) {
   EXPECT_EQ(View_MouseX(1), 1100) << "through a given view";
   EXPECT_EQ(View_MouseY(1), 2050);
   EXPECT_EQ(View_MouseX(5), 100) << "a view not in use: the window position";
-  IO_MouseMove(10, 20);
+  IO_OnMouseMove(10, 20);
+  IO_SyncMessageState();
   EXPECT_EQ(View_MouseX(1), 1010) << "the window's mouse is device 0";
 }
 

@@ -3,6 +3,7 @@
 // is (sprite culling is off while it draws), and back to 0 when the rooms
 // are freed.
 #include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Run/Run_Step.h"
@@ -34,14 +35,16 @@ class CursorTest : public GraphicsBuiltinsTest {
 };
 
 TEST_F(CursorTest, TheCursorShowsItsCurrentImage) {
-  IO_MouseMove(20, 20);
+  IO_OnMouseMove(20, 20);
+  IO_SyncMessageState();
   EXPECT_EQ(LastFrameDrawn(), 0);
   g_CursorImage = 2;
   EXPECT_EQ(LastFrameDrawn(), 2);
 }
 
 TEST_F(CursorTest, TheCursorIsDrawnOutsideTheVisibleArea) {
-  IO_MouseMove(5000, -3000);
+  IO_OnMouseMove(5000, -3000);
+  IO_SyncMessageState();
   EXPECT_EQ(LastFrameDrawn(), 0);
   EXPECT_TRUE(g_SpriteCulling) << "culling is back on after the cursor";
 }

@@ -2,6 +2,7 @@
 // reads back and hands to the display code.
 #include "Files/Graphics/Graphics_View.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
 
 namespace {
@@ -173,7 +174,8 @@ TEST_F(StateBuiltinsTest, TheMouseMovesOnlyWhileTheWindowIsActive) {
   m_window.focus = true;
   Eval_Text("window_mouse_set(30, 40)");
   EXPECT_EQ(m_window.mouseX, 30);
-  IO_MouseMove(12, 34);
+  IO_OnMouseMove(12, 34);
+  IO_SyncMessageState();
   EXPECT_EQ(Eval_Real("window_mouse_get_x()"), 12);
   EXPECT_EQ(Eval_Real("window_mouse_get_y()"), 34);
   // No view in use: the window position as it is.

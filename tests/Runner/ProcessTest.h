@@ -35,7 +35,8 @@ class ProcessTest : public ::testing::Test {
 
   // Runs the program on the dummy video driver with standard output and
   // error in stdout.txt and stderr.txt; the exit code (128 + signal when
-  // killed). Extra environment entries are added to the fixed ones.
+  // killed). Extra environment entries are added to the fixed ones, in
+  // place of a fixed one of the same name.
   int Run(const std::string& program, const std::vector<std::string>& arguments,
           const std::string& workingFolder = "/", const std::vector<std::string>& extraEnvironment = {}) {
     std::vector<std::string> all{program};
@@ -45,9 +46,13 @@ class ProcessTest : public ::testing::Test {
     argv.push_back(nullptr);
     std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + m_folder + "/saves",
                                  "HOME=" + m_folder, "PATH=/usr/bin:/bin"};
-    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
     // The sanitizer build's leak suppressions reach the program too.
     if (const char* leaks = std::getenv("LSAN_OPTIONS")) env.push_back(std::string("LSAN_OPTIONS=") + leaks);
+    for (const std::string& extra : extraEnvironment) {
+      const std::string name = extra.substr(0, extra.find('=') + 1);
+      std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+      env.push_back(extra);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

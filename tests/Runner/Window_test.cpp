@@ -7,6 +7,10 @@
 
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_Query.h"
+#include "Files/IO/IO_State.h"
+#include "Linux/Linux_Input.h"
 #include "Files/Runner/Runner_State.h"
 #include "Linux/Linux_Window.h"
 
@@ -67,12 +71,23 @@ class WindowTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     CWindowSettings s{320, 240, 0x20, true, m_altEnter, "Test"};
     ASSERT_TRUE(LinuxWindow_Create(s));
-    IO_Clear();
+    m_previousInput = InputPlatform_Set(&m_input);
+    IO_Init();
+    IO_SyncMessageState();  // past the run's first fold, which starts the message tables afresh
+    IO_SetKeyboardString("");
   }
   void TearDown() override {
     LinuxWindow_Destroy();
+    IO_End();
+    InputPlatform_Set(m_previousInput);
     g_GameRunning = g_QuitRequested = false;
     IO_Clear();
+  }
+
+  // The step's view of a key after the fold.
+  static bool Held(int32_t key) {
+    IO_SyncMessageState();
+    return IO_KeyDown(key);
   }
 
   static SDL_Event Key(SDL_Keycode key, bool down, uint16_t mod = KMOD_NONE) {
@@ -84,6 +99,8 @@ class WindowTest : public ::testing::Test {
   }
 
   bool m_altEnter = true;
+  CFakeInputPlatform m_input;
+  IInputPlatform* m_previousInput = nullptr;
 };
 
 TEST_F(WindowTest, HandsOutTheSDLWindowAndItsSize) {
@@ -101,15 +118,15 @@ TEST_F(WindowTest, HandsOutTheSDLWindowAndItsSize) {
 
 TEST_F(WindowTest, CtrlAndAltAlsoGiveTheirSideKeys) {
   LinuxWindow_HandleEvent(Key(SDLK_RCTRL, true));
-  EXPECT_TRUE(IO_IsKeyDown(17));
-  EXPECT_TRUE(IO_IsKeyDown(0xA3));
-  EXPECT_FALSE(IO_IsKeyDown(0xA2));
+  EXPECT_TRUE(Held(17));
+  EXPECT_TRUE(Held(0xA3));
+  EXPECT_FALSE(Held(0xA2));
   LinuxWindow_HandleEvent(Key(SDLK_RCTRL, false));
-  EXPECT_FALSE(IO_IsKeyDown(17));
-  EXPECT_FALSE(IO_IsKeyDown(0xA3));
+  EXPECT_FALSE(Held(17));
+  EXPECT_FALSE(Held(0xA3));
   LinuxWindow_HandleEvent(Key(SDLK_LALT, true));
-  EXPECT_TRUE(IO_IsKeyDown(18));
-  EXPECT_TRUE(IO_IsKeyDown(0xA4));
+  EXPECT_TRUE(Held(18));
+  EXPECT_TRUE(Held(0xA4));
 }
 
 TEST_F(WindowTest, AltF4AndClosingEndTheLoop) {
@@ -118,7 +135,7 @@ TEST_F(WindowTest, AltF4AndClosingEndTheLoop) {
   LinuxWindow_PumpMessages();
   EXPECT_FALSE(g_GameRunning);
   EXPECT_TRUE(g_QuitRequested);
-  EXPECT_FALSE(IO_IsKeyDown(115)) << "the key itself is not handed on";
+  EXPECT_FALSE(Held(115)) << "the key itself is not handed on";
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   EXPECT_FALSE(LinuxWindow_HandleEvent(quit));
@@ -148,17 +165,113 @@ TEST_F(WindowTest, MouseButtonsAndTheWheelReachTheInputModule) {
   e.button.x = 12;
   e.button.y = 34;
   LinuxWindow_HandleEvent(e);
-  EXPECT_TRUE(IO_IsMouseButtonDown(IO_BUTTON_RIGHT));
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 12;
+  motion.motion.y = 34;
+  LinuxWindow_HandleEvent(motion);
+  IO_SyncMessageState();
+  EXPECT_TRUE(IO_ButtonDown(IO_BUTTON_RIGHT, 0));
   EXPECT_EQ(IO_GetMouseX(), 12);
   e.type = SDL_MOUSEBUTTONUP;
   LinuxWindow_HandleEvent(e);
-  EXPECT_FALSE(IO_IsMouseButtonDown(IO_BUTTON_RIGHT));
-  const int32_t downs = IO_GetWheelDowns();
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = -1;
   LinuxWindow_HandleEvent(wheel);
-  EXPECT_EQ(IO_GetWheelDowns(), downs + 1);
+  IO_UpdateStep();
+  EXPECT_FALSE(IO_ButtonDown(IO_BUTTON_RIGHT, 0));
+  EXPECT_TRUE(IO_ButtonReleased(IO_BUTTON_RIGHT, 0));
+  EXPECT_TRUE(IO_WheelDown(0));
+  EXPECT_FALSE(IO_WheelUp(0));
+  IO_UpdateStep();
+  EXPECT_FALSE(IO_WheelDown(0)) << "for one step";
+}
+
+// A text event types every character it holds; Backspace, Tab, Return and
+// Escape type their codes from their key-downs, repeats too.
+TEST_F(WindowTest, TextAndTypingKeysReachTheTypedText) {
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "a\xC3\xA9\xF0\x9F\x99\x82z");
+  LinuxWindow_HandleEvent(text);
+  IO_SyncMessageState();
+  EXPECT_EQ(std::string(IO_GetKeyboardString()), "a\xC3\xA9\xF0\x9F\x99\x82z");
+  EXPECT_EQ(IO_GetLastChar(), 'z');
+  SDL_Event backspace = Key(SDLK_BACKSPACE, true);
+  LinuxWindow_HandleEvent(backspace);
+  backspace.key.repeat = 1;
+  LinuxWindow_HandleEvent(backspace);
+  IO_SyncMessageState();
+  EXPECT_EQ(std::string(IO_GetKeyboardString()), "a\xC3\xA9") << "the repeat deletes too";
+  for (SDL_Keycode k : {SDLK_TAB, SDLK_RETURN, SDLK_ESCAPE}) {
+    LinuxWindow_HandleEvent(Key(k, true));
+    IO_SyncMessageState();
+    EXPECT_EQ(IO_GetLastChar(), LinuxWindow_VirtualKey(k)) << SDL_GetKeyName(k);
+  }
+  EXPECT_EQ(std::string(IO_GetKeyboardString()), "a\xC3\xA9") << "control characters are not stored";
+}
+
+// Losing the focus drops held keys and buttons, and keeps the typed text.
+TEST_F(WindowTest, AFocusChangeClearsKeysAndButtonsButNotTheText) {
+  LinuxWindow_HandleEvent(Key(SDLK_a, true));
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "a");
+  LinuxWindow_HandleEvent(text);
+  SDL_Event button{};
+  button.type = SDL_MOUSEBUTTONDOWN;
+  button.button.button = SDL_BUTTON_LEFT;
+  LinuxWindow_HandleEvent(button);
+  IO_SyncMessageState();
+  ASSERT_TRUE(IO_KeyDown('A'));
+  ASSERT_TRUE(IO_ButtonDown(IO_BUTTON_LEFT, 0));
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  LinuxWindow_HandleEvent(focus);
+  EXPECT_FALSE(IO_KeyDown('A'));
+  EXPECT_FALSE(IO_ButtonDown(IO_BUTTON_LEFT, 0));
+  EXPECT_FALSE(Held('A')) << "in the message tables too";
+  EXPECT_EQ(std::string(IO_GetKeyboardString()), "a");
+}
+
+// Keys sent by the key builtins come back through the window's own queue.
+TEST_F(WindowTest, SentKeysComeBackThroughTheQueue) {
+  InputPlatform_Set(nullptr);  // the SDL back end sends them
+  InputPlatform_Get()->SendKey(17, true);
+  InputPlatform_Get()->SendKey(7, true);
+  LinuxWindow_PumpMessages();
+  InputPlatform_Set(&m_input);
+  EXPECT_TRUE(Held(17));
+  EXPECT_TRUE(Held(0xA2)) << "the left side with it";
+  EXPECT_TRUE(Held(7)) << "a code without an SDL key";
+  InputPlatform_Set(nullptr);
+  InputPlatform_Get()->SendKey(7, false);
+  LinuxWindow_PumpMessages();
+  InputPlatform_Set(&m_input);
+  EXPECT_FALSE(Held(7));
+}
+
+// The sides of shift come from the system's keys, while shift is held.
+TEST_F(WindowTest, ShiftSidesFollowTheSystemKeys) {
+  LinuxWindow_HandleEvent(Key(SDLK_RSHIFT, true));
+  m_input.keys[161] = true;
+  IO_UpdateStep();
+  EXPECT_TRUE(IO_KeyDown(16));
+  EXPECT_TRUE(IO_KeyDown(161));
+  EXPECT_TRUE(IO_KeyPressed(161));
+  EXPECT_FALSE(IO_KeyDown(160));
+  IO_UpdateStep();
+  EXPECT_TRUE(IO_KeyDown(161));
+  EXPECT_FALSE(IO_KeyPressed(161)) << "pressed once";
+  LinuxWindow_HandleEvent(Key(SDLK_RSHIFT, false));
+  m_input.keys[161] = false;
+  IO_UpdateStep();
+  EXPECT_FALSE(IO_KeyDown(161));
+  EXPECT_TRUE(IO_KeyReleased(161));
+  EXPECT_TRUE(IO_KeyReleased(16));
+  EXPECT_FALSE(IO_KeyReleased(160));
 }
 
 class WindowWithoutAltEnterTest : public WindowTest {
@@ -172,7 +285,7 @@ class WindowWithoutAltEnterTest : public WindowTest {
 TEST_F(WindowWithoutAltEnterTest, AltEnterDoesNothing) {
   LinuxWindow_HandleEvent(Key(SDLK_RETURN, true, KMOD_LALT));
   EXPECT_FALSE(Window_GetFullscreen());
-  EXPECT_FALSE(IO_IsKeyDown(13));
+  EXPECT_FALSE(Held(13));
 }
 
 }  // namespace

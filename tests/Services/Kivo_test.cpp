@@ -8,6 +8,7 @@
 
 #include "Files/Debug/Debug_Eval.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
 #include "Files/Javascript/JS_Builtins.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Graphics/Graphics_View.h"
@@ -302,7 +303,10 @@ TEST_F(KivoTest, VirtualKeysAreHandedOutByHandleAndFreedAgain) {
 
 TEST_F(KivoTest, MouseButtonsAnswerForTheSystemMouseOnly) {
   IO_Clear();
-  IO_MouseButtonDown(IO_BUTTON_LEFT, 5, 6);
+  IO_SyncMessageState();  // past the run's first fold
+  IO_OnMouseButtonDown(IO_BUTTON_LEFT, 5, 6);
+  IO_OnMouseMove(5, 6);
+  IO_SyncMessageState();
   EXPECT_EQ(Text("device_mouse_check_button(0, 1)"), "1");
   EXPECT_EQ(Text("device_mouse_check_button(0, -1)"), "1");
   EXPECT_EQ(Text("device_mouse_check_button(0, 0)"), "0");

@@ -58,12 +58,13 @@ class ServicesTest : public GCTest {
     SetSavePrePend((m_folder + "/").c_str());
     Function_Free();
     InitKivoFunctions();
+    IO_CreateVirtualKeys();
   }
   void TearDown() override {
     Function_Free();
     AchievementCache_Free();
     PlatformServices_Reset();
-    IO_ResetVirtualButtons();
+    IO_FreeVirtualKeys();
     IO_ResetRecorder();
     SetSavePrePend("");
     [[maybe_unused]] int ignored = std::system(("rm -rf '" + m_folder + "'").c_str());

@@ -194,14 +194,14 @@ TEST_F(BuiltInGlobalTest, TypedCharactersAndText) {
   RValue text = RValue_MakeUnset();
   RValue_CreateString(&text, "\xC3\xA9t\xC3\xA9");
   EXPECT_TRUE(Write("keyboard_lastchar", text));
-  EXPECT_EQ(IO_GetLastChar(), 0xC3u);  // the lead byte only
+  EXPECT_EQ(IO_GetLastChar(), 0xE9) << "the first character, whole";
   RValue empty = RValue_MakeUnset();
   RValue_CreateString(&empty, "");
   EXPECT_TRUE(Write("keyboard_lastchar", empty));
-  EXPECT_EQ(IO_GetLastChar(), 0u);
+  EXPECT_EQ(IO_GetLastChar(), 0);
   IO_SetLastChar('a');
   EXPECT_TRUE(WriteReal("keyboard_lastchar", 66));
-  EXPECT_EQ(IO_GetLastChar(), static_cast<uint32_t>('a'));
+  EXPECT_EQ(IO_GetLastChar(), 'a');
 
   RValue typed = RValue_MakeUnset();
   RValue_CreateString(&typed, "hello");
