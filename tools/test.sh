@@ -63,8 +63,8 @@ run_tests() {
 }
 
 # The game data loader under libFuzzer, from seeds the writer makes; the file
-# builtins' text formats, what network peers send and the interpreter's
-# signature registries from their seeds.
+# builtins' text formats, what network peers send, the interpreter's
+# signature registries and its tokenizer from their seeds.
 fuzz() {
   local corpus=build-asan/fuzz-corpus
   rm -rf "$corpus" && mkdir -p "$corpus"
@@ -86,6 +86,12 @@ fuzz() {
   rm -rf "$signatures" && cp -r fuzz/seeds_signatures "$signatures"
   build-asan/fuzz/quillory_fuzz_signature -runs=8000 -max_len=256 -seed=1 -detect_leaks=0 \
     -artifact_prefix=build-asan/ "$signatures"
+  # The interpreter's tokenizer, from the texts of its corpus; an input that
+  # takes a second is a hang.
+  local scripts=build-asan/fuzz-scripts
+  rm -rf "$scripts" && mkdir -p "$scripts" && cp tests/Tesslet/corpus/*.vrs "$scripts"/
+  build-asan/fuzz/quillory_fuzz_tokenizer -runs=4000 -max_len=4096 -seed=1 -timeout=1 \
+    -artifact_prefix=build-asan/ "$scripts"
 }
 
 stage "setup" bash tools/setup.sh

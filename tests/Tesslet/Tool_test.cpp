@@ -1,11 +1,19 @@
 // tesslet-parse against its reviewed transcripts: each case is a command
 // line ("$ ARGUMENTS", quoted as a shell quotes) followed by the lines it
-// must print and, when it must fail, its exit status ("[N]").
+// must print and, when it must fail, its exit status ("[N]"). And against
+// the corpus: each corpus/NAME.vrs has the reviewed golden NAME.tokens, what
+// `tesslet-parse --tokens NAME.vrs --name main` prints, then "[N]" when it
+// fails. A golden is rewritten with
+//   f=tests/Tesslet/corpus/NAME; build/tesslet-parse --tokens $f.vrs --name main > $f.tokens || echo "[$?]" >> $f.tokens
+// and reviewed line by line before it is committed.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,9 +43,11 @@ std::vector<TranscriptCase> ReadTranscript(const std::filesystem::path& path) {
   return cases;
 }
 
-// The tool's standard output and exit status for the command line.
-std::pair<std::string, int> RunTool(const std::string& arguments) {
+// The tool's standard output and exit status for the command line (its
+// standard input from the file input names, when given).
+std::pair<std::string, int> RunTool(const std::string& arguments, const std::string& input = "") {
   std::string command = std::string("'") + QZ_TESSLET_PARSE + "' " + arguments + " 2>/dev/null";
+  if (!input.empty()) command += " < '" + input + "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {"", -1};
   std::string out;
@@ -46,6 +56,11 @@ std::pair<std::string, int> RunTool(const std::string& arguments) {
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   int status = pclose(pipe);
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 }  // namespace
 
@@ -65,7 +80,50 @@ TEST(TessletParseTool, EveryTranscriptCaseAnswersAsReviewed) {
   EXPECT_GT(cases, 0) << "no transcript in " << folder;
 }
 
+TEST(TessletParseTool, EveryCorpusTextTokenizesAsItsGolden) {
+  std::filesystem::path folder = std::filesystem::path(QZ_TESSLET_TEST_DIR) / "corpus";
+  int texts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".vrs") continue;
+    ++texts;
+    std::filesystem::path golden = entry.path();
+    golden.replace_extension(".tokens");
+    ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
+    auto [out, status] = RunTool("--tokens '" + entry.path().string() + "' --name main");
+    if (status != 0) out += "[" + std::to_string(status) + "]\n";
+    EXPECT_EQ(out, ReadFile(golden)) << entry.path().filename();
+  }
+  EXPECT_GT(texts, 0) << "no corpus text in " << folder;
+}
+
+TEST(TessletParseTool, StandardInputIsTokenizedAsMain) {
+  struct Case {
+    const char* text;
+    const char* expected;
+    int status;
+  } const cases[] = {
+      {"a+++b", "ident(main[L1,c1], a)\nadjfix(main[L1,c2], 1)\nbin_op(main[L1,c4], 16)\nident(main[L1,c5], b)\n", 0},
+      {"\"abc", "main[L1,c1]: Unclosed string\n", 1},
+  };
+  for (const Case& c : cases) {
+    char path[] = "/tmp/quillory-tokens-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, c.text, std::strlen(c.text)), static_cast<ssize_t>(std::strlen(c.text)));
+    close(fd);
+    auto [out, status] = RunTool("--tokens -", path);
+    std::remove(path);
+    EXPECT_EQ(out, c.expected) << c.text;
+    EXPECT_EQ(status, c.status) << c.text;
+  }
+  // A file's positions name the file unless --name says otherwise.
+  std::filesystem::path file = std::filesystem::path(QZ_TESSLET_TEST_DIR) / "corpus" / "plus_alone.vrs";
+  EXPECT_EQ(RunTool("--tokens '" + file.string() + "'").first, "bin_op(plus_alone.vrs[L1,c1], 16)\n");
+  EXPECT_EQ(RunTool("--name scr_x --tokens '" + file.string() + "'").first, "bin_op(scr_x[L1,c1], 16)\n");
+}
+
 TEST(TessletParseTool, BadUsageIsStatusTwo) {
-  for (const char* arguments : {"", "--kinds", "--kinds vrs_nothing", "--frobnicate x", "--kinds vrs_node extra"})
+  for (const char* arguments : {"", "--kinds", "--kinds vrs_nothing", "--frobnicate x", "--kinds vrs_node extra",
+                                "--params vrs_nothing", "--kinds vrs_node --name x", "--tokens /no/such/file"})
     EXPECT_EQ(RunTool(arguments).second, 2) << arguments;
 }

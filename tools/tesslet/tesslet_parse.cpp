@@ -4,20 +4,38 @@
 // with status 2.
 //
 //   tesslet-parse --kinds vrs_action           INDEX NAME, one line per kind
+//   tesslet-parse --params vrs_node            INDEX NAME and the parameter names
 //   tesslet-parse --signature 'f(a:number)'    the function registry's entry
 //   tesslet-parse --variable 'fps*'            the variable registry's entry
+//   tesslet-parse --tokens FILE|- [--name N]   the tokens of the file (- standard
+//                                              input), one a line; positions name
+//                                              N, by default the file's name
+//                                              ("main" for standard input)
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Files/Code/QZVRSException.h"
+#include "extensions/interpreter/actions/Actions_Kinds.h"
+#include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_Signature.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/core/Core_Variables.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
 #include "extensions/interpreter/support/Support_Exception.h"
+#include "extensions/interpreter/support/Support_Stringify.h"
+#include "extensions/interpreter/tokenizer/Tokenizer_Kinds.h"
+#include "extensions/interpreter/tokenizer/Tokenizer_Run.h"
+#include "extensions/interpreter/vm/Vm_ProcResult.h"
 
 namespace {
 constexpr int kFailed = 1;
@@ -25,7 +43,8 @@ constexpr int kBadUsage = 2;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: tesslet-parse --kinds ENUM | --signature SIG | --variable SIG\n"
+               "usage: tesslet-parse --kinds ENUM | --params ENUM | --signature SIG | --variable SIG\n"
+               "                     | --tokens FILE|- [--name NAME]\n"
                "  ENUM: vrs_node, vrs_token, vrs_action or vrs_thread_proc_result\n");
   return kBadUsage;
 }
@@ -74,20 +93,79 @@ int ShowVariable(const char* signature) {
   return 0;
 }
 
-int Run(const char* mode, const char* argument) {
+const CEnumType* EnumType(const char* name) {
+  for (const CEnumType* type :
+       {&g_vrs_node_type, &g_vrs_token_type, &g_vrs_action_type, &g_vrs_thread_proc_result_type})
+    if (std::strcmp(type->Name(), name) == 0) return type;
+  return nullptr;
+}
+
+int ShowParams(const char* name) {
+  const CEnumType* type = EnumType(name);
+  if (!type) return Usage();
+  for (int i = 0; i < type->Count(); ++i) {
+    const CEnumKind& kind = type->Kind(i);
+    std::printf("%d %s", i, kind.name);
+    for (const CEnumParamDef& param : kind.params) std::printf(" %s", param.name);
+    std::printf("\n");
+  }
+  return 0;
+}
+
+// The whole file, or standard input for "-"; none when it cannot be read.
+std::optional<std::string> ReadInput(const char* path) {
+  if (std::strcmp(path, "-") == 0) {
+    std::ostringstream text;
+    text << std::cin.rdbuf();
+    return text.str();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int ShowTokens(const char* path, const char* name) {
+  std::optional<std::string> code = ReadInput(path);
+  if (!code) {
+    std::fprintf(stderr, "tesslet-parse: cannot read %s\n", path);
+    return kBadUsage;
+  }
+  std::string sourceName = name                        ? name
+                           : std::strcmp(path, "-") == 0 ? "main"
+                                                         : std::filesystem::path(path).filename().string();
+  CEnumListRef tokens = vrs_parser_run(vrs_source::Make(sourceName, *code));
+  if (!tokens) {
+    std::printf("%s\n", Tess().vrs_parser_error_text.c_str());
+    return kFailed;
+  }
+  for (const CEnumRef& token : tokens->items) std::printf("%s\n", vrs_std_Core_stringify(*token).c_str());
+  return 0;
+}
+
+int Run(const char* mode, const char* argument, const char* name) {
+  if (name && std::strcmp(mode, "--tokens") != 0) return Usage();
   if (std::strcmp(mode, "--kinds") == 0) return ShowKinds(argument);
+  if (std::strcmp(mode, "--params") == 0) return ShowParams(argument);
   if (std::strcmp(mode, "--signature") == 0) return ShowSignature(argument);
   if (std::strcmp(mode, "--variable") == 0) return ShowVariable(argument);
+  if (std::strcmp(mode, "--tokens") == 0) return ShowTokens(argument, name);
   return Usage();
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Usage();
+  // MODE ARGUMENT, and for --tokens optionally --name NAME before or after them.
+  const char* name = nullptr;
+  std::vector<const char*> rest;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--name") == 0 && i + 1 < argc && !name) name = argv[++i];
+    else rest.push_back(argv[i]);
+  }
+  if (rest.size() != 2) return Usage();
   int status = kFailed;
   try {
     Tess_HostStart();
-    status = Run(argv[1], argv[2]);
+    status = Run(rest[0], rest[1], name);
   } catch (const QZVRSException& e) {
     std::printf("%s\n", Tess_ExceptionText(e).c_str());
   } catch (const std::exception& e) {

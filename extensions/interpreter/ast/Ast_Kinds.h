@@ -1,14 +1,18 @@
 // The syntax-tree model: the 129 node kinds (vrs_node values) in index
-// order, and the factories of the kinds defined so far. A kind whose
-// parameters are not given here holds its position alone until the tree
-// model defines it.
+// order and their factories vrs_node_<kind>(h_d, further parameters...),
+// typed by mode: a node parameter takes a node, a list a node list, a
+// record parameter a record. Missing trailing parameters are undefined. A
+// list handed to a factory is shared, not copied, so statements appended to
+// a block's list later are the block's own.
 #pragma once
 
 #include "extensions/interpreter/support/Support_Enum.h"
+#include "extensions/interpreter/support/Support_EnumList.h"
 
 extern const CEnumType g_vrs_node_type;
 
-inline constexpr int VRS_NODE_NUMBER = 1;
+#define QZ_KIND(index, UPPER, name, ...) inline constexpr int VRS_NODE_##UPPER = index;
+#include "extensions/interpreter/ast/Ast_KindList.h"
 
-// number(h_d, h_value, h_src): a number literal, its value and source text.
-CEnumRef vrs_node_number(vrs_pos* d, CTessValue value = {}, CTessValue src = {});
+#define QZ_KIND(index, UPPER, name, ...) CEnumRef vrs_node_##name(vrs_pos* h_d = nullptr QZ_ENUM_DECLS(__VA_ARGS__));
+#include "extensions/interpreter/ast/Ast_KindList.h"

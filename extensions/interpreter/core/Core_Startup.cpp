@@ -6,7 +6,7 @@
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/core/Core_Types.h"
 #include "extensions/interpreter/hotreload/HotReload_Preinit.h"
-#include "extensions/interpreter/tokenizer/Tokenizer_Kinds.h"
+#include "extensions/interpreter/tokenizer/Tokenizer_Dialect.h"
 #include "extensions/interpreter/vm/Vm_Init.h"
 #include "extensions/interpreter/vm/Vm_ProcResult.h"
 
@@ -64,7 +64,7 @@ void TypeChecks() {
 
 void WithPools() { Tess().vm__vrs_with_data_vrs_with_data_impl__pools = vm__vrs_with_data_vrs_with_data_impl__init(); }
 void ScriptCheck() { tess_validate_scripts(); }
-void Dialect() { vrs_parser_set_modern(true); }
+void Dialect() { vrs_parser_set_modern(CTessValue::Bool(true)); }
 void CallTable() { Tess().vm_vrs_thread_exec_slice_funcs = vm_vrs_thread_exec_slice_init(); }
 void ConstructTable() { Tess().vm_impl_vrs_thread_construct_funcs = vm_impl_vrs_thread_construct_init(); }
 void OperatorTable() { Tess().vm_group_op_funcs = vm_group_op_impl(); }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "extensions/interpreter/actions/Actions_Kinds.h"
@@ -78,6 +79,18 @@ struct CTessState {
   bool vrs_parser_has_try_catch = true;
   bool vrs_parser_modern = false;
   double vrs_script_index_offset = 0;
+  // The tokenizer's record of its runs: the last failure (its text, "" before
+  // the first, and the very position the run handed over, which lives in the
+  // pool that run made its positions in), the last success's token count,
+  // where the last resume run stopped, and the reused staging text of string
+  // values with escapes.
+  std::string vrs_parser_error_text;
+  vrs_pos* vrs_parser_error_pos = nullptr;
+  double vrs_parser_tokens_found = 0;
+  double vrs_parser_tem_end = 0;
+  double vrs_parser_tem_row = 1;
+  double vrs_parser_tem_row_start = 0;
+  std::string vrs_parser_str_buf;
 
   // --- the function registry: one map per fact, keyed by the function's name ---
   lyre_ds_string_map<std::string> vrs_func_sig;

@@ -101,15 +101,25 @@ void EnumTypes_ForgetStatics() {
 CEnumValue::CEnumValue(const CEnumKind& kind)
     : m_madeAs(&kind), m_args(&kind), m_index(kind.index), m_enum(kind.type->Statics()) {}
 
+CEnumValue::~CEnumValue() {
+  CEnumField* inlineFields = Inline();
+  for (int32_t i = 0; i < m_inlineCount; ++i) inlineFields[i].~CEnumField();
+}
+
 CEnumRef CEnumValue::Make(const CEnumKind& kind, std::span<CEnumParam> args) {
-  CEnumRef value(new CEnumValue(kind));
-  value->m_fields.reserve(kind.params.size());
-  for (size_t i = 0; i < kind.params.size(); ++i) {
+  size_t count = kind.params.size();
+  void* block = ::operator new(sizeof(CEnumValue) + count * sizeof(CEnumField));
+  CEnumValue* value = new (block) CEnumValue(kind);
+  CEnumRef ref(value);
+  CEnumField* fields = value->Inline();
+  for (size_t i = 0; i < count; ++i) {
     const CEnumParamDef& def = kind.params[i];
-    value->m_fields.push_back(
-        CEnumField{def.name, i < args.size() ? std::move(args[i]) : EnumParam_Undefined(def.mode)});
+    new (&fields[i]) CEnumField{def.name, i < args.size() ? std::move(args[i]) : EnumParam_Undefined(def.mode)};
+    value->m_inlineCount = static_cast<int32_t>(i + 1);
   }
-  return value;
+  value->m_fields = fields;
+  value->m_count = static_cast<int32_t>(count);
+  return ref;
 }
 
 int CEnumValue::Index() const {
@@ -119,8 +129,8 @@ int CEnumValue::Index() const {
 }
 
 CEnumParam* CEnumValue::Field(std::string_view name) {
-  for (CEnumField& field : m_fields)
-    if (name == field.name) return &field.value;
+  for (int32_t i = 0; i < m_count; ++i)
+    if (name == m_fields[i].name) return &m_fields[i].value;
   return nullptr;
 }
 
@@ -148,9 +158,10 @@ const RValue& CEnumValue::ValueAt(int i) const {
 
 void CEnumValue::SetTo(const CEnumValue& source) {
   std::vector<CEnumField> fields;
-  fields.reserve(source.ParamCount() + m_fields.size());
-  for (int i = 0; i < source.ParamCount(); ++i) fields.push_back(source.m_fields[static_cast<size_t>(i)]);
-  for (const CEnumField& old : m_fields) {
+  fields.reserve(static_cast<size_t>(source.ParamCount() + m_count));
+  for (int i = 0; i < source.ParamCount(); ++i) fields.push_back(source.m_fields[i]);
+  for (int32_t j = 0; j < m_count; ++j) {
+    const CEnumField& old = m_fields[j];
     bool replaced = false;
     for (int i = 0; i < source.ParamCount() && !replaced; ++i)
       replaced = std::strcmp(fields[static_cast<size_t>(i)].name, old.name) == 0;
@@ -158,11 +169,16 @@ void CEnumValue::SetTo(const CEnumValue& source) {
   }
   m_args = source.m_args;
   m_index = source.m_index;
-  m_fields = std::move(fields);
+  // The inline fields let go of what they held; the new ones live apart.
+  CEnumField* inlineFields = Inline();
+  for (int32_t i = 0; i < m_inlineCount; ++i) inlineFields[i].value = UndefinedLike(inlineFields[i].value);
+  m_grown = std::make_unique<std::vector<CEnumField>>(std::move(fields));
+  m_fields = m_grown->data();
+  m_count = static_cast<int32_t>(m_grown->size());
 }
 
 void CEnumValue::TakeChildren(std::vector<CTessShared*>& out) {
-  for (CEnumField& field : m_fields) TakeParam(field.value, out);
+  for (int32_t i = 0; i < m_count; ++i) TakeParam(m_fields[i].value, out);
 }
 
 CEnumListRef CEnumList::Make(std::vector<CEnumRef> items) {

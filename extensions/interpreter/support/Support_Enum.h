@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ using CEnumRef = CRef<CEnumValue>;
 using CEnumListRef = CRef<CEnumList>;
 using CKeyListRef = CRef<CKeyList>;
 using CCaseListRef = CRef<CCaseList>;
+
+// The error of the enum tools given something that is no enum value.
+inline constexpr const char* TESS_NOT_AN_ENUM_VALUE = "Not an EnumValue";
 
 // What a parameter holds.
 enum class EEnumMode : uint8_t {
@@ -138,7 +142,7 @@ class CEnumValue final : public CTessShared {
   // A field by name (parameters and the undefined fields a rewrite left), or null.
   CEnumParam* Field(std::string_view name);
   const CEnumParam* Field(std::string_view name) const;
-  int FieldCount() const { return static_cast<int>(m_fields.size()); }
+  int FieldCount() const { return m_count; }
   const CEnumField& FieldAt(int i) const { return m_fields[static_cast<size_t>(i)]; }
 
   // Typed reads of a parameter; null (or the undefined value) when it holds
@@ -154,18 +158,30 @@ class CEnumValue final : public CTessShared {
   // it was made as, its type record and class name stay.
   void SetTo(const CEnumValue& source);
 
+  // Values are made only by Make, with their fields in the same block.
+  static void operator delete(void* block) { ::operator delete(block); }
+  ~CEnumValue() override;
+
  protected:
   void TakeChildren(std::vector<CTessShared*>& out) override;
 
  private:
   explicit CEnumValue(const CEnumKind& kind);
+  CEnumField* Inline() {
+    return reinterpret_cast<CEnumField*>(reinterpret_cast<unsigned char*>(this) + sizeof(CEnumValue));
+  }
 
   const CEnumKind* m_madeAs;
   const CEnumKind* m_args;
   double m_index;
   vrs_std_lyre_enum* m_enum;
-  std::vector<CEnumField> m_fields;  // the parameters first, in order
+  CEnumField* m_fields = nullptr;  // the parameters first, in order
+  int32_t m_count = 0;
+  int32_t m_inlineCount = 0;  // the fields made right after the value
+  // The fields once a rewrite needs more than the inline ones.
+  std::unique_ptr<std::vector<CEnumField>> m_grown;
 };
+static_assert(sizeof(CEnumValue) % alignof(CEnumField) == 0, "the fields follow the value directly");
 
 // Makes a value from the arguments in order (each convertible to CEnumParam).
 template <typename... A>

@@ -13,7 +13,6 @@
 #include "extensions/interpreter/support/Support_TypeRecords.h"
 
 namespace {
-constexpr const char* kNotAnEnumValue = "Not an EnumValue";
 
 bool IsArray(const RValue& v) { return RValue_Kind(&v) == RVK_ARRAY && v.arr; }
 
@@ -25,7 +24,7 @@ bool InRange(int index, int count) {
 }
 
 const RefDynamicArrayOfRValue* RequireArray(const RValue& value) {
-  if (!IsArray(value)) Tess_Throw(kNotAnEnumValue);
+  if (!IsArray(value)) Tess_Throw(TESS_NOT_AN_ENUM_VALUE);
   return value.arr;
 }
 }  // namespace

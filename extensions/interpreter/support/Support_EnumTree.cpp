@@ -4,6 +4,7 @@
 
 #include "Files/Code/Code_Compare.h"
 #include "Files/Function/Function_Math.h"
+#include "extensions/interpreter/support/Support_Exception.h"
 
 namespace {
 void CheckDepth(int depth) {
@@ -12,37 +13,66 @@ void CheckDepth(int depth) {
 
 CEnumRef CloneAt(const CEnumValue& value, int depth);
 
+// A child that must be there: its copy; anything else is no enum value.
+CEnumRef CloneChild(const CEnumParam* param, int depth) {
+  const auto* node = param ? std::get_if<CEnumRef>(param) : nullptr;
+  if (!node || !*node) Tess_Throw(TESS_NOT_AN_ENUM_VALUE);
+  return CloneAt(**node, depth + 1);
+}
+
+CEnumRef CloneNode(const CEnumRef& node, int depth) {
+  if (!node) Tess_Throw(TESS_NOT_AN_ENUM_VALUE);
+  return CloneAt(*node, depth + 1);
+}
+
+// A new list of copies; a missing list stays missing.
 CEnumListRef CloneList(const CEnumListRef& list, int depth) {
   if (!list) return CEnumListRef();
-  std::vector<CEnumRef> items;
-  items.reserve(list->items.size());
-  for (const CEnumRef& item : list->items) items.push_back(item ? CloneAt(*item, depth + 1) : CEnumRef());
+  std::vector<CEnumRef> items(list->items.size());
+  for (size_t i = items.size(); i-- > 0;) items[i] = CloneNode(list->items[i], depth);
   return CEnumList::Make(std::move(items));
 }
 
-CEnumParam CloneParam(const CEnumParam& param, int depth) {
-  if (const auto* node = std::get_if<CEnumRef>(&param)) return *node ? CloneAt(**node, depth + 1) : CEnumRef();
-  if (const auto* list = std::get_if<CEnumListRef>(&param)) return CloneList(*list, depth);
-  if (const auto* keys = std::get_if<CKeyListRef>(&param)) return *keys ? CKeyList::Make((*keys)->keys) : CKeyListRef();
-  if (const auto* cases = std::get_if<CCaseListRef>(&param)) {
-    if (!*cases) return CCaseListRef();
-    std::vector<vrs_switch_case> groups;
-    for (const vrs_switch_case& group : (*cases)->cases)
-      groups.push_back(vrs_switch_case{CloneList(group.values, depth), group.expr ? CloneAt(*group.expr, depth + 1) : CEnumRef(),
-                                       CloneList(group.pre, depth)});
-    return CCaseList::Make(std::move(groups));
+CCaseListRef CloneCases(const CCaseListRef& cases, int depth) {
+  std::vector<vrs_switch_case> groups;
+  groups.reserve(cases->cases.size());
+  for (const vrs_switch_case& group : cases->cases)
+    groups.push_back(vrs_switch_case{CloneList(group.values, depth), CloneNode(group.expr, depth),
+                                     CloneList(group.pre, depth)});
+  return CCaseList::Make(std::move(groups));
+}
+
+CEnumParam CloneParam(const CEnumParamDef& def, const CEnumParam* param, int depth) {
+  CEnumParam missing = EnumParam_Undefined(def.mode);  // a field the value lacks reads as undefined
+  if (!param) param = &missing;
+  switch (def.mode) {
+    case EEnumMode::Node: return CloneChild(param, depth);
+    case EEnumMode::OptNode:
+      if (EnumParam_IsUndefined(*param)) return EnumParam_Undefined(def.mode);
+      return CloneChild(param, depth);
+    case EEnumMode::NodeList:
+      if (const auto* list = std::get_if<CEnumListRef>(param)) return CloneList(*list, depth);
+      break;
+    case EEnumMode::KeyList:
+      if (const auto* keys = std::get_if<CKeyListRef>(param); keys && *keys) return CKeyList::Make((*keys)->keys);
+      break;
+    case EEnumMode::CaseList:
+      if (const auto* cases = std::get_if<CCaseListRef>(param); cases && *cases) return CloneCases(*cases, depth);
+      break;
+    default: break;
   }
-  return param;  // script values, positions and records are shared
+  return *param;  // positions, records and script values are shared
 }
 
 CEnumRef CloneAt(const CEnumValue& value, int depth) {
   CheckDepth(depth);
+  int index = value.Index();
+  if (index < 0) return CEnumRef();
+  const CEnumKind& kind = value.Type().Kind(index);
   std::vector<CEnumParam> params;
-  params.reserve(static_cast<size_t>(value.ParamCount()));
-  for (int i = 0; i < value.ParamCount(); ++i) params.push_back(CloneParam(value.Param(i), depth));
-  CEnumRef copy = CEnumValue::Make(value.ArgsKind(), std::span<CEnumParam>(params));
-  copy->SetIndexField(value.IndexNumber());
-  return copy;
+  params.reserve(kind.params.size());
+  for (const CEnumParamDef& def : kind.params) params.push_back(CloneParam(def, value.Field(def.name), depth));
+  return CEnumValue::Make(kind, std::span<CEnumParam>(params));
 }
 
 bool EqualAt(const CEnumValue& a, const CEnumValue& b, int depth);

@@ -57,10 +57,14 @@ bool Enum_ForEachChild(const CEnumValue& value, F&& visit) {
   return false;
 }
 
-// A deep copy: child values and lists are copied, key lists get new lists
-// of the same names, label groups are rebuilt; positions, records and
-// script values are shared. The copy is made as the kind whose parameter
-// names the original has (a rewritten value's new kind), with its index.
+// A deep copy, made anew as the kind at the value's kind index with that
+// kind's parameters read by name, by their modes: a node parameter and
+// every element of a node list or of a label group's values and pre lists
+// must hold a value, which is copied (else the exception record of "Not an
+// EnumValue" is thrown and nothing is returned); an optional node is copied
+// when it is there; node lists, key lists (the same names) and label groups
+// are new; positions, records and script values are shared. A kind index
+// outside the type copies to no value. The original is never changed.
 CEnumRef Enum_Clone(const CEnumValue& value);
 // Same kind index, and parameter by parameter: script values equal under
 // the runner's comparison, children and lists equal in turn, key lists

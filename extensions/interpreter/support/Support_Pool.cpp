@@ -14,7 +14,21 @@ void CTessRecord::AppendText(std::string& out) const {
 }
 
 CTessPool::~CTessPool() {
-  while (!m_records.empty()) m_records.pop_back();
+  for (auto it = m_records.rbegin(); it != m_records.rend(); ++it) (*it)->~CTessRecord();
+}
+
+void* CTessPool::Place(size_t size) {
+  size = (size + kAlign - 1) / kAlign * kAlign;
+  if (size > m_left) {
+    size_t bytes = size > kBlockBytes ? size : kBlockBytes;
+    m_blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(bytes));
+    m_free = m_blocks.back().get();
+    m_left = bytes;
+  }
+  void* place = m_free;
+  m_free += size;
+  m_left -= size;
+  return place;
 }
 
 CTessPool& Tess_CurrentPool() {

@@ -6,7 +6,9 @@
 // CTessPoolScope.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,17 +33,29 @@ class CTessPool {
   // Frees the records, the latest first.
   ~CTessPool();
 
+  // A new record in the pool's own blocks: records are made by the million
+  // (a position per token), so none costs an allocation of its own.
   template <typename T, typename... Args>
   T* Make(Args&&... args) {
-    auto made = std::make_unique<T>(std::forward<Args>(args)...);
-    T* record = made.get();
-    m_records.push_back(std::move(made));
+    static_assert(alignof(T) <= kAlign);
+    void* place = Place(sizeof(T));
+    T* record = new (place) T(std::forward<Args>(args)...);
+    m_records.push_back(record);
     return record;
   }
   size_t Count() const { return m_records.size(); }
 
  private:
-  std::vector<std::unique_ptr<CTessRecord>> m_records;
+  static constexpr size_t kAlign = alignof(std::max_align_t);
+  static constexpr size_t kBlockBytes = 64 * 1024;
+
+  // Room for size bytes, at the alignment every record needs.
+  void* Place(size_t size);
+
+  std::vector<CTessRecord*> m_records;
+  std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+  unsigned char* m_free = nullptr;  // the latest block's unused part
+  size_t m_left = 0;
 };
 
 // The pool new records go to: the innermost scope's, else the default pool

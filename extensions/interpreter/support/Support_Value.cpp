@@ -161,3 +161,13 @@ std::string Tess_ValueText(const RValue& value) {
   RValue_AppendText(text.get(), &value);
   return text.text();
 }
+
+bool Tess_Truth(const RValue& value) {
+  switch (RValue_Kind(&value)) {
+    case RVK_REAL:
+    case RVK_BOOL: return value.real > 0.5;
+    case RVK_INT32: return value.i32 > 0;
+    case RVK_INT64: return value.i64 > 0;
+    default: return false;
+  }
+}

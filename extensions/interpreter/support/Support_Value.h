@@ -66,5 +66,9 @@ void TessValue_MarkAll();
 void TessValue_SetHolder(QZObjectBase* holder);
 QZObjectBase* TessValue_GetHolder();
 
+// The script language's truth rule: a real or bool above 0.5, an int32 or
+// int64 above 0; every other value (undefined among them) is false.
+bool Tess_Truth(const RValue& value);
+
 // The runner's text of a value (what `string` gives).
 std::string Tess_ValueText(const RValue& value);

@@ -3,25 +3,28 @@
 #include "extensions/interpreter/core/Core_State.h"
 
 namespace {
-constexpr const auto& kD = kEnumParamsPositionOnly;
+#define QZ_KIND(index, UPPER, name, ...) \
+  constexpr CEnumParamDef kParams_##name[] = {{"h_d", EEnumMode::Position} QZ_ENUM_DEFS(__VA_ARGS__)};
+#include "extensions/interpreter/tokenizer/Tokenizer_KindList.h"
 
 const CEnumKindDef kKinds[] = {
-    {"header", kD}, {"macro", kD}, {"hash", kD}, {"semico", kD}, {"comma", kD}, {"period", kD}, {"colon", kD},
-    {"qmark", kD}, {"at_sign", kD}, {"dollar_sign", kD}, {"keyword", kD}, {"ident", kD}, {"undefined", kD},
-    {"number", kD}, {"cstring", kD}, {"un_op", kD}, {"adjfix", kD}, {"bin_op", kD}, {"set_op", kD}, {"par_open", kD},
-    {"par_close", kD}, {"sqb_open", kD}, {"sqb_close", kD}, {"cub_open", kD}, {"cub_close", kD}, {"arg_const", kD},
+#define QZ_KIND(index, UPPER, name, ...) {#name, kParams_##name},
+#include "extensions/interpreter/tokenizer/Tokenizer_KindList.h"
 };
+
+constexpr int kIndices[] = {
+#define QZ_KIND(index, ...) index,
+#include "extensions/interpreter/tokenizer/Tokenizer_KindList.h"
+};
+static_assert(Enum_ListInOrder(kIndices), "the token kinds are listed in index order");
 
 vrs_std_lyre_enum* Record() { return Tess().mt_vrs_token; }
 }  // namespace
 
 const CEnumType g_vrs_token_type("vrs_token", kKinds, Record);
 
-bool vrs_parser_set_modern(bool flag) {
-  CTessState& state = Tess();
-  state.vrs_parser_modern = flag;
-  state.vrs_parser_has_func_literal = flag;
-  state.vrs_parser_has_try_catch = flag;
-  state.vrs_parser_has_constructor = flag;
-  return flag;
-}
+#define QZ_KIND(index, UPPER, name, ...)                                          \
+  CEnumRef vrs_token_##name(vrs_pos* h_d QZ_ENUM_PARAMS(__VA_ARGS__)) {           \
+    return Enum_Make(g_vrs_token_type.Kind(index), h_d QZ_ENUM_ARGS(__VA_ARGS__)); \
+  }
+#include "extensions/interpreter/tokenizer/Tokenizer_KindList.h"
