@@ -33,6 +33,7 @@ void GC_Reset() {
 
 void GC_Shutdown() {
   FinishWorkerBatch();
+  QZObjectBase::ForgetNativeClasses();
   if (g_GlobalObject) GC_RemoveFromGenerations(g_GlobalObject);
   g_GlobalObject = nullptr;
   g_GCRootContainer = nullptr;

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Files/Code/Code_ByteReader.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Sprite/Sprite_Skeleton.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -12,6 +14,7 @@ constexpr uint32_t kRecordSize = 24;
 
 TextureGroup* s_groups = nullptr;
 int32_t s_groupCount = 0;
+int32_t s_debugLevel = 0;
 
 // A list at a file offset: its count and where its values start; false
 // when it does not lie inside the file.
@@ -121,3 +124,24 @@ void TextureGroup_FreeAll() {
   s_groups = nullptr;
   s_groupCount = 0;
 }
+
+void TextureGroup_SetDebugLevel(int32_t level) { s_debugLevel = level; }
+int32_t TextureGroup_GetDebugLevel() { return s_debugLevel; }
+
+namespace {
+// "Height" takes no colon in these lines.
+void LogTexture(const TextureD3D* texture, const char* what) {
+  if (s_debugLevel == 0 || !texture || texture->owningEntry == -1) return;
+  const int32_t id = texture->owningEntry;
+  if (const TextureGroup* group = TextureGroup_FindByTexture(id)) {
+    g_OutputConsole->Output("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", what,
+                            group->name ? group->name : "", id, texture->width, texture->height);
+  } else if (s_debugLevel >= 2) {
+    g_OutputConsole->Output("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what, id,
+                            texture->width, texture->height);
+  }
+}
+}  // namespace
+
+void TextureGroup_LogFlush(const TextureD3D* texture) { LogTexture(texture, "flushed"); }
+void TextureGroup_LogUnpack(const TextureD3D* texture) { LogTexture(texture, "unpacked"); }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct TextureD3D;
+
 struct TextureGroup {
   const char* name;  // inside the loaded file
   int32_t textureCount;
@@ -42,3 +44,13 @@ TextureGroup* TextureGroup_FindByName(const char* name);
 TextureGroup* TextureGroup_FindByTexture(int32_t textureId);
 int32_t TextureGroup_ListValue(const uint8_t* list, int32_t index);
 void TextureGroup_FreeAll();
+
+// The texture log lines on the output console: level 0 (the start) writes
+// none, 1 those of textures that belong to a group, 2 or more also those of
+// textures that belong to none.
+void TextureGroup_SetDebugLevel(int32_t level);
+int32_t TextureGroup_GetDebugLevel();
+// After a texture's device objects were released, or made; nothing for a
+// texture outside the texture table.
+void TextureGroup_LogFlush(const TextureD3D* texture);
+void TextureGroup_LogUnpack(const TextureD3D* texture);

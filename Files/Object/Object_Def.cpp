@@ -171,6 +171,35 @@ CObjectEvent* ObjectDef_AddEventCode(CObjectDef* def, int32_t type, int32_t subt
   return event;
 }
 
+bool ObjectDef_RemoveEvent(CObjectDef* def, int32_t type, int32_t subtype) {
+  const int64_t key = Event_Key(type, subtype);
+  const CObjectEventMap::Entry* e = def ? def->events.Find(key) : nullptr;
+  if (!e) return false;
+  const CObjectEvent* removed = e->value;
+  std::vector<CObjectDef*> holders;
+  ObjectHash_Iterator it;
+  while (CObjectDef* other = ObjectHash_Next(&it)) {
+    const CObjectEventMap::Entry* held = other->events.Find(key);
+    if (other == def || (held && held->value == removed)) holders.push_back(other);
+  }
+  if (std::find(holders.begin(), holders.end(), def) == holders.end()) holders.push_back(def);
+  for (CObjectDef* holder : holders) holder->events.Remove(key);
+  for (CObjectDef* holder : holders) ObjectDef_InheritEvents(holder);
+  return true;
+}
+
+namespace {
+// Parent indices from here up name no record to link.
+constexpr int32_t kParentLookupLimit = 1000000;
+}  // namespace
+
+void ObjectDef_SetParent(CObjectDef* def, int32_t parentIndex) {
+  if (def->parent) def->parent->children.Remove(def->objectIndex);
+  def->parentIndex = parentIndex;
+  def->parent = parentIndex >= 0 && parentIndex < kParentLookupLimit ? Object_Get(parentIndex) : nullptr;
+  if (def->parent) def->parent->children.Insert(def->objectIndex, def);
+}
+
 void ObjectDef_InheritEvents(CObjectDef* def) {
   int steps = 0;
   for (CObjectDef* ancestor = def->parent; ancestor && ancestor != def && steps < OBJECT_MAX_ANCESTORS;

@@ -159,6 +159,18 @@ void ObjectDef_SetEvent(CObjectDef* def, int32_t type, int32_t subtype, CObjectE
 // A new own event running the code entry of that code index.
 CObjectEvent* ObjectDef_AddEventCode(CObjectDef* def, int32_t type, int32_t subtype, int32_t codeIndex);
 
+// Takes the event of that type and subtype out of the object's map, and out
+// of every object's that holds the same record there (what inherited it);
+// each of them then inherits what its ancestors have there. The record
+// stays with its definer until that goes, as it may be running. False when
+// the object had no event there.
+bool ObjectDef_RemoveEvent(CObjectDef* def, int32_t type, int32_t subtype);
+
+// Stores the parent index and links the parent's record (looked up for
+// indices 0 to 999,999, none otherwise), moving the object from its old
+// parent's children to the new one's. Events are not inherited here.
+void ObjectDef_SetParent(CObjectDef* def, int32_t parentIndex);
+
 // Every ancestor's event the object lacks, nearest ancestor first.
 void ObjectDef_InheritEvents(CObjectDef* def);
 // The parent's entries the object lacks: the whole chain's events when the

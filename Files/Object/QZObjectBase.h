@@ -110,6 +110,9 @@ class QZObjectBase : public CInstanceBase {
   // first object of the class makes (rooted) and stores in *holder.
   static void InitNativeClass(QZObjectBase* object, QZObjectBase** holder, const char* className,
                               const char* prototypeClassName, const CNativeClassMember* members, int count);
+  // The prototypes go with the collector's roots (its shutdown): every
+  // holder is emptied, and the next object of each class makes it anew.
+  static void ForgetNativeClasses();
 
   // Releases slots, map, regex data and prototype. With a record (the
   // worker), strings, arrays and cells are handed over, not released.

@@ -9,6 +9,9 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 constexpr uint32_t kToStringFlags = RVF_CONFIGURABLE | RVF_WRITABLE;  // not enumerable
 
@@ -45,6 +48,9 @@ QZObjectBase* NewPrototype(const char* className, const CNativeClassMember* memb
   GC_AddRoot(prototype);
   return prototype;
 }
+
+// Every holder a prototype was made for.
+std::vector<QZObjectBase**> s_holders;
 }  // namespace
 
 void QZObjectBase::InitNativeClass(QZObjectBase* object, QZObjectBase** holder, const char* className,
@@ -53,7 +59,15 @@ void QZObjectBase::InitNativeClass(QZObjectBase* object, QZObjectBase** holder, 
   object->m_className = className;
   JS_SetDefaultHooks(object);
   if (!holder) return;
-  if (!*holder) *holder = NewPrototype(prototypeClassName, members, count);
+  if (!*holder) {
+    *holder = NewPrototype(prototypeClassName, members, count);
+    if (std::find(s_holders.begin(), s_holders.end(), holder) == s_holders.end()) s_holders.push_back(holder);
+  }
   object->m_prototype = *holder;
   GC_WriteBarrier(object, *holder);
+}
+
+void QZObjectBase::ForgetNativeClasses() {
+  for (QZObjectBase** holder : s_holders) *holder = nullptr;
+  s_holders.clear();
 }

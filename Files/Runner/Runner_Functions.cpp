@@ -14,10 +14,9 @@
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Network.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Function/Kivo_Functions.h"
 #include "Files/Run/Run_ScoreTable.h"
-#include "Files/Function/Function_Resource_Groups.h"
-#include "Files/Function/Function_Resource_Effect.h"
 #include "Files/Shader/Shader_Functions.h"
 
 // The families in registration order. A family's builtin files add their
@@ -29,7 +28,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Graphic..", {InitGraphicsFunctions}},
     {"Action..", {}},      // registers nothing
     {"File..", {InitFileFunctions}},
-    {"Resource..", {InitPathFunctions, InitTimeLineFunctions, InitEffectFunctions}},
+    {"Resource..", {InitResourceFunctions}},  // paths, time lines and effects in their places
     {"Interaction..", {InitInteractionFunctions}},
     {"3D..", {InitGPUFunctions}},  // matrices, GPU state, lights
     {"Particle..", {}},

@@ -283,8 +283,8 @@ bool ProcessChunks(uint8_t* image, size_t length) {
   MakeGlobalObject();
   CLoadResult result;
   RefuseWalk(GameFile_WalkChunks(image, length, LoadChunk, &result), length);
-  // Script-object mode's "resource" struct comes with the asset tables'
-  // names, once the asset modules exist.
+  // Script-object mode's "resource" struct: every asset table's names.
+  if (g_ScriptObjectMode) JS_InitResourceObject();
   if (g_CompiledCodeFlag) Code_Link_Bind(g_CompiledCodeInfo);
   GC_SetCreationGeneration(0);
   if (GameFile_IsRefused()) g_DebugConsole->Output("The game data file is malformed: %s\n", GameFile_GetRefusal());

@@ -96,8 +96,7 @@ void CSprite::Free() {
     GC_RemoveRoot(m_proxy);
     m_proxy = nullptr;
   }
-  // While the collector runs it owns the settings (scripts may hold them).
-  if (m_nineSlice && !GC_IsEnabled()) GC_FreeObjectNow(m_nineSlice, false);
+  // The collector owns the settings, switched on or not: scripts may hold them.
   m_nineSlice = nullptr;
   FreeTextures();
   m_textures.clear();

@@ -54,16 +54,6 @@ bool HasQzsExtension(const char* path) {
 
 bool FileExists(const char* path) { return File_ExistsInSaveArea(path) || File_ExistsAtReadPath(path); }
 
-// Instances showing or colliding as the sprite recompute their boxes.
-void MarkUsersDirty(int32_t index) {
-  if (!g_CurrentRoom) return;
-  const auto mark = [index](CInstance* instance) {
-    if (instance->sprite_index == index || instance->mask_index == index) instance->MarkDirty();
-  };
-  Room_ForEachFromHead(g_CurrentRoom->active, mark);
-  Room_ForEachFromHead(g_CurrentRoom->deactivated, mark);
-}
-
 // One entry into its slot; false when it does not lie inside the file.
 bool ReadEntry(uint8_t* image, size_t imageSize, uint32_t at, int32_t index) {
   if (!Bytes_Fit(imageSize, at, 4)) return false;
@@ -150,8 +140,18 @@ bool Sprite_Replace(int32_t index, const char* path, int32_t frames, bool precis
   Bind(index);
   // The sprite made anew is the one its name finds.
   s_sprites.Renew(index);
-  MarkUsersDirty(index);
+  Sprite_MarkInstancesBBoxDirty(index);
   return loaded;
+}
+
+// Instances showing or colliding as the sprite recompute their boxes.
+void Sprite_MarkInstancesBBoxDirty(int32_t index) {
+  if (!g_CurrentRoom) return;
+  const auto mark = [index](CInstance* instance) {
+    if (instance->sprite_index == index || instance->mask_index == index) instance->MarkDirty();
+  };
+  Room_ForEachFromHead(g_CurrentRoom->active, mark);
+  Room_ForEachFromHead(g_CurrentRoom->deactivated, mark);
 }
 
 int32_t Sprite_Duplicate(int32_t index) {

@@ -37,6 +37,9 @@ int32_t Sprite_Add(const char* path, int32_t frames, bool precise, bool transpar
 // sprite_replace of a local file: true when it loaded.
 bool Sprite_Replace(int32_t index, const char* path, int32_t frames, bool precise, bool transparent, bool smooth,
                     bool preload, int32_t xOrigin, int32_t yOrigin);
+// Every instance of the current room, active then deactivated, that shows
+// or collides as the sprite recomputes its box before its next use.
+void Sprite_MarkInstancesBBoxDirty(int32_t index);
 // A new slot holding a copy of the sprite, with frames of its own when
 // they can be read back from its pages; -1 for an empty source.
 int32_t Sprite_Duplicate(int32_t index);

@@ -7,11 +7,15 @@
 #include "Files/Sprite/Sprite_Class.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
+namespace {
+// The class's shared prototype, made by the first settings.
+QZObjectBase* s_prototype = nullptr;
+}  // namespace
+
 CNineSliceData::CNineSliceData() : QZObjectBase(0, RVK_UNSET) {
   GCObjectTable_Add(this);
   m_objectKind = OBJECT_KIND_NINESLICE;
-  // The class's members and its shared prototype come with the builtins.
-  InitNativeClass(this, nullptr, "NineSlice", "NineSlicePrototype", nullptr, 0);
+  InitNativeClass(this, &s_prototype, "NineSlice", "NineSlicePrototype", g_NineSliceMembers, NINESLICE_MEMBER_COUNT);
 }
 
 CNineSliceData::~CNineSliceData() { FreeCache(); }
@@ -90,13 +94,10 @@ void Sprite_GCProxy::FreeDeferred(bool keepMap, GCDeferralRecord* record) {
   delete this;
 }
 
+// The old settings are left to the collector, also while it is switched
+// off (a script may hold them), and the new ones are rooted through the
+// proxy, so that they outlive the collections once it is on again.
 void CSprite::SetNineSlice(CNineSliceData* nineSlice) {
-  if (!GC_IsEnabled()) {
-    if (m_nineSlice && m_nineSlice != nineSlice) GC_FreeObjectNow(m_nineSlice, false);
-    m_nineSlice = nineSlice;
-    return;
-  }
-  // The old settings are left to the collector.
   m_nineSlice = nineSlice;
   if (nineSlice) {
     if (!m_proxy) {

@@ -2,12 +2,13 @@
 // whose corners keep their size while the edges and the centre stretch or
 // tile, and the geometry the tiled drawing caches. The settings are a
 // script object of the collector (scripts may hold them, and one object
-// may serve several sprites). While the collector runs, a sprite that
-// holds settings keeps a rooted proxy whose mark carries the mark to them;
-// with the collector off, the sprite deletes the settings it drops.
+// may serve several sprites). A sprite that holds settings keeps a rooted
+// proxy whose mark carries the mark to them; settings it drops are left to
+// the collector, whether it is switched on or not.
 //
-// First form: the settings' script members (left, top, right, bottom,
-// enabled, tilemode) come with the sprite builtins.
+// Scripts read and write the settings through the members of the class's
+// shared prototype "NineSlicePrototype" (Sprite_NineSliceMembers): left,
+// top, right, bottom, enabled and tilemode.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,10 @@ enum NineSliceTileMode : int32_t {
 
 inline constexpr uint32_t OBJECT_KIND_SPRITE_PROXY = 7;
 inline constexpr uint32_t OBJECT_KIND_NINESLICE = 20;
+
+// The class's members: the four insets, the switch, the tile modes.
+inline constexpr int NINESLICE_MEMBER_COUNT = 6;
+extern const CNativeClassMember g_NineSliceMembers[NINESLICE_MEMBER_COUNT];
 
 class CNineSliceData : public QZObjectBase {
  public:

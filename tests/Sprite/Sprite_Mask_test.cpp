@@ -215,19 +215,34 @@ TEST_F(SpriteBoxTest, ScaledBoxMirrorsAndGoesThroughTheSlices) {
   EXPECT_EQ(GC_GetRegisteredCount(), held - 2) << "the settings and the proxy go once dropped";
 }
 
-TEST_F(SpriteBoxTest, WithTheCollectorOffDroppedSettingsAreDeleted) {
+// A script may hold settings a sprite drops, and settings attached while the
+// collector is off must outlive its collections once it is on again.
+TEST_F(SpriteBoxTest, WithTheCollectorOffSettingsAreLeftToIt) {
+  (void)new CNineSliceData();  // the class's prototype, made once
   GC_SetEnabled(false);
   const int32_t before = GC_GetRegisteredCount();
+  CNineSliceData* dropped = nullptr;
   {
     CSprite s;
     s.SetNineSlice(new CNineSliceData());
+    dropped = s.GetNineSlice();
     s.SetNineSlice(s.GetNineSlice());
     EXPECT_NE(s.GetNineSlice(), nullptr) << "attaching the held settings again keeps them";
     s.SetNineSlice(new CNineSliceData());
-    EXPECT_EQ(GC_GetRegisteredCount(), before + 1) << "the first settings were deleted";
+    EXPECT_TRUE(Registered(dropped)) << "dropped settings wait for the collector";
+    EXPECT_EQ(GC_GetRegisteredCount(), before + 3) << "both settings and the proxy";
+    GC_SetEnabled(true);
+    GC_CollectAll();
+    GC_CollectAll();
+    EXPECT_FALSE(Registered(dropped));
+    ASSERT_NE(s.GetNineSlice(), nullptr);
+    EXPECT_TRUE(Registered(s.GetNineSlice())) << "the attached settings are rooted through the proxy";
+    GC_SetEnabled(false);
   }
-  EXPECT_EQ(GC_GetRegisteredCount(), before) << "the sprite's release deletes its settings";
   GC_SetEnabled(true);
+  GC_CollectAll();
+  GC_CollectAll();
+  EXPECT_EQ(GC_GetRegisteredCount(), before - 1) << "the sprite's release leaves its settings to the collector";
 }
 
 // --- the mask tests ---

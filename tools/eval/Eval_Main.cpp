@@ -37,6 +37,7 @@
 #include "Eval_Async.h"
 #include "Eval_Builtins.h"
 #include "Eval_Game.h"
+#include "Files/Code/Code_Constant.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Text.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
     if (!Eval_StartGame(options.game)) return 1;
   } else {
     Timing_Init();
+    Code_Constant_Init();  // as start-up makes them, before the game data's version is known
     Eval_SetMajorVersion(static_cast<int>(major));
     Eval_RegisterBuiltins();
   }
@@ -185,5 +187,6 @@ int main(int argc, char** argv) {
     ok = false;
   }
   Eval_EndGame();
+  if (!options.game) Code_Constant_Free();
   return ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_PNG.h"
+#include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Runner/Runner_Message.h"
 #include "Files/Runner/Runner_Wad.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -190,7 +191,9 @@ void SetupD3DTexture(TextureD3D* t, int32_t mipKind) {
   }
   t->device = record;
   if (source.decoded) PNG_FreeDecoder();
+  const bool made = (t->flags & TEX_FLAG_HAS_OBJECTS) == 0;
   t->flags |= TEX_FLAG_HAS_OBJECTS;
+  if (made && TextureGroup_GetDebugLevel() != 0) TextureGroup_LogUnpack(t);
 }
 
 bool RecordMatches(const TextureD3D* t, int32_t mipKind) {
@@ -406,6 +409,7 @@ void TextureD3D_Flush(TextureD3D* t) {
 
 void TextureD3D_Release(TextureD3D* t) {
   if (!t || !t->device) return;
+  if ((t->flags & TEX_FLAG_HAS_OBJECTS) && TextureGroup_GetDebugLevel() != 0) TextureGroup_LogFlush(t);
   t->flags &= ~TEX_FLAG_HAS_OBJECTS;
   if (g_GPUDevice) {
     if (t->device->texture) g_GPUDevice->Release(t->device->texture);
