@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Files/Debug/Debug_Console.h"
+#include "Files/GC/GC.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_GameFile.h"
@@ -74,11 +75,19 @@ bool Eval_StartGame(const char* path) {
 }
 
 void Eval_EndGame() {
-  if (!s_started) return;
   CQuietRunner quiet;
-  Run_End();
-  FinishGame();
+  if (s_started) {
+    Run_End();
+    FinishGame();
+  }
+  // Also without a game: the calls may have made paths, grids and the like.
   ShutdownGame();
+  // A headless run leaves its objects to the end of the process; the
+  // evaluator starts its game that way, but frees what the calls made.
+  g_Headless = false;
+  GC_CollectAll();
+  GC_Reset();
+  GC_DeleteRecycledObjects();
   s_started = false;
 }
 

@@ -7,7 +7,8 @@ class CInstance;
 // the file, and its start-up registers every builtin. False (with the
 // reason on standard error) when the file does not load.
 bool Eval_StartGame(const char* path);
-// Ends the run and releases what the start made.
+// Ends the run, if one started, and releases what the start and the calls
+// made, so that nothing is left at exit.
 void Eval_EndGame();
 // The instance with the id, or null.
 CInstance* Eval_FindInstance(int id);
