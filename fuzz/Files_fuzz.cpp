@@ -58,12 +58,7 @@ void Json(const std::string& text) {
 
 void TearDown() {
   DS_FreeAll();
-  GC_Finish();
-  GC_Shutdown();
-  GC_CollectAll();
-  GC_Reset();
-  GC_CollectAll();
-  GC_DeleteRecycledObjects();
+  GC_FreeAll();
 }
 
 }  // namespace

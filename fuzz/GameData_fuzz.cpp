@@ -59,12 +59,7 @@ void TearDown() {
   Variable_BuiltIn_Free();
   Code_Variable_FreeAll();
   Options_SetDefaults();
-  GC_Finish();
-  GC_Shutdown();
-  GC_CollectAll();
-  GC_Reset();
-  GC_CollectAll();
-  GC_DeleteRecycledObjects();
+  GC_FreeAll();
   Error_ResetState();
   g_DataVersion2 = g_BytecodeV15 = g_ScriptObjectMode = g_SteamEnabled = false;
 }

@@ -442,11 +442,6 @@ void Debug_StartScriptObjects() {
 
 void Debug_EndScriptObjects() {
   JS_ResetGlobals();
-  GC_Finish();
-  GC_Shutdown();
-  GC_CollectAll();
-  GC_Reset();
-  GC_CollectAll();
-  GC_DeleteRecycledObjects();
+  GC_FreeAll();
   g_ScriptObjectMode = false;
 }

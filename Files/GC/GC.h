@@ -70,6 +70,11 @@ void GC_Reset();
 void GC_Shutdown();
 // Stops and joins the worker; every later collection frees on the main thread.
 void GC_Finish();
+// Everything the collector holds, freed now, headless or not (what ends a
+// run of its own: the evaluator, the interpreter's host, the fuzz targets):
+// the worker joined, the roots forgotten, a full collection, the reset, a
+// second one for what the first left to it, the recycled objects deleted.
+void GC_FreeAll();
 // Starts the worker once.
 void GC_StartThread();
 bool GC_IsCycleInProgress();

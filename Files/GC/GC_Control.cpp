@@ -9,15 +9,18 @@ void FinishWorkerBatch() {
   GC_RunPendingDispose();
   GC_FlushDeferredFrees();
 }
-}  // namespace
 
-void GC_CollectAll() {
-  if (g_Headless) return;
+void CollectEverything() {
   bool enabled = g_GC.enabled;
   g_GC.enabled = true;
   GC_Collect(4);
   FinishWorkerBatch();
   g_GC.enabled = enabled;
+}
+}  // namespace
+
+void GC_CollectAll() {
+  if (!g_Headless) CollectEverything();
 }
 
 void GC_Reset() {
@@ -37,6 +40,15 @@ void GC_Shutdown() {
   if (g_GlobalObject) GC_RemoveFromGenerations(g_GlobalObject);
   g_GlobalObject = nullptr;
   g_GCRootContainer = nullptr;
+}
+
+void GC_FreeAll() {
+  GC_Finish();
+  GC_Shutdown();
+  CollectEverything();
+  GC_Reset();
+  CollectEverything();
+  GC_DeleteRecycledObjects();
 }
 
 bool GC_IsCycleInProgress() { return g_GC.inProgress; }

@@ -84,10 +84,7 @@ void Eval_EndGame() {
   ShutdownGame();
   // A headless run leaves its objects to the end of the process; the
   // evaluator starts its game that way, but frees what the calls made.
-  g_Headless = false;
-  GC_CollectAll();
-  GC_Reset();
-  GC_DeleteRecycledObjects();
+  GC_FreeAll();
   s_started = false;
 }
 

@@ -59,9 +59,5 @@ void Tess_HostStop() {
     return;
   }
   s_madeRoots = false;
-  GC_Shutdown();
-  GC_CollectAll();
-  GC_Reset();
-  GC_CollectAll();
-  GC_DeleteRecycledObjects();
+  GC_FreeAll();
 }
