@@ -20,11 +20,12 @@ constinit CodeListingVariable* s_variables = nullptr;
 // What the last fill built.
 struct CListingTables {
   CompiledCodeEntry* code;
+  bool* constructors;  // per code index
   int32_t codeCount;
   FunctionNameRecord** functions;
   VariableNameRecord** variables;
 };
-constinit CListingTables s_tables = {nullptr, 0, nullptr, nullptr};
+constinit CListingTables s_tables = {nullptr, nullptr, 0, nullptr, nullptr};
 
 template <typename Node>
 int32_t CountNodes(const Node* head) {
@@ -50,6 +51,7 @@ void BuildCodeTable() {
     return NameLess(a->name, b->name);
   });
   s_tables.code = AllocArray<CompiledCodeEntry>(n + 1);
+  s_tables.constructors = AllocArray<bool>(n + 1);
   int32_t count = 0;
   for (i = 0; i < n; ++i) {
     if (count > 0 && std::strcmp(s_tables.code[count - 1].name, sorted[i]->name) == 0) {
@@ -57,6 +59,7 @@ void BuildCodeTable() {
       continue;
     }
     sorted[i]->self->index = FUNCTION_INDEX_SCRIPT_BASE + count;
+    s_tables.constructors[count] = sorted[i]->constructor;
     s_tables.code[count++] = {sorted[i]->name, sorted[i]->function, sorted[i]->self};
   }
   s_tables.codeCount = count;
@@ -108,8 +111,9 @@ int32_t BuildVariableList() {
 
 }  // namespace
 
-CodeListingEntry::CodeListingEntry(const char* name_, CompiledFunction function_, FunctionNameRecord* self_)
-    : name(name_), function(function_), self(self_), next(s_entries) {
+CodeListingEntry::CodeListingEntry(const char* name_, CompiledFunction function_, FunctionNameRecord* self_,
+                                   bool constructor_)
+    : name(name_), function(function_), self(self_), constructor(constructor_), next(s_entries) {
   s_entries = this;
 }
 
@@ -124,9 +128,10 @@ CodeListingVariable::CodeListingVariable(VariableNameRecord* record_, bool fixed
 
 void Code_Listing_Free() {
   QZ_FREE(s_tables.code);
+  QZ_FREE(s_tables.constructors);
   QZ_FREE(s_tables.functions);
   QZ_FREE(s_tables.variables);
-  s_tables = {nullptr, 0, nullptr, nullptr};
+  s_tables = {nullptr, nullptr, 0, nullptr, nullptr};
 }
 
 void Code_Listing_Fill(CompiledCodeInfo* info) {
@@ -148,6 +153,10 @@ int Code_Listing_Find(const char* name) {
   for (int32_t i = 0; i < s_tables.codeCount; ++i)
     if (std::strcmp(s_tables.code[i].name, name) == 0) return i;
   return -1;
+}
+
+bool Code_Listing_IsConstructor(int index) {
+  return index >= 0 && index < s_tables.codeCount && s_tables.constructors[index];
 }
 
 void GetCompiledCodeInfo(CompiledCodeInfo* info) { Code_Listing_Fill(info); }

@@ -3,6 +3,7 @@
 // everything a program lists into the link record (GetCompiledCodeInfo).
 //
 //   QZ_SCRIPT(vrs_Script_Foo);           // declares the function and lists it
+//   QZ_CONSTRUCTOR(vrs_Script_Point);    // a script that is a constructor
 //   QZ_FUNCTION(fn_show, "show_debug_message");
 //   QZ_VARIABLE(var_hp, "hp");           // an id the listing fixes
 //   QZ_BUILTIN_VARIABLE(var_x, "x");     // an id the runner assigns at load
@@ -15,6 +16,8 @@
 // What the listing decides:
 // - Code indices: the entries sorted by name, so the table does not depend
 //   on link order. Code_Listing_Find gives an entry's index.
+// - Constructor marks: which listed scripts are constructors
+//   (Code_Listing_IsConstructor), for the script table's constructor bit.
 // - Fixed variable ids: 100000 + the position of the name among the distinct
 //   names listed with QZ_VARIABLE, in ascending text order. Those names come
 //   first in the record's list, one record each, and are the global names.
@@ -34,10 +37,11 @@ struct RValue;
 class QZObjectBase;
 
 struct CodeListingEntry {
-  CodeListingEntry(const char* name, CompiledFunction function, FunctionNameRecord* self);
+  CodeListingEntry(const char* name, CompiledFunction function, FunctionNameRecord* self, bool constructor = false);
   const char* name;
   CompiledFunction function;
   FunctionNameRecord* self;
+  bool constructor;
   CodeListingEntry* next;
 };
 
@@ -66,19 +70,28 @@ void Code_Listing_Fill(CompiledCodeInfo* info);
 void Code_Listing_Free();
 // The code index of a listed entry (as the last fill placed it), or -1.
 int Code_Listing_Find(const char* name);
+// Whether the entry at a code index of the last fill was listed with
+// QZ_CONSTRUCTOR; false outside the table.
+bool Code_Listing_IsConstructor(int index);
 
 #define QZ_LISTING_SCRIPT_SIGNATURE(fn) \
   RValue* fn(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args)
 
-#define QZ_LISTING_ENTRY(fn, convert)          \
+#define QZ_LISTING_ENTRY(fn, convert, ...)          \
   static FunctionNameRecord fn##_Self = {#fn, -1}; \
-  static CodeListingEntry fn##_Listed(#fn, convert(fn), &fn##_Self)
+  static CodeListingEntry fn##_Listed(#fn, convert(fn), &fn##_Self __VA_OPT__(, ) __VA_ARGS__)
 
 // A script, a constructor or a method declared in a script file.
 #define QZ_SCRIPT(fn)                                                                      \
   static_assert(CodeListing_HasPrefix(#fn, "vrs_Script_"), #fn ": a script is vrs_Script_..."); \
   QZ_LISTING_SCRIPT_SIGNATURE(fn);                                                         \
   QZ_LISTING_ENTRY(fn, CompiledFunction_FromScript)
+
+// A script that is a constructor (called with new).
+#define QZ_CONSTRUCTOR(fn)                                                                     \
+  static_assert(CodeListing_HasPrefix(#fn, "vrs_Script_"), #fn ": a constructor is vrs_Script_..."); \
+  QZ_LISTING_SCRIPT_SIGNATURE(fn);                                                             \
+  QZ_LISTING_ENTRY(fn, CompiledFunction_FromScript, true)
 
 // A script file's top-level code.
 #define QZ_GLOBAL_SCRIPT(fn)                                                                             \

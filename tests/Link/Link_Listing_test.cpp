@@ -1,6 +1,6 @@
 // The code listing builds the link record from what this binary lists: the
-// fixture game plus the two listings below (another file's repeat of "hp",
-// and a script whose name sorts between the fixture's).
+// fixture game plus the listings below (another file's repeat of "hp", and
+// a script and a constructor whose names sort between the fixture's).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,8 +12,10 @@
 
 QZ_VARIABLE(var_hp_again, "hp");
 QZ_SCRIPT(vrs_Script_Aardvark);
+QZ_CONSTRUCTOR(vrs_Script_Aardwolf);
 
 RValue* vrs_Script_Aardvark(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) { return result; }
+RValue* vrs_Script_Aardwolf(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) { return result; }
 
 namespace {
 
@@ -41,7 +43,8 @@ TEST_F(ListingTest, EntriesAreSortedByNameWithSelfRecordsAtTheirPositions) {
   Code_Listing_Fill(&info);
   EXPECT_EQ(EntryNames(info),
             (std::vector<std::string>{"vrs_GlobalScript_Setup", "vrs_Object_objPlayer_Alarm_0",
-                                      "vrs_Object_objPlayer_Step_0", "vrs_Script_Aardvark", "vrs_Script_CallMissing",
+                                      "vrs_Object_objPlayer_Step_0", "vrs_Script_Aardvark", "vrs_Script_Aardwolf",
+                                      "vrs_Script_CallMissing",
                                       "vrs_Script_Counter_Bump", "vrs_Script_Double", "vrs_Script_Hurt",
                                       "vrs_Script_OnUnhandled", "vrs_Script_Quadruple", "vrs_Script_TryHurt"}));
   for (int i = 0; i < info.compiledFunctionCount; ++i) {
@@ -55,6 +58,17 @@ TEST_F(ListingTest, EntriesAreSortedByNameWithSelfRecordsAtTheirPositions) {
   EXPECT_EQ(info.codeTable[3].function, CompiledFunction_FromScript(vrs_Script_Aardvark));
   EXPECT_EQ(Code_Listing_Find("vrs_Script_Nobody"), -1);
   EXPECT_EQ(info.callStackHead, &g_CallStackHead);
+}
+
+// Only the entry listed as a constructor carries the mark, at its own index.
+TEST_F(ListingTest, AConstructorIsMarkedAtItsCodeIndexAlone) {
+  CompiledCodeInfo info{};
+  Code_Listing_Fill(&info);
+  const int constructor = Code_Listing_Find("vrs_Script_Aardwolf");
+  ASSERT_GE(constructor, 0);
+  EXPECT_EQ(info.codeTable[constructor].function, CompiledFunction_FromScript(vrs_Script_Aardwolf));
+  for (int i = -1; i <= info.compiledFunctionCount; ++i)
+    EXPECT_EQ(Code_Listing_IsConstructor(i), i == constructor) << i;
 }
 
 TEST_F(ListingTest, FixedNamesComeFirstOnceEachInTextOrder) {
