@@ -12,6 +12,8 @@ PACKAGES=(
   libbox2d-dev libsdl2-dev libcurl4-openssl-dev libgl-dev libgl1-mesa-dri libepoxy-dev
   # the fonts the built-in fonts are rendered from, and font_add's tests
   fonts-dejavu-core
+  # the bitmap faces the game's fonts are rendered from; the music's encoder
+  fonts-spleen fonts-creep2 libvorbis-dev
   # the dialog program and the desktop's URL opener; the keys the dialog tests type
   zenity xdg-utils xdotool
   # the Unicode data the object runtime's property table is generated from
@@ -22,8 +24,8 @@ PACKAGES=(
   pcre2-utils libicu-dev
   # cross-checks of the dates and the zlib inflation; zip archives made and listed
   python3 pigz zip unzip
-  # cross-checks of the mixer's output and the Ogg Vorbis decoding
-  sox vorbis-tools
+  # cross-checks of the mixer's output and the Ogg Vorbis decoding; of the game's shaders
+  sox vorbis-tools glslang-tools
   # cross-checks of the clipboard and the window handle under Xvfb
   xclip x11-utils
   # the networking tests' certificates; the HTTP benchmark's peer (curl's command line)

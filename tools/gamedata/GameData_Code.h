@@ -1,0 +1,38 @@
+// What the code table gives the data file: each object's events, from the
+// names of its handlers (vrs_Object_<object>_<event>), the script table
+// (every vrs_Script_ entry, constructors marked) and the global
+// initialisation list (every vrs_GlobalScript_ entry).
+//
+// Event suffixes: PreCreate_0, Create_0, Alarm_n, Step_n, Collision_<object>,
+// Other_n, Draw_n and CleanUp_0, as event types 14/0, 0/0, 2/n, 3/n,
+// 4/<object index>, 7/n, 8/n and 12/0. Object names are matched against
+// the object table, so names holding underscores (obj_init) parse.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/gamedata/GameData.h"
+#include "tools/gamedata/GameData_Assets.h"
+
+struct CObjectEvent {
+  int type, subtype, code;
+};
+
+struct CCodeTables {
+  std::vector<std::vector<CObjectEvent>> events;  // per object, by type then subtype
+  struct Script {
+    std::string name;
+    int code;
+    bool constructor;
+  };
+  std::vector<Script> scripts;
+  std::vector<int> globals;
+};
+
+// False naming the handler whose suffix or object is not known.
+bool Code_Tables(const CGameAssets& assets, const std::vector<CGameCodeEntry>& code, CCodeTables* out,
+                 std::string* error);
+
+inline constexpr const char* kScriptPrefix = "vrs_Script_";
+inline constexpr int kEventTypeCount = 15;
