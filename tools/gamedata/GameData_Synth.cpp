@@ -8,6 +8,14 @@
 
 namespace {
 
+// Where a line's comment starts: a '#' at its start or after a space (a
+// sharp note, F#3, holds one inside a word).
+size_t CommentAt(const std::string& text) {
+  for (size_t at = 0; at < text.size(); ++at)
+    if (text[at] == '#' && (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\t')) return at;
+  return text.size();
+}
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kFade = 0.004;  // seconds of fade at a tone's ends, against clicks
 
@@ -63,8 +71,7 @@ class CParser {
     std::string text, pattern;
     while (std::getline(in, text)) {
       ++m_line;
-      const size_t hash = text.find('#');
-      std::istringstream words(hash == std::string::npos ? text : text.substr(0, hash));
+      std::istringstream words(text.substr(0, CommentAt(text)));
       std::string word;
       if (!(words >> word)) continue;
       if (!pattern.empty()) {

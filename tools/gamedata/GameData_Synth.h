@@ -1,6 +1,7 @@
 // The game's sounds from their recipes, synthesised at 44.1 kHz mono.
 //
-// A recipe is text, one statement a line ('#' starts a comment):
+// A recipe is text, one statement a line ('#' at a line's start or after a
+// space starts a comment):
 //   length SECONDS                    the sound's length
 //   loop                              it repeats seamlessly: no fade at its end
 //   tone WAVE HZ [to HZ] at T for D [OPTIONS]
