@@ -267,7 +267,8 @@ bool RoomOrder(const CGameAssets* a, const std::vector<std::string>& names, cons
   out->clear();
   for (const std::string& name : names) {
     int index = -1;
-    if (!Reference(a->rooms, name, "room", where, &index, error) || index < 0) return index >= 0 ? false : Fail(error, where + "the room order lists rooms");
+    if (!Reference(a->rooms, name, "room", where, &index, error)) return false;
+    if (index < 0) return Fail(error, where + "the room order lists rooms");
     out->push_back(index);
   }
   return !out->empty() || Fail(error, where + "the room order lists at least one room");

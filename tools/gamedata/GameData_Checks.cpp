@@ -15,13 +15,14 @@ bool Fail(std::string* error, const std::string& text) {
 // later one. Scripts are found with or without their prefix.
 bool NamesAreUnique(const CGameAssets& a, const CCodeTables& code, std::string* error) {
   std::map<std::string, std::string> owner;
-  auto add = [&](const std::string& name, const std::string& what) {
+  // The refusal names the later row's place.
+  auto add = [&](const std::string& name, const std::string& what, const std::string& where) {
     const auto [at, added] = owner.emplace(name, what);
-    return added || Fail(error, "the name \"" + name + "\" is used by " + at->second + " and by " + what);
+    return added || Fail(error, where + "the name \"" + name + "\" is used by " + at->second + " and by " + what);
   };
   auto addAll = [&](const auto& table, const char* kind) {
     for (size_t i = 0; i < table.size(); ++i)
-      if (!add(table[i].name, std::string(kind) + " " + std::to_string(i))) return false;
+      if (!add(table[i].name, std::string(kind) + " " + std::to_string(i), table[i].where)) return false;
     return true;
   };
   if (!addAll(a.objects, "object") || !addAll(a.sprites, "sprite") || !addAll(a.sounds, "sound") ||
@@ -29,7 +30,7 @@ bool NamesAreUnique(const CGameAssets& a, const CCodeTables& code, std::string* 
       !addAll(a.shaders, "shader"))
     return false;
   for (const CCodeTables::Script& s : code.scripts)
-    if (!add(s.name.substr(std::strlen(kScriptPrefix)), "the script " + s.name)) return false;
+    if (!add(s.name.substr(std::strlen(kScriptPrefix)), "the script " + s.name, "the code table: ")) return false;
   return true;
 }
 

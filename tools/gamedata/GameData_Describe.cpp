@@ -223,7 +223,7 @@ CJson Objects(const CGameAssets& a, const CCodeTables& code) {
   return Chunk("OBJT", {{"objects", list}});
 }
 
-CJson Layer(const CGameAssets& a, const CLayerAsset& l, int id, const std::vector<CPlaced>& placed, int layerIndex) {
+CJson Layer(const CLayerAsset& l, int id, const std::vector<CPlaced>& placed, int layerIndex) {
   CJson layer = Object({{"name", Text(l.name)}, {"id", Int(id)}, {"depth", Int(l.depth)}});
   if (l.tilemap) {
     json_object_object_add(layer, "type", Text("tilemap"));
@@ -238,7 +238,6 @@ CJson Layer(const CGameAssets& a, const CLayerAsset& l, int id, const std::vecto
     if (p.instance->layer == layerIndex) ids.push_back(p.id);
   json_object_object_add(layer, "type", Text("instances"));
   json_object_object_add(layer, "instances", Ints(ids));
-  (void)a;
   return layer;
 }
 
@@ -264,7 +263,7 @@ CJson Rooms(const CGameAssets& a, const std::vector<CPlaced>& placed) {
     CJson layers = json_object_new_array();
     for (size_t l = 0; l < a.layers.size(); ++l)
       if (a.layers[l].room == static_cast<int>(r))
-        json_object_array_add(layers, Layer(a, a.layers[l], layerId++, placed, static_cast<int>(l)));
+        json_object_array_add(layers, Layer(a.layers[l], layerId++, placed, static_cast<int>(l)));
     const int flags = (room.view ? kRoomFlagViews : 0) | (room.clear ? kRoomFlagClearView : 0);
     json_object_array_add(list, Object({{"name", Text(room.name)},
                                         {"caption", Text("")},
