@@ -1,0 +1,141 @@
+// What the code table gives the data file: each handler one event of its
+// object (by the suffix of its name), every script a script-table entry
+// (constructors marked), every top-level script a global-initialisation
+// entry; a handler of no known event or object is refused by name.
+#include "GameData/GameDataTest.h"
+
+namespace {
+
+class GameDataCodeTest : public GameDataTest {
+ protected:
+  // The events of every object: (object, type, subtype, code) in order.
+  static std::vector<std::tuple<int, int, int, int>> Events(const CJsonDoc& doc) {
+    std::vector<std::tuple<int, int, int, int>> events;
+    const std::vector<json_object*> objects = List(doc, "OBJT", "objects");
+    for (size_t o = 0; o < objects.size(); ++o) {
+      json_object* types = Member(objects[o], "events");
+      EXPECT_EQ(json_object_array_length(types), 15u);
+      for (size_t t = 0; t < json_object_array_length(types); ++t) {
+        json_object* list = json_object_array_get_idx(types, t);
+        for (size_t e = 0; e < json_object_array_length(list); ++e) {
+          json_object* event = json_object_array_get_idx(list, e);
+          events.emplace_back(static_cast<int>(o), static_cast<int>(t), static_cast<int>(Int(event, "subtype")),
+                              static_cast<int>(Int(event, "code")));
+        }
+      }
+    }
+    return events;
+  }
+  static int Object(const char* name) { return Table("objects.txt").Find("name", name); }
+};
+
+// The game's code without any handler: no events, no scripts.
+const std::vector<CGameCodeEntry> kBase = {{"vrs_GlobalScript_Setup"},
+                                           {"vrs_Script_Counter_Bump"},
+                                           {"vrs_Script_Vector2", true},
+                                           {"vrs_Script_scrLerp"}};
+
+TEST_F(GameDataCodeTest, EachHandlerIsOneEventOfItsObject) {
+  struct Case {
+    const char* handler;
+    const char* object;
+    int type, subtype;
+  };
+  const Case kCases[] = {
+      {"vrs_Object_objWall_PreCreate_0", "objWall", 14, 0},
+      {"vrs_Object_objWall_Create_0", "objWall", 0, 0},
+      {"vrs_Object_objPlayer_Alarm_3", "objPlayer", 2, 3},
+      {"vrs_Object_objPlayer_Step_2", "objPlayer", 3, 2},
+      {"vrs_Object_objPlayer_Collision_objBigCrate", "objPlayer", 4, Object("objBigCrate")},
+      {"vrs_Object_obj_init_Other_10", "obj_init", 7, 10},
+      {"vrs_Object_objCamera_Draw_64", "objCamera", 8, 64},
+      {"vrs_Object_obj_debug_CleanUp_0", "obj_debug", 12, 0},
+  };
+  const CJsonDoc base = Describe(Options(), kBase);
+  ASSERT_TRUE(base);
+  EXPECT_TRUE(Events(base).empty());
+  for (const Case& c : kCases) {
+    std::vector<CGameCodeEntry> code = kBase;
+    code.insert(code.begin() + 2, {c.handler});
+    const CJsonDoc doc = Describe(Options(), code);
+    ASSERT_TRUE(doc) << c.handler;
+    ASSERT_GE(Object(c.object), 0) << c.object;
+    EXPECT_EQ(Events(doc), (std::vector<std::tuple<int, int, int, int>>{{Object(c.object), c.type, c.subtype, 2}}))
+        << c.handler;
+  }
+}
+
+TEST_F(GameDataCodeTest, AnotherHandlerAddsExactlyOneEvent) {
+  std::vector<CGameCodeEntry> code = kBase;
+  code.push_back({"vrs_Object_objPlayer_Create_0"});
+  code.push_back({"vrs_Object_objPlayer_Step_0"});
+  const CJsonDoc before = Describe(Options(), code);
+  code.push_back({"vrs_Object_objBigCrate_Step_0"});
+  const CJsonDoc after = Describe(Options(), code);
+  ASSERT_TRUE(before && after);
+  std::vector<std::tuple<int, int, int, int>> expected = Events(before);
+  ASSERT_EQ(expected.size(), 2u);
+  expected.emplace_back(Object("objBigCrate"), 3, 0, 6);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Events(after), expected);
+}
+
+TEST_F(GameDataCodeTest, ScriptsAndTopLevelCodeComeFromTheTable) {
+  const CJsonDoc doc = Describe(Options(), kBase);
+  ASSERT_TRUE(doc);
+  std::vector<std::pair<std::string, long long>> scripts;
+  for (json_object* s : List(doc, "SCPT", "scripts")) scripts.emplace_back(Text(s, "name"), Int(s, "code"));
+  EXPECT_EQ(scripts, (std::vector<std::pair<std::string, long long>>{
+                         {"vrs_Script_Counter_Bump", 1}, {"vrs_Script_Vector2", 0x80000002LL}, {"vrs_Script_scrLerp", 3}}))
+      << "the constructor's code index carries bit 31";
+  std::vector<long long> globals;
+  for (json_object* g : List(doc, "GLOB", "codes")) globals.push_back(json_object_get_int64(g));
+  EXPECT_EQ(globals, (std::vector<long long>{0}));
+}
+
+TEST_F(GameDataCodeTest, AHandlerOfNoKnownEventOrObjectIsRefusedByName) {
+  for (const char* handler : {"vrs_Object_objWall_Jump_0", "vrs_Object_objWall_Step_x", "vrs_Object_objNowhere_Step_0",
+                              "vrs_Object_objPlayer_Collision_objNowhere", "vrs_Object_objWall"}) {
+    std::vector<CGameCodeEntry> code = kBase;
+    code.push_back({handler});
+    EXPECT_NE(Refusal(Options(), code).find(handler), std::string::npos) << handler;
+  }
+}
+
+TEST_F(GameDataCodeTest, AScriptNamedLikeAnAssetIsRefused) {
+  std::vector<CGameCodeEntry> code = kBase;
+  code.push_back({"vrs_Script_sprWall"});
+  EXPECT_EQ(Refusal(Options(), code), "the code table: the name \"sprWall\" is used by sprite 21 and by the script vrs_Script_sprWall");
+}
+
+// quillory-codetable's lines: a name, and "constructor" after a constructor's.
+TEST_F(GameDataCodeTest, TheCodeTableFileIsReadLineByLine) {
+  CAssetsCopy folder;
+  const std::string path = folder.dir + "/code.txt";
+  std::ofstream(path) << "vrs_GlobalScript_Setup\nvrs_Script_Vector2 constructor\n\nvrs_Script_scrLerp\n";
+  std::vector<CGameCodeEntry> code;
+  std::string error;
+  ASSERT_TRUE(GameData_ReadCodeTable(path, &code, &error)) << error;
+  ASSERT_EQ(code.size(), 3u);
+  EXPECT_EQ(code[1].name, "vrs_Script_Vector2");
+  EXPECT_TRUE(code[1].constructor);
+  EXPECT_FALSE(code[2].constructor);
+  std::ofstream(path) << "vrs_Script_A\nvrs_Script_B static\n";
+  EXPECT_FALSE(GameData_ReadCodeTable(path, &code, &error));
+  EXPECT_EQ(error, path + ":2: an entry is a name, then \"constructor\" or nothing");
+}
+
+TEST_F(GameDataCodeTest, TheSecretsAreTheValuesOfTheCredentialsFile) {
+  CAssetsCopy folder;
+  const std::string path = folder.dir + "/jam.cfg";
+  std::ofstream(path) << "# the jam service\nclient_id = dummy-id\n  client_secret=dummy-secret  \ngame_token =\n";
+  std::vector<std::string> secrets;
+  std::string error;
+  ASSERT_TRUE(GameData_ReadSecrets(path, &secrets, &error)) << error;
+  EXPECT_EQ(secrets, (std::vector<std::string>{"dummy-id", "dummy-secret"}));
+  std::ofstream(path) << "client_id dummy\n";
+  EXPECT_FALSE(GameData_ReadSecrets(path, &secrets, &error));
+  EXPECT_EQ(error, path + ":1: a setting is NAME = VALUE");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The sounds as the builder makes them from their recipes, checked by
+// other programs: sox reads every WAVE file as 44.1 kHz 16-bit mono of
+// some length, ogginfo finds each Ogg Vorbis stream sound, and the three
+// music tracks last their 64 seconds. A recipe with a mistake is refused
+// at its line.
+#include <cstdio>
+#include <sstream>
+
+#include "Common/Requires.h"
+#include "GameData/GameDataTest.h"
+#include "tools/gamedata/GameData_SoundFiles.h"
+#include "tools/gamedata/GameData_Synth.h"
+
+namespace {
+
+// The program's standard output; the exit status in *status.
+std::string Output(const std::string& command, int* status) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  *status = pclose(pipe);
+  return out;
+}
+
+bool HasProgram(const char* name) {
+  int status = 0;
+  Output(std::string("command -v ") + name, &status);
+  return status == 0;
+}
+
+class GameDataSoundsTest : public GameDataTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(GameData_WriteSounds(Options(), m_folder.dir, &error)) << error;
+  }
+  CAssetsCopy m_folder;  // the sounds go beside the copy
+};
+
+TEST_F(GameDataSoundsTest, SoxReadsEveryWaveAndOgginfoEveryStream) {
+  QZ_SKIP_UNLESS(HasProgram("soxi"), "soxi (sox) is not installed");
+  QZ_SKIP_UNLESS(HasProgram("ogginfo"), "ogginfo (vorbis-tools) is not installed");
+  const CTestTable sounds = Table("sounds.txt");
+  ASSERT_EQ(sounds.rows.size(), 22u);
+  std::string files;
+  std::vector<std::string> oggs;
+  for (size_t i = 0; i < sounds.rows.size(); ++i) {
+    const bool ogg = sounds.Get(i, "kind") == "ogg";
+    const std::string path = m_folder.dir + "/" + sounds.Get(i, "name") + (ogg ? ".ogg" : ".wav");
+    files += " '" + path + "'";
+    if (ogg) oggs.push_back(path);
+  }
+  ASSERT_EQ(oggs.size(), 3u);
+  // One line per file, in table order, for each of soxi's answers.
+  auto answers = [&](const char* option) {
+    int status = -1;
+    std::istringstream out(Output(std::string("soxi ") + option + files, &status));
+    EXPECT_EQ(status, 0) << option;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    EXPECT_EQ(lines.size(), sounds.rows.size()) << option;
+    lines.resize(sounds.rows.size());
+    return lines;
+  };
+  const std::vector<std::string> rates = answers("-r"), channels = answers("-c"), types = answers("-t"),
+                                 bits = answers("-b"), seconds = answers("-D");
+  for (size_t i = 0; i < sounds.rows.size(); ++i) {
+    const std::string& name = sounds.Get(i, "name");
+    EXPECT_EQ(rates[i], "44100") << name;
+    EXPECT_EQ(channels[i], "1") << name;
+    if (sounds.Get(i, "kind") == "ogg") {
+      EXPECT_EQ(types[i], "vorbis") << name;
+      EXPECT_DOUBLE_EQ(std::stod(seconds[i]), 64.0) << name;
+    } else {
+      EXPECT_EQ(types[i], "wav") << name;
+      EXPECT_EQ(bits[i], "16") << name;
+      EXPECT_GT(std::stod(seconds[i]), 0.02) << name;
+      EXPECT_LT(std::stod(seconds[i]), 4.0) << name;
+    }
+  }
+  for (const std::string& path : oggs) {
+    int status = -1;
+    const std::string info = Output("ogginfo '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << info;
+    EXPECT_NE(info.find("Playback length: 1m:04.000s"), std::string::npos) << info;
+    EXPECT_EQ(info.find("WARNING"), std::string::npos) << info;
+  }
+}
+
+// The builder keeps what it made per recipe text; made afresh, the same
+// samples encode to the same Ogg bytes (one fixed stream serial).
+TEST_F(GameDataSoundsTest, TheSameSamplesEncodeToTheSameBytes) {
+  CSynthSound sound;
+  std::string error;
+  ASSERT_TRUE(Synth_Render(std::string(QZ_ASSETS_DIR) + "/sounds/sndCook.txt", &sound, &error)) << error;
+  std::vector<uint8_t> first, second;
+  ASSERT_TRUE(Sound_Vorbis(sound.samples, kSynthRate, 1, &first));
+  ASSERT_TRUE(Sound_Vorbis(sound.samples, kSynthRate, 1, &second));
+  EXPECT_GT(first.size(), 1000u);
+  EXPECT_TRUE(first == second);
+  EXPECT_EQ(Sound_Wave(sound.samples, kSynthRate).size(), 44 + sound.samples.size() * 2);
+}
+
+TEST_F(GameDataTest, ARecipeWithAMistakeIsRefusedAtItsLine) {
+  CAssetsCopy copy;
+  copy.Replace("sounds/sndConfirm.txt", "\ntone ", "\ntone kazoo ");
+  std::string error;
+  EXPECT_FALSE(GameData_WriteSounds(Options(copy.dir), copy.dir, &error));
+  EXPECT_NE(error.find(copy.dir + "/sounds/sndConfirm.txt:"), std::string::npos) << error;
+}
+
+}  // namespace
