@@ -136,36 +136,44 @@ class CParser {
     return false;
   }
 
+  // The options after a statement's fixed words: the statement's own (own
+  // reads the word's value and says whether it took it), then a voice's.
+  template <typename Own>
+  bool Options(std::istringstream& words, CVoice* v, const char* statement, Own own) {
+    for (std::string word; words >> word;) {
+      if (own(word)) continue;
+      bool known = false;
+      if (Option(word, words, v, &known)) continue;
+      return Fail(known ? "\"" + word + "\" needs its value"
+                        : "unknown " + std::string(statement) + " option \"" + word + "\"");
+    }
+    return true;
+  }
+
   bool Tone(std::istringstream& words, CRecipe* r) {
     CTone t;
-    std::string wave, word;
+    std::string wave;
     if (!(words >> wave) || !Wave(wave, &t.voice.wave) || !(words >> t.from)) return Fail("tone WAVE HZ ...");
     t.to = t.from;
-    while (words >> word) {
-      bool known = false;
-      if (word == "to" && words >> t.to) continue;
-      if (word == "at" && words >> t.start) continue;
-      if (word == "for" && words >> t.length) continue;
-      if (Option(word, words, &t.voice, &known)) continue;
-      return Fail(known ? "\"" + word + "\" needs its value" : "unknown tone option \"" + word + "\"");
-    }
+    const bool read = Options(words, &t.voice, "tone", [&](const std::string& word) {
+      return (word == "to" && words >> t.to) || (word == "at" && words >> t.start) ||
+             (word == "for" && words >> t.length);
+    });
+    if (!read) return false;
     if (t.length <= 0 || t.from <= 0 || t.to <= 0) return Fail("a tone has frequencies and a length above 0");
     r->tones.push_back(t);
     return true;
   }
 
   bool Instrument(std::istringstream& words, CRecipe* r) {
-    std::string name, wave, word;
+    std::string name, wave;
     CInstrument in;
     if (!(words >> name >> wave) || !Wave(wave, &in.voice.wave)) return Fail("instrument NAME WAVE ...");
-    while (words >> word) {
-      bool known = false;
-      if (word == "gate" && words >> in.gate) continue;
-      if (word == "slide" && words >> in.slide) continue;
-      if (word == "pitch" && words >> in.pitch) continue;
-      if (Option(word, words, &in.voice, &known)) continue;
-      return Fail(known ? "\"" + word + "\" needs its value" : "unknown instrument option \"" + word + "\"");
-    }
+    const bool read = Options(words, &in.voice, "instrument", [&](const std::string& word) {
+      return (word == "gate" && words >> in.gate) || (word == "slide" && words >> in.slide) ||
+             (word == "pitch" && words >> in.pitch);
+    });
+    if (!read) return false;
     r->instruments[name] = in;
     return true;
   }
