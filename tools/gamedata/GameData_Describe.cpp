@@ -162,12 +162,17 @@ bool ReadText(const std::string& path, std::string* out, std::string* error) {
   return true;
 }
 
+// The shader chunk, or false (and nothing left to free) when a text cannot be read.
 bool Shaders(const CGameAssets& a, CJson* out, std::string* error) {
   CJson list = json_object_new_array();
   *out = Chunk("SHDR", {{"shaders", list}});
   for (const CShaderAsset& s : a.shaders) {
     std::string vertex, pixel;
-    if (!ReadText(a.File(s.vertex), &vertex, error) || !ReadText(a.File(s.pixel), &pixel, error)) return false;
+    if (!ReadText(a.File(s.vertex), &vertex, error) || !ReadText(a.File(s.pixel), &pixel, error)) {
+      json_object_put(*out);
+      *out = nullptr;
+      return false;
+    }
     CJson attributes = json_object_new_array();
     for (const char* name : {"in_POSITION0", "in_COLOR0", "in_TEXCOORD0"}) json_object_array_add(attributes, Text(name));
     json_object_array_add(list, Object({{"name", Text(s.name)},
@@ -282,6 +287,7 @@ CJson Rooms(const CGameAssets& a, const std::vector<CPlaced>& placed) {
   return Chunk("ROOM", {{"rooms", list}});
 }
 
+// The page entries and the pages, or false (and nothing left to free).
 bool Pages(const CGameMedia& m, CJson* entries, CJson* textures, std::string* error) {
   *entries = json_object_new_array();
   *textures = json_object_new_array();
@@ -296,6 +302,9 @@ bool Pages(const CGameMedia& m, CJson* entries, CJson* textures, std::string* er
     std::vector<uint8_t> png;
     if (!Pack_MakePNG(static_cast<uint32_t>(page.width), static_cast<uint32_t>(page.height), page.rgba, &png)) {
       *error = "a texture page could not be made into a PNG";
+      json_object_put(*entries);
+      json_object_put(*textures);
+      *entries = *textures = nullptr;
       return false;
     }
     json_object_array_add(*textures, Object({{"scale", Int(1)}, {"data", Text(Hex(png))}}));
