@@ -3,6 +3,8 @@
 // (constructors marked), every top-level script a global-initialisation
 // entry; a handler of no known event or object is refused by name.
 #include "GameData/GameDataTest.h"
+#include "tools/gamedata/GameData_Assets.h"
+#include "tools/gamedata/GameData_Code.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ const std::vector<CGameCodeEntry> kBase = {{"vrs_GlobalScript_Setup"},
                                            {"vrs_Script_Vector2", true},
                                            {"vrs_Script_scrLerp"}};
 
+// The event tables alone (the description carries them: the next test).
 TEST_F(GameDataCodeTest, EachHandlerIsOneEventOfItsObject) {
   struct Case {
     const char* handler;
@@ -51,17 +54,29 @@ TEST_F(GameDataCodeTest, EachHandlerIsOneEventOfItsObject) {
       {"vrs_Object_objCamera_Draw_64", "objCamera", 8, 64},
       {"vrs_Object_obj_debug_CleanUp_0", "obj_debug", 12, 0},
   };
-  const CJsonDoc base = Describe(Options(), kBase);
-  ASSERT_TRUE(base);
-  EXPECT_TRUE(Events(base).empty());
+  CGameAssets assets;
+  std::string error;
+  ASSERT_TRUE(GameAssets_Load(QZ_ASSETS_DIR, CGameDataOverlay{}, &assets, &error)) << error;
+  CCodeTables none;
+  ASSERT_TRUE(Code_Tables(assets, kBase, &none, &error)) << error;
+  for (const std::vector<CObjectEvent>& events : none.events) EXPECT_TRUE(events.empty());
   for (const Case& c : kCases) {
     std::vector<CGameCodeEntry> code = kBase;
     code.insert(code.begin() + 2, {c.handler});
-    const CJsonDoc doc = Describe(Options(), code);
-    ASSERT_TRUE(doc) << c.handler;
-    ASSERT_GE(Object(c.object), 0) << c.object;
-    EXPECT_EQ(Events(doc), (std::vector<std::tuple<int, int, int, int>>{{Object(c.object), c.type, c.subtype, 2}}))
-        << c.handler;
+    CCodeTables tables;
+    ASSERT_TRUE(Code_Tables(assets, code, &tables, &error)) << error;
+    const int object = Object(c.object);
+    ASSERT_GE(object, 0) << c.object;
+    for (size_t o = 0; o < tables.events.size(); ++o) {
+      if (static_cast<int>(o) != object) {
+        EXPECT_TRUE(tables.events[o].empty()) << c.handler;
+        continue;
+      }
+      ASSERT_EQ(tables.events[o].size(), 1u) << c.handler;
+      EXPECT_EQ(tables.events[o][0].type, c.type) << c.handler;
+      EXPECT_EQ(tables.events[o][0].subtype, c.subtype) << c.handler;
+      EXPECT_EQ(tables.events[o][0].code, 2) << c.handler;
+    }
   }
 }
 

@@ -255,11 +255,15 @@ void RenderTone(const CTone& t, bool loop, std::vector<float>* out) {
   const size_t count = static_cast<size_t>(std::lround(t.length * kSynthRate));
   CNoise noise{static_cast<uint32_t>(first * 2654435761u + 12345u)};
   double phase = 0, held = noise.Next(), low = 0;
-  const double ratio = std::log(t.to / t.from);
   const double alpha = v.filter > 0 ? 1.0 - std::exp(-2.0 * kPi * v.filter / kSynthRate) : 1.0;
-  for (size_t i = 0; i < count && first + i < out->size(); ++i) {
+  // The glide and the decay as a factor a sample.
+  const double glide = std::exp(std::log(t.to / t.from) / (t.length * kSynthRate));
+  const double fall = v.decay > 0 ? std::exp(-1.0 / (v.decay * kSynthRate)) : 1.0;
+  double pitch = t.from, decay = 1.0;
+  for (size_t i = 0; i < count && first + i < out->size(); ++i, pitch *= glide, decay *= fall) {
+    if (decay < 1e-5) break;  // 100 dB down: nothing more to hear
     const double time = static_cast<double>(i) / kSynthRate;
-    double hz = t.from * std::exp(ratio * time / t.length);
+    double hz = pitch;
     if (v.vibratoDepth != 0) hz *= std::pow(2.0, v.vibratoDepth / 12.0 * std::sin(2 * kPi * v.vibratoRate * time));
     const double before = phase;
     phase += hz / kSynthRate;
@@ -277,7 +281,7 @@ void RenderTone(const CTone& t, bool loop, std::vector<float>* out) {
     low += alpha * (s - low);
     double amp = v.gain;
     if (v.attack > 0 && time < v.attack) amp *= time / v.attack;
-    if (v.decay > 0) amp *= std::exp(-time / v.decay);
+    amp *= decay;
     const double left = t.length - time;
     if (!loop && left < kFade) amp *= left / kFade;
     (*out)[first + i] += static_cast<float>(low * amp);
