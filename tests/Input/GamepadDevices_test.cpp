@@ -9,6 +9,7 @@
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
+#include "Files/Networking/Async_Event.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_GamepadClass.h"
@@ -80,6 +81,7 @@ class GamepadDeviceTest : public InputTest {
   }
   void TearDown() override {
     Gamepad_FreeAll();
+    Http_FreeAllRequests();  // events no test read
     GR_D3D_SetDisplayWindow(m_previousWindow);
     InputTest::TearDown();
   }

@@ -7,6 +7,7 @@
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
+#include "Files/Networking/Async_Event.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_GamepadClass.h"
 #include "Input/InputFixture.h"
@@ -124,6 +125,7 @@ class GamepadTableTest : public InputTest {
   }
   void TearDown() override {
     Gamepad_FreeAll();
+    Http_FreeAllRequests();  // events no test read
     GamepadPlatform_Set(m_previous);
     InputTest::TearDown();
   }
