@@ -58,33 +58,31 @@ QZ_BUILTIN(F_gamepad_get_description) {
   RValue_SetString(&result, pad ? pad->GetDescription() : "");
 }
 
-QZ_BUILTIN(F_gamepad_get_button_threshold) {
-  const CGamepad* pad = PadArg(args);
-  RValue_SetReal(&result, pad ? pad->threshold : 0);
+// A setting of argument 1 within [0, 1]; outside it the error, and nothing
+// changes. The result is 0 either way.
+void SetUnitSetting(RValue& result, const RValue* args, float CGamepad::*setting, const char* error) {
+  CGamepad* pad = PadArg(args);
+  const float value = Arg_GetFloat32(args, 1);
+  RValue_SetReal(&result, 0);
+  if (value < 0.0f || value > 1.0f) {
+    RuntimeError_ShowText(error);
+    return;
+  }
+  if (pad) pad->*setting = value;
 }
+
+void GetSetting(RValue& result, const RValue* args, float CGamepad::*setting) {
+  const CGamepad* pad = PadArg(args);
+  RValue_SetReal(&result, pad ? pad->*setting : 0);
+}
+
+QZ_BUILTIN(F_gamepad_get_button_threshold) { GetSetting(result, args, &CGamepad::threshold); }
 QZ_BUILTIN(F_gamepad_set_button_threshold) {
-  CGamepad* pad = PadArg(args);
-  const float threshold = Arg_GetFloat32(args, 1);
-  RValue_SetReal(&result, 0);
-  if (threshold < 0.0f || threshold > 1.0f) {
-    RuntimeError_ShowText("Button threshold is outside the accepted range");
-    return;
-  }
-  if (pad) pad->threshold = threshold;
+  SetUnitSetting(result, args, &CGamepad::threshold, "Button threshold is outside the accepted range");
 }
-QZ_BUILTIN(F_gamepad_get_axis_deadzone) {
-  const CGamepad* pad = PadArg(args);
-  RValue_SetReal(&result, pad ? pad->deadZone : 0);
-}
+QZ_BUILTIN(F_gamepad_get_axis_deadzone) { GetSetting(result, args, &CGamepad::deadZone); }
 QZ_BUILTIN(F_gamepad_set_axis_deadzone) {
-  CGamepad* pad = PadArg(args);
-  const float deadZone = Arg_GetFloat32(args, 1);
-  RValue_SetReal(&result, 0);
-  if (deadZone < 0.0f || deadZone > 1.0f) {
-    RuntimeError_ShowText("Axis dead zone is outside the accepted range");
-    return;
-  }
-  if (pad) pad->deadZone = deadZone;
+  SetUnitSetting(result, args, &CGamepad::deadZone, "Axis dead zone is outside the accepted range");
 }
 
 QZ_BUILTIN(F_gamepad_button_count) {
