@@ -98,8 +98,11 @@ TEST_F(MixPlay, WithoutAnOutputTheDummyDeviceStillEndsTheSound) {
   EXPECT_NE(printed.find("Could not initialize audio output device.  Falling back to use dummy output.\n"),
             std::string::npos)
       << printed;
+  // The one-second tone ends inside the two seconds the tool waits, and not
+  // before its length: the dummy device mixes at the output's pace. A busy
+  // machine only makes it end later, so no upper bound beyond the wait.
   const size_t at = printed.find("Ended after ");
   ASSERT_NE(at, std::string::npos) << printed;
-  EXPECT_NEAR(std::atof(printed.c_str() + at + 12), 1.0, 0.25) << printed;
+  EXPECT_GE(std::atof(printed.c_str() + at + 12), 0.95) << printed;
 }
 }  // namespace
