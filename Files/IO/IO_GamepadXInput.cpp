@@ -107,8 +107,10 @@ void Gamepad_Poll() {
   }
 }
 
+// The joystick side goes first (with "-nodirectinput" it holds nothing), so
+// that its records outside the table are freed once.
 void Gamepad_FreeAll() {
-  if (!g_CommandLine.noDirectInput) DirectInput_Shutdown();
+  DirectInput_Shutdown();
   for (int32_t i = 0; i < Gamepad_GetCount(); ++i) delete Gamepad_Get(i);
   if (Gamepad_GetCount() != 0) Gamepad_SetCount(0);
 }

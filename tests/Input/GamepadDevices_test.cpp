@@ -13,6 +13,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_GamepadClass.h"
+#include "Files/Runner/Runner_GeneralInfo.h"
 #include "Input/InputFixture.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_Gamepad.h"
@@ -151,6 +152,22 @@ TEST_F(GamepadDeviceTest, AStandardPadTakesSlotZeroAndReadsInItsLayout) {
   XInput_EnumerateDevices();
   EXPECT_EQ(SystemEvents(), std::vector<std::string>{"gamepad lost 0"});
   EXPECT_EQ(Eval_Text("gamepad_get_description(0)"), "");
+}
+
+// Game data whose flags word lacks 4: the standard pads are never searched
+// or read, but their slots count.
+TEST_F(GamepadDeviceTest, WithoutThePadFlagTheStandardPadsAreLeftAlone) {
+  const uint64_t flags = g_GeneralInfo.functionMask;
+  g_GeneralInfo.functionMask = flags & ~uint64_t{4};
+  CVirtualJoystick pad(0x045e, 0x028e, "Pad", SDL_CONTROLLER_BUTTON_MAX, SDL_CONTROLLER_AXIS_MAX, 0);
+  CreateTable();
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  Poll();
+  EXPECT_EQ(Eval_Text("gamepad_get_device_count()"), "12");
+  EXPECT_EQ(Eval_Text("gamepad_is_connected(0)"), "0");
+  EXPECT_EQ(Eval_Text("gamepad_is_connected(4)"), "0") << "the pad family is never a joystick slot's";
+  EXPECT_TRUE(SystemEvents().empty());
+  g_GeneralInfo.functionMask = flags;
 }
 
 TEST_F(GamepadDeviceTest, ADualShock4TakesSlotFourAndReadsThroughItsMapping) {
