@@ -3,6 +3,9 @@
 // connection events, and the builtins' answers for good and bad devices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Common/EvalCalls.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
@@ -18,10 +21,14 @@ namespace {
 constexpr int32_t kFace1 = 32769, kShoulderLB = 32775, kPadU = 32781, kPadR = 32784;
 constexpr int32_t kAxisLH = 32785, kAxisLV = 32786, kAxisRV = 32788;
 
-// One axis and one button of a pad, read after an update.
+// The first axis and the first button of a pad, read after an update (the
+// others read zero).
 CGamepad& Read(CGamepad& pad, float button, float axis) {
-  const float buttons[1] = {button}, axes[1] = {axis};
-  pad.Update(buttons, axes);
+  std::vector<float> buttons(static_cast<size_t>(std::max(pad.ButtonCount(), 1)), 0.0f);
+  std::vector<float> axes(static_cast<size_t>(std::max(pad.AxisCount(), 1)), 0.0f);
+  buttons[0] = button;
+  axes[0] = axis;
+  pad.Update(buttons.data(), axes.data());
   return pad;
 }
 
