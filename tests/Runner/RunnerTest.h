@@ -65,12 +65,7 @@ class LoaderTest : public ::testing::Test {
     Code_Variable_FreeAll();
     Options_SetDefaults();
     CommandLine_Reset();
-    GC_Finish();
-    GC_Shutdown();
-    GC_CollectAll();
-    GC_Reset();
-    GC_CollectAll();
-    GC_DeleteRecycledObjects();
+    GC_FreeAll();
     EXPECT_EQ(GC_GetRegisteredCount(), 0);
     Runner_ResetSwitches();
     g_AbortOnError = false;
@@ -89,7 +84,11 @@ class LoaderTest : public ::testing::Test {
     return LoadBytes();
   }
 
+  // The pre-scan registers every builtin, as each start does after the last
+  // run's shutdown emptied the table: loads in a row start from none, so
+  // that they do not pile up copies.
   bool LoadBytes() {
+    Function_Free();
     PreScanGameData(m_file.data(), m_file.size());
     return ProcessChunks(m_file.data(), m_file.size());
   }
