@@ -84,11 +84,7 @@ class LoaderTest : public ::testing::Test {
     return LoadBytes();
   }
 
-  // The pre-scan registers every builtin, as each start does after the last
-  // run's shutdown emptied the table: loads in a row start from none, so
-  // that they do not pile up copies.
   bool LoadBytes() {
-    Function_Free();
     PreScanGameData(m_file.data(), m_file.size());
     return ProcessChunks(m_file.data(), m_file.size());
   }
