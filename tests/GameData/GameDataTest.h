@@ -1,7 +1,6 @@
 // The data builder on the game's own assets (QZ_ASSETS_DIR, with the font
-// faces of QZ_GAME_FONT_DIR), or on a copy of them that a test edits. This
-// binary does not link the runner: the builder's Vorbis encoder and the
-// runner's decoder cannot share a process.
+// faces of QZ_GAME_FONT_DIR), or on a copy of them that a test edits, in a
+// program that links the runner, as the game's tests do.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -123,34 +123,4 @@ TEST_F(GameDataCodeTest, AScriptNamedLikeAnAssetIsRefused) {
   EXPECT_EQ(Refusal(Options(), code), "the code table: the name \"sprWall\" is used by sprite 21 and by the script vrs_Script_sprWall");
 }
 
-// quillory-codetable's lines: a name, and "constructor" after a constructor's.
-TEST_F(GameDataCodeTest, TheCodeTableFileIsReadLineByLine) {
-  CAssetsCopy folder;
-  const std::string path = folder.dir + "/code.txt";
-  std::ofstream(path) << "vrs_GlobalScript_Setup\nvrs_Script_Vector2 constructor\n\nvrs_Script_scrLerp\n";
-  std::vector<CGameCodeEntry> code;
-  std::string error;
-  ASSERT_TRUE(GameData_ReadCodeTable(path, &code, &error)) << error;
-  ASSERT_EQ(code.size(), 3u);
-  EXPECT_EQ(code[1].name, "vrs_Script_Vector2");
-  EXPECT_TRUE(code[1].constructor);
-  EXPECT_FALSE(code[2].constructor);
-  std::ofstream(path) << "vrs_Script_A\nvrs_Script_B static\n";
-  EXPECT_FALSE(GameData_ReadCodeTable(path, &code, &error));
-  EXPECT_EQ(error, path + ":2: an entry is a name, then \"constructor\" or nothing");
-}
-
-TEST_F(GameDataCodeTest, TheSecretsAreTheValuesOfTheCredentialsFile) {
-  CAssetsCopy folder;
-  const std::string path = folder.dir + "/jam.cfg";
-  std::ofstream(path) << "# the jam service\nclient_id = dummy-id\n  client_secret=dummy-secret  \ngame_token =\n";
-  std::vector<std::string> secrets;
-  std::string error;
-  ASSERT_TRUE(GameData_ReadSecrets(path, &secrets, &error)) << error;
-  EXPECT_EQ(secrets, (std::vector<std::string>{"dummy-id", "dummy-secret"}));
-  std::ofstream(path) << "client_id dummy\n";
-  EXPECT_FALSE(GameData_ReadSecrets(path, &secrets, &error));
-  EXPECT_EQ(error, path + ":1: a setting is NAME = VALUE");
-}
-
 }  // namespace

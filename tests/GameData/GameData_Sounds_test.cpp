@@ -3,6 +3,8 @@
 // some length, ogginfo finds each Ogg Vorbis stream sound, and the three
 // music tracks last their 64 seconds. A recipe with a mistake is refused
 // at its line.
+#include <tremor/ivorbisfile.h>
+
 #include <cstdio>
 #include <sstream>
 
@@ -101,6 +103,32 @@ TEST_F(GameDataSoundsTest, TheSameSamplesEncodeToTheSameBytes) {
   EXPECT_GT(first.size(), 1000u);
   EXPECT_TRUE(first == second);
   EXPECT_EQ(Sound_Wave(sound.samples, kSynthRate).size(), 44 + sound.samples.size() * 2);
+}
+
+// The encoder's libvorbis lies hidden in its own library, so the runner's
+// decoder (libvorbisidec, whose functions have the same names) reads in
+// this process what the encoder wrote in it.
+TEST_F(GameDataTest, TheRunnersDecoderReadsWhatTheEncoderWroteInTheSameProcess) {
+  CSynthSound sound;
+  std::string error;
+  ASSERT_TRUE(Synth_Render(std::string(QZ_ASSETS_DIR) + "/sounds/sndCook.txt", &sound, &error)) << error;
+  std::vector<uint8_t> ogg;
+  ASSERT_TRUE(Sound_Vorbis(sound.samples, kSynthRate, 1, &ogg));
+  FILE* memory = fmemopen(ogg.data(), ogg.size(), "rb");
+  ASSERT_NE(memory, nullptr);
+  OggVorbis_File file;
+  ASSERT_EQ(ov_open(memory, &file, nullptr, 0), 0);
+  const vorbis_info* info = ov_info(&file, -1);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->rate, kSynthRate);
+  EXPECT_EQ(info->channels, 1);
+  EXPECT_EQ(ov_pcm_total(&file, -1), static_cast<ogg_int64_t>(sound.samples.size()));
+  char pcm[4096];
+  long decoded = 0;
+  int section = 0;
+  for (long n; (n = ov_read(&file, pcm, sizeof pcm, &section)) > 0;) decoded += n;
+  EXPECT_EQ(decoded, static_cast<long>(sound.samples.size() * 2));
+  ov_clear(&file);  // closes the stream
 }
 
 TEST_F(GameDataTest, ARecipeWithAMistakeIsRefusedAtItsLine) {

@@ -61,11 +61,5 @@ bool GameData_Build(const CGameDataOptions& options, const std::vector<CGameCode
 bool GameData_DrawSheet(const CGameDataOptions& options, const std::string& path, std::string* error);
 // Each sound as the file it is stored as (<name>.wav or <name>.ogg) in dir.
 bool GameData_WriteSounds(const CGameDataOptions& options, const std::string& dir, std::string* error);
-// The code table as quillory-codetable writes it: a name a line, marked
-// " constructor" for a constructor.
-bool GameData_ReadCodeTable(const std::string& path, std::vector<CGameCodeEntry>* code, std::string* error);
-// The values of a settings file's "NAME = VALUE" lines ('#' comments), added
-// to *secrets: the jam service's credentials file.
-bool GameData_ReadSecrets(const std::string& path, std::vector<std::string>* secrets, std::string* error);
 // A C++ header naming every asset index of the tables (objWall = 20 ...).
 bool GameData_WriteIndexHeader(const std::string& assetsDir, const std::string& path, std::string* error);

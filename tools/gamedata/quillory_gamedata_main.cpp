@@ -1,28 +1,39 @@
-// quillory-gamedata: writes the game's data file from assets/ and the
-// game's code table (quillory-codetable's output), and what goes with it.
+// quillory-gamedata: writes the game's data file from assets/ and the code
+// table this program is linked with (the game's scripts and objects, as
+// the game itself), and what goes with it.
 //
-//   quillory-gamedata [--release] [--code TABLE] [--secrets FILE] [--fonts DIR]
-//                     [--sheet PNG] [--sounds DIR] ASSETS OUTPUT.win
+//   quillory-gamedata [--release] [--fonts DIR] [--sheet PNG] [--sounds DIR] ASSETS OUTPUT.win
 //
 // --release leaves out the development-only instances (obj_debug) and sets
-// debug off. --secrets names the jam service's credentials file: none of
-// its values may appear in the data file. --sheet draws the contact sheet,
-// --sounds writes each sound's file. Without --code the table is empty.
+// debug off. --sheet draws the contact sheet, --sounds writes each sound's
+// file. The jam service's credentials the program is built with (as the
+// game is) must not appear in the file.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Link.h"
+#include "Files/Code/Code_Listing.h"
+#include "scripts/Jam_Credentials.h"
 #include "tools/gamedata/GameData.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: quillory-gamedata [--release] [--code TABLE] [--secrets FILE] [--fonts DIR] [--sheet PNG] "
-               "[--sounds DIR] ASSETS OUTPUT.win\n");
+               "usage: quillory-gamedata [--release] [--fonts DIR] [--sheet PNG] [--sounds DIR] ASSETS OUTPUT.win\n");
   return 2;
+}
+
+std::vector<CGameCodeEntry> CodeTable() {
+  CompiledCodeInfo info{};
+  Code_Listing_Fill(&info);
+  std::vector<CGameCodeEntry> code;
+  for (int i = 0; i < info.compiledFunctionCount; ++i) code.push_back({info.codeTable[i].name, Code_Listing_IsConstructor(i)});
+  Code_Listing_Free();
+  return code;
 }
 
 int Fail(const std::string& error) {
@@ -34,13 +45,11 @@ int Fail(const std::string& error) {
 
 int main(int argc, char** argv) {
   CGameDataOptions options;
-  std::string codePath, secretsPath, sheet, sounds;
+  std::string sheet, sounds;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--release") == 0) options.release = true;
-    else if (std::strcmp(argv[i], "--code") == 0 && hasValue) codePath = argv[++i];
-    else if (std::strcmp(argv[i], "--secrets") == 0 && hasValue) secretsPath = argv[++i];
     else if (std::strcmp(argv[i], "--fonts") == 0 && hasValue) options.fontsDir = argv[++i];
     else if (std::strcmp(argv[i], "--sheet") == 0 && hasValue) sheet = argv[++i];
     else if (std::strcmp(argv[i], "--sounds") == 0 && hasValue) sounds = argv[++i];
@@ -49,12 +58,10 @@ int main(int argc, char** argv) {
   }
   if (paths.size() != 2) return Usage();
   options.assetsDir = paths[0];
+  options.secrets = {g_JamClientId, g_JamClientSecret, g_JamGameToken};
   std::string error;
-  std::vector<CGameCodeEntry> code;
-  if (!codePath.empty() && !GameData_ReadCodeTable(codePath, &code, &error)) return Fail(error);
-  if (!secretsPath.empty() && !GameData_ReadSecrets(secretsPath, &options.secrets, &error)) return Fail(error);
   std::vector<uint8_t> file;
-  if (!GameData_Build(options, code, &file, &error)) return Fail(error);
+  if (!GameData_Build(options, CodeTable(), &file, &error)) return Fail(error);
   std::ofstream out(paths[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   if (!out) return Fail(paths[1] + ": cannot be written");
