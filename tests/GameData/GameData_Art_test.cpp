@@ -17,7 +17,7 @@ class GameDataArtTest : public GameDataTest {
     ASSERT_TRUE(GameAssets_Load(QZ_ASSETS_DIR, CGameDataOverlay{}, &m_assets, &error)) << error;
     ASSERT_TRUE(Media_Make(m_assets, QZ_GAME_FONT_DIR, &m_media, &error)) << error;
   }
-  static std::set<uint32_t> OpaqueColours(const CImage& image) {
+  static std::set<uint32_t> OpaqueColours(const CGameImage& image) {
     std::set<uint32_t> colours;
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x)
@@ -34,7 +34,7 @@ TEST_F(GameDataArtTest, EveryFrameHasAnOutlineAndAFill) {
     const CSpriteAsset& sprite = m_assets.sprites[s];
     ASSERT_EQ(m_media.frames[s].size(), size_t(sprite.frames)) << sprite.name;
     for (size_t f = 0; f < m_media.frames[s].size(); ++f) {
-      const CImage& frame = m_media.frames[s][f];
+      const CGameImage& frame = m_media.frames[s][f];
       EXPECT_EQ(frame.width, sprite.width) << sprite.name;
       EXPECT_EQ(frame.height, sprite.height) << sprite.name;
       if (sprite.name == "sprHole") {
@@ -50,7 +50,7 @@ TEST_F(GameDataArtTest, TheScreensFillTheirWholeFrame) {
   for (const char* name : {"sprIntro1", "sprIntro2", "sprIntro3", "sprIntro4", "sprMenuArt", "sprLeaderboardsBg"}) {
     const int s = GameAssets_Find(m_assets.sprites, std::string(name));
     ASSERT_GE(s, 0) << name;
-    const CImage& screen = m_media.frames[size_t(s)].at(0);
+    const CGameImage& screen = m_media.frames[size_t(s)].at(0);
     ASSERT_EQ(screen.width, 240);
     ASSERT_EQ(screen.height, 135);
     int opaque = 0;
@@ -63,7 +63,7 @@ TEST_F(GameDataArtTest, TheScreensFillTheirWholeFrame) {
 
 TEST_F(GameDataArtTest, TheFirstTileIsBlankAndTheOthersCoverTheirCell) {
   ASSERT_EQ(m_media.tiles.size(), 1u);
-  const std::vector<CImage>& tiles = m_media.tiles[0];
+  const std::vector<CGameImage>& tiles = m_media.tiles[0];
   ASSERT_EQ(tiles.size(), 13u);
   EXPECT_TRUE(OpaqueColours(tiles[0]).empty());
   for (size_t t = 1; t < tiles.size(); ++t) {
@@ -78,7 +78,7 @@ TEST_F(GameDataArtTest, TheContactSheetAndTheIndexHeaderAreWritten) {
   CAssetsCopy folder;
   std::string error;
   ASSERT_TRUE(GameData_DrawSheet(Options(), folder.dir + "/sheet.png", &error)) << error;
-  CImage sheet;
+  CGameImage sheet;
   ASSERT_TRUE(Image_ReadPNG(folder.dir + "/sheet.png", &sheet, &error)) << error;
   EXPECT_GE(sheet.width, 240);
   EXPECT_GE(sheet.height, 135 * 6);

@@ -57,13 +57,13 @@ TEST_F(GameDataCodeTest, EachHandlerIsOneEventOfItsObject) {
   CGameAssets assets;
   std::string error;
   ASSERT_TRUE(GameAssets_Load(QZ_ASSETS_DIR, CGameDataOverlay{}, &assets, &error)) << error;
-  CCodeTables none;
+  CGameCodeTables none;
   ASSERT_TRUE(Code_Tables(assets, kBase, &none, &error)) << error;
-  for (const std::vector<CObjectEvent>& events : none.events) EXPECT_TRUE(events.empty());
+  for (const std::vector<CGameEvent>& events : none.events) EXPECT_TRUE(events.empty());
   for (const Case& c : kCases) {
     std::vector<CGameCodeEntry> code = kBase;
     code.insert(code.begin() + 2, {c.handler});
-    CCodeTables tables;
+    CGameCodeTables tables;
     ASSERT_TRUE(Code_Tables(assets, code, &tables, &error)) << error;
     const int object = Object(c.object);
     ASSERT_GE(object, 0) << c.object;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using RowReader = std::function<bool(const CAssetTable& t, const CAssetTable::Row& r, std::string* error)>;
+using RowReader = std::function<bool(const CGameTable& t, const CGameTable::Row& r, std::string* error)>;
 
 bool Fail(std::string* error, const std::string& text) {
   *error = text;
@@ -19,10 +19,10 @@ bool Fail(std::string* error, const std::string& text) {
 // Reads a table and hands each row to `read`; with `indexed`, each row's
 // "index" must be its position.
 bool ReadTable(const std::string& dir, const char* file, bool indexed, const RowReader& read, std::string* error) {
-  CAssetTable table;
+  CGameTable table;
   if (!table.Read(dir + "/" + file, error)) return false;
   for (size_t i = 0; i < table.Rows().size(); ++i) {
-    const CAssetTable::Row& row = table.Rows()[i];
+    const CGameTable::Row& row = table.Rows()[i];
     long long index = -1;
     if (indexed && (!GameData_Int(table.Field(row, "index"), &index) || index != static_cast<long long>(i)))
       return Fail(error, table.Where(row) + "the row's index is not " + std::to_string(i) +
@@ -42,25 +42,25 @@ bool Reference(const std::vector<T>& table, const std::string& name, const char*
   return *out >= 0 || Fail(error, where + "no " + kind + " is named \"" + name + "\"");
 }
 
-bool Number(const CAssetTable& t, const CAssetTable::Row& r, const char* column, int* out, std::string* error) {
+bool Number(const CGameTable& t, const CGameTable::Row& r, const char* column, int* out, std::string* error) {
   long long v = 0;
   if (!GameData_Int(t.Field(r, column), &v)) return Fail(error, t.Where(r) + "\"" + column + "\" is not a whole number");
   *out = static_cast<int>(v);
   return true;
 }
 
-bool Pair(const CAssetTable& t, const CAssetTable::Row& r, const char* column, char separator, int* a, int* b,
+bool Pair(const CGameTable& t, const CGameTable::Row& r, const char* column, char separator, int* a, int* b,
           std::string* error) {
   if (GameData_Pair(t.Field(r, column), separator, a, b)) return true;
   return Fail(error, t.Where(r) + "\"" + column + "\" is two whole numbers separated by '" + separator + "'");
 }
 
-bool YesNo(const CAssetTable& t, const CAssetTable::Row& r, const char* column, bool* out, std::string* error) {
+bool YesNo(const CGameTable& t, const CGameTable::Row& r, const char* column, bool* out, std::string* error) {
   return GameData_YesNo(t.Field(r, column), out) || Fail(error, t.Where(r) + "\"" + column + "\" is yes or no");
 }
 
 bool ReadSprites(const std::string& dir, CGameAssets* a, std::string* error) {
-  return ReadTable(dir, "sprites.txt", true, [&](const CAssetTable& t, const CAssetTable::Row& r, std::string* e) {
+  return ReadTable(dir, "sprites.txt", true, [&](const CGameTable& t, const CGameTable::Row& r, std::string* e) {
     CSpriteAsset s;
     s.name = t.Field(r, "name");
     s.where = t.Where(r);
@@ -91,7 +91,7 @@ bool ReadSprites(const std::string& dir, CGameAssets* a, std::string* error) {
 }
 
 bool ReadSounds(const std::string& dir, CGameAssets* a, std::string* error) {
-  return ReadTable(dir, "sounds.txt", true, [&](const CAssetTable& t, const CAssetTable::Row& r, std::string* e) {
+  return ReadTable(dir, "sounds.txt", true, [&](const CGameTable& t, const CGameTable::Row& r, std::string* e) {
     CSoundAsset s;
     s.name = t.Field(r, "name");
     s.where = t.Where(r);
@@ -107,7 +107,7 @@ bool ReadSounds(const std::string& dir, CGameAssets* a, std::string* error) {
 }
 
 bool ReadFonts(const std::string& dir, CGameAssets* a, std::string* error) {
-  return ReadTable(dir, "fonts.txt", true, [&](const CAssetTable& t, const CAssetTable::Row& r, std::string* e) {
+  return ReadTable(dir, "fonts.txt", true, [&](const CGameTable& t, const CGameTable::Row& r, std::string* e) {
     CFontAsset f;
     f.name = t.Field(r, "name");
     f.where = t.Where(r);
@@ -122,14 +122,14 @@ bool ReadFonts(const std::string& dir, CGameAssets* a, std::string* error) {
 }
 
 bool ReadShaders(const std::string& dir, CGameAssets* a, std::string* error) {
-  return ReadTable(dir, "shaders.txt", true, [&](const CAssetTable& t, const CAssetTable::Row& r, std::string*) {
+  return ReadTable(dir, "shaders.txt", true, [&](const CGameTable& t, const CGameTable::Row& r, std::string*) {
     a->shaders.push_back({t.Field(r, "name"), t.Where(r), t.Field(r, "vertex"), t.Field(r, "pixel")});
     return true;
   }, error);
 }
 
 bool ReadTilesets(const std::string& dir, CGameAssets* a, std::string* error) {
-  return ReadTable(dir, "tilesets.txt", true, [&](const CAssetTable& t, const CAssetTable::Row& r, std::string* e) {
+  return ReadTable(dir, "tilesets.txt", true, [&](const CGameTable& t, const CGameTable::Row& r, std::string* e) {
     CTilesetAsset s;
     s.name = t.Field(r, "name");
     s.where = t.Where(r);
@@ -147,7 +147,7 @@ bool ReadTilesets(const std::string& dir, CGameAssets* a, std::string* error) {
 }
 
 bool ReadRooms(const std::string& dir, CGameAssets* a, std::string* error) {
-  return ReadTable(dir, "rooms.txt", true, [&](const CAssetTable& t, const CAssetTable::Row& r, std::string* e) {
+  return ReadTable(dir, "rooms.txt", true, [&](const CGameTable& t, const CGameTable::Row& r, std::string* e) {
     CRoomAsset room;
     room.name = t.Field(r, "name");
     room.where = t.Where(r);
@@ -168,7 +168,7 @@ bool ReadRooms(const std::string& dir, CGameAssets* a, std::string* error) {
 }
 
 bool ReadLayers(const std::string& dir, CGameAssets* a, std::string* error) {
-  return ReadTable(dir, "layers.txt", false, [&](const CAssetTable& t, const CAssetTable::Row& r, std::string* e) {
+  return ReadTable(dir, "layers.txt", false, [&](const CGameTable& t, const CGameTable::Row& r, std::string* e) {
     CLayerAsset l;
     l.name = t.Field(r, "name");
     l.where = t.Where(r);
@@ -204,7 +204,7 @@ bool AddObject(CGameAssets* a, const CGameDataObject& o, const std::string& wher
 
 bool ReadObjects(const std::string& dir, const CGameDataOverlay& overlay, CGameAssets* a, std::string* error) {
   std::vector<std::string> parents;
-  if (!ReadTable(dir, "objects.txt", true, [&](const CAssetTable& t, const CAssetTable::Row& r, std::string* e) {
+  if (!ReadTable(dir, "objects.txt", true, [&](const CGameTable& t, const CGameTable::Row& r, std::string* e) {
         CGameDataObject o{t.Field(r, "name"), t.Field(r, "parent"), t.Field(r, "sprite"), t.Field(r, "mask")};
         if (!YesNo(t, r, "persistent", &o.persistent, e) || !YesNo(t, r, "visible", &o.visible, e)) return false;
         parents.push_back(o.parent);
@@ -246,7 +246,7 @@ bool AddInstance(CGameAssets* a, const std::string& room, const std::string& lay
 }
 
 bool ReadInstances(const std::string& dir, const CGameDataOverlay& overlay, CGameAssets* a, std::string* error) {
-  if (!ReadTable(dir, "instances.txt", false, [&](const CAssetTable& t, const CAssetTable::Row& r, std::string* e) {
+  if (!ReadTable(dir, "instances.txt", false, [&](const CGameTable& t, const CGameTable::Row& r, std::string* e) {
         int x = 0, y = 0;
         const std::string& builds = t.Field(r, "builds");
         if (builds != "all" && builds != "dev") return Fail(e, t.Where(r) + "\"builds\" is all or dev");
@@ -277,7 +277,7 @@ bool RoomOrder(const CGameAssets* a, const std::vector<std::string>& names, cons
 bool ReadHeader(const std::string& dir, const CGameDataOverlay& overlay, CGameAssets* a, std::string* error) {
   CHeaderAsset& h = a->header;
   std::vector<std::string> seen;
-  if (!ReadTable(dir, "header.txt", false, [&](const CAssetTable& t, const CAssetTable::Row& r, std::string* e) {
+  if (!ReadTable(dir, "header.txt", false, [&](const CGameTable& t, const CGameTable::Row& r, std::string* e) {
         const std::string& key = t.Field(r, "key");
         const std::string& value = t.Field(r, "value");
         const std::string where = t.Where(r);

@@ -13,7 +13,7 @@ bool Fail(std::string* error, const std::string& text) {
 // asset_get_index searches the kinds in one order and takes the first hit,
 // so a name two assets share (a sprite named like a script, say) hides the
 // later one. Scripts are found with or without their prefix.
-bool NamesAreUnique(const CGameAssets& a, const CCodeTables& code, std::string* error) {
+bool NamesAreUnique(const CGameAssets& a, const CGameCodeTables& code, std::string* error) {
   std::map<std::string, std::string> owner;
   // The refusal names the later row's place.
   auto add = [&](const std::string& name, const std::string& what, const std::string& where) {
@@ -29,7 +29,7 @@ bool NamesAreUnique(const CGameAssets& a, const CCodeTables& code, std::string* 
       !addAll(a.tilesets, "tile set") || !addAll(a.fonts, "font") || !addAll(a.rooms, "room") ||
       !addAll(a.shaders, "shader"))
     return false;
-  for (const CCodeTables::Script& s : code.scripts)
+  for (const CGameCodeTables::Script& s : code.scripts)
     if (!add(s.name.substr(std::strlen(kScriptPrefix)), "the script " + s.name, "the code table: ")) return false;
   return true;
 }
@@ -71,7 +71,7 @@ bool EffectsAnimate(const CGameAssets& a, std::string* error) {
 
 }  // namespace
 
-bool Checks_Assets(const CGameAssets& a, const CCodeTables& code, std::string* error) {
+bool Checks_Assets(const CGameAssets& a, const CGameCodeTables& code, std::string* error) {
   return NamesAreUnique(a, code, error) && IngredientsHaveSprites(a, error) && CorpseIsNotPersistent(a, error) &&
          EffectsAnimate(a, error);
 }

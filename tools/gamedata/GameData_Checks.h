@@ -8,4 +8,4 @@
 #include "tools/gamedata/GameData_Code.h"
 
 // False with the reason for the first rule a table breaks.
-bool Checks_Assets(const CGameAssets& assets, const CCodeTables& code, std::string* error);
+bool Checks_Assets(const CGameAssets& assets, const CGameCodeTables& code, std::string* error);

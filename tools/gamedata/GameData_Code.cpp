@@ -43,12 +43,12 @@ bool ParseSuffix(const CGameAssets& a, const std::string& suffix, int* type, int
 
 // The object and event of a handler; false when no object of the table
 // names it with a suffix that parses (or two do).
-bool ParseHandler(const CGameAssets& a, const std::string& rest, int* object, CObjectEvent* event) {
+bool ParseHandler(const CGameAssets& a, const std::string& rest, int* object, CGameEvent* event) {
   int found = 0;
   for (size_t i = 0; i < a.objects.size(); ++i) {
     const std::string& name = a.objects[i].name;
     if (rest.size() <= name.size() + 1 || rest.compare(0, name.size(), name) != 0 || rest[name.size()] != '_') continue;
-    CObjectEvent e{};
+    CGameEvent e{};
     if (!ParseSuffix(a, rest.substr(name.size() + 1), &e.type, &e.subtype)) continue;
     *object = static_cast<int>(i);
     *event = e;
@@ -59,8 +59,8 @@ bool ParseHandler(const CGameAssets& a, const std::string& rest, int* object, CO
 
 }  // namespace
 
-bool Code_Tables(const CGameAssets& a, const std::vector<CGameCodeEntry>& code, CCodeTables* out, std::string* error) {
-  *out = CCodeTables{};
+bool Code_Tables(const CGameAssets& a, const std::vector<CGameCodeEntry>& code, CGameCodeTables* out, std::string* error) {
+  *out = CGameCodeTables{};
   out->events.resize(a.objects.size());
   for (size_t i = 0; i < code.size(); ++i) {
     const std::string& name = code[i].name;
@@ -71,7 +71,7 @@ bool Code_Tables(const CGameAssets& a, const std::vector<CGameCodeEntry>& code, 
       out->globals.push_back(index);
     } else if (StartsWith(name, kObjectPrefix)) {
       int object = -1;
-      CObjectEvent event{};
+      CGameEvent event{};
       if (!ParseHandler(a, name.substr(std::strlen(kObjectPrefix)), &object, &event)) {
         *error = "the handler " + name + " names no object of the table with a known event";
         return false;
@@ -83,8 +83,8 @@ bool Code_Tables(const CGameAssets& a, const std::vector<CGameCodeEntry>& code, 
       return false;
     }
   }
-  for (std::vector<CObjectEvent>& events : out->events)
-    std::sort(events.begin(), events.end(), [](const CObjectEvent& x, const CObjectEvent& y) {
+  for (std::vector<CGameEvent>& events : out->events)
+    std::sort(events.begin(), events.end(), [](const CGameEvent& x, const CGameEvent& y) {
       return x.type != y.type ? x.type < y.type : x.subtype < y.subtype;
     });
   return true;

@@ -15,12 +15,12 @@
 #include "tools/gamedata/GameData.h"
 #include "tools/gamedata/GameData_Assets.h"
 
-struct CObjectEvent {
+struct CGameEvent {
   int type, subtype, code;
 };
 
-struct CCodeTables {
-  std::vector<std::vector<CObjectEvent>> events;  // per object, by type then subtype
+struct CGameCodeTables {
+  std::vector<std::vector<CGameEvent>> events;  // per object, by type then subtype
   struct Script {
     std::string name;
     int code;
@@ -31,7 +31,7 @@ struct CCodeTables {
 };
 
 // False naming the handler whose suffix or object is not known.
-bool Code_Tables(const CGameAssets& assets, const std::vector<CGameCodeEntry>& code, CCodeTables* out,
+bool Code_Tables(const CGameAssets& assets, const std::vector<CGameCodeEntry>& code, CGameCodeTables* out,
                  std::string* error);
 
 inline constexpr const char* kScriptPrefix = "vrs_Script_";

@@ -142,8 +142,8 @@ CJson Tilesets(const CGameAssets& a, const CGameMedia& m) {
   return Chunk("BGND", {{"backgrounds", list}});
 }
 
-CJson Scripts(const CCodeTables& code) {
-  return Chunk("SCPT", {{"scripts", Array(code.scripts, [](const CCodeTables::Script& s) {
+CJson Scripts(const CGameCodeTables& code) {
+  return Chunk("SCPT", {{"scripts", Array(code.scripts, [](const CGameCodeTables::Script& s) {
                            const uint32_t word = static_cast<uint32_t>(s.code) | (s.constructor ? kConstructorBit : 0);
                            return Object({{"name", Text(s.name)}, {"code", Int(word)}});
                          })}});
@@ -203,14 +203,14 @@ CJson Fonts(const CGameAssets& a, const CGameMedia& m) {
   return Chunk("FONT", {{"fonts", list}});
 }
 
-CJson Objects(const CGameAssets& a, const CCodeTables& code) {
+CJson Objects(const CGameAssets& a, const CGameCodeTables& code) {
   CJson list = json_object_new_array();
   for (size_t i = 0; i < a.objects.size(); ++i) {
     const CObjectAsset& o = a.objects[i];
     CJson types = json_object_new_array();
     for (int type = 0; type < kEventTypeCount; ++type) {
       CJson events = json_object_new_array();
-      for (const CObjectEvent& e : code.events[i])
+      for (const CGameEvent& e : code.events[i])
         if (e.type == type)
           json_object_array_add(events, Object({{"subtype", Int(e.subtype)}, {"code", Int(e.code)}}));
       json_object_array_add(types, events);
@@ -292,13 +292,13 @@ bool Pages(const CGameMedia& m, CJson* entries, CJson* textures, std::string* er
   *entries = json_object_new_array();
   *textures = json_object_new_array();
   for (size_t i = 0; i < m.pictures.size(); ++i) {
-    const CImage& p = *m.pictures[i];
+    const CGameImage& p = *m.pictures[i];
     const CPagePlace& at = m.places[i];
     json_object_array_add(*entries, Object({{"x", Int(at.x)}, {"y", Int(at.y)}, {"w", Int(p.width)},
                                             {"h", Int(p.height)}, {"tw", Int(p.width)}, {"th", Int(p.height)},
                                             {"fw", Int(p.width)}, {"fh", Int(p.height)}, {"page", Int(at.page)}}));
   }
-  for (const CImage& page : m.pages) {
+  for (const CGameImage& page : m.pages) {
     std::vector<uint8_t> png;
     if (!Pack_MakePNG(static_cast<uint32_t>(page.width), static_cast<uint32_t>(page.height), page.rgba, &png)) {
       *error = "a texture page could not be made into a PNG";
@@ -322,7 +322,7 @@ struct CJsonOwner {
 }  // namespace
 
 bool GameData_Assemble(const CGameDataOptions& options, const std::vector<CGameCodeEntry>& code, CGameAssets* assets,
-                       CCodeTables* tables, std::string* error) {
+                       CGameCodeTables* tables, std::string* error) {
   return GameAssets_Load(options.assetsDir, options.overlay, assets, error) &&
          Code_Tables(*assets, code, tables, error) && Checks_Assets(*assets, *tables, error);
 }
@@ -330,7 +330,7 @@ bool GameData_Assemble(const CGameDataOptions& options, const std::vector<CGameC
 bool GameData_Describe(const CGameDataOptions& options, const std::vector<CGameCodeEntry>& code, std::string* json,
                        std::string* error) {
   CGameAssets assets;
-  CCodeTables tables;
+  CGameCodeTables tables;
   if (!GameData_Assemble(options, code, &assets, &tables, error)) return false;
   CGameMedia media;
   if (!Media_Make(assets, options.fontsDir, &media, error)) return false;

@@ -10,4 +10,4 @@
 #include "tools/gamedata/GameData_Code.h"
 
 bool GameData_Assemble(const CGameDataOptions& options, const std::vector<CGameCodeEntry>& code, CGameAssets* assets,
-                       CCodeTables* tables, std::string* error);
+                       CGameCodeTables* tables, std::string* error);

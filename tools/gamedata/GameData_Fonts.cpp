@@ -81,7 +81,7 @@ bool Font_Render(const CFontAsset& font, const std::string& fontsDir, CRenderedF
   }
   out->family = ft.face->family_name ? ft.face->family_name : "";
   out->size = height;
-  out->block = CImage(kBlockWidth, y + height + 1);
+  out->block = CGameImage(kBlockWidth, y + height + 1);
   out->glyphs.clear();
   for (size_t i = 0; i < cells.size(); ++i) {
     const CCell& c = cells[i];

@@ -18,7 +18,7 @@ struct CFontGlyph {
 struct CRenderedFont {
   std::string family;  // the face's family name
   int size = 0;        // the line's pixel height at the font's scale
-  CImage block;        // white, the glyphs' pixels opaque
+  CGameImage block;        // white, the glyphs' pixels opaque
   std::vector<CFontGlyph> glyphs;  // ascending characters; those the face lacks are left out
 };
 

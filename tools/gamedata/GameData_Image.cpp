@@ -8,12 +8,12 @@
 
 #include "tools/pack/Pack_Image.h"
 
-uint32_t CImage::At(int x, int y) const {
+uint32_t CGameImage::At(int x, int y) const {
   const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-void CImage::Set(int x, int y, uint32_t c) {
+void CGameImage::Set(int x, int y, uint32_t c) {
   uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
   p[0] = static_cast<uint8_t>(c >> 24);
   p[1] = static_cast<uint8_t>(c >> 16);
@@ -21,20 +21,20 @@ void CImage::Set(int x, int y, uint32_t c) {
   p[3] = static_cast<uint8_t>(c);
 }
 
-void CImage::Blit(const CImage& from, int x, int y) {
+void CGameImage::Blit(const CGameImage& from, int x, int y) {
   for (int r = 0; r < from.height; ++r)
     for (int c = 0; c < from.width; ++c)
       if (x + c >= 0 && x + c < width && y + r >= 0 && y + r < height) Set(x + c, y + r, from.At(c, r));
 }
 
-CImage CImage::Scaled(int factor) const {
-  CImage out(width * factor, height * factor);
+CGameImage CGameImage::Scaled(int factor) const {
+  CGameImage out(width * factor, height * factor);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) out.Set(x, y, At(x / factor, y / factor));
   return out;
 }
 
-bool Image_ReadPalette(const std::string& path, CPalette* palette, std::string* error) {
+bool Image_ReadPalette(const std::string& path, CGamePalette* palette, std::string* error) {
   std::ifstream in(path);
   if (!in) {
     *error = path + ": cannot be read";
@@ -57,8 +57,8 @@ bool Image_ReadPalette(const std::string& path, CPalette* palette, std::string* 
   return true;
 }
 
-bool Image_ReadGrids(const std::string& path, const CPalette& palette, int width, int height,
-                     std::vector<CImage>* frames, std::string* error) {
+bool Image_ReadGrids(const std::string& path, const CGamePalette& palette, int width, int height,
+                     std::vector<CGameImage>* frames, std::string* error) {
   std::ifstream in(path);
   if (!in) {
     *error = path + ": cannot be read";
@@ -104,7 +104,7 @@ bool Image_ReadGrids(const std::string& path, const CPalette& palette, int width
   return true;
 }
 
-bool Image_ReadPNG(const std::string& path, CImage* image, std::string* error) {
+bool Image_ReadPNG(const std::string& path, CGameImage* image, std::string* error) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) {
@@ -112,7 +112,7 @@ bool Image_ReadPNG(const std::string& path, CImage* image, std::string* error) {
     return false;
   }
   png.format = PNG_FORMAT_RGBA;
-  *image = CImage(static_cast<int>(png.width), static_cast<int>(png.height));
+  *image = CGameImage(static_cast<int>(png.width), static_cast<int>(png.height));
   if (!png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr)) {
     *error = path + ": " + png.message;
     png_image_free(&png);
@@ -121,7 +121,7 @@ bool Image_ReadPNG(const std::string& path, CImage* image, std::string* error) {
   return true;
 }
 
-bool Image_WritePNG(const CImage& image, const std::string& path, std::string* error) {
+bool Image_WritePNG(const CGameImage& image, const std::string& path, std::string* error) {
   std::vector<uint8_t> bytes;
   if (!Pack_MakePNG(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height), image.rgba, &bytes)) {
     *error = path + ": the PNG could not be made";

@@ -8,28 +8,28 @@
 #include <string>
 #include <vector>
 
-struct CImage {
+struct CGameImage {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
 
-  CImage() = default;
-  CImage(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0) {}
+  CGameImage() = default;
+  CGameImage(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0) {}
   uint32_t At(int x, int y) const;  // 0xRRGGBBAA
   void Set(int x, int y, uint32_t rrggbbaa);
   // Copies the picture with its top-left at (x, y), clipped.
-  void Blit(const CImage& from, int x, int y);
+  void Blit(const CGameImage& from, int x, int y);
   // The picture enlarged by a whole factor, each pixel a square.
-  CImage Scaled(int factor) const;
+  CGameImage Scaled(int factor) const;
 };
 
 // The palette: one character per colour, '.' transparent.
-using CPalette = std::map<char, uint32_t>;
+using CGamePalette = std::map<char, uint32_t>;
 
 // assets/palette.txt: lines "<character> RRGGBBAA [comment]".
-bool Image_ReadPalette(const std::string& path, CPalette* palette, std::string* error);
+bool Image_ReadPalette(const std::string& path, CGamePalette* palette, std::string* error);
 // A grid file: frames of `height` rows of `width` characters, separated by
 // blank lines; '#' lines are comments. False with the reason.
-bool Image_ReadGrids(const std::string& path, const CPalette& palette, int width, int height,
-                     std::vector<CImage>* frames, std::string* error);
-bool Image_ReadPNG(const std::string& path, CImage* image, std::string* error);
-bool Image_WritePNG(const CImage& image, const std::string& path, std::string* error);
+bool Image_ReadGrids(const std::string& path, const CGamePalette& palette, int width, int height,
+                     std::vector<CGameImage>* frames, std::string* error);
+bool Image_ReadPNG(const std::string& path, CGameImage* image, std::string* error);
+bool Image_WritePNG(const CGameImage& image, const std::string& path, std::string* error);

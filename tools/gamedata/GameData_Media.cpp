@@ -14,7 +14,7 @@ bool EndsWith(const std::string& text, const char* suffix) {
   return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
 }
 
-bool ReadFrames(const CGameAssets& a, const CPalette& palette, const CSpriteAsset& s, std::vector<CImage>* frames,
+bool ReadFrames(const CGameAssets& a, const CGamePalette& palette, const CSpriteAsset& s, std::vector<CGameImage>* frames,
                 std::string* error) {
   const std::string path = a.File(s.art);
   if (EndsWith(s.art, ".png")) {
@@ -23,7 +23,7 @@ bool ReadFrames(const CGameAssets& a, const CPalette& palette, const CSpriteAsse
   } else if (!Image_ReadGrids(path, palette, s.width, s.height, frames, error)) {
     return false;
   }
-  for (const CImage& f : *frames)
+  for (const CGameImage& f : *frames)
     if (f.width != s.width || f.height != s.height)
       return Fail(error, s.where + s.art + " is not " + std::to_string(s.width) + "x" + std::to_string(s.height));
   if (static_cast<int>(frames->size()) != s.frames)
@@ -37,9 +37,9 @@ bool ReadFrames(const CGameAssets& a, const CPalette& palette, const CSpriteAsse
 
 // The tiles in a row, each with its edge pixels repeated into the border
 // around it, as the tile drawing samples them.
-CImage TileStrip(const CTilesetAsset& t, const std::vector<CImage>& tiles) {
+CGameImage TileStrip(const CTilesetAsset& t, const std::vector<CGameImage>& tiles) {
   const int b = t.border, pitch = t.tileWidth + 2 * b;
-  CImage strip(pitch * static_cast<int>(tiles.size()), t.tileHeight + 2 * b);
+  CGameImage strip(pitch * static_cast<int>(tiles.size()), t.tileHeight + 2 * b);
   for (size_t i = 0; i < tiles.size(); ++i)
     for (int y = -b; y < t.tileHeight + b; ++y)
       for (int x = -b; x < t.tileWidth + b; ++x)
@@ -50,7 +50,7 @@ CImage TileStrip(const CTilesetAsset& t, const std::vector<CImage>& tiles) {
 
 }  // namespace
 
-void Media_SpriteBox(const CSpriteAsset& s, const std::vector<CImage>& frames, int box[4]) {
+void Media_SpriteBox(const CSpriteAsset& s, const std::vector<CGameImage>& frames, int box[4]) {
   if (s.boxMode == BOX_MANUAL) {
     std::copy(s.box, s.box + 4, box);
     return;
@@ -61,7 +61,7 @@ void Media_SpriteBox(const CSpriteAsset& s, const std::vector<CImage>& frames, i
   box[3] = s.height - 1;
   if (s.boxMode == BOX_FULL) return;
   int left = s.width, top = s.height, right = -1, bottom = -1;
-  for (const CImage& f : frames)
+  for (const CGameImage& f : frames)
     for (int y = 0; y < f.height; ++y)
       for (int x = 0; x < f.width; ++x)
         if ((f.At(x, y) & 0xFF) != 0) {
@@ -79,7 +79,7 @@ void Media_SpriteBox(const CSpriteAsset& s, const std::vector<CImage>& frames, i
 
 bool Media_Make(const CGameAssets& a, const std::string& fontsDir, CGameMedia* out, std::string* error) {
   *out = CGameMedia{};
-  CPalette palette;
+  CGamePalette palette;
   if (!Image_ReadPalette(a.File("palette.txt"), &palette, error)) return false;
   out->frames.resize(a.sprites.size());
   for (size_t i = 0; i < a.sprites.size(); ++i)
@@ -88,7 +88,7 @@ bool Media_Make(const CGameAssets& a, const std::string& fontsDir, CGameMedia* o
   for (size_t i = 0; i < a.fonts.size(); ++i)
     if (!Font_Render(a.fonts[i], fontsDir, &out->fonts[i], error)) return false;
   for (const CTilesetAsset& t : a.tilesets) {
-    std::vector<CImage> tiles;
+    std::vector<CGameImage> tiles;
     if (!Image_ReadGrids(a.File(t.art), palette, t.tileWidth, t.tileHeight, &tiles, error)) return false;
     if (static_cast<int>(tiles.size()) != t.tiles)
       return Fail(error, t.where + t.art + " holds " + std::to_string(tiles.size()) + " tiles, the table " +
@@ -96,15 +96,15 @@ bool Media_Make(const CGameAssets& a, const std::string& fontsDir, CGameMedia* o
     out->tileStrips.push_back(TileStrip(t, tiles));
     out->tiles.push_back(std::move(tiles));
   }
-  for (const std::vector<CImage>& frames : out->frames) {
+  for (const std::vector<CGameImage>& frames : out->frames) {
     out->firstFrameEntry.push_back(static_cast<int>(out->pictures.size()));
-    for (const CImage& f : frames) out->pictures.push_back(&f);
+    for (const CGameImage& f : frames) out->pictures.push_back(&f);
   }
   for (const CRenderedFont& f : out->fonts) {
     out->fontEntry.push_back(static_cast<int>(out->pictures.size()));
     out->pictures.push_back(&f.block);
   }
-  for (const CImage& strip : out->tileStrips) {
+  for (const CGameImage& strip : out->tileStrips) {
     out->tilesetEntry.push_back(static_cast<int>(out->pictures.size()));
     out->pictures.push_back(&strip);
   }

@@ -15,19 +15,19 @@
 inline constexpr int kPageSize = 1024;
 
 struct CGameMedia {
-  std::vector<std::vector<CImage>> frames;  // per sprite
+  std::vector<std::vector<CGameImage>> frames;  // per sprite
   std::vector<CRenderedFont> fonts;
-  std::vector<std::vector<CImage>> tiles;   // per tile set, tile 0 first
-  std::vector<CImage> tileStrips;           // per tile set: the tiles in a row, each inside its border
+  std::vector<std::vector<CGameImage>> tiles;   // per tile set, tile 0 first
+  std::vector<CGameImage> tileStrips;           // per tile set: the tiles in a row, each inside its border
 
   std::vector<int> firstFrameEntry, fontEntry, tilesetEntry;
-  std::vector<const CImage*> pictures;  // by entry
+  std::vector<const CGameImage*> pictures;  // by entry
   std::vector<CPagePlace> places;       // by entry
-  std::vector<CImage> pages;
+  std::vector<CGameImage> pages;
 };
 
 // Reads the art, renders the fonts and packs the pages; false naming the
 // table row whose art does not fit it.
 bool Media_Make(const CGameAssets& assets, const std::string& fontsDir, CGameMedia* out, std::string* error);
 // A sprite's box: left, top, right, bottom, as its mode gives it.
-void Media_SpriteBox(const CSpriteAsset& sprite, const std::vector<CImage>& frames, int box[4]);
+void Media_SpriteBox(const CSpriteAsset& sprite, const std::vector<CGameImage>& frames, int box[4]);

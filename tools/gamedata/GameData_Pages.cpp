@@ -7,8 +7,8 @@ namespace {
 constexpr int kGap = 2, kEdge = 1;
 }
 
-bool Pages_Pack(const std::vector<const CImage*>& pictures, int pageSize, std::vector<CPagePlace>* places,
-                std::vector<CImage>* pages, std::string* error) {
+bool Pages_Pack(const std::vector<const CGameImage*>& pictures, int pageSize, std::vector<CPagePlace>* places,
+                std::vector<CGameImage>* pages, std::string* error) {
   places->assign(pictures.size(), CPagePlace{});
   pages->clear();
   // Tallest first, then widest, then in the order given: the same pictures
@@ -21,7 +21,7 @@ bool Pages_Pack(const std::vector<const CImage*>& pictures, int pageSize, std::v
   });
   int x = kEdge, y = kEdge, rowHeight = 0;
   for (size_t i : order) {
-    const CImage& p = *pictures[i];
+    const CGameImage& p = *pictures[i];
     if (p.width + 2 * kEdge > pageSize || p.height + 2 * kEdge > pageSize) {
       *error = "a picture of " + std::to_string(p.width) + "x" + std::to_string(p.height) + " is larger than a page";
       return false;

@@ -16,5 +16,5 @@ struct CPagePlace {
 
 // Places every picture (in the order given, each its own entry); false
 // when one is larger than a page.
-bool Pages_Pack(const std::vector<const CImage*>& pictures, int pageSize, std::vector<CPagePlace>* places,
-                std::vector<CImage>* pages, std::string* error);
+bool Pages_Pack(const std::vector<const CGameImage*>& pictures, int pageSize, std::vector<CPagePlace>* places,
+                std::vector<CGameImage>* pages, std::string* error);

@@ -25,7 +25,7 @@ uint32_t Over(uint32_t under, uint32_t over) {
   return out;
 }
 
-void Paint(CImage* sheet, const CImage& picture, int x, int y, int scale, bool checker) {
+void Paint(CGameImage* sheet, const CGameImage& picture, int x, int y, int scale, bool checker) {
   for (int py = 0; py < picture.height * scale; ++py)
     for (int px = 0; px < picture.width * scale; ++px) {
       const int sx = x + px, sy = y + py;
@@ -36,7 +36,7 @@ void Paint(CImage* sheet, const CImage& picture, int x, int y, int scale, bool c
 }
 
 // Text in a rendered font, tinted; returns the width drawn.
-int Write(CImage* sheet, const CRenderedFont& font, int x, int y, const std::u32string& text, uint32_t colour) {
+int Write(CGameImage* sheet, const CRenderedFont& font, int x, int y, const std::u32string& text, uint32_t colour) {
   int pen = x;
   for (char32_t ch : text) {
     const auto g = std::find_if(font.glyphs.begin(), font.glyphs.end(),
@@ -77,8 +77,8 @@ struct CFlow {
 };
 
 // One tile as the floor may place it: mirrored, flipped and/or rotated.
-CImage Oriented(const CImage& tile, int variant) {
-  CImage out(tile.width, tile.height);
+CGameImage Oriented(const CGameImage& tile, int variant) {
+  CGameImage out(tile.width, tile.height);
   for (int y = 0; y < tile.height; ++y)
     for (int x = 0; x < tile.width; ++x) {
       int sx = (variant & 1) ? tile.width - 1 - x : x, sy = (variant & 2) ? tile.height - 1 - y : y;
@@ -92,12 +92,12 @@ CImage Oriented(const CImage& tile, int variant) {
 
 bool GameData_DrawSheet(const CGameDataOptions& options, const std::string& path, std::string* error) {
   CGameAssets a;
-  CCodeTables code;
+  CGameCodeTables code;
   if (!GameData_Assemble(options, {}, &a, &code, error)) return false;
   CGameMedia m;
   if (!Media_Make(a, options.fontsDir, &m, error)) return false;
   const CRenderedFont& label = m.fonts.at(0);
-  CImage sheet(kWidth, 4000);
+  CGameImage sheet(kWidth, 4000);
   for (int y = 0; y < sheet.height; ++y)
     for (int x = 0; x < sheet.width; ++x) sheet.Set(x, y, kBackground);
   CFlow flow;
@@ -148,7 +148,7 @@ bool GameData_DrawSheet(const CGameDataOptions& options, const std::string& path
     }
   }
   flow.NewRow();
-  CImage used(kWidth, std::min(sheet.height, flow.y + kMargin));
+  CGameImage used(kWidth, std::min(sheet.height, flow.y + kMargin));
   used.Blit(sheet, 0, 0);
   return Image_WritePNG(used, path, error);
 }

@@ -14,7 +14,7 @@ std::vector<std::string> Words(const std::string& line) {
 }
 }  // namespace
 
-bool CAssetTable::Read(const std::string& path, std::string* error) {
+bool CGameTable::Read(const std::string& path, std::string* error) {
   m_path = path;
   m_columns.clear();
   m_rows.clear();
@@ -42,19 +42,19 @@ bool CAssetTable::Read(const std::string& path, std::string* error) {
   return true;
 }
 
-int CAssetTable::Column(const std::string& name) const {
+int CGameTable::Column(const std::string& name) const {
   for (size_t i = 0; i < m_columns.size(); ++i)
     if (m_columns[i] == name) return static_cast<int>(i);
   return -1;
 }
 
-const std::string& CAssetTable::Field(const Row& row, const std::string& column) const {
+const std::string& CGameTable::Field(const Row& row, const std::string& column) const {
   static const std::string kNone;
   const int at = Column(column);
   return at < 0 ? kNone : row.fields[static_cast<size_t>(at)];
 }
 
-std::string CAssetTable::Where(const Row& row) const { return m_path + ":" + std::to_string(row.line) + ": "; }
+std::string CGameTable::Where(const Row& row) const { return m_path + ":" + std::to_string(row.line) + ": "; }
 
 std::vector<std::string> GameData_Split(const std::string& text, char separator) {
   std::vector<std::string> parts;

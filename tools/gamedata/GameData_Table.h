@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CAssetTable {
+class CGameTable {
  public:
   struct Row {
     int line = 0;
