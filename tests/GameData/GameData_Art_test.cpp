@@ -1,7 +1,7 @@
 // The art as the file gets it: every sprite frame has at least two opaque
 // colours (an outline and a fill; the soft hole is one colour by design),
 // the screens fill their 240x135, the tile set's first tile is blank and
-// the rest opaque; the contact sheet and the asset-index header are written.
+// the rest opaque; the asset-index header names every index.
 #include <set>
 
 #include "GameData/GameDataTest.h"
@@ -74,19 +74,17 @@ TEST_F(GameDataArtTest, TheFirstTileIsBlankAndTheOthersCoverTheirCell) {
   }
 }
 
-TEST_F(GameDataArtTest, TheContactSheetAndTheIndexHeaderAreWritten) {
+// The build draws the contact sheet at every build; the header is what
+// the game's code names assets by.
+TEST_F(GameDataArtTest, TheIndexHeaderNamesEveryIndex) {
   CAssetsCopy folder;
   std::string error;
-  ASSERT_TRUE(GameData_DrawSheet(Options(), folder.dir + "/sheet.png", &error)) << error;
-  CGameImage sheet;
-  ASSERT_TRUE(Image_ReadPNG(folder.dir + "/sheet.png", &sheet, &error)) << error;
-  EXPECT_GE(sheet.width, 240);
-  EXPECT_GE(sheet.height, 135 * 6);
   ASSERT_TRUE(GameData_WriteIndexHeader(QZ_ASSETS_DIR, folder.dir + "/index.h", &error)) << error;
   std::ifstream in(folder.dir + "/index.h");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const char* line : {"inline constexpr int32_t objWall = 20;\n", "inline constexpr int32_t sprHole = 58;\n",
                            "inline constexpr int32_t musLevel = 5;\n", "inline constexpr int32_t rmInit = 6;\n",
+                           "inline constexpr int32_t fntText = 5;\n", "inline constexpr int32_t tsFloor = 0;\n",
                            "inline constexpr int32_t kGameObjectCount = 47;\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }

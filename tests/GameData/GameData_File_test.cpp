@@ -267,13 +267,15 @@ TEST_F(GameDataFileTest, TheReleaseBuildLeavesOutTheDebugObjectAndTurnsDebugOff)
   EXPECT_NE(released.find("          instances 1: 100008\n"), std::string::npos) << released;
 }
 
+// A secret in the file is refused where it lies; an empty one (a
+// credential the configuration lacks) and an absent one are not found.
 TEST_F(GameDataFileTest, AFileHoldingASecretIsRefused) {
   CGameDataOptions options = Options();
-  options.secrets = {"", "not-in-the-file-9f2c1e"};
-  EXPECT_EQ(Build(options), *s_file) << "empty and absent secrets let the file through";
-  options.secrets.push_back("rmLeaderboards");
-  EXPECT_NE(Refusal(options).find("a build setting that must stay secret appears in the file at offset "),
-            std::string::npos);
+  options.secrets = {"", "not-in-the-file-9f2c1e", "rmLeaderboards"};
+  const std::string text(s_file->begin(), s_file->end());
+  const size_t at = text.find("rmLeaderboards");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(Refusal(options), "a build setting that must stay secret appears in the file at offset " + std::to_string(at));
 }
 
 }  // namespace
