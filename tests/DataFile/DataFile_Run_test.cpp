@@ -1,6 +1,14 @@
 // The game itself on the data file the build wrote beside it: started
 // headless, it processes every chunk of the file in order, knows each one,
-// and reaches its main loop.
+// and reaches its main loop; on a display it opens its window with the
+// OpenGL device, builds the file's shaders without a word and runs until
+// it is told to quit.
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Common/Requires.h"
 #include "DataFile/DataFileTest.h"
 #include "Runner/ProcessTest.h"
 
@@ -25,6 +33,30 @@ TEST_F(DataFileRunTest, TheGameStartsOnItsOwnFile) {
   EXPECT_EQ(trace.find("unknown Chunk"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("Failed"), std::string::npos) << trace;
   EXPECT_NE(Read("stdout.txt").find("Entering main loop.\n"), std::string::npos);
+}
+
+TEST_F(DataFileRunTest, OnADisplayTheGameRunsWithItsShadersUntilToldToQuit) {
+  const char* display = std::getenv("DISPLAY");
+  QZ_SKIP_UNLESS(display && *display, "a display is needed" << Test_DisplayNote());
+  // The display's own libraries keep blocks to the end (not this test's concern).
+  std::vector<std::string> environment{"SDL_VIDEODRIVER=x11", std::string("DISPLAY=") + display,
+                                       "ASAN_OPTIONS=detect_leaks=0"};
+  if (const char* authority = std::getenv("XAUTHORITY")) environment.push_back(std::string("XAUTHORITY=") + authority);
+  const std::string log = m_folder + "/trace.log";
+  const pid_t game = Start(QZ_RUNNER_EXECUTABLE, {"-debugoutput", log}, "/", environment);
+  ASSERT_GT(game, 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Read("stdout.txt").find("Entering main loop.\n") == std::string::npos &&
+         std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // some frames
+  kill(game, SIGTERM);  // SDL makes it a quit event
+  EXPECT_EQ(Wait(game), 0) << Read("stderr.txt");
+  const std::string trace = Read("trace.log"), all = trace + Read("stdout.txt") + Read("stderr.txt");
+  ExpectInOrder(trace, {"Init Graphics\n", "Process Chunk: SHDR ", "Run_Start\n"});
+  EXPECT_NE(Read("stdout.txt").find("Entering main loop.\n"), std::string::npos);
+  for (const char* word : {"unknown Chunk", "Invalid shader", "hader compil", "Failed"})
+    EXPECT_EQ(all.find(word), std::string::npos) << word << "\n--- in ---\n" << all;
 }
 
 }  // namespace

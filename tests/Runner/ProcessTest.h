@@ -39,6 +39,13 @@ class ProcessTest : public ::testing::Test {
   // place of a fixed one of the same name.
   int Run(const std::string& program, const std::vector<std::string>& arguments,
           const std::string& workingFolder = "/", const std::vector<std::string>& extraEnvironment = {}) {
+    const pid_t pid = Start(program, arguments, workingFolder, extraEnvironment);
+    return pid < 0 ? -1 : Wait(pid);
+  }
+
+  // Run's start alone: the process id, or -1.
+  pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
+              const std::string& workingFolder = "/", const std::vector<std::string>& extraEnvironment = {}) {
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -65,7 +72,11 @@ class ProcessTest : public ::testing::Test {
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    return spawned == 0 ? pid : -1;
+  }
+
+  // The exit code of a started process once it ends (128 + signal when killed).
+  static int Wait(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
