@@ -13,7 +13,6 @@
 #include "Files/Sound/Audio_Recording.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
-#include "Platform/Globals/Globals.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 cARRAY_CLASS<CSound> g_AudioSounds;
@@ -41,12 +40,6 @@ void EmptyTables() {
   g_AudioSoundNames.SetLength(0);
 }
 
-void InitAudioArrays() {}
-// The tables are emptied, their elements deleted, at exit.
-void ReleaseAudioArrays() {
-  EmptyTables();
-  Audio_FreeEmitters();
-}
 
 // One sound entry into its slot, with its name; false when it does not lie
 // inside the file.
@@ -71,7 +64,7 @@ bool EntryFits(const uint8_t* base, size_t baseSize, uint32_t at) {
 }
 }  // namespace
 
-QZ_GLOBAL(AudioArrays, InitAudioArrays, ReleaseAudioArrays);
+// The tables' own destructors delete their elements at exit.
 
 CSoundName::CSoundName(const char* name) : text(name ? String_Duplicate(name) : nullptr) {}
 CSoundName::~CSoundName() { QZ_FREE(text); }
