@@ -1,5 +1,6 @@
 #include "Files/Sound/Audio_Main.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "Files/Code/Code_ByteReader.h"
@@ -40,6 +41,10 @@ void EmptyTables() {
   g_AudioSoundNames.SetLength(0);
 }
 
+// A process that ends without the shutdown (an uncaught error's exit) shuts
+// the front end down before the tables and the mixer's buffers go, so no
+// device, Ogg, sync-group or group-load thread runs on into them.
+void ShutdownAtExit() { Audio_Shutdown(); }
 
 // One sound entry into its slot, with its name; false when it does not lie
 // inside the file.
@@ -111,6 +116,8 @@ bool Audio_WAVs(const uint8_t* payload, size_t length, const uint8_t* base, size
 }
 
 void Audio_Init() {
+  static bool s_exitHandled = false;
+  if (!s_exitHandled) s_exitHandled = std::atexit(ShutdownAtExit) == 0;
   delete s_hardware;
   s_hardware = new SoundHardware();
   s_hardware->Init();

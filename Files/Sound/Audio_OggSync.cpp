@@ -213,22 +213,28 @@ bool COggSyncGroup::Start() {
 }
 
 // Each processed buffer mixed anew and queued again; a source that ran dry
-// is started again and counted.
+// is started again and counted. The half is mixed first; taking the buffer
+// off the queue, filling it, queueing it again and moving the end of the
+// queue happen under the lock, so the track position never sees the queue
+// and its end apart.
 void COggSyncGroup::Refill(bool restart) {
   const int32_t h = m_halfFrames;
   int32_t processed = 0;
   alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
   for (int32_t i = 0; i < processed; ++i) {
-    uint32_t id = 0;
-    alSourceUnqueueBuffers(m_source, 1, &id);
-    m_queuedEnd = m_position + h;
     int16_t* half = Half(m_curHalf);
     std::memset(half, 0, OGG_HALF_BYTES);
     MixChannels(half);
-    alBufferData(id, m_format, half, OGG_HALF_BYTES, m_rate);
+    {
+      MutexLock lock(m_lock);
+      uint32_t id = 0;
+      alSourceUnqueueBuffers(m_source, 1, &id);
+      alBufferData(id, m_format, half, OGG_HALF_BYTES, m_rate);
+      alSourceQueueBuffers(m_source, 1, &id);
+      m_queuedEnd = m_position + h;
+    }
     m_curHalf ^= 1;
     m_position = int64_t(m_queuedEnd);
-    alSourceQueueBuffers(m_source, 1, &id);
   }
   if (!restart) return;
   alSourcePlay(m_source);
@@ -349,10 +355,17 @@ double COggSyncGroup::TrackPos() {
   CSound* first = m_channelCount > 0 ? m_channels[0].pendingSound : nullptr;
   if (first && first->sampleRate <= 0) g_OggAudio.MeasureSound(first);
   const int32_t rate = first ? first->sampleRate : 44100;
-  int32_t offset = 0, queued = 0, processed = 0;
-  alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
+  // The queue holds still under the lock; the mixer may still finish a
+  // buffer between the reads, so the offset is read again until the count
+  // of processed buffers around it agrees.
+  MutexLock lock(m_lock);
+  int32_t offset = 0, queued = 0, processed = 0, before = 0;
   alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
-  alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
+  do {
+    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &before);
+    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
+    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
+  } while (before != processed);
   const int64_t frames = m_queuedEnd - int64_t(m_halfFrames) * (queued - processed) + offset;
   return rate > 0 ? double(frames) / double(rate) : 0.0;
 }
