@@ -16,10 +16,10 @@
 
 #include "Files/Platform/cARRAY_CLASS.h"
 #include "Files/Support/Mutex.h"
+#include "Files/Support/Thread.h"
 
 struct CSound;
 struct CAudioVoice;
-class Thread;
 class COggThread;
 
 inline constexpr int OGG_HALF_BYTES = 16384;
@@ -103,6 +103,12 @@ void Ogg_CloseChannel(SOggChannel* channel, Mutex* lock);
 int32_t Ogg_SourceState(uint32_t source);
 // Unqueues every buffer queued on the source.
 void Ogg_UnqueueAll(uint32_t source);
+// A player's thread running run(owner), its stop request under the lock;
+// null (the error said, nothing left) when it would not start.
+::Thread* Ogg_StartThread(ThreadEntry run, void* owner, Mutex* lock, const char* name, int priority);
+// Sets the stop request under the lock, then joins and deletes the thread;
+// false when there was none.
+bool Ogg_StopThread(Mutex& lock, bool* stopRequest, ::Thread** thread);
 // A streamed sound's file, found at the read location on first use.
 void Ogg_ResolveStreamPath(CSound* sound);
 // Length, rate, channels and frames of the sound, read from its data.

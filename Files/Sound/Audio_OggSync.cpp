@@ -45,31 +45,14 @@ bool COggSyncGroup::Init(int32_t slot, int32_t channelCount, bool loop) {
 
 bool COggSyncGroup::Create(int32_t slot, int32_t channelCount, bool loop) {
   if (!Init(slot, channelCount, loop)) return false;
-  m_thread = new ::Thread();
-  m_thread->m_termMutex = &m_lock;
-  if (!m_thread->Start(Run, this, "Ogg Sync Thread", 0)) {
-    g_DebugConsole->Output("Error %d creating ogg thread\n", int(m_thread->m_lastError));
-    delete m_thread;
-    m_thread = nullptr;
-    Free();
-    return false;
-  }
-  return true;
+  m_thread = Ogg_StartThread(Run, this, &m_lock, "Ogg Sync Thread", 0);
+  if (!m_thread) Free();
+  return m_thread != nullptr;
 }
 
 void COggSyncGroup::Stop() {
   if (!m_channels) return;
-  {
-    MutexLock lock(m_lock);
-    m_stopRequest = true;
-  }
-  if (m_thread) {
-    m_thread->Join();
-    delete m_thread;
-    m_thread = nullptr;
-  } else {
-    Leave();
-  }
+  if (!Ogg_StopThread(m_lock, &m_stopRequest, &m_thread)) Leave();
   PrintErrors();
   Free();
 }

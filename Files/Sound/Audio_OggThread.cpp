@@ -48,10 +48,8 @@ bool COggThread::Init(int32_t index, int32_t threadCount, int32_t channelsPerThr
 
 bool COggThread::Create(int32_t index, int32_t threadCount, int32_t channelsPerThread) {
   if (!Init(index, threadCount, channelsPerThread)) return false;
-  m_thread = new ::Thread();
-  m_thread->m_termMutex = &m_lock;
-  if (!m_thread->Start(Run, this, "OggThread", 2)) {
-    g_DebugConsole->Output("Error %d creating ogg thread\n", int(m_thread->m_lastError));
+  m_thread = Ogg_StartThread(Run, this, &m_lock, "OggThread", 2);
+  if (!m_thread) {
     Stop();
     return false;
   }
@@ -59,16 +57,29 @@ bool COggThread::Create(int32_t index, int32_t threadCount, int32_t channelsPerT
   return true;
 }
 
+::Thread* Ogg_StartThread(ThreadEntry run, void* owner, Mutex* lock, const char* name, int priority) {
+  auto* thread = new ::Thread();
+  thread->m_termMutex = lock;
+  if (thread->Start(run, owner, name, priority)) return thread;
+  g_DebugConsole->Output("Error %d creating ogg thread\n", int(thread->m_lastError));
+  delete thread;
+  return nullptr;
+}
+
+bool Ogg_StopThread(Mutex& lock, bool* stopRequest, ::Thread** thread) {
+  {
+    MutexLock hold(lock);
+    *stopRequest = true;
+  }
+  if (!*thread) return false;
+  (*thread)->Join();
+  delete *thread;
+  *thread = nullptr;
+  return true;
+}
+
 void COggThread::Stop() {
-  if (m_channels) {
-    MutexLock lock(m_lock);
-    m_stopRequest = true;
-  }
-  if (m_thread) {
-    m_thread->Join();
-    delete m_thread;
-    m_thread = nullptr;
-  }
+  if (m_channels) Ogg_StopThread(m_lock, &m_stopRequest, &m_thread);
   for (int32_t i = 0; i < m_channelCount; ++i) m_channels[i].Release();
   delete[] m_channels;
   m_channels = nullptr;

@@ -73,6 +73,14 @@ bool CPackFileView::U32(uint64_t offset, uint32_t* out) const {
   return true;
 }
 
+float CPackFileView::F32(uint64_t offset) const {
+  uint32_t bits = 0;
+  U32(offset, &bits);
+  float v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
 bool CPackFileView::U16(uint64_t offset, uint16_t* out) const {
   *out = 0;
   if (!Fits(offset, 2)) return false;

@@ -10,7 +10,6 @@
 //   number of sounds)}.
 #include <json-c/json.h>
 
-#include <cstring>
 #include <string>
 
 #include "tools/pack/Pack_Codec.h"
@@ -45,22 +44,14 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return Pack_EncodeEntryList(ctx, d, "sounds", "a sound", EncodeSound, c);
 }
 
-float F32At(const CPackFileView& f, uint64_t at) {
-  uint32_t bits = 0;
-  f.U32(at, &bits);
-  float v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
 void DumpSound(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out) {
   if (at == 0) return Pack_Append(out, "    %u (none)\n", i);
   if (!f.Fits(at, 36)) return Pack_Append(out, "    %u (bad offset %u)\n", i, at);
   uint32_t w[9] = {};
   for (uint32_t k = 0; k < 9; ++k) f.U32(uint64_t(at) + 4 * k, &w[k]);
   Pack_Append(out, "    %u @%u %s kind %u flags %u file %s volume %g pitch %g group %u audio %u\n", i, at,
-              f.Text(w[0]).c_str(), w[1], w[2], f.Text(w[3]).c_str(), F32At(f, uint64_t(at) + 20),
-              F32At(f, uint64_t(at) + 24), w[7], w[8]);
+              f.Text(w[0]).c_str(), w[1], w[2], f.Text(w[3]).c_str(), f.F32(uint64_t(at) + 20),
+              f.F32(uint64_t(at) + 24), w[7], w[8]);
 }
 
 void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
