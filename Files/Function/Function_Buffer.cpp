@@ -320,8 +320,8 @@ QZ_BUILTIN(F_buffer_decompress) {
 }
 }  // namespace
 
-// In registration order. The asynchronous save and load, surfaces and
-// vertex buffers come with their services; until then they raise.
+// In registration order. The asynchronous save and load come with their
+// service; until then they raise.
 const CBuiltinDef g_BufferBuiltins[] = {
     {"buffer_create", F_buffer_create, 3},
     {"buffer_delete", F_buffer_delete, 1},

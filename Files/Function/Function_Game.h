@@ -1,6 +1,5 @@
 // The game builtins: instances, collisions, motion, motion planning, rooms
-// and the game, geometry. The entries whose services are not built yet
-// stand in with F_NotYetAvailable.
+// and the game, geometry.
 #pragma once
 
 #include <cstdint>

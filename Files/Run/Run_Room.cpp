@@ -4,8 +4,9 @@
 // instances placed, creation events and code, game start, room start), and
 // the end-of-phase list update every event batch is followed by.
 //
-// Subsystems not built yet have no step here: particle systems, virtual buttons, extensions, the debugger and its output, and
-// the display sizing from the room.
+// Subsystems not built yet have no step here: particle systems, virtual
+// buttons, extensions, the debugger and its output, and the display sizing
+// from the room.
 #include "Files/Run/Run_Room.h"
 
 #include <vector>

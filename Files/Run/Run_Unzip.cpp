@@ -50,9 +50,17 @@ void UnpackEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, con
     if (n <= 0) break;
     done += zip_uint64_t(n);
   }
+  // The checksum is compared when the read reaches the entry's end.
+  uint8_t past = 0;
+  const bool whole = done == stat.size && zip_fread(entry, &past, 1) == 0;
   zip_fclose(entry);
-  if (done < stat.size) std::printf("read underflow detected\n");
-  if (!File_SaveToSaveArea(path.c_str(), block, int64_t(stat.size))) ReportFailedWrite();
+  // A damaged entry is not written: its block holds only what was read.
+  if (!whole) {
+    std::printf("read underflow detected\n");
+    ReportFailedWrite();
+  } else if (!File_SaveToSaveArea(path.c_str(), block, int64_t(stat.size))) {
+    ReportFailedWrite();
+  }
   QZ_FREE(block);
 }
 

@@ -110,6 +110,7 @@ void Variable_BuiltIn_Free() {
     record = BuiltinVariableRecord{};
   }
   s_table.count = 0;
+  g_BuiltinInstanceVariableCount = 0;
   delete s_table.index;
   s_table.index = nullptr;
 }

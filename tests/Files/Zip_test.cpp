@@ -66,6 +66,25 @@ TEST_F(ZipTest, UnpackingFromAboveTheSaveAreaKeepsItsPaths) {
   EXPECT_FALSE(Exists(Save("data"))) << "the save area's paths are not re-rooted again";
 }
 
+TEST_F(ZipTest, ADamagedEntryIsNotWrittenAndTheOthersAre) {
+  SKIP_WITHOUT_TOOL("python3");
+  MakeArchive(Save("damaged.zip"), "[('bad.txt', 'beta' * 1000), ('good.txt', 'fine')]");
+  // The first entry's deflated bytes overwritten past their first few.
+  const std::string damage =
+      "import struct, sys\n"
+      "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+      "name, extra = struct.unpack_from('<HH', data, 26)\n"
+      "start = 30 + name + extra\n"
+      "data[start + 4:start + 24] = b'\\xff' * 20\n"
+      "open(sys.argv[1], 'wb').write(data)\n";
+  Write(Root("damage.py"), damage);
+  ASSERT_EQ(std::system(("python3 '" + Root("damage.py") + "' '" + Save("damaged.zip") + "'").c_str()), 0);
+  EXPECT_EQ(Call("zip_unzip", {"damaged.zip", "out"}).Real(), 2);
+  EXPECT_FALSE(Exists(Save("out/bad.txt"))) << "a block only partly read never reaches the file";
+  EXPECT_EQ(Read(Save("out/good.txt")), "fine");
+  EXPECT_NE(Console().Text().find("UNZIP: Failed to write compressed file entry :o"), std::string::npos);
+}
+
 TEST_F(ZipTest, AnArchiveThatDoesNotOpenGivesZero) {
   EXPECT_EQ(Call("zip_unzip", {"none.zip", "out"}).Real(), 0);
   EXPECT_NE(Console().Text().find("Unable to open " + Save("none.zip") + " for decompression\n"), std::string::npos)

@@ -115,9 +115,21 @@ class NativeTest : public GLRoomTest {
   }
 };
 
+// The system clipboard and window ids are the X server's: SDL's offscreen
+// driver, which serves the other OpenGL tests without a display, has neither.
+bool OnAnXServer() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+#define QZ_SKIP_UNLESS_X_SERVER()                                                                      \
+  QZ_SKIP_UNLESS(OnAnXServer(), "an X server is needed; SDL's video driver is "                         \
+                                    << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") \
+                                    << Test_DisplayNote())
+
 const std::string kMixed = "Grüße · Ελληνικά · Русский · 日本語 · עברית · 🎲";
 
 TEST_F(NativeTest, MixedScriptTextGoesThroughTheSystemClipboardBothWays) {
+  QZ_SKIP_UNLESS_X_SERVER();
   QZ_SKIP_UNLESS(ToolExists("xclip"), "xclip is not installed (tools/setup.sh installs it)");
   // The X server answers selection requests in its own time, and SDL gives
   // up on an answer after a while: each step may be tried again (a bound on
@@ -156,6 +168,7 @@ TEST_F(NativeTest, MixedScriptTextGoesThroughTheSystemClipboardBothWays) {
 }
 
 TEST_F(NativeTest, TheWindowHandleIsTheWindowsX11Id) {
+  QZ_SKIP_UNLESS_X_SERVER();
   QZ_SKIP_UNLESS(ToolExists("xwininfo"), "xwininfo is not installed (tools/setup.sh installs it)");
   const std::string title = "quillory handle " + std::to_string(getpid());
   SDL_SetWindowTitle(m_window, title.c_str());

@@ -72,15 +72,26 @@ TEST_F(PoolsOn, ACellFreedOnAnotherThreadIsTakenBackBeforeANewChunk) {
   void* cell = MemoryManager_Alloc(48, __FILE__, __LINE__, false);
   CBucketBase* pool = MemoryManager_FindPool(cell);
   ASSERT_NE(pool, nullptr);
+  // The thread is made first: making it allocates on this thread, which
+  // would take the cell back too early.
+  std::atomic<int> step{0};
+  std::thread other([&] {
+    while (step.load() == 0) std::this_thread::yield();
+    MemoryManager_Free(cell);
+    step.store(2);
+  });
+  static_cast<CBucketCells*>(pool)->TakeRemote();  // what earlier tests' threads gave back
   std::vector<void*> rest;
   while (pool->m_freeList) rest.push_back(MemoryManager_Alloc(48, __FILE__, __LINE__, false));
   void* chunks = pool->m_chunks;
   const int32_t used = pool->m_usedCount;
-  std::thread([cell] { MemoryManager_Free(cell); }).join();
+  step.store(1);
+  while (step.load() != 2) std::this_thread::yield();
   EXPECT_EQ(pool->m_usedCount, used) << "counted once it is taken back";
   EXPECT_EQ(MemoryManager_Alloc(40, __FILE__, __LINE__, false), cell);
   EXPECT_EQ(pool->m_chunks, chunks);
   EXPECT_EQ(pool->m_usedCount, used);
+  other.join();
   rest.push_back(cell);
   for (void* p : rest) MemoryManager_Free(p);
 }
