@@ -121,6 +121,39 @@ CJson Sprites(const CGameAssets& a, const CGameMedia& m) {
   return Chunk("SPRT", {{"sprites", list}});
 }
 
+// The sounds (SOND), their one audio group (AGRP) and their data (AUDO,
+// an entry per sound in table order): kind 101 a WAVE image, 102 Ogg
+// Vorbis decoded while playing; every sound in group 0, the game file's.
+constexpr int kSoundKindWave = 101, kSoundKindOgg = 102;
+
+bool Sounds(const CGameAssets& a, CJson* sond, CJson* agrp, CJson* audo, std::string* error) {
+  CJson sounds = json_object_new_array(), data = json_object_new_array();
+  *sond = Chunk("SOND", {{"sounds", sounds}});
+  *audo = Chunk("AUDO", {{"sounds", data}});
+  *agrp = Chunk("AGRP", {{"groups", Array(std::vector<std::string>{"audiogroup_default"}, [](const std::string& n) {
+                           return Object({{"name", Text(n)}});
+                         })}});
+  for (size_t i = 0; i < a.sounds.size(); ++i) {
+    const CSoundAsset& s = a.sounds[i];
+    std::vector<uint8_t> bytes;
+    if (s.group != 0) *error = s.where + "every sound is in audio group 0 (the game file's own)";
+    if (s.group != 0 || !Sound_Make(a, s, &bytes, error)) {
+      for (CJson c : {*sond, *agrp, *audo}) json_object_put(c);
+      *sond = *agrp = *audo = nullptr;
+      return false;
+    }
+    json_object_array_add(sounds, Object({{"name", Text(s.name)},
+                                          {"kind", Int(s.ogg ? kSoundKindOgg : kSoundKindWave)},
+                                          {"file", Text(Sound_FileName(s))},
+                                          {"volume", Real(s.volume)},
+                                          {"pitch", Real(1)},
+                                          {"group", Int(s.group)},
+                                          {"audio_index", Int(static_cast<long long>(i))}}));
+    json_object_array_add(data, Object({{"data", Text(Hex(bytes))}}));
+  }
+  return true;
+}
+
 CJson Tilesets(const CGameAssets& a, const CGameMedia& m) {
   CJson list = json_object_new_array();
   for (size_t i = 0; i < a.tilesets.size(); ++i) {
@@ -338,11 +371,17 @@ bool GameData_Describe(const CGameDataOptions& options, const std::vector<CGameC
   CJsonOwner owner;
   CJson chunks = json_object_new_array();
   owner.root = Object({{"chunks", chunks}});
-  CJson shaders = nullptr, entries = nullptr, textures = nullptr;
-  if (!Shaders(assets, &shaders, error)) return false;
+  CJson shaders = nullptr, entries = nullptr, textures = nullptr, sond = nullptr, agrp = nullptr, audo = nullptr;
+  if (!Sounds(assets, &sond, &agrp, &audo, error)) return false;
+  if (!Shaders(assets, &shaders, error)) {
+    for (CJson c : {sond, agrp, audo}) json_object_put(c);
+    return false;
+  }
   const CJson parts[] = {Header(assets, options, placed.empty() ? kFirstInstanceId - 1 : placed.back().id),
                          Options(assets),
                          Chunk("LANG", {}),
+                         sond,
+                         agrp,
                          Sprites(assets, media),
                          Tilesets(assets, media),
                          Scripts(tables),
@@ -353,10 +392,14 @@ bool GameData_Describe(const CGameDataOptions& options, const std::vector<CGameC
                          Rooms(assets, placed),
                          Chunk("EMBI", {{"version", Int(1)}, {"images", json_object_new_array()}})};
   for (CJson part : parts) json_object_array_add(chunks, part);
-  if (!Pages(media, &entries, &textures, error)) return false;
+  if (!Pages(media, &entries, &textures, error)) {
+    json_object_put(audo);
+    return false;
+  }
   json_object_array_add(chunks, Chunk("TPAG", {{"entries", entries}}));
   json_object_array_add(chunks, Chunk("STRG", {}));
   json_object_array_add(chunks, Chunk("TXTR", {{"textures", textures}}));
+  json_object_array_add(chunks, audo);
   *json = json_object_to_json_string_ext(owner.root, JSON_C_TO_STRING_PLAIN);
   return true;
 }
