@@ -12,6 +12,8 @@
 #include "Files/Object/Object_Def.h"
 #include "Files/Room/Room_Record.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Audio_Sound.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Rooms/RoomsFixture.h"
@@ -137,6 +139,22 @@ TEST_F(DataFileLoadTest, SpritesAndFontsAreTheirRows) {
   }
   ASSERT_EQ(Font_GetCount(), static_cast<int32_t>(fonts.rows.size()));
   for (size_t i = 0; i < fonts.rows.size(); ++i) EXPECT_STREQ(Font_GetName(static_cast<int32_t>(i)), fonts.Get(i, "name").c_str());
+}
+
+TEST_F(DataFileLoadTest, SoundsAreTheirRowsWithTheirData) {
+  const CTestTable sounds = DataFile_Table("sounds.txt");
+  ASSERT_EQ(g_AudioSounds.Length(), static_cast<int32_t>(sounds.rows.size()));
+  for (size_t i = 0; i < sounds.rows.size(); ++i) {
+    const CSound* s = Audio_GetSound(static_cast<int32_t>(i));
+    ASSERT_NE(s, nullptr) << i;
+    EXPECT_STREQ(Audio_GetSoundName(static_cast<int32_t>(i)), sounds.Get(i, "name").c_str());
+    EXPECT_EQ(s->groupId, 0);
+    EXPECT_EQ(s->audioIndex, static_cast<int32_t>(i));
+    EXPECT_EQ(s->gain, std::stof(sounds.Get(i, "volume")));
+    EXPECT_EQ(s->compressed != 0, sounds.Get(i, "kind") == "ogg") << sounds.Get(i, "name");
+    ASSERT_NE(s->data, nullptr) << sounds.Get(i, "name");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->data) + 4, 4), sounds.Get(i, "kind") == "ogg" ? "OggS" : "RIFF");
+  }
 }
 
 TEST_F(DataFileLoadTest, TheShaderTextsPassGlslangValidator) {

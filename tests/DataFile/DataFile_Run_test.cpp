@@ -25,8 +25,8 @@ TEST_F(DataFileRunTest, TheGameStartsOnItsOwnFile) {
   const std::string trace = Read("trace.log");
   const std::string program = QZ_RUNNER_EXECUTABLE;
   std::vector<std::string> order{"RunnerLoadGame: " + program.substr(0, program.rfind('/') + 1) + "data.win\n"};
-  for (const char* tag : {"GEN8", "OPTN", "LANG", "SPRT", "BGND", "SCPT", "GLOB", "SHDR", "FONT", "OBJT", "ROOM",
-                          "EMBI", "TPAG", "STRG", "TXTR"})
+  for (const char* tag : {"GEN8", "OPTN", "LANG", "SOND", "AGRP", "SPRT", "BGND", "SCPT", "GLOB", "SHDR", "FONT", "OBJT", "ROOM",
+                          "EMBI", "TPAG", "STRG", "TXTR", "AUDO"})
     order.push_back(std::string("Process Chunk: ") + tag + " ");
   order.push_back("Run_Start\n");
   ExpectInOrder(trace, order);

@@ -51,6 +51,13 @@ std::vector<std::string> Split(const std::string& text) {
   return parts;
 }
 
+// A number as the dumper writes it (%g).
+std::string Number(const std::string& text) {
+  char out[32];
+  std::snprintf(out, sizeof out, "%g", std::stod(text));
+  return out;
+}
+
 int IndexOf(const CTestTable& table, const std::string& name) {
   return name == "-" ? -1 : table.Find("name", name);
 }
@@ -207,6 +214,37 @@ TEST_F(GameDataFileTest, FontsShadersAndTheTileSetAreTheirRows) {
                                   tilesets.Get(i, "tiles") + " frame time " + tilesets.Get(i, "frame_time") + "\n"),
               std::string::npos)
         << tileEntries[i];
+  }
+}
+
+TEST_F(GameDataFileTest, EverySoundIsItsRowWithTheDataItsRecipeMakes) {
+  const CTestTable sounds = Table("sounds.txt");
+  const std::vector<std::string> entries = Entries(Section(*s_dump, "SOND")), data = Entries(Section(*s_dump, "AUDO"));
+  ASSERT_EQ(entries.size(), sounds.rows.size());
+  ASSERT_EQ(data.size(), sounds.rows.size());
+  const std::vector<std::string> groups = Entries(Section(*s_dump, "AGRP"));
+  ASSERT_EQ(groups.size(), 1u) << "group 0 alone, the game file's own";
+  EXPECT_TRUE(std::regex_match(groups[0], std::regex("    0 @\\d+ \"audiogroup_default\"\n"))) << groups[0];
+  CAssetsCopy folder;
+  std::string error;
+  ASSERT_TRUE(GameData_WriteSounds(Options(), folder.dir, &error)) << error;
+  for (size_t i = 0; i < sounds.rows.size(); ++i) {
+    const std::string name = sounds.Get(i, "name"), kind = sounds.Get(i, "kind");
+    const std::string file = name + "." + kind;
+    const std::regex line("    " + std::to_string(i) + " @\\d+ \"" + name + "\" kind " +
+                          (kind == "ogg" ? "102" : "101") + " flags 0 file \"" + file + "\" volume " +
+                          Number(sounds.Get(i, "volume")) + " pitch 1 group " + sounds.Get(i, "group") +
+                          " audio " + std::to_string(i) + "\n");
+    EXPECT_TRUE(std::regex_match(entries[i], line)) << entries[i];
+    std::smatch m;
+    static const std::regex kData("    \\d+ @(\\d+) (\\d+) bytes (RIFF|OggS)\n");
+    ASSERT_TRUE(std::regex_match(data[i], m, kData)) << data[i];
+    EXPECT_EQ(m[3], kind == "ogg" ? "OggS" : "RIFF") << name;
+    const size_t at = std::stoul(m[1]) + 4, length = std::stoul(m[2]);
+    std::ifstream in(folder.dir + "/" + file, std::ios::binary);
+    const std::vector<uint8_t> made((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_LE(at + length, s_file->size());
+    EXPECT_TRUE(std::vector<uint8_t>(s_file->begin() + long(at), s_file->begin() + long(at + length)) == made) << name;
   }
 }
 

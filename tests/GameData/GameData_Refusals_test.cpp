@@ -49,6 +49,8 @@ const CRefusalCase kRefusals[] = {
      "sprites/sprBigCrate.txt:3: '%' is not in the palette"},
     {"NameOfTwoAssets", "sounds.txt", "sndType ", "sprWall ",
      "sounds.txt:7: the name \"sprWall\" is used by sprite 21 and by sound 0"},
+    {"SoundOutsideGroupZero", "sounds.txt", "1.0     0      sounds/sndType.txt", "1.0     1      sounds/sndType.txt",
+     "sounds.txt:7: every sound is in audio group 0 (the game file's own)"},
     {"UnknownRoomInTheOrder", "header.txt", "rmInit,", "rmNowhere,", "header.txt:17: no room is named \"rmNowhere\""},
     {"UnknownObjectPlaced", "instances.txt", "objEndOfLevel ", "objNowhere    ",
      "instances.txt:4: no object is named \"objNowhere\""},
