@@ -111,6 +111,10 @@ class FrontEndTest : public MixerTest {
       ADD_FAILURE() << error;
       return false;
     }
+    return LoadSounds();
+  }
+  // The sound chunks of the file in m_file, as LoadChunks reads them.
+  bool LoadSounds() {
     bool ok = true;
     for (size_t at = 8; at + 8 <= m_file.size();) {
       uint8_t* payload = m_file.data() + at + 8;
