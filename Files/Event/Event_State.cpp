@@ -11,6 +11,7 @@ int32_t g_CurrentEventNumber = -1;
 int32_t g_CurrentEventObject = -1;
 int32_t g_CurrentEventAction = -1;
 int32_t g_AsyncLoadMapId = -1;
+int32_t g_EventDataMap = -1;
 
 namespace {
 PerformEventAllFunction s_performAll = nullptr;
@@ -28,7 +29,7 @@ void PerformEvent_All(int32_t type, int32_t number) {
 
 void Event_ResetState() {
   g_CurrentEventType = g_CurrentEventNumber = g_CurrentEventObject = g_CurrentEventAction = -1;
-  g_AsyncLoadMapId = -1;
+  g_AsyncLoadMapId = g_EventDataMap = -1;
   g_EventDepth = 0;
 }
 

@@ -76,8 +76,10 @@ extern int32_t g_CurrentEventObject;
 extern int32_t g_CurrentEventAction;
 // The ds_map id that async_load reads during an asynchronous event; -1 when none.
 extern int32_t g_AsyncLoadMapId;
-// No event being performed: the current-event values and async_load's map
-// -1, the nesting depth 0.
+// The ds_map id that event_data reads during a gesture event; -1 when none.
+extern int32_t g_EventDataMap;
+// No event being performed: the current-event values, async_load's and
+// event_data's maps -1, the nesting depth 0.
 void Event_ResetState();
 
 // The current event (type, number, object) for the length of a scope: saved

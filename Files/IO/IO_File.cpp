@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Files/Debug/Debug_Console.h"
-#include "Files/IO/IO_Gamepad.h"
+#include "Files/IO/IO_GamepadMapping.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Linux/Linux_Files.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -16,7 +16,7 @@ constexpr double kOsDevice = -1.0;
 constexpr double kOsBrowserNone = -1.0;
 
 bool GetOsType(CInstance*, int32_t, RValue* out) {
-  RValue_SetReal(out, kOsType);
+  RValue_SetReal(out, OS_GetType());
   return true;
 }
 bool GetOsDevice(CInstance*, int32_t, RValue* out) {
@@ -41,6 +41,8 @@ bool GetBrowserHeight(CInstance*, int32_t, RValue* out) {
 }
 
 }  // namespace
+
+double OS_GetType() { return kOsType; }
 
 double OS_GetVersion() {
   utsname name{};

@@ -5,5 +5,8 @@
 // Registers os_type, os_device, os_version, os_browser, browser_width and
 // browser_height, in that order, at the table's next ids.
 void OS_RegisterVariables();
+// The platform's os_type number: 0, as the games this runner plays were
+// built for Windows.
+double OS_GetType();
 // The system version as major * 65536 + minor, or -1 when unknown.
 double OS_GetVersion();

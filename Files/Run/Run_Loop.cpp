@@ -14,6 +14,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Class.h"
@@ -129,6 +130,7 @@ bool ActOnPendingRoom() {
     return false;
   } else if (pending == ROOM_PENDING_RESTART) {
     Run_End();
+    Gamepad_PostDiscoveredEvents();  // the restarted game learns of its pads again
     Run_GetLoopHooks().startFirstRoom();
   } else if (pending == ROOM_PENDING_LOAD) {
     g_PendingRoom = ROOM_PENDING_NONE;

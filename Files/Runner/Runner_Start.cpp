@@ -29,6 +29,9 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Gamepad.h"
+#include "Files/IO/IO_GamepadMapping.h"
+#include "Files/IO/IO_Gesture.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Networking/Async_Event.h"
@@ -169,7 +172,9 @@ void RunnerStartGame() {
                                Option_IsSet(OPTION_SHOW_CURSOR),
                                Option_IsSet(OPTION_ALT_ENTER),
                                g_GameDisplayName};
+  DirectInput_CreatePads();
   if (LinuxWindow_Create(window)) ProcessMessages_SetPump(LinuxWindow_PumpMessages);
+  DirectInput_Init();
   StartupStep("Init Graphics\n");
   if (!InitGraphicsDevice()) return;
   StartupStep("IO Init\n");
@@ -212,11 +217,12 @@ void Runner_RunMainLoop() {
 void FinishGame() { IO_End(); }
 
 // Each release ignores what was never made, so a run that failed to load
-// ends the same way. What has no module yet (gestures, achievements,
-// Steam, sequences, particles, sprites, backgrounds, input mapping, the
-// profiler) has no step here; time lines and paths go with the game data.
+// ends the same way. What has no module yet (achievements, Steam,
+// sequences, particles, sprites, backgrounds, the profiler) has no step
+// here; time lines and paths go with the game data.
 void ShutdownGame() {
   Runner_Guard([] {
+    Gesture_FreeAll();
     Network_FreeAll();       // every socket and server
     Http_FreeAllRequests();  // the requests and posted events nobody collected
     HighScore_Save();
@@ -238,6 +244,7 @@ void ShutdownGame() {
     // Fonts free their own textures, before the table goes.
     GR_Text_Reset();
     Font_Shutdown();
+    Gamepad_FreeMappings();
     GR_Texture_FreeAll();
     Variable_BuiltIn_Free();
     RunnerFreeGame();  // the scripts go with the game data

@@ -81,8 +81,9 @@ bool GetSequenceInstance(CInstance* self, int32_t, RValue* out) {
 
 // The result map of the asynchronous event being run, -1 outside one.
 bool GetAsyncLoad(CInstance*, int32_t, RValue* out) { return Real(out, g_AsyncLoadMapId); }
+bool GetEventData(CInstance*, int32_t, RValue* out) { return Real(out, g_EventDataMap); }
 
-// No data event runs, no in-app purchases, no recorded anti-aliasing
+// No in-app purchases, no recorded anti-aliasing
 // capability and no step timing in this runner yet.
 bool GetNone(CInstance*, int32_t, RValue* out) { return Real(out, -1); }
 bool GetZero(CInstance*, int32_t, RValue* out) { return Real(out, 0); }
@@ -102,7 +103,7 @@ void Variable_BuiltIn_RegisterInstanceIdentity() {
   Bind("in_sequence", GetFlag<INSTANCE_IN_SEQUENCE>, nullptr);
   Bind("sequence_instance", GetSequenceInstance, nullptr);
   Bind("async_load", GetAsyncLoad, nullptr);
-  Bind("event_data", GetNone, nullptr);
+  Bind("event_data", GetEventData, nullptr);
   Bind("iap_data", GetNone, nullptr);
   Bind("display_aa", GetZero, nullptr);
   Bind("delta_time", GetZero, nullptr);

@@ -8,6 +8,14 @@ bool CGlobalTable::Add(const CGlobalEntry& entry) {
     std::fprintf(stderr, "Too many runner globals (adding %s)\n", entry.name);
     std::abort();
   }
+  // Once the table has run, a later library's entry (the program's own,
+  // when the runner is a shared library) runs at once, after the others.
+  if (m_ran) {
+    m_entries[m_count++] = entry;
+    if (entry.init) entry.init();
+    m_initialised = m_count;
+    return true;
+  }
   // Insert after every entry of the same or an earlier order (a stable sort).
   int at = m_count;
   while (at > 0 && static_cast<int>(m_entries[at - 1].order) > static_cast<int>(entry.order)) {
@@ -20,6 +28,7 @@ bool CGlobalTable::Add(const CGlobalEntry& entry) {
 }
 
 void CGlobalTable::RunInitialisers() {
+  m_ran = true;
   for (; m_initialised < m_count; ++m_initialised)
     if (m_entries[m_initialised].init) m_entries[m_initialised].init();
 }

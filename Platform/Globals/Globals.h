@@ -46,7 +46,8 @@ struct CGlobalEntry {
 };
 
 // A table of globals: runs initialisers by order (ties in registration order)
-// and releases in exactly the reverse of the order they ran.
+// and releases in exactly the reverse of the order they ran. An entry added
+// after the initialisers ran has its own run at once.
 class CGlobalTable {
  public:
   static constexpr int kCapacity = 64;
@@ -59,6 +60,7 @@ class CGlobalTable {
   CGlobalEntry m_entries[kCapacity];
   int m_count = 0;
   int m_initialised = 0;
+  bool m_ran = false;
 };
 
 // The process-wide table that QZ_GLOBAL fills.

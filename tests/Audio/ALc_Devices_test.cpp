@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Thread.h"
@@ -134,7 +137,8 @@ TEST_F(DeviceTest, ThreadedRemovedOutputHandsTheContextToADummyDevice) {
 
 TEST_F(DeviceTest, ThreadedWavDeviceKeepsItsFileWhole) {
   QZ_SKIP_UNLESS(std::system("python3 -c 'import wave' 2>/dev/null") == 0, "python3 is needed");
-  const std::string path = ::testing::TempDir() + "quillory_wav_device.wav";
+  // Named after the process: test runs side by side keep their files apart.
+  const std::string path = ::testing::TempDir() + "quillory_wav_device_" + std::to_string(getpid()) + ".wav";
   setenv("QUILLORY_AUDIO_WAV", path.c_str(), 1);
   ManualClock::Install();
   auto* device = static_cast<ALCdevice_null*>(Open());

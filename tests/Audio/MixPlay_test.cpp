@@ -58,8 +58,12 @@ class MixPlay : public ::testing::Test {
     const std::string stat = RunCommand("sox '" + out + "' -n remix 1 stat", &status);
     EXPECT_NEAR(StatValue(stat, "Rough   frequency:"), 440, 5) << stat;
     EXPECT_NEAR(StatValue(stat, "Maximum amplitude:"), inputPeak * 0.70710678, 0.01) << stat;
-    const std::string tail = RunCommand("sox '" + out + "' -n trim 1.1 stat", &status);
-    EXPECT_EQ(StatValue(tail, "Maximum amplitude:"), 0.0) << tail;
+    // The one-second tone, wherever the output's timeline put its start (a
+    // busy machine starts it later): with the silence around it cut, one
+    // second is left, and then nothing.
+    const std::string sounded = RunCommand("sox '" + out + "' -n silence 1 1 0.001 reverse silence 1 1 0.001 stat",
+                                           &status);
+    EXPECT_NEAR(StatValue(sounded, "Length (seconds):"), 1.0, 0.02) << sounded;
   }
   double Peak(const std::string& file) {
     int status = -1;

@@ -36,4 +36,18 @@ TEST(GlobalsTest, InitialisersRunInTableOrderAndReleasesInReverse) {
   EXPECT_EQ(s_log, "+A+C+B-C-A");
 }
 
+// A program's own entries come after the runner's table ran when the runner
+// is a shared library: they run at once, and are released first.
+TEST(GlobalsTest, AnEntryAddedAfterTheTableRanRunsAtOnce) {
+  CGlobalTable table;
+  table.Add({GlobalOrder::RandomState, "C", InitC, ReleaseC});
+  s_log.clear();
+  table.RunInitialisers();
+  table.Add({GlobalOrder::InstanceIdTable, "A", InitA, ReleaseA});
+  EXPECT_EQ(s_log, "+C+A");
+  table.RunInitialisers();
+  table.RunReleases();
+  EXPECT_EQ(s_log, "+C+A-A-C");
+}
+
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(ArrayTest, DefinitionsAndDeletionsOfElements) {
   EXPECT_EQ(Struct_FindMember(array.obj, "name")->real, 9) << "other names are members";
   EXPECT_EQ(store->m_slotCount, 4u);
 
-  RValue answer;
+  RValue answer = RValue_MakeUnset();
   JS_DeleteProperty(array.obj, &answer, "0", true);
   EXPECT_NE(answer.real, 0) << "inside the length";
   EXPECT_EQ(KindAt(store, 0), uint32_t(RVK_UNDEFINED)) << "a deleted element is undefined, not a hole";

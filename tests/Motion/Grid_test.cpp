@@ -170,7 +170,9 @@ TEST_F(GridTest, OnePixelCellsGiveEveryCellOfTheRoute) {
       const int dx = std::abs(int(route[i].first - route[i - 1].first));
       const int dy = std::abs(int(route[i].second - route[i - 1].second));
       EXPECT_EQ(std::max(dx, dy), 1) << i;
-      if (!diagonal) EXPECT_EQ(dx + dy, 1) << i;
+      if (!diagonal) {
+        EXPECT_EQ(dx + dy, 1) << i;
+      }
       EXPECT_EQ(MPGrid_GetCell(g, int32_t(route[i].first) - 100, int32_t(route[i].second) - 200), 0) << i;
     }
   }

@@ -263,8 +263,12 @@ TEST_F(LayerRoomDataTest, TheLayerScriptInstanceIsOfTheInternalObject) {
 // file is replaced.
 class LayerMalformedTest : public RoomFileTest {
  protected:
+  // Each load's pre-scan registers every builtin again: the table is
+  // emptied first, as a start after the last run's shutdown finds it, or
+  // the loads in a row would pile up copies of it.
   void Fresh(std::vector<uint8_t> file) {
     RunnerFreeGame();
+    Function_Free();
     m_file = std::move(file);
   }
   bool LoadFile() {

@@ -65,12 +65,7 @@ class LoaderTest : public ::testing::Test {
     Code_Variable_FreeAll();
     Options_SetDefaults();
     CommandLine_Reset();
-    GC_Finish();
-    GC_Shutdown();
-    GC_CollectAll();
-    GC_Reset();
-    GC_CollectAll();
-    GC_DeleteRecycledObjects();
+    GC_FreeAll();
     EXPECT_EQ(GC_GetRegisteredCount(), 0);
     Runner_ResetSwitches();
     g_AbortOnError = false;

@@ -69,6 +69,9 @@ class WindowTest : public ::testing::Test {
     // would put video on the offscreen driver instead, whose EGL libraries
     // keep buffers past their unloading.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // Events earlier tests left in SDL's queue (it outlives their windows)
+    // would be read as this test's.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     CWindowSettings s{320, 240, 0x20, true, m_altEnter, "Test"};
     ASSERT_TRUE(LinuxWindow_Create(s));
     m_previousInput = InputPlatform_Set(&m_input);
