@@ -1,22 +1,28 @@
 // The mixer on 64 voices at 48 kHz stereo, beside a plain float mix loop over
-// the same voices, and whole-sound Ogg Vorbis decoding of a 3-minute file
-// against oggdec decoding the same file.
+// the same voices, whole-sound Ogg Vorbis decoding of a 3-minute file
+// against oggdec decoding the same file, and the front end's tick over 128
+// voices on 32 emitters against the 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Sound/Audio_Emitter.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/Audio_Sound.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Sound/QZOpenAL/ALu.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
+#include "tools/pack/Pack.h"
 
 namespace {
 constexpr int kVoices = 64;
@@ -160,3 +166,121 @@ static void BM_oggdec3Minutes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_oggdec3Minutes)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+namespace {
+constexpr int kTickVoices = 128;
+constexpr int kTickEmitters = 32;
+
+// Eight one-second WAVE sounds (16-bit mono, 44.1 kHz) as the game file
+// holds them.
+std::string TickSounds() {
+  static const char digits[] = "0123456789abcdef";
+  std::string samples;
+  for (int16_t v : Samples())
+    for (uint8_t b : {uint8_t(uint16_t(v) & 0xFF), uint8_t(uint16_t(v) >> 8)}) {
+      samples += digits[b >> 4];
+      samples += digits[b & 15];
+    }
+  std::string sounds, data;
+  for (int i = 0; i < 8; ++i) {
+    sounds += std::string(i ? ", " : "") + R"({"name": "snd)" + std::to_string(i) + R"("})";
+    data += std::string(i ? ", " : "") + R"({"wav": {"rate": 44100, "samples": ")" + samples + R"("}})";
+  }
+  return R"({"chunks": [{"tag": "SOND", "sounds": [)" + sounds + R"(]}, {"tag": "AUDO", "sounds": [)" + data + "]}]}";
+}
+
+// The front end started on a hand-mixed context, its sounds read from a
+// writer-made file, 32 emitters in a ring and 128 looping voices on them;
+// everything goes again at the end. Its log lines go nowhere.
+class CTickBench {
+ public:
+  CTickBench() {
+    m_debug = Console_SetDebug(&m_quiet);
+    m_output = Console_SetOutput(&m_quiet);
+    std::string error;
+    if (!Pack_BuildFromJson(TickSounds(), &m_file, &error)) std::abort();
+    Audio_SetAvailable(true);
+    Audio_StartFrontEnd();
+    for (size_t at = 8; at + 8 <= m_file.size();) {
+      uint8_t* payload = m_file.data() + at + 8;
+      const uint32_t length = uint32_t(m_file[at + 4]) | uint32_t(m_file[at + 5]) << 8 |
+                              uint32_t(m_file[at + 6]) << 16 | uint32_t(m_file[at + 7]) << 24;
+      if (std::memcmp(m_file.data() + at, "SOND", 4) == 0 &&
+          !Audio_Load(payload, length, m_file.data(), m_file.size()))
+        std::abort();
+      if (std::memcmp(m_file.data() + at, "AUDO", 4) == 0 &&
+          !Audio_WAVs(payload, length, m_file.data(), m_file.size(), 0))
+        std::abort();
+      at += 8 + length;
+    }
+    Audio_InitWaves();
+    for (int e = 0; e < kTickEmitters; ++e) {
+      m_emitters.push_back(Audio_EmitterCreate());
+      Audio_EmitterFalloff(m_emitters.back(), 50, 1000, 1);
+    }
+    Move(0);
+    for (int v = 0; v < kTickVoices; ++v)
+      if (Audio_PlaySoundOn(m_emitters[size_t(v % kTickEmitters)], v % 8, 1, 1) >= 0) ++m_voices;
+  }
+  ~CTickBench() {
+    Audio_Shutdown();
+    Audio_SetAvailable(false);
+    Console_SetDebug(m_debug);
+    Console_SetOutput(m_output);
+  }
+  int Voices() const { return m_voices; }
+
+  // The emitters on a ring of radius 200 about the listener, turned by the
+  // step, as a game moves its sound sources each frame.
+  void Move(int step) {
+    for (int e = 0; e < kTickEmitters; ++e) {
+      const float angle = float(e) * 0.19634954f + float(step) * 0.01f;
+      Audio_EmitterPosition(m_emitters[size_t(e)], 200 * std::cos(angle), 0, 200 * std::sin(angle));
+    }
+  }
+
+ private:
+  HandContext m_hand;
+  DummyConsole m_quiet;
+  tagIConsole* m_debug = nullptr;
+  tagIConsole* m_output = nullptr;
+  std::vector<uint8_t> m_file;
+  std::vector<int32_t> m_emitters;
+  int m_voices = 0;
+};
+
+// The tick's cost as a fraction of the 16.7 ms frame of a 60 Hz game.
+void CountFrameFraction(benchmark::State& state) {
+  state.counters["frame_fraction"] = benchmark::Counter(double(state.iterations()) / 60.0,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+}  // namespace
+
+// One frame's audio work: the emitters moved, then Audio_Tick over the
+// 128 voices.
+static void BM_AudioTick128Voices32Emitters(benchmark::State& state) {
+  CTickBench bench;
+  if (bench.Voices() != kTickVoices) {
+    state.SkipWithError("not every voice started");
+    return;
+  }
+  int step = 0;
+  for (auto _ : state) {
+    bench.Move(++step);
+    Audio_Tick();
+  }
+  CountFrameFraction(state);
+}
+BENCHMARK(BM_AudioTick128Voices32Emitters)->Unit(benchmark::kMicrosecond);
+
+// The same tick with the emitters standing still.
+static void BM_AudioTick128VoicesStill(benchmark::State& state) {
+  CTickBench bench;
+  if (bench.Voices() != kTickVoices) {
+    state.SkipWithError("not every voice started");
+    return;
+  }
+  for (auto _ : state) Audio_Tick();
+  CountFrameFraction(state);
+}
+BENCHMARK(BM_AudioTick128VoicesStill)->Unit(benchmark::kMicrosecond);

@@ -19,8 +19,9 @@ jobs=$(nproc)
 # which keeps its build type's optimisation); unity builds (the runner in
 # batches of up to 16 files of one folder, each test binary as one batch),
 # which take about half the compile time of file-by-file builds from an
-# empty folder; ccache when it is there.
-common=(-G Ninja -DQZ_TEST_GRANULARITY=binary -DQZ_TEST_COMPILE_OPTIONS=-O0 -DQZ_UNITY=ON)
+# empty folder; the libraries shared, so that each of the sixty test
+# programs links in a second; ccache when it is there.
+common=(-G Ninja -DQZ_TEST_GRANULARITY=binary -DQZ_TEST_COMPILE_OPTIONS=-O0 -DQZ_UNITY=ON -DQZ_SHARED_LIBS=ON)
 if command -v ccache >/dev/null; then
   common+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi

@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Debug/Debug_Console.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -211,6 +212,10 @@ Buffer_Standard::~Buffer_Standard() = default;
 
 void IBuffer::RaiseUsedSize(int64_t end) {
   if (end > m_usedSize) m_usedSize = int32_t(end < m_size ? end : m_size);
+}
+
+void IBuffer::DecRef() {
+  if (--m_refCount < 0) g_DebugConsole->Output("Decrementing buffer ref count to less than zero\n");
 }
 
 void IBuffer::Align() {

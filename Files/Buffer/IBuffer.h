@@ -160,7 +160,11 @@ class IBuffer {
   int32_t m_wrapOffset = 0;  // wrap kind: logical offset of data[0] modulo the alignment
   RValue m_scratch;
   bool m_ownsBlock = false;
-  int32_t m_refCount = 0;    // pending asynchronous loads into this buffer
+  int32_t m_refCount = 0;    // pending asynchronous loads and sounds made from this buffer
+
+  void IncRef() { ++m_refCount; }
+  // Logs when the count would go below zero.
+  void DecRef();
 
  protected:
   // The position padded to the alignment (against the wrap offset).

@@ -40,7 +40,7 @@ void GiveBackPendingCount(CBufferTarget* target) {
   target->counted = true;
   IBuffer* buffer = Buffer_Get(target->buffer);
   if (!buffer) return;
-  if (--buffer->m_refCount < 0) g_DebugConsole->Output("Decrementing buffer ref count to less than zero\n");
+  buffer->DecRef();
 }
 
 // The text of a key or value as the map holds it.
@@ -123,7 +123,7 @@ void HttpResult_ReleaseBufferTarget(void* userData) {
 }
 
 void* HttpResult_NewBufferTarget(int32_t buffer) {
-  if (IBuffer* b = Buffer_Get(buffer)) ++b->m_refCount;
+  if (IBuffer* b = Buffer_Get(buffer)) b->IncRef();
   auto* target = static_cast<CBufferTarget*>(QZ_ALLOC(sizeof(CBufferTarget)));
   *target = CBufferTarget{buffer, false};
   return target;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Error.h"
@@ -25,6 +26,7 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Shader/EffectsManager.h"
+#include "Files/Sound/Audio_Voice.h"
 #include "Files/Support/Mutex.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -114,6 +116,7 @@ void StepAndDraw() {
   Start_Frame();
   Run_GetLoopHooks().step();
   IO_RenderVirtualButtons();
+  DebugOverlay_Draw();
   // Drawing is always enabled until the draw-enable switch exists; a frame
   // that ends with a room change pending is not presented.
   End_Frame(g_PendingRoom < 0);
@@ -159,6 +162,7 @@ int64_t RunFrame() {
   const int64_t now = Run_Now();
   clock.lastFrameEnd = now;
   CountFrameInSecond(now);
+  Audio_Tick();
   {
     CFrameLock lock;
     if (!g_Paused) {
@@ -208,6 +212,7 @@ void Run_End() {
     const RunLoopHooks& hooks = Run_GetLoopHooks();
     hooks.endRoom(true);
     hooks.deleteRoomsInUse();
+    Audio_StopAll(true);
     Window_SetCursor(0);
     GR_Text_ResetState();
     GR_State_Init();

@@ -19,6 +19,8 @@
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Sound/Audio_Group.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Tags/TagManager.h"
 #include "Files/TimeLine/TimeLine_Main.h"
@@ -27,6 +29,12 @@ namespace {
 
 std::vector<int32_t> s_gameEnd;
 bool s_gameEndRun = false;
+
+// Offsets count from the start of the file.
+bool ReadAudioData(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
+  if (Audio_WAVs(payload, length, image, imageSize, 0)) return true;
+  return GameFile_Refused("the audio data table does not fit the file");
+}
 
 bool ReadScripts(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   if (Script_Load(payload, length, image, imageSize)) return true;
@@ -89,8 +97,8 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"OPTN", CHUNK_READ, Option_Load},
     {"LANG", CHUNK_READ, Language_Load},
     {"EXTN", CHUNK_READ, nullptr},  // extensions
-    {"SOND", CHUNK_READ, nullptr},  // sound assets
-    {"AGRP", CHUNK_READ_AUDIO_GROUPS, nullptr},  // audio groups
+    {"SOND", CHUNK_READ, Audio_Load},
+    {"AGRP", CHUNK_READ_WITH_AUDIO, AudioGroup_Load},
     {"SPRT", CHUNK_READ, Sprite_Load},
     {"BGND", CHUNK_READ, Background_Load},
     {"PATH", CHUNK_READ, Path_Load},
@@ -114,7 +122,7 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"FUNC", CHUNK_READ, FUNC_Load},
     {"STRG", CHUNK_IGNORE, nullptr},  // taken by the pre-scan
     {"TXTR", CHUNK_READ, Texture_Load},
-    {"AUDO", CHUNK_READ, nullptr},  // embedded sound data, audio group 0
+    {"AUDO", CHUNK_READ, ReadAudioData},  // the sound data of audio group 0
     {"NINE", CHUNK_IGNORE_NINE_SLICE, nullptr},
     {"DAFL", CHUNK_IGNORE, nullptr},
     {"HELP", CHUNK_IGNORE, nullptr},

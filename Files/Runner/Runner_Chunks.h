@@ -14,7 +14,7 @@ using ChunkReader = bool (*)(const uint8_t* payload, size_t length, uint8_t* ima
 enum EChunkAction : uint8_t {
   CHUNK_READ,             // the reader, or nothing yet when its module has none
   CHUNK_READ_OLD_HEADER,  // header generation 700, then the reader
-  CHUNK_READ_AUDIO_GROUPS,  // the reader only when the options turn audio groups on
+  CHUNK_READ_WITH_AUDIO,  // the reader only when the options make audio available
   CHUNK_IGNORE,           // known, not read here
   CHUNK_IGNORE_NINE_SLICE,  // known; logs that nine-slice data is not handled
 };

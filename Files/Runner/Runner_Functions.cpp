@@ -16,6 +16,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Network.h"
 #include "Files/Function/Function_Resource.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Function/Kivo_Functions.h"
 #include "Files/Run/Run_ScoreTable.h"
 #include "Files/Shader/Shader_Functions.h"
@@ -35,7 +36,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Particle..", {}},
     {"Misc..", {InitMiscFunctions}},
     {"DS..", {InitDSFunctions}},
-    {"Sound..", {}},
+    {"Sound..", {InitAudioFunctions}},
     {"Physics..", {}},
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {InitBufferFunctions, InitVertexFunctions}},  // buffers, then vertex buffers

@@ -43,6 +43,7 @@
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Support/IniFile.h"
@@ -155,8 +156,8 @@ bool LoadChunk(const CGameChunk& chunk, void* context) {
     case CHUNK_READ_OLD_HEADER:
       g_GeneralInfo.headerGeneration = kOldHeaderGeneration;
       break;
-    case CHUNK_READ_AUDIO_GROUPS:
-      if (!Option_IsSet(OPTION_AUDIO_GROUPS)) return true;
+    case CHUNK_READ_WITH_AUDIO:
+      if (!Option_IsSet(OPTION_AUDIO_AVAILABLE)) return true;
       break;
     case CHUNK_IGNORE:
       return true;
@@ -306,7 +307,7 @@ bool NothingToPrepare() { return true; }
 }  // namespace
 
 bool PrepareGame() {
-  // Audio start-up comes with its module.
+  Audio_Init();
   Run_InitState();
   return Prepare("Extension_Prepare() \n", NothingToPrepare, "Failed to prepare extension packages.") &&
          Prepare("Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants.") &&
@@ -315,6 +316,7 @@ bool PrepareGame() {
          Prepare("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.") &&
          Prepare("Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects.") &&
          [] {
+           Audio_InitWaves();
            // The defaults every run and restart returns to.
            g_TraceConsole->Output("InitGraphics() \n");
            GR_State_PushState();

@@ -9,6 +9,7 @@
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Support/IniFile.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -134,6 +135,7 @@ void Options_SetDefaults() {
   defaults.orientPortrait = g_Options.orientPortrait;
   defaults.orientPortraitFlipped = g_Options.orientPortraitFlipped;
   g_Options = defaults;
+  Audio_SetAvailable(Option_IsSet(OPTION_AUDIO_AVAILABLE));
   Option_FreeConstantNames();
 }
 
@@ -147,6 +149,7 @@ bool Option_Load(const uint8_t* payload, size_t length, uint8_t*, size_t) {
   }
   const bool ok = first < 0 ? LoadCurrent(p) : LoadOld(p);
   g_AbortOnError = Option_IsSet(OPTION_ABORT_ON_ERROR);
+  Audio_SetAvailable(Option_IsSet(OPTION_AUDIO_AVAILABLE));
   return ok;
 }
 

@@ -11,7 +11,7 @@ class IniFile;
 
 // Option bits with a use in the runner.
 inline constexpr int OPTION_FULLSCREEN = 0;
-inline constexpr int OPTION_AUDIO_GROUPS = 2;
+inline constexpr int OPTION_AUDIO_AVAILABLE = 2;  // audio in use (and audio groups read)
 inline constexpr int OPTION_SHOW_CURSOR = 4;
 inline constexpr int OPTION_ALT_ENTER = 9;
 inline constexpr int OPTION_FREEZE_INACTIVE = 15;

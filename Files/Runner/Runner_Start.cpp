@@ -57,6 +57,8 @@
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Sound/Audio_Debug.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/CRC32.h"
 #include "Files/Support/Thread.h"
@@ -185,6 +187,7 @@ void RunnerStartGame() {
   // when headless) there is none to show.
   StartupStep("Splash!\n");
   StartupStep("Start Frame\n");
+  Audio_PostSystemStatus();
   StartupStep("Part Create Textures\n");
   StartupStep("Debug Init Remote Interface\n");
   StartupStep("VM Init\n");
@@ -225,6 +228,7 @@ void ShutdownGame() {
     Gesture_FreeAll();
     Network_FreeAll();       // every socket and server
     Http_FreeAllRequests();  // the requests and posted events nobody collected
+    Audio_Shutdown();        // its threads end before the sounds and the game data go
     HighScore_Save();
     AchievementCache_Flush();
     FileHandles_CloseAll();  // files still open for writing are written now

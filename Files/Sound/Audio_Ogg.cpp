@@ -14,31 +14,14 @@
 COggAudio g_OggAudio;
 
 namespace {
+constexpr int32_t kSyncGrowth = 8;
+
 int32_t SourceState(int32_t sourceIndex) {
   int32_t state = 0;
   alGetSourcei(Audio_GetSourceId(sourceIndex), AL_SOURCE_STATE, &state);
   return state;
 }
 }  // namespace
-
-bool COggSyncGroup::PrintErrors() {
-  char text[OGG_ERROR_BYTES];
-  bool print;
-  bool hasFailed;
-  {
-    MutexLock hold(lock);
-    print = hasError;
-    std::memcpy(text, errorText, sizeof(text));
-    errorText[0] = '\0';
-    hasError = false;
-    hasFailed = failed;
-  }
-  if (print) {
-    g_DebugConsole->Output("ThreadIndex:(%d): ", slot);
-    g_DebugConsole->Write(text);
-  }
-  return hasFailed;
-}
 
 // The sync table is made with its first group (room for 8, growing by 8),
 // so nothing is allocated while statics are constructed.
@@ -85,7 +68,10 @@ int32_t COggAudio::PlaySound(int32_t sourceIndex, CSound* sound, bool loop, floa
                            sound->name ? sound->name : "");
     return -1;
   }
-  if (syncGroup >= 0) return 0;  // groups take their sounds in their own module
+  if (syncGroup >= 0) {
+    COggSyncGroup* group = SyncGroup(syncGroup);
+    return group ? group->AddSound(sound, loop, startSeconds, mask) : 0;
+  }
   int32_t channel = 0;
   if (!Locate(sourceIndex, &channel)) return -1;
   COggThread* thread = GetThread(sourceIndex, &channel);
@@ -129,20 +115,28 @@ void COggAudio::SetChannelPosition(int32_t sourceIndex, float seconds) {
 }
 
 SOggChannel* COggAudio::FindChannel(int32_t sourceIndex, int32_t syncGroup) {
-  if (syncGroup >= 0) return nullptr;  // no group holds channels in this form
+  if (syncGroup >= 0) {
+    COggSyncGroup* group = SyncGroup(syncGroup);
+    for (int32_t i = 0; group && i < group->SoundCount() && i < group->ChannelCount(); ++i)
+      if (group->Channel(i)->sourceIndex == sourceIndex) return group->Channel(i);
+    return nullptr;
+  }
   int32_t channel = 0;
   COggThread* thread = Locate(sourceIndex, &channel);
   return thread && thread->IsRunning() ? thread->Channel(channel) : nullptr;
 }
 
+void Ogg_ResolveStreamPath(CSound* sound) {
+  if (!sound || !sound->streamed || sound->streamPath || !sound->name) return;
+  char path[1024];
+  if (File_ResolveReadPath(path, sizeof(path), sound->name) && File_ExistsAtReadPath(sound->name)) {
+    sound->streamPath = String_Duplicate(path);
+  }
+}
+
 void COggAudio::MeasureSound(CSound* sound) {
   if (!sound) return;
-  if (sound->streamed && !sound->streamPath && sound->name) {
-    char path[1024];
-    if (File_ResolveReadPath(path, sizeof(path), sound->name) && File_ExistsAtReadPath(sound->name)) {
-      sound->streamPath = String_Duplicate(path);
-    }
-  }
+  Ogg_ResolveStreamPath(sound);
   Ogg_ReadSoundInfo(sound);
 }
 
@@ -203,8 +197,51 @@ void COggAudio::StopAll() {
   m_syncUsed = 0;
 }
 
+int32_t COggAudio::CreateSyncGroup(bool loop) {
+  int32_t slot = 0;
+  while (slot < m_syncUsed && m_syncGroups[slot]) ++slot;
+  if (slot == m_syncUsed) {
+    if (m_syncUsed == m_syncCapacity) {
+      m_syncCapacity += kSyncGrowth;
+      m_syncGroups = static_cast<COggSyncGroup**>(
+          QZ_REALLOC(m_syncGroups, sizeof(COggSyncGroup*) * size_t(m_syncCapacity)));
+    }
+    ++m_syncUsed;
+  }
+  auto* group = new COggSyncGroup();
+  m_syncGroups[slot] = group;
+  group->Create(slot, SyncChannelCount(), loop);  // the slot stands even when its thread did not start
+  return slot;
+}
+
 void COggAudio::DestroySyncGroup(int32_t slot) {
-  if (slot < 0 || slot >= m_syncUsed || !m_syncGroups[slot]) return;
-  delete m_syncGroups[slot];
+  if (!SyncGroup(slot)) return;
+  delete m_syncGroups[slot];  // stops and joins its thread first
   m_syncGroups[slot] = nullptr;
+}
+
+void COggAudio::StartSyncGroup(int32_t slot) {
+  if (COggSyncGroup* group = SyncGroup(slot)) group->RequestStart();
+}
+
+void COggAudio::StopSyncGroup(int32_t slot) {
+  if (COggSyncGroup* group = SyncGroup(slot)) group->RequestStop();
+}
+
+void COggAudio::PauseSyncGroup(int32_t slot) {
+  if (COggSyncGroup* group = SyncGroup(slot)) group->RequestPause();
+}
+
+void COggAudio::ResumeSyncGroup(int32_t slot) {
+  if (COggSyncGroup* group = SyncGroup(slot)) group->RequestResume();
+}
+
+bool COggAudio::IsSyncGroupPlaying(int32_t slot) {
+  COggSyncGroup* group = SyncGroup(slot);
+  return group && group->IsPlaying();
+}
+
+double COggAudio::GetSyncGroupTrackPos(int32_t slot) {
+  COggSyncGroup* group = SyncGroup(slot);
+  return group ? group->TrackPos() : -1.0;
 }

@@ -13,16 +13,13 @@
 #include "Files/Support/Timing.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
-namespace {
-constexpr int kPassMs = 16;
-
-int32_t SourceState(uint32_t source) {
+int32_t Ogg_SourceState(uint32_t source) {
   int32_t state = 0;
   alGetSourcei(source, AL_SOURCE_STATE, &state);
   return state;
 }
 
-void UnqueueAll(uint32_t source) {
+void Ogg_UnqueueAll(uint32_t source) {
   int32_t queued = 0;
   alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
   for (int32_t i = 0; i < queued; ++i) {
@@ -30,7 +27,6 @@ void UnqueueAll(uint32_t source) {
     alSourceUnqueueBuffers(source, 1, &id);
   }
 }
-}  // namespace
 
 COggThread::~COggThread() { Stop(); }
 
@@ -52,10 +48,8 @@ bool COggThread::Init(int32_t index, int32_t threadCount, int32_t channelsPerThr
 
 bool COggThread::Create(int32_t index, int32_t threadCount, int32_t channelsPerThread) {
   if (!Init(index, threadCount, channelsPerThread)) return false;
-  m_thread = new ::Thread();
-  m_thread->m_termMutex = &m_lock;
-  if (!m_thread->Start(Run, this, "OggThread", 2)) {
-    g_DebugConsole->Output("Error %d creating ogg thread\n", int(m_thread->m_lastError));
+  m_thread = Ogg_StartThread(Run, this, &m_lock, "OggThread", 2);
+  if (!m_thread) {
     Stop();
     return false;
   }
@@ -63,16 +57,29 @@ bool COggThread::Create(int32_t index, int32_t threadCount, int32_t channelsPerT
   return true;
 }
 
+::Thread* Ogg_StartThread(ThreadEntry run, void* owner, Mutex* lock, const char* name, int priority) {
+  auto* thread = new ::Thread();
+  thread->m_termMutex = lock;
+  if (thread->Start(run, owner, name, priority)) return thread;
+  g_DebugConsole->Output("Error %d creating ogg thread\n", int(thread->m_lastError));
+  delete thread;
+  return nullptr;
+}
+
+bool Ogg_StopThread(Mutex& lock, bool* stopRequest, ::Thread** thread) {
+  {
+    MutexLock hold(lock);
+    *stopRequest = true;
+  }
+  if (!*thread) return false;
+  (*thread)->Join();
+  delete *thread;
+  *thread = nullptr;
+  return true;
+}
+
 void COggThread::Stop() {
-  if (m_channels) {
-    MutexLock lock(m_lock);
-    m_stopRequest = true;
-  }
-  if (m_thread) {
-    m_thread->Join();
-    delete m_thread;
-    m_thread = nullptr;
-  }
+  if (m_channels) Ogg_StopThread(m_lock, &m_stopRequest, &m_thread);
   for (int32_t i = 0; i < m_channelCount; ++i) m_channels[i].Release();
   delete[] m_channels;
   m_channels = nullptr;
@@ -88,7 +95,7 @@ int COggThread::Run(::Thread* thread) {
     const int64_t start = Timing_GetMicroseconds();
     if (!self->RunPass()) break;
     const int64_t spentMs = (Timing_GetMicroseconds() - start) / 1000;
-    if (spentMs < kPassMs) Thread_SleepMs(int(kPassMs - spentMs));
+    if (spentMs < OGG_PASS_MS) Thread_SleepMs(int(OGG_PASS_MS - spentMs));
   }
   self->CloseAll();
   return 0;
@@ -132,9 +139,9 @@ void COggThread::ServeChannel(SOggChannel* c, uint8_t command) {
 
 // A seek on a paused source leaves it paused at the new position.
 void COggThread::Seek(SOggChannel* c) {
-  const int32_t state = SourceState(c->source);
+  const int32_t state = Ogg_SourceState(c->source);
   alSourceStop(c->source);
-  UnqueueAll(c->source);
+  Ogg_UnqueueAll(c->source);
   c->buffersUsed = 0;
   ov_time_seek(&c->decoder, c->seekMs);
   if (!Ogg_QueueFirstBuffers(c, this, c->streamState == 2)) {
@@ -159,7 +166,7 @@ void COggThread::Refill(SOggChannel* c) {
       alSourceQueueBuffers(c->source, 1, &id);
     }
   }
-  if (SourceState(c->source) != AL_STOPPED) return;
+  if (Ogg_SourceState(c->source) != AL_STOPPED) return;
   if (c->streamState == 3) {
     Ogg_CloseChannel(c, &m_lock);
   } else {  // ran dry before a refill
@@ -217,28 +224,35 @@ void COggThread::StopChannel(int32_t channel) {
   c->command = OGG_CMD_STOP;
 }
 
-void COggThread::ReportError(const char* format, ...) {
+void COggErrorText::Append(Mutex& lock, const char* format, va_list args) {
   char text[256];
-  va_list args;
-  va_start(args, format);
   std::vsnprintf(text, sizeof(text), format, args);
-  va_end(args);
-  MutexLock lock(m_lock);
-  const size_t used = std::strlen(m_errorText);
-  if (used + std::strlen(text) >= sizeof(m_errorText)) return;
-  std::memcpy(m_errorText + used, text, std::strlen(text) + 1);
-  m_hasError = true;
+  MutexLock hold(lock);
+  const size_t used = std::strlen(m_text);
+  const size_t length = std::strlen(text);
+  if (used + length >= sizeof(m_text)) return;
+  std::memcpy(m_text + used, text, length + 1);
+  m_has = true;
 }
 
-void COggThread::PrintErrors() {
+void COggErrorText::Print(Mutex& lock, int32_t index) {
   char text[OGG_ERROR_BYTES];
   {
-    MutexLock lock(m_lock);
-    if (!m_hasError) return;
-    std::memcpy(text, m_errorText, sizeof(text));
-    m_errorText[0] = '\0';
-    m_hasError = false;
+    MutexLock hold(lock);
+    if (!m_has) return;
+    std::memcpy(text, m_text, sizeof(text));
+    m_text[0] = '\0';
+    m_has = false;
   }
-  g_DebugConsole->Output("ThreadIndex:(%d): ", m_index);
+  g_DebugConsole->Output("ThreadIndex:(%d): ", index);
   g_DebugConsole->Write(text);
 }
+
+void COggThread::ReportError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  m_errors.Append(m_lock, format, args);
+  va_end(args);
+}
+
+void COggThread::PrintErrors() { m_errors.Print(m_lock, m_index); }

@@ -2,16 +2,25 @@
 // streams, and the integer ids by which scripts name every sound handle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct CAudioVoice;
 
 // Id ranges: assets 0 .. count - 1, then buffer sounds, queues, streams and
-// voices (never reused).
+// voices (never reused; the first voice played is 400001).
 inline constexpr int32_t AUDIO_BUFFER_SOUND_BASE = 100000;
 inline constexpr int32_t AUDIO_QUEUE_BASE = 200000;
 inline constexpr int32_t AUDIO_STREAM_BASE = 300000;
 inline constexpr int32_t AUDIO_FIRST_VOICE_ID = 400000;
+
+inline bool Audio_IsBufferSoundId(int32_t id) { return id >= AUDIO_BUFFER_SOUND_BASE && id < AUDIO_QUEUE_BASE; }
+inline bool Audio_IsQueueId(int32_t id) { return id >= AUDIO_QUEUE_BASE && id <= 299999; }
+inline bool Audio_IsStreamId(int32_t id) { return id >= AUDIO_STREAM_BASE && id < AUDIO_FIRST_VOICE_ID; }
+inline bool Audio_IsVoiceId(int32_t id) { return id >= AUDIO_FIRST_VOICE_ID; }
+
+// Bytes of a sound entry of the sound chunk that the runner reads.
+inline constexpr uint32_t SOUND_ENTRY_SIZE = 36;
 
 struct CSound {
   char* name = nullptr;           // owned
@@ -43,8 +52,23 @@ struct CSound {
   CAudioVoice* queueVoice = nullptr;
   uint8_t isQueue = 0;
 
+  CSound() = default;
   ~CSound() { Free(); }
+  CSound(const CSound&) = delete;
+  CSound& operator=(const CSound&) = delete;
+
+  // The fields of the sound entry at `at` in the image (checked to lie in
+  // it, with its texts); false when it does not.
+  bool InitFromEntry(const uint8_t* image, size_t imageSize, uint32_t at);
   // Frees the owned texts and the mixer buffer.
   void Free();
   bool IsOgg() const { return streamed || compressed; }
+  // The bytes of the audio data entry (its length word skipped); null without data.
+  const uint8_t* Bytes() const { return data ? data + 4 : nullptr; }
+  uint32_t ByteCount() const;
 };
+
+// The sound-kind table of the sound chunk: 1 .. 100 streamed from its own
+// file, 101 a RIFF WAVE image, 102 Ogg Vorbis decoded while playing, 103
+// Ogg Vorbis decoded once when prepared; anything else plain.
+void Sound_ApplyKind(CSound* sound, int32_t kind);

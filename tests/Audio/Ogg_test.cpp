@@ -14,27 +14,10 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 #include "tests/Audio/AudioTest.h"
 #include "tests/Audio/FakeAudio.h"
+#include "tests/Audio/OggFiles.h"
 #include "tests/Common/Requires.h"
 
 namespace {
-// Per process: CTest may run the cases of this file side by side.
-std::string OggDir() { return ::testing::TempDir() + "quillory_ogg_" + std::to_string(getpid()) + "_"; }
-
-bool HaveTools() { return std::system("command -v sox >/dev/null && command -v oggenc >/dev/null && command -v oggdec >/dev/null") == 0; }
-
-// name.ogg from a sox tone of the format and effects, through oggenc.
-bool MakeOgg(const std::string& name, const std::string& format, const std::string& effects) {
-  const std::string wav = OggDir() + name + ".wav", ogg = OggDir() + name + ".ogg";
-  const std::string command = "sox -n " + format + " '" + wav + "' " + effects + " 2>/dev/null && oggenc -Q -o '" +
-                              ogg + "' '" + wav + "'";
-  return std::system(command.c_str()) == 0;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
 // Reports into a text the test reads.
 struct TextReporter : IOggReporter {
   void ReportError(const char* format, ...) override {
@@ -51,12 +34,12 @@ struct TextReporter : IOggReporter {
 class OggTest : public MixerTest {
  protected:
   static void SetUpTestSuite() {
-    s_ready = HaveTools() && MakeOgg("stereo", "-r 44100 -c 2 -b 16", "synth 1 sine 440 sine 660") &&
+    s_ready = HaveOggTools() && MakeOgg("stereo", "-r 44100 -c 2 -b 16", "synth 1 sine 440 sine 660") &&
               MakeOgg("short", "-r 44100 -c 1 -b 16", "synth 0.1 sine 300") &&
               MakeOgg("second", "-r 48000 -c 1 -b 16", "synth 1 sine 440") &&
               MakeOgg("empty", "-r 44100 -c 1 -b 16", "trim 0 0");
   }
-  static void TearDownTestSuite() { std::system(("rm -f '" + OggDir() + "'*").c_str()); }
+  static void TearDownTestSuite() { RemoveOggFiles(); }
   void SetUp() override {
     MixerTest::SetUp();
     QZ_SKIP_UNLESS(s_ready, "sox and vorbis-tools are needed (tools/setup.sh installs them)");

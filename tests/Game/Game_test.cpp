@@ -1,9 +1,11 @@
 // The fixture game end to end, as its own program on files the writer
 // makes: the order of the creation and room events, room changes asked for
 // by events, alarms and the three step events in their order, a persistent
-// instance carried into the next room, a restart, the end of the game, and
-// the frame rate the loop keeps. Under the sanitizer build a windowed run
-// also proves that nothing leaks, restart included.
+// instance carried into the next room, a restart, the end of the game, the
+// frame rate the loop keeps, and sounds played into a WAVE file. Under the
+// sanitizer build a windowed run also proves that nothing leaks, restart
+// included.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -212,6 +214,115 @@ TEST_F(GameTest, ATimeLineRunsItsMomentsStepByStep) {
                         "moment 2 of time line 0 (event 100000) before step 3\n",
                         "moment 4 of time line 0 (event 100000) before step 5\n"});
   EXPECT_EQ(Log().find("moment 1 "), std::string::npos) << Log();
+}
+
+// A game of one objAudio with audio on (option bit 2): two WAVE sounds, a
+// compressed Ogg Vorbis one and a WAVE sound of audio group 1 kept in
+// audiogroup1.dat. A windowed run with its mix going to a WAVE file plays
+// each in turn with a silence between; sox cuts the file at the silences
+// and measures each piece.
+class AudioGameTest : public GameTest {
+ protected:
+  // A sox tone of 0.3 s at this frequency as name.wav in the folder (Ogg
+  // Vorbis through oggenc too when asked).
+  bool Tone(const std::string& name, int hertz, bool ogg = false) {
+    const std::string wav = m_folder + "/" + name + ".wav";
+    std::string command = "sox -n -r 44100 -c 1 -b 16 '" + wav + "' synth 0.3 sine " + std::to_string(hertz) +
+                          " vol 0.5 2>/dev/null";
+    if (ogg) command += " && oggenc -Q -o '" + m_folder + "/" + name + ".ogg' '" + wav + "'";
+    return std::system(command.c_str()) == 0;
+  }
+
+  // What `sox <piece> -n <effects> stat` reports under this heading.
+  double Stat(const std::string& piece, const std::string& effects, const std::string& heading) {
+    const std::string out = m_folder + "/stat.txt";
+    std::system(("sox '" + piece + "' -n " + effects + " stat 2>'" + out + "'").c_str());
+    const std::string text = Read("stat.txt");
+    const size_t at = text.find(heading);
+    if (at == std::string::npos) return -1;
+    return std::stod(text.substr(text.find(':', at) + 1));
+  }
+};
+
+// Each play sounds at its sound's frequency, each voice stops playing once
+// its sound has ended, the sound placed at +x is louder on the left, and
+// the group loads with one event 72 read through async_load.
+TEST_F(AudioGameTest, EachSoundPlaysInTurnAndTheGroupLoadsWithOneEvent) {
+  QZ_SKIP_UNLESS(std::system("command -v sox >/dev/null && command -v oggenc >/dev/null") == 0,
+                 "sox and oggenc are needed (tools/setup.sh installs them)");
+  ASSERT_TRUE(Tone("low", 440));
+  ASSERT_TRUE(Tone("high", 660));
+  ASSERT_TRUE(Tone("ogg", 880, true));
+  ASSERT_TRUE(Tone("group", 330));
+  const std::string objects = R"({"tag": "OBJT", "objects": [)" +
+                              Object("objAudio", {{0, 0, "vrs_Object_objAudio_Create_0"},
+                                                  {3, 0, "vrs_Object_objAudio_Step_0"},
+                                                  {7, 72, "vrs_Object_objAudio_Other_72"}}) +
+                              "]}";
+  const std::string file = "\"file\": \"" + m_folder + "/";
+  Write("game.win", R"({"chunks": [
+      {"tag": "GEN8", "version": 15, "major": 2, "name": "AudioFixture", "rooms": [0], "width": 320, "height": 240,
+       "last_instance_id": 100100},
+      {"tag": "OPTN", "bits": [2]}, {"tag": "LANG"},
+      {"tag": "SOND", "sounds": [{"name": "sndLow", "kind": 101}, {"name": "sndHigh", "kind": 101},
+        {"name": "sndOgg", "kind": 102}, {"name": "sndGroup", "kind": 101, "group": 1, "audio_index": 0}]},
+      {"tag": "AGRP", "groups": [{"name": "audiogroup_default"}, {"name": "agExtra"}]},
+      {"tag": "GLOB", "codes": []}, )" +
+                        objects + R"(,
+      {"tag": "ROOM", "rooms": [{"name": "rmFirst", "width": 320, "height": 240, "speed": 60, "instances": [)" +
+                        Instance(0, 100001) + R"(]}]},
+      {"tag": "STRG"},
+      {"tag": "AUDO", "sounds": [{)" + file + R"(low.wav"}, {)" + file + R"(high.wav"}, {)" + file +
+                        R"(ogg.ogg"}]}]})");
+  std::vector<CPackAudioGroupFile> groups;
+  std::string error;
+  ASSERT_TRUE(Pack_BuildAudioGroupFiles(R"({"audio_group_files": [{"group": 1, "sounds": [{)" + file + R"(group.wav"}]}]})",
+                                        &groups, &error))
+      << error;
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].name, "audiogroup1.dat");
+  std::ofstream(m_folder + "/" + groups[0].name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(groups[0].bytes.data()), std::streamsize(groups[0].bytes.size()));
+
+  const std::string wav = m_folder + "/out.wav";
+  EXPECT_EQ(Run(QZ_FIXTURE_GAME, {"-game", m_folder + "/game.win"}, "/",
+                {"ASAN_OPTIONS=detect_leaks=1", "QUILLORY_AUDIO_WAV=" + wav}),
+            0)
+      << Log();
+  const std::string log = Log();
+  ExpectInOrder(log, {"audio play 0: sound 0 as voice 400001\n", "audio sound 0 ended\n",
+                      "audio play 1: sound 1 as voice 400002\n", "audio sound 1 ended\n",
+                      "audio play 2: sound 2 as voice 400003\n", "audio sound 2 ended\n",
+                      "audio play 3: sound 0 as voice 400004\n", "audio sound 0 ended\n",
+                      "audio group 1 load asked: 1\n",
+                      "audio event 72: type audiogroup_load, group_id 1, loaded 1\n",
+                      "audio play 4: sound 3 as voice 400005\n", "audio sound 3 ended\n"});
+  EXPECT_EQ(log.find("audio event 72", log.find("audio event 72") + 1), std::string::npos) << "one event 72\n" << log;
+  EXPECT_EQ(log.find("gave up"), std::string::npos) << log;
+
+  // The pieces between the silences, each about 0.3 s long.
+  ASSERT_EQ(std::system(("cd '" + m_folder + "' && sox out.wav piece.wav silence 1 0.01 1% 1 0.05 1% : newfile : restart")
+                            .c_str()),
+            0);
+  std::vector<std::string> pieces;
+  for (int n = 1; n < 20; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/piece%03d.wav", n);
+    const std::string piece = m_folder + name;
+    if (!std::ifstream(piece)) break;
+    if (Stat(piece, "", "Length (seconds)") > 0.1) pieces.push_back(piece);
+  }
+  const double hertz[] = {440, 660, 880, 440, 330};
+  ASSERT_EQ(pieces.size(), 5u);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    SCOPED_TRACE(pieces[i]);
+    EXPECT_NEAR(Stat(pieces[i], "", "Length (seconds)"), 0.3, 0.06);
+    EXPECT_GT(Stat(pieces[i], "remix -", "RMS     amplitude"), 0.05);
+    EXPECT_NEAR(Stat(pieces[i], "remix 1", "Rough   frequency"), hertz[i], hertz[i] * 0.03);
+  }
+  // Centred sounds are as loud on both sides; the one at +x is louder on the left.
+  EXPECT_NEAR(Stat(pieces[0], "remix 1", "RMS     amplitude"), Stat(pieces[0], "remix 2", "RMS     amplitude"), 0.01);
+  EXPECT_GT(Stat(pieces[3], "remix 1", "RMS     amplitude"), 2 * Stat(pieces[3], "remix 2", "RMS     amplitude"));
 }
 
 // A game of one objInput, whose keyboard and mouse events log the step

@@ -18,6 +18,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_Load.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Link/LinkFixtureGame.h"
 
@@ -27,6 +28,7 @@ inline constexpr int kScriptBase = FUNCTION_INDEX_SCRIPT_BASE;
 // Ends a test's game the way shutdown does and checks the collector is empty.
 inline void LinkTest_Shutdown() {
   GR_State_ResetStack();  // the level the preparation pushed
+  Audio_Shutdown();       // the preparation opened the sound device
   RunnerFreeGame();
   Code_Listing_Free();
   Function_Free();

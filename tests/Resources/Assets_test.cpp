@@ -20,6 +20,7 @@ std::string AssetChunks(int major, uint32_t infoFlags = 0) {
          R"(, "info_flags": )" + std::to_string(infoFlags) + R"(},
       {"tag": "OBJT", "objects": [{"name": "shared"}, {"name": "objOnly"}, {"name": "c_red"}]},
       {"tag": "SPRT", "sprites": [{"name": "shared", "frames": []}, {"name": "sprOnly", "frames": []}]},
+      {"tag": "SOND", "sounds": [{"name": "sndA"}, {"name": "sprOnly"}, {"name": "sndOnly"}, {"name": "shared"}]},
       {"tag": "BGND", "backgrounds": [{"name": "bgOnly"}]},
       {"tag": "PATH", "paths": [{"name": "pthOnly"}]},
       {"tag": "TMLN", "timelines": [{"name": "tlOnly"}]},
@@ -27,8 +28,7 @@ std::string AssetChunks(int major, uint32_t infoFlags = 0) {
       {"tag": "ROOM", "rooms": [{"name": "rmOnly"}]}]})";
 }
 
-// The tables of sounds, sequences and curves their modules would install.
-const std::vector<const char*> kSounds = {"sndA", "sprOnly", "sndOnly", "shared"};
+// The tables of sequences and curves their modules would install.
 const std::vector<const char*> kSequences = {"seqOnly"};
 const std::vector<const char*> kCurves = {nullptr, "acOnly"};
 
@@ -55,12 +55,11 @@ class AssetsTest : public LoaderTest {
  protected:
   void SetUp() override {
     LoaderTest::SetUp();
-    Asset_SetNameTable(ASSET_SOUND, TableOf<kSounds>());
     Asset_SetNameTable(ASSET_SEQUENCE, TableOf<kSequences>());
     Asset_SetNameTable(ASSET_ANIMATION_CURVE, TableOf<kCurves>());
   }
   void TearDown() override {
-    for (int32_t type : {ASSET_SOUND, ASSET_SEQUENCE, ASSET_ANIMATION_CURVE}) Asset_SetNameTable(type, {});
+    for (int32_t type : {ASSET_SEQUENCE, ASSET_ANIMATION_CURVE}) Asset_SetNameTable(type, {});
     JS_SetResourceNames(JS_RESOURCE_SOUNDS, {});
     Code_Constant_Free();
     LoaderTest::TearDown();

@@ -33,6 +33,8 @@ struct CPackFileView {
   // False (and 0) when the word lies outside the file.
   bool U32(uint64_t offset, uint32_t* out) const;
   bool U16(uint64_t offset, uint16_t* out) const;
+  // The 32-bit float at offset; 0 when it lies outside the file.
+  float F32(uint64_t offset) const;
   // The quoted NUL-terminated text at offset, "(none)" for 0, or
   // "(bad offset N)".
   std::string Text(uint64_t offset) const;

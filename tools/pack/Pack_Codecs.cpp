@@ -36,13 +36,17 @@ extern const CPackCodec g_PackCodec_SCPT;
 extern const CPackCodec g_PackCodec_TAGS;
 extern const CPackCodec g_PackCodec_PATH;
 extern const CPackCodec g_PackCodec_TMLN;
+extern const CPackCodec g_PackCodec_SOND;
+extern const CPackCodec g_PackCodec_AGRP;
+extern const CPackCodec g_PackCodec_AUDO;
 
 const CPackCodec* const g_PackCodecs[] = {
     &g_PackCodec_GEN8, &g_PackCodec_GEN7, &g_PackCodec_GENL, &g_PackCodec_OPTN, &g_PackCodec_LANG,
     &g_PackCodec_STRG, &g_PackCodec_FUNC, &g_PackCodec_VARI, &g_PackCodec_GLOB, &g_PackCodec_CVEN,
     &g_PackCodec_TPAG, &g_PackCodec_TXTR, &g_PackCodec_TGIN, &g_PackCodec_EMBI, &g_PackCodec_SHDR,
     &g_PackCodec_FEDS, &g_PackCodec_OBJT, &g_PackCodec_ROOM, &g_PackCodec_SPRT, &g_PackCodec_BGND,
-    &g_PackCodec_SCPT, &g_PackCodec_FONT, &g_PackCodec_TAGS, &g_PackCodec_PATH, &g_PackCodec_TMLN, nullptr,
+    &g_PackCodec_SCPT, &g_PackCodec_FONT, &g_PackCodec_TAGS, &g_PackCodec_PATH, &g_PackCodec_TMLN,
+    &g_PackCodec_SOND, &g_PackCodec_AGRP, &g_PackCodec_AUDO, nullptr,
 };
 
 const CPackCodec* Pack_FindCodec(const char* tag) {
@@ -67,6 +71,14 @@ bool CPackFileView::U32(uint64_t offset, uint32_t* out) const {
   *out = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
   return true;
+}
+
+float CPackFileView::F32(uint64_t offset) const {
+  uint32_t bits = 0;
+  U32(offset, &bits);
+  float v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
 }
 
 bool CPackFileView::U16(uint64_t offset, uint16_t* out) const {

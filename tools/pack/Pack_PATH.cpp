@@ -8,7 +8,6 @@
 //   the number of paths)}.
 #include <json-c/json.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,14 +41,6 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return Pack_EncodeEntryList(ctx, d, "paths", "a path", EncodePath, c);
 }
 
-float F32At(const CPackFileView& f, uint64_t at) {
-  uint32_t bits = 0;
-  f.U32(at, &bits);
-  float v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
 void DumpPath(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out) {
   if (at == 0) return Pack_Append(out, "    %u (none)\n", i);
   uint32_t w[5] = {};
@@ -60,7 +51,7 @@ void DumpPath(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out)
   if (!f.Fits(uint64_t(at) + 20, 12ull * w[4])) return Pack_Append(out, " (past the file)\n");
   for (uint32_t k = 0; k < w[4] && k < 64; ++k) {
     const uint64_t p = uint64_t(at) + 20 + 12ull * k;
-    Pack_Append(out, " (%g, %g, %g)", F32At(f, p), F32At(f, p + 4), F32At(f, p + 8));
+    Pack_Append(out, " (%g, %g, %g)", f.F32(p), f.F32(p + 4), f.F32(p + 8));
   }
   Pack_Append(out, w[4] > 64 ? " ...\n" : "\n");
 }

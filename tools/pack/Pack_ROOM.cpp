@@ -12,7 +12,6 @@
 // "<list>_offset" the list's offset (both to make malformed files).
 #include <json-c/json.h>
 
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -161,13 +160,7 @@ int32_t CRoomDumpView::I32(uint64_t at) const {
   return static_cast<int32_t>(v);
 }
 
-float CRoomDumpView::F32(uint64_t at) const {
-  uint32_t bits = 0;
-  f.U32(at, &bits);
-  float v;
-  std::memcpy(&v, &bits, 4);
-  return v;
-}
+float CRoomDumpView::F32(uint64_t at) const { return f.F32(at); }
 
 void CRoomDumpView::Fields(uint64_t entry, const CField* fields, size_t count) const {
   for (size_t k = 0; k < count; ++k) {

@@ -1,5 +1,6 @@
 // quillory-pack: writes a game data file from its JSON description, or
-// dumps a data file as text.
+// dumps a data file as text. The audio group files the description lists
+// are written beside OUTPUT.
 //
 //   quillory-pack DESCRIPTION.json OUTPUT.win
 //   quillory-pack --dump FILE
@@ -19,6 +20,14 @@ bool ReadFile(const char* path, std::string* out) {
   if (!in) return false;
   out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
+}
+
+bool WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (out) return true;
+  std::fprintf(stderr, "quillory-pack: cannot write %s\n", path);
+  return false;
 }
 
 int Usage() {
@@ -47,11 +56,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillory-pack: %s: %s\n", source, error.c_str());
     return 1;
   }
-  std::ofstream out(argv[2], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  if (!out) {
-    std::fprintf(stderr, "quillory-pack: cannot write %s\n", argv[2]);
+  std::vector<CPackAudioGroupFile> groups;
+  if (!Pack_BuildAudioGroupFiles(input, &groups, &error)) {
+    std::fprintf(stderr, "quillory-pack: %s: %s\n", source, error.c_str());
     return 1;
   }
+  if (!WriteFile(argv[2], file)) return 1;
+  // The group files go beside the game file.
+  const std::string output = argv[2];
+  const size_t slash = output.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+  for (const CPackAudioGroupFile& g : groups)
+    if (!WriteFile((folder + g.name).c_str(), g.bytes)) return 1;
   return 0;
 }
