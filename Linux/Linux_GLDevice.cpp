@@ -30,6 +30,7 @@ struct GLObject {
   uint64_t lastDrawFrame = 0;  // the frame that last drew from it; 0 for none
   // textures
   GPUTextureDesc desc{};
+  uint32_t opaqueLevels = 0;  // levels known to hold alpha 1 in every texel
   // shaders
   GPUStage stage = GPU_STAGE_VERTEX;
   // layouts
@@ -86,6 +87,27 @@ GLenum StencilOp(uint32_t op) {
   static const GLenum kOps[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP,
                                 GL_DECR_WRAP};
   return op <= 8 ? kOps[op] : GL_KEEP;
+}
+
+// Whether every pixel of an RGBA8 rectangle has alpha 1.
+bool AlphaAllOne(const void* data, int32_t width, int32_t height, int32_t rowPitch) {
+  const auto* row = static_cast<const uint8_t*>(data);
+  for (int32_t y = 0; y < height; ++y, row += rowPitch) {
+    uint8_t all = 0xFF;
+    for (int32_t x = 0; x < width; ++x) all &= row[x * 4 + 3];
+    if (all != 0xFF) return false;
+  }
+  return true;
+}
+
+// A blend that keeps the source pixel whenever its alpha is 1: each factor
+// is then one (one, source alpha) on the source and zero (zero, inverse
+// source alpha) on the target, for colour and alpha alike.
+bool BlendKeepsOpaqueSource(const GPUBlendDesc& d) {
+  auto one = [](GLenum f) { return f == GL_ONE || f == GL_SRC_ALPHA; };
+  auto zero = [](GLenum f) { return f == GL_ZERO || f == GL_ONE_MINUS_SRC_ALPHA; };
+  return one(BlendFactor(d.srcColour)) && zero(BlendFactor(d.dstColour)) && one(BlendFactor(d.srcAlpha)) &&
+         zero(BlendFactor(d.dstAlpha));
 }
 
 struct TexFormat {
@@ -318,6 +340,7 @@ class CGLDevice : public IGPUDevice {
     glBindTexture(GL_TEXTURE_2D, o->name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPitch / f.bytes);
     glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, f.format, f.type, data);
+    NoteOpacity(o, level, x, y, width, height, data, rowPitch);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
@@ -444,7 +467,12 @@ class CGLDevice : public IGPUDevice {
     if (!o) return;
     switch (o->kind) {
       case OBJ_BUFFER: glDeleteBuffers(1, &o->name); break;
-      case OBJ_TEXTURE: glDeleteTextures(1, &o->name); break;
+      case OBJ_TEXTURE:
+        glDeleteTextures(1, &o->name);
+        for (GPUHandle& bound : m_stageTextures) {
+          if (bound == handle) bound = 0;
+        }
+        break;
       case OBJ_SHADER: {
         for (size_t i = 0; i < m_programs.size();) {
           if (m_programs[i].vs == handle || m_programs[i].ps == handle) {
@@ -464,11 +492,9 @@ class CGLDevice : public IGPUDevice {
   }
 
   void SetBlendState(const GPUBlendDesc& d) override {
-    if (d.enable) {
-      glEnable(GL_BLEND);
-    } else {
-      glDisable(GL_BLEND);
-    }
+    m_blendWanted = d.enable;
+    m_blendKeepsOpaque = BlendKeepsOpaqueSource(d);
+    EnableBlend(d.enable);
     glBlendFuncSeparate(BlendFactor(d.srcColour), BlendFactor(d.dstColour), BlendFactor(d.srcAlpha),
                         BlendFactor(d.dstAlpha));
     m_writeMask = d.writeMask;
@@ -535,6 +561,7 @@ class CGLDevice : public IGPUDevice {
     GLObject* o = Find(texture, OBJ_TEXTURE);
     glActiveTexture(GL_TEXTURE0 + stage);
     glBindTexture(GL_TEXTURE_2D, o ? o->name : 0);
+    m_stageTextures[stage] = o ? texture : 0;
     m_stageOneLevel[stage] = o && o->desc.mipLevels <= 1;
     BindSampler(stage);
   }
@@ -568,6 +595,7 @@ class CGLDevice : public IGPUDevice {
     } else {
       GLObject* o = Find(target, OBJ_TEXTURE);
       if (!o) return;
+      o->opaqueLevels = 0;
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchFbo);
       glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o->name, 0);
       GLenum buffer = GL_COLOR_ATTACHMENT0;
@@ -650,6 +678,7 @@ class CGLDevice : public IGPUDevice {
       if (!(enabled & bit) && (m_enabledAttribs & bit)) glDisableVertexAttribArray(loc);
     }
     m_enabledAttribs = enabled;
+    EnableBlend(m_blendWanted && !(m_blendKeepsOpaque && OpaqueDraw()));
     static const GLenum kModes[] = {GL_POINTS, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP};
     GLenum mode = m_topology <= 5 ? kModes[m_topology] : GL_POINTS;
     glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
@@ -667,6 +696,8 @@ class CGLDevice : public IGPUDevice {
     glFlush();
     m_sinceFlush = 0;
   }
+
+  void SetDrawHints(uint32_t hints) override { m_hints = hints; }
 
  private:
   GLObject* Find(GPUHandle handle, ObjectKind kind) {
@@ -701,6 +732,46 @@ class CGLDevice : public IGPUDevice {
       glDeleteSync(fence);
       m_frameFences.pop_front();
     }
+  }
+
+  // An upload of opaque texels over a whole level makes the level opaque;
+  // any texel with less alpha makes it not. What is drawn into a render
+  // target is not known, so render targets are never opaque.
+  static void NoteOpacity(GLObject* o, int32_t level, int32_t x, int32_t y, int32_t width, int32_t height,
+                          const void* data, int32_t rowPitch) {
+    if (o->desc.format != GPU_FORMAT_RGBA8_UNORM || o->desc.renderTarget || level < 0 || level >= 32) return;
+    const uint32_t bit = 1u << level;
+    if (!AlphaAllOne(data, width, height, rowPitch)) {
+      o->opaqueLevels &= ~bit;
+      return;
+    }
+    const int32_t levelWidth = o->desc.width >> level > 0 ? o->desc.width >> level : 1;
+    const int32_t levelHeight = o->desc.height >> level > 0 ? o->desc.height >> level : 1;
+    if (x == 0 && y == 0 && width == levelWidth && height == levelHeight) o->opaqueLevels |= bit;
+  }
+
+  // Whether every pixel of the coming draw has alpha 1, from the hints and
+  // what is known of the texture at stage 0 (every level it can sample).
+  bool OpaqueDraw() {
+    if (m_hints & GPU_DRAW_ALPHA_ONE) return true;
+    if (!(m_hints & GPU_DRAW_ALPHA_OF_STAGE0)) return false;
+    const GLObject* t = Find(m_stageTextures[0], OBJ_TEXTURE);
+    if (!t) return false;
+    const int32_t levels = t->desc.mipLevels < 1 ? 1 : t->desc.mipLevels;
+    const uint32_t all = levels >= 32 ? ~0u : (1u << levels) - 1;
+    return (t->opaqueLevels & all) == all;
+  }
+
+  // Blending on or off as asked; an opaque draw under a blend that keeps
+  // the source leaves it off, the same pixels without reading the target.
+  void EnableBlend(bool on) {
+    if (on == m_blendOn) return;
+    if (on) {
+      glEnable(GL_BLEND);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    m_blendOn = on;
   }
 
   // Whether every frame that drew from the buffer has been completed.
@@ -744,6 +815,7 @@ class CGLDevice : public IGPUDevice {
       GLenum buffers[4];
       for (int i = 0; i < 4; ++i) {
         GLObject* o = Find(m_targets[i], OBJ_TEXTURE);
+        if (o) o->opaqueLevels = 0;  // drawn into from now on
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, o ? o->name : 0, 0);
         buffers[i] = o ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
       }
@@ -925,6 +997,9 @@ class CGLDevice : public IGPUDevice {
   int32_t m_viewport[4] = {};
   int32_t m_scissorRect[4] = {};
   uint32_t m_writeMask = 15;
+  bool m_blendWanted = false, m_blendOn = false, m_blendKeepsOpaque = false;
+  uint32_t m_hints = 0;               // GPUDrawHint bits for the coming draws
+  GPUHandle m_stageTextures[8] = {};  // the texture each stage samples
   GPUHandle m_vertexBuffer = 0, m_layout = 0, m_vs = 0, m_ps = 0;
   uint32_t m_stride = 0, m_offset = 0, m_topology = 0;
   uint32_t m_enabledAttribs = 0;

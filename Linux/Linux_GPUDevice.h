@@ -152,6 +152,10 @@ struct GPUAdapterInfo {
   void* swapChain;  // none on this platform
 };
 
+// Draw hints: every pixel drawn has alpha 1; every pixel drawn has the alpha
+// of the texel it samples from stage 0.
+enum GPUDrawHint : uint32_t { GPU_DRAW_ALPHA_ONE = 1, GPU_DRAW_ALPHA_OF_STAGE0 = 2 };
+
 class IGPUDevice {
  public:
   virtual ~IGPUDevice() = default;
@@ -255,6 +259,10 @@ class IGPUDevice {
   virtual void SetInputLayout(GPUHandle layout) = 0;
   virtual void SetShaders(GPUHandle vertexShader, GPUHandle pixelShader) = 0;
   virtual void Draw(uint32_t vertexCount, uint32_t firstVertex) = 0;
+  // What is known of the alpha of every pixel the following draws write
+  // (GPUDrawHint bits, 0 for nothing). A back end may leave out work that
+  // cannot change those pixels; the pixels stay the same.
+  virtual void SetDrawHints(uint32_t) {}
   // Hands queued work to the device.
   virtual void Flush() = 0;
 };

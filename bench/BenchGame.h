@@ -1,6 +1,7 @@
 // A whole game for the benchmarks that run a room: the file made from its
 // description goes through both passes of the loader, every console kept
-// quiet; everything the load made goes again with it.
+// quiet; everything the load made goes again with it, and the run-wide
+// switches it set are put back.
 #pragma once
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "bench/BenchRunSwitches.h"
 #include "tools/pack/Pack.h"
 
 class CBenchGame {
@@ -49,6 +51,7 @@ class CBenchGame {
   CBenchGame& operator=(const CBenchGame&) = delete;
 
  private:
+  CBenchRunSwitches m_switches;  // made before the load, put back last
   DummyConsole m_quiet;
   std::vector<uint8_t> m_file;
   tagIConsole* m_debug;

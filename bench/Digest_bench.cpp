@@ -1,4 +1,6 @@
-// MD5 and SHA-1 over 64 MiB, against md5sum and sha1sum. The tools are
+// MD5 and SHA-1 over 64 MiB, against md5sum and sha1sum, and CRC-32 (the
+// hash of texts and maps) against zlib's crc32 on the same bytes in memory.
+// The tools are
 // commands, so both sides are timed on the same file as well: the runner's
 // digests read it in 32 KiB blocks as a command does, the tools run as a
 // whole process (its start-up alone is timed on an empty file). The
@@ -7,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Support/CRC32.h"
 #include "Files/Support/MD5.h"
 #include "Files/Support/SHA1.h"
 
@@ -41,23 +45,24 @@ std::string TempFile(const std::vector<uint8_t>& bytes) {
   return name;
 }
 
-// The same bytes in a file, and an empty one, for the tools; removed at exit.
+// The same bytes in a file, and an empty one, for the tools; removed at exit
+// (the names are never destroyed, so the removal still reads them).
 const std::string& DataFile() {
-  static std::string path = [] {
-    std::string name = TempFile(Data());
+  static const std::string* path = [] {
+    auto* name = new std::string(TempFile(Data()));
     std::atexit([] { std::remove(DataFile().c_str()); });
     return name;
   }();
-  return path;
+  return *path;
 }
 
 const std::string& EmptyFile() {
-  static std::string path = [] {
-    std::string name = TempFile({});
+  static const std::string* path = [] {
+    auto* name = new std::string(TempFile({}));
     std::atexit([] { std::remove(EmptyFile().c_str()); });
     return name;
   }();
-  return path;
+  return *path;
 }
 
 struct Md5 {
@@ -78,6 +83,19 @@ struct Sha1 {
     SHA1_Final(&c);
     return c.intermediateHash[0];
   }
+};
+
+// The runner's sum is the complement of the usual CRC-32, zlib's.
+struct Crc32 {
+  uint32_t c = 0xFFFFFFFFu;
+  void Update(const uint8_t* p, size_t n) { c = CRC32_Update(c, p, static_cast<int64_t>(n)); }
+  uint32_t Finish() const { return ~c; }
+};
+
+struct ZlibCrc32 {
+  uLong c = crc32(0L, Z_NULL, 0);
+  void Update(const uint8_t* p, size_t n) { c = crc32_z(c, p, n); }
+  uint32_t Finish() const { return static_cast<uint32_t>(c); }
 };
 
 template <typename Digest>
@@ -138,6 +156,18 @@ BENCHMARK(BM_MD5_64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_SHA1_64MiB(benchmark::State& state) { InMemory<Sha1>(state); }
 BENCHMARK(BM_SHA1_64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+static void BM_CRC32_64MiB(benchmark::State& state) {
+  if (HashMemory<Crc32>() != HashMemory<ZlibCrc32>()) {
+    state.SkipWithError("the sum differs from zlib's");
+    return;
+  }
+  InMemory<Crc32>(state);
+}
+BENCHMARK(BM_CRC32_64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+static void BM_zlib_crc32_64MiB(benchmark::State& state) { InMemory<ZlibCrc32>(state); }
+BENCHMARK(BM_zlib_crc32_64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_MD5_File64MiB(benchmark::State& state) { FromFile<Md5>(state); }
 BENCHMARK(BM_MD5_File64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,19 +23,26 @@ namespace {
 constexpr size_t kBytes = 64u << 20;
 constexpr const char* kName = "digest-64mib.bin";
 
-// A save area holding the file, made once for the run.
+// A save area holding the file, made once for the run and removed at its
+// end. The name is never destroyed, so the removal at exit still reads it.
 const std::string& SaveArea() {
-  static const std::string folder = [] {
+  static const std::string* folder = [] {
     char name[] = "/tmp/quillory-filedigest-XXXXXX";
-    std::string made = mkdtemp(name) ? name : "/tmp";
+    const bool made = mkdtemp(name) != nullptr;
+    auto* path = new std::string(made ? name : "/tmp");
     std::vector<char> bytes(kBytes);
     uint32_t x = 2029;
     for (char& b : bytes) b = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
-    std::ofstream(made + "/" + kName, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(kBytes));
-    std::atexit([] { [[maybe_unused]] int ignored = std::system(("rm -rf '" + SaveArea() + "'").c_str()); });
-    return made;
+    std::ofstream(*path + "/" + kName, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(kBytes));
+    if (made) {
+      std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(SaveArea(), ignored);
+      });
+    }
+    return path;
   }();
-  return folder;
+  return *folder;
 }
 
 void Builtin(benchmark::State& state, const char* name) {

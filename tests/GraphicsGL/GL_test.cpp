@@ -256,6 +256,58 @@ TEST_F(GLDeviceTest, MipmappedTexturesAreSampledFromTheirLevelsOneLevelTexturesF
   }
 }
 
+// A batch of white or opaque vertices draws with a pixel stage without the
+// colour, and over an opaque texture the device leaves blending off: the
+// frame is the one the same vertices draw outside a batch, where nothing is
+// known of them. A texel made translucent later, or translucent vertices,
+// blend as before.
+TEST_F(GLDeviceTest, WhiteAndOpaqueBatchesDrawWhatTheSameVerticesDrawOutsideABatch) {
+  std::vector<uint32_t> texels(16);
+  for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 12) << 8 | (i * 5 + 3);
+  int32_t id = GR_Texture_CreateFromBitmap(4, 4, texels.data(), int32_t(texels.size() * 4));
+  TextureD3D* texture = GR_Texture_Get(id);
+  ASSERT_NE(texture, nullptr);
+  GR_SetTextureInterpolation(true);  // filtered, scaled: texels in between too
+  struct V {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+  };
+  auto frame = [&](uint32_t colour, bool batched) {
+    EXPECT_TRUE(Start_Frame());
+    GR_D3D_Clear(0xFF2040A0u, 1.0f, 0, 1);
+    const V quad[4] = {{0, 0, colour, 3, 2, 0},
+                       {1, 0, colour, kWidth - 5.0f, 2, 0},
+                       {0, 1, colour, 3, kHeight - 3.0f, 0},
+                       {1, 1, colour, kWidth - 5.0f, kHeight - 3.0f, 0}};
+    DeviceVertexBuffer buffer;
+    if (batched) {
+      std::memcpy(GR_Batch_Alloc(PR_TRIANGLESTRIP, texture, 24, 4), quad, sizeof quad);
+    } else {
+      buffer.Create(24, 4, 0);
+      buffer.Update(quad, sizeof quad);
+      GR_Batch_Flush();
+      TextureD3D_Set(0, texture);
+      GR_D3D_DrawBuffer(PR_TRIANGLESTRIP, 4, 0, 24, buffer.buffer);
+    }
+    std::vector<uint32_t> pixels = EndFrameAndReadBackBuffer();
+    buffer.Release();
+    return pixels;
+  };
+  for (uint32_t colour : {0xFFFFFFFFu, 0xFF80C0FFu, 0x80FFFFFFu}) {
+    const std::vector<uint32_t> batched = frame(colour, true);
+    EXPECT_EQ(batched, frame(colour, false)) << std::hex << colour;
+    EXPECT_EQ(At(batched, 1, 1), 0xFF2040A0u) << "outside the quad";
+  }
+  const std::vector<uint32_t> opaque = frame(0xFFFFFFFFu, true);
+  const uint32_t translucent = 0x40FFFFFFu;
+  g_GPUDevice->UpdateTexture(texture->device->texture, 0, 0, 0, 1, 1, &translucent, 4);
+  const std::vector<uint32_t> blended = frame(0xFFFFFFFFu, true);
+  EXPECT_EQ(blended, frame(0xFFFFFFFFu, false));
+  EXPECT_NE(At(blended, 4, 3), At(opaque, 4, 3)) << "the translucent texel blends with the background";
+  GR_Texture_Free(id);
+}
+
 TEST_F(GLDeviceTest, LitAndUnlitVerticesDrawWithTheirColours) {
   for (bool lighting : {false, true}) {
     ASSERT_TRUE(Start_Frame());

@@ -48,13 +48,47 @@ int32_t s_ringCount = 0;
 uint64_t s_batchFrame = 0;
 
 GPUHandle s_vs[GR_PAIR_COUNT] = {}, s_ps[GR_PAIR_COUNT] = {};
-// The pixel stages with the alpha test and fog; s_ps are the plain ones.
+// The pixel stages with the alpha test and fog; s_ps are the plain ones,
+// s_psWhite the plain ones for white vertices.
 GPUHandle s_psFull[GR_PAIR_COUNT] = {};
+GPUHandle s_psWhite[GR_PAIR_COUNT] = {};
 
-// The pair's pixel stage for the current alpha-test and fog states.
+// What the vertex colours of the batch being drawn are known to be; all
+// false outside a batch's draw.
+struct BatchColours {
+  bool white;     // every vertex 0xFFFFFFFF
+  bool alphaOne;  // every vertex's alpha byte 0xFF
+};
+BatchColours s_drawn = {};
+
+// The colours of count vertices of a built-in size (16, 24 or 36 bytes);
+// nothing is known of other formats.
+BatchColours ScanColours(const uint8_t* block, int32_t count, uint32_t format) {
+  const int32_t at = format == 16 ? 12 : format == 24 ? 8 : format == 36 ? 24 : -1;
+  if (at < 0 || count <= 0) return {};
+  uint32_t all = ~0u;
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t c;
+    std::memcpy(&c, block + static_cast<size_t>(i) * format + static_cast<size_t>(at), 4);
+    all &= c;
+  }
+  return {all == ~0u, all >> 24 == 0xFF};
+}
+
+// The pair's pixel stage for the current alpha-test and fog states and the
+// batch's colours: with white vertices the colour is left out (multiplying
+// by one changes nothing), except where lighting makes the colour.
 GPUHandle PixelShaderFor(int pair) {
   const StateManagerValues& v = StateManager_GetValues();
-  return v.alphaTestEnable || v.fogEnable ? s_psFull[pair] : s_ps[pair];
+  if (v.alphaTestEnable || v.fogEnable) return s_psFull[pair];
+  return s_drawn.white && pair != GR_PAIR_LIT ? s_psWhite[pair] : s_ps[pair];
+}
+
+// What the device may know of the pixels' alpha: every built-in pixel stage
+// gives the vertex alpha, times the texel's where the pair is textured.
+uint32_t DrawHintsFor(int pair) {
+  if (!s_drawn.alphaOne) return 0;
+  return pair == GR_PAIR_COLOUR ? GPU_DRAW_ALPHA_ONE : GPU_DRAW_ALPHA_OF_STAGE0;
 }
 // Layouts of the 36-, 16- and 24-byte vertices.
 GPUHandle s_layout36 = 0, s_layout16 = 0, s_layout24 = 0;
@@ -226,7 +260,9 @@ void GR_Batch_Flush() {
         g_GPUDevice->UnmapBuffer(buffer->buffer);
       }
       TextureD3D_Set(static_cast<uint32_t>(Shader_GetBaseTextureSlot()), b.texture);
+      s_drawn = ScanColours(b.block, b.pending, b.format);
       GR_D3D_DrawBuffer(drawType, drawCount, buffer->used, b.format, buffer->buffer);
+      s_drawn = {};
       buffer->used += bytes;
       s_stats.vertices += drawCount;
       ++s_stats.drawCalls;
@@ -313,7 +349,10 @@ void GR_D3D_DrawBuffer(int32_t type, int32_t count, int32_t byteOffset, uint32_t
   // Without the fixed buffers' upload the full stage reads what they last held.
   device->SetShaders(s_vs[pair], builtIn ? PixelShaderFor(pair) : s_psFull[pair]);
   StateManager_Apply(builtIn);
+  const uint32_t hints = builtIn ? DrawHintsFor(pair) : 0;
+  if (hints) device->SetDrawHints(hints);
   device->Draw(static_cast<uint32_t>(count), 0);
+  if (hints) device->SetDrawHints(0);
 }
 
 void GR_Batch_DrawFrozen(int32_t type, int32_t count, int32_t byteOffset, uint32_t format, TextureD3D* texture,
@@ -359,9 +398,11 @@ void GR_D3D_CreateBuiltinShaders() {
     s_vs[pair] = device->CreateShader(GPU_STAGE_VERTEX, g_BuiltinVertexShaders[pair]);
     s_ps[pair] = device->CreateShader(GPU_STAGE_PIXEL, g_BuiltinPlainPixelShaders[pair]);
     s_psFull[pair] = device->CreateShader(GPU_STAGE_PIXEL, g_BuiltinPixelShaders[pair]);
-    GR_D3D_CheckResult(s_vs[pair] && s_ps[pair] && s_psFull[pair] &&
+    s_psWhite[pair] = device->CreateShader(GPU_STAGE_PIXEL, g_BuiltinWhitePixelShaders[pair]);
+    GR_D3D_CheckResult(s_vs[pair] && s_ps[pair] && s_psFull[pair] && s_psWhite[pair] &&
                            device->PrepareShaderPair(s_vs[pair], s_ps[pair]) &&
-                           device->PrepareShaderPair(s_vs[pair], s_psFull[pair]),
+                           device->PrepareShaderPair(s_vs[pair], s_psFull[pair]) &&
+                           device->PrepareShaderPair(s_vs[pair], s_psWhite[pair]),
                        "GR_D3D_Device->CreateVertexShader", __FILE__, __LINE__);
   }
   static const GPUInputElement k36[] = {{"POSITION", 0, GPU_FORMAT_RGB32_FLOAT, 0},
@@ -398,7 +439,8 @@ void GR_D3D_ReleaseBatchResources() {
     if (s_vs[pair] && device) device->Release(s_vs[pair]);
     if (s_ps[pair] && device) device->Release(s_ps[pair]);
     if (s_psFull[pair] && device) device->Release(s_psFull[pair]);
-    s_vs[pair] = s_ps[pair] = s_psFull[pair] = 0;
+    if (s_psWhite[pair] && device) device->Release(s_psWhite[pair]);
+    s_vs[pair] = s_ps[pair] = s_psFull[pair] = s_psWhite[pair] = 0;
     InputLayoutCache_Clear(s_layoutCaches[pair]);
   }
 }
@@ -407,7 +449,7 @@ void GR_D3D_ForgetBatchResources() {
   for (DeviceVertexBuffer* b = s_ringHead; b; b = b->next) b->buffer = 0;
   for (int pair = 0; pair < GR_PAIR_COUNT; ++pair) {
     for (int32_t i = 0; i < s_layoutCaches[pair].count; ++i) s_layoutCaches[pair].entries[i].layout = 0;
-    s_vs[pair] = s_ps[pair] = s_psFull[pair] = 0;
+    s_vs[pair] = s_ps[pair] = s_psFull[pair] = s_psWhite[pair] = 0;
   }
   s_layout36 = s_layout16 = s_layout24 = 0;
   GR_D3D_ReleaseBatchResources();
@@ -427,7 +469,7 @@ GPUHandle GR_D3D_GetBuiltinShader(int pair, GPUStage stage) {
 
 bool GR_D3D_BuiltinShadersReady() {
   for (int pair = 0; pair < GR_PAIR_COUNT; ++pair) {
-    if (!s_vs[pair] || !s_ps[pair] || !s_psFull[pair]) return false;
+    if (!s_vs[pair] || !s_ps[pair] || !s_psFull[pair] || !s_psWhite[pair]) return false;
   }
   return s_layout36 && s_layout16 && s_layout24;
 }

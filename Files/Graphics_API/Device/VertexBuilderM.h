@@ -98,10 +98,12 @@ enum GRBuiltinPair : int {
   GR_PAIR_COUNT
 };
 // The shader code of each pair's vertex and pixel stage; the plain pixel
-// stage is the same without the alpha test and fog, drawn while both are off.
+// stage is the same without the alpha test and fog, drawn while both are off;
+// the white one also leaves out the colour, for batches of white vertices.
 extern const char* const g_BuiltinVertexShaders[GR_PAIR_COUNT];
 extern const char* const g_BuiltinPixelShaders[GR_PAIR_COUNT];
 extern const char* const g_BuiltinPlainPixelShaders[GR_PAIR_COUNT];
+extern const char* const g_BuiltinWhitePixelShaders[GR_PAIR_COUNT];
 // The device objects (0 before GR_D3D_CreateBuiltinShaders); the pixel
 // stage named is the plain one, the one the default states draw with.
 GPUHandle GR_D3D_GetBuiltinShader(int pair, GPUStage stage);

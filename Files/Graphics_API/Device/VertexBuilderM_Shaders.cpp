@@ -146,9 +146,22 @@ const char kPlainColourPixel[] = QZ_SHADER_HEADER
     "out vec4 out_Colour;\n"
     "in vec4 v_Colour;\n"
     "void main() { out_Colour = v_Colour; }\n";
+
+// The plain two for white vertices: the colour, all ones, is left out.
+const char kWhiteTexturedPixel[] = QZ_SHADER_HEADER
+    "out vec4 out_Colour;\n"
+    "uniform sampler2D PS0_simpleTexture;\n"
+    "in vec2 v_TexCoord;\n"
+    "void main() { out_Colour = texture(PS0_simpleTexture, v_TexCoord); }\n";
+
+const char kWhiteColourPixel[] = QZ_SHADER_HEADER
+    "out vec4 out_Colour;\n"
+    "void main() { out_Colour = vec4(1.0); }\n";
 }  // namespace
 
 const char* const g_BuiltinVertexShaders[GR_PAIR_COUNT] = {kUnlitVertex, kLitVertex, kColourVertex, kTexturedVertex};
 const char* const g_BuiltinPixelShaders[GR_PAIR_COUNT] = {kTexturedPixel, kTexturedPixel, kColourPixel, kTexturedPixel};
 const char* const g_BuiltinPlainPixelShaders[GR_PAIR_COUNT] = {kPlainTexturedPixel, kPlainTexturedPixel,
                                                                kPlainColourPixel, kPlainTexturedPixel};
+const char* const g_BuiltinWhitePixelShaders[GR_PAIR_COUNT] = {kWhiteTexturedPixel, kWhiteTexturedPixel,
+                                                               kWhiteColourPixel, kWhiteTexturedPixel};
