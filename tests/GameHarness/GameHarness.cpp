@@ -1,0 +1,233 @@
+#include "GameHarness/GameHarness.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "Common/CaptureConsole.h"
+#include "Files/Base/Random.h"
+#include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Method.h"
+#include "Files/Code/Code_Runtime.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/Code_VariableAccess.h"
+#include "Files/Code/QZVRSException.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/GC/GC.h"
+#include "Files/Run/Run_Hooks.h"
+#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Run_Room.h"
+#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Runner_Load.h"
+#include "Files/Runner/Runner_Start.h"
+#include "Files/Runner/Runner_State.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Linux/Linux_Paths.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+
+CaptureConsole s_output;
+int64_t s_clock = 0;
+bool s_started = false;
+
+// What ends the process in a real run ends the test's call here.
+struct CRunnerExit : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] void ThrowOnExit(int code) { throw CRunnerExit("the runner exited with code " + std::to_string(code)); }
+
+int64_t HarnessNow() { return s_clock; }
+void HarnessSleep(int64_t microseconds) { s_clock += microseconds > 0 ? microseconds : 0; }
+
+// The recorded builtins' own functions, by name.
+std::map<std::string, BuiltinFunction> s_recorded;
+
+void RecordingBuiltin(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+  const std::string name = g_CurrentBuiltin ? g_CurrentBuiltin->name : "?";
+  std::string call = name + "(";
+  for (int i = 0; i < argc; ++i) call += (i ? ", " : "") + Game_Text(args[i]);
+  s_recorded.at(name)(result, self, other, argc, args);
+  CGameHarness::Game().LogCall(call + ") = " + Game_Text(result));
+}
+
+int VariableId(const char* name) {
+  const int builtin = Variable_BuiltIn_Find(name);
+  return builtin >= 0 ? builtin : Code_Variable_FindOrAddName(name);
+}
+
+// Runs a piece of the game; a script exception or an exit fails the test.
+template <typename Work>
+void Guarded(const char* what, Work&& work) {
+  try {
+    work();
+  } catch (const QZVRSException& e) {
+    ADD_FAILURE() << what << ": run-time error\n" << e.Message() << "\n--- output ---\n" << s_output.text;
+  } catch (const CRunnerExit& e) {
+    ADD_FAILURE() << what << ": " << e.what() << "\n--- output ---\n" << s_output.text;
+  }
+}
+
+// Ends the game when the binary's tests are done, freeing what it made.
+class CGameEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (!s_started) return;
+    Run_End();
+    FinishGame();
+    ShutdownGame();
+    GC_FreeAll();
+    Run_ResetLoopHooks();
+    s_started = false;
+  }
+};
+
+}  // namespace
+
+std::string Game_Text(const RValue& value) {
+  static CBuiltinRef string("string");
+  CLocal text;
+  RValue* args[] = {Guard_ArgPointer(value)};
+  string.Call(g_GlobalObject, g_GlobalObject, text.get(), 1, args);
+  const char* chars = RValue_GetCString(text.get());
+  return chars ? chars : "";
+}
+
+CGameHarness& CGameHarness::Game() {
+  static CGameHarness* game = new CGameHarness();
+  return *game;
+}
+
+CGameHarness::CGameHarness() {
+  ::testing::AddGlobalTestEnvironment(new CGameEnvironment);
+  g_Headless = true;
+  Console_SetDebug(&s_output);
+  Console_SetOutput(&s_output);
+  Error_SetOutputConsole(&s_output);
+  Runner_SetExitFunction(ThrowOnExit);
+  RunLoopHooks hooks{};
+  hooks.now = HarnessNow;
+  hooks.sleep = HarnessSleep;
+  Run_SetLoopHooks(hooks);
+  InitSubsystems();
+  char* absolute = File_MakeAbsolute(QZ_DATA_FILE);
+  SetGameFilePath(absolute);
+  MemoryManager_Free(absolute);
+  Guarded("starting the game", [] {
+    RunnerLoadGame();
+    PreScanGameData(g_pGameFile, g_GameFileLength);
+    s_started = LoadGameData() && PrepareGame();
+    if (s_started) Run_Start();
+  });
+  if (!s_started) ADD_FAILURE() << QZ_DATA_FILE << ": the game did not start\n" << s_output.text;
+}
+
+void CGameHarness::EnterRoom(int32_t room) {
+  Guarded("entering a room", [room] { SwitchRoom(room); });
+}
+
+void CGameHarness::Seed(uint32_t seed) { Random_SetSeed(seed); }
+
+void CGameHarness::Invoke(const char* name, std::initializer_list<CGameArg> args, CLocal& result) {
+  int index = -1;
+  if (!Function_Find(name, &index)) throw std::invalid_argument(std::string(name) + ": no builtin or script of that name");
+  std::vector<RValue*> pointers;
+  for (const CGameArg& a : args) pointers.push_back(a.get());
+  CCompiledFrame frame("GameHarness", g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr);
+  Game_CallIndex(frame, index, result.get(), static_cast<int>(pointers.size()),
+                 pointers.empty() ? nullptr : pointers.data());
+}
+
+CLocal CGameHarness::Call(const char* name, std::initializer_list<CGameArg> args) {
+  CLocal result;
+  Guarded(name, [&] { Invoke(name, args, result); });
+  return result;
+}
+
+std::string CGameHarness::CallForError(const char* name, std::initializer_list<CGameArg> args) {
+  CLocal result;
+  try {
+    Invoke(name, args, result);
+  } catch (const QZVRSException& e) {
+    return e.Message();
+  }
+  ADD_FAILURE() << name << " ran without a run-time error";
+  return "";
+}
+
+void CGameHarness::RunFrames(int count) {
+  for (int i = 0; i < count && g_PendingRoom != ROOM_PENDING_END_GAME; ++i) Guarded("a frame", [] { Run_Frame(); });
+}
+
+CLocal CGameHarness::Get(const RValue& holder, const char* variable) {
+  CLocal value;
+  RValue_SetUndefined(value.get());
+  Guarded(variable, [&] { Variable_ReadFromValue(&holder, VariableId(variable), ARRAY_INDEX_NONE, value.get()); });
+  return value;
+}
+
+void CGameHarness::Set(const RValue& holder, const char* variable, const CGameArg& value) {
+  Guarded(variable, [&] {
+    if (RValue_Kind(&holder) == RVK_OBJECT) {
+      GCRootScope root(holder.obj);
+      Variable_SetOnObject(holder.obj, VariableId(variable), ARRAY_INDEX_NONE, value.get());
+    } else {
+      Variable_SetOnValueOrError(&holder, VariableId(variable), ARRAY_INDEX_NONE, value.get());
+    }
+  });
+}
+
+CLocal CGameHarness::Global(const char* variable) {
+  CLocal global;
+  RValue_SetObject(global.get(), g_GlobalObject);
+  return Get(global, variable);
+}
+
+std::vector<CLocal> CGameHarness::Instances(int32_t object) {
+  std::vector<CLocal> found;
+  const double n = Game_ToReal(Call("instance_number", {object}));
+  for (int i = 0; i < n; ++i) found.push_back(Call("instance_find", {object, i}));
+  return found;
+}
+
+const std::string& CGameHarness::Output() const { return s_output.text; }
+void CGameHarness::ClearOutput() { s_output.text.clear(); }
+
+void CGameHarness::RecordCalls(std::initializer_list<const char*> builtins) {
+  for (const char* name : builtins) {
+    if (s_recorded.count(name)) continue;
+    for (int i = 0; i < g_BuiltinFunctions.count; ++i) {
+      BuiltinFunctionRecord& record = g_BuiltinFunctions.records[i];
+      if (std::string(record.name) != name) continue;
+      s_recorded[name] = record.function;
+      record.function = RecordingBuiltin;
+    }
+  }
+}
+
+void CGameHarness::StopRecording() {
+  for (int i = 0; i < g_BuiltinFunctions.count; ++i) {
+    BuiltinFunctionRecord& record = g_BuiltinFunctions.records[i];
+    auto found = s_recorded.find(record.name);
+    if (found != s_recorded.end() && record.function == RecordingBuiltin) record.function = found->second;
+  }
+  s_recorded.clear();
+}
+
+void GameTest::SetUp() {
+  game.ClearOutput();
+  game.ClearCalls();
+}
+
+void GameTest::TearDown() {
+  game.StopRecording();
+  game.Call("instance_destroy", {objRun});
+}
+
+void GameTest::StartRun(double level) {
+  game.Call("instance_destroy", {objRun});
+  const CLocal run = game.Call("instance_create_depth", {0, 0, 0, objRun});
+  game.Set(run, "level", level);
+}
