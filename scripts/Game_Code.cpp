@@ -162,6 +162,13 @@ void CGameFrame::CallValue(CLocal& result, const RValue& callee, std::initialize
   Method_Call(Self(), Other(), result.get(), pointers.Count(), &callee, pointers.Data());
 }
 
+void CGameFrame::MemberInto(CLocal& result, const RValue& holder, const RValue& callee,
+                            std::initializer_list<CGameArg> args) {
+  CArgPointers pointers(args);
+  QZObjectBase* self = RValue_Kind(&holder) == RVK_OBJECT && holder.obj ? holder.obj : Self();
+  Method_Call(self, Self(), result.get(), pointers.Count(), &callee, pointers.Data());
+}
+
 void CGameFrame::NewInto(CLocal& result, const RValue& constructor, std::initializer_list<CGameArg> args) {
   CArgPointers pointers(constructor, args);
   s_newObject.Call(Self(), Other(), result.get(), pointers.Count(), pointers.Data());

@@ -111,10 +111,13 @@ class CGameFrame : public CCompiledFrame {
     CallValue(result, callee, {values...});
     return result;
   }
-  // holder.method(values...): the method read from a struct or instance.
+  // holder.method(values...): the method read from a struct or instance,
+  // run with the holder as self (a bound self replaces it) and ours as other.
   template <typename... Values>
   CLocal CallMember(const RValue& holder, const VariableNameRecord& method, const Values&... values) {
-    return CallMethod(Game_GetOf(holder, method), values...);
+    CLocal result;
+    MemberInto(result, holder, Game_GetOf(holder, method), {values...});
+    return result;
   }
   // new constructor(values...), the constructor a method value.
   template <typename... Values>
@@ -149,6 +152,7 @@ class CGameFrame : public CCompiledFrame {
  private:
   void CallInto(CLocal& result, int index, std::initializer_list<CGameArg> args);
   void CallValue(CLocal& result, const RValue& callee, std::initializer_list<CGameArg> args);
+  void MemberInto(CLocal& result, const RValue& holder, const RValue& callee, std::initializer_list<CGameArg> args);
   void NewInto(CLocal& result, const RValue& constructor, std::initializer_list<CGameArg> args);
   void ArrayInto(CLocal& result, std::initializer_list<CGameArg> args);
 };

@@ -58,13 +58,23 @@ int VariableId(const char* name) {
   return builtin >= 0 ? builtin : Code_Variable_FindOrAddName(name);
 }
 
+// The report of a run-time error: its long message with the call stack.
+std::string Report(const QZVRSException& e) {
+  static const int longMessage = Code_Variable_FindOrAddName("longMessage");
+  CLocal text;
+  RValue_SetUndefined(text.get());
+  Variable_ReadFromValue(&e.Value(), longMessage, ARRAY_INDEX_NONE, text.get());
+  const char* chars = RValue_GetCString(text.get());
+  return chars && RValue_IsString(text.get()) ? chars : e.Message();
+}
+
 // Runs a piece of the game; a script exception or an exit fails the test.
 template <typename Work>
 void Guarded(const char* what, Work&& work) {
   try {
     work();
   } catch (const QZVRSException& e) {
-    ADD_FAILURE() << what << ": run-time error\n" << e.Message() << "\n--- output ---\n" << s_output.text;
+    ADD_FAILURE() << what << ": run-time error\n" << Report(e) << "\n--- output ---\n" << s_output.text;
   } catch (const CRunnerExit& e) {
     ADD_FAILURE() << what << ": " << e.what() << "\n--- output ---\n" << s_output.text;
   }
@@ -155,6 +165,31 @@ std::string CGameHarness::CallForError(const char* name, std::initializer_list<C
   }
   ADD_FAILURE() << name << " ran without a run-time error";
   return "";
+}
+
+CLocal CGameHarness::CallMethod(const RValue& holder, const char* method, std::initializer_list<CGameArg> args) {
+  const CLocal callee = Get(holder, method);
+  CLocal result;
+  std::vector<RValue*> pointers;
+  for (const CGameArg& a : args) pointers.push_back(a.get());
+  QZObjectBase* self = RValue_Kind(&holder) == RVK_OBJECT && holder.obj ? holder.obj : g_GlobalObject;
+  Guarded(method, [&] {
+    Method_Call(self, g_GlobalObject, result.get(), static_cast<int>(pointers.size()), callee.get(),
+                pointers.empty() ? nullptr : pointers.data());
+  });
+  return result;
+}
+
+CLocal CGameHarness::New(const char* constructor, std::initializer_list<CGameArg> args) {
+  static CBuiltinRef newObject("@@NewVRSObject@@");
+  const CLocal callee = Global(constructor);
+  CLocal result;
+  std::vector<RValue*> pointers{Guard_ArgPointer(callee.get())};
+  for (const CGameArg& a : args) pointers.push_back(a.get());
+  Guarded(constructor, [&] {
+    newObject.Call(g_GlobalObject, g_GlobalObject, result.get(), static_cast<int>(pointers.size()), pointers.data());
+  });
+  return result;
 }
 
 void CGameHarness::RunFrames(int count) {

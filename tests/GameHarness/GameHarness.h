@@ -33,6 +33,10 @@ class CGameHarness {
   // The same call expected to fail: the run-time error's message, empty
   // (with a test failure) when it ran through.
   std::string CallForError(const char* name, std::initializer_list<CGameArg> args = {});
+  // holder.method(args...), the method read from a struct or instance.
+  CLocal CallMethod(const RValue& holder, const char* method, std::initializer_list<CGameArg> args = {});
+  // new constructor(args...), the constructor a global (Inventory, SideEffect).
+  CLocal New(const char* constructor, std::initializer_list<CGameArg> args = {});
   // Frames of the main loop on the harness clock.
   void RunFrames(int count);
 
