@@ -34,15 +34,7 @@ class CBenchGame {
     if (!ProcessChunks(m_file.data(), m_file.size())) std::abort();
   }
   ~CBenchGame() {
-    RunnerFreeGame();
-    Function_Free();
-    Variable_BuiltIn_Free();
-    Code_Variable_FreeAll();
-    Options_SetDefaults();
-    GC_Finish();
-    GC_Shutdown();
-    GC_CollectAll();
-    GC_Reset();
+    Runner_UnloadGame();
     Console_SetDebug(m_debug);
     Console_SetTrace(m_trace);
     Console_SetOutput(m_output);

@@ -63,15 +63,7 @@ class CEventBench {
   ~CEventBench() {
     delete m_room;
     Common_SetCurrentRoom(nullptr);
-    RunnerFreeGame();
-    Function_Free();
-    Variable_BuiltIn_Free();
-    Code_Variable_FreeAll();
-    Options_SetDefaults();
-    GC_Finish();
-    GC_Shutdown();
-    GC_CollectAll();
-    GC_Reset();
+    Runner_UnloadGame();
     Console_SetDebug(m_debug);
     Console_SetTrace(m_trace);
     Console_SetOutput(m_output);

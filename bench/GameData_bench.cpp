@@ -92,15 +92,7 @@ void LoadOnce(benchmark::State* state, const std::string& path) {
   PreScanGameData(image, size);
   benchmark::DoNotOptimize(ProcessChunks(image, size));
   if (state) state->PauseTiming();
-  RunnerFreeGame();
-  Function_Free();
-  Variable_BuiltIn_Free();
-  Code_Variable_FreeAll();
-  Options_SetDefaults();
-  GC_Finish();
-  GC_Shutdown();
-  GC_CollectAll();
-  GC_Reset();
+  Runner_UnloadGame();
   if (state) state->ResumeTiming();
 }
 

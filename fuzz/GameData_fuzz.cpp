@@ -54,12 +54,7 @@ void SetUpOnce() {
 
 void TearDown() {
   GR_Texture_FreeAll();
-  RunnerFreeGame();
-  Function_Free();
-  Variable_BuiltIn_Free();
-  Code_Variable_FreeAll();
-  Options_SetDefaults();
-  GC_FreeAll();
+  Runner_UnloadGame();
   Error_ResetState();
   g_DataVersion2 = g_BytecodeV15 = g_ScriptObjectMode = g_SteamEnabled = false;
 }

@@ -68,6 +68,9 @@ run_tests() {
 # builtins' text formats, what network peers send, the interpreter's
 # signature registries and its tokenizer from their seeds.
 fuzz() {
+  # The fuzzers run on the virtual display too, where the system libraries
+  # leak what the tests' suppressions name.
+  export LSAN_OPTIONS="suppressions=$PWD/tests/LeakSuppressions.txt:print_suppressions=0"
   local corpus=build-asan/fuzz-corpus
   rm -rf "$corpus" && mkdir -p "$corpus"
   for seed in fuzz/seeds/*.json; do

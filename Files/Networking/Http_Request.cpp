@@ -173,7 +173,9 @@ int Http_RunningWorkers() {
 
 void Http_FormatError(HTTP_REQ_CONTEXT_WIN32* record, const char* step, const char* message) {
   if (!record->m_errorText) record->m_errorText = static_cast<char*>(QZ_ALLOC(HTTP_ERROR_TEXT));
-  std::snprintf(record->m_errorText, HTTP_ERROR_TEXT, "%s: %s\n", step, message);
+  // Cut to the record's size: a longer library message loses its end.
+  const int written = std::snprintf(record->m_errorText, HTTP_ERROR_TEXT, "%s: %s\n", step, message);
+  (void)written;
 }
 
 namespace {

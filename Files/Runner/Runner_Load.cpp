@@ -8,6 +8,7 @@
 #include "Files/Font/Font_Main.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Entry.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
@@ -49,6 +50,7 @@
 #include "Files/Support/IniFile.h"
 #include "Files/Tags/TagManager.h"
 #include "Files/TimeLine/TimeLine_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -354,4 +356,13 @@ void RunnerFreeGame() {
   GeneralInfo_Reset();
   DebugInfo_Free();
   GameFile_Free();
+}
+
+void Runner_UnloadGame() {
+  RunnerFreeGame();
+  Function_Free();
+  Variable_BuiltIn_Free();
+  Code_Variable_FreeAll();
+  Options_SetDefaults();
+  GC_FreeAll();
 }

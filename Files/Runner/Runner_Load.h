@@ -36,6 +36,11 @@ bool PrepareGame();
 // Frees the script table, the code table, the link record, the game file
 // and what its readers kept; the counts go back to their defaults.
 void RunnerFreeGame();
+// For a process that loads game after game (tests, benchmarks, fuzzing):
+// the game as above, the builtin table and the builtin variables, the
+// code's variables, the options back to their defaults, then every
+// collected object.
+void Runner_UnloadGame();
 
 // The debug-information file: the record of a code entry, or null.
 const uint8_t* DebugInfo_GetForCode(int32_t codeIndex);

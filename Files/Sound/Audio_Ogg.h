@@ -103,6 +103,8 @@ void Ogg_CloseChannel(SOggChannel* channel, Mutex* lock);
 int32_t Ogg_SourceState(uint32_t source);
 // Unqueues every buffer queued on the source.
 void Ogg_UnqueueAll(uint32_t source);
+// Releases a player's channels and frees them and its snapshot.
+void Ogg_FreeChannels(SOggChannel*& channels, int32_t& count, uint8_t*& snapshot);
 // A player's thread running run(owner), its stop request under the lock;
 // null (the error said, nothing left) when it would not start.
 ::Thread* Ogg_StartThread(ThreadEntry run, void* owner, Mutex* lock, const char* name, int priority);

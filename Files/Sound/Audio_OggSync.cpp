@@ -65,12 +65,7 @@ void COggSyncGroup::Free() {
     alDeleteBuffers(2, m_alBuffers);
   }
   m_source = 0;
-  for (int32_t i = 0; i < m_channelCount; ++i) m_channels[i].Release();
-  delete[] m_channels;
-  m_channels = nullptr;
-  m_channelCount = 0;
-  QZ_FREE(m_snapshot);
-  m_snapshot = nullptr;
+  Ogg_FreeChannels(m_channels, m_channelCount, m_snapshot);
   QZ_FREE(m_mixArea);
   m_mixArea = nullptr;
 }

@@ -28,6 +28,15 @@ void Ogg_UnqueueAll(uint32_t source) {
   }
 }
 
+void Ogg_FreeChannels(SOggChannel*& channels, int32_t& count, uint8_t*& snapshot) {
+  for (int32_t i = 0; i < count; ++i) channels[i].Release();
+  delete[] channels;
+  channels = nullptr;
+  count = 0;
+  QZ_FREE(snapshot);
+  snapshot = nullptr;
+}
+
 COggThread::~COggThread() { Stop(); }
 
 bool COggThread::Init(int32_t index, int32_t threadCount, int32_t channelsPerThread) {
@@ -80,12 +89,7 @@ bool Ogg_StopThread(Mutex& lock, bool* stopRequest, ::Thread** thread) {
 
 void COggThread::Stop() {
   if (m_channels) Ogg_StopThread(m_lock, &m_stopRequest, &m_thread);
-  for (int32_t i = 0; i < m_channelCount; ++i) m_channels[i].Release();
-  delete[] m_channels;
-  m_channels = nullptr;
-  m_channelCount = 0;
-  QZ_FREE(m_snapshot);
-  m_snapshot = nullptr;
+  Ogg_FreeChannels(m_channels, m_channelCount, m_snapshot);
   m_running = false;
 }
 

@@ -105,7 +105,9 @@ TEST_F(BuiltinsTest, TheMusicBuiltinsOnlySayTheyAreDeprecated) {
     EXPECT_EQ(debug.Text(), std::string(m.name) + " :: deprecated function\n");
     const bool answers = std::string(m.name) == "audio_music_is_playing";
     EXPECT_EQ(RValue_Kind(&result), answers ? RVK_REAL : RVK_UNDEFINED) << m.name;
-    if (answers) EXPECT_EQ(result.real, 0.0);
+    if (answers) {
+      EXPECT_EQ(result.real, 0.0);
+    }
   }
 }
 

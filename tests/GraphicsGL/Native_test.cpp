@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,12 +82,32 @@ bool ToolExists(const char* name) {
   return RunPumping({"sh", "-c", std::string("command -v ") + name + " >/dev/null && echo yes"}, "").output == "yes\n";
 }
 
+// The system clipboard and window ids are the X server's: SDL's offscreen
+// driver, which serves the other OpenGL tests without a display, has neither.
+bool OnAnXServer() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+#define QZ_SKIP_UNLESS_X_SERVER()                                                                      \
+  QZ_SKIP_UNLESS(OnAnXServer(), "an X server is needed; SDL's video driver is "                         \
+                                    << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") \
+                                    << Test_DisplayNote())
+
 class NativeTest : public GLRoomTest {
  protected:
   NativeTest() : GLRoomTest(32, 32) {}
 
   void SetUp() override {
     GLRoomTest::SetUp();
+    // A busy X server may refuse a connection, and SDL then settles on its
+    // offscreen driver: the start is tried again a few times (a bound on the
+    // tries, not the time).
+    for (int tries = 0; tries < 5 && !HasFailure() && !IsSkipped() && !OnAnXServer() && std::getenv("DISPLAY");
+         ++tries) {
+      GLRoomTest::TearDown();
+      SDL_Delay(100);
+      GLRoomTest::SetUp();
+    }
     if (HasFailure() || IsSkipped()) return;
     Function_Free();
     InitMiscFunctions();
@@ -114,17 +135,6 @@ class NativeTest : public GLRoomTest {
     return v;
   }
 };
-
-// The system clipboard and window ids are the X server's: SDL's offscreen
-// driver, which serves the other OpenGL tests without a display, has neither.
-bool OnAnXServer() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver && std::strcmp(driver, "x11") == 0;
-}
-#define QZ_SKIP_UNLESS_X_SERVER()                                                                      \
-  QZ_SKIP_UNLESS(OnAnXServer(), "an X server is needed; SDL's video driver is "                         \
-                                    << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") \
-                                    << Test_DisplayNote())
 
 const std::string kMixed = "Grüße · Ελληνικά · Русский · 日本語 · עברית · 🎲";
 

@@ -59,13 +59,8 @@ class LoaderTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    RunnerFreeGame();
-    Function_Free();
-    Variable_BuiltIn_Free();
-    Code_Variable_FreeAll();
-    Options_SetDefaults();
+    Runner_UnloadGame();
     CommandLine_Reset();
-    GC_FreeAll();
     EXPECT_EQ(GC_GetRegisteredCount(), 0);
     Runner_ResetSwitches();
     g_AbortOnError = false;
