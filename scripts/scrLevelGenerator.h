@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Files/Code/Code_Listing.h"
 
@@ -24,3 +26,13 @@ void LevelGenerator_DistributeIngredients(CGameFrame& g);
 inline constexpr char kNeverStamped = '\0';
 inline constexpr char kNoCode = '\x01';
 char LevelGenerator_CodeAt(int32_t grid, int32_t c, int32_t r);
+
+// The cell grid as text, one string per row, top first: each cell its code,
+// "." where no template or corridor wrote one ("#" for any other value).
+std::vector<std::string> LevelGenerator_GridText(int32_t grid, int32_t columns, int32_t rows);
+
+// Who looks at the finished cell grid (the level tool, the generator's
+// tests): called once the corridors are carved, before any instance is
+// made; none by default.
+using LevelGridObserver = void (*)(int32_t grid, int32_t columns, int32_t rows);
+void LevelGenerator_SetGridObserver(LevelGridObserver observer);

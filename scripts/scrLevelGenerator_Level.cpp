@@ -51,6 +51,8 @@ namespace {
 
 constexpr double kCell = 16;
 
+LevelGridObserver s_gridObserver = nullptr;
+
 struct CCell {
   int32_t c, r;
 };
@@ -114,6 +116,8 @@ void Carve(CGameFrame& g, int32_t grid, const CLocal& path) {
 
 }  // namespace
 
+void LevelGenerator_SetGridObserver(LevelGridObserver observer) { s_gridObserver = observer; }
+
 // The struct literal { x: column, y: row } of a connection point.
 RValue* vrs_Script_anon_GenerateLevel_ConnectionPoint(QZObjectBase* self, QZObjectBase* other, RValue* result,
                                                       int argc, RValue** args) {
@@ -173,6 +177,7 @@ RValue* vrs_Script_GenerateLevel(QZObjectBase* self, QZObjectBase* other, RValue
   g.Call(fn_mp_grid_destroy, motion);
   g.Call(fn_path_delete, path);
   g.Line(63);
+  if (s_gridObserver) s_gridObserver(gridId, static_cast<int32_t>(w), static_cast<int32_t>(h));
   LevelGenerator_Instantiate(g, gridId, static_cast<int32_t>(w), static_cast<int32_t>(h));
   g.Call(fn_ds_grid_destroy, grid);
   g.Line(66);

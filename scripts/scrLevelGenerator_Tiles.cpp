@@ -102,6 +102,16 @@ char LevelGenerator_CodeAt(int32_t grid, int32_t c, int32_t r) {
   return Game_Equal(cell, Game_Real(0)) ? kNeverStamped : kNoCode;
 }
 
+std::vector<std::string> LevelGenerator_GridText(int32_t grid, int32_t columns, int32_t rows) {
+  std::vector<std::string> text(static_cast<size_t>(rows > 0 ? rows : 0), std::string());
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < columns; ++c) {
+      const char code = LevelGenerator_CodeAt(grid, c, r);
+      text[r] += code == kNeverStamped ? '.' : code == kNoCode ? '#' : code;
+    }
+  return text;
+}
+
 void LevelGenerator_Instantiate(CGameFrame& g, int32_t grid, int32_t columns, int32_t rows) {
   g.Line(70);
   CTileMaker maker(g, grid);

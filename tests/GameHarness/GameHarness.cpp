@@ -88,7 +88,10 @@ class CGameEnvironment : public ::testing::Environment {
     Run_End();
     FinishGame();
     ShutdownGame();
+    // The game's structs go while their member names still mean what they
+    // meant (a struct's "dispose" is looked up by name as it is freed).
     GC_FreeAll();
+    Runner_UnloadGame();
     Run_ResetLoopHooks();
     s_started = false;
   }
