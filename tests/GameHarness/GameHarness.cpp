@@ -1,5 +1,6 @@
 #include "GameHarness/GameHarness.h"
 
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 
@@ -106,6 +107,18 @@ std::string Game_Text(const RValue& value) {
   string.Call(g_GlobalObject, g_GlobalObject, text.get(), 1, args);
   const char* chars = RValue_GetCString(text.get());
   return chars ? chars : "";
+}
+
+std::vector<CGameMade> Game_Made(const std::vector<std::string>& calls) {
+  std::vector<CGameMade> made;
+  for (const std::string& call : calls) {
+    CGameMade m{};
+    double depth = 0;
+    if (std::sscanf(call.c_str(), "instance_create_depth(%lf, %lf, %lf, %d) = %lf", &m.x, &m.y, &depth, &m.object,
+                    &m.id) == 5)
+      made.push_back(m);
+  }
+  return made;
 }
 
 CGameHarness& CGameHarness::Game() {

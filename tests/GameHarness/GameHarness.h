@@ -80,5 +80,20 @@ class GameTest : public ::testing::Test {
   CGameHarness& game = CGameHarness::Game();
 };
 
+// An instance made by instance_create_depth, as the recorder logged it.
+struct CGameMade {
+  int32_t object;
+  double x, y;
+  double id = 0;  // not compared
+};
+inline bool operator==(const CGameMade& a, const CGameMade& b) {
+  return a.object == b.object && a.x == b.x && a.y == b.y;
+}
+inline std::ostream& operator<<(std::ostream& out, const CGameMade& m) {
+  return out << "{object " << m.object << " at " << m.x << ", " << m.y << "}";
+}
+// The instance_create_depth calls among recorded calls, in order.
+std::vector<CGameMade> Game_Made(const std::vector<std::string>& calls);
+
 // The text of a value as string() writes it.
 std::string Game_Text(const RValue& value);
