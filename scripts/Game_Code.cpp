@@ -11,6 +11,9 @@
 #include "Files/Function/Function_Math.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 
 namespace {
 
@@ -38,6 +41,10 @@ class CArgPointers {
 };
 
 }  // namespace
+
+bool Game_IsGlobalBuiltin(int id) {
+  return id >= g_BuiltinInstanceVariableCount && id < VARIABLE_ID_USER_BASE && Variable_BuiltIn_GetRecord(id);
+}
 
 CGameArg::CGameArg(bool flag) : m_value(m_own.get()) { RValue_SetBool(m_own.get(), flag); }
 
@@ -82,12 +89,21 @@ void Game_SetItem(CCompiledFrame& frame, RValue& array, int32_t i, const CGameAr
 
 CLocal Game_GetOn(QZObjectBase* holder, const VariableNameRecord& variable) {
   CLocal v;
+  if (Game_IsGlobalBuiltin(variable.id)) {
+    if (!Variable_BuiltIn_Get(nullptr, variable.id, ARRAY_INDEX_NONE, v.get())) RValue_SetUndefined(v.get());
+    return v;
+  }
   if (!Variable_GetFromObject(holder, variable.id, ARRAY_INDEX_NONE, v.get(), false, false))
     RValue_SetUndefined(v.get());
   return v;
 }
 
 void Game_SetOn(QZObjectBase* holder, const VariableNameRecord& variable, const CGameArg& value) {
+  if (Game_IsGlobalBuiltin(variable.id)) {
+    if (!Variable_BuiltIn_Set(nullptr, variable.id, ARRAY_INDEX_NONE, value.get()))
+      RuntimeError_Show("unable to set built in variable %s\n", Variable_BuiltIn_GetName(variable.id));
+    return;
+  }
   // The holder is the top of the temporary roots for the write barrier.
   GCRootScope root(holder);
   Variable_SetOnObject(holder, variable.id, ARRAY_INDEX_NONE, value.get());

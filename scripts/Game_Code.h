@@ -66,6 +66,9 @@ CLocal Game_Item(const RValue& array, int32_t i);
 void Game_SetItem(CCompiledFrame& frame, RValue& array, int32_t i, const CGameArg& value);
 
 // --- variables by holder ---
+// A built-in variable of the runner rather than of an instance (room_width,
+// score): every holder reads and writes the same one.
+bool Game_IsGlobalBuiltin(int id);
 CLocal Game_GetOn(QZObjectBase* holder, const VariableNameRecord& variable);
 void Game_SetOn(QZObjectBase* holder, const VariableNameRecord& variable, const CGameArg& value);
 // holder[variable][index] := value, growing the array (copying it first

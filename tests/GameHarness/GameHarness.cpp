@@ -213,6 +213,7 @@ void CGameHarness::RunFrames(int count) {
 }
 
 CLocal CGameHarness::Get(const RValue& holder, const char* variable) {
+  if (const int id = VariableId(variable); Game_IsGlobalBuiltin(id)) return Game_GetOn(g_GlobalObject, {variable, id});
   CLocal value;
   RValue_SetUndefined(value.get());
   Guarded(variable, [&] { Variable_ReadFromValue(&holder, VariableId(variable), ARRAY_INDEX_NONE, value.get()); });
@@ -221,6 +222,7 @@ CLocal CGameHarness::Get(const RValue& holder, const char* variable) {
 
 void CGameHarness::Set(const RValue& holder, const char* variable, const CGameArg& value) {
   Guarded(variable, [&] {
+    if (const int id = VariableId(variable); Game_IsGlobalBuiltin(id)) return Game_SetOn(g_GlobalObject, {variable, id}, value);
     if (RValue_Kind(&holder) == RVK_OBJECT) {
       GCRootScope root(holder.obj);
       Variable_SetOnObject(holder.obj, VariableId(variable), ARRAY_INDEX_NONE, value.get());

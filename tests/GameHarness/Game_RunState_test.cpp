@@ -37,6 +37,7 @@ TEST_F(RunStateTest, TheSixSideEffectsExistFromStartUpWithTheirTexts) {
 
 TEST_F(RunStateTest, ANewRunStartsAtLevelOneWithNothing) {
   game.Set(Run(), "score", 250);
+  ASSERT_EQ(Game_ToReal(game.Global("score")), 250) << "the runner's one score";
   game.Call("vrs_Script_StartNewRun");
   ASSERT_EQ(Game_ToReal(game.Call("instance_number", {objRun})), 1);
   EXPECT_EQ(Game_ToReal(game.Get(Run(), "level")), 1);
@@ -45,7 +46,7 @@ TEST_F(RunStateTest, ANewRunStartsAtLevelOneWithNothing) {
   EXPECT_TRUE(Game_True(game.Global("atLeastOneRunStarted")));
   EXPECT_TRUE(Names().empty());
   EXPECT_EQ(Game_Length(game.Get(game.Get(Run(), "inventory"), "ingredients")), 0);
-  EXPECT_EQ(Game_ToReal(game.Get(Run(), "score")), 0);
+  EXPECT_EQ(Game_ToReal(game.Global("score")), 0);
   for (const auto& row : kSideEffects) EXPECT_FALSE(Has(game.Global(row[0]))) << row[0];
   // A second run replaces the first.
   game.Set(Run(), "level", 7);
