@@ -2,6 +2,8 @@
 // rectangles: runs of touching walls in a row first, then equal runs
 // stacked in a column; merged-away walls are destroyed, survivors are
 // stretched to their block and given the drawing scales their Draw uses.
+#include <vector>
+
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"
 
@@ -27,8 +29,9 @@ namespace {
 
 constexpr double kCell = 16;
 
-// What the passes read of a wall; the wall's own fields change only
-// through Grow, so reading them once per wall reads what the script reads.
+// What the passes read of a wall. A wall's fields change only when it
+// takes in a neighbour, which the pass writes through to its copy, so
+// reading every wall once per pass reads what the script reads.
 struct CWall {
   double x, y, xscale, yscale;
 };
@@ -38,36 +41,39 @@ CWall Read(const RValue& wall) {
           Game_ToReal(Game_GetOf(wall, var_image_xscale)), Game_ToReal(Game_GetOf(wall, var_image_yscale))};
 }
 
-bool Same(double a, double b) { return Game_Equal(Game_Real(a), Game_Real(b)); }
+// The script's == on two numbers (reals need no release).
+bool Same(double a, double b) {
+  const RValue x = RValue_MakeReal(a), y = RValue_MakeReal(b);
+  return Game_Equal(x, y);
+}
 
 // other.y = wall.y and other.x = wall.x + wall.image_xscale * 16
-bool RightNeighbour(const RValue& other, const CWall& wall) {
-  return Same(Game_ToReal(Game_GetOf(other, var_y)), wall.y) &&
-         Same(Game_ToReal(Game_GetOf(other, var_x)), wall.x + wall.xscale * kCell);
+bool RightNeighbour(const CWall& other, const CWall& wall) {
+  return Same(other.y, wall.y) && Same(other.x, wall.x + wall.xscale * kCell);
 }
 
 // other.x = wall.x and wall.image_xscale = other.image_xscale and
 // other.y = wall.y + wall.image_yscale * 16
-bool LowerNeighbour(const RValue& other, const CWall& wall) {
-  return Same(Game_ToReal(Game_GetOf(other, var_x)), wall.x) &&
-         Same(wall.xscale, Game_ToReal(Game_GetOf(other, var_image_xscale))) &&
-         Same(Game_ToReal(Game_GetOf(other, var_y)), wall.y + wall.yscale * kCell);
+bool LowerNeighbour(const CWall& other, const CWall& wall) {
+  return Same(other.x, wall.x) && Same(wall.xscale, other.xscale) && Same(other.y, wall.y + wall.yscale * kCell);
 }
 
 // One pass: every wall takes in each later wall that continues it, which
 // leaves the array and the room.
 template <typename Continues>
 void Merge(CGameFrame& g, CLocal& walls, const VariableNameRecord& scale, Continues continues) {
+  std::vector<CWall> fields;
+  for (int32_t i = 0; i < Game_Length(walls); ++i) fields.push_back(Read(Game_Item(walls, i)));
   for (int32_t i = 0; i < g.Real(fn_array_length, walls); ++i) {
     const CLocal wall = Game_Item(walls, i);
-    CWall fields = Read(wall);
-    for (int32_t j = i + 1; j < g.Real(fn_array_length, walls); ++j) {
+    for (int32_t j = i + 1; j < Game_Length(walls); ++j) {
+      if (!continues(fields[j], fields[i])) continue;
       const CLocal other = Game_Item(walls, j);
-      if (!continues(other, fields)) continue;
-      double& grown = &scale == &var_image_xscale ? fields.xscale : fields.yscale;
+      double& grown = &scale == &var_image_xscale ? fields[i].xscale : fields[i].yscale;
       grown += 1;
       Game_SetOf(wall, scale, grown);
       g.Call(fn_array_delete, walls, j, 1);
+      fields.erase(fields.begin() + j);
       g.Call(fn_instance_destroy, other);
       --j;
     }

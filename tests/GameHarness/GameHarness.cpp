@@ -239,9 +239,13 @@ CLocal CGameHarness::Global(const char* variable) {
 }
 
 std::vector<CLocal> CGameHarness::Instances(int32_t object) {
+  static const VariableNameRecord id = {"id", Variable_BuiltIn_Find("id")};
   std::vector<CLocal> found;
-  const double n = Game_ToReal(Call("instance_number", {object}));
-  for (int i = 0; i < n; ++i) found.push_back(Call("instance_find", {object, i}));
+  CLocal result;
+  Guarded("instances", [&] {
+    CCompiledFrame frame("GameHarness", g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr);
+    for (CWith with(frame, object); with.Pass();) found.push_back(Game_GetOn(frame.Self(), id));
+  });
   return found;
 }
 

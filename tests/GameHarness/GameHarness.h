@@ -46,7 +46,7 @@ class CGameHarness {
   CLocal Get(const RValue& holder, const char* variable);
   void Set(const RValue& holder, const char* variable, const CGameArg& value);
   CLocal Global(const char* variable);
-  // The instances of an object, in creation order.
+  // The instances of an object, in the order a with-statement visits them.
   std::vector<CLocal> Instances(int32_t object);
 
   // Everything written to the debug output (and the output console) since

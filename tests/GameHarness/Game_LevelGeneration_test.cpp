@@ -3,6 +3,7 @@
 // made of it, a route of the test's own between every point that must be
 // reachable, the chunked walls against the wall cells, and failed calls
 // that leave nothing behind.
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <iostream>
@@ -29,7 +30,7 @@ struct CPlacement {
   std::string codes;
 };
 
-class LevelGenerationTest : public GameTest {
+class LevelGenerationTest : public GameTest, public ::testing::WithParamInterface<double> {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -49,7 +50,7 @@ class LevelGenerationTest : public GameTest {
         {objWall, {0, 0, "Xx."}},        {objBigCrate, {8, 8, "Bb"}},
         {objMetalPlankHor, {16, 8, "Hh"}}, {objMetalPlankVer, {8, 16, "Vv"}},
         {objSpikes, {8, 8, spikes}},       {objLaserSpawner, {8, 8, level > 2 ? "Ll" : ""}},
-        {objLava, {0, 0, level > 5 ? "Mm" : ""}}, {objIngredientSpawn, {8, 8, "?*!"}},
+        {objLava, {0, 0, level > 5 ? "Mm" : ""}},
     };
     for (int32_t fresh : {objCaneFresh, objFocusLensFresh, objVisionRootFresh}) p[fresh] = {8, 8, "?*!"};
     return p;
@@ -64,7 +65,6 @@ class LevelGenerationTest : public GameTest {
       case 'S': return level > 1 ? objSpikes : -1;
       case 'L': return level > 2 ? objLaserSpawner : -1;
       case 'M': return level > 5 ? objLava : level > 1 ? objSpikes : -1;
-      case '?': case '*': case '!': return objIngredientSpawn;
       case '.': return openBetween ? -1 : objWall;
       default: return -1;
     }
@@ -77,6 +77,14 @@ class LevelGenerationTest : public GameTest {
     return (At(c - 1, r) == '-' && At(c + 1, r) == '-') || (At(c, r - 1) == '-' && At(c, r + 1) == '-');
   }
 
+  // The instances of every object the generator makes, where they are.
+  std::vector<CGameMade> Made(double level) {
+    std::vector<CGameMade> made;
+    for (const auto& [object, placement] : Placements(level))
+      for (const CLocal& i : game.Instances(object))
+        made.push_back({object, Game_ToReal(game.Get(i, "x")), Game_ToReal(game.Get(i, "y")), Game_ToReal(i)});
+    return made;
+  }
   // One level at this level and seed; the number of calls it took.
   int Generate(double level, uint32_t seed);
   void Check(double level, uint32_t seed, const std::vector<CGameMade>& made);
@@ -90,18 +98,15 @@ int LevelGenerationTest::Generate(double level, uint32_t seed) {
   const double before = Game_ToReal(game.Call("instance_number", {-3}));
   for (int calls = 1; calls <= 200; ++calls) {
     s_gridsSeen = 0;
-    game.RecordCalls({"instance_create_depth"});
-    game.ClearCalls();
     const bool done = Game_True(game.Call("vrs_Script_GenerateLevel"));
-    game.StopRecording();
     if (::testing::Test::HasFailure()) return calls;
     if (done) {
       EXPECT_EQ(s_gridsSeen, 1);
-      Check(level, seed, Game_Made(game.Calls()));
+      Check(level, seed, Made(level));
       return calls;
     }
-    EXPECT_TRUE(game.Calls().empty()) << "level " << level << " seed " << seed << ": a failed call made instances";
-    EXPECT_EQ(Game_ToReal(game.Call("instance_number", {-3})), before);
+    EXPECT_EQ(Game_ToReal(game.Call("instance_number", {-3})), before)
+        << "level " << level << " seed " << seed << ": a failed call made instances";
     EXPECT_EQ(s_gridsSeen, 0);
   }
   ADD_FAILURE() << "level " << level << " seed " << seed << ": no level in 200 calls";
@@ -140,7 +145,21 @@ void LevelGenerationTest::Check(double level, uint32_t seed, const std::vector<C
       EXPECT_TRUE(found != tiles.end() && found->second == certain)
           << where << ": " << At(c, r) << " at (" << c << ", " << r << ") without its instance";
     }
+  // Every spot took an ingredient while the list (the recipe and a spare
+  // of every kind) lasted, and then went.
   EXPECT_EQ(Game_ToReal(game.Call("instance_number", {objIngredientSpawn})), 0) << where << ": a spot left";
+  int spots = 0, ingredients = 0;
+  for (const std::string& row : s_grid) spots += static_cast<int>(std::count_if(row.begin(), row.end(), [](char code) {
+                                            return code == '?' || code == '*' || code == '!';
+                                          }));
+  for (const CGameMade& m : made)
+    ingredients += m.object == objCaneFresh || m.object == objFocusLensFresh || m.object == objVisionRootFresh;
+  const CLocal recipe = game.Get(game.Call("instance_find", {objRun, 0}), "recipe");
+  const CLocal counts = game.Get(recipe, "ingredients");
+  int listed = 6;
+  for (int32_t i = 0; i < Game_Length(counts); ++i) listed += Game_ToInt(Game_Item(counts, i));
+  EXPECT_GE(ingredients, std::min(spots, listed)) << where;
+  EXPECT_LE(ingredients, spots) << where;
 
   // The chunked walls cover the wall cells exactly once.
   game.Call("vrs_Script_ChunkifyWalls");
@@ -188,14 +207,18 @@ void LevelGenerationTest::Check(double level, uint32_t seed, const std::vector<C
     EXPECT_TRUE(reached.count(target)) << where << ": (" << target.first << ", " << target.second << ") cut off";
 }
 
-TEST_F(LevelGenerationTest, EveryLevelIsJoinedWalledAndStockedAsItsGridSays) {
-  for (double level : {1, 2, 3, 6, 12, 30}) {
-    std::map<int, int> attempts;
-    for (uint32_t seed = 0; seed < 200 && !HasFailure(); ++seed) ++attempts[Generate(level, seed)];
-    std::cout << "level " << level << ": calls to a finished level (calls x seeds):";
-    for (const auto& [calls, seeds] : attempts) std::cout << " " << calls << "x" << seeds;
-    std::cout << "\n";
-  }
+TEST_P(LevelGenerationTest, EveryLevelIsJoinedWalledAndStockedAsItsGridSays) {
+  const double level = GetParam();
+  std::map<int, int> attempts;
+  for (uint32_t seed = 0; seed < 200 && !HasFailure(); ++seed) ++attempts[Generate(level, seed)];
+  std::cout << "level " << level << ": calls to a finished level (calls x seeds):";
+  for (const auto& [calls, seeds] : attempts) std::cout << " " << calls << "x" << seeds;
+  std::cout << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelGenerationTest, ::testing::Values(1, 2, 3, 6, 12, 30),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return "Level" + std::to_string(static_cast<int>(info.param));
+                         });
 
 }  // namespace

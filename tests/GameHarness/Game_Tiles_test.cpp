@@ -114,9 +114,10 @@ TEST_F(TilesTest, TheChanceCodesDrawInTheirOrder) {
 
 TEST_F(TilesTest, SpotsGetTheirDifficultyBeforeTheNextCell) {
   Instantiate(1, {"?*!"});
-  const std::vector<CLocal> spots = game.Instances(objIngredientSpawn);
-  ASSERT_EQ(spots.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Game_ToReal(game.Get(spots[i], "difficulty")), static_cast<double>(i));
+  std::map<double, double> difficulties;  // by x
+  for (const CLocal& spot : game.Instances(objIngredientSpawn))
+    difficulties[Game_ToReal(game.Get(spot, "x"))] = Game_ToReal(game.Get(spot, "difficulty"));
+  EXPECT_EQ(difficulties, (std::map<double, double>{{8, 0}, {24, 1}, {40, 2}}));
 }
 
 TEST_F(TilesTest, ANeverStampedCellStaysOpenBetweenTwoFloors) {
