@@ -21,12 +21,9 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_Load.h"
-#include "Files/Runner/Runner_Start.h"
+#include "Files/Runner/Runner_InProcess.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Variable/Variable_BuiltIn.h"
-#include "Linux/Linux_Paths.h"
-#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 
@@ -86,13 +83,7 @@ class CGameEnvironment : public ::testing::Environment {
  public:
   void TearDown() override {
     if (!s_started) return;
-    Run_End();
-    FinishGame();
-    ShutdownGame();
-    // The game's structs go while their member names still mean what they
-    // meant (a struct's "dispose" is looked up by name as it is freed).
-    GC_FreeAll();
-    Runner_UnloadGame();
+    Runner_EndInProcess();
     Run_ResetLoopHooks();
     s_started = false;
   }
@@ -128,7 +119,6 @@ CGameHarness& CGameHarness::Game() {
 
 CGameHarness::CGameHarness() {
   ::testing::AddGlobalTestEnvironment(new CGameEnvironment);
-  g_Headless = true;
   Console_SetDebug(&s_output);
   Console_SetOutput(&s_output);
   Error_SetOutputConsole(&s_output);
@@ -137,16 +127,7 @@ CGameHarness::CGameHarness() {
   hooks.now = HarnessNow;
   hooks.sleep = HarnessSleep;
   Run_SetLoopHooks(hooks);
-  InitSubsystems();
-  char* absolute = File_MakeAbsolute(QZ_DATA_FILE);
-  SetGameFilePath(absolute);
-  MemoryManager_Free(absolute);
-  Guarded("starting the game", [] {
-    RunnerLoadGame();
-    PreScanGameData(g_pGameFile, g_GameFileLength);
-    s_started = LoadGameData() && PrepareGame();
-    if (s_started) Run_Start();
-  });
+  Guarded("starting the game", [] { s_started = Runner_StartInProcess(QZ_DATA_FILE); });
   if (!s_started) ADD_FAILURE() << QZ_DATA_FILE << ": the game did not start\n" << s_output.text;
 }
 
