@@ -1,5 +1,7 @@
 #include "scripts/Game_Code.h"
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "Files/Code/Code_Compare.h"
@@ -73,6 +75,15 @@ double Game_ToReal(const RValue& value) { return RValue_ToReal(&value); }
 int32_t Game_ToInt(const RValue& value) { return RValue_ToInt32(&value); }
 bool Game_IsUndefined(const RValue& value) { return RValue_Kind(&value) == RVK_UNDEFINED; }
 
+std::string Game_Text(const RValue& value) {
+  static CBuiltinRef string("string");
+  CLocal text;
+  RValue* args[] = {Guard_ArgPointer(value)};
+  string.Call(g_GlobalObject, g_GlobalObject, text.get(), 1, args);
+  const char* chars = RValue_GetCString(text.get());
+  return chars ? chars : "";
+}
+
 int32_t Game_Length(const RValue& array) {
   return RValue_Kind(&array) == RVK_ARRAY && array.arr ? Array_GetLength(array.arr) : 0;
 }
@@ -142,6 +153,16 @@ RValue* Game_CallIndex(CCompiledFrame& frame, int index, RValue* result, int arg
   CLocal callee;
   callee = static_cast<double>(index);
   return Method_Call(frame.Self(), frame.Other(), result, argc, callee.get(), args);
+}
+
+CLocal Game_CallByName(const char* name, std::initializer_list<CGameArg> args) {
+  int index = -1;
+  if (!Function_Find(name, &index)) throw std::invalid_argument(std::string(name) + ": no builtin or script of that name");
+  CLocal result;
+  CArgPointers pointers(args);
+  CCompiledFrame frame(name, g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr);
+  Game_CallIndex(frame, index, result.get(), pointers.Count(), pointers.Data());
+  return result;
 }
 
 CLocal CGameFrame::ObjectGet(int32_t object, const VariableNameRecord& variable) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Guard.h"
@@ -57,6 +58,8 @@ bool Game_True(const RValue& value);
 double Game_ToReal(const RValue& value);
 int32_t Game_ToInt(const RValue& value);
 bool Game_IsUndefined(const RValue& value);
+// The text of a value as string() writes it.
+std::string Game_Text(const RValue& value);
 
 // --- arrays (element reads and in-place writes; the rest are builtins) ---
 int32_t Game_Length(const RValue& array);
@@ -85,6 +88,13 @@ void Game_SetGlobal(const VariableNameRecord& variable, const CGameArg& value);
 // --- calls ---
 // A function index (a builtin, or 100000 + a script) with prepared arguments.
 RValue* Game_CallIndex(CCompiledFrame& frame, int index, RValue* result, int argc, RValue** args);
+
+// A builtin or a script by its name (a script by its entry name,
+// vrs_Script_...), run with the global object as self: for programs that
+// drive the game from outside (the level tool, the tests). Throws
+// std::invalid_argument for an unknown name; a run-time error throws as the
+// runner's errors do.
+CLocal Game_CallByName(const char* name, std::initializer_list<CGameArg> args = {});
 
 // --- the frame of one compiled function ---
 class CGameFrame : public CCompiledFrame {

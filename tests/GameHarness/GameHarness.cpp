@@ -91,14 +91,6 @@ class CGameEnvironment : public ::testing::Environment {
 
 }  // namespace
 
-std::string Game_Text(const RValue& value) {
-  static CBuiltinRef string("string");
-  CLocal text;
-  RValue* args[] = {Guard_ArgPointer(value)};
-  string.Call(g_GlobalObject, g_GlobalObject, text.get(), 1, args);
-  const char* chars = RValue_GetCString(text.get());
-  return chars ? chars : "";
-}
 
 std::vector<CGameMade> Game_Made(const std::vector<std::string>& calls) {
   std::vector<CGameMade> made;
@@ -137,26 +129,15 @@ void CGameHarness::EnterRoom(int32_t room) {
 
 void CGameHarness::Seed(uint32_t seed) { Random_SetSeed(seed); }
 
-void CGameHarness::Invoke(const char* name, std::initializer_list<CGameArg> args, CLocal& result) {
-  int index = -1;
-  if (!Function_Find(name, &index)) throw std::invalid_argument(std::string(name) + ": no builtin or script of that name");
-  std::vector<RValue*> pointers;
-  for (const CGameArg& a : args) pointers.push_back(a.get());
-  CCompiledFrame frame("GameHarness", g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr);
-  Game_CallIndex(frame, index, result.get(), static_cast<int>(pointers.size()),
-                 pointers.empty() ? nullptr : pointers.data());
-}
-
 CLocal CGameHarness::Call(const char* name, std::initializer_list<CGameArg> args) {
   CLocal result;
-  Guarded(name, [&] { Invoke(name, args, result); });
+  Guarded(name, [&] { result = Game_CallByName(name, args); });
   return result;
 }
 
 std::string CGameHarness::CallForError(const char* name, std::initializer_list<CGameArg> args) {
-  CLocal result;
   try {
-    Invoke(name, args, result);
+    Game_CallByName(name, args);
   } catch (const QZVRSException& e) {
     return e.Message();
   }

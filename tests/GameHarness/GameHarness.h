@@ -65,7 +65,6 @@ class CGameHarness {
 
  private:
   CGameHarness();
-  void Invoke(const char* name, std::initializer_list<CGameArg> args, CLocal& result);
   std::vector<std::string> m_calls;
 };
 
@@ -95,5 +94,3 @@ inline std::ostream& operator<<(std::ostream& out, const CGameMade& m) {
 // The instance_create_depth calls among recorded calls, in order.
 std::vector<CGameMade> Game_Made(const std::vector<std::string>& calls);
 
-// The text of a value as string() writes it.
-std::string Game_Text(const RValue& value);
