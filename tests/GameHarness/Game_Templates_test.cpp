@@ -168,13 +168,14 @@ TEST_F(TemplatesTest, TheBlockingCodesDeclineWithoutAWrite) {
                        {"x", true},  {"!", true},  {"b", true},  {"B", true},  {"h", true},  {"H", true},
                        {"v", true},  {"V", true},  {"l", true},  {"L", true},  {"m", true},  {"M", true},
                        {nullptr, true}};
-  const CLocal rotating = Template({"ab", "cd"});
+  const CLocal rotating = Template({"pq", "rw"});  // no codes, so never mistaken for the fill
   const CLocal fixed = game.New("RoomTemplate", {game.Call("array_create", {1, "q"}), false, false, false});
   for (const CRow& row : rows) {
     const std::string fill = row.fill ? row.fill : ".";
     const double grid = Grid(4, 4, row.fill);
+    game.Seed(7);
     const std::vector<bool> draws = Place(rotating, grid, 1, 1);
-    EXPECT_EQ(Text(grid)[1][1] != fill[0], row.placed) << fill;
+    EXPECT_EQ(std::string("pqrw").find(Text(grid)[1][1]) != std::string::npos, row.placed) << fill;
     EXPECT_EQ(draws.size(), row.placed ? 3u : 1u) << fill << ": a declined try draws only the rotation";
     const double other = Grid(4, 4, row.fill);
     EXPECT_TRUE(Place(fixed, other, 2, 2).empty()) << fill << ": no flag, no draw";
