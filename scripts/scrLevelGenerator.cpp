@@ -5,6 +5,7 @@
 
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"
+#include "scripts/scrLevelGenerator_Template.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrLevelGenerator);
 QZ_CONSTRUCTOR(vrs_Script_RoomTemplate);
@@ -17,12 +18,6 @@ QZ_VARIABLE(var_roomTemplatesStart, "roomTemplatesStart");
 QZ_VARIABLE(var_roomTemplatesEnd, "roomTemplatesEnd");
 QZ_VARIABLE(var_GenerateLevel, "GenerateLevel");
 QZ_VARIABLE(var_ChunkifyWalls, "ChunkifyWalls");
-QZ_VARIABLE(var_stringRows, "stringRows");
-QZ_VARIABLE(var_canMirrorHorizontally, "canMirrorHorizontally");
-QZ_VARIABLE(var_canMirrorVertically, "canMirrorVertically");
-QZ_VARIABLE(var_canRotate, "canRotate");
-QZ_VARIABLE(var_width, "width");
-QZ_VARIABLE(var_height, "height");
 QZ_VARIABLE(var_Place, "Place");
 
 namespace {

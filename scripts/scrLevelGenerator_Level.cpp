@@ -10,6 +10,7 @@
 #include "Files/Object/QZObjectBase.h"
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"
+#include "scripts/scrLevelGenerator_Template.h"
 
 QZ_SCRIPT(vrs_Script_GenerateLevel);
 QZ_FUNCTION(fn_ceil, "ceil");
@@ -43,8 +44,6 @@ QZ_BUILTIN_VARIABLE(var_y, "y");
 QZ_VARIABLE(var_roomTemplates, "roomTemplates");
 QZ_VARIABLE(var_roomTemplatesStart, "roomTemplatesStart");
 QZ_VARIABLE(var_roomTemplatesEnd, "roomTemplatesEnd");
-QZ_VARIABLE(var_width, "width");
-QZ_VARIABLE(var_height, "height");
 QZ_VARIABLE(var_Place, "Place");
 
 namespace {

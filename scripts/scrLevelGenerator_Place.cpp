@@ -4,6 +4,7 @@
 #include "Files/DS/DS_Grid.h"
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"
+#include "scripts/scrLevelGenerator_Template.h"
 
 QZ_SCRIPT(vrs_Script_RoomTemplate_Place);
 QZ_FUNCTION(fn_choose, "choose");
@@ -11,12 +12,6 @@ QZ_FUNCTION(fn_ds_grid_value_exists, "ds_grid_value_exists");
 QZ_FUNCTION(fn_string_char_at, "string_char_at");
 QZ_FUNCTION(fn_string_length, "string_length");
 QZ_FUNCTION(fn_array_length, "array_length");
-QZ_VARIABLE(var_stringRows, "stringRows");
-QZ_VARIABLE(var_canMirrorHorizontally, "canMirrorHorizontally");
-QZ_VARIABLE(var_canMirrorVertically, "canMirrorVertically");
-QZ_VARIABLE(var_canRotate, "canRotate");
-QZ_VARIABLE(var_width, "width");
-QZ_VARIABLE(var_height, "height");
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Javascript/JS_Builtins.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_SideEffects.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrRecipe);
 QZ_SCRIPT(vrs_Script_GetIngredientName);
@@ -32,12 +33,6 @@ QZ_VARIABLE(var_AddIngredient, "AddIngredient");
 QZ_VARIABLE(var_SetIngredientAmount, "SetIngredientAmount");
 QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
 QZ_VARIABLE(var_level, "level");
-QZ_VARIABLE(var_SE_BlackAndWhite, "SE_BlackAndWhite");
-QZ_VARIABLE(var_SE_NearSight, "SE_NearSight");
-QZ_VARIABLE(var_SE_MouseSight, "SE_MouseSight");
-QZ_VARIABLE(var_SE_TunnelVision, "SE_TunnelVision");
-QZ_VARIABLE(var_SE_BlindSpot, "SE_BlindSpot");
-QZ_VARIABLE(var_SE_Invisibility, "SE_Invisibility");
 
 namespace {
 

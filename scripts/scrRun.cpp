@@ -1,6 +1,7 @@
 // The script file scrRun: the side effects a run can carry, the hazard
 // chances by level, and the run's flow from one level to the next.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_SideEffects.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrRun);
 QZ_CONSTRUCTOR(vrs_Script_SideEffect);
@@ -29,12 +30,6 @@ QZ_VARIABLE(var_StartNextLevel, "StartNextLevel");
 QZ_VARIABLE(var_GetSpikeChance, "GetSpikeChance");
 QZ_VARIABLE(var_GetLaserChance, "GetLaserChance");
 QZ_VARIABLE(var_GetLavaChance, "GetLavaChance");
-QZ_VARIABLE(var_SE_BlackAndWhite, "SE_BlackAndWhite");
-QZ_VARIABLE(var_SE_NearSight, "SE_NearSight");
-QZ_VARIABLE(var_SE_MouseSight, "SE_MouseSight");
-QZ_VARIABLE(var_SE_TunnelVision, "SE_TunnelVision");
-QZ_VARIABLE(var_SE_BlindSpot, "SE_BlindSpot");
-QZ_VARIABLE(var_SE_Invisibility, "SE_Invisibility");
 
 namespace {
 
