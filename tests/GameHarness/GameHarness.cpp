@@ -16,7 +16,9 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Run/Run_Hooks.h"
+#include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Runner/Runner_Error.h"
@@ -37,8 +39,10 @@ struct CRunnerExit : std::runtime_error {
 };
 [[noreturn]] void ThrowOnExit(int code) { throw CRunnerExit("the runner exited with code " + std::to_string(code)); }
 
+// The frames run unpaced: a wait takes no time, the clock moves by whole
+// frames.
 int64_t HarnessNow() { return s_clock; }
-void HarnessSleep(int64_t microseconds) { s_clock += microseconds > 0 ? microseconds : 0; }
+void HarnessSleep(int64_t) {}
 
 // The recorded builtins' own functions, by name.
 std::map<std::string, BuiltinFunction> s_recorded;
@@ -119,6 +123,13 @@ CGameHarness::CGameHarness() {
   hooks.now = HarnessNow;
   hooks.sleep = HarnessSleep;
   Run_SetLoopHooks(hooks);
+  GRPacingHooks display = GR_D3D_GetPacingHooks();
+  display.now = HarnessNow;
+  display.sleep = HarnessSleep;
+  GR_D3D_SetPacingHooks(display);
+  // Sound goes to the dummy device, mixed on the harness clock after each frame.
+  AL_SetStepped(true);
+  AL_SetClockSource(HarnessNow);
   Guarded("starting the game", [] { s_started = Runner_StartInProcess(QZ_DATA_FILE); });
   if (!s_started) ADD_FAILURE() << QZ_DATA_FILE << ": the game did not start\n" << s_output.text;
 }
@@ -171,8 +182,14 @@ CLocal CGameHarness::New(const char* constructor, std::initializer_list<CGameArg
 }
 
 void CGameHarness::RunFrames(int count) {
-  for (int i = 0; i < count && g_PendingRoom != ROOM_PENDING_END_GAME; ++i) Guarded("a frame", [] { Run_Frame(); });
+  for (int i = 0; i < count && g_PendingRoom != ROOM_PENDING_END_GAME; ++i) {
+    Guarded("a frame", [] { Run_Frame(); });
+    s_clock += 1000000 / (g_FrameClock.currentSpeed > 0 ? g_FrameClock.currentSpeed : 60);
+    AL_Step();
+  }
 }
+
+int64_t CGameHarness::Clock() const { return s_clock; }
 
 CLocal CGameHarness::Get(const RValue& holder, const char* variable) {
   if (const int id = VariableId(variable); Game_IsGlobalBuiltin(id)) return Game_GetOn(g_GlobalObject, {variable, id});

@@ -37,8 +37,11 @@ class CGameHarness {
   CLocal CallMethod(const RValue& holder, const char* method, std::initializer_list<CGameArg> args = {});
   // new constructor(args...), the constructor a global (Inventory, SideEffect).
   CLocal New(const char* constructor, std::initializer_list<CGameArg> args = {});
-  // Frames of the main loop on the harness clock.
+  // Frames of the main loop, unpaced; after each the harness clock moves on
+  // by one frame's time (1,000,000 / game speed microseconds) and the sound
+  // (the dummy device) is mixed up to it.
   void RunFrames(int count);
+  int64_t Clock() const;
 
   // A variable of a struct, of an instance or (by number) of an object's
   // first instance or an instance id; a global when holder is the global

@@ -53,7 +53,10 @@ TEST_F(RunStateTest, ANewRunStartsAtLevelOneWithNothing) {
   game.Call("vrs_Script_StartNewRun");
   EXPECT_EQ(Game_ToReal(game.Call("instance_number", {objRun})), 1);
   EXPECT_EQ(Game_ToReal(game.Get(Run(), "level")), 1);
-  game.RunFrames(1);  // the level room the run asked for
+  const int64_t before = game.Clock();
+  game.RunFrames(2);  // into the level room the run asked for
+  EXPECT_EQ(Game_ToReal(game.Global("room")), rmLevel);
+  EXPECT_EQ(game.Clock() - before, 2 * 16666) << "one frame's time at speed 60 a frame";
 }
 
 TEST_F(RunStateTest, SideEffectsAreKeptOnceAndComparedByIdentity) {
