@@ -17,6 +17,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
+#include "Files/Javascript/JS_Property.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Run/Run_Loop.h"
@@ -62,12 +63,13 @@ int VariableId(const char* name) {
 
 // The report of a run-time error: its long message with the call stack.
 std::string Report(const QZVRSException& e) {
-  static const int longMessage = Code_Variable_FindOrAddName("longMessage");
-  CLocal text;
-  RValue_SetUndefined(text.get());
-  Variable_ReadFromValue(&e.Value(), longMessage, ARRAY_INDEX_NONE, text.get());
-  const char* chars = RValue_GetCString(text.get());
-  return chars && RValue_IsString(text.get()) ? chars : e.Message();
+  const RValue& value = e.Value();
+  if (RValue_Kind(&value) != RVK_OBJECT || !value.obj) return e.Message();
+  RValue text = RValue_MakeUnset();
+  if (!JS_LookupProperty(value.obj, &text, "longMessage") || !RValue_IsString(&text)) return e.Message();
+  const char* chars = RValue_GetCString(&text);
+  std::string report = chars ? chars : e.Message();
+  return report;
 }
 
 // Runs a piece of the game; a script exception or an exit fails the test.
