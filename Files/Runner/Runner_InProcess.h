@@ -8,6 +8,11 @@
 // loaded or prepared. The caller has set its consoles, its exit function
 // and its loop hooks first.
 bool Runner_StartInProcess(const char* dataFile);
+// The same with a graphics device of the caller's (a recording device),
+// opened at the game's window size on a window that exists only for it,
+// before the data is loaded, as the runner opens its own: frames then draw.
+class IGPUDevice;
+bool Runner_StartInProcess(const char* dataFile, IGPUDevice* (*device)(void*));
 // Ends the room and the run and frees the game, the builtin tables and
 // every collected object.
 void Runner_EndInProcess();

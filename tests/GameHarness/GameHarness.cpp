@@ -27,10 +27,13 @@
 #include "Files/Runner/Runner_InProcess.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Linux/Linux_RecordingDevice.h"
 
 namespace {
 
 CaptureConsole s_output;
+CRecordingDevice* s_device = nullptr;
+IGPUDevice* MakeDevice(void*) { return s_device = new CRecordingDevice; }
 int64_t s_clock = 0;
 bool s_started = false;
 
@@ -132,7 +135,7 @@ CGameHarness::CGameHarness() {
   // Sound goes to the dummy device, mixed on the harness clock after each frame.
   AL_SetStepped(true);
   AL_SetClockSource(HarnessNow);
-  Guarded("starting the game", [] { s_started = Runner_StartInProcess(QZ_DATA_FILE); });
+  Guarded("starting the game", [] { s_started = Runner_StartInProcess(QZ_DATA_FILE, MakeDevice); });
   if (!s_started) ADD_FAILURE() << QZ_DATA_FILE << ": the game did not start\n" << s_output.text;
 }
 
@@ -192,6 +195,8 @@ void CGameHarness::RunFrames(int count) {
 }
 
 int64_t CGameHarness::Clock() const { return s_clock; }
+
+CRecordingDevice& CGameHarness::Device() { return *s_device; }
 
 CLocal CGameHarness::Get(const RValue& holder, const char* variable) {
   if (const int id = VariableId(variable); Game_IsGlobalBuiltin(id)) return Game_GetOn(g_GlobalObject, {variable, id});

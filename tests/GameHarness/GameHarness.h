@@ -5,7 +5,8 @@
 // runs frames on a clock that advances one frame's time (1,000,000 / game
 // speed microseconds) per frame, and reads what was written to the debug
 // output and which builtins were called with what (the random draws, the
-// audio calls). A run-time error fails the test with its report.
+// audio calls), and what the frames drew (a recording graphics device). A
+// run-time error fails the test with its report.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Linux/Linux_RecordingDevice.h"
 #include "scripts/Game_Code.h"
 
 class CGameHarness {
@@ -42,6 +44,8 @@ class CGameHarness {
   // (the dummy device) is mixed up to it.
   void RunFrames(int count);
   int64_t Clock() const;
+  // The graphics device the frames draw on: every call and draw recorded.
+  CRecordingDevice& Device();
 
   // A variable of a struct, of an instance or (by number) of an object's
   // first instance or an instance id; a global when holder is the global

@@ -54,9 +54,11 @@ TEST_F(RunStateTest, ANewRunStartsAtLevelOneWithNothing) {
   EXPECT_EQ(Game_ToReal(game.Call("instance_number", {objRun})), 1);
   EXPECT_EQ(Game_ToReal(game.Get(Run(), "level")), 1);
   const int64_t before = game.Clock();
+  game.Device().ClearLog();
   game.RunFrames(2);  // into the level room the run asked for
   EXPECT_EQ(Game_ToReal(game.Global("room")), rmLevel);
   EXPECT_EQ(game.Clock() - before, 2 * 16666) << "one frame's time at speed 60 a frame";
+  EXPECT_FALSE(game.Device().CallsOf(GPU_CALL_DRAW).empty()) << "the level room's floor drawn";
 }
 
 TEST_F(RunStateTest, SideEffectsAreKeptOnceAndComparedByIdentity) {
