@@ -41,8 +41,11 @@ void Runner_ApplyTestSwitches() {
   const bool fixed = ReadSwitch("QUILLORY_TEST_SEED", &seed);
   Random_SetRandomizeSeed(fixed, static_cast<uint32_t>(seed));
   s_frames = ReadSwitch("QUILLORY_TEST_FRAMES", &s_frameLimit);
-  AL_SetStepped(s_frames);
-  if (!s_frames) return;
+  if (s_frames) Runner_RunUnpaced();
+}
+
+void Runner_RunUnpaced() {
+  AL_SetStepped(true);
   RunLoopHooks loop = Run_GetLoopHooks();
   loop.now = TestNow;
   loop.sleep = TestSleep;
@@ -54,11 +57,15 @@ void Runner_ApplyTestSwitches() {
   AL_SetClockSource(TestNow);
 }
 
-void Runner_TestSwitchesAfterFrame() {
-  if (!s_frames) return;
+void Runner_AdvanceFrameClock() {
   const int32_t speed = g_FrameClock.currentSpeed > 0 ? g_FrameClock.currentSpeed : 60;
   s_clock += 1000000 / speed;
   AL_Step();
+}
+
+void Runner_TestSwitchesAfterFrame() {
+  if (!s_frames) return;
+  Runner_AdvanceFrameClock();
   ++s_framesRun;
   if (s_frameLimit > 0 && s_framesRun >= s_frameLimit && g_GameRunning) {
     Game_EndWithCode(0, nullptr);

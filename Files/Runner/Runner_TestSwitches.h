@@ -18,3 +18,9 @@ void Runner_ApplyTestSwitches();
 void Runner_TestSwitchesAfterFrame();
 // The frame clock of QUILLORY_TEST_FRAMES, in microseconds (0 at the start).
 int64_t Runner_TestClock();
+// The unpaced frames of QUILLORY_TEST_FRAMES without its limit, for a game
+// run inside another program (the game's test harness): installs the frame
+// clock (before the audio library opens); after each frame the caller moves
+// it on, and the sound is mixed up to it, with Runner_AdvanceFrameClock.
+void Runner_RunUnpaced();
+void Runner_AdvanceFrameClock();

@@ -16,16 +16,15 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Run/Run_Hooks.h"
-#include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_InProcess.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Runner_TestSwitches.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Linux/Linux_RecordingDevice.h"
 
@@ -34,7 +33,6 @@ namespace {
 CaptureConsole s_output;
 CRecordingDevice* s_device = nullptr;
 IGPUDevice* MakeDevice(void*) { return s_device = new CRecordingDevice; }
-int64_t s_clock = 0;
 bool s_started = false;
 
 // What ends the process in a real run ends the test's call here.
@@ -43,10 +41,6 @@ struct CRunnerExit : std::runtime_error {
 };
 [[noreturn]] void ThrowOnExit(int code) { throw CRunnerExit("the runner exited with code " + std::to_string(code)); }
 
-// The frames run unpaced: a wait takes no time, the clock moves by whole
-// frames.
-int64_t HarnessNow() { return s_clock; }
-void HarnessSleep(int64_t) {}
 
 // The recorded builtins' own functions, by name.
 std::map<std::string, BuiltinFunction> s_recorded;
@@ -124,17 +118,9 @@ CGameHarness::CGameHarness() {
   Console_SetOutput(&s_output);
   Error_SetOutputConsole(&s_output);
   Runner_SetExitFunction(ThrowOnExit);
-  RunLoopHooks hooks{};
-  hooks.now = HarnessNow;
-  hooks.sleep = HarnessSleep;
-  Run_SetLoopHooks(hooks);
-  GRPacingHooks display = GR_D3D_GetPacingHooks();
-  display.now = HarnessNow;
-  display.sleep = HarnessSleep;
-  GR_D3D_SetPacingHooks(display);
-  // Sound goes to the dummy device, mixed on the harness clock after each frame.
-  AL_SetStepped(true);
-  AL_SetClockSource(HarnessNow);
+  // Frames unpaced on a clock of whole frames; sound to the dummy device,
+  // mixed on that clock after each frame.
+  Runner_RunUnpaced();
   Guarded("starting the game", [] { s_started = Runner_StartInProcess(QZ_DATA_FILE, MakeDevice); });
   if (!s_started) ADD_FAILURE() << QZ_DATA_FILE << ": the game did not start\n" << s_output.text;
 }
@@ -189,12 +175,11 @@ CLocal CGameHarness::New(const char* constructor, std::initializer_list<CGameArg
 void CGameHarness::RunFrames(int count) {
   for (int i = 0; i < count && g_PendingRoom != ROOM_PENDING_END_GAME; ++i) {
     Guarded("a frame", [] { Run_Frame(); });
-    s_clock += 1000000 / (g_FrameClock.currentSpeed > 0 ? g_FrameClock.currentSpeed : 60);
-    AL_Step();
+    Runner_AdvanceFrameClock();
   }
 }
 
-int64_t CGameHarness::Clock() const { return s_clock; }
+int64_t CGameHarness::Clock() const { return Runner_TestClock(); }
 
 CRecordingDevice& CGameHarness::Device() { return *s_device; }
 
