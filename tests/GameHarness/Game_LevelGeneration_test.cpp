@@ -98,8 +98,14 @@ int LevelGenerationTest::Generate(double level, uint32_t seed) {
   const double before = Game_ToReal(game.Call("instance_number", {-3}));
   for (int calls = 1; calls <= 200; ++calls) {
     s_gridsSeen = 0;
+    game.ClearOutput();
     const bool done = Game_True(game.Call("vrs_Script_GenerateLevel"));
     if (::testing::Test::HasFailure()) return calls;
+    // The connection points, once per call, before any route is tried (the
+    // reads beyond the grid's edge that follow are the grid's own notes).
+    const std::string& output = game.Output();
+    EXPECT_EQ(output.rfind("[ { x : ", 0), 0u) << output;
+    EXPECT_EQ(output.find("\n["), std::string::npos) << output;
     if (done) {
       EXPECT_EQ(s_gridsSeen, 1);
       Check(level, seed, Made(level));
