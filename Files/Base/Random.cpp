@@ -77,6 +77,18 @@ uint32_t Random_SeedFromClock() {
   return (lo + hi) ^ (lo >> 16) ^ (lo << 16);
 }
 
+namespace {
+bool s_fixedRandomize = false;
+uint32_t s_randomizeSeed = 0;
+}  // namespace
+
+void Random_SetRandomizeSeed(bool fixed, uint32_t seed) {
+  s_fixedRandomize = fixed;
+  s_randomizeSeed = seed;
+}
+
+uint32_t Random_RandomizeSeed() { return s_fixedRandomize ? s_randomizeSeed : Random_SeedFromClock(); }
+
 void Random_GetState(RandomState* out) { *out = s_state; }
 
 void Random_SetState(const RandomState* state) {

@@ -29,6 +29,10 @@ double Random_Real(double x);
 int64_t Random_Int64(int64_t n);
 // A new seed from the clock.
 uint32_t Random_SeedFromClock();
+// The seed randomize takes: the clock's, unless a fixed one was set (the
+// test switch QUILLORY_TEST_SEED); fixed false goes back to the clock.
+void Random_SetRandomizeSeed(bool fixed, uint32_t seed);
+uint32_t Random_RandomizeSeed();
 
 void Random_GetState(RandomState* out);
 void Random_SetState(const RandomState* state);

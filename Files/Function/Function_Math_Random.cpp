@@ -70,7 +70,7 @@ QZ_BUILTIN(F_random_set_seed) {
 
 QZ_BUILTIN(F_random_get_seed) { RValue_SetReal(&result, Random_GetSeed()); }
 
-QZ_BUILTIN(F_randomize) { RValue_SetReal(&result, Random_SetSeed(Random_SeedFromClock())); }
+QZ_BUILTIN(F_randomize) { RValue_SetReal(&result, Random_SetSeed(Random_RandomizeSeed())); }
 
 QZ_BUILTIN(F_choose) {
   if (argc <= 0) {

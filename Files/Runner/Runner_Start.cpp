@@ -1,4 +1,5 @@
 #include "Files/Runner/Runner_Start.h"
+#include "Files/Runner/Runner_TestSwitches.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -213,6 +214,7 @@ void Runner_RunMainLoop() {
     IO_CopyPointerRecords();
     Run_Frame();
     ProcessMessages();
+    Runner_TestSwitchesAfterFrame();
   }
 }
 
@@ -300,6 +302,7 @@ int Runner_Main(const std::vector<std::string>& arguments) {
       SetGameFilePath(nullptr);
     }
     if (!InitSubsystems()) return 0;
+    Runner_ApplyTestSwitches();
     SchedulerResolution_Set(kMinimumPeriod);
     Runner_Guard(RunnerStartGame);
     if (!g_Headless) Runner_Guard(Runner_RunMainLoop);

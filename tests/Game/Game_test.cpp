@@ -80,9 +80,11 @@ class GameTest : public ProcessTest {
            Object("objCounter", {{0, 0, "vrs_Object_objCounter_Create_0"}, {3, 0, "vrs_Object_objCounter_Step_0"}}) +
            ", " +
            Object("objTimed", {{0, 0, "vrs_Object_objTimed_Create_0"}, {3, 0, "vrs_Object_objTimed_Step_0"}}) +
+           ", " +
+           Object("objSeeded", {{0, 0, "vrs_Object_objSeeded_Create_0"}, {3, 0, "vrs_Object_objSeeded_Step_0"}}) +
            "]}";
   }
-  enum { LOGGER, GOTO, TICKER, CARRIER, ENDER, COUNTER, TIMED };
+  enum { LOGGER, GOTO, TICKER, CARRIER, ENDER, COUNTER, TIMED, SEEDED };
 
   static std::string Instance(int object, int id, const std::string& extra = "") {
     return R"({"object": )" + std::to_string(object) + R"(, "id": )" + std::to_string(id) + extra + "}";
@@ -173,6 +175,51 @@ TEST_F(GameTest, TwoSecondsAtSpeedTwentyFiveHoldFiftySteps) {
   ASSERT_NE(at, std::string::npos) << log;
   const int steps = std::stoi(log.substr(at + 14));
   EXPECT_NEAR(steps, 50, 1);
+}
+
+// The test switches: QUILLORY_TEST_SEED makes randomize take its seed, so
+// two runs draw alike; QUILLORY_TEST_FRAMES runs that many frames, each one
+// frame's time (at speed 30) on the loop's clock, and ends the run as
+// game_end does; 0 leaves the end to the game.
+TEST_F(GameTest, TheTestSwitchesFixTheSeedAndTheNumberOfFrames) {
+  Write("game.win", Game(Instance(SEEDED, 100001), "", 30));
+  const std::string game = m_folder + "/game.win";
+  const std::string wav = m_folder + "/out.wav";
+  const auto play = [&](const std::string& seed, const std::string& frames) {
+    EXPECT_EQ(Run(QZ_FIXTURE_GAME, {"-game", game}, "/",
+                  {"ASAN_OPTIONS=detect_leaks=0", "QUILLORY_TEST_SEED=" + seed, "QUILLORY_TEST_FRAMES=" + frames,
+                   "QUILLORY_AUDIO_WAV=" + wav}),
+              0)
+        << Log();
+    EXPECT_NE(Read("stdout.txt").find("###game_end###0\n"), std::string::npos) << seed << ", " << frames;
+    return Log();
+  };
+  const std::string first = play("42", "4");
+  EXPECT_EQ(play("42", "4"), first) << "the same seed, the same draws and times";
+  ExpectInOrder(first, {"seeded create: ", "seeded step 1 at ", "seeded step 4 at "});
+  EXPECT_EQ(first.find("seeded step 5"), std::string::npos) << first;
+  // Each step one frame at speed 30 after the one before it.
+  const auto time = [](const std::string& log, int step) {
+    const std::string mark = "seeded step " + std::to_string(step) + " at ";
+    const size_t at = log.find(mark);
+    return at == std::string::npos ? -1LL : std::stoll(log.substr(at + mark.size()));
+  };
+  for (int step = 2; step <= 4; ++step) EXPECT_EQ(time(first, step) - time(first, step - 1), 33333) << first;
+  // The sound device mixed on that clock: whole updates of 1600 stereo
+  // 16-bit frames up to the fourth frame's end (133,332 us at 48 kHz).
+  std::ifstream file(wav, std::ios::binary | std::ios::ate);
+  EXPECT_EQ(static_cast<long long>(file.tellg()), 44 + 3 * 1600 * 4);
+  EXPECT_NE(play("43", "4"), first) << "another seed, other draws";
+  const auto seeded = [](const std::string& log, size_t count) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line) && lines.size() < count;)
+      if (line.rfind("seeded ", 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  const std::string unlimited = play("42", "0");
+  EXPECT_NE(unlimited.find("seeded step 10 at "), std::string::npos) << unlimited;
+  EXPECT_EQ(seeded(unlimited, 5), seeded(first, 5)) << "the frames before the limit are the same frames";
 }
 
 // The language builtins bind under the runner's own registration: new with

@@ -21,9 +21,12 @@ ALCdevice_struct* s_device = nullptr;  // as opened; the context may have moved 
 // Reads and clears the error word; true when it held nothing.
 bool NoError() { return alGetError() == 0; }
 
+bool s_stepped = false;
+
 ALCdevice_struct* MakeOutputDevice() {
   const char* wav = std::getenv("QUILLORY_AUDIO_WAV");
   if (wav && *wav) return new ALCdevice_wav(wav);
+  if (s_stepped) return new ALCdevice_null();
   return new ALCdevice_sdl();
 }
 }  // namespace
@@ -55,6 +58,13 @@ void ALCdevice_struct::JoinThread() {
 }
 
 void AL_SetClockSource(ALClockSource source) { s_clock = source; }
+
+void AL_SetStepped(bool stepped) { s_stepped = stepped; }
+bool AL_IsStepped() { return s_stepped; }
+
+void AL_Step() {
+  if (auto* device = dynamic_cast<ALCdevice_null*>(s_device)) device->MixDue();
+}
 
 int64_t AL_Now() {
   const ALClockSource source = s_clock;

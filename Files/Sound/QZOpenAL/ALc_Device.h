@@ -61,6 +61,8 @@ struct ALCdevice_null : ALCdevice_struct {
 
   // Updates mixed since the thread started (tests wait on it).
   int64_t UpdatesMixed() const;
+  // Mixes every whole update that is due by the clock; false when none was.
+  bool MixDue();
 
  protected:
   // Where each mixed update goes; the dummy device drops it.
@@ -70,6 +72,7 @@ struct ALCdevice_null : ALCdevice_struct {
   static int Run(Thread* thread);
   void Loop();
   bool m_started = false;
+  bool m_stepped = false;  // mixed by AL_Step, without a thread
   int64_t m_base = 0;
   std::atomic<int64_t> m_updates{0};
 };
@@ -80,6 +83,13 @@ struct ALCdevice_null : ALCdevice_struct {
 using ALClockSource = int64_t (*)();
 void AL_SetClockSource(ALClockSource source);
 int64_t AL_Now();
+// Stepped output (the test switch QUILLORY_TEST_FRAMES): the output device
+// is the dummy device (or the WAV device) with no thread of its own, and
+// AL_Step, called by the frame loop, mixes what its clock made due. Set
+// before the library opens.
+void AL_SetStepped(bool stepped);
+bool AL_IsStepped();
+void AL_Step();
 
 // The WAV file device: mixes as the dummy device does (48000 Hz, 16-bit
 // stereo) and appends every update to a RIFF WAVE file whose lengths it

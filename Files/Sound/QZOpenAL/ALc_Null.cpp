@@ -21,7 +21,8 @@ ALCdevice_null::~ALCdevice_null() {
 void ALCdevice_null::StartThread() {
   if (m_started) return;
   m_base = AL_Now();
-  m_started = thread->Start(Run, this, "ALCdevice_null thread", 1);
+  m_stepped = AL_IsStepped();
+  m_started = m_stepped || thread->Start(Run, this, "ALCdevice_null thread", 1);
 }
 
 void ALCdevice_null::StopThread() { RequestStop(); }
@@ -33,28 +34,28 @@ int ALCdevice_null::Run(Thread* thread) {
   return 0;
 }
 
-// Mixes every whole update that is due by the clock, then polls again 1 ms
-// later.
+// Mixes what is due, then polls again 1 ms later.
 void ALCdevice_null::Loop() {
+  while (!StopRequested())
+    if (!MixDue()) Thread_SleepMs(1);
+}
+
+bool ALCdevice_null::MixDue() {
+  if (!m_started || updateSize <= 0) return false;
   const int32_t frameBytes = ALFormat_BytesPerSample(format) * ALFormat_Channels(format);
   const int32_t bytes = frameBytes * updateSize;
-  mixBuffer = QZ_ALLOC(size_t(bytes > 0 ? bytes : 1));
-  int64_t base = m_base;
-  while (!StopRequested()) {
-    int64_t due = (AL_Now() - base) * frequency / 1000000;
-    if (due < updateSize || updateSize <= 0) {
-      Thread_SleepMs(1);
-      continue;
-    }
-    while (due >= updateSize) {
-      AL_MixData(this, mixBuffer, updateSize);
-      AL_AdvanceSources(this, updateSize);
-      Deliver(mixBuffer, bytes);
-      ++m_updates;
-      base += int64_t(updateSize) * 1000000 / frequency;
-      due -= updateSize;
-    }
+  if (!mixBuffer) mixBuffer = QZ_ALLOC(size_t(bytes > 0 ? bytes : 1));
+  int64_t due = (AL_Now() - m_base) * frequency / 1000000;
+  if (due < updateSize) return false;
+  while (due >= updateSize) {
+    AL_MixData(this, mixBuffer, updateSize);
+    AL_AdvanceSources(this, updateSize);
+    Deliver(mixBuffer, bytes);
+    ++m_updates;
+    m_base += int64_t(updateSize) * 1000000 / frequency;
+    due -= updateSize;
   }
+  return true;
 }
 
 namespace {

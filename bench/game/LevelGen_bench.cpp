@@ -1,0 +1,70 @@
+// One level of the game: GenerateLevel, called again until it succeeds as
+// the level controller calls it, then ChunkifyWalls, on the level room of
+// the built data.win, over 100 seeds. Reports the median and the worst time
+// of a level, and the calls a level took on average.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "Files/Base/Random.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Run/Run_Room.h"
+#include "Files/Runner/Runner_InProcess.h"
+#include "scripts/Game_Code.h"
+
+namespace {
+
+// The game, started once for the binary; sound to no device.
+bool Started() {
+  static DummyConsole quiet;
+  static const bool started = [] {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Console_SetDebug(&quiet);
+    Console_SetOutput(&quiet);
+    Console_SetTrace(&quiet);
+    return Runner_StartInProcess(QZ_DATA_FILE);
+  }();
+  return started;
+}
+
+// A fresh level room with a run at this level; the calls the level took.
+int OneLevel(double level, uint32_t seed) {
+  static const VariableNameRecord levelVariable = {"level", Code_Variable_FindOrAddName("level")};
+  SwitchRoom(rmLevel);
+  Game_CallByName("instance_destroy", {objRun});
+  const CLocal run = Game_CallByName("instance_create_depth", {0, 0, 0, objRun});
+  Game_SetOf(run, levelVariable, level);
+  Random_SetSeed(seed);
+  int calls = 1;
+  while (!Game_True(Game_CallByName("vrs_Script_GenerateLevel"))) ++calls;
+  Game_CallByName("vrs_Script_ChunkifyWalls");
+  return calls;
+}
+
+void BM_GenerateLevelAndChunkifyWalls(benchmark::State& state) {
+  if (!Started()) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  const double level = static_cast<double>(state.range(0));
+  std::vector<double> milliseconds;
+  int calls = 0;
+  for (auto _ : state) {
+    for (uint32_t seed = 0; seed < 100; ++seed) {
+      const auto start = std::chrono::steady_clock::now();
+      calls += OneLevel(level, seed);
+      milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  std::sort(milliseconds.begin(), milliseconds.end());
+  state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+  state.counters["worst_ms"] = milliseconds.back();
+  state.counters["calls_per_level"] = static_cast<double>(calls) / static_cast<double>(milliseconds.size());
+}
+BENCHMARK(BM_GenerateLevelAndChunkifyWalls)->Arg(1)->Arg(6)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,144 @@
+// quillory-levelgen: one generated level of the game, as text. Loads the
+// game's data file, enters the level room with a run at the level asked
+// for, seeds the generator, generates the level (again until it succeeds,
+// as the level controller does) and merges its walls, then prints the
+// finished cell grid as letters (never-stamped cells as "."), the
+// connection points and the instances by object.
+//
+//   quillory-levelgen [--data FILE] --seed N --level N
+//
+// FILE defaults to the data.win beside the program.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Files/Base/Random.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/QZVRSException.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Run/Run_Room.h"
+#include "Files/Runner/Runner_InProcess.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "scripts/Game_Code.h"
+#include "scripts/scrLevelGenerator.h"
+
+namespace {
+
+// The debug output, kept: the generator writes its connection points there.
+struct CKeptConsole : tagIConsole {
+  std::string text;
+  void Write(const char* t) override { text += t; }
+};
+
+std::vector<std::string> s_grid;
+void KeepGrid(int32_t grid, int32_t columns, int32_t rows) { s_grid = LevelGenerator_GridText(grid, columns, rows); }
+
+struct COptions {
+  std::string data;
+  long seed = -1, level = -1;
+};
+
+bool ParseNumber(const char* text, long* out) {
+  char* end = nullptr;
+  *out = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && *out >= 0;
+}
+
+bool Parse(int argc, char** argv, COptions* options) {
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--data") && hasValue) {
+      options->data = argv[++i];
+    } else if (!std::strcmp(argv[i], "--seed") && hasValue) {
+      if (!ParseNumber(argv[++i], &options->seed)) return false;
+    } else if (!std::strcmp(argv[i], "--level") && hasValue) {
+      if (!ParseNumber(argv[++i], &options->level)) return false;
+    } else {
+      return false;
+    }
+  }
+  if (options->data.empty())
+    options->data = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "data.win").string();
+  return options->seed >= 0 && options->level >= 0;
+}
+
+// The number of instances of each object (its own, not its children's), by name.
+std::map<std::string, int> CountByObject() {
+  static const VariableNameRecord objectIndex = {"object_index", Variable_BuiltIn_Find("object_index")};
+  std::map<int32_t, int> counts;
+  CLocal result;
+  CCompiledFrame frame("quillory-levelgen", g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr);
+  const RValue all = RValue_MakeReal(-3);
+  for (CWith with(frame, all); with.Pass();) ++counts[Game_ToInt(Game_GetOn(frame.Self(), objectIndex))];
+  std::map<std::string, int> named;
+  for (const auto& [object, count] : counts) named[Game_Text(Game_CallByName("object_get_name", {object}))] = count;
+  return named;
+}
+
+// The last line written before the end of text.
+std::string LastLine(const std::string& text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
+  const size_t start = trimmed.rfind('\n');
+  return start == std::string::npos ? trimmed : trimmed.substr(start + 1);
+}
+
+int Generate(const COptions& options) {
+  SwitchRoom(rmLevel);
+  const CLocal run = Game_CallByName("instance_create_depth", {0, 0, 0, objRun});
+  const VariableNameRecord level = {"level", Code_Variable_FindOrAddName("level")};
+  const VariableNameRecord recipe = {"recipe", Code_Variable_FindOrAddName("recipe")};
+  Game_SetOf(run, level, static_cast<double>(options.level));
+  Random_SetSeed(static_cast<uint32_t>(options.seed));
+  Game_SetOf(run, recipe, Game_CallByName("vrs_Script_GenerateRecipe"));
+  CKeptConsole debug;
+  tagIConsole* previous = Console_SetDebug(&debug);
+  LevelGenerator_SetGridObserver(KeepGrid);
+  int calls = 1;
+  while (!Game_True(Game_CallByName("vrs_Script_GenerateLevel"))) ++calls;
+  Game_CallByName("vrs_Script_ChunkifyWalls");
+  LevelGenerator_SetGridObserver(nullptr);
+  Console_SetDebug(previous);
+  std::printf("level %ld, seed %ld: %d call%s to a finished level\n", options.level, options.seed, calls,
+              calls == 1 ? "" : "s");
+  for (const std::string& row : s_grid) std::printf("%s\n", row.c_str());
+  std::printf("connection points: %s\n", LastLine(debug.text).c_str());
+  std::printf("instances by object:\n");
+  for (const auto& [name, count] : CountByObject()) std::printf("  %s %d\n", name.c_str(), count);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  COptions options;
+  if (!Parse(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: quillory-levelgen [--data FILE] --seed N --level N\n");
+    return 2;
+  }
+  // What the runner reports goes nowhere; sound to no device.
+  DummyConsole quiet;
+  Console_SetDebug(&quiet);
+  Console_SetOutput(&quiet);
+  Console_SetTrace(&quiet);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  try {
+    if (!Runner_StartInProcess(options.data.c_str())) {
+      std::fprintf(stderr, "quillory-levelgen: %s: the game did not start\n", options.data.c_str());
+      return 1;
+    }
+    const int code = Generate(options);
+    Runner_EndInProcess();
+    return code;
+  } catch (const QZVRSException& e) {
+    std::fprintf(stderr, "quillory-levelgen: run-time error: %s\n", e.Message());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quillory-levelgen: %s\n", e.what());
+  }
+  return 1;
+}
