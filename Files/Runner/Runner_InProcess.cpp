@@ -1,6 +1,5 @@
 #include "Files/Runner/Runner_InProcess.h"
 
-#include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
@@ -52,8 +51,5 @@ void Runner_EndInProcess() {
   FinishGame();
   ShutdownGame();
   GR_D3D_SetDisplayWindow(nullptr);
-  // The game's structs go while their member names still mean what they
-  // meant: a struct's "dispose" is looked up by name as it is freed.
-  GC_FreeAll();
   Runner_UnloadGame();
 }

@@ -360,9 +360,12 @@ void RunnerFreeGame() {
 
 void Runner_UnloadGame() {
   RunnerFreeGame();
+  // The game's structs go while their member names still mean what they
+  // meant: a struct's "dispose" is looked up by name as it is freed.
+  GC_FreeAll();
   Function_Free();
   Variable_BuiltIn_Free();
   Code_Variable_FreeAll();
   Options_SetDefaults();
-  GC_FreeAll();
+  GC_FreeAll();  // what the tables held to the last
 }
