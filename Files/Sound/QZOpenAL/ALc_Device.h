@@ -71,6 +71,7 @@ struct ALCdevice_null : ALCdevice_struct {
  private:
   static int Run(Thread* thread);
   void Loop();
+  bool MixUpdates();
   bool m_started = false;
   bool m_stepped = false;  // mixed by AL_Step, without a thread
   int64_t m_base = 0;

@@ -34,14 +34,19 @@ int ALCdevice_null::Run(Thread* thread) {
   return 0;
 }
 
-// Mixes what is due, then polls again 1 ms later.
+// Mixes what is due, then polls again 1 ms later. The thread runs only once
+// started, so it does not read the started flag its starter writes.
 void ALCdevice_null::Loop() {
   while (!StopRequested())
-    if (!MixDue()) Thread_SleepMs(1);
+    if (!MixUpdates()) Thread_SleepMs(1);
 }
 
-bool ALCdevice_null::MixDue() {
-  if (!m_started || updateSize <= 0) return false;
+// Only a stepped device mixes on its caller's thread: a device with a thread
+// of its own mixes there alone.
+bool ALCdevice_null::MixDue() { return m_started && m_stepped && MixUpdates(); }
+
+bool ALCdevice_null::MixUpdates() {
+  if (updateSize <= 0) return false;
   const int32_t frameBytes = ALFormat_BytesPerSample(format) * ALFormat_Channels(format);
   const int32_t bytes = frameBytes * updateSize;
   if (!mixBuffer) mixBuffer = QZ_ALLOC(size_t(bytes > 0 ? bytes : 1));
