@@ -8,6 +8,8 @@
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
 #include "GraphicsGL/GLRoomTest.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "scripts/Game_Code.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ class DataFileFrameTest : public GLRoomTest {
     GLRoomTest::SetUp();
     if (IsSkipped()) return;
     m_file = DataFile_Bytes();
+    Variable_BuiltIn_Init();  // as the runner's start does: the game's code reads x, y, alarm
     ASSERT_TRUE(LoadBytes()) << GameFile_GetRefusal() << debug.text;
   }
 };
@@ -54,6 +57,11 @@ TEST_F(DataFileFrameTest, TheLevelShowsItsFloorOverTheView) {
   EXPECT_EQ(At(first, 0, 0), palette.at('k')) << "the first room is its colour, the window colour";
   EXPECT_EQ(At(first, 239, 134), palette.at('k'));
 
+  // The floor layer as the room's data lays it: without the level
+  // controller, which lays a random floor at room start; the room's exit
+  // stairs read a run and its recipe.
+  Game_CallByName("instance_destroy", {objLevel});
+  Game_CallByName("instance_create_depth", {0, 0, 0, objRun});
   SwitchRoom(DataFile_Table("rooms.txt").Find("name", "rmLevel"));
   const std::vector<uint32_t> level = Step();
   const std::vector<std::vector<std::string>> tiles = DataFile_Grids("tiles/tsFloor.txt");
