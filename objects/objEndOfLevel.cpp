@@ -5,6 +5,7 @@
 // level once the tally is over. Its screen is objEndOfLevel_Screen.cpp.
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_RecipeUnits.h"
 
 QZ_EVENT(vrs_Object_objEndOfLevel_PreCreate_0);
 QZ_EVENT(vrs_Object_objEndOfLevel_Create_0);
@@ -12,7 +13,6 @@ QZ_EVENT(vrs_Object_objEndOfLevel_Step_0);
 QZ_EVENT(vrs_Object_objEndOfLevel_Alarm_0);
 QZ_EVENT(vrs_Object_objEndOfLevel_Alarm_1);
 QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_array_push, "array_push");
 QZ_FUNCTION(fn_array_delete, "array_delete");
 QZ_FUNCTION(fn_clamp, "clamp");
 QZ_FUNCTION(fn_floor, "floor");
@@ -36,7 +36,6 @@ QZ_VARIABLE(var_remainingTime, "remainingTime");
 QZ_VARIABLE(var_maxLevelTime, "maxLevelTime");
 QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
 QZ_VARIABLE(var_sideEffects, "sideEffects");
-QZ_VARIABLE(var_recipe, "recipe");
 QZ_VARIABLE(var_inventory, "inventory");
 QZ_VARIABLE(var_name, "name");
 QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
@@ -188,12 +187,7 @@ void vrs_Object_objEndOfLevel_Create_0(QZObjectBase* self, QZObjectBase* other) 
   g.Line(3);
   g.ObjectSet(objRun, var_sideEffects, g.Array());
   g.Line(5);
-  g.Set(var_requiredIngredients, g.Array());
-  for (int32_t i = 0; i < Game_Length(Game_Global(var_allIngredientTypes)); ++i) {
-    const CLocal type = IngredientType(i);
-    const auto units = static_cast<int64_t>(Number(g.CallMember(g.ObjectGet(objRun, var_recipe), var_GetNumIngredients, type)));
-    for (int64_t unit = 0; unit < units; ++unit) g.Call(fn_array_push, g.Get(var_requiredIngredients), type);
-  }
+  g.Set(var_requiredIngredients, Game_RecipeUnits(g));
   g.Line(11);
   Game_SetElementOn(g.Self(), var_alarm, 0, 200);
   g.Set(var_rate, 20);

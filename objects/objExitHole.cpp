@@ -3,13 +3,13 @@
 // a listed type, and end the level when the player steps into them open.
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_RecipeUnits.h"
 
 QZ_EVENT(vrs_Object_objExitHole_PreCreate_0);
 QZ_EVENT(vrs_Object_objExitHole_Create_0);
 QZ_EVENT(vrs_Object_objExitHole_Step_0);
 QZ_EVENT(vrs_Object_objExitHole_Draw_0);
 QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_array_push, "array_push");
 QZ_FUNCTION(fn_irandom_range, "irandom_range");
 QZ_FUNCTION(fn_place_meeting, "place_meeting");
 QZ_FUNCTION(fn_draw_self, "draw_self");
@@ -22,7 +22,6 @@ QZ_BUILTIN_VARIABLE(var_image_index, "image_index");
 QZ_BUILTIN_VARIABLE(var_image_speed, "image_speed");
 QZ_VARIABLE(var_requiredIngredients, "requiredIngredients");
 QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_recipe, "recipe");
 QZ_VARIABLE(var_inventory, "inventory");
 QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
 QZ_VARIABLE(var_StopMusic, "StopMusic");
@@ -39,16 +38,7 @@ void vrs_Object_objExitHole_Create_0(QZObjectBase* self, QZObjectBase* other) {
   g.Line(3);
   g.Set(var_image_speed, 0);
   g.Line(5);
-  g.Set(var_requiredIngredients, g.Array());
-  // One entry per unit the recipe asks for, grouped by type.
-  g.Line(6);
-  for (double i = 0; i < g.Real(fn_array_length, Game_Global(var_allIngredientTypes)); ++i) {
-    g.Line(7);
-    const CLocal type = Game_Item(Game_Global(var_allIngredientTypes), static_cast<int32_t>(i));
-    const CLocal recipe = g.ObjectGet(objRun, var_recipe);
-    const int64_t units = static_cast<int64_t>(Game_ToReal(g.CallMember(recipe, var_GetNumIngredients, type)));
-    for (int64_t unit = 0; unit < units; ++unit) g.Call(fn_array_push, g.Get(var_requiredIngredients), type);
-  }
+  g.Set(var_requiredIngredients, Game_RecipeUnits(g));
   g.Line(12);
   g.Set(var_x, Game_ToReal(g.Get(var_x)) + 16 * g.Real(fn_irandom_range, -9, 9));
   g.Line(13);
