@@ -64,6 +64,23 @@ TEST_F(LevelControllerTest, RoomStartTakesTheRunsTimeAndTheBuildComesNextStep) {
   EXPECT_EQ(game.Output().find("Level generation failed"), std::string::npos);
 }
 
+// Outside the level room the controller only inherits: no timer, no
+// write of the run's time, no HUD.
+TEST_F(LevelControllerTest, OtherRoomsLeaveTheControllerIdle) {
+  Start();
+  game.EnterRoom(rmGameOver);
+  SetGlobal("remainingTime", 33);
+  game.Set(Level(), "timerSeconds", 5);
+  game.Set(Level(), "damageFlashTimer", 30);
+  game.RecordCalls({"draw_sprite", "audio_play_sound"});
+  game.ClearCalls();
+  game.RunFrames(5);
+  EXPECT_EQ(Game_ToReal(game.Global("remainingTime")), 33);
+  EXPECT_EQ(LevelVar("timerSeconds"), 5);
+  EXPECT_EQ(LevelVar("damageFlashTimer"), 30);
+  EXPECT_TRUE(game.Calls().empty());
+}
+
 TEST_F(LevelControllerTest, NothingMovesBeforeSpace) {
   SetPlayers("z", 0);
   SetPlayers("zSpeed", 3);
@@ -214,9 +231,9 @@ TEST_F(LevelControllerTest, TheCollectedMessageAndItsBlinkingPrompt) {
   game.CallMethod(game.Get(run, "inventory"), "SetIngredientAmount", {objCaneFresh, 3});
   int shown = 0, hidden = 0;
   for (int frame = 0; frame < 60; ++frame) {
+    const double now = Game_ToReal(game.Global("current_time"));  // the frame's time, on the harness clock
     game.ClearCalls();
     game.RunFrames(1);
-    const double now = Game_ToReal(game.Global("current_time"));
     const std::vector<std::string> texts = CallsOf("draw_text_transformed_color");
     const bool prompt = std::fmod(now, 800) < 400;
     ASSERT_EQ(texts.size(), prompt ? 10u : 5u) << "at " << now;
