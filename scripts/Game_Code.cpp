@@ -16,6 +16,9 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "extensions/interpreter/hotreload/HotReload_Call.h"
+
+QZ_VARIABLE(var_tess_result, "tess_result");
 
 namespace {
 
@@ -120,6 +123,12 @@ void Game_SetOn(QZObjectBase* holder, const VariableNameRecord& variable, const 
   Variable_SetOnObject(holder, variable.id, ARRAY_INDEX_NONE, value.get());
 }
 
+CLocal Game_GetElementOn(QZObjectBase* holder, const VariableNameRecord& variable, int32_t index) {
+  CLocal v;
+  if (!Variable_GetFromObject(holder, variable.id, index, v.get(), false, false)) RValue_SetUndefined(v.get());
+  return v;
+}
+
 void Game_SetElementOn(QZObjectBase* holder, const VariableNameRecord& variable, int32_t index,
                        const CGameArg& value) {
   GCRootScope root(holder);
@@ -163,6 +172,12 @@ CLocal Game_CallByName(const char* name, std::initializer_list<CGameArg> args) {
   CCompiledFrame frame(name, g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr);
   Game_CallIndex(frame, index, result.get(), pointers.Count(), pointers.Data());
   return result;
+}
+
+bool CGameFrame::Hook() {
+  if (!tess_call(Self(), Other())) return false;
+  Return(Game_Global(var_tess_result));
+  return true;
 }
 
 CLocal CGameFrame::ObjectGet(int32_t object, const VariableNameRecord& variable) {

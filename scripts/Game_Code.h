@@ -74,6 +74,8 @@ void Game_SetItem(CCompiledFrame& frame, RValue& array, int32_t i, const CGameAr
 bool Game_IsGlobalBuiltin(int id);
 CLocal Game_GetOn(QZObjectBase* holder, const VariableNameRecord& variable);
 void Game_SetOn(QZObjectBase* holder, const VariableNameRecord& variable, const CGameArg& value);
+// holder[variable][index] (alarm[1]); undefined when there is none.
+CLocal Game_GetElementOn(QZObjectBase* holder, const VariableNameRecord& variable, int32_t index);
 // holder[variable][index] := value, growing the array (copying it first
 // when another owner stamped it).
 void Game_SetElementOn(QZObjectBase* holder, const VariableNameRecord& variable, int32_t index,
@@ -146,6 +148,11 @@ class CGameFrame : public CCompiledFrame {
     ArrayInto(result, {values...});
     return result;
   }
+
+  // The hot-reload hook a reloadable script opens with: true when a newer
+  // version of the script ran in its place, whose result (tess_result) is
+  // then this frame's; the script returns at once.
+  bool Hook();
 
   // self's variables.
   CLocal Get(const VariableNameRecord& variable) { return Game_GetOn(Self(), variable); }

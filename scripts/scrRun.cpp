@@ -97,6 +97,8 @@ RValue* vrs_Script_GetLavaChance(QZObjectBase* self, QZObjectBase* other, RValue
 // A new run replaces the old one and goes to its first level.
 RValue* vrs_Script_StartNewRun(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CGameFrame g("vrs_Script_StartNewRun", self, other, result, argc, args);
+  g.Line(2);
+  if (g.Hook()) return g.Return();
   g.Line(3);
   if (g.Test(fn_instance_exists, objRun)) g.Call(fn_instance_destroy, objRun);
   g.Line(4);
@@ -111,6 +113,8 @@ RValue* vrs_Script_StartNewRun(QZObjectBase* self, QZObjectBase* other, RValue* 
 // One level more, its recipe, the level room. The argument plays no part.
 RValue* vrs_Script_StartNextLevel(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CGameFrame g("vrs_Script_StartNextLevel", self, other, result, argc, args);
+  g.Line(11);
+  if (g.Hook()) return g.Return();
   g.Line(12);
   g.ObjectSet(objRun, var_level, Game_ToReal(g.ObjectGet(objRun, var_level)) + 1);
   g.Line(13);
@@ -122,6 +126,8 @@ RValue* vrs_Script_StartNextLevel(QZObjectBase* self, QZObjectBase* other, RValu
 
 RValue* vrs_Script_ExitLevel(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CGameFrame g("vrs_Script_ExitLevel", self, other, result, argc, args);
+  g.Line(19);
+  if (g.Hook()) return g.Return();
   g.Line(20);
   g.Call(fn_room_goto, rmLevelEnd);
   return g.Return();

@@ -35,11 +35,8 @@ struct CWindowSize {
   int32_t width, height;
 };
 
-CWindowSize WindowSize() {
-  CWindowSize w{0, 0};
-  GR_D3D_GetBackBufferSize(&w.width, &w.height);
-  return w;
-}
+// The window's drawing size, whatever the back buffer a room asked for.
+CWindowSize WindowSize() { return {Window_GetWidth(), Window_GetHeight()}; }
 
 GRIntRect WholeWindow(const CWindowSize& w) { return {0, 0, w.width, w.height}; }
 

@@ -6,6 +6,7 @@
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Room/Room_Draw.h"
@@ -28,11 +29,10 @@ int32_t Side(int32_t asked, int32_t surface, int32_t window) {
   return GR_Surface_Exists(g_ApplicationSurface) ? surface : window;
 }
 
+// The window's drawing size, as the frame drawer takes it.
 void WindowSize(float* width, float* height) {
-  int32_t w = 0, h = 0;
-  GR_D3D_GetBackBufferSize(&w, &h);
-  *width = static_cast<float>(w);
-  *height = static_cast<float>(h);
+  *width = static_cast<float>(Window_GetWidth());
+  *height = static_cast<float>(Window_GetHeight());
 }
 
 void RecomputeDuringGUIPass() {

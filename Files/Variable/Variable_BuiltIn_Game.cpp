@@ -5,10 +5,10 @@
 #include "Files/Event/Event_State.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Commands.h"
+#include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Files/Support/Date_Now.h"
-#include "Files/Support/Timing.h"
 #include "Files/Variable/Variable_BuiltIn_Common.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 
@@ -140,7 +140,8 @@ QZ_BUILTIN_SETTER(ErrorLast) {
 
 QZ_BUILTIN_GETTER(FPS) { return Real(out, g_FramesLastSecond); }
 QZ_BUILTIN_GETTER(FPSReal) { return Real(out, g_FPSReal); }
-QZ_BUILTIN_GETTER(CurrentTime) { return Real(out, static_cast<double>(Timing_GetMicroseconds() / 1000)); }
+// The frame loop's clock: the engine's own, or the one a test runs frames on.
+QZ_BUILTIN_GETTER(CurrentTime) { return Real(out, static_cast<double>(Run_Now() / 1000)); }
 
 QZ_BUILTIN_GETTER(CurrentYear) { return Real(out, Date_GetNow().year + 1900); }
 QZ_BUILTIN_GETTER(CurrentMonth) { return Real(out, Date_GetNow().month + 1); }

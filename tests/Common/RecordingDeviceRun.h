@@ -26,6 +26,7 @@ inline void RecordingDevice_Open(IGPUDevice* (*factory)(void*), IDisplayWindow* 
   GR_D3D_SetDeviceFactory(factory);
   GR_D3D_SetDisplayWindow(window);
   GR_D3D_SetFrameSize(width, height);
+  Window_SetWindowSize(width, height);  // as the runner's start records it
   ASSERT_TRUE(GR_D3D_Init(nullptr, width, height, flags));
   Window_InitViews();
 }

@@ -4,21 +4,40 @@
 // whole view. Skipped, with the reason, only where no OpenGL 3.3 context
 // exists.
 #include "DataFile/DataFileTest.h"
+#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "GraphicsGL/GLRoomTest.h"
+#include "scripts/Game_Code.h"
 
 namespace {
 
 class DataFileFrameTest : public GLRoomTest {
  protected:
-  DataFileFrameTest() : GLRoomTest(240, 135) {}
+  explicit DataFileFrameTest(int width = 240, int height = 135) : GLRoomTest(width, height) {}
   void SetUp() override {
     GLRoomTest::SetUp();
     if (IsSkipped()) return;
     m_file = DataFile_Bytes();
+    Variable_BuiltIn_Init();  // as the runner's start does: the game's code reads x, y, alarm
     ASSERT_TRUE(LoadBytes()) << GameFile_GetRefusal() << debug.text;
+  }
+  // The level room with the floor its data lays: without the level
+  // controller, which lays a random floor at room start; the room's exit
+  // stairs read a run.
+  void EnterLevelWithItsOwnFloor() {
+    Game_CallByName("instance_destroy", {objLevel});
+    Game_CallByName("instance_create_depth", {0, 0, 0, objRun});
+    SwitchRoom(DataFile_Table("rooms.txt").Find("name", "rmLevel"));
+  }
+  // The colour of view pixel (x, y) of that floor: tile 1 everywhere.
+  uint32_t FloorColour(int x, int y) {
+    static const std::map<char, uint32_t> palette = DataFile_Palette();
+    static const std::vector<std::vector<std::string>> tiles = DataFile_Grids("tiles/tsFloor.txt");
+    return palette.at(tiles.at(1)[size_t(y % 16)][size_t(x % 16)]);
   }
 };
 
@@ -54,15 +73,37 @@ TEST_F(DataFileFrameTest, TheLevelShowsItsFloorOverTheView) {
   EXPECT_EQ(At(first, 0, 0), palette.at('k')) << "the first room is its colour, the window colour";
   EXPECT_EQ(At(first, 239, 134), palette.at('k'));
 
-  SwitchRoom(DataFile_Table("rooms.txt").Find("name", "rmLevel"));
+  EnterLevelWithItsOwnFloor();
   const std::vector<uint32_t> level = Step();
-  const std::vector<std::vector<std::string>> tiles = DataFile_Grids("tiles/tsFloor.txt");
-  ASSERT_EQ(tiles.size(), 13u);
-  const std::vector<std::string>& tile = tiles.at(1);
   int wrong = 0;
   for (int y = 0; y < 135; ++y)
-    for (int x = 0; x < 240; ++x) wrong += At(level, x, y) != palette.at(tile[size_t(y % 16)][size_t(x % 16)]);
+    for (int x = 0; x < 240; ++x) wrong += At(level, x, y) != FloorColour(x, y);
   EXPECT_EQ(wrong, 0) << "of the view's pixels";
+}
+
+// The 240 x 135 surface made at the first frame, then the window six times
+// larger: every room start after it still shows the surface over the
+// whole window, each pixel a 6 x 6 block, and the GUI stays 240 x 135.
+class DataFileWindowTest : public DataFileFrameTest {
+ protected:
+  DataFileWindowTest() : DataFileFrameTest(1440, 810) {}
+};
+
+TEST_F(DataFileWindowTest, TheEnlargedWindowShowsTheSurfaceSixTimesInEveryRoom) {
+  Window_SetWindowSize(240, 135);  // the game's window before its first room grows it
+  ASSERT_TRUE(Script_Prepare());
+  Run_StartFirstRoom();
+  Step();
+  ASSERT_EQ(GR_Surface_GetWidth(g_ApplicationSurface), 240);
+  Window_SetWindowSize(1440, 810);  // the enlarged size, once applied
+  EnterLevelWithItsOwnFloor();
+  const std::vector<uint32_t> level = Step();
+  EXPECT_EQ(Game_ToReal(Game_CallByName("display_get_gui_width")), 240);
+  EXPECT_EQ(Game_ToReal(Game_CallByName("display_get_gui_height")), 135);
+  int wrong = 0;
+  for (int y = 0; y < 810; ++y)
+    for (int x = 0; x < 1440; ++x) wrong += At(level, x, y) != FloorColour(x / 6, y / 6);
+  EXPECT_EQ(wrong, 0) << "of the window's pixels";
 }
 
 }  // namespace

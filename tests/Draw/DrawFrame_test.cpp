@@ -101,10 +101,11 @@ TEST_F(DrawFrameTest, ASurfaceLeftOnTheStackIsReportedAndTheGUIPassSkipped) {
 }
 
 TEST_F(DrawFrameTest, AViewWithASurfaceDrawsIntoItAtItsFullSize) {
-  // The room asks for a 100 x 80 window, which the application surface
-  // takes: the port scale is 1.
+  // The window is the 100 x 80 the room's port covers, and the application
+  // surface takes it: the port scale is 1.
   Start(OneDrawnInstance() + R"(, "flags": 1, "views": [
       {"visible": 1, "width": 160, "height": 120, "port_width": 100, "port_height": 80}])");
+  Window_SetWindowSize(100, 80);
   int32_t target = -2, viewport[4] = {};
   Handlers_SetHook("objDrawn_Draw_0", [&](CInstance*, CInstance*) {
     target = GR_Surface_GetTarget();
@@ -133,13 +134,14 @@ TEST_F(DrawFrameTest, AViewWithASurfaceDrawsIntoItAtItsFullSize) {
 }
 
 TEST_F(DrawFrameTest, ViewsArePublishedWithThePortScale) {
-  // Ports covering 160 x 120 (the window the room asks for); the
-  // application surface is then made 320 x 240: a port scale of 2.
+  // Ports covering 160 x 120 (a window of that size); the application
+  // surface is then made 320 x 240: a port scale of 2.
   Start(OneDrawnInstance() + R"(, "flags": 1, "views": [
       {"visible": 1, "width": 80, "height": 60, "port_width": 80, "port_height": 60},
       {"visible": 0, "port_width": 1000},
       {"visible": 1, "x": 5, "width": 80, "height": 60, "port_x": 80, "port_y": 60, "port_width": 80,
        "port_height": 60}])");
+  Window_SetWindowSize(160, 120);
   Frame();
   EXPECT_FLOAT_EQ(g_PortScaleX, 1.0f);
   AppSurface_RequestResize(320, 240);

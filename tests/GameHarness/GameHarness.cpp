@@ -16,6 +16,9 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/IO/IO_Events.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
@@ -34,6 +37,7 @@ CaptureConsole s_output;
 CRecordingDevice* s_device = nullptr;
 IGPUDevice* MakeDevice(void*) { return s_device = new CRecordingDevice; }
 bool s_started = false;
+CNullDisplayWindow s_window;
 
 // What ends the process in a real run ends the test's call here.
 struct CRunnerExit : std::runtime_error {
@@ -42,8 +46,9 @@ struct CRunnerExit : std::runtime_error {
 [[noreturn]] void ThrowOnExit(int code) { throw CRunnerExit("the runner exited with code " + std::to_string(code)); }
 
 
-// The recorded builtins' own functions, by name.
+// The recorded builtins' own functions, by name; those stood in for.
 std::map<std::string, BuiltinFunction> s_recorded;
+std::map<std::string, BuiltinFunction> s_replaced;
 
 void RecordingBuiltin(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
   const std::string name = g_CurrentBuiltin ? g_CurrentBuiltin->name : "?";
@@ -123,6 +128,35 @@ CGameHarness::CGameHarness() {
   Runner_RunUnpaced();
   Guarded("starting the game", [] { s_started = Runner_StartInProcess(QZ_DATA_FILE, MakeDevice); });
   if (!s_started) ADD_FAILURE() << QZ_DATA_FILE << ": the game did not start\n" << s_output.text;
+  GR_D3D_SetDisplayWindow(&s_window);
+  SetWindowSize(Window_GetWidth(), Window_GetHeight());
+}
+
+void CGameHarness::SetWindowSize(int32_t width, int32_t height) {
+  s_window.width = width;
+  s_window.height = height;
+  Window_SetWindowSize(width, height);
+}
+
+void CGameHarness::SetDisplaySize(int32_t width, int32_t height) {
+  s_window.screenWidth = width;
+  s_window.screenHeight = height;
+  s_window.displays[0] = {0, 0, width, height};
+  GR_D3D_SetDisplaySize(width, height);
+}
+
+CNullDisplayWindow& CGameHarness::Window() { return s_window; }
+
+void CGameHarness::TapKey(int32_t key) {
+  IO_OnKeyDown(key, 0, false);
+  IO_OnKeyUp(key);
+}
+void CGameHarness::HoldKey(int32_t key) { IO_OnKeyDown(key, 0, false); }
+void CGameHarness::ReleaseKey(int32_t key) { IO_OnKeyUp(key); }
+void CGameHarness::MoveMouse(int32_t x, int32_t y) { IO_OnMouseMove(x, y); }
+void CGameHarness::Click(int32_t button, int32_t x, int32_t y) {
+  IO_OnMouseButtonDown(button, x, y);
+  IO_OnMouseButtonUp(button, x, y);
 }
 
 void CGameHarness::EnterRoom(int32_t room) {
@@ -177,6 +211,21 @@ void CGameHarness::RunFrames(int count) {
     Guarded("a frame", [] { Run_Frame(); });
     Runner_AdvanceFrameClock();
   }
+}
+
+std::string CGameHarness::RunFrameForError() {
+  const size_t before = s_output.text.size();
+  std::string report;
+  try {
+    Run_Frame();
+  } catch (const QZVRSException& e) {
+    report = Report(e);
+  } catch (const CRunnerExit&) {
+    report = s_output.text.substr(before);  // what the runner reported before it ended
+  }
+  Runner_AdvanceFrameClock();
+  if (report.empty()) ADD_FAILURE() << "the frame ran without a run-time error";
+  return report;
 }
 
 int64_t CGameHarness::Clock() const { return Runner_TestClock(); }
@@ -242,6 +291,20 @@ void CGameHarness::StopRecording() {
     if (found != s_recorded.end() && record.function == RecordingBuiltin) record.function = found->second;
   }
   s_recorded.clear();
+  for (int i = 0; i < g_BuiltinFunctions.count; ++i) {
+    BuiltinFunctionRecord& record = g_BuiltinFunctions.records[i];
+    if (auto found = s_replaced.find(record.name); found != s_replaced.end()) record.function = found->second;
+  }
+  s_replaced.clear();
+}
+
+void CGameHarness::Replace(const char* builtin, BuiltinFunction standIn) {
+  for (int i = 0; i < g_BuiltinFunctions.count; ++i) {
+    BuiltinFunctionRecord& record = g_BuiltinFunctions.records[i];
+    if (std::string(record.name) != builtin) continue;
+    s_replaced.emplace(builtin, record.function);
+    record.function = standIn;
+  }
 }
 
 void GameTest::SetUp() {
@@ -252,6 +315,11 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
   game.StopRecording();
   game.Call("instance_destroy", {objRun});
+  // A level build asked for by a room start belongs to that test's level.
+  static const VariableNameRecord alarm = {"alarm", Variable_BuiltIn_Find("alarm")};
+  CLocal result;
+  CCompiledFrame frame("GameHarness", g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr);
+  for (CWith with(frame, objLevel); with.Pass();) Game_SetElementOn(frame.Self(), alarm, 0, -1);
 }
 
 void GameTest::StartRun(double level) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_RecordingDevice.h"
 #include "scripts/Game_Code.h"
 
@@ -43,9 +44,27 @@ class CGameHarness {
   // by one frame's time (1,000,000 / game speed microseconds) and the sound
   // (the dummy device) is mixed up to it.
   void RunFrames(int count);
+  // One frame expected to raise a run-time error: the error's report,
+  // empty (with a test failure) when the frame ran through.
+  std::string RunFrameForError();
   int64_t Clock() const;
   // The graphics device the frames draw on: every call and draw recorded.
   CRecordingDevice& Device();
+
+  // The window the game runs in: a null window of the harness, its client
+  // size and the window record set together; and the display's size.
+  void SetWindowSize(int32_t width, int32_t height);
+  void SetDisplaySize(int32_t width, int32_t height);
+  CNullDisplayWindow& Window();
+
+  // Input as the window's messages bring it, folded into the next frame's
+  // step: a key tapped (down and up) is pressed in that step; a click is a
+  // button down and up at a window position.
+  void TapKey(int32_t key);
+  void HoldKey(int32_t key);
+  void ReleaseKey(int32_t key);
+  void MoveMouse(int32_t x, int32_t y);
+  void Click(int32_t button, int32_t x, int32_t y);
 
   // A variable of a struct, of an instance or (by number) of an object's
   // first instance or an instance id; a global when holder is the global
@@ -64,7 +83,10 @@ class CGameHarness {
   // Each call of these builtins from now on is logged as name(arguments)
   // with the arguments as text, until StopRecording.
   void RecordCalls(std::initializer_list<const char*> builtins);
+  // Stops the recording and puts back every builtin Replace stood in for.
   void StopRecording();
+  // The builtin's calls go to a stand-in until StopRecording.
+  void Replace(const char* builtin, BuiltinFunction standIn);
   const std::vector<std::string>& Calls() const { return m_calls; }
   void ClearCalls() { m_calls.clear(); }
   // Logs a call; the recorder's own use.

@@ -7,6 +7,11 @@ namespace {
 
 class FloorTilesTest : public GameTest {
  protected:
+  // The rooms' stairs and level end read the run.
+  void SetUp() override {
+    GameTest::SetUp();
+    StartRun(1);
+  }
   void Generate(uint32_t seed) {
     game.Seed(seed);
     game.RecordCalls({"irandom", "irandom_range", "random", "choose", "tilemap_set"});

@@ -38,7 +38,7 @@ class LevelGenerationTest : public GameTest, public ::testing::WithParamInterfac
   }
   void TearDown() override {
     LevelGenerator_SetGridObserver(nullptr);
-    game.EnterRoom(rmLevelEnd);
+    game.EnterRoom(rmGameOver);  // a room with none of the level's objects
     GameTest::TearDown();
   }
 
@@ -91,8 +91,8 @@ class LevelGenerationTest : public GameTest, public ::testing::WithParamInterfac
 };
 
 int LevelGenerationTest::Generate(double level, uint32_t seed) {
+  StartRun(level);  // the room's exit stairs read the run
   game.EnterRoom(rmLevel);
-  StartRun(level);
   game.Seed(seed);
   game.Set(game.Call("instance_find", {objRun, 0}), "recipe", game.Call("vrs_Script_GenerateRecipe"));
   const double before = Game_ToReal(game.Call("instance_number", {-3}));

@@ -48,6 +48,7 @@ class GLRoomTest : public RoomFileTest {
     QZ_SKIP_UNLESS(m_window, "no OpenGL window: " << SDL_GetError() << Test_DisplayNote());
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
     GR_D3D_SetFrameSize(m_width, m_height);
+    Window_SetWindowSize(m_width, m_height);  // as the runner's start records it
     QZ_SKIP_UNLESS(GR_D3D_Init(m_window, m_width, m_height, 0),
                    "no OpenGL 3.3 core context: " << debug.text << Test_DisplayNote());
     GR_D3D_SetWindowNotShown(false);

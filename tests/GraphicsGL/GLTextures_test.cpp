@@ -23,6 +23,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
@@ -81,6 +82,7 @@ class GLTexturesTest : public ::testing::Test {
     QZ_SKIP_UNLESS(m_window, "no OpenGL window: " << SDL_GetError() << Test_DisplayNote());
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
     GR_D3D_SetFrameSize(kSide, kSide);
+    Window_SetWindowSize(kSide, kSide);  // as the runner's start records it
     QZ_SKIP_UNLESS(GR_D3D_Init(m_window, kSide, kSide, 0),
                    "no OpenGL 3.3 core context: " << m_console.text << Test_DisplayNote());
     GR_D3D_SetWindowNotShown(false);

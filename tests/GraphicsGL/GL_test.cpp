@@ -14,6 +14,7 @@
 #include "Common/Requires.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
@@ -38,6 +39,7 @@ class GLDeviceTest : public ::testing::Test {
     QZ_SKIP_UNLESS(m_window, "no OpenGL window: " << SDL_GetError() << Test_DisplayNote());
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
     GR_D3D_SetFrameSize(kWidth, kHeight);
+    Window_SetWindowSize(kWidth, kHeight);  // as the runner's start records it
     QZ_SKIP_UNLESS(GR_D3D_Init(m_window, kWidth, kHeight, 0),
                    "no OpenGL 3.3 core context: " << m_console.text << Test_DisplayNote());
     GR_D3D_SetWindowNotShown(false);  // stays hidden

@@ -89,13 +89,15 @@ std::string LastLine(const std::string& text) {
 }
 
 int Generate(const COptions& options) {
-  SwitchRoom(rmLevel);
+  // The run and its recipe first: the room's exit stairs read it when
+  // they are made, and move by draws of the seed, as the floor does.
   const CLocal run = Game_CallByName("instance_create_depth", {0, 0, 0, objRun});
   const VariableNameRecord level = {"level", Code_Variable_FindOrAddName("level")};
   const VariableNameRecord recipe = {"recipe", Code_Variable_FindOrAddName("recipe")};
   Game_SetOf(run, level, static_cast<double>(options.level));
   Random_SetSeed(static_cast<uint32_t>(options.seed));
   Game_SetOf(run, recipe, Game_CallByName("vrs_Script_GenerateRecipe"));
+  SwitchRoom(rmLevel);
   CKeptConsole debug;
   tagIConsole* previous = Console_SetDebug(&debug);
   LevelGenerator_SetGridObserver(KeepGrid);

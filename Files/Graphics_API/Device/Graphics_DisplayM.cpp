@@ -563,6 +563,11 @@ void GR_D3D_GetSwapChainSize(int32_t* width, int32_t* height) {
   *height = s_dev.swapHeight;
 }
 
+void GR_D3D_SetDisplaySize(int32_t width, int32_t height) {
+  s_dev.displayWidth = width;
+  s_dev.displayHeight = height;
+}
+
 void GR_D3D_GetDisplaySize(int32_t* width, int32_t* height) {
   *width = s_dev.displayWidth;
   *height = s_dev.displayHeight;

@@ -79,6 +79,9 @@ int32_t GR_D3D_MaxTextureWidth();
 int32_t GR_D3D_MaxTextureHeight();
 void GR_D3D_SetFrameSize(int32_t width, int32_t height);
 void GR_D3D_GetSwapChainSize(int32_t* width, int32_t* height);
+// The display's size as the device last reported it; set by programs
+// that run the game on a display of their own.
+void GR_D3D_SetDisplaySize(int32_t width, int32_t height);
 void GR_D3D_GetDisplaySize(int32_t* width, int32_t* height);
 int32_t GR_D3D_GetAntialiasLevel();
 uint32_t GR_D3D_GetSupportedAntialias();
