@@ -58,10 +58,9 @@ void RecordingBuiltin(RValue& result, QZObjectBase* self, QZObjectBase* other, i
   CGameHarness::Game().LogCall(call + ") = " + Game_Text(result));
 }
 
-int VariableId(const char* name) {
-  const int builtin = Variable_BuiltIn_Find(name);
-  return builtin >= 0 ? builtin : Code_Variable_FindOrAddName(name);
-}
+// A name's id as the running game has it: the compiled code's, a built-in's,
+// or a run-time member's made now (the loader's list is closed once loaded).
+int VariableId(const char* name) { return Code_Variable_GetId(nullptr, name); }
 
 // The report of a run-time error: its long message with the call stack.
 std::string Report(const QZVRSException& e) {

@@ -3,6 +3,7 @@
 // and the controllers, and the exit stairs.
 #include <string>
 
+#include "Files/Code/Code_Variable.h"
 #include "GameHarness/GameHarness.h"
 #include "extensions/interpreter/hotreload/HotReload_Call.h"
 
@@ -33,6 +34,19 @@ class RunFlowTest : public GameTest {
 };
 
 void ReplacedStartNewRun(RValue& result, QZObjectBase*, QZObjectBase*) { RValue_SetReal(&result, 77); }
+
+// The hook's global is a run-time name of its own: read before anything set
+// it, it is undefined, not another variable that shares its id (the global
+// object's own container).
+TEST_F(RunFlowTest, TheServerIdIsAGlobalOfItsOwn) {
+  const int id = Code_Variable_GetId(nullptr, "tess_request_guid");
+  EXPECT_STRNE(Code_Variable_GetName(nullptr, 0, id), "ObjectContainer");
+  EXPECT_EQ(Code_Variable_GetId(nullptr, "tess_request_guid"), id);
+  game.EnterRoom(rmMainMenu);
+  HotReload_HoldVersion("vrs_Script_StartNewRun", ReplacedStartNewRun);
+  game.Call("vrs_Script_StartNewRun");
+  EXPECT_EQ(Level(), 1) << "never set: the script's own body ran";
+}
 
 TEST_F(RunFlowTest, TheHookAnswersFalseUntilAServerIdAndAHeldVersion) {
   game.EnterRoom(rmMainMenu);

@@ -18,18 +18,20 @@ std::map<std::string, HotReloadVersion>& Versions() {
   return versions;
 }
 
-// The development server's id the client holds: a text, once it has one.
+// Whether the client holds the development server's id: the global is
+// defined. Run-time names take their ids from the game's name map, where
+// the loader's ids are too.
 bool HoldsServerId() {
-  const int id = Code_Variable_FindOrAddName("tess_request_guid");
+  const int id = Code_Variable_GetId(nullptr, "tess_request_guid");
   RValue value = RValue_MakeUnset();
   const bool found = Variable_GetFromObject(g_GlobalObject, id, ARRAY_INDEX_NONE, &value, false, false);
-  const bool held = found && RValue_IsString(&value);
+  const bool held = found && value.kind != RVK_UNDEFINED && value.kind != RVK_UNSET;
   RValue_Release(&value);
   return held;
 }
 
 void SetResult(RValue* value) {
-  Variable_SetOnObject(g_GlobalObject, Code_Variable_FindOrAddName("tess_result"), ARRAY_INDEX_NONE, value);
+  Variable_SetOnObject(g_GlobalObject, Code_Variable_GetId(nullptr, "tess_result"), ARRAY_INDEX_NONE, value);
 }
 
 }  // namespace
