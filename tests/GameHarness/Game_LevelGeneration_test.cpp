@@ -213,10 +213,20 @@ void LevelGenerationTest::Check(double level, uint32_t seed, const std::vector<C
     EXPECT_TRUE(reached.count(target)) << where << ": (" << target.first << ", " << target.second << ") cut off";
 }
 
+// The plain build checks the layouts of 200 seeds a level. Under the
+// sanitizers, where a level costs some forty times as much, what is checked
+// is the generator's use of memory, which 40 seeds (retries and failed calls
+// among them) take through every path as well as 200 do.
+#ifdef QZ_SANITIZER_BUILD
+constexpr uint32_t kSeeds = 40;
+#else
+constexpr uint32_t kSeeds = 200;
+#endif
+
 TEST_P(LevelGenerationTest, EveryLevelIsJoinedWalledAndStockedAsItsGridSays) {
   const double level = GetParam();
   std::map<int, int> attempts;
-  for (uint32_t seed = 0; seed < 200 && !HasFailure(); ++seed) ++attempts[Generate(level, seed)];
+  for (uint32_t seed = 0; seed < kSeeds && !HasFailure(); ++seed) ++attempts[Generate(level, seed)];
   std::cout << "level " << level << ": calls to a finished level (calls x seeds):";
   for (const auto& [calls, seeds] : attempts) std::cout << " " << calls << "x" << seeds;
   std::cout << "\n";
