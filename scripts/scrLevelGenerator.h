@@ -36,3 +36,11 @@ std::vector<std::string> LevelGenerator_GridText(int32_t grid, int32_t columns, 
 // made; none by default.
 using LevelGridObserver = void (*)(int32_t grid, int32_t columns, int32_t rows);
 void LevelGenerator_SetGridObserver(LevelGridObserver observer);
+
+// For programs that generate levels outside a run: a fresh run at the level
+// with its recipe, the generator seeded, then the level room entered (its
+// exit stairs read the recipe and draw numbers as they are made).
+void LevelGenerator_EnterLevelRoom(double level, uint32_t seed);
+// GenerateLevel called until it succeeds, as the level controller calls it,
+// then ChunkifyWalls; the calls it took.
+int LevelGenerator_GenerateWalled();

@@ -9,12 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Files/Base/Random.h"
-#include "Files/Code/Code_Variable.h"
 #include "Files/Debug/Debug_Console.h"
-#include "Files/Run/Run_Room.h"
 #include "Files/Runner/Runner_InProcess.h"
 #include "scripts/Game_Code.h"
+#include "scripts/scrLevelGenerator.h"
 
 namespace {
 
@@ -33,16 +31,8 @@ bool Started() {
 
 // A fresh level room with a run at this level; the calls the level took.
 int OneLevel(double level, uint32_t seed) {
-  static const VariableNameRecord levelVariable = {"level", Code_Variable_FindOrAddName("level")};
-  SwitchRoom(rmLevel);
-  Game_CallByName("instance_destroy", {objRun});
-  const CLocal run = Game_CallByName("instance_create_depth", {0, 0, 0, objRun});
-  Game_SetOf(run, levelVariable, level);
-  Random_SetSeed(seed);
-  int calls = 1;
-  while (!Game_True(Game_CallByName("vrs_Script_GenerateLevel"))) ++calls;
-  Game_CallByName("vrs_Script_ChunkifyWalls");
-  return calls;
+  LevelGenerator_EnterLevelRoom(level, seed);
+  return LevelGenerator_GenerateWalled();
 }
 
 void BM_GenerateLevelAndChunkifyWalls(benchmark::State& state) {

@@ -17,11 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "Files/Base/Random.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Debug_Console.h"
-#include "Files/Run/Run_Room.h"
 #include "Files/Runner/Runner_InProcess.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "scripts/Game_Code.h"
@@ -89,21 +87,11 @@ std::string LastLine(const std::string& text) {
 }
 
 int Generate(const COptions& options) {
-  // The run and its recipe first: the room's exit stairs read it when
-  // they are made, and move by draws of the seed, as the floor does.
-  const CLocal run = Game_CallByName("instance_create_depth", {0, 0, 0, objRun});
-  const VariableNameRecord level = {"level", Code_Variable_FindOrAddName("level")};
-  const VariableNameRecord recipe = {"recipe", Code_Variable_FindOrAddName("recipe")};
-  Game_SetOf(run, level, static_cast<double>(options.level));
-  Random_SetSeed(static_cast<uint32_t>(options.seed));
-  Game_SetOf(run, recipe, Game_CallByName("vrs_Script_GenerateRecipe"));
-  SwitchRoom(rmLevel);
+  LevelGenerator_EnterLevelRoom(static_cast<double>(options.level), static_cast<uint32_t>(options.seed));
   CKeptConsole debug;
   tagIConsole* previous = Console_SetDebug(&debug);
   LevelGenerator_SetGridObserver(KeepGrid);
-  int calls = 1;
-  while (!Game_True(Game_CallByName("vrs_Script_GenerateLevel"))) ++calls;
-  Game_CallByName("vrs_Script_ChunkifyWalls");
+  const int calls = LevelGenerator_GenerateWalled();
   LevelGenerator_SetGridObserver(nullptr);
   Console_SetDebug(previous);
   std::printf("level %ld, seed %ld: %d call%s to a finished level\n", options.level, options.seed, calls,
