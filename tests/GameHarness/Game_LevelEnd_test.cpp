@@ -130,10 +130,14 @@ TEST_F(LevelEndTest, MissingUnitsBringSideEffectsThenPenalties) {
   }
   EXPECT_EQ(Game_Text(game.Get(End(), "negativeEffectsString")), "INCOMPLETE CURE!\n+Blind Spot\n+Color Blindness\n");
   EXPECT_EQ(Remaining(), 85);
-  const CLocal effects = game.Get(Run(), "sideEffects");
-  ASSERT_EQ(Game_Length(effects), 2);
-  EXPECT_EQ(Game_Item(effects, 0).get()->obj, game.Global("SE_BlindSpot").get()->obj);
-  EXPECT_EQ(Game_Item(effects, 1).get()->obj, game.Global("SE_BlackAndWhite").get()->obj);
+  {
+    // The collector sees no native locals: an array held here must not
+    // outlive the frames run below.
+    const CLocal effects = game.Get(Run(), "sideEffects");
+    ASSERT_EQ(Game_Length(effects), 2);
+    EXPECT_EQ(Game_Item(effects, 0).get()->obj, game.Global("SE_BlindSpot").get()->obj);
+    EXPECT_EQ(Game_Item(effects, 1).get()->obj, game.Global("SE_BlackAndWhite").get()->obj);
+  }
 
   game.EnterRoom(rmGameOver);
   Ask(objCaneFresh, 20);
