@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "tests/Common/Command.h"
 #include "tests/Common/Requires.h"
 
 namespace {
@@ -15,15 +16,7 @@ namespace {
 std::string MixPlayDir() { return ::testing::TempDir() + "quillory_mixplay_" + std::to_string(getpid()) + "_"; }
 
 // The command's standard output and error, and its exit status.
-std::string RunCommand(const std::string& command, int* status) {
-  std::string text;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return text;
-  char chunk[512];
-  while (size_t n = fread(chunk, 1, sizeof(chunk), pipe)) text.append(chunk, n);
-  *status = pclose(pipe);
-  return text;
-}
+std::string RunCommand(const std::string& command, int* status) { return Test_CommandOutput(command + " 2>&1", status); }
 
 // The value sox's stat prints after the label ("Rough   frequency:").
 double StatValue(const std::string& stat, const std::string& label) {

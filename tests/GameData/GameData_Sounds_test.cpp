@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "Common/Command.h"
 #include "Common/Requires.h"
 #include "GameData/GameDataTest.h"
 #include "tools/gamedata/GameData_SoundFiles.h"
@@ -15,16 +16,8 @@
 
 namespace {
 
-// The program's standard output; the exit status in *status.
-std::string Output(const std::string& command, int* status) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  *status = pclose(pipe);
-  return out;
-}
+// The program's standard output and error; the exit status in *status.
+std::string Output(const std::string& command, int* status) { return Test_CommandOutput(command + " 2>&1", status); }
 
 bool HasProgram(const char* name) {
   int status = 0;

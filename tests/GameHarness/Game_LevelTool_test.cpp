@@ -8,25 +8,16 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "Common/Command.h"
 
-// The program's standard output and its exit status.
-std::string Output(const std::string& command, int* status) {
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  *status = pclose(pipe);
-  return text;
-}
+namespace {
 
 TEST(LevelToolTest, SeedSevenLevelSixPrintsItsGoldenLevelEveryTime) {
   const std::string command = std::string(QZ_LEVELGEN) + " --data " + QZ_DATA_FILE + " --seed 7 --level 6";
   int first = -1, second = -1;
-  const std::string text = Output(command, &first);
+  const std::string text = Test_CommandOutput(command, &first);
   EXPECT_EQ(first, 0);
-  EXPECT_EQ(Output(command, &second), text) << "a second run prints the same";
+  EXPECT_EQ(Test_CommandOutput(command, &second), text) << "a second run prints the same";
   EXPECT_EQ(second, 0);
   const std::string golden = std::string(QZ_GOLDEN_DIR) + "/levelgen_seed7_level6.txt";
   if (std::getenv("QZ_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
@@ -39,7 +30,7 @@ TEST(LevelToolTest, SeedSevenLevelSixPrintsItsGoldenLevelEveryTime) {
 
 TEST(LevelToolTest, WithoutASeedItShowsItsUse) {
   int status = -1;
-  EXPECT_EQ(Output(std::string(QZ_LEVELGEN) + " --level 6 2>/dev/null", &status), "");
+  EXPECT_EQ(Test_CommandOutput(std::string(QZ_LEVELGEN) + " --level 6 2>/dev/null", &status), "");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
 }
 

@@ -1,0 +1,57 @@
+// objRunProbe: drives a run with no player for the end-to-end runs of the
+// game. Placed in the first room and persistent, it starts a new run once
+// the main menu starts, leaves each level room at a fixed step of it, and
+// writes one line at every room start: the step, the room, the level, the
+// score and the time left.
+#include "Files/Code/Code_Runtime.h"
+#include "scripts/Game_Code.h"
+
+QZ_EVENT(vrs_Object_objRunProbe_Create_0);
+QZ_EVENT(vrs_Object_objRunProbe_Other_4);
+QZ_EVENT(vrs_Object_objRunProbe_Step_0);
+QZ_FUNCTION(fn_show_debug_message, "show_debug_message");
+QZ_FUNCTION(fn_room_get_name, "room_get_name");
+QZ_FUNCTION(fn_instance_exists, "instance_exists");
+QZ_FUNCTION(fn_StartNewRun, "vrs_Script_StartNewRun");
+QZ_FUNCTION(fn_ExitLevel, "vrs_Script_ExitLevel");
+QZ_BUILTIN_VARIABLE(var_room, "room");
+QZ_BUILTIN_VARIABLE(var_score, "score");
+QZ_VARIABLE(var_level, "level");
+QZ_VARIABLE(var_remainingTime, "remainingTime");
+QZ_VARIABLE(var_stepsInRoom, "stepsInRoom");
+QZ_VARIABLE(var_steps, "steps");
+
+namespace {
+
+// The step of a level room at which the probe leaves it: after the Space
+// press of the input file and a few seconds of the level's clock.
+constexpr double kExitStep = 300;
+
+bool InRoom(int32_t room) { return Game_Equal(Game_Global(var_room), Game_Real(room)); }
+
+}  // namespace
+
+void vrs_Object_objRunProbe_Create_0(QZObjectBase* self, QZObjectBase* other) {
+  CGameFrame g("vrs_Object_objRunProbe_Create_0", self, other);
+  g.Set(var_steps, 0);
+  g.Set(var_stepsInRoom, 0);
+}
+
+void vrs_Object_objRunProbe_Other_4(QZObjectBase* self, QZObjectBase* other) {
+  CGameFrame g("vrs_Object_objRunProbe_Other_4", self, other);
+  g.Set(var_stepsInRoom, 0);
+  std::string line = "probe: step " + Game_Text(g.Get(var_steps)) + " " +
+                     Game_Text(g.Call(fn_room_get_name, Game_Global(var_room)));
+  if (g.Test(fn_instance_exists, objRun)) line += " level " + Game_Text(g.ObjectGet(objRun, var_level));
+  line += " score " + Game_Text(g.Get(var_score)) + " time " + Game_Text(Game_Global(var_remainingTime));
+  g.Call(fn_show_debug_message, line.c_str());
+  if (InRoom(rmMainMenu)) g.Call(fn_StartNewRun);
+}
+
+void vrs_Object_objRunProbe_Step_0(QZObjectBase* self, QZObjectBase* other) {
+  CGameFrame g("vrs_Object_objRunProbe_Step_0", self, other);
+  const double steps = Game_ToReal(g.Get(var_stepsInRoom)) + 1;
+  g.Set(var_stepsInRoom, steps);
+  g.Set(var_steps, Game_ToReal(g.Get(var_steps)) + 1);
+  if (InRoom(rmLevel) && steps == kExitStep) g.Call(fn_ExitLevel);
+}
