@@ -3,9 +3,7 @@
 // Space in each level and Enter on the first level's end; the probe leaves
 // each level at a fixed step. With the seed and the number of frames fixed,
 // two runs write the same debug output, and its levels' connection points
-// and the probe's room-start lines match the golden text
-// (tests/GameHarness/golden; QZ_WRITE_GOLDEN=1 rewrites it, to be read
-// before it is committed).
+// and the probe's room-start lines match the golden text.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +14,7 @@
 
 #include "Common/Command.h"
 #include "Common/Requires.h"
+#include "GameHarness/GameGolden.h"
 
 namespace {
 
@@ -75,14 +74,7 @@ TEST_F(EndToEndTest, TwoLevelsPlayTheSameEveryRunAndAsTheGoldenText) {
   EXPECT_EQ(Play(input, 1300, &second), log) << "a second run writes the same";
   EXPECT_EQ(second, 0);
 
-  const std::string traced = Traced(log);
-  const std::string golden = std::string(QZ_GOLDEN_DIR) + "/probe_two_levels.txt";
-  if (std::getenv("QZ_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << traced;
-  std::ifstream file(golden, std::ios::binary);
-  ASSERT_TRUE(file) << golden;
-  std::stringstream want;
-  want << file.rdbuf();
-  EXPECT_EQ(traced, want.str()) << log;
+  Game_ExpectGolden(Traced(log), "probe_two_levels.txt");
 }
 
 }  // namespace

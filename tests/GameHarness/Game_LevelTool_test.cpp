@@ -1,14 +1,9 @@
 // quillory-levelgen: the level of one seed and level number, printed the
-// same way on every run, against its golden text (tests/GameHarness/golden;
-// QZ_WRITE_GOLDEN=1 rewrites it, to be read before it is committed).
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
+// same way on every run, against its golden text.
 #include <gtest/gtest.h>
 
 #include "Common/Command.h"
+#include "GameHarness/GameGolden.h"
 
 namespace {
 
@@ -19,13 +14,7 @@ TEST(LevelToolTest, SeedSevenLevelSixPrintsItsGoldenLevelEveryTime) {
   EXPECT_EQ(first, 0);
   EXPECT_EQ(Test_CommandOutput(command, &second), text) << "a second run prints the same";
   EXPECT_EQ(second, 0);
-  const std::string golden = std::string(QZ_GOLDEN_DIR) + "/levelgen_seed7_level6.txt";
-  if (std::getenv("QZ_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
-  std::ifstream file(golden, std::ios::binary);
-  ASSERT_TRUE(file) << golden;
-  std::stringstream want;
-  want << file.rdbuf();
-  EXPECT_EQ(text, want.str());
+  Game_ExpectGolden(text, "levelgen_seed7_level6.txt");
 }
 
 TEST(LevelToolTest, WithoutASeedItShowsItsUse) {
