@@ -5,7 +5,11 @@
 // `tesslet-parse --tokens NAME.vrs --name main` prints, then "[N]" when it
 // fails. A golden is rewritten with
 //   f=tests/Tesslet/corpus/NAME; build/tesslet-parse --tokens $f.vrs --name main > $f.tokens || echo "[$?]" >> $f.tokens
-// and reviewed line by line before it is committed.
+// and reviewed line by line before it is committed. And against the parse
+// corpus: each parse/NAME.vrs has the reviewed golden NAME.tree, what
+// `tesslet-parse --tree NAME.vrs` prints in that folder (with the extra
+// arguments of NAME.args when there is one), then "[N]" when it fails:
+//   cd tests/Tesslet/parse; f=NAME; ../../../build/tesslet-parse --tree $f.vrs $(cat $f.args 2>/dev/null) > $f.tree || echo "[$?]" >> $f.tree
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +98,33 @@ TEST(TessletParseTool, EveryCorpusTextTokenizesAsItsGolden) {
     EXPECT_EQ(out, ReadFile(golden)) << entry.path().filename();
   }
   EXPECT_GT(texts, 0) << "no corpus text in " << folder;
+}
+
+TEST(TessletParseTool, EveryParseCorpusTextBuildsAsItsGolden) {
+  std::filesystem::path folder = std::filesystem::path(QZ_TESSLET_TEST_DIR) / "parse";
+  int texts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".vrs") continue;
+    ++texts;
+    std::filesystem::path golden = entry.path(), extra = entry.path();
+    golden.replace_extension(".tree");
+    extra.replace_extension(".args");
+    ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
+    std::string arguments = std::filesystem::exists(extra) ? ReadFile(extra) : "";
+    while (!arguments.empty() && arguments.back() == '\n') arguments.pop_back();
+    std::string command = "cd '" + folder.string() + "' && '" + QZ_TESSLET_PARSE + "' --tree '" +
+                          entry.path().filename().string() + "' " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    int status = pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      out += "[" + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "]\n";
+    EXPECT_EQ(out, ReadFile(golden)) << entry.path().filename();
+  }
+  EXPECT_GT(texts, 0) << "no parse corpus text in " << folder;
 }
 
 TEST(TessletParseTool, StandardInputIsTokenizedAsMain) {

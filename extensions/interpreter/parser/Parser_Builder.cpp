@@ -145,11 +145,13 @@ void vrs_builder::RecordMacro(const std::string& name, vrs_macro* macro, bool re
 }
 
 bool vrs_builder::ExpandMacro(const vrs_macro* macro, const CEnumValue* use) {
-  size_t left = TESS_MACRO_COPY_LIMIT - m_macroCopies;
-  size_t count = CountNodesUpTo(macro->h_node.get(), left);
-  if (count > left) return h_error(TESS_MACRO_TOO_LARGE, use);
-  if (const CEnumValue* deep = FirstNodeTooDeep(macro->h_node.get(), m_depth)) return h_error(TESS_TOO_DEEP, deep);
-  m_macroCopies += count;
+  // A body is no deeper than the bound (checked where it was recorded), so
+  // copying it recurses no deeper; where the copy lands is checked with the
+  // script it ends up in.
+  auto [size, fresh] = m_macroSizes.try_emplace(macro, 0);
+  if (fresh) size->second = CountNodesUpTo(macro->h_node.get(), TESS_MACRO_COPY_LIMIT);
+  if (size->second > TESS_MACRO_COPY_LIMIT - m_macroCopies) return h_error(TESS_MACRO_TOO_LARGE, use);
+  m_macroCopies += size->second;
   h_out_node = vrs_node_tools_clone(macro->h_node.get());
   return false;
 }

@@ -165,6 +165,7 @@ class vrs_builder {
   std::unordered_map<std::string, size_t> m_macroFirst;  // name to its first index in h_macro_names
   std::unordered_set<std::string> m_scriptNames;
   std::unordered_map<std::string, int> m_literalNext;
+  std::unordered_map<const vrs_macro*, size_t> m_macroSizes;  // nodes of each body copied so far
   int m_depth = 0;
   size_t m_macroCopies = 0;
 };
