@@ -43,6 +43,11 @@ TEST_F(ParserTest, ASourcesOwnTokensAreUsedWithTheirCount) {
   EXPECT_EQ(builder.h_length, 4);
   ASSERT_EQ(builder.h_scripts.size(), 1u);
   EXPECT_EQ(builder.h_scripts[0]->h_node->Index(), VRS_NODE_SET_OP) << "only the counted statement is parsed";
+
+  source->h_token_count = 100;  // more than the list holds: the list's own length bounds it
+  vrs_builder whole(nullptr, nullptr, source);
+  EXPECT_EQ(whole.h_length, 8);
+  EXPECT_EQ(whole.h_scripts[0]->h_node->Index(), VRS_NODE_BLOCK);
 }
 
 TEST_F(ParserTest, ALexicalErrorIsCopiedAndNothingIsParsed) {

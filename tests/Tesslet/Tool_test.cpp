@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -153,8 +154,60 @@ TEST(TessletParseTool, StandardInputIsTokenizedAsMain) {
   EXPECT_EQ(RunTool("--name scr_x --tokens '" + file.string() + "'").first, "bin_op(scr_x[L1,c1], 16)\n");
 }
 
+TEST(TessletParseTool, StandardInputIsBuiltAsMain) {
+  struct Case {
+    const char* text;
+    const char* expected;
+    int status;
+  } const cases[] = {
+      {"a = b + c * d;",
+       "script main arguments=0\n"
+       "  set_op main[L1,c3] h_o=-1\n"
+       "    h_a: ident main[L1,c1] h_id=a\n"
+       "    h_b: bin_op main[L1,c7] h_o=16\n"
+       "      h_a: ident main[L1,c5] h_id=b\n"
+       "      h_b: bin_op main[L1,c11] h_o=0\n"
+       "        h_a: ident main[L1,c9] h_id=c\n"
+       "        h_b: ident main[L1,c13] h_id=d\n",
+       0},
+      {"f(a b);", "main[L1,c5]: Expected a comma or closing token., got ident\n", 1},
+  };
+  for (const Case& c : cases) {
+    char path[] = "/tmp/quillory-tree-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, c.text, std::strlen(c.text)), static_cast<ssize_t>(std::strlen(c.text)));
+    close(fd);
+    auto [out, status] = RunTool("--tree -", path);
+    std::remove(path);
+    EXPECT_EQ(out, c.expected) << c.text;
+    EXPECT_EQ(status, c.status) << c.text;
+  }
+}
+
+TEST(TessletParseTool, AProgramOfSeveralFilesSeesEarlierMacros) {
+  std::filesystem::path folder = std::filesystem::path(QZ_TESSLET_TEST_DIR) / "parse";
+  std::string defines = "'" + (folder / "macro_number.vrs").string() + "'";
+  std::string uses = "'" + (folder / "uses_limit.vrs").string() + "'";
+  auto [out, status] = RunTool("--tree " + defines + " " + uses);
+  EXPECT_NE(out.find("script uses_limit arguments=0\n"
+                     "  set_op uses_limit.vrs[L1,c3] h_o=-1\n"
+                     "    h_a: ident uses_limit.vrs[L1,c1] h_id=y\n"
+                     "    h_b: number macro_number.vrs[L1,c14] h_value=10 h_src=10\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(status, 0);
+  std::tie(out, status) = RunTool("--tree " + uses + " " + defines);
+  EXPECT_NE(out.find("h_b: ident uses_limit.vrs[L1,c5] h_id=LIMIT"), std::string::npos) << out;
+  std::tie(out, status) = RunTool("--tree " + defines + " " + defines);
+  EXPECT_EQ(out, "macro_number.vrs[L1,c1] Cannot override prefix-script \"macro_number\" because it is not empty\n");
+  EXPECT_EQ(status, 1);
+}
+
 TEST(TessletParseTool, BadUsageIsStatusTwo) {
   for (const char* arguments : {"", "--kinds", "--kinds vrs_nothing", "--frobnicate x", "--kinds vrs_node extra",
-                                "--params vrs_nothing", "--kinds vrs_node --name x", "--tokens /no/such/file"})
+                                "--params vrs_nothing", "--kinds vrs_node --name x", "--tokens /no/such/file",
+                                "--tree", "--tree - --name x", "--tokens - --config x", "--tree /no/such/file",
+                                "--tree - --api /no/such/file"})
     EXPECT_EQ(RunTool(arguments).second, 2) << arguments;
 }
