@@ -49,9 +49,11 @@ std::vector<TranscriptCase> ReadTranscript(const std::filesystem::path& path) {
 }
 
 // The tool's standard output and exit status for the command line (its
-// standard input from the file input names, when given).
-std::pair<std::string, int> RunTool(const std::string& arguments, const std::string& input = "") {
+// standard input from the file input names, when given; run in folder, when given).
+std::pair<std::string, int> RunTool(const std::string& arguments, const std::string& input = "",
+                                    const std::string& folder = "") {
   std::string command = std::string("'") + QZ_TESSLET_PARSE + "' " + arguments + " 2>/dev/null";
+  if (!folder.empty()) command = "cd '" + folder + "' && " + command;
   if (!input.empty()) command += " < '" + input + "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {"", -1};
@@ -85,82 +87,51 @@ TEST(TessletParseTool, EveryTranscriptCaseAnswersAsReviewed) {
   EXPECT_GT(cases, 0) << "no transcript in " << folder;
 }
 
-TEST(TessletParseTool, EveryCorpusTextTokenizesAsItsGolden) {
-  std::filesystem::path folder = std::filesystem::path(QZ_TESSLET_TEST_DIR) / "corpus";
+// Every sub/NAME.vrs against its golden NAME.<goldenExtension>: what the tool
+// prints for run(path), then "[N]" when it fails.
+template <typename F>
+void ExpectCorpus(const char* sub, const char* goldenExtension, F run) {
+  std::filesystem::path folder = std::filesystem::path(QZ_TESSLET_TEST_DIR) / sub;
   int texts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".vrs") continue;
     ++texts;
     std::filesystem::path golden = entry.path();
-    golden.replace_extension(".tokens");
+    golden.replace_extension(goldenExtension);
     ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
-    auto [out, status] = RunTool("--tokens '" + entry.path().string() + "' --name main");
+    auto [out, status] = run(entry.path());
     if (status != 0) out += "[" + std::to_string(status) + "]\n";
     EXPECT_EQ(out, ReadFile(golden)) << entry.path().filename();
   }
   EXPECT_GT(texts, 0) << "no corpus text in " << folder;
 }
 
+TEST(TessletParseTool, EveryCorpusTextTokenizesAsItsGolden) {
+  ExpectCorpus("corpus", ".tokens",
+               [](const std::filesystem::path& path) { return RunTool("--tokens '" + path.string() + "' --name main"); });
+}
+
 TEST(TessletParseTool, EveryParseCorpusTextBuildsAsItsGolden) {
-  std::filesystem::path folder = std::filesystem::path(QZ_TESSLET_TEST_DIR) / "parse";
-  int texts = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != ".vrs") continue;
-    ++texts;
-    std::filesystem::path golden = entry.path(), extra = entry.path();
-    golden.replace_extension(".tree");
+  ExpectCorpus("parse", ".tree", [](const std::filesystem::path& path) {
+    std::filesystem::path extra = path;
     extra.replace_extension(".args");
-    ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
     std::string arguments = std::filesystem::exists(extra) ? ReadFile(extra) : "";
     while (!arguments.empty() && arguments.back() == '\n') arguments.pop_back();
-    std::string command = "cd '" + folder.string() + "' && '" + QZ_TESSLET_PARSE + "' --tree '" +
-                          entry.path().filename().string() + "' " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    int status = pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      out += "[" + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "]\n";
-    EXPECT_EQ(out, ReadFile(golden)) << entry.path().filename();
-  }
-  EXPECT_GT(texts, 0) << "no parse corpus text in " << folder;
+    return RunTool("--tree '" + path.filename().string() + "' " + arguments, "", path.parent_path().string());
+  });
 }
 
-TEST(TessletParseTool, StandardInputIsTokenizedAsMain) {
+TEST(TessletParseTool, StandardInputIsReadAsMain) {
   struct Case {
+    const char* arguments;
     const char* text;
     const char* expected;
     int status;
   } const cases[] = {
-      {"a+++b", "ident(main[L1,c1], a)\nadjfix(main[L1,c2], 1)\nbin_op(main[L1,c4], 16)\nident(main[L1,c5], b)\n", 0},
-      {"\"abc", "main[L1,c1]: Unclosed string\n", 1},
-  };
-  for (const Case& c : cases) {
-    char path[] = "/tmp/quillory-tokens-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, c.text, std::strlen(c.text)), static_cast<ssize_t>(std::strlen(c.text)));
-    close(fd);
-    auto [out, status] = RunTool("--tokens -", path);
-    std::remove(path);
-    EXPECT_EQ(out, c.expected) << c.text;
-    EXPECT_EQ(status, c.status) << c.text;
-  }
-  // A file's positions name the file unless --name says otherwise.
-  std::filesystem::path file = std::filesystem::path(QZ_TESSLET_TEST_DIR) / "corpus" / "plus_alone.vrs";
-  EXPECT_EQ(RunTool("--tokens '" + file.string() + "'").first, "bin_op(plus_alone.vrs[L1,c1], 16)\n");
-  EXPECT_EQ(RunTool("--name scr_x --tokens '" + file.string() + "'").first, "bin_op(scr_x[L1,c1], 16)\n");
-}
-
-TEST(TessletParseTool, StandardInputIsBuiltAsMain) {
-  struct Case {
-    const char* text;
-    const char* expected;
-    int status;
-  } const cases[] = {
-      {"a = b + c * d;",
+      {"--tokens -", "a+++b",
+       "ident(main[L1,c1], a)\nadjfix(main[L1,c2], 1)\nbin_op(main[L1,c4], 16)\nident(main[L1,c5], b)\n", 0},
+      {"--tokens -", "\"abc", "main[L1,c1]: Unclosed string\n", 1},
+      {"--tree -", "a = b + c * d;",
        "script main arguments=0\n"
        "  set_op main[L1,c3] h_o=-1\n"
        "    h_a: ident main[L1,c1] h_id=a\n"
@@ -170,19 +141,23 @@ TEST(TessletParseTool, StandardInputIsBuiltAsMain) {
        "        h_a: ident main[L1,c9] h_id=c\n"
        "        h_b: ident main[L1,c13] h_id=d\n",
        0},
-      {"f(a b);", "main[L1,c5]: Expected a comma or closing token., got ident\n", 1},
+      {"--tree -", "f(a b);", "main[L1,c5]: Expected a comma or closing token., got ident\n", 1},
   };
   for (const Case& c : cases) {
-    char path[] = "/tmp/quillory-tree-XXXXXX";
+    char path[] = "/tmp/quillory-input-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, c.text, std::strlen(c.text)), static_cast<ssize_t>(std::strlen(c.text)));
     close(fd);
-    auto [out, status] = RunTool("--tree -", path);
+    auto [out, status] = RunTool(c.arguments, path);
     std::remove(path);
     EXPECT_EQ(out, c.expected) << c.text;
     EXPECT_EQ(status, c.status) << c.text;
   }
+  // A file's positions name the file unless --name says otherwise.
+  std::filesystem::path file = std::filesystem::path(QZ_TESSLET_TEST_DIR) / "corpus" / "plus_alone.vrs";
+  EXPECT_EQ(RunTool("--tokens '" + file.string() + "'").first, "bin_op(plus_alone.vrs[L1,c1], 16)\n");
+  EXPECT_EQ(RunTool("--name scr_x --tokens '" + file.string() + "'").first, "bin_op(scr_x[L1,c1], 16)\n");
 }
 
 TEST(TessletParseTool, AProgramOfSeveralFilesSeesEarlierMacros) {

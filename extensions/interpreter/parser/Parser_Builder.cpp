@@ -24,7 +24,8 @@ namespace {
 const CEnumValue* FirstNodeTooDeep(const CEnumValue* root, int base) {
   std::vector<std::pair<const CEnumValue*, int>> pending{{root, base + 1}};
   while (!pending.empty()) {
-    auto [node, level] = pending.back();
+    const CEnumValue* node = pending.back().first;
+    int level = pending.back().second;
     pending.pop_back();
     if (level > TESS_TREE_DEPTH_LIMIT) return node;
     Enum_ForEachChild(*node, [&](const CEnumValue* child) {
