@@ -248,9 +248,8 @@ bool vrs_builder::h_build_outer(const std::string& name, std::unique_ptr<lyre_ds
     if (h_build_line()) return true;
     script->h_node = WithPrefix(h_out_node, prefix);
     target = h_scripts[0];
-    if (IsKind(target->h_node.get(), VRS_NODE_BLOCK)) {
-      list = std::get<CEnumListRef>(target->h_node->Param(1));
-    }
+    if (IsKind(target->h_node.get(), VRS_NODE_BLOCK))
+      if (const auto* held = std::get_if<CEnumListRef>(&target->h_node->Param(1))) list = *held;
     if (!list) list = CEnumList::Make({target->h_node});
   } else {
     list = prefix ? prefix : CEnumList::Make();
