@@ -48,21 +48,28 @@ std::vector<TranscriptCase> ReadTranscript(const std::filesystem::path& path) {
   return cases;
 }
 
-// The tool's standard output and exit status for the command line (its
-// standard input from the file input names, when given; run in folder, when given).
-std::pair<std::string, int> RunTool(const std::string& arguments, const std::string& input = "",
-                                    const std::string& folder = "") {
+// The tool started on the command line (its standard input from the file
+// input names, when given; run in folder, when given), its output unread.
+FILE* StartTool(const std::string& arguments, const std::string& input = "", const std::string& folder = "") {
   std::string command = std::string("'") + QZ_TESSLET_PARSE + "' " + arguments + " 2>/dev/null";
   if (!folder.empty()) command = "cd '" + folder + "' && " + command;
   if (!input.empty()) command += " < '" + input + "'";
-  FILE* pipe = popen(command.c_str(), "r");
+  return popen(command.c_str(), "r");
+}
+
+// A started tool's standard output and exit status.
+std::pair<std::string, int> FinishTool(FILE* pipe) {
   if (!pipe) return {"", -1};
   std::string out;
   char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
   int status = pclose(pipe);
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::pair<std::string, int> RunTool(const std::string& arguments, const std::string& input = "",
+                                    const std::string& folder = "") {
+  return FinishTool(StartTool(arguments, input, folder));
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -88,27 +95,35 @@ TEST(TessletParseTool, EveryTranscriptCaseAnswersAsReviewed) {
 }
 
 // Every sub/NAME.vrs against its golden NAME.<goldenExtension>: what the tool
-// prints for run(path), then "[N]" when it fails.
+// prints for the arguments start(path) gives, run in the corpus folder, then
+// "[N]" when it fails. A few tools run at once.
 template <typename F>
-void ExpectCorpus(const char* sub, const char* goldenExtension, F run) {
+void ExpectCorpus(const char* sub, const char* goldenExtension, F arguments) {
   std::filesystem::path folder = std::filesystem::path(QZ_TESSLET_TEST_DIR) / sub;
-  int texts = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != ".vrs") continue;
-    ++texts;
-    std::filesystem::path golden = entry.path();
-    golden.replace_extension(goldenExtension);
-    ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
-    auto [out, status] = run(entry.path());
-    if (status != 0) out += "[" + std::to_string(status) + "]\n";
-    EXPECT_EQ(out, ReadFile(golden)) << entry.path().filename();
+  std::vector<std::filesystem::path> texts;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".vrs") texts.push_back(entry.path());
+  constexpr size_t kAtOnce = 8;
+  for (size_t first = 0; first < texts.size(); first += kAtOnce) {
+    std::vector<FILE*> running;
+    for (size_t i = first; i < texts.size() && i < first + kAtOnce; ++i)
+      running.push_back(StartTool(arguments(texts[i]), "", folder.string()));
+    for (size_t i = 0; i < running.size(); ++i) {
+      const std::filesystem::path& text = texts[first + i];
+      auto [out, status] = FinishTool(running[i]);
+      if (status != 0) out += "[" + std::to_string(status) + "]\n";
+      std::filesystem::path golden = text;
+      golden.replace_extension(goldenExtension);
+      EXPECT_TRUE(std::filesystem::exists(golden)) << golden;
+      EXPECT_EQ(out, ReadFile(golden)) << text.filename();
+    }
   }
-  EXPECT_GT(texts, 0) << "no corpus text in " << folder;
+  EXPECT_FALSE(texts.empty()) << "no corpus text in " << folder;
 }
 
 TEST(TessletParseTool, EveryCorpusTextTokenizesAsItsGolden) {
   ExpectCorpus("corpus", ".tokens",
-               [](const std::filesystem::path& path) { return RunTool("--tokens '" + path.string() + "' --name main"); });
+               [](const std::filesystem::path& path) { return "--tokens '" + path.filename().string() + "' --name main"; });
 }
 
 TEST(TessletParseTool, EveryParseCorpusTextBuildsAsItsGolden) {
@@ -117,7 +132,7 @@ TEST(TessletParseTool, EveryParseCorpusTextBuildsAsItsGolden) {
     extra.replace_extension(".args");
     std::string arguments = std::filesystem::exists(extra) ? ReadFile(extra) : "";
     while (!arguments.empty() && arguments.back() == '\n') arguments.pop_back();
-    return RunTool("--tree '" + path.filename().string() + "' " + arguments, "", path.parent_path().string());
+    return "--tree '" + path.filename().string() + "' " + arguments;
   });
 }
 
