@@ -2,7 +2,8 @@
 // numbers, strings with escapes, line and block comments, operators,
 // braces), and the peer luac5.4 -p on a Lua program generated from the same
 // statements in the same run. luac also parses (and checks the program), so
-// the peer does more per byte than the tokenizer.
+// the peer does more per byte than the tokenizer. And the tokenizer with the
+// parser (a builder over the same script), which does what luac -p does.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/parser/Parser_Builder.h"
 #include "extensions/interpreter/tokenizer/Tokenizer_Run.h"
 
 namespace {
@@ -201,6 +203,31 @@ void BM_TessletTokenize8MB(benchmark::State& state) { Tokenize(state, false); }
 void BM_TessletTokenizeAndFree8MB(benchmark::State& state) { Tokenize(state, true); }
 BENCHMARK(BM_TessletTokenize8MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TessletTokenizeAndFree8MB)->Unit(benchmark::kMillisecond);
+
+// A builder over the script: its tokens and trees are freed after each run,
+// outside the timing.
+void BM_TessletTokenizeParse8MB(benchmark::State& state) {
+  Function_Free();
+  Tess_HostStart();
+  const std::string& script = Generated().script;
+  for (auto _ : state) {
+    auto pool = std::make_unique<CTessPool>();
+    std::unique_ptr<vrs_builder> builder;
+    {
+      CTessPoolScope scope(*pool);
+      builder = std::make_unique<vrs_builder>(nullptr, nullptr, vrs_source::Make("bench", script));
+    }
+    if (builder->h_error_text) state.SkipWithError(builder->h_error_text->c_str());
+    state.PauseTiming();
+    builder.reset();
+    pool.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
+  state.counters["bytes"] = static_cast<double>(script.size());
+  Tess_HostStop();
+}
+BENCHMARK(BM_TessletTokenizeParse8MB)->Unit(benchmark::kMillisecond);
 
 void BM_LuacParse8MB(benchmark::State& state) {
   if (std::system("command -v luac5.4 >/dev/null 2>&1") != 0) {

@@ -5,7 +5,11 @@
 // `tesslet-parse --tokens NAME.vrs --name main` prints, then "[N]" when it
 // fails. A golden is rewritten with
 //   f=tests/Tesslet/corpus/NAME; build/tesslet-parse --tokens $f.vrs --name main > $f.tokens || echo "[$?]" >> $f.tokens
-// and reviewed line by line before it is committed.
+// and reviewed line by line before it is committed. And against the parse
+// corpus: each parse/NAME.vrs has the reviewed golden NAME.tree, what
+// `tesslet-parse --tree NAME.vrs` prints in that folder (with the extra
+// arguments of NAME.args when there is one), then "[N]" when it fails:
+//   cd tests/Tesslet/parse; f=NAME; ../../../build/tesslet-parse --tree $f.vrs $(cat $f.args 2>/dev/null) > $f.tree || echo "[$?]" >> $f.tree
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,19 +48,28 @@ std::vector<TranscriptCase> ReadTranscript(const std::filesystem::path& path) {
   return cases;
 }
 
-// The tool's standard output and exit status for the command line (its
-// standard input from the file input names, when given).
-std::pair<std::string, int> RunTool(const std::string& arguments, const std::string& input = "") {
+// The tool started on the command line (its standard input from the file
+// input names, when given; run in folder, when given), its output unread.
+FILE* StartTool(const std::string& arguments, const std::string& input = "", const std::string& folder = "") {
   std::string command = std::string("'") + QZ_TESSLET_PARSE + "' " + arguments + " 2>/dev/null";
+  if (!folder.empty()) command = "cd '" + folder + "' && " + command;
   if (!input.empty()) command += " < '" + input + "'";
-  FILE* pipe = popen(command.c_str(), "r");
+  return popen(command.c_str(), "r");
+}
+
+// A started tool's standard output and exit status.
+std::pair<std::string, int> FinishTool(FILE* pipe) {
   if (!pipe) return {"", -1};
   std::string out;
   char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
   int status = pclose(pipe);
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::pair<std::string, int> RunTool(const std::string& arguments, const std::string& input = "",
+                                    const std::string& folder = "") {
+  return FinishTool(StartTool(arguments, input, folder));
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -80,38 +94,77 @@ TEST(TessletParseTool, EveryTranscriptCaseAnswersAsReviewed) {
   EXPECT_GT(cases, 0) << "no transcript in " << folder;
 }
 
-TEST(TessletParseTool, EveryCorpusTextTokenizesAsItsGolden) {
-  std::filesystem::path folder = std::filesystem::path(QZ_TESSLET_TEST_DIR) / "corpus";
-  int texts = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != ".vrs") continue;
-    ++texts;
-    std::filesystem::path golden = entry.path();
-    golden.replace_extension(".tokens");
-    ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
-    auto [out, status] = RunTool("--tokens '" + entry.path().string() + "' --name main");
-    if (status != 0) out += "[" + std::to_string(status) + "]\n";
-    EXPECT_EQ(out, ReadFile(golden)) << entry.path().filename();
+// Every sub/NAME.vrs against its golden NAME.<goldenExtension>: what the tool
+// prints for the arguments start(path) gives, run in the corpus folder, then
+// "[N]" when it fails. A few tools run at once.
+template <typename F>
+void ExpectCorpus(const char* sub, const char* goldenExtension, F arguments) {
+  std::filesystem::path folder = std::filesystem::path(QZ_TESSLET_TEST_DIR) / sub;
+  std::vector<std::filesystem::path> texts;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".vrs") texts.push_back(entry.path());
+  constexpr size_t kAtOnce = 8;
+  for (size_t first = 0; first < texts.size(); first += kAtOnce) {
+    std::vector<FILE*> running;
+    for (size_t i = first; i < texts.size() && i < first + kAtOnce; ++i)
+      running.push_back(StartTool(arguments(texts[i]), "", folder.string()));
+    for (size_t i = 0; i < running.size(); ++i) {
+      const std::filesystem::path& text = texts[first + i];
+      auto [out, status] = FinishTool(running[i]);
+      if (status != 0) out += "[" + std::to_string(status) + "]\n";
+      std::filesystem::path golden = text;
+      golden.replace_extension(goldenExtension);
+      EXPECT_TRUE(std::filesystem::exists(golden)) << golden;
+      EXPECT_EQ(out, ReadFile(golden)) << text.filename();
+    }
   }
-  EXPECT_GT(texts, 0) << "no corpus text in " << folder;
+  EXPECT_FALSE(texts.empty()) << "no corpus text in " << folder;
 }
 
-TEST(TessletParseTool, StandardInputIsTokenizedAsMain) {
+TEST(TessletParseTool, EveryCorpusTextTokenizesAsItsGolden) {
+  ExpectCorpus("corpus", ".tokens",
+               [](const std::filesystem::path& path) { return "--tokens '" + path.filename().string() + "' --name main"; });
+}
+
+TEST(TessletParseTool, EveryParseCorpusTextBuildsAsItsGolden) {
+  ExpectCorpus("parse", ".tree", [](const std::filesystem::path& path) {
+    std::filesystem::path extra = path;
+    extra.replace_extension(".args");
+    std::string arguments = std::filesystem::exists(extra) ? ReadFile(extra) : "";
+    while (!arguments.empty() && arguments.back() == '\n') arguments.pop_back();
+    return "--tree '" + path.filename().string() + "' " + arguments;
+  });
+}
+
+TEST(TessletParseTool, StandardInputIsReadAsMain) {
   struct Case {
+    const char* arguments;
     const char* text;
     const char* expected;
     int status;
   } const cases[] = {
-      {"a+++b", "ident(main[L1,c1], a)\nadjfix(main[L1,c2], 1)\nbin_op(main[L1,c4], 16)\nident(main[L1,c5], b)\n", 0},
-      {"\"abc", "main[L1,c1]: Unclosed string\n", 1},
+      {"--tokens -", "a+++b",
+       "ident(main[L1,c1], a)\nadjfix(main[L1,c2], 1)\nbin_op(main[L1,c4], 16)\nident(main[L1,c5], b)\n", 0},
+      {"--tokens -", "\"abc", "main[L1,c1]: Unclosed string\n", 1},
+      {"--tree -", "a = b + c * d;",
+       "script main arguments=0\n"
+       "  set_op main[L1,c3] h_o=-1\n"
+       "    h_a: ident main[L1,c1] h_id=a\n"
+       "    h_b: bin_op main[L1,c7] h_o=16\n"
+       "      h_a: ident main[L1,c5] h_id=b\n"
+       "      h_b: bin_op main[L1,c11] h_o=0\n"
+       "        h_a: ident main[L1,c9] h_id=c\n"
+       "        h_b: ident main[L1,c13] h_id=d\n",
+       0},
+      {"--tree -", "f(a b);", "main[L1,c5]: Expected a comma or closing token., got ident\n", 1},
   };
   for (const Case& c : cases) {
-    char path[] = "/tmp/quillory-tokens-XXXXXX";
+    char path[] = "/tmp/quillory-input-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, c.text, std::strlen(c.text)), static_cast<ssize_t>(std::strlen(c.text)));
     close(fd);
-    auto [out, status] = RunTool("--tokens -", path);
+    auto [out, status] = RunTool(c.arguments, path);
     std::remove(path);
     EXPECT_EQ(out, c.expected) << c.text;
     EXPECT_EQ(status, c.status) << c.text;
@@ -122,8 +175,29 @@ TEST(TessletParseTool, StandardInputIsTokenizedAsMain) {
   EXPECT_EQ(RunTool("--name scr_x --tokens '" + file.string() + "'").first, "bin_op(scr_x[L1,c1], 16)\n");
 }
 
+TEST(TessletParseTool, AProgramOfSeveralFilesSeesEarlierMacros) {
+  std::filesystem::path folder = std::filesystem::path(QZ_TESSLET_TEST_DIR) / "parse";
+  std::string defines = "'" + (folder / "macro_number.vrs").string() + "'";
+  std::string uses = "'" + (folder / "uses_limit.vrs").string() + "'";
+  auto [out, status] = RunTool("--tree " + defines + " " + uses);
+  EXPECT_NE(out.find("script uses_limit arguments=0\n"
+                     "  set_op uses_limit.vrs[L1,c3] h_o=-1\n"
+                     "    h_a: ident uses_limit.vrs[L1,c1] h_id=y\n"
+                     "    h_b: number macro_number.vrs[L1,c14] h_value=10 h_src=10\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(status, 0);
+  std::tie(out, status) = RunTool("--tree " + uses + " " + defines);
+  EXPECT_NE(out.find("h_b: ident uses_limit.vrs[L1,c5] h_id=LIMIT"), std::string::npos) << out;
+  std::tie(out, status) = RunTool("--tree " + defines + " " + defines);
+  EXPECT_EQ(out, "macro_number.vrs[L1,c1] Cannot override prefix-script \"macro_number\" because it is not empty\n");
+  EXPECT_EQ(status, 1);
+}
+
 TEST(TessletParseTool, BadUsageIsStatusTwo) {
   for (const char* arguments : {"", "--kinds", "--kinds vrs_nothing", "--frobnicate x", "--kinds vrs_node extra",
-                                "--params vrs_nothing", "--kinds vrs_node --name x", "--tokens /no/such/file"})
+                                "--params vrs_nothing", "--kinds vrs_node --name x", "--tokens /no/such/file",
+                                "--tree", "--tree - --name x", "--tokens - --config x", "--tree /no/such/file",
+                                "--tree - --api /no/such/file"})
     EXPECT_EQ(RunTool(arguments).second, 2) << arguments;
 }

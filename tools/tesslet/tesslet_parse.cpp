@@ -11,6 +11,14 @@
 //                                              input), one a line; positions name
 //                                              N, by default the file's name
 //                                              ("main" for standard input)
+//   tesslet-parse --tree FILE...|- [--config NAME] [--api FILE]
+//                                              the program over the files in order:
+//                                              its scripts, enums and macros as
+//                                              trees, or the program's error
+//     --config NAME  the build configuration #macro prefixes are tested against
+//     --api FILE     what the engine offers, one a line: "function SIG",
+//                    "variable SIG", "constant NAME LITERAL" (a number, "text",
+//                    true, false or undefined), "asset NAME INDEX"
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -30,12 +38,15 @@
 #include "extensions/interpreter/core/Core_Signature.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/core/Core_Variables.h"
+#include "Files/Code/Code_Function.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
 #include "extensions/interpreter/tokenizer/Tokenizer_Kinds.h"
 #include "extensions/interpreter/tokenizer/Tokenizer_Run.h"
 #include "extensions/interpreter/vm/Vm_ProcResult.h"
+#include "extensions/interpreter/vm/Vm_Program.h"
+#include "extensions/interpreter/vm/Vm_ProgramText.h"
 
 namespace {
 constexpr int kFailed = 1;
@@ -45,6 +56,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: tesslet-parse --kinds ENUM | --params ENUM | --signature SIG | --variable SIG\n"
                "                     | --tokens FILE|- [--name NAME]\n"
+               "                     | --tree FILE...|- [--config NAME] [--api FILE]\n"
                "  ENUM: vrs_node, vrs_token, vrs_action or vrs_thread_proc_result\n");
   return kBadUsage;
 }
@@ -142,6 +154,78 @@ int ShowTokens(const char* path, const char* name) {
   return 0;
 }
 
+std::string SourceName(const char* path) {
+  return std::strcmp(path, "-") == 0 ? "main" : std::filesystem::path(path).filename().string();
+}
+
+// A literal of an API line: a number, "text", true, false or undefined.
+std::optional<CTessValue> ApiLiteral(const std::string& text) {
+  if (text == "true") return CTessValue::Bool(true);
+  if (text == "false") return CTessValue::Bool(false);
+  if (text == "undefined") return CTessValue();
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+    return CTessValue::String(text.substr(1, text.size() - 2));
+  char* end = nullptr;
+  double d = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end) return std::nullopt;
+  return CTessValue::Real(d);
+}
+
+// Registers the API file's lines; false (with a message) on a line it cannot read.
+bool LoadApi(const char* path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "tesslet-parse: cannot read %s\n", path);
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t space = line.find(' ');
+    std::string what = line.substr(0, space);
+    std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    size_t split = rest.find(' ');
+    std::string name = rest.substr(0, split);
+    std::string value = split == std::string::npos ? "" : rest.substr(split + 1);
+    if (what == "function") {
+      int index = -1;
+      if (!Function_Find(vrs_func_parse(rest).name.c_str(), &index)) index = -1;
+      vrs_func_add(rest, RValue_MakeReal(index));
+    } else if (what == "variable") {
+      vrs_var_add(rest, g_UndefinedValue);
+    } else if (what == "constant" && ApiLiteral(value)) {
+      vrs_const_add(name, ApiLiteral(value)->Get());
+    } else if (what == "asset" && ApiLiteral(value)) {
+      vrs_asset_add(name, ApiLiteral(value)->Get());
+    } else {
+      std::fprintf(stderr, "tesslet-parse: %s:%d: cannot read the line\n", path, number);
+      return false;
+    }
+  }
+  return true;
+}
+
+int ShowTree(const std::vector<const char*>& paths, const char* config, const char* api) {
+  if (config) Tess().tess_config = CTessValue::String(config);
+  if (api && !LoadApi(api)) return kBadUsage;
+  std::vector<vrs_source*> sources;
+  for (const char* path : paths) {
+    std::optional<std::string> code = ReadInput(path);
+    if (!code) {
+      std::fprintf(stderr, "tesslet-parse: cannot read %s\n", path);
+      return kBadUsage;
+    }
+    sources.push_back(vrs_source::Make(SourceName(path), *code));
+  }
+  vrs_program program(sources);
+  if (program.h_error_text) {
+    std::printf("%s\n", program.h_error_text->c_str());
+    return kFailed;
+  }
+  std::fputs(vrs_program_tree_text(program).c_str(), stdout);
+  return 0;
+}
+
 int Run(const char* mode, const char* argument, const char* name) {
   if (name && std::strcmp(mode, "--tokens") != 0) return Usage();
   if (std::strcmp(mode, "--kinds") == 0) return ShowKinds(argument);
@@ -154,18 +238,25 @@ int Run(const char* mode, const char* argument, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // MODE ARGUMENT, and for --tokens optionally --name NAME before or after them.
+  // MODE ARGUMENT, and for --tokens optionally --name NAME before or after
+  // them; --tree takes one or more files and its own options.
   const char* name = nullptr;
+  const char* config = nullptr;
+  const char* api = nullptr;
   std::vector<const char*> rest;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--name") == 0 && i + 1 < argc && !name) name = argv[++i];
+    else if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc && !config) config = argv[++i];
+    else if (std::strcmp(argv[i], "--api") == 0 && i + 1 < argc && !api) api = argv[++i];
     else rest.push_back(argv[i]);
   }
-  if (rest.size() != 2) return Usage();
+  bool tree = !rest.empty() && std::strcmp(rest[0], "--tree") == 0;
+  if (tree ? rest.size() < 2 || name : rest.size() != 2 || config || api) return Usage();
   int status = kFailed;
   try {
     Tess_HostStart();
-    status = Run(rest[0], rest[1], name);
+    status = tree ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), config, api)
+                  : Run(rest[0], rest[1], name);
   } catch (const QZVRSException& e) {
     std::printf("%s\n", Tess_ExceptionText(e).c_str());
   } catch (const std::exception& e) {

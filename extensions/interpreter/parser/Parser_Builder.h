@@ -1,0 +1,171 @@
+// The parser of one source (vrs_builder): a recursive-descent parser over
+// the source's token list with one token of lookahead. The constructor
+// parses the whole source; afterwards the builder holds either the first
+// error (h_error_text, h_error_pos) or the scripts, enums and macros the
+// source declares. Every build method (h_build_*) answers true when it
+// stopped on an error and false on success, leaving its node in
+// h_out_node; a caller that gets true returns true at once.
+//
+// Bounds: no input makes the builder recurse, or a tree grow, deeper than
+// TESS_TREE_DEPTH_LIMIT levels ("Code is nested too deeply"), and the nodes
+// copied for macro uses in one build stay below TESS_MACRO_COPY_LIMIT
+// ("Macro expansion is too large").
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "extensions/interpreter/core/Core_Enums.h"
+#include "extensions/interpreter/core/Core_Records.h"
+#include "extensions/interpreter/support/Support_Enum.h"
+#include "extensions/interpreter/support/Support_EnumTree.h"
+#include "extensions/interpreter/support/Support_Map.h"
+
+class vrs_program;
+
+// The flags every caller of h_build_expr passes.
+enum vrs_build_flags : int {
+  VRS_BUILD_NO_OPS = 1,     // one operand: stop before infix operators, assignments and `?`
+  VRS_BUILD_NO_SUFFIX = 2,  // no member access, call, accessor or postfix operator may follow
+  VRS_BUILD_IS_STAT = 4,    // the expression stands as a statement
+};
+
+// The macros of a program by name.
+using vrs_macro_map = lyre_ds_string_map<vrs_macro*>;
+
+// What the last successful statement parse was: set after every line.
+extern bool vrs_builder_build_line_is_expr;
+extern bool vrs_builder_build_line_is_stat;
+
+inline constexpr size_t TESS_MACRO_COPY_LIMIT = 1000000;
+inline constexpr const char* TESS_TOO_DEEP = "Code is nested too deeply";
+inline constexpr const char* TESS_MACRO_TOO_LARGE = "Macro expansion is too large";
+
+class vrs_builder {
+ public:
+  // Parses the source at once. programMacros: the macros of the sources
+  // registered before this one (none for a builder outside a program).
+  vrs_builder(vrs_program* program, const vrs_macro_map* programMacros, vrs_source* source);
+  vrs_builder(const vrs_builder&) = delete;
+  vrs_builder& operator=(const vrs_builder&) = delete;
+
+  // --- errors: each records the message with its position and answers true ---
+  bool h_error_at(std::string_view text, vrs_pos* pos);
+  bool h_error(std::string_view text, const CEnumValue* item);
+  bool h_expect(std::string_view what, const CEnumValue* token);
+  bool h_expect_node(std::string_view what, const CEnumValue* node);
+
+  // --- build methods ---
+  bool h_build_ops(vrs_pos* pos, int op);
+  bool h_build_args(vrs_pos* pos, bool isArray);
+  bool h_build_expr(int flags);
+  bool h_build_line_inner(bool isStat);
+  bool h_build_line(bool isStat = true);
+  bool h_build_outer(const std::string& name, std::unique_ptr<lyre_ds_string_map<double>> namedArgs, double argc,
+                     bool single, CEnumListRef prefix);
+  bool h_build_script_args();
+  bool h_build_loop(const std::string& main);
+
+  vrs_program* h_program = nullptr;
+  vrs_source* h_source = nullptr;
+  CEnumListRef h_tokens;
+  std::optional<int> h_length;  // none when tokenizing failed
+  int h_offset = 0;
+  CEnumRef h_out_node;
+  std::vector<vrs_script*> h_scripts;
+  std::vector<vrs_enum*> h_enums;
+  std::vector<std::string> h_macro_names;
+  std::vector<vrs_macro*> h_macro_nodes;
+  std::optional<std::string> h_current_script;
+  std::unique_ptr<lyre_ds_string_map<double>> h_build_script_args_map;
+  double h_build_script_args_argc = 0;
+  CEnumListRef h_build_script_args_prefix;  // null: no default values
+  std::optional<std::string> h_error_text;
+  vrs_pos* h_error_pos = nullptr;
+
+ private:
+  // --- tokens ---
+  bool More() const { return h_offset < *h_length; }
+  CEnumValue* Cur() const { return h_tokens->items[static_cast<size_t>(h_offset)].get(); }
+  bool CurIs(int kind) const { return More() && Cur()->Index() == kind; }
+  bool CurIsKeyword(int code) const;
+  CEnumValue* Take() { return h_tokens->items[static_cast<size_t>(h_offset++)].get(); }
+  vrs_pos* Eof() { return h_source->h_get_eof(); }
+  // The message at the current token, or at the end of the source.
+  bool ErrorHere(std::string_view text) { return More() ? h_error(text, Cur()) : h_error_at(text, Eof()); }
+
+  // --- expression pieces ---
+  bool BuildOperand(int flags);
+  bool BuildIdent(const CEnumValue* tk);
+  bool BuildUnary(const CEnumValue* tk, int flags);
+  bool BuildSign(const CEnumValue* tk, int flags);
+  bool BuildParens(const CEnumValue* tk);
+  bool BuildKeywordOperand(const CEnumValue* tk, int flags);
+  bool BuildGlobal(const CEnumValue* tk);
+  bool BuildArgumentIndex(const CEnumValue* tk);
+  bool BuildStruct(const CEnumValue* tk);
+  bool BuildNew(const CEnumValue* tk, int flags);
+  bool BuildFunctionLiteral(const CEnumValue* tk);
+  bool BuildPostfix(int flags);
+  bool BuildAccessor(const CEnumValue* open);
+  bool RequireClose();
+  bool NotAnOperand(const CEnumValue* tk, int flags);
+
+  // --- statements ---
+  bool BuildVar(vrs_pos* d);
+  bool BuildGlobalvar(vrs_pos* d);
+  bool BuildEnum(const CEnumValue* keyword);
+  bool BuildIf(vrs_pos* d);
+  bool BuildSwitch(vrs_pos* d);
+  bool ExpectColon();
+  bool BuildFor(vrs_pos* d);
+  bool BuildDo(vrs_pos* d);
+  bool BuildBlock(vrs_pos* d);
+  bool BuildReturn(vrs_pos* d);
+  bool BuildTry(vrs_pos* d);
+  bool BuildMacro(vrs_pos* p);
+  bool TakeMacroName(std::string& name);
+  // The statement macro of the name, expanded into h_out_node; false with
+  // *found false when the name is none, true on an error.
+  bool ExpandStatementMacro(const CEnumValue* tk, bool* found);
+  bool BuildKeywordStatement(const CEnumValue* t, bool* fallback);
+
+  // --- macros ---
+  // The first record of the name among this builder's macros, or null.
+  vrs_macro* OwnMacro(std::string_view name) const;
+  const vrs_macro* ProgramMacro(std::string_view name) const;
+  void RecordMacro(const std::string& name, vrs_macro* macro, bool replace);
+  // A copy of the macro's tree into h_out_node, within the copy budget.
+  bool ExpandMacro(const vrs_macro* macro, const CEnumValue* use);
+
+  // The bound on nesting: true (with the error recorded) past it.
+  bool Enter(const CEnumValue* at);
+  void Leave() { --m_depth; }
+  // Whether any body tree grows past the bound (the error at its first
+  // node past it).
+  bool CheckTreeDepths();
+  bool CheckTreeDepth(const CEnumValue* root);
+
+  // A new script of this source with the parameter list's results.
+  vrs_script* MakeScript(const std::string& name, vrs_pos* pos,
+                         std::unique_ptr<lyre_ds_string_map<double>> namedArgs, double argc);
+  void AddScript(vrs_script* script);
+  // The smallest name current+N that no script of this build has.
+  std::string LiteralName(const std::string& current);
+  // body, preceded by the default-value statements when there are any.
+  static CEnumRef WithPrefix(CEnumRef body, const CEnumListRef& prefix);
+
+  const vrs_macro_map* m_programMacros = nullptr;
+  std::unordered_map<std::string, size_t> m_macroFirst;  // name to its first index in h_macro_names
+  std::unordered_set<std::string> m_scriptNames;
+  std::unordered_map<std::string, int> m_literalNext;
+  std::unordered_map<const vrs_macro*, size_t> m_macroSizes;  // nodes of each body copied so far
+  int m_depth = 0;
+  size_t m_macroCopies = 0;
+};

@@ -1,0 +1,74 @@
+// Program construction up to the numbering of its scripts.
+#include "extensions/interpreter/vm/Vm_Program.h"
+
+#include <algorithm>
+
+#include "extensions/interpreter/ast/Ast_Kinds.h"
+#include "extensions/interpreter/core/Core_State.h"
+
+namespace {
+bool IsEmptyBlock(const CEnumValue* node) {
+  if (!node || node->Index() != VRS_NODE_BLOCK) return false;
+  const auto* list = std::get_if<CEnumListRef>(&node->Param(1));
+  return list && *list && (*list)->items.empty();
+}
+}  // namespace
+
+vrs_program::vrs_program(const std::vector<vrs_source*>& sources) : h_sources(sources) {
+  for (vrs_source* source : sources) {
+    vrs_builder builder(this, &h_macro_map, source);
+    if (builder.h_error_text) {
+      if (!source->h_opt) {
+        h_error_text = builder.h_error_text;
+        h_error_pos = builder.h_error_pos;
+        return;
+      }
+      h_error_text = h_error_text ? *h_error_text + "\n" + *builder.h_error_text : *builder.h_error_text;
+      continue;
+    }
+    if (!RegisterScripts(builder, source->h_main)) return;
+    for (vrs_enum* e : builder.h_enums) {
+      h_enum_array.push_back(e);
+      h_enum_map.Set(e->h_name, e);
+    }
+    for (size_t m = 0; m < builder.h_macro_names.size(); ++m)
+      h_macro_map.Set(builder.h_macro_names[m], builder.h_macro_nodes[m]);
+  }
+  double offset = Tess().vrs_script_index_offset;
+  for (size_t i = 0; i < h_script_array.size(); ++i)
+    h_script_array[i]->h_index = CTessValue::Real(offset + static_cast<double>(i));
+}
+
+void vrs_program::h_error(std::string_view text, vrs_pos* pos) {
+  std::string message = pos ? pos->h_to_string() : std::string("undefined");
+  message += " ";
+  message += text;
+  h_error_text = std::move(message);
+  h_error_pos = pos;
+}
+
+bool vrs_program::RegisterScripts(const vrs_builder& builder, const std::string& main) {
+  for (vrs_script* script : builder.h_scripts) {
+    vrs_script* const* held = h_script_map.Find(script->h_name);
+    if (!held) {
+      h_script_array.push_back(script);
+      h_script_map.Set(script->h_name, script);
+      continue;
+    }
+    if (script->h_name != main) {
+      h_error("Script " + script->h_name + " is already defined at " + (*held)->h_pos->h_to_string(), script->h_pos);
+      return false;
+    }
+    if (!IsEmptyBlock((*held)->h_node.get())) {
+      h_error("Cannot override prefix-script \"" + main + "\" because it is not empty", script->h_pos);
+      return false;
+    }
+    // The later script takes the last place; those after the replaced one move down.
+    auto first = std::find_if(h_script_array.begin(), h_script_array.end(),
+                              [&](const vrs_script* s) { return s->h_name == main; });
+    if (first != h_script_array.end()) std::rotate(first, first + 1, h_script_array.end());
+    h_script_array.back() = script;
+    h_script_map.Set(main, script);
+  }
+  return true;
+}

@@ -1,0 +1,45 @@
+// Fuzz target: any bytes as up to three sources of one program (split at
+// the first two zero bytes), parsed in order as the development server's
+// reloads are, and the program printed. Nothing may crash, leak, hang or
+// trip a sanitizer; refusing a source with its error is fine.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extensions/interpreter/core/Core_Host.h"
+#include "extensions/interpreter/core/Core_Records.h"
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/vm/Vm_Program.h"
+#include "extensions/interpreter/vm/Vm_ProgramText.h"
+
+namespace {
+constexpr size_t kMostSources = 3;
+constexpr size_t kPrintedBytes = 1 << 16;  // printing is slow; small programs show it works
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Tess_HostStart();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CTessPool pool;  // this input's records
+  CTessPoolScope scope(pool);
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<vrs_source*> sources;
+  while (sources.size() + 1 < kMostSources) {
+    size_t zero = text.find('\0');
+    if (zero == std::string_view::npos) break;
+    sources.push_back(vrs_source::Make("src" + std::to_string(sources.size()), text.substr(0, zero), std::nullopt,
+                                       sources.size() % 2 == 1));
+    text.remove_prefix(zero + 1);
+  }
+  sources.push_back(vrs_source::Make("last", text));
+  {
+    vrs_program program(sources);
+    if (!program.h_error_text && size < kPrintedBytes) vrs_program_tree_text(program);
+  }
+  Tess().vrs_parser_error_pos = nullptr;  // it lives in this input's pool
+  return 0;
+}
