@@ -53,6 +53,9 @@ CLocal Game_Undefined();
 // structs, arrays and instances by identity) and the ordered tests.
 bool Game_Equal(const RValue& a, const RValue& b);
 bool Game_Less(const RValue& a, const RValue& b);
+bool Game_LessEqual(const RValue& a, const RValue& b);
+bool Game_Greater(const RValue& a, const RValue& b);
+bool Game_GreaterEqual(const RValue& a, const RValue& b);
 // A condition's truth: a number above 0.5, true, a true text.
 bool Game_True(const RValue& value);
 double Game_ToReal(const RValue& value);
