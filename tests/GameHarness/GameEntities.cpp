@@ -1,5 +1,26 @@
 #include "GameHarness/GameEntities.h"
 
+namespace {
+
+void CaptureArgs(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  std::vector<double> values;
+  for (int i = 0; i < argc; ++i) values.push_back(Game_ToReal(args[i]));
+  EntityTest::Captured().push_back(values);
+  RValue_SetUndefined(&result);
+}
+
+}  // namespace
+
+std::vector<std::vector<double>>& EntityTest::Captured() {
+  static std::vector<std::vector<double>> captured;
+  return captured;
+}
+
+void EntityTest::Capture(const char* builtin) {
+  Captured().clear();
+  game.Replace(builtin, CaptureArgs);
+}
+
 void EntityTest::SetUp() {
   GameTest::SetUp();
   game.EnterRoom(rmGameOver);  // 240 x 135, none of the level's objects
@@ -7,7 +28,7 @@ void EntityTest::SetUp() {
 
 void EntityTest::TearDown() {
   game.StopRecording();
-  for (int32_t object : {objEntity, objShadow}) game.Call("instance_destroy", {object});
+  for (int32_t object : {objEntity, objShadow, objPlayer}) game.Call("instance_destroy", {object});
   GameTest::TearDown();
 }
 

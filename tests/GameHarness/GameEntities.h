@@ -9,6 +9,9 @@
 #include "GameHarness/GameHarness.h"
 
 class EntityTest : public GameTest {
+ public:
+  static std::vector<std::vector<double>>& Captured();
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -21,4 +24,8 @@ class EntityTest : public GameTest {
   void Step(int frames = 1) { game.RunFrames(frames); }
   // The recorded calls that begin with this text.
   std::vector<std::string> CallsOf(const std::string& start) const;
+  // The builtin's calls from now on go to a stand-in that keeps their
+  // arguments as numbers (the call log shows them rounded) in Captured(),
+  // until StopRecording; one builtin at a time.
+  void Capture(const char* builtin);
 };

@@ -5,22 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "Files/Code/Code_Args.h"
 #include "GameHarness/GameEntities.h"
 
 namespace {
 
 using EntityBaseTest = EntityTest;
-
-// The values of shader_set_uniform_f calls, which the call log shows
-// rounded.
-std::vector<std::vector<double>> s_uniforms;
-void RecordUniform(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
-  std::vector<double> values;
-  for (int i = 1; i < argc; ++i) values.push_back(Game_ToReal(args[i]));
-  s_uniforms.push_back(values);
-  RValue_SetUndefined(&result);
-}
 
 TEST_F(EntityBaseTest, ADroppedEntityBouncesOnceAudiblyThenRests) {
   const CLocal e = MakeEntity(100, 60);
@@ -229,9 +218,8 @@ TEST_F(EntityBaseTest, HeldEntitiesAreOutlinedGreenAndHoveredOnesWhite) {
     const CLocal e = MakeEntity(100, 60);
     game.Set(player, "beamedEntity", c.held ? Game_ToReal(game.Get(e, "id")) : -4.0);
     game.Set(e, "hoveredWithMouse", c.hovered);
-    s_uniforms.clear();
     game.ClearCalls();
-    game.Replace("shader_set_uniform_f", RecordUniform);
+    Capture("shader_set_uniform_f");
     game.RecordCalls({"shader_set", "shader_reset", "draw_sprite_ext"});
     Step();
     game.StopRecording();
@@ -241,15 +229,16 @@ TEST_F(EntityBaseTest, HeldEntitiesAreOutlinedGreenAndHoveredOnesWhite) {
         sequence.push_back(call.substr(0, call.find('(')));
     if (c.colour.empty()) {
       EXPECT_EQ(sequence, std::vector<std::string>{"draw_sprite_ext"}) << c.what;
-      EXPECT_TRUE(s_uniforms.empty()) << c.what;
+      EXPECT_TRUE(Captured().empty()) << c.what;
     } else {
       EXPECT_EQ(sequence, (std::vector<std::string>{"shader_set", "draw_sprite_ext", "shader_reset"})) << c.what;
       EXPECT_EQ(CallsOf("shader_set(")[0], "shader_set(" + std::to_string(shOutline) + ") = undefined") << c.what;
-      ASSERT_EQ(s_uniforms.size(), 2u) << c.what;
+      ASSERT_EQ(Captured().size(), 2u) << c.what;
       const double texelWidth = Game_ToReal(
           game.Call("texture_get_texel_width", {game.Call("sprite_get_texture", {sprBigCrate, 0})}));
-      EXPECT_EQ(s_uniforms[0][0], texelWidth) << c.what;
-      EXPECT_EQ(s_uniforms[1], c.colour) << c.what;
+      EXPECT_EQ(Captured()[0][1], texelWidth) << c.what;
+      const std::vector<double> colour(Captured()[1].begin() + 1, Captured()[1].end());
+      EXPECT_EQ(colour, c.colour) << c.what;
     }
     EXPECT_FALSE(Game_True(game.Get(e, "hoveredWithMouse"))) << "hovering lasts one frame: " << c.what;
     game.Call("instance_destroy", {e});
