@@ -1,19 +1,13 @@
 // objBigCrate: a movable solid block with a smaller shadow; everything else
 // is its ancestors'.
-#include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
 
-QZ_EVENT(vrs_Object_objBigCrate_PreCreate_0);
+QZ_INHERITED_EVENT(vrs_Object_objBigCrate_PreCreate_0)
 QZ_EVENT(vrs_Object_objBigCrate_Create_0);
-QZ_EVENT(vrs_Object_objBigCrate_Step_0);
-QZ_EVENT(vrs_Object_objBigCrate_Step_2);
+QZ_INHERITED_EVENT(vrs_Object_objBigCrate_Step_0)
+QZ_INHERITED_EVENT(vrs_Object_objBigCrate_Step_2)
 QZ_VARIABLE(var_shadow, "shadow");
 QZ_VARIABLE(var_radius, "radius");
-
-void vrs_Object_objBigCrate_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objBigCrate_PreCreate_0", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}
 
 void vrs_Object_objBigCrate_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objBigCrate_Create_0", self, other);
@@ -23,12 +17,3 @@ void vrs_Object_objBigCrate_Create_0(QZObjectBase* self, QZObjectBase* other) {
   Game_SetOf(g.Get(var_shadow), var_radius, 8);
 }
 
-void vrs_Object_objBigCrate_Step_0(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objBigCrate_Step_0", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}
-
-void vrs_Object_objBigCrate_Step_2(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objBigCrate_Step_2", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}

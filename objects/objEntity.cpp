@@ -3,11 +3,10 @@
 // movement that stops at solid entities, a height with gravity and a damped
 // bounce, a shadow that follows, confinement to the room, depth by y, and
 // the sprite drawn raised by the height, outlined while held or hovered.
-#include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
 #include "scripts/Game_Movement.h"
 
-QZ_EVENT(vrs_Object_objEntity_PreCreate_0);
+QZ_INHERITED_EVENT(vrs_Object_objEntity_PreCreate_0)
 QZ_EVENT(vrs_Object_objEntity_Create_0);
 QZ_EVENT(vrs_Object_objEntity_Step_0);
 QZ_EVENT(vrs_Object_objEntity_Step_2);
@@ -105,11 +104,6 @@ void UpdateHeight(CGameFrame& g) {
 }
 
 }  // namespace
-
-void vrs_Object_objEntity_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objEntity_PreCreate_0", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}
 
 void vrs_Object_objEntity_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objEntity_Create_0", self, other);

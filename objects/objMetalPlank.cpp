@@ -2,16 +2,15 @@
 // objMetalPlankVer (told apart only by their sprites and masks): planks
 // slide with their velocity, stopped by walls alone, keep the depth they
 // were made at, and remove themselves one step after being made in a wall.
-#include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
 #include "scripts/Game_Movement.h"
 
-QZ_EVENT(vrs_Object_objMetalPlankParent_PreCreate_0);
+QZ_INHERITED_EVENT(vrs_Object_objMetalPlankParent_PreCreate_0)
 QZ_EVENT(vrs_Object_objMetalPlankParent_Create_0);
 QZ_EVENT(vrs_Object_objMetalPlankParent_Alarm_0);
 QZ_EVENT(vrs_Object_objMetalPlankParent_Step_0);
-QZ_EVENT(vrs_Object_objMetalPlankHor_PreCreate_0);
-QZ_EVENT(vrs_Object_objMetalPlankVer_PreCreate_0);
+QZ_INHERITED_EVENT(vrs_Object_objMetalPlankHor_PreCreate_0)
+QZ_INHERITED_EVENT(vrs_Object_objMetalPlankVer_PreCreate_0)
 QZ_FUNCTION(fn_place_meeting, "place_meeting");
 QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
 QZ_BUILTIN_VARIABLE(var_x, "x");
@@ -21,11 +20,6 @@ QZ_VARIABLE(var_useDefaultMovementCode, "useDefaultMovementCode");
 QZ_VARIABLE(var_depthIsY, "depthIsY");
 QZ_VARIABLE(var_groundFriction, "groundFriction");
 QZ_VARIABLE(var_Decelerate, "Decelerate");
-
-void vrs_Object_objMetalPlankParent_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objMetalPlankParent_PreCreate_0", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}
 
 void vrs_Object_objMetalPlankParent_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objMetalPlankParent_Create_0", self, other);
@@ -55,12 +49,3 @@ void vrs_Object_objMetalPlankParent_Step_0(QZObjectBase* self, QZObjectBase* oth
   g.CallMethod(g.Get(var_Decelerate), g.Get(var_groundFriction));
 }
 
-void vrs_Object_objMetalPlankHor_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objMetalPlankHor_PreCreate_0", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}
-
-void vrs_Object_objMetalPlankVer_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objMetalPlankVer_PreCreate_0", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}

@@ -1,17 +1,11 @@
 // objPlayer: the hero. First form: an entity that holds nothing with its
 // beam, which every entity's draw reads; walking, the beam and the rest of
 // its state come with the player's own code.
-#include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
 
-QZ_EVENT(vrs_Object_objPlayer_PreCreate_0);
+QZ_INHERITED_EVENT(vrs_Object_objPlayer_PreCreate_0)
 QZ_EVENT(vrs_Object_objPlayer_Create_0);
 QZ_VARIABLE(var_beamedEntity, "beamedEntity");
-
-void vrs_Object_objPlayer_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objPlayer_PreCreate_0", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}
 
 void vrs_Object_objPlayer_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objPlayer_Create_0", self, other);

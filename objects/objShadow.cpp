@@ -1,9 +1,8 @@
 // objShadow: the round shadow on the floor under an entity that is up in the
 // air or moving up or down. Its entity writes everything it draws with.
-#include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
 
-QZ_EVENT(vrs_Object_objShadow_PreCreate_0);
+QZ_INHERITED_EVENT(vrs_Object_objShadow_PreCreate_0)
 QZ_EVENT(vrs_Object_objShadow_Create_0);
 QZ_EVENT(vrs_Object_objShadow_Draw_0);
 QZ_FUNCTION(fn_abs, "abs");
@@ -15,11 +14,6 @@ QZ_BUILTIN_VARIABLE(var_y, "y");
 QZ_VARIABLE(var_radius, "radius");
 QZ_VARIABLE(var_z, "z");
 QZ_VARIABLE(var_zSpeed, "zSpeed");
-
-void vrs_Object_objShadow_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objShadow_PreCreate_0", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}
 
 void vrs_Object_objShadow_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objShadow_Create_0", self, other);

@@ -2,14 +2,13 @@
 // the first solid in the way; a contact with an immovable solid bounces the
 // blocked axis back at half speed, one with a movable solid hands it half
 // of both speeds. Then friction, and a few pixels out of the player.
-#include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
 #include "scripts/Game_Movement.h"
 
-QZ_EVENT(vrs_Object_objSolidEntity_PreCreate_0);
+QZ_INHERITED_EVENT(vrs_Object_objSolidEntity_PreCreate_0)
 QZ_EVENT(vrs_Object_objSolidEntity_Create_0);
 QZ_EVENT(vrs_Object_objSolidEntity_Step_0);
-QZ_EVENT(vrs_Object_objSolidEntity_Step_2);
+QZ_INHERITED_EVENT(vrs_Object_objSolidEntity_Step_2)
 QZ_FUNCTION(fn_instance_exists, "instance_exists");
 QZ_FUNCTION(fn_instance_place, "instance_place");
 QZ_FUNCTION(fn_instance_place_list, "instance_place_list");
@@ -85,11 +84,6 @@ void PushOutOfPlayer(CGameFrame& g) {
 
 }  // namespace
 
-void vrs_Object_objSolidEntity_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objSolidEntity_PreCreate_0", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}
-
 void vrs_Object_objSolidEntity_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objSolidEntity_Create_0", self, other);
   g.Line(1);
@@ -122,7 +116,3 @@ void vrs_Object_objSolidEntity_Step_0(QZObjectBase* self, QZObjectBase* other) {
   PushOutOfPlayer(g);
 }
 
-void vrs_Object_objSolidEntity_Step_2(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objSolidEntity_Step_2", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}

@@ -1,12 +1,11 @@
 // objWall: a wall block of the level, immovable, drawn as one wall image
 // stretched over its block with a strip above it (the drawing scales come
 // from the wall merging). Never outlined: its draw is its own.
-#include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
 
-QZ_EVENT(vrs_Object_objWall_PreCreate_0);
+QZ_INHERITED_EVENT(vrs_Object_objWall_PreCreate_0)
 QZ_EVENT(vrs_Object_objWall_Create_0);
-QZ_EVENT(vrs_Object_objWall_Step_0);
+QZ_INHERITED_EVENT(vrs_Object_objWall_Step_0)
 QZ_EVENT(vrs_Object_objWall_Draw_0);
 QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
 QZ_BUILTIN_VARIABLE(var_x, "x");
@@ -25,11 +24,6 @@ constexpr double kRaised = 6;
 
 }  // namespace
 
-void vrs_Object_objWall_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objWall_PreCreate_0", self, other);
-  Event_Inherited(g.Self(), g.Other());
-}
-
 void vrs_Object_objWall_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objWall_Create_0", self, other);
   g.Line(1);
@@ -38,11 +32,6 @@ void vrs_Object_objWall_Create_0(QZObjectBase* self, QZObjectBase* other) {
   g.Set(var_immovable, true);
   g.Set(var_drawScaleX, 1);
   g.Set(var_drawScaleY, 1);
-}
-
-void vrs_Object_objWall_Step_0(QZObjectBase* self, QZObjectBase* other) {
-  CGameFrame g("vrs_Object_objWall_Step_0", self, other);
-  Event_Inherited(g.Self(), g.Other());
 }
 
 void vrs_Object_objWall_Draw_0(QZObjectBase* self, QZObjectBase* other) {

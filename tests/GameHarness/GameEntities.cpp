@@ -48,3 +48,22 @@ std::vector<std::string> EntityTest::CallsOf(const std::string& start) const {
     if (call.rfind(start, 0) == 0) found.push_back(call);
   return found;
 }
+
+void EntityTest::ExpectCreepUpToTheWall(const CLocal& mover) {
+  const double x = Num(mover, "x"), y = Num(mover, "y");
+  game.Set(mover, "xSpeed", 25);
+  Step();
+  EXPECT_EQ(Num(mover, "x"), x + 10) << "ten pixels";
+  EXPECT_NEAR(Num(mover, "xSpeed"), 24.9, 1e-5) << "the collision keeps the speed; friction takes 0.1";
+  Step();
+  EXPECT_EQ(Num(mover, "x"), x + 15) << "up to the last pixel that does not touch the wall";
+  game.Set(mover, "xSpeed", 3);
+  game.Set(mover, "ySpeed", 2);
+  Step();
+  EXPECT_EQ(Num(mover, "x"), x + 15);
+  EXPECT_EQ(Num(mover, "y"), y + 2);
+  game.Set(mover, "xSpeed", -0.000005);
+  game.Set(mover, "ySpeed", 0);
+  Step();
+  EXPECT_EQ(Num(mover, "x"), x + 15);
+}

@@ -24,6 +24,11 @@ class EntityTest : public GameTest {
   void Step(int frames = 1) { game.RunFrames(frames); }
   // The recorded calls that begin with this text.
   std::vector<std::string> CallsOf(const std::string& start) const;
+  // A mover 15 free pixels left of a wall, with movement that stops only
+  // there, given xSpeed 25: ten pixels with the speed kept but for
+  // friction, then the rest of the gap; pressed against the wall it still
+  // moves vertically; a speed within the epsilon moves nothing.
+  void ExpectCreepUpToTheWall(const CLocal& mover);
   // The builtin's calls from now on go to a stand-in that keeps their
   // arguments as numbers (the call log shows them rounded) in Captured(),
   // until StopRecording; one builtin at a time.

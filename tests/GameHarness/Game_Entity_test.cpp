@@ -122,19 +122,8 @@ TEST_F(EntityBaseTest, PushAndBrakeChangeTheVelocityThroughTheSinglePrecisionBui
 TEST_F(EntityBaseTest, TheDefaultMovementCreepsUpToSolidsAtMostTenPixelsAStep) {
   Make(objWall, 128, 48);
   const CLocal e = MakeEntity(128 - 7 - 15, 55);  // 15 free pixels before the wall
-  game.Set(e, "xSpeed", 25);
-  Step();
-  EXPECT_EQ(Num(e, "x"), 116) << "ten pixels";
-  EXPECT_NEAR(Num(e, "xSpeed"), 24.9, 1e-5) << "the collision keeps the speed; friction takes 0.1";
-  Step();
-  EXPECT_EQ(Num(e, "x"), 121) << "the rest of the gap";
+  ExpectCreepUpToTheWall(e);
   EXPECT_EQ(Num(e, "bbox_right"), 127);
-  // Against the wall: no horizontal move, the vertical one still made.
-  game.Set(e, "xSpeed", 3);
-  game.Set(e, "ySpeed", 2);
-  Step();
-  EXPECT_EQ(Num(e, "x"), 121);
-  EXPECT_EQ(Num(e, "y"), 57);
   // A free path takes the whole move, fraction included.
   game.Set(e, "xSpeed", -2.5);
   game.Set(e, "ySpeed", 0);

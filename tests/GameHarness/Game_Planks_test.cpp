@@ -49,23 +49,7 @@ TEST_F(PlanksTest, APlankMadeInAWallIsGoneAfterTheNextStep) {
 TEST_F(PlanksTest, APlankSlidesUpToAWallKeepingItsSpeed) {
   game.Call("instance_create_depth", {128, 48, 0, objWall});
   const CLocal plank = Plank(97, 55);  // 15 free pixels before the wall
-  game.Set(plank, "xSpeed", 25);
-  Step();
-  EXPECT_EQ(Num(plank, "x"), 107);
-  EXPECT_NEAR(Num(plank, "xSpeed"), 24.9, 1e-5);
-  Step();
-  EXPECT_EQ(Num(plank, "x"), 112) << "up to the last pixel that does not touch the wall";
-  // Pressed against the wall it still slides along it.
-  game.Set(plank, "xSpeed", 3);
-  game.Set(plank, "ySpeed", -2);
-  Step();
-  EXPECT_EQ(Num(plank, "x"), 112);
-  EXPECT_EQ(Num(plank, "y"), 53);
-  // A speed within the epsilon is no speed.
-  game.Set(plank, "xSpeed", -0.000005);
-  game.Set(plank, "ySpeed", 0);
-  Step();
-  EXPECT_EQ(Num(plank, "x"), 112);
+  ExpectCreepUpToTheWall(plank);
 }
 
 TEST_F(PlanksTest, OnlyWallsStopAPlank) {
