@@ -50,6 +50,7 @@ class EntitySceneTest : public EntityTest {
     const std::vector<CLocal> movable = Build();
     game.ClearCalls();
     game.RecordCalls({"audio_play_sound", "audio_sound_pitch"});
+    game.Call("draw_enable_drawevent", {false});  // the frames' drawing is not what this compares
     for (int step = 0; step < 600; ++step) {
       if (step % 7 == 0) {
         const CLocal& e = movable[static_cast<size_t>(Draw(0, static_cast<double>(movable.size()) - 0.01))];
@@ -59,6 +60,7 @@ class EntitySceneTest : public EntityTest {
       Step();
     }
     game.StopRecording();
+    game.Call("draw_enable_drawevent", {true});
     CEnd end;
     for (const CLocal& e : movable)
       for (const char* v : {"x", "y", "z", "xSpeed", "ySpeed", "zSpeed"}) end.state.push_back(Num(e, v));
