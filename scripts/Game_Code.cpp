@@ -73,6 +73,15 @@ CLocal Game_Undefined() {
 
 bool Game_Equal(const RValue& a, const RValue& b) { return RValue_Compare(&a, &b, g_MathEpsilon, false) == 0; }
 bool Game_Less(const RValue& a, const RValue& b) { return RValue_Compare(&a, &b, g_MathEpsilon, true) == -1; }
+bool Game_LessEqual(const RValue& a, const RValue& b) {
+  const int order = RValue_Compare(&a, &b, g_MathEpsilon, true);
+  return order == -1 || order == 0;
+}
+bool Game_Greater(const RValue& a, const RValue& b) { return RValue_Compare(&a, &b, g_MathEpsilon, true) == 1; }
+bool Game_GreaterEqual(const RValue& a, const RValue& b) {
+  const int order = RValue_Compare(&a, &b, g_MathEpsilon, true);
+  return order == 0 || order == 1;
+}
 bool Game_True(const RValue& value) { return RValue_ToBool(&value); }
 double Game_ToReal(const RValue& value) { return RValue_ToReal(&value); }
 int32_t Game_ToInt(const RValue& value) { return RValue_ToInt32(&value); }

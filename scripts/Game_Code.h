@@ -23,6 +23,7 @@
 #include "Files/Code/Code_Guard.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
+#include "Files/Code/Code_Runtime.h"
 #include "Game_AssetIndex.h"
 
 class QZObjectBase;
@@ -53,6 +54,9 @@ CLocal Game_Undefined();
 // structs, arrays and instances by identity) and the ordered tests.
 bool Game_Equal(const RValue& a, const RValue& b);
 bool Game_Less(const RValue& a, const RValue& b);
+bool Game_LessEqual(const RValue& a, const RValue& b);
+bool Game_Greater(const RValue& a, const RValue& b);
+bool Game_GreaterEqual(const RValue& a, const RValue& b);
 // A condition's truth: a number above 0.5, true, a true text.
 bool Game_True(const RValue& value);
 double Game_ToReal(const RValue& value);
@@ -176,3 +180,12 @@ class CGameFrame : public CCompiledFrame {
   void NewInto(CLocal& result, const RValue& constructor, std::initializer_list<CGameArg> args);
   void ArrayInto(CLocal& result, std::initializer_list<CGameArg> args);
 };
+
+// An event handler that only runs the parent object's handler of its event
+// (event_inherited), listed and defined in one line.
+#define QZ_INHERITED_EVENT(fn)                       \
+  QZ_EVENT(fn);                                      \
+  void fn(QZObjectBase* self, QZObjectBase* other) { \
+    CGameFrame g(#fn, self, other);                  \
+    Event_Inherited(g.Self(), g.Other());            \
+  }

@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint32_t kTakesPart = OBJECTDEF_COLLISION_A | OBJECTDEF_COLLISION_B;
 constexpr int kIndex = 1, kOneByOne = 2, kNothing = -1;
+bool s_useIndex = true;
 
 int32_t Resolve(const CQueryCaller& caller, int32_t target) {
   if (target == -1) return caller.self ? caller.self->id : -4;
@@ -202,9 +203,11 @@ class CProbe {
 
 }  // namespace
 
+void Command_SetSpatialIndexUse(bool use) { s_useIndex = use; }
+
 int Command_PrepareCollisionQuery(int32_t target, CObjectDef** object) {
   if (object) *object = nullptr;
-  if (target >= OBJECT_INDEX_LIMIT) return kOneByOne;
+  if (target >= OBJECT_INDEX_LIMIT || (target == -3 && !s_useIndex)) return kOneByOne;
   if (target == -3) {
     if (!g_AllInstancesInTree) FileEverything();
     return kIndex;
@@ -212,7 +215,7 @@ int Command_PrepareCollisionQuery(int32_t target, CObjectDef** object) {
   CObjectDef* def = target >= 0 ? Object_Get(target) : nullptr;
   if (object) *object = def;
   if (!def || def->familyInstances.count == 0) return kNothing;
-  if (def->familyInstances.count < RTree_RootLevel()) return kOneByOne;
+  if (!s_useIndex || def->familyInstances.count < RTree_RootLevel()) return kOneByOne;
   if ((def->flags & kTakesPart) || g_AllInstancesInTree) return kIndex;
   ObjectDef_MarkCollidable(def);
   for (CObjectDefNode* n = def->familyInstances.head; n; n = n->next) {

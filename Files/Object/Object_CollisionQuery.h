@@ -29,6 +29,10 @@ struct CQueryCaller {
 // testing the target's instances one by one, -1 nothing to test. *object
 // receives the object of an object index (null otherwise).
 int Command_PrepareCollisionQuery(int32_t target, CObjectDef** object);
+// Whether queries may use the spatial index (on unless switched off). Off,
+// every query tests the target's instances one by one: the benchmarks
+// measure what the index saves with it.
+void Command_SetSpatialIndexUse(bool use);
 
 // Without the index: -3 walks the room's instances, an object index its
 // family list. The ellipse is the one inscribed in the box.

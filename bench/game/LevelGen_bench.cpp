@@ -6,28 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Runner/Runner_InProcess.h"
+#include "bench/game/GameBench.h"
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"
 
 namespace {
-
-// The game, started once for the binary; sound to no device.
-bool Started() {
-  static DummyConsole quiet;
-  static const bool started = [] {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Console_SetDebug(&quiet);
-    Console_SetOutput(&quiet);
-    Console_SetTrace(&quiet);
-    return Runner_StartInProcess(QZ_DATA_FILE);
-  }();
-  return started;
-}
 
 // A fresh level room with a run at this level; the calls the level took.
 int OneLevel(double level, uint32_t seed) {
@@ -36,7 +21,7 @@ int OneLevel(double level, uint32_t seed) {
 }
 
 void BM_GenerateLevelAndChunkifyWalls(benchmark::State& state) {
-  if (!Started()) {
+  if (!GameBench_Started()) {
     state.SkipWithError("the game did not start");
     return;
   }

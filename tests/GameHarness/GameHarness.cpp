@@ -105,7 +105,8 @@ std::vector<CGameMade> Game_Made(const std::vector<std::string>& calls) {
     CGameMade m{};
     double depth = 0;
     if (std::sscanf(call.c_str(), "instance_create_depth(%lf, %lf, %lf, %d) = %lf", &m.x, &m.y, &depth, &m.object,
-                    &m.id) == 5)
+                    &m.id) == 5 &&
+        m.object != objShadow)
       made.push_back(m);
   }
   return made;

@@ -120,6 +120,7 @@ inline bool operator==(const CGameMade& a, const CGameMade& b) {
 inline std::ostream& operator<<(std::ostream& out, const CGameMade& m) {
   return out << "{object " << m.object << " at " << m.x << ", " << m.y << "}";
 }
-// The instance_create_depth calls among recorded calls, in order.
+// The instance_create_depth calls among recorded calls, in order, but for
+// the shadows the entities make for themselves.
 std::vector<CGameMade> Game_Made(const std::vector<std::string>& calls);
 

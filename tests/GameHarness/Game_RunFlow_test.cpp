@@ -184,6 +184,13 @@ class ExitHoleTest : public RunFlowTest {
     game.CallMethod(game.Get(Run(), "inventory"), "SetIngredientAmount", {type, units});
   }
   CLocal MakeHole() { return game.Call("instance_create_depth", {400, 300, 0, objExitHole}); }
+  // Stairs the player can stand on: entities keep inside the room.
+  CLocal MakeHoleInRoom() {
+    const CLocal hole = MakeHole();
+    game.Set(hole, "x", 96);
+    game.Set(hole, "y", 64);
+    return hole;
+  }
   double Frame(const RValue& hole) { return Game_ToReal(game.Get(hole, "image_index")); }
 };
 
@@ -212,7 +219,7 @@ TEST_F(ExitHoleTest, TheStairsListTheRecipesUnitsAndMoveByWholeCells) {
 TEST_F(ExitHoleTest, OneListedUnitOpensTheStairsForGood) {
   Ask(objCaneFresh, 2);
   Ask(objFocusLensBaked, 1);
-  const CLocal stairs = MakeHole();
+  const CLocal stairs = MakeHoleInRoom();
   game.Call("instance_create_depth", {Game_ToReal(game.Get(stairs, "x")) + 64, game.Get(stairs, "y"), 0, objPlayer});
   Carry(objCaneBaked, 3);
   Carry(objVisionRootFresh, 1);
@@ -229,7 +236,7 @@ TEST_F(ExitHoleTest, OneListedUnitOpensTheStairsForGood) {
 
 TEST_F(ExitHoleTest, ThePlayerOnTheStairsLeavesInTheStepTheyOpenAfterTheMusicStops) {
   Ask(objCaneFresh, 1);
-  const CLocal stairs = MakeHole();
+  const CLocal stairs = MakeHoleInRoom();
   game.Call("instance_create_depth", {game.Get(stairs, "x"), game.Get(stairs, "y"), 0, objPlayer});
   game.RunFrames(2);
   EXPECT_EQ(Room(), rmMainMenu) << "closed stairs do nothing";

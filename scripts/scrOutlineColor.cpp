@@ -1,0 +1,50 @@
+// The script file scrOutlineColor: the colour-outline shader made current
+// for the next draw. First form: the shader and its two uniforms; the
+// caller draws and resets the shader itself.
+#include "scripts/Game_Code.h"
+
+QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrOutlineColor);
+QZ_SCRIPT(vrs_Script_SetColorOutlineShader);
+QZ_FUNCTION(fn_shader_get_uniform, "shader_get_uniform");
+QZ_FUNCTION(fn_shader_set, "shader_set");
+QZ_FUNCTION(fn_shader_set_uniform_f, "shader_set_uniform_f");
+QZ_FUNCTION(fn_texture_get_texel_width, "texture_get_texel_width");
+QZ_FUNCTION(fn_texture_get_texel_height, "texture_get_texel_height");
+QZ_FUNCTION(fn_colour_get_red, "colour_get_red");
+QZ_FUNCTION(fn_colour_get_green, "colour_get_green");
+QZ_FUNCTION(fn_colour_get_blue, "colour_get_blue");
+QZ_VARIABLE(var_SetColorOutlineShader, "SetColorOutlineShader");
+QZ_VARIABLE(var_u_texelSize, "u_texelSize");
+QZ_VARIABLE(var_u_color, "u_color");
+
+RValue* vrs_GlobalScript_scrOutlineColor(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
+                                         RValue** args) {
+  CGameFrame g("vrs_GlobalScript_scrOutlineColor", self, other, result, argc, args);
+  g.Line(1);
+  Game_SetGlobal(var_SetColorOutlineShader, g.Method(vrs_Script_SetColorOutlineShader, g_GlobalObject));
+  return g.Return();
+}
+
+// SetColorOutlineShader(texture, colour): the texel size of the texture and
+// the colour's components over 256 (no alpha); the uniforms are looked up
+// on the first call of the run.
+RValue* vrs_Script_SetColorOutlineShader(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
+                                         RValue** args) {
+  CGameFrame g("vrs_Script_SetColorOutlineShader", self, other, result, argc, args);
+  g.Line(2);
+  if (Game_IsUndefined(Game_Global(var_u_texelSize))) {
+    Game_SetGlobal(var_u_texelSize, g.Call(fn_shader_get_uniform, shOutline, "u_texelSize"));
+    Game_SetGlobal(var_u_color, g.Call(fn_shader_get_uniform, shOutline, "u_color"));
+  }
+  g.Line(7);
+  const CLocal texelWidth = g.Call(fn_texture_get_texel_width, g.Arg(0));
+  const CLocal texelHeight = g.Call(fn_texture_get_texel_height, g.Arg(0));
+  const double colour = Game_ToInt(g.Arg(1));
+  const double red = g.Real(fn_colour_get_red, colour) / 256, green = g.Real(fn_colour_get_green, colour) / 256,
+               blue = g.Real(fn_colour_get_blue, colour) / 256;
+  g.Line(12);
+  g.Call(fn_shader_set, shOutline);
+  g.Call(fn_shader_set_uniform_f, Game_Global(var_u_texelSize), texelWidth, texelHeight);
+  g.Call(fn_shader_set_uniform_f, Game_Global(var_u_color), red, green, blue);
+  return g.Return();
+}
