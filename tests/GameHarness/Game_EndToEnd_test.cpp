@@ -2,8 +2,8 @@
 // starts a run from the main menu, and a played-back input file presses
 // Space in each level and Enter on the first level's end; the probe leaves
 // each level at a fixed step. With the seed and the number of frames fixed,
-// two runs write the same debug output, and its levels' connection points
-// and the probe's room-start lines match the golden text.
+// two runs write the same levels' connection points and probe room-start
+// lines, and these match the golden text.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,17 +63,17 @@ class EndToEndTest : public testing::Test {
 TEST_F(EndToEndTest, TwoLevelsPlayTheSameEveryRunAndAsTheGoldenText) {
   const char* display = std::getenv("DISPLAY");
   QZ_SKIP_UNLESS(display && *display, "a display for the game's window" << Test_DisplayNote());
-  // The first level room starts at step 0 and is left at its step 300; the
-  // second starts once Enter is pressed after the level end's tally.
+  // The first level room starts at step 0 and is left at its step 300.
   // Space: the first level's clock starts; Enter after the tally: the next
   // level; Space in the second level.
   const std::string input = Input("wait:59\ndown:32\nup:32\nwait:637\ndown:13\nup:13\nwait:57\ndown:32\nup:32\n");
   int first = -1, second = -1;
   const std::string log = Play(input, 1300, &first);
   EXPECT_EQ(first, 0) << log;
-  EXPECT_EQ(Play(input, 1300, &second), log) << "a second run writes the same";
+  // Only the game's lines: the window system's (a focus change reported as
+  // a pause event) vary from run to run.
+  EXPECT_EQ(Traced(Play(input, 1300, &second)), Traced(log)) << "a second run writes the same";
   EXPECT_EQ(second, 0);
-
   Game_ExpectGolden(Traced(log), "probe_two_levels.txt");
 }
 
