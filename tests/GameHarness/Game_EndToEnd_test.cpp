@@ -39,9 +39,11 @@ class EndToEndTest : public testing::Test {
   }
 
   // The debug output (standard error) of one windowed run, and its status.
+  // Sound is mixed on the run's clock into a file, so that what has ended
+  // (the level's music) is the same in every run.
   std::string Play(const std::string& input, int frames, int* status) {
     const std::string command = "cd '" + m_folder +
-                                "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 QUILLORY_TEST_SEED=7"
+                                "' && SDL_AUDIODRIVER=dummy QUILLORY_AUDIO_WAV=run.wav ASAN_OPTIONS=detect_leaks=0 QUILLORY_TEST_SEED=7"
                                 " QUILLORY_TEST_FRAMES=" +
                                 std::to_string(frames) + " '" QZ_PROBE_GAME "' -game '" QZ_PROBE_DATA
                                 "' -playback '" + input + "' 2>&1 >/dev/null";
@@ -72,7 +74,8 @@ TEST_F(EndToEndTest, TwoLevelsPlayTheSameEveryRunAndAsTheGoldenText) {
   EXPECT_EQ(first, 0) << log;
   // Only the game's lines: the window system's (a focus change reported as
   // a pause event) vary from run to run.
-  EXPECT_EQ(Traced(Play(input, 1300, &second)), Traced(log)) << "a second run writes the same";
+  const std::string again = Play(input, 1300, &second);
+  EXPECT_EQ(Traced(again), Traced(log)) << "a second run writes the same\n" << log << "\n" << again;
   EXPECT_EQ(second, 0);
   Game_ExpectGolden(Traced(log), "probe_two_levels.txt");
 }

@@ -2,13 +2,14 @@
 // game. Placed in the first room and persistent, it starts a new run once
 // the main menu starts, leaves each level room at a fixed step of it, and
 // writes one line at every room start: the step, the room, the level, the
-// score and the time left.
+// score and the time left; and one at the game's end with its step.
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
 
 QZ_EVENT(vrs_Object_objRunProbe_Create_0);
 QZ_EVENT(vrs_Object_objRunProbe_Other_4);
 QZ_EVENT(vrs_Object_objRunProbe_Step_0);
+QZ_EVENT(vrs_Object_objRunProbe_Other_3);
 QZ_FUNCTION(fn_show_debug_message, "show_debug_message");
 QZ_FUNCTION(fn_room_get_name, "room_get_name");
 QZ_FUNCTION(fn_instance_exists, "instance_exists");
@@ -54,4 +55,9 @@ void vrs_Object_objRunProbe_Step_0(QZObjectBase* self, QZObjectBase* other) {
   g.Set(var_stepsInRoom, steps);
   g.Set(var_steps, Game_ToReal(g.Get(var_steps)) + 1);
   if (InRoom(rmLevel) && steps == kExitStep) g.Call(fn_ExitLevel);
+}
+
+void vrs_Object_objRunProbe_Other_3(QZObjectBase* self, QZObjectBase* other) {
+  CGameFrame g("vrs_Object_objRunProbe_Other_3", self, other);
+  g.Call(fn_show_debug_message, ("probe: step " + Game_Text(g.Get(var_steps)) + " game end").c_str());
 }
