@@ -65,8 +65,8 @@ typedef struct RunnerInterface {
   int64_t (*RValue_ToInt64)(RValue* value);                                    /* 20 */
   int32_t (*RValue_ToInt32)(RValue* value);                                    /* 21 */
   uint32_t (*RValue_Hash)(RValue* value);                                      /* 22 */
-  void (*Variable_SetSlotValue)(int32_t slot, RValue* value, void* self, int32_t array_index);        /* 23 */
-  bool (*Variable_GetSlotValue)(RValue* out, int32_t slot, void* self, int32_t array_index, bool make_reference,
+  void (*Variable_SetSlotValue)(RValue* slot, RValue* value, void* self, int32_t array_index);         /* 23 */
+  bool (*Variable_GetSlotValue)(RValue* out, RValue* slot, void* self, int32_t array_index, bool make_reference,
                                 bool grow);                                    /* 24 */
   void (*RValue_CopyOver)(RValue* destination, RValue* source);                /* 25 */
   int32_t (*RValue_GetKind)(RValue* value);                                    /* 26 */
