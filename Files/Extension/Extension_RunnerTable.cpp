@@ -175,7 +175,10 @@ void PostWithBuffer(int32_t map, int32_t buffer, int32_t eventNumber) {
 }
 void PostEvent(int32_t map, int32_t eventNumber) { AsyncEvent_Post(map, eventNumber); }
 
+// The buffer table's lock exists once a buffer was made; before, no id
+// names a buffer.
 bool BufferGetContent(int32_t id, void** block, int32_t* size) {
+  if (!g_pBufferMutex) return false;
   MutexLock lock(*g_pBufferMutex);
   IBuffer* buffer = Buffer_Get(id);
   if (!buffer || !block || !size) return false;
@@ -191,6 +194,7 @@ bool BufferGetContent(int32_t id, void** block, int32_t* size) {
 }
 
 int32_t BufferWriteContent(int32_t id, int32_t offset, const void* source, int32_t size, bool grow, bool wrap) {
+  if (!g_pBufferMutex) return -1;
   MutexLock lock(*g_pBufferMutex);
   IBuffer* buffer = Buffer_Get(id);
   if (!buffer) return -1;

@@ -9,6 +9,8 @@
 
 #include "Extension/ExtensionTest.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Runner/Runner_Options.h"
+#include "Files/Support/IniFile.h"
 
 namespace {
 // Script values for a call; strings released at the end.
@@ -250,4 +252,15 @@ TEST_F(ExtensionTest, TheBuiltinsCheckTheirArguments) {
       {"external_call(0, 1, 2, 3, 4, 5)", "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(Eval_Text(c.call), c.text) << c.call;
+}
+
+TEST_F(ExtensionTest, AnExtensionsOptionsComeFromTheOptionsFile) {
+  Options_SetIni(new IniFile(IniFile::FromText("[myext]\nkey=value\n")));
+  EXPECT_EQ(Eval_Text("extension_get_string(\"myext\", \"key\")"), "value");
+  EXPECT_EQ(Eval_Text("extension_get_string(\"myext\", \"other\")"), "<none>");
+  EXPECT_EQ(Eval_Text("extension_get_string(\"else\", \"key\")"),
+            "error: extension_get_string() - Extension not found, extension name not listed with options");
+  Options_SetIni(nullptr);
+  EXPECT_EQ(Eval_Text("extension_get_string(\"myext\", \"key\")"),
+            "error: extension_get_string() - Extension not found, extension name not listed with options");
 }

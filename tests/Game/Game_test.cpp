@@ -7,6 +7,7 @@
 // included.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -82,9 +83,9 @@ class GameTest : public ProcessTest {
            Object("objTimed", {{0, 0, "vrs_Object_objTimed_Create_0"}, {3, 0, "vrs_Object_objTimed_Step_0"}}) +
            ", " +
            Object("objSeeded", {{0, 0, "vrs_Object_objSeeded_Create_0"}, {3, 0, "vrs_Object_objSeeded_Step_0"}}) +
-           "]}";
+           ", " + Object("objExtension", {{0, 0, "vrs_Object_objExtension_Create_0"}}) + "]}";
   }
-  enum { LOGGER, GOTO, TICKER, CARRIER, ENDER, COUNTER, TIMED, SEEDED };
+  enum { LOGGER, GOTO, TICKER, CARRIER, ENDER, COUNTER, TIMED, SEEDED, EXTENSION };
 
   static std::string Instance(int object, int id, const std::string& extra = "") {
     return R"({"object": )" + std::to_string(object) + R"(, "id": )" + std::to_string(id) + extra + "}";
@@ -249,6 +250,22 @@ TEST_F(GameTest, CompiledNewLiteralsAndStaticsRunUnderTheRealRegistration) {
 // A time line runs for the instance that holds it from its first step:
 // each moment in the step its position reaches, as event 100000 with the
 // time line as the event object; the last one ends the game.
+// A package naming "qzext_test.dll" loads the library beside the game file
+// under its Linux name; its start function runs before the first room, and
+// compiled code calls its functions by name.
+TEST_F(GameTest, AnExtensionPackageLoadsBesideTheGameAndItsFunctionsAreCalledByName) {
+  std::filesystem::copy_file(QZEXT_TEST_LIBRARY, m_folder + "/libqzext_test.so");
+  const std::string extn = R"({"tag": "EXTN", "packages": [{"name": "fixture", "files": [
+      {"file": "qzext_test.dll", "init": "qzt_init", "final": "qzt_final", "functions": [
+        {"name": "ext_spell", "external": "qzt_d_sd", "id": 1, "return": 2, "args": [1, 2]},
+        {"name": "ext_log", "external": "qzt_log", "id": 2, "return": 1, "args": []},
+        {"name": "qzt_init", "external": "qzt_init", "id": 3, "return": 2, "args": []},
+        {"name": "qzt_final", "external": "qzt_final", "id": 4, "return": 2, "args": []}]}]}]}, )";
+  Write("game.win", Game(Instance(EXTENSION, 100001), "", 60, "", extn));
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-headless"}, false), 0) << Log();
+  ExpectInOrder(Log(), {"extension ext_spell: 34\n", "extension log: routines 1 ", ";table 648;init;\n"});
+}
+
 TEST_F(GameTest, ATimeLineRunsItsMomentsStepByStep) {
   const std::string moment = Code("vrs_Object_tlFixture_Moment");
   std::string moments;
