@@ -194,12 +194,18 @@ void DLL_Call(QZObjectBase* self, QZObjectBase* other, int index, int argc, RVal
   if (!d || !d->module || g_CommandLine.extensionCallsOff) return;
   if (d->exportKind == EXPORT_KIND_RUNNER) return CallRunnerSignature(*d, self, other, argc, args, result);
   if (argc != d->argumentCount) return;
-  double numbers[EXTENSION_ARGS_MAX + 1] = {};
-  const char* texts[EXTENSION_ARGS_MAX + 1] = {};
+  // A shape reads the first argc entries only, so only they are filled.
+  double numbers[EXTENSION_ARGS_MAX];
+  const char* texts[EXTENSION_ARGS_MAX];
   uint32_t textMask = 0;
   for (int i = 0; i < argc; ++i) {
     const uint32_t kind = RValue_Kind(&args[i]);
-    if (RValue_IsNumberKind(kind) || kind == RVK_BOOL) numbers[i] = Arg_GetReal(args, i);
+    numbers[i] = 0.0;
+    texts[i] = nullptr;
+    if (kind == RVK_REAL)
+      numbers[i] = args[i].real;
+    else if (RValue_IsIntegerKind(kind) || kind == RVK_BOOL)
+      numbers[i] = Arg_GetReal(args, i);
     if (kind == RVK_STRING) texts[i] = RValue_GetCString(&args[i]);
     if (kind == RVK_PTR) texts[i] = static_cast<const char*>(args[i].ptr);
     if (d->textFlags[i]) textMask |= 1u << i;
