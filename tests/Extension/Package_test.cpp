@@ -98,6 +98,7 @@ TEST_F(PackageTest, TheChunkBecomesPackagesFilesAndFunctions) {
 TEST_F(PackageTest, ChunksThatPointOutsideTheFileAreRefused) {
   const char* const cases[] = {
       R"({"tag": "EXTN", "count": 1000, "packages": []})",
+      R"({"tag": "EXTN", "packages": [{"name": "p", "files": [{"file": "f", "functions": [null]}]}]})",
       R"({"tag": "EXTN", "packages": [{"name": "p", "files": [{"file": "f", "functions": [
           {"name": "n", "id": 1, "args": [], "count": 1}]}], "count": 99999}]})",
   };

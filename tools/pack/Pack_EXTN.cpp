@@ -4,7 +4,8 @@
 // file: library name, finalisation and initialisation names, u32 kind, u32
 // function count and the offsets of its function records. A function:
 // name, u32 id, u32 kind, u32 return kind, entry-point name, u32 argument
-// count, that many u32 argument kinds. A text left out is offset 0.
+// count, that many u32 argument kinds. A text left out is offset 0, and
+// so is a null function (for malformed files).
 #include <json-c/json.h>
 
 #include <vector>
@@ -13,30 +14,6 @@
 #include "tools/pack/Pack_Json.h"
 
 namespace {
-
-// A count, then a table of that many offsets patched to the entries written
-// after it; null entries leave 0 unless `nullable` is false.
-bool EncodeList(CPackEncodeContext* ctx, json_object* d, const char* member, const char* what, bool nullable,
-                bool (*entry)(CPackEncodeContext*, json_object*, CPackChunk*), CPackChunk* c) {
-  std::vector<json_object*> items;
-  if (!PackJson_Array(ctx, d, member, &items)) return false;
-  uint32_t count = 0;  // "count" states another, to make malformed files
-  if (!PackJson_U32(ctx, d, "count", static_cast<uint32_t>(items.size()), &count)) return false;
-  c->U32(count);
-  const uint32_t table = c->Size();
-  c->Zeros(4 * items.size());
-  for (size_t i = 0; i < items.size(); ++i) {
-    json_object* item = items[i];
-    if (!item || json_object_is_type(item, json_type_null)) {
-      if (nullable) continue;
-      return Pack_Fail(ctx, std::string(what) + " is an object");
-    }
-    if (!json_object_is_type(item, json_type_object)) return Pack_Fail(ctx, std::string(what) + " is an object or null");
-    ctx->writer->AddPlaceRef(c->Index(), table + 4 * static_cast<uint32_t>(i), c->Here());
-    if (!entry(ctx, item, c)) return false;
-  }
-  return true;
-}
 
 bool EncodeFunction(CPackEncodeContext* ctx, json_object* f, CPackChunk* c) {
   int32_t id = 0, kind = 0, returnKind = 2;
@@ -60,18 +37,18 @@ bool EncodeFile(CPackEncodeContext* ctx, json_object* f, CPackChunk* c) {
       !PackJson_TextRef(ctx, f, "init", c) || !PackJson_I32(ctx, f, "kind", 0, &kind))
     return false;
   c->U32(static_cast<uint32_t>(kind));
-  return EncodeList(ctx, f, "functions", "an extension function", false, EncodeFunction, c);
+  return Pack_EncodeEntryList(ctx, f, "functions", "an extension function", EncodeFunction, c);
 }
 
 bool EncodePackage(CPackEncodeContext* ctx, json_object* p, CPackChunk* c) {
   if (!PackJson_TextRef(ctx, p, "name", c) || !PackJson_TextRef(ctx, p, "second", c) ||
       !PackJson_TextRef(ctx, p, "third", c))
     return false;
-  return EncodeList(ctx, p, "files", "an extension file", true, EncodeFile, c);
+  return Pack_EncodeEntryList(ctx, p, "files", "an extension file", EncodeFile, c);
 }
 
 bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
-  return EncodeList(ctx, d, "packages", "an extension package", true, EncodePackage, c);
+  return Pack_EncodeEntryList(ctx, d, "packages", "an extension package", EncodePackage, c);
 }
 
 // ---- dump ----
