@@ -138,7 +138,7 @@ TEST_F(PackageTest, TheLibraryGetsTheTableAfterItsRoutines) {
   ASSERT_TRUE(Extension_Prepare());
   // Defining the export as a function calls it with the four routines, and
   // so does defining it for the file; then the table follows.
-  EXPECT_EQ(Log().substr(Log().find(';', Log().find(';') + 1) + 1), "table 648;") << Log();
+  EXPECT_EQ(Log().substr(Log().find(';', Log().find(';') + 1) + 1), "table 648 null YWJj dup;") << Log();
   EXPECT_EQ(Log().rfind("routines 1 ", 0), 0u) << Log();
 }
 
@@ -174,7 +174,7 @@ TEST_F(PackageTest, StartAndEndFunctionsRunInPackageOrder) {
   ASSERT_TRUE(Extension_Prepare());
   EXPECT_TRUE(Extension_Initialize());
   EXPECT_TRUE(Extension_Finalize());
-  EXPECT_EQ(Log(), "routines 1 0;table 648;init;final;");
+  EXPECT_EQ(Log(), "routines 1 0;table 648 null YWJj dup;init;final;");
 }
 
 TEST_F(PackageTest, AMissingStartFunctionIsARunTimeError) {

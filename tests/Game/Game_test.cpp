@@ -247,12 +247,11 @@ TEST_F(GameTest, CompiledNewLiteralsAndStaticsRunUnderTheRealRegistration) {
                         "counters 3 and 4, made 2\n"});
 }
 
-// A time line runs for the instance that holds it from its first step:
-// each moment in the step its position reaches, as event 100000 with the
-// time line as the event object; the last one ends the game.
 // A package naming "qzext_test.dll" loads the library beside the game file
-// under its Linux name; its start function runs before the first room, and
-// compiled code calls its functions by name.
+// under its Linux name; its start function runs before the first room,
+// compiled code calls its functions by name, and the end of a run (here a
+// windowed one: a headless run ends without it) runs its finalisation
+// function.
 TEST_F(GameTest, AnExtensionPackageLoadsBesideTheGameAndItsFunctionsAreCalledByName) {
   std::filesystem::copy_file(QZEXT_TEST_LIBRARY, m_folder + "/libqzext_test.so");
   const std::string extn = R"({"tag": "EXTN", "packages": [{"name": "fixture", "files": [
@@ -263,9 +262,19 @@ TEST_F(GameTest, AnExtensionPackageLoadsBesideTheGameAndItsFunctionsAreCalledByN
         {"name": "qzt_final", "external": "qzt_final", "id": 4, "return": 2, "args": []}]}]}]}, )";
   Write("game.win", Game(Instance(EXTENSION, 100001), "", 60, "", extn));
   EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-headless"}, false), 0) << Log();
-  ExpectInOrder(Log(), {"extension ext_spell: 34\n", "extension log: routines 1 ", ";table 648;init;\n"});
+  ExpectInOrder(Log(), {"extension ext_spell: 34\n", "extension log: routines 1 ", ";table 648 null YWJj dup;init;\n"});
+  // A windowed run ends through the loop's end of the run.
+  const std::string finalMarker = m_folder + "/finalised";
+  EXPECT_EQ(Run(QZ_FIXTURE_GAME, {"-game", m_folder + "/game.win"}, "/",
+                {"ASAN_OPTIONS=detect_leaks=0", "QZEXT_FINAL=" + finalMarker}),
+            0)
+      << Log();
+  EXPECT_TRUE(std::filesystem::exists(finalMarker));
 }
 
+// A time line runs for the instance that holds it from its first step:
+// each moment in the step its position reaches, as event 100000 with the
+// time line as the event object; the last one ends the game.
 TEST_F(GameTest, ATimeLineRunsItsMomentsStepByStep) {
   const std::string moment = Code("vrs_Object_tlFixture_Moment");
   std::string moments;

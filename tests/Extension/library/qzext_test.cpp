@@ -2,8 +2,8 @@
 // each answering a number that spells its arguments in order (a digit per
 // argument: a number's value, a text's first character), as a double or as
 // its decimal text; an export with the runner's builtin signature; a
-// "RegisterCallbacks" that logs both of its calls; initialisation and
-// finalisation functions. Loading it writes the file named by QZEXT_MARKER.
+// "RegisterCallbacks" that logs both of its calls and uses the table;
+// initialisation and finalisation functions. Loading it writes the file named by QZEXT_MARKER.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,8 +143,12 @@ QZ_EXPORT double qzt_init() {
   g_log += "init;";
   return 1;
 }
+// Also writes the file named by QZEXT_FINAL, for a run whose log is gone.
 QZ_EXPORT double qzt_final() {
   g_log += "final;";
+  if (const char* marker = std::getenv("QZEXT_FINAL"); marker && *marker) {
+    if (std::FILE* f = std::fopen(marker, "w")) std::fclose(f);
+  }
   return 1;
 }
 
@@ -160,7 +164,14 @@ QZ_EXPORT void RegisterCallbacks(void* first, void* second, void* third, void* f
     addText(map, "text", "t");
     std::snprintf(line, sizeof line, "routines %d %d;", first != nullptr, map);
   } else {
-    std::snprintf(line, sizeof line, "table %zu;", reinterpret_cast<size_t>(second));
+    // The table: its size, the null entry, and two entries at work.
+    const auto* table = static_cast<const RunnerInterface*>(first);
+    char encoded[16] = "";
+    table->ExtInterface_Base64Encode("abc", 3, encoded, sizeof encoded);
+    char* copy = table->String_Duplicate("dup");
+    std::snprintf(line, sizeof line, "table %zu %s %s %s;", reinterpret_cast<size_t>(second),
+                  table->unused31 ? "set" : "null", encoded, copy);
+    table->Code_Free(copy);
   }
   g_log += line;
 }
