@@ -3,6 +3,7 @@
 // and the guard that keeps run-time errors out of a library's frames.
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "Extension/ExtensionTest.h"
 #include "Files/Buffer/Buffer_Manager.h"
@@ -12,6 +13,7 @@
 #include "Files/Extension/Extension_Interface.h"
 #include "Files/Extension/Extension_RunnerTable.h"
 #include "Files/Networking/Async_Event.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/StringList.h"
 
 namespace {
@@ -128,4 +130,38 @@ TEST_F(ExtensionTest, ErrorsInsideALibrarysCallAreRaisedWhenItReturns) {
   } catch (const QZVRSException& e) {
     EXPECT_NE(std::string(e.Message()).find("first 1"), std::string::npos) << e.Message();
   }
+}
+
+TEST_F(ExtensionTest, SpriteAndPathEntriesKeepTheirArgumentsInPlace) {
+  RunnerInterface* t = ExtInterface_GetTable();
+  int32_t sprite = -1;
+  // x origin 1, y origin 2, 3 frames, flags 4: the record reads {index, frames, x, y, flags}.
+  auto* record = static_cast<CSpriteExtensionRecord*>(t->ExtInterface_SpriteAdd(&sprite, 1, 2, 3, 4));
+  ASSERT_NE(record, nullptr);
+  EXPECT_GE(sprite, 0);
+  EXPECT_EQ(record->index, sprite);
+  EXPECT_EQ(record->values[0], 3);
+  EXPECT_EQ(record->values[1], 1);
+  EXPECT_EQ(record->values[2], 2);
+  EXPECT_EQ(record->values[3], 4);
+  delete record;
+  Sprite_FreeAll();
+  // The library's buffer size is the one the path must fit.
+  char path[8];
+  EXPECT_FALSE(t->ExtInterface_ResolveReadPath(path, sizeof path, "a_rather_long_name.txt"));
+  char wide[1024];
+  ASSERT_TRUE(t->ExtInterface_ResolveReadPath(wide, sizeof wide, "a_rather_long_name.txt"));
+  EXPECT_EQ(std::string(wide), m_game + "/a_rather_long_name.txt");
+}
+
+TEST_F(ExtensionTest, ALibrarysThreadOpensPathsUpWhileTheResolversRead) {
+  RunnerInterface* t = ExtInterface_GetTable();
+  std::thread library([t] {
+    for (int i = 0; i < 200; ++i) t->ExtInterface_AllowReadFile(("/qz/thread/" + std::to_string(i)).c_str());
+  });
+  char out[1024];
+  for (int i = 0; i < 200; ++i) File_ResolveReadPath(out, sizeof out, "/qz/thread/7");
+  library.join();
+  EXPECT_TRUE(File_ResolveReadPath(out, sizeof out, "/qz/thread/7"));
+  StringList_Free(&g_ReadAllowList);
 }
