@@ -241,7 +241,12 @@ int DLL_GetDefinitionCount() { return static_cast<int>(s_definitions.size()); }
 
 void DLL_FreeAll() {
   for (CLibraryDefinition* d : s_definitions) {
-    if (d->module && DLL_Free(d->path.c_str()) == 0) d->module = nullptr;
+    void* module = d->module;
+    if (!module) continue;
+    // One open per library key, as DLL_Free closes it.
+    LinuxLibrary_Close(module);
+    for (CLibraryDefinition* other : s_definitions)
+      if (other->module == module && other->path == d->path) other->module = nullptr;
   }
   for (CLibraryDefinition* d : s_definitions) delete d;
   s_definitions.clear();
