@@ -272,6 +272,21 @@ TEST_F(GameTest, AnExtensionPackageLoadsBesideTheGameAndItsFunctionsAreCalledByN
   EXPECT_TRUE(std::filesystem::exists(finalMarker));
 }
 
+// A start function's name that also names a script ("vrs_Script_" + name)
+// runs the script, not the package's function of that name.
+TEST_F(GameTest, AScriptOfTheStartFunctionsNameRunsInItsPlace) {
+  std::filesystem::copy_file(QZEXT_TEST_LIBRARY, m_folder + "/libqzext_test.so");
+  const std::string chunks = R"({"tag": "SCPT", "scripts": [{"name": "vrs_Script_ext_start", "code": )" +
+                             Code("vrs_Script_ext_start") + R"(}]}, {"tag": "EXTN", "packages": [{"name": "p", "files": [
+      {"file": "qzext_test.dll", "init": "ext_start", "functions": [
+        {"name": "ext_start", "external": "qzt_init", "id": 1, "return": 2, "args": []},
+        {"name": "ext_spell", "external": "qzt_d_sd", "id": 2, "return": 2, "args": [1, 2]},
+        {"name": "ext_log", "external": "qzt_log", "id": 3, "return": 1, "args": []}]}]}]}, )";
+  Write("game.win", Game(Instance(EXTENSION, 100001), "", 60, "", chunks));
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-headless"}, false), 0) << Log();
+  ExpectInOrder(Log(), {"script ext_start runs\n", "extension ext_spell: 34\n", ";table 648 null YWJj dup;\n"});
+}
+
 // A time line runs for the instance that holds it from its first step:
 // each moment in the step its position reaches, as event 100000 with the
 // time line as the event object; the last one ends the game.
