@@ -56,30 +56,28 @@ std::vector<std::string> Candidates(const char* library) {
 }
 
 // Loads the first candidate found at the read location, else, for a bare
-// name, the first the system search finds. Null with a console line.
+// name, the first the system search finds. Null with a console line whose
+// code says why: ENOENT nothing found, ENOEXEC a file found did not load,
+// EACCES the read location refuses the name.
 void* LoadLibrary(const char* library, const std::string& key) {
   const std::vector<std::string> names = Candidates(library);
-  int code = ENOENT;
-  const char* reason = "";
-  std::string reasonText;
+  char path[kLibraryPathCapacity];
+  int code = File_ResolveReadPath(path, sizeof path, library) ? ENOENT : EACCES;
+  std::string reason;
   for (const std::string& name : names) {
-    char path[kLibraryPathCapacity];
     if (!File_ExistsAtReadPath(name.c_str()) || !File_ResolveReadPath(path, sizeof path, name.c_str())) continue;
     if (void* module = LinuxLibrary_Open(path)) return module;
     code = ENOEXEC;
-    reasonText = LinuxLibrary_Error();
+    reason = LinuxLibrary_Error();
   }
   if (IsBareName(library) && !std::strstr(library, "..")) {
     for (const std::string& name : names) {
       if (void* module = LinuxLibrary_Open(name.c_str())) return module;
-      if (reasonText.empty()) reasonText = LinuxLibrary_Error();
+      if (reason.empty()) reason = LinuxLibrary_Error();
     }
-  } else if (reasonText.empty()) {
-    code = EACCES;
   }
-  reason = reasonText.c_str();
   g_DebugConsole->Output("LoadLibraryW %s failed with error code %d\n", key.c_str(), code);
-  if (*reason) g_DebugConsole->Output("  %s\n", reason);
+  if (!reason.empty()) g_DebugConsole->Output("  %s\n", reason.c_str());
   return nullptr;
 }
 

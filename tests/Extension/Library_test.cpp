@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -220,12 +221,18 @@ TEST_F(ExtensionTest, LibrariesLoadOnlyFromTheGameFolderOrTheSystemSearch) {
   setenv("QZEXT_MARKER", marker.c_str(), 1);
   CopyLibrary(m_save + "/libsaved.so");
   CopyLibrary(m_root + "/elsewhere/libqzext_test.so");
-  const std::string elsewhere = m_root + "/elsewhere/libqzext_test.so";
-  for (const std::string& name : {std::string("libsaved.so"), std::string("saved.dll"), elsewhere,
-                                  std::string("../elsewhere/libqzext_test.so")}) {
-    EXPECT_EQ(DLL_Define(name.c_str(), "qzt_d_", 0, 0, nullptr, false), -1) << name;
-    EXPECT_NE(TakeDebug().find("LoadLibraryW"), std::string::npos) << name;
-    EXPECT_FALSE(std::filesystem::exists(marker)) << name << " ran code";
+  std::ofstream(m_game + "/libjunk.so") << "not a library";
+  struct Case {
+    std::string name;
+    int code;  // of the console line: ENOENT, EACCES (refused), ENOEXEC (found, not loaded)
+  } cases[] = {
+      {"libsaved.so", 2}, {"saved.dll", 2}, {m_root + "/elsewhere/libqzext_test.so", 13},
+      {"../elsewhere/libqzext_test.so", 13}, {"libjunk.so", 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DLL_Define(c.name.c_str(), "qzt_d_", 0, 0, nullptr, false), -1) << c.name;
+    EXPECT_NE(TakeDebug().find("failed with error code " + std::to_string(c.code) + "\n"), std::string::npos) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(marker)) << c.name << " ran code";
   }
   ASSERT_GE(Define("qzt_d_"), 0);  // the game's own copy loads and runs its constructor
   EXPECT_TRUE(std::filesystem::exists(marker));
