@@ -46,11 +46,12 @@ std::vector<std::string> Candidates(const char* library) {
   const char* dot = std::strchr(file, '.');
   if (!dot) return names;
   const std::string base(file, dot - file);
-  static const char* const kForms[] = {"%s.so",     "lib%s.so",     "%s_x64.so",   "lib%s_x64.so", "%s_arm.so",
-                                       "lib%s_arm.so", "%s_arm64.so", "lib%s_arm64.so"};
+  static const char* const kForms[] = {"%s.so",     "lib%s.so",     "%s_x64.so",   "lib%s_x64.so",
+                                       "%s_arm.so", "lib%s_arm.so", "%s_arm64.so", "lib%s_arm64.so"};
   for (const char* form : kForms) {
     char name[kLibraryPathCapacity];
-    if (std::snprintf(name, sizeof name, form, base.c_str()) < static_cast<int>(sizeof name)) names.push_back(folder + name);
+    if (std::snprintf(name, sizeof name, form, base.c_str()) < static_cast<int>(sizeof name))
+      names.push_back(folder + name);
   }
   return names;
 }
@@ -154,9 +155,8 @@ int DLL_Define(const char* library, const char* entry, int /*convention*/, int a
   if (std::strstr(entry, "RegisterCallbacks")) {
     void* routines[4];
     ExtInterface_GetCallbackRoutines(routines);
-    ExtInterface_CallGuarded([&] {
-      reinterpret_cast<RegisterRoutines>(d->address)(routines[0], routines[1], routines[2], routines[3]);
-    });
+    ExtInterface_CallGuarded(
+        [&] { reinterpret_cast<RegisterRoutines>(d->address)(routines[0], routines[1], routines[2], routines[3]); });
   }
   return index;
 }
@@ -178,7 +178,8 @@ void CallRunnerSignature(const CLibraryDefinition& d, QZObjectBase* self, QZObje
 
 void StoreText(RValue* result, const char* text) {
   if (text && strnlen(text, TEXT_MAX_BYTES + 1) > TEXT_MAX_BYTES) {
-    g_DebugConsole->Output("DLL_Call :: a text result is longer than %lld bytes\n", static_cast<long long>(TEXT_MAX_BYTES));
+    g_DebugConsole->Output("DLL_Call :: a text result is longer than %lld bytes\n",
+                           static_cast<long long>(TEXT_MAX_BYTES));
     text = "";
   }
   RValue_SetString(result, text);

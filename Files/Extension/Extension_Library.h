@@ -30,9 +30,9 @@ enum EExportKind {
 };
 
 struct CLibraryDefinition {
-  std::string path;   // the library name resolved as DLL_Define resolves it
-  void* module;       // null once the library was freed
-  std::string name;   // the entry point's name as given
+  std::string path;  // the library name resolved as DLL_Define resolves it
+  void* module;      // null once the library was freed
+  std::string name;  // the entry point's name as given
   void* address;
   int exportKind;
   int argumentCount;

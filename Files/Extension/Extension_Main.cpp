@@ -13,10 +13,10 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
-#include "Files/GC/GC.h"
 #include "Files/Extension/Extension_Class.h"
 #include "Files/Extension/Extension_Library.h"
 #include "Files/Extension/Extension_RunnerTable.h"
+#include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Runner/Runner_GameFile.h"
@@ -114,8 +114,8 @@ bool IdInRange(int32_t id) { return id >= 1 && id <= EXTENSION_ID_MAX; }
 void DefineFunction(CExtensionPackage* package, const CExtensionFile& file, CExtensionFunction* f) {
   f->owner = package;
   if (!IdInRange(f->id)) {
-    g_DebugConsole->Output("Extension function %s has the id %d, outside 1..%d: it cannot be called\n",
-                           f->name.c_str(), f->id, EXTENSION_ID_MAX);
+    g_DebugConsole->Output("Extension function %s has the id %d, outside 1..%d: it cannot be called\n", f->name.c_str(),
+                           f->id, EXTENSION_ID_MAX);
     return;
   }
   int textFlags[17] = {};

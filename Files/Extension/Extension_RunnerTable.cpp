@@ -198,8 +198,8 @@ int32_t BufferWriteContent(int32_t id, int32_t offset, const void* source, int32
   MutexLock lock(*g_pBufferMutex);
   IBuffer* buffer = Buffer_Get(id);
   if (!buffer) return -1;
-  return static_cast<int32_t>(IBuffer_CopyIn(buffer, static_cast<const uint8_t*>(source), size, 0, size, offset,
-                                             grow, wrap, false));
+  return static_cast<int32_t>(
+      IBuffer_CopyIn(buffer, static_cast<const uint8_t*>(source), size, 0, size, offset, grow, wrap, false));
 }
 
 void MapAddList(int32_t map, const char* key, int32_t list) { DSMap_AddList(map, key, list); }

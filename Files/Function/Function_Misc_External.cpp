@@ -15,7 +15,8 @@ namespace {
 QZ_BUILTIN(F_external_define) {
   RValue_SetReal(&result, -1);
   const int count = argc >= 5 ? Arg_GetInt32(args, 4) : -1;
-  if (argc < 5 || count < 0 || argc - 5 != count) return RuntimeError_Show("Wrong number of arguments to external_define()");
+  if (argc < 5 || count < 0 || argc - 5 != count)
+    return RuntimeError_Show("Wrong number of arguments to external_define()");
   if (count > 16) return RuntimeError_Show("DLL functions can have at most 16 arguments");
   int textFlags[16] = {};
   for (int i = 0; i < count; ++i) {
@@ -24,8 +25,8 @@ QZ_BUILTIN(F_external_define) {
       return RuntimeError_Show("DLL functions with more than 4 arguments cannot have string arguments");
     textFlags[i] = kind == 1;
   }
-  const int index = DLL_Define(Arg_GetString(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2), count,
-                               textFlags, Arg_GetInt32(args, 3) == 1);
+  const int index = DLL_Define(Arg_GetString(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2), count, textFlags,
+                               Arg_GetInt32(args, 3) == 1);
   if (index < 0) return RuntimeError_Show("Error defining an external function.");
   RValue_SetReal(&result, index);
 }

@@ -100,12 +100,11 @@ TEST_F(ExtensionTest, ALibraryNameFindsItsAlternativeFileNamesBesideTheGame) {
     const char* name;
     bool loads;
   } cases[] = {
-      {"libqzext_test.so", true},       // the name itself
-      {"qzext_test.dll", true},         // "lib%s.so" of the part before the first '.'
-      {"qzext_test.a.b", true},
-      {"sub/qzext_test.dll", true},     // "%s_x64.so" in the name's folder
-      {"qzext_test", false},            // no '.': no alternatives
-      {"sub/libqzext_test.so", false},  // not there, and not a bare name
+      {"libqzext_test.so", true},                                     // the name itself
+      {"qzext_test.dll", true},                                       // "lib%s.so" of the part before the first '.'
+      {"qzext_test.a.b", true},        {"sub/qzext_test.dll", true},  // "%s_x64.so" in the name's folder
+      {"qzext_test", false},                                          // no '.': no alternatives
+      {"sub/libqzext_test.so", false},                                // not there, and not a bare name
   };
   for (const Case& c : cases) {
     const int index = DLL_Define(c.name, "qzt_d_d", 0, 1, nullptr, false);
@@ -133,8 +132,9 @@ TEST_F(ExtensionTest, DefinitionsAreRefusedForTooManyOrMixedArguments) {
   int texts[16] = {};
   texts[4] = 1;
   EXPECT_EQ(Define("qzt_d_ddddd", 17), -1);
-  EXPECT_NE(TakeDebug().find("ERROR :: DLL_Define :: function qzt_d_ddddd has too many parameters (limit 16) - has 17\n"),
-            std::string::npos);
+  EXPECT_NE(
+      TakeDebug().find("ERROR :: DLL_Define :: function qzt_d_ddddd has too many parameters (limit 16) - has 17\n"),
+      std::string::npos);
   EXPECT_EQ(Define("qzt_d_ddddd", 5, texts), -1);
   EXPECT_NE(TakeDebug().find("function qzt_d_ddddd has more than 4 parameters and they are not all numbers\n"),
             std::string::npos);
@@ -226,8 +226,11 @@ TEST_F(ExtensionTest, LibrariesLoadOnlyFromTheGameFolderOrTheSystemSearch) {
     std::string name;
     int code;  // of the console line: ENOENT, EACCES (refused), ENOEXEC (found, not loaded)
   } cases[] = {
-      {"libsaved.so", 2}, {"saved.dll", 2}, {m_root + "/elsewhere/libqzext_test.so", 13},
-      {"../elsewhere/libqzext_test.so", 13}, {"libjunk.so", 8},
+      {"libsaved.so", 2},
+      {"saved.dll", 2},
+      {m_root + "/elsewhere/libqzext_test.so", 13},
+      {"../elsewhere/libqzext_test.so", 13},
+      {"libjunk.so", 8},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DLL_Define(c.name.c_str(), "qzt_d_", 0, 0, nullptr, false), -1) << c.name;
@@ -245,7 +248,8 @@ TEST_F(ExtensionTest, TheBuiltinsCheckTheirArguments) {
   } cases[] = {
       {"external_define(\"qzext_test.dll\", \"qzt_d_dd\", 0, 0, 2, 0)",
        "error: Wrong number of arguments to external_define()"},
-      {"external_define(\"qzext_test.dll\", \"qzt_d_dd\", 0, 0)", "error: Wrong number of arguments to external_define()"},
+      {"external_define(\"qzext_test.dll\", \"qzt_d_dd\", 0, 0)",
+       "error: Wrong number of arguments to external_define()"},
       {"external_define(\"a\", \"b\", 0, 0, 17, 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0)",
        "error: DLL functions can have at most 16 arguments"},
       {"external_define(\"a\", \"b\", 0, 0, 5, 0, 0, 1, 0, 0)",

@@ -19,8 +19,10 @@ namespace {
 std::string ExtnChunk(const std::string& name, const std::string& functions, const std::string& more = "",
                       const std::string& init = "", const std::string& final_ = "") {
   return R"({"tag": "EXTN", "packages": [{"name": ")" + name + R"(", "second": "s", "third": "t", "files": [
-      {"file": "qzext_test.dll", "kind": 1, "init": ")" + init + R"(", "final": ")" + final_ + R"(",
-       "functions": [)" + functions + "]}]}" + more + "]}";
+      {"file": "qzext_test.dll", "kind": 1, "init": ")" +
+         init + R"(", "final": ")" + final_ + R"(",
+       "functions": [)" +
+         functions + "]}]}" + more + "]}";
 }
 
 const char* const kFunctions = R"(
@@ -112,7 +114,7 @@ TEST_F(PackageTest, ChunksThatPointOutsideTheFileAreRefused) {
 TEST_F(PackageTest, PreparedFunctionsAreCalledByIdAndFoundByName) {
   ASSERT_TRUE(Load(ExtnChunk("pkg", kFunctions)));
   ASSERT_TRUE(Extension_Prepare());
-  EXPECT_EQ(CallId(1), "34");  // text then number, spelled in order
+  EXPECT_EQ(CallId(1), "34");         // text then number, spelled in order
   EXPECT_EQ(CallId(3, "x", 7), "7");  // a text where a number goes passes 0
   EXPECT_EQ(Extension_FindFunction("ext_text"), 3);
   EXPECT_EQ(Extension_FindFunction("EXT_TEXT"), -1);
@@ -133,8 +135,8 @@ TEST_F(PackageTest, PreparedFunctionsAreCalledByIdAndFoundByName) {
 }
 
 TEST_F(PackageTest, TheLibraryGetsTheTableAfterItsRoutines) {
-  ASSERT_TRUE(Load(ExtnChunk("pkg", std::string(kFunctions) +
-                                        R"(, {"name": "reg", "external": "RegisterCallbacks", "id": 7, "args": []})")));
+  ASSERT_TRUE(Load(ExtnChunk(
+      "pkg", std::string(kFunctions) + R"(, {"name": "reg", "external": "RegisterCallbacks", "id": 7, "args": []})")));
   ASSERT_TRUE(Extension_Prepare());
   // Defining the export as a function calls it with the four routines, and
   // so does defining it for the file; then the table follows.

@@ -44,7 +44,8 @@ TEST_F(ExtensionTest, Base64NeedsRoomForTheTextItsEndAndASpare) {
     int size;
     const char* text;  // null: refused
   } cases[] = {
-      {"", 4, ""}, {"", 3, nullptr}, {"abc", 8, "YWJj"}, {"abc", 7, nullptr}, {"abcd", 12, "YWJjZA=="}, {"abcd", 11, nullptr},
+      {"", 4, ""},         {"", 3, nullptr},         {"abc", 8, "YWJj"},
+      {"abc", 7, nullptr}, {"abcd", 12, "YWJjZA=="}, {"abcd", 11, nullptr},
   };
   for (const Case& c : cases) {
     char out[16];

@@ -71,19 +71,56 @@ QZ_EXPORT double qzt_d_ssds(const char* a0, const char* a1, double a2, const cha
 QZ_EXPORT double qzt_d_ddss(double a0, double a1, const char* a2, const char* a3) { return Spell(a0, a1, a2, a3); }
 QZ_EXPORT double qzt_d_sdss(const char* a0, double a1, const char* a2, const char* a3) { return Spell(a0, a1, a2, a3); }
 QZ_EXPORT double qzt_d_dsss(double a0, const char* a1, const char* a2, const char* a3) { return Spell(a0, a1, a2, a3); }
-QZ_EXPORT double qzt_d_ssss(const char* a0, const char* a1, const char* a2, const char* a3) { return Spell(a0, a1, a2, a3); }
-QZ_EXPORT double qzt_d_ddddd(double a0, double a1, double a2, double a3, double a4) { return Spell(a0, a1, a2, a3, a4); }
-QZ_EXPORT double qzt_d_dddddd(double a0, double a1, double a2, double a3, double a4, double a5) { return Spell(a0, a1, a2, a3, a4, a5); }
-QZ_EXPORT double qzt_d_ddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6) { return Spell(a0, a1, a2, a3, a4, a5, a6); }
-QZ_EXPORT double qzt_d_dddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7) { return Spell(a0, a1, a2, a3, a4, a5, a6, a7); }
-QZ_EXPORT double qzt_d_ddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8) { return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8); }
-QZ_EXPORT double qzt_d_dddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9) { return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9); }
-QZ_EXPORT double qzt_d_ddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10) { return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10); }
-QZ_EXPORT double qzt_d_dddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10, double a11) { return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11); }
-QZ_EXPORT double qzt_d_ddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10, double a11, double a12) { return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12); }
-QZ_EXPORT double qzt_d_dddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10, double a11, double a12, double a13) { return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13); }
-QZ_EXPORT double qzt_d_ddddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10, double a11, double a12, double a13, double a14) { return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14); }
-QZ_EXPORT double qzt_d_dddddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10, double a11, double a12, double a13, double a14, double a15) { return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15); }
+QZ_EXPORT double qzt_d_ssss(const char* a0, const char* a1, const char* a2, const char* a3) {
+  return Spell(a0, a1, a2, a3);
+}
+QZ_EXPORT double qzt_d_ddddd(double a0, double a1, double a2, double a3, double a4) {
+  return Spell(a0, a1, a2, a3, a4);
+}
+QZ_EXPORT double qzt_d_dddddd(double a0, double a1, double a2, double a3, double a4, double a5) {
+  return Spell(a0, a1, a2, a3, a4, a5);
+}
+QZ_EXPORT double qzt_d_ddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6) {
+  return Spell(a0, a1, a2, a3, a4, a5, a6);
+}
+QZ_EXPORT double qzt_d_dddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                double a7) {
+  return Spell(a0, a1, a2, a3, a4, a5, a6, a7);
+}
+QZ_EXPORT double qzt_d_ddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7,
+                                 double a8) {
+  return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8);
+}
+QZ_EXPORT double qzt_d_dddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                  double a7, double a8, double a9) {
+  return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+}
+QZ_EXPORT double qzt_d_ddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                   double a7, double a8, double a9, double a10) {
+  return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+}
+QZ_EXPORT double qzt_d_dddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                    double a7, double a8, double a9, double a10, double a11) {
+  return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
+}
+QZ_EXPORT double qzt_d_ddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                     double a7, double a8, double a9, double a10, double a11, double a12) {
+  return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12);
+}
+QZ_EXPORT double qzt_d_dddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                      double a7, double a8, double a9, double a10, double a11, double a12, double a13) {
+  return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13);
+}
+QZ_EXPORT double qzt_d_ddddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                       double a7, double a8, double a9, double a10, double a11, double a12, double a13,
+                                       double a14) {
+  return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14);
+}
+QZ_EXPORT double qzt_d_dddddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                        double a7, double a8, double a9, double a10, double a11, double a12, double a13,
+                                        double a14, double a15) {
+  return Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15);
+}
 QZ_EXPORT const char* qzt_s_(void) { return AsText(Spell()); }
 QZ_EXPORT const char* qzt_s_d(double a0) { return AsText(Spell(a0)); }
 QZ_EXPORT const char* qzt_s_s(const char* a0) { return AsText(Spell(a0)); }
@@ -100,33 +137,99 @@ QZ_EXPORT const char* qzt_s_sds(const char* a0, double a1, const char* a2) { ret
 QZ_EXPORT const char* qzt_s_dss(double a0, const char* a1, const char* a2) { return AsText(Spell(a0, a1, a2)); }
 QZ_EXPORT const char* qzt_s_sss(const char* a0, const char* a1, const char* a2) { return AsText(Spell(a0, a1, a2)); }
 QZ_EXPORT const char* qzt_s_dddd(double a0, double a1, double a2, double a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_sddd(const char* a0, double a1, double a2, double a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_dsdd(double a0, const char* a1, double a2, double a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_ssdd(const char* a0, const char* a1, double a2, double a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_ddsd(double a0, double a1, const char* a2, double a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_sdsd(const char* a0, double a1, const char* a2, double a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_dssd(double a0, const char* a1, const char* a2, double a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_sssd(const char* a0, const char* a1, const char* a2, double a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_ddds(double a0, double a1, double a2, const char* a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_sdds(const char* a0, double a1, double a2, const char* a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_dsds(double a0, const char* a1, double a2, const char* a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_ssds(const char* a0, const char* a1, double a2, const char* a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_ddss(double a0, double a1, const char* a2, const char* a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_sdss(const char* a0, double a1, const char* a2, const char* a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_dsss(double a0, const char* a1, const char* a2, const char* a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_ssss(const char* a0, const char* a1, const char* a2, const char* a3) { return AsText(Spell(a0, a1, a2, a3)); }
-QZ_EXPORT const char* qzt_s_ddddd(double a0, double a1, double a2, double a3, double a4) { return AsText(Spell(a0, a1, a2, a3, a4)); }
-QZ_EXPORT const char* qzt_s_dddddd(double a0, double a1, double a2, double a3, double a4, double a5) { return AsText(Spell(a0, a1, a2, a3, a4, a5)); }
-QZ_EXPORT const char* qzt_s_ddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6) { return AsText(Spell(a0, a1, a2, a3, a4, a5, a6)); }
-QZ_EXPORT const char* qzt_s_dddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7) { return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7)); }
-QZ_EXPORT const char* qzt_s_ddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8) { return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8)); }
-QZ_EXPORT const char* qzt_s_dddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9) { return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9)); }
-QZ_EXPORT const char* qzt_s_ddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10) { return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10)); }
-QZ_EXPORT const char* qzt_s_dddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10, double a11) { return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11)); }
-QZ_EXPORT const char* qzt_s_ddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10, double a11, double a12) { return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12)); }
-QZ_EXPORT const char* qzt_s_dddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10, double a11, double a12, double a13) { return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13)); }
-QZ_EXPORT const char* qzt_s_ddddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10, double a11, double a12, double a13, double a14) { return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14)); }
-QZ_EXPORT const char* qzt_s_dddddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6, double a7, double a8, double a9, double a10, double a11, double a12, double a13, double a14, double a15) { return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15)); }
+QZ_EXPORT const char* qzt_s_sddd(const char* a0, double a1, double a2, double a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_dsdd(double a0, const char* a1, double a2, double a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_ssdd(const char* a0, const char* a1, double a2, double a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_ddsd(double a0, double a1, const char* a2, double a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_sdsd(const char* a0, double a1, const char* a2, double a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_dssd(double a0, const char* a1, const char* a2, double a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_sssd(const char* a0, const char* a1, const char* a2, double a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_ddds(double a0, double a1, double a2, const char* a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_sdds(const char* a0, double a1, double a2, const char* a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_dsds(double a0, const char* a1, double a2, const char* a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_ssds(const char* a0, const char* a1, double a2, const char* a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_ddss(double a0, double a1, const char* a2, const char* a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_sdss(const char* a0, double a1, const char* a2, const char* a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_dsss(double a0, const char* a1, const char* a2, const char* a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_ssss(const char* a0, const char* a1, const char* a2, const char* a3) {
+  return AsText(Spell(a0, a1, a2, a3));
+}
+QZ_EXPORT const char* qzt_s_ddddd(double a0, double a1, double a2, double a3, double a4) {
+  return AsText(Spell(a0, a1, a2, a3, a4));
+}
+QZ_EXPORT const char* qzt_s_dddddd(double a0, double a1, double a2, double a3, double a4, double a5) {
+  return AsText(Spell(a0, a1, a2, a3, a4, a5));
+}
+QZ_EXPORT const char* qzt_s_ddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6) {
+  return AsText(Spell(a0, a1, a2, a3, a4, a5, a6));
+}
+QZ_EXPORT const char* qzt_s_dddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                     double a7) {
+  return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7));
+}
+QZ_EXPORT const char* qzt_s_ddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                      double a7, double a8) {
+  return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8));
+}
+QZ_EXPORT const char* qzt_s_dddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                       double a7, double a8, double a9) {
+  return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9));
+}
+QZ_EXPORT const char* qzt_s_ddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                        double a7, double a8, double a9, double a10) {
+  return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10));
+}
+QZ_EXPORT const char* qzt_s_dddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                         double a7, double a8, double a9, double a10, double a11) {
+  return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11));
+}
+QZ_EXPORT const char* qzt_s_ddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                          double a7, double a8, double a9, double a10, double a11, double a12) {
+  return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12));
+}
+QZ_EXPORT const char* qzt_s_dddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                           double a7, double a8, double a9, double a10, double a11, double a12,
+                                           double a13) {
+  return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13));
+}
+QZ_EXPORT const char* qzt_s_ddddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5, double a6,
+                                            double a7, double a8, double a9, double a10, double a11, double a12,
+                                            double a13, double a14) {
+  return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14));
+}
+QZ_EXPORT const char* qzt_s_dddddddddddddddd(double a0, double a1, double a2, double a3, double a4, double a5,
+                                             double a6, double a7, double a8, double a9, double a10, double a11,
+                                             double a12, double a13, double a14, double a15) {
+  return AsText(Spell(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15));
+}
 
 // The builtin signature: argc x 100 + how many of the 16 slots after the
 // given arguments read as unset, + the first argument's number.
@@ -175,4 +278,3 @@ QZ_EXPORT void RegisterCallbacks(void* first, void* second, void* third, void* f
   }
   g_log += line;
 }
-
