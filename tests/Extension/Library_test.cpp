@@ -166,6 +166,9 @@ TEST_F(ExtensionTest, FreeingUnbindsByTheDefinedNameAndARedefinitionBindsAgain) 
   EXPECT_EQ(DLL_GetDefinition(index)->module, nullptr);
   EXPECT_EQ(Call(index, arguments), "0");
   EXPECT_EQ(DLL_Free("qzext_test.dll"), 0);
+  // Another library's definition leaves the freed one unbound.
+  ASSERT_GE(DLL_Define("libm.so.6", "fabs", 0, 1, nullptr, false), 0);
+  EXPECT_EQ(DLL_GetDefinition(index)->module, nullptr);
   EXPECT_EQ(Define("qzt_d_d", 1), index);
   EXPECT_EQ(Call(index, arguments), "4");
 }

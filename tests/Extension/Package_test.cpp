@@ -97,6 +97,16 @@ TEST_F(PackageTest, TheChunkBecomesPackagesFilesAndFunctions) {
   EXPECT_EQ(fresh.name.rfind("temp", 0), 0u);
 }
 
+TEST_F(PackageTest, AnEmptyChunkPreparesNothing) {
+  ASSERT_TRUE(Load(R"({"tag": "EXTN", "packages": []})"));
+  EXPECT_EQ(Extension_GetPackageCount(), 0);
+  EXPECT_TRUE(Extension_Prepare());
+  EXPECT_EQ(DLL_GetDefinitionCount(), 0);
+  EXPECT_EQ(CallId(0), "(not called)");
+  EXPECT_EQ(CallId(1), "(not called)");
+  EXPECT_TRUE(Extension_Initialize());
+}
+
 TEST_F(PackageTest, ChunksThatPointOutsideTheFileAreRefused) {
   const char* const cases[] = {
       R"({"tag": "EXTN", "count": 1000, "packages": []})",
