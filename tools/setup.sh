@@ -20,6 +20,8 @@ PACKAGES=(
   unicode-data
   # tests and benchmarks (node: the reference the object runtime's conversions are compared with)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nodejs
+  # the native-call benchmark's peer
+  libffi-dev
   # the references of the regular expressions (pcre2test) and the Unicode property table (ICU)
   pcre2-utils libicu-dev
   # cross-checks of the dates and the zlib inflation; zip archives made and listed

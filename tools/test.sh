@@ -30,9 +30,10 @@ clang=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
 # The code that runs on more than one thread: the collector's worker, threads
 # and locks, the allocator, the data-structure lock, the frame mutex, the
 # audio device and streaming threads, the HTTP workers beside the sockets,
-# the collector's worker freeing a filter's work surface
-# (tests/CMakeLists.txt names the cases of each binary that use threads).
-tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame Audio Networking Effects)
+# the collector's worker freeing a filter's work surface, a native library's
+# thread opening paths up (tests/CMakeLists.txt names the cases of each
+# binary that use threads).
+tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame Audio Networking Effects Extension)
 
 build_normal() {
   # No debug information: nothing in this pass reads it.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Files/Extension/Extension_Functions.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

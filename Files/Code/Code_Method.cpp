@@ -147,7 +147,7 @@ RValue* Method_Call(QZObjectBase* self, QZObjectBase* other, RValue* result, int
   if (IsNumberKind(kind)) {
     int32_t index = RValue_ToInt32(callee);
     // A builtin's method value is unbound: it runs with the caller's self.
-    if (index >= 0 && index < g_BuiltinFunctions.count)
+    if ((index >= 0 && index < g_BuiltinFunctions.count) || index > FUNCTION_INDEX_EXTENSION_BASE)
       return Function_CallBuiltin(self, other, result, argc, index, args);
     CScript* script = index >= FUNCTION_INDEX_SCRIPT_BASE ? Script_Get(index - FUNCTION_INDEX_SCRIPT_BASE) : nullptr;
     if (script) return CallScript(script, self, other, result, argc, args);

@@ -10,6 +10,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"
@@ -71,6 +72,11 @@ RValue* Function_CallBuiltin(QZObjectBase* self, QZObjectBase* other, RValue* re
   // argument reaches the builtin as undefined, never as a freed string.
   RValue_SetUndefined(result);
   const BuiltinFunctionTable& table = g_BuiltinFunctions;
+  if (index > FUNCTION_INDEX_EXTENSION_BASE) {
+    CArgumentCopies copies(argc, args, 0);
+    if (Extension_CallFunction(self, other, index - FUNCTION_INDEX_EXTENSION_BASE, argc, copies.values(), result))
+      return result;
+  }
   // A name that did not resolve at load leaves -1; indexing with it would
   // read before the table.
   if (index < 0 || index >= table.count) {

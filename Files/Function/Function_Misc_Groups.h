@@ -12,6 +12,8 @@ CBuiltinGroup MiscBuiltins_Collector();  // the collector
 CBuiltinGroup MiscBuiltins_Dates();      // dates
 CBuiltinGroup MiscBuiltins_GameSpeed();  // the game speed
 CBuiltinGroup MiscBuiltins_Clipboard();  // the clipboard
+CBuiltinGroup MiscBuiltins_ExternalLibraries();  // native libraries; the window's handles
+CBuiltinGroup MiscBuiltins_Extensions();         // extension options
 
 // The native handles of the main window and the graphics device.
 QZ_BUILTIN(F_window_handle);

@@ -30,6 +30,9 @@ inline constexpr int64_t FILE_LOAD_MAX = 0x7FFFFFFF;
 // begins with their text, whole-name nodes the one path they hold.
 extern StringList g_ReadAllowList;
 extern StringList g_SaveAllowList;
+// Opens a path up (a prefix node, or a whole-name node) unless an entry of
+// that kind already covers it, under the lock the resolvers' walks take.
+void File_AllowPath(StringList* list, const char* path, bool prefix);
 
 // The read location in place of the game's folder (null or "" returns to
 // the game's folder), for tools and tests.

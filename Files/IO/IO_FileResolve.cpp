@@ -1,5 +1,6 @@
 // The two resolvers of file names and the allow lists they consult.
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "Files/Debug/Debug_Console.h"
@@ -13,6 +14,14 @@ StringList g_ReadAllowList = nullptr;
 StringList g_SaveAllowList = nullptr;
 
 namespace {
+
+// Native libraries may open paths up from their own threads.
+std::mutex s_allowListLock;
+
+bool AllowListMatch(const StringList& list, const char* path) {
+  std::lock_guard<std::mutex> hold(s_allowListLock);
+  return StringList_Match(list, path);
+}
 
 std::string s_readFolder;      // set by tools and tests
 std::string s_fixedGameFolder;  // set by File_InitLocations
@@ -159,7 +168,7 @@ bool File_ResolveReadPath(char* out, int capacity, const char* name) {
     case Found::None:
       break;
   }
-  if (SandboxOff() || StringList_Match(g_ReadAllowList, path.c_str())) return Deliver(out, capacity, path);
+  if (SandboxOff() || AllowListMatch(g_ReadAllowList, path.c_str())) return Deliver(out, capacity, path);
   return false;
 }
 
@@ -169,7 +178,7 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name) {
   if (!name || !*name) return false;
   const Locations at = CurrentLocations();
   const std::string path = FullPath(name, at.current);
-  const bool allowed = StringList_Match(g_SaveAllowList, path.c_str());
+  const bool allowed = AllowListMatch(g_SaveAllowList, path.c_str());
   // Inside S it stays, whatever C holds; inside C or W it moves under S.
   const Step steps[] = {{&at.save, nullptr}, {&at.current, &at.save}, {&at.working, &at.save}};
   std::string result;
@@ -185,4 +194,11 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name) {
   if (SandboxOff() || allowed) return Deliver(out, capacity, path);
   g_DebugConsole->Output("Error! not allowing file operation with filename '%s'.\n", path.c_str());
   return false;
+}
+
+void File_AllowPath(StringList* list, const char* path, bool prefix) {
+  if (!list || !path) return;
+  std::lock_guard<std::mutex> hold(s_allowListLock);
+  const bool covered = prefix ? StringList_MatchPrefix(*list, path) : StringList_Match(*list, path);
+  if (!covered) StringList_Push(list, path, prefix ? 1 : 0);
 }

@@ -9,6 +9,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -212,6 +213,7 @@ void Run_End() {
     const RunLoopHooks& hooks = Run_GetLoopHooks();
     hooks.endRoom(true);
     hooks.deleteRoomsInUse();
+    Extension_Finalize();
     Audio_StopAll(true);
     Window_SetCursor(0);
     GR_Text_ResetState();

@@ -17,6 +17,7 @@
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/IO/IO_Main.h"
@@ -329,6 +330,8 @@ void Run_StartFirstRoom() {
     GR_State_PopState();
     GR_State_PushState();
   }
+  // A failed extension start leaves the game without a room.
+  if (!Extension_Initialize()) return;
   ObjectLists_Build();
   if (!s_roomsInUse.empty()) Run_DeleteRoomsInUse();
   s_roomsInUse.assign(static_cast<size_t>(Room_Count() > 0 ? Room_Count() : 0), nullptr);

@@ -6,6 +6,7 @@
 
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_ByteReader.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
@@ -96,7 +97,7 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"GENL", CHUNK_READ_OLD_HEADER, GEN8_Load},
     {"OPTN", CHUNK_READ, Option_Load},
     {"LANG", CHUNK_READ, Language_Load},
-    {"EXTN", CHUNK_READ, nullptr},  // extensions
+    {"EXTN", CHUNK_READ, Extension_Load},
     {"SOND", CHUNK_READ, Audio_Load},
     {"AGRP", CHUNK_READ_WITH_AUDIO, AudioGroup_Load},
     {"SPRT", CHUNK_READ, Sprite_Load},
@@ -176,6 +177,7 @@ bool Code_FixUp(const uint8_t* payload, size_t length, uint8_t* image, size_t im
 }
 
 void Chunks_Reset() {
+  Extension_Free();
   s_gameEnd.clear();
   s_gameEndRun = false;
   Textures_Reset();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Entry.h"
@@ -304,14 +305,12 @@ bool Prepare(const char* announcement, bool (*step)(), const char* failure) {
   return false;
 }
 
-bool NothingToPrepare() { return true; }
-
 }  // namespace
 
 bool PrepareGame() {
   Audio_Init();
   Run_InitState();
-  return Prepare("Extension_Prepare() \n", NothingToPrepare, "Failed to prepare extension packages.") &&
+  return Prepare("Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages.") &&
          Prepare("Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants.") &&
          Prepare("Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts.") &&
          Prepare("TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines.") &&

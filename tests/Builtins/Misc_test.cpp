@@ -72,7 +72,6 @@ TEST_F(BuiltinTest, RunSwitchesChooseTheEntries) {
 
 TEST_F(BuiltinTest, ServicesNotYetInTheRunnerSaySo) {
   EXPECT_EQ(Error("gif_save(0, 'a.gif')"), "gif_save: not available in this runner yet");
-  EXPECT_EQ(Error("extension_get_string('a', 'b')"), "extension_get_string: not available in this runner yet");
 }
 
 TEST_F(BuiltinTest, DebugMessagesGoOutInPieces) {

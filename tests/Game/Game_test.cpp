@@ -7,6 +7,7 @@
 // included.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -82,9 +83,9 @@ class GameTest : public ProcessTest {
            Object("objTimed", {{0, 0, "vrs_Object_objTimed_Create_0"}, {3, 0, "vrs_Object_objTimed_Step_0"}}) +
            ", " +
            Object("objSeeded", {{0, 0, "vrs_Object_objSeeded_Create_0"}, {3, 0, "vrs_Object_objSeeded_Step_0"}}) +
-           "]}";
+           ", " + Object("objExtension", {{0, 0, "vrs_Object_objExtension_Create_0"}}) + "]}";
   }
-  enum { LOGGER, GOTO, TICKER, CARRIER, ENDER, COUNTER, TIMED, SEEDED };
+  enum { LOGGER, GOTO, TICKER, CARRIER, ENDER, COUNTER, TIMED, SEEDED, EXTENSION };
 
   static std::string Instance(int object, int id, const std::string& extra = "") {
     return R"({"object": )" + std::to_string(object) + R"(, "id": )" + std::to_string(id) + extra + "}";
@@ -244,6 +245,46 @@ TEST_F(GameTest, CompiledNewLiteralsAndStaticsRunUnderTheRealRegistration) {
   EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-headless"}, false), 0) << Log();
   ExpectInOrder(Log(), {"array literal length 3\n", "struct literal x 7, prototyped 1\n",
                         "counters 3 and 4, made 2\n"});
+}
+
+// A package naming "qzext_test.dll" loads the library beside the game file
+// under its Linux name; its start function runs before the first room,
+// compiled code calls its functions by name, and the end of a run (here a
+// windowed one: a headless run ends without it) runs its finalisation
+// function.
+TEST_F(GameTest, AnExtensionPackageLoadsBesideTheGameAndItsFunctionsAreCalledByName) {
+  std::filesystem::copy_file(QZEXT_TEST_LIBRARY, m_folder + "/libqzext_test.so");
+  const std::string extn = R"({"tag": "EXTN", "packages": [{"name": "fixture", "files": [
+      {"file": "qzext_test.dll", "init": "qzt_init", "final": "qzt_final", "functions": [
+        {"name": "ext_spell", "external": "qzt_d_sd", "id": 1, "return": 2, "args": [1, 2]},
+        {"name": "ext_log", "external": "qzt_log", "id": 2, "return": 1, "args": []},
+        {"name": "qzt_init", "external": "qzt_init", "id": 3, "return": 2, "args": []},
+        {"name": "qzt_final", "external": "qzt_final", "id": 4, "return": 2, "args": []}]}]}]}, )";
+  Write("game.win", Game(Instance(EXTENSION, 100001), "", 60, "", extn));
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-headless"}, false), 0) << Log();
+  ExpectInOrder(Log(), {"extension ext_spell: 34\n", "extension log: routines 1 ", ";table 648 null YWJj dup;init;\n"});
+  // A windowed run ends through the loop's end of the run.
+  const std::string finalMarker = m_folder + "/finalised";
+  EXPECT_EQ(Run(QZ_FIXTURE_GAME, {"-game", m_folder + "/game.win"}, "/",
+                {"ASAN_OPTIONS=detect_leaks=0", "QZEXT_FINAL=" + finalMarker}),
+            0)
+      << Log();
+  EXPECT_TRUE(std::filesystem::exists(finalMarker));
+}
+
+// A start function's name that also names a script ("vrs_Script_" + name)
+// runs the script, not the package's function of that name.
+TEST_F(GameTest, AScriptOfTheStartFunctionsNameRunsInItsPlace) {
+  std::filesystem::copy_file(QZEXT_TEST_LIBRARY, m_folder + "/libqzext_test.so");
+  const std::string chunks = R"({"tag": "SCPT", "scripts": [{"name": "vrs_Script_ext_start", "code": )" +
+                             Code("vrs_Script_ext_start") + R"(}]}, {"tag": "EXTN", "packages": [{"name": "p", "files": [
+      {"file": "qzext_test.dll", "init": "ext_start", "functions": [
+        {"name": "ext_start", "external": "qzt_init", "id": 1, "return": 2, "args": []},
+        {"name": "ext_spell", "external": "qzt_d_sd", "id": 2, "return": 2, "args": [1, 2]},
+        {"name": "ext_log", "external": "qzt_log", "id": 3, "return": 1, "args": []}]}]}]}, )";
+  Write("game.win", Game(Instance(EXTENSION, 100001), "", 60, "", chunks));
+  EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-headless"}, false), 0) << Log();
+  ExpectInOrder(Log(), {"script ext_start runs\n", "extension ext_spell: 34\n", ";table 648 null YWJj dup;\n"});
 }
 
 // A time line runs for the instance that holds it from its first step:

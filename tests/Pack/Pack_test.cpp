@@ -208,3 +208,18 @@ TEST(PackDump, PrintsTheEffectDefinitions) {
 }
 
 }  // namespace
+
+TEST(PackDump, PrintsExtensionPackagesFilesAndFunctions) {
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [{"tag": "EXTN", "packages": [null, {"name": "pkg", "third": "t",
+      "files": [null, {"file": "lib.dll", "kind": 1, "init": "go", "functions": [
+        {"name": "f", "external": "f_native", "id": 7, "kind": 12, "return": 1, "args": [1, 2]}]}]}]}]})",
+                                 &file, &error))
+      << error;
+  const std::string dump = Pack_Dump(file.data(), file.size());
+  for (const char* line : {"packages 2", "    0 (none)", "    1 \"pkg\" second (none) third \"t\" files 2",
+                           "      file (none)", "      file \"lib.dll\" kind 1 init \"go\" final (none) functions 1",
+                           "        function \"f\" id 7 kind 12 return 1 external \"f_native\" args 1 2 (2)"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+}

@@ -8,7 +8,8 @@
 // --game FILE loads the game data file and enters its first room before
 // the calls (no window, no frame runs); --self ID makes that instance self
 // and other of every call; --name NAME runs the calls as the game NAME: its
-// save area is NAME's and the current folder is the game's folder.
+// save area is NAME's, the current folder is the game's folder and its
+// options.ini is read.
 //
 //   quillory-eval --game data.win --self 100001 'place_meeting(32, 0, -3)'
 //
@@ -46,7 +47,9 @@
 #include "Files/Debug/Debug_EvalJS.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Object/CInstance.h"
+#include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_Paths.h"
+#include "Files/Support/IniFile.h"
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -91,12 +94,14 @@ bool ParseOptions(int argc, char** argv, CEvalOptions* options) {
 }
 
 // The save area and read folder of the game NAME, the current folder being
-// the game's.
+// the game's; its options.ini, as start-up reads the game folder's.
 void UseGameName(const char* name) {
   SetSaveAreaGameName(name);
   char* folder = GetWorkingDirectory();
   File_SetReadFolder(folder);
+  const std::string optionsFile = std::string(folder ? folder : ".") + "/options.ini";
   MemoryManager_Free(folder);
+  if (File_ExistsUTF8(optionsFile.c_str())) Options_SetIni(new IniFile(optionsFile.c_str(), true));
 }
 
 bool EvaluateText(const char* source, QZObjectBase* self) {

@@ -39,6 +39,7 @@ extern const CPackCodec g_PackCodec_TMLN;
 extern const CPackCodec g_PackCodec_SOND;
 extern const CPackCodec g_PackCodec_AGRP;
 extern const CPackCodec g_PackCodec_AUDO;
+extern const CPackCodec g_PackCodec_EXTN;
 
 const CPackCodec* const g_PackCodecs[] = {
     &g_PackCodec_GEN8, &g_PackCodec_GEN7, &g_PackCodec_GENL, &g_PackCodec_OPTN, &g_PackCodec_LANG,
@@ -46,7 +47,7 @@ const CPackCodec* const g_PackCodecs[] = {
     &g_PackCodec_TPAG, &g_PackCodec_TXTR, &g_PackCodec_TGIN, &g_PackCodec_EMBI, &g_PackCodec_SHDR,
     &g_PackCodec_FEDS, &g_PackCodec_OBJT, &g_PackCodec_ROOM, &g_PackCodec_SPRT, &g_PackCodec_BGND,
     &g_PackCodec_SCPT, &g_PackCodec_FONT, &g_PackCodec_TAGS, &g_PackCodec_PATH, &g_PackCodec_TMLN,
-    &g_PackCodec_SOND, &g_PackCodec_AGRP, &g_PackCodec_AUDO, nullptr,
+    &g_PackCodec_SOND, &g_PackCodec_AGRP, &g_PackCodec_AUDO, &g_PackCodec_EXTN, nullptr,
 };
 
 const CPackCodec* Pack_FindCodec(const char* tag) {
