@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "Common/Command.h"
 #include "Common/Requires.h"
 #include "GameHarness/GameGolden.h"
@@ -34,7 +36,8 @@ std::string Traced(const std::string& log) {
 class EndToEndTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_folder = testing::TempDir() + "quillory_end_to_end";
+    // One folder per test process: another checkout's tests may run at once.
+    m_folder = testing::TempDir() + "quillory_end_to_end_" + std::to_string(getpid());
     std::filesystem::create_directories(m_folder);
   }
 
@@ -58,6 +61,8 @@ class EndToEndTest : public testing::Test {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return input;
   }
+
+  void TearDown() override { std::filesystem::remove_all(m_folder); }
 
   std::string m_folder;
 };

@@ -2,7 +2,8 @@
 // game. Placed in the first room and persistent, it starts a new run once
 // the main menu starts, leaves each level room at a fixed step of it, and
 // writes one line at every room start: the step, the room, the level, the
-// score and the time left; and one at the game's end with its step.
+// score and the time left; one for each press of Enter or Space, and one
+// at the game's end, with their steps.
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
 
@@ -13,6 +14,7 @@ QZ_EVENT(vrs_Object_objRunProbe_Other_3);
 QZ_FUNCTION(fn_show_debug_message, "show_debug_message");
 QZ_FUNCTION(fn_room_get_name, "room_get_name");
 QZ_FUNCTION(fn_instance_exists, "instance_exists");
+QZ_FUNCTION(fn_keyboard_check_pressed, "keyboard_check_pressed");
 QZ_FUNCTION(fn_StartNewRun, "vrs_Script_StartNewRun");
 QZ_FUNCTION(fn_ExitLevel, "vrs_Script_ExitLevel");
 QZ_BUILTIN_VARIABLE(var_room, "room");
@@ -54,6 +56,9 @@ void vrs_Object_objRunProbe_Step_0(QZObjectBase* self, QZObjectBase* other) {
   const double steps = Game_ToReal(g.Get(var_stepsInRoom)) + 1;
   g.Set(var_stepsInRoom, steps);
   g.Set(var_steps, Game_ToReal(g.Get(var_steps)) + 1);
+  for (int key : {13, 32})
+    if (g.Test(fn_keyboard_check_pressed, key))
+      g.Call(fn_show_debug_message, ("probe: step " + Game_Text(g.Get(var_steps)) + " key " + std::to_string(key)).c_str());
   if (InRoom(rmLevel) && steps == kExitStep) g.Call(fn_ExitLevel);
 }
 
