@@ -10,6 +10,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/VM_Handlers.h"
+#include "Files/Runner/Runner_GameFile.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -80,7 +81,7 @@ struct CVerifier {
         if (t1 == VMT_STRING) {
           if (!hasOperand) return Fail(at, "a string push without its index");
           uint32_t index = VM_Load<uint32_t>(operand);
-          if (index >= static_cast<uint32_t>(s_stringTableCount)) return Fail(at, "a string index outside the table");
+          if (index >= static_cast<uint32_t>(VM_StringTableCount())) return Fail(at, "a string index outside the table");
         }
         return true;
       case VMOP_PUSHLOC:
@@ -209,9 +210,11 @@ void VM_SetStringTable(const char* const* texts, int count) {
   s_stringTableCount = count > 0 ? count : 0;
 }
 
-int VM_StringTableCount() { return s_stringTableCount; }
+// Without a table of its own the machine reads the game file's strings.
+int VM_StringTableCount() { return s_stringTable ? s_stringTableCount : GameFile_GetStringCount(); }
 
 const char* VM_StringTableText(int index) {
+  if (!s_stringTable) return GameFile_GetString(index);
   return index >= 0 && index < s_stringTableCount ? s_stringTable[index] : nullptr;
 }
 

@@ -23,10 +23,10 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 
 void AsmRun_Register() {
-  Timing_Init();
-  Code_Constant_Init();
-  Variable_BuiltIn_Init();
   if (g_BuiltinFunctions.count == 0) {
+    Timing_Init();
+    Code_Constant_Init();
+    Variable_BuiltIn_Init();
     InitCameraFunctions();
     for (int i = 0; i < g_BuiltinFamilyCount; ++i)
       for (void (*routine)() : g_BuiltinFamilies[i].routines)

@@ -393,7 +393,8 @@ class CAssembler {
           }
           case 6:
             if (x.empty() || x[0] != '"') return *reason = "a string push needs a \"string\"", false;
-            Bytes(StringIndex(x));
+            m_out->stringOperands.emplace_back(static_cast<int32_t>(offset + 4), StringIndex(x));
+            Bytes(m_out->stringOperands.back().second);
             return true;
           default:
             if (!Number(x, &v, reason)) return false;
@@ -472,6 +473,10 @@ class CAssembler {
             id = local->second;
           else if (!ParseInt(t[1], &id)) {
             id = m_resolver.function ? m_resolver.function(t[1]) : -1;
+            if (id == ASM_LOADER_RESOLVES) {
+              m_out->loaderCalls.emplace_back(t[1], static_cast<int32_t>(offset + 4));
+              id = 0;
+            }
             if (id < 0) return *reason = "unknown function " + t[1], false;
           }
           if (!Number(t[2], &v, reason)) return false;

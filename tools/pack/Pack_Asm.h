@@ -29,12 +29,20 @@ struct CAsmProgram {
   std::vector<uint8_t> code;  // every function's code, one after another
   std::vector<CAsmFunction> functions;
   std::vector<std::string> strings;  // the string table type-6 operands index
+  // Where the code names what the loader resolves: call operands of names
+  // left to it (see CAsmResolver), and string operands (program indices).
+  std::vector<std::pair<std::string, int32_t>> loaderCalls;
+  std::vector<std::pair<int32_t, int32_t>> stringOperands;  // operand offset, string index
 };
+
+// What a resolver answers for a function the loader will find by name.
+inline constexpr int32_t ASM_LOADER_RESOLVES = -2;
 
 // Names the text uses that the program does not define; -1 when unknown.
 struct CAsmResolver {
   // A function by name (builtins); the program's own functions are scripts
-  // 100000 + their position, and come first.
+  // 100000 + their position, and come first. ASM_LOADER_RESOLVES leaves the
+  // name to the data file's function chunk.
   std::function<int32_t(const std::string& name)> function;
   // A variable id by scope (the instance type) and name.
   std::function<int32_t(int32_t instance, const std::string& name)> variable;
