@@ -381,8 +381,12 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
         RValue_SetObject(slot, arguments);
         slot->flags = 5;
       }
-    } else {
+    } else if (code->m_localsCount > 0 || g_ScriptObjectMode) {
       frame->locals = VM_NewLocals(code->m_localsCount);
+      frame->localsBorrowed = 0;
+    } else {
+      // Made on the first store (VM_FrameLocals): most calls of a code
+      // entry without locals never need one.
       frame->localsBorrowed = 0;
     }
   }
@@ -707,6 +711,14 @@ QZ_VM_HANDLER(VM_ExecBreak) {
   uint8_t* result = g_VMHandlers[VM_Opcode(original)](original, sp, at + 4, frame);
   if (!g_DebuggerLink.breakpointsSuspended) Debug_ArmBreakpoints();
   return result;
+}
+
+QZObjectBase* VM_FrameLocals(VMFrame* frame) {
+  if (!frame->locals) {
+    frame->locals = VM_NewLocals(0);
+    frame->localsBorrowed = 0;
+  }
+  return frame->locals;
 }
 
 QZObjectBase* VM_NewLocals(int count) {

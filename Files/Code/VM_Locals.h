@@ -7,6 +7,8 @@
 
 // A "Locals" object with count unset flat slots.
 QZObjectBase* VM_NewLocals(int count);
+// The frame's locals, made (owned by the call) when it has none yet.
+QZObjectBase* VM_FrameLocals(struct VMFrame* frame);
 
 // The slot of a local: null when the object has none for it (a flat array
 // too short, or a map without the cell unless create).

@@ -801,20 +801,22 @@ QZ_VM_HANDLER(DoConv) {
   double d = 0;
   int64_t i = 0;
   bool asBool = false;
-  char text[64];
+  char text[64] = "";
   switch (s.cls) {
     case VMT_DOUBLE:
     case VMT_FLOAT:
       d = s.d;
       i = target == VMT_INT ? Int32OfReal(s.d) : Int64OfReal(s.d);
       asBool = s.d > 0.5;
-      std::snprintf(text, sizeof text, "%g", s.d);
+      if (target == VMT_STRING) std::snprintf(text, sizeof text, "%g", s.d);
       break;
     case VMT_INT:
     case VMT_LONG:
       d = static_cast<double>(s.i);
       i = s.i;
       asBool = s.i > 0;
+      if (target != VMT_STRING)
+        break;
       if (s.cls == VMT_INT)
         std::snprintf(text, sizeof text, "%d", static_cast<int>(s.i));
       else

@@ -171,7 +171,7 @@ bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
         return frame->self && Variable_GetFromObject(frame->self, ref.id, ref.index, out, false, false);
       return Variable_BuiltIn_Get(static_cast<CInstance*>(frame->self), ref.id, ref.index, out);
     case kInstanceLocal: {
-      RValue* slot = VM_LocalSlot(frame->locals, ref.id, true);
+      RValue* slot = VM_LocalSlot(ref.makeReference ? VM_FrameLocals(frame) : frame->locals, ref.id, true);
       if (!slot) return true;  // unset
       if (ref.makeReference && RValue_Kind(slot) != RVK_ARRAY) {
         RValue_Release(slot);
@@ -382,7 +382,7 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
       }
       return Variable_BuiltIn_Set(static_cast<CInstance*>(frame->self), ref.id, ref.index, value);
     case kInstanceLocal: {
-      RValue* slot = VM_LocalSlot(frame->locals, ref.id, true);
+      RValue* slot = VM_LocalSlot(VM_FrameLocals(frame), ref.id, true);
       if (!slot) return false;
       GCRootScope root(frame->locals);
       Variable_SetSlotValue(slot, value, frame->self, ref.index);
@@ -680,7 +680,7 @@ QZ_VM_HANDLER(DoPopLocal) {
   if (!(bits & 0x20000000)) sp += 4;
   (void)word;
   RValue value = VM_LoadValue(sp);
-  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(bits & 0x07FFFFFF), true);
+  RValue* slot = VM_LocalSlot(VM_FrameLocals(frame), static_cast<int32_t>(bits & 0x07FFFFFF), true);
   if (slot) {
     GCRootScope root(frame->locals);
     Variable_SetSlotValue(slot, &value, frame->self, index);
