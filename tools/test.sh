@@ -97,6 +97,8 @@ fuzz() {
   rm -rf "$scripts" && mkdir -p "$scripts" && cp tests/Tesslet/corpus/*.vrs "$scripts"/
   build-asan/fuzz/quillory_fuzz_tokenizer -runs=4000 -max_len=4096 -seed=1 -timeout=1 \
     -artifact_prefix=build-asan/ "$scripts"
+  # Bytecode buffers, from no seed: verification, tables and listing.
+  build-asan/fuzz/quillory_fuzz_bytecode -runs=20000 -max_len=1024 -seed=1 -artifact_prefix=build-asan/
 }
 
 stage "setup" bash tools/setup.sh

@@ -100,8 +100,13 @@ struct CBuiltinCallScope {
   }
 };
 
-uint8_t* ReplaceArguments(uint8_t* sp, int argc, const RValue& result) {
+// Releases the arguments and leaves them undefined.
+void ReleaseArguments(uint8_t* sp, int argc) {
   for (int i = 0; i < argc; ++i) VM_ReleaseEntry(VMT_VALUE, sp + 16 * i);
+}
+
+uint8_t* ReplaceArguments(uint8_t* sp, int argc, const RValue& result) {
+  ReleaseArguments(sp, argc);
   uint8_t* at = sp + 16 * argc - 16;
   VM_StoreValue(at, result);
   return at;
@@ -115,11 +120,21 @@ uint8_t* CallBuiltin(int32_t id, int argc, uint8_t* sp, VMFrame* frame) {
     CBuiltinCallScope scope(callee, frame, sp + 16 * argc);
     CBuiltinArguments arguments(sp, argc, callee->argumentCount);
     GCRootScope root(nullptr);
-    callee->function(result, frame->self, frame->other, argc, arguments.Values());
+    try {
+      callee->function(result, frame->self, frame->other, argc, arguments.Values());
+    } catch (...) {
+      // A mend: the stack is abandoned up to the catch, so the arguments'
+      // references would be lost with it.
+      arguments.Return();
+      ReleaseArguments(sp, argc);
+      RValue_Release(&result);
+      throw;
+    }
     arguments.Return();
   }
   if (Profiler::g_PerCall) Profiler::Pop();
   if (g_VMUnwinding) {
+    ReleaseArguments(sp, argc);  // the same mend; the stack keeps its shape
     RValue_Release(&result);
     return sp;
   }

@@ -231,8 +231,9 @@ bool EndOfCallCode(VMFrame* frame, uint8_t** sp) {
 void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t argCount) {
   g_VMArgCount = argCount;
   if (result && frame->record && sp < reinterpret_cast<uint8_t*>(frame->record)) {
-    RValue value = VM_LoadValue(sp);
+    RValue value = VM_LoadValue(sp);  // the stack's reference moves to the result
     RValue_Assign(result, &value);
+    RValue_Release(&value);
   }
 }
 
@@ -432,22 +433,20 @@ bool VM_HasCatchingTryRecord() {
 
 // ---- the loops ----
 
-void VM_RunFast(VMFrame* frame, RValue* result) {
+namespace {
+
+// The loop both runs share: STEP runs the instruction at the frame's pc and
+// gives the new stack top; a thrown script exception resumes at its catch
+// or leaves the run.
+template <typename Step>
+void RunLoop(VMFrame* frame, RValue* result, Step step) {
   int32_t argCount = g_VMArgCount;
   uint8_t* sp = reinterpret_cast<uint8_t*>(frame->record);
-  g_VMFrame = frame;
-  frame->nextInstruction = frame->instructionIndex[frame->pc / 4];
   for (;;) {
     try {
       for (;;) {
         while (frame->pc < frame->codeEnd) {
-          int32_t pc = frame->pc;
-          const uint8_t* at = frame->bytecode + pc;
-          uint32_t word = VM_Load<uint32_t>(at);
-          frame->currentOffset = pc;
-          frame->pc = pc + static_cast<int32_t>(VM_InstructionLength(word));
-          VMHandler handler = frame->handlers[frame->nextInstruction++];
-          sp = handler(word, sp, at + 4, frame);
+          sp = step(sp);
           if (g_VMUnwinding && !ResumeAtCatch(frame, &sp)) goto done;
           CheckRoom(frame, sp);
         }
@@ -464,36 +463,34 @@ done:
   FinishRun(frame, sp, result, argCount);
 }
 
+}  // namespace
+
+void VM_RunFast(VMFrame* frame, RValue* result) {
+  g_VMFrame = frame;
+  frame->nextInstruction = frame->instructionIndex[frame->pc / 4];
+  RunLoop(frame, result, [frame](uint8_t* sp) {
+    int32_t pc = frame->pc;
+    const uint8_t* at = frame->bytecode + pc;
+    uint32_t word = VM_Load<uint32_t>(at);
+    frame->currentOffset = pc;
+    frame->pc = pc + static_cast<int32_t>(VM_InstructionLength(word));
+    VMHandler handler = frame->handlers[frame->nextInstruction++];
+    return handler(word, sp, at + 4, frame);
+  });
+}
+
 void VM_Run(VMFrame* frame, RValue* result, bool freeLocals) {
-  int32_t argCount = g_VMArgCount;
-  uint8_t* sp = reinterpret_cast<uint8_t*>(frame->record);
-  for (;;) {
-    try {
-      for (;;) {
-        while (frame->pc < frame->codeEnd) {
-          int32_t pc = frame->pc;
-          frame->currentOffset = pc;
-          const uint8_t* at = frame->bytecode + pc;
-          uint32_t word = VM_Load<uint32_t>(at);
-          if (g_DebuggerLink.active && DebuggerStops(frame)) word = 0xFF0F0000u;
-          frame->pc = pc + 4;
-          g_VMFrame = frame;
-          if (word & VM_OPERAND_BIT) frame->pc += static_cast<int32_t>(VM_OperandSize(VM_Type1(word)));
-          sp = g_VMHandlers[VM_Opcode(word)](word, sp, at + 4, frame);
-          if (g_VMUnwinding && !ResumeAtCatch(frame, &sp)) goto done;
-          CheckRoom(frame, sp);
-        }
-        if (!EndOfCallCode(frame, &sp)) break;
-      }
-      break;
-    } catch (const QZVRSException& e) {
-      g_VMFrame = frame;
-      if (!TakeException(frame, &sp, e)) throw;
-      if (g_VMUnwinding && !ResumeAtCatch(frame, &sp)) break;
-    }
-  }
-done:
-  FinishRun(frame, sp, result, argCount);
+  RunLoop(frame, result, [frame](uint8_t* sp) {
+    int32_t pc = frame->pc;
+    frame->currentOffset = pc;
+    const uint8_t* at = frame->bytecode + pc;
+    uint32_t word = VM_Load<uint32_t>(at);
+    if (g_DebuggerLink.active && DebuggerStops(frame)) word = 0xFF0F0000u;
+    frame->pc = pc + 4;
+    g_VMFrame = frame;
+    if (word & VM_OPERAND_BIT) frame->pc += static_cast<int32_t>(VM_OperandSize(VM_Type1(word)));
+    return g_VMHandlers[VM_Opcode(word)](word, sp, at + 4, frame);
+  });
   if (freeLocals) FreeOwnedLocals(frame);
 }
 

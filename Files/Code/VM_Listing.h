@@ -106,6 +106,7 @@ inline std::string FormatInstruction(const uint8_t* code, int64_t size, int64_t 
   uint32_t op = Opcode(w), t1 = Type1(w), t2 = Type2(w);
   const uint8_t* operand = code + offset + 4;
   bool hasOperand = (w & 0x40000000u) != 0;
+  bool operandBytes = hasOperand && Length(w) > 4;  // a type without operand bytes reads none
   char buffer[96];
   std::string out;
   if ((w >> 24) == 0xFF) {
@@ -127,7 +128,7 @@ inline std::string FormatInstruction(const uint8_t* code, int64_t size, int64_t 
   auto target = [&] { return " " + Label(offset + 4 * static_cast<int64_t>(BranchOffset(w))); };
   switch (op) {
     case 0:
-      if (!hasOperand) {
+      if (!operandBytes) {
         if (t1 == 5) return out + " " + Scope(Immediate(w));
         if (t1 == 15) return out + " " + std::to_string(Immediate(w));
         return out + ((w & 0xFFFF) ? " imm=" + std::to_string(w & 0xFFFF) : "");
@@ -160,7 +161,7 @@ inline std::string FormatInstruction(const uint8_t* code, int64_t size, int64_t 
     case 5:
       if (op == 5 && t1 == 15) return out + " " + std::to_string(static_cast<int8_t>(w & 0xFF)) + " " +
                                         std::to_string(static_cast<int8_t>((w >> 8) & 0xFF));
-      if (!hasOperand) return out + " " + Scope(Immediate(w));
+      if (!operandBytes) return out + " " + Scope(Immediate(w));
       return out + " " + VariableRef(w, Load<uint32_t>(operand));
     case 4:
     case 6:
@@ -179,7 +180,7 @@ inline std::string FormatInstruction(const uint8_t* code, int64_t size, int64_t 
       return out + target();
     case 25: {
       int32_t count = Immediate(w);
-      if (!hasOperand) return out + " " + std::to_string(count);
+      if (!operandBytes) return out + " " + std::to_string(count);
       int32_t id = Load<int32_t>(operand);
       const char* name = names.function ? names.function(names.user, id) : nullptr;
       return out + " " + (name ? std::string(name) : std::to_string(id)) + " " + std::to_string(count);

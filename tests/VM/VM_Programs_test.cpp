@@ -1,6 +1,17 @@
 // Whole programs: recursion, loops, string building, arrays, structs,
 // with-statements and try blocks, in both loops and both code layouts.
+#include <fstream>
+#include <sstream>
+
 #include "VM/VMTest.h"
+
+// The try block's start (its catch at label "catch"), the catch's start
+// (the thrown value into local 0, the block finished and unhooked) and a
+// function that throws its argument, in the programs' text.
+#define QZ_TRY_HOOK "  push.i -1\n  conv.i.v\n  push.i catch\n  conv.i.v\n  call.i @@try_hook@@ 2\n  popz.v\n"
+#define QZ_CATCH \
+  "catch:\n  pop.v.v local.0\n  call.i @@finish_catch@@ 0\n  popz.v\n  call.i @@try_unhook@@ 0\n  popz.v\n"
+#define QZ_THROWER ".function thrower args=1 locals=0\n  push.v arg.0\n  call.i @@throw@@ 1\n  popz.v\n  exit.i"
 
 namespace {
 
@@ -11,31 +22,6 @@ struct CProgramCase {
 };
 
 const CProgramCase kPrograms[] = {
-    {"recursion",
-     R"(.function main args=0 locals=0
-  push.d 20
-  conv.d.v
-  call.i fib 1
-  ret.v
-.function fib args=1 locals=0
-  push.v arg.0
-  push.d 2
-  set.d.v lt
-  bf recurse
-  push.v arg.0
-  ret.v
-recurse:
-  push.v arg.0
-  push.d 1
-  sub.d.v
-  call.i fib 1
-  push.v arg.0
-  push.d 2
-  sub.d.v
-  call.i fib 1
-  add.v.v
-  ret.v)",
-     "6765"},
     {"a counting loop in locals",
      R"(.function main args=0 locals=2
   push.d 0
@@ -160,55 +146,27 @@ end:
      "9"},
     {"a throw resumes at the catch with the thrown value",
      R"(.function main args=0 locals=1
-  push.i -1
-  conv.i.v
-  push.i catch
-  conv.i.v
-  call.i @@try_hook@@ 2
-  popz.v
-  push.s "boom"
+)" QZ_TRY_HOOK R"(  push.s "boom"
   conv.s.v
   call.i thrower 1
   popz.v
   push.s "not reached"
   conv.s.v
   ret.v
-catch:
-  pop.v.v local.0
-  call.i @@finish_catch@@ 0
-  popz.v
-  call.i @@try_unhook@@ 0
-  popz.v
-  push.s "caught "
+)" QZ_CATCH R"(  push.s "caught "
   conv.s.v
   push.v local.0
   add.v.v
   ret.v
-.function thrower args=1 locals=0
-  push.v arg.0
-  call.i @@throw@@ 1
-  popz.v
-  exit.i)",
+)" QZ_THROWER,
      "caught boom"},
     {"a throw from deep recursion reaches its try block across stack growth",
      R"(.function main args=0 locals=1
-  push.i -1
-  conv.i.v
-  push.i catch
-  conv.i.v
-  call.i @@try_hook@@ 2
-  popz.v
-  push.d 600
+)" QZ_TRY_HOOK R"(  push.d 600
   conv.d.v
   call.i deep 1
   ret.v
-catch:
-  pop.v.v local.0
-  call.i @@finish_catch@@ 0
-  popz.v
-  call.i @@try_unhook@@ 0
-  popz.v
-  push.v local.0
+)" QZ_CATCH R"(  push.v local.0
   ret.v
 .function deep args=1 locals=0
   push.v arg.0
@@ -229,31 +187,15 @@ bottom:
      "deep"},
     {"a throw through a builtin that ran a script reaches the try block",
      R"(.function main args=0 locals=1
-  push.i -1
-  conv.i.v
-  push.i catch
-  conv.i.v
-  call.i @@try_hook@@ 2
-  popz.v
-  push.s "through"
+)" QZ_TRY_HOOK R"(  push.s "through"
   conv.s.v
   push.d 100001
   conv.d.v
   call.i script_execute 2
   ret.v
-catch:
-  pop.v.v local.0
-  call.i @@finish_catch@@ 0
-  popz.v
-  call.i @@try_unhook@@ 0
-  popz.v
-  push.v local.0
+)" QZ_CATCH R"(  push.v local.0
   ret.v
-.function thrower args=1 locals=0
-  push.v arg.0
-  call.i @@throw@@ 1
-  popz.v
-  exit.i)",
+)" QZ_THROWER,
      "through"},
     {"a throw without a try block is reported",
      R"(.function main args=0 locals=0
@@ -273,6 +215,18 @@ TEST_P(ProgramTest, GivesItsValueInBothLoopsAndLayouts) {
     EXPECT_TRUE(StartsWith(text, c.expected)) << text;
   else
     EXPECT_EQ(text, c.expected);
+}
+
+// The program of tools/asm's test and the benchmark, at a smaller n.
+TEST_F(VMTest, RecursionFromTheFibProgramFile) {
+  std::ifstream in(std::string(QZ_VM_PROGRAMS) + "/fib27.asm");
+  std::ostringstream all;
+  all << in.rdbuf();
+  std::string source = all.str();
+  size_t at = source.find("push.d 27");
+  ASSERT_NE(at, std::string::npos);
+  source.replace(at, 9, "push.d 20");
+  EXPECT_EQ(Run(source), "6765");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(kPrograms),
