@@ -2,6 +2,10 @@
 // writes; the assembler's own errors name the line.
 #include <gmock/gmock.h>
 
+#include <cstring>
+#include <vector>
+
+#include "Files/Code/VM_Listing.h"
 #include "VM/VMTest.h"
 
 namespace {
@@ -77,6 +81,16 @@ TEST_F(VMTest, ListingAssemblesBackToTheSameBytes) {
   EXPECT_EQ(second.functions[0].locals, 3);
   EXPECT_EQ(second.functions[0].flags, 1);
   EXPECT_THAT(listing, ::testing::HasSubstr("call.i string_upper 1"));
+}
+
+// A word that claims an operand for a type without operand bytes is one
+// word long: its listing reads nothing after it.
+TEST_F(VMTest, ListingOfAnOperandFlagWithoutOperandBytesReadsOnlyTheWord) {
+  const uint32_t word = 0xC0FF433Du;
+  std::vector<uint8_t> code(4);
+  std::memcpy(code.data(), &word, 4);
+  EXPECT_EQ(VM_InstructionLength(word), 4u);
+  EXPECT_EQ(VMListing::FormatInstruction(code.data(), 4, 0), "push.e.e 17213");
 }
 
 TEST_F(VMTest, AssemblerErrorsNameTheLine) {

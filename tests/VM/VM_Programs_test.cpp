@@ -229,6 +229,28 @@ TEST_F(VMTest, RecursionFromTheFibProgramFile) {
   EXPECT_EQ(Run(source), "6765");
 }
 
+// The run's arguments are the caller's: a value the script stores into one
+// replaces the caller's (the old one released, the new one shared once).
+TEST_F(VMTest, AnArgumentTheScriptChangesReachesTheCaller) {
+  CAsmProgram program = Assemble(R"(.function main args=1 locals=0
+  push.s "after"
+  conv.s.v
+  pop.v.v arg.0
+  push.v arg.0
+  ret.v)");
+  for (bool newFormat : {true, false}) {
+    CAsmInstalled installed(program, newFormat);
+    ASSERT_TRUE(installed.Ok());
+    ScopedRValue argument;
+    RValue_CreateString(argument.value(), "before");
+    ScopedRValue result;
+    ASSERT_TRUE(installed.Call("main", result.value(), 1, argument.value()));
+    EXPECT_EQ(Text(argument.value()), "after");
+    EXPECT_EQ(Text(result.value()), "after");
+    JS_ResetExceptionState();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(kPrograms),
                          [](const ::testing::TestParamInfo<CProgramCase>& info) {
                            std::string name;
