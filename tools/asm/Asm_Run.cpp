@@ -28,9 +28,7 @@ void AsmRun_Register() {
     Code_Constant_Init();
     Variable_BuiltIn_Init();
     InitCameraFunctions();
-    for (int i = 0; i < g_BuiltinFamilyCount; ++i)
-      for (void (*routine)() : g_BuiltinFamilies[i].routines)
-        if (routine) routine();
+    RegisterBuiltinFamilies();
   }
   int index;
   if (!Function_Find("@@try_hook@@", &index)) JS_InitFunctions();
