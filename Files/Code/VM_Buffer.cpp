@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kOperandSizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
-constexpr uint32_t kEntrySizes[16] = {8, 4, 4, 8, 4, 16, 4, 4, 0, 0, 0, 0, 0, 0, 0, 4};
 
 // ---- string handles ----
 struct CStringHandles {
@@ -164,9 +162,7 @@ void DropUse(VMBuffer::Tables* tables) {
 
 }  // namespace
 
-uint32_t VM_OperandSize(uint32_t type) { return kOperandSizes[type & 15]; }
-uint32_t VM_EntrySize(uint32_t type) { return kEntrySizes[type & 15]; }
-uint32_t VM_GetTypeSize(uint32_t type) { return type == VMT_DEBUG_STRING ? 0 : kOperandSizes[type & 15]; }
+uint32_t VM_GetTypeSize(uint32_t type) { return type == VMT_DEBUG_STRING ? 0 : VM_OperandSize(type); }
 
 uint32_t VM_StringHandle(RefCountedString* record) {
   if (!record) return 0;
@@ -282,8 +278,7 @@ VMBuffer::~VMBuffer() {
   if (m_owned) MemoryManager_Free(const_cast<uint8_t*>(m_code));
 }
 
-bool VMBuffer::Prepare() {
-  if (m_tables) return true;
+bool VMBuffer::PrepareTables() {
   if (!m_error.empty()) return false;
   auto& registry = Registry();
   auto found = registry.find(m_code);

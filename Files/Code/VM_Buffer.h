@@ -78,10 +78,12 @@ inline uint32_t VM_Type2(uint32_t word) { return (word >> 20) & 15; }
 inline int32_t VM_Immediate(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
 // The branch offset in words: bits 0-22, signed.
 inline int32_t VM_BranchOffset(uint32_t word) { return static_cast<int32_t>(word << 9) >> 9; }
+inline constexpr uint8_t kVMOperandSizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+inline constexpr uint8_t kVMEntrySizes[16] = {8, 4, 4, 8, 4, 16, 4, 4, 0, 0, 0, 0, 0, 0, 0, 4};
 // Size of a type's operand in the code (0, 4 or 8).
-uint32_t VM_OperandSize(uint32_t type);
+inline uint32_t VM_OperandSize(uint32_t type) { return kVMOperandSizes[type & 15]; }
 // Size of a type's entry on the stack (16 for a value, 4 for a string).
-uint32_t VM_EntrySize(uint32_t type);
+inline uint32_t VM_EntrySize(uint32_t type) { return kVMEntrySizes[type & 15]; }
 // The loader's operand size: as VM_OperandSize, but 0 for debugger strings.
 uint32_t VM_GetTypeSize(uint32_t type);
 // The instruction's length in bytes (the word and its operand).
@@ -134,7 +136,7 @@ class VMBuffer {
 
   // Builds (after verifying the code) or shares the handler tables. False
   // with the reason in Error() when the code is malformed.
-  bool Prepare();
+  bool Prepare() { return m_tables || PrepareTables(); }
   // Frees the tables when this buffer owns them.
   void Release();
   const std::string& Error() const { return m_error; }
@@ -154,6 +156,7 @@ class VMBuffer {
   Tables* m_tables = nullptr;
 
  private:
+  bool PrepareTables();
   bool m_owned;
   std::string m_error;
 };

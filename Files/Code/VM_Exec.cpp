@@ -101,7 +101,7 @@ VMFrameRecord* Record(VMFrame* frame) {
   return record;
 }
 
-void TakeTables(VMFrame* frame, VMBuffer* buffer) {
+inline void TakeTables(VMFrame* frame, VMBuffer* buffer) {
   frame->buffer = buffer;
   frame->bytecode = buffer ? buffer->m_code : nullptr;
   frame->codeEnd = buffer ? buffer->m_size : 0;
@@ -268,11 +268,6 @@ bool DebuggerStops(VMFrame* frame) {
 }  // namespace
 
 // ---- frames ----
-
-void VM_Jump(VMFrame* frame, int32_t target) {
-  frame->pc = target;
-  frame->nextInstruction = frame->instructionIndex ? frame->instructionIndex[target / 4] : 0;
-}
 
 int32_t VM_InstructionIndexAt(const VMFrame* frame, int32_t offset) {
   int32_t word = offset / 4;

@@ -7,6 +7,7 @@
 
 #include "Files/Code/RValue.h"
 #include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM_Exec.h"
 
 struct RValue;
 struct VMFrame;
@@ -59,7 +60,10 @@ uint8_t* VM_ExecArrayBreak(int32_t subOp, uint32_t word, uint8_t* sp, VMFrame* f
 
 // Moves the program counter to a verified target and the fast loop's next
 // instruction with it.
-void VM_Jump(VMFrame* frame, int32_t target);
+inline void VM_Jump(VMFrame* frame, int32_t target) {
+  frame->pc = target;
+  frame->nextInstruction = frame->instructionIndex ? frame->instructionIndex[target / 4] : 0;
+}
 
 // A 16-byte value entry on the stack, read and written by copy: entries of
 // 4-byte types leave later values at 4-byte alignment.
@@ -67,3 +71,17 @@ inline RValue VM_LoadValue(const uint8_t* p) { return VM_Load<RValue>(p); }
 inline void VM_StoreValue(uint8_t* p, const RValue& v) { VM_Store<RValue>(p, v); }
 // Releases whatever a stack entry of the type holds.
 void VM_ReleaseEntry(uint32_t type, uint8_t* entry);
+
+// The real of a double entry, or of a value entry holding a real; false for
+// anything else.
+inline bool VM_RealEntry(const uint8_t* at, uint32_t type, double* d) {
+  if (type == VMT_DOUBLE) {
+    *d = VM_Load<double>(at);
+    return true;
+  }
+  if (type != VMT_VALUE) return false;
+  RValue v = VM_LoadValue(at);
+  if (RValue_Kind(&v) != RVK_REAL) return false;
+  *d = v.real;
+  return true;
+}

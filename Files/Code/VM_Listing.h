@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "Files/Code/VM_Buffer.h"
+
 namespace VMListing {
 
 inline constexpr const char* kOpcodes[32] = {
@@ -33,14 +35,13 @@ inline constexpr const char* kComparisons[7] = {"", "lt", "le", "eq", "ne", "ge"
 inline constexpr const char* kScopes[16] = {"self",  "other",      "all",        "noone",    "global", "builtin",
                                             "local", "localself",  "stacktop",   "arraystyle", "scopechain",
                                             "localchain", "arg",   "none",       "argument", "static"};
-inline constexpr uint8_t kOperandSizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
 
 inline uint32_t Opcode(uint32_t w) { return (w >> 24) & 31; }
 inline uint32_t Type1(uint32_t w) { return (w >> 16) & 15; }
 inline uint32_t Type2(uint32_t w) { return (w >> 20) & 15; }
 inline int32_t Immediate(uint32_t w) { return static_cast<int16_t>(w & 0xFFFF); }
 inline int32_t BranchOffset(uint32_t w) { return static_cast<int32_t>(w << 9) >> 9; }
-inline uint32_t Length(uint32_t w) { return 4 + ((w & 0x40000000u) ? kOperandSizes[Type1(w)] : 0); }
+inline uint32_t Length(uint32_t w) { return 4 + ((w & 0x40000000u) ? kVMOperandSizes[Type1(w)] : 0); }
 inline bool IsBranch(uint32_t op) { return op >= 22 && op <= 24; }
 inline bool HasTarget(uint32_t op) { return IsBranch(op) || op == 26 || op == 27; }
 // Opcodes whose listing carries two type suffixes.

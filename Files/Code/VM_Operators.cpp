@@ -569,6 +569,13 @@ bool UsesObjectSemantics(Op op, uint32_t mode) {
 uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* frame) {
   if (UsesObjectSemantics(op, (word >> 8) & 15)) return ObjectBinary(op, word, sp);
   uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
+  // The common case first: +, - or * of two reals into a value, as the
+  // general path below computes it.
+  double a, b;
+  if ((op == kAdd || op == kSub || op == kMul) && leftType == VMT_VALUE &&
+      (rightType == VMT_VALUE || rightType == VMT_DOUBLE) && VM_RealEntry(sp, rightType, &b) &&
+      VM_RealEntry(sp + VM_EntrySize(rightType), VMT_VALUE, &a))
+    return PushResult(sp + VM_EntrySize(rightType) + 16, 16, Real(op == kAdd ? a + b : op == kSub ? a - b : a * b));
   uint32_t rightNibble = rightType, leftNibble = leftType;
   COperand r, l{};
   uint8_t* p = Resolve(frame, op, rightType, sp, true, &r, &rightNibble);

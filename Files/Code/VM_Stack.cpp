@@ -140,6 +140,17 @@ bool ConvertString(CCmpOperand* s, CmpClass to, bool report) {
   return !failed;
 }
 
+bool CompareReals(int kind, double a, double b) {
+  double e = g_MathEpsilon;
+  double d = a - b;
+  if (std::isnan(d)) {
+    if (std::isinf(a) && std::isinf(b)) return ByDifference(kind, 0, e);
+    if (std::isnan(a) && std::isnan(b)) return ByDifference(kind, 2 * e, e);
+    return false;
+  }
+  return ByDifference(kind, d, e);
+}
+
 bool CompareTyped(VMFrame* frame, int kind, CCmpOperand l, CCmpOperand r) {
   double e = g_MathEpsilon;
   bool equality = kind == 3 || kind == 4;
@@ -165,13 +176,7 @@ bool CompareTyped(VMFrame* frame, int kind, CCmpOperand l, CCmpOperand r) {
     }
     double a = l.cls == CmpClass::Double ? l.d : static_cast<double>(l.i);
     double b = r.cls == CmpClass::Double ? r.d : static_cast<double>(r.i);
-    double d = a - b;
-    if (std::isnan(d)) {
-      if (std::isinf(a) && std::isinf(b)) return ByDifference(kind, 0, e);
-      if (std::isnan(a) && std::isnan(b)) return ByDifference(kind, 2 * e, e);
-      return false;
-    }
-    return ByDifference(kind, d, e);
+    return CompareReals(kind, a, b);
   }
   if ((l.cls == CmpClass::Int64 && r.cls == CmpClass::Bool) || (l.cls == CmpClass::Bool && r.cls == CmpClass::Int64))
     return kind == 4;
@@ -313,6 +318,12 @@ QZ_VM_HANDLER(DoSet) {
   uint8_t* leftAt = sp + VM_EntrySize(rightType);
   uint8_t* end = leftAt + VM_EntrySize(leftType);
   bool result;
+  double a, b;
+  if (kind >= 1 && kind <= 6 && VM_RealEntry(sp, rightType, &b) && VM_RealEntry(leftAt, leftType, &a)) {
+    // Two reals, the common case: nothing to release.
+    VM_Store<int32_t>(end - 4, CompareReals(kind, a, b) ? 1 : 0);
+    return end - 4;
+  }
   if (kind >= 7) {
     RValue r = RValue_MakeUnset(), l = RValue_MakeUnset();
     VM_ReadTypedValue(&r, rightType, sp);

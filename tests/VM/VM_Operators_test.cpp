@@ -44,6 +44,15 @@ const COperatorCase kOperators[] = {
     {"push.i 12\n push.i 10\n and.i.i\n conv.i.v", "8"},
     {"push.b 1\n push.b 0\n or.b.b\n conv.b.v", "1"},
     {"push.b 1\n push.b 1\n xor.b.b\n conv.b.v", "0"},
+    // Reals in values and double entries, as the common case takes them.
+    {"push.d 7\n conv.d.v\n push.d 2\n sub.d.v", "5"},
+    {"push.d 3\n conv.d.v\n push.d 2.5\n conv.d.v\n mul.v.v", "7.50"},
+    {"push.d 0.1\n conv.d.v\n push.d 0.2\n conv.d.v\n add.v.v\n push.d 0.3\n conv.d.v\n set.v.v eq\n conv.b.v", "1"},
+    {"push.d 1\n conv.d.v\n push.d 1.00002\n set.d.v eq\n conv.b.v", "0"},
+    {"push.d 2\n conv.d.v\n push.d 1\n set.d.v gt\n conv.b.v", "1"},
+    {"push.d 0\n push.d 0\n div.d.d\n conv.d.v\n push.d 1\n set.d.v lt\n conv.b.v", "0"},
+    {"push.d 0\n push.d 0\n div.d.d\n conv.d.v\n push.d 0\n push.d 0\n div.d.d\n conv.d.v\n set.v.v eq\n conv.b.v",
+     "0"},
     // Comparisons: the epsilon, strings, undefined and arrays.
     {"push.d 0.1\n push.d 0.2\n add.d.d\n push.d 0.3\n set.d.d eq\n conv.b.v", "1"},
     {"push.d 1\n push.d 1.00002\n set.d.d eq\n conv.b.v", "0"},

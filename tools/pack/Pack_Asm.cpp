@@ -213,7 +213,7 @@ class CAssembler {
     if (l.tokens[0] == ".word") return *size = 4, true;
     CHead h;
     if (!ParseHead(l.tokens[0], &h, reason)) return false;
-    *size = 4 + (HasOperand(h, l) ? kOperandSizes[h.types[0] < 0 ? 0 : h.types[0]] : 0);
+    *size = 4 + (HasOperand(h, l) ? kVMOperandSizes[h.types[0] < 0 ? 0 : h.types[0]] : 0);
     return true;
   }
 
