@@ -144,6 +144,11 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
       VM_Immediate(word) == -7)
     return DoPopLocal;
   if (op == VMOP_CONV && (word & 0x0F00) == 0 && ((word >> 16) & 0xFF) == 0x52) return DoConvIntToValue;
+  // An argument of the current call: no index, the scope in the word, no
+  // reference, depth 0.
+  if (op == VMOP_PUSH && VM_Type1(word) == VMT_VALUE && (word & VM_OPERAND_BIT) && VM_Immediate(word) == -13 &&
+      (VM_Load<uint32_t>(operand) & 0xF800FF00u) == 0xA0000000u)
+    return DoPushArgument;
   if (op == VMOP_CALL && VM_Type1(word) == VMT_INT) {
     int32_t id = VM_Load<int32_t>(operand);
     if (id < FUNCTION_INDEX_SCRIPT_BASE) return DoCallBuiltin;

@@ -26,6 +26,7 @@ QZ_VM_HANDLER(DoDup);
 QZ_VM_HANDLER(DoSet);
 QZ_VM_HANDLER(DoPopLocal);
 QZ_VM_HANDLER(DoConvIntToValue);
+QZ_VM_HANDLER(DoPushArgument);  // push.v of the run's own argument, no index
 // Operators.
 QZ_VM_HANDLER(DoConv);
 QZ_VM_HANDLER(DoMul);

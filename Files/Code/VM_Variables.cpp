@@ -612,6 +612,17 @@ QZ_VM_HANDLER(DoPush) {
   }
 }
 
+QZ_VM_HANDLER(DoPushArgument) {
+  int32_t number = static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0xFF);
+  if (number >= g_VMArgCount || RValue_Kind(&g_VMArgs[number]) == RVK_UNSET)
+    return PushVariable(word, sp, operand, frame);  // undefined, or the general path's message
+  sp -= 16;
+  RValue copy;
+  RValue_CopyConstruct(&copy, &g_VMArgs[number]);
+  VM_StoreValue(sp, copy);
+  return sp;
+}
+
 QZ_VM_HANDLER(DoPushLocal) {
   int32_t id = static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x07FFFFFF);
   RValue* slot = VM_LocalSlot(frame->locals, id, false);
