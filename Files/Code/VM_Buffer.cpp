@@ -149,6 +149,9 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
   if (op == VMOP_PUSH && VM_Type1(word) == VMT_VALUE && (word & VM_OPERAND_BIT) && VM_Immediate(word) == -13 &&
       (VM_Load<uint32_t>(operand) & 0xF800FF00u) == 0xA0000000u)
     return DoPushArgument;
+  if (op == VMOP_PUSH && VM_Type1(word) == VMT_VALUE && (word & VM_OPERAND_BIT) && VM_Immediate(word) == -7 &&
+      (VM_Load<uint32_t>(operand) & 0xF8000000u) == 0xA0000000u)
+    return DoPushLocalReal;
   if (op == VMOP_CALL && VM_Type1(word) == VMT_INT) {
     int32_t id = VM_Load<int32_t>(operand);
     if (id < FUNCTION_INDEX_SCRIPT_BASE) return DoCallBuiltin;

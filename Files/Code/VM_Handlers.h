@@ -27,6 +27,7 @@ QZ_VM_HANDLER(DoSet);
 QZ_VM_HANDLER(DoPopLocal);
 QZ_VM_HANDLER(DoConvIntToValue);
 QZ_VM_HANDLER(DoPushArgument);  // push.v of the run's own argument, no index
+QZ_VM_HANDLER(DoPushLocalReal);  // push.v of a local, no index: reals at once
 // Operators.
 QZ_VM_HANDLER(DoConv);
 QZ_VM_HANDLER(DoMul);

@@ -623,6 +623,14 @@ QZ_VM_HANDLER(DoPushArgument) {
   return sp;
 }
 
+QZ_VM_HANDLER(DoPushLocalReal) {
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x07FFFFFF), false);
+  if (!slot || RValue_Kind(slot) != RVK_REAL) return PushVariable(word, sp, operand, frame);
+  sp -= 16;
+  VM_StoreValue(sp, *slot);
+  return sp;
+}
+
 QZ_VM_HANDLER(DoPushLocal) {
   int32_t id = static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x07FFFFFF);
   RValue* slot = VM_LocalSlot(frame->locals, id, false);
@@ -692,6 +700,11 @@ QZ_VM_HANDLER(DoPopLocal) {
   (void)word;
   RValue value = VM_LoadValue(sp);
   RValue* slot = VM_LocalSlot(VM_FrameLocals(frame), static_cast<int32_t>(bits & 0x07FFFFFF), true);
+  if (slot && index == VM_NO_INDEX && RValue_Kind(&value) == RVK_REAL &&
+      (RValue_Kind(slot) == RVK_REAL || RValue_Kind(slot) == RVK_UNDEFINED || RValue_Kind(slot) == RVK_UNSET)) {
+    *slot = value;  // a real over a value that holds nothing to release, as the general store writes it
+    return sp + 16;
+  }
   if (slot) {
     GCRootScope root(frame->locals);
     Variable_SetSlotValue(slot, &value, frame->self, index);
