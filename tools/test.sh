@@ -103,6 +103,8 @@ fuzz() {
   rm -rf "$programs" && mkdir -p "$programs" && cp tests/Tesslet/parse/*.vrs "$programs"/
   build-asan/fuzz/quillory_fuzz_parser -runs=4000 -max_len=4096 -seed=1 -timeout=2 \
     -artifact_prefix=build-asan/ "$programs"
+  # Bytecode buffers, from no seed: verification, tables and listing.
+  build-asan/fuzz/quillory_fuzz_bytecode -runs=20000 -max_len=1024 -seed=1 -artifact_prefix=build-asan/
 }
 
 stage "setup" bash tools/setup.sh

@@ -3,6 +3,8 @@
 
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM_Exec.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 bool g_CodeExecutionDisabled = false;
@@ -42,11 +44,13 @@ void TakeCompiled(CCode* code, int codeIndex) {
   code->m_callForm = Code_Link_CallForm(code->m_name);
 }
 
-// The bytecode buffers come with the bytecode machine; the entry keeps the
-// description the CODE chunk gives.
+// The entry's buffer over its code in the loaded file (verified when it
+// first runs), with the description the CODE chunk gives.
 void TakeBytecode(CCode* code, int codeIndex) {
   CCodeEntryInfo info;
   if (!Code_ReadEntry(s_hasChunk ? &s_chunk : nullptr, codeIndex, &info)) return;
+  code->m_bytecode = new VMBuffer(info.bytecode, static_cast<int32_t>(info.bytecodeLength), info.localsCount,
+                                  info.argumentCount | info.flags << 13, false);
   code->m_name = info.name;
   code->m_localsCount = info.localsCount;
   code->m_argumentCount = info.argumentCount;
@@ -78,6 +82,8 @@ CCode::CCode(int codeIndex, int kind) {
 
 CCode::~CCode() {
   if (!m_unlisted) Unlist(this);
+  delete m_bytecode;
+  delete m_lineBuffer;
   RValue_Release(&m_value);
 }
 
@@ -114,7 +120,7 @@ void Code_FreeTable() {
 
 void Code_Finish() {}
 
-bool Code_Execute(QZObjectBase* self, QZObjectBase* other, CCode* code, RValue* result, int /*argc*/) {
+bool Code_Execute(QZObjectBase* self, QZObjectBase* other, CCode* code, RValue* result, int argc) {
   if (g_CodeExecutionDisabled) return true;
   g_RuntimeErrorPending = false;
   if (!code) return true;
@@ -129,7 +135,10 @@ bool Code_Execute(QZObjectBase* self, QZObjectBase* other, CCode* code, RValue* 
     else
       CompiledFunction_AsEvent(function)(self, other);
   }
-  // A bytecode entry runs once the bytecode machine exists.
+  if (code->m_bytecode) {
+    int count = argc < 0 ? 0 : (argc > g_VMArgCount ? g_VMArgCount : argc);
+    VM_ExecScript(code, self, other, result, nullptr, count, count > 0 ? g_VMArgs : nullptr, nullptr);
+  }
   return true;
 }
 

@@ -1,14 +1,726 @@
-// The bytecode machine's first form: frames, records and locals as the
-// object runtime uses them; no instruction runs yet.
+// The bytecode machine's runs: starting one, the two loops, calls entered
+// and left inside a run, branches, returns, breakpoints and the errors.
 #include "Files/Code/VM_Exec.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Link.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Code/VM_Handlers.h"
+#include "Files/Code/VM_Locals.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Debug_Output.h"
+#include "Files/Debug/Profiler/Profiler.h"
+#include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Exception.h"
+#include "Files/Networking/Debug_Link.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_State.h"
+#include "Files/Script/Script_Class.h"
+#include "Linux/Linux_Clock.h"
+#include "Linux/Linux_Dialog.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 VMFrame* g_VMFrame = nullptr;
+RValue* g_VMArgs = nullptr;
+int32_t g_VMArgCount = 0;
+bool g_VMErrorOccurred = false;
+bool g_VMCollectErrors = false;
+bool g_VMBadRefsIgnore = false;
+void (*g_VMStackOverflowExit)(int code) = std::exit;
+
+namespace {
+
+constexpr int32_t kStackBlockSize = 32768;
+constexpr int32_t kStackGrowth = 16384;
+constexpr int32_t kCallRoom = 1024;
+constexpr int32_t kGuard = 64;
+// Below this much room the loop stops a run whose pushes outgrew its block.
+constexpr int32_t kPushRoom = 512;
+
+// Ends a run while errors are collected (the watch evaluation's runs).
+struct CVMStop {};
+
+int s_nestedRuns = 0;
+uint32_t s_branchCount = 0;
+
+// Stack blocks of the usual size, kept for the next run.
+std::vector<uint8_t*>& StackPool() {
+  static auto* pool = new std::vector<uint8_t*>;
+  return *pool;
+}
+
+uint8_t* TakeStack(int32_t size) {
+  if (size == kStackBlockSize && !StackPool().empty()) {
+    uint8_t* block = StackPool().back();
+    StackPool().pop_back();
+    return block;
+  }
+  // A guard band past the top: a malformed program reads at most a value
+  // past its last entry before the loop stops it.
+  return static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(size) + kGuard, __FILE__, __LINE__, true));
+}
+
+void GiveStack(uint8_t* block, int32_t size) {
+  if (size == kStackBlockSize && StackPool().size() < 16)
+    StackPool().push_back(block);
+  else
+    MemoryManager_Free(block);
+}
+
+uint8_t* StackTop(const VMFrame* frame) { return frame->stack + frame->stackSize; }
+
+// Records keep places as distances below the stack top, which survive the
+// block being moved.
+int32_t FromTop(const VMFrame* frame, const void* p) {
+  return static_cast<int32_t>(StackTop(frame) - static_cast<const uint8_t*>(p));
+}
+
+template <typename T>
+T* AtTop(const VMFrame* frame, int32_t offset) {
+  return reinterpret_cast<T*>(StackTop(frame) - offset);
+}
+
+// The checked record of the frame's current call.
+VMFrameRecord* Record(VMFrame* frame) {
+  VMFrameRecord* record = frame->record;
+  if (record && record->magic != VM_FRAME_RECORD_MAGIC) {
+    frame->record = nullptr;
+    VM_Error(frame, "the machine's stack is corrupt: a call record without its mark in %s",
+             frame->name ? frame->name : "<unknown>");
+  }
+  return record;
+}
+
+inline void TakeTables(VMFrame* frame, VMBuffer* buffer) {
+  frame->buffer = buffer;
+  frame->bytecode = buffer ? buffer->m_code : nullptr;
+  frame->codeEnd = buffer ? buffer->m_size : 0;
+  if (buffer && !buffer->Prepare())
+    VM_Error(frame, "bad bytecode in %s: %s", frame->name ? frame->name : "<unknown>", buffer->Error().c_str());
+  frame->handlers = buffer ? buffer->m_tables->handlers : nullptr;
+  frame->instructionIndex = buffer ? buffer->m_tables->instructionIndex : nullptr;
+}
+
+void FreeOwnedLocals(VMFrame* frame) {
+  if (frame->localsBorrowed == 0 && frame->locals) {
+    GC_RemoveFromGenerations(frame->locals);
+    GC_FreeObjectNow(frame->locals, false);
+  }
+  frame->locals = nullptr;
+}
+
+void StackOverflow(VMFrame* frame) {
+  const char* name = frame && frame->name ? frame->name : "<unknown>";
+  std::fputs("Stack Overflow detected!!! exiting...\n", stdout);
+  std::fflush(stdout);
+  Debug_Output(0, "Stack Overflow detected!!! exiting...\n");
+  if (g_Headless) {
+    bool suppressed = g_SuppressRuntimeErrors;
+    g_SuppressRuntimeErrors = true;  // reported, never thrown: the process ends here
+    try {
+      RuntimeError_Show("Stack overflow detected - %s", name);
+    } catch (const QZVRSException&) {
+    }
+    g_SuppressRuntimeErrors = suppressed;
+  } else {
+    LinuxDialog_Get()->ShowMessage("Stack overflow...", name);
+  }
+  g_VMStackOverflowExit(1);
+}
+
+// Moves the run's stack into a block 16384 bytes larger; every offset
+// from the top stays as it was.
+uint8_t* GrowStack(VMFrame* frame, uint8_t* sp, uint8_t** args) {
+  int32_t oldSize = frame->stackSize;
+  if (oldSize + kStackGrowth > VM_MAX_STACK_SIZE) StackOverflow(frame);
+  int32_t newSize = oldSize + kStackGrowth;
+  uint8_t* block = TakeStack(newSize);
+  std::memcpy(block + kStackGrowth, frame->stack, static_cast<size_t>(oldSize));
+  auto move = [&](auto* p) { return p ? reinterpret_cast<decltype(p)>(reinterpret_cast<uint8_t*>(p) - frame->stack + block + kStackGrowth) : p; };
+  sp = move(sp);
+  *args = move(*args);
+  frame->record = move(frame->record);
+  frame->args = move(frame->args);
+  if (g_VMArgs && reinterpret_cast<uint8_t*>(g_VMArgs) >= frame->stack &&
+      reinterpret_cast<uint8_t*>(g_VMArgs) < frame->stack + oldSize)
+    g_VMArgs = move(g_VMArgs);
+  GiveStack(frame->stack, oldSize);
+  frame->stack = block;
+  frame->stackSize = newSize;
+  // Try blocks count from the block's start.
+  for (VMFrameRecord* r = frame->record; r;
+       r = r->callerRecordOffset < 0 ? nullptr : AtTop<VMFrameRecord>(frame, r->callerRecordOffset)) {
+    for (VMTryRecord* t = r->tryRecord; t; t = t->next) {
+      t->stackOffset += kStackGrowth;
+      t->argsOffset += kStackGrowth;
+    }
+    if (r->callerBuffer == nullptr) break;  // the bottom record
+  }
+  return sp;
+}
+
+void WriteCallerState(VMFrame* frame, VMFrameRecord* record) {
+  record->magic = VM_FRAME_RECORD_MAGIC;
+  record->returnOffset = frame->pc;
+  record->callerCallWord = frame->callWord;
+  record->callerArgCount = g_VMArgCount;
+  record->callerRecordOffset = frame->record ? FromTop(frame, frame->record) : -1;
+  record->callerLocalsBorrowed = frame->localsBorrowed;
+  record->callerArgsOffset = g_VMArgs ? FromTop(frame, g_VMArgs) : 0;
+  record->callerSelf = frame->self;
+  record->callerOther = frame->other;
+  record->callerCode = frame->code;
+  record->callerBuffer = frame->buffer;
+  record->callerLineBuffer = frame->lineBuffer;
+  record->callerSource = frame->source;
+  record->callerName = frame->name;
+  record->tryRecord = nullptr;
+  record->callerLocals = frame->locals;
+  record->callerPrototypeSet = 0;
+  record->selfPrototype = frame->self ? frame->self->m_prototype : nullptr;
+}
+
+// The run loops' answer to a script exception thrown by code they called:
+// true when the loop goes on (at the catch, or where it was).
+bool TakeException(VMFrame* frame, uint8_t** sp, const QZVRSException& e) {
+  if (!VM_HasCatchingTryRecord()) return false;
+  JS_Throw(&e.Value());
+  if (g_VMUnwinding && g_VMCatchFrame == frame) return true;
+  return !g_VMUnwinding;
+  (void)sp;
+}
+
+// Resumes at the catch when this frame holds it; false when the run ends.
+bool ResumeAtCatch(VMFrame* frame, uint8_t** sp) {
+  if (g_VMCatchFrame != frame) return false;
+  g_VMFrame = frame;
+  *sp = g_VMCatchStack - 16;
+  RValue thrown;
+  RValue_CopyConstruct(&thrown, &g_VMException);
+  VM_StoreValue(*sp, thrown);
+  g_VMArgCount = g_VMCatchArgCount;
+  g_VMArgs = g_VMCatchArgs;
+  g_VMUnwinding = false;
+  return true;
+}
+
+// Malformed code can push past the block or pop past its top.
+inline void CheckRoom(VMFrame* frame, uint8_t* sp) {
+  if (sp - frame->stack < kPushRoom || sp > StackTop(frame))
+    VM_Error(frame, "stack overflow in %s at offset %d", frame->name ? frame->name : "<unknown>", frame->currentOffset);
+}
+
+// The end of the code inside a call: the call gives the real 0.
+bool EndOfCallCode(VMFrame* frame, uint8_t** sp) {
+  if (frame->callDepth <= 0) return false;
+  *sp = VM_PopFrame(*sp, frame) - 16;
+  VM_StoreValue(*sp, RValue_MakeReal(0.0));
+  return true;
+}
+
+void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t argCount) {
+  g_VMArgCount = argCount;
+  if (result && frame->record && sp < reinterpret_cast<uint8_t*>(frame->record)) {
+    RValue value = VM_LoadValue(sp);  // the stack's reference moves to the result
+    RValue_Assign(result, &value);
+    RValue_Release(&value);
+  }
+}
+
+// Steps of the debugger-aware loop: the update, stepping and pausing.
+bool DebuggerStops(VMFrame* frame) {
+  static uint32_t count = 0;
+  CDebuggerLink& link = g_DebuggerLink;
+  if (link.connected && ++count > 20000) {
+    count = 0;
+    int64_t now = LinuxClock_GetNanoseconds() / 1000;
+    if (now - link.lastUpdate > 500000) Debug_Update();
+  }
+  bool stop = link.pauseRequested;
+  if (!stop && link.stepMode >= 0 && frame->source) {
+    int32_t line = Code_FindSourceLine(frame->source, VM_FindLineEntry(frame->lineBuffer, frame->currentOffset));
+    int32_t depth = 0;
+    for (VMFrame* f = g_VMFrame; f; f = f->parent) depth += f->callDepth + 1;
+    if (frame->source != link.stepSource || line != link.stepLine) {
+      if (link.stepMode == 0)
+        stop = true;
+      else if (depth <= link.stepDepth && (link.stepMode != 2 || frame->source != link.stepSource))
+        stop = true;
+    }
+  }
+  if (stop) {
+    link.pauseRequested = false;
+    link.stepMode = -1;
+  }
+  return stop;
+}
+
+}  // namespace
+
+// ---- frames ----
+
+int32_t VM_InstructionIndexAt(const VMFrame* frame, int32_t offset) {
+  int32_t word = offset / 4;
+  return frame->instructionIndex ? frame->instructionIndex[word] : word;
+}
+
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
+  VMFrameRecord* record = Record(frame);
+  if (!record || frame->callDepth <= 0) return sp;
+  --frame->callDepth;
+  if (Profiler::g_PerCall) Profiler::Pop();
+  if (record->callerPrototypeSet && frame->self) frame->self->m_prototype = record->selfPrototype;
+  FreeOwnedLocals(frame);
+  frame->self = record->callerSelf;
+  frame->other = record->callerOther;
+  frame->code = record->callerCode;
+  frame->lineBuffer = record->callerLineBuffer;
+  frame->source = record->callerSource;
+  frame->name = record->callerName;
+  frame->callWord = record->callerCallWord;
+  frame->locals = record->callerLocals;
+  frame->localsBorrowed = record->callerLocalsBorrowed;
+  frame->pc = record->returnOffset;
+  frame->record = record->callerRecordOffset < 0 ? nullptr : AtTop<VMFrameRecord>(frame, record->callerRecordOffset);
+  TakeTables(frame, record->callerBuffer);
+  if (frame->instructionIndex) frame->nextInstruction = frame->instructionIndex[frame->pc / 4];
+  for (VMTryRecord* t = record->tryRecord; t;) {
+    VMTryRecord* next = t->next;
+    delete t;
+    t = next;
+  }
+  record->tryRecord = nullptr;
+  for (int32_t i = 0; i < g_VMArgCount; ++i) RValue_SetUndefined(&g_VMArgs[i]);
+  g_VMArgs = AtTop<RValue>(frame, record->callerArgsOffset);
+  g_VMArgCount = record->callerArgCount;
+  frame->args = g_VMArgs;
+  frame->argCount = g_VMArgCount;
+  g_ArrayOwner = reinterpret_cast<intptr_t>(frame->self);
+  uint8_t* areaEnd = AtTop<uint8_t>(frame, record->areaEndOffset);
+  record->magic = 0;
+  return areaEnd;
+}
+
+void VM_PopFrame(VMFrame* frame) { VM_PopFrame(reinterpret_cast<uint8_t*>(frame->record), frame); }
+
+uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame, QZObjectBase* locals,
+                       QZObjectBase* arguments) {
+  if (!script) VM_Error(frame, "call to non-existent script\n");
+  CCode* code = script->GetCode();
+  uint8_t* areaEnd = args + 16 * argc;
+  if (!code || !code->m_bytecode) {
+    for (int i = 0; i < argc; ++i) VM_ReleaseEntry(VMT_VALUE, args + 16 * i);
+    uint8_t* sp = areaEnd - 16;
+    RValue undefined = RValue{};
+    undefined.kind = RVK_UNDEFINED;
+    VM_StoreValue(sp, undefined);
+    return sp;
+  }
+  if (g_CommandLine.trace) g_DebugConsole->Output("script call = %s\n", script->m_name ? script->m_name : "");
+  int32_t n = argc > code->m_argumentCount ? argc : code->m_argumentCount;
+  // Arguments and the record below them sit at 16-byte alignment.
+  uint8_t* start = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(areaEnd - 16 * n) & ~uintptr_t{15});
+  constexpr int32_t kNeeded = kCallRoom + static_cast<int32_t>(sizeof(VMFrameRecord)) + 16;
+  if (start - frame->stack < kNeeded) {
+    int32_t endOffset = FromTop(frame, areaEnd);
+    int32_t startOffset = FromTop(frame, start);
+    while (frame->stackSize - startOffset < kNeeded) GrowStack(frame, nullptr, &args);
+    areaEnd = AtTop<uint8_t>(frame, endOffset);
+    start = AtTop<uint8_t>(frame, startOffset);
+    args = areaEnd - 16 * argc;
+  }
+  std::memmove(start, args, static_cast<size_t>(argc) * 16);
+  for (int32_t i = argc; i < n; ++i) {
+    RValue undefined = RValue{};
+    undefined.kind = RVK_UNDEFINED;
+    VM_StoreValue(start + 16 * i, undefined);
+  }
+  auto* record = reinterpret_cast<VMFrameRecord*>(start - sizeof(VMFrameRecord));
+  WriteCallerState(frame, record);
+  record->areaEndOffset = FromTop(frame, areaEnd);
+  frame->pc = code->m_callForm;
+  frame->code = code;
+  frame->name = code->m_name;
+  frame->lineBuffer = code->m_lineBuffer;
+  frame->source = code->m_sourceText;
+  frame->callWord = 0;
+  frame->record = record;
+  frame->args = reinterpret_cast<RValue*>(start);
+  frame->argCount = n;
+  g_VMArgs = frame->args;
+  g_VMArgCount = n;
+  if (code->m_flags < 0 && frame->self) {
+    record->callerPrototypeSet = 1;
+    frame->self->m_prototype = CCode::GetFunctionObject(code);
+  }
+  ++frame->callDepth;  // before the tables: an error there unwinds this call
+  frame->locals = nullptr;
+  frame->localsBorrowed = 1;
+  TakeTables(frame, code->m_bytecode);
+  VM_Jump(frame, frame->pc);
+  g_ArrayOwner = reinterpret_cast<intptr_t>(frame->self);
+  if (!(code->m_flags & 4)) {
+    if (locals) {
+      frame->locals = locals;
+      if (g_ScriptObjectMode && arguments) {
+        RValue* slot = locals->GetSlot(0);
+        RValue_SetObject(slot, arguments);
+        slot->flags = 5;
+      }
+    } else if (code->m_localsCount > 0 || g_ScriptObjectMode) {
+      frame->locals = VM_NewLocals(code->m_localsCount);
+      frame->localsBorrowed = 0;
+    } else {
+      // Made on the first store (VM_FrameLocals): most calls of a code
+      // entry without locals never need one.
+      frame->localsBorrowed = 0;
+    }
+  }
+  if (Profiler::g_PerCall) Profiler::Push(1, code->m_codeIndex);
+  return reinterpret_cast<uint8_t*>(record);
+}
+
+// ---- errors ----
+
+void VM_Error(VMFrame* frame, const char* format, ...) {
+  g_VMErrorOccurred = true;
+  if (g_VMCollectErrors) {
+    if (frame) {
+      frame->pc = frame->codeEnd;
+      frame->callDepth = 0;
+    }
+    throw CVMStop{};
+  }
+  char message[RUNTIME_ERROR_MAX];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(message, sizeof message, format, ap);
+  va_end(ap);
+  RuntimeError_Show("%s", message);
+  // Reported while errors are suppressed: the instruction cannot go on.
+  throw CVMStop{};
+}
+
+bool VM_HasCatchingTryRecord() {
+  for (VMFrame* frame = g_VMFrame; frame; frame = frame->parent) {
+    VMFrameRecord* record = frame->record;
+    for (int32_t i = 0; record && i <= frame->callDepth; ++i) {
+      if (record->magic != VM_FRAME_RECORD_MAGIC) return false;
+      if (record->tryRecord) {
+        if (record->tryRecord->catchTarget != -1 || record->tryRecord->finallyTarget != -1) return true;
+        break;
+      }
+      record = record->callerRecordOffset < 0 ? nullptr : AtTop<VMFrameRecord>(frame, record->callerRecordOffset);
+    }
+  }
+  return false;
+}
+
+// ---- the loops ----
+
+namespace {
+
+// The loop both runs share: STEP runs the instruction at the frame's pc and
+// gives the new stack top; a thrown script exception resumes at its catch
+// or leaves the run.
+template <typename Step>
+void RunLoop(VMFrame* frame, RValue* result, Step step) {
+  int32_t argCount = g_VMArgCount;
+  uint8_t* sp = reinterpret_cast<uint8_t*>(frame->record);
+  for (;;) {
+    try {
+      for (;;) {
+        while (frame->pc < frame->codeEnd) {
+          sp = step(sp);
+          if (g_VMUnwinding && !ResumeAtCatch(frame, &sp)) goto done;
+          CheckRoom(frame, sp);
+        }
+        if (!EndOfCallCode(frame, &sp)) break;
+      }
+      break;
+    } catch (const QZVRSException& e) {
+      g_VMFrame = frame;
+      if (!TakeException(frame, &sp, e)) throw;
+      if (g_VMUnwinding && !ResumeAtCatch(frame, &sp)) break;
+    }
+  }
+done:
+  FinishRun(frame, sp, result, argCount);
+}
+
+}  // namespace
+
+void VM_RunFast(VMFrame* frame, RValue* result) {
+  g_VMFrame = frame;
+  frame->nextInstruction = frame->instructionIndex[frame->pc / 4];
+  RunLoop(frame, result, [frame](uint8_t* sp) {
+    int32_t pc = frame->pc;
+    const uint8_t* at = frame->bytecode + pc;
+    uint32_t word = VM_Load<uint32_t>(at);
+    frame->currentOffset = pc;
+    frame->pc = pc + static_cast<int32_t>(VM_InstructionLength(word));
+    VMHandler handler = frame->handlers[frame->nextInstruction++];
+    return handler(word, sp, at + 4, frame);
+  });
+}
+
+void VM_Run(VMFrame* frame, RValue* result, bool freeLocals) {
+  RunLoop(frame, result, [frame](uint8_t* sp) {
+    int32_t pc = frame->pc;
+    frame->currentOffset = pc;
+    const uint8_t* at = frame->bytecode + pc;
+    uint32_t word = VM_Load<uint32_t>(at);
+    if (g_DebuggerLink.active && DebuggerStops(frame)) word = 0xFF0F0000u;
+    frame->pc = pc + 4;
+    g_VMFrame = frame;
+    if (word & VM_OPERAND_BIT) frame->pc += static_cast<int32_t>(VM_OperandSize(VM_Type1(word)));
+    return g_VMHandlers[VM_Opcode(word)](word, sp, at + 4, frame);
+  });
+  if (freeLocals) FreeOwnedLocals(frame);
+}
+
+// ---- starting a run ----
+
+namespace {
+
+// Whatever way the run ends (its end, a thrown value, a native exception),
+// the machine's links, the arguments, the stack block and owned locals come
+// back as they were.
+struct CRunScope {
+  VMFrame* frame;
+  VMFrame* parent;
+  RValue* savedArgs;
+  int32_t savedArgCount;
+  int64_t savedOwner;
+  ~CRunScope() {
+    // Calls still open when an exception crosses the run are left first.
+    while (frame->callDepth > 0 && frame->record && frame->record->magic == VM_FRAME_RECORD_MAGIC)
+      VM_PopFrame(frame);
+    if (frame->record && frame->record->magic == VM_FRAME_RECORD_MAGIC) {
+      for (VMTryRecord* t = frame->record->tryRecord; t;) {
+        VMTryRecord* next = t->next;
+        delete t;
+        t = next;
+      }
+      frame->record->tryRecord = nullptr;
+    }
+    for (int32_t i = 0; i < frame->argCount && frame->args; ++i) RValue_Release(&frame->args[i]);
+    g_VMFrame = parent;
+    if (parent) parent->child = nullptr;
+    g_VMArgs = savedArgs;
+    g_VMArgCount = savedArgCount;
+    g_ArrayOwner = savedOwner;
+    ArgString_ResetPool();
+    FreeOwnedLocals(frame);
+    GiveStack(frame->stack, frame->stackSize);
+    --s_nestedRuns;
+  }
+};
+
+}  // namespace
+
+void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue* result, QZObjectBase* locals,
+                   int argc, RValue* args, QZObjectBase* arguments) {
+  if (!code || !code->m_bytecode) return;
+  if (g_CommandLine.trace) g_DebugConsole->Output("script = %s\n", code->m_name ? code->m_name : "");
+  if (argc < 0 || !args) argc = 0;
+  VMFrame frame{};
+  frame.name = code->m_name ? code->m_name : "<unknown>";
+  if (s_nestedRuns >= VM_MAX_NESTED_RUNS) StackOverflow(&frame);
+  int32_t n = argc > code->m_argumentCount ? argc : code->m_argumentCount;
+  int32_t size = kStackBlockSize;
+  while (size - 16 - 16 * n - static_cast<int32_t>(sizeof(VMFrameRecord)) < kCallRoom * 4) size += kStackGrowth;
+  frame.stack = TakeStack(size);
+  frame.stackSize = size;
+  ++s_nestedRuns;
+  CRunScope scope{&frame, g_VMFrame, g_VMArgs, g_VMArgCount, g_ArrayOwner};
+  frame.callEnd = nullptr;
+  auto* argArea = reinterpret_cast<RValue*>(StackTop(&frame) - 16 - 16 * n);
+  for (int32_t i = 0; i < argc; ++i) RValue_CopyConstruct(&argArea[i], &args[i]);
+  for (int32_t i = argc; i < n; ++i) argArea[i] = RValue{{0}, 0, RVK_UNDEFINED};
+  frame.args = argArea;
+  frame.argCount = n;
+  g_ArrayOwner = reinterpret_cast<intptr_t>(self);
+  g_VMArgs = argArea;
+  g_VMArgCount = n;
+  auto* record = reinterpret_cast<VMFrameRecord*>(reinterpret_cast<uint8_t*>(argArea) - sizeof(VMFrameRecord));
+  *record = VMFrameRecord{};
+  record->magic = VM_FRAME_RECORD_MAGIC;
+  record->callerArgCount = n;
+  record->callerRecordOffset = -1;
+  record->callerArgsOffset = FromTop(&frame, argArea);
+  record->areaEndOffset = 16;
+  frame.record = record;
+  frame.self = self;
+  frame.other = other;
+  frame.code = code;
+  frame.lineBuffer = code->m_lineBuffer;
+  frame.source = code->m_sourceText;
+  frame.pc = code->m_callForm;
+  frame.parent = g_VMFrame;
+  if (g_VMFrame) g_VMFrame->child = &frame;
+  g_VMFrame = &frame;
+  TakeTables(&frame, code->m_bytecode);
+  if (frame.pc < 0 || frame.pc > frame.codeEnd || frame.instructionIndex[frame.pc / 4] < 0 || frame.pc % 4)
+    VM_Error(&frame, "bad bytecode in %s: a start offset that starts no instruction", frame.name);
+  if (locals) {
+    frame.locals = locals;
+    frame.localsBorrowed = 1;
+  } else {
+    frame.locals = VM_NewLocals(code->m_localsCount);
+    frame.localsBorrowed = 0;
+  }
+  if (g_ScriptObjectMode && arguments) {
+    RValue* slot = frame.locals->GetSlot(0);
+    RValue_SetObject(slot, arguments);
+    slot->flags = 5;
+  }
+  try {
+    if (g_DebuggerLink.active)
+      VM_Run(&frame, result, false);
+    else
+      VM_RunFast(&frame, result);
+  } catch (const CVMStop&) {
+    return;  // errors collected: the run ends without a report
+  }
+  if (!g_VMUnwinding) {
+    // Copies with their own references: the caller's array never keeps a
+    // value the run released.
+    for (int32_t i = 0; i < argc; ++i) RValue_Assign(&args[i], &argArea[i]);
+  }
+}
+
+// ---- control handlers ----
+
+QZ_VM_HANDLER(DoBranch) {
+  (void)operand;
+  if ((++s_branchCount & 4095) == 0) ProcessMessages();
+  VM_Jump(frame, frame->currentOffset + 4 * VM_BranchOffset(word));
+  return sp;
+}
+
+QZ_VM_HANDLER(DoBranchTrue) {
+  int32_t condition = VM_Load<int32_t>(sp);
+  sp += 4;
+  if (condition != 0) return DoBranch(word, sp, operand, frame);
+  return sp;
+}
+
+QZ_VM_HANDLER(DoBranchFalse) {
+  int32_t condition = VM_Load<int32_t>(sp);
+  sp += 4;
+  if (condition == 0) return DoBranch(word, sp, operand, frame);
+  return sp;
+}
+
+QZ_VM_HANDLER(DoRet) {
+  (void)operand;
+  uint32_t type = VM_Type1(word);
+  uint32_t n = VM_EntrySize(type);
+  if (type == VMT_SHORT) {
+    sp -= 16;
+    RValue undefined = RValue{};
+    undefined.kind = RVK_UNDEFINED;
+    VM_StoreValue(sp, undefined);
+    n = 16;
+  }
+  if (frame->callDepth == 0) {
+    VM_Jump(frame, frame->codeEnd);
+    return sp;
+  }
+  uint8_t value[16];
+  std::memcpy(value, sp, n);
+  uint8_t* areaEnd = VM_PopFrame(sp, frame);
+  if (n == 0) return areaEnd;
+  std::memcpy(areaEnd - n, value, n);
+  return areaEnd - n;
+}
+
+QZ_VM_HANDLER(DoExit) {
+  (void)word;
+  (void)operand;
+  if (frame->callDepth == 0) {
+    VM_Jump(frame, frame->codeEnd);
+    return sp;
+  }
+  sp = VM_PopFrame(sp, frame) - 16;
+  RValue undefined = RValue{};
+  undefined.kind = RVK_UNDEFINED;
+  VM_StoreValue(sp, undefined);
+  return sp;
+}
+
+namespace {
+
+CBreakpoint* FindBreakpoint(const uint8_t* address) {
+  for (CBreakpoint& b : g_Breakpoints)
+    if (b.address == address) return &b;
+  return nullptr;
+}
+
+bool BreakpointTaken(const uint8_t* address) {
+  if (!g_BreakpointConditions) return true;
+  CBreakpoint* entry = FindBreakpoint(address);
+  if (!entry || !entry->condition) return true;
+  RValue value = RValue_MakeUnset();
+  bool failed = Debug_RunCodeBuffer(entry->condition, entry->conditionSize, &value);
+  bool taken = failed || RValue_ToReal(&value) > 0.5;
+  RValue_Release(&value);
+  return taken;
+}
+
+}  // namespace
+
+QZ_VM_HANDLER(VM_ExecBreak) {
+  int32_t subOp = VM_Immediate(word);
+  if (subOp != 0) return VM_ExecArrayBreak(subOp, word, sp, frame);
+  (void)operand;
+  const uint8_t* at = frame->bytecode + frame->currentOffset;
+  bool taken = BreakpointTaken(at);
+  if (taken) Profiler::Suspend(1);
+  frame->pc = frame->currentOffset;
+  Debug_DisarmBreakpoints();
+  if (taken && g_DebuggerLink.active) Debug_PausedLoop();
+  uint32_t original = VM_Load<uint32_t>(frame->bytecode + frame->pc);
+  if ((original >> 24) == 0xFF && VM_Immediate(original) == 0) {
+    // A break instruction of the code itself: nothing was replaced.
+    frame->pc += 4;
+    if (!g_DebuggerLink.breakpointsSuspended) Debug_ArmBreakpoints();
+    return sp;
+  }
+  frame->pc += static_cast<int32_t>(VM_InstructionLength(original));
+  g_VMFrame = frame;
+  uint8_t* result = g_VMHandlers[VM_Opcode(original)](original, sp, at + 4, frame);
+  if (!g_DebuggerLink.breakpointsSuspended) Debug_ArmBreakpoints();
+  return result;
+}
+
+QZObjectBase* VM_FrameLocals(VMFrame* frame) {
+  if (!frame->locals) {
+    frame->locals = VM_NewLocals(0);
+    frame->localsBorrowed = 0;
+  }
+  return frame->locals;
+}
+
+QZObjectBase* VM_NewLocals(int count) {
+  QZObjectBase* locals =
+      QZObjectBase::Alloc(static_cast<uint32_t>(count > 0 ? count : 0), RVK_UNSET, OBJECT_KIND_STRUCT, count > 0);
+  locals->m_prototype = nullptr;
+  locals->m_className = "Locals";
+  locals->m_next = nullptr;
+  return locals;
+}
 
 QZObjectBase* Locals_Create(int slotCount) {
   QZObjectBase* locals =
@@ -22,34 +734,3 @@ QZObjectBase* Locals_Create(int slotCount) {
 // The scope chain links objects through m_next, which a living object
 // does not otherwise use.
 void Locals_SetParentScope(QZObjectBase* locals, QZObjectBase* scope) { locals->m_next = scope; }
-
-void VM_ExecScript(CCode* code, QZObjectBase*, QZObjectBase*, RValue*, QZObjectBase*, int, RValue*, QZObjectBase*) {
-  RuntimeError_Show("bytecode cannot run here: %s", code && code->m_name ? code->m_name : "<unknown>");
-}
-
-void VM_PopFrame(VMFrame* frame) {
-  VMFrameRecord* record = frame->record;
-  if (!record || frame->callDepth <= 0) return;
-  uint8_t* top = frame->stack + frame->stackSize;
-  frame->self = record->callerSelf;
-  frame->other = record->callerOther;
-  frame->code = record->callerCode;
-  frame->buffer = record->callerBuffer;
-  frame->lineBuffer = record->callerLineBuffer;
-  frame->source = record->callerSource;
-  frame->name = record->callerName;
-  frame->locals = record->callerLocals;
-  frame->localsBorrowed = record->callerLocalsBorrowed;
-  frame->argCount = record->callerArgCount;
-  frame->args = reinterpret_cast<RValue*>(top + record->callerArgsOffset);
-  frame->callWord = record->callerCallWord;
-  frame->pc = record->returnOffset;
-  frame->record =
-      record->callerRecordOffset < 0 ? nullptr : reinterpret_cast<VMFrameRecord*>(top + record->callerRecordOffset);
-  --frame->callDepth;
-}
-
-int32_t VM_InstructionIndexAt(const VMFrame* frame, int32_t offset) {
-  int32_t word = offset / 4;
-  return frame->instructionIndex ? frame->instructionIndex[word] : word;
-}

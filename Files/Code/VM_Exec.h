@@ -1,14 +1,11 @@
-// The bytecode machine as the object runtime meets it: runs, their frames
-// and the records each call leaves on the machine's stack.
-//
-// First form: this game runs compiled code, and the bytecode that reaches
-// the machine (the debugger link's watch expressions) has no reader yet.
-// There is never a running frame (g_VMFrame stays null), and a run of
-// bytecode raises a run-time error. The frame and record layouts are what
-// the script exception's try blocks need of them.
+// The bytecode machine: runs of code entries, their frames, the records each
+// call leaves on the machine's stack, and the two run loops (the fast one
+// over the prepared handler tables, and the debugger-aware one).
 #pragma once
 
 #include <cstdint>
+
+#include "Files/Code/VM_Buffer.h"
 
 struct RValue;
 class QZObjectBase;
@@ -36,6 +33,8 @@ struct VMFrameRecord {
   const char* callerName;
   VMTryRecord* tryRecord;      // the innermost try block of this call, or null
   QZObjectBase* callerLocals;
+  int32_t areaEndOffset;       // from the stack top: where the call's arguments ended before it
+  int32_t callerPrototypeSet;  // selfPrototype was replaced for the call
   QZObjectBase* selfPrototype;  // self's prototype before the call
 };
 
@@ -51,7 +50,7 @@ struct VMFrame {
   CCode* code;
   RValue* args;
   int32_t argCount;
-  const uint32_t* bytecode;
+  const uint8_t* bytecode;
   VMFrameRecord* record;        // the current call's record
   VMBuffer* buffer;
   int32_t callWord;
@@ -65,6 +64,8 @@ struct VMFrame {
   int32_t codeEnd;
   int32_t currentOffset;
   const int32_t* instructionIndex;  // instruction index by word offset, or null
+  const VMHandler* handlers;        // the prepared handlers, by instruction index
+  uint8_t* callEnd;                 // where the arguments of the builtin being called end, or null
 };
 
 // The executing run, or null.
@@ -75,12 +76,44 @@ QZObjectBase* Locals_Create(int slotCount);
 // Records the scope object of a closure in a call's locals (its parent scope).
 void Locals_SetParentScope(QZObjectBase* locals, QZObjectBase* scope);
 
-// Runs a code entry's bytecode. First form: raises "bytecode cannot run
-// here: %s" with the entry's name.
+// The arguments of the running code (what Code_Execute hands on).
+extern RValue* g_VMArgs;
+extern int32_t g_VMArgCount;
+// Set by every machine error (the watch and breakpoint-condition runs read
+// it); while errors are collected an error ends the run without a report.
+extern bool g_VMErrorOccurred;
+extern bool g_VMCollectErrors;
+// The bad-references switch ("VMBadRefsIgnore" / "VMBadRefsCrash").
+extern bool g_VMBadRefsIgnore;
+
+// Runs a code entry's bytecode with copies of the arguments (held with
+// their own references); the result is copied into result when the run
+// leaves a value, and the argument values are written back into args
+// unless a thrown value is travelling. A bad buffer raises a run-time error
+// naming the entry and the fault.
 void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue* result, QZObjectBase* locals,
                    int argc, RValue* args, QZObjectBase* arguments);
+// The two loops over a filled frame; the fast one uses the prepared tables.
+void VM_Run(VMFrame* frame, RValue* result, bool freeLocals);
+void VM_RunFast(VMFrame* frame, RValue* result);
 // Leaves the frame's innermost call without a value: the caller's state
-// comes back from the call's record.
+// comes back from the call's record. Returns the stack pointer just above
+// the call's arguments.
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
 void VM_PopFrame(VMFrame* frame);
+// The machine's run-time error (message cut at 1,024 bytes).
+[[noreturn]] void VM_Error(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Whether a try block along the running frames can take a thrown value.
+bool VM_HasCatchingTryRecord();
+// Script calls inside a run: switches the frame to the script's code with
+// the count arguments at args (on the machine's stack); returns the new
+// stack pointer.
+uint8_t* VM_CallScript(class CScript* script, int argc, uint8_t* args, VMFrame* frame, QZObjectBase* locals,
+                       QZObjectBase* arguments);
+// The most runs that nest inside one another before the stack guard stops
+// the game, and what it calls to end the process (tests replace it).
+inline constexpr int VM_MAX_NESTED_RUNS = 256;
+inline constexpr int32_t VM_MAX_STACK_SIZE = 64 << 20;
+extern void (*g_VMStackOverflowExit)(int code);
 // The instruction index of a code offset, for the fast loop.
 int32_t VM_InstructionIndexAt(const VMFrame* frame, int32_t offset);

@@ -131,7 +131,9 @@ void F_JS_TryHook(RValue&, QZObjectBase* self, QZObjectBase* other, int argc, RV
   block->next = record->tryRecord;
   block->self = self;
   block->other = other;
-  block->stackOffset = static_cast<int32_t>(reinterpret_cast<uint8_t*>(args) - frame->stack) + 32;
+  // The stack as it was before the hook's arguments were pushed.
+  const uint8_t* before = frame->callEnd ? frame->callEnd : reinterpret_cast<uint8_t*>(args) + 32;
+  block->stackOffset = static_cast<int32_t>(before - frame->stack);
   block->catchTarget = Arg_OptInt32(argc, args, 0, -1);
   block->finallyTarget = Arg_OptInt32(argc, args, 1, -1);
   block->argCount = frame->argCount;

@@ -54,3 +54,9 @@ void InitVRSFunctions() {
   }
   g_TraceConsole->Output("Fini\n");
 }
+
+void RegisterBuiltinFamilies() {
+  for (const CBuiltinFamily& family : g_BuiltinFamilies)
+    for (void (*routine)() : family.routines)
+      if (routine) routine();
+}

@@ -15,3 +15,6 @@ extern const int g_BuiltinFamilyCount;
 
 // Prints each family's progress name and runs its routines, then "Fini\n".
 void InitVRSFunctions();
+// The families' routines in the same order, announcing nothing (the tools
+// that register every builtin without a start-up).
+void RegisterBuiltinFamilies();

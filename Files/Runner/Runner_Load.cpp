@@ -215,6 +215,8 @@ void Runner_TakeLinkRecord() {
   QZ_FREE(g_CompiledCodeInfo);
   g_CompiledCodeInfo = static_cast<CompiledCodeInfo*>(QZ_ALLOC(sizeof(CompiledCodeInfo)));
   GetCompiledCodeInfo(g_CompiledCodeInfo);
+  // A program that lists no code (quillory-vm) runs the data file's bytecode.
+  g_CompiledCodeFlag = g_CompiledCodeInfo->compiledFunctionCount > 0;
 }
 
 void RunnerLoadGame() {

@@ -9,6 +9,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
+#include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_State.h"
@@ -156,8 +157,10 @@ bool Script_Prepare() {
 bool Script_Perform(int id, QZObjectBase* self, QZObjectBase* other, int argc, RValue* result, RValue* args) {
   CScript* script = Script_Get(IndexOfId(id));
   if (!script) return false;
-  // A bytecode script runs once the bytecode machine exists.
-  if (script->m_code) return true;
+  if (script->m_code) {
+    VM_ExecScript(script->m_code, self, other, result, nullptr, argc < 0 || !args ? 0 : argc, args, nullptr);
+    return true;
+  }
   if (!script->m_compiled || !script->m_compiled->function) return true;
   if (argc < 0 || !args) argc = 0;
   RValue** pointers = argc > 0 ? static_cast<RValue**>(QZ_ALLOC(static_cast<size_t>(argc) * sizeof(RValue*))) : nullptr;

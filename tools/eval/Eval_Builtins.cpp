@@ -10,9 +10,7 @@
 
 void Eval_RegisterBuiltins() {
   InitCameraFunctions();
-  for (int i = 0; i < g_BuiltinFamilyCount; ++i)
-    for (void (*routine)() : g_BuiltinFamilies[i].routines)
-      if (routine) routine();
+  RegisterBuiltinFamilies();
 }
 
 void Eval_SetMajorVersion(int major) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/pack/Pack_Writer.h"
 
@@ -20,6 +22,9 @@ struct CPackEncodeContext {
   int formatVersion;         // the general-information chunk's version byte (15 when absent)
   int majorVersion;          // its major version (2 when absent)
   std::string error;         // set by a failing encoder
+  // Function names the code chunk's calls leave to the loader, with the
+  // places of those calls; the function chunk lists them.
+  std::vector<std::pair<std::string, CPackPlace>> codeCalls;
 };
 
 // A file being dumped; every read is bounded by the file.

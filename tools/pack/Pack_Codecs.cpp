@@ -33,6 +33,7 @@ extern const CPackCodec g_PackCodec_SPRT;
 extern const CPackCodec g_PackCodec_BGND;
 extern const CPackCodec g_PackCodec_FONT;
 extern const CPackCodec g_PackCodec_SCPT;
+extern const CPackCodec g_PackCodec_CODE;
 extern const CPackCodec g_PackCodec_TAGS;
 extern const CPackCodec g_PackCodec_PATH;
 extern const CPackCodec g_PackCodec_TMLN;
@@ -46,7 +47,7 @@ const CPackCodec* const g_PackCodecs[] = {
     &g_PackCodec_STRG, &g_PackCodec_FUNC, &g_PackCodec_VARI, &g_PackCodec_GLOB, &g_PackCodec_CVEN,
     &g_PackCodec_TPAG, &g_PackCodec_TXTR, &g_PackCodec_TGIN, &g_PackCodec_EMBI, &g_PackCodec_SHDR,
     &g_PackCodec_FEDS, &g_PackCodec_OBJT, &g_PackCodec_ROOM, &g_PackCodec_SPRT, &g_PackCodec_BGND,
-    &g_PackCodec_SCPT, &g_PackCodec_FONT, &g_PackCodec_TAGS, &g_PackCodec_PATH, &g_PackCodec_TMLN,
+    &g_PackCodec_SCPT, &g_PackCodec_CODE, &g_PackCodec_FONT, &g_PackCodec_TAGS, &g_PackCodec_PATH, &g_PackCodec_TMLN,
     &g_PackCodec_SOND, &g_PackCodec_AGRP, &g_PackCodec_AUDO, &g_PackCodec_EXTN, nullptr,
 };
 

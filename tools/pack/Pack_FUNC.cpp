@@ -8,6 +8,10 @@
 // occurrence holds the distance.
 #include <json-c/json.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "tools/pack/Pack_Codec.h"
 #include "tools/pack/Pack_Json.h"
 #include "tools/pack/Pack_Occurrences.h"
@@ -47,8 +51,21 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   if (!PackJson_Array(ctx, d, "functions", &functions)) return false;
   const bool newFormat = ctx->formatVersion >= 15;
   if (newFormat) c->U32(static_cast<uint32_t>(functions.size()));
+  // Names the code chunk left to the loader follow the described ones.
+  std::vector<std::string> called;
+  for (const auto& call : ctx->codeCalls)
+    if (std::find(called.begin(), called.end(), call.first) == called.end()) called.push_back(call.first);
+  if (newFormat) c->SetU32(0, static_cast<uint32_t>(functions.size() + called.size()));
   for (json_object* f : functions)
     if (!EncodeFunction(ctx, f, c, newFormat)) return false;
+  for (const std::string& name : called) {
+    std::vector<CPackPlace> places;
+    for (const auto& call : ctx->codeCalls)
+      if (call.first == name) places.push_back(call.second);
+    c->Text(name);
+    c->U32(static_cast<uint32_t>(places.size()));
+    Pack_WriteChain(ctx, c, places, newFormat ? PACK_CHAIN_AT_PLACE : PACK_CHAIN_AFTER_PLACE, 0xFFFFFFFFu);
+  }
   return !newFormat || EncodeLocals(ctx, d, c);
 }
 

@@ -1,0 +1,340 @@
+// Bytecode buffers: sizes, typed entries, string handles, verification and
+// the prepared handler tables.
+#include "Files/Code/VM_Buffer.h"
+
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Code/VM_Handlers.h"
+#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Script/Script_Main.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+
+
+// ---- string handles ----
+struct CStringHandles {
+  std::vector<RefCountedString*> records{nullptr};  // handle 0 is the null string
+  std::vector<uint32_t> free;
+  int live = 0;
+};
+CStringHandles& Handles() {
+  static CStringHandles* handles = new CStringHandles;  // lives for the process: runs may end in any order
+  return *handles;
+}
+
+const char* const* s_stringTable = nullptr;
+int s_stringTableCount = 0;
+
+// Tables by code address: buffers over the same code share them.
+std::unordered_map<const uint8_t*, VMBuffer::Tables*>& Registry() {
+  static auto* registry = new std::unordered_map<const uint8_t*, VMBuffer::Tables*>;
+  return *registry;
+}
+
+bool IsBreakSubOp(int32_t subOp) { return subOp <= 0 && subOp >= -10; }
+
+// Types that carry a stack entry (the operators' and conversions' operands).
+bool IsEntryType(uint32_t type) { return type <= VMT_STRING || type == VMT_SHORT; }
+
+struct CVerifier {
+  const uint8_t* code;
+  int32_t size;
+  std::vector<bool> starts;
+  std::string error;
+
+  bool Fail(int32_t at, const char* what) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s at offset %d", what, at);
+    error = text;
+    return false;
+  }
+  bool Target(int32_t at, uint32_t word) {
+    int64_t target = static_cast<int64_t>(at) + 4 * static_cast<int64_t>(VM_BranchOffset(word));
+    if (target < 0 || target > size || !starts[static_cast<size_t>(target / 4)])
+      return Fail(at, "a branch target that starts no instruction");
+    return true;
+  }
+  bool CallId(int32_t at, int32_t id) {
+    if (id >= 0 && id < g_BuiltinFunctions.count) return true;
+    if (id == 499999) return true;
+    if (id >= FUNCTION_INDEX_SCRIPT_BASE && id < FUNCTION_INDEX_EXTENSION_BASE &&
+        Script_Get(id - FUNCTION_INDEX_SCRIPT_BASE))
+      return true;
+    return Fail(at, "a call of an id that names no function");
+  }
+  // One instruction, with its operand (length checked by the caller).
+  bool Instruction(int32_t at, uint32_t word) {
+    uint32_t op = VM_Opcode(word), t1 = VM_Type1(word), t2 = VM_Type2(word);
+    bool hasOperand = (word & VM_OPERAND_BIT) != 0;
+    const uint8_t* operand = code + at + 4;
+    switch (op) {
+      case VMOP_PUSH:
+        if (t1 == VMT_DEBUG_STRING || (t1 >= 10 && t1 <= 14)) return Fail(at, "a push of an unknown type");
+        if (t1 == VMT_STRING) {
+          if (!hasOperand) return Fail(at, "a string push without its index");
+          uint32_t index = VM_Load<uint32_t>(operand);
+          if (index >= static_cast<uint32_t>(VM_StringTableCount())) return Fail(at, "a string index outside the table");
+        }
+        return true;
+      case VMOP_PUSHLOC:
+      case VMOP_PUSHGLB:
+      case VMOP_PUSHBLTN:
+        if (t1 != VMT_VALUE || !hasOperand) return Fail(at, "a variable push without its reference");
+        return true;
+      case VMOP_PUSHI:
+        return true;
+      case VMOP_POP:
+        if (t1 != VMT_INT && t1 != VMT_VALUE && t1 != VMT_SHORT) return Fail(at, "a store of an unknown form");
+        if (t1 != VMT_SHORT && !IsEntryType(t2) && t2 != VMT_DELETE && t2 != VMT_UNDEFINED)
+          return Fail(at, "a store of an unknown type");
+        return true;
+      case VMOP_DUP:
+        return true;
+      case VMOP_B:
+      case VMOP_BT:
+      case VMOP_BF:
+      case VMOP_PUSHENV:
+      case VMOP_POPENV:
+        return Target(at, word);
+      case VMOP_CALL:
+        if (VM_Immediate(word) < 0) return Fail(at, "a call with a negative argument count");
+        if (t1 == VMT_INT) {
+          if (!hasOperand) return Fail(at, "a call by id without its id");
+          return CallId(at, VM_Load<int32_t>(operand));
+        }
+        if (t1 != VMT_VALUE) return Fail(at, "a call of an unknown form");
+        return true;
+      case VMOP_BREAK:
+        if ((word >> 24) == 0xFF && !IsBreakSubOp(VM_Immediate(word))) return Fail(at, "an unknown break operation");
+        return true;
+      default:
+        if (!IsEntryType(t1) || !IsEntryType(t2)) return Fail(at, "an operand of an unknown type");
+        return true;
+    }
+  }
+  bool Run() {
+    if (size < 0 || size % 4 != 0) return Fail(0, "code whose length is not whole words");
+    starts.assign(static_cast<size_t>(size / 4) + 1, false);
+    starts[static_cast<size_t>(size / 4)] = true;  // the end of the code
+    for (int32_t at = 0; at < size;) {
+      uint32_t word = VM_Load<uint32_t>(code + at);
+      uint32_t length = VM_InstructionLength(word);
+      if (length > static_cast<uint32_t>(size - at)) return Fail(at, "an operand past the end of the code");
+      starts[static_cast<size_t>(at / 4)] = true;
+      at += static_cast<int32_t>(length);
+    }
+    for (int32_t at = 0; at < size;) {
+      uint32_t word = VM_Load<uint32_t>(code + at);
+      if (!Instruction(at, word)) return false;
+      at += static_cast<int32_t>(VM_InstructionLength(word));
+    }
+    return true;
+  }
+};
+
+VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
+  uint32_t op = VM_Opcode(word);
+  if (op == VMOP_POP && VM_Type1(word) == VMT_VALUE && VM_Type2(word) == VMT_VALUE && (word & VM_OPERAND_BIT) &&
+      VM_Immediate(word) == -7)
+    return DoPopLocal;
+  if (op == VMOP_CONV && (word & 0x0F00) == 0 && ((word >> 16) & 0xFF) == 0x52) return DoConvIntToValue;
+  // An argument of the current call: no index, the scope in the word, no
+  // reference, depth 0.
+  if (op == VMOP_PUSH && VM_Type1(word) == VMT_VALUE && (word & VM_OPERAND_BIT) && VM_Immediate(word) == -13 &&
+      (VM_Load<uint32_t>(operand) & 0xF800FF00u) == 0xA0000000u)
+    return DoPushArgument;
+  if (op == VMOP_PUSH && VM_Type1(word) == VMT_VALUE && (word & VM_OPERAND_BIT) && VM_Immediate(word) == -7 &&
+      (VM_Load<uint32_t>(operand) & 0xF8000000u) == 0xA0000000u)
+    return DoPushLocalReal;
+  if (op == VMOP_CALL && VM_Type1(word) == VMT_INT) {
+    int32_t id = VM_Load<int32_t>(operand);
+    if (id < FUNCTION_INDEX_SCRIPT_BASE) return DoCallBuiltin;
+    if (id <= FUNCTION_INDEX_EXTENSION_BASE && id != 499999) return DoCallScript;
+    return DoCall;
+  }
+  return g_VMHandlers[op];
+}
+
+void DropUse(VMBuffer::Tables* tables) {
+  if (--tables->users > 0) return;
+  delete[] tables->handlers;
+  delete[] tables->instructionIndex;
+  delete tables;
+}
+
+}  // namespace
+
+uint32_t VM_GetTypeSize(uint32_t type) { return type == VMT_DEBUG_STRING ? 0 : VM_OperandSize(type); }
+
+uint32_t VM_StringHandle(RefCountedString* record) {
+  if (!record) return 0;
+  CStringHandles& h = Handles();
+  uint32_t handle;
+  if (!h.free.empty()) {
+    handle = h.free.back();
+    h.free.pop_back();
+    h.records[handle] = record;
+  } else {
+    handle = static_cast<uint32_t>(h.records.size());
+    h.records.push_back(record);
+  }
+  ++h.live;
+  return handle;
+}
+
+RefCountedString* VM_StringRecord(uint32_t handle) {
+  CStringHandles& h = Handles();
+  return handle < h.records.size() ? h.records[handle] : nullptr;
+}
+
+RefCountedString* VM_TakeString(uint32_t handle) {
+  CStringHandles& h = Handles();
+  if (handle == 0 || handle >= h.records.size() || !h.records[handle]) return nullptr;
+  RefCountedString* record = h.records[handle];
+  h.records[handle] = nullptr;
+  h.free.push_back(handle);
+  --h.live;
+  return record;
+}
+
+void VM_ReleaseString(uint32_t handle) {
+  if (RefCountedString* record = VM_TakeString(handle)) RefCountedString_Release(record);
+}
+
+int VM_StringHandleCount() { return Handles().live; }
+
+void VM_SetStringTable(const char* const* texts, int count) {
+  s_stringTable = count > 0 ? texts : nullptr;
+  s_stringTableCount = count > 0 ? count : 0;
+}
+
+// Without a table of its own the machine reads the game file's strings.
+int VM_StringTableCount() { return s_stringTable ? s_stringTableCount : GameFile_GetStringCount(); }
+
+const char* VM_StringTableText(int index) {
+  if (!s_stringTable) return GameFile_GetString(index);
+  return index >= 0 && index < s_stringTableCount ? s_stringTable[index] : nullptr;
+}
+
+const uint8_t* VM_ReadTypedValue(RValue* out, uint32_t type, const uint8_t* entry) {
+  switch (type) {
+    case VMT_DOUBLE:
+      out->real = VM_Load<double>(entry);
+      out->kind = RVK_REAL;
+      return entry + 8;
+    case VMT_FLOAT:
+      out->real = VM_Load<float>(entry);
+      out->kind = RVK_REAL;
+      return entry + 4;
+    case VMT_INT:
+      out->real = VM_Load<int32_t>(entry);
+      out->kind = RVK_REAL;
+      return entry + 4;
+    case VMT_LONG:
+      out->real = static_cast<double>(VM_Load<int64_t>(entry));
+      out->kind = RVK_REAL;
+      return entry + 8;
+    case VMT_BOOL:
+      out->real = VM_Load<int32_t>(entry) != 0 ? 1.0 : 0.0;
+      out->kind = RVK_BOOL;
+      return entry + 4;
+    case VMT_VALUE:
+      *out = VM_LoadValue(entry);
+      return entry + 16;
+    case VMT_STRING:
+      out->str = VM_StringRecord(VM_Load<uint32_t>(entry));
+      out->kind = RVK_STRING;
+      return entry + 4;
+    case VMT_UNDEFINED:
+      out->bits = 0;
+      out->kind = RVK_UNDEFINED;
+      return entry;
+    default:
+      return entry;
+  }
+}
+
+void VM_ReleaseEntry(uint32_t type, uint8_t* entry) {
+  if (type == VMT_STRING) {
+    VM_ReleaseString(VM_Load<uint32_t>(entry));
+  } else if (type == VMT_VALUE) {
+    RValue v = VM_LoadValue(entry);
+    RValue_Release(&v);
+    v.bits = 0;
+    v.kind = RVK_UNDEFINED;
+    VM_StoreValue(entry, v);
+  }
+}
+
+std::string VM_VerifyCode(const uint8_t* code, int32_t size) {
+  CVerifier verifier{code, size, {}, {}};
+  verifier.Run();
+  return verifier.error;
+}
+
+VMBuffer::VMBuffer(const uint8_t* code, int32_t size, int32_t localsCount, int32_t argumentWord, bool owned)
+    : m_size(size), m_localsCount(localsCount), m_argumentWord(argumentWord), m_code(code), m_owned(owned) {}
+
+VMBuffer::~VMBuffer() {
+  Release();
+  if (m_owned) MemoryManager_Free(const_cast<uint8_t*>(m_code));
+}
+
+bool VMBuffer::PrepareTables() {
+  if (!m_error.empty()) return false;
+  auto& registry = Registry();
+  auto found = registry.find(m_code);
+  if (found != registry.end() && found->second->size == m_size) {
+    m_tables = found->second;
+    ++m_tables->users;
+    return true;
+  }
+  m_error = VM_VerifyCode(m_code, m_size);
+  if (!m_error.empty()) return false;
+  auto* tables = new Tables{nullptr, nullptr, 0, m_size, 1};
+  int32_t words = m_size / 4;
+  for (int32_t at = 0; at < m_size; at += static_cast<int32_t>(VM_InstructionLength(VM_Load<uint32_t>(m_code + at))))
+    ++tables->count;
+  tables->handlers = new VMHandler[static_cast<size_t>(tables->count) + 1];
+  tables->instructionIndex = new int32_t[static_cast<size_t>(words) + 1];
+  for (int32_t i = 0; i < words; ++i) tables->instructionIndex[i] = -1;
+  int32_t n = 0;
+  for (int32_t at = 0; at < m_size; ++n) {
+    uint32_t word = VM_Load<uint32_t>(m_code + at);
+    tables->instructionIndex[at / 4] = n;
+    tables->handlers[n] = ChooseHandler(word, m_code + at + 4);
+    at += static_cast<int32_t>(VM_InstructionLength(word));
+  }
+  tables->handlers[n] = nullptr;
+  tables->instructionIndex[words] = n;  // the end of the code
+  m_tables = tables;
+  // The registry names the newest tables of an address.
+  if (found != registry.end()) DropUse(found->second);
+  registry[m_code] = tables;
+  ++tables->users;
+  return true;
+}
+
+void VMBuffer::Release() {
+  if (!m_tables) return;
+  Tables* tables = m_tables;
+  m_tables = nullptr;
+  auto& registry = Registry();
+  auto found = registry.find(m_code);
+  bool registered = found != registry.end() && found->second == tables;
+  // The last buffer over the code takes the registry's use with it, so a
+  // later buffer at this address builds its own tables.
+  int32_t uses = 1;
+  if (registered && tables->users == 2) {
+    registry.erase(found);
+    uses = 2;
+  }
+  tables->users -= uses - 1;
+  DropUse(tables);
+}

@@ -1,0 +1,89 @@
+// The bytecode machine against its peer, Lua 5.4 (bench/lua/vm.lua, run by
+// lua5.4 in the same run): fib(27) by recursion, and an array of 100,000
+// filled once and summed ten times (tests/VM/programs/fib27.asm, the
+// tests' copy, and bench/vm/array_loop.asm). The peer's own clock
+// times its work; its figure is the iteration time of the BM_Lua_ cases.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Files/Code/RValue.h"
+#include "Files/Code/Text.h"
+#include "Files/Debug/Debug_Console.h"
+#include "tools/asm/Asm_Run.h"
+
+namespace {
+
+struct CBenchQuietConsole : tagIConsole {
+  void Write(const char*) override {}
+};
+
+// A program of bench/vm, or (a name with a folder) of the source tree.
+std::string ReadProgram(const char* name) {
+  std::ifstream in(std::string(QZ_BENCH_DIR) + (std::strchr(name, '/') ? "/../" : "/vm/") + name);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void RunProgram(benchmark::State& state, const char* file, double expected) {
+  static CBenchQuietConsole quiet;
+  static bool started = false;
+  if (!started) {
+    Console_SetDebug(&quiet);
+    AsmRun_Start();
+    started = true;
+  }
+  CAsmProgram program;
+  std::string error;
+  if (!Asm_Assemble(ReadProgram(file), AsmRun_Resolver(), &program, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  CAsmInstalled installed(program, true);
+  for (auto _ : state) {
+    RValue result = RValue_MakeUnset();
+    installed.Call("main", &result);
+    if (RValue_Kind(&result) != RVK_REAL || result.real != expected) state.SkipWithError("wrong result");
+    RValue_Release(&result);
+  }
+}
+
+// One run of the peer: its own time in milliseconds, or a negative value.
+double RunLua(const char* which, double expected) {
+  std::string command = std::string("lua5.4 ") + QZ_BENCH_DIR + "/lua/vm.lua " + which;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  double ms = -1, result = 0;
+  if (std::fscanf(pipe, "%lf %lf", &ms, &result) != 2 || result != expected) ms = -1;
+  pclose(pipe);
+  return ms;
+}
+
+void RunPeer(benchmark::State& state, const char* which, double expected) {
+  for (auto _ : state) {
+    double ms = RunLua(which, expected);
+    if (ms < 0) {
+      state.SkipWithError("lua5.4 is missing or answered wrongly");
+      return;
+    }
+    state.SetIterationTime(ms / 1000.0);
+  }
+}
+
+void BM_VM_Fib27(benchmark::State& state) { RunProgram(state, "tests/VM/programs/fib27.asm", 196418); }
+void BM_VM_ArrayLoop(benchmark::State& state) { RunProgram(state, "array_loop.asm", 49999500000.0); }
+void BM_Lua_Fib27(benchmark::State& state) { RunPeer(state, "fib", 196418); }
+void BM_Lua_ArrayLoop(benchmark::State& state) { RunPeer(state, "loop", 49999500000.0); }
+
+}  // namespace
+
+BENCHMARK(BM_VM_Fib27)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lua_Fib27)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_VM_ArrayLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lua_ArrayLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

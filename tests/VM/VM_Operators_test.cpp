@@ -1,0 +1,100 @@
+// The operators, comparisons and conversions row by row: each case is a
+// function body whose value (or run-time error) is checked in both loops.
+#include "VM/VMTest.h"
+
+namespace {
+
+struct COperatorCase {
+  const char* body;      // instructions leaving one value on the stack
+  const char* expected;  // its value text, or the start of "error: ..."
+};
+
+const COperatorCase kOperators[] = {
+    // Typed subtraction parses a directly pushed string into a real.
+    {"push.s \"5\"\n push.d 2\n sub.d.s\n conv.d.v", "3"},
+    {"push.s \"abc\"\n push.d 2\n sub.d.s\n conv.d.v", "error: unable to convert string \"abc\" to float"},
+    // Repetition: number times string; a count of 0 or less is empty.
+    {"push.d 3\n push.s \"ab\"\n conv.s.v\n mul.v.d", "ababab"},
+    {"push.d 0\n push.s \"ab\"\n conv.s.v\n mul.v.d", ""},
+    {"push.d -2\n push.s \"ab\"\n conv.s.v\n mul.v.d", ""},
+    {"push.s \"ab\"\n conv.s.v\n push.d 3\n mul.d.v", "error: DoMul :: Execution Error"},
+    // Integer division and remainders.
+    {"push.i 7\n push.i 2\n rem.i.i\n conv.i.v", "3"},
+    {"push.d 7.9\n push.d 2\n rem.d.d\n conv.d.v", "3"},
+    {"push.d 7\n push.d 0.5\n rem.d.d\n conv.d.v", "error: DoRem :: Divide by zero"},
+    {"push.i -7\n push.i 3\n mod.i.i\n conv.i.v", "-1"},
+    {"push.i 7\n push.i -3\n mod.i.i\n conv.i.v", "1"},
+    {"push.d 5.5\n push.d 2\n mod.d.d\n conv.d.v", "1.50"},
+    {"push.d 5.5\n push.d 0\n mod.d.d\n conv.d.v", "error: DoMod :: Divide by zero"},
+    {"push.d 5.5\n push.d 1e-11\n mod.d.d\n conv.d.v", "error: DoMod :: Divide by zero"},
+    {"push.i 5\n push.i 0\n mod.i.i\n conv.i.v", "error: DoMod :: Divide by zero"},
+    {"push.d 1\n push.d 0\n div.d.d\n conv.d.v", "inf"},
+    {"push.i 1\n push.i 0\n div.i.i\n conv.i.v", "error: DoDiv :: Divide by zero"},
+    // Addition wraps, adds a string's integer part, concatenates.
+    {"push.i 2147483647\n push.i 1\n add.i.i\n conv.i.v", "-2147483648"},
+    {"push.d 1.5\n push.s \"2.7\"\n add.s.d\n conv.d.v", "3.50"},
+    {"push.s \"a\"\n push.s \"b\"\n add.s.s\n conv.s.v", "ab"},
+    // Shifts.
+    {"push.i -8\n push.i 1\n shr.i.i\n conv.i.v", "-4"},
+    {"push.i -8\n push.i 1\n shr.i.i u\n conv.i.v", "2147483644"},
+    {"push.l 1\n push.l 64\n shl.l.l\n conv.l.v", "0"},
+    {"push.l 1\n push.l 256\n shl.l.l\n conv.l.v", "1"},
+    {"push.i 1\n push.i 64\n shl.i.i\n conv.i.v", "1"},
+    // Bitwise and logical.
+    {"push.i 12\n push.i 10\n and.i.i\n conv.i.v", "8"},
+    {"push.b 1\n push.b 0\n or.b.b\n conv.b.v", "1"},
+    {"push.b 1\n push.b 1\n xor.b.b\n conv.b.v", "0"},
+    // Reals in values and double entries, as the common case takes them.
+    {"push.d 7\n conv.d.v\n push.d 2\n sub.d.v", "5"},
+    {"push.d 3\n conv.d.v\n push.d 2.5\n conv.d.v\n mul.v.v", "7.50"},
+    {"push.d 0.1\n conv.d.v\n push.d 0.2\n conv.d.v\n add.v.v\n push.d 0.3\n conv.d.v\n set.v.v eq\n conv.b.v", "1"},
+    {"push.d 1\n conv.d.v\n push.d 1.00002\n set.d.v eq\n conv.b.v", "0"},
+    {"push.d 2\n conv.d.v\n push.d 1\n set.d.v gt\n conv.b.v", "1"},
+    {"push.d 0\n push.d 0\n div.d.d\n conv.d.v\n push.d 1\n set.d.v lt\n conv.b.v", "0"},
+    {"push.d 0\n push.d 0\n div.d.d\n conv.d.v\n push.d 0\n push.d 0\n div.d.d\n conv.d.v\n set.v.v eq\n conv.b.v",
+     "0"},
+    // Comparisons: the epsilon, strings, undefined and arrays.
+    {"push.d 0.1\n push.d 0.2\n add.d.d\n push.d 0.3\n set.d.d eq\n conv.b.v", "1"},
+    {"push.d 1\n push.d 1.00002\n set.d.d eq\n conv.b.v", "0"},
+    {"push.s \"abc\"\n push.s \"abd\"\n set.s.s lt\n conv.b.v", "1"},
+    {"push.s \"12\"\n push.d 12\n set.d.s eq\n conv.b.v", "1"},
+    {"push.s \"x\"\n push.d 12\n set.d.s eq\n conv.b.v", "0"},
+    {"push.i 0\n conv.i.v\n call.i array_create 1\n push.d 1\n set.d.v lt\n conv.b.v",
+     "error: illegal array use"},
+    // Conversions.
+    {"push.d 1234567\n conv.d.s\n conv.s.v", "1.23457e+06"},
+    {"push.b 1\n conv.b.s\n conv.s.v", "true"},
+    {"push.l 5000000000\n conv.l.i\n conv.i.v", "705032704"},
+    {"push.s \"2.5\"\n conv.s.d\n conv.d.v", "2.50"},
+    {"call.i typeof 0\n popz.v\n pushv.v none\n conv.v.d\n conv.d.v", "error: "},
+    // Unary operators.
+    {"push.d 4\n neg.d\n conv.d.v", "-4"},
+    {"push.s \"4\"\n neg.s", "-4"},
+    {"push.b 2\n not.b\n conv.b.v", "0"},
+    {"push.d 5.7\n not.d\n conv.d.v", "-6"},
+    {"push.i 5\n not.i\n conv.i.v", "-6"},
+    // Stack operations: dup copies, the swap form of pop exchanges.
+    {"push.s \"ab\"\n conv.s.v\n dup.v 0\n add.v.v", "abab"},
+    {"push.s \"x\"\n dup.s 0\n add.s.s\n conv.s.v", "xx"},
+    {"push.s \"a\"\n conv.s.v\n push.s \"b\"\n conv.s.v\n pop.e.v 4 0\n add.v.v", "ba"},
+    // The array index check.
+    {"push.i 31999\n chkindex\n conv.i.v", "31999"},
+    {"push.i 32000\n chkindex\n conv.i.v", "error: Array index must be < 32000"},
+    {"push.i -1\n chkindex\n conv.i.v", "error: Array index must be positive"},
+};
+
+class OperatorTest : public VMTest, public ::testing::WithParamInterface<COperatorCase> {};
+
+TEST_P(OperatorTest, GivesItsRow) {
+  const COperatorCase& c = GetParam();
+  std::string text = Run(std::string(".function main args=0 locals=0\n ") + c.body + "\n ret.v\n");
+  if (StartsWith(c.expected, "error: "))
+    EXPECT_TRUE(StartsWith(text, c.expected)) << c.body << "\ngave: " << text;
+  else
+    EXPECT_EQ(text, c.expected) << c.body;
+  EXPECT_EQ(VM_StringHandleCount(), 0) << "a string entry was left behind by:\n" << c.body;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OperatorTest, ::testing::ValuesIn(kOperators));
+
+}  // namespace

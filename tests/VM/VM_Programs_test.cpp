@@ -1,0 +1,262 @@
+// Whole programs: recursion, loops, string building, arrays, structs,
+// with-statements and try blocks, in both loops and both code layouts.
+#include <fstream>
+#include <sstream>
+
+#include "VM/VMTest.h"
+
+// The try block's start (its catch at label "catch"), the catch's start
+// (the thrown value into local 0, the block finished and unhooked) and a
+// function that throws its argument, in the programs' text.
+#define QZ_TRY_HOOK "  push.i -1\n  conv.i.v\n  push.i catch\n  conv.i.v\n  call.i @@try_hook@@ 2\n  popz.v\n"
+#define QZ_CATCH \
+  "catch:\n  pop.v.v local.0\n  call.i @@finish_catch@@ 0\n  popz.v\n  call.i @@try_unhook@@ 0\n  popz.v\n"
+#define QZ_THROWER ".function thrower args=1 locals=0\n  push.v arg.0\n  call.i @@throw@@ 1\n  popz.v\n  exit.i"
+
+namespace {
+
+struct CProgramCase {
+  const char* name;
+  const char* source;
+  const char* expected;
+};
+
+const CProgramCase kPrograms[] = {
+    {"a counting loop in locals",
+     R"(.function main args=0 locals=2
+  push.d 0
+  conv.d.v
+  pop.v.v local.0
+  push.d 1
+  conv.d.v
+  pop.v.v local.1
+top:
+  push.v local.1
+  push.d 100
+  set.d.v le
+  bf done
+  push.v local.0
+  push.v local.1
+  add.v.v
+  pop.v.v local.0
+  push.v local.1
+  push.d 1
+  add.d.v
+  pop.v.v local.1
+  b top
+done:
+  push.v local.0
+  ret.v)",
+     "5050"},
+    {"string building",
+     R"(.function main args=0 locals=1
+  push.s "ab"
+  conv.s.v
+  pop.v.v local.0
+  push.v local.0
+  push.s "cd"
+  add.s.v
+  push.d 2
+  push.s "xy"
+  conv.s.v
+  mul.v.d
+  add.v.v
+  ret.v)",
+     "abcdxyxy"},
+    {"a builtin call leaves one value where its arguments were",
+     R"(.function main args=0 locals=0
+  push.s "abc"
+  conv.s.v
+  call.i string_upper 1
+  push.d 3
+  conv.d.v
+  push.s "-"
+  conv.s.v
+  call.i string_repeat 2
+  add.v.v
+  ret.v)",
+     "ABC---"},
+    {"a code end without ret gives 0 and exit gives undefined",
+     R"(.function main args=0 locals=0
+  call.i zero 0
+  call.i string 1
+  call.i none 0
+  call.i typeof 1
+  add.v.v
+  ret.v
+.function none args=0 locals=0
+  exit.i
+.function zero args=0 locals=0
+  push.d 5
+  popz.d)",
+     "0undefined"},
+    {"missing arguments are undefined",
+     R"(.function main args=0 locals=0
+  push.d 1
+  conv.d.v
+  call.i second 1
+  call.i typeof 1
+  ret.v
+.function second args=2 locals=0
+  push.v arg.1
+  ret.v)",
+     "undefined"},
+    {"arrays in a local grow on writes",
+     R"(.function main args=0 locals=1
+  push.d 7
+  conv.d.v
+  push.i 5
+  pop.v.v local.0[]
+  push.v local.0
+  call.i array_length 1
+  push.i 5
+  push.v local.0[]
+  add.v.v
+  ret.v)",
+     "13"},
+    {"structs by their members",
+     R"(.function main args=0 locals=1
+  call.i @@NewObject@@ 0
+  pop.v.v local.0
+  push.d 4
+  conv.d.v
+  push.v local.0
+  pop.v.v stacktop.100123
+  push.v local.0
+  push.v stacktop.100123
+  push.d 10
+  mul.d.v
+  ret.v)",
+     "40"},
+    {"with over a struct runs once with it as self",
+     R"(.function main args=0 locals=1
+  call.i @@NewObject@@ 0
+  pop.v.v local.0
+  push.v local.0
+  pushenv.d.~ end
+body:
+  push.d 9
+  conv.d.v
+  pop.v.v self.100200
+end:
+  popenv body
+  push.v local.0
+  push.v stacktop.100200
+  ret.v)",
+     "9"},
+    {"a throw resumes at the catch with the thrown value",
+     R"(.function main args=0 locals=1
+)" QZ_TRY_HOOK R"(  push.s "boom"
+  conv.s.v
+  call.i thrower 1
+  popz.v
+  push.s "not reached"
+  conv.s.v
+  ret.v
+)" QZ_CATCH R"(  push.s "caught "
+  conv.s.v
+  push.v local.0
+  add.v.v
+  ret.v
+)" QZ_THROWER,
+     "caught boom"},
+    {"a throw from deep recursion reaches its try block across stack growth",
+     R"(.function main args=0 locals=1
+)" QZ_TRY_HOOK R"(  push.d 600
+  conv.d.v
+  call.i deep 1
+  ret.v
+)" QZ_CATCH R"(  push.v local.0
+  ret.v
+.function deep args=1 locals=0
+  push.v arg.0
+  push.d 0
+  set.d.v gt
+  bf bottom
+  push.v arg.0
+  push.d 1
+  sub.d.v
+  call.i deep 1
+  ret.v
+bottom:
+  push.s "deep"
+  conv.s.v
+  call.i @@throw@@ 1
+  popz.v
+  exit.i)",
+     "deep"},
+    {"a throw through a builtin that ran a script reaches the try block",
+     R"(.function main args=0 locals=1
+)" QZ_TRY_HOOK R"(  push.s "through"
+  conv.s.v
+  push.d 100001
+  conv.d.v
+  call.i script_execute 2
+  ret.v
+)" QZ_CATCH R"(  push.v local.0
+  ret.v
+)" QZ_THROWER,
+     "through"},
+    {"a throw without a try block is reported",
+     R"(.function main args=0 locals=0
+  push.s "lost"
+  conv.s.v
+  call.i @@throw@@ 1
+  ret.v)",
+     "error: Unable to find a handler for exception lost"},
+};
+
+class ProgramTest : public VMTest, public ::testing::WithParamInterface<CProgramCase> {};
+
+TEST_P(ProgramTest, GivesItsValueInBothLoopsAndLayouts) {
+  const CProgramCase& c = GetParam();
+  std::string text = Run(c.source);
+  if (StartsWith(c.expected, "error: "))
+    EXPECT_TRUE(StartsWith(text, c.expected)) << text;
+  else
+    EXPECT_EQ(text, c.expected);
+}
+
+// The program of tools/asm's test and the benchmark, at a smaller n.
+TEST_F(VMTest, RecursionFromTheFibProgramFile) {
+  std::ifstream in(std::string(QZ_VM_PROGRAMS) + "/fib27.asm");
+  std::ostringstream all;
+  all << in.rdbuf();
+  std::string source = all.str();
+  size_t at = source.find("push.d 27");
+  ASSERT_NE(at, std::string::npos);
+  source.replace(at, 9, "push.d 20");
+  EXPECT_EQ(Run(source), "6765");
+}
+
+// The run's arguments are the caller's: a value the script stores into one
+// replaces the caller's (the old one released, the new one shared once).
+TEST_F(VMTest, AnArgumentTheScriptChangesReachesTheCaller) {
+  CAsmProgram program = Assemble(R"(.function main args=1 locals=0
+  push.s "after"
+  conv.s.v
+  pop.v.v arg.0
+  push.v arg.0
+  ret.v)");
+  for (bool newFormat : {true, false}) {
+    CAsmInstalled installed(program, newFormat);
+    ASSERT_TRUE(installed.Ok());
+    ScopedRValue argument;
+    RValue_CreateString(argument.value(), "before");
+    ScopedRValue result;
+    ASSERT_TRUE(installed.Call("main", result.value(), 1, argument.value()));
+    EXPECT_EQ(Text(argument.value()), "after");
+    EXPECT_EQ(Text(result.value()), "after");
+    JS_ResetExceptionState();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(kPrograms),
+                         [](const ::testing::TestParamInfo<CProgramCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
+
+}  // namespace
