@@ -37,6 +37,7 @@
 #include "Files/Runner/Runner_Message.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Sprite_Download.h"
 #include "Files/Support/Base64.h"
 #include "Files/Support/Mutex.h"
 #include "Files/Support/Timing.h"
@@ -153,6 +154,13 @@ void HttpRequest(const char* url, const char* method, const char* headers, const
                reinterpret_cast<HttpProcessFunction>(process), reinterpret_cast<HttpRecordFunction>(free), user,
                bodyLength);
 }
+
+// The completion and free callbacks of a sprite's download, for the
+// library's own HTTP request of the image.
+int32_t SpriteHttpResult(void* request, void* download, int32_t* map) {
+  return SpriteDownload_OnComplete(static_cast<HTTP_REQ_CONTEXT*>(request), download, map);
+}
+void SpriteHttpFree(void* request) { SpriteDownload_Free(static_cast<HTTP_REQ_CONTEXT*>(request)); }
 
 // The record reads {index, frames, x, y, flags}.
 void* SpriteAdd(int32_t* index, int32_t x, int32_t y, int32_t frames, int32_t flags) {
@@ -300,8 +308,8 @@ void Fill(RunnerInterface& table) {
   QZ_ENTRY(Http_Get, HttpGet);
   QZ_ENTRY(Http_Post, HttpPost);
   QZ_ENTRY(Http_Request, HttpRequest);
-  table.Sprite_AddHttpResult = nullptr;  // the sprite download's completion is not built yet
-  table.Sprite_AddHttpFree = nullptr;
+  QZ_ENTRY(Sprite_AddHttpResult, SpriteHttpResult);
+  QZ_ENTRY(Sprite_AddHttpFree, SpriteHttpFree);
   QZ_ENTRY(ExtInterface_SpriteAdd, SpriteAdd);
   QZ_ENTRY(Timing_GetMicroseconds, Timing_GetMicroseconds);
   QZ_ENTRY(Timing_SleepImpl, Sleep);

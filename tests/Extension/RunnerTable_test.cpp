@@ -29,7 +29,7 @@ TEST_F(ExtensionTest, TheTableHas81EntriesWithItsDataWordsInPlace) {
   void* const* entries = reinterpret_cast<void* const*>(t);
   ASSERT_EQ(sizeof *t, 648u);
   for (int k = 0; k < RUNNER_INTERFACE_ENTRIES; ++k) {
-    const bool empty = k == 31 || k == 36 || k == 37;  // 36, 37: the sprite download is not built yet
+    const bool empty = k == 31;
     EXPECT_EQ(entries[k] == nullptr, empty) << "entry " << k;
   }
   EXPECT_EQ(t->async_request_id, &g_AsyncRequestId);
