@@ -430,12 +430,7 @@ bool Debug_EvaluateJSText(const std::string& source, std::string* text, std::str
 void Debug_StartScriptObjects() {
   g_ScriptObjectMode = true;
   g_BytecodeV15 = true;  // member names come from the instance-variable table
-  for (int i = 0; i < GC_GENERATION_COUNT; ++i) GC_GetGeneration(i)->m_number = i;
-  GC_SetCreationGeneration(4);
-  g_GlobalObject = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
-  g_GCRootContainer = new GCObjectContainer();
-  g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
-  GC_GetGeneration(4)->Remember(g_GlobalObject);
+  GlobalObject_Create(0, true);
   GC_SetCreationGeneration(0);
   JS_InitGlobals();
 }

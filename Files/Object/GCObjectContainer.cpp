@@ -5,6 +5,16 @@
 
 GCObjectContainer* g_GCRootContainer = nullptr;
 
+void GlobalObject_Create(uint32_t slots, bool remember) {
+  constexpr int kOldest = GC_GENERATION_COUNT - 1;
+  for (int i = 0; i < GC_GENERATION_COUNT; ++i) GC_GetGeneration(i)->m_number = i;
+  GC_SetCreationGeneration(kOldest);
+  g_GlobalObject = QZObjectBase::Alloc(slots, RVK_UNSET, OBJECT_KIND_STRUCT, false);
+  g_GCRootContainer = new GCObjectContainer();
+  g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
+  if (remember) GC_GetGeneration(kOldest)->Remember(g_GlobalObject);
+}
+
 namespace {
 constexpr int32_t kInitialBuckets = 8;
 }

@@ -20,3 +20,9 @@ class GCObjectContainer : public QZObjectBase {
 // The runner's one root container, made when the game data is loaded and
 // stored in the global object as "ObjectContainer".
 extern GCObjectContainer* g_GCRootContainer;
+
+// The global object with that many slots, holding a new root container as
+// "ObjectContainer", both made in the oldest generation; the global object
+// is remembered there when asked. The creation generation is left at the
+// oldest: the caller sets the next.
+void GlobalObject_Create(uint32_t slots, bool remember);

@@ -57,22 +57,15 @@
 
 namespace {
 
-constexpr int kOldestGeneration = 4;
 constexpr int32_t kHeaderGeneration = 800;
 constexpr int32_t kOldHeaderGeneration = 700;
 
 // The global object (with a slot count covering every variable id the link
 // record fixes) holding the root container, both in the oldest generation.
 void MakeGlobalObject() {
-  for (int i = 0; i < GC_GENERATION_COUNT; ++i) GC_GetGeneration(i)->m_number = i;
-  GC_SetCreationGeneration(kOldestGeneration);
-  int slots = g_GlobalCount > g_InstanceSlotCount ? g_GlobalCount : g_InstanceSlotCount;
-  g_GlobalObject = QZObjectBase::Alloc(static_cast<uint32_t>(slots), RVK_UNSET, OBJECT_KIND_STRUCT, false);
-  g_GCRootContainer = new GCObjectContainer();
-  g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
-  if (!GC_IsEnabled()) return;
-  GC_GetGeneration(kOldestGeneration)->Remember(g_GlobalObject);
-  GC_StartThread();
+  const int slots = g_GlobalCount > g_InstanceSlotCount ? g_GlobalCount : g_InstanceSlotCount;
+  GlobalObject_Create(static_cast<uint32_t>(slots), GC_IsEnabled());
+  if (GC_IsEnabled()) GC_StartThread();
 }
 
 // The tables the full load fills, emptied in this order: sprites,

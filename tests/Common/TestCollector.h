@@ -18,11 +18,7 @@ inline void TestCollector_Start() {
   g_BytecodeV15 = true;  // struct member names come from the instance-variable table
   GC_SetMultithreaded(false);
   GC_SetEnabled(true);
-  GC_SetCreationGeneration(4);
-  g_GlobalObject = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
-  g_GCRootContainer = new GCObjectContainer();
-  g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
-  GC_GetGeneration(4)->Remember(g_GlobalObject);
+  GlobalObject_Create(0, true);
   GC_SetCreationGeneration(0);
 }
 

@@ -26,11 +26,7 @@ class GCTest : public ::testing::Test {
     GC_SetMinimumBatch(0.0);
     g_ScriptObjectMode = true;
     g_BytecodeV15 = true;  // member names come from the instance-variable table
-    GC_SetCreationGeneration(4);
-    g_GlobalObject = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
-    g_GCRootContainer = new GCObjectContainer();
-    g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
-    GC_GetGeneration(4)->Remember(g_GlobalObject);
+    GlobalObject_Create(0, true);
     GC_SetCreationGeneration(0);
   }
 

@@ -192,7 +192,9 @@ TEST_F(KivoTest, EveryFixedAnswerWithItsCountGivesItsResultAndText) {
     // A name's first row calls it with its registered count; later rows
     // try what it refuses.
     const int count = RegisteredCount(c.name);
-    if (seen[c.name]++ == 0) EXPECT_TRUE(count == -1 || count == ArgumentCount(c.args)) << "registered with " << count;
+    if (seen[c.name]++ == 0) {
+      EXPECT_TRUE(count == -1 || count == ArgumentCount(c.args)) << "registered with " << count;
+    }
     EXPECT_EQ(Text(std::string(c.name) + "(" + c.args + ")"), c.result);
     EXPECT_EQ(m_debug.Take(), c.debug);
     EXPECT_EQ(m_output.Take(), c.output);

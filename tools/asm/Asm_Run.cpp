@@ -37,12 +37,7 @@ void AsmRun_Register() {
 void AsmRun_Start() {
   AsmRun_Register();
   GC_SetMultithreaded(false);
-  for (int i = 0; i < GC_GENERATION_COUNT; ++i) GC_GetGeneration(i)->m_number = i;
-  GC_SetCreationGeneration(4);
-  g_GlobalObject = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
-  g_GCRootContainer = new GCObjectContainer();
-  g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
-  GC_GetGeneration(4)->Remember(g_GlobalObject);
+  GlobalObject_Create(0, true);
   GC_SetCreationGeneration(0);
 }
 
