@@ -1,0 +1,53 @@
+#include "GameHarness/GamePlayer.h"
+
+#include <cmath>
+
+#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+
+void PlayerTest::SetUp() {
+  EntityTest::SetUp();
+  StartRun(1);
+  game.Call("instance_destroy", {objLevel});
+  level = game.Call("instance_create_depth", {0, 0, 0, objLevel});
+  game.Set(level, "started", true);
+  game.Set(level, "maxTimerSeconds", 90);
+  game.Set(level, "timerSeconds", 90);
+}
+
+void PlayerTest::TearDown() {
+  game.StopRecording();
+  for (int32_t object : {objPlayer, objTractorBeam, objIngredientParent, objStaticAnimation, objMerekCorpse, objWall})
+    game.Call("instance_destroy", {object});
+  for (int32_t key : m_held) game.ReleaseKey(key);
+  game.RunFrames(1);  // the keys' release folded in
+  game.Call("instance_destroy", {objLevel});
+  EntityTest::TearDown();
+}
+
+CLocal PlayerTest::MakePlayer(double x, double y, bool active) {
+  const CLocal player = game.Call("instance_create_layer", {x, y, "Instances", objPlayer});
+  game.Set(player, "x", x);
+  game.Set(player, "xprevious", x);
+  game.Set(player, "controlsActive", active);
+  return player;
+}
+
+// The window position of a room point, through the drawn area of the back
+// buffer the room fills (the inverse of the runner's mapping, rounded up so
+// that its truncation lands on the point).
+void PlayerTest::PointAt(double x, double y) {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Window_GetDrawRect(&left, &top, &right, &bottom);
+  const double width = GR_D3D_MaxTextureWidth() - 2.0 * left, height = GR_D3D_MaxTextureHeight() - 2.0 * top;
+  const double roomWidth = Num(game.Global("global"), "room_width");
+  const double roomHeight = Num(game.Global("global"), "room_height");
+  game.MoveMouse(left + static_cast<int32_t>(std::ceil(x * width / roomWidth)),
+                 top + static_cast<int32_t>(std::ceil(y * height / roomHeight)));
+  game.RunFrames(2);
+}
+
+void PlayerTest::Hold(int32_t key) {
+  game.HoldKey(key);
+  m_held.push_back(key);
+}
