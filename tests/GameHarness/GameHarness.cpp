@@ -154,6 +154,8 @@ void CGameHarness::TapKey(int32_t key) {
 void CGameHarness::HoldKey(int32_t key) { IO_OnKeyDown(key, 0, false); }
 void CGameHarness::ReleaseKey(int32_t key) { IO_OnKeyUp(key); }
 void CGameHarness::MoveMouse(int32_t x, int32_t y) { IO_OnMouseMove(x, y); }
+void CGameHarness::HoldButton(int32_t button, int32_t x, int32_t y) { IO_OnMouseButtonDown(button, x, y); }
+void CGameHarness::ReleaseButton(int32_t button, int32_t x, int32_t y) { IO_OnMouseButtonUp(button, x, y); }
 void CGameHarness::Click(int32_t button, int32_t x, int32_t y) {
   IO_OnMouseButtonDown(button, x, y);
   IO_OnMouseButtonUp(button, x, y);

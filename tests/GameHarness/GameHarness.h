@@ -65,6 +65,9 @@ class CGameHarness {
   void ReleaseKey(int32_t key);
   void MoveMouse(int32_t x, int32_t y);
   void Click(int32_t button, int32_t x, int32_t y);
+  // A mouse button held down at the window position, and let go.
+  void HoldButton(int32_t button, int32_t x, int32_t y);
+  void ReleaseButton(int32_t button, int32_t x, int32_t y);
 
   // A variable of a struct, of an instance or (by number) of an object's
   // first instance or an instance id; a global when holder is the global

@@ -20,6 +20,7 @@ void PlayerTest::TearDown() {
   for (int32_t object : {objPlayer, objTractorBeam, objIngredientParent, objStaticAnimation, objMerekCorpse, objWall})
     game.Call("instance_destroy", {object});
   for (int32_t key : m_held) game.ReleaseKey(key);
+  if (m_buttonHeld) ReleaseLeft();
   game.RunFrames(1);  // the keys' release folded in
   game.Call("instance_destroy", {objLevel});
   EntityTest::TearDown();
@@ -35,16 +36,33 @@ CLocal PlayerTest::MakePlayer(double x, double y, bool active) {
 
 // The window position of a room point, through the drawn area of the back
 // buffer the room fills (the inverse of the runner's mapping, rounded up so
-// that its truncation lands on the point).
+// that its truncation lands on the point). The back buffer may still change
+// size in a room's first frames: the move is made again until it lands.
 void PlayerTest::PointAt(double x, double y) {
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  Window_GetDrawRect(&left, &top, &right, &bottom);
-  const double width = GR_D3D_MaxTextureWidth() - 2.0 * left, height = GR_D3D_MaxTextureHeight() - 2.0 * top;
-  const double roomWidth = Num(game.Global("global"), "room_width");
-  const double roomHeight = Num(game.Global("global"), "room_height");
-  game.MoveMouse(left + static_cast<int32_t>(std::ceil(x * width / roomWidth)),
-                 top + static_cast<int32_t>(std::ceil(y * height / roomHeight)));
-  game.RunFrames(2);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    Window_GetDrawRect(&left, &top, &right, &bottom);
+    const double width = GR_D3D_MaxTextureWidth() - 2.0 * left, height = GR_D3D_MaxTextureHeight() - 2.0 * top;
+    const double roomWidth = Num(game.Global("global"), "room_width");
+    const double roomHeight = Num(game.Global("global"), "room_height");
+    m_windowX = left + static_cast<int32_t>(std::ceil(x * width / roomWidth));
+    m_windowY = top + static_cast<int32_t>(std::ceil(y * height / roomHeight));
+    game.MoveMouse(m_windowX, m_windowY);
+    game.RunFrames(1);
+    if (Num(game.Global("global"), "mouse_x") == std::floor(x) && Num(game.Global("global"), "mouse_y") == std::floor(y))
+      break;
+  }
+  game.RunFrames(1);
+}
+
+void PlayerTest::HoldLeft() {
+  game.HoldButton(1, m_windowX, m_windowY);
+  m_buttonHeld = true;
+}
+
+void PlayerTest::ReleaseLeft() {
+  game.ReleaseButton(1, m_windowX, m_windowY);
+  m_buttonHeld = false;
 }
 
 void PlayerTest::Hold(int32_t key) {

@@ -18,9 +18,15 @@ class PlayerTest : public EntityTest {
   void PointAt(double x, double y);
   // Holds a key for the next steps, and lets it go at the end of the test.
   void Hold(int32_t key);
+  // The left button down or up at the pointer; like a move, the steps see
+  // it a frame later.
+  void HoldLeft();
+  void ReleaseLeft();
 
   CLocal level;
 
  private:
   std::vector<int32_t> m_held;
+  int32_t m_windowX = 0, m_windowY = 0;
+  bool m_buttonHeld = false;
 };
