@@ -48,8 +48,13 @@ double ClockFrame(CGameFrame& g, int32_t sprite) {
   return std::trunc(std::fmod(phase, g.Real(fn_sprite_get_number, sprite)));
 }
 
-CLocal Direction(CGameFrame& g) {
-  return g.Call(fn_point_direction, g.Get(var_startX), g.Get(var_startY), g.Get(var_endX), g.Get(var_endY));
+// The sprite at the start point, turned towards the end point and
+// stretched along its length by xscale.
+void DrawFromStart(CGameFrame& g, int32_t sprite, double xscale) {
+  const CLocal direction =
+      g.Call(fn_point_direction, g.Get(var_startX), g.Get(var_startY), g.Get(var_endX), g.Get(var_endY));
+  g.Call(fn_draw_sprite_ext, sprite, ClockFrame(g, sprite), g.Get(var_startX), g.Get(var_startY), xscale, 1,
+         direction, kWhite, 1);
 }
 
 }  // namespace
@@ -85,13 +90,10 @@ void vrs_Object_objTractorBeam_Draw_0(QZObjectBase* self, QZObjectBase* other) {
   g.Line(3);
   if (!Game_True(g.Get(var_beaming))) return;
   g.Line(5);
-  const CLocal direction = Direction(g);
   const double length =
       g.Real(fn_point_distance, g.Get(var_startX), g.Get(var_startY), g.Get(var_endX), g.Get(var_endY));
-  const double scale = length / g.Real(fn_sprite_get_width, sprTractorBeam);
   g.Line(8);
-  g.Call(fn_draw_sprite_ext, sprTractorBeam, ClockFrame(g, sprTractorBeam), g.Get(var_startX), g.Get(var_startY),
-         scale, 1, direction, kWhite, 1);
+  DrawFromStart(g, sprTractorBeam, length / g.Real(fn_sprite_get_width, sprTractorBeam));
 }
 
 void vrs_Object_objTractorBeam_Draw_73(QZObjectBase* self, QZObjectBase* other) {
@@ -101,9 +103,7 @@ void vrs_Object_objTractorBeam_Draw_73(QZObjectBase* self, QZObjectBase* other) 
   g.Line(3);
   if (!Game_True(g.Get(var_beaming))) return;
   g.Line(5);
-  const CLocal direction = Direction(g);
-  g.Call(fn_draw_sprite_ext, sprBeamSource, ClockFrame(g, sprBeamSource), g.Get(var_startX), g.Get(var_startY), 1, 1,
-         direction, kWhite, 1);
+  DrawFromStart(g, sprBeamSource, 1);
 }
 
 void vrs_Object_objTractorBeam_CleanUp_0(QZObjectBase* self, QZObjectBase* other) {

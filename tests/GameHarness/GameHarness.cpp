@@ -324,6 +324,25 @@ void GameTest::TearDown() {
   for (CWith with(frame, objLevel); with.Pass();) Game_SetElementOn(frame.Self(), alarm, 0, -1);
 }
 
+CLocal Game_MakePlayer(double x, double y) {
+  CGameHarness& game = CGameHarness::Game();
+  if (!Game_True(game.Call("instance_exists", {objRun}))) game.Call("instance_create_depth", {0, 0, 0, objRun});
+  if (!Game_True(game.Call("instance_exists", {objLevel}))) game.Call("instance_create_depth", {0, 0, 0, objLevel});
+  // A controller that never ran a level has no time left: the player
+  // would die at its first end step.
+  const CLocal level = Game_Real(objLevel);
+  if (Game_ToReal(game.Get(level, "timerSeconds")) <= 0) {
+    game.Set(level, "started", true);
+    game.Set(level, "maxTimerSeconds", 90);
+    game.Set(level, "timerSeconds", 90);
+  }
+  const CLocal player = game.Call("instance_create_layer", {x, y, "Instances", objPlayer});
+  game.Set(player, "x", x);
+  game.Set(player, "xprevious", x);
+  game.Set(player, "controlsActive", true);
+  return player;
+}
+
 void GameTest::StartRun(double level) {
   game.Call("instance_destroy", {objRun});
   const CLocal run = game.Call("instance_create_depth", {0, 0, 0, objRun});

@@ -111,6 +111,13 @@ class GameTest : public ::testing::Test {
   CGameHarness& game = CGameHarness::Game();
 };
 
+// A player at (x, y) on the current room's "Instances" layer (its random
+// shift undone), its controls on, with what its step reads: a run state, and a level
+// controller (the game's own, made when there is none) started with a full
+// timer when it has no time left. The controller of a room other than the
+// level room stays passive.
+CLocal Game_MakePlayer(double x, double y);
+
 // An instance made by instance_create_depth, as the recorder logged it.
 struct CGameMade {
   int32_t object;

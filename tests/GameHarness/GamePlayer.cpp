@@ -8,8 +8,9 @@
 void PlayerTest::SetUp() {
   EntityTest::SetUp();
   StartRun(1);
-  game.Call("instance_destroy", {objLevel});
-  level = game.Call("instance_create_depth", {0, 0, 0, objLevel});
+  if (!Game_True(game.Call("instance_exists", {objLevel}))) game.Call("instance_create_depth", {0, 0, 0, objLevel});
+  level = game.Call("instance_find", {objLevel, 0});
+  for (const char* name : {"started", "maxTimerSeconds", "timerSeconds"}) m_saved.push_back(game.Get(level, name));
   game.Set(level, "started", true);
   game.Set(level, "maxTimerSeconds", 90);
   game.Set(level, "timerSeconds", 90);
@@ -17,19 +18,19 @@ void PlayerTest::SetUp() {
 
 void PlayerTest::TearDown() {
   game.StopRecording();
-  for (int32_t object : {objPlayer, objTractorBeam, objIngredientParent, objStaticAnimation, objMerekCorpse, objWall})
+  for (int32_t object : {objPlayer, objTractorBeam, objIngredientParent, objMerekCorpse, objWall})
     game.Call("instance_destroy", {object});
   for (int32_t key : m_held) game.ReleaseKey(key);
   if (m_buttonHeld) ReleaseLeft();
   game.RunFrames(1);  // the keys' release folded in
-  game.Call("instance_destroy", {objLevel});
+  const char* names[] = {"started", "maxTimerSeconds", "timerSeconds"};
+  for (size_t i = 0; i < m_saved.size(); ++i) game.Set(level, names[i], m_saved[i]);
+  m_saved.clear();
   EntityTest::TearDown();
 }
 
 CLocal PlayerTest::MakePlayer(double x, double y, bool active) {
-  const CLocal player = game.Call("instance_create_layer", {x, y, "Instances", objPlayer});
-  game.Set(player, "x", x);
-  game.Set(player, "xprevious", x);
+  const CLocal player = Game_MakePlayer(x, y);
   game.Set(player, "controlsActive", active);
   return player;
 }

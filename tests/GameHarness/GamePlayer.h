@@ -1,7 +1,7 @@
 // What the tests of the player share: a room without the level's objects,
-// a run state and a passive level controller (its step acts only in the
-// level room) whose start and timer the tests set, and a player placed
-// where a test wants it.
+// a run state and the game's level controller (passive outside the level
+// room) whose start and timer the tests set and which gets its own back
+// afterwards, and a player placed where a test wants it.
 #pragma once
 
 #include "GameHarness/GameEntities.h"
@@ -29,4 +29,5 @@ class PlayerTest : public EntityTest {
   std::vector<int32_t> m_held;
   int32_t m_windowX = 0, m_windowY = 0;
   bool m_buttonHeld = false;
+  std::vector<CLocal> m_saved;
 };
