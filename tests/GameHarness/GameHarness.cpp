@@ -343,6 +343,17 @@ CLocal Game_MakePlayer(double x, double y) {
   return player;
 }
 
+void Game_Carry(int32_t type, int units) {
+  CGameHarness& game = CGameHarness::Game();
+  game.Call("instance_destroy", {type});
+  const CLocal player = Game_Real(objPlayer);
+  for (int i = 0; i < units; ++i) {
+    const CLocal ingredient =
+        game.Call("instance_create_depth", {game.Get(player, "x"), game.Get(player, "y"), 0, type});
+    game.Set(ingredient, "collected", true);
+  }
+}
+
 void GameTest::StartRun(double level) {
   game.Call("instance_destroy", {objRun});
   const CLocal run = game.Call("instance_create_depth", {0, 0, 0, objRun});

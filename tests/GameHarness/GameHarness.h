@@ -118,6 +118,11 @@ class GameTest : public ::testing::Test {
 // level room stays passive.
 CLocal Game_MakePlayer(double x, double y);
 
+// The ingredients the player carries, as its step counts them into the
+// run's inventory: that many collected instances of the type (and no other
+// of it) at the first player's feet.
+void Game_Carry(int32_t type, int units);
+
 // An instance made by instance_create_depth, as the recorder logged it.
 struct CGameMade {
   int32_t object;

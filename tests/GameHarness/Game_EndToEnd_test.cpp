@@ -80,29 +80,13 @@ class EndToEndTest : public testing::Test {
     return input;
   }
 
+  // The player's walk and beam in the first level.
+  void PlayerWalksAndBeams();
+
   std::string m_folder;
 };
 
-TEST_F(EndToEndTest, TwoLevelsPlayTheSameEveryRunAndAsTheGoldenText) {
-  const char* display = std::getenv("DISPLAY");
-  QZ_SKIP_UNLESS(display && *display, "a display for the game's window" << Test_DisplayNote());
-  // The first level room starts at step 0 and is left at its step 300; the
-  // second starts once Enter is pressed after the level end's tally.
-  // Space: the first level's clock starts; Enter after the tally: the next
-  // level; Space in the second level.
-  const std::string input = Input("wait:59\ndown:32\nup:32\nwait:637\ndown:13\nup:13\nwait:57\ndown:32\nup:32\n");
-  int first = -1, second = -1;
-  const std::string log = Play(input, 1300, &first);
-  EXPECT_EQ(first, 0) << log;
-  EXPECT_EQ(Play(input, 1300, &second), log) << "a second run writes the same";
-  EXPECT_EQ(second, 0);
-
-  Game_ExpectGolden(Traced(log), "probe_two_levels.txt");
-}
-
-TEST_F(EndToEndTest, ThePlayerWalksAndBeamsTheSameEveryRunAndAsTheGoldenText) {
-  const char* display = std::getenv("DISPLAY");
-  QZ_SKIP_UNLESS(display && *display, "a display for the game's window" << Test_DisplayNote());
+void EndToEndTest::PlayerWalksAndBeams() {
   // Space starts the level at its step 60; the player lands and D is held
   // from step 120 for 120 steps; then W, A and S for 10 steps each, and the
   // left button held from step 270 while the pointer goes round the
@@ -144,5 +128,26 @@ TEST_F(EndToEndTest, ThePlayerWalksAndBeamsTheSameEveryRunAndAsTheGoldenText) {
   EXPECT_GE(stopped, 3) << traced;
   Game_ExpectGolden(traced, "probe_player.txt");
 }
+
+TEST_F(EndToEndTest, TwoLevelsAndThePlayersWalkPlayTheSameEveryRunAndAsTheGoldenTexts) {
+  const char* display = std::getenv("DISPLAY");
+  QZ_SKIP_UNLESS(display && *display, "a display for the game's window" << Test_DisplayNote());
+  // The first level room starts at step 0 and is left at its step 300; the
+  // second starts once Enter is pressed after the level end's tally.
+  // Space: the first level's clock starts; Enter after the tally: the next
+  // level; Space in the second level.
+  const std::string input = Input("wait:59\ndown:32\nup:32\nwait:637\ndown:13\nup:13\nwait:57\ndown:32\nup:32\n");
+  int first = -1, second = -1;
+  const std::string log = Play(input, 1300, &first);
+  EXPECT_EQ(first, 0) << log;
+  EXPECT_EQ(Play(input, 1300, &second), log) << "a second run writes the same";
+  EXPECT_EQ(second, 0);
+
+  Game_ExpectGolden(Traced(log), "probe_two_levels.txt");
+  // In the same test: two windowed games at once on one display take each
+  // other's focus, and a lost focus pauses a game.
+  PlayerWalksAndBeams();
+}
+
 
 }  // namespace

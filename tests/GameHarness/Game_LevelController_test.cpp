@@ -35,16 +35,6 @@ class LevelControllerTest : public GameTest {
     RValue_SetObject(global.get(), g_GlobalObject);
     game.Set(global, name, value);
   }
-  // The player's step counts the carried ingredients into the run's
-  // inventory: that many collected ones of the type at its feet.
-  void Carry(int32_t type, int units) {
-    game.Call("instance_destroy", {type});
-    for (int i = 0; i < units; ++i) {
-      const CLocal ingredient = game.Call("instance_create_depth", {game.Get(Game_Real(objPlayer), "x"),
-                                                                   game.Get(Game_Real(objPlayer), "y"), 0, type});
-      game.Set(ingredient, "collected", true);
-    }
-  }
   void SetPlayers(const char* name, const CGameArg& value) {
     for (const CLocal& player : game.Instances(objPlayer)) game.Set(player, name, value);
   }
@@ -238,11 +228,11 @@ TEST_F(LevelControllerTest, TheTimerWidgetAtTheTopCentre) {
 TEST_F(LevelControllerTest, TheCollectedMessageAndItsBlinkingPrompt) {
   const CLocal run = game.Call("instance_find", {objRun, 0});
   game.CallMethod(game.Get(run, "recipe"), "SetIngredientAmount", {objCaneFresh, 2});
-  Carry(objCaneFresh, 1);
+  Game_Carry(objCaneFresh, 1);
   game.RecordCalls({"draw_text_transformed_color"});
   game.RunFrames(2);
   EXPECT_TRUE(CallsOf("draw_text_transformed_color").empty()) << "one unit short";
-  Carry(objCaneFresh, 3);
+  Game_Carry(objCaneFresh, 3);
   int shown = 0, hidden = 0;
   for (int frame = 0; frame < 60; ++frame) {
     const double now = Game_ToReal(game.Global("current_time"));  // the frame's time, on the harness clock

@@ -180,16 +180,10 @@ class ExitHoleTest : public RunFlowTest {
     RunFlowTest::TearDown();
   }
   void Ask(int32_t type, double units) { game.CallMethod(game.Get(Run(), "recipe"), "SetIngredientAmount", {type, units}); }
-  // The player's step counts the carried ingredients into the inventory:
-  // collected ones at the player's feet, counted in the next step (the
-  // stairs, made first, read the count before the player's step).
-  void Carry(int32_t type, double units) {
-    game.Call("instance_destroy", {type});
-    for (double i = 0; i < units; ++i) {
-      const CLocal ingredient = game.Call("instance_create_depth", {game.Get(Game_Real(objPlayer), "x"),
-                                                                   game.Get(Game_Real(objPlayer), "y"), 0, type});
-      game.Set(ingredient, "collected", true);
-    }
+  // Counted in the player's next step (the stairs, made first, read the
+  // count before the player's step).
+  void Carry(int32_t type, int units) {
+    Game_Carry(type, units);
     game.RunFrames(1);
   }
   CLocal MakeHole() { return game.Call("instance_create_depth", {400, 300, 0, objExitHole}); }
