@@ -287,3 +287,30 @@ TEST_F(PlayerEndTest, TheBeamDrawsNothingAtZeroLengthAndRestartsAStoppedLoopSile
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerEndTest, BothBeamSpritesTakeTheirFrameFromTheClockTwentyASecond) {
+  // 30 pixels long on a 16-pixel sprite: a scale of 1.875 (shown rounded).
+  const CLocal beam = Make(objTractorBeam, 50, 50);
+  game.Set(beam, "beaming", true);
+  game.Set(beam, "endX", 80);
+  game.RecordCalls({"draw_sprite_ext"});
+  // Past 200 ms the four frames come round again.
+  for (int i = 0; i < 16; ++i) {
+    game.ClearCalls();
+    const double now = Num(game.Global("global"), "current_time");  // the coming frame's
+    Step();
+    const int expected = static_cast<int>(std::fmod(now / 1000 * 20, 4));  // 4 frames each
+    for (int32_t sprite : {sprTractorBeam, sprBeamSource}) {
+      const std::vector<std::string> drawn = CallsOf("draw_sprite_ext(" + std::to_string(sprite) + ", ");
+      ASSERT_EQ(drawn.size(), 1u);
+      EXPECT_EQ(drawn.front().rfind("draw_sprite_ext(" + std::to_string(sprite) + ", " + std::to_string(expected) + ",", 0), 0u)
+          << now << ": " << drawn.front();
+      const std::string scale = sprite == sprTractorBeam ? ", 50, 50, 1.88, 1, 0, " : ", 50, 50, 1, 1, 0, ";
+      EXPECT_NE(drawn.front().find(scale), std::string::npos) << drawn.front();
+    }
+  }
+}
+
+}  // namespace
