@@ -32,6 +32,9 @@ class DataFileFrameTest : public GLRoomTest {
     Game_CallByName("instance_destroy", {objLevel});
     Game_CallByName("instance_create_depth", {0, 0, 0, objRun});
     SwitchRoom(DataFile_Table("rooms.txt").Find("name", "rmLevel"));
+    // The room's player would stand on the floor, and it steps only in a
+    // level with its controller.
+    Game_CallByName("instance_destroy", {objPlayer});
   }
   // The colour of view pixel (x, y) of that floor: tile 1 everywhere.
   uint32_t FloorColour(int x, int y) {

@@ -28,11 +28,13 @@ void EntityTest::SetUp() {
 
 void EntityTest::TearDown() {
   game.StopRecording();
-  for (int32_t object : {objEntity, objShadow, objPlayer}) game.Call("instance_destroy", {object});
+  for (int32_t object : {objPlayer, objEntity, objShadow, objTractorBeam, objStaticAnimation})
+    game.Call("instance_destroy", {object});
   GameTest::TearDown();
 }
 
 CLocal EntityTest::Make(int32_t object, double x, double y) {
+  if (object == objPlayer) return Game_MakePlayer(x, y);
   return game.Call("instance_create_depth", {x, y, 0, object});
 }
 

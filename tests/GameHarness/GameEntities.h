@@ -15,7 +15,8 @@ class EntityTest : public GameTest {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // An instance of the object at (x, y), depth 0.
+  // An instance of the object at (x, y), depth 0; a player as
+  // Game_MakePlayer makes it.
   CLocal Make(int32_t object, double x, double y);
   // A bare entity that looks like a crate: a 14-pixel box around its
   // origin (x - 7 to x + 6), with the base's default movement.

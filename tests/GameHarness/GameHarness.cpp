@@ -154,6 +154,8 @@ void CGameHarness::TapKey(int32_t key) {
 void CGameHarness::HoldKey(int32_t key) { IO_OnKeyDown(key, 0, false); }
 void CGameHarness::ReleaseKey(int32_t key) { IO_OnKeyUp(key); }
 void CGameHarness::MoveMouse(int32_t x, int32_t y) { IO_OnMouseMove(x, y); }
+void CGameHarness::HoldButton(int32_t button, int32_t x, int32_t y) { IO_OnMouseButtonDown(button, x, y); }
+void CGameHarness::ReleaseButton(int32_t button, int32_t x, int32_t y) { IO_OnMouseButtonUp(button, x, y); }
 void CGameHarness::Click(int32_t button, int32_t x, int32_t y) {
   IO_OnMouseButtonDown(button, x, y);
   IO_OnMouseButtonUp(button, x, y);
@@ -320,6 +322,36 @@ void GameTest::TearDown() {
   CLocal result;
   CCompiledFrame frame("GameHarness", g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr);
   for (CWith with(frame, objLevel); with.Pass();) Game_SetElementOn(frame.Self(), alarm, 0, -1);
+}
+
+CLocal Game_MakePlayer(double x, double y) {
+  CGameHarness& game = CGameHarness::Game();
+  if (!Game_True(game.Call("instance_exists", {objRun}))) game.Call("instance_create_depth", {0, 0, 0, objRun});
+  if (!Game_True(game.Call("instance_exists", {objLevel}))) game.Call("instance_create_depth", {0, 0, 0, objLevel});
+  // A controller that never ran a level has no time left: the player
+  // would die at its first end step.
+  const CLocal level = Game_Real(objLevel);
+  if (Game_ToReal(game.Get(level, "timerSeconds")) <= 0) {
+    game.Set(level, "started", true);
+    game.Set(level, "maxTimerSeconds", 90);
+    game.Set(level, "timerSeconds", 90);
+  }
+  const CLocal player = game.Call("instance_create_layer", {x, y, "Instances", objPlayer});
+  game.Set(player, "x", x);
+  game.Set(player, "xprevious", x);
+  game.Set(player, "controlsActive", true);
+  return player;
+}
+
+void Game_Carry(int32_t type, int units) {
+  CGameHarness& game = CGameHarness::Game();
+  game.Call("instance_destroy", {type});
+  const CLocal player = Game_Real(objPlayer);
+  for (int i = 0; i < units; ++i) {
+    const CLocal ingredient =
+        game.Call("instance_create_depth", {game.Get(player, "x"), game.Get(player, "y"), 0, type});
+    game.Set(ingredient, "collected", true);
+  }
 }
 
 void GameTest::StartRun(double level) {

@@ -65,6 +65,9 @@ class CGameHarness {
   void ReleaseKey(int32_t key);
   void MoveMouse(int32_t x, int32_t y);
   void Click(int32_t button, int32_t x, int32_t y);
+  // A mouse button held down at the window position, and let go.
+  void HoldButton(int32_t button, int32_t x, int32_t y);
+  void ReleaseButton(int32_t button, int32_t x, int32_t y);
 
   // A variable of a struct, of an instance or (by number) of an object's
   // first instance or an instance id; a global when holder is the global
@@ -107,6 +110,18 @@ class GameTest : public ::testing::Test {
   void StartRun(double level);
   CGameHarness& game = CGameHarness::Game();
 };
+
+// A player at (x, y) on the current room's "Instances" layer (its random
+// shift undone), its controls on, with what its step reads: a run state, and a level
+// controller (the game's own, made when there is none) started with a full
+// timer when it has no time left. The controller of a room other than the
+// level room stays passive.
+CLocal Game_MakePlayer(double x, double y);
+
+// The ingredients the player carries, as its step counts them into the
+// run's inventory: that many collected instances of the type (and no other
+// of it) at the first player's feet.
+void Game_Carry(int32_t type, int units);
 
 // An instance made by instance_create_depth, as the recorder logged it.
 struct CGameMade {

@@ -190,6 +190,7 @@ TEST_F(EntityBaseTest, TheSpriteIsDrawnAtWholePixelsRaisedByTheHeight) {
 
 TEST_F(EntityBaseTest, HeldEntitiesAreOutlinedGreenAndHoveredOnesWhite) {
   const CLocal player = Make(objPlayer, 30, 100);
+
   struct CCase {
     const char* what;
     bool held, hovered;
@@ -209,18 +210,25 @@ TEST_F(EntityBaseTest, HeldEntitiesAreOutlinedGreenAndHoveredOnesWhite) {
     game.Set(e, "hoveredWithMouse", c.hovered);
     game.ClearCalls();
     Capture("shader_set_uniform_f");
+    // The player keeps what its beam holds while the button is down.
+    game.Replace("mouse_check_button", [](RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+      RValue_SetBool(&result, true);
+    });
     game.RecordCalls({"shader_set", "shader_reset", "draw_sprite_ext"});
     Step();
     game.StopRecording();
     std::vector<std::string> sequence;
-    for (const std::string& call : game.Calls())
-      if (call.rfind("draw_sprite_ext(" + std::to_string(sprPlayerIdle0), 0) != 0)
-        sequence.push_back(call.substr(0, call.find('(')));
+    for (const std::string& call : game.Calls()) {
+      bool players = false;  // the player's own drawing and its beam's
+      for (int32_t sprite : {sprPlayerIdle0, sprPlayerArm0, sprTractorBeam, sprBeamSource})
+        players = players || call.rfind("draw_sprite_ext(" + std::to_string(sprite) + ",", 0) == 0;
+      if (!players) sequence.push_back(call.substr(0, call.find('(')));
+    }
     if (c.colour.empty()) {
       EXPECT_EQ(sequence, std::vector<std::string>{"draw_sprite_ext"}) << c.what;
       EXPECT_TRUE(Captured().empty()) << c.what;
     } else {
-      EXPECT_EQ(sequence, (std::vector<std::string>{"shader_set", "draw_sprite_ext", "shader_reset"})) << c.what;
+      ASSERT_EQ(sequence, (std::vector<std::string>{"shader_set", "draw_sprite_ext", "shader_reset"})) << c.what;
       EXPECT_EQ(CallsOf("shader_set(")[0], "shader_set(" + std::to_string(shOutline) + ") = undefined") << c.what;
       ASSERT_EQ(Captured().size(), 2u) << c.what;
       const double texelWidth = Game_ToReal(

@@ -116,7 +116,9 @@ TEST_F(LevelControllerTest, SpaceStartsTheLevelAndTheNextStepTheTimerAndMusic) {
   ASSERT_EQ(plays.size(), 3u);
   const int32_t tracks[] = {musLevel, musClock, musBeat};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(plays[i].rfind("audio_play_sound(" + std::to_string(tracks[i]) + ", 1, 0)", 0), 0u);
-  const std::vector<std::string> gains = CallsOf("audio_sound_gain");
+  std::vector<std::string> gains;
+  for (const std::string& gain : CallsOf("audio_sound_gain"))
+    if (gain.find(", 500)") == std::string::npos) gains.push_back(gain);  // not the beam's fade
   ASSERT_EQ(gains.size(), 4u) << "three starting gains and the clock's fade below 60 s";
   const char* const levels[] = {", 1, 0)", ", 0, 0)", ", 0, 0)", ", 1, 20000)"};
   for (int i = 0; i < 4; ++i) EXPECT_NE(gains[i].find(levels[i]), std::string::npos) << gains[i];
@@ -195,6 +197,7 @@ TEST_F(LevelControllerTest, AHitFlashesTheWidgetTwoFramesOnTwoOff) {
 TEST_F(LevelControllerTest, TheTimerWidgetAtTheTopCentre) {
   EXPECT_EQ(Game_ToReal(game.Call("display_get_gui_width")), 240);
   Start();
+  SetPlayers("invincibilityTimer", 1e9);  // out of time, it would die
   for (double seconds : {45.0, 90.0, -9.0, 120.0}) {
     game.Set(Level(), "timerSeconds", seconds);
     game.RecordCalls({"draw_sprite", "draw_sprite_ext"});
@@ -213,6 +216,7 @@ TEST_F(LevelControllerTest, TheTimerWidgetAtTheTopCentre) {
   }
   // Falling in, no widget.
   SetPlayers("controlsActive", false);
+  SetPlayers("z", -50);
   game.RecordCalls({"draw_sprite"});
   game.ClearCalls();
   game.RunFrames(1);
@@ -224,11 +228,11 @@ TEST_F(LevelControllerTest, TheTimerWidgetAtTheTopCentre) {
 TEST_F(LevelControllerTest, TheCollectedMessageAndItsBlinkingPrompt) {
   const CLocal run = game.Call("instance_find", {objRun, 0});
   game.CallMethod(game.Get(run, "recipe"), "SetIngredientAmount", {objCaneFresh, 2});
-  game.CallMethod(game.Get(run, "inventory"), "SetIngredientAmount", {objCaneFresh, 1});
+  Game_Carry(objCaneFresh, 1);
   game.RecordCalls({"draw_text_transformed_color"});
   game.RunFrames(2);
   EXPECT_TRUE(CallsOf("draw_text_transformed_color").empty()) << "one unit short";
-  game.CallMethod(game.Get(run, "inventory"), "SetIngredientAmount", {objCaneFresh, 3});
+  Game_Carry(objCaneFresh, 3);
   int shown = 0, hidden = 0;
   for (int frame = 0; frame < 60; ++frame) {
     const double now = Game_ToReal(game.Global("current_time"));  // the frame's time, on the harness clock

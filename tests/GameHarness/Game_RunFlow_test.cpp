@@ -175,13 +175,16 @@ class ExitHoleTest : public RunFlowTest {
     StartRun(1);
   }
   void TearDown() override {
-    game.Call("instance_destroy", {objExitHole});
-    game.Call("instance_destroy", {objPlayer});
+    for (int32_t object : {objExitHole, objPlayer, objTractorBeam, objIngredientParent})
+      game.Call("instance_destroy", {object});
     RunFlowTest::TearDown();
   }
   void Ask(int32_t type, double units) { game.CallMethod(game.Get(Run(), "recipe"), "SetIngredientAmount", {type, units}); }
-  void Carry(int32_t type, double units) {
-    game.CallMethod(game.Get(Run(), "inventory"), "SetIngredientAmount", {type, units});
+  // Counted in the player's next step (the stairs, made first, read the
+  // count before the player's step).
+  void Carry(int32_t type, int units) {
+    Game_Carry(type, units);
+    game.RunFrames(1);
   }
   CLocal MakeHole() { return game.Call("instance_create_depth", {400, 300, 0, objExitHole}); }
   // Stairs the player can stand on: entities keep inside the room.
@@ -220,7 +223,7 @@ TEST_F(ExitHoleTest, OneListedUnitOpensTheStairsForGood) {
   Ask(objCaneFresh, 2);
   Ask(objFocusLensBaked, 1);
   const CLocal stairs = MakeHoleInRoom();
-  game.Call("instance_create_depth", {Game_ToReal(game.Get(stairs, "x")) + 64, game.Get(stairs, "y"), 0, objPlayer});
+  Game_MakePlayer(Game_ToReal(game.Get(stairs, "x")) + 64, Game_ToReal(game.Get(stairs, "y")));
   Carry(objCaneBaked, 3);
   Carry(objVisionRootFresh, 1);
   game.RunFrames(2);
@@ -237,7 +240,7 @@ TEST_F(ExitHoleTest, OneListedUnitOpensTheStairsForGood) {
 TEST_F(ExitHoleTest, ThePlayerOnTheStairsLeavesInTheStepTheyOpenAfterTheMusicStops) {
   Ask(objCaneFresh, 1);
   const CLocal stairs = MakeHoleInRoom();
-  game.Call("instance_create_depth", {game.Get(stairs, "x"), game.Get(stairs, "y"), 0, objPlayer});
+  Game_MakePlayer(Game_ToReal(game.Get(stairs, "x")), Game_ToReal(game.Get(stairs, "y")));
   game.RunFrames(2);
   EXPECT_EQ(Room(), rmMainMenu) << "closed stairs do nothing";
   Carry(objCaneFresh, 1);

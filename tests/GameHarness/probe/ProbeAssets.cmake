@@ -1,14 +1,9 @@
 # The assets of the probe's data file: the game's, with objRunProbe as the
-# next object and one instance of it in the first room, and no player in
-# the level room (the player's code is not written yet: its HUD would read
-# variables no player has set).
+# next object and one instance of it in the first room.
 #   cmake -DSOURCE=assets -DTARGET=dir -P ProbeAssets.cmake
 file(REMOVE_RECURSE ${TARGET})
 file(COPY ${SOURCE}/ DESTINATION ${TARGET})
 file(STRINGS ${SOURCE}/objects.txt rows REGEX "^[0-9]+ ")
 list(LENGTH rows next)
 file(APPEND ${TARGET}/objects.txt "${next}     objRunProbe             -                    yes         no       -                    -\n")
-file(READ ${SOURCE}/instances.txt instances)
-string(REGEX REPLACE "\nrmLevel +Instances +objPlayer [^\n]*" "" instances "${instances}")
-file(WRITE ${TARGET}/instances.txt "${instances}")
 file(APPEND ${TARGET}/instances.txt "rmInit          Instances  objRunProbe     0    0    all\n")

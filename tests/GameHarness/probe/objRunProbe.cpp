@@ -1,9 +1,11 @@
-// objRunProbe: drives a run with no player for the end-to-end runs of the
-// game. Placed in the first room and persistent, it starts a new run once
-// the main menu starts, leaves each level room at a fixed step of it, and
-// writes one line at every room start: the step, the room, the level, the
-// score and the time left; one for each press of Enter or Space, and one
-// at the game's end, with their steps.
+// objRunProbe: drives a run for the end-to-end runs of the game. Placed in
+// the first room and persistent, it starts a new run once the main menu
+// starts, leaves each level room at a fixed step of it, and writes one line
+// at every room start (the step, the room, the level, the score and the
+// time left) and one every 10 steps of a level room while the player lives
+// (its position, whether its controls are on and what its beam holds); one
+// for each press of Enter or Space, and one at the game's end, with their
+// steps.
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
 
@@ -23,14 +25,28 @@ QZ_VARIABLE(var_level, "level");
 QZ_VARIABLE(var_remainingTime, "remainingTime");
 QZ_VARIABLE(var_stepsInRoom, "stepsInRoom");
 QZ_VARIABLE(var_steps, "steps");
+QZ_VARIABLE(var_controlsActive, "controlsActive");
+QZ_VARIABLE(var_beamedEntity, "beamedEntity");
+QZ_BUILTIN_VARIABLE(var_x, "x");
+QZ_BUILTIN_VARIABLE(var_y, "y");
 
 namespace {
 
 // The step of a level room at which the probe leaves it: after the Space
 // press of the input file and a few seconds of the level's clock.
 constexpr double kExitStep = 300;
+constexpr int kPlayerLinePeriod = 10;
 
 bool InRoom(int32_t room) { return Game_Equal(Game_Global(var_room), Game_Real(room)); }
+
+void LogPlayer(CGameFrame& g, double steps) {
+  const CLocal active = g.ObjectGet(objPlayer, var_controlsActive);
+  const std::string line = "player: step " + Game_Text(Game_Real(steps)) + " x " +
+                           Game_Text(g.ObjectGet(objPlayer, var_x)) + " y " + Game_Text(g.ObjectGet(objPlayer, var_y)) +
+                           " active " + (Game_True(active) ? "1" : "0") + " beamed " +
+                           Game_Text(g.ObjectGet(objPlayer, var_beamedEntity));
+  g.Call(fn_show_debug_message, line.c_str());
+}
 
 }  // namespace
 
@@ -59,7 +75,9 @@ void vrs_Object_objRunProbe_Step_0(QZObjectBase* self, QZObjectBase* other) {
   for (int key : {13, 32})
     if (g.Test(fn_keyboard_check_pressed, key))
       g.Call(fn_show_debug_message, ("probe: step " + Game_Text(g.Get(var_steps)) + " key " + std::to_string(key)).c_str());
-  if (InRoom(rmLevel) && steps == kExitStep) g.Call(fn_ExitLevel);
+  if (!InRoom(rmLevel)) return;
+  if (static_cast<int>(steps) % kPlayerLinePeriod == 0 && g.Test(fn_instance_exists, objPlayer)) LogPlayer(g, steps);
+  if (steps == kExitStep) g.Call(fn_ExitLevel);
 }
 
 void vrs_Object_objRunProbe_Other_3(QZObjectBase* self, QZObjectBase* other) {

@@ -1,0 +1,64 @@
+// The script file scrController: the player's input reader. A Controller
+// has no state; its two static methods turn the W, A, S and D keys into a
+// horizontal and a vertical axis of -1, 0 or 1 (diagonals not scaled).
+#include "Files/Javascript/JS_Builtins.h"
+#include "Files/Object/QZObjectBase.h"
+#include "scripts/Game_Code.h"
+
+QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrController);
+QZ_CONSTRUCTOR(vrs_Script_Controller);
+QZ_SCRIPT(vrs_Script_Controller_GetMoveAxisHor);
+QZ_SCRIPT(vrs_Script_Controller_GetMoveAxisVer);
+QZ_FUNCTION(fn_keyboard_check, "keyboard_check");
+QZ_VARIABLE(var_Controller, "Controller");
+QZ_VARIABLE(var_GetMoveAxisHor, "GetMoveAxisHor");
+QZ_VARIABLE(var_GetMoveAxisVer, "GetMoveAxisVer");
+
+namespace {
+
+constexpr int kKeyA = 65, kKeyD = 68, kKeyS = 83, kKeyW = 87;
+
+// The held state of the positive key less that of the negative one.
+double Axis(CGameFrame& g, int positive, int negative) {
+  return (g.Test(fn_keyboard_check, positive) ? 1.0 : 0.0) - (g.Test(fn_keyboard_check, negative) ? 1.0 : 0.0);
+}
+
+}  // namespace
+
+RValue* vrs_GlobalScript_scrController(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
+                                       RValue** args) {
+  CGameFrame g("vrs_GlobalScript_scrController", self, other, result, argc, args);
+  g.Line(1);
+  Game_SetGlobal(var_Controller, g.Method(vrs_Script_Controller, nullptr));
+  return g.Return();
+}
+
+// function Controller() constructor: the two static methods at the first
+// construction.
+RValue* vrs_Script_Controller(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
+  CGameFrame g("vrs_Script_Controller", self, other, result, argc, args);
+  QZObjectBase* statics = g.BeginConstructor("vrs_Script_Controller", QZ_SELF(vrs_Script_Controller));
+  if (!statics->m_variableMap || !statics->m_variableMap->Find(JS_STATICS_INITIALISED_ID)) {
+    g.Line(3);
+    Game_SetOn(statics, var_GetMoveAxisHor, g.Method(vrs_Script_Controller_GetMoveAxisHor, nullptr));
+    g.Line(7);
+    Game_SetOn(statics, var_GetMoveAxisVer, g.Method(vrs_Script_Controller_GetMoveAxisVer, nullptr));
+    RValue marker = RValue_MakeReal(1);
+    RValue_Assign(statics->FindOrAllocSlot(JS_STATICS_INITIALISED_ID), &marker);
+  }
+  return g.Return();
+}
+
+RValue* vrs_Script_Controller_GetMoveAxisHor(QZObjectBase* self, QZObjectBase* other, RValue* result,
+                                                         int argc, RValue** args) {
+  CGameFrame g("vrs_Script_Controller_GetMoveAxisHor", self, other, result, argc, args);
+  g.Line(4);
+  return g.Return(Game_Real(Axis(g, kKeyD, kKeyA)));
+}
+
+RValue* vrs_Script_Controller_GetMoveAxisVer(QZObjectBase* self, QZObjectBase* other, RValue* result,
+                                                         int argc, RValue** args) {
+  CGameFrame g("vrs_Script_Controller_GetMoveAxisVer", self, other, result, argc, args);
+  g.Line(8);
+  return g.Return(Game_Real(Axis(g, kKeyS, kKeyW)));
+}
