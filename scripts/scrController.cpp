@@ -37,7 +37,11 @@ RValue* vrs_GlobalScript_scrController(QZObjectBase* self, QZObjectBase* other, 
 // construction.
 RValue* vrs_Script_Controller(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CGameFrame g("vrs_Script_Controller", self, other, result, argc, args);
+  // A struct that arrives with a prototype (a constructor built on this
+  // one) gets it back at the end; a plain one keeps the statics.
+  QZObjectBase* const arrived = g.Self()->m_prototype;
   QZObjectBase* statics = g.BeginConstructor("vrs_Script_Controller", QZ_SELF(vrs_Script_Controller));
+  QZObjectBase* const restored = arrived ? arrived : statics;
   if (!statics->m_variableMap || !statics->m_variableMap->Find(JS_STATICS_INITIALISED_ID)) {
     g.Line(3);
     Game_SetOn(statics, var_GetMoveAxisHor, g.Method(vrs_Script_Controller_GetMoveAxisHor, nullptr));
@@ -46,6 +50,7 @@ RValue* vrs_Script_Controller(QZObjectBase* self, QZObjectBase* other, RValue* r
     RValue marker = RValue_MakeReal(1);
     RValue_Assign(statics->FindOrAllocSlot(JS_STATICS_INITIALISED_ID), &marker);
   }
+  Object_SetPrototype(g.Self(), restored);
   return g.Return();
 }
 

@@ -5,6 +5,8 @@
 
 #include "GameHarness/GamePlayer.h"
 
+RValue* vrs_Script_Controller(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args);
+
 namespace {
 
 constexpr int32_t kA = 65, kD = 68, kS = 83, kW = 87, kLeftArrow = 37, kUpArrow = 38;
@@ -42,6 +44,23 @@ TEST_F(ControllerTest, EveryControllerSharesTheSameStaticMethods) {
     EXPECT_TRUE(Game_Equal(game.Call("is_method", {one}), Game_Bool(true))) << method;
     EXPECT_TRUE(Game_Equal(one, other)) << method;
   }
+}
+
+// A constructor built on top of Controller runs it on a struct that already
+// has a prototype: that struct gets its prototype back; a plain one keeps
+// the statics that hold the two methods.
+TEST_F(ControllerTest, AStructArrivingWithAPrototypeGetsItBack) {
+  const CLocal plain = game.New("Controller");
+  QZObjectBase* statics = plain.get()->obj->m_prototype;
+  ASSERT_NE(statics, nullptr);
+  const CLocal derived = game.New("Inventory");
+  QZObjectBase* own = derived.get()->obj->m_prototype;
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own, statics);
+  CLocal result;
+  vrs_Script_Controller(derived.get()->obj, derived.get()->obj, result.get(), 0, nullptr);
+  EXPECT_EQ(derived.get()->obj->m_prototype, own);
+  EXPECT_EQ(game.New("Controller").get()->obj->m_prototype, statics);
 }
 
 class PlayerStepTest : public PlayerTest {};
