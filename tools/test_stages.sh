@@ -7,6 +7,20 @@ qz_stage_started=$(date +%s)
 
 qz_clock() { date +%s.%N; }
 
+# Sets qz_cpu_now to the processor seconds (user + system) of every finished
+# child of this shell so far: a stage's share shows what it would take on
+# fewer cores. `times` must run in this shell: a subshell's counters start at
+# zero.
+qz_cpu_file=$(mktemp)
+qz_cpu() {
+  times >"$qz_cpu_file"
+  qz_cpu_now=$(awk 'NR == 2 {
+    total = 0
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); total += p[1] * 60 + p[2] }
+    printf "%.1f", total
+  }' "$qz_cpu_file")
+}
+
 qz_seconds() {  # start end -> "m:ss"
   awk -v a="$1" -v b="$2" 'BEGIN { s = int(b - a + 0.5); printf "%d:%02d", s / 60, s % 60 }'
 }
@@ -20,21 +34,34 @@ stage() {
   start=$(qz_clock)
   qz_current_stage=$name
   qz_current_start=$start
+  qz_cpu
+  qz_current_cpu=$qz_cpu_now
   "$@"
-  qz_stage_lines+=("$(printf '%-34s %s' "$name" "$(qz_seconds "$start" "$(qz_clock)")")")
+  qz_stage_line "$name" "$start"
   qz_current_stage=""
+}
+
+# Adds "NAME  wall  processor" for a stage begun at start (and suffix) to the
+# summary.
+qz_stage_line() {
+  qz_cpu
+  qz_stage_lines+=("$(printf '%-34s %7s %9s%s' "$1" "$(qz_seconds "$2" "$(qz_clock)")" \
+    "$(qz_seconds "$qz_current_cpu" "$qz_cpu_now")" "${3:-}")")
 }
 
 qz_summary() {
   local status=$?
   if [ -n "${qz_current_stage:-}" ]; then
-    qz_stage_lines+=("$(printf '%-34s %s  FAILED' "$qz_current_stage" "$(qz_seconds "$qz_current_start" "$(qz_clock)")")")
+    qz_stage_line "$qz_current_stage" "$qz_current_start" "  FAILED"
   fi
   echo
-  echo "=== stages (wall time, $(nproc) processors) ==="
+  echo "=== stages ($(nproc) processors; wall time, processor time of the stage's programs) ==="
   local line
   for line in "${qz_stage_lines[@]}"; do echo "$line"; done
-  printf '%-34s %s\n' "total" "$(qz_seconds "$qz_stage_started" "$(qz_clock)")"
+  qz_current_cpu=0
+  qz_stage_line "total" "$qz_stage_started"
+  echo "${qz_stage_lines[-1]}"
+  rm -f "$qz_cpu_file"
   [ ${#qz_case_counts[@]} -eq 0 ] || printf '%s\n' "${qz_case_counts[@]}"
   test_display_stop
   exit "$status"
