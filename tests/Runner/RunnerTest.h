@@ -79,8 +79,16 @@ class LoaderTest : public ::testing::Test {
     return LoadBytes();
   }
 
+  // The pre-scan registers every builtin again. A load that follows another
+  // with the table as that one left it drops the previous registration
+  // first, as a fresh process would have none: a test that loads hundreds
+  // of files would otherwise copy an ever longer table. What a test added
+  // itself before the first load stays.
   bool LoadBytes() {
+    if (g_BuiltinFunctions.count == m_builtinsAfterLoad) g_BuiltinFunctions.count = m_builtinsBeforeLoad;
+    m_builtinsBeforeLoad = g_BuiltinFunctions.count;
     PreScanGameData(m_file.data(), m_file.size());
+    m_builtinsAfterLoad = g_BuiltinFunctions.count;
     return ProcessChunks(m_file.data(), m_file.size());
   }
 
@@ -105,6 +113,8 @@ class LoaderTest : public ::testing::Test {
   std::vector<uint8_t> m_file;
 
  private:
+  int32_t m_builtinsBeforeLoad = 0;
+  int32_t m_builtinsAfterLoad = -1;
   tagIConsole* m_oldDebug = nullptr;
   tagIConsole* m_oldTrace = nullptr;
   tagIConsole* m_oldOutput = nullptr;
