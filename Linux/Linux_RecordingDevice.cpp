@@ -53,13 +53,13 @@ const uint32_t* CRecordingDevice::Pixels(GPUHandle texture, int32_t* width, int3
   if (texture == 0) {
     *width = m_backWidth;
     *height = m_backHeight;
-    return m_backBuffer.data();
+    return m_backBuffer.Get().data();
   }
   const Object* o = Find(texture);
   if (!o || !o->texture) return nullptr;
   *width = o->desc.width;
   *height = o->desc.height;
-  return o->pixels.data();
+  return o->pixels.Get().data();
 }
 
 const uint32_t* CRecordingDevice::LevelPixels(GPUHandle texture, int32_t level, int32_t* width,
@@ -85,7 +85,7 @@ void CRecordingDevice::GetDisplaySize(int32_t* width, int32_t* height) const {
 bool CRecordingDevice::ResizeBackBuffer(int32_t width, int32_t height) {
   m_backWidth = std::max(width, 0);
   m_backHeight = std::max(height, 0);
-  m_backBuffer.assign(static_cast<size_t>(m_backWidth) * m_backHeight, 0);
+  m_backBuffer.Assign(static_cast<size_t>(m_backWidth) * m_backHeight);
   return true;
 }
 
@@ -145,7 +145,7 @@ GPUHandle CRecordingDevice::CreateTexture(const GPUTextureDesc& desc) {
   Object o;
   o.texture = true;
   o.desc = desc;
-  o.pixels.assign(static_cast<size_t>(desc.width) * desc.height, 0);
+  o.pixels.Assign(static_cast<size_t>(desc.width) * desc.height);
   int32_t w = desc.width, h = desc.height;
   for (int32_t level = 1; level < desc.mipLevels; ++level) {
     w = w / 2 > 0 ? w / 2 : 1;
@@ -427,15 +427,10 @@ void CRecordingDevice::SetScissor(int32_t left, int32_t top, int32_t right, int3
   r.rect[3] = bottom;
 }
 
-std::vector<uint32_t>* CRecordingDevice::TargetPixels(GPUHandle target, int32_t* width) {
-  if (target == 0) {
-    *width = m_backWidth;
-    return &m_backBuffer;
-  }
+CRecordingDevice::CPixels* CRecordingDevice::TargetPixels(GPUHandle target) {
+  if (target == 0) return &m_backBuffer;
   Object* o = Find(target);
-  if (!o || !o->texture) return nullptr;
-  *width = o->desc.width;
-  return &o->pixels;
+  return o && o->texture ? &o->pixels : nullptr;
 }
 
 void CRecordingDevice::ClearColour(GPUHandle target, const float rgba[4]) {
@@ -447,8 +442,7 @@ void CRecordingDevice::ClearColour(GPUHandle target, const float rgba[4]) {
     float c = std::clamp(rgba[i], 0.0f, 1.0f);
     word |= static_cast<uint32_t>(std::lround(c * 255.0f)) << (8 * i);
   }
-  int32_t width = 0;
-  if (std::vector<uint32_t>* pixels = TargetPixels(target, &width)) std::fill(pixels->begin(), pixels->end(), word);
+  if (CPixels* pixels = TargetPixels(target)) pixels->Clear(word);
 }
 
 void CRecordingDevice::ClearDepthStencil(GPUHandle depthTarget, float depth, uint8_t stencil) {

@@ -5,7 +5,9 @@
 // Tests use it in place of the OpenGL device.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,22 +154,42 @@ class CRecordingDevice : public IGPUDevice {
   const std::vector<uint8_t>* BufferBytes(GPUHandle buffer) const;
 
  private:
+  // A target's pixels. A clear is held as its colour until the pixels are
+  // next read or written: the game's tests clear window-sized targets every
+  // frame and read them rarely.
+  class CPixels {
+   public:
+    void Assign(size_t count) {
+      m_clear.reset();
+      m_data.assign(count, 0);
+    }
+    void Clear(uint32_t word) { m_clear = word; }
+    std::vector<uint32_t>& Get() const {
+      if (m_clear) std::fill(m_data.begin(), m_data.end(), *m_clear);
+      m_clear.reset();
+      return m_data;
+    }
+
+   private:
+    mutable std::vector<uint32_t> m_data;
+    mutable std::optional<uint32_t> m_clear;
+  };
   struct Object {
     bool live = false;
     bool texture = false;
     GPUTextureDesc desc{};
     std::vector<uint8_t> bytes;     // buffer contents
-    std::vector<uint32_t> pixels;   // level-0 texture pixels
+    CPixels pixels;                 // level-0 texture pixels
     std::vector<std::vector<uint32_t>> mips;  // levels 1 and up
   };
   Object* Find(GPUHandle handle);
   const Object* Find(GPUHandle handle) const;
   GPUHandle Add(Object object);
   GPUCallRecord& Record(GPUCallKind kind);
-  std::vector<uint32_t>* TargetPixels(GPUHandle target, int32_t* width);
+  CPixels* TargetPixels(GPUHandle target);
 
   std::vector<Object> m_objects;  // index + 1 is the handle
-  std::vector<uint32_t> m_backBuffer;
+  CPixels m_backBuffer;
   int32_t m_backWidth = 0, m_backHeight = 0;
   GPUHandle m_buffer = 0, m_layout = 0, m_vs = 0, m_ps = 0;
   uint32_t m_stride = 0, m_offset = 0, m_topology = 0;
