@@ -5,7 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "Files/Code/Code_Link.h"
 #include "Files/Function/Function_Table.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
 #include "GameHarness/GameHarness.h"
 
 namespace {
@@ -267,6 +270,13 @@ QZ_BUILTIN(FailingPath) {
   s_realPath(result, self, other, argc, args);
 }
 
+int s_builds = 0;
+RValue* FailingBuild(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) {
+  ++s_builds;
+  RValue_SetReal(result, 0);
+  return result;
+}
+
 TEST_F(LevelControllerTest, EachFailedBuildIsReportedAndTenThousandStopTheAlarm) {
   for (int i = 0; i < g_BuiltinFunctions.count; ++i)
     if (std::string(g_BuiltinFunctions.records[i].name) == "mp_grid_path") s_realPath = g_BuiltinFunctions.records[i].function;
@@ -282,11 +292,22 @@ TEST_F(LevelControllerTest, EachFailedBuildIsReportedAndTenThousandStopTheAlarm)
   EXPECT_EQ(s_failures, 0);
   EXPECT_GT(game.Instances(objWall).size(), 0u) << "built at the end of the same alarm";
 
-  s_failures = 1 << 30;
+  // Ten thousand real builds take minutes under the sanitizers: what counts
+  // now is the alarm's tally, so the generator itself stands in, failing.
+  int index = -1;
+  ASSERT_TRUE(Function_Find("vrs_Script_GenerateLevel", &index));
+  CScript* generator = Script_Get(index - FUNCTION_INDEX_SCRIPT_BASE);
+  ASSERT_NE(generator, nullptr);
+  ASSERT_NE(generator->m_compiled, nullptr);
+  const CompiledCodeEntry* real = generator->m_compiled;
+  const CompiledCodeEntry failing = {real->name, CompiledFunction_FromScript(FailingBuild), real->self};
+  generator->m_compiled = &failing;
+  s_builds = 0;
   game.EnterRoom(rmLevel);
   const std::string error = game.RunFrameForError();
+  generator->m_compiled = real;
   EXPECT_NE(error.find("Level generation failed 10000 times in one alarm"), std::string::npos) << error;
-  s_failures = 0;
+  EXPECT_EQ(s_builds, 10000);
 }
 
 }  // namespace
