@@ -12,6 +12,7 @@
 // disabled, C, and C key records that begin with their channel.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
@@ -267,25 +268,28 @@ bool LoadRecord(CLoadState* st, CSequence* s) {
   return r.ok && ReadKeyframes(st, s->momentKeyframes, 0, true, s->length);
 }
 
-void ReportFailure(const CLoadState& st) {
-  const char* name = st.sequenceName ? st.sequenceName : "<unnamed>";
+// The trace console names a sequence with a track of unknown type; the
+// reason for the refusal goes to *reason.
+bool LoadOne(CSequence* sequence, const uint8_t* image, size_t imageSize, uint64_t at, std::string* reason) {
+  CLoadState st{CSequenceReader{image, imageSize, at}, nullptr};
+  GCRootScope keep(sequence);
+  if (LoadRecord(&st, sequence)) return true;
+  const std::string name = st.sequenceName ? st.sequenceName : "<unnamed>";
   if (st.unknownType) {
-    g_TraceConsole->Output("Sequence \"%s\" has a track of unknown type \"%s\"\n", name, st.typeName);
-    GameFile_Refuse("sequence \"%s\" has a track of unknown type", name);
+    g_TraceConsole->Output("Sequence \"%s\" has a track of unknown type \"%s\"\n", name.c_str(), st.typeName);
+    *reason = "sequence \"" + name + "\" has a track of unknown type";
   } else {
-    GameFile_Refuse("sequence \"%s\" does not lie inside the file", name);
+    *reason = "sequence \"" + name + "\" does not lie inside the file";
   }
+  return false;
 }
 
 }  // namespace
 
 bool Sequence_LoadOne(CSequence* sequence, const uint8_t* image, size_t imageSize, uint64_t at) {
   if (!sequence || !image) return true;
-  CLoadState st{CSequenceReader{image, imageSize, at}, nullptr};
-  GCRootScope keep(sequence);
-  if (LoadRecord(&st, sequence)) return true;
-  ReportFailure(st);
-  return false;
+  std::string reason;
+  return LoadOne(sequence, image, imageSize, at, &reason);
 }
 
 bool Sequence_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
@@ -296,7 +300,8 @@ bool Sequence_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t
   for (uint32_t i = 0; i < list.count; ++i) {
     CSequence* s = Sequence_Create();
     const uint32_t at = list.At(i);
-    if (at != 0 && !Sequence_LoadOne(s, image, imageSize, at)) return false;
+    std::string reason;
+    if (at != 0 && !LoadOne(s, image, imageSize, at, &reason)) return GameFile_Refused("%s", reason.c_str());
     s->id = static_cast<int32_t>(i);
     s->fromGameData = true;
   }
