@@ -1,0 +1,151 @@
+// Sequences playing in a running room: their event methods, moments and
+// broadcast messages in the order the steps raise them.
+#include <string>
+#include <vector>
+
+#include "Common/HandlerLog.h"
+#include "Common/RunnerState.h"
+#include "Files/DS/DS_Map.h"
+#include "Files/DS/DS_Registry.h"
+#include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_Step.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Sequence/Sequence_Play.h"
+#include "Sequences/SequenceFixture.h"
+
+namespace {
+
+std::vector<std::string> g_Log;
+
+std::string HeadOf(QZObjectBase* self) {
+  if (!self || self->m_objectKind == OBJECT_KIND_INSTANCE) return "instance";
+  const auto* si = static_cast<const CSequenceInstance*>(self);
+  return std::to_string(static_cast<int>(si->headPosition));
+}
+
+std::string MapText(const char* key) {
+  std::string out;
+  if (const CDS_Map* m = DSMap_Get(g_EventDataMap)) {
+    m->ForEach([&](const DSMapElement* e) {
+      const char* k = RValue_GetCString(&e->key);
+      if (!k || std::string(k) != key) return;
+      if (const char* text = RValue_GetCString(&e->value)) out = text;
+      else if (RValue_Kind(&e->value) == RVK_REAL) out = std::to_string(static_cast<int>(e->value.real));
+    });
+  }
+  return out;
+}
+
+}  // namespace
+
+QZ_SCRIPT(vrs_Script_SeqCreate);
+QZ_SCRIPT(vrs_Script_SeqStep);
+QZ_SCRIPT(vrs_Script_SeqMoment);
+QZ_LOGGED_HANDLER(vrs_Object_objListen_Other_76)
+
+RValue* vrs_Script_SeqCreate(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  g_Log.push_back("create@" + HeadOf(self));
+  return result;
+}
+RValue* vrs_Script_SeqStep(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  g_Log.push_back("step@" + HeadOf(self));
+  return result;
+}
+RValue* vrs_Script_SeqMoment(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  g_Log.push_back("moment@" + HeadOf(self));
+  return result;
+}
+
+namespace {
+
+class SequencePlayTest : public SequenceFileTest {
+ protected:
+  void SetUp() override {
+    SequenceFileTest::SetUp();
+    g_Log.clear();
+    Handlers_Reset();
+    Handlers_SetHook("objListen_Other_76", [](CInstance*, CInstance*) {
+      g_Log.push_back(MapText("event_type") + ":" + MapText("message") + "#" + MapText("element_id"));
+    });
+  }
+  void TearDown() override {
+    ResetRunState();
+    SequenceFileTest::TearDown();
+  }
+
+  static std::string Script(const char* name, const char* fn) {
+    return R"({"name": ")" + std::string(name) + R"(", "code": )" +
+           std::to_string(Code_Listing_Find(fn)) + "}";
+  }
+
+  // A room with a listening instance and the sequence on an asset layer.
+  void Start(const std::string& sequence) {
+    const std::string objects =
+        R"([{"name": "objListen", )" + GameJson_Events({{7, GameJson_Event(76, "objListen_Other_76")}}) + "}]";
+    ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2, "rooms": [0], "last_instance_id": 100100},
+        {"tag": "SCPT", "scripts": [)" + Script("scrCreate", "vrs_Script_SeqCreate") + ", " +
+                     Script("scrStep", "vrs_Script_SeqStep") + ", " + Script("scrMoment", "vrs_Script_SeqMoment") +
+                     R"(]}, {"tag": "OBJT", "objects": )" + objects + R"(},
+        {"tag": "SEQN", "sequences": [)" + sequence + R"(]},
+        {"tag": "ROOM", "rooms": [{"name": "r", "level": 2, "instances": [{"object": 0, "id": 100001}],
+          "layers": [{"name": "Assets", "id": 1, "type": "assets", "depth": 0,
+                      "sequences": [{"name": "el", "sequence": 0, "x": 0, "y": 0}]}]}]}]})"));
+    ASSERT_TRUE(Script_Prepare());
+    ASSERT_TRUE(Sequence_Prepare());
+    Run_StartFirstRoom();
+  }
+
+  // The id of the room's one sequence element.
+  static int32_t ElementId() {
+    for (CRoomLayer* layer = g_CurrentRoom ? g_CurrentRoom->layers.first : nullptr; layer; layer = layer->next)
+      for (CRoomLayerElement* e : ElementOrder(layer))
+        if (e->kind == LAYER_ELEMENT_SEQUENCE) return e->id;
+    return -2;
+  }
+
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) {
+      g_Log.push_back("|");
+      Run_Step();
+    }
+  }
+};
+
+const char* kLooping = R"({"name": "seqA", "length": 6, "speed": 1, "speed_type": 1, "loop": 1,
+    "events": [{"event": 0, "function": "scrCreate"}, {"event": 3, "function": "scrStep"}],
+    "messages": [{"frame": 2, "keys": [{"messages": ["hello", "there"]}]}],
+    "moments": [{"frame": 3, "keys": [{"function": "scrMoment"}]}]})";
+
+TEST_F(SequencePlayTest, StepsRaiseMessagesMomentsAndStepMethods) {
+  Start(kLooping);
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"create@0"}));
+  g_Log.clear();
+  Steps(4);
+  const std::string id = std::to_string(ElementId());
+  // A keyframe is raised by the step whose head movement starts at it.
+  const std::vector<std::string> expected{
+      "|", "step@1",
+      "|", "step@2",
+      "|", "sequence event:hello#" + id, "sequence event:there#" + id, "step@3",
+      "|", "moment@4", "step@4"};
+  EXPECT_EQ(g_Log, expected);
+}
+
+TEST_F(SequencePlayTest, ALoopRaisesItsMessageAgainAndAPausedOneNothing) {
+  Start(kLooping);
+  Steps(9);
+  int hellos = 0;
+  for (const std::string& line : g_Log) hellos += line.rfind("sequence event:hello", 0) == 0;
+  EXPECT_EQ(hellos, 2);
+  CSequenceInstance* si = nullptr;
+  for (int32_t id = 0; id < 8 && !si; ++id) si = SequenceInstance_Get(id);
+  ASSERT_NE(si, nullptr);
+  EXPECT_FLOAT_EQ(si->headPosition, 3);
+  SequenceInstance_Pause(si);
+  g_Log.clear();
+  Steps(6);
+  for (const std::string& line : g_Log) EXPECT_TRUE(line == "|" || line.rfind("step@", 0) == 0) << line;
+  EXPECT_FLOAT_EQ(si->headPosition, 3);
+}
+
+}  // namespace
