@@ -148,4 +148,72 @@ TEST_F(SequencePlayTest, ALoopRaisesItsMessageAgainAndAPausedOneNothing) {
   EXPECT_FLOAT_EQ(si->headPosition, 3);
 }
 
+// An instance track drives the instance it makes, frame by frame: position,
+// angle, scale and colour from its sub-tracks, shown only within its key
+// (and left where it was once hidden).
+TEST_F(SequencePlayTest, InstanceTrackDrivesItsInstanceFrameByFrame) {
+  Start(R"({"name": "seqB", "length": 20, "speed": 1, "speed_type": 1, "loop": 0, "tracks": [
+      {"type": "InstanceTrack", "name": "objListen", "keyframes": [{"frame": 0, "length": 10, "keys": [{"object": 0}]}],
+       "tracks": [
+         {"type": "RealTrack", "name": "position", "sub_type": 14, "interpolation": 1, "keyframes": [
+           {"frame": 0, "keys": [{"channel": 0, "value": 0}, {"channel": 1, "value": 5}]},
+           {"frame": 20, "keys": [{"channel": 0, "value": 40}, {"channel": 1, "value": 5}]}]},
+         {"type": "RealTrack", "name": "rotation", "sub_type": 8, "interpolation": 1, "keyframes": [
+           {"frame": 0, "keys": [{"channel": 0, "value": 0}]}, {"frame": 10, "keys": [{"channel": 0, "value": 90}]}]},
+         {"type": "RealTrack", "name": "scale", "sub_type": 15, "interpolation": 0, "keyframes": [
+           {"frame": 0, "keys": [{"channel": 0, "value": 2}, {"channel": 1, "value": 3}]}]},
+         {"type": "ColourTrack", "name": "blend_multiply", "sub_type": 10, "interpolation": 0, "keyframes": [
+           {"frame": 0, "keys": [{"channel": 0, "colour": 2147549183}, {"channel": 1, "colour": 2147549183},
+                                 {"channel": 2, "colour": 2147549183}, {"channel": 3, "colour": 2147549183}]}]}]}]})");
+  CInstance* x = nullptr;
+  for (int32_t id = 100002; id < 100200 && !x; ++id) x = Instance_Find(id);
+  ASSERT_EQ(x, nullptr) << "the track's instance comes with the first update";
+  struct Row {
+    float x, angle;
+    bool visible;
+  } rows[] = {{2, 9, true}, {4, 18, true}, {6, 27, true}, {8, 36, true}, {10, 45, true},
+              {12, 54, true}, {14, 63, true}, {16, 72, true}, {18, 81, true}, {18, 90, false}};
+  for (const Row& row : rows) {
+    Steps(1);
+    if (!x)
+      for (int32_t id = 100002; id < 100200 && !x; ++id) x = Instance_Find(id);
+    ASSERT_NE(x, nullptr);
+    EXPECT_FLOAT_EQ(x->x, row.x) << row.x;
+    EXPECT_FLOAT_EQ(x->y, 5) << row.x;
+    if (row.visible) {
+      EXPECT_NEAR(x->image_angle, row.angle, 1e-3) << row.x;
+      EXPECT_NEAR(x->image_xscale, 2, 1e-5);
+      EXPECT_NEAR(x->image_yscale, 3, 1e-5);
+    }
+    EXPECT_EQ((x->flags & INSTANCE_VISIBLE) != 0, row.visible) << row.x;
+  }
+  // 0x8000FFFF: alpha 0x80, red and green full, no blue.
+  EXPECT_EQ(x->image_blend, 0x00FFFFu) << std::hex << x->image_blend;
+  EXPECT_NEAR(x->image_alpha, 0.5f, 0.003f);
+}
+// A sequence key plays its sequence from the key's frame, at the inner
+// sequence's speed: the inner head is (head - 30) x 0.5.
+TEST_F(SequencePlayTest, NestedSequenceRunsFromItsKeyAtItsOwnSpeed) {
+  Start(R"({"name": "outer", "length": 100, "speed": 1, "speed_type": 1, "loop": 0, "tracks": [
+      {"type": "SequenceTrack", "name": "inner", "keyframes": [{"frame": 30, "length": 60, "keys": [{"sequence": 1}]}]}]},
+    {"name": "inner", "length": 30, "speed": 0.5, "speed_type": 1, "loop": 0, "tracks": [
+      {"type": "InstanceTrack", "name": "objListen", "keyframes": [{"frame": 0, "length": 30, "keys": [{"object": 0}]}],
+       "tracks": [{"type": "RealTrack", "name": "position", "sub_type": 14, "interpolation": 1, "keyframes": [
+         {"frame": 0, "keys": [{"channel": 0, "value": 0}, {"channel": 1, "value": 0}]},
+         {"frame": 30, "keys": [{"channel": 0, "value": 30}, {"channel": 1, "value": 0}]}]}]}]})");
+  struct Row {
+    int steps;
+    float x;
+  } rows[] = {{34, 2}, {40, 5}, {50, 10}, {70, 20}};
+  int done = 0;
+  CInstance* x = nullptr;
+  for (const Row& row : rows) {
+    Steps(row.steps - done);
+    done = row.steps;
+    for (int32_t id = 100002; id < 100200 && !x; ++id) x = Instance_Find(id);
+    ASSERT_NE(x, nullptr) << row.steps;
+    EXPECT_FLOAT_EQ(x->x, row.x) << row.steps;
+  }
+}
+
 }  // namespace
