@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Files/Code/RValue.h"
+#include "Files/Code/Code_Property.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Sequence/AnimCurve.h"
@@ -151,15 +152,13 @@ void CKeyframeBase::TakeChannels(CKeyChannelMap* map) {
 
 // ---- stores ----
 
-namespace {
-QZObjectBase* s_storeHolder = nullptr;
-}
-
 IKeyframeStore::IKeyframeStore(SequenceKeyKind kind) : m_keyKind(kind) {
   m_objectKind = OBJECT_KIND_KEYFRAME_STORE;
   Struct_InitPlainObject(this);
   m_className = "SequenceKeyframeStore";
-  (void)s_storeHolder;
+  // Its own "keyframes" member, owned by the store; the script builtins give
+  // it its accessors.
+  AddObject("keyframes", Property_Create(this, nullptr, nullptr), 0);
 }
 
 IKeyframeStore::~IKeyframeStore() {

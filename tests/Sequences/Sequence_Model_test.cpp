@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Files/Code/Code_Property.h"
 #include "Files/Code/Text.h"
 #include "Sequences/SequenceMemory.h"
 
@@ -52,6 +53,10 @@ TEST_F(SequenceMemoryTest, FreshSequenceHasItsDefaults) {
   EXPECT_EQ(s->messageEventKeyframes->GetKeyframeCount(), 0);
   EXPECT_EQ(s->momentKeyframes->GetKeyframeCount(), 0);
   EXPECT_STREQ(s->momentKeyframes->m_className, "SequenceKeyframeStore");
+  // The store's own "keyframes" member: a property object it owns.
+  QZObjectBase* property = Property_FromValue(s->momentKeyframes->FindSlotByName("keyframes"));
+  ASSERT_NE(property, nullptr);
+  EXPECT_EQ(Property_GetSlotPointer(property, PROPERTY_SLOT_OWNER), s->momentKeyframes);
   EXPECT_EQ(s->firstTrack, nullptr);
   for (const char* m : {"event_create", "event_destroy", "event_clean_up", "event_step", "event_step_begin",
                         "event_step_end", "event_async_system", "event_broadcast_message"}) {
