@@ -7,6 +7,8 @@
 #include "Common/RunnerState.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
+#include "Files/GC/GC.h"
+#include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Step.h"
 #include "Files/Script/Script_Main.h"
@@ -41,6 +43,7 @@ std::string MapText(const char* key) {
 QZ_SCRIPT(vrs_Script_SeqCreate);
 QZ_SCRIPT(vrs_Script_SeqStep);
 QZ_SCRIPT(vrs_Script_SeqMoment);
+QZ_SCRIPT(vrs_Script_SeqCleanUp);
 QZ_LOGGED_HANDLER(vrs_Object_objListen_Other_76)
 
 RValue* vrs_Script_SeqCreate(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
@@ -49,6 +52,10 @@ RValue* vrs_Script_SeqCreate(QZObjectBase* self, QZObjectBase*, RValue* result, 
 }
 RValue* vrs_Script_SeqStep(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
   g_Log.push_back("step@" + HeadOf(self));
+  return result;
+}
+RValue* vrs_Script_SeqCleanUp(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  g_Log.push_back("clean_up@" + HeadOf(self));
   return result;
 }
 RValue* vrs_Script_SeqMoment(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
@@ -84,7 +91,8 @@ class SequencePlayTest : public SequenceFileTest {
         R"([{"name": "objListen", )" + GameJson_Events({{7, GameJson_Event(76, "objListen_Other_76")}}) + "}]";
     ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2, "rooms": [0], "last_instance_id": 100100},
         {"tag": "SCPT", "scripts": [)" + Script("scrCreate", "vrs_Script_SeqCreate") + ", " +
-                     Script("scrStep", "vrs_Script_SeqStep") + ", " + Script("scrMoment", "vrs_Script_SeqMoment") +
+                     Script("scrStep", "vrs_Script_SeqStep") + ", " + Script("scrMoment", "vrs_Script_SeqMoment") + ", " +
+                     Script("scrCleanUp", "vrs_Script_SeqCleanUp") +
                      R"(]}, {"tag": "OBJT", "objects": )" + objects + R"(},
         {"tag": "SEQN", "sequences": [)" + sequence + R"(]},
         {"tag": "ROOM", "rooms": [{"name": "r", "level": 2, "instances": [{"object": 0, "id": 100001}],
@@ -213,6 +221,34 @@ TEST_F(SequencePlayTest, NestedSequenceRunsFromItsKeyAtItsOwnSpeed) {
     for (int32_t id = 100002; id < 100200 && !x; ++id) x = Instance_Find(id);
     ASSERT_NE(x, nullptr) << row.steps;
     EXPECT_FLOAT_EQ(x->x, row.x) << row.steps;
+  }
+}
+
+// A broadcast's handler deletes the sequence's element mid-play, with the
+// collector running there and after each step (its worker off and on): the
+// messages and the moment already raised still come, then nothing more.
+TEST_F(SequencePlayTest, DeletingTheElementMidBroadcastKeepsWhatIsPending) {
+  for (bool worker : {false, true}) {
+    SCOPED_TRACE(worker ? "collector worker on" : "collector worker off");
+    GC_SetMultithreaded(worker);
+    Start(R"({"name": "seqC", "length": 10, "speed": 1, "speed_type": 1, "loop": 1,
+        "events": [{"event": 2, "function": "scrCleanUp"}, {"event": 3, "function": "scrStep"}],
+        "messages": [{"frame": 2, "keys": [{"messages": ["hello", "there"]}]}],
+        "moments": [{"frame": 2, "keys": [{"function": "scrMoment"}]}]})");
+    const int32_t element = ElementId();
+    Handlers_SetHook("objListen_Other_76", [element](CInstance*, CInstance*) {
+      g_Log.push_back(MapText("message"));
+      if (MapText("message") == "hello") Layer_DeleteElement(g_CurrentRoom, element, false, true);
+      GC_Collect(-1);
+    });
+    Steps(6);
+    const std::vector<std::string> expected{"|", "step@1", "|", "step@2", "|", "hello", "clean_up@3", "there",
+                                            "moment@3", "|", "|", "|"};
+    EXPECT_EQ(g_Log, expected);
+    EXPECT_EQ(Layer_GetElementById(g_CurrentRoom, element), nullptr);
+    GC_SetMultithreaded(false);
+    TearDown();
+    SetUp();
   }
 }
 
