@@ -12,6 +12,8 @@
 #include "Files/Networking/Async_Event.h"
 #include "Files/Networking/Http_Request.h"
 #include "Files/Object/Object_Collision.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Sequence/Sequence_Play.h"
 #include "Files/Support/Mutex.h"
 
 namespace {
@@ -175,9 +177,10 @@ AsyncEventObserver Event_SetAsyncObserver(AsyncEventObserver observer) {
   return previous;
 }
 
-// The room's sequences get the event first once sequences exist.
+// The room's sequences get the event first.
 void PerformAsyncEvent(int32_t number) {
   if (!IsAsyncNumber(number)) return;
+  Sequence_PerformEventAll(g_CurrentRoom, EV_OTHER, number);
   const CDispatchPass pass;
   Dispatch_ForEach(pass, EV_OTHER, number, [number](CInstance* instance) {
     PerformEvent_Direct(instance, instance, instance->object_index, EV_OTHER, number);

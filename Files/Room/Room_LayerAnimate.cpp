@@ -1,7 +1,8 @@
 // The per-step animation of the current room's layers: each layer moves by
 // its speeds, and background and sprite elements advance their frames.
-// Sprites play their frames by image speed (the sprite records carry no
-// frame tracks yet); tilemaps advance with their tilesets' frame time.
+// Sprites play their frames by image speed, or, when they carry their own
+// sequence with a frames track, along that sequence (raising its messages);
+// tilemaps advance with their tilesets' frame time.
 #include <cmath>
 
 #include "Files/Background/Background_Class.h"
@@ -10,6 +11,9 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_FrameTimer.h"
+#include "Files/Sequence/Sequence_Play.h"
+#include "Files/Sequence/Sequence_SpriteFrames.h"
+#include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 
 namespace {
@@ -51,6 +55,24 @@ void AdvanceTilemap(CLayerTilemapElement* t) {
   t->frame = wrapped < static_cast<float>(l.framesPerTile) ? wrapped : 0.0f;
 }
 
+// A sprite whose frames come from its own sequence; false without one.
+bool AnimateAlongSequence(CLayerSpriteElement* s) {
+  const CSprite* sprite = Sprite_Get(s->spriteIndex);
+  const CSequence* q = sprite ? sprite->GetSequence() : nullptr;
+  if (!q || !Sequence_FramesTrack(q)) return false;
+  const double fps = FrameTimer::GetFPS();
+  const double perFrame = sprite->speedType == 0 ? fps : 1.0;
+  if (perFrame == 0) return true;
+  const float from = s->framePosition;
+  const float step = static_cast<float>(sprite->playbackSpeed / perFrame) * s->imageSpeed;
+  bool wrapped = false;
+  Sequence_AdvanceFrames(q, &s->framePosition, &s->frameDirection, step, &wrapped);
+  s->imageIndex = Sequence_FrameAt(q, s->framePosition);
+  Sprite_CollectMessageEvents(const_cast<CSequence*>(q), s->id, fps, s->imageSpeed, s->frameDirection, from,
+                              s->framePosition);
+  return true;
+}
+
 // False when the layer's walk stops here.
 bool Animate(CRoomLayerElement* e) {
   switch (e->kind) {
@@ -61,6 +83,7 @@ bool Animate(CRoomLayerElement* e) {
     }
     case LAYER_ELEMENT_SPRITE: {
       auto* s = static_cast<CLayerSpriteElement*>(e);
+      if (AnimateAlongSequence(s)) return true;
       s->imageIndex = WrapOnce(Advance(s->imageIndex, s->imageSpeed, s->speedType), FrameCount(s->spriteIndex));
       return true;
     }

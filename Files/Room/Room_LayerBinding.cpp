@@ -1,10 +1,12 @@
 // Binding elements to what they name when a room starts, and releasing them
 // when it ends. A definition's elements hold ids only; the room in play
 // binds its copies: the instance itself, the tile blocks of an old tilemap.
-// Sequence instances belong to the sequence services, which do not exist
-// yet: a sequence element is bound to none and only listed in its room.
+// A sequence element binds to a new sequence instance, which runs its
+// create event; releasing it runs the clean-up event and releases the
+// instance.
 #include <vector>
 
+#include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
@@ -12,6 +14,7 @@
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Record.h"
+#include "Files/Sequence/Sequence_Play.h"
 
 namespace {
 
@@ -46,8 +49,31 @@ void BindInstance(CRoomDef* room, CRoomLayer* layer, CLayerInstanceElement* elem
 }
 
 void BindSequence(CRoomDef* room, CLayerSequenceElement* element) {
+  CSequenceInstance* instance = SequenceInstance_Create();
+  if (!instance) {
+    g_DebugConsole->Output("Couldn't create new sequence instance for layer element\n");
+    return;
+  }
+  instance->sequenceIndex = element->sequenceIndex;
+  instance->headPosition = element->headPosition;
+  if (CSequence* sequence = Sequence_Get(element->sequenceIndex)) {
+    GC_WriteBarrier(instance, sequence);
+    instance->speedScale = element->speedScale;
+  }
   Room_AddSequenceElementId(room, element->id);
+  element->sequenceInstanceId = instance->id;
+  instance->elementId = element->id;
+  Sequence_PerformEvent(instance, 0, 0);
   element->bound = true;
+}
+
+void ReleaseSequence(CRoomDef* room, CLayerSequenceElement* element) {
+  if (room) Room_RemoveSequenceElementId(room, element->id);
+  CSequenceInstance* instance = SequenceInstance_Get(element->sequenceInstanceId);
+  if (!instance) return;
+  CSequenceKeepAlive keep(instance);
+  Sequence_PerformEvent(instance, 12, 0);
+  SequenceInstance_Release(instance);
 }
 
 void FreeBlocks(CLayerOldTilemapElement* element) {
@@ -125,7 +151,7 @@ void Layer_ReleaseElement(CRoomDef* room, CRoomLayerElement* element) {
       FreeBlocks(static_cast<CLayerOldTilemapElement*>(element));
       break;
     case LAYER_ELEMENT_SEQUENCE:
-      if (room) Room_RemoveSequenceElementId(room, element->id);
+      ReleaseSequence(room, static_cast<CLayerSequenceElement*>(element));
       break;
     default:
       break;

@@ -26,6 +26,7 @@
 #include "Files/Room/Room_State.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Sequence/Sequence_Play.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -201,11 +202,13 @@ bool Room_LoadFromChunk(CRoomDef* room, uint8_t* image, size_t imageSize, size_t
   ReadInstances(room, instances);
   ReadTiles(room, tiles);
   if (level >= 2) room->layerListOffset = Bytes_ReadU32(rec + 0x58);
-  // The sequence list is the sequence services' to read.
   if (level >= 3) room->sequenceListOffset = Bytes_ReadU32(rec + 0x5C);
   if (level >= 2) {
     const CRoomChunkView chunk{image, imageSize, chunkStart, chunkEnd};
     if (!Layer_LoadFromRoomChunk(room, chunk, room->layerListOffset, reason)) return false;
   }
+  // A plain list of sequences gets a layer of its own.
+  if (!Room_CreateSequenceLayer(room, image, imageSize, room->sequenceListOffset))
+    return r.Fail("the room's sequence list does not lie inside the file");
   return true;
 }

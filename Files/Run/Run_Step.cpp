@@ -1,5 +1,7 @@
 #include "Files/Run/Run_Step.h"
 
+#include <cmath>
+
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/GC/GC.h"
@@ -23,6 +25,11 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Function/Function_Math.h"
+#include "Files/Sequence/Sequence_Play.h"
+#include "Files/Sequence/Sequence_SpriteFrames.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Draw.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
@@ -87,6 +94,7 @@ bool RunUpdate(int64_t existedBefore) {
   if (g_WindowResized) RunResizeEvent();
   const bool timeLines = RunPrelude();
   Layer_AnimateElements(g_CurrentRoom);
+  Sequence_PerformEventAll(g_CurrentRoom, EV_STEP, EV_STEP_BEGIN);
   HandleStep(EV_STEP_BEGIN);
   if (PhaseDone()) return false;
   Network_Step();
@@ -104,8 +112,12 @@ bool RunUpdate(int64_t existedBefore) {
   HandleMouse();
   if (PhaseDone()) return false;
   FX_StepLayerEffects(nullptr);
+  SequenceInstance_UpdateAll(g_CurrentRoom);
+  Sequence_PerformEventAll(g_CurrentRoom, EV_STEP, EV_STEP_NORMAL);
   HandleStep(EV_STEP_NORMAL);
-  if (PhaseDone()) return false;
+  if (PhaseDone()) return false;  // the sprite messages wait for a step that gets this far
+  Sprite_DispatchMessageEvents();
+  Sprite_ClearMessageEvents();
   RunMotion(existedBefore);
   if (PhaseDone()) return false;
   HandleOther();
@@ -116,6 +128,7 @@ bool RunUpdate(int64_t existedBefore) {
     HandleCollision();
     if (PhaseDone()) return false;
   }
+  Sequence_PerformEventAll(g_CurrentRoom, EV_STEP, EV_STEP_END);
   HandleStep(EV_STEP_END);
   return !PhaseDone();
 }
@@ -156,8 +169,50 @@ void Run_Step() {
   GC_Collect(-1);
 }
 
+void Instance_AdvanceSequenceSprite(CInstance* instance, float head, bool finished) {
+  const CSprite* sprite = Sprite_Get(instance->sprite_index);
+  const CSequence* q = sprite ? sprite->GetSequence() : nullptr;
+  if (!q) return;
+  const float from = instance->seqHeadPos;
+  float direction = instance->seqHeadDir;
+  bool ended = false, wrapped = false;
+  Sequence_WrapHeadPosition(q, &head, &direction, &ended, &wrapped);
+  instance->seqHeadPrev = from;
+  instance->seqHeadPos = head;
+  instance->seqHeadDir = direction;
+  instance->image_index = Sequence_FrameAt(q, head);
+  int32_t elementId = -1;
+  if (g_CurrentRoom)
+    if (auto* e = g_CurrentRoom->instanceElementMap.Find(instance->id)) elementId = e->value ? e->value->id : -1;
+  Sprite_CollectMessageEvents(const_cast<CSequence*>(q), elementId, FrameTimer::GetFPS(), instance->image_speed,
+                              direction, from, head);
+  // A loop's wrap ends the animation as a one-shot's end does.
+  if (finished || ended || wrapped) PerformEvent_Catch(instance, instance, EV_OTHER, EV_ANIMATION_END);
+}
+
 void Instance_AdvanceAnimation(CInstance* instance) {
   const CSprite* sprite = Sprite_Get(instance->sprite_index);
+  const CSequence* q = sprite && g_DataVersion2 ? sprite->GetSequence() : nullptr;
+  const CSequenceKey* keys = nullptr;
+  int32_t count = 0;
+  if (q && Sequence_GetFramesTrackKeys(q, &keys, &count)) {
+    // The head follows a frame set by script before it moves on.
+    const float shown = Sequence_FrameAt(q, instance->seqHeadPos);
+    if (std::fabs(instance->image_index - shown) > g_MathEpsilon) {
+      const float frame = Sprite_FloatWrap(instance->image_index, static_cast<float>(count));
+      const float whole = std::trunc(frame);
+      const int32_t k = whole < static_cast<float>(count) ? static_cast<int32_t>(whole) : count - 1;
+      instance->seqHeadPos = keys[k].start + (frame - whole) * keys[k].length;
+    }
+    double rate = q->playbackSpeed;
+    if (q->playbackSpeedType == 0) {
+      const double fps = FrameTimer::GetFPS();
+      rate = fps != 0 ? rate / fps : 0;
+    }
+    const float step = static_cast<float>(instance->image_speed * 1.0 * rate);
+    Instance_AdvanceSequenceSprite(instance, instance->seqHeadPos + step * instance->seqHeadDir, false);
+    return;
+  }
   if (g_DataVersion2 && sprite) {
     if (sprite->speedType == SPRITE_SPEED_FRAMES_PER_GAME_FRAME) {
       instance->image_index += instance->image_speed * sprite->playbackSpeed;

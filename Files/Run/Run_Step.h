@@ -19,3 +19,7 @@ void Run_Step();
 // image_index advanced by one step of the instance's animation; the
 // animation-end event when it wraps.
 void Instance_AdvanceAnimation(CInstance* instance);
+// The animation of a sprite that carries its own sequence: the head moves to
+// `head`, wraps by the sequence's loop mode, picks the frame there and raises
+// the sequence's messages; the animation-end event when it finished or wrapped.
+void Instance_AdvanceSequenceSprite(CInstance* instance, float head, bool finished);

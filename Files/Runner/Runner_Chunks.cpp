@@ -18,6 +18,8 @@
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sequence/AnimCurve.h"
+#include "Files/Sequence/Sequence_Main.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sound/Audio_Group.h"
@@ -111,8 +113,8 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"TMLN", CHUNK_READ, TimeLine_Load},
     {"OBJT", CHUNK_READ, Object_Load},
     {"FEDS", CHUNK_READ, FilterEffect_Load},
-    {"ACRV", CHUNK_READ, nullptr},  // animation curves
-    {"SEQN", CHUNK_READ, nullptr},  // sequences
+    {"ACRV", CHUNK_READ, AnimCurve_Load},
+    {"SEQN", CHUNK_READ, Sequence_Load},
     {"TAGS", CHUNK_READ, Tags_Load},
     {"ROOM", CHUNK_READ, Room_Load},
     {"EMBI", CHUNK_READ, EmbeddedImage_Load},  // then the particle shape sprites

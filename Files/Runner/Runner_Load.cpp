@@ -43,6 +43,7 @@
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sequence/Sequence_Main.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sound/Audio_Main.h"
@@ -311,6 +312,7 @@ bool PrepareGame() {
          Prepare("TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines.") &&
          Prepare("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.") &&
          Prepare("Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects.") &&
+         Prepare("Sequence_Prepare() \n", Sequence_Prepare, "Failed to prepare the sequences.") &&
          [] {
            Audio_InitWaves();
            // The defaults every run and restart returns to.
@@ -325,6 +327,7 @@ void RunnerFreeGame() {
   JS_ResetGlobals();  // the standard objects go with the game's collector
   // Records that point into the file go with it.
   Room_FreeAll();
+  Sequence_Shutdown();  // sequences and curves leave their tables; the collector frees them
   TagManager_Clear();
   Layer_FreeRunState();
   CameraManager_Reset();

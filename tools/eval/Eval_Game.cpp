@@ -9,6 +9,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Room/Room_IdTable.h"
+#include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_Load.h"
@@ -47,6 +48,11 @@ class CQuietRunner {
 };
 
 bool s_started = false;
+
+// The frames' clock: only their waits move it.
+int64_t s_clock = 0;
+int64_t EvalNow() { return s_clock; }
+void EvalSleep(int64_t microseconds) { s_clock += microseconds > 0 ? microseconds : 0; }
 
 }  // namespace
 
@@ -89,3 +95,20 @@ void Eval_EndGame() {
 }
 
 CInstance* Eval_FindInstance(int id) { return Instance_Find(id); }
+
+bool Eval_RunSteps(long n) {
+  if (!s_started) {
+    std::fprintf(stderr, "quillory-eval: --steps needs --game\n");
+    return false;
+  }
+  CQuietRunner quiet;
+  RunLoopHooks hooks = Run_GetLoopHooks();
+  const RunLoopHooks saved = hooks;
+  hooks.now = EvalNow;
+  hooks.sleep = EvalSleep;
+  Run_SetLoopHooks(hooks);
+  for (long i = 0; i < n && g_PendingRoom != ROOM_PENDING_END_GAME && g_PendingRoom != ROOM_PENDING_ABORT; ++i)
+    Run_Frame();
+  Run_SetLoopHooks(saved);
+  return true;
+}

@@ -12,3 +12,7 @@ bool Eval_StartGame(const char* path);
 void Eval_EndGame();
 // The instance with the id, or null.
 CInstance* Eval_FindInstance(int id);
+// Runs n frames of the game (each its step and the room change it asks
+// for) on a clock of the evaluator's own that the frames' waits move, at
+// the room's speed; no window. False without a game.
+bool Eval_RunSteps(long n);

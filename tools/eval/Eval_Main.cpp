@@ -24,6 +24,12 @@
 //
 //   quillory-eval --async 5 'http_get("http://127.0.0.1:8000/")'
 //
+// --steps N (with --game) runs N frames of the room in play, each its game
+// step, where the option stands among the calls: on a clock of its own at
+// the room's speed, with no window.
+//
+//   quillory-eval --game f.win --steps 10 'variable_instance_get(instance_find(0, 0), "x")'
+//
 // --js evaluates expressions of the object runtime instead (script-object
 // mode over the standard objects and the engine namespace "cv"), printing
 // each result's text; a thrown value's text goes to standard error.
@@ -63,6 +69,12 @@ struct CEvalOptions {
   const char* major = nullptr;
   const char* async = nullptr;
   bool js = false;
+  // The calls, and the frame runs of --steps (text null, count given) in order.
+  struct CAction {
+    const char* call;
+    long steps;
+  };
+  std::vector<CAction> actions;
   std::vector<const char*> calls;
 };
 
@@ -82,15 +94,24 @@ bool ParseOptions(int argc, char** argv, CEvalOptions* options) {
       options->js = true;
       continue;
     }
+    if (std::strcmp(argv[i], "--steps") == 0) {
+      char* end = nullptr;
+      const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+      if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || n < 0) return false;
+      options->actions.push_back({nullptr, n});
+      ++i;
+      continue;
+    }
     const char** slot = OptionSlot(options, argv[i]);
     if (!slot) {
       options->calls.push_back(argv[i]);
+      options->actions.push_back({argv[i], 0});
       continue;
     }
     if (i + 1 >= argc) return false;
     *slot = argv[++i];
   }
-  return !options->calls.empty();
+  return !options->actions.empty();
 }
 
 // The save area and read folder of the game NAME, the current folder being
@@ -160,7 +181,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
                  "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--async SECONDS] "
-                 "'builtin(arguments...)' ...\n"
+                 "[--steps N] 'builtin(arguments...)' ...\n"
                  "       quillory-eval --js 'expression' ...\n");
     return 2;
   }
@@ -186,7 +207,8 @@ int main(int argc, char** argv) {
   CInstance* self = options.self ? FindSelf(options.self) : nullptr;
   bool ok = !options.self || self;
   if (ok)
-    for (const char* call : options.calls) ok = EvaluateText(call, self) && ok;
+    for (const CEvalOptions::CAction& action : options.actions)
+      ok = (action.call ? EvaluateText(action.call, self) : Eval_RunSteps(action.steps)) && ok;
   if (options.async && !Eval_RunAsync(std::atof(options.async))) {
     std::fprintf(stderr, "quillory-eval: still pending after %s s\n", options.async);
     ok = false;

@@ -41,6 +41,8 @@ extern const CPackCodec g_PackCodec_SOND;
 extern const CPackCodec g_PackCodec_AGRP;
 extern const CPackCodec g_PackCodec_AUDO;
 extern const CPackCodec g_PackCodec_EXTN;
+extern const CPackCodec g_PackCodec_SEQN;
+extern const CPackCodec g_PackCodec_ACRV;
 
 const CPackCodec* const g_PackCodecs[] = {
     &g_PackCodec_GEN8, &g_PackCodec_GEN7, &g_PackCodec_GENL, &g_PackCodec_OPTN, &g_PackCodec_LANG,
@@ -48,7 +50,8 @@ const CPackCodec* const g_PackCodecs[] = {
     &g_PackCodec_TPAG, &g_PackCodec_TXTR, &g_PackCodec_TGIN, &g_PackCodec_EMBI, &g_PackCodec_SHDR,
     &g_PackCodec_FEDS, &g_PackCodec_OBJT, &g_PackCodec_ROOM, &g_PackCodec_SPRT, &g_PackCodec_BGND,
     &g_PackCodec_SCPT, &g_PackCodec_CODE, &g_PackCodec_FONT, &g_PackCodec_TAGS, &g_PackCodec_PATH, &g_PackCodec_TMLN,
-    &g_PackCodec_SOND, &g_PackCodec_AGRP, &g_PackCodec_AUDO, &g_PackCodec_EXTN, nullptr,
+    &g_PackCodec_SOND, &g_PackCodec_AGRP, &g_PackCodec_AUDO, &g_PackCodec_EXTN, &g_PackCodec_SEQN,
+    &g_PackCodec_ACRV, nullptr,
 };
 
 const CPackCodec* Pack_FindCodec(const char* tag) {

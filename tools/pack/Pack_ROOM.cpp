@@ -4,7 +4,8 @@
 // level, the offsets of the background, view, instance and tile lists,
 // physics (enabled, four unread words, gravity x and y, scale), then with
 // level 2 and up the layer list and with level 3 and up the sequence list
-// (written empty). A list is a count and its entries' offsets: backgrounds
+// ("sequence_list": sequence ids, a count and the ids; "sequence_list_count"
+// written instead of its length). A list is a count and its entries' offsets: backgrounds
 // ten words, views fourteen, instances and tiles 48 bytes, layers their
 // records (Pack_ROOM_Layers.cpp).
 //
@@ -87,8 +88,17 @@ bool EncodeRoom(CPackEncodeContext* ctx, json_object* r, CPackChunk* c) {
     if (!PackRoom_WriteList(ctx, r, list, c)) return false;
   if (level >= 2 && !PackRoom_EncodeLayers(ctx, r, layers, c)) return false;
   if (level >= 3) {
+    std::vector<json_object*> ids;
+    uint32_t count = 0;
+    if (!PackJson_Array(ctx, r, "sequence_list", &ids) ||
+        !PackJson_U32(ctx, r, "sequence_list_count", static_cast<uint32_t>(ids.size()), &count))
+      return false;
     ctx->writer->AddPlaceRef(c->Index(), sequences, c->Here());
-    c->U32(0);
+    c->U32(count);
+    for (json_object* id : ids) {
+      if (!json_object_is_type(id, json_type_int)) return Pack_Fail(ctx, "\"sequence_list\" lists sequence ids");
+      c->I32(static_cast<int32_t>(json_object_get_int64(id)));
+    }
   }
   return true;
 }
@@ -226,8 +236,20 @@ void DumpRoom(const CRoomDumpView& v, uint32_t i, uint32_t at) {
   v.List("      ", "tiles", static_cast<uint32_t>(v.I32(at + 0x34ull)), kTile, std::size(kTile));
   if (static_cast<int16_t>(level) >= 2 && f.Fits(at, 0x5C))
     PackRoom_DumpLayers(v, static_cast<uint32_t>(v.I32(at + 0x58ull)));
-  if (static_cast<int16_t>(level) >= 3 && f.Fits(at, 0x60))
-    Pack_Append(out, "      sequences @%u\n", static_cast<uint32_t>(v.I32(at + 0x5Cull)));
+  if (static_cast<int16_t>(level) >= 3 && f.Fits(at, 0x60)) {
+    const uint32_t list = static_cast<uint32_t>(v.I32(at + 0x5Cull));
+    Pack_Append(out, "      sequences @%u", list);
+    uint32_t n = 0;
+    if (list != 0 && f.U32(list, &n) && n > 0) {
+      Pack_Append(out, ":");
+      for (uint32_t i = 0; i < n && i < 256; ++i) {
+        uint32_t id = 0;
+        if (!f.U32(uint64_t(list) + 4 + 4ull * i, &id)) break;
+        Pack_Append(out, " %d", static_cast<int32_t>(id));
+      }
+    }
+    Pack_Append(out, "\n");
+  }
 }
 
 void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {

@@ -18,9 +18,10 @@
 //   version 1 or less the page's byte count, width and height, then JSON,
 //   atlas and the page; later versions a page count, JSON, atlas and the
 //   pages {width, height, byte count, bytes}.
-// The embedded sequence (an unread word, then a sequence record with empty
-// keyframe, track, event and moment blocks) and the nine-slice block (four
-// insets, enabled, five tile modes) follow the entry.
+// The embedded sequence (an unread word, then a sequence record as the
+// sequence chunk's, Pack_Sequence.h; the chunk then starts word-aligned in
+// the file) and the nine-slice block (four insets, enabled, five tile
+// modes) follow the entry.
 //
 // Description: "sprites": [null or {"name", "width", "height", "bbox":
 // [left, top, right, bottom], "transparent", "smooth", "preload",
@@ -42,6 +43,7 @@
 
 #include "tools/pack/Pack_Codec.h"
 #include "tools/pack/Pack_Json.h"
+#include "tools/pack/Pack_Sequence.h"
 
 namespace {
 
@@ -205,14 +207,10 @@ bool SkeletonData(CPackEncodeContext* ctx, json_object* k, CPackChunk* c) {
   return true;
 }
 
+// The embedded sequence: an unread word, then the whole sequence record.
 bool SequenceRecord(CPackEncodeContext* ctx, json_object* q, CPackChunk* c) {
   c->U32(0);
-  if (!PackJson_TextRef(ctx, q, "name", c) || !Word(ctx, q, "loop", 0, c) || !Real(ctx, q, "speed", 30, c) ||
-      !Word(ctx, q, "speed_type", 0, c) || !Real(ctx, q, "length", 1, c) || !Word(ctx, q, "origin_x", 0, c) ||
-      !Word(ctx, q, "origin_y", 0, c) || !Real(ctx, q, "volume", 1, c))
-    return false;
-  for (int block = 0; block < 4; ++block) c->U32(0);  // messages, tracks, event functions, moments
-  return true;
+  return PackSequence_Encode(ctx, q, c);
 }
 
 bool NineSliceBlock(CPackEncodeContext* ctx, json_object* n, CPackChunk* c) {
@@ -292,6 +290,7 @@ bool EncodeSprite(CPackEncodeContext* ctx, json_object* s, CPackChunk* c) {
 }
 
 bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+  c->SetWordAligned();
   return Pack_EncodeEntryList(ctx, d, "sprites", "a sprite", EncodeSprite, c);
 }
 
@@ -361,6 +360,7 @@ void DumpEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out
     if (fields >= 21) Pack_Append(out, " nineslice @%u", w[20]);
   }
   Pack_Append(out, "\n");
+  if (v2 && fields >= 20 && w.size() >= 20 && w[19] != 0) PackSequence_Dump(f, uint64_t(w[19]) + 4, 8, out);
   if (s(16) == 0) DumpFrames(f, static_cast<uint64_t>(at) + 4 * fields, v2, 0, out);
 }
 

@@ -57,6 +57,10 @@ void CPackChunk::Text(const std::string& text) {
   U32(0);
 }
 
+void CPackChunk::AlignWord() {
+  while (m_bytes.size() % 4 != 0) m_bytes.push_back(0);
+}
+
 void CPackChunk::Ref(CPackPlace place) {
   m_writer->AddPlaceRef(m_index, Size(), place);
   U32(0);
@@ -119,6 +123,12 @@ std::vector<uint8_t> CPackWriter::Build() {
   if (!strings && !m_textOrder.empty()) strings = &Add("STRG");
   if (strings) FillStringChunk(*strings, &textPlaces);
 
+  for (size_t i = 1; i < m_chunks.size(); ++i) {
+    if (!m_chunks[i]->WordAligned()) continue;
+    uint64_t start = 8;
+    for (size_t k = 0; k < i; ++k) start += 8 + m_chunks[k]->Size();
+    m_chunks[i - 1]->Zeros(static_cast<size_t>((4 - (start + 8) % 4) % 4));
+  }
   CPackLayout layout;
   uint64_t at = 8;
   for (auto& c : m_chunks) {

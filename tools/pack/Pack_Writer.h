@@ -46,12 +46,20 @@ class CPackChunk {
   void Text(const std::string& text);
   // A u32 that becomes the file offset of a place.
   void Ref(CPackPlace place);
+  // Zero bytes up to the next multiple of 4 of the payload.
+  void AlignWord();
+  // The payload starts at a file offset that is a multiple of 4 (the
+  // chunk before it is padded with zero bytes): records whose blocks are
+  // word-aligned in the file are then word-aligned in the payload too.
+  void SetWordAligned() { m_wordAligned = true; }
+  bool WordAligned() const { return m_wordAligned; }
 
  private:
   CPackWriter* m_writer;
   int m_index;
   char m_tag[4];
   std::vector<uint8_t> m_bytes;
+  bool m_wordAligned = false;
 };
 
 // The file offsets Build chose: each chunk's payload start.

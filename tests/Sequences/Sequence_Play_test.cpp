@@ -1,0 +1,255 @@
+// Sequences playing in a running room: their event methods, moments and
+// broadcast messages in the order the steps raise them.
+#include <string>
+#include <vector>
+
+#include "Common/HandlerLog.h"
+#include "Common/RunnerState.h"
+#include "Files/DS/DS_Map.h"
+#include "Files/DS/DS_Registry.h"
+#include "Files/GC/GC.h"
+#include "Files/Room/Room_Layer.h"
+#include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_Step.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Sequence/Sequence_Play.h"
+#include "Sequences/SequenceFixture.h"
+
+namespace {
+
+std::vector<std::string> g_Log;
+
+std::string HeadOf(QZObjectBase* self) {
+  if (!self || self->m_objectKind == OBJECT_KIND_INSTANCE) return "instance";
+  const auto* si = static_cast<const CSequenceInstance*>(self);
+  return std::to_string(static_cast<int>(si->headPosition));
+}
+
+std::string MapText(const char* key) {
+  std::string out;
+  if (const CDS_Map* m = DSMap_Get(g_EventDataMap)) {
+    m->ForEach([&](const DSMapElement* e) {
+      const char* k = RValue_GetCString(&e->key);
+      if (!k || std::string(k) != key) return;
+      if (const char* text = RValue_GetCString(&e->value)) out = text;
+      else if (RValue_Kind(&e->value) == RVK_REAL) out = std::to_string(static_cast<int>(e->value.real));
+    });
+  }
+  return out;
+}
+
+}  // namespace
+
+QZ_SCRIPT(vrs_Script_SeqCreate);
+QZ_SCRIPT(vrs_Script_SeqStep);
+QZ_SCRIPT(vrs_Script_SeqMoment);
+QZ_SCRIPT(vrs_Script_SeqCleanUp);
+QZ_LOGGED_HANDLER(vrs_Object_objListen_Other_76)
+
+RValue* vrs_Script_SeqCreate(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  g_Log.push_back("create@" + HeadOf(self));
+  return result;
+}
+RValue* vrs_Script_SeqStep(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  g_Log.push_back("step@" + HeadOf(self));
+  return result;
+}
+RValue* vrs_Script_SeqCleanUp(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  g_Log.push_back("clean_up@" + HeadOf(self));
+  return result;
+}
+RValue* vrs_Script_SeqMoment(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  g_Log.push_back("moment@" + HeadOf(self));
+  return result;
+}
+
+namespace {
+
+class SequencePlayTest : public SequenceFileTest {
+ protected:
+  void SetUp() override {
+    SequenceFileTest::SetUp();
+    g_Log.clear();
+    Handlers_Reset();
+    Handlers_SetHook("objListen_Other_76", [](CInstance*, CInstance*) {
+      g_Log.push_back(MapText("event_type") + ":" + MapText("message") + "#" + MapText("element_id"));
+    });
+  }
+  void TearDown() override {
+    ResetRunState();
+    SequenceFileTest::TearDown();
+  }
+
+  static std::string Script(const char* name, const char* fn) {
+    return R"({"name": ")" + std::string(name) + R"(", "code": )" +
+           std::to_string(Code_Listing_Find(fn)) + "}";
+  }
+
+  // A room with a listening instance and the sequence on an asset layer.
+  void Start(const std::string& sequence) {
+    const std::string objects =
+        R"([{"name": "objListen", )" + GameJson_Events({{7, GameJson_Event(76, "objListen_Other_76")}}) + "}]";
+    ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2, "rooms": [0], "last_instance_id": 100100},
+        {"tag": "SCPT", "scripts": [)" + Script("scrCreate", "vrs_Script_SeqCreate") + ", " +
+                     Script("scrStep", "vrs_Script_SeqStep") + ", " + Script("scrMoment", "vrs_Script_SeqMoment") + ", " +
+                     Script("scrCleanUp", "vrs_Script_SeqCleanUp") +
+                     R"(]}, {"tag": "OBJT", "objects": )" + objects + R"(},
+        {"tag": "SEQN", "sequences": [)" + sequence + R"(]},
+        {"tag": "ROOM", "rooms": [{"name": "r", "level": 2, "instances": [{"object": 0, "id": 100001}],
+          "layers": [{"name": "Assets", "id": 1, "type": "assets", "depth": 0,
+                      "sequences": [{"name": "el", "sequence": 0, "x": 0, "y": 0}]}]}]}]})"));
+    ASSERT_TRUE(Script_Prepare());
+    ASSERT_TRUE(Sequence_Prepare());
+    Run_StartFirstRoom();
+  }
+
+  // The id of the room's one sequence element.
+  static int32_t ElementId() {
+    for (CRoomLayer* layer = g_CurrentRoom ? g_CurrentRoom->layers.first : nullptr; layer; layer = layer->next)
+      for (CRoomLayerElement* e : ElementOrder(layer))
+        if (e->kind == LAYER_ELEMENT_SEQUENCE) return e->id;
+    return -2;
+  }
+
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) {
+      g_Log.push_back("|");
+      Run_Step();
+    }
+  }
+};
+
+const char* kLooping = R"({"name": "seqA", "length": 6, "speed": 1, "speed_type": 1, "loop": 1,
+    "events": [{"event": 0, "function": "scrCreate"}, {"event": 3, "function": "scrStep"}],
+    "messages": [{"frame": 2, "keys": [{"messages": ["hello", "there"]}]}],
+    "moments": [{"frame": 3, "keys": [{"function": "scrMoment"}]}]})";
+
+TEST_F(SequencePlayTest, StepsRaiseMessagesMomentsAndStepMethods) {
+  Start(kLooping);
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"create@0"}));
+  g_Log.clear();
+  Steps(4);
+  const std::string id = std::to_string(ElementId());
+  // A keyframe is raised by the step whose head movement starts at it.
+  const std::vector<std::string> expected{
+      "|", "step@1",
+      "|", "step@2",
+      "|", "sequence event:hello#" + id, "sequence event:there#" + id, "step@3",
+      "|", "moment@4", "step@4"};
+  EXPECT_EQ(g_Log, expected);
+}
+
+TEST_F(SequencePlayTest, ALoopRaisesItsMessageAgainAndAPausedOneNothing) {
+  Start(kLooping);
+  Steps(9);
+  int hellos = 0;
+  for (const std::string& line : g_Log) hellos += line.rfind("sequence event:hello", 0) == 0;
+  EXPECT_EQ(hellos, 2);
+  CSequenceInstance* si = nullptr;
+  for (int32_t id = 0; id < 8 && !si; ++id) si = SequenceInstance_Get(id);
+  ASSERT_NE(si, nullptr);
+  EXPECT_FLOAT_EQ(si->headPosition, 3);
+  SequenceInstance_Pause(si);
+  g_Log.clear();
+  Steps(6);
+  for (const std::string& line : g_Log) EXPECT_TRUE(line == "|" || line.rfind("step@", 0) == 0) << line;
+  EXPECT_FLOAT_EQ(si->headPosition, 3);
+}
+
+// An instance track drives the instance it makes, frame by frame: position,
+// angle, scale and colour from its sub-tracks, shown only within its key
+// (and left where it was once hidden).
+TEST_F(SequencePlayTest, InstanceTrackDrivesItsInstanceFrameByFrame) {
+  Start(R"({"name": "seqB", "length": 20, "speed": 1, "speed_type": 1, "loop": 0, "tracks": [
+      {"type": "InstanceTrack", "name": "objListen", "keyframes": [{"frame": 0, "length": 10, "keys": [{"object": 0}]}],
+       "tracks": [
+         {"type": "RealTrack", "name": "position", "sub_type": 14, "interpolation": 1, "keyframes": [
+           {"frame": 0, "keys": [{"channel": 0, "value": 0}, {"channel": 1, "value": 5}]},
+           {"frame": 20, "keys": [{"channel": 0, "value": 40}, {"channel": 1, "value": 5}]}]},
+         {"type": "RealTrack", "name": "rotation", "sub_type": 8, "interpolation": 1, "keyframes": [
+           {"frame": 0, "keys": [{"channel": 0, "value": 0}]}, {"frame": 10, "keys": [{"channel": 0, "value": 90}]}]},
+         {"type": "RealTrack", "name": "scale", "sub_type": 15, "interpolation": 0, "keyframes": [
+           {"frame": 0, "keys": [{"channel": 0, "value": 2}, {"channel": 1, "value": 3}]}]},
+         {"type": "ColourTrack", "name": "blend_multiply", "sub_type": 10, "interpolation": 0, "keyframes": [
+           {"frame": 0, "keys": [{"channel": 0, "colour": 2147549183}, {"channel": 1, "colour": 2147549183},
+                                 {"channel": 2, "colour": 2147549183}, {"channel": 3, "colour": 2147549183}]}]}]}]})");
+  CInstance* x = nullptr;
+  for (int32_t id = 100002; id < 100200 && !x; ++id) x = Instance_Find(id);
+  ASSERT_EQ(x, nullptr) << "the track's instance comes with the first update";
+  struct Row {
+    float x, angle;
+    bool visible;
+  } rows[] = {{2, 9, true}, {4, 18, true}, {6, 27, true}, {8, 36, true}, {10, 45, true},
+              {12, 54, true}, {14, 63, true}, {16, 72, true}, {18, 81, true}, {18, 90, false}};
+  for (const Row& row : rows) {
+    Steps(1);
+    if (!x)
+      for (int32_t id = 100002; id < 100200 && !x; ++id) x = Instance_Find(id);
+    ASSERT_NE(x, nullptr);
+    EXPECT_FLOAT_EQ(x->x, row.x) << row.x;
+    EXPECT_FLOAT_EQ(x->y, 5) << row.x;
+    if (row.visible) {
+      EXPECT_NEAR(x->image_angle, row.angle, 1e-3) << row.x;
+      EXPECT_NEAR(x->image_xscale, 2, 1e-5);
+      EXPECT_NEAR(x->image_yscale, 3, 1e-5);
+    }
+    EXPECT_EQ((x->flags & INSTANCE_VISIBLE) != 0, row.visible) << row.x;
+  }
+  // 0x8000FFFF: alpha 0x80, red and green full, no blue.
+  EXPECT_EQ(x->image_blend, 0x00FFFFu) << std::hex << x->image_blend;
+  EXPECT_NEAR(x->image_alpha, 0.5f, 0.003f);
+}
+// A sequence key plays its sequence from the key's frame, at the inner
+// sequence's speed: the inner head is (head - 30) x 0.5.
+TEST_F(SequencePlayTest, NestedSequenceRunsFromItsKeyAtItsOwnSpeed) {
+  Start(R"({"name": "outer", "length": 100, "speed": 1, "speed_type": 1, "loop": 0, "tracks": [
+      {"type": "SequenceTrack", "name": "inner", "keyframes": [{"frame": 30, "length": 60, "keys": [{"sequence": 1}]}]}]},
+    {"name": "inner", "length": 30, "speed": 0.5, "speed_type": 1, "loop": 0, "tracks": [
+      {"type": "InstanceTrack", "name": "objListen", "keyframes": [{"frame": 0, "length": 30, "keys": [{"object": 0}]}],
+       "tracks": [{"type": "RealTrack", "name": "position", "sub_type": 14, "interpolation": 1, "keyframes": [
+         {"frame": 0, "keys": [{"channel": 0, "value": 0}, {"channel": 1, "value": 0}]},
+         {"frame": 30, "keys": [{"channel": 0, "value": 30}, {"channel": 1, "value": 0}]}]}]}]})");
+  struct Row {
+    int steps;
+    float x;
+  } rows[] = {{34, 2}, {40, 5}, {50, 10}, {70, 20}};
+  int done = 0;
+  CInstance* x = nullptr;
+  for (const Row& row : rows) {
+    Steps(row.steps - done);
+    done = row.steps;
+    for (int32_t id = 100002; id < 100200 && !x; ++id) x = Instance_Find(id);
+    ASSERT_NE(x, nullptr) << row.steps;
+    EXPECT_FLOAT_EQ(x->x, row.x) << row.steps;
+  }
+}
+
+// A broadcast's handler deletes the sequence's element mid-play, with the
+// collector running there and after each step (its worker off and on): the
+// messages and the moment already raised still come, then nothing more.
+TEST_F(SequencePlayTest, DeletingTheElementMidBroadcastKeepsWhatIsPending) {
+  for (bool worker : {false, true}) {
+    SCOPED_TRACE(worker ? "collector worker on" : "collector worker off");
+    GC_SetMultithreaded(worker);
+    Start(R"({"name": "seqC", "length": 10, "speed": 1, "speed_type": 1, "loop": 1,
+        "events": [{"event": 2, "function": "scrCleanUp"}, {"event": 3, "function": "scrStep"}],
+        "messages": [{"frame": 2, "keys": [{"messages": ["hello", "there"]}]}],
+        "moments": [{"frame": 2, "keys": [{"function": "scrMoment"}]}]})");
+    const int32_t element = ElementId();
+    Handlers_SetHook("objListen_Other_76", [element](CInstance*, CInstance*) {
+      g_Log.push_back(MapText("message"));
+      if (MapText("message") == "hello") Layer_DeleteElement(g_CurrentRoom, element, false, true);
+      GC_Collect(-1);
+    });
+    Steps(6);
+    const std::vector<std::string> expected{"|", "step@1", "|", "step@2", "|", "hello", "clean_up@3", "there",
+                                            "moment@3", "|", "|", "|"};
+    EXPECT_EQ(g_Log, expected);
+    EXPECT_EQ(Layer_GetElementById(g_CurrentRoom, element), nullptr);
+    GC_SetMultithreaded(false);
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
