@@ -153,3 +153,32 @@ TEST_F(HazardTest, FreedSpikesStartOverFromFrameZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole level of the hardest kind, seeded: its hazards, traps and
+// ingredients step and draw a thousand times without a run-time error (the
+// harness fails the test on one). Nobody presses Space, so the clock does
+// not run out.
+class HazardLevelTest : public GameTest {
+ protected:
+  void TearDown() override {
+    game.EnterRoom(rmMainMenu);
+    GameTest::TearDown();
+  }
+};
+
+TEST_F(HazardLevelTest, ALevelTwelveRunsAThousandSteps) {
+  StartRun(12);
+  game.Seed(12);
+  game.EnterRoom(rmLevel);
+  game.RunFrames(2);  // the build, then the spawners' step
+  EXPECT_TRUE(game.Instances(objLaserSpawner).empty());
+  EXPECT_TRUE(game.Instances(objIngredientSpawn).empty());
+  EXPECT_FALSE(game.Instances(objLaserTrapParent).empty());
+  EXPECT_FALSE(game.Instances(objLava).empty());
+  game.RunFrames(1000);
+  EXPECT_FALSE(::testing::Test::HasFailure());
+}
+
+}  // namespace
