@@ -4,8 +4,9 @@
 // as the level controller does) and merges its walls, then prints the
 // finished cell grid as letters (never-stamped cells as "."), the
 // connection points and the instances by object. With --steps, the level
-// then runs that many steps (unpaced, on the test clock, drawing on a
-// recording device; the level controller's own build cancelled) and every
+// then runs that many steps (unpaced, on the test clock, with no graphics
+// device, so that nothing is drawn; the level controller's own build
+// cancelled) and every
 // instance is listed in with-statement order: object, x, y, depth, sprite,
 // image_xscale and bounding box, and for a laser trap its laserDirection
 // and laserLength.
@@ -29,7 +30,6 @@
 #include "Files/Runner/Runner_InProcess.h"
 #include "Files/Runner/Runner_TestSwitches.h"
 #include "Files/Variable/Variable_BuiltIn.h"
-#include "Linux/Linux_RecordingDevice.h"
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"
 
@@ -175,13 +175,9 @@ int main(int argc, char** argv) {
   Console_SetTrace(&quiet);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   try {
-    // Steps run unpaced and draw, as the game's harness runs them.
+    // Steps run unpaced, on the frame clock, without a device: nothing is drawn.
     if (options.steps >= 0) Runner_RunUnpaced();
-    const bool started =
-        options.steps >= 0
-            ? Runner_StartInProcess(options.data.c_str(), [](void*) -> IGPUDevice* { return new CRecordingDevice; })
-            : Runner_StartInProcess(options.data.c_str());
-    if (!started) {
+    if (!Runner_StartInProcess(options.data.c_str())) {
       std::fprintf(stderr, "quillory-levelgen: %s: the game did not start\n", options.data.c_str());
       return 1;
     }
