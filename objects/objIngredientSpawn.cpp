@@ -1,7 +1,10 @@
-// objIngredientSpawn: the marker of an ingredient spot; the level
-// generator sets its difficulty above 0 where the template asks for it.
+// objIngredientSpawn: the marker of an ingredient spot, consumed by the
+// level generator in the pass that makes it; the generator sets its
+// difficulty (a 64-bit integer) above 0 where the template asks for it.
+// The Create runs no parent's.
 #include "scripts/Game_Code.h"
 
+QZ_INHERITED_EVENT(vrs_Object_objIngredientSpawn_PreCreate_0)
 QZ_EVENT(vrs_Object_objIngredientSpawn_Create_0);
 QZ_VARIABLE(var_difficulty, "difficulty");
 

@@ -1,14 +1,21 @@
 #include "Files/Runner/Runner_TestSwitches.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "Files/Base/Random.h"
+#include "Files/Graphics/Graphics_PNG.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
+#include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 
@@ -16,6 +23,10 @@ bool s_frames = false;
 int64_t s_frameLimit = 0;
 int64_t s_framesRun = 0;  // over the whole process, restarts included
 int64_t s_clock = 0;
+// QUILLORY_TEST_SHOTS: the folder and the frames to write.
+std::string s_shotDir;
+std::set<int64_t> s_shotFrames;
+int64_t s_framesDrawn = 0;  // over the whole process
 
 // The switch as a whole number of 0 or more; false when it is off.
 bool ReadSwitch(const char* name, int64_t* out) {
@@ -26,6 +37,53 @@ bool ReadSwitch(const char* name, int64_t* out) {
   if (*end != '\0' || value < 0) return false;
   *out = value;
   return true;
+}
+
+// DIR:F1,F2,... with at least one frame, each a whole number of 1 or more;
+// anything else leaves the switch off.
+void ReadShots() {
+  s_shotDir.clear();
+  s_shotFrames.clear();
+  const char* text = std::getenv("QUILLORY_TEST_SHOTS");
+  if (!text) return;
+  const std::string value = text;
+  const size_t colon = value.rfind(':');
+  if (colon == std::string::npos || colon == 0) return;
+  std::set<int64_t> frames;
+  const char* at = value.c_str() + colon + 1;
+  while (true) {
+    char* end = nullptr;
+    const long long frame = std::strtoll(at, &end, 10);
+    if (end == at || frame < 1) return;
+    frames.insert(frame);
+    if (*end == '\0') break;
+    if (*end != ',') return;
+    at = end + 1;
+  }
+  s_shotDir = value.substr(0, colon);
+  s_shotFrames = std::move(frames);
+}
+
+// The frame just drawn, as the window shows it: the frame target that the
+// present copied onto the back buffer, at the window's size, opaque.
+void WriteShot(int64_t frame) {
+  const int32_t width = Window_GetClientWidth(), height = Window_GetClientHeight();
+  if (width <= 0 || height <= 0) return;
+  uint8_t* pixels = GR_ReadScreenRect(0, 0, 0, 0, width, height);
+  if (!pixels) return;
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  for (size_t i = 0; i < count; ++i) pixels[i * 4 + 3] = 0xFF;
+  size_t size = 0;
+  uint8_t* png = PNG_Encode(pixels, width, height, &size);
+  QZ_FREE(pixels);
+  if (!png) return;
+  // The folder is the tester's, outside the game's file sandbox.
+  const std::string path = s_shotDir + "/frame-" + std::to_string(frame) + ".png";
+  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(png, 1, size, file);
+    std::fclose(file);
+  }
+  QZ_FREE(png);
 }
 
 int64_t TestNow() { return s_clock; }
@@ -42,6 +100,7 @@ void Runner_ApplyTestSwitches() {
   Random_SetRandomizeSeed(fixed, static_cast<uint32_t>(seed));
   s_frames = ReadSwitch("QUILLORY_TEST_FRAMES", &s_frameLimit);
   if (s_frames) Runner_RunUnpaced();
+  ReadShots();
 }
 
 void Runner_RunUnpaced() {
@@ -64,6 +123,8 @@ void Runner_AdvanceFrameClock() {
 }
 
 void Runner_TestSwitchesAfterFrame() {
+  ++s_framesDrawn;
+  if (s_shotFrames.count(s_framesDrawn)) WriteShot(s_framesDrawn);
   if (!s_frames) return;
   Runner_AdvanceFrameClock();
   ++s_framesRun;

@@ -31,10 +31,16 @@ class TilesTest : public GameTest {
     game.StopRecording();
     game.Call("ds_grid_destroy", {grid});
     draws.clear();
-    for (const std::string& call : game.Calls())
-      if (call.rfind("instance_create_depth", 0) != 0) draws.push_back(call.substr(0, call.find(" =")));
+    for (const std::string& call : game.Calls()) {
+      if (call.rfind("instance_create_depth", 0) == 0) continue;
+      const std::string draw = call.substr(0, call.find(" ="));
+      if (!IsHazardsOwnDraw(draw)) draws.push_back(draw);
+    }
     return Game_Made(game.Calls());
   }
+  // The generator's draws only: a spike trap's Create picks its mirroring,
+  // a lava tile's its start frame (of 4).
+  static bool IsHazardsOwnDraw(const std::string& draw) { return draw == "choose(-1, 1)" || draw == "irandom(4)"; }
   std::vector<std::string> draws;
 };
 

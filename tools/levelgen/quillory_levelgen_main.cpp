@@ -3,9 +3,15 @@
 // for, seeds the generator, generates the level (again until it succeeds,
 // as the level controller does) and merges its walls, then prints the
 // finished cell grid as letters (never-stamped cells as "."), the
-// connection points and the instances by object.
+// connection points and the instances by object. With --steps, the level
+// then runs that many steps (unpaced, on the test clock, with no graphics
+// device, so that nothing is drawn; the level controller's own build
+// cancelled) and every
+// instance is listed in with-statement order: object, x, y, depth, sprite,
+// image_xscale and bounding box, and for a laser trap its laserDirection
+// and laserLength.
 //
-//   quillory-levelgen [--data FILE] --seed N --level N
+//   quillory-levelgen [--data FILE] --seed N --level N [--steps N]
 //
 // FILE defaults to the data.win beside the program.
 #include <cstdio>
@@ -20,7 +26,9 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_InProcess.h"
+#include "Files/Runner/Runner_TestSwitches.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"
@@ -39,6 +47,7 @@ void KeepGrid(int32_t grid, int32_t columns, int32_t rows) { s_grid = LevelGener
 struct COptions {
   std::string data;
   long seed = -1, level = -1;
+  long steps = -1;  // -1: no steps, no listing
 };
 
 bool ParseNumber(const char* text, long* out) {
@@ -56,6 +65,8 @@ bool Parse(int argc, char** argv, COptions* options) {
       if (!ParseNumber(argv[++i], &options->seed)) return false;
     } else if (!std::strcmp(argv[i], "--level") && hasValue) {
       if (!ParseNumber(argv[++i], &options->level)) return false;
+    } else if (!std::strcmp(argv[i], "--steps") && hasValue) {
+      if (!ParseNumber(argv[++i], &options->steps)) return false;
     } else {
       return false;
     }
@@ -76,6 +87,48 @@ std::map<std::string, int> CountByObject() {
   std::map<std::string, int> named;
   for (const auto& [object, count] : counts) named[Game_Text(Game_CallByName("object_get_name", {object}))] = count;
   return named;
+}
+
+VariableNameRecord Builtin(const char* name) { return {name, Variable_BuiltIn_Find(name)}; }
+VariableNameRecord Variable(const char* name) { return {name, Code_Variable_GetId(nullptr, name)}; }
+
+// A number as %.10g writes it: whole numbers without a point.
+std::string Number(const RValue& value) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%.10g", Game_ToReal(value));
+  return text;
+}
+
+// The steps after the build, the level controller's own build cancelled.
+void RunSteps(long steps) {
+  CLocal result;
+  CCompiledFrame frame("quillory-levelgen", g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr);
+  for (CWith with(frame, objLevel); with.Pass();) Game_SetElementOn(frame.Self(), Builtin("alarm"), 0, -1);
+  for (long i = 0; i < steps; ++i) {
+    Run_Frame();
+    Runner_AdvanceFrameClock();
+  }
+}
+
+void ListInstances() {
+  static const char* const kBox[] = {"bbox_left", "bbox_top", "bbox_right", "bbox_bottom"};
+  CLocal result;
+  CCompiledFrame frame("quillory-levelgen", g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr);
+  std::printf("instances:\n");
+  const RValue all = RValue_MakeReal(-3);
+  for (CWith with(frame, all); with.Pass();) {
+    QZObjectBase* i = frame.Self();
+    const CLocal object = Game_GetOn(i, Builtin("object_index"));
+    std::string line = "  " + Game_Text(Game_CallByName("object_get_name", {object}));
+    for (const char* name : {"x", "y", "depth", "sprite_index", "image_xscale"})
+      line += std::string(" ") + name + " " + Number(Game_GetOn(i, Builtin(name)));
+    line += " box";
+    for (const char* edge : kBox) line += " " + Number(Game_GetOn(i, Builtin(edge)));
+    if (Game_True(Game_CallByName("object_is_ancestor", {object, objLaserTrapParent})))
+      for (const char* name : {"laserDirection", "laserLength"})
+        line += std::string(" ") + name + " " + Number(Game_GetOn(i, Variable(name)));
+    std::printf("%s\n", line.c_str());
+  }
 }
 
 // The last line written before the end of text.
@@ -100,6 +153,10 @@ int Generate(const COptions& options) {
   std::printf("connection points: %s\n", LastLine(debug.text).c_str());
   std::printf("instances by object:\n");
   for (const auto& [name, count] : CountByObject()) std::printf("  %s %d\n", name.c_str(), count);
+  if (options.steps < 0) return 0;
+  RunSteps(options.steps);
+  std::printf("after %ld step%s:\n", options.steps, options.steps == 1 ? "" : "s");
+  ListInstances();
   return 0;
 }
 
@@ -108,7 +165,7 @@ int Generate(const COptions& options) {
 int main(int argc, char** argv) {
   COptions options;
   if (!Parse(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: quillory-levelgen [--data FILE] --seed N --level N\n");
+    std::fprintf(stderr, "usage: quillory-levelgen [--data FILE] --seed N --level N [--steps N]\n");
     return 2;
   }
   // What the runner reports goes nowhere; sound to no device.
@@ -118,6 +175,8 @@ int main(int argc, char** argv) {
   Console_SetTrace(&quiet);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   try {
+    // Steps run unpaced, on the frame clock, without a device: nothing is drawn.
+    if (options.steps >= 0) Runner_RunUnpaced();
     if (!Runner_StartInProcess(options.data.c_str())) {
       std::fprintf(stderr, "quillory-levelgen: %s: the game did not start\n", options.data.c_str());
       return 1;

@@ -1,0 +1,90 @@
+// The four laser traps in the game's own window: a data file whose first
+// room holds them with a wall in each one's line (GameHarness/probe/
+// ShotAssets.cmake), run with QUILLORY_TEST_SHOTS, draws frames equal to
+// the golden pictures pixel for pixel: no beam before the first
+// measurement, each beam ending at its wall once its scan got there, the
+// beam's frames by the run's clock. -headless runs no frame and writes none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Common/Command.h"
+#include "Common/Requires.h"
+#include "Files/Graphics/Graphics_PNG.h"
+
+namespace {
+
+struct CShotImage {
+  int32_t width = -1, height = -1;
+  std::vector<uint8_t> pixels;
+};
+
+CShotImage ReadShot(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CShotImage image;
+  if (data.empty()) return image;
+  const uint8_t* pixels = PNG_Decode(data.data(), data.size(), &image.width, &image.height, false);
+  if (pixels) image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
+  PNG_FreeDecoder();
+  return image;
+}
+
+class LaserShotsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = testing::TempDir() + "quillory_laser_shots_" + std::to_string(getpid());
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_folder); }
+  int Run(const std::string& frames, const std::string& extra = "") {
+    const std::string command = "cd '" + m_folder +
+                                "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 QUILLORY_TEST_SEED=3"
+                                " QUILLORY_TEST_FRAMES=40 QUILLORY_TEST_SHOTS='" +
+                                m_folder + ":" + frames + "' '" QZ_GAME "' -game '" QZ_SHOTS_DATA "' " + extra +
+                                " >/dev/null 2>&1";
+    int status = -1;
+    Test_CommandOutput(command, &status);
+    return status;
+  }
+  std::string m_folder;
+};
+
+// Frame 1: no beam yet; 4: the down trap's 40 pixels measured, the others
+// still scanning; 12 and 40: all four at their walls, the beams on other
+// frames of their animation.
+TEST_F(LaserShotsTest, TheTrapsShotsEqualTheGoldenPictures) {
+  const char* display = std::getenv("DISPLAY");
+  QZ_SKIP_UNLESS(display && *display, "a display for the game's window" << Test_DisplayNote());
+  ASSERT_EQ(Run("1,4,12,40"), 0);
+  const bool write = std::getenv("QZ_WRITE_GOLDEN") != nullptr;
+  for (int frame : {1, 4, 12, 40}) {
+    const std::string name = "frame-" + std::to_string(frame) + ".png";
+    const std::string golden = std::string(QZ_GOLDEN_DIR) + "/lasers-" + name;
+    if (write) std::filesystem::copy_file(m_folder + "/" + name, golden, std::filesystem::copy_options::overwrite_existing);
+    const CShotImage shot = ReadShot(m_folder + "/" + name), want = ReadShot(golden);
+    ASSERT_EQ(shot.width, 240) << name << ": the window's size";
+    ASSERT_EQ(shot.height, 135) << name;
+    ASSERT_EQ(want.width, shot.width) << golden;
+    ASSERT_EQ(want.height, shot.height) << golden;
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < shot.pixels.size(); ++i)
+      if (shot.pixels[i] != want.pixels[i] && differing++ == 0) first = i / 4;
+    EXPECT_EQ(differing, 0u) << name << ": first at x " << first % 240 << ", y " << first / 240;
+  }
+  EXPECT_FALSE(ReadShot(m_folder + "/frame-2.png").width > 0) << "only the listed frames";
+}
+
+TEST_F(LaserShotsTest, AHeadlessRunWritesNoShot) {
+  Run("1,2", "-headless");
+  EXPECT_TRUE(std::filesystem::is_empty(m_folder));
+}
+
+}  // namespace
