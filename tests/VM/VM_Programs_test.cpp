@@ -128,6 +128,47 @@ done:
   mul.d.v
   ret.v)",
      "40"},
+    {"array-style access of a struct by a key's text",
+     R"(.function main args=0 locals=1
+  call.i @@NewObject@@ 0
+  pop.v.v local.0
+  push.d 4
+  conv.d.v
+  push.s "hp"
+  conv.s.v
+  push.v local.0
+  pop.v.v arraystyle.100300
+  push.s "hp"
+  conv.s.v
+  push.v local.0
+  push.v arraystyle.100300
+  ret.v)",
+     "4"},
+    {"array-style access of an array by a real key",
+     R"(.function main args=0 locals=1
+  push.d 7
+  conv.d.v
+  push.i 2
+  pop.v.v local.0[]
+  push.d 2
+  conv.d.v
+  push.v local.0
+  push.v arraystyle.100300
+  ret.v)",
+     "7"},
+    {"array-style store into a number is refused",
+     R"(.function main args=0 locals=0
+  push.d 1
+  conv.d.v
+  push.s "k"
+  conv.s.v
+  push.d 3
+  conv.d.v
+  pop.v.v arraystyle.100300
+  push.d 0
+  conv.d.v
+  ret.v)",
+     "error: Variable <unknown_object>[k](100300, -2147483648) cannot be resolved."},
     {"with over a struct runs once with it as self",
      R"(.function main args=0 locals=1
   call.i @@NewObject@@ 0
