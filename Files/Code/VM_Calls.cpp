@@ -89,16 +89,19 @@ struct CBuiltinCallScope {
   const BuiltinFunctionRecord* builtin;
   VMFrame* frame;
   uint8_t* callEnd;
+  const CallStackRecord* callStackTop;
   CBuiltinCallScope(const BuiltinFunctionRecord* callee, VMFrame* f, uint8_t* end)
       : record{g_CallStackHead, callee->name, -1}, owner(g_ArrayOwner), builtin(g_CurrentBuiltin), frame(f),
-        callEnd(f->callEnd) {
+        callEnd(f->callEnd), callStackTop(f->callStackTop) {
     g_CallStackHead = &record;
     g_CurrentBuiltin = callee;
     f->callEnd = end;
+    f->callStackTop = &record;  // a builtin's errors are reported at the bytecode's place
   }
   ~CBuiltinCallScope() {
     g_VMFrame = frame;
     frame->callEnd = callEnd;
+    frame->callStackTop = callStackTop;
     g_CurrentBuiltin = builtin;
     ArgString_ResetPool();
     g_CallStackHead = record.previous;

@@ -411,6 +411,15 @@ void VM_Error(VMFrame* frame, const char* format, ...) {
   throw CVMStop{};
 }
 
+bool VM_CurrentPlace(CVMPlace* out) {
+  VMFrame* frame = g_VMFrame;
+  if (!frame || g_CallStackHead != frame->callStackTop) return false;
+  out->name = frame->name ? frame->name : "<unknown>";
+  out->line = Code_FindSourceLine(frame->source, VM_FindLineEntry(frame->lineBuffer, frame->currentOffset));
+  out->sourceLine = Code_SourceLineText(frame->source, out->line);
+  return true;
+}
+
 bool VM_HasCatchingTryRecord() {
   for (VMFrame* frame = g_VMFrame; frame; frame = frame->parent) {
     VMFrameRecord* record = frame->record;
@@ -545,6 +554,7 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
   ++s_nestedRuns;
   CRunScope scope{&frame, g_VMFrame, g_VMArgs, g_VMArgCount, g_ArrayOwner};
   frame.callEnd = nullptr;
+  frame.callStackTop = g_CallStackHead;
   auto* argArea = reinterpret_cast<RValue*>(StackTop(&frame) - 16 - 16 * n);
   for (int32_t i = 0; i < argc; ++i) RValue_CopyConstruct(&argArea[i], &args[i]);
   for (int32_t i = argc; i < n; ++i) argArea[i] = RValue{{0}, 0, RVK_UNDEFINED};
