@@ -169,6 +169,46 @@ done:
   conv.d.v
   ret.v)",
      "error: Variable <unknown_object>[k](100300, -2147483648) cannot be resolved."},
+    {"popaf finds its element again after the array grew",
+     R"(.function main args=0 locals=0
+  push.d 1
+  conv.d.v
+  push.i 0
+  pop.v.v global.100400[]
+  push.d 9
+  conv.d.v
+  push.v global.100400
+  push.i 0
+  pushac
+  call.i grow 0
+  conv.v.i
+  popaf
+  push.v global.100400
+  push.i 0
+  pushaf
+  push.i 2
+  pushaf
+  ret.v
+.function grow args=0 locals=0
+  push.d 5
+  conv.d.v
+  push.i 5000
+  pop.v.v global.100400[]
+  push.d 2
+  conv.d.v
+  ret.v)",
+     "9"},
+    {"a call record without its mark ends the run with an error",
+     R"(.function main args=0 locals=0
+  call.i bad 0
+  ret.v
+.function bad args=0 locals=0
+  popz.i
+  push.i 5
+  push.d 1
+  conv.d.v
+  ret.v)",
+     "error: the machine's stack is corrupt"},
     {"with over a struct runs once with it as self",
      R"(.function main args=0 locals=1
   call.i @@NewObject@@ 0
