@@ -152,6 +152,19 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
   if (op == VMOP_PUSH && VM_Type1(word) == VMT_VALUE && (word & VM_OPERAND_BIT) && VM_Immediate(word) == -7 &&
       (VM_Load<uint32_t>(operand) & 0xF8000000u) == 0xA0000000u)
     return DoPushLocalReal;
+  if (op == VMOP_PUSH && VM_Type1(word) == VMT_VALUE && (word & VM_OPERAND_BIT) && VM_Immediate(word) == -7 &&
+      (VM_Load<uint32_t>(operand) & 0xF8000000u) == 0x20000000u)
+    return DoPushLocalElement;
+  // The typed operators without the object runtime's modes.
+  if ((word & 0x0F00) == 0) {
+    uint32_t types = (word >> 16) & 0xFF;
+    if (op == VMOP_CONV && types == 0x25) return DoConvValueToInt;
+    if (types == 0x55 || types == 0x50) {
+      if (op == VMOP_ADD) return DoAddReals;
+      if (op == VMOP_SUB) return DoSubReals;
+      if (op == VMOP_MUL) return DoMulReals;
+    }
+  }
   if (op == VMOP_CALL && VM_Type1(word) == VMT_INT) {
     int32_t id = VM_Load<int32_t>(operand);
     if (id < FUNCTION_INDEX_SCRIPT_BASE) return DoCallBuiltin;

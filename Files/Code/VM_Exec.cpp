@@ -339,7 +339,7 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
     start = AtTop<uint8_t>(frame, startOffset);
     args = areaEnd - 16 * argc;
   }
-  std::memmove(start, args, static_cast<size_t>(argc) * 16);
+  if (start != args) std::memmove(start, args, static_cast<size_t>(argc) * 16);
   for (int32_t i = argc; i < n; ++i) {
     RValue undefined = RValue{};
     undefined.kind = RVK_UNDEFINED;
@@ -648,11 +648,22 @@ QZ_VM_HANDLER(DoRet) {
     VM_Jump(frame, frame->codeEnd);
     return sp;
   }
+  // Copies of fixed sizes: the entry sizes are 16, 8, 4 or 0, and a
+  // variable-length copy costs more than the value.
   uint8_t value[16];
-  std::memcpy(value, sp, n);
+  switch (n) {
+    case 16: std::memcpy(value, sp, 16); break;
+    case 8: std::memcpy(value, sp, 8); break;
+    case 4: std::memcpy(value, sp, 4); break;
+    default: break;
+  }
   uint8_t* areaEnd = VM_PopFrame(sp, frame);
-  if (n == 0) return areaEnd;
-  std::memcpy(areaEnd - n, value, n);
+  switch (n) {
+    case 16: std::memcpy(areaEnd - 16, value, 16); break;
+    case 8: std::memcpy(areaEnd - 8, value, 8); break;
+    case 4: std::memcpy(areaEnd - 4, value, 4); break;
+    default: return areaEnd;
+  }
   return areaEnd - n;
 }
 

@@ -28,6 +28,11 @@ QZ_VM_HANDLER(DoPopLocal);
 QZ_VM_HANDLER(DoConvIntToValue);
 QZ_VM_HANDLER(DoPushArgument);  // push.v of the run's own argument, no index
 QZ_VM_HANDLER(DoPushLocalReal);  // push.v of a local, no index: reals at once
+QZ_VM_HANDLER(DoPushLocalElement);  // push.v of a local's element, index on the stack: reals at once
+QZ_VM_HANDLER(DoConvValueToInt);    // conv.v.i: reals at once
+QZ_VM_HANDLER(DoAddReals);          // add, sub, mul of a value and a value or double: reals at once
+QZ_VM_HANDLER(DoSubReals);
+QZ_VM_HANDLER(DoMulReals);
 // Operators.
 QZ_VM_HANDLER(DoConv);
 QZ_VM_HANDLER(DoMul);

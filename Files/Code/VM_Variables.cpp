@@ -659,8 +659,13 @@ QZ_VM_HANDLER(DoPushArgument) {
   if (number >= g_VMArgCount || RValue_Kind(&g_VMArgs[number]) == RVK_UNSET)
     return PushVariable(word, sp, operand, frame);  // undefined, or the general path's message
   sp -= 16;
+  const RValue* argument = &g_VMArgs[number];
+  if (!RValue_IsRefKind(argument->kind)) {
+    VM_StoreValue(sp, *argument);  // a copy of a value without a reference is the value
+    return sp;
+  }
   RValue copy;
-  RValue_CopyConstruct(&copy, &g_VMArgs[number]);
+  RValue_CopyConstruct(&copy, argument);
   VM_StoreValue(sp, copy);
   return sp;
 }
@@ -671,6 +676,24 @@ QZ_VM_HANDLER(DoPushLocalReal) {
   sp -= 16;
   VM_StoreValue(sp, *slot);
   return sp;
+}
+
+QZ_VM_HANDLER(DoPushLocalElement) {
+  // A real element of an array in a local, read as the general path reads
+  // it (the owner stamp taken, no reference); anything else goes there.
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x07FFFFFF), false);
+  if (slot && RValue_Kind(slot) == RVK_ARRAY && slot->arr) {
+    RefDynamicArrayOfRValue* a = slot->arr;
+    int32_t index = VM_Load<int32_t>(sp);
+    if (index >= 0 && index < a->m_length && RValue_Kind(&a->m_items[index]) == RVK_REAL) {
+      g_ReferencedArray = nullptr;
+      Array_StampOwner(a);
+      sp -= 12;
+      VM_StoreValue(sp, a->m_items[index]);
+      return sp;
+    }
+  }
+  return PushVariable(word, sp, operand, frame);
 }
 
 QZ_VM_HANDLER(DoPushLocal) {
