@@ -66,6 +66,7 @@ struct VMFrame {
   int32_t currentOffset;
   const int32_t* instructionIndex;  // instruction index by word offset, or null
   const VMHandler* handlers;        // the prepared handlers, by instruction index
+  const uint8_t* fastOps;           // the fast loop's forms run in place, by instruction index
   uint8_t* callEnd;                 // where the arguments of the builtin being called end, or null
   // The call-stack head while this run's own code (or a builtin it called)
   // is what runs: newer records belong to compiled code it called.
