@@ -128,6 +128,40 @@ done:
   mul.d.v
   ret.v)",
      "40"},
+    {"an array filled one past its end keeps its length, and growth zeroes the elements between",
+     R"(.function main args=0 locals=2
+  push.d 0
+  conv.d.v
+  pop.v.v local.1
+fill:
+  push.v local.1
+  push.d 1000
+  set.d.v lt
+  bf filled
+  push.v local.1
+  push.v local.1
+  conv.v.i
+  pop.v.v local.0[]
+  push.v local.1
+  push.d 1
+  add.d.v
+  pop.v.v local.1
+  b fill
+filled:
+  push.d 1
+  conv.d.v
+  push.i 1500
+  pop.v.v local.0[]
+  push.v local.0
+  call.i array_length 1
+  push.i 999
+  push.v local.0[]
+  add.v.v
+  push.i 1200
+  push.v local.0[]
+  add.v.v
+  ret.v)",
+     "2500"},
     {"array-style access of a struct by a key's text",
      R"(.function main args=0 locals=1
   call.i @@NewObject@@ 0
