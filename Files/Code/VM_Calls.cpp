@@ -179,14 +179,16 @@ uint8_t* SpreadArguments(VMFrame* frame, CScriptRef* callee, uint8_t* args, uint
   const RValue* member = (callee->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS)
                              ? Struct_FindMember(callee, JS_BOUND_ARGUMENTS_MEMBER)
                              : nullptr;
-  QZObjectBase* store = member && RValue_Kind(member) == RVK_OBJECT && member->obj ? JS_ArrayStore(member->obj) : nullptr;
+  QZObjectBase* store =
+      member && RValue_Kind(member) == RVK_OBJECT && member->obj ? JS_ArrayStore(member->obj) : nullptr;
   int bound = store && store->m_slots ? static_cast<int>(store->m_slotCount) : 0;
   int own = *argc;
   int length = JS_FunctionDeclaredLength(callee);
   int total = bound + own > length ? bound + own : length;
   if (total == own) return args;
   uint8_t* start = end - 16 * static_cast<size_t>(total);
-  if (start - frame->stack < 1024) VM_Error(frame, "stack overflow in %s: %d arguments", frame->name ? frame->name : "<unknown>", total);
+  if (start - frame->stack < 1024)
+    VM_Error(frame, "stack overflow in %s: %d arguments", frame->name ? frame->name : "<unknown>", total);
   std::memmove(start + 16 * bound, args, static_cast<size_t>(own) * 16);
   for (int i = 0; i < bound; ++i) {
     RValue value;

@@ -466,7 +466,8 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
       uint32_t kind = RValue_Kind(&ref.target);
       if (kind == RVK_ARRAY) {
         int32_t i = KeyIndex(&ref.key);
-        if (i < 0) VM_Error(frame, "Variable Index [%d] out of range [%d]", i, (ref.target.arr ? Array_GetLength(ref.target.arr) : 0));
+        if (i < 0)
+          VM_Error(frame, "Variable Index [%d] out of range [%d]", i, ref.target.arr ? Array_GetLength(ref.target.arr) : 0);
         Array_SetElement(&ref.target, value, frame->self, i);
         return true;
       }
@@ -491,8 +492,8 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
       RValue_AppendText(key.get(), &ref.key);
       char message[2048];
       std::snprintf(message, sizeof message, "Variable %s[%s](%d, %d) cannot be resolved.",
-                    Variable_TargetTypeName(frame->self, frame->other, ref.instance), key.text() ? key.text() : "", ref.id,
-                    ref.index);
+                    Variable_TargetTypeName(frame->self, frame->other, ref.instance), key.text() ? key.text() : "",
+                    ref.id, ref.index);
       JS_ThrowTypeError(message);
       return false;
     }
