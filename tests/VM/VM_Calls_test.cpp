@@ -80,6 +80,36 @@ TEST_F(VMCallTest, ABoundFunctionsArgumentsComeBeforeTheCallsOwn) {
   }
 }
 
+// A function value whose code asks for an Arguments object finds it in its
+// first local, over the arguments the call passed.
+TEST_F(VMCallTest, CodeThatAsksForItGetsAnArgumentsObject) {
+  CAsmProgram program = Assemble(R"(.function main args=1 locals=0
+  push.s "x"
+  conv.s.v
+  push.s "y"
+  conv.s.v
+  push.d -1
+  conv.d.v
+  push.v arg.0
+  call.v 2
+  ret.v
+.function counted args=0 locals=1 flags=1
+  push.s "length"
+  conv.s.v
+  push.v local.0
+  push.v arraystyle.100300
+  ret.v)");
+  CAsmInstalled installed(program, true);
+  ASSERT_TRUE(installed.Ok());
+  ScopedRValue function;
+  RValue_SetUndefined(function.value());
+  ASSERT_TRUE(Method_CreateFromIndex(function.value(), FUNCTION_INDEX_SCRIPT_BASE + 1, nullptr));
+  ScopedRValue result;
+  ASSERT_TRUE(installed.Call("main", result.value(), 1, function.value()));
+  EXPECT_EQ(Text(result.value()), "2");
+  JS_ResetExceptionState();
+}
+
 // A throw in bytecode run by native code (a method call) reaches the try
 // block of the bytecode that called the native code; the native code does
 // not go on after the call.
