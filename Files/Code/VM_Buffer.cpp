@@ -183,6 +183,7 @@ VMFastOp ChooseFastOp(uint32_t word, VMHandler handler) {
   if (handler == DoBranch) return VMFAST_BRANCH;
   if (handler == DoBranchTrue) return VMFAST_BRANCH_TRUE;
   if (handler == DoBranchFalse) return VMFAST_BRANCH_FALSE;
+  if (handler == DoSet && ((word >> 8) & 0xF) >= 1 && ((word >> 8) & 0xF) <= 6) return VMFAST_COMPARE;
   if (VM_Opcode(word) == VMOP_PUSH && VM_Type1(word) == VMT_DOUBLE && (word & VM_OPERAND_BIT))
     return VMFAST_PUSH_DOUBLE;
   return VMFAST_CALL;

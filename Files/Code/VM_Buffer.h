@@ -139,6 +139,7 @@ enum VMFastOp : uint8_t {
   VMFAST_BRANCH,
   VMFAST_BRANCH_TRUE,
   VMFAST_BRANCH_FALSE,
+  VMFAST_COMPARE,  // set, kinds 1-6
 };
 
 class VMBuffer {

@@ -538,6 +538,15 @@ inline uint8_t* FastStep(VMFrame* frame, uint8_t* sp) {
       if ((condition != 0) == (frame->fastOps[i] == VMFAST_BRANCH_TRUE)) return FastBranch(word, sp, frame);
       return sp;
     }
+    case VMFAST_COMPARE: {
+      uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
+      uint8_t* leftAt = sp + VM_EntrySize(rightType);
+      uint8_t* end = leftAt + VM_EntrySize(leftType);
+      double a, b;
+      if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(leftAt, leftType, &a)) break;
+      VM_Store<int32_t>(end - 4, VM_CompareReals(static_cast<int>((word >> 8) & 0xF), a, b) ? 1 : 0);
+      return end - 4;
+    }
     default: break;
   }
   if (next) return next;

@@ -62,6 +62,9 @@ QZ_VM_HANDLER(DoCallScript);
 QZ_VM_HANDLER(DoPushEnv);
 QZ_VM_HANDLER(DoPopEnv);
 
+// Comparison kinds 1-6 of two reals, with the epsilon and the NaN rules.
+bool VM_CompareReals(int kind, double a, double b);
+
 // The array sub-operations of the break family (-1 to -10).
 uint8_t* VM_ExecArrayBreak(int32_t subOp, uint32_t word, uint8_t* sp, VMFrame* frame);
 
