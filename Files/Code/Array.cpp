@@ -88,14 +88,31 @@ void Array_SetLength(RefDynamicArrayOfRValue* a, int32_t length) {
     MemoryManager_Free(a->m_items);
     a->m_items = nullptr;
     a->m_length = 0;
+    a->m_capacity = 0;
     return;
   }
-  auto bytes = static_cast<size_t>(length) * sizeof(RValue);
+  if (length > old && length <= a->m_capacity) {
+    // Room left by an earlier growth: the new elements are zeroed as a
+    // new block's would be.
+    std::memset(static_cast<void*>(a->m_items + old), 0, static_cast<size_t>(length - old) * sizeof(RValue));
+    a->m_length = length;
+    return;
+  }
+  // An array that grows past its block gets room for half as many again, so
+  // that filling one element past the end each time costs linear time; a
+  // first block and a shrink are exact.
+  int64_t count = length;
+  if (length > old && old > 0) {
+    int64_t roomy = static_cast<int64_t>(a->m_capacity) + a->m_capacity / 2;
+    if (roomy > count) count = roomy < ARRAY_MAX_LENGTH ? roomy : ARRAY_MAX_LENGTH;
+  }
+  auto bytes = static_cast<size_t>(count) * sizeof(RValue);
   auto* items = static_cast<RValue*>(MemoryManager_Realloc(a->m_items, bytes, __FILE__, __LINE__));
   if (!items) return;  // the failure handler has spoken; the array is unchanged
   if (length > old) std::memset(static_cast<void*>(items + old), 0, static_cast<size_t>(length - old) * sizeof(RValue));
   a->m_items = items;
   a->m_length = length;
+  a->m_capacity = static_cast<int32_t>(count);
 }
 
 void RValue_SetArray(RValue* v, RefDynamicArrayOfRValue* a) {

@@ -39,9 +39,10 @@ class RefDynamicArrayOfRValue : public QZObjectBase {
 
   int32_t m_refs = 1;
   uint32_t m_arrayFlags = 0;
-  RValue* m_items = nullptr;  // exactly m_length values, null until the first element
+  RValue* m_items = nullptr;  // m_length values (room for m_capacity), null until the first element
   int64_t m_owner = 0;        // 0 = no owner yet
   int32_t m_length = 0;
+  int32_t m_capacity = 0;     // values the block has room for; those past m_length hold nothing
 };
 
 // The last failed element access, for the readers that report it.

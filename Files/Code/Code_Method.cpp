@@ -9,7 +9,9 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/GC/GC.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Javascript/JS_Call.h"
+#include "Files/Javascript/JS_Exception.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -58,6 +60,15 @@ class CArgumentValues {
   RValue* m_values = nullptr;
 };
 
+// A value travelling to a try block of a bytecode run further out: the
+// compiled code between must not run on, so the value leaves it as the
+// native script exception, which that run's loop takes to its catch.
+void RaiseTravellingValue(int status) {
+  if (status != JS_CALL_UNWINDING && !g_VMUnwinding) return;
+  g_VMUnwinding = false;
+  throw QZVRSException(g_VMException);
+}
+
 RValue* CallScriptRef(CScriptRef* ref, QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                       RValue** args) {
   RValue_SetUndefined(result);
@@ -66,7 +77,7 @@ RValue* CallScriptRef(CScriptRef* ref, QZObjectBase* self, QZObjectBase* other, 
   // A bound function's own arguments come first: the object runtime's call puts them there.
   if (ref->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS) {
     CArgumentValues values(argc, args, true);
-    JS_Call(self, other, result, ref, argc, values.Values());
+    RaiseTravellingValue(JS_Call(self, other, result, ref, argc, values.Values()));
     return result;
   }
   if (ref->m_function) return ref->m_function(target, other, result, argc, args);
@@ -80,7 +91,7 @@ RValue* CallScriptRef(CScriptRef* ref, QZObjectBase* self, QZObjectBase* other, 
     return result;
   }
   CArgumentValues values(argc, args, true);
-  JS_Call(self, other, result, ref, argc, values.Values());
+  RaiseTravellingValue(JS_Call(self, other, result, ref, argc, values.Values()));
   return result;
 }
 

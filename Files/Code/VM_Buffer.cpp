@@ -152,6 +152,19 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
   if (op == VMOP_PUSH && VM_Type1(word) == VMT_VALUE && (word & VM_OPERAND_BIT) && VM_Immediate(word) == -7 &&
       (VM_Load<uint32_t>(operand) & 0xF8000000u) == 0xA0000000u)
     return DoPushLocalReal;
+  if (op == VMOP_PUSH && VM_Type1(word) == VMT_VALUE && (word & VM_OPERAND_BIT) && VM_Immediate(word) == -7 &&
+      (VM_Load<uint32_t>(operand) & 0xF8000000u) == 0x20000000u)
+    return DoPushLocalElement;
+  // The typed operators without the object runtime's modes.
+  if ((word & 0x0F00) == 0) {
+    uint32_t types = (word >> 16) & 0xFF;
+    if (op == VMOP_CONV && types == 0x25) return DoConvValueToInt;
+    if (types == 0x55 || types == 0x50) {
+      if (op == VMOP_ADD) return DoAddReals;
+      if (op == VMOP_SUB) return DoSubReals;
+      if (op == VMOP_MUL) return DoMulReals;
+    }
+  }
   if (op == VMOP_CALL && VM_Type1(word) == VMT_INT) {
     int32_t id = VM_Load<int32_t>(operand);
     if (id < FUNCTION_INDEX_SCRIPT_BASE) return DoCallBuiltin;
@@ -161,8 +174,24 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
   return g_VMHandlers[op];
 }
 
+VMFastOp ChooseFastOp(uint32_t word, VMHandler handler) {
+  if (handler == DoPushLocalReal) return VMFAST_PUSH_LOCAL_REAL;
+  if (handler == DoPopLocal) return VMFAST_POP_LOCAL;
+  if (handler == DoAddReals) return VMFAST_ADD;
+  if (handler == DoSubReals) return VMFAST_SUB;
+  if (handler == DoMulReals) return VMFAST_MUL;
+  if (handler == DoBranch) return VMFAST_BRANCH;
+  if (handler == DoBranchTrue) return VMFAST_BRANCH_TRUE;
+  if (handler == DoBranchFalse) return VMFAST_BRANCH_FALSE;
+  if (handler == DoSet && ((word >> 8) & 0xF) >= 1 && ((word >> 8) & 0xF) <= 6) return VMFAST_COMPARE;
+  if (VM_Opcode(word) == VMOP_PUSH && VM_Type1(word) == VMT_DOUBLE && (word & VM_OPERAND_BIT))
+    return VMFAST_PUSH_DOUBLE;
+  return VMFAST_CALL;
+}
+
 void DropUse(VMBuffer::Tables* tables) {
   if (--tables->users > 0) return;
+  delete[] tables->fastOps;
   delete[] tables->handlers;
   delete[] tables->instructionIndex;
   delete tables;
@@ -297,11 +326,12 @@ bool VMBuffer::PrepareTables() {
   }
   m_error = VM_VerifyCode(m_code, m_size);
   if (!m_error.empty()) return false;
-  auto* tables = new Tables{nullptr, nullptr, 0, m_size, 1};
+  auto* tables = new Tables{nullptr, nullptr, nullptr, 0, m_size, 1};
   int32_t words = m_size / 4;
   for (int32_t at = 0; at < m_size; at += static_cast<int32_t>(VM_InstructionLength(VM_Load<uint32_t>(m_code + at))))
     ++tables->count;
   tables->handlers = new VMHandler[static_cast<size_t>(tables->count) + 1];
+  tables->fastOps = new uint8_t[static_cast<size_t>(tables->count) + 1];
   tables->instructionIndex = new int32_t[static_cast<size_t>(words) + 1];
   for (int32_t i = 0; i < words; ++i) tables->instructionIndex[i] = -1;
   int32_t n = 0;
@@ -309,9 +339,11 @@ bool VMBuffer::PrepareTables() {
     uint32_t word = VM_Load<uint32_t>(m_code + at);
     tables->instructionIndex[at / 4] = n;
     tables->handlers[n] = ChooseHandler(word, m_code + at + 4);
+    tables->fastOps[n] = ChooseFastOp(word, tables->handlers[n]);
     at += static_cast<int32_t>(VM_InstructionLength(word));
   }
   tables->handlers[n] = nullptr;
+  tables->fastOps[n] = VMFAST_CALL;
   tables->instructionIndex[words] = n;  // the end of the code
   m_tables = tables;
   // The registry names the newest tables of an address.

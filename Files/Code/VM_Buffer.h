@@ -126,6 +126,22 @@ const char* VM_StringTableText(int index);  // null outside the table
 const uint8_t* VM_ReadTypedValue(RValue* out, uint32_t type, const uint8_t* entry);
 
 // One code entry's bytecode, or a debugger code block's.
+// The most frequent instruction forms, which the fast loop runs without a
+// handler call while their operands are reals (anything else: the handler).
+enum VMFastOp : uint8_t {
+  VMFAST_CALL,
+  VMFAST_PUSH_DOUBLE,
+  VMFAST_PUSH_LOCAL_REAL,
+  VMFAST_POP_LOCAL,
+  VMFAST_ADD,
+  VMFAST_SUB,
+  VMFAST_MUL,
+  VMFAST_BRANCH,
+  VMFAST_BRANCH_TRUE,
+  VMFAST_BRANCH_FALSE,
+  VMFAST_COMPARE,  // set, kinds 1-6
+};
+
 class VMBuffer {
  public:
   // code is borrowed unless owned (then freed with the buffer).
@@ -148,6 +164,7 @@ class VMBuffer {
   // Shared by every buffer over the same code address; freed with the last.
   struct Tables {
     VMHandler* handlers;        // per instruction
+    uint8_t* fastOps;           // per instruction: a VMFastOp the fast loop runs in place, or VMFAST_CALL
     int32_t* instructionIndex;  // per code word (and one past the end): its instruction's number, or -1
     int32_t count;
     int32_t size;   // of the code they were built for

@@ -15,9 +15,13 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Handlers.h"
 #include "Files/Code/VM_Locals.h"
+#include "Files/Code/VM_WithList.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Arguments.h"
+#include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Call.h"
+#include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Error.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Object/CScriptRef.h"
@@ -30,6 +34,8 @@
 namespace {
 
 constexpr int kInlineArguments = 16;
+// A code entry whose flags word has this bit gets an Arguments object.
+constexpr int32_t kCodeWantsArguments = 1;
 
 RValue UndefinedValue() {
   RValue v{};
@@ -83,16 +89,19 @@ struct CBuiltinCallScope {
   const BuiltinFunctionRecord* builtin;
   VMFrame* frame;
   uint8_t* callEnd;
+  const CallStackRecord* callStackTop;
   CBuiltinCallScope(const BuiltinFunctionRecord* callee, VMFrame* f, uint8_t* end)
       : record{g_CallStackHead, callee->name, -1}, owner(g_ArrayOwner), builtin(g_CurrentBuiltin), frame(f),
-        callEnd(f->callEnd) {
+        callEnd(f->callEnd), callStackTop(f->callStackTop) {
     g_CallStackHead = &record;
     g_CurrentBuiltin = callee;
     f->callEnd = end;
+    f->callStackTop = &record;  // a builtin's errors are reported at the bytecode's place
   }
   ~CBuiltinCallScope() {
     g_VMFrame = frame;
     frame->callEnd = callEnd;
+    frame->callStackTop = callStackTop;
     g_CurrentBuiltin = builtin;
     ArgString_ResetPool();
     g_CallStackHead = record.previous;
@@ -161,6 +170,35 @@ uint8_t* CallById(int32_t id, int argc, uint8_t* sp, VMFrame* frame) {
 }
 
 // ---- calls of values ----
+
+// The arguments of a call of a script function: a bound function's
+// "[[BoundArgs]]" first (in the places of the function and this values and
+// below them), then the call's own, padded with undefined values up to the
+// function's "length". Returns the new start; argc grows to match.
+uint8_t* SpreadArguments(VMFrame* frame, CScriptRef* callee, uint8_t* args, uint8_t* end, int* argc) {
+  const RValue* member = (callee->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS)
+                             ? Struct_FindMember(callee, JS_BOUND_ARGUMENTS_MEMBER)
+                             : nullptr;
+  QZObjectBase* store =
+      member && RValue_Kind(member) == RVK_OBJECT && member->obj ? JS_ArrayStore(member->obj) : nullptr;
+  int bound = store && store->m_slots ? static_cast<int>(store->m_slotCount) : 0;
+  int own = *argc;
+  int length = JS_FunctionDeclaredLength(callee);
+  int total = bound + own > length ? bound + own : length;
+  if (total == own) return args;
+  uint8_t* start = end - 16 * static_cast<size_t>(total);
+  if (start - frame->stack < 1024)
+    VM_Error(frame, "stack overflow in %s: %d arguments", frame->name ? frame->name : "<unknown>", total);
+  std::memmove(start + 16 * bound, args, static_cast<size_t>(own) * 16);
+  for (int i = 0; i < bound; ++i) {
+    RValue value;
+    RValue_CopyConstruct(&value, RValue_Kind(&store->m_slots[i]) == RVK_UNSET ? &g_UndefinedValue : &store->m_slots[i]);
+    VM_StoreValue(start + 16 * i, value);
+  }
+  for (int i = bound + own; i < total; ++i) VM_StoreValue(start + 16 * i, UndefinedValue());
+  *argc = total;
+  return start;
+}
 
 bool IsNumberKind(uint32_t kind) {
   return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
@@ -232,6 +270,7 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
   // and this values, and its result ends where the arguments end.
   CScript* script = callee->m_script;
   CCode* code = script->GetCode();
+  args = SpreadArguments(frame, callee, args, resultEnd, &argc);
   QZObjectBase* locals = nullptr;
   if (code && !(code->m_flags & 4)) {
     locals = VM_NewLocals(code->m_localsCount);
@@ -242,6 +281,16 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
   if (self) frame->self = self;
   uint8_t* newSp = VM_CallScript(script, argc, args, frame, locals, nullptr);
   if (locals && frame->locals == locals && !(code->m_flags & 2)) frame->localsBorrowed = 0;
+  if (code && (code->m_flags & kCodeWantsArguments) && frame->locals == locals && locals) {
+    // The call's own Arguments object, over the arguments as the callee
+    // sees them (bound ones first, padded to its length).
+    RValue* slot = VM_LocalSlot(locals, 0, true);
+    if (!slot) return newSp;
+    RValue_Release(slot);
+    JS_CreateArgumentsObject(slot, callee, frame->argCount, frame->args, false);
+    slot->flags = 5;
+    if (RValue_Kind(slot) == RVK_OBJECT) GC_WriteBarrier(locals, slot->obj);
+  }
   return newSp;
 }
 
@@ -275,6 +324,28 @@ uint8_t* Skip(uint32_t word, uint8_t* sp, VMFrame* frame) {
 
 bool CollectInstance(QZObjectBase* instance, void* user) {
   static_cast<std::vector<QZObjectBase*>*>(user)->push_back(instance);
+  return true;
+}
+
+// An object's instances: its active ones, then the active pending ones
+// (object changed, waiting for activation) of exactly this object, each
+// once in the order last added. False when no object has the index.
+bool ObjectCandidates(int32_t objectIndex, std::vector<QZObjectBase*>* out) {
+  IInstanceAccess* access = InstanceAccess_Get();
+  if (!access->ObjectName(objectIndex)) return false;
+  WithList_Clear();
+  InstanceAccess_Visit(INSTANCE_LIST_OBJECT, objectIndex, [&](QZObjectBase* i) {
+    if (access->IsActive(i)) WithList_Append(i);
+    return true;
+  });
+  for (InstanceListKind pending : {INSTANCE_LIST_CHANGED, INSTANCE_LIST_ACTIVATION}) {
+    InstanceAccess_Visit(pending, -1, [&](QZObjectBase* i) {
+      if (access->IsActive(i) && access->ObjectIndexOf(i) == objectIndex) WithList_AddInstance(i);
+      return true;
+    });
+  }
+  *out = WithList_Instances();
+  WithList_Clear();
   return true;
 }
 
@@ -391,7 +462,7 @@ QZ_VM_HANDLER(DoPushEnv) {
   } else if (target == -3) {
     Instances_ForEachActive(CollectInstance, &candidates);
   } else if (target >= 0) {
-    Instances_ForEachOfObject(target, CollectInstance, &candidates);
+    if (!ObjectCandidates(target, &candidates)) return Skip(word, sp, frame);
   }
   return BeginCandidates(word, sp, frame, candidates);
 }

@@ -109,6 +109,7 @@ inline void TakeTables(VMFrame* frame, VMBuffer* buffer) {
     VM_Error(frame, "bad bytecode in %s: %s", frame->name ? frame->name : "<unknown>", buffer->Error().c_str());
   frame->handlers = buffer ? buffer->m_tables->handlers : nullptr;
   frame->instructionIndex = buffer ? buffer->m_tables->instructionIndex : nullptr;
+  frame->fastOps = buffer ? buffer->m_tables->fastOps : nullptr;
 }
 
 void FreeOwnedLocals(VMFrame* frame) {
@@ -339,7 +340,7 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
     start = AtTop<uint8_t>(frame, startOffset);
     args = areaEnd - 16 * argc;
   }
-  std::memmove(start, args, static_cast<size_t>(argc) * 16);
+  if (start != args) std::memmove(start, args, static_cast<size_t>(argc) * 16);
   for (int32_t i = argc; i < n; ++i) {
     RValue undefined = RValue{};
     undefined.kind = RVK_UNDEFINED;
@@ -411,6 +412,15 @@ void VM_Error(VMFrame* frame, const char* format, ...) {
   throw CVMStop{};
 }
 
+bool VM_CurrentPlace(CVMPlace* out) {
+  VMFrame* frame = g_VMFrame;
+  if (!frame || g_CallStackHead != frame->callStackTop) return false;
+  out->name = frame->name ? frame->name : "<unknown>";
+  out->line = Code_FindSourceLine(frame->source, VM_FindLineEntry(frame->lineBuffer, frame->currentOffset));
+  out->sourceLine = Code_SourceLineText(frame->source, out->line);
+  return true;
+}
+
 bool VM_HasCatchingTryRecord() {
   for (VMFrame* frame = g_VMFrame; frame; frame = frame->parent) {
     VMFrameRecord* record = frame->record;
@@ -460,18 +470,95 @@ done:
 
 }  // namespace
 
+namespace {
+
+// The fast loop's in-place forms: each does what its handler does when the
+// operands are reals (the handler's own fast path), else answers null and
+// the handler runs.
+inline uint8_t* FastBinary(uint32_t word, uint8_t* sp, int op) {
+  uint32_t rightType = VM_Type1(word);
+  uint32_t n = rightType == VMT_VALUE ? 16 : 8;
+  double a, b;
+  if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(sp + n, VMT_VALUE, &a)) return nullptr;
+  sp += n;
+  VM_StoreValue(sp, RValue_MakeReal(op == VMFAST_ADD ? a + b : op == VMFAST_SUB ? a - b : a * b));
+  return sp;
+}
+
+inline uint8_t* FastPopLocal(const uint8_t* operand, uint8_t* sp, VMFrame* frame) {
+  uint32_t bits = VM_Load<uint32_t>(operand);
+  if ((bits & 0xA0000000u) != 0xA0000000u || (bits & 0x10000000u) || !frame->locals) return nullptr;
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(bits & 0x07FFFFFF), true);
+  if (!slot) return nullptr;
+  uint32_t kind = RValue_Kind(slot);
+  if (kind != RVK_REAL && kind != RVK_UNDEFINED && kind != RVK_UNSET) return nullptr;
+  RValue value = VM_LoadValue(sp);
+  if (RValue_Kind(&value) != RVK_REAL) return nullptr;
+  *slot = value;
+  return sp + 16;
+}
+
+inline uint8_t* FastPushLocalReal(const uint8_t* operand, uint8_t* sp, VMFrame* frame) {
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x07FFFFFF), false);
+  if (!slot || RValue_Kind(slot) != RVK_REAL) return nullptr;
+  sp -= 16;
+  VM_StoreValue(sp, *slot);
+  return sp;
+}
+
+inline uint8_t* FastBranch(uint32_t word, uint8_t* sp, VMFrame* frame) {
+  if ((++s_branchCount & 4095) == 0) ProcessMessages();
+  VM_Jump(frame, frame->currentOffset + 4 * VM_BranchOffset(word));
+  return sp;
+}
+
+inline uint8_t* FastStep(VMFrame* frame, uint8_t* sp) {
+  int32_t pc = frame->pc;
+  const uint8_t* at = frame->bytecode + pc;
+  uint32_t word = VM_Load<uint32_t>(at);
+  frame->currentOffset = pc;
+  frame->pc = pc + static_cast<int32_t>(VM_InstructionLength(word));
+  int32_t i = frame->nextInstruction++;
+  uint8_t* next = nullptr;
+  switch (frame->fastOps[i]) {
+    case VMFAST_PUSH_DOUBLE:
+      sp -= 8;
+      std::memcpy(sp, at + 4, 8);
+      return sp;
+    case VMFAST_PUSH_LOCAL_REAL: next = FastPushLocalReal(at + 4, sp, frame); break;
+    case VMFAST_POP_LOCAL: next = FastPopLocal(at + 4, sp, frame); break;
+    case VMFAST_ADD:
+    case VMFAST_SUB:
+    case VMFAST_MUL: next = FastBinary(word, sp, frame->fastOps[i]); break;
+    case VMFAST_BRANCH: return FastBranch(word, sp, frame);
+    case VMFAST_BRANCH_TRUE:
+    case VMFAST_BRANCH_FALSE: {
+      int32_t condition = VM_Load<int32_t>(sp);
+      sp += 4;
+      if ((condition != 0) == (frame->fastOps[i] == VMFAST_BRANCH_TRUE)) return FastBranch(word, sp, frame);
+      return sp;
+    }
+    case VMFAST_COMPARE: {
+      uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
+      uint8_t* leftAt = sp + VM_EntrySize(rightType);
+      uint8_t* end = leftAt + VM_EntrySize(leftType);
+      double a, b;
+      if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(leftAt, leftType, &a)) break;
+      VM_Store<int32_t>(end - 4, VM_CompareReals(static_cast<int>((word >> 8) & 0xF), a, b) ? 1 : 0);
+      return end - 4;
+    }
+    default: break;
+  }
+  if (next) return next;
+  return frame->handlers[i](word, sp, at + 4, frame);
+}
+
+}  // namespace
+
 void VM_RunFast(VMFrame* frame, RValue* result) {
   g_VMFrame = frame;
   frame->nextInstruction = frame->instructionIndex[frame->pc / 4];
-  RunLoop(frame, result, [frame](uint8_t* sp) {
-    int32_t pc = frame->pc;
-    const uint8_t* at = frame->bytecode + pc;
-    uint32_t word = VM_Load<uint32_t>(at);
-    frame->currentOffset = pc;
-    frame->pc = pc + static_cast<int32_t>(VM_InstructionLength(word));
-    VMHandler handler = frame->handlers[frame->nextInstruction++];
-    return handler(word, sp, at + 4, frame);
-  });
+  RunLoop(frame, result, [frame](uint8_t* sp) { return FastStep(frame, sp); });
 }
 
 void VM_Run(VMFrame* frame, RValue* result, bool freeLocals) {
@@ -545,6 +632,7 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
   ++s_nestedRuns;
   CRunScope scope{&frame, g_VMFrame, g_VMArgs, g_VMArgCount, g_ArrayOwner};
   frame.callEnd = nullptr;
+  frame.callStackTop = g_CallStackHead;
   auto* argArea = reinterpret_cast<RValue*>(StackTop(&frame) - 16 - 16 * n);
   for (int32_t i = 0; i < argc; ++i) RValue_CopyConstruct(&argArea[i], &args[i]);
   for (int32_t i = argc; i < n; ++i) argArea[i] = RValue{{0}, 0, RVK_UNDEFINED};
@@ -638,11 +726,22 @@ QZ_VM_HANDLER(DoRet) {
     VM_Jump(frame, frame->codeEnd);
     return sp;
   }
+  // Copies of fixed sizes: the entry sizes are 16, 8, 4 or 0, and a
+  // variable-length copy costs more than the value.
   uint8_t value[16];
-  std::memcpy(value, sp, n);
+  switch (n) {
+    case 16: std::memcpy(value, sp, 16); break;
+    case 8: std::memcpy(value, sp, 8); break;
+    case 4: std::memcpy(value, sp, 4); break;
+    default: break;
+  }
   uint8_t* areaEnd = VM_PopFrame(sp, frame);
-  if (n == 0) return areaEnd;
-  std::memcpy(areaEnd - n, value, n);
+  switch (n) {
+    case 16: std::memcpy(areaEnd - 16, value, 16); break;
+    case 8: std::memcpy(areaEnd - 8, value, 8); break;
+    case 4: std::memcpy(areaEnd - 4, value, 4); break;
+    default: return areaEnd;
+  }
   return areaEnd - n;
 }
 

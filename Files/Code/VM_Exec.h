@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Files/Code/VM_Buffer.h"
 
@@ -65,7 +66,11 @@ struct VMFrame {
   int32_t currentOffset;
   const int32_t* instructionIndex;  // instruction index by word offset, or null
   const VMHandler* handlers;        // the prepared handlers, by instruction index
+  const uint8_t* fastOps;           // the fast loop's forms run in place, by instruction index
   uint8_t* callEnd;                 // where the arguments of the builtin being called end, or null
+  // The call-stack head while this run's own code (or a builtin it called)
+  // is what runs: newer records belong to compiled code it called.
+  const struct CallStackRecord* callStackTop;
 };
 
 // The executing run, or null.
@@ -115,5 +120,14 @@ uint8_t* VM_CallScript(class CScript* script, int argc, uint8_t* args, VMFrame* 
 inline constexpr int VM_MAX_NESTED_RUNS = 256;
 inline constexpr int32_t VM_MAX_STACK_SIZE = 64 << 20;
 extern void (*g_VMStackOverflowExit)(int code);
+// Where the running bytecode is, for error reports: false when what runs
+// now is not bytecode (no run, or compiled code a run called). The line is
+// -1 without a line table.
+struct CVMPlace {
+  const char* name;
+  int32_t line;
+  std::string sourceLine;
+};
+bool VM_CurrentPlace(CVMPlace* out);
 // The instruction index of a code offset, for the fast loop.
 int32_t VM_InstructionIndexAt(const VMFrame* frame, int32_t offset);

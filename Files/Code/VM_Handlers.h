@@ -28,6 +28,11 @@ QZ_VM_HANDLER(DoPopLocal);
 QZ_VM_HANDLER(DoConvIntToValue);
 QZ_VM_HANDLER(DoPushArgument);  // push.v of the run's own argument, no index
 QZ_VM_HANDLER(DoPushLocalReal);  // push.v of a local, no index: reals at once
+QZ_VM_HANDLER(DoPushLocalElement);  // push.v of a local's element, index on the stack: reals at once
+QZ_VM_HANDLER(DoConvValueToInt);    // conv.v.i: reals at once
+QZ_VM_HANDLER(DoAddReals);          // add, sub, mul of a value and a value or double: reals at once
+QZ_VM_HANDLER(DoSubReals);
+QZ_VM_HANDLER(DoMulReals);
 // Operators.
 QZ_VM_HANDLER(DoConv);
 QZ_VM_HANDLER(DoMul);
@@ -56,6 +61,9 @@ QZ_VM_HANDLER(DoCallBuiltin);
 QZ_VM_HANDLER(DoCallScript);
 QZ_VM_HANDLER(DoPushEnv);
 QZ_VM_HANDLER(DoPopEnv);
+
+// Comparison kinds 1-6 of two reals, with the epsilon and the NaN rules.
+bool VM_CompareReals(int kind, double a, double b);
 
 // The array sub-operations of the break family (-1 to -10).
 uint8_t* VM_ExecArrayBreak(int32_t subOp, uint32_t word, uint8_t* sp, VMFrame* frame);

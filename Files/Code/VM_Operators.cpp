@@ -886,3 +886,43 @@ const VMHandler g_VMHandlers[32] = {
     DoXor,      DoNeg,       DoNot,        DoShl,         DoShr,   DoSet,   DoBranch,  DoBranchTrue,
     DoBranchFalse, DoCall,   DoPushEnv,    DoPopEnv,      DoRet,   DoExit,  DoPopNull, VM_ExecBreak,
 };
+
+// ---- the prepared forms: reals at once, anything else the general way ----
+
+namespace {
+
+template <typename F>
+uint8_t* RealsOrBinary(Op op, uint32_t word, uint8_t* sp, VMFrame* frame, F f) {
+  uint32_t rightType = VM_Type1(word);
+  uint32_t n = rightType == VMT_VALUE ? 16 : 8;
+  double a, b;
+  if (VM_RealEntry(sp, rightType, &b) && VM_RealEntry(sp + n, VMT_VALUE, &a)) {
+    sp += n;
+    VM_StoreValue(sp, RValue_MakeReal(f(a, b)));
+    return sp;
+  }
+  return Binary(op, word, sp, frame);
+}
+
+}  // namespace
+
+QZ_VM_HANDLER(DoAddReals) {
+  (void)operand;
+  return RealsOrBinary(kAdd, word, sp, frame, [](double a, double b) { return a + b; });
+}
+QZ_VM_HANDLER(DoSubReals) {
+  (void)operand;
+  return RealsOrBinary(kSub, word, sp, frame, [](double a, double b) { return a - b; });
+}
+QZ_VM_HANDLER(DoMulReals) {
+  (void)operand;
+  return RealsOrBinary(kMul, word, sp, frame, [](double a, double b) { return a * b; });
+}
+
+QZ_VM_HANDLER(DoConvValueToInt) {
+  RValue v = VM_LoadValue(sp);
+  if (RValue_Kind(&v) != RVK_REAL) return DoConv(word, sp, operand, frame);
+  sp += 12;
+  VM_Store<int32_t>(sp, Int32OfReal(v.real));
+  return sp;
+}

@@ -311,6 +311,8 @@ QZ_VM_HANDLER(DoDup) {
   return copy;
 }
 
+bool VM_CompareReals(int kind, double a, double b) { return CompareReals(kind, a, b); }
+
 QZ_VM_HANDLER(DoSet) {
   (void)operand;
   int kind = static_cast<int>((word >> 8) & 0xF);

@@ -11,10 +11,14 @@
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Code/Text.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Code/ValueText.h"
 #include "Files/Code/VM_Handlers.h"
 #include "Files/Code/VM_Locals.h"
 #include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Array.h"
+#include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Javascript/JS_Error.h"
 #include "Files/Javascript/JS_Property.h"
@@ -149,6 +153,22 @@ RValue* ScopeArgument(VMFrame* frame, int32_t id) {
 
 QZObjectBase* StaticObject(VMFrame* frame) { return frame->code ? CCode::GetFunctionObject(frame->code) : nullptr; }
 
+// The element index of an array-style key: an int32 as it is, any other
+// number truncated (a real's payload read as an int32 would be its low bits).
+int32_t KeyIndex(const RValue* key) {
+  return RValue_Kind(key) == RVK_INT32 ? key->i32 : RValue_ToInt32(key);
+}
+
+// The object an array-style container names: a struct itself, any other
+// value as an object index or instance id.
+QZObjectBase* ContainerObject(VMFrame* frame, const RValue& container) {
+  if (RValue_Kind(&container) == RVK_OBJECT && container.obj) return container.obj;
+  int32_t target = RValue_ToInt32(&container);
+  QZObjectBase* object = Target_GetFirstInstance(frame->self, frame->other, target);
+  if (!object) VM_Error(frame, "Unable to get object for index %d\n", target);
+  return object;
+}
+
 // Reads the variable into out; false when the read failed (out of range, no
 // instance), with noInstance set for the latter.
 bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
@@ -240,22 +260,31 @@ bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
     case kInstanceArrayStyle: {
       uint32_t kind = RValue_Kind(&ref.target);
       if (kind == RVK_ARRAY) {
-        int32_t i = ref.key.i32;
+        int32_t i = KeyIndex(&ref.key);
         RValue* item = Array_ItemPtr(&ref.target, i);
         if (!item) VM_Error(frame, "Variable Index [%d] out of range [%d]", i, (ref.target.arr ? Array_GetLength(ref.target.arr) : 0));
         RValue_CopyConstruct(out, item);
-      } else if (kind == RVK_OBJECT && ref.target.obj) {
-        RValue name = RValue_MakeUnset();
-        if (JS_ToString(&name, &ref.key) != JS_STATUS_DONE) VM_Error(frame, "could not convert array-style access key to a string");
-        JS_GetProperty(ref.target.obj, out, RValue_GetCString(&name) ? RValue_GetCString(&name) : "");
-        RValue_Release(&name);
-        RValue copy;
-        RValue_CopyConstruct(&copy, out);  // the property read is borrowed
-        *out = copy;
       } else if (kind == RVK_UNDEFINED || kind == RVK_UNSET) {
         Unresolved(frame, ref, &ref.target);
       } else {
-        VM_Error(frame, "Unable to get object for index %d\n", RValue_ToInt32(&ref.target));
+        QZObjectBase* object = ContainerObject(frame, ref.target);
+        if (object->m_className && std::strcmp(object->m_className, "Array") == 0) {
+          RValue holder{};
+          holder.obj = object;
+          holder.kind = RVK_OBJECT;
+          if (!JS_ArrayGet(&holder, &ref.key, out)) *out = Undefined();
+        } else {
+          RValue name = RValue_MakeUnset();
+          if (JS_ToString(&name, &ref.key) != JS_STATUS_DONE) {
+            RValue_Release(&name);
+            VM_Error(frame, "could not convert array-style access key to a string");
+          }
+          JS_GetProperty(object, out, RValue_GetCString(&name) ? RValue_GetCString(&name) : "");
+          RValue_Release(&name);
+          RValue copy;
+          RValue_CopyConstruct(&copy, out);  // the property read is borrowed
+          *out = copy;
+        }
       }
       if (RValue_Kind(out) == RVK_UNSET) *out = Undefined();
       return true;
@@ -436,8 +465,10 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
     case kInstanceArrayStyle: {
       uint32_t kind = RValue_Kind(&ref.target);
       if (kind == RVK_ARRAY) {
-        if (ref.key.i32 < 0) VM_Error(frame, "Variable Index [%d] out of range [%d]", ref.key.i32, (ref.target.arr ? Array_GetLength(ref.target.arr) : 0));
-        Array_SetElement(&ref.target, value, frame->self, ref.key.i32);
+        int32_t i = KeyIndex(&ref.key);
+        if (i < 0)
+          VM_Error(frame, "Variable Index [%d] out of range [%d]", i, ref.target.arr ? Array_GetLength(ref.target.arr) : 0);
+        Array_SetElement(&ref.target, value, frame->self, i);
         return true;
       }
       if (kind == RVK_OBJECT && ref.target.obj) {
@@ -446,12 +477,24 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
           RValue_Release(&name);
           VM_Error(frame, "could not convert array-style access key to a string");
         }
-        JS_PutProperty(ref.target.obj, value, RValue_GetCString(&name) ? RValue_GetCString(&name) : "", false);
+        const char* text = RValue_GetCString(&name) ? RValue_GetCString(&name) : "";
+        // An own accessor of that name takes the value through its setter.
+        const RValue* own = Struct_FindMember(ref.target.obj, text);
+        if (own && RValue_Kind(own) == RVK_OBJECT && own->obj && own->obj->m_objectKind == OBJECT_KIND_ACCESSOR)
+          JS_CallSetter(ref.target.obj, value, own);
+        else
+          JS_PutProperty(ref.target.obj, value, text, false);
         RValue_Release(&name);
         return true;
       }
       if (g_VMBadRefsIgnore) return true;
-      JS_ThrowTypeError("Variable cannot be resolved.");
+      ScopedTextAccumulator key(64);
+      RValue_AppendText(key.get(), &ref.key);
+      char message[2048];
+      std::snprintf(message, sizeof message, "Variable %s[%s](%d, %d) cannot be resolved.",
+                    Variable_TargetTypeName(frame->self, frame->other, ref.instance), key.text() ? key.text() : "",
+                    ref.id, ref.index);
+      JS_ThrowTypeError(message);
       return false;
     }
     default:
@@ -617,8 +660,13 @@ QZ_VM_HANDLER(DoPushArgument) {
   if (number >= g_VMArgCount || RValue_Kind(&g_VMArgs[number]) == RVK_UNSET)
     return PushVariable(word, sp, operand, frame);  // undefined, or the general path's message
   sp -= 16;
+  const RValue* argument = &g_VMArgs[number];
+  if (!RValue_IsRefKind(argument->kind)) {
+    VM_StoreValue(sp, *argument);  // a copy of a value without a reference is the value
+    return sp;
+  }
   RValue copy;
-  RValue_CopyConstruct(&copy, &g_VMArgs[number]);
+  RValue_CopyConstruct(&copy, argument);
   VM_StoreValue(sp, copy);
   return sp;
 }
@@ -629,6 +677,24 @@ QZ_VM_HANDLER(DoPushLocalReal) {
   sp -= 16;
   VM_StoreValue(sp, *slot);
   return sp;
+}
+
+QZ_VM_HANDLER(DoPushLocalElement) {
+  // A real element of an array in a local, read as the general path reads
+  // it (the owner stamp taken, no reference); anything else goes there.
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x07FFFFFF), false);
+  if (slot && RValue_Kind(slot) == RVK_ARRAY && slot->arr) {
+    RefDynamicArrayOfRValue* a = slot->arr;
+    int32_t index = VM_Load<int32_t>(sp);
+    if (index >= 0 && index < a->m_length && RValue_Kind(&a->m_items[index]) == RVK_REAL) {
+      g_ReferencedArray = nullptr;
+      Array_StampOwner(a);
+      sp -= 12;
+      VM_StoreValue(sp, a->m_items[index]);
+      return sp;
+    }
+  }
+  return PushVariable(word, sp, operand, frame);
 }
 
 QZ_VM_HANDLER(DoPushLocal) {

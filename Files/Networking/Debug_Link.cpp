@@ -61,14 +61,41 @@ bool Debug_RunCodeBuffer(const uint8_t* code, int32_t size, RValue* out) {
 }
 
 int32_t VM_FindLineEntry(const VMBuffer* lineBuffer, int32_t offset) {
-  (void)lineBuffer;
-  (void)offset;
-  return -1;
+  if (!lineBuffer || !lineBuffer->m_code || lineBuffer->m_size < 8) return -1;
+  // Pairs {code offset, line} in rising offset order: the last one at or
+  // before the offset.
+  const int32_t count = lineBuffer->m_size / 8;
+  int32_t low = 0, high = count;
+  while (low < high) {
+    int32_t mid = low + (high - low) / 2;
+    int32_t at;
+    std::memcpy(&at, lineBuffer->m_code + 8 * mid, 4);
+    if (at <= offset)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  if (low == 0) return -1;
+  int32_t line;
+  std::memcpy(&line, lineBuffer->m_code + 8 * (low - 1) + 4, 4);
+  return line;
 }
 
 int32_t Code_FindSourceLine(const char* source, int32_t lineEntry) {
   (void)source;
-  return lineEntry;
+  return lineEntry < 0 ? -1 : lineEntry;
+}
+
+std::string Code_SourceLineText(const char* source, int32_t line) {
+  if (!source || line < 1) return "";
+  const char* p = source;
+  for (int32_t n = 1; n < line; ++n) {
+    p = std::strchr(p, '\n');
+    if (!p) return "";
+    ++p;
+  }
+  size_t length = std::strcspn(p, "\r\n");
+  return std::string(p, length);
 }
 
 std::string VM_FormatInstruction(const uint8_t* code, int32_t size, int32_t offset) {

@@ -51,9 +51,12 @@ void Debug_PausedLoop();
 // run-time error occurred.
 bool Debug_RunCodeBuffer(const uint8_t* code, int32_t size, RValue* out);
 
-// The line entry of a code offset in a line buffer (-1 none), and the source
-// line the entry stands for.
+// The line entry of a code offset in a line buffer (-1 none): the line of
+// the last {code offset, line} pair (two int32 each, rising offsets) at or
+// before the offset. The source line the entry stands for (1-based, -1
+// none), and that line's text without its line end ("" past the end).
 int32_t VM_FindLineEntry(const VMBuffer* lineBuffer, int32_t offset);
 int32_t Code_FindSourceLine(const char* source, int32_t lineEntry);
+std::string Code_SourceLineText(const char* source, int32_t line);
 // One instruction as the assembler reads it ("push.i 3", "call.i show 1").
 std::string VM_FormatInstruction(const uint8_t* code, int32_t size, int32_t offset);

@@ -1,6 +1,8 @@
 #include "Files/Runner/Runner_Error.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 
@@ -9,6 +11,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
+#include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/QZObjectBase.h"
@@ -43,8 +46,21 @@ RunnerExitFunction s_exit = ExitProcess;
 
 const char* OrUndefined(const char* text) { return text ? text : kUndefined; }
 
+// The event number + 1; for running bytecode whose name is an object
+// event's ("vrs_Object_..."), the number at the end of that name.
+int ActionNumber() {
+  int number = g_ErrorContext.eventNumber + 1;
+  CVMPlace place;
+  if (!VM_CurrentPlace(&place) || std::strncmp(place.name, "vrs_Object_", 11) != 0) return number;
+  const char* end = place.name + std::strlen(place.name);
+  const char* digits = end;
+  while (digits > place.name && std::isdigit(static_cast<unsigned char>(digits[-1]))) --digits;
+  return digits < end ? std::atoi(digits) : number;
+}
+
 std::string Header(const char* message) {
   const CErrorContext& c = g_ErrorContext;
+  const int action = ActionNumber();
   std::unique_ptr<char[]> buffer(new char[kHeaderSize]);
   char* b = buffer.get();
   switch (c.eventObject) {
@@ -60,11 +76,11 @@ std::string Header(const char* message) {
       break;
     case ERROR_EVENT_TIMELINE:
       std::snprintf(b, kHeaderSize, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", "",
-                    c.eventNumber + 1, c.timeLineMoment, OrUndefined(c.timeLineName), message);
+                    action, c.timeLineMoment, OrUndefined(c.timeLineName), message);
       break;
     default:
       std::snprintf(b, kHeaderSize, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", "",
-                    c.eventNumber + 1, OrUndefined(c.eventName), OrUndefined(c.objectName), message);
+                    action, OrUndefined(c.eventName), OrUndefined(c.objectName), message);
       break;
   }
   return b;
@@ -95,7 +111,12 @@ void FreeStackTexts(char** texts, int count) {
   }
   const CallStackRecord* running = g_CallStackHead;
   const char* script = running && running->name ? running->name : kUnknownScript;
-  const int line = running ? running->line : -1;
+  int line = running ? running->line : -1;
+  CVMPlace place;
+  if (VM_CurrentPlace(&place)) {
+    script = place.name;
+    line = place.line;
+  }
   char** texts = nullptr;
   const int count = Error_BuildStackTexts(&texts);
   ScopedRValue value;
@@ -128,7 +149,12 @@ void ErrorContext_Reset() { g_ErrorContext = CErrorContext{}; }
 std::string Error_BuildReportText(const char* message) {
   std::string text = Header(message ? message : "");
   text += "\n";
-  if (const CallStackRecord* running = g_CallStackHead) {
+  CVMPlace place;
+  if (VM_CurrentPlace(&place)) {
+    char where[1024];
+    std::snprintf(where, sizeof where, " at %s (line %d) - %s\n", place.name, place.line, place.sourceLine.c_str());
+    text += where;
+  } else if (const CallStackRecord* running = g_CallStackHead) {
     text += "at ";
     text += running->name ? running->name : "";
     text += "\n";

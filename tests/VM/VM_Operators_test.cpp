@@ -61,6 +61,8 @@ const COperatorCase kOperators[] = {
     {"push.s \"x\"\n push.d 12\n set.d.s eq\n conv.b.v", "0"},
     {"push.i 0\n conv.i.v\n call.i array_create 1\n push.d 1\n set.d.v lt\n conv.b.v",
      "error: illegal array use"},
+    // Repetition sizes are counted in 64 bits: 2e9 times two bytes is refused, not wrapped.
+    {"push.d 2000000000\n push.s \"ab\"\n conv.s.v\n mul.v.d", "error: DoMul :: the repeated string is too long"},
     // Conversions.
     {"push.d 1234567\n conv.d.s\n conv.s.v", "1.23457e+06"},
     {"push.b 1\n conv.b.s\n conv.s.v", "true"},

@@ -128,6 +128,121 @@ done:
   mul.d.v
   ret.v)",
      "40"},
+    {"an array filled one past its end keeps its length, and growth zeroes the elements between",
+     R"(.function main args=0 locals=2
+  push.d 0
+  conv.d.v
+  pop.v.v local.1
+fill:
+  push.v local.1
+  push.d 1000
+  set.d.v lt
+  bf filled
+  push.v local.1
+  push.v local.1
+  conv.v.i
+  pop.v.v local.0[]
+  push.v local.1
+  push.d 1
+  add.d.v
+  pop.v.v local.1
+  b fill
+filled:
+  push.d 1
+  conv.d.v
+  push.i 1500
+  pop.v.v local.0[]
+  push.v local.0
+  call.i array_length 1
+  push.i 999
+  push.v local.0[]
+  add.v.v
+  push.i 1200
+  push.v local.0[]
+  add.v.v
+  ret.v)",
+     "2500"},
+    {"array-style access of a struct by a key's text",
+     R"(.function main args=0 locals=1
+  call.i @@NewObject@@ 0
+  pop.v.v local.0
+  push.d 4
+  conv.d.v
+  push.s "hp"
+  conv.s.v
+  push.v local.0
+  pop.v.v arraystyle.100300
+  push.s "hp"
+  conv.s.v
+  push.v local.0
+  push.v arraystyle.100300
+  ret.v)",
+     "4"},
+    {"array-style access of an array by a real key",
+     R"(.function main args=0 locals=1
+  push.d 7
+  conv.d.v
+  push.i 2
+  pop.v.v local.0[]
+  push.d 2
+  conv.d.v
+  push.v local.0
+  push.v arraystyle.100300
+  ret.v)",
+     "7"},
+    {"array-style store into a number is refused",
+     R"(.function main args=0 locals=0
+  push.d 1
+  conv.d.v
+  push.s "k"
+  conv.s.v
+  push.d 3
+  conv.d.v
+  pop.v.v arraystyle.100300
+  push.d 0
+  conv.d.v
+  ret.v)",
+     "error: Variable <unknown_object>[k](100300, -2147483648) cannot be resolved."},
+    {"popaf finds its element again after the array grew",
+     R"(.function main args=0 locals=0
+  push.d 1
+  conv.d.v
+  push.i 0
+  pop.v.v global.100400[]
+  push.d 9
+  conv.d.v
+  push.v global.100400
+  push.i 0
+  pushac
+  call.i grow 0
+  conv.v.i
+  popaf
+  push.v global.100400
+  push.i 0
+  pushaf
+  push.i 2
+  pushaf
+  ret.v
+.function grow args=0 locals=0
+  push.d 5
+  conv.d.v
+  push.i 5000
+  pop.v.v global.100400[]
+  push.d 2
+  conv.d.v
+  ret.v)",
+     "9"},
+    {"a call record without its mark ends the run with an error",
+     R"(.function main args=0 locals=0
+  call.i bad 0
+  ret.v
+.function bad args=0 locals=0
+  popz.i
+  push.i 5
+  push.d 1
+  conv.d.v
+  ret.v)",
+     "error: the machine's stack is corrupt"},
     {"with over a struct runs once with it as self",
      R"(.function main args=0 locals=1
   call.i @@NewObject@@ 0

@@ -288,6 +288,10 @@ class CAssembler {
     int64_t n;
     if (!ParseInt(id, &n)) {
       n = m_resolver.variable ? m_resolver.variable(*instance, id) : -1;
+      if (n == ASM_LOADER_RESOLVES) {
+        m_out->loaderVariables.push_back({id, *instance, static_cast<int32_t>(m_instructionAt)});
+        n = 0;
+      }
       if (n < 0) return *reason = "unknown variable " + id, false;
     }
     if (n < 0 || n > 0x07FFFFFF) return *reason = "a variable id out of range: " + id, false;
@@ -326,6 +330,7 @@ class CAssembler {
   bool Emit(const CLine& l, std::string* reason) {
     const std::vector<std::string>& t = l.tokens;
     int64_t offset = static_cast<int64_t>(m_out->code.size());
+    m_instructionAt = offset;
     if (t[0] == ".word") {
       int64_t v;
       if (t.size() != 2 || !ParseInt(t[1], &v)) return *reason = ".word needs one number", false;
@@ -497,6 +502,7 @@ class CAssembler {
   }
 
   const CAsmResolver& m_resolver;
+  int64_t m_instructionAt = 0;  // the offset of the instruction being assembled
   CAsmProgram* m_out;
   std::vector<CLine> m_lines;
   std::map<std::string, int64_t> m_labels;

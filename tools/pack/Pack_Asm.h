@@ -33,6 +33,14 @@ struct CAsmProgram {
   // left to it (see CAsmResolver), and string operands (program indices).
   std::vector<std::pair<std::string, int32_t>> loaderCalls;
   std::vector<std::pair<int32_t, int32_t>> stringOperands;  // operand offset, string index
+  // Variables named in the text that the loader resolves (the variable
+  // chunk lists them): name, instance type, the instruction's offset.
+  struct CVariableName {
+    std::string name;
+    int32_t instance;
+    int32_t offset;
+  };
+  std::vector<CVariableName> loaderVariables;
 };
 
 // What a resolver answers for a function the loader will find by name.
@@ -44,7 +52,8 @@ struct CAsmResolver {
   // 100000 + their position, and come first. ASM_LOADER_RESOLVES leaves the
   // name to the data file's function chunk.
   std::function<int32_t(const std::string& name)> function;
-  // A variable id by scope (the instance type) and name.
+  // A variable id by scope (the instance type) and name; ASM_LOADER_RESOLVES
+  // leaves the name to the data file's variable chunk.
   std::function<int32_t(int32_t instance, const std::string& name)> variable;
 };
 

@@ -19,7 +19,7 @@ bool BuildGroupFile(CPackEncodeContext* ctx, json_object* d, CPackAudioGroupFile
   std::snprintf(name, sizeof name, "audiogroup%u.dat", group);
   out->name = name;
   CPackWriter writer;
-  CPackEncodeContext own{&writer, ctx->description, ctx->formatVersion, ctx->majorVersion, {}, {}};
+  CPackEncodeContext own{&writer, ctx->description, ctx->formatVersion, ctx->majorVersion, {}, {}, {}};
   CPackChunk& chunk = writer.Add("AUDO");
   if (!Pack_FindCodec("AUDO")->encode(&own, d, &chunk)) return Pack_Fail(ctx, out->name + ": " + own.error);
   out->bytes = writer.Build();
@@ -36,7 +36,7 @@ bool Pack_BuildAudioGroupFiles(const std::string& json, std::vector<CPackAudioGr
     return false;
   }
   CPackWriter unused;
-  CPackEncodeContext ctx{&unused, root, 15, 2, {}, {}};
+  CPackEncodeContext ctx{&unused, root, 15, 2, {}, {}, {}};
   std::vector<json_object*> groups;
   bool ok = json_object_is_type(root, json_type_object) && PackJson_Array(&ctx, root, "audio_group_files", &groups);
   try {

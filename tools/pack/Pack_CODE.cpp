@@ -65,6 +65,23 @@ std::map<std::string, uint32_t> StringIndices(const std::vector<uint8_t>& file) 
   return indices;
 }
 
+// Whether the description lists a variable chunk after the code chunk
+// (which is encoded first and leaves it the names).
+bool VariableChunkFollows(CPackEncodeContext* ctx) {
+  json_object* chunks = nullptr;
+  if (!json_object_object_get_ex(ctx->description, "chunks", &chunks) || !json_object_is_type(chunks, json_type_array))
+    return false;
+  bool afterCode = false;
+  for (size_t i = 0; i < json_object_array_length(chunks); ++i) {
+    json_object* tag = nullptr;
+    if (!json_object_object_get_ex(json_object_array_get_idx(chunks, i), "tag", &tag)) continue;
+    const char* text = json_object_get_string(tag);
+    if (std::strcmp(text, "CODE") == 0) afterCode = true;
+    if (afterCode && std::strcmp(text, "VARI") == 0) return true;
+  }
+  return false;
+}
+
 // Older files number the opcodes as before format 15 (the loader maps them
 // forward): each instruction word goes back to its old number, and the
 // comparisons to their own opcodes 17-22.
@@ -95,7 +112,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   if (!ReadText(ctx, d, &text)) return false;
   CAsmResolver resolver;
   resolver.function = [](const std::string&) { return ASM_LOADER_RESOLVES; };
-  resolver.variable = [](int32_t, const std::string&) { return -1; };
+  resolver.variable = [](int32_t, const std::string&) { return ASM_LOADER_RESOLVES; };
   CAsmProgram program;
   std::string error;
   if (!Asm_Assemble(text, resolver, &program, &error)) return Pack_Fail(ctx, error);
@@ -139,6 +156,10 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
     if (!newFormat) at.offset -= 4;  // older chains name the instruction
     ctx->codeCalls.emplace_back(call.first, at);
   }
+  if (!program.loaderVariables.empty() && !VariableChunkFollows(ctx))
+    return Pack_Fail(ctx, "the code names variables (" + program.loaderVariables.front().name +
+                              "): a VARI chunk must follow the code chunk");
+  for (const auto& v : program.loaderVariables) ctx->codeVariables.push_back({v.name, v.instance, place(v.offset)});
   std::vector<std::pair<CPackPlace, std::string>> strings;
   for (const auto& s : program.stringOperands) {
     strings.emplace_back(place(s.first), program.strings[static_cast<size_t>(s.second)]);

@@ -25,6 +25,14 @@ struct CPackEncodeContext {
   // Function names the code chunk's calls leave to the loader, with the
   // places of those calls; the function chunk lists them.
   std::vector<std::pair<std::string, CPackPlace>> codeCalls;
+  // Variables the code chunk names, with their instance types and the
+  // places of their instructions; the variable chunk lists them.
+  struct CCodeVariable {
+    std::string name;
+    int32_t instance;
+    CPackPlace place;
+  };
+  std::vector<CCodeVariable> codeVariables;
 };
 
 // A file being dumped; every read is bounded by the file.

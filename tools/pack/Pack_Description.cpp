@@ -94,7 +94,7 @@ bool Pack_BuildFromJson(const std::string& json, std::vector<uint8_t>* file, std
     return false;
   }
   CPackWriter writer;
-  CPackEncodeContext ctx{&writer, root, 15, 2, {}, {}};
+  CPackEncodeContext ctx{&writer, root, 15, 2, {}, {}, {}};
   bool ok = false;
   try {
     ok = Build(&ctx, root, file);

@@ -7,6 +7,8 @@
 // first occurrence} and 29-bit distances.
 #include <json-c/json.h>
 
+#include <algorithm>
+
 #include "tools/pack/Pack_Codec.h"
 #include "tools/pack/Pack_Json.h"
 #include "tools/pack/Pack_Occurrences.h"
@@ -32,6 +34,32 @@ bool EncodeVariable(CPackEncodeContext* ctx, json_object* v, CPackChunk* c, bool
   return true;
 }
 
+// The names the code chunk left to the loader, one entry a name (the
+// first instance type it is used with), the places of its instructions
+// chained.
+bool EncodeCodeVariables(CPackEncodeContext* ctx, CPackChunk* c, bool newFormat) {
+  std::vector<std::string> names;
+  for (const auto& v : ctx->codeVariables)
+    if (std::find(names.begin(), names.end(), v.name) == names.end()) names.push_back(v.name);
+  for (const std::string& name : names) {
+    std::vector<CPackPlace> places;
+    int32_t type = 0;
+    for (const auto& v : ctx->codeVariables)
+      if (v.name == name) {
+        if (places.empty()) type = v.instance;
+        places.push_back(v.place);
+      }
+    c->Text(name);
+    if (newFormat) {
+      c->I32(type);
+      c->I32(-1);
+    }
+    c->U32(static_cast<uint32_t>(places.size()));
+    Pack_WriteChain(ctx, c, places, PACK_CHAIN_AFTER_PLACE, newFormat ? kNewDistance : kOldDistance);
+  }
+  return true;
+}
+
 bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::vector<json_object*> variables;
   if (!PackJson_Array(ctx, d, "variables", &variables)) return false;
@@ -47,7 +75,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   }
   for (json_object* v : variables)
     if (!EncodeVariable(ctx, v, c, newFormat)) return false;
-  return true;
+  return EncodeCodeVariables(ctx, c, newFormat);
 }
 
 void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {

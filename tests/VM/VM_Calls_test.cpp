@@ -1,0 +1,225 @@
+// Calls of function values (bound ones, natives between frames) and the
+// instances with-statements visit.
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Method.h"
+#include "Files/Code/Code_VariableAccess.h"
+#include "Files/Javascript/JS_Array.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Object/CScriptRef.h"
+#include "VM/VMTest.h"
+#include "VariableAccess/VariableAccessFixture.h"
+
+#define QZ_TRY_HOOK "  push.i -1\n  conv.i.v\n  push.i catch\n  conv.i.v\n  call.i @@try_hook@@ 2\n  popz.v\n"
+#define QZ_CATCH \
+  "catch:\n  pop.v.v local.0\n  call.i @@finish_catch@@ 0\n  popz.v\n  call.i @@try_unhook@@ 0\n  popz.v\n"
+
+namespace {
+
+bool s_ranOn = false;
+
+// Native code between two bytecode frames: calls its first argument as a
+// method with the second, then notes that it went on.
+void F_CallMethod(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
+  if (argc < 2) return;
+  RValue* pass[] = {&args[1]};
+  Method_Call(self, other, &result, 1, &args[0], pass);
+  s_ranOn = true;
+}
+
+class VMCallTest : public VMTest {
+ protected:
+  void SetUp() override {
+    VMTest::SetUp();
+    int index;
+    if (!Function_Find("vmtest_call_method", &index)) Function_Add("vmtest_call_method", F_CallMethod, 2, 1);
+    s_ranOn = false;
+  }
+};
+
+// main(f): f("c") with f bound to "a" and "b" before the call's own argument.
+TEST_F(VMCallTest, ABoundFunctionsArgumentsComeBeforeTheCallsOwn) {
+  CAsmProgram program = Assemble(R"(.function main args=1 locals=0
+  push.s "c"
+  conv.s.v
+  push.d -1
+  conv.d.v
+  push.v arg.0
+  call.v 1
+  ret.v
+.function joined args=3 locals=0
+  push.v arg.0
+  push.v arg.1
+  add.v.v
+  push.v arg.2
+  add.v.v
+  ret.v)");
+  for (bool newFormat : {true, false}) {
+    CAsmInstalled installed(program, newFormat);
+    ASSERT_TRUE(installed.Ok());
+    ScopedRValue function;
+    RValue_SetUndefined(function.value());
+    ASSERT_TRUE(Method_CreateFromIndex(function.value(), FUNCTION_INDEX_SCRIPT_BASE + 1, nullptr));
+    auto* callee = static_cast<CScriptRef*>(function->obj);
+    ScopedRValue list;
+    QZObjectBase* store = JS_ArrayStore(JS_ArrayCreate(list.value(), 0));
+    for (const char* text : {"a", "b"}) {
+      ScopedRValue element;
+      RValue_CreateString(element.value(), text);
+      JS_ArraySetIndex(store, store->m_slotCount, element.value());
+    }
+    callee->AddRValue(JS_BOUND_ARGUMENTS_MEMBER, list.value(), 0);
+    callee->m_callFlags |= JS_CALL_FLAG_BOUND_ARGUMENTS;
+    for (bool debugLoop : {false, true}) {
+      g_DebuggerLink.active = debugLoop;
+      ScopedRValue result;
+      ASSERT_TRUE(installed.Call("main", result.value(), 1, function.value()));
+      EXPECT_EQ(Text(result.value()), "abc") << "debugger loop " << debugLoop;
+      g_DebuggerLink.active = false;
+    }
+    JS_ResetExceptionState();
+  }
+}
+
+// A function value whose code asks for an Arguments object finds it in its
+// first local, over the arguments the call passed.
+TEST_F(VMCallTest, CodeThatAsksForItGetsAnArgumentsObject) {
+  CAsmProgram program = Assemble(R"(.function main args=1 locals=0
+  push.s "x"
+  conv.s.v
+  push.s "y"
+  conv.s.v
+  push.d -1
+  conv.d.v
+  push.v arg.0
+  call.v 2
+  ret.v
+.function counted args=0 locals=1 flags=1
+  push.s "length"
+  conv.s.v
+  push.v local.0
+  push.v arraystyle.100300
+  ret.v)");
+  CAsmInstalled installed(program, true);
+  ASSERT_TRUE(installed.Ok());
+  ScopedRValue function;
+  RValue_SetUndefined(function.value());
+  ASSERT_TRUE(Method_CreateFromIndex(function.value(), FUNCTION_INDEX_SCRIPT_BASE + 1, nullptr));
+  ScopedRValue result;
+  ASSERT_TRUE(installed.Call("main", result.value(), 1, function.value()));
+  EXPECT_EQ(Text(result.value()), "2");
+  JS_ResetExceptionState();
+}
+
+// A throw in bytecode run by native code (a method call) reaches the try
+// block of the bytecode that called the native code; the native code does
+// not go on after the call.
+TEST_F(VMCallTest, AThrowLeavesNativeCodeBetweenFramesAtOnce) {
+  std::string text = Run(R"(.function main args=0 locals=1
+)" QZ_TRY_HOOK R"(  push.s "thrown"
+  conv.s.v
+  push.d 100001
+  conv.d.v
+  call.i vmtest_call_method 2
+  popz.v
+  push.s "not reached"
+  conv.s.v
+  ret.v
+)" QZ_CATCH R"(  push.s "caught "
+  conv.s.v
+  push.v local.0
+  add.v.v
+  ret.v
+.function thrower args=1 locals=0
+  push.v arg.0
+  call.i @@throw@@ 1
+  popz.v
+  exit.i)");
+  EXPECT_EQ(text, "caught thrown");
+  EXPECT_FALSE(s_ranOn);
+}
+
+// ---- with over instances ----
+
+constexpr int kNameVariable = 100200;
+
+struct CWithCase {
+  const char* name;
+  const char* target;  // the with-statement's target, pushed as an int32
+  const char* objectList;  // instances of object 5, by name
+  const char* changed;     // pending: object changed
+  const char* activation;  // pending: waiting for activation
+  const char* inactive;    // destroyed or deactivated
+  const char* visits;
+};
+
+const CWithCase kWithCases[] = {
+    {"one instance", "5", "a", "", "", "", "a"},
+    {"two in list order", "5", "ab", "", "", "", "ab"},
+    {"three or more the last first then backwards", "5", "abcd", "", "", "", "dcba"},
+    {"inactive ones skipped", "5", "abc", "", "", "b", "ac"},
+    {"pending ones after the object's list", "5", "ab", "c", "d", "", "dcba"},
+    {"a pending one already listed moves to the end", "5", "abc", "a", "", "", "acb"},
+    {"a pending one of another object is not visited", "5", "ab", "x", "", "", "ab"},
+    {"no instance skips the body", "5", "", "", "", "", ""},
+    {"an object without instances list skips", "6", "ab", "", "", "", ""},
+    {"all active instances", "-3", "abcd", "", "", "b", "dca"},
+    {"an instance id", "100002", "abc", "", "", "", "b"},
+    {"a destroyed instance id skips", "100002", "abc", "", "", "b", ""},
+    {"noone skips", "-4", "abc", "", "", "", ""},
+};
+
+class WithTest : public VMTest, public ::testing::WithParamInterface<CWithCase> {};
+
+TEST_P(WithTest, VisitsItsInstancesInOrder) {
+  const CWithCase& c = GetParam();
+  FakeInstances instances;
+  IInstanceAccess* saved = InstanceAccess_Set(&instances);
+  instances.names[5] = "obj_five";
+  instances.names[6] = "obj_six";
+  instances.names[7] = "obj_seven";
+  std::map<char, QZObjectBase*> byName;
+  auto make = [&](char name, int objectIndex) {
+    if (byName.count(name)) return byName[name];
+    QZObjectBase* instance = instances.Make(100000 + (name - 'a') + 1, objectIndex);
+    ScopedRValue text;
+    RValue_CreateString(text.value(), std::string(1, name).c_str());
+    Variable_SetOnObject(instance, kNameVariable, ARRAY_INDEX_NONE, text.value());
+    byName[name] = instance;
+    return instance;
+  };
+  for (const char* p = c.objectList; *p; ++p) {
+    QZObjectBase* i = make(*p, 5);
+    instances.room.push_back(i);
+    instances.objectLists[5].push_back(i);
+  }
+  for (const char* p = c.changed; *p; ++p) instances.changed.push_back(make(*p, *p == 'x' ? 7 : 5));
+  for (const char* p = c.activation; *p; ++p) instances.activation.push_back(make(*p, 5));
+  for (const char* p = c.inactive; *p; ++p) instances.info.at(byName.at(*p)).destroyed = true;
+  std::string source = std::string(R"(.function main args=0 locals=1
+  push.s ""
+  conv.s.v
+  pop.v.v local.0
+  push.i )") + c.target + R"(
+  pushenv end
+body:
+  push.v local.0
+  push.v self.100200
+  add.v.v
+  pop.v.v local.0
+end:
+  popenv body
+  push.v local.0
+  ret.v)";
+  EXPECT_EQ(Run(source), c.visits);
+  InstanceAccess_Set(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, WithTest, ::testing::ValuesIn(kWithCases),
+                         [](const ::testing::TestParamInfo<CWithCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
+
+}  // namespace
