@@ -16,6 +16,10 @@
 //                                              its scripts, enums and macros as
 //                                              trees, or the program's error
 //     --config NAME  the build configuration #macro prefixes are tested against
+//   tesslet-parse --passes FILE...|- [--config NAME] [--api FILE]
+//                                              the same after the program's check
+//                                              (script lines add " locals=a:0,..."),
+//                                              or the check's error
 //     --api FILE     what the engine offers, one a line: "function SIG",
 //                    "variable SIG", "constant NAME LITERAL" (a number, "text",
 //                    true, false or undefined), "asset NAME INDEX"
@@ -57,6 +61,7 @@ int Usage() {
                "usage: tesslet-parse --kinds ENUM | --params ENUM | --signature SIG | --variable SIG\n"
                "                     | --tokens FILE|- [--name NAME]\n"
                "                     | --tree FILE...|- [--config NAME] [--api FILE]\n"
+               "                     | --passes FILE...|- [--config NAME] [--api FILE]\n"
                "  ENUM: vrs_node, vrs_token, vrs_action or vrs_thread_proc_result\n");
   return kBadUsage;
 }
@@ -205,7 +210,7 @@ bool LoadApi(const char* path) {
   return true;
 }
 
-int ShowTree(const std::vector<const char*>& paths, const char* config, const char* api) {
+int ShowTree(const std::vector<const char*>& paths, const char* config, const char* api, bool check) {
   if (config) Tess().tess_config = CTessValue::String(config);
   if (api && !LoadApi(api)) return kBadUsage;
   std::vector<vrs_source*> sources;
@@ -218,11 +223,11 @@ int ShowTree(const std::vector<const char*>& paths, const char* config, const ch
     sources.push_back(vrs_source::Make(SourceName(path), *code));
   }
   vrs_program program(sources);
-  if (program.h_error_text) {
+  if (program.h_error_text || (check && program.h_check())) {
     std::printf("%s\n", program.h_error_text->c_str());
     return kFailed;
   }
-  std::fputs(vrs_program_tree_text(program).c_str(), stdout);
+  std::fputs(vrs_program_tree_text(program, check).c_str(), stdout);
   return 0;
 }
 
@@ -250,12 +255,13 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--api") == 0 && i + 1 < argc && !api) api = argv[++i];
     else rest.push_back(argv[i]);
   }
-  bool tree = !rest.empty() && std::strcmp(rest[0], "--tree") == 0;
+  bool passes = !rest.empty() && std::strcmp(rest[0], "--passes") == 0;
+  bool tree = passes || (!rest.empty() && std::strcmp(rest[0], "--tree") == 0);
   if (tree ? rest.size() < 2 || name : rest.size() != 2 || config || api) return Usage();
   int status = kFailed;
   try {
     Tess_HostStart();
-    status = tree ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), config, api)
+    status = tree ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), config, api, passes)
                   : Run(rest[0], rest[1], name);
   } catch (const QZVRSException& e) {
     std::printf("%s\n", Tess_ExceptionText(e).c_str());
