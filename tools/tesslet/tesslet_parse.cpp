@@ -38,6 +38,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/ast/Ast_Kinds.h"
+#include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_Signature.h"
 #include "extensions/interpreter/core/Core_State.h"
@@ -163,19 +164,6 @@ std::string SourceName(const char* path) {
   return std::strcmp(path, "-") == 0 ? "main" : std::filesystem::path(path).filename().string();
 }
 
-// A literal of an API line: a number, "text", true, false or undefined.
-std::optional<CTessValue> ApiLiteral(const std::string& text) {
-  if (text == "true") return CTessValue::Bool(true);
-  if (text == "false") return CTessValue::Bool(false);
-  if (text == "undefined") return CTessValue();
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-    return CTessValue::String(text.substr(1, text.size() - 2));
-  char* end = nullptr;
-  double d = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end) return std::nullopt;
-  return CTessValue::Real(d);
-}
-
 // Registers the API file's lines; false (with a message) on a line it cannot read.
 bool LoadApi(const char* path) {
   std::ifstream in(path);
@@ -185,24 +173,7 @@ bool LoadApi(const char* path) {
   }
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t space = line.find(' ');
-    std::string what = line.substr(0, space);
-    std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    size_t split = rest.find(' ');
-    std::string name = rest.substr(0, split);
-    std::string value = split == std::string::npos ? "" : rest.substr(split + 1);
-    if (what == "function") {
-      int index = -1;
-      if (!Function_Find(vrs_func_parse(rest).name.c_str(), &index)) index = -1;
-      vrs_func_add(rest, RValue_MakeReal(index));
-    } else if (what == "variable") {
-      vrs_var_add(rest, g_UndefinedValue);
-    } else if (what == "constant" && ApiLiteral(value)) {
-      vrs_const_add(name, ApiLiteral(value)->Get());
-    } else if (what == "asset" && ApiLiteral(value)) {
-      vrs_asset_add(name, ApiLiteral(value)->Get());
-    } else {
+    if (!vrs_api_add_line(line)) {
       std::fprintf(stderr, "tesslet-parse: %s:%d: cannot read the line\n", path, number);
       return false;
     }

@@ -65,7 +65,11 @@ bool EqualParam(const CEnumParam& a, const CEnumParam& b, int depth) {
   if (std::holds_alternative<vrs_pos*>(a) || std::holds_alternative<vrs_pos*>(b)) return true;
   if (a.index() != b.index()) return EnumParam_IsUndefined(a) && EnumParam_IsUndefined(b);
   if (const auto* v = std::get_if<CTessValue>(&a)) return EqualValues(*v, std::get<CTessValue>(b));
-  if (const auto* n = std::get_if<CEnumRef>(&a)) return EqualAt(n->get(), std::get<CEnumRef>(b).get(), depth + 1);
+  if (const auto* n = std::get_if<CEnumRef>(&a)) {
+    const CEnumRef& other = std::get<CEnumRef>(b);
+    if (!*n || !other) return !*n && !other;  // two absent optional children
+    return EqualAt(n->get(), other.get(), depth + 1);
+  }
   if (const auto* l = std::get_if<CEnumListRef>(&a)) return EqualListsAt(l->get(), std::get<CEnumListRef>(b).get(), depth);
   if (const auto* c = std::get_if<CCaseListRef>(&a)) return EqualCases(c->get(), std::get<CCaseListRef>(b).get(), depth);
   if (const auto* k = std::get_if<CKeyListRef>(&a)) {
