@@ -1,5 +1,6 @@
 #include "extensions/interpreter/node_tools/NodeTools_Seek.h"
 
+#include <array>
 #include <exception>
 #include <string>
 #include <vector>
@@ -38,17 +39,33 @@ struct CVisit {
   CCaseListRef cases;
 };
 
-std::vector<CVisit> ReadChildren(const CEnumValue& value) {
-  std::vector<CVisit> visits;
-  for (int i = 0; i < value.ParamCount(); ++i) {
+// The fields of one node to hand over, in order (no kind has more than
+// the few a node's parameters hold).
+struct CVisits {
+  std::array<CVisit, 8> items;
+  size_t count = 0;
+  const CVisit* begin() const { return items.data(); }
+  const CVisit* end() const { return items.data() + count; }
+};
+
+CVisits ReadChildren(const CEnumValue& value) {
+  CVisits visits;
+  for (int i = 0; i < value.ParamCount() && visits.count < visits.items.size(); ++i) {
     const CEnumParam& param = value.Param(i);
+    CVisit& next = visits.items[visits.count];
     if (const auto* node = std::get_if<CEnumRef>(&param)) {
-      if (*node) visits.push_back({*node, {}, {}});
+      if (!*node) continue;
+      next.node = *node;
     } else if (const auto* list = std::get_if<CEnumListRef>(&param)) {
-      if (*list) visits.push_back({{}, *list, {}});
+      if (!*list) continue;
+      next.list = *list;
     } else if (const auto* cases = std::get_if<CCaseListRef>(&param)) {
-      if (*cases) visits.push_back({{}, {}, *cases});
+      if (!*cases) continue;
+      next.cases = *cases;
+    } else {
+      continue;
     }
+    ++visits.count;
   }
   return visits;
 }
