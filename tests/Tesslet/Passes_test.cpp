@@ -324,3 +324,12 @@ TEST_F(PassesTest, ABuiltInTargetWithoutFlagsIsAPlainOne) {
   Tess().vrs_program_seek_func = nullptr;
   Tess().vrs_program_seek_inst = nullptr;
 }
+
+TEST_F(PassesTest, MacroExpansionsStayWithinTheCopyBudget) {
+  // Each macro doubles the one before: 2^30 nodes if nothing stopped it.
+  std::string text = "x = M0;\n";
+  for (int i = 0; i < 30; ++i)
+    text += "#macro M" + std::to_string(i) + " M" + std::to_string(i + 1) + " + M" + std::to_string(i + 1) + "\n";
+  std::string error = Check({}, text);
+  EXPECT_NE(error.find(" Macro expansion is too large"), std::string::npos) << error;
+}

@@ -152,8 +152,10 @@ struct CTessState {
   bool vrs_seek_eval_eval_rec = false;
   std::string vrs_seek_eval_error_text;
   vrs_pos* vrs_seek_eval_error_pos = nullptr;
-  // The macros being expanded by the identifier pass, innermost last.
+  // The macros being expanded by the identifier pass, innermost last, and
+  // the nodes its expansions copied in this check.
   std::vector<std::string> vrs_seek_idents_expanding;
+  size_t vrs_seek_idents_copies = 0;
 
   // --- constructor statics of the library's runner-struct classes ---
   CTessValue vrs_std_lyre_Exception_statics;

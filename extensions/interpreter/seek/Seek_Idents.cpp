@@ -18,6 +18,17 @@ namespace {
 // would recurse the walk far into the stack.
 constexpr size_t kMacroNesting = 64;
 
+// The nodes of the tree and its depth, each counted no further than limit.
+void Measure(const CEnumValue& node, size_t limit, size_t depth, size_t* nodes, size_t* deepest) {
+  ++*nodes;
+  *deepest = std::max(*deepest, depth);
+  if (*nodes > limit || depth > limit) return;
+  Enum_ForEachChild(node, [&](CEnumValue* child) {
+    Measure(*child, limit, depth + 1, nodes, deepest);
+    return *nodes > limit || *deepest > limit;
+  });
+}
+
 int64_t Bits(double flags) { return std::isfinite(flags) ? static_cast<int64_t>(flags) : 0; }
 
 // The macro's body in place of the identifier, resolved in turn. A macro
@@ -26,7 +37,15 @@ bool ExpandMacro(CEnumValue* node, CSeekStack* stack, const std::string& name, c
   std::vector<std::string>& expanding = Tess().vrs_seek_idents_expanding;
   if (std::find(expanding.begin(), expanding.end(), name) != expanding.end())
     return Seek_Error("Macro `" + name + "` refers to itself", pos);
-  if (expanding.size() >= kMacroNesting) return Seek_Error(TESS_TOO_DEEP, pos);
+  // The copy must neither nest deeper than the tree tools follow nor, over
+  // the whole check, copy more than the parser's expansions may.
+  size_t nodes = 0, deepest = 0;
+  Measure(*macro->h_node, std::max(TESS_MACRO_COPY_LIMIT, size_t(TESS_TREE_DEPTH_LIMIT)), 1, &nodes, &deepest);
+  size_t above = stack ? static_cast<size_t>(stack->Size()) : 0;
+  if (expanding.size() >= kMacroNesting || above + deepest > TESS_TREE_DEPTH_LIMIT) return Seek_Error(TESS_TOO_DEEP, pos);
+  size_t& copies = Tess().vrs_seek_idents_copies;
+  if (nodes > TESS_MACRO_COPY_LIMIT - std::min(copies, TESS_MACRO_COPY_LIMIT)) return Seek_Error(TESS_MACRO_TOO_LARGE, pos);
+  copies += nodes;
   Seek_Replace(*node, vrs_node_tools_clone(macro->h_node.get()));
   ast_vrs_node_tools_ni_concat_pos_rec(node, pos);
   expanding.push_back(name);

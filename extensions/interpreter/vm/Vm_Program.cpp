@@ -41,6 +41,10 @@ vrs_program::vrs_program(const std::vector<vrs_source*>& sources) : h_sources(so
     h_script_array[i]->h_index = CTessValue::Real(offset + static_cast<double>(i));
 }
 
+vrs_program::~vrs_program() {
+  if (Tess_IsStarted() && Tess().vrs_program_seek_inst == this) Tess().vrs_program_seek_inst = nullptr;
+}
+
 bool vrs_program::h_error(std::string_view text, vrs_pos* pos) {
   std::string message = pos ? pos->h_to_string() : std::string("undefined");
   message += " ";
@@ -99,6 +103,7 @@ bool vrs_program::h_check() {
   CTessState& state = Tess();
   state.vrs_program_seek_inst = this;
   state.vrs_seek_idents_expanding.clear();
+  state.vrs_seek_idents_copies = 0;
   bool failed = h_seek(vrs_seek_arguments_proc) || h_seek(vrs_seek_locals_proc) ||
                 h_seek(vrs_seek_idents_proc, true) || h_seek(vrs_seek_fields_proc) || h_seek(vrs_seek_calls_proc) ||
                 vrs_seek_enum_values_proc() || h_seek(vrs_seek_enum_fields_proc) || vrs_seek_eval_opt() ||

@@ -17,6 +17,8 @@
 class vrs_program {
  public:
   explicit vrs_program(const std::vector<vrs_source*>& sources);
+  // A program whose check failed stays the one the check names until then.
+  ~vrs_program();
   vrs_program(const vrs_program&) = delete;
   vrs_program& operator=(const vrs_program&) = delete;
 
