@@ -326,10 +326,13 @@ TEST_F(PassesTest, ABuiltInTargetWithoutFlagsIsAPlainOne) {
 }
 
 TEST_F(PassesTest, MacroExpansionsStayWithinTheCopyBudget) {
-  // Each macro doubles the one before: 2^30 nodes if nothing stopped it.
+  // Each macro uses the next one 40 times: 40^6 uses if nothing stopped it.
   std::string text = "x = M0;\n";
-  for (int i = 0; i < 30; ++i)
-    text += "#macro M" + std::to_string(i) + " M" + std::to_string(i + 1) + " + M" + std::to_string(i + 1) + "\n";
+  for (int i = 0; i < 6; ++i) {
+    text += "#macro M" + std::to_string(i) + " [";
+    for (int k = 0; k < 40; ++k) text += (k ? ", M" : "M") + std::to_string(i + 1);
+    text += "]\n";
+  }
   std::string error = Check({}, text);
   EXPECT_NE(error.find(" Macro expansion is too large"), std::string::npos) << error;
 }
