@@ -226,7 +226,6 @@ TEST_F(PassesTest, AConstantWithoutALiteralFormIsReported) {
 }
 
 TEST_F(PassesTest, NothingEscapesTheCheckFromCompileTimeWork) {
-  CTessState& state = Tess();
   struct Case {
     std::vector<const char*> api;
     const char* code;
@@ -244,7 +243,7 @@ TEST_F(PassesTest, NothingEscapesTheCheckFromCompileTimeWork) {
     TearDown();
     SetUp();
     EXPECT_EQ(Check(c.api, c.code), c.kept) << c.code;
-    EXPECT_EQ(state.vrs_seek_eval_error_text, c.recorded) << c.code;
+    EXPECT_EQ(Tess().vrs_seek_eval_error_text, c.recorded) << c.code;
     EXPECT_EQ(Tess().vrs_thread_current, nullptr) << c.code;
     EXPECT_EQ(Tess().vrs_seek_eval_eval_thread, nullptr) << c.code;
   }
