@@ -1,12 +1,14 @@
 // Fuzz target: any bytes as up to three sources of one program (split at
 // the first two zero bytes), parsed in order as the development server's
-// reloads are, and the program printed. Nothing may crash, leak, hang or
+// reloads are, checked by the semantic passes over a small engine API
+// (with functions that run at compile time), and the program printed. Nothing may crash, leak, hang or
 // trip a sanitizer; refusing a source with its error is fine.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/core/Core_State.h"
@@ -16,10 +18,17 @@
 namespace {
 constexpr size_t kMostSources = 3;
 constexpr size_t kPrintedBytes = 1 << 16;  // printing is slow; small programs show it works
+constexpr const char* kApi[] = {
+    "function clamp(v, lo, hi)", "function max(...)#",        "function sqrt(x)#",       "function string(x)#",
+    "function real(x)#",         "function :instance_destroy(?id)", "variable fps*",   "variable room_speed",
+    "variable view_xport[]",     "variable :image_index",     "variable :alarm[]",       "constant c_red 255",
+    "constant c_name \"red\"",
+};
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Tess_HostStart();
+  for (const char* line : kApi) vrs_api_add_line(line);
   return 0;
 }
 
@@ -38,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sources.push_back(vrs_source::Make("last", text));
   {
     vrs_program program(sources);
-    if (!program.h_error_text && size < kPrintedBytes) vrs_program_tree_text(program);
+    if (!program.h_error_text) program.h_check();
+    if (size < kPrintedBytes) vrs_program_tree_text(program, true);
   }
-  Tess().vrs_parser_error_pos = nullptr;  // it lives in this input's pool
+  // These live in this input's pool, or are this input's program.
+  Tess().vrs_parser_error_pos = nullptr;
+  Tess().vrs_seek_eval_error_pos = nullptr;
+  Tess().vrs_program_seek_inst = nullptr;
   return 0;
 }

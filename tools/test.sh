@@ -98,9 +98,10 @@ fuzz() {
   rm -rf "$scripts" && mkdir -p "$scripts" && cp tests/Tesslet/corpus/*.vrs "$scripts"/
   build-asan/fuzz/quillory_fuzz_tokenizer -runs=4000 -max_len=4096 -seed=1 -timeout=1 \
     -artifact_prefix=build-asan/ "$scripts"
-  # The interpreter's parser, from the texts of its parse corpus.
+  # The interpreter's parser and check, from the texts of its parse and check corpora.
   local programs=build-asan/fuzz-programs
   rm -rf "$programs" && mkdir -p "$programs" && cp tests/Tesslet/parse/*.vrs "$programs"/
+  for f in tests/Tesslet/passes/*.vrs; do cp "$f" "$programs/passes_$(basename "$f")"; done
   build-asan/fuzz/quillory_fuzz_parser -runs=4000 -max_len=4096 -seed=1 -timeout=2 \
     -artifact_prefix=build-asan/ "$programs"
   # Bytecode buffers, from no seed: verification, tables and listing.

@@ -136,6 +136,9 @@ TEST(TessletParseTool, EveryParseCorpusTextBuildsAsItsGolden) {
   });
 }
 
+// The API of the tool's check cases: a read-only variable and a function of three arguments.
+#define FPS_F_API "'" QZ_TESSLET_TEST_DIR "/passes/fps_f.api'"
+
 TEST(TessletParseTool, StandardInputIsReadAsMain) {
   struct Case {
     const char* arguments;
@@ -157,6 +160,21 @@ TEST(TessletParseTool, StandardInputIsReadAsMain) {
        "        h_b: ident main[L1,c13] h_id=d\n",
        0},
       {"--tree -", "f(a b);", "main[L1,c5]: Expected a comma or closing token., got ident\n", 1},
+      {"--passes -", "var a; a[1][2] = 3;",
+       "script main arguments=0 locals=a:0\n"
+       "  block main[L1,c5]\n"
+       "    h_nodes[0]: var_decl main[L1,c5] h_name=a\n"
+       "      h_value: -\n"
+       "    h_nodes[1]: index_set main[L1,c12]\n"
+       "      h_x: ensure_array_for_index main[L1,c9]\n"
+       "        h_arr: ensure_array_for_local main[L1,c8] h_name=a\n"
+       "        h_ind: number main[L1,c10] h_value=1 h_src=1\n"
+       "      h_id: number main[L1,c13] h_value=2 h_src=2\n"
+       "      h_v: number main[L1,c18] h_value=3 h_src=3\n",
+       0},
+      {"--passes - --api " FPS_F_API, "fps = 1;", "main[L1,c1] `fps` is read-only\n", 1},
+      {"--passes - --api " FPS_F_API, "f(1, 2);", "main[L1,c1] `f` takes 3 arguments, got 2\n", 1},
+      {"--passes -", "#macro A A\nx = A;", "main[L1,c10]>main[L1,c10] Macro `A` refers to itself\n", 1},
   };
   for (const Case& c : cases) {
     char path[] = "/tmp/quillory-input-XXXXXX";

@@ -16,6 +16,10 @@
 //                                              its scripts, enums and macros as
 //                                              trees, or the program's error
 //     --config NAME  the build configuration #macro prefixes are tested against
+//   tesslet-parse --passes FILE...|- [--config NAME] [--api FILE]
+//                                              the same after the program's check
+//                                              (script lines add " locals=a:0,..."),
+//                                              or the check's error
 //     --api FILE     what the engine offers, one a line: "function SIG",
 //                    "variable SIG", "constant NAME LITERAL" (a number, "text",
 //                    true, false or undefined), "asset NAME INDEX"
@@ -34,6 +38,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/ast/Ast_Kinds.h"
+#include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_Signature.h"
 #include "extensions/interpreter/core/Core_State.h"
@@ -57,6 +62,7 @@ int Usage() {
                "usage: tesslet-parse --kinds ENUM | --params ENUM | --signature SIG | --variable SIG\n"
                "                     | --tokens FILE|- [--name NAME]\n"
                "                     | --tree FILE...|- [--config NAME] [--api FILE]\n"
+               "                     | --passes FILE...|- [--config NAME] [--api FILE]\n"
                "  ENUM: vrs_node, vrs_token, vrs_action or vrs_thread_proc_result\n");
   return kBadUsage;
 }
@@ -158,19 +164,6 @@ std::string SourceName(const char* path) {
   return std::strcmp(path, "-") == 0 ? "main" : std::filesystem::path(path).filename().string();
 }
 
-// A literal of an API line: a number, "text", true, false or undefined.
-std::optional<CTessValue> ApiLiteral(const std::string& text) {
-  if (text == "true") return CTessValue::Bool(true);
-  if (text == "false") return CTessValue::Bool(false);
-  if (text == "undefined") return CTessValue();
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-    return CTessValue::String(text.substr(1, text.size() - 2));
-  char* end = nullptr;
-  double d = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end) return std::nullopt;
-  return CTessValue::Real(d);
-}
-
 // Registers the API file's lines; false (with a message) on a line it cannot read.
 bool LoadApi(const char* path) {
   std::ifstream in(path);
@@ -180,24 +173,7 @@ bool LoadApi(const char* path) {
   }
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t space = line.find(' ');
-    std::string what = line.substr(0, space);
-    std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    size_t split = rest.find(' ');
-    std::string name = rest.substr(0, split);
-    std::string value = split == std::string::npos ? "" : rest.substr(split + 1);
-    if (what == "function") {
-      int index = -1;
-      if (!Function_Find(vrs_func_parse(rest).name.c_str(), &index)) index = -1;
-      vrs_func_add(rest, RValue_MakeReal(index));
-    } else if (what == "variable") {
-      vrs_var_add(rest, g_UndefinedValue);
-    } else if (what == "constant" && ApiLiteral(value)) {
-      vrs_const_add(name, ApiLiteral(value)->Get());
-    } else if (what == "asset" && ApiLiteral(value)) {
-      vrs_asset_add(name, ApiLiteral(value)->Get());
-    } else {
+    if (!vrs_api_add_line(line)) {
       std::fprintf(stderr, "tesslet-parse: %s:%d: cannot read the line\n", path, number);
       return false;
     }
@@ -205,7 +181,7 @@ bool LoadApi(const char* path) {
   return true;
 }
 
-int ShowTree(const std::vector<const char*>& paths, const char* config, const char* api) {
+int ShowTree(const std::vector<const char*>& paths, const char* config, const char* api, bool check) {
   if (config) Tess().tess_config = CTessValue::String(config);
   if (api && !LoadApi(api)) return kBadUsage;
   std::vector<vrs_source*> sources;
@@ -218,11 +194,11 @@ int ShowTree(const std::vector<const char*>& paths, const char* config, const ch
     sources.push_back(vrs_source::Make(SourceName(path), *code));
   }
   vrs_program program(sources);
-  if (program.h_error_text) {
+  if (program.h_error_text || (check && program.h_check())) {
     std::printf("%s\n", program.h_error_text->c_str());
     return kFailed;
   }
-  std::fputs(vrs_program_tree_text(program).c_str(), stdout);
+  std::fputs(vrs_program_tree_text(program, check).c_str(), stdout);
   return 0;
 }
 
@@ -250,12 +226,13 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--api") == 0 && i + 1 < argc && !api) api = argv[++i];
     else rest.push_back(argv[i]);
   }
-  bool tree = !rest.empty() && std::strcmp(rest[0], "--tree") == 0;
+  bool passes = !rest.empty() && std::strcmp(rest[0], "--passes") == 0;
+  bool tree = passes || (!rest.empty() && std::strcmp(rest[0], "--tree") == 0);
   if (tree ? rest.size() < 2 || name : rest.size() != 2 || config || api) return Usage();
   int status = kFailed;
   try {
     Tess_HostStart();
-    status = tree ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), config, api)
+    status = tree ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), config, api, passes)
                   : Run(rest[0], rest[1], name);
   } catch (const QZVRSException& e) {
     std::printf("%s\n", Tess_ExceptionText(e).c_str());

@@ -21,6 +21,7 @@
 class CTessRoot;
 class QZObjectBase;
 class vrs_enum;
+class vrs_program;
 struct vrs_thread;
 
 // The checkers of a function's arguments, shared by the entries copied from it.
@@ -143,6 +144,18 @@ struct CTessState {
   // --- walks ---
   vrs_pos* ast_vrs_node_tools_ni_concat_pos_pos = nullptr;
   vrs_script* vrs_program_seek_script = nullptr;
+  // The program whose check is running, and the pass its walk runs.
+  vrs_program* vrs_program_seek_inst = nullptr;
+  CSeekFunc vrs_program_seek_func = nullptr;
+
+  // --- the constant folder: its mode (true: a whole program), its last failure ---
+  bool vrs_seek_eval_eval_rec = false;
+  std::string vrs_seek_eval_error_text;
+  vrs_pos* vrs_seek_eval_error_pos = nullptr;
+  // The macros being expanded by the identifier pass, innermost last, and
+  // the nodes its expansions copied in this check.
+  std::vector<std::string> vrs_seek_idents_expanding;
+  size_t vrs_seek_idents_copies = 0;
 
   // --- constructor statics of the library's runner-struct classes ---
   CTessValue vrs_std_lyre_Exception_statics;

@@ -1,12 +1,231 @@
 #include "extensions/interpreter/node_tools/NodeTools_Seek.h"
 
-bool vrs_node_tools_seek(CEnumValue* node, CSeekStack* stack, CSeekFunc func) {
-  if (stack) stack->Push(node);
-  struct Pop {
-    CSeekStack* stack;
-    ~Pop() {
-      if (stack) stack->Pop();
+#include <array>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Conversion.h"
+#include "extensions/interpreter/ast/Ast_Kinds.h"
+#include "extensions/interpreter/node_tools/NodeTools_Shape.h"
+#include "extensions/interpreter/support/Support_EnumTools.h"
+#include "extensions/interpreter/support/Support_Exception.h"
+
+namespace {
+// Keeps node as the nearest ancestor for the length of a walk. An error
+// raised by a callback leaves it there, as the walk's callers expect.
+class CPushed {
+ public:
+  CPushed(CSeekStack* stack, CEnumValue* node) : m_stack(stack) {
+    if (m_stack) m_stack->Push(node);
+  }
+  ~CPushed() {
+    if (m_stack && std::uncaught_exceptions() == m_exceptions) m_stack->Pop();
+  }
+  CPushed(const CPushed&) = delete;
+  CPushed& operator=(const CPushed&) = delete;
+
+ private:
+  CSeekStack* m_stack;
+  int m_exceptions = std::uncaught_exceptions();
+};
+
+// One field to hand over, read before the first callback. References are
+// held so that a callback that replaces the field cannot free what is
+// still to be walked.
+struct CVisit {
+  CEnumRef node;
+  CEnumListRef list;
+  CCaseListRef cases;
+};
+
+// The fields of one node to hand over, in order (no kind has more than
+// the few a node's parameters hold).
+struct CVisits {
+  std::array<CVisit, 8> items;
+  size_t count = 0;
+  const CVisit* begin() const { return items.data(); }
+  const CVisit* end() const { return items.data() + count; }
+};
+
+CVisits ReadChildren(const CEnumValue& value) {
+  CVisits visits;
+  for (int i = 0; i < value.ParamCount() && visits.count < visits.items.size(); ++i) {
+    const CEnumParam& param = value.Param(i);
+    CVisit& next = visits.items[visits.count];
+    if (const auto* node = std::get_if<CEnumRef>(&param)) {
+      if (!*node) continue;
+      next.node = *node;
+    } else if (const auto* list = std::get_if<CEnumListRef>(&param)) {
+      if (!*list) continue;
+      next.list = *list;
+    } else if (const auto* cases = std::get_if<CCaseListRef>(&param)) {
+      if (!*cases) continue;
+      next.cases = *cases;
+    } else {
+      continue;
     }
-  } pop{stack};
-  return Enum_ForEachChild(*node, [&](CEnumValue* child) { return func(child, stack); });
+    ++visits.count;
+  }
+  return visits;
+}
+
+// The list's elements, the count taken once, each read at its turn (a
+// shortened list ends the hand-over); true at the first true answer.
+template <typename F>
+bool VisitList(const CEnumListRef& list, F& visit) {
+  size_t count = list->items.size();
+  for (size_t i = 0; i < count && i < list->items.size(); ++i) {
+    CEnumRef item = list->items[i];
+    if (item && visit(item.get())) return true;
+  }
+  return false;
+}
+
+template <typename F>
+bool VisitCases(const CCaseListRef& cases, F& visit) {
+  size_t count = cases->cases.size();
+  for (size_t i = 0; i < count && i < cases->cases.size(); ++i) {
+    vrs_switch_case group = cases->cases[i];
+    if (group.values && VisitList(group.values, visit)) return true;
+    if (group.expr && visit(group.expr.get())) return true;
+  }
+  return false;
+}
+
+template <typename F>
+bool VisitAll(const CEnumValue& node, F&& visit) {
+  for (const CVisit& v : ReadChildren(node)) {
+    if (v.node && visit(v.node.get())) return true;
+    if (v.list && VisitList(v.list, visit)) return true;
+    if (v.cases && VisitCases(v.cases, visit)) return true;
+  }
+  return false;
+}
+
+CEnumRef NodeField(const CEnumValue& node, const char* name) {
+  const CEnumParam* param = node.Field(name);
+  const auto* ref = param ? std::get_if<CEnumRef>(param) : nullptr;
+  return ref ? *ref : CEnumRef();
+}
+
+double NumberField(const CEnumValue& node, const char* name) {
+  const CEnumParam* param = node.Field(name);
+  const auto* value = param ? std::get_if<CTessValue>(param) : nullptr;
+  return value ? RValue_ToReal(value->Ptr()) : 0.0;
+}
+
+// The branching kinds' own hand-over; false for a kind without one.
+bool SeekAllOwn(CEnumValue& node, CSeekFunc func, bool* handled) {
+  *handled = true;
+  auto call = [&](const CEnumRef& child) { return child && func(child.get(), nullptr); };
+  switch (node.Index()) {
+    case VRS_NODE_BIN_OP: {
+      double op = NumberField(node, "h_o");
+      CEnumRef a = NodeField(node, "h_a");
+      CEnumRef b = op == 96 ? CEnumRef() : NodeField(node, "h_b");
+      bool first = call(a);
+      if (op == 80 ? first : op != 96 && !first) call(b);
+      return false;
+    }
+    case VRS_NODE_IF_THEN:
+    case VRS_NODE_TERNARY: {
+      CEnumRef cond = NodeField(node, "h_cond");
+      CEnumRef then = NodeField(node, "h_then");
+      CEnumRef other = NodeField(node, "h_not");
+      if (call(cond) || !other) return false;
+      if (call(then)) call(other);
+      return false;
+    }
+    case VRS_NODE_SWITCH: {
+      CEnumRef expr = NodeField(node, "h_expr");
+      const CEnumParam* list = node.Field("h_list");
+      const auto* cases = list ? std::get_if<CCaseListRef>(list) : nullptr;
+      CCaseListRef held = cases ? *cases : CCaseListRef();
+      CEnumRef def = NodeField(node, "h_def");
+      if (call(expr) || !def || !call(def) || !held) return false;
+      // After a default that answered true, each label group's block in turn
+      // while they answer true.
+      size_t count = held->cases.size();
+      for (size_t i = 0; i < count && i < held->cases.size(); ++i)
+        if (!call(held->cases[i].expr)) break;
+      return false;
+    }
+    case VRS_NODE_WHILE: call(NodeField(node, "h_cond")); return false;
+    case VRS_NODE_DO_UNTIL:
+    case VRS_NODE_DO_WHILE: call(NodeField(node, "h_node")); return false;
+    case VRS_NODE_REPEAT: call(NodeField(node, "h_times")); return false;
+    case VRS_NODE_FOR: {
+      CEnumRef pre = NodeField(node, "h_pre");
+      CEnumRef cond = NodeField(node, "h_cond");
+      if (!call(pre)) call(cond);
+      return false;
+    }
+    case VRS_NODE_WITH: call(NodeField(node, "h_ctx")); return false;
+    default: *handled = false; return false;
+  }
+}
+
+// The field an accepted ancestor hands over when the climb comes from
+// another of its fields, or null for the comment kinds; false when the
+// kind is not accepted.
+bool HeaderField(int kind, const char** field) {
+  switch (kind) {
+    case VRS_NODE_IF_THEN: case VRS_NODE_WHILE: *field = "h_cond"; return true;
+    case VRS_NODE_SWITCH: *field = "h_expr"; return true;
+    case VRS_NODE_DO_UNTIL: case VRS_NODE_DO_WHILE: *field = "h_node"; return true;
+    case VRS_NODE_REPEAT: *field = "h_times"; return true;
+    case VRS_NODE_FOR: *field = "h_pre"; return true;
+    case VRS_NODE_WITH: *field = "h_ctx"; return true;
+    case VRS_NODE_COMMENT_LINE_PRE: case VRS_NODE_COMMENT_LINE_POST: case VRS_NODE_COMMENT_LINE_SEP:
+    case VRS_NODE_COMMENT_BLOCK_PRE: case VRS_NODE_COMMENT_BLOCK_POST:
+      *field = nullptr;
+      return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+bool vrs_node_tools_seek(CEnumValue* node, CSeekStack* stack, CSeekFunc func) {
+  CPushed pushed(stack, node);
+  return VisitAll(*node, [&](CEnumValue* child) { return func(child, stack); });
+}
+
+bool vrs_node_tools_seek_all(CEnumValue* node, CSeekStack* stack, CSeekFunc func) {
+  CPushed pushed(stack, node);
+  bool handled = false;
+  SeekAllOwn(*node, func, &handled);
+  if (!handled) VisitAll(*node, [&](CEnumValue* child) { return func(child, nullptr); });
+  return false;
+}
+
+bool vrs_node_tools_seek_all_out(CEnumValue* node, const CSeekStack* stack, CSeekFunc func, int depth) {
+  for (CEnumValue* current = node;; ++depth) {
+    CEnumValue* parent = stack ? stack->At(depth) : nullptr;
+    if (!parent) return false;
+    if (parent->Index() == VRS_NODE_BLOCK) {
+      const CEnumParam* param = parent->Field("h_nodes");
+      const auto* ref = param ? std::get_if<CEnumListRef>(param) : nullptr;
+      CEnumListRef list = ref ? *ref : CEnumListRef();
+      size_t n = list ? list->items.size() : 0;
+      size_t at = n;
+      for (size_t i = n; i-- > 0;)
+        if (list->items[i].get() == current) {
+          at = i;
+          break;
+        }
+      for (size_t j = at; at < n && j-- > 0;) {
+        CEnumRef item = j < list->items.size() ? list->items[j] : CEnumRef();
+        if (item && func(item.get(), nullptr)) return true;
+      }
+    } else {
+      const char* field = nullptr;
+      if (!HeaderField(parent->Index(), &field))
+        Tess_Throw("Can't seekAllOut over " + vrs_node_tools_get_pos_string(parent) + " " +
+                   vrs_std_Kind_enumConstructor(*parent));
+      CEnumRef header = field ? NodeField(*parent, field) : CEnumRef();
+      if (header && header.get() != current && func(header.get(), nullptr)) return true;
+    }
+    current = parent;
+  }
 }

@@ -5,6 +5,8 @@
 
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/seek/Seek_Eval.h"
+#include "extensions/interpreter/seek/Seek_Passes.h"
 
 namespace {
 bool IsEmptyBlock(const CEnumValue* node) {
@@ -39,12 +41,17 @@ vrs_program::vrs_program(const std::vector<vrs_source*>& sources) : h_sources(so
     h_script_array[i]->h_index = CTessValue::Real(offset + static_cast<double>(i));
 }
 
-void vrs_program::h_error(std::string_view text, vrs_pos* pos) {
+vrs_program::~vrs_program() {
+  if (Tess_IsStarted() && Tess().vrs_program_seek_inst == this) Tess().vrs_program_seek_inst = nullptr;
+}
+
+bool vrs_program::h_error(std::string_view text, vrs_pos* pos) {
   std::string message = pos ? pos->h_to_string() : std::string("undefined");
   message += " ";
   message += text;
   h_error_text = std::move(message);
   h_error_pos = pos;
+  return true;
 }
 
 bool vrs_program::RegisterScripts(const vrs_builder& builder, const std::string& main) {
@@ -71,4 +78,38 @@ bool vrs_program::RegisterScripts(const vrs_builder& builder, const std::string&
     h_script_map.Set(main, script);
   }
   return true;
+}
+
+bool vrs_program::h_seek(CSeekFunc func, bool with_stack) {
+  CTessState& state = Tess();
+  struct Clear {
+    CTessState& state;
+    ~Clear() {
+      state.vrs_program_seek_func = nullptr;
+      state.vrs_program_seek_script = nullptr;
+    }
+  } clear{state};
+  state.vrs_program_seek_func = func;
+  std::optional<CSeekStack> stack;
+  if (with_stack) stack.emplace();
+  for (vrs_script* script : h_script_array) {
+    state.vrs_program_seek_script = script;
+    if (script->h_node && func(script->h_node.get(), stack ? &*stack : nullptr)) return true;
+  }
+  return false;
+}
+
+bool vrs_program::h_check() {
+  CTessState& state = Tess();
+  state.vrs_program_seek_inst = this;
+  state.vrs_seek_idents_expanding.clear();
+  state.vrs_seek_idents_copies = 0;
+  bool failed = h_seek(vrs_seek_arguments_proc) || h_seek(vrs_seek_locals_proc) ||
+                h_seek(vrs_seek_idents_proc, true) || h_seek(vrs_seek_fields_proc) || h_seek(vrs_seek_calls_proc) ||
+                vrs_seek_enum_values_proc() || h_seek(vrs_seek_enum_fields_proc) || vrs_seek_eval_opt() ||
+                h_seek(vrs_seek_self_fields_proc) || h_seek(vrs_seek_alarms_proc) ||
+                h_seek(vrs_seek_adjfix_proc, true) || h_seek(vrs_seek_set_op_proc, true);
+  // A failed check leaves the program in place for its error's readers.
+  if (!failed) state.vrs_program_seek_inst = nullptr;
+  return failed;
 }

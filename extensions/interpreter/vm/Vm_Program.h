@@ -1,7 +1,7 @@
-// A program over an array of sources (vrs_program), first form: each
-// source is parsed in order by its own builder, and what the builder found
-// is registered (scripts, enums, macros, which later sources then see);
-// the scripts are numbered. No checking pass or compilation yet.
+// A program over an array of sources (vrs_program): each source is parsed
+// in order by its own builder, and what the builder found is registered
+// (scripts, enums, macros, which later sources then see); the scripts are
+// numbered. h_check then runs the semantic passes over every script.
 #pragma once
 
 #include <optional>
@@ -17,11 +17,19 @@
 class vrs_program {
  public:
   explicit vrs_program(const std::vector<vrs_source*>& sources);
+  // A program whose check failed stays the one the check names until then.
+  ~vrs_program();
   vrs_program(const vrs_program&) = delete;
   vrs_program& operator=(const vrs_program&) = delete;
 
-  // Records the error: the position's text, a blank, the text.
-  void h_error(std::string_view text, vrs_pos* pos);
+  // Records the error: the position's text, a blank, the text; answers true.
+  bool h_error(std::string_view text, vrs_pos* pos);
+  // The semantic check: the twelve passes in order, stopping at the first
+  // that answers true (the error is then recorded). True when one did.
+  bool h_check();
+  // Runs the pass on every script's body in order until one answers true;
+  // with_stack gives the walk an ancestor stack. True when one did.
+  bool h_seek(CSeekFunc func, bool with_stack = false);
 
   bool h_is_ready = false;
   std::optional<std::string> h_error_text;

@@ -10,17 +10,22 @@ std::string NumberText(double d) { return vrs_std_Core_stringify(RValue_MakeReal
 const char* Flag(bool b) { return b ? "true" : "false"; }
 }  // namespace
 
-std::string vrs_program_tree_text(const vrs_program& program) {
+namespace {
+std::string MapText(const lyre_ds_string_map<double>& map) {
+  std::string text;
+  map.h_obj->ForEach([&](const std::string& name, double index) {
+    text += (text.empty() ? "" : ",") + name + ":" + NumberText(index);
+  });
+  return text;
+}
+}  // namespace
+
+std::string vrs_program_tree_text(const vrs_program& program, bool locals) {
   std::string out;
   for (const vrs_script* script : program.h_script_array) {
     out += "script " + script->h_name + " arguments=" + NumberText(script->h_arguments);
-    if (script->h_named_args && script->h_named_args->Size() > 0) {
-      std::string named;
-      script->h_named_args->h_obj->ForEach([&](const std::string& name, double index) {
-        named += (named.empty() ? "" : ",") + name + ":" + NumberText(index);
-      });
-      out += " named=" + named;
-    }
+    if (script->h_named_args && script->h_named_args->Size() > 0) out += " named=" + MapText(*script->h_named_args);
+    if (locals && script->h_local_map.Size() > 0) out += " locals=" + MapText(script->h_local_map);
     out += "\n";
     if (script->h_node) NodeTools_AppendTree(out, *script->h_node, 2);
   }

@@ -1,0 +1,54 @@
+// The argument, locals, fields and self-fields passes.
+#include <algorithm>
+
+#include "Files/Code/Code_Compare.h"
+#include "Files/Code/Code_Conversion.h"
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/seek/Seek_Node.h"
+#include "extensions/interpreter/seek/Seek_Passes.h"
+#include "extensions/interpreter/vm/Vm_Init.h"
+
+bool vrs_seek_arguments_proc(CEnumValue* node, CSeekStack* stack) {
+  Seek_Continue(node, stack);
+  if (node->Index() != VRS_NODE_ARG_CONST) return false;
+  vrs_script* script = Tess().vrs_program_seek_script;
+  CTessValue id = Seek_Value(*node, "h_id");
+  RValue count = RValue_MakeReal(script->h_arguments);
+  if (RValue_Compare(&count, id.Ptr(), 0.0, false) > 0 || RValue_Compare(&count, id.Ptr(), 0.0, false) == -2)
+    return false;
+  // No call passes more than the limit, so no script needs more slots.
+  script->h_arguments = std::min(RValue_ToReal(id.Ptr()) + 1, double(VM_CALL_ARGUMENT_LIMIT));
+  return false;
+}
+
+bool vrs_seek_locals_proc(CEnumValue* node, CSeekStack* stack) {
+  const char* field = node->Index() == VRS_NODE_VAR_DECL   ? "h_name"
+                      : node->Index() == VRS_NODE_TRY_CATCH ? "h_cap"
+                                                            : nullptr;
+  if (field) {
+    CTessValue name = Seek_Value(*node, field);
+    vrs_script* script = Tess().vrs_program_seek_script;
+    if (name.IsString() && !script->h_local_map.Has(name.Text())) {
+      script->h_local_map.Set(name.Text(), script->h_locals);
+      script->h_locals += 1;
+    }
+  }
+  return Seek_Continue(node, stack);
+}
+
+bool vrs_seek_fields_proc(CEnumValue* node, CSeekStack* stack) {
+  if (node->Index() == VRS_NODE_FIELD) {
+    CEnumRef x = Seek_Node(*node, "h_x");
+    if (x && x->Index() == VRS_NODE_GLOBAL_REF)
+      Seek_Replace(*node, vrs_node_global(node->Position(), Seek_Value(*node, "h_fd")));
+  }
+  return Seek_Continue(node, stack);
+}
+
+bool vrs_seek_self_fields_proc(CEnumValue* node, CSeekStack* stack) {
+  if (node->Index() == VRS_NODE_IDENT) {
+    vrs_pos* d = node->Position();
+    Seek_Replace(*node, vrs_node_field(d, vrs_node_self(d), Seek_Value(*node, "h_id")));
+  }
+  return Seek_Continue(node, stack);
+}
