@@ -24,8 +24,8 @@ int IndexOf(const char* name) {
 
 TEST_F(BuiltinTest, RegistrationFollowsTheTables) {
   EXPECT_EQ(g_MiscFunctionCount, 91);
-  ASSERT_EQ(g_BuiltinFunctions.count, g_MathFunctionCount + g_MiscFunctionCount - 2)
-      << "two entries of newer game data are left out";
+  ASSERT_EQ(g_BuiltinFunctions.count, g_MathFunctionCount + g_MiscFunctionCount - 5)
+      << "five entries of newer game data are left out (the four GIF builtins, gc_get_target_frame_time)";
   // Every registered record is its table entry, in table order.
   int at = 0;
   const std::pair<const CBuiltinDef*, int> tables[] = {{g_MathFunctions, g_MathFunctionCount},
@@ -70,8 +70,9 @@ TEST_F(BuiltinTest, RunSwitchesChooseTheEntries) {
   EXPECT_EQ(IndexOf("external_free"), -1);
 }
 
-TEST_F(BuiltinTest, ServicesNotYetInTheRunnerSaySo) {
-  EXPECT_EQ(Error("gif_save(0, 'a.gif')"), "gif_save: not available in this runner yet");
+TEST_F(BuiltinTest, GifBuiltinsAreOnlyForNewerData) {
+  for (const char* name : {"gif_add_surface", "gif_save", "gif_save_buffer", "gif_open"})
+    EXPECT_EQ(IndexOf(name), -1) << name;
 }
 
 TEST_F(BuiltinTest, DebugMessagesGoOutInPieces) {
