@@ -24,6 +24,12 @@
 //
 //   quillory-eval --async 5 'http_get("http://127.0.0.1:8000/")'
 //
+// --wait between calls runs the same passes at that place until nothing is
+// pending, for at most 5 seconds, so that the calls after it see the
+// events' work done (a failed call when the time ran out).
+//
+//   quillory-eval --name G 'buffer_create(8, 1, 1)' 'buffer_save_async(0, "s.bin", 0, 8)' --wait
+//
 // --js evaluates expressions of the object runtime instead (script-object
 // mode over the standard objects and the engine namespace "cv"), printing
 // each result's text; a thrown value's text goes to standard error.
@@ -56,6 +62,10 @@
 
 namespace {
 
+// The most a --wait between calls waits, in seconds.
+constexpr double kWaitSeconds = 5;
+constexpr const char* kWait = "--wait";
+
 struct CEvalOptions {
   const char* game = nullptr;
   const char* self = nullptr;
@@ -80,6 +90,10 @@ bool ParseOptions(int argc, char** argv, CEvalOptions* options) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--js") == 0) {
       options->js = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], kWait) == 0) {
+      options->calls.push_back(kWait);
       continue;
     }
     const char** slot = OptionSlot(options, argv[i]);
@@ -144,6 +158,12 @@ bool EvaluateScripts(const std::vector<const char*>& sources) {
   return ok;
 }
 
+bool Wait() {
+  if (Eval_RunAsync(kWaitSeconds)) return true;
+  std::fprintf(stderr, "quillory-eval: --wait: still pending after %g s\n", kWaitSeconds);
+  return false;
+}
+
 // The instance --self names; null with the reason on standard error.
 CInstance* FindSelf(const char* text) {
   char* end = nullptr;
@@ -160,7 +180,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
                  "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--async SECONDS] "
-                 "'builtin(arguments...)' ...\n"
+                 "'builtin(arguments...)' [--wait] ...\n"
                  "       quillory-eval --js 'expression' ...\n");
     return 2;
   }
@@ -186,7 +206,7 @@ int main(int argc, char** argv) {
   CInstance* self = options.self ? FindSelf(options.self) : nullptr;
   bool ok = !options.self || self;
   if (ok)
-    for (const char* call : options.calls) ok = EvaluateText(call, self) && ok;
+    for (const char* call : options.calls) ok = (call == kWait ? Wait() : EvaluateText(call, self)) && ok;
   if (options.async && !Eval_RunAsync(std::atof(options.async))) {
     std::fprintf(stderr, "quillory-eval: still pending after %s s\n", options.async);
     ok = false;
