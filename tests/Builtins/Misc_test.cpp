@@ -12,6 +12,7 @@
 #include "Files/Path/Path_Main.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 
 namespace {
@@ -143,8 +144,11 @@ TEST_F(BuiltinTest, DebugCommands) {
 
 // Grids, paths and time lines are counted by their slots in use; grids
 // also give their table's size.
-TEST_F(BuiltinTest, ResourceCountsCountGridsPathsAndTimeLines) {
+TEST_F(BuiltinTest, ResourceCountsCountGridsPathsTimeLinesAndSprites) {
   ConsoleCapture console;
+  Sprite_CreateNew();
+  Sprite_Delete(Sprite_CreateNew());
+  Sprite_CreateNew();
   MPGrid_Create(0, 0, 1, 1, 1, 1);
   MPGrid_Destroy(MPGrid_Create(0, 0, 1, 1, 1, 1));
   Path_Add();
@@ -152,8 +156,9 @@ TEST_F(BuiltinTest, ResourceCountsCountGridsPathsAndTimeLines) {
   TimeLine_Add();
   EXPECT_EQ(Text("variable_struct_get(debug_event('ResourceCounts'), 'mpGridCount')"), "1");
   EXPECT_EQ(Text("variable_struct_get(debug_event('ResourceCounts'), 'mpGridMaxIndex')"), "2");
-  for (const char* line : {"MP Grids: 1\n", "Paths: 1\n", "Timelines: 1\n"})
+  for (const char* line : {"MP Grids: 1\n", "Paths: 1\n", "Timelines: 1\n", "Sprites: 2\n"})
     EXPECT_NE(console.m_text.find(line), std::string::npos) << line << console.m_text;
+  Sprite_FreeAll();
   MPGrid_FreeAll();
   Path_FreeAll();
   TimeLine_FreeAll();
