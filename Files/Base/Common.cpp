@@ -12,7 +12,6 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Sound/Audio_Debug.h"
 
 uint32_t g_DebugOverlayFlags = 0;
 
@@ -108,12 +107,4 @@ float Overlay_TextWidth(const char* text, int32_t count) {
   const size_t length = std::strlen(text);
   const std::string part(text, count > 0 && static_cast<size_t>(count) < length ? static_cast<size_t>(count) : length);
   return static_cast<float>(GR_Text_Width(part.c_str(), -1));
-}
-
-void DebugOverlay_Draw() {
-  if (!(g_DebugOverlayFlags & (DEBUG_OVERLAY_AUDIO | DEBUG_OVERLAY_STREAMS)) || !GR_D3D_HasDevice()) return;
-  Overlay_BeginDraw();
-  if (g_DebugOverlayFlags & DEBUG_OVERLAY_AUDIO) Audio_DrawDebug();
-  if (g_DebugOverlayFlags & DEBUG_OVERLAY_STREAMS) Audio_DrawStreamDebug();
-  Overlay_EndDraw();
 }

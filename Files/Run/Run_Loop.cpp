@@ -117,7 +117,6 @@ void StepAndDraw() {
   Start_Frame();
   Run_GetLoopHooks().step();
   IO_RenderVirtualButtons();
-  DebugOverlay_Draw();
   // Drawing is always enabled until the draw-enable switch exists; a frame
   // that ends with a room change pending is not presented.
   End_Frame(g_PendingRoom < 0);
@@ -155,6 +154,7 @@ int64_t RunFrame() {
   clock.currentSpeed = speed;
   const int64_t elapsed = clock.frameStart - clock.lastFrameEnd;
   if (GR_D3D_GetFrameLimiting()) {
+    const CTimingBar bar(0xff804040u, "TimingWait");
     WaitForFrame(speed, timing, elapsed);
   } else {
     GR_D3D_SetFrameTiming(speed, 0);

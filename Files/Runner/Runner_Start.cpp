@@ -14,6 +14,8 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Base/Common.h"
+#include "Files/Buffer/Buffer_Async.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Buffer/Buffer_VertexBuffer.h"
@@ -60,6 +62,7 @@
 #include "Files/Runner/Runner_State.h"
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/CRC32.h"
 #include "Files/Support/Thread.h"
@@ -148,6 +151,7 @@ bool InitGraphicsDevice() {
   const auto flags = static_cast<int32_t>(g_GeneralInfo.infoFlags);
   if (!GR_D3D_Init(LinuxWindow_GetSDLWindow(), width, height, flags)) return false;
   GR_Texture_InstallPageLoader();
+  Overlay_Init();
   // The display code kept the caption and cursor until it had the window.
   const char* caption = Window_GetCaption();
   Window_SetCaption(caption ? caption : "");
@@ -244,6 +248,7 @@ void ShutdownGame() {
     ObjectLists_Free();
     ObjectTable_Free();
     Instance_FreeCollections();
+    SpriteTable_Free();  // names, textures, then the sprites
     GameLoad_Reset();
     VertexFormat_FreeAll();
     DeviceShader_FreeAll();
@@ -252,6 +257,7 @@ void ShutdownGame() {
     Font_Shutdown();
     Gamepad_FreeMappings();
     GR_Texture_FreeAll();
+    DebugOverlay_ForgetFontTexture();
     Variable_BuiltIn_Free();
     RunnerFreeGame();  // the scripts go with the game data
     Options_SetDefaults();
@@ -259,6 +265,8 @@ void ShutdownGame() {
     LinuxWindow_Destroy();
     Clipboard_Shutdown();
     ProcessMessages_SetPump(nullptr);
+    Gif_FreeAll();          // unsaved animations and their buffers
+    BufferAsync_Reset();    // entries of a group never ended
     Buffer_FreeAll();
     VertexBuffer_FreeAll();
     GC_Finish();
@@ -292,6 +300,7 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     const std::string beside = std::string(GetExecutableFolder()) + "data.win";
     std::string gameFile = FileExists(beside.c_str()) ? beside : std::string();
     ParseCommandLineArguments(pass);
+    g_DebugOverlayFlags = static_cast<uint32_t>(g_CommandLine.debugFlags);  // -debug, -audiodebug
     if (!g_CommandLine.gameFile.empty()) gameFile = g_CommandLine.gameFile;
     InstallCrashReporting();
     if (!gameFile.empty()) {
