@@ -1,6 +1,7 @@
 #include "Files/Run/Run_Step.h"
 
 #include "Files/Base/Common.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/GC/GC.h"
@@ -77,6 +78,7 @@ bool RunPrelude() {
 // Friction, gravity, paths and speeds. Only instances that existed before
 // the step get the end-of-path event.
 void RunMotion(int64_t existedBefore) {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_HandleInstanceMovement);
   if (g_CurrentRoom && g_CurrentRoom->physicsWorld) return;  // the physics world moves its bodies
   ++g_EventPassCounter;
   ForEachInstance([&](CInstance* i) {

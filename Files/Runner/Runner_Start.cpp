@@ -62,6 +62,7 @@
 #include "Files/Runner/Runner_State.h"
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/CRC32.h"
@@ -222,8 +223,11 @@ void Runner_RunMainLoop() {
   }
 }
 
-// The profiler, whose end also comes here, does not exist yet.
-void FinishGame() { IO_End(); }
+// The recording or playback ends; the profile is written when asked for.
+void FinishGame() {
+  IO_End();
+  Profiler::DumpIfEnabled();
+}
 
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (achievements, Steam,
@@ -260,6 +264,7 @@ void ShutdownGame() {
     DebugOverlay_ForgetFontTexture();
     Variable_BuiltIn_Free();
     RunnerFreeGame();  // the scripts go with the game data
+    Profiler::Free();
     Options_SetDefaults();
     Graphics_Shutdown();  // the device goes before the window it draws into
     LinuxWindow_Destroy();
