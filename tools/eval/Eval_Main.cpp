@@ -30,6 +30,11 @@
 //
 //   quillory-eval --name G 'buffer_create(8, 1, 1)' 'buffer_save_async(0, "s.bin", 0, 8)' --wait
 //
+// --device opens the OpenGL device on a hidden window with a frame open
+// before the calls, so that surfaces and drawing answer (needs a display).
+//
+//   xvfb-run -a quillory-eval --device --major 2 'surface_create(4, 4)' 'gif_open(4, 4)' 'gif_add_surface(0, 0, 5)'
+//
 // --js evaluates expressions of the object runtime instead (script-object
 // mode over the standard objects and the engine namespace "cv"), printing
 // each result's text; a thrown value's text goes to standard error.
@@ -43,6 +48,7 @@
 
 #include "Eval_Async.h"
 #include "Eval_Builtins.h"
+#include "Eval_Device.h"
 #include "Eval_Game.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/RValue.h"
@@ -73,6 +79,7 @@ struct CEvalOptions {
   const char* major = nullptr;
   const char* async = nullptr;
   bool js = false;
+  bool device = false;
   std::vector<const char*> calls;
 };
 
@@ -90,6 +97,10 @@ bool ParseOptions(int argc, char** argv, CEvalOptions* options) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--js") == 0) {
       options->js = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--device") == 0) {
+      options->device = true;
       continue;
     }
     if (std::strcmp(argv[i], kWait) == 0) {
@@ -179,7 +190,7 @@ int main(int argc, char** argv) {
   CEvalOptions options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--async SECONDS] "
+                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--async SECONDS] [--device] "
                  "'builtin(arguments...)' [--wait] ...\n"
                  "       quillory-eval --js 'expression' ...\n");
     return 2;
@@ -204,13 +215,14 @@ int main(int argc, char** argv) {
     Eval_RegisterBuiltins();
   }
   CInstance* self = options.self ? FindSelf(options.self) : nullptr;
-  bool ok = !options.self || self;
+  bool ok = (!options.self || self) && (!options.device || Eval_OpenDevice());
   if (ok)
     for (const char* call : options.calls) ok = (call == kWait ? Wait() : EvaluateText(call, self)) && ok;
   if (options.async && !Eval_RunAsync(std::atof(options.async))) {
     std::fprintf(stderr, "quillory-eval: still pending after %s s\n", options.async);
     ok = false;
   }
+  if (options.device) Eval_CloseDevice();
   Eval_EndGame();
   if (!options.game) Code_Constant_Free();
   return ok ? 0 : 1;
