@@ -4,12 +4,14 @@
 // sampling every 10th pixel, then every pixel mapped to its nearest colour),
 // the surface's read-back left out. BM_Pngnq: pngnq -s 10 (the same
 // quantiser's own program, Debian package pngnq) over the same pixels as a
-// PNG file, as a whole process; BM_PngnqStartUp is its start on a 1 x 1
-// image, so the two can be compared with and without the process.
+// PNG file, as a whole process, timed by the child's processor time;
+// BM_PngnqStartUp is its start on a 1 x 1 image, so the two can be compared
+// with and without the process. Compare BM_GifAddFrame's CPU column.
 //
 // BM_ProfilerPair, BM_TimingBarPair: one push and its pop (each reads the
 // clock twice or once); BM_ClockRead: one bare clock reading.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Support/GifWriter.h"
 #include "Files/Support/Timing.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 constexpr int32_t kWidth = 640, kHeight = 480;
@@ -67,6 +70,13 @@ void BM_GifAddFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GifAddFrame)->Unit(benchmark::kMillisecond);
 
+// User and system time of the children waited for so far.
+double ChildSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 void RunPngnq(benchmark::State& state, int32_t w, int32_t h) {
   char folder[] = "/tmp/quillory-bench-pngnqXXXXXX";
   if (!mkdtemp(folder)) {
@@ -75,21 +85,32 @@ void RunPngnq(benchmark::State& state, int32_t w, int32_t h) {
   }
   const std::string png = std::string(folder) + "/frame.png";
   std::vector<uint32_t> pixels(Pixels().begin(), Pixels().begin() + size_t(w) * h);
-  if (!write_png_file(png.c_str(), pixels.data(), w, h)) {
+  size_t size = 0;
+  uint8_t* encoded = PNG_Encode(pixels.data(), w, h, &size);
+  std::FILE* f = encoded ? std::fopen(png.c_str(), "wb") : nullptr;
+  const bool written = f && std::fwrite(encoded, 1, size, f) == size;
+  if (f) std::fclose(f);
+  QZ_FREE(encoded);
+  if (!written) {
     state.SkipWithError("the PNG was not written");
     return;
   }
   const std::string command = "pngnq -f -s 10 -d '" + std::string(folder) + "/out' '" + png + "' 2>/dev/null";
   std::system(("mkdir -p '" + std::string(folder) + "/out'").c_str());
-  for (auto _ : state)
+  // The child's own processor time is the figure: the machine is shared,
+  // and its wall-clock time would hold the waits for a core.
+  for (auto _ : state) {
+    const double before = ChildSeconds();
     if (std::system(command.c_str()) != 0) state.SkipWithError("pngnq could not be run (tools/setup.sh installs it)");
+    state.SetIterationTime(ChildSeconds() - before);
+  }
   std::system(("rm -rf '" + std::string(folder) + "'").c_str());
   state.SetItemsProcessed(state.iterations() * w * h);
 }
 void BM_Pngnq(benchmark::State& state) { RunPngnq(state, kWidth, kHeight); }
 void BM_PngnqStartUp(benchmark::State& state) { RunPngnq(state, 1, 1); }
-BENCHMARK(BM_Pngnq)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngnqStartUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pngnq)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PngnqStartUp)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ProfilerPair(benchmark::State& state) {
   Timing_Init();
