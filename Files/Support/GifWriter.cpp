@@ -83,7 +83,9 @@ CGifWriter::CGifWriter(int32_t width, int32_t height, int background)
 
 CGifWriter::~CGifWriter() {
   if (m_gif) {
-    // Never finished: the encoder's frames go with it, and its buffer.
+    // Never finished: the frames (which closing leaves) and the encoder go,
+    // and the buffer.
+    GifFreeSavedImages(m_gif);
     EGifCloseFile(m_gif, nullptr);
     Buffer_Free(m_buffer);
   }
@@ -137,8 +139,15 @@ int32_t CGifWriter::Finish() {
   GifFileType* gif = m_gif;
   m_gif = nullptr;
   // Spew writes every frame with its blocks (through m_buffer), then
-  // closes and frees the encoder.
+  // closes and frees the encoder; the frames and the screen's map given to
+  // it (it writes from copies) stay the caller's to free.
+  GifFileType frames{};
+  frames.SavedImages = gif->SavedImages;
+  frames.ImageCount = gif->ImageCount;
+  ColorMapObject* screenMap = gif->SColorMap;
   const bool written = EGifSpew(gif) == GIF_OK;
+  GifFreeSavedImages(&frames);
+  GifFreeMapObject(screenMap);
   const int32_t buffer = m_buffer;
   m_buffer = -1;
   if (!written) {
