@@ -4,8 +4,8 @@
 // from its side, so each pair is collected once.
 #include <vector>
 
-#include "Files/Event/Event_Perform.h"
 #include "Files/Debug/Profiler/Profiler.h"
+#include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Collision.h"
