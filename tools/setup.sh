@@ -38,6 +38,8 @@ PACKAGES=(
   lua5.4
   # the breadth-first search the grid routes are checked and measured against
   libboost-graph-dev
+  # the readers the animated GIFs are checked with; the colour quantiser their benchmark is compared with
+  python3-pil gifsicle pngnq
   # the game data loader's fuzz target (libFuzzer)
   clang-14 libclang-rt-14-dev
 )

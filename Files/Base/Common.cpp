@@ -11,8 +11,8 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Sound/Audio_Debug.h"
 
 uint32_t g_DebugOverlayFlags = 0;
 
@@ -61,6 +61,10 @@ void DrawText(float x, float y, const char* text, uint32_t argb) {
 void Overlay_BeginDraw() {
   GR_Batch_Flush();
   GR_State_PushState();
+  // Drawn over everything, blended: the pop puts the game's states back.
+  for (uint32_t state : {GR_RS_ZTESTENABLE, GR_RS_CULLMODE, GR_RS_LIGHTING, GR_RS_FOGENABLE})
+    StateManager_SetRenderState(state, 0);
+  StateManager_SetRenderState(GR_RS_BLENDENABLE, 1);
   for (int i = 0; i < 3; ++i) GR_Matrix_Get(kSavedMatrices[i], s_overlay.matrices[i]);
   GR_GetViewport(s_overlay.viewport);
   int32_t width = 0, height = 0;
@@ -108,12 +112,4 @@ float Overlay_TextWidth(const char* text, int32_t count) {
   const size_t length = std::strlen(text);
   const std::string part(text, count > 0 && static_cast<size_t>(count) < length ? static_cast<size_t>(count) : length);
   return static_cast<float>(GR_Text_Width(part.c_str(), -1));
-}
-
-void DebugOverlay_Draw() {
-  if (!(g_DebugOverlayFlags & (DEBUG_OVERLAY_AUDIO | DEBUG_OVERLAY_STREAMS)) || !GR_D3D_HasDevice()) return;
-  Overlay_BeginDraw();
-  if (g_DebugOverlayFlags & DEBUG_OVERLAY_AUDIO) Audio_DrawDebug();
-  if (g_DebugOverlayFlags & DEBUG_OVERLAY_STREAMS) Audio_DrawStreamDebug();
-  Overlay_EndDraw();
 }

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
-// Bit 1 (value 2): the fps line and timing bars are shown.
+// Bit 0: the panel (version, game, CLOSE) is shown; bit 1 (value 2): the
+// fps line and timing bars; bit 3: the panel's menu is open.
+inline constexpr uint32_t DEBUG_OVERLAY_PANEL = 1;
 inline constexpr uint32_t DEBUG_OVERLAY_FPS = 2;
+inline constexpr uint32_t DEBUG_OVERLAY_MENU = 8;
 // The audio view (the mixer's sources) and the stream view (one sync group).
 inline constexpr uint32_t DEBUG_OVERLAY_AUDIO = 0x10;
 inline constexpr uint32_t DEBUG_OVERLAY_STREAMS = 0x20;
@@ -29,5 +32,82 @@ void Overlay_FillRect(float x, float y, float width, float height, uint32_t colo
 // The width of the text's first count characters in the overlay font.
 float Overlay_TextWidth(const char* text, int32_t count);
 
-// The views the flag word selects, over the frame that was just drawn.
+// Text in the debug font, appended to the batch at depth 0.7 (a tab moves
+// to the next multiple of 64; spaces and codes above 136 draw nothing);
+// answers the width drawn. Colours are the vertex words (red low).
+float Overlay_DrawText(float x, float y, float xScale, float yScale, uint32_t colour, const char* text,
+                       int32_t maxCharacters);
+void Overlay_Print(float x, float y, uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
+// Centred in the width: x = (width + 1 - text width) / 2.
+void Overlay_PrintCentered(float y, float width, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// At graphics start-up: the bars' scale over the window's width, the font
+// texture, the line height.
+void Overlay_Init();
+// The debug font's 256 x 128 texture, made when first needed and again
+// after the texture table went.
+int32_t DebugOverlay_FontTexture();
+// The texture table went (shutdown): the next use makes it again.
+void DebugOverlay_ForgetFontTexture();
+
+// The views the flag word selects, over the frame that was just drawn: the
+// fps line and timing bars, the panel and its menu (opened by tapping the
+// sequences below on a 10 x 10 grid of the window), the audio views. Closes
+// the frame's markers either way.
 void DebugOverlay_Draw();
+
+// Tap sequences: per entry column (byte 0), row (byte 1) and tolerance
+// (byte 2). The panel's: the four corners clockwise from the top left, then
+// the centre, the top centre and the centre again. The menu's: down the
+// left edge's three thirds, across the bottom's three thirds, then the
+// top right and the centre.
+inline constexpr int OVERLAY_PANEL_TAPS = 7;
+inline constexpr int OVERLAY_MENU_TAPS = 8;
+extern const uint32_t g_OverlayPanelTaps[OVERLAY_PANEL_TAPS];
+extern const uint32_t g_OverlayMenuTaps[OVERLAY_MENU_TAPS];
+// Feeds a release at window pixel (x, y) of a window w x h to the
+// detector; true when it completes the sequence (the counter, shared by
+// both sequences, returns to 0).
+bool Overlay_FeedTap(const uint32_t* sequence, int count, int32_t x, int32_t y, int32_t w, int32_t h);
+void Overlay_ResetTaps();
+
+// --- timing bars ---
+// One section of the frame: its start and end (microseconds), its colour
+// in the vertex layout (alpha on top) and its name.
+struct CTimingMarker {
+  int64_t start, end;
+  uint32_t colour;
+  const char* name;
+};
+inline constexpr int TIMING_MARKER_MAX = 1024;
+inline constexpr int TIMING_COUNTER_COUNT = 13;
+// Cleared at frame begin; the renderer counts texture switches in 0 and
+// vertex-batch flushes in 1.
+extern int32_t g_TimingCounters[TIMING_COUNTER_COUNT];
+// The microseconds the bars' window width stands for (one fifteenth of a second).
+inline constexpr float TIMING_BAR_SCALE = 66666.664f;
+
+// The renderer's frame begin: markers and counters cleared, the frame's
+// start stamped and "Total" (0xFF000080) opened.
+void TimingBars_BeginFrame();
+// Opens a marker stamped now (beginning the frame first when none has
+// begun). Past 1,024 markers a push is ignored, and so is its pop.
+void TimingBars_Push(uint32_t colour, const char* name);
+// Closes the innermost open marker; nothing when none is open.
+void TimingBars_Pop();
+bool TimingBars_FrameBegun();
+void TimingBars_EndFrame();  // the frame-begun switch cleared
+int32_t TimingBars_Count();
+const CTimingMarker* TimingBars_Get(int32_t i);
+int64_t TimingBars_FrameStart();
+// The clock the markers read (null: the runner's microsecond clock).
+void TimingBars_SetClock(int64_t (*now)());
+// Scoped push and pop.
+class CTimingBar {
+ public:
+  CTimingBar(uint32_t colour, const char* name) { TimingBars_Push(colour, name); }
+  ~CTimingBar() { TimingBars_Pop(); }
+  CTimingBar(const CTimingBar&) = delete;
+  CTimingBar& operator=(const CTimingBar&) = delete;
+};

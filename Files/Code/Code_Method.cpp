@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/GC/GC.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Javascript/JS_Call.h"
@@ -154,6 +155,7 @@ void Method_Create(RValue* out, CompiledScriptFunction function, QZObjectBase* s
 
 RValue* Method_Call(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, const RValue* callee,
                     RValue** args) {
+  QZ_PROFILE(PROFILE_CODE, Profiler::CodeIndexOfMethod(callee));
   uint32_t kind = RValue_Kind(callee);
   if (IsNumberKind(kind)) {
     int32_t index = RValue_ToInt32(callee);

@@ -10,6 +10,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/Object_Instances.h"
@@ -86,6 +87,7 @@ RValue* Function_CallBuiltin(QZObjectBase* self, QZObjectBase* other, RValue* re
   const BuiltinFunctionRecord* record = &table.records[index];
   CArgumentCopies copies(argc, args, record->argumentCount);
   CCurrentBuiltinScope current(record);
+  QZ_PROFILE(PROFILE_BUILTIN, index);
   record->function(*result, self, other, argc, copies.values());
   return result;
 }

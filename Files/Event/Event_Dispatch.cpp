@@ -6,6 +6,7 @@
 
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Event/Event_Walk.h"
@@ -143,6 +144,7 @@ const int32_t* ObjectLists_GetObjects(int32_t type, int32_t subtype) {
 // An alarm counts down only where the object has that alarm's event; it
 // fires on reaching 0, and one already at 0 becomes -1 without firing.
 void HandleAlarm() {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_HandleAlarm);
   const CDispatchPass pass;
   for (int32_t a = 0; a < kInstanceAlarmCount; ++a) {
     Dispatch_ForEach(pass, EV_ALARM, a, [a](CInstance* instance) {
@@ -153,6 +155,7 @@ void HandleAlarm() {
 }
 
 void HandleStep(int32_t subtype) {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_HandleStep);
   const CDispatchPass pass;
   Dispatch_ForEach(pass, EV_STEP, subtype,
                    [subtype](CInstance* instance) { PerformEvent_Catch(instance, instance, EV_STEP, subtype); });

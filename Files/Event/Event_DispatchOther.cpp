@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Files/Event/Event_Dispatch.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_Walk.h"
 #include "Files/Room/Room_Camera.h"
@@ -190,6 +191,7 @@ void HandleViews(const CRoomDef* room) {
 }  // namespace
 
 void HandleOther() {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_HandleOther);
   CRoomDef* room = g_CurrentRoom;
   if (!room) return;
   HandleOutsideRoom(room->width, room->height);

@@ -10,6 +10,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
@@ -71,6 +72,7 @@ void CObjectEvent::Execute(CInstance* self, CInstance* other) {
     ~CRelativeOff() { g_CurrentArguments.relative = saved; }
   } relativeOff;
   ScopedRValue scratch;
+  QZ_PROFILE(PROFILE_CODE, m_code && !m_code->m_bytecode ? m_code->m_codeIndex : -1);
   Code_ExecuteChecked(self, other, m_code, scratch.value(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "Files/Buffer/Buffer_Async.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Args.h"
@@ -320,8 +321,7 @@ QZ_BUILTIN(F_buffer_decompress) {
 }
 }  // namespace
 
-// In registration order. The asynchronous save and load come with their
-// service; until then they raise.
+// In registration order.
 const CBuiltinDef g_BufferBuiltins[] = {
     {"buffer_create", F_buffer_create, 3},
     {"buffer_delete", F_buffer_delete, 1},
@@ -352,11 +352,11 @@ const CBuiltinDef g_BufferBuiltins[] = {
     {"buffer_load", F_buffer_load, 1},
     {"buffer_load_ext", F_buffer_load_ext, 3},
     {"buffer_load_partial", F_buffer_load_partial, 5},
-    {"buffer_save_async", F_NotYetAvailable, 4},
-    {"buffer_load_async", F_NotYetAvailable, 4},
-    {"buffer_async_group_begin", F_NotYetAvailable, 1},
-    {"buffer_async_group_end", F_NotYetAvailable, 0},
-    {"buffer_async_group_option", F_NotYetAvailable, 2},
+    {"buffer_save_async", F_buffer_save_async, 4},
+    {"buffer_load_async", F_buffer_load_async, 4},
+    {"buffer_async_group_begin", F_buffer_async_group_begin, 1},
+    {"buffer_async_group_end", F_buffer_async_group_end, 0},
+    {"buffer_async_group_option", F_buffer_async_group_option, 2},
     {"buffer_compress", F_buffer_compress, 3},
     {"buffer_decompress", F_buffer_decompress, 1},
     {"buffer_get_surface", F_buffer_get_surface, 3},

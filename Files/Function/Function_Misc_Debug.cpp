@@ -24,6 +24,7 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Run/Run_State.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -108,7 +109,7 @@ const CResourceCount kResourceCounts[] = {
     {"DS Stacks: %d\n", DSInUse<DS_KIND_STACK>, "stackCount", "stackMaxIndex", DSMaxIndex<DS_KIND_STACK>},
     {"MP Grids: %d\n", MPGridsInUse, "mpGridCount", "mpGridMaxIndex", MPGridTableSize},
     {"Instances: %d\n", RoomInstances, nullptr, nullptr, nullptr},
-    {"Sprites: %d\n", None, nullptr, nullptr, nullptr},
+    {"Sprites: %d\n", Sprite_CountUsed, nullptr, nullptr, nullptr},
     {"Surfaces: %d\n", None, nullptr, nullptr, nullptr},
     {"Paths: %d\n", Path_CountUsed, nullptr, nullptr, nullptr},
     {"Buffers: %d\n", Buffer_CountUsed, "bufferCount", "bufferMaxIndex", Buffer_TableCapacity},

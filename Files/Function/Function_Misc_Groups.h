@@ -6,6 +6,7 @@
 
 CBuiltinGroup MiscBuiltins_Events();     // the event builtins
 CBuiltinGroup MiscBuiltins_Debug();      // debug messages, the overlay, debug events, the call stack
+CBuiltinGroup MiscBuiltins_Gifs();      // animated GIFs
 CBuiltinGroup MiscBuiltins_Alarms();     // alarms
 CBuiltinGroup MiscBuiltins_Variables();  // variables by name
 CBuiltinGroup MiscBuiltins_Collector();  // the collector
@@ -18,3 +19,6 @@ CBuiltinGroup MiscBuiltins_Extensions();         // extension options
 // The native handles of the main window and the graphics device.
 QZ_BUILTIN(F_window_handle);
 QZ_BUILTIN(F_window_device);
+
+// Drops every open animation with its buffer (shutdown, tests).
+void Gif_FreeAll();

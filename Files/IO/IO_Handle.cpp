@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Event/Event_Walk.h"
@@ -151,6 +152,7 @@ void HandleKeyboard() {
 
 // Older game data raises the held subtypes before the pressed ones.
 void HandleMouse() {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_HandleMouse);
   Gesture_Step();
   const CPointer p = PointerInRoom();
   if (!g_DataVersion2) HeldPass(p);

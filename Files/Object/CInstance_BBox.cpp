@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_RTree.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -68,6 +69,7 @@ bool Instance_HasShape(const CInstance* instance) {
 }
 
 void Compute_BoundingBox(CInstance* inst, bool refresh) {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_Compute_BoundingBox);
   CInstanceBox old = {inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom};
   const CSprite* sprite = Sprite_Get(inst->mask_index >= 0 ? inst->mask_index : inst->sprite_index);
   if (!sprite) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Collision_Geometry.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -147,6 +148,7 @@ bool CInstance::CollisionEllipse(float x1, float y1, float x2, float y2, int pre
 }
 
 bool Collision_Instance(CInstance* self, CInstance* other, int precise, bool refreshBoxes) {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_Collision_Instance);
   if (!self || !other || self == other) return false;
   if ((self->flags | other->flags) & INSTANCE_DESTROYED) return false;
   if (refreshBoxes) {

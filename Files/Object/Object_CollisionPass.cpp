@@ -4,6 +4,7 @@
 // from its side, so each pair is collected once.
 #include <vector>
 
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Object/CInstance.h"
@@ -97,6 +98,7 @@ void HandlePair(CInstance* first, CInstance* second) {
 }  // namespace
 
 void HandleCollision() {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_HandleCollision);
   s_stats = CCollisionPassStats{};
   s_pairs.clear();
   if (RTree_Exists()) FindPairs();

@@ -6,6 +6,7 @@
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_State.h"
@@ -138,6 +139,7 @@ void DrawCursor(const CWindowSize& w) {
 }  // namespace
 
 void DrawRoom() {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_DrawRoom);
   // Nothing is drawn, and no draw event runs, without a device to draw on.
   if (!GR_D3D_HasDevice()) return;
   CRoomDef* room = g_CurrentRoom;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_Manager.h"
@@ -9,6 +11,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Text.h"
@@ -25,6 +28,8 @@
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_State.h"
+#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Sound/Audio_Voice.h"
@@ -115,9 +120,11 @@ class CFrameLock {
 void StepAndDraw() {
   GR_D3D_StepDisplayChange();
   Start_Frame();
+  const bool profiled = g_ProfilerOn;
+  if (profiled) Profiler::BeginStep();
   Run_GetLoopHooks().step();
+  if (profiled) Profiler::EndStep();
   IO_RenderVirtualButtons();
-  DebugOverlay_Draw();
   // Drawing is always enabled until the draw-enable switch exists; a frame
   // that ends with a room change pending is not presented.
   End_Frame(g_PendingRoom < 0);
@@ -144,8 +151,17 @@ bool ActOnPendingRoom() {
   return true;
 }
 
+// Closes the profiler's frame on every way out of it.
+struct CProfiledFrame {
+  CProfiledFrame() { Profiler::BeginFrame(); }
+  ~CProfiledFrame() { Profiler::EndFrame(); }
+  CProfiledFrame(const CProfiledFrame&) = delete;
+  CProfiledFrame& operator=(const CProfiledFrame&) = delete;
+};
+
 int64_t RunFrame() {
   ArgString_ResetPool();
+  const CProfiledFrame profiled;
   MemoryManager_NextFrame();
   CFrameClock& clock = g_FrameClock;
   clock.frameStart = Run_Now();
@@ -155,6 +171,8 @@ int64_t RunFrame() {
   clock.currentSpeed = speed;
   const int64_t elapsed = clock.frameStart - clock.lastFrameEnd;
   if (GR_D3D_GetFrameLimiting()) {
+    const CTimingBar bar(0xff804040u, "TimingWait");
+    QZ_PROFILE(PROFILE_SECTION, PROFILE_RoomSpeedSync);
     WaitForFrame(speed, timing, elapsed);
   } else {
     GR_D3D_SetFrameTiming(speed, 0);
@@ -192,6 +210,10 @@ void Run_Start() {
   g_OutputConsole->Output("Entering main loop.\n");
   g_OutputConsole->Output("**********************************.\n");
   clock.stepClock = Run_Now();
+  if (!g_GeneralInfo.debugOff) {
+    const std::string& dump = g_CommandLine.profileDumpName;
+    Profiler::Init(dump.empty() ? nullptr : dump.c_str(), std::atoi(g_CommandLine.profileDumpValue.c_str()));
+  }
 }
 
 int64_t Run_Frame() {

@@ -14,6 +14,7 @@
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
@@ -359,6 +360,7 @@ void Run_ResetRoomState() {
 }
 
 void UpdateActiveLists() {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_UpdateActiveLists);
   if (g_ActivationQueue.count > 0) {
     Room_ReactivateInstances(g_CurrentRoom);
     g_ActivationQueue.count = 0;

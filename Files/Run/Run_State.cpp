@@ -2,9 +2,11 @@
 
 #include "Files/Code/RefCountedString.h"
 #include "Files/Graphics/Graphics_DrawState.h"
+#include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Room/Room_AppSurface.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Step.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
@@ -48,6 +50,13 @@ void SetNewCaption(RefCountedString** slot, const char* text) {
   Caption_SetText(slot, made);
   RefCountedString_Release(made);
 }
+
+// No surface yet (0xFEEEDEAD), its sizes unasked (-1), enabled.
+void ResetApplicationSurface() {
+  AppSurface_Reset();
+  g_ApplicationSurface = APPLICATION_SURFACE_NONE;
+  g_ApplicationSurfaceWidth = g_ApplicationSurfaceHeight = -1;
+}
 }  // namespace
 
 void Caption_InitDefaults() {
@@ -65,13 +74,18 @@ void Caption_InitDefaults() {
   SetNewCaption(&g_CaptionScore, "Score: ");
   SetNewCaption(&g_CaptionLives, "Lives: ");
   SetNewCaption(&g_CaptionHealth, "Health: ");
+  ResetApplicationSurface();
 }
 
-void Caption_Free() {
+void FreeCommonGlobals() {
   Caption_SetText(&g_CaptionScore, nullptr);
   Caption_SetText(&g_CaptionLives, nullptr);
   Caption_SetText(&g_CaptionHealth, nullptr);
+  g_GameId = 0;
+  ResetApplicationSurface();
 }
+
+void Caption_Free() { FreeCommonGlobals(); }
 
 void Run_InitState() {
   if (g_DataVersion2) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Files/Base/Common.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/GC/GC.h"
@@ -40,6 +42,9 @@ bool g_WindowResized = false;
 int32_t g_RoomFrameCount = 0;
 
 namespace {
+// The collector's section, empty at the step's start and its work at the end.
+constexpr uint32_t kCollectorBar = 0xffff0000u;
+
 
 bool RoomChangePending() { return g_PendingRoom != ROOM_PENDING_NONE; }
 
@@ -80,6 +85,7 @@ bool RunPrelude() {
 // Friction, gravity, paths and speeds. Only instances that existed before
 // the step get the end-of-path event.
 void RunMotion(int64_t existedBefore) {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_HandleInstanceMovement);
   if (g_CurrentRoom && g_CurrentRoom->physicsWorld) return;  // the physics world moves its bodies
   ++g_EventPassCounter;
   ForEachInstance([&](CInstance* i) {
@@ -151,21 +157,35 @@ void Run_Step() {
   g_FrameClock.stepClock = now;
   // Instances made from here on are newer than every stamp taken before.
   const int64_t existedBefore = g_EventPassCounter++;
+  { const CTimingBar collector(kCollectorBar, "Garbage Collector"); }
   if (GR_D3D_HasDevice()) GR_State_ApplyAll();
   GameLoad_Process();
-  IO_UpdateStep();  // "IO&Kivo": input first
-  PlatformServices_Step();
-  if (FrozenWhileInactive()) return;
-  if (!RunUpdate(existedBefore)) return;
-  AdvanceCursorImage();
-  Room_PurgeCurrent();
-  if (Room_IsDrawEnabled()) {
-    DrawRoom();
-    UpdateActiveLists();
+  {
+    const CTimingBar io(0xff00ff00u, "IO&Kivo");
+    IO_UpdateStep();  // input first
+    PlatformServices_Step();
   }
-  if (g_CurrentRoom) Room_ScrollBackgrounds(g_CurrentRoom);
-  UpdateActiveLists();
-  ++g_RoomFrameCount;
+  if (FrozenWhileInactive()) return;
+  {
+    const CTimingBar update(0xff0000ffu, "Update");
+    if (!RunUpdate(existedBefore)) return;
+    AdvanceCursorImage();
+  }
+  {
+    const CTimingBar draw(0xff00ffffu, "Draw");
+    Room_PurgeCurrent();
+    if (Room_IsDrawEnabled()) {
+      DrawRoom();
+      UpdateActiveLists();
+    }
+  }
+  {
+    const CTimingBar scroll(0xff008080u, "Scroll");
+    if (g_CurrentRoom) Room_ScrollBackgrounds(g_CurrentRoom);
+    UpdateActiveLists();
+    ++g_RoomFrameCount;
+  }
+  const CTimingBar collector(kCollectorBar, "Garbage Collector");
   GC_Collect(-1);
 }
 

@@ -76,6 +76,7 @@ bool GeneralInfo_Parse(const uint8_t* payload, uint32_t length, CGeneralInfo* ou
     // Before version 8 the room order takes the place of the later fields.
     if (!p.Text(40, &info.gameName)) return Fail(reason, "the game name lies outside the file");
     p.U32(44, &info.majorVersion);
+    p.U32(48, &info.minorVersion);
     p.I32(60, &info.windowWidth);
     p.I32(64, &info.windowHeight);
     p.U32(68, &info.infoFlags);

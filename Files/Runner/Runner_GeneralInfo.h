@@ -34,6 +34,7 @@ struct CGeneralInfo {
   uint32_t gameId;         // +20
   const char* gameName;    // +40 (V >= 8)
   uint32_t majorVersion;   // +44 (V >= 8)
+  uint32_t minorVersion;   // +48 (V >= 8)
   int32_t windowWidth;     // +60 (V >= 8), else 800
   int32_t windowHeight;    // +64 (V >= 8), else 480
   uint32_t infoFlags;      // +68 (V >= 8)

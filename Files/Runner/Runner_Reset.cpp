@@ -1,6 +1,7 @@
 #include "Files/Runner/Runner_Reset.h"
 
 #include "Files/Code/RuntimeError.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_Loop.h"
@@ -15,6 +16,7 @@ void Runner_ResetRunState() {
   Instance_FreeCollections();
   Run_ResetRoomState();
   Run_ResetLoopState();
+  Profiler::Free();
   Event_ResetState();
   RuntimeError_Reset();
   Error_ResetState();

@@ -14,6 +14,9 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Profiler/Profiler.h"
+#include "Files/Base/Common.h"
+#include "Files/Buffer/Buffer_Async.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Buffer/Buffer_VertexBuffer.h"
@@ -21,6 +24,7 @@
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Function/Function_Camera.h"
 #include "Files/Function/Function_File.h"
+#include "Files/Function/Function_Misc_Groups.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -148,6 +152,7 @@ bool InitGraphicsDevice() {
   const auto flags = static_cast<int32_t>(g_GeneralInfo.infoFlags);
   if (!GR_D3D_Init(LinuxWindow_GetSDLWindow(), width, height, flags)) return false;
   GR_Texture_InstallPageLoader();
+  Overlay_Init();
   // The display code kept the caption and cursor until it had the window.
   const char* caption = Window_GetCaption();
   Window_SetCaption(caption ? caption : "");
@@ -218,8 +223,11 @@ void Runner_RunMainLoop() {
   }
 }
 
-// The profiler, whose end also comes here, does not exist yet.
-void FinishGame() { IO_End(); }
+// The recording or playback ends; the profile is written when asked for.
+void FinishGame() {
+  IO_End();
+  Profiler::DumpIfEnabled();
+}
 
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (achievements, Steam,
@@ -244,6 +252,7 @@ void ShutdownGame() {
     ObjectLists_Free();
     ObjectTable_Free();
     Instance_FreeCollections();
+    SpriteTable_Free();  // names, textures, then the sprites
     GameLoad_Reset();
     VertexFormat_FreeAll();
     DeviceShader_FreeAll();
@@ -252,13 +261,17 @@ void ShutdownGame() {
     Font_Shutdown();
     Gamepad_FreeMappings();
     GR_Texture_FreeAll();
+    DebugOverlay_ForgetFontTexture();
     Variable_BuiltIn_Free();
     RunnerFreeGame();  // the scripts go with the game data
+    Profiler::Free();
     Options_SetDefaults();
     Graphics_Shutdown();  // the device goes before the window it draws into
     LinuxWindow_Destroy();
     Clipboard_Shutdown();
     ProcessMessages_SetPump(nullptr);
+    Gif_FreeAll();          // unsaved animations and their buffers
+    BufferAsync_Reset();    // entries of a group never ended
     Buffer_FreeAll();
     VertexBuffer_FreeAll();
     GC_Finish();
@@ -292,6 +305,7 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     const std::string beside = std::string(GetExecutableFolder()) + "data.win";
     std::string gameFile = FileExists(beside.c_str()) ? beside : std::string();
     ParseCommandLineArguments(pass);
+    g_DebugOverlayFlags = static_cast<uint32_t>(g_CommandLine.debugFlags);  // -debug, -audiodebug
     if (!g_CommandLine.gameFile.empty()) gameFile = g_CommandLine.gameFile;
     InstallCrashReporting();
     if (!gameFile.empty()) {

@@ -11,6 +11,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -157,6 +158,7 @@ bool Script_Prepare() {
 bool Script_Perform(int id, QZObjectBase* self, QZObjectBase* other, int argc, RValue* result, RValue* args) {
   CScript* script = Script_Get(IndexOfId(id));
   if (!script) return false;
+  QZ_PROFILE(PROFILE_CODE, script->m_code ? -1 : script->CodeIndex());
   if (script->m_code) {
     VM_ExecScript(script->m_code, self, other, result, nullptr, argc < 0 || !args ? 0 : argc, args, nullptr);
     return true;

@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
@@ -114,6 +115,7 @@ void Sprite_ReportDrawFailure(const char* format, const CSprite* sprite) {
 void CSprite::Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                    float alpha) const {
   if (frameCount <= 0 || (GetSequence() && frame < 0.0f)) return;
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_SpriteDraw);
   const int32_t index = Sprite_WrapFrame(FloorFrame(frame), frameCount);
   const float radius = static_cast<float>(cullRadius) * std::max(std::fabs(xscale), std::fabs(yscale));
   if (type != SPRITE_TYPE_SKELETON && !Sprite_IsVisible(x, y, radius)) return;
@@ -137,6 +139,7 @@ void CSprite::Draw(float frame, float x, float y, float xscale, float yscale, fl
 }
 
 void CSprite::DrawSimple(int32_t frame, float x, float y) const {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_SpriteDrawSimple);
   if (!Sprite_CanDrawFrame(this, frame)) return;
   const int32_t index = Sprite_WrapFrame(frame, frameCount);
   if (type != SPRITE_TYPE_SKELETON && !Sprite_IsVisible(x, y, static_cast<float>(cullRadius))) return;

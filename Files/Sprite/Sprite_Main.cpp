@@ -10,7 +10,9 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Walk.h"
+#include "Files/Networking/Http_Request.h"
 #include "Files/Runner/Runner_GameFile.h"
+#include "Files/Sprite/Sprite_Download.h"
 
 namespace {
 
@@ -50,6 +52,22 @@ bool HasQzsExtension(const char* path) {
     if (c != qzs[i]) return false;
   }
   return true;
+}
+
+// The download's option word: bit 0 remove the background, bit 1 smooth,
+// bit 2 precise, bit 3 preload.
+uint32_t DownloadOptions(bool precise, bool transparent, bool smooth, bool preload) {
+  return uint32_t(transparent) | uint32_t(smooth) << 1 | uint32_t(precise) << 2 | uint32_t(preload) << 3;
+}
+
+// Fetches the image into the slot's sprite later; the request owns the
+// download record and frees it with itself.
+void StartDownload(int32_t index, const char* url, int32_t frames, uint32_t options, int32_t xOrigin, int32_t yOrigin) {
+  auto* download = new CSpriteExtensionRecord{index, {frames, xOrigin, yOrigin, int32_t(options)}};
+  g_HttpUsed = true;
+  bool made = false;
+  Http_Get(url, SpriteDownload_OnComplete, SpriteDownload_Free, download, &made);
+  if (!made) delete download;
 }
 
 bool FileExists(const char* path) { return File_ExistsInSaveArea(path) || File_ExistsAtReadPath(path); }
@@ -109,8 +127,15 @@ int32_t Sprite_CountUsed() { return s_sprites.CountUsed(); }
 
 int32_t Sprite_Add(const char* path, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
                    int32_t xOrigin, int32_t yOrigin) {
-  // Fetching images over the network comes with the HTTP requests.
-  if (!path || IsURL(path) || !FileExists(path)) return -1;
+  if (!path) return -1;
+  if (IsURL(path)) {
+    // The slot is the sprite's at once; its frames come with the reply.
+    const int32_t index = s_sprites.AppendIndexed(new CSprite(), kNewSprite);
+    Bind(index);
+    StartDownload(index, path, frames, DownloadOptions(precise, transparent, smooth, preload), xOrigin, yOrigin);
+    return index;
+  }
+  if (!FileExists(path)) return -1;
   auto* sprite = new CSprite();
   bool loaded = false;
   try {
@@ -133,7 +158,14 @@ int32_t Sprite_Add(const char* path, int32_t frames, bool precise, bool transpar
 
 bool Sprite_Replace(int32_t index, const char* path, int32_t frames, bool precise, bool transparent, bool smooth,
                     bool preload, int32_t xOrigin, int32_t yOrigin) {
-  if (!s_sprites.InRange(index) || !path || IsURL(path) || !FileExists(path)) return false;
+  if (!s_sprites.InRange(index) || !path) return false;
+  if (IsURL(path)) {
+    FillEmpty(index);
+    Bind(index);
+    StartDownload(index, path, frames, DownloadOptions(precise, transparent, smooth, preload), xOrigin, yOrigin);
+    return false;
+  }
+  if (!FileExists(path)) return false;
   FillEmpty(index);
   const bool loaded = s_sprites.Get(index)->LoadFromFile(path, frames, precise, transparent, smooth, preload, xOrigin,
                                                          yOrigin, !transparent);

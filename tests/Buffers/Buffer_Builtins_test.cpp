@@ -177,11 +177,6 @@ TEST_F(BufferBuiltinsTest, SaveAndLoadByName) {
   EXPECT_EQ(debug.Text(), "ERROR!!! :: Failed to open file: nothing.bin for buffer_load()\n");
 }
 
-TEST_F(BufferBuiltinsTest, ServicesStillToComeSayWhatTheyAre) {
-  EXPECT_EQ(ErrorOf("buffer_save_async", {0, "a", 0, 1}), "buffer_save_async: not available in this runner yet");
-  EXPECT_EQ(ErrorOf("buffer_load_async", {0, "a", 0, 1}), "buffer_load_async: not available in this runner yet");
-}
-
 TEST_F(BufferBuiltinsTest, TheTableHoldsEveryBuiltinOnce) {
   EXPECT_EQ(g_BufferBuiltinCount, 41);
   for (int i = 0; i < g_BufferBuiltinCount; ++i) {

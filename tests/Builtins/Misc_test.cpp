@@ -12,6 +12,7 @@
 #include "Files/Path/Path_Main.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 
 namespace {
@@ -24,8 +25,8 @@ int IndexOf(const char* name) {
 
 TEST_F(BuiltinTest, RegistrationFollowsTheTables) {
   EXPECT_EQ(g_MiscFunctionCount, 91);
-  ASSERT_EQ(g_BuiltinFunctions.count, g_MathFunctionCount + g_MiscFunctionCount - 2)
-      << "two entries of newer game data are left out";
+  ASSERT_EQ(g_BuiltinFunctions.count, g_MathFunctionCount + g_MiscFunctionCount - 5)
+      << "five entries of newer game data are left out (the four GIF builtins, gc_get_target_frame_time)";
   // Every registered record is its table entry, in table order.
   int at = 0;
   const std::pair<const CBuiltinDef*, int> tables[] = {{g_MathFunctions, g_MathFunctionCount},
@@ -70,8 +71,9 @@ TEST_F(BuiltinTest, RunSwitchesChooseTheEntries) {
   EXPECT_EQ(IndexOf("external_free"), -1);
 }
 
-TEST_F(BuiltinTest, ServicesNotYetInTheRunnerSaySo) {
-  EXPECT_EQ(Error("gif_save(0, 'a.gif')"), "gif_save: not available in this runner yet");
+TEST_F(BuiltinTest, GifBuiltinsAreOnlyForNewerData) {
+  for (const char* name : {"gif_add_surface", "gif_save", "gif_save_buffer", "gif_open"})
+    EXPECT_EQ(IndexOf(name), -1) << name;
 }
 
 TEST_F(BuiltinTest, DebugMessagesGoOutInPieces) {
@@ -142,8 +144,11 @@ TEST_F(BuiltinTest, DebugCommands) {
 
 // Grids, paths and time lines are counted by their slots in use; grids
 // also give their table's size.
-TEST_F(BuiltinTest, ResourceCountsCountGridsPathsAndTimeLines) {
+TEST_F(BuiltinTest, ResourceCountsCountGridsPathsTimeLinesAndSprites) {
   ConsoleCapture console;
+  Sprite_CreateNew();
+  Sprite_Delete(Sprite_CreateNew());
+  Sprite_CreateNew();
   MPGrid_Create(0, 0, 1, 1, 1, 1);
   MPGrid_Destroy(MPGrid_Create(0, 0, 1, 1, 1, 1));
   Path_Add();
@@ -151,8 +156,9 @@ TEST_F(BuiltinTest, ResourceCountsCountGridsPathsAndTimeLines) {
   TimeLine_Add();
   EXPECT_EQ(Text("variable_struct_get(debug_event('ResourceCounts'), 'mpGridCount')"), "1");
   EXPECT_EQ(Text("variable_struct_get(debug_event('ResourceCounts'), 'mpGridMaxIndex')"), "2");
-  for (const char* line : {"MP Grids: 1\n", "Paths: 1\n", "Timelines: 1\n"})
+  for (const char* line : {"MP Grids: 1\n", "Paths: 1\n", "Timelines: 1\n", "Sprites: 2\n"})
     EXPECT_NE(console.m_text.find(line), std::string::npos) << line << console.m_text;
+  Sprite_FreeAll();
   MPGrid_FreeAll();
   Path_FreeAll();
   TimeLine_FreeAll();

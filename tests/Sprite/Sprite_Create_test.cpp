@@ -151,8 +151,7 @@ TEST_F(SpriteCreateTest, MissingOrUndecodableFilesGiveTheSlotBack) {
   Write("read", "same.png", MakeRGBAPNG(2, 1, ColumnRGBA(2, 1)));
   Write("save", "same.png", MakeRGBAPNG(5, 1, ColumnRGBA(5, 1)));
   Write("read", "sprite.qzs", MakeRGBAPNG(2, 1, ColumnRGBA(2, 1)));
-  for (const char* name : {"missing.png", "garbage.png", "../escape.png", "http://host/a.png", "https://host/b.png",
-                           "sprite.qzs"}) {
+  for (const char* name : {"missing.png", "garbage.png", "../escape.png", "sprite.qzs"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Add(name, 1), -1);
     EXPECT_EQ(Sprite_Count(), 0) << "the appended slot is dropped again";

@@ -30,6 +30,17 @@
 //
 //   quillory-eval --game f.win --steps 10 'variable_instance_get(instance_find(0, 0), "x")'
 //
+// --wait between calls runs the same passes at that place until nothing is
+// pending, for at most 5 seconds, so that the calls after it see the
+// events' work done (a failed call when the time ran out).
+//
+//   quillory-eval --name G 'buffer_create(8, 1, 1)' 'buffer_save_async(0, "s.bin", 0, 8)' --wait
+//
+// --device opens the OpenGL device on a hidden window with a frame open
+// before the calls, so that surfaces and drawing answer (needs a display).
+//
+//   xvfb-run -a quillory-eval --device --major 2 'surface_create(4, 4)' 'gif_open(4, 4)' 'gif_add_surface(0, 0, 5)'
+//
 // --js evaluates expressions of the object runtime instead (script-object
 // mode over the standard objects and the engine namespace "cv"), printing
 // each result's text; a thrown value's text goes to standard error.
@@ -43,6 +54,7 @@
 
 #include "Eval_Async.h"
 #include "Eval_Builtins.h"
+#include "Eval_Device.h"
 #include "Eval_Game.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/RValue.h"
@@ -62,6 +74,10 @@
 
 namespace {
 
+// The most a --wait between calls waits, in seconds.
+constexpr double kWaitSeconds = 5;
+constexpr const char* kWait = "--wait";
+
 struct CEvalOptions {
   const char* game = nullptr;
   const char* self = nullptr;
@@ -69,10 +85,13 @@ struct CEvalOptions {
   const char* major = nullptr;
   const char* async = nullptr;
   bool js = false;
-  // The calls, and the frame runs of --steps (text null, count given) in order.
+  bool device = false;
+  // The calls, the frame runs of --steps (call null, count given) and the
+  // waits of --wait, in order.
   struct CAction {
     const char* call;
     long steps;
+    bool wait;
   };
   std::vector<CAction> actions;
   std::vector<const char*> calls;
@@ -98,14 +117,22 @@ bool ParseOptions(int argc, char** argv, CEvalOptions* options) {
       char* end = nullptr;
       const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
       if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || n < 0) return false;
-      options->actions.push_back({nullptr, n});
+      options->actions.push_back({nullptr, n, false});
       ++i;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--device") == 0) {
+      options->device = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], kWait) == 0) {
+      options->actions.push_back({nullptr, 0, true});
       continue;
     }
     const char** slot = OptionSlot(options, argv[i]);
     if (!slot) {
       options->calls.push_back(argv[i]);
-      options->actions.push_back({argv[i], 0});
+      options->actions.push_back({argv[i], 0, false});
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -165,6 +192,12 @@ bool EvaluateScripts(const std::vector<const char*>& sources) {
   return ok;
 }
 
+bool Wait() {
+  if (Eval_RunAsync(kWaitSeconds)) return true;
+  std::fprintf(stderr, "quillory-eval: --wait: still pending after %g s\n", kWaitSeconds);
+  return false;
+}
+
 // The instance --self names; null with the reason on standard error.
 CInstance* FindSelf(const char* text) {
   char* end = nullptr;
@@ -180,8 +213,8 @@ int main(int argc, char** argv) {
   CEvalOptions options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--async SECONDS] "
-                 "[--steps N] 'builtin(arguments...)' ...\n"
+                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--async SECONDS] [--device] "
+                 "[--steps N] 'builtin(arguments...)' [--wait] ...\n"
                  "       quillory-eval --js 'expression' ...\n");
     return 2;
   }
@@ -205,14 +238,15 @@ int main(int argc, char** argv) {
     Eval_RegisterBuiltins();
   }
   CInstance* self = options.self ? FindSelf(options.self) : nullptr;
-  bool ok = !options.self || self;
+  bool ok = (!options.self || self) && (!options.device || Eval_OpenDevice());
   if (ok)
     for (const CEvalOptions::CAction& action : options.actions)
-      ok = (action.call ? EvaluateText(action.call, self) : Eval_RunSteps(action.steps)) && ok;
+      ok = (action.wait ? Wait() : action.call ? EvaluateText(action.call, self) : Eval_RunSteps(action.steps)) && ok;
   if (options.async && !Eval_RunAsync(std::atof(options.async))) {
     std::fprintf(stderr, "quillory-eval: still pending after %s s\n", options.async);
     ok = false;
   }
+  if (options.device) Eval_CloseDevice();
   Eval_EndGame();
   if (!options.game) Code_Constant_Free();
   return ok ? 0 : 1;

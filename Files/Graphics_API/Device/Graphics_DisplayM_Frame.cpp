@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Files/Base/Common.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
@@ -133,6 +134,8 @@ void GR_D3D_BeginFrame() {
   if (s_frame.open || !GR_D3D_HasDevice()) return;
   s_frame.presented = false;
   ++s_frame.frames;
+  // The frame's wait may have begun the markers already.
+  if (!TimingBars_FrameBegun()) TimingBars_BeginFrame();
   GR_Texture_ResetStages();
   s_frame.parity = !s_frame.parity;
   GR_Target_Set(0, TextureD3D_GetFrameTarget());
@@ -142,6 +145,7 @@ void GR_D3D_BeginFrame() {
 void GR_D3D_EndFrameDraw() {
   if (!s_frame.open) return;
   if (GR_D3D_HasDevice()) {
+    DebugOverlay_Draw();
     GR_Batch_Flush();
     GR_Batch_EndFrame();
     s_frame.open = false;

@@ -1,0 +1,217 @@
+// The debug overlay on the recording device: timing bars at depth 0.5 in
+// their markers' colours over the window's width, tick lines at 0.4 at the
+// quarters, text at 0.7, and nothing drawn with both bits clear; the
+// markers of a frame, the panel's hit bounds and the tap sequences.
+#include "Files/Base/Common.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
+#include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Tables.h"
+#include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
+
+namespace {
+
+int64_t s_now = 0;
+int64_t Now() { return s_now; }
+
+struct CVertex {
+  float x, y, z;
+  uint32_t colour;
+};
+
+class DebugOverlayTest : public GraphicsBuiltinsTest {
+ protected:
+  void SetUp() override {
+    GraphicsBuiltinsTest::SetUp();
+    TimingBars_SetClock(Now);
+    s_now = 1000;
+    g_DebugOverlayFlags = 0;
+    Overlay_ResetTaps();
+    GR_D3D_GetBackBufferSize(&m_w, &m_h);
+  }
+  void TearDown() override {
+    g_DebugOverlayFlags = 0;
+    TimingBars_EndFrame();
+    TimingBars_SetClock(nullptr);
+    ReleaseAt(-1, -1, false);
+    GraphicsBuiltinsTest::TearDown();
+  }
+
+  // One frame: "Total" from 1000, a section from 5000 to 10000 (3/4 of a
+  // fifteenth of a second later its end), then the overlay.
+  void Frame() {
+    TimingBars_BeginFrame();
+    s_now = 5000;
+    TimingBars_Push(0xff0000ffu, "Update");
+    s_now = 10000;
+    TimingBars_Pop();
+    s_now = 17666;
+    device().ClearLog();
+    DebugOverlay_Draw();
+  }
+
+  // Vertices of the draws of a topology and stride: position, depth, colour.
+  std::vector<CVertex> Vertices(uint32_t topology, uint32_t stride) {
+    std::vector<CVertex> out;
+    for (const GPUDrawRecord& d : device().draws) {
+      if (d.topology != topology || d.stride != stride) continue;
+      for (uint32_t i = 0; i < d.count; ++i) {
+        const uint8_t* v = d.vertices.data() + size_t(i) * stride;
+        CVertex c{};
+        if (stride == 16) {
+          std::memcpy(&c, v, 16);
+        } else {
+          std::memcpy(&c.colour, v + 8, 4);
+          std::memcpy(&c.x, v + 12, 12);
+        }
+        out.push_back(c);
+      }
+    }
+    return out;
+  }
+
+  static void ReleaseAt(int32_t x, int32_t y, bool released = true) {
+    g_MouseRawX[0] = x;
+    g_MouseRawY[0] = y;
+    g_IO.step.buttonReleased[IO_ButtonIndex(1, 0)] = released;
+  }
+
+  int32_t m_w = 0, m_h = 0;
+};
+
+TEST_F(DebugOverlayTest, BarsTicksAndTextHaveTheirDepths) {
+  ASSERT_GT(m_w, 0);
+  g_DebugOverlayFlags = DEBUG_OVERLAY_FPS;
+  Frame();
+  // The bars: "Total" (1000 to 17666) and the section, 10 to 20 high.
+  std::vector<CVertex> bars;
+  for (const CVertex& v : Vertices(GPU_TOPOLOGY_TRIANGLES, 16))
+    if (v.z == 0.5f) bars.push_back(v);
+  ASSERT_EQ(bars.size(), 12u);
+  const float w = float(m_w);
+  EXPECT_EQ(bars[0].colour, 0xFF000080u) << "the words go into the vertices unchanged";
+  EXPECT_FLOAT_EQ(bars[0].x, 0);
+  EXPECT_FLOAT_EQ(bars[1].x, 16666.0f / TIMING_BAR_SCALE * w);
+  EXPECT_EQ(bars[0].y, 10);
+  EXPECT_EQ(bars[2].y, 20);
+  EXPECT_EQ(bars[6].colour, 0xff0000ffu);
+  EXPECT_FLOAT_EQ(bars[6].x, 4000.0f / TIMING_BAR_SCALE * w);
+  EXPECT_FLOAT_EQ(bars[7].x, 9000.0f / TIMING_BAR_SCALE * w);
+  // Five white ticks at the quarters.
+  const std::vector<CVertex> ticks = Vertices(GPU_TOPOLOGY_LINES, 16);
+  ASSERT_EQ(ticks.size(), 10u);
+  const float xs[5] = {0, float(m_w / 4), float(m_w / 4 * 2), float(m_w / 4 * 3), w};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(ticks[2 * i].x, xs[i]);
+    EXPECT_EQ(ticks[2 * i].z, 0.4f);
+    EXPECT_EQ(ticks[2 * i].y, 8);
+    EXPECT_EQ(ticks[2 * i + 1].y, 20);
+    EXPECT_EQ(ticks[2 * i].colour, 0xFFFFFFFFu);
+  }
+  // The fps line's glyphs, four outlines in black and the text in white.
+  const std::vector<CVertex> text = Vertices(GPU_TOPOLOGY_TRIANGLES, 24);
+  ASSERT_FALSE(text.empty());
+  size_t white = 0;
+  for (const CVertex& v : text) {
+    EXPECT_EQ(v.z, 0.7f);
+    white += v.colour == 0xFFFFFFFFu;
+  }
+  EXPECT_EQ(white * 5, text.size());
+}
+
+TEST_F(DebugOverlayTest, NothingIsDrawnWithBothBitsClearButTheFrameCloses) {
+  Frame();
+  EXPECT_TRUE(device().draws.empty());
+  EXPECT_FALSE(TimingBars_FrameBegun());
+  EXPECT_EQ(TimingBars_Get(0)->end, 17666) << "Total closed";
+}
+
+TEST_F(DebugOverlayTest, MarkersBeyondTheLimitAndTheirPopsAreIgnored) {
+  TimingBars_BeginFrame();
+  for (int i = 1; i < TIMING_MARKER_MAX; ++i) TimingBars_Push(0, "section");
+  EXPECT_EQ(TimingBars_Count(), TIMING_MARKER_MAX);
+  s_now = 2000;
+  TimingBars_Push(0, "one too many");
+  EXPECT_EQ(TimingBars_Count(), TIMING_MARKER_MAX);
+  TimingBars_Pop();
+  EXPECT_EQ(TimingBars_Get(TIMING_MARKER_MAX - 1)->end, 1000) << "the marker below stays open";
+  TimingBars_Pop();
+  EXPECT_EQ(TimingBars_Get(TIMING_MARKER_MAX - 1)->end, 2000);
+  // Pops past the last open marker do nothing.
+  for (int i = 0; i < TIMING_MARKER_MAX + 5; ++i) TimingBars_Pop();
+  EXPECT_EQ(TimingBars_Get(0)->end, 2000);
+}
+
+TEST_F(DebugOverlayTest, APushBeginsTheFrameAndAZeroFrameShowsNoFps) {
+  TimingBars_EndFrame();
+  TimingBars_Push(0xff804040u, "TimingWait");
+  EXPECT_TRUE(TimingBars_FrameBegun());
+  EXPECT_STREQ(TimingBars_Get(0)->name, "Total");
+  EXPECT_STREQ(TimingBars_Get(1)->name, "TimingWait");
+  TimingBars_Pop();
+  g_DebugOverlayFlags = DEBUG_OVERLAY_FPS;
+  device().ClearLog();
+  DebugOverlay_Draw();  // "Total" of no length: 0 fps, not a division by 0
+  EXPECT_FALSE(Vertices(GPU_TOPOLOGY_TRIANGLES, 24).empty());
+}
+
+TEST_F(DebugOverlayTest, ThePanelsButtonsHaveExclusiveBounds) {
+  struct Case {
+    int32_t x, y;
+    uint32_t before, after;
+  };
+  const uint32_t open = DEBUG_OVERLAY_PANEL | DEBUG_OVERLAY_MENU;
+  const Case cases[] = {
+      {m_w - 80, 88, open, open},                         // CLOSE's left edge is outside
+      {m_w - 79, 81, open, 0},                            // its top row is inside
+      {m_w - 17, 95, DEBUG_OVERLAY_PANEL, 0},
+      {m_w - 16, 88, DEBUG_OVERLAY_PANEL, DEBUG_OVERLAY_PANEL},
+      {11, 11, open, open | DEBUG_OVERLAY_FPS},            // FPS : ON/OFF
+      {73, 25, open | DEBUG_OVERLAY_FPS, open},
+      {11, 31, open, open | DEBUG_OVERLAY_AUDIO},          // AUDIO : ON/OFF
+      {10, 31, open, open},
+      {73, 45, open | DEBUG_OVERLAY_AUDIO, open},
+      {74, 45, open, open},
+  };
+  for (const Case& c : cases) {
+    g_DebugOverlayFlags = c.before;
+    ReleaseAt(c.x, c.y);
+    TimingBars_BeginFrame();
+    DebugOverlay_Draw();
+    EXPECT_EQ(g_DebugOverlayFlags, c.after) << c.x << ", " << c.y;
+  }
+}
+
+// A tap at the middle of the grid cell of an entry.
+void TapEntry(uint32_t entry, int32_t w, int32_t h, bool* done, const uint32_t* sequence, int count) {
+  const int32_t x = int32_t(((entry & 0xFF) * 10 + 5) * w / 100), y = int32_t(((entry >> 8 & 0xFF) * 10 + 5) * h / 100);
+  *done = Overlay_FeedTap(sequence, count, x, y, w, h);
+}
+
+TEST_F(DebugOverlayTest, TapSequencesCompleteAndAWrongTapRestarts) {
+  const int32_t w = 640, h = 480;
+  bool done = false;
+  for (int i = 0; i < OVERLAY_PANEL_TAPS; ++i) {
+    TapEntry(g_OverlayPanelTaps[i], w, h, &done, g_OverlayPanelTaps, OVERLAY_PANEL_TAPS);
+    EXPECT_EQ(done, i == OVERLAY_PANEL_TAPS - 1) << i;
+  }
+  // Three right, one wrong (the far corner), then the whole sequence again.
+  for (int i = 0; i < 3; ++i) TapEntry(g_OverlayMenuTaps[i], w, h, &done, g_OverlayMenuTaps, OVERLAY_MENU_TAPS);
+  EXPECT_FALSE(Overlay_FeedTap(g_OverlayMenuTaps, OVERLAY_MENU_TAPS, w - 1, 0, w, h));
+  for (int i = 0; i < OVERLAY_MENU_TAPS; ++i) {
+    TapEntry(g_OverlayMenuTaps[i], w, h, &done, g_OverlayMenuTaps, OVERLAY_MENU_TAPS);
+    EXPECT_EQ(done, i == OVERLAY_MENU_TAPS - 1) << i;
+  }
+  EXPECT_FALSE(Overlay_FeedTap(g_OverlayMenuTaps, OVERLAY_MENU_TAPS, w, 0, w, h)) << "outside the grid";
+  // The panel opens from a hidden state through the overlay's own release handling.
+  g_DebugOverlayFlags = 0;
+  for (int i = 0; i < OVERLAY_PANEL_TAPS; ++i) {
+    const uint32_t e = g_OverlayPanelTaps[i];
+    ReleaseAt(int32_t(((e & 0xFF) * 10 + 5) * m_w / 100), int32_t(((e >> 8 & 0xFF) * 10 + 5) * m_h / 100));
+    TimingBars_BeginFrame();
+    DebugOverlay_Draw();
+  }
+  EXPECT_EQ(g_DebugOverlayFlags, DEBUG_OVERLAY_PANEL);
+}
+
+}  // namespace
