@@ -165,9 +165,11 @@ bool CopyQuadCorners(uint8_t* dst, const uint8_t* block, int32_t quads, int32_t 
   return true;
 }
 
-// Whether the pending vertices may go to the device as quads.
+// Whether the pending vertices may go to the device as quads: only under
+// the built-in shaders, as a game shader may read the vertex's index.
 bool MayDrawQuads(int32_t type, int32_t count) {
-  return type == PR_TRIANGLELIST && count > 0 && count % 6 == 0 && g_GPUDevice->DrawsQuads();
+  return type == PR_TRIANGLELIST && count > 0 && count % 6 == 0 && !Shader_GetCurrent() &&
+         g_GPUDevice->DrawsQuads();
 }
 
 void DrawCount(IGPUDevice* device, int32_t count, bool quads) {
