@@ -17,6 +17,8 @@ namespace {
 constexpr GLuint kPixelSlotBase = 16;
 // Vertices drawn between two flushes of the command stream.
 constexpr uint32_t kFlushAfterVertices = 32768;
+// Quads one draw of the quad index buffer reaches (16-bit indices).
+constexpr uint32_t kQuadsPerIndexRun = 16384;
 
 enum ObjectKind { OBJ_NONE, OBJ_BUFFER, OBJ_TEXTURE, OBJ_SHADER, OBJ_LAYOUT };
 
@@ -217,6 +219,7 @@ class CGLDevice : public IGPUDevice {
     glDeleteSamplers(8, m_baseSamplers);
     glDeleteFramebuffers(1, &m_fbo);
     glDeleteFramebuffers(1, &m_scratchFbo);
+    if (m_quadIndices) glDeleteBuffers(1, &m_quadIndices);
     glDeleteVertexArrays(1, &m_vao);
     LinuxGL_DeleteContext(m_context);
   }
@@ -641,10 +644,45 @@ class CGLDevice : public IGPUDevice {
   }
 
   void Draw(uint32_t count, uint32_t first) override {
+    if (count == 0 || !BindForDraw()) return;
+    static const GLenum kModes[] = {GL_POINTS, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP};
+    GLenum mode = m_topology <= 5 ? kModes[m_topology] : GL_POINTS;
+    glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    CountDrawn(count);
+  }
+
+  bool DrawsQuads() const override { return true; }
+
+  // Quads through one index buffer made once (0, 1, 2, 2, 3, 0 for each),
+  // each run of them based at its first vertex: the vertex stage runs four
+  // times a quad instead of six.
+  void DrawQuads(uint32_t quads, uint32_t first) override {
+    if (quads == 0 || !BindForDraw()) return;
+    if (!m_quadIndices) MakeQuadIndices();
+    for (uint32_t done = 0; done < quads;) {
+      const uint32_t run = quads - done < kQuadsPerIndexRun ? quads - done : kQuadsPerIndexRun;
+      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(run * 6), GL_UNSIGNED_SHORT, nullptr,
+                               static_cast<GLint>(first + done * 4));
+      done += run;
+    }
+    CountDrawn(quads * 6);
+  }
+
+  void Flush() override {
+    glFlush();
+    m_sinceFlush = 0;
+  }
+
+  void SetDrawHints(uint32_t hints) override { m_hints = hints; }
+
+ private:
+  // Binds the program, targets, vertex inputs and blend of the coming draw;
+  // false when there is nothing to draw with.
+  bool BindForDraw() {
     Program* program = ProgramFor(m_vs, m_ps);
     GLObject* buffer = Find(m_vertexBuffer, OBJ_BUFFER);
     GLObject* layout = Find(m_layout, OBJ_LAYOUT);
-    if (!program || !buffer || !layout || count == 0) return;
+    if (!program || !buffer || !layout) return false;
     if (m_targetsDirty) ApplyTargets();
     if (program != m_current) {
       glUseProgram(program->name);
@@ -679,27 +717,35 @@ class CGLDevice : public IGPUDevice {
     }
     m_enabledAttribs = enabled;
     EnableBlend(m_blendWanted && !(m_blendKeepsOpaque && OpaqueDraw()));
-    static const GLenum kModes[] = {GL_POINTS, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP};
-    GLenum mode = m_topology <= 5 ? kModes[m_topology] : GL_POINTS;
-    glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
-    // Hands what is drawn so far to the device now and then, so that a
-    // device whose rasteriser works beside this thread (llvmpipe's threads)
-    // starts on it while the rest of the frame is still being drawn.
-    m_sinceFlush += count;
+    return true;
+  }
+
+  // Hands what is drawn so far to the device now and then, so that a
+  // device whose rasteriser works beside this thread (llvmpipe's threads)
+  // starts on it while the rest of the frame is still being drawn.
+  void CountDrawn(uint32_t vertices) {
+    m_sinceFlush += vertices;
     if (m_sinceFlush >= kFlushAfterVertices) {
       glFlush();
       m_sinceFlush = 0;
     }
   }
 
-  void Flush() override {
-    glFlush();
-    m_sinceFlush = 0;
+  // The quad list's indices, bound to the one vertex array for good.
+  void MakeQuadIndices() {
+    std::vector<uint16_t> indices(static_cast<size_t>(kQuadsPerIndexRun) * 6);
+    for (uint32_t q = 0; q < kQuadsPerIndexRun; ++q) {
+      const auto v = static_cast<uint16_t>(q * 4);
+      const uint16_t quad[6] = {v, static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2),
+                                static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 3), v};
+      std::memcpy(&indices[static_cast<size_t>(q) * 6], quad, sizeof(quad));
+    }
+    glGenBuffers(1, &m_quadIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
   }
 
-  void SetDrawHints(uint32_t hints) override { m_hints = hints; }
-
- private:
   GLObject* Find(GPUHandle handle, ObjectKind kind) {
     if (handle == 0 || handle > m_objects.size()) return nullptr;
     GLObject* o = &m_objects[handle - 1];
@@ -979,6 +1025,7 @@ class CGLDevice : public IGPUDevice {
   SDL_Window* m_window;
   void* m_context;
   GLuint m_vao = 0, m_fbo = 0, m_scratchFbo = 0;
+  GLuint m_quadIndices = 0;  // made at the first quad draw
   GLuint m_samplers[8] = {};
   GLuint m_baseSamplers[8] = {};  // the same without mipmap filtering
   GLuint m_boundSamplers[8] = {};

@@ -259,6 +259,13 @@ class IGPUDevice {
   virtual void SetInputLayout(GPUHandle layout) = 0;
   virtual void SetShaders(GPUHandle vertexShader, GPUHandle pixelShader) = 0;
   virtual void Draw(uint32_t vertexCount, uint32_t firstVertex) = 0;
+  // Whether the device draws quad lists (DrawQuads); a device that does not
+  // is only ever asked to Draw.
+  virtual bool DrawsQuads() const { return false; }
+  // Draws quadCount quads from four vertices each, starting at firstVertex:
+  // the triangles (0, 1, 2) and (2, 3, 0) of every quad, as Draw draws the
+  // six vertices 0, 1, 2, 2, 3, 0 as a triangle list.
+  virtual void DrawQuads(uint32_t, uint32_t) {}
   // What is known of the alpha of every pixel the following draws write
   // (GPUDrawHint bits, 0 for nothing). A back end may leave out work that
   // cannot change those pixels; the pixels stay the same.

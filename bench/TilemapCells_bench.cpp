@@ -25,19 +25,21 @@ constexpr int kSide = 256;
 // tile set: every word may be stored).
 class CTilemapRoom {
  public:
+  // The layer builtins are registered for the benchmark and the table is
+  // emptied after it, as the other benchmarks leave it: a table left holding
+  // only this family kept later ones from registering theirs.
   CTilemapRoom() {
-    static const bool registered = [] {
-      InitLayerFunctions();
-      return true;
-    }();
-    (void)registered;
+    InitLayerFunctions();
     Common_SetCurrentRoom(&m_room);
     CRoomLayer* layer = Layer_Create(&m_room, 0, "Ground");
     auto* map = static_cast<CLayerTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
     Layer_ResizeTilemap(map, kSide, kSide);
     m_id = Layer_AddElement(&m_room, layer, map, true);
   }
-  ~CTilemapRoom() { Common_SetCurrentRoom(nullptr); }
+  ~CTilemapRoom() {
+    Common_SetCurrentRoom(nullptr);
+    Function_Free();
+  }
   CTilemapRoom(const CTilemapRoom&) = delete;
   CTilemapRoom& operator=(const CTilemapRoom&) = delete;
 

@@ -93,6 +93,7 @@ void DrawBitmapFrameSimple(const CSprite* s, int32_t index, float x, float y, co
 }  // namespace
 
 int32_t Sprite_WrapFrame(int64_t index, int32_t count) {
+  if (index >= 0 && index < count) return static_cast<int32_t>(index);  // most draws: no division
   int64_t i = index % count;
   if (i < 0) i += count;
   return static_cast<int32_t>(i);

@@ -310,6 +310,69 @@ TEST_F(GLDeviceTest, WhiteAndOpaqueBatchesDrawWhatTheSameVerticesDrawOutsideABat
   GR_Texture_Free(id);
 }
 
+// Six-vertex quads (0, 1, 2, 2, 3, 0) in a batch go to the device as the
+// quads' four corners through its quad index buffer: the frame is the one
+// the same triangle list draws outside a batch, also for more quads than one
+// run of the index buffer reaches and for lists that are not all quads. The
+// batch still counts six vertices a quad.
+TEST_F(GLDeviceTest, QuadListsInABatchDrawWhatTheSameTriangleListDrawsOutsideABatch) {
+  ASSERT_TRUE(g_GPUDevice->DrawsQuads());
+  std::vector<uint32_t> texels(16);
+  for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 12) << 8 | (i * 5 + 3);
+  int32_t id = GR_Texture_CreateFromBitmap(4, 4, texels.data(), int32_t(texels.size() * 4));
+  TextureD3D* texture = GR_Texture_Get(id);
+  ASSERT_NE(texture, nullptr);
+  struct V {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+  };
+  auto quadList = [](int quads, bool breakLast) {
+    std::vector<V> v;
+    for (int i = 0; i < quads; ++i) {
+      const float x = float((i * 7919) % (kWidth - 3)), y = float((i * 104729) % (kHeight - 3));
+      const float side = 1.0f + float(i % 3);
+      const uint32_t c = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
+      const V tl{0, 0, c, x, y, 0}, tr{1, 0, c, x + side, y, 0}, br{1, 1, c, x + side, y + side, 0},
+          bl{0, 1, c, x, y + side, 0};
+      v.insert(v.end(), {tl, tr, br, br, bl, tl});
+    }
+    if (breakLast) v.back().x += 1.5f;  // the last triangle is not half of a quad
+    return v;
+  };
+  auto frame = [&](const std::vector<V>& vertices, bool batched) {
+    EXPECT_TRUE(Start_Frame());
+    GR_D3D_Clear(0xFF2040A0u, 1.0f, 0, 1);
+    const int32_t count = int32_t(vertices.size());
+    DeviceVertexBuffer buffer;
+    if (batched) {
+      GR_Batch_Flush();
+      const int32_t before = GR_Batch_GetStats().vertices;
+      std::memcpy(GR_Batch_Alloc(PR_TRIANGLELIST, texture, 24, count), vertices.data(), vertices.size() * sizeof(V));
+      GR_Batch_Flush();
+      EXPECT_EQ(GR_Batch_GetStats().vertices - before, count);
+    } else {
+      buffer.Create(24, count, 0);
+      buffer.Update(vertices.data(), int32_t(vertices.size() * sizeof(V)));
+      GR_Batch_Flush();
+      TextureD3D_Set(0, texture);
+      GR_D3D_DrawBuffer(PR_TRIANGLELIST, count, 0, 24, buffer.buffer);
+    }
+    std::vector<uint32_t> pixels = EndFrameAndReadBackBuffer();
+    buffer.Release();
+    return pixels;
+  };
+  for (int quads : {1, 300, 17000}) {
+    for (bool breakLast : {false, true}) {
+      const std::vector<V> vertices = quadList(quads, breakLast);
+      const std::vector<uint32_t> batched = frame(vertices, true);
+      EXPECT_EQ(batched, frame(vertices, false)) << quads << " quads" << (breakLast ? ", the last broken" : "");
+      EXPECT_NE(batched, std::vector<uint32_t>(batched.size(), 0xFF2040A0u)) << "something is drawn";
+    }
+  }
+  GR_Texture_Free(id);
+}
+
 TEST_F(GLDeviceTest, LitAndUnlitVerticesDrawWithTheirColours) {
   for (bool lighting : {false, true}) {
     ASSERT_TRUE(Start_Frame());

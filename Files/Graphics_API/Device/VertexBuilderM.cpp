@@ -136,6 +136,52 @@ GPUHandle InputLayout_Get(int pair, VertexFormat* format) {
   return layout;
 }
 
+// Copies the four corners (vertices 0, 1, 2 and 4) of each six-vertex quad
+// as the quad writers leave them (0, 1, 2, 2, 3, 0); false, with the copy
+// left unfinished, at the first six vertices that are not such a quad.
+template <size_t S>
+bool CopyQuadCornersOf(uint8_t* dst, const uint8_t* block, int32_t quads) {
+  for (int32_t i = 0; i < quads; ++i, block += 6 * S, dst += 4 * S) {
+    if (std::memcmp(block + 3 * S, block + 2 * S, S) != 0 || std::memcmp(block + 5 * S, block, S) != 0) return false;
+    std::memcpy(dst, block, 3 * S);
+    std::memcpy(dst + 3 * S, block + 4 * S, S);
+  }
+  return true;
+}
+
+bool CopyQuadCorners(uint8_t* dst, const uint8_t* block, int32_t quads, int32_t stride) {
+  switch (stride) {
+    case 16: return CopyQuadCornersOf<16>(dst, block, quads);
+    case 24: return CopyQuadCornersOf<24>(dst, block, quads);
+    case 36: return CopyQuadCornersOf<36>(dst, block, quads);
+    default: break;
+  }
+  const size_t s = static_cast<size_t>(stride);
+  for (int32_t i = 0; i < quads; ++i, block += 6 * s, dst += 4 * s) {
+    if (std::memcmp(block + 3 * s, block + 2 * s, s) != 0 || std::memcmp(block + 5 * s, block, s) != 0) return false;
+    std::memcpy(dst, block, 3 * s);
+    std::memcpy(dst + 3 * s, block + 4 * s, s);
+  }
+  return true;
+}
+
+// Whether the pending vertices may go to the device as quads: only under
+// the built-in shaders, as a game shader may read the vertex's index.
+bool MayDrawQuads(int32_t type, int32_t count) {
+  return type == PR_TRIANGLELIST && count > 0 && count % 6 == 0 && !Shader_GetCurrent() &&
+         g_GPUDevice->DrawsQuads();
+}
+
+void DrawCount(IGPUDevice* device, int32_t count, bool quads) {
+  if (quads) {
+    device->DrawQuads(static_cast<uint32_t>(count / 6), 0);
+  } else {
+    device->Draw(static_cast<uint32_t>(count), 0);
+  }
+}
+
+void DrawBuffer(int32_t type, int32_t count, int32_t byteOffset, uint32_t format, GPUHandle buffer, bool quads);
+
 // Picks the ring buffer the next batch of bytes goes into and its offset.
 DeviceVertexBuffer* ChooseBuffer(int32_t bytes, int32_t stride, uint32_t format) {
   if (s_current) {
@@ -240,13 +286,17 @@ void GR_Batch_Flush() {
     int32_t drawType = fan ? PR_TRIANGLELIST : b.type;
     int32_t drawCount = fan ? (b.pending >= 3 ? (b.pending - 2) * 3 : 0) : b.pending;
     int32_t bytes = drawCount * b.stride;
+    bool quads = false;
     if (drawCount > 0) {
       DeviceVertexBuffer* buffer = ChooseBuffer(bytes, b.stride, b.format);
       auto* mapped = static_cast<uint8_t*>(g_GPUDevice->MapBuffer(buffer->buffer, buffer->used == 0));
       buffer->lastFrameUsed = s_batchFrame;
       if (mapped) {
         uint8_t* dst = mapped + buffer->used;
-        if (fan) {
+        quads = MayDrawQuads(b.type, b.pending) && CopyQuadCorners(dst, b.block, b.pending / 6, b.stride);
+        if (quads) {
+          bytes = drawCount / 6 * 4 * b.stride;
+        } else if (fan) {
           size_t s = static_cast<size_t>(b.stride);
           for (int32_t i = 1; i <= b.pending - 2; ++i) {
             std::memcpy(dst, b.block, s);
@@ -261,7 +311,7 @@ void GR_Batch_Flush() {
       }
       TextureD3D_Set(static_cast<uint32_t>(Shader_GetBaseTextureSlot()), b.texture);
       s_drawn = ScanColours(b.block, b.pending, b.format);
-      GR_D3D_DrawBuffer(drawType, drawCount, buffer->used, b.format, buffer->buffer);
+      DrawBuffer(drawType, drawCount, buffer->used, b.format, buffer->buffer, quads);
       s_drawn = {};
       buffer->used += bytes;
       s_stats.vertices += drawCount;
@@ -285,6 +335,13 @@ void GR_Batch_EndFrame() {
 }
 
 void GR_D3D_DrawBuffer(int32_t type, int32_t count, int32_t byteOffset, uint32_t format, GPUHandle buffer) {
+  DrawBuffer(type, count, byteOffset, format, buffer, false);
+}
+
+namespace {
+// With quads, the count vertices of the triangle list are in the buffer as
+// the four corners of each quad (CopyQuadCorners).
+void DrawBuffer(int32_t type, int32_t count, int32_t byteOffset, uint32_t format, GPUHandle buffer, bool quads) {
   IGPUDevice* device = g_GPUDevice;
   if (!device) return;
   int32_t stride = GR_Batch_Stride(format);
@@ -305,7 +362,7 @@ void GR_D3D_DrawBuffer(int32_t type, int32_t count, int32_t byteOffset, uint32_t
     device->SetShaders(game->vertexShader, game->pixelShader);
     StateManager_MarkDirty(SM_DIRTY_MATRICES | SM_DIRTY_VERTEX_MATERIAL | SM_DIRTY_LIGHTING | SM_DIRTY_PIXEL_MATERIAL);
     StateManager_Apply(false);
-    device->Draw(static_cast<uint32_t>(count), 0);
+    DrawCount(device, count, quads);
     return;
   }
   if (shader) {
@@ -351,9 +408,10 @@ void GR_D3D_DrawBuffer(int32_t type, int32_t count, int32_t byteOffset, uint32_t
   StateManager_Apply(builtIn);
   const uint32_t hints = builtIn ? DrawHintsFor(pair) : 0;
   if (hints) device->SetDrawHints(hints);
-  device->Draw(static_cast<uint32_t>(count), 0);
+  DrawCount(device, count, quads);
   if (hints) device->SetDrawHints(0);
 }
+}  // namespace
 
 void GR_Batch_DrawFrozen(int32_t type, int32_t count, int32_t byteOffset, uint32_t format, TextureD3D* texture,
                          DeviceVertexBuffer* buffer) {
