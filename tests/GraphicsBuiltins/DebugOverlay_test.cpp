@@ -215,3 +215,28 @@ TEST_F(DebugOverlayTest, TapSequencesCompleteAndAWrongTapRestarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fps line's two counters: texture-stage binds and batch flushes of
+// the frame, cleared when the next frame begins.
+TEST_F(DebugOverlayTest, TheFrameCountsTextureSwitchesAndBatchFlushes) {
+  TimingBars_BeginFrame();
+  EXPECT_EQ(g_TimingCounters[0], 0);
+  EXPECT_EQ(g_TimingCounters[1], 0);
+  const double surface = Eval_Real("surface_create(8, 8)");
+  ASSERT_GE(surface, 0);
+  const int32_t bindsBefore = g_TimingCounters[0];
+  EXPECT_EQ(Eval_Error("draw_rectangle(0, 0, 4, 4, false)"), "");
+  EXPECT_EQ(Eval_Error("draw_surface(" + std::to_string(int(surface)) + ", 0, 0)"), "");  // another texture: a flush
+  EXPECT_EQ(Eval_Error("draw_rectangle(0, 0, 4, 4, false)"), "");
+  GR_Batch_Flush();
+  EXPECT_EQ(g_TimingCounters[1], 3);
+  EXPECT_GE(g_TimingCounters[0], bindsBefore + 3);
+  TimingBars_BeginFrame();
+  EXPECT_EQ(g_TimingCounters[0], 0);
+  EXPECT_EQ(g_TimingCounters[1], 0);
+  EXPECT_EQ(Eval_Error("surface_free(" + std::to_string(int(surface)) + ")"), "");
+}
+
+}  // namespace

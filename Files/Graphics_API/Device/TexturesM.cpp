@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Files/Base/Common.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
@@ -485,6 +486,7 @@ void TextureD3D_SetStage(uint32_t stage, TextureD3D* t, bool force) {
   }
   if (!g_GPUDevice) return;
   ++s_stageBinds;
+  ++g_TimingCounters[0];  // the overlay's texture switches
   if (!t) {
     s_stages[stage] = nullptr;
     BindView(stage, WhiteView());

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_Vertex.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
@@ -316,6 +317,7 @@ void GR_Batch_Flush() {
       buffer->used += bytes;
       s_stats.vertices += drawCount;
       ++s_stats.drawCalls;
+      ++g_TimingCounters[1];  // the overlay's batch flushes
     }
   }
   b.type = -1;
