@@ -1,0 +1,35 @@
+// The script members of the sequence family are native properties: a
+// getter and an optional setter per member, shared through each class's
+// prototype. The index of an access arrives as an int64 argument, the
+// smallest 32-bit integer meaning "no index"; these helpers hold the
+// conventions the getters and setters share.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Files/Object/QZObjectBase.h"
+
+struct RValue;
+
+inline constexpr int32_t SEQUENCE_PROPERTY_NO_INDEX = INT32_MIN;
+
+// A getter's index: its one argument (no index when missing).
+int32_t SequenceProperty_Index(int argc, RValue** args, int i);
+// A setter's index: args[1], beside the value (the count says 1).
+int32_t SequenceProperty_SetterIndex(RValue** args);
+// True, after "trying to index a property which is not an array", when an
+// index was given.
+bool SequenceProperty_RefuseIndex(int32_t index);
+// A real value as it stands, anything else converted.
+double SequenceProperty_Real(const RValue* value);
+// A list member: a new array of the objects, or with an index the one
+// object (an out-of-range index is the run-time error).
+void SequenceProperty_GetList(RValue* result, int32_t index, const std::vector<QZObjectBase*>& items);
+// The objects of an array value, or false when the value is no array (or
+// an array without items).
+bool SequenceProperty_ArrayItems(const RValue* value, std::vector<const RValue*>* items);
+
+// The member tables, set on each object as it is made.
+void Sequence_SetupProperties(QZObjectBase* sequence, QZObjectBase** prototype);
+void SequenceInstance_SetupProperties(QZObjectBase* instance, QZObjectBase** prototype);
