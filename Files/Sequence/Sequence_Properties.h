@@ -31,5 +31,13 @@ void SequenceProperty_GetList(RValue* result, int32_t index, const std::vector<Q
 bool SequenceProperty_ArrayItems(const RValue* value, std::vector<const RValue*>* items);
 
 // The member tables, set on each object as it is made.
+struct CSequenceMemberTable {
+  const CNativeClassMember* members;
+  int count;
+};
 void Sequence_SetupProperties(QZObjectBase* sequence, QZObjectBase** prototype);
 void SequenceInstance_SetupProperties(QZObjectBase* instance, QZObjectBase** prototype);
+// The members of keyframes, and of the payloads of a key class.
+CSequenceMemberTable Keyframe_Members();
+enum SequenceKeyKind : int32_t;
+CSequenceMemberTable TrackKey_Members(SequenceKeyKind kind);

@@ -236,4 +236,113 @@ TEST_F(SequencePropertiesTest, ElementIdFindsThePlayingElementAndCachesIt) {
   EXPECT_EQ(Real(loose, "elementID"), -1);
 }
 
+TEST_F(SequencePropertiesTest, KeyframesAndTheirChannelsKeyedByChannel) {
+  auto* k = new CKeyframeBase(KEY_REAL);
+  const struct {
+    const char* name;
+    double written;
+    double read;
+  } rows[] = {{"frame", 2.5, 2.5}, {"length", -1, -1}, {"stretch", 2, 1}, {"disabled", 0, 0}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(Set(k, r.name, Num(r.written)), "") << r.name;
+    EXPECT_EQ(Real(k, r.name), r.read) << r.name;
+  }
+  auto* a = static_cast<CRealTrackKey*>(TrackKey_New(KEY_REAL));
+  auto* b = static_cast<CRealTrackKey*>(TrackKey_New(KEY_REAL));
+  auto* c = static_cast<CRealTrackKey*>(TrackKey_New(KEY_REAL));
+  a->channel = 3;
+  b->channel = 1;
+  c->channel = 3;  // replaces a: one payload per channel
+  EXPECT_EQ(Set(k, "channels", Objects({a, b, c})), "");
+  EXPECT_EQ(k->KeyOf(3), c);
+  EXPECT_EQ(k->KeyOf(1), b);
+  b->channel = 9;  // stays under the channel it was inserted with
+  EXPECT_EQ(k->KeyOf(1), b);
+  c->channel = 0;
+  RValue read = Get(k, "channels");  // sorted by each payload's channel now
+  ASSERT_EQ(RValue_Kind(&read), RVK_ARRAY);
+  ASSERT_EQ(Array_GetLength(read.arr), 2);
+  EXPECT_EQ(Array_GetItem(read.arr, 0)->obj, c);
+  EXPECT_EQ(Array_GetItem(read.arr, 1)->obj, b);
+  RValue_Release(&read);
+  EXPECT_EQ(ReadError(k, "channels", 2), "trying to access index 2 from an array with 2 elements");
+
+  // A payload of another key class is refused, as is anything else.
+  EXPECT_EQ(Set(k, "channels", Objects({a, TrackKey_New(KEY_COLOUR)})),
+            "Entry 1 in array passed to channels property is not an keyframe channel");
+  EXPECT_EQ(Set(k, "channels", Objects({a}), 0), "Can't currently set an individual element of the channels property");
+  EXPECT_EQ(k->KeyOf(0), nullptr);
+  EXPECT_EQ(k->KeyOf(3), c);
+}
+
+TEST_F(SequencePropertiesTest, ColourReadsAlphaFirstAndWritingDetachesTheCurve) {
+  auto* key = static_cast<CColorTrackKey*>(TrackKey_New(KEY_COLOUR));
+  key->colour = 0x80FF4000;  // alpha 0x80, blue 0xFF, green 0x40, red 0
+  const double expected[4] = {static_cast<float>(128 / 255.0), 0, static_cast<float>(64 / 255.0), 1};
+  RValue read = Get(key, "colour");
+  ASSERT_EQ(RValue_Kind(&read), RVK_ARRAY);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Array_GetItem(read.arr, i)->real, expected[i]) << i;
+  RValue_Release(&read);
+  RValue red = Get(key, "color", 2);
+  EXPECT_EQ(red.real, expected[2]);
+  EXPECT_EQ(ReadError(key, "colour", 4), "trying to access index 4 from an array with 4 elements");
+  EXPECT_EQ(ReadError(key, "colour", -1), "trying to access index -1 from an array with 4 elements");
+
+  key->curveIndex = 0;
+  EXPECT_EQ(Get(key, "curve").obj, AnimCurve_Get(0));
+  // Alpha, red, green, blue in; each x 255 truncated.
+  RefDynamicArrayOfRValue* four = Array_Create();
+  Array_SetLength(four, 4);
+  const double parts[4] = {1, 0.5, 0.999, 0};
+  for (int i = 0; i < 4; ++i) *Array_GetItem(four, i) = RValue_MakeReal(parts[i]);
+  RValue value = RValue_MakeUnset();
+  RValue_SetArray(&value, four);
+  EXPECT_EQ(Set(key, "colour", value), "");
+  EXPECT_EQ(key->colour, 0xFF00FE7Fu);
+  EXPECT_EQ(key->curveIndex, -1);
+  EXPECT_EQ(Real(key, "curve"), -1);
+  EXPECT_EQ(Set(key, "colour", Objects({key})), "Invalid array passed to color property");
+  EXPECT_EQ(Set(key, "colour", Num(255)), "");
+  EXPECT_EQ(key->colour, 255u);
+}
+
+TEST_F(SequencePropertiesTest, CurvesAndSequencesOfPayloads) {
+  auto* real = static_cast<CRealTrackKey*>(TrackKey_New(KEY_REAL));
+  auto* outside = new CAnimCurve();  // not in the table: embedded
+  EXPECT_EQ(Set(real, "curve", Obj(outside)), "");
+  EXPECT_EQ(real->embeddedCurve, 1);
+  EXPECT_EQ(Get(real, "curve").obj, outside);
+  EXPECT_EQ(Set(real, "curve", Num(0)), "");
+  EXPECT_EQ(real->embeddedCurve, 0);
+  EXPECT_EQ(real->curveIndex, 0);
+  EXPECT_EQ(Set(real, "curve", Num(5)), "Invalid curve passed to curve property of keyframe channel");
+  EXPECT_EQ(real->curveIndex, 0);
+  EXPECT_EQ(Set(real, "value", Num(4)), "");
+  EXPECT_EQ(real->curveIndex, -1);
+  EXPECT_EQ(Set(real, "value", Num(4), 1), "trying to index a property which is not an array");
+
+  auto* seq = static_cast<CSequenceTrackKey*>(TrackKey_New(KEY_SEQUENCE));
+  EXPECT_EQ(Real(seq, "sequence"), -1);
+  EXPECT_EQ(Set(seq, "sequence", Num(1)), "");
+  EXPECT_EQ(Get(seq, "sequence").obj, Sequence_Get(1));
+  EXPECT_EQ(Set(seq, "sequence", Num(7)), "Invalid sequence passed to sequence property of keyframe channel");
+  EXPECT_EQ(seq->sequenceIndex, 1);
+
+  auto* message = static_cast<CMessageEventKey*>(TrackKey_New(KEY_MESSAGE));
+  RefDynamicArrayOfRValue* texts = Array_Create();
+  Array_SetLength(texts, 2);
+  RValue_SetString(Array_GetItem(texts, 0), "hello");
+  RValue_SetString(Array_GetItem(texts, 1), "there");
+  RValue value = RValue_MakeUnset();
+  RValue_SetArray(&value, texts);
+  EXPECT_EQ(Set(message, "events", value), "");
+  ASSERT_EQ(message->messageCount, 2);
+  RValue second = Get(message, "events", 1);
+  EXPECT_STREQ(RValue_GetCString(&second), "there");
+  RValue_Release(&second);
+  EXPECT_EQ(ReadError(message, "events", 2), "Trying to access entry 2 in an array with 2 elements");
+  EXPECT_EQ(Set(message, "events", Objects({message})), "Entry 0 in array passed to events property is not a string");
+  EXPECT_EQ(message->messageCount, 2);
+}
+
 }  // namespace
