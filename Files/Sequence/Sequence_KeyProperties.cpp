@@ -278,30 +278,32 @@ struct CMemberTable {
   int count;
 };
 template <size_t N>
-constexpr CMemberTable Table(const CNativeClassMember (&members)[N]) {
+constexpr CMemberTable KeyTable(const CNativeClassMember (&members)[N]) {
   return {members, static_cast<int>(N)};
 }
 
 }  // namespace
 }  // namespace sequence_key_members
 
-using namespace sequence_key_members;
-
 CSequenceMemberTable TrackKey_Members(SequenceKeyKind kind) {
-  CMemberTable t = Table(kChannelOnly);
+  using namespace sequence_key_members;
+  CMemberTable t = KeyTable(kChannelOnly);
   switch (kind) {
-    case KEY_GRAPHIC: t = Table(kGraphic); break;
-    case KEY_AUDIO: t = Table(kAudio); break;
-    case KEY_REAL: t = Table(kReal); break;
-    case KEY_COLOUR: t = Table(kColour); break;
-    case KEY_BOOL: t = Table(kBool); break;
-    case KEY_STRING: t = Table(kString); break;
-    case KEY_SEQUENCE: t = Table(kSequence); break;
-    case KEY_INSTANCE: t = Table(kInstance); break;
-    case KEY_MESSAGE: t = Table(kMessage); break;
+    case KEY_GRAPHIC: t = KeyTable(kGraphic); break;
+    case KEY_AUDIO: t = KeyTable(kAudio); break;
+    case KEY_REAL: t = KeyTable(kReal); break;
+    case KEY_COLOUR: t = KeyTable(kColour); break;
+    case KEY_BOOL: t = KeyTable(kBool); break;
+    case KEY_STRING: t = KeyTable(kString); break;
+    case KEY_SEQUENCE: t = KeyTable(kSequence); break;
+    case KEY_INSTANCE: t = KeyTable(kInstance); break;
+    case KEY_MESSAGE: t = KeyTable(kMessage); break;
     default: break;
   }
   return {t.members, t.count};
 }
 
-CSequenceMemberTable Keyframe_Members() { return {kKeyframeMembers, static_cast<int>(std::size(kKeyframeMembers))}; }
+CSequenceMemberTable Keyframe_Members() {
+  using sequence_key_members::kKeyframeMembers;
+  return {kKeyframeMembers, static_cast<int>(std::size(kKeyframeMembers))};
+}

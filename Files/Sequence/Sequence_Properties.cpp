@@ -139,9 +139,10 @@ void GetStoreKeyframes(RValue* result, const IKeyframeStore* store) {
   SequenceProperty_GetList(result, SEQUENCE_PROPERTY_NO_INDEX, items);
 }
 
-// Keyframes of the store's own key class only; the store takes them in the
-// array's order (no sort, no stamp), growing to a power of two.
-void SetStoreKeyframes(IKeyframeStore* store, int32_t index, const RValue* value) {
+}  // namespace
+
+// Grows to a power of two.
+void SequenceProperty_SetStoreKeyframes(IKeyframeStore* store, int32_t index, const RValue* value) {
   if (index != SEQUENCE_PROPERTY_NO_INDEX) {
     RuntimeError_Show("Can't currently set an individual element of the keyframes property");
     return;
@@ -173,14 +174,16 @@ void SetStoreKeyframes(IKeyframeStore* store, int32_t index, const RValue* value
   }
 }
 
+namespace {
+
 QZ_SEQ_GETTER(GetMessageKeyframes, AsSequence, GetStoreKeyframes(result, o->messageEventKeyframes))
 RValue* SetMessageKeyframes(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue** args) {
-  SetStoreKeyframes(AsSequence(self)->messageEventKeyframes, SequenceProperty_SetterIndex(args), args[0]);
+  SequenceProperty_SetStoreKeyframes(AsSequence(self)->messageEventKeyframes, SequenceProperty_SetterIndex(args), args[0]);
   return result;
 }
 QZ_SEQ_GETTER(GetMomentKeyframes, AsSequence, GetStoreKeyframes(result, o->momentKeyframes))
 RValue* SetMomentKeyframes(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue** args) {
-  SetStoreKeyframes(AsSequence(self)->momentKeyframes, SequenceProperty_SetterIndex(args), args[0]);
+  SequenceProperty_SetStoreKeyframes(AsSequence(self)->momentKeyframes, SequenceProperty_SetterIndex(args), args[0]);
   return result;
 }
 
@@ -192,30 +195,18 @@ RValue* GetTracks(QZObjectBase* self, QZObjectBase*, RValue* result, int argc, R
 }
 
 // The array's tracks, each linked in at the head: the list holds them
-// reversed. Their parents stay as they were.
+// reversed. A sub-track leaves its parent's list first (no longer a child).
 RValue* SetTracks(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue** args) {
   if (SequenceProperty_SetterIndex(args) != SEQUENCE_PROPERTY_NO_INDEX) {
     RuntimeError_Show("Can't currently set an individual element of the tracks property");
     return result;
   }
-  std::vector<const RValue*> entries;
-  if (RValue_Kind(args[0]) != RVK_ARRAY) return result;
-  if (!args[0]->arr || (Array_GetLength(args[0]->arr) > 0 && !args[0]->arr->m_items)) {
-    RuntimeError_Show("Invalid array passed to tracks property");
-    return result;
-  }
-  SequenceProperty_ArrayItems(args[0], &entries);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const RValue* e = entries[i];
-    if (RValue_Kind(e) != RVK_OBJECT || !e->obj || e->obj->m_objectKind != OBJECT_KIND_SEQUENCE_TRACK) {
-      RuntimeError_Show("Entry %d in array passed to tracks property is not a track", static_cast<int>(i));
-      return result;
-    }
-  }
+  std::vector<CSequenceBaseTrack*> entries;
+  if (!SequenceProperty_TakeTrackEntries(args[0], nullptr, &entries)) return result;
   CSequence* s = AsSequence(self);
   s->firstTrack = s->lastTrack = nullptr;
-  for (const RValue* e : entries) {
-    auto* t = static_cast<CSequenceBaseTrack*>(e->obj);
+  for (CSequenceBaseTrack* t : entries) SequenceProperty_UnlinkFromParent(t);
+  for (CSequenceBaseTrack* t : entries) {
     t->prev = nullptr;
     t->next = s->firstTrack;
     if (s->firstTrack) s->firstTrack->prev = t;

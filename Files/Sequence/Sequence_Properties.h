@@ -10,6 +10,9 @@
 
 #include "Files/Object/QZObjectBase.h"
 
+class CSequenceBaseTrack;
+class IKeyframeStore;
+
 struct RValue;
 
 inline constexpr int32_t SEQUENCE_PROPERTY_NO_INDEX = INT32_MIN;
@@ -41,3 +44,18 @@ void SequenceInstance_SetupProperties(QZObjectBase* instance, QZObjectBase** pro
 CSequenceMemberTable Keyframe_Members();
 enum SequenceKeyKind : int32_t;
 CSequenceMemberTable TrackKey_Members(SequenceKeyKind kind);
+// The members of a track: the ten every track has, with interpolation for
+// real and colour tracks, with mask and subject for clip-mask tracks.
+enum TrackFace { TRACK_FACE_COMMON, TRACK_FACE_PARAMETER, TRACK_FACE_CLIPMASK };
+CSequenceMemberTable Track_Members(TrackFace face);
+
+// The keyframes setter of stores, sequences and tracks: keyframes of the
+// store's own key class, taken in the array's order (no sort, no stamp).
+void SequenceProperty_SetStoreKeyframes(IKeyframeStore* store, int32_t index, const RValue* value);
+// The tracks of an array value for a tracks setter: false (after the error)
+// when an entry is no track, is the holder or one of its ancestors, or is
+// listed twice; false silently for a value that is no array.
+bool SequenceProperty_TakeTrackEntries(const RValue* value, const CSequenceBaseTrack* holder,
+                                       std::vector<CSequenceBaseTrack*>* out);
+// Takes a track out of its parent's list (the parent forgotten).
+void SequenceProperty_UnlinkFromParent(CSequenceBaseTrack* track);

@@ -345,4 +345,96 @@ TEST_F(SequencePropertiesTest, CurvesAndSequencesOfPayloads) {
   EXPECT_EQ(message->messageCount, 2);
 }
 
+TEST_F(SequencePropertiesTest, TrackNamesTraitsAndTags) {
+  CSequenceBaseTrack* t = SequenceTrack_New(TRACK_REAL);
+  const struct {
+    const char* name;
+    int32_t subType;
+  } names[] = {{"Image_BLEND", 20}, {"position", 14}, {"colour", 0}, {"", 0}, {"SUBJECT", 13}};
+  for (const auto& n : names) {
+    RValue text = RValue_MakeUnset();
+    RValue_SetString(&text, n.name);
+    EXPECT_EQ(Set(t, "name", text), "");
+    EXPECT_EQ(Real(t, "subType"), n.subType) << n.name;
+  }
+  EXPECT_EQ(Set(t, "traits", Num(3.9)), "");
+  RValue traits = Get(t, "traits");
+  EXPECT_EQ(RValue_Kind(&traits), RVK_INT32);
+  EXPECT_EQ(traits.i32, 3);
+  for (const char* name : {"type", "subType", "linked", "linkedTrack"})
+    EXPECT_EQ(Set(t, name, Num(1)), "Unable to set property") << name;
+
+  EXPECT_EQ(Real(t, "visible"), 1);
+  EXPECT_EQ(Real(t, "enabled"), 1);
+  EXPECT_EQ(Set(t, "visible", Num(1)), "");  // no change: no map made either
+  EXPECT_EQ(t->tags, nullptr);
+  EXPECT_EQ(Set(t, "visible", Num(0)), "");
+  EXPECT_EQ(Set(t, "visible", Num(0)), "");
+  EXPECT_EQ(Set(t, "enabled", Num(0)), "");
+  EXPECT_EQ(Real(t, "visible"), 0);
+  EXPECT_EQ(Real(t, "enabled"), 0);
+  EXPECT_EQ(Set(t, "visible", Num(1)), "");
+  EXPECT_EQ(Real(t, "visible"), 1);
+  EXPECT_FALSE(t->HasTag(TAG_INVISIBLE));
+  EXPECT_TRUE(t->HasTag(TAG_DISABLE));
+
+  m_console.text.clear();
+  EXPECT_EQ(Set(t, "interpolation", Num(2)), "");
+  EXPECT_EQ(m_console.text, "Trying to set interpolation property of track to out-of-bounds value 2.000000\n");
+  EXPECT_EQ(Set(t, "interpolation", Num(1)), "");
+  EXPECT_EQ(Real(t, "interpolation"), 1);
+  EXPECT_EQ(Set(t, "interpolation", Num(0), 0), "trying to index a property which is not an array");
+}
+
+TEST_F(SequencePropertiesTest, SubTracksKeepOrderAndRefuseCycles) {
+  CSequenceBaseTrack* group = SequenceTrack_New(TRACK_GROUP);
+  CSequenceBaseTrack* other = SequenceTrack_New(TRACK_GROUP);
+  CSequenceBaseTrack* a = SequenceTrack_New(TRACK_BOOL);
+  CSequenceBaseTrack* b = SequenceTrack_New(TRACK_STRING);
+  EXPECT_EQ(Set(other, "tracks", Objects({a})), "");
+  EXPECT_EQ(Set(group, "tracks", Objects({a, b})), "");
+  EXPECT_EQ(Tracks(group->firstChild), (std::vector<CSequenceBaseTrack*>{a, b}));
+  EXPECT_EQ(a->parent, group);
+  EXPECT_EQ(b->parent, group);
+  EXPECT_EQ(other->firstChild, nullptr);  // a left its earlier list
+  RValue second = Get(group, "tracks", 1);
+  EXPECT_EQ(second.obj, b);
+
+  const struct {
+    std::vector<QZObjectBase*> entries;
+    const char* error;
+  } refused[] = {
+      {{b, group}, "Entry 1 in array passed to tracks property is not a track"},  // itself
+      {{b, b}, "Entry 1 in array passed to tracks property is not a track"},      // twice
+      {{Sequence_Get(0)}, "Entry 0 in array passed to tracks property is not a track"},
+  };
+  for (const auto& r : refused) EXPECT_EQ(Set(group, "tracks", Objects(r.entries)), r.error);
+  EXPECT_EQ(Set(a, "tracks", Objects({group})), "Entry 0 in array passed to tracks property is not a track");
+  EXPECT_EQ(Tracks(group->firstChild), (std::vector<CSequenceBaseTrack*>{a, b}));
+
+  EXPECT_EQ(Real(group, "keyframes"), -1);
+  EXPECT_EQ(Set(group, "keyframes", Objects({})), "Track data is corrupted");
+  EXPECT_EQ(Set(a, "keyframes", Objects({new CKeyframeBase(KEY_BOOL), new CKeyframeBase(KEY_BOOL)})), "");
+  RValue keys = Get(a, "keyframes");
+  ASSERT_EQ(RValue_Kind(&keys), RVK_ARRAY);
+  EXPECT_EQ(Array_GetLength(keys.arr), 2);
+  RValue_Release(&keys);
+  EXPECT_EQ(Set(a, "keyframes", Objects({new CKeyframeBase(KEY_REAL)})),
+            "Invalid value found in keyframe array passed to keyframes property");
+}
+
+TEST_F(SequencePropertiesTest, ClipMaskPartsOfTheirOwnType) {
+  auto* clip = static_cast<CSequenceClipMaskTrack*>(SequenceTrack_New(TRACK_CLIPMASK));
+  CSequenceBaseTrack* mask = SequenceTrack_New(TRACK_CLIPMASK_MASK);
+  CSequenceBaseTrack* subject = SequenceTrack_New(TRACK_CLIPMASK_SUBJECT);
+  EXPECT_EQ(Real(clip, "mask"), -1);
+  EXPECT_EQ(Set(clip, "mask", Obj(SequenceTrack_New(TRACK_GRAPHIC))), "Attempting to set mask track to an invalid value");
+  EXPECT_EQ(Set(clip, "mask", Obj(subject)), "Attempting to set mask track to an invalid value");
+  EXPECT_EQ(Set(clip, "mask", Obj(mask)), "");
+  EXPECT_EQ(Set(clip, "subject", Obj(mask)), "Attempting to set subject track to an invalid value");
+  EXPECT_EQ(Set(clip, "subject", Obj(subject)), "");
+  EXPECT_EQ(Get(clip, "subject").obj, subject);
+  EXPECT_EQ(Get(clip, "mask").obj, mask);
+}
+
 }  // namespace
