@@ -307,3 +307,15 @@ CSequenceMemberTable Keyframe_Members() {
   using sequence_key_members::kKeyframeMembers;
   return {kKeyframeMembers, static_cast<int>(std::size(kKeyframeMembers))};
 }
+
+RValue* KeyframeStore_GetKeyframes(QZObjectBase* self, QZObjectBase*, RValue* result, int argc, RValue** args) {
+  const auto* store = static_cast<IKeyframeStore*>(self);
+  std::vector<QZObjectBase*> items(store->keyframes, store->keyframes + store->count);
+  SequenceProperty_GetList(result, SequenceProperty_Index(argc, args, 0), items);
+  return result;
+}
+
+RValue* KeyframeStore_SetKeyframes(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue** args) {
+  SequenceProperty_SetStoreKeyframes(static_cast<IKeyframeStore*>(self), SequenceProperty_SetterIndex(args), args[0]);
+  return result;
+}

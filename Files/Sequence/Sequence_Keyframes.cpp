@@ -159,9 +159,8 @@ IKeyframeStore::IKeyframeStore(SequenceKeyKind kind) : m_keyKind(kind) {
   m_objectKind = OBJECT_KIND_KEYFRAME_STORE;
   Struct_InitPlainObject(this);
   m_className = "SequenceKeyframeStore";
-  // Its own "keyframes" member, owned by the store; the script builtins give
-  // it its accessors.
-  AddObject("keyframes", Property_Create(this, nullptr, nullptr), 0);
+  // Its own "keyframes" member, owned by the store.
+  AddObject("keyframes", Property_Create(this, KeyframeStore_GetKeyframes, KeyframeStore_SetKeyframes), 0);
 }
 
 IKeyframeStore::~IKeyframeStore() {

@@ -59,3 +59,6 @@ bool SequenceProperty_TakeTrackEntries(const RValue* value, const CSequenceBaseT
                                        std::vector<CSequenceBaseTrack*>* out);
 // Takes a track out of its parent's list (the parent forgotten).
 void SequenceProperty_UnlinkFromParent(CSequenceBaseTrack* track);
+// The accessors of a store's own "keyframes" member.
+RValue* KeyframeStore_GetKeyframes(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args);
+RValue* KeyframeStore_SetKeyframes(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args);

@@ -70,10 +70,14 @@ class SequenceBuiltinsTest : public SequenceFileTest {
     ASSERT_GE(m_sprite, 0);
   }
 
+  static void ReleaseAll(std::vector<RValue>* args) {
+    for (RValue& a : *args) RValue_Release(&a);
+  }
   // The real a builtin gives; errors fail the test.
   double Call(const char* name, std::vector<RValue> args) {
     RValue result = RValue_MakeReal(-99);
-    EXPECT_EQ(Test_CallBuiltin(name, std::move(args), &result), "") << name;
+    EXPECT_EQ(Test_CallBuiltin(name, args, &result), "") << name;
+    ReleaseAll(&args);
     const double d = RValue_Kind(&result) == RVK_BOOL || RValue_Kind(&result) == RVK_REAL ? result.real : -99;
     RValue_Release(&result);
     return d;
@@ -81,7 +85,8 @@ class SequenceBuiltinsTest : public SequenceFileTest {
   // The error a builtin raises.
   std::string ErrorOf(const char* name, std::vector<RValue> args) {
     RValue result = RValue_MakeUnset();
-    std::string error = Test_CallBuiltin(name, std::move(args), &result);
+    std::string error = Test_CallBuiltin(name, args, &result);
+    ReleaseAll(&args);
     RValue_Release(&result);
     return error;
   }
@@ -255,7 +260,9 @@ TEST_F(SequenceBuiltinsTest, SequenceSettersAndGettersByStructNameAndIndex) {
   }
   Call("sequence_name", {Real(1), Text("renamed")});
   RValue name = RValue_MakeUnset();
-  ASSERT_EQ(Test_CallBuiltin("sequence_get_name", {Text("renamed")}, &name), "");
+  RValue renamed = Text("renamed");
+  ASSERT_EQ(Test_CallBuiltin("sequence_get_name", {renamed}, &name), "");
+  RValue_Release(&renamed);
   EXPECT_STREQ(RValue_GetCString(&name), "renamed");
   RValue_Release(&name);
 

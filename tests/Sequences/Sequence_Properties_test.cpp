@@ -437,4 +437,16 @@ TEST_F(SequencePropertiesTest, ClipMaskPartsOfTheirOwnType) {
   EXPECT_EQ(Get(clip, "mask").obj, mask);
 }
 
+TEST_F(SequencePropertiesTest, AStoreOwnsItsKeyframesMember) {
+  IKeyframeStore* store = Sequence_Get(0)->momentKeyframes;
+  auto* moment = new CKeyframeBase(KEY_MOMENT);
+  EXPECT_EQ(Set(store, "keyframes", Objects({moment})), "");
+  EXPECT_EQ(store->At(0), moment);
+  RValue first = Get(store, "keyframes", 0);
+  EXPECT_EQ(first.obj, moment);
+  EXPECT_EQ(ReadError(store, "keyframes", 1), "trying to access index 1 from an array with 1 elements");
+  EXPECT_EQ(Set(store, "keyframes", Objects({new CKeyframeBase(KEY_MESSAGE)})),
+            "Invalid value found in keyframe array passed to keyframes property");
+}
+
 }  // namespace
