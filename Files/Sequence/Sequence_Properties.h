@@ -62,3 +62,5 @@ void SequenceProperty_UnlinkFromParent(CSequenceBaseTrack* track);
 // The accessors of a store's own "keyframes" member.
 RValue* KeyframeStore_GetKeyframes(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args);
 RValue* KeyframeStore_SetKeyframes(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args);
+// The members of evaluation nodes.
+CSequenceMemberTable EvalNode_Members();

@@ -14,6 +14,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Sequence/Sequence_Eval.h"
 #include "Files/Sequence/Sequence_Keyframes.h"
 #include "Sequences/SequenceFixture.h"
 
@@ -447,6 +448,62 @@ TEST_F(SequencePropertiesTest, AStoreOwnsItsKeyframesMember) {
   EXPECT_EQ(ReadError(store, "keyframes", 1), "trying to access index 1 from an array with 1 elements");
   EXPECT_EQ(Set(store, "keyframes", Objects({new CKeyframeBase(KEY_MESSAGE)})),
             "Invalid value found in keyframe array passed to keyframes property");
+}
+
+TEST_F(SequencePropertiesTest, EvaluationNodesTransformAndColours) {
+  auto* node = new TrackEvalNode();
+  node->track = SequenceTrack_New(TRACK_GRAPHIC);
+  node->assetIndex = 7;
+  EXPECT_EQ(Set(node, "posx", Num(30)), "");
+  EXPECT_EQ(node->matrix[12], 30);  // the translation follows at once
+  EXPECT_EQ(Set(node, "xorigin", Num(5)), "");
+  EXPECT_EQ(node->matrix[12], 25);
+  EXPECT_EQ(node->overrideFlags, 1);
+  EXPECT_EQ(node->paramSetMask, 0u);
+
+  RefDynamicArrayOfRValue* four = Array_Create();
+  Array_SetLength(four, 4);
+  const double parts[4] = {1, 0.5, 0.25, 0};
+  for (int i = 0; i < 4; ++i) *Array_GetItem(four, i) = RValue_MakeReal(parts[i]);
+  RValue value = RValue_MakeUnset();
+  RValue_SetArray(&value, four);
+  EXPECT_EQ(Set(node, "colormultiply", value), "");
+  EXPECT_EQ(node->colourMultiply[0], 0.5f);  // stored red, green, blue, alpha
+  EXPECT_EQ(node->colourMultiply[3], 1.0f);
+  RValue back = Get(node, "colourmultiply");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Array_GetItem(back.arr, i)->real, parts[i]) << i;
+  RValue_Release(&back);
+  RValue red = Get(node, "colormultiply", 0);
+  EXPECT_EQ(red.real, 0.5);
+
+  const uint32_t before = node->paramSetMask;
+  EXPECT_EQ(Set(node, "coloradd", Num(static_cast<double>(0xFF0000FFu) - 4294967296.0)), "");
+  EXPECT_EQ(node->colourAdd[0], 1);
+  EXPECT_EQ(node->colourAdd[1], 0);
+  EXPECT_EQ(node->colourAdd[3], 1);
+  EXPECT_EQ(node->paramSetMask, before | 1u << 9);
+  EXPECT_EQ(node->colourMultiply[0], 0.5f);
+  EXPECT_EQ(Set(node, "coloradd", Num(0.75), 2), "");
+  EXPECT_EQ(node->colourAdd[2], 0.75f);
+  EXPECT_EQ(node->paramSetMask, before | 1u << 9);
+  EXPECT_EQ(Set(node, "coloradd", Num(1), 4), "Trying to access index 4 from an array with 4 elements");
+  EXPECT_EQ(Set(node, "colormultiply", Objects({node})), "Invalid array passed to colorMultiply property");
+
+  node->paramSetMask = 0;
+  EXPECT_EQ(Set(node, "matrix", Num(9), 2), "");
+  EXPECT_EQ(node->matrix[2], 9);
+  EXPECT_EQ(node->paramSetMask, 1u << 8 | 1u << 14 | 1u << 15 | 1u << 19);
+  EXPECT_EQ(Set(node, "matrix", Num(1)), "Invalid array passed to matrix property");
+  EXPECT_EQ(ReadError(node, "matrix", 16), "trying to access index 16 from an array with 16 elements");
+
+  const struct {
+    const char* name;
+    double expected;
+  } assets[] = {{"spriteIndex", 7}, {"emitterIndex", -1}, {"soundIndex", -1}, {"instanceID", -4}, {"sequenceID", -1},
+                {"sequence", -1}, {"parent", -1}};
+  for (const auto& a : assets) EXPECT_EQ(Real(node, a.name), a.expected) << a.name;
+  EXPECT_EQ(Get(node, "track").obj, node->track);
+  EXPECT_EQ(Set(node, "track", Num(1)), "Unable to set property");
 }
 
 }  // namespace
