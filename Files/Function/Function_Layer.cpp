@@ -1,6 +1,6 @@
 // The registration of the layer builtins: the groups of the layer files in
-// registration order, with the tile set rows and the sequence element
-// stand-ins between and after them; and the helpers the files share.
+// registration order, with the tile set rows between them; and the helpers
+// the files share.
 #include "Files/Function/Function_Layer.h"
 
 #include "Files/Code/Array.h"
@@ -58,46 +58,14 @@ const CBuiltinDef kTilesetName[] = {
     {"tileset_get_name", F_tileset_get_name, 1},
 };
 
-// Sequence elements wait for the sequences.
-const CBuiltinDef kSequences[] = {
-    {"layer_sequence_create", F_NotYetAvailable, 4},
-    {"layer_sequence_destroy", F_NotYetAvailable, 1},
-    {"layer_sequence_exists", F_NotYetAvailable, 2},
-    {"layer_sequence_x", F_NotYetAvailable, 2},
-    {"layer_sequence_y", F_NotYetAvailable, 2},
-    {"layer_sequence_angle", F_NotYetAvailable, 2},
-    {"layer_sequence_xscale", F_NotYetAvailable, 2},
-    {"layer_sequence_yscale", F_NotYetAvailable, 2},
-    {"layer_sequence_headpos", F_NotYetAvailable, 2},
-    {"layer_sequence_headdir", F_NotYetAvailable, 2},
-    {"layer_sequence_pause", F_NotYetAvailable, 1},
-    {"layer_sequence_play", F_NotYetAvailable, 1},
-    {"layer_sequence_speedscale", F_NotYetAvailable, 2},
-    {"layer_sequence_get_x", F_NotYetAvailable, 1},
-    {"layer_sequence_get_y", F_NotYetAvailable, 1},
-    {"layer_sequence_get_angle", F_NotYetAvailable, 1},
-    {"layer_sequence_get_xscale", F_NotYetAvailable, 1},
-    {"layer_sequence_get_yscale", F_NotYetAvailable, 1},
-    {"layer_sequence_get_headpos", F_NotYetAvailable, 1},
-    {"layer_sequence_get_headdir", F_NotYetAvailable, 1},
-    {"layer_sequence_get_sequence", F_NotYetAvailable, 1},
-    {"layer_sequence_get_instance", F_NotYetAvailable, 1},
-    {"layer_sequence_is_paused", F_NotYetAvailable, 1},
-    {"layer_sequence_is_finished", F_NotYetAvailable, 1},
-    {"layer_sequence_get_speedscale", F_NotYetAvailable, 1},
-    {"layer_sequence_get_length", F_NotYetAvailable, 1},
-    {"sequence_instance_exists", F_NotYetAvailable, 1},
-};
-
 CBuiltinGroup TilesetName() { return Function_MakeGroup(kTilesetName); }
-CBuiltinGroup Sequences() { return Function_MakeGroup(kSequences); }
 
 constexpr BuiltinGroupSource kGroups[] = {
     LayerBuiltins_Lookup,      LayerBuiltins_LayerInstances, LayerBuiltins_Fields,         LayerBuiltins_Backgrounds,
     LayerBuiltins_Sprites,     LayerBuiltins_Activation,     LayerBuiltins_TilemapEdits,   GraphicsBuiltins_Tilesets,
     TilesetName,
     LayerBuiltins_TilemapReads, LayerBuiltins_TileWords,     LayerBuiltins_Tiles,          LayerBuiltins_InstanceElement,
-    Sequences,
+    LayerBuiltins_SequenceElements,
 };
 
 }  // namespace

@@ -50,7 +50,7 @@ void SetIdArray(RValue& result, const std::vector<int32_t>& ids);
 }  // namespace layer_builtins
 
 // The groups of rows of the layer builtin files, each in registration
-// order; Function_Layer joins them with the stand-ins.
+// order; Function_Layer joins them.
 CBuiltinGroup LayerBuiltins_Lookup();          // layer_get_id ... layer_destroy
 CBuiltinGroup LayerBuiltins_LayerInstances();  // layer_destroy_instances ... layer_has_instance
 CBuiltinGroup LayerBuiltins_Fields();          // layer_set_visible ... layer_get_forced_depth
@@ -62,3 +62,4 @@ CBuiltinGroup LayerBuiltins_TilemapReads();    // tilemap_get_tileset ... tilema
 CBuiltinGroup LayerBuiltins_TileWords();       // tile_set_* and tile_get_*
 CBuiltinGroup LayerBuiltins_Tiles();           // layer_tile_*
 CBuiltinGroup LayerBuiltins_InstanceElement();  // layer_instance_get_instance
+CBuiltinGroup LayerBuiltins_SequenceElements();  // layer_sequence_*, sequence_instance_exists

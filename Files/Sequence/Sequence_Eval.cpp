@@ -1,4 +1,5 @@
 #include "Files/Sequence/Sequence_Eval.h"
+#include "Files/Sequence/Sequence_Properties.h"
 
 #include <algorithm>
 #include <cstring>
@@ -169,7 +170,8 @@ void TrackEvalNode::ResetValues() {
 }
 
 void TrackEvalNode::SetupScriptObject() {
-  InitNativeClass(this, &s_nodePrototype, "SequenceEvalNode", "SequenceEvalNodePrototype", nullptr, 0);
+  const CSequenceMemberTable t = EvalNode_Members();
+  InitNativeClass(this, &s_nodePrototype, "SequenceEvalNode", "SequenceEvalNodePrototype", t.members, t.count);
 }
 
 bool TrackEvalNode::Mark(uint32_t* bitmap, int bits) {

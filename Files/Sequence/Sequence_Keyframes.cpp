@@ -1,4 +1,5 @@
 #include "Files/Sequence/Sequence_Keyframes.h"
+#include "Files/Sequence/Sequence_Properties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,8 @@ CTrackKeyBase::CTrackKeyBase(SequenceKeyKind kind) : m_keyKind(kind) { m_objectK
 
 void CTrackKeyBase::SetupScriptObject() {
   const CKeyClass& c = kKeyClasses[m_keyKind];
-  InitNativeClass(this, &s_keyPrototypes[m_keyKind], c.name, c.prototype, nullptr, 0);
+  const CSequenceMemberTable t = TrackKey_Members(m_keyKind);
+  InitNativeClass(this, &s_keyPrototypes[m_keyKind], c.name, c.prototype, t.members, t.count);
 }
 
 bool CCurveKeyBase::Mark(uint32_t* bitmap, int bits) {
@@ -103,7 +105,8 @@ CTrackKeyBase* TrackKey_New(SequenceKeyKind kind) {
 
 CKeyframeBase::CKeyframeBase(SequenceKeyKind kind) : channels(new CKeyChannelMap(1)), m_keyKind(kind) {
   m_objectKind = OBJECT_KIND_KEYFRAME;
-  InitNativeClass(this, &s_keyframePrototype, "SequenceKeyframe", "SequenceKeyframePrototype", nullptr, 0);
+  const CSequenceMemberTable t = Keyframe_Members();
+  InitNativeClass(this, &s_keyframePrototype, "SequenceKeyframe", "SequenceKeyframePrototype", t.members, t.count);
 }
 
 CKeyframeBase::~CKeyframeBase() { delete channels; }
@@ -156,9 +159,8 @@ IKeyframeStore::IKeyframeStore(SequenceKeyKind kind) : m_keyKind(kind) {
   m_objectKind = OBJECT_KIND_KEYFRAME_STORE;
   Struct_InitPlainObject(this);
   m_className = "SequenceKeyframeStore";
-  // Its own "keyframes" member, owned by the store; the script builtins give
-  // it its accessors.
-  AddObject("keyframes", Property_Create(this, nullptr, nullptr), 0);
+  // Its own "keyframes" member, owned by the store.
+  AddObject("keyframes", Property_Create(this, KeyframeStore_GetKeyframes, KeyframeStore_SetKeyframes), 0);
 }
 
 IKeyframeStore::~IKeyframeStore() {

@@ -11,6 +11,7 @@
 #include "Files/Sequence/AnimCurve.h"
 #include "Files/Sequence/Sequence_Eval.h"
 #include "Files/Sequence/Sequence_Play.h"
+#include "Files/Sequence/Sequence_Properties.h"
 #include "Platform/Globals/Globals.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -102,7 +103,7 @@ CSequence::CSequence()
       momentKeyframes(KeyframeStore_New(KEY_MOMENT)),
       eventFunctions(new CIntHashMap<int32_t>(128)) {
   m_objectKind = OBJECT_KIND_SEQUENCE;
-  InitNativeClass(this, &s_sequencePrototype, "Sequence", "SequencePrototype", nullptr, 0);
+  Sequence_SetupProperties(this, &s_sequencePrototype);
   for (const char* member : kEventMembers) AddReal(member, -1, 0);
   GC_WriteBarrier(this, messageEventKeyframes);
   GC_WriteBarrier(this, momentKeyframes);
@@ -219,7 +220,7 @@ void TrackPath_Free(TrackPath* path) {
 CSequenceInstance::CSequenceInstance()
     : trackAudio(new CTrackAudioMap(8)), trackInstances(new CTrackInstanceMap(8)) {
   m_objectKind = OBJECT_KIND_SEQUENCE_INSTANCE;
-  InitNativeClass(this, &s_instancePrototype, "SequenceInstance", "SequenceInstancePrototype", nullptr, 0);
+  SequenceInstance_SetupProperties(this, &s_instancePrototype);
 }
 
 CSequenceInstance::~CSequenceInstance() {

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 #include "Files/Code/RValue.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Sequence/AnimCurve.h"
+#include "Files/Sequence/Sequence_Properties.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -54,7 +56,25 @@ CSequenceBaseTrack::~CSequenceBaseTrack() {
 }
 
 void CSequenceBaseTrack::SetupScriptObject() {
-  InitNativeClass(this, &s_trackPrototype, "SequenceTrack", "SequenceTrackPrototype", nullptr, 0);
+  const CSequenceMemberTable t = Track_Members(TRACK_FACE_COMMON);
+  InitNativeClass(this, &s_trackPrototype, "SequenceTrack", "SequenceTrackPrototype", t.members, t.count);
+}
+
+void CSequenceBaseTrack::UpdateSubTypeFromName() {
+  static const struct {
+    const char* name;
+    int32_t subType;
+  } kNames[] = {{"position", 14},       {"scale", 15},          {"gain", 5},         {"pitch", 6},
+                {"falloff", 7},         {"rotation", 8},        {"blend_add", 9},    {"blend_multiply", 10},
+                {"mask", 12},           {"subject", 13},        {"origin", 16},      {"image_speed", 17},
+                {"image_index", 18},    {"image_angle", 19},    {"image_blend", 20}};
+  subType = 0;
+  if (!name) return;
+  for (const auto& n : kNames)
+    if (strcasecmp(name, n.name) == 0) {
+      subType = n.subType;
+      return;
+    }
 }
 
 bool CSequenceBaseTrack::Mark(uint32_t* bitmap, int bits) {
@@ -333,7 +353,8 @@ bool CSequenceParameterTrack::IntegrateChannel(int32_t c, float a, float b, floa
 CSequenceRealTrack::CSequenceRealTrack() : CSequenceParameterTrack(TRACK_REAL, KEY_REAL) { SetupScriptObject(); }
 
 void CSequenceRealTrack::SetupScriptObject() {
-  InitNativeClass(this, &s_realPrototype, "SequenceRealTrack", "SequenceRealTrackPrototype", nullptr, 0);
+  const CSequenceMemberTable t = Track_Members(TRACK_FACE_PARAMETER);
+  InitNativeClass(this, &s_realPrototype, "SequenceRealTrack", "SequenceRealTrackPrototype", t.members, t.count);
 }
 
 bool CSequenceRealTrack::EvaluateChannel(int32_t channel, float time, float length, float* out) {
@@ -346,7 +367,8 @@ CSequenceColorTrack::CSequenceColorTrack() : CSequenceParameterTrack(TRACK_COLOU
 }
 
 void CSequenceColorTrack::SetupScriptObject() {
-  InitNativeClass(this, &s_colourPrototype, "SequenceColourTrack", "SequenceColourPrototype", nullptr, 0);
+  const CSequenceMemberTable t = Track_Members(TRACK_FACE_PARAMETER);
+  InitNativeClass(this, &s_colourPrototype, "SequenceColourTrack", "SequenceColourPrototype", t.members, t.count);
 }
 
 bool CSequenceColorTrack::EvaluateColour(float time, float length, uint32_t* out) {
@@ -403,7 +425,9 @@ CSequenceClipMaskTrack::CSequenceClipMaskTrack() {
 }
 
 void CSequenceClipMaskTrack::SetupScriptObject() {
-  InitNativeClass(this, &s_clipMaskPrototype, "SequenceClipMaskTrack", "SequenceClipMaskTrackPrototype", nullptr, 0);
+  const CSequenceMemberTable t = Track_Members(TRACK_FACE_CLIPMASK);
+  InitNativeClass(this, &s_clipMaskPrototype, "SequenceClipMaskTrack", "SequenceClipMaskTrackPrototype", t.members,
+                  t.count);
 }
 
 bool CSequenceClipMaskTrack::Mark(uint32_t* bitmap, int bits) {

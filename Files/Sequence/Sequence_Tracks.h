@@ -70,6 +70,8 @@ class CSequenceBaseTrack : public CSequenceBaseClass {
   void PreFree() override;
 
   virtual void SetupScriptObject();
+  // The sub type a parameter name gives (ignoring case), else 0.
+  void UpdateSubTypeFromName();
   // The address of the track's store field (null without one).
   virtual IKeyframeStore** GetKeyframeStoreRef() { return nullptr; }
   virtual IKeyframeStore* GetOwnKeyframeStore() { return nullptr; }

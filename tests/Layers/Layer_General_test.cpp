@@ -224,7 +224,7 @@ TEST_F(LayerGeneralTest, WrongCountsRaiseTheirErrors) {
       {"tile_get_rotate()", "tilemap_tile_get_rotate() - wrong number of arguments"},
       {"tile_set_flip(1)", "tile_set_flip() - wrong number of arguments"},
       {"draw_tile(0)", "draw_tile() - wrong number of arguments"},
-      {"layer_sequence_x(1, 2)", "layer_sequence_x: not available in this runner yet"},
+      {"layer_sequence_x(1)", "layer_sequence_x() - wrong number of arguments"},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(c.call), std::string("error: ") + c.error) << c.call;
 }
