@@ -4,7 +4,7 @@
 // instances placed, creation events and code, game start, room start), and
 // the end-of-phase list update every event batch is followed by.
 //
-// Subsystems not built yet have no step here: particle systems, virtual
+// Subsystems not built yet have no step here: virtual
 // buttons, extensions, the debugger and its output, and the display sizing
 // from the room.
 #include "Files/Run/Run_Room.h"
@@ -25,6 +25,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/Physics_Main.h"
+#include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_IdTable.h"
@@ -370,6 +371,7 @@ void UpdateActiveLists() {
     instance->RelinkAfterObjectChange();
   }
   if (g_DepthChangedInstances.count > 0) Run_ApplyDepthChanges();
+  if (ParticleSystem_PendingDepthChangeCount() > 0) ParticleSystem_ProcessDepthChanges();
 }
 
 void Run_ApplyDepthChanges() {

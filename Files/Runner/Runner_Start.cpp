@@ -39,6 +39,7 @@
 #include "Files/Networking/Network_Table.h"
 #include "Files/OS/OS_AchievementCache.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Particle/Particle_Main.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
@@ -105,6 +106,7 @@ bool InitSubsystems() {
     InitCameraFunctions();
     Window_InitViews();
     Path_Init();
+    Particle_Init();
     GR_Draw_InitCircleTable();
     Caption_InitDefaults();
     Variable_BuiltIn_Init();
@@ -238,6 +240,7 @@ void ShutdownGame() {
     Code_Constant_Free();
     Function_Free();
     MPGrid_FreeAll();
+    Particle_FreeAll();  // systems leave their layer elements before the rooms go
     Room_FreeAll();
     Instance_DeleteAll();
     Run_FreePersistentCarryList();
