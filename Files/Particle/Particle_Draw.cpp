@@ -151,7 +151,7 @@ void Particle_CreateTextures() {
 
 void Particle_CreateShapeSprites() {
   for (int32_t n = 0; n < PARTICLE_SHAPE_COUNT; ++n) {
-    EmbeddedImage* image = EmbeddedImage_Find(kShapeNames[n], false);
+    EmbeddedImage* image = EmbeddedImage_Find(kShapeNames[n], true);
     g_ShapeSprites[n] = image ? image->entry : nullptr;
   }
 }

@@ -133,6 +133,12 @@ void ParticleSystem_UpdateLayer(int32_t system);
 void ParticleSystem_ProcessDepthChanges();
 int32_t ParticleSystem_PendingDepthChangeCount();
 
+// At room end: every system leaves its element; systems not persistent go,
+// the others remember their named layer. At room start they rejoin it (or a
+// layer at their depth). Both do nothing without the layer model.
+void ParticleSystem_RoomEnd();
+void ParticleSystem_AttachToRoom();
+
 // --- emitters ---
 int32_t ParticleEmitter_Create(int32_t system);
 void ParticleEmitter_Destroy(int32_t system, int32_t emitter);

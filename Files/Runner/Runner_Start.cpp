@@ -39,6 +39,7 @@
 #include "Files/Networking/Network_Table.h"
 #include "Files/OS/OS_AchievementCache.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Particle/Particle_Draw.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_IdTable.h"
@@ -192,6 +193,7 @@ void RunnerStartGame() {
   StartupStep("Start Frame\n");
   Audio_PostSystemStatus();
   StartupStep("Part Create Textures\n");
+  Particle_CreateTextures();
   StartupStep("Debug Init Remote Interface\n");
   StartupStep("VM Init\n");
   StartupStep("Create Load Form\n");
