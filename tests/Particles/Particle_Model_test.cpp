@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Particle/Particle_Draw.h"
 #include "Particles/ParticleFixture.h"
 
 namespace {
@@ -181,6 +182,23 @@ TEST_F(ParticleTest, RegistrationsWithAndWithoutTheLayerModel) {
     ASSERT_TRUE(Function_Find(pair[0], &a) && Function_Find(pair[1], &b)) << pair[0];
     EXPECT_EQ(g_BuiltinFunctions.records[a].function, g_BuiltinFunctions.records[b].function) << pair[0];
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The depth walk of rooms without layers takes systems from the highest
+// depth down; systems drawn only by script are passed over.
+TEST_F(ParticleTest, TheDepthWalkVisitsAutomaticallyDrawnSystemsFromTheHighestDepth) {
+  EXPECT_EQ(ParticleSystem_GetMaxDepth(), PARTICLE_NO_DEPTH);
+  const float kDepths[] = {10, -5, 300, 10.005f, 50};
+  for (float d : kDepths) ParticleSystem_SetDepth(ParticleSystem_Create(-1, true), d);
+  ParticleSystem_SetAutomaticDraw(4, false);  // depth 50
+  std::vector<float> walk;
+  for (float d = ParticleSystem_GetMaxDepth(); d > -1e8f; d = ParticleSystem_GetNextDepth(d)) walk.push_back(d);
+  EXPECT_EQ(walk, (std::vector<float>{300, 10.005f, 10, -5}));
+  EXPECT_EQ(ParticleSystem_GetNextDepth(-5), PARTICLE_NO_DEPTH);
 }
 
 }  // namespace
