@@ -141,7 +141,7 @@ QZ_BUILTIN(F_part_system_update) { ParticleSystem_Update(I(args, 0)); }
 QZ_BUILTIN(F_part_system_drawit) { ParticleSystem_Draw(I(args, 0)); }
 
 QZ_BUILTIN(F_part_system_create_layer) {
-  CRoomLayer* layer = Layer_FindByNameOrId(Layer_GetTargetRoom(), &args[0]);
+  CRoomLayer* layer = argc >= 1 ? Layer_FindByNameOrId(Layer_GetTargetRoom(), &args[0]) : nullptr;
   if (!layer) {
     Real(result, -1);
     return;
@@ -154,6 +154,7 @@ QZ_BUILTIN(F_part_system_get_layer) { Real(result, ParticleSystem_GetLayer(I(arg
 
 QZ_BUILTIN(F_part_system_layer) {
   Real(result, -1);
+  if (argc < 2) return;
   int32_t s = I(args, 0);
   if (CRoomLayer* layer = Layer_FindByNameOrId(Layer_GetTargetRoom(), &args[1])) ParticleSystem_SetLayer(s, layer->id);
 }
