@@ -227,7 +227,7 @@ void FinishGame() { IO_End(); }
 
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (achievements, Steam,
-// sequences, particles, sprites, backgrounds, the profiler) has no step
+// sequences, sprites, backgrounds, the profiler) has no step
 // here; time lines and paths go with the game data.
 void ShutdownGame() {
   Runner_Guard([] {
