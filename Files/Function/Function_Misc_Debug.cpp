@@ -22,6 +22,7 @@
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Particle/Particle_Main.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -117,9 +118,9 @@ const CResourceCount kResourceCounts[] = {
     {"Rooms: %d\n", None, nullptr, nullptr, nullptr},
     {"Timelines: %d\n", TimeLine_CountUsed, nullptr, nullptr, nullptr},
     {"Audio Emitters: %d\n", None, nullptr, nullptr, nullptr},
-    {"Particle Systems: %d\n", None, nullptr, nullptr, nullptr},
-    {"Particle Types: %d\n", None, nullptr, nullptr, nullptr},
-    {"Particle Emitters: %d\n", None, nullptr, nullptr, nullptr},
+    {"Particle Systems: %d\n", ParticleSystem_CountUsed, nullptr, nullptr, nullptr},
+    {"Particle Types: %d\n", ParticleType_CountUsed, nullptr, nullptr, nullptr},
+    {"Particle Emitters: %d\n", ParticleEmitter_CountUsed, nullptr, nullptr, nullptr},
 };
 
 void ReportResources(QZObjectBase* out) {

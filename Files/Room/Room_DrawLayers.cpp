@@ -18,6 +18,7 @@
 #include "Files/Room/Room_DrawTiles.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_LayerWalk.h"
+#include "Files/Particle/Particle_Draw.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 
@@ -117,7 +118,10 @@ bool DrawElement(CRoomLayerElement* e, CRoomLayer* layer, const GRIntRect& rect)
     case LAYER_ELEMENT_TILE:
       DrawTile(static_cast<CLayerTileElement*>(e), layer, rect);
       break;
-    default:  // particle systems and sequences draw nothing yet
+    case LAYER_ELEMENT_PARTICLE_SYSTEM:
+      ParticleSystem_DrawElement(static_cast<CLayerParticleSystemElement*>(e)->systemIndex);
+      break;
+    default:  // sequences draw nothing yet
       break;
   }
   return true;

@@ -2,6 +2,7 @@
 // events, the layers (or, for rooms without layers, the legacy draw of
 // backgrounds, instances and tiles merged by depth, and foregrounds), the
 // draw-end events.
+#include <algorithm>
 #include <utility>
 
 #include "Files/Background/Background_Class.h"
@@ -13,6 +14,7 @@
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Def.h"
+#include "Files/Particle/Particle_Draw.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Walk.h"
@@ -79,6 +81,15 @@ void DrawInstanceAtDepth(CInstance* instance) {
   Draw_Instance(instance);
 }
 
+// Particle depths run from the highest down until -1e8 or below.
+bool ParticleDepthLeft(float depth) { return depth > -1e8f; }
+
+// Draws the systems at that depth; the next lower depth.
+float DrawParticleDepth(float depth) {
+  ParticleSystem_DrawAtDepth(depth);
+  return ParticleSystem_GetNextDepth(depth);
+}
+
 // The next drawable instance from `at` on (the draw list runs from the
 // deepest instance).
 CInstance* NextDrawable(CInstance* at) {
@@ -89,9 +100,10 @@ CInstance* NextDrawable(CInstance* at) {
 void DrawLegacy(CRoomDef* room, const GRIntRect& rect) {
   Draw_SetDepth(kBackgroundDepth);
   DrawBackgrounds(room, rect, false);
-  // No particle system draws itself yet: only tiles and instances merge.
   if (room->tileCount > 0 || !room->active.head) {
     Legacy_DrawMerged(rect);
+  } else if (ParticleSystem_GetMaxDepth() > PARTICLE_NO_DEPTH) {
+    Legacy_DrawInstancesAndParticles(rect);
   } else {
     Room_ForEachFromHead(room->active, [](CInstance* i) {
       if (Draw_IsDrawable(i)) Draw_Instance(i);
@@ -143,10 +155,19 @@ void Legacy_DrawMerged(const GRIntRect& rect) {
   if (!room) return;
   int32_t tile = 0;
   CInstance* instance = NextDrawable(room->active.head);
+  float particles = ParticleSystem_GetMaxDepth();
   for (;;) {
     while (tile < room->tileCount && !room->tiles[tile].visible) ++tile;
     const bool tilesLeft = tile < room->tileCount;
-    if (!tilesLeft && !instance) break;
+    const bool particlesLeft = ParticleDepthLeft(particles);
+    if (!tilesLeft && !instance && !particlesLeft) break;
+    // A particle depth goes before an instance only when deeper, before a tile also at its depth.
+    if (particlesLeft && (!instance || particles > instance->depth) &&
+        (!tilesLeft || particles >= room->tiles[tile].depth)) {
+      Draw_SetDepth(std::min(particles, kNearestDepth));
+      particles = DrawParticleDepth(particles);
+      continue;
+    }
     // A tile goes first only when it lies deeper than the next instance.
     if (tilesLeft && (!instance || room->tiles[tile].depth > instance->depth)) {
       DrawTile(room->tiles[tile++], rect);
@@ -162,8 +183,16 @@ void Legacy_DrawMerged(const GRIntRect& rect) {
 void Legacy_DrawInstancesAndParticles(const GRIntRect&) {
   CRoomDef* room = g_CurrentRoom;
   if (!room) return;
-  // No particle system draws itself yet: the instances in order.
-  Room_ForEachFromHead(room->active, [](CInstance* i) {
-    if (Draw_IsDrawable(i)) Draw_Instance(i);
-  });
+  // The drawing depth stays as the caller set it.
+  CInstance* instance = NextDrawable(room->active.head);
+  float particles = ParticleSystem_GetMaxDepth();
+  while (instance || ParticleDepthLeft(particles)) {
+    if (ParticleDepthLeft(particles) && (!instance || particles > instance->depth)) {
+      particles = DrawParticleDepth(particles);
+      continue;
+    }
+    CInstance* next = instance->roomNext;
+    Draw_Instance(instance);
+    instance = NextDrawable(next);
+  }
 }

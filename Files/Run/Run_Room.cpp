@@ -4,7 +4,7 @@
 // instances placed, creation events and code, game start, room start), and
 // the end-of-phase list update every event batch is followed by.
 //
-// Subsystems not built yet have no step here: particle systems, virtual
+// Subsystems not built yet have no step here: virtual
 // buttons, extensions, the debugger and its output, and the display sizing
 // from the room.
 #include "Files/Run/Run_Room.h"
@@ -26,6 +26,8 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/Physics_Main.h"
+#include "Files/Particle/Particle_Effect.h"
+#include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_IdTable.h"
@@ -254,6 +256,7 @@ void Run_EndRoom(bool gameEnding) {
   FX_CallLayerEvent("room_end", room, false);
   PerformEvent_All(EV_OTHER, EV_ROOM_END);
   UpdateAndPurge();
+  ParticleSystem_RoomEnd();
   if (gameEnding) {
     Room_CleanUpPersistent(room);
     PerformEvent_All(EV_OTHER, EV_GAME_END);
@@ -289,6 +292,7 @@ void Run_EndRoom(bool gameEnding) {
 void Run_StartRoom(int32_t index, bool firstRoom) {
   // Every room's layer effects, made once per run before the first room.
   EffectsManager_Get()->Init();
+  Effect_ClearAll();
   g_PendingRoom = ROOM_PENDING_NONE;
   if (firstRoom) IO_Clear();
   if (index < 0) index = 0;
@@ -307,6 +311,7 @@ void Run_StartRoom(int32_t index, bool firstRoom) {
   if (!RTree_Exists()) RTree_RebuildFromRoom(false);
   if (g_DataVersion2) CameraManager_EnsureScriptInstance();
   Layer_RoomStart(room);
+  ParticleSystem_AttachToRoom();
   PlaceCarried(room);
   Room_ApplyDisplaySize();
   if (!revisited) RunCreationEvents(room);
@@ -372,6 +377,7 @@ void UpdateActiveLists() {
     instance->RelinkAfterObjectChange();
   }
   if (g_DepthChangedInstances.count > 0) Run_ApplyDepthChanges();
+  if (ParticleSystem_PendingDepthChangeCount() > 0) ParticleSystem_ProcessDepthChanges();
 }
 
 void Run_ApplyDepthChanges() {

@@ -1,5 +1,7 @@
 #include "Files/Run/Run_Step.h"
 
+#include "Files/Particle/Particle_Simulate.h"
+
 #include <cmath>
 
 #include "Files/Base/Common.h"
@@ -136,6 +138,7 @@ bool RunUpdate(int64_t existedBefore) {
   }
   Sequence_PerformEventAll(g_CurrentRoom, EV_STEP, EV_STEP_END);
   HandleStep(EV_STEP_END);
+  ParticleSystem_UpdateAll();
   return !PhaseDone();
 }
 

@@ -11,6 +11,7 @@
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Particle/Particle_Draw.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_GameFile.h"
@@ -42,6 +43,13 @@ bool ReadAudioData(const uint8_t* payload, size_t length, uint8_t* image, size_t
 bool ReadScripts(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
   if (Script_Load(payload, length, image, imageSize)) return true;
   return GameFile_Refused("the script table does not fit the file");
+}
+
+// The embedded images, then the particle shapes that take theirs.
+bool ReadEmbeddedImages(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
+  if (!EmbeddedImage_Load(payload, length, image, imageSize)) return false;
+  Particle_CreateShapeSprites();
+  return true;
 }
 
 // A u32 count, then that many i32 code ids.
@@ -117,7 +125,7 @@ const CChunkHandler g_ChunkHandlers[] = {
     {"SEQN", CHUNK_READ, Sequence_Load},
     {"TAGS", CHUNK_READ, Tags_Load},
     {"ROOM", CHUNK_READ, Room_Load},
-    {"EMBI", CHUNK_READ, EmbeddedImage_Load},  // then the particle shape sprites
+    {"EMBI", CHUNK_READ, ReadEmbeddedImages},
     {"TPAG", CHUNK_READ, TexturePages_Load},
     {"TGIN", CHUNK_READ, TextureGroup_Load},
     {"CODE", CHUNK_READ, Code_FixUp},

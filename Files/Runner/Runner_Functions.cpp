@@ -18,6 +18,7 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Function/Kivo_Functions.h"
+#include "Files/Particle/Function_Particle.h"
 #include "Files/Run/Run_ScoreTable.h"
 #include "Files/Shader/Shader_Functions.h"
 
@@ -33,7 +34,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Resource..", {InitResourceFunctions}},  // paths, time lines and effects in their places
     {"Interaction..", {InitInteractionFunctions}},
     {"3D..", {InitGPUFunctions}},  // matrices, GPU state, lights
-    {"Particle..", {}},
+    {"Particle..", {InitParticleFunctions}},
     {"Misc..", {InitMiscFunctions}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {InitAudioFunctions}},

@@ -43,6 +43,8 @@
 #include "Files/Networking/Network_Table.h"
 #include "Files/OS/OS_AchievementCache.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Particle/Particle_Draw.h"
+#include "Files/Particle/Particle_Main.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
@@ -109,6 +111,7 @@ bool InitSubsystems() {
     InitCameraFunctions();
     Window_InitViews();
     Path_Init();
+    Particle_Init();
     GR_Draw_InitCircleTable();
     Caption_InitDefaults();
     Variable_BuiltIn_Init();
@@ -195,6 +198,7 @@ void RunnerStartGame() {
   StartupStep("Start Frame\n");
   Audio_PostSystemStatus();
   StartupStep("Part Create Textures\n");
+  Particle_CreateTextures();
   StartupStep("Debug Init Remote Interface\n");
   StartupStep("VM Init\n");
   StartupStep("Create Load Form\n");
@@ -231,7 +235,7 @@ void FinishGame() {
 
 // Each release ignores what was never made, so a run that failed to load
 // ends the same way. What has no module yet (achievements, Steam,
-// sequences, particles, sprites, backgrounds, the profiler) has no step
+// sequences, sprites, backgrounds, the profiler) has no step
 // here; time lines and paths go with the game data.
 void ShutdownGame() {
   Runner_Guard([] {
@@ -246,6 +250,7 @@ void ShutdownGame() {
     Code_Constant_Free();
     Function_Free();
     MPGrid_FreeAll();
+    Particle_FreeAll();  // systems leave their layer elements before the rooms go
     Room_FreeAll();
     Instance_DeleteAll();
     Run_FreePersistentCarryList();
