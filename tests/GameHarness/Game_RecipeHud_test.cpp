@@ -2,6 +2,7 @@
 // level has started, and the shown score follows the score: clamped down
 // at once, counting up by 10 a step with a tick on every third increment
 // after a 90-step pause that each new high score restarts.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,76 @@ TEST_F(RecipeHudTest, TheDisplayIsClampedDownWithoutASound) {
   Score(0);
   EXPECT_EQ(Run(1).scores, std::vector<double>{0});
   EXPECT_EQ(Game_ToReal(game.Get(hud, "scorePrevious")), 500) << "the high score is kept";
+}
+
+// The GUI pass: the paper eased half-way each frame, the rows of what the
+// recipe needs (none and no gap for the rest), the corner mark once the
+// level has started, the score with what is to come; nothing in room 5.
+class RecipeHudDrawTest : public RecipeHudTest {
+ protected:
+  void SetUp() override {
+    RecipeHudTest::SetUp();
+    StartRun(1);
+    game.EnterRoom(rmMainMenu);
+  }
+  void TearDown() override {
+    game.EnterRoom(rmGameOver);
+    game.Call("instance_destroy", {objRun});
+    RecipeHudTest::TearDown();
+  }
+  CLocal Run() { return game.Instances(objRun).at(0); }
+  std::vector<std::string> Frame() {
+    game.RecordCalls({"draw_text_color", "draw_sprite", "draw_sprite_ext"});
+    game.ClearCalls();
+    game.RunFrames(1);
+    game.StopRecording();
+    return game.Calls();
+  }
+  static bool Has(const std::vector<std::string>& calls, const std::string& call) {
+    for (const std::string& c : calls)
+      if (c == call + " = undefined") return true;
+    return false;
+  }
+};
+
+TEST_F(RecipeHudDrawTest, ThePaperEasesHalfWayAndShowsTheNeededRowsAndTheScore) {
+  game.CallMethod(game.Get(Run(), "recipe"), "SetIngredientAmount", {objCaneFresh, 2});
+  game.CallMethod(game.Get(Run(), "recipe"), "SetIngredientAmount", {objVisionRootBaked, 1});
+  game.CallMethod(game.Get(Run(), "inventory"), "SetIngredientAmount", {objCaneFresh, 1});
+  game.Set(hud, "opened", true);
+  const double paperWidth = Game_ToReal(game.Call("sprite_get_width", {sprRecipePaper}));
+  const double guiWidth = Game_ToReal(game.Call("display_get_gui_width"));
+  const double targetX = Game_ToReal(game.Call("round", {guiWidth / 2 - paperWidth / 2}));
+  game.Set(hud, "paperX", targetX - 100);
+  game.Set(hud, "visibleScore", 120);
+  game.Set(hud, "scorePrevious", 1000);
+  game.Set(hud, "scoreDelay", 90);
+  Score(150);
+  std::vector<std::string> calls;
+  for (double expected : {50.0, 25.0, 12.5}) {
+    calls = Frame();
+    EXPECT_EQ(Game_ToReal(game.Get(hud, "paperX")), targetX - expected);
+  }
+  const double x = Game_ToReal(game.Get(hud, "paperX")), y = Game_ToReal(game.Get(hud, "paperY"));
+  auto at = [](double v) { return Game_Text(Game_Real(v)); };
+  EXPECT_TRUE(Has(calls, "draw_sprite_ext(56, 0, " + at(x) + ", " + at(y) + ", 1, 1, 0, 16777215, 1)"));
+  const std::string ink = "4003602, 4003602, 4003602, 4003602, 1)";
+  EXPECT_TRUE(Has(calls, "draw_text_color(" + at(std::round(x + paperWidth / 2)) + ", " + at(std::round(y + 10)) +
+                             ", Find these ingredients:, " + ink));
+  // Rows 13 apart from (24, 35), counts at +9 (the text over four copies).
+  EXPECT_TRUE(Has(calls, "draw_text_color(" + at(x + 33) + ", " + at(y + 35) +
+                             ", 1/2, 15987199, 15987199, 15987199, 15987199, 1)"));
+  EXPECT_TRUE(Has(calls, "draw_text_color(" + at(x + 33) + ", " + at(y + 48) +
+                             ", 0/1, 15987199, 15987199, 15987199, 15987199, 1)"))
+      << "the kinds between, not needed, leave no gap";
+  EXPECT_TRUE(Has(calls, "draw_text_color(4, 4, 120 +30, 15987199, 15987199, 15987199, 15987199, 1)"));
+  EXPECT_FALSE(Has(calls, "draw_sprite(0, 0, " + at(x + 5) + ", " + at(y + 8) + ")")) << "not before the start";
+  game.Set(level, "started", true);
+  calls = Frame();
+  const double x2 = Game_ToReal(game.Get(hud, "paperX")), y2 = Game_ToReal(game.Get(hud, "paperY"));
+  EXPECT_TRUE(Has(calls, "draw_sprite(0, 0, " + at(x2 + 5) + ", " + at(y2 + 8) + ")"));
+  game.EnterRoom(rmGameOver);
+  for (const std::string& c : Frame()) EXPECT_EQ(c.find("draw_sprite_ext(56"), std::string::npos) << c;
 }
 
 }  // namespace
