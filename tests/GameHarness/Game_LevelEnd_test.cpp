@@ -234,9 +234,10 @@ TEST_F(LevelEndTest, TheScreensTexts) {
     game.RunFrames(1);
     game.StopRecording();
     std::vector<std::string> drawn;
-    for (const std::string& call : game.Calls())
-      if (call.find(", 15987199, 15987199, 15987199, 15987199, 1)") != std::string::npos ||
-          call.find(", 5925375, 5925375, 5925375, 5925375, 1)") != std::string::npos)
+    for (const std::string& call : game.Calls())  // the screen's, centred (not the recipe display's)
+      if (call.rfind("draw_text_color(120, ", 0) == 0 &&
+          (call.find(", 15987199, 15987199, 15987199, 15987199, 1)") != std::string::npos ||
+           call.find(", 5925375, 5925375, 5925375, 5925375, 1)") != std::string::npos))
         drawn.push_back(call);
     return drawn;
   };
