@@ -18,6 +18,7 @@ class RecipeHudTest : public GameTest {
     ASSERT_EQ(game.Instances(objRecipeHud).size(), 1u) << "made once by the start-up object";
     hud = game.Instances(objRecipeHud)[0];
     level = game.Instances(objLevel).at(0);
+    game.Set(level, "started", false);  // whatever an earlier test left
   }
   void TearDown() override {
     game.Set(level, "started", false);
