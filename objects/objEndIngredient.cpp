@@ -91,7 +91,8 @@ void vrs_Object_objEndIngredient_Step_0(QZObjectBase* self, QZObjectBase* other)
   g.Set(var_x, g.Call(fn_lerp, g.Get(var_x), g.Get(var_targetX), g.Get(var_lerpSpd)));
   g.Set(var_y, g.Call(fn_lerp, g.Get(var_y), g.Get(var_targetY), g.Get(var_lerpSpd)));
   g.Line(7);
-  if (g.Real(fn_point_distance, g.Get(var_x), g.Get(var_y), g.Get(var_targetX), g.Get(var_targetY)) < 2 &&
+  if (Game_Less(g.Call(fn_point_distance, g.Get(var_x), g.Get(var_y), g.Get(var_targetX), g.Get(var_targetY)),
+                Game_Real(2)) &&
       !Game_True(g.Get(var_effectSpawned))) {
     g.Line(8);
     g.Set(var_effectSpawned, true);

@@ -70,7 +70,7 @@ bool DrawRow(CGameFrame& g, const RValue& type, double x, double y, const CRowLa
   const double have = Game_ToReal(g.CallMember(g.ObjectGet(objRun, var_inventory), var_GetNumIngredients, type));
   g.Line(35);
   const bool asked = Game_Greater(Game_Real(needed), Game_Real(0));
-  if (!asked && !(Game_Equal(Game_Global(var_room), Game_Real(rmLevelEnd)) && have > 0)) return false;
+  if (!asked && !(Game_Equal(Game_Global(var_room), Game_Real(rmLevelEnd)) && Game_Greater(Game_Real(have), Game_Real(0)))) return false;
   g.Line(38);
   g.Call(fn_draw_sprite, icon, 0, x, y);
   std::string count = Game_Text(g.Call(fn_string, have));
@@ -78,7 +78,7 @@ bool DrawRow(CGameFrame& g, const RValue& type, double x, double y, const CRowLa
   g.Line(42);
   g.Call(fn_draw_set_font, fntCount);
   const bool complete = Game_GreaterEqual(Game_Real(have), Game_Real(needed));
-  const double colour = complete && std::fmod(Now(), 500) < 250 ? kGreen : kLight;
+  const double colour = complete && Game_Less(Game_Real(std::fmod(Now(), 500)), Game_Real(250)) ? kGreen : kLight;
   g.Call(fn_DrawTextOutline, x + layout.countX, y + layout.countY, count.c_str(), colour, kInk, 1);
   g.Line(46);
   g.Call(fn_draw_set_font, fntText);
@@ -133,7 +133,7 @@ void vrs_Object_objRecipeHud_Draw_64(QZObjectBase* self, QZObjectBase* other) {
     g.Line(53);
     g.Call(fn_draw_set_halign, 1);
     g.Call(fn_draw_set_valign, 2);
-    if (std::fmod(Now(), 800) < 400)
+    if (Game_Less(Game_Real(std::fmod(Now(), 800)), Game_Real(400)))
       Text(g, g.Real(fn_round, x + paperWidth / 2), g.Real(fn_round, y + paperHeight - 5), "Press SPACE to begin!");
   }
   g.Line(58);
