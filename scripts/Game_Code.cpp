@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_VariableAccess.h"
+#include "Files/Javascript/JS_Builtins.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/QZObjectBase.h"
@@ -211,6 +212,15 @@ QZObjectBase* CGameFrame::BeginConstructor(const char* className, int selfId) {
   Object_SetClassNameOnce(Self(), className);
   Object_SetPrototype(Self(), statics);
   return statics;
+}
+
+QZObjectBase* CGameFrame::Statics(int selfId) { return Code_GetFunctionObject(selfId); }
+
+bool CGameFrame::FirstStaticsRun(QZObjectBase* statics) {
+  if (statics->m_variableMap && statics->m_variableMap->Find(JS_STATICS_INITIALISED_ID)) return false;
+  RValue marker = RValue_MakeReal(1);
+  RValue_Assign(statics->FindOrAllocSlot(JS_STATICS_INITIALISED_ID), &marker);
+  return true;
 }
 
 void CGameFrame::CallInto(CLocal& result, int index, std::initializer_list<CGameArg> args) {

@@ -172,6 +172,11 @@ class CGameFrame : public CCompiledFrame {
   // once, the constructor's function object as its prototype; answers the
   // function object, which holds the statics.
   QZObjectBase* BeginConstructor(const char* className, int selfId);
+  // The static variables of the compiled function with this id (its
+  // function object), and whether their initialisers are still to run: true
+  // once, on the first ask of the run, which marks them as run.
+  QZObjectBase* Statics(int selfId);
+  static bool FirstStaticsRun(QZObjectBase* statics);
 
  private:
   void CallInto(CLocal& result, int index, std::initializer_list<CGameArg> args);

@@ -1,4 +1,4 @@
-// The script file scrFx: visual effects. First form: the one-shot animation.
+// The script file scrFx: visual effects: a sprite played once in place.
 #include "scripts/Game_Code.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrFx);

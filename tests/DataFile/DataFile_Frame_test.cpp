@@ -26,10 +26,12 @@ class DataFileFrameTest : public GLRoomTest {
     ASSERT_TRUE(LoadBytes()) << GameFile_GetRefusal() << debug.text;
   }
   // The level room with the floor its data lays: without the level
-  // controller, which lays a random floor at room start; the room's exit
-  // stairs read a run.
+  // controller, which lays a random floor at room start, nor the recipe
+  // display, which reads the controller and draws over the view; the
+  // room's exit stairs read a run.
   void EnterLevelWithItsOwnFloor() {
     Game_CallByName("instance_destroy", {objLevel});
+    Game_CallByName("instance_destroy", {objRecipeHud});
     Game_CallByName("instance_create_depth", {0, 0, 0, objRun});
     SwitchRoom(DataFile_Table("rooms.txt").Find("name", "rmLevel"));
     // The room's player would stand on the floor, and it steps only in a

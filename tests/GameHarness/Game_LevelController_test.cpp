@@ -208,9 +208,11 @@ TEST_F(LevelControllerTest, TheTimerWidgetAtTheTopCentre) {
     game.RunFrames(1);
     game.StopRecording();
     const double r = LevelVar("timerSeconds") / 90, k = std::min(0.0, -r);
-    ASSERT_EQ(CallsOf("draw_sprite(").size(), 1u) << seconds;
-    EXPECT_EQ(CallsOf("draw_sprite(")[0], "draw_sprite(4, 0, 60, 2) = undefined");
-    const std::vector<std::string> ext = CallsOf("draw_sprite_ext(");
+    ASSERT_EQ(CallsOf("draw_sprite(4, ").size(), 1u) << seconds;  // the recipe display draws its own
+    EXPECT_EQ(CallsOf("draw_sprite(4, ")[0], "draw_sprite(4, 0, 60, 2) = undefined");
+    std::vector<std::string> ext;
+    for (const std::string& call : CallsOf("draw_sprite_ext("))
+      if (call.rfind("draw_sprite_ext(56, ", 0) != 0) ext.push_back(call);  // not the recipe paper
     ASSERT_GE(ext.size(), 3u);
     const std::string scale = Game_Text(Game_Real(k)) + ", 1, 0, 16777215, ";
     EXPECT_EQ(ext[ext.size() - 3], "draw_sprite_ext(6, 0, 174, 5, " + scale + "1) = undefined");
@@ -223,7 +225,7 @@ TEST_F(LevelControllerTest, TheTimerWidgetAtTheTopCentre) {
   game.RecordCalls({"draw_sprite"});
   game.ClearCalls();
   game.RunFrames(1);
-  EXPECT_TRUE(CallsOf("draw_sprite(").empty());
+  EXPECT_TRUE(CallsOf("draw_sprite(4, ").empty());
 }
 
 // Every asked unit carried: the message, and the prompt during the first

@@ -2,6 +2,8 @@
 // units tallied against the recipe with their popups, the missing units'
 // side effects and penalties, the tally's pace before and after a press,
 // the press that goes on, and the screen's texts.
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ class LevelEndTest : public GameTest {
   void EndLevel(double remaining) {
     SetGlobal("remainingTime", remaining);
     SetGlobal("score", 0);
+    seen.clear();
     game.EnterRoom(rmLevelEnd);
   }
   CLocal End() { return game.Call("instance_find", {objEndOfLevel, 0}); }
@@ -38,17 +41,27 @@ class LevelEndTest : public GameTest {
     std::string text;
     double colour, blend;
   };
+  // Every icon seen at the end of a frame, by id (the order they were
+  // made): the untargeted ones leave the room and go before the tally ends.
+  std::map<double, CPopup> seen;
+  void Track() {
+    for (const CLocal& icon : game.Instances(objEndIngredient))
+      seen[Game_ToReal(game.Get(icon, "id"))] = {Game_Text(game.Get(icon, "effectText")),
+                                                 Game_ToReal(game.Get(icon, "effectTextColor")),
+                                                 Game_ToReal(game.Get(icon, "image_blend"))};
+  }
   std::vector<CPopup> Popups() {
+    Track();
     std::vector<CPopup> popups;
-    const std::vector<CLocal> icons = game.Instances(objEndIngredient);
-    for (auto icon = icons.rbegin(); icon != icons.rend(); ++icon)  // in the order they were made
-      popups.push_back({Game_Text(game.Get(*icon, "effectText")), Game_ToReal(game.Get(*icon, "effectTextColor")),
-                        Game_ToReal(game.Get(*icon, "image_blend"))});
+    for (const auto& [id, popup] : seen) popups.push_back(popup);
     return popups;
   }
   // Frames until the sequence is over.
   void Finish() {
-    for (int i = 0; i < 2000 && !Game_True(game.Get(End(), "animationFinished")); ++i) game.RunFrames(1);
+    for (int i = 0; i < 2000 && !Game_True(game.Get(End(), "animationFinished")); ++i) {
+      game.RunFrames(1);
+      Track();
+    }
     ASSERT_TRUE(Game_True(game.Get(End(), "animationFinished")));
   }
   void SetUp() override {
@@ -147,9 +160,11 @@ TEST_F(LevelEndTest, MissingUnitsBringSideEffectsThenPenalties) {
   EXPECT_EQ(Remaining(), 10) << "90 less 19 penalties, floored";
 }
 
-// The frames at which the collected units arrive.
+// The frames at which the collected units arrive (icons counted by id:
+// the untargeted ones go once they have left the room).
 std::vector<int> ArrivalGaps(CGameHarness& game, int pressAfter) {
   std::vector<int> gaps;
+  std::set<double> ids;
   size_t seen = 0;
   int last = 0;
   for (int frame = 1; frame <= 400 && gaps.size() < 9; ++frame) {
@@ -158,7 +173,8 @@ std::vector<int> ArrivalGaps(CGameHarness& game, int pressAfter) {
       pressAfter = -1;
     }
     game.RunFrames(1);
-    const size_t now = game.Instances(objEndIngredient).size();
+    for (const CLocal& icon : game.Instances(objEndIngredient)) ids.insert(Game_ToReal(game.Get(icon, "id")));
+    const size_t now = ids.size();
     if (now > seen) {
       gaps.push_back(frame - last);
       last = frame;
@@ -218,9 +234,10 @@ TEST_F(LevelEndTest, TheScreensTexts) {
     game.RunFrames(1);
     game.StopRecording();
     std::vector<std::string> drawn;
-    for (const std::string& call : game.Calls())
-      if (call.find(", 15987199, 15987199, 15987199, 15987199, 1)") != std::string::npos ||
-          call.find(", 5925375, 5925375, 5925375, 5925375, 1)") != std::string::npos)
+    for (const std::string& call : game.Calls())  // the screen's, centred (not the recipe display's)
+      if (call.rfind("draw_text_color(120, ", 0) == 0 &&
+          (call.find(", 15987199, 15987199, 15987199, 15987199, 1)") != std::string::npos ||
+           call.find(", 5925375, 5925375, 5925375, 5925375, 1)") != std::string::npos))
         drawn.push_back(call);
     return drawn;
   };

@@ -223,7 +223,9 @@ TEST_F(PlayerIngredientsTest, CollectedIngredientsSitAThirdOfATurnApartAndTurnFi
     EXPECT_NEAR(std::fmod(before[i] - before[0] + 720, 360), 120.0 * i, 0.05) << "slots in instance order";
   game.RunFrames(179);
   const std::vector<double> after = angles();  // 3 seconds on
-  for (size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(std::fmod(after[i] - before[i] + 720, 360), 150, 0.05);
+  // The turn follows current_time in whole milliseconds, so at some phases
+  // of the harness clock the 180 steps see 2,999 ms: 0.05 degrees less.
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(std::fmod(after[i] - before[i] + 720, 360), 150, 0.06);
   EXPECT_EQ(Num(player, "x"), 120);
 }
 
