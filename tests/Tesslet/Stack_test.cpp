@@ -1,6 +1,9 @@
 // Operand stacks: growth, popping and discarding singly and in blocks,
-// every vacated slot cleared, and the exception-handler chain's cells.
+// every vacated slot cleared, the exception-handler chain's cells, and
+// the call frame that holds the stacks.
 #include "Tesslet/TessletTest.h"
+#include "Files/Code/Code_Method.h"
+#include "extensions/interpreter/vm/Vm_Scope.h"
 #include "extensions/interpreter/vm/Vm_Stack.h"
 
 namespace {
@@ -82,4 +85,34 @@ TEST_F(StackTest, HandlerCellsChainToTheEnclosingOne) {
   vrs_link_ref inner = vrs_link_make(CTessValue(Num(9)), outer);
   EXPECT_EQ(inner->h_next, outer);
   EXPECT_TRUE(vrs_link_make()->h_value.IsUndefined());
+}
+
+TEST_F(StackTest, ANewScopeStartsEmptyWithOtherUnderSelf) {
+  ScopedRValue self, other;
+  Struct_Create(self.value());
+  Struct_Create(other.value());
+  CTessValue args = ArrayOf({CTessValue::Real(1)}), locals = ArrayOf({});
+  CActionList actions;
+  auto caller = std::make_shared<vrs_thread_scope>(&actions, 0, CTessValue(), CTessValue(), nullptr, nullptr, nullptr);
+  vrs_thread_scope scope(&actions, 4, args, locals, self.value()->obj, other.value()->obj, caller);
+  EXPECT_EQ(scope.h_actions, &actions);
+  EXPECT_EQ(scope.h_offset, 4);
+  EXPECT_EQ(scope.h_args.Get().arr, args.Get().arr) << "the arrays given are the scope's own";
+  EXPECT_EQ(scope.h_locals.Get().arr, locals.Get().arr);
+  EXPECT_EQ(scope.h_stack.Length(), 16);
+  EXPECT_EQ(scope.h_stack.Depth(), 0);
+  ASSERT_EQ(scope.h_inst.Length(), 3);
+  EXPECT_EQ(scope.h_inst.Depth(), 2);
+  EXPECT_EQ(scope.h_inst.Peek().obj, self.value()->obj);
+  EXPECT_EQ(scope.h_inst.Peek(1).obj, other.value()->obj);
+  EXPECT_EQ(scope.h_with, nullptr);
+  EXPECT_EQ(scope.h_xhdl, nullptr);
+  EXPECT_EQ(scope.h_program, nullptr);
+  EXPECT_EQ(scope.h_next, caller);
+  EXPECT_EQ(RValue_Kind(&caller->h_inst.Peek()), RVK_UNDEFINED);
+
+  // A with-loop's slot on the instance stack grows it as any stack grows.
+  vrs_stack_push(scope.h_inst, RValue_MakeReal(0));
+  EXPECT_EQ(scope.h_inst.Length(), 7);
+  EXPECT_EQ(scope.h_inst.Peek(1).obj, self.value()->obj);
 }

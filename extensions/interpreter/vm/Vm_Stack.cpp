@@ -14,6 +14,12 @@ void StackClear(std::vector<CTessValue>& items, int32_t from, int32_t to) {
 }
 }  // namespace
 
+vrs_stack::vrs_stack(std::initializer_list<RValue> values) {
+  m_items.reserve(values.size() + 1);
+  m_items.push_back(CTessValue::Real(double(values.size())));
+  for (const RValue& value : values) m_items.emplace_back(value);
+}
+
 void vrs_stack_push(vrs_stack& stack, const RValue& value) {
   std::vector<CTessValue>& items = stack.m_items;
   int32_t n = stack.Depth() + 1;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,9 @@ class vrs_stack {
   static constexpr int32_t kInitialLength = 16;
 
   vrs_stack() : m_items(kInitialLength, CTessValue::Real(0)) {}
+  // A full block of the values, bottom first: length = count + 1 (the
+  // instance stack starts as [2, other, self]).
+  explicit vrs_stack(std::initializer_list<RValue> values);
 
   int32_t Depth() const { return static_cast<int32_t>(m_items[0].Get().real); }
   int32_t Length() const { return static_cast<int32_t>(m_items.size()); }
