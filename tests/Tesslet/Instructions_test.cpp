@@ -1,12 +1,17 @@
 // The instruction set: the kind catalogue, the factories and the text form
-// of instructions, and the dispatch table with its default entry.
+// of instructions, their listing, and the dispatch table with its default
+// entry.
 #include <set>
 
+#include "Files/Code/Code_Method.h"
+#include "Files/Function/Function_Resource.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
+#include "extensions/interpreter/vm/Vm_ActionPrint.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_TypeCheck.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
 namespace {
@@ -159,4 +164,55 @@ TEST_F(InstructionsTest, TheDefaultEntryPutsTheThreadIntoError) {
   EXPECT_EQ(thread.h_error_text, "[error] Can't execute number\n called from main[L3,c5]");
   EXPECT_EQ(thread.h_error_pos, pos);
   EXPECT_TRUE(vrs_thread_status_is(thread.h_status, Tess().vrs_thread_status_error));
+}
+
+TEST_F(InstructionsTest, ListingsShowOffsetPositionKindAndParameters) {
+  CActionList actions;
+  EXPECT_EQ(vrs_action_list_print(actions), "");
+  actions.push_back(vrs_action_number(At(3, 5), CTessValue(Num(42))));
+  EXPECT_EQ(vrs_action_list_print(actions), "0\tL3\tc5\tnumber(42)");
+  actions.push_back(vrs_action_cstring(At(3, 1), Str("abc")));
+  actions.push_back(vrs_action_jump(At(4, 1), CTessValue(Num(7))));
+  actions.push_back(vrs_action_return(At(4, 9)));
+  EXPECT_EQ(vrs_action_list_print(actions),
+            "0\tL3\tc5\tnumber(42)\n1\tL3\tc1\tcstring(\"abc\")\n2\tL4\tc1\tjump(7)\n3\tL4\tc9\treturn");
+}
+
+TEST_F(InstructionsTest, EachKindWithAFormOfItsOwnPrintsIt) {
+  InitResourceFunctions();  // function names come from the script registry
+  vrs_pos* pos = At(2, 3);
+  vrs_script* script = vrs_script::Make(vrs_source::Make("main", ""), "scr_move", pos);
+  CTessValue checkers = CTessValue::NewArray(2);
+  RValue number = vrs_type_check_value(&vrs_type_check_number), any = vrs_type_check_value(&vrs_type_check_any);
+  RValue_Assign(&checkers.Get().arr->m_items[0], &number);
+  RValue_Assign(&checkers.Get().arr->m_items[1], &any);
+  struct CRow {
+    CEnumRef action;
+    const char* form;
+  } rows[] = {
+      {vrs_action_call_script(pos, script, CTessValue(Num(2))), "call_script(scr_move, 2)"},
+      {vrs_action_object_decl(pos, ArrayOf({Str("x"), Str("y")})), "object_decl(x,y)"},
+      {vrs_action_object_decl(pos, ArrayOf({})), "object_decl()"},
+      {vrs_action_env(pos, Str("x")), "env(\"x\")"},
+      {vrs_action_env_set(pos, CTessValue(Num(1e9)), Str("hspeed")), "env_set(\"1000000000\", \"hspeed\")"},
+      {vrs_action_call_func(pos, Str("max"), CTessValue(Num(3)), checkers, CTessValue(vrs_type_check_value(&vrs_type_check_any)),
+                            CTessValue::Bool(false), CTessValue(Num(1))),
+       "call_func(\"max\", 3, [vrs_type_check_number,vrs_type_check_any], vrs_type_check_any, 0, 1)"},
+      {vrs_action_call_func(pos, Str("f"), CTessValue(Num(0)), ArrayOf({}), CTessValue(vrs_type_check_value(&vrs_type_check_int)),
+                            CTessValue(), CTessValue(Num(0))),
+       "call_func(\"f\", 0, [], vrs_type_check_int, null, 0)"},
+      {vrs_action_cstring(pos, Str("a\"b\nc")), "cstring(\"a\"b\nc\")"},
+      {vrs_action_const(pos), "const(null)"},
+      {vrs_action_discard(pos), "discard"},
+      {vrs_action_local_aop(pos, CTessValue(Num(2.5)), CTessValue(Num(4))), "local_aop(2.5, 4)"},
+      {vrs_action_dup_in(pos, CTessValue::Bool(true)), "dup_in(1)"},
+  };
+  for (const CRow& row : rows)
+    EXPECT_EQ(vrs_action_list_print_action(*row.action), std::string("L2\tc3\t") + row.form);
+  EXPECT_EQ(vrs_action_list_print_action_get_func_name(Str("g").Get()), "g");
+  EXPECT_EQ(vrs_action_list_print_action_get_func_name(RValue_MakeReal(-4)), "-4");
+  ScopedRValue method;
+  RValue_SetUndefined(method.value());
+  ASSERT_TRUE(Method_CreateFromIndex(method.value(), Tess_BuiltinIndex("max"), nullptr));
+  EXPECT_EQ(vrs_action_list_print_action_get_func_name(*method.value()), "max");
 }

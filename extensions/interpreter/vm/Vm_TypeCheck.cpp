@@ -72,3 +72,19 @@ lyre_ds_string_map<const CTypeChecker*> vrs_type_check_init() {
   for (const CTypeName& name : names) map.Set(name.type, name.checker);
   return map;
 }
+
+const CTypeChecker* vrs_type_check_find(const RValue& value) {
+  if (RValue_Kind(&value) != RVK_PTR) return nullptr;
+  for (const CTypeChecker* checker :
+       {&vrs_type_check_any, &vrs_type_check_number, &vrs_type_check_z_number, &vrs_type_check_int,
+        &vrs_type_check_index, &vrs_type_check_string, &vrs_type_check_z_string, &vrs_type_check_array,
+        &vrs_type_check_z_array})
+    if (value.ptr == checker) return checker;
+  return nullptr;
+}
+
+RValue vrs_type_check_value(const CTypeChecker* checker) {
+  RValue value = RValue_MakeReal(0);
+  RValue_SetPointer(&value, const_cast<CTypeChecker*>(checker), false);
+  return value;
+}

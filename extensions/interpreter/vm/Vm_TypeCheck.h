@@ -35,3 +35,9 @@ extern const CTypeChecker vrs_type_check_z_array;
 
 // A new map of the 30 type names to their checkers.
 lyre_ds_string_map<const CTypeChecker*> vrs_type_check_init();
+
+// The checker a pointer value refers to (how instructions carry checkers),
+// or null when it refers to none of the nine.
+const CTypeChecker* vrs_type_check_find(const RValue& value);
+// A pointer value referring to the checker.
+RValue vrs_type_check_value(const CTypeChecker* checker);
