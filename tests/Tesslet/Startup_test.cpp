@@ -132,8 +132,8 @@ TEST_F(StartupTest, TheTablesOfTheOtherParts) {
   CTessState& state = Tess();
   EXPECT_EQ(state.vrs_type_check_map.Size(), 30u);
   EXPECT_EQ(*state.vrs_type_check_map.Find("any"), &vrs_type_check_any);
-  EXPECT_STREQ((*state.vrs_type_check_map.Find("bool"))->name, "vrs_type_check_number");
-  EXPECT_STREQ((*state.vrs_type_check_map.Find("?array"))->name, "vrs_type_check_z_array");
+  for (const std::string& name : state.vrs_type_check_map.h_obj->Names())
+    EXPECT_EQ((*state.vrs_type_check_map.Find(name))->name, name) << "each checker knows its type name";
   EXPECT_EQ(state.vm_vrs_thread_exec_slice_funcs.size(), 81u);
   EXPECT_EQ(state.vm_impl_vrs_thread_construct_funcs.size(), 81u);
   EXPECT_EQ(state.vm_group_op_funcs.size(), 112u);

@@ -62,5 +62,6 @@ TEST_F(TypeCheckTest, EachTypeNameAcceptsItsValuesAndNamesWhatItExpected) {
   EXPECT_EQ(names, Tess().vrs_type_check_map.Size()) << "every type name is in a row";
   EXPECT_EQ(Check("Number", three), "no checker");
   EXPECT_EQ(Check("map", three), "no checker");
-  EXPECT_STREQ((*Tess().vrs_type_check_map.Find("sprite"))->name, "vrs_type_check_index");
+  EXPECT_STREQ((*Tess().vrs_type_check_map.Find("sprite"))->check_name, "vrs_type_check_index");
+  EXPECT_STREQ((*Tess().vrs_type_check_map.Find("?real"))->check_name, "vrs_type_check_z_number");
 }

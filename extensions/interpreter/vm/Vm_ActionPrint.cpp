@@ -72,7 +72,7 @@ std::string Form(const CEnumValue& action) {
 }  // namespace
 
 std::string vrs_action_list_print_action_get_func_name(const RValue& f) {
-  if (const CTypeChecker* checker = vrs_type_check_find(f)) return checker->name;
+  if (const CTypeChecker* checker = vrs_type_check_find(f)) return checker->check_name;
   if (Tess_Truth(Tess_CallBuiltin("is_method", {f}).Get())) {
     CTessValue index = Tess_CallBuiltin("method_get_index", {f});
     return Tess_CallBuiltin("script_get_name", {index.Get()}).Text();

@@ -1,6 +1,7 @@
 #include "extensions/interpreter/vm/Vm_TypeCheck.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "Files/Code/RValue.h"
 #include "Files/Function/Function_Math.h"
@@ -39,47 +40,63 @@ std::string CheckZString(const RValue& v) {
 std::string CheckArray(const RValue& v) { return TypeAnswer(TypeIsArray(v), "Expected an array"); }
 std::string CheckZArray(const RValue& v) { return TypeAnswer(TypeIsUndefined(v) || TypeIsArray(v), "Expected an array or null"); }
 
-struct CTypeName {
-  const char* type;
-  const CTypeChecker* checker;
-};
 }  // namespace
 
-const CTypeChecker vrs_type_check_any = {"vrs_type_check_any", CheckAny};
-const CTypeChecker vrs_type_check_number = {"vrs_type_check_number", CheckNumber};
-const CTypeChecker vrs_type_check_z_number = {"vrs_type_check_z_number", CheckZNumber};
-const CTypeChecker vrs_type_check_int = {"vrs_type_check_int", CheckInt};
-const CTypeChecker vrs_type_check_index = {"vrs_type_check_index", CheckIndex};
-const CTypeChecker vrs_type_check_string = {"vrs_type_check_string", CheckString};
-const CTypeChecker vrs_type_check_z_string = {"vrs_type_check_z_string", CheckZString};
-const CTypeChecker vrs_type_check_array = {"vrs_type_check_array", CheckArray};
-const CTypeChecker vrs_type_check_z_array = {"vrs_type_check_z_array", CheckZArray};
+const CTypeChecker vrs_type_check_any = {"any", "vrs_type_check_any", CheckAny};
+const CTypeChecker vrs_type_check_number = {"number", "vrs_type_check_number", CheckNumber};
+const CTypeChecker vrs_type_check_z_number = {"?number", "vrs_type_check_z_number", CheckZNumber};
+const CTypeChecker vrs_type_check_int = {"int", "vrs_type_check_int", CheckInt};
+const CTypeChecker vrs_type_check_index = {"index", "vrs_type_check_index", CheckIndex};
+const CTypeChecker vrs_type_check_string = {"string", "vrs_type_check_string", CheckString};
+const CTypeChecker vrs_type_check_z_string = {"?string", "vrs_type_check_z_string", CheckZString};
+const CTypeChecker vrs_type_check_array = {"array", "vrs_type_check_array", CheckArray};
+const CTypeChecker vrs_type_check_z_array = {"?array", "vrs_type_check_z_array", CheckZArray};
+
+namespace {
+// One checker per type name; the nine globals are the entries of the type
+// names that share their check's name.
+const CTypeChecker kCheckers[] = {
+    {"bool", "vrs_type_check_number", CheckNumber},       {"float", "vrs_type_check_number", CheckNumber},
+    {"?float", "vrs_type_check_z_number", CheckZNumber},  {"real", "vrs_type_check_number", CheckNumber},
+    {"?real", "vrs_type_check_z_number", CheckZNumber},   {"color", "vrs_type_check_number", CheckNumber},
+    {"date", "vrs_type_check_number", CheckNumber},       {"id", "vrs_type_check_index", CheckIndex},
+    {"sprite", "vrs_type_check_index", CheckIndex},       {"background", "vrs_type_check_index", CheckIndex},
+    {"sound", "vrs_type_check_index", CheckIndex},        {"font", "vrs_type_check_index", CheckIndex},
+    {"script", "vrs_type_check_index", CheckIndex},       {"shader", "vrs_type_check_index", CheckIndex},
+    {"timeline", "vrs_type_check_index", CheckIndex},     {"object", "vrs_type_check_index", CheckIndex},
+    {"room", "vrs_type_check_index", CheckIndex},         {"buffer", "vrs_type_check_index", CheckIndex},
+    {"list", "vrs_type_check_index", CheckIndex},         {"grid", "vrs_type_check_index", CheckIndex},
+    {"path", "vrs_type_check_index", CheckIndex},
+};
+
+const CTypeChecker* const kNamed[] = {&vrs_type_check_any,     &vrs_type_check_number, &vrs_type_check_z_number,
+                                      &vrs_type_check_int,     &vrs_type_check_index,  &vrs_type_check_string,
+                                      &vrs_type_check_z_string, &vrs_type_check_array, &vrs_type_check_z_array};
+}  // namespace
 
 lyre_ds_string_map<const CTypeChecker*> vrs_type_check_init() {
-  const CTypeName names[] = {
-      {"any", &vrs_type_check_any},         {"bool", &vrs_type_check_number},     {"number", &vrs_type_check_number},
-      {"?number", &vrs_type_check_z_number}, {"float", &vrs_type_check_number},   {"?float", &vrs_type_check_z_number},
-      {"real", &vrs_type_check_number},     {"?real", &vrs_type_check_z_number},  {"color", &vrs_type_check_number},
-      {"date", &vrs_type_check_number},     {"int", &vrs_type_check_int},         {"index", &vrs_type_check_index},
-      {"id", &vrs_type_check_index},        {"sprite", &vrs_type_check_index},    {"background", &vrs_type_check_index},
-      {"sound", &vrs_type_check_index},     {"font", &vrs_type_check_index},      {"script", &vrs_type_check_index},
-      {"shader", &vrs_type_check_index},    {"timeline", &vrs_type_check_index},  {"object", &vrs_type_check_index},
-      {"room", &vrs_type_check_index},      {"buffer", &vrs_type_check_index},    {"list", &vrs_type_check_index},
-      {"grid", &vrs_type_check_index},      {"path", &vrs_type_check_index},      {"string", &vrs_type_check_string},
-      {"?string", &vrs_type_check_z_string}, {"array", &vrs_type_check_array},    {"?array", &vrs_type_check_z_array},
-  };
+  const char* const order[] = {"any",    "bool",   "number", "?number", "float",      "?float", "real",   "?real",
+                               "color",  "date",   "int",    "index",   "id",         "sprite", "background",
+                               "sound",  "font",   "script", "shader",  "timeline",   "object", "room",   "buffer",
+                               "list",   "grid",   "path",   "string",  "?string",    "array",  "?array"};
   lyre_ds_string_map<const CTypeChecker*> map;
-  for (const CTypeName& name : names) map.Set(name.type, name.checker);
+  for (const char* type : order) {
+    const CTypeChecker* found = nullptr;
+    for (const CTypeChecker* named : kNamed)
+      if (std::string_view(named->name) == type) found = named;
+    for (const CTypeChecker& checker : kCheckers)
+      if (std::string_view(checker.name) == type) found = &checker;
+    map.Set(type, found);
+  }
   return map;
 }
 
 const CTypeChecker* vrs_type_check_find(const RValue& value) {
   if (RValue_Kind(&value) != RVK_PTR) return nullptr;
-  for (const CTypeChecker* checker :
-       {&vrs_type_check_any, &vrs_type_check_number, &vrs_type_check_z_number, &vrs_type_check_int,
-        &vrs_type_check_index, &vrs_type_check_string, &vrs_type_check_z_string, &vrs_type_check_array,
-        &vrs_type_check_z_array})
+  for (const CTypeChecker* checker : kNamed)
     if (value.ptr == checker) return checker;
+  for (const CTypeChecker& checker : kCheckers)
+    if (value.ptr == &checker) return &checker;
   return nullptr;
 }
 

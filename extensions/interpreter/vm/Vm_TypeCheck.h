@@ -1,7 +1,9 @@
-// Argument and variable type checkers: a checker has its own name
-// ("vrs_type_check_number") and answers the message for a value it refuses,
+// Argument and variable type checkers: a checker knows the type name it
+// stands for and the name of the check it runs ("bool" runs
+// vrs_type_check_number), and answers the message for a value it refuses,
 // or "" for one it accepts. vrs_type_check_init makes the map from the 30
-// type names signatures may write to the nine checkers.
+// type names signatures may write to their checkers, which run the nine
+// checks.
 #pragma once
 
 #include <string>
@@ -11,7 +13,8 @@
 struct RValue;
 
 struct CTypeChecker {
-  const char* name;  // the checker's name, as listings show it
+  const char* name;   // the type name, as signatures write it
+  const char* check_name;  // the check's name, as instruction listings show it
   std::string (*check)(const RValue& value);
 };
 
@@ -37,7 +40,7 @@ extern const CTypeChecker vrs_type_check_z_array;
 lyre_ds_string_map<const CTypeChecker*> vrs_type_check_init();
 
 // The checker a pointer value refers to (how instructions carry checkers),
-// or null when it refers to none of the nine.
+// or null when it refers to none of them.
 const CTypeChecker* vrs_type_check_find(const RValue& value);
 // A pointer value referring to the checker.
 RValue vrs_type_check_value(const CTypeChecker* checker);
