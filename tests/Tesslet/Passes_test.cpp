@@ -237,7 +237,7 @@ TEST_F(PassesTest, NothingEscapesTheCheckFromCompileTimeWork) {
       {{"function sqrt(x)#"}, "x = sqrt(\"a\");", "field_set(self, x, call_func(sqrt, [cstring(a)]))",
        "Could not evaluate compile-time: sqrt argument 1 incorrect type (string) expecting a Number (QZGR)"},
       {{"function array_create(n)#"}, "x = array_create(2);", "field_set(self, x, call_func(array_create, [number(2, 2)]))",
-       "Could not translate [ 0,0 ] (array) compile-time"},
+       "Could not translate [0, 0] (array) compile-time"},
   };
   for (const Case& c : cases) {
     TearDown();

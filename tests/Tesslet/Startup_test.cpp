@@ -7,6 +7,7 @@
 #include "extensions/interpreter/support/Support_EnumTools.h"
 #include "extensions/interpreter/support/Support_Root.h"
 #include "extensions/interpreter/vm/Vm_Init.h"
+#include "extensions/interpreter/vm/Vm_Thread.h"
 
 namespace {
 using StartupTest = TessletTest;
@@ -138,7 +139,9 @@ TEST_F(StartupTest, TheTablesOfTheOtherParts) {
   EXPECT_EQ(state.vm_group_op_funcs.size(), 112u);
   EXPECT_EQ(Thrown([&] { state.vm_group_op_funcs[0x12](Num(1), Num(2)); }), "No idea how to apply this operator");
   ASSERT_EQ(state.vm_v2_vrs_thread_v2_handlers.size(), 86u);
-  EXPECT_EQ(state.vm_v2_vrs_thread_v2_handlers[61](nullptr, nullptr), state.vrs_thread_proc_result_error.get());
+  vrs_thread thread(nullptr, nullptr, CTessValue(), CTessValue(), nullptr, nullptr, 0);
+  CEnumRef action = vrs_action_switch(nullptr);
+  EXPECT_EQ(state.vm_v2_vrs_thread_v2_handlers[61](&thread, action.get()), state.vrs_thread_proc_result_error.get());
 
   // Entry N of the call table calls with the N arguments from the offset on.
   ScopedRValue method;

@@ -5,51 +5,50 @@
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
 #include "extensions/interpreter/support/Support_Exception.h"
+#include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_Thread.h"
 
 namespace {
-using M = EEnumMode;
-constexpr const auto& kD = kEnumParamsPositionOnly;
-constexpr CEnumParamDef kSwitch[] = {{"h_d", M::Position}, {"h_jumptable", M::Value}, {"h_p", M::Value}};
+#define QZ_KIND(index, UPPER, name, ...) \
+  constexpr CEnumParamDef kParams_##name[] = {{"h_d", EEnumMode::Position} QZ_ENUM_DEFS(__VA_ARGS__)};
+#include "extensions/interpreter/actions/Actions_KindList.h"
 
 const CEnumKindDef kKinds[] = {
-    {"discard", kD}, {"dup", kD}, {"dup2x", kD}, {"dup3x", kD}, {"dup_in", kD}, {"undefined", kD}, {"number", kD},
-    {"cstring", kD}, {"array_decl", kD}, {"object_decl", kD}, {"const", kD}, {"self", kD}, {"other", kD},
-    {"local", kD}, {"local_set", kD}, {"local_aop", kD}, {"global", kD}, {"global_set", kD}, {"global_aop", kD},
-    {"field", kD}, {"field_set", kD}, {"field_aop", kD}, {"index", kD}, {"index_set", kD}, {"index_aop", kD},
-    {"index2d", kD}, {"index2d_set", kD}, {"index2d_aop", kD}, {"env", kD}, {"env_set", kD}, {"env_aop", kD},
-    {"env1d", kD}, {"env1d_set", kD}, {"env1d_aop", kD}, {"ds_aop", kD}, {"arg_const", kD}, {"arg_const_set", kD},
-    {"arg_const_aop", kD}, {"arg_index", kD}, {"arg_index_set", kD}, {"arg_index_aop", kD}, {"arg_count", kD},
-    {"add_int", kD}, {"equ_op", kD}, {"neq_op", kD}, {"concat", kD}, {"bin_op", kD}, {"un_op", kD}, {"in", kD},
-    {"call_script", kD}, {"call_script_id", kD}, {"call_script_with_array", kD}, {"call_func", kD},
-    {"call_field", kD}, {"construct", kD}, {"func_literal", kD}, {"jump", kD}, {"jump_if", kD}, {"jump_unless", kD},
-    {"bool_and", kD}, {"bool_or", kD}, {"switch", kSwitch}, {"switch_case", kD}, {"repeat_jump", kD},
-    {"repeat_pre", kD}, {"with_pre", kD}, {"with_next", kD}, {"with_post", kD}, {"break", kD}, {"continue", kD},
-    {"return", kD}, {"result", kD}, {"try", kD}, {"catch", kD}, {"finally", kD}, {"throw", kD}, {"wait", kD},
-    {"fork", kD}, {"ensure_array_for_local", kD}, {"ensure_array_for_global", kD}, {"ensure_array_for_field", kD},
-    {"ensure_array_for_index", kD}, {"ensure_array_for_index2d", kD}, {"alarm", kD}, {"alarm_set", kD},
-    {"alarm_aop", kD},
+#define QZ_KIND(index, UPPER, name, ...) {#name, kParams_##name},
+#include "extensions/interpreter/actions/Actions_KindList.h"
 };
+
+constexpr int kIndices[] = {
+#define QZ_KIND(index, ...) index,
+#include "extensions/interpreter/actions/Actions_KindList.h"
+};
+static_assert(Enum_ListInOrder(kIndices), "the instruction kinds are listed in index order");
 
 vrs_std_lyre_enum* Record() { return Tess().mt_vrs_action; }
 
 struct CHandlerBinding {
   const char* kind;
+  const char* name;
   CActionHandler handler;
 };
-// The bindings in the order the handler groups make them; each group's
-// handlers join this list as they are built.
-const std::vector<CHandlerBinding>& Bindings() {
-  static const std::vector<CHandlerBinding> bindings;
-  return bindings;
-}
+
+// The bindings in the order the handler families make them.
+constexpr CHandlerBinding kBindings[] = {
+#define QZ_HANDLER(family, kind) {#kind, "vm_group_" #family "_on_" #kind, vm_group_##family##_on_##kind},
+#include "extensions/interpreter/vm/Vm_HandlerList.h"
+};
 }  // namespace
 
 const CEnumType g_vrs_action_type("vrs_action", kKinds, Record);
 
-CEnumValue* vm_v2_vrs_thread_v2_on_unknown(vrs_thread*, CEnumValue*) {
-  // The thread's error record comes with the threads; the result is the one
-  // every caller acts on.
-  return Tess().vrs_thread_proc_result_error.get();
+#define QZ_KIND(index, UPPER, name, ...)                                           \
+  CEnumRef vrs_action_##name(vrs_pos* h_d QZ_ENUM_PARAMS(__VA_ARGS__)) {           \
+    return Enum_Make(g_vrs_action_type.Kind(index), h_d QZ_ENUM_ARGS(__VA_ARGS__)); \
+  }
+#include "extensions/interpreter/actions/Actions_KindList.h"
+
+CEnumValue* vm_v2_vrs_thread_v2_on_unknown(vrs_thread* thread, CEnumValue* action) {
+  return thread->h_proc_error2("Can't execute " + vrs_std_Kind_enumConstructor(*action), action);
 }
 
 void vm_v2_vrs_thread_v2_handlers_init_set(std::vector<CActionHandler>& table, const lyre_ds_string_map<double>& map,
@@ -64,7 +63,16 @@ std::vector<CActionHandler> vm_v2_vrs_thread_v2_handlers_init() {
   lyre_ds_string_map<double> map;
   std::vector<CActionHandler> table(names.size(), vm_v2_vrs_thread_v2_on_unknown);
   for (size_t i = 0; i < names.size(); ++i) map.Set(names[i], static_cast<double>(i));
-  for (const CHandlerBinding& binding : Bindings())
+  for (const CHandlerBinding& binding : kBindings)
     vm_v2_vrs_thread_v2_handlers_init_set(table, map, binding.kind, binding.handler);
   return table;
+}
+
+void vm_v2_vrs_thread_v2_ready() { Tess().vm_v2_vrs_thread_v2_handlers = vm_v2_vrs_thread_v2_handlers_init(); }
+
+std::string_view vm_v2_vrs_thread_v2_handler_name(CActionHandler handler) {
+  if (handler == vm_v2_vrs_thread_v2_on_unknown) return "vm_v2_vrs_thread_v2_on_unknown";
+  for (const CHandlerBinding& binding : kBindings)
+    if (binding.handler == handler) return binding.name;
+  return {};
 }

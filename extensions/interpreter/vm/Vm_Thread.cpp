@@ -4,6 +4,7 @@
 
 #include "Files/Code/Code_Compare.h"
 
+#include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/vm/Vm_Init.h"
@@ -18,6 +19,23 @@ vrs_thread::vrs_thread(vrs_program* program, const CActionList* actions, CTessVa
       h_other(other),
       h_offset(offset),
       h_status(Tess().vrs_thread_status_none) {}
+
+std::string vrs_thread::h_stack_error(const vrs_pos* pos, const std::string& message) const {
+  return "[error] " + message + "\n called from " + (pos ? pos->h_to_string() : std::string("undefined"));
+}
+
+bool vrs_thread::h_proc_error(const std::string& message, const CEnumValue* action) {
+  vrs_pos* pos = action ? action->Position() : nullptr;
+  h_error_text = h_stack_error(pos, message);
+  h_error_pos = pos;
+  h_status = Tess().vrs_thread_status_error;
+  return false;
+}
+
+CEnumValue* vrs_thread::h_proc_error2(const std::string& message, const CEnumValue* action) {
+  h_proc_error(message, action);
+  return Tess().vrs_thread_proc_result_error.get();
+}
 
 bool vrs_thread_status_is(const CTessValue& status, const CTessValue& which) {
   const RValue& a = status.Get();

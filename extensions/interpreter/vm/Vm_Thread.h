@@ -10,6 +10,8 @@
 #include "extensions/interpreter/support/Support_Value.h"
 
 class vrs_program;
+class vrs_pos;
+class CEnumValue;
 class QZObjectBase;
 
 struct vrs_thread {
@@ -26,6 +28,15 @@ struct vrs_thread {
   double h_offset;
   CTessValue h_status;  // one of the vrs_thread_status_ values, compared by identity
   std::string h_error_text;
+  vrs_pos* h_error_pos = nullptr;  // where the last error was recorded
+
+  // Records an error at the instruction: the text "[error] " + message +
+  // "\n called from " + the instruction's position, that position, and the
+  // error status. h_proc_error answers false, h_proc_error2 the error result.
+  bool h_proc_error(const std::string& message, const CEnumValue* action);
+  CEnumValue* h_proc_error2(const std::string& message, const CEnumValue* action);
+  // The error text for a message at pos (its caller lines come with scopes).
+  std::string h_stack_error(const vrs_pos* pos, const std::string& message) const;
 };
 
 // Whether the status is that value (the status values are distinct arrays).

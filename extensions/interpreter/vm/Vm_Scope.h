@@ -1,0 +1,36 @@
+// One call frame of an interpreter thread: the instruction list and the
+// offset of the next instruction, the call's arguments and locals (the
+// arrays the creator passed, not copied), the operand stack (16 slots,
+// empty), the instance stack ([2, other, self]: the current self on top,
+// other below it), the innermost with-loop and exception handler (none at
+// first) and the caller's frame.
+#pragma once
+
+#include <memory>
+
+#include "extensions/interpreter/core/Core_Records.h"
+#include "extensions/interpreter/vm/Vm_Stack.h"
+#include "extensions/interpreter/vm/Vm_WithScope.h"
+
+class vrs_program;
+class QZObjectBase;
+
+struct vrs_thread_scope;
+using vrs_thread_scope_ref = std::shared_ptr<vrs_thread_scope>;
+
+struct vrs_thread_scope {
+  // A null self or other is undefined on the instance stack.
+  vrs_thread_scope(const CActionList* actions, double offset, CTessValue args, CTessValue locals, QZObjectBase* self,
+                   QZObjectBase* other, vrs_thread_scope_ref next);
+
+  const CActionList* h_actions;  // the compiled script's, only referred to
+  double h_offset;
+  CTessValue h_args;
+  CTessValue h_locals;
+  vrs_stack h_stack;
+  vrs_stack h_inst;
+  vrs_with_scope_ref h_with;
+  vrs_link_ref h_xhdl;
+  vrs_program* h_program = nullptr;  // written by the creator
+  vrs_thread_scope_ref h_next;
+};

@@ -1,0 +1,62 @@
+// The operand stack of a thread scope (the instance stack has the same
+// layout and rules): a block of values whose element 0 is the depth d, a
+// real; elements 1 .. d are the values, bottom first; every slot above
+// holds real 0. The block starts at 16 elements and grows from L to 2L + 1
+// when a push reaches L (16, 33, 67, 135, ...); it never shrinks. Every slot
+// a pop or discard vacates is set back to real 0 at once, so the stack keeps
+// no dropped value reachable. The values are held (Support_Value.h), so
+// what a live stack holds stays alive. The operations test nothing: the
+// compiler keeps every instruction list balanced.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "extensions/interpreter/support/Support_Value.h"
+
+class vrs_stack {
+ public:
+  static constexpr int32_t kInitialLength = 16;
+
+  vrs_stack() : m_items(kInitialLength, CTessValue::Real(0)) {}
+  // A full block of the values, bottom first: length = count + 1 (the
+  // instance stack starts as [2, other, self]).
+  explicit vrs_stack(std::initializer_list<RValue> values);
+
+  int32_t Depth() const { return static_cast<int32_t>(m_items[0].Get().real); }
+  int32_t Length() const { return static_cast<int32_t>(m_items.size()); }
+  // Element i of the block, 0 .. Length() - 1 (the depth at 0).
+  const RValue& At(int32_t i) const { return m_items[static_cast<size_t>(i)].Get(); }
+  // The value i places below the top (0 the top), read in place.
+  const RValue& Peek(int32_t below = 0) const { return At(Depth() - below); }
+
+ private:
+  std::vector<CTessValue> m_items;
+
+  friend void vrs_stack_push(vrs_stack& stack, const RValue& value);
+  friend CTessValue vrs_stack_pop(vrs_stack& stack);
+  friend void vrs_stack_discard(vrs_stack& stack);
+  friend CTessValue vrs_stack_pop_multi(vrs_stack& stack, int32_t count);
+  friend void vrs_stack_discard_multi(vrs_stack& stack, int32_t count);
+};
+
+void vrs_stack_push(vrs_stack& stack, const RValue& value);
+// The former top value.
+CTessValue vrs_stack_pop(vrs_stack& stack);
+void vrs_stack_discard(vrs_stack& stack);
+// A new runner array of the top count values, bottom first.
+CTessValue vrs_stack_pop_multi(vrs_stack& stack, int32_t count);
+void vrs_stack_discard_multi(vrs_stack& stack, int32_t count);
+
+// One cell of a scope's exception-handler chain: the handler's offset and
+// the enclosing cell.
+struct vrs_link {
+  CTessValue h_value;
+  std::shared_ptr<vrs_link> h_next;
+};
+using vrs_link_ref = std::shared_ptr<vrs_link>;
+
+// A new cell; a missing value or next is undefined.
+vrs_link_ref vrs_link_make(CTessValue value = {}, vrs_link_ref next = {});
