@@ -207,18 +207,25 @@ void BufferAsync_Reset() {
   s_pending = CPending{};
 }
 
-QZ_BUILTIN(F_buffer_save_async) {
-  RValue_SetReal(&result, -1);
-  if (s_pending.loads) {
+namespace {
+// The buffer a save (or load) request names, or null after the error: a
+// group holds requests of one direction only.
+IBuffer* RequestBuffer(RValue* args, bool save) {
+  if (save ? s_pending.loads : s_pending.saves) {
     RuntimeError_Show("%s", "mixing async save and loads in the same group");
-    return;
+    return nullptr;
   }
   const int32_t id = Arg_GetInt32(args, 0);
   IBuffer* buffer = Buffer_Get(id);
-  if (!buffer) {
-    RuntimeError_Show("Illegal Buffer Index %d", id);
-    return;
-  }
+  if (!buffer) RuntimeError_Show("Illegal Buffer Index %d", id);
+  return buffer;
+}
+}  // namespace
+
+QZ_BUILTIN(F_buffer_save_async) {
+  RValue_SetReal(&result, -1);
+  IBuffer* buffer = RequestBuffer(args, true);
+  if (!buffer) return;
   const char* name = Arg_GetString(args, 1);
   const auto [offset, size] = Arg_GetRun<2>(args, 2, Arg_GetInt32);
   const int64_t capacity = buffer->Size();
@@ -236,21 +243,13 @@ QZ_BUILTIN(F_buffer_save_async) {
 
 QZ_BUILTIN(F_buffer_load_async) {
   RValue_SetReal(&result, -1);
-  if (s_pending.saves) {
-    RuntimeError_Show("%s", "mixing async save and loads in the same group");
-    return;
-  }
-  const int32_t id = Arg_GetInt32(args, 0);
-  IBuffer* buffer = Buffer_Get(id);
-  if (!buffer) {
-    RuntimeError_Show("Illegal Buffer Index %d", id);
-    return;
-  }
+  IBuffer* buffer = RequestBuffer(args, false);
+  if (!buffer) return;
   const char* name = Arg_GetString(args, 1);
   const auto [offset, size] = Arg_GetRun<2>(args, 2, Arg_GetInt32);
   buffer->IncRef();
   auto* entry = new BufferAsyncEntry;
-  entry->buffer = id;
+  entry->buffer = Arg_GetInt32(args, 0);
   entry->fileName = CopyText(name);
   entry->size = size;
   entry->offset = offset;

@@ -12,6 +12,7 @@
 #include "Files/Function/Function_Math.h"
 #include "Files/Runner/Runner_State.h"
 #include "VM/VMTest.h"
+#include "VM/VM_ProgramTexts.h"
 #include "VariableAccess/VariableAccessFixture.h"
 
 #define QZ_TRY_HOOK "  push.i -1\n  conv.i.v\n  push.i catch\n  conv.i.v\n  call.i @@try_hook@@ 2\n  popz.v\n"
@@ -174,44 +175,9 @@ struct CSameCase {
 
 const CSameCase kSame[] = {
     {"fib", FibSource(), Fib20, "6765"},
-    {"counting loop", R"(.function main args=0 locals=2
-  push.d 0
-  conv.d.v
-  pop.v.v local.0
-  push.d 1
-  conv.d.v
-  pop.v.v local.1
-top:
-  push.v local.1
-  push.d 100
-  set.d.v le
-  bf done
-  push.v local.0
-  push.v local.1
-  add.v.v
-  pop.v.v local.0
-  push.v local.1
-  push.d 1
-  add.d.v
-  pop.v.v local.1
-  b top
-done:
-  push.v local.0
-  ret.v)",
+    {"counting loop", kCountingLoopSource,
      CountingLoop, "5050"},
-    {"string building", R"(.function main args=0 locals=1
-  push.s "ab"
-  conv.s.v
-  pop.v.v local.0
-  push.v local.0
-  push.s "cd"
-  add.s.v
-  push.d 2
-  push.s "xy"
-  conv.s.v
-  mul.v.d
-  add.v.v
-  ret.v)",
+    {"string building", kStringBuildingSource,
      StringBuilding, "abcdxyxy"},
     {"script arrays", R"(.function main args=0 locals=1
   push.d 7

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "VM/VMTest.h"
+#include "VM/VM_ProgramTexts.h"
 
 // The try block's start (its catch at label "catch"), the catch's start
 // (the thrown value into local 0, the block finished and unhooked) and a
@@ -23,45 +24,10 @@ struct CProgramCase {
 
 const CProgramCase kPrograms[] = {
     {"a counting loop in locals",
-     R"(.function main args=0 locals=2
-  push.d 0
-  conv.d.v
-  pop.v.v local.0
-  push.d 1
-  conv.d.v
-  pop.v.v local.1
-top:
-  push.v local.1
-  push.d 100
-  set.d.v le
-  bf done
-  push.v local.0
-  push.v local.1
-  add.v.v
-  pop.v.v local.0
-  push.v local.1
-  push.d 1
-  add.d.v
-  pop.v.v local.1
-  b top
-done:
-  push.v local.0
-  ret.v)",
+     kCountingLoopSource,
      "5050"},
     {"string building",
-     R"(.function main args=0 locals=1
-  push.s "ab"
-  conv.s.v
-  pop.v.v local.0
-  push.v local.0
-  push.s "cd"
-  add.s.v
-  push.d 2
-  push.s "xy"
-  conv.s.v
-  mul.v.d
-  add.v.v
-  ret.v)",
+     kStringBuildingSource,
      "abcdxyxy"},
     {"a builtin call leaves one value where its arguments were",
      R"(.function main args=0 locals=0
