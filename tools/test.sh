@@ -50,9 +50,9 @@ build_tsan() {
 
 build_asan() {
   # Line tables only (-g1): enough for the sanitizers' reports. The runner
-  # at -O1 (the tests' own code stays -O0): measured side by side, it costs
-  # a tenth more compile time and runs the tests, now several times the
-  # build, about half again as fast.
+  # at -O1 (the tests' own code stays -O0): measured, it costs a tenth more
+  # compile time and takes a fifth off the test pass (36 to 28 processor
+  # minutes) and half off the fuzz run.
   cmake -S . -B build-asan "${common[@]}" "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_FUZZ=ON \
     -DQZ_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
   ninja -C build-asan
