@@ -20,21 +20,8 @@
 namespace sequence_key_members {
 namespace {
 
-#define QZ_KEY_GETTER(fn, Type, read)                                                       \
-  RValue* fn(QZObjectBase* self, QZObjectBase*, RValue* result, int argc, RValue** args) {  \
-    if (SequenceProperty_RefuseIndex(SequenceProperty_Index(argc, args, 0))) return result; \
-    auto* o = static_cast<Type*>(self);                                                     \
-    read;                                                                                   \
-    return result;                                                                          \
-  }
-#define QZ_KEY_SETTER(fn, Type, write)                                                      \
-  RValue* fn(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue** args) {       \
-    if (SequenceProperty_RefuseIndex(SequenceProperty_SetterIndex(args))) return result;    \
-    auto* o = static_cast<Type*>(self);                                                     \
-    const RValue* value = args[0];                                                          \
-    write;                                                                                  \
-    return result;                                                                          \
-  }
+#define QZ_KEY_GETTER(fn, Type, read) QZ_SEQUENCE_GETTER(fn, static_cast<Type*>, read)
+#define QZ_KEY_SETTER(fn, Type, write) QZ_SEQUENCE_SETTER(fn, static_cast<Type*>, write)
 #define QZ_KEY_INT(getter, setter, Type, field)                        \
   QZ_KEY_GETTER(getter, Type, RValue_SetReal(result, o->field))        \
   QZ_KEY_SETTER(setter, Type, o->field = RValue_ToInt32(value))

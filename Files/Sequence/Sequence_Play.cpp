@@ -71,26 +71,6 @@ void BuildRootMatrix(const CSequence* s, const CLayerSequenceElement* e, const C
   Matrix_BuildTrackTransform(out, lx + e->x, ly + e->y, e->xscale, e->yscale, e->angle, s->xOrigin, s->yOrigin);
 }
 
-// Keys of each keyframe of a store, with the keyframe and key pushed.
-template <typename F>
-void ForEachKey(IKeyframeStore* store, F&& f) {
-  if (!store) return;
-  for (int32_t i = 0; i < store->GetKeyframeCount(); ++i) {
-    CKeyframeBase* k = store->At(i);
-    std::vector<CTrackKeyBase*> keys;
-    int32_t it = 0;
-    while (auto* e = k->channels->NextEntry(&it, nullptr))
-      if (e->value) keys.push_back(e->value);
-    for (CTrackKeyBase* key : keys) {
-      SequenceEvalStack_Push(k);
-      SequenceEvalStack_Push(key);
-      f(i, k, key);
-      SequenceEvalStack_Pop();
-      SequenceEvalStack_Pop();
-    }
-  }
-}
-
 CInstance* CreateTrackInstance(CSequenceInstance* owner, int32_t object, int32_t layerId) {
   if (layerId == -1) return Command_InstanceCreateDepth(object, 0, 0, 0, owner);
   return Command_InstanceCreateLayer(object, 0, 0, layerId, owner);
@@ -214,7 +194,7 @@ void SequenceInstance_CreateAudioEmitters(CSequenceInstance* si, CSequenceBaseTr
   for (CSequenceBaseTrack* t = first; t; t = t->next) {
     SequenceEvalStack_Push(t);
     if (t->type == TRACK_AUDIO) {
-      ForEachKey(t->GetOwnKeyframeStore(), [&](int32_t, CKeyframeBase*, CTrackKeyBase* key) {
+      Sequence_ForEachKey(t->GetOwnKeyframeStore(), [&](int32_t, CKeyframeBase*, CTrackKeyBase* key) {
         if (static_cast<CAudioTrackKey*>(key)->soundIndex == -1 || FindCurrent(si->trackAudio)) return;
         const int32_t emitter = Audio_EmitterCreate();
         if (emitter != -1) InsertCurrent(si->trackAudio, CTrackAudioEntry{-1, 1, emitter});
@@ -224,7 +204,7 @@ void SequenceInstance_CreateAudioEmitters(CSequenceInstance* si, CSequenceBaseTr
       SequenceInstance_CreateAudioEmitters(si, clip->maskTrack);
       SequenceInstance_CreateAudioEmitters(si, clip->subjectTrack);
     } else if (t->type == TRACK_SEQUENCE) {
-      ForEachKey(t->GetOwnKeyframeStore(), [&](int32_t, CKeyframeBase*, CTrackKeyBase* key) {
+      Sequence_ForEachKey(t->GetOwnKeyframeStore(), [&](int32_t, CKeyframeBase*, CTrackKeyBase* key) {
         CSequence* nested = Sequence_Get(static_cast<CSequenceTrackKey*>(key)->sequenceIndex);
         if (!nested || SequenceEvalStack_Contains(nested)) return;
         SequenceEvalStack_Push(nested);
@@ -242,7 +222,7 @@ void SequenceInstance_UpdateTrackInstances(CSequenceInstance* si, CSequenceBaseT
   for (CSequenceBaseTrack* t = first; t; t = t->next) {
     SequenceEvalStack_Push(t);
     if (t->type == TRACK_INSTANCE) {
-      ForEachKey(t->GetOwnKeyframeStore(), [&](int32_t, CKeyframeBase*, CTrackKeyBase* key) {
+      Sequence_ForEachKey(t->GetOwnKeyframeStore(), [&](int32_t, CKeyframeBase*, CTrackKeyBase* key) {
         auto* p = static_cast<CInstanceTrackKey*>(key);
         if (p->objectIndex == -1) return;
         auto* e = FindCurrent(si->trackInstances);
@@ -271,7 +251,7 @@ void SequenceInstance_UpdateTrackInstances(CSequenceInstance* si, CSequenceBaseT
       SequenceInstance_UpdateTrackInstances(si, clip->maskTrack, a, b, layerId);
       SequenceInstance_UpdateTrackInstances(si, clip->subjectTrack, a, b, layerId);
     } else if (t->type == TRACK_SEQUENCE) {
-      ForEachKey(t->GetOwnKeyframeStore(), [&](int32_t, CKeyframeBase*, CTrackKeyBase* key) {
+      Sequence_ForEachKey(t->GetOwnKeyframeStore(), [&](int32_t, CKeyframeBase*, CTrackKeyBase* key) {
         CSequence* nested = Sequence_Get(static_cast<CSequenceTrackKey*>(key)->sequenceIndex);
         if (!nested || SequenceEvalStack_Contains(nested)) return;
         SequenceEvalStack_Push(nested);

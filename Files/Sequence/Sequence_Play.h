@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "Files/Sequence/Sequence_Keyframes.h"
 #include "Files/Sequence/Sequence_Main.h"
 
 struct CRoomDef;
@@ -68,3 +70,24 @@ int32_t Sprite_PendingMessageCount();
 // The room's "Sequence" layer for a ROOM sequence list (u32 count, then
 // the sequence ids); false when the list does not lie inside the image.
 bool Room_CreateSequenceLayer(CRoomDef* room, const uint8_t* image, size_t imageSize, uint32_t listOffset);
+
+// f(index, keyframe, key) for every key of every keyframe of a store (none
+// when it is null), with the keyframe and the key pushed on the evaluation
+// stack meanwhile. The keys are listed first: f may change the channels.
+template <typename F>
+void Sequence_ForEachKey(IKeyframeStore* store, F&& f) {
+  for (int32_t i = 0; store && i < store->GetKeyframeCount(); ++i) {
+    CKeyframeBase* k = store->At(i);
+    std::vector<CTrackKeyBase*> keys;
+    int32_t it = 0;
+    while (auto* e = k->channels->NextEntry(&it, nullptr))
+      if (e->value) keys.push_back(e->value);
+    for (CTrackKeyBase* key : keys) {
+      SequenceEvalStack_Push(k);
+      SequenceEvalStack_Push(key);
+      f(i, k, key);
+      SequenceEvalStack_Pop();
+      SequenceEvalStack_Pop();
+    }
+  }
+}

@@ -68,24 +68,6 @@ using Getter = RValue* (*)(QZObjectBase*, QZObjectBase*, RValue*, int, RValue**)
 CSequence* AsSequence(QZObjectBase* self) { return static_cast<CSequence*>(self); }
 CSequenceInstance* AsInstance(QZObjectBase* self) { return static_cast<CSequenceInstance*>(self); }
 
-// A getter of one scalar: `read` makes the result from the object.
-#define QZ_SEQ_GETTER(fn, Cast, read)                                                        \
-  RValue* fn(QZObjectBase* self, QZObjectBase*, RValue* result, int argc, RValue** args) {   \
-    if (SequenceProperty_RefuseIndex(SequenceProperty_Index(argc, args, 0))) return result;  \
-    auto* o = Cast(self);                                                                    \
-    read;                                                                                    \
-    return result;                                                                           \
-  }
-// A setter of one scalar: `write` stores `value` (args[0]).
-#define QZ_SEQ_SETTER(fn, Cast, write)                                                       \
-  RValue* fn(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue** args) {   \
-    if (SequenceProperty_RefuseIndex(SequenceProperty_SetterIndex(args))) return result;  \
-    auto* o = Cast(self);                                                                    \
-    const RValue* value = args[0];                                                           \
-    write;                                                                                   \
-    return result;                                                                           \
-  }
-
 // An enumerated value above `largest` (negative ones too) is refused with
 // the console line.
 bool EnumAllowed(const RValue* value, uint32_t largest, const char* line, int32_t* out) {
@@ -100,34 +82,34 @@ float PositiveOrZero(double v) { return v > 0 ? static_cast<float>(v) : 0.0f; }
 
 // ---- sequence ----
 
-QZ_SEQ_GETTER(GetName, AsSequence, RValue_SetString(result, o->name ? o->name : ""))
-QZ_SEQ_SETTER(SetName, AsSequence, {
+QZ_SEQUENCE_GETTER(GetName, AsSequence, RValue_SetString(result, o->name ? o->name : ""))
+QZ_SEQUENCE_SETTER(SetName, AsSequence, {
   char* copy = String_Duplicate(Arg_GetString(value, 0));
   QZ_FREE(o->name);
   o->name = copy;
 })
-QZ_SEQ_GETTER(GetLoopMode, AsSequence, RValue_SetReal(result, o->loopMode))
-QZ_SEQ_SETTER(SetLoopMode, AsSequence, {
+QZ_SEQUENCE_GETTER(GetLoopMode, AsSequence, RValue_SetReal(result, o->loopMode))
+QZ_SEQUENCE_SETTER(SetLoopMode, AsSequence, {
   int32_t mode = 0;
   if (EnumAllowed(value, 2, "Trying to set loopmode property of sequence to out-of-bounds value %f\n", &mode))
     o->loopMode = mode;
 })
-QZ_SEQ_GETTER(GetPlaybackSpeed, AsSequence, RValue_SetReal(result, o->playbackSpeed))
-QZ_SEQ_SETTER(SetPlaybackSpeed, AsSequence, o->playbackSpeed = static_cast<float>(SequenceProperty_Real(value)))
-QZ_SEQ_GETTER(GetPlaybackSpeedType, AsSequence, RValue_SetReal(result, o->playbackSpeedType))
-QZ_SEQ_SETTER(SetPlaybackSpeedType, AsSequence, {
+QZ_SEQUENCE_GETTER(GetPlaybackSpeed, AsSequence, RValue_SetReal(result, o->playbackSpeed))
+QZ_SEQUENCE_SETTER(SetPlaybackSpeed, AsSequence, o->playbackSpeed = static_cast<float>(SequenceProperty_Real(value)))
+QZ_SEQUENCE_GETTER(GetPlaybackSpeedType, AsSequence, RValue_SetReal(result, o->playbackSpeedType))
+QZ_SEQUENCE_SETTER(SetPlaybackSpeedType, AsSequence, {
   int32_t type = 0;
   if (EnumAllowed(value, 1, "Trying to set playbackSpeedType property of sequence to out-of-bounds value %f\n", &type))
     o->playbackSpeedType = type;
 })
-QZ_SEQ_GETTER(GetLength, AsSequence, RValue_SetReal(result, o->length))
-QZ_SEQ_SETTER(SetLength, AsSequence, o->length = Floored(SequenceProperty_Real(value)))
-QZ_SEQ_GETTER(GetXOrigin, AsSequence, RValue_SetReal(result, o->xOrigin))
-QZ_SEQ_SETTER(SetXOrigin, AsSequence, o->xOrigin = static_cast<float>(SequenceProperty_Real(value)))
-QZ_SEQ_GETTER(GetYOrigin, AsSequence, RValue_SetReal(result, o->yOrigin))
-QZ_SEQ_SETTER(SetYOrigin, AsSequence, o->yOrigin = static_cast<float>(SequenceProperty_Real(value)))
-QZ_SEQ_GETTER(GetVolume, AsSequence, RValue_SetReal(result, o->volume))
-QZ_SEQ_SETTER(SetVolume, AsSequence, o->volume = PositiveOrZero(SequenceProperty_Real(value)))
+QZ_SEQUENCE_GETTER(GetLength, AsSequence, RValue_SetReal(result, o->length))
+QZ_SEQUENCE_SETTER(SetLength, AsSequence, o->length = Floored(SequenceProperty_Real(value)))
+QZ_SEQUENCE_GETTER(GetXOrigin, AsSequence, RValue_SetReal(result, o->xOrigin))
+QZ_SEQUENCE_SETTER(SetXOrigin, AsSequence, o->xOrigin = static_cast<float>(SequenceProperty_Real(value)))
+QZ_SEQUENCE_GETTER(GetYOrigin, AsSequence, RValue_SetReal(result, o->yOrigin))
+QZ_SEQUENCE_SETTER(SetYOrigin, AsSequence, o->yOrigin = static_cast<float>(SequenceProperty_Real(value)))
+QZ_SEQUENCE_GETTER(GetVolume, AsSequence, RValue_SetReal(result, o->volume))
+QZ_SEQUENCE_SETTER(SetVolume, AsSequence, o->volume = PositiveOrZero(SequenceProperty_Real(value)))
 
 // The keyframes of an event store as a new array; -1 without a store.
 void GetStoreKeyframes(RValue* result, const IKeyframeStore* store) {
@@ -176,12 +158,12 @@ void SequenceProperty_SetStoreKeyframes(IKeyframeStore* store, int32_t index, co
 
 namespace {
 
-QZ_SEQ_GETTER(GetMessageKeyframes, AsSequence, GetStoreKeyframes(result, o->messageEventKeyframes))
+QZ_SEQUENCE_GETTER(GetMessageKeyframes, AsSequence, GetStoreKeyframes(result, o->messageEventKeyframes))
 RValue* SetMessageKeyframes(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue** args) {
   SequenceProperty_SetStoreKeyframes(AsSequence(self)->messageEventKeyframes, SequenceProperty_SetterIndex(args), args[0]);
   return result;
 }
-QZ_SEQ_GETTER(GetMomentKeyframes, AsSequence, GetStoreKeyframes(result, o->momentKeyframes))
+QZ_SEQUENCE_GETTER(GetMomentKeyframes, AsSequence, GetStoreKeyframes(result, o->momentKeyframes))
 RValue* SetMomentKeyframes(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue** args) {
   SequenceProperty_SetStoreKeyframes(AsSequence(self)->momentKeyframes, SequenceProperty_SetterIndex(args), args[0]);
   return result;
@@ -234,13 +216,13 @@ const CNativeClassMember kSequenceMembers[] = {
 
 // ---- sequence instance ----
 
-QZ_SEQ_GETTER(GetSequence, AsInstance, {
+QZ_SEQUENCE_GETTER(GetSequence, AsInstance, {
   if (CSequence* s = Sequence_Get(o->sequenceIndex)) RValue_SetObject(result, s);
   else RValue_SetReal(result, o->sequenceIndex);
 })
 
 // A sequence struct or index; each refusal is a console line.
-QZ_SEQ_SETTER(SetSequence, AsInstance, {
+QZ_SEQUENCE_SETTER(SetSequence, AsInstance, {
   CSequence* s = nullptr;
   if (RValue_Kind(value) == RVK_OBJECT) {
     if (!value->obj) {
@@ -261,27 +243,27 @@ QZ_SEQ_SETTER(SetSequence, AsInstance, {
   Console_Printf("setting sequence ID %d!!!\n", s->id);
 })
 
-QZ_SEQ_GETTER(GetHeadPosition, AsInstance, RValue_SetReal(result, o->headPosition))
+QZ_SEQUENCE_GETTER(GetHeadPosition, AsInstance, RValue_SetReal(result, o->headPosition))
 // Within 0..length, into both heads.
-QZ_SEQ_SETTER(SetHeadPosition, AsInstance, {
+QZ_SEQUENCE_SETTER(SetHeadPosition, AsInstance, {
   float v = static_cast<float>(SequenceProperty_Real(value));
   if (!(v > 0)) v = 0;
   if (const CSequence* s = Sequence_Get(o->sequenceIndex))
     if (!(s->length > v)) v = s->length;
   o->headPosition = o->lastHeadPosition = v;
 })
-QZ_SEQ_GETTER(GetHeadDirection, AsInstance, RValue_SetReal(result, o->headDirection))
-QZ_SEQ_SETTER(SetHeadDirection, AsInstance, {
+QZ_SEQUENCE_GETTER(GetHeadDirection, AsInstance, RValue_SetReal(result, o->headDirection))
+QZ_SEQUENCE_SETTER(SetHeadDirection, AsInstance, {
   const double v = SequenceProperty_Real(value);
   if (v > 0) o->headDirection = 1;
   if (v < 0) o->headDirection = -1;
 })
-QZ_SEQ_GETTER(GetSpeedScale, AsInstance, RValue_SetReal(result, o->speedScale))
-QZ_SEQ_SETTER(SetSpeedScale, AsInstance, o->speedScale = static_cast<float>(SequenceProperty_Real(value)))
-QZ_SEQ_GETTER(GetInstanceVolume, AsInstance, RValue_SetReal(result, o->volume))
-QZ_SEQ_SETTER(SetInstanceVolume, AsInstance, o->volume = PositiveOrZero(SequenceProperty_Real(value)))
-QZ_SEQ_GETTER(GetPaused, AsInstance, RValue_SetReal(result, o->paused ? 1 : 0))
-QZ_SEQ_GETTER(GetFinished, AsInstance, RValue_SetReal(result, o->finished ? 1 : 0))
+QZ_SEQUENCE_GETTER(GetSpeedScale, AsInstance, RValue_SetReal(result, o->speedScale))
+QZ_SEQUENCE_SETTER(SetSpeedScale, AsInstance, o->speedScale = static_cast<float>(SequenceProperty_Real(value)))
+QZ_SEQUENCE_GETTER(GetInstanceVolume, AsInstance, RValue_SetReal(result, o->volume))
+QZ_SEQUENCE_SETTER(SetInstanceVolume, AsInstance, o->volume = PositiveOrZero(SequenceProperty_Real(value)))
+QZ_SEQUENCE_GETTER(GetPaused, AsInstance, RValue_SetReal(result, o->paused ? 1 : 0))
+QZ_SEQUENCE_GETTER(GetFinished, AsInstance, RValue_SetReal(result, o->finished ? 1 : 0))
 
 RValue* GetActiveTracks(QZObjectBase* self, QZObjectBase*, RValue* result, int argc, RValue** args) {
   std::vector<QZObjectBase*> items;
@@ -314,8 +296,8 @@ RValue* GetElementId(QZObjectBase* self, QZObjectBase*, RValue* result, int argc
   return result;
 }
 
-QZ_SEQ_GETTER(GetAsyncLoad, AsInstance, (void)o; RValue_SetReal(result, g_AsyncLoadMapId))
-QZ_SEQ_GETTER(GetEventData, AsInstance, (void)o; RValue_SetReal(result, g_EventDataMap))
+QZ_SEQUENCE_GETTER(GetAsyncLoad, AsInstance, (void)o; RValue_SetReal(result, g_AsyncLoadMapId))
+QZ_SEQUENCE_GETTER(GetEventData, AsInstance, (void)o; RValue_SetReal(result, g_EventDataMap))
 
 const CNativeClassMember kInstanceMembers[] = {
     {"sequence", GetSequence, SetSequence},

@@ -64,3 +64,22 @@ RValue* KeyframeStore_GetKeyframes(QZObjectBase* self, QZObjectBase* other, RVal
 RValue* KeyframeStore_SetKeyframes(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args);
 // The members of evaluation nodes.
 CSequenceMemberTable EvalNode_Members();
+
+// A member getter of one scalar: `read` makes the result from `o`, the
+// object as Cast gives it (a function, or static_cast<T*>).
+#define QZ_SEQUENCE_GETTER(fn, Cast, read)                                                        \
+  RValue* fn(QZObjectBase* self, QZObjectBase*, RValue* result, int argc, RValue** args) {   \
+    if (SequenceProperty_RefuseIndex(SequenceProperty_Index(argc, args, 0))) return result;  \
+    auto* o = Cast(self);                                                                    \
+    read;                                                                                    \
+    return result;                                                                           \
+  }
+// A setter of one scalar: `write` stores `value` (args[0]).
+#define QZ_SEQUENCE_SETTER(fn, Cast, write)                                                       \
+  RValue* fn(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue** args) {   \
+    if (SequenceProperty_RefuseIndex(SequenceProperty_SetterIndex(args))) return result;  \
+    auto* o = Cast(self);                                                                    \
+    const RValue* value = args[0];                                                           \
+    write;                                                                                   \
+    return result;                                                                           \
+  }

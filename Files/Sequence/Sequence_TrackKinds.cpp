@@ -30,24 +30,6 @@ int32_t WholeFrame(float head) {
   return static_cast<int32_t>(head);
 }
 
-template <typename F>
-void ForEachKeyPushed(IKeyframeStore* store, F&& f) {
-  for (int32_t i = 0; store && i < store->GetKeyframeCount(); ++i) {
-    CKeyframeBase* k = store->At(i);
-    std::vector<CTrackKeyBase*> keys;
-    int32_t it = 0;
-    while (auto* e = k->channels->NextEntry(&it, nullptr))
-      if (e->value) keys.push_back(e->value);
-    for (CTrackKeyBase* key : keys) {
-      SequenceEvalStack_Push(k);
-      SequenceEvalStack_Push(key);
-      f(i, k, key);
-      SequenceEvalStack_Pop();
-      SequenceEvalStack_Pop();
-    }
-  }
-}
-
 template <typename Map>
 typename Map::Entry* FindPath(Map* map) {
   TrackPath* path = TrackPath_CopyCurrent();
@@ -131,7 +113,7 @@ void SequenceInstance_EvaluateAudioTrack(const CSequenceEvalContext& ctx, CSeque
   const float gain = si->volume * node->gain * sequence->volume;
   int32_t active = store->FindKeyframeAt(head, sequence->length);
   if (si->finished || si->paused || !node->track->IsVisible()) active = -1;
-  ForEachKeyPushed(store, [&](int32_t i, CKeyframeBase* k, CTrackKeyBase* key) {
+  Sequence_ForEachKey(store, [&](int32_t i, CKeyframeBase* k, CTrackKeyBase* key) {
     auto* p = static_cast<CAudioTrackKey*>(key);
     auto* e = FindPath(si->trackAudio);
     if (!e) return;
@@ -258,7 +240,7 @@ void SequenceInstance_EvaluateInstanceTrack(const CSequenceEvalContext& ctx, CSe
   const uint32_t set = node->paramSetMask;
   const uint32_t blend = e ? (e->blend & 0xFFFFFF) : 0xFFFFFF;
   const float alpha = e ? e->alpha : 1;
-  ForEachKeyPushed(store, [&](int32_t i, CKeyframeBase*, CTrackKeyBase*) {
+  Sequence_ForEachKey(store, [&](int32_t i, CKeyframeBase*, CTrackKeyBase*) {
     auto* entry = FindPath(si->trackInstances);
     if (!entry || entry->value.instanceId < 0) return;
     CInstance* X = Instance_Find(entry->value.instanceId);

@@ -62,21 +62,8 @@ namespace {
 
 CSequenceBaseTrack* AsTrack(QZObjectBase* self) { return static_cast<CSequenceBaseTrack*>(self); }
 
-#define QZ_TRACK_GETTER(fn, Type, read)                                                     \
-  RValue* fn(QZObjectBase* self, QZObjectBase*, RValue* result, int argc, RValue** args) {  \
-    if (SequenceProperty_RefuseIndex(SequenceProperty_Index(argc, args, 0))) return result; \
-    auto* o = static_cast<Type*>(self);                                                     \
-    read;                                                                                   \
-    return result;                                                                          \
-  }
-#define QZ_TRACK_SETTER(fn, Type, write)                                                 \
-  RValue* fn(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue** args) {    \
-    if (SequenceProperty_RefuseIndex(SequenceProperty_SetterIndex(args))) return result; \
-    auto* o = static_cast<Type*>(self);                                                  \
-    const RValue* value = args[0];                                                       \
-    write;                                                                               \
-    return result;                                                                       \
-  }
+#define QZ_TRACK_GETTER(fn, Type, read) QZ_SEQUENCE_GETTER(fn, static_cast<Type*>, read)
+#define QZ_TRACK_SETTER(fn, Type, write) QZ_SEQUENCE_SETTER(fn, static_cast<Type*>, write)
 
 QZ_TRACK_GETTER(GetType, CSequenceBaseTrack, RValue_SetReal(result, o->type))
 QZ_TRACK_GETTER(GetName, CSequenceBaseTrack, RValue_SetString(result, o->name ? o->name : ""))
