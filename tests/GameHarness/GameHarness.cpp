@@ -167,6 +167,10 @@ void CGameHarness::EnterRoom(int32_t room) {
 
 void CGameHarness::Seed(uint32_t seed) { Random_SetSeed(seed); }
 
+void CGameHarness::CollectGarbage() {
+  Guarded("a collection", [] { GC_Collect(4); });
+}
+
 CLocal CGameHarness::Call(const char* name, std::initializer_list<CGameArg> args) {
   CLocal result;
   Guarded(name, [&] { result = Game_CallByName(name, args); });

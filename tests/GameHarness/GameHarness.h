@@ -29,6 +29,10 @@ class CGameHarness {
   void EnterRoom(int32_t room);
   // random_set_seed(seed)
   void Seed(uint32_t seed);
+  // A full collection, as a frame's end would make: calls outside frames
+  // leave their garbage until one. Nothing the test holds in a CLocal may
+  // be an object then.
+  void CollectGarbage();
   // A builtin or a script (by its entry name, vrs_Script_...) with the
   // global object as self; a run-time error fails the test and answers
   // undefined.

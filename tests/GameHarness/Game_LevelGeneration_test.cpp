@@ -91,6 +91,9 @@ class LevelGenerationTest : public GameTest, public ::testing::WithParamInterfac
 };
 
 int LevelGenerationTest::Generate(double level, uint32_t seed) {
+  // The levels before this one are garbage: without the collection a frame
+  // would make, every seed's instances stay in memory to the test's end.
+  game.CollectGarbage();
   StartRun(level);  // the room's exit stairs read the run
   game.EnterRoom(rmLevel);
   game.Seed(seed);
