@@ -20,6 +20,7 @@
 #include "Files/Room/Room_Walk.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Debug/Profiler/Profiler.h"
 
 CInstance* g_InstanceBeingDrawn = nullptr;
 
@@ -137,6 +138,7 @@ void Draw_Instance(CInstance* instance) {
 }
 
 void DrawTheRoom(const GRIntRect& rect) {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_DrawTheRoom);
   CRoomDef* room = g_CurrentRoom;
   GR_SetCullViewportRect(rect.left, rect.top, rect.right, rect.bottom);
   if (!room) return;

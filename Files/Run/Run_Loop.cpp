@@ -181,7 +181,10 @@ int64_t RunFrame() {
   const int64_t now = Run_Now();
   clock.lastFrameEnd = now;
   CountFrameInSecond(now);
-  Audio_Tick();
+  {
+    QZ_PROFILE(PROFILE_SECTION, PROFILE_SoundTick);
+    Audio_Tick();
+  }
   {
     CFrameLock lock;
     if (!g_Paused) {

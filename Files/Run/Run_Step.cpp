@@ -138,7 +138,10 @@ bool RunUpdate(int64_t existedBefore) {
   }
   Sequence_PerformEventAll(g_CurrentRoom, EV_STEP, EV_STEP_END);
   HandleStep(EV_STEP_END);
-  ParticleSystem_UpdateAll();
+  {
+    QZ_PROFILE(PROFILE_SECTION, PROFILE_ParticleSystem_UpdateAll);
+    ParticleSystem_UpdateAll();
+  }
   return !PhaseDone();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Files/Debug/InputQuery.h"
 #include "Files/Support/Thread.h"
+#include "Files/Debug/Profiler/Profiler.h"
 
 namespace {
 constexpr int kDefaultSleepMargin = 10;
@@ -28,6 +29,7 @@ void Runner_ResetSwitches() {
 
 void ProcessMessages() {
   if (!Thread_IsMainThread()) return;
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_ProcessMessages);
   DialogAsync_Poll();  // an open dialog's answer arrives with the messages
   if (s_pump) s_pump();
 }

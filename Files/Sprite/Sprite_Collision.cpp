@@ -10,6 +10,7 @@
 
 #include "Files/Function/Function_Math.h"
 #include "Files/Sprite/Sprite_Class.h"
+#include "Files/Debug/Profiler/Profiler.h"
 
 namespace {
 
@@ -213,6 +214,7 @@ bool CSprite::PreciseCollision(float imageIndex, const SpriteRect& box, float x,
                                float angle, const CSprite* other, float otherImageIndex, const SpriteRect& otherBox,
                                float otherX, float otherY, float otherXScale, float otherYScale,
                                float otherAngle) const {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_PreciseCollision);
   if (!other || frameCount <= 0 || other->frameCount <= 0) return false;
   if (xscale == 0 || yscale == 0 || otherXScale == 0 || otherYScale == 0) return false;
   UnpackMasks();

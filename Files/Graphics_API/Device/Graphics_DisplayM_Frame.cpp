@@ -14,6 +14,7 @@
 #include "Files/Runner/Runner_State.h"
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_DisplayWindow.h"
+#include "Files/Debug/Profiler/Profiler.h"
 
 namespace {
 constexpr int kRing = 60;
@@ -111,12 +112,14 @@ void GR_D3D_SetPacingHooks(const GRPacingHooks& hooks) {
 GRPacingHooks GR_D3D_GetPacingHooks() { return s_pacing.hooks; }
 
 bool Start_Frame() {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_Start_Frame);
   if (!GR_D3D_HasDevice()) return false;
   GR_D3D_BeginFrame();
   return true;
 }
 
 bool End_Frame(bool present) {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_End_Frame);
   if (!GR_D3D_HasDevice()) return false;
   GR_D3D_EndFrameDraw();
   if (present) {

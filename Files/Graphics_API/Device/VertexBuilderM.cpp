@@ -13,6 +13,7 @@
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Files/Debug/Profiler/Profiler.h"
 
 namespace {
 constexpr int32_t kInitialBlockBytes = 1 << 20;
@@ -282,6 +283,7 @@ void GR_Batch_GiveBack(int32_t count) {
 void GR_Batch_Flush() {
   BatchState& b = s_batch;
   if (b.type >= 0 && g_GPUDevice && b.pending > 0) {
+    QZ_PROFILE(PROFILE_SECTION, PROFILE_GraphicsFlush);
     if (b.pending > s_stats.largestBatch) s_stats.largestBatch = b.pending;
     bool fan = b.type == PR_TRIANGLEFAN;
     int32_t drawType = fan ? PR_TRIANGLELIST : b.type;
