@@ -12,6 +12,28 @@
 #include <vector>
 
 #include "Linux/Linux_GPUDevice.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+// Storage that the device writes in full as soon as it takes it (a copy of
+// drawn vertices, a cleared target): taken without the memory manager's
+// zero fill, which would write every byte twice.
+template <typename T>
+struct CUnzeroedAllocator {
+  using value_type = T;
+  CUnzeroedAllocator() = default;
+  template <typename U>
+  CUnzeroedAllocator(const CUnzeroedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    void* block = MemoryManager_Alloc(n * sizeof(T), __FILE__, __LINE__, false);
+    if (!block) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* p, size_t) { MemoryManager_Free(p); }
+  template <typename U>
+  bool operator==(const CUnzeroedAllocator<U>&) const { return true; }
+};
+template <typename T>
+using CUnzeroedVector = std::vector<T, CUnzeroedAllocator<T>>;
 
 enum GPUCallKind : uint32_t {
   GPU_CALL_BLEND,
@@ -43,7 +65,7 @@ struct GPUDrawRecord {
   GPUHandle textures[8];
   GPUHandle targets[4];
   GPUHandle depthTarget;
-  std::vector<uint8_t> vertices;  // count x stride bytes as drawn
+  CUnzeroedVector<uint8_t> vertices;  // count x stride bytes as drawn
 };
 
 struct GPUCallRecord {
@@ -157,21 +179,29 @@ class CRecordingDevice : public IGPUDevice {
   // A target's pixels. A clear is held as its colour until the pixels are
   // next read or written: the game's tests clear window-sized targets every
   // frame and read them rarely.
+  // Pixels made and cleared when first read: most targets and textures
+  // of a frame are never read back.
   class CPixels {
    public:
     void Assign(size_t count) {
-      m_clear.reset();
-      m_data.assign(count, 0);
+      m_data = {};
+      m_count = count;
+      m_clear = 0;
     }
     void Clear(uint32_t word) { m_clear = word; }
-    std::vector<uint32_t>& Get() const {
-      if (m_clear) std::fill(m_data.begin(), m_data.end(), *m_clear);
+    CUnzeroedVector<uint32_t>& Get() const {
+      if (m_data.size() != m_count) {
+        m_data.assign(m_count, m_clear.value_or(0));
+      } else if (m_clear) {
+        std::fill(m_data.begin(), m_data.end(), *m_clear);
+      }
       m_clear.reset();
       return m_data;
     }
 
    private:
-    mutable std::vector<uint32_t> m_data;
+    mutable CUnzeroedVector<uint32_t> m_data;
+    size_t m_count = 0;
     mutable std::optional<uint32_t> m_clear;
   };
   struct Object {

@@ -125,7 +125,7 @@ class GraphicsTest : public ::testing::Test {
   static std::vector<TexturedVertex> DrawnVertices(size_t draw) {
     std::vector<TexturedVertex> out;
     if (draw >= device().draws.size()) return out;
-    const std::vector<uint8_t>& bytes = device().draws[draw].vertices;
+    const auto& bytes = device().draws[draw].vertices;
     out.resize(bytes.size() / sizeof(TexturedVertex));
     if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(TexturedVertex));
     return out;
