@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -44,7 +45,7 @@ inline std::string ListText(int32_t id) {
   return text + "]";
 }
 
-// A copy of a map: key -> value text, and the keys in their order.
+// A copy of a map: key -> value text, and its keys sorted (a map keeps no order).
 struct CMapCopy {
   std::map<std::string, std::string> values;
   std::vector<std::string> keys;
@@ -64,7 +65,13 @@ inline CMapCopy CopyMap(int32_t id) {
     copy.keys.push_back(key);
     copy.values[key] = (e->value.kind & RVK_MARK_LIST) ? ListText(int32_t(e->value.real)) : ValueText(&e->value);
   });
+  std::sort(copy.keys.begin(), copy.keys.end());
   return copy;
+}
+
+inline std::vector<std::string> Sorted(std::vector<std::string> keys) {
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
 inline std::string ValueText(const RValue* v) {
