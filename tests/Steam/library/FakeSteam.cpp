@@ -164,7 +164,10 @@ class FakeFriends : public ISteamFriends {
 
 class FakeUtils : public ISteamUtils {
  public:
-  uint32_t GetAppID() override { return static_cast<uint32_t>(Int("app_id", 480)); }
+  uint32_t GetAppID() override {
+    Log("GetAppID()");
+    return static_cast<uint32_t>(Int("app_id", 480));
+  }
   bool IsOverlayEnabled() override { Log("IsOverlayEnabled()"); return Bool("overlay_enabled", true); }
 };
 
@@ -238,20 +241,25 @@ class FakeUserStats : public ISteamUserStats {
     return Find(name, false, "FindLeaderboard");
   }
   const char* GetLeaderboardName(SteamLeaderboard_t board) override {
+    Log("GetLeaderboardName(%" PRIu64 ")", board);
+    return BoardName(board);
+  }
+  static const char* BoardName(SteamLeaderboard_t board) {
     auto found = g_boardNames.find(IdText(board));
     return found == g_boardNames.end() ? "" : found->second.c_str();
   }
   SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t board, int32_t type, int32_t start,
                                             int32_t end) override {
-    Log("DownloadLeaderboardEntries(%s, %d, %d, %d)", GetLeaderboardName(board), type, start, end);
-    const int32_t count = BoardCount(Board(GetLeaderboardName(board)));
+    Log("DownloadLeaderboardEntries(%s, %d, %d, %d)", BoardName(board), type, start, end);
+    const int32_t count = BoardCount(Board(BoardName(board)));
     return Call<LeaderboardScoresDownloaded_t>("DownloadLeaderboardEntries", [board, count] {
       return LeaderboardScoresDownloaded_t{board, board, count};
     });
   }
   bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t entries, int32_t index, LeaderboardEntry_t* entry,
                                      int32_t* details, int32_t max) override {
-    json_object* board = Board(GetLeaderboardName(entries));
+    Log("GetDownloadedLeaderboardEntry(%s, %d, %d)", BoardName(entries), index, max);
+    json_object* board = Board(BoardName(entries));
     json_object* list = board ? Get("entries", board) : nullptr;
     *entry = LeaderboardEntry_t{1000u + static_cast<uint64_t>(index), index + 1, 1000 - index, 0, 0};
     if (list && index < static_cast<int32_t>(json_object_array_length(list))) {
@@ -271,7 +279,7 @@ class FakeUserStats : public ISteamUserStats {
                                         const int32_t* details, int32_t count) override {
     std::string words;
     for (int32_t i = 0; i < count; ++i) words += (i ? " " : "") + std::to_string(static_cast<uint32_t>(details[i]));
-    Log("UploadLeaderboardScore(%s, %d, %d, [%s], %d)", GetLeaderboardName(board), method, score, words.c_str(),
+    Log("UploadLeaderboardScore(%s, %d, %d, [%s], %d)", BoardName(board), method, score, words.c_str(),
         count);
     const bool changed = Bool("upload_changed", true);
     return Call<LeaderboardScoreUploaded_t>("UploadLeaderboardScore", [board, score, changed] {
@@ -293,8 +301,14 @@ class FakeUserStats : public ISteamUserStats {
 
 class FakeApps : public ISteamApps {
  public:
-  const char* GetCurrentGameLanguage() override { return Str("language", "english"); }
-  const char* GetAvailableGameLanguages() override { return Str("languages", "english,german"); }
+  const char* GetCurrentGameLanguage() override {
+    Log("GetCurrentGameLanguage()");
+    return Str("language", "english");
+  }
+  const char* GetAvailableGameLanguages() override {
+    Log("GetAvailableGameLanguages()");
+    return Str("languages", "english,german");
+  }
 };
 
 class FakeRemoteStorage : public ISteamRemoteStorage {
@@ -334,13 +348,20 @@ class FakeRemoteStorage : public ISteamRemoteStorage {
     return found == g_files.end() ? 0 : static_cast<int32_t>(found->second.size());
   }
   bool GetQuota(int32_t* total, int32_t* available) override {
+    Log("GetQuota()");
     json_object* quota = Get("quota");
     *total = quota ? json_object_get_int(json_object_array_get_idx(quota, 0)) : 1000;
     *available = quota ? json_object_get_int(json_object_array_get_idx(quota, 1)) : 500;
     return true;
   }
-  bool IsCloudEnabledForAccount() override { return Bool("cloud_account", true); }
-  bool IsCloudEnabledForApp() override { return Bool("cloud_app", true); }
+  bool IsCloudEnabledForAccount() override {
+    Log("IsCloudEnabledForAccount()");
+    return Bool("cloud_account", true);
+  }
+  bool IsCloudEnabledForApp() override {
+    Log("IsCloudEnabledForApp()");
+    return Bool("cloud_app", true);
+  }
   SteamAPICall_t UGCDownloadToLocation(UGCHandle_t content, const char* location, uint32_t priority) override {
     Log("UGCDownloadToLocation(%" PRIu64 ", %s, %u)", content, location, priority);
     const uint32_t app = static_cast<uint32_t>(Int("app_id", 480));
@@ -468,6 +489,7 @@ class FakeUGC : public ISteamUGC {
     });
   }
   uint32_t GetNumSubscribedItems() override {
+    Log("GetNumSubscribedItems()");
     json_object* s = Get("subscribed");
     return s ? static_cast<uint32_t>(json_object_array_length(s)) : 0;
   }
@@ -480,6 +502,7 @@ class FakeUGC : public ISteamUGC {
     return n;
   }
   uint32_t GetItemState(PublishedFileId_t file) override {
+    Log("GetItemState(%" PRIu64 ")", file);
     return static_cast<uint32_t>(Int("state", 0, Item(file)));
   }
   bool GetItemInstallInfo(PublishedFileId_t file, uint64_t* size, char* folder, uint32_t folderSize,
@@ -493,6 +516,7 @@ class FakeUGC : public ISteamUGC {
     return true;
   }
   bool GetItemDownloadInfo(PublishedFileId_t file, uint64_t* downloaded, uint64_t* total) override {
+    Log("GetItemDownloadInfo(%" PRIu64 ")", file);
     json_object* item = Item(file);
     if (!item || !Get("downloaded", item)) return false;
     *downloaded = static_cast<uint64_t>(Int("downloaded", 0, item));
@@ -616,7 +640,10 @@ FAKE_EXPORT bool SteamAPI_InitSafe() {
   return Bool("init_safe", true);
 }
 
-FAKE_EXPORT ISteamClient* SteamClient() { return &g_client; }
+FAKE_EXPORT ISteamClient* SteamClient() {
+  Log("SteamClient()");
+  return &g_client;
+}
 
 FAKE_EXPORT void SteamAPI_RunCallbacks() {
   Log("SteamAPI_RunCallbacks()");
@@ -640,10 +667,16 @@ FAKE_EXPORT void SteamAPI_RunCallbacks() {
 }
 
 FAKE_EXPORT void SteamAPI_Shutdown() { Log("SteamAPI_Shutdown()"); }
-FAKE_EXPORT HSteamUser SteamAPI_GetHSteamUser() { return 1; }
+FAKE_EXPORT HSteamUser SteamAPI_GetHSteamUser() {
+  Log("SteamAPI_GetHSteamUser()");
+  return 1;
+}
 
 #ifndef FAKE_STEAM_OMIT_PIPE
-FAKE_EXPORT HSteamPipe SteamAPI_GetHSteamPipe() { return 2; }
+FAKE_EXPORT HSteamPipe SteamAPI_GetHSteamPipe() {
+  Log("SteamAPI_GetHSteamPipe()");
+  return 2;
+}
 #endif
 
 FAKE_EXPORT void SteamAPI_RegisterCallback(CSteamCallbackBase* callback, int32_t id) {
