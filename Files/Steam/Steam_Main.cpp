@@ -249,12 +249,15 @@ void Steam_Reset() {
   s_interfaces = SteamInterfaces{};
 }
 
+// Every call into the library from here on first asks whether it is open:
+// the entry points stay in their table after it closed.
 void Steam_RegisterCallback(CSteamCallbackBase* callback) {
-  if (s_entry.registerCallback) s_entry.registerCallback(callback, callback->m_callbackId);
+  if (s_library && s_entry.registerCallback) s_entry.registerCallback(callback, callback->m_callbackId);
 }
 
 void Steam_UnregisterCallback(CSteamCallbackBase* callback) {
-  if (callback && callback->IsRegistered() && s_entry.unregisterCallback) s_entry.unregisterCallback(callback);
+  if (s_library && callback && callback->IsRegistered() && s_entry.unregisterCallback)
+    s_entry.unregisterCallback(callback);
 }
 
 // ---- call results ----
@@ -277,13 +280,13 @@ CSteamCallResult::~CSteamCallResult() {
 }
 
 void CSteamCallResult::Disarm() {
-  if (m_call != 0 && s_entry.unregisterCallResult) s_entry.unregisterCallResult(this, m_call);
+  if (m_call != 0 && s_library && s_entry.unregisterCallResult) s_entry.unregisterCallResult(this, m_call);
   m_call = 0;
 }
 
 void CSteamCallResult::Arm(SteamAPICall_t call) {
   Disarm();
-  if (call == 0 || !s_entry.registerCallResult) {
+  if (call == 0 || !s_library || !s_entry.registerCallResult) {
     delete this;  // it would never run
     return;
   }
