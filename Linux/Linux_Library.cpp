@@ -23,7 +23,13 @@ void* LinuxLibrary_Open(const char* path) {
 
 void* LinuxLibrary_Find(void* library, const char* name) {
   if (!library || !name) return nullptr;
-  return dlsym(library, name);
+  dlerror();
+  void* symbol = dlsym(library, name);
+  if (!symbol) {
+    const char* reason = dlerror();
+    std::snprintf(t_libraryError, sizeof t_libraryError, "%s", reason ? reason : "");
+  }
+  return symbol;
 }
 
 void LinuxLibrary_Close(void* library) {

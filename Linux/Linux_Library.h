@@ -5,10 +5,10 @@
 
 // The library's handle, or null; a failure's reason is LinuxLibrary_Error's.
 void* LinuxLibrary_Open(const char* path);
-// The exported symbol's address, or null.
+// The exported symbol's address, or null (the reason then is LinuxLibrary_Error's).
 void* LinuxLibrary_Find(void* library, const char* name);
 // Null is ignored.
 void LinuxLibrary_Close(void* library);
-// The reason the last open of this thread failed ("" when none); the text
-// stays until the thread's next open.
+// The reason the last open or lookup of this thread failed ("" when none);
+// the text stays until the thread's next open or failed lookup.
 const char* LinuxLibrary_Error();

@@ -36,6 +36,7 @@
 #include "Files/Sprite/Sprite_Draw.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Linux/Linux_Window.h"
 
@@ -106,6 +107,7 @@ bool RunUpdate(int64_t existedBefore) {
   HandleStep(EV_STEP_BEGIN);
   if (PhaseDone()) return false;
   Network_Step();
+  Steam_Update();  // its handlers' events reach this step's asynchronous pass
   if (PhaseDone()) return false;
   if (timeLines) {
     HandleTimelines();

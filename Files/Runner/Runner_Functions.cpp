@@ -21,6 +21,7 @@
 #include "Files/Particle/Function_Particle.h"
 #include "Files/Run/Run_ScoreTable.h"
 #include "Files/Shader/Shader_Functions.h"
+#include "Files/Steam/Steam_Functions.h"
 
 // The families in registration order. A family's builtin files add their
 // registration routine to its row as they are written.
@@ -42,7 +43,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {InitBufferFunctions, InitVertexFunctions}},  // buffers, then vertex buffers
     {"Networking..", {InitNetworkingFunctions}},
-    {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitPushFunctions}},  // shaders, vertex formats, Steam, push notifications
+    {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushFunctions}},  // shaders, vertex formats, Steam, push notifications
     {"Kivo..", {InitKivoFunctions, InitWin8Functions, InitLayerFunctions}},  // platform and service builtins, store builtins, layers
 };
 const int g_BuiltinFamilyCount = static_cast<int>(sizeof g_BuiltinFamilies / sizeof g_BuiltinFamilies[0]);

@@ -7,6 +7,7 @@
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Runner/Runner_Error.h"
+#include "Files/Steam/Steam_Main.h"
 
 // The rooms go first, while the instances they hold still know their
 // lists; the switches that decide how errors show go last.
@@ -21,4 +22,5 @@ void Runner_ResetRunState() {
   RuntimeError_Reset();
   Error_ResetState();
   ErrorContext_Reset();
+  Steam_Reset();  // a failed start-up is failed for its own run only
 }

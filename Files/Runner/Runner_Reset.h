@@ -7,5 +7,5 @@
 // The rooms in use with their instances and the carried persistent ones,
 // the instance collections, the room change and room index, the frame
 // clock and timer, the current event, the error switches and the error
-// state.
+// state, the Steam layer.
 void Runner_ResetRunState();

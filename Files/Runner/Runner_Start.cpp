@@ -67,6 +67,7 @@
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/Support/CRC32.h"
 #include "Files/Support/Thread.h"
 #include "Files/Support/Timing.h"
@@ -234,13 +235,14 @@ void FinishGame() {
 }
 
 // Each release ignores what was never made, so a run that failed to load
-// ends the same way. What has no module yet (achievements, Steam,
+// ends the same way. What has no module yet (achievements,
 // sequences, sprites, backgrounds, the profiler) has no step
 // here; time lines and paths go with the game data.
 void ShutdownGame() {
   Runner_Guard([] {
     Gesture_FreeAll();
     Network_FreeAll();       // every socket and server
+    Steam_Shutdown();
     Http_FreeAllRequests();  // the requests and posted events nobody collected
     Audio_Shutdown();        // its threads end before the sounds and the game data go
     HighScore_Save();

@@ -16,6 +16,7 @@
 #include "Files/Networking/Http_Request.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Networking/qzSocket.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Mutex.h"
 #include "Files/Support/Thread.h"
 #include "Files/Support/Timing.h"
@@ -116,6 +117,7 @@ bool Eval_RunAsync(double seconds) {
   bool done = false;
   while (!(done = !Pending()) && Timing_GetMicroseconds() < end) {
     Network_Step();
+    Steam_Update();
     HandleAsyncEvents();
     Thread_SleepMs(10);
   }

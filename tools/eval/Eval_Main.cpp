@@ -18,7 +18,7 @@
 //
 //   quillory-eval --major 2 'gpu_get_blendmode()'
 //
-// --async SECONDS then runs the network service and the asynchronous-event
+// --async SECONDS then runs the network service, Steam and the asynchronous-event
 // pass until nothing is pending or the time is up, printing each event
 // (Eval_Async.h); the exit status is 1 when the time ran out.
 //
@@ -35,6 +35,11 @@
 // events' work done (a failed call when the time ran out).
 //
 //   quillory-eval --name G 'buffer_create(8, 1, 1)' 'buffer_save_async(0, "s.bin", 0, 8)' --wait
+//
+// --steam-appid N starts Steam for the application N as a game with that id
+// would (steam_appid.txt beside the program, the client library by the
+// system's search), before the builtins are registered:
+//   quillory-eval --steam-appid 480 'steam_initialised()'
 //
 // --device opens the OpenGL device on a hidden window with a frame open
 // before the calls, so that surfaces and drawing answer (needs a display).
@@ -65,8 +70,10 @@
 #include "Files/Debug/Debug_EvalJS.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Object/CInstance.h"
+#include "Files/Runner/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_Paths.h"
+#include "Files/Steam/Steam_Main.h"
 #include "Files/Support/IniFile.h"
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -84,6 +91,7 @@ struct CEvalOptions {
   const char* name = nullptr;
   const char* major = nullptr;
   const char* async = nullptr;
+  const char* steamAppId = nullptr;
   bool js = false;
   bool device = false;
   // The calls, the frame runs of --steps (call null, count given) and the
@@ -104,6 +112,7 @@ const char** OptionSlot(CEvalOptions* options, const char* argument) {
   if (std::strcmp(argument, "--name") == 0) return &options->name;
   if (std::strcmp(argument, "--major") == 0) return &options->major;
   if (std::strcmp(argument, "--async") == 0) return &options->async;
+  if (std::strcmp(argument, "--steam-appid") == 0) return &options->steamAppId;
   return nullptr;
 }
 
@@ -213,7 +222,8 @@ int main(int argc, char** argv) {
   CEvalOptions options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--async SECONDS] [--device] "
+                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--steam-appid N] [--async SECONDS] "
+                 "[--device] "
                  "[--steps N] 'builtin(arguments...)' [--wait] ...\n"
                  "       quillory-eval --js 'expression' ...\n");
     return 2;
@@ -227,6 +237,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quillory-eval: --major takes a version number, not \"%s\"\n", options.major);
       return 2;
     }
+  }
+  if (options.steamAppId) {
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(options.steamAppId, &end, 10);
+    if (!end || end == options.steamAppId || *end != '\0' || id > UINT32_MAX) {
+      std::fprintf(stderr, "quillory-eval: --steam-appid takes an application id, not \"%s\"\n", options.steamAppId);
+      return 2;
+    }
+    g_GeneralInfo.steamAppId = static_cast<uint32_t>(id);
   }
   if (options.name) UseGameName(options.name);
   if (options.game) {
@@ -247,6 +266,7 @@ int main(int argc, char** argv) {
     ok = false;
   }
   if (options.device) Eval_CloseDevice();
+  if (Steam_IsInitialised()) Steam_Shutdown();
   Eval_EndGame();
   if (!options.game) Code_Constant_Free();
   return ok ? 0 : 1;
