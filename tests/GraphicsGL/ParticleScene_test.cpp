@@ -4,8 +4,10 @@
 // shape replaced by a sprite of the game's embedded images, a sprite type
 // (animated), additive and normal types, a system drawn only by
 // part_system_drawit from an instance's Draw event, and effects above and
-// below the instances. Two frames are compared pixel for pixel with golden
-// images (see Golden.h).
+// below the instances; then the next room, where a persistent system finds
+// its layer of the same name; and a room without layers, where particle
+// depths interleave with instances and tiles. The frames are compared pixel
+// for pixel with golden images (see Golden.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +19,7 @@
 #include "Files/Graphics/Graphics_EmbeddedImageBlob.h"
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Particle/Particle_Main.h"
+#include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_Room.h"
 #include "GraphicsGL/GLRoomTest.h"
 
@@ -45,10 +48,14 @@ std::string PagePixels() {
   return hex;
 }
 
+// The builtin's real result; the arguments and the result are released.
 double Call(const char* name, std::vector<RValue> args, CInstance* self = nullptr) {
   RValue result = RValue_MakeReal(-999);
-  EXPECT_EQ(Test_CallBuiltin(name, std::move(args), &result, self), "") << name;
-  return RValue_Kind(&result) == RVK_REAL ? result.real : -999;
+  EXPECT_EQ(Test_CallBuiltin(name, args, &result, self), "") << name;
+  for (RValue& a : args) RValue_Release(&a);
+  const double real = RValue_Kind(&result) == RVK_REAL ? result.real : -999;
+  RValue_Release(&result);
+  return real;
 }
 RValue Num(double d) { return RValue_MakeReal(d); }
 RValue Text(const char* s) {
@@ -153,6 +160,101 @@ TEST_F(ParticleSceneTest, SystemsOnLayersShapesSpritesAndEffectsMakeTheGoldenFra
   for (int i = 0; i < 3; ++i) Step();
   const std::vector<uint32_t> fifth = Step();
   ExpectGolden(fifth, "particle_scene_fifth");
+}
+
+// A disk type of that size, colour and life.
+int32_t DiskType(double size, uint32_t colour) {
+  const int32_t t = int32_t(Call("part_type_create", {}));
+  Call("part_type_shape", {Num(t), Num(1)});
+  Call("part_type_size", {Num(t), Num(size), Num(size), Num(0), Num(0)});
+  Call("part_type_life", {Num(t), Num(500), Num(500)});
+  Call("part_type_colour1", {Num(t), Num(colour)});
+  return t;
+}
+
+class ParticleRoomsTest : public ParticleSceneTest {
+ protected:
+  // Rooms of the page's sprites, the objects of the first scene.
+  void LoadRooms(const std::string& header, const std::string& objects, const std::string& rooms,
+                 const std::string& extra = "") {
+    if (!GR_D3D_HasDevice()) return;
+    EmbeddedImage_Init(g_EmbeddedImageBlob, g_EmbeddedImageBlobSize);
+    Particle_Init();
+    Particle_CreateTextures();
+    ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", )" + header + R"(, "last_instance_id": 100100},
+        {"tag": "OBJT", "objects": )" + objects + R"(},
+        {"tag": "SPRT", "sprites": [
+          {"name": "sprBox", "width": 16, "height": 16, "origin": [8, 8], "frames": [0]},
+          {"name": "sprPilot", "width": 16, "height": 16, "origin": [8, 8], "frames": [1]}]},
+        {"tag": "TPAG", "entries": [
+          {"x": 0, "y": 0, "w": 16, "h": 16, "tw": 16, "th": 16, "fw": 16, "fh": 16, "page": 0},
+          {"x": 48, "y": 0, "w": 16, "h": 16, "tw": 16, "th": 16, "fw": 16, "fh": 16, "page": 0},
+          {"x": 32, "y": 0, "w": 16, "h": 16, "tw": 16, "th": 16, "fw": 16, "fh": 16, "page": 0}]}, )" + extra +
+                     R"({"tag": "ROOM", "rooms": [)" + rooms + R"(]},
+        {"tag": "TXTR", "textures": [{"flags": 1, "png": {"width": 64, "height": 16, "pixels": ")" + PagePixels() +
+                     R"("}}]}]})"));
+    Run_StartFirstRoom();
+    Call("random_set_seed", {Num(11)});
+  }
+};
+
+// A persistent system on the first room's "Mist" layer comes along to the
+// next room, onto that room's "Mist" layer between its two instance layers;
+// the first room's other system does not.
+TEST_F(ParticleRoomsTest, APersistentSystemFindsItsLayerInTheNextRoom) {
+  const std::string instances = GameJson_Instance(0, 100001, R"(, "x": 70, "y": 60)") + ", " +
+                                GameJson_Instance(1, 100002, R"(, "x": 90, "y": 60)");
+  const std::string layers = R"({"name": "Front", "id": 10, "type": "instances", "depth": -10, "instances": [100002]},
+      {"name": "Mist", "id": 11, "type": "assets", "depth": 0},
+      {"name": "Back", "id": 12, "type": "instances", "depth": 10, "instances": [100001]},
+      {"name": "Sky", "id": 13, "type": "background", "depth": 100, "background": {"colour": 4281344016}})";
+  LoadRooms(R"("major": 2, "rooms": [0, 1])", R"([{"name": "objBox", "sprite": 0}, {"name": "objPilot", "sprite": 1}])",
+            R"({"name": "rmFirst", "level": 2, "width": 160, "height": 120, "layers": [
+                 {"name": "Mist", "id": 1, "type": "assets", "depth": 50},
+                 {"name": "Sky", "id": 2, "type": "background", "depth": 100, "background": {"colour": 4278190080}}]},
+               {"name": "rmNext", "level": 2, "width": 160, "height": 120, "instances": [)" + instances +
+                R"(], "layers": [)" + layers + "]}");
+  if (!GR_D3D_HasDevice()) return;
+  const int32_t kept = int32_t(Call("part_system_create_layer", {Text("Mist"), Num(1)}));
+  const int32_t dropped = int32_t(Call("part_system_create_layer", {Text("Mist"), Num(0)}));
+  for (int i = 0; i < 5; ++i)
+    Call("part_particles_create", {Num(kept), Num(40 + 20 * i), Num(60), Num(DiskType(0.5, 0x40C0FF)), Num(1)});
+  Call("part_particles_create", {Num(dropped), Num(80), Num(30), Num(DiskType(0.5, 0xFF40FF)), Num(1)});
+  Step();
+  SwitchRoom(1);  // as the main loop changes rooms
+  const std::vector<uint32_t> next = Step();
+  EXPECT_EQ(Call("part_system_exists", {Num(kept)}), 1);
+  EXPECT_EQ(Call("part_system_exists", {Num(dropped)}), 0);
+  // Between the box (behind) and the pilot (in front): the disk at (80, 60)
+  // over the box's right half, under the pilot's left half.
+  EXPECT_EQ(At(next, 76, 56), 0xFF40C0FFu) << std::hex << At(next, 76, 56);
+  EXPECT_EQ(At(next, 84, 64), 0xFFB0B0B0u) << std::hex << At(next, 84, 64);
+  ExpectGolden(next, "particle_rooms_next");
+}
+
+// Without layers, systems draw at their depths among the instances and the
+// tiles: 100 below the far box, 25 between the box (50) and the tile (0),
+// -100 over the pilot (-50).
+TEST_F(ParticleRoomsTest, WithoutLayersParticleDepthsInterleaveWithInstancesAndTiles) {
+  LoadRooms(R"("major": 1, "rooms": [0])",
+            R"([{"name": "objBox", "sprite": 0, "depth": 50}, {"name": "objPilot", "sprite": 1, "depth": -50}])",
+            R"({"name": "rmLegacy", "width": 160, "height": 120, "colour": 4281344016, "instances": [)" +
+                GameJson_Instance(0, 100001, R"(, "x": 60, "y": 60)") + ", " +
+                GameJson_Instance(1, 100002, R"(, "x": 100, "y": 60)") + R"(],
+               "tiles": [{"x": 64, "y": 44, "background": 0, "width": 16, "height": 16, "depth": 0}]})",
+            R"({"tag": "BGND", "backgrounds": [{"name": "bgDiamond", "page": 2}]}, )");
+  if (!GR_D3D_HasDevice()) return;
+  const struct {
+    double depth, x, size;
+    uint32_t colour;
+  } systems[] = {{100, 60, 0.6, 0x4040FF}, {25, 72, 0.3, 0xFFFF40}, {-100, 100, 0.2, 0x40FF40}};
+  for (const auto& s : systems) {
+    const int32_t sys = int32_t(Call("part_system_create", {}));
+    Call("part_system_depth", {Num(sys), Num(s.depth)});
+    Call("part_particles_create", {Num(sys), Num(s.x), Num(52), Num(DiskType(s.size, s.colour)), Num(1)});
+  }
+  const std::vector<uint32_t> frame = Step();
+  ExpectGolden(frame, "particle_rooms_legacy");
 }
 
 }  // namespace particle_scene_test
