@@ -167,4 +167,7 @@ void Particle_FreeTextures() {
 bool Particle_HasShapeTexture(int32_t shape) {
   return shape >= 0 && shape < PARTICLE_SHAPE_COUNT && g_ShapeTextures[shape];
 }
+TextureD3D* Particle_ShapeTexture(int32_t shape) {
+  return shape >= 0 && shape < PARTICLE_SHAPE_COUNT ? g_ShapeTextures[shape] : nullptr;
+}
 bool Particle_HasShapeSprite(int32_t shape) { return shape >= 0 && shape < PARTICLE_SHAPE_COUNT && g_ShapeSprites[shape]; }

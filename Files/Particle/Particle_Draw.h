@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct TextureD3D;
+
 inline constexpr int32_t PARTICLE_SHAPE_COUNT = 14;
 inline constexpr float PARTICLE_NO_DEPTH = -1e9f;
 
@@ -24,3 +26,5 @@ void Particle_FreeTextures();
 // Whether the shape has an image of each kind (for tests and tools).
 bool Particle_HasShapeTexture(int32_t shape);
 bool Particle_HasShapeSprite(int32_t shape);
+// The shape's built-in texture, or null.
+TextureD3D* Particle_ShapeTexture(int32_t shape);

@@ -2,7 +2,7 @@
 // depth to the lowest at its drawing depth, its effect's methods, shader
 // and scripts around its elements in list order; and the elements that
 // take more than one draw: backgrounds (a sprite tiled or stretched, or a
-// colour fill) and tilemaps.
+// colour fill) and tilemaps. Sequence elements draw in Room_DrawSequence.cpp.
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Conversion.h"
@@ -15,6 +15,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_DrawSequence.h"
 #include "Files/Room/Room_DrawTiles.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_LayerWalk.h"
@@ -121,7 +122,10 @@ bool DrawElement(CRoomLayerElement* e, CRoomLayer* layer, const GRIntRect& rect)
     case LAYER_ELEMENT_PARTICLE_SYSTEM:
       ParticleSystem_DrawElement(static_cast<CLayerParticleSystemElement*>(e)->systemIndex);
       break;
-    default:  // sequences draw nothing yet
+    case LAYER_ELEMENT_SEQUENCE:
+      Layer_DrawSequence(rect, layer, static_cast<CLayerSequenceElement*>(e));
+      break;
+    default:
       break;
   }
   return true;

@@ -26,6 +26,8 @@
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Misc_Groups.h"
 #include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_EmbeddedImage.h"
+#include "Files/Graphics/Graphics_EmbeddedImageBlob.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_View.h"
@@ -103,6 +105,8 @@ void InstallCrashReporting() {
 
 bool InitSubsystems() {
   Runner_Guard([] {
+    // The pictures built into the program, for the particle shapes.
+    EmbeddedImage_Init(g_EmbeddedImageBlob, g_EmbeddedImageBlobSize);
     Timing_Init();
     CRC32_InitTable();
     MemoryManager_Init();

@@ -98,6 +98,7 @@ QZ_KEY_INT(GetSoundIndex, SetSoundIndex, CAudioTrackKey, soundIndex)
 QZ_KEY_INT(GetEmitterIndex, SetEmitterIndex, CAudioTrackKey, emitterIndex)
 QZ_KEY_INT(GetPlaybackMode, SetPlaybackMode, CAudioTrackKey, playMode)
 QZ_KEY_INT(GetObjectIndex, SetObjectIndex, CInstanceTrackKey, objectIndex)
+QZ_KEY_INT(GetImageIndex, SetImageIndex, CSpriteFramesTrackKey, imageIndex)
 QZ_KEY_GETTER(GetBool, CBoolTrackKey, RValue_SetReal(result, o->value ? 1 : 0))
 QZ_KEY_SETTER(SetBool, CBoolTrackKey, o->value = RValue_ToBool(value))
 QZ_KEY_GETTER(GetText, CStringTrackKey, RValue_SetString(result, o->text ? o->text : ""))
@@ -258,6 +259,8 @@ const CNativeClassMember kBool[] = {{"channel", GetChannel, SetChannel}, {"value
 const CNativeClassMember kString[] = {{"channel", GetChannel, SetChannel}, {"value", GetText, SetText}};
 const CNativeClassMember kSequence[] = {{"channel", GetChannel, SetChannel}, {"sequence", GetSequence, SetSequence}};
 const CNativeClassMember kInstance[] = {{"channel", GetChannel, SetChannel}, {"objectIndex", GetObjectIndex, SetObjectIndex}};
+const CNativeClassMember kSpriteFrames[] = {{"channel", GetChannel, SetChannel},
+                                          {"imageIndex", GetImageIndex, SetImageIndex}};
 const CNativeClassMember kMessage[] = {{"channel", GetChannel, SetChannel}, {"events", GetEvents, SetEvents}};
 
 struct CMemberTable {
@@ -284,6 +287,7 @@ CSequenceMemberTable TrackKey_Members(SequenceKeyKind kind) {
     case KEY_STRING: t = KeyTable(kString); break;
     case KEY_SEQUENCE: t = KeyTable(kSequence); break;
     case KEY_INSTANCE: t = KeyTable(kInstance); break;
+    case KEY_SPRITE_FRAMES: t = KeyTable(kSpriteFrames); break;
     case KEY_MESSAGE: t = KeyTable(kMessage); break;
     default: break;
   }

@@ -46,6 +46,18 @@ void SequenceInstance_EvaluateSequenceTrack(const CSequenceEvalContext& ctx, CSe
 void SequenceInstance_EvaluateInstanceTrack(const CSequenceEvalContext& ctx, CSequence* sequence, TrackEvalNode* node,
                                             const float world[16], float head, float previous);
 
+// A head truncated to a whole frame; what lies outside the integers clamps
+// (NaN is 0).
+int32_t Sequence_WholeFrame(float head);
+// The keys of a sequence track in effect for a head that moved from
+// `previous` to `head`: those it passed (across a wrap or bounce too), then
+// the one it stands in.
+std::vector<int32_t> SequenceTrack_KeysInEffect(IKeyframeStore* store, const CSequence* sequence, float head,
+                                                float previous, float direction);
+// How long key i lasts: its length, or for a stretched key up to the next
+// key (the last one to the sequence's end).
+float SequenceKey_Span(const IKeyframeStore* store, int32_t i, float length);
+
 // ---- events ----
 // type 0 create, 1 destroy, 12 clean-up, 3 step (subtype 0, 1 begin, 2 end).
 void Sequence_PerformEvent(CSequenceInstance* instance, int32_t type, int32_t subtype);

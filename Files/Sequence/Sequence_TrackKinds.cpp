@@ -22,14 +22,6 @@ namespace {
 
 constexpr uint32_t MaskBit(int32_t k) { return 1u << k; }
 
-// A float head as a whole frame; what lies outside the integers clamps.
-int32_t WholeFrame(float head) {
-  if (!(head == head)) return 0;
-  if (head >= 2147483647.0f) return INT32_MAX;
-  if (head <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(head);
-}
-
 template <typename Map>
 typename Map::Entry* FindPath(Map* map) {
   TrackPath* path = TrackPath_CopyCurrent();
@@ -147,25 +139,25 @@ void SequenceInstance_EvaluateAudioTrack(const CSequenceEvalContext& ctx, CSeque
   });
 }
 
-void SequenceInstance_EvaluateSequenceTrack(const CSequenceEvalContext& ctx, CSequence* sequence, TrackEvalNode* node,
-                                            float world[16], float head, float previous, float direction, int phase,
-                                            bool force) {
-  if (phase == 1) {
-    node->assetIndex2 = -1;
-    node->playedSequence = nullptr;
-  }
-  IKeyframeStore* store = node->track->GetKeyframeStore();
-  if (!store || !sequence) return;
+int32_t Sequence_WholeFrame(float head) {
+  if (!(head == head)) return 0;
+  if (head >= 2147483647.0f) return INT32_MAX;
+  if (head <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(head);
+}
+
+std::vector<int32_t> SequenceTrack_KeysInEffect(IKeyframeStore* store, const CSequence* sequence, float head,
+                                                float previous, float direction) {
+  std::vector<int32_t> visit;
+  if (!store || !sequence) return visit;
   float rate = sequence->playbackSpeed;
   if (rate < 0) {
     rate = -rate;
     direction = -direction;
   }
   CKeyframeRanges ranges;
-  // The keys in effect: those the head passed, and the one it is in.
   store->GetKeyframesInRange(sequence->loopMode, rate, sequence->length, previous, head, direction, &ranges, false,
                              false);
-  std::vector<int32_t> visit;
   for (int leg = 0; leg < 2; ++leg) {
     if (ranges.first[leg] < 0) continue;
     const int32_t step = ranges.last[leg] >= ranges.first[leg] ? 1 : -1;
@@ -176,7 +168,27 @@ void SequenceInstance_EvaluateSequenceTrack(const CSequenceEvalContext& ctx, CSe
   }
   const int32_t at = store->FindKeyframeAt(head, sequence->length);
   if (at >= 0 && std::find(visit.begin(), visit.end(), at) == visit.end()) visit.push_back(at);
-  const int32_t h = WholeFrame(head);
+  return visit;
+}
+
+float SequenceKey_Span(const IKeyframeStore* store, int32_t i, float length) {
+  const CKeyframeBase* k = store->At(i);
+  if (!k) return 0;
+  if (!k->stretch) return k->length;
+  return i + 1 < store->GetKeyframeCount() ? store->At(i + 1)->frame - k->frame : length - k->frame;
+}
+
+void SequenceInstance_EvaluateSequenceTrack(const CSequenceEvalContext& ctx, CSequence* sequence, TrackEvalNode* node,
+                                            float world[16], float head, float previous, float direction, int phase,
+                                            bool force) {
+  if (phase == 1) {
+    node->assetIndex2 = -1;
+    node->playedSequence = nullptr;
+  }
+  IKeyframeStore* store = node->track->GetKeyframeStore();
+  if (!store || !sequence) return;
+  const std::vector<int32_t> visit = SequenceTrack_KeysInEffect(store, sequence, head, previous, direction);
+  const int32_t h = Sequence_WholeFrame(head);
   for (int32_t i : visit) {
     CKeyframeBase* k = store->At(i);
     auto* p = k ? static_cast<CSequenceTrackKey*>(k->FirstKey()) : nullptr;
@@ -188,8 +200,7 @@ void SequenceInstance_EvaluateSequenceTrack(const CSequenceEvalContext& ctx, CSe
     SequenceEvalStack_Push(p);
     SequenceEvalStack_Push(S);
     const float start = k->frame;
-    float span = k->length;
-    if (k->stretch) span = i + 1 < store->GetKeyframeCount() ? store->At(i + 1)->frame - start : sequence->length - start;
+    const float span = SequenceKey_Span(store, i, sequence->length);
     if (start <= h && h < start + span) {
       if (phase == 0) {
         if (!(node->overrideFlags & 1)) node->xorigin += S->xOrigin;

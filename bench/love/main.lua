@@ -14,16 +14,25 @@
 --     through an inverting pixel shader into a second canvas and back with
 --     blending off, then onto the window (bench/Filter_bench.cpp)
 --   canvas: the same without the two shader passes
+--   particles: a ParticleSystem of 100,000 particles of a 64 x 64 disk
+--     drawn 4 x 4 (size 1/16), spread over the window, long-lived and
+--     moving, updated and drawn every frame (bench/Particle_bench.cpp);
+--     items are particles
+--   particles_update: the same system updated alone, the update timed in
+--     the script (love.timer around ParticleSystem:update); items per
+--     second of the update's own time
 -- The last five are run by their benchmarks, counted for three seconds and
 -- printed as items per second (the filter scenes' items are frames). Each
 -- scene counts after a second of warm-up and then quits.
-local ITEMS = {quads = 10000, rectangles = 10000, lines = 10000, mesh = 30 * 999, filter = 1, canvas = 1}
+local ITEMS = {quads = 10000, rectangles = 10000, lines = 10000, mesh = 30 * 999, filter = 1, canvas = 1,
+               particles = 100000, particles_update = 100000}
 local scene = "quads"
 local COUNT, SIDE = 10000, 32
 local warmup, seconds = 1.0, 5.0
 local elapsed, frames = 0, 0
 local image, positions, meshes, vertices = nil, {}, {}, {}
 local surface, work, invert = nil, nil, nil
+local particles, updateSeconds = nil, 0
 local cpuStart, processStart
 
 -- Nanoseconds this thread has run, or nil where the kernel does not say.
@@ -56,6 +65,22 @@ function love.load(arg)
     return
   end
   seconds = 3.0
+  if scene == "particles" or scene == "particles_update" then
+    local data = love.image.newImageData(64, 64)
+    data:mapPixel(function(x, y)
+      local dx, dy = x + 0.5 - 32, y + 0.5 - 32
+      return 1, 1, 1, (dx * dx + dy * dy < 30 * 30) and 1 or 0
+    end)
+    particles = love.graphics.newParticleSystem(love.graphics.newImage(data), ITEMS.particles)
+    particles:setParticleLifetime(1e6)
+    particles:setEmissionArea("uniform", 400, 300)
+    particles:setSpeed(30, 90)  -- 0.5 to 1.5 pixels a frame at 60 frames a second
+    particles:setDirection(0)
+    particles:setSpread(2 * math.pi)
+    particles:setSizes(1 / 16)
+    particles:emit(ITEMS.particles)
+    return
+  end
   if scene == "filter" or scene == "canvas" then
     love.window.setMode(1280, 720, {vsync = 0})
     surface = love.graphics.newCanvas(1280, 720)
@@ -75,6 +100,11 @@ function love.load(arg)
 end
 
 function love.update(dt)
+  if particles then
+    local before = love.timer.getTime()
+    particles:update(1 / 60)
+    if warmup <= 0 then updateSeconds = updateSeconds + love.timer.getTime() - before end
+  end
   if warmup > 0 then
     warmup = warmup - dt
     if warmup <= 0 then cpuStart, processStart = threadCpu(), os.clock() end
@@ -89,6 +119,8 @@ function love.update(dt)
       local process = (os.clock() - processStart) * 1e9 / (frames * COUNT)
       print(string.format("sprites %d side %d frames_per_second %.2f sprites_per_second %.0f cpu_ns_per_sprite %.1f " ..
                           "process_cpu_ns_per_sprite %.1f", COUNT, SIDE, fps, fps * COUNT, cpu, process))
+    elseif scene == "particles_update" then
+      print(string.format("frames_per_second %.2f items_per_second %.0f", fps, frames * ITEMS[scene] / updateSeconds))
     else
       print(string.format("frames_per_second %.2f items_per_second %.0f", fps, fps * ITEMS[scene]))
     end
@@ -132,6 +164,11 @@ local function drawFiltered()
 end
 
 function love.draw()
+  if particles then
+    love.graphics.clear(0x10 / 255, 0x20 / 255, 0x40 / 255, 1)
+    if scene == "particles" then love.graphics.draw(particles, 400, 300) end
+    return
+  end
   if surface then
     drawFiltered()
     return

@@ -15,7 +15,8 @@ def paeth(a, b, c):
     return b if pb <= pc else c
 
 
-def main(path):
+def decode(path):
+    """(width, height, depth, colour type, RGBA bytes) of the file."""
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         sys.exit("not a PNG signature")
@@ -42,13 +43,27 @@ def main(path):
         filt = raw[y * (stride + 1)]
         row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
+            if filt == 0:
+                continue
             a = row[i - 4] if i >= 4 else 0
             b = previous[i]
-            c = previous[i - 4] if i >= 4 else 0
-            row[i] = (row[i] + [0, a, b, (a + b) // 2, paeth(a, b, c)][filt]) & 0xFF
+            if filt == 1:
+                row[i] = (row[i] + a) & 0xFF
+            elif filt == 2:
+                row[i] = (row[i] + b) & 0xFF
+            elif filt == 3:
+                row[i] = (row[i] + (a + b) // 2) & 0xFF
+            else:
+                row[i] = (row[i] + paeth(a, b, previous[i - 4] if i >= 4 else 0)) & 0xFF
         out += row
         previous = row
-    print(width, height, depth, kind, out.hex())
+    return width, height, depth, kind, bytes(out)
 
 
-main(sys.argv[1])
+def main(path):
+    width, height, depth, kind, pixels = decode(path)
+    print(width, height, depth, kind, pixels.hex())
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -346,6 +346,32 @@ TEST_F(SequencePropertiesTest, CurvesAndSequencesOfPayloads) {
   EXPECT_EQ(message->messageCount, 2);
 }
 
+// Whole-number members of each payload class: written truncated, read back
+// as reals, and only on the class that has them.
+TEST_F(SequencePropertiesTest, WholeNumberMembersOfEachPayloadClass) {
+  const struct {
+    SequenceKeyKind kind;
+    const char* name;
+    double initial;
+  } rows[] = {{KEY_GRAPHIC, "spriteIndex", -1},    {KEY_AUDIO, "soundIndex", -1},
+              {KEY_AUDIO, "emitterIndex", -1},     {KEY_AUDIO, "playbackMode", 0},
+              {KEY_INSTANCE, "objectIndex", -1},   {KEY_SPRITE_FRAMES, "imageIndex", 0},
+              {KEY_SPRITE_FRAMES, "channel", -1}};
+  for (const auto& r : rows) {
+    CTrackKeyBase* key = TrackKey_New(r.kind);
+    EXPECT_EQ(Real(key, r.name), r.initial) << r.name;
+    EXPECT_EQ(Set(key, r.name, Num(7.9)), "") << r.name;
+    EXPECT_EQ(Real(key, r.name), 7) << r.name;
+  }
+  auto* frames = static_cast<CSpriteFramesTrackKey*>(TrackKey_New(KEY_SPRITE_FRAMES));
+  EXPECT_EQ(Set(frames, "imageIndex", Num(-3)), "");
+  EXPECT_EQ(frames->imageIndex, -3);
+  // A graphic payload has no image index: the name is an ordinary member.
+  CTrackKeyBase* graphic = TrackKey_New(KEY_GRAPHIC);
+  EXPECT_EQ(Set(graphic, "imageIndex", Num(4)), "");
+  EXPECT_EQ(static_cast<CGraphicTrackKey*>(graphic)->spriteIndex, -1);
+}
+
 TEST_F(SequencePropertiesTest, TrackNamesTraitsAndTags) {
   CSequenceBaseTrack* t = SequenceTrack_New(TRACK_REAL);
   const struct {
