@@ -20,6 +20,10 @@
 //                                              the same after the program's check
 //                                              (script lines add " locals=a:0,..."),
 //                                              or the check's error
+//   tesslet-parse --compile FILE...|- [--config NAME] [--api FILE]
+//                                              the program built: per script
+//                                              "#define NAME" and its instruction
+//                                              listing, or the build's error
 //     --api FILE     what the engine offers, one a line: "function SIG",
 //                    "variable SIG", "constant NAME LITERAL" (a number, "text",
 //                    true, false or undefined), "asset NAME INDEX"
@@ -63,6 +67,7 @@ int Usage() {
                "                     | --tokens FILE|- [--name NAME]\n"
                "                     | --tree FILE...|- [--config NAME] [--api FILE]\n"
                "                     | --passes FILE...|- [--config NAME] [--api FILE]\n"
+               "                     | --compile FILE...|- [--config NAME] [--api FILE]\n"
                "  ENUM: vrs_node, vrs_token, vrs_action or vrs_thread_proc_result\n");
   return kBadUsage;
 }
@@ -181,7 +186,9 @@ bool LoadApi(const char* path) {
   return true;
 }
 
-int ShowTree(const std::vector<const char*>& paths, const char* config, const char* api, bool check) {
+enum class EShow { Tree, Passes, Compiled };
+
+int ShowTree(const std::vector<const char*>& paths, const char* config, const char* api, EShow show) {
   if (config) Tess().tess_config = CTessValue::String(config);
   if (api && !LoadApi(api)) return kBadUsage;
   std::vector<vrs_source*> sources;
@@ -193,6 +200,17 @@ int ShowTree(const std::vector<const char*>& paths, const char* config, const ch
     }
     sources.push_back(vrs_source::Make(SourceName(path), *code));
   }
+  if (show == EShow::Compiled) {
+    vrs_program program(sources, EProgramStage::Built);
+    if (!program.h_is_ready) {
+      std::printf("%s\n", program.h_error_text.value_or("").c_str());
+      return kFailed;
+    }
+    std::string listing = program.h_print();
+    if (!listing.empty()) std::printf("%s\n", listing.c_str());
+    return 0;
+  }
+  bool check = show == EShow::Passes;
   vrs_program program(sources);
   if (program.h_error_text || (check && program.h_check())) {
     std::printf("%s\n", program.h_error_text->c_str());
@@ -226,13 +244,16 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--api") == 0 && i + 1 < argc && !api) api = argv[++i];
     else rest.push_back(argv[i]);
   }
-  bool passes = !rest.empty() && std::strcmp(rest[0], "--passes") == 0;
-  bool tree = passes || (!rest.empty() && std::strcmp(rest[0], "--tree") == 0);
+  const char* mode = rest.empty() ? "" : rest[0];
+  EShow show = std::strcmp(mode, "--passes") == 0    ? EShow::Passes
+               : std::strcmp(mode, "--compile") == 0 ? EShow::Compiled
+                                                     : EShow::Tree;
+  bool tree = show != EShow::Tree || std::strcmp(mode, "--tree") == 0;
   if (tree ? rest.size() < 2 || name : rest.size() != 2 || config || api) return Usage();
   int status = kFailed;
   try {
     Tess_HostStart();
-    status = tree ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), config, api, passes)
+    status = tree ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), config, api, show)
                   : Run(rest[0], rest[1], name);
   } catch (const QZVRSException& e) {
     std::printf("%s\n", Tess_ExceptionText(e).c_str());
