@@ -23,6 +23,11 @@ class vrs_jump_table : public CTessRecord {
   // The index stored for the key, or null.
   const RValue* Find(const RValue& key) const;
   int32_t Count() const { return m_map->Size(); }
+  // visit(key, index) for every entry in the map's iteration order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    m_map->ForEach([&](const DSMapElement* e) { visit(e->key, e->value); });
+  }
 
  private:
   std::unique_ptr<CDS_Map> m_map = std::make_unique<CDS_Map>(16);

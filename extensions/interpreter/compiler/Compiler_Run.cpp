@@ -5,6 +5,7 @@
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Runtime.h"
+#include "Files/Javascript/JS_Property.h"
 #include "extensions/interpreter/compiler/Compiler_Cases.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
@@ -34,6 +35,23 @@ std::array<CCase, 129> MakeDispatch() {
   for (int k : {VRS_NODE_WAIT, VRS_NODE_FORK, VRS_NODE_WITH, VRS_NODE_RETURN, VRS_NODE_EXIT, VRS_NODE_BREAK,
                 VRS_NODE_CONTINUE, VRS_NODE_TRY_CATCH, VRS_NODE_THROW})
     table[static_cast<size_t>(k)] = Compile_Statement;
+  return table;
+}
+
+// The kinds that never leave a value: stores and statements. Where a value
+// is wanted (a macro's assignment expanded inside an expression) their
+// instructions would leave the stack one value short.
+std::array<bool, 129> MakeValueless() {
+  std::array<bool, 129> table{};
+  for (int k : {VRS_NODE_LOCAL_SET, VRS_NODE_LOCAL_AOP, VRS_NODE_GLOBAL_SET, VRS_NODE_GLOBAL_AOP, VRS_NODE_FIELD_SET,
+                VRS_NODE_FIELD_AOP, VRS_NODE_ENV_SET, VRS_NODE_ENV_AOP, VRS_NODE_ENV1D_SET, VRS_NODE_ENV1D_AOP,
+                VRS_NODE_ALARM_SET, VRS_NODE_ALARM_AOP, VRS_NODE_INDEX_SET, VRS_NODE_INDEX_AOP, VRS_NODE_INDEX2D_SET,
+                VRS_NODE_INDEX2D_AOP, VRS_NODE_RAW_ID_SET, VRS_NODE_RAW_ID_AOP, VRS_NODE_RAW_ID2D_SET,
+                VRS_NODE_RAW_ID2D_AOP, VRS_NODE_SET_OP, VRS_NODE_VAR_DECL, VRS_NODE_IF_THEN, VRS_NODE_SWITCH,
+                VRS_NODE_WAIT, VRS_NODE_WHILE, VRS_NODE_DO_UNTIL, VRS_NODE_DO_WHILE, VRS_NODE_REPEAT, VRS_NODE_FOR,
+                VRS_NODE_WITH, VRS_NODE_RETURN, VRS_NODE_EXIT, VRS_NODE_BREAK, VRS_NODE_CONTINUE, VRS_NODE_TRY_CATCH,
+                VRS_NODE_THROW})
+    table[static_cast<size_t>(k)] = true;
   return table;
 }
 }  // namespace
@@ -71,16 +89,21 @@ bool vrs_compile_error(std::string_view text, vrs_pos* pos) {
 
 bool vrs_compile_node(CEnumValue* node, CActionList& actions, bool out) {
   static const std::array<CCase, 129> dispatch = MakeDispatch();
+  static const std::array<bool, 129> valueless = MakeValueless();
   if (!node) return vrs_compile_error("Cannot compile undefined", nullptr);
   int kind = node->Index();
-  CCase f = kind >= 0 && &node->Type() == &g_vrs_node_type ? dispatch[static_cast<size_t>(kind)] : nullptr;
+  bool known = kind >= 0 && &node->Type() == &g_vrs_node_type;
+  CCase f = known ? dispatch[static_cast<size_t>(kind)] : nullptr;
   if (!f) return vrs_compile_error("Cannot compile " + vrs_std_Kind_enumConstructor(*node), node->Position());
+  if (out && valueless[static_cast<size_t>(kind)])
+    return vrs_compile_error("Cannot use " + vrs_std_Kind_enumConstructor(*node) + " as a value", node->Position());
   return f(*node, actions, out);
 }
 
 CTessValue vrs_object_decl_field(std::string_view name, bool bindFunc) {
   ScopedRValue made;
   Struct_Create(made.value());
+  JS_InitPlainObject(made->obj);  // prints as a struct literal does
   CTessValue field;
   field.Adopt(made.value());
   CTessValue text = CTessValue::String(name);
