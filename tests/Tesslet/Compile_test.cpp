@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "Files/Runner/Runner_Functions.h"
 #include "Tesslet/StackWalk.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
@@ -71,20 +70,7 @@ std::string Kinds(const CActionList& list) {
   return out;
 }
 
-// The interpreter over every builtin family, as tesslet-parse runs it, so
-// that API lines find the runner's functions.
-class CompileHostTest : public TessletTest {
- protected:
-  void SetUp() override {
-    TessletTest::SetUp();
-    Tess_Shutdown();
-    Function_Free();
-    for (int i = 0; i < g_BuiltinFamilyCount; ++i)
-      for (void (*routine)() : g_BuiltinFamilies[i].routines)
-        if (routine) routine();
-    vrs_GlobalScript_Tesslet();
-  }
-};
+using CompileHostTest = TessletAllBuiltinsTest;
 
 class CompileCorpusTest : public CompileHostTest, public ::testing::WithParamInterface<std::string> {};
 
