@@ -76,7 +76,7 @@ class CTwinGenerator {
         Add(out, "repeat (3) {\n    " + n + " += " + e + ";\n}\n",
             "for _ = 1, 3 do\n    " + n + " = " + n + " + " + e + "\nend\n", 3);
         break;
-      default: Add(out, "show(" + e + ", \"" + n + "\");\n", "show(" + e + ", \"" + n + "\")\n", 1); break;
+      default: Add(out, "max(" + e + ", " + n + ");\n", "max(" + e + ", " + n + ")\n", 1); break;
     }
   }
 
@@ -93,7 +93,7 @@ const CTwins& Twins() {
 void BM_TessletBuild100kLines(benchmark::State& state) {
   Function_Free();
   Tess_HostStart();
-  vrs_api_add_line("function show(value, name)");
+  vrs_api_add_line("function max(...)");
   const CTwins& twins = Twins();
   for (auto _ : state) {
     auto pool = std::make_unique<CTessPool>();
@@ -104,7 +104,7 @@ void BM_TessletBuild100kLines(benchmark::State& state) {
                                               EProgramStage::Built);
     }
     state.PauseTiming();
-    if (!program->h_is_ready) state.SkipWithError(program->h_error_text.value_or("").c_str());
+    std::string error = program->h_is_ready ? "" : program->h_error_text.value_or("not ready");
     program.reset();
     CTessState& tess = Tess();
     tess.vrs_program_seek_inst = nullptr;
@@ -114,6 +114,10 @@ void BM_TessletBuild100kLines(benchmark::State& state) {
     pool.reset();
     GC_Collect(4);
     state.ResumeTiming();
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
   }
   state.counters["lines"] = twins.lines;
   state.counters["lines_per_second"] =

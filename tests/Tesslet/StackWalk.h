@@ -97,7 +97,8 @@ inline std::string Walk(const CActionList& list, int start_depth, int end_depth)
     work.emplace_back(at, depth);
   };
   while (!work.empty() && fault.empty()) {
-    auto [at, depth] = work.back();
+    const double at = work.back().first;
+    const int depth = work.back().second;
     work.pop_back();
     auto [it, fresh] = seen.emplace(at, depth);
     if (!fresh) {
