@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -232,6 +233,35 @@ TEST(TessletParseTool, AProgramOfSeveralFilesSeesEarlierMacros) {
   std::tie(out, status) = RunTool("--tree " + defines + " " + defines);
   EXPECT_EQ(out, "macro_number.vrs[L1,c1] Cannot override prefix-script \"macro_number\" because it is not empty\n");
   EXPECT_EQ(status, 1);
+}
+
+// python3's "%.15f" of 10,000 reals, trailing zeros and a bare point off
+// (print/reals.txt), against --print of arrays of them written as
+// the shortest decimals that read back as the same reals, 2,500 a run to stay within one argument's size.
+TEST(TessletParseTool, PrintedRealsAgreeWithPython) {
+  std::ifstream in(std::filesystem::path(QZ_TESSLET_TEST_DIR) / "print" / "reals.txt");
+  ASSERT_TRUE(in);
+  std::vector<std::pair<std::string, std::string>> reals;  // literal, expected print
+  for (std::string line; std::getline(in, line);) {
+    size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    char literal[400];
+    double x = std::strtod(line.substr(0, tab).c_str(), nullptr);
+    auto written = std::to_chars(literal, literal + sizeof literal, x, std::chars_format::fixed);  // no exponent
+    reals.emplace_back(std::string(literal, written.ptr), line.substr(tab + 1));
+  }
+  ASSERT_EQ(reals.size(), 10000u);
+  constexpr size_t kPerRun = 2500;
+  for (size_t first = 0; first < reals.size(); first += kPerRun) {
+    std::string array, expected;
+    for (size_t i = first; i < first + kPerRun && i < reals.size(); ++i) {
+      array += (i > first ? ", " : "") + reals[i].first;
+      expected += (i > first ? ", " : "") + reals[i].second;
+    }
+    auto [out, status] = RunTool("--print '[" + array + "]'");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "[" + expected + "]\n") << "reals from " << first;
+  }
 }
 
 TEST(TessletParseTool, BadUsageIsStatusTwo) {
