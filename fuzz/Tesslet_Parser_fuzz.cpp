@@ -1,13 +1,15 @@
 // Fuzz target: any bytes as up to three sources of one program (split at
 // the first two zero bytes), parsed in order as the development server's
 // reloads are, checked by the semantic passes over a small engine API
-// (with functions that run at compile time), and the program printed. Nothing may crash, leak, hang or
-// trip a sanitizer; refusing a source with its error is fine.
+// (with functions that run at compile time), compiled, and the program and
+// its listing printed. Nothing may crash, leak, hang or trip a sanitizer;
+// refusing a source with its error is fine.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_Records.h"
@@ -47,12 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sources.push_back(vrs_source::Make("last", text));
   {
     vrs_program program(sources);
-    if (!program.h_error_text) program.h_check();
+    bool checked = !program.h_error_text && !program.h_check();
     if (size < kPrintedBytes) vrs_program_tree_text(program, true);
+    if (checked && vrs_compile_program(&program) == 0 && size < kPrintedBytes) program.h_print();
   }
   // These live in this input's pool, or are this input's program.
   Tess().vrs_parser_error_pos = nullptr;
   Tess().vrs_seek_eval_error_pos = nullptr;
   Tess().vrs_program_seek_inst = nullptr;
+  Tess().vrs_compile_error_pos = nullptr;
   return 0;
 }

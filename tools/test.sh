@@ -104,6 +104,7 @@ fuzz() {
   local programs=build-asan/fuzz-programs
   rm -rf "$programs" && mkdir -p "$programs" && cp tests/Tesslet/parse/*.vrs "$programs"/
   for f in tests/Tesslet/passes/*.vrs; do cp "$f" "$programs/passes_$(basename "$f")"; done
+  for f in tests/Tesslet/compile/*.vrs; do cp "$f" "$programs/compile_$(basename "$f")"; done
   build-asan/fuzz/quillory_fuzz_parser -runs=4000 -max_len=4096 -seed=1 -timeout=2 \
     -artifact_prefix=build-asan/ "$programs"
   # Bytecode buffers, from no seed: verification, tables and listing.

@@ -5,6 +5,7 @@
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/core/Core_Records.h"
+#include "extensions/interpreter/vm/Vm_Program.h"
 
 namespace {
 using RecordsTest = TessletTest;
@@ -86,24 +87,20 @@ TEST_F(RecordsTest, ANewScriptHasNoLocalsArgumentsOrInstructions) {
   script->h_destroy();  // never compiled: nothing to free
 }
 
-TEST_F(RecordsTest, DestroyingAScriptFreesEverySwitchesJumpTableAndNoOtherMap) {
-  vrs_source* source = vrs_source::Make("main", "");
-  vrs_pos* d = vrs_pos::Make(source, 1, 1);
-  vrs_script* script = vrs_script::Make(source, "main", d);
-  CTessValue first = Tess_CallBuiltin("ds_map_create", {});
-  CTessValue second = Tess_CallBuiltin("ds_map_create", {});
+// A switch's jump table belongs to its instruction list, out of the ds
+// table's reach: compiling makes no ds map, and destroying the script
+// frees its list and leaves every map alone.
+TEST_F(RecordsTest, ASwitchesJumpTableIsNoDsMapAndDestroyingAScriptLeavesTheMapsAlone) {
   CTessValue unrelated = Tess_CallBuiltin("ds_map_create", {});
-  const CEnumKind& switchKind = g_vrs_action_type.Kind(VRS_ACTION_SWITCH);
-  ASSERT_STREQ(switchKind.name, "switch");
-  script->h_actions = std::make_unique<CActionList>();
-  script->h_actions->push_back(Enum_Make(switchKind, d, first, CTessValue::Real(0)));
-  script->h_actions->push_back(Enum_Make(g_vrs_action_type.Kind(0), d));
-  script->h_actions->push_back(Enum_Make(switchKind, d, second, CTessValue::Real(0)));
+  vrs_program program({vrs_source::Make("main", "var x = 1;\nswitch (x) { case 1: x = 2; break; case \"a\": x = 3; }")},
+                      EProgramStage::Built);
+  ASSERT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
+  vrs_script* script = program.h_script_array[0];
+  ASSERT_TRUE(script->h_actions);
+  auto exists = [](double id) { return Tess_CallBuiltin("ds_exists", {Num(id), Num(1)}).Get().real != 0; };
+  EXPECT_FALSE(exists(unrelated.Get().real + 1)) << "no ds map was made for the table";
   script->h_destroy();
-  auto exists = [](const CTessValue& id) { return Tess_CallBuiltin("ds_exists", {id.Get(), Num(1)}).Get().real != 0; };
-  EXPECT_FALSE(exists(first));
-  EXPECT_FALSE(exists(second));
-  EXPECT_TRUE(exists(unrelated));
+  EXPECT_TRUE(exists(unrelated.Get().real));
   EXPECT_FALSE(script->h_actions);
 }
 

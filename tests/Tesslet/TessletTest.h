@@ -21,6 +21,7 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Runner/Runner_Functions.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
@@ -58,6 +59,21 @@ class TessletTest : public ErrorTest {
       return Tess_ExceptionText(e);
     }
     return "";
+  }
+};
+
+// The interpreter over every builtin family, as tesslet-parse runs it, so
+// that engine API lines and the library find all of the runner's functions.
+class TessletAllBuiltinsTest : public TessletTest {
+ protected:
+  void SetUp() override {
+    TessletTest::SetUp();
+    Tess_Shutdown();
+    Function_Free();
+    for (int i = 0; i < g_BuiltinFamilyCount; ++i)
+      for (void (*routine)() : g_BuiltinFamilies[i].routines)
+        if (routine) routine();
+    vrs_GlobalScript_Tesslet();
   }
 };
 

@@ -1,6 +1,6 @@
 // tesslet-parse against its reviewed transcripts: each case is a command
 // line ("$ ARGUMENTS", quoted as a shell quotes) followed by the lines it
-// must print and, when it must fail, its exit status ("[N]"). And against
+// must print and, when it must fail, its exit status ("[N]", digits alone). And against
 // the corpus: each corpus/NAME.vrs has the reviewed golden NAME.tokens, what
 // `tesslet-parse --tokens NAME.vrs --name main` prints, then "[N]" when it
 // fails. A golden is rewritten with
@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -39,7 +40,8 @@ std::vector<TranscriptCase> ReadTranscript(const std::filesystem::path& path) {
   for (int number = 1; std::getline(in, line); ++number) {
     if (line.rfind("$ ", 0) == 0) {
       cases.push_back({line.substr(2), "", 0, number});
-    } else if (!cases.empty() && line.size() > 2 && line.front() == '[' && line.back() == ']') {
+    } else if (!cases.empty() && line.size() > 2 && line.front() == '[' && line.back() == ']' &&
+               line.find_first_not_of("0123456789", 1) == line.size() - 1) {
       cases.back().status = std::stoi(line.substr(1, line.size() - 2));
     } else if (!cases.empty()) {
       cases.back().expected += line + "\n";
@@ -136,6 +138,16 @@ TEST(TessletParseTool, EveryParseCorpusTextBuildsAsItsGolden) {
   });
 }
 
+TEST(TessletParseTool, EveryCompileCorpusTextCompilesAsItsGolden) {
+  ExpectCorpus("compile", ".compile", [](const std::filesystem::path& path) {
+    std::filesystem::path extra = path;
+    extra.replace_extension(".args");
+    std::string arguments = std::filesystem::exists(extra) ? ReadFile(extra) : "";
+    while (!arguments.empty() && arguments.back() == '\n') arguments.pop_back();
+    return "--compile '" + path.filename().string() + "' " + arguments;
+  });
+}
+
 // The API of the tool's check cases: a read-only variable and a function of three arguments.
 #define FPS_F_API "'" QZ_TESSLET_TEST_DIR "/passes/fps_f.api'"
 
@@ -175,6 +187,17 @@ TEST(TessletParseTool, StandardInputIsReadAsMain) {
       {"--passes - --api " FPS_F_API, "fps = 1;", "main[L1,c1] `fps` is read-only\n", 1},
       {"--passes - --api " FPS_F_API, "f(1, 2);", "main[L1,c1] `f` takes 3 arguments, got 2\n", 1},
       {"--passes -", "#macro A A\nx = A;", "main[L1,c10]>main[L1,c10] Macro `A` refers to itself\n", 1},
+      {"--compile -", "a = b + c * d;",
+       "#define main\n0\tL1\tc1\tself\n1\tL1\tc5\tself\n2\tL1\tc5\tfield(\"b\")\n3\tL1\tc9\tself\n"
+       "4\tL1\tc9\tfield(\"c\")\n5\tL1\tc13\tself\n6\tL1\tc13\tfield(\"d\")\n7\tL1\tc11\tbin_op(0)\n"
+       "8\tL1\tc7\tbin_op(16)\n9\tL1\tc3\tfield_set(\"a\")\n",
+       0},
+      {"--compile -", "repeat (3) {}",
+       "#define main\n0\tL1\tc9\tnumber(3)\n1\tL1\tc1\trepeat_pre(4)\n2\tL1\tc1\trepeat_jump(2)\n3\tL1\tc1\tdiscard\n", 0},
+      {"--compile -", "break;", "main[L1,c1] Cannot `break` here\n", 1},
+      {"--compile -", "f(;", "main[L1,c3]: Expected a value, got semico\n", 1},
+      {"--compile - --api " FPS_F_API, "fps = 1;", "main[L1,c1] `fps` is read-only\n", 1},
+      {"--compile -", "", "#define main\n", 0},
   };
   for (const Case& c : cases) {
     char path[] = "/tmp/quillory-input-XXXXXX";
@@ -212,10 +235,41 @@ TEST(TessletParseTool, AProgramOfSeveralFilesSeesEarlierMacros) {
   EXPECT_EQ(status, 1);
 }
 
+// python3's "%.15f" of 10,000 reals, trailing zeros and a bare point off
+// (print/reals.txt), against --print of arrays of them written as
+// the shortest decimals that read back as the same reals, 2,500 a run to stay within one argument's size.
+TEST(TessletParseTool, PrintedRealsAgreeWithPython) {
+  std::ifstream in(std::filesystem::path(QZ_TESSLET_TEST_DIR) / "print" / "reals.txt");
+  ASSERT_TRUE(in);
+  std::vector<std::pair<std::string, std::string>> reals;  // literal, expected print
+  for (std::string line; std::getline(in, line);) {
+    size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    char literal[400];
+    double x = std::strtod(line.substr(0, tab).c_str(), nullptr);
+    auto written = std::to_chars(literal, literal + sizeof literal, x, std::chars_format::fixed);  // no exponent
+    reals.emplace_back(std::string(literal, written.ptr), line.substr(tab + 1));
+  }
+  ASSERT_EQ(reals.size(), 10000u);
+  constexpr size_t kPerRun = 2500;
+  for (size_t first = 0; first < reals.size(); first += kPerRun) {
+    std::string array, expected;
+    for (size_t i = first; i < first + kPerRun && i < reals.size(); ++i) {
+      array += (i > first ? ", " : "") + reals[i].first;
+      expected += (i > first ? ", " : "") + reals[i].second;
+    }
+    auto [out, status] = RunTool("--print '[" + array + "]'");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "[" + expected + "]\n") << "reals from " << first;
+  }
+}
+
 TEST(TessletParseTool, BadUsageIsStatusTwo) {
   for (const char* arguments : {"", "--kinds", "--kinds vrs_nothing", "--frobnicate x", "--kinds vrs_node extra",
                                 "--params vrs_nothing", "--kinds vrs_node --name x", "--tokens /no/such/file",
                                 "--tree", "--tree - --name x", "--tokens - --config x", "--tree /no/such/file",
-                                "--tree - --api /no/such/file"})
+                                "--tree - --api /no/such/file", "--compile", "--compile - --name x", "--print",
+                                "--print 1 --api x", "--dump", "--type-check int", "--type-check int 1 2",
+                                "--type-check int 1 --config x"})
     EXPECT_EQ(RunTool(arguments).second, 2) << arguments;
 }

@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include "Files/Code/Code_Method.h"
+#include "Files/Object/CInstance.h"
+#include "Files/Object/Object_Def.h"
+#include "Files/Object/Object_Main.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
@@ -107,4 +110,21 @@ TEST_F(ValuePrintTest, ListCopyIsShallowAndPaddingFillsWithUndefined) {
   vrs_value_list_pad_to_size_with_null(one.Get(), 3);
   EXPECT_EQ(one.Get().arr, same);
   EXPECT_EQ(vrs_value_print(one.Get()), "[1, undefined, undefined]");
+}
+
+TEST_F(TessletAllBuiltinsTest, AGameInstancePrintsByItsIdAndObjectName) {
+  int32_t index = Object_Add();
+  ObjectDef_SetName(Object_Get(index), "obj_crate");
+  auto* instance = new CInstance(0, 0, 100123, index, true);
+  RValue value;
+  value.kind = RVK_OBJECT;
+  value.flags = 0;
+  value.obj = instance;
+  EXPECT_EQ(vrs_value_print(value), "instance#100123(obj_crate)");
+  CTessValue array = CTessValue::NewArray(2);
+  RValue_Assign(&array.Get().arr->m_items[1], &value);
+  EXPECT_EQ(vrs_value_print(array.Get()), "[0, instance#100123(obj_crate)]");
+  array = CTessValue();
+  delete instance;
+  ObjectTable_Free();
 }

@@ -20,9 +20,19 @@
 //                                              the same after the program's check
 //                                              (script lines add " locals=a:0,..."),
 //                                              or the check's error
+//   tesslet-parse --compile FILE...|- [--config NAME] [--api FILE]
+//                                              the program built: per script
+//                                              "#define NAME" and its instruction
+//                                              listing, or the build's error
+//   tesslet-parse --type-check TYPE VALUE      the checker's message for the value, or ok
+//   tesslet-parse --print VALUE | --dump VALUE the value as messages print it, or dumped
+//                  VALUE: a literal (numbers, "text", true, false, undefined,
+//                  [arrays], {structs}, calls of int64, real, bool, string, ptr
+//                  and array_create over literals)
 //     --api FILE     what the engine offers, one a line: "function SIG",
 //                    "variable SIG", "constant NAME LITERAL" (a number, "text",
 //                    true, false or undefined), "asset NAME INDEX"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -36,6 +46,10 @@
 #include <vector>
 
 #include "Files/Code/QZVRSException.h"
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Runtime.h"
+#include "Files/Code/RValue.h"
+#include "Files/Javascript/JS_Property.h"
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
@@ -44,14 +58,20 @@
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/core/Core_Variables.h"
 #include "Files/Code/Code_Function.h"
+#include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
 #include "extensions/interpreter/tokenizer/Tokenizer_Kinds.h"
 #include "extensions/interpreter/tokenizer/Tokenizer_Run.h"
+#include "extensions/interpreter/node_tools/NodeTools_Shape.h"
+#include "extensions/interpreter/parser/Parser_Builder.h"
+#include "extensions/interpreter/seek/Seek_Node.h"
 #include "extensions/interpreter/vm/Vm_ProcResult.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 #include "extensions/interpreter/vm/Vm_ProgramText.h"
+#include "extensions/interpreter/vm/Vm_TypeCheck.h"
+#include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
 constexpr int kFailed = 1;
@@ -63,6 +83,8 @@ int Usage() {
                "                     | --tokens FILE|- [--name NAME]\n"
                "                     | --tree FILE...|- [--config NAME] [--api FILE]\n"
                "                     | --passes FILE...|- [--config NAME] [--api FILE]\n"
+               "                     | --compile FILE...|- [--config NAME] [--api FILE]\n"
+               "                     | --type-check TYPE VALUE | --print VALUE | --dump VALUE\n"
                "  ENUM: vrs_node, vrs_token, vrs_action or vrs_thread_proc_result\n");
   return kBadUsage;
 }
@@ -181,7 +203,9 @@ bool LoadApi(const char* path) {
   return true;
 }
 
-int ShowTree(const std::vector<const char*>& paths, const char* config, const char* api, bool check) {
+enum class EShow { Tree, Passes, Compiled };
+
+int ShowTree(const std::vector<const char*>& paths, const char* config, const char* api, EShow show) {
   if (config) Tess().tess_config = CTessValue::String(config);
   if (api && !LoadApi(api)) return kBadUsage;
   std::vector<vrs_source*> sources;
@@ -193,12 +217,113 @@ int ShowTree(const std::vector<const char*>& paths, const char* config, const ch
     }
     sources.push_back(vrs_source::Make(SourceName(path), *code));
   }
+  if (show == EShow::Compiled) {
+    vrs_program program(sources, EProgramStage::Built);
+    if (!program.h_is_ready) {
+      std::printf("%s\n", program.h_error_text.value_or("").c_str());
+      return kFailed;
+    }
+    // An empty last script's listing ends with its header's line feed.
+    std::string listing = program.h_print();
+    if (!listing.empty() && listing.back() != '\n') listing += "\n";
+    std::fputs(listing.c_str(), stdout);
+    return 0;
+  }
+  bool check = show == EShow::Passes;
   vrs_program program(sources);
   if (program.h_error_text || (check && program.h_check())) {
     std::printf("%s\n", program.h_error_text->c_str());
     return kFailed;
   }
   std::fputs(vrs_program_tree_text(program, check).c_str(), stdout);
+  return 0;
+}
+
+CTessValue NewStruct() {
+  ScopedRValue made;
+  Struct_Create(made.value());
+  JS_InitPlainObject(made->obj);
+  CTessValue value;
+  value.Adopt(made.value());
+  return value;
+}
+
+// The value of a literal's tree: numbers, strings, undefined, arrays,
+// structs and calls of runner builtins over literals. False, with the
+// reason in error, for anything else.
+bool LiteralValue(const CEnumValue* node, CTessValue& out, std::string& error) {
+  switch (node ? node->Index() : -1) {
+    case VRS_NODE_UNDEFINED: out = CTessValue(); return true;
+    case VRS_NODE_NUMBER: case VRS_NODE_CSTRING: out = Seek_Value(*node, "h_value"); return true;
+    case VRS_NODE_ARRAY_DECL: case VRS_NODE_OBJECT_DECL: {
+      CEnumListRef values = Seek_List(*node, "h_values");
+      size_t n = Seek_Count(values);
+      bool isArray = node->Index() == VRS_NODE_ARRAY_DECL;
+      const auto* keys = isArray ? nullptr : std::get_if<CKeyListRef>(node->Field("h_keys"));
+      out = isArray ? CTessValue::NewArray(static_cast<int32_t>(n)) : NewStruct();
+      for (size_t i = 0; i < n; ++i) {
+        CTessValue element;
+        if (!LiteralValue(values->items[i].get(), element, error)) return false;
+        if (isArray) RValue_Assign(&out.Get().arr->m_items[i], element.Ptr());
+        else Tess_CallBuiltin("variable_struct_set", {out.Get(), CTessValue::String((*keys)->keys[i]).Get(), element.Get()});
+      }
+      return true;
+    }
+    case VRS_NODE_CALL: {
+      CEnumRef callee = Seek_Node(*node, "h_x");
+      std::string name = callee && callee->Index() == VRS_NODE_IDENT ? Seek_Text(*callee, "h_id") : "";
+      // The builtins that make values from values; others may need an instance.
+      static const char* const kMakers[] = {"int64", "real", "bool", "string", "ptr", "array_create"};
+      bool maker = std::find(std::begin(kMakers), std::end(kMakers), name) != std::end(kMakers);
+      int index = -1;
+      if (!maker || !Function_Find(name.c_str(), &index) || index >= FUNCTION_INDEX_SCRIPT_BASE) {
+        error = "Unknown function `" + name + "`";
+        return false;
+      }
+      CEnumListRef args = Seek_List(*node, "h_args");
+      std::vector<CTessValue> values(Seek_Count(args));
+      for (size_t i = 0; i < values.size(); ++i)
+        if (!LiteralValue(args->items[i].get(), values[i], error)) return false;
+      std::vector<RValue> raw;
+      for (const CTessValue& v : values) raw.push_back(v.Get());
+      ScopedRValue result;
+      BuiltinFunction function = nullptr;
+      Function_GetInfo(index, nullptr, &function, nullptr);
+      function(*result.value(), nullptr, nullptr, static_cast<int>(raw.size()), raw.data());
+      out.Adopt(result.value());
+      return true;
+    }
+    default: error = "Not a literal: " + (node ? vrs_std_Kind_enumConstructor(*node) : std::string("nothing")); return false;
+  }
+}
+
+// The value the text stands for; false (the reason printed) when it is none.
+bool ReadLiteral(const char* text, CTessValue& out) {
+  vrs_builder builder(nullptr, nullptr, vrs_source::Make("value", std::string("v = ") + text + ";"));
+  std::string error = builder.h_error_text.value_or("");
+  CEnumValue* statement = builder.h_error_text || builder.h_scripts.empty()
+                              ? nullptr
+                              : vrs_node_tools_unpack(builder.h_scripts[0]->h_node.get());
+  const CEnumParam* value = statement && statement->Index() == VRS_NODE_SET_OP ? statement->Field("h_b") : nullptr;
+  if (error.empty() && !value) error = std::string("Not a literal: ") + text;
+  if (error.empty() && LiteralValue(std::get<CEnumRef>(*value).get(), out, error)) return true;
+  std::printf("%s\n", error.c_str());
+  return false;
+}
+
+int ShowValue(const char* mode, const char* type, const char* text) {
+  CTessValue value;
+  if (!ReadLiteral(text, value)) return kFailed;
+  if (std::strcmp(mode, "--print") == 0) std::printf("%s\n", vrs_value_print(value.Get()).c_str());
+  if (std::strcmp(mode, "--dump") == 0) std::printf("%s\n", vrs_value_dump(value.Get()).c_str());
+  if (std::strcmp(mode, "--type-check") != 0) return 0;
+  const CTypeChecker* const* checker = Tess().vrs_type_check_map.Find(type);
+  if (!checker) {
+    std::printf("Unknown type `%s`\n", type);
+    return kFailed;
+  }
+  std::string message = (*checker)->check(value.Get());
+  std::printf("%s\n", message.empty() ? "ok" : message.c_str());
   return 0;
 }
 
@@ -209,6 +334,7 @@ int Run(const char* mode, const char* argument, const char* name) {
   if (std::strcmp(mode, "--signature") == 0) return ShowSignature(argument);
   if (std::strcmp(mode, "--variable") == 0) return ShowVariable(argument);
   if (std::strcmp(mode, "--tokens") == 0) return ShowTokens(argument, name);
+  if (std::strcmp(mode, "--print") == 0 || std::strcmp(mode, "--dump") == 0) return ShowValue(mode, nullptr, argument);
   return Usage();
 }
 }  // namespace
@@ -226,14 +352,22 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--api") == 0 && i + 1 < argc && !api) api = argv[++i];
     else rest.push_back(argv[i]);
   }
-  bool passes = !rest.empty() && std::strcmp(rest[0], "--passes") == 0;
-  bool tree = passes || (!rest.empty() && std::strcmp(rest[0], "--tree") == 0);
-  if (tree ? rest.size() < 2 || name : rest.size() != 2 || config || api) return Usage();
+  const char* mode = rest.empty() ? "" : rest[0];
+  EShow show = std::strcmp(mode, "--passes") == 0    ? EShow::Passes
+               : std::strcmp(mode, "--compile") == 0 ? EShow::Compiled
+                                                     : EShow::Tree;
+  bool tree = show != EShow::Tree || std::strcmp(mode, "--tree") == 0;
+  bool typeCheck = std::strcmp(mode, "--type-check") == 0;
+  if (typeCheck ? rest.size() != 3 || name || config || api
+      : tree    ? rest.size() < 2 || name
+                : rest.size() != 2 || config || api)
+    return Usage();
   int status = kFailed;
   try {
     Tess_HostStart();
-    status = tree ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), config, api, passes)
-                  : Run(rest[0], rest[1], name);
+    status = typeCheck ? ShowValue(mode, rest[1], rest[2])
+             : tree    ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), config, api, show)
+                       : Run(rest[0], rest[1], name);
   } catch (const QZVRSException& e) {
     std::printf("%s\n", Tess_ExceptionText(e).c_str());
   } catch (const std::exception& e) {

@@ -73,7 +73,7 @@ QZ_KIND(57, JUMP_IF, jump_if, V(p))
 QZ_KIND(58, JUMP_UNLESS, jump_unless, V(p))
 QZ_KIND(59, BOOL_AND, bool_and, V(p))
 QZ_KIND(60, BOOL_OR, bool_or, V(p))
-QZ_KIND(61, SWITCH, switch, V(jumptable), V(p))
+QZ_KIND(61, SWITCH, switch, R(jumptable), V(p))  // a vrs_jump_table
 QZ_KIND(62, SWITCH_CASE, switch_case, V(p))
 QZ_KIND(63, REPEAT_JUMP, repeat_jump, V(p))
 QZ_KIND(64, REPEAT_PRE, repeat_pre, V(p))

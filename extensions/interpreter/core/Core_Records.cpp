@@ -92,15 +92,7 @@ vrs_script* vrs_script::Make(vrs_source* source, std::string_view name, vrs_pos*
 
 void vrs_script::AppendText(std::string& out) const { out += "vrs_script(" + h_name + ")"; }
 
-void vrs_script::h_destroy() {
-  if (!h_actions) return;
-  for (const CEnumRef& action : *h_actions) {
-    if (!action || &action->Type() != &g_vrs_action_type || action->Index() != VRS_ACTION_SWITCH) continue;
-    const CEnumParam* table = action->Field("h_jumptable");
-    if (const auto* id = table ? std::get_if<CTessValue>(table) : nullptr) Tess_CallBuiltin("ds_map_destroy", {id->Get()});
-  }
-  h_actions.reset();
-}
+void vrs_script::h_destroy() { h_actions.reset(); }
 
 void vrs_script::h_seek(CSeekFunc func, CSeekStack* stack) {
   CTessState& state = Tess();

@@ -76,8 +76,8 @@ class vrs_script : public CTessRecord {
   const char* ClassName() const override { return "vrs_script"; }
   void AppendText(std::string& out) const override;
 
-  // Frees the compiled instructions, destroying the jump-table map of every
-  // switch instruction first.
+  // Frees the compiled instructions (their switches' jump tables are
+  // records of the pool the program was compiled in).
   void h_destroy();
   // Walks the script's body with the pass func, this script being the one
   // the passes see as current for the length of the call.

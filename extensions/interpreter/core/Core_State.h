@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,12 @@ struct CTessState {
   // --- compiler and tokenizer (phase 3) ---
   double vrs_compile_curr_break = -1;
   double vrs_compile_curr_continue = -1;
+  // The compiler's run: the program and the script being compiled (null
+  // outside), and the last compile error (no text before the first).
+  vrs_program* vrs_compile_curr_program = nullptr;
+  vrs_script* vrs_compile_curr_script = nullptr;
+  std::optional<std::string> vrs_compile_error_text;
+  vrs_pos* vrs_compile_error_pos = nullptr;
   bool vrs_parser_has_func_literal = false;
   bool vrs_parser_has_constructor = false;
   bool vrs_parser_has_try_catch = true;

@@ -1,6 +1,8 @@
 #include "extensions/interpreter/vm/Vm_ActionPrint.h"
 
 #include "Files/Code/Array.h"
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/Code_Function.h"
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
@@ -33,6 +35,26 @@ std::string JoinArray(const RValue& array, std::string (*text)(const RValue&)) {
 
 std::string Stringify(const RValue& v) { return vrs_std_Core_stringify(v); }
 
+// The builtin a whole number in the builtin table's range indexes, or null.
+const char* BuiltinName(const RValue& f) {
+  if (!IsNumeric(f)) return nullptr;
+  double d = RValue_ToReal(&f);
+  if (!(d >= 0 && d < g_BuiltinFunctions.count) || d != static_cast<double>(static_cast<int32_t>(d))) return nullptr;
+  const char* name = nullptr;
+  Function_GetInfo(static_cast<int>(d), &name, nullptr, nullptr);
+  return name;
+}
+
+// A struct literal's field record by its key, ":method" added when the
+// value is bound to the new struct; anything else as stringify gives it.
+std::string FieldText(const RValue& v) {
+  if (RValue_Kind(&v) != RVK_OBJECT || !Tess_Truth(Tess_CallBuiltin("is_struct", {v}).Get())) return Stringify(v);
+  CTessValue name = Tess_CallBuiltin("variable_struct_get", {v, CTessValue::String("name").Get()});
+  if (!name.IsString()) return Stringify(v);
+  CTessValue bound = Tess_CallBuiltin("variable_struct_get", {v, CTessValue::String("bindFunc").Get()});
+  return std::string(name.Text()) + (Tess_Truth(bound.Get()) ? ":method" : "");
+}
+
 std::string GeneralParam(const CEnumParam& param) {
   if (const auto* value = std::get_if<CTessValue>(&param)) {
     const RValue& v = value->Get();
@@ -52,15 +74,23 @@ std::string Form(const CEnumValue& action) {
       const auto* script = record ? dynamic_cast<const vrs_script*>(*record) : nullptr;
       return "(" + (script ? script->h_name : std::string("null")) + ", " + Text(Named(action, "h_argc")) + ")";
     }
-    case VRS_ACTION_OBJECT_DECL: return "(" + JoinArray(Named(action, "h_fields"), Stringify) + ")";
+    case VRS_ACTION_OBJECT_DECL: return "(" + JoinArray(Named(action, "h_fields"), FieldText) + ")";
     case VRS_ACTION_ENV_SET:
+    case VRS_ACTION_ENV1D_SET:
       return "(" + QuotedName(Named(action, "h_f")) + ", " + QuotedName(Named(action, "h_ch")) + ")";
-    case VRS_ACTION_ENV: return "(" + QuotedName(Named(action, "h_f")) + ")";
+    case VRS_ACTION_ENV:
+    case VRS_ACTION_ENV1D: return "(" + QuotedName(Named(action, "h_f")) + ")";
+    case VRS_ACTION_ENV_AOP:
+    case VRS_ACTION_ENV1D_AOP: return "(" + Text(Named(action, "h_o")) + ", " + QuotedName(Named(action, "h_f")) + ")";
     case VRS_ACTION_CALL_FUNC:
       return "(" + QuotedName(Named(action, "h_func")) + ", " + Text(Named(action, "h_argc")) + ", [" +
              JoinArray(Named(action, "h_args"), vrs_action_list_print_action_get_func_name) + "], " +
              vrs_action_list_print_action_get_func_name(Named(action, "h_rest")) + ", " +
              vrs_std_Core_stringify(Named(action, "h_inst")) + ", " + Text(Named(action, "h_out")) + ")";
+    case VRS_ACTION_DS_AOP:
+      return "(" + Text(Named(action, "h_o")) + ", " + Text(Named(action, "h_argc")) + ", " +
+             QuotedName(Named(action, "h_get")) + ", " + QuotedName(Named(action, "h_set")) + ", " +
+             Text(Named(action, "h_out")) + ")";
     default: break;
   }
   int n = vrs_std_lyre_enum_tools_getParameterCount(action);
@@ -79,6 +109,7 @@ std::string vrs_action_list_print_action_get_func_name(const RValue& f) {
   }
   if (IsNumeric(f) && Tess_Truth(Tess_CallBuiltin("script_exists", {f}).Get()))
     return Tess_CallBuiltin("script_get_name", {f}).Text();
+  if (const char* builtin = BuiltinName(f)) return builtin;
   return vrs_std_Core_stringify(f);
 }
 

@@ -1,8 +1,10 @@
 // A diagnostic listing of compiled code: one line per instruction, its
 // offset, "L" row, "c" column, kind name and parameters ("L3\tc5\tnumber(42)";
 // strings between double quotes as they are, undefined "null", no
-// parentheses for a kind with its position alone). Calls, script calls,
-// struct literals and the engine's variables have forms of their own.
+// parentheses for a kind with its position alone). Calls and compound
+// accessor assignments (their functions by name), script calls,
+// struct literals (their keys, ":method" marking a bound function value)
+// and the engine's variables have forms of their own.
 #pragma once
 
 #include <string>

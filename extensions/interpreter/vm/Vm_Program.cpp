@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "extensions/interpreter/ast/Ast_Kinds.h"
+#include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/seek/Seek_Eval.h"
 #include "extensions/interpreter/seek/Seek_Passes.h"
+#include "extensions/interpreter/vm/Vm_ActionPrint.h"
 
 namespace {
 bool IsEmptyBlock(const CEnumValue* node) {
@@ -16,7 +18,7 @@ bool IsEmptyBlock(const CEnumValue* node) {
 }
 }  // namespace
 
-vrs_program::vrs_program(const std::vector<vrs_source*>& sources) : h_sources(sources) {
+vrs_program::vrs_program(const std::vector<vrs_source*>& sources, EProgramStage stage) : h_sources(sources) {
   for (vrs_source* source : sources) {
     vrs_builder builder(this, &h_macro_map, source);
     if (builder.h_error_text) {
@@ -39,6 +41,22 @@ vrs_program::vrs_program(const std::vector<vrs_source*>& sources) : h_sources(so
   double offset = Tess().vrs_script_index_offset;
   for (size_t i = 0; i < h_script_array.size(); ++i)
     h_script_array[i]->h_index = CTessValue::Real(offset + static_cast<double>(i));
+  if (stage == EProgramStage::Built) Build();
+}
+
+void vrs_program::Build() {
+  CTessState& state = Tess();
+  if (h_check()) {
+    state.vrs_program_seek_inst = nullptr;
+    return;
+  }
+  if (vrs_compile_program(this) == 0) {
+    h_is_ready = true;
+    return;
+  }
+  const std::string& text = state.vrs_compile_error_text.value_or("");
+  h_error_text = h_error_text ? *h_error_text + "\n" + text : text;
+  h_error_pos = state.vrs_compile_error_pos;
 }
 
 vrs_program::~vrs_program() {
@@ -112,4 +130,15 @@ bool vrs_program::h_check() {
   // A failed check leaves the program in place for its error's readers.
   if (!failed) state.vrs_program_seek_inst = nullptr;
   return failed;
+}
+
+std::string vrs_program::h_print() const {
+  std::string out;
+  for (size_t i = 0; i < h_script_array.size(); ++i) {
+    const vrs_script* script = h_script_array[i];
+    if (i > 0) out += "\n";
+    out += "#define " + script->h_name + "\n";
+    if (script->h_actions) out += vrs_action_list_print(*script->h_actions);
+  }
+  return out;
 }

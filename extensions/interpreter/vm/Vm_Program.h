@@ -14,9 +14,15 @@
 #include "extensions/interpreter/parser/Parser_Builder.h"
 #include "extensions/interpreter/support/Support_Map.h"
 
+// How far construction goes: the sources parsed and registered, or the
+// whole build (then the check, and after a check that passed the compiler:
+// h_is_ready on success, else the compiler's error text, after a line
+// feed when the program held one, and position).
+enum class EProgramStage { Registered, Built };
+
 class vrs_program {
  public:
-  explicit vrs_program(const std::vector<vrs_source*>& sources);
+  explicit vrs_program(const std::vector<vrs_source*>& sources, EProgramStage stage = EProgramStage::Registered);
   // A program whose check failed stays the one the check names until then.
   ~vrs_program();
   vrs_program(const vrs_program&) = delete;
@@ -30,6 +36,9 @@ class vrs_program {
   // Runs the pass on every script's body in order until one answers true;
   // with_stack gives the walk an ancestor stack. True when one did.
   bool h_seek(CSeekFunc func, bool with_stack = false);
+  // Per script in order "#define NAME", a line feed and its instruction
+  // listing; scripts joined by a line feed.
+  std::string h_print() const;
 
   bool h_is_ready = false;
   std::optional<std::string> h_error_text;
@@ -44,4 +53,5 @@ class vrs_program {
  private:
   // False (with the error recorded) when a script cannot be registered.
   bool RegisterScripts(const vrs_builder& builder, const std::string& main);
+  void Build();
 };

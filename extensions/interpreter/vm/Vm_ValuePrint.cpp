@@ -1,8 +1,10 @@
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "Files/Code/Array.h"
+#include "Files/Object/CInstance.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
 #include "extensions/interpreter/support/Support_Value.h"
@@ -29,12 +31,25 @@ bool IsNumeric(uint32_t kind) {
   return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
 }
 
+bool IsInstance(const RValue& value) {
+  CTessValue what = Tess_CallBuiltin("instanceof", {value});
+  return what.IsString() && std::string_view(what.Text()) == "instance";
+}
+
+// "instance#" + its id + "(" + its object's name + ")".
+std::string InstanceText(const RValue& value) {
+  const auto* instance = static_cast<const CInstance*>(value.obj);
+  CTessValue name = Tess_CallBuiltin("object_get_name", {RValue_MakeReal(instance->object_index)});
+  return "instance#" + Tess_ValueText(RValue_MakeReal(instance->id)) + "(" + Tess_ValueText(name.Get()) + ")";
+}
+
 std::string PrintRec(CPrintState& state, const RValue& value, int depth) {
   int64_t id = state.visited++;
   uint32_t kind = RValue_Kind(&value);
   if (kind == RVK_UNDEFINED) return "undefined";
   if (IsNumeric(kind)) return PrintNumber(value);
   if (kind == RVK_STRING) return "\"" + std::string(CTessValue(value).Text()) + "\"";
+  if (kind == RVK_OBJECT && IsInstance(value)) return InstanceText(value);
   if (kind != RVK_ARRAY) return vrs_std_Core_stringify(value);
   const RefDynamicArrayOfRValue* array = value.arr;
   auto [seen, fresh] = state.refs.emplace(array, "@" + std::to_string(id));
