@@ -2,13 +2,14 @@
 // rectangle, ellipse or another instance. Each runs in stages that can
 // each answer no: the integer box, the rotated mask rectangle for rotated
 // sprites, then the sprite's per-pixel masks when asked for precision.
-// Skeleton sprites are not supported yet (the skeleton stays null), so the
-// skeleton stages never run.
+// A skeleton sprite (without a mask) takes its box from its posed bounding
+// polygons, and its precise stage tests those polygons.
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Collision_Geometry.h"
@@ -31,7 +32,14 @@ const CSprite* MaskSprite(const CInstance* inst) {
 SpriteRect Box(const CInstance* inst) { return {inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom}; }
 
 void RefreshBox(CInstance* inst) {
+  if (Instance_SkeletonBox(inst)) return;
   if (inst->flags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(inst, true);
+}
+
+// The posed skeleton that answers the precise stage, else null.
+CSkeletonInstance* Skeleton(CInstance* inst) {
+  if (inst->mask_index >= 0 || !inst->skeleton || !inst->skeleton->HasSkeleton()) return nullptr;
+  return inst->skeleton->Bounds().Count() > 0 ? inst->skeleton : nullptr;
 }
 
 // Box rejection of the range [x1, x2] x [y1, y2] (any order). Written so a
@@ -72,6 +80,8 @@ void CInstance::GetOrientedBox(QuadPoint* out) {
 bool CInstance::CollisionPoint(float px, float py, int precise) {
   const CSprite* s = Preamble(this, px, py, px, py);
   if (!s) return false;
+  if (CSkeletonInstance* k = Skeleton(this))
+    return precise != 1 || k->CollisionPoint(image_index, x, y, image_xscale, image_yscale, image_angle, px, py);
   if (s->collisionKind == SPRITE_COLLISION_ROTATED) {
     QuadPoint quad[4];
     GetOrientedBox(quad);
@@ -98,6 +108,9 @@ bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, int precis
   }
   float top = float(bbox_top), bottom = float(double(bbox_bottom) + 1);
   if ((y1 < top && y2 < top) || (y1 >= bottom && y2 >= bottom)) return false;
+  if (CSkeletonInstance* k = Skeleton(this))
+    return precise != 1 ||
+           k->CollisionLine(image_index, x, y, image_xscale, image_yscale, image_angle, x1, y1, x2, y2);
   if (s->collisionKind == SPRITE_COLLISION_ROTATED) {
     QuadPoint quad[4];
     GetOrientedBox(quad);
@@ -111,6 +124,9 @@ bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, int precis
 bool CInstance::CollisionRectangle(float x1, float y1, float x2, float y2, int precise) {
   const CSprite* s = Preamble(this, x1, y1, x2, y2);
   if (!s) return false;
+  if (CSkeletonInstance* k = Skeleton(this))
+    return precise != 1 ||
+           k->CollisionRectangle(image_index, x, y, image_xscale, image_yscale, image_angle, x1, y1, x2, y2);
   if (s->collisionKind == SPRITE_COLLISION_ROTATED) {
     QuadPoint quad[4], rect[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
     GetOrientedBox(quad);
@@ -137,6 +153,9 @@ bool CInstance::CollisionEllipse(float x1, float y1, float x2, float y2, int pre
   }
   const CSprite* s = MaskSprite(this);
   if (!s) return false;
+  if (CSkeletonInstance* k = Skeleton(this))
+    return precise != 1 ||
+           k->CollisionEllipse(image_index, x, y, image_xscale, image_yscale, image_angle, x1, y1, x2, y2);
   if (s->collisionKind == SPRITE_COLLISION_ROTATED) {
     QuadPoint quad[4];
     GetOrientedBox(quad);
