@@ -14,7 +14,8 @@
 //   row's first byte its leftmost pixel);
 // - vector data: the format version, from version 8 a count and the file
 //   offsets of texture-page entries, then the vector block as given;
-// - skeleton data: version, an unread word, JSON length, atlas length;
+// - skeleton data: version, an unread word, JSON length, atlas length
+//   (both texts scrambled with the skeleton key stream);
 //   version 1 or less the page's byte count, width and height, then JSON,
 //   atlas and the page; later versions a page count, JSON, atlas and the
 //   pages {width, height, byte count, bytes}.
@@ -41,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Animation/Skeleton_Scramble.h"
 #include "tools/pack/Pack_Codec.h"
 #include "tools/pack/Pack_Json.h"
 #include "tools/pack/Pack_Sequence.h"
@@ -178,6 +180,9 @@ bool SkeletonData(CPackEncodeContext* ctx, json_object* k, CPackChunk* c) {
   if (!PackJson_U32(ctx, k, "version", 2, &version) || !Text(ctx, k, "json", &json) || !Text(ctx, k, "atlas", &atlas) ||
       !PackJson_Array(ctx, k, "pages", &pages))
     return false;
+  // Both texts are stored scrambled, as the loader expects them.
+  Skeleton_Scramble(reinterpret_cast<uint8_t*>(json.data()), json.size(), false);
+  Skeleton_Scramble(reinterpret_cast<uint8_t*>(atlas.data()), atlas.size(), false);
   c->U32(version);
   c->U32(0);
   if (!Word(ctx, k, "json_length", static_cast<int32_t>(json.size()), c) ||
