@@ -6,6 +6,7 @@
 // the skeleton frame rate. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -135,6 +136,8 @@ class CSkeletonInstance {
   float GetFrame(int32_t track) const;
   void SetImageIndex(int32_t track, float frame);
   float GetImageIndex(const CSprite* sprite, int32_t track) const;
+  // The frame last posed follows a change of the animation's frame count.
+  void ScaleLastFrame(float factor) { m_lastFrame = std::trunc(m_lastFrame * factor); }
   // False with the warning line when there are none.
   bool GetEventFrames(const char* animation, const char* event, std::vector<float>* frames) const;
 
