@@ -79,7 +79,7 @@ class SkeletonTest : public LoaderTest {
 
 TEST_F(SkeletonTest, LoadsNamesInDataOrder) {
   using Names = std::vector<std::string>;
-  EXPECT_EQ(ListOf(&CSkeletonSprite::ListAnimations), (Names{"walk", "idle"}));
+  EXPECT_EQ(ListOf(&CSkeletonSprite::ListAnimations), (Names{"walk", "idle", "still"}));
   EXPECT_EQ(ListOf(&CSkeletonSprite::ListBones), (Names{"root", "arm"}));
   EXPECT_EQ(ListOf(&CSkeletonSprite::ListSkins), (Names{"default", "alt"}));
   EXPECT_EQ(ListOf(&CSkeletonSprite::ListSlots), (Names{"hitbox", "clip", "body", "arm"}));
@@ -417,4 +417,19 @@ TEST_F(SkeletonTest, CopiesKeepTheirSource) {
   EXPECT_TRUE(b.SetAnimation("idle")) << "the mixes came along";
 }
 
+}  // namespace
+
+namespace {
+// A skeleton freed while its pose runs (an event changing the sprite) goes
+// only once the pose is over.
+TEST_F(SkeletonTest, FreeingWaitsForThePose) {
+  auto* s = new CSkeletonInstance(skeleton);
+  s->busy = 1;
+  SkeletonInstance_Release(s);
+  EXPECT_TRUE(s->freePending);
+  Pose(s, 3);
+  EXPECT_EQ(s->busy, 1) << "still held";
+  s->busy = 0;
+  SkeletonInstance_Release(s);
+}
 }  // namespace
