@@ -410,7 +410,7 @@ TEST_F(SpriteCreateTest, AtlasPagesStayInTheirFolder) {
   Write("read", "evil.png", MakeRGBAPNG(4, 2, ColumnRGBA(4, 2)));
   mkdir((m_folder + "/read/sub").c_str(), 0755);
   Write("read", "sub/hero.json", TextBytes(R"({"bones": [{"name": "root"}]})"));
-  for (const char* page : {"../evil.png", "/etc/hostname", "a/../../evil.png", "C:evil.png", "..\\evil.png"}) {
+  for (const char* page : {"../evil.png", "/etc/hostname", "a/../../evil.png", "..\\evil.png", "\\evil.png"}) {
     SCOPED_TRACE(page);
     Write("read", "sub/hero.atlas", TextBytes(std::string(page) + "\nsize: 4,2\n"));
     DebugCapture debug;
