@@ -105,13 +105,18 @@ bool CSkeletonSprite::Parse(const char* json, size_t jsonLength, const char* atl
   std::string error;
   const CSkAtlasHooks hooks{CreatePageTexture, DisposePageTexture, this};
   if (!m_atlas->Parse(atlas, atlasLength, folder, hooks, &error)) {
+    m_destroying = true;
     m_atlas.reset();
+    m_destroying = false;
     SetError(error);
     return false;
   }
   CSkJsonResult read = SkeletonJson_Read(json, jsonLength, m_atlas.get());
   if (!read.data) {
+    // The pages' textures go with the atlas nothing will use.
+    m_destroying = true;
     m_atlas.reset();
+    m_destroying = false;
     SetError(read.error);
     return false;
   }
