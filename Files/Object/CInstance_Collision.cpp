@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Debug/Profiler/Profiler.h"
@@ -62,6 +63,35 @@ bool PreciseWanted(const CInstance* inst, int precise) { return precise == 1 && 
 
 SpriteRect RoundedRect(float x1, float y1, float x2, float y2) {
   return {Nearest(std::min(x1, x2)), Nearest(std::min(y1, y2)), Nearest(std::max(x1, x2)), Nearest(std::max(y1, y2))};
+}
+// Two skeletons meet where an edge of the other's polygons crosses this
+// one's; a skeleton meets a sprite at a whole pixel of their boxes' overlap
+// inside its polygons that the sprite's own point test accepts.
+bool SkeletonPairHits(CInstance* self, CSkeletonInstance* ka, CInstance* other, CSkeletonInstance* kb, int precise) {
+  if (ka && kb) {
+    const CSkBounds& b = kb->Bounds();
+    for (int32_t i = 0; i < b.Count(); ++i) {
+      const std::vector<float>& p = b.Polygon(i);
+      const size_t n = p.size() / 2;
+      for (size_t k = 0; k < n; ++k) {
+        const size_t j = (k + 1) % n;
+        if (ka->SegmentHitsPolygons(p[k * 2], p[k * 2 + 1], p[j * 2], p[j * 2 + 1])) return true;
+      }
+    }
+    return false;
+  }
+  CSkeletonInstance* k = ka ? ka : kb;
+  CInstance* sprite = ka ? other : self;
+  const CSkBounds& b = k->Bounds();
+  const double left = std::max(std::ceil(double(b.minX)), double(sprite->bbox_left));
+  const double right = std::min(std::floor(double(b.maxX)), double(sprite->bbox_right));
+  const double top = std::max(std::ceil(double(b.minY)), double(sprite->bbox_top));
+  const double bottom = std::min(std::floor(double(b.maxY)), double(sprite->bbox_bottom));
+  for (double py = top; py <= bottom; py += 1)
+    for (double px = left; px <= right; px += 1)
+      if (k->PointInPolygons(float(px), float(py)) && sprite->CollisionPoint(float(px), float(py), precise))
+        return true;
+  return false;
 }
 }  // namespace
 
@@ -177,6 +207,9 @@ bool Collision_Instance(CInstance* self, CInstance* other, int precise, bool ref
   if (other->bbox_left >= int64_t(self->bbox_right) + 1 || other->bbox_right < self->bbox_left ||
       other->bbox_top >= int64_t(self->bbox_bottom) + 1 || other->bbox_bottom < self->bbox_top)
     return false;
+  CSkeletonInstance* ka = Skeleton(self);
+  CSkeletonInstance* kb = Skeleton(other);
+  if (ka || kb) return precise != 1 || SkeletonPairHits(self, ka, other, kb, precise);
   const CSprite* a = MaskSprite(self);
   const CSprite* b = MaskSprite(other);
   if (!a || !b) return false;
