@@ -112,6 +112,7 @@ std::vector<float> Hull(const std::vector<float>& points) {
   return out;
 }
 
+// A convex polygon is its own hull: every point stays on it.
 bool IsConvexHullOf(const std::vector<float>& polygon, const std::vector<float>& hull) {
   return polygon.size() == hull.size();
 }

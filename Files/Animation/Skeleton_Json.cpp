@@ -466,7 +466,6 @@ CSkJsonResult SkeletonJson_Read(const char* text, size_t length, const CSkAtlas*
     result.error = r.error;
     return result;
   }
-  if (!data->defaultSkin && !data->skins.empty()) data->defaultSkin = nullptr;
   for (const std::string& item : r.ignored) result.ignored += (result.ignored.empty() ? "" : ", ") + item;
   result.data = std::move(data);
   return result;

@@ -102,3 +102,50 @@ TEST_F(SkeletonDrawTest, DrawTimeAndCollisionLines) {
 }
 
 }  // namespace
+
+namespace {
+// A concave clip clips by its hull, and says so once.
+TEST_F(SkeletonDrawTest, AConcaveClipClipsByItsHull) {
+  Sprite_FreeAll();
+  g_DataVersion2 = true;
+  m_file = PackFile(R"({"chunks": [{"tag": "SPRT", "sprites": [{"name": "c", "version": 1, "kind": 2, "skeleton":
+      {"version": 2, "atlas": "p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 8, 8\n", "pages": [{"width": 8, "height": 8,
+      "data": ""}], "json": {"bones": [{"name": "root"}], "slots": [{"name": "clip", "bone": "root",
+      "attachment": "clip"}, {"name": "body", "bone": "root", "attachment": "r"}], "skins": [{"name": "default",
+      "attachments": {"clip": {"clip": {"type": "clipping", "vertexCount": 6,
+      "vertices": [0, 0, 20, 0, 20, 20, 10, 20, 10, 10, 0, 10]}}, "body": {"r": {"x": 10, "y": 10, "width": 20,
+      "height": 20}}}}]}}}]}]})");
+  GameFile_SetImage(m_file.data(), m_file.size(), false);
+  GameFile_WalkChunks(
+      m_file.data(), m_file.size(),
+      [](const CGameChunk& chunk, void*) {
+        const CChunkHandler* handler = Chunk_FindHandler(chunk.id);
+        if (handler && handler->reader) handler->reader(chunk.payload, chunk.length, g_pGameFile, g_GameFileLength);
+        return true;
+      },
+      nullptr);
+  CSkeletonSprite* clipped = Sprite_Get(0)->GetSkeleton();
+  ASSERT_TRUE(clipped && clipped->IsValid());
+  m_console.text.clear();
+  for (int i = 0; i < 2; ++i) {
+    clipped->Draw(nullptr, nullptr, 0, 0, 100, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+    const std::vector<TexturedVertex> v = FlushDrawn();
+    ASSERT_FALSE(v.empty());
+    // The hull of the L runs straight from (0, 10) to (10, 20) of the data:
+    // the clipped body has those corners (room (0, 90) and (10, 80)) and not
+    // the L's inner corner (10, 10), room (10, 90).
+    auto has = [&](float x, float y) {
+      return std::any_of(v.begin(), v.end(), [&](const TexturedVertex& p) {
+        return std::fabs(p.x - x) < 1e-3f && std::fabs(p.y - y) < 1e-3f;
+      });
+    };
+    EXPECT_TRUE(has(0, 90));
+    EXPECT_TRUE(has(10, 80));
+    EXPECT_FALSE(has(10, 90));
+    EXPECT_FALSE(has(0, 80));
+  }
+  const std::string line = "Clipping attachment \"clip\" is not convex: it clips by its hull\n";
+  EXPECT_EQ(m_console.text.find(line), m_console.text.rfind(line)) << m_console.text;
+  EXPECT_NE(m_console.text.find(line), std::string::npos) << m_console.text;
+}
+}  // namespace
