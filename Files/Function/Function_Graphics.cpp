@@ -11,7 +11,7 @@ namespace {
 constexpr BuiltinGroupSource kGroups[] = {
     GraphicsBuiltins_DrawState, GraphicsBuiltins_Colours,  GraphicsBuiltins_Display,
     GraphicsBuiltins_Window,    GraphicsBuiltins_Shapes,   GraphicsBuiltins_Surfaces,
-    GraphicsBuiltins_Textures,  GraphicsBuiltins_SpriteInfo,
+    GraphicsBuiltins_Textures,  GraphicsBuiltins_SpriteInfo, GraphicsBuiltins_Skeleton,
 };
 }  // namespace
 

@@ -14,6 +14,7 @@ CBuiltinGroup GraphicsBuiltins_Shapes();      // clears, shapes, paths, free pri
 CBuiltinGroup GraphicsBuiltins_Surfaces();    // surfaces and screenshots
 CBuiltinGroup GraphicsBuiltins_Textures();    // texture queries
 CBuiltinGroup GraphicsBuiltins_SpriteInfo();  // sprite textures, coordinates and descriptions
+CBuiltinGroup GraphicsBuiltins_Skeleton();    // skeleton animation, bones, slots, drawing
 
 struct RValue;
 struct TPageEntry;

@@ -1,10 +1,15 @@
 // The sprite information builtins: the texture handle and texture
 // coordinates of a frame, and a struct describing the whole sprite. They
 // read the sprite and never change it.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Runtime.h"
+#include "Files/Code/RefCountedString.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_Graphics.h"
@@ -93,8 +98,72 @@ void AddFrames(QZObjectBase* info, const CSprite* sprite) {
   AddArray(info, "frames", frames);
 }
 
-// The atlas of a skeleton sprite; its bones, slots, skins and animations
-// join once skeleton data is read.
+RefDynamicArrayOfRValue* NamesArray(const std::vector<std::string>& names) {
+  RefDynamicArrayOfRValue* array = Array_Create();
+  GCRootScope held(array);
+  for (const std::string& name : names) {
+    ScopedRValue value;
+    RValue_SetString(value.value(), name.c_str());
+    Graphics_ArrayPushValue(array, value.value());
+  }
+  return array;
+}
+
+void AddBones(QZObjectBase* info, const CSkSkeletonData& data) {
+  RefDynamicArrayOfRValue* bones = Array_Create();
+  {
+    GCRootScope held(bones);
+    for (size_t i = 0; i < data.bones.size(); ++i) {
+      const CSkBoneData& b = data.bones[i];
+      ScopedRValue value;
+      QZObjectBase* bone = NewStruct(value.value());
+      GCRootScope hold(bone);
+      if (b.parent >= 0) bone->AddString("parent", data.bones[static_cast<size_t>(b.parent)].name.c_str(), kMemberFlags);
+      else bone->AddRValue("parent", &g_UndefinedValue, kMemberFlags);
+      bone->AddString("name", b.name.c_str(), kMemberFlags);
+      bone->AddReal("index", static_cast<double>(i), kMemberFlags);
+      const std::pair<const char*, float> fields[] = {{"length", b.length}, {"x", b.x}, {"y", b.y},
+                                                      {"rotation", b.rotation}, {"scale_x", b.scaleX},
+                                                      {"scale_y", b.scaleY}, {"shear_x", b.shearX},
+                                                      {"shear_y", b.shearY}};
+      for (const auto& [key, v] : fields) bone->AddReal(key, v, kMemberFlags);
+      bone->AddReal("transform_mode", static_cast<double>(b.inherit), kMemberFlags);
+      Graphics_ArrayPushValue(bones, value.value());
+    }
+  }
+  AddArray(info, "bones", bones);
+}
+
+void AddSlots(QZObjectBase* info, const CSkSkeletonData& data) {
+  RefDynamicArrayOfRValue* slots = Array_Create();
+  {
+    GCRootScope held(slots);
+    for (size_t i = 0; i < data.slots.size(); ++i) {
+      const CSkSlotData& s = data.slots[i];
+      ScopedRValue value;
+      QZObjectBase* slot = NewStruct(value.value());
+      GCRootScope hold(slot);
+      slot->AddString("name", s.name.c_str(), kMemberFlags);
+      slot->AddReal("index", static_cast<double>(i), kMemberFlags);
+      slot->AddString("bone", data.bones[static_cast<size_t>(s.bone)].name.c_str(), kMemberFlags);
+      slot->AddString("attachment", s.attachment.c_str(), kMemberFlags);
+      const std::pair<const char*, float> colour[] = {
+          {"red", s.colour.r}, {"green", s.colour.g}, {"blue", s.colour.b}, {"alpha", s.colour.a}};
+      for (const auto& [key, v] : colour) slot->AddReal(key, v, kMemberFlags);
+      slot->AddReal("blend_mode", static_cast<double>(s.blend), kMemberFlags);
+      if (s.hasDark) {
+        const std::pair<const char*, float> dark[] = {
+            {"dark_red", s.dark.r}, {"dark_green", s.dark.g}, {"dark_blue", s.dark.b}, {"dark_alpha", s.dark.a}};
+        for (const auto& [key, v] : dark) slot->AddReal(key, v, kMemberFlags);
+      }
+      Graphics_ArrayPushValue(slots, value.value());
+    }
+  }
+  AddArray(info, "slots", slots);
+}
+
+// The atlas of a skeleton sprite, then, once its data is read, the names of
+// its animations and skins and its bones and slots.
 void AddSkeleton(QZObjectBase* info, const CSkeletonSprite* skeleton) {
   const int32_t pages = skeleton->GetAtlasPageCount();
   info->AddReal("num_atlas", pages, kMemberFlags);
@@ -103,6 +172,16 @@ void AddSkeleton(QZObjectBase* info, const CSkeletonSprite* skeleton) {
   for (int32_t n = 0; n < pages; ++n) *Array_GetItem(textures, n) = RValue_MakeReal(skeleton->GetAtlasPageTexture(n));
   AddArray(info, "atlas_textures", textures);
   info->AddBool("premultiplied", skeleton->GetPremultiplied(), kMemberFlags);
+  const CSkSkeletonData* data = skeleton->Data();
+  if (!data) return;
+  std::vector<std::string> names;
+  for (const CSkAnimation& a : data->animations) names.push_back(a.name);
+  AddArray(info, "animation_names", NamesArray(names));
+  names.clear();
+  for (const auto& s : data->skins) names.push_back(s->name);
+  AddArray(info, "skin_names", NamesArray(names));
+  AddBones(info, *data);
+  AddSlots(info, *data);
 }
 
 QZ_BUILTIN(F_sprite_get_info) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/GC/GC.h"
@@ -72,6 +73,7 @@ CInstance::~CInstance() {
     RTree_RemoveInstance(this);
     Object_UnlinkInstance(this);
   }
+  SkeletonInstance_Release(skeleton);
   skeleton = nullptr;
   sequenceInstance = nullptr;
   if (m_unlinked) return;  // the collector has already released the table entry

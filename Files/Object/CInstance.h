@@ -11,6 +11,7 @@ class IBuffer;
 struct CObjectDef;
 struct CObjectDefNode;
 class CInstance;
+class CSkeletonInstance;
 class CSprite;
 class CMotionPath;
 struct CRoomDef;
@@ -160,13 +161,17 @@ class CInstance : public QZObjectBase {
   void CreatePhysicsObject(CRoomDef* room);
   void RebuildPhysicsObject(CRoomDef* room);
 
+  // The skeleton of a skeleton sprite, made (or remade after a sprite
+  // change) on first use; null for other sprites.
+  CSkeletonInstance* GetSkeletonInstance();
+
   bool IsActive() const { return (flags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) == 0; }
 
   // --- fields, in the record's order ---
   int64_t eventStamp;
   CObjectDef* objectDef = nullptr;
   void* physicsObject = nullptr;
-  void* skeleton = nullptr;  // skeleton sprites are not supported yet: stays null
+  CSkeletonInstance* skeleton = nullptr;  // skeleton sprites' pose, made on first use; owned
   QZObjectBase* sequenceInstance = nullptr;
   uint32_t flags = 0;
   int32_t id = 0;
@@ -248,6 +253,9 @@ bool Collision_Instance(CInstance* self, CInstance* other, int precise, bool ref
 
 // Recomputes the box from the mask sprite; with refresh the spatial index moves it.
 void Compute_BoundingBox(CInstance* instance, bool refresh);
+// A skeleton sprite's box from its posed bounding polygons (no mask set):
+// false, the box unchanged, when the skeleton has none.
+bool Instance_SkeletonBox(CInstance* instance);
 // The instance has a sprite or a mask, so region tests use its box rather
 // than its position.
 bool Instance_HasShape(const CInstance* instance);

@@ -2,13 +2,15 @@
 // rectangle, ellipse or another instance. Each runs in stages that can
 // each answer no: the integer box, the rotated mask rectangle for rotated
 // sprites, then the sprite's per-pixel masks when asked for precision.
-// Skeleton sprites are not supported yet (the skeleton stays null), so the
-// skeleton stages never run.
+// A skeleton sprite (without a mask) takes its box from its posed bounding
+// polygons, and its precise stage tests those polygons.
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
+#include <vector>
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Collision_Geometry.h"
@@ -31,7 +33,14 @@ const CSprite* MaskSprite(const CInstance* inst) {
 SpriteRect Box(const CInstance* inst) { return {inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom}; }
 
 void RefreshBox(CInstance* inst) {
+  if (Instance_SkeletonBox(inst)) return;
   if (inst->flags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(inst, true);
+}
+
+// The posed skeleton that answers the precise stage, else null.
+CSkeletonInstance* Skeleton(CInstance* inst) {
+  if (inst->mask_index >= 0 || !inst->skeleton || !inst->skeleton->HasSkeleton()) return nullptr;
+  return inst->skeleton->Bounds().Count() > 0 ? inst->skeleton : nullptr;
 }
 
 // Box rejection of the range [x1, x2] x [y1, y2] (any order). Written so a
@@ -55,6 +64,35 @@ bool PreciseWanted(const CInstance* inst, int precise) { return precise == 1 && 
 SpriteRect RoundedRect(float x1, float y1, float x2, float y2) {
   return {Nearest(std::min(x1, x2)), Nearest(std::min(y1, y2)), Nearest(std::max(x1, x2)), Nearest(std::max(y1, y2))};
 }
+// Two skeletons meet where an edge of the other's polygons crosses this
+// one's; a skeleton meets a sprite at a whole pixel of their boxes' overlap
+// inside its polygons that the sprite's own point test accepts.
+bool SkeletonPairHits(CInstance* self, CSkeletonInstance* ka, CInstance* other, CSkeletonInstance* kb, int precise) {
+  if (ka && kb) {
+    const CSkBounds& b = kb->Bounds();
+    for (int32_t i = 0; i < b.Count(); ++i) {
+      const std::vector<float>& p = b.Polygon(i);
+      const size_t n = p.size() / 2;
+      for (size_t k = 0; k < n; ++k) {
+        const size_t j = (k + 1) % n;
+        if (ka->SegmentHitsPolygons(p[k * 2], p[k * 2 + 1], p[j * 2], p[j * 2 + 1])) return true;
+      }
+    }
+    return false;
+  }
+  CSkeletonInstance* k = ka ? ka : kb;
+  CInstance* sprite = ka ? other : self;
+  const CSkBounds& b = k->Bounds();
+  const double left = std::max(std::ceil(double(b.minX)), double(sprite->bbox_left));
+  const double right = std::min(std::floor(double(b.maxX)), double(sprite->bbox_right));
+  const double top = std::max(std::ceil(double(b.minY)), double(sprite->bbox_top));
+  const double bottom = std::min(std::floor(double(b.maxY)), double(sprite->bbox_bottom));
+  for (double py = top; py <= bottom; py += 1)
+    for (double px = left; px <= right; px += 1)
+      if (k->PointInPolygons(float(px), float(py)) && sprite->CollisionPoint(float(px), float(py), precise))
+        return true;
+  return false;
+}
 }  // namespace
 
 void CInstance::GetOrientedBox(QuadPoint* out) {
@@ -72,6 +110,8 @@ void CInstance::GetOrientedBox(QuadPoint* out) {
 bool CInstance::CollisionPoint(float px, float py, int precise) {
   const CSprite* s = Preamble(this, px, py, px, py);
   if (!s) return false;
+  if (CSkeletonInstance* k = Skeleton(this))
+    return precise != 1 || k->CollisionPoint(image_index, x, y, image_xscale, image_yscale, image_angle, px, py);
   if (s->collisionKind == SPRITE_COLLISION_ROTATED) {
     QuadPoint quad[4];
     GetOrientedBox(quad);
@@ -98,6 +138,9 @@ bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, int precis
   }
   float top = float(bbox_top), bottom = float(double(bbox_bottom) + 1);
   if ((y1 < top && y2 < top) || (y1 >= bottom && y2 >= bottom)) return false;
+  if (CSkeletonInstance* k = Skeleton(this))
+    return precise != 1 ||
+           k->CollisionLine(image_index, x, y, image_xscale, image_yscale, image_angle, x1, y1, x2, y2);
   if (s->collisionKind == SPRITE_COLLISION_ROTATED) {
     QuadPoint quad[4];
     GetOrientedBox(quad);
@@ -111,6 +154,9 @@ bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, int precis
 bool CInstance::CollisionRectangle(float x1, float y1, float x2, float y2, int precise) {
   const CSprite* s = Preamble(this, x1, y1, x2, y2);
   if (!s) return false;
+  if (CSkeletonInstance* k = Skeleton(this))
+    return precise != 1 ||
+           k->CollisionRectangle(image_index, x, y, image_xscale, image_yscale, image_angle, x1, y1, x2, y2);
   if (s->collisionKind == SPRITE_COLLISION_ROTATED) {
     QuadPoint quad[4], rect[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
     GetOrientedBox(quad);
@@ -137,6 +183,9 @@ bool CInstance::CollisionEllipse(float x1, float y1, float x2, float y2, int pre
   }
   const CSprite* s = MaskSprite(this);
   if (!s) return false;
+  if (CSkeletonInstance* k = Skeleton(this))
+    return precise != 1 ||
+           k->CollisionEllipse(image_index, x, y, image_xscale, image_yscale, image_angle, x1, y1, x2, y2);
   if (s->collisionKind == SPRITE_COLLISION_ROTATED) {
     QuadPoint quad[4];
     GetOrientedBox(quad);
@@ -158,6 +207,9 @@ bool Collision_Instance(CInstance* self, CInstance* other, int precise, bool ref
   if (other->bbox_left >= int64_t(self->bbox_right) + 1 || other->bbox_right < self->bbox_left ||
       other->bbox_top >= int64_t(self->bbox_bottom) + 1 || other->bbox_bottom < self->bbox_top)
     return false;
+  CSkeletonInstance* ka = Skeleton(self);
+  CSkeletonInstance* kb = Skeleton(other);
+  if (ka || kb) return precise != 1 || SkeletonPairHits(self, ka, other, kb, precise);
   const CSprite* a = MaskSprite(self);
   const CSprite* b = MaskSprite(other);
   if (!a || !b) return false;

@@ -1,13 +1,14 @@
 // The copy that instance_copy, room copies and room persistence make.
 #include <algorithm>
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_RTree.h"
 
 // Members already on the receiver stay unless the source overwrites them
-// (every caller passes a freshly made instance). Skeletons are not yet
-// supported, so there is none to copy.
+// (every caller passes a freshly made instance). A skeleton is copied with
+// its pose, tracks, skin, attachments and mixes.
 void CInstance::CopyFrom(CInstance* other, bool joinLists) {
   Object_RemoveInstance(objectDef, this);
   frameCountCache = -1;
@@ -60,5 +61,11 @@ void CInstance::CopyFrom(CInstance* other, bool joinLists) {
   }
   reserved[0] = other->reserved[0];
   reserved[1] = other->reserved[1];
+  if (other->skeleton && other->skeleton->HasSkeleton()) {
+    SkeletonInstance_Release(skeleton);
+    skeleton = new CSkeletonInstance(other->skeleton->Sprite());
+    skeleton->spriteIndex = other->skeleton->spriteIndex;
+    skeleton->CopyFrom(*other->skeleton);
+  }
   layerId = other->layerId;
 }

@@ -3,6 +3,7 @@
 // on screen with y down; trigonometry runs in double and is stored as float.
 #include <cmath>
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_RTree.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -66,8 +67,8 @@ void CInstance::SetMaskIndex(int32_t value) {
   MarkDirty();
 }
 
-// Skeleton sprites and sprite sequences are not supported yet: only the
-// frame count is consulted.
+// A skeleton made for the old sprite is remade for the new one on first
+// use (GetSkeletonInstance); sprite sequences are not consulted yet.
 void CInstance::SetSpriteIndex(int32_t value) {
   if (value == sprite_index) return;
   frameCountCache = -1;
@@ -78,11 +79,28 @@ void CInstance::SetSpriteIndex(int32_t value) {
   MarkDirty();
 }
 
-float CInstance::GetImageIndex() { return image_index; }
+// A skeleton's frames are its track 0 animation's: when that count
+// changes, image_index keeps its place in the animation.
+float CInstance::GetImageIndex() {
+  CSprite* sprite = Sprite_Get(sprite_index);
+  if (!sprite || sprite->type != SPRITE_TYPE_SKELETON) return image_index;
+  CSkeletonInstance* s = GetSkeletonInstance();
+  if (!s || !s->HasSkeleton()) return image_index;
+  const float n = std::trunc(s->GetImageIndex(sprite, 0));
+  if (n > 0 && frameCountCache > 0 && n != frameCountCache) {
+    image_index *= n / frameCountCache;
+    s->ScaleLastFrame(n / frameCountCache);
+  }
+  frameCountCache = n;
+  return image_index;
+}
 
 int32_t CInstance::GetImageNumber() {
   CSprite* sprite = Sprite_Get(sprite_index);
-  return sprite ? sprite->frameCount : 0;
+  if (!sprite) return 0;
+  if (sprite->type != SPRITE_TYPE_SKELETON) return sprite->frameCount;
+  CSkeletonInstance* s = GetSkeletonInstance();
+  return s && s->HasSkeleton() ? static_cast<int32_t>(s->GetImageIndex(sprite, 0)) : 0;
 }
 
 void CInstance::SetSpeed(float value) {

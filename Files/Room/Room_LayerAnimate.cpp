@@ -12,17 +12,21 @@
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Sequence/Sequence_Play.h"
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Sequence/Sequence_SpriteFrames.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 
 namespace {
 
-// Skeletal sprites count one frame without their animation's length.
+// A skeleton sprite counts the frames of its first animation (at least one).
 int32_t FrameCount(int32_t spriteIndex) {
   const CSprite* sprite = Sprite_Get(spriteIndex);
   if (!sprite) return 0;
-  return sprite->type == SPRITE_TYPE_SKELETON ? 1 : sprite->frameCount;
+  if (sprite->type != SPRITE_TYPE_SKELETON) return sprite->frameCount;
+  const CSkeletonSprite* skeleton = sprite->GetSkeleton();
+  const float frames = skeleton ? SkeletonAnimation_FrameRate(sprite) * skeleton->GetFirstAnimationDuration() : 0;
+  return frames >= 1 ? static_cast<int32_t>(frames + 0.5f) : 1;
 }
 
 // Speed type 1 counts frames per game frame, any other per second.

@@ -71,16 +71,24 @@ bool CSprite::LoadFromFile(const char* fileName, int32_t frames, bool precise, b
                            int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
   if (!fileName) return false;
   if (EndsWithJson(fileName)) {
-    delete m_skeleton;
-    m_skeleton = new CSkeletonSprite();
-    m_skeleton->Load(fileName);
-    if (m_skeleton->IsValid()) {
+    auto skeleton = std::make_unique<CSkeletonSprite>();
+    skeleton->Load(fileName);
+    if (skeleton->IsValid()) {
+      // The skeleton replaces whatever frames the sprite had: its bitmaps,
+      // textures, entries and masks go.
+      if (type == SPRITE_TYPE_VECTOR) FreeSWF();
+      delete m_skeleton;
+      m_skeleton = skeleton.release();
+      ReleaseFrames();
+      FreeTextures();
+      m_textures.clear();
+      FreeMasks();
+      m_packedMasks = nullptr;
+      m_packedMaskCount = 0;
       frameCount = SPRITE_SKELETON_FRAME_COUNT;
       type = SPRITE_TYPE_SKELETON;
       return true;
     }
-    delete m_skeleton;
-    m_skeleton = nullptr;
   }
   int64_t size = 0;
   const Block bytes(ReadEither(fileName, &size));

@@ -41,7 +41,7 @@ TEST_F(RegistrationTest, FamiliesHaveTheSizesOfTheirTables) {
     void (*routine)();
     size_t older, newer;
   } cases[] = {
-      {"Graphic..", InitGraphicsFunctions, 210, 210},
+      {"Graphic..", InitGraphicsFunctions, 254, 254},
       {"3D..", InitGPUFunctions, 12, 100},
       {"vertex buffers", InitVertexFunctions, 23, 23},
   };
@@ -67,9 +67,9 @@ TEST_F(RegistrationTest, EveryColourSpellingHasItsColorTwin) {
     EXPECT_EQ(byName[twin].count, r.count) << twin;
     ++twins;
   }
-  // The draw-state, colour, window, shape and primitive rows, and the text
-  // builtins'.
-  EXPECT_EQ(twins, 2 + 9 + 2 + 11 + 4);
+  // The draw-state, colour, window, shape and primitive rows, the text
+  // builtins' and the skeleton slot and attachment rows.
+  EXPECT_EQ(twins, 2 + 9 + 2 + 11 + 4 + 3);
 }
 
 TEST_F(RegistrationTest, TheExtendedSetStartsWhiteAndEndsWithAnIdentityBase) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/IO/IO_File.h"
@@ -376,3 +377,47 @@ TEST_F(SpriteCreateTest, AlphaFromTheSourcesFramesInTurn) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<uint8_t> TextBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+}  // namespace
+
+// A ".json" name with its atlas beside it makes the sprite a skeleton
+// sprite: its old frames, textures and masks go once the skeleton loads.
+TEST_F(SpriteCreateTest, SkeletonFilesReplaceTheFrames) {
+  Write("read", "strip.png", MakeRGBAPNG(8, 2, ColumnRGBA(8, 2)));
+  Write("read", "hero.atlas", TextBytes("hero.png\nsize: 4,2\nbody\n  xy: 0, 0\n  size: 4, 2\n"));
+  Write("read", "hero.png", MakeRGBAPNG(4, 2, ColumnRGBA(4, 2)));
+  Write("read", "hero.json", TextBytes(R"({"bones": [{"name": "root"}]})"));
+  const int32_t index = Sprite_Add("strip.png", 2, true, true, false, true, 0, 0);
+  CSprite* sprite = Sprite_Get(index);
+  ASSERT_NE(sprite, nullptr);
+  sprite->BuildMasks();
+  ASSERT_EQ(sprite->GetBitmapCount(), 2);
+  DebugCapture debug;
+  ASSERT_TRUE(sprite->LoadFromFile("hero.json", 1, false, false, false, true, 0, 0, true));
+  EXPECT_EQ(sprite->type, SPRITE_TYPE_SKELETON);
+  EXPECT_EQ(sprite->GetBitmapCount(), 0);
+  EXPECT_FALSE(sprite->HasTPE());
+  EXPECT_TRUE(sprite->masks.empty());
+  ASSERT_NE(sprite->GetSkeleton(), nullptr);
+  EXPECT_GE(sprite->GetSkeleton()->GetAtlasPageTexture(0), 0) << "the page read from the atlas's folder";
+  EXPECT_NE(debug.text.find("First page name: hero.png, size: 4, 2\n"), std::string::npos) << debug.text;
+}
+
+// Page names resolve inside the atlas's folder only.
+TEST_F(SpriteCreateTest, AtlasPagesStayInTheirFolder) {
+  Write("read", "evil.png", MakeRGBAPNG(4, 2, ColumnRGBA(4, 2)));
+  mkdir((m_folder + "/read/sub").c_str(), 0755);
+  Write("read", "sub/hero.json", TextBytes(R"({"bones": [{"name": "root"}]})"));
+  for (const char* page : {"../evil.png", "/etc/hostname", "a/../../evil.png", "..\\evil.png", "\\evil.png"}) {
+    SCOPED_TRACE(page);
+    Write("read", "sub/hero.atlas", TextBytes(std::string(page) + "\nsize: 4,2\n"));
+    DebugCapture debug;
+    CSkeletonSprite skeleton;
+    skeleton.Load("sub/hero.json");
+    ASSERT_TRUE(skeleton.IsValid());
+    EXPECT_EQ(skeleton.GetAtlasPageTexture(0), -1);
+    EXPECT_NE(debug.text.find("lies outside the atlas folder: not loaded\n"), std::string::npos) << debug.text;
+  }
+}

@@ -14,7 +14,8 @@
 //   row's first byte its leftmost pixel);
 // - vector data: the format version, from version 8 a count and the file
 //   offsets of texture-page entries, then the vector block as given;
-// - skeleton data: version, an unread word, JSON length, atlas length;
+// - skeleton data: version, an unread word, JSON length, atlas length
+//   (both texts scrambled with the skeleton key stream);
 //   version 1 or less the page's byte count, width and height, then JSON,
 //   atlas and the page; later versions a page count, JSON, atlas and the
 //   pages {width, height, byte count, bytes}.
@@ -29,7 +30,8 @@
 // extended), "kind", "speed", "speed_type", "frames": [texture-page entry
 // index or null], "masks": [[row text of '0'/'1' or '.'/'#'], ...],
 // "sequence": {...}, "nineslice": {...}, "vector": {...}, "skeleton":
-// {...}}]. To make malformed files: "count" (the sprites written),
+// {"version", "json" (a text, or the skeleton object itself), "atlas",
+// "pages"}}]. To make malformed files: "count" (the sprites written),
 // "frame_word", "frame_count", "frame_offsets" (written as given),
 // "mask_count", "mask_data" (hex bytes in place of the masks),
 // "sequence_offset", "nineslice_offset", the vector data's "page_count",
@@ -41,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Animation/Skeleton_Scramble.h"
 #include "tools/pack/Pack_Codec.h"
 #include "tools/pack/Pack_Json.h"
 #include "tools/pack/Pack_Sequence.h"
@@ -171,13 +174,26 @@ bool Text(CPackEncodeContext* ctx, json_object* o, const char* name, std::string
   return PackJson_Text(ctx, o, name, out, &present);
 }
 
+// The skeleton's JSON: a text, or an object written out as its text.
+bool SkeletonJson(CPackEncodeContext* ctx, json_object* k, std::string* out) {
+  json_object* json = PackJson_Member(k, "json");
+  if (json && json_object_is_type(json, json_type_object)) {
+    *out = json_object_to_json_string_ext(json, JSON_C_TO_STRING_PLAIN);
+    return true;
+  }
+  return Text(ctx, k, "json", out);
+}
+
 bool SkeletonData(CPackEncodeContext* ctx, json_object* k, CPackChunk* c) {
   uint32_t version = 0;
   std::string json, atlas;
   std::vector<json_object*> pages;
-  if (!PackJson_U32(ctx, k, "version", 2, &version) || !Text(ctx, k, "json", &json) || !Text(ctx, k, "atlas", &atlas) ||
-      !PackJson_Array(ctx, k, "pages", &pages))
+  if (!PackJson_U32(ctx, k, "version", 2, &version) || !SkeletonJson(ctx, k, &json) ||
+      !Text(ctx, k, "atlas", &atlas) || !PackJson_Array(ctx, k, "pages", &pages))
     return false;
+  // Both texts are stored scrambled, as the loader expects them.
+  Skeleton_Scramble(reinterpret_cast<uint8_t*>(json.data()), json.size(), false);
+  Skeleton_Scramble(reinterpret_cast<uint8_t*>(atlas.data()), atlas.size(), false);
   c->U32(version);
   c->U32(0);
   if (!Word(ctx, k, "json_length", static_cast<int32_t>(json.size()), c) ||

@@ -1,0 +1,151 @@
+// Skeleton drawing on the recording device: slots as textured triangles in
+// draw order, clipping, per-slot blend modes and the bounding polygons.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "Files/Animation/SkeletonAnimation_Class.h"
+#include "Files/Graphics/Graphics_DrawState.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Graphics/GraphicsTest.h"
+
+namespace {
+
+class SkeletonDrawTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    std::ifstream in(QZ_SKELETON_ROOM);
+    std::stringstream text;
+    text << in.rdbuf();
+    m_file = PackFile(text.str());
+    g_DataVersion2 = true;  // the file's major version, as its header would set it
+    GameFile_SetImage(m_file.data(), m_file.size(), false);
+    GameFile_WalkChunks(
+        m_file.data(), m_file.size(),
+        [](const CGameChunk& chunk, void*) {
+          if (std::memcmp(chunk.tag, "SPRT", 4) != 0) return true;
+          const CChunkHandler* handler = Chunk_FindHandler(chunk.id);
+          if (handler && handler->reader) handler->reader(chunk.payload, chunk.length, g_pGameFile, g_GameFileLength);
+          return true;
+        },
+        nullptr);
+    const CSprite* sprite = Sprite_Get(0);
+    ASSERT_NE(sprite, nullptr);
+    skeleton = sprite->GetSkeleton();
+    ASSERT_TRUE(skeleton && skeleton->IsValid());
+    device().ClearLog();
+  }
+
+  void TearDown() override {
+    g_SkeletonBlendModes = false;
+    Sprite_FreeAll();
+    GraphicsTest::TearDown();
+  }
+
+  std::vector<uint8_t> m_file;
+  CSkeletonSprite* skeleton = nullptr;
+};
+
+TEST_F(SkeletonDrawTest, SlotsDrawClippedInDrawOrder) {
+  skeleton->Draw(nullptr, nullptr, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+  const std::vector<TexturedVertex> v = FlushDrawn();
+  // The clip (x -8..8) cuts each of the body's two triangles (x -16..16)
+  // to a quadrilateral, two triangles each; the arm after the clip's end
+  // is whole.
+  ASSERT_EQ(v.size(), 18u);
+  for (size_t i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(v[i].x, 92 - 1e-3f);
+    EXPECT_LE(v[i].x, 108 + 1e-3f);
+    EXPECT_GE(v[i].y, 68 - 1e-3f);
+    EXPECT_LE(v[i].y, 100 + 1e-3f);
+    EXPECT_EQ(v[i].colour, 0xFF0000FFu) << "the red slot";
+  }
+  float left = 1e9f, right = -1e9f;
+  for (size_t i = 12; i < 18; ++i) left = std::min(left, v[i].x), right = std::max(right, v[i].x);
+  EXPECT_NEAR(left, 78, 1e-3f);
+  EXPECT_NEAR(right, 110, 1e-3f);
+}
+
+TEST_F(SkeletonDrawTest, BlendModesSplitTheBatchAndAreRestored) {
+  const uint32_t states[4] = {6, 7, 34, 35};
+  uint32_t before[4];
+  for (int i = 0; i < 4; ++i) before[i] = GR_State_GetRenderState(states[i]);
+  for (bool modes : {false, true}) {
+    SCOPED_TRACE(modes);
+    g_SkeletonBlendModes = modes;
+    skeleton->Draw(nullptr, nullptr, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+    GR_Batch_Flush();
+    EXPECT_EQ(device().draws.size(), modes ? 2u : 1u) << "the additive arm draws apart";
+    device().ClearLog();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(GR_State_GetRenderState(states[i]), before[i]);
+  }
+}
+
+// A zero-length animation draws its first frame (no division by its length).
+TEST_F(SkeletonDrawTest, DrawTimeAndCollisionLines) {
+  for (const char* animation : {"walk", "still"}) {
+    skeleton->DrawTime(animation, nullptr, 0.75f, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+    const std::vector<TexturedVertex> v = FlushDrawn();
+    ASSERT_EQ(v.size(), 18u) << animation;
+    for (const TexturedVertex& p : v) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << animation;
+  }
+  skeleton->DrawCollision(nullptr, 0, 100, 100, 1, 1, 0, 0, Sprite_Get(0));
+  GR_Batch_Flush();
+  size_t lines = 0;
+  for (const auto& d : device().draws) lines += d.count;
+  EXPECT_GT(lines, 0u) << "the box and the polygon's six edges";
+}
+
+}  // namespace
+
+namespace {
+// A concave clip clips by its hull, and says so once.
+TEST_F(SkeletonDrawTest, AConcaveClipClipsByItsHull) {
+  Sprite_FreeAll();
+  g_DataVersion2 = true;
+  m_file = PackFile(R"({"chunks": [{"tag": "SPRT", "sprites": [{"name": "c", "version": 1, "kind": 2, "skeleton":
+      {"version": 2, "atlas": "p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 8, 8\n", "pages": [{"width": 8, "height": 8,
+      "data": ""}], "json": {"bones": [{"name": "root"}], "slots": [{"name": "clip", "bone": "root",
+      "attachment": "clip"}, {"name": "body", "bone": "root", "attachment": "r"}], "skins": [{"name": "default",
+      "attachments": {"clip": {"clip": {"type": "clipping", "vertexCount": 6,
+      "vertices": [0, 0, 20, 0, 20, 20, 10, 20, 10, 10, 0, 10]}}, "body": {"r": {"x": 10, "y": 10, "width": 20,
+      "height": 20}}}}]}}}]}]})");
+  GameFile_SetImage(m_file.data(), m_file.size(), false);
+  GameFile_WalkChunks(
+      m_file.data(), m_file.size(),
+      [](const CGameChunk& chunk, void*) {
+        const CChunkHandler* handler = Chunk_FindHandler(chunk.id);
+        if (handler && handler->reader) handler->reader(chunk.payload, chunk.length, g_pGameFile, g_GameFileLength);
+        return true;
+      },
+      nullptr);
+  CSkeletonSprite* clipped = Sprite_Get(0)->GetSkeleton();
+  ASSERT_TRUE(clipped && clipped->IsValid());
+  m_console.text.clear();
+  for (int i = 0; i < 2; ++i) {
+    clipped->Draw(nullptr, nullptr, 0, 0, 100, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+    const std::vector<TexturedVertex> v = FlushDrawn();
+    ASSERT_FALSE(v.empty());
+    // The hull of the L runs straight from (0, 10) to (10, 20) of the data:
+    // the clipped body has those corners (room (0, 90) and (10, 80)) and not
+    // the L's inner corner (10, 10), room (10, 90).
+    auto has = [&](float x, float y) {
+      return std::any_of(v.begin(), v.end(), [&](const TexturedVertex& p) {
+        return std::fabs(p.x - x) < 1e-3f && std::fabs(p.y - y) < 1e-3f;
+      });
+    };
+    EXPECT_TRUE(has(0, 90));
+    EXPECT_TRUE(has(10, 80));
+    EXPECT_FALSE(has(10, 90));
+    EXPECT_FALSE(has(0, 80));
+  }
+  const std::string line = "Clipping attachment \"clip\" is not convex: it clips by its hull\n";
+  EXPECT_EQ(m_console.text.find(line), m_console.text.rfind(line)) << m_console.text;
+  EXPECT_NE(m_console.text.find(line), std::string::npos) << m_console.text;
+}
+}  // namespace
