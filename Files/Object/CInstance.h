@@ -159,6 +159,8 @@ class CInstance : public QZObjectBase {
   // --- physics body from the object's settings ---
   void CreatePhysicsObject(CRoomDef* room);
   void RebuildPhysicsObject(CRoomDef* room);
+  // Its body, fixtures and joints go (main thread only).
+  void DestroyPhysicsObject();
 
   bool IsActive() const { return (flags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) == 0; }
 
