@@ -111,7 +111,7 @@ int32_t PhysicsWorld_CreateBody(CPhysicsWorld* world, CPhysicsFixture* fixture, 
                                 float offsetY, bool offsetInBody) {
   if (!world || !fixture || !instance) return -1;
   const char* name = ObjectName(instance);
-  if (!fixture->shape || (fixture->hasPoints && !PhysicsFixture_ResolveShape(fixture, name))) {
+  if (!fixture->shape || !PhysicsFixture_ResolveShape(fixture, name)) {
     if (!fixture->shape) RuntimeError_Show("No fixture shape data present for %s\n", name);
     return -1;
   }
