@@ -364,10 +364,11 @@ double PhysicsJoint_GetValue(const PhysicsJoint* r, int32_t code) {
   // The library takes the inverse time step: the world's update speed.
   const float invDt = float(r->world->updateRate);
   const int32_t k = r->kind;
-  auto* rev = static_cast<b2RevoluteJoint*>(j);
-  auto* pri = static_cast<b2PrismaticJoint*>(j);
-  auto* whe = static_cast<b2WheelJoint*>(j);
-  auto* dis = static_cast<b2DistanceJoint*>(j);
+  // Cast only once the kind is known.
+  auto rev = [j] { return static_cast<b2RevoluteJoint*>(j); };
+  auto pri = [j] { return static_cast<b2PrismaticJoint*>(j); };
+  auto whe = [j] { return static_cast<b2WheelJoint*>(j); };
+  auto dis = [j] { return static_cast<b2DistanceJoint*>(j); };
   switch (code) {
     case 0: return j->GetAnchorA().x / s;
     case 1: return j->GetAnchorA().y / s;
@@ -377,43 +378,43 @@ double PhysicsJoint_GetValue(const PhysicsJoint* r, int32_t code) {
     case 5: return j->GetReactionForce(invDt).y;
     case 6: return j->GetReactionTorque(invDt);
     case 7:
-      if (k == e_revoluteJoint) return rev->GetMotorSpeed();
-      if (k == e_prismaticJoint) return pri->GetMotorSpeed();
-      if (k == e_wheelJoint) return whe->GetMotorSpeed();
+      if (k == e_revoluteJoint) return rev()->GetMotorSpeed();
+      if (k == e_prismaticJoint) return pri()->GetMotorSpeed();
+      if (k == e_wheelJoint) return whe()->GetMotorSpeed();
       return 0;
     case 8:
-      if (k == e_revoluteJoint) return rev->GetJointAngle();
+      if (k == e_revoluteJoint) return rev()->GetJointAngle();
       if (k == e_weldJoint) return static_cast<b2WeldJoint*>(j)->GetReferenceAngle();
       return 0;
     case 9:
-      if (k == e_revoluteJoint) return rev->GetMotorTorque(invDt);
-      if (k == e_wheelJoint) return whe->GetMotorTorque(invDt);
+      if (k == e_revoluteJoint) return rev()->GetMotorTorque(invDt);
+      if (k == e_wheelJoint) return whe()->GetMotorTorque(invDt);
       return 0;
     case 10:
-      if (k == e_revoluteJoint) return rev->GetMaxMotorTorque();
-      if (k == e_wheelJoint) return whe->GetMaxMotorTorque();
+      if (k == e_revoluteJoint) return rev()->GetMaxMotorTorque();
+      if (k == e_wheelJoint) return whe()->GetMaxMotorTorque();
       return 0;
     case 11:
-      if (k == e_prismaticJoint) return pri->GetJointTranslation() / s;
-      if (k == e_wheelJoint) return whe->GetJointTranslation() / s;
+      if (k == e_prismaticJoint) return pri()->GetJointTranslation() / s;
+      if (k == e_wheelJoint) return whe()->GetJointTranslation() / s;
       return 0;
     case 12:
-      if (k == e_prismaticJoint) return pri->GetJointSpeed();
-      if (k == e_wheelJoint) return whe->GetJointLinearSpeed();
+      if (k == e_prismaticJoint) return pri()->GetJointSpeed();
+      if (k == e_wheelJoint) return whe()->GetJointLinearSpeed();
       return 0;
-    case 13: return k == e_prismaticJoint ? pri->GetMotorForce(invDt) : 0;
-    case 14: return k == e_prismaticJoint ? pri->GetMaxMotorForce() : 0;
+    case 13: return k == e_prismaticJoint ? pri()->GetMotorForce(invDt) : 0;
+    case 14: return k == e_prismaticJoint ? pri()->GetMaxMotorForce() : 0;
     case 15:
-      if (k == e_distanceJoint) return dis->GetLength() / s;
+      if (k == e_distanceJoint) return dis()->GetLength() / s;
       if (k == e_pulleyJoint) return static_cast<b2PulleyJoint*>(j)->GetLengthA() / s;
       return 0;
     case 16: return k == e_pulleyJoint ? static_cast<b2PulleyJoint*>(j)->GetLengthB() / s : 0;
     case 17: return k == e_distanceJoint || k == e_wheelJoint || k == e_weldJoint ? r->dampingRatio : 0;
     case 18: return k == e_distanceJoint || k == e_wheelJoint || k == e_weldJoint ? r->frequency : 0;
-    case 19: return k == e_revoluteJoint ? rev->GetLowerLimit() * 180.0f / kPhysicsPi : 0;
-    case 20: return k == e_revoluteJoint ? rev->GetUpperLimit() * 180.0f / kPhysicsPi : 0;
-    case 21: return k == e_revoluteJoint ? (rev->IsLimitEnabled() ? 1 : 0) : 0;
-    case 22: return k == kRopeKind ? dis->GetMaxLength() / s : 0;
+    case 19: return k == e_revoluteJoint ? rev()->GetLowerLimit() * 180.0f / kPhysicsPi : 0;
+    case 20: return k == e_revoluteJoint ? rev()->GetUpperLimit() * 180.0f / kPhysicsPi : 0;
+    case 21: return k == e_revoluteJoint ? (rev()->IsLimitEnabled() ? 1 : 0) : 0;
+    case 22: return k == kRopeKind ? dis()->GetMaxLength() / s : 0;
     case 23: return k == e_frictionJoint ? static_cast<b2FrictionJoint*>(j)->GetMaxTorque() : 0;
     case 24: return k == e_frictionJoint ? static_cast<b2FrictionJoint*>(j)->GetMaxForce() : 0;
     default: return 0;
@@ -424,18 +425,18 @@ void PhysicsJoint_SetValue(PhysicsJoint* r, int32_t code, float value) {
   if (!PhysicsCheck_Finite({value})) return;
   b2Joint* j = r->joint;
   const int32_t k = r->kind;
-  auto* rev = static_cast<b2RevoluteJoint*>(j);
-  auto* dis = static_cast<b2DistanceJoint*>(j);
+  auto rev = [j] { return static_cast<b2RevoluteJoint*>(j); };
+  auto dis = [j] { return static_cast<b2DistanceJoint*>(j); };
   switch (code) {
     case 7:
       if (k != e_revoluteJoint && k != e_prismaticJoint && k != e_wheelJoint) return;
       WakeBoth(j->GetBodyA(), j->GetBodyB());
-      if (k == e_revoluteJoint) rev->SetMotorSpeed(value);
+      if (k == e_revoluteJoint) rev()->SetMotorSpeed(value);
       if (k == e_prismaticJoint) static_cast<b2PrismaticJoint*>(j)->SetMotorSpeed(value);
       if (k == e_wheelJoint) static_cast<b2WheelJoint*>(j)->SetMotorSpeed(value);
       return;
     case 10:
-      if (k == e_revoluteJoint) rev->SetMaxMotorTorque(value);
+      if (k == e_revoluteJoint) rev()->SetMaxMotorTorque(value);
       if (k == e_wheelJoint) static_cast<b2WheelJoint*>(j)->SetMaxMotorTorque(value);
       return;
     case 14:
@@ -443,7 +444,7 @@ void PhysicsJoint_SetValue(PhysicsJoint* r, int32_t code, float value) {
       return;
     case 15:
       if (k != e_distanceJoint) return;
-      dis->SetLength(value);
+      dis()->SetLength(value);
       ApplySpring(r);
       return;
     case 17:
@@ -456,22 +457,22 @@ void PhysicsJoint_SetValue(PhysicsJoint* r, int32_t code, float value) {
     case 20: {
       if (k != e_revoluteJoint) return;
       const float v = value * kPhysicsPi / 180.0f;
-      const float lower = code == 19 ? v : rev->GetLowerLimit();
-      const float upper = code == 20 ? v : rev->GetUpperLimit();
+      const float lower = code == 19 ? v : rev()->GetLowerLimit();
+      const float upper = code == 20 ? v : rev()->GetUpperLimit();
       if (!(lower <= upper)) {
         PhysicsCheck_Report(L"lower <= upper");
         return;
       }
-      rev->SetLimits(lower, upper);
+      rev()->SetLimits(lower, upper);
       return;
     }
     case 21:
-      if (k == e_revoluteJoint) rev->EnableLimit(value > 0.5f);
+      if (k == e_revoluteJoint) rev()->EnableLimit(value > 0.5f);
       return;
     case 22:
       if (k != kRopeKind) return;
-      dis->SetMaxLength(value);
-      dis->SetLength(dis->GetMaxLength());
+      dis()->SetMaxLength(value);
+      dis()->SetLength(dis()->GetMaxLength());
       return;
     case 23:
       if (k == e_frictionJoint && value >= 0) static_cast<b2FrictionJoint*>(j)->SetMaxTorque(value);
