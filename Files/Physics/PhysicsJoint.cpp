@@ -141,16 +141,11 @@ PhysicsJoint* PhysicsJoint_FindByJoint(const b2Joint* joint) {
   return r && PhysicsJoint_Find(r->id) == r ? r : nullptr;
 }
 
-void PhysicsJoint_ForgetWorld(CPhysicsWorld* world) {
-  auto& records = Registry().records;
-  for (auto it = records.begin(); it != records.end();) {
-    if (it->second->world != world) {
-      ++it;
-      continue;
-    }
-    delete it->second;
-    it = records.erase(it);
-  }
+void PhysicsJoint_DeleteWorld(CPhysicsWorld* world) {
+  std::vector<int32_t> ids;
+  for (const auto& [id, r] : Registry().records)
+    if (r->world == world) ids.push_back(id);
+  for (int32_t id : ids) PhysicsJoint_Delete(id);
 }
 
 int32_t PhysicsJoint_LiveCount() { return int32_t(Registry().records.size()); }

@@ -94,7 +94,6 @@ void PhysicsWorld_Destroy(CPhysicsWorld* world) {
   world->particles.Clear();
   world->world->SetContactListener(nullptr);
   world->listener.reset();
-  PhysicsJoint_ForgetWorld(world);
   std::vector<b2Body*> bodies;
   for (b2Body* b = world->world->GetBodyList(); b; b = b->GetNext()) bodies.push_back(b);
   for (b2Body* b : bodies) {
@@ -102,6 +101,7 @@ void PhysicsWorld_Destroy(CPhysicsWorld* world) {
     PhysicsObject* object = inst ? Physics_ObjectOf(inst) : nullptr;
     if (object && object->body == b) PhysicsObject_Destroy(object);
   }
+  PhysicsJoint_DeleteWorld(world);
   for (b2Body* b = world->world->GetBodyList(); b; b = b->GetNext())
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) delete Physics_FilterOf(f);
   world->world.reset();

@@ -174,8 +174,8 @@ PhysicsJoint* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& def, i
 bool PhysicsJoint_Delete(int32_t id);
 PhysicsJoint* PhysicsJoint_Find(int32_t id);
 PhysicsJoint* PhysicsJoint_FindByJoint(const b2Joint* joint);
-// Every record of the world leaves the registry (its joints go with the world).
-void PhysicsJoint_ForgetWorld(CPhysicsWorld* world);
+// Every joint of the world is deleted through the registry.
+void PhysicsJoint_DeleteWorld(CPhysicsWorld* world);
 int32_t PhysicsJoint_LiveCount();
 CInstance* Physics_FindInstance(int32_t value, QZObjectBase* self, QZObjectBase* other);
 int32_t PhysicsWorld_CreateDistanceJoint(CPhysicsWorld* w, b2Body* a, b2Body* b, float ax, float ay, float bx,
