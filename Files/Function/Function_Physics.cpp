@@ -214,8 +214,8 @@ template <float (*Read)(const b2Fixture*)>
 QZ_BUILTIN(F_fixture_get) {
   PhysicsObject* o = Physics_ObjectOf(AsInstance(self));
   if (!o) {
-    RuntimeError_Show("%s", kNoBody);
     Real(result, -1);
+    RuntimeError_Show("%s", kNoBody);
     return;
   }
   const b2Fixture* f = PhysicsObject_FindFixture(o, I(args, 0));
