@@ -13,9 +13,8 @@ void PhysicsContactStack::Push(b2Contact* contact) {
   b2Fixture* b = contact->GetFixtureB();
   b2WorldManifold world;
   contact->GetWorldManifold(&world);
-  for (int32_t i = 0; i < m_count; ++i) {
-    CPhysicsContact& e = m_entries[i];
-    if (!((e.fixtureA == a && e.fixtureB == b) || (e.fixtureA == b && e.fixtureB == a))) continue;
+  if (auto it = m_index.find(Key(a, b)); it != m_index.end()) {
+    CPhysicsContact& e = m_entries[it->second];
     if (e.manifoldCount >= kPhysicsMaxManifolds) {
       g_DebugConsole->Output("WARNING: Too many manifolds in collision\n");
       return;
@@ -32,6 +31,7 @@ void PhysicsContactStack::Push(b2Contact* contact) {
     m_entries = grown;
     m_capacity += 10;
   }
+  m_index[Key(a, b)] = m_count;
   CPhysicsContact& e = m_entries[m_count++];
   e.manifoldCount = 1;
   e.fixtureA = a;
@@ -40,10 +40,18 @@ void PhysicsContactStack::Push(b2Contact* contact) {
   e.worldManifolds[0] = world;
 }
 
-CPhysicsContact* PhysicsContactStack::Pop() { return m_count > 0 ? &m_entries[--m_count] : nullptr; }
+CPhysicsContact* PhysicsContactStack::Pop() {
+  if (m_count == 0) return nullptr;
+  CPhysicsContact* e = &m_entries[--m_count];
+  if (e->fixtureA && e->fixtureB) m_index.erase(Key(e->fixtureA, e->fixtureB));
+  return e;
+}
 
 void PhysicsContactStack::Forget(const b2Fixture* fixture) {
   for (int32_t i = 0; i < m_count; ++i) {
+    CPhysicsContact& e = m_entries[i];
+    if ((e.fixtureA == fixture || e.fixtureB == fixture) && e.fixtureA && e.fixtureB)
+      m_index.erase(Key(e.fixtureA, e.fixtureB));
     if (m_entries[i].fixtureA == fixture) m_entries[i].fixtureA = nullptr;
     if (m_entries[i].fixtureB == fixture) m_entries[i].fixtureB = nullptr;
   }

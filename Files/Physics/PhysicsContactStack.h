@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <unordered_map>
 
 inline constexpr int32_t kPhysicsMaxManifolds = 8;
 
@@ -34,6 +35,15 @@ class PhysicsContactStack {
   CPhysicsContact* At(int32_t i) { return &m_entries[i]; }
 
  private:
+  struct PairHash {
+    size_t operator()(const std::pair<const b2Fixture*, const b2Fixture*>& p) const {
+      return std::hash<const void*>()(p.first) * 31 ^ std::hash<const void*>()(p.second);
+    }
+  };
+  using Pair = std::pair<const b2Fixture*, const b2Fixture*>;
+  static Pair Key(const b2Fixture* a, const b2Fixture* b) { return a < b ? Pair(a, b) : Pair(b, a); }
+  // The entry of each recorded pair, so that recording stays constant-time.
+  std::unordered_map<Pair, int32_t, PairHash> m_index;
   CPhysicsContact* m_entries = nullptr;
   int32_t m_count = 0;
   int32_t m_capacity = 0;
