@@ -2,6 +2,7 @@
 // ellipses and each other, stage by stage, and the physics body an
 // instance gets from its object's settings.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Files/Code/QZVRSException.h"
@@ -722,4 +723,141 @@ TEST_F(PhysicsWorldTest, FixtureIdsAndPolygonChecks) {
   for (int i = 0; i < 20; ++i) EXPECT_TRUE(PhysicsFixture_AddPoint(b, float(i), 0)) << "chains have no limit";
   PhysicsFixture_Delete(a->id);
   PhysicsFixture_Delete(b->id);
+}
+
+// Each joint kind made by its creator moves its bodies exactly as the same
+// joint made directly in the library does: the creators' conversions
+// (pixels to metres, degrees to radians, frequency to stiffness) are the
+// library's definitions.
+TEST_F(PhysicsWorldTest, EveryJointKindStepsAsTheLibrarysOwn) {
+  constexpr float kDeg = kPhysicsPi / 180.0f;
+  struct Case {
+    const char* name;
+    std::function<int32_t(CPhysicsWorld*, b2Body*, b2Body*)> ours;
+    std::function<void(b2World*, b2Body*, b2Body*)> library;
+  } cases[] = {
+      {"distance", [](CPhysicsWorld* w, b2Body* a, b2Body* b) { return PhysicsWorld_CreateDistanceJoint(w, a, b, 0, 0, 20, 30, false); },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2DistanceJointDef d;
+         d.Initialize(a, b, b2Vec2(0, 0), b2Vec2(2, 3));
+         w->CreateJoint(&d);
+       }},
+      {"rope", [](CPhysicsWorld* w, b2Body* a, b2Body* b) { return PhysicsWorld_CreateRopeJoint(w, a, b, 0, 0, 20, 30, 40, false); },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2DistanceJointDef d;
+         d.bodyA = a;
+         d.bodyB = b;
+         d.localAnchorA = a->GetLocalPoint(b2Vec2(0, 0));
+         d.localAnchorB = b->GetLocalPoint(b2Vec2(2, 3));
+         d.length = d.maxLength = 4;
+         d.minLength = 0;
+         w->CreateJoint(&d);
+       }},
+      {"revolute",
+       [=](CPhysicsWorld* w, b2Body* a, b2Body* b) {
+         return PhysicsWorld_CreateRevoluteJoint(w, a, b, 0, 0, -45 * kDeg, 45 * kDeg, true, 10, 1, true, false);
+       },
+       [=](b2World* w, b2Body* a, b2Body* b) {
+         b2RevoluteJointDef d;
+         d.Initialize(a, b, b2Vec2(0, 0));
+         d.lowerAngle = -45 * kDeg;
+         d.upperAngle = 45 * kDeg;
+         d.enableLimit = true;
+         d.maxMotorTorque = 10;
+         d.motorSpeed = 1;
+         d.enableMotor = true;
+         w->CreateJoint(&d);
+       }},
+      {"prismatic",
+       [](CPhysicsWorld* w, b2Body* a, b2Body* b) {
+         return PhysicsWorld_CreatePrismaticJoint(w, a, b, 20, 30, 1, 0, -10, 10, true, 5, 1, true, false);
+       },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2PrismaticJointDef d;
+         d.Initialize(a, b, b2Vec2(2, 3), b2Vec2(1, 0));
+         d.lowerTranslation = -1;
+         d.upperTranslation = 1;
+         d.enableLimit = true;
+         d.maxMotorForce = 5;
+         d.motorSpeed = 1;
+         d.enableMotor = true;
+         w->CreateJoint(&d);
+       }},
+      {"pulley",
+       [](CPhysicsWorld* w, b2Body* a, b2Body* b) {
+         return PhysicsWorld_CreatePulleyJoint(w, a, b, 0, -10, 20, -10, 0, 0, 0, 0, 1, false);
+       },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2PulleyJointDef d;
+         d.Initialize(a, b, b2Vec2(0, -1), b2Vec2(2, -1), a->GetWorldPoint(b2Vec2(0, 0)), b->GetWorldPoint(b2Vec2(0, 0)), 1);
+         w->CreateJoint(&d);
+       }},
+      {"wheel",
+       [](CPhysicsWorld* w, b2Body* a, b2Body* b) {
+         return PhysicsWorld_CreateWheelJoint(w, a, b, 20, 30, 0, 1, true, 10, 1, 4, 0.7f, false);
+       },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2WheelJointDef d;
+         d.Initialize(a, b, b2Vec2(2, 3), b2Vec2(0, 1));
+         d.enableMotor = true;
+         d.maxMotorTorque = 10;
+         d.motorSpeed = 1;
+         b2LinearStiffness(d.stiffness, d.damping, 4, 0.7f, a, b);
+         w->CreateJoint(&d);
+       }},
+      {"weld",
+       [](CPhysicsWorld* w, b2Body* a, b2Body* b) { return PhysicsWorld_CreateWeldJoint(w, a, b, 10, 15, 30, 2, 0.5f, false); },
+       [=](b2World* w, b2Body* a, b2Body* b) {
+         b2WeldJointDef d;
+         d.Initialize(a, b, b2Vec2(1, 1.5f));
+         d.referenceAngle = -30 * kDeg;
+         b2AngularStiffness(d.stiffness, d.damping, 2, 0.5f, a, b);
+         w->CreateJoint(&d);
+       }},
+      {"friction",
+       [](CPhysicsWorld* w, b2Body* a, b2Body* b) { return PhysicsWorld_CreateFrictionJoint(w, a, b, 20, 30, 1, 1, false); },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2FrictionJointDef d;
+         d.Initialize(a, b, b2Vec2(2, 3));
+         d.maxForce = 1;
+         d.maxTorque = 1;
+         w->CreateJoint(&d);
+       }},
+  };
+  world->updateRate = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstance* ga = Box(0, 0, 5, 5, 1);
+    CInstance* gb = Box(20, 30, 5, 5, 1);
+    BodyOf(ga)->body->SetType(b2_staticBody);
+    ASSERT_GT(c.ours(world, BodyOf(ga)->body, BodyOf(gb)->body), 0);
+    b2World ref(b2Vec2(0, 10));
+    auto body = [&](b2BodyType type, b2Vec2 at) {
+      b2BodyDef d;
+      d.type = type;
+      d.position = at;
+      b2Body* made = ref.CreateBody(&d);
+      b2PolygonShape box;
+      box.SetAsBox(0.5f, 0.5f);
+      b2FixtureDef f;
+      f.shape = &box;
+      f.density = 1;
+      f.filter.maskBits = 0;
+      made->CreateFixture(&f);
+      return made;
+    };
+    b2Body* ra = body(b2_dynamicBody, b2Vec2(0, 0));
+    ra->SetType(b2_staticBody);
+    b2Body* rb = body(b2_dynamicBody, b2Vec2(2, 3));
+    c.library(&ref, ra, rb);
+    for (int frame = 0; frame < 30; ++frame) {
+      PhysicsWorldUpdate(world, 30, false);
+      ref.Step(1.0f / 30.0f, 10, 10);
+    }
+    EXPECT_EQ(BodyOf(gb)->body->GetPosition().x, rb->GetPosition().x);
+    EXPECT_EQ(BodyOf(gb)->body->GetPosition().y, rb->GetPosition().y);
+    EXPECT_EQ(BodyOf(gb)->body->GetAngle(), rb->GetAngle());
+    ga->DestroyPhysicsObject();
+    gb->DestroyPhysicsObject();
+  }
 }
