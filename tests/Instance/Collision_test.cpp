@@ -9,6 +9,7 @@
 #include "Files/Object/Collision_Geometry.h"
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_State.h"
 #include "Common/RunnerState.h"
 #include "Instance/InstanceFixture.h"
 
@@ -860,4 +861,23 @@ TEST_F(PhysicsWorldTest, EveryJointKindStepsAsTheLibrarysOwn) {
     ga->DestroyPhysicsObject();
     gb->DestroyPhysicsObject();
   }
+}
+
+// instance_change's core rebuilds the body from the new object's settings.
+TEST_F(PhysicsWorldTest, ChangingObjectRebuildsTheBody) {
+  def->physicsShape = 1;
+  def->physicsPoints = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  NewObject(6).name = "oPlain";
+  CInstance* inst = Body(1, 1);
+  inst->CreatePhysicsObject(&room);
+  ASSERT_NE(BodyOf(inst), nullptr);
+  Common_SetCurrentRoom(&room);
+  inst->ChangeObject(6);
+  EXPECT_EQ(inst->physicsObject, nullptr) << "the new object has no physics";
+  EXPECT_EQ(world->world->GetBodyCount(), 0);
+  inst->ChangeObject(5);
+  EXPECT_NE(inst->physicsObject, nullptr);
+  EXPECT_EQ(world->world->GetBodyCount(), 1);
+  InstanceList_Remove(&g_ObjectChangeList, inst);
+  Common_SetCurrentRoom(nullptr);
 }
