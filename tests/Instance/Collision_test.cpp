@@ -867,6 +867,7 @@ TEST_F(PhysicsWorldTest, EveryJointKindStepsAsTheLibrarysOwn) {
 TEST_F(PhysicsWorldTest, ChangingObjectRebuildsTheBody) {
   def->physicsShape = 1;
   def->physicsPoints = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  def->spriteIndex = 1;  // the sprite the change takes with the object
   NewObject(6).name = "oPlain";
   CInstance* inst = Body(1, 1);
   inst->CreatePhysicsObject(&room);
