@@ -117,8 +117,15 @@ void PhysicsWorld_SetGravity(CPhysicsWorld* world, float x, float y) {
     if (b->GetType() == b2_dynamicBody) PhysicsObject_Wake(b);
 }
 
+// The running event's entry too: an event may destroy the body of the
+// instance whose event comes next.
 void PhysicsWorld_ForgetFixture(CPhysicsWorld* world, const b2Fixture* fixture) {
-  if (world) world->contacts.Forget(fixture);
+  if (!world) return;
+  world->contacts.Forget(fixture);
+  if (CPhysicsContact* c = world->currentContact) {
+    if (c->fixtureA == fixture) c->fixtureA = nullptr;
+    if (c->fixtureB == fixture) c->fixtureB = nullptr;
+  }
 }
 
 namespace {

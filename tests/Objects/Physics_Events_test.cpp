@@ -108,6 +108,26 @@ TEST_F(PhysicsEventsTest, WithBothEventsEachSideGetsOne) {
   EXPECT_NE(std::find(pairs.begin(), pairs.end(), std::make_pair(floor->id, ball->id)), pairs.end());
 }
 
+// Each side's event destroys the other's body: the second event reads no
+// freed fixture and finds no contact of its own.
+TEST_F(PhysicsEventsTest, AnEventThatDestroysTheOtherBodyLeavesNoFreedFixture) {
+  LoadBallAndFloor(true);
+  std::vector<int32_t> counts;
+  auto destroyOther = [&](CInstance* self, CInstance* other) {
+    other->DestroyPhysicsObject();
+    counts.push_back(PhysicsWorld_GetCollisionPointCount(room.physicsWorld, self));
+  };
+  Handlers_SetHook("objBall_Collision_1", destroyOther);
+  Handlers_SetHook("objFloor_Collision_0", destroyOther);
+  CInstance* floor = Box(1, 100, 200, 100, 10, 0);
+  CInstance* ball = Box(0, 100, 150, 10, 10, 1);
+  ASSERT_GT(Run(), 0);
+  EXPECT_EQ(counts, (std::vector<int32_t>{2, 0}));
+  EXPECT_EQ(floor->physicsObject, nullptr);
+  EXPECT_EQ(ball->physicsObject, nullptr);
+  EXPECT_EQ(room.physicsWorld->world->GetBodyCount(), 0);
+}
+
 // An object that no collision event names collides with nothing: the ghost
 // falls through the floor without a contact.
 TEST_F(PhysicsEventsTest, NoPartnersNoContact) {
