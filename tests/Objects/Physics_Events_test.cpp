@@ -128,6 +128,27 @@ TEST_F(PhysicsEventsTest, AnEventThatDestroysTheOtherBodyLeavesNoFreedFixture) {
   EXPECT_EQ(room.physicsWorld->world->GetBodyCount(), 0);
 }
 
+// A contact seen in nine sub-steps of one frame keeps eight
+// manifolds and says so once.
+TEST_F(PhysicsEventsTest, NineSubStepsKeepEightManifolds) {
+  LoadBallAndFloor(false);
+  int32_t points = -1;
+  Handlers_SetHook("objBall_Collision_1", [&](CInstance* self, CInstance*) {
+    points = PhysicsWorld_GetCollisionPointCount(room.physicsWorld, self);
+  });
+  Box(1, 100, 200, 100, 10, 0);
+  Box(0, 100, 150, 10, 10, 1);
+  ASSERT_GT(Run(), 0);
+  room.physicsWorld->updateRate = 9 * 60;
+  CaptureConsole console;
+  tagIConsole* saved = g_DebugConsole;
+  g_DebugConsole = &console;
+  PhysicsWorldUpdate(room.physicsWorld, 60, false);
+  g_DebugConsole = saved;
+  EXPECT_EQ(console.text, "WARNING: Too many manifolds in collision\n");
+  EXPECT_EQ(points, 8 * 2);
+}
+
 // An object that no collision event names collides with nothing: the ghost
 // falls through the floor without a contact.
 TEST_F(PhysicsEventsTest, NoPartnersNoContact) {
