@@ -3,6 +3,7 @@
 // scale; angles in degrees turn into radians with pi as a float.
 #include "Files/Function/Function_Physics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Files/Code/Code_Args.h"
