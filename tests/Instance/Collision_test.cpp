@@ -882,3 +882,55 @@ TEST_F(PhysicsWorldTest, ChangingObjectRebuildsTheBody) {
   InstanceList_Remove(&g_ObjectChangeList, inst);
   Common_SetCurrentRoom(nullptr);
 }
+
+// A gear over two revolute joints turns its second wheel as the library's
+// own gear does.
+TEST_F(PhysicsWorldTest, GearStepsAsTheLibrarysOwn) {
+  world->updateRate = 30;
+  CInstance* ground = Box(0, 0, 5, 5, 0);
+  CInstance* b = Box(20, 30, 5, 5, 1);
+  CInstance* c = Box(60, 30, 5, 5, 1);
+  b2Body* g = BodyOf(ground)->body;
+  const int32_t r1 = PhysicsWorld_CreateRevoluteJoint(world, g, BodyOf(b)->body, 20, 30, 0, 0, false, 0, 0, false, false);
+  const int32_t r2 = PhysicsWorld_CreateRevoluteJoint(world, g, BodyOf(c)->body, 60, 30, 0, 0, false, 0, 0, false, false);
+  ASSERT_GT(PhysicsWorld_CreateGearJoint(world, BodyOf(b)->body, BodyOf(c)->body, PhysicsJoint_Find(r1),
+                                         PhysicsJoint_Find(r2), 2),
+            0);
+  BodyOf(b)->body->SetAngularVelocity(1);
+
+  b2World ref(b2Vec2(0, 10));
+  auto body = [&](b2BodyType type, b2Vec2 at) {
+    b2BodyDef d;
+    d.type = type;
+    d.position = at;
+    b2Body* made = ref.CreateBody(&d);
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    b2FixtureDef f;
+    f.shape = &box;
+    f.density = type == b2_dynamicBody ? 1.0f : 0.0f;
+    f.filter.maskBits = 0;
+    made->CreateFixture(&f);
+    return made;
+  };
+  b2Body* rg = body(b2_staticBody, b2Vec2(0, 0));
+  b2Body* rb = body(b2_dynamicBody, b2Vec2(2, 3));
+  b2Body* rc = body(b2_dynamicBody, b2Vec2(6, 3));
+  b2RevoluteJointDef j1, j2;
+  j1.Initialize(rg, rb, b2Vec2(2, 3));
+  j2.Initialize(rg, rc, b2Vec2(6, 3));
+  b2GearJointDef gear;
+  gear.bodyA = rb;
+  gear.bodyB = rc;
+  gear.joint1 = ref.CreateJoint(&j1);
+  gear.joint2 = ref.CreateJoint(&j2);
+  gear.ratio = 2;
+  ref.CreateJoint(&gear);
+  rb->SetAngularVelocity(1);
+  for (int frame = 0; frame < 30; ++frame) {
+    PhysicsWorldUpdate(world, 30, false);
+    ref.Step(1.0f / 30.0f, 10, 10);
+  }
+  EXPECT_EQ(BodyOf(c)->body->GetAngle(), rc->GetAngle());
+  EXPECT_NE(rc->GetAngle(), 0) << "the gear turned it";
+}
