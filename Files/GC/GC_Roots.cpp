@@ -1,5 +1,6 @@
 // The temporary-root stack, the root container's set and the runner's extra roots.
 #include "Files/GC/GC_State.h"
+#include "Files/Object/CInstance.h"
 #include "Files/Object/GCObjectContainer.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -39,6 +40,8 @@ void GC_AddRoot(QZObjectBase* object) {
 void GC_RemoveRoot(QZObjectBase* object) {
   GCObjectContainer* container = g_GCRootContainer;
   if (!container || !object) return;
+  // An instance leaving the roots loses its body here, on the main thread.
+  if (object->m_objectKind == OBJECT_KIND_INSTANCE) static_cast<CInstance*>(object)->DestroyPhysicsObject();
   if (container->m_set->RemovePtr(object)) container->m_set->ShrinkRootContainer();
 }
 

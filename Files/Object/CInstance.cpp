@@ -114,6 +114,7 @@ void CInstance::FreeDeferred(bool keepMap, GCDeferralRecord* record) {
 }
 
 void CInstance::PreFree() {
+  DestroyPhysicsObject();
   QZObjectBase::PreFree();
   UnlinkFromLists();
   m_unlinked = true;

@@ -160,6 +160,8 @@ class CInstance : public QZObjectBase {
   // --- physics body from the object's settings ---
   void CreatePhysicsObject(CRoomDef* room);
   void RebuildPhysicsObject(CRoomDef* room);
+  // Its body, fixtures and joints go (main thread only).
+  void DestroyPhysicsObject();
 
   // The skeleton of a skeleton sprite, made (or remade after a sprite
   // change) on first use; null for other sprites.

@@ -57,6 +57,8 @@ void CInstance::ChangeObject(int32_t objectIndex) {
   if (!g_DataVersion2) depth = float(def->depth);
   TakeObjectSettings(def);
   if (!g_DataVersion2) InstanceList_Add(&g_DepthChangedInstances, this);
+  // The body follows the new object's physics settings.
+  if (physicsObject || def->usesPhysics) RebuildPhysicsObject(g_CurrentRoom);
   MarkDirty();
 }
 

@@ -73,20 +73,22 @@ void CInstance::CreatePhysicsObject(CRoomDef* room) {
     fixture->linearDamping = def->physicsLinearDamping;
     fixture->angularDamping = def->physicsAngularDamping;
     fixture->sensor = def->physicsSensor;
-    fixture->collisionGroup = def->physicsGroup;
+    fixture->group = static_cast<int16_t>(def->physicsGroup);
     fixture->density = def->physicsDensity;
     fixture->restitution = def->physicsRestitution;
     fixture->friction = def->physicsFriction;
     fixture->awake = def->physicsAwake;
     if (def->physicsKinematic) fixture->kinematic = true;
-    PhysicsWorld_CreateBody(world, fixture, this, offsetX, offsetY, 1);
+    PhysicsWorld_CreateBody(world, fixture, this, offsetX, offsetY, true);
   }
 }
 
 void CInstance::RebuildPhysicsObject(CRoomDef* room) {
-  if (physicsObject) {
-    PhysicsWorld_DestroyBody(room ? room->physicsWorld : nullptr, static_cast<PhysicsObject*>(physicsObject));
-    physicsObject = nullptr;
-  }
+  DestroyPhysicsObject();
   if (objectDef && objectDef->usesPhysics) CreatePhysicsObject(room);
+}
+
+void CInstance::DestroyPhysicsObject() {
+  if (physicsObject) PhysicsObject_Destroy(static_cast<PhysicsObject*>(physicsObject));
+  physicsObject = nullptr;
 }

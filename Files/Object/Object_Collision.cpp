@@ -63,3 +63,7 @@ bool CollisionPairs_Has(int32_t a, int32_t b) { return s_pairs.count(Ordered(a, 
 
 int32_t CollisionPairs_GetCount() { return static_cast<int32_t>(s_pairs.size()); }
 
+
+void CollisionPairs_ForEach(const std::function<void(int32_t, int32_t)>& visit) {
+  for (const auto& [a, b] : s_pairs) visit(a, b);
+}

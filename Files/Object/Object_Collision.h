@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // Marks every object with a collision event and every object named by one
 // (flag 0x08); with physics in use also builds the pair set. Logs its time
@@ -14,6 +15,8 @@ void CollisionPairs_Free();
 // Whether the pair set holds the pair of objects (in either order).
 bool CollisionPairs_Has(int32_t a, int32_t b);
 int32_t CollisionPairs_GetCount();
+// Every pair (smaller index first), in ascending order.
+void CollisionPairs_ForEach(const std::function<void(int32_t, int32_t)>& visit);
 // The step's collision pass: the instances of the collision-check list
 // search the spatial index for partners (each pair of instances once, by
 // the collision stamp), then every pair that still collides gets the solid

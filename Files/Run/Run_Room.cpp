@@ -96,10 +96,7 @@ void BuildCarryList(CRoomDef* room) {
   ClearCarryList();
   s_carried.reserve(10);
   for (CInstance* at = room->active.head; at; at = at->roomNext) {
-    if (at->physicsObject) {
-      PhysicsWorld_DestroyBody(room->physicsWorld, static_cast<PhysicsObject*>(at->physicsObject));
-      at->physicsObject = nullptr;
-    }
+    at->DestroyPhysicsObject();
     if ((at->flags & kCarryMask) != INSTANCE_PERSISTENT) continue;
     const CRoomLayer* layer = Layer_GetById(room, at->layerId);
     s_carried.push_back({at, layer && !layer->dynamic ? String_Duplicate(layer->name) : nullptr});

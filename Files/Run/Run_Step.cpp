@@ -17,6 +17,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/OS/OS_Services.h"
 #include "Files/Object/Object_Collision.h"
+#include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
@@ -89,7 +90,13 @@ bool RunPrelude() {
 // the step get the end-of-path event.
 void RunMotion(int64_t existedBefore) {
   QZ_PROFILE(PROFILE_SECTION, PROFILE_HandleInstanceMovement);
-  if (g_CurrentRoom && g_CurrentRoom->physicsWorld) return;  // the physics world moves its bodies
+  if (g_CurrentRoom && g_CurrentRoom->physicsWorld) {
+    // The world moves its bodies and their instances, and follows paths.
+    bool onPath = false;
+    ForEachInstance([&](CInstance* i) { onPath = onPath || (i->pathRec && i->pathRec->pathIndex >= 0); });
+    PhysicsWorldUpdate(g_CurrentRoom->physicsWorld, Physics_FrameRate(), onPath);
+    return;
+  }
   ++g_EventPassCounter;
   ForEachInstance([&](CInstance* i) {
     i->ApplyFrictionAndGravity();

@@ -15,6 +15,7 @@
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Network.h"
+#include "Files/Function/Function_Physics.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Function/Kivo_Functions.h"
@@ -39,7 +40,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Misc..", {InitMiscFunctions}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {InitAudioFunctions}},
-    {"Physics..", {}},
+    {"Physics..", {InitPhysicsFunctions}},
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {InitBufferFunctions, InitVertexFunctions}},  // buffers, then vertex buffers
     {"Networking..", {InitNetworkingFunctions}},

@@ -1,9 +1,12 @@
-// The physics variables. The runner has no physics world yet, so no room
-// has one and no instance carries a body: getters read undefined, setters
-// report why nothing can be set, and the contact arrays still check their
-// index first.
+// The physics variables: the calling instance's body in the current room's
+// world. Rows that need the world (positions, velocities, speeds, centre of
+// mass, previous position) read undefined without one; the contact arrays
+// read the collision event that is running.
+#include <cmath>
+
 #include "Files/Code/RuntimeError.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Variable/Variable_BuiltIn_Instance.h"
 
@@ -15,10 +18,7 @@ const char* ObjectName(const CInstance* self) {
   return self->objectDef && self->objectDef->name ? self->objectDef->name : "";
 }
 
-bool GetUndefined(CInstance*, int32_t, RValue* out) {
-  RValue_SetUndefined(out);
-  return true;
-}
+CPhysicsWorld* World() { return g_CurrentRoom ? g_CurrentRoom->physicsWorld : nullptr; }
 
 bool NotEnabled(const CInstance* self) {
   RuntimeError_Show(
@@ -27,26 +27,146 @@ bool NotEnabled(const CInstance* self) {
   return false;
 }
 
-// Properties of the body alone.
-bool SetBodyProperty(CInstance* self, int32_t, RValue*) { return NotEnabled(self); }
+// --- rows of the body alone ---
+using BodyRead = double (*)(const PhysicsObject*);
+using BodyWrite = void (*)(PhysicsObject*, float);
 
-// Properties that also need the room's world: without a room they are
-// ignored.
-bool SetWorldProperty(CInstance*, int32_t, RValue*) {
+template <BodyRead Read>
+bool GetBody(CInstance* self, int32_t, RValue* out) {
+  const PhysicsObject* o = Physics_ObjectOf(self);
+  if (!o) {
+    RValue_SetUndefined(out);
+    return true;
+  }
+  return BuiltinValue::Real(out, Read(o));
+}
+
+template <BodyWrite Write>
+bool SetBody(CInstance* self, int32_t, RValue* value) {
+  PhysicsObject* o = Physics_ObjectOf(self);
+  if (!o) return NotEnabled(self);
+  Write(o, BuiltinValue::Narrowed(value));
+  return true;
+}
+
+double Rotation(const PhysicsObject* o) { return o->body->GetAngle() * 180.0f / kPhysicsPi; }
+double AngularVelocity(const PhysicsObject* o) { return o->body->GetAngularVelocity() * 180.0f / kPhysicsPi; }
+double AngularDamping(const PhysicsObject* o) { return o->body->GetAngularDamping(); }
+double LinearDamping(const PhysicsObject* o) { return o->body->GetLinearDamping(); }
+double Bullet(const PhysicsObject* o) { return o->body->IsBullet() ? 1 : 0; }
+double FixedRotation(const PhysicsObject* o) { return o->body->IsFixedRotation() ? 1 : 0; }
+double Active(const PhysicsObject* o) { return o->body->IsEnabled() ? 1 : 0; }
+double Mass(const PhysicsObject* o) { return o->body->GetMass(); }
+// The library's inertia is already about the body's origin.
+double Inertia(const PhysicsObject* o) { return o->body->GetInertia(); }
+double Dynamic(const PhysicsObject* o) { return o->body->GetType() == b2_dynamicBody ? 1 : 0; }
+double Kinematic(const PhysicsObject* o) { return o->body->GetType() == b2_kinematicBody ? 1 : 0; }
+double Sleeping(const PhysicsObject* o) { return o->body->IsAwake() ? 0 : 1; }
+
+void SetRotation(PhysicsObject* o, float v) { PhysicsObject_SetRotation(o, v); }
+void SetAngularVelocity(PhysicsObject* o, float v) { PhysicsObject_SetAngularVelocity(o, v); }
+void SetAngularDamping(PhysicsObject* o, float v) {
+  if (PhysicsCheck_Finite({v})) o->body->SetAngularDamping(v);
+}
+void SetLinearDamping(PhysicsObject* o, float v) {
+  if (PhysicsCheck_Finite({v})) o->body->SetLinearDamping(v);
+}
+void SetBullet(PhysicsObject* o, float v) { o->body->SetBullet(v > 0.5f); }
+void SetFixedRotation(PhysicsObject* o, float v) { o->body->SetFixedRotation(v > 0.5f); }
+// The library's enabled switch is the active flag.
+void SetActive(PhysicsObject* o, float v) { o->body->SetEnabled(v > 0.5f); }
+
+// --- rows that need the world ---
+using WorldRead = double (*)(const PhysicsObject*, float scale);
+using WorldWrite = void (*)(PhysicsObject*, float value, float scale);
+
+template <WorldRead Read>
+bool GetWorld(CInstance* self, int32_t, RValue* out) {
+  const PhysicsObject* o = Physics_ObjectOf(self);
+  CPhysicsWorld* w = World();
+  if (!o || !w) {
+    RValue_SetUndefined(out);
+    return true;
+  }
+  return BuiltinValue::Real(out, Read(o, w->pixelToMetreScale));
+}
+
+template <WorldWrite Write>
+bool SetWorld(CInstance* self, int32_t, RValue* value) {
   if (!g_CurrentRoom) return true;
-  RuntimeError_Show("Can not set any physics properties as physics has not been in this room.");
-  return false;
+  CPhysicsWorld* w = World();
+  if (!w) {
+    RuntimeError_Show("Can not set any physics properties as physics has not been in this room.");
+    return false;
+  }
+  PhysicsObject* o = Physics_ObjectOf(self);
+  if (!o) return NotEnabled(self);
+  Write(o, BuiltinValue::Narrowed(value), w->pixelToMetreScale);
+  return true;
+}
+
+float Fps() { return float(Physics_FrameRate()); }
+
+double PositionX(const PhysicsObject* o, float s) { return o->body->GetPosition().x / s; }
+double PositionY(const PhysicsObject* o, float s) { return o->body->GetPosition().y / s; }
+double VelocityX(const PhysicsObject* o, float s) { return o->body->GetLinearVelocity().x / s; }
+double VelocityY(const PhysicsObject* o, float s) { return o->body->GetLinearVelocity().y / s; }
+double SpeedX(const PhysicsObject* o, float s) { return o->body->GetLinearVelocity().x / s / Fps(); }
+double SpeedY(const PhysicsObject* o, float s) { return o->body->GetLinearVelocity().y / s / Fps(); }
+double Speed(const PhysicsObject* o, float s) {
+  const float x = float(SpeedX(o, s)), y = float(SpeedY(o, s));
+  return float(std::sqrt(x * x + y * y));
+}
+double ComX(const PhysicsObject* o, float s) { return o->body->GetWorldCenter().x / s; }
+double ComY(const PhysicsObject* o, float s) { return o->body->GetWorldCenter().y / s; }
+double PreviousX(const PhysicsObject* o, float s) { return o->previousX / s; }
+double PreviousY(const PhysicsObject* o, float s) { return o->previousY / s; }
+
+void SetPositionX(PhysicsObject* o, float v, float s) { PhysicsObject_SetPosition(o, v * s, o->body->GetPosition().y); }
+void SetPositionY(PhysicsObject* o, float v, float s) { PhysicsObject_SetPosition(o, o->body->GetPosition().x, v * s); }
+void SetVelocityX(PhysicsObject* o, float v, float s) {
+  PhysicsObject_SetLinearVelocity(o, v * s, o->body->GetLinearVelocity().y);
+}
+void SetVelocityY(PhysicsObject* o, float v, float s) {
+  PhysicsObject_SetLinearVelocity(o, o->body->GetLinearVelocity().x, v * s);
+}
+void SetSpeedX(PhysicsObject* o, float v, float s) {
+  PhysicsObject_SetLinearVelocity(o, v * s * Fps(), o->body->GetLinearVelocity().y);
+}
+void SetSpeedY(PhysicsObject* o, float v, float s) {
+  PhysicsObject_SetLinearVelocity(o, o->body->GetLinearVelocity().x, v * s * Fps());
+}
+
+bool GetPointCount(CInstance* self, int32_t, RValue* out) {
+  CPhysicsWorld* w = World();
+  if (!w) {
+    RValue_SetUndefined(out);
+    return true;
+  }
+  return BuiltinValue::Real(out, PhysicsWorld_GetCollisionPointCount(w, self));
 }
 
 // A contact array: a negative index (no index included) is an error once a
-// room is current.
-template <const char* const* Name>
-bool GetContact(CInstance*, int32_t index, RValue* out) {
-  if (g_CurrentRoom && index < 0) {
+// room is current; a contact the event lacks leaves the value as it was.
+template <const char* const* Name, bool Normal, bool Y>
+bool GetContact(CInstance* self, int32_t index, RValue* out) {
+  if (!g_CurrentRoom) {
+    RValue_SetUndefined(out);
+    return true;
+  }
+  if (index < 0) {
     RuntimeError_Show("Invalid index passed to %s %d", *Name, index);
     return false;
   }
-  RValue_SetUndefined(out);
+  CPhysicsWorld* w = World();
+  if (!w) {
+    RValue_SetUndefined(out);
+    return true;
+  }
+  float x = 0, y = 0;
+  const bool found = Normal ? PhysicsWorld_GetCollisionNormal(w, self, index, &x, &y)
+                            : PhysicsWorld_GetCollisionPoint(w, self, index, &x, &y);
+  if (found) BuiltinValue::Real(out, Y ? y : x);
   return true;
 }
 
@@ -58,18 +178,32 @@ constexpr const char* kNormalY = "phy_col_normal_y";
 }  // namespace
 
 void Variable_BuiltIn_RegisterInstancePhysics() {
-  for (const char* name : {"phy_rotation", "phy_angular_velocity", "phy_angular_damping", "phy_linear_damping",
-                           "phy_bullet", "phy_fixed_rotation", "phy_active"})
-    Bind(name, GetUndefined, SetBodyProperty);
-  for (const char* name : {"phy_position_x", "phy_position_y", "phy_linear_velocity_x", "phy_linear_velocity_y",
-                           "phy_speed_x", "phy_speed_y"})
-    Bind(name, GetUndefined, SetWorldProperty);
-  for (const char* name : {"phy_mass", "phy_inertia", "phy_com_x", "phy_com_y", "phy_speed", "phy_dynamic",
-                           "phy_kinematic", "phy_sleeping", "phy_position_xprevious", "phy_position_yprevious",
-                           "phy_collision_points"})
-    Bind(name, GetUndefined, nullptr);
-  Bind(kCollisionX, GetContact<&kCollisionX>, nullptr);
-  Bind(kCollisionY, GetContact<&kCollisionY>, nullptr);
-  Bind(kNormalX, GetContact<&kNormalX>, nullptr);
-  Bind(kNormalY, GetContact<&kNormalY>, nullptr);
+  Bind("phy_rotation", GetBody<Rotation>, SetBody<SetRotation>);
+  Bind("phy_angular_velocity", GetBody<AngularVelocity>, SetBody<SetAngularVelocity>);
+  Bind("phy_angular_damping", GetBody<AngularDamping>, SetBody<SetAngularDamping>);
+  Bind("phy_linear_damping", GetBody<LinearDamping>, SetBody<SetLinearDamping>);
+  Bind("phy_bullet", GetBody<Bullet>, SetBody<SetBullet>);
+  Bind("phy_fixed_rotation", GetBody<FixedRotation>, SetBody<SetFixedRotation>);
+  Bind("phy_active", GetBody<Active>, SetBody<SetActive>);
+  Bind("phy_position_x", GetWorld<PositionX>, SetWorld<SetPositionX>);
+  Bind("phy_position_y", GetWorld<PositionY>, SetWorld<SetPositionY>);
+  Bind("phy_linear_velocity_x", GetWorld<VelocityX>, SetWorld<SetVelocityX>);
+  Bind("phy_linear_velocity_y", GetWorld<VelocityY>, SetWorld<SetVelocityY>);
+  Bind("phy_speed_x", GetWorld<SpeedX>, SetWorld<SetSpeedX>);
+  Bind("phy_speed_y", GetWorld<SpeedY>, SetWorld<SetSpeedY>);
+  Bind("phy_mass", GetBody<Mass>, nullptr);
+  Bind("phy_inertia", GetBody<Inertia>, nullptr);
+  Bind("phy_com_x", GetWorld<ComX>, nullptr);
+  Bind("phy_com_y", GetWorld<ComY>, nullptr);
+  Bind("phy_speed", GetWorld<Speed>, nullptr);
+  Bind("phy_dynamic", GetBody<Dynamic>, nullptr);
+  Bind("phy_kinematic", GetBody<Kinematic>, nullptr);
+  Bind("phy_sleeping", GetBody<Sleeping>, nullptr);
+  Bind("phy_position_xprevious", GetWorld<PreviousX>, nullptr);
+  Bind("phy_position_yprevious", GetWorld<PreviousY>, nullptr);
+  Bind("phy_collision_points", GetPointCount, nullptr);
+  Bind(kCollisionX, GetContact<&kCollisionX, false, false>, nullptr);
+  Bind(kCollisionY, GetContact<&kCollisionY, false, true>, nullptr);
+  Bind(kNormalX, GetContact<&kNormalX, true, false>, nullptr);
+  Bind(kNormalY, GetContact<&kNormalY, true, true>, nullptr);
 }

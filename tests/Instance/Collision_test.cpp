@@ -2,12 +2,15 @@
 // ellipses and each other, stage by stage, and the physics body an
 // instance gets from its object's settings.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Files/Code/QZVRSException.h"
 #include "Files/Object/Collision_Geometry.h"
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_State.h"
+#include "Common/RunnerState.h"
 #include "Instance/InstanceFixture.h"
 
 namespace {
@@ -268,8 +271,8 @@ class PhysicsShapeTest : public CollisionTest {
  protected:
   void SetUp() override {
     CollisionTest::SetUp();
-    room.physicsWorld = &world;
-    world.pixelToMetreScale = 0.1f;
+    world = PhysicsWorld_Create(0.1f, 30);
+    room.physicsWorld = world;
     Square(1, SPRITE_COLLISION_BOX);
     CObjectDef& d = NewObject(5);
     d.name = "oBall";
@@ -288,6 +291,7 @@ class PhysicsShapeTest : public CollisionTest {
   void TearDown() override {
     EXPECT_EQ(PhysicsFixture_LiveCount(), liveFixtures) << "the temporary fixture is deleted";
     room.physicsWorld = nullptr;  // the test's own world, not the room's
+    PhysicsWorld_Destroy(world);
     CollisionTest::TearDown();
   }
 
@@ -310,13 +314,14 @@ class PhysicsShapeTest : public CollisionTest {
     return "";
   }
 
-  CPhysicsWorld world;
+  CPhysicsWorld* world = nullptr;
   CRoomDef room;
   CObjectDef* def = nullptr;
   int32_t liveFixtures = 0;
 };
 
 PhysicsObject* BodyOf(CInstance* inst) { return static_cast<PhysicsObject*>(inst->physicsObject); }
+b2Fixture* FixtureOf(CInstance* inst) { return BodyOf(inst)->body->GetFixtureList(); }
 }  // namespace
 
 TEST_F(PhysicsShapeTest, CircleTakesRadiusOffsetAndMaterial) {
@@ -326,21 +331,23 @@ TEST_F(PhysicsShapeTest, CircleTakesRadiusOffsetAndMaterial) {
   EXPECT_EQ(Create(inst), "");
   PhysicsObject* body = BodyOf(inst);
   ASSERT_NE(body, nullptr);
-  EXPECT_EQ(body->instance, inst);
-  EXPECT_EQ(body->bodyKind, 1);
-  EXPECT_EQ(body->fixture.shape, PHYSICS_SHAPE_CIRCLE);
-  EXPECT_FLOAT_EQ(body->fixture.radius, 0.1f * 8 * 2);
+  EXPECT_EQ(Physics_InstanceOf(body->body), inst);
+  b2Fixture* f = FixtureOf(inst);
+  ASSERT_EQ(f->GetType(), b2Shape::e_circle);
+  EXPECT_FLOAT_EQ(f->GetShape()->m_radius, 0.1f * 8 * 2);
   EXPECT_EQ(body->offsetX, -32);
   EXPECT_EQ(body->offsetY, -24);
-  EXPECT_EQ(body->fixture.density, 0.5f);
-  EXPECT_EQ(body->fixture.restitution, 0.25f);
-  EXPECT_EQ(body->fixture.friction, 0.75f);
-  EXPECT_EQ(body->fixture.linearDamping, 0.125f);
-  EXPECT_EQ(body->fixture.angularDamping, 0.0625f);
-  EXPECT_EQ(body->fixture.collisionGroup, -3);
-  EXPECT_TRUE(body->fixture.sensor);
-  EXPECT_TRUE(body->fixture.kinematic);
-  EXPECT_TRUE(body->fixture.awake);
+  EXPECT_EQ(body->body->GetType(), b2_dynamicBody) << "density above 0";
+  EXPECT_EQ(f->GetDensity(), 0.5f);
+  EXPECT_EQ(f->GetRestitution(), 0.25f);
+  EXPECT_EQ(f->GetFriction(), 0.75f);
+  EXPECT_EQ(body->body->GetLinearDamping(), 0.125f);
+  EXPECT_EQ(body->body->GetAngularDamping(), 0.0625f);
+  EXPECT_EQ(Physics_FilterOf(f)->group, -3);
+  EXPECT_TRUE(f->IsSensor());
+  EXPECT_TRUE(body->body->IsAwake());
+  EXPECT_FLOAT_EQ(body->body->GetPosition().x, 3.2f) << "the body sits at the circle's centre";
+  EXPECT_FLOAT_EQ(body->body->GetPosition().y, 2.4f);
 }
 
 TEST_F(PhysicsShapeTest, CircleErrorsLeaveNoBody) {
@@ -364,7 +371,7 @@ TEST_F(PhysicsShapeTest, CircleErrorsLeaveNoBody) {
     EXPECT_EQ(Create(inst), c.error);
     EXPECT_EQ(inst->physicsObject, nullptr);
   }
-  EXPECT_TRUE(world.bodies.empty());
+  EXPECT_EQ(world->world->GetBodyCount(), 0);
 }
 
 TEST_F(PhysicsShapeTest, PolygonPointsScaledAndMirroredInReverse) {
@@ -385,11 +392,15 @@ TEST_F(PhysicsShapeTest, PolygonPointsScaledAndMirroredInReverse) {
     CInstance* inst = Body(c.xscale, c.yscale);
     EXPECT_EQ(Create(inst), "");
     ASSERT_NE(BodyOf(inst), nullptr);
-    EXPECT_EQ(BodyOf(inst)->fixture.shape, PHYSICS_SHAPE_POLYGON);
-    ASSERT_EQ(BodyOf(inst)->fixture.points.size(), c.expected.size());
-    for (size_t i = 0; i < c.expected.size(); ++i) {
-      EXPECT_FLOAT_EQ(BodyOf(inst)->fixture.points[i].first, c.expected[i].first) << i;
-      EXPECT_FLOAT_EQ(BodyOf(inst)->fixture.points[i].second, c.expected[i].second) << i;
+    ASSERT_EQ(FixtureOf(inst)->GetType(), b2Shape::e_polygon);
+    const auto* polygon = static_cast<const b2PolygonShape*>(FixtureOf(inst)->GetShape());
+    ASSERT_EQ(size_t(polygon->m_count), c.expected.size());
+    // The library keeps the hull in its own order: every expected point is a vertex.
+    for (const auto& [x, y] : c.expected) {
+      bool found = false;
+      for (int32 i = 0; i < polygon->m_count; ++i)
+        found = found || (std::fabs(polygon->m_vertices[i].x - x) < 1e-5f && std::fabs(polygon->m_vertices[i].y - y) < 1e-5f);
+      EXPECT_TRUE(found) << x << ", " << y;
     }
     EXPECT_EQ(BodyOf(inst)->offsetX, 0);
   }
@@ -402,7 +413,7 @@ TEST_F(PhysicsShapeTest, NothingWithoutPhysicsOrVertices) {
   room.physicsWorld = nullptr;
   noWorld->CreatePhysicsObject(&room);
   EXPECT_EQ(noWorld->physicsObject, nullptr);
-  room.physicsWorld = &world;
+  room.physicsWorld = world;
 
   CInstance* noSprite = Body(1, 1);
   noSprite->sprite_index = 99;
@@ -419,9 +430,8 @@ TEST_F(PhysicsShapeTest, NothingWithoutPhysicsOrVertices) {
   def->physicsShape = 7;
   def->physicsPoints = {{1, 1}};
   CInstance* odd = Body(1, 1);
-  EXPECT_EQ(Create(odd), "");
-  ASSERT_NE(BodyOf(odd), nullptr) << "an unknown shape still gets a body, without a shape";
-  EXPECT_EQ(BodyOf(odd)->fixture.shape, PHYSICS_SHAPE_NONE);
+  EXPECT_EQ(Create(odd), "No fixture shape data present for oBall\n");
+  EXPECT_EQ(BodyOf(odd), nullptr) << "an unknown shape gives no body";
 }
 
 TEST_F(PhysicsShapeTest, RebuildReplacesTheBody) {
@@ -429,17 +439,19 @@ TEST_F(PhysicsShapeTest, RebuildReplacesTheBody) {
   def->physicsPoints = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   CInstance* inst = Body(1, 1);
   inst->CreatePhysicsObject(&room);
-  ASSERT_EQ(world.bodies.size(), 1u);
+  ASSERT_EQ(world->world->GetBodyCount(), 1);
   inst->image_xscale = 3;
   inst->RebuildPhysicsObject(&room);
-  ASSERT_EQ(world.bodies.size(), 1u);
-  EXPECT_EQ(BodyOf(inst), world.bodies[0].get());
-  EXPECT_FLOAT_EQ(BodyOf(inst)->fixture.points[1].first, 3);
+  ASSERT_EQ(world->world->GetBodyCount(), 1);
+  EXPECT_EQ(BodyOf(inst)->body, world->world->GetBodyList());
+  b2AABB box;
+  FixtureOf(inst)->GetShape()->ComputeAABB(&box, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
+  EXPECT_FLOAT_EQ(box.upperBound.x, 3 + b2_polygonRadius);
 
   def->usesPhysics = 0;
   inst->RebuildPhysicsObject(&room);
   EXPECT_EQ(inst->physicsObject, nullptr);
-  EXPECT_TRUE(world.bodies.empty());
+  EXPECT_EQ(world->world->GetBodyCount(), 0);
 }
 
 // The frame is the image index floored and wrapped over the masks; a NaN
@@ -463,4 +475,462 @@ TEST_F(CollisionTest, PreciseFrameFromImageIndex) {
     inst->image_index = c.imageIndex;
     EXPECT_EQ(inst->CollisionPoint(float(c.px), float(c.py), 1), c.expected);
   }
+}
+
+// --- the world stepping bodies ---
+
+namespace {
+class PhysicsWorldTest : public PhysicsShapeTest {
+ protected:
+  // A box of the half sizes (pixels) bound to a new instance at (x, y).
+  CInstance* Box(float x, float y, float halfW, float halfH, float density) {
+    CInstance* inst = NewInstance(x, y, 5);
+    CPhysicsFixture* f = PhysicsFixture_Create();
+    PhysicsFixture_SetBoxShape(f, halfW * 0.1f, halfH * 0.1f);
+    f->density = density;
+    EXPECT_EQ(PhysicsWorld_CreateBody(world, f, inst, 0, 0, false), 0) << "a body's first fixture has id 0";
+    PhysicsFixture_Delete(f->id);
+    return inst;
+  }
+  // The run-time error a call raised, or "".
+  template <typename F>
+  std::string ErrorOf(F&& f) {
+    ConsoleCapture quiet;
+    try {
+      f();
+    } catch (const QZVRSException& e) {
+      return e.Message();
+    }
+    return "";
+  }
+};
+}  // namespace
+
+// The same world stepped by the library directly, sub-step for sub-step,
+// ends bit for bit where the instance's body does.
+TEST_F(PhysicsWorldTest, SixtyFramesMatchTheLibraryStepByStep) {
+  for (int32_t frameRate : {30, 45}) {
+    SCOPED_TRACE(frameRate);
+    world->updateRate = 60;
+    CInstance* inst = Box(100, 50, 8, 8, 1);
+    b2World ref(b2Vec2(0, 10));
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position.Set(100 * 0.1f, 50 * 0.1f);
+    b2Body* body = ref.CreateBody(&bd);
+    b2PolygonShape box;
+    box.SetAsBox(0.8f, 0.8f);
+    body->CreateFixture(&box, 1);
+    for (int frame = 0; frame < 60; ++frame) {
+      PhysicsWorldUpdate(world, frameRate, false);
+      const float dt = 1.0f / 60.0f;
+      for (float remaining = 60.0f / float(frameRate); remaining > 0; remaining -= 1)
+        ref.Step(remaining > 1 ? dt : remaining * dt, 10, 10);
+    }
+    EXPECT_EQ(BodyOf(inst)->body->GetPosition().y, body->GetPosition().y);
+    EXPECT_EQ(inst->y, body->GetPosition().y / 0.1f);
+    EXPECT_GT(inst->y, 50);
+    inst->DestroyPhysicsObject();
+  }
+}
+
+TEST_F(PhysicsWorldTest, ForcesActInEverySubStepAndAreClearedAfter) {
+  world->world->SetGravity(b2Vec2(0, 0));
+  world->updateRate = 60;
+  CInstance* inst = Box(0, 0, 5, 5, 1);
+  b2Body* b = BodyOf(inst)->body;
+  PhysicsObject_ApplyForce(BodyOf(inst), b->GetWorldCenter().x, b->GetWorldCenter().y, 2, 0);
+  PhysicsWorldUpdate(world, 30, false);
+  // Two sub-steps of 1/60 s under force 2 on mass 1: v = 2 x 2/60.
+  EXPECT_NEAR(b->GetLinearVelocity().x, 2.0f * 2.0f / 60.0f / b->GetMass(), 1e-6f);
+  const float v = b->GetLinearVelocity().x;
+  PhysicsWorldUpdate(world, 30, false);
+  EXPECT_FLOAT_EQ(b->GetLinearVelocity().x, v) << "no force left for the next frame";
+}
+
+// Values that reach the library's checks would end the process; each is
+// refused with a run-time error instead.
+TEST_F(PhysicsWorldTest, HazardsAreRefusedNotAborted) {
+  CInstance* inst = NewInstance(0, 0, 5);
+  auto bindPoints = [&](bool chain, bool loop, std::vector<b2Vec2> points) {
+    CPhysicsFixture* f = PhysicsFixture_Create();
+    if (chain)
+      PhysicsFixture_SetChainShape(f, loop);
+    else
+      PhysicsFixture_SetPolygonShape(f);
+    f->points = points;
+    const std::string error = ErrorOf([&] { PhysicsWorld_CreateBody(world, f, inst, 0, 0, false); });
+    PhysicsFixture_Delete(f->id);
+    return error;
+  };
+  const std::string tooFew = "Too few vertices in polygon shape fixture for oBall";
+  EXPECT_EQ(bindPoints(false, false, {{0, 0}, {1, 1}, {2, 2}}), tooFew) << "three collinear points";
+  EXPECT_EQ(bindPoints(true, false, {{0, 0}}), tooFew) << "a one-point chain";
+  EXPECT_EQ(bindPoints(true, true, {{0, 0}, {1, 0}}), tooFew) << "a two-point loop";
+  EXPECT_EQ(bindPoints(true, false, {{0, 0}, {0, 0}, {1, 0}}), tooFew) << "repeated chain points";
+  EXPECT_EQ(inst->physicsObject, nullptr);
+
+  CPhysicsFixture* flat = PhysicsFixture_Create();
+  PhysicsFixture_SetBoxShape(flat, 0, 1);
+  flat->density = 1;
+  EXPECT_NE(ErrorOf([&] { PhysicsWorld_CreateBody(world, flat, inst, 0, 0, false); }), "") << "a zero-width box";
+  PhysicsFixture_Delete(flat->id);
+
+  CInstance* nan = NewInstance(kNaN, 0, 5);
+  CPhysicsFixture* f = PhysicsFixture_Create();
+  PhysicsFixture_SetBoxShape(f, 1, 1);
+  EXPECT_NE(ErrorOf([&] { PhysicsWorld_CreateBody(world, f, nan, 0, 0, false); }), "") << "a NaN position";
+  EXPECT_EQ(nan->physicsObject, nullptr);
+  PhysicsFixture_Delete(f->id);
+
+  CInstance* a = Box(0, 0, 5, 5, 1);
+  EXPECT_NE(ErrorOf([&] {
+              PhysicsWorld_CreateRevoluteJoint(world, BodyOf(a)->body, BodyOf(a)->body, 0, 0, 0, 0, false, 0, 0,
+                                               false, false);
+            }),
+            "")
+      << "a joint of a body with itself";
+  EXPECT_NE(ErrorOf([&] { PhysicsObject_SetPosition(BodyOf(a), kNaN, 0); }), "");
+  EXPECT_EQ(world->world->GetBodyCount(), 1);
+}
+
+// A body hanging on a rod: the reaction force is its weight, asked with the
+// update speed as the library's inverse step.
+TEST_F(PhysicsWorldTest, HangingBodyReactionIsItsWeight) {
+  world->updateRate = 60;
+  CInstance* ground = Box(0, 0, 5, 5, 0);
+  CInstance* weight = Box(0, 100, 5, 5, 2);
+  const int32_t id = PhysicsWorld_CreateDistanceJoint(world, BodyOf(ground)->body, BodyOf(weight)->body, 0, 0, 0,
+                                                      100, false);
+  ASSERT_GT(id, 0);
+  for (int i = 0; i < 30; ++i) PhysicsWorldUpdate(world, 60, false);
+  const float m = BodyOf(weight)->body->GetMass();
+  EXPECT_NEAR(PhysicsJoint_GetValue(PhysicsJoint_Find(id), 5), -m * 10, m * 10 * 0.01);
+  EXPECT_NEAR(PhysicsJoint_GetValue(PhysicsJoint_Find(id), 15), 100, 1e-3) << "length in pixels";
+}
+
+// Deleting a revolute joint first deletes the gear over it; a body's
+// destruction takes its joints out of the registry; so does the world's,
+// which also drops every instance's physics object.
+TEST_F(PhysicsWorldTest, JointsLeaveTheRegistryWithTheirBodiesAndWorld) {
+  CInstance* ground = Box(0, 0, 5, 5, 0);
+  CInstance* a = Box(0, 50, 5, 5, 1);
+  CInstance* b = Box(50, 50, 5, 5, 1);
+  const int32_t before = PhysicsJoint_LiveCount();
+  const int32_t r1 = PhysicsWorld_CreateRevoluteJoint(world, BodyOf(ground)->body, BodyOf(a)->body, 0, 50, 0, 0,
+                                                      false, 0, 0, false, false);
+  const int32_t r2 = PhysicsWorld_CreateRevoluteJoint(world, BodyOf(ground)->body, BodyOf(b)->body, 50, 50, 0, 0,
+                                                      false, 0, 0, false, false);
+  const int32_t gear = PhysicsWorld_CreateGearJoint(world, BodyOf(a)->body, BodyOf(b)->body, PhysicsJoint_Find(r1),
+                                                    PhysicsJoint_Find(r2), 1);
+  ASSERT_GT(gear, r2);
+  EXPECT_EQ(r2, r1 + 1) << "ids count up";
+  EXPECT_TRUE(PhysicsJoint_Delete(r1));
+  EXPECT_EQ(PhysicsJoint_Find(gear), nullptr) << "the gear went first";
+  const int32_t distance = PhysicsWorld_CreateDistanceJoint(world, BodyOf(a)->body, BodyOf(b)->body, 0, 50, 50, 50,
+                                                            false);
+  EXPECT_GT(distance, gear) << "ids are never reused";
+  a->DestroyPhysicsObject();
+  EXPECT_EQ(PhysicsJoint_Find(distance), nullptr);
+  EXPECT_NE(PhysicsJoint_Find(r2), nullptr);
+  PhysicsWorld_Destroy(world);
+  world = nullptr;
+  room.physicsWorld = nullptr;
+  EXPECT_EQ(PhysicsJoint_LiveCount(), before);
+  EXPECT_EQ(ground->physicsObject, nullptr);
+  EXPECT_EQ(b->physicsObject, nullptr);
+}
+
+// A lone particle falls as an undamped body does; removed particles leave at
+// the next step with later ones moving down.
+TEST_F(PhysicsWorldTest, ParticlesFallAndLeave) {
+  world->updateRate = 60;
+  CPhysicsParticles& p = world->particles;
+  ASSERT_EQ(p.Create(0, b2Vec2(1, 1), b2Vec2(0, 0), 0, 7), 0);
+  b2World ref(b2Vec2(0, 10));
+  b2BodyDef bd;
+  bd.type = b2_dynamicBody;
+  bd.position.Set(1, 1);
+  b2Body* body = ref.CreateBody(&bd);
+  b2CircleShape dot;
+  dot.m_radius = 0.1f;
+  body->CreateFixture(&dot, 1);
+  for (int i = 0; i < 10; ++i) {
+    PhysicsWorldUpdate(world, 60, false);
+    ref.Step(1.0f / 60.0f, 10, 10);
+  }
+  EXPECT_FLOAT_EQ(p.position[0].y, body->GetPosition().y);
+  EXPECT_FLOAT_EQ(p.velocity[0].y, body->GetLinearVelocity().y);
+  p.Create(0, b2Vec2(50, 1), b2Vec2(0, 0), 0, 8);
+  p.Delete(0);
+  EXPECT_EQ(p.Count(), 2) << "still there until the next step";
+  PhysicsWorldUpdate(world, 60, false);
+  ASSERT_EQ(p.Count(), 1);
+  EXPECT_EQ(p.category[0], 8);
+  p.maxCount = 1;
+  EXPECT_EQ(p.Create(0, b2Vec2(0, 0), b2Vec2(0, 0), 0, 0), -1) << "past the maximum count";
+}
+
+// Water poured into a cup of three static boxes stays in it; a rigid group
+// keeps its shape while it falls.
+TEST_F(PhysicsWorldTest, WaterSettlesInItsContainerAndRigidGroupsKeepShape) {
+  world->updateRate = 60;
+  Box(0, 100, 50, 5, 0);
+  Box(-45, 60, 5, 40, 0);
+  Box(45, 60, 5, 40, 0);
+  CPhysicsParticles& p = world->particles;
+  p.radius = 0.1f;
+  p.def.shapeKind = 2;
+  p.def.vertices = {b2Vec2(-3, -1), b2Vec2(3, -1), b2Vec2(3, 1), b2Vec2(-3, 1)};
+  p.def.position.Set(0, 6);
+  ASSERT_EQ(p.EndGroup(), 0);
+  const int32_t water = p.Group(0)->count;
+  ASSERT_GT(water, 50);
+  EXPECT_FLOAT_EQ(p.GroupMass(*p.Group(0)), float(water) * 0.15f * 0.15f);
+  p.def.position.Set(0, -10);
+  p.def.groupFlags = PHYSICS_GROUP_RIGID;
+  p.def.vertices = {b2Vec2(-0.5f, -0.5f), b2Vec2(0.5f, -0.5f), b2Vec2(0.5f, 0.5f), b2Vec2(-0.5f, 0.5f)};
+  ASSERT_EQ(p.EndGroup(), 1);
+  const CPhysicsParticleGroup rigid = *p.Group(1);
+  const b2Vec2 span0 = p.position[size_t(rigid.first + rigid.count - 1)] - p.position[size_t(rigid.first)];
+  for (int i = 0; i < 60; ++i) PhysicsWorldUpdate(world, 60, false);
+  for (int32_t i = 0; i < water; ++i) {
+    EXPECT_LT(p.position[size_t(i)].y, 9.5f + 0.1f) << i;
+    EXPECT_GT(p.position[size_t(i)].x, -4.0f - 0.1f) << i;
+    EXPECT_LT(p.position[size_t(i)].x, 4.0f + 0.1f) << i;
+  }
+  const b2Vec2 span1 = p.position[size_t(rigid.first + rigid.count - 1)] - p.position[size_t(rigid.first)];
+  EXPECT_NEAR(span1.x, span0.x, 1e-3f);
+  EXPECT_NEAR(span1.y, span0.y, 1e-3f);
+  EXPECT_GT(p.position[size_t(rigid.first)].y, -10.0f) << "it fell";
+}
+
+TEST_F(PhysicsWorldTest, FixtureIdsAndPolygonChecks) {
+  CPhysicsFixture* a = PhysicsFixture_Create();
+  CPhysicsFixture* b = PhysicsFixture_Create();
+  EXPECT_EQ(b->id, a->id + 1);
+  EXPECT_GE(a->id, 1) << "ids start at 1";
+  PhysicsFixture_SetPolygonShape(a);
+  ConsoleCapture quiet;
+  CollectedErrors errors;
+  for (auto [x, y] : {std::pair{0.f, 0.f}, {10.f, 0.f}, {10.f, 10.f}, {0.f, 10.f}})
+    EXPECT_TRUE(PhysicsFixture_AddPoint(a, x, y)) << "clockwise on the screen";
+  PhysicsFixture_SetPolygonShape(b);
+  EXPECT_TRUE(PhysicsFixture_AddPoint(b, 0, 10));
+  EXPECT_TRUE(PhysicsFixture_AddPoint(b, 10, 10));
+  EXPECT_FALSE(PhysicsFixture_AddPoint(b, 10, 0)) << "anti-clockwise fails at the third point";
+  EXPECT_TRUE(errors.Raised());
+  PhysicsFixture_SetChainShape(b, false);
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(PhysicsFixture_AddPoint(b, float(i), 0)) << "chains have no limit";
+  PhysicsFixture_Delete(a->id);
+  PhysicsFixture_Delete(b->id);
+}
+
+// Each joint kind made by its creator moves its bodies exactly as the same
+// joint made directly in the library does: the creators' conversions
+// (pixels to metres, degrees to radians, frequency to stiffness) are the
+// library's definitions.
+TEST_F(PhysicsWorldTest, EveryJointKindStepsAsTheLibrarysOwn) {
+  constexpr float kDeg = kPhysicsPi / 180.0f;
+  struct Case {
+    const char* name;
+    std::function<int32_t(CPhysicsWorld*, b2Body*, b2Body*)> ours;
+    std::function<void(b2World*, b2Body*, b2Body*)> library;
+  } cases[] = {
+      {"distance", [](CPhysicsWorld* w, b2Body* a, b2Body* b) { return PhysicsWorld_CreateDistanceJoint(w, a, b, 0, 0, 20, 30, false); },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2DistanceJointDef d;
+         d.Initialize(a, b, b2Vec2(0, 0), b2Vec2(2, 3));
+         w->CreateJoint(&d);
+       }},
+      {"rope", [](CPhysicsWorld* w, b2Body* a, b2Body* b) { return PhysicsWorld_CreateRopeJoint(w, a, b, 0, 0, 20, 30, 40, false); },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2DistanceJointDef d;
+         d.bodyA = a;
+         d.bodyB = b;
+         d.localAnchorA = a->GetLocalPoint(b2Vec2(0, 0));
+         d.localAnchorB = b->GetLocalPoint(b2Vec2(2, 3));
+         d.length = d.maxLength = 4;
+         d.minLength = 0;
+         w->CreateJoint(&d);
+       }},
+      {"revolute",
+       [=](CPhysicsWorld* w, b2Body* a, b2Body* b) {
+         return PhysicsWorld_CreateRevoluteJoint(w, a, b, 0, 0, -45 * kDeg, 45 * kDeg, true, 10, 1, true, false);
+       },
+       [=](b2World* w, b2Body* a, b2Body* b) {
+         b2RevoluteJointDef d;
+         d.Initialize(a, b, b2Vec2(0, 0));
+         d.lowerAngle = -45 * kDeg;
+         d.upperAngle = 45 * kDeg;
+         d.enableLimit = true;
+         d.maxMotorTorque = 10;
+         d.motorSpeed = 1;
+         d.enableMotor = true;
+         w->CreateJoint(&d);
+       }},
+      {"prismatic",
+       [](CPhysicsWorld* w, b2Body* a, b2Body* b) {
+         return PhysicsWorld_CreatePrismaticJoint(w, a, b, 20, 30, 1, 0, -10, 10, true, 5, 1, true, false);
+       },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2PrismaticJointDef d;
+         d.Initialize(a, b, b2Vec2(2, 3), b2Vec2(1, 0));
+         d.lowerTranslation = -1;
+         d.upperTranslation = 1;
+         d.enableLimit = true;
+         d.maxMotorForce = 5;
+         d.motorSpeed = 1;
+         d.enableMotor = true;
+         w->CreateJoint(&d);
+       }},
+      {"pulley",
+       [](CPhysicsWorld* w, b2Body* a, b2Body* b) {
+         return PhysicsWorld_CreatePulleyJoint(w, a, b, 0, -10, 20, -10, 0, 0, 0, 0, 1, false);
+       },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2PulleyJointDef d;
+         d.Initialize(a, b, b2Vec2(0, -1), b2Vec2(2, -1), a->GetWorldPoint(b2Vec2(0, 0)), b->GetWorldPoint(b2Vec2(0, 0)), 1);
+         w->CreateJoint(&d);
+       }},
+      {"wheel",
+       [](CPhysicsWorld* w, b2Body* a, b2Body* b) {
+         return PhysicsWorld_CreateWheelJoint(w, a, b, 20, 30, 0, 1, true, 10, 1, 4, 0.7f, false);
+       },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2WheelJointDef d;
+         d.Initialize(a, b, b2Vec2(2, 3), b2Vec2(0, 1));
+         d.enableMotor = true;
+         d.maxMotorTorque = 10;
+         d.motorSpeed = 1;
+         b2LinearStiffness(d.stiffness, d.damping, 4, 0.7f, a, b);
+         w->CreateJoint(&d);
+       }},
+      {"weld",
+       [](CPhysicsWorld* w, b2Body* a, b2Body* b) { return PhysicsWorld_CreateWeldJoint(w, a, b, 10, 15, 30, 2, 0.5f, false); },
+       [=](b2World* w, b2Body* a, b2Body* b) {
+         b2WeldJointDef d;
+         d.Initialize(a, b, b2Vec2(1, 1.5f));
+         d.referenceAngle = -30 * kDeg;
+         b2AngularStiffness(d.stiffness, d.damping, 2, 0.5f, a, b);
+         w->CreateJoint(&d);
+       }},
+      {"friction",
+       [](CPhysicsWorld* w, b2Body* a, b2Body* b) { return PhysicsWorld_CreateFrictionJoint(w, a, b, 20, 30, 1, 1, false); },
+       [](b2World* w, b2Body* a, b2Body* b) {
+         b2FrictionJointDef d;
+         d.Initialize(a, b, b2Vec2(2, 3));
+         d.maxForce = 1;
+         d.maxTorque = 1;
+         w->CreateJoint(&d);
+       }},
+  };
+  world->updateRate = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstance* ga = Box(0, 0, 5, 5, 1);
+    CInstance* gb = Box(20, 30, 5, 5, 1);
+    BodyOf(ga)->body->SetType(b2_staticBody);
+    ASSERT_GT(c.ours(world, BodyOf(ga)->body, BodyOf(gb)->body), 0);
+    b2World ref(b2Vec2(0, 10));
+    auto body = [&](b2BodyType type, b2Vec2 at) {
+      b2BodyDef d;
+      d.type = type;
+      d.position = at;
+      b2Body* made = ref.CreateBody(&d);
+      b2PolygonShape box;
+      box.SetAsBox(0.5f, 0.5f);
+      b2FixtureDef f;
+      f.shape = &box;
+      f.density = 1;
+      f.filter.maskBits = 0;
+      made->CreateFixture(&f);
+      return made;
+    };
+    b2Body* ra = body(b2_dynamicBody, b2Vec2(0, 0));
+    ra->SetType(b2_staticBody);
+    b2Body* rb = body(b2_dynamicBody, b2Vec2(2, 3));
+    c.library(&ref, ra, rb);
+    for (int frame = 0; frame < 30; ++frame) {
+      PhysicsWorldUpdate(world, 30, false);
+      ref.Step(1.0f / 30.0f, 10, 10);
+    }
+    EXPECT_EQ(BodyOf(gb)->body->GetPosition().x, rb->GetPosition().x);
+    EXPECT_EQ(BodyOf(gb)->body->GetPosition().y, rb->GetPosition().y);
+    EXPECT_EQ(BodyOf(gb)->body->GetAngle(), rb->GetAngle());
+    ga->DestroyPhysicsObject();
+    gb->DestroyPhysicsObject();
+  }
+}
+
+// instance_change's core rebuilds the body from the new object's settings.
+TEST_F(PhysicsWorldTest, ChangingObjectRebuildsTheBody) {
+  def->physicsShape = 1;
+  def->physicsPoints = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  def->spriteIndex = 1;  // the sprite the change takes with the object
+  NewObject(6).name = "oPlain";
+  CInstance* inst = Body(1, 1);
+  inst->CreatePhysicsObject(&room);
+  ASSERT_NE(BodyOf(inst), nullptr);
+  Common_SetCurrentRoom(&room);
+  inst->ChangeObject(6);
+  EXPECT_EQ(inst->physicsObject, nullptr) << "the new object has no physics";
+  EXPECT_EQ(world->world->GetBodyCount(), 0);
+  inst->ChangeObject(5);
+  EXPECT_NE(inst->physicsObject, nullptr);
+  EXPECT_EQ(world->world->GetBodyCount(), 1);
+  InstanceList_Remove(&g_ObjectChangeList, inst);
+  Common_SetCurrentRoom(nullptr);
+}
+
+// A gear over two revolute joints turns its second wheel as the library's
+// own gear does.
+TEST_F(PhysicsWorldTest, GearStepsAsTheLibrarysOwn) {
+  world->updateRate = 30;
+  CInstance* ground = Box(0, 0, 5, 5, 0);
+  CInstance* b = Box(20, 30, 5, 5, 1);
+  CInstance* c = Box(60, 30, 5, 5, 1);
+  b2Body* g = BodyOf(ground)->body;
+  const int32_t r1 = PhysicsWorld_CreateRevoluteJoint(world, g, BodyOf(b)->body, 20, 30, 0, 0, false, 0, 0, false, false);
+  const int32_t r2 = PhysicsWorld_CreateRevoluteJoint(world, g, BodyOf(c)->body, 60, 30, 0, 0, false, 0, 0, false, false);
+  ASSERT_GT(PhysicsWorld_CreateGearJoint(world, BodyOf(b)->body, BodyOf(c)->body, PhysicsJoint_Find(r1),
+                                         PhysicsJoint_Find(r2), 2),
+            0);
+  BodyOf(b)->body->SetAngularVelocity(1);
+
+  b2World ref(b2Vec2(0, 10));
+  auto body = [&](b2BodyType type, b2Vec2 at) {
+    b2BodyDef d;
+    d.type = type;
+    d.position = at;
+    b2Body* made = ref.CreateBody(&d);
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    b2FixtureDef f;
+    f.shape = &box;
+    f.density = type == b2_dynamicBody ? 1.0f : 0.0f;
+    f.filter.maskBits = 0;
+    made->CreateFixture(&f);
+    return made;
+  };
+  b2Body* rg = body(b2_staticBody, b2Vec2(0, 0));
+  b2Body* rb = body(b2_dynamicBody, b2Vec2(2, 3));
+  b2Body* rc = body(b2_dynamicBody, b2Vec2(6, 3));
+  b2RevoluteJointDef j1, j2;
+  j1.Initialize(rg, rb, b2Vec2(2, 3));
+  j2.Initialize(rg, rc, b2Vec2(6, 3));
+  b2GearJointDef gear;
+  gear.bodyA = rb;
+  gear.bodyB = rc;
+  gear.joint1 = ref.CreateJoint(&j1);
+  gear.joint2 = ref.CreateJoint(&j2);
+  gear.ratio = 2;
+  ref.CreateJoint(&gear);
+  rb->SetAngularVelocity(1);
+  for (int frame = 0; frame < 30; ++frame) {
+    PhysicsWorldUpdate(world, 30, false);
+    ref.Step(1.0f / 30.0f, 10, 10);
+  }
+  EXPECT_EQ(BodyOf(c)->body->GetAngle(), rc->GetAngle());
+  EXPECT_NE(rc->GetAngle(), 0) << "the gear turned it";
 }

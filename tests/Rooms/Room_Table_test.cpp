@@ -93,7 +93,7 @@ TEST_F(RoomFileTest, PhysicsFieldsDependOnTheVersion) {
   ASSERT_NE(a->physicsWorld, nullptr);
   EXPECT_EQ(a->physicsWorld->pixelToMetreScale, 0.05f);
   EXPECT_EQ(a->physicsWorld->updateRate, 50) << "version-2 data steps the world at the game speed";
-  EXPECT_EQ(a->physicsWorld->gravityY, 9.0f);
+  EXPECT_EQ(a->physicsWorld->world->GetGravity().y, 9.0f);
 
   ASSERT_TRUE(LoadRooms(room, R"("version": 5)"));
   EXPECT_EQ(Room_Get(0)->physicsEnabled, 0) << "version 5 reads no physics";

@@ -1,0 +1,218 @@
+// The physics builtins through the builtin table, in a room with a world:
+// their messages, joints by id and value code, overlap, fixture removal and
+// particle data copies (read back by python3's struct).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "Common/CallBuiltin.h"
+#include "Common/CaptureConsole.h"
+#include "Common/Command.h"
+#include "Common/Requires.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Function/Function_Physics.h"
+#include "Files/Function/Function_Table.h"
+#include "Files/Object/Object_Collision.h"
+#include "Files/Physics/Physics_Main.h"
+#include "Files/Room/Room_IdTable.h"
+#include "Objects/ObjectsFixture.h"
+
+namespace {
+
+class PhysicsBuiltinsTest : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    InitPhysicsFunctions();
+    ASSERT_TRUE(LoadObjects(R"([{"name": "objA", "physics": {"uses": true}}, {"name": "objB"}])"));
+    room.physicsWorld = PhysicsWorld_Create(0.1f, 60);
+    room.speed = 30;
+  }
+  void TearDown() override {
+    for (CInstance* inst : m_listed) Room_RemoveFromIdTable(inst);
+    PhysicsWorld_Destroy(room.physicsWorld);
+    room.physicsWorld = nullptr;
+    Buffer_FreeAll();
+    Function_Free();
+    ObjectsTest::TearDown();
+  }
+
+  struct Answer {
+    double value = -999;
+    std::string error;
+  };
+  // The builtin's real result and the error it raised ("" for none).
+  static Answer Call(const char* name, std::vector<double> numbers, CInstance* self = nullptr) {
+    std::vector<RValue> args;
+    for (double n : numbers) args.push_back(RValue_MakeReal(n));
+    ScopedRValue result;
+    RValue_SetReal(result.value(), -999);
+    Answer a;
+    a.error = Test_CallBuiltin(name, std::move(args), result.value(), self);
+    if (RValue_Kind(result.value()) == RVK_REAL) a.value = result->real;
+    return a;
+  }
+
+  // A box fixture of the half sizes (pixels) bound to a new instance of objA.
+  CInstance* Box(float x, float y, float half, float density) {
+    CInstance* inst = Place(0, x, y);
+    Room_AddToIdTable(inst);
+    m_listed.push_back(inst);
+    const double f = Call("physics_fixture_create", {}).value;
+    EXPECT_EQ(Call("physics_fixture_set_box_shape", {f, half, half}).error, "");
+    Call("physics_fixture_set_density", {f, density});
+    EXPECT_EQ(Call("physics_fixture_bind", {f, -1}, inst).value, 0);
+    Call("physics_fixture_delete", {f});
+    return inst;
+  }
+  std::vector<CInstance*> m_listed;
+};
+
+TEST_F(PhysicsBuiltinsTest, MessagesOfTheSharedChecks) {
+  CInstance* bare = Place(1);
+  struct Case {
+    const char* name;
+    std::vector<double> args;
+    const char* error;
+  } cases[] = {
+      {"physics_fixture_set_density", {12345, 1}, "The physics fixture does not exist"},
+      {"physics_joint_get_value", {12345, 0}, "A joint does not exist"},
+      {"physics_apply_force", {0, 0, 1, 1}, "The instance does not have an associated physics representation"},
+      {"physics_get_density", {0}, "The instance does not have an associated physics representation"},
+      {"physics_joint_distance_create", {-3, -1, 0, 0, 0, 0, 0}, "Unable to find instance: -3"},
+      {"physics_joint_rope_create", {-1, -1, 0, 0, 0, 0, 10, 0},
+       "physics_rope_distance_create: An instance does not have an associated physics representation"},
+      {"physics_joint_weld_create", {-1, -1, 0, 0, 0, 0, 0, 0},
+       "physics_joint_weld_create: An instance does not have an associated physics representation"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Call(c.name, c.args, bare).error, c.error);
+  }
+  EXPECT_EQ(Call("physics_get_density", {0}, bare).value, -1);
+  PhysicsWorld_Destroy(room.physicsWorld);
+  room.physicsWorld = nullptr;
+  EXPECT_EQ(Call("physics_pause_enable", {1}).error,
+            "physics_pause_enable() The current room does not have a physics world representation");
+  EXPECT_EQ(Call("physics_particle_get_radius", {}).error,
+            "physics_particle_radius() The current room does not have a physics world representation");
+  EXPECT_EQ(Call("physics_particle_get_radius", {}).value, -1);
+  EXPECT_EQ(Call("physics_fixture_bind", {Call("physics_fixture_create", {}).value, -1}, bare).error,
+            "Cannot bind a fixture if no physics world exists for the current room");
+  EXPECT_EQ(Call("physics_world_create", {0.05}).error, "");
+  ASSERT_NE(room.physicsWorld, nullptr);
+  EXPECT_EQ(room.physicsWorld->pixelToMetreScale, 0.05f);
+}
+
+TEST_F(PhysicsBuiltinsTest, JointValueCodesAndGears) {
+  CInstance* ground = Box(0, 0, 5, 0);
+  CInstance* wheel = Box(0, 100, 5, 1);
+  const double rev = Call("physics_joint_revolute_create",
+                          {double(ground->id), double(wheel->id), 0, 100, -45, 45, 1, 10, 2, 1, 0})
+                         .value;
+  ASSERT_GE(rev, 1);
+  EXPECT_NEAR(Call("physics_joint_get_value", {rev, 19}).value, -45, 1e-4) << "degrees";
+  EXPECT_NEAR(Call("physics_joint_get_value", {rev, 20}).value, 45, 1e-4);
+  EXPECT_EQ(Call("physics_joint_get_value", {rev, 21}).value, 1);
+  EXPECT_EQ(Call("physics_joint_get_value", {rev, 7}).value, 2) << "motor speed as stored";
+  EXPECT_EQ(Call("physics_joint_get_value", {rev, 99}).value, 0) << "an unknown code";
+  Call("physics_joint_set_value", {rev, 20, 90});
+  EXPECT_NEAR(Call("physics_joint_get_value", {rev, 20}).value, 90, 1e-4);
+  EXPECT_NEAR(Call("physics_joint_get_value", {rev, 0}).value, 0, 1e-4) << "anchor in pixels";
+  EXPECT_NEAR(Call("physics_joint_get_value", {rev, 1}).value, 100, 1e-4);
+
+  const double dist = Call("physics_joint_distance_create",
+                           {double(ground->id), double(wheel->id), 0, 0, 0, 100, 0})
+                          .value;
+  EXPECT_EQ(Call("physics_joint_gear_create", {double(ground->id), double(wheel->id), rev, dist, 1}).value, -1)
+      << "a gear needs revolute or prismatic joints";
+  EXPECT_NEAR(Call("physics_joint_get_value", {dist, 15}).value, 100, 1e-3) << "read in pixels";
+  Call("physics_joint_set_value", {dist, 15, 5});
+  EXPECT_NEAR(Call("physics_joint_get_value", {dist, 15}).value, 50, 1e-3) << "written in metres";
+
+  CInstance* plate = Box(50, 0, 5, 1);
+  const double weld = Call("physics_joint_weld_create", {double(ground->id), double(plate->id), 25, 0, 90, 0, 0, 0}).value;
+  EXPECT_NEAR(Call("physics_joint_get_value", {weld, 8}).value, -kPhysicsPi / 2, 1e-6);
+  const double rope = Call("physics_joint_rope_create",
+                           {double(ground->id), double(plate->id), 0, 0, 50, 0, 80, 0})
+                          .value;
+  EXPECT_NEAR(Call("physics_joint_get_value", {rope, 22}).value, 80, 1e-3);
+
+  EXPECT_EQ(Call("physics_joint_delete", {rev}).error, "");
+  EXPECT_EQ(Call("physics_joint_get_value", {rev, 0}).error, "A joint does not exist");
+  wheel->DestroyPhysicsObject();
+  EXPECT_EQ(Call("physics_joint_get_value", {dist, 0}).error, "A joint does not exist")
+      << "the body's joints went with it";
+}
+
+TEST_F(PhysicsBuiltinsTest, OverlapAndFixtureRemoval) {
+  CInstance* a = Box(0, 0, 5, 0);
+  CInstance* b = Box(100, 0, 5, 0);
+  EXPECT_EQ(Call("physics_test_overlap", {100, 0, 0, -1}, a).value, 1) << "placed on b, an instance of its object";
+  EXPECT_EQ(Call("physics_test_overlap", {50, 0, 0, -1}, b).value, 0);
+  EXPECT_EQ(Call("physics_test_overlap", {0, 0, 0, -1}, a).value, 1) << "the caller itself counts";
+  const double f = Call("physics_fixture_create", {}).value;
+  Call("physics_fixture_set_circle_shape", {f, 3});
+  EXPECT_EQ(Call("physics_fixture_bind_ext", {f, double(a->id), 10, 0}, a).value, 1) << "the body's second fixture";
+  EXPECT_EQ(Call("physics_remove_fixture", {double(a->id), 0}).value, 1);
+  EXPECT_EQ(Call("physics_remove_fixture", {double(a->id), 0}).value, 0) << "gone already";
+  EXPECT_EQ(Call("physics_remove_fixture", {1, 0}).value, -1) << "objB has no instance";
+}
+
+TEST_F(PhysicsBuiltinsTest, ParticleDataReadBackByPython) {
+  int status = 0;
+  QZ_SKIP_UNLESS(!Test_CommandOutput("command -v python3", &status).empty(), "python3 is needed");
+  const double first = Call("physics_particle_create", {0, 10, 20, 30, -40, 0x332211, 0.5, 7}).value;
+  const double second = Call("physics_particle_create", {4, -5, 6, 0, 0, 0xFF, 1, -2}).value;
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  const int32_t buffer = Buffer_Create(256, 1, 1);
+  IBuffer* b = Buffer_Get(buffer);
+  b->Seek(0, 3);
+  EXPECT_EQ(Call("physics_particle_get_data", {double(buffer), 1 | 2 | 4 | 8 | 16}).value, -1);
+  EXPECT_EQ(b->Position(), 3) << "the position is put back";
+  const std::string path = "/tmp/quillory-physics-" + std::to_string(getpid()) + ".bin";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b->Data()), 3 + 2 * 28);
+  }
+  const std::string text = Test_CommandOutput(
+      "python3 -c \"import struct; d=open('" + path + "','rb').read()[3:]\n"
+      "for i in range(2): print(*[round(v, 3) if isinstance(v, float) else v for v in "
+      "struct.unpack_from('<IffffIi', d, i * 28)])\"",
+      &status);
+  std::remove(path.c_str());
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(text, "0 10.0 20.0 30.0 -40.0 2131829299 7\n4 -5.0 6.0 0.0 0.0 4294901760 -2\n");
+  EXPECT_EQ(Call("physics_particle_get_data_particle", {2, double(buffer), 1}).error, "") << "past the end: nothing";
+  EXPECT_EQ(Call("physics_particle_get_data", {99, 1}).error, "Illegal Buffer Index");
+}
+
+TEST_F(PhysicsBuiltinsTest, GroupSlotsAreReusedAndJoinFreesOne) {
+  auto group = [&](double x) {
+    Call("physics_particle_group_begin", {0, 0, x, 0, 90, 0, 0, 0, 0xFFFFFF, 1, 1, 0});
+    Call("physics_particle_group_box", {0, 0});
+    return Call("physics_particle_group_end", {}).value;
+  };
+  Call("physics_particle_set_radius", {1});
+  EXPECT_EQ(group(0), 0);
+  EXPECT_EQ(group(100), 1);
+  EXPECT_NEAR(Call("physics_particle_group_get_angle", {0}).value, -90, 1e-4);
+  const double count = Call("physics_particle_group_count", {1}).value;
+  ASSERT_GT(count, 0);
+  Call("physics_particle_group_join", {0, 1});
+  EXPECT_EQ(Call("physics_particle_group_count", {0}).value, 2 * count);
+  EXPECT_EQ(Call("physics_particle_group_count", {1}).value, 0) << "slot 1 is free";
+  EXPECT_EQ(group(200), 1) << "and taken again";
+  Call("physics_particle_group_delete", {0});
+  EXPECT_EQ(group(300), 0);
+  Call("physics_particle_group_join", {1, 1});
+  EXPECT_EQ(Call("physics_particle_group_count", {1}).value, count) << "joining a group with itself does nothing";
+}
+
+}  // namespace
