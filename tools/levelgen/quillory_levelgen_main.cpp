@@ -11,9 +11,12 @@
 // image_xscale and bounding box, and for a laser trap its laserDirection
 // and laserLength.
 //
-//   quillory-levelgen [--data FILE] --seed N --level N [--steps N]
+//   quillory-levelgen [--data FILE] (--seed N | --seeds FIRST-LAST) --level N [--steps N]
 //
-// FILE defaults to the data.win beside the program.
+// FILE defaults to the data.win beside the program. With --seeds the same
+// is printed for each seed in turn, from one start of the game (each level
+// made as the seed's own run would make it: a new run, the room entered
+// again), which spares checks over many seeds a start-up each.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +49,7 @@ void KeepGrid(int32_t grid, int32_t columns, int32_t rows) { s_grid = LevelGener
 
 struct COptions {
   std::string data;
-  long seed = -1, level = -1;
+  long seed = -1, lastSeed = -1, level = -1;
   long steps = -1;  // -1: no steps, no listing
 };
 
@@ -63,6 +66,13 @@ bool Parse(int argc, char** argv, COptions* options) {
       options->data = argv[++i];
     } else if (!std::strcmp(argv[i], "--seed") && hasValue) {
       if (!ParseNumber(argv[++i], &options->seed)) return false;
+      options->lastSeed = options->seed;
+    } else if (!std::strcmp(argv[i], "--seeds") && hasValue) {
+      const std::string range = argv[++i];
+      const size_t dash = range.find('-');
+      if (dash == std::string::npos || !ParseNumber(range.substr(0, dash).c_str(), &options->seed) ||
+          !ParseNumber(range.substr(dash + 1).c_str(), &options->lastSeed) || options->lastSeed < options->seed)
+        return false;
     } else if (!std::strcmp(argv[i], "--level") && hasValue) {
       if (!ParseNumber(argv[++i], &options->level)) return false;
     } else if (!std::strcmp(argv[i], "--steps") && hasValue) {
@@ -139,25 +149,24 @@ std::string LastLine(const std::string& text) {
   return start == std::string::npos ? trimmed : trimmed.substr(start + 1);
 }
 
-int Generate(const COptions& options) {
-  LevelGenerator_EnterLevelRoom(static_cast<double>(options.level), static_cast<uint32_t>(options.seed));
+void Generate(const COptions& options, long seed) {
+  LevelGenerator_EnterLevelRoom(static_cast<double>(options.level), static_cast<uint32_t>(seed));
   CKeptConsole debug;
   tagIConsole* previous = Console_SetDebug(&debug);
   LevelGenerator_SetGridObserver(KeepGrid);
   const int calls = LevelGenerator_GenerateWalled();
   LevelGenerator_SetGridObserver(nullptr);
   Console_SetDebug(previous);
-  std::printf("level %ld, seed %ld: %d call%s to a finished level\n", options.level, options.seed, calls,
+  std::printf("level %ld, seed %ld: %d call%s to a finished level\n", options.level, seed, calls,
               calls == 1 ? "" : "s");
   for (const std::string& row : s_grid) std::printf("%s\n", row.c_str());
   std::printf("connection points: %s\n", LastLine(debug.text).c_str());
   std::printf("instances by object:\n");
   for (const auto& [name, count] : CountByObject()) std::printf("  %s %d\n", name.c_str(), count);
-  if (options.steps < 0) return 0;
+  if (options.steps < 0) return;
   RunSteps(options.steps);
   std::printf("after %ld step%s:\n", options.steps, options.steps == 1 ? "" : "s");
   ListInstances();
-  return 0;
 }
 
 }  // namespace
@@ -165,7 +174,7 @@ int Generate(const COptions& options) {
 int main(int argc, char** argv) {
   COptions options;
   if (!Parse(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: quillory-levelgen [--data FILE] --seed N --level N [--steps N]\n");
+    std::fprintf(stderr, "usage: quillory-levelgen [--data FILE] (--seed N | --seeds FIRST-LAST) --level N [--steps N]\n");
     return 2;
   }
   // What the runner reports goes nowhere; sound to no device.
@@ -181,9 +190,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quillory-levelgen: %s: the game did not start\n", options.data.c_str());
       return 1;
     }
-    const int code = Generate(options);
+    for (long seed = options.seed; seed <= options.lastSeed; ++seed) Generate(options, seed);
     Runner_EndInProcess();
-    return code;
+    return 0;
   } catch (const QZVRSException& e) {
     std::fprintf(stderr, "quillory-levelgen: run-time error: %s\n", e.Message());
   } catch (const std::exception& e) {

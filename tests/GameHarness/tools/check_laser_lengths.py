@@ -2,7 +2,8 @@
 """Checks quillory-levelgen --steps listings against an independent model of
 the laser traps' beam.
 
-For every level and seed: runs the level tool, then for each laser trap
+For every level and seed: runs the level tool (one run a level, over all the
+seeds with --seeds when they are a range), then for each laser trap
 measures its beam from the listed boxes: a segment from the trap grown by 16
 pixels a step up to 400; at the first length at which a blocking entity (an
 entity that is no ingredient) crosses it, the hits are ordered by the
@@ -16,6 +17,7 @@ Also: no ingredient spot and no laser spawner is left.
 
 Exit status 0 when every trap matches; mismatches are printed.
 """
+import re
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
@@ -101,13 +103,35 @@ def expected_lengths(trap, entities, is_ingredient):
     return {400.0}, []
 
 
-def check(levelgen, data, descends, steps, level, seed):
-    out = subprocess.run([levelgen, '--data', data, '--seed', str(seed), '--level', str(level),
-                          '--steps', str(steps)], capture_output=True, text=True)
+def listings(levelgen, data, steps, level, seeds):
+    """The tool's listing of each seed at this level: {seed: text}, or an error text."""
+    if len(seeds) > 1 and seeds == list(range(seeds[0], seeds[-1] + 1)):
+        runs = [['--seeds', '%d-%d' % (seeds[0], seeds[-1])]]
+    else:
+        runs = [['--seed', str(seed)] for seed in seeds]
+    found = {}
+    for run in runs:
+        out = subprocess.run([levelgen, '--data', data, '--level', str(level), '--steps', str(steps)] + run,
+                             capture_output=True, text=True)
+        if out.returncode != 0:
+            return 'level %d %s: the tool failed (%d): %s' % (level, ' '.join(run), out.returncode, out.stderr.strip())
+        seed = None
+        for line in out.stdout.splitlines(True):
+            match = re.match(r'level %d, seed (\d+): ' % level, line)
+            if match:
+                seed = int(match.group(1))
+                found[seed] = ''
+            elif seed is not None:
+                found[seed] += line
+    missing = [seed for seed in seeds if seed not in found]
+    if missing:
+        return 'level %d: no listing for seeds %s' % (level, missing)
+    return found
+
+
+def check(descends, level, seed, listing):
     where = 'level %d seed %d' % (level, seed)
-    if out.returncode != 0:
-        return ['%s: the tool failed (%d): %s' % (where, out.returncode, out.stderr.strip())], 0, 0
-    instances = parse(out.stdout)
+    instances = parse(listing)
     problems = []
     for inst in instances:
         if inst['object'] in ('objIngredientSpawn', 'objLaserSpawner'):
@@ -137,9 +161,16 @@ def main():
         seed_list = list(range(int(first), int(last) + 1))
     else:
         seed_list = [int(s) for s in seeds.split(',')]
-    jobs = [(int(level), seed) for level in levels.split(',') for seed in seed_list]
+    levels = [int(level) for level in levels.split(',')]
     with ThreadPoolExecutor(max_workers=3) as pool:
-        results = list(pool.map(lambda job: check(levelgen, data, descends, int(steps), *job), jobs))
+        found = list(pool.map(lambda level: listings(levelgen, data, int(steps), level, seed_list), levels))
+    results = []
+    for level, texts in zip(levels, found):
+        if isinstance(texts, str):
+            results.append(([texts], 0, 0))
+            continue
+        results += [check(descends, level, seed, texts[seed]) for seed in seed_list]
+    jobs = [(level, seed) for level in levels for seed in seed_list]
     problems = [p for r in results for p in r[0]]
     traps = sum(r[1] for r in results)
     skipped = sum(r[2] for r in results)
