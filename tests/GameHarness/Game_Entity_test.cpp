@@ -218,7 +218,10 @@ TEST_F(EntityBaseTest, HeldEntitiesAreOutlinedGreenAndHoveredOnesWhite) {
     Step();
     game.StopRecording();
     std::vector<std::string> sequence;
+    bool pass = false;  // the camera's post-process pass, after every view
     for (const std::string& call : game.Calls()) {
+      pass = pass || call.rfind("shader_set(" + std::to_string(shPostProcess) + ")", 0) == 0;
+      if (pass) continue;
       bool players = false;  // the player's own drawing and its beam's
       for (int32_t sprite : {sprPlayerIdle0, sprPlayerArm0, sprTractorBeam, sprBeamSource})
         players = players || call.rfind("draw_sprite_ext(" + std::to_string(sprite) + ",", 0) == 0;
