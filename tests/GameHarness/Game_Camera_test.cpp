@@ -3,12 +3,14 @@
 // effect flags rebuilt from the run's side effects; the blind spot's start,
 // drift and disc; the masks' drawing; the post-process pass's calls; the
 // cursor. Events run one at a time on the game's own camera, in the level
-// room (its build held back), with the pointer put where a case wants it.
+// room (its build held back), with the pointer put where a case wants it
+// (the harness's window maps the pointer through the whole room only).
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Common/PointerStandIn.h"
 #include "GameHarness/GameHarness.h"
 
 void vrs_Object_objCamera_Step_0(QZObjectBase* self, QZObjectBase* other);
@@ -35,11 +37,7 @@ class CameraTest : public GameTest {
     for (const char* flag : {"blackAndWhite", "nearSight", "mouseSight", "tunnelVision", "blindspot"})
       game.Set(camera, flag, false);
     for (const char* v : {"camX", "camY", "camFracX", "camFracY"}) game.Set(camera, v, 0);
-    for (int axis = 0; axis < 2; ++axis) {
-      m_mouse[axis] = Variable_BuiltIn_Find(axis == 0 ? "mouse_x" : "mouse_y");
-      m_reader[axis] = *Variable_BuiltIn_GetRecord(m_mouse[axis]);
-      Variable_BuiltIn_SetAccessors(m_mouse[axis], axis == 0 ? PointerX : PointerY, nullptr);
-    }
+    m_pointer = std::make_unique<CPointerStandIn>();
   }
   void TearDown() override {
     game.StopRecording();
@@ -47,8 +45,7 @@ class CameraTest : public GameTest {
     game.EnterRoom(rmMainMenu);
     game.RunFrames(1);  // the runner shows the application surface again
     for (size_t i = 0; i < m_saved.size(); ++i) game.Set(level, kLevelState[i], m_saved[i]);
-    for (int axis = 0; axis < 2; ++axis)
-      Variable_BuiltIn_SetAccessors(m_mouse[axis], m_reader[axis].getter, m_reader[axis].setter);
+    m_pointer.reset();
     GameTest::TearDown();
   }
   // The level room as a frame has drawn it (its views on the window),
@@ -75,18 +72,13 @@ class CameraTest : public GameTest {
     game.Call("instance_destroy", {objPlayer});
     return Game_MakePlayer(x, y);
   }
-  // The pointer reads (x, y) in the room, with view 0 at (viewX, viewY):
-  // the runner's mouse_x and mouse_y stand in for the window's pointer,
-  // which the harness's window maps through the whole room only.
+  // The pointer reads (x, y) in the room, with view 0 at (viewX, viewY)
+  // (by default with the point in its middle).
   void PointerAt(double x, double y, double viewX, double viewY) {
-    s_pointer[0] = x;
-    s_pointer[1] = y;
+    CPointerStandIn::Set(x, y);
     game.Call("camera_set_view_pos", {ViewCamera(), viewX, viewY});
   }
   void PointerAt(double x, double y) { PointerAt(x, y, x - 120, y - 67); }
-  static bool PointerX(CInstance*, int32_t, RValue* out) { return RValue_SetReal(out, s_pointer[0]), true; }
-  static bool PointerY(CInstance*, int32_t, RValue* out) { return RValue_SetReal(out, s_pointer[1]), true; }
-  static inline double s_pointer[2] = {};
   // The calls of these builtins that the work makes.
   template <typename Work>
   std::vector<std::string> CallsOf(std::initializer_list<const char*> builtins, Work work) {
@@ -99,8 +91,7 @@ class CameraTest : public GameTest {
   static constexpr const char* kLevelState[] = {"started", "maxTimerSeconds", "timerSeconds"};
   CLocal camera, level;
   std::vector<CLocal> m_saved;
-  int m_mouse[2] = {-1, -1};
-  BuiltinVariableRecord m_reader[2] = {};
+  std::unique_ptr<CPointerStandIn> m_pointer;
 };
 
 // Room 2 is 960 x 640 with a 240 x 135 view.

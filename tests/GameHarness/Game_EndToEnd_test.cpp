@@ -103,9 +103,9 @@ void EndToEndTest::PlayerWalksAndBeams() {
       "wait:59\ndown:32\nup:32\nwait:59\ndown:D\nwait:119\nup:D\ndown:W\nwait:9\nup:W\ndown:A\nwait:9\n"
       "up:A\ndown:S\nwait:9\nup:S\nmove:720,360\npress:1\nwait:5\nmove:780,405\nwait:5\nmove:720,450\nwait:5\n"
       "move:660,405\nwait:5\nrelease:1\n");
-  // With seed 2 the player walks into a wall; with seed 7 it would push a
+  // With seed 4 the player walks into a wall; with seed 2 it would push a
   // crate along.
-  constexpr int kSeed = 2;
+  constexpr int kSeed = 4;
   int first = -1, second = -1;
   const std::string log = Play(input, 300, &first, kSeed);
   EXPECT_EQ(first, 0) << log;
