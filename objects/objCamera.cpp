@@ -43,9 +43,9 @@ QZ_VARIABLE(var_sideEffects, "sideEffects");
 
 namespace {
 
-constexpr double kEase = 0.1;        // of the way to the target, and of the way to the pointer
-constexpr double kEdgeSlack = 10;    // the view may stand this far beyond the room's edges
-constexpr double kSpotRight = 240;   // the blind spot's bounds, in view pixels
+constexpr double kEase = 0.1;       // of the way to the target, and of the way to the pointer
+constexpr double kEdgeSlack = 10;   // the view may stand this far beyond the room's edges
+constexpr double kSpotRight = 240;  // the blind spot's bounds, in view pixels
 constexpr double kSpotBottom = 135;
 constexpr double kSpotRadius = 20;
 
@@ -79,7 +79,8 @@ void vrs_Object_objCamera_Create_0(QZObjectBase* self, QZObjectBase* other) {
   g.Line(15);
   g.Set(var_u_nearSightMaskSampler, g.Call(fn_shader_get_sampler_index, shPostProcess, "u_nearSightMaskSampler"));
   g.Line(17);
-  for (const VariableNameRecord* v : {&var_blackAndWhite, &var_nearSight, &var_mouseSight, &var_tunnelVision, &var_blindspot})
+  for (const VariableNameRecord* v :
+       {&var_blackAndWhite, &var_nearSight, &var_mouseSight, &var_tunnelVision, &var_blindspot})
     g.Set(*v, false);
   g.Line(23);
   g.Set(var_tunnelVisionMaskSurface, -1);
@@ -135,7 +136,8 @@ void vrs_Object_objCamera_Step_2(QZObjectBase* self, QZObjectBase* other) {
   g.Line(3);
   g.Call(fn_application_surface_draw_enable, !Game_True(g.Get(var_active)));
   g.Line(5);
-  for (const VariableNameRecord* v : {&var_blackAndWhite, &var_nearSight, &var_tunnelVision, &var_blindspot, &var_mouseSight})
+  for (const VariableNameRecord* v :
+       {&var_blackAndWhite, &var_nearSight, &var_tunnelVision, &var_blindspot, &var_mouseSight})
     g.Set(*v, false);
   g.Line(11);
   if (!g.Test(fn_instance_exists, objRun) || !Game_Equal(Game_Global(var_room), Game_Real(rmLevel))) return;

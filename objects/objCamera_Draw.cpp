@@ -88,8 +88,8 @@ void DrawNearMask(CGameFrame& g, const CLocal& camera) {
   if (Game_True(g.Get(var_nearSight))) {
     g.Call(fn_draw_clear_alpha, kWhite, 1);
     g.Call(fn_gpu_set_blendmode, kSubtract);
-    g.Call(fn_draw_circle_color, g.ObjectGet(objPlayer, var_x), g.ObjectGet(objPlayer, var_y), kNearHole, kWhite, kWhite,
-           false);
+    g.Call(fn_draw_circle_color, g.ObjectGet(objPlayer, var_x), g.ObjectGet(objPlayer, var_y), kNearHole, kWhite,
+           kWhite, false);
     g.Call(fn_gpu_set_blendmode, kNormal);
   }
   if (Game_True(g.Get(var_mouseSight)))
@@ -143,7 +143,8 @@ void vrs_Object_objCamera_Draw_77(QZObjectBase* self, QZObjectBase* other) {
   const CLocal fracX = g.Get(var_camFracX), fracY = g.Get(var_camFracY);
   const CLocal w = g.Call(fn_surface_get_width, app), h = g.Call(fn_surface_get_height, app);
   const CLocal texture = g.Call(fn_surface_get_texture, app);
-  const CLocal texelW = g.Call(fn_texture_get_texel_width, texture), texelH = g.Call(fn_texture_get_texel_height, texture);
+  const CLocal texelW = g.Call(fn_texture_get_texel_width, texture),
+               texelH = g.Call(fn_texture_get_texel_height, texture);
   g.Line(11);
   g.Call(fn_shader_set, shPostProcess);
   g.Call(fn_shader_set_uniform_f, g.Get(var_u_texelSize), texelW, texelH);
@@ -162,7 +163,8 @@ void vrs_Object_objCamera_Draw_77(QZObjectBase* self, QZObjectBase* other) {
   g.Line(25);
   if (Game_True(g.Get(var_tunnelVision)) && g.Test(fn_surface_exists, g.Get(var_tunnelVisionMaskSurface))) {
     g.Call(fn_gpu_set_blendmode, kSubtract);
-    g.Call(fn_draw_surface_part_ext, g.Get(var_tunnelVisionMaskSurface), fracX, fracY, w, h, 0, 0, scale, scale, kWhite, 1);
+    g.Call(fn_draw_surface_part_ext, g.Get(var_tunnelVisionMaskSurface), fracX, fracY, w, h, 0, 0, scale, scale, kWhite,
+           1);
     g.Call(fn_gpu_set_blendmode, kNormal);
   }
   g.Line(30);

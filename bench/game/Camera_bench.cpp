@@ -21,8 +21,8 @@ namespace {
 
 constexpr int kFrames = 300;
 // Argument 0: the bare blit; 1: the camera with no effect; 2..7 an effect each.
-const char* const kEffects[] = {nullptr, nullptr, "SE_BlackAndWhite", "SE_NearSight", "SE_MouseSight",
-                                "SE_TunnelVision", "SE_BlindSpot"};
+const char* const kEffects[] = {nullptr,         nullptr,           "SE_BlackAndWhite", "SE_NearSight",
+                                "SE_MouseSight", "SE_TunnelVision", "SE_BlindSpot"};
 
 VariableNameRecord Variable(const char* name) { return {name, Code_Variable_GetId(nullptr, name)}; }
 
@@ -39,7 +39,8 @@ void BM_CameraFrame(benchmark::State& state) {
     const CLocal run = Game_CallByName("instance_find", {objRun, 0});
     const CLocal camera = Game_CallByName("instance_find", {objCamera, 0});
     CLocal effects = Game_CallByName("array_create", {0});
-    if (kEffects[which]) Game_CallByName("array_push", {effects, Game_CallByName("variable_global_get", {kEffects[which]})});
+    if (kEffects[which])
+      Game_CallByName("array_push", {effects, Game_CallByName("variable_global_get", {kEffects[which]})});
     Game_SetOf(run, Variable("sideEffects"), effects);
     Game_SetOf(camera, Variable("visible"), which != 0);
     for (int i = 0; i < kFrames; ++i) {

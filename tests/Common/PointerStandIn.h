@@ -17,7 +17,8 @@ class CPointerStandIn {
     }
   }
   ~CPointerStandIn() {
-    for (int axis = 0; axis < 2; ++axis) Variable_BuiltIn_SetAccessors(m_id[axis], m_reader[axis].getter, m_reader[axis].setter);
+    for (int axis = 0; axis < 2; ++axis)
+      Variable_BuiltIn_SetAccessors(m_id[axis], m_reader[axis].getter, m_reader[axis].setter);
   }
   CPointerStandIn(const CPointerStandIn&) = delete;
   CPointerStandIn& operator=(const CPointerStandIn&) = delete;

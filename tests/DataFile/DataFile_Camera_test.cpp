@@ -6,7 +6,8 @@
 // device reset and a resize; the camera's fraction moves the picture by
 // whole window pixels; black and white leaves no colour; and the frames of
 // no effect, each effect, the blind spot and a held, outlined crate equal
-// their golden images. Skipped, with the reason, only where no OpenGL 3.3
+// their golden images. The colour-outline shader's uniforms are read back
+// from its GL program. Skipped, with the reason, only where no OpenGL 3.3
 // context exists.
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include "Common/PointerStandIn.h"
@@ -71,7 +73,7 @@ class CameraSceneTest : public GLRoomTest {
     crate = Game_CallByName("instance_create_depth", {kPlayerX + 40, kPlayerY, 0, objBigCrate});
     Set(player, "x", kPlayerX);
     Set(player, "y", kPlayerY);
-    Set(player, "visible", false);  // its sprite's frames follow the clock
+    Set(player, "visible", false);                                           // its sprite's frames follow the clock
     Set(Game_CallByName("instance_find", {objLevel, 0}), "visible", false);  // no level HUD over the picture
     Set(camera, "blindSpotX", 60);
     Set(camera, "blindSpotY", 40);
@@ -101,7 +103,8 @@ class CameraSceneTest : public GLRoomTest {
   // The run's side effects, by their globals' names.
   void Effects(const std::vector<const char*>& names) {
     CLocal list = Game_CallByName("array_create", {0});
-    for (const char* name : names) Game_CallByName("array_push", {list, Game_CallByName("variable_global_get", {name})});
+    for (const char* name : names)
+      Game_CallByName("array_push", {list, Game_CallByName("variable_global_get", {name})});
     Set(run, "sideEffects", list);
   }
   // A mask surface as surface_save writes it (into the game's save area).
@@ -122,8 +125,12 @@ class CameraSceneTest : public GLRoomTest {
     return pixels;
   }
   // The player's place on the masks: the room point less the view's corner.
-  double ViewX() { return Game_ToReal(Game_CallByName("camera_get_view_x", {Game_CallByName("view_get_camera", {0})})); }
-  double ViewY() { return Game_ToReal(Game_CallByName("camera_get_view_y", {Game_CallByName("view_get_camera", {0})})); }
+  double ViewX() {
+    return Game_ToReal(Game_CallByName("camera_get_view_x", {Game_CallByName("view_get_camera", {0})}));
+  }
+  double ViewY() {
+    return Game_ToReal(Game_CallByName("camera_get_view_y", {Game_CallByName("view_get_camera", {0})}));
+  }
 
   CLocal player, camera, run, crate;
   std::unique_ptr<CPointerStandIn> m_pointer;
@@ -190,10 +197,12 @@ TEST_F(CameraSceneTest, TheNearSightMaskHoldsTheHoleAndTheDiscOfItsEffects) {
     const std::vector<CMaskPixel> mask = SavedMask("nearSightMaskSurface", &width, &height);
     ASSERT_EQ(mask.size(), 240u * 135u);
     const int px = static_cast<int>(kPlayerX - ViewX()), py = static_cast<int>(kPlayerY - ViewY());
-    const auto at = [&](int x, int y) { return mask[size_t(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)]; };
+    const auto at = [&](int x, int y) {
+      return mask[size_t(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)];
+    };
     const auto expect = [&](const CMaskPixel& p, bool white, const char* where) {
-      EXPECT_TRUE(white ? White(p) : Clear(p)) << where << ": " << int(p.r) << " " << int(p.g) << " " << int(p.b)
-                                               << " " << int(p.a);
+      EXPECT_TRUE(white ? White(p) : Clear(p))
+          << where << ": " << int(p.r) << " " << int(p.g) << " " << int(p.b) << " " << int(p.a);
     };
     expect(at(px, py), c.atPlayer, "at the player");
     expect(at(px + 50, py), c.near, "50 from the player");
@@ -262,6 +271,48 @@ TEST_F(CameraSceneTest, EachEffectsFrameEqualsItsGoldenImage) {
   ExpectGolden(Step(), "camera-held-crate");
   IO_OnMouseButtonUp(1, 0, 0);
   Step();
+}
+
+// The colour-outline shader's set-up as the GL program holds it once a
+// sprite is drawn through it: the colour's components over 256 (a fraction
+// of the colour cut off), the texel of the crate's whole page, and the
+// shader still current.
+TEST_F(CameraSceneTest, TheOutlineShadersUniformsReachItsGLProgram) {
+  const double kStep = 0.99609375;  // 255 / 256
+  struct CCase {
+    double colour;
+    float red, green, blue;
+  };
+  const CCase kCases[] = {{16777215, kStep, kStep, kStep},
+                          {255, kStep, 0, 0},
+                          {255.7, kStep, 0, 0},
+                          {6827068, 60.0 / 256, 44.0 / 256, 104.0 / 256}};
+  const CLocal texture = Game_CallByName("sprite_get_texture", {sprBigCrate, 0});
+  const float texelWidth = static_cast<float>(Game_ToReal(Game_CallByName("texture_get_texel_width", {texture})));
+  const float texelHeight = static_cast<float>(Game_ToReal(Game_CallByName("texture_get_texel_height", {texture})));
+  EXPECT_LT(texelWidth, 1.0f / 16) << "the page's texel, not the 16-pixel frame's";
+  for (const CCase& c : kCases) {
+    SCOPED_TRACE(c.colour);
+    ASSERT_TRUE(Start_Frame());
+    Game_CallByName("vrs_Script_SetColorOutlineShader", {texture, c.colour});
+    Game_CallByName("draw_sprite", {sprBigCrate, 0, 20, 20});
+    GR_Batch_Flush();
+    EXPECT_EQ(Game_ToReal(Game_CallByName("shader_current")), shOutline);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    ASSERT_GT(program, 0);
+    GLfloat colour[3] = {-1, -1, -1}, texel[2] = {-1, -1};
+    glGetUniformfv(static_cast<GLuint>(program), glGetUniformLocation(static_cast<GLuint>(program), "u_color"), colour);
+    glGetUniformfv(static_cast<GLuint>(program), glGetUniformLocation(static_cast<GLuint>(program), "u_texelSize"),
+                   texel);
+    EXPECT_EQ(colour[0], c.red);
+    EXPECT_EQ(colour[1], c.green);
+    EXPECT_EQ(colour[2], c.blue);
+    EXPECT_EQ(texel[0], texelWidth);
+    EXPECT_EQ(texel[1], texelHeight);
+    Game_CallByName("shader_reset");
+    GR_D3D_EndFrameDraw();
+  }
 }
 
 // Six window pixels to a surface pixel: half a pixel of the camera's

@@ -202,7 +202,7 @@ TEST_F(CameraTest, TheBlindSpotStartsWholeInTheViewAndDriftsDiagonally) {
     EXPECT_EQ(y, std::floor(y));
     EXPECT_TRUE(x >= 0 && x <= 240 && y >= 0 && y <= 135) << x << ", " << y;
     const double sx = Num(camera, "blindSpotSpeedX"), sy = Num(camera, "blindSpotSpeedY");
-    for (double speed : {sx, sy}) {  // cos 45 degrees, in single precision
+    for (double speed : {sx, sy}) {                     // cos 45 degrees, in single precision
       EXPECT_NEAR(std::fabs(speed), 0.70710677, 2e-7);  // a few single-precision steps
       EXPECT_EQ(static_cast<double>(static_cast<float>(speed)), speed);
     }
@@ -216,10 +216,10 @@ TEST_F(CameraTest, TheBlindSpotBouncesAtTheFixedBounds) {
     double x, y, speedX, speedY, wantX, wantY, wantSpeedX, wantSpeedY;
   };
   const CCase kCases[] = {
-      {238, 50, 3, 0, 240, 50, -3, 0},          // past the right bound: on it, turned
-      {1, 2, -2, -3, 0, 0, 2, 3},               // past both near bounds
-      {100, 134, 0, 2, 100, 135, 0, -2},        // the bottom
-      {240, 135, 0, 0, 240, 135, 0, 0},         // on the bounds: no bounce
+      {238, 50, 3, 0, 240, 50, -3, 0},                             // past the right bound: on it, turned
+      {1, 2, -2, -3, 0, 0, 2, 3},                                  // past both near bounds
+      {100, 134, 0, 2, 100, 135, 0, -2},                           // the bottom
+      {240, 135, 0, 0, 240, 135, 0, 0},                            // on the bounds: no bounce
       {239.999999, 20, 0.000005, 0, 240.000004, 20, 0.000005, 0},  // within the epsilon: no bounce
   };
   Player(500, 300);
@@ -254,10 +254,10 @@ TEST_F(CameraTest, TheMasksAreDrawnThroughTheViewAndRemadeAtTheSurfacesSize) {
   Player(500, 300);
   PointerAt(500, 300);  // the pointer on the player: the band lies level
   game.Set(camera, "tunnelVision", true);
-  const std::vector<std::string> tunnel = CallsOf(
-      {"surface_set_target", "surface_reset_target", "camera_apply", "draw_clear_alpha", "gpu_set_blendmode",
-       "draw_line_width", "draw_circle_color"},
-      [&] { Perform(vrs_Object_objCamera_Draw_0); });
+  const std::vector<std::string> tunnel =
+      CallsOf({"surface_set_target", "surface_reset_target", "camera_apply", "draw_clear_alpha", "gpu_set_blendmode",
+               "draw_line_width", "draw_circle_color"},
+              [&] { Perform(vrs_Object_objCamera_Draw_0); });
   const double mask = Num(camera, "tunnelVisionMaskSurface");
   ASSERT_TRUE(Game_True(game.Call("surface_exists", {mask})));
   const std::string target = "surface_set_target(" + Game_Text(Game_Real(mask)) + ") = ";
@@ -274,14 +274,13 @@ TEST_F(CameraTest, TheMasksAreDrawnThroughTheViewAndRemadeAtTheSurfacesSize) {
   game.Set(camera, "nearSight", true);
   game.Set(camera, "mouseSight", true);
   PointerAt(520, 310);
-  const std::vector<std::string> near =
-      CallsOf({"draw_clear_alpha", "gpu_set_blendmode", "draw_circle_color"}, [&] { Perform(vrs_Object_objCamera_Draw_0); });
-  EXPECT_EQ(near, (std::vector<std::string>{
-                      "draw_clear_alpha(0, 0) = undefined", "draw_clear_alpha(16777215, 1) = undefined",
-                      "gpu_set_blendmode(3) = -1",
-                      "draw_circle_color(500, 300, 65, 16777215, 16777215, 0) = undefined",
-                      "gpu_set_blendmode(0) = -1",
-                      "draw_circle_color(520, 310, 40, 16777215, 16777215, 0) = undefined"}));
+  const std::vector<std::string> near = CallsOf({"draw_clear_alpha", "gpu_set_blendmode", "draw_circle_color"},
+                                                [&] { Perform(vrs_Object_objCamera_Draw_0); });
+  EXPECT_EQ(near,
+            (std::vector<std::string>{
+                "draw_clear_alpha(0, 0) = undefined", "draw_clear_alpha(16777215, 1) = undefined",
+                "gpu_set_blendmode(3) = -1", "draw_circle_color(500, 300, 65, 16777215, 16777215, 0) = undefined",
+                "gpu_set_blendmode(0) = -1", "draw_circle_color(520, 310, 40, 16777215, 16777215, 0) = undefined"}));
 
   // A resized application surface: both masks made again at its new size
   // by the next frame, the old ones freed.
@@ -359,9 +358,8 @@ TEST_F(CameraTest, ThePostProcessPassSetsTheShaderFromTheFlagsAndLeavesTheDefaul
   CLocal mask = game.Get(camera, "tunnelVisionMaskSurface");
   game.Call("surface_free", {mask});
   game.Call("instance_destroy", {objPlayer});  // no player: the mask is made, not drawn
-  game.Replace("surface_create", [](RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
-    RValue_SetReal(&result, -1);
-  });
+  game.Replace("surface_create",
+               [](RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { RValue_SetReal(&result, -1); });
   const std::vector<std::string> missing = frame({"SE_TunnelVision"});
   EXPECT_EQ(ints(missing), (std::vector<int>{0, 0, 1, 0}));
   EXPECT_EQ(count(missing, "draw_surface_part_ext("), 1);
