@@ -215,13 +215,13 @@ TEST_F(EntityBaseTest, HeldEntitiesAreOutlinedGreenAndHoveredOnesWhite) {
       RValue_SetBool(&result, true);
     });
     game.RecordCalls({"shader_set", "shader_reset", "draw_sprite_ext"});
+    const CLocal camera = game.Call("instance_find", {objCamera, 0});
+    game.Set(camera, "visible", false);  // its post-process pass sets its own shader and uniform
     Step();
+    game.Set(camera, "visible", true);
     game.StopRecording();
     std::vector<std::string> sequence;
-    bool pass = false;  // the camera's post-process pass, after every view
     for (const std::string& call : game.Calls()) {
-      pass = pass || call.rfind("shader_set(" + std::to_string(shPostProcess) + ")", 0) == 0;
-      if (pass) continue;
       bool players = false;  // the player's own drawing and its beam's
       for (int32_t sprite : {sprPlayerIdle0, sprPlayerArm0, sprTractorBeam, sprBeamSource})
         players = players || call.rfind("draw_sprite_ext(" + std::to_string(sprite) + ",", 0) == 0;
