@@ -278,7 +278,7 @@ TEST_F(CameraSceneTest, EachEffectsFrameEqualsItsGoldenImage) {
 // of the colour cut off), the texel of the crate's whole page, and the
 // shader still current.
 TEST_F(CameraSceneTest, TheOutlineShadersUniformsReachItsGLProgram) {
-  const double kStep = 0.99609375;  // 255 / 256
+  constexpr float kStep = 0.99609375f;  // 255 / 256
   struct CCase {
     double colour;
     float red, green, blue;
@@ -286,7 +286,7 @@ TEST_F(CameraSceneTest, TheOutlineShadersUniformsReachItsGLProgram) {
   const CCase kCases[] = {{16777215, kStep, kStep, kStep},
                           {255, kStep, 0, 0},
                           {255.7, kStep, 0, 0},
-                          {6827068, 60.0 / 256, 44.0 / 256, 104.0 / 256}};
+                          {6827068, 60.0f / 256, 44.0f / 256, 104.0f / 256}};
   const CLocal texture = Game_CallByName("sprite_get_texture", {sprBigCrate, 0});
   const float texelWidth = static_cast<float>(Game_ToReal(Game_CallByName("texture_get_texel_width", {texture})));
   const float texelHeight = static_cast<float>(Game_ToReal(Game_CallByName("texture_get_texel_height", {texture})));
