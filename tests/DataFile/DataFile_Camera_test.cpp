@@ -10,6 +10,7 @@
 // from its GL program. Skipped, with the reason, only where no OpenGL 3.3
 // context exists.
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "Common/PointerStandIn.h"
 #include "DataFile/DataFileTest.h"
 #include "Files/Graphics/Graphics_PNG.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_File.h"
@@ -274,6 +276,31 @@ TEST_F(CameraSceneTest, EachEffectsFrameEqualsItsGoldenImage) {
   ExpectGolden(Step(), "camera-held-crate");
   IO_OnMouseButtonUp(1, 0, 0);
   Step();
+}
+
+// What translucent drawing left in a surface's alpha does not carry
+// through the post-process shader: a half-clear red surface drawn through
+// it with normal blending covers a green frame wholly.
+TEST_F(CameraSceneTest, ThePostProcessPictureIsOpaque) {
+  const CLocal surface = Game_CallByName("surface_create", {16, 16});
+  Game_CallByName("surface_set_target", {surface});
+  Game_CallByName("draw_clear_alpha", {255, 0.5});
+  Game_CallByName("surface_reset_target");
+  ASSERT_TRUE(Start_Frame());
+  GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 1);  // green
+  GR_SetupTargetMatrices(0, 0, static_cast<float>(m_width), static_cast<float>(m_height), 0);
+  Game_CallByName("shader_set", {shPostProcess});
+  Game_CallByName("draw_surface", {surface, 0, 0});
+  Game_CallByName("shader_reset");
+  GR_Batch_Flush();
+  uint8_t* block = GR_D3D_ReadTexture(TextureD3D_GetFrameTarget(), 4, 4, 1, 1);
+  ASSERT_NE(block, nullptr);
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, block, 4);
+  QZ_FREE(block);
+  GR_D3D_EndFrameDraw();
+  Game_CallByName("surface_free", {surface});
+  EXPECT_EQ(pixel, 0xFF0000FFu) << std::hex << pixel << ": red, opaque, no green through it";
 }
 
 // The colour-outline shader's set-up as the GL program holds it once a
