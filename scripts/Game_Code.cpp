@@ -135,6 +135,10 @@ void Game_SetOn(QZObjectBase* holder, const VariableNameRecord& variable, const 
 
 CLocal Game_GetElementOn(QZObjectBase* holder, const VariableNameRecord& variable, int32_t index) {
   CLocal v;
+  if (Game_IsGlobalBuiltin(variable.id)) {  // view_camera[0]
+    if (!Variable_BuiltIn_Get(nullptr, variable.id, index, v.get())) RValue_SetUndefined(v.get());
+    return v;
+  }
   if (!Variable_GetFromObject(holder, variable.id, index, v.get(), false, false)) RValue_SetUndefined(v.get());
   return v;
 }

@@ -78,7 +78,8 @@ void Game_SetItem(CCompiledFrame& frame, RValue& array, int32_t i, const CGameAr
 bool Game_IsGlobalBuiltin(int id);
 CLocal Game_GetOn(QZObjectBase* holder, const VariableNameRecord& variable);
 void Game_SetOn(QZObjectBase* holder, const VariableNameRecord& variable, const CGameArg& value);
-// holder[variable][index] (alarm[1]); undefined when there is none.
+// holder[variable][index] (alarm[1]; a global built-in such as view_camera[0]
+// from the runner); undefined when there is none.
 CLocal Game_GetElementOn(QZObjectBase* holder, const VariableNameRecord& variable, int32_t index);
 // holder[variable][index] := value, growing the array (copying it first
 // when another owner stamped it).

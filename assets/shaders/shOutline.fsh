@@ -1,7 +1,8 @@
 #version 330 core
-// The colour outline of hovered and held entities. First form: the sprite
-// passes through as drawn; its uniforms are read, so that each has its
-// handle, and the outline's look comes later.
+// The colour outline of hovered and held entities: the sprite as drawn,
+// and a one-texel rim in u_color around its opaque texels, at the drawing's
+// alpha. Outlined frames carry a clear texel of padding on every side, so
+// the rim stays inside the frame.
 uniform sampler2D cv_BaseTexture;
 uniform vec2 u_texelSize;  // of the sprite's whole texture page
 uniform vec3 u_color;      // each component / 256
@@ -11,7 +12,13 @@ out vec4 out_Colour;
 
 void main() {
   vec4 base = texture(cv_BaseTexture, v_TexCoord) * v_Colour;
-  // A texel is at most 1 wide and a component below 1: this is 0.
-  float off = step(8.0, u_texelSize.x + u_texelSize.y + u_color.r + u_color.g + u_color.b);
-  out_Colour = vec4(base.rgb + off * u_color, base.a);
+  if (texture(cv_BaseTexture, v_TexCoord).a > 0.0) {
+    out_Colour = base;
+    return;
+  }
+  float near = max(max(texture(cv_BaseTexture, v_TexCoord + vec2(u_texelSize.x, 0.0)).a,
+                       texture(cv_BaseTexture, v_TexCoord - vec2(u_texelSize.x, 0.0)).a),
+                   max(texture(cv_BaseTexture, v_TexCoord + vec2(0.0, u_texelSize.y)).a,
+                       texture(cv_BaseTexture, v_TexCoord - vec2(0.0, u_texelSize.y)).a));
+  out_Colour = near >= 1.0 ? vec4(u_color, v_Colour.a) : base;
 }

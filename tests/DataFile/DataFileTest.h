@@ -10,11 +10,20 @@
 #include <vector>
 
 #include "Common/AssetTables.h"
+#include "Files/Function/Function_Camera.h"
+#include "Files/Function/Function_Table.h"
 
 inline std::vector<uint8_t> DataFile_Bytes() {
   std::ifstream in(QZ_DATA_FILE, std::ios::binary);
   EXPECT_TRUE(in.good()) << QZ_DATA_FILE;
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The builtins the runner's start adds before any file is read (the camera
+// family), once: the game's camera calls them in every room.
+inline void DataFile_AddStartupBuiltins() {
+  int index = -1;
+  if (!Function_Find("camera_get_view_x", &index)) InitCameraFunctions();
 }
 
 inline CTestTable DataFile_Table(const std::string& name) {

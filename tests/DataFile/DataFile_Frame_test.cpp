@@ -23,6 +23,7 @@ class DataFileFrameTest : public GLRoomTest {
     if (IsSkipped()) return;
     m_file = DataFile_Bytes();
     Variable_BuiltIn_Init();  // as the runner's start does: the game's code reads x, y, alarm
+    DataFile_AddStartupBuiltins();
     ASSERT_TRUE(LoadBytes()) << GameFile_GetRefusal() << debug.text;
   }
   // The level room with the floor its data lays: without the level

@@ -4,7 +4,9 @@
 // beams in the first level; the probe leaves each level at a fixed step.
 // With the seed and the number of frames fixed, two runs write the same
 // levels' connection points and probe lines, and these match the golden
-// texts.
+// texts; the first run's QUILLORY_TEST_SHOTS pictures (the recipe display
+// before and after the start, the level end's icons and popups) match the
+// golden pictures.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "Common/Command.h"
 #include "Common/Requires.h"
 #include "GameHarness/GameGolden.h"
+#include "GameHarness/GameShots.h"
 
 namespace {
 
@@ -56,6 +59,14 @@ std::vector<CPlayerLine> PlayerLines(const std::string& traced) {
   return lines;
 }
 
+constexpr int kShots[] = {20, 120, 330, 450};
+
+std::string ShotFrames() {
+  std::string frames;
+  for (int frame : kShots) frames += (frames.empty() ? "" : ",") + std::to_string(frame);
+  return frames;
+}
+
 class EndToEndTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -67,10 +78,12 @@ class EndToEndTest : public testing::Test {
   // The debug output (standard error) of one windowed run, and its status.
   // Sound is mixed on the run's clock into a file, so that what has ended
   // (the level's music) is the same in every run.
-  std::string Play(const std::string& input, int frames, int* status, int seed = 7) {
+  // With shots, the pictures of those frames go to the folder too.
+  std::string Play(const std::string& input, int frames, int* status, int seed = 7, const std::string& shots = "") {
+    const std::string shotSwitch = shots.empty() ? "" : " QUILLORY_TEST_SHOTS='" + m_folder + ":" + shots + "'";
     const std::string command = "cd '" + m_folder +
-                                "' && SDL_AUDIODRIVER=dummy QUILLORY_AUDIO_WAV=run.wav ASAN_OPTIONS=detect_leaks=0"
-                                " QUILLORY_TEST_SEED=" +
+                                "' && SDL_AUDIODRIVER=dummy QUILLORY_AUDIO_WAV=run.wav ASAN_OPTIONS=detect_leaks=0" +
+                                shotSwitch + " QUILLORY_TEST_SEED=" +
                                 std::to_string(seed) + " QUILLORY_TEST_FRAMES=" +
                                 std::to_string(frames) + " '" QZ_PROBE_GAME "' -game '" QZ_PROBE_DATA
                                 "' -playback '" + input + "' 2>&1 >/dev/null";
@@ -103,9 +116,9 @@ void EndToEndTest::PlayerWalksAndBeams() {
       "wait:59\ndown:32\nup:32\nwait:59\ndown:D\nwait:119\nup:D\ndown:W\nwait:9\nup:W\ndown:A\nwait:9\n"
       "up:A\ndown:S\nwait:9\nup:S\nmove:720,360\npress:1\nwait:5\nmove:780,405\nwait:5\nmove:720,450\nwait:5\n"
       "move:660,405\nwait:5\nrelease:1\n");
-  // With seed 2 the player walks into a wall; with seed 7 it would push a
+  // With seed 4 the player walks into a wall; with seed 2 it would push a
   // crate along.
-  constexpr int kSeed = 2;
+  constexpr int kSeed = 4;
   int first = -1, second = -1;
   const std::string log = Play(input, 300, &first, kSeed);
   EXPECT_EQ(first, 0) << log;
@@ -142,9 +155,11 @@ TEST_F(EndToEndTest, TwoLevelsAndThePlayersWalkPlayTheSameEveryRunAndAsTheGolden
   // The first level room starts at step 0 and is left at its step 300.
   // Space: the first level's clock starts; Enter after the tally: the next
   // level; Space in the second level.
-  const std::string input = Input("wait:59\ndown:32\nup:32\nwait:637\ndown:13\nup:13\nwait:57\ndown:32\nup:32\n");
+  // Tab at step 90 closes the recipe display.
+  const std::string input = Input(
+      "wait:59\ndown:32\nup:32\nwait:29\ndown:9\nup:9\nwait:605\ndown:13\nup:13\nwait:57\ndown:32\nup:32\n");
   int first = -1, second = -1;
-  const std::string log = Play(input, 1300, &first);
+  const std::string log = Play(input, 1300, &first, 7, ShotFrames());
   EXPECT_EQ(first, 0) << log;
   // Only the game's lines: the window system's (a focus change reported as
   // a pause event) vary from run to run.
@@ -152,6 +167,14 @@ TEST_F(EndToEndTest, TwoLevelsAndThePlayersWalkPlayTheSameEveryRunAndAsTheGolden
   EXPECT_EQ(Traced(again), Traced(log)) << "a second run writes the same\n" << log << "\n" << again;
   EXPECT_EQ(second, 0);
   Game_ExpectGolden(Traced(log), "probe_two_levels.txt");
+  // The first run's pictures: the level before its start (the recipe
+  // display open, "Press SPACE to begin!"), after Space and Tab (the
+  // display closed, the clock running), and the level's end (the icons
+  // easing into their slots, their popups).
+  for (int frame : kShots) {
+    const std::string name = "frame-" + std::to_string(frame) + ".png";
+    Game_ExpectShot(m_folder + "/" + name, "run-" + name, 1440, 810);
+  }
   // In the same test, so that no two of these games share the display at
   // once.
   PlayerWalksAndBeams();

@@ -215,7 +215,10 @@ TEST_F(EntityBaseTest, HeldEntitiesAreOutlinedGreenAndHoveredOnesWhite) {
       RValue_SetBool(&result, true);
     });
     game.RecordCalls({"shader_set", "shader_reset", "draw_sprite_ext"});
+    const CLocal camera = game.Call("instance_find", {objCamera, 0});
+    game.Set(camera, "visible", false);  // its post-process pass sets its own shader and uniform
     Step();
+    game.Set(camera, "visible", true);
     game.StopRecording();
     std::vector<std::string> sequence;
     for (const std::string& call : game.Calls()) {

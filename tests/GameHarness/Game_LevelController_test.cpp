@@ -186,7 +186,7 @@ TEST_F(LevelControllerTest, AHitFlashesTheWidgetTwoFramesOnTwoOff) {
     EXPECT_EQ(LevelVar("damageFlashTimer"), drawn);
     if (!CallsOf("shader_set(" + std::to_string(shFlash) + ")").empty()) {
       flashed.push_back(drawn);
-      EXPECT_EQ(CallsOf("shader_reset").size(), 1u);
+      EXPECT_EQ(CallsOf("shader_reset").size(), 2u) << "the flash's and the camera's pass's";
     }
   }
   game.StopRecording();

@@ -212,7 +212,7 @@ TEST_F(SolidsTest, WallsAreNeverOutlined) {
   game.Set(wall, "image_index", 3);
   game.RecordCalls({"shader_set", "draw_sprite_ext"});
   Step();
-  EXPECT_TRUE(CallsOf("shader_set(").empty());
+  EXPECT_TRUE(CallsOf("shader_set(" + std::to_string(shOutline) + ")").empty());
   EXPECT_EQ(CallsOf("draw_sprite_ext(" + std::to_string(sprWall)).size(), 1u) << "frame 0 whatever image_index says";
 }
 
