@@ -21,7 +21,7 @@ QZ_BUILTIN_VARIABLE(var_bbox_right, "bbox_right");
 QZ_BUILTIN_VARIABLE(var_bbox_bottom, "bbox_bottom");
 
 namespace {
-constexpr int kAllInstances = -3;
+constexpr double kAllInstances = -3;  // with's target for every active instance
 constexpr double kMagenta = 0xFF00FF;
 }  // namespace
 
@@ -41,7 +41,7 @@ void vrs_Object_objDebugBboxVisualizer_Draw_73(QZObjectBase* self, QZObjectBase*
   g.Call(fn_draw_set_alpha, 1);
   g.Call(fn_draw_set_colour, 0xFFFFFF);
   g.Line(6);
-  for (CWith with(g, kAllInstances); with.Pass();) {
+  for (CWith with(g, Game_Real(kAllInstances)); with.Pass();) {
     g.Line(7);
     g.Call(fn_draw_rectangle, g.Get(var_bbox_left), g.Get(var_bbox_top), Game_ToReal(g.Get(var_bbox_right)) - 1,
            Game_ToReal(g.Get(var_bbox_bottom)) - 1, true);
