@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,25 +14,9 @@
 
 #include "Common/Command.h"
 #include "Common/Requires.h"
-#include "Files/Graphics/Graphics_PNG.h"
+#include "GameHarness/GameShot.h"
 
 namespace {
-
-struct CShotImage {
-  int32_t width = -1, height = -1;
-  std::vector<uint8_t> pixels;
-};
-
-CShotImage ReadShot(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  CShotImage image;
-  if (data.empty()) return image;
-  const uint8_t* pixels = PNG_Decode(data.data(), data.size(), &image.width, &image.height, false);
-  if (pixels) image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
-  PNG_FreeDecoder();
-  return image;
-}
 
 class LaserShotsTest : public ::testing::Test {
  protected:
@@ -69,7 +51,7 @@ TEST_F(LaserShotsTest, TheTrapsShotsEqualTheGoldenPictures) {
     const std::string name = "frame-" + std::to_string(frame) + ".png";
     const std::string golden = std::string(QZ_GOLDEN_DIR) + "/lasers-" + name;
     if (write) std::filesystem::copy_file(m_folder + "/" + name, golden, std::filesystem::copy_options::overwrite_existing);
-    const CShotImage shot = ReadShot(m_folder + "/" + name), want = ReadShot(golden);
+    const CShotImage shot = Game_ReadShot(m_folder + "/" + name), want = Game_ReadShot(golden);
     ASSERT_EQ(shot.width, 240) << name << ": the window's size";
     ASSERT_EQ(shot.height, 135) << name;
     ASSERT_EQ(want.width, shot.width) << golden;
@@ -79,7 +61,7 @@ TEST_F(LaserShotsTest, TheTrapsShotsEqualTheGoldenPictures) {
       if (shot.pixels[i] != want.pixels[i] && differing++ == 0) first = i / 4;
     EXPECT_EQ(differing, 0u) << name << ": first at x " << first % 240 << ", y " << first / 240;
   }
-  EXPECT_FALSE(ReadShot(m_folder + "/frame-2.png").width > 0) << "only the listed frames";
+  EXPECT_FALSE(Game_ReadShot(m_folder + "/frame-2.png").width > 0) << "only the listed frames";
 }
 
 TEST_F(LaserShotsTest, AHeadlessRunWritesNoShot) {

@@ -1,0 +1,58 @@
+// The debug tools in the game's own window: a development data file whose
+// first room holds the debug controller, two walls and a probe that queues
+// debug text, text beside each wall and one gizmo of each kind every step
+// (GameHarness/probe/DebugShotAssets.cmake), run with QUILLORY_TEST_SHOTS,
+// draws a frame equal to the golden picture pixel for pixel: the GUI lines
+// outlined at the top-left under the overlay's fps line, the walls' lines
+// beside their boxes, the shapes in red, the triangle half-transparent and
+// the centred green text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "Common/Command.h"
+#include "Common/Requires.h"
+#include "GameHarness/GameShot.h"
+
+namespace {
+
+class DebugShotsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = testing::TempDir() + "quillory_debug_shots_" + std::to_string(getpid());
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_folder); }
+  std::string m_folder;
+};
+
+TEST_F(DebugShotsTest, TheDebugTextAndGizmosShotEqualsTheGoldenPicture) {
+  const char* display = std::getenv("DISPLAY");
+  QZ_SKIP_UNLESS(display && *display, "a display for the game's window" << Test_DisplayNote());
+  const std::string command = "cd '" + m_folder +
+                              "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 QUILLORY_TEST_SEED=3"
+                              " QUILLORY_TEST_FRAMES=3 QUILLORY_TEST_SHOTS='" +
+                              m_folder + ":2' '" QZ_PROBE_GAME "' -game '" QZ_DEBUG_SHOTS_DATA "' >/dev/null 2>&1";
+  int status = -1;
+  Test_CommandOutput(command, &status);
+  ASSERT_EQ(status, 0) << command;
+  const std::string shotPath = m_folder + "/frame-2.png", golden = std::string(QZ_GOLDEN_DIR) + "/debug-frame-2.png";
+  if (std::getenv("QZ_WRITE_GOLDEN"))
+    std::filesystem::copy_file(shotPath, golden, std::filesystem::copy_options::overwrite_existing);
+  const CShotImage shot = Game_ReadShot(shotPath), want = Game_ReadShot(golden);
+  ASSERT_EQ(shot.width, 240) << "the window's size";
+  ASSERT_EQ(shot.height, 135);
+  ASSERT_EQ(want.width, shot.width) << golden;
+  ASSERT_EQ(want.height, shot.height) << golden;
+  size_t differing = 0, first = 0;
+  for (size_t i = 0; i < shot.pixels.size(); ++i)
+    if (shot.pixels[i] != want.pixels[i] && differing++ == 0) first = i / 4;
+  EXPECT_EQ(differing, 0u) << "first at x " << first % 240 << ", y " << first / 240;
+}
+
+}  // namespace
