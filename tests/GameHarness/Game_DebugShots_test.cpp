@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 
 #include <unistd.h>
@@ -28,6 +30,23 @@ class DebugShotsTest : public ::testing::Test {
     std::filesystem::create_directories(m_folder);
   }
   void TearDown() override { std::filesystem::remove_all(m_folder); }
+  // The probe's line of a run of the file with the keys of the steps'
+  // text (quillory-input's) played back.
+  std::string ProbeLine(const char* file, const std::string& steps) {
+    std::ofstream(m_folder + "/steps.txt", std::ios::binary) << steps;
+    const std::string input = m_folder + "/steps.bin";
+    const std::string tool = "'" QZ_INPUT_TOOL "' '" + m_folder + "/steps.txt' '" + input + "'";
+    EXPECT_EQ(std::system(tool.c_str()), 0) << tool;
+    const std::string command = "cd '" + m_folder +
+                                "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 QUILLORY_TEST_SEED=3"
+                                " QUILLORY_TEST_FRAMES=3 '" QZ_PROBE_GAME "' -game '" +
+                                file + "' -playback '" + input + "' 2>&1 >/dev/null";
+    int status = -1;
+    const std::string log = Test_CommandOutput(command, &status);
+    EXPECT_EQ(status, 0) << log;
+    std::smatch line;
+    return std::regex_search(log, line, std::regex("debug probe: [^\n]*")) ? line.str() : "(no line)\n" + log;
+  }
   std::string m_folder;
 };
 
@@ -53,6 +72,23 @@ TEST_F(DebugShotsTest, TheDebugTextAndGizmosShotEqualsTheGoldenPicture) {
   for (size_t i = 0; i < shot.pixels.size(); ++i)
     if (shot.pixels[i] != want.pixels[i] && differing++ == 0) first = i / 4;
   EXPECT_EQ(differing, 0u) << "first at x " << first % 240 << ", y " << first / 240;
+}
+
+// R, M, G and 1 to 6 in one step: in the release file nothing places the
+// debug controller, so nothing changes and no hot-reload client is made.
+// In the development file M, G and 1 to 6 act on the run the probe started
+// (muted, one of each ingredient, every side effect); R, which leaves for
+// a level room this file cannot run, the harness's tests cover.
+TEST_F(DebugShotsTest, TheHotKeysActOnlyInTheDevelopmentBuild) {
+  const char* display = std::getenv("DISPLAY");
+  QZ_SKIP_UNLESS(display && *display, "a display for the game's window" << Test_DisplayNote());
+  const std::string all = "down:R down:M down:G down:1 down:2 down:3 down:4 down:5 down:6\nup:R up:M up:G up:1 up:2 up:3 up:4 up:5 up:6\n";
+  const std::string unchanged = "debug probe: level 0 effects 0 gain 1 ingredients 0 tesslets 0";
+  EXPECT_EQ(ProbeLine(QZ_DEBUG_SHOTS_RELEASE, all), unchanged);
+  EXPECT_EQ(ProbeLine(QZ_DEBUG_SHOTS_RELEASE, ".\n"), unchanged);
+  const std::string keys = "down:M down:G down:1 down:2 down:3 down:4 down:5 down:6\nup:M up:G up:1 up:2 up:3 up:4 up:5 up:6\n";
+  EXPECT_EQ(ProbeLine(QZ_DEBUG_SHOTS_DATA, keys), "debug probe: level 0 effects 6 gain 0 ingredients 6 tesslets 1");
+  EXPECT_EQ(ProbeLine(QZ_DEBUG_SHOTS_DATA, ".\n"), "debug probe: level 0 effects 0 gain 1 ingredients 0 tesslets 1");
 }
 
 }  // namespace
