@@ -5,7 +5,7 @@
 // draws a frame equal to the golden picture pixel for pixel: the GUI lines
 // outlined at the top-left under the overlay's fps line, the walls' lines
 // beside their boxes, the shapes in red, the triangle half-transparent and
-// the centred green text.
+// the centred green text; a python3 reading of the shot finds them there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,6 +72,11 @@ TEST_F(DebugShotsTest, TheDebugTextAndGizmosShotEqualsTheGoldenPicture) {
   for (size_t i = 0; i < shot.pixels.size(); ++i)
     if (shot.pixels[i] != want.pixels[i] && differing++ == 0) first = i / 4;
   EXPECT_EQ(differing, 0u) << "first at x " << first % 240 << ", y " << first / 240;
+  // The picture read on its own, by a PNG reader of python3's.
+  QZ_SKIP_UNLESS(std::system("python3 -c 'import zlib' 2>/dev/null") == 0, "python3 is needed (tools/setup.sh installs it)");
+  const std::string report = Test_CommandOutput("python3 '" QZ_DEBUG_SHOT_CHECK "' '" + shotPath + "'", &status);
+  EXPECT_EQ(status, 0) << report;
+  EXPECT_EQ(report, "ok\n");
 }
 
 // R, M, G and 1 to 6 in one step: in the release file nothing places the

@@ -323,6 +323,12 @@ TEST_F(DebugToolsTest, TheVisualizerOutlinesBoxesAndMarksOrigins) {
 // The hot keys, over whole frames.
 class DebugKeysTest : public DebugToolsTest {
  protected:
+  // A key tapped before the process's first frame is not seen by that
+  // frame's step: a frame runs first.
+  void SetUp() override {
+    DebugToolsTest::SetUp();
+    game.RunFrames(1);
+  }
   CLocal Run() { return game.Instances(objRun).at(0); }
   bool Has(const char* effect) { return Game_True(game.CallMethod(Run(), "HasSideEffect", {game.Global(effect)})); }
   // The frame's GUI block of debug text (its white copy).
