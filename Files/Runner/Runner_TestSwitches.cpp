@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "Files/Base/Common.h"
 #include "Files/Base/Random.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -114,6 +115,9 @@ void Runner_RunUnpaced() {
   display.sleep = TestSleep;
   GR_D3D_SetPacingHooks(display);
   AL_SetClockSource(TestNow);
+  // The overlay's frame times too, so that its fps line is the same in
+  // every run.
+  TimingBars_SetClock(TestNow);
 }
 
 void Runner_AdvanceFrameClock() {

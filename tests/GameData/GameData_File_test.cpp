@@ -305,6 +305,31 @@ TEST_F(GameDataFileTest, TheReleaseBuildLeavesOutTheDebugObjectAndTurnsDebugOff)
   EXPECT_NE(released.find("          instances 1: 100008\n"), std::string::npos) << released;
 }
 
+// Only the development file places obj_debug (which brings in the
+// hot-reload client), once, in the first room of the order; the release
+// file places it in no room, while the object records stay where they are.
+TEST_F(GameDataFileTest, OnlyTheDevelopmentFilePlacesTheDebugObjectInItsFirstRoom) {
+  CGameDataOptions release = Options();
+  release.release = true;
+  const std::vector<uint8_t> file = Build(release);
+  const std::string releaseDump = Pack_Dump(file.data(), file.size());
+  const std::string debugObject = " object " + std::to_string(Table("objects.txt").Find("name", "obj_debug")) + " ";
+  const auto roomsPlacingIt = [&](const std::string& dump) {
+    std::vector<size_t> rooms;
+    const std::vector<std::string> entries = Entries(Section(dump, "ROOM"));
+    for (size_t i = 0; i < entries.size(); ++i)
+      for (size_t at = entries[i].find(debugObject); at != std::string::npos; at = entries[i].find(debugObject, at + 1))
+        rooms.push_back(i);
+    return rooms;
+  };
+  std::smatch first;
+  const std::string general = Section(*s_dump, "GEN8");
+  ASSERT_TRUE(std::regex_search(general, first, std::regex("\n  rooms \\d+: (\\d+)")));
+  EXPECT_EQ(roomsPlacingIt(*s_dump), std::vector<size_t>{std::stoul(first[1])});
+  EXPECT_TRUE(roomsPlacingIt(releaseDump).empty());
+  EXPECT_EQ(Section(releaseDump, "OBJT"), Section(*s_dump, "OBJT"));
+}
+
 // A secret in the file is refused where it lies; an empty one (a
 // credential the configuration lacks) and an absent one are not found.
 TEST_F(GameDataFileTest, AFileHoldingASecretIsRefused) {

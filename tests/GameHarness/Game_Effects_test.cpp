@@ -174,7 +174,11 @@ TEST_F(EffectsTest, APopupDrawsItsOutlinedTextOverTheLayers) {
   const CLocal popup = Make(objTextPopup, 100, 200);
   game.Set(popup, "text", "+5");
   game.Set(popup, "speed", 0);
+  // The debug text's outlined block is drawn the same way: out of the way.
+  const CLocal debugText = Game_Real(objDebugTextDisplay);
+  game.Set(debugText, "visible", false);
   std::vector<std::string> drawn = TextDraws([&] { game.RunFrames(1); });
+  game.Set(debugText, "visible", true);
   ASSERT_EQ(drawn.size(), 5u);
   EXPECT_EQ(drawn[0], "draw_text_color(101, 200, +5, 6827068, 6827068, 6827068, 6827068, 1) = undefined");
   EXPECT_EQ(drawn[4], "draw_text_color(100, 200, +5, 15987199, 15987199, 15987199, 15987199, 1) = undefined");

@@ -275,6 +275,9 @@ TEST_F(EntityBaseTest, AShadowIsDrawnOnlyUpInTheAirOrMovingUpOrDown) {
       {-1, 0, true},    {-0.5, 0, false}, {-0.5, 0.2, true},  {-0.5, -0.8, true},      {0, 0.05, false},
       {0, 0, false},    {-5, 0, true},    {-0.999995, 0, true}, {0, 0.099995, true}, {0, -0.1, true},
   };
+  // The debug text sets the same state when it draws: out of the way.
+  const CLocal debugText = Game_Real(objDebugTextDisplay);
+  game.Set(debugText, "visible", false);
   for (const CCase& c : cases) {
     const CLocal shadow = Make(objShadow, 40, 50);
     game.Set(shadow, "z", c.z);
@@ -304,6 +307,7 @@ TEST_F(EntityBaseTest, AShadowIsDrawnOnlyUpInTheAirOrMovingUpOrDown) {
     }
     game.Call("instance_destroy", {shadow});
   }
+  game.Set(debugText, "visible", true);
   game.Call("draw_set_alpha", {1});
   game.Call("draw_set_colour", {16777215});
 }
