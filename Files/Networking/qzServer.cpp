@@ -63,7 +63,7 @@ qzServer::qzServer(bool raw) : m_raw(raw) {
 
 qzServer::~qzServer() { Stop(); }
 
-int qzServer::Start(int32_t kind, int32_t port, int32_t maxClients, bool debugger) {
+int qzServer::Start(int32_t kind, int32_t port, int32_t maxClients, bool debugger, uint32_t address) {
   if (kind < SOCKET_KIND_TCP || kind > SOCKET_KIND_WEBSOCKET || kind == SOCKET_KIND_BLUETOOTH) return -1;
   delete m_listener;
   m_listener = new qzSocket(kind);
@@ -75,7 +75,7 @@ int qzServer::Start(int32_t kind, int32_t port, int32_t maxClients, bool debugge
     m_listener = nullptr;
     return -1;
   }
-  int r = m_listener->Bind(port);
+  int r = m_listener->Bind(port, address);
   if (r != 0) {
     g_DebugConsole->Output("cannot bind port ");
     delete m_listener;

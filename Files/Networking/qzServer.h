@@ -36,7 +36,8 @@ class qzServer {
   qzServer(const qzServer&) = delete;
   qzServer& operator=(const qzServer&) = delete;
 
-  int Start(int32_t kind, int32_t port, int32_t maxClients, bool debugger);
+  // address: the local address to listen on (network byte order; 0 every one).
+  int Start(int32_t kind, int32_t port, int32_t maxClients, bool debugger, uint32_t address = 0);
   void SetSlot(int32_t index);
   void Stop();
   bool RemoveClient(qzSocket* socket);
