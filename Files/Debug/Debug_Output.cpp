@@ -42,18 +42,22 @@ int32_t Debug_Output(int32_t kind, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  {
-    CStores& s = Stores();
-    MutexLock held(s.lock);
-    if (s.lines.size() >= static_cast<size_t>(DEBUG_OUTPUT_KEPT_LINES)) {
-      s.overflow = true;
-    } else {
-      s.lines.push_back({static_cast<uint16_t>(kind), line});
-    }
-  }
+  Debug_KeepLine(kind, line);
   g_DebugConsole->Write(line);
   g_DebugConsole->Write("\n");
   return kind;
+}
+
+void Debug_KeepLine(int32_t kind, const char* text) {
+  char line[DEBUG_OUTPUT_LINE_BYTES];
+  std::snprintf(line, sizeof line, "%s", text ? text : "");
+  CStores& s = Stores();
+  MutexLock held(s.lock);
+  if (s.lines.size() >= static_cast<size_t>(DEBUG_OUTPUT_KEPT_LINES)) {
+    s.overflow = true;
+    return;
+  }
+  s.lines.push_back({static_cast<uint16_t>(kind), line});
 }
 
 bool Debug_OutputOn() { return g_GeneralInfoFlags == 0; }

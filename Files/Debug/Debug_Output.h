@@ -18,6 +18,8 @@ inline constexpr int32_t DEBUG_CAPTURE_BYTES = 32768;
 // answers the kind. A line beyond the 4,096th is dropped and sets the
 // overflow flag.
 int32_t Debug_Output(int32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Keeps the line for the IDE only (its producer prints it itself).
+void Debug_KeepLine(int32_t kind, const char* text);
 // Whether producers report: version-2 data outside quiet mode (the game
 // data's header has its first flag byte clear).
 bool Debug_OutputOn();

@@ -90,6 +90,22 @@ void Debug_FindInstanceUnderCursor();
 void Debug_StartThread();
 void Debug_StopThread();
 bool Debug_ThreadRunning();
+// Keeps the IDE served while a modal dialog blocks the main thread (only
+// while one is connected).
+class CDebugDialogScope {
+ public:
+  CDebugDialogScope() : m_on(Debug_IsConnected()) {
+    if (m_on) Debug_StartThread();
+  }
+  ~CDebugDialogScope() {
+    if (m_on) Debug_StopThread();
+  }
+  CDebugDialogScope(const CDebugDialogScope&) = delete;
+  CDebugDialogScope& operator=(const CDebugDialogScope&) = delete;
+
+ private:
+  bool m_on;
+};
 // The frame loop's questions: skip the step, run the frame-rate wait.
 bool Debug_IsPaused();
 bool Debug_FrameRateWait();
