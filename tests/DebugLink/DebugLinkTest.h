@@ -144,3 +144,77 @@ class CPacket {
 };
 
 }  // namespace debuglink_test
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Networking/Debug_Packet.h"
+#include "Files/Networking/qzSocket.h"
+
+namespace debuglink_test {
+
+// A debugger client over a socket pair: packets go straight to the link's
+// packet handler, and the test reads the replies from the other end.
+class CPairLink {
+ public:
+  CPairLink() {
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, m_fds), 0);
+    m_client = new qzSocket(m_fds[0], SOCKET_KIND_TCP, false);
+  }
+  ~CPairLink() {
+    delete m_client;  // closes its end
+    close(m_fds[1]);
+  }
+  CPairLink(const CPairLink&) = delete;
+  CPairLink& operator=(const CPairLink&) = delete;
+
+  void Send(const std::vector<uint8_t>& packet) {
+    ProcessDebugPacket(m_client, &m_reply, packet.data(), static_cast<int64_t>(packet.size()));
+  }
+  // The next reply whole (its length word says how long), or empty when none
+  // was sent.
+  std::vector<uint8_t> Reply() {
+    std::vector<uint8_t> head(8);
+    if (recv(m_fds[1], head.data(), 8, MSG_DONTWAIT) != 8) return {};
+    uint32_t length;
+    std::memcpy(&length, head.data() + 4, 4);
+    EXPECT_GE(length, 8u);
+    std::vector<uint8_t> all = head;
+    all.resize(length);
+    size_t got = 8;
+    while (got < length) {
+      const ssize_t n = recv(m_fds[1], all.data() + got, length - got, 0);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(got, length);
+    return all;
+  }
+  // A request's reply after its 12-byte header, checked.
+  std::vector<uint8_t> Answer(uint32_t command, const CPacket& payload) {
+    Send(payload.Command(command));
+    std::vector<uint8_t> r = Reply();
+    if (r.size() < 12) {
+      ADD_FAILURE() << "no reply to command " << command;
+      return {};
+    }
+    CReplyReader head(r);
+    EXPECT_EQ(head.U32(), 0xBE11C0DEu);
+    EXPECT_EQ(head.U32(), r.size());
+    EXPECT_EQ(head.U32(), command);
+    return std::vector<uint8_t>(r.begin() + 12, r.end());
+  }
+  bool Silent() {
+    uint8_t b;
+    return recv(m_fds[1], &b, 1, MSG_DONTWAIT) < 0;
+  }
+
+ private:
+  int m_fds[2] = {-1, -1};
+  qzSocket* m_client = nullptr;
+  Buffer_Standard m_reply{DEBUG_PAIR_REPLY_SIZE, BUFFER_KIND_GROW, 1};
+  static constexpr int32_t DEBUG_PAIR_REPLY_SIZE = 1024;
+};
+
+}  // namespace debuglink_test
