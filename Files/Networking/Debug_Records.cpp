@@ -95,7 +95,7 @@ void Debug_WriteRValue(const RValue* value, IBuffer* b) {
 QZObjectBase* Debug_FindLiveObject(uint64_t address) {
   if (address == 0) return nullptr;
   const GCObjectTable& table = g_GCTable;
-  for (int32_t i = 0; i < table.count; ++i)
+  for (int32_t i = 0; i < table.capacity; ++i)
     if (table.objects[i] && reinterpret_cast<uintptr_t>(table.objects[i]) == address) return table.objects[i];
   return nullptr;
 }
