@@ -55,9 +55,13 @@ void InstallHooks() {
 
 void DestroyServer() {
   CDebuggerLink& link = g_DebuggerLink;
-  if (link.server) {
-    link.server->Stop();
-    delete link.server;
+  if (qzServer* server = link.server) {
+    // The server's own stop leaves its clients: the IDE's socket goes here.
+    if (server->m_clients)
+      for (qzSocket* s : server->m_clients->sockets)
+        if (s && s != server->m_listener && server->RemoveClient(s)) delete s;
+    server->Stop();
+    delete server;
   }
   link.server = nullptr;
   link.active = false;
