@@ -33,7 +33,7 @@ clang=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
 # the collector's worker freeing a filter's work surface, a native library's
 # thread opening paths up (tests/CMakeLists.txt names the cases of each
 # binary that use threads).
-tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame Audio Networking Effects Extension)
+tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame Audio Networking Effects Extension DebugLink)
 
 build_normal() {
   # No debug information: nothing in this pass reads it.

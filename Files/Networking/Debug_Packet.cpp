@@ -13,6 +13,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/Code/VM_Buffer.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_Console.h"
@@ -97,8 +98,6 @@ void Debug_SendReply(qzSocket* client, IBuffer* reply) {
 
 namespace {
 
-QZObjectBase* s_placeholder = nullptr;
-
 struct CCodeBlock {
   std::string name;
   std::vector<uint8_t> code;
@@ -167,13 +166,19 @@ void SetUnableToEvaluate(RValue* out) {
 // Runs the block in the paused script's frame (or on the placeholder).
 bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   if (block->code.empty() || block->code.size() % 4 != 0) return false;
-  if (!s_placeholder) {
-    s_placeholder = new CInstance(0, 0, 0, -1, false);
-    GC_AddRoot(s_placeholder);
-  }
   VMFrame* current = g_VMFrame;
-  QZObjectBase* self = current ? current->self : s_placeholder;
-  QZObjectBase* other = current ? current->other : s_placeholder;
+  // Without a paused script an instance of no object stands in for self and
+  // other; it is the collector's once the block has run.
+  CInstance* placeholder = current ? nullptr : new CInstance(0, 0, 0, -1, false);
+  if (placeholder) GC_AddRoot(placeholder);
+  struct CUnroot {
+    CInstance* p;
+    ~CUnroot() {
+      if (p) GC_RemoveRoot(p);
+    }
+  } unroot{placeholder};
+  QZObjectBase* self = current ? current->self : placeholder;
+  QZObjectBase* other = current ? current->other : placeholder;
   std::vector<const char*> texts;
   for (const std::string& s : block->strings) texts.push_back(s.c_str());
   Debug_SetTemporaryStrings(texts.data(), static_cast<int32_t>(texts.size()));
@@ -184,8 +189,16 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   delete entry.m_bytecode;
   entry.m_bytecode = new VMBuffer(copy, static_cast<int32_t>(block->code.size()), 0, 0, true);
   entry.m_callForm = 0;
-  const bool collecting = g_VMCollectErrors;
+  // A block the machine refuses is not run.
+  if (!entry.m_bytecode->Prepare()) {
+    Debug_SetTemporaryStrings(nullptr, 0);
+    return false;
+  }
+  const bool collecting = g_VMCollectErrors, suppressing = g_SuppressRuntimeErrors;
+  const bool pending = g_RuntimeErrorPending;
   g_VMCollectErrors = true;
+  g_SuppressRuntimeErrors = true;
+  g_RuntimeErrorPending = false;
   g_VMErrorOccurred = false;
   const int32_t step = g_DebuggerLink.stepMode;
   g_DebuggerLink.stepMode = -1;
@@ -199,14 +212,24 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   }
   g_VMFrame = current;
   g_DebuggerLink.stepMode = step;
-  failed = failed || g_VMErrorOccurred || !entry.m_bytecode->Error().empty();
+  failed = failed || g_VMErrorOccurred || g_RuntimeErrorPending || !entry.m_bytecode->Error().empty();
   g_VMErrorOccurred = false;
   g_VMCollectErrors = collecting;
+  g_SuppressRuntimeErrors = suppressing;
+  g_RuntimeErrorPending = pending;
   Debug_SetTemporaryStrings(nullptr, 0);
   return !failed;
 }
 
 }  // namespace
+
+bool Debug_ReadCodeBlock(CDebugReader* r, std::vector<uint8_t>* code, std::vector<std::string>* strings) {
+  CCodeBlock block;
+  const bool ok = ReadCodeBlock(r, &block);
+  *code = std::move(block.code);
+  *strings = std::move(block.strings);
+  return ok;
+}
 
 bool Debug_EvaluateCodeBlock(CDebugReader* r, RValue* out) {
   CCodeBlock block;

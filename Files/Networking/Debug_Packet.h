@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct RValue;
 class IBuffer;
@@ -82,6 +83,9 @@ void Debug_SetBreakpoints(const uint8_t* bytes, int64_t length);
 // Runs a code block (watch or condition) read from the reader; false when
 // the block was malformed or raised an error (out: "Unable to evaluate").
 bool Debug_EvaluateCodeBlock(CDebugReader* block, RValue* out);
+// Reads a code block and patches its bytecode (variable and function ids,
+// string pushes); false when a site or string use lies outside the code.
+bool Debug_ReadCodeBlock(CDebugReader* block, std::vector<uint8_t>* code, std::vector<std::string>* strings);
 // The reply's header {magic, 0, command} at position 0 / its length patched
 // and the bytes sent in one write.
 void Debug_BeginReply(IBuffer* reply, uint32_t command);

@@ -203,6 +203,27 @@ TEST_F(LinkTest, AnIdeHandshakesIsAnsweredAndTheServerGoesAfterQuitOnceItHasLeft
   if (late >= 0) close(late);
 }
 
+TEST_F(LinkTest, WhileADialogBlocksTheMainThreadTheDebuggerThreadServesTheIde) {
+  const int ide = Login();
+  {
+    const CDebugDialogScope dialog;  // what show_message does around its dialog
+    EXPECT_TRUE(Debug_ThreadRunning());
+    const std::vector<uint8_t> bytes = CPacket().U32(5).S32(0).Command(1);
+    send(ide, bytes.data(), bytes.size(), 0);
+    // The main thread does nothing here: the reply comes from the thread.
+    const std::string head = ReadExactly(ide, 12);
+    ASSERT_EQ(head.size(), 12u);
+    uint32_t length, command;
+    std::memcpy(&length, head.data() + 4, 4);
+    std::memcpy(&command, head.data() + 8, 4);
+    EXPECT_EQ(command, 1u);
+    EXPECT_EQ(ReadExactly(ide, length - 12).size(), length - 12);
+  }
+  EXPECT_FALSE(Debug_ThreadRunning());
+  const CDebugDialogScope again;
+  EXPECT_TRUE(Debug_ThreadRunning());
+}
+
 TEST_F(LinkTest, ASecondIdeIsRefusedWhileOneIsConnected) {
   Login();
   const int second = Connect(m_port);
