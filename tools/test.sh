@@ -108,6 +108,10 @@ fuzz() {
     -artifact_prefix=build-asan/ "$programs"
   # Bytecode buffers, from no seed: verification, tables and listing.
   build-asan/fuzz/quillory_fuzz_bytecode -runs=20000 -max_len=1024 -seed=1 -artifact_prefix=build-asan/
+  # The debugger link's packets, from seeds/debuglink.
+  local debuglink=build-asan/fuzz-corpus-debuglink
+  rm -rf "$debuglink" && mkdir -p "$debuglink" && cp fuzz/seeds/debuglink/* "$debuglink"/
+  build-asan/fuzz/quillory_fuzz_debuglink -runs=10000 -max_len=1024 -seed=1 -artifact_prefix=build-asan/ "$debuglink"
 }
 
 stage "setup" bash tools/setup.sh

@@ -5,6 +5,8 @@
 
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Code/Array.h"
+#include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM_Exec.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Instance/InstanceFixture.h"
@@ -16,6 +18,8 @@ using debuglink_test::CPacket;
 using debuglink_test::CPairLink;
 using debuglink_test::CReplyReader;
 
+uint64_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
 class RecordTest : public InstanceTest {
  protected:
   void TearDown() override {
@@ -26,8 +30,6 @@ class RecordTest : public InstanceTest {
   CKeptConsole m_console;
   CPairLink m_link;
 };
-
-uint64_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 TEST_F(RecordTest, AnInstanceIsWrittenAsItsEightyOneItemsInTheirOrderAndWidths) {
   g_BreakpointConditions = true;  // version 2: the layer item is there
@@ -218,6 +220,91 @@ TEST_F(RecordTest, AValueIsItsKindWordAndThePayloadItsKindCarries) {
     EXPECT_EQ(v.substr(0, std::strlen(e)), e);
   }
   EXPECT_EQ(r.Left(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two hand-made runs: the current one two calls deep inside its parent.
+class FrameTest : public RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    g_ScriptObjectMode = false;  // self and other as instance ids (the fixture's own setting is put back by it)
+    m_parent.bytecode = m_parentCode;
+    m_parent.currentOffset = 8;
+    m_current.parent = &m_parent;
+    m_current.bytecode = m_code;
+    m_current.currentOffset = 12;
+    m_current.callDepth = 2;
+    m_current.source = "a\nb\nc\n";
+    const int32_t lines[] = {0, 1, 8, 2, 12, 3};  // {code offset, line}
+    std::memcpy(m_lineWords, lines, sizeof lines);
+    m_lines = new VMBuffer(reinterpret_cast<const uint8_t*>(m_lineWords), sizeof m_lineWords, 0, 0, false);
+    m_current.lineBuffer = m_lines;
+    m_saved = g_VMFrame;
+    g_VMFrame = &m_current;
+  }
+  void TearDown() override {
+    g_VMFrame = m_saved;
+    delete m_lines;
+    RecordTest::TearDown();
+  }
+  uint8_t m_code[16] = {};
+  uint8_t m_parentCode[16] = {};
+  int32_t m_lineWords[6] = {};
+  VMBuffer* m_lines = nullptr;
+  VMFrame m_parent{};
+  VMFrame m_current{};
+  VMFrame* m_saved = nullptr;
+};
+
+TEST_F(FrameTest, ThePausedStateWalksTheFramesFromTheCurrentOneOutwards) {
+  g_DebuggerLink.paused = true;
+  CReplyReader r(m_link.Answer(11, CPacket().S32(64 | 16)));
+  EXPECT_EQ(r.U32(), 1u);
+  r.U32();
+  r.U64();
+  EXPECT_EQ(r.U64(), Address(m_code));
+  EXPECT_EQ(r.U32(), 12u);
+  for (int i = 0; i < 2; ++i) {  // self and other: no instance
+    EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(RVK_UNSET));
+  }
+  EXPECT_EQ(r.U32(), 0u);  // locals: none
+  EXPECT_EQ(r.U32(), 0u);  // no self instance
+  EXPECT_EQ(r.U32(), 0u);  // the call's arguments
+  ASSERT_EQ(r.U32(), 1u);  // one entry: the parent run
+  EXPECT_EQ(r.U64(), Address(m_parentCode));
+  EXPECT_EQ(r.U32(), 8u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+    r.U32();
+  }
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.U32(), 0u);  // globals not asked
+  r.Text();
+  for (int i = 0; i < 6; ++i) r.U32();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.Text(), "");
+  EXPECT_EQ(r.Left(), 0u);
+}
+
+TEST_F(FrameTest, AStepStartsFromTheFramesLineSourceAndDepthAndResumes) {
+  g_DebuggerLink.paused = true;
+  Debug_Step(1);
+  EXPECT_EQ(g_DebuggerLink.stepMode, 1);
+  EXPECT_EQ(g_DebuggerLink.stepLine, 3);
+  EXPECT_EQ(g_DebuggerLink.stepSource, m_current.source);
+  EXPECT_EQ(g_DebuggerLink.stepDepth, 4) << "each run's nesting plus one";
+  EXPECT_FALSE(g_DebuggerLink.paused);
+  g_VMFrame = nullptr;
+  Debug_Step(0);
+  EXPECT_EQ(g_DebuggerLink.stepLine, -1);
+  EXPECT_EQ(g_DebuggerLink.stepSource, nullptr);
+  EXPECT_EQ(g_DebuggerLink.stepDepth, 0);
 }
 
 }  // namespace
