@@ -59,7 +59,7 @@ void DestroyServer() {
     // The server's own stop leaves its clients: the IDE's socket goes here.
     if (server->m_clients)
       for (qzSocket* s : server->m_clients->sockets)
-        if (s && s != server->m_listener && server->RemoveClient(s)) delete s;
+        if (s && s != server->m_listener && server->RemoveClient(s)) qzServer_DeleteDebuggerClient(s);
     server->Stop();
     delete server;
   }
