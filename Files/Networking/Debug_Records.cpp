@@ -35,8 +35,20 @@
 
 namespace {
 
+// The stream write grows a buffer to the exact end: a reply grown that way
+// field by field would copy itself once per field. It doubles instead.
+void Reserve(IBuffer* b, int64_t n) {
+  const int64_t end = int64_t(b->Position()) + n;
+  if (end <= b->Size()) return;
+  int64_t grown = b->Size() > 0 ? b->Size() : 64;
+  while (grown < end) grown *= 2;
+  if (grown > 0x7FFFFFF0) grown = end;
+  b->Resize(static_cast<int32_t>(grown));
+}
+
 template <typename T>
 void Put(IBuffer* b, T v) {
+  Reserve(b, sizeof v);
   b->WriteBytes(&v, sizeof v, 1);
 }
 
@@ -71,6 +83,7 @@ void Debug_WriteString(IBuffer* b, const char* text) {
   if (!text) text = "<null>";
   const size_t length = std::strlen(text) + 1;
   Put<uint32_t>(b, static_cast<uint32_t>(length));
+  Reserve(b, static_cast<int64_t>(length));
   b->WriteBytes(text, 1, static_cast<int64_t>(length));
 }
 
