@@ -18,6 +18,7 @@
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Query.h"
 #include "Files/Networking/Debug_Packet.h"
+#include "Files/Networking/Debug_SourceLines.h"
 #include "Files/Networking/Network_Debugger.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Networking/qzServer.h"
@@ -202,6 +203,7 @@ void Debug_Update() {
 
 int Debug_PausedLoop() {
   CDebuggerLink& link = g_DebuggerLink;
+  if (!link.server) return 0;
   link.paused = true;
   do {
     Debug_FindInstanceUnderCursor();
@@ -387,8 +389,11 @@ int32_t VM_FindLineEntry(const VMBuffer* lineBuffer, int32_t offset) {
 }
 
 int32_t Code_FindSourceLine(const char* source, int32_t lineEntry) {
-  (void)source;
-  return lineEntry < 0 ? -1 : lineEntry;
+  if (lineEntry < 0) return -1;
+  // A text's "#line" directives renumber its lines; without a text the
+  // entry's line stands.
+  const int32_t numbered = source ? Code_SourceLineNumber(source, lineEntry, nullptr) : -1;
+  return numbered >= 0 ? numbered : lineEntry;
 }
 
 std::string Code_SourceLineText(const char* source, int32_t line) {
