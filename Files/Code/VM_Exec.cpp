@@ -106,7 +106,12 @@ inline void TakeTables(VMFrame* frame, VMBuffer* buffer) {
   frame->buffer = buffer;
   frame->bytecode = buffer ? buffer->m_code : nullptr;
   frame->codeEnd = buffer ? buffer->m_size : 0;
-  if (buffer && !buffer->Prepare())
+  // The checks read the code as written, not the break words armed over it.
+  bool rearm = buffer && !buffer->m_tables && g_DebuggerLink.active;
+  if (rearm) VMDebug_DisarmBreakpoints();
+  bool prepared = !buffer || buffer->Prepare();
+  if (rearm) VMDebug_ArmBreakpoints();
+  if (!prepared)
     VM_Error(frame, "bad bytecode in %s: %s", frame->name ? frame->name : "<unknown>", buffer->Error().c_str());
   frame->handlers = buffer ? buffer->m_tables->handlers : nullptr;
   frame->instructionIndex = buffer ? buffer->m_tables->instructionIndex : nullptr;

@@ -2,8 +2,9 @@
 """An IDE of our own for the debugger link, against a bytecode game started
 with -debuggerlink 127.0.0.1:PORT -debuggerwait, in a window (the frame loop runs
 only with one, so the test needs a display). It hears the announcement,
-handshakes, sends an empty breakpoint list (the game then starts), reads the
-game information, pauses, reads the status until the game's
+handshakes, reads the game information, sets a breakpoint on the room's
+creation code (the game then starts and stops there), reads where it stopped,
+continues, pauses, reads the status until the game's
 show_debug_message line and captured text are there, reads the paused state,
 continues, quits, disconnects, and checks that the port closes. The packet
 layouts are written here from the protocol, not from the runner's code.
@@ -77,6 +78,45 @@ class Reader:
         return s[:-1].decode("utf-8", "replace")
 
 
+def read_creation_code(info):
+    """Walks the game information past objects, scripts and functions to the
+    first room's creation code address."""
+    if info.take("I") != 0x4F424A5F:
+        fail("no object table")
+    for _ in range(info.take("I")):
+        for _ in range(6):
+            info.take("I")
+        info.text()
+        for _ in range(15):
+            for _ in range(info.take("I")):
+                info.take("I")
+                info.take("I")
+                info.take("Q")
+                info.text()
+    if info.take("I") != 0x53435254:
+        fail("no script table")
+    for _ in range(info.take("I")):
+        if info.take("I") != 0xFFFFFFFF:
+            info.take("Q")
+            info.take("Q")
+        info.text()
+    if info.take("I") != 0x46554E43:
+        fail("no function table")
+    for _ in range(info.take("I")):
+        info.text()
+    for _ in range(info.take("I")):
+        info.take("i")
+        info.text()
+    if info.take("I") != 0x43434F44:
+        fail("no room table")
+    if info.take("I") < 1:
+        fail("no room")
+    info.text()
+    if info.take("I") == 0xFFFFFFFF:
+        fail("the room has no creation code")
+    return info.take("Q")
+
+
 def status(sock, sequence):
     """Request 1 for game data of major version 2: the lines and the capture."""
     command(sock, 1, struct.pack("<Ii", sequence, 0))
@@ -116,8 +156,7 @@ def main():
         ide.sendall(struct.pack("<IIII", 0xCAFEBABE, 0xDEAFBEAD, 16, 0))
         if struct.unpack("<III", recv_exactly(ide, 12)) != (0xF00DBEEB, 0xDEADB00B, 12):
             fail("no handshake confirmation")
-        command(ide, 9, struct.pack("<I", 0))  # no breakpoints: the game starts
-
+        # The game waits for the breakpoint list: the game information comes first.
         command(ide, 2)
         info = Reader(reply(ide, 2))
         if (info.take("I"), info.take("I"), info.take("I")) != (0x5645525F, 15, 0):
@@ -130,6 +169,24 @@ def main():
             names.append(info.text())
         if "rmFirst_Create" not in names:
             fail("code names %r" % names)
+        creation = read_creation_code(info)
+
+        # A breakpoint on the room's creation code: the game starts and stops there.
+        command(ide, 9, struct.pack("<IQII", 1, creation, 1, 0))
+        deadline = time.monotonic() + LIMIT
+        while status(ide, 6)[0] != 1:
+            if time.monotonic() > deadline:
+                fail("the breakpoint was not hit")
+        command(ide, 11, struct.pack("<i", 0))
+        state = Reader(reply(ide, 11))
+        if state.take("I") != 1:
+            fail("paused at the breakpoint, the state says not paused")
+        state.take("I")
+        state.take("Q")
+        where, position = state.take("Q"), state.take("I")
+        if (where, position) != (creation, 0):
+            fail("paused at %x+%d, not at the breakpoint %x" % (where, position, creation))
+        command(ide, 4)  # continue: the creation code goes on
 
         captured, lines = "", []
         deadline = time.monotonic() + LIMIT
