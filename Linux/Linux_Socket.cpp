@@ -116,6 +116,11 @@ int LinuxSocket_BindAny(int handle, int port) {
   return Checked(bind(handle, reinterpret_cast<const sockaddr*>(&a), sizeof a));
 }
 
+int LinuxSocket_Bind(int handle, uint32_t address, int port) {
+  const sockaddr_in a = MakeAddress(address, port);
+  return Checked(bind(handle, reinterpret_cast<const sockaddr*>(&a), sizeof a));
+}
+
 int LinuxSocket_Listen(int handle, int backlog) { return Checked(listen(handle, backlog)); }
 
 int LinuxSocket_Accept(int handle, char address[LINUX_SOCKET_ADDRESS_TEXT], int* port) {

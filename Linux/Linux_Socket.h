@@ -28,6 +28,8 @@ int LinuxSocket_SetSendTimeout(int handle, int ms);
 
 // Binds to the port on every local address.
 int LinuxSocket_BindAny(int handle, int port);
+// Binds to the port on one local address (network byte order).
+int LinuxSocket_Bind(int handle, uint32_t address, int port);
 int LinuxSocket_Listen(int handle, int backlog);
 // A new handle, with the peer's dotted address and port.
 int LinuxSocket_Accept(int handle, char address[LINUX_SOCKET_ADDRESS_TEXT], int* port);

@@ -33,7 +33,7 @@ clang=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
 # the collector's worker freeing a filter's work surface, a native library's
 # thread opening paths up (tests/CMakeLists.txt names the cases of each
 # binary that use threads).
-tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame Audio Networking Effects Extension)
+tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame Audio Networking Effects Extension DebugLink)
 
 build_normal() {
   # No debug information: nothing in this pass reads it.
@@ -109,6 +109,10 @@ fuzz() {
     -artifact_prefix=build-asan/ "$programs"
   # Bytecode buffers, from no seed: verification, tables and listing.
   build-asan/fuzz/quillory_fuzz_bytecode -runs=20000 -max_len=1024 -seed=1 -artifact_prefix=build-asan/
+  # The debugger link's packets, from seeds/debuglink.
+  local debuglink=build-asan/fuzz-corpus-debuglink
+  rm -rf "$debuglink" && mkdir -p "$debuglink" && cp fuzz/seeds/debuglink/* "$debuglink"/
+  build-asan/fuzz/quillory_fuzz_debuglink -runs=10000 -max_len=1024 -seed=1 -artifact_prefix=build-asan/ "$debuglink"
 }
 
 stage "setup" bash tools/setup.sh

@@ -26,6 +26,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Script/Script_Class.h"
+#include "Files/Support/Timing.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Dialog.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -105,7 +106,12 @@ inline void TakeTables(VMFrame* frame, VMBuffer* buffer) {
   frame->buffer = buffer;
   frame->bytecode = buffer ? buffer->m_code : nullptr;
   frame->codeEnd = buffer ? buffer->m_size : 0;
-  if (buffer && !buffer->Prepare())
+  // The checks read the code as written, not the break words armed over it.
+  bool rearm = buffer && !buffer->m_tables && g_DebuggerLink.active;
+  if (rearm) VMDebug_DisarmBreakpoints();
+  bool prepared = !buffer || buffer->Prepare();
+  if (rearm) VMDebug_ArmBreakpoints();
+  if (!prepared)
     VM_Error(frame, "bad bytecode in %s: %s", frame->name ? frame->name : "<unknown>", buffer->Error().c_str());
   frame->handlers = buffer ? buffer->m_tables->handlers : nullptr;
   frame->instructionIndex = buffer ? buffer->m_tables->instructionIndex : nullptr;
@@ -240,11 +246,10 @@ void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t argCount) {
 
 // Steps of the debugger-aware loop: the update, stepping and pausing.
 bool DebuggerStops(VMFrame* frame) {
-  static uint32_t count = 0;
   CDebuggerLink& link = g_DebuggerLink;
-  if (link.connected && ++count > 20000) {
-    count = 0;
-    int64_t now = LinuxClock_GetNanoseconds() / 1000;
+  if (link.server && ++link.instructionCount > 20000) {
+    link.instructionCount = 0;
+    int64_t now = Timing_GetMicroseconds();
     if (now - link.lastUpdate > 500000) Debug_Update();
   }
   bool stop = link.pauseRequested;
@@ -788,19 +793,19 @@ QZ_VM_HANDLER(VM_ExecBreak) {
   bool taken = BreakpointTaken(at);
   if (taken) Profiler::Suspend(1);
   frame->pc = frame->currentOffset;
-  Debug_DisarmBreakpoints();
+  VMDebug_DisarmBreakpoints();
   if (taken && g_DebuggerLink.active) Debug_PausedLoop();
   uint32_t original = VM_Load<uint32_t>(frame->bytecode + frame->pc);
   if ((original >> 24) == 0xFF && VM_Immediate(original) == 0) {
     // A break instruction of the code itself: nothing was replaced.
     frame->pc += 4;
-    if (!g_DebuggerLink.breakpointsSuspended) Debug_ArmBreakpoints();
+    if (!g_DebuggerLink.breakpointsSuspended) VMDebug_ArmBreakpoints();
     return sp;
   }
   frame->pc += static_cast<int32_t>(VM_InstructionLength(original));
   g_VMFrame = frame;
   uint8_t* result = g_VMHandlers[VM_Opcode(original)](original, sp, at + 4, frame);
-  if (!g_DebuggerLink.breakpointsSuspended) Debug_ArmBreakpoints();
+  if (!g_DebuggerLink.breakpointsSuspended) VMDebug_ArmBreakpoints();
   return result;
 }
 

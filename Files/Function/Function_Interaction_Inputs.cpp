@@ -9,6 +9,7 @@
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Interaction_Groups.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/Networking/Debug_Link.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -18,6 +19,7 @@ bool Ask(RValue* args, std::string* answer) {
   const char* prompt = Arg_GetString(args, 0);
   const std::string start = Interaction_MessageText(&args[1]);
   char* entered = nullptr;
+  const CDebugDialogScope served;
   const bool confirmed = InputQuery_Show(Interaction_GetCaption().c_str(), prompt, start.c_str(), &entered);
   if (confirmed && entered) *answer = entered;
   QZ_FREE(entered);

@@ -11,6 +11,7 @@
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Interaction_Groups.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/Networking/Debug_Link.h"
 #include "Files/Run/Run_ScoreTable.h"
 #include "Files/Runner/Runner_Message.h"
 #include "Files/Runner/Runner_State.h"
@@ -37,11 +38,15 @@ QZ_BUILTIN(F_show_text) { Show(Platform_ShowText, kTextMissing); }
 QZ_BUILTIN(F_SplashSetting) {}
 
 QZ_BUILTIN(F_show_message) {
+  if (g_DataVersion2 && Debug_OutputOn()) Debug_Output(1, "Show modal dialog");
+  const CDebugDialogScope served;
   ShowMessage(Interaction_MessageText(&args[0]).c_str());
   IO_Clear();
 }
 
 QZ_BUILTIN(F_show_question) {
+  if (g_DataVersion2 && Debug_OutputOn()) Debug_Output(1, "Show modal dialog");
+  const CDebugDialogScope served;
   const bool yes = InputQuery_Question(Interaction_GetCaption().c_str(), Interaction_MessageText(&args[0]).c_str());
   RValue_SetReal(&result, yes ? 1 : 0);
   IO_Clear();

@@ -1,6 +1,7 @@
 // Debug messages and commands, alarms, the game speed and the collector's
 // builtins.
 #include <cstring>
+#include <string>
 
 #include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_Manager.h"
@@ -16,9 +17,11 @@
 #include "Files/Code/ValueText.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Debug_Output.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Misc_Groups.h"
 #include "Files/GC/GC.h"
+#include "Files/Runner/Runner_State.h"
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
@@ -158,14 +161,17 @@ const CDebugCommand kDebugCommands[] = {
 }  // namespace
 
 void ShowDebugMessage(const RValue* value) {
+  std::string text;
   if (RValue_Kind(value) == RVK_STRING) {
-    const char* text = RValue_GetCString(value);
-    WriteDebugText(text ? text : "");
-    return;
+    const char* t = RValue_GetCString(value);
+    text = t ? t : "";
+  } else {
+    ScopedTextAccumulator acc(256);
+    RValue_AppendText(acc.get(), value);
+    text = acc.text();
   }
-  ScopedTextAccumulator acc(256);
-  RValue_AppendText(acc.get(), value);
-  WriteDebugText(acc.text());
+  WriteDebugText(text.c_str());
+  if (g_DataVersion2 && Debug_OutputOn()) Debug_KeepLine(1, text.c_str());
 }
 
 namespace {
@@ -181,6 +187,7 @@ QZ_BUILTIN(F_show_debug_overlay) {
 QZ_BUILTIN(F_debug_event) {
   const char* text = Arg_OptString(argc, args, 0);
   MemoryTrace_WriteEvent("%s", text);
+  if (g_DataVersion2 && Debug_OutputOn()) Debug_KeepLine(1, text);
   NewStruct(result);
   GCRootScope held(result.obj);
   for (const CDebugCommand& c : kDebugCommands) {

@@ -27,6 +27,13 @@ bool IsDebuggerPacket(const uint8_t* bytes, int64_t length) {
 
 }  // namespace
 
+void qzServer_DeleteDebuggerClient(qzSocket* client) {
+  // A debugger client's reply buffer is its own: it goes with it.
+  delete client->m_receiveBuffer;
+  client->m_receiveBuffer = nullptr;
+  delete client;
+}
+
 void ClientSet::Add(qzSocket* socket) {
   for (qzSocket*& slot : sockets) {
     if (slot) continue;
@@ -63,7 +70,7 @@ qzServer::qzServer(bool raw) : m_raw(raw) {
 
 qzServer::~qzServer() { Stop(); }
 
-int qzServer::Start(int32_t kind, int32_t port, int32_t maxClients, bool debugger) {
+int qzServer::Start(int32_t kind, int32_t port, int32_t maxClients, bool debugger, uint32_t address) {
   if (kind < SOCKET_KIND_TCP || kind > SOCKET_KIND_WEBSOCKET || kind == SOCKET_KIND_BLUETOOTH) return -1;
   delete m_listener;
   m_listener = new qzSocket(kind);
@@ -75,7 +82,7 @@ int qzServer::Start(int32_t kind, int32_t port, int32_t maxClients, bool debugge
     m_listener = nullptr;
     return -1;
   }
-  int r = m_listener->Bind(port);
+  int r = m_listener->Bind(port, address);
   if (r != 0) {
     g_DebugConsole->Output("cannot bind port ");
     delete m_listener;
@@ -166,7 +173,7 @@ void qzServer::ProcessStream() {
     if (s->m_dropRequested) {
       RemoveClient(s);
       if (s->m_debugger) {
-        delete s;
+        qzServer_DeleteDebuggerClient(s);
       } else {
         Socket_FreeBySocket(s);
       }
@@ -228,7 +235,7 @@ void qzServer::AcceptClient() {
   if (client->m_dropRequested) {
     RemoveClient(client);
     if (client->m_debugger) {
-      delete client;
+      qzServer_DeleteDebuggerClient(client);
     } else {
       Socket_FreeBySocket(client);
     }
@@ -251,7 +258,7 @@ void qzServer::Disconnect(qzSocket* client) {
   client->CloseHandle();
   client->m_state = SOCKET_STATE_CLOSED;
   if (client->m_debugger) {
-    delete client;
+    qzServer_DeleteDebuggerClient(client);
     return;
   }
   const int32_t index = Socket_FreeBySocket(client);

@@ -29,6 +29,9 @@ inline constexpr char WEBSOCKET_GUID[] = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 void WebSocket_AcceptKey(const char* key, char out[29]);
 inline constexpr int32_t SERVER_BUFFER_SIZE = 131072;
 
+// Deletes a debugger client with its reply buffer.
+void qzServer_DeleteDebuggerClient(qzSocket* client);
+
 class qzServer {
  public:
   explicit qzServer(bool raw);
@@ -36,7 +39,8 @@ class qzServer {
   qzServer(const qzServer&) = delete;
   qzServer& operator=(const qzServer&) = delete;
 
-  int Start(int32_t kind, int32_t port, int32_t maxClients, bool debugger);
+  // address: the local address to listen on (network byte order; 0 every one).
+  int Start(int32_t kind, int32_t port, int32_t maxClients, bool debugger, uint32_t address = 0);
   void SetSlot(int32_t index);
   void Stop();
   bool RemoveClient(qzSocket* socket);

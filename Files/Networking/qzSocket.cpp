@@ -142,13 +142,14 @@ int qzSocket::Open() {
   return r < 0 ? r : t;
 }
 
-int qzSocket::Bind(int port) {
-  int r = LinuxSocket_BindAny(m_handle, port);
+int qzSocket::Bind(int port, uint32_t address) {
+  auto bind = [&] { return address ? LinuxSocket_Bind(m_handle, address, port) : LinuxSocket_BindAny(m_handle, port); };
+  int r = bind();
   if (r == 0) return 0;
   OptionError("Error (0x%8x): Can't bind port\n");
   g_DebugConsole->Output("Setting SO_REUSEADDR and retrying...\n");
   LinuxSocket_SetReuseAddress(m_handle);
-  r = LinuxSocket_BindAny(m_handle, port);
+  r = bind();
   if (r != 0) OptionError("Error (0x%8x): Can't bind port even with SO_REUSEADDR\n");
   return r;
 }

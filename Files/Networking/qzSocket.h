@@ -73,7 +73,8 @@ class qzSocket {
   void AllocReceiveBuffer(int32_t size);
   void CreateHandle();
   int Open();  // a server's listening socket
-  int Bind(int port);
+  // Every local address, or one (network byte order, 0 for every one).
+  int Bind(int port, uint32_t address = 0);
   int Listen(int backlog);
   int Accept(char address[SOCKET_ADDRESS_TEXT], int* port);
   void GetPeerAddress();

@@ -8,6 +8,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Debug_Output.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
@@ -378,6 +379,7 @@ void Command_RoomRestart() { Command_RoomGoto(g_RoomIndex); }
 void Command_GameRestart() {
   g_PendingRoom = ROOM_PENDING_RESTART;
   if (g_DataVersion2) g_DebugConsole->Output("Game restarted\n");
+  if (g_DataVersion2 && Debug_OutputOn()) Debug_KeepLine(2, "Game restarted");
 }
 
 void Command_GameEnd() {

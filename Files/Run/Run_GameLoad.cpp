@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Debug/Debug_Output.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_Record.h"
 #include "Files/Buffer/IBuffer.h"
@@ -50,7 +51,9 @@ bool s_requested = false;
 std::string s_requestedName;
 
 void AnnounceLoad() {
-  if (g_DataVersion2 && !g_GeneralInfo.debugOff) g_DebugConsole->Output("Load game\n");
+  if (!g_DataVersion2 || g_GeneralInfo.debugOff) return;
+  g_DebugConsole->Output("Load game\n");
+  if (Debug_OutputOn()) Debug_KeepLine(2, "Load game");
 }
 
 void Queue(int32_t index, bool seekToStart) {

@@ -1,4 +1,5 @@
 // Writing a saved game.
+#include "Files/Debug/Debug_Output.h"
 #include "Files/Run/Run_GameSave.h"
 
 #include "Files/Buffer/Buffer_Manager.h"
@@ -49,7 +50,9 @@ void WriteHeader(IBuffer* b) {
 }
 
 void AnnounceSave() {
-  if (g_DataVersion2 && !g_GeneralInfo.debugOff) g_DebugConsole->Output("Save game\n");
+  if (!g_DataVersion2 || g_GeneralInfo.debugOff) return;
+  g_DebugConsole->Output("Save game\n");
+  if (Debug_OutputOn()) Debug_KeepLine(2, "Save game");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "Files/Networking/Debug_Link.h"
 #include "Files/Run/Run_Loop.h"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ bool ActOnPendingRoom() {
     return false;
   } else if (pending == ROOM_PENDING_RESTART) {
     Run_End();
+    Debug_FrameUpdate();
     Gamepad_PostDiscoveredEvents();  // the restarted game learns of its pads again
     Run_GetLoopHooks().startFirstRoom();
   } else if (pending == ROOM_PENDING_LOAD) {
@@ -170,7 +172,7 @@ int64_t RunFrame() {
   const int32_t speed = FrameSpeed(&timing);
   clock.currentSpeed = speed;
   const int64_t elapsed = clock.frameStart - clock.lastFrameEnd;
-  if (GR_D3D_GetFrameLimiting()) {
+  if (GR_D3D_GetFrameLimiting() && Debug_FrameRateWait()) {
     const CTimingBar bar(0xff804040u, "TimingWait");
     QZ_PROFILE(PROFILE_SECTION, PROFILE_RoomSpeedSync);
     WaitForFrame(speed, timing, elapsed);
@@ -187,11 +189,13 @@ int64_t RunFrame() {
   }
   {
     CFrameLock lock;
-    if (!g_Paused) {
+    // Paused by the debugger: no step, but the IDE is still served.
+    if (!g_Paused && !Debug_IsPaused()) {
       StepAndDraw();
       if (!ActOnPendingRoom()) return kDefaultSpeed;
     }
   }
+  Debug_Update();
   ++clock.frameCounter;
   return NextSpeed();
 }
@@ -203,6 +207,7 @@ void Run_Start() {
     Run_GetLoopHooks().startFirstRoom();
   }
   g_Paused = false;
+  Debug_RunStartWait();
   CFrameClock& clock = g_FrameClock;
   clock.lastFrameEnd = clock.secondStart = Run_Now();
   clock.framesThisSecond = 0;

@@ -7,6 +7,9 @@
 // Subsystems not built yet have no step here: virtual
 // buttons, extensions, the debugger and its output, and the display sizing
 // from the room.
+#include <cstdio>
+
+#include "Files/Debug/Debug_Output.h"
 #include "Files/Run/Run_Room.h"
 
 #include <vector>
@@ -238,6 +241,12 @@ void InsertByCurrentDepth(CRoomInstanceList* list, CInstance* instance) {
 
 void SwitchRoom(int32_t room) {
   MemoryTrace_WriteEvent("SwitchRoom to %s", Room_GetName(room));
+  if (g_DataVersion2 && Debug_OutputOn()) {
+    char line[DEBUG_OUTPUT_LINE_BYTES];
+    std::snprintf(line, sizeof line, "Room switch from %s to %s", g_CurrentRoom ? g_CurrentRoom->name : "<null>",
+                  Room_GetName(room));
+    Debug_KeepLine(2, line);
+  }
   Run_EndRoom(false);
   Run_StartRoom(room, false);
 }

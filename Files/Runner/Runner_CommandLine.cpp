@@ -88,6 +88,8 @@ const CCommandLineOption g_CommandLineOptions[] = {
     {"-manualvsync", 0, [](const char* const*) { Set(&g_CommandLine.manualVsync); }},
     {"-nodirectinput", 0, [](const char* const*) { Set(&g_CommandLine.noDirectInput); }},
     {"-runTest", 0, [](const char* const*) { Set(&g_CommandLine.runTest); }},
+    {"-debuggerlink", 1, [](const char* const* v) { g_CommandLine.debuggerLink = v[0]; }},
+    {"-debuggerwait", 0, [](const char* const*) { Set(&g_CommandLine.debuggerWait); }},
 };
 const int g_CommandLineOptionCount = static_cast<int>(sizeof g_CommandLineOptions / sizeof g_CommandLineOptions[0]);
 

@@ -62,6 +62,8 @@ struct CCommandLine {
   bool manualVsync = false;         // "-manualvsync"
   bool noDirectInput = false;       // "-nodirectinput"
   bool runTest = false;             // "-runTest": recorded
+  std::string debuggerLink;         // "-debuggerlink [ADDRESS:]PORT": the debug server
+  bool debuggerWait = false;        // "-debuggerwait": start-up waits for the IDE
 };
 
 extern CCommandLine g_CommandLine;

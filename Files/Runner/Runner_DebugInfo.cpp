@@ -37,6 +37,11 @@ bool KeepChunk(const CGameChunk& chunk, void*) {
 
 }  // namespace
 
+const uint8_t* DebugInfo_GetFile(size_t* size) {
+  *size = s_file ? s_size : 0;
+  return s_file;
+}
+
 bool DebugInfo_Load(const char* path) {
   DebugInfo_Free();
   if (!FileExists(path)) return false;

@@ -1,3 +1,4 @@
+#include "Files/Networking/Debug_Link.h"
 #include "Files/Runner/Runner_Error.h"
 
 #include <cctype>
@@ -133,6 +134,8 @@ void KeepLastError(const char* text) {
 
 // The dialog's answer: true when the game is to end.
 bool AskDialog(const char* text, bool abort) {
+  // A connected IDE takes the error: the game waits paused, then goes on.
+  if (Debug_TakeRuntimeError(text)) return false;
   if (g_Headless || !g_ShowErrors) return abort;
   std::string laidOut = Error_FormatForDialog(text);
   if (abort) {

@@ -1,3 +1,4 @@
+#include "Files/Networking/Debug_Link.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
 
 #include <cstring>
@@ -122,6 +123,7 @@ bool GeneralInfo_PreScan(const uint8_t* payload, uint32_t length, int32_t header
   g_ScriptObjectMode = (info.infoFlags & INFO_SCRIPT_OBJECTS) != 0;
   g_BytecodeV15 = info.version >= 15;
   g_DataVersion2 = info.majorVersion >= 2;
+  g_BreakpointConditions = g_DataVersion2;  // the debugger link's version-2 forms
   g_TraceConsole->Output("InitVRSFunctions\n");
   InitVRSFunctions();
   return true;

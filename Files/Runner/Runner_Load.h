@@ -48,3 +48,5 @@ const uint8_t* DebugInfo_GetForCode(int32_t codeIndex);
 // when there is none or it is not one.
 bool DebugInfo_Load(const char* path);
 void DebugInfo_Free();
+// The whole file as loaded (null and 0 without one).
+const uint8_t* DebugInfo_GetFile(size_t* size);

@@ -1,3 +1,4 @@
+#include "Files/Networking/Debug_Link.h"
 #include "Files/Runner/Runner_Start.h"
 #include "Files/Runner/Runner_TestSwitches.h"
 
@@ -205,7 +206,10 @@ void RunnerStartGame() {
   StartupStep("Part Create Textures\n");
   Particle_CreateTextures();
   StartupStep("Debug Init Remote Interface\n");
+  if (!g_CommandLine.debuggerLink.empty())
+    Debug_InitRemoteInterface(g_CommandLine.debuggerLink.c_str(), g_CommandLine.debuggerWait);
   StartupStep("VM Init\n");
+  VMDebug_ResetBreakpoints();
   StartupStep("Create Load Form\n");
   StartupStep("Do The Work\n");
   std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -245,6 +249,7 @@ void FinishGame() {
 void ShutdownGame() {
   Runner_Guard([] {
     Gesture_FreeAll();
+    Debug_ShutdownRemoteInterface();  // before the socket table it has an entry in
     Network_FreeAll();       // every socket and server
     Steam_Shutdown();
     Http_FreeAllRequests();  // the requests and posted events nobody collected

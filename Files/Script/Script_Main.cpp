@@ -1,4 +1,5 @@
 // The script table: loading, lookups, preparation and running by id.
+#include "Files/Networking/Debug_Link.h"
 #include "Files/Script/Script_Main.h"
 
 #include <cstdio>
@@ -133,6 +134,7 @@ int Script_GetGlobalInitCount() { return s_global.count; }
 // runtime's global set-up makes it), the wait for the debugger, and the
 // quitting check between global initialisation entries (the game state).
 bool Script_Prepare() {
+  Debug_WaitForDebugger();
   for (int32_t i = 0; i < s_table.count; ++i) {
     CScript* script = s_table.scripts[i];
     if (!script || script->Prepare()) continue;

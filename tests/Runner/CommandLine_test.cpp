@@ -95,6 +95,8 @@ const OptionCase kOptions[] = {
     {"p -manualvsync", [] { return g_CommandLine.manualVsync; }},
     {"p -nodirectinput", [] { return g_CommandLine.noDirectInput; }},
     {"p -runTest", [] { return g_CommandLine.runTest; }},
+    {"p -debuggerlink 127.0.0.1:6509", [] { return g_CommandLine.debuggerLink == "127.0.0.1:6509"; }},
+    {"p -debuggerwait", [] { return g_CommandLine.debuggerWait; }},
 };
 
 TEST_F(CommandLineTest, EveryOptionSetsItsState) {

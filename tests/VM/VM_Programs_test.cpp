@@ -1,8 +1,12 @@
 // Whole programs: recursion, loops, string building, arrays, structs,
 // with-statements and try blocks, in both loops and both code layouts.
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "Files/Code/Code_Entry.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
 #include "VM/VMTest.h"
 #include "VM/VM_ProgramTexts.h"
 
@@ -341,3 +345,46 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(kPrograms),
                          });
 
 }  // namespace
+
+// A breakpoint armed over code that has not run yet: the first run checks the
+// code as written (not the break word over it), stops at the break and goes on.
+TEST_F(VMTest, CodeRunFirstUnderAnArmedBreakpointRunsAsWritten) {
+  // push.d whose operand's first word reads as a push of an unknown type.
+  CAsmProgram program = Assemble(R"(.function main args=0 locals=0
+  .word 0xC0000000
+  .word 0xC00A0000
+  .word 0x40000000
+  popz.d
+  push.d 5
+  conv.d.v
+  ret.v)");
+  CAsmInstalled installed(program, true);
+  ASSERT_TRUE(installed.Ok());
+  CScript* script = Script_Get(0);
+  ASSERT_TRUE(script && script->GetCode() && script->GetCode()->m_bytecode);
+  VMBuffer* buffer = script->GetCode()->m_bytecode;
+  ASSERT_EQ(buffer->m_tables, nullptr) << "the code has run already";
+  uint8_t* first = const_cast<uint8_t*>(buffer->m_code);
+  VMDebug_ResetBreakpoints();
+  VMDebug_SetBreakpoint(first, 0, nullptr);
+  VMDebug_ArmBreakpoints();
+  g_DebuggerLink.active = true;
+  ScopedRValue result;
+  RValue_SetUndefined(result.value());
+  std::string text;
+  try {
+    installed.Call("main", result.value());
+    text = Text(result.value());
+  } catch (const QZVRSException& e) {
+    text = std::string("error: ") + e.Message();
+  }
+  g_DebuggerLink.active = false;
+  EXPECT_EQ(text, "5");
+  uint32_t word;
+  std::memcpy(&word, first, 4);
+  EXPECT_EQ(word, DEBUG_BREAKPOINT_WORD) << "the breakpoint is armed again after the run";
+  VMDebug_ClearBreakpoints();
+  std::memcpy(&word, first, 4);
+  EXPECT_NE(word, DEBUG_BREAKPOINT_WORD);
+  JS_ResetExceptionState();
+}

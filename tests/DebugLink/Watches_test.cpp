@@ -1,0 +1,129 @@
+// Code blocks of watches and breakpoint conditions: patched as the IDE
+// asks, refused when a site lies outside the code, run on the placeholder
+// instance when no script is paused, "Unable to evaluate" on any failure.
+#include <string>
+#include <vector>
+
+#include "DebugLink/DebugLinkTest.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Networking/Debug_Link.h"
+#include "GC/GCTestFixture.h"
+
+namespace {
+
+using debuglink_test::CKeptConsole;
+using debuglink_test::CPacket;
+using debuglink_test::CPairLink;
+using debuglink_test::CReplyReader;
+
+struct CBlock {
+  std::vector<uint32_t> words;
+  std::vector<std::pair<int32_t, uint32_t>> variableSites;  // kind, offset (name "nosuchvariable")
+  std::vector<uint32_t> functionSites;                      // name "nosuchfunction"
+  std::vector<std::string> strings;
+  std::vector<uint32_t> stringUses;
+};
+
+CPacket Encode(const CBlock& b) {
+  CPacket p;
+  p.Text("watch name");
+  p.U32(static_cast<uint32_t>(4 * b.words.size()));
+  for (uint32_t w : b.words) p.U32(w);
+  p.U32(b.variableSites.empty() ? 0 : 1);
+  if (!b.variableSites.empty()) {
+    p.Text("nosuchvariable").U32(static_cast<uint32_t>(b.variableSites.size()));
+    for (const auto& s : b.variableSites) p.S32(s.first).U32(s.second);
+  }
+  p.U32(b.functionSites.empty() ? 0 : 1);
+  if (!b.functionSites.empty()) {
+    p.Text("nosuchfunction").U32(static_cast<uint32_t>(b.functionSites.size()));
+    for (uint32_t o : b.functionSites) p.U32(o);
+  }
+  p.U32(static_cast<uint32_t>(b.strings.size()));
+  for (const std::string& s : b.strings) p.Text(s);
+  p.U32(static_cast<uint32_t>(b.stringUses.size()));
+  for (uint32_t o : b.stringUses) p.U32(o);
+  return p;
+}
+
+uint32_t Word(const std::vector<uint8_t>& code, size_t index) {
+  uint32_t w;
+  std::memcpy(&w, code.data() + 4 * index, 4);
+  return w;
+}
+
+TEST(CodeBlock, SitesArePatchedAsTheFormatSaysAndSitesOutsideTheCodeRefuseTheBlock) {
+  const struct {
+    const char* what;
+    CBlock block;
+    bool ok;
+    size_t word;
+    uint32_t expected;
+  } cases[] = {
+      {"an unknown variable sets all 27 bits", {{0xC0050000u, 0xA8000005u, 0}, {{-1, 0}}, {}, {}, {}}, true, 1,
+       0xAFFFFFFFu},
+      {"an unknown function is -1", {{0xD9020000u, 0x1234u}, {}, {0}, {}, {}}, true, 1, 0xFFFFFFFFu},
+      {"a string use becomes a push of a temporary string", {{0, 0}, {}, {}, {"s"}, {4}}, true, 0, 0xC0070000u},
+      {"a site needs offset + 8 within the code", {{0, 0}, {{-1, 1}}, {}, {}, {}}, false, 0, 0},
+      {"a function site past the end", {{0, 0}, {}, {4}, {}, {}}, false, 0, 0},
+      {"a string use before offset 4", {{0, 0}, {}, {}, {}, {2}}, false, 0, 0},
+      {"a string use past size - 4", {{0, 0}, {}, {}, {}, {6}}, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const CPacket p = Encode(c.block);
+    CDebugReader r(p.Bytes().data(), static_cast<int64_t>(p.Bytes().size()));
+    std::vector<uint8_t> code;
+    std::vector<std::string> strings;
+    EXPECT_EQ(Debug_ReadCodeBlock(&r, &code, &strings), c.ok) << c.what;
+    if (c.ok) EXPECT_EQ(Word(code, c.word), c.expected) << c.what;
+  }
+}
+
+TEST(CodeBlock, ATextCountPastTheBytesLeftRefusesTheBlockAndAMissingNulIsAdded) {
+  CPacket p;
+  p.U32(3).Put("abc", 3).U32(4).U32(0).U32(0).U32(0).U32(1).U32(2).Put("xy", 2).U32(0);
+  CDebugReader r(p.Bytes().data(), static_cast<int64_t>(p.Bytes().size()));
+  std::vector<uint8_t> code;
+  std::vector<std::string> strings;
+  ASSERT_TRUE(Debug_ReadCodeBlock(&r, &code, &strings));
+  ASSERT_EQ(strings.size(), 1u);
+  EXPECT_EQ(strings[0], "xy");
+  CPacket cut;
+  cut.U32(400).Put("abc", 3);
+  CDebugReader rc(cut.Bytes().data(), static_cast<int64_t>(cut.Bytes().size()));
+  EXPECT_FALSE(Debug_ReadCodeBlock(&rc, &code, &strings));
+}
+
+class WatchTest : public GCTest {
+ protected:
+  CKeptConsole m_console;
+  CPairLink m_link;
+};
+
+TEST_F(WatchTest, EachWatchAnswersItsValueOrUnableToEvaluate) {
+  double d = 2.5;
+  uint32_t halves[2];
+  std::memcpy(halves, &d, 8);
+  const CBlock value{{0xC0000000u, halves[0], halves[1], 0x9C050000u}, {}, {}, {}, {}};
+  const CBlock failing{{0xD9020000u, 0}, {}, {0}, {}, {}};  // a call of no function
+  const CBlock refused{{0, 0}, {{-1, 4}}, {}, {}, {}};
+  CPacket p;
+  p.U32(3).U32(11);
+  p.Put(Encode(value).Bytes().data(), Encode(value).Bytes().size());
+  p.U32(12);
+  p.Put(Encode(failing).Bytes().data(), Encode(failing).Bytes().size());
+  p.U32(13);
+  p.Put(Encode(refused).Bytes().data(), Encode(refused).Bytes().size());
+  CReplyReader r(m_link.Answer(10, p));
+  ASSERT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), 11u);
+  EXPECT_EQ(r.Value(), "r:2.5");
+  EXPECT_EQ(r.U32(), 12u);
+  EXPECT_EQ(r.Value(), "s:Unable to evaluate");
+  EXPECT_EQ(r.U32(), 13u);
+  EXPECT_EQ(r.Value(), "s:Unable to evaluate");
+  EXPECT_EQ(r.Left(), 0u);
+  EXPECT_EQ(g_DebuggerLink.stepMode, -1);
+}
+
+}  // namespace
