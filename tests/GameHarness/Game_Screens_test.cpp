@@ -21,7 +21,7 @@ class ScreensTest : public GameTest {
   void TearDown() override {
     game.StopRecording();
     game.Call("instance_destroy", {objQj53});
-    game.EnterRoom(rmGameOver);
+    game.EnterBareRoom(rmGameOver);
     GameTest::TearDown();
   }
   double Room() { return Game_ToReal(game.Global("room")); }
@@ -156,7 +156,9 @@ TEST_F(MainMenuTest, TheKeysLeadThroughTheLoginQuestion) {
     for (const CStep& step : c.steps) {
       calls = Frame(step.keys);
       if (Room() == rmMainMenu) state = State();
-      if (step.completeLogin) ASSERT_TRUE(Qj53_CompleteLogin());
+      if (step.completeLogin) {
+        ASSERT_TRUE(Qj53_CompleteLogin());
+      }
     }
     if (Room() == rmMainMenu) { EXPECT_EQ(state, c.state); }
     EXPECT_EQ(Room(), c.room);
