@@ -33,7 +33,7 @@ class ScreensTest : public GameTest {
   }
   // One frame with these keys tapped; the calls of the recorded builtins
   // made in it.
-  std::vector<std::string> Frame(std::initializer_list<int> keys = {}) {
+  std::vector<std::string> Frame(const std::vector<int>& keys = {}) {
     for (int key : keys) game.TapKey(key);
     game.ClearCalls();
     game.RunFrames(1);
@@ -125,7 +125,7 @@ class MainMenuTest : public ScreensTest {
 
 TEST_F(MainMenuTest, TheKeysLeadThroughTheLoginQuestion) {
   struct CStep {
-    std::initializer_list<int> keys;
+    std::vector<int> keys;
     bool completeLogin;
   };
   struct CCase {
@@ -223,7 +223,7 @@ TEST_F(GameOverTest, KeysSkipThenActFromStep500) {
   game.RecordCalls({"draw_text_color", "room_goto"});
   struct CCase {
     double timer;
-    std::initializer_list<int> keys;
+    std::vector<int> keys;
     double after;
     double room;
   };
@@ -256,7 +256,7 @@ TEST_F(GameOverTest, EscEndsTheGameAlsoWithSpace) {
   ended = 0;
   game.Replace("game_end", [](RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) { ++ended; });
   game.RecordCalls({"room_goto"});
-  for (const std::initializer_list<int> keys : {std::initializer_list<int>{kEsc}, {kEsc, kSpace}}) {
+  for (const std::vector<int>& keys : {std::vector<int>{kEsc}, std::vector<int>{kEsc, kSpace}}) {
     ended = 0;
     game.EnterRoom(rmGameOver);
     screen = First(objGameOver);
