@@ -23,7 +23,7 @@ void EntityTest::Capture(const char* builtin) {
 
 void EntityTest::SetUp() {
   GameTest::SetUp();
-  game.EnterRoom(rmGameOver);  // 240 x 135, none of the level's objects
+  game.EnterBareRoom(rmGameOver);  // 240 x 135, none of the level's objects
 }
 
 void EntityTest::TearDown() {

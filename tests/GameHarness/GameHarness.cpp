@@ -165,6 +165,11 @@ void CGameHarness::EnterRoom(int32_t room) {
   Guarded("entering a room", [room] { SwitchRoom(room); });
 }
 
+void CGameHarness::EnterBareRoom(int32_t room) {
+  EnterRoom(room);
+  for (int32_t screen : {objMainMenu, objIntro, objGameOver, objLeaderboards}) Call("instance_destroy", {screen});
+}
+
 void CGameHarness::Seed(uint32_t seed) { Random_SetSeed(seed); }
 
 void CGameHarness::CollectGarbage() {

@@ -27,6 +27,9 @@ class CGameHarness {
 
   // Leaves the current room for room (its instances made, room start run).
   void EnterRoom(int32_t room);
+  // The same room with its screen object (menu, intro, game over,
+  // leaderboards) gone: a bare stage for tests of other objects.
+  void EnterBareRoom(int32_t room);
   // random_set_seed(seed)
   void Seed(uint32_t seed);
   // A full collection, as a frame's end would make: calls outside frames

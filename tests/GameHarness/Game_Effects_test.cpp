@@ -12,7 +12,7 @@ class EffectsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game.EnterRoom(rmGameOver);
+    game.EnterBareRoom(rmGameOver);
   }
   void TearDown() override {
     for (int32_t object : {objTextPopup, objStaticAnimation, objEndIngredient}) game.Call("instance_destroy", {object});

@@ -163,7 +163,7 @@ namespace {
 class HazardLevelTest : public GameTest {
  protected:
   void TearDown() override {
-    game.EnterRoom(rmMainMenu);
+    game.EnterBareRoom(rmMainMenu);
     GameTest::TearDown();
   }
 };

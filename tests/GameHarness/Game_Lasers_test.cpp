@@ -90,7 +90,7 @@ TEST_F(LaserTest, TheBeamEndsAtTheFacingEdgeOfTheFirstBlocker) {
     game.Call("instance_destroy", {trap});
     game.Call("instance_destroy", {wall});
   }
-  game.EnterRoom(rmGameOver);
+  game.EnterBareRoom(rmGameOver);
 }
 
 TEST_F(LaserTest, WithNothingInLineTheFullBeamComesAtTheTwentySixthStep) {
@@ -227,7 +227,7 @@ TEST_F(LaserTest, ATrapsListGoesWithTheTrapAndWithItsRoom) {
   for (int32_t object : {objLaserTrapUp, objLaserTrapDown}) lists.push_back(game.Get(Trap(object, 60, 60), "collisionList"));
   game.EnterRoom(rmLevelEnd);
   for (const CLocal& id : lists) EXPECT_FALSE(Game_True(game.Call("ds_exists", {id, 2}))) << Game_ToReal(id);
-  game.EnterRoom(rmGameOver);
+  game.EnterBareRoom(rmGameOver);
 }
 
 // Every combination of walls in the four cells around the spawner (bits:

@@ -30,7 +30,7 @@ class LevelControllerTest : public GameTest {
     game.StopRecording();
     game.Call("instance_destroy", {objMerekCorpse});
     game.Call("audio_stop_all");
-    game.EnterRoom(rmMainMenu);
+    game.EnterBareRoom(rmMainMenu);
     GameTest::TearDown();
   }
   void SetGlobal(const char* name, const CGameArg& value) {
@@ -71,7 +71,7 @@ TEST_F(LevelControllerTest, RoomStartTakesTheRunsTimeAndTheBuildComesNextStep) {
 // write of the run's time, no HUD.
 TEST_F(LevelControllerTest, OtherRoomsLeaveTheControllerIdle) {
   Start();
-  game.EnterRoom(rmGameOver);
+  game.EnterBareRoom(rmGameOver);
   SetGlobal("remainingTime", 33);
   game.Set(Level(), "timerSeconds", 5);
   game.Set(Level(), "damageFlashTimer", 30);

@@ -14,7 +14,7 @@ namespace {
 class LevelEndTest : public GameTest {
  protected:
   void TearDown() override {
-    game.EnterRoom(rmGameOver);
+    game.EnterBareRoom(rmGameOver);
     GameTest::TearDown();
   }
   void SetGlobal(const char* name, const CGameArg& value) {
@@ -152,7 +152,7 @@ TEST_F(LevelEndTest, MissingUnitsBringSideEffectsThenPenalties) {
     EXPECT_EQ(Game_Item(effects, 1).get()->obj, game.Global("SE_BlackAndWhite").get()->obj);
   }
 
-  game.EnterRoom(rmGameOver);
+  game.EnterBareRoom(rmGameOver);
   Ask(objCaneFresh, 20);
   Ask(objVisionRootFresh, 0);
   EndLevel(0);
@@ -188,7 +188,7 @@ TEST_F(LevelEndTest, TheTallyQuickensAndAPressQuickensItMore) {
   Carry(objCaneFresh, 9);
   EndLevel(0);
   EXPECT_EQ(ArrivalGaps(game, -1), (std::vector<int>{200, 20, 17, 14, 11, 8, 5, 4, 4}));
-  game.EnterRoom(rmGameOver);
+  game.EnterBareRoom(rmGameOver);
   Carry(objCaneFresh, 9);
   EndLevel(0);
   // A press after the second unit: the running alarm fires in the step
@@ -219,7 +219,7 @@ TEST_F(LevelEndTest, TheRowIsSpacedByTheUnitsItHolds) {
     Ask(objCaneFresh, units);
     EndLevel(0);
     EXPECT_EQ(Game_ToReal(game.Get(End(), "ingredientSep")), sep) << units;
-    game.EnterRoom(rmGameOver);
+    game.EnterBareRoom(rmGameOver);
   }
 }
 

@@ -38,7 +38,7 @@ class LevelGenerationTest : public GameTest, public ::testing::WithParamInterfac
   }
   void TearDown() override {
     LevelGenerator_SetGridObserver(nullptr);
-    game.EnterRoom(rmGameOver);  // a room with none of the level's objects
+    game.EnterBareRoom(rmGameOver);  // a room with none of the level's objects
     GameTest::TearDown();
   }
 

@@ -13,7 +13,7 @@ namespace {
 
 TEST_F(GameTest, ProfiledFramesDumpEverySectionTheyPassThrough) {
   const std::string path = testing::TempDir() + "quillory_profile_" + std::to_string(getpid()) + ".txt";
-  game.EnterRoom(rmGameOver);
+  game.EnterBareRoom(rmGameOver);
   Profiler::Init(path.c_str(), 0);
   game.RunFrames(2);
   Profiler::DumpIfEnabled();

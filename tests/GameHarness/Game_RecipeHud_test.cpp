@@ -14,7 +14,7 @@ class RecipeHudTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game.EnterRoom(rmGameOver);
+    game.EnterBareRoom(rmGameOver);
     ASSERT_EQ(game.Instances(objRecipeHud).size(), 1u) << "made once by the start-up object";
     hud = game.Instances(objRecipeHud)[0];
     level = game.Instances(objLevel).at(0);
@@ -106,10 +106,10 @@ class RecipeHudDrawTest : public RecipeHudTest {
   void SetUp() override {
     RecipeHudTest::SetUp();
     StartRun(1);
-    game.EnterRoom(rmMainMenu);
+    game.EnterBareRoom(rmMainMenu);
   }
   void TearDown() override {
-    game.EnterRoom(rmGameOver);
+    game.EnterBareRoom(rmGameOver);
     game.Call("instance_destroy", {objRun});
     RecipeHudTest::TearDown();
   }
@@ -164,7 +164,7 @@ TEST_F(RecipeHudDrawTest, ThePaperEasesHalfWayAndShowsTheNeededRowsAndTheScore) 
   calls = Frame();
   const double x2 = Game_ToReal(game.Get(hud, "paperX")), y2 = Game_ToReal(game.Get(hud, "paperY"));
   EXPECT_TRUE(Has(calls, "draw_sprite(0, 0, " + at(x2 + 5) + ", " + at(y2 + 8) + ")"));
-  game.EnterRoom(rmGameOver);
+  game.EnterBareRoom(rmGameOver);
   for (const std::string& c : Frame()) EXPECT_EQ(c.find("draw_sprite_ext(56"), std::string::npos) << c;
 }
 

@@ -42,20 +42,20 @@ TEST_F(RunFlowTest, TheServerIdIsAGlobalOfItsOwn) {
   const int id = Code_Variable_GetId(nullptr, "tess_request_guid");
   EXPECT_STRNE(Code_Variable_GetName(nullptr, 0, id), "ObjectContainer");
   EXPECT_EQ(Code_Variable_GetId(nullptr, "tess_request_guid"), id);
-  game.EnterRoom(rmMainMenu);
+  game.EnterBareRoom(rmMainMenu);
   HotReload_HoldVersion("vrs_Script_StartNewRun", ReplacedStartNewRun);
   game.Call("vrs_Script_StartNewRun");
   EXPECT_EQ(Level(), 1) << "never set: the script's own body ran";
 }
 
 TEST_F(RunFlowTest, TheHookAnswersFalseUntilAServerIdAndAHeldVersion) {
-  game.EnterRoom(rmMainMenu);
+  game.EnterBareRoom(rmMainMenu);
   SetGlobal("tess_request_guid", Game_Undefined());
   HotReload_HoldVersion("vrs_Script_StartNewRun", ReplacedStartNewRun);
   game.Call("vrs_Script_StartNewRun");
   EXPECT_EQ(Level(), 1) << "no server id: the script's own body ran";
   game.Call("instance_destroy", {objRun});
-  game.EnterRoom(rmMainMenu);
+  game.EnterBareRoom(rmMainMenu);
 
   SetGlobal("tess_request_guid", "a1b2");
   const CLocal result = game.Call("vrs_Script_StartNewRun");
@@ -110,7 +110,7 @@ TEST_F(RunFlowTest, LeavingALevelChangesNoRunState) {
   StartRun(3);
   game.Set(Run(), "score", 40);
   const CLocal recipe = game.Get(Run(), "recipe");
-  game.EnterRoom(rmMainMenu);
+  game.EnterBareRoom(rmMainMenu);
   game.Call("vrs_Script_ExitLevel");
   EXPECT_EQ(Level(), 3);
   EXPECT_EQ(Game_ToReal(game.Global("score")), 40);
@@ -135,7 +135,7 @@ TEST_F(RunFlowTest, TheFirstRoomEnlargesAndCentresTheWindow) {
   };
   for (const CCase& c : cases) {
     SCOPED_TRACE(c.size);
-    game.EnterRoom(rmGameOver);
+    game.EnterBareRoom(rmGameOver);
     game.SetWindowSize(c.windowWidth, c.windowHeight);
     game.SetDisplaySize(c.displayWidth, c.displayHeight);
     game.ClearCalls();
@@ -171,7 +171,7 @@ class ExitHoleTest : public RunFlowTest {
  protected:
   void SetUp() override {
     RunFlowTest::SetUp();
-    game.EnterRoom(rmMainMenu);
+    game.EnterBareRoom(rmMainMenu);
     StartRun(1);
   }
   void TearDown() override {

@@ -11,12 +11,12 @@ class TilesTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game.EnterRoom(rmGameOver);  // a room with none of the level's objects
+    game.EnterBareRoom(rmGameOver);  // a room with none of the level's objects
   }
   // Makes the instances of a grid drawn as rows of codes ("." never
   // stamped) at a level: what was made and the draws, in order.
   std::vector<CGameMade> Instantiate(double level, const std::vector<std::string>& rows) {
-    game.EnterRoom(rmGameOver);  // a room with none of the level's objects
+    game.EnterBareRoom(rmGameOver);  // a room with none of the level's objects
     StartRun(level);
     const int32_t h = static_cast<int32_t>(rows.size()), w = static_cast<int32_t>(rows[0].size());
     const double grid = Game_ToReal(game.Call("ds_grid_create", {w, h}));

@@ -14,7 +14,7 @@ class WallsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game.EnterRoom(rmGameOver);  // a room with none of the level's objects
+    game.EnterBareRoom(rmGameOver);  // a room with none of the level's objects
   }
   // Walls at the cells a picture marks with "#", from cell (2, 3) on.
   void Walls(const std::vector<std::string>& picture) {

@@ -1,0 +1,61 @@
+#include "scripts/Game_Screens.h"
+
+QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
+QZ_FUNCTION(fn_random_range, "random_range");
+QZ_FUNCTION(fn_instance_exists, "instance_exists");
+QZ_VARIABLE(var_initialized, "initialized");
+
+void Game_PlayConfirmSound(CGameFrame& g) {
+  g.Call(fn_SoundPlay, sndConfirm, 0.4, g.Call(fn_random_range, 0.95, 1.05));
+}
+
+bool Game_LeaderboardsAvailable(CGameFrame& g) {
+  return g.Test(fn_instance_exists, objQj53) && Game_True(g.ObjectGet(objQj53, var_initialized));
+}
+
+QZ_FUNCTION(fn_surface_create, "surface_create");
+QZ_FUNCTION(fn_surface_exists, "surface_exists");
+QZ_FUNCTION(fn_surface_free, "surface_free");
+QZ_FUNCTION(fn_surface_set_target, "surface_set_target");
+QZ_FUNCTION(fn_surface_reset_target, "surface_reset_target");
+QZ_FUNCTION(fn_display_get_width, "display_get_width");
+QZ_FUNCTION(fn_display_get_height, "display_get_height");
+QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
+QZ_FUNCTION(fn_draw_set_colour, "draw_set_colour");
+QZ_FUNCTION(fn_draw_clear_alpha, "draw_clear_alpha");
+QZ_FUNCTION(fn_gpu_set_blendmode, "gpu_set_blendmode");
+QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
+QZ_FUNCTION(fn_draw_surface, "draw_surface");
+QZ_VARIABLE(var_overlaySurface, "overlaySurface");
+
+namespace {
+
+constexpr double kWhite = 16777215;
+constexpr double kBlendNormal = 0, kBlendSubtract = 3;  // bm_normal, bm_subtract
+
+}  // namespace
+
+void Game_CreateOverlay(CGameFrame& g) {
+  g.Set(var_overlaySurface,
+        g.Call(fn_surface_create, g.Call(fn_display_get_width), g.Call(fn_display_get_height)));
+}
+
+void Game_FreeOverlay(CGameFrame& g) {
+  if (g.Test(fn_surface_exists, g.Get(var_overlaySurface))) g.Call(fn_surface_free, g.Get(var_overlaySurface));
+}
+
+void Game_DrawHoleOverlay(CGameFrame& g, double x, double y, double scale) {
+  if (!g.Test(fn_surface_exists, g.Get(var_overlaySurface))) {
+    Game_CreateOverlay(g);
+    return;
+  }
+  g.Call(fn_draw_set_alpha, 1);
+  g.Call(fn_draw_set_colour, kWhite);
+  g.Call(fn_surface_set_target, g.Get(var_overlaySurface));
+  g.Call(fn_draw_clear_alpha, 0, 1);
+  g.Call(fn_gpu_set_blendmode, kBlendSubtract);
+  g.Call(fn_draw_sprite_ext, sprHole, 0, x, y, scale, scale, 0, kWhite, 1);
+  g.Call(fn_gpu_set_blendmode, kBlendNormal);
+  g.Call(fn_surface_reset_target);
+  g.Call(fn_draw_surface, g.Get(var_overlaySurface), 0, 0);
+}
