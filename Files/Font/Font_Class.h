@@ -90,6 +90,9 @@ class CFontCV {
                                  uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
 
   void FreeTexture();
+  // Lets go of a texture another owner keeps (the debug overlay's glyph
+  // texture under the legacy default font): the font frees it no more.
+  void ForgetTexture() { m_textureId = -1; }
 
   float GetSize() const { return m_size; }
   uint8_t GetBold() const { return m_bold; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Files/Base/Common.h"
 #include "Files/Base/TStringList.h"
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_DefaultData.h"
@@ -19,6 +20,7 @@ struct CTextState {
 };
 CTextState s_text;
 CFontCV* s_defaultFont = nullptr;
+bool s_defaultFontOnOverlayTexture = false;  // the legacy font draws from the overlay's texture
 
 // One line's x offset for the horizontal alignment.
 int32_t AlignOffset(int32_t lineWidth) {
@@ -74,8 +76,10 @@ void GR_Text_EnsureDefaultFont() {
     s_defaultFont = new CFontCV(g_DefaultFontRecord);
     return;
   }
+  // The legacy glyphs are the debug overlay's: one texture serves both.
   const CDebugFontData& d = g_DebugFontData;
-  s_defaultFont = new CFontCV(d.boxes, d.first, d.last, Font_CreateGlyphTexture(d.image, d.imageSize));
+  s_defaultFont = new CFontCV(d.boxes, d.first, d.last, DebugOverlay_FontTexture());
+  s_defaultFontOnOverlayTexture = true;
 }
 
 CFontCV* GR_Text_ChooseFont() {
@@ -198,6 +202,9 @@ void GR_Text_ResetState() {
 }
 
 void GR_Text_Reset() {
+  // The overlay keeps its texture: the default font only forgets it.
+  if (s_defaultFont && s_defaultFontOnOverlayTexture) s_defaultFont->ForgetTexture();
+  s_defaultFontOnOverlayTexture = false;
   delete s_defaultFont;
   s_defaultFont = nullptr;
   GR_Text_ResetState();

@@ -173,6 +173,7 @@ void ObjectToValue(RValue* result, json_object* json, int depth) {
   Struct_Create(result);
   QZObjectBase* object = result->obj;
   Struct_InitPlainObject(object);
+  object->m_className = "___struct___";  // parsed objects are of the struct-literal class
   GCRootScope holder(object);
   json_object_object_foreach(json, key, child) {
     ScopedRValue member;

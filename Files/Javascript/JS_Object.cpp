@@ -172,7 +172,14 @@ void JS_ObjectConstruct(RValue& result, QZObjectBase*, QZObjectBase*, int argc, 
 }
 
 void JS_InitObject() {
-  QZObjectBase* prototype = JS_NewRootedObject("[[Object]]", nullptr);
+  // A plain struct made before the set-up made the shared prototype already:
+  // it stays the one, with the members below.
+  QZObjectBase* prototype = g_ObjectPrototype;
+  if (prototype) {
+    JS_SetDefaultHooks(prototype);
+  } else {
+    prototype = JS_NewRootedObject("[[Object]]", nullptr);
+  }
   g_ObjectPrototype = prototype;
   if (g_FunctionPrototype) {
     g_FunctionPrototype->m_prototype = prototype;

@@ -13,7 +13,10 @@
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Javascript/JS_Error.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Globals.h"
 #include "Files/Javascript/JS_Prototypes.h"
+#include "Files/Object/QZObjectBase_NativeClass.h"
 
 namespace {
 
@@ -184,9 +187,28 @@ void JS_InitPlainObject(QZObjectBase* object) {
   JS_SetDefaultHooks(object);
 }
 
+QZObjectBase* Struct_PlainPrototype() {
+  if (g_ObjectPrototype) return g_ObjectPrototype;
+  QZObjectBase* prototype = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
+  prototype->m_flags |= OBJECT_FLAG_EXTENSIBLE;
+  prototype->m_prototype = nullptr;
+  prototype->m_className = "[[Object]]";
+  prototype->m_getOwnProperty = JS_DefaultGetOwnProperty;
+  GCRootScope holder(prototype);
+  prototype->AddObject("toString", JS_NewFunction(JS_StructToString, 0, false), JS_FLAGS_MEMBER);
+  GC_AddRoot(prototype);
+  g_ObjectPrototype = prototype;
+  // The collector's shutdown takes its roots: the next plain struct makes it anew.
+  NativeClass_RememberHolder(&g_ObjectPrototype);
+  return prototype;
+}
+
 void Struct_InitPlainObject(QZObjectBase* object) {
-  JS_InitPlainObject(object);
-  object->m_className = "___struct___";
+  object->m_flags |= OBJECT_FLAG_EXTENSIBLE;
+  object->m_className = "Object";
+  JS_SetDefaultHooks(object);
+  object->m_prototype = Struct_PlainPrototype();
+  GC_WriteBarrier(object, object->m_prototype);
 }
 
 void JS_NewObject(RValue* out) {

@@ -45,10 +45,16 @@ void JS_SetDefaultHooks(QZObjectBase* object);
 // g_ObjectPrototype (none before the global set-up), extensible, the
 // default hooks.
 void JS_InitPlainObject(QZObjectBase* object);
-// Makes an object a plain struct of the class "___struct___" (the class of
-// struct literals), as json_parse makes them. First form: a plain object
-// with that class name.
+// Makes a fresh object a plain struct: extensible, class "Object", the
+// default hooks, and the shared plain prototype (below) with the write
+// barrier to it. Weak references, parsed JSON, extension structs and the
+// builtins that answer structs start this way.
 void Struct_InitPlainObject(QZObjectBase* object);
+// The shared plain prototype "[[Object]]" (g_ObjectPrototype), made on first
+// use when the standard objects are not set up: no prototype of its own, the
+// get hook only, a "toString" (flags 6) printing the struct's members, held
+// by the root container until the collector's shutdown.
+QZObjectBase* Struct_PlainPrototype();
 // out := a new plain object (fresh storage: nothing is released).
 void JS_NewObject(RValue* out);
 // JS_NewObject as the construct hook of native function objects.

@@ -4,14 +4,14 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Property.h"
 
-// The plain-struct set-up (default hooks, the shared plain prototype) comes
-// with the object model; until then a weak reference starts as a bare
-// extensible object. Its "ref" property has no owner: the getter receives
-// the weak reference it is read from.
+// A plain struct of the class "WeakRef". Its "ref" property has no owner:
+// the getter receives the weak reference it is read from.
 CWeakRef::CWeakRef() : QZObjectBase(0, RVK_UNSET) {
   GCObjectTable_Add(this);
   m_objectKind = OBJECT_KIND_WEAKREF;
+  Struct_InitPlainObject(this);
   m_className = "WeakRef";
   if (IsExtensible()) AddObject("ref", Property_Create(nullptr, CWeakRef_GetRef, nullptr), 0);
 }

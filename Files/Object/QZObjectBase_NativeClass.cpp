@@ -7,6 +7,7 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Object/QZObjectBase_NativeClass.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 
 #include <algorithm>
@@ -61,10 +62,14 @@ void QZObjectBase::InitNativeClass(QZObjectBase* object, QZObjectBase** holder, 
   if (!holder) return;
   if (!*holder) {
     *holder = NewPrototype(prototypeClassName, members, count);
-    if (std::find(s_holders.begin(), s_holders.end(), holder) == s_holders.end()) s_holders.push_back(holder);
+    NativeClass_RememberHolder(holder);
   }
   object->m_prototype = *holder;
   GC_WriteBarrier(object, *holder);
+}
+
+void NativeClass_RememberHolder(QZObjectBase** holder) {
+  if (std::find(s_holders.begin(), s_holders.end(), holder) == s_holders.end()) s_holders.push_back(holder);
 }
 
 void QZObjectBase::ForgetNativeClasses() {

@@ -3,6 +3,10 @@
 // quarters, text at 0.7, and nothing drawn with both bits clear; the
 // markers of a frame, the panel's hit bounds and the tap sequences.
 #include "Files/Base/Common.h"
+#include "Files/Font/Font_Class.h"
+#include "Files/Graphics/Graphics_Text.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Runner/Runner_State.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/IO/IO_Events.h"
@@ -237,6 +241,36 @@ TEST_F(DebugOverlayTest, TheFrameCountsTextureSwitchesAndBatchFlushes) {
   EXPECT_EQ(g_TimingCounters[0], 0);
   EXPECT_EQ(g_TimingCounters[1], 0);
   EXPECT_EQ(Eval_Error("surface_free(" + std::to_string(int(surface)) + ")"), "");
+}
+
+// The legacy default font draws from the overlay's glyph texture (one
+// texture, not two) and lets go of it at reset: the overlay keeps it. The
+// embedded default font of newer data has a texture of its own.
+TEST_F(DebugOverlayTest, TheLegacyDefaultFontSharesTheOverlaysTexture) {
+  const bool newer = g_DataVersion2;
+  g_DataVersion2 = false;
+  GR_Text_Reset();
+  const int32_t overlay = DebugOverlay_FontTexture();
+  ASSERT_TRUE(GR_Texture_Exists(overlay));
+  GR_Text_SetFont(-1);
+  CFontCV* font = GR_Text_ChooseFont();
+  ASSERT_NE(font, nullptr);
+  EXPECT_STREQ(font->GetFontName(), "debug");
+  EXPECT_EQ(font->GetTextureId(), overlay);
+  GR_Text_Reset();
+  EXPECT_TRUE(GR_Texture_Exists(overlay)) << "the reset frees no texture of the overlay";
+  EXPECT_EQ(DebugOverlay_FontTexture(), overlay);
+  EXPECT_EQ(GR_Text_ChooseFont()->GetTextureId(), overlay) << "built again over the same texture";
+
+  GR_Text_Reset();
+  g_DataVersion2 = true;
+  CFontCV* embedded = GR_Text_ChooseFont();
+  const int32_t own = embedded->GetTPE()->texturePage;
+  EXPECT_NE(own, overlay);
+  GR_Text_Reset();
+  EXPECT_FALSE(GR_Texture_Exists(own)) << "its own texture goes with it";
+  EXPECT_TRUE(GR_Texture_Exists(overlay));
+  g_DataVersion2 = newer;
 }
 
 }  // namespace

@@ -12,7 +12,12 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Step.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Run/Run_FrameTimer.h"
 #include "Files/Sequence/Sequence_Play.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Audio_Properties.h"
+#include "Files/Sound/Audio_Voice.h"
+#include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Sequences/SequenceFixture.h"
 
 namespace {
@@ -86,7 +91,7 @@ class SequencePlayTest : public SequenceFileTest {
   }
 
   // A room with a listening instance and the sequence on an asset layer.
-  void Start(const std::string& sequence) {
+  void Start(const std::string& sequence, const std::string& moreChunks = "") {
     const std::string objects =
         R"([{"name": "objListen", )" + GameJson_Events({{7, GameJson_Event(76, "objListen_Other_76")}}) + "}]";
     ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2, "rooms": [0], "last_instance_id": 100100},
@@ -94,7 +99,7 @@ class SequencePlayTest : public SequenceFileTest {
                      Script("scrStep", "vrs_Script_SeqStep") + ", " + Script("scrMoment", "vrs_Script_SeqMoment") + ", " +
                      Script("scrCleanUp", "vrs_Script_SeqCleanUp") +
                      R"(]}, {"tag": "OBJT", "objects": )" + objects + R"(},
-        {"tag": "SEQN", "sequences": [)" + sequence + R"(]},
+        {"tag": "SEQN", "sequences": [)" + sequence + R"(]},)" + moreChunks + R"(
         {"tag": "ROOM", "rooms": [{"name": "r", "level": 2, "instances": [{"object": 0, "id": 100001}],
           "layers": [{"name": "Assets", "id": 1, "type": "assets", "depth": 0,
                       "sequences": [{"name": "el", "sequence": 0, "x": 0, "y": 0}]}]}]}]})"));
@@ -247,6 +252,121 @@ TEST_F(SequencePlayTest, DeletingTheElementMidBroadcastKeepsWhatIsPending) {
     EXPECT_EQ(g_Log, expected);
     EXPECT_EQ(Layer_GetElementById(g_CurrentRoom, element), nullptr);
     GC_SetMultithreaded(false);
+    TearDown();
+    SetUp();
+  }
+}
+
+// An audio track on the dummy output device, stepped by hand: the key's
+// voice starts at the head's offset into the key in seconds, plays on while
+// the head moves on, pauses and resumes with the instance, stops when the
+// head leaves the key and starts anew when a loop brings the head back.
+class SequenceAudioTest : public SequencePlayTest {
+ protected:
+  static int64_t Clock() { return 1000000; }
+  void SetUp() override {
+    SequencePlayTest::SetUp();
+    AL_SetStepped(true);
+    AL_SetClockSource(Clock);
+    FrameTimer::SetFPS(60);
+  }
+  void TearDown() override {
+    SequencePlayTest::TearDown();
+    Audio_Shutdown();
+    Audio_SetAvailable(false);
+    AL_SetClockSource(nullptr);
+    AL_SetStepped(false);
+  }
+
+  // One two-second mono sound "snd0".
+  static std::string SoundChunks() {
+    std::string samples;
+    for (int i = 0; i < 88200; ++i) samples += "401f";
+    return R"({"tag": "SOND", "sounds": [{"name": "snd0"}]},
+        {"tag": "AUDO", "sounds": [{"wav": {"rate": 44100, "channels": 1, "samples": ")" + samples + R"("}}]},)";
+  }
+  // A looping sequence of 40 frames whose audio key runs from 9.5 to 30.
+  void StartWithSound(const char* speed) {
+    m_si = nullptr;
+    Start(std::string(R"({"name": "seqS", "length": 40, "loop": 1, )") + speed + R"(, "tracks": [
+        {"type": "AudioTrack", "name": "snd", "keyframes": [{"frame": 9.5, "length": 20.5, "keys": [{"sound": 0}]}]}]})",
+          SoundChunks());
+    // The file's options say whether audio is there: it is, from here on.
+    Audio_SetAvailable(true);
+    Audio_Init();
+    Audio_InitWaves();
+    for (int32_t id = 0; id < 8 && !m_si; ++id) m_si = SequenceInstance_Get(id);
+    ASSERT_NE(m_si, nullptr);
+  }
+  // The voice the track's one entry holds (-1 for none).
+  int32_t Voice() const {
+    int32_t it = 0;
+    while (auto* e = m_si->trackAudio->NextEntry(&it, nullptr)) return e->value.voice;
+    return -2;
+  }
+  CSequenceInstance* m_si = nullptr;
+};
+
+TEST_F(SequenceAudioTest, TheKeysVoiceFollowsTheHead) {
+  StartWithSound(R"("speed": 1, "speed_type": 1)");
+  Steps(9);
+  EXPECT_EQ(Voice(), -1) << "before the key";
+  Steps(1);  // head 10: half a frame into the key
+  const int32_t first = Voice();
+  ASSERT_GE(first, 400000);
+  EXPECT_TRUE(Audio_IsPlaying(first));
+  EXPECT_NEAR(Audio_GetTrackPos(first), 0.5 / 60, 1e-4) << "frames into seconds at 60 frames a second";
+  Steps(3);
+  EXPECT_EQ(Voice(), first) << "plays on, not started again";
+
+  SequenceInstance_Pause(m_si);
+  Steps(2);
+  EXPECT_TRUE(Audio_IsPaused(first));
+  EXPECT_EQ(Voice(), first);
+  EXPECT_FLOAT_EQ(m_si->headPosition, 13);
+  SequenceInstance_Play(m_si);
+  EXPECT_FALSE(Audio_IsPaused(first));
+  EXPECT_TRUE(Audio_IsPlaying(first));
+
+  Steps(18);  // head 31: past the key
+  EXPECT_EQ(Voice(), -1);
+  EXPECT_FALSE(Audio_IsPlaying(first));
+
+  // Round the loop into the key again: a new voice from the new offset.
+  int steps = 0;
+  while (Voice() == -1 && steps++ < 40) Steps(1);
+  const int32_t second = Voice();
+  ASSERT_GE(second, 400000);
+  EXPECT_NE(second, first);
+  EXPECT_GE(m_si->headPosition, 9.5f);
+  EXPECT_LT(m_si->headPosition, 11.0f);
+  EXPECT_NEAR(Audio_GetTrackPos(second), (m_si->headPosition - 9.5) / 60, 1e-4);
+}
+
+// Offsets are seconds whatever the speed's unit: frames divided by the
+// rate in frames per second.
+TEST_F(SequenceAudioTest, OffsetsAreSecondsAtTheSequencesRate) {
+  const struct {
+    const char* speed;
+    int steps;  // to the first head in the key
+    float head;
+    double framesPerSecond;
+  } rows[] = {
+      {R"("speed": 1.5, "speed_type": 1)", 7, 10.5f, 90},  // frames a game frame
+      {R"("speed": 90, "speed_type": 0)", 7, 10.5f, 90},   // frames a second
+      {R"("speed": 0.8, "speed_type": 1)", 12, 9.6f, 48},
+      {R"("speed": 48, "speed_type": 0)", 12, 9.6f, 48},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.speed);
+    StartWithSound(row.speed);
+    Steps(row.steps - 1);
+    EXPECT_EQ(Voice(), -1);
+    Steps(1);
+    const int32_t voice = Voice();
+    ASSERT_GE(voice, 400000);
+    EXPECT_NEAR(m_si->headPosition, row.head, 1e-4);
+    EXPECT_NEAR(Audio_GetTrackPos(voice), (row.head - 9.5) / row.framesPerSecond, 1e-4);
     TearDown();
     SetUp();
   }
