@@ -77,6 +77,7 @@ class CameraSceneTest : public GLRoomTest {
     Set(player, "y", kPlayerY);
     Set(player, "visible", false);                                           // its sprite's frames follow the clock
     Set(Game_CallByName("instance_find", {objLevel, 0}), "visible", false);  // no level HUD over the picture
+    Set(Game_CallByName("instance_find", {objDebugTextDisplay, 0}), "visible", false);  // nor development texts
     Set(camera, "blindSpotX", 60);
     Set(camera, "blindSpotY", 40);
     Set(camera, "blindSpotSpeedX", 0);

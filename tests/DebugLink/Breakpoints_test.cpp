@@ -73,7 +73,9 @@ TEST_F(BreakpointTest, AnAddressMustBeAnInstructionStartInsideLoadedCode) {
   for (const auto& c : cases) {
     uint8_t* found = Debug_FindInstructionStart(c.address);
     EXPECT_EQ(found != nullptr, c.found) << std::hex << c.address - At(0);
-    if (found) EXPECT_EQ(reinterpret_cast<uintptr_t>(found), c.address);
+    if (found) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(found), c.address);
+    }
   }
 }
 

@@ -141,7 +141,9 @@ TEST_F(LinkTest, AnnouncementsGoOutStrictlyAfterHalfASecondAsOneFramedDatagram) 
   for (const auto& s : steps) {
     s_nowUs = s.now;
     Debug_Update();
-    if (s.heard) ASSERT_TRUE(Readable(m_udp));
+    if (s.heard) {
+      ASSERT_TRUE(Readable(m_udp));
+    }
     EXPECT_EQ(Datagrams(), s.heard) << s.now;
   }
   CPacket expected;

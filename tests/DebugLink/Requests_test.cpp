@@ -83,7 +83,9 @@ TEST_F(RequestTest, AGridIsPagedByColumnsAndAColumnPastTheWidthHasNoCells) {
     std::vector<std::string> cells;
     for (size_t i = 0; i < c.cells; ++i) cells.push_back(r.Value());
     EXPECT_EQ(r.Left(), 0u) << c.start;
-    if (c.start == 3) EXPECT_EQ(cells[4], "r:7");
+    if (c.start == 3) {
+      EXPECT_EQ(cells[4], "r:7");
+    }
   }
 }
 

@@ -75,7 +75,9 @@ TEST(CodeBlock, SitesArePatchedAsTheFormatSaysAndSitesOutsideTheCodeRefuseTheBlo
     std::vector<uint8_t> code;
     std::vector<std::string> strings;
     EXPECT_EQ(Debug_ReadCodeBlock(&r, &code, &strings), c.ok) << c.what;
-    if (c.ok) EXPECT_EQ(Word(code, c.word), c.expected) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(Word(code, c.word), c.expected) << c.what;
+    }
   }
 }
 

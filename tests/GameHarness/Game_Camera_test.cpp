@@ -42,7 +42,7 @@ class CameraTest : public GameTest {
   void TearDown() override {
     game.StopRecording();
     game.Call("instance_destroy", {objPlayer});
-    game.EnterRoom(rmMainMenu);
+    game.EnterBareRoom(rmMainMenu);
     game.RunFrames(1);  // the runner shows the application surface again
     for (size_t i = 0; i < m_saved.size(); ++i) game.Set(level, kLevelState[i], m_saved[i]);
     m_pointer.reset();
@@ -136,7 +136,7 @@ TEST_F(CameraTest, OutsideTheLevelRoomNothingMovesAndTheRunnerShowsThePicture) {
   game.Set(camera, "blindspot", true);
   game.Set(camera, "blindSpotSpeedX", 1);
   game.Set(camera, "camX", 12.5);
-  game.EnterRoom(rmGameOver);
+  game.EnterBareRoom(rmGameOver);
   const std::vector<std::string> calls = CallsOf({"application_surface_draw_enable", "camera_set_view_pos"}, [&] {
     Perform(vrs_Object_objCamera_Step_0);
     Perform(vrs_Object_objCamera_Step_2);
@@ -187,7 +187,7 @@ TEST_F(CameraTest, EachSideEffectTurnsOnItsOwnFlagOnlyInTheLevelRoom) {
       EXPECT_EQ(Game_True(value), expected) << flag << " with " << c.effects.size() << " effects";
     }
   }
-  game.EnterRoom(rmGameOver);
+  game.EnterBareRoom(rmGameOver);
   Perform(vrs_Object_objCamera_Step_2);
   for (const char* flag : kFlags) EXPECT_FALSE(Game_True(game.Get(camera, flag))) << flag << " outside the level";
 }

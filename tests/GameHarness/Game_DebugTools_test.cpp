@@ -25,7 +25,7 @@ class DebugToolsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game.EnterRoom(rmGameOver);
+    game.EnterBareRoom(rmGameOver);
     ASSERT_EQ(game.Instances(objDebugGizmos).size(), 1u) << "made by obj_debug";
     gizmos = game.Instances(objDebugGizmos)[0];
     Empty();
@@ -426,7 +426,7 @@ TEST_F(DebugKeysTest, GAddsOneOfEachIngredientAndAfterRItGoesToTheNewRecipe) {
 // No run (the menus): R and G do nothing, where they used to raise a
 // missing-instance error; the overlay is switched on at every step.
 TEST_F(DebugKeysTest, WithoutARunTheRunKeysDoNothingAndTheOverlayStaysOn) {
-  game.EnterRoom(rmMainMenu);
+  game.EnterBareRoom(rmMainMenu);
   game.Call("instance_destroy", {objRun});
   game.Call("show_debug_overlay", {false});
   ASSERT_FALSE(g_DebugOverlayFlags & DEBUG_OVERLAY_FPS);

@@ -284,6 +284,7 @@ TEST_F(LevelControllerTest, EachFailedBuildIsReportedAndTenThousandStopTheAlarm)
     if (std::string(g_BuiltinFunctions.records[i].name) == "mp_grid_path") s_realPath = g_BuiltinFunctions.records[i].function;
   game.Replace("mp_grid_path", FailingPath);
   s_failures = 3;
+  game.ClearOutput();  // an earlier test's lines
   game.EnterRoom(rmLevel);
   game.RunFrames(1);
   size_t lines = 0;
