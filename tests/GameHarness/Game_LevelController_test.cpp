@@ -285,6 +285,7 @@ TEST_F(LevelControllerTest, EachFailedBuildIsReportedAndTenThousandStopTheAlarm)
   game.Replace("mp_grid_path", FailingPath);
   s_failures = 3;
   game.ClearOutput();  // an earlier test's lines
+  game.Seed(5);         // a seed whose real build succeeds first time
   game.EnterRoom(rmLevel);
   game.RunFrames(1);
   size_t lines = 0;
