@@ -1,7 +1,6 @@
 # The assets of the laser shots' data file: the game's, with the game-over
-# room entered first, without its screen (so that no code draws there), and
-# holding the four laser traps, each with a wall at a known distance in its
-# line:
+# room entered first without its screen (BareGameOverFirst.cmake), holding
+# the four laser traps, each with a wall at a known distance in its line:
 #   right trap (20, 30), the wall's left edge at 100:    81 pixels
 #   left trap (220, 60), the wall's right edge at 165:   56
 #   down trap (40, 70), the wall's top edge at 110:      40
@@ -9,12 +8,7 @@
 #   cmake -DSOURCE=assets -DTARGET=dir -P ShotAssets.cmake
 file(REMOVE_RECURSE ${TARGET})
 file(COPY ${SOURCE}/ DESTINATION ${TARGET})
-file(READ ${TARGET}/header.txt header)
-string(REGEX REPLACE "room_order[^\n]*" "room_order     rmGameOver,rmInit,rmLevelEnd,rmIntro,rmLevel,rmMainMenu,rmLeaderboards" header "${header}")
-file(WRITE ${TARGET}/header.txt "${header}")
-file(READ ${TARGET}/instances.txt instances)
-string(REGEX REPLACE "rmGameOver +Instances +objGameOver[^\n]*\n" "" instances "${instances}")
-file(WRITE ${TARGET}/instances.txt "${instances}")
+include(${CMAKE_CURRENT_LIST_DIR}/BareGameOverFirst.cmake)
 file(APPEND ${TARGET}/instances.txt
   "rmGameOver      Instances  objLaserTrapRight  20   30   all\n"
   "rmGameOver      Instances  objWall            100  22   all\n"
