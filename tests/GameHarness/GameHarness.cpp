@@ -35,7 +35,14 @@ namespace {
 
 CaptureConsole s_output;
 CRecordingDevice* s_device = nullptr;
-IGPUDevice* MakeDevice(void*) { return s_device = new CRecordingDevice; }
+// Each frame's calls are dropped at its present: kept over a whole test
+// process, they and their vertex copies grew with every frame run. A test
+// that reads the calls keeps them for its own frames (keepHistory).
+IGPUDevice* MakeDevice(void*) {
+  s_device = new CRecordingDevice;
+  s_device->keepHistory = false;
+  return s_device;
+}
 bool s_started = false;
 CNullDisplayWindow s_window;
 

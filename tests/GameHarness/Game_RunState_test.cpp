@@ -55,10 +55,13 @@ TEST_F(RunStateTest, ANewRunStartsAtLevelOneWithNothing) {
   EXPECT_EQ(Game_ToReal(game.Get(Run(), "level")), 1);
   const int64_t before = game.Clock();
   game.Device().ClearLog();
+  game.Device().keepHistory = true;
   game.RunFrames(2);  // into the level room the run asked for
+  game.Device().keepHistory = false;
   EXPECT_EQ(Game_ToReal(game.Global("room")), rmLevel);
   EXPECT_EQ(game.Clock() - before, 2 * 16666) << "one frame's time at speed 60 a frame";
   EXPECT_FALSE(game.Device().CallsOf(GPU_CALL_DRAW).empty()) << "the level room's floor drawn";
+  game.Device().ClearLog();
 }
 
 TEST_F(RunStateTest, SideEffectsAreKeptOnceAndComparedByIdentity) {
