@@ -24,9 +24,9 @@ def main(blob_path, reader):
         if i in (15, 17):
             assert size == 0, (i, size)
         elif i == 16:
-            spec = importlib.util.spec_from_file_location("check_png", reader)
-            png = importlib.util.module_from_spec(spec)
-            spec.loader.exec_module(png)
+            found = importlib.util.spec_from_file_location("check_png", reader)
+            png = importlib.util.module_from_spec(found)
+            found.loader.exec_module(png)
             with tempfile.NamedTemporaryFile(suffix=".png", delete=False) as f:
                 f.write(data)
             try:

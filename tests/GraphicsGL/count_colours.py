@@ -8,9 +8,9 @@ import sys
 
 
 def main(reader, path, colours):
-    spec = importlib.util.spec_from_file_location("check_png", reader)
-    check_png = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(check_png)
+    found = importlib.util.spec_from_file_location("check_png", reader)
+    check_png = importlib.util.module_from_spec(found)
+    found.loader.exec_module(check_png)
     width, height, _, _, pixels = check_png.decode(path)
     for colour in colours:
         want = bytes.fromhex(colour)
