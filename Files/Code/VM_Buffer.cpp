@@ -76,6 +76,8 @@ struct CVerifier {
     switch (op) {
       case VMOP_PUSH:
         if (t1 == VMT_DEBUG_STRING || (t1 >= 10 && t1 <= 14)) return Fail(at, "a push of an unknown type");
+        // A typed push reads its value from the operand; without one it would read the next instruction.
+        if (VM_OperandSize(t1) > 0 && !hasOperand) return Fail(at, "a push without its value");
         if (t1 == VMT_STRING) {
           if (!hasOperand) return Fail(at, "a string push without its index");
           uint32_t index = VM_Load<uint32_t>(operand);
@@ -91,6 +93,7 @@ struct CVerifier {
         return true;
       case VMOP_POP:
         if (t1 != VMT_INT && t1 != VMT_VALUE && t1 != VMT_SHORT) return Fail(at, "a store of an unknown form");
+        if (t1 != VMT_SHORT && !hasOperand) return Fail(at, "a store without its reference");
         if (t1 != VMT_SHORT && !IsEntryType(t2) && t2 != VMT_DELETE && t2 != VMT_UNDEFINED)
           return Fail(at, "a store of an unknown type");
         return true;

@@ -28,6 +28,8 @@ const CBadCode kBadCode[] = {
     {"a string index outside the table", ".word 0xC0060000\n .word 3", "a string index outside the table at offset 0"},
     {"a local push without its reference", ".word 0x81050000", "a variable push without its reference"},
     {"a store of an unknown form", ".word 0x05030000", "a store of an unknown form"},
+    {"a typed push without its value", "push.i 1\n .word 0x80000000\n push.i 2", "a push without its value at offset 8"},
+    {"a store without its reference", "push.i 1\n .word 0x05550000", "a store without its reference at offset 8"},
     {"an operator type without meaning", ".word 0x0C2B0000", "an operand of an unknown type"},
     {"a negative argument count", ".word 0x9905FFFF", "a call with a negative argument count"},
 };
