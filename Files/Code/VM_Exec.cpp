@@ -36,6 +36,7 @@ RValue* g_VMArgs = nullptr;
 int32_t g_VMArgCount = 0;
 bool g_VMErrorOccurred = false;
 bool g_VMCollectErrors = false;
+int32_t g_VMBranchPeriods = 0;
 bool g_VMBadRefsIgnore = false;
 void (*g_VMStackOverflowExit)(int code) = std::exit;
 
@@ -53,6 +54,9 @@ struct CVMStop {};
 
 int s_nestedRuns = 0;
 uint32_t s_branchCount = 0;
+
+// Every 4096th branch: the window's messages, and the end of a limited run.
+void BranchPeriod(VMFrame* frame);
 
 // Stack blocks of the usual size, kept for the next run.
 std::vector<uint8_t*>& StackPool() {
@@ -417,6 +421,15 @@ void VM_Error(VMFrame* frame, const char* format, ...) {
   throw CVMStop{};
 }
 
+namespace {
+
+void BranchPeriod(VMFrame* frame) {
+  ProcessMessages();
+  if (g_VMBranchPeriods > 0 && --g_VMBranchPeriods == 0) VM_Error(frame, "the run took too many branches");
+}
+
+}  // namespace
+
 bool VM_CurrentPlace(CVMPlace* out) {
   VMFrame* frame = g_VMFrame;
   if (!frame || g_CallStackHead != frame->callStackTop) return false;
@@ -512,7 +525,7 @@ inline uint8_t* FastPushLocalReal(const uint8_t* operand, uint8_t* sp, VMFrame* 
 }
 
 inline uint8_t* FastBranch(uint32_t word, uint8_t* sp, VMFrame* frame) {
-  if ((++s_branchCount & 4095) == 0) ProcessMessages();
+  if ((++s_branchCount & 4095) == 0) BranchPeriod(frame);
   VM_Jump(frame, frame->currentOffset + 4 * VM_BranchOffset(word));
   return sp;
 }
@@ -697,7 +710,7 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
 
 QZ_VM_HANDLER(DoBranch) {
   (void)operand;
-  if ((++s_branchCount & 4095) == 0) ProcessMessages();
+  if ((++s_branchCount & 4095) == 0) BranchPeriod(frame);
   VM_Jump(frame, frame->currentOffset + 4 * VM_BranchOffset(word));
   return sp;
 }

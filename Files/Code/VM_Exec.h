@@ -88,6 +88,10 @@ extern int32_t g_VMArgCount;
 // it); while errors are collected an error ends the run without a report.
 extern bool g_VMErrorOccurred;
 extern bool g_VMCollectErrors;
+// While above 0, runs end with an error once this many more 4096-branch
+// periods have passed: code the debugger peer sends for a watch or a
+// condition must not hold the paused game forever.
+extern int32_t g_VMBranchPeriods;
 // The bad-references switch ("VMBadRefsIgnore" / "VMBadRefsCrash").
 extern bool g_VMBadRefsIgnore;
 

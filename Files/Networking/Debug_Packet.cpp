@@ -113,8 +113,11 @@ bool PatchWord(CCodeBlock* block, uint32_t offset, uint32_t value, uint32_t keep
   return true;
 }
 
-// Reads and patches a block; false when any part of it is malformed.
+// Reads and patches a block; false when any part of it is malformed. A site
+// outside the code refuses the block but the rest of it is still read, so
+// that the blocks after it in the same request stay in step.
 bool ReadCodeBlock(CDebugReader* r, CCodeBlock* block) {
+  bool sitesFit = true;
   if (!r->Text(&block->name)) return false;
   const uint32_t size = r->U32();
   const uint8_t* code = r->Bytes(size);
@@ -129,7 +132,7 @@ bool ReadCodeBlock(CDebugReader* r, CCodeBlock* block) {
       const int kind = r->S32();
       const uint32_t offset = r->U32();
       const int id = Code_Variable_FindIdByKind(name.c_str(), kind);
-      if (!PatchWord(block, offset, static_cast<uint32_t>(id), 0xF8000000u)) return false;
+      sitesFit = PatchWord(block, offset, static_cast<uint32_t>(id), 0xF8000000u) && sitesFit;
     }
   }
   const uint32_t functionGroups = r->U32();
@@ -139,8 +142,7 @@ bool ReadCodeBlock(CDebugReader* r, CCodeBlock* block) {
     const uint32_t sites = r->Fit(r->U32(), 4);
     int index = -1;
     if (!Function_Find(name.c_str(), &index)) index = -1;
-    for (uint32_t s = 0; s < sites; ++s)
-      if (!PatchWord(block, r->U32(), static_cast<uint32_t>(index), 0)) return false;
+    for (uint32_t s = 0; s < sites; ++s) sitesFit = PatchWord(block, r->U32(), static_cast<uint32_t>(index), 0) && sitesFit;
   }
   const uint32_t strings = r->Fit(r->U32(), 4);
   for (uint32_t i = 0; i < strings; ++i) {
@@ -151,17 +153,22 @@ bool ReadCodeBlock(CDebugReader* r, CCodeBlock* block) {
   const uint32_t uses = r->Fit(r->U32(), 4);
   for (uint32_t i = 0; i < uses; ++i) {
     const uint32_t offset = r->U32();
-    if (offset < 4 || static_cast<uint64_t>(offset) + 4 > block->code.size()) return false;
+    if (offset < 4 || static_cast<uint64_t>(offset) + 4 > block->code.size()) {
+      sitesFit = false;
+      continue;
+    }
     const uint32_t push = 0xC0070000u;
     std::memcpy(block->code.data() + offset - 4, &push, 4);
   }
-  return !r->Short();
+  return sitesFit && !r->Short();
 }
 
 void SetUnableToEvaluate(RValue* out) {
   RValue_Release(out);
   RValue_SetString(out, "Unable to evaluate");
 }
+
+constexpr int32_t kCodeBlockBranchPeriods = 256;  // of 4096 branches
 
 // Runs the block in the paused script's frame (or on the placeholder).
 bool RunCodeBlock(CCodeBlock* block, RValue* out) {
@@ -202,6 +209,9 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   g_VMErrorOccurred = false;
   const int32_t step = g_DebuggerLink.stepMode;
   g_DebuggerLink.stepMode = -1;
+  // A block that loops for ever is cut after about a million branches.
+  const int32_t periods = g_VMBranchPeriods;
+  g_VMBranchPeriods = kCodeBlockBranchPeriods;
   bool failed = false;
   RValue_Release(out);
   *out = RValue_MakeUnset();
@@ -212,6 +222,7 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   }
   g_VMFrame = current;
   g_DebuggerLink.stepMode = step;
+  g_VMBranchPeriods = periods;
   failed = failed || g_VMErrorOccurred || g_RuntimeErrorPending || !entry.m_bytecode->Error().empty();
   g_VMErrorOccurred = false;
   g_VMCollectErrors = collecting;

@@ -293,8 +293,8 @@ void Debug_WriteDSGrid(IBuffer* b, int32_t id, int32_t startColumn) {
   }
   // A column at or past the width holds no cells: it is counted and empty.
   Put<uint32_t>(b, static_cast<uint32_t>(columns));
-  for (int32_t x = startColumn; x < startColumn + columns && x < width; ++x)
-    for (int32_t y = 0; y < height; ++y) Debug_WriteRValue(grid->Cell(x, y), b);
+  for (int64_t x = startColumn; x < int64_t(startColumn) + columns && x < width; ++x)
+    for (int32_t y = 0; y < height; ++y) Debug_WriteRValue(grid->Cell(static_cast<int32_t>(x), y), b);
 }
 
 void Debug_WriteDSContents(IBuffer* b, int32_t kind, int32_t id, int32_t start) {

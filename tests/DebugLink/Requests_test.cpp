@@ -74,7 +74,7 @@ TEST_F(RequestTest, AGridIsPagedByColumnsAndAColumnPastTheWidthHasNoCells) {
     int32_t id, start;
     uint32_t columns;
     size_t cells;
-  } cases[] = {{square, -1, 20, 400}, {wide, -1, 0, 0}, {square, 3, 1, 20}, {square, 25, 1, 0}};
+  } cases[] = {{square, -1, 20, 400}, {wide, -1, 0, 0}, {square, 3, 1, 20}, {square, 25, 1, 0}, {square, INT32_MAX, 1, 0}};
   for (const auto& c : cases) {
     CReplyReader r = Contents(5, c.id, c.start);
     r.U32();

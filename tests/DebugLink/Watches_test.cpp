@@ -109,23 +109,33 @@ TEST_F(WatchTest, EachWatchAnswersItsValueOrUnableToEvaluate) {
   const CBlock value{{0xC0000000u, halves[0], halves[1], 0x9C050000u}, {}, {}, {}, {}};
   const CBlock failing{{0xD9020000u, 0}, {}, {0}, {}, {}};  // a call of no function
   const CBlock refused{{0, 0}, {{-1, 4}}, {}, {}, {}};
+  const CBlock endless{{0xB6000000u}, {}, {}, {}, {}};  // a branch to itself: cut, the next watch still runs
   CPacket p;
-  p.U32(3).U32(11);
+  p.U32(5).U32(11);
   p.Put(Encode(value).Bytes().data(), Encode(value).Bytes().size());
   p.U32(12);
   p.Put(Encode(failing).Bytes().data(), Encode(failing).Bytes().size());
   p.U32(13);
   p.Put(Encode(refused).Bytes().data(), Encode(refused).Bytes().size());
+  p.U32(14);
+  p.Put(Encode(endless).Bytes().data(), Encode(endless).Bytes().size());
+  p.U32(15);
+  p.Put(Encode(value).Bytes().data(), Encode(value).Bytes().size());
   CReplyReader r(m_link.Answer(10, p));
-  ASSERT_EQ(r.U32(), 3u);
+  ASSERT_EQ(r.U32(), 5u);
   EXPECT_EQ(r.U32(), 11u);
   EXPECT_EQ(r.Value(), "r:2.5");
   EXPECT_EQ(r.U32(), 12u);
   EXPECT_EQ(r.Value(), "s:Unable to evaluate");
   EXPECT_EQ(r.U32(), 13u);
   EXPECT_EQ(r.Value(), "s:Unable to evaluate");
+  EXPECT_EQ(r.U32(), 14u);
+  EXPECT_EQ(r.Value(), "s:Unable to evaluate");
+  EXPECT_EQ(r.U32(), 15u);
+  EXPECT_EQ(r.Value(), "r:2.5");
   EXPECT_EQ(r.Left(), 0u);
   EXPECT_EQ(g_DebuggerLink.stepMode, -1);
+  EXPECT_EQ(g_VMBranchPeriods, 0);  // runs outside the link stay unlimited
 }
 
 }  // namespace
