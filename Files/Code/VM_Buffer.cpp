@@ -114,7 +114,8 @@ struct CVerifier {
         if (t1 != VMT_VALUE) return Fail(at, "a call of an unknown form");
         return true;
       case VMOP_BREAK:
-        if ((word >> 24) == 0xFF && !IsBreakSubOp(VM_Immediate(word))) return Fail(at, "an unknown break operation");
+        // Only words whose top byte is 0xFF form the break family.
+        if ((word >> 24) != 0xFF || !IsBreakSubOp(VM_Immediate(word))) return Fail(at, "an unknown break operation");
         return true;
       default:
         if (!IsEntryType(t1) || !IsEntryType(t2)) return Fail(at, "an operand of an unknown type");

@@ -181,6 +181,7 @@ uint8_t* GrowStack(VMFrame* frame, uint8_t* sp, uint8_t** args) {
 }
 
 void WriteCallerState(VMFrame* frame, VMFrameRecord* record) {
+  std::memset(record->underflowGuard, 0, sizeof record->underflowGuard);
   record->magic = VM_FRAME_RECORD_MAGIC;
   record->returnOffset = frame->pc;
   record->callerCallWord = frame->callWord;
@@ -225,10 +226,12 @@ bool ResumeAtCatch(VMFrame* frame, uint8_t** sp) {
   return true;
 }
 
-// Malformed code can push past the block or pop past its top.
+// Malformed code can push past the block or pop past the call's record (the
+// offset is the entry's own, in either code layout).
 inline void CheckRoom(VMFrame* frame, uint8_t* sp) {
-  if (sp - frame->stack < kPushRoom || sp > StackTop(frame))
-    VM_Error(frame, "stack overflow in %s at offset %d", frame->name ? frame->name : "<unknown>", frame->currentOffset);
+  if (sp - frame->stack < kPushRoom || sp > reinterpret_cast<uint8_t*>(frame->record))
+    VM_Error(frame, "stack overflow in %s at offset %d", frame->name ? frame->name : "<unknown>",
+             frame->currentOffset - (frame->code ? frame->code->m_callForm : 0));
 }
 
 // The end of the code inside a call: the call gives the real 0.
@@ -810,8 +813,9 @@ QZ_VM_HANDLER(VM_ExecBreak) {
   if (taken && g_DebuggerLink.active) Debug_PausedLoop();
   uint32_t original = VM_Load<uint32_t>(frame->bytecode + frame->pc);
   if ((original >> 24) == 0xFF && VM_Immediate(original) == 0) {
-    // A break instruction of the code itself: nothing was replaced.
-    frame->pc += 4;
+    // A break instruction of the code itself: nothing was replaced. It is
+    // passed as the tables walked it, operand included.
+    frame->pc += static_cast<int32_t>(VM_InstructionLength(original));
     if (!g_DebuggerLink.breakpointsSuspended) VMDebug_ArmBreakpoints();
     return sp;
   }

@@ -18,6 +18,10 @@ inline constexpr uint32_t VM_FRAME_RECORD_MAGIC = 0xAABBCCDDu;
 
 // One call inside a run, kept below the call's arguments.
 struct VMFrameRecord {
+  // The call's stack starts just below the record: malformed code that pops
+  // an empty stack reads and writes these zeros, not the fields above, for
+  // the one instruction before the loop stops it.
+  uint8_t underflowGuard[64];
   uint32_t magic;              // VM_FRAME_RECORD_MAGIC
   int32_t returnOffset;        // program counter to resume at in the caller
   int32_t callerCallWord;

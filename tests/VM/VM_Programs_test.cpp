@@ -202,7 +202,7 @@ filled:
   conv.d.v
   ret.v)",
      "9"},
-    {"a call record without its mark ends the run with an error",
+    {"a pop past an empty call stack ends the run before the call's record is touched",
      R"(.function main args=0 locals=0
   call.i bad 0
   ret.v
@@ -212,7 +212,16 @@ filled:
   push.d 1
   conv.d.v
   ret.v)",
-     "error: the machine's stack is corrupt"},
+     "error: stack overflow in bad at offset 0"},
+    {"a break word of the code itself is passed with its operand",
+     R"(.function main args=0 locals=0
+  .word 0xFF000000
+  .word 7
+  .word 7
+  push.d 4
+  conv.d.v
+  ret.v)",
+     "4"},
     {"with over a struct runs once with it as self",
      R"(.function main args=0 locals=1
   call.i @@NewObject@@ 0
