@@ -248,6 +248,28 @@ std::string CGameHarness::RunFrameForError() {
 
 int64_t CGameHarness::Clock() const { return Runner_TestClock(); }
 
+namespace {
+int64_t s_pinnedTime = 0;
+bool s_pinned = false;
+RunLoopHooks s_unpinnedHooks;
+int64_t PinnedNow() { return s_pinnedTime; }
+}  // namespace
+
+void CGameHarness::PinClock(int64_t microseconds) {
+  if (!s_pinned) s_unpinnedHooks = Run_GetLoopHooks();
+  s_pinned = true;
+  s_pinnedTime = microseconds;
+  RunLoopHooks hooks = s_unpinnedHooks;
+  hooks.now = PinnedNow;
+  Run_SetLoopHooks(hooks);
+}
+
+void CGameHarness::UnpinClock() {
+  if (!s_pinned) return;
+  s_pinned = false;
+  Run_SetLoopHooks(s_unpinnedHooks);
+}
+
 CRecordingDevice& CGameHarness::Device() { return *s_device; }
 
 CLocal CGameHarness::Get(const RValue& holder, const char* variable) {
@@ -332,6 +354,7 @@ void GameTest::SetUp() {
 
 void GameTest::TearDown() {
   game.StopRecording();
+  game.UnpinClock();
   game.Call("instance_destroy", {objRun});
   // A level build asked for by a room start belongs to that test's level.
   static const VariableNameRecord alarm = {"alarm", Variable_BuiltIn_Find("alarm")};

@@ -55,6 +55,11 @@ class CGameHarness {
   // empty (with a test failure) when the frame ran through.
   std::string RunFrameForError();
   int64_t Clock() const;
+  // The frame loop's clock (current_time) held at a time, until UnpinClock
+  // (GameTest's TearDown unpins it): a frame's time-driven drawing at a
+  // chosen moment. The harness clock, the sound's, runs on.
+  void PinClock(int64_t microseconds);
+  void UnpinClock();
   // The graphics device the frames draw on: every call and draw recorded.
   CRecordingDevice& Device();
 

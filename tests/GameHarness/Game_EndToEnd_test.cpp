@@ -1,7 +1,8 @@
 // The game run end to end in its window: the probe's game (GameHarness/probe)
 // starts a run from the main menu, and a played-back input file presses
 // Space in each level and Enter on the first level's end, or walks and
-// beams in the first level; the probe leaves each level at a fixed step.
+// beams in the first level; the probe leaves each level at a fixed step
+// and gives the first level's end the units a player would have carried.
 // With the seed and the number of frames fixed, two runs write the same
 // levels' connection points and probe lines, and these match the golden
 // texts; the first run's QUILLORY_TEST_SHOTS pictures (the recipe display
@@ -59,7 +60,11 @@ std::vector<CPlayerLine> PlayerLines(const std::string& traced) {
   return lines;
 }
 
-constexpr int kShots[] = {20, 120, 330, 450};
+// Before the start, after it, the tally's time drain, then the carried
+// units: the first easing into its slot, its "+200" over it while the
+// next eases and the extra unit falls, the extra one's "+100" rising from
+// the bottom edge, the missing unit rising into its slot.
+constexpr int kShots[] = {20, 120, 330, 450, 508, 548, 576, 680};
 
 std::string ShotFrames() {
   std::string frames;
@@ -169,8 +174,8 @@ TEST_F(EndToEndTest, TwoLevelsAndThePlayersWalkPlayTheSameEveryRunAndAsTheGolden
   Game_ExpectGolden(Traced(log), "probe_two_levels.txt");
   // The first run's pictures: the level before its start (the recipe
   // display open, "Press SPACE to begin!"), after Space and Tab (the
-  // display closed, the clock running), and the level's end (the icons
-  // easing into their slots, their popups).
+  // display closed, the clock running), and the level's end (the time
+  // drained, then the icons easing into their slots and their popups).
   for (int frame : kShots) {
     const std::string name = "frame-" + std::to_string(frame) + ".png";
     Game_ExpectShot(m_folder + "/" + name, "run-" + name, 1440, 810);

@@ -142,7 +142,7 @@ TEST_F(RecipeHudDrawTest, ThePaperEasesHalfWayAndShowsTheNeededRowsAndTheScore) 
   game.Set(hud, "scoreDelay", 90);
   Score(150);
   std::vector<std::string> calls;
-  for (double expected : {50.0, 25.0, 12.5}) {
+  for (double expected : {50.0, 25.0, 12.5, 6.25}) {
     calls = Frame();
     EXPECT_EQ(Game_ToReal(game.Get(hud, "paperX")), targetX - expected);
   }
@@ -166,6 +166,47 @@ TEST_F(RecipeHudDrawTest, ThePaperEasesHalfWayAndShowsTheNeededRowsAndTheScore) 
   EXPECT_TRUE(Has(calls, "draw_sprite(0, 0, " + at(x2 + 5) + ", " + at(y2 + 8) + ")"));
   game.EnterBareRoom(rmGameOver);
   for (const std::string& c : Frame()) EXPECT_EQ(c.find("draw_sprite_ext(56"), std::string::npos) << c;
+}
+
+// A complete count (have >= needed) is green for the first 250 ms of every
+// 500 of current_time and light for the rest; an incomplete one stays
+// light. In the level-end room a held kind the recipe does not ask for
+// gets a row too, its count alone, complete and blinking.
+TEST_F(RecipeHudDrawTest, CompleteCountsBlinkGreenThenLightByTheClock) {
+  const CLocal recipe = game.Get(Run(), "recipe"), inventory = game.Get(Run(), "inventory");
+  for (int32_t type : {objCaneFresh, objFocusLensFresh, objVisionRootFresh})
+    game.CallMethod(recipe, "SetIngredientAmount", {type, 2});
+  game.CallMethod(inventory, "SetIngredientAmount", {objCaneFresh, 1});
+  game.CallMethod(inventory, "SetIngredientAmount", {objFocusLensFresh, 2});
+  game.CallMethod(inventory, "SetIngredientAmount", {objVisionRootFresh, 3});
+  game.CallMethod(inventory, "SetIngredientAmount", {objCaneBaked, 2});
+  auto coloured = [](const std::vector<std::string>& calls, const std::string& count, double colour) {
+    const std::string c = Game_Text(Game_Real(colour));
+    const std::string tail = ", " + count + ", " + c + ", " + c + ", " + c + ", " + c + ", 1) = undefined";
+    for (const std::string& call : calls)
+      if (call.size() > tail.size() && call.compare(call.size() - tail.size(), tail.size(), tail) == 0) return true;
+    return false;
+  };
+  constexpr double kLight = 15987199, kGreen = 10223500;
+  struct CCase {
+    int32_t room;
+    int64_t ms;
+    bool green;
+  };
+  const CCase cases[] = {{rmMainMenu, 0, true},    {rmMainMenu, 249, true},  {rmMainMenu, 250, false},
+                         {rmMainMenu, 499, false}, {rmMainMenu, 500, true},  {rmMainMenu, 1750, false},
+                         {rmLevelEnd, 0, true},    {rmLevelEnd, 250, false}};
+  for (const CCase& c : cases) {
+    if (!Game_Equal(game.Global("room"), Game_Real(c.room))) game.EnterBareRoom(c.room);
+    game.PinClock(c.ms * 1000);
+    const std::vector<std::string> calls = Frame();
+    game.UnpinClock();
+    const double on = c.green ? kGreen : kLight;
+    EXPECT_TRUE(coloured(calls, "1/2", kLight)) << c.ms << ": short of the recipe";
+    EXPECT_TRUE(coloured(calls, "2/2", on)) << c.ms;
+    EXPECT_TRUE(coloured(calls, "3/2", on)) << c.ms;
+    EXPECT_EQ(coloured(calls, "2", on), c.room == rmLevelEnd) << c.ms << " in room " << c.room << ": the unasked kind";
+  }
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 // time left) and one every 10 steps of a level room while the player lives
 // (its position, whether its controls are on and what its beam holds); one
 // for each press of Enter or Space, and one at the game's end, with their
-// steps.
+// steps. At the first level's end it gives the run the units a player
+// would have carried: one of each kind the recipe asks for and a second of
+// the first such kind, so that the tally has units that ease into their
+// slots, one beyond the recipe and, where the recipe asks for more, the
+// missing ones.
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
 
@@ -27,6 +31,11 @@ QZ_VARIABLE(var_stepsInRoom, "stepsInRoom");
 QZ_VARIABLE(var_steps, "steps");
 QZ_VARIABLE(var_controlsActive, "controlsActive");
 QZ_VARIABLE(var_beamedEntity, "beamedEntity");
+QZ_VARIABLE(var_recipe, "recipe");
+QZ_VARIABLE(var_inventory, "inventory");
+QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
+QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
+QZ_VARIABLE(var_SetIngredientAmount, "SetIngredientAmount");
 QZ_BUILTIN_VARIABLE(var_x, "x");
 QZ_BUILTIN_VARIABLE(var_y, "y");
 
@@ -48,6 +57,17 @@ void LogPlayer(CGameFrame& g, double steps) {
   g.Call(fn_show_debug_message, line.c_str());
 }
 
+void GiveCarriedUnits(CGameFrame& g) {
+  const CLocal types = Game_Global(var_allIngredientTypes);
+  bool first = true;
+  for (int32_t i = 0; i < Game_Length(types); ++i) {
+    const CLocal type = Game_Item(types, i);
+    if (!Game_Greater(g.CallMember(g.ObjectGet(objRun, var_recipe), var_GetNumIngredients, type), Game_Real(0))) continue;
+    g.CallMember(g.ObjectGet(objRun, var_inventory), var_SetIngredientAmount, type, first ? 2 : 1);
+    first = false;
+  }
+}
+
 }  // namespace
 
 void vrs_Object_objRunProbe_Create_0(QZObjectBase* self, QZObjectBase* other) {
@@ -61,10 +81,12 @@ void vrs_Object_objRunProbe_Other_4(QZObjectBase* self, QZObjectBase* other) {
   g.Set(var_stepsInRoom, 0);
   std::string line = "probe: step " + Game_Text(g.Get(var_steps)) + " " +
                      Game_Text(g.Call(fn_room_get_name, Game_Global(var_room)));
-  if (g.Test(fn_instance_exists, objRun)) line += " level " + Game_Text(g.ObjectGet(objRun, var_level));
+  const bool running = g.Test(fn_instance_exists, objRun);
+  if (running) line += " level " + Game_Text(g.ObjectGet(objRun, var_level));
   line += " score " + Game_Text(g.Get(var_score)) + " time " + Game_Text(Game_Global(var_remainingTime));
   g.Call(fn_show_debug_message, line.c_str());
   if (InRoom(rmMainMenu)) g.Call(fn_StartNewRun);
+  if (running && InRoom(rmLevelEnd) && Game_Equal(g.ObjectGet(objRun, var_level), Game_Real(1))) GiveCarriedUnits(g);
 }
 
 void vrs_Object_objRunProbe_Step_0(QZObjectBase* self, QZObjectBase* other) {
