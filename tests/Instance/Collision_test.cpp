@@ -705,6 +705,44 @@ TEST_F(PhysicsWorldTest, WaterSettlesInItsContainerAndRigidGroupsKeepShape) {
   EXPECT_GT(p.position[size_t(rigid.first)].y, -10.0f) << "it fell";
 }
 
+// A group's strength is the cohesion of its spring and elastic particles:
+// two members flying apart at 1 m/s, far from each other, keep 1 - strength
+// / 2 of their speed relative to the group after one step (none past 2);
+// water ignores it and a rigid group moves as one body whatever it is.
+TEST_F(PhysicsWorldTest, GroupStrengthIsTheCohesionOfSpringAndElasticParticles) {
+  world->updateRate = 60;
+  world->world->SetGravity(b2Vec2(0, 0));
+  CPhysicsParticles& p = world->particles;
+  p.radius = 0.1f;
+  p.def.shapeKind = 2;
+  p.def.vertices = {b2Vec2(-0.1f, -0.05f), b2Vec2(0.2f, -0.05f), b2Vec2(0.2f, 0.05f), b2Vec2(-0.1f, 0.05f)};
+  const struct {
+    uint32_t flags, groupFlags;
+    float strength, speedKept;
+  } cases[] = {
+      {PHYSICS_PARTICLE_SPRING, 0, 1, 0.5f},   {PHYSICS_PARTICLE_SPRING, 0, 0.5f, 0.75f},
+      {PHYSICS_PARTICLE_ELASTIC, 0, 2, 0},     {PHYSICS_PARTICLE_ELASTIC, 0, 3, 0},
+      {PHYSICS_PARTICLE_SPRING, 0, 0, 1},      {PHYSICS_PARTICLE_SPRING, 0, -1, 1},
+      {0, 0, 1, 1},                            {0, PHYSICS_GROUP_RIGID, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << " group " << c.groupFlags << " strength "
+                                    << c.strength);
+    p.Clear();
+    p.def.flags = c.flags;
+    p.def.groupFlags = c.groupFlags;
+    p.def.strength = c.strength;
+    ASSERT_EQ(p.EndGroup(), 0);
+    ASSERT_EQ(p.Group(0)->count, 2);
+    p.position = {b2Vec2(-5, 0), b2Vec2(5, 0)};
+    p.velocity = {b2Vec2(1, 0), b2Vec2(-1, 0)};
+    PhysicsWorldUpdate(world, 60, false);
+    EXPECT_FLOAT_EQ(p.velocity[0].x, c.speedKept);
+    EXPECT_FLOAT_EQ(p.velocity[1].x, -c.speedKept);
+    EXPECT_FLOAT_EQ(p.position[0].x, -5 + c.speedKept / 60);
+  }
+}
+
 TEST_F(PhysicsWorldTest, FixtureIdsAndPolygonChecks) {
   CPhysicsFixture* a = PhysicsFixture_Create();
   CPhysicsFixture* b = PhysicsFixture_Create();
