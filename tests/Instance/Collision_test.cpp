@@ -549,8 +549,10 @@ TEST_F(PhysicsWorldTest, ForcesActInEverySubStepAndAreClearedAfter) {
 }
 
 // Values that reach the library's checks would end the process; each is
-// refused with a run-time error instead.
+// refused instead, with a run-time error while debugging is on.
 TEST_F(PhysicsWorldTest, HazardsAreRefusedNotAborted) {
+  const PhysicsCheckHook quiet = g_PhysicsCheckHook;
+  ErrorHook_Install();
   CInstance* inst = NewInstance(0, 0, 5);
   auto bindPoints = [&](bool chain, bool loop, std::vector<b2Vec2> points) {
     CPhysicsFixture* f = PhysicsFixture_Create();
@@ -592,6 +594,38 @@ TEST_F(PhysicsWorldTest, HazardsAreRefusedNotAborted) {
       << "a joint of a body with itself";
   EXPECT_NE(ErrorOf([&] { PhysicsObject_SetPosition(BodyOf(a), kNaN, 0); }), "");
   EXPECT_EQ(world->world->GetBodyCount(), 1);
+
+  // Without debugging a refused value passes silently; hulls and chains
+  // still say they have too few vertices.
+  g_PhysicsCheckHook = quiet;
+  CPhysicsFixture* flat2 = PhysicsFixture_Create();
+  PhysicsFixture_SetBoxShape(flat2, 0, 1);
+  EXPECT_EQ(ErrorOf([&] { PhysicsWorld_CreateBody(world, flat2, inst, 0, 0, false); }), "");
+  PhysicsFixture_Delete(flat2->id);
+  EXPECT_EQ(inst->physicsObject, nullptr);
+  EXPECT_EQ(ErrorOf([&] { PhysicsObject_SetPosition(BodyOf(a), kNaN, 0); }), "");
+  EXPECT_TRUE(std::isfinite(BodyOf(a)->body->GetPosition().x));
+  EXPECT_EQ(bindPoints(false, false, {{0, 0}, {1, 1}, {2, 2}}), tooFew);
+  EXPECT_EQ(world->world->GetBodyCount(), 1);
+}
+
+// The debugging hook reports a failed check as "%ls %s": the check's text
+// and the context text, which installing empties.
+TEST_F(PhysicsWorldTest, TheCheckHookReportsTheCheckAndItsContext) {
+  const PhysicsCheckHook quiet = g_PhysicsCheckHook;
+  ErrorHook_SetContext("left over");
+  ErrorHook_Install();
+  EXPECT_EQ(g_PhysicsCheckHook, &ErrorHook_Report);
+  CPhysicsFixture* flat = PhysicsFixture_Create();
+  PhysicsFixture_SetBoxShape(flat, 0, 1);
+  CInstance* inst = NewInstance(0, 0, 5);
+  EXPECT_EQ(ErrorOf([&] { PhysicsWorld_CreateBody(world, flat, inst, 0, 0, false); }), "area > b2_epsilon ");
+  PhysicsFixture_Delete(flat->id);
+  ErrorHook_SetContext("in oBall");
+  EXPECT_EQ(ErrorOf([] { ErrorHook_Report(false, L"lower <= upper"); }), "lower <= upper in oBall");
+  EXPECT_EQ(ErrorOf([] { ErrorHook_Report(true, L"lower <= upper"); }), "") << "a check that holds";
+  ErrorHook_SetContext("");
+  g_PhysicsCheckHook = quiet;
 }
 
 // A body hanging on a rod: the reaction force is its weight, asked with the
