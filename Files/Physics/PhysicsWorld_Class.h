@@ -9,8 +9,9 @@
 //   filter reads; a change calls Refilter;
 // - forces are not cleared automatically, so a force acts in every
 //   sub-step of a frame and is cleared after the last;
-// - its checks abort the process: values are checked before every call
-//   (PhysicsCheck_*) and refused with a run-time error;
+// - its checks abort the process and offer no hook: values are checked
+//   before every call (PhysicsCheck_*) and refused, the failed check going
+//   to our check hook (a run-time error while debugging is on);
 // - errors inside the update are shown, not thrown: no script is running.
 #pragma once
 
