@@ -173,10 +173,12 @@ QZ_BUILTIN(F_physics_particle_get_data) {
     WriteData(p, Scale(), 0, p->Count(), I(args, 0), U(args, 1));
 }
 
+// Registered with two arguments, it reads its data flags only when a third
+// was passed: without them nothing is written.
 QZ_BUILTIN(F_physics_particle_get_data_particle) {
   if (CPhysicsParticles* p = Particles("physics_particle_get_data_particle", result)) {
     const int32_t i = I(args, 0);
-    WriteData(p, Scale(), i, i + 1, I(args, 1), U(args, 2));
+    WriteData(p, Scale(), i, i + 1, I(args, 1), argc > 2 ? U(args, 2) : 0u);
   }
 }
 
