@@ -11,8 +11,6 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Function/Function_Physics_Common.h"
 #include "Files/Function/Function_Table.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
 
 using namespace PhysicsBuiltins;
 
@@ -175,10 +173,12 @@ QZ_BUILTIN(F_physics_particle_get_data) {
     WriteData(p, Scale(), 0, p->Count(), I(args, 0), U(args, 1));
 }
 
+// Registered with two arguments, it reads its data flags only when a third
+// was passed: without them nothing is written.
 QZ_BUILTIN(F_physics_particle_get_data_particle) {
   if (CPhysicsParticles* p = Particles("physics_particle_get_data_particle", result)) {
     const int32_t i = I(args, 0);
-    WriteData(p, Scale(), i, i + 1, I(args, 1), U(args, 2));
+    WriteData(p, Scale(), i, i + 1, I(args, 1), argc > 2 ? U(args, 2) : 0u);
   }
 }
 
@@ -191,31 +191,18 @@ QZ_BUILTIN(F_physics_particle_group_get_data) {
 }
 
 // --- drawing ---
-void DrawParticles(const RValue* args, bool ext, RValue& result) {
-  CPhysicsParticles* p = Particles("physics_particles_draw", result);
-  if (!p) return;
-  const CSprite* sprite = Sprite_Get(I(args, 2));
-  if (!sprite || sprite->frameCount <= 0) return;
-  const uint32_t mask = U(args, 0);
-  const int32_t category = I(args, 1);
-  int32_t frame = I(args, 3) % sprite->frameCount;
-  if (frame < 0) frame += sprite->frameCount;
-  const float k = 1.0f / Scale();
-  const float xs = ext ? F(args, 4) : 1, ys = ext ? F(args, 5) : 1, angle = ext ? F(args, 6) : 0;
-  for (int32_t i = 0; i < p->Count(); ++i) {
-    const uint32_t f = p->flags[size_t(i)];
-    if (!(f == 0 || (f & mask) != 0)) continue;
-    if (category != 0 && p->category[size_t(i)] != category) continue;
-    const uint32_t c = p->colour[size_t(i)];
-    const uint32_t colour = ext ? uint32_t(I(args, 7)) & 0xFFFFFF : c & 0xFFFFFF;
-    const float alpha = ext ? std::clamp(F(args, 8), 0.0f, 1.0f) : float(c >> 24) / 255.0f;
-    sprite->Draw(float(frame), p->position[size_t(i)].x * k, p->position[size_t(i)].y * k, xs, ys, angle, colour,
-                 alpha);
-  }
+QZ_BUILTIN(F_physics_particle_draw) {
+  Real(result, -1);
+  if (CPhysicsWorld* w = NeedWorld("physics_particles_draw"))
+    PhysicsWorld_DrawParticles(w, U(args, 0), I(args, 1), I(args, 2), I(args, 3));
 }
 
-QZ_BUILTIN(F_physics_particle_draw) { DrawParticles(args, false, result); }
-QZ_BUILTIN(F_physics_particle_draw_ext) { DrawParticles(args, true, result); }
+QZ_BUILTIN(F_physics_particle_draw_ext) {
+  Real(result, -1);
+  if (CPhysicsWorld* w = NeedWorld("physics_particles_draw"))
+    PhysicsWorld_DrawParticlesExt(w, U(args, 0), I(args, 1), I(args, 2), I(args, 3), F(args, 4), F(args, 5),
+                                  F(args, 6), uint32_t(I(args, 7)), F(args, 8));
+}
 
 // --- groups ---
 QZ_BUILTIN(F_physics_particle_group_begin) {

@@ -55,10 +55,22 @@ int32_t PhysicsFixture_BindToTarget(QZObjectBase* self, QZObjectBase* other, int
 
 // The library's checks abort the process, so every value that reaches
 // them is checked first (Physics_Checks.cpp). True when usable; otherwise
-// false, with the check reported as a run-time error.
+// false, the value refused and the failed check handed to the check hook.
 bool PhysicsCheck_Finite(std::initializer_list<float> values);
 bool PhysicsCheck_Polygon(const b2Vec2* points, int32_t count);
 bool PhysicsCheck_Chain(const b2Vec2* points, int32_t count, bool loop);
 bool PhysicsCheck_Shape(const b2Shape* shape);
-// Reports "%ls %s" with the check's text and the current context text.
+// A failed check (its text) to the check hook.
 void PhysicsCheck_Report(const wchar_t* check);
+
+// The check hook, called with each check's outcome and text. By default it
+// does nothing, so a refused value passes silently; with debugging on
+// (-debug, or "Debug" in options.ini) ErrorHook_Install makes it
+// ErrorHook_Report. The context text goes with every report.
+using PhysicsCheckHook = void (*)(bool condition, const wchar_t* check);
+extern PhysicsCheckHook g_PhysicsCheckHook;
+void ErrorHook_Install();
+// A false condition becomes the run-time error "%ls %s": the check's text
+// and the context text.
+void ErrorHook_Report(bool condition, const wchar_t* check);
+void ErrorHook_SetContext(const char* text);

@@ -140,6 +140,7 @@ int32_t CPhysicsParticles::EndGroup() {
   group->groupFlags = def.groupFlags;
   group->position = def.position;
   group->angle = def.angle;
+  group->strength = def.strength;
   if (shape) {
     const b2Transform xf(def.position, b2Rot(def.angle));
     b2AABB box;
@@ -340,9 +341,10 @@ void CPhysicsParticles::RigidGroups() {
     const bool rigid = (g->groupFlags & PHYSICS_GROUP_RIGID) != 0;
     const b2Vec2 c = GroupCentre(*g), v = GroupVelocity(*g);
     const float w = GroupAngularVelocity(*g);
+    const float cohesion = std::isnan(g->strength) ? 0.0f : std::clamp(0.5f * g->strength, 0.0f, 1.0f);
     for (int32_t i = g->first; i < g->first + g->count; ++i) {
       const uint32_t f = flags[size_t(i)];
-      const float share = rigid ? 1.0f : ((f & (PHYSICS_PARTICLE_SPRING | PHYSICS_PARTICLE_ELASTIC)) ? 0.5f : 0.0f);
+      const float share = rigid ? 1.0f : ((f & (PHYSICS_PARTICLE_SPRING | PHYSICS_PARTICLE_ELASTIC)) ? cohesion : 0.0f);
       if (share == 0 || Fixed(f)) continue;
       const b2Vec2 target = v + b2Cross(w, position[size_t(i)] - c);
       velocity[size_t(i)] += share * (target - velocity[size_t(i)]);

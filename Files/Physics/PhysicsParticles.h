@@ -9,8 +9,10 @@
 //   gap closes) and lose the damping share of their approach speed;
 // - viscous pairs share velocity, powder pushes twice as hard, tensile
 //   pairs at over half a diameter pull together, colour-mixing pairs trade
-//   colour, spring and elastic members of a group ease half way to the
-//   group's common motion, rigid groups move as one body;
+//   colour, spring and elastic members of a group ease towards the group's
+//   common motion by half its strength a step (strength 1: half way; 2 or
+//   more: all the way; 0 or less: not at all), rigid groups move as one
+//   body;
 // - fixtures push particles out of their shapes; a dynamic body takes the
 //   opposite impulse; sensors let particles through.
 #pragma once
@@ -40,6 +42,7 @@ struct CPhysicsParticleGroup {
   uint32_t groupFlags = 0;
   b2Vec2 position{0, 0};  // the group's transform, moved with its centre
   float angle = 0;
+  float strength = 1;  // the cohesion of its spring and elastic particles
 };
 
 // The group being described between the group builtins.

@@ -9,8 +9,9 @@
 //   filter reads; a change calls Refilter;
 // - forces are not cleared automatically, so a force acts in every
 //   sub-step of a frame and is cleared after the last;
-// - its checks abort the process: values are checked before every call
-//   (PhysicsCheck_*) and refused with a run-time error;
+// - its checks abort the process and offer no hook: values are checked
+//   before every call (PhysicsCheck_*) and refused, the failed check going
+//   to our check hook (a run-time error while debugging is on);
 // - errors inside the update are shown, not thrown: no script is running.
 #pragma once
 
@@ -127,6 +128,15 @@ void PhysicsWorldUpdate(CPhysicsWorld* world, int32_t frameRate, bool anyOnPath)
 int32_t PhysicsWorld_AssignCollisionCategory(CPhysicsWorld* world, int32_t objectIndex);
 void PhysicsWorld_ForgetFixture(CPhysicsWorld* world, const b2Fixture* fixture);
 void PhysicsWorld_DrawDebug(CPhysicsWorld* world, int32_t flags);
+// The particles matching the type mask (water, flags 0, always does) and
+// the category (0: every one) as the sprite frame, in their own colours;
+// the extended form scales and turns the frame and gives every vertex the
+// colour with alpha (Physics_DrawParticles.cpp).
+void PhysicsWorld_DrawParticles(const CPhysicsWorld* world, uint32_t typeMask, int32_t category, int32_t sprite,
+                                int32_t subimage);
+void PhysicsWorld_DrawParticlesExt(const CPhysicsWorld* world, uint32_t typeMask, int32_t category, int32_t sprite,
+                                   int32_t subimage, float xScale, float yScale, float degrees, uint32_t colour,
+                                   float alpha);
 // The world's 32-bit filter of a library fixture.
 CPhysicsFilter* Physics_FilterOf(const b2Fixture* fixture);
 // A library fixture with a filter of ours; released by Physics_DestroyFixture.

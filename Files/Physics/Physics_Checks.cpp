@@ -1,9 +1,11 @@
 // The checks made before values reach the physics library, whose own
 // checks end the process: degenerate polygons and chains, non-finite
-// numbers. A refused value is a run-time error "%ls %s": the check's text
-// and the context text.
+// numbers. A refused value goes to the check hook, which reports it as the
+// run-time error "%ls %s" while debugging is on.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Files/Code/RuntimeError.h"
@@ -40,7 +42,28 @@ std::vector<b2Vec2> Hull(const b2Vec2* points, int32_t count) {
 }
 }  // namespace
 
-void PhysicsCheck_Report(const wchar_t* check) { RuntimeError_Show("%ls %s", check, ""); }
+namespace {
+void IgnoreCheck(bool, const wchar_t*) {}
+std::string s_checkContext;
+}  // namespace
+
+PhysicsCheckHook g_PhysicsCheckHook = &IgnoreCheck;
+
+void ErrorHook_Install() {
+  g_PhysicsCheckHook = &ErrorHook_Report;
+  s_checkContext.clear();
+}
+
+void ErrorHook_SetContext(const char* text) { s_checkContext = text ? text : ""; }
+
+void ErrorHook_Report(bool condition, const wchar_t* check) {
+  if (condition) return;
+  char text[1024];
+  std::snprintf(text, sizeof text, "%ls %s", check, s_checkContext.c_str());
+  RuntimeError_ShowText(text);
+}
+
+void PhysicsCheck_Report(const wchar_t* check) { g_PhysicsCheckHook(false, check); }
 
 bool PhysicsCheck_Finite(std::initializer_list<float> values) {
   for (float v : values)

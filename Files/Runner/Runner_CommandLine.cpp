@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Files/Runner/Runner_State.h"
 
@@ -22,6 +23,7 @@ const CCommandLineOption g_CommandLineOptions[] = {
        if (s_gameSeen) return;
        g_CommandLine.debugMode = true;
        g_CommandLine.debugFlags = DEBUG_FLAG_OVERLAY;
+       ErrorHook_Install();  // refused physics values become run-time errors
      }},
     {"-trace", 0, [](const char* const*) { Set(&g_CommandLine.trace); }},
     {"-vmtrace", 0, [](const char* const*) { Set(&g_CommandLine.vmTrace); }},

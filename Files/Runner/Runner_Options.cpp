@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Files/Code/Text.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Files/Runner/Runner_GameFile.h"
@@ -188,6 +189,7 @@ void Options_ReadIni(const IniFile& ini) {
   if (Options_ParseBool(ini.ReadString("DEFAULT", "Debug", nullptr), false)) {
     g_CommandLine.debugMode = true;
     g_CommandLine.debugFlags |= DEBUG_FLAG_OVERLAY;
+    ErrorHook_Install();
   }
   if (Options_ParseBool(ini.ReadString("DEFAULT", "Trace", nullptr), false)) g_CommandLine.trace = true;
 }

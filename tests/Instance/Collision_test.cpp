@@ -549,8 +549,10 @@ TEST_F(PhysicsWorldTest, ForcesActInEverySubStepAndAreClearedAfter) {
 }
 
 // Values that reach the library's checks would end the process; each is
-// refused with a run-time error instead.
+// refused instead, with a run-time error while debugging is on.
 TEST_F(PhysicsWorldTest, HazardsAreRefusedNotAborted) {
+  const PhysicsCheckHook quiet = g_PhysicsCheckHook;
+  ErrorHook_Install();
   CInstance* inst = NewInstance(0, 0, 5);
   auto bindPoints = [&](bool chain, bool loop, std::vector<b2Vec2> points) {
     CPhysicsFixture* f = PhysicsFixture_Create();
@@ -592,6 +594,38 @@ TEST_F(PhysicsWorldTest, HazardsAreRefusedNotAborted) {
       << "a joint of a body with itself";
   EXPECT_NE(ErrorOf([&] { PhysicsObject_SetPosition(BodyOf(a), kNaN, 0); }), "");
   EXPECT_EQ(world->world->GetBodyCount(), 1);
+
+  // Without debugging a refused value passes silently; hulls and chains
+  // still say they have too few vertices.
+  g_PhysicsCheckHook = quiet;
+  CPhysicsFixture* flat2 = PhysicsFixture_Create();
+  PhysicsFixture_SetBoxShape(flat2, 0, 1);
+  EXPECT_EQ(ErrorOf([&] { PhysicsWorld_CreateBody(world, flat2, inst, 0, 0, false); }), "");
+  PhysicsFixture_Delete(flat2->id);
+  EXPECT_EQ(inst->physicsObject, nullptr);
+  EXPECT_EQ(ErrorOf([&] { PhysicsObject_SetPosition(BodyOf(a), kNaN, 0); }), "");
+  EXPECT_TRUE(std::isfinite(BodyOf(a)->body->GetPosition().x));
+  EXPECT_EQ(bindPoints(false, false, {{0, 0}, {1, 1}, {2, 2}}), tooFew);
+  EXPECT_EQ(world->world->GetBodyCount(), 1);
+}
+
+// The debugging hook reports a failed check as "%ls %s": the check's text
+// and the context text, which installing empties.
+TEST_F(PhysicsWorldTest, TheCheckHookReportsTheCheckAndItsContext) {
+  const PhysicsCheckHook quiet = g_PhysicsCheckHook;
+  ErrorHook_SetContext("left over");
+  ErrorHook_Install();
+  EXPECT_EQ(g_PhysicsCheckHook, &ErrorHook_Report);
+  CPhysicsFixture* flat = PhysicsFixture_Create();
+  PhysicsFixture_SetBoxShape(flat, 0, 1);
+  CInstance* inst = NewInstance(0, 0, 5);
+  EXPECT_EQ(ErrorOf([&] { PhysicsWorld_CreateBody(world, flat, inst, 0, 0, false); }), "area > b2_epsilon ");
+  PhysicsFixture_Delete(flat->id);
+  ErrorHook_SetContext("in oBall");
+  EXPECT_EQ(ErrorOf([] { ErrorHook_Report(false, L"lower <= upper"); }), "lower <= upper in oBall");
+  EXPECT_EQ(ErrorOf([] { ErrorHook_Report(true, L"lower <= upper"); }), "") << "a check that holds";
+  ErrorHook_SetContext("");
+  g_PhysicsCheckHook = quiet;
 }
 
 // A body hanging on a rod: the reaction force is its weight, asked with the
@@ -703,6 +737,44 @@ TEST_F(PhysicsWorldTest, WaterSettlesInItsContainerAndRigidGroupsKeepShape) {
   EXPECT_NEAR(span1.x, span0.x, 1e-3f);
   EXPECT_NEAR(span1.y, span0.y, 1e-3f);
   EXPECT_GT(p.position[size_t(rigid.first)].y, -10.0f) << "it fell";
+}
+
+// A group's strength is the cohesion of its spring and elastic particles:
+// two members flying apart at 1 m/s, far from each other, keep 1 - strength
+// / 2 of their speed relative to the group after one step (none past 2);
+// water ignores it and a rigid group moves as one body whatever it is.
+TEST_F(PhysicsWorldTest, GroupStrengthIsTheCohesionOfSpringAndElasticParticles) {
+  world->updateRate = 60;
+  world->world->SetGravity(b2Vec2(0, 0));
+  CPhysicsParticles& p = world->particles;
+  p.radius = 0.1f;
+  p.def.shapeKind = 2;
+  p.def.vertices = {b2Vec2(-0.1f, -0.05f), b2Vec2(0.2f, -0.05f), b2Vec2(0.2f, 0.05f), b2Vec2(-0.1f, 0.05f)};
+  const struct {
+    uint32_t flags, groupFlags;
+    float strength, speedKept;
+  } cases[] = {
+      {PHYSICS_PARTICLE_SPRING, 0, 1, 0.5f},   {PHYSICS_PARTICLE_SPRING, 0, 0.5f, 0.75f},
+      {PHYSICS_PARTICLE_ELASTIC, 0, 2, 0},     {PHYSICS_PARTICLE_ELASTIC, 0, 3, 0},
+      {PHYSICS_PARTICLE_SPRING, 0, 0, 1},      {PHYSICS_PARTICLE_SPRING, 0, -1, 1},
+      {0, 0, 1, 1},                            {0, PHYSICS_GROUP_RIGID, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << " group " << c.groupFlags << " strength "
+                                    << c.strength);
+    p.Clear();
+    p.def.flags = c.flags;
+    p.def.groupFlags = c.groupFlags;
+    p.def.strength = c.strength;
+    ASSERT_EQ(p.EndGroup(), 0);
+    ASSERT_EQ(p.Group(0)->count, 2);
+    p.position = {b2Vec2(-5, 0), b2Vec2(5, 0)};
+    p.velocity = {b2Vec2(1, 0), b2Vec2(-1, 0)};
+    PhysicsWorldUpdate(world, 60, false);
+    EXPECT_FLOAT_EQ(p.velocity[0].x, c.speedKept);
+    EXPECT_FLOAT_EQ(p.velocity[1].x, -c.speedKept);
+    EXPECT_FLOAT_EQ(p.position[0].x, -5 + c.speedKept / 60);
+  }
 }
 
 TEST_F(PhysicsWorldTest, FixtureIdsAndPolygonChecks) {

@@ -191,6 +191,20 @@ TEST_F(PhysicsBuiltinsTest, ParticleDataReadBackByPython) {
   EXPECT_EQ(text, "0 10.0 20.0 30.0 -40.0 2131829299 7\n4 -5.0 6.0 0.0 0.0 4294901760 -2\n");
   EXPECT_EQ(Call("physics_particle_get_data_particle", {2, double(buffer), 1}).error, "") << "past the end: nothing";
   EXPECT_EQ(Call("physics_particle_get_data", {99, 1}).error, "Illegal Buffer Index");
+
+  // Called with the two arguments it is registered with, it reads no third
+  // (the sanitizer build sees a read past the two) and writes nothing.
+  b->Seek(0, 0);
+  const uint8_t before = b->Data()[0];
+  int index = -1;
+  ASSERT_TRUE(Function_Find("physics_particle_get_data_particle", &index));
+  auto* two = new RValue[2]{RValue_MakeReal(1), RValue_MakeReal(buffer)};
+  RValue result = RValue_MakeReal(0);
+  g_BuiltinFunctions.records[index].function(result, nullptr, nullptr, 2, two);
+  delete[] two;
+  EXPECT_EQ(result.real, -1);
+  EXPECT_EQ(b->Position(), 0);
+  EXPECT_EQ(b->Data()[0], before);
 }
 
 TEST_F(PhysicsBuiltinsTest, GroupSlotsAreReusedAndJoinFreesOne) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Files/Runner/Runner_State.h"
@@ -113,11 +114,16 @@ TEST_F(CommandLineTest, EveryOptionSetsItsState) {
   }
 }
 
+// Debugging also routes refused physics values to the run-time error report.
 TEST_F(CommandLineTest, DebugCountsOnlyBeforeTheGame) {
+  const PhysicsCheckHook quiet = g_PhysicsCheckHook;
   ParseCommandLine("p -game a.win -debug");
   EXPECT_FALSE(g_CommandLine.debugMode);
+  EXPECT_EQ(g_PhysicsCheckHook, quiet);
   ParseCommandLine("p -debug -game a.win");
   EXPECT_TRUE(g_CommandLine.debugMode);
+  EXPECT_EQ(g_PhysicsCheckHook, &ErrorHook_Report);
+  g_PhysicsCheckHook = quiet;
 }
 
 TEST_F(CommandLineTest, OptionsAreCaseSensitiveWholeTokens) {

@@ -5,6 +5,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_Prototypes.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Support/IniFile.h"
@@ -206,7 +207,10 @@ TEST(OptionsIniTest, BooleansAndTheKeysTheCommandLineOverrides) {
       "OrientPortrait=0\n[windows]\nSleepMargin=9\n");
   CommandLine_Reset();
   Options_SetDefaults();
+  const PhysicsCheckHook quiet = g_PhysicsCheckHook;
   Options_ReadIni(ini);
+  EXPECT_EQ(g_PhysicsCheckHook, &ErrorHook_Report) << "debugging reports refused physics values";
+  g_PhysicsCheckHook = quiet;
   EXPECT_EQ(g_Options.vertexBufferMethod, 2);
   EXPECT_TRUE(g_Options.alternateSync);
   EXPECT_EQ(g_SleepMargin, 0) << "a negative margin becomes 0; the lower-case section is another one";
