@@ -107,20 +107,42 @@ TEST_F(VectorDrawTest, FringesUnderTheSwitchAndLevel) {
   }
 }
 
-// A mesh of more fill vertices than the buffer holds says so and draws
-// nothing of itself; the next mesh still draws.
-TEST_F(VectorDrawTest, AMeshOfTooManyVerticesIsSkipped) {
-  std::string vertices = "[";
-  for (int i = 0; i < SWF_MAX_VERTS + 1; ++i) vertices += i ? ", 0, 0" : "0, 0";
-  vertices += "]";
-  const std::string shape = R"({"type": "shape", "id": 1, "subshapes": [{"fills": [{"solid": 255}], "meshes": [
-      {"fill": 0, "fill_vertices": )" + vertices + R"(, "fill_triangles": [0, 1, 2]},
-      {"fill": 0, "fill_vertices": [0, 0, 20, 0, 0, 20], "fill_triangles": [0, 1, 2]}]}]})";
-  CSprite* s = Load(SpriteFile(Block(shape, Objects(R"([{"item": 0, "depth": 1}])"))));
-  ASSERT_NE(s->GetSWF(), nullptr);
-  s->DrawSWF(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
-  EXPECT_EQ(FlushPlain().size(), 3u);
-  EXPECT_NE(m_console.text.find("SWF subshape has too many verts!!\n"), std::string::npos) << m_console.text;
+// A mesh of more fill (or fill fringe) vertices than the buffers hold
+// says so and draws nothing of its fill; the next mesh still draws. Line
+// vertices past the buffer are cut without a word, their triangles kept.
+TEST_F(VectorDrawTest, MeshesOfTooManyVertices) {
+  std::string many = "[";
+  for (int i = 0; i < SWF_MAX_VERTS + 1; ++i) many += i ? ", 0, 0" : "0, 0";
+  many += "]";
+  const std::string next = R"({"fill": 0, "fill_vertices": [0, 0, 20, 0, 0, 20], "fill_triangles": [0, 1, 2]})";
+  struct Case {
+    const char* mesh;
+    bool antialias;
+    size_t vertices;
+    const char* message;
+  } cases[] = {
+      {R"("fill_vertices": %, "fill_triangles": [0, 1, 2])", false, 3, "SWF subshape has too many verts!!\n"},
+      {R"("fill_vertices": [0, 0, 20, 0, 0, 20], "fill_triangles": [0, 1, 2], "fill_fringe_edges": [0, 1],
+          "fill_fringe_offsets": %)", true, 3, "SWF subshape has too many aa verts!!\n"},
+      {R"("line": 0, "line_vertices": %, "line_triangles": [0, 1, 65535])", false, 6, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vertices);
+    std::string mesh = c.mesh;
+    mesh.replace(mesh.find('%'), 1, many);
+    const std::string shape = R"({"type": "shape", "id": 1, "subshapes": [{"fills": [{"solid": 255}], "lines": [255],
+        "meshes": [{"fill": 0, )" + mesh + "}, " + next + "]}]}";
+    CSprite* s = Load(SpriteFile(Block(shape, Objects(R"([{"item": 0, "depth": 1}])"))));
+    ASSERT_NE(s->GetSWF(), nullptr);
+    Draw_SetSWFAntialias(c.antialias);
+    m_console.text.clear();
+    s->DrawSWF(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(FlushPlain().size(), c.vertices);
+    if (c.message)
+      EXPECT_NE(m_console.text.find(c.message), std::string::npos) << m_console.text;
+    else
+      EXPECT_EQ(m_console.text, "");
+  }
 }
 
 // Objects that draw nothing, and frames taken modulo the count.
@@ -164,8 +186,7 @@ TEST_F(VectorDrawTest, TexturedFills) {
   struct Expect {
     float u1, v2;  // at the vertices (16384, 0) and (0, 16384)
     bool wrap;
-  } expect[3] = {{1.0f, 1.0f}, {1.0f, 1.0f}, {8192.0f, 8192.0f}};  // 16384 / 32768 + 0.5; 2 pixels of 2; 16384 of 2
-  expect[1].wrap = true;
+  } expect[3] = {{1.0f, 1.0f, false}, {1.0f, 1.0f, true}, {8192.0f, 8192.0f, false}};  // 16384 / 32768 + 0.5; 2 of 2; 16384 of 2
   for (size_t d = 0; d < 3; ++d) {
     SCOPED_TRACE(d);
     const std::vector<TexturedVertex> v = DrawnVertices(d);

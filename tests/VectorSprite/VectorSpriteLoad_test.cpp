@@ -2,9 +2,14 @@
 // masks, gradients, the image kinds of bitmap items and malformed blocks.
 #include <zlib.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 #include "Files/Graphics_API/Device/TexturesM.h"
+#include "Files/Runner/Runner_Paths.h"
 #include "Images/ImageFixtures.h"
 #include "VectorSprite/VectorSpriteTest.h"
 
@@ -149,6 +154,47 @@ TEST_F(VectorSpriteTest, BlocksRunningPastTheirEndLoadNothing) {
   CSprite own;
   EXPECT_TRUE(own.LoadSWF(whole.data(), whole.size(), 0, 0)) << "the same block whole loads";
   EXPECT_EQ(own.frameCount, 1);
+}
+
+// A vector file of the save area: its bytes are the block. Loaded onto a
+// bitmap sprite, the sprite becomes a vector sprite of the file's frames
+// with the given origin, precise with the file's masks and its box from the
+// timeline; a file that does not load leaves the sprite as it was.
+TEST_F(VectorSpriteTest, VectorFilesFromTheSaveArea) {
+  char folder[] = "/tmp/qz_vector_XXXXXX";
+  const std::string save = std::string(mkdtemp(folder)) + "/";
+  SetSavePrePend(save.c_str());
+  const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen((save + name).c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  };
+  const std::string timeline = Timeline(OneObjectFrames(3, "[0, 0, 0, 0]"), R"(, "width": 4, "height": 2, "masks": [["1111", "0000"]])");
+  std::vector<uint8_t> block = BlockBytes(SpriteFile(Block(kTriangle, timeline)));
+  write("shape.vec", block);
+  block.resize(block.size() - 8);
+  write("cut.vec", block);
+  CSprite sprite;
+  ASSERT_TRUE(sprite.LoadFromPixels(std::vector<uint32_t>(4, 0xFFFFFFFFu).data(), 2, 2, 1, false, false, false, 0, 0,
+                                    false));
+  EXPECT_FALSE(sprite.LoadVectorFile("missing.vec", 0, 0));
+  EXPECT_FALSE(sprite.LoadVectorFile("cut.vec", 0, 0));
+  EXPECT_EQ(sprite.type, SPRITE_TYPE_BITMAP);
+  EXPECT_EQ(sprite.frameCount, 1);
+  ASSERT_TRUE(sprite.LoadVectorFile("shape.vec", 3, 1));
+  EXPECT_EQ(sprite.type, SPRITE_TYPE_VECTOR);
+  EXPECT_EQ(sprite.frameCount, 3);
+  EXPECT_EQ(sprite.GetBitmapCount(), 0) << "the bitmap frames go";
+  EXPECT_EQ(std::vector<int>({sprite.width, sprite.height, sprite.xOrigin, sprite.yOrigin}), std::vector<int>({4, 2, 3, 1}));
+  EXPECT_TRUE(sprite.IsPrecise());
+  ASSERT_EQ(sprite.masks.size(), 1u);
+  EXPECT_EQ(sprite.masks[0].bytes, std::vector<uint8_t>({1, 1, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<int>({sprite.bboxLeft, sprite.bboxTop, sprite.bboxRight, sprite.bboxBottom}),
+            std::vector<int>({0, 0, 10, 10}));
+  sprite.DrawSWF(0, 3, 1, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(FlushPlain().size(), 3u);
+  SetSavePrePend("");
+  std::filesystem::remove_all(save);
 }
 
 // Indices past the arrays they name go with their triangle or edge; a
