@@ -42,7 +42,8 @@ std::string VectorSpriteFile() {
   return R"({"chunks": [{"tag": "GEN8", "name": "Bench", "major": 2}, {"tag": "SPRT", "sprites": [{"name": "vecBench",
       "version": 1, "kind": 1, "width": 800, "height": 600, "vector": {"version": 8, "block": {"format": 8, "items": [
       {"type": "shape", "id": 1, "subshapes": [{"fills": [{"solid": 4282417407}], "meshes": [{"fill": 0,
-      "fill_vertices": [)" + vertices + R"(], "fill_triangles": [)" + triangles + R"(]}]}]}], "timeline": {"bounds":
+      "fill_vertices": [)" +
+         vertices + R"(], "fill_triangles": [)" + triangles + R"(]}]}]}], "timeline": {"bounds":
       [0, 16000, 0, 12000], "frames": [{"bounds": [0, 16000, 0, 12000], "objects": [{"item": 0, "depth": 1}]}]}}}}]}]})";
 }
 

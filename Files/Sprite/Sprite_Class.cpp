@@ -78,7 +78,8 @@ void CSprite::ForgetOwnedEntries() {
 }
 
 void CSprite::ReleaseKindData() {
-  if (type == SPRITE_TYPE_VECTOR) FreeSWF();
+  // Vector data go whatever the kind says (LoadSWF does not set it).
+  FreeSWF();
   delete m_skeleton;
   m_skeleton = nullptr;
 }

@@ -38,10 +38,10 @@ struct CSWFFill {
 
 struct CSWFMesh {
   int32_t fillStyle = -1, lineStyle = -1;
-  std::vector<float> fillVertices;       // x, y pairs
-  std::vector<uint16_t> fillTriangles;   // only triangles whose indices lie inside fillVertices
-  std::vector<float> lineVertices;       // at most SWF_MAX_VERTS
-  std::vector<uint16_t> lineTriangles;   // likewise against lineVertices
+  std::vector<float> fillVertices;        // x, y pairs
+  std::vector<uint16_t> fillTriangles;    // only triangles whose indices lie inside fillVertices
+  std::vector<float> lineVertices;        // at most SWF_MAX_VERTS
+  std::vector<uint16_t> lineTriangles;    // likewise against lineVertices
   std::vector<uint16_t> fillFringeEdges;  // pairs inside both fill vertices and fill fringe offsets
   std::vector<float> fillFringeOffsets;
   std::vector<uint16_t> lineFringeEdges;

@@ -59,9 +59,7 @@ void ApplyAlpha(const uint8_t* alpha, uint32_t length, uint8_t* pixels, size_t c
 }
 
 // Bytes p0 .. p3 give red p0, green p1, blue p2 and alpha p3.
-void PutPixel(uint8_t* to, const uint8_t* p) {
-  to[0] = p[0], to[1] = p[1], to[2] = p[2], to[3] = p[3];
-}
+void PutPixel(uint8_t* to, const uint8_t* p) { to[0] = p[0], to[1] = p[1], to[2] = p[2], to[3] = p[3]; }
 
 }  // namespace
 
@@ -72,8 +70,8 @@ void CSprite::CreateSWFBitmap(CSWFItem* item, int32_t kind, const uint8_t* image
   Block decoded;
   std::vector<uint8_t> pixels;
   if (kind == 0 || kind == 1 || kind == 2) {
-    const std::vector<uint8_t> jpeg =
-        kind == 0 ? WithTables(tables, tablesLength, image, imageLength) : std::vector<uint8_t>(image, image + imageLength);
+    const std::vector<uint8_t> jpeg = kind == 0 ? WithTables(tables, tablesLength, image, imageLength)
+                                                : std::vector<uint8_t>(image, image + imageLength);
     decoded.reset(JPEG_Decode(jpeg.data(), jpeg.size(), &w, &h));
     if (decoded && kind == 2) ApplyAlpha(alpha, alphaLength, decoded.get(), static_cast<size_t>(w) * h);
   } else if (kind == 3) {

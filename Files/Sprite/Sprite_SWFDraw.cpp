@@ -51,27 +51,28 @@ struct CPoint {
   float x, y;
 };
 
-CPoint Through(const float m[16], float x, float y) { return {x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13]}; }
+CPoint Through(const float m[16], float x, float y) {
+  return {x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13]};
+}
 CPoint Turned(const float m[16], float x, float y) { return {x * m[0] + y * m[4], x * m[1] + y * m[5]}; }
 
 // How a fill's vertices get their texture coordinates from shape space.
 struct CTexturing {
-  TextureD3D* texture = nullptr;  // null: untextured vertices
-  float toTexture[16] = {};       // shape space to 0 .. 1 of the image
+  TextureD3D* texture = nullptr;                 // null: untextured vertices
+  float toTexture[16] = {};                      // shape space to 0 .. 1 of the image
   float u0 = 0, v0 = 0, uScale = 1, vScale = 1;  // the image's place on its texture
 };
 
 struct CMeshPart {
-  const float* positions;      // transformed, 2 floats a vertex
-  const float* fringe;         // transformed fringe vertices, or null
-  const float* shapeSpace;     // untransformed vertices
-  const float* offsets;        // fringe offsets (shape space), scaled by fringeScale
+  const float* positions;   // transformed, 2 floats a vertex
+  const float* fringe;      // transformed fringe vertices, or null
+  const float* shapeSpace;  // untransformed vertices
+  const float* offsets;     // fringe offsets (shape space), scaled by fringeScale
   const std::vector<uint16_t>* triangles;
   const std::vector<uint16_t>* fringeEdges;  // null without fringes
 };
 
 struct CObjectContext {
-  const CSprite* sprite;
   const CSWFObject* object;
   float shape[16];
   uint32_t colour, drawColour;
@@ -175,11 +176,9 @@ void SetAddress(uint32_t mode) {
   GR_State_SetSamplerState(0, GR_SS_ADDRESSV, mode);
 }
 
-}  // namespace
-
 // The texturing of a fill; false when the subshape's drawing ends here.
-static bool FillTexturing(const CSprite& sprite, const CSWFData& d, const CSWFFill& f, const float gradient[16],
-                          CTexturing* t, bool* skip) {
+bool FillTexturing(const CSprite& sprite, const CSWFData& d, const CSWFFill& f, const float gradient[16], CTexturing* t,
+                   bool* skip) {
   *skip = false;
   float tw = 0, th = 0;
   if (f.type == SWF_FILL_GRADIENT) {
@@ -226,15 +225,15 @@ static bool FillTexturing(const CSprite& sprite, const CSWFData& d, const CSWFFi
 }
 
 // The meshes of one shape item.
-static void SWF_DrawShape(const CSprite& sprite, const CSWFData& d, const CSWFItem& item, const CObjectContext& c,
-                          const float gradient[16], const CTexturing& solid) {
+void SWF_DrawShape(const CSprite& sprite, const CSWFData& d, const CSWFItem& item, const CObjectContext& c,
+                   const float gradient[16], const CTexturing& solid) {
   CPositionBuffers& b = Buffers();
   const CSWFObject& o = *c.object;
   for (const CSWFSubshape& s : item.subshapes) {
     for (const CSWFMesh& m : s.meshes) {
       if (m.fillStyle >= 0 && !m.fillTriangles.empty()) {
-        bool drawable = Transform(c.shape, m.fillVertices, m.fillVertexCount, &b.fill,
-                                  "SWF subshape has too many verts!!\n");
+        bool drawable =
+            Transform(c.shape, m.fillVertices, m.fillVertexCount, &b.fill, "SWF subshape has too many verts!!\n");
         const bool fringes = drawable && c.fringes && !m.fillFringeEdges.empty();
         if (fringes && m.fillFringeVertexCount > static_cast<uint32_t>(SWF_MAX_VERTS)) {
           g_DebugConsole->Output("SWF subshape has too many aa verts!!\n");
@@ -243,8 +242,9 @@ static void SWF_DrawShape(const CSprite& sprite, const CSWFData& d, const CSWFIt
         if (drawable && static_cast<size_t>(m.fillStyle) < s.fills.size()) {
           if (fringes) FringePositions(c, b.fill, m.fillVertices.size() / 2, m.fillFringeOffsets, &b.fillFringe);
           const CSWFFill& f = s.fills[static_cast<size_t>(m.fillStyle)];
-          const CMeshPart part{b.fill.data(), fringes ? b.fillFringe.data() : nullptr, m.fillVertices.data(),
-                               m.fillFringeOffsets.data(), &m.fillTriangles, fringes ? &m.fillFringeEdges : nullptr};
+          const CMeshPart part{b.fill.data(),         fringes ? b.fillFringe.data() : nullptr,
+                               m.fillVertices.data(), m.fillFringeOffsets.data(),
+                               &m.fillTriangles,      fringes ? &m.fillFringeEdges : nullptr};
           const uint32_t base = f.type == SWF_FILL_SOLID ? f.colour : 0xFFFFFFFFu;
           const uint32_t inner = SWF_ObjectColour(base, c.colour, o.multiply, o.add);
           const uint32_t outer = SWF_ObjectColour(base, c.drawColour, o.multiply, o.fringeAdd);
@@ -263,8 +263,9 @@ static void SWF_DrawShape(const CSprite& sprite, const CSWFData& d, const CSWFIt
         const bool fringes = c.fringes && !m.lineFringeEdges.empty();
         if (fringes) FringePositions(c, b.line, m.lineVertices.size() / 2, m.lineFringeOffsets, &b.lineFringe);
         const uint32_t colour = s.lineColours[static_cast<size_t>(m.lineStyle)];
-        const CMeshPart part{b.line.data(), fringes ? b.lineFringe.data() : nullptr, m.lineVertices.data(),
-                             m.lineFringeOffsets.data(), &m.lineTriangles, fringes ? &m.lineFringeEdges : nullptr};
+        const CMeshPart part{b.line.data(),         fringes ? b.lineFringe.data() : nullptr,
+                             m.lineVertices.data(), m.lineFringeOffsets.data(),
+                             &m.lineTriangles,      fringes ? &m.lineFringeEdges : nullptr};
         EmitPart(c, part, solid, SWF_ObjectColour(colour, c.colour, o.multiply, o.add),
                  SWF_ObjectColour(colour, c.drawColour, o.multiply, o.fringeAdd));
       }
@@ -274,13 +275,14 @@ static void SWF_DrawShape(const CSprite& sprite, const CSWFData& d, const CSWFIt
 
 // Half the longer of the shape's projected x and y units, in pixels of the
 // current target, gives the fringe's width.
-static float FringeScale(const float shape[16], float z) {
+float FringeScale(const float shape[16], float z) {
   float wvp[16], m[16];
   GR_Matrix_Get(GR_MATRIX_WORLD_VIEW_PROJECTION, wvp);
   Matrix_Multiply(m, shape, wvp);
   TextureD3D* target = GR_Target_Get(GR_Target_GetLevel(), 0);
   if (!target) target = TextureD3D_GetFrameTarget();
-  const float w = target ? static_cast<float>(target->width) : 1.0f, h = target ? static_cast<float>(target->height) : 1.0f;
+  const float w = target ? static_cast<float>(target->width) : 1.0f,
+              h = target ? static_cast<float>(target->height) : 1.0f;
   const auto project = [&](float x, float y, float* px, float* py) {
     const float cx = x * m[0] + y * m[4] + z * m[8] + m[12], cy = x * m[1] + y * m[5] + z * m[9] + m[13];
     float cw = x * m[3] + y * m[7] + z * m[11] + m[15];
@@ -295,12 +297,14 @@ static float FringeScale(const float shape[16], float z) {
   return (q > 0 ? 1.0f / q : 1.0f) * Draw_GetSWFAntialiasLevel();
 }
 
-void CSprite::DrawSWFObject(const CSWFObject& object, const float frame[16], const float gradient[16],
-                            uint32_t colour, uint32_t drawColour, bool antialias) const {
+}  // namespace
+
+void CSprite::DrawSWFObject(const CSWFObject& object, const float frame[16], const float gradient[16], uint32_t colour,
+                            uint32_t drawColour, bool antialias) const {
   if (!m_swf || !object.present || object.item >= m_swf->items.size()) return;
   const CSWFItem& item = m_swf->items[object.item];
   if (item.type != SWF_ITEM_SHAPE) return;
-  CObjectContext c{this, &object, {}, colour, drawColour, antialias, 1.0f, Draw_GetDepth()};
+  CObjectContext c{&object, {}, colour, drawColour, antialias, 1.0f, Draw_GetDepth()};
   Matrix_Multiply(c.shape, object.matrix, frame);
   if (antialias) c.fringeScale = FringeScale(c.shape, c.z);
   // Under a user shader solid fills carry the sprite's first page, so the
@@ -318,9 +322,10 @@ void CSprite::DrawSWFObject(const CSWFObject& object, const float frame[16], con
 void CSprite::DrawSWF(int32_t frame, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
                       float angle, uint32_t colour, float alpha) const {
   if (!m_swf || m_swf->frames.empty()) return;
-  const uint32_t renderStates[6] = {GR_RS_STENCILREF, GR_RS_STENCILENABLE, GR_RS_STENCILFUNC,
+  const uint32_t renderStates[6] = {GR_RS_STENCILREF,  GR_RS_STENCILENABLE,    GR_RS_STENCILFUNC,
                                     GR_RS_STENCILPASS, GR_RS_COLORWRITEENABLE, GR_RS_ZWRITEENABLE};
-  uint32_t saved[6], savedU = GR_State_GetSamplerState(0, GR_SS_ADDRESSU), savedV = GR_State_GetSamplerState(0, GR_SS_ADDRESSV);
+  uint32_t saved[6], savedU = GR_State_GetSamplerState(0, GR_SS_ADDRESSU),
+                     savedV = GR_State_GetSamplerState(0, GR_SS_ADDRESSV);
   for (int i = 0; i < 6; ++i) saved[i] = GR_State_GetRenderState(renderStates[i]);
   const uint32_t colourWrite = saved[4], depthWrite = saved[5];
 

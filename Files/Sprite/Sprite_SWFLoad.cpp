@@ -103,8 +103,7 @@ bool ReadFill(CBlockReader& b, uint32_t version, CSWFFill* f) {
   if (f->type == SWF_FILL_SOLID) return b.U32(&f->colour);
   if (f->type == SWF_FILL_GRADIENT) {
     uint32_t n = 0;
-    if (!b.I32(&f->gradientKind) || (version >= 8 && !b.I32(&f->pageEntry)) || !Matrix(b, f->matrix) ||
-        !b.Count(&n, 8))
+    if (!b.I32(&f->gradientKind) || (version >= 8 && !b.I32(&f->pageEntry)) || !Matrix(b, f->matrix) || !b.Count(&n, 8))
       return false;
     f->records.resize(n);
     for (CSWFGradientRecord& r : f->records)
@@ -181,8 +180,8 @@ bool ReadBitmap(CBlockReader& b, uint32_t version, CSWFItem* item, size_t index,
   item->width = static_cast<int32_t>(std::min<uint32_t>(w, INT32_MAX));
   item->height = static_cast<int32_t>(std::min<uint32_t>(h, INT32_MAX));
   if (version >= 8) return b.I32(&item->pageEntry);
-  CPendingBitmap p{index, static_cast<int32_t>(std::min<uint32_t>(kind, INT32_MAX)), nullptr, nullptr, nullptr,
-                   0, 0, 0};
+  CPendingBitmap p{index, static_cast<int32_t>(std::min<uint32_t>(kind, INT32_MAX)), nullptr, nullptr, nullptr, 0, 0,
+                   0};
   const uint8_t* bytes = nullptr;
   if (!b.U32(&p.imageLength) || !b.U32(&p.alphaLength) || !b.U32(&p.paletteLength) ||
       !b.Bytes(static_cast<uint64_t>(p.imageLength) + p.alphaLength + p.paletteLength, &bytes))

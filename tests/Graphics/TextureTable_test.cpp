@@ -200,7 +200,10 @@ TEST_F(TextureTableTest, AFilesPagesBecomeTexturesAndItsEntriesNameThem) {
 
 // A skeleton sprite whose atlas has two pages, each an 8 x 8 PNG.
 std::string TwoPageSkeleton(const char* name) {
-  const std::string page = R"({"width": 8, "height": 8, "data": "89504e470d0a1a0a0000000d4948445200000008000000080806000000c40fbe8b0000001249444154789c63706838f01f1f6618190a0015369fc1fe39e2f20000000049454e44ae426082"})";
+  const std::string png =
+      "89504e470d0a1a0a0000000d4948445200000008000000080806000000c40fbe8b0000001249444154789c63706838f01f1f66181"
+      "90a0015369fc1fe39e2f20000000049454e44ae426082";
+  const std::string page = R"({"width": 8, "height": 8, "data": ")" + png + R"("})";
   return std::string(R"({"name": ")") + name + R"(", "version": 1, "kind": 2, "skeleton": {"version": 2,
       "atlas": "a.png\nsize: 8,8\nra\n  xy: 0, 0\n  size: 8, 8\n\nb.png\nsize: 8,8\nrb\n  xy: 0, 0\n  size: 8, 8\n",
       "json": {"bones": [{"name": "root"}]}, "pages": [)" + page + ", " + page + "]}}";

@@ -67,7 +67,8 @@ TEST_F(VectorDrawTest, ColourTerms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.terms);
-    CSprite* s = Load(SpriteFile(Block(kTriangle, Objects(R"([{"item": 0, "depth": 1)" + std::string(c.terms) + "}]"))));
+    CSprite* s =
+        Load(SpriteFile(Block(kTriangle, Objects(R"([{"item": 0, "depth": 1)" + std::string(c.terms) + "}]"))));
     s->DrawSWF(0, 0, 0, 0, 0, 1, 1, 0, c.colour, c.alpha);
     const std::vector<ColourVertex> v = FlushPlain();
     ASSERT_EQ(v.size(), 3u);
@@ -123,7 +124,8 @@ TEST_F(VectorDrawTest, MeshesOfTooManyVertices) {
   } cases[] = {
       {R"("fill_vertices": %, "fill_triangles": [0, 1, 2])", false, 3, "SWF subshape has too many verts!!\n"},
       {R"("fill_vertices": [0, 0, 20, 0, 0, 20], "fill_triangles": [0, 1, 2], "fill_fringe_edges": [0, 1],
-          "fill_fringe_offsets": %)", true, 3, "SWF subshape has too many aa verts!!\n"},
+          "fill_fringe_offsets": %)",
+       true, 3, "SWF subshape has too many aa verts!!\n"},
       {R"("line": 0, "line_vertices": %, "line_triangles": [0, 1, 65535])", false, 6, nullptr},
   };
   for (const Case& c : cases) {
@@ -131,7 +133,8 @@ TEST_F(VectorDrawTest, MeshesOfTooManyVertices) {
     std::string mesh = c.mesh;
     mesh.replace(mesh.find('%'), 1, many);
     const std::string shape = R"({"type": "shape", "id": 1, "subshapes": [{"fills": [{"solid": 255}], "lines": [255],
-        "meshes": [{"fill": 0, )" + mesh + "}, " + next + "]}]}";
+        "meshes": [{"fill": 0, )" +
+                              mesh + "}, " + next + "]}]}";
     CSprite* s = Load(SpriteFile(Block(shape, Objects(R"([{"item": 0, "depth": 1}])"))));
     ASSERT_NE(s->GetSWF(), nullptr);
     Draw_SetSWFAntialias(c.antialias);
@@ -169,7 +172,8 @@ TEST_F(VectorDrawTest, TexturedFills) {
       "image": "ff0000ff 00ff00ff 0000ffff ffffffff"}, {"type": "shape", "id": 1, "subshapes": [{"fills": [
       {"gradient": 0, "records": [[0, 4278190080], [255, 4294967295]]}, {"bitmap": 0, "item": 3, "matrix":
       [0.0001220703125, 0, 0, 0, 0.0001220703125, 0, 0, 0, 1]}, {"bitmap": 1, "item": 3}], "meshes": [
-      {"fill": 0, )" + mesh + R"(, {"fill": 1, )" + mesh + R"(, {"fill": 2, )" + mesh + "]}]}";
+      {"fill": 0, )" + mesh +
+                            R"(, {"fill": 1, )" + mesh + R"(, {"fill": 2, )" + mesh + "]}]}";
   CSprite* s = Load(SpriteFile(Block(items, Objects(R"([{"item": 1, "depth": 1}])"), "", 4)));
   ASSERT_NE(s->GetSWF(), nullptr);
   const uint32_t u = GR_State_GetSamplerState(0, GR_SS_ADDRESSU);
@@ -186,7 +190,8 @@ TEST_F(VectorDrawTest, TexturedFills) {
   struct Expect {
     float u1, v2;  // at the vertices (16384, 0) and (0, 16384)
     bool wrap;
-  } expect[3] = {{1.0f, 1.0f, false}, {1.0f, 1.0f, true}, {8192.0f, 8192.0f, false}};  // 16384 / 32768 + 0.5; 2 of 2; 16384 of 2
+  } expect[3] = {
+      {1.0f, 1.0f, false}, {1.0f, 1.0f, true}, {8192.0f, 8192.0f, false}};  // 16384 / 32768 + 0.5; 2 of 2; 16384 of 2
   for (size_t d = 0; d < 3; ++d) {
     SCOPED_TRACE(d);
     const std::vector<TexturedVertex> v = DrawnVertices(d);
@@ -212,7 +217,7 @@ TEST_F(VectorDrawTest, AClipMaskStopsAtItsDepth) {
                             ", " + SolidShape(3, 0xFFFF0000u, "[0, 0, 400, 0, 0, 400]", "[0, 1, 2]");
   CSprite* s = Load(SpriteFile(Block(items, Objects(R"([{"item": 0, "depth": 1, "clip": 5}, {"item": 1, "depth": 5},
       {"item": 2, "depth": 6}])"))));
-  const uint32_t states[6] = {GR_RS_STENCILREF, GR_RS_STENCILENABLE, GR_RS_STENCILFUNC,
+  const uint32_t states[6] = {GR_RS_STENCILREF,  GR_RS_STENCILENABLE,    GR_RS_STENCILFUNC,
                               GR_RS_STENCILPASS, GR_RS_COLORWRITEENABLE, GR_RS_ZWRITEENABLE};
   uint32_t before[6];
   for (int i = 0; i < 6; ++i) before[i] = GR_State_GetRenderState(states[i]);

@@ -33,9 +33,11 @@ const std::string kGradient = R"("matrix": [81.92, 0, -16384, 0, 81.92, -16384, 
 std::string SpriteFile() {
   const std::string items =
       R"({"type": "bitmap", "id": 10, "kind": 9, "width": 2, "height": 2, "image": "ff4040ff 40ff40ff 4040ffff ffffffff"},
-      )" + Square(1, R"({"solid": 4282449151})") + ", " +
+      )" +
+      Square(1, R"({"solid": 4282449151})") + ", " +
       Square(2, R"({"gradient": 0, )" + kGradient + R"(, "records": [[0, 4278190335], [255, 4294901760]]})") + ", " +
-      Square(3, R"({"gradient": 1, )" + kGradient + R"(, "records": [[0, 4294967295], [128, 4278255360], [255, 4278190080]]})") +
+      Square(3, R"({"gradient": 1, )" + kGradient +
+                    R"(, "records": [[0, 4294967295], [128, 4278255360], [255, 4278190080]]})") +
       ", " + Square(4, R"({"bitmap": 0, "item": 10, "matrix": [0.01, 0, 0, 0, 0.01, 0, 0, 0, 1]})") + ", " +
       Square(5, R"({"bitmap": 1, "item": 10, "matrix": [0.01, 0, -1, 0, 0.01, -1, 0, 0, 1]})") + R"(,
       {"type": "shape", "id": 6, "subshapes": [{"fills": [{"solid": 4294967295}], "meshes": [{"fill": 0,
@@ -44,9 +46,10 @@ std::string SpriteFile() {
                               At(4, 4, 95, 5) + ", " + At(5, 5, 125, 5) + ", " + At(6, 6, 160, 5, 1, 7) + ", " +
                               At(1, 7, 155, 0, 2) + ", " + At(2, 8, 180, 20) + "]";
   return R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2}, {"tag": "SPRT", "sprites": [{"name": "vec",
-      "version": 1, "kind": 1, "vector": {"version": 7, "block": {"format": 7, "items": [)" + items + R"(],
-      "timeline": {"bounds": [0, 4000, 0, 1000], "frames": [{"bounds": [0, 4000, 0, 1000], "objects": )" + objects +
-         "}]}}}}]}]}";
+      "version": 1, "kind": 1, "vector": {"version": 7, "block": {"format": 7, "items": [)" +
+         items + R"(],
+      "timeline": {"bounds": [0, 4000, 0, 1000], "frames": [{"bounds": [0, 4000, 0, 1000], "objects": )" +
+         objects + "}]}}}}]}]}";
 }
 
 class VectorSpriteGLTest : public GLRoomTest {

@@ -1,8 +1,7 @@
 // Loading vector blocks: the records, the sprite's size, box, origin and
 // masks, gradients, the image kinds of bitmap items and malformed blocks.
-#include <zlib.h>
-
 #include <stdlib.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -62,8 +61,8 @@ TEST_F(VectorSpriteTest, SizeBoxOriginAndFramesFromTheTimeline) {
   }
   CSprite* s = Sprite_Get(0);
   s->UpdateBBox();
-  EXPECT_EQ(std::vector<int>({s->bboxLeft, s->bboxTop, s->bboxRight, s->bboxBottom}),
-            std::vector<int>({1, 2, 10, 15})) << "the box of an update is the timeline's";
+  EXPECT_EQ(std::vector<int>({s->bboxLeft, s->bboxTop, s->bboxRight, s->bboxBottom}), std::vector<int>({1, 2, 10, 15}))
+      << "the box of an update is the timeline's";
 }
 
 // Without bit 31 in its first word the block is format 4: no format word,
@@ -72,8 +71,8 @@ TEST_F(VectorSpriteTest, AnOldBlockIsReadAsFormatFour) {
   const std::string mesh = R"(, "fill_fringe_edges": [0, 1], "fill_fringe_offsets": [0, -1, 0, -1, 0, 0])";
   for (int format : {0, 4, 5, 8}) {
     SCOPED_TRACE(format);
-    CSprite* s = Load(SpriteFile(
-        Block(SolidShape(1, 0xFF0000FFu, "[0, 0, 200, 0, 0, 200]", "[0, 1, 2]", mesh), Timeline(OneObjectFrames(1, "[0, 0, 0, 0]")), "", format)));
+    CSprite* s = Load(SpriteFile(Block(SolidShape(1, 0xFF0000FFu, "[0, 0, 200, 0, 0, 200]", "[0, 1, 2]", mesh),
+                                       Timeline(OneObjectFrames(1, "[0, 0, 0, 0]")), "", format)));
     ASSERT_NE(s->GetSWF(), nullptr);
     EXPECT_EQ(s->GetSWF()->version, format == 0 ? 4u : static_cast<uint32_t>(format));
     const CSWFMesh& m = s->GetSWF()->items[0].subshapes[0].meshes[0];
@@ -113,7 +112,8 @@ TEST_F(VectorSpriteTest, MasksFromRunsForAPreciseSprite) {
 // the game data file.
 TEST_F(VectorSpriteTest, BlocksRunningPastTheirEndLoadNothing) {
   const std::string kPastTheBlock = "Vector sprite data run past their block: the sprite has no vector data\n";
-  const std::string items = R"("items": [)" + kTriangle + R"(], "timeline": )" + Timeline(OneObjectFrames(1, "[0, 0, 0, 0]"));
+  const std::string items =
+      R"("items": [)" + kTriangle + R"(], "timeline": )" + Timeline(OneObjectFrames(1, "[0, 0, 0, 0]"));
   struct Case {
     std::string block;
     bool inFileToo;  // also past the whole file
@@ -121,7 +121,8 @@ TEST_F(VectorSpriteTest, BlocksRunningPastTheirEndLoadNothing) {
       {R"({"format": 8, "truncate": 4, )" + items + "}", false},
       {R"({"format": 8, "truncate": 120, )" + items + "}", false},
       {R"({"format": 8, "items": [{"type": "shape", "subshapes": [{"meshes": [{"fill": 0}]}]}], "truncate": 50,
-          "timeline": {}})", false},
+          "timeline": {}})",
+       false},
       {R"({"format": 8, "item_count": 100000, )" + items + "}", true},
       {R"({"format": 8, "items": [], "timeline": {"frame_count": 50000000, "frames": []}})", true},
   };
@@ -143,10 +144,12 @@ TEST_F(VectorSpriteTest, BlocksRunningPastTheirEndLoadNothing) {
     EXPECT_EQ(s->GetSWF(), nullptr);
     EXPECT_EQ(s->frameCount, 0);
   }
-  for (const char* raw : {"ffffff7f", "00000000", "00000000 01000000 01000000 01000000 00000000 00000000 00000000 00000000 ffffffff"}) {
+  for (const char* raw :
+       {"ffffff7f", "00000000", "00000000 01000000 01000000 01000000 00000000 00000000 00000000 00000000 ffffffff"}) {
     SCOPED_TRACE(raw);
     CSprite* s = Load(R"({"chunks": [{"tag": "SPRT", "sprites": [{"name": "vec", "version": 1, "kind": 1,
-        "vector": {"version": 8, "data": ")" + std::string(raw) + R"("}}]}]})");
+        "vector": {"version": 8, "data": ")" +
+                      std::string(raw) + R"("}}]}]})");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetSWF(), nullptr);
   }
@@ -169,14 +172,15 @@ TEST_F(VectorSpriteTest, VectorFilesFromTheSaveArea) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   };
-  const std::string timeline = Timeline(OneObjectFrames(3, "[0, 0, 0, 0]"), R"(, "width": 4, "height": 2, "masks": [["1111", "0000"]])");
+  const std::string timeline =
+      Timeline(OneObjectFrames(3, "[0, 0, 0, 0]"), R"(, "width": 4, "height": 2, "masks": [["1111", "0000"]])");
   std::vector<uint8_t> block = BlockBytes(SpriteFile(Block(kTriangle, timeline)));
   write("shape.vec", block);
   block.resize(block.size() - 8);
   write("cut.vec", block);
   CSprite sprite;
-  ASSERT_TRUE(sprite.LoadFromPixels(std::vector<uint32_t>(4, 0xFFFFFFFFu).data(), 2, 2, 1, false, false, false, 0, 0,
-                                    false));
+  ASSERT_TRUE(
+      sprite.LoadFromPixels(std::vector<uint32_t>(4, 0xFFFFFFFFu).data(), 2, 2, 1, false, false, false, 0, 0, false));
   EXPECT_FALSE(sprite.LoadVectorFile("missing.vec", 0, 0));
   EXPECT_FALSE(sprite.LoadVectorFile("cut.vec", 0, 0));
   EXPECT_EQ(sprite.type, SPRITE_TYPE_BITMAP);
@@ -185,7 +189,8 @@ TEST_F(VectorSpriteTest, VectorFilesFromTheSaveArea) {
   EXPECT_EQ(sprite.type, SPRITE_TYPE_VECTOR);
   EXPECT_EQ(sprite.frameCount, 3);
   EXPECT_EQ(sprite.GetBitmapCount(), 0) << "the bitmap frames go";
-  EXPECT_EQ(std::vector<int>({sprite.width, sprite.height, sprite.xOrigin, sprite.yOrigin}), std::vector<int>({4, 2, 3, 1}));
+  EXPECT_EQ(std::vector<int>({sprite.width, sprite.height, sprite.xOrigin, sprite.yOrigin}),
+            std::vector<int>({4, 2, 3, 1}));
   EXPECT_TRUE(sprite.IsPrecise());
   ASSERT_EQ(sprite.masks.size(), 1u);
   EXPECT_EQ(sprite.masks[0].bytes, std::vector<uint8_t>({1, 1, 1, 1, 0, 0, 0, 0}));
@@ -207,8 +212,9 @@ TEST_F(VectorSpriteTest, IndicesPastTheirArraysAreDropped) {
       "lines": [255],
       "meshes": [{"fill": 0, "fill_vertices": [0, 0, 200, 0, 0, 200], "fill_triangles": [0, 1, 2, 0, 1, 9, 3, 1, 2])" +
                             mesh + "}]}]}";
-  const std::string items = R"({"type": "shape", "id": 5}, {"type": "bitmap", "id": 2, "kind": 10, "width": 1, "height": 1, "page": -1}, )" + shape +
-                            R"(, {"type": "bitmap", "id": 3, "kind": 10, "page": -1})";
+  const std::string items =
+      R"({"type": "shape", "id": 5}, {"type": "bitmap", "id": 2, "kind": 10, "width": 1, "height": 1, "page": -1}, )" +
+      shape + R"(, {"type": "bitmap", "id": 3, "kind": 10, "page": -1})";
   CSprite* s = Load(SpriteFile(Block(items, Timeline(OneObjectFrames(1, "[0, 0, 0, 0]")))));
   ASSERT_NE(s->GetSWF(), nullptr);
   const CSWFSubshape& sub = s->GetSWF()->items[2].subshapes[0];
@@ -237,12 +243,11 @@ TEST(VectorGradient, ColoursBetweenRecords) {
     uint32_t colour;
   } cases[] = {
       {&blackWhite, 128, 0xFE7F7F7Fu},  // t = 128: 127 each, alpha 127 + 127
-      {&blackWhite, 0, 0xFF000000u},    {&blackWhite, 255, 0xFFFFFFFFu}, {&blackWhite, -40, 0xFF000000u},
-      {&blackWhite, 999, 0xFFFFFFFFu},  {&twoColours, 10, 0xFF0000FFu},  {&twoColours, 200, 0xFFFF0000u},
-      {&twoColours, 128, 0xFE7F007Fu},  {&same, 100, 0x22222222u},       {&none, 50, 0u},
+      {&blackWhite, 0, 0xFF000000u},   {&blackWhite, 255, 0xFFFFFFFFu}, {&blackWhite, -40, 0xFF000000u},
+      {&blackWhite, 999, 0xFFFFFFFFu}, {&twoColours, 10, 0xFF0000FFu},  {&twoColours, 200, 0xFFFF0000u},
+      {&twoColours, 128, 0xFE7F007Fu}, {&same, 100, 0x22222222u},       {&none, 50, 0u},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SWF_GradientColour(*c.fill, c.ratio), c.colour) << "ratio " << c.ratio;
+  for (const Case& c : cases) EXPECT_EQ(SWF_GradientColour(*c.fill, c.ratio), c.colour) << "ratio " << c.ratio;
 }
 
 TEST(VectorGradient, TexturePixels) {
@@ -314,24 +319,33 @@ TEST_F(VectorSpriteTest, BitmapItemsOfEachImageKind) {
     std::string item;
     std::vector<uint8_t> pixels;  // empty: no texture
   } cases[] = {
-      {"jpeg", R"("kind": 1, "image": ")" + Hex(jpeg) + "\"", {200, 200, 200, 255, 200, 200, 200, 255, 200, 200, 200, 255, 200, 200, 200, 255}},
-      {"jpeg after tables", R"("kind": 0, "image": ")" + Hex(image) + "\"",
+      {"jpeg",
+       R"("kind": 1, "image": ")" + Hex(jpeg) + "\"",
        {200, 200, 200, 255, 200, 200, 200, 255, 200, 200, 200, 255, 200, 200, 200, 255}},
-      {"jpeg and alpha", R"("kind": 2, "image": ")" + Hex(jpeg) + R"(", "alpha": ")" + Hex(alpha) + "\"",
+      {"jpeg after tables",
+       R"("kind": 0, "image": ")" + Hex(image) + "\"",
+       {200, 200, 200, 255, 200, 200, 200, 255, 200, 200, 200, 255, 200, 200, 200, 255}},
+      {"jpeg and alpha",
+       R"("kind": 2, "image": ")" + Hex(jpeg) + R"(", "alpha": ")" + Hex(alpha) + "\"",
        {200, 200, 200, 10, 200, 200, 200, 20, 200, 200, 200, 30, 200, 200, 200, 40}},
       {"png", R"("kind": 3, "image": ")" + Hex(png) + "\"", {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"gif", R"("kind": 4, "image": ")" + Hex(MakeGIF(gif)) + "\"",
+      {"gif",
+       R"("kind": 4, "image": ")" + Hex(MakeGIF(gif)) + "\"",
        {255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255}},
       // Rows of two indices padded to four; index 9 is past the palette.
-      {"palette", R"("kind": 5, "width": 2, "height": 2, "image": "00010000 02090000", "palette": "0a0b0cff 141516ff 1e1f2080")",
+      {"palette",
+       R"("kind": 5, "width": 2, "height": 2, "image": "00010000 02090000", "palette": "0a0b0cff 141516ff 1e1f2080")",
        {10, 11, 12, 255, 20, 21, 22, 255, 30, 31, 32, 128, 0, 0, 0, 0}},
-      {"pixels short of the image", R"("kind": 6, "width": 2, "height": 1, "image": "01020304")", {1, 2, 3, 4, 0, 0, 0, 0}},
+      {"pixels short of the image",
+       R"("kind": 6, "width": 2, "height": 1, "image": "01020304")",
+       {1, 2, 3, 4, 0, 0, 0, 0}},
       {"pixels", R"("kind": 9, "width": 1, "height": 1, "image": "09080706")", {9, 8, 7, 6}},
       {"no such kind", R"("kind": 10, "width": 1, "height": 1, "image": "09080706")", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string tablesMember = std::string(c.what) == "jpeg after tables" ? R"(, "tables": ")" + Hex(tables) + "\"" : "";
+    const std::string tablesMember =
+        std::string(c.what) == "jpeg after tables" ? R"(, "tables": ")" + Hex(tables) + "\"" : "";
     CSprite* s = Load(SpriteFile(Block(R"({"type": "bitmap", "id": 4, )" + c.item + "}",
                                        Timeline(OneObjectFrames(1, "[0, 0, 0, 0]")), tablesMember, 4)));
     ASSERT_NE(s->GetSWF(), nullptr);

@@ -24,7 +24,8 @@ class VectorSpriteTest : public GraphicsTest {
   // description, `fields` more members of the sprite entry.
   static std::string SpriteFile(const std::string& block, const std::string& fields = "") {
     return R"({"chunks": [{"tag": "SPRT", "sprites": [{"name": "vec", "version": 1, "kind": 1, "width": 4,
-        "height": 4, "origin": [0, 0])" + fields + R"(, "vector": {"version": 8, "block": )" + block + "}}]}]}";
+        "height": 4, "origin": [0, 0])" +
+           fields + R"(, "vector": {"version": 8, "block": )" + block + "}}]}]}";
   }
 
   // Loads the sprite chunk of the file; the sprite in slot 0.

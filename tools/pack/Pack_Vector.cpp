@@ -89,9 +89,11 @@ bool Fill(CPackEncodeContext* ctx, uint32_t format, json_object* f, CPackChunk* 
 }
 
 bool Mesh(CPackEncodeContext* ctx, uint32_t format, json_object* m, CPackChunk* c) {
-  static const char* const kArrays[9] = {"fill_vertices",     "edges",           "fill_triangles",
-                                         "line_vertices",     "line_triangles",  "fill_fringe_edges",
-                                         "fill_fringe_offsets", "line_fringe_edges", "line_fringe_offsets"};
+  static const char* const kArrays[9] = {"fill_vertices",       "edges",
+                                         "fill_triangles",      "line_vertices",
+                                         "line_triangles",      "fill_fringe_edges",
+                                         "fill_fringe_offsets", "line_fringe_edges",
+                                         "line_fringe_offsets"};
   static const int kPer[9] = {2, 2, 3, 2, 3, 2, 2, 2, 2};
   const int arrays = format >= 6 ? 9 : format >= 5 ? 7 : 5;
   std::vector<std::vector<double>> values(9);
@@ -343,6 +345,7 @@ void PackVector_Dump(const CPackFileView& f, uint64_t at, std::string* out) {
     Pack_Append(out, "      vector block format %u: %u items (past the file)\n", format, items);
     return;
   }
-  Pack_Append(out, "      vector block format %u tables %u: %u items (%u shapes, %u bitmaps), %u frames, %u masks %ux%u\n",
+  Pack_Append(out,
+              "      vector block format %u tables %u: %u items (%u shapes, %u bitmaps), %u frames, %u masks %ux%u\n",
               format, t & 0x7FFFFFFFu, items, shapes, bitmaps, frames, masks, width, height);
 }
