@@ -223,8 +223,9 @@ TEST_F(TextureTableTest, GroupsListPagesAndTheirSkeletonsAtlasPages) {
   GameFile_WalkChunks(
       file.data(), file.size(),
       [](const CGameChunk& chunk, void*) {
-        if (std::memcmp(chunk.tag, "SPRT", 4) == 0)
+        if (std::memcmp(chunk.tag, "SPRT", 4) == 0) {
           EXPECT_TRUE(Chunk_FindHandler(chunk.id)->reader(chunk.payload, chunk.length, g_pGameFile, g_GameFileLength));
+        }
         return true;
       },
       nullptr);

@@ -141,10 +141,11 @@ TEST_F(VectorDrawTest, MeshesOfTooManyVertices) {
     m_console.text.clear();
     s->DrawSWF(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
     EXPECT_EQ(FlushPlain().size(), c.vertices);
-    if (c.message)
+    if (c.message) {
       EXPECT_NE(m_console.text.find(c.message), std::string::npos) << m_console.text;
-    else
+    } else {
       EXPECT_EQ(m_console.text, "");
+    }
   }
 }
 
