@@ -182,8 +182,9 @@ class CSprite {
   void Rebuild();
 
   // --- vector sprites (Sprite_SWF.h) ---
-  // Reads the vector block of `length` bytes; false (the sprite without
-  // vector data, its other fields unchanged) when it runs past its extent.
+  // Reads the vector block of `length` bytes; false, the sprite unchanged
+  // (a sprite of the game data then has no vector data), when it runs past
+  // its extent.
   bool LoadSWF(const uint8_t* block, size_t length, int32_t xOrigin, int32_t yOrigin);
   void FreeSWF();
   // A vector block in a file of the save area or the read location; the

@@ -295,7 +295,6 @@ float Distance(float x, float y) { return std::sqrt(x * x + y * y); }
 }  // namespace
 
 bool CSprite::LoadSWF(const uint8_t* block, size_t length, int32_t xOrigin, int32_t yOrigin) {
-  FreeSWF();
   auto d = std::make_unique<CSWFData>();
   std::vector<CPendingBitmap> bitmaps;
   const uint8_t* tables = nullptr;
@@ -311,6 +310,8 @@ bool CSprite::LoadSWF(const uint8_t* block, size_t length, int32_t xOrigin, int3
                            size.width, size.height);
     return false;
   }
+  // The block reads: it replaces the sprite's vector data.
+  FreeSWF();
   if (!vectorFromGameData) collisionKind = SPRITE_COLLISION_PRECISE;
   ResolveBitmapFills(d.get());
   MakeGradientTextures(d.get());

@@ -186,6 +186,8 @@ TEST_F(VectorSpriteTest, VectorFilesFromTheSaveArea) {
   EXPECT_EQ(sprite.type, SPRITE_TYPE_BITMAP);
   EXPECT_EQ(sprite.frameCount, 1);
   ASSERT_TRUE(sprite.LoadVectorFile("shape.vec", 3, 1));
+  EXPECT_FALSE(sprite.LoadVectorFile("cut.vec", 0, 0));
+  ASSERT_NE(sprite.GetSWF(), nullptr) << "a file that does not load keeps the vector data there are";
   EXPECT_EQ(sprite.type, SPRITE_TYPE_VECTOR);
   EXPECT_EQ(sprite.frameCount, 3);
   EXPECT_EQ(sprite.GetBitmapCount(), 0) << "the bitmap frames go";
