@@ -72,7 +72,8 @@ void CSkeletonSprite::CreatePageTexture(CSkAtlasPage* page, const char* folder, 
   if (!self->m_pages.empty()) {
     const Page& p = self->m_pages[self->m_nextPage];
     page->width = static_cast<int32_t>(p.width), page->height = static_cast<int32_t>(p.height);
-    page->texture = GR_Texture_CreateFromBitmap(0, 0, p.bytes, static_cast<int32_t>(p.size));
+    // The page record's size: raw pixels of that size, else an encoded image.
+    page->texture = GR_Texture_CreateFromBitmap(page->width, page->height, p.bytes, static_cast<int32_t>(p.size));
     if (self->m_nextPage + 1 < self->m_pages.size()) ++self->m_nextPage;  // extra pages reuse the last
     return;
   }

@@ -20,6 +20,7 @@
 
 class CInstance;
 class CSprite;
+struct SpriteRect;
 class CSkeletonInstance;
 
 class CSkeletonSprite {
@@ -172,6 +173,16 @@ class CSkeletonInstance {
                           float x2, float y2);
   bool CollisionEllipse(float frame, float x, float y, float xs, float ys, float angle, float x1, float y1,
                         float x2, float y2);
+  // This skeleton posed at (frame, x, y, ...) against another posed at its
+  // own: an edge of the other's polygons crosses one of this one's.
+  bool CollisionSkeleton(float frame, float x, float y, float xs, float ys, float angle, CSkeletonInstance* other,
+                         float otherFrame, float ox, float oy, float oxs, float oys, float oangle);
+  // Against an instance of a sprite whose box is `box`: a whole pixel of
+  // the boxes' overlap inside this skeleton's polygons that lies inside the
+  // sprite's frame there (and on its mask when the sprite is precise).
+  bool CollisionSprite(float frame, float x, float y, float xs, float ys, float angle, const CSprite* sprite,
+                       const SpriteRect& box, float spriteFrame, float sx, float sy, float sxs, float sys,
+                       float sangle);
   // Whether a point, already posed, lies inside a polygon.
   bool PointInPolygons(float px, float py) const { return m_bounds.ContainsPoint(px, py) >= 0; }
   bool SegmentHitsPolygons(float x1, float y1, float x2, float y2) const {

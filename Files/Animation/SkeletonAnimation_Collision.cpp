@@ -1,9 +1,11 @@
 // A skeleton's box and its bounding polygons against points, segments,
-// rectangles and ellipses, each posed first at the given transform.
+// rectangles, ellipses, other skeletons and sprites, each posed first at
+// the given transform.
 #include <algorithm>
 #include <cmath>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
+#include "Files/Sprite/Sprite_Class.h"
 
 bool CSkeletonInstance::GetBoundingBox(int32_t* rect, float frame, float x, float y, float xscale, float yscale,
                                        float angle) {
@@ -74,6 +76,51 @@ bool CSkeletonInstance::CollisionEllipse(float frame, float x, float y, float xs
     for (float px = std::ceil(left); px <= right; px += 1) {
       const float dx = (px - cx) / rx, dy = (py - cy) / ry;
       if (dx * dx + dy * dy <= 1 && m_bounds.ContainsPoint(px, py) >= 0) return true;
+    }
+  return false;
+}
+
+bool CSkeletonInstance::CollisionSkeleton(float frame, float x, float y, float xs, float ys, float angle,
+                                          CSkeletonInstance* other, float otherFrame, float ox, float oy, float oxs,
+                                          float oys, float oangle) {
+  if (!other || !m_skeleton || !other->m_skeleton) return false;
+  UpdatePose(frame, x, y, xs, ys, angle, nullptr, nullptr);
+  other->UpdatePose(otherFrame, ox, oy, oxs, oys, oangle, nullptr, nullptr);
+  const CSkBounds& b = other->m_bounds;
+  for (int32_t i = 0; i < b.Count(); ++i) {
+    const std::vector<float>& p = b.Polygon(i);
+    const size_t n = p.size() / 2;
+    for (size_t k = 0; k < n; ++k) {
+      const size_t j = (k + 1) % n;
+      if (m_bounds.IntersectsSegment(p[k * 2], p[k * 2 + 1], p[j * 2], p[j * 2 + 1]) >= 0) return true;
+    }
+  }
+  return false;
+}
+
+bool CSkeletonInstance::CollisionSprite(float frame, float x, float y, float xs, float ys, float angle,
+                                        const CSprite* sprite, const SpriteRect& box, float spriteFrame, float sx,
+                                        float sy, float sxs, float sys, float sangle) {
+  if (!sprite || sprite->frameCount <= 0 || sxs == 0 || sys == 0) return false;
+  UpdatePose(frame, x, y, xs, ys, angle, nullptr, nullptr);
+  if (m_bounds.Count() == 0) return false;
+  const double left = std::max(std::ceil(double(m_bounds.minX)), double(box.left));
+  const double right = std::min(std::floor(double(m_bounds.maxX)), double(box.right));
+  const double top = std::max(std::ceil(double(m_bounds.minY)), double(box.top));
+  const double bottom = std::min(std::floor(double(m_bounds.maxY)), double(box.bottom));
+  const bool masked = sprite->IsPrecise() && !sprite->masks.empty();
+  const double a = double(sangle) * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  for (double py = top; py <= bottom; py += 1)
+    for (double px = left; px <= right; px += 1) {
+      if (m_bounds.ContainsPoint(float(px), float(py)) < 0) continue;
+      // Into the frame: the sprite's turn and scales undone, its origin added.
+      const double dx = px - sx, dy = py - sy;
+      const double fx = (dx * c - dy * s) / sxs + sprite->xOrigin, fy = (dx * s + dy * c) / sys + sprite->yOrigin;
+      if (fx < 0 || fy < 0 || fx >= sprite->width || fy >= sprite->height) continue;
+      if (!masked || sprite->CollisionPoint(spriteFrame, box, static_cast<int32_t>(std::nearbyint(sx)),
+                                            static_cast<int32_t>(std::nearbyint(sy)), sxs, sys, sangle,
+                                            static_cast<int32_t>(px), static_cast<int32_t>(py)))
+        return true;
     }
   return false;
 }

@@ -1,6 +1,7 @@
 // The sprite builtins that page a sprite's textures in ahead of need and
 // out again: every frame's texture of a bitmap sprite, every atlas page of
 // a skeleton sprite. Each line they print starts with the builtin's name.
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Conversion.h"
@@ -13,7 +14,6 @@
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Sprite/Sprite_Main.h"
-#include "Files/Sprite/Sprite_Skeleton.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ void PageFrames(const CSprite* sprite, ResourcePageOperation operation) {
   }
 }
 
-void PageAtlas(const char* builtin, int32_t index, ResourcePageOperation operation) {
-  const int32_t pages = Sprite_GetSkeletonAtlasPageCount(index);
+void PageAtlas(const char* builtin, const CSkeletonSprite* skeleton, int32_t index, ResourcePageOperation operation) {
+  const int32_t pages = skeleton->GetAtlasPageCount();
   for (int32_t n = 0; n < pages; ++n) {
-    const int32_t textureId = Sprite_GetSkeletonAtlasPageTexture(index, n);
+    const int32_t textureId = skeleton->GetAtlasPageTexture(n);
     if (textureId == -1) {
       g_DebugConsole->Output("%s: spine sprite atlas texture not valid (sprite id %d)\n", builtin, index);
       continue;
@@ -54,7 +54,7 @@ PagingResult PageSprite(const char* builtin, int32_t index, ResourcePageOperatio
       return PAGED_OTHER;
     case SPRITE_TYPE_SKELETON:
       if (sprite->GetSkeleton())
-        PageAtlas(builtin, index, operation);
+        PageAtlas(builtin, sprite->GetSkeleton(), index, operation);
       else
         g_DebugConsole->Output("%s: spine sprite does not have skeleton (sprite id %d)\n", builtin, index);
       return PAGED_OTHER;

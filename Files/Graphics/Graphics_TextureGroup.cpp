@@ -2,14 +2,27 @@
 
 #include <cstring>
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Runner/Runner_GameFile.h"
-#include "Files/Sprite/Sprite_Skeleton.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
+
+// The skeleton of a sprite of the table, or null; and its atlas pages.
+const CSkeletonSprite* SkeletonOf(int32_t sprite) {
+  const CSprite* s = Sprite_Get(sprite);
+  return s ? s->GetSkeleton() : nullptr;
+}
+
+int32_t AtlasPageCount(int32_t sprite) {
+  const CSkeletonSprite* skeleton = SkeletonOf(sprite);
+  return skeleton ? skeleton->GetAtlasPageCount() : 0;
+}
 constexpr uint32_t kRecordSize = 24;
 
 TextureGroup* s_groups = nullptr;
@@ -56,7 +69,7 @@ bool TextureGroup_Load(const uint8_t* payload, size_t length, uint8_t* image, si
          ReadList(image, imageSize, Bytes_ReadU32(record + 20), &g.tilesetCount, &g.tilesets);
     if (!ok) break;
     int64_t total = g.pageCount;
-    for (int32_t i = 0; i < g.skeletonCount; ++i) total += Sprite_GetSkeletonAtlasPageCount(TextureGroup_ListValue(g.skeletons, i));
+    for (int32_t i = 0; i < g.skeletonCount; ++i) total += AtlasPageCount(TextureGroup_ListValue(g.skeletons, i));
     if (total > INT32_MAX / 4) {
       ok = false;
       break;
@@ -66,9 +79,9 @@ bool TextureGroup_Load(const uint8_t* payload, size_t length, uint8_t* image, si
     for (int32_t i = 0; i < g.pageCount; ++i) g.textures[i] = TextureGroup_ListValue(pages, i);
     int32_t next = g.pageCount;
     for (int32_t i = 0; i < g.skeletonCount; ++i) {
-      int32_t sprite = TextureGroup_ListValue(g.skeletons, i);
-      for (int32_t page = 0, count = Sprite_GetSkeletonAtlasPageCount(sprite); page < count; ++page) {
-        g.textures[next++] = Sprite_GetSkeletonAtlasPageTexture(sprite, page);
+      const CSkeletonSprite* skeleton = SkeletonOf(TextureGroup_ListValue(g.skeletons, i));
+      for (int32_t page = 0, count = AtlasPageCount(TextureGroup_ListValue(g.skeletons, i)); page < count; ++page) {
+        g.textures[next++] = skeleton->GetAtlasPageTexture(page);
       }
     }
   }

@@ -66,32 +66,19 @@ SpriteRect RoundedRect(float x1, float y1, float x2, float y2) {
 }
 // Two skeletons meet where an edge of the other's polygons crosses this
 // one's; a skeleton meets a sprite at a whole pixel of their boxes' overlap
-// inside its polygons that the sprite's own point test accepts.
-bool SkeletonPairHits(CInstance* self, CSkeletonInstance* ka, CInstance* other, CSkeletonInstance* kb, int precise) {
-  if (ka && kb) {
-    const CSkBounds& b = kb->Bounds();
-    for (int32_t i = 0; i < b.Count(); ++i) {
-      const std::vector<float>& p = b.Polygon(i);
-      const size_t n = p.size() / 2;
-      for (size_t k = 0; k < n; ++k) {
-        const size_t j = (k + 1) % n;
-        if (ka->SegmentHitsPolygons(p[k * 2], p[k * 2 + 1], p[j * 2], p[j * 2 + 1])) return true;
-      }
-    }
-    return false;
-  }
-  CSkeletonInstance* k = ka ? ka : kb;
+// inside its polygons that lies in the sprite's frame (and mask).
+bool SkeletonPairHits(CInstance* self, CSkeletonInstance* ka, CInstance* other, CSkeletonInstance* kb) {
+  if (ka && kb)
+    return ka->CollisionSkeleton(self->image_index, self->x, self->y, self->image_xscale, self->image_yscale,
+                                 self->image_angle, kb, other->image_index, other->x, other->y, other->image_xscale,
+                                 other->image_yscale, other->image_angle);
+  CInstance* skeleton = ka ? self : other;
   CInstance* sprite = ka ? other : self;
-  const CSkBounds& b = k->Bounds();
-  const double left = std::max(std::ceil(double(b.minX)), double(sprite->bbox_left));
-  const double right = std::min(std::floor(double(b.maxX)), double(sprite->bbox_right));
-  const double top = std::max(std::ceil(double(b.minY)), double(sprite->bbox_top));
-  const double bottom = std::min(std::floor(double(b.maxY)), double(sprite->bbox_bottom));
-  for (double py = top; py <= bottom; py += 1)
-    for (double px = left; px <= right; px += 1)
-      if (k->PointInPolygons(float(px), float(py)) && sprite->CollisionPoint(float(px), float(py), precise))
-        return true;
-  return false;
+  const CSprite* s = MaskSprite(sprite);
+  return s && (ka ? ka : kb)->CollisionSprite(skeleton->image_index, skeleton->x, skeleton->y, skeleton->image_xscale,
+                                               skeleton->image_yscale, skeleton->image_angle, s, Box(sprite),
+                                               sprite->image_index, sprite->x, sprite->y, sprite->image_xscale,
+                                               sprite->image_yscale, sprite->image_angle);
 }
 }  // namespace
 
@@ -209,7 +196,7 @@ bool Collision_Instance(CInstance* self, CInstance* other, int precise, bool ref
     return false;
   CSkeletonInstance* ka = Skeleton(self);
   CSkeletonInstance* kb = Skeleton(other);
-  if (ka || kb) return precise != 1 || SkeletonPairHits(self, ka, other, kb, precise);
+  if (ka || kb) return precise != 1 || SkeletonPairHits(self, ka, other, kb);
   const CSprite* a = MaskSprite(self);
   const CSprite* b = MaskSprite(other);
   if (!a || !b) return false;

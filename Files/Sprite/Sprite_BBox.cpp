@@ -8,6 +8,7 @@
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Sprite_SWF.h"
 
 namespace {
 
@@ -51,8 +52,15 @@ void CSprite::UpdateBBox() {
     bboxBottom = height - 1;
   }
   if (frameCount <= 0) bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
-  // Vector bounds come from the timeline, which is not read yet.
-  if (type == SPRITE_TYPE_VECTOR) return;
+  if (type == SPRITE_TYPE_VECTOR) {
+    if (m_swf) {
+      bboxLeft = static_cast<int32_t>(m_swf->bounds[0]);
+      bboxTop = static_cast<int32_t>(m_swf->bounds[2]);
+      bboxRight = static_cast<int32_t>(m_swf->bounds[1]);
+      bboxBottom = static_cast<int32_t>(m_swf->bounds[3]);
+    }
+    return;
+  }
   // Only the automatic mode reads the box from the pixels; a mode that is
   // none of the three (the file's or sprite_collision_mask's) keeps it.
   if (bboxMode != SPRITE_BBOX_AUTOMATIC) return;

@@ -13,6 +13,7 @@
 #include "Files/Platform/TBitmap.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Sprite_SWF.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -60,7 +61,9 @@ CSprite::CSprite() { Free(); }
 
 CSprite::~CSprite() { Free(); }
 
-void CSprite::ComputeCullRadius() { cullRadius = Sprite_CullRadius(xOrigin, yOrigin, width, height); }
+void CSprite::ComputeCullRadius() {
+  cullRadius = m_swf ? SWFCullRadius() : Sprite_CullRadius(xOrigin, yOrigin, width, height);
+}
 
 void CSprite::ForgetOwnedEntries() {
   if (!m_ownsTPE) return;
@@ -75,7 +78,8 @@ void CSprite::ForgetOwnedEntries() {
 }
 
 void CSprite::ReleaseKindData() {
-  if (type == SPRITE_TYPE_VECTOR) FreeSWF();
+  // Vector data go whatever the kind says (LoadSWF does not set it).
+  FreeSWF();
   delete m_skeleton;
   m_skeleton = nullptr;
 }
@@ -184,8 +188,12 @@ int64_t CSprite::GetTexture(int32_t frame) const {
 SpriteRect CSprite::GetFrameRect(int32_t frame) const {
   SpriteRect r = {0, 0, 0, 0};
   if (frame < 0 || frame >= frameCount) return r;
-  // Vector frames have no bounds until their timeline is read.
-  if (type == SPRITE_TYPE_VECTOR) return r;
+  if (type == SPRITE_TYPE_VECTOR) {
+    if (!m_swf || static_cast<size_t>(frame) >= m_swf->frames.size()) return r;
+    const float* b = m_swf->frames[static_cast<size_t>(frame)].bounds;  // left, right, top, bottom
+    return {static_cast<int32_t>(b[0]), static_cast<int32_t>(b[2]), static_cast<int32_t>(b[1]),
+            static_cast<int32_t>(b[3])};
+  }
   if (HasTPE()) {
     const TPageEntry* e = GetTPE(frame);
     if (!e) return r;

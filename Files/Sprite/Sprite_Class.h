@@ -28,6 +28,8 @@ class IBitmapLoader;
 class Sprite_GCProxy;
 class TBitmap;
 struct CSWFData;
+struct CSWFItem;
+struct CSWFObject;
 struct TPageEntry;
 
 enum SpriteType : int32_t { SPRITE_TYPE_BITMAP = 0, SPRITE_TYPE_VECTOR = 1, SPRITE_TYPE_SKELETON = 2 };
@@ -179,9 +181,16 @@ class CSprite {
   // Textures, entries, box and masks after the frame bitmaps changed.
   void Rebuild();
 
-  // --- vector sprites (Sprite_SWF) ---
-  bool LoadSWF(const uint8_t* block, int32_t xOrigin, int32_t yOrigin);
+  // --- vector sprites (Sprite_SWF.h) ---
+  // Reads the vector block of `length` bytes; false, the sprite unchanged
+  // (a sprite of the game data then has no vector data), when it runs past
+  // its extent.
+  bool LoadSWF(const uint8_t* block, size_t length, int32_t xOrigin, int32_t yOrigin);
   void FreeSWF();
+  // A vector block in a file of the save area or the read location; the
+  // sprite becomes a vector sprite when it loads.
+  bool LoadVectorFile(const char* name, int32_t xOrigin, int32_t yOrigin);
+  const CSWFData* GetSWF() const { return m_swf; }
 
   // --- nine-slice settings (Sprite_NineSlice) ---
   // Attaches the settings (or none); see Sprite_NineSlice.h for ownership.
@@ -253,6 +262,14 @@ class CSprite {
   void ForgetOwnedEntries();
   bool ReadBitmapFrames(uint8_t* image, size_t imageSize, uint64_t at, bool extended, int32_t frameWord);
   bool ReadVector(uint8_t* image, size_t imageSize, uint64_t at);
+  // A bitmap item's texture from its image data (image kinds 0 .. 9).
+  void CreateSWFBitmap(CSWFItem* item, int32_t kind, const uint8_t* image, uint32_t imageLength, const uint8_t* alpha,
+                       uint32_t alphaLength, const uint8_t* palette, uint32_t paletteLength, const uint8_t* tables,
+                       uint32_t tablesLength) const;
+  // The distance from the origin to the farthest box corner, truncated.
+  int32_t SWFCullRadius() const;
+  void DrawSWFObject(const CSWFObject& object, const float frame[16], const float gradient[16], uint32_t colour,
+                     uint32_t drawColour, bool antialias) const;
   bool ReadSkeleton(uint8_t* image, size_t imageSize, uint64_t at);
   bool ReadSequence(uint8_t* image, size_t imageSize, uint32_t at);
   bool ReadNineSlice(const uint8_t* image, size_t imageSize, uint32_t at);

@@ -61,6 +61,30 @@ void CSprite::Rebuild() {
 
 bool CSprite::LoadFile(const char*, int32_t, int32_t) { return false; }
 
+bool CSprite::LoadVectorFile(const char* fileName, int32_t xOrigin, int32_t yOrigin) {
+  if (!fileName) return false;
+  int64_t size = 0;
+  const Block bytes(ReadEither(fileName, &size));
+  if (!bytes) return false;
+  const bool fromGameData = vectorFromGameData;
+  vectorFromGameData = false;
+  if (!LoadSWF(bytes.get(), static_cast<size_t>(size), xOrigin, yOrigin)) {
+    vectorFromGameData = fromGameData;
+    return false;
+  }
+  // The vector frames replace whatever the sprite had; its new masks stay.
+  delete m_skeleton;
+  m_skeleton = nullptr;
+  ReleaseFrames();
+  FreeTextures();
+  m_textures.clear();
+  m_tpe.clear();
+  m_packedMasks = nullptr;
+  m_packedMaskCount = 0;
+  type = SPRITE_TYPE_VECTOR;
+  return true;
+}
+
 bool CSprite::DecodedStrip(uint8_t* pixels, int32_t w, int32_t h, int32_t frames, bool precise, bool transparent,
                            bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
   if (!pixels) return false;

@@ -170,7 +170,10 @@ bool CSprite::ReadVector(uint8_t* image, size_t imageSize, uint64_t at) {
     at += 4 * static_cast<uint64_t>(count);
   }
   vectorFromGameData = true;
-  return LoadSWF(image + at, xOrigin, yOrigin);
+  // A block that runs past the file leaves the sprite without vector data
+  // (LoadSWF says so on the console); the rest of the file still loads.
+  LoadSWF(image + at, static_cast<size_t>(imageSize - at), xOrigin, yOrigin);
+  return true;
 }
 
 bool CSprite::ReadSkeleton(uint8_t* image, size_t imageSize, uint64_t at) {

@@ -18,19 +18,23 @@
 --     drawn 4 x 4 (size 1/16), spread over the window, long-lived and
 --     moving, updated and drawn every frame (bench/Particle_bench.cpp);
 --     items are particles
+--   vector: one static mesh of 10,000 triangles (16 pixels a side, one
+--     colour) drawn a frame, as bench/Vector_bench.cpp's vector sprite;
+--     items are triangles
 --   particles_update: the same system updated alone, the update timed in
 --     the script (love.timer around ParticleSystem:update); items per
 --     second of the update's own time
--- The last five are run by their benchmarks, counted for three seconds and
+-- The last six are run by their benchmarks, counted for three seconds and
 -- printed as items per second (the filter scenes' items are frames). Each
 -- scene counts after a second of warm-up and then quits.
 local ITEMS = {quads = 10000, rectangles = 10000, lines = 10000, mesh = 30 * 999, filter = 1, canvas = 1,
-               particles = 100000, particles_update = 100000}
+               particles = 100000, particles_update = 100000, vector = 10000}
 local scene = "quads"
 local COUNT, SIDE = 10000, 32
 local warmup, seconds = 1.0, 5.0
 local elapsed, frames = 0, 0
 local image, positions, meshes, vertices = nil, {}, {}, {}
+local vectorMesh
 local surface, work, invert = nil, nil, nil
 local particles, updateSeconds = nil, 0
 local cpuStart, processStart
@@ -79,6 +83,17 @@ function love.load(arg)
     particles:setSpread(2 * math.pi)
     particles:setSizes(1 / 16)
     particles:emit(ITEMS.particles)
+    return
+  end
+  if scene == "vector" then
+    local corners = {}
+    for t = 0, ITEMS.vector - 1 do
+      local x, y = scatter(t, 32)
+      for _, c in ipairs({{x, y}, {x + 16, y}, {x, y + 16}}) do
+        corners[#corners + 1] = {c[1], c[2], 0, 0, 0xFF / 255, 0x40 / 255, 0x40 / 255, 1}
+      end
+    end
+    vectorMesh = love.graphics.newMesh(corners, "triangles", "static")
     return
   end
   if scene == "filter" or scene == "canvas" then
@@ -185,6 +200,8 @@ function love.draw()
       local x, y = scatter(i, 32)
       love.graphics.rectangle("fill", x, y, 32, 32)
     end
+  elseif scene == "vector" then
+    love.graphics.draw(vectorMesh, 0, 0, 0, 1, 1)
   elseif scene == "lines" then
     for i = 0, 9999 do
       local x, y = scatter(i, 32)

@@ -4,7 +4,9 @@
 // from writer-made chunks, and the pages of a writer-made file.
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Runner/Runner_Wad.h"
-#include "Files/Sprite/Sprite_Skeleton.h"
+#include "Files/Animation/SkeletonAnimation_Class.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "GraphicsTest.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -196,33 +198,63 @@ TEST_F(TextureTableTest, AFilesPagesBecomeTexturesAndItsEntriesNameThem) {
   EXPECT_EQ(pixels[0], 0xFFFF0000u);
 }
 
+// A skeleton sprite whose atlas has two pages, each an 8 x 8 PNG.
+std::string TwoPageSkeleton(const char* name) {
+  const std::string png =
+      "89504e470d0a1a0a0000000d4948445200000008000000080806000000c40fbe8b0000001249444154789c63706838f01f1f66181"
+      "90a0015369fc1fe39e2f20000000049454e44ae426082";
+  const std::string page = R"({"width": 8, "height": 8, "data": ")" + png + R"("})";
+  return std::string(R"({"name": ")") + name + R"(", "version": 1, "kind": 2, "skeleton": {"version": 2,
+      "atlas": "a.png\nsize: 8,8\nra\n  xy: 0, 0\n  size: 8, 8\n\nb.png\nsize: 8,8\nrb\n  xy: 0, 0\n  size: 8, 8\n",
+      "json": {"bones": [{"name": "root"}]}, "pages": [)" + page + ", " + page + "]}}";
+}
+
 TEST_F(TextureTableTest, GroupsListPagesAndTheirSkeletonsAtlasPages) {
   GR_Texture_InstallPageLoader();
-  // Sprites 4 and 5 have skeletons with two atlas pages each.
-  const int32_t atlas4[2] = {40, 41}, atlas5[2] = {50, 51};
-  Sprite_SetSkeletonAtlasPages(4, atlas4, 2);
-  Sprite_SetSkeletonAtlasPages(5, atlas5, 2);
+  // Sprites 4 and 5 have skeletons with two atlas pages each; the sprite
+  // chunk is read before the groups, as the game's files order them.
+  g_DataVersion2 = true;
   const std::string groups =
-      R"({"tag": "TGIN", "groups": [{"name": "Default", "pages": [1, 0, 9], "sprites": [2, 3], "skeletons": [4, 5],)"
-      R"( "fonts": [6], "tilesets": []}, {"name": "Levels", "pages": [0]}]},)";
+      R"({"tag": "SPRT", "sprites": [null, null, null, null, )" + TwoPageSkeleton("bonesA") + ", " +
+      TwoPageSkeleton("bonesB") + R"(]}, {"tag": "TGIN", "groups": [{"name": "Default", "pages": [1, 0, 9],
+      "sprites": [2, 3], "skeletons": [4, 5, 1, 99], "fonts": [6], "tilesets": []}, {"name": "Levels", "pages": [0]}]},)";
   std::vector<uint8_t> file = PackFile(PagesFile(groups, ""));
+  GameFile_SetImage(file.data(), file.size(), false);
+  GameFile_WalkChunks(
+      file.data(), file.size(),
+      [](const CGameChunk& chunk, void*) {
+        if (std::memcmp(chunk.tag, "SPRT", 4) == 0) {
+          EXPECT_TRUE(Chunk_FindHandler(chunk.id)->reader(chunk.payload, chunk.length, g_pGameFile, g_GameFileLength));
+        }
+        return true;
+      },
+      nullptr);
+  std::vector<int32_t> atlas;
+  for (int32_t sprite : {4, 5}) {
+    ASSERT_NE(Sprite_Get(sprite), nullptr);
+    const CSkeletonSprite* skeleton = Sprite_Get(sprite)->GetSkeleton();
+    ASSERT_TRUE(skeleton && skeleton->IsValid());
+    ASSERT_EQ(skeleton->GetAtlasPageCount(), 2);
+    for (int32_t page : {0, 1}) atlas.push_back(skeleton->GetAtlasPageTexture(page));
+  }
+  for (int32_t id : atlas) EXPECT_GE(id, 0);
   LoadGraphicsChunks(file);
   ASSERT_EQ(TextureGroup_Count(), 2);
   TextureGroup* g = TextureGroup_FindByName("Default");
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(TextureGroup_FindByName("default"), nullptr);
   EXPECT_EQ(TextureGroup_FindByName(nullptr), nullptr);
-  ASSERT_EQ(g->textureCount, 7);
-  const int32_t expected[7] = {Texture_GetId(1), Texture_GetId(0), 9, 40, 41, 50, 51};
+  ASSERT_EQ(g->textureCount, 7) << "no pages for an empty slot or a sprite past the table";
+  const int32_t expected[7] = {Texture_GetId(1), Texture_GetId(0), 9, atlas[0], atlas[1], atlas[2], atlas[3]};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(g->textures[i], expected[i]) << i;
   EXPECT_EQ(g->spriteCount, 2);
   EXPECT_EQ(TextureGroup_ListValue(g->sprites, 1), 3);
   EXPECT_EQ(g->fontCount, 1);
   EXPECT_EQ(TextureGroup_FindByTexture(Texture_GetId(0)), g);
-  EXPECT_EQ(TextureGroup_FindByTexture(51), g);
+  EXPECT_EQ(TextureGroup_FindByTexture(atlas[3]), g);
   EXPECT_EQ(TextureGroup_FindByTexture(-5), nullptr);
-  Sprite_SetSkeletonAtlasPages(4, nullptr, 0);
-  Sprite_SetSkeletonAtlasPages(5, nullptr, 0);
+  TextureGroup_FreeAll();
+  Sprite_FreeAll();
 }
 
 TEST_F(TextureTableTest, EmbeddedImagesAreFoundWholeOrByPartOfTheirName) {

@@ -140,13 +140,20 @@ TEST(PackDump, PrintsTheSpriteChunk) {
   ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [{"tag": "GEN8", "major": 2}, {"tag": "TPAG", "entries": [{}, {}]},
       {"tag": "SPRT", "sprites": [{"name": "plain", "width": 3, "height": 1, "bbox": [1, 0, 2, 0], "collision": 2,
         "origin": [1, 0], "frames": [1, null], "masks": [["#.#"]]}, null,
-        {"name": "ext", "version": 3, "speed": 12, "speed_type": 1, "frames": [0], "nineslice": {"left": 2}}]}]})",
+        {"name": "ext", "version": 3, "speed": 12, "speed_type": 1, "frames": [0], "nineslice": {"left": 2}},
+        {"name": "vec", "version": 1, "kind": 1, "vector": {"version": 8, "pages": [0], "block": {"format": 6,
+          "tables": "ffd8ffd9", "items": [{"type": "bitmap", "id": 3, "kind": 9, "width": 1, "height": 1, "image":
+          "01020304"}, {"type": "shape", "id": 1, "subshapes": [{"fills": [{"gradient": 0, "records": [[0, 1]]}],
+          "lines": [255], "meshes": [{"fill": 0, "fill_vertices": [0, 0, 1, 0, 0, 1], "fill_triangles": [0, 1, 2],
+          "fill_fringe_edges": [0, 1], "fill_fringe_offsets": [0, 1, 0, 1, 0, 1]}]}]}], "timeline": {"width": 4,
+          "height": 2, "frames": [{"objects": [{"item": 1}]}, {}], "masks": [["1100", "0011"]]}}}}]}]})",
                                  &file, &error))
       << error;
   const std::string dump = Pack_Dump(file.data(), file.size());
-  for (const char* line : {"sprites 3", "\"plain\" 3x1 bbox 1,0,2,0", "collision 2 origin 1,0", "frames 2 [@",
+  for (const char* line : {"sprites 4", "\"plain\" 3x1 bbox 1,0,2,0", "collision 2 origin 1,0", "frames 2 [@",
                            " @0] masks 1", "    1 (none)", "extended version 3 kind 0 speed 12 type 1 sequence @0",
-                           "nineslice @", "frames 1 [@"})
+                           "nineslice @", "frames 1 [@", "extended version 1 kind 1", "vector version 8 pages 1",
+                           "vector block format 6 tables 4: 2 items (1 shapes, 1 bitmaps), 2 frames, 1 masks 4x2"})
     EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
 }
 

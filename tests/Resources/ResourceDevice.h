@@ -24,7 +24,6 @@
 #include "Files/Room/Room_State.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
-#include "Files/Sprite/Sprite_Skeleton.h"
 #include "Fonts/FontTest.h"
 #include "Linux/Linux_Paths.h"
 #include "Resources/ResourcesTest.h"
@@ -57,8 +56,9 @@ class ResourceDeviceTest : public FontTest {
           {"name": "sprStrip", "width": 8, "height": 8, "bbox": [1, 2, 6, 7], "frames": [0, 1, 2]},
           {"name": "sprHalf", "width": 8, "height": 8, "frames": [3, 3]},
           {"name": "sprVector", "version": 1, "kind": 1, "vector": {"version": 8}},
-          {"name": "sprBones", "version": 1, "kind": 2, "skeleton": {"version": 2, "json": "{}", "atlas": "a",
-            "pages": [{"width": 8, "height": 8, "data": ""}]}},
+          {"name": "sprBones", "version": 1, "kind": 2, "skeleton": {"version": 2, "json": {"bones": [{"name":
+            "root"}]}, "atlas": "a.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 8, 8\n", "pages": [{"width": 8,
+            "height": 8, "data": "89504e470d0a1a0a0000000d4948445200000008000000080806000000c40fbe8b0000001249444154789c63706838f01f1f6618190a0015369fc1fe39e2f20000000049454e44ae426082"}]}},
           {"name": "sprPaced", "version": 2, "speed": 15, "width": 8, "height": 8, "frames": [0],
             "sequence": {"name": "pace", "speed": 24, "speed_type": 1}}]}]})");
     g_DataVersion2 = true;  // the readers read the newer fields the writer wrote
@@ -88,7 +88,6 @@ class ResourceDeviceTest : public FontTest {
       g_CurrentRoom = nullptr;
     }
     for (CInstance* instance : m_instances) GC_RemoveRoot(instance);
-    Sprite_SetSkeletonAtlasPages(kBones, nullptr, 0);
     TextureGroup_SetDebugLevel(0);
     Sprite_FreeAll();
     SetSavePrePend("");

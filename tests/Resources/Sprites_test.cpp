@@ -5,6 +5,7 @@
 // the instances using a sprite made stale.
 #include <string>
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Sequence/Sequence_Main.h"
@@ -55,7 +56,7 @@ TEST_F(SpritesTest, OneSpritesFramesArePagedInAndOut) {
   EXPECT_FALSE(Resident(Page(0)));
   EXPECT_EQ(Resource_Call("sprite_flush", {99}), "0");
   EXPECT_EQ(Resource_Call("sprite_flush", {kVector}), "-1");
-  EXPECT_EQ(Resource_Call("sprite_prefetch", {kBones}), "-1") << "a skeleton without atlas pages";
+  EXPECT_EQ(Resource_Call("sprite_prefetch", {kBones}), "-1") << "a skeleton sprite";
   EXPECT_EQ(m_console.text,
             "sprite_flush: Sprite id 99 not found\n"
             "sprite_flush: not supported for vector sprites (sprite id 2)\n");
@@ -74,12 +75,14 @@ TEST_F(SpritesTest, AListGoesOnPastAMissingSpriteAndStopsAtASkeleton) {
             "sprite_prefetch_multi: Sprite id 99 not found\n"
             "sprite_flush_multi: Sprite id 99 not found\n");
 
-  const int32_t atlas = Texture_GetId(1);
-  Sprite_SetSkeletonAtlasPages(kBones, &atlas, 1);
+  const TextureD3D* atlas = GR_Texture_Get(Sprite_Get(kBones)->GetSkeleton()->GetAtlasPageTexture(0));
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(Resource_Call("sprite_flush", {kBones}), "-1");
+  EXPECT_FALSE(Resident(atlas));
   EXPECT_EQ(Resource_Call("sprite_prefetch_multi", {Resource_Array({kStrip, kBones})}), "-1");
-  EXPECT_TRUE(Resident(Page(0)) && Resident(Page(1)));
+  EXPECT_TRUE(Resident(Page(0)) && Resident(atlas));
   EXPECT_EQ(Resource_Call("sprite_flush_multi", {Resource_Array({kBones, kStrip})}), "-1");
-  EXPECT_FALSE(Resident(Page(1))) << "the atlas page";
+  EXPECT_FALSE(Resident(atlas)) << "the atlas page";
   EXPECT_TRUE(Resident(Page(0))) << "the list ended at the skeleton sprite";
 
   m_console.text.clear();

@@ -433,3 +433,49 @@ TEST_F(SkeletonTest, FreeingWaitsForThePose) {
   SkeletonInstance_Release(s);
 }
 }  // namespace
+
+namespace {
+// The L-shaped polygon (room x 84..116, y 68..100, the notch x 84..104,
+// y 68..88) against a sprite's frame of 8 x 8 and against another skeleton.
+TEST_F(SkeletonTest, CollisionsWithSpritesAndSkeletons) {
+  CSkeletonInstance s(skeleton);
+  CSprite sprite;
+  sprite.width = sprite.height = 8;
+  sprite.frameCount = 1;
+  sprite.collisionKind = SPRITE_COLLISION_BOX;
+  CSpriteMask one;  // one solid pixel at (2, 2)
+  one.Resize(8, 8);
+  one.Set(2, 2, true);
+  CSpriteMask none;
+  none.Resize(8, 8);
+  struct Case {
+    const char* name;
+    float x, y, xscale, angle;
+    const CSpriteMask* mask;
+    bool hit;
+  } cases[] = {
+      {"in the notch", 90, 72, 1, 0, nullptr, false},
+      {"over the column", 106, 72, 1, 0, nullptr, true},
+      {"over the column, an empty mask", 106, 72, 1, 0, &none, false},
+      {"over the column, its one pixel there", 106, 72, 1, 0, &one, true},
+      {"its one pixel in the notch", 100, 72, 1, 0, &one, false},
+      {"mirrored into the notch", 100, 80, -1, 0, nullptr, false},
+      {"reaching the column", 100, 80, 1, 0, nullptr, true},
+      {"turned a quarter into the notch", 96, 80, 1, -90, nullptr, false},
+      {"turned a quarter onto the column", 104, 72, 1, 90, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sprite.masks.clear();
+    sprite.collisionKind = c.mask ? SPRITE_COLLISION_PRECISE : SPRITE_COLLISION_BOX;
+    if (c.mask) sprite.masks.push_back(*c.mask);
+    // The frame's box in the room, wide enough for every turn.
+    const SpriteRect box = {int32_t(c.x) - 8, int32_t(c.y) - 8, int32_t(c.x) + 8, int32_t(c.y) + 8};
+    EXPECT_EQ(s.CollisionSprite(0, 100, 100, 1, 1, 0, &sprite, box, 0, c.x, c.y, c.xscale, 1, c.angle), c.hit);
+  }
+  CSkeletonInstance other(skeleton);
+  EXPECT_TRUE(s.CollisionSkeleton(0, 100, 100, 1, 1, 0, &other, 0, 110, 100, 1, 1, 0));
+  EXPECT_FALSE(s.CollisionSkeleton(0, 100, 100, 1, 1, 0, &other, 0, 200, 100, 1, 1, 0));
+  EXPECT_FALSE(s.CollisionSkeleton(0, 100, 100, 1, 1, 0, nullptr, 0, 100, 100, 1, 1, 0));
+}
+}  // namespace

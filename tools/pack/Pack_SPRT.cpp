@@ -13,7 +13,7 @@
 //   count and the masks (height rows of ceil(width / 8) bytes, bit 7 of a
 //   row's first byte its leftmost pixel);
 // - vector data: the format version, from version 8 a count and the file
-//   offsets of texture-page entries, then the vector block as given;
+//   offsets of texture-page entries, then the vector block (Pack_Vector.h);
 // - skeleton data: version, an unread word, JSON length, atlas length
 //   (both texts scrambled with the skeleton key stream);
 //   version 1 or less the page's byte count, width and height, then JSON,
@@ -29,7 +29,8 @@
 // "bbox_mode", "collision", "origin": [x, y], "version" (makes the entry
 // extended), "kind", "speed", "speed_type", "frames": [texture-page entry
 // index or null], "masks": [[row text of '0'/'1' or '.'/'#'], ...],
-// "sequence": {...}, "nineslice": {...}, "vector": {...}, "skeleton":
+// "sequence": {...}, "nineslice": {...}, "vector": {"version", "pages",
+// "block": {...} (Pack_Vector.h) or "data" (hex bytes)}, "skeleton":
 // {"version", "json" (a text, or the skeleton object itself), "atlas",
 // "pages"}}]. To make malformed files: "count" (the sprites written),
 // "frame_word", "frame_count", "frame_offsets" (written as given),
@@ -47,6 +48,7 @@
 #include "tools/pack/Pack_Codec.h"
 #include "tools/pack/Pack_Json.h"
 #include "tools/pack/Pack_Sequence.h"
+#include "tools/pack/Pack_Vector.h"
 
 namespace {
 
@@ -163,6 +165,7 @@ bool VectorData(CPackEncodeContext* ctx, json_object* v, CPackChunk* c) {
     if (!PageWords(ctx, v, "pages", c, &written) || !PackJson_U32(ctx, v, "page_count", written, &count)) return false;
     c->SetU32(countAt, count);
   }
+  if (json_object* block = PackJson_Member(v, "block")) return PackVector_Encode(ctx, block, c);
   std::vector<uint8_t> block;
   if (!PackJson_Hex(ctx, v, "data", &block)) return false;
   c->Raw(block.data(), block.size());
@@ -343,6 +346,22 @@ void DumpFrames(const CPackFileView& f, uint64_t at, bool countFirst, uint32_t w
   Pack_Append(out, "%s] masks %u\n", count > 64 ? " ..." : "", masks);
 }
 
+// The vector data's version and entry count, then the block.
+void DumpVector(const CPackFileView& f, uint64_t at, std::string* out) {
+  uint32_t version = 0, pages = 0;
+  if (!f.U32(at, &version)) {
+    Pack_Append(out, "      vector (past the file)\n");
+    return;
+  }
+  at += 4;
+  if (version >= 8) {
+    f.U32(at, &pages);
+    at += 4 + 4 * static_cast<uint64_t>(pages);
+  }
+  Pack_Append(out, "      vector version %u pages %u\n", version, pages);
+  PackVector_Dump(f, at, out);
+}
+
 void DumpEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out) {
   if (at == 0) {
     Pack_Append(out, "    %u (none)\n", i);
@@ -378,6 +397,7 @@ void DumpEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out
   Pack_Append(out, "\n");
   if (v2 && fields >= 20 && w.size() >= 20 && w[19] != 0) PackSequence_Dump(f, uint64_t(w[19]) + 4, 8, out);
   if (s(16) == 0) DumpFrames(f, static_cast<uint64_t>(at) + 4 * fields, v2, 0, out);
+  if (s(16) == 1) DumpVector(f, static_cast<uint64_t>(at) + 4 * fields, out);
 }
 
 void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
