@@ -184,6 +184,10 @@ VMFastOp ChooseFastOp(uint32_t word, VMHandler handler) {
   if (handler == DoAddReals) return VMFAST_ADD;
   if (handler == DoSubReals) return VMFAST_SUB;
   if (handler == DoMulReals) return VMFAST_MUL;
+  if (handler == DoPushArgument) return VMFAST_PUSH_ARGUMENT;
+  if (handler == DoConvIntToValue) return VMFAST_CONV_INT_TO_VALUE;
+  if (handler == DoConvValueToInt) return VMFAST_CONV_VALUE_TO_INT;
+  if (handler == DoPushLocalElement) return VMFAST_PUSH_LOCAL_ELEMENT;
   if (handler == DoBranch) return VMFAST_BRANCH;
   if (handler == DoBranchTrue) return VMFAST_BRANCH_TRUE;
   if (handler == DoBranchFalse) return VMFAST_BRANCH_FALSE;

@@ -2,12 +2,15 @@
 // and left inside a run, branches, returns, breakpoints and the errors.
 #include "Files/Code/VM_Exec.h"
 
+#include <cmath>
 #include <cstdarg>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Link.h"
@@ -106,7 +109,23 @@ VMFrameRecord* Record(VMFrame* frame) {
   return record;
 }
 
+void TakeTablesPreparing(VMFrame* frame, VMBuffer* buffer);
+
+// Every call and return switches tables: prepared ones are taken at once.
 inline void TakeTables(VMFrame* frame, VMBuffer* buffer) {
+  if (buffer && buffer->m_tables) {
+    frame->buffer = buffer;
+    frame->bytecode = buffer->m_code;
+    frame->codeEnd = buffer->m_size;
+    frame->handlers = buffer->m_tables->handlers;
+    frame->instructionIndex = buffer->m_tables->instructionIndex;
+    frame->fastOps = buffer->m_tables->fastOps;
+    return;
+  }
+  TakeTablesPreparing(frame, buffer);
+}
+
+void TakeTablesPreparing(VMFrame* frame, VMBuffer* buffer) {
   frame->buffer = buffer;
   frame->bytecode = buffer ? buffer->m_code : nullptr;
   frame->codeEnd = buffer ? buffer->m_size : 0;
@@ -352,7 +371,10 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
     start = AtTop<uint8_t>(frame, startOffset);
     args = areaEnd - 16 * argc;
   }
-  if (start != args) std::memmove(start, args, static_cast<size_t>(argc) * 16);
+  // Down to the aligned start, one value at a time from the lowest (the
+  // areas overlap; a call's few arguments cost less than a memmove call).
+  if (start != args)
+    for (int32_t i = 0; i < argc; ++i) VM_StoreValue(start + 16 * i, VM_LoadValue(args + 16 * i));
   for (int32_t i = argc; i < n; ++i) {
     RValue undefined = RValue{};
     undefined.kind = RVK_UNDEFINED;
@@ -461,21 +483,17 @@ bool VM_HasCatchingTryRecord() {
 
 namespace {
 
-// The loop both runs share: STEP runs the instruction at the frame's pc and
-// gives the new stack top; a thrown script exception resumes at its catch
-// or leaves the run.
-template <typename Step>
-void RunLoop(VMFrame* frame, RValue* result, Step step) {
+// The loop both runs share: SPAN runs instructions from the frame's pc to
+// the end of the current code, false when a thrown value leaves the run; a
+// script exception thrown by a handler resumes at its catch or leaves it.
+template <typename Span>
+void RunLoop(VMFrame* frame, RValue* result, Span span) {
   int32_t argCount = g_VMArgCount;
   uint8_t* sp = reinterpret_cast<uint8_t*>(frame->record);
   for (;;) {
     try {
       for (;;) {
-        while (frame->pc < frame->codeEnd) {
-          sp = step(sp);
-          if (g_VMUnwinding && !ResumeAtCatch(frame, &sp)) goto done;
-          CheckRoom(frame, sp);
-        }
+        if (!span(&sp)) goto done;
         if (!EndOfCallCode(frame, &sp)) break;
       }
       break;
@@ -493,85 +511,223 @@ done:
 
 namespace {
 
-// The fast loop's in-place forms: each does what its handler does when the
-// operands are reals (the handler's own fast path), else answers null and
-// the handler runs.
-inline uint8_t* FastBinary(uint32_t word, uint8_t* sp, int op) {
+// The fast loop. Between handler calls the program counter, the instruction
+// number, the tables and the stack bounds live in locals; they go back to the
+// frame only where a handler runs (handlers read them and move them), and
+// come back from it after. The forms run in place do what their handlers do
+// when the operands are reals or plain arguments; for anything else they hand
+// the instruction to the handler untouched.
+//
+// Runs until the end of the current code (true) or until a thrown value
+// leaves the run (false). *spOut follows every handler call, so a native
+// exception leaves the loop with the stack top of the instruction it broke.
+bool RunFastSpan(VMFrame* frame, uint8_t** spOut) {
+  static const void* const kForms[VMFAST_FORM_COUNT] = {
+      &&call,         &&pushDouble,   &&pushLocalReal, &&popLocal,      &&add,
+      &&sub,          &&mul,          &&branch,        &&branchTrue,    &&branchFalse,
+      &&compare,      &&pushArgument, &&convIntValue,  &&convValueInt,  &&pushLocalElement,
+  };
+  uint8_t* sp = *spOut;
+  const uint8_t* code;
+  const uint8_t* forms;
+  const VMHandler* handlers;
+  const int32_t* index;
+  uint8_t* low;
+  uint8_t* top;
+  int32_t end, pc, i, current = frame->currentOffset;
+  uint32_t word;
+  const uint8_t* at;
+  int32_t length;
+
+#define QZ_FAST_RELOAD()                   \
+  do {                                     \
+    code = frame->bytecode;                \
+    forms = frame->fastOps;                \
+    handlers = frame->handlers;            \
+    index = frame->instructionIndex;       \
+    end = frame->codeEnd;                  \
+    low = frame->stack + kPushRoom;        \
+    top = frame->stack + frame->stackSize; \
+    pc = frame->pc;                        \
+    i = frame->nextInstruction;            \
+  } while (0)
+#define QZ_FAST_DISPATCH()                                                                   \
+  do {                                                                                       \
+    if (pc >= end) goto atEnd;                                                               \
+    at = code + pc;                                                                          \
+    word = VM_Load<uint32_t>(at);                                                            \
+    current = pc;                                                                            \
+    length = 4 + ((word & VM_OPERAND_BIT) ? static_cast<int32_t>(VM_OperandSize(VM_Type1(word))) : 0); \
+    goto* kForms[forms[i]];                                                                  \
+  } while (0)
+// The instruction is done: the next one, after the room check.
+#define QZ_FAST_NEXT()                            \
+  do {                                            \
+    pc = current + length;                        \
+    ++i;                                          \
+    if (sp < low || sp > top) goto roomFault;     \
+    QZ_FAST_DISPATCH();                           \
+  } while (0)
+// A taken branch (the 4096th goes to the handler, which processes messages).
+#define QZ_FAST_JUMP()                                  \
+  do {                                                  \
+    pc = current + 4 * VM_BranchOffset(word);           \
+    i = index[pc / 4];                                  \
+    if (sp < low || sp > top) goto roomFault;           \
+    QZ_FAST_DISPATCH();                                 \
+  } while (0)
+
+  QZ_FAST_RELOAD();
+  QZ_FAST_DISPATCH();
+
+call:
+  frame->pc = current + length;
+  frame->currentOffset = current;
+  frame->nextInstruction = i + 1;
+  *spOut = sp;
+  sp = handlers[i](word, sp, at + 4, frame);
+  *spOut = sp;
+  if (g_VMUnwinding) {
+    if (!ResumeAtCatch(frame, spOut)) return false;
+    sp = *spOut;
+  }
+  QZ_FAST_RELOAD();
+  current = frame->currentOffset;
+  if (sp < low || sp > top) goto roomFault;
+  QZ_FAST_DISPATCH();
+
+pushDouble:
+  sp -= 8;
+  std::memcpy(sp, at + 4, 8);
+  QZ_FAST_NEXT();
+
+pushLocalReal: {
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(at + 4) & 0x07FFFFFF), false);
+  if (!slot || RValue_Kind(slot) != RVK_REAL) goto call;
+  sp -= 16;
+  VM_StoreValue(sp, *slot);
+  QZ_FAST_NEXT();
+}
+
+popLocal: {
+  uint32_t bits = VM_Load<uint32_t>(at + 4);
+  if ((bits & 0xA0000000u) != 0xA0000000u || (bits & 0x10000000u) || !frame->locals) goto call;
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(bits & 0x07FFFFFF), true);
+  if (!slot) goto call;
+  uint32_t kind = RValue_Kind(slot);
+  if (kind != RVK_REAL && kind != RVK_UNDEFINED && kind != RVK_UNSET) goto call;
+  RValue value = VM_LoadValue(sp);
+  if (RValue_Kind(&value) != RVK_REAL) goto call;
+  *slot = value;
+  sp += 16;
+  QZ_FAST_NEXT();
+}
+
+add:
+sub:
+mul: {
   uint32_t rightType = VM_Type1(word);
   uint32_t n = rightType == VMT_VALUE ? 16 : 8;
   double a, b;
-  if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(sp + n, VMT_VALUE, &a)) return nullptr;
+  if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(sp + n, VMT_VALUE, &a)) goto call;
+  uint8_t form = forms[i];
   sp += n;
-  VM_StoreValue(sp, RValue_MakeReal(op == VMFAST_ADD ? a + b : op == VMFAST_SUB ? a - b : a * b));
-  return sp;
+  VM_StoreValue(sp, RValue_MakeReal(form == VMFAST_ADD ? a + b : form == VMFAST_SUB ? a - b : a * b));
+  QZ_FAST_NEXT();
 }
 
-inline uint8_t* FastPopLocal(const uint8_t* operand, uint8_t* sp, VMFrame* frame) {
-  uint32_t bits = VM_Load<uint32_t>(operand);
-  if ((bits & 0xA0000000u) != 0xA0000000u || (bits & 0x10000000u) || !frame->locals) return nullptr;
-  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(bits & 0x07FFFFFF), true);
-  if (!slot) return nullptr;
-  uint32_t kind = RValue_Kind(slot);
-  if (kind != RVK_REAL && kind != RVK_UNDEFINED && kind != RVK_UNSET) return nullptr;
-  RValue value = VM_LoadValue(sp);
-  if (RValue_Kind(&value) != RVK_REAL) return nullptr;
-  *slot = value;
-  return sp + 16;
+branch:
+  if (((s_branchCount + 1) & 4095) == 0) goto call;
+  ++s_branchCount;
+  QZ_FAST_JUMP();
+
+branchTrue:
+branchFalse: {
+  bool taken = (VM_Load<int32_t>(sp) != 0) == (forms[i] == VMFAST_BRANCH_TRUE);
+  if (taken && ((s_branchCount + 1) & 4095) == 0) goto call;
+  sp += 4;
+  if (!taken) QZ_FAST_NEXT();
+  ++s_branchCount;
+  QZ_FAST_JUMP();
 }
 
-inline uint8_t* FastPushLocalReal(const uint8_t* operand, uint8_t* sp, VMFrame* frame) {
-  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x07FFFFFF), false);
-  if (!slot || RValue_Kind(slot) != RVK_REAL) return nullptr;
+compare: {
+  uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
+  uint8_t* leftAt = sp + VM_EntrySize(rightType);
+  uint8_t* entryEnd = leftAt + VM_EntrySize(leftType);
+  double a, b;
+  if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(leftAt, leftType, &a)) goto call;
+  VM_Store<int32_t>(entryEnd - 4, VM_CompareReals(static_cast<int>((word >> 8) & 0xF), a, b) ? 1 : 0);
+  sp = entryEnd - 4;
+  QZ_FAST_NEXT();
+}
+
+pushArgument: {
+  int32_t number = static_cast<int32_t>(VM_Load<uint32_t>(at + 4) & 0xFF);
+  if (number >= g_VMArgCount) goto call;
+  const RValue* argument = &g_VMArgs[number];
+  if (RValue_Kind(argument) == RVK_UNSET) goto call;
   sp -= 16;
-  VM_StoreValue(sp, *slot);
-  return sp;
-}
-
-inline uint8_t* FastBranch(uint32_t word, uint8_t* sp, VMFrame* frame) {
-  if ((++s_branchCount & 4095) == 0) BranchPeriod(frame);
-  VM_Jump(frame, frame->currentOffset + 4 * VM_BranchOffset(word));
-  return sp;
-}
-
-inline uint8_t* FastStep(VMFrame* frame, uint8_t* sp) {
-  int32_t pc = frame->pc;
-  const uint8_t* at = frame->bytecode + pc;
-  uint32_t word = VM_Load<uint32_t>(at);
-  frame->currentOffset = pc;
-  frame->pc = pc + static_cast<int32_t>(VM_InstructionLength(word));
-  int32_t i = frame->nextInstruction++;
-  uint8_t* next = nullptr;
-  switch (frame->fastOps[i]) {
-    case VMFAST_PUSH_DOUBLE:
-      sp -= 8;
-      std::memcpy(sp, at + 4, 8);
-      return sp;
-    case VMFAST_PUSH_LOCAL_REAL: next = FastPushLocalReal(at + 4, sp, frame); break;
-    case VMFAST_POP_LOCAL: next = FastPopLocal(at + 4, sp, frame); break;
-    case VMFAST_ADD:
-    case VMFAST_SUB:
-    case VMFAST_MUL: next = FastBinary(word, sp, frame->fastOps[i]); break;
-    case VMFAST_BRANCH: return FastBranch(word, sp, frame);
-    case VMFAST_BRANCH_TRUE:
-    case VMFAST_BRANCH_FALSE: {
-      int32_t condition = VM_Load<int32_t>(sp);
-      sp += 4;
-      if ((condition != 0) == (frame->fastOps[i] == VMFAST_BRANCH_TRUE)) return FastBranch(word, sp, frame);
-      return sp;
-    }
-    case VMFAST_COMPARE: {
-      uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
-      uint8_t* leftAt = sp + VM_EntrySize(rightType);
-      uint8_t* end = leftAt + VM_EntrySize(leftType);
-      double a, b;
-      if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(leftAt, leftType, &a)) break;
-      VM_Store<int32_t>(end - 4, VM_CompareReals(static_cast<int>((word >> 8) & 0xF), a, b) ? 1 : 0);
-      return end - 4;
-    }
-    default: break;
+  if (!RValue_IsRefKind(argument->kind)) {
+    VM_StoreValue(sp, *argument);  // a copy of a value without a reference is the value
+  } else {
+    RValue copy;
+    RValue_CopyConstruct(&copy, argument);
+    VM_StoreValue(sp, copy);
   }
-  if (next) return next;
-  return frame->handlers[i](word, sp, at + 4, frame);
+  QZ_FAST_NEXT();
+}
+
+convIntValue: {
+  RValue v{};
+  v.real = VM_Load<int32_t>(sp);
+  v.kind = RVK_REAL;
+  sp -= 12;
+  VM_StoreValue(sp, v);
+  QZ_FAST_NEXT();
+}
+
+convValueInt: {
+  RValue v = VM_LoadValue(sp);
+  if (RValue_Kind(&v) != RVK_REAL) goto call;
+  double d = v.real;
+  sp += 12;
+  VM_Store<int32_t>(sp, std::isnan(d) || d >= 2147483648.0 || d < -2147483648.0 ? INT32_MIN : static_cast<int32_t>(d));
+  QZ_FAST_NEXT();
+}
+
+pushLocalElement: {
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(at + 4) & 0x07FFFFFF), false);
+  if (!slot || RValue_Kind(slot) != RVK_ARRAY || !slot->arr) goto call;
+  RefDynamicArrayOfRValue* a = slot->arr;
+  int32_t element = VM_Load<int32_t>(sp);
+  if (element < 0 || element >= a->m_length || RValue_Kind(&a->m_items[element]) != RVK_REAL) goto call;
+  g_ReferencedArray = nullptr;
+  Array_StampOwner(a);
+  sp -= 12;
+  VM_StoreValue(sp, a->m_items[element]);
+  QZ_FAST_NEXT();
+}
+
+roomFault:
+  frame->pc = pc;
+  frame->nextInstruction = i;
+  frame->currentOffset = current;
+  *spOut = sp;
+  CheckRoom(frame, sp);
+  return true;  // not reached: the check raises the error
+
+atEnd:
+  frame->pc = pc;
+  frame->nextInstruction = i;
+  frame->currentOffset = current;
+  *spOut = sp;
+  return true;
+
+#undef QZ_FAST_RELOAD
+#undef QZ_FAST_DISPATCH
+#undef QZ_FAST_NEXT
+#undef QZ_FAST_JUMP
 }
 
 }  // namespace
@@ -579,20 +735,25 @@ inline uint8_t* FastStep(VMFrame* frame, uint8_t* sp) {
 void VM_RunFast(VMFrame* frame, RValue* result) {
   g_VMFrame = frame;
   frame->nextInstruction = frame->instructionIndex[frame->pc / 4];
-  RunLoop(frame, result, [frame](uint8_t* sp) { return FastStep(frame, sp); });
+  RunLoop(frame, result, [frame](uint8_t** sp) { return RunFastSpan(frame, sp); });
 }
 
 void VM_Run(VMFrame* frame, RValue* result, bool freeLocals) {
-  RunLoop(frame, result, [frame](uint8_t* sp) {
-    int32_t pc = frame->pc;
-    frame->currentOffset = pc;
-    const uint8_t* at = frame->bytecode + pc;
-    uint32_t word = VM_Load<uint32_t>(at);
-    if (g_DebuggerLink.active && DebuggerStops(frame)) word = 0xFF0F0000u;
-    frame->pc = pc + 4;
-    g_VMFrame = frame;
-    if (word & VM_OPERAND_BIT) frame->pc += static_cast<int32_t>(VM_OperandSize(VM_Type1(word)));
-    return g_VMHandlers[VM_Opcode(word)](word, sp, at + 4, frame);
+  RunLoop(frame, result, [frame](uint8_t** spOut) {
+    while (frame->pc < frame->codeEnd) {
+      int32_t pc = frame->pc;
+      frame->currentOffset = pc;
+      const uint8_t* at = frame->bytecode + pc;
+      uint32_t word = VM_Load<uint32_t>(at);
+      if (g_DebuggerLink.active && DebuggerStops(frame)) word = 0xFF0F0000u;
+      frame->pc = pc + 4;
+      g_VMFrame = frame;
+      if (word & VM_OPERAND_BIT) frame->pc += static_cast<int32_t>(VM_OperandSize(VM_Type1(word)));
+      *spOut = g_VMHandlers[VM_Opcode(word)](word, *spOut, at + 4, frame);
+      if (g_VMUnwinding && !ResumeAtCatch(frame, spOut)) return false;
+      CheckRoom(frame, *spOut);
+    }
+    return true;
   });
   if (freeLocals) FreeOwnedLocals(frame);
 }
