@@ -179,21 +179,26 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
 }
 
 VMFastOp ChooseFastOp(uint32_t word, VMHandler handler) {
+  // Forms of their fixed lengths: a variable push or store, a script call
+  // and a typed push carry a verified operand; the rest none.
   if (handler == DoPushLocalReal) return VMFAST_PUSH_LOCAL_REAL;
   if (handler == DoPopLocal) return VMFAST_POP_LOCAL;
+  if (handler == DoPushArgument) return VMFAST_PUSH_ARGUMENT;
+  if (handler == DoPushLocalElement) return VMFAST_PUSH_LOCAL_ELEMENT;
+  if (handler == DoCallScript) return VMFAST_CALL_SCRIPT;
+  if (VM_Opcode(word) == VMOP_PUSH && VM_Type1(word) == VMT_DOUBLE && (word & VM_OPERAND_BIT))
+    return VMFAST_PUSH_DOUBLE;
+  if (word & VM_OPERAND_BIT) return VMFAST_CALL;
   if (handler == DoAddReals) return VMFAST_ADD;
   if (handler == DoSubReals) return VMFAST_SUB;
   if (handler == DoMulReals) return VMFAST_MUL;
-  if (handler == DoPushArgument) return VMFAST_PUSH_ARGUMENT;
   if (handler == DoConvIntToValue) return VMFAST_CONV_INT_TO_VALUE;
   if (handler == DoConvValueToInt) return VMFAST_CONV_VALUE_TO_INT;
-  if (handler == DoPushLocalElement) return VMFAST_PUSH_LOCAL_ELEMENT;
   if (handler == DoBranch) return VMFAST_BRANCH;
   if (handler == DoBranchTrue) return VMFAST_BRANCH_TRUE;
   if (handler == DoBranchFalse) return VMFAST_BRANCH_FALSE;
   if (handler == DoSet && ((word >> 8) & 0xF) >= 1 && ((word >> 8) & 0xF) <= 6) return VMFAST_COMPARE;
-  if (VM_Opcode(word) == VMOP_PUSH && VM_Type1(word) == VMT_DOUBLE && (word & VM_OPERAND_BIT))
-    return VMFAST_PUSH_DOUBLE;
+  if (handler == DoRet && VM_Type1(word) == VMT_VALUE) return VMFAST_RETURN_VALUE;
   return VMFAST_CALL;
 }
 

@@ -125,9 +125,9 @@ const char* VM_StringTableText(int index);  // null outside the table
 // entry read nothing and leave out untouched (undefined for 9).
 const uint8_t* VM_ReadTypedValue(RValue* out, uint32_t type, const uint8_t* entry);
 
-// One code entry's bytecode, or a debugger code block's.
 // The most frequent instruction forms, which the fast loop runs without a
 // handler call while their operands are reals (anything else: the handler).
+// Each has one length: forms whose operand bit would change it are not used.
 enum VMFastOp : uint8_t {
   VMFAST_CALL,
   VMFAST_PUSH_DOUBLE,
@@ -144,9 +144,12 @@ enum VMFastOp : uint8_t {
   VMFAST_CONV_INT_TO_VALUE,
   VMFAST_CONV_VALUE_TO_INT,
   VMFAST_PUSH_LOCAL_ELEMENT,
+  VMFAST_RETURN_VALUE,  // ret.v
+  VMFAST_CALL_SCRIPT,   // call.i of a script by id
   VMFAST_FORM_COUNT,
 };
 
+// One code entry's bytecode, or a debugger code block's.
 class VMBuffer {
  public:
   // code is borrowed unless owned (then freed with the buffer).

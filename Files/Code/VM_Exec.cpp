@@ -13,6 +13,7 @@
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Entry.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
@@ -29,6 +30,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Dialog.h"
@@ -523,94 +525,119 @@ namespace {
 // exception leaves the loop with the stack top of the instruction it broke.
 bool RunFastSpan(VMFrame* frame, uint8_t** spOut) {
   static const void* const kForms[VMFAST_FORM_COUNT] = {
-      &&call,         &&pushDouble,   &&pushLocalReal, &&popLocal,      &&add,
-      &&sub,          &&mul,          &&branch,        &&branchTrue,    &&branchFalse,
-      &&compare,      &&pushArgument, &&convIntValue,  &&convValueInt,  &&pushLocalElement,
+      &&call,          &&pushDouble,   &&pushLocalReal, &&popLocal,         &&add,       &&sub,
+      &&mul,           &&branch,       &&branchTrue,    &&branchFalse,      &&compare,   &&pushArgument,
+      &&convIntValue,  &&convValueInt, &&pushLocalElement, &&returnValue,   &&callScript,
   };
   uint8_t* sp = *spOut;
-  const uint8_t* code;
+  const uint8_t* code;  // the current code, ip the instruction being run, end its end
+  const uint8_t* ip;
+  const uint8_t* end;
   const uint8_t* forms;
-  const VMHandler* handlers;
-  const int32_t* index;
   uint8_t* low;
-  uint8_t* top;
-  int32_t end, pc, i, current = frame->currentOffset;
+  size_t room;  // sp stays within [low, low + room]
+  int32_t i;
   uint32_t word;
-  const uint8_t* at;
-  int32_t length;
+  const uint8_t* faultAt;
 
-#define QZ_FAST_RELOAD()                   \
-  do {                                     \
-    code = frame->bytecode;                \
-    forms = frame->fastOps;                \
-    handlers = frame->handlers;            \
-    index = frame->instructionIndex;       \
-    end = frame->codeEnd;                  \
-    low = frame->stack + kPushRoom;        \
-    top = frame->stack + frame->stackSize; \
-    pc = frame->pc;                        \
-    i = frame->nextInstruction;            \
+#define QZ_FAST_RELOAD()                                                      \
+  do {                                                                        \
+    code = frame->bytecode;                                                   \
+    ip = code + frame->pc;                                                    \
+    end = code + frame->codeEnd;                                              \
+    forms = frame->fastOps;                                                   \
+    i = frame->nextInstruction;                                               \
+    low = frame->stack + kPushRoom;                                           \
+    room = static_cast<size_t>(frame->stackSize - kPushRoom);                 \
   } while (0)
-#define QZ_FAST_DISPATCH()                                                                   \
-  do {                                                                                       \
-    if (pc >= end) goto atEnd;                                                               \
-    at = code + pc;                                                                          \
-    word = VM_Load<uint32_t>(at);                                                            \
-    current = pc;                                                                            \
-    length = 4 + ((word & VM_OPERAND_BIT) ? static_cast<int32_t>(VM_OperandSize(VM_Type1(word))) : 0); \
-    goto* kForms[forms[i]];                                                                  \
+#define QZ_FAST_DISPATCH()             \
+  do {                                 \
+    if (ip >= end) goto atEnd;         \
+    goto* kForms[forms[i]];            \
   } while (0)
-// The instruction is done: the next one, after the room check.
-#define QZ_FAST_NEXT()                            \
-  do {                                            \
-    pc = current + length;                        \
-    ++i;                                          \
-    if (sp < low || sp > top) goto roomFault;     \
-    QZ_FAST_DISPATCH();                           \
+// The instruction at FROM is done and ip names the next: the room check, then it.
+#define QZ_FAST_CHECKED_DISPATCH(from)                          \
+  do {                                                          \
+    if (static_cast<size_t>(sp - low) > room) {                 \
+      faultAt = (from);                                         \
+      goto roomFault;                                           \
+    }                                                           \
+    QZ_FAST_DISPATCH();                                         \
+  } while (0)
+// The instruction (of LENGTH bytes) is done.
+#define QZ_FAST_NEXT(length)                  \
+  do {                                        \
+    ip += (length);                           \
+    ++i;                                      \
+    QZ_FAST_CHECKED_DISPATCH(ip - (length));  \
   } while (0)
 // A taken branch (the 4096th goes to the handler, which processes messages).
-#define QZ_FAST_JUMP()                                  \
-  do {                                                  \
-    pc = current + 4 * VM_BranchOffset(word);           \
-    i = index[pc / 4];                                  \
-    if (sp < low || sp > top) goto roomFault;           \
-    QZ_FAST_DISPATCH();                                 \
+#define QZ_FAST_JUMP()                                    \
+  do {                                                    \
+    const uint8_t* from = ip;                             \
+    ip += 4 * VM_BranchOffset(word);                      \
+    i = frame->instructionIndex[(ip - code) / 4];         \
+    QZ_FAST_CHECKED_DISPATCH(from);                       \
+  } while (0)
+// What a handler reads of the loop: the instruction's place and the next.
+#define QZ_FAST_SYNC(length)                                         \
+  do {                                                               \
+    frame->currentOffset = static_cast<int32_t>(ip - code);          \
+    frame->pc = frame->currentOffset + static_cast<int32_t>(length); \
+    frame->nextInstruction = i + 1;                                  \
+    *spOut = sp;                                                     \
   } while (0)
 
   QZ_FAST_RELOAD();
   QZ_FAST_DISPATCH();
 
 call:
-  frame->pc = current + length;
-  frame->currentOffset = current;
-  frame->nextInstruction = i + 1;
-  *spOut = sp;
-  sp = handlers[i](word, sp, at + 4, frame);
+  word = VM_Load<uint32_t>(ip);
+  QZ_FAST_SYNC(VM_InstructionLength(word));
+  sp = frame->handlers[i](word, sp, ip + 4, frame);
+afterHandler:
   *spOut = sp;
   if (g_VMUnwinding) {
     if (!ResumeAtCatch(frame, spOut)) return false;
     sp = *spOut;
   }
   QZ_FAST_RELOAD();
-  current = frame->currentOffset;
-  if (sp < low || sp > top) goto roomFault;
+  if (static_cast<size_t>(sp - low) > room) goto handlerRoomFault;
   QZ_FAST_DISPATCH();
+
+callScript:
+  // A script call by id: the handler's work without its call.
+  word = VM_Load<uint32_t>(ip);
+  QZ_FAST_SYNC(8);
+  sp = VM_CallScript(Script_Get(VM_Load<int32_t>(ip + 4) - FUNCTION_INDEX_SCRIPT_BASE), VM_Immediate(word), sp, frame,
+                     nullptr, nullptr);
+  goto afterHandler;
+
+returnValue: {
+  // ret.v inside a call: the value moves to where the call's arguments ended.
+  if (frame->callDepth <= 0) goto call;
+  QZ_FAST_SYNC(4);
+  RValue value = VM_LoadValue(sp);
+  sp = VM_PopFrame(sp, frame) - 16;
+  VM_StoreValue(sp, value);
+  goto afterHandler;
+}
 
 pushDouble:
   sp -= 8;
-  std::memcpy(sp, at + 4, 8);
-  QZ_FAST_NEXT();
+  std::memcpy(sp, ip + 4, 8);
+  QZ_FAST_NEXT(12);
 
 pushLocalReal: {
-  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(at + 4) & 0x07FFFFFF), false);
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(ip + 4) & 0x07FFFFFF), false);
   if (!slot || RValue_Kind(slot) != RVK_REAL) goto call;
   sp -= 16;
   VM_StoreValue(sp, *slot);
-  QZ_FAST_NEXT();
+  QZ_FAST_NEXT(8);
 }
 
 popLocal: {
-  uint32_t bits = VM_Load<uint32_t>(at + 4);
+  uint32_t bits = VM_Load<uint32_t>(ip + 4);
   if ((bits & 0xA0000000u) != 0xA0000000u || (bits & 0x10000000u) || !frame->locals) goto call;
   RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(bits & 0x07FFFFFF), true);
   if (!slot) goto call;
@@ -620,12 +647,13 @@ popLocal: {
   if (RValue_Kind(&value) != RVK_REAL) goto call;
   *slot = value;
   sp += 16;
-  QZ_FAST_NEXT();
+  QZ_FAST_NEXT(8);
 }
 
 add:
 sub:
 mul: {
+  word = VM_Load<uint32_t>(ip);
   uint32_t rightType = VM_Type1(word);
   uint32_t n = rightType == VMT_VALUE ? 16 : 8;
   double a, b;
@@ -633,12 +661,13 @@ mul: {
   uint8_t form = forms[i];
   sp += n;
   VM_StoreValue(sp, RValue_MakeReal(form == VMFAST_ADD ? a + b : form == VMFAST_SUB ? a - b : a * b));
-  QZ_FAST_NEXT();
+  QZ_FAST_NEXT(4);
 }
 
 branch:
   if (((s_branchCount + 1) & 4095) == 0) goto call;
   ++s_branchCount;
+  word = VM_Load<uint32_t>(ip);
   QZ_FAST_JUMP();
 
 branchTrue:
@@ -646,12 +675,14 @@ branchFalse: {
   bool taken = (VM_Load<int32_t>(sp) != 0) == (forms[i] == VMFAST_BRANCH_TRUE);
   if (taken && ((s_branchCount + 1) & 4095) == 0) goto call;
   sp += 4;
-  if (!taken) QZ_FAST_NEXT();
+  if (!taken) QZ_FAST_NEXT(4);
   ++s_branchCount;
+  word = VM_Load<uint32_t>(ip);
   QZ_FAST_JUMP();
 }
 
 compare: {
+  word = VM_Load<uint32_t>(ip);
   uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
   uint8_t* leftAt = sp + VM_EntrySize(rightType);
   uint8_t* entryEnd = leftAt + VM_EntrySize(leftType);
@@ -659,11 +690,11 @@ compare: {
   if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(leftAt, leftType, &a)) goto call;
   VM_Store<int32_t>(entryEnd - 4, VM_CompareReals(static_cast<int>((word >> 8) & 0xF), a, b) ? 1 : 0);
   sp = entryEnd - 4;
-  QZ_FAST_NEXT();
+  QZ_FAST_NEXT(4);
 }
 
 pushArgument: {
-  int32_t number = static_cast<int32_t>(VM_Load<uint32_t>(at + 4) & 0xFF);
+  int32_t number = static_cast<int32_t>(VM_Load<uint32_t>(ip + 4) & 0xFF);
   if (number >= g_VMArgCount) goto call;
   const RValue* argument = &g_VMArgs[number];
   if (RValue_Kind(argument) == RVK_UNSET) goto call;
@@ -675,7 +706,7 @@ pushArgument: {
     RValue_CopyConstruct(&copy, argument);
     VM_StoreValue(sp, copy);
   }
-  QZ_FAST_NEXT();
+  QZ_FAST_NEXT(8);
 }
 
 convIntValue: {
@@ -684,7 +715,7 @@ convIntValue: {
   v.kind = RVK_REAL;
   sp -= 12;
   VM_StoreValue(sp, v);
-  QZ_FAST_NEXT();
+  QZ_FAST_NEXT(4);
 }
 
 convValueInt: {
@@ -693,11 +724,11 @@ convValueInt: {
   double d = v.real;
   sp += 12;
   VM_Store<int32_t>(sp, std::isnan(d) || d >= 2147483648.0 || d < -2147483648.0 ? INT32_MIN : static_cast<int32_t>(d));
-  QZ_FAST_NEXT();
+  QZ_FAST_NEXT(4);
 }
 
 pushLocalElement: {
-  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(at + 4) & 0x07FFFFFF), false);
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(ip + 4) & 0x07FFFFFF), false);
   if (!slot || RValue_Kind(slot) != RVK_ARRAY || !slot->arr) goto call;
   RefDynamicArrayOfRValue* a = slot->arr;
   int32_t element = VM_Load<int32_t>(sp);
@@ -706,28 +737,30 @@ pushLocalElement: {
   Array_StampOwner(a);
   sp -= 12;
   VM_StoreValue(sp, a->m_items[element]);
-  QZ_FAST_NEXT();
+  QZ_FAST_NEXT(8);
 }
 
 roomFault:
-  frame->pc = pc;
+  frame->currentOffset = static_cast<int32_t>(faultAt - code);
+  frame->pc = static_cast<int32_t>(ip - code);
   frame->nextInstruction = i;
-  frame->currentOffset = current;
+handlerRoomFault:
   *spOut = sp;
   CheckRoom(frame, sp);
   return true;  // not reached: the check raises the error
 
 atEnd:
-  frame->pc = pc;
+  frame->pc = static_cast<int32_t>(ip - code);
   frame->nextInstruction = i;
-  frame->currentOffset = current;
   *spOut = sp;
   return true;
 
 #undef QZ_FAST_RELOAD
 #undef QZ_FAST_DISPATCH
+#undef QZ_FAST_CHECKED_DISPATCH
 #undef QZ_FAST_NEXT
 #undef QZ_FAST_JUMP
+#undef QZ_FAST_SYNC
 }
 
 }  // namespace
