@@ -201,7 +201,7 @@ uint8_t* GrowStack(VMFrame* frame, uint8_t* sp, uint8_t** args) {
   return sp;
 }
 
-void WriteCallerState(VMFrame* frame, VMFrameRecord* record) {
+[[gnu::always_inline]] inline void WriteCallerState(VMFrame* frame, VMFrameRecord* record) {
   std::memset(record->underflowGuard, 0, sizeof record->underflowGuard);
   record->magic = VM_FRAME_RECORD_MAGIC;
   record->returnOffset = frame->pc;
@@ -308,7 +308,11 @@ int32_t VM_InstructionIndexAt(const VMFrame* frame, int32_t offset) {
   return frame->instructionIndex ? frame->instructionIndex[word] : word;
 }
 
-uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
+namespace {
+
+// The bodies of VM_PopFrame and VM_CallScript, which the fast loop takes
+// in place of its two most frequent handler calls.
+[[gnu::always_inline]] inline uint8_t* LeaveCall(uint8_t* sp, VMFrame* frame) {
   VMFrameRecord* record = Record(frame);
   if (!record || frame->callDepth <= 0) return sp;
   --frame->callDepth;
@@ -345,10 +349,8 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
   return areaEnd;
 }
 
-void VM_PopFrame(VMFrame* frame) { VM_PopFrame(reinterpret_cast<uint8_t*>(frame->record), frame); }
-
-uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame, QZObjectBase* locals,
-                       QZObjectBase* arguments) {
+[[gnu::always_inline]] inline uint8_t* EnterScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
+                                                  QZObjectBase* locals, QZObjectBase* arguments) {
   if (!script) VM_Error(frame, "call to non-existent script\n");
   CCode* code = script->GetCode();
   uint8_t* areaEnd = args + 16 * argc;
@@ -425,6 +427,17 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
   }
   if (Profiler::g_PerCall) Profiler::Push(1, code->m_codeIndex);
   return reinterpret_cast<uint8_t*>(record);
+}
+
+}  // namespace
+
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) { return LeaveCall(sp, frame); }
+
+void VM_PopFrame(VMFrame* frame) { VM_PopFrame(reinterpret_cast<uint8_t*>(frame->record), frame); }
+
+uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame, QZObjectBase* locals,
+                       QZObjectBase* arguments) {
+  return EnterScript(script, argc, args, frame, locals, arguments);
 }
 
 // ---- errors ----
@@ -609,8 +622,8 @@ callScript:
   // A script call by id: the handler's work without its call.
   word = VM_Load<uint32_t>(ip);
   QZ_FAST_SYNC(8);
-  sp = VM_CallScript(Script_Get(VM_Load<int32_t>(ip + 4) - FUNCTION_INDEX_SCRIPT_BASE), VM_Immediate(word), sp, frame,
-                     nullptr, nullptr);
+  sp = EnterScript(Script_Get(VM_Load<int32_t>(ip + 4) - FUNCTION_INDEX_SCRIPT_BASE), VM_Immediate(word), sp, frame,
+                   nullptr, nullptr);
   goto afterHandler;
 
 returnValue: {
@@ -618,7 +631,7 @@ returnValue: {
   if (frame->callDepth <= 0) goto call;
   QZ_FAST_SYNC(4);
   RValue value = VM_LoadValue(sp);
-  sp = VM_PopFrame(sp, frame) - 16;
+  sp = LeaveCall(sp, frame) - 16;
   VM_StoreValue(sp, value);
   goto afterHandler;
 }
