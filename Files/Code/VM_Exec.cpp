@@ -608,12 +608,12 @@ call:
   word = VM_Load<uint32_t>(ip);
   QZ_FAST_SYNC(VM_InstructionLength(word));
   sp = frame->handlers[i](word, sp, ip + 4, frame);
-afterHandler:
   *spOut = sp;
   if (g_VMUnwinding) {
     if (!ResumeAtCatch(frame, spOut)) return false;
     sp = *spOut;
   }
+afterCall:  // entering and leaving a call start no unwinding
   QZ_FAST_RELOAD();
   if (static_cast<size_t>(sp - low) > room) goto handlerRoomFault;
   QZ_FAST_DISPATCH();
@@ -624,7 +624,8 @@ callScript:
   QZ_FAST_SYNC(8);
   sp = EnterScript(Script_Get(VM_Load<int32_t>(ip + 4) - FUNCTION_INDEX_SCRIPT_BASE), VM_Immediate(word), sp, frame,
                    nullptr, nullptr);
-  goto afterHandler;
+  *spOut = sp;
+  goto afterCall;
 
 returnValue: {
   // ret.v inside a call: the value moves to where the call's arguments ended.
@@ -633,7 +634,8 @@ returnValue: {
   RValue value = VM_LoadValue(sp);
   sp = LeaveCall(sp, frame) - 16;
   VM_StoreValue(sp, value);
-  goto afterHandler;
+  *spOut = sp;
+  goto afterCall;
 }
 
 pushDouble:
@@ -663,19 +665,26 @@ popLocal: {
   QZ_FAST_NEXT(8);
 }
 
+// A real and a real (the right one a double or a value): their sum,
+// difference or product as a value.
+#define QZ_FAST_ARITHMETIC(op)                                                          \
+  do {                                                                                  \
+    word = VM_Load<uint32_t>(ip);                                                       \
+    uint32_t n = VM_Type1(word) == VMT_VALUE ? 16 : 8;                                  \
+    double a, b;                                                                        \
+    if (!VM_RealEntry(sp, VM_Type1(word), &b) || !VM_RealEntry(sp + n, VMT_VALUE, &a)) \
+      goto call;                                                                        \
+    sp += n;                                                                            \
+    VM_StoreValue(sp, RValue_MakeReal(a op b));                                         \
+    QZ_FAST_NEXT(4);                                                                    \
+  } while (0)
+
 add:
+  QZ_FAST_ARITHMETIC(+);
 sub:
-mul: {
-  word = VM_Load<uint32_t>(ip);
-  uint32_t rightType = VM_Type1(word);
-  uint32_t n = rightType == VMT_VALUE ? 16 : 8;
-  double a, b;
-  if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(sp + n, VMT_VALUE, &a)) goto call;
-  uint8_t form = forms[i];
-  sp += n;
-  VM_StoreValue(sp, RValue_MakeReal(form == VMFAST_ADD ? a + b : form == VMFAST_SUB ? a - b : a * b));
-  QZ_FAST_NEXT(4);
-}
+  QZ_FAST_ARITHMETIC(-);
+mul:
+  QZ_FAST_ARITHMETIC(*);
 
 branch:
   if (((s_branchCount + 1) & 4095) == 0) goto call;
@@ -695,10 +704,13 @@ branchFalse: {
 }
 
 compare: {
+  // Reals only: a double (8 bytes) or a value (16) on either side.
   word = VM_Load<uint32_t>(ip);
   uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
-  uint8_t* leftAt = sp + VM_EntrySize(rightType);
-  uint8_t* entryEnd = leftAt + VM_EntrySize(leftType);
+  if ((rightType != VMT_DOUBLE && rightType != VMT_VALUE) || (leftType != VMT_DOUBLE && leftType != VMT_VALUE))
+    goto call;
+  uint8_t* leftAt = sp + (rightType == VMT_VALUE ? 16 : 8);
+  uint8_t* entryEnd = leftAt + (leftType == VMT_VALUE ? 16 : 8);
   double a, b;
   if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(leftAt, leftType, &a)) goto call;
   VM_Store<int32_t>(entryEnd - 4, VM_CompareReals(static_cast<int>((word >> 8) & 0xF), a, b) ? 1 : 0);
@@ -774,6 +786,7 @@ atEnd:
 #undef QZ_FAST_NEXT
 #undef QZ_FAST_JUMP
 #undef QZ_FAST_SYNC
+#undef QZ_FAST_ARITHMETIC
 }
 
 }  // namespace
