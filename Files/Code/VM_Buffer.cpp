@@ -356,7 +356,7 @@ bool VMBuffer::PrepareTables() {
     at += static_cast<int32_t>(VM_InstructionLength(word));
   }
   tables->handlers[n] = nullptr;
-  tables->fastOps[n] = VMFAST_CALL;
+  tables->fastOps[n] = VMFAST_END;
   tables->instructionIndex[words] = n;  // the end of the code
   m_tables = tables;
   // The registry names the newest tables of an address.

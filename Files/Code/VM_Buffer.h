@@ -146,6 +146,7 @@ enum VMFastOp : uint8_t {
   VMFAST_PUSH_LOCAL_ELEMENT,
   VMFAST_RETURN_VALUE,  // ret.v
   VMFAST_CALL_SCRIPT,   // call.i of a script by id
+  VMFAST_END,           // the entry one past the last instruction: the end of the code
   VMFAST_FORM_COUNT,
 };
 

@@ -540,12 +540,11 @@ bool RunFastSpan(VMFrame* frame, uint8_t** spOut) {
   static const void* const kForms[VMFAST_FORM_COUNT] = {
       &&call,          &&pushDouble,   &&pushLocalReal, &&popLocal,         &&add,       &&sub,
       &&mul,           &&branch,       &&branchTrue,    &&branchFalse,      &&compare,   &&pushArgument,
-      &&convIntValue,  &&convValueInt, &&pushLocalElement, &&returnValue,   &&callScript,
+      &&convIntValue,  &&convValueInt, &&pushLocalElement, &&returnValue,   &&callScript, &&atEnd,
   };
   uint8_t* sp = *spOut;
-  const uint8_t* code;  // the current code, ip the instruction being run, end its end
+  const uint8_t* code;  // the current code, ip the instruction being run
   const uint8_t* ip;
-  const uint8_t* end;
   const uint8_t* forms;
   uint8_t* low;
   size_t room;  // sp stays within [low, low + room]
@@ -557,15 +556,14 @@ bool RunFastSpan(VMFrame* frame, uint8_t** spOut) {
   do {                                                                        \
     code = frame->bytecode;                                                   \
     ip = code + frame->pc;                                                    \
-    end = code + frame->codeEnd;                                              \
     forms = frame->fastOps;                                                   \
     i = frame->nextInstruction;                                               \
     low = frame->stack + kPushRoom;                                           \
     room = static_cast<size_t>(frame->stackSize - kPushRoom);                 \
   } while (0)
+// Verified code ends on an instruction start: the end's own form stops.
 #define QZ_FAST_DISPATCH()             \
   do {                                 \
-    if (ip >= end) goto atEnd;         \
     goto* kForms[forms[i]];            \
   } while (0)
 // The instruction at FROM is done and ip names the next: the room check, then it.
@@ -602,6 +600,7 @@ bool RunFastSpan(VMFrame* frame, uint8_t** spOut) {
   } while (0)
 
   QZ_FAST_RELOAD();
+  if (frame->pc >= frame->codeEnd) goto atEnd;
   QZ_FAST_DISPATCH();
 
 call:
@@ -616,6 +615,7 @@ call:
 afterCall:  // entering and leaving a call start no unwinding
   QZ_FAST_RELOAD();
   if (static_cast<size_t>(sp - low) > room) goto handlerRoomFault;
+  if (frame->pc >= frame->codeEnd) goto atEnd;
   QZ_FAST_DISPATCH();
 
 callScript:
