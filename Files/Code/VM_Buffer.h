@@ -146,6 +146,14 @@ enum VMFastOp : uint8_t {
   VMFAST_PUSH_LOCAL_ELEMENT,
   VMFAST_RETURN_VALUE,  // ret.v
   VMFAST_CALL_SCRIPT,   // call.i of a script by id
+  // A real argument or local with a double constant, run as one when the
+  // next instructions are a comparison (set.d.v, kinds 1-6) and a bt/bf, or
+  // an add, sub or mul of the two (.d.v); each goes back to its first
+  // instruction's own form when its operand is no real.
+  VMFAST_ARGUMENT_TEST,
+  VMFAST_LOCAL_TEST,
+  VMFAST_ARGUMENT_ARITHMETIC,
+  VMFAST_LOCAL_ARITHMETIC,
   VMFAST_END,           // the entry one past the last instruction: the end of the code
   VMFAST_FORM_COUNT,
 };

@@ -540,7 +540,8 @@ bool RunFastSpan(VMFrame* frame, uint8_t** spOut) {
   static const void* const kForms[VMFAST_FORM_COUNT] = {
       &&call,          &&pushDouble,   &&pushLocalReal, &&popLocal,         &&add,       &&sub,
       &&mul,           &&branch,       &&branchTrue,    &&branchFalse,      &&compare,   &&pushArgument,
-      &&convIntValue,  &&convValueInt, &&pushLocalElement, &&returnValue,   &&callScript, &&atEnd,
+      &&convIntValue,  &&convValueInt, &&pushLocalElement, &&returnValue,   &&callScript, &&argumentTest,
+      &&localTest,     &&argumentArithmetic, &&localArithmetic, &&atEnd,
   };
   uint8_t* sp = *spOut;
   const uint8_t* code;  // the current code, ip the instruction being run
@@ -551,6 +552,7 @@ bool RunFastSpan(VMFrame* frame, uint8_t** spOut) {
   int32_t i;
   uint32_t word;
   const uint8_t* faultAt;
+  double pairValue;  // the real of a fused pair's first instruction
 
 #define QZ_FAST_RELOAD()                                                      \
   do {                                                                        \
@@ -637,6 +639,63 @@ returnValue: {
   *spOut = sp;
   goto afterCall;
 }
+
+argumentTest:
+argumentArithmetic: {
+  // The argument and the constant as one (lengths 8 and 12); anything but a
+  // real argument runs the push alone.
+  int32_t number = static_cast<int32_t>(VM_Load<uint32_t>(ip + 4) & 0xFF);
+  if (number >= g_VMArgCount || RValue_Kind(&g_VMArgs[number]) != RVK_REAL) goto pushArgument;
+  pairValue = g_VMArgs[number].real;
+  if (forms[i] == VMFAST_ARGUMENT_TEST) goto pairTest;
+  goto pairArithmetic;
+}
+
+localTest:
+localArithmetic: {
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(ip + 4) & 0x07FFFFFF), false);
+  if (!slot || RValue_Kind(slot) != RVK_REAL) goto pushLocalReal;
+  pairValue = slot->real;
+  if (forms[i] == VMFAST_LOCAL_TEST) goto pairTest;
+  goto pairArithmetic;
+}
+
+pairTest: {
+  // value, constant, set.d.v (at +20), bt/bf (at +24): the 24 bytes the
+  // pushes take must fit, and a taken 4096th branch goes the single way.
+  if (static_cast<size_t>(sp - 24 - low) > room) goto single;
+  uint32_t compare = VM_Load<uint32_t>(ip + 20);
+  bool result = VM_CompareReals(static_cast<int>((compare >> 8) & 0xF), pairValue, VM_Load<double>(ip + 12));
+  bool taken = result == (forms[i + 3] == VMFAST_BRANCH_TRUE);
+  if (!taken) {
+    ip += 28;
+    i += 4;
+    QZ_FAST_DISPATCH();
+  }
+  if (((s_branchCount + 1) & 4095) == 0) goto single;
+  ++s_branchCount;
+  word = VM_Load<uint32_t>(ip + 24);
+  ip += 24 + 4 * VM_BranchOffset(word);
+  i = frame->instructionIndex[(ip - code) / 4];
+  QZ_FAST_DISPATCH();
+}
+
+pairArithmetic: {
+  // value, constant, add/sub/mul.d.v (at +20): one value where the first push put it.
+  if (static_cast<size_t>(sp - 24 - low) > room) goto single;
+  uint32_t op = VM_Opcode(VM_Load<uint32_t>(ip + 20));
+  double b = VM_Load<double>(ip + 12);
+  sp -= 16;
+  VM_StoreValue(sp, RValue_MakeReal(op == VMOP_ADD ? pairValue + b : op == VMOP_SUB ? pairValue - b : pairValue * b));
+  ip += 24;
+  i += 3;
+  QZ_FAST_DISPATCH();
+}
+
+single:
+  // The pair's first instruction alone, by its own form.
+  if (forms[i] == VMFAST_ARGUMENT_TEST || forms[i] == VMFAST_ARGUMENT_ARITHMETIC) goto pushArgument;
+  goto pushLocalReal;
 
 pushDouble:
   sp -= 8;

@@ -197,6 +197,91 @@ loop:
   push.v local.3
   ret.v)",
      "6"},
+    // A value and a constant the fast loop runs as one with what follows.
+    {"an argument compared with a constant, a string, goes the general way",
+     R"(.function main args=0 locals=0
+  push.s "1"
+  conv.s.v
+  call.i small 1
+  ret.v
+.function small args=1 locals=0
+  push.v arg.0
+  push.d 2
+  set.d.v lt
+  bf big
+  push.s "small"
+  conv.s.v
+  ret.v
+big:
+  push.s "big"
+  conv.s.v
+  ret.v)",
+     "small"},
+    {"an argument less a constant, a string, goes the general way",
+     R"(.function main args=0 locals=0
+  push.s "ab"
+  conv.s.v
+  call.i less 1
+  ret.v
+.function less args=1 locals=0
+  push.v arg.0
+  push.d 1
+  sub.d.v
+  ret.v)",
+     "error: "},
+    {"a local times a constant, and a local plus one in a loop",
+     R"(.function main args=0 locals=2
+  push.d 0
+  conv.d.v
+  pop.v.v local.0
+  push.d 0
+  conv.d.v
+  pop.v.v local.1
+loop:
+  push.v local.1
+  push.v local.0
+  push.d 3
+  mul.d.v
+  add.v.v
+  pop.v.v local.1
+  push.v local.0
+  push.d 1
+  add.d.v
+  pop.v.v local.0
+  push.v local.0
+  push.d 10
+  set.d.v lt
+  bt loop
+  push.v local.1
+  ret.v)",
+     "135"},
+    {"a branch into the middle of a value-and-constant pair",
+     R"(.function main args=0 locals=1
+  push.d 5
+  conv.d.v
+  pop.v.v local.0
+  push.d 9
+  conv.d.v
+  b middle
+  push.v local.0
+middle:
+  push.d 2
+  sub.d.v
+  ret.v)",
+     "7"},
+    {"a pair at the end of the stack's room stops where its own instructions would",
+     R"(.function main args=0 locals=1
+  push.d 1
+  conv.d.v
+  pop.v.v local.0
+loop:
+  push.d 1
+  push.v local.0
+  push.d 2
+  sub.d.v
+  popz.v
+  b loop)",
+     "error: stack overflow in main at offset 44"},
 };
 
 class FastFormTest : public VMTest, public ::testing::WithParamInterface<CFormCase> {};
