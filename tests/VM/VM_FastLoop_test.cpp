@@ -127,7 +127,7 @@ no:
   conv.i.v
   ret.v)",
      "8"},
-    {"a local's element that is a string, and one past the end, go the general way",
+    {"a local's element that is a string goes the general way",
      R"(.function main args=0 locals=1
   push.s "s"
   conv.s.v
@@ -139,6 +139,14 @@ no:
   push.v local.0[]
   call.i string 1
   add.v.v
+  ret.v)",
+     "s0"},
+    {"a local's element past the end goes the general way",
+     R"(.function main args=0 locals=1
+  push.d 1
+  conv.d.v
+  push.i 1
+  pop.v.v local.0[]
   push.i 5
   push.v local.0[]
   ret.v)",

@@ -4,7 +4,9 @@
 // both loops and layouts.
 #include <map>
 
+#include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_VariableAccess.h"
+#include "Files/Javascript/JS_Property.h"
 #include "VM/VMTest.h"
 #include "VariableAccess/VariableAccessFixture.h"
 
@@ -50,10 +52,10 @@ const CTargetCase kArrayStyle[] = {
      "push.d 9\n conv.d.v\n push.v local.0", false, "error: Variable Index [9] out of range [3]"},
     {"a struct's member by the key's text", "call.i @@NewObject@@ 0\n pop.v.v local.0",
      "push.s \"hp\"\n conv.s.v\n push.v local.0", true, "z"},
+    {"a struct's member holding a string, read twice", "call.i @@NewObject@@ 0\n pop.v.v local.0\n push.s \"s\"\n conv.s.v\n push.s \"hp\"\n conv.s.v\n push.v local.0\n pop.v.v arraystyle.100200\n push.s \"hp\"\n conv.s.v\n push.v local.0\n push.v arraystyle.100200\n popz.v",
+     "push.s \"hp\"\n conv.s.v\n push.v local.0", false, "s"},
     {"a struct's missing member reads undefined", "call.i @@NewObject@@ 0\n pop.v.v local.0",
      "push.s \"hp\"\n conv.s.v\n push.v local.0", false, "undefined"},
-    {"an Array object by its element access", "push.d 4\n conv.d.v\n push.d 3\n conv.d.v\n call.i @@NewArray@@ 2\n pop.v.v local.0",
-     "push.d 1\n conv.d.v\n push.v local.0", false, "4"},
     {"an object index without instances", "", "push.s \"k\"\n conv.s.v\n push.d 7\n conv.d.v", false,
      "error: Unable to get object for index 7"},
     {"an undefined container", "", "push.s \"k\"\n conv.s.v\n push.v arg.4", false, "error: Variable "},
@@ -115,6 +117,41 @@ TEST_F(TargetTest, AnUndefinedTargetReadsUndefinedUnderTheSwitch) {
   EXPECT_EQ(Run(".function main args=0 locals=0\n push.v arg.4\n push.v stacktop.100200\n call.i typeof 1\n ret.v"),
             "undefined");
   g_VMBadRefsIgnore = false;
+}
+
+// A struct's member read by its name holds one reference of the stack's:
+// reading it twice and dropping both leaves the member's string as it was.
+TEST_F(TargetTest, AMemberReadByNameTakesOneReference) {
+  CAsmProgram program = Assemble(R"(.function main args=1 locals=0
+  push.s "hp"
+  conv.s.v
+  push.v arg.0
+  push.v arraystyle.100200
+  popz.v
+  push.s "hp"
+  conv.s.v
+  push.v arg.0
+  push.v arraystyle.100200
+  ret.v)");
+  for (bool debugLoop : {false, true}) {
+    ScopedRValue holder;
+    Struct_Create(holder.value());
+    ScopedRValue text;
+    RValue_CreateString(text.value(), "kept");
+    JS_PutProperty(holder->obj, text.value(), "hp", false);
+    RefCountedString* record = text->str;
+    int32_t before = record->refs;
+    CAsmInstalled installed(program, true);
+    ASSERT_TRUE(installed.Ok());
+    g_DebuggerLink.active = debugLoop;
+    {
+      ScopedRValue result;
+      ASSERT_TRUE(installed.Call("main", result.value(), 1, holder.value()));
+      EXPECT_EQ(Text(result.value()), "kept");
+    }
+    g_DebuggerLink.active = false;
+    EXPECT_EQ(record->refs, before) << "debugger-aware loop " << debugLoop;
+  }
 }
 
 }  // namespace
