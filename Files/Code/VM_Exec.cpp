@@ -548,7 +548,7 @@ bool RunFastSpan(VMFrame* frame, uint8_t** spOut) {
   const uint8_t* ip;
   const uint8_t* forms;
   uint8_t* low;
-  size_t room;  // sp stays within [low, low + room]
+  size_t room;  // sp stays within [low, low + room]: above the push room, at most the call's record
   int32_t i;
   uint32_t word;
   const uint8_t* faultAt;
@@ -561,7 +561,7 @@ bool RunFastSpan(VMFrame* frame, uint8_t** spOut) {
     forms = frame->fastOps;                                                   \
     i = frame->nextInstruction;                                               \
     low = frame->stack + kPushRoom;                                           \
-    room = static_cast<size_t>(frame->stackSize - kPushRoom);                 \
+    room = static_cast<size_t>(reinterpret_cast<uint8_t*>(frame->record) - low); \
   } while (0)
 // Verified code ends on an instruction start: the end's own form stops.
 #define QZ_FAST_DISPATCH()             \
