@@ -202,7 +202,10 @@ uint8_t* GrowStack(VMFrame* frame, uint8_t* sp, uint8_t** args) {
 }
 
 [[gnu::always_inline]] inline void WriteCallerState(VMFrame* frame, VMFrameRecord* record) {
-  std::memset(record->underflowGuard, 0, sizeof record->underflowGuard);
+  // In 16-byte stores: every script call writes the guard, and a string
+  // operation for 64 bytes costs more than the call's other stores together.
+  static_assert(sizeof record->underflowGuard % 16 == 0, "the guard is whole 16-byte pieces");
+  for (size_t at = 0; at < sizeof record->underflowGuard; at += 16) VM_Store<RValue>(record->underflowGuard + at, RValue{});
   record->magic = VM_FRAME_RECORD_MAGIC;
   record->returnOffset = frame->pc;
   record->callerCallWord = frame->callWord;
