@@ -179,18 +179,44 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
 }
 
 VMFastOp ChooseFastOp(uint32_t word, VMHandler handler) {
+  // Forms of their fixed lengths: a variable push or store, a script call
+  // and a typed push carry a verified operand; the rest none.
   if (handler == DoPushLocalReal) return VMFAST_PUSH_LOCAL_REAL;
   if (handler == DoPopLocal) return VMFAST_POP_LOCAL;
+  if (handler == DoPushArgument) return VMFAST_PUSH_ARGUMENT;
+  if (handler == DoPushLocalElement) return VMFAST_PUSH_LOCAL_ELEMENT;
+  if (handler == DoCallScript) return VMFAST_CALL_SCRIPT;
+  if (VM_Opcode(word) == VMOP_PUSH && VM_Type1(word) == VMT_DOUBLE && (word & VM_OPERAND_BIT))
+    return VMFAST_PUSH_DOUBLE;
+  if (word & VM_OPERAND_BIT) return VMFAST_CALL;
   if (handler == DoAddReals) return VMFAST_ADD;
   if (handler == DoSubReals) return VMFAST_SUB;
   if (handler == DoMulReals) return VMFAST_MUL;
+  if (handler == DoConvIntToValue) return VMFAST_CONV_INT_TO_VALUE;
+  if (handler == DoConvValueToInt) return VMFAST_CONV_VALUE_TO_INT;
   if (handler == DoBranch) return VMFAST_BRANCH;
   if (handler == DoBranchTrue) return VMFAST_BRANCH_TRUE;
   if (handler == DoBranchFalse) return VMFAST_BRANCH_FALSE;
   if (handler == DoSet && ((word >> 8) & 0xF) >= 1 && ((word >> 8) & 0xF) <= 6) return VMFAST_COMPARE;
-  if (VM_Opcode(word) == VMOP_PUSH && VM_Type1(word) == VMT_DOUBLE && (word & VM_OPERAND_BIT))
-    return VMFAST_PUSH_DOUBLE;
+  if (handler == DoRet && VM_Type1(word) == VMT_VALUE) return VMFAST_RETURN_VALUE;
   return VMFAST_CALL;
+}
+
+// The forms of a value and a double constant run as one (see VMFastOp):
+// the first instruction's form becomes the pair's when the next ones fit.
+void FuseConstantPairs(uint8_t* forms, const int32_t* starts, int32_t count, const uint8_t* code) {
+  for (int32_t n = 0; n + 2 < count; ++n) {
+    bool argument = forms[n] == VMFAST_PUSH_ARGUMENT;
+    if ((!argument && forms[n] != VMFAST_PUSH_LOCAL_REAL) || forms[n + 1] != VMFAST_PUSH_DOUBLE) continue;
+    uint32_t third = VM_Load<uint32_t>(code + starts[n + 2]);
+    bool doubleOnValue = ((third >> 16) & 0xFF) == 0x50;  // type 1 double, type 2 value
+    if (!doubleOnValue) continue;
+    if (forms[n + 2] == VMFAST_COMPARE && n + 3 < count &&
+        (forms[n + 3] == VMFAST_BRANCH_TRUE || forms[n + 3] == VMFAST_BRANCH_FALSE))
+      forms[n] = argument ? VMFAST_ARGUMENT_TEST : VMFAST_LOCAL_TEST;
+    else if (forms[n + 2] == VMFAST_ADD || forms[n + 2] == VMFAST_SUB || forms[n + 2] == VMFAST_MUL)
+      forms[n] = argument ? VMFAST_ARGUMENT_ARITHMETIC : VMFAST_LOCAL_ARITHMETIC;
+  }
 }
 
 void DropUse(VMBuffer::Tables* tables) {
@@ -339,15 +365,18 @@ bool VMBuffer::PrepareTables() {
   tables->instructionIndex = new int32_t[static_cast<size_t>(words) + 1];
   for (int32_t i = 0; i < words; ++i) tables->instructionIndex[i] = -1;
   int32_t n = 0;
+  std::vector<int32_t> starts(static_cast<size_t>(tables->count));
   for (int32_t at = 0; at < m_size; ++n) {
     uint32_t word = VM_Load<uint32_t>(m_code + at);
     tables->instructionIndex[at / 4] = n;
+    starts[static_cast<size_t>(n)] = at;
     tables->handlers[n] = ChooseHandler(word, m_code + at + 4);
     tables->fastOps[n] = ChooseFastOp(word, tables->handlers[n]);
     at += static_cast<int32_t>(VM_InstructionLength(word));
   }
+  FuseConstantPairs(tables->fastOps, starts.data(), n, m_code);
   tables->handlers[n] = nullptr;
-  tables->fastOps[n] = VMFAST_CALL;
+  tables->fastOps[n] = VMFAST_END;
   tables->instructionIndex[words] = n;  // the end of the code
   m_tables = tables;
   // The registry names the newest tables of an address.

@@ -125,9 +125,9 @@ const char* VM_StringTableText(int index);  // null outside the table
 // entry read nothing and leave out untouched (undefined for 9).
 const uint8_t* VM_ReadTypedValue(RValue* out, uint32_t type, const uint8_t* entry);
 
-// One code entry's bytecode, or a debugger code block's.
 // The most frequent instruction forms, which the fast loop runs without a
 // handler call while their operands are reals (anything else: the handler).
+// Each has one length: forms whose operand bit would change it are not used.
 enum VMFastOp : uint8_t {
   VMFAST_CALL,
   VMFAST_PUSH_DOUBLE,
@@ -140,8 +140,25 @@ enum VMFastOp : uint8_t {
   VMFAST_BRANCH_TRUE,
   VMFAST_BRANCH_FALSE,
   VMFAST_COMPARE,  // set, kinds 1-6
+  VMFAST_PUSH_ARGUMENT,
+  VMFAST_CONV_INT_TO_VALUE,
+  VMFAST_CONV_VALUE_TO_INT,
+  VMFAST_PUSH_LOCAL_ELEMENT,
+  VMFAST_RETURN_VALUE,  // ret.v
+  VMFAST_CALL_SCRIPT,   // call.i of a script by id
+  // A real argument or local with a double constant, run as one when the
+  // next instructions are a comparison (set.d.v, kinds 1-6) and a bt/bf, or
+  // an add, sub or mul of the two (.d.v); each goes back to its first
+  // instruction's own form when its operand is no real.
+  VMFAST_ARGUMENT_TEST,
+  VMFAST_LOCAL_TEST,
+  VMFAST_ARGUMENT_ARITHMETIC,
+  VMFAST_LOCAL_ARITHMETIC,
+  VMFAST_END,           // the entry one past the last instruction: the end of the code
+  VMFAST_FORM_COUNT,
 };
 
+// One code entry's bytecode, or a debugger code block's.
 class VMBuffer {
  public:
   // code is borrowed unless owned (then freed with the buffer).

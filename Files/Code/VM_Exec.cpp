@@ -2,14 +2,18 @@
 // and left inside a run, branches, returns, breakpoints and the errors.
 #include "Files/Code/VM_Exec.h"
 
+#include <cmath>
 #include <cstdarg>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Entry.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
@@ -26,6 +30,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Dialog.h"
@@ -106,7 +111,23 @@ VMFrameRecord* Record(VMFrame* frame) {
   return record;
 }
 
+void TakeTablesPreparing(VMFrame* frame, VMBuffer* buffer);
+
+// Every call and return switches tables: prepared ones are taken at once.
 inline void TakeTables(VMFrame* frame, VMBuffer* buffer) {
+  if (buffer && buffer->m_tables) {
+    frame->buffer = buffer;
+    frame->bytecode = buffer->m_code;
+    frame->codeEnd = buffer->m_size;
+    frame->handlers = buffer->m_tables->handlers;
+    frame->instructionIndex = buffer->m_tables->instructionIndex;
+    frame->fastOps = buffer->m_tables->fastOps;
+    return;
+  }
+  TakeTablesPreparing(frame, buffer);
+}
+
+void TakeTablesPreparing(VMFrame* frame, VMBuffer* buffer) {
   frame->buffer = buffer;
   frame->bytecode = buffer ? buffer->m_code : nullptr;
   frame->codeEnd = buffer ? buffer->m_size : 0;
@@ -180,8 +201,11 @@ uint8_t* GrowStack(VMFrame* frame, uint8_t* sp, uint8_t** args) {
   return sp;
 }
 
-void WriteCallerState(VMFrame* frame, VMFrameRecord* record) {
-  std::memset(record->underflowGuard, 0, sizeof record->underflowGuard);
+[[gnu::always_inline]] inline void WriteCallerState(VMFrame* frame, VMFrameRecord* record) {
+  // In 16-byte stores: every script call writes the guard, and a string
+  // operation for 64 bytes costs more than the call's other stores together.
+  static_assert(sizeof record->underflowGuard % 16 == 0, "the guard is whole 16-byte pieces");
+  for (size_t at = 0; at < sizeof record->underflowGuard; at += 16) VM_Store<RValue>(record->underflowGuard + at, RValue{});
   record->magic = VM_FRAME_RECORD_MAGIC;
   record->returnOffset = frame->pc;
   record->callerCallWord = frame->callWord;
@@ -287,7 +311,11 @@ int32_t VM_InstructionIndexAt(const VMFrame* frame, int32_t offset) {
   return frame->instructionIndex ? frame->instructionIndex[word] : word;
 }
 
-uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
+namespace {
+
+// The bodies of VM_PopFrame and VM_CallScript, which the fast loop takes
+// in place of its two most frequent handler calls.
+[[gnu::always_inline]] inline uint8_t* LeaveCall(uint8_t* sp, VMFrame* frame) {
   VMFrameRecord* record = Record(frame);
   if (!record || frame->callDepth <= 0) return sp;
   --frame->callDepth;
@@ -324,10 +352,8 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) {
   return areaEnd;
 }
 
-void VM_PopFrame(VMFrame* frame) { VM_PopFrame(reinterpret_cast<uint8_t*>(frame->record), frame); }
-
-uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame, QZObjectBase* locals,
-                       QZObjectBase* arguments) {
+[[gnu::always_inline]] inline uint8_t* EnterScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
+                                                  QZObjectBase* locals, QZObjectBase* arguments) {
   if (!script) VM_Error(frame, "call to non-existent script\n");
   CCode* code = script->GetCode();
   uint8_t* areaEnd = args + 16 * argc;
@@ -352,7 +378,10 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
     start = AtTop<uint8_t>(frame, startOffset);
     args = areaEnd - 16 * argc;
   }
-  if (start != args) std::memmove(start, args, static_cast<size_t>(argc) * 16);
+  // Down to the aligned start, one value at a time from the lowest (the
+  // areas overlap; a call's few arguments cost less than a memmove call).
+  if (start != args)
+    for (int32_t i = 0; i < argc; ++i) VM_StoreValue(start + 16 * i, VM_LoadValue(args + 16 * i));
   for (int32_t i = argc; i < n; ++i) {
     RValue undefined = RValue{};
     undefined.kind = RVK_UNDEFINED;
@@ -401,6 +430,17 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
   }
   if (Profiler::g_PerCall) Profiler::Push(1, code->m_codeIndex);
   return reinterpret_cast<uint8_t*>(record);
+}
+
+}  // namespace
+
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) { return LeaveCall(sp, frame); }
+
+void VM_PopFrame(VMFrame* frame) { VM_PopFrame(reinterpret_cast<uint8_t*>(frame->record), frame); }
+
+uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame, QZObjectBase* locals,
+                       QZObjectBase* arguments) {
+  return EnterScript(script, argc, args, frame, locals, arguments);
 }
 
 // ---- errors ----
@@ -461,21 +501,17 @@ bool VM_HasCatchingTryRecord() {
 
 namespace {
 
-// The loop both runs share: STEP runs the instruction at the frame's pc and
-// gives the new stack top; a thrown script exception resumes at its catch
-// or leaves the run.
-template <typename Step>
-void RunLoop(VMFrame* frame, RValue* result, Step step) {
+// The loop both runs share: SPAN runs instructions from the frame's pc to
+// the end of the current code, false when a thrown value leaves the run; a
+// script exception thrown by a handler resumes at its catch or leaves it.
+template <typename Span>
+void RunLoop(VMFrame* frame, RValue* result, Span span) {
   int32_t argCount = g_VMArgCount;
   uint8_t* sp = reinterpret_cast<uint8_t*>(frame->record);
   for (;;) {
     try {
       for (;;) {
-        while (frame->pc < frame->codeEnd) {
-          sp = step(sp);
-          if (g_VMUnwinding && !ResumeAtCatch(frame, &sp)) goto done;
-          CheckRoom(frame, sp);
-        }
+        if (!span(&sp)) goto done;
         if (!EndOfCallCode(frame, &sp)) break;
       }
       break;
@@ -493,85 +529,326 @@ done:
 
 namespace {
 
-// The fast loop's in-place forms: each does what its handler does when the
-// operands are reals (the handler's own fast path), else answers null and
-// the handler runs.
-inline uint8_t* FastBinary(uint32_t word, uint8_t* sp, int op) {
-  uint32_t rightType = VM_Type1(word);
-  uint32_t n = rightType == VMT_VALUE ? 16 : 8;
-  double a, b;
-  if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(sp + n, VMT_VALUE, &a)) return nullptr;
-  sp += n;
-  VM_StoreValue(sp, RValue_MakeReal(op == VMFAST_ADD ? a + b : op == VMFAST_SUB ? a - b : a * b));
-  return sp;
-}
+// The fast loop. Between handler calls the program counter, the instruction
+// number, the tables and the stack bounds live in locals; they go back to the
+// frame only where a handler runs (handlers read them and move them), and
+// come back from it after. The forms run in place do what their handlers do
+// when the operands are reals or plain arguments; for anything else they hand
+// the instruction to the handler untouched.
+//
+// Runs until the end of the current code (true) or until a thrown value
+// leaves the run (false). *spOut follows every handler call, so a native
+// exception leaves the loop with the stack top of the instruction it broke.
+bool RunFastSpan(VMFrame* frame, uint8_t** spOut) {
+  static const void* const kForms[VMFAST_FORM_COUNT] = {
+      &&call,          &&pushDouble,   &&pushLocalReal, &&popLocal,         &&add,       &&sub,
+      &&mul,           &&branch,       &&branchTrue,    &&branchFalse,      &&compare,   &&pushArgument,
+      &&convIntValue,  &&convValueInt, &&pushLocalElement, &&returnValue,   &&callScript, &&argumentTest,
+      &&localTest,     &&argumentArithmetic, &&localArithmetic, &&atEnd,
+  };
+  uint8_t* sp = *spOut;
+  const uint8_t* code;  // the current code, ip the instruction being run
+  const uint8_t* ip;
+  const uint8_t* forms;
+  uint8_t* low;
+  size_t room;  // sp stays within [low, low + room]: above the push room, at most the call's record
+  int32_t i;
+  uint32_t word;
+  const uint8_t* faultAt;
+  double pairValue;  // the real of a fused pair's first instruction
 
-inline uint8_t* FastPopLocal(const uint8_t* operand, uint8_t* sp, VMFrame* frame) {
-  uint32_t bits = VM_Load<uint32_t>(operand);
-  if ((bits & 0xA0000000u) != 0xA0000000u || (bits & 0x10000000u) || !frame->locals) return nullptr;
-  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(bits & 0x07FFFFFF), true);
-  if (!slot) return nullptr;
-  uint32_t kind = RValue_Kind(slot);
-  if (kind != RVK_REAL && kind != RVK_UNDEFINED && kind != RVK_UNSET) return nullptr;
+#define QZ_FAST_RELOAD()                                                      \
+  do {                                                                        \
+    code = frame->bytecode;                                                   \
+    ip = code + frame->pc;                                                    \
+    forms = frame->fastOps;                                                   \
+    i = frame->nextInstruction;                                               \
+    low = frame->stack + kPushRoom;                                           \
+    room = static_cast<size_t>(reinterpret_cast<uint8_t*>(frame->record) - low); \
+  } while (0)
+// Verified code ends on an instruction start: the end's own form stops.
+#define QZ_FAST_DISPATCH()             \
+  do {                                 \
+    goto* kForms[forms[i]];            \
+  } while (0)
+// The instruction at FROM is done and ip names the next: the room check, then it.
+#define QZ_FAST_CHECKED_DISPATCH(from)                          \
+  do {                                                          \
+    if (static_cast<size_t>(sp - low) > room) {                 \
+      faultAt = (from);                                         \
+      goto roomFault;                                           \
+    }                                                           \
+    QZ_FAST_DISPATCH();                                         \
+  } while (0)
+// The instruction (of LENGTH bytes) is done.
+#define QZ_FAST_NEXT(length)                  \
+  do {                                        \
+    ip += (length);                           \
+    ++i;                                      \
+    QZ_FAST_CHECKED_DISPATCH(ip - (length));  \
+  } while (0)
+// A taken branch (the 4096th goes to the handler, which processes messages).
+#define QZ_FAST_JUMP()                                    \
+  do {                                                    \
+    const uint8_t* from = ip;                             \
+    ip += 4 * VM_BranchOffset(word);                      \
+    i = frame->instructionIndex[(ip - code) / 4];         \
+    QZ_FAST_CHECKED_DISPATCH(from);                       \
+  } while (0)
+// What a handler reads of the loop: the instruction's place and the next.
+#define QZ_FAST_SYNC(length)                                         \
+  do {                                                               \
+    frame->currentOffset = static_cast<int32_t>(ip - code);          \
+    frame->pc = frame->currentOffset + static_cast<int32_t>(length); \
+    frame->nextInstruction = i + 1;                                  \
+    *spOut = sp;                                                     \
+  } while (0)
+
+  QZ_FAST_RELOAD();
+  if (frame->pc >= frame->codeEnd) goto atEnd;
+  QZ_FAST_DISPATCH();
+
+call:
+  word = VM_Load<uint32_t>(ip);
+  QZ_FAST_SYNC(VM_InstructionLength(word));
+  sp = frame->handlers[i](word, sp, ip + 4, frame);
+  *spOut = sp;
+  if (g_VMUnwinding) {
+    if (!ResumeAtCatch(frame, spOut)) return false;
+    sp = *spOut;
+  }
+afterCall:  // entering and leaving a call start no unwinding
+  QZ_FAST_RELOAD();
+  if (static_cast<size_t>(sp - low) > room) goto handlerRoomFault;
+  if (frame->pc >= frame->codeEnd) goto atEnd;
+  QZ_FAST_DISPATCH();
+
+callScript:
+  // A script call by id: the handler's work without its call.
+  word = VM_Load<uint32_t>(ip);
+  QZ_FAST_SYNC(8);
+  sp = EnterScript(Script_Get(VM_Load<int32_t>(ip + 4) - FUNCTION_INDEX_SCRIPT_BASE), VM_Immediate(word), sp, frame,
+                   nullptr, nullptr);
+  *spOut = sp;
+  goto afterCall;
+
+returnValue: {
+  // ret.v inside a call: the value moves to where the call's arguments ended.
+  if (frame->callDepth <= 0) goto call;
+  QZ_FAST_SYNC(4);
   RValue value = VM_LoadValue(sp);
-  if (RValue_Kind(&value) != RVK_REAL) return nullptr;
-  *slot = value;
-  return sp + 16;
+  sp = LeaveCall(sp, frame) - 16;
+  VM_StoreValue(sp, value);
+  *spOut = sp;
+  goto afterCall;
 }
 
-inline uint8_t* FastPushLocalReal(const uint8_t* operand, uint8_t* sp, VMFrame* frame) {
-  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(operand) & 0x07FFFFFF), false);
-  if (!slot || RValue_Kind(slot) != RVK_REAL) return nullptr;
+argumentTest:
+argumentArithmetic: {
+  // The argument and the constant as one (lengths 8 and 12); anything but a
+  // real argument runs the push alone.
+  int32_t number = static_cast<int32_t>(VM_Load<uint32_t>(ip + 4) & 0xFF);
+  if (number >= g_VMArgCount || RValue_Kind(&g_VMArgs[number]) != RVK_REAL) goto pushArgument;
+  pairValue = g_VMArgs[number].real;
+  if (forms[i] == VMFAST_ARGUMENT_TEST) goto pairTest;
+  goto pairArithmetic;
+}
+
+localTest:
+localArithmetic: {
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(ip + 4) & 0x07FFFFFF), false);
+  if (!slot || RValue_Kind(slot) != RVK_REAL) goto pushLocalReal;
+  pairValue = slot->real;
+  if (forms[i] == VMFAST_LOCAL_TEST) goto pairTest;
+  goto pairArithmetic;
+}
+
+pairTest: {
+  // value, constant, set.d.v (at +20), bt/bf (at +24): the 24 bytes the
+  // pushes take must fit, and a taken 4096th branch goes the single way.
+  if (static_cast<size_t>(sp - 24 - low) > room) goto single;
+  uint32_t compare = VM_Load<uint32_t>(ip + 20);
+  bool result = VM_CompareReals(static_cast<int>((compare >> 8) & 0xF), pairValue, VM_Load<double>(ip + 12));
+  bool taken = result == (forms[i + 3] == VMFAST_BRANCH_TRUE);
+  if (!taken) {
+    ip += 28;
+    i += 4;
+    QZ_FAST_DISPATCH();
+  }
+  if (((s_branchCount + 1) & 4095) == 0) goto single;
+  ++s_branchCount;
+  word = VM_Load<uint32_t>(ip + 24);
+  ip += 24 + 4 * VM_BranchOffset(word);
+  i = frame->instructionIndex[(ip - code) / 4];
+  QZ_FAST_DISPATCH();
+}
+
+pairArithmetic: {
+  // value, constant, add/sub/mul.d.v (at +20): one value where the first push put it.
+  if (static_cast<size_t>(sp - 24 - low) > room) goto single;
+  uint32_t op = VM_Opcode(VM_Load<uint32_t>(ip + 20));
+  double b = VM_Load<double>(ip + 12);
+  sp -= 16;
+  VM_StoreValue(sp, RValue_MakeReal(op == VMOP_ADD ? pairValue + b : op == VMOP_SUB ? pairValue - b : pairValue * b));
+  ip += 24;
+  i += 3;
+  QZ_FAST_DISPATCH();
+}
+
+single:
+  // The pair's first instruction alone, by its own form.
+  if (forms[i] == VMFAST_ARGUMENT_TEST || forms[i] == VMFAST_ARGUMENT_ARITHMETIC) goto pushArgument;
+  goto pushLocalReal;
+
+pushDouble:
+  sp -= 8;
+  std::memcpy(sp, ip + 4, 8);
+  QZ_FAST_NEXT(12);
+
+pushLocalReal: {
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(ip + 4) & 0x07FFFFFF), false);
+  if (!slot || RValue_Kind(slot) != RVK_REAL) goto call;
   sp -= 16;
   VM_StoreValue(sp, *slot);
-  return sp;
+  QZ_FAST_NEXT(8);
 }
 
-inline uint8_t* FastBranch(uint32_t word, uint8_t* sp, VMFrame* frame) {
-  if ((++s_branchCount & 4095) == 0) BranchPeriod(frame);
-  VM_Jump(frame, frame->currentOffset + 4 * VM_BranchOffset(word));
-  return sp;
+popLocal: {
+  uint32_t bits = VM_Load<uint32_t>(ip + 4);
+  if ((bits & 0xA0000000u) != 0xA0000000u || (bits & 0x10000000u) || !frame->locals) goto call;
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(bits & 0x07FFFFFF), true);
+  if (!slot) goto call;
+  uint32_t kind = RValue_Kind(slot);
+  if (kind != RVK_REAL && kind != RVK_UNDEFINED && kind != RVK_UNSET) goto call;
+  RValue value = VM_LoadValue(sp);
+  if (RValue_Kind(&value) != RVK_REAL) goto call;
+  *slot = value;
+  sp += 16;
+  QZ_FAST_NEXT(8);
 }
 
-inline uint8_t* FastStep(VMFrame* frame, uint8_t* sp) {
-  int32_t pc = frame->pc;
-  const uint8_t* at = frame->bytecode + pc;
-  uint32_t word = VM_Load<uint32_t>(at);
-  frame->currentOffset = pc;
-  frame->pc = pc + static_cast<int32_t>(VM_InstructionLength(word));
-  int32_t i = frame->nextInstruction++;
-  uint8_t* next = nullptr;
-  switch (frame->fastOps[i]) {
-    case VMFAST_PUSH_DOUBLE:
-      sp -= 8;
-      std::memcpy(sp, at + 4, 8);
-      return sp;
-    case VMFAST_PUSH_LOCAL_REAL: next = FastPushLocalReal(at + 4, sp, frame); break;
-    case VMFAST_POP_LOCAL: next = FastPopLocal(at + 4, sp, frame); break;
-    case VMFAST_ADD:
-    case VMFAST_SUB:
-    case VMFAST_MUL: next = FastBinary(word, sp, frame->fastOps[i]); break;
-    case VMFAST_BRANCH: return FastBranch(word, sp, frame);
-    case VMFAST_BRANCH_TRUE:
-    case VMFAST_BRANCH_FALSE: {
-      int32_t condition = VM_Load<int32_t>(sp);
-      sp += 4;
-      if ((condition != 0) == (frame->fastOps[i] == VMFAST_BRANCH_TRUE)) return FastBranch(word, sp, frame);
-      return sp;
-    }
-    case VMFAST_COMPARE: {
-      uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
-      uint8_t* leftAt = sp + VM_EntrySize(rightType);
-      uint8_t* end = leftAt + VM_EntrySize(leftType);
-      double a, b;
-      if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(leftAt, leftType, &a)) break;
-      VM_Store<int32_t>(end - 4, VM_CompareReals(static_cast<int>((word >> 8) & 0xF), a, b) ? 1 : 0);
-      return end - 4;
-    }
-    default: break;
+// A real and a real (the right one a double or a value): their sum,
+// difference or product as a value.
+#define QZ_FAST_ARITHMETIC(op)                                                          \
+  do {                                                                                  \
+    word = VM_Load<uint32_t>(ip);                                                       \
+    uint32_t n = VM_Type1(word) == VMT_VALUE ? 16 : 8;                                  \
+    double a, b;                                                                        \
+    if (!VM_RealEntry(sp, VM_Type1(word), &b) || !VM_RealEntry(sp + n, VMT_VALUE, &a)) \
+      goto call;                                                                        \
+    sp += n;                                                                            \
+    VM_StoreValue(sp, RValue_MakeReal(a op b));                                         \
+    QZ_FAST_NEXT(4);                                                                    \
+  } while (0)
+
+add:
+  QZ_FAST_ARITHMETIC(+);
+sub:
+  QZ_FAST_ARITHMETIC(-);
+mul:
+  QZ_FAST_ARITHMETIC(*);
+
+branch:
+  if (((s_branchCount + 1) & 4095) == 0) goto call;
+  ++s_branchCount;
+  word = VM_Load<uint32_t>(ip);
+  QZ_FAST_JUMP();
+
+branchTrue:
+branchFalse: {
+  bool taken = (VM_Load<int32_t>(sp) != 0) == (forms[i] == VMFAST_BRANCH_TRUE);
+  if (taken && ((s_branchCount + 1) & 4095) == 0) goto call;
+  sp += 4;
+  if (!taken) QZ_FAST_NEXT(4);
+  ++s_branchCount;
+  word = VM_Load<uint32_t>(ip);
+  QZ_FAST_JUMP();
+}
+
+compare: {
+  // Reals only: a double (8 bytes) or a value (16) on either side.
+  word = VM_Load<uint32_t>(ip);
+  uint32_t rightType = VM_Type1(word), leftType = VM_Type2(word);
+  if ((rightType != VMT_DOUBLE && rightType != VMT_VALUE) || (leftType != VMT_DOUBLE && leftType != VMT_VALUE))
+    goto call;
+  uint8_t* leftAt = sp + (rightType == VMT_VALUE ? 16 : 8);
+  uint8_t* entryEnd = leftAt + (leftType == VMT_VALUE ? 16 : 8);
+  double a, b;
+  if (!VM_RealEntry(sp, rightType, &b) || !VM_RealEntry(leftAt, leftType, &a)) goto call;
+  VM_Store<int32_t>(entryEnd - 4, VM_CompareReals(static_cast<int>((word >> 8) & 0xF), a, b) ? 1 : 0);
+  sp = entryEnd - 4;
+  QZ_FAST_NEXT(4);
+}
+
+pushArgument: {
+  int32_t number = static_cast<int32_t>(VM_Load<uint32_t>(ip + 4) & 0xFF);
+  if (number >= g_VMArgCount) goto call;
+  const RValue* argument = &g_VMArgs[number];
+  if (RValue_Kind(argument) == RVK_UNSET) goto call;
+  sp -= 16;
+  if (!RValue_IsRefKind(argument->kind)) {
+    VM_StoreValue(sp, *argument);  // a copy of a value without a reference is the value
+  } else {
+    RValue copy;
+    RValue_CopyConstruct(&copy, argument);
+    VM_StoreValue(sp, copy);
   }
-  if (next) return next;
-  return frame->handlers[i](word, sp, at + 4, frame);
+  QZ_FAST_NEXT(8);
+}
+
+convIntValue: {
+  RValue v{};
+  v.real = VM_Load<int32_t>(sp);
+  v.kind = RVK_REAL;
+  sp -= 12;
+  VM_StoreValue(sp, v);
+  QZ_FAST_NEXT(4);
+}
+
+convValueInt: {
+  RValue v = VM_LoadValue(sp);
+  if (RValue_Kind(&v) != RVK_REAL) goto call;
+  double d = v.real;
+  sp += 12;
+  VM_Store<int32_t>(sp, std::isnan(d) || d >= 2147483648.0 || d < -2147483648.0 ? INT32_MIN : static_cast<int32_t>(d));
+  QZ_FAST_NEXT(4);
+}
+
+pushLocalElement: {
+  RValue* slot = VM_LocalSlot(frame->locals, static_cast<int32_t>(VM_Load<uint32_t>(ip + 4) & 0x07FFFFFF), false);
+  if (!slot || RValue_Kind(slot) != RVK_ARRAY || !slot->arr) goto call;
+  RefDynamicArrayOfRValue* a = slot->arr;
+  int32_t element = VM_Load<int32_t>(sp);
+  if (element < 0 || element >= a->m_length || RValue_Kind(&a->m_items[element]) != RVK_REAL) goto call;
+  g_ReferencedArray = nullptr;
+  Array_StampOwner(a);
+  sp -= 12;
+  VM_StoreValue(sp, a->m_items[element]);
+  QZ_FAST_NEXT(8);
+}
+
+roomFault:
+  frame->currentOffset = static_cast<int32_t>(faultAt - code);
+  frame->pc = static_cast<int32_t>(ip - code);
+  frame->nextInstruction = i;
+handlerRoomFault:
+  *spOut = sp;
+  CheckRoom(frame, sp);
+  return true;  // not reached: the check raises the error
+
+atEnd:
+  frame->pc = static_cast<int32_t>(ip - code);
+  frame->nextInstruction = i;
+  *spOut = sp;
+  return true;
+
+#undef QZ_FAST_RELOAD
+#undef QZ_FAST_DISPATCH
+#undef QZ_FAST_CHECKED_DISPATCH
+#undef QZ_FAST_NEXT
+#undef QZ_FAST_JUMP
+#undef QZ_FAST_SYNC
+#undef QZ_FAST_ARITHMETIC
 }
 
 }  // namespace
@@ -579,20 +856,25 @@ inline uint8_t* FastStep(VMFrame* frame, uint8_t* sp) {
 void VM_RunFast(VMFrame* frame, RValue* result) {
   g_VMFrame = frame;
   frame->nextInstruction = frame->instructionIndex[frame->pc / 4];
-  RunLoop(frame, result, [frame](uint8_t* sp) { return FastStep(frame, sp); });
+  RunLoop(frame, result, [frame](uint8_t** sp) { return RunFastSpan(frame, sp); });
 }
 
 void VM_Run(VMFrame* frame, RValue* result, bool freeLocals) {
-  RunLoop(frame, result, [frame](uint8_t* sp) {
-    int32_t pc = frame->pc;
-    frame->currentOffset = pc;
-    const uint8_t* at = frame->bytecode + pc;
-    uint32_t word = VM_Load<uint32_t>(at);
-    if (g_DebuggerLink.active && DebuggerStops(frame)) word = 0xFF0F0000u;
-    frame->pc = pc + 4;
-    g_VMFrame = frame;
-    if (word & VM_OPERAND_BIT) frame->pc += static_cast<int32_t>(VM_OperandSize(VM_Type1(word)));
-    return g_VMHandlers[VM_Opcode(word)](word, sp, at + 4, frame);
+  RunLoop(frame, result, [frame](uint8_t** spOut) {
+    while (frame->pc < frame->codeEnd) {
+      int32_t pc = frame->pc;
+      frame->currentOffset = pc;
+      const uint8_t* at = frame->bytecode + pc;
+      uint32_t word = VM_Load<uint32_t>(at);
+      if (g_DebuggerLink.active && DebuggerStops(frame)) word = 0xFF0F0000u;
+      frame->pc = pc + 4;
+      g_VMFrame = frame;
+      if (word & VM_OPERAND_BIT) frame->pc += static_cast<int32_t>(VM_OperandSize(VM_Type1(word)));
+      *spOut = g_VMHandlers[VM_Opcode(word)](word, *spOut, at + 4, frame);
+      if (g_VMUnwinding && !ResumeAtCatch(frame, spOut)) return false;
+      CheckRoom(frame, *spOut);
+    }
+    return true;
   });
   if (freeLocals) FreeOwnedLocals(frame);
 }

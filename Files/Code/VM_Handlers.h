@@ -8,6 +8,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/VM_Buffer.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Math.h"
 
 struct RValue;
 struct VMFrame;
@@ -62,8 +63,25 @@ QZ_VM_HANDLER(DoCallScript);
 QZ_VM_HANDLER(DoPushEnv);
 QZ_VM_HANDLER(DoPopEnv);
 
+// Comparison kinds 1-6 of a difference within the epsilon e.
+inline bool VM_CompareByDifference(int kind, double d, double e) {
+  switch (kind) {
+    case 1: return d < -e;
+    case 2: return d <= e;
+    case 3: return -e <= d && d <= e;
+    case 4: return d < -e || d > e;
+    case 5: return d >= -e;
+    default: return d > e;
+  }
+}
+// Two reals whose difference is not a number: infinities of one sign, NaNs.
+bool VM_CompareRealsWithoutDifference(int kind, double a, double b);
 // Comparison kinds 1-6 of two reals, with the epsilon and the NaN rules.
-bool VM_CompareReals(int kind, double a, double b);
+inline bool VM_CompareReals(int kind, double a, double b) {
+  double d = a - b;
+  if (__builtin_isnan(d)) return VM_CompareRealsWithoutDifference(kind, a, b);
+  return VM_CompareByDifference(kind, d, g_MathEpsilon);
+}
 
 // The array sub-operations of the break family (-1 to -10).
 uint8_t* VM_ExecArrayBreak(int32_t subOp, uint32_t word, uint8_t* sp, VMFrame* frame);

@@ -103,16 +103,7 @@ CCmpOperand Narrow(VMFrame* frame, uint32_t type, const uint8_t* p, bool right, 
   }
 }
 
-bool ByDifference(int kind, double d, double e) {
-  switch (kind) {
-    case 1: return d < -e;
-    case 2: return d <= e;
-    case 3: return -e <= d && d <= e;
-    case 4: return d < -e || d > e;
-    case 5: return d >= -e;
-    default: return d > e;
-  }
-}
+bool ByDifference(int kind, double d, double e) { return VM_CompareByDifference(kind, d, e); }
 
 bool BySign(int kind, int s) {
   switch (kind) {
@@ -140,16 +131,7 @@ bool ConvertString(CCmpOperand* s, CmpClass to, bool report) {
   return !failed;
 }
 
-bool CompareReals(int kind, double a, double b) {
-  double e = g_MathEpsilon;
-  double d = a - b;
-  if (std::isnan(d)) {
-    if (std::isinf(a) && std::isinf(b)) return ByDifference(kind, 0, e);
-    if (std::isnan(a) && std::isnan(b)) return ByDifference(kind, 2 * e, e);
-    return false;
-  }
-  return ByDifference(kind, d, e);
-}
+bool CompareReals(int kind, double a, double b) { return VM_CompareReals(kind, a, b); }
 
 bool CompareTyped(VMFrame* frame, int kind, CCmpOperand l, CCmpOperand r) {
   double e = g_MathEpsilon;
@@ -311,7 +293,12 @@ QZ_VM_HANDLER(DoDup) {
   return copy;
 }
 
-bool VM_CompareReals(int kind, double a, double b) { return CompareReals(kind, a, b); }
+bool VM_CompareRealsWithoutDifference(int kind, double a, double b) {
+  double e = g_MathEpsilon;
+  if (std::isinf(a) && std::isinf(b)) return VM_CompareByDifference(kind, 0, e);
+  if (std::isnan(a) && std::isnan(b)) return VM_CompareByDifference(kind, 2 * e, e);
+  return false;
+}
 
 QZ_VM_HANDLER(DoSet) {
   (void)operand;

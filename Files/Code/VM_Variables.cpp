@@ -279,11 +279,9 @@ bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
             RValue_Release(&name);
             VM_Error(frame, "could not convert array-style access key to a string");
           }
+          // The property's value comes with a reference of its own.
           JS_GetProperty(object, out, RValue_GetCString(&name) ? RValue_GetCString(&name) : "");
           RValue_Release(&name);
-          RValue copy;
-          RValue_CopyConstruct(&copy, out);  // the property read is borrowed
-          *out = copy;
         }
       }
       if (RValue_Kind(out) == RVK_UNSET) *out = Undefined();

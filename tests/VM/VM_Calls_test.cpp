@@ -222,4 +222,78 @@ INSTANTIATE_TEST_SUITE_P(Orders, WithTest, ::testing::ValuesIn(kWithCases),
                            return name;
                          });
 
+// ---- calls row by row ----
+
+struct CCallCase {
+  const char* name;
+  const char* body;      // main's instructions leaving one value; BUILTIN is string_upper's index
+  const char* expected;  // the value text, or "error: ..." (the start of the message)
+};
+
+// main's callees: twice(x) gives x + x; padded(a, b) gives typeof(b); own
+// (one local) stores its argument in the local and gives it back doubled.
+constexpr const char* kCallees = R"(
+.function twice args=1 locals=0
+  push.v arg.0
+  push.v arg.0
+  add.v.v
+  ret.v
+.function padded args=2 locals=0
+  push.v arg.1
+  call.i typeof 1
+  ret.v
+.function own args=1 locals=1
+  push.v arg.0
+  pop.v.v local.0
+  push.v local.0
+  push.v local.0
+  add.v.v
+  ret.v)";
+
+#define QZ_PUSH_AB "push.s \"ab\"\n conv.s.v\n"
+#define QZ_PUSH_SELF "push.d -1\n conv.d.v\n"
+// The refused calls' argument: a real (values an error leaves on the
+// machine's stack are not released).
+#define QZ_PUSH_ONE "push.d 1\n conv.d.v\n"
+
+const CCallCase kCalls[] = {
+    {"a builtin by id: its result replaces the arguments", QZ_PUSH_AB " call.i string_upper 1", "AB"},
+    {"a script by id", QZ_PUSH_AB " call.i twice 1", "abab"},
+    {"a script by id with fewer arguments than it takes: undefined after them", QZ_PUSH_AB " call.i padded 1",
+     "undefined"},
+    {"a script named by the first stack value (id 499999)", QZ_PUSH_AB " push.d 100001\n conv.d.v\n call.i 499999 2",
+     "abab"},
+    {"a number value naming a script", QZ_PUSH_AB QZ_PUSH_SELF " push.d 100001\n conv.d.v\n call.v 1", "abab"},
+    {"a number value naming a builtin", QZ_PUSH_AB QZ_PUSH_SELF " push.d BUILTIN\n conv.d.v\n call.v 1", "AB"},
+    {"a script value gets locals of its own", QZ_PUSH_AB QZ_PUSH_SELF " push.d 100003\n conv.d.v\n call.v 1", "abab"},
+    {"a negative number value", QZ_PUSH_ONE QZ_PUSH_SELF " push.d -5\n conv.d.v\n call.v 1",
+     "error: attempting to call invalid function with script index -5"},
+    {"a number past the builtins that names no script", QZ_PUSH_ONE QZ_PUSH_SELF " push.d 99999\n conv.d.v\n call.v 1",
+     "error: attempting to call invalid function with script index 99999"},
+    {"a string value", QZ_PUSH_ONE QZ_PUSH_SELF " push.s \"f\"\n conv.s.v\n call.v 1", "error: Invalid callv target #2"},
+};
+
+class CallRowTest : public VMCallTest, public ::testing::WithParamInterface<CCallCase> {};
+
+TEST_P(CallRowTest, GivesItsRow) {
+  const CCallCase& c = GetParam();
+  int builtin = -1;
+  ASSERT_TRUE(Function_Find("string_upper", &builtin));
+  std::string body = c.body;
+  for (size_t at; (at = body.find("BUILTIN")) != std::string::npos;) body.replace(at, 7, std::to_string(builtin));
+  std::string text = Run(".function main args=0 locals=0\n " + body + "\n ret.v" + kCallees);
+  if (StartsWith(c.expected, "error: "))
+    EXPECT_TRUE(StartsWith(text, c.expected)) << text;
+  else
+    EXPECT_EQ(text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CallRowTest, ::testing::ValuesIn(kCalls),
+                         [](const ::testing::TestParamInfo<CCallCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
+
 }  // namespace
