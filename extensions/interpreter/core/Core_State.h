@@ -132,6 +132,12 @@ struct CTessState {
   CTessValue vrs_stack_fill_value_arr;
   bool vrs_thread_allow_exceptions = false;
   vrs_thread* vrs_thread_current = nullptr;
+  // Bounds on interpreted calls: scopes on one thread's chain, and runs of
+  // h_exec nested on the native stack (forks, literal calls); past either a
+  // call fails with "Interpreted calls nested too deeply (N)".
+  int32_t vrs_thread_scope_depth_limit = 10000;
+  int32_t vrs_thread_exec_depth_limit = 256;
+  int32_t vrs_thread_exec_depth = 0;
   CTessValue vrs_thread_status_none;
   CTessValue vrs_thread_status_running;
   CTessValue vrs_thread_status_waiting;
