@@ -86,6 +86,12 @@ inline CEnumValue* Fork(vrs_thread* t, CEnumValue* a) {
   }
   return Tess().vrs_thread_proc_result_sync_pos.get();
 }
+// jump_unless(p): pops; jumps to p when it is false.
+inline CEnumValue* JumpUnless(vrs_thread* t, CEnumValue* a) {
+  CTessValue v = vrs_stack_pop(Scope(t).h_stack);
+  if (!Tess_Truth(v.Get())) Scope(t).h_offset = a->ValueAt(1).real;
+  return Tess().vrs_thread_proc_result_sync_pos.get();
+}
 // with_pre: enters a with-loop over a pooled list of ten entries.
 inline CEnumValue* WithPre(vrs_thread* t, CEnumValue*) {
   auto data = std::make_shared<vrs_with_data>();
@@ -125,7 +131,7 @@ class ThreadTest : public TessletTest {
         {"number", Number}, {"discard", Discard}, {"local", Local},     {"local_set", LocalSet},
         {"return", Return}, {"result", Result},   {"try", Try},         {"catch", Catch},
         {"throw", Throw},   {"wait", Wait},       {"fork", Fork},       {"with_pre", WithPre},
-        {"env", Raise},     {"alarm", RecordOnly}, {"alarm_set", FreshError}};
+        {"env", Raise},     {"alarm", RecordOnly}, {"alarm_set", FreshError}, {"jump_unless", JumpUnless}};
     for (const auto& [name, handler] : fixtures) vm_v2_vrs_thread_v2_handlers_init_set(table, kinds, name, handler);
     Tess().vm_v2_vrs_thread_v2_handlers = table;
     m_source = vrs_source::Make("main", "");
@@ -136,6 +142,7 @@ class ThreadTest : public TessletTest {
     TessletTest::TearDown();
   }
 
+ public:
   vrs_pos* At(int row, int col = 1) { return vrs_pos::Make(m_source, row, col); }
   // A list kept for the test's length.
   CActionList* List(std::vector<CEnumRef> actions) {
