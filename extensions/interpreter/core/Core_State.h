@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "extensions/interpreter/actions/Actions_Kinds.h"
+#include "extensions/interpreter/core/Core_ArgList.h"
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/support/Support_Enum.h"
 #include "extensions/interpreter/support/Support_Map.h"
@@ -30,7 +31,7 @@ using CCheckerList = std::shared_ptr<const std::vector<const CTypeChecker*>>;
 
 // A call-with-N entry: calls callee (or constructs with it) under self and
 // other, with N arguments read from the array at offset.
-using CSliceCall = CTessValue (*)(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const RValue& args,
+using CSliceCall = CTessValue (*)(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const CArgList& args,
                                   int32_t offset);
 // A binary operator: (left, right) to the result.
 using COperatorImpl = CTessValue (*)(const RValue& left, const RValue& right);
@@ -138,6 +139,9 @@ struct CTessState {
   int32_t vrs_thread_scope_depth_limit = 10000;
   int32_t vrs_thread_exec_depth_limit = 256;
   int32_t vrs_thread_exec_depth = 0;
+  // What a successful vm_group_call_call_func hands its caller.
+  CTessValue vm_group_call_call_func_result;
+  CEnumValue* vm_group_call_call_func_status = nullptr;
   CTessValue vrs_thread_status_none;
   CTessValue vrs_thread_status_running;
   CTessValue vrs_thread_status_waiting;

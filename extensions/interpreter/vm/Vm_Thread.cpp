@@ -77,3 +77,5 @@ void vrs_thread_error(const std::string& text) { Tess_Throw(text); }
 void vm_vrs_thread_exec_slice_error() {
   vrs_thread_error("Calls only support up to " + std::to_string(VM_CALL_ARGUMENT_LIMIT) + " arguments at this time");
 }
+
+void vm_impl_vrs_thread_construct_error() { vm_vrs_thread_exec_slice_error(); }

@@ -94,5 +94,7 @@ class CCurrentThread {
 // exception: the error of code that has no thread at hand.
 [[noreturn]] void vrs_thread_error(const std::string& text);
 
-// Throws "Calls only support up to 81 arguments at this time".
+// Throw "Calls only support up to 81 arguments at this time": the limits
+// of the call-with-N and construct-with-N tables.
 [[noreturn]] void vm_vrs_thread_exec_slice_error();
+[[noreturn]] void vm_impl_vrs_thread_construct_error();

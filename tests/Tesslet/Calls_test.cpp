@@ -1,0 +1,342 @@
+// Calls of known functions and function values: argument checks, the
+// instance modes on real instances (through an instance source the test
+// lays out), the call handlers' stack effects and their error texts.
+#include <map>
+
+#include "Files/Code/Code_Method.h"
+#include "Files/Function/Function_Resource.h"
+#include "Files/Object/CInstance.h"
+#include "Files/Object/Object_Def.h"
+#include "Files/Object/Object_Main.h"
+#include "Runtime/RuntimeTestUtil.h"
+#include "Tesslet/ThreadTest.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_TypeCheck.h"
+#include "extensions/interpreter/vm/Vm_ValuePrint.h"
+
+namespace {
+using namespace thread_fixture;
+
+// What the recording builtin saw, call by call: "self/other: args".
+std::vector<std::string> g_calls;
+
+std::string Who(QZObjectBase* object) {
+  if (!object) return "-";
+  if (object->m_objectKind == OBJECT_KIND_INSTANCE) return std::to_string(static_cast<CInstance*>(object)->id);
+  return "struct";
+}
+
+QZ_BUILTIN(F_test_record) {
+  std::string line = Who(self) + "/" + Who(other) + ":";
+  for (int i = 0; i < argc; ++i) line += " " + Tess_ValueText(args[i]);
+  g_calls.push_back(line);
+  RValue_SetReal(&result, argc);
+}
+
+// A constructor stand-in for @@NewVRSObject@@: the count of its arguments.
+QZ_BUILTIN(F_test_new) {
+  g_calls.push_back("new " + Who(self) + " " + std::to_string(argc - 1));
+  RValue_SetReal(&result, double(g_calls.size()));
+}
+
+class CallsTest : public ThreadTest {
+ protected:
+  void SetUp() override {
+    ThreadTest::SetUp();
+    InitResourceFunctions();
+    Function_Add("test_record", F_test_record, -1, 0);
+    g_calls.clear();
+    m_object = Object_Add();
+    ObjectDef_SetName(Object_Get(m_object), "obj_box");
+    for (int id : {100001, 100002, 100003}) {
+      auto* instance = new CInstance(0, 0, id, m_object, false);
+      m_instances.push_back(instance);
+      m_fake.active.push_back(instance);
+      m_fake.objects[m_object].push_back(instance);
+      m_fake.ids[id] = instance;
+      m_fake.objectOf[instance] = m_object;
+    }
+    ScopedRValue method;
+    RValue_SetUndefined(method.value());
+    ASSERT_TRUE(Method_CreateFromIndex(method.value(), Tess_BuiltinIndex("test_record"), nullptr));
+    m_record.Adopt(method.value());
+  }
+  void TearDown() override {
+    m_record.SetUndefined();
+    for (CInstance* instance : m_instances) delete instance;
+    ObjectTable_Free();
+    ThreadTest::TearDown();
+  }
+
+  RValue InstanceValue(int i) {
+    RValue v = RValue_MakeReal(0);
+    RValue_SetObject(&v, m_instances[static_cast<size_t>(i)]);
+    return v;
+  }
+  // A thread whose one scope runs with that self and other.
+  vrs_thread_ref On(const RValue& self, const RValue& other) {
+    return std::make_shared<vrs_thread>(nullptr, List({}), CTessValue::NewArray(), CTessValue::NewArray(),
+                                        CTessValue(self), CTessValue(other));
+  }
+
+
+ public:
+  runtime_test::FakeInstances m_fake;
+  std::vector<CInstance*> m_instances;
+  int32_t m_object = -1;
+  CTessValue m_record;
+};
+
+TEST_F(CallsTest, ArgumentChecksReportTheFirstFailure) {
+  CTessValue checkers = ArrayOf({CTessValue(vrs_type_check_value(&vrs_type_check_number)),
+                                 CTessValue(vrs_type_check_value(&vrs_type_check_string))});
+  const RValue rest_any = vrs_type_check_value(&vrs_type_check_any);
+  const RValue rest_array = vrs_type_check_value(&vrs_type_check_array);
+  struct Row {
+    const char* name;
+    std::vector<CTessValue> args;
+    const RValue* rest;
+    const char* error;  // null: passes
+  };
+  const Row rows[] = {
+      {"no arguments", {}, &rest_any, nullptr},
+      {"both fit", {Real(1), Str("a")}, &rest_any, nullptr},
+      {"extra ones go to the rest checker", {Real(1), Str("a"), Real(3), Str("x")}, &rest_any, nullptr},
+      {"a refused extra one", {Real(1), Str("a"), Real(3)}, &rest_array, "Expected an array"},
+      {"two bad: the first", {Str("a"), Real(1)}, &rest_any, "Expected a number"},
+      {"the second", {Real(1), ArrayOf({})}, &rest_any, "Expected a string"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    vrs_thread_ref thread = On(g_UndefinedValue, g_UndefinedValue);
+    CEnumRef at = Num(At(2, 5), 0);
+    CTessValue args = ArrayOf(row.args);
+    const bool passed = vm_group_call_check_func_args(thread.get(), at.get(), checkers.Get(), *row.rest, args.Get(), 0,
+                                                      static_cast<int32_t>(row.args.size()));
+    EXPECT_EQ(passed, row.error == nullptr);
+    if (row.error) {
+      EXPECT_EQ(thread->h_error_text, std::string("[error] ") + row.error + "\n called from main[L2,c5]");
+    }
+  }
+}
+
+TEST_F(CallsTest, InstanceModesChooseSelfAndOther) {
+  ScopedRValue strukt;
+  Struct_Create(strukt.value());
+  m_fake.inactive.insert(m_instances[2]);  // destroyed
+  const RValue first = InstanceValue(0), second = InstanceValue(1), gone = InstanceValue(2);
+  const RValue all = RValue_MakeReal(-3), object = RValue_MakeReal(m_object), noone = RValue_MakeReal(-4);
+  struct Row {
+    const char* name;
+    double mode;
+    RValue self, other;
+    std::vector<std::string> calls;
+    const char* missing;  // the instance the error names, or null
+  };
+  // A with over several instances visits them last to first; the third is destroyed.
+  const Row rows[] = {
+      {"plain: no self or other", 0, first, second, {"-/-: 7"}, nullptr},
+      {"1: the current self, other the engine's", 1, first, second, {"100001/-: 7"}, nullptr},
+      {"2: the current self and other", 2, first, second, {"100001/100002: 7"}, nullptr},
+      {"3 as 2", 3, second, first, {"100002/100001: 7"}, nullptr},
+      {"1 on all: once", 1, all, second, {"100002/-: 7"}, nullptr},
+      {"1 on an object index: once", 1, object, noone, {"100002/-: 7"}, nullptr},
+      {"1 on a struct", 1, *strukt.value(), noone, {"struct/-: 7"}, nullptr},
+      {"1 on a destroyed instance", 1, gone, first, {}, "instance#100003(obj_box)` ("},
+      {"2 with an other that is none", 2, first, noone, {}, "instance#100001(obj_box)` ("},
+      {"3 with a destroyed self", 3, gone, first, {}, "instance#100003(obj_box)` ("},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_calls.clear();
+    vrs_thread_ref thread = On(row.self, row.other);
+    CEnumRef at = Num(At(1, 1), 0);
+    Tess().vm_group_call_call_func_result = Real(-1);
+    CTessValue args = ArrayOf({Real(9), Real(7)});
+    const bool made =
+        vm_group_call_call_func(thread.get(), at.get(), m_record.Get(), RValue_MakeReal(row.mode), args.Get(), 1, 1);
+    EXPECT_EQ(g_calls, row.calls);
+    EXPECT_EQ(made, row.missing == nullptr);
+    if (row.missing) {
+      EXPECT_EQ(thread->h_error_text, std::string("[error] Can't call instance-specific function - instance `") +
+                                          row.missing + vrs_value_get_type(row.self) +
+                                          ") does not exist.\n called from main[L1,c1]");
+      EXPECT_EQ(Show(Tess().vm_group_call_call_func_result), "-1") << "the cells keep their values";
+    } else {
+      EXPECT_EQ(Show(Tess().vm_group_call_call_func_result), "1");
+      EXPECT_EQ(Tess().vm_group_call_call_func_status, Tess().vrs_thread_proc_result_ok.get());
+    }
+  }
+}
+
+TEST_F(CallsTest, ConstructionsRunOncePerInstanceOrOnceWithout) {
+  Function_Add("@@NewVRSObject@@", F_test_new, -1, 0);
+  struct Row {
+    RValue self;
+    std::vector<std::string> calls;
+  };
+  const Row rows[] = {
+      {RValue_MakeReal(-3), {"new 100003 1", "new 100002 1", "new 100001 1"}},
+      {RValue_MakeReal(-4), {"new - 1"}},
+  };
+  for (const Row& row : rows) {
+    g_calls.clear();
+    vrs_thread_ref thread = On(row.self, g_UndefinedValue);
+    CEnumRef at = Num(At(1, 1), 0);
+    CTessValue args = ArrayOf({Real(5)});
+    ASSERT_TRUE(vm_group_call_call_func(thread.get(), at.get(), g_UndefinedValue, RValue_MakeReal(-6), args.Get(), 0,
+                                        1));
+    EXPECT_EQ(g_calls, row.calls);
+    EXPECT_EQ(Show(Tess().vm_group_call_call_func_result), std::to_string(row.calls.size()))
+        << "the value built last";
+  }
+}
+
+// A raw callee: sees the slice in place and answers sync_pos.
+CEnumValue* RawCall(vrs_thread& thread, const CArgList& args, int32_t offset, int32_t argc) {
+  g_calls.push_back("raw " + Tess_ValueText(args[offset]) + " " + std::to_string(argc) + " " +
+                    (thread.h_result.IsUndefined() ? "undefined" : "set"));
+  return Tess().vrs_thread_proc_result_sync_pos.get();
+}
+
+TEST_F(CallsTest, RawCallsTakeTheSliceAndAnswerTheirResult) {
+  static const CRawFunction raw{RawCall};
+  RValue func = RValue_MakeReal(0);
+  RValue_SetPointer(&func, const_cast<CRawFunction*>(&raw), false);
+  vrs_thread_ref thread = On(g_UndefinedValue, g_UndefinedValue);
+  thread->h_result = Real(3);
+  CEnumRef at = Num(At(1, 1), 0);
+  CTessValue args = ArrayOf({Real(1), Real(2)});
+  ASSERT_TRUE(vm_group_call_call_func(thread.get(), at.get(), func, RValue_MakeReal(-5), args.Get(), 1, 1));
+  EXPECT_EQ(g_calls, std::vector<std::string>{"raw 2 1 undefined"});
+  EXPECT_EQ(Tess().vm_group_call_call_func_status, Tess().vrs_thread_proc_result_sync_pos.get());
+  EXPECT_TRUE(Tess().vm_group_call_call_func_result.IsUndefined());
+}
+
+TEST_F(CallsTest, ArgumentCountsUpToTheTableSize) {
+  for (int n : {0, 80, 81}) {
+    SCOPED_TRACE(n);
+    g_calls.clear();
+    vrs_thread_ref thread = On(g_UndefinedValue, g_UndefinedValue);
+    CEnumRef at = Num(At(1, 1), 0);
+    CTessValue args = CTessValue::NewArray(n);
+    auto call = [&] { vm_group_call_call_func(thread.get(), at.get(), m_record.Get(), g_UndefinedValue, args.Get(), 0, n); };
+    if (n < 81) {
+      EXPECT_EQ(Thrown(call), "");
+      ASSERT_EQ(g_calls.size(), 1u);
+      EXPECT_EQ(Show(Tess().vm_group_call_call_func_result), std::to_string(n));
+    } else {
+      EXPECT_EQ(Thrown(call), "Calls only support up to 81 arguments at this time");
+      EXPECT_TRUE(g_calls.empty());
+    }
+  }
+}
+
+TEST_F(CallsTest, CallFuncReadsItsArgumentsInPlaceAndPushesItsValue) {
+  CTessValue number = CTessValue(vrs_type_check_value(&vrs_type_check_number));
+  CTessValue checkers = ArrayOf({number, number});
+  const CTessValue rest(vrs_type_check_value(&vrs_type_check_any));
+  struct Row {
+    const char* name;
+    std::vector<CTessValue> pushes;
+    double argc;
+    bool out;
+    std::vector<std::string> stack;  // at the end; empty for the refusal
+  };
+  const Row rows[] = {
+      {"three arguments, the value where the first was", {Real(5), Real(1), Real(2), Real(3)}, 3, true, {"5", "3"}},
+      {"no arguments on a full block: it grows", std::vector<CTessValue>(15, Real(1)), 0, true,
+       [] {
+         std::vector<std::string> s(15, "1");
+         s.push_back("0");
+         return s;
+       }()},
+      {"no value wanted", {Real(5), Real(1)}, 1, false, {"5"}},
+      {"a refused argument: no call, nothing pushed", {Real(5), Real(1), Str("x")}, 2, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_calls.clear();
+    std::vector<CEnumRef> list;
+    for (const CTessValue& v : row.pushes) list.push_back(vrs_action_number(At(1), v));
+    list.push_back(vrs_action_call_func(At(4, 2), CTessValue(m_record.Get()), Real(row.argc), checkers, rest,
+                                        CTessValue(), CTessValue::Bool(row.out)));
+    vrs_program program({});
+    vrs_thread_ref thread = Thread(List(list), &program);
+    std::vector<std::string> left;
+    int32_t length = 0;
+    thread->h_callback = [&](vrs_thread& t) {
+      const vrs_stack& stack = t.h_scope->h_stack;
+      length = stack.Length();
+      for (int32_t i = 1; i <= stack.Depth(); ++i) left.push_back(Show(CTessValue(stack.At(i))));
+      for (int32_t i = stack.Depth() + 1; i < stack.Length(); ++i)
+        EXPECT_EQ(Show(CTessValue(stack.At(i))), "0") << "slots above the depth are cleared";
+    };
+    thread->h_exec();
+    if (row.stack.empty()) {
+      EXPECT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_error));
+      EXPECT_EQ(thread->h_error_text, "[error] Expected a number\n called from main[L4,c2]");
+      EXPECT_TRUE(g_calls.empty());
+      continue;
+    }
+    EXPECT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_done));
+    EXPECT_EQ(left, row.stack);
+    if (row.pushes.size() == 15) {
+      EXPECT_EQ(length, 33);
+    }
+  }
+}
+
+TEST_F(CallsTest, CallsOfValuesAndTheirRefusals) {
+  struct Row {
+    const char* name;
+    std::vector<CEnumRef> (*pushes)(CallsTest&);
+    CEnumRef (*call)(CallsTest&);
+    const char* outcome;  // the result, or the error message
+  };
+  const Row rows[] = {
+      {"by id: a method value",
+       [](CallsTest& t) { return std::vector{vrs_action_number(t.At(1), CTessValue(t.m_record.Get())), Num(t.At(1), 4)}; },
+       [](CallsTest& t) { return vrs_action_call_script_id(t.At(3), Real(1)); }, "1"},
+      {"by id: a number naming no script",
+       [](CallsTest& t) { return std::vector{Num(t.At(1), 100077)}; },
+       [](CallsTest& t) { return vrs_action_call_script_id(t.At(3), Real(0)); },
+       "Trying to call invalid script index 100077"},
+      {"by id: a string of digits",
+       [](CallsTest& t) { return std::vector{vrs_action_number(t.At(1), CTessValue::String("100001"))}; },
+       [](CallsTest& t) { return vrs_action_call_script_id(t.At(3), Real(0)); },
+       "Script index must be a number, got `\"100001\"` (string)"},
+      {"with an array",
+       [](CallsTest& t) {
+         return std::vector{vrs_action_number(t.At(1), CTessValue(t.m_record.Get())),
+                            vrs_action_number(t.At(1), ArrayOf({Real(1), Real(2)}))};
+       },
+       [](CallsTest& t) { return vrs_action_call_script_with_array(t.At(3)); }, "2"},
+      {"with no array",
+       [](CallsTest& t) {
+         return std::vector{vrs_action_number(t.At(1), CTessValue(t.m_record.Get())), Num(t.At(1), 4)};
+       },
+       [](CallsTest& t) { return vrs_action_call_script_with_array(t.At(3)); },
+       "Expected an array with arguments, got `4` (number)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<CEnumRef> list = row.pushes(*this);
+    list.insert(list.begin(), Num(At(1), 8));
+    list.push_back(row.call(*this));
+    list.push_back(vrs_action_wait(At(5)));
+    vrs_program program({});
+    vrs_thread_ref thread =
+        std::make_shared<vrs_thread>(&program, List(list), CTessValue::NewArray(), CTessValue::NewArray(),
+                                     CTessValue(InstanceValue(0)), CTessValue(InstanceValue(1)));
+    thread->h_exec();
+    if (Is(thread->h_status, Tess().vrs_thread_status_error)) {
+      EXPECT_EQ(thread->h_error_text, std::string("[error] ") + row.outcome + "\n called from main[L3,c1]");
+      continue;
+    }
+    ASSERT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_waiting));
+    EXPECT_EQ(Show(thread->h_result), row.outcome);
+    EXPECT_EQ(thread->h_scope->h_stack.Depth(), 0) << "callee and arguments left the stack (8 went to the wait)";
+  }
+}
+}  // namespace
