@@ -8,6 +8,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Def.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Runtime/RuntimeTestUtil.h"
 #include "Tesslet/ThreadTest.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
@@ -39,10 +40,19 @@ QZ_BUILTIN(F_test_new) {
   RValue_SetReal(&result, double(g_calls.size()));
 }
 
+CTessValue FreshStructValue() {
+  ScopedRValue made;
+  Struct_Create(made.value());
+  CTessValue v;
+  v.Adopt(made.value());
+  return v;
+}
+
 class CallsTest : public ThreadTest {
  protected:
   void SetUp() override {
     ThreadTest::SetUp();
+    Variable_BuiltIn_Init();
     InitResourceFunctions();
     Function_Add("test_record", F_test_record, -1, 0);
     g_calls.clear();
@@ -65,6 +75,7 @@ class CallsTest : public ThreadTest {
     m_record.SetUndefined();
     for (CInstance* instance : m_instances) delete instance;
     ObjectTable_Free();
+    Variable_BuiltIn_Free();
     ThreadTest::TearDown();
   }
 
@@ -337,6 +348,78 @@ TEST_F(CallsTest, CallsOfValuesAndTheirRefusals) {
     ASSERT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_waiting));
     EXPECT_EQ(Show(thread->h_result), row.outcome);
     EXPECT_EQ(thread->h_scope->h_stack.Depth(), 0) << "callee and arguments left the stack (8 went to the wait)";
+  }
+}
+}  // namespace
+
+namespace {
+QZ_BUILTIN(F_test_throw) { Tess_Throw("thrown by the callee"); }
+
+void SetVar(const RValue& target, const char* name, const RValue& value) {
+  Tess_CallBuiltin("variable_instance_set", {target, CTessValue::String(name).Get(), value});
+}
+
+TEST_F(CallsTest, FieldCallsFindBindAndDropOrSayWhyNot) {
+  Function_Add("test_throw", F_test_throw, -1, 0);
+  ScopedRValue thrower;
+  RValue_SetUndefined(thrower.value());
+  ASSERT_TRUE(Method_CreateFromIndex(thrower.value(), Tess_BuiltinIndex("test_throw"), nullptr));
+  const int32_t empty = Object_Add();
+  ObjectDef_SetName(Object_Get(empty), "obj_empty");
+  m_fake.objects[empty];
+  m_fake.inactive.insert(m_instances[2]);
+  // The first instance has "greet"; the second (the first an object-wide with visits) has none.
+  SetVar(InstanceValue(0), "greet", m_record.Get());
+  SetVar(InstanceValue(0), "nothing", g_UndefinedValue);
+  SetVar(InstanceValue(0), "bad", *thrower.value());
+  CTessValue with_f = FreshStructValue();
+  SetVar(with_f.Get(), "f", m_record.Get());
+  CTessValue without = FreshStructValue();
+  const std::string s_without = vrs_std_Core_stringify(without.Get());
+  const std::string s_second = vrs_std_Core_stringify(InstanceValue(1));
+  struct Row {
+    const char* name;
+    CTessValue receiver;
+    const char* field;
+    std::string outcome;  // the record's line, or the error text
+    bool dropped;         // receiver and arguments left the stack
+  };
+  const Row rows[] = {
+      // A builtin's method value cannot be rebound: it runs under the current self and other.
+      {"an instance id", Real(100001), "greet", "100001/100002: 1 2", true},
+      {"a struct", with_f, "f", "100001/100002: 1 2", true},
+      {"an instance without the variable", Real(100001), "nope", "`100001` (obj_box) does not have a variable `nope`",
+       false},
+      {"a struct without the field", without, "f", "`" + s_without + "` (struct) does not have a variable `f`", false},
+      {"an object's first visited instance lacks it", Real(m_object), "greet",
+       "`" + s_second + "` (obj_box) does not have a variable `greet`", false},
+      {"an object without instances", Real(empty), "greet",
+       "Couldn't find any instances of " + std::to_string(empty) + " (obj_empty)", false},
+      {"noone", Real(-4), "greet", "Couldn't find any instances of -4.", false},
+      {"a destroyed instance", Real(100003), "greet", "Couldn't find any instances of 100003.", false},
+      {"a string goes to the with, which reads it as a number", Str("100001"), "greet", "100001/100002: 1 2", true},
+      {"a field holding undefined", Real(100001), "nothing",
+       "Script index must be a number, got `undefined` (undefined)", true},
+      {"a callee that throws", Real(100001), "bad", "thrown by the callee", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_calls.clear();
+    vrs_program program({});
+    CActionList* list = List({Num(At(1), 8), vrs_action_number(At(1), row.receiver), Num(At(1), 1), Num(At(1), 2),
+                              vrs_action_call_field(At(3, 1), Str(row.field), Real(2))});
+    vrs_thread_ref thread = std::make_shared<vrs_thread>(&program, list, CTessValue::NewArray(), CTessValue::NewArray(),
+                                                         CTessValue(InstanceValue(0)), CTessValue(InstanceValue(1)));
+    int32_t depth = -1;
+    thread->h_callback = [&](vrs_thread& t) { depth = t.h_scope->h_stack.Depth(); };
+    thread->h_exec();
+    EXPECT_EQ(depth, row.dropped ? 1 : 4);
+    if (Is(thread->h_status, Tess().vrs_thread_status_done)) {
+      EXPECT_EQ(g_calls, std::vector<std::string>{row.outcome}) << "called once";
+    } else {
+      EXPECT_EQ(thread->h_error_text.rfind("[error] " + row.outcome, 0), 0u) << thread->h_error_text;
+      EXPECT_TRUE(thread->h_error_text.ends_with("\n called from main[L3,c1]")) << thread->h_error_text;
+    }
   }
 }
 }  // namespace

@@ -90,7 +90,7 @@ QZ_HANDLER_BUILT(call, call_script)
 QZ_HANDLER_BUILT(call, call_script_id)
 QZ_HANDLER_BUILT(call, call_script_with_array)
 QZ_HANDLER_BUILT(call, call_func)
-QZ_HANDLER(call, call_field)
+QZ_HANDLER_BUILT(call, call_field)
 QZ_HANDLER(call, construct)
 QZ_HANDLER(call, func_literal)
 
