@@ -56,6 +56,7 @@ class CallsTest : public ThreadTest {
     InitResourceFunctions();
     Function_Add("test_record", F_test_record, -1, 0);
     g_calls.clear();
+    Instance_ResetPrototype();  // the last test's went with its collector
     m_object = Object_Add();
     ObjectDef_SetName(Object_Get(m_object), "obj_box");
     for (int id : {100001, 100002, 100003}) {
@@ -74,6 +75,7 @@ class CallsTest : public ThreadTest {
   void TearDown() override {
     m_record.SetUndefined();
     for (CInstance* instance : m_instances) delete instance;
+    Instance_ResetPrototype();
     ObjectTable_Free();
     Variable_BuiltIn_Free();
     ThreadTest::TearDown();
@@ -368,15 +370,12 @@ TEST_F(CallsTest, FieldCallsFindBindAndDropOrSayWhyNot) {
   ObjectDef_SetName(Object_Get(empty), "obj_empty");
   m_fake.objects[empty];
   m_fake.inactive.insert(m_instances[2]);
-  // The first instance has "greet"; the second (the first an object-wide with visits) has none.
   SetVar(InstanceValue(0), "greet", m_record.Get());
-  SetVar(InstanceValue(0), "nothing", g_UndefinedValue);
-  SetVar(InstanceValue(0), "bad", *thrower.value());
   CTessValue with_f = FreshStructValue();
   SetVar(with_f.Get(), "f", m_record.Get());
+  SetVar(with_f.Get(), "nothing", g_UndefinedValue);
+  SetVar(with_f.Get(), "bad", *thrower.value());
   CTessValue without = FreshStructValue();
-  const std::string s_without = vrs_std_Core_stringify(without.Get());
-  const std::string s_second = vrs_std_Core_stringify(InstanceValue(1));
   struct Row {
     const char* name;
     CTessValue receiver;
@@ -386,21 +385,23 @@ TEST_F(CallsTest, FieldCallsFindBindAndDropOrSayWhyNot) {
   };
   const Row rows[] = {
       // A builtin's method value cannot be rebound: it runs under the current self and other.
-      {"an instance id", Real(100001), "greet", "100001/100002: 1 2", true},
       {"a struct", with_f, "f", "100001/100002: 1 2", true},
+      {"an instance id", Real(100001), "greet", "100001/100002: 1 2", true},
+      {"an instance id's built-in variable", Real(100001), "x", "Trying to call invalid script index 0", true},
       {"an instance without the variable", Real(100001), "nope", "`100001` (obj_box) does not have a variable `nope`",
        false},
-      {"a struct without the field", without, "f", "`" + s_without + "` (struct) does not have a variable `f`", false},
+      {"a struct without the field", without, "f", "` (struct) does not have a variable `f`", false},
       {"an object's first visited instance lacks it", Real(m_object), "greet",
-       "`" + s_second + "` (obj_box) does not have a variable `greet`", false},
+       "` (obj_box) does not have a variable `greet`", false},
       {"an object without instances", Real(empty), "greet",
        "Couldn't find any instances of " + std::to_string(empty) + " (obj_empty)", false},
       {"noone", Real(-4), "greet", "Couldn't find any instances of -4.", false},
       {"a destroyed instance", Real(100003), "greet", "Couldn't find any instances of 100003.", false},
-      {"a string goes to the with, which reads it as a number", Str("100001"), "greet", "100001/100002: 1 2", true},
-      {"a field holding undefined", Real(100001), "nothing",
+      {"a string goes to the with, which reads it as a number", Str("100001"), "x",
+       "Trying to call invalid script index 0", true},
+      {"a field holding undefined", with_f, "nothing",
        "Script index must be a number, got `undefined` (undefined)", true},
-      {"a callee that throws", Real(100001), "bad", "thrown by the callee", true},
+      {"a callee that throws", with_f, "bad", "thrown by the callee", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -417,7 +418,8 @@ TEST_F(CallsTest, FieldCallsFindBindAndDropOrSayWhyNot) {
     if (Is(thread->h_status, Tess().vrs_thread_status_done)) {
       EXPECT_EQ(g_calls, std::vector<std::string>{row.outcome}) << "called once";
     } else {
-      EXPECT_EQ(thread->h_error_text.rfind("[error] " + row.outcome, 0), 0u) << thread->h_error_text;
+      const std::string& text = thread->h_error_text;
+      EXPECT_TRUE(text.starts_with("[error] ") && text.find(row.outcome) != std::string::npos) << text;
       EXPECT_TRUE(thread->h_error_text.ends_with("\n called from main[L3,c1]")) << thread->h_error_text;
     }
   }

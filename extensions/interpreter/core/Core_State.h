@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,6 +141,11 @@ struct CTessState {
   int32_t vrs_thread_scope_depth_limit = 10000;
   int32_t vrs_thread_exec_depth_limit = 256;
   int32_t vrs_thread_exec_depth = 0;
+  // The programs alive, by serial number (what function literals name).
+  std::unordered_map<double, vrs_program*> vrs_program_live;
+  double vrs_program_next_serial = 1;
+  // The sink of tess_log (empty: tess_log_impl).
+  std::function<void(const std::string& message, const RValue& level)> tess_log_script;
   // What a successful vm_group_call_call_func hands its caller.
   CTessValue vm_group_call_call_func_result;
   CEnumValue* vm_group_call_call_func_status = nullptr;

@@ -19,7 +19,17 @@ bool IsEmptyBlock(const CEnumValue* node) {
 }
 }  // namespace
 
+vrs_program* vrs_program_find(double serial) {
+  if (!Tess_IsStarted()) return nullptr;
+  auto& live = Tess().vrs_program_live;
+  auto it = live.find(serial);
+  return it == live.end() ? nullptr : it->second;
+}
+
 vrs_program::vrs_program(const std::vector<vrs_source*>& sources, EProgramStage stage) : h_sources(sources) {
+  CTessState& state = Tess();
+  h_serial = state.vrs_program_next_serial++;
+  state.vrs_program_live[h_serial] = this;
   for (vrs_source* source : sources) {
     vrs_builder builder(this, &h_macro_map, source);
     if (builder.h_error_text) {
@@ -61,7 +71,9 @@ void vrs_program::Build() {
 }
 
 vrs_program::~vrs_program() {
-  if (Tess_IsStarted() && Tess().vrs_program_seek_inst == this) Tess().vrs_program_seek_inst = nullptr;
+  if (!Tess_IsStarted()) return;
+  if (Tess().vrs_program_seek_inst == this) Tess().vrs_program_seek_inst = nullptr;
+  Tess().vrs_program_live.erase(h_serial);
 }
 
 bool vrs_program::h_error(std::string_view text, vrs_pos* pos) {

@@ -1,3 +1,7 @@
+class vrs_program;
+// The program of that serial number while it is alive, else null.
+vrs_program* vrs_program_find(double serial);
+
 // A program over an array of sources (vrs_program): each source is parsed
 // in order by its own builder, and what the builder found is registered
 // (scripts, enums, macros, which later sources then see); the scripts are
@@ -73,6 +77,7 @@ class vrs_program {
   CTessValue h_tag;         // the script the hot-reload hook runs
   CTessValue h_tess_ident;  // the identity literals find the program by
   CTessValue h_eval_value;
+  double h_serial = 0;  // unique in the run; vrs_program_find's key
 
  private:
   bool m_destroyed = false;
