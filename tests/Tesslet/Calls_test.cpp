@@ -425,3 +425,74 @@ TEST_F(CallsTest, FieldCallsFindBindAndDropOrSayWhyNot) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(CallsTest, ConstructionChecksItsCalleeAndHandsBackTheValue) {
+  Function_Add("@@NewVRSObject@@", F_test_new, -1, 0);
+  CTessValue strukt = FreshStructValue();
+  struct Row {
+    const char* name;
+    CTessValue callee;
+    int argc;
+    const char* outcome;  // the value's text, or the end of the error
+  };
+  const Row rows[] = {
+      {"a callable with three arguments", m_record, 3, "1"},
+      {"a callable with none", m_record, 0, "1"},
+      {"eighty arguments", m_record, 80, "1"},
+      {"a number naming no script", Real(5), 1, "5 is not a valid script index."},
+      {"a string", Str("C"), 0, "\"C\" (string) is not a callable type."},
+      {"a struct", strukt, 0, "(struct) is not a callable type."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_calls.clear();
+    std::vector<CEnumRef> list = {Num(At(1), 9), vrs_action_number(At(1), row.callee)};
+    for (int i = 0; i < row.argc; ++i) list.push_back(Num(At(1), i));
+    list.push_back(vrs_action_construct(At(6, 2), Real(row.argc)));
+    vrs_program program({});
+    vrs_thread_ref thread = std::make_shared<vrs_thread>(&program, List(list), CTessValue::NewArray(),
+                                                         CTessValue::NewArray(), CTessValue(InstanceValue(0)));
+    int32_t depth = -1;
+    thread->h_callback = [&](vrs_thread& t) { depth = t.h_scope->h_stack.Depth(); };
+    thread->h_result = Real(-1);
+    thread->h_exec();
+    EXPECT_EQ(depth, 1) << "callee and arguments are off the stack on every outcome";
+    if (Is(thread->h_status, Tess().vrs_thread_status_error)) {
+      EXPECT_TRUE(thread->h_error_text.find(std::string(row.outcome) + "\n called from main[L6,c2]") !=
+                  std::string::npos)
+          << thread->h_error_text;
+      EXPECT_TRUE(thread->h_result.IsUndefined());
+      continue;
+    }
+    EXPECT_EQ(g_calls, std::vector<std::string>{"new 100001 " + std::to_string(row.argc)})
+        << "once, under the current self";
+  }
+  CTessValue args = CTessValue::NewArray(82);
+  vrs_thread_ref thread = On(InstanceValue(0), g_UndefinedValue);
+  CEnumRef at = Num(At(1), 0);
+  EXPECT_EQ(Thrown([&] {
+              vm_group_call_call_func(thread.get(), at.get(), m_record.Get(), RValue_MakeReal(-6), args.Get(), 1, 81);
+            }),
+            "Calls only support up to 81 arguments at this time");
+}
+
+TEST_F(CallsTest, ALiteralConstructorRunsWithTheNewStructAsItsSelf) {
+  vrs_program program({});
+  Script(program, "ctor", {vrs_action_arg_const(At(2), Real(0))}, 1);
+  std::vector<std::pair<QZObjectBase*, QZObjectBase*>> runs;
+  program.h_callback = [&](vrs_thread& t) {
+    if (t.h_scope) runs.emplace_back(t.h_scope->h_inst.Peek(0).obj, t.h_scope->h_inst.Peek(1).obj);
+  };
+  vrs_thread_ref thread =
+      std::make_shared<vrs_thread>(&program, List({vrs_action_func_literal(At(1), Str("ctor")), Num(At(1), 4),
+                                                   vrs_action_construct(At(1), Real(1)), vrs_action_result(At(1))}),
+                                   CTessValue::NewArray(), CTessValue::NewArray(), CTessValue(InstanceValue(0)));
+  thread->h_exec();
+  ASSERT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_done)) << thread->h_error_text;
+  ASSERT_EQ(thread->h_result.Kind(), RVK_OBJECT);
+  ASSERT_EQ(runs.size(), 1u) << "the constructor's own thread";
+  EXPECT_EQ(runs[0].first, thread->h_result.Get().obj) << "the value is the struct the body ran on";
+  EXPECT_EQ(runs[0].second, m_instances[0]) << "its other the current self";
+}
+}  // namespace

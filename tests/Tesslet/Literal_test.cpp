@@ -10,20 +10,10 @@
 namespace {
 using namespace thread_fixture;
 
-// arg_const(i): pushes argument i.
-CEnumValue* ArgConst(vrs_thread* t, CEnumValue* a) {
-  vrs_stack_push(Scope(t).h_stack, CArgList(Scope(t).h_args.Get())[Int(a->ValueAt(1))]);
-  return Ok();
-}
-
 class LiteralTest : public ThreadTest {
  protected:
   void SetUp() override {
     ThreadTest::SetUp();
-    lyre_ds_string_map<double> kinds;
-    std::vector<std::string> names = vrs_std_Kind_getEnumConstructNames(Tess().mt_vrs_action);
-    for (size_t i = 0; i < names.size(); ++i) kinds.Set(names[i], double(i));
-    vm_v2_vrs_thread_v2_handlers_init_set(Tess().vm_v2_vrs_thread_v2_handlers, kinds, "arg_const", ArgConst);
     Tess().tess_log_script = [this](const std::string& message, const RValue& level) {
       // The stamp between "[tess][" and "] " varies.
       const size_t end = message.find("] ");
@@ -151,8 +141,6 @@ TEST_F(LiteralTest, FailuresAreLoggedOrGiveUndefined) {
 
 TEST_F(LiteralTest, RebindingKeepsLiteralsWorking) {
   vrs_program program({});
-  // The body answers its self: it calls tess_method_get_self-free code, so
-  // the self is read from the thread's scope by a fixture.
   Script(program, "body", {Num(At(1), 0)});
   ScopedRValue a, b;
   Struct_Create(a.value());

@@ -92,6 +92,11 @@ inline CEnumValue* JumpUnless(vrs_thread* t, CEnumValue* a) {
   if (!Tess_Truth(v.Get())) Scope(t).h_offset = a->ValueAt(1).real;
   return Tess().vrs_thread_proc_result_sync_pos.get();
 }
+// arg_const(i): pushes argument i.
+inline CEnumValue* ArgConst(vrs_thread* t, CEnumValue* a) {
+  vrs_stack_push(Scope(t).h_stack, CArgList(Scope(t).h_args.Get())[Int(a->ValueAt(1))]);
+  return Ok();
+}
 // with_pre: enters a with-loop over a pooled list of ten entries.
 inline CEnumValue* WithPre(vrs_thread* t, CEnumValue*) {
   auto data = std::make_shared<vrs_with_data>();
@@ -131,7 +136,7 @@ class ThreadTest : public TessletTest {
         {"number", Number}, {"discard", Discard}, {"local", Local},     {"local_set", LocalSet},
         {"return", Return}, {"result", Result},   {"try", Try},         {"catch", Catch},
         {"throw", Throw},   {"wait", Wait},       {"fork", Fork},       {"with_pre", WithPre},
-        {"env", Raise},     {"alarm", RecordOnly}, {"alarm_set", FreshError}, {"jump_unless", JumpUnless}};
+        {"env", Raise},     {"alarm", RecordOnly}, {"alarm_set", FreshError}, {"jump_unless", JumpUnless}, {"arg_const", ArgConst}};
     for (const auto& [name, handler] : fixtures) vm_v2_vrs_thread_v2_handlers_init_set(table, kinds, name, handler);
     Tess().vm_v2_vrs_thread_v2_handlers = table;
     m_source = vrs_source::Make("main", "");

@@ -91,7 +91,7 @@ QZ_HANDLER_BUILT(call, call_script_id)
 QZ_HANDLER_BUILT(call, call_script_with_array)
 QZ_HANDLER_BUILT(call, call_func)
 QZ_HANDLER_BUILT(call, call_field)
-QZ_HANDLER(call, construct)
+QZ_HANDLER_BUILT(call, construct)
 QZ_HANDLER_BUILT(call, func_literal)
 
 #undef QZ_HANDLER
