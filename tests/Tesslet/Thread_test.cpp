@@ -411,3 +411,47 @@ TEST_F(ThreadTest, RecordedErrorsReplaceEachOtherAndNameTheirSite) {
       << "a scope that has not run reads its first instruction";
 }
 }  // namespace
+
+namespace {
+// array_decl: pushes a new array holding the scope's depth.
+CEnumValue* FreshArray(vrs_thread* t, CEnumValue*) {
+  CTessValue array = CTessValue::NewArray(1);
+  array.Get().arr->m_items[0] = RValue_MakeReal(Scope(t).h_depth);
+  vrs_stack_push(Scope(t).h_stack, array.Get());
+  return Ok();
+}
+// alarm_aop: a full collection.
+CEnumValue* Collect(vrs_thread*, CEnumValue*) {
+  Tess_CallBuiltin("gc_collect", {});
+  return Ok();
+}
+
+TEST_F(ThreadTest, ACollectionInTheDeepestOfAThousandCallsLeavesEveryScope) {
+  lyre_ds_string_map<double> kinds;
+  std::vector<std::string> names = vrs_std_Kind_getEnumConstructNames(Tess().mt_vrs_action);
+  for (size_t i = 0; i < names.size(); ++i) kinds.Set(names[i], double(i));
+  vm_v2_vrs_thread_v2_handlers_init_set(Tess().vm_v2_vrs_thread_v2_handlers, kinds, "array_decl", FreshArray);
+  vm_v2_vrs_thread_v2_handlers_init_set(Tess().vm_v2_vrs_thread_v2_handlers, kinds, "alarm_aop", Collect);
+  vrs_program program({});
+  // s0 calls s1 with a new array ... s999 calls the leaf, which collects and waits.
+  vrs_script* next = Script(program, "leaf", {vrs_action_alarm_aop(At(1), Real(0)), Num(At(1), 0),
+                                              vrs_action_wait(At(1))}, 1, 2);
+  for (int i = 999; i >= 0; --i)
+    next = Script(program, ("s" + std::to_string(i)).c_str(),
+                  {vrs_action_array_decl(At(1), Real(1)), vrs_action_call_script(At(1), next, Real(1))}, 1, 2);
+  vrs_thread_ref thread = program.h_call_v("s0", ArrayOf({Real(-1)}));
+  ASSERT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_waiting)) << thread->h_error_text;
+  Tess_CallBuiltin("gc_collect", {});
+  int scopes = 0;
+  for (const vrs_thread_scope* q = thread->h_scope.get(); q; q = q->h_next.get(), ++scopes) {
+    const CArgList args(q->h_args.Get());
+    ASSERT_EQ(args.Length(), 1);
+    const RValue& held = args[0];
+    if (!q->h_next) break;  // the outermost's argument is the caller's
+    ASSERT_EQ(RValue_Kind(&held), RVK_ARRAY);
+    EXPECT_EQ(held.arr->m_items[0].real, q->h_depth - 1) << "the array its caller made";
+    EXPECT_EQ(q->h_locals.Get().arr->m_length, 2);
+  }
+  EXPECT_EQ(scopes, 1000);
+}
+}  // namespace
