@@ -65,7 +65,7 @@ void BM_TessletDispatchTable(benchmark::State& state) {
 #define QZ_KIND(index, ...) table.push_back(Empty<index>);
 #include "extensions/interpreter/actions/Actions_KindList.h"
   std::vector<CEnumRef> actions = MixedActions();
-  vrs_thread thread(nullptr, nullptr, CTessValue(), CTessValue(), nullptr, nullptr, 0);
+  vrs_thread thread(nullptr, nullptr, CTessValue(), CTessValue());
   for (auto _ : state)
     for (const CEnumRef& action : actions)
       benchmark::DoNotOptimize(table[static_cast<size_t>(action->Index())](&thread, action.get()));
@@ -89,7 +89,7 @@ void BM_TessletDispatchSwitch(benchmark::State& state) {
   Tess_HostStart();
   g_ok = Tess().vrs_thread_proc_result_ok.get();
   std::vector<CEnumRef> actions = MixedActions();
-  vrs_thread thread(nullptr, nullptr, CTessValue(), CTessValue(), nullptr, nullptr, 0);
+  vrs_thread thread(nullptr, nullptr, CTessValue(), CTessValue());
   for (auto _ : state)
     for (const CEnumRef& action : actions) benchmark::DoNotOptimize(Switch(&thread, action.get()));
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(actions.size()));

@@ -155,7 +155,7 @@ TEST_F(InstructionsTest, BindingAnUnknownNameThrowsAndStoresNothing) {
 }
 
 TEST_F(InstructionsTest, TheDefaultEntryPutsTheThreadIntoError) {
-  vrs_thread thread(nullptr, nullptr, CTessValue(), CTessValue(), nullptr, nullptr, 0);
+  vrs_thread thread(nullptr, nullptr, CTessValue(), CTessValue());
   vrs_pos* pos = At(3, 5);
   CEnumRef number = vrs_action_number(pos, CTessValue(Num(42)));
   std::vector<CActionHandler> bare(86, vm_v2_vrs_thread_v2_on_unknown);

@@ -106,11 +106,12 @@ TEST_F(SignatureTest, BadSignaturesRaiseTheirErrorAndWriteNothing) {
       {"", "API.parseName: wrong format in "},
       {"::::f(x:bogus)", "\"bogus\" is not a known type (in argument[0] \"x:bogus\" in \"::::f(x:bogus)\")"},
   };
+  const size_t before = Tess().vrs_func_sig.Size();
   ASSERT_EQ(Add("f(a:number)"), "");
   for (const Case& c : cases) {
     EXPECT_EQ(Add(c.signature), std::string("error: ") + c.error) << c.signature;
     EXPECT_EQ(Entry("f"), "1 1 [number] any - 0") << "unchanged after " << c.signature;
-    EXPECT_EQ(Tess().vrs_func_sig.Size(), 1u);
+    EXPECT_EQ(Tess().vrs_func_sig.Size(), before + 1);
   }
 }
 

@@ -198,6 +198,8 @@ TEST(TessletParseTool, StandardInputIsReadAsMain) {
       {"--compile -", "f(;", "main[L1,c3]: Expected a value, got semico\n", 1},
       {"--compile - --api " FPS_F_API, "fps = 1;", "main[L1,c1] `fps` is read-only\n", 1},
       {"--compile -", "", "#define main\n", 0},
+      {"--compile -", "function f() {}\nfunction f() {}\n", "main[L2,c14] Script f is already defined at main[L1,c14]\n",
+       1},
   };
   for (const Case& c : cases) {
     char path[] = "/tmp/quillory-input-XXXXXX";
@@ -270,6 +272,42 @@ TEST(TessletParseTool, BadUsageIsStatusTwo) {
                                 "--tree", "--tree - --name x", "--tokens - --config x", "--tree /no/such/file",
                                 "--tree - --api /no/such/file", "--compile", "--compile - --name x", "--print",
                                 "--print 1 --api x", "--dump", "--type-check int", "--type-check int 1 2",
-                                "--type-check int 1 --config x"})
+                                "--type-check int 1 --config x", "--tree - --opt x"})
     EXPECT_EQ(RunTool(arguments).second, 2) << arguments;
+}
+
+TEST(TessletParseTool, ProgramsOfSeveralSourcesBuildAsOne) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("quillory-sources-" +
+                                                                                 std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::pair<const char*, const char*> files[] = {
+      {"a.vrs", "function f() {}\n"},         {"b.vrs", "function f() {}\n"},
+      {"p.vrs", "function q() {}\nfunction p() {}\n"}, {"s.vrs", "x = 1;\nfunction s() {}\n"},
+      {"bad.vrs", "function (\n"},            {"worse.vrs", "f(;\n"},
+      {"g.vrs", "function g() {}\n"},
+  };
+  for (const auto& [name, text] : files) std::ofstream(folder / name) << text;
+  struct Case {
+    const char* arguments;
+    const char* out;
+    const char* err;
+    int status;
+  } const cases[] = {
+      {"a.vrs b.vrs", "b.vrs[L1,c14] Script f is already defined at a.vrs[L1,c14]\n", "", 1},
+      {"p.vrs", "#define q\n\n#define p\n", "", 0},  // the empty main replaced, moved last
+      {"s.vrs", "s.vrs[L2,c14] Cannot override prefix-script \"s\" because it is not empty\n", "", 1},
+      {"g.vrs --opt bad.vrs", "#define g\n", "bad.vrs[L2,c0]: Expected script arguments\n", 0},
+      {"--opt bad.vrs worse.vrs", "worse.vrs[L1,c3]: Expected a value, got semico\n", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string err = (folder / "err.txt").string();
+    std::string command = "cd '" + folder.string() + "' && '" + QZ_TESSLET_PARSE + "' --compile " + c.arguments +
+                          " 2>'" + err + "'";
+    auto [out, status] = FinishTool(popen(command.c_str(), "r"));
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(ReadFile(err), c.err);
+    EXPECT_EQ(status, c.status);
+  }
+  std::filesystem::remove_all(folder);
 }

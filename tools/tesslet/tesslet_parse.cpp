@@ -20,10 +20,13 @@
 //                                              the same after the program's check
 //                                              (script lines add " locals=a:0,..."),
 //                                              or the check's error
-//   tesslet-parse --compile FILE...|- [--config NAME] [--api FILE]
+//   tesslet-parse --compile FILE...|- [--opt FILE]... [--config NAME] [--api FILE]
 //                                              the program built: per script
 //                                              "#define NAME" and its instruction
-//                                              listing, or the build's error
+//                                              listing, or the build's error;
+//                                              --opt FILE is an optional source,
+//                                              whose parse error a ready program
+//                                              reports on standard error
 //   tesslet-parse --type-check TYPE VALUE      the checker's message for the value, or ok
 //   tesslet-parse --print VALUE | --dump VALUE the value as messages print it, or dumped
 //                  VALUE: a literal (numbers, "text", true, false, undefined,
@@ -83,7 +86,7 @@ int Usage() {
                "                     | --tokens FILE|- [--name NAME]\n"
                "                     | --tree FILE...|- [--config NAME] [--api FILE]\n"
                "                     | --passes FILE...|- [--config NAME] [--api FILE]\n"
-               "                     | --compile FILE...|- [--config NAME] [--api FILE]\n"
+               "                     | --compile FILE...|- [--opt FILE]... [--config NAME] [--api FILE]\n"
                "                     | --type-check TYPE VALUE | --print VALUE | --dump VALUE\n"
                "  ENUM: vrs_node, vrs_token, vrs_action or vrs_thread_proc_result\n");
   return kBadUsage;
@@ -205,7 +208,8 @@ bool LoadApi(const char* path) {
 
 enum class EShow { Tree, Passes, Compiled };
 
-int ShowTree(const std::vector<const char*>& paths, const char* config, const char* api, EShow show) {
+int ShowTree(const std::vector<const char*>& paths, const std::vector<const char*>& optional, const char* config,
+             const char* api, EShow show) {
   if (config) Tess().tess_config = CTessValue::String(config);
   if (api && !LoadApi(api)) return kBadUsage;
   std::vector<vrs_source*> sources;
@@ -216,6 +220,7 @@ int ShowTree(const std::vector<const char*>& paths, const char* config, const ch
       return kBadUsage;
     }
     sources.push_back(vrs_source::Make(SourceName(path), *code));
+    sources.back()->h_opt = std::find(optional.begin(), optional.end(), path) != optional.end();
   }
   if (show == EShow::Compiled) {
     vrs_program program(sources, EProgramStage::Built);
@@ -223,6 +228,8 @@ int ShowTree(const std::vector<const char*>& paths, const char* config, const ch
       std::printf("%s\n", program.h_error_text.value_or("").c_str());
       return kFailed;
     }
+    // The optional sources that did not parse.
+    if (program.h_error_text) std::fprintf(stderr, "%s\n", program.h_error_text->c_str());
     // An empty last script's listing ends with its header's line feed.
     std::string listing = program.h_print();
     if (!listing.empty() && listing.back() != '\n') listing += "\n";
@@ -346,10 +353,15 @@ int main(int argc, char** argv) {
   const char* config = nullptr;
   const char* api = nullptr;
   std::vector<const char*> rest;
+  std::vector<const char*> optional;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--name") == 0 && i + 1 < argc && !name) name = argv[++i];
     else if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc && !config) config = argv[++i];
     else if (std::strcmp(argv[i], "--api") == 0 && i + 1 < argc && !api) api = argv[++i];
+    else if (std::strcmp(argv[i], "--opt") == 0 && i + 1 < argc && !rest.empty()) {
+      rest.push_back(argv[++i]);
+      optional.push_back(rest.back());
+    }
     else rest.push_back(argv[i]);
   }
   const char* mode = rest.empty() ? "" : rest[0];
@@ -358,6 +370,7 @@ int main(int argc, char** argv) {
                                                      : EShow::Tree;
   bool tree = show != EShow::Tree || std::strcmp(mode, "--tree") == 0;
   bool typeCheck = std::strcmp(mode, "--type-check") == 0;
+  if (!optional.empty() && show != EShow::Compiled) return Usage();
   if (typeCheck ? rest.size() != 3 || name || config || api
       : tree    ? rest.size() < 2 || name
                 : rest.size() != 2 || config || api)
@@ -366,7 +379,7 @@ int main(int argc, char** argv) {
   try {
     Tess_HostStart();
     status = typeCheck ? ShowValue(mode, rest[1], rest[2])
-             : tree    ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), config, api, show)
+             : tree    ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), optional, config, api, show)
                        : Run(rest[0], rest[1], name);
   } catch (const QZVRSException& e) {
     std::printf("%s\n", Tess_ExceptionText(e).c_str());

@@ -6,12 +6,15 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "extensions/interpreter/actions/Actions_Kinds.h"
+#include "extensions/interpreter/core/Core_ArgList.h"
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/support/Support_Enum.h"
 #include "extensions/interpreter/support/Support_Map.h"
@@ -30,7 +33,7 @@ using CCheckerList = std::shared_ptr<const std::vector<const CTypeChecker*>>;
 
 // A call-with-N entry: calls callee (or constructs with it) under self and
 // other, with N arguments read from the array at offset.
-using CSliceCall = CTessValue (*)(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const RValue& args,
+using CSliceCall = CTessValue (*)(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const CArgList& args,
                                   int32_t offset);
 // A binary operator: (left, right) to the result.
 using COperatorImpl = CTessValue (*)(const RValue& left, const RValue& right);
@@ -132,6 +135,20 @@ struct CTessState {
   CTessValue vrs_stack_fill_value_arr;
   bool vrs_thread_allow_exceptions = false;
   vrs_thread* vrs_thread_current = nullptr;
+  // Bounds on interpreted calls: scopes on one thread's chain, and runs of
+  // h_exec nested on the native stack (forks, literal calls); past either a
+  // call fails with "Interpreted calls nested too deeply (N)".
+  int32_t vrs_thread_scope_depth_limit = 10000;
+  int32_t vrs_thread_exec_depth_limit = 256;
+  int32_t vrs_thread_exec_depth = 0;
+  // The programs alive, by serial number (what function literals name).
+  std::unordered_map<double, vrs_program*> vrs_program_live;
+  double vrs_program_next_serial = 1;
+  // The sink of tess_log (empty: tess_log_impl).
+  std::function<void(const std::string& message, const RValue& level)> tess_log_script;
+  // What a successful vm_group_call_call_func hands its caller.
+  CTessValue vm_group_call_call_func_result;
+  CEnumValue* vm_group_call_call_func_status = nullptr;
   CTessValue vrs_thread_status_none;
   CTessValue vrs_thread_status_running;
   CTessValue vrs_thread_status_waiting;

@@ -199,7 +199,7 @@ void CallAtCompileTime(CEnumValue& node, const std::string& name, const CTessVal
   CTessState& state = Tess();
   if (!state.vrs_seek_eval_eval_thread)
     state.vrs_seek_eval_eval_thread = new vrs_thread(state.vrs_program_seek_inst, &state.vrs_seek_eval_eval_actions,
-                                                     CTessValue::NewArray(), CTessValue::NewArray(), nullptr, nullptr, 0);
+                                                     CTessValue::NewArray(), CTessValue::NewArray());
   vrs_thread* thread = state.vrs_seek_eval_eval_thread;
   CTessValue r;
   {
@@ -208,7 +208,7 @@ void CallAtCompileTime(CEnumValue& node, const std::string& name, const CTessVal
     try {
       if (n >= static_cast<size_t>(VM_CALL_ARGUMENT_LIMIT)) vm_vrs_thread_exec_slice_error();
       const CTessValue* callee = state.vrs_func_script.Find(name);
-      r = state.vm_vrs_thread_exec_slice_funcs[n](thread->h_self, thread->h_other,
+      r = state.vm_vrs_thread_exec_slice_funcs[n](thread->Self(), thread->Other(),
                                                   callee ? callee->Get() : g_UndefinedValue, values.Get(), 0);
     } catch (const QZVRSException& e) {
       thread->h_status = state.vrs_thread_status_error;

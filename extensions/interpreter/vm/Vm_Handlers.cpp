@@ -8,4 +8,5 @@
   CEnumValue* vm_group_##family##_on_##kind(vrs_thread* thread, CEnumValue* action) { \
     return vm_v2_vrs_thread_v2_on_unknown(thread, action);                            \
   }
+#define QZ_HANDLER_BUILT(family, kind)
 #include "extensions/interpreter/vm/Vm_HandlerList.h"

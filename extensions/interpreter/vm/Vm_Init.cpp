@@ -11,18 +11,14 @@
 namespace {
 // The arguments args[offset] .. args[offset + N - 1]; outside the array undefined.
 template <int N>
-std::array<RValue, N> Slice(const RValue& args, int32_t offset) {
+std::array<RValue, N> Slice(const CArgList& args, int32_t offset) {
   std::array<RValue, N> values;
-  for (int i = 0; i < N; ++i) {
-    int64_t at = int64_t(offset) + i;
-    bool inside = RValue_Kind(&args) == RVK_ARRAY && args.arr && at >= 0 && at < args.arr->m_length;
-    values[static_cast<size_t>(i)] = inside ? args.arr->m_items[at] : g_UndefinedValue;
-  }
+  for (int i = 0; i < N; ++i) values[static_cast<size_t>(i)] = args[int64_t(offset) + i];
   return values;
 }
 
 template <int N>
-CTessValue CallWith(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const RValue& args, int32_t offset) {
+CTessValue CallWith(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const CArgList& args, int32_t offset) {
   std::array<RValue, N> values = Slice<N>(args, offset);
   std::array<RValue*, N == 0 ? 1 : N> pointers{};
   for (int i = 0; i < N; ++i) pointers[static_cast<size_t>(i)] = &values[static_cast<size_t>(i)];
@@ -36,7 +32,7 @@ CTessValue CallWith(QZObjectBase* self, QZObjectBase* other, const RValue& calle
 
 // new with the constructor and N arguments: the runner's construction builtin.
 template <int N>
-CTessValue ConstructWith(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const RValue& args,
+CTessValue ConstructWith(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const CArgList& args,
                          int32_t offset) {
   std::array<RValue, N> values = Slice<N>(args, offset);
   std::array<RValue, N + 1> all;

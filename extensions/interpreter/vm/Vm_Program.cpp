@@ -9,6 +9,7 @@
 #include "extensions/interpreter/seek/Seek_Eval.h"
 #include "extensions/interpreter/seek/Seek_Passes.h"
 #include "extensions/interpreter/vm/Vm_ActionPrint.h"
+#include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
 bool IsEmptyBlock(const CEnumValue* node) {
@@ -18,7 +19,17 @@ bool IsEmptyBlock(const CEnumValue* node) {
 }
 }  // namespace
 
+vrs_program* vrs_program_find(double serial) {
+  if (!Tess_IsStarted()) return nullptr;
+  auto& live = Tess().vrs_program_live;
+  auto it = live.find(serial);
+  return it == live.end() ? nullptr : it->second;
+}
+
 vrs_program::vrs_program(const std::vector<vrs_source*>& sources, EProgramStage stage) : h_sources(sources) {
+  CTessState& state = Tess();
+  h_serial = state.vrs_program_next_serial++;
+  state.vrs_program_live[h_serial] = this;
   for (vrs_source* source : sources) {
     vrs_builder builder(this, &h_macro_map, source);
     if (builder.h_error_text) {
@@ -60,7 +71,9 @@ void vrs_program::Build() {
 }
 
 vrs_program::~vrs_program() {
-  if (Tess_IsStarted() && Tess().vrs_program_seek_inst == this) Tess().vrs_program_seek_inst = nullptr;
+  if (!Tess_IsStarted()) return;
+  if (Tess().vrs_program_seek_inst == this) Tess().vrs_program_seek_inst = nullptr;
+  Tess().vrs_program_live.erase(h_serial);
 }
 
 bool vrs_program::h_error(std::string_view text, vrs_pos* pos) {
@@ -141,4 +154,30 @@ std::string vrs_program::h_print() const {
     if (script->h_actions) out += vrs_action_list_print(*script->h_actions);
   }
   return out;
+}
+
+vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& args, bool copy) {
+  vrs_script* const* found = h_script_map.Find(name);
+  if (!found) return nullptr;
+  const vrs_script& script = **found;
+  CTessValue locals = CTessValue::NewArray(static_cast<int32_t>(script.h_locals));
+  CTessValue list = copy ? vrs_value_list_copy(args.Get()) : args;
+  vrs_value_list_pad_to_size_with_null(list.Get(), static_cast<int32_t>(script.h_arguments));
+  auto thread = std::make_shared<vrs_thread>(this, script.h_actions.get(), list, locals);
+  thread->h_callback = h_callback;
+  thread->h_time_tag = h_time_tag;
+  thread->h_exec();
+  return thread;
+}
+
+void vrs_program::h_destroy() {
+  if (m_destroyed) return;
+  m_destroyed = true;
+  for (vrs_script* script : h_script_array) script->h_destroy();
+  h_script_array.clear();
+  h_script_map.lyre_ds_basic_map_new();
+  h_enum_map.lyre_ds_basic_map_new();
+  h_macro_map.lyre_ds_basic_map_new();
+  h_wait_list.clear();
+  h_wait_list_swap.clear();
 }

@@ -1,9 +1,14 @@
+class vrs_program;
+// The program of that serial number while it is alive, else null.
+vrs_program* vrs_program_find(double serial);
+
 // A program over an array of sources (vrs_program): each source is parsed
 // in order by its own builder, and what the builder found is registered
 // (scripts, enums, macros, which later sources then see); the scripts are
 // numbered. h_check then runs the semantic passes over every script.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +18,7 @@
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/parser/Parser_Builder.h"
 #include "extensions/interpreter/support/Support_Map.h"
+#include "extensions/interpreter/vm/Vm_Thread.h"
 
 // How far construction goes: the sources parsed and registered, or the
 // whole build (then the check, and after a check that passed the compiler:
@@ -39,6 +45,20 @@ class vrs_program {
   // Per script in order "#define NAME", a line feed and its instruction
   // listing; scripts joined by a line feed.
   std::string h_print() const;
+  // Runs the script of that name once on a new thread over a fresh local
+  // array and the arguments (a copy unless copy is false; padded with
+  // undefined to the script's count), with the program's callback and time
+  // tag; the thread as its run left it, or null without such a script. It
+  // does not ask h_is_ready.
+  vrs_thread_ref h_call_v(std::string_view name, const CTessValue& args, bool copy = true);
+  // Releases the compiled code, scripts, maps and wait lists; the error,
+  // sources, enum array, tag and identity stay. A second call does nothing.
+  void h_destroy();
+  bool h_is_destroyed() const { return m_destroyed; }
+  // The value of a constant expression over numbers, strings, enum members
+  // and the eleven arithmetic and bitwise operators, into h_eval_value;
+  // false on success, true after the error was recorded by h_error.
+  bool h_eval(const CEnumValue* node);
 
   bool h_is_ready = false;
   std::optional<std::string> h_error_text;
@@ -49,8 +69,19 @@ class vrs_program {
   std::vector<vrs_enum*> h_enum_array;
   lyre_ds_string_map<vrs_enum*> h_enum_map;
   vrs_macro_map h_macro_map;
+  // The threads of this program that stopped in a wait; nothing resumes them.
+  std::vector<vrs_thread_ref> h_wait_list;
+  std::vector<vrs_thread_ref> h_wait_list_swap;
+  std::function<void(vrs_thread&)> h_callback;  // given to every thread h_call_v starts
+  CTessValue h_time_tag;
+  CTessValue h_tag;         // the script the hot-reload hook runs
+  CTessValue h_tess_ident;  // the identity literals find the program by
+  CTessValue h_eval_value;
+  double h_serial = 0;  // unique in the run; vrs_program_find's key
 
  private:
+  bool m_destroyed = false;
+
   // False (with the error recorded) when a script cannot be registered.
   bool RegisterScripts(const vrs_builder& builder, const std::string& main);
   void Build();

@@ -22,6 +22,13 @@ struct vrs_thread_scope {
   // A null self or other is undefined on the instance stack.
   vrs_thread_scope(const CActionList* actions, double offset, CTessValue args, CTessValue locals, QZObjectBase* self,
                    QZObjectBase* other, vrs_thread_scope_ref next);
+  // Self and other as any values (numbers, instances, structs).
+  vrs_thread_scope(const CActionList* actions, double offset, CTessValue args, CTessValue locals, const RValue& self,
+                   const RValue& other, vrs_thread_scope_ref next);
+  // Drops the chain of callers iteratively (chains run 10,000 deep).
+  ~vrs_thread_scope();
+  vrs_thread_scope(const vrs_thread_scope&) = delete;
+  vrs_thread_scope& operator=(const vrs_thread_scope&) = delete;
 
   const CActionList* h_actions;  // the compiled script's, only referred to
   double h_offset;
@@ -33,4 +40,5 @@ struct vrs_thread_scope {
   vrs_link_ref h_xhdl;
   vrs_program* h_program = nullptr;  // written by the creator
   vrs_thread_scope_ref h_next;
+  int32_t h_depth;  // scopes on the chain, this one included
 };

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "extensions/interpreter/core/Core_ArgList.h"
 #include "extensions/interpreter/support/Support_Value.h"
 
 class vrs_stack {
@@ -31,6 +32,8 @@ class vrs_stack {
   const RValue& At(int32_t i) const { return m_items[static_cast<size_t>(i)].Get(); }
   // The value i places below the top (0 the top), read in place.
   const RValue& Peek(int32_t below = 0) const { return At(Depth() - below); }
+  // The block read in place, as call arguments.
+  CArgList Args() const { return CArgList(m_items.data(), Length()); }
 
  private:
   std::vector<CTessValue> m_items;

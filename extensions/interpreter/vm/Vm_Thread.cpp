@@ -3,38 +3,59 @@
 #include <utility>
 
 #include "Files/Code/Code_Compare.h"
+#include "Files/Object/QZObjectBase.h"
 
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/vm/Vm_Init.h"
+#include "extensions/interpreter/vm/Vm_ValuePrint.h"
+
+namespace {
+const RValue& OrDefault(const CTessValue& value, const CTessValue& fallback) {
+  return value.IsUndefined() ? fallback.Get() : value.Get();
+}
+
+// Element i of a stack's block, undefined outside it.
+const RValue& StackElement(const vrs_stack& stack, int32_t i) {
+  return i >= 0 && i < stack.Length() ? stack.At(i) : g_UndefinedValue;
+}
+
+QZObjectBase* AsObject(const RValue& value) { return RValue_Kind(&value) == RVK_OBJECT ? value.obj : nullptr; }
+}  // namespace
 
 vrs_thread::vrs_thread(vrs_program* program, const CActionList* actions, CTessValue args, CTessValue locals,
-                       QZObjectBase* self, QZObjectBase* other, double offset)
-    : h_program(program),
-      h_actions(actions),
-      h_args(std::move(args)),
-      h_locals(std::move(locals)),
-      h_self(self),
-      h_other(other),
-      h_offset(offset),
-      h_status(Tess().vrs_thread_status_none) {}
-
-std::string vrs_thread::h_stack_error(const vrs_pos* pos, const std::string& message) const {
-  return "[error] " + message + "\n called from " + (pos ? pos->h_to_string() : std::string("undefined"));
+                       CTessValue self, CTessValue other, double offset)
+    : h_status(Tess().vrs_thread_status_none) {
+  CTessState& state = Tess();
+  h_scope = std::make_shared<vrs_thread_scope>(actions, offset, std::move(args), std::move(locals),
+                                               OrDefault(self, state.tess_custom_self),
+                                               OrDefault(other, state.tess_custom_other), nullptr);
+  h_scope->h_program = program;
 }
 
-bool vrs_thread::h_proc_error(const std::string& message, const CEnumValue* action) {
-  vrs_pos* pos = action ? action->Position() : nullptr;
-  h_error_text = h_stack_error(pos, message);
-  h_error_pos = pos;
-  h_status = Tess().vrs_thread_status_error;
-  return false;
+vrs_thread_ref vrs_thread::h_fork() {
+  const vrs_thread_scope& scope = *h_scope;
+  const vrs_stack& inst = scope.h_inst;
+  const int32_t e = inst.Depth();
+  auto made = std::make_shared<vrs_thread>(scope.h_program, scope.h_actions, vrs_value_list_copy(scope.h_args.Get()),
+                                           vrs_value_list_copy(scope.h_locals.Get()),
+                                           CTessValue(StackElement(inst, e)), CTessValue(StackElement(inst, e - 1)),
+                                           scope.h_offset);
+  made->h_callback = h_callback;
+  vrs_thread_scope& copy = *made->h_scope;
+  copy.h_inst = inst;
+  copy.h_stack = scope.h_stack;
+  copy.h_with = vrs_with_scope_copy(scope.h_with);
+  return made;
 }
 
-CEnumValue* vrs_thread::h_proc_error2(const std::string& message, const CEnumValue* action) {
-  h_proc_error(message, action);
-  return Tess().vrs_thread_proc_result_error.get();
+QZObjectBase* vrs_thread::Self() const {
+  return h_scope ? AsObject(StackElement(h_scope->h_inst, h_scope->h_inst.Depth())) : nullptr;
+}
+
+QZObjectBase* vrs_thread::Other() const {
+  return h_scope ? AsObject(StackElement(h_scope->h_inst, h_scope->h_inst.Depth() - 1)) : nullptr;
 }
 
 bool vrs_thread_status_is(const CTessValue& status, const CTessValue& which) {
@@ -51,6 +72,10 @@ CCurrentThread::CCurrentThread(vrs_thread* thread) : m_saved(Tess().vrs_thread_c
 
 CCurrentThread::~CCurrentThread() { Tess().vrs_thread_current = m_saved; }
 
+void vrs_thread_error(const std::string& text) { Tess_Throw(text); }
+
 void vm_vrs_thread_exec_slice_error() {
-  Tess_Throw("Calls only support up to " + std::to_string(VM_CALL_ARGUMENT_LIMIT) + " arguments at this time");
+  vrs_thread_error("Calls only support up to " + std::to_string(VM_CALL_ARGUMENT_LIMIT) + " arguments at this time");
 }
+
+void vm_impl_vrs_thread_construct_error() { vm_vrs_thread_exec_slice_error(); }

@@ -1,0 +1,40 @@
+// What the call handlers share: the callee's scope pushed on the running
+// thread, and the text of the nesting bounds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "extensions/interpreter/core/Core_ArgList.h"
+#include "extensions/interpreter/vm/Vm_Thread.h"
+
+// "Interpreted calls nested too deeply (limit)".
+std::string vm_group_call_too_deep_text(int32_t limit);
+// A new current scope for the script over args (padded in place to the
+// script's argument count), zeroed locals and the caller's self and other.
+vrs_thread_scope_ref vm_group_call_push_scope(vrs_thread& thread, const vrs_script& script, CTessValue args);
+
+// A raw callee (instance mode -5): a native routine of the interpreter that
+// takes the running thread and the argument slice itself and answers a proc
+// result; registered as a pointer value to this record.
+struct CRawFunction {
+  CEnumValue* (*call)(vrs_thread& thread, const CArgList& args, int32_t offset, int32_t argc);
+};
+
+// True when every argument passes its checker (checkers[i], past their end
+// the rest checker); else the first failing checker's text is the thread's
+// error and the answer is false.
+bool vm_group_call_check_func_args(vrs_thread* thread, const CEnumValue* action, const RValue& checkers,
+                                   const RValue& rest, const CArgList& args, int32_t offset, int32_t argc);
+// Calls func with the slice under the self and other the instance mode
+// asks for (3 and 2: inside a with of the current other, then of the current
+// self, first instances only; 1: the current self; -5 raw; -6 a construction
+// per instance the current self designates, else one without; any other a
+// plain call). True with the result cells written when the thread is not in
+// error afterwards.
+bool vm_group_call_call_func(vrs_thread* thread, const CEnumValue* action, const RValue& func, const RValue& inst,
+                             const CArgList& args, int32_t offset, int32_t argc);
+// Calls a method value or a number naming a script in mode 3; the value to
+// h_result, the call's proc result back (error when nothing was called).
+CEnumValue* vm_group_call_call_value(vrs_thread* thread, const CEnumValue* action, const RValue& func,
+                                     const CArgList& args, int32_t offset, int32_t argc);

@@ -1,0 +1,215 @@
+// Calls of known functions and of function values: the argument check, the
+// call under the self and other its instance mode asks for, and the
+// handlers that end there (call_func, call_script_id,
+// call_script_with_array). Arguments are read in place as a slice.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_With.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Object/Object_Instances.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Script/Script_Main.h"
+
+#include "extensions/interpreter/core/Core_Signature.h"
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_Init.h"
+#include "extensions/interpreter/vm/Vm_TypeCheck.h"
+#include "extensions/interpreter/vm/Vm_ValuePrint.h"
+
+namespace {
+constexpr double kModeInstance = 1;
+constexpr double kModeOther = 2;
+constexpr double kModeValue = 3;
+constexpr double kModeConstruct = -6;
+const RValue kNoone = RValue_MakeReal(-4);
+
+int32_t Count(const RValue& value) {
+  return RValue_Kind(&value) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&value));
+}
+
+const CTypeChecker* CheckerOf(const RValue& value) {
+  return RValue_Kind(&value) == RVK_PTR ? static_cast<const CTypeChecker*>(value.ptr) : &vrs_type_check_any;
+}
+
+// One with-statement over a target: every pass through Next, ended on every
+// way out. An instance that is destroyed or deactivated designates nothing.
+class CWithPasses {
+ public:
+  CWithPasses(QZObjectBase*& self, QZObjectBase*& other, const RValue& target) : m_self(self), m_other(other) {
+    const bool gone = RValue_Kind(&target) == RVK_OBJECT && target.obj &&
+                      target.obj->m_objectKind == OBJECT_KIND_INSTANCE &&
+                      !InstanceAccess_Get()->IsActive(target.obj);
+    m_passes = With_Begin(&m_it, &m_self, &m_other, gone ? &kNoone : &target);
+  }
+  ~CWithPasses() { With_End(&m_it, &m_self, &m_other); }
+  CWithPasses(const CWithPasses&) = delete;
+  CWithPasses& operator=(const CWithPasses&) = delete;
+
+  bool Any() const { return m_passes > 0; }
+  bool Next() { return With_Next(&m_it, &m_self); }
+
+ private:
+  WithIterator m_it;
+  QZObjectBase*& m_self;
+  QZObjectBase*& m_other;
+  int m_passes = 0;
+};
+
+CTessValue CallSlice(QZObjectBase* self, QZObjectBase* other, const RValue& func, const CArgList& args,
+                     int32_t offset, int32_t argc) {
+  if (argc < 0 || argc >= VM_CALL_ARGUMENT_LIMIT) vm_vrs_thread_exec_slice_error();
+  return Tess().vm_vrs_thread_exec_slice_funcs[static_cast<size_t>(argc)](self, other, func, args, offset);
+}
+
+CTessValue ConstructSlice(QZObjectBase* self, QZObjectBase* other, const RValue& func, const CArgList& args,
+                          int32_t offset, int32_t argc) {
+  if (argc < 0 || argc >= VM_CALL_ARGUMENT_LIMIT) vm_impl_vrs_thread_construct_error();
+  return Tess().vm_impl_vrs_thread_construct_funcs[static_cast<size_t>(argc)](self, other, func, args, offset);
+}
+
+std::string MissingText(const RValue& self) {
+  return "Can't call instance-specific function - instance `" + vrs_value_print(self) + "` (" +
+         vrs_value_get_type(self) + ") does not exist.";
+}
+
+// Takes count values off a stack once: at Now, or on the way out.
+struct CStackDrop {
+  vrs_stack& stack;
+  int32_t count;
+  void Now() {
+    vrs_stack_discard_multi(stack, count);
+    count = 0;
+  }
+  ~CStackDrop() { vrs_stack_discard_multi(stack, count); }
+};
+
+bool IsNumeric(const RValue& v) {
+  const uint32_t kind = RValue_Kind(&v);
+  return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
+}
+
+bool ScriptExists(const RValue& v) {
+  int64_t id = RValue_ToInt64(&v);
+  if (id >= FUNCTION_INDEX_SCRIPT_BASE) id -= FUNCTION_INDEX_SCRIPT_BASE;
+  return id >= 0 && id <= INT32_MAX && Script_Exists(static_cast<int32_t>(id));
+}
+}  // namespace
+
+bool vm_group_call_check_func_args(vrs_thread* thread, const CEnumValue* action, const RValue& checkers,
+                                   const RValue& rest, const CArgList& args, int32_t offset, int32_t argc) {
+  const CArgList list(checkers);
+  const int32_t n = list.Length();
+  for (int32_t i = 0; i < argc; ++i) {
+    const CTypeChecker* checker = i < n ? CheckerOf(list[i]) : CheckerOf(rest);
+    std::string text = checker->check(args[int64_t(offset) + i]);
+    if (!text.empty()) return thread->h_proc_error(text, action);
+  }
+  return true;
+}
+
+bool vm_group_call_call_func(vrs_thread* thread, const CEnumValue* action, const RValue& func, const RValue& inst,
+                             const CArgList& args, int32_t offset, int32_t argc) {
+  CTessState& state = Tess();
+  const vrs_stack& instances = thread->h_scope->h_inst;
+  const int32_t e = instances.Depth();
+  const RValue& current_self = instances.At(e);
+  const RValue& current_other = e >= 1 ? instances.At(e - 1) : g_UndefinedValue;
+  const double mode = RValue_Kind(&inst) == RVK_UNDEFINED ? 0 : RValue_ToReal(&inst);
+  CTessValue result;
+  CEnumValue* status = state.vrs_thread_proc_result_ok.get();
+  // The engine self and other the handlers run under: none.
+  QZObjectBase* self = nullptr;
+  QZObjectBase* other = nullptr;
+  if (mode == kModeValue || mode == kModeOther || mode == kModeInstance) {
+    bool missing = true;
+    {
+      std::optional<CWithPasses> outer;
+      if (mode != kModeInstance) outer.emplace(self, other, current_other);
+      if (!outer || outer->Any()) {
+        CWithPasses inner(self, other, current_self);
+        if (inner.Any()) {
+          result = CallSlice(self, other, func, args, offset, argc);
+          missing = false;
+        }
+      }
+    }
+    if (missing) return thread->h_proc_error(MissingText(current_self), action);
+  } else if (mode == VRS_INST_RAW) {
+    thread->h_result.SetUndefined();
+    if (RValue_Kind(&func) != RVK_PTR || !func.ptr)
+      return thread->h_proc_error("Not a raw function: " + vrs_value_dump(func), action);
+    status = static_cast<const CRawFunction*>(func.ptr)->call(*thread, args, offset, argc);
+  } else if (mode == kModeConstruct) {
+    bool missing = true;
+    {
+      CWithPasses with(self, other, current_self);
+      for (bool pass = with.Any(); pass; pass = with.Next()) {
+        result = ConstructSlice(self, other, func, args, offset, argc);
+        missing = false;
+      }
+    }
+    if (missing) result = ConstructSlice(self, other, func, args, offset, argc);
+  } else {
+    result = CallSlice(self, other, func, args, offset, argc);
+  }
+  if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_error)) return false;
+  state.vm_group_call_call_func_result = std::move(result);
+  state.vm_group_call_call_func_status = status;
+  return true;
+}
+
+CEnumValue* vm_group_call_call_value(vrs_thread* thread, const CEnumValue* action, const RValue& func,
+                                     const CArgList& args, int32_t offset, int32_t argc) {
+  CTessState& state = Tess();
+  if (!JS_IsCallable(&func)) {
+    if (!IsNumeric(func))
+      return thread->h_proc_error2("Script index must be a number, got " + vrs_value_dump(func), action);
+    if (!ScriptExists(func))
+      return thread->h_proc_error2("Trying to call invalid script index " + vrs_value_print(func), action);
+  }
+  if (!vm_group_call_call_func(thread, action, func, RValue_MakeReal(kModeValue), args, offset, argc))
+    return state.vrs_thread_proc_result_error.get();
+  thread->h_result = state.vm_group_call_call_func_result;
+  return state.vm_group_call_call_func_status;
+}
+
+CEnumValue* vm_group_call_on_call_func(vrs_thread* thread, CEnumValue* action) {
+  CTessState& state = Tess();
+  vrs_stack& stack = thread->h_scope->h_stack;
+  const int32_t n = Count(action->ValueAt(2));
+  const int32_t first = stack.Depth() - n + 1;
+  // The arguments are read where they lie and leave the stack on every way out.
+  CStackDrop drop{stack, n};
+  const bool made = vm_group_call_check_func_args(thread, action, action->ValueAt(3), action->ValueAt(4),
+                                                  stack.Args(), first, n) &&
+                    vm_group_call_call_func(thread, action, action->ValueAt(1), action->ValueAt(5), stack.Args(),
+                                            first, n);
+  drop.Now();
+  if (!made) return state.vrs_thread_proc_result_error.get();
+  if (Tess_Truth(action->ValueAt(6))) vrs_stack_push(stack, state.vm_group_call_call_func_result.Get());
+  return state.vm_group_call_call_func_status;
+}
+
+CEnumValue* vm_group_call_on_call_script_id(vrs_thread* thread, CEnumValue* action) {
+  vrs_stack& stack = thread->h_scope->h_stack;
+  const int32_t n = Count(action->ValueAt(1));
+  const int32_t at = stack.Depth() - n;
+  CStackDrop drop{stack, n + 1};
+  const CTessValue callee(stack.At(at));
+  return vm_group_call_call_value(thread, action, callee.Get(), stack.Args(), at + 1, n);
+}
+
+CEnumValue* vm_group_call_on_call_script_with_array(vrs_thread* thread, CEnumValue* action) {
+  vrs_stack& stack = thread->h_scope->h_stack;
+  CTessValue args = vrs_stack_pop(stack);
+  CTessValue callee = vrs_stack_pop(stack);
+  if (args.Kind() != RVK_ARRAY)
+    return thread->h_proc_error2("Expected an array with arguments, got " + vrs_value_dump(args.Get()), action);
+  return vm_group_call_call_value(thread, action, callee.Get(), args.Get(), 0, args.Get().arr->m_length);
+}

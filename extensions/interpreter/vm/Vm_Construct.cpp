@@ -1,0 +1,71 @@
+// new C(a1, ..., an): the callee and its arguments off the stack, the callee
+// checked, and the construction in the call's construct mode; a function
+// literal instead runs its body with a new struct as its self.
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Runtime.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Script/Script_Main.h"
+
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_FuncLiteral.h"
+#include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_Init.h"
+#include "extensions/interpreter/vm/Vm_ValuePrint.h"
+
+namespace {
+constexpr double kModeConstruct = -6;
+
+bool IsNumeric(const RValue& v) {
+  const uint32_t kind = RValue_Kind(&v);
+  return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
+}
+
+bool ScriptExists(const RValue& v) {
+  int64_t id = RValue_ToInt64(&v);
+  if (id >= FUNCTION_INDEX_SCRIPT_BASE) id -= FUNCTION_INDEX_SCRIPT_BASE;
+  return id >= 0 && id <= INT32_MAX && Script_Exists(static_cast<int32_t>(id));
+}
+
+// The literal's body called with the new struct as its self and the
+// current self as its other; the struct is the value.
+CEnumValue* ConstructLiteral(vrs_thread* thread, const CTessValue& rebound, const CTessValue& made,
+                             const CTessValue& popped, int32_t n) {
+  CTessState& state = Tess();
+  if (n >= VM_CALL_ARGUMENT_LIMIT) vm_impl_vrs_thread_construct_error();
+  const RValue& current = thread->h_scope->h_inst.Peek(0);
+  QZObjectBase* other = RValue_Kind(&current) == RVK_OBJECT ? current.obj : nullptr;
+  state.vm_vrs_thread_exec_slice_funcs[static_cast<size_t>(n)](nullptr, other, rebound.Get(), popped.Get(), 1);
+  if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_error))
+    return state.vrs_thread_proc_result_error.get();
+  thread->h_result = made;
+  return state.vrs_thread_proc_result_ok.get();
+}
+}  // namespace
+
+CEnumValue* vm_group_call_on_construct(vrs_thread* thread, CEnumValue* action) {
+  CTessState& state = Tess();
+  const RValue& count = action->ValueAt(1);
+  const int32_t n = RValue_Kind(&count) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&count));
+  CTessValue popped = vrs_stack_pop_multi(thread->h_scope->h_stack, n + 1);
+  const CTessValue callee(popped.Get().arr->m_items[0]);
+  if (IsNumeric(callee.Get())) {
+    if (!ScriptExists(callee.Get()))
+      return thread->h_proc_error2(vrs_value_print(callee.Get()) + " is not a valid script index.", action);
+  } else if (!JS_IsCallable(callee.Ptr())) {
+    return thread->h_proc_error2(vrs_value_print(callee.Get()) + " (" + vrs_value_get_type(callee.Get()) +
+                                     ") is not a callable type.",
+                                 action);
+  } else {
+    ScopedRValue fresh;
+    Struct_Create(fresh.value());
+    CTessValue made(*fresh.value());
+    CTessValue rebound = vm_group_call_literal_rebound(callee.Get(), made.Get());
+    if (!rebound.IsUndefined()) return ConstructLiteral(thread, rebound, made, popped, n);
+  }
+  if (!vm_group_call_call_func(thread, action, callee.Get(), RValue_MakeReal(kModeConstruct), popped.Get(), 1, n))
+    return state.vrs_thread_proc_result_error.get();
+  thread->h_result = state.vm_group_call_call_func_result;
+  return state.vm_group_call_call_func_status;
+}

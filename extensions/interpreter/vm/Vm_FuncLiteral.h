@@ -1,0 +1,20 @@
+// Function-literal values and their rebinding (Vm_FuncLiteral.cpp).
+#pragma once
+
+#include "Files/Code/RValue.h"
+#include "extensions/interpreter/support/Support_Value.h"
+
+class QZObjectBase;
+
+// The body of every function-literal value: self is its context struct.
+// Answers the body's result, or undefined (a failed body's error logged, a
+// waiting one left waiting, a released program's call logged).
+RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
+                                         RValue** args);
+// A new literal value whose context is a copy of func's with "tess:self"
+// replaced by self; undefined when func is no literal value.
+CTessValue vm_group_call_literal_rebound(const RValue& func, const RValue& self);
+// func bound to self, literals through a copy of their context.
+CTessValue tess_method(const RValue& self, const RValue& func);
+// The self a call of func runs with: a literal's "tess:self".
+CTessValue tess_method_get_self(const RValue& func);

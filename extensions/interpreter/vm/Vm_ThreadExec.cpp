@@ -1,0 +1,179 @@
+// The execution loop of a thread: the current scope's instructions one by
+// one through the handler table, scope changes that calls make, the end of
+// a scope's list (its value to h_result, the caller resumed), and errors
+// sent to the nearest exception handler along the chain.
+#include <string>
+
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/QZVRSException.h"
+
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/support/Support_Builtin.h"
+#include "extensions/interpreter/support/Support_Exception.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_Thread.h"
+
+namespace {
+// One h_exec more on the native stack for as long as it runs; the current
+// thread is put back on every way out, an exception leaving the loop too.
+class CExecRun {
+ public:
+  explicit CExecRun(vrs_thread* thread) : m_state(Tess()), m_previous(m_state.vrs_thread_current) {
+    m_state.vrs_thread_current = thread;
+    ++m_state.vrs_thread_exec_depth;
+  }
+  ~CExecRun() {
+    --m_state.vrs_thread_exec_depth;
+    m_state.vrs_thread_current = m_previous;
+  }
+  CExecRun(const CExecRun&) = delete;
+  CExecRun& operator=(const CExecRun&) = delete;
+  bool TooDeep() const { return m_state.vrs_thread_exec_depth > m_state.vrs_thread_exec_depth_limit; }
+
+ private:
+  CTessState& m_state;
+  vrs_thread* m_previous;
+};
+
+size_t ListSize(const vrs_thread_scope& scope) { return scope.h_actions ? scope.h_actions->size() : 0; }
+
+CActionHandler HandlerOf(const CTessState& state, const CEnumValue* action) {
+  const int index = action->Index();
+  if (index < 0 || static_cast<size_t>(index) >= state.vm_v2_vrs_thread_v2_handlers.size())
+    return vm_v2_vrs_thread_v2_on_unknown;
+  CActionHandler handler = state.vm_v2_vrs_thread_v2_handlers[static_cast<size_t>(index)];
+  return handler ? handler : vm_v2_vrs_thread_v2_on_unknown;
+}
+
+// Gives a scope's with-loops back to their pools, once.
+void ReleaseWith(vrs_thread_scope& scope) {
+  if (!scope.h_with) return;
+  vrs_with_scope_destroy(scope.h_with);
+  scope.h_with.reset();
+}
+
+// The instruction loop (step A): runs until the list ends, a handler answers
+// error or the thread is in error. Answers the scope it stopped in.
+vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope, bool allow) {
+  CTessState& state = Tess();
+  const CEnumValue* const error = state.vrs_thread_proc_result_error.get();
+  const CEnumValue* const sync_scope = state.vrs_thread_proc_result_sync_scope.get();
+  const CActionList* actions = scope->h_actions;
+  double n = double(ListSize(*scope));
+  while (scope->h_offset < n) {
+    const double pos = scope->h_offset;
+    scope->h_offset = pos + 1;
+    CEnumValue* action = pos >= 0 ? (*actions)[static_cast<size_t>(pos)].get() : nullptr;
+    if (!action) {
+      // A jump before the list's start (or a hole in it): no instruction.
+      thread.h_proc_error("No instruction at offset " + Tess_ValueText(RValue_MakeReal(pos)), nullptr);
+      break;
+    }
+    CActionHandler handler = HandlerOf(state, action);
+    CEnumValue* r = nullptr;
+    if (allow) {
+      r = handler(&thread, action);
+    } else {
+      try {
+        r = handler(&thread, action);
+      } catch (const QZVRSException& e) {
+        CTessValue record = vrs_std_lyre_Exception_caught(e.Value());
+        CTessValue native = Tess_CallBuiltin("variable_struct_get", {record.Get(), CTessValue::String("h_native").Get()});
+        thread.h_proc_error(native.Get(), action);
+        r = state.vrs_thread_proc_result_error.get();
+      }
+    }
+    if (r == error || vrs_thread_status_is(thread.h_status, state.vrs_thread_status_error)) break;
+    if (r == sync_scope) {
+      scope = thread.h_scope;
+      actions = scope->h_actions;
+      n = double(ListSize(*scope));
+    }
+  }
+  return scope;
+}
+
+// Step B: the scope whose handler takes the error, its offset at the
+// handler, or null when no scope of the chain has one. Every scope passed
+// over is abandoned: its with-loops go back to their pools.
+vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
+  bool unwound = false;
+  while (scope && !scope->h_xhdl) {
+    ReleaseWith(*scope);
+    scope = scope->h_next;
+    unwound = true;
+  }
+  if (!scope) return nullptr;
+  scope->h_offset = RValue_ToReal(scope->h_xhdl->h_value.Ptr());
+  thread.h_status = Tess().vrs_thread_status_running;
+  if (unwound) {
+    // The call inside the caller's with-loop is over.
+    ReleaseWith(*scope);
+    thread.h_scope = scope;
+  }
+  return scope;
+}
+
+void CallBack(vrs_thread& thread) {
+  if (thread.h_callback) thread.h_callback(thread);
+}
+}  // namespace
+
+void vrs_thread::h_exec() {
+  if (!h_scope) return;  // done or failed: nothing is left to run
+  CExecRun run(this);
+  CTessState& state = Tess();
+  vrs_thread_scope_ref scope = h_scope;
+  const bool allow = state.vrs_thread_allow_exceptions;
+  h_status = state.vrs_thread_status_running;
+  if (run.TooDeep()) {
+    // Forks and literal calls run threads on the native stack: bounded.
+    const CActionList* actions = scope->h_actions;
+    const double at = scope->h_offset > 0 ? scope->h_offset - 1 : 0;
+    const CEnumValue* action =
+        actions && at < double(actions->size()) ? (*actions)[static_cast<size_t>(at)].get() : nullptr;
+    h_proc_error(vm_group_call_too_deep_text(state.vrs_thread_exec_depth_limit), action);
+    for (vrs_thread_scope* q = scope.get(); q; q = q->h_next.get()) ReleaseWith(*q);
+    h_result.SetUndefined();
+    CallBack(*this);
+    h_scope.reset();
+    return;
+  }
+  for (;;) {
+    scope = RunInstructions(*this, scope, allow);
+    if (vrs_thread_status_is(h_status, state.vrs_thread_status_error)) {
+      vrs_thread_scope_ref handler = Unwind(*this, scope);
+      if (handler) {
+        scope = handler;
+        continue;
+      }
+      h_result.SetUndefined();
+      CallBack(*this);
+      h_scope.reset();
+      return;
+    }
+    if (scope->h_offset < double(ListSize(*scope)) ||
+        !vrs_thread_status_is(h_status, state.vrs_thread_status_running)) {
+      h_scope = scope;  // stopped by a wait: it goes on from here
+      return;
+    }
+    // The list is over: the scope ends with the top of its stack, or 0.
+    ReleaseWith(*scope);
+    const vrs_stack& stack = scope->h_stack;
+    if (stack.Depth() > 0) {
+      h_result.Set(stack.Peek());
+    } else {
+      h_result = CTessValue::Real(0);
+    }
+    if (scope->h_next) {
+      scope = scope->h_next;
+      h_scope = scope;
+      continue;
+    }
+    h_status = state.vrs_thread_status_done;
+    CallBack(*this);
+    h_scope.reset();
+    return;
+  }
+}
