@@ -445,11 +445,7 @@ void Restart() {
   link.breakpointsSuspended = true;
   VMDebug_DisarmBreakpoints();
   Command_GameRestart();
-  if (!link.paused) return;
-  Profiler::Suspend(false);
-  link.paused = false;
-  link.stepLine = -1;
-  link.stepSource = nullptr;
+  if (link.paused) Debug_Continue(false);
 }
 
 void SendDebugInformation(qzSocket* client, IBuffer* reply) {
