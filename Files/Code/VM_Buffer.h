@@ -119,6 +119,12 @@ int VM_StringHandleCount();
 void VM_SetStringTable(const char* const* texts, int count);
 int VM_StringTableCount();
 const char* VM_StringTableText(int index);  // null outside the table
+// The temporary string table of a debugger code block while it is
+// evaluated: type-7 operands index it (a string entry like type 6).
+// The pointers stay the caller's; count 0 clears it.
+void VM_SetTemporaryStrings(const char* const* texts, int32_t count);
+int32_t VM_TemporaryStringCount();
+const char* VM_TemporaryString(int32_t index);  // null outside the table
 
 // out := the value of a typed stack entry; returns the pointer past the
 // entry. A string entry is shared without a new reference; codes without an

@@ -188,7 +188,7 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   QZObjectBase* other = current ? current->other : placeholder;
   std::vector<const char*> texts;
   for (const std::string& s : block->strings) texts.push_back(s.c_str());
-  Debug_SetTemporaryStrings(texts.data(), static_cast<int32_t>(texts.size()));
+  VM_SetTemporaryStrings(texts.data(), static_cast<int32_t>(texts.size()));
   auto* copy = static_cast<uint8_t*>(QZ_ALLOC(block->code.size()));
   std::memcpy(copy, block->code.data(), block->code.size());
   CCode entry(static_cast<int>(CODE_INDEX_UNLISTED), 0);
@@ -198,7 +198,7 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   entry.m_callForm = 0;
   // A block the machine refuses is not run.
   if (!entry.m_bytecode->Prepare()) {
-    Debug_SetTemporaryStrings(nullptr, 0);
+    VM_SetTemporaryStrings(nullptr, 0);
     return false;
   }
   const bool collecting = g_VMCollectErrors, suppressing = g_SuppressRuntimeErrors;
@@ -228,7 +228,7 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   g_VMCollectErrors = collecting;
   g_SuppressRuntimeErrors = suppressing;
   g_RuntimeErrorPending = pending;
-  Debug_SetTemporaryStrings(nullptr, 0);
+  VM_SetTemporaryStrings(nullptr, 0);
   return !failed;
 }
 

@@ -1,11 +1,13 @@
 // Code blocks of watches and breakpoint conditions: patched as the IDE
 // asks, refused when a site lies outside the code, run on the placeholder
 // instance when no script is paused, "Unable to evaluate" on any failure.
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Buffer.h"
 #include "Files/Networking/Debug_Link.h"
 #include "GC/GCTestFixture.h"
 
@@ -110,30 +112,35 @@ TEST_F(WatchTest, EachWatchAnswersItsValueOrUnableToEvaluate) {
   const CBlock failing{{0xD9020000u, 0}, {}, {0}, {}, {}};  // a call of no function
   const CBlock refused{{0, 0}, {{-1, 4}}, {}, {}, {}};
   const CBlock endless{{0xB6000000u}, {}, {}, {}, {}};  // a branch to itself: cut, the next watch still runs
+  // push.s of the block's string 0 (patched into a temporary-string push),
+  // conv.s.v, ret.v; then the same with an index past the block's strings.
+  const CBlock text{{0xC0060000u, 0, 0x07560000u, 0x9C050000u}, {}, {}, {"from the block"}, {4}};
+  const CBlock pastStrings{{0xC0060000u, 1, 0x07560000u, 0x9C050000u}, {}, {}, {"only one"}, {4}};
+  const struct {
+    uint32_t id;
+    const CBlock* block;
+    const char* value;
+  } watches[] = {{11, &value, "r:2.5"},
+                 {12, &failing, "s:Unable to evaluate"},
+                 {13, &refused, "s:Unable to evaluate"},
+                 {14, &endless, "s:Unable to evaluate"},
+                 {15, &value, "r:2.5"},
+                 {16, &text, "s:from the block"},
+                 {17, &pastStrings, "s:Unable to evaluate"}};
   CPacket p;
-  p.U32(5).U32(11);
-  p.Put(Encode(value).Bytes().data(), Encode(value).Bytes().size());
-  p.U32(12);
-  p.Put(Encode(failing).Bytes().data(), Encode(failing).Bytes().size());
-  p.U32(13);
-  p.Put(Encode(refused).Bytes().data(), Encode(refused).Bytes().size());
-  p.U32(14);
-  p.Put(Encode(endless).Bytes().data(), Encode(endless).Bytes().size());
-  p.U32(15);
-  p.Put(Encode(value).Bytes().data(), Encode(value).Bytes().size());
+  p.U32(static_cast<uint32_t>(std::size(watches)));
+  for (const auto& w : watches) {
+    const CPacket block = Encode(*w.block);
+    p.U32(w.id).Put(block.Bytes().data(), block.Bytes().size());
+  }
   CReplyReader r(m_link.Answer(10, p));
-  ASSERT_EQ(r.U32(), 5u);
-  EXPECT_EQ(r.U32(), 11u);
-  EXPECT_EQ(r.Value(), "r:2.5");
-  EXPECT_EQ(r.U32(), 12u);
-  EXPECT_EQ(r.Value(), "s:Unable to evaluate");
-  EXPECT_EQ(r.U32(), 13u);
-  EXPECT_EQ(r.Value(), "s:Unable to evaluate");
-  EXPECT_EQ(r.U32(), 14u);
-  EXPECT_EQ(r.Value(), "s:Unable to evaluate");
-  EXPECT_EQ(r.U32(), 15u);
-  EXPECT_EQ(r.Value(), "r:2.5");
+  ASSERT_EQ(r.U32(), std::size(watches));
+  for (const auto& w : watches) {
+    EXPECT_EQ(r.U32(), w.id);
+    EXPECT_EQ(r.Value(), w.value) << w.id;
+  }
   EXPECT_EQ(r.Left(), 0u);
+  EXPECT_EQ(VM_TemporaryStringCount(), 0) << "the table lives only while a block runs";
   EXPECT_EQ(g_DebuggerLink.stepMode, -1);
   EXPECT_EQ(g_VMBranchPeriods, 0);  // runs outside the link stay unlimited
 }
