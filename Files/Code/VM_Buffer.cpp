@@ -248,6 +248,18 @@ void VM_ReleaseString(uint32_t handle) {
 
 int VM_StringHandleCount() { return Handles().live; }
 
+CStringHandleMark::CStringHandleMark() {
+  const CStringHandles& h = Handles();
+  m_live.resize(h.records.size());
+  for (size_t i = 0; i < h.records.size(); ++i) m_live[i] = h.records[i] != nullptr;
+}
+
+CStringHandleMark::~CStringHandleMark() {
+  const CStringHandles& h = Handles();
+  for (size_t i = 1; i < h.records.size(); ++i)
+    if (h.records[i] && (i >= m_live.size() || !m_live[i])) VM_ReleaseString(static_cast<uint32_t>(i));
+}
+
 void VM_SetStringTable(const char* const* texts, int count) {
   s_stringTable = count > 0 ? texts : nullptr;
   s_stringTableCount = count > 0 ? count : 0;

@@ -216,6 +216,8 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   RValue_Release(out);
   *out = RValue_MakeUnset();
   try {
+    // The IDE's block need not leave its stack as it found it.
+    CStringHandleMark leftovers;
     VM_ExecScript(&entry, self, other, out, current ? current->locals : nullptr, 0, nullptr, nullptr);
   } catch (const QZVRSException&) {
     failed = true;

@@ -116,6 +116,8 @@ TEST_F(WatchTest, EachWatchAnswersItsValueOrUnableToEvaluate) {
   // conv.s.v, ret.v; then the same with an index past the block's strings.
   const CBlock text{{0xC0060000u, 0, 0x07560000u, 0x9C050000u}, {}, {}, {"from the block"}, {4}};
   const CBlock pastStrings{{0xC0060000u, 1, 0x07560000u, 0x9C050000u}, {}, {}, {"only one"}, {4}};
+  // The block string pushed and left on the stack by exit.i.
+  const CBlock leftOver{{0xC0060000u, 0, 0x9D020000u}, {}, {}, {"left over"}, {4}};
   const struct {
     uint32_t id;
     const CBlock* block;
@@ -127,6 +129,7 @@ TEST_F(WatchTest, EachWatchAnswersItsValueOrUnableToEvaluate) {
                  {15, &value, "r:2.5"},
                  {16, &text, "s:from the block"},
                  {17, &pastStrings, "s:Unable to evaluate"}};
+  const int handles = VM_StringHandleCount();
   CPacket p;
   p.U32(static_cast<uint32_t>(std::size(watches)));
   for (const auto& w : watches) {
@@ -141,6 +144,11 @@ TEST_F(WatchTest, EachWatchAnswersItsValueOrUnableToEvaluate) {
   }
   EXPECT_EQ(r.Left(), 0u);
   EXPECT_EQ(VM_TemporaryStringCount(), 0) << "the table lives only while a block runs";
+  CPacket left;
+  left.U32(1).U32(18);
+  left.Put(Encode(leftOver).Bytes().data(), Encode(leftOver).Bytes().size());
+  EXPECT_EQ(CReplyReader(m_link.Answer(10, left)).U32(), 1u);
+  EXPECT_EQ(VM_StringHandleCount(), handles) << "a string a block leaves on its stack goes with the block";
   EXPECT_EQ(g_DebuggerLink.stepMode, -1);
   EXPECT_EQ(g_VMBranchPeriods, 0);  // runs outside the link stay unlimited
 }
