@@ -20,6 +20,7 @@
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/GC/GC.h"
+#include "Files/Networking/Debug_BlockCheck.h"
 #include "Files/Networking/Debug_Disassemble.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Networking/qzSocket.h"
@@ -173,6 +174,8 @@ constexpr int32_t kCodeBlockBranchPeriods = 256;  // of 4096 branches
 // Runs the block in the paused script's frame (or on the placeholder).
 bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   if (block->code.empty() || block->code.size() % 4 != 0) return false;
+  // The machine trusts its stack's types; the IDE's bytes are checked first.
+  if (!Debug_BlockStackIsSound(block->code.data(), static_cast<int32_t>(block->code.size()))) return false;
   VMFrame* current = g_VMFrame;
   // Without a paused script an instance of no object stands in for self and
   // other; it is the collector's once the block has run.

@@ -1,6 +1,7 @@
 // Code blocks of watches and breakpoint conditions: patched as the IDE
 // asks, refused when a site lies outside the code, run on the placeholder
 // instance when no script is paused, "Unable to evaluate" on any failure.
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Buffer.h"
+#include "Files/Networking/Debug_BlockCheck.h"
 #include "Files/Networking/Debug_Link.h"
 #include "GC/GCTestFixture.h"
 
@@ -98,6 +100,52 @@ TEST(CodeBlock, ATextCountPastTheBytesLeftRefusesTheBlockAndAMissingNulIsAdded) 
   EXPECT_FALSE(Debug_ReadCodeBlock(&rc, &code, &strings));
 }
 
+// push.d with its f64, as three words.
+std::vector<uint32_t> PushD(double d) {
+  uint32_t halves[2];
+  std::memcpy(halves, &d, 8);
+  return {0xC0000000u, halves[0], halves[1]};
+}
+
+std::vector<uint32_t> Join(std::initializer_list<std::vector<uint32_t>> parts) {
+  std::vector<uint32_t> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+TEST(BlockCheck, ABlockRunsOnlyWhenEveryPathReadsEachEntryAsTheTypeItWasPushedAs) {
+  const uint32_t convDV = 0x07500000u, retV = 0x9C050000u, exitI = 0x9D020000u;
+  const struct {
+    const char* what;
+    std::vector<uint32_t> words;
+    bool sound;
+  } cases[] = {
+      {"a double made a value and returned", Join({PushD(2.5), {convDV, retV}}), true},
+      {"a double returned as a value", Join({PushD(2.5), {retV}}), false},
+      {"a bool read as a string, then negated as a double", {0xC0040000u, 0, 0x07560000u, 0x11000000u}, false},
+      {"four ints returned as one value", {0x840F0001u, 0x840F0002u, 0x840F0003u, 0x840F0004u, retV}, false},
+      {"an exit with an entry left", {0x840F0001u, exitI}, false},
+      {"the end reached with an entry left", Join({PushD(1), {convDV}}), false},
+      {"a global read returned", {0xC005FFFBu, 0xA0000000u, retV}, true},
+      {"a reference read", {0xC005FFFBu, 0xB0000000u, retV}, false},
+      {"an element read with its int index", {0x840F0003u, 0xC005FFFFu, 0x20000000u, retV}, true},
+      {"a call of two values", Join({PushD(1), {convDV}, PushD(2), {convDV, 0xD9020002u, 0, retV}}), true},
+      {"a call short of its arguments", Join({PushD(1), {convDV, 0xD9020002u, 0, retV}}), false},
+      {"a comparison and both of its branches",
+       Join({PushD(1), {convDV}, PushD(2), {convDV, 0x15550100u, 0xB8000006u}, PushD(3), {convDV, retV}, PushD(4),
+             {convDV, retV}}),
+       true},
+      {"paths that meet with different stacks", {0xC0040000u, 1, 0xB7000002u, 0x840F0005u, exitI}, false},
+      {"a branch into an operand", Join({{0xB6000002u}, PushD(1), {exitI}}), false},
+      {"a branch to itself", {0xB6000000u}, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> code(4 * c.words.size());
+    std::memcpy(code.data(), c.words.data(), code.size());
+    EXPECT_EQ(Debug_BlockStackIsSound(code.data(), static_cast<int32_t>(code.size())), c.sound) << c.what;
+  }
+}
+
 class WatchTest : public GCTest {
  protected:
   CKeptConsole m_console;
@@ -108,7 +156,7 @@ TEST_F(WatchTest, EachWatchAnswersItsValueOrUnableToEvaluate) {
   double d = 2.5;
   uint32_t halves[2];
   std::memcpy(halves, &d, 8);
-  const CBlock value{{0xC0000000u, halves[0], halves[1], 0x9C050000u}, {}, {}, {}, {}};
+  const CBlock value{{0xC0000000u, halves[0], halves[1], 0x07500000u, 0x9C050000u}, {}, {}, {}, {}};
   const CBlock failing{{0xD9020000u, 0}, {}, {0}, {}, {}};  // a call of no function
   const CBlock refused{{0, 0}, {{-1, 4}}, {}, {}, {}};
   const CBlock endless{{0xB6000000u}, {}, {}, {}, {}};  // a branch to itself: cut, the next watch still runs
