@@ -75,6 +75,7 @@ class CSDLDisplayWindow : public IDisplayWindow {
   }
 
   void Show() override { SDL_ShowWindow(m_window); }
+  void BringToFront() override { SDL_RaiseWindow(m_window); }
   void SetCaption(const char* utf8) override { SDL_SetWindowTitle(m_window, utf8 ? utf8 : ""); }
   bool GetPosition(int32_t* x, int32_t* y) override {
     SDL_GetWindowPosition(m_window, x, y);

@@ -34,6 +34,8 @@ class IDisplayWindow {
  public:
   virtual ~IDisplayWindow() = default;
   virtual void Show() = 0;
+  // Raises the window above the others and gives it the input focus.
+  virtual void BringToFront() = 0;
   virtual void SetCaption(const char* utf8) = 0;
   // Screen position of the client area's top-left corner.
   virtual bool GetPosition(int32_t* x, int32_t* y) = 0;
@@ -66,6 +68,7 @@ class CNullDisplayWindow : public IDisplayWindow {
   int32_t displayIndex = 0, refreshRate = 0;
   bool fullscreen = false, fullscreenAllowed = true, focus = true, clientSizeReadable = true;
   int32_t shows = 0;
+  int32_t raises = 0;  // BringToFront calls
   int32_t cursor = DISPLAY_CURSOR_ARROW;
   int32_t mouseX = 0, mouseY = 0;
   std::string caption;
@@ -73,6 +76,7 @@ class CNullDisplayWindow : public IDisplayWindow {
   int32_t displayCount = 1;
 
   void Show() override { ++shows; }
+  void BringToFront() override { ++raises; }
   void SetCaption(const char* utf8) override { caption = utf8 ? utf8 : ""; }
   bool GetPosition(int32_t* outX, int32_t* outY) override;
   void SetPosition(int32_t newX, int32_t newY) override;

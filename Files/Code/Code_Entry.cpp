@@ -26,6 +26,7 @@ CCodeTable s_table = {nullptr, 0, 0};
 
 bool s_hasChunk = false;
 CCodeChunk s_chunk = {};
+CodeDebugInfoLookup s_debugInfo = nullptr;
 
 void Unlist(CCode* entry) {
   for (CCode** link = &s_list.head; *link; link = &(*link)->m_next) {
@@ -56,9 +57,16 @@ void TakeBytecode(CCode* code, int codeIndex) {
   code->m_argumentCount = info.argumentCount;
   code->m_callForm = info.startOffset;
   code->m_flags |= info.flags;
+  CCodeDebugInfo debug{};
+  if (!s_debugInfo || !s_debugInfo(codeIndex, &debug)) return;
+  if (debug.source) code->m_sourceText = code->m_sourceTextCopy = debug.source;
+  if (debug.lines && debug.lineCount > 0)
+    code->m_lineBuffer = new VMBuffer(debug.lines, debug.lineCount * 8, 0, 0, false);
 }
 
 }  // namespace
+
+void Code_SetDebugInfoLookup(CodeDebugInfoLookup lookup) { s_debugInfo = lookup; }
 
 CCode::CCode(int codeIndex, int kind) {
   bool unlisted = (static_cast<uint32_t>(codeIndex) & CODE_INDEX_UNLISTED) != 0;

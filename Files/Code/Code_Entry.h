@@ -83,6 +83,19 @@ QZObjectBase* Code_GetFunctionObject(int id);
 // "function", and " name" when the value is a method of a named script.
 void Code_FunctionToString(RValue* result, const RValue* function);
 
+// What the game's debug-information file holds for a bytecode entry: its
+// source text (null: none) and its line table, lineCount pairs {u32
+// bytecode offset, u32 source line} in rising offset order (null: none).
+// The file's reader installs the lookup while a file is loaded; entries
+// made then take their text and a line buffer over the table.
+struct CCodeDebugInfo {
+  const char* source;
+  const uint8_t* lines;
+  int32_t lineCount;
+};
+using CodeDebugInfoLookup = bool (*)(int32_t codeIndex, CCodeDebugInfo* out);
+void Code_SetDebugInfoLookup(CodeDebugInfoLookup lookup);  // null: none
+
 // The CODE chunk, as the loader keeps it for bytecode entries: the loaded
 // image (every offset is from its start) and the chunk's table of entry
 // offsets, indexed by code index.

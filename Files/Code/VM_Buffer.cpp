@@ -30,6 +30,8 @@ CStringHandles& Handles() {
 
 const char* const* s_stringTable = nullptr;
 int s_stringTableCount = 0;
+const char* const* s_tempStrings = nullptr;
+int32_t s_tempCount = 0;
 
 // Tables by code address: buffers over the same code share them.
 std::unordered_map<const uint8_t*, VMBuffer::Tables*>& Registry() {
@@ -75,7 +77,7 @@ struct CVerifier {
     const uint8_t* operand = code + at + 4;
     switch (op) {
       case VMOP_PUSH:
-        if (t1 == VMT_DEBUG_STRING || (t1 >= 10 && t1 <= 14)) return Fail(at, "a push of an unknown type");
+        if (t1 >= 10 && t1 <= 14) return Fail(at, "a push of an unknown type");
         // A typed push reads its value from the operand; without one it would read the next instruction.
         if (VM_OperandSize(t1) > 0 && !hasOperand) return Fail(at, "a push without its value");
         if (t1 == VMT_STRING) {
@@ -83,6 +85,10 @@ struct CVerifier {
           uint32_t index = VM_Load<uint32_t>(operand);
           if (index >= static_cast<uint32_t>(VM_StringTableCount())) return Fail(at, "a string index outside the table");
         }
+        // A debugger code block's own strings; outside an evaluation the table is empty.
+        if (t1 == VMT_DEBUG_STRING &&
+            VM_Load<uint32_t>(operand) >= static_cast<uint32_t>(VM_TemporaryStringCount()))
+          return Fail(at, "a temporary string outside the code block's table");
         return true;
       case VMOP_PUSHLOC:
       case VMOP_PUSHGLB:
@@ -268,6 +274,18 @@ void VM_ReleaseString(uint32_t handle) {
 
 int VM_StringHandleCount() { return Handles().live; }
 
+CStringHandleMark::CStringHandleMark() {
+  const CStringHandles& h = Handles();
+  m_live.resize(h.records.size());
+  for (size_t i = 0; i < h.records.size(); ++i) m_live[i] = h.records[i] != nullptr;
+}
+
+CStringHandleMark::~CStringHandleMark() {
+  const CStringHandles& h = Handles();
+  for (size_t i = 1; i < h.records.size(); ++i)
+    if (h.records[i] && (i >= m_live.size() || !m_live[i])) VM_ReleaseString(static_cast<uint32_t>(i));
+}
+
 void VM_SetStringTable(const char* const* texts, int count) {
   s_stringTable = count > 0 ? texts : nullptr;
   s_stringTableCount = count > 0 ? count : 0;
@@ -279,6 +297,17 @@ int VM_StringTableCount() { return s_stringTable ? s_stringTableCount : GameFile
 const char* VM_StringTableText(int index) {
   if (!s_stringTable) return GameFile_GetString(index);
   return index >= 0 && index < s_stringTableCount ? s_stringTable[index] : nullptr;
+}
+
+void VM_SetTemporaryStrings(const char* const* texts, int32_t count) {
+  s_tempStrings = count > 0 ? texts : nullptr;
+  s_tempCount = count > 0 ? count : 0;
+}
+
+int32_t VM_TemporaryStringCount() { return s_tempCount; }
+
+const char* VM_TemporaryString(int32_t index) {
+  return index >= 0 && index < s_tempCount ? s_tempStrings[index] : nullptr;
 }
 
 const uint8_t* VM_ReadTypedValue(RValue* out, uint32_t type, const uint8_t* entry) {

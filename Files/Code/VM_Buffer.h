@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct RValue;
 struct RefCountedString;
@@ -113,12 +114,31 @@ RefCountedString* VM_TakeString(uint32_t handle);    // the entry's reference mo
 void VM_ReleaseString(uint32_t handle);
 // Live handles, for tests of ownership.
 int VM_StringHandleCount();
+// A run over code from outside (a debugger code block) may end with string
+// entries left on its stack: the handles made while the mark lives and
+// still live when it goes are released then.
+class CStringHandleMark {
+ public:
+  CStringHandleMark();
+  ~CStringHandleMark();
+  CStringHandleMark(const CStringHandleMark&) = delete;
+  CStringHandleMark& operator=(const CStringHandleMark&) = delete;
+
+ private:
+  std::vector<bool> m_live;  // by handle, at the mark
+};
 
 // The table type-6 operands index (the game file's strings, or an
 // assembler's). The pointers stay the caller's; count 0 clears it.
 void VM_SetStringTable(const char* const* texts, int count);
 int VM_StringTableCount();
 const char* VM_StringTableText(int index);  // null outside the table
+// The temporary string table of a debugger code block while it is
+// evaluated: type-7 operands index it (a string entry like type 6).
+// The pointers stay the caller's; count 0 clears it.
+void VM_SetTemporaryStrings(const char* const* texts, int32_t count);
+int32_t VM_TemporaryStringCount();
+const char* VM_TemporaryString(int32_t index);  // null outside the table
 
 // out := the value of a typed stack entry; returns the pointer past the
 // entry. A string entry is shared without a new reference; codes without an

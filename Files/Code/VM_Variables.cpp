@@ -646,6 +646,12 @@ QZ_VM_HANDLER(DoPush) {
       VM_Store<uint32_t>(sp, text ? VM_StringHandle(RefCountedString_Create(text)) : 0);
       return sp;
     }
+    case VMT_DEBUG_STRING: {
+      const char* text = VM_TemporaryString(VM_Load<int32_t>(operand));
+      sp -= 4;
+      VM_Store<uint32_t>(sp, text ? VM_StringHandle(RefCountedString_Create(text)) : 0);
+      return sp;
+    }
     case VMT_VALUE:
       return PushVariable(word, sp, operand, frame);
     default:

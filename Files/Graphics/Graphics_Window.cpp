@@ -183,6 +183,11 @@ bool Window_HasFocus() {
   return w && w->HasFocus();
 }
 
+void Window_BringToFront() {
+  if (Window_GetFullscreen()) return;
+  if (IDisplayWindow* w = Window()) w->BringToFront();
+}
+
 void Window_SetMouse(int32_t x, int32_t y) {
   IDisplayWindow* w = Window();
   if (w && w->HasFocus()) w->WarpMouseInWindow(x, y);

@@ -44,6 +44,8 @@ void Window_SetKeepPosition(bool keep);
 
 // Whether the game window has the input focus (false without one).
 bool Window_HasFocus();
+// Raises the game window and gives it the focus; nothing in full screen.
+void Window_BringToFront();
 void Window_SetMouse(int32_t x, int32_t y);
 int32_t Display_GetMouseX();
 int32_t Display_GetMouseY();

@@ -13,9 +13,6 @@
 
 namespace {
 
-const char* const* s_tempStrings = nullptr;
-int32_t s_tempCount = 0;
-
 const char* Mnemonic(uint32_t opcode, int32_t immediate) {
   switch (opcode) {
     case 0x05: return "popv";
@@ -109,7 +106,7 @@ void Operand(CDebugText* t, const char* context, uint32_t word, const uint8_t* o
         break;
       }
       case 7: {
-        const char* text = Debug_TemporaryString(static_cast<int32_t>(VM_Load<uint32_t>(operand)));
+        const char* text = VM_TemporaryString(static_cast<int32_t>(VM_Load<uint32_t>(operand)));
         DebugText_Printf(t, "\"%s\"", text ? text : "");
         break;
       }
@@ -149,15 +146,6 @@ const char* VM_TypeSuffix(uint32_t type) {
   static const char* const kSuffix[16] = {".d", ".f", ".i", ".l", ".b", ".v", ".s", ".ds",
                                           ".~", ".u", "",   "",   "",   "",   "",   ".e"};
   return kSuffix[type & 15];
-}
-
-void Debug_SetTemporaryStrings(const char* const* texts, int32_t count) {
-  s_tempStrings = count > 0 ? texts : nullptr;
-  s_tempCount = count > 0 ? count : 0;
-}
-
-const char* Debug_TemporaryString(int32_t index) {
-  return index >= 0 && index < s_tempCount ? s_tempStrings[index] : nullptr;
 }
 
 std::string VM_DisassemblyLine(const char* context, const uint8_t* code, int32_t size, int32_t offset,

@@ -19,10 +19,6 @@ int32_t DebugText_Printf(CDebugText* text, const char* format, ...) __attribute_
 
 // The mnemonic suffix of a 4-bit operand type ("" for none).
 const char* VM_TypeSuffix(uint32_t type);
-// The temporary string table of the code block being evaluated (type-7
-// operands); null outside 0 .. count - 1.
-void Debug_SetTemporaryStrings(const char* const* texts, int32_t count);
-const char* Debug_TemporaryString(int32_t index);
 
 // Writes the instruction at the offset as one line on the console; answers
 // the next instruction's offset.

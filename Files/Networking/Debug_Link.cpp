@@ -15,6 +15,7 @@
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Query.h"
 #include "Files/Networking/Debug_Packet.h"
@@ -245,6 +246,8 @@ void Debug_Continue(bool paused) {
   link.paused = paused;
   link.stepLine = -1;
   link.stepSource = nullptr;
+  // The IDE had the focus while the game was stopped: the game takes it back.
+  if (!paused) Window_BringToFront();
 }
 
 void Debug_Pause() {

@@ -20,6 +20,7 @@
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/GC/GC.h"
+#include "Files/Networking/Debug_BlockCheck.h"
 #include "Files/Networking/Debug_Disassemble.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Networking/qzSocket.h"
@@ -173,6 +174,8 @@ constexpr int32_t kCodeBlockBranchPeriods = 256;  // of 4096 branches
 // Runs the block in the paused script's frame (or on the placeholder).
 bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   if (block->code.empty() || block->code.size() % 4 != 0) return false;
+  // The machine trusts its stack's types; the IDE's bytes are checked first.
+  if (!Debug_BlockStackIsSound(block->code.data(), static_cast<int32_t>(block->code.size()))) return false;
   VMFrame* current = g_VMFrame;
   // Without a paused script an instance of no object stands in for self and
   // other; it is the collector's once the block has run.
@@ -188,7 +191,7 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   QZObjectBase* other = current ? current->other : placeholder;
   std::vector<const char*> texts;
   for (const std::string& s : block->strings) texts.push_back(s.c_str());
-  Debug_SetTemporaryStrings(texts.data(), static_cast<int32_t>(texts.size()));
+  VM_SetTemporaryStrings(texts.data(), static_cast<int32_t>(texts.size()));
   auto* copy = static_cast<uint8_t*>(QZ_ALLOC(block->code.size()));
   std::memcpy(copy, block->code.data(), block->code.size());
   CCode entry(static_cast<int>(CODE_INDEX_UNLISTED), 0);
@@ -198,7 +201,7 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   entry.m_callForm = 0;
   // A block the machine refuses is not run.
   if (!entry.m_bytecode->Prepare()) {
-    Debug_SetTemporaryStrings(nullptr, 0);
+    VM_SetTemporaryStrings(nullptr, 0);
     return false;
   }
   const bool collecting = g_VMCollectErrors, suppressing = g_SuppressRuntimeErrors;
@@ -216,6 +219,8 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   RValue_Release(out);
   *out = RValue_MakeUnset();
   try {
+    // The IDE's block need not leave its stack as it found it.
+    CStringHandleMark leftovers;
     VM_ExecScript(&entry, self, other, out, current ? current->locals : nullptr, 0, nullptr, nullptr);
   } catch (const QZVRSException&) {
     failed = true;
@@ -228,7 +233,7 @@ bool RunCodeBlock(CCodeBlock* block, RValue* out) {
   g_VMCollectErrors = collecting;
   g_SuppressRuntimeErrors = suppressing;
   g_RuntimeErrorPending = pending;
-  Debug_SetTemporaryStrings(nullptr, 0);
+  VM_SetTemporaryStrings(nullptr, 0);
   return !failed;
 }
 
@@ -445,11 +450,7 @@ void Restart() {
   link.breakpointsSuspended = true;
   VMDebug_DisarmBreakpoints();
   Command_GameRestart();
-  if (!link.paused) return;
-  Profiler::Suspend(false);
-  link.paused = false;
-  link.stepLine = -1;
-  link.stepSource = nullptr;
+  if (link.paused) Debug_Continue(false);
 }
 
 void SendDebugInformation(qzSocket* client, IBuffer* reply) {

@@ -25,7 +25,9 @@
 #include "Files/OS/OS_Variables.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Record.h"
 #include "Files/Run/Run_State.h"
+#include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
@@ -292,22 +294,54 @@ void WriteFunctions(IBuffer* b) {
 void WriteRooms(IBuffer* b) {
   Debug_WriteU32(b, 0x43434F44);
   Debug_WriteU32(b, static_cast<uint32_t>(Room_Count()));
+  int32_t named = 0;  // the debug file names instance codes over all rooms in order
   for (int32_t i = 0; i < Room_Count(); ++i) {
     const CRoomDef* room = Room_Get(i);
     Debug_WriteString(b, room ? room->name : nullptr);
     const CCode* code = room ? room->creationCode : nullptr;
     Debug_WriteU32(b, code ? static_cast<uint32_t>(code->m_codeIndex) : 0xFFFFFFFFu);
     if (code) Debug_WriteU64(b, Bytecode(code));
-    Debug_WriteU32(b, 0);  // instance creation codes: not listed yet
+    CPatch count(b);
+    uint32_t n = 0;
+    for (int32_t k = 0; room && k < room->instanceRecords.count; ++k) {
+      const uint8_t* record = room->instanceRecords.records[k];
+      const CCode* creation = Code_GetEntry(RoomRecord_I32(record, ROOM_INST_CODE));
+      if (!creation) continue;
+      Debug_WriteU32(b, static_cast<uint32_t>(creation->m_codeIndex));
+      Debug_WriteU64(b, Bytecode(creation));
+      Debug_WriteString(b, DebugInfo_GetInstanceCodeName(named++));
+      Debug_WriteU32(b, static_cast<uint32_t>(RoomRecord_I32(record, ROOM_INST_ID)));
+      ++n;
+    }
+    count.Write(n);
   }
+}
+
+// A moment's code: its event record's entry, or the script's for a moment
+// a script added.
+const CCode* MomentCode(TimeLineCode moment) {
+  if (!TimeLineCode_IsScript(moment)) {
+    const CObjectEvent* event = TimeLineCode_Event(moment);
+    return event ? event->m_code : nullptr;
+  }
+  const CScript* script = Script_Get(TimeLineCode_ScriptId(moment) - 100000);
+  return script ? script->GetCode() : nullptr;
 }
 
 void WriteTimeLines(IBuffer* b) {
   Debug_WriteU32(b, 0x544D4C4E);
   Debug_WriteU32(b, static_cast<uint32_t>(TimeLine_Count()));
   for (int32_t i = 0; i < TimeLine_Count(); ++i) {
-    Debug_WriteString(b, TimeLine_GetName(i));
-    Debug_WriteU32(b, 0);  // moments: not listed yet
+    const CTimeLine* timeLine = TimeLine_Get(i);
+    Debug_WriteString(b, timeLine ? TimeLine_GetName(i) : nullptr);
+    const int32_t moments = timeLine ? timeLine->GetMomentCount() : 0;
+    Debug_WriteU32(b, static_cast<uint32_t>(moments));
+    for (int32_t m = 0; m < moments; ++m) {
+      const CCode* code = MomentCode(timeLine->GetMomentEvent(m));
+      Debug_WriteU32(b, static_cast<uint32_t>(timeLine->GetMomentTime(m)));
+      Debug_WriteU32(b, code ? static_cast<uint32_t>(code->m_codeIndex) : 0xFFFFFFFFu);
+      Debug_WriteU64(b, Bytecode(code));
+    }
   }
 }
 

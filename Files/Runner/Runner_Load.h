@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct CCodeDebugInfo;
+
 // Allocates the zero-filled link record, has the compiled code fill it and
 // keeps it for the run (g_CompiledCodeInfo).
 void Runner_TakeLinkRecord();
@@ -50,3 +52,8 @@ bool DebugInfo_Load(const char* path);
 void DebugInfo_Free();
 // The whole file as loaded (null and 0 without one).
 const uint8_t* DebugInfo_GetFile(size_t* size);
+// A code entry's source text and line table from its record (both checked
+// against the file); false without a record.
+bool DebugInfo_GetCodeInfo(int32_t codeIndex, CCodeDebugInfo* out);
+// The n-th name of the instance creation codes (over all rooms), or null.
+const char* DebugInfo_GetInstanceCodeName(int32_t n);

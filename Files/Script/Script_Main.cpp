@@ -134,7 +134,6 @@ int Script_GetGlobalInitCount() { return s_global.count; }
 // runtime's global set-up makes it), the wait for the debugger, and the
 // quitting check between global initialisation entries (the game state).
 bool Script_Prepare() {
-  Debug_WaitForDebugger();
   for (int32_t i = 0; i < s_table.count; ++i) {
     CScript* script = s_table.scripts[i];
     if (!script || script->Prepare()) continue;
@@ -144,6 +143,8 @@ bool Script_Prepare() {
     RuntimeError_ShowText(message);
     return false;
   }
+  // After the scripts have their code: the IDE's game information lists it.
+  Debug_WaitForDebugger();
   RunGlobalInit();
   if (g_ScriptObjectMode) {
     for (int32_t i = 0; i < s_table.count; ++i) {

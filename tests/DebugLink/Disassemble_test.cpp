@@ -28,7 +28,7 @@ TEST(Disassemble, EachInstructionShowsItsBytesMnemonicSuffixesAndOperandInColumn
   const char* strings[] = {"hello"};
   VM_SetStringTable(strings, 1);
   const char* temporary[] = {"temp"};
-  Debug_SetTemporaryStrings(temporary, 1);
+  VM_SetTemporaryStrings(temporary, 1);
   std::vector<uint8_t> block;
   Word(&block, 0x840F0005u);  // 0: push.i 5 (no operand word)
   Word(&block, 0xC0000000u);  // 4: push.d with an f64
@@ -67,7 +67,7 @@ TEST(Disassemble, EachInstructionShowsItsBytesMnemonicSuffixesAndOperandInColumn
     EXPECT_EQ(LineAt(block, c.offset, &next), c.text) << "offset " << c.offset;
     EXPECT_EQ(next, c.next) << "offset " << c.offset;
   }
-  Debug_SetTemporaryStrings(nullptr, 0);
+  VM_SetTemporaryStrings(nullptr, 0);
   VM_SetStringTable(nullptr, 0);
 }
 

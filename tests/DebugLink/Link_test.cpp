@@ -13,16 +13,20 @@
 
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Debug/Debug_Output.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Networking/Network_Handshake.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Support/Timing.h"
+#include "Files/Run/Run_Loop.h"
 #include "Linux/Linux_Clock.h"
+#include "Linux/Linux_DisplayWindow.h"
 
 namespace {
 
 using debuglink_test::CKeptConsole;
 using debuglink_test::CPacket;
+using debuglink_test::CPairLink;
 using debuglink_test::CReplyReader;
 
 int64_t s_nowUs = 0;
@@ -254,6 +258,37 @@ TEST(LinkIdle, WithoutAServerTheServiceTouchesNothing) {
   EXPECT_FALSE(Debug_TakeRuntimeError("no IDE"));
   EXPECT_EQ(Debug_ServerPort(), 0);
   g_DebuggerLink = CDebuggerLink{};
+}
+
+TEST(LinkWindow, ResumingTheGameBringsItsWindowToTheFrontUnlessItIsInFullScreen) {
+  CKeptConsole console;
+  CPairLink link;
+  const int32_t pendingRoom = g_PendingRoom;
+  IDisplayWindow* const previous = GR_D3D_GetDisplayWindow();
+  const struct {
+    const char* what;
+    bool paused, fullscreen;
+    uint32_t command;
+    int32_t raises;
+  } cases[] = {
+      {"continue", true, false, 4, 1},          {"continue in full screen", true, true, 4, 0},
+      {"restart while paused", true, false, 14, 1}, {"restart while running", false, false, 14, 0},
+      {"pause", false, false, 3, 0},            {"step", true, false, 6, 0},
+  };
+  for (const auto& c : cases) {
+    CNullDisplayWindow window;
+    GR_D3D_SetDisplayWindow(&window);
+    GR_D3D_SetFullscreenWanted(c.fullscreen);
+    g_DebuggerLink = CDebuggerLink{};
+    g_DebuggerLink.paused = c.paused;
+    link.Send(CPacket().U32(1).Command(c.command));
+    EXPECT_EQ(window.raises, c.raises) << c.what;
+    EXPECT_EQ(g_DebuggerLink.paused, c.command == 3) << c.what;
+    GR_D3D_SetFullscreenWanted(false);
+    GR_D3D_SetDisplayWindow(previous);
+  }
+  g_DebuggerLink = CDebuggerLink{};
+  g_PendingRoom = pendingRoom;
 }
 
 }  // namespace

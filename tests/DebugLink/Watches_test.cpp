@@ -1,11 +1,15 @@
 // Code blocks of watches and breakpoint conditions: patched as the IDE
 // asks, refused when a site lies outside the code, run on the placeholder
 // instance when no script is paused, "Unable to evaluate" on any failure.
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Buffer.h"
+#include "Files/Networking/Debug_BlockCheck.h"
 #include "Files/Networking/Debug_Link.h"
 #include "GC/GCTestFixture.h"
 
@@ -96,6 +100,52 @@ TEST(CodeBlock, ATextCountPastTheBytesLeftRefusesTheBlockAndAMissingNulIsAdded) 
   EXPECT_FALSE(Debug_ReadCodeBlock(&rc, &code, &strings));
 }
 
+// push.d with its f64, as three words.
+std::vector<uint32_t> PushD(double d) {
+  uint32_t halves[2];
+  std::memcpy(halves, &d, 8);
+  return {0xC0000000u, halves[0], halves[1]};
+}
+
+std::vector<uint32_t> Join(std::initializer_list<std::vector<uint32_t>> parts) {
+  std::vector<uint32_t> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+TEST(BlockCheck, ABlockRunsOnlyWhenEveryPathReadsEachEntryAsTheTypeItWasPushedAs) {
+  const uint32_t convDV = 0x07500000u, retV = 0x9C050000u, exitI = 0x9D020000u;
+  const struct {
+    const char* what;
+    std::vector<uint32_t> words;
+    bool sound;
+  } cases[] = {
+      {"a double made a value and returned", Join({PushD(2.5), {convDV, retV}}), true},
+      {"a double returned as a value", Join({PushD(2.5), {retV}}), false},
+      {"a bool read as a string, then negated as a double", {0xC0040000u, 0, 0x07560000u, 0x11000000u}, false},
+      {"four ints returned as one value", {0x840F0001u, 0x840F0002u, 0x840F0003u, 0x840F0004u, retV}, false},
+      {"an exit with an entry left", {0x840F0001u, exitI}, false},
+      {"the end reached with an entry left", Join({PushD(1), {convDV}}), false},
+      {"a global read returned", {0xC005FFFBu, 0xA0000000u, retV}, true},
+      {"a reference read", {0xC005FFFBu, 0xB0000000u, retV}, false},
+      {"an element read with its int index", {0x840F0003u, 0xC005FFFFu, 0x20000000u, retV}, true},
+      {"a call of two values", Join({PushD(1), {convDV}, PushD(2), {convDV, 0xD9020002u, 0, retV}}), true},
+      {"a call short of its arguments", Join({PushD(1), {convDV, 0xD9020002u, 0, retV}}), false},
+      {"a comparison and both of its branches",
+       Join({PushD(1), {convDV}, PushD(2), {convDV, 0x15550100u, 0xB8000006u}, PushD(3), {convDV, retV}, PushD(4),
+             {convDV, retV}}),
+       true},
+      {"paths that meet with different stacks", {0xC0040000u, 1, 0xB7000002u, 0x840F0005u, exitI}, false},
+      {"a branch into an operand", Join({{0xB6000002u}, PushD(1), {exitI}}), false},
+      {"a branch to itself", {0xB6000000u}, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> code(4 * c.words.size());
+    std::memcpy(code.data(), c.words.data(), code.size());
+    EXPECT_EQ(Debug_BlockStackIsSound(code.data(), static_cast<int32_t>(code.size())), c.sound) << c.what;
+  }
+}
+
 class WatchTest : public GCTest {
  protected:
   CKeptConsole m_console;
@@ -106,34 +156,47 @@ TEST_F(WatchTest, EachWatchAnswersItsValueOrUnableToEvaluate) {
   double d = 2.5;
   uint32_t halves[2];
   std::memcpy(halves, &d, 8);
-  const CBlock value{{0xC0000000u, halves[0], halves[1], 0x9C050000u}, {}, {}, {}, {}};
+  const CBlock value{{0xC0000000u, halves[0], halves[1], 0x07500000u, 0x9C050000u}, {}, {}, {}, {}};
   const CBlock failing{{0xD9020000u, 0}, {}, {0}, {}, {}};  // a call of no function
   const CBlock refused{{0, 0}, {{-1, 4}}, {}, {}, {}};
   const CBlock endless{{0xB6000000u}, {}, {}, {}, {}};  // a branch to itself: cut, the next watch still runs
+  // push.s of the block's string 0 (patched into a temporary-string push),
+  // conv.s.v, ret.v; then the same with an index past the block's strings.
+  const CBlock text{{0xC0060000u, 0, 0x07560000u, 0x9C050000u}, {}, {}, {"from the block"}, {4}};
+  const CBlock pastStrings{{0xC0060000u, 1, 0x07560000u, 0x9C050000u}, {}, {}, {"only one"}, {4}};
+  // The block string pushed and left on the stack by exit.i.
+  const CBlock leftOver{{0xC0060000u, 0, 0x9D020000u}, {}, {}, {"left over"}, {4}};
+  const struct {
+    uint32_t id;
+    const CBlock* block;
+    const char* value;
+  } watches[] = {{11, &value, "r:2.5"},
+                 {12, &failing, "s:Unable to evaluate"},
+                 {13, &refused, "s:Unable to evaluate"},
+                 {14, &endless, "s:Unable to evaluate"},
+                 {15, &value, "r:2.5"},
+                 {16, &text, "s:from the block"},
+                 {17, &pastStrings, "s:Unable to evaluate"}};
+  const int handles = VM_StringHandleCount();
   CPacket p;
-  p.U32(5).U32(11);
-  p.Put(Encode(value).Bytes().data(), Encode(value).Bytes().size());
-  p.U32(12);
-  p.Put(Encode(failing).Bytes().data(), Encode(failing).Bytes().size());
-  p.U32(13);
-  p.Put(Encode(refused).Bytes().data(), Encode(refused).Bytes().size());
-  p.U32(14);
-  p.Put(Encode(endless).Bytes().data(), Encode(endless).Bytes().size());
-  p.U32(15);
-  p.Put(Encode(value).Bytes().data(), Encode(value).Bytes().size());
+  p.U32(static_cast<uint32_t>(std::size(watches)));
+  for (const auto& w : watches) {
+    const CPacket block = Encode(*w.block);
+    p.U32(w.id).Put(block.Bytes().data(), block.Bytes().size());
+  }
   CReplyReader r(m_link.Answer(10, p));
-  ASSERT_EQ(r.U32(), 5u);
-  EXPECT_EQ(r.U32(), 11u);
-  EXPECT_EQ(r.Value(), "r:2.5");
-  EXPECT_EQ(r.U32(), 12u);
-  EXPECT_EQ(r.Value(), "s:Unable to evaluate");
-  EXPECT_EQ(r.U32(), 13u);
-  EXPECT_EQ(r.Value(), "s:Unable to evaluate");
-  EXPECT_EQ(r.U32(), 14u);
-  EXPECT_EQ(r.Value(), "s:Unable to evaluate");
-  EXPECT_EQ(r.U32(), 15u);
-  EXPECT_EQ(r.Value(), "r:2.5");
+  ASSERT_EQ(r.U32(), std::size(watches));
+  for (const auto& w : watches) {
+    EXPECT_EQ(r.U32(), w.id);
+    EXPECT_EQ(r.Value(), w.value) << w.id;
+  }
   EXPECT_EQ(r.Left(), 0u);
+  EXPECT_EQ(VM_TemporaryStringCount(), 0) << "the table lives only while a block runs";
+  CPacket left;
+  left.U32(1).U32(18);
+  left.Put(Encode(leftOver).Bytes().data(), Encode(leftOver).Bytes().size());
+  EXPECT_EQ(CReplyReader(m_link.Answer(10, left)).U32(), 1u);
+  EXPECT_EQ(VM_StringHandleCount(), handles) << "a string a block leaves on its stack goes with the block";
   EXPECT_EQ(g_DebuggerLink.stepMode, -1);
   EXPECT_EQ(g_VMBranchPeriods, 0);  // runs outside the link stay unlimited
 }

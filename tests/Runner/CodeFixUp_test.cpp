@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
+#include "Files/Code/Code_Entry.h"
 #include "Runner/RunnerTest.h"
+#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -81,6 +84,70 @@ TEST(DebugInfoTest, RecordsByCodeIndex) {
   DebugInfo_Free();
   std::remove(name);
   EXPECT_FALSE(DebugInfo_Load(name));
+}
+
+// The debug-information file quillory-pack writes: a code entry's record
+// gives its source text and its {bytecode offset, line} pairs, each only
+// where the file holds it whole; the instance codes' names by position.
+TEST(DebugInfoTest, ACodeRecordGivesItsTextAndLinesOnlyWhereTheFileHoldsThem) {
+  const std::string description = R"({"chunks": [{"tag": "GEN8", "version": 15, "name": "D"},
+      {"tag": "CODE", "asm": ".function a args=0 locals=0\n.line 3\n  push.i 1\n.line 5\n  popz.i\n  exit.i\n.function b args=0 locals=0\n  exit.i\n"}],
+      "debug": {"sources": {"a": "one\ntwo\n"}, "instance_code_names": ["first"]}})";
+  std::vector<uint8_t> built;
+  std::string error;
+  ASSERT_TRUE(Pack_BuildDebugInfo(description, &built, &error)) << error;
+  ASSERT_GE(built.size(), 24u);
+  ASSERT_EQ(std::memcmp(built.data() + 8, "DBGI", 4), 0);
+  uint32_t record;  // entry 0's record, from the chunk's table
+  std::memcpy(&record, built.data() + 16 + 4, 4);
+  const uint32_t size = static_cast<uint32_t>(built.size());
+  const struct {
+    const char* what;
+    uint32_t at, value;  // a word of record 0 replaced (at 8: nothing)
+    const char* source;
+    int32_t lines;
+  } cases[] = {{"as written", 8, 0, "one\ntwo\n", 2},
+               {"a line count past the file", 4, 0x10000000u, "one\ntwo\n", 0},
+               {"a text outside the file", 0, size + 4, nullptr, 2}};
+  char name[] = "/tmp/quillory-debuglines-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  DummyConsole quiet;
+  for (const auto& c : cases) {
+    std::vector<uint8_t> file = built;
+    if (c.at < 8) std::memcpy(file.data() + record + c.at, &c.value, 4);
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    tagIConsole* old = Console_SetTrace(&quiet);
+    ASSERT_TRUE(DebugInfo_Load(name)) << c.what;
+    Console_SetTrace(old);
+    CCodeDebugInfo info{};
+    ASSERT_TRUE(DebugInfo_GetCodeInfo(0, &info)) << c.what;
+    EXPECT_STREQ(info.source, c.source) << c.what;
+    ASSERT_EQ(info.lineCount, c.lines) << c.what;
+    if (c.lines == 2) {
+      uint32_t pairs[4];
+      std::memcpy(pairs, info.lines, sizeof pairs);
+      EXPECT_EQ(pairs[0], 0u);
+      EXPECT_EQ(pairs[1], 3u);
+      EXPECT_EQ(pairs[2], 8u) << "push.i carries its int32 after the word";
+      EXPECT_EQ(pairs[3], 5u);
+    }
+    ASSERT_TRUE(DebugInfo_GetCodeInfo(1, &info)) << c.what;
+    EXPECT_EQ(info.source, nullptr);
+    EXPECT_EQ(info.lineCount, 0);
+    EXPECT_FALSE(DebugInfo_GetCodeInfo(2, &info)) << "no third entry";
+    EXPECT_STREQ(DebugInfo_GetInstanceCodeName(0), "first");
+    EXPECT_EQ(DebugInfo_GetInstanceCodeName(1), nullptr);
+    EXPECT_EQ(DebugInfo_GetInstanceCodeName(-1), nullptr);
+    DebugInfo_Free();
+  }
+  std::remove(name);
+  std::vector<uint8_t> none;
+  ASSERT_TRUE(Pack_BuildDebugInfo(R"({"chunks": [{"tag": "CODE", "asm": ".function a args=0 locals=0\n  exit.i\n"}]})",
+                                  &none, &error));
+  EXPECT_TRUE(none.empty()) << "without lines or texts no file is written";
 }
 
 }  // namespace

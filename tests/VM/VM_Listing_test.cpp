@@ -104,6 +104,8 @@ TEST_F(VMTest, AssemblerErrorsNameTheLine) {
       {".function f\n  push.s \"open\n", "line 2: a string without its closing quote"},
       {".function f\nx:\nx:\n", "line 3: the label x is defined twice"},
       {".function f\n  push.v nowhere.3\n", "line 2: unknown scope nowhere"},
+      {".line 3\n.function f\n", "line 1: .line before any .function"},
+      {".function f\n.line three\n", "line 2: .line needs a line number"},
   };
   for (const auto& c : kCases) {
     CAsmProgram program;

@@ -3,6 +3,7 @@
 #include "tools/pack/Pack_Asm.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -124,6 +125,14 @@ class CAssembler {
         m_out->functions.push_back(f);
         continue;
       }
+      if (head == ".line") {
+        int64_t line = 0;
+        if (l.tokens.size() != 2 || !ParseInt(l.tokens[1], &line) || line < 0 || line > INT32_MAX)
+          return Fail(l.number, ".line needs a line number", error);
+        if (m_out->functions.empty()) return Fail(l.number, ".line before any .function", error);
+        m_out->functions.back().lines.emplace_back(static_cast<int32_t>(offset), static_cast<int32_t>(line));
+        continue;
+      }
       uint32_t size = 0;
       if (!Size(l, &size, &reason)) return Fail(l.number, reason, error);
       offset += size;
@@ -131,7 +140,7 @@ class CAssembler {
     // Pass 2: the words.
     for (CLine& l : m_lines) {
       const std::string& head = l.tokens[0];
-      if ((head.back() == ':' && l.tokens.size() == 1) || head == ".function") continue;
+      if ((head.back() == ':' && l.tokens.size() == 1) || head == ".function" || head == ".line") continue;
       std::string reason;
       if (!Emit(l, &reason)) return Fail(l.number, reason, error);
     }

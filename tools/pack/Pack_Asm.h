@@ -2,6 +2,7 @@
 // into code words, with the functions, labels and strings of the text.
 //
 //   .function NAME args=N locals=M [flags=F]   an entry starting here
+//   .line N           the instructions that follow come from source line N
 //   label:            ; comment           .word N
 //   MNEMONIC[.T1[.T2]] OPERANDS           (type 1 first)
 //
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CAsmFunction {
@@ -23,6 +25,9 @@ struct CAsmFunction {
   int32_t args = 0;
   int32_t locals = 0;
   int32_t flags = 0;
+  // {offset, line}: from each offset (in the program's code) on, the
+  // instructions come from that source line (".line").
+  std::vector<std::pair<int32_t, int32_t>> lines;
 };
 
 struct CAsmProgram {

@@ -22,9 +22,7 @@
 #include "tools/pack/Pack_Codec.h"
 #include "tools/pack/Pack_Json.h"
 
-namespace {
-
-bool ReadText(CPackEncodeContext* ctx, json_object* d, std::string* text) {
+bool PackCode_ReadText(CPackEncodeContext* ctx, json_object* d, std::string* text) {
   bool present = false;
   if (!PackJson_Text(ctx, d, "asm", text, &present)) return false;
   if (present) return true;
@@ -38,6 +36,8 @@ bool ReadText(CPackEncodeContext* ctx, json_object* d, std::string* text) {
   *text = all.str();
   return true;
 }
+
+namespace {
 
 // The string chunk's index of each text, read from the laid-out file.
 std::map<std::string, uint32_t> StringIndices(const std::vector<uint8_t>& file) {
@@ -109,7 +109,7 @@ bool ToOlderOpcodes(CPackEncodeContext* ctx, std::vector<uint8_t>* code) {
 
 bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::string text;
-  if (!ReadText(ctx, d, &text)) return false;
+  if (!PackCode_ReadText(ctx, d, &text)) return false;
   CAsmResolver resolver;
   resolver.function = [](const std::string&) { return ASM_LOADER_RESOLVES; };
   resolver.variable = [](int32_t, const std::string&) { return ASM_LOADER_RESOLVES; };

@@ -98,3 +98,6 @@ void Pack_Append(std::string* out, const char* format, ...) __attribute__((forma
 bool Pack_DumpCountedWords(const CPackFileView& file, const CPackChunkView& chunk, std::string* out,
                            const char* label, uint32_t limit, bool newline,
                            const std::function<void(uint32_t index, uint32_t word)>& entry);
+
+// The code chunk's bytecode text ("asm", or the file "asm_file" names).
+bool PackCode_ReadText(CPackEncodeContext* ctx, json_object* chunkDescription, std::string* text);

@@ -1,6 +1,7 @@
 // quillory-pack: writes a game data file from its JSON description, or
 // dumps a data file as text. The audio group files the description lists
-// are written beside OUTPUT.
+// are written beside OUTPUT, and its debug information (source lines and
+// texts) as OUTPUT with ".qzdebug" in place of its extension.
 //
 //   quillory-pack DESCRIPTION.json OUTPUT.win
 //   quillory-pack --dump FILE
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillory-pack: %s: %s\n", source, error.c_str());
     return 1;
   }
+  std::vector<uint8_t> debugInfo;
+  if (!Pack_BuildDebugInfo(input, &debugInfo, &error)) {
+    std::fprintf(stderr, "quillory-pack: %s: %s\n", source, error.c_str());
+    return 1;
+  }
   if (!WriteFile(argv[2], file)) return 1;
   // The group files go beside the game file.
   const std::string output = argv[2];
@@ -68,5 +74,10 @@ int main(int argc, char** argv) {
   const std::string folder = slash == std::string::npos ? "" : output.substr(0, slash + 1);
   for (const CPackAudioGroupFile& g : groups)
     if (!WriteFile((folder + g.name).c_str(), g.bytes)) return 1;
+  if (!debugInfo.empty()) {
+    const size_t dot = output.find_last_of('.');
+    const std::string stem = dot == std::string::npos || dot < folder.size() ? output : output.substr(0, dot);
+    if (!WriteFile((stem + ".qzdebug").c_str(), debugInfo)) return 1;
+  }
   return 0;
 }
