@@ -111,8 +111,10 @@ void ExpectNoErrors(const std::string& log) {
   EXPECT_EQ(log.find("ERROR!!!"), std::string::npos) << log;
 }
 
-TEST_F(PlayedRunTest, TheRecordedGamePlaysToItsGoldenEndTwiceAndTheSeedReachesIt) {
-  const std::vector<std::string> golden = GoldenLines();
+// The whole run takes minutes under the sanitizers: there only the first
+// level (below) is played.
+#ifndef QZ_SANITIZER_BUILD
+TEST_F(PlayedRunTest, TheRecordedGamePlaysToItsGoldenEndTwice) {
   int status = -1;
   const std::string log = Play(kSeed, 0, "dummy", &status);
   EXPECT_EQ(status, 0) << log;
@@ -130,8 +132,12 @@ TEST_F(PlayedRunTest, TheRecordedGamePlaysToItsGoldenEndTwiceAndTheSeedReachesIt
   const std::vector<std::string> second = TestLines(Play(kSeed, 0, "dummy", &again));
   EXPECT_EQ(again, 0);
   EXPECT_EQ(second, lines) << FirstDifference(second, lines);
-  // The seed reaches the game: 60 frames into the first level, another
-  // seed, another state.
+}
+#endif
+
+TEST_F(PlayedRunTest, TheSeedReachesTheGame) {
+  const std::vector<std::string> golden = GoldenLines();
+  // 60 frames into the first level another seed ends in another state.
   const int frames = RoomFrame(golden, 3) + 60;
   int a = -1, b = -1;
   const std::vector<std::string> mine = TestLines(Play(kSeed, frames, "dummy", &a));
