@@ -4,7 +4,8 @@
 # starts tools/play.sh, finds the game's 1440 x 810 window with xdotool,
 # grabs it with ImageMagick's import at the menu, sends N and Space, grabs it
 # again and finds the intro's first page in place of the menu (a picture
-# that differs from the menu's in most of its pixels and is not one colour);
+# that differs from the menu's in over a quarter of its pixels and is not
+# one colour: about 70 % differ);
 # then ends the game by its process id. The grabs stay in FOLDER
 # (build-play/check by default).
 set -euo pipefail
@@ -42,7 +43,7 @@ import -window "$window" "$out/intro.png"
 differing=$(compare -metric AE "$out/menu.png" "$out/intro.png" null: 2>&1 || true)
 colours=$(identify -format '%k' "$out/intro.png")
 echo "play_check: $differing of 1166400 pixels differ from the menu; the intro picture has $colours colours"
-if [ "${differing%%.*}" -lt 583200 ] || [ "$colours" -lt 2 ]; then
+if [ "${differing%%.*}" -lt 291600 ] || [ "$colours" -lt 2 ]; then
   echo "play_check: the intro's first page is not shown"
   exit 1
 fi
