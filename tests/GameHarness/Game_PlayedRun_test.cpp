@@ -43,20 +43,6 @@ std::vector<std::string> TestLines(const std::string& log) {
   return lines;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-// The rooms of the "test room" lines, in order.
-std::vector<int> Rooms(const std::vector<std::string>& lines) {
-  std::vector<int> rooms;
-  for (const std::string& line : lines)
-    if (line.rfind("test room ", 0) == 0) rooms.push_back(std::atoi(line.c_str() + 10));
-  return rooms;
-}
-
 // The first line where the run and the golden text part, for the message.
 std::string FirstDifference(const std::vector<std::string>& got, const std::vector<std::string>& want) {
   for (size_t i = 0; i < got.size() || i < want.size(); ++i) {
@@ -114,6 +100,20 @@ void ExpectNoErrors(const std::string& log) {
 // The whole run takes minutes under the sanitizers: there only the first
 // level (below) is played.
 #ifndef QZ_SANITIZER_BUILD
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The rooms of the "test room" lines, in order.
+std::vector<int> Rooms(const std::vector<std::string>& lines) {
+  std::vector<int> rooms;
+  for (const std::string& line : lines)
+    if (line.rfind("test room ", 0) == 0) rooms.push_back(std::atoi(line.c_str() + 10));
+  return rooms;
+}
+
 TEST_F(PlayedRunTest, TheRecordedGamePlaysToItsGoldenEndTwice) {
   int status = -1;
   const std::string log = Play(kSeed, 0, "dummy", &status);
