@@ -42,6 +42,8 @@ PACKAGES=(
   python3-pil gifsicle pngnq
   # the game data loader's fuzz target (libFuzzer)
   clang-14 libclang-rt-14-dev
+  # the screen grabs of the game's window that tools/play_check.sh compares
+  imagemagick
 )
 
 # The WebSocket peer of the networking tests: node's ws package at the

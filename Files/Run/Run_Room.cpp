@@ -60,6 +60,7 @@ struct CCarried {
 };
 
 std::vector<CCarried> s_carried;
+RunRoomStartObserver s_roomStartObserver = nullptr;
 std::vector<CRoomDef*> s_roomsInUse;
 
 void ClearCarryList() {
@@ -304,6 +305,7 @@ void Run_StartRoom(int32_t index, bool firstRoom) {
   if (index < 0) index = 0;
   CRoomDef*& slot = SlotOf(index);
   g_RoomIndex = index;
+  if (s_roomStartObserver) s_roomStartObserver(index);
   const bool revisited = slot != nullptr;
   Common_SetCurrentRoom(slot);
   if (revisited) {
@@ -332,6 +334,8 @@ void Run_StartRoom(int32_t index, bool firstRoom) {
   UpdateAndPurge();
   g_RoomStarted = true;
 }
+
+void Run_SetRoomStartObserver(RunRoomStartObserver observer) { s_roomStartObserver = observer; }
 
 // Instances still travelling from an earlier run go to the collector: a
 // restart starts without them.

@@ -15,6 +15,10 @@ extern bool g_RoomStarted;
 void SwitchRoom(int32_t room);
 void Run_EndRoom(bool gameEnding);
 void Run_StartRoom(int32_t room, bool firstRoom);
+// Told the index of every room that starts, before its instances are made
+// (the test switches' room trace); null for none.
+using RunRoomStartObserver = void (*)(int32_t room);
+void Run_SetRoomStartObserver(RunRoomStartObserver observer);
 // The run's first room (start and restart).
 void Run_StartFirstRoom();
 // Game end and restart: tears down every room record in use; no room is current.

@@ -336,6 +336,7 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     SchedulerResolution_Set(kMinimumPeriod);
     Runner_Guard(RunnerStartGame);
     if (!g_Headless) Runner_Guard(Runner_RunMainLoop);
+    Runner_TestSwitchesAtEnd();
     if (!g_GameRunning) Runner_Guard(Run_End);
     FinishGame();
     LinuxWindow_PostQuit();

@@ -14,7 +14,14 @@
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
+#include "Files/Debug/Debug_Console.h"
+#include "Files/Room/Room_State.h"
+#include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Runner_TestState.h"
+#include "Linux/Linux_Clock.h"
+#include "Linux/Linux_Sleep.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -28,6 +35,10 @@ int64_t s_clock = 0;
 std::string s_shotDir;
 std::set<int64_t> s_shotFrames;
 int64_t s_framesDrawn = 0;  // over the whole process
+// QUILLORY_TEST_PACED: the real clock (microseconds) the frame clock's 0
+// stands for; -1 before the first frame.
+bool s_paced = false;
+int64_t s_paceStart = -1;
 
 // The switch as a whole number of 0 or more; false when it is off.
 bool ReadSwitch(const char* name, int64_t* out) {
@@ -87,6 +98,23 @@ void WriteShot(int64_t frame) {
   QZ_FREE(png);
 }
 
+int64_t RealNow() { return LinuxClock_GetNanoseconds() / 1000; }
+
+// The frame clock held to the real one: a frame that comes early waits; one
+// that comes over a second late moves the start instead, so that a slow
+// stretch is not made up for by a rush.
+void Pace() {
+  const int64_t now = RealNow();
+  if (s_paceStart < 0) s_paceStart = now - s_clock;
+  const int64_t due = s_paceStart + s_clock;
+  if (now < due) LinuxSleep_Wait(due - now);
+  else if (now - due > 1000000) s_paceStart = now - s_clock;
+}
+
+void TraceRoomStart(int32_t room) {
+  g_DebugConsole->Output("test room %d frame %lld\n", room, static_cast<long long>(s_framesDrawn));
+}
+
 int64_t TestNow() { return s_clock; }
 // Unpaced: a wait takes no time; the clock moves by whole frames.
 void TestSleep(int64_t) {}
@@ -101,6 +129,10 @@ void Runner_ApplyTestSwitches() {
   Random_SetRandomizeSeed(fixed, static_cast<uint32_t>(seed));
   s_frames = ReadSwitch("QUILLORY_TEST_FRAMES", &s_frameLimit);
   if (s_frames) Runner_RunUnpaced();
+  int64_t paced = 0;
+  s_paced = s_frames && ReadSwitch("QUILLORY_TEST_PACED", &paced) && paced == 1;
+  s_paceStart = -1;
+  Run_SetRoomStartObserver(s_frames ? TraceRoomStart : nullptr);
   ReadShots();
 }
 
@@ -131,9 +163,19 @@ void Runner_TestSwitchesAfterFrame() {
   if (s_shotFrames.count(s_framesDrawn)) WriteShot(s_framesDrawn);
   if (!s_frames) return;
   Runner_AdvanceFrameClock();
+  if (s_paced) Pace();
   ++s_framesRun;
   if (s_frameLimit > 0 && s_framesRun >= s_frameLimit && g_GameRunning) {
     Game_EndWithCode(0, nullptr);
     g_GameRunning = false;
   }
+}
+
+void Runner_TestSwitchesAtEnd() {
+  if (!s_frames) return;
+  if (const char* list = std::getenv("QUILLORY_TEST_INSTANCES")) {
+    if (*list) Runner_WriteTestInstances(list);
+  }
+  g_DebugConsole->Output("test end frame %lld room %d score %d state %s\n", static_cast<long long>(s_framesDrawn),
+                         g_RoomIndex, g_Score, Runner_TestStateHash().c_str());
 }

@@ -10,6 +10,15 @@
 //                           loop (counted from 1 at start-up) is drawn, the
 //                           picture the window shows is written at window
 //                           size as DIR/frame-F.png.
+//   QUILLORY_TEST_PACED=1   with QUILLORY_TEST_FRAMES, the frames still move
+//                           the frame clock by one frame's time, but wait
+//                           for the real clock too, so that a person can
+//                           play a -record run at the game's speed.
+// With QUILLORY_TEST_FRAMES, every room start writes "test room R frame F"
+// (F frames of the main loop run before it), and the run's end (the limit,
+// game_end or a closed window) "test end frame F room R score S state H":
+// H the SHA-1 of the instances and the generator (Runner_TestState.h);
+// QUILLORY_TEST_INSTANCES=FILE then lists the instances into FILE too.
 // A switch that is absent, empty or not a whole number of 0 or more is off
 // (the shots: not a folder and a list of whole numbers of 1 or more).
 #pragma once
@@ -22,6 +31,9 @@ void Runner_ApplyTestSwitches();
 // frame clock moves on, the sound is mixed up to it, the frame limit is
 // tested.
 void Runner_TestSwitchesAfterFrame();
+// After the main loop, while the instances are still in play: the "test
+// end" line.
+void Runner_TestSwitchesAtEnd();
 // The frame clock of QUILLORY_TEST_FRAMES, in microseconds (0 at the start).
 int64_t Runner_TestClock();
 // The unpaced frames of QUILLORY_TEST_FRAMES without its limit, for a game

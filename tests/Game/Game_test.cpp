@@ -223,6 +223,43 @@ TEST_F(GameTest, TheTestSwitchesFixTheSeedAndTheNumberOfFrames) {
   EXPECT_EQ(seeded(unlimited, 5), seeded(first, 5)) << "the frames before the limit are the same frames";
 }
 
+// With QUILLORY_TEST_FRAMES every room start writes its room and the frames
+// run before it, and the end (here by game_end, after a restart) one line
+// of the frame, room, score and the state's SHA-1: the same for the same
+// seed, another for another (the seeded instance's draws).
+TEST_F(GameTest, TheTestSwitchesTraceEachRoomStartAndTheStateTheRunEndsIn) {
+  Write("game.win", Game(Instance(TICKER, 100001) + ", " + Instance(SEEDED, 100002),
+                         Instance(ENDER, 100003) + ", " + Instance(SEEDED, 100004)));
+  const auto play = [&](const std::string& seed) {
+    EXPECT_EQ(Run(QZ_FIXTURE_GAME, {"-game", m_folder + "/game.win"}, "/",
+                  {"ASAN_OPTIONS=detect_leaks=0", "QUILLORY_TEST_SEED=" + seed, "QUILLORY_TEST_FRAMES=0"}),
+              0)
+        << Log();
+    std::vector<std::string> lines;
+    std::istringstream in(Log());
+    for (std::string line; std::getline(in, line);) {
+      const size_t at = line.find("test ");
+      if (at != std::string::npos && line.find("test ", at) == at) lines.push_back(line.substr(at));
+    }
+    return lines;
+  };
+  const std::vector<std::string> first = play("42");
+  // The alarm's room change in frame 3 (two frames run before it); the
+  // restart in the second room's third step, frame 6; the alarm again in
+  // the third frame after it; the end in the second room's third step.
+  ASSERT_EQ(first.size(), 5u) << Log();
+  EXPECT_EQ(first[0], "test room 0 frame 0");
+  EXPECT_EQ(first[1], "test room 1 frame 2");
+  EXPECT_EQ(first[2], "test room 0 frame 5");
+  EXPECT_EQ(first[3], "test room 1 frame 8");
+  EXPECT_EQ(first[4].substr(0, 37), "test end frame 12 room 1 score 0 stat");
+  EXPECT_EQ(first[4].size(), std::string("test end frame 12 room 1 score 0 state ").size() + 40) << first[4];
+  EXPECT_EQ(play("42"), first);
+  const std::vector<std::string> other = play("43");
+  ASSERT_EQ(other.size(), 5u);
+  EXPECT_NE(other[4], first[4]);
+}
+
 // The language builtins bind under the runner's own registration: new with
 // a constructor's static, a struct literal and an array literal, in a game
 // of script-object mode, whose header brings the standard objects.
