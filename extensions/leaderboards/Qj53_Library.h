@@ -9,6 +9,7 @@
 #include <string>
 
 class CGameFrame;
+class CLocal;
 class QZObjectBase;
 struct RValue;
 
@@ -59,6 +60,10 @@ std::string Qj53_PercentEncode(const std::string& text);  // all but unreserved 
 // The flow ends as after a refused token reply: idle, the completion
 // callback told with an empty struct and the id, the server closed.
 void Qj53_EndFlowRefused(CGameFrame& g, const RValue& id);
+
+// async_load: the map of the asynchronous event being performed (also for
+// a handler called outside an instance's event).
+CLocal Qj53_AsyncLoad();
 
 // The User-Agent of every jam request: "corvane:" + the display name + ":1.0.0.0".
 std::string Qj53_UserAgent(CGameFrame& g);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Event/Event_State.h"
 #include "Files/Support/Base64.h"
 #include "Files/Support/SHA256.h"
 #include "Linux/Linux_Socket.h"
@@ -78,3 +79,5 @@ std::string Qj53_PercentEncode(const std::string& text) {
 std::string Qj53_UserAgent(CGameFrame& g) {
   return "corvane:" + Game_Text(g.Get(var_game_display_name)) + ":1.0.0.0";
 }
+
+CLocal Qj53_AsyncLoad() { return Game_Real(g_AsyncLoadMapId); }

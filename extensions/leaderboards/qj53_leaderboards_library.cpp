@@ -47,7 +47,6 @@ QZ_FUNCTION(fn_qj53_get_oauth2_access_token, "vrs_Script_qj53_get_oauth2_access_
 QZ_FUNCTION(fn_qj53_isset_game_api_token, "vrs_Script_qj53_isset_game_api_token");
 QZ_FUNCTION(fn_qj53_get_game_api_token, "vrs_Script_qj53_get_game_api_token");
 QZ_BUILTIN_VARIABLE(var_debug_mode, "debug_mode");
-QZ_BUILTIN_VARIABLE(var_async_load, "async_load");
 QZ_VARIABLE(var_qj53_leaderboards_init, "qj53_leaderboards_init");
 QZ_VARIABLE(var_qj53_leaderboards_macros, "qj53_leaderboards_macros");
 QZ_VARIABLE(var_qj53_leaderboards_globals, "qj53_leaderboards_globals");
@@ -210,7 +209,7 @@ RValue* vrs_Script_qj53_leaderboards_http(QZObjectBase* self, QZObjectBase* othe
                                           RValue** args) {
   CGameFrame g("vrs_Script_qj53_leaderboards_http", self, other, result, argc, args);
   g.Line(1);
-  CLocal event = g.Get(var_async_load);
+  CLocal event = Qj53_AsyncLoad();
   CLocal id = g.Call(fn_ds_map_find_value, event, "id");
   CLocal requests = Game_Global(var_qj53_leaderboards_requests);
   if (!g.Test(fn_ds_exists, requests, kTypeMap))
@@ -228,7 +227,8 @@ RValue* vrs_Script_qj53_leaderboards_http(QZObjectBase* self, QZObjectBase* othe
   CLocal status = g.Call(fn_ds_map_find_value, event, "status");
   CLocal text = g.Call(fn_ds_map_find_value, event, "result");
   const double transfer = Game_ToReal(status);
-  const double code = Game_ToReal(httpStatus);
+  // A reply without an HTTP status counts as neither kind: a success.
+  const double code = Game_IsUndefined(httpStatus) ? 200 : Game_ToReal(httpStatus);
   const char* line = transfer < 0 ? "Something went wrong with request."
                      : transfer == 1 ? "Content is being downloaded."
                      : code < 200 || code >= 300 ? "Non-successful response."

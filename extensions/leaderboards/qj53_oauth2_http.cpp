@@ -18,7 +18,6 @@ QZ_FUNCTION(fn_variable_struct_exists, "variable_struct_exists");
 QZ_FUNCTION(fn_qj53_debug, "vrs_Script_qj53_debug");
 QZ_FUNCTION(fn_qj53_get_oauth2_request, "vrs_Script_qj53_get_oauth2_request");
 QZ_FUNCTION(fn_qj53_oauth2_localhost_destroy, "vrs_Script_qj53_oauth2_localhost_destroy");
-QZ_BUILTIN_VARIABLE(var_async_load, "async_load");
 QZ_BUILTIN_VARIABLE(var_current_time, "current_time");
 QZ_VARIABLE(var_qj53_oauth2_requests, "qj53_oauth2_requests");
 QZ_VARIABLE(var_qj53_oauth2_state, "qj53_oauth2_state");
@@ -101,7 +100,7 @@ RValue* vrs_Script_qj53_oauth2_http(QZObjectBase* self, QZObjectBase* other, RVa
                                     RValue** args) {
   CGameFrame g("vrs_Script_qj53_oauth2_http", self, other, result, argc, args);
   g.Line(1);
-  CLocal event = g.Get(var_async_load);
+  CLocal event = Qj53_AsyncLoad();
   CLocal id = g.Call(fn_ds_map_find_value, event, "id");
   CLocal requests = Game_Global(var_qj53_oauth2_requests);
   if (!g.Test(fn_ds_exists, requests, 1))
@@ -133,8 +132,8 @@ RValue* vrs_Script_qj53_oauth2_http(QZObjectBase* self, QZObjectBase* other, RVa
   g.Call(fn_qj53_debug, "Successful response received.", httpStatus);
   const int state = Game_ToInt(Game_Global(var_qj53_oauth2_state));
   const bool known = !Game_IsUndefined(httpStatus);
-  const double code = Game_ToReal(httpStatus);
-  if (known && (code < 200 || code >= 300)) {
+  const double code = known ? Game_ToReal(httpStatus) : 200;
+  if (code < 200 || code >= 300) {
     g.Line(9);
     g.Call(fn_qj53_debug, "Non-successful response.", httpStatus, status);
     Game_SetGlobal(var_qj53_oauth2_state, state == QJ53_OPERATION_PENDING ? QJ53_AUTHORIZED : QJ53_IDLE);

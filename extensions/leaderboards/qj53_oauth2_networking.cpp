@@ -32,7 +32,6 @@ QZ_FUNCTION(fn_qj53_debug, "vrs_Script_qj53_debug");
 QZ_FUNCTION(fn_qj53_oauth2_exchange_auth_code, "vrs_Script_qj53_oauth2_exchange_auth_code");
 QZ_FUNCTION(fn_qj53_oauth2_localhost_destroy, "vrs_Script_qj53_oauth2_localhost_destroy");
 QZ_FUNCTION(fn_snippetlib_string_parse, "vrs_Script_snippetlib_string_parse");
-QZ_BUILTIN_VARIABLE(var_async_load, "async_load");
 QZ_VARIABLE(var_qj53_oauth2_localhost_server, "qj53_oauth2_localhost_server");
 QZ_VARIABLE(var_qj53_oauth2_out_socket, "qj53_oauth2_out_socket");
 QZ_VARIABLE(var_qj53_oauth2_nonce, "qj53_oauth2_nonce");
@@ -106,7 +105,7 @@ RValue* vrs_Script_qj53_oauth2_networking(QZObjectBase* self, QZObjectBase* othe
                                           RValue** args) {
   CGameFrame g("vrs_Script_qj53_oauth2_networking", self, other, result, argc, args);
   g.Line(1);
-  CLocal event = g.Get(var_async_load);
+  CLocal event = Qj53_AsyncLoad();
   const int type = Game_ToInt(g.Call(fn_ds_map_find_value, event, "type"));
   CLocal id = g.Call(fn_ds_map_find_value, event, "id");
   CLocal server = Game_Global(var_qj53_oauth2_localhost_server);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,9 +28,14 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+// Whole at once: the service may read the file while a request of an
+// earlier case is still under way.
 void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
+  {
+    std::ofstream out(path + ".part", std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  std::rename((path + ".part").c_str(), path.c_str());
 }
 
 }  // namespace
@@ -52,9 +58,12 @@ CJamService::CJamService() {
   setenv("QUILLORY_JAM_REDIRECT_PORT", "0", 1);
   setenv("QUILLORY_FAKE_JAM_DIR", m_dir.c_str(), 1);
   const std::string script = std::string(QZ_JAM_DIR) + "/fake_jam_service.py";
-  char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()), m_dir.data(), nullptr};
+  // Debian's own interpreter (the fake browser's too): a wrapper on PATH may
+  // take seconds to start one.
+  const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  char* argv[] = {const_cast<char*>(python), const_cast<char*>(script.c_str()), m_dir.data(), nullptr};
   pid_t pid = -1;
-  if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv, environ) != 0) {
+  if (posix_spawnp(&pid, python, nullptr, nullptr, argv, environ) != 0) {
     m_failure = "python3 could not be started";
     return;
   }

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A stand-in jam service for the tests: https on 127.0.0.1 with a test CA
 made at start, the OAuth2 pages and the leaderboard API of the game.
 
@@ -206,7 +206,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         access = "at" + secrets.token_hex(16)
         # A refresh token with characters a form must encode.
         refresh = "rt+" + secrets.token_hex(8) + "/="
-        state["access"].add(access)
+        # A refresh retires the access tokens handed out before it.
+        state["access"] = {access}
         state["refresh"].add(refresh)
         life = 2 if mode == "short_life" else 0 if mode == "zero_life" else 3600
         reply = {"access_token": access, "token_type": "bearer", "expires_in": life}
@@ -252,9 +253,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return True
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        pass  # a client that hung up on a long reply (the 3 MiB one)
+
+
 def main():
     cert, key = make_certificates()
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = Server(("127.0.0.1", 0), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
