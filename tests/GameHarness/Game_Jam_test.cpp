@@ -32,9 +32,9 @@ class JamTest : public GameTest {
     m_flags = g_GeneralInfoFlags;
     game.Call("instance_destroy", {objQj53});
     StartRun(1);
-    // The settings point at the fake service (requests made by hand get
-    // ids of their own; their replies reach no controller).
-    CJamService::Get();
+    // Requests made by hand go to a port nothing serves: their ids are
+    // their own, and they reach no service a later test reads.
+    CJamService::Get().PointAt("https://127.0.0.1:1");
     SetGlobal("qj53_oauth2_access_token", Game_Undefined());
   }
   void TearDown() override {
@@ -348,6 +348,7 @@ class JamRoadTest : public JamTest {
     JamTest::SetUp();
     CJamService& jam = CJamService::Get();
     QZ_SKIP_UNLESS(jam.Running(), "the fake jam service (python3, openssl): " + jam.Failure());
+    jam.PointAt(jam.Base());
     jam.SetMode("");
     jam.ClearLogs();
     game.ClearOutput();
