@@ -19,6 +19,7 @@
 #include "Files/Run/Run_State.h"
 #include "GameHarness/GameJam.h"
 #include "GameHarness/GameHarness.h"
+#include "extensions/leaderboards/Qj53_Library.h"
 
 namespace {
 
@@ -158,6 +159,21 @@ TEST_F(JamTest, RandomTextComesFromTheSystemNotTheSeed) {
   // Every character of the alphabet turns up in a long text.
   const std::string many = Game_Text(game.Call("vrs_Script_qj53_string_random", {4000}));
   for (const char* c = kAlphabet; *c; ++c) EXPECT_NE(many.find(*c), std::string::npos) << *c;
+}
+
+// The PKCE challenge of the example verifier of RFC 7636 (Appendix B), and
+// of fresh verifiers as python's hashlib computes it.
+TEST_F(JamTest, TheChallengeIsTheUnpaddedBase64urlOfSha256) {
+  EXPECT_EQ(Qj53_Challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"), "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+  QZ_SKIP_UNLESS(access("/usr/bin/python3", X_OK) == 0, "python3");
+  for (int i = 0; i < 3; ++i) {
+    const std::string verifier = Qj53_RandomText(64);
+    int status = 0;
+    const std::string expected = Test_CommandOutput(
+        "/usr/bin/python3 -c \"import base64,hashlib,sys; print(base64.urlsafe_b64encode(hashlib.sha256("
+        "sys.argv[1].encode()).digest()).rstrip(b'=').decode())\" " + verifier, &status);
+    EXPECT_EQ(Qj53_Challenge(verifier) + "\n", expected);
+  }
 }
 
 // --- the token replies, by hand ---
