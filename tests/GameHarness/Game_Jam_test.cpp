@@ -176,6 +176,35 @@ TEST_F(JamTest, TheChallengeIsTheUnpaddedBase64urlOfSha256) {
   }
 }
 
+// A missing setting, or a base that is no https origin, is named (never a
+// value) and starts no flow.
+TEST_F(JamTest, AMissingSettingStartsNoLogin) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"QUILLORY_JAM_BASE_URL", ""},           {"QUILLORY_JAM_BASE_URL", "http://127.0.0.1:1"},
+      {"QUILLORY_JAM_BASE_URL", "https://h/x"}, {"QUILLORY_JAM_CLIENT_ID", ""},
+      {"QUILLORY_JAM_CLIENT_SECRET", ""},      {"QUILLORY_JAM_GAME_TOKEN", ""},
+      {"QUILLORY_JAM_REDIRECT_PORT", "65536"},
+  };
+  for (const auto& [name, value] : cases) {
+    SCOPED_TRACE(std::string(name) + "=" + value);
+    const char* kept = std::getenv(name);
+    const std::string before = kept ? kept : "";
+    setenv(name, value, 1);
+    game.ClearOutput();
+    game.Call("instance_destroy", {objQj53});
+    game.Call("vrs_Script_qj53_oauth2_localhost_destroy");
+    game.Call("vrs_Script_InitQj53");
+    setenv(name, before.c_str(), 1);
+    EXPECT_NE(game.Output().find(std::string("objQj53: the setting ") + name + " is missing"), std::string::npos)
+        << game.Output();
+    const bool opened = Game_True(game.Call("variable_global_exists", {"qj53_oauth2_localhost_server"})) &&
+                        Game_ToReal(Global("qj53_oauth2_localhost_server")) >= 0;
+    EXPECT_FALSE(opened) << "no server";
+    for (const std::string& secret : CJamService::Get().Secrets())
+      EXPECT_EQ(game.Output().find(secret), std::string::npos);
+  }
+}
+
 // --- the token replies, by hand ---
 
 class JamRepliesTest : public JamTest {

@@ -23,6 +23,8 @@ import secrets
 import ssl
 import subprocess
 import sys
+import threading
+import time
 import urllib.parse
 
 MODES = ("", "bad_json", "wrong_types", "huge", "status_401", "html_500", "short_life",
@@ -258,7 +260,15 @@ class Server(http.server.ThreadingHTTPServer):
         pass  # a client that hung up on a long reply (the 3 MiB one)
 
 
+def watch_parent(parent):
+    """Ends the service when the test that started it has gone."""
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
 def main():
+    threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
     cert, key = make_certificates()
     server = Server(("127.0.0.1", 0), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
