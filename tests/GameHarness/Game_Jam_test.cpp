@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -477,6 +479,8 @@ TEST_F(JamRoadTest, FromTheMenuToTheRowsWithARefreshBetween) {
   EXPECT_EQ(Game_ToReal(game.Get(Game_Item(rows, 2), "scr")), 120);
   ExpectNoProblems();
   ExpectNoSecretsIn(game.Output());
+  std::ifstream data(QZ_DATA_FILE, std::ios::binary);
+  ExpectNoSecretsIn(std::string(std::istreambuf_iterator<char>(data), std::istreambuf_iterator<char>()));
   EXPECT_EQ(Listening(port), "") << "none after";
 }
 
@@ -489,6 +493,7 @@ TEST_F(JamRoadTest, TheServerListensOnLoopbackOnlyWhileWaiting) {
   const int port = Network_ServerPort(server);
   ASSERT_GT(port, 0);
   EXPECT_NE(port, 8888) << "port 0 asks for an ephemeral port";
+  EXPECT_EQ(Game_ToReal(Global("qj53_oauth2_expires")) - Game_ToReal(game.Global("current_time")), 600000);
   EXPECT_EQ(Listening(port), "127.0.0.1:" + std::to_string(port) + " ");
   // The flow runs out: past its deadline the server goes.
   SetGlobal("qj53_oauth2_expires", Game_ToReal(game.Global("current_time")) - 1);
