@@ -89,12 +89,14 @@ CJamService::CJamService() {
   setenv("QUILLORY_HTTP_CA_FILE", (m_dir + "/ca.pem").c_str(), 1);
   const char* path = std::getenv("PATH");
   setenv("PATH", (std::string(QZ_JAM_DIR) + "/browser:" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
-  std::atexit([] {
-    CJamService& s = Get();
-    if (s.m_pid > 0) kill(s.m_pid, SIGTERM);
-    std::error_code ignored;
-    std::filesystem::remove_all(s.m_dir, ignored);
-  });
+}
+
+// At the process's end: the service stops, its folder (the test CA's key
+// among it) goes.
+CJamService::~CJamService() {
+  if (m_pid > 0) kill(m_pid, SIGTERM);
+  std::error_code ignored;
+  if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ignored);
 }
 
 void CJamService::SetMode(const std::string& mode) { WriteFile(m_dir + "/mode", mode); }

@@ -44,6 +44,7 @@ class CJamService {
 
  private:
   CJamService();
+  ~CJamService();
   int m_pid = -1;
   std::string m_dir, m_base, m_failure;
 };
