@@ -153,7 +153,7 @@ LinuxHttpStep CurlPerform(const LinuxHttpRequest& r, ILinuxHttpSink* sink, char*
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 32768L);
   if (r.userAgent) curl_easy_setopt(curl, CURLOPT_USERAGENT, r.userAgent);

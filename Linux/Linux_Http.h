@@ -28,6 +28,7 @@ struct LinuxHttpRequest {
   const char* userAgent = nullptr;
   int32_t connectLimitMs = 0;             // 0: the library's default
   int32_t stallLimitSeconds = 0;          // 0: no stall limit
+  bool followRedirects = true;            // false: a redirect is the reply
 };
 
 // What the transfer hands its caller, on the caller's thread. Returning

@@ -8,3 +8,8 @@
 extern const char* const g_JamClientId;
 extern const char* const g_JamClientSecret;
 extern const char* const g_JamGameToken;
+// The service's https origin, the loopback redirect port and whether the
+// flow uses PKCE ("1"), as the build's configuration gave them.
+extern const char* const g_JamBaseUrl;
+extern const char* const g_JamRedirectPort;
+extern const char* const g_JamPkce;

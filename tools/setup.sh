@@ -32,6 +32,8 @@ PACKAGES=(
   xclip x11-utils
   # the networking tests' certificates; the HTTP benchmark's peer (curl's command line)
   openssl curl
+  # the jam login tests: which sockets listen (ss)
+  iproute2
   # the peer the drawing benchmark is compared with (bench/README.md)
   love
   # the peer the interpreter's benchmarks are compared with (luac5.4 -p)

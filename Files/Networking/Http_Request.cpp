@@ -89,6 +89,15 @@ void Http_SetTimeLimits(const HttpTimeLimits& limits) {
   s_stallSeconds = limits.stallSeconds;
 }
 
+namespace {
+HttpRequestLimits s_limits;  // main thread: the limits requests start with
+}  // namespace
+
+HttpRequestLimits Http_CurrentLimits() { return s_limits; }
+
+CHttpLimitScope::CHttpLimitScope(const HttpRequestLimits& limits) : m_previous(s_limits) { s_limits = limits; }
+CHttpLimitScope::~CHttpLimitScope() { s_limits = m_previous; }
+
 HTTP_REQ_CONTEXT_WIN32::HTTP_REQ_CONTEXT_WIN32(const char* url, int32_t dataSize, HttpProcessFunction process,
                                                HttpRecordFunction free, void* userData)
     : HTTP_REQ_CONTEXT(url, dataSize, process, free, userData, false) {}

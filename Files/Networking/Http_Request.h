@@ -29,6 +29,26 @@ struct HttpTimeLimits {
 HttpTimeLimits Http_GetTimeLimits();
 void Http_SetTimeLimits(const HttpTimeLimits& limits);
 
+// What one request may take: the longest reply (a longer one fails the
+// request) and whether it follows redirects. Requests take the limits in
+// force when they start (main thread): the defaults, or those of the
+// innermost CHttpLimitScope.
+struct HttpRequestLimits {
+  int64_t replyLimit = HTTP_REPLY_LIMIT;
+  bool followRedirects = true;
+};
+HttpRequestLimits Http_CurrentLimits();
+class CHttpLimitScope {
+ public:
+  explicit CHttpLimitScope(const HttpRequestLimits& limits);
+  ~CHttpLimitScope();
+  CHttpLimitScope(const CHttpLimitScope&) = delete;
+  CHttpLimitScope& operator=(const CHttpLimitScope&) = delete;
+
+ private:
+  HttpRequestLimits m_previous;
+};
+
 // The platform request record.
 class HTTP_REQ_CONTEXT_WIN32 : public HTTP_REQ_CONTEXT {
  public:
@@ -42,6 +62,7 @@ class HTTP_REQ_CONTEXT_WIN32 : public HTTP_REQ_CONTEXT {
   int32_t m_bodyLength = 0;            // body bytes at the start of the data block
   char* m_errorText = nullptr;         // HTTP_ERROR_TEXT bytes once a step failed
   int32_t m_verb = 0;                  // which worker runs it: its queued state
+  HttpRequestLimits m_limits = Http_CurrentLimits();
 };
 
 // A general request: the method and the header lines to send.

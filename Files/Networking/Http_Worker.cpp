@@ -95,7 +95,7 @@ class CReplySink : public ILinuxHttpSink {
     Http_ParseResponseHeaders(m_record, rawHeaders);
     m_record->m_state = HTTP_REQ_IN_PROGRESS;
     if (contentLength < 0) return true;
-    if (contentLength > HTTP_REPLY_LIMIT) return Refuse("the announced length is too large");
+    if (contentLength > m_record->m_limits.replyLimit) return Refuse("the announced length is too large");
     m_record->m_contentLength = static_cast<int32_t>(contentLength);
     if (contentLength >= m_record->m_capacity) {
       const int64_t wanted = contentLength + 1 < HTTP_PREALLOCATE_LIMIT ? contentLength + 1 : HTTP_PREALLOCATE_LIMIT;
@@ -107,7 +107,7 @@ class CReplySink : public ILinuxHttpSink {
   bool OnBody(const uint8_t* bytes, int64_t count) override {
     const int64_t received = m_record->m_received;
     const int64_t need = received + count;
-    if (need > HTTP_REPLY_LIMIT) return Refuse("the reply is too large");
+    if (need > m_record->m_limits.replyLimit) return Refuse("the reply is too large");
     if (need > m_record->m_capacity) {
       int64_t capacity = m_record->m_capacity > 0 ? m_record->m_capacity : HTTP_DATA_BLOCK;
       while (capacity < need) capacity = capacity * 3 / 2;
@@ -161,6 +161,7 @@ int Http_RunTransfer(HTTP_REQ_CONTEXT_WIN32* record) {
     request.bodyLength = record->m_bodyLength;
   }
   request.userAgent = HTTP_USER_AGENT;
+  request.followRedirects = record->m_limits.followRedirects;
   const HttpTimeLimits limits = Http_GetTimeLimits();
   request.connectLimitMs = limits.connectMs;
   request.stallLimitSeconds = limits.stallSeconds;

@@ -197,6 +197,10 @@ void Network_PostConnectResultEvent(int32_t socket, bool succeeded) {
 }
 
 int32_t Network_CreateServer(int32_t kind, int32_t port, int32_t maxClients, bool raw) {
+  return Network_CreateServerOn(kind, port, maxClients, raw, 0);
+}
+
+int32_t Network_CreateServerOn(int32_t kind, int32_t port, int32_t maxClients, bool raw, uint32_t address) {
   SocketLockScope lock;
   Network_InitWinsock();
   if (maxClients >= SERVER_MAX_CLIENTS + 1) {
@@ -220,7 +224,7 @@ int32_t Network_CreateServer(int32_t kind, int32_t port, int32_t maxClients, boo
   auto* server = new qzServer(raw);
   SocketTableEntry& e = g_SocketTable[index];
   e.server = server;
-  if (server->Start(kind, port, maxClients, false) != 0) {
+  if (server->Start(kind, port, maxClients, false, address) != 0) {
     delete server;
     e.server = nullptr;
     e.inUse = 0;
@@ -229,6 +233,13 @@ int32_t Network_CreateServer(int32_t kind, int32_t port, int32_t maxClients, boo
   }
   server->SetSlot(index);
   return index;
+}
+
+int32_t Network_ServerPort(int32_t index) {
+  SocketLockScope lock;
+  SocketTableEntry* e = Socket_Entry(index);
+  if (!e || !e->server || !e->server->m_listener) return -1;
+  return e->server->m_listener->m_port;
 }
 
 NetworkClock Network_SetClock(NetworkClock clock) {

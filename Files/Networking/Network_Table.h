@@ -67,6 +67,14 @@ void Network_PostConnectResultEvent(int32_t socket, bool succeeded);
 
 // network_create_server and network_create_server_raw: the new index or -1.
 int32_t Network_CreateServer(int32_t kind, int32_t port, int32_t maxClients, bool raw);
+// The same server bound to one local address (network byte order; 0 is
+// every address), with address reuse set before the first bind so a port
+// that a closed server left in TIME_WAIT opens at once. Native callers only
+// (the jam client's loopback server).
+int32_t Network_CreateServerOn(int32_t kind, int32_t port, int32_t maxClients, bool raw, uint32_t address);
+// The port a server of the table listens on (the system's choice for port
+// 0), or -1 when the index holds no server.
+int32_t Network_ServerPort(int32_t index);
 
 // Microseconds by which time-outs, resends and acknowledgements are
 // measured; tests install their own clock (null: the runner's clock).

@@ -82,6 +82,10 @@ int qzServer::Start(int32_t kind, int32_t port, int32_t maxClients, bool debugge
     m_listener = nullptr;
     return -1;
   }
+  // A server on one address (native callers) reuses the address from the
+  // first bind: the retry after a failed bind cannot pass the TIME_WAIT a
+  // closed server of the same port left.
+  if (address != 0) LinuxSocket_SetReuseAddress(m_listener->m_handle);
   int r = m_listener->Bind(port, address);
   if (r != 0) {
     g_DebugConsole->Output("cannot bind port ");

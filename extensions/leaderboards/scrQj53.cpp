@@ -1,34 +1,47 @@
-// The script file scrQj53: the game's entry to the jam service. While the
-// controller is absent or not logged in, QjSubmitScore does nothing and
-// QjGetScores answers at once with an empty list. Logged in, an upload
-// and a scores request are kept on the controller until the service
-// answers (Qj53_Seam.h).
-#include "extensions/leaderboards/Qj53_Seam.h"
+// The script file scrQj53: the game's entry to the jam service. While no
+// controller has logged in (no controller, its login not ended, or ended
+// without an access token), QjSubmitScore sends nothing and QjGetScores
+// answers at once with an empty list. Leaderboard 30 is the game's.
 #include "scripts/Game_Code.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrQj53);
 QZ_SCRIPT(vrs_Script_InitQj53);
 QZ_SCRIPT(vrs_Script_QjSubmitScore);
 QZ_SCRIPT(vrs_Script_QjGetScores);
+QZ_SCRIPT(vrs_Script_QjGetScores_Reply);
 QZ_CONSTRUCTOR(vrs_Script_Score);
 QZ_FUNCTION(fn_instance_exists, "instance_exists");
 QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
 QZ_FUNCTION(fn_array_push, "array_push");
+QZ_FUNCTION(fn_array_length, "array_length");
+QZ_FUNCTION(fn_is_struct, "is_struct");
+QZ_FUNCTION(fn_is_array, "is_array");
+QZ_FUNCTION(fn_variable_struct_exists, "variable_struct_exists");
+QZ_FUNCTION(fn_qj53_isset_oauth2_access_token, "vrs_Script_qj53_isset_oauth2_access_token");
+QZ_FUNCTION(fn_qj53_leaderboards_add_score, "vrs_Script_qj53_leaderboards_add_score");
+QZ_FUNCTION(fn_qj53_leaderboards_get_all_scores, "vrs_Script_qj53_leaderboards_get_all_scores");
 QZ_VARIABLE(var_QjSubmitScore, "QjSubmitScore");
 QZ_VARIABLE(var_InitQj53, "InitQj53");
 QZ_VARIABLE(var_Score, "Score");
 QZ_VARIABLE(var_QjGetScores, "QjGetScores");
 QZ_VARIABLE(var_initialized, "initialized");
-QZ_VARIABLE(var_pendingUploads, "pendingUploads");
-QZ_VARIABLE(var_pendingScoreRequests, "pendingScoreRequests");
+QZ_VARIABLE(var_callback, "callback");
+QZ_VARIABLE(var_data, "data");
+QZ_VARIABLE(var_scores, "scores");
+QZ_VARIABLE(var_player, "player");
+QZ_VARIABLE(var_value, "value");
 QZ_VARIABLE(var_name, "name");
 QZ_VARIABLE(var_scr, "scr");
 
 namespace {
 
-// The leaderboards are available: a controller whose login completed.
+constexpr int kLeaderboard = 30;
+
+// A controller whose login ended with an access token: a login that ended
+// without one must not reach the client's token check.
 bool LoggedIn(CGameFrame& g) {
-  return g.Test(fn_instance_exists, objQj53) && Game_True(g.ObjectGet(objQj53, var_initialized));
+  return g.Test(fn_instance_exists, objQj53) && Game_True(g.ObjectGet(objQj53, var_initialized)) &&
+         g.Test(fn_qj53_isset_oauth2_access_token);
 }
 
 }  // namespace
@@ -51,19 +64,16 @@ RValue* vrs_Script_InitQj53(QZObjectBase* self, QZObjectBase* other, RValue* res
   return g.Return();
 }
 
-// QjSubmitScore(score, callback): kept as a pending upload when logged in.
+// QjSubmitScore(score, callback): posted without meta when logged in.
 RValue* vrs_Script_QjSubmitScore(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CGameFrame g("vrs_Script_QjSubmitScore", self, other, result, argc, args);
   g.Line(8);
-  if (LoggedIn(g)) {
-    CLocal uploads = g.ObjectGet(objQj53, var_pendingUploads);
-    g.Call(fn_array_push, uploads, g.Array(g.Arg(0), g.Arg(1)));
-  }
+  if (LoggedIn(g)) g.Call(fn_qj53_leaderboards_add_score, kLeaderboard, g.Arg(0), Game_Undefined(), g.Arg(1));
   return g.Return();
 }
 
 // QjGetScores(callback): an empty list at once unless logged in; else the
-// callback waits for the service's answer.
+// reply handler, bound to a closure holding the callback, answers later.
 RValue* vrs_Script_QjGetScores(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CGameFrame g("vrs_Script_QjGetScores", self, other, result, argc, args);
   g.Line(14);
@@ -72,8 +82,32 @@ RValue* vrs_Script_QjGetScores(QZObjectBase* self, QZObjectBase* other, RValue* 
     return g.Return();
   }
   g.Line(18);
-  CLocal requests = g.ObjectGet(objQj53, var_pendingScoreRequests);
-  g.Call(fn_array_push, requests, g.Arg(0));
+  CLocal closure;
+  Struct_Create(closure.get());
+  Game_SetOf(closure, var_callback, g.Arg(0));
+  g.Call(fn_qj53_leaderboards_get_all_scores, kLeaderboard, g.Method(vrs_Script_QjGetScores_Reply, closure->obj));
+  return g.Return();
+}
+
+// The reply handler: a Score per entry of data.scores, in the reply's order.
+RValue* vrs_Script_QjGetScores_Reply(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
+                                     RValue** args) {
+  CGameFrame g("vrs_Script_QjGetScores_Reply", self, other, result, argc, args);
+  g.Line(20);
+  CLocal callback = g.Get(var_callback);
+  CLocal data = g.Test(fn_is_struct, g.Arg(0)) ? Game_GetOf(g.Arg(0), var_data) : Game_Undefined();
+  CLocal list = g.Array();
+  if (!g.Test(fn_is_struct, data) || !g.Test(fn_variable_struct_exists, data, "scores") ||
+      !g.Test(fn_is_array, Game_GetOf(data, var_scores))) {
+    g.CallMethod(callback, list);
+    return g.Return();
+  }
+  g.Line(24);
+  for (int32_t i = 0; i < g.Real(fn_array_length, Game_GetOf(data, var_scores)); ++i) {
+    CLocal entry = Game_Item(Game_GetOf(data, var_scores), i);
+    g.Call(fn_array_push, list, g.New(Game_Global(var_Score), Game_GetOf(entry, var_player), Game_GetOf(entry, var_value)));
+  }
+  g.CallMethod(callback, list);
   return g.Return();
 }
 
@@ -85,50 +119,4 @@ RValue* vrs_Script_Score(QZObjectBase* self, QZObjectBase* other, RValue* result
   g.Set(var_name, g.Arg(0));
   g.Set(var_scr, g.Arg(1));
   return g.Return();
-}
-
-// --- the native seam ---
-
-namespace {
-
-// A frame for the seam's calls, as the runner's asynchronous events get.
-struct CSeamFrame {
-  CLocal result;
-  CGameFrame g;
-  explicit CSeamFrame(const char* name) : g(name, g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr) {}
-};
-
-}  // namespace
-
-bool Qj53_CompleteLogin() {
-  CSeamFrame s("Qj53_CompleteLogin");
-  if (!s.g.Test(fn_instance_exists, objQj53)) return false;
-  s.g.ObjectSet(objQj53, var_initialized, true);
-  return true;
-}
-
-std::vector<double> Qj53_TakeUploads() {
-  CSeamFrame s("Qj53_TakeUploads");
-  std::vector<double> scores;
-  if (!s.g.Test(fn_instance_exists, objQj53)) return scores;
-  CLocal uploads = s.g.ObjectGet(objQj53, var_pendingUploads);
-  s.g.ObjectSet(objQj53, var_pendingUploads, s.g.Array());
-  for (int32_t i = 0; i < Game_Length(uploads); ++i)
-    scores.push_back(Game_ToReal(Game_Item(Game_Item(uploads, i), 0)));
-  return scores;
-}
-
-int Qj53_AnswerScores(const std::vector<CQj53Entry>& entries) {
-  CSeamFrame s("Qj53_AnswerScores");
-  if (!s.g.Test(fn_instance_exists, objQj53)) return 0;
-  CLocal requests = s.g.ObjectGet(objQj53, var_pendingScoreRequests);
-  s.g.ObjectSet(objQj53, var_pendingScoreRequests, s.g.Array());
-  const int32_t count = Game_Length(requests);
-  for (int32_t i = 0; i < count; ++i) {
-    CLocal scores = s.g.Array();
-    for (const CQj53Entry& entry : entries)
-      s.g.Call(fn_array_push, scores, s.g.New(Game_Global(var_Score), entry.player.c_str(), entry.value));
-    s.g.CallMethod(Game_Item(requests, i), scores);
-  }
-  return count;
 }

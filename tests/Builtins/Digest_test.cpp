@@ -1,5 +1,5 @@
-// Base64, MD5 and SHA-1 against the published vectors and against the
-// system's own tools on generated data.
+// Base64, MD5, SHA-1 and SHA-256 against the published vectors and against
+// the system's own tools on generated data.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "Files/Support/Base64.h"
 #include "Files/Support/MD5.h"
 #include "Files/Support/SHA1.h"
+#include "Files/Support/SHA256.h"
 #include "ToolRunner.h"
 
 namespace {
@@ -142,6 +143,23 @@ TEST(Digest, Base64DecodingStopsAndSizes) {
   EXPECT_EQ(Base64_Decode("Zm9vYmFy", 0, out, true), 0);
 }
 
+std::string Sha256(const void* data, size_t n) {
+  uint8_t digest[SHA256_DIGEST_BYTES];
+  SHA256_Digest(data, n, digest);
+  return Hex(digest, sizeof digest);
+}
+
+TEST(Digest, Sha256TestVectors) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& [text, digest] : cases) EXPECT_EQ(Sha256(text.data(), text.size()), digest) << text.size();
+}
+
 // The same bytes through the system's md5sum, sha1sum and base64.
 TEST(Digest, AgreesWithTheSystemTools) {
   SKIP_WITHOUT_TOOL("md5sum");
@@ -156,6 +174,22 @@ TEST(Digest, AgreesWithTheSystemTools) {
     EXPECT_EQ(Md5(bytes.data(), n, 7), md5) << n;
     EXPECT_EQ(Sha1(bytes.data(), n, 13), sha1) << n;
     EXPECT_EQ(Encode(std::string(bytes.begin(), bytes.end())), b64) << n;
+  }
+}
+
+// SHA-256 on the block edges, through sha256sum and python's hashlib.
+TEST(Digest, Sha256AgreesWithTheSystemTools) {
+  SKIP_WITHOUT_TOOL("sha256sum");
+  SKIP_WITHOUT_TOOL("python3");
+  for (size_t n : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 1000u, 123457u}) {
+    std::vector<uint8_t> bytes = tool_test::Generated(n, uint32_t(n) + 11);
+    tool_test::TempFile file(bytes);
+    const std::string sum = tool_test::RunTool("sha256sum " + file.Path()).substr(0, 64);
+    const std::string hashlib = tool_test::RunTool(
+        "python3 -c \"import hashlib,sys; print(hashlib.sha256(open(sys.argv[1],'rb').read()).hexdigest())\" " +
+        file.Path()).substr(0, 64);
+    EXPECT_EQ(Sha256(bytes.data(), n), sum) << n;
+    EXPECT_EQ(sum, hashlib) << n;
   }
 }
 

@@ -1,12 +1,13 @@
 // The game's screens: the intro's typing and page turns, the menu's login
 // question and its ways on, the game-over screen's overlay, result text
 // and keys, the leaderboards' columns, the corpse's closing hole, and the
-// jam controller's stand-in that the screens ask.
+// jam controller that the screens ask, logged in at the fake jam service.
 #include <string>
 #include <vector>
 
 #include "GameHarness/GameHarness.h"
-#include "extensions/leaderboards/Qj53_Seam.h"
+#include "GameHarness/GameJam.h"
+#include "Common/Requires.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ class ScreensTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     StartRun(1);
+    // The jam settings point at the fake service before any login starts.
+    CJamService::Get();
   }
   void TearDown() override {
     game.StopRecording();
@@ -50,9 +53,22 @@ class ScreensTest : public GameTest {
       if (call.find(text) != std::string::npos) return true;
     return false;
   }
+  // The login through the fake service and browser.
   void LogIn() {
-    game.Call("vrs_Script_InitQj53");
-    ASSERT_TRUE(Qj53_CompleteLogin());
+    CJamService& jam = CJamService::Get();
+    QZ_SKIP_UNLESS(jam.Running(), "the fake jam service (python3, openssl): " + jam.Failure());
+    jam.SetMode("");
+    ASSERT_TRUE(Jam_LogIn(game));
+  }
+  bool Initialized() {
+    return Game_True(game.Call("instance_exists", {objQj53})) && Game_True(game.Get(Game_Real(objQj53), "initialized"));
+  }
+  // The score uploads the service received since the last clear: their bodies.
+  static std::vector<std::string> Uploads() {
+    std::vector<std::string> bodies;
+    for (const CJamRequest& r : CJamService::Get().Requests())
+      if (r.line == "POST /api/v4/leaderboards/30/scores") bodies.push_back(r.body);
+    return bodies;
   }
 };
 
@@ -157,7 +173,9 @@ TEST_F(MainMenuTest, TheKeysLeadThroughTheLoginQuestion) {
       calls = Frame(step.keys);
       if (Room() == rmMainMenu) state = State();
       if (step.completeLogin) {
-        ASSERT_TRUE(Qj53_CompleteLogin());
+        CJamService& jam = CJamService::Get();
+        QZ_SKIP_UNLESS(jam.Running(), "the fake jam service (python3, openssl): " + jam.Failure());
+        ASSERT_TRUE(Jam_RunUntil(game, [&] { return Initialized(); }));
       }
     }
     if (Room() == rmMainMenu) { EXPECT_EQ(state, c.state); }
@@ -269,16 +287,24 @@ TEST_F(GameOverTest, EscEndsTheGameAlsoWithSpace) {
 }
 
 TEST_F(GameOverTest, TheScoreIsSentOnlyWhenLoggedIn) {
+  CJamService& jam = CJamService::Get();
+  QZ_SKIP_UNLESS(jam.Running(), "the fake jam service (python3, openssl): " + jam.Failure());
   SetGlobal("score", 75);
+  game.RecordCalls({"http_request"});
   game.EnterRoom(rmGameOver);
+  jam.SetMode("");
+  jam.ClearLogs();
   game.Call("vrs_Script_InitQj53");
-  EXPECT_TRUE(Qj53_TakeUploads().empty()) << "the controller alone";
+  EXPECT_TRUE(Starting(game.Calls(), "http_request").empty()) << "the controller alone";
   game.EnterRoom(rmGameOver);
-  EXPECT_TRUE(Qj53_TakeUploads().empty()) << "not logged in";
-  ASSERT_TRUE(Qj53_CompleteLogin());
+  EXPECT_TRUE(Starting(game.Calls(), "http_request").empty()) << "not logged in";
+  ASSERT_TRUE(Jam_RunUntil(game, [&] { return Initialized(); }));
+  jam.ClearLogs();
+  game.ClearCalls();
   game.EnterRoom(rmGameOver);
-  EXPECT_EQ(Qj53_TakeUploads(), std::vector<double>{75});
-  EXPECT_TRUE(Qj53_TakeUploads().empty());
+  EXPECT_EQ(Starting(game.Calls(), "http_request").size(), 1u);
+  ASSERT_TRUE(Jam_RunUntil(game, [&] { return !Uploads().empty(); }));
+  EXPECT_EQ(Uploads(), std::vector<std::string>{"value=75"});
   game.RecordCalls({"draw_text_color"});
   Timer(600);
   EXPECT_TRUE(Contains(Frame(), "Press TAB to view the leaderboards.\nPress SPACE"));
@@ -311,23 +337,31 @@ TEST_F(LeaderboardsTest, ColumnsAlignWhateverTheNames) {
   struct CCase {
     const char* name;
     bool loggedIn;
-    std::vector<CQj53Entry> entries;
+    const char* rows;  // the service's entries, as it sends them
+    int count;
     std::vector<std::string> texts;
   };
   const CCase cases[] = {
-      {"not logged in: at once empty", false, {}, {"100, 20, LEADERBOARDS", "100, 30, ", "107, 30, ", "112, 30, ",
+      {"not logged in: at once empty", false, "[]", 0, {"100, 20, LEADERBOARDS", "100, 30, ", "107, 30, ", "112, 30, ",
                                                    "120, 105, Press TAB to go back."}},
-      {"three rows", true, {{"ann", 30}, {"bo", 20}, {"cy", 1.5}},
+      {"three rows", true, R"([{"player": "ann", "value": 30}, {"player": "bo", "value": 20}, {"player": "cy", "value": 1.5}])", 3,
        {"100, 20, LEADERBOARDS", "100, 30, 1.\n2.\n3.\n", "107, 30, ann\nbo\ncy\n", "", "120, 105, Press TAB to go back."}},
-      {"a line break is a blank", true, {{"a\nb", 1}, {"c\rd", 2}},
+      {"a line break is a blank", true, R"([{"player": "a\nb", "value": 1}, {"player": "c\rd", "value": 2}])", 2,
        {"100, 20, LEADERBOARDS", "100, 30, 1.\n2.\n", "107, 30, a b\nc d\n", "", "120, 105, Press TAB to go back."}},
   };
   for (const CCase& c : cases) {
     SCOPED_TRACE(c.name);
     game.Call("instance_destroy", {objQj53});
-    if (c.loggedIn) LogIn();
+    if (c.loggedIn) {
+      LogIn();
+      CJamService::Get().SetRows(c.rows);
+    }
     game.EnterRoom(rmLeaderboards);
-    if (c.loggedIn) { EXPECT_EQ(Qj53_AnswerScores(c.entries), 1); }
+    if (c.loggedIn) {
+      ASSERT_TRUE(Jam_RunUntil(game, [&] {
+        return Game_Length(game.Get(First(objLeaderboards), "topScores")) == c.count;
+      }));
+    }
     const std::vector<std::string> texts = Texts();
     ASSERT_EQ(texts.size(), c.texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
@@ -371,12 +405,16 @@ TEST_F(LeaderboardsTest, TheLeavingKeyFollowsWhetherARunWasStarted) {
 
 TEST_F(LeaderboardsTest, AnAnswerAfterTheScreenHasGoneRunsCleanly) {
   LogIn();
+  CJamService& jam = CJamService::Get();
+  jam.SetRows(R"([{"player": "late", "value": 1}])");
+  game.RecordCalls({"array_push"});
   game.EnterRoom(rmLeaderboards);
   game.EnterRoom(rmMainMenu);
   game.CollectGarbage();
-  EXPECT_EQ(Qj53_AnswerScores({{"late", 1}}), 1);
-  EXPECT_EQ(Qj53_AnswerScores({{"late", 1}}), 0) << "answered once";
-  game.RunFrames(1);
+  // The reply makes its one Score after the screen has gone.
+  ASSERT_TRUE(Jam_RunUntil(game, [&] { return !Starting(game.Calls(), "array_push").empty(); }));
+  game.RunFrames(30);
+  EXPECT_EQ(Starting(game.Calls(), "array_push").size(), 1u) << "answered once";
 }
 
 // --- the corpse ---
