@@ -97,6 +97,8 @@ bool vrs_builder::h_expect(std::string_view what, const CEnumValue* token) {
                  token);
 }
 
+bool vrs_builder::h_expect_more(std::string_view what) { return h_error_at(std::string("Expected ").append(what), Eof()); }
+
 bool vrs_builder::h_expect_node(std::string_view what, const CEnumValue* node) {
   return h_error_at(std::string("Expected ").append(what).append(", got ").append(vrs_std_Kind_enumConstructor(*node)),
                     node->Position());
@@ -289,7 +291,7 @@ bool vrs_builder::h_build_script_args() {
       map->Set(name, argc);
       argc += 1;
       ++h_offset;
-      if (!More()) return h_error_at(std::string("Expected ") + kSeparator, Eof());
+      if (!More()) return h_expect_more(kSeparator);
       CEnumValue* t = Cur();
       if (t->Index() == VRS_TOKEN_SET_OP && RValue_ToReal(&t->ValueAt(1)) == -1) {
         vrs_pos* d = t->Position();
@@ -300,7 +302,7 @@ bool vrs_builder::h_build_script_args() {
         CEnumRef assign = vrs_node_set_op(d, CTessValue::Real(-1), vrs_node_arg_const(d, index), h_out_node);
         if (!prefix) prefix = CEnumList::Make();
         prefix->items.push_back(vrs_node_if_then(d, test, assign));
-        if (!More()) return h_error_at(std::string("Expected ") + kSeparator, Eof());
+        if (!More()) return h_expect_more(kSeparator);
       }
       t = Cur();
       if (t->Index() == VRS_TOKEN_PAR_CLOSE) {

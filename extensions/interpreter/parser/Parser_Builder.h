@@ -59,6 +59,8 @@ class vrs_builder {
   bool h_error_at(std::string_view text, vrs_pos* pos);
   bool h_error(std::string_view text, const CEnumValue* item);
   bool h_expect(std::string_view what, const CEnumValue* token);
+  // "Expected WHAT" at the end of the text.
+  bool h_expect_more(std::string_view what);
   bool h_expect_node(std::string_view what, const CEnumValue* node);
 
   // --- build methods ---

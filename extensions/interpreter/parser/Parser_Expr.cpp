@@ -197,7 +197,7 @@ bool vrs_builder::BuildStruct(const CEnumValue* tk) {
   const char* const kSeparator = "a `,` or a `}` in object declaration";
   CKeyListRef keys = CKeyList::Make();
   CEnumListRef values = CEnumList::Make();
-  if (!More()) return h_error_at(std::string("Expected ") + kEntry, Eof());
+  if (!More()) return h_expect_more(kEntry);
   bool open = !CurIs(VRS_TOKEN_CUB_CLOSE);
   if (!open) ++h_offset;
   while (open) {
@@ -209,11 +209,11 @@ bool vrs_builder::BuildStruct(const CEnumValue* tk) {
     ++h_offset;
     if (h_build_expr(0)) return true;
     values->items.push_back(h_out_node);
-    if (!More()) return h_error_at(std::string("Expected ") + kSeparator, Eof());
+    if (!More()) return h_expect_more(kSeparator);
     CEnumValue* separator = Take();
     if (separator->Index() == VRS_TOKEN_CUB_CLOSE) break;
     if (separator->Index() != VRS_TOKEN_COMMA) return h_expect(kSeparator, separator);
-    if (!More()) return h_error_at(std::string("Expected ") + kEntry, Eof());
+    if (!More()) return h_expect_more(kEntry);
     if (CurIs(VRS_TOKEN_CUB_CLOSE)) {
       ++h_offset;
       open = false;
