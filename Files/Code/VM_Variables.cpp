@@ -255,7 +255,11 @@ bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
         if (!instance) VM_Error(frame, "Unable to find instance for object index %d", target);
         return Variable_GetFromObject(instance, ref.id, ref.index, out, ref.makeReference, ref.grow);
       }
-      VM_Error(frame, "Unable to get object for index %d\n", RValue_ToInt32(&ref.target));
+      // Any other kind (an array, say) has no number: its payload's low word
+      // is taken as the object index.
+      QZObjectBase* instance = Target_GetFirstInstance(frame->self, frame->other, ref.target.i32);
+      if (!instance) VM_Error(frame, "Unable to get object for index %d\n", ref.target.i32);
+      return Variable_GetFromObject(instance, ref.id, ref.index, out, ref.makeReference, ref.grow);
     }
     case kInstanceArrayStyle: {
       uint32_t kind = RValue_Kind(&ref.target);

@@ -111,6 +111,21 @@ TEST_F(TargetTest, AContainerAndAKeyNameTheirElement) {
   for (const CTargetCase& c : kArrayStyle) Check(c, RunCase(c, "arraystyle"));
 }
 
+// A target of another kind (an array) is taken as an object index; its
+// payload differs from run to run, so each loop is checked on its own.
+TEST_F(TargetTest, AnArrayTargetIsTakenAsAnObjectIndex) {
+  CAsmProgram program = Assemble(R"(.function main args=0 locals=1
+  push.d 7
+  conv.d.v
+  push.i 2
+  pop.v.v local.0[]
+  push.v local.0
+  push.v stacktop.100200
+  ret.v)");
+  for (bool debugLoop : {false, true})
+    EXPECT_THAT(RunOnce(program, debugLoop, true, ""), ::testing::StartsWith("error: Unable to get object for index "));
+}
+
 // With the bad-references switch on, an undefined target reads undefined.
 TEST_F(TargetTest, AnUndefinedTargetReadsUndefinedUnderTheSwitch) {
   g_VMBadRefsIgnore = true;
