@@ -14,6 +14,12 @@ std::string vm_group_call_too_deep_text(int32_t limit);
 // script's argument count), zeroed locals and the caller's self and other.
 vrs_thread_scope_ref vm_group_call_push_scope(vrs_thread& thread, const vrs_script& script, CTessValue args);
 
+// A callee given as a number (real, int32, int64 or bool) names a script.
+bool vm_group_call_is_numeric(const RValue& v);
+// True when the number names a script that exists (with or without the
+// script base added).
+bool vm_group_call_script_exists(const RValue& v);
+
 // A raw callee (instance mode -5): a native routine of the interpreter that
 // takes the running thread and the argument slice itself and answers a proc
 // result; registered as a pointer value to this record.

@@ -89,16 +89,6 @@ struct CStackDrop {
   ~CStackDrop() { vrs_stack_discard_multi(stack, count); }
 };
 
-bool IsNumeric(const RValue& v) {
-  const uint32_t kind = RValue_Kind(&v);
-  return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
-}
-
-bool ScriptExists(const RValue& v) {
-  int64_t id = RValue_ToInt64(&v);
-  if (id >= FUNCTION_INDEX_SCRIPT_BASE) id -= FUNCTION_INDEX_SCRIPT_BASE;
-  return id >= 0 && id <= INT32_MAX && Script_Exists(static_cast<int32_t>(id));
-}
 }  // namespace
 
 bool vm_group_call_check_func_args(vrs_thread* thread, const CEnumValue* action, const RValue& checkers,
@@ -168,9 +158,9 @@ CEnumValue* vm_group_call_call_value(vrs_thread* thread, const CEnumValue* actio
                                      const CArgList& args, int32_t offset, int32_t argc) {
   CTessState& state = Tess();
   if (!JS_IsCallable(&func)) {
-    if (!IsNumeric(func))
+    if (!vm_group_call_is_numeric(func))
       return thread->h_proc_error2("Script index must be a number, got " + vrs_value_dump(func), action);
-    if (!ScriptExists(func))
+    if (!vm_group_call_script_exists(func))
       return thread->h_proc_error2("Trying to call invalid script index " + vrs_value_print(func), action);
   }
   if (!vm_group_call_call_func(thread, action, func, RValue_MakeReal(kModeValue), args, offset, argc))
@@ -212,4 +202,15 @@ CEnumValue* vm_group_call_on_call_script_with_array(vrs_thread* thread, CEnumVal
   if (args.Kind() != RVK_ARRAY)
     return thread->h_proc_error2("Expected an array with arguments, got " + vrs_value_dump(args.Get()), action);
   return vm_group_call_call_value(thread, action, callee.Get(), args.Get(), 0, args.Get().arr->m_length);
+}
+
+bool vm_group_call_is_numeric(const RValue& v) {
+  const uint32_t kind = RValue_Kind(&v);
+  return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
+}
+
+bool vm_group_call_script_exists(const RValue& v) {
+  int64_t id = RValue_ToInt64(&v);
+  if (id >= FUNCTION_INDEX_SCRIPT_BASE) id -= FUNCTION_INDEX_SCRIPT_BASE;
+  return id >= 0 && id <= INT32_MAX && Script_Exists(static_cast<int32_t>(id));
 }

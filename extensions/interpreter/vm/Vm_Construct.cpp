@@ -17,17 +17,6 @@
 namespace {
 constexpr double kModeConstruct = -6;
 
-bool IsNumeric(const RValue& v) {
-  const uint32_t kind = RValue_Kind(&v);
-  return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
-}
-
-bool ScriptExists(const RValue& v) {
-  int64_t id = RValue_ToInt64(&v);
-  if (id >= FUNCTION_INDEX_SCRIPT_BASE) id -= FUNCTION_INDEX_SCRIPT_BASE;
-  return id >= 0 && id <= INT32_MAX && Script_Exists(static_cast<int32_t>(id));
-}
-
 // The literal's body called with the new struct as its self and the
 // current self as its other; the struct is the value.
 CEnumValue* ConstructLiteral(vrs_thread* thread, const CTessValue& rebound, const CTessValue& made,
@@ -50,8 +39,8 @@ CEnumValue* vm_group_call_on_construct(vrs_thread* thread, CEnumValue* action) {
   const int32_t n = RValue_Kind(&count) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&count));
   CTessValue popped = vrs_stack_pop_multi(thread->h_scope->h_stack, n + 1);
   const CTessValue callee(popped.Get().arr->m_items[0]);
-  if (IsNumeric(callee.Get())) {
-    if (!ScriptExists(callee.Get()))
+  if (vm_group_call_is_numeric(callee.Get())) {
+    if (!vm_group_call_script_exists(callee.Get()))
       return thread->h_proc_error2(vrs_value_print(callee.Get()) + " is not a valid script index.", action);
   } else if (!JS_IsCallable(callee.Ptr())) {
     return thread->h_proc_error2(vrs_value_print(callee.Get()) + " (" + vrs_value_get_type(callee.Get()) +
