@@ -23,11 +23,19 @@ TEST(LevelToolTest, SeedSevenLevelSixPrintsItsGoldenLevelEveryTime) {
 // After 30 steps at levels 3, 6 and 12 over 50 seeds: no spot or spawner
 // is left, and every trap's laserLength is what an independent model in
 // python3 measures from the listed boxes (tools/check_laser_lengths.py).
+// Under the sanitizers, which check the tool's use of memory, ten seeds a
+// level take it through the same paths at a fifth of the cost.
+#ifdef QZ_SANITIZER_BUILD
+constexpr const char* kLaserSeeds = "0-9";
+#else
+constexpr const char* kLaserSeeds = "0-49";
+#endif
+
 TEST(LevelToolTest, AfterThirtyStepsEachTrapsBeamIsTheLengthItsBoxesGive) {
   QZ_SKIP_UNLESS(std::system("python3 -c 'import concurrent.futures' 2>/dev/null") == 0,
                  "python3 is needed (tools/setup.sh installs it)");
   const std::string command = std::string("python3 '") + QZ_LASER_CHECK + "' '" + QZ_LEVELGEN + "' '" + QZ_DATA_FILE +
-                              "' '" + QZ_ASSETS_DIR + "/objects.txt' 30 3,6,12 0-49";
+                              "' '" + QZ_ASSETS_DIR + "/objects.txt' 30 3,6,12 " + kLaserSeeds;
   int status = -1;
   const std::string report = Test_CommandOutput(command, &status);
   EXPECT_EQ(status, 0) << report;
