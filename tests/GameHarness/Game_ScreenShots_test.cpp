@@ -2,12 +2,13 @@
 // screen (GameHarness/probe/ScreenShotAssets.cmake), run with
 // QUILLORY_TEST_SHOTS: the frames equal the golden pictures pixel for pixel.
 // - corpse: a run at its third level with a score of 1250 and a corpse at
-//   (120, 80); the hole full, closing and nearly shut, the game-over room
-//   entered at the corpse's step 300 (after its 299th frame), then the game over at its steps 100
-//   (the hole opening on the first line), 400 (the whole result), 500 (no
-//   prompt yet) and 501 (the prompt, no TAB line: not logged in).
-//   The window is the rooms' own 240 x 135 (no obj_init makes it larger),
-//   so that the 800 frames stay cheap under Mesa's software renderer.
+//   (120, 80); the hole full, closing and nearly shut; the game-over room
+//   entered at the corpse's step 300 (after its 299th frame); then the game
+//   over at its steps 100 (the hole opening on the first line), 400 (the
+//   whole result), 500 (no prompt yet) and 501 (the prompt, no TAB line:
+//   not logged in). The window is the rooms' own 240 x 135 (no obj_init
+//   makes it larger), so that the 800 frames stay cheap under Mesa's
+//   software renderer.
 // - menu: the game's start, its 1440 x 810 window; the login asked for at
 //   the menu's step 10 and completed at its step 30 (objScreenProbe sets
 //   the states the jam client would), TAB at step 50 to the leaderboards,
