@@ -16,9 +16,9 @@
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
-#include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
@@ -119,10 +119,8 @@ CEnumValue* vm_group_call_on_call_field(vrs_thread* thread, CEnumValue* action) 
   try {
     r = vm_group_call_call_value(thread, action, function.Get(), stack.Args(), first, n);
   } catch (const QZVRSException& e) {
-    CTessValue record = vrs_std_lyre_Exception_caught(e.Value());
-    CTessValue thrown = Tess_CallBuiltin("variable_struct_get", {record.Get(), CTessValue::String("h_native").Get()});
     vrs_stack_discard_multi(stack, n + 1);
-    return thread->h_proc_error2(thrown.Get(), action);
+    return vm_guard_report(thread, action, e);
   }
   vrs_stack_discard_multi(stack, n + 1);
   return r;

@@ -9,8 +9,8 @@
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
-#include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
@@ -78,9 +78,7 @@ vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref sc
       try {
         r = handler(&thread, action);
       } catch (const QZVRSException& e) {
-        CTessValue record = vrs_std_lyre_Exception_caught(e.Value());
-        CTessValue native = Tess_CallBuiltin("variable_struct_get", {record.Get(), CTessValue::String("h_native").Get()});
-        thread.h_proc_error(native.Get(), action);
+        thread.h_proc_error(vm_guard_native(e).Get(), action);
         r = state.vrs_thread_proc_result_error.get();
       }
     }
