@@ -10,10 +10,14 @@
 // `tesslet-parse --tree NAME.vrs` prints in that folder (with the extra
 // arguments of NAME.args when there is one), then "[N]" when it fails:
 //   cd tests/Tesslet/parse; f=NAME; ../../../build/tesslet-parse --tree $f.vrs $(cat $f.args 2>/dev/null) > $f.tree || echo "[$?]" >> $f.tree
+// The cases run the tool in this process, through the function its main
+// calls (a process a case took most of this binary's time under the
+// sanitizers); a few also start the program itself.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +28,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tools/tesslet/TessletParse_Main.h"
 
 namespace {
 struct TranscriptCase {
@@ -50,28 +56,110 @@ std::vector<TranscriptCase> ReadTranscript(const std::filesystem::path& path) {
   return cases;
 }
 
-// The tool started on the command line (its standard input from the file
-// input names, when given; run in folder, when given), its output unread.
-FILE* StartTool(const std::string& arguments, const std::string& input = "", const std::string& folder = "") {
-  std::string command = std::string("'") + QZ_TESSLET_PARSE + "' " + arguments + " 2>/dev/null";
-  if (!folder.empty()) command = "cd '" + folder + "' && " + command;
-  if (!input.empty()) command += " < '" + input + "'";
-  return popen(command.c_str(), "r");
+// A command line split into words as a shell splits it ('...', "...", \),
+// and the file of a "< FILE" in it.
+struct CCommandLine {
+  std::vector<std::string> words;
+  std::string input;
+};
+
+CCommandLine SplitCommandLine(const std::string& text) {
+  CCommandLine line;
+  std::string word;
+  bool inWord = false, redirect = false;
+  auto endWord = [&] {
+    if (!inWord) return;
+    if (redirect) line.input = word;
+    else if (word == "<") redirect = true;
+    else line.words.push_back(word);
+    if (word != "<") redirect = false;
+    word.clear();
+    inWord = false;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ' ' || c == '\t') {
+      endWord();
+    } else if (c == '\'') {
+      size_t close = text.find('\'', i + 1);
+      word += text.substr(i + 1, close - i - 1);
+      i = close == std::string::npos ? text.size() : close;
+      inWord = true;
+    } else if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && std::strchr("\"\\$`", text[i + 1])) ++i;
+        word += text[i];
+      }
+      inWord = true;
+    } else {
+      if (c == '\\' && i + 1 < text.size()) c = text[++i];
+      word += c;
+      inWord = true;
+    }
+  }
+  endWord();
+  return line;
 }
 
-// A started tool's standard output and exit status.
-std::pair<std::string, int> FinishTool(FILE* pipe) {
+struct CToolRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string CloseCapture(std::FILE* file, char*& buffer, size_t& size) {
+  std::fclose(file);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+// The tool's run in this process, through the entry its main calls: its
+// standard input from the file input names (none: empty), its output and
+// errors captured, run in folder when one is given. Each run starts and
+// stops the interpreter, as a process of its own would.
+CToolRun RunInProcess(std::vector<std::string> words, const std::string& input = "", const std::string& folder = "") {
+  words.insert(words.begin(), "tesslet-parse");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::filesystem::path here = std::filesystem::current_path();
+  if (!folder.empty()) std::filesystem::current_path(folder);
+  std::FILE* in = std::fopen(input.empty() ? "/dev/null" : input.c_str(), "rb");
+  char *outText = nullptr, *errText = nullptr;
+  size_t outSize = 0, errSize = 0;
+  std::FILE* out = open_memstream(&outText, &outSize);
+  std::FILE* err = open_memstream(&errText, &errSize);
+  CToolRun run;
+  if (in && out && err) run.status = TessletParse_Main(static_cast<int>(words.size()), argv.data(), in, out, err);
+  if (in) std::fclose(in);
+  if (out) run.out = CloseCapture(out, outText, outSize);
+  if (err) run.err = CloseCapture(err, errText, errSize);
+  std::filesystem::current_path(here);
+  return run;
+}
+
+// The tool on a command line as the transcripts write it, in this process.
+std::pair<std::string, int> RunTool(const std::string& arguments, const std::string& input = "",
+                                    const std::string& folder = "") {
+  CCommandLine line = SplitCommandLine(arguments);
+  CToolRun run = RunInProcess(line.words, line.input.empty() ? input : line.input, folder);
+  return {run.out, run.status};
+}
+
+// The tool's program started by a shell (after the commands of prefix) on
+// the arguments, its standard error into errPath; its standard output and
+// exit status.
+std::pair<std::string, int> StartProgram(const std::string& prefix, const std::string& arguments,
+                                         const std::string& errPath) {
+  std::string command = prefix + "'" + QZ_TESSLET_PARSE + "' " + arguments + " 2>'" + errPath + "'";
+  FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {"", -1};
   std::string out;
   char buffer[4096];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
   int status = pclose(pipe);
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-std::pair<std::string, int> RunTool(const std::string& arguments, const std::string& input = "",
-                                    const std::string& folder = "") {
-  return FinishTool(StartTool(arguments, input, folder));
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -98,27 +186,20 @@ TEST(TessletParseTool, EveryTranscriptCaseAnswersAsReviewed) {
 
 // Every sub/NAME.vrs against its golden NAME.<goldenExtension>: what the tool
 // prints for the arguments start(path) gives, run in the corpus folder, then
-// "[N]" when it fails. A few tools run at once.
+// "[N]" when it fails.
 template <typename F>
 void ExpectCorpus(const char* sub, const char* goldenExtension, F arguments) {
   std::filesystem::path folder = std::filesystem::path(QZ_TESSLET_TEST_DIR) / sub;
   std::vector<std::filesystem::path> texts;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().extension() == ".vrs") texts.push_back(entry.path());
-  constexpr size_t kAtOnce = 8;
-  for (size_t first = 0; first < texts.size(); first += kAtOnce) {
-    std::vector<FILE*> running;
-    for (size_t i = first; i < texts.size() && i < first + kAtOnce; ++i)
-      running.push_back(StartTool(arguments(texts[i]), "", folder.string()));
-    for (size_t i = 0; i < running.size(); ++i) {
-      const std::filesystem::path& text = texts[first + i];
-      auto [out, status] = FinishTool(running[i]);
-      if (status != 0) out += "[" + std::to_string(status) + "]\n";
-      std::filesystem::path golden = text;
-      golden.replace_extension(goldenExtension);
-      EXPECT_TRUE(std::filesystem::exists(golden)) << golden;
-      EXPECT_EQ(out, ReadFile(golden)) << text.filename();
-    }
+  for (const std::filesystem::path& text : texts) {
+    auto [out, status] = RunTool(arguments(text), "", folder.string());
+    if (status != 0) out += "[" + std::to_string(status) + "]\n";
+    std::filesystem::path golden = text;
+    golden.replace_extension(goldenExtension);
+    EXPECT_TRUE(std::filesystem::exists(golden)) << golden;
+    EXPECT_EQ(out, ReadFile(golden)) << text.filename();
   }
   EXPECT_FALSE(texts.empty()) << "no corpus text in " << folder;
 }
@@ -208,9 +289,14 @@ TEST(TessletParseTool, StandardInputIsReadAsMain) {
     ASSERT_EQ(write(fd, c.text, std::strlen(c.text)), static_cast<ssize_t>(std::strlen(c.text)));
     close(fd);
     auto [out, status] = RunTool(c.arguments, path);
-    std::remove(path);
     EXPECT_EQ(out, c.expected) << c.text;
     EXPECT_EQ(status, c.status) << c.text;
+    if (&c == &cases[0]) {  // the program itself reads its standard input
+      std::tie(out, status) = StartProgram("", c.arguments + std::string(" < '") + path + "'", "/dev/null");
+      EXPECT_EQ(out, c.expected) << c.text;
+      EXPECT_EQ(status, c.status) << c.text;
+    }
+    std::remove(path);
   }
   // A file's positions name the file unless --name says otherwise.
   std::filesystem::path file = std::filesystem::path(QZ_TESSLET_TEST_DIR) / "corpus" / "plus_alone.vrs";
@@ -274,6 +360,13 @@ TEST(TessletParseTool, BadUsageIsStatusTwo) {
                                 "--print 1 --api x", "--dump", "--type-check int", "--type-check int 1 2",
                                 "--type-check int 1 --config x", "--tree - --opt x"})
     EXPECT_EQ(RunTool(arguments).second, 2) << arguments;
+  // The program itself: the usage on standard error, nothing on standard output.
+  const std::string err = (std::filesystem::temp_directory_path() / ("quillory-usage-" + std::to_string(getpid()))).string();
+  auto [out, status] = StartProgram("", "--frobnicate x", err);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(ReadFile(err).rfind("usage: tesslet-parse --kinds ENUM", 0), 0u) << ReadFile(err);
+  EXPECT_EQ(status, 2);
+  std::filesystem::remove(err);
 }
 
 TEST(TessletParseTool, ProgramsOfSeveralSourcesBuildAsOne) {
@@ -299,12 +392,16 @@ TEST(TessletParseTool, ProgramsOfSeveralSourcesBuildAsOne) {
       {"g.vrs --opt bad.vrs", "#define g\n", "bad.vrs[L2,c0]: Expected script arguments\n", 0},
       {"--opt bad.vrs worse.vrs", "worse.vrs[L1,c3]: Expected a value, got semico\n", "", 1},
   };
+  // In this process, and by the program itself: its command line, its
+  // output and error streams and its exit status.
+  const std::string err = (folder / "err.txt").string();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const std::string err = (folder / "err.txt").string();
-    std::string command = "cd '" + folder.string() + "' && '" + QZ_TESSLET_PARSE + "' --compile " + c.arguments +
-                          " 2>'" + err + "'";
-    auto [out, status] = FinishTool(popen(command.c_str(), "r"));
+    CToolRun run = RunInProcess(SplitCommandLine(std::string("--compile ") + c.arguments).words, "", folder.string());
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    auto [out, status] = StartProgram("cd '" + folder.string() + "' && ", std::string("--compile ") + c.arguments, err);
     EXPECT_EQ(out, c.out);
     EXPECT_EQ(ReadFile(err), c.err);
     EXPECT_EQ(status, c.status);
