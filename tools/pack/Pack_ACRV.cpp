@@ -18,12 +18,12 @@ bool EncodeCurve(CPackEncodeContext* ctx, json_object* curve, CPackChunk* c) {
   return PackCurve_Encode(ctx, curve, false, c);
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeACRV(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   c->U32(1);
   return Pack_EncodeEntryList(ctx, d, "curves", "a curve", EncodeCurve, c);
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpACRV(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   if (c.length < 4) return Pack_Append(out, "  (too short)\n");
   CPackChunkView list = c;
   list.payload += 4;
@@ -37,4 +37,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_ACRV = {"ACRV", Encode, Dump};
+extern const CPackCodec g_PackCodec_ACRV = {"ACRV", EncodeACRV, DumpACRV};

@@ -16,11 +16,11 @@ namespace {
 
 bool EncodeGroup(CPackEncodeContext* ctx, json_object* g, CPackChunk* c) { return PackJson_TextRef(ctx, g, "name", c); }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeAGRP(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return Pack_EncodeEntryList(ctx, d, "groups", "an audio group", EncodeGroup, c);
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpAGRP(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   Pack_DumpCountedWords(f, c, out, "groups", 1024, true, [&](uint32_t i, uint32_t at) {
     uint32_t name = 0;
     if (at == 0) return Pack_Append(out, "    %u (none)\n", i);
@@ -31,4 +31,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_AGRP = {"AGRP", Encode, Dump};
+extern const CPackCodec g_PackCodec_AGRP = {"AGRP", EncodeAGRP, DumpAGRP};

@@ -84,7 +84,7 @@ bool EncodeEntry(CPackEncodeContext* ctx, json_object* e, CPackChunk* c) {
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeAUDO(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return Pack_EncodeEntryList(ctx, d, "sounds", "a sound's data", EncodeEntry, c);
 }
 
@@ -96,7 +96,7 @@ const char* KindOf(const CPackFileView& f, uint64_t at, uint32_t length) {
   return "bytes";
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpAUDO(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   Pack_DumpCountedWords(f, c, out, "sounds", 4096, true, [&](uint32_t i, uint32_t at) {
     uint32_t length = 0;
     if (at == 0) return Pack_Append(out, "    %u (none)\n", i);
@@ -109,4 +109,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_AUDO = {"AUDO", Encode, Dump};
+extern const CPackCodec g_PackCodec_AUDO = {"AUDO", EncodeAUDO, DumpAUDO};

@@ -573,14 +573,14 @@ std::string Asm_List(const CAsmProgram& program, const std::function<const char*
 
 namespace {
 
-void PutU32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
+void SetU32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) (*b)[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 size_t AppendU32(std::vector<uint8_t>* b, uint32_t v) {
   size_t at = b->size();
   b->resize(at + 4);
-  PutU32(b, at, v);
+  SetU32(b, at, v);
   return at;
 }
 

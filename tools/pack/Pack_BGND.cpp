@@ -56,11 +56,11 @@ bool EncodeBackground(CPackEncodeContext* ctx, json_object* b, CPackChunk* c) {
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeBGND(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return Pack_EncodeEntryList(ctx, d, "backgrounds", "a background", EncodeBackground, c);
 }
 
-void DumpEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out) {
+void DumpBackgroundEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out) {
   if (at == 0) {
     Pack_Append(out, "    %u (none)\n", i);
     return;
@@ -93,11 +93,11 @@ void DumpEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out
   Pack_Append(out, n > 64 ? " ...]\n" : "]\n");
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpBGND(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   Pack_DumpCountedWords(f, c, out, "backgrounds", 1024, true,
-                        [&](uint32_t i, uint32_t at) { DumpEntry(f, i, at, out); });
+                        [&](uint32_t i, uint32_t at) { DumpBackgroundEntry(f, i, at, out); });
 }
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_BGND = {"BGND", Encode, Dump};
+extern const CPackCodec g_PackCodec_BGND = {"BGND", EncodeBGND, DumpBGND};

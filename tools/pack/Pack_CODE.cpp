@@ -107,7 +107,7 @@ bool ToOlderOpcodes(CPackEncodeContext* ctx, std::vector<uint8_t>* code) {
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeCODE(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::string text;
   if (!PackCode_ReadText(ctx, d, &text)) return false;
   CAsmResolver resolver;
@@ -176,7 +176,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpCODE(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   const bool newFormat = f.formatVersion >= 15;
   Pack_DumpCountedWords(f, c, out, "entries", 4096, true, [&](uint32_t i, uint32_t at) {
     uint32_t name = 0, length = 0;
@@ -218,4 +218,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_CODE = {"CODE", Encode, Dump};
+extern const CPackCodec g_PackCodec_CODE = {"CODE", EncodeCODE, DumpCODE};

@@ -59,6 +59,11 @@ struct CPackChunkView {
   uint32_t length;
 };
 
+// An event's or a time-line moment's action record (OBJT, TMLN): 36 bytes,
+// the code index in the word at byte 32.
+constexpr uint32_t kPackActionRecordSize = 36;
+constexpr uint32_t kPackActionCodeWord = 32;
+
 struct CPackCodec {
   const char* tag;
   // Fills the chunk; false with ctx->error set.

@@ -15,7 +15,7 @@ std::string TagText(const uint8_t* tag) {
 
 // Versions from the first general-information chunk, for the layouts that
 // follow them.
-void ReadVersions(CPackFileView* f) {
+void ReadFileVersions(CPackFileView* f) {
   for (uint64_t at = 8; at + 8 <= f->size;) {
     uint32_t length = 0;
     f->U32(at + 4, &length);
@@ -43,7 +43,7 @@ std::string Pack_Dump(const uint8_t* data, size_t size) {
   f.U32(4, &length);
   Pack_Append(&out, "%s length %u (file %zu bytes%s)\n", TagText(data).c_str(), length, size,
               length == size - 8 ? "" : ", the length does not match");
-  ReadVersions(&f);
+  ReadFileVersions(&f);
   for (uint64_t at = 8; at < size;) {
     if (at + 8 > size) {
       Pack_Append(&out, "%llu: %llu stray bytes\n", static_cast<unsigned long long>(at),

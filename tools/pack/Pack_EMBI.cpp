@@ -9,7 +9,7 @@
 
 namespace {
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeEMBI(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   uint32_t version = 1;
   std::vector<json_object*> images;
   if (!PackJson_U32(ctx, d, "version", 1, &version) || !PackJson_Array(ctx, d, "images", &images)) return false;
@@ -36,7 +36,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpEMBI(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   uint32_t version = 0, count = 0;
   if (c.length < 8 || !f.U32(c.payload, &version) || !f.U32(c.payload + 4, &count)) {
     Pack_Append(out, "  (too short)\n");
@@ -53,4 +53,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_EMBI = {"EMBI", Encode, Dump};
+extern const CPackCodec g_PackCodec_EMBI = {"EMBI", EncodeEMBI, DumpEMBI};

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool EncodeFunction(CPackEncodeContext* ctx, json_object* f, CPackChunk* c) {
+bool EncodeExtensionFunction(CPackEncodeContext* ctx, json_object* f, CPackChunk* c) {
   int32_t id = 0, kind = 0, returnKind = 2;
   if (!PackJson_TextRef(ctx, f, "name", c) || !PackJson_I32(ctx, f, "id", 0, &id) ||
       !PackJson_I32(ctx, f, "kind", 0, &kind) || !PackJson_I32(ctx, f, "return", 2, &returnKind))
@@ -37,7 +37,7 @@ bool EncodeFile(CPackEncodeContext* ctx, json_object* f, CPackChunk* c) {
       !PackJson_TextRef(ctx, f, "init", c) || !PackJson_I32(ctx, f, "kind", 0, &kind))
     return false;
   c->U32(static_cast<uint32_t>(kind));
-  return Pack_EncodeEntryList(ctx, f, "functions", "an extension function", EncodeFunction, c);
+  return Pack_EncodeEntryList(ctx, f, "functions", "an extension function", EncodeExtensionFunction, c);
 }
 
 bool EncodePackage(CPackEncodeContext* ctx, json_object* p, CPackChunk* c) {
@@ -47,7 +47,7 @@ bool EncodePackage(CPackEncodeContext* ctx, json_object* p, CPackChunk* c) {
   return Pack_EncodeEntryList(ctx, p, "files", "an extension file", EncodeFile, c);
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeEXTN(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return Pack_EncodeEntryList(ctx, d, "packages", "an extension package", EncodePackage, c);
 }
 
@@ -97,11 +97,11 @@ void DumpPackage(const CPackFileView& f, uint32_t i, uint32_t at, std::string* o
   }
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpEXTN(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   Pack_DumpCountedWords(f, c, out, "packages", kDumpLimit, true,
                         [&](uint32_t i, uint32_t at) { DumpPackage(f, i, at, out); });
 }
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_EXTN = {"EXTN", Encode, Dump};
+extern const CPackCodec g_PackCodec_EXTN = {"EXTN", EncodeEXTN, DumpEXTN};

@@ -33,7 +33,7 @@ bool Description(CPackEncodeContext* ctx, json_object* e, CPackChunk* c) {
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeFEDS(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   uint32_t version = 1;
   std::vector<json_object*> effects;
   if (!PackJson_U32(ctx, d, "version", 1, &version) || !PackJson_Array(ctx, d, "effects", &effects)) return false;
@@ -57,7 +57,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpFEDS(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   uint32_t version = 0;
   if (c.length < 4 || !f.U32(c.payload, &version)) {
     Pack_Append(out, "  (too short)\n");
@@ -79,4 +79,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_FEDS = {"FEDS", Encode, Dump};
+extern const CPackCodec g_PackCodec_FEDS = {"FEDS", EncodeFEDS, DumpFEDS};

@@ -111,7 +111,7 @@ bool EncodeFont(CPackEncodeContext* ctx, json_object* f, CPackChunk* c) {
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeFONT(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return Pack_EncodeEntryList(ctx, d, "fonts", "a font", EncodeFont, c);
 }
 
@@ -141,7 +141,7 @@ void DumpGlyph(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out
   Pack_Append(out, pairs > 16 ? " ...\n" : "\n");
 }
 
-void DumpEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out) {
+void DumpFont(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out) {
   const bool newer = f.formatVersion >= kFloatSizeVersion;
   const uint32_t header = newer ? 48 : 44;
   if (at == 0) {
@@ -173,10 +173,10 @@ void DumpEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out
   }
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
-  Pack_DumpCountedWords(f, c, out, "fonts", 1024, true, [&](uint32_t i, uint32_t at) { DumpEntry(f, i, at, out); });
+void DumpFONT(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+  Pack_DumpCountedWords(f, c, out, "fonts", 1024, true, [&](uint32_t i, uint32_t at) { DumpFont(f, i, at, out); });
 }
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_FONT = {"FONT", Encode, Dump};
+extern const CPackCodec g_PackCodec_FONT = {"FONT", EncodeFONT, DumpFONT};

@@ -46,7 +46,7 @@ bool EncodeLocals(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeFUNC(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::vector<json_object*> functions;
   if (!PackJson_Array(ctx, d, "functions", &functions)) return false;
   const bool newFormat = ctx->formatVersion >= 15;
@@ -69,7 +69,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return !newFormat || EncodeLocals(ctx, d, c);
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpFUNC(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   const bool newFormat = f.formatVersion >= 15;
   uint32_t count = c.length / 12;
   uint32_t at = 0;
@@ -97,4 +97,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_FUNC = {"FUNC", Encode, Dump};
+extern const CPackCodec g_PackCodec_FUNC = {"FUNC", EncodeFUNC, DumpFUNC};

@@ -22,13 +22,6 @@ uint32_t RoomOrderAt(int version) {
   return 128;
 }
 
-bool Word(CPackEncodeContext* ctx, json_object* d, const char* name, uint32_t fallback, CPackChunk* c) {
-  uint32_t v = 0;
-  if (!PackJson_U32(ctx, d, name, fallback, &v)) return false;
-  c->U32(v);
-  return true;
-}
-
 bool EncodeGuid(CPackEncodeContext* ctx, json_object* d, CPackChunk* c, uint32_t end) {
   std::vector<uint8_t> guid;
   if (!PackJson_Hex(ctx, d, "guid", &guid)) return false;
@@ -38,7 +31,7 @@ bool EncodeGuid(CPackEncodeContext* ctx, json_object* d, CPackChunk* c, uint32_t
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeGEN8(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   uint32_t version = 0, debugOff = 0;
   if (!PackJson_U32(ctx, d, "version", 15, &version) || !PackJson_U32(ctx, d, "debug_off", 0, &debugOff)) return false;
   if (version > 255 || debugOff > 255) return Pack_Fail(ctx, "\"version\" and \"debug_off\" are bytes");
@@ -47,15 +40,17 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   c->U8(static_cast<uint8_t>(version));
   c->U16(0);
   if (!PackJson_TextRef(ctx, d, "file_name", c) || !PackJson_TextRef(ctx, d, "config", c)) return false;
-  if (!Word(ctx, d, "last_instance_id", 100000, c) || !Word(ctx, d, "last_tile_id", 10000000, c)) return false;
-  if (!Word(ctx, d, "game_id", 0, c)) return false;
+  if (!PackJson_PutU32(ctx, d, "last_instance_id", 100000, c) || !PackJson_PutU32(ctx, d, "last_tile_id", 10000000, c))
+    return false;
+  if (!PackJson_PutU32(ctx, d, "game_id", 0, c)) return false;
   if (!EncodeGuid(ctx, d, c, roomsAt < 40 ? roomsAt : 40)) return false;
   if (roomsAt >= 100) {
     if (!PackJson_TextRef(ctx, d, "name", c)) return false;
-    if (!Word(ctx, d, "major", 2, c) || !Word(ctx, d, "minor", 0, c) || !Word(ctx, d, "release", 0, c) ||
-        !Word(ctx, d, "build", 0, c))
+    if (!PackJson_PutU32(ctx, d, "major", 2, c) || !PackJson_PutU32(ctx, d, "minor", 0, c) ||
+        !PackJson_PutU32(ctx, d, "release", 0, c) || !PackJson_PutU32(ctx, d, "build", 0, c))
       return false;
-    if (!Word(ctx, d, "width", 1024, c) || !Word(ctx, d, "height", 768, c) || !Word(ctx, d, "info_flags", 0, c))
+    if (!PackJson_PutU32(ctx, d, "width", 1024, c) || !PackJson_PutU32(ctx, d, "height", 768, c) ||
+        !PackJson_PutU32(ctx, d, "info_flags", 0, c))
       return false;
     c->Zeros(28);
   }
@@ -69,8 +64,8 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
     if (!PackJson_U64(ctx, d, "function_mask", UINT64_MAX, &wide)) return false;
     c->U64(wide);
   }
-  if (roomsAt >= 124 && !Word(ctx, d, "steam_app_id", 0, c)) return false;
-  if (roomsAt >= 128 && !Word(ctx, d, "debugger_port", 0, c)) return false;
+  if (roomsAt >= 124 && !PackJson_PutU32(ctx, d, "steam_app_id", 0, c)) return false;
+  if (roomsAt >= 128 && !PackJson_PutU32(ctx, d, "debugger_port", 0, c)) return false;
   std::vector<json_object*> rooms;
   if (!PackJson_Array(ctx, d, "rooms", &rooms)) return false;
   c->U32(static_cast<uint32_t>(rooms.size()));
@@ -87,7 +82,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpGEN8(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   auto word = [&](uint32_t at) {
     uint32_t v = 0;
     return at + 4 <= c.length && f.U32(c.payload + at, &v) ? std::to_string(v) : std::string("(missing)");
@@ -136,6 +131,6 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 }  // namespace
 
 // Older files name the chunk "GEN7" or "GENL"; the layout is the same.
-extern const CPackCodec g_PackCodec_GEN8 = {"GEN8", Encode, Dump};
-extern const CPackCodec g_PackCodec_GEN7 = {"GEN7", Encode, Dump};
-extern const CPackCodec g_PackCodec_GENL = {"GENL", Encode, Dump};
+extern const CPackCodec g_PackCodec_GEN8 = {"GEN8", EncodeGEN8, DumpGEN8};
+extern const CPackCodec g_PackCodec_GEN7 = {"GEN7", EncodeGEN8, DumpGEN8};
+extern const CPackCodec g_PackCodec_GENL = {"GENL", EncodeGEN8, DumpGEN8};

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeGLOB(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::vector<json_object*> codes;
   if (!PackJson_Array(ctx, d, "codes", &codes)) return false;
   uint32_t count = 0;
@@ -20,7 +20,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpGLOB(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   if (Pack_DumpCountedWords(f, c, out, "codes", 256, false,
                             [&](uint32_t, uint32_t id) { Pack_Append(out, " %d", static_cast<int32_t>(id)); }))
     Pack_Append(out, "\n");
@@ -28,5 +28,5 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_GLOB = {"GLOB", Encode, Dump};
-extern const CPackCodec g_PackCodec_CVEN = {"CVEN", Encode, Dump};
+extern const CPackCodec g_PackCodec_GLOB = {"GLOB", EncodeGLOB, DumpGLOB};
+extern const CPackCodec g_PackCodec_CVEN = {"CVEN", EncodeGLOB, DumpGLOB};

@@ -6,7 +6,7 @@
 #include <cstring>
 
 namespace {
-void PutU32(std::vector<uint8_t>* out, uint32_t v) {
+void PutWord(std::vector<uint8_t>* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
@@ -34,9 +34,9 @@ bool Write(png_structp png, png_infop info, uint32_t width, uint32_t height, png
 void Pack_MakeRawImage(uint32_t width, uint32_t height, uint32_t format, const std::vector<uint8_t>& pixels,
                        std::vector<uint8_t>* out) {
   out->assign({'R', 'A', 'W', ' '});
-  PutU32(out, width);
-  PutU32(out, height);
-  PutU32(out, format);
+  PutWord(out, width);
+  PutWord(out, height);
+  PutWord(out, format);
   out->insert(out->end(), pixels.begin(), pixels.end());
 }
 

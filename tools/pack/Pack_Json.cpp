@@ -175,6 +175,30 @@ bool PackJson_TextRef(CPackEncodeContext* ctx, json_object* object, const char* 
   return true;
 }
 
+bool PackJson_PutU32(CPackEncodeContext* ctx, json_object* object, const char* name, uint32_t fallback,
+                     CPackChunk* chunk) {
+  uint32_t v = 0;
+  if (!PackJson_U32(ctx, object, name, fallback, &v)) return false;
+  chunk->U32(v);
+  return true;
+}
+
+bool PackJson_PutI32(CPackEncodeContext* ctx, json_object* object, const char* name, int32_t fallback,
+                     CPackChunk* chunk) {
+  int32_t v = 0;
+  if (!PackJson_I32(ctx, object, name, fallback, &v)) return false;
+  chunk->I32(v);
+  return true;
+}
+
+bool PackJson_PutF32(CPackEncodeContext* ctx, json_object* object, const char* name, double fallback,
+                     CPackChunk* chunk) {
+  double v = 0;
+  if (!PackJson_F64(ctx, object, name, fallback, &v)) return false;
+  chunk->F32(static_cast<float>(v));
+  return true;
+}
+
 bool PackJson_Place(CPackEncodeContext* ctx, json_object* object, CPackPlace* out) {
   if (!object || !json_object_is_type(object, json_type_object))
     return Pack_Fail(ctx, "a place is {\"chunk\": TAG, \"offset\": N}");

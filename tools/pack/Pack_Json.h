@@ -29,6 +29,14 @@ bool PackJson_Hex(CPackEncodeContext* ctx, json_object* object, const char* name
 
 // Writes a text member as a u32 reference, or 0 when it is absent.
 bool PackJson_TextRef(CPackEncodeContext* ctx, json_object* object, const char* name, CPackChunk* chunk);
+// Writes a number member (fallback when absent) as a u32, an i32 or a
+// 32-bit float.
+bool PackJson_PutU32(CPackEncodeContext* ctx, json_object* object, const char* name, uint32_t fallback,
+                     CPackChunk* chunk);
+bool PackJson_PutI32(CPackEncodeContext* ctx, json_object* object, const char* name, int32_t fallback,
+                     CPackChunk* chunk);
+bool PackJson_PutF32(CPackEncodeContext* ctx, json_object* object, const char* name, double fallback,
+                     CPackChunk* chunk);
 
 // A place in the file named by {"chunk": TAG, "offset": N} (the first chunk
 // with that tag; "index": I for the I-th chunk instead). The chunk may come

@@ -16,7 +16,7 @@ bool TextList(CPackEncodeContext* ctx, const std::vector<json_object*>& list, CP
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeLANG(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   uint32_t unused = 0;
   std::vector<json_object*> keys, languages;
   if (!PackJson_U32(ctx, d, "unused", 0, &unused) || !PackJson_Array(ctx, d, "keys", &keys) ||
@@ -37,7 +37,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpLANG(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   uint32_t languages = 0, entries = 0;
   if (c.length < 12 || !f.U32(c.payload + 4, &languages) || !f.U32(c.payload + 8, &entries)) {
     Pack_Append(out, "  (too short)\n");
@@ -60,4 +60,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_LANG = {"LANG", Encode, Dump};
+extern const CPackCodec g_PackCodec_LANG = {"LANG", EncodeLANG, DumpLANG};

@@ -23,23 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kActionRecordSize = 36;
-constexpr uint32_t kActionCodeWord = 32;
-
-bool F32(CPackEncodeContext* ctx, json_object* o, const char* name, double fallback, CPackChunk* c) {
-  double v = 0;
-  if (!PackJson_F64(ctx, o, name, fallback, &v)) return false;
-  c->F32(static_cast<float>(v));
-  return true;
-}
-
-bool Word(CPackEncodeContext* ctx, json_object* o, const char* name, int32_t fallback, CPackChunk* c) {
-  int32_t v = 0;
-  if (!PackJson_I32(ctx, o, name, fallback, &v)) return false;
-  c->I32(v);
-  return true;
-}
-
 bool Flag(CPackEncodeContext* ctx, json_object* o, const char* name, bool fallback, CPackChunk* c) {
   bool v = false;
   if (!PackJson_Bool(ctx, o, name, fallback, &v)) return false;
@@ -51,14 +34,15 @@ bool Physics(CPackEncodeContext* ctx, json_object* o, CPackChunk* c) {
   json_object* p = PackJson_Member(o, "physics");
   std::vector<json_object*> points;
   if (!PackJson_Array(ctx, p, "points", &points)) return false;
-  if (!Flag(ctx, p, "uses", false, c) || !Flag(ctx, p, "sensor", false, c) || !Word(ctx, p, "shape", 0, c) ||
-      !F32(ctx, p, "density", 0.5, c) || !F32(ctx, p, "restitution", 0.1, c) || !Word(ctx, p, "group", 0, c) ||
-      !F32(ctx, p, "linear_damping", 0.1, c) || !F32(ctx, p, "angular_damping", 0.1, c) ||
-      !Word(ctx, p, "point_count", static_cast<int32_t>(points.size()), c)) {
+  if (!Flag(ctx, p, "uses", false, c) || !Flag(ctx, p, "sensor", false, c) || !PackJson_PutI32(ctx, p, "shape", 0, c) ||
+      !PackJson_PutF32(ctx, p, "density", 0.5, c) || !PackJson_PutF32(ctx, p, "restitution", 0.1, c) ||
+      !PackJson_PutI32(ctx, p, "group", 0, c) || !PackJson_PutF32(ctx, p, "linear_damping", 0.1, c) ||
+      !PackJson_PutF32(ctx, p, "angular_damping", 0.1, c) ||
+      !PackJson_PutI32(ctx, p, "point_count", static_cast<int32_t>(points.size()), c)) {
     return false;
   }
-  if (ctx->formatVersion >= 9 &&
-      (!F32(ctx, p, "friction", 0.2, c) || !Flag(ctx, p, "awake", true, c) || !Flag(ctx, p, "kinematic", false, c))) {
+  if (ctx->formatVersion >= 9 && (!PackJson_PutF32(ctx, p, "friction", 0.2, c) || !Flag(ctx, p, "awake", true, c) ||
+                                  !Flag(ctx, p, "kinematic", false, c))) {
     return false;
   }
   for (json_object* point : points) {
@@ -92,8 +76,8 @@ bool EventEntry(CPackEncodeContext* ctx, json_object* e, CPackChunk* c) {
   if (!hasCode) return true;
   PointHere(ctx, c, actions);
   const uint32_t record = c->Size();
-  c->Zeros(kActionRecordSize);
-  c->SetU32(record + kActionCodeWord, static_cast<uint32_t>(code));
+  c->Zeros(kPackActionRecordSize);
+  c->SetU32(record + kPackActionCodeWord, static_cast<uint32_t>(code));
   return true;
 }
 
@@ -117,16 +101,17 @@ bool Events(CPackEncodeContext* ctx, json_object* o, CPackChunk* c) {
 }
 
 bool Object(CPackEncodeContext* ctx, json_object* o, CPackChunk* c) {
-  if (!PackJson_TextRef(ctx, o, "name", c) || !Word(ctx, o, "sprite", -1, c) || !Flag(ctx, o, "visible", true, c) ||
-      !Flag(ctx, o, "solid", false, c) || !Word(ctx, o, "depth", 0, c) || !Flag(ctx, o, "persistent", false, c) ||
-      !Word(ctx, o, "parent", -1, c) || !Word(ctx, o, "mask", -1, c)) {
+  if (!PackJson_TextRef(ctx, o, "name", c) || !PackJson_PutI32(ctx, o, "sprite", -1, c) ||
+      !Flag(ctx, o, "visible", true, c) || !Flag(ctx, o, "solid", false, c) ||
+      !PackJson_PutI32(ctx, o, "depth", 0, c) || !Flag(ctx, o, "persistent", false, c) ||
+      !PackJson_PutI32(ctx, o, "parent", -1, c) || !PackJson_PutI32(ctx, o, "mask", -1, c)) {
     return false;
   }
   if (ctx->formatVersion >= 6 && !Physics(ctx, o, c)) return false;
   return Events(ctx, o, c);
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeOBJT(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::vector<json_object*> objects;
   if (!PackJson_Array(ctx, d, "objects", &objects)) return false;
   uint32_t written = 0;
@@ -161,7 +146,7 @@ void DumpEvents(const CPackFileView& f, uint64_t table, std::string* out) {
         Pack_Append(out, "      type %u (bad entry %u)\n", t, entry);
         continue;
       }
-      if (actions > 0 && f.U32(entry + 8ull, &first) && f.U32(first + uint64_t{kActionCodeWord}, &code)) {
+      if (actions > 0 && f.U32(entry + 8ull, &first) && f.U32(first + uint64_t{kPackActionCodeWord}, &code)) {
         Pack_Append(out, "      type %u subtype %d code %d\n", t, static_cast<int32_t>(subtype), static_cast<int32_t>(code));
       } else {
         Pack_Append(out, "      type %u subtype %d actions %u\n", t, static_cast<int32_t>(subtype), actions);
@@ -190,7 +175,7 @@ void DumpObject(const CPackFileView& f, uint32_t i, uint32_t at, std::string* ou
   DumpEvents(f, events, out);
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpOBJT(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   Pack_DumpCountedWords(f, c, out, "objects", 1024, true, [&](uint32_t i, uint32_t at) {
     if (at == 0) return Pack_Append(out, "    %u (none)\n", i);
     DumpObject(f, i, at, out);
@@ -199,4 +184,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_OBJT = {"OBJT", Encode, Dump};
+extern const CPackCodec g_PackCodec_OBJT = {"OBJT", EncodeOBJT, DumpOBJT};

@@ -85,7 +85,7 @@ bool EncodeOld(CPackEncodeContext* ctx, json_object* d, CPackChunk* c, const Val
   return Constants(ctx, d, c);
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeOPTN(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::string layout = "current";
   bool present = false;
   if (!PackJson_Text(ctx, d, "layout", &layout, &present)) return false;
@@ -111,7 +111,7 @@ void DumpConstants(const CPackFileView& f, const CPackChunkView& c, uint32_t at,
   }
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpOPTN(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   uint32_t first = 0;
   if (c.length < 4 || !f.U32(c.payload, &first)) {
     Pack_Append(out, "  (too short)\n");
@@ -147,4 +147,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_OPTN = {"OPTN", Encode, Dump};
+extern const CPackCodec g_PackCodec_OPTN = {"OPTN", EncodeOPTN, DumpOPTN};

@@ -37,7 +37,7 @@ bool EncodePath(CPackEncodeContext* ctx, json_object* p, CPackChunk* c) {
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodePATH(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return Pack_EncodeEntryList(ctx, d, "paths", "a path", EncodePath, c);
 }
 
@@ -56,10 +56,10 @@ void DumpPath(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out)
   Pack_Append(out, w[4] > 64 ? " ...\n" : "\n");
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpPATH(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   Pack_DumpCountedWords(f, c, out, "paths", 1024, true, [&](uint32_t i, uint32_t at) { DumpPath(f, i, at, out); });
 }
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_PATH = {"PATH", Encode, Dump};
+extern const CPackCodec g_PackCodec_PATH = {"PATH", EncodePATH, DumpPATH};

@@ -43,26 +43,13 @@ const CField kTile[] = {{"x", FIELD_I32, 0},      {"y", FIELD_I32, 0},      {"ba
                         {"height", FIELD_I32, 16}, {"depth", FIELD_I32, 0}, {"id", FIELD_I32, 10000001},
                         {"xscale", FIELD_F32, 1}, {"yscale", FIELD_F32, 1}, {"colour", FIELD_COLOUR, 4294967295.0}};
 
-bool Word(CPackEncodeContext* ctx, json_object* d, const char* name, int32_t fallback, CPackChunk* c) {
-  uint32_t v = 0;
-  if (!PackJson_U32(ctx, d, name, static_cast<uint32_t>(fallback), &v)) return false;
-  c->U32(v);
-  return true;
-}
-
-bool Float(CPackEncodeContext* ctx, json_object* d, const char* name, double fallback, CPackChunk* c) {
-  double v = 0;
-  if (!PackJson_F64(ctx, d, name, fallback, &v)) return false;
-  c->F32(static_cast<float>(v));
-  return true;
-}
-
 bool EncodeRoom(CPackEncodeContext* ctx, json_object* r, CPackChunk* c) {
   const uint32_t at = c->Size();
   if (!PackJson_TextRef(ctx, r, "name", c) || !PackJson_TextRef(ctx, r, "caption", c)) return false;
-  if (!Word(ctx, r, "width", 640, c) || !Word(ctx, r, "height", 480, c) || !Word(ctx, r, "speed", 30, c) ||
-      !Word(ctx, r, "persistent", 0, c) || !Word(ctx, r, "colour", 0xC0C0C0, c) || !Word(ctx, r, "show_colour", 1, c) ||
-      !Word(ctx, r, "creation_code", -1, c))
+  if (!PackJson_PutU32(ctx, r, "width", 640, c) || !PackJson_PutU32(ctx, r, "height", 480, c) ||
+      !PackJson_PutU32(ctx, r, "speed", 30, c) || !PackJson_PutU32(ctx, r, "persistent", 0, c) ||
+      !PackJson_PutU32(ctx, r, "colour", 0xC0C0C0, c) || !PackJson_PutU32(ctx, r, "show_colour", 1, c) ||
+      !PackJson_PutU32(ctx, r, "creation_code", -1, c))
     return false;
   uint32_t flags = 0;
   int32_t level = 1;
@@ -76,9 +63,10 @@ bool EncodeRoom(CPackEncodeContext* ctx, json_object* r, CPackChunk* c) {
       !PackRoom_Gather(ctx, r, "instances", kInstance, at + 0x30, &lists) || !PackRoom_Gather(ctx, r, "tiles", kTile, at + 0x34, &lists))
     return false;
   c->Zeros(16);
-  if (!Word(ctx, r, "physics", 0, c)) return false;
+  if (!PackJson_PutU32(ctx, r, "physics", 0, c)) return false;
   c->Zeros(16);
-  if (!Float(ctx, r, "gravity_x", 0, c) || !Float(ctx, r, "gravity_y", 0, c) || !Float(ctx, r, "scale", 0.1, c))
+  if (!PackJson_PutF32(ctx, r, "gravity_x", 0, c) || !PackJson_PutF32(ctx, r, "gravity_y", 0, c) ||
+      !PackJson_PutF32(ctx, r, "scale", 0.1, c))
     return false;
   const uint32_t layers = c->Size();
   if (level >= 2) c->U32(0);
@@ -103,7 +91,7 @@ bool EncodeRoom(CPackEncodeContext* ctx, json_object* r, CPackChunk* c) {
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeROOM(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::vector<json_object*> rooms;
   if (!PackJson_Array(ctx, d, "rooms", &rooms)) return false;
   c->U32(static_cast<uint32_t>(rooms.size()));
@@ -118,7 +106,6 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   }
   return true;
 }
-
 
 }  // namespace
 
@@ -252,7 +239,7 @@ void DumpRoom(const CRoomDumpView& v, uint32_t i, uint32_t at) {
   }
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpROOM(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   const CRoomDumpView view{f, out};
   Pack_DumpCountedWords(f, c, out, "rooms", 1024, true, [&](uint32_t index, uint32_t word) {
     if (word == 0)
@@ -264,4 +251,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_ROOM = {"ROOM", Encode, Dump};
+extern const CPackCodec g_PackCodec_ROOM = {"ROOM", EncodeROOM, DumpROOM};

@@ -55,14 +55,14 @@ const CField kEffectParam[] = {{"kind", FIELD_I32, 0}, {"name", FIELD_TEXT, 0}, 
 
 enum LayerType : int32_t { TYPE_BACKGROUND = 1, TYPE_INSTANCES = 2, TYPE_ASSETS = 3, TYPE_TILEMAP = 4, TYPE_EFFECT = 6 };
 
-const char* const kTypeNames[] = {nullptr, "background", "instances", "assets", "tilemap", "path", "effect"};
+const char* const kLayerTypeNames[] = {nullptr, "background", "instances", "assets", "tilemap", "path", "effect"};
 
 bool Type(CPackEncodeContext* ctx, json_object* layer, int32_t* type) {
   json_object* member = PackJson_Member(layer, "type");
   if (member && json_object_is_type(member, json_type_string)) {
     const char* text = json_object_get_string(member);
-    for (int32_t i = 1; i < static_cast<int32_t>(std::size(kTypeNames)); ++i)
-      if (std::strcmp(text, kTypeNames[i]) == 0) {
+    for (int32_t i = 1; i < static_cast<int32_t>(std::size(kLayerTypeNames)); ++i)
+      if (std::strcmp(text, kLayerTypeNames[i]) == 0) {
         *type = i;
         return true;
       }

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeSCPT(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::vector<json_object*> scripts;
   if (!PackJson_Array(ctx, d, "scripts", &scripts)) return false;
   c->U32(static_cast<uint32_t>(scripts.size()));
@@ -28,7 +28,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpSCPT(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   Pack_DumpCountedWords(f, c, out, "scripts", 1024, true, [&](uint32_t i, uint32_t at) {
     uint32_t name = 0, code = 0;
     if (at == 0) {
@@ -43,4 +43,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_SCPT = {"SCPT", Encode, Dump};
+extern const CPackCodec g_PackCodec_SCPT = {"SCPT", EncodeSCPT, DumpSCPT};

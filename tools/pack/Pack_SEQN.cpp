@@ -14,13 +14,13 @@
 
 namespace {
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeSEQN(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   c->SetWordAligned();
   c->U32(1);
   return Pack_EncodeEntryList(ctx, d, "sequences", "a sequence", PackSequence_Encode, c);
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpSEQN(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   if (c.length < 4) return Pack_Append(out, "  (too short)\n");
   CPackChunkView list = c;
   list.payload += 4;
@@ -34,4 +34,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_SEQN = {"SEQN", Encode, Dump};
+extern const CPackCodec g_PackCodec_SEQN = {"SEQN", EncodeSEQN, DumpSEQN};

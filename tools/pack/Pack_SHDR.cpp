@@ -30,7 +30,7 @@ bool InlineText(CPackEncodeContext* ctx, json_object* object, const char* name, 
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeSHDR(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::vector<json_object*> shaders;
   if (!PackJson_Array(ctx, d, "shaders", &shaders)) return false;
   c->U32(static_cast<uint32_t>(shaders.size()));
@@ -89,7 +89,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpSHDR(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   uint32_t count = 0;
   if (c.length < 4 || !f.U32(c.payload, &count)) {
     Pack_Append(out, "  (too short)\n");
@@ -115,4 +115,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_SHDR = {"SHDR", Encode, Dump};
+extern const CPackCodec g_PackCodec_SHDR = {"SHDR", EncodeSHDR, DumpSHDR};

@@ -40,7 +40,7 @@ bool EncodeSound(CPackEncodeContext* ctx, json_object* s, CPackChunk* c) {
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeSOND(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return Pack_EncodeEntryList(ctx, d, "sounds", "a sound", EncodeSound, c);
 }
 
@@ -54,10 +54,10 @@ void DumpSound(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out
               f.F32(uint64_t(at) + 24), w[7], w[8]);
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpSOND(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   Pack_DumpCountedWords(f, c, out, "sounds", 4096, true, [&](uint32_t i, uint32_t at) { DumpSound(f, i, at, out); });
 }
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_SOND = {"SOND", Encode, Dump};
+extern const CPackCodec g_PackCodec_SOND = {"SOND", EncodeSOND, DumpSOND};

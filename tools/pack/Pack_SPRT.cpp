@@ -52,20 +52,6 @@
 
 namespace {
 
-bool Word(CPackEncodeContext* ctx, json_object* o, const char* name, int32_t fallback, CPackChunk* c) {
-  int32_t v = 0;
-  if (!PackJson_I32(ctx, o, name, fallback, &v)) return false;
-  c->I32(v);
-  return true;
-}
-
-bool Real(CPackEncodeContext* ctx, json_object* o, const char* name, double fallback, CPackChunk* c) {
-  double v = 0;
-  if (!PackJson_F64(ctx, o, name, fallback, &v)) return false;
-  c->F32(static_cast<float>(v));
-  return true;
-}
-
 // The numbers of an array member of `count` values; *out stays when it is absent.
 bool Numbers(CPackEncodeContext* ctx, json_object* o, const char* name, size_t count, std::vector<int32_t>* out) {
   std::vector<json_object*> items;
@@ -149,7 +135,7 @@ bool BitmapData(CPackEncodeContext* ctx, json_object* s, bool extended, int32_t 
   if (ctx->majorVersion >= 2 && (extended || frameWord == 0)) {
     std::vector<json_object*> frames;
     if (!PackJson_Array(ctx, s, FramesMember(s), &frames)) return false;
-    if (!Word(ctx, s, "frame_count", static_cast<int32_t>(frames.size()), c)) return false;
+    if (!PackJson_PutI32(ctx, s, "frame_count", static_cast<int32_t>(frames.size()), c)) return false;
   }
   return FrameWords(ctx, s, c) && Masks(ctx, s, width, height, c);
 }
@@ -199,27 +185,28 @@ bool SkeletonData(CPackEncodeContext* ctx, json_object* k, CPackChunk* c) {
   Skeleton_Scramble(reinterpret_cast<uint8_t*>(atlas.data()), atlas.size(), false);
   c->U32(version);
   c->U32(0);
-  if (!Word(ctx, k, "json_length", static_cast<int32_t>(json.size()), c) ||
-      !Word(ctx, k, "atlas_length", static_cast<int32_t>(atlas.size()), c))
+  if (!PackJson_PutI32(ctx, k, "json_length", static_cast<int32_t>(json.size()), c) ||
+      !PackJson_PutI32(ctx, k, "atlas_length", static_cast<int32_t>(atlas.size()), c))
     return false;
   if (version <= 1) {
     std::vector<uint8_t> texture;
     if (!PackJson_Hex(ctx, k, "texture", &texture) ||
-        !Word(ctx, k, "page_size", static_cast<int32_t>(texture.size()), c) ||
-        !Word(ctx, k, "texture_width", 0, c) || !Word(ctx, k, "texture_height", 0, c))
+        !PackJson_PutI32(ctx, k, "page_size", static_cast<int32_t>(texture.size()), c) ||
+        !PackJson_PutI32(ctx, k, "texture_width", 0, c) || !PackJson_PutI32(ctx, k, "texture_height", 0, c))
       return false;
     c->Raw(json.data(), json.size());
     c->Raw(atlas.data(), atlas.size());
     c->Raw(texture.data(), texture.size());
     return true;
   }
-  if (!Word(ctx, k, "page_count", static_cast<int32_t>(pages.size()), c)) return false;
+  if (!PackJson_PutI32(ctx, k, "page_count", static_cast<int32_t>(pages.size()), c)) return false;
   c->Raw(json.data(), json.size());
   c->Raw(atlas.data(), atlas.size());
   for (json_object* page : pages) {
     std::vector<uint8_t> bytes;
-    if (!Word(ctx, page, "width", 0, c) || !Word(ctx, page, "height", 0, c) ||
-        !PackJson_Hex(ctx, page, "data", &bytes) || !Word(ctx, page, "size", static_cast<int32_t>(bytes.size()), c))
+    if (!PackJson_PutI32(ctx, page, "width", 0, c) || !PackJson_PutI32(ctx, page, "height", 0, c) ||
+        !PackJson_Hex(ctx, page, "data", &bytes) ||
+        !PackJson_PutI32(ctx, page, "size", static_cast<int32_t>(bytes.size()), c))
       return false;
     c->Raw(bytes.data(), bytes.size());
   }
@@ -234,7 +221,7 @@ bool SequenceRecord(CPackEncodeContext* ctx, json_object* q, CPackChunk* c) {
 
 bool NineSliceBlock(CPackEncodeContext* ctx, json_object* n, CPackChunk* c) {
   for (const char* field : {"left", "top", "right", "bottom", "enabled"})
-    if (!Word(ctx, n, field, 0, c)) return false;
+    if (!PackJson_PutI32(ctx, n, field, 0, c)) return false;
   std::vector<int32_t> modes(5, 0);
   if (!Numbers(ctx, n, "modes", 5, &modes)) return false;
   for (int32_t mode : modes) c->I32(mode);
@@ -275,7 +262,7 @@ bool EncodeSprite(CPackEncodeContext* ctx, json_object* s, CPackChunk* c) {
   c->I32(height);
   for (int32_t v : {bbox[0], bbox[2], bbox[3], bbox[1]}) c->I32(v);  // left, right, bottom, top
   for (const char* flag : {"transparent", "smooth", "preload", "bbox_mode", "collision"})
-    if (!Word(ctx, s, flag, 0, c)) return false;
+    if (!PackJson_PutI32(ctx, s, flag, 0, c)) return false;
   c->I32(origin[0]);
   c->I32(origin[1]);
   c->I32(frameWord);
@@ -284,7 +271,7 @@ bool EncodeSprite(CPackEncodeContext* ctx, json_object* s, CPackChunk* c) {
     c->I32(version);
     c->I32(kind);
     if (ctx->majorVersion >= 2) {
-      if (!Real(ctx, s, "speed", 30, c) || !Word(ctx, s, "speed_type", 0, c)) return false;
+      if (!PackJson_PutF32(ctx, s, "speed", 30, c) || !PackJson_PutI32(ctx, s, "speed_type", 0, c)) return false;
       if (version >= 2 && !OffsetWord(ctx, s, "sequence", "sequence_offset", c, &sequences)) return false;
       if (version >= 3 && !OffsetWord(ctx, s, "nineslice", "nineslice_offset", c, &nineSlices)) return false;
     }
@@ -308,7 +295,7 @@ bool EncodeSprite(CPackEncodeContext* ctx, json_object* s, CPackChunk* c) {
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeSPRT(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   c->SetWordAligned();
   return Pack_EncodeEntryList(ctx, d, "sprites", "a sprite", EncodeSprite, c);
 }
@@ -362,7 +349,7 @@ void DumpVector(const CPackFileView& f, uint64_t at, std::string* out) {
   PackVector_Dump(f, at, out);
 }
 
-void DumpEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out) {
+void DumpSprite(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out) {
   if (at == 0) {
     Pack_Append(out, "    %u (none)\n", i);
     return;
@@ -400,10 +387,10 @@ void DumpEntry(const CPackFileView& f, uint32_t i, uint32_t at, std::string* out
   if (s(16) == 1) DumpVector(f, static_cast<uint64_t>(at) + 4 * fields, out);
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
-  Pack_DumpCountedWords(f, c, out, "sprites", 1024, true, [&](uint32_t i, uint32_t at) { DumpEntry(f, i, at, out); });
+void DumpSPRT(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+  Pack_DumpCountedWords(f, c, out, "sprites", 1024, true, [&](uint32_t i, uint32_t at) { DumpSprite(f, i, at, out); });
 }
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_SPRT = {"SPRT", Encode, Dump};
+extern const CPackCodec g_PackCodec_SPRT = {"SPRT", EncodeSPRT, DumpSPRT};

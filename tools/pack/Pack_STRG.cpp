@@ -9,7 +9,7 @@
 
 namespace {
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk*) {
+bool EncodeSTRG(CPackEncodeContext* ctx, json_object* d, CPackChunk*) {
   std::vector<json_object*> texts;
   if (!PackJson_Array(ctx, d, "texts", &texts)) return false;
   for (json_object* t : texts) {
@@ -19,7 +19,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk*) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpSTRG(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   Pack_DumpCountedWords(f, c, out, "texts", UINT32_MAX, true, [&](uint32_t i, uint32_t entry) {
     uint32_t length = 0;
     if (!f.U32(entry, &length)) {
@@ -32,4 +32,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_STRG = {"STRG", Encode, Dump};
+extern const CPackCodec g_PackCodec_STRG = {"STRG", EncodeSTRG, DumpSTRG};

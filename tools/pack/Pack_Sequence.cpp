@@ -9,35 +9,21 @@
 
 namespace {
 
-const char* const kTypeNames[] = {nullptr,         "GraphicTrack",  "AudioTrack",    "RealTrack",
-                                  "ColourTrack",   "BoolTrack",     "StringTrack",   "SequenceTrack",
-                                  "ClipMaskTrack", "ClipMask_Mask", "ClipMask_Subject", "GroupTrack",
-                                  nullptr,         "SpriteFramesTrack", "InstanceTrack"};
+const char* const kTrackTypeNames[] = {nullptr,         "GraphicTrack",      "AudioTrack",       "RealTrack",
+                                       "ColourTrack",   "BoolTrack",         "StringTrack",      "SequenceTrack",
+                                       "ClipMaskTrack", "ClipMask_Mask",     "ClipMask_Subject", "GroupTrack",
+                                       nullptr,         "SpriteFramesTrack", "InstanceTrack"};
 constexpr int kTypeCount = 15;
 
 int TypeOf(const std::string& text) {
   for (int t = 1; t < kTypeCount; ++t)
-    if (kTypeNames[t] && text == kTypeNames[t]) return t;
+    if (kTrackTypeNames[t] && text == kTrackTypeNames[t]) return t;
   return 0;
 }
 
 bool HasKeys(int type) { return (type >= 1 && type <= 7) || type == 13 || type == 14; }
 
 enum Block { BLOCK_TRACK, BLOCK_MESSAGES, BLOCK_MOMENTS };
-
-bool Word(CPackEncodeContext* ctx, json_object* o, const char* name, int32_t fallback, CPackChunk* c) {
-  int32_t v = 0;
-  if (!PackJson_I32(ctx, o, name, fallback, &v)) return false;
-  c->I32(v);
-  return true;
-}
-
-bool Real(CPackEncodeContext* ctx, json_object* o, const char* name, double fallback, CPackChunk* c) {
-  double v = 0;
-  if (!PackJson_F64(ctx, o, name, fallback, &v)) return false;
-  c->F32(static_cast<float>(v));
-  return true;
-}
 
 // The list member and its written count.
 bool List(CPackEncodeContext* ctx, json_object* o, const char* member, const char* countName,
@@ -50,13 +36,13 @@ bool List(CPackEncodeContext* ctx, json_object* o, const char* member, const cha
   return true;
 }
 
-bool Object(CPackEncodeContext* ctx, json_object* o, const char* what) {
+bool IsObject(CPackEncodeContext* ctx, json_object* o, const char* what) {
   if (o && json_object_is_type(o, json_type_object)) return true;
   return Pack_Fail(ctx, std::string(what) + " is an object");
 }
 
 bool EncodeKey(CPackEncodeContext* ctx, json_object* k, Block block, int type, CPackChunk* c) {
-  if (!Object(ctx, k, "a key") || !Word(ctx, k, "channel", 0, c)) return false;
+  if (!IsObject(ctx, k, "a key") || !PackJson_PutI32(ctx, k, "channel", 0, c)) return false;
   if (block == BLOCK_MESSAGES) {
     std::vector<json_object*> texts;
     if (!List(ctx, k, "messages", "message_count", &texts, c)) return false;
@@ -76,11 +62,13 @@ bool EncodeKey(CPackEncodeContext* ctx, json_object* k, Block block, int type, C
     return PackJson_TextRef(ctx, k, "function", c);
   }
   switch (type) {
-    case 1: return Word(ctx, k, "sprite", -1, c);
-    case 2: return Word(ctx, k, "sound", -1, c) && Word(ctx, k, "emitter", -1, c) && Word(ctx, k, "mode", 0, c);
+    case 1: return PackJson_PutI32(ctx, k, "sprite", -1, c);
+    case 2:
+      return PackJson_PutI32(ctx, k, "sound", -1, c) && PackJson_PutI32(ctx, k, "emitter", -1, c) &&
+             PackJson_PutI32(ctx, k, "mode", 0, c);
     case 3:
     case 4: {
-      if (type == 3 && !Real(ctx, k, "value", 0, c)) return false;
+      if (type == 3 && !PackJson_PutF32(ctx, k, "value", 0, c)) return false;
       if (type == 4) {
         uint32_t colour = 0;
         if (!PackJson_U32(ctx, k, "colour", 0xFFFFFFFFu, &colour)) return false;
@@ -90,14 +78,14 @@ bool EncodeKey(CPackEncodeContext* ctx, json_object* k, Block block, int type, C
       int32_t flag = 0;
       if (!PackJson_I32(ctx, k, "embedded", curve ? 1 : 0, &flag)) return false;
       c->I32(flag);
-      if (!Word(ctx, k, "curve_index", -1, c)) return false;
+      if (!PackJson_PutI32(ctx, k, "curve_index", -1, c)) return false;
       return !curve || PackCurve_Encode(ctx, curve, true, c);
     }
-    case 5: return Word(ctx, k, "word", 0, c);
+    case 5: return PackJson_PutI32(ctx, k, "word", 0, c);
     case 6: return PackJson_TextRef(ctx, k, "text", c);
-    case 7: return Word(ctx, k, "sequence", -1, c);
-    case 13: return Word(ctx, k, "image", 0, c);
-    case 14: return Word(ctx, k, "object", -1, c);
+    case 7: return PackJson_PutI32(ctx, k, "sequence", -1, c);
+    case 13: return PackJson_PutI32(ctx, k, "image", 0, c);
+    case 14: return PackJson_PutI32(ctx, k, "object", -1, c);
     default: return true;
   }
 }
@@ -109,9 +97,9 @@ bool EncodeKeyframes(CPackEncodeContext* ctx, json_object* o, const char* member
   if (!List(ctx, o, member, countName, &frames, c)) return false;
   for (json_object* f : frames) {
     std::vector<json_object*> keys;
-    if (!Object(ctx, f, "a keyframe") || !Real(ctx, f, "frame", 0, c) || !Real(ctx, f, "length", 1, c) ||
-        !Word(ctx, f, "stretch", 0, c) || !Word(ctx, f, "disabled", 0, c) ||
-        !List(ctx, f, "keys", "key_count", &keys, c))
+    if (!IsObject(ctx, f, "a keyframe") || !PackJson_PutF32(ctx, f, "frame", 0, c) ||
+        !PackJson_PutF32(ctx, f, "length", 1, c) || !PackJson_PutI32(ctx, f, "stretch", 0, c) ||
+        !PackJson_PutI32(ctx, f, "disabled", 0, c) || !List(ctx, f, "keys", "key_count", &keys, c))
       return false;
     for (json_object* k : keys)
       if (!EncodeKey(ctx, k, block, type, c)) return false;
@@ -120,7 +108,7 @@ bool EncodeKeyframes(CPackEncodeContext* ctx, json_object* o, const char* member
 }
 
 bool EncodeTrack(CPackEncodeContext* ctx, json_object* t, CPackChunk* c) {
-  if (!Object(ctx, t, "a track")) return false;
+  if (!IsObject(ctx, t, "a track")) return false;
   std::string typeText, typeName;
   bool hasType = false, hasName = false;
   if (!PackJson_Text(ctx, t, "type", &typeText, &hasType) || !PackJson_Text(ctx, t, "type_name", &typeName, &hasName))
@@ -133,8 +121,8 @@ bool EncodeTrack(CPackEncodeContext* ctx, json_object* t, CPackChunk* c) {
     c->Text("QZ" + typeText);
   else
     c->U32(0);
-  if (!PackJson_TextRef(ctx, t, "name", c) || !Word(ctx, t, "sub_type", 0, c) || !Word(ctx, t, "traits", 0, c) ||
-      !Word(ctx, t, "apply_once", 0, c))
+  if (!PackJson_TextRef(ctx, t, "name", c) || !PackJson_PutI32(ctx, t, "sub_type", 0, c) ||
+      !PackJson_PutI32(ctx, t, "traits", 0, c) || !PackJson_PutI32(ctx, t, "apply_once", 0, c))
     return false;
   std::vector<json_object*> tags, resources, subTracks;
   if (!List(ctx, t, "tags", "tag_count", &tags, c) || !List(ctx, t, "resources", "resource_count", &resources, c) ||
@@ -142,12 +130,12 @@ bool EncodeTrack(CPackEncodeContext* ctx, json_object* t, CPackChunk* c) {
     return false;
   for (json_object* g : tags) {
     int32_t tagType = 0;
-    if (!Object(ctx, g, "a tag") || !PackJson_I32(ctx, g, "type", 0, &tagType)) return false;
+    if (!IsObject(ctx, g, "a tag") || !PackJson_I32(ctx, g, "type", 0, &tagType)) return false;
     c->I32(tagType);
-    if (tagType == 0 && !Word(ctx, g, "link", 0, c)) return false;
+    if (tagType == 0 && !PackJson_PutI32(ctx, g, "link", 0, c)) return false;
   }
   for (json_object* r : resources) {
-    if (!Object(ctx, r, "a resource")) return false;
+    if (!IsObject(ctx, r, "a resource")) return false;
     std::string kind;
     bool present = false;
     if (!PackJson_Text(ctx, r, "kind", &kind, &present)) return false;
@@ -163,14 +151,14 @@ bool EncodeTrack(CPackEncodeContext* ctx, json_object* t, CPackChunk* c) {
     if (!EncodeTrack(ctx, s, c)) return false;
   if (!HasKeys(type)) return true;
   c->AlignWord();
-  if ((type == 3 || type == 4) && !Word(ctx, t, "interpolation", 0, c)) return false;
+  if ((type == 3 || type == 4) && !PackJson_PutI32(ctx, t, "interpolation", 0, c)) return false;
   return EncodeKeyframes(ctx, t, "keyframes", "keyframe_count", BLOCK_TRACK, type, c);
 }
 
 }  // namespace
 
 bool PackCurve_Encode(CPackEncodeContext* ctx, json_object* curve, bool embedded, CPackChunk* c) {
-  if (!Object(ctx, curve, "a curve")) return false;
+  if (!IsObject(ctx, curve, "a curve")) return false;
   if (embedded) {
     c->U32(0);
   } else {
@@ -181,8 +169,9 @@ bool PackCurve_Encode(CPackEncodeContext* ctx, json_object* curve, bool embedded
   if (!List(ctx, curve, "channels", "channel_count", &channels, c)) return false;
   for (json_object* ch : channels) {
     std::vector<json_object*> points;
-    if (!Object(ctx, ch, "a channel") || !PackJson_TextRef(ctx, ch, "name", c) || !Word(ctx, ch, "type", 0, c) ||
-        !Word(ctx, ch, "iterations", 16, c) || !List(ctx, ch, "points", "point_count", &points, c))
+    if (!IsObject(ctx, ch, "a channel") || !PackJson_TextRef(ctx, ch, "name", c) ||
+        !PackJson_PutI32(ctx, ch, "type", 0, c) || !PackJson_PutI32(ctx, ch, "iterations", 16, c) ||
+        !List(ctx, ch, "points", "point_count", &points, c))
       return false;
     for (json_object* p : points) {
       if (!p || !json_object_is_type(p, json_type_array) || json_object_array_length(p) > 6)
@@ -197,10 +186,11 @@ bool PackCurve_Encode(CPackEncodeContext* ctx, json_object* curve, bool embedded
 }
 
 bool PackSequence_Encode(CPackEncodeContext* ctx, json_object* q, CPackChunk* c) {
-  if (!Object(ctx, q, "a sequence")) return false;
-  if (!PackJson_TextRef(ctx, q, "name", c) || !Word(ctx, q, "loop", 0, c) || !Real(ctx, q, "speed", 30, c) ||
-      !Word(ctx, q, "speed_type", 0, c) || !Real(ctx, q, "length", 1, c) || !Word(ctx, q, "origin_x", 0, c) ||
-      !Word(ctx, q, "origin_y", 0, c) || !Real(ctx, q, "volume", 1, c))
+  if (!IsObject(ctx, q, "a sequence")) return false;
+  if (!PackJson_TextRef(ctx, q, "name", c) || !PackJson_PutI32(ctx, q, "loop", 0, c) ||
+      !PackJson_PutF32(ctx, q, "speed", 30, c) || !PackJson_PutI32(ctx, q, "speed_type", 0, c) ||
+      !PackJson_PutF32(ctx, q, "length", 1, c) || !PackJson_PutI32(ctx, q, "origin_x", 0, c) ||
+      !PackJson_PutI32(ctx, q, "origin_y", 0, c) || !PackJson_PutF32(ctx, q, "volume", 1, c))
     return false;
   if (!EncodeKeyframes(ctx, q, "messages", "message_count", BLOCK_MESSAGES, 0, c)) return false;
   std::vector<json_object*> tracks, events;
@@ -209,7 +199,7 @@ bool PackSequence_Encode(CPackEncodeContext* ctx, json_object* q, CPackChunk* c)
     if (!EncodeTrack(ctx, t, c)) return false;
   if (!List(ctx, q, "events", "event_count", &events, c)) return false;
   for (json_object* e : events)
-    if (!Object(ctx, e, "an event function") || !Word(ctx, e, "event", -1, c) ||
+    if (!IsObject(ctx, e, "an event function") || !PackJson_PutI32(ctx, e, "event", -1, c) ||
         !PackJson_TextRef(ctx, e, "function", c))
       return false;
   return EncodeKeyframes(ctx, q, "moments", "moment_count", BLOCK_MOMENTS, 0, c);

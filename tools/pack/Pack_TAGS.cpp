@@ -57,7 +57,7 @@ bool EncodeAsset(CPackEncodeContext* ctx, json_object* a, CPackChunk* c) {
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeTAGS(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   uint32_t version = 1;
   std::vector<std::string> names;
   std::vector<json_object*> assets;
@@ -94,7 +94,7 @@ void DumpNames(const CPackFileView& f, uint64_t at, uint32_t count, std::string*
   }
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpTAGS(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   uint32_t version = 0, tags = 0, assets = 0;
   if (!f.U32(c.payload, &version) || !f.U32(uint64_t(c.payload) + 4, &tags)) {
     Pack_Append(out, "  (too short)\n");
@@ -122,4 +122,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_TAGS = {"TAGS", Encode, Dump};
+extern const CPackCodec g_PackCodec_TAGS = {"TAGS", EncodeTAGS, DumpTAGS};

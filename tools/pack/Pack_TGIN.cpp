@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kLists[5] = {"pages", "sprites", "skeletons", "fonts", "tilesets"};
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeTGIN(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   uint32_t version = 1;
   std::vector<json_object*> groups;
   if (!PackJson_U32(ctx, d, "version", 1, &version) || !PackJson_Array(ctx, d, "groups", &groups)) return false;
@@ -44,7 +44,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpTGIN(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   uint32_t version = 0, count = 0;
   if (c.length < 8 || !f.U32(c.payload, &version) || !f.U32(c.payload + 4, &count)) {
     Pack_Append(out, "  (too short)\n");
@@ -80,4 +80,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_TGIN = {"TGIN", Encode, Dump};
+extern const CPackCodec g_PackCodec_TGIN = {"TGIN", EncodeTGIN, DumpTGIN};

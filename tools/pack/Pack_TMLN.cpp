@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kActionRecordSize = 36;
-constexpr uint32_t kActionCodeWord = 32;
-
 bool EncodeTimeLine(CPackEncodeContext* ctx, json_object* t, CPackChunk* c) {
   std::vector<json_object*> moments;
   uint32_t count = 0;
@@ -44,13 +41,13 @@ bool EncodeTimeLine(CPackEncodeContext* ctx, json_object* t, CPackChunk* c) {
     ctx->writer->AddPlaceRef(c->Index(), c->Size(), CPackPlace{c->Index(), c->Size() + 4});
     c->U32(0);
     const uint32_t record = c->Size();
-    c->Zeros(kActionRecordSize);
-    c->SetU32(record + kActionCodeWord, static_cast<uint32_t>(code));
+    c->Zeros(kPackActionRecordSize);
+    c->SetU32(record + kPackActionCodeWord, static_cast<uint32_t>(code));
   }
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeTMLN(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return Pack_EncodeEntryList(ctx, d, "timelines", "a time line", EncodeTimeLine, c);
 }
 
@@ -64,7 +61,7 @@ void DumpTimeLine(const CPackFileView& f, uint32_t i, uint32_t at, std::string* 
     uint32_t step = 0, actions = 0, first = 0, code = 0;
     f.U32(uint64_t(at) + 8 + 8ull * k, &step);
     f.U32(uint64_t(at) + 12 + 8ull * k, &actions);
-    if (actions != 0 && f.U32(uint64_t(actions) + 4, &first) && f.U32(uint64_t(first) + kActionCodeWord, &code))
+    if (actions != 0 && f.U32(uint64_t(actions) + 4, &first) && f.U32(uint64_t(first) + kPackActionCodeWord, &code))
       Pack_Append(out, " [%d code %d]", static_cast<int32_t>(step), static_cast<int32_t>(code));
     else
       Pack_Append(out, " [%d none]", static_cast<int32_t>(step));
@@ -72,11 +69,11 @@ void DumpTimeLine(const CPackFileView& f, uint32_t i, uint32_t at, std::string* 
   Pack_Append(out, "\n");
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpTMLN(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   Pack_DumpCountedWords(f, c, out, "timelines", 1024, true,
                         [&](uint32_t i, uint32_t at) { DumpTimeLine(f, i, at, out); });
 }
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_TMLN = {"TMLN", Encode, Dump};
+extern const CPackCodec g_PackCodec_TMLN = {"TMLN", EncodeTMLN, DumpTMLN};

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kFields[11] = {"x", "y", "w", "h", "tx", "ty", "tw", "th", "fw", "fh", "page"};
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeTPAG(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::vector<json_object*> entries;
   if (!PackJson_Array(ctx, d, "entries", &entries)) return false;
   c->U32(static_cast<uint32_t>(entries.size()));
@@ -29,7 +29,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpTPAG(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   Pack_DumpCountedWords(f, c, out, "entries", 1024, true, [&](uint32_t i, uint32_t at) {
     if (!f.Fits(at, 22)) {
       Pack_Append(out, "    %u (bad offset %u)\n", i, at);
@@ -47,4 +47,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_TPAG = {"TPAG", Encode, Dump};
+extern const CPackCodec g_PackCodec_TPAG = {"TPAG", EncodeTPAG, DumpTPAG};

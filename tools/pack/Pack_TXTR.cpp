@@ -36,7 +36,7 @@ bool ImageData(CPackEncodeContext* ctx, json_object* texture, std::vector<uint8_
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeTXTR(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::vector<json_object*> textures;
   if (!PackJson_Array(ctx, d, "textures", &textures)) return false;
   const bool scaled = ctx->majorVersion >= 2;
@@ -63,7 +63,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return true;
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpTXTR(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   const bool scaled = f.majorVersion >= 2;
   Pack_DumpCountedWords(f, c, out, "textures", 1024, true, [&](uint32_t i, uint32_t at) {
     uint32_t flags = 0, scale = 0, data = 0;
@@ -78,4 +78,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_TXTR = {"TXTR", Encode, Dump};
+extern const CPackCodec g_PackCodec_TXTR = {"TXTR", EncodeTXTR, DumpTXTR};

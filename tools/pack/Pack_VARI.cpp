@@ -60,7 +60,7 @@ bool EncodeCodeVariables(CPackEncodeContext* ctx, CPackChunk* c, bool newFormat)
   return true;
 }
 
-bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
+bool EncodeVARI(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   std::vector<json_object*> variables;
   if (!PackJson_Array(ctx, d, "variables", &variables)) return false;
   const bool newFormat = ctx->formatVersion >= 15;
@@ -78,7 +78,7 @@ bool Encode(CPackEncodeContext* ctx, json_object* d, CPackChunk* c) {
   return EncodeCodeVariables(ctx, c, newFormat);
 }
 
-void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
+void DumpVARI(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
   const bool newFormat = f.formatVersion >= 15;
   uint32_t at = 0;
   const uint32_t size = newFormat ? 20 : 12;
@@ -115,4 +115,4 @@ void Dump(const CPackFileView& f, const CPackChunkView& c, std::string* out) {
 
 }  // namespace
 
-extern const CPackCodec g_PackCodec_VARI = {"VARI", Encode, Dump};
+extern const CPackCodec g_PackCodec_VARI = {"VARI", EncodeVARI, DumpVARI};

@@ -10,8 +10,8 @@
 namespace {
 
 // The numbers of an array member (absent: `fallback`).
-bool Numbers(CPackEncodeContext* ctx, json_object* o, const char* name, const std::vector<double>& fallback,
-             std::vector<double>* out) {
+bool NumberList(CPackEncodeContext* ctx, json_object* o, const char* name, const std::vector<double>& fallback,
+                std::vector<double>* out) {
   std::vector<json_object*> items;
   if (!PackJson_Array(ctx, o, name, &items)) return false;
   if (!PackJson_Member(o, name)) {
@@ -32,15 +32,15 @@ bool Numbers(CPackEncodeContext* ctx, json_object* o, const char* name, const st
 bool Floats(CPackEncodeContext* ctx, json_object* o, const char* name, const std::vector<double>& fallback,
             CPackChunk* c) {
   std::vector<double> v;
-  if (!Numbers(ctx, o, name, fallback, &v)) return false;
+  if (!NumberList(ctx, o, name, fallback, &v)) return false;
   for (double d : v) c->F32(static_cast<float>(d));
   return true;
 }
 
-bool Words(CPackEncodeContext* ctx, json_object* o, const char* name, const std::vector<double>& fallback,
-           CPackChunk* c) {
+bool WordList(CPackEncodeContext* ctx, json_object* o, const char* name, const std::vector<double>& fallback,
+              CPackChunk* c) {
   std::vector<double> v;
-  if (!Numbers(ctx, o, name, fallback, &v)) return false;
+  if (!NumberList(ctx, o, name, fallback, &v)) return false;
   for (double d : v) c->U32(static_cast<uint32_t>(static_cast<int64_t>(d)));
   return true;
 }
@@ -98,7 +98,7 @@ bool Mesh(CPackEncodeContext* ctx, uint32_t format, json_object* m, CPackChunk* 
   const int arrays = format >= 6 ? 9 : format >= 5 ? 7 : 5;
   std::vector<std::vector<double>> values(9);
   for (int k = 0; k < 9; ++k) {
-    if (!Numbers(ctx, m, kArrays[k], {}, &values[static_cast<size_t>(k)])) return false;
+    if (!NumberList(ctx, m, kArrays[k], {}, &values[static_cast<size_t>(k)])) return false;
     if (values[static_cast<size_t>(k)].size() % static_cast<size_t>(kPer[k]) != 0)
       return Pack_Fail(ctx, std::string("\"") + kArrays[k] + "\" has an incomplete group");
   }
@@ -199,7 +199,7 @@ bool MaskRuns(CPackEncodeContext* ctx, json_object* mask, std::vector<uint8_t>* 
   return true;
 }
 
-bool Object(CPackEncodeContext* ctx, json_object* o, CPackChunk* c) {
+bool FrameObject(CPackEncodeContext* ctx, json_object* o, CPackChunk* c) {
   bool present = true;
   if (!PackJson_Bool(ctx, o, "present", true, &present)) return false;
   c->U32(present ? 1 : 0);
@@ -208,7 +208,7 @@ bool Object(CPackEncodeContext* ctx, json_object* o, CPackChunk* c) {
     if (!PackJson_U32(ctx, o, w, 0, &v)) return false;
     c->U32(v);
   }
-  return Words(ctx, o, "multiply", {256, 256, 256, 256}, c) && Words(ctx, o, "add", {0, 0, 0, 0}, c) &&
+  return WordList(ctx, o, "multiply", {256, 256, 256, 256}, c) && WordList(ctx, o, "add", {0, 0, 0, 0}, c) &&
          Floats(ctx, o, "extra", {0, 0, 0, 0}, c) && Floats(ctx, o, "matrix", kIdentity, c);
 }
 
@@ -231,7 +231,7 @@ bool Timeline(CPackEncodeContext* ctx, json_object* t, CPackChunk* c) {
     c->U32(static_cast<uint32_t>(objects.size()));
     if (!Floats(ctx, f, "bounds", {0, 0, 0, 0}, c)) return false;
     for (json_object* o : objects)
-      if (!Object(ctx, o, c)) return false;
+      if (!FrameObject(ctx, o, c)) return false;
   }
   for (json_object* m : masks) {
     std::vector<uint8_t> runs;
