@@ -66,6 +66,16 @@ std::vector<CPlayerLine> PlayerLines(const std::string& traced) {
 // the bottom edge, the missing unit rising into its slot.
 constexpr int kShots[] = {20, 120, 330, 450, 508, 548, 576, 680};
 
+// The plain build plays each run twice and compares them. Under the
+// sanitizers, which check the game's use of memory, the second run would
+// take the same seed and input through the same code as the first: there
+// each run is played once.
+#ifdef QZ_SANITIZER_BUILD
+constexpr bool kPlayTwice = false;
+#else
+constexpr bool kPlayTwice = true;
+#endif
+
 std::string ShotFrames() {
   std::string frames;
   for (int frame : kShots) frames += (frames.empty() ? "" : ",") + std::to_string(frame);
@@ -128,8 +138,10 @@ void EndToEndTest::PlayerWalksAndBeams() {
   const std::string log = Play(input, 300, &first, kSeed);
   EXPECT_EQ(first, 0) << log;
   const std::string traced = Traced(log, "player: ");
-  EXPECT_EQ(Traced(Play(input, 300, &second, kSeed), "player: "), traced) << "a second run writes the same";
-  EXPECT_EQ(second, 0);
+  if (kPlayTwice) {
+    EXPECT_EQ(Traced(Play(input, 300, &second, kSeed), "player: "), traced) << "a second run writes the same";
+    EXPECT_EQ(second, 0);
+  }
   // While D is held and the controls are on, x rises by one pixel a step
   // (10 between lines) until a solid stops it; from then on it stays.
   const std::vector<CPlayerLine> lines = PlayerLines(traced);
@@ -168,9 +180,11 @@ TEST_F(EndToEndTest, TwoLevelsAndThePlayersWalkPlayTheSameEveryRunAndAsTheGolden
   EXPECT_EQ(first, 0) << log;
   // Only the game's lines: the window system's (a focus change reported as
   // a pause event) vary from run to run.
-  const std::string again = Play(input, 1300, &second);
-  EXPECT_EQ(Traced(again), Traced(log)) << "a second run writes the same\n" << log << "\n" << again;
-  EXPECT_EQ(second, 0);
+  if (kPlayTwice) {
+    const std::string again = Play(input, 1300, &second);
+    EXPECT_EQ(Traced(again), Traced(log)) << "a second run writes the same\n" << log << "\n" << again;
+    EXPECT_EQ(second, 0);
+  }
   Game_ExpectGolden(Traced(log), "probe_two_levels.txt");
   // The first run's pictures: the level before its start (the recipe
   // display open, "Press SPACE to begin!"), after Space and Tab (the
