@@ -5,16 +5,12 @@
 
 #include <functional>
 
+#include "tools/gamedata/GameData_Error.h"
 #include "tools/gamedata/GameData_Table.h"
 
 namespace {
 
 using RowReader = std::function<bool(const CGameTable& t, const CGameTable::Row& r, std::string* error)>;
-
-bool Fail(std::string* error, const std::string& text) {
-  *error = text;
-  return false;
-}
 
 // Reads a table and hands each row to `read`; with `indexed`, each row's
 // "index" must be its position.
@@ -25,8 +21,8 @@ bool ReadTable(const std::string& dir, const char* file, bool indexed, const Row
     const CGameTable::Row& row = table.Rows()[i];
     long long index = -1;
     if (indexed && (!GameData_Int(table.Field(row, "index"), &index) || index != static_cast<long long>(i)))
-      return Fail(error, table.Where(row) + "the row's index is not " + std::to_string(i) +
-                             " (every index from 0 has one row, in order)");
+      return GameData_Fail(error, table.Where(row) + "the row's index is not " + std::to_string(i) +
+                                      " (every index from 0 has one row, in order)");
     if (!read(table, row, error)) return false;
   }
   return true;
@@ -39,12 +35,13 @@ bool Reference(const std::vector<T>& table, const std::string& name, const char*
   *out = -1;
   if (name == "-") return true;
   *out = GameAssets_Find(table, name);
-  return *out >= 0 || Fail(error, where + "no " + kind + " is named \"" + name + "\"");
+  return *out >= 0 || GameData_Fail(error, where + "no " + kind + " is named \"" + name + "\"");
 }
 
 bool Number(const CGameTable& t, const CGameTable::Row& r, const char* column, int* out, std::string* error) {
   long long v = 0;
-  if (!GameData_Int(t.Field(r, column), &v)) return Fail(error, t.Where(r) + "\"" + column + "\" is not a whole number");
+  if (!GameData_Int(t.Field(r, column), &v))
+    return GameData_Fail(error, t.Where(r) + "\"" + column + "\" is not a whole number");
   *out = static_cast<int>(v);
   return true;
 }
@@ -52,11 +49,12 @@ bool Number(const CGameTable& t, const CGameTable::Row& r, const char* column, i
 bool Pair(const CGameTable& t, const CGameTable::Row& r, const char* column, char separator, int* a, int* b,
           std::string* error) {
   if (GameData_Pair(t.Field(r, column), separator, a, b)) return true;
-  return Fail(error, t.Where(r) + "\"" + column + "\" is two whole numbers separated by '" + separator + "'");
+  return GameData_Fail(error, t.Where(r) + "\"" + column + "\" is two whole numbers separated by '" + separator + "'");
 }
 
 bool YesNo(const CGameTable& t, const CGameTable::Row& r, const char* column, bool* out, std::string* error) {
-  return GameData_YesNo(t.Field(r, column), out) || Fail(error, t.Where(r) + "\"" + column + "\" is yes or no");
+  return GameData_YesNo(t.Field(r, column), out) ||
+         GameData_Fail(error, t.Where(r) + "\"" + column + "\" is yes or no");
 }
 
 bool ReadSprites(const std::string& dir, CGameAssets* a, std::string* error) {
@@ -68,9 +66,9 @@ bool ReadSprites(const std::string& dir, CGameAssets* a, std::string* error) {
     if (!Pair(t, r, "size", 'x', &s.width, &s.height, e) || !Pair(t, r, "origin", ',', &s.originX, &s.originY, e) ||
         !Number(t, r, "frames", &s.frames, e))
       return false;
-    if (!GameData_Real(t.Field(r, "speed"), &s.speed)) return Fail(e, s.where + "\"speed\" is not a number");
+    if (!GameData_Real(t.Field(r, "speed"), &s.speed)) return GameData_Fail(e, s.where + "\"speed\" is not a number");
     const std::string& type = t.Field(r, "type");
-    if (type != "fps" && type != "frame") return Fail(e, s.where + "\"type\" is fps or frame");
+    if (type != "fps" && type != "frame") return GameData_Fail(e, s.where + "\"type\" is fps or frame");
     s.speedType = type == "fps" ? 0 : 1;
     const std::string& box = t.Field(r, "box");
     if (box == "auto" || box == "full") {
@@ -80,11 +78,12 @@ bool ReadSprites(const std::string& dir, CGameAssets* a, std::string* error) {
       long long v[4];
       if (parts.size() != 4 || !GameData_Int(parts[0], &v[0]) || !GameData_Int(parts[1], &v[1]) ||
           !GameData_Int(parts[2], &v[2]) || !GameData_Int(parts[3], &v[3]))
-        return Fail(e, s.where + "\"box\" is auto, full or left,top,right,bottom");
+        return GameData_Fail(e, s.where + "\"box\" is auto, full or left,top,right,bottom");
       s.boxMode = BOX_MANUAL;
       for (int k = 0; k < 4; ++k) s.box[k] = static_cast<int>(v[k]);
     }
-    if (s.width <= 0 || s.height <= 0 || s.frames <= 0) return Fail(e, s.where + "a sprite has a size and frames");
+    if (s.width <= 0 || s.height <= 0 || s.frames <= 0)
+      return GameData_Fail(e, s.where + "a sprite has a size and frames");
     a->sprites.push_back(s);
     return true;
   }, error);
@@ -97,9 +96,10 @@ bool ReadSounds(const std::string& dir, CGameAssets* a, std::string* error) {
     s.where = t.Where(r);
     s.recipe = t.Field(r, "recipe");
     const std::string& kind = t.Field(r, "kind");
-    if (kind != "wav" && kind != "ogg") return Fail(e, s.where + "\"kind\" is wav or ogg");
+    if (kind != "wav" && kind != "ogg") return GameData_Fail(e, s.where + "\"kind\" is wav or ogg");
     s.ogg = kind == "ogg";
-    if (!GameData_Real(t.Field(r, "volume"), &s.volume)) return Fail(e, s.where + "\"volume\" is not a number");
+    if (!GameData_Real(t.Field(r, "volume"), &s.volume))
+      return GameData_Fail(e, s.where + "\"volume\" is not a number");
     if (!Number(t, r, "group", &s.group, e)) return false;
     a->sounds.push_back(s);
     return true;
@@ -115,7 +115,7 @@ bool ReadFonts(const std::string& dir, CGameAssets* a, std::string* error) {
     if (!Number(t, r, "scale", &f.scale, e) || !Number(t, r, "first", &f.first, e) || !Number(t, r, "last", &f.last, e))
       return false;
     if (f.scale < 1 || f.first < 0 || f.last < f.first || f.last > 0xFFFF)
-      return Fail(e, f.where + "a font has a scale of 1 or more and characters first to last");
+      return GameData_Fail(e, f.where + "a font has a scale of 1 or more and characters first to last");
     a->fonts.push_back(f);
     return true;
   }, error);
@@ -139,7 +139,7 @@ bool ReadTilesets(const std::string& dir, CGameAssets* a, std::string* error) {
         !Number(t, r, "tiles", &s.tiles, e))
       return false;
     if (!GameData_Int(t.Field(r, "frame_time"), &frameTime) || frameTime <= 0)
-      return Fail(e, s.where + "\"frame_time\" is a whole number of microseconds above 0");
+      return GameData_Fail(e, s.where + "\"frame_time\" is a whole number of microseconds above 0");
     s.frameTime = static_cast<uint64_t>(frameTime);
     a->tilesets.push_back(s);
     return true;
@@ -159,7 +159,7 @@ bool ReadRooms(const std::string& dir, CGameAssets* a, std::string* error) {
       const std::vector<std::string> parts = GameData_Split(view, '@');
       if (parts.size() != 2 || !GameData_Pair(parts[0], 'x', &room.viewWidth, &room.viewHeight) ||
           !GameData_Pair(parts[1], 'x', &room.portWidth, &room.portHeight))
-        return Fail(e, room.where + "\"view\" is WxH@WxH (view size at port size) or -");
+        return GameData_Fail(e, room.where + "\"view\" is WxH@WxH (view size at port size) or -");
       room.view = true;
     }
     a->rooms.push_back(room);
@@ -173,17 +173,17 @@ bool ReadLayers(const std::string& dir, CGameAssets* a, std::string* error) {
     l.name = t.Field(r, "name");
     l.where = t.Where(r);
     const std::string& type = t.Field(r, "type");
-    if (type != "instances" && type != "tilemap") return Fail(e, l.where + "\"type\" is instances or tilemap");
+    if (type != "instances" && type != "tilemap") return GameData_Fail(e, l.where + "\"type\" is instances or tilemap");
     l.tilemap = type == "tilemap";
     if (!Reference(a->rooms, t.Field(r, "room"), "room", l.where, &l.room, e) || l.room < 0 ||
         !Number(t, r, "depth", &l.depth, e))
-      return l.room >= 0 ? false : Fail(e, l.where + "a layer belongs to a room");
+      return l.room >= 0 ? false : GameData_Fail(e, l.where + "a layer belongs to a room");
     if (l.tilemap) {
       if (!Reference(a->tilesets, t.Field(r, "tileset"), "tile set", l.where, &l.tileset, e) ||
           !Pair(t, r, "cells", 'x', &l.columns, &l.rows, e) || !Number(t, r, "tile", &l.tile, e))
         return false;
       if (l.tileset < 0 || l.columns <= 0 || l.rows <= 0 || l.tile < 0 || l.tile >= a->tilesets[size_t(l.tileset)].tiles)
-        return Fail(e, l.where + "a tilemap has a tile set, columns x rows and one of its tiles");
+        return GameData_Fail(e, l.where + "a tilemap has a tile set, columns x rows and one of its tiles");
     }
     a->layers.push_back(l);
     return true;
@@ -222,7 +222,7 @@ bool ReadObjects(const std::string& dir, const CGameDataOverlay& overlay, CGameA
   for (size_t i = 0; i < a->objects.size(); ++i) {
     int at = a->objects[i].parent;
     for (size_t steps = 0; at >= 0; ++steps, at = a->objects[size_t(at)].parent)
-      if (steps > a->objects.size()) return Fail(error, a->objects[i].where + "its parents lead back to it");
+      if (steps > a->objects.size()) return GameData_Fail(error, a->objects[i].where + "its parents lead back to it");
   }
   return true;
 }
@@ -240,7 +240,7 @@ bool AddInstance(CGameAssets* a, const std::string& room, const std::string& lay
   for (size_t l = 0; l < a->layers.size(); ++l)
     if (a->layers[l].room == i.room && a->layers[l].name == layer && !a->layers[l].tilemap) i.layer = static_cast<int>(l);
   if (i.room < 0 || i.object < 0 || i.layer < 0)
-    return Fail(error, where + "an instance lies on an instance layer of a room and is of an object");
+    return GameData_Fail(error, where + "an instance lies on an instance layer of a room and is of an object");
   a->instances.push_back(i);
   return true;
 }
@@ -249,7 +249,7 @@ bool ReadInstances(const std::string& dir, const CGameDataOverlay& overlay, CGam
   if (!ReadTable(dir, "instances.txt", false, [&](const CGameTable& t, const CGameTable::Row& r, std::string* e) {
         int x = 0, y = 0;
         const std::string& builds = t.Field(r, "builds");
-        if (builds != "all" && builds != "dev") return Fail(e, t.Where(r) + "\"builds\" is all or dev");
+        if (builds != "all" && builds != "dev") return GameData_Fail(e, t.Where(r) + "\"builds\" is all or dev");
         return Number(t, r, "x", &x, e) && Number(t, r, "y", &y, e) &&
                AddInstance(a, t.Field(r, "room"), t.Field(r, "layer"), t.Field(r, "object"), x, y, builds == "dev",
                            t.Where(r), e);
@@ -268,10 +268,10 @@ bool RoomOrder(const CGameAssets* a, const std::vector<std::string>& names, cons
   for (const std::string& name : names) {
     int index = -1;
     if (!Reference(a->rooms, name, "room", where, &index, error)) return false;
-    if (index < 0) return Fail(error, where + "the room order lists rooms");
+    if (index < 0) return GameData_Fail(error, where + "the room order lists rooms");
     out->push_back(index);
   }
-  return !out->empty() || Fail(error, where + "the room order lists at least one room");
+  return !out->empty() || GameData_Fail(error, where + "the room order lists at least one room");
 }
 
 bool ReadHeader(const std::string& dir, const CGameDataOverlay& overlay, CGameAssets* a, std::string* error) {
@@ -289,34 +289,37 @@ bool ReadHeader(const std::string& dir, const CGameDataOverlay& overlay, CGameAs
         else if (key == "display_name") h.displayName = value;
         else if (key == "config") h.config = value;
         else if (key == "guid") h.guidHex = value;
-        else if (key == "window") return GameData_Pair(value, 'x', &h.width, &h.height) || Fail(e, where + "\"window\" is WxH");
+        else if (key == "window")
+          return GameData_Pair(value, 'x', &h.width, &h.height) || GameData_Fail(e, where + "\"window\" is WxH");
         else if (key == "room_order") return RoomOrder(a, GameData_Split(value, ','), where, &h.roomOrder, e);
-        else if (key == "fps") return (GameData_Real(value, &real) && (h.fps = real) > 0) || Fail(e, where + "\"fps\" is above 0");
+        else if (key == "fps")
+          return (GameData_Real(value, &real) && (h.fps = real) > 0) || GameData_Fail(e, where + "\"fps\" is above 0");
         else if (key == "option_bits") {
           for (const std::string& bit : GameData_Split(value, ',')) {
-            if (!GameData_Int(bit, &n) || n < 0 || n > 63) return Fail(e, where + "\"option_bits\" lists bit numbers");
+            if (!GameData_Int(bit, &n) || n < 0 || n > 63)
+              return GameData_Fail(e, where + "\"option_bits\" lists bit numbers");
             h.optionBits.push_back(static_cast<int>(n));
           }
         } else if (key == "window_colour") {
           const std::vector<std::string> rgb = GameData_Split(value, ',');
           long long c[3];
           if (rgb.size() != 3 || !GameData_Int(rgb[0], &c[0]) || !GameData_Int(rgb[1], &c[1]) || !GameData_Int(rgb[2], &c[2]))
-            return Fail(e, where + "\"window_colour\" is red,green,blue");
+            return GameData_Fail(e, where + "\"window_colour\" is red,green,blue");
           h.windowColour = static_cast<uint32_t>(c[0] | c[1] << 8 | c[2] << 16);
         } else if (!whole) {
-          return Fail(e, where + "\"" + key + "\" is not a known text key, nor a number");
+          return GameData_Fail(e, where + "\"" + key + "\" is not a known text key, nor a number");
         } else if (key == "version") h.version = static_cast<int>(n);
         else if (key == "major") h.major = static_cast<int>(n);
         else if (key == "game_id") h.gameId = n;
         else if (key == "info_flags") h.infoFlags = n;
         else if (key == "last_tile_id") h.lastTileId = n;
         else if (key == "debugger_port") h.debuggerPort = static_cast<int>(n);
-        else return Fail(e, where + "unknown key \"" + key + "\"");
+        else return GameData_Fail(e, where + "unknown key \"" + key + "\"");
         return true;
       }, error))
     return false;
   if (h.roomOrder.empty() || h.width <= 0 || h.name.empty())
-    return Fail(error, dir + "/header.txt: the header gives at least name, window and room_order");
+    return GameData_Fail(error, dir + "/header.txt: the header gives at least name, window and room_order");
   if (!overlay.roomOrder.empty()) return RoomOrder(a, overlay.roomOrder, "the overlay's room order: ", &h.roomOrder, error);
   return true;
 }

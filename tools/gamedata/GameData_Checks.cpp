@@ -3,12 +3,9 @@
 #include <cstring>
 #include <map>
 
-namespace {
+#include "tools/gamedata/GameData_Error.h"
 
-bool Fail(std::string* error, const std::string& text) {
-  *error = text;
-  return false;
-}
+namespace {
 
 // asset_get_index searches the kinds in one order and takes the first hit,
 // so a name two assets share (a sprite named like a script, say) hides the
@@ -18,7 +15,8 @@ bool NamesAreUnique(const CGameAssets& a, const CGameCodeTables& code, std::stri
   // The refusal names the later row's place.
   auto add = [&](const std::string& name, const std::string& what, const std::string& where) {
     const auto [at, added] = owner.emplace(name, what);
-    return added || Fail(error, where + "the name \"" + name + "\" is used by " + at->second + " and by " + what);
+    return added ||
+           GameData_Fail(error, where + "the name \"" + name + "\" is used by " + at->second + " and by " + what);
   };
   auto addAll = [&](const auto& table, const char* kind) {
     for (size_t i = 0; i < table.size(); ++i)
@@ -46,7 +44,7 @@ bool IngredientsHaveSprites(const CGameAssets& a, std::string* error) {
   if (parent < 0) return true;
   for (size_t i = 0; i < a.objects.size(); ++i)
     if (DescendsFrom(a, static_cast<int>(i), parent) && a.objects[i].sprite < 0)
-      return Fail(error, a.objects[i].where + "the ingredient " + a.objects[i].name + " has no sprite");
+      return GameData_Fail(error, a.objects[i].where + "the ingredient " + a.objects[i].name + " has no sprite");
   return true;
 }
 
@@ -54,7 +52,7 @@ bool IngredientsHaveSprites(const CGameAssets& a, std::string* error) {
 bool CorpseIsNotPersistent(const CGameAssets& a, std::string* error) {
   const int corpse = GameAssets_Find(a.objects, "objMerekCorpse");
   if (corpse >= 0 && a.objects[size_t(corpse)].persistent)
-    return Fail(error, a.objects[size_t(corpse)].where + "objMerekCorpse must not be persistent");
+    return GameData_Fail(error, a.objects[size_t(corpse)].where + "objMerekCorpse must not be persistent");
   return true;
 }
 
@@ -64,7 +62,7 @@ bool EffectsAnimate(const CGameAssets& a, std::string* error) {
   for (const char* name : {"sprFxBack", "sprFxFront"}) {
     const int s = GameAssets_Find(a.sprites, name);
     if (s >= 0 && !(a.sprites[size_t(s)].speed > 0))
-      return Fail(error, a.sprites[size_t(s)].where + std::string(name) + " must animate (a speed above 0)");
+      return GameData_Fail(error, a.sprites[size_t(s)].where + std::string(name) + " must animate (a speed above 0)");
   }
   return true;
 }

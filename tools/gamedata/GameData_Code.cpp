@@ -12,7 +12,7 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 // A number written without leading zeros, of at most `limit` (any when
 // limit < 0).
-bool Number(const std::string& text, int limit, int* out) {
+bool WholeNumber(const std::string& text, int limit, int* out) {
   if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   if (text.size() > 1 && text[0] == '0') return false;
   *out = std::stoi(text);
@@ -36,7 +36,7 @@ bool ParseSuffix(const CGameAssets& a, const std::string& suffix, int* type, int
   for (const CKind& k : kKinds) {
     if (!StartsWith(suffix, k.name)) continue;
     *type = k.type;
-    return Number(suffix.substr(std::strlen(k.name)), k.limit, subtype);
+    return WholeNumber(suffix.substr(std::strlen(k.name)), k.limit, subtype);
   }
   return false;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kBlockWidth = 256, kGap = 2;
+constexpr int kBlockWidth = 256, kGlyphGap = 2;
 
 struct CFreeType {
   FT_Library library = nullptr;
@@ -74,10 +74,10 @@ bool Font_Render(const CFontAsset& font, const std::string& fontsDir, CRenderedF
   for (const CCell& c : cells) {
     if (x + c.width * s + 1 > kBlockWidth) {
       x = 1;
-      y += height + kGap;
+      y += height + kGlyphGap;
     }
     at.emplace_back(x, y);
-    x += c.width * s + kGap;
+    x += c.width * s + kGlyphGap;
   }
   out->family = ft.face->family_name ? ft.face->family_name : "";
   out->size = height;

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "tools/gamedata/GameData_Error.h"
 
-bool Fail(std::string* error, const std::string& text) {
-  *error = text;
-  return false;
-}
+namespace {
 
 bool EndsWith(const std::string& text, const char* suffix) {
   const std::string s(suffix);
@@ -25,13 +22,14 @@ bool ReadFrames(const CGameAssets& a, const CGamePalette& palette, const CSprite
   }
   for (const CGameImage& f : *frames)
     if (f.width != s.width || f.height != s.height)
-      return Fail(error, s.where + s.art + " is not " + std::to_string(s.width) + "x" + std::to_string(s.height));
+      return GameData_Fail(error,
+                           s.where + s.art + " is not " + std::to_string(s.width) + "x" + std::to_string(s.height));
   if (static_cast<int>(frames->size()) != s.frames)
-    return Fail(error, s.where + s.art + " holds " + std::to_string(frames->size()) + " frames, the table " +
-                           std::to_string(s.frames));
+    return GameData_Fail(error, s.where + s.art + " holds " + std::to_string(frames->size()) + " frames, the table " +
+                                    std::to_string(s.frames));
   if (s.boxMode == BOX_MANUAL && (s.box[0] < 0 || s.box[1] < 0 || s.box[2] >= s.width || s.box[3] >= s.height ||
                                   s.box[0] > s.box[2] || s.box[1] > s.box[3]))
-    return Fail(error, s.where + "the box lies outside the frame");
+    return GameData_Fail(error, s.where + "the box lies outside the frame");
   return true;
 }
 
@@ -91,8 +89,8 @@ bool Media_Make(const CGameAssets& a, const std::string& fontsDir, CGameMedia* o
     std::vector<CGameImage> tiles;
     if (!Image_ReadGrids(a.File(t.art), palette, t.tileWidth, t.tileHeight, &tiles, error)) return false;
     if (static_cast<int>(tiles.size()) != t.tiles)
-      return Fail(error, t.where + t.art + " holds " + std::to_string(tiles.size()) + " tiles, the table " +
-                             std::to_string(t.tiles));
+      return GameData_Fail(error, t.where + t.art + " holds " + std::to_string(tiles.size()) + " tiles, the table " +
+                                      std::to_string(t.tiles));
     out->tileStrips.push_back(TileStrip(t, tiles));
     out->tiles.push_back(std::move(tiles));
   }
