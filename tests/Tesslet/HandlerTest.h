@@ -1,0 +1,129 @@
+// Instruction handlers called one at a time on a thread's scope: operands
+// pushed by the test, the handler of the kind run through the real
+// dispatch table, the stack and the thread's error read back. Instances
+// live in a room the test lays out (an instance source of its own, objects
+// with names in the object table), with the built-in variables and the
+// object builtins registered.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Files/Function/Function_Resource.h"
+#include "Files/Object/CInstance.h"
+#include "Files/Object/Object_Def.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Runtime/RuntimeTestUtil.h"
+#include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/actions/Actions_Kinds.h"
+#include "extensions/interpreter/core/Core_Records.h"
+#include "extensions/interpreter/vm/Vm_Thread.h"
+
+class HandlerTest : public TessletTest {
+ protected:
+  void SetUp() override {
+    TessletTest::SetUp();
+    Variable_BuiltIn_Init();
+    InitResourceFunctions();
+    Instance_ResetPrototype();  // the last test's went with its collector
+    m_source = vrs_source::Make("main", "");
+  }
+  void TearDown() override {
+    m_threads.clear();
+    for (CInstance* instance : m_instances) delete instance;
+    m_instances.clear();
+    Instance_ResetPrototype();
+    ObjectTable_Free();
+    Variable_BuiltIn_Free();
+    TessletTest::TearDown();
+  }
+
+ public:
+  // A named object with instances of these ids, in the room's order.
+  int32_t AddObject(const char* name, std::vector<int> ids = {}) {
+    const int32_t object = Object_Add();
+    ObjectDef_SetName(Object_Get(object), name);
+    m_fake.objects[object];
+    for (int id : ids) AddInstance(object, id);
+    return object;
+  }
+  CInstance* AddInstance(int32_t object, int id) {
+    auto* instance = new CInstance(0, 0, id, object, false);
+    m_instances.push_back(instance);
+    m_fake.active.push_back(instance);
+    m_fake.objects[object].push_back(instance);
+    m_fake.ids[id] = instance;
+    m_fake.objectOf[instance] = object;
+    return instance;
+  }
+  // The instance leaves the room (its record stays until the test ends).
+  void Destroy(CInstance* instance) {
+    m_fake.ids.erase(instance->id);
+    m_fake.inactive.insert(instance);
+  }
+  static CTessValue ValueOf(QZObjectBase* object) {
+    RValue v = RValue_MakeReal(0);
+    RValue_SetObject(&v, object);
+    return CTessValue(v);
+  }
+  static void SetVar(const CTessValue& target, const char* name, const CTessValue& value) {
+    Tess_CallBuiltin("variable_instance_set", {target.Get(), Str(name).Get(), value.Get()});
+  }
+  static CTessValue GetVar(const CTessValue& target, const char* name) {
+    return Tess_CallBuiltin("variable_instance_get", {target.Get(), Str(name).Get()});
+  }
+  static CTessValue NewStructValue() {
+    ScopedRValue made;
+    Struct_Create(made.value());
+    CTessValue v;
+    v.Adopt(made.value());
+    return v;
+  }
+
+  vrs_pos* At(int row, int col = 1) { return vrs_pos::Make(m_source, row, col); }
+  // A thread whose one scope (an empty list, locals slots) has these
+  // operands on its stack, bottom first.
+  vrs_thread* Thread(std::vector<CTessValue> operands = {}, int32_t locals = 4) {
+    auto thread = std::make_shared<vrs_thread>(nullptr, &m_empty, CTessValue::NewArray(), CTessValue::NewArray(locals));
+    for (const CTessValue& v : operands) vrs_stack_push(thread->h_scope->h_stack, v.Get());
+    m_threads.push_back(thread);
+    return thread.get();
+  }
+  // Runs the handler the table binds to the instruction's kind.
+  static CEnumValue* Run(vrs_thread* thread, const CEnumRef& action) {
+    return Tess().vm_v2_vrs_thread_v2_handlers[static_cast<size_t>(action->Index())](thread, action.get());
+  }
+  static bool Ok(CEnumValue* result) { return result == Tess().vrs_thread_proc_result_ok.get(); }
+  static bool Failed(CEnumValue* result) { return result == Tess().vrs_thread_proc_result_error.get(); }
+  // The stack's values, bottom first, as display texts.
+  static std::vector<std::string> Stack(vrs_thread* thread) {
+    std::vector<std::string> texts;
+    const vrs_stack& stack = thread->h_scope->h_stack;
+    for (int32_t i = 1; i <= stack.Depth(); ++i) texts.push_back(vrs_std_Core_stringify(stack.At(i)));
+    return texts;
+  }
+  // Every slot above the depth holds real 0.
+  static bool VacatedAreZero(vrs_thread* thread) {
+    const vrs_stack& stack = thread->h_scope->h_stack;
+    for (int32_t i = stack.Depth() + 1; i < stack.Length(); ++i) {
+      const RValue& v = stack.At(i);
+      if (RValue_Kind(&v) != RVK_REAL || v.real != 0) return false;
+    }
+    return true;
+  }
+  // The recorded error's message: its text without "[error] " and the
+  // lines of the call sites.
+  static std::string Message(vrs_thread* thread) {
+    std::string text = thread->h_error_text;
+    if (text.rfind("[error] ", 0) == 0) text = text.substr(8);
+    size_t site = text.find("\n called from ");
+    return site == std::string::npos ? text : text.substr(0, site);
+  }
+
+  runtime_test::FakeInstances m_fake;
+  std::vector<CInstance*> m_instances;
+  std::vector<vrs_thread_ref> m_threads;
+  CActionList m_empty;
+  vrs_source* m_source = nullptr;
+};
