@@ -1,11 +1,15 @@
-// Instruction handlers called one at a time on a thread's scope: operands
-// pushed by the test, the handler of the kind run through the real
-// dispatch table, the stack and the thread's error read back. Instances
-// live in a room the test lays out (an instance source of its own, objects
-// with names in the object table), with the built-in variables and the
-// object builtins registered.
+// Instruction handlers called one at a time on a thread's scope (operands
+// pushed by the test, the handler of the kind run through the dispatch
+// table, the stack and the thread's error read back) or run in lists on a
+// thread's loop. The kinds that only move values for the handlers under
+// test (number, locals, jumps, self and other) run as fixture handlers,
+// and const(v) records the current self and other with v. Instances live
+// in a room the test lays out (an instance source of its own, objects with
+// names in the object table), with the built-in variables and the object
+// builtins registered.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +22,59 @@
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/core/Core_Records.h"
+#include "extensions/interpreter/support/Support_EnumTools.h"
+#include "extensions/interpreter/vm/Vm_Program.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
+
+namespace handler_fixture {
+inline vrs_thread_scope& Scope(vrs_thread* t) { return *t->h_scope; }
+inline CEnumValue* Ok() { return Tess().vrs_thread_proc_result_ok.get(); }
+inline CEnumValue* SyncPos() { return Tess().vrs_thread_proc_result_sync_pos.get(); }
+inline RValue* LocalSlot(vrs_thread* t, const RValue& i) {
+  return &Scope(t).h_locals.Get().arr->m_items[static_cast<int32_t>(i.real)];
+}
+// What const(v) saw: "v: self/other", instances by id.
+inline std::vector<std::string>& Seen() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+inline std::string Who(const RValue& v) {
+  if (RValue_Kind(&v) == RVK_OBJECT && v.obj && v.obj->m_objectKind == OBJECT_KIND_INSTANCE)
+    return std::to_string(static_cast<CInstance*>(v.obj)->id);
+  if (RValue_Kind(&v) == RVK_OBJECT) return "struct";
+  return vrs_std_Core_stringify(v);
+}
+inline CEnumValue* Number(vrs_thread* t, CEnumValue* a) {
+  vrs_stack_push(Scope(t).h_stack, a->ValueAt(1));
+  return Ok();
+}
+inline CEnumValue* Discard(vrs_thread* t, CEnumValue*) {
+  vrs_stack_discard(Scope(t).h_stack);
+  return Ok();
+}
+inline CEnumValue* Local(vrs_thread* t, CEnumValue* a) {
+  vrs_stack_push(Scope(t).h_stack, *LocalSlot(t, a->ValueAt(1)));
+  return Ok();
+}
+inline CEnumValue* LocalSet(vrs_thread* t, CEnumValue* a) {
+  CTessValue v = vrs_stack_pop(Scope(t).h_stack);
+  RValue_Assign(LocalSlot(t, a->ValueAt(1)), v.Ptr());
+  return Ok();
+}
+inline CEnumValue* Jump(vrs_thread* t, CEnumValue* a) {
+  Scope(t).h_offset = a->ValueAt(1).real;
+  return SyncPos();
+}
+inline CEnumValue* Self(vrs_thread* t, CEnumValue*) {
+  vrs_stack_push(Scope(t).h_stack, Scope(t).h_inst.Peek());
+  return Ok();
+}
+inline CEnumValue* Record(vrs_thread* t, CEnumValue* a) {
+  const vrs_stack& inst = Scope(t).h_inst;
+  Seen().push_back(vrs_std_Core_stringify(a->ValueAt(1)) + ": " + Who(inst.Peek()) + "/" + Who(inst.Peek(1)));
+  return Ok();
+}
+}  // namespace handler_fixture
 
 class HandlerTest : public TessletTest {
  protected:
@@ -28,9 +84,12 @@ class HandlerTest : public TessletTest {
     InitResourceFunctions();
     Instance_ResetPrototype();  // the last test's went with its collector
     m_source = vrs_source::Make("main", "");
+    BindFixtures();
+    handler_fixture::Seen().clear();
   }
   void TearDown() override {
     m_threads.clear();
+    m_lists.clear();
     for (CInstance* instance : m_instances) delete instance;
     m_instances.clear();
     Instance_ResetPrototype();
@@ -82,6 +141,25 @@ class HandlerTest : public TessletTest {
   }
 
   vrs_pos* At(int row, int col = 1) { return vrs_pos::Make(m_source, row, col); }
+  // A list kept for the test's length.
+  CActionList* List(std::vector<CEnumRef> actions) {
+    m_lists.push_back(std::make_unique<CActionList>(std::move(actions)));
+    return m_lists.back().get();
+  }
+  // A thread over the list of the program with that self and other and
+  // locals slots, not yet run.
+  vrs_thread_ref ThreadOn(const CActionList* list, const CTessValue& self = {}, const CTessValue& other = {},
+                          vrs_program* program = nullptr, int32_t locals = 4) {
+    auto thread = std::make_shared<vrs_thread>(program, list, CTessValue::NewArray(), CTessValue::NewArray(locals),
+                                               self, other);
+    m_threads.push_back(thread);
+    return thread;
+  }
+  CEnumRef Num(double d, int row = 1) { return vrs_action_number(At(row), CTessValue::Real(d)); }
+  CEnumRef Push(const CTessValue& v, int row = 1) { return vrs_action_number(At(row), v); }
+  CEnumRef Mark(const char* what, int row = 1) { return vrs_action_const(At(row), Str(what)); }
+  static std::vector<std::string>& Seen() { return handler_fixture::Seen(); }
+  static bool Is(const CTessValue& status, const CTessValue& which) { return vrs_thread_status_is(status, which); }
   // A thread whose one scope (an empty list, locals slots) has these
   // operands on its stack, bottom first.
   vrs_thread* Thread(std::vector<CTessValue> operands = {}, int32_t locals = 4) {
@@ -121,7 +199,21 @@ class HandlerTest : public TessletTest {
     return site == std::string::npos ? text : text.substr(0, site);
   }
 
+  void BindFixtures() {
+    using namespace handler_fixture;
+    std::vector<CActionHandler> table = Tess().vm_v2_vrs_thread_v2_handlers;
+    lyre_ds_string_map<double> kinds;
+    std::vector<std::string> names = vrs_std_Kind_getEnumConstructNames(Tess().mt_vrs_action);
+    for (size_t i = 0; i < names.size(); ++i) kinds.Set(names[i], double(i));
+    const std::pair<const char*, CActionHandler> fixtures[] = {
+        {"number", Number}, {"discard", Discard}, {"local", Local},   {"local_set", LocalSet},
+        {"jump", Jump},     {"self", Self},       {"const", Record}};
+    for (const auto& [name, handler] : fixtures) vm_v2_vrs_thread_v2_handlers_init_set(table, kinds, name, handler);
+    Tess().vm_v2_vrs_thread_v2_handlers = table;
+  }
+
   runtime_test::FakeInstances m_fake;
+  std::vector<std::unique_ptr<CActionList>> m_lists;
   std::vector<CInstance*> m_instances;
   std::vector<vrs_thread_ref> m_threads;
   CActionList m_empty;
