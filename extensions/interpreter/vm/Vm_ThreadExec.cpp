@@ -12,6 +12,7 @@
 #include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_StepBudget.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
 namespace {
@@ -70,6 +71,12 @@ vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref sc
       thread.h_proc_error("No instruction at offset " + Tess_ValueText(RValue_MakeReal(pos)), nullptr);
       break;
     }
+#ifdef QZ_TESSLET_STEP_BUDGET
+    if (!vm_step_budget_take()) {
+      thread.h_proc_error("The instruction budget is spent", action);
+      break;
+    }
+#endif
     CActionHandler handler = HandlerOf(state, action);
     CEnumValue* r = nullptr;
     if (allow) {
@@ -135,6 +142,15 @@ vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
 void CallBack(vrs_thread& thread) {
   if (thread.h_callback) thread.h_callback(thread);
 }
+
+// The thread ends in its error past every handler: each scope's
+// with-loops go back, nothing is left to run.
+void Abandon(vrs_thread& thread, vrs_thread_scope* scope) {
+  for (vrs_thread_scope* q = scope; q; q = q->h_next.get()) ReleaseWith(*q);
+  thread.h_result.SetUndefined();
+  CallBack(thread);
+  thread.h_scope.reset();
+}
 }  // namespace
 
 void vrs_thread::h_exec() {
@@ -151,14 +167,17 @@ void vrs_thread::h_exec() {
     const CEnumValue* action =
         actions && at < double(actions->size()) ? (*actions)[static_cast<size_t>(at)].get() : nullptr;
     h_proc_error(vm_group_call_too_deep_text(state.vrs_thread_exec_depth_limit), action);
-    for (vrs_thread_scope* q = scope.get(); q; q = q->h_next.get()) ReleaseWith(*q);
-    h_result.SetUndefined();
-    CallBack(*this);
-    h_scope.reset();
+    Abandon(*this, scope.get());
     return;
   }
   for (;;) {
     scope = RunInstructions(*this, scope, allow);
+#ifdef QZ_TESSLET_STEP_BUDGET
+    if (vm_step_budget_spent() && vrs_thread_status_is(h_status, state.vrs_thread_status_error)) {
+      Abandon(*this, scope.get());
+      return;
+    }
+#endif
     if (vrs_thread_status_is(h_status, state.vrs_thread_status_error)) {
       vrs_thread_scope_ref handler = Unwind(*this, scope);
       if (handler) {
