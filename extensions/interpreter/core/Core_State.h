@@ -163,6 +163,9 @@ struct CTessState {
   std::vector<CSliceCall> vm_impl_vrs_thread_construct_funcs;
   std::vector<COperatorImpl> vm_group_op_funcs;
   std::vector<CActionHandler> vm_v2_vrs_thread_v2_handlers;
+  // The prototype of struct literals (their constructor's function object),
+  // made on the first literal.
+  CTessValue vm_group_literal_struct_prototype;
   CTessValue tess_temp_path;
 
   // --- walks ---

@@ -35,6 +35,20 @@ class vrs_stack {
   // The block read in place, as call arguments.
   CArgList Args() const { return CArgList(m_items.data(), Length()); }
 
+  // In-place work by element index, for the handlers that lower the depth
+  // once and then address their operands where they lie.
+  // Element i := value (i within the block).
+  void Put(int32_t i, const RValue& value) { m_items[static_cast<size_t>(i)].Set(value); }
+  // Element i back to real 0, releasing what it held.
+  void Clear(int32_t i) { m_items[static_cast<size_t>(i)].Set(RValue_MakeReal(0)); }
+  // Element 0 := depth; the values stay where they are.
+  void SetDepth(int32_t depth) { m_items[0].Set(RValue_MakeReal(double(depth))); }
+  // Grows the block once when index is not below its length (the push
+  // rule: L to 2L + 1), so that element index can be written.
+  void Reserve(int32_t index) {
+    if (index >= Length()) m_items.resize(m_items.size() * 2 + 1, CTessValue::Real(0));
+  }
+
  private:
   std::vector<CTessValue> m_items;
 
