@@ -188,8 +188,14 @@ struct CTessState {
   CTessValue vrs_std_lyre_Exception_statics;
 };
 
-// The state; raises an internal error before the start-up.
-CTessState& Tess();
+// The state; raises an internal error before the start-up. Read once an
+// instruction or more, so its test is inline.
+extern CTessState* g_TessState;
+[[noreturn]] void Tess_NotStarted();
+inline CTessState& Tess() {
+  if (!g_TessState) Tess_NotStarted();
+  return *g_TessState;
+}
 bool Tess_IsStarted();
 // Frees the state: maps, records, the join buffer; detaches the root.
 void Tess_Shutdown();

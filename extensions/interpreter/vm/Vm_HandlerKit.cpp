@@ -18,14 +18,14 @@ const RValue& OutOfRange(int64_t i, int32_t length) {
 }
 }  // namespace
 
-const RValue& vm_array_read(const CTessValue& array, int64_t i) {
+const RValue& vm_array_read_checked(const CTessValue& array, int64_t i) {
   const RValue& v = array.Get();
   if (RValue_Kind(&v) != RVK_ARRAY || !v.arr) return *RValue_ArrayItem(const_cast<RValue*>(&v), 0);
   if (i >= 0 && i < v.arr->m_length) return v.arr->m_items[i];
   return OutOfRange(i, v.arr->m_length);
 }
 
-void vm_array_write(const CTessValue& array, int64_t i, const RValue& value) {
+void vm_array_write_stored(const CTessValue& array, int64_t i, const RValue& value) {
   RValue& v = const_cast<RValue&>(array.Get());
   if (!FitsInt32(i)) {
     OutOfRange(i, LengthOf(v));

@@ -29,7 +29,28 @@ inline int64_t vm_param_int(const CEnumValue* action, int i) {
 
 // Element i of an array the interpreter keeps (a scope's locals or
 // arguments), read in place: the runner's out-of-range error past its end.
-const RValue& vm_array_read(const CTessValue& array, int64_t i);
+const RValue& vm_array_read_checked(const CTessValue& array, int64_t i);
+inline const RValue& vm_array_read(const CTessValue& array, int64_t i) {
+  const RValue& v = array.Get();
+  if (RValue_Kind(&v) == RVK_ARRAY && v.arr && i >= 0 && i < v.arr->m_length) return v.arr->m_items[i];
+  return vm_array_read_checked(array, i);
+}
+
 // Element i := value in place, the array grown when i lies at or past its
-// end (no copy is made first: every holder sees the write).
-void vm_array_write(const CTessValue& array, int64_t i, const RValue& value);
+// end (no copy is made first: every holder sees the write). The runner's
+// array store does it; a number over a number within the array needs
+// neither its write barrier nor its property setters.
+void vm_array_write_stored(const CTessValue& array, int64_t i, const RValue& value);
+inline void vm_array_write(const CTessValue& array, int64_t i, const RValue& value) {
+  const RValue& v = array.Get();
+  if (RValue_Kind(&v) == RVK_ARRAY && v.arr && i >= 0 && i < v.arr->m_length &&
+      !(v.arr->m_arrayFlags & ARRAY_FLAG_IMMUTABLE)) {
+    RValue& slot = v.arr->m_items[i];
+    if (!RValue_IsRefKind(slot.kind) && RValue_Kind(&slot) != RVK_ACCESSOR && !RValue_IsRefKind(value.kind) &&
+        RValue_Kind(&value) != RVK_ACCESSOR) {
+      slot = value;
+      return;
+    }
+  }
+  vm_array_write_stored(array, i, value);
+}

@@ -39,15 +39,30 @@ CInt64Pair Int64Pair(const RValue& a, const RValue& b) {
 
 CTessValue Truth(bool yes) { return CTessValue::Real(yes ? 1 : 0); }
 
+// Two reals give the real the runner's operator would, without its copy.
+bool BothReal(const RValue& a, const RValue& b) { return RValue_Kind(&a) == RVK_REAL && RValue_Kind(&b) == RVK_REAL; }
+
 int Compare(const RValue& a, const RValue& b, bool report) { return RValue_Compare(&a, &b, g_MathEpsilon, report); }
 }  // namespace
 
 CTessValue vm_group_op_impl_unknown(const RValue&, const RValue&) { Tess_Throw("No idea how to apply this operator"); }
 
-CTessValue vm_group_op_impl_add(const RValue& a, const RValue& b) { return Compound<RValue_AddAssign>(a, b); }
-CTessValue vm_group_op_impl_sub(const RValue& a, const RValue& b) { return Compound<RValue_SubAssign>(a, b); }
-CTessValue vm_group_op_impl_mul(const RValue& a, const RValue& b) { return Compound<RValue_MulAssign>(a, b); }
-CTessValue vm_group_op_impl_div1(const RValue& a, const RValue& b) { return Compound<RValue_DivAssign>(a, b); }
+CTessValue vm_group_op_impl_add(const RValue& a, const RValue& b) {
+  if (BothReal(a, b)) return CTessValue::Real(a.real + b.real);
+  return Compound<RValue_AddAssign>(a, b);
+}
+CTessValue vm_group_op_impl_sub(const RValue& a, const RValue& b) {
+  if (BothReal(a, b)) return CTessValue::Real(a.real - b.real);
+  return Compound<RValue_SubAssign>(a, b);
+}
+CTessValue vm_group_op_impl_mul(const RValue& a, const RValue& b) {
+  if (BothReal(a, b)) return CTessValue::Real(a.real * b.real);
+  return Compound<RValue_MulAssign>(a, b);
+}
+CTessValue vm_group_op_impl_div1(const RValue& a, const RValue& b) {
+  if (BothReal(a, b)) return CTessValue::Real(a.real / b.real);
+  return Compound<RValue_DivAssign>(a, b);
+}
 CTessValue vm_group_op_impl_mod(const RValue& a, const RValue& b) { return Compound<RValue_ModAssign>(a, b); }
 
 CTessValue vm_group_op_impl_idiv(const RValue& a, const RValue& b) {
@@ -114,7 +129,10 @@ std::vector<COperatorImpl> vm_group_op_impl() {
 
 CTessValue vm_group_op_apply(const RValue& op, const RValue& x, const RValue& y) {
   const std::vector<COperatorImpl>& table = Tess().vm_group_op_funcs;
-  const int32_t code = RValue_ToInt32(&op);
+  // Compiled codes are whole reals within the table.
+  const int32_t code = RValue_Kind(&op) == RVK_REAL && op.real >= 0 && op.real < VM_OPERATOR_TABLE_SIZE
+                           ? static_cast<int32_t>(op.real)
+                           : RValue_ToInt32(&op);
   const COperatorImpl impl =
       code >= 0 && static_cast<size_t>(code) < table.size() ? table[static_cast<size_t>(code)] : vm_group_op_impl_unknown;
   return impl(x, y);

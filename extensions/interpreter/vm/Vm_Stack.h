@@ -59,10 +59,29 @@ class vrs_stack {
   friend void vrs_stack_discard_multi(vrs_stack& stack, int32_t count);
 };
 
-void vrs_stack_push(vrs_stack& stack, const RValue& value);
+// Inline: every push, pop and discard of the handlers goes through them.
+inline void vrs_stack_push(vrs_stack& stack, const RValue& value) {
+  std::vector<CTessValue>& items = stack.m_items;
+  const int32_t n = stack.Depth() + 1;
+  // A write at 2L grows the block to 2L + 1.
+  if (n >= static_cast<int32_t>(items.size())) items.resize(items.size() * 2 + 1, CTessValue::Real(0));
+  items[static_cast<size_t>(n)].Set(value);
+  stack.SetDepth(n);
+}
 // The former top value.
-CTessValue vrs_stack_pop(vrs_stack& stack);
-void vrs_stack_discard(vrs_stack& stack);
+inline CTessValue vrs_stack_pop(vrs_stack& stack) {
+  std::vector<CTessValue>& items = stack.m_items;
+  const int32_t n = stack.Depth();
+  CTessValue top = std::move(items[static_cast<size_t>(n)]);
+  items[static_cast<size_t>(n)].Set(RValue_MakeReal(0));
+  stack.SetDepth(n - 1);
+  return top;
+}
+inline void vrs_stack_discard(vrs_stack& stack) {
+  const int32_t n = stack.Depth();
+  stack.Clear(n);
+  stack.SetDepth(n - 1);
+}
 // A new runner array of the top count values, bottom first.
 CTessValue vrs_stack_pop_multi(vrs_stack& stack, int32_t count);
 void vrs_stack_discard_multi(vrs_stack& stack, int32_t count);
