@@ -6,11 +6,9 @@
 // the block when it ends normally and skips the catch code; catch drops the
 // cell and takes the error text into its variable; throw is an error
 // report of the value's text.
-#include "Files/Code/Code_Conversion.h"
-
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
-#include "extensions/interpreter/vm/Vm_ArrayIndex.h"
+#include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
@@ -28,24 +26,22 @@ CEnumValue* vm_group_special_on_try(vrs_thread* thread, CEnumValue* action) {
   cell->h_inst_depth = scope.h_inst.Depth();
   cell->h_with = scope.h_with;
   scope.h_xhdl = std::move(cell);
-  return Tess().vrs_thread_proc_result_ok.get();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_special_on_finally(vrs_thread* thread, CEnumValue* action) {
   vrs_thread_scope& scope = *thread->h_scope;
   DropHandler(scope);
   scope.h_offset = RValue_ToReal(&action->ValueAt(1));
-  return Tess().vrs_thread_proc_result_sync_pos.get();
+  return vm_result_sync_pos();
 }
 
 CEnumValue* vm_group_special_on_catch(vrs_thread* thread, CEnumValue* action) {
   vrs_thread_scope& scope = *thread->h_scope;
   DropHandler(scope);
-  const RValue& slot = action->ValueAt(1);
-  vm_group_array_write(scope.h_locals.Get(), vm_group_array_write_index(slot),
-                       CTessValue::String(thread->h_error_text).Get());
+  vm_array_write(scope.h_locals, vm_param_int(action, 1), CTessValue::String(thread->h_error_text).Get());
   thread->h_error_text.clear();
-  return Tess().vrs_thread_proc_result_ok.get();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_special_on_throw(vrs_thread* thread, CEnumValue* action) {
