@@ -126,7 +126,11 @@ TEST_F(ArrayHandlersTest, ACompoundAssignmentsFailedReadOrOperatorStoresNothing)
     const std::vector<std::string> before = Elements(row.operands[0]);
     vrs_thread* thread = Thread(row.operands);
     EXPECT_TRUE(Failed(Run(thread, row.action)));
-    EXPECT_NE(Message(thread).find(row.error), std::string::npos) << Message(thread);
+    // A run-time error of the runner by its message; the operator's own
+    // error (an interpreter record) with the frames it was made in.
+    const std::string& text = thread->h_error_text;
+    EXPECT_TRUE(text.starts_with(std::string("[error] ") + row.error + "\n called from ")) << text;
+    EXPECT_TRUE(text.ends_with("\n called from main[L4,c2]")) << text;
     EXPECT_EQ(thread->h_error_pos, row.action->Position());
     EXPECT_EQ(Elements(row.operands[0]), before);
     EXPECT_TRUE(Stack(thread).empty()) << "the operands are gone";

@@ -133,7 +133,7 @@ TEST_F(EnvAlarmHandlersTest, AnAccessorsErrorIsCaughtOnlyInTheCompoundForms) {
   CTessValue not_callable = Str("not an accessor");
   vrs_thread* getter = Thread({R(5)});
   EXPECT_TRUE(Failed(Run(getter, vrs_action_env_aop(At(6), R(0x10), not_callable))));
-  EXPECT_NE(Message(getter).find("argument is not a method, unable to call"), std::string::npos) << Message(getter);
+  EXPECT_EQ(Message(getter), "argument is not a method, unable to call");
   EXPECT_EQ(Stack(getter), std::vector<std::string>{"5"});
 }
 

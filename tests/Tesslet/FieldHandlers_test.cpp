@@ -114,7 +114,7 @@ TEST_F(FieldHandlersTest, WritesThatNameNothingFailAfterThePop) {
     std::string error;
   };
   const Row rows[] = {
-      {"a destroyed instance's id: the runner's error reading its id, within its exception", Real(100002),
+      {"a destroyed instance's id: the runner's error reading its id, its message", Real(100002),
        "Unable to find any instance for object index '100002' name '<undefined>'"},
       {"noone", Real(-4), "Couldn't find any instances of -4."},
       {"an object without instances", Real(m_empty),
@@ -124,7 +124,7 @@ TEST_F(FieldHandlersTest, WritesThatNameNothingFailAfterThePop) {
     SCOPED_TRACE(row.name);
     vrs_thread* thread = Thread({row.target, Real(1)});
     EXPECT_TRUE(Failed(Run(thread, vrs_action_field_set(At(3), Str("hp")))));
-    EXPECT_NE(Message(thread).find(row.error), std::string::npos) << Message(thread);
+    EXPECT_EQ(thread->h_error_text, "[error] " + row.error + "\n called from main[L3,c1]");
     EXPECT_TRUE(Stack(thread).empty() && VacatedAreZero(thread));
   }
 }

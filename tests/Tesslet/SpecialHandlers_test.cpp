@@ -75,6 +75,24 @@ TEST_F(SpecialHandlersTest, NestedBlocksCatchTheirOwnErrors) {
   EXPECT_EQ(LocalText(locals, 2), "[error] b\n called from main[L8,c1]");
 }
 
+// A break out of a block leaves its cell on the chain (no finally runs):
+// a later error outside the block does not go back into its catch.
+TEST_F(SpecialHandlersTest, ABlockLeftByABreakCatchesNothingMore) {
+  vrs_thread_ref thread = ThreadOn(List({
+      vrs_action_try(At(1), To(3)),      // 0
+      vrs_action_jump(At(2), To(5)),     // 1: the break
+      vrs_action_finally(At(2), To(5)),  // 2
+      vrs_action_catch(At(3), To(0)),    // 3
+      Mark("caught"),                    // 4
+      Push(Str("late")),                 // 5
+      vrs_action_throw(At(6)),           // 6
+  }));
+  thread->h_exec();
+  EXPECT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_error));
+  EXPECT_EQ(thread->h_error_text, "[error] late\n called from main[L6,c1]");
+  EXPECT_TRUE(Seen().empty());
+}
+
 TEST_F(SpecialHandlersTest, AThrowNothingCatchesStopsTheThread) {
   vrs_thread_ref thread = ThreadOn(List({Num(4), vrs_action_throw(At(2, 2)), Mark("after")}));
   thread->h_exec();

@@ -1,8 +1,9 @@
 // try, catch, finally and throw. A try opens a protected block: a cell on
-// its scope's handler chain that names the block's catch and records the
-// scope's stack depths and with chain, which the loop's unwinding gives
-// back before the catch runs (Vm_ThreadExec.cpp), so a caught error leaves
-// no operand, self or with-loop of the failed code behind. finally closes
+// its scope's handler chain that names the block's catch and records where
+// the block starts and the scope's stack depths and with chain, which the
+// loop's unwinding gives back before the catch runs (Vm_ThreadExec.cpp), so
+// a caught error leaves no operand, self or with-loop of the failed code
+// behind, and a block left by a break or continue catches nothing more. finally closes
 // the block when it ends normally and skips the catch code; catch drops the
 // cell and takes the error text into its variable; throw is an error
 // report of the value's text.
@@ -22,6 +23,7 @@ void DropHandler(vrs_thread_scope& scope) {
 CEnumValue* vm_group_special_on_try(vrs_thread* thread, CEnumValue* action) {
   vrs_thread_scope& scope = *thread->h_scope;
   vrs_link_ref cell = vrs_link_make(CTessValue(action->ValueAt(1)), scope.h_xhdl);
+  cell->h_block_start = scope.h_offset - 1;
   cell->h_stack_depth = scope.h_stack.Depth();
   cell->h_inst_depth = scope.h_inst.Depth();
   cell->h_with = scope.h_with;

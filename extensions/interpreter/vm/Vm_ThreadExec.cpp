@@ -113,15 +113,30 @@ void RestoreAtTry(vrs_thread_scope& scope, const vrs_link& cell) {
   if (selves > 0) vrs_stack_discard_multi(scope.h_inst, selves);
 }
 
+// A break or continue leaves a try's block without its finally, and its
+// cell stays on the chain: the cell takes no error once the scope's
+// instruction (the failed one, or a caller's call) is outside its block or
+// the scope holds less than the try found.
+bool HasLeftBlock(const vrs_thread_scope& scope, const vrs_link& cell) {
+  if (cell.h_stack_depth < 0) return false;  // nothing recorded
+  const double at = scope.h_offset - 1;
+  const double handler = RValue_ToReal(cell.h_value.Ptr());
+  return !(at > cell.h_block_start && at < handler) || scope.h_stack.Depth() < cell.h_stack_depth ||
+         scope.h_inst.Depth() < cell.h_inst_depth;
+}
+
 // Step B: the scope whose handler takes the error, its offset at the
 // handler, or null when no scope of the chain has one. Every scope passed
-// over is abandoned: its with-loops go back to their pools. The handler's
+// over is abandoned: its with-loops go back to their pools, and cells of
+// blocks left are dropped on the way. The handler's
 // scope is restored as its try recorded it; a cell that recorded nothing
 // leaves it as the error left it, only its with-loops ended when a call
 // inside them failed.
 vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
   bool unwound = false;
-  while (scope && !scope->h_xhdl) {
+  while (scope) {
+    while (scope->h_xhdl && HasLeftBlock(*scope, *scope->h_xhdl)) scope->h_xhdl = scope->h_xhdl->h_next;
+    if (scope->h_xhdl) break;
     ReleaseWith(*scope);
     scope = scope->h_next;
     unwound = true;
