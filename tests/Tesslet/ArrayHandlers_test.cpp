@@ -3,10 +3,10 @@
 // guarded failures, and the arrays the ensure instructions make.
 #include <cstdint>
 
-#include "Tesslet/HandlerTest.h"
+#include "Tesslet/RoomHandlerTest.h"
 
 namespace {
-using ArrayHandlersTest = HandlerTest;
+using ArrayHandlersTest = RoomHandlerTest;
 
 CTessValue Reals(std::initializer_list<double> values) {
   std::vector<CTessValue> items;

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "Files/Code/Code_Method.h"
-#include "Tesslet/HandlerTest.h"
+#include "Tesslet/RoomHandlerTest.h"
 #include "extensions/interpreter/core/Core_Operators.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
@@ -34,10 +34,10 @@ QZ_BUILTIN(F_test_env_accessor) {
   }
 }
 
-class EnvAlarmHandlersTest : public HandlerTest {
+class EnvAlarmHandlersTest : public RoomHandlerTest {
  protected:
   void SetUp() override {
-    HandlerTest::SetUp();
+    RoomHandlerTest::SetUp();
     Function_Add("test_env_accessor", F_test_env_accessor, -1, 0);
     ScopedRValue method;
     RValue_SetUndefined(method.value());
@@ -50,7 +50,7 @@ class EnvAlarmHandlersTest : public HandlerTest {
   void TearDown() override {
     m_accessor.SetUndefined();
     g_accessorValues.clear();
-    HandlerTest::TearDown();
+    RoomHandlerTest::TearDown();
   }
   static CTessValue R(double d) { return CTessValue::Real(d); }
 

@@ -2,15 +2,15 @@
 // writes through ids, object indices, structs and the special targets, the
 // texts of a target that names nothing and of a missing variable, and the
 // membership test.
-#include "Tesslet/HandlerTest.h"
+#include "Tesslet/RoomHandlerTest.h"
 #include "extensions/interpreter/core/Core_Operators.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
-class FieldHandlersTest : public HandlerTest {
+class FieldHandlersTest : public RoomHandlerTest {
  protected:
   void SetUp() override {
-    HandlerTest::SetUp();
+    RoomHandlerTest::SetUp();
     m_box = AddObject("obj_box", {100001, 100002, 100003});
     m_empty = AddObject("obj_empty");
     const double hp[] = {5, 7, 9};
@@ -21,7 +21,7 @@ class FieldHandlersTest : public HandlerTest {
   }
   void TearDown() override {
     m_struct.SetUndefined();
-    HandlerTest::TearDown();
+    RoomHandlerTest::TearDown();
   }
 
   static CTessValue Real(double d) { return CTessValue::Real(d); }

@@ -1,6 +1,6 @@
 // try, catch, finally and throw on a thread's loop; wait suspending a
 // thread; fork running a copy of the scope first.
-#include "Tesslet/HandlerTest.h"
+#include "Tesslet/RoomHandlerTest.h"
 
 namespace {
 // dup (a fixture here): records the top of the stack, or "empty".
@@ -10,10 +10,10 @@ CEnumValue* RecordTop(vrs_thread* t, CEnumValue*) {
   return handler_fixture::Ok();
 }
 
-class SpecialHandlersTest : public HandlerTest {
+class SpecialHandlersTest : public RoomHandlerTest {
  protected:
   void SetUp() override {
-    HandlerTest::SetUp();
+    RoomHandlerTest::SetUp();
     Tess().vm_v2_vrs_thread_v2_handlers[VRS_ACTION_DUP] = RecordTop;
   }
   // Runs the thread to its stop; its locals as they are then.

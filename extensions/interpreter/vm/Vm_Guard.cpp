@@ -5,12 +5,11 @@
 #include "extensions/interpreter/support/Support_Exception.h"
 
 CTessValue vm_guard_native(const QZVRSException& e) {
-  const RValue& thrown = e.Value();
-  CTessValue record = vrs_std_lyre_Exception_caught(thrown);
-  // A value that was no record yet (the runner's exception struct of a
-  // run-time error) is itself what was thrown: its message and frames are
-  // the error's text, not the text of the new record around it.
-  if (RValue_Kind(&thrown) != RVK_OBJECT || record.Get().obj != thrown.obj) return CTessValue(thrown);
+  CTessValue record = vrs_std_lyre_Exception_caught(e.Value());
+  // A value that was no record (the runner's error report, a game's thrown
+  // value) is wrapped afresh; its record's native value is that value.
+  const bool wrapped = RValue_Kind(&e.Value()) != RVK_OBJECT || record.Get().obj != e.Value().obj;
+  if (wrapped) return CTessValue(e.Value());
   return Tess_CallBuiltin("variable_struct_get", {record.Get(), CTessValue::String("h_native").Get()});
 }
 
