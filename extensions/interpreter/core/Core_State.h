@@ -146,6 +146,9 @@ struct CTessState {
   double vrs_program_next_serial = 1;
   // The sink of tess_log (empty: tess_log_impl).
   std::function<void(const std::string& message, const RValue& level)> tess_log_script;
+  // Emptied arrays that scripts' calls take as their argument and local
+  // arrays (Vm_Call.h), so that a call makes and collects none.
+  std::vector<CTessValue> vm_group_call_spare_arrays;
   // What a successful vm_group_call_call_func hands its caller.
   CTessValue vm_group_call_call_func_result;
   CEnumValue* vm_group_call_call_func_status = nullptr;

@@ -16,6 +16,10 @@
 
 #include "extensions/interpreter/core/Core_ArgList.h"
 #include "extensions/interpreter/support/Support_Value.h"
+#include "extensions/interpreter/vm/Vm_BlockPool.h"
+
+// A stack's block of held values, its storage from the call blocks' pool.
+using CHeldBlock = std::vector<CTessValue, CVmBlockAllocator<CTessValue>>;
 
 class vrs_stack {
  public:
@@ -50,7 +54,7 @@ class vrs_stack {
   }
 
  private:
-  std::vector<CTessValue> m_items;
+  CHeldBlock m_items;
 
   friend void vrs_stack_push(vrs_stack& stack, const RValue& value);
   friend CTessValue vrs_stack_pop(vrs_stack& stack);
@@ -61,7 +65,7 @@ class vrs_stack {
 
 // Inline: every push, pop and discard of the handlers goes through them.
 inline void vrs_stack_push(vrs_stack& stack, const RValue& value) {
-  std::vector<CTessValue>& items = stack.m_items;
+  CHeldBlock& items = stack.m_items;
   const int32_t n = stack.Depth() + 1;
   // A write at 2L grows the block to 2L + 1.
   if (n >= static_cast<int32_t>(items.size())) items.resize(items.size() * 2 + 1, CTessValue::Real(0));
@@ -70,7 +74,7 @@ inline void vrs_stack_push(vrs_stack& stack, const RValue& value) {
 }
 // The former top value.
 inline CTessValue vrs_stack_pop(vrs_stack& stack) {
-  std::vector<CTessValue>& items = stack.m_items;
+  CHeldBlock& items = stack.m_items;
   const int32_t n = stack.Depth();
   CTessValue top = std::move(items[static_cast<size_t>(n)]);
   items[static_cast<size_t>(n)].Set(RValue_MakeReal(0));
