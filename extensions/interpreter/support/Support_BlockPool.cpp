@@ -2,6 +2,7 @@
 
 #include <array>
 #include <new>
+#include <vector>
 
 // Under AddressSanitizer the blocks that are not handed out stay poisoned,
 // so a use after a block went back is still caught.
@@ -40,11 +41,19 @@ struct CSizeClass {
 size_t ClassOf(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
 
 // Made once and never destroyed: blocks may still be given back while the
-// process's statics are taken down.
-std::array<CSizeClass, kLargest / kGrain + 1>& Classes() {
-  static auto* classes = new std::array<CSizeClass, kLargest / kGrain + 1>();
-  return *classes;
+// process's statics are taken down. Every slab stays listed, so a leak
+// check sees it held.
+struct CPool {
+  std::array<CSizeClass, kLargest / kGrain + 1> classes;
+  std::vector<void*> slabs;
+};
+
+CPool& Pool() {
+  static auto* pool = new CPool();
+  return *pool;
 }
+
+std::array<CSizeClass, kLargest / kGrain + 1>& Classes() { return Pool().classes; }
 }  // namespace
 
 void* tess_block_alloc(size_t bytes) {
@@ -60,6 +69,7 @@ void* tess_block_alloc(size_t bytes) {
   }
   if (c.slabNext == nullptr || static_cast<size_t>(c.slabEnd - c.slabNext) < size) {
     c.slabNext = static_cast<char*>(::operator new(kSlab));
+    Pool().slabs.push_back(c.slabNext);
     c.slabEnd = c.slabNext + kSlab;
     QZ_POOL_POISON(c.slabNext, kSlab);
   }
