@@ -25,6 +25,8 @@ bool IsScriptName(const char* name) {
 // any type, also on an instance. Of two builtins of one name the later
 // registration, the higher index, is the one that stays.
 void RegisterFunctions() {
+  // Every open signature reads the same but for its name: read once.
+  CFunctionSignature entry = vrs_func_parse(":::f(...):");
   const int32_t count = std::min(g_BuiltinFunctions.count, kMostBuiltins);
   for (int32_t i = 0; i < count; ++i) {
     const char* name = nullptr;
@@ -33,7 +35,8 @@ void RegisterFunctions() {
     ScopedRValue method;
     RValue_SetUndefined(method.value());
     if (!Method_CreateFromIndex(method.value(), i, nullptr)) continue;
-    vrs_func_add(":::" + std::string(name).substr(0, kLongestName) + "(...):", *method.value());
+    entry.name = std::string(name).substr(0, kLongestName);
+    vrs_func_add_parsed(entry, ":::" + entry.name + "(...):", *method.value());
   }
 }
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "extensions/interpreter/support/Support_BlockPool.h"
 #include "extensions/interpreter/support/Support_Value.h"
 
 class vrs_std_lyre_class;
@@ -46,7 +47,7 @@ class CTessMapStore {
       *held = std::move(value);
       return;
     }
-    m_entries.emplace_back(std::string(key), std::move(value));
+    m_entries.emplace_back(Key(key), std::move(value));
     auto last = std::prev(m_entries.end());
     m_index.emplace(std::string_view(last->first), last);
   }
@@ -67,19 +68,26 @@ class CTessMapStore {
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     names.reserve(m_entries.size());
-    for (const auto& entry : m_entries) names.push_back(entry.first);
+    for (const auto& entry : m_entries) names.emplace_back(entry.first);
     return names;
   }
   // f(name, value) for every entry in order.
   template <typename F>
   void ForEach(F&& f) const {
-    for (const auto& entry : m_entries) f(entry.first, entry.second);
+    for (const auto& entry : m_entries) f(std::string_view(entry.first), entry.second);
   }
 
  private:
-  using Entries = std::list<std::pair<std::string, T>>;
+  // The registries hold thousands of entries and are made at every start:
+  // their nodes and names come from the interpreter's block pool.
+  using Key = std::basic_string<char, std::char_traits<char>, CTessBlockAllocator<char>>;
+  using Entry = std::pair<Key, T>;
+  using Entries = std::list<Entry, CTessBlockAllocator<Entry>>;
+  using Iterator = typename Entries::iterator;
   Entries m_entries;
-  std::unordered_map<std::string_view, typename Entries::iterator, tess_map_detail::Hash, std::equal_to<>> m_index;
+  std::unordered_map<std::string_view, Iterator, tess_map_detail::Hash, std::equal_to<>,
+                     CTessBlockAllocator<std::pair<const std::string_view, Iterator>>>
+      m_index;
 };
 
 enum class ETessMapClass { Basic, String };
