@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Files/Code/Code_Function.h"
+#include "extensions/interpreter/core/Core_Functions.h"
 #include "extensions/interpreter/core/Core_Signature.h"
 #include "extensions/interpreter/core/Core_Variables.h"
 
@@ -34,6 +35,8 @@ bool vrs_api_add_line(const std::string& line) {
     int index = -1;
     if (!Function_Find(vrs_func_parse(rest).name.c_str(), &index)) index = -1;
     vrs_func_add(rest, RValue_MakeReal(index));
+  } else if (what == "remove") {
+    vrs_remove_func(rest);
   } else if (what == "variable") {
     vrs_var_add(rest, g_UndefinedValue);
   } else if (std::optional<CTessValue> literal = ApiLiteral(value); literal && what == "constant") {

@@ -5,6 +5,9 @@
 //   variable SIG            a built-in variable by its signature
 //   constant NAME LITERAL   a constant: a number, "text", true, false or undefined
 //   asset NAME INDEX        an asset's index
+//   remove NAME             a function withdrawn (the engine API binds every
+//                           builtin of the runner, so an engine without one
+//                           says so)
 // Empty lines and lines beginning with # are skipped.
 #pragma once
 
