@@ -2,15 +2,18 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Files/Code/Code_Compiled.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Javascript/JS_Function.h"
 #include "extensions/interpreter/api/Api_FunctionList.h"
 #include "extensions/interpreter/core/Core_Signature.h"
+#include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_MapStore.h"
 #include "extensions/interpreter/support/Support_Value.h"
 
@@ -49,28 +52,34 @@ CSignatureLine ReadLine(std::string_view line) {
   return {name, std::move(signature)};
 }
 
-// The list is the same in every start-up: its lines are read once a
-// process, and each start registers what was read.
-struct CReadLine {
-  CSignatureLine line;
-  CFunctionSignature entry;
+// The list is the same in every start-up, so its lines are split once a
+// process, and what each signature says is read once too and registered
+// again by each start whose type table is the one it was read with (any
+// other start reads every line anew, raising where the reading fails).
+struct CLineCache {
+  std::vector<CSignatureLine> lines;
+  std::vector<CFunctionSignature> entries;  // one per line once every line was read
+  std::vector<std::pair<std::string, const CTypeChecker*>> types;
 };
 
-const std::vector<CReadLine>& ReadLines() {
-  static std::vector<CReadLine> lines;
-  if (!lines.empty()) return lines;
-  std::vector<CReadLine> read;
-  read.reserve(TESS_API_FUNCTION_LINE_COUNT);
+CLineCache& LineCache() {
+  static CLineCache cache;
+  if (!cache.lines.empty()) return cache;
+  cache.lines.reserve(TESS_API_FUNCTION_LINE_COUNT);
   std::string_view text = tess_api_functions_text;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    CSignatureLine line = ReadLine(text.substr(0, end));
-    CFunctionSignature entry = vrs_func_parse(line.signature);
-    read.push_back({std::move(line), std::move(entry)});
+    cache.lines.push_back(ReadLine(text.substr(0, end)));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
-  lines = std::move(read);
-  return lines;
+  return cache;
+}
+
+std::vector<std::pair<std::string, const CTypeChecker*>> TypeTable() {
+  std::vector<std::pair<std::string, const CTypeChecker*>> types;
+  Tess().vrs_type_check_map.h_obj->ForEach(
+      [&types](const std::string& name, const CTypeChecker* checker) { types.emplace_back(name, checker); });
+  return types;
 }
 
 RValue* PragmaIgnored(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) {
@@ -137,20 +146,58 @@ void BindOpen(const CBuiltinEntry& entry, std::string& signature) {
 }
 }  // namespace
 
-void tess_preinit_init_funcs() {
-  BindPragma();
-  std::vector<CBuiltinEntry> entries = RunnerBuiltins();
-  CTessMapStore<CBuiltinEntry*> byName;
-  for (CBuiltinEntry& entry : entries) byName.Set(entry.name, &entry);
-  for (const CReadLine& read : ReadLines()) {
-    CBuiltinEntry* const* found = byName.Find(read.line.name);
+namespace {
+using CBuiltinNames = CTessMapStore<CBuiltinEntry*>;
+
+void BindReadLines(const CLineCache& cache, const CBuiltinNames& byName) {
+  for (size_t i = 0; i < cache.lines.size(); ++i) {
+    CBuiltinEntry* const* found = byName.Find(cache.lines[i].name);
     if (!found) {
-      ReportMissing(read.line.name);
+      ReportMissing(cache.lines[i].name);
       continue;
     }
     (*found)->used = true;
-    vrs_func_store(read.line.signature, read.entry, (*found)->func.Get());
+    vrs_func_store(cache.lines[i].signature, cache.entries[i], (*found)->func.Get());
   }
+}
+
+// Each line read and registered in turn; what was read is kept when every
+// line could be read, a line of a builtin the runner lacks included.
+void ReadAndBindLines(CLineCache& cache, const CBuiltinNames& byName) {
+  std::vector<CFunctionSignature> entries(cache.lines.size());
+  bool complete = true;
+  for (size_t i = 0; i < cache.lines.size(); ++i) {
+    const CSignatureLine& line = cache.lines[i];
+    CBuiltinEntry* const* found = byName.Find(line.name);
+    if (!found) {
+      ReportMissing(line.name);
+      try {
+        entries[i] = vrs_func_parse(line.signature);
+      } catch (const QZVRSException&) {
+        complete = false;
+      }
+      continue;
+    }
+    (*found)->used = true;
+    entries[i] = vrs_func_parse(line.signature);
+    vrs_func_store(line.signature, entries[i], (*found)->func.Get());
+  }
+  if (!complete) return;
+  cache.entries = std::move(entries);
+  cache.types = TypeTable();
+}
+}  // namespace
+
+void tess_preinit_init_funcs() {
+  BindPragma();
+  std::vector<CBuiltinEntry> entries = RunnerBuiltins();
+  CBuiltinNames byName;
+  for (CBuiltinEntry& entry : entries) byName.Set(entry.name, &entry);
+  CLineCache& cache = LineCache();
+  if (!cache.entries.empty() && cache.types == TypeTable())
+    BindReadLines(cache, byName);
+  else
+    ReadAndBindLines(cache, byName);
   std::string signature;
   for (const CBuiltinEntry& entry : entries)
     if (!entry.used) BindOpen(entry, signature);
