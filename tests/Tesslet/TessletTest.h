@@ -30,6 +30,12 @@
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
 
+// The debug console's output while this lives.
+struct CDebugCapture : CaptureConsole {
+  tagIConsole* old = Console_SetDebug(this);
+  ~CDebugCapture() override { Console_SetDebug(old); }
+};
+
 class TessletTest : public ErrorTest {
  protected:
   void SetUp() override {
@@ -58,10 +64,7 @@ class TessletTest : public ErrorTest {
   // report of the signature lines this test's builtin table lacks) kept in
   // startupOutput.
   void StartInterpreter() {
-    struct CCaptured : CaptureConsole {
-      tagIConsole* old = Console_SetDebug(this);
-      ~CCaptured() override { Console_SetDebug(old); }
-    } capture;
+    CDebugCapture capture;
     vrs_GlobalScript_Tesslet();
     startupOutput = capture.captured;
   }
