@@ -28,6 +28,9 @@ void MakeCollectorRoots() {
   s_madeRoots = true;
   GC_SetMultithreaded(false);
   g_ScriptObjectMode = true;
+  // Names made at run time (struct members) are read back from the
+  // instance-variable table, as a data file of the game's version sets it.
+  g_BytecodeV15 = true;
   GC_SetCreationGeneration(kOldestGeneration);
   g_GlobalObject = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
   g_GCRootContainer = new GCObjectContainer();
@@ -44,6 +47,7 @@ void RegisterBuiltins() {
     for (void (*routine)() : g_BuiltinFamilies[i].routines)
       if (routine) routine();
 }
+
 // The host's builtin table is not a game's (no game data chose its
 // builtins), so the engine binding's report of the signature lines it lacks
 // says nothing: the start-up's debug output is dropped.

@@ -146,6 +146,9 @@ struct CTessState {
   double vrs_program_next_serial = 1;
   // The sink of tess_log (empty: tess_log_impl).
   std::function<void(const std::string& message, const RValue& level)> tess_log_script;
+  // Emptied arrays that scripts' calls take as their argument and local
+  // arrays (Vm_Call.h), so that a call makes and collects none.
+  std::vector<CTessValue> vm_group_call_spare_arrays;
   // What a successful vm_group_call_call_func hands its caller.
   CTessValue vm_group_call_call_func_result;
   CEnumValue* vm_group_call_call_func_status = nullptr;
@@ -163,6 +166,9 @@ struct CTessState {
   std::vector<CSliceCall> vm_impl_vrs_thread_construct_funcs;
   std::vector<COperatorImpl> vm_group_op_funcs;
   std::vector<CActionHandler> vm_v2_vrs_thread_v2_handlers;
+  // The prototype of struct literals (their constructor's function object),
+  // made on the first literal.
+  CTessValue vm_group_literal_struct_prototype;
   CTessValue tess_temp_path;
 
   // --- walks ---
@@ -185,8 +191,14 @@ struct CTessState {
   CTessValue vrs_std_lyre_Exception_statics;
 };
 
-// The state; raises an internal error before the start-up.
-CTessState& Tess();
+// The state; raises an internal error before the start-up. Read once an
+// instruction or more, so its test is inline.
+extern CTessState* g_TessState;
+[[noreturn]] void Tess_NotStarted();
+inline CTessState& Tess() {
+  if (!g_TessState) Tess_NotStarted();
+  return *g_TessState;
+}
 bool Tess_IsStarted();
 // Frees the state: maps, records, the join buffer; detaches the root.
 void Tess_Shutdown();

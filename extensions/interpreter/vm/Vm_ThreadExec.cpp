@@ -164,6 +164,7 @@ void vrs_thread::h_exec() {
     } else {
       h_result = CTessValue::Real(0);
     }
+    vm_group_call_recycle(*scope);
     if (scope->h_next) {
       scope = scope->h_next;
       h_scope = scope;
