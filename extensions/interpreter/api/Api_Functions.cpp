@@ -144,9 +144,7 @@ void BindOpen(const CBuiltinEntry& entry, std::string& signature) {
   open.name = entry.name;
   vrs_func_store(signature, open, entry.func.Get());
 }
-}  // namespace
 
-namespace {
 using CBuiltinNames = CTessMapStore<CBuiltinEntry*>;
 
 void BindReadLines(const CLineCache& cache, const CBuiltinNames& byName) {
