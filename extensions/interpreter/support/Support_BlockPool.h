@@ -1,10 +1,10 @@
 // Small memory blocks for the interpreter's own containers and records
-// that come and go by the thousand (the registries' entries, a call's scope
-// and stacks), carved from slabs and kept on a free list per size class,
-// so that neither making nor dropping one takes the runner's allocator and
-// its lock. Main thread only, as all interpreter code. Blocks above the
-// largest class go to the allocator itself. The slabs are never given back:
-// the pool lives as long as the process.
+// that come and go by the thousand (a call's scope and stacks), carved
+// from slabs and kept on a free list per size class, so that neither
+// making nor dropping one takes the runner's allocator and its lock. Main
+// thread only, as all interpreter code. Blocks above the largest class go
+// to the allocator itself. The slabs are never given back: the pool lives
+// as long as the process.
 #pragma once
 
 #include <cstddef>
