@@ -3,6 +3,10 @@
 #include <stdexcept>
 
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/DS/DS_List.h"
+#include "Files/DS/DS_Map.h"
+#include "Files/DS/DS_Registry.h"
+#include "extensions/interpreter/hotreload/HotReload_Owned.h"
 #include "extensions/interpreter/support/Support_Root.h"
 
 namespace {
@@ -18,6 +22,10 @@ CTessState::CTessState() {
 }
 
 CTessState::~CTessState() {
+  for (const auto& [list, id] : tess_client_structures) {
+    if (list && g_DSLists.Get(id)) DSList_Destroy(id);
+    if (!list && g_DSMaps.Get(id)) DSMap_Destroy(id);
+  }
   if (vrs_std_vrs_internal_ArrayOps_join_buf.Kind() == RVK_REAL)
     Buffer_Free(static_cast<int32_t>(vrs_std_vrs_internal_ArrayOps_join_buf.Get().real));
   // The collector frees the root once nothing roots it.
