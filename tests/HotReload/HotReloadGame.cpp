@@ -103,6 +103,7 @@ void HotReloadTest::SetUp() {
   CHotReloadGame::Get();
   s_lines.clear();
   s_firstStamp.clear();
+  s_hookCalls.clear();
   vrs_GlobalScript_Tesslet();
   ScopedRValue sink;
   RValue_SetUndefined(sink.value());
@@ -145,4 +146,19 @@ int32_t HotReloadTest::LiveStructures() {
   for (int32_t i = 0; i < g_DSMaps.count; ++i) live += g_DSMaps.slots[i] != nullptr;
   for (int32_t i = 0; i < g_DSLists.count; ++i) live += g_DSLists.slots[i] != nullptr;
   return live;
+}
+
+RValue* HotReloadTest::RecordCall(QZObjectBase*, QZObjectBase*, RValue* result, int argc, RValue** args) {
+  std::string line;
+  for (int i = 0; i < argc; ++i) line += (i ? "|" : "") + Tess_ValueText(*args[i]);
+  s_hookCalls.push_back(line);
+  RValue_SetUndefined(result);
+  return result;
+}
+
+CTessValue HotReloadTest::RecordingHook() {
+  ScopedRValue hook;
+  RValue_SetUndefined(hook.value());
+  Method_Create(hook.value(), RecordCall, nullptr);
+  return CTessValue(*hook.value());
 }

@@ -50,9 +50,15 @@ class HotReloadTest : public ::testing::Test {
   static double EventMap(double id, double status, const char* result = nullptr);
   // The number of maps and lists alive.
   static int32_t LiveStructures();
+  // A callable for a hook that records each call's arguments as one line
+  // of their texts joined by "|" (HookCalls), and answers undefined.
+  static CTessValue RecordingHook();
+  static std::vector<std::string>& HookCalls() { return s_hookCalls; }
 
  private:
   static RValue* RecordLine(QZObjectBase*, QZObjectBase*, RValue* result, int argc, RValue** args);
+  static RValue* RecordCall(QZObjectBase*, QZObjectBase*, RValue* result, int argc, RValue** args);
+  static inline std::vector<std::string> s_hookCalls;
   static inline std::vector<std::string> s_lines;
   static inline std::string s_firstStamp;
 };

@@ -92,6 +92,10 @@ void SetEnums(const CReplyLog& log, int32_t enums, int32_t names) {
 
 void SetGuid(const CReplyLog& log, int32_t reply) {
   CReplyValue guid = Reply_Get(reply, "guid");
+  if (Reply_IsAbsent(guid)) {
+    tess_global_set("tess_request_guid", g_UndefinedValue);
+    return;
+  }
   if (guid.mark) {
     log.Skip("Reply's \"guid\" is not a value; skipped.");
     return;
@@ -107,7 +111,7 @@ void tess_async_http_0(int32_t reply, QZObjectBase* self, QZObjectBase* other) {
   std::optional<double> version = Reply_AsNumber(Reply_Get(reply, "version"));
   if (!version || *version < kLeastServerVersion) Tess_Throw(kOutdated);
   if (std::optional<int32_t> shaders = Reply_List(log, reply, "shaders", true)) AddAssets(log, "shaders", *shaders);
-  if (!Reply_Has(reply, "animCurves") || Reply_Get(reply, "animCurves").value.IsUndefined()) {
+  if (Reply_IsAbsent(Reply_Get(reply, "animCurves"))) {
     tess_log("Server init response is missing an animCurves list. You may need to update the server.",
              RValue_MakeReal(1), self, other);
   } else if (std::optional<int32_t> curves = Reply_List(log, reply, "animCurves", true)) {

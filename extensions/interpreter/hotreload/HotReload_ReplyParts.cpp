@@ -12,7 +12,7 @@ void CReplyLog::Skip(const std::string& text) const { tess_log(text, RValue_Make
 
 std::optional<int32_t> Reply_List(const CReplyLog& log, int32_t map, const char* key, bool required) {
   CReplyValue v = Reply_Get(map, key);
-  if (!v.present || v.value.IsUndefined()) {
+  if (Reply_IsAbsent(v)) {
     if (required) log.Skip(std::string("Reply has no \"") + key + "\" list; skipped.");
     return std::nullopt;
   }

@@ -51,6 +51,12 @@ int32_t Reply_Size(int32_t list) {
 
 bool Reply_Has(int32_t map, const char* key) { return Reply_Get(map, key).present; }
 
+bool Reply_IsAbsent(const CReplyValue& v) {
+  if (!v.present || v.mark) return !v.present;
+  const uint32_t kind = v.value.Kind();
+  return kind == RVK_UNDEFINED || (kind == RVK_PTR && !v.value.Get().ptr);
+}
+
 std::optional<int32_t> Reply_AsMap(const CReplyValue& v) {
   std::optional<int32_t> id = NestedId(v, RVK_MARK_MAP);
   return id && g_DSMaps.Get(*id) ? id : std::nullopt;

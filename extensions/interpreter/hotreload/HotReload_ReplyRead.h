@@ -23,6 +23,9 @@ CReplyValue Reply_At(int32_t list, int32_t i);
 int32_t Reply_Size(int32_t list);
 // Whether the map exists and holds the key.
 bool Reply_Has(int32_t map, const char* key);
+// Whether the value is missing or a JSON null (json_decode's null pointer
+// in a map, undefined in a list).
+bool Reply_IsAbsent(const CReplyValue& v);
 
 // The nested map or list id; nullopt when the value is none.
 std::optional<int32_t> Reply_AsMap(const CReplyValue& v);
