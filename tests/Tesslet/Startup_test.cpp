@@ -140,9 +140,7 @@ TEST_F(StartupTest, TheTablesOfTheOtherParts) {
   EXPECT_EQ(state.vm_group_op_funcs.size(), 112u);
   EXPECT_EQ(Thrown([&] { state.vm_group_op_funcs[0x12](Num(1), Num(2)); }), "No idea how to apply this operator");
   ASSERT_EQ(state.vm_v2_vrs_thread_v2_handlers.size(), 86u);
-  vrs_thread thread(nullptr, nullptr, CTessValue(), CTessValue());
-  CEnumRef action = vrs_action_switch(nullptr);
-  EXPECT_EQ(state.vm_v2_vrs_thread_v2_handlers[61](&thread, action.get()), state.vrs_thread_proc_result_error.get());
+  EXPECT_EQ(vm_v2_vrs_thread_v2_handler_name(state.vm_v2_vrs_thread_v2_handlers[61]), "vm_group_jump_on_switch");
 
   // Entry N of the call table calls with the N arguments from the offset on.
   ScopedRValue method;

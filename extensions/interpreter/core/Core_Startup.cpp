@@ -10,6 +10,7 @@
 #include "extensions/interpreter/hotreload/HotReload_Preinit.h"
 #include "extensions/interpreter/tokenizer/Tokenizer_Dialect.h"
 #include "extensions/interpreter/vm/Vm_Init.h"
+#include "extensions/interpreter/vm/Vm_OpTable.h"
 #include "extensions/interpreter/vm/Vm_ProcResult.h"
 
 namespace {

@@ -9,11 +9,9 @@
 #include "extensions/interpreter/hotreload/HotReload_Owned.h"
 #include "extensions/interpreter/support/Support_Root.h"
 
-namespace {
 // Not a static object: a state still up when the process exits is left for
 // the process to drop, never destroyed after the tables it refers to.
-CTessState* s_state = nullptr;
-}  // namespace
+CTessState* g_TessState = nullptr;
 
 CTessState::CTessState() {
   TessPool_SetDefault(&pool);
@@ -34,21 +32,18 @@ CTessState::~CTessState() {
   TessPool_SetDefault(nullptr);
 }
 
-CTessState& Tess() {
-  if (!s_state) throw std::logic_error("Tesslet: the interpreter is used before its start-up");
-  return *s_state;
-}
+void Tess_NotStarted() { throw std::logic_error("Tesslet: the interpreter is used before its start-up"); }
 
-bool Tess_IsStarted() { return s_state != nullptr; }
+bool Tess_IsStarted() { return g_TessState != nullptr; }
 
 void Tess_Shutdown() {
-  CTessState* state = s_state;
-  s_state = nullptr;
+  CTessState* state = g_TessState;
+  g_TessState = nullptr;
   delete state;
 }
 
 CTessState& Tess_NewState() {
   Tess_Shutdown();
-  s_state = new CTessState();
-  return *s_state;
+  g_TessState = new CTessState();
+  return *g_TessState;
 }

@@ -161,6 +161,9 @@ struct CTessState {
   std::vector<CSliceCall> vm_impl_vrs_thread_construct_funcs;
   std::vector<COperatorImpl> vm_group_op_funcs;
   std::vector<CActionHandler> vm_v2_vrs_thread_v2_handlers;
+  // The prototype of struct literals (their constructor's function object),
+  // made on the first literal.
+  CTessValue vm_group_literal_struct_prototype;
   CTessValue tess_temp_path;
 
   // --- walks ---
@@ -206,8 +209,14 @@ struct CTessState {
   double tess_async_http_reply_limit = 64.0 * 1024 * 1024;
 };
 
-// The state; raises an internal error before the start-up.
-CTessState& Tess();
+// The state; raises an internal error before the start-up. Read once an
+// instruction or more, so its test is inline.
+extern CTessState* g_TessState;
+[[noreturn]] void Tess_NotStarted();
+inline CTessState& Tess() {
+  if (!g_TessState) Tess_NotStarted();
+  return *g_TessState;
+}
 bool Tess_IsStarted();
 // Frees the state: maps, records, the join buffer; detaches the root.
 void Tess_Shutdown();

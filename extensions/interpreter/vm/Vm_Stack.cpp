@@ -20,30 +20,6 @@ vrs_stack::vrs_stack(std::initializer_list<RValue> values) {
   for (const RValue& value : values) m_items.emplace_back(value);
 }
 
-void vrs_stack_push(vrs_stack& stack, const RValue& value) {
-  std::vector<CTessValue>& items = stack.m_items;
-  int32_t n = stack.Depth() + 1;
-  // A write at 2L grows the block to 2L + 1.
-  if (n >= static_cast<int32_t>(items.size())) items.resize(items.size() * 2 + 1, CTessValue::Real(0));
-  items[static_cast<size_t>(n)].Set(value);
-  StackSetDepth(items, n);
-}
-
-CTessValue vrs_stack_pop(vrs_stack& stack) {
-  std::vector<CTessValue>& items = stack.m_items;
-  int32_t n = stack.Depth();
-  CTessValue top = std::move(items[static_cast<size_t>(n)]);
-  items[static_cast<size_t>(n)] = CTessValue::Real(0);
-  StackSetDepth(items, n - 1);
-  return top;
-}
-
-void vrs_stack_discard(vrs_stack& stack) {
-  int32_t n = stack.Depth();
-  StackClear(stack.m_items, n, n + 1);
-  StackSetDepth(stack.m_items, n - 1);
-}
-
 CTessValue vrs_stack_pop_multi(vrs_stack& stack, int32_t count) {
   std::vector<CTessValue>& items = stack.m_items;
   int32_t m = stack.Depth() - count;
