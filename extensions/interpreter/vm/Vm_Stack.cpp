@@ -37,6 +37,15 @@ void vrs_stack_discard_multi(vrs_stack& stack, int32_t count) {
   StackSetDepth(stack.m_items, m);
 }
 
+void vrs_stack_replace(vrs_stack& stack, int32_t count, const RValue& value) {
+  CTessValue kept(value);
+  vrs_stack_discard_multi(stack, count);
+  vrs_stack_push(stack, kept.Get());
+}
+
 vrs_link_ref vrs_link_make(CTessValue value, vrs_link_ref next) {
-  return std::make_shared<vrs_link>(vrs_link{std::move(value), std::move(next)});
+  auto cell = std::make_shared<vrs_link>();
+  cell->h_value = std::move(value);
+  cell->h_next = std::move(next);
+  return cell;
 }

@@ -85,12 +85,23 @@ inline void vrs_stack_discard(vrs_stack& stack) {
 // A new runner array of the top count values, bottom first.
 CTessValue vrs_stack_pop_multi(vrs_stack& stack, int32_t count);
 void vrs_stack_discard_multi(vrs_stack& stack, int32_t count);
+// The top count values give way to value (a copy is taken first, so value
+// may be one of them): the depth drops by count - 1.
+void vrs_stack_replace(vrs_stack& stack, int32_t count, const RValue& value);
+
+struct vrs_with_scope;
 
 // One cell of a scope's exception-handler chain: the handler's offset and
-// the enclosing cell.
+// the enclosing cell. A try's cell also records what its scope held when
+// the try ran (depths -1: nothing recorded): the loop's unwinding gives
+// the scope back its operand and instance stack depths and its with chain
+// before the catch runs.
 struct vrs_link {
   CTessValue h_value;
   std::shared_ptr<vrs_link> h_next;
+  int32_t h_stack_depth = -1;
+  int32_t h_inst_depth = -1;
+  std::shared_ptr<vrs_with_scope> h_with;
 };
 using vrs_link_ref = std::shared_ptr<vrs_link>;
 
