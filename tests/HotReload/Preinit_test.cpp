@@ -7,6 +7,8 @@
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
+#include "Files/Code/Array.h"
+#include "extensions/interpreter/hotreload/HotReload_Entries.h"
 #include "extensions/interpreter/hotreload/HotReload_Execute.h"
 #include "extensions/interpreter/hotreload/HotReload_Preinit.h"
 
@@ -133,5 +135,35 @@ TEST_F(PreinitTest, TheScriptFilesBindTheirFunctionsToGlobals) {
   RValue_SetUndefined(result.value());
   Method_Call(nullptr, nullptr, result.value(), 1, lookup.Ptr(), args);
   EXPECT_EQ(result->real, kRmBlank);
+}
+}  // namespace
+
+namespace {
+TEST_F(PreinitTest, TheClientsGlobalsStartAtTheirFirstValues) {
+  for (const char* name : {"tess_request_id", "tess_request_guid", "tess_request_url", "tess_name"})
+    EXPECT_TRUE(tess_global(name).IsUndefined()) << name;
+  EXPECT_EQ(tess_global("tess_is_ready").Kind(), RVK_BOOL);
+  EXPECT_FALSE(Tess_Truth(tess_global("tess_is_ready").Get()));
+  EXPECT_STREQ(tess_global("tess_result").Text(), "");
+  for (const char* name : {"tess_tess_room", "tess_blank_object", "tess_blank_room"})
+    EXPECT_EQ(tess_global_number(name), -1) << name;
+  const int32_t live = LiveStructures();
+  for (const char* map : {"tess_tess_sprites", "tess_tess_rooms", "tess_tess_room_data", "tess_shader_tess_shaders"})
+    EXPECT_TRUE(Tess_Truth(Call("ds_exists", {tess_global(map).Get(), Real(1)}).Get())) << map;  // ds_type_map
+  for (const char* list : {"tess_tess_sprites_start", "tess_tess_sprites_stop", "tess_tess_rooms_start",
+                           "tess_tess_rooms_stop", "tess_shader_tess_shaders_start", "tess_shader_tess_shaders_stop"})
+    EXPECT_TRUE(Tess_Truth(Call("ds_exists", {tess_global(list).Get(), Real(2)}).Get())) << list;  // ds_type_list
+  vrs_GlobalScript_Tesslet();
+  EXPECT_EQ(LiveStructures(), live) << "a new start's replace the old state's";
+}
+
+TEST_F(PreinitTest, CacheDataIsANewCellEachTime) {
+  ScopedRValue a, b;
+  vrs_Script_tess_cache_data_create(nullptr, nullptr, a.value(), 0, nullptr);
+  vrs_Script_tess_cache_data_create(nullptr, nullptr, b.value(), 0, nullptr);
+  ASSERT_EQ(RValue_Kind(a.value()), RVK_ARRAY);
+  EXPECT_NE(a->arr, b->arr);
+  EXPECT_EQ(a->arr->m_length, 1);
+  EXPECT_EQ(RValue_Kind(&a->arr->m_items[0]), RVK_UNDEFINED);
 }
 }  // namespace
