@@ -137,6 +137,15 @@ TEST_F(ExecuteTest, ASnippetRunsAsOftenAsItIsCalled) {
   EXPECT_EQ(Answer(Call(CTessValue::Real(3))), "false (script missing)") << "no snippet at all";
 }
 
+TEST_F(ExecuteTest, ASnippetDestroyedByItsOwnRunFinishesThatRun) {
+  CTessValue snippet = tess_snippet_create(Text("tess_snippet_destroy(argument0); return 5;").Get(), g_UndefinedValue);
+  EXPECT_EQ(Answer(Call(snippet, {snippet})), "true 5") << "its code stays until the run is over";
+  EXPECT_EQ(Answer(Call(snippet, {snippet})), "false (script missing)");
+  EXPECT_EQ(Thrown([&] { tess_snippet_destroy(snippet.Get()); }), "This snippet is already destroyed");
+  EXPECT_EQ(Execute("return 1;"), "true 1");
+  EXPECT_TRUE(Tess().tess_retired_programs.empty()) << "freed once no interpreted code ran";
+}
+
 TEST_F(ExecuteTest, ThrownErrorsAreInterpreterRecords) {
   try {
     tess_throw_error(g_UndefinedValue);
