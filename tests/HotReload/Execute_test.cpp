@@ -125,11 +125,10 @@ TEST_F(ExecuteTest, ASnippetRunsAsOftenAsItIsCalled) {
   EXPECT_TRUE(program->h_script_map.Find("snippet")) << "the main script keeps its name";
   tess_snippet_destroy(named.Get());
 
-  EXPECT_TRUE(Tess_CallBuiltin("is_undefined", {tess_snippet_create(Text("return (;").Get(), g_UndefinedValue).Get()})
-                  .Get()
-                  .real);
-  EXPECT_NE(Tess_ValueText(tess_global("tess_result").Get()), "before") << "the compile error";
   const size_t programs = Programs();
+  EXPECT_TRUE(tess_snippet_create(Text("return (;").Get(), g_UndefinedValue).IsUndefined());
+  EXPECT_NE(Tess_ValueText(tess_global("tess_result").Get()), "before") << "the compile error";
+  EXPECT_EQ(Programs(), programs) << "a failed create leaves no program";
   tess_snippet_destroy(snippet.Get());
   EXPECT_EQ(Programs(), programs - 1);
   EXPECT_EQ(Thrown([&] { tess_snippet_destroy(snippet.Get()); }), "This snippet is already destroyed");
