@@ -4,6 +4,7 @@
 #include "Files/Code/Code_Compare.h"
 #include "Files/Code/Code_Method.h"
 #include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/hotreload/HotReload_Globals.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
 #include "extensions/interpreter/support/Support_Root.h"
 #include "extensions/interpreter/vm/Vm_Init.h"
@@ -121,7 +122,7 @@ TEST_F(StartupTest, TheGlobalsHoldTheirFirstValues) {
   ASSERT_EQ(state.vrs_seek_eval_invalid_value.Kind(), RVK_ARRAY);
   EXPECT_NE(state.vrs_seek_eval_invalid_value.Get().arr, state.vrs_std_lyre_type_markerValue.Get().arr);
   EXPECT_TRUE(state.vrs_std_vrs_internal_ArrayOps_join_buf.IsUndefined());
-  EXPECT_STREQ(state.tess_result.Text(), "");
+  EXPECT_STREQ(tess_global("tess_result").Text(), "") << "a game global, which the hook fills";
   EXPECT_EQ(std::string(state.tess_temp_path.Text()).rfind("tesslet-", 0), 0u);
   EXPECT_EQ(state.vrs_asset_index.Size(), 0u) << "no asset is registered at start-up";
   EXPECT_EQ(state.vrs_enum_map.Size(), 0u);
