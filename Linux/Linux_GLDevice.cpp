@@ -621,6 +621,7 @@ class CGLDevice : public IGPUDevice {
   // as it starts on it, instead of a pass of its own over the whole target
   // when the frame buffer changes.
   void ClearBoundTarget(const float rgba[4]) {
+    if (GLObject* o = Find(m_targets[0], OBJ_TEXTURE)) o->opaqueLevels = 0;
     if (m_targetsDirty) ApplyTargets();
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

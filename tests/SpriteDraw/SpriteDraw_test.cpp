@@ -235,8 +235,6 @@ TEST_F(SpriteDrawTest, BuiltinsAndDirectEntriesDrawTheCallersFrameAndReportMissi
 
 namespace {
 
-// Every non-tiled surface builtin draws the surface's texture once; a
-// surface that does not exist is reported by each and draws nothing.
 // The drawing builtins read the reals compiled code passes without the
 // general readers; every other kind, and reals the int32 reading wraps or
 // refuses, must still read as Arg_GetInt32 and Arg_GetFloat read them.
@@ -279,6 +277,8 @@ TEST_F(SpriteDrawTest, ArgumentsOfEveryNumberKindReadAsTheArgumentReadersReadThe
   }
 }
 
+// Every non-tiled surface builtin draws the surface's texture once; a
+// surface that does not exist is reported by each and draws nothing.
 TEST_F(SpriteDrawTest, SurfaceBuiltinsDrawTheSurfaceOrReportItMissing) {
   const int32_t surface = GR_Surface_Create(16, 16, -1);
   ASSERT_GE(surface, 0);
