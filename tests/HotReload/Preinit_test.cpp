@@ -167,3 +167,14 @@ TEST_F(PreinitTest, CacheDataIsANewCellEachTime) {
   EXPECT_EQ(RValue_Kind(&a->arr->m_items[0]), RVK_UNDEFINED);
 }
 }  // namespace
+
+// The engine API's start-up steps are scripts of the game too, and the
+// game's start ran their script file's top-level code.
+TEST_F(PreinitTest, TheEngineApiStepsAreGameScriptsBoundToGlobals) {
+  for (const char* name : {"tess_preinit_init_funcs", "tess_preinit_init_consts", "tess_preinit_init_arrays",
+                           "tess_preinit_api"}) {
+    SCOPED_TRACE(name);
+    EXPECT_GE(ScriptId(name), 100000) << "a script of the game";
+    EXPECT_EQ(Call("is_method", {Call("variable_global_get", {Text(name).Get()}).Get()}).Get().real, 1);
+  }
+}
