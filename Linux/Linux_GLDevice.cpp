@@ -592,6 +592,10 @@ class CGLDevice : public IGPUDevice {
   }
 
   void ClearColour(GPUHandle target, const float rgba[4]) override {
+    if (target != 0 && target == m_targets[0]) {
+      ClearBoundTarget(rgba);
+      return;
+    }
     if (target == 0) {
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
       glDrawBuffer(GL_BACK);
@@ -609,6 +613,21 @@ class CGLDevice : public IGPUDevice {
     glClearBufferfv(GL_COLOR, 0, rgba);
     if (target != 0) glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     RestoreAfterClear();
+  }
+
+  // The first colour target is cleared in the frame buffer it is drawn
+  // through (its draw buffer 0), which stays bound: a device that gathers
+  // a frame's drawing before it rasterises (llvmpipe) then clears each tile
+  // as it starts on it, instead of a pass of its own over the whole target
+  // when the frame buffer changes.
+  void ClearBoundTarget(const float rgba[4]) {
+    if (GLObject* o = Find(m_targets[0], OBJ_TEXTURE)) o->opaqueLevels = 0;
+    if (m_targetsDirty) ApplyTargets();
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearBufferfv(GL_COLOR, 0, rgba);
+    ApplyColourMask();
+    if (m_scissor) glEnable(GL_SCISSOR_TEST);
   }
 
   void ClearDepthStencil(GPUHandle depthTarget, float depth, uint8_t stencil) override {

@@ -14,15 +14,31 @@
 #include <cstdint>
 
 #include "Files/Code/Code_Args.h"
+#include "Files/Code/RValue.h"
 #include "Files/Function/Function_Table.h"
 
-struct RValue;
 class QZObjectBase;
 
 inline constexpr uint32_t DRAW_WHITE = 0xFFFFFFu;
 
-inline float DrawArgs_Real(const RValue* args, int i) { return static_cast<float>(Arg_GetFloat(args, i)); }
-inline uint32_t DrawArgs_Colour(const RValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt32(args, i)); }
+// A real (or a bool, which holds one) is what compiled code passes nearly
+// always: read here without the general reader's call, with its result.
+inline float DrawArgs_Real(const RValue* args, int i) {
+  const RValue* v = &args[i];
+  const uint32_t kind = RValue_Kind(v);
+  if (kind == RVK_REAL || kind == RVK_BOOL) return static_cast<float>(v->real);
+  return static_cast<float>(Arg_GetFloat(args, i));
+}
+// Arg_GetInt32 of a real inside the int32 range is its truncation.
+inline int32_t DrawArgs_Int32(const RValue* args, int i) {
+  const RValue* v = &args[i];
+  const uint32_t kind = RValue_Kind(v);
+  if ((kind == RVK_REAL || kind == RVK_BOOL) && v->real >= -2147483648.0 && v->real < 2147483648.0) {
+    return static_cast<int32_t>(v->real);
+  }
+  return Arg_GetInt32(args, i);
+}
+inline uint32_t DrawArgs_Colour(const RValue* args, int i) { return static_cast<uint32_t>(DrawArgs_Int32(args, i)); }
 inline bool DrawArgs_Enough(int argc, int count) { return argc >= count; }
 
 // N reals or colours from argument first on, read in argument order.

@@ -52,14 +52,11 @@ int32_t DirectFrame(CInstance* self, int32_t frame) {
 }  // namespace
 
 CSprite* Graphics_ResolveSpriteArgs(QZObjectBase* self, RValue* args, int32_t* frame, const char* missing) {
-  *frame = Arg_GetInt32(args, 1);
+  *frame = DrawArgs_Int32(args, 1);
   if (*frame < 0) *frame = Real_TruncToInt32(std::floor(static_cast<double>(ImageIndexOf(Instance_FromObject(self)))));
-  const int32_t index = Arg_GetInt32(args, 0);
-  if (!Sprite_Exists(index)) {
-    RuntimeError_Show("%s", missing ? missing : kMissingSprite);
-    return nullptr;
-  }
-  return Sprite_Get(index);
+  CSprite* sprite = Sprite_Get(DrawArgs_Int32(args, 0));
+  if (!sprite) RuntimeError_Show("%s", missing ? missing : kMissingSprite);
+  return sprite;
 }
 
 namespace {

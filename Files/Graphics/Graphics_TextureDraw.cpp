@@ -30,16 +30,18 @@ Quad MakeQuad(float px, float py, float left, float top, float right, float bott
   return {at(left, top), at(right, top), at(right, bottom), at(left, bottom)};
 }
 
-GRTexturedVertex V(GRPoint p, float u, float v, uint32_t colour) { return {u, v, colour, p.x, p.y, Draw_GetDepth()}; }
+GRTexturedVertex V(GRPoint p, float u, float v, uint32_t colour, float z) { return {u, v, colour, p.x, p.y, z}; }
+GRTexturedVertex V(GRPoint p, float u, float v, uint32_t colour) { return V(p, u, v, colour, Draw_GetDepth()); }
 
-// Six vertices TL, TR, BR, BR, BL, TL.
+// Six vertices TL, TR, BR, BR, BL, TL, at one depth.
 void WriteList(TextureD3D* texture, const Quad& q, float u0, float v0, float u1, float v1, const uint32_t c[4]) {
   auto* out = static_cast<GRTexturedVertex*>(GR_Batch_Alloc(PR_TRIANGLELIST, texture, kVertexFormat, 6));
-  out[0] = V(q.tl, u0, v0, c[0]);
-  out[1] = V(q.tr, u1, v0, c[1]);
-  out[2] = V(q.br, u1, v1, c[2]);
+  const float z = Draw_GetDepth();
+  out[0] = V(q.tl, u0, v0, c[0], z);
+  out[1] = V(q.tr, u1, v0, c[1], z);
+  out[2] = V(q.br, u1, v1, c[2], z);
   out[3] = out[2];
-  out[4] = V(q.bl, u0, v1, c[3]);
+  out[4] = V(q.bl, u0, v1, c[3], z);
   out[5] = out[0];
 }
 

@@ -75,9 +75,9 @@ class SpriteDrawTest : public FontTest {
 
   // The frame of sprThree each quad drawn since the last call shows, by
   // its first texture coordinate; -1 for a quad of no frame of it.
-  std::vector<int> FramesDrawn() {
+  std::vector<int> FramesDrawn() { return FramesDrawn(Drawn()); }
+  static std::vector<int> FramesDrawn(const std::vector<TexturedVertex>& v) {
     std::vector<int> frames;
-    const std::vector<TexturedVertex> v = Drawn();
     for (size_t i = 0; i + 5 < v.size(); i += 6) {
       const float u = std::min({v[i].u, v[i + 1].u, v[i + 2].u, v[i + 4].u});
       frames.push_back(u == 0.0f ? 0 : u == 8.0f / 64 ? 1 : u == 16.0f / 64 ? 2 : -1);

@@ -235,6 +235,48 @@ TEST_F(SpriteDrawTest, BuiltinsAndDirectEntriesDrawTheCallersFrameAndReportMissi
 
 namespace {
 
+// The drawing builtins read the reals compiled code passes without the
+// general readers; every other kind, and reals the int32 reading wraps or
+// refuses, must still read as Arg_GetInt32 and Arg_GetFloat read them.
+TEST_F(SpriteDrawTest, ArgumentsOfEveryNumberKindReadAsTheArgumentReadersReadThem) {
+  RValue yes = RValue_MakeReal(1);
+  yes.kind = RVK_BOOL;
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    RValue sprite, frame, x, colour, alpha;
+    int frameDrawn;
+    float left;
+    uint32_t word;
+  } kCases[] = {
+      {"reals", RValue_MakeReal(kThree), RValue_MakeReal(1.7), RValue_MakeReal(100), RValue_MakeReal(0x0000FF),
+       RValue_MakeReal(1), 1, 96.0f, 0xFF0000FFu},
+      {"a colour past int32 wraps", RValue_MakeReal(kThree), RValue_MakeReal(0), RValue_MakeReal(100),
+       RValue_MakeReal(4294967040.0), RValue_MakeReal(1), 0, 96.0f, 0xFFFFFF00u},
+      {"a colour past int64 is the smallest integer", RValue_MakeReal(kThree), RValue_MakeReal(0),
+       RValue_MakeReal(100), RValue_MakeReal(1e19), RValue_MakeReal(1), 0, 96.0f, 0xFF000000u},
+      {"a NaN colour", RValue_MakeReal(kThree), RValue_MakeReal(0), RValue_MakeReal(100), RValue_MakeReal(nan),
+       RValue_MakeReal(1), 0, 96.0f, 0xFF000000u},
+      {"a negative colour", RValue_MakeReal(kThree), RValue_MakeReal(2), RValue_MakeReal(100.5),
+       RValue_MakeReal(-2147483648.0), RValue_MakeReal(1), 2, 96.5f, 0xFF000000u},
+      {"integers", RValue_MakeInt32(kThree), RValue_MakeInt64(2), RValue_MakeInt64(100), RValue_MakeInt64(0x00FF00),
+       RValue_MakeInt32(1), 2, 96.0f, 0xFF00FF00u},
+      {"bools", RValue_MakeReal(kThree), yes, RValue_MakeReal(100), yes, yes, 1, 96.0f, 0xFF000001u},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(CallAs(nullptr, "draw_sprite_ext",
+                     {c.sprite, c.frame, c.x, RValue_MakeReal(100), RValue_MakeReal(1), RValue_MakeReal(1),
+                      RValue_MakeReal(0), c.colour, c.alpha}),
+              "")
+        << c.what;
+    const std::vector<TexturedVertex> v = Drawn();
+    ASSERT_EQ(v.size(), 6u) << c.what;
+    EXPECT_EQ(FramesDrawn(v), std::vector<int>{c.frameDrawn}) << c.what;
+    EXPECT_EQ(v[0].x, c.left) << c.what;
+    EXPECT_EQ(v[0].colour, c.word) << c.what;
+  }
+}
+
 // Every non-tiled surface builtin draws the surface's texture once; a
 // surface that does not exist is reported by each and draws nothing.
 TEST_F(SpriteDrawTest, SurfaceBuiltinsDrawTheSurfaceOrReportItMissing) {

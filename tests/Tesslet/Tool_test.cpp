@@ -17,12 +17,12 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -107,13 +107,6 @@ struct CToolRun {
   int status = -1;
 };
 
-std::string CloseCapture(std::FILE* file, char*& buffer, size_t& size) {
-  std::fclose(file);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
-}
-
 // The tool's run in this process, through the entry its main calls: its
 // standard input from the file input names (none: empty), its output and
 // errors captured, run in folder when one is given. Each run starts and
@@ -125,16 +118,12 @@ CToolRun RunInProcess(std::vector<std::string> words, const std::string& input =
   argv.push_back(nullptr);
   const std::filesystem::path here = std::filesystem::current_path();
   if (!folder.empty()) std::filesystem::current_path(folder);
-  std::FILE* in = std::fopen(input.empty() ? "/dev/null" : input.c_str(), "rb");
-  char *outText = nullptr, *errText = nullptr;
-  size_t outSize = 0, errSize = 0;
-  std::FILE* out = open_memstream(&outText, &outSize);
-  std::FILE* err = open_memstream(&errText, &errSize);
+  std::ifstream in(input.empty() ? "/dev/null" : input, std::ios::binary);
+  std::ostringstream out, err;
   CToolRun run;
-  if (in && out && err) run.status = TessletParse_Main(static_cast<int>(words.size()), argv.data(), in, out, err);
-  if (in) std::fclose(in);
-  if (out) run.out = CloseCapture(out, outText, outSize);
-  if (err) run.err = CloseCapture(err, errText, errSize);
+  run.status = TessletParse_Main(static_cast<int>(words.size()), argv.data(), in, out, err);
+  run.out = out.str();
+  run.err = err.str();
   std::filesystem::current_path(here);
   return run;
 }

@@ -7,7 +7,10 @@
 //
 //   tesslet-parse --kinds vrs_action           INDEX NAME, one line per kind
 //   tesslet-parse --params vrs_node            INDEX NAME and the parameter names
-//   tesslet-parse --signature 'f(a:number)'    the function registry's entry
+//   tesslet-parse --signature 'f(a:number)'    the function registry's entry the
+//                                              signature makes (an earlier entry of
+//                                              the name, such as a runner builtin's
+//                                              open one, is removed first)
 //   tesslet-parse --variable 'fps*'            the variable registry's entry
 //   tesslet-parse --tokens FILE|- [--name N]   the tokens of the file (- standard
 //                                              input), one a line; positions name
@@ -36,19 +39,23 @@
 //                  and array_create over literals)
 //     --api FILE     what the engine offers, one a line: "function SIG",
 //                    "variable SIG", "constant NAME LITERAL" (a number, "text",
-//                    true, false or undefined), "asset NAME INDEX"
+//                    true, false or undefined), "asset NAME INDEX", "remove
+//                    NAME" (a function withdrawn)
+#include "tools/tesslet/TessletParse_Main.h"
+
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
-
-#include "tools/tesslet/TessletParse_Main.h"
 
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/Array.h"
@@ -77,17 +84,48 @@
 #include "extensions/interpreter/vm/Vm_ProgramText.h"
 #include "extensions/interpreter/vm/Vm_TypeCheck.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
+#include "tools/tesslet/Tesslet_Input.h"
 
 namespace {
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 // The run's standard input, output and error.
-std::FILE* s_in = nullptr;
-std::FILE* s_out = nullptr;
-std::FILE* s_err = nullptr;
+std::istream* s_in = nullptr;
+std::ostream* s_out = nullptr;
+std::ostream* s_err = nullptr;
+
+void Write(std::ostream* to, const char* format, va_list args) {
+  char buffer[512];
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  if (n < 0) return va_end(again);
+  if (static_cast<size_t>(n) < sizeof buffer) {
+    to->write(buffer, n);
+  } else {
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    to->write(text.data(), n);
+  }
+  va_end(again);
+}
+
+// printf onto the run's standard output and error.
+__attribute__((format(printf, 1, 2))) void Out(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Write(s_out, format, args);
+  va_end(args);
+}
+__attribute__((format(printf, 1, 2))) void Err(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Write(s_err, format, args);
+  va_end(args);
+}
 
 int Usage() {
-  std::fprintf(s_err,
+  Err(
                "usage: tesslet-parse --kinds ENUM | --params ENUM | --signature SIG | --variable SIG\n"
                "                     | --tokens FILE|- [--name NAME]\n"
                "                     | --tree FILE...|- [--config NAME] [--api FILE]\n"
@@ -112,21 +150,22 @@ int ShowKinds(const char* name) {
   vrs_std_lyre_enum* record = EnumRecord(name);
   if (!record) return Usage();
   std::vector<std::string> kinds = vrs_std_Kind_getEnumConstructNames(record);
-  for (size_t i = 0; i < kinds.size(); ++i) std::fprintf(s_out, "%zu %s\n", i, kinds[i].c_str());
+  for (size_t i = 0; i < kinds.size(); ++i) Out("%zu %s\n", i, kinds[i].c_str());
   return 0;
 }
 
 int ShowSignature(const char* signature) {
+  std::string name = vrs_func_parse(signature).name;
+  vrs_api_remove_function(name);
   vrs_func_add(signature, g_UndefinedValue);
   CTessState& state = Tess();
-  std::string name = vrs_func_parse(signature).name;
   std::string args;
   for (const CTypeChecker* checker : **state.vrs_func_args.Find(name)) {
     if (!args.empty()) args += ",";
     args += checker->name;
   }
   const double* marker = state.vrs_inst_data.Find(name);
-  std::fprintf(s_out, "%s least=%s most=%s args=%s rest=%s eval=%s inst=%s\n", name.c_str(),
+  Out("%s least=%s most=%s args=%s rest=%s eval=%s inst=%s\n", name.c_str(),
               Number(*state.vrs_func_arg0.Find(name)).c_str(), Number(*state.vrs_func_arg1.Find(name)).c_str(),
               args.c_str(), (*state.vrs_func_rest.Find(name))->name, *state.vrs_func_eval.Find(name) ? "true" : "false",
               Number(marker ? *marker : 0).c_str());
@@ -137,7 +176,7 @@ int ShowVariable(const char* signature) {
   vrs_var_add(signature, g_UndefinedValue);
   CTessState& state = Tess();
   std::string name = vrs_var_parse(signature).name;
-  std::fprintf(s_out, "%s flags=%s type=%s\n", name.c_str(), Number(*state.vrs_var_flags.Find(name)).c_str(),
+  Out("%s flags=%s type=%s\n", name.c_str(), Number(*state.vrs_var_flags.Find(name)).c_str(),
               (*state.vrs_var_types.Find(name))->name);
   return 0;
 }
@@ -154,30 +193,19 @@ int ShowParams(const char* name) {
   if (!type) return Usage();
   for (int i = 0; i < type->Count(); ++i) {
     const CEnumKind& kind = type->Kind(i);
-    std::fprintf(s_out, "%d %s", i, kind.name);
-    for (const CEnumParamDef& param : kind.params) std::fprintf(s_out, " %s", param.name);
-    std::fprintf(s_out, "\n");
+    Out("%d %s", i, kind.name);
+    for (const CEnumParamDef& param : kind.params) Out(" %s", param.name);
+    Out("\n");
   }
   return 0;
 }
 
-// The whole file, or standard input for "-"; none when it cannot be read.
-std::optional<std::string> ReadInput(const char* path) {
-  if (std::strcmp(path, "-") == 0) {
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, s_in)) > 0;) text.append(buffer, n);
-    return text;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::optional<std::string> ReadInput(const char* path) { return TessletInput_Read(path, *s_in); }
 
 int ShowTokens(const char* path, const char* name) {
   std::optional<std::string> code = ReadInput(path);
   if (!code) {
-    std::fprintf(s_err, "tesslet-parse: cannot read %s\n", path);
+    Err( "tesslet-parse: cannot read %s\n", path);
     return kBadUsage;
   }
   std::string sourceName = name                        ? name
@@ -185,33 +213,16 @@ int ShowTokens(const char* path, const char* name) {
                                                          : std::filesystem::path(path).filename().string();
   CEnumListRef tokens = vrs_parser_run(vrs_source::Make(sourceName, *code));
   if (!tokens) {
-    std::fprintf(s_out, "%s\n", Tess().vrs_parser_error_text.c_str());
+    Out("%s\n", Tess().vrs_parser_error_text.c_str());
     return kFailed;
   }
-  for (const CEnumRef& token : tokens->items) std::fprintf(s_out, "%s\n", vrs_std_Core_stringify(*token).c_str());
+  for (const CEnumRef& token : tokens->items) Out("%s\n", vrs_std_Core_stringify(*token).c_str());
   return 0;
 }
 
-std::string SourceName(const char* path) {
-  return std::strcmp(path, "-") == 0 ? "main" : std::filesystem::path(path).filename().string();
-}
+std::string SourceName(const char* path) { return TessletInput_SourceName(path); }
 
-// Registers the API file's lines; false (with a message) on a line it cannot read.
-bool LoadApi(const char* path) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(s_err, "tesslet-parse: cannot read %s\n", path);
-    return false;
-  }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!vrs_api_add_line(line)) {
-      std::fprintf(s_err, "tesslet-parse: %s:%d: cannot read the line\n", path, number);
-      return false;
-    }
-  }
-  return true;
-}
+bool LoadApi(const char* path) { return TessletInput_LoadApi("tesslet-parse", path, *s_err); }
 
 enum class EShow { Tree, Passes, Compiled };
 
@@ -223,7 +234,7 @@ int ShowTree(const std::vector<const char*>& paths, const std::vector<const char
   for (const char* path : paths) {
     std::optional<std::string> code = ReadInput(path);
     if (!code) {
-      std::fprintf(s_err, "tesslet-parse: cannot read %s\n", path);
+      Err( "tesslet-parse: cannot read %s\n", path);
       return kBadUsage;
     }
     sources.push_back(vrs_source::Make(SourceName(path), *code));
@@ -232,24 +243,24 @@ int ShowTree(const std::vector<const char*>& paths, const std::vector<const char
   if (show == EShow::Compiled) {
     vrs_program program(sources, EProgramStage::Built);
     if (!program.h_is_ready) {
-      std::fprintf(s_out, "%s\n", program.h_error_text.value_or("").c_str());
+      Out("%s\n", program.h_error_text.value_or("").c_str());
       return kFailed;
     }
     // The optional sources that did not parse.
-    if (program.h_error_text) std::fprintf(s_err, "%s\n", program.h_error_text->c_str());
+    if (program.h_error_text) Err( "%s\n", program.h_error_text->c_str());
     // An empty last script's listing ends with its header's line feed.
     std::string listing = program.h_print();
     if (!listing.empty() && listing.back() != '\n') listing += "\n";
-    std::fputs(listing.c_str(), s_out);
+    *s_out << listing;
     return 0;
   }
   bool check = show == EShow::Passes;
   vrs_program program(sources);
   if (program.h_error_text || (check && program.h_check())) {
-    std::fprintf(s_out, "%s\n", program.h_error_text->c_str());
+    Out("%s\n", program.h_error_text->c_str());
     return kFailed;
   }
-  std::fputs(vrs_program_tree_text(program, check).c_str(), s_out);
+  *s_out << vrs_program_tree_text(program, check);
   return 0;
 }
 
@@ -321,23 +332,23 @@ bool ReadLiteral(const char* text, CTessValue& out) {
   const CEnumParam* value = statement && statement->Index() == VRS_NODE_SET_OP ? statement->Field("h_b") : nullptr;
   if (error.empty() && !value) error = std::string("Not a literal: ") + text;
   if (error.empty() && LiteralValue(std::get<CEnumRef>(*value).get(), out, error)) return true;
-  std::fprintf(s_out, "%s\n", error.c_str());
+  Out("%s\n", error.c_str());
   return false;
 }
 
 int ShowValue(const char* mode, const char* type, const char* text) {
   CTessValue value;
   if (!ReadLiteral(text, value)) return kFailed;
-  if (std::strcmp(mode, "--print") == 0) std::fprintf(s_out, "%s\n", vrs_value_print(value.Get()).c_str());
-  if (std::strcmp(mode, "--dump") == 0) std::fprintf(s_out, "%s\n", vrs_value_dump(value.Get()).c_str());
+  if (std::strcmp(mode, "--print") == 0) Out("%s\n", vrs_value_print(value.Get()).c_str());
+  if (std::strcmp(mode, "--dump") == 0) Out("%s\n", vrs_value_dump(value.Get()).c_str());
   if (std::strcmp(mode, "--type-check") != 0) return 0;
   const CTypeChecker* const* checker = Tess().vrs_type_check_map.Find(type);
   if (!checker) {
-    std::fprintf(s_out, "Unknown type `%s`\n", type);
+    Out("Unknown type `%s`\n", type);
     return kFailed;
   }
   std::string message = (*checker)->check(value.Get());
-  std::fprintf(s_out, "%s\n", message.empty() ? "ok" : message.c_str());
+  Out("%s\n", message.empty() ? "ok" : message.c_str());
   return 0;
 }
 
@@ -353,10 +364,10 @@ int Run(const char* mode, const char* argument, const char* name) {
 }
 }  // namespace
 
-int TessletParse_Main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* err) {
-  s_in = in;
-  s_out = out;
-  s_err = err;
+int TessletParse_Main(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
+  s_in = &in;
+  s_out = &out;
+  s_err = &err;
   // MODE ARGUMENT, and for --tokens optionally --name NAME before or after
   // them; --tree takes one or more files and its own options.
   const char* name = nullptr;
@@ -392,12 +403,12 @@ int TessletParse_Main(int argc, char** argv, std::FILE* in, std::FILE* out, std:
              : tree    ? ShowTree(std::vector<const char*>(rest.begin() + 1, rest.end()), optional, config, api, show)
                        : Run(rest[0], rest[1], name);
   } catch (const QZVRSException& e) {
-    std::fprintf(s_out, "%s\n", Tess_ExceptionText(e).c_str());
+    Out("%s\n", Tess_ExceptionText(e).c_str());
   } catch (const std::exception& e) {
-    std::fprintf(s_err, "tesslet-parse: %s\n", e.what());
+    Err( "tesslet-parse: %s\n", e.what());
   }
-  std::fflush(s_out);
-  std::fflush(s_err);
+  s_out->flush();
+  s_err->flush();
   Tess_HostStop();
   return status;
 }

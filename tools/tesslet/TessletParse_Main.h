@@ -3,10 +3,10 @@
 // process a call costs most under the sanitizers).
 #pragma once
 
-#include <cstdio>
+#include <iosfwd>
 
 // Runs the tool on argv (argv[0] the program's name) with in, out and err as
 // its standard streams; returns its exit status: 0, 1 when the input fails,
 // 2 for bad usage. It starts and stops the interpreter itself (Tess_HostStart
 // and Tess_HostStop), so the caller must not have started it.
-int TessletParse_Main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* err);
+int TessletParse_Main(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err);

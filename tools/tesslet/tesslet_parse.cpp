@@ -1,7 +1,7 @@
 // tesslet-parse: the interpreter's developer tool (TessletParse_Main.cpp
 // holds it and says what it shows).
-#include <cstdio>
+#include <iostream>
 
 #include "tools/tesslet/TessletParse_Main.h"
 
-int main(int argc, char** argv) { return TessletParse_Main(argc, argv, stdin, stdout, stderr); }
+int main(int argc, char** argv) { return TessletParse_Main(argc, argv, std::cin, std::cout, std::cerr); }

@@ -2,11 +2,6 @@
 // by family: QZ_HANDLER(family, kind) stands for vm_group_<family>_on_<kind>,
 // the handler of the instruction kind of that name. No include guard: the
 // includer defines QZ_HANDLER for each use and the list undefines it.
-// QZ_HANDLER_BUILT marks a handler whose family's file defines it; it stands
-// for QZ_HANDLER unless the includer defines it.
-#ifndef QZ_HANDLER_BUILT
-#define QZ_HANDLER_BUILT(family, kind) QZ_HANDLER(family, kind)
-#endif
 QZ_HANDLER(stack, discard)
 QZ_HANDLER(stack, dup)
 QZ_HANDLER(stack, dup2x)
@@ -86,13 +81,12 @@ QZ_HANDLER(special, try)
 QZ_HANDLER(special, catch)
 QZ_HANDLER(special, finally)
 QZ_HANDLER(special, throw)
-QZ_HANDLER_BUILT(call, call_script)
-QZ_HANDLER_BUILT(call, call_script_id)
-QZ_HANDLER_BUILT(call, call_script_with_array)
-QZ_HANDLER_BUILT(call, call_func)
-QZ_HANDLER_BUILT(call, call_field)
-QZ_HANDLER_BUILT(call, construct)
-QZ_HANDLER_BUILT(call, func_literal)
+QZ_HANDLER(call, call_script)
+QZ_HANDLER(call, call_script_id)
+QZ_HANDLER(call, call_script_with_array)
+QZ_HANDLER(call, call_func)
+QZ_HANDLER(call, call_field)
+QZ_HANDLER(call, construct)
+QZ_HANDLER(call, func_literal)
 
 #undef QZ_HANDLER
-#undef QZ_HANDLER_BUILT

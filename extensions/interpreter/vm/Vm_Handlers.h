@@ -1,9 +1,8 @@
 // The instruction handlers the dispatch table binds, one per kind, named
 // vm_group_<family>_on_<kind> (Vm_HandlerList.h gives the families). Each
 // takes (thread, instruction), works on the thread's current scope and
-// answers one of the four proc-result singletons. A handler whose kind's
-// execution is not built yet acts as the table's default entry: the thread
-// fails with "Can't execute <kind>".
+// answers one of the four proc-result singletons; each family's file
+// defines its handlers.
 #pragma once
 
 #include "extensions/interpreter/actions/Actions_Kinds.h"

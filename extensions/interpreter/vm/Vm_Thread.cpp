@@ -28,9 +28,10 @@ vrs_thread::vrs_thread(vrs_program* program, const CActionList* actions, CTessVa
                        CTessValue self, CTessValue other, double offset)
     : h_status(Tess().vrs_thread_status_none) {
   CTessState& state = Tess();
-  h_scope = std::make_shared<vrs_thread_scope>(actions, offset, std::move(args), std::move(locals),
-                                               OrDefault(self, state.tess_custom_self),
-                                               OrDefault(other, state.tess_custom_other), nullptr);
+  h_scope = std::allocate_shared<vrs_thread_scope>(CTessBlockAllocator<vrs_thread_scope>(), actions, offset,
+                                                   std::move(args), std::move(locals),
+                                                   OrDefault(self, state.tess_custom_self),
+                                                   OrDefault(other, state.tess_custom_other), nullptr);
   h_scope->h_program = program;
 }
 
@@ -58,7 +59,7 @@ QZObjectBase* vrs_thread::Other() const {
   return h_scope ? AsObject(StackElement(h_scope->h_inst, h_scope->h_inst.Depth() - 1)) : nullptr;
 }
 
-bool vrs_thread_status_is(const CTessValue& status, const CTessValue& which) {
+bool vrs_thread_status_is_value(const CTessValue& status, const CTessValue& which) {
   const RValue& a = status.Get();
   const RValue& b = which.Get();
   if (RValue_Kind(&a) == RVK_ARRAY || RValue_Kind(&b) == RVK_ARRAY)
