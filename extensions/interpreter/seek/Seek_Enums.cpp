@@ -13,7 +13,7 @@
 #include "extensions/interpreter/vm/Vm_Program.h"
 
 namespace {
-bool IsNumeric(const RValue& v) {
+bool IsEnumNumber(const RValue& v) {
   uint32_t kind = RValue_Kind(&v);
   return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
 }
@@ -55,7 +55,7 @@ bool vrs_seek_enum_values_proc_one(vrs_enum* e) {
     vrs_seek_enum_fields_proc_one(expression.get(), nullptr);
     vrs_seek_eval_eval(expression.get());
     CTessValue v = vrs_seek_eval_node_to_value(member->h_node.get());
-    if (!IsNumeric(v.Get())) {
+    if (!IsEnumNumber(v.Get())) {
       if (!vrs_seek_eval_is_invalid(v)) return Seek_Error("Enum values should be integer", member->h_node->Position());
       return Seek_Error("Enum values should be constant" + vrs_std_Kind_enumConstructor(*member->h_node),
                         member->h_node->Position());

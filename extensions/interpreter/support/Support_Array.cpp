@@ -14,10 +14,10 @@ namespace {
 constexpr int32_t kJoinBufferSize = 1024;
 
 // array_length: undefined for a value that is no array.
-CTessValue Length(const RValue& array) { return Tess_CallBuiltin("array_length", {array}); }
+CTessValue ArrayLength(const RValue& array) { return Tess_CallBuiltin("array_length", {array}); }
 
 double LengthOf(const RValue& array) {
-  CTessValue length = Length(array);
+  CTessValue length = ArrayLength(array);
   return length.Kind() == RVK_REAL ? length.Get().real : 0;
 }
 
@@ -37,7 +37,7 @@ void WriteText(int32_t id, std::string_view text) {
 }  // namespace
 
 CTessValue vrs_std_vrs_internal_ArrayOps_copy(const RValue& array) {
-  CTessValue length = Length(array);
+  CTessValue length = ArrayLength(array);
   RValue zero = RValue_MakeReal(0);
   if (RValue_Compare(length.Ptr(), &zero, g_MathEpsilon, false) != 1) return EmptyArray();
   CTessValue copy = Tess_CallBuiltin("array_create", {length.Get()});

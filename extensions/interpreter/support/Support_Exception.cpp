@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kRecordClass = "___struct___vrs_std_lyre_Exception_record";
 constexpr const char* kThrownName = "vrs_Script_vrs_std_lyre_Exception_thrown";
 
-bool IsStruct(const RValue& v) {
+bool IsExceptionStruct(const RValue& v) {
   return RValue_Kind(&v) == RVK_OBJECT && v.obj && v.obj->m_objectKind != OBJECT_KIND_INSTANCE;
 }
 
@@ -27,7 +27,7 @@ void SetField(const RValue& object, const char* name, const RValue& value) {
 }
 
 bool IsRecord(const RValue& value) {
-  if (!IsStruct(value)) return false;
+  if (!IsExceptionStruct(value)) return false;
   CTessValue marker = Field(value, "__exception__");
   RValue yes{{1.0}, 0, RVK_BOOL};
   return RValue_Compare(marker.Ptr(), &yes, g_MathEpsilon, false) == 0;

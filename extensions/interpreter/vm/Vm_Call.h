@@ -47,6 +47,8 @@ bool vm_group_call_check_func_args(vrs_thread* thread, const CEnumValue* action,
 // error afterwards.
 bool vm_group_call_call_func(vrs_thread* thread, const CEnumValue* action, const RValue& func, const RValue& inst,
                              const CArgList& args, int32_t offset, int32_t argc);
+// The instance mode of a construction, above.
+inline constexpr double VM_CALL_MODE_CONSTRUCT = -6;
 // Calls a method value or a number naming a script in mode 3; the value to
 // h_result, the call's proc result back (error when nothing was called).
 CEnumValue* vm_group_call_call_value(vrs_thread* thread, const CEnumValue* action, const RValue& func,

@@ -30,14 +30,14 @@ bool HasField(const RValue& target, const char* name) {
 
 // The object an instance belongs to by name; a target without an object
 // index (a struct) by its type name.
-std::string ObjectNameOf(const RValue& target) {
+std::string TargetObjectName(const RValue& target) {
   if (!HasField(target, "object_index")) return vrs_value_get_type(target);
   CTessValue index = FieldOf(target, "object_index");
   return Tess_ValueText(Tess_CallBuiltin("object_get_name", {index.Get()}).Get());
 }
 
 std::string NoVariableText(const RValue& holder, const std::string& name) {
-  return "`" + vrs_std_Core_stringify(holder) + "` (" + ObjectNameOf(holder) + ") does not have a variable `" + name +
+  return "`" + vrs_std_Core_stringify(holder) + "` (" + TargetObjectName(holder) + ") does not have a variable `" + name +
          "`";
 }
 

@@ -26,7 +26,6 @@ namespace {
 constexpr double kModeInstance = 1;
 constexpr double kModeOther = 2;
 constexpr double kModeValue = 3;
-constexpr double kModeConstruct = -6;
 const RValue kNoone = RValue_MakeReal(-4);
 
 int32_t Count(const RValue& value) {
@@ -135,7 +134,7 @@ bool vm_group_call_call_func(vrs_thread* thread, const CEnumValue* action, const
     if (RValue_Kind(&func) != RVK_PTR || !func.ptr)
       return thread->h_proc_error("Not a raw function: " + vrs_value_dump(func), action);
     status = static_cast<const CRawFunction*>(func.ptr)->call(*thread, args, offset, argc);
-  } else if (mode == kModeConstruct) {
+  } else if (mode == VM_CALL_MODE_CONSTRUCT) {
     bool missing = true;
     {
       CWithPasses with(self, other, current_self);

@@ -19,7 +19,7 @@ const vrs_script* ScriptOf(const CEnumValue& action) {
   return record ? dynamic_cast<const vrs_script*>(*record) : nullptr;
 }
 
-int32_t Count(const RValue& value) {
+int32_t CountOrZero(const RValue& value) {
   return RValue_Kind(&value) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&value));
 }
 
@@ -85,7 +85,7 @@ vrs_thread_scope_ref vm_group_call_push_scope(vrs_thread& thread, const vrs_scri
 CEnumValue* vm_group_call_on_call_script(vrs_thread* thread, CEnumValue* action) {
   CTessState& state = Tess();
   vrs_thread_scope& scope = *thread->h_scope;
-  const int32_t n = Count(action->ValueAt(2));
+  const int32_t n = CountOrZero(action->ValueAt(2));
   CTessValue args = TakeArguments(scope.h_stack, n);
   const vrs_script* script = ScriptOf(*action);
   if (!script) return thread->h_proc_error2("Can't execute call_script without its script", action);

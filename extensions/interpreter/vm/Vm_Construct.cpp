@@ -15,7 +15,6 @@
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
-constexpr double kModeConstruct = -6;
 
 // The literal's body called with the new struct as its self and the
 // current self as its other; the struct is the value.
@@ -53,7 +52,7 @@ CEnumValue* vm_group_call_on_construct(vrs_thread* thread, CEnumValue* action) {
     CTessValue rebound = vm_group_call_literal_rebound(callee.Get(), made.Get());
     if (!rebound.IsUndefined()) return ConstructLiteral(thread, rebound, made, popped, n);
   }
-  if (!vm_group_call_call_func(thread, action, callee.Get(), RValue_MakeReal(kModeConstruct), popped.Get(), 1, n))
+  if (!vm_group_call_call_func(thread, action, callee.Get(), RValue_MakeReal(VM_CALL_MODE_CONSTRUCT), popped.Get(), 1, n))
     return state.vrs_thread_proc_result_error.get();
   thread->h_result = state.vm_group_call_call_func_result;
   return state.vm_group_call_call_func_status;

@@ -11,7 +11,7 @@
 
 namespace {
 // callee with the count values from element first of the stack on.
-CTessValue CallSlice(vrs_stack& stack, const RValue& callee, int32_t first, int64_t count) {
+CTessValue CallStackSlice(vrs_stack& stack, const RValue& callee, int32_t first, int64_t count) {
   if (count < 0 || count >= VM_CALL_ARGUMENT_LIMIT) vm_vrs_thread_exec_slice_error();
   return Tess().vm_vrs_thread_exec_slice_funcs[static_cast<size_t>(count)](nullptr, nullptr, callee, stack.Args(),
                                                                            first);
@@ -25,7 +25,7 @@ CEnumValue* vm_group_op_on_ds_aop(vrs_thread* thread, CEnumValue* action) {
   const int64_t m = n - 1;
   CTessValue r;
   CEnumValue* step = vm_guarded(thread, action, [&] {
-    const CTessValue current = CallSlice(stack, action->ValueAt(3), s, m);
+    const CTessValue current = CallStackSlice(stack, action->ValueAt(3), s, m);
     r = vm_group_op_apply(action->ValueAt(1), current.Get(), stack.At(static_cast<int32_t>(s + m)));
     stack.Put(static_cast<int32_t>(s + m), r.Get());
     return vm_result_ok();
@@ -34,7 +34,7 @@ CEnumValue* vm_group_op_on_ds_aop(vrs_thread* thread, CEnumValue* action) {
     vrs_stack_discard_multi(stack, static_cast<int32_t>(n));
     return step;
   }
-  CallSlice(stack, action->ValueAt(4), s, n);
+  CallStackSlice(stack, action->ValueAt(4), s, n);
   if (RValue_ToBool(&action->ValueAt(5))) {
     vrs_stack_discard_multi(stack, static_cast<int32_t>(m));
     stack.Put(s, r.Get());

@@ -41,7 +41,7 @@ CTessValue ReadOf(const RValue& accessor, const RValue* index = nullptr) {
 
 // The accessor's index, or false when x is no number (then the thread's
 // error is in *failed).
-bool IndexOf(vrs_thread* thread, const CEnumValue* action, const RValue& x, RValue* index, CEnumValue** failed) {
+bool IndexValueOf(vrs_thread* thread, const CEnumValue* action, const RValue& x, RValue* index, CEnumValue** failed) {
   if (!vm_group_call_is_numeric(x)) {
     *failed = thread->h_proc_error2("Index " + vrs_value_print(x) + " is not a number.", action);
     return false;
@@ -101,7 +101,7 @@ CEnumValue* vm_group_env_on_env1d(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
   RValue index;
   CEnumValue* failed = nullptr;
-  if (!IndexOf(thread, action, stack.Peek(), &index, &failed)) return failed;
+  if (!IndexValueOf(thread, action, stack.Peek(), &index, &failed)) return failed;
   CTessValue value = ReadOf(action->ValueAt(1), &index);
   vrs_stack_replace(stack, 1, value.Get());
   return vm_result_ok();
@@ -114,7 +114,7 @@ CEnumValue* vm_group_env_on_env1d_set(vrs_thread* thread, CEnumValue* action) {
   vrs_stack_discard_multi(stack, 2);
   RValue index;
   CEnumValue* failed = nullptr;
-  if (!IndexOf(thread, action, x.Get(), &index, &failed)) return failed;
+  if (!IndexValueOf(thread, action, x.Get(), &index, &failed)) return failed;
   CallAccessor(action->ValueAt(1), true, value.Get(), &index);
   return vm_result_ok();
 }
@@ -127,7 +127,7 @@ CEnumValue* vm_group_env_on_env1d_aop(vrs_thread* thread, CEnumValue* action) {
   vrs_stack_discard_multi(stack, 2);
   RValue index;
   CEnumValue* failed = nullptr;
-  if (!IndexOf(thread, action, x.Get(), &index, &failed)) return failed;
+  if (!IndexValueOf(thread, action, x.Get(), &index, &failed)) return failed;
   CTessValue current;
   if (!Combine(thread, action, accessor, &index, right.Get(), &current, &failed)) return failed;
   CallAccessor(accessor, true, current.Get(), &index);

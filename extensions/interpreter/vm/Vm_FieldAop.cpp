@@ -33,7 +33,7 @@ CTessValue BuiltInOfTarget(const RValue& target, const char* name) {
 
 // The target lacks the variable: a number by its text and the object of
 // its first instance, anything else printed with its type, both quoted.
-std::string MissingText(const RValue& target, const std::string& name) {
+std::string MissingFieldText(const RValue& target, const std::string& name) {
   std::string who;
   if (vm_group_call_is_numeric(target)) {
     CTessValue index = BuiltInOfTarget(target, "object_index");
@@ -50,7 +50,7 @@ bool Update(vrs_thread* thread, const CEnumValue* action, const RValue& target, 
             const std::string& name, const RValue& right, CEnumValue** failed) {
   CTessValue current = vm_group_field_get(holder, name);
   if (current.IsUndefined() && !vm_group_field_has(target, name)) {
-    *failed = thread->h_proc_error2(MissingText(target, name), action);
+    *failed = thread->h_proc_error2(MissingFieldText(target, name), action);
     return false;
   }
   try {

@@ -29,7 +29,7 @@ constexpr const char* kRebound =
     "It would appear that you've re-bound a Tesslet function to a different scope. Please use tess_method() rather "
     "than method() to do so.";
 
-bool IsStruct(const RValue& v) {
+bool IsPlainStruct(const RValue& v) {
   return RValue_Kind(&v) == RVK_OBJECT && v.obj && v.obj->m_objectKind != OBJECT_KIND_INSTANCE &&
          v.obj->m_objectKind != OBJECT_KIND_SCRIPTREF;
 }
@@ -44,7 +44,7 @@ void Put(const RValue& object, const char* key, const RValue& value) {
 }
 
 bool Has(const RValue& object, const char* key) {
-  return IsStruct(object) &&
+  return IsPlainStruct(object) &&
          Tess_Truth(Tess_CallBuiltin("variable_struct_exists", {object, CTessValue::String(key).Get()}).Get());
 }
 

@@ -34,7 +34,7 @@ CEnumValue* Equality(vrs_thread* thread, bool equal) {
 }
 
 // A string stays itself; anything else becomes its display text.
-CTessValue Text(const RValue& v) {
+CTessValue TextOf(const RValue& v) {
   if (RValue_Kind(&v) == RVK_STRING) return CTessValue(v);
   return CTessValue::String(vrs_value_print(v));
 }
@@ -60,8 +60,8 @@ CEnumValue* vm_group_op_on_concat(vrs_thread* thread, CEnumValue*) {
   vrs_stack& stack = vm_stack(thread);
   const int32_t d = stack.Depth();
   stack.SetDepth(d - 1);
-  const CTessValue right = Text(stack.At(d));
-  const CTessValue left = Text(stack.At(d - 1));
+  const CTessValue right = TextOf(stack.At(d));
+  const CTessValue left = TextOf(stack.At(d - 1));
   ScopedRValue joined;
   RValue_CopyConstruct(joined.value(), left.Ptr());
   RValue_AddAssign(joined.value(), right.Ptr());

@@ -19,7 +19,7 @@ uint64_t Bits(int64_t v) { return static_cast<uint64_t>(v); }
 
 // left op= right for one of the eleven codes; false for any other code.
 // A quotient by zero is not computed: *divide_by_zero tells the caller.
-bool Combine(int op, RValue* left, const RValue& right, bool* divide_by_zero) {
+bool CombineInPlace(int op, RValue* left, const RValue& right, bool* divide_by_zero) {
   switch (op) {
     case VRS_OP_ADD: RValue_AddAssign(left, &right); return true;
     case VRS_OP_SUB: RValue_SubAssign(left, &right); return true;
@@ -87,7 +87,7 @@ bool vrs_program::h_eval(const CEnumValue* node) {
       ScopedRValue result;
       RValue_Assign(result.value(), left.Ptr());
       bool divide_by_zero = false;
-      if (!Combine(op, result.value(), right.Get(), &divide_by_zero)) return h_error(kCannot, pos);
+      if (!CombineInPlace(op, result.value(), right.Get(), &divide_by_zero)) return h_error(kCannot, pos);
       if (divide_by_zero) return h_error("Divide by zero", pos);
       h_eval_value = CTessValue();
       h_eval_value.Adopt(result.value());

@@ -19,7 +19,7 @@ bool IsStruct(const RValue& v) {
   return RValue_Kind(&v) == RVK_OBJECT && v.obj && v.obj->m_objectKind != OBJECT_KIND_INSTANCE;
 }
 
-bool HasField(const RValue& object, const char* name) {
+bool HasStructField(const RValue& object, const char* name) {
   return Tess_Truth(Tess_CallBuiltin("variable_struct_exists", {object, CTessValue::String(name).Get()}).Get());
 }
 
@@ -41,8 +41,8 @@ std::string FrameLine(const RValue& frame) {
 // The message part: a struct with a stack trace gives its message and its
 // frames, any other value its display text.
 std::string MessagePart(const RValue& error) {
-  if (!IsStruct(error) || !HasField(error, "stacktrace")) return vrs_std_Core_stringify(error);
-  std::string text = HasField(error, "message") ? Tess_ValueText(Field(error, "message").Get())
+  if (!IsStruct(error) || !HasStructField(error, "stacktrace")) return vrs_std_Core_stringify(error);
+  std::string text = HasStructField(error, "message") ? Tess_ValueText(Field(error, "message").Get())
                                                  : std::string("(error without a message?)");
   CTessValue trace = Field(error, "stacktrace");
   if (trace.Kind() == RVK_ARRAY && trace.Get().arr)

@@ -27,7 +27,7 @@ std::string PrintNumber(const RValue& value) {
   return s.substr(0, last == point ? point : last + 1);
 }
 
-bool IsNumeric(uint32_t kind) {
+bool IsNumericKind(uint32_t kind) {
   return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
 }
 
@@ -47,7 +47,7 @@ std::string PrintRec(CPrintState& state, const RValue& value, int depth) {
   int64_t id = state.visited++;
   uint32_t kind = RValue_Kind(&value);
   if (kind == RVK_UNDEFINED) return "undefined";
-  if (IsNumeric(kind)) return PrintNumber(value);
+  if (IsNumericKind(kind)) return PrintNumber(value);
   if (kind == RVK_STRING) return "\"" + std::string(CTessValue(value).Text()) + "\"";
   if (kind == RVK_OBJECT && IsInstance(value)) return InstanceText(value);
   if (kind != RVK_ARRAY) return vrs_std_Core_stringify(value);
@@ -72,7 +72,7 @@ std::string PrintRec(CPrintState& state, const RValue& value, int depth) {
 std::string vrs_value_get_type(const RValue& value) {
   uint32_t kind = RValue_Kind(&value);
   if (kind == RVK_UNDEFINED) return "undefined";
-  if (IsNumeric(kind)) return "number";
+  if (IsNumericKind(kind)) return "number";
   if (kind == RVK_STRING) return "string";
   if (Tess_Truth(Tess_CallBuiltin("is_struct", {value}).Get())) return "struct";
   if (kind == RVK_ARRAY) return "array";
