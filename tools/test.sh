@@ -16,11 +16,12 @@ source tools/test_stages.sh
 jobs=$(nproc)
 # Every build: CTest runs each test binary (or a shard of one) as one test;
 # the tests' own code is compiled unoptimised (it only drives the runner,
-# which keeps its build type's optimisation); unity builds (the runner in
-# batches of up to 16 files of one folder, each test binary as one batch),
-# which take about half the compile time of file-by-file builds from an
-# empty folder; the libraries shared, so that each of the sixty test
-# programs links in a second; ccache when it is there.
+# which keeps its build type's optimisation); unity builds (the runner, the
+# data-file writer, the data builder and the interpreter in batches of up
+# to 16 files of one folder, each test binary as one batch), which take
+# about half the compile time of file-by-file builds from an empty folder;
+# the libraries shared, so that each of the sixty test programs links in a
+# second; ccache when it is there.
 common=(-G Ninja -DQZ_TEST_GRANULARITY=binary -DQZ_TEST_COMPILE_OPTIONS=-O0 -DQZ_UNITY=ON -DQZ_SHARED_LIBS=ON)
 if command -v ccache >/dev/null; then
   common+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
