@@ -85,7 +85,7 @@ RValue* vrs_Script_tess_room_loader_init_physics(QZObjectBase* self, QZObjectBas
   const RValue& settings = frame.Arg(0);
   if (!RoomData_Present(settings)) return frame.Return();
   const bool world = Tess_Truth(RoomData_Find(settings, "PhysicsWorld"));
-  RoomLoader_SetGlobal("tess_room_loader_use_physics", RoomLoader_Bool(world));
+  Client_SetGlobal("tess_room_loader_use_physics", RoomLoader_Bool(world));
   // Without a world asked for, one the room already has stays.
   if (!world) return frame.Return();
   RoomLoader_Call(frame, s_physics_world_create, RoomData_Find(settings, "PhysicsWorldPixToMeters"));

@@ -167,11 +167,11 @@ bool RoomLoader_Colour(const RValue& colour, CLocal* blend, CLocal* alpha) {
 }
 
 CLocal RoomLoader_Offset(const char* offsetGlobal, const RValue& value) {
-  return RoomLoader_Number(RoomData_Number(RoomLoader_Global(offsetGlobal)) + RoomData_Number(value));
+  return RoomLoader_Number(RoomData_Number(Client_Global(offsetGlobal)) + RoomData_Number(value));
 }
 
 CLocal RoomLoader_Cached(CCompiledFrame& frame, const char* cacheGlobal, const RValue& name) {
-  CLocal cache = RoomLoader_Global(cacheGlobal);
+  CLocal cache = Client_Global(cacheGlobal);
   CLocal index = RoomData_FindValue(cache, name);
   if (RoomData_Present(index)) return index;
   index = RoomLoader_Call(frame, s_asset_get_index, name);

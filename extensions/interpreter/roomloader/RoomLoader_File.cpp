@@ -29,7 +29,7 @@ RValue* vrs_GlobalScript_Tesslet_roomLoader(QZObjectBase* self, QZObjectBase* ot
     CLocal method;
     RValue_SetUndefined(method.get());
     Method_Create(method.get(), binding.function, g_GlobalObject);
-    RoomLoader_SetGlobal(binding.name, method);
+    Client_SetGlobal(binding.name, method);
   }
   return frame.Return();
 }

@@ -1,47 +1,24 @@
 #include "extensions/interpreter/roomloader/RoomLoader_Globals.h"
 
-#include "Files/Code/Code_Runtime.h"
-#include "Files/Code/Code_Variable.h"
-#include "Files/Code/Code_VariableAccess.h"
 #include "Files/DS/DS_Map.h"
-#include "extensions/interpreter/support/Support_Value.h"
-
-CLocal RoomLoader_Global(const char* name) {
-  CLocal value;
-  RValue_SetUndefined(value.get());
-  if (!g_GlobalObject) return value;
-  if (!Variable_GetFromObject(g_GlobalObject, Code_Variable_GetId(nullptr, name), ARRAY_INDEX_NONE, value.get(), false,
-                              false))
-    RValue_SetUndefined(value.get());
-  return value;
-}
-
-void RoomLoader_SetGlobal(const char* name, const RValue& value) {
-  if (!g_GlobalObject) return;
-  CLocal copy;
-  copy = value;
-  Variable_SetOnObject(g_GlobalObject, Code_Variable_GetId(nullptr, name), ARRAY_INDEX_NONE, copy.get());
-}
-
-bool RoomLoader_Switch(const char* name) { return Tess_Truth(RoomLoader_Global(name)); }
 
 namespace {
 void NewMap(const char* name) {
   CLocal id;
   id = static_cast<double>(DSMap_Create());
-  RoomLoader_SetGlobal(name, id);
+  Client_SetGlobal(name, id);
 }
 
 void Set(const char* name, double number) {
   CLocal value;
   value = number;
-  RoomLoader_SetGlobal(name, value);
+  Client_SetGlobal(name, value);
 }
 
 void SetBool(const char* name, bool flag) {
   CLocal value;
   RValue_SetBool(value.get(), flag);
-  RoomLoader_SetGlobal(name, value);
+  Client_SetGlobal(name, value);
 }
 }  // namespace
 

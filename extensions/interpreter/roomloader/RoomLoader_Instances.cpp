@@ -49,8 +49,8 @@ void MakeInstance(CCompiledFrame& frame, const RValue& entry, const RValue& id, 
   CLocal y = RoomLoader_Offset("tess_room_loader_room_y", RoomData_Find(entry, "y"));
   CLocal instance = RoomLoader_Call(frame, s_instance_create_layer, x, y, id, blank);
   CLocal name = RoomData_Find(entry, "name");
-  RoomData_Set(RoomLoader_Global("tess_room_loader_inst_map_qz"), name, entry);
-  RoomData_Set(RoomLoader_Global("tess_room_loader_inst_map_vrs"), name, instance);
+  RoomData_Set(Client_Global("tess_room_loader_inst_map_qz"), name, entry);
+  RoomData_Set(Client_Global("tess_room_loader_inst_map_vrs"), name, instance);
   for (CWith with(frame, instance); with.Pass();) Override(frame, entry, name);
 }
 }  // namespace
@@ -58,7 +58,7 @@ void MakeInstance(CCompiledFrame& frame, const RValue& entry, const RValue& id, 
 void RoomLoader_BuildInstances(CCompiledFrame& frame, const RValue& layer, const RValue& id) {
   CLocal list = RoomData_Find(layer, "instances");
   const int32_t count = RoomData_Size(list);
-  CLocal blank = RoomLoader_Global("tess_blank_object");
+  CLocal blank = Client_Global("tess_blank_object");
   // An empty layer never needs the blank object.
   if (count != 0 && !Tess_Truth(RoomLoader_Call(frame, s_object_exists, blank))) Tess_Throw(kRoomLoaderNoBlankObject);
   for (int32_t position = count - 1; position >= 0; --position)

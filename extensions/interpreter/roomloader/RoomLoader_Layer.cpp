@@ -129,7 +129,7 @@ void AddLayer(CCompiledFrame& frame, const RValue& layer) {
   }
   const CKindRow* row = KindOf(model);
   if (!row) return ReportUnknownKind(frame, model);
-  if (row->layerSwitch && !RoomLoader_Switch(row->layerSwitch)) return;
+  if (row->layerSwitch && !Client_Switch(row->layerSwitch)) return;
   CLocal id = FindOrMakeLayer(frame, layer, depth, name);
   BuildChildren(frame, children);
   BuildContent(frame, row->kind, layer, id);

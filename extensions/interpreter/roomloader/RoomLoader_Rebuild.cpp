@@ -30,8 +30,8 @@ CBuiltinRef s_camera_set_view_speed("camera_set_view_speed");
 CBuiltinRef s_camera_set_view_border("camera_set_view_border");
 
 void ClearInstanceMaps() {
-  RoomData_Clear(RoomLoader_Global("tess_room_loader_inst_map_vrs"));
-  RoomData_Clear(RoomLoader_Global("tess_room_loader_inst_map_qz"));
+  RoomData_Clear(Client_Global("tess_room_loader_inst_map_vrs"));
+  RoomData_Clear(Client_Global("tess_room_loader_inst_map_qz"));
 }
 
 // A view map's value, or the default when the map lacks it.
@@ -59,12 +59,12 @@ void FinishInstances(CCompiledFrame& frame, const RValue& room) {
   CLocal order = RoomData_Find(room, "instanceCreationOrderIDs");
   for (int32_t k = 0; k < RoomData_Size(order);) {
     CLocal name = RoomData_Item(order, k++);
-    CLocal data = RoomData_FindValue(RoomLoader_Global("tess_room_loader_inst_map_qz"), name);
+    CLocal data = RoomData_FindValue(Client_Global("tess_room_loader_inst_map_qz"), name);
     if (!RoomData_Present(data)) {
       RoomLoader_Log(RoomData_Text(name) + " is in instanceCreationOrderIDs but no instance exists.", 1);
       continue;
     }
-    CLocal instance = RoomData_FindValue(RoomLoader_Global("tess_room_loader_inst_map_vrs"), name);
+    CLocal instance = RoomData_FindValue(Client_Global("tess_room_loader_inst_map_vrs"), name);
     RoomLoader_Run(frame, vrs_Script_tess_room_loader_run_qz_inst_cc, {instance, data});
   }
 }
@@ -110,11 +110,11 @@ void Rebuild(CCompiledFrame& frame, const RValue& room) {
   const std::string name = RoomData_Text(RoomData_Find(room, "name"));
   RoomLoader_Log("Loading " + name + "...", 0);
   ClearInstanceMaps();
-  if (RoomLoader_Switch("tess_room_loader_apply_settings")) ApplySettings(frame, room);
+  if (Client_Switch("tess_room_loader_apply_settings")) ApplySettings(frame, room);
   BuildLayers(frame, room);
   FinishInstances(frame, room);
   ClearInstanceMaps();
-  if (RoomLoader_Switch("tess_room_loader_apply_views")) ApplyViews(frame, room);
+  if (Client_Switch("tess_room_loader_apply_views")) ApplyViews(frame, room);
   RunRoomCode(frame, room, name);
 }
 
@@ -141,9 +141,9 @@ RValue* vrs_Script_tess_room_loader_run_impl2(QZObjectBase* self, QZObjectBase* 
 
 RValue* vrs_Script_tess_room_start(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_room_start", self, other, result, argc, args);
-  CLocal room = RoomLoader_Global("tess_tess_room");
+  CLocal room = Client_Global("tess_tess_room");
   if (!Tess_Truth(RoomLoader_Call(frame, s_room_exists, room))) Tess_Throw("No tess room was specified.");
-  CLocal data = RoomData_FindValue(RoomLoader_Global("tess_tess_room_data"), room);
+  CLocal data = RoomData_FindValue(Client_Global("tess_tess_room_data"), room);
   if (!RoomData_Present(data)) {
     CLocal name = RoomLoader_Call(frame, s_room_get_name, room);
     RoomLoader_Log("Warning: no tess data had been received yet for " + RoomData_Text(name) +

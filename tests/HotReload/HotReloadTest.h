@@ -1,4 +1,4 @@
-// The room loader on a writer-made game: objects with logged handlers
+// The hot-reload client on a writer-made game: objects with logged handlers
 // (objBlank, objThing, objOther), a sprite, a tile set and two rooms, the
 // first entered as the blank room; then the interpreter's start-up and the
 // room loader's globals. Room data is decoded by json_decode from the
@@ -24,7 +24,7 @@
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
 
-class RoomLoaderTest : public RoomFileTest {
+class HotReloadTest : public RoomFileTest {
  public:
   // A value as the call texts show it: bools as true and false.
   static std::string Shown(const RValue& value);
@@ -55,8 +55,8 @@ class RoomLoaderTest : public RoomFileTest {
 
   // The instances of the object in the room, in creation order.
   std::vector<CInstance*> InstancesOf(int32_t object) const;
-  static CLocal Global(const char* name) { return RoomLoader_Global(name); }
-  static void SetGlobal(const char* name, const RValue& value) { RoomLoader_SetGlobal(name, value); }
+  static CLocal Global(const char* name) { return Client_Global(name); }
+  static void SetGlobal(const char* name, const RValue& value) { Client_SetGlobal(name, value); }
   static std::string Text(const RValue& value) { return vrs_std_Core_stringify(value); }
 
   CRoomDef* room = nullptr;

@@ -1,4 +1,4 @@
-#include "HotReload/RoomLoaderTest.h"
+#include "HotReload/HotReloadTest.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ std::map<std::string, double> s_roomLoaderAnswers;
 
 std::string CallText(const char* name, int argc, const RValue* args) {
   std::string call = std::string(name) + "(";
-  for (int i = 0; i < argc; ++i) call += (i ? ", " : "") + RoomLoaderTest::Shown(args[i]);
+  for (int i = 0; i < argc; ++i) call += (i ? ", " : "") + HotReloadTest::Shown(args[i]);
   return call + ")";
 }
 
@@ -35,7 +35,7 @@ void RoomLoaderRecording(RValue& result, QZObjectBase* self, QZObjectBase* other
   } else {
     s_roomLoaderReal.at(name)(result, self, other, argc, args);
   }
-  s_roomLoaderCalls.push_back(CallText(name.c_str(), argc, args) + " = " + RoomLoaderTest::Shown(result));
+  s_roomLoaderCalls.push_back(CallText(name.c_str(), argc, args) + " = " + HotReloadTest::Shown(result));
 }
 
 void RoomLoaderReplace(const char* name) {
@@ -64,7 +64,7 @@ std::string RoomLoaderGame() {
 }
 }  // namespace
 
-void RoomLoaderTest::SetUp() {
+void HotReloadTest::SetUp() {
   RoomFileTest::SetUp();
   Handlers_Reset();
   // As the runner's start does: the built-in variables (room_width,
@@ -89,7 +89,7 @@ void RoomLoaderTest::SetUp() {
   debug.text.clear();
 }
 
-void RoomLoaderTest::TearDown() {
+void HotReloadTest::TearDown() {
   for (auto& [name, function] : s_roomLoaderReal) {
     for (int i = 0; i < g_BuiltinFunctions.count; ++i)
       if (std::string(g_BuiltinFunctions.records[i].name) == name) g_BuiltinFunctions.records[i].function = function;
@@ -103,7 +103,7 @@ void RoomLoaderTest::TearDown() {
   RoomFileTest::TearDown();
 }
 
-std::string RoomLoaderTest::Run(CompiledScriptFunction entry, std::vector<RValue> args, RValue* result) {
+std::string HotReloadTest::Run(CompiledScriptFunction entry, std::vector<RValue> args, RValue* result) {
   std::vector<RValue*> pointers;
   for (RValue& a : args) pointers.push_back(&a);
   ScopedRValue own;
@@ -116,7 +116,7 @@ std::string RoomLoaderTest::Run(CompiledScriptFunction entry, std::vector<RValue
   return "";
 }
 
-RValue RoomLoaderTest::Decode(const std::string& json) {
+RValue HotReloadTest::Decode(const std::string& json) {
   ScopedRValue text, result;
   RValue_SetString(text.value(), json.c_str());
   RValue* args[] = {text.value()};
@@ -126,7 +126,7 @@ RValue RoomLoaderTest::Decode(const std::string& json) {
   return RValue_MakeReal(RValue_ToReal(result.value()));
 }
 
-std::string RoomLoaderTest::StartWith(const std::string& json, bool builds) {
+std::string HotReloadTest::StartWith(const std::string& json, bool builds) {
   SetGlobal("tess_tess_room", RValue_MakeReal(1));
   ScopedRValue text;
   RValue_SetString(text.value(), json.c_str());
@@ -139,29 +139,29 @@ std::string RoomLoaderTest::StartWith(const std::string& json, bool builds) {
   return raised;
 }
 
-void RoomLoaderTest::Record(std::initializer_list<const char*> builtins) {
+void HotReloadTest::Record(std::initializer_list<const char*> builtins) {
   for (const char* name : builtins) RoomLoaderReplace(name);
 }
 
-void RoomLoaderTest::StandIn(const char* builtin, double result) {
+void HotReloadTest::StandIn(const char* builtin, double result) {
   RoomLoaderReplace(builtin);
   s_roomLoaderAnswers[builtin] = result;
 }
 
-std::vector<std::string> RoomLoaderTest::Calls(const char* prefix) const {
+std::vector<std::string> HotReloadTest::Calls(const char* prefix) const {
   std::vector<std::string> out;
   for (const std::string& call : s_roomLoaderCalls)
     if (call.rfind(prefix, 0) == 0) out.push_back(call);
   return out;
 }
 
-std::vector<std::string> RoomLoaderTest::Log() {
+std::vector<std::string> HotReloadTest::Log() {
   std::vector<std::string> lines;
   lines.swap(log);
   return lines;
 }
 
-std::vector<CInstance*> RoomLoaderTest::InstancesOf(int32_t object) const {
+std::vector<CInstance*> HotReloadTest::InstancesOf(int32_t object) const {
   std::vector<CInstance*> found;
   for (CInstance* at = room->active.head; at; at = at->roomNext)
     if (at->object_index == object && at->IsActive()) found.push_back(at);
@@ -169,7 +169,7 @@ std::vector<CInstance*> RoomLoaderTest::InstancesOf(int32_t object) const {
   return found;
 }
 
-std::string RoomLoaderTest::Shown(const RValue& value) {
+std::string HotReloadTest::Shown(const RValue& value) {
   switch (RValue_Kind(&value)) {
     case RVK_BOOL: return value.real > 0.5 ? "true" : "false";
     case RVK_UNDEFINED: return "undefined";
