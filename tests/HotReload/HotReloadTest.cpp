@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Function/Function_Camera.h"
-#include "Files/Code/Code_Conversion.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_State.h"
+#include "Files/Function/Function_Camera.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Data.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objBlank_Create_0)

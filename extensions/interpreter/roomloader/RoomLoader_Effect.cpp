@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Files/Code/RefCountedString.h"
-#include "extensions/interpreter/roomloader/RoomLoader_Call.h"
+#include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Content.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Data.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Steps.h"
@@ -30,15 +30,15 @@ bool HexColour(const RValue& value, uint32_t* word) {
 void SetColour(CCompiledFrame& frame, const RValue& effect, const RValue& name, const RValue& value) {
   uint32_t c = 0;
   if (!HexColour(value, &c)) return;
-  RoomLoader_Call(frame, s_fx_set_parameter, effect, name, RoomLoader_Number((c & 0xFF) / 255.0),
-                  RoomLoader_Number((c >> 8 & 0xFF) / 255.0), RoomLoader_Number((c >> 16 & 0xFF) / 255.0),
-                  RoomLoader_Number((c >> 24) / 255.0));
+  Client_Call(frame, s_fx_set_parameter, effect, name, Client_Number((c & 0xFF) / 255.0),
+                  Client_Number((c >> 8 & 0xFF) / 255.0), Client_Number((c >> 16 & 0xFF) / 255.0),
+                  Client_Number((c >> 24) / 255.0));
 }
 
 void SetAsset(CCompiledFrame& frame, const RValue& effect, const RValue& name, const RValue& value) {
   if (!RoomData_Present(value) || RoomData_IsNull(value)) return;
-  CLocal asset = RoomLoader_Call(frame, s_asset_get_index_fx, value);
-  if (!RoomData_Equals(asset, -1)) RoomLoader_Call(frame, s_fx_set_parameter, effect, name, asset);
+  CLocal asset = Client_Call(frame, s_asset_get_index_fx, value);
+  if (!RoomData_Equals(asset, -1)) Client_Call(frame, s_fx_set_parameter, effect, name, asset);
 }
 
 void SetParameter(CCompiledFrame& frame, const RValue& effect, const RValue& parameter) {
@@ -47,11 +47,11 @@ void SetParameter(CCompiledFrame& frame, const RValue& effect, const RValue& par
   CLocal type = RoomData_Find(parameter, "type");
   if (RoomData_Equals(type, 1)) return SetColour(frame, effect, name, value);
   if (RoomData_Equals(type, 0)) {
-    RoomLoader_Call(frame, s_fx_set_parameter, effect, name, RoomLoader_Number(RoomData_Number(value)));
+    Client_Call(frame, s_fx_set_parameter, effect, name, Client_Number(RoomData_Number(value)));
     return;
   }
   if (RoomData_Equals(type, 2)) return SetAsset(frame, effect, name, value);
-  CLocal text = RoomLoader_Call(frame, s_string_fx, type);
+  CLocal text = Client_Call(frame, s_string_fx, type);
   RoomLoader_Log(std::string("Unknown effect parameter type ") + RValue_GetCString(text.get()), 1);
 }
 }  // namespace
@@ -59,12 +59,12 @@ void SetParameter(CCompiledFrame& frame, const RValue& effect, const RValue& par
 void RoomLoader_BuildEffect(CCompiledFrame& frame, const RValue& layer, const RValue& id) {
   CLocal type = RoomData_Find(layer, "effectType");
   if (!RoomData_Present(type) || RoomData_IsNull(type)) return;
-  CLocal effect = RoomLoader_Call(frame, s_fx_create, type);
+  CLocal effect = Client_Call(frame, s_fx_create, type);
   CLocal properties = RoomData_Find(layer, "properties");
   // The size is read again before each parameter, as the loop asks.
   for (int32_t position = 0; position < RoomData_Size(properties);) {
     CLocal parameter = RoomData_Item(properties, position++);
     SetParameter(frame, effect, parameter);
   }
-  RoomLoader_Call(frame, s_layer_set_fx, id, effect);
+  Client_Call(frame, s_layer_set_fx, id, effect);
 }

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "Files/DS/DS_Registry.h"
+#include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/roomloader/RoomLoader.h"
-#include "extensions/interpreter/roomloader/RoomLoader_Call.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Content.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Data.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Globals.h"
@@ -61,7 +61,7 @@ CLocal TileWord(const RValue& word) {
   }
   const double d = RoomData_Number(word);
   const int64_t bits = std::isfinite(d) && std::fabs(d) < 9.2e18 ? static_cast<int64_t>(d) : 0;
-  if ((bits & 0x7FFFF) == 0) return RoomLoader_Number(0);
+  if ((bits & 0x7FFFF) == 0) return Client_Number(0);
   CLocal copy;
   copy = word;
   return copy;
@@ -85,25 +85,25 @@ bool TilesFit(const RValue& layer, double width, double height, const RValue& da
 
 void RoomLoader_BuildBackground(CCompiledFrame& frame, const RValue& layer, const RValue& id) {
   CLocal spriteName = RoomData_Find(layer, "sprite");
-  CLocal sprite = RoomData_Present(spriteName) ? RoomLoader_Call(frame, s_asset_get_index, spriteName)
-                                                : RoomLoader_Number(-1);
-  CLocal element = RoomLoader_Call(frame, s_layer_background_create, id, sprite);
+  CLocal sprite = RoomData_Present(spriteName) ? Client_Call(frame, s_asset_get_index, spriteName)
+                                                : Client_Number(-1);
+  CLocal element = Client_Call(frame, s_layer_background_create, id, sprite);
   CLocal blend, alpha;
   if (RoomLoader_Colour(RoomData_Find(layer, "color"), &blend, &alpha)) {
-    RoomLoader_Call(frame, s_layer_background_blend, element, blend);
-    RoomLoader_Call(frame, s_layer_background_alpha, element, alpha);
+    Client_Call(frame, s_layer_background_blend, element, blend);
+    Client_Call(frame, s_layer_background_alpha, element, alpha);
   }
-  RoomLoader_Call(frame, s_layer_background_htiled, element, Or(RoomData_Find(layer, "htiled"), RoomLoader_Bool(true)));
-  RoomLoader_Call(frame, s_layer_background_vtiled, element, Or(RoomData_Find(layer, "vtiled"), RoomLoader_Bool(true)));
-  RoomLoader_Call(frame, s_layer_background_stretch, element,
-                  Or(RoomData_Find(layer, "stretch"), RoomLoader_Bool(false)));
+  Client_Call(frame, s_layer_background_htiled, element, Or(RoomData_Find(layer, "htiled"), Client_Bool(true)));
+  Client_Call(frame, s_layer_background_vtiled, element, Or(RoomData_Find(layer, "vtiled"), Client_Bool(true)));
+  Client_Call(frame, s_layer_background_stretch, element,
+                  Or(RoomData_Find(layer, "stretch"), Client_Bool(false)));
   if (RoomData_Present(RoomData_Find(layer, "animationFPS")))
-    RoomLoader_Call(frame, s_layer_background_speed, element, AnimSpeed(frame, layer));
+    Client_Call(frame, s_layer_background_speed, element, AnimSpeed(frame, layer));
   // The offset moves the whole layer, not the element.
-  RoomLoader_Call(frame, s_layer_x, id,
-                  RoomLoader_Offset("tess_room_loader_room_x", Or(RoomData_Find(layer, "x"), RoomLoader_Number(0))));
-  RoomLoader_Call(frame, s_layer_y, id,
-                  RoomLoader_Offset("tess_room_loader_room_y", Or(RoomData_Find(layer, "y"), RoomLoader_Number(0))));
+  Client_Call(frame, s_layer_x, id,
+                  RoomLoader_Offset("tess_room_loader_room_x", Or(RoomData_Find(layer, "x"), Client_Number(0))));
+  Client_Call(frame, s_layer_y, id,
+                  RoomLoader_Offset("tess_room_loader_room_y", Or(RoomData_Find(layer, "y"), Client_Number(0))));
 }
 
 void RoomLoader_BuildTiles(CCompiledFrame& frame, const RValue& layer, const RValue& id) {
@@ -115,8 +115,8 @@ void RoomLoader_BuildTiles(CCompiledFrame& frame, const RValue& layer, const RVa
   const double w = sized ? std::trunc(RoomData_Number(width)) : 0;
   const double h = sized ? std::trunc(RoomData_Number(height)) : 0;
   if (sized && w > 0 && h > 0 && !TilesFit(layer, w, h, data)) return;
-  CLocal tileset = RoomLoader_Call(frame, s_asset_get_index, RoomData_Find(layer, "tileset"));
-  CLocal tilemap = RoomLoader_Call(frame, s_layer_tilemap_create, id,
+  CLocal tileset = Client_Call(frame, s_asset_get_index, RoomData_Find(layer, "tileset"));
+  CLocal tilemap = Client_Call(frame, s_layer_tilemap_create, id,
                                    RoomLoader_Offset("tess_room_loader_room_x", RoomData_Find(layer, "x")),
                                    RoomLoader_Offset("tess_room_loader_room_y", RoomData_Find(layer, "y")), tileset,
                                    width, height);
@@ -124,7 +124,7 @@ void RoomLoader_BuildTiles(CCompiledFrame& frame, const RValue& layer, const RVa
   for (int32_t row = 0; row < h; ++row) {
     for (int32_t column = 0; column < w; ++column) {
       CLocal word = TileWord(RoomData_Item(data, position++));
-      RoomLoader_Call(frame, s_tilemap_set, tilemap, word, RoomLoader_Number(column), RoomLoader_Number(row));
+      Client_Call(frame, s_tilemap_set, tilemap, word, Client_Number(column), Client_Number(row));
     }
   }
 }
@@ -141,18 +141,18 @@ void RoomLoader_BuildSprites(CCompiledFrame& frame, const RValue& layer, const R
     CLocal x = RoomLoader_Offset("tess_room_loader_room_x", RoomData_Find(entry, "x"));
     CLocal y = RoomLoader_Offset("tess_room_loader_room_y", RoomData_Find(entry, "y"));
     CLocal sprite = RoomLoader_Cached(frame, "tess_room_loader_sprite_cache", RoomData_Find(entry, "sprite"));
-    CLocal element = RoomLoader_Call(frame, s_layer_sprite_create, id, x, y, sprite);
+    CLocal element = Client_Call(frame, s_layer_sprite_create, id, x, y, sprite);
     for (const auto& [key, builtin] : kTransforms) {
       CLocal value = RoomData_Find(entry, key);
-      if (RoomData_Present(value)) RoomLoader_Call(frame, *builtin, element, value);
+      if (RoomData_Present(value)) Client_Call(frame, *builtin, element, value);
     }
     CLocal blend, alpha;
     if (RoomLoader_Colour(RoomData_Find(entry, "color"), &blend, &alpha)) {
-      RoomLoader_Call(frame, s_layer_sprite_blend, element, blend);
-      RoomLoader_Call(frame, s_layer_sprite_alpha, element, alpha);
+      Client_Call(frame, s_layer_sprite_blend, element, blend);
+      Client_Call(frame, s_layer_sprite_alpha, element, alpha);
     }
     if (Tess_Truth(RoomData_Find(entry, "userdefined_animFPS")))
-      RoomLoader_Call(frame, s_layer_sprite_speed, element, AnimSpeed(frame, entry));
+      Client_Call(frame, s_layer_sprite_speed, element, AnimSpeed(frame, entry));
   }
 }
 
@@ -167,14 +167,14 @@ bool RoomLoader_Colour(const RValue& colour, CLocal* blend, CLocal* alpha) {
 }
 
 CLocal RoomLoader_Offset(const char* offsetGlobal, const RValue& value) {
-  return RoomLoader_Number(RoomData_Number(Client_Global(offsetGlobal)) + RoomData_Number(value));
+  return Client_Number(RoomData_Number(Client_Global(offsetGlobal)) + RoomData_Number(value));
 }
 
 CLocal RoomLoader_Cached(CCompiledFrame& frame, const char* cacheGlobal, const RValue& name) {
   CLocal cache = Client_Global(cacheGlobal);
   CLocal index = RoomData_FindValue(cache, name);
   if (RoomData_Present(index)) return index;
-  index = RoomLoader_Call(frame, s_asset_get_index, name);
+  index = Client_Call(frame, s_asset_get_index, name);
   RoomData_Set(cache, name, index);
   return index;
 }

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "Files/Code/Code_VariableAccess.h"
+#include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/core/Core_Variables.h"
-#include "extensions/interpreter/roomloader/RoomLoader_Call.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Content.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Data.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Globals.h"
@@ -30,24 +30,24 @@ constexpr std::pair<const char*, const char*> kOverrides[] = {{"rotation", "imag
 
 // Runs as the new instance (the frame's self).
 void Override(CCompiledFrame& frame, const RValue& entry, const RValue& name) {
-  vrs_const_add(RoomData_Text(name), RoomLoader_Object(frame.Self()));
+  vrs_const_add(RoomData_Text(name), Client_Object(frame.Self()));
   for (const auto& [key, variable] : kOverrides) {
     CLocal value = RoomData_Find(entry, key);
-    if (RoomData_Present(value)) RoomLoader_SetBuiltin(frame, variable, value);
+    if (RoomData_Present(value)) Client_SetBuiltin(frame, variable, value);
   }
   CLocal blend, alpha;
   if (RoomLoader_Colour(RoomData_Find(entry, "color"), &blend, &alpha)) {
-    RoomLoader_SetBuiltin(frame, "image_blend", blend);
-    RoomLoader_SetBuiltin(frame, "image_alpha", alpha);
+    Client_SetBuiltin(frame, "image_blend", blend);
+    Client_SetBuiltin(frame, "image_alpha", alpha);
   }
   CLocal object = RoomLoader_Cached(frame, "tess_room_loader_object_cache", RoomData_Find(entry, "obj"));
-  RoomLoader_Call(frame, s_instance_change, object, RoomLoader_Bool(false));
+  Client_Call(frame, s_instance_change, object, Client_Bool(false));
 }
 
 void MakeInstance(CCompiledFrame& frame, const RValue& entry, const RValue& id, const RValue& blank) {
   CLocal x = RoomLoader_Offset("tess_room_loader_room_x", RoomData_Find(entry, "x"));
   CLocal y = RoomLoader_Offset("tess_room_loader_room_y", RoomData_Find(entry, "y"));
-  CLocal instance = RoomLoader_Call(frame, s_instance_create_layer, x, y, id, blank);
+  CLocal instance = Client_Call(frame, s_instance_create_layer, x, y, id, blank);
   CLocal name = RoomData_Find(entry, "name");
   RoomData_Set(Client_Global("tess_room_loader_inst_map_qz"), name, entry);
   RoomData_Set(Client_Global("tess_room_loader_inst_map_vrs"), name, instance);
@@ -60,7 +60,7 @@ void RoomLoader_BuildInstances(CCompiledFrame& frame, const RValue& layer, const
   const int32_t count = RoomData_Size(list);
   CLocal blank = Client_Global("tess_blank_object");
   // An empty layer never needs the blank object.
-  if (count != 0 && !Tess_Truth(RoomLoader_Call(frame, s_object_exists, blank))) Tess_Throw(kRoomLoaderNoBlankObject);
+  if (count != 0 && !Tess_Truth(Client_Call(frame, s_object_exists, blank))) Tess_Throw(kRoomLoaderNoBlankObject);
   for (int32_t position = count - 1; position >= 0; --position)
     MakeInstance(frame, RoomData_Item(list, position), id, blank);
 }

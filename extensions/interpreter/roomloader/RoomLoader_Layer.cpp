@@ -11,8 +11,8 @@
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Script/Script_Main.h"
+#include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/roomloader/RoomLoader.h"
-#include "extensions/interpreter/roomloader/RoomLoader_Call.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Content.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Data.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Globals.h"
@@ -68,7 +68,7 @@ CLocal TraceCallee(QZObjectBase* self) {
       return value;
   }
   const int script = Script_FindId("trace");
-  return script >= 0 ? RoomLoader_Number(script) : CLocal();
+  return script >= 0 ? Client_Number(script) : CLocal();
 }
 
 // An unknown kind is reported through the game's `trace` when it has one;
@@ -80,8 +80,8 @@ void ReportUnknownKind(CCompiledFrame& frame, const RValue& model) {
     RoomLoader_Log(message, 1);
     return;
   }
-  CLocal where = RoomLoader_String("src/tess/RoomLoader:397:");
-  CLocal text = RoomLoader_String(message);
+  CLocal where = Client_String("src/tess/RoomLoader:397:");
+  CLocal text = Client_String(message);
   RValue* args[] = {where.get(), text.get()};
   CLocal result;
   Method_Call(frame.Self(), frame.Other(), result.get(), 2, trace.get(), args);
@@ -90,11 +90,11 @@ void ReportUnknownKind(CCompiledFrame& frame, const RValue& model) {
 // The layer of that name in the current room, made at the depth when there
 // is none (and then shown or hidden as the data says).
 CLocal FindOrMakeLayer(CCompiledFrame& frame, const RValue& layer, const RValue& depth, const RValue& name) {
-  CLocal id = RoomLoader_Call(frame, s_layer_get_id, name);
+  CLocal id = Client_Call(frame, s_layer_get_id, name);
   if (RoomData_Number(id) != -1) return id;
-  id = RoomLoader_Call(frame, s_layer_create, depth, name);
+  id = Client_Call(frame, s_layer_create, depth, name);
   CLocal visible = RoomData_Find(layer, "visible");
-  if (RoomData_Present(visible)) RoomLoader_Call(frame, s_layer_set_visible, id, visible);
+  if (RoomData_Present(visible)) Client_Call(frame, s_layer_set_visible, id, visible);
   return id;
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Files/Code/QZVRSException.h"
+#include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/roomloader/RoomLoader.h"
-#include "extensions/interpreter/roomloader/RoomLoader_Call.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Content.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Data.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Globals.h"
@@ -37,12 +37,12 @@ void ClearInstanceMaps() {
 // A view map's value, or the default when the map lacks it.
 CLocal ViewValue(const RValue& view, const char* key, double fallback) {
   CLocal value = RoomData_Find(view, key);
-  return RoomData_Present(value) ? value : RoomLoader_Number(fallback);
+  return RoomData_Present(value) ? value : Client_Number(fallback);
 }
 
 void ApplySettings(CCompiledFrame& frame, const RValue& room) {
-  RoomLoader_SetBuiltin(frame, "room_width", RoomData_Find(RoomData_Find(room, "roomSettings"), "Width"));
-  RoomLoader_SetBuiltin(frame, "room_height", RoomData_Find(RoomData_Find(room, "roomSettings"), "Height"));
+  Client_SetBuiltin(frame, "room_width", RoomData_Find(RoomData_Find(room, "roomSettings"), "Width"));
+  Client_SetBuiltin(frame, "room_height", RoomData_Find(RoomData_Find(room, "roomSettings"), "Height"));
   RoomLoader_Run(frame, vrs_Script_tess_room_loader_init_physics, {RoomData_Find(room, "physicsSettings")});
 }
 
@@ -70,27 +70,27 @@ void FinishInstances(CCompiledFrame& frame, const RValue& room) {
 }
 
 void ApplyView(CCompiledFrame& frame, const RValue& view, int32_t i) {
-  RoomLoader_SetBuiltin(frame, "view_visible", ViewValue(view, "visible", 0), i);
-  RoomLoader_SetBuiltin(frame, "view_xport", ViewValue(view, "xport", 0), i);
-  RoomLoader_SetBuiltin(frame, "view_yport", ViewValue(view, "yport", 0), i);
-  RoomLoader_SetBuiltin(frame, "view_wport", ViewValue(view, "wport", 1024), i);
-  RoomLoader_SetBuiltin(frame, "view_hport", ViewValue(view, "hport", 768), i);
-  CLocal camera = RoomLoader_GetBuiltin("view_camera", i);
-  RoomLoader_Call(frame, s_camera_set_view_pos, camera,
+  Client_SetBuiltin(frame, "view_visible", ViewValue(view, "visible", 0), i);
+  Client_SetBuiltin(frame, "view_xport", ViewValue(view, "xport", 0), i);
+  Client_SetBuiltin(frame, "view_yport", ViewValue(view, "yport", 0), i);
+  Client_SetBuiltin(frame, "view_wport", ViewValue(view, "wport", 1024), i);
+  Client_SetBuiltin(frame, "view_hport", ViewValue(view, "hport", 768), i);
+  CLocal camera = Client_GetBuiltin("view_camera", i);
+  Client_Call(frame, s_camera_set_view_pos, camera,
                   RoomLoader_Offset("tess_room_loader_room_x", ViewValue(view, "xview", 0)),
                   RoomLoader_Offset("tess_room_loader_room_y", ViewValue(view, "yview", 0)));
-  RoomLoader_Call(frame, s_camera_set_view_size, camera, ViewValue(view, "wview", 1024), ViewValue(view, "hview", 768));
+  Client_Call(frame, s_camera_set_view_size, camera, ViewValue(view, "wview", 1024), ViewValue(view, "hview", 768));
   CLocal target = RoomData_Find(view, "obj");
   if (RoomData_Present(target))
-    RoomLoader_Call(frame, s_camera_set_view_target, camera, RoomLoader_Call(frame, s_asset_get_index_view, target));
-  RoomLoader_Call(frame, s_camera_set_view_speed, camera, ViewValue(view, "hspeed", -1), ViewValue(view, "vspeed", -1));
-  RoomLoader_Call(frame, s_camera_set_view_border, camera, ViewValue(view, "hborder", 32),
+    Client_Call(frame, s_camera_set_view_target, camera, Client_Call(frame, s_asset_get_index_view, target));
+  Client_Call(frame, s_camera_set_view_speed, camera, ViewValue(view, "hspeed", -1), ViewValue(view, "vspeed", -1));
+  Client_Call(frame, s_camera_set_view_border, camera, ViewValue(view, "hborder", 32),
                   ViewValue(view, "vborder", 32));
 }
 
 void ApplyViews(CCompiledFrame& frame, const RValue& room) {
   CLocal enable = RoomData_Find(RoomData_Find(room, "viewSettings"), "enableViews");
-  RoomLoader_SetBuiltin(frame, "view_enabled", RoomData_Present(enable) ? enable : RoomLoader_Bool(false));
+  Client_SetBuiltin(frame, "view_enabled", RoomData_Present(enable) ? enable : Client_Bool(false));
   CLocal views = RoomData_Find(room, "views");
   if (!RoomData_Present(views)) return;
   const int32_t count = RoomData_Size(views);
@@ -103,7 +103,7 @@ void ApplyViews(CCompiledFrame& frame, const RValue& room) {
 void RunRoomCode(CCompiledFrame& frame, const RValue& room, const std::string& name) {
   CLocal code = RoomData_Find(room, "creationCode");
   if (!RoomData_Present(code) || RoomData_IsText(code, "")) return;
-  RoomLoader_Run(frame, vrs_Script_tess_room_loader_run_cc, {code, RoomLoader_String(name + ":CreationCode")});
+  RoomLoader_Run(frame, vrs_Script_tess_room_loader_run_cc, {code, Client_String(name + ":CreationCode")});
 }
 
 void Rebuild(CCompiledFrame& frame, const RValue& room) {
@@ -142,17 +142,17 @@ RValue* vrs_Script_tess_room_loader_run_impl2(QZObjectBase* self, QZObjectBase* 
 RValue* vrs_Script_tess_room_start(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_room_start", self, other, result, argc, args);
   CLocal room = Client_Global("tess_tess_room");
-  if (!Tess_Truth(RoomLoader_Call(frame, s_room_exists, room))) Tess_Throw("No tess room was specified.");
+  if (!Tess_Truth(Client_Call(frame, s_room_exists, room))) Tess_Throw("No tess room was specified.");
   CLocal data = RoomData_FindValue(Client_Global("tess_tess_room_data"), room);
   if (!RoomData_Present(data)) {
-    CLocal name = RoomLoader_Call(frame, s_room_get_name, room);
+    CLocal name = Client_Call(frame, s_room_get_name, room);
     RoomLoader_Log("Warning: no tess data had been received yet for " + RoomData_Text(name) +
                        ", transitioning to the regular version.",
                    1);
-    RoomLoader_Call(frame, s_room_goto, room);
+    Client_Call(frame, s_room_goto, room);
     return frame.Return();
   }
-  CDecodedRoom decoded(RoomLoader_Call(frame, s_json_decode, data));
+  CDecodedRoom decoded(Client_Call(frame, s_json_decode, data));
   try {
     RoomLoader_Run(frame, vrs_Script_tess_room_loader_run_impl2, {decoded.Id()});
   } catch (const QZVRSException& e) {

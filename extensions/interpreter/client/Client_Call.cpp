@@ -1,4 +1,4 @@
-#include "extensions/interpreter/roomloader/RoomLoader_Call.h"
+#include "extensions/interpreter/client/Client_Call.h"
 
 #include <string>
 
@@ -7,31 +7,31 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 
-CLocal RoomLoader_Number(double number) {
+CLocal Client_Number(double number) {
   CLocal value;
   value = number;
   return value;
 }
 
-CLocal RoomLoader_Bool(bool flag) {
+CLocal Client_Bool(bool flag) {
   CLocal value;
   RValue_SetBool(value.get(), flag);
   return value;
 }
 
-CLocal RoomLoader_String(std::string_view text) {
+CLocal Client_String(std::string_view text) {
   CLocal value;
   value = std::string(text).c_str();
   return value;
 }
 
-CLocal RoomLoader_Object(QZObjectBase* object) {
+CLocal Client_Object(QZObjectBase* object) {
   CLocal value;
   RValue_SetObject(value.get(), object);
   return value;
 }
 
-void RoomLoader_SetBuiltin(CCompiledFrame& frame, const char* name, const RValue& value, int32_t index) {
+void Client_SetBuiltin(CCompiledFrame& frame, const char* name, const RValue& value, int32_t index) {
   const int id = Variable_BuiltIn_Find(name);
   CLocal copy;
   copy = value;
@@ -47,7 +47,7 @@ void RoomLoader_SetBuiltin(CCompiledFrame& frame, const char* name, const RValue
     RuntimeError_Show("unable to set built in variable %s\n", name);
 }
 
-CLocal RoomLoader_GetBuiltin(const char* name, int32_t index) {
+CLocal Client_GetBuiltin(const char* name, int32_t index) {
   CLocal value;
   RValue_SetUndefined(value.get());
   const int id = Variable_BuiltIn_Find(name);
