@@ -5,11 +5,13 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"
+#include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Function/Function_Camera.h"
+#include "Files/Run/Run_Hooks.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Data.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objBlank_Create_0)
@@ -20,6 +22,10 @@ namespace {
 std::vector<std::string> s_roomLoaderCalls;
 std::map<std::string, BuiltinFunction> s_roomLoaderReal;
 std::map<std::string, double> s_roomLoaderAnswers;
+std::map<std::string, BuiltinFunction> s_hotReloadStandIns;
+int64_t s_hotReloadClock = 0;
+
+int64_t HotReloadClock() { return s_hotReloadClock; }
 
 std::string CallText(const char* name, int argc, const RValue* args) {
   std::string call = std::string(name) + "(";
@@ -30,8 +36,11 @@ std::string CallText(const char* name, int argc, const RValue* args) {
 void RoomLoaderRecording(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
   const std::string name = g_CurrentBuiltin ? g_CurrentBuiltin->name : "?";
   const auto answer = s_roomLoaderAnswers.find(name);
+  const auto standIn = s_hotReloadStandIns.find(name);
   if (answer != s_roomLoaderAnswers.end()) {
     RValue_SetReal(&result, answer->second);
+  } else if (standIn != s_hotReloadStandIns.end()) {
+    standIn->second(result, self, other, argc, args);
   } else {
     s_roomLoaderReal.at(name)(result, self, other, argc, args);
   }
@@ -86,6 +95,14 @@ void HotReloadTest::SetUp() {
   SetGlobal("tess_blank_room", RValue_MakeReal(0));
   SetGlobal("tess_tess_room", RValue_MakeReal(-1));
   SetGlobal("tess_tess_room_data", RValue_MakeReal(DSMap_Create()));
+  for (const char* list : {"tess_tess_sprites_start", "tess_tess_sprites_stop", "tess_shader_tess_shaders_start",
+                           "tess_shader_tess_shaders_stop", "tess_tess_rooms_start", "tess_tess_rooms_stop"})
+    SetGlobal(list, RValue_MakeReal(DSList_Create()));
+  SetGlobal("tess_request_time", RValue_MakeReal(0));
+  s_hotReloadClock = 0;
+  RunLoopHooks hooks{};
+  hooks.now = HotReloadClock;
+  Run_SetLoopHooks(hooks);
   debug.text.clear();
 }
 
@@ -96,7 +113,9 @@ void HotReloadTest::TearDown() {
   }
   s_roomLoaderReal.clear();
   s_roomLoaderAnswers.clear();
+  s_hotReloadStandIns.clear();
   s_roomLoaderCalls.clear();
+  Run_ResetLoopHooks();
   Tess_Shutdown();
   Handlers_Reset();
   DS_FreeAll();
@@ -147,6 +166,13 @@ void HotReloadTest::StandIn(const char* builtin, double result) {
   RoomLoaderReplace(builtin);
   s_roomLoaderAnswers[builtin] = result;
 }
+
+void HotReloadTest::StandIn(const char* builtin, BuiltinFunction function) {
+  RoomLoaderReplace(builtin);
+  s_hotReloadStandIns[builtin] = function;
+}
+
+void HotReloadTest::SetClock(double milliseconds) { s_hotReloadClock = static_cast<int64_t>(milliseconds * 1000); }
 
 std::vector<std::string> HotReloadTest::Calls(const char* prefix) const {
   std::vector<std::string> out;

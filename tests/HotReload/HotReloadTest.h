@@ -28,6 +28,9 @@ class HotReloadTest : public RoomFileTest {
  public:
   // A value as the call texts show it: bools as true and false.
   static std::string Shown(const RValue& value);
+  static CLocal Global(const char* name) { return Client_Global(name); }
+  static void SetGlobal(const char* name, const RValue& value) { Client_SetGlobal(name, value); }
+  static std::string Text(const RValue& value) { return vrs_std_Core_stringify(value); }
 
  protected:
   void SetUp() override;
@@ -46,8 +49,11 @@ class HotReloadTest : public RoomFileTest {
   // Shown writes them.
   void Record(std::initializer_list<const char*> builtins);
   // The builtin answers with the result and does nothing else (recorded
-  // when it is recorded too).
+  // when it is recorded too), or runs the test's own function instead.
   void StandIn(const char* builtin, double result = 0);
+  void StandIn(const char* builtin, BuiltinFunction function);
+  // current_time reads this many milliseconds.
+  static void SetClock(double milliseconds);
   std::vector<std::string> Calls(const char* prefix = "") const;
 
   // tess_log's lines since the last look, "level: text".
@@ -55,9 +61,6 @@ class HotReloadTest : public RoomFileTest {
 
   // The instances of the object in the room, in creation order.
   std::vector<CInstance*> InstancesOf(int32_t object) const;
-  static CLocal Global(const char* name) { return Client_Global(name); }
-  static void SetGlobal(const char* name, const RValue& value) { Client_SetGlobal(name, value); }
-  static std::string Text(const RValue& value) { return vrs_std_Core_stringify(value); }
 
   CRoomDef* room = nullptr;
   std::vector<std::string> log;

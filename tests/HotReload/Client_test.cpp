@@ -1,0 +1,250 @@
+// The client's start-up and its polling on a game: what tess_init records
+// and indexes, and the exact requests tess_update sends (the address read
+// by a stand-in of http_get) with the interval on a pinned clock.
+#include <gtest/gtest.h>
+
+#include "Common/CallBuiltin.h"
+#include "Files/Code/Code_Conversion.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/DS/DS_List.h"
+#include "Files/DS/DS_Registry.h"
+#include "HotReload/HotReloadTest.h"
+#include "extensions/interpreter/client/Client.h"
+#include "extensions/interpreter/client/Client_BuildDate.h"
+#include "extensions/interpreter/client/Client_Call.h"
+#include "extensions/interpreter/support/Support_Date.h"
+
+namespace {
+using ClientInitTest = HotReloadTest;
+using ClientUpdateTest = HotReloadTest;
+
+std::vector<std::string> s_requests;
+double s_nextRequestId = 7;
+
+void FakeHttpGet(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
+  s_requests.push_back(argc > 0 && RValue_IsString(&args[0]) ? RValue_GetCString(&args[0]) : "?");
+  RValue_SetReal(&result, s_nextRequestId);
+}
+
+// Two scripts, 100000 scrA and 100001 scrB.
+void FakeScriptExists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  const double id = RValue_ToReal(&args[0]);
+  RValue_SetBool(&result, id == 100000 || id == 100001);
+}
+void FakeScriptName(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  RValue_SetString(&result, RValue_ToReal(&args[0]) == 100000 ? "scrA" : "scrB");
+}
+
+int s_tilesetCalls = 0;
+int s_missingTileset = -1;
+void FakeTilesetName(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  ++s_tilesetCalls;
+  const int index = RValue_ToInt32(&args[0]);
+  RValue_SetString(&result, index == s_missingTileset ? "<undefined>" : ("ts" + std::to_string(index)).c_str());
+}
+
+void FakeShaderName(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  RValue_SetString(&result, ("sh" + std::to_string(RValue_ToInt32(&args[0]))).c_str());
+}
+
+CLocal Str(const char* text) { return Client_String(text); }
+
+RValue Undefined() {
+  RValue v;
+  RValue_SetUndefined(&v);
+  return v;
+}
+
+void Add(const char* list, double value) {
+  DSList_AddInt64(static_cast<int32_t>(RValue_ToReal(HotReloadTest::Global(list).get())), static_cast<int64_t>(value));
+}
+
+int32_t SizeOf(const char* list) {
+  return DSList_Get(static_cast<int32_t>(RValue_ToReal(HotReloadTest::Global(list).get())))->Size();
+}
+
+bool Registered(const char* name) { return Tess().vrs_asset_index.Find(name) != nullptr; }
+
+struct CAddressCase {
+  const char* given;
+  const char* stored;
+};
+
+TEST_F(ClientInitTest, OneTrailingSlashIsCutFromTheAddress) {
+  const CAddressCase cases[] = {{"http://127.0.0.1:5100/", "http://127.0.0.1:5100"},
+                                {"http://127.0.0.1:5100//", "http://127.0.0.1:5100/"},
+                                {"http://127.0.0.1:5100", "http://127.0.0.1:5100"}};
+  for (const CAddressCase& c : cases) {
+    ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str(c.given), Str("")}), "");
+    EXPECT_EQ(Text(Global("tess_request_url")), c.stored) << c.given;
+  }
+}
+
+TEST_F(ClientInitTest, TheSettingsAndTheLogOfAStart) {
+  SetGlobal("tess_shader_updated", Client_Number(-77));
+  ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("pw")}), "");
+  EXPECT_EQ(Log(), (std::vector<std::string>{"0: Initializing...", "0: Indexing assets...", "0: Indexed OK!"}));
+  EXPECT_EQ(Text(Global("tess_request_rate")), "1");
+  EXPECT_EQ(Text(Global("tess_request_password")), "pw");
+  EXPECT_EQ(Text(Global("tess_runtime_version")), "1.6.2.118");
+  ScopedRValue config;
+  ASSERT_EQ(Test_CallBuiltin("os_get_config", {}, config.value()), "");
+  EXPECT_EQ(Text(Global("tess_config")), Text(*config.value()));
+  EXPECT_EQ(Text(Global("tess_shader_updated")), "-77") << "no shader_replace_simple in this game";
+  vrs_std_Date date = vrs_std_Date_now();
+  date.h_date = CTessValue::Real(Client_BuildDay());
+  EXPECT_EQ(RValue_ToReal(Global("tess_build_date").get()), date.h_getTime());
+  EXPECT_FALSE(Tess().vrs_func_script_id.Find("scrA")) << "with a server, its init reply lists the scripts";
+}
+
+TEST_F(ClientInitTest, TheBuildMomentOfTheExtensionIsTheMillisecondOfItsDayCount) {
+  vrs_std_Date date = vrs_std_Date_now();
+  date.h_date = CTessValue::Real(44578.0060282935);
+  EXPECT_EQ(vrs_std_Core_stringify(CTessValue::Real(date.h_getTime()).Get()), "1642378120844.55859375");
+}
+
+TEST_F(ClientInitTest, AGameWithShaderReplaceSimpleHandsReloadedShadersToIt) {
+  StandIn("asset_get_index", [](RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+    RValue_SetReal(&result, std::string(RValue_GetCString(&args[0])) == "shader_replace_simple" ? 123 : -1);
+  });
+  ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("")}), "");
+  EXPECT_EQ(Text(Global("tess_shader_updated")), "123");
+}
+
+TEST_F(ClientInitTest, WithoutArgumentsNothingIsSetAndTheScriptsAreRegisteredHere) {
+  StandIn("script_exists", FakeScriptExists);
+  StandIn("script_get_name", FakeScriptName);
+  ASSERT_EQ(Run(vrs_Script_tess_init), "");
+  for (const char* name : {"tess_request_url", "tess_request_rate", "tess_request_password"})
+    EXPECT_EQ(RValue_Kind(Global(name).get()), RVK_UNDEFINED) << name;
+  ASSERT_NE(Tess().vrs_func_sig.Find("scrB"), nullptr);
+  EXPECT_EQ(*Tess().vrs_func_sig.Find("scrB"), "scrB(...)");
+  EXPECT_EQ(Text(Tess().vrs_func_script_id.Find("scrA")->Get()), "100000");
+  EXPECT_EQ(Text(Tess().vrs_func_script_id.Find("scrB")->Get()), "100001");
+  SetClock(5000);
+  ASSERT_EQ(Run(vrs_Script_tess_update), "");
+  EXPECT_TRUE(s_requests.empty()) << "nothing is ever sent";
+}
+
+TEST_F(ClientInitTest, EveryKindOfAssetIsIndexedUpToItsEnd) {
+  ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://x"), Str("")}), "");
+  for (const char* name : {"sprBall", "objBlank", "objThing", "objOther", "tsGround", "rmBlank", "rmLevel"})
+    EXPECT_TRUE(Registered(name)) << name;
+  EXPECT_EQ(Text(Tess().vrs_asset_index.Find("objOther")->Get()), "2");
+}
+
+TEST_F(ClientInitTest, TileSetsStopAt1024OrAtTheFirstMissingOne) {
+  StandIn("tileset_get_name", FakeTilesetName);
+  s_tilesetCalls = 0;
+  s_missingTileset = -1;
+  ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://x"), Str("")}), "");
+  EXPECT_EQ(s_tilesetCalls, 1024);
+  EXPECT_TRUE(Registered("ts1023"));
+  EXPECT_FALSE(Registered("ts1024"));
+  Tess_Shutdown();
+  vrs_GlobalScript_Tesslet();
+  s_tilesetCalls = 0;
+  s_missingTileset = 3;
+  ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://x"), Str("")}), "");
+  EXPECT_EQ(s_tilesetCalls, 4);
+  EXPECT_TRUE(Registered("ts2"));
+  EXPECT_FALSE(Registered("ts4"));
+}
+
+class ClientPollTest : public ClientUpdateTest {
+ protected:
+  void SetUp() override {
+    ClientUpdateTest::SetUp();
+    s_requests.clear();
+    s_nextRequestId = 7;
+    StandIn("http_get", FakeHttpGet);
+    StandIn("shader_get_name", FakeShaderName);
+    ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("")}), "");
+    config = Text(Global("tess_config"));
+    Log();
+  }
+  // One Step event's call.
+  void Step(double now) {
+    SetClock(now);
+    ASSERT_EQ(Run(vrs_Script_tess_update), "");
+  }
+  void Reply() { SetGlobal("tess_request_id", Undefined()); }
+
+  std::string config;
+};
+
+TEST_F(ClientPollTest, TheFirstStepSendsInitWithItsFieldsInOrderUnescaped) {
+  Step(1);
+  ASSERT_EQ(s_requests.size(), 1u);
+  EXPECT_EQ(s_requests[0], "http://127.0.0.1:5100/init?password=&version=105&config=" + config +
+                               "&runtime=1.6.2.118&buildDate=" + vrs_std_Core_stringify(Global("tess_build_date")));
+  EXPECT_EQ(Text(Global("tess_request_id")), "7");
+  EXPECT_EQ(Text(Global("tess_request_time")), "1001");
+}
+
+TEST_F(ClientPollTest, OneRequestInFlightAndOnePerInterval) {
+  Step(1);
+  Step(5000);
+  EXPECT_EQ(s_requests.size(), 1u) << "the first has not been answered";
+  Reply();
+  Step(1001);
+  EXPECT_EQ(s_requests.size(), 1u) << "not past the interval";
+  Step(1002);
+  ASSERT_EQ(s_requests.size(), 2u);
+  EXPECT_EQ(s_requests[1].substr(0, 27), "http://127.0.0.1:5100/init?") << "a failed init is init again";
+  EXPECT_EQ(Text(Global("tess_request_time")), "2002") << "the interval runs from the sending";
+}
+
+TEST_F(ClientPollTest, AnUpdateCarriesTheSixListsInTheirOrderAndEmptiesThem) {
+  SetGlobal("tess_request_guid", Str("g-1"));
+  Step(1);
+  EXPECT_EQ(s_requests.back(), "http://127.0.0.1:5100/update?guid=g-1") << "nothing switched: nothing more";
+  Reply();
+  Add("tess_tess_rooms_start", 1);
+  Add("tess_shader_tess_shaders_start", 4);
+  Add("tess_tess_sprites_start", 0);
+  Add("tess_tess_sprites_start", 0);
+  Add("tess_tess_sprites_stop", 0);
+  Add("tess_tess_rooms_stop", 0);
+  Add("tess_shader_tess_shaders_stop", 2);
+  Step(2000);
+  EXPECT_EQ(s_requests.back(), "http://127.0.0.1:5100/update?guid=g-1&sprites0=sprBall&sprites1=sprBall+sprBall"
+                               "&shaders0=sh2&shaders1=sh4&rooms0=rmBlank&rooms1=rmLevel");
+  for (const char* list : {"tess_tess_sprites_start", "tess_tess_sprites_stop", "tess_shader_tess_shaders_start",
+                           "tess_shader_tess_shaders_stop", "tess_tess_rooms_start", "tess_tess_rooms_stop"})
+    EXPECT_EQ(SizeOf(list), 0) << list;
+}
+
+TEST_F(ClientPollTest, SwitchesWhileARequestIsPendingGoWithTheNextOne) {
+  SetGlobal("tess_request_guid", Str("g"));
+  Step(1);
+  Add("tess_tess_sprites_start", 0);
+  Step(3000);
+  EXPECT_EQ(SizeOf("tess_tess_sprites_start"), 1) << "kept while the request is pending";
+  Reply();
+  Step(3001);
+  EXPECT_EQ(s_requests.back(), "http://127.0.0.1:5100/update?guid=g&sprites1=sprBall");
+}
+
+TEST_F(ClientPollTest, WithoutAnAddressNothingIsSentAndTheListsStay) {
+  SetGlobal("tess_request_url", Undefined());
+  Add("tess_tess_rooms_start", 1);
+  ScopedRValue result;
+  SetClock(9000);
+  ASSERT_EQ(Run(vrs_Script_tess_update, {}, result.value()), "");
+  EXPECT_EQ(Text(*result.value()), "0");
+  EXPECT_TRUE(s_requests.empty());
+  EXPECT_EQ(SizeOf("tess_tess_rooms_start"), 1);
+}
+
+TEST_F(ClientPollTest, AnAddressHttpGetRefusesIsLoggedOnceAndNeverRetried) {
+  s_nextRequestId = -1;
+  SetGlobal("tess_request_url", Str("ftp://127.0.0.1:5100"));
+  Step(1);
+  Step(5000);
+  Step(9000);
+  EXPECT_EQ(s_requests.size(), 1u);
+  EXPECT_EQ(Log(), (std::vector<std::string>{
+                       "2: Tesslet: http_get refused the server address ftp://127.0.0.1:5100; no request is sent."}));
+}
+}  // namespace
