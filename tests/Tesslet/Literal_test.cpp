@@ -4,6 +4,7 @@
 #include "Files/Code/Code_Method.h"
 #include "Files/Object/CInstance.h"
 #include "Tesslet/ThreadTest.h"
+#include "extensions/interpreter/hotreload/HotReload_Globals.h"
 #include "extensions/interpreter/hotreload/HotReload_Programs.h"
 #include "extensions/interpreter/vm/Vm_FuncLiteral.h"
 
@@ -14,12 +15,28 @@ class LiteralTest : public ThreadTest {
  protected:
   void SetUp() override {
     ThreadTest::SetUp();
-    Tess().tess_log_script = [this](const std::string& message, const RValue& level) {
-      // The stamp between "[tess][" and "] " varies.
-      const size_t end = message.find("] ");
-      m_log.push_back(message.substr(0, 7) + "|" + message.substr(end + 2) + "|" + Tess_ValueText(level));
-    };
+    s_log = &m_log;
+    ScopedRValue sink;
+    RValue_SetUndefined(sink.value());
+    Method_Create(sink.value(), RecordLine, nullptr);
+    tess_global_set("tess_log_script", *sink.value());
   }
+  void TearDown() override {
+    s_log = nullptr;
+    ThreadTest::TearDown();
+  }
+
+  // The log sink: the line without its stamp (between "[tess][" and "] ")
+  // and the level.
+  static RValue* RecordLine(QZObjectBase*, QZObjectBase*, RValue* result, int argc, RValue** args) {
+    const std::string message = argc > 0 ? Tess_ValueText(*args[0]) : "";
+    const size_t end = message.find("] ");
+    s_log->push_back(message.substr(0, 7) + "|" + message.substr(end + 2) + "|" +
+                     (argc > 1 ? Tess_ValueText(*args[1]) : "undefined"));
+    RValue_SetUndefined(result);
+    return result;
+  }
+  static inline std::vector<std::string>* s_log = nullptr;
 
  public:
   // The literal value a one-instruction thread of the program makes for the

@@ -4,6 +4,7 @@
 // stay alive in the registry.
 #include "Files/Code/Code_Method.h"
 #include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Functions.h"
 #include "extensions/interpreter/core/Core_Signature.h"
 
@@ -64,6 +65,8 @@ TEST_F(SignatureTest, WhatEachSignatureRegisters) {
       {"tess_execute_string(:string=\"snippet\"):", "tess_execute_string", "0 1 [string] any - 0"},
   };
   for (const Case& c : cases) {
+    // Each signature on its own: a runner builtin's open entry from the start-up goes first.
+    vrs_api_remove_function(c.name);
     ASSERT_EQ(Add(c.signature), "") << c.signature;
     EXPECT_EQ(Entry(c.name), c.entry) << c.signature;
     EXPECT_EQ(*Tess().vrs_func_sig.Find(c.name), c.signature);
@@ -86,6 +89,8 @@ TEST_F(SignatureTest, SignaturesWithoutTheirParenthesesAreReadWithinTheText) {
       {"f)(a)#", "f", "1 1 [any] any eval 0"},
   };
   for (const Case& c : cases) {
+    // Each signature on its own: a runner builtin's open entry from the start-up goes first.
+    vrs_api_remove_function(c.name);
     ASSERT_EQ(Add(c.signature), "") << c.signature;
     EXPECT_EQ(Entry(c.name), c.entry) << c.signature;
     vrs_remove_func(c.name);

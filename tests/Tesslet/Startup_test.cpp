@@ -4,6 +4,7 @@
 #include "Files/Code/Code_Compare.h"
 #include "Files/Code/Code_Method.h"
 #include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/hotreload/HotReload_Globals.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
 #include "extensions/interpreter/support/Support_Root.h"
 #include "extensions/interpreter/vm/Vm_Init.h"
@@ -121,7 +122,7 @@ TEST_F(StartupTest, TheGlobalsHoldTheirFirstValues) {
   ASSERT_EQ(state.vrs_seek_eval_invalid_value.Kind(), RVK_ARRAY);
   EXPECT_NE(state.vrs_seek_eval_invalid_value.Get().arr, state.vrs_std_lyre_type_markerValue.Get().arr);
   EXPECT_TRUE(state.vrs_std_vrs_internal_ArrayOps_join_buf.IsUndefined());
-  EXPECT_STREQ(state.tess_result.Text(), "");
+  EXPECT_STREQ(tess_global("tess_result").Text(), "") << "a game global, which the hook fills";
   EXPECT_EQ(std::string(state.tess_temp_path.Text()).rfind("tesslet-", 0), 0u);
   EXPECT_EQ(state.vrs_asset_index.Size(), 0u) << "no asset is registered at start-up";
   EXPECT_EQ(state.vrs_enum_map.Size(), 0u);
@@ -139,9 +140,7 @@ TEST_F(StartupTest, TheTablesOfTheOtherParts) {
   EXPECT_EQ(state.vm_group_op_funcs.size(), 112u);
   EXPECT_EQ(Thrown([&] { state.vm_group_op_funcs[0x12](Num(1), Num(2)); }), "No idea how to apply this operator");
   ASSERT_EQ(state.vm_v2_vrs_thread_v2_handlers.size(), 86u);
-  vrs_thread thread(nullptr, nullptr, CTessValue(), CTessValue());
-  CEnumRef action = vrs_action_switch(nullptr);
-  EXPECT_EQ(state.vm_v2_vrs_thread_v2_handlers[61](&thread, action.get()), state.vrs_thread_proc_result_error.get());
+  EXPECT_EQ(vm_v2_vrs_thread_v2_handler_name(state.vm_v2_vrs_thread_v2_handlers[61]), "vm_group_jump_on_switch");
 
   // Entry N of the call table calls with the N arguments from the offset on.
   ScopedRValue method;

@@ -1,7 +1,8 @@
 // Threads over hand-built instruction lists: the real handler table with a
 // few fixture handlers bound by kind name for the kinds whose own handlers
 // are not the subject (literals, locals, return, try/catch, throw, wait,
-// fork, with-loops), so the loop and the call handlers run alone.
+// fork, with-loops), so the loop and the call handlers run alone; cstring
+// stands for an instruction that fails (the table's default entry).
 #pragma once
 
 #include <memory>
@@ -136,7 +137,8 @@ class ThreadTest : public TessletTest {
         {"number", Number}, {"discard", Discard}, {"local", Local},     {"local_set", LocalSet},
         {"return", Return}, {"result", Result},   {"try", Try},         {"catch", Catch},
         {"throw", Throw},   {"wait", Wait},       {"fork", Fork},       {"with_pre", WithPre},
-        {"env", Raise},     {"alarm", RecordOnly}, {"alarm_set", FreshError}, {"jump_unless", JumpUnless}, {"arg_const", ArgConst}};
+        {"env", Raise},     {"alarm", RecordOnly}, {"alarm_set", FreshError}, {"jump_unless", JumpUnless}, {"arg_const", ArgConst},
+        {"cstring", vm_v2_vrs_thread_v2_on_unknown}};
     for (const auto& [name, handler] : fixtures) vm_v2_vrs_thread_v2_handlers_init_set(table, kinds, name, handler);
     Tess().vm_v2_vrs_thread_v2_handlers = table;
     m_source = vrs_source::Make("main", "");

@@ -5,7 +5,10 @@
 //
 //   tesslet-parse --kinds vrs_action           INDEX NAME, one line per kind
 //   tesslet-parse --params vrs_node            INDEX NAME and the parameter names
-//   tesslet-parse --signature 'f(a:number)'    the function registry's entry
+//   tesslet-parse --signature 'f(a:number)'    the function registry's entry the
+//                                              signature makes (an earlier entry of
+//                                              the name, such as a runner builtin's
+//                                              open one, is removed first)
 //   tesslet-parse --variable 'fps*'            the variable registry's entry
 //   tesslet-parse --tokens FILE|- [--name N]   the tokens of the file (- standard
 //                                              input), one a line; positions name
@@ -75,6 +78,7 @@
 #include "extensions/interpreter/vm/Vm_ProgramText.h"
 #include "extensions/interpreter/vm/Vm_TypeCheck.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
+#include "tools/tesslet/Tesslet_Input.h"
 
 namespace {
 constexpr int kFailed = 1;
@@ -111,9 +115,10 @@ int ShowKinds(const char* name) {
 }
 
 int ShowSignature(const char* signature) {
+  std::string name = vrs_func_parse(signature).name;
+  vrs_api_remove_function(name);
   vrs_func_add(signature, g_UndefinedValue);
   CTessState& state = Tess();
-  std::string name = vrs_func_parse(signature).name;
   std::string args;
   for (const CTypeChecker* checker : **state.vrs_func_args.Find(name)) {
     if (!args.empty()) args += ",";
@@ -155,17 +160,7 @@ int ShowParams(const char* name) {
   return 0;
 }
 
-// The whole file, or standard input for "-"; none when it cannot be read.
-std::optional<std::string> ReadInput(const char* path) {
-  if (std::strcmp(path, "-") == 0) {
-    std::ostringstream text;
-    text << std::cin.rdbuf();
-    return text.str();
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::optional<std::string> ReadInput(const char* path) { return TessletInput_Read(path, std::cin); }
 
 int ShowTokens(const char* path, const char* name) {
   std::optional<std::string> code = ReadInput(path);
@@ -185,26 +180,9 @@ int ShowTokens(const char* path, const char* name) {
   return 0;
 }
 
-std::string SourceName(const char* path) {
-  return std::strcmp(path, "-") == 0 ? "main" : std::filesystem::path(path).filename().string();
-}
+std::string SourceName(const char* path) { return TessletInput_SourceName(path); }
 
-// Registers the API file's lines; false (with a message) on a line it cannot read.
-bool LoadApi(const char* path) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "tesslet-parse: cannot read %s\n", path);
-    return false;
-  }
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!vrs_api_add_line(line)) {
-      std::fprintf(stderr, "tesslet-parse: %s:%d: cannot read the line\n", path, number);
-      return false;
-    }
-  }
-  return true;
-}
+bool LoadApi(const char* path) { return TessletInput_LoadApi("tesslet-parse", path, std::cerr); }
 
 enum class EShow { Tree, Passes, Compiled };
 

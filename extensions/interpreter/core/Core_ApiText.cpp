@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "Files/Code/Code_Function.h"
+#include "extensions/interpreter/core/Core_Functions.h"
 #include "extensions/interpreter/core/Core_Signature.h"
+#include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/core/Core_Variables.h"
 
 namespace {
@@ -31,9 +33,13 @@ bool vrs_api_add_line(const std::string& line) {
   std::string name = rest.substr(0, split);
   std::string value = split == std::string::npos ? "" : rest.substr(split + 1);
   if (what == "function") {
+    const std::string function = vrs_func_parse(rest).name;
     int index = -1;
-    if (!Function_Find(vrs_func_parse(rest).name.c_str(), &index)) index = -1;
+    if (!Function_Find(function.c_str(), &index)) index = -1;
+    vrs_api_remove_function(function);  // the line says all there is, the instance marker too
     vrs_func_add(rest, RValue_MakeReal(index));
+  } else if (what == "without" && !name.empty() && value.empty()) {
+    vrs_api_remove_function(name);
   } else if (what == "variable") {
     vrs_var_add(rest, g_UndefinedValue);
   } else if (std::optional<CTessValue> literal = ApiLiteral(value); literal && what == "constant") {
@@ -44,4 +50,9 @@ bool vrs_api_add_line(const std::string& line) {
     return false;
   }
   return true;
+}
+
+void vrs_api_remove_function(const std::string& name) {
+  vrs_remove_func(name);
+  Tess().vrs_inst_data.h_obj->Remove(name);
 }

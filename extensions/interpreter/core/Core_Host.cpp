@@ -25,6 +25,9 @@ void MakeCollectorRoots() {
   s_madeRoots = true;
   GC_SetMultithreaded(false);
   g_ScriptObjectMode = true;
+  // Names made at run time (struct members) are read back from the
+  // instance-variable table, as a data file of the game's version sets it.
+  g_BytecodeV15 = true;
   GC_SetCreationGeneration(kOldestGeneration);
   g_GlobalObject = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
   g_GCRootContainer = new GCObjectContainer();

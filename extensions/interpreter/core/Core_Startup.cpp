@@ -5,9 +5,12 @@
 #include "extensions/interpreter/api/Api_Preinit.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/core/Core_Types.h"
+#include "extensions/interpreter/hotreload/HotReload_Globals.h"
+#include "extensions/interpreter/hotreload/HotReload_Log.h"
 #include "extensions/interpreter/hotreload/HotReload_Preinit.h"
 #include "extensions/interpreter/tokenizer/Tokenizer_Dialect.h"
 #include "extensions/interpreter/vm/Vm_Init.h"
+#include "extensions/interpreter/vm/Vm_OpTable.h"
 #include "extensions/interpreter/vm/Vm_ProcResult.h"
 
 namespace {
@@ -45,8 +48,8 @@ void GlobalState() {
   state.vrs_parser_modern = false;
   state.vrs_script_index_offset = 0;
   state.vrs_seek_eval_invalid_value = CTessValue::NewArray();
-  state.tess_result = CTessValue::String("");
   state.tess_temp_path = tess_temp_path_init();
+  tess_client_globals_init();
   state.vrs_stack_fill_value_arr = CTessValue::NewArray(kStackFillLength);
   state.vrs_thread_allow_exceptions = false;
   state.vrs_thread_status_none = Status(0);

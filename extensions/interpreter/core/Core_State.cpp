@@ -3,13 +3,15 @@
 #include <stdexcept>
 
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/DS/DS_List.h"
+#include "Files/DS/DS_Map.h"
+#include "Files/DS/DS_Registry.h"
+#include "extensions/interpreter/hotreload/HotReload_Owned.h"
 #include "extensions/interpreter/support/Support_Root.h"
 
-namespace {
 // Not a static object: a state still up when the process exits is left for
 // the process to drop, never destroyed after the tables it refers to.
-CTessState* s_state = nullptr;
-}  // namespace
+CTessState* g_TessState = nullptr;
 
 CTessState::CTessState() {
   TessPool_SetDefault(&pool);
@@ -18,6 +20,10 @@ CTessState::CTessState() {
 }
 
 CTessState::~CTessState() {
+  for (const auto& [list, id] : tess_client_structures) {
+    if (list && g_DSLists.Get(id)) DSList_Destroy(id);
+    if (!list && g_DSMaps.Get(id)) DSMap_Destroy(id);
+  }
   if (vrs_std_vrs_internal_ArrayOps_join_buf.Kind() == RVK_REAL)
     Buffer_Free(static_cast<int32_t>(vrs_std_vrs_internal_ArrayOps_join_buf.Get().real));
   // The collector frees the root once nothing roots it.
@@ -26,21 +32,18 @@ CTessState::~CTessState() {
   TessPool_SetDefault(nullptr);
 }
 
-CTessState& Tess() {
-  if (!s_state) throw std::logic_error("Tesslet: the interpreter is used before its start-up");
-  return *s_state;
-}
+void Tess_NotStarted() { throw std::logic_error("Tesslet: the interpreter is used before its start-up"); }
 
-bool Tess_IsStarted() { return s_state != nullptr; }
+bool Tess_IsStarted() { return g_TessState != nullptr; }
 
 void Tess_Shutdown() {
-  CTessState* state = s_state;
-  s_state = nullptr;
+  CTessState* state = g_TessState;
+  g_TessState = nullptr;
   delete state;
 }
 
 CTessState& Tess_NewState() {
   Tess_Shutdown();
-  s_state = new CTessState();
-  return *s_state;
+  g_TessState = new CTessState();
+  return *g_TessState;
 }

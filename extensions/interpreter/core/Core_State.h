@@ -23,6 +23,7 @@
 #include "extensions/interpreter/vm/Vm_TypeCheck.h"
 
 class CTessRoot;
+struct CTessOwnedProgram;
 class QZObjectBase;
 class vrs_enum;
 class vrs_program;
@@ -127,7 +128,6 @@ struct CTessState {
   CActionList vrs_seek_eval_eval_actions;
   CTessValue vrs_seek_eval_invalid_value;  // a new empty array: equal to nothing but itself
   CTessValue vrs_std_vrs_internal_ArrayOps_join_buf;  // the join buffer's id, once made
-  CTessValue tess_result;
   CTessValue tess_config;
   lyre_ds_string_map<CTessValue> tess_tess_map;
   CTessValue tess_custom_self;
@@ -144,8 +144,6 @@ struct CTessState {
   // The programs alive, by serial number (what function literals name).
   std::unordered_map<double, vrs_program*> vrs_program_live;
   double vrs_program_next_serial = 1;
-  // The sink of tess_log (empty: tess_log_impl).
-  std::function<void(const std::string& message, const RValue& level)> tess_log_script;
   // What a successful vm_group_call_call_func hands its caller.
   CTessValue vm_group_call_call_func_result;
   CEnumValue* vm_group_call_call_func_status = nullptr;
@@ -163,6 +161,9 @@ struct CTessState {
   std::vector<CSliceCall> vm_impl_vrs_thread_construct_funcs;
   std::vector<COperatorImpl> vm_group_op_funcs;
   std::vector<CActionHandler> vm_v2_vrs_thread_v2_handlers;
+  // The prototype of struct literals (their constructor's function object),
+  // made on the first literal.
+  CTessValue vm_group_literal_struct_prototype;
   CTessValue tess_temp_path;
 
   // --- walks ---
@@ -183,10 +184,39 @@ struct CTessState {
 
   // --- constructor statics of the library's runner-struct classes ---
   CTessValue vrs_std_lyre_Exception_statics;
+
+  // --- the hot-reload client's native side (its game-visible state is in
+  // the runner's globals, HotReload_Globals.h) ---
+  // The maps and lists the start-up made for the client's globals: (is a
+  // list, id), destroyed with the state.
+  std::vector<std::pair<bool, int32_t>> tess_client_structures;
+  // The shared sources of the project (from the init reply): the global
+  // declarations, or null; the macros' and the enums' sources by name.
+  vrs_source* tess_tess_globals = nullptr;
+  lyre_ds_string_map<vrs_source*> tess_tess_macros;
+  lyre_ds_string_map<vrs_source*> tess_tess_enums;
+  // The patcher's scratch (the names met in the current compile, the
+  // sources of the program it builds) and the last compile's error text.
+  lyre_ds_string_map<bool> tess_async_http_1_found;
+  std::vector<vrs_source*> tess_async_http_1_acc;
+  std::optional<std::string> tess_tesslet_patcher_error_text;
+  // The programs the client built, each with the pool of its records, by
+  // serial number; and those released while interpreted code was running,
+  // freed once none runs.
+  std::unordered_map<double, std::unique_ptr<CTessOwnedProgram>> tess_owned_programs;
+  std::vector<std::unique_ptr<CTessOwnedProgram>> tess_retired_programs;
+  // The largest reply body the client decodes, in bytes.
+  double tess_async_http_reply_limit = 64.0 * 1024 * 1024;
 };
 
-// The state; raises an internal error before the start-up.
-CTessState& Tess();
+// The state; raises an internal error before the start-up. Read once an
+// instruction or more, so its test is inline.
+extern CTessState* g_TessState;
+[[noreturn]] void Tess_NotStarted();
+inline CTessState& Tess() {
+  if (!g_TessState) Tess_NotStarted();
+  return *g_TessState;
+}
 bool Tess_IsStarted();
 // Frees the state: maps, records, the join buffer; detaches the root.
 void Tess_Shutdown();

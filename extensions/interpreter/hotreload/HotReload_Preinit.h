@@ -1,16 +1,21 @@
-// What the hot-reload client contributes to the interpreter's start-up: its
-// temporary-file prefix, the check of its own scripts, and the registration
-// of the extension's own API for interpreted code.
+// What the hot-reload client contributes to the interpreter's start-up: the
+// check of its own scripts, and the registration of the extension's own API
+// for interpreted code (after the engine's, so its entries replace the
+// engine's of the same name).
 #pragma once
 
 #include "extensions/interpreter/support/Support_Value.h"
 
-// "tesslet-" followed by the current date-time as text.
-CTessValue tess_temp_path_init();
 // The client's code is native and always present: nothing can be missing.
 void tess_validate_scripts();
-// First form: the variable tess_name, the constant tess_result (false) and
-// the rebinding functions (tess_method and tess_method_get_self, also under
-// the names method and method_get_self); the rest of the extension's
-// function lines come with its public API.
+// The variable tess_name (through tess_preinit_project_lf), the constant
+// tess_result (false: interpreted copies of hooked scripts never take the
+// hook's branch), the four hook names bound to tess_preinit_project_fake_call,
+// the rebinding functions (also as method and method_get_self), then
+// source execution, snippets and the reload switches.
 void tess_preinit_project();
+// Clears tess_name and answers false, whatever it is given.
+CTessValue tess_preinit_project_fake_call();
+// tess_name's accessor: with a true set flag it stores the value and
+// answers it, else it answers tess_name.
+CTessValue tess_preinit_project_lf(const RValue& set, const RValue& value);

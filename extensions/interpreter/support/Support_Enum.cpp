@@ -99,7 +99,7 @@ void EnumTypes_ForgetStatics() {
 }
 
 CEnumValue::CEnumValue(const CEnumKind& kind)
-    : m_madeAs(&kind), m_args(&kind), m_index(kind.index), m_enum(kind.type->Statics()) {}
+    : m_madeAs(&kind), m_args(&kind), m_index(kind.index), m_tableIndex(TableIndex()), m_enum(kind.type->Statics()) {}
 
 CEnumValue::~CEnumValue() {
   CEnumField* inlineFields = Inline();
@@ -122,7 +122,7 @@ CEnumRef CEnumValue::Make(const CEnumKind& kind, std::span<CEnumParam> args) {
   return ref;
 }
 
-int CEnumValue::Index() const {
+int CEnumValue::TableIndex() const {
   double count = m_madeAs->type->Count();
   if (!(m_index >= 0 && m_index < count) || std::trunc(m_index) != m_index) return -1;
   return static_cast<int>(m_index);
@@ -150,11 +150,6 @@ CEnumValue* CEnumValue::NodeAt(int i) const {
   return node ? node->get() : nullptr;
 }
 
-const RValue& CEnumValue::ValueAt(int i) const {
-  if (i < 0 || i >= ParamCount()) return g_UndefinedValue;
-  auto* value = std::get_if<CTessValue>(&Param(i));
-  return value ? value->Get() : g_UndefinedValue;
-}
 
 void CEnumValue::SetTo(const CEnumValue& source) {
   std::vector<CEnumField> fields;
@@ -169,6 +164,7 @@ void CEnumValue::SetTo(const CEnumValue& source) {
   }
   m_args = source.m_args;
   m_index = source.m_index;
+  m_tableIndex = TableIndex();
   // The inline fields let go of what they held; the new ones live apart.
   CEnumField* inlineFields = Inline();
   for (int32_t i = 0; i < m_inlineCount; ++i) inlineFields[i].value = UndefinedLike(inlineFields[i].value);

@@ -130,9 +130,12 @@ class CEnumValue final : public CTessShared {
   const CEnumType& Type() const { return *m_madeAs->type; }
   // __enumIndex__, and as a table index (-1 when it is not a whole number in range).
   double IndexNumber() const { return m_index; }
-  int Index() const;
+  int Index() const { return m_tableIndex; }
   // Gives the value an own __enumIndex__ field.
-  void SetIndexField(double index) { m_index = index; }
+  void SetIndexField(double index) {
+    m_index = index;
+    m_tableIndex = TableIndex();
+  }
   vrs_std_lyre_enum* EnumRecord() const { return m_enum; }
 
   int ParamCount() const { return m_args->ParamCount(); }
@@ -149,7 +152,11 @@ class CEnumValue final : public CTessShared {
   // something else or is out of range.
   vrs_pos* PosAt(int i) const;
   CEnumValue* NodeAt(int i) const;
-  const RValue& ValueAt(int i) const;
+  const RValue& ValueAt(int i) const {
+    if (i < 0 || i >= ParamCount()) return g_UndefinedValue;
+    const auto* value = std::get_if<CTessValue>(&Param(i));
+    return value ? value->Get() : g_UndefinedValue;
+  }
   vrs_pos* Position() const { return PosAt(0); }
 
   // Makes this value a copy of source in place: every old field becomes
@@ -171,9 +178,14 @@ class CEnumValue final : public CTessShared {
     return reinterpret_cast<CEnumField*>(reinterpret_cast<unsigned char*>(this) + sizeof(CEnumValue));
   }
 
+  // m_index as a table index, or -1; kept with it (the dispatch reads it
+  // once an instruction).
+  int TableIndex() const;
+
   const CEnumKind* m_madeAs;
   const CEnumKind* m_args;
   double m_index;
+  int m_tableIndex;
   vrs_std_lyre_enum* m_enum;
   CEnumField* m_fields = nullptr;  // the parameters first, in order
   int32_t m_count = 0;

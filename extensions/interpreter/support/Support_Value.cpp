@@ -35,16 +35,14 @@ class HolderScope {
 };
 }  // namespace
 
-CTessValue::CTessValue(const RValue& value) {
+void CTessValue::CopyHeld(const RValue& value) {
   HolderScope holder(value);
   RValue_CopyConstruct(&m_value, &value);
   if (IsHeld()) Link();
 }
 
-CTessValue::CTessValue(CTessValue&& other) noexcept : m_value(other.m_value) {
-  other.m_value = RValue{{0.0}, 0, RVK_UNDEFINED};
-  if (!other.m_linked) return;
-  // Take the other's place on the list.
+// Takes the other's place on the held list.
+void CTessValue::TakePlace(CTessValue& other) {
   m_prev = other.m_prev;
   m_next = other.m_next;
   m_linked = true;
@@ -60,7 +58,7 @@ CTessValue& CTessValue::operator=(const CTessValue& other) {
   return *this;
 }
 
-CTessValue& CTessValue::operator=(CTessValue&& other) noexcept {
+CTessValue& CTessValue::MoveHeld(CTessValue&& other) {
   if (this == &other) return *this;
   Unlink();
   RValue_Release(&m_value);
@@ -71,7 +69,7 @@ CTessValue& CTessValue::operator=(CTessValue&& other) noexcept {
   return *this;
 }
 
-CTessValue::~CTessValue() {
+void CTessValue::Drop() {
   Unlink();
   RValue_Release(&m_value);
 }
@@ -107,7 +105,7 @@ const char* CTessValue::Text() const {
   return text ? text : "";
 }
 
-void CTessValue::Set(const RValue& v) {
+void CTessValue::SetHeld(const RValue& v) {
   {
     HolderScope holder(v);
     RValue_Assign(&m_value, &v);
@@ -119,7 +117,7 @@ void CTessValue::Set(const RValue& v) {
 
 void CTessValue::SetUndefined() { Set(g_UndefinedValue); }
 
-void CTessValue::Adopt(RValue* v) {
+void CTessValue::AdoptHeld(RValue* v) {
   Unlink();
   RValue_Release(&m_value);
   m_value = *v;

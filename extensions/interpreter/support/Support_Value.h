@@ -18,12 +18,31 @@ class CTessValue {
  public:
   CTessValue() : m_value{{0.0}, 0, RVK_UNDEFINED} {}
   // A copy of value (references shared).
-  explicit CTessValue(const RValue& value);
+  explicit CTessValue(const RValue& value) {
+    if (IsPlain(value)) {
+      m_value = value;
+    } else {
+      CopyHeld(value);
+    }
+  }
   CTessValue(const CTessValue& other) : CTessValue(other.m_value) {}
-  CTessValue(CTessValue&& other) noexcept;
+  CTessValue(CTessValue&& other) noexcept : m_value(other.m_value) {
+    other.m_value = RValue{{0.0}, 0, RVK_UNDEFINED};
+    if (other.m_linked) TakePlace(other);
+  }
   CTessValue& operator=(const CTessValue& other);
-  CTessValue& operator=(CTessValue&& other) noexcept;
-  ~CTessValue();
+  CTessValue& operator=(CTessValue&& other) noexcept {
+    if (this != &other && !m_linked && !other.m_linked && !RValue_IsRefKind(m_value.kind)) {
+      m_value = other.m_value;
+      other.m_value = RValue{{0.0}, 0, RVK_UNDEFINED};
+      return *this;
+    }
+    return MoveHeld(std::move(other));
+  }
+  ~CTessValue() {
+    if (!m_linked && !RValue_IsRefKind(m_value.kind)) return;
+    Drop();
+  }
 
   static CTessValue Real(double d);
   static CTessValue Int64(int64_t i);
@@ -41,15 +60,38 @@ class CTessValue {
   const char* Text() const;
 
   // value := a copy of v; the old value is released.
-  void Set(const RValue& v);
+  void Set(const RValue& v) {
+    // Numbers over numbers (the operand stack's usual traffic) need no
+    // reference counts and no holder.
+    if (!m_linked && !RValue_IsRefKind(m_value.kind) && IsPlain(v)) {
+      m_value = v;
+      return;
+    }
+    SetHeld(v);
+  }
   void SetUndefined();
   // Takes over v's reference (v is left unset): for results the runner made.
-  void Adopt(RValue* v);
+  void Adopt(RValue* v) {
+    if (!m_linked && !RValue_IsRefKind(m_value.kind) && IsPlain(*v)) {
+      m_value = *v;
+      *v = RValue_MakeUnset();
+      return;
+    }
+    AdoptHeld(v);
+  }
 
  private:
+  // Neither a reference nor a collected kind: copied as bits.
+  static bool IsPlain(const RValue& v) { return !RValue_IsRefKind(v.kind) && RValue_Kind(&v) != RVK_ACCESSOR; }
   bool IsHeld() const;
   void Link();
   void Unlink();
+  void CopyHeld(const RValue& value);
+  void TakePlace(CTessValue& other);
+  CTessValue& MoveHeld(CTessValue&& other);
+  void AdoptHeld(RValue* v);
+  void SetHeld(const RValue& v);
+  void Drop();
 
   RValue m_value;
   CTessValue* m_prev = nullptr;

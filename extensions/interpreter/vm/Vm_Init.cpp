@@ -6,7 +6,6 @@
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
-#include "extensions/interpreter/support/Support_Exception.h"
 
 namespace {
 // The arguments args[offset] .. args[offset + N - 1]; outside the array undefined.
@@ -71,11 +70,4 @@ std::vector<CSliceCall> vm_vrs_thread_exec_slice_init() {
 
 std::vector<CSliceCall> vm_impl_vrs_thread_construct_init() {
   return Table<ConstructEntry>(std::make_integer_sequence<int, VM_CALL_ARGUMENT_LIMIT>());
-}
-
-CTessValue vm_group_op_impl_unknown(const RValue&, const RValue&) { Tess_Throw("No idea how to apply this operator"); }
-
-std::vector<COperatorImpl> vm_group_op_impl() {
-  // Each operator's implementation joins its entry as the handlers are built.
-  return std::vector<COperatorImpl>(VM_OPERATOR_TABLE_SIZE, vm_group_op_impl_unknown);
 }

@@ -1,7 +1,7 @@
 // The tables the VM's start-up builds: the with-loops' pools of instance
-// lists, the call-with-N and construct-with-N families (0 to 80 arguments
-// taken from an array slice), and the binary-operator table indexed by
-// operator code.
+// lists and the call-with-N and construct-with-N families (0 to 80
+// arguments taken from an array slice). The binary-operator table is
+// Vm_OpTable.h's.
 #pragma once
 
 #include <array>
@@ -11,7 +11,6 @@
 
 // One call or construction takes at most this many arguments less one.
 inline constexpr int VM_CALL_ARGUMENT_LIMIT = 81;
-inline constexpr int VM_OPERATOR_TABLE_SIZE = 112;
 
 // Five empty pools.
 std::array<std::vector<CTessValue>, 5> vm__vrs_with_data_vrs_with_data_impl__init();
@@ -19,7 +18,3 @@ std::array<std::vector<CTessValue>, 5> vm__vrs_with_data_vrs_with_data_impl__ini
 std::vector<CSliceCall> vm_vrs_thread_exec_slice_init();
 // Entry N constructs a struct with the constructor and N arguments.
 std::vector<CSliceCall> vm_impl_vrs_thread_construct_init();
-// Entry o applies operator code o; codes without an operation throw
-// "No idea how to apply this operator".
-std::vector<COperatorImpl> vm_group_op_impl();
-CTessValue vm_group_op_impl_unknown(const RValue& left, const RValue& right);

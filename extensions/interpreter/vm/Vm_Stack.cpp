@@ -20,30 +20,6 @@ vrs_stack::vrs_stack(std::initializer_list<RValue> values) {
   for (const RValue& value : values) m_items.emplace_back(value);
 }
 
-void vrs_stack_push(vrs_stack& stack, const RValue& value) {
-  std::vector<CTessValue>& items = stack.m_items;
-  int32_t n = stack.Depth() + 1;
-  // A write at 2L grows the block to 2L + 1.
-  if (n >= static_cast<int32_t>(items.size())) items.resize(items.size() * 2 + 1, CTessValue::Real(0));
-  items[static_cast<size_t>(n)].Set(value);
-  StackSetDepth(items, n);
-}
-
-CTessValue vrs_stack_pop(vrs_stack& stack) {
-  std::vector<CTessValue>& items = stack.m_items;
-  int32_t n = stack.Depth();
-  CTessValue top = std::move(items[static_cast<size_t>(n)]);
-  items[static_cast<size_t>(n)] = CTessValue::Real(0);
-  StackSetDepth(items, n - 1);
-  return top;
-}
-
-void vrs_stack_discard(vrs_stack& stack) {
-  int32_t n = stack.Depth();
-  StackClear(stack.m_items, n, n + 1);
-  StackSetDepth(stack.m_items, n - 1);
-}
-
 CTessValue vrs_stack_pop_multi(vrs_stack& stack, int32_t count) {
   std::vector<CTessValue>& items = stack.m_items;
   int32_t m = stack.Depth() - count;
@@ -61,6 +37,15 @@ void vrs_stack_discard_multi(vrs_stack& stack, int32_t count) {
   StackSetDepth(stack.m_items, m);
 }
 
+void vrs_stack_replace(vrs_stack& stack, int32_t count, const RValue& value) {
+  CTessValue kept(value);
+  vrs_stack_discard_multi(stack, count);
+  vrs_stack_push(stack, kept.Get());
+}
+
 vrs_link_ref vrs_link_make(CTessValue value, vrs_link_ref next) {
-  return std::make_shared<vrs_link>(vrs_link{std::move(value), std::move(next)});
+  auto cell = std::make_shared<vrs_link>();
+  cell->h_value = std::move(value);
+  cell->h_next = std::move(next);
+  return cell;
 }

@@ -35,6 +35,20 @@ class vrs_stack {
   // The block read in place, as call arguments.
   CArgList Args() const { return CArgList(m_items.data(), Length()); }
 
+  // In-place work by element index, for the handlers that lower the depth
+  // once and then address their operands where they lie.
+  // Element i := value (i within the block).
+  void Put(int32_t i, const RValue& value) { m_items[static_cast<size_t>(i)].Set(value); }
+  // Element i back to real 0, releasing what it held.
+  void Clear(int32_t i) { m_items[static_cast<size_t>(i)].Set(RValue_MakeReal(0)); }
+  // Element 0 := depth; the values stay where they are.
+  void SetDepth(int32_t depth) { m_items[0].Set(RValue_MakeReal(double(depth))); }
+  // Grows the block once when index is not below its length (the push
+  // rule: L to 2L + 1), so that element index can be written.
+  void Reserve(int32_t index) {
+    if (index >= Length()) m_items.resize(m_items.size() * 2 + 1, CTessValue::Real(0));
+  }
+
  private:
   std::vector<CTessValue> m_items;
 
@@ -45,19 +59,49 @@ class vrs_stack {
   friend void vrs_stack_discard_multi(vrs_stack& stack, int32_t count);
 };
 
-void vrs_stack_push(vrs_stack& stack, const RValue& value);
+// Inline: every push, pop and discard of the handlers goes through them.
+inline void vrs_stack_push(vrs_stack& stack, const RValue& value) {
+  std::vector<CTessValue>& items = stack.m_items;
+  const int32_t n = stack.Depth() + 1;
+  // A write at 2L grows the block to 2L + 1.
+  if (n >= static_cast<int32_t>(items.size())) items.resize(items.size() * 2 + 1, CTessValue::Real(0));
+  items[static_cast<size_t>(n)].Set(value);
+  stack.SetDepth(n);
+}
 // The former top value.
-CTessValue vrs_stack_pop(vrs_stack& stack);
-void vrs_stack_discard(vrs_stack& stack);
+inline CTessValue vrs_stack_pop(vrs_stack& stack) {
+  std::vector<CTessValue>& items = stack.m_items;
+  const int32_t n = stack.Depth();
+  CTessValue top = std::move(items[static_cast<size_t>(n)]);
+  items[static_cast<size_t>(n)].Set(RValue_MakeReal(0));
+  stack.SetDepth(n - 1);
+  return top;
+}
+inline void vrs_stack_discard(vrs_stack& stack) {
+  const int32_t n = stack.Depth();
+  stack.Clear(n);
+  stack.SetDepth(n - 1);
+}
 // A new runner array of the top count values, bottom first.
 CTessValue vrs_stack_pop_multi(vrs_stack& stack, int32_t count);
 void vrs_stack_discard_multi(vrs_stack& stack, int32_t count);
+// The top count values give way to value (a copy is taken first, so value
+// may be one of them): the depth drops by count - 1.
+void vrs_stack_replace(vrs_stack& stack, int32_t count, const RValue& value);
+
+struct vrs_with_scope;
 
 // One cell of a scope's exception-handler chain: the handler's offset and
-// the enclosing cell.
+// the enclosing cell. A try's cell also records what its scope held when
+// the try ran (depths -1: nothing recorded): the loop's unwinding gives
+// the scope back its operand and instance stack depths and its with chain
+// before the catch runs.
 struct vrs_link {
   CTessValue h_value;
   std::shared_ptr<vrs_link> h_next;
+  int32_t h_stack_depth = -1;
+  int32_t h_inst_depth = -1;
+  std::shared_ptr<vrs_with_scope> h_with;
 };
 using vrs_link_ref = std::shared_ptr<vrs_link>;
 

@@ -58,7 +58,7 @@ QZObjectBase* vrs_thread::Other() const {
   return h_scope ? AsObject(StackElement(h_scope->h_inst, h_scope->h_inst.Depth() - 1)) : nullptr;
 }
 
-bool vrs_thread_status_is(const CTessValue& status, const CTessValue& which) {
+bool vrs_thread_status_is_value(const CTessValue& status, const CTessValue& which) {
   const RValue& a = status.Get();
   const RValue& b = which.Get();
   if (RValue_Kind(&a) == RVK_ARRAY || RValue_Kind(&b) == RVK_ARRAY)

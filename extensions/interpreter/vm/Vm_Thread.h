@@ -75,8 +75,15 @@ struct vrs_thread : std::enable_shared_from_this<vrs_thread> {
   QZObjectBase* Other() const;
 };
 
-// Whether the status is that value (the status values are distinct arrays).
-bool vrs_thread_status_is(const CTessValue& status, const CTessValue& which);
+// Whether the status is that value (the status values are distinct arrays,
+// told apart by identity: the loop asks after every instruction).
+bool vrs_thread_status_is_value(const CTessValue& status, const CTessValue& which);
+inline bool vrs_thread_status_is(const CTessValue& status, const CTessValue& which) {
+  const RValue& a = status.Get();
+  const RValue& b = which.Get();
+  if (RValue_Kind(&a) == RVK_ARRAY && RValue_Kind(&b) == RVK_ARRAY) return a.arr == b.arr;
+  return vrs_thread_status_is_value(status, which);
+}
 
 // Makes thread the current one until the scope ends, on every way out.
 class CCurrentThread {

@@ -92,9 +92,26 @@ vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref sc
   return scope;
 }
 
+// The scope as its try found it: the with-loops entered since go back to
+// their pools, and the operand and instance stacks lose what the failed
+// code pushed (a loop's counter below stays, the loop's self slots go).
+void RestoreAtTry(vrs_thread_scope& scope, const vrs_link& cell) {
+  while (scope.h_with && scope.h_with != cell.h_with) {
+    vm__vrs_with_data_vrs_with_data_impl__destroy(*scope.h_with->h_data);
+    scope.h_with = scope.h_with->h_next;
+  }
+  const int32_t operands = scope.h_stack.Depth() - cell.h_stack_depth;
+  if (operands > 0) vrs_stack_discard_multi(scope.h_stack, operands);
+  const int32_t selves = scope.h_inst.Depth() - cell.h_inst_depth;
+  if (selves > 0) vrs_stack_discard_multi(scope.h_inst, selves);
+}
+
 // Step B: the scope whose handler takes the error, its offset at the
 // handler, or null when no scope of the chain has one. Every scope passed
-// over is abandoned: its with-loops go back to their pools.
+// over is abandoned: its with-loops go back to their pools. The handler's
+// scope is restored as its try recorded it; a cell that recorded nothing
+// leaves it as the error left it, only its with-loops ended when a call
+// inside them failed.
 vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
   bool unwound = false;
   while (scope && !scope->h_xhdl) {
@@ -103,13 +120,15 @@ vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
     unwound = true;
   }
   if (!scope) return nullptr;
-  scope->h_offset = RValue_ToReal(scope->h_xhdl->h_value.Ptr());
+  const vrs_link& cell = *scope->h_xhdl;
+  scope->h_offset = RValue_ToReal(cell.h_value.Ptr());
   thread.h_status = Tess().vrs_thread_status_running;
-  if (unwound) {
-    // The call inside the caller's with-loop is over.
+  if (cell.h_stack_depth >= 0) {
+    RestoreAtTry(*scope, cell);
+  } else if (unwound) {
     ReleaseWith(*scope);
-    thread.h_scope = scope;
   }
+  if (unwound) thread.h_scope = scope;
   return scope;
 }
 

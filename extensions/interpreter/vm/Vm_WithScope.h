@@ -13,10 +13,17 @@
 
 #include "extensions/interpreter/support/Support_Value.h"
 
+// What a with-loop's target was, which decides how its list was made (the
+// record kinds ___struct___1, 2 and 3): an instance id (the list holds the
+// id itself), any other number (an object index or a special target: the
+// visited instances), any other value (a struct or instance: itself).
+enum class EWithTarget { None = 0, InstanceId = 1, Number = 2, Other = 3 };
+
 struct vrs_with_data {
   int64_t length = 0;  // the entries stored at the front of items
   CTessValue items;    // the instance list; it may be longer than length
   int64_t refc = 1;    // the with-scopes sharing the record
+  EWithTarget target = EWithTarget::None;
 };
 using vrs_with_data_ref = std::shared_ptr<vrs_with_data>;
 

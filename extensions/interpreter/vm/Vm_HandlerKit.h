@@ -1,0 +1,56 @@
+// What the instruction handlers share: the four step results, the current
+// scope and its operand stack, an instruction's numeric parameters, and
+// slots of the interpreter's own arrays (locals, arguments) read and
+// written in place.
+#pragma once
+
+#include <cstdint>
+
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Conversion.h"
+
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/vm/Vm_Thread.h"
+
+inline CEnumValue* vm_result_ok() { return Tess().vrs_thread_proc_result_ok.get(); }
+inline CEnumValue* vm_result_error() { return Tess().vrs_thread_proc_result_error.get(); }
+inline CEnumValue* vm_result_sync_pos() { return Tess().vrs_thread_proc_result_sync_pos.get(); }
+
+inline vrs_stack& vm_stack(vrs_thread* thread) { return thread->h_scope->h_stack; }
+
+// Parameter i of the instruction as a whole number: a real truncated, any
+// other kind through the runner's conversion (undefined is 0).
+inline int64_t vm_param_int(const CEnumValue* action, int i) {
+  const RValue& v = action->ValueAt(i);
+  // Reals well inside the int64 range directly; the rest (NaN too) as the runner converts them.
+  if (RValue_Kind(&v) == RVK_REAL && v.real > -9.0e18 && v.real < 9.0e18) return static_cast<int64_t>(v.real);
+  return RValue_Kind(&v) == RVK_UNDEFINED ? 0 : RValue_ToInt64(&v);
+}
+
+// Element i of an array the interpreter keeps (a scope's locals or
+// arguments), read in place: the runner's out-of-range error past its end.
+const RValue& vm_array_read_checked(const CTessValue& array, int64_t i);
+inline const RValue& vm_array_read(const CTessValue& array, int64_t i) {
+  const RValue& v = array.Get();
+  if (RValue_Kind(&v) == RVK_ARRAY && v.arr && i >= 0 && i < v.arr->m_length) return v.arr->m_items[i];
+  return vm_array_read_checked(array, i);
+}
+
+// Element i := value in place, the array grown when i lies at or past its
+// end (no copy is made first: every holder sees the write). The runner's
+// array store does it; a number over a number within the array needs
+// neither its write barrier nor its property setters.
+void vm_array_write_stored(const CTessValue& array, int64_t i, const RValue& value);
+inline void vm_array_write(const CTessValue& array, int64_t i, const RValue& value) {
+  const RValue& v = array.Get();
+  if (RValue_Kind(&v) == RVK_ARRAY && v.arr && i >= 0 && i < v.arr->m_length &&
+      !(v.arr->m_arrayFlags & ARRAY_FLAG_IMMUTABLE)) {
+    RValue& slot = v.arr->m_items[i];
+    if (!RValue_IsRefKind(slot.kind) && RValue_Kind(&slot) != RVK_ACCESSOR && !RValue_IsRefKind(value.kind) &&
+        RValue_Kind(&value) != RVK_ACCESSOR) {
+      slot = value;
+      return;
+    }
+  }
+  vm_array_write_stored(array, i, value);
+}

@@ -1,0 +1,34 @@
+// The local family: a scope's local variables by slot number, read and
+// written in place in its locals array; local_aop's operator call is
+// guarded, so a failure leaves the slot as it was.
+#include "extensions/interpreter/vm/Vm_Guard.h"
+#include "extensions/interpreter/vm/Vm_HandlerKit.h"
+#include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_OpTable.h"
+
+CEnumValue* vm_group_local_on_local(vrs_thread* thread, CEnumValue* action) {
+  vrs_thread_scope& scope = *thread->h_scope;
+  vrs_stack_push(scope.h_stack, vm_array_read(scope.h_locals, vm_param_int(action, 1)));
+  return vm_result_ok();
+}
+
+CEnumValue* vm_group_local_on_local_set(vrs_thread* thread, CEnumValue* action) {
+  vrs_thread_scope& scope = *thread->h_scope;
+  const CTessValue v = vrs_stack_pop(scope.h_stack);
+  vm_array_write(scope.h_locals, vm_param_int(action, 1), v.Get());
+  return vm_result_ok();
+}
+
+CEnumValue* vm_group_local_on_local_aop(vrs_thread* thread, CEnumValue* action) {
+  vrs_thread_scope& scope = *thread->h_scope;
+  const int64_t i = vm_param_int(action, 2);
+  const CTessValue v = vrs_stack_pop(scope.h_stack);
+  CTessValue r;
+  CEnumValue* step = vm_guarded(thread, action, [&] {
+    r = vm_group_op_apply(action->ValueAt(1), vm_array_read(scope.h_locals, i), v.Get());
+    return vm_result_ok();
+  });
+  if (step != vm_result_ok()) return step;
+  vm_array_write(scope.h_locals, i, r.Get());
+  return step;
+}
