@@ -3,20 +3,23 @@
 // by a stand-in of http_get) with the interval on a pinned clock.
 #include <gtest/gtest.h>
 
-#include "Common/CallBuiltin.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
-#include "HotReload/HotReloadTest.h"
+#include "HotReload/ClientTest.h"
 #include "extensions/interpreter/client/Client.h"
 #include "extensions/interpreter/client/Client_BuildDate.h"
 #include "extensions/interpreter/client/Client_Call.h"
+#include "extensions/interpreter/client/Client_Globals.h"
+#include "extensions/interpreter/core/Core_Startup.h"
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/hotreload/HotReload_Globals.h"
 #include "extensions/interpreter/support/Support_Date.h"
+#include "extensions/interpreter/support/Support_Stringify.h"
 
 namespace {
-using ClientInitTest = HotReloadTest;
-using ClientUpdateTest = HotReloadTest;
+using ClientInitTest = ClientTest;
 
 std::vector<std::string> s_requests;
 double s_nextRequestId = 7;
@@ -24,15 +27,6 @@ double s_nextRequestId = 7;
 void FakeHttpGet(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   s_requests.push_back(argc > 0 && RValue_IsString(&args[0]) ? RValue_GetCString(&args[0]) : "?");
   RValue_SetReal(&result, s_nextRequestId);
-}
-
-// Two scripts, 100000 scrA and 100001 scrB.
-void FakeScriptExists(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  const double id = RValue_ToReal(&args[0]);
-  RValue_SetBool(&result, id == 100000 || id == 100001);
-}
-void FakeScriptName(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
-  RValue_SetString(&result, RValue_ToReal(&args[0]) == 100000 ? "scrA" : "scrB");
 }
 
 int s_tilesetCalls = 0;
@@ -48,6 +42,9 @@ void FakeShaderName(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* a
 }
 
 CLocal Str(const char* text) { return Client_String(text); }
+std::string Shown(const RValue& value) { return vrs_std_Core_stringify(value); }
+CLocal Global(const char* name) { return Client_Global(name); }
+void SetGlobal(const char* name, const RValue& value) { tess_global_set(name, value); }
 
 RValue Undefined() {
   RValue v;
@@ -56,12 +53,10 @@ RValue Undefined() {
 }
 
 void Add(const char* list, double value) {
-  DSList_AddInt64(static_cast<int32_t>(RValue_ToReal(HotReloadTest::Global(list).get())), static_cast<int64_t>(value));
+  DSList_AddInt64(static_cast<int32_t>(tess_global_number(list)), static_cast<int64_t>(value));
 }
 
-int32_t SizeOf(const char* list) {
-  return DSList_Get(static_cast<int32_t>(RValue_ToReal(HotReloadTest::Global(list).get())))->Size();
-}
+int32_t SizeOf(const char* list) { return DSList_Get(static_cast<int32_t>(tess_global_number(list)))->Size(); }
 
 bool Registered(const char* name) { return Tess().vrs_asset_index.Find(name) != nullptr; }
 
@@ -76,25 +71,23 @@ TEST_F(ClientInitTest, OneTrailingSlashIsCutFromTheAddress) {
                                 {"http://127.0.0.1:5100", "http://127.0.0.1:5100"}};
   for (const CAddressCase& c : cases) {
     ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str(c.given), Str("")}), "");
-    EXPECT_EQ(Text(Global("tess_request_url")), c.stored) << c.given;
+    EXPECT_EQ(Shown(Global("tess_request_url")), c.stored) << c.given;
   }
 }
 
 TEST_F(ClientInitTest, TheSettingsAndTheLogOfAStart) {
   SetGlobal("tess_shader_updated", Client_Number(-77));
   ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("pw")}), "");
-  EXPECT_EQ(Log(), (std::vector<std::string>{"0: Initializing...", "0: Indexing assets...", "0: Indexed OK!"}));
-  EXPECT_EQ(Text(Global("tess_request_rate")), "1");
-  EXPECT_EQ(Text(Global("tess_request_password")), "pw");
-  EXPECT_EQ(Text(Global("tess_runtime_version")), "1.6.2.118");
-  ScopedRValue config;
-  ASSERT_EQ(Test_CallBuiltin("os_get_config", {}, config.value()), "");
-  EXPECT_EQ(Text(Global("tess_config")), Text(*config.value()));
-  EXPECT_EQ(Text(Global("tess_shader_updated")), "-77") << "no shader_replace_simple in this game";
+  EXPECT_EQ(Log(), (std::vector<std::string>{"0|Initializing...", "0|Indexing assets...", "0|Indexed OK!"}));
+  EXPECT_EQ(Shown(Global("tess_request_rate")), "1");
+  EXPECT_EQ(Shown(Global("tess_request_password")), "pw");
+  EXPECT_EQ(Shown(Global("tess_runtime_version")), "1.6.2.118");
+  EXPECT_EQ(Shown(Global("tess_config")), Shown(Call("os_get_config", {}).Get()));
+  EXPECT_EQ(Shown(Global("tess_shader_updated")), "-77") << "no shader_replace_simple in this game";
   vrs_std_Date date = vrs_std_Date_now();
   date.h_date = CTessValue::Real(Client_BuildDay());
   EXPECT_EQ(RValue_ToReal(Global("tess_build_date").get()), date.h_getTime());
-  EXPECT_FALSE(Tess().vrs_func_script_id.Find("scrA")) << "with a server, its init reply lists the scripts";
+  EXPECT_FALSE(Tess().vrs_func_script_id.Find("scrGreet")) << "with a server, its init reply lists the scripts";
 }
 
 TEST_F(ClientInitTest, TheBuildMomentOfTheExtensionIsTheMillisecondOfItsDayCount) {
@@ -108,19 +101,18 @@ TEST_F(ClientInitTest, AGameWithShaderReplaceSimpleHandsReloadedShadersToIt) {
     RValue_SetReal(&result, std::string(RValue_GetCString(&args[0])) == "shader_replace_simple" ? 123 : -1);
   });
   ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("")}), "");
-  EXPECT_EQ(Text(Global("tess_shader_updated")), "123");
+  EXPECT_EQ(Shown(Global("tess_shader_updated")), "123");
 }
 
 TEST_F(ClientInitTest, WithoutArgumentsNothingIsSetAndTheScriptsAreRegisteredHere) {
-  StandIn("script_exists", FakeScriptExists);
-  StandIn("script_get_name", FakeScriptName);
   ASSERT_EQ(Run(vrs_Script_tess_init), "");
   for (const char* name : {"tess_request_url", "tess_request_rate", "tess_request_password"})
     EXPECT_EQ(RValue_Kind(Global(name).get()), RVK_UNDEFINED) << name;
-  ASSERT_NE(Tess().vrs_func_sig.Find("scrB"), nullptr);
-  EXPECT_EQ(*Tess().vrs_func_sig.Find("scrB"), "scrB(...)");
-  EXPECT_EQ(Text(Tess().vrs_func_script_id.Find("scrA")->Get()), "100000");
-  EXPECT_EQ(Text(Tess().vrs_func_script_id.Find("scrB")->Get()), "100001");
+  ASSERT_NE(Tess().vrs_func_sig.Find("scrGreet"), nullptr);
+  EXPECT_EQ(*Tess().vrs_func_sig.Find("scrGreet"), "scrGreet(...)");
+  const double greet = Call("asset_get_index", {Text("scrGreet").Get()}).Get().real;
+  EXPECT_EQ(Tess().vrs_func_script_id.Find("scrGreet")->Get().real, greet);
+  EXPECT_NE(Tess().vrs_func_script_id.Find("tess_init"), nullptr) << "every script of the game, the client's too";
   SetClock(5000);
   ASSERT_EQ(Run(vrs_Script_tess_update), "");
   EXPECT_TRUE(s_requests.empty()) << "nothing is ever sent";
@@ -128,9 +120,8 @@ TEST_F(ClientInitTest, WithoutArgumentsNothingIsSetAndTheScriptsAreRegisteredHer
 
 TEST_F(ClientInitTest, EveryKindOfAssetIsIndexedUpToItsEnd) {
   ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://x"), Str("")}), "");
-  for (const char* name : {"sprBall", "objBlank", "objThing", "objOther", "tsGround", "rmBlank", "rmLevel"})
-    EXPECT_TRUE(Registered(name)) << name;
-  EXPECT_EQ(Text(Tess().vrs_asset_index.Find("objOther")->Get()), "2");
+  for (const char* name : {"sprTarget", "rmStart", "rmLevel", "rmBlank"}) EXPECT_TRUE(Registered(name)) << name;
+  EXPECT_EQ(Shown(Tess().vrs_asset_index.Find("rmBlank")->Get()), "2");
 }
 
 TEST_F(ClientInitTest, TileSetsStopAt1024OrAtTheFirstMissingOne) {
@@ -151,24 +142,24 @@ TEST_F(ClientInitTest, TileSetsStopAt1024OrAtTheFirstMissingOne) {
   EXPECT_FALSE(Registered("ts4"));
 }
 
-class ClientPollTest : public ClientUpdateTest {
+class ClientPollTest : public ClientTest {
  protected:
   void SetUp() override {
-    ClientUpdateTest::SetUp();
+    ClientTest::SetUp();
     s_requests.clear();
     s_nextRequestId = 7;
     StandIn("http_get", FakeHttpGet);
     StandIn("shader_get_name", FakeShaderName);
     ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("")}), "");
-    config = Text(Global("tess_config"));
-    Log();
+    config = Shown(Global("tess_config"));
+    ClearLog();
   }
   // One Step event's call.
   void Step(double now) {
     SetClock(now);
     ASSERT_EQ(Run(vrs_Script_tess_update), "");
   }
-  void Reply() { SetGlobal("tess_request_id", Undefined()); }
+  static void Reply() { SetGlobal("tess_request_id", Undefined()); }
 
   std::string config;
 };
@@ -178,8 +169,8 @@ TEST_F(ClientPollTest, TheFirstStepSendsInitWithItsFieldsInOrderUnescaped) {
   ASSERT_EQ(s_requests.size(), 1u);
   EXPECT_EQ(s_requests[0], "http://127.0.0.1:5100/init?password=&version=105&config=" + config +
                                "&runtime=1.6.2.118&buildDate=" + vrs_std_Core_stringify(Global("tess_build_date")));
-  EXPECT_EQ(Text(Global("tess_request_id")), "7");
-  EXPECT_EQ(Text(Global("tess_request_time")), "1001");
+  EXPECT_EQ(Shown(Global("tess_request_id")), "7");
+  EXPECT_EQ(Shown(Global("tess_request_time")), "1001");
 }
 
 TEST_F(ClientPollTest, OneRequestInFlightAndOnePerInterval) {
@@ -192,7 +183,7 @@ TEST_F(ClientPollTest, OneRequestInFlightAndOnePerInterval) {
   Step(1002);
   ASSERT_EQ(s_requests.size(), 2u);
   EXPECT_EQ(s_requests[1].substr(0, 27), "http://127.0.0.1:5100/init?") << "a failed init is init again";
-  EXPECT_EQ(Text(Global("tess_request_time")), "2002") << "the interval runs from the sending";
+  EXPECT_EQ(Shown(Global("tess_request_time")), "2002") << "the interval runs from the sending";
 }
 
 TEST_F(ClientPollTest, AnUpdateCarriesTheSixListsInTheirOrderAndEmptiesThem) {
@@ -208,8 +199,8 @@ TEST_F(ClientPollTest, AnUpdateCarriesTheSixListsInTheirOrderAndEmptiesThem) {
   Add("tess_tess_rooms_stop", 0);
   Add("tess_shader_tess_shaders_stop", 2);
   Step(2000);
-  EXPECT_EQ(s_requests.back(), "http://127.0.0.1:5100/update?guid=g-1&sprites0=sprBall&sprites1=sprBall+sprBall"
-                               "&shaders0=sh2&shaders1=sh4&rooms0=rmBlank&rooms1=rmLevel");
+  EXPECT_EQ(s_requests.back(), "http://127.0.0.1:5100/update?guid=g-1&sprites0=sprTarget&sprites1=sprTarget+sprTarget"
+                               "&shaders0=sh2&shaders1=sh4&rooms0=rmStart&rooms1=rmLevel");
   for (const char* list : {"tess_tess_sprites_start", "tess_tess_sprites_stop", "tess_shader_tess_shaders_start",
                            "tess_shader_tess_shaders_stop", "tess_tess_rooms_start", "tess_tess_rooms_stop"})
     EXPECT_EQ(SizeOf(list), 0) << list;
@@ -223,7 +214,7 @@ TEST_F(ClientPollTest, SwitchesWhileARequestIsPendingGoWithTheNextOne) {
   EXPECT_EQ(SizeOf("tess_tess_sprites_start"), 1) << "kept while the request is pending";
   Reply();
   Step(3001);
-  EXPECT_EQ(s_requests.back(), "http://127.0.0.1:5100/update?guid=g&sprites1=sprBall");
+  EXPECT_EQ(s_requests.back(), "http://127.0.0.1:5100/update?guid=g&sprites1=sprTarget");
 }
 
 TEST_F(ClientPollTest, WithoutAnAddressNothingIsSentAndTheListsStay) {
@@ -232,7 +223,7 @@ TEST_F(ClientPollTest, WithoutAnAddressNothingIsSentAndTheListsStay) {
   ScopedRValue result;
   SetClock(9000);
   ASSERT_EQ(Run(vrs_Script_tess_update, {}, result.value()), "");
-  EXPECT_EQ(Text(*result.value()), "0");
+  EXPECT_EQ(Shown(*result.value()), "0");
   EXPECT_TRUE(s_requests.empty());
   EXPECT_EQ(SizeOf("tess_tess_rooms_start"), 1);
 }
@@ -245,6 +236,6 @@ TEST_F(ClientPollTest, AnAddressHttpGetRefusesIsLoggedOnceAndNeverRetried) {
   Step(9000);
   EXPECT_EQ(s_requests.size(), 1u);
   EXPECT_EQ(Log(), (std::vector<std::string>{
-                       "2: Tesslet: http_get refused the server address ftp://127.0.0.1:5100; no request is sent."}));
+                       "2|Tesslet: http_get refused the server address ftp://127.0.0.1:5100; no request is sent."}));
 }
 }  // namespace

@@ -1,7 +1,6 @@
-// The hot-reload client's state that game code sees: variables of the
-// runner's global object, read and written by name, so that compiled game
-// code (which sets tess_blank_object, tess_blank_room and the room
-// loader's switches, and reads tess_result) and the client share one value.
+// The client's globals (hotreload/HotReload_Globals.h) as the client's
+// compiled-style code holds values, and the first values of those the
+// client's start-up, polling and room loader keep.
 #pragma once
 
 #include "Files/Code/Code_Guard.h"
@@ -11,3 +10,9 @@ CLocal Client_Global(const char* name);
 void Client_SetGlobal(const char* name, const RValue& value);
 // A switch: the global's truth (numbers above 0.5, true).
 bool Client_Switch(const char* name);
+
+// The rest of the client's globals with their first values (the start-up's
+// part after tess_client_globals_init): the request settings (password "",
+// rate 1, time 0, configuration undefined, runtime version "", build
+// moment 0) and the room loader's (tess_room_loader_globals_init).
+void Client_GlobalsInit();

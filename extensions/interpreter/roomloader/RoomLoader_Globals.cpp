@@ -1,12 +1,15 @@
 #include "extensions/interpreter/roomloader/RoomLoader_Globals.h"
 
 #include "Files/DS/DS_Map.h"
+#include "extensions/interpreter/client/Client_Call.h"
+#include "extensions/interpreter/core/Core_State.h"
 
 namespace {
+// A new map the interpreter's state destroys at its shutdown.
 void NewMap(const char* name) {
-  CLocal id;
-  id = static_cast<double>(DSMap_Create());
-  Client_SetGlobal(name, id);
+  const int32_t map = DSMap_Create();
+  Tess().tess_client_structures.push_back({false, map});
+  Client_SetGlobal(name, Client_Number(map));
 }
 
 void Set(const char* name, double number) {

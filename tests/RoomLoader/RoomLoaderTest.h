@@ -1,4 +1,4 @@
-// The hot-reload client on a writer-made game: objects with logged handlers
+// The room loader on a writer-made game: objects with logged handlers
 // (objBlank, objThing, objOther), a sprite, a tile set and two rooms, the
 // first entered as the blank room; then the interpreter's start-up and the
 // room loader's globals. Room data is decoded by json_decode from the
@@ -24,7 +24,7 @@
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
 
-class HotReloadTest : public RoomFileTest {
+class RoomLoaderTest : public RoomFileTest {
  public:
   // A value as the call texts show it: bools as true and false.
   static std::string Shown(const RValue& value);
@@ -52,8 +52,6 @@ class HotReloadTest : public RoomFileTest {
   // when it is recorded too), or runs the test's own function instead.
   void StandIn(const char* builtin, double result = 0);
   void StandIn(const char* builtin, BuiltinFunction function);
-  // current_time reads this many milliseconds.
-  static void SetClock(double milliseconds);
   std::vector<std::string> Calls(const char* prefix = "") const;
 
   // tess_log's lines since the last look, "level: text".

@@ -1,17 +1,16 @@
-#include "HotReload/HotReloadTest.h"
+#include "RoomLoader/RoomLoaderTest.h"
 
 #include <algorithm>
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Function/Function_Camera.h"
-#include "Files/Run/Run_Hooks.h"
+#include "Files/Code/Code_Method.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Data.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objBlank_Create_0)
@@ -22,29 +21,38 @@ namespace {
 std::vector<std::string> s_roomLoaderCalls;
 std::map<std::string, BuiltinFunction> s_roomLoaderReal;
 std::map<std::string, double> s_roomLoaderAnswers;
-std::map<std::string, BuiltinFunction> s_hotReloadStandIns;
-int64_t s_hotReloadClock = 0;
+std::map<std::string, BuiltinFunction> s_roomLoaderStandIns;
+std::vector<std::string>* s_roomLoaderLog = nullptr;
 
-int64_t HotReloadClock() { return s_hotReloadClock; }
+// The log sink: "level: text", the stamp left out.
+RValue* RoomLoaderLogLine(QZObjectBase*, QZObjectBase*, RValue* result, int argc, RValue** args) {
+  const std::string message = argc > 0 ? Tess_ValueText(*args[0]) : "";
+  const size_t text = message.find("] ");
+  if (s_roomLoaderLog)
+    s_roomLoaderLog->push_back((argc > 1 ? Tess_ValueText(*args[1]) : "?") + ": " +
+                               message.substr(text == std::string::npos ? 0 : text + 2));
+  RValue_SetUndefined(result);
+  return result;
+}
 
 std::string CallText(const char* name, int argc, const RValue* args) {
   std::string call = std::string(name) + "(";
-  for (int i = 0; i < argc; ++i) call += (i ? ", " : "") + HotReloadTest::Shown(args[i]);
+  for (int i = 0; i < argc; ++i) call += (i ? ", " : "") + RoomLoaderTest::Shown(args[i]);
   return call + ")";
 }
 
 void RoomLoaderRecording(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args) {
   const std::string name = g_CurrentBuiltin ? g_CurrentBuiltin->name : "?";
   const auto answer = s_roomLoaderAnswers.find(name);
-  const auto standIn = s_hotReloadStandIns.find(name);
+  const auto standIn = s_roomLoaderStandIns.find(name);
   if (answer != s_roomLoaderAnswers.end()) {
     RValue_SetReal(&result, answer->second);
-  } else if (standIn != s_hotReloadStandIns.end()) {
+  } else if (standIn != s_roomLoaderStandIns.end()) {
     standIn->second(result, self, other, argc, args);
   } else {
     s_roomLoaderReal.at(name)(result, self, other, argc, args);
   }
-  s_roomLoaderCalls.push_back(CallText(name.c_str(), argc, args) + " = " + HotReloadTest::Shown(result));
+  s_roomLoaderCalls.push_back(CallText(name.c_str(), argc, args) + " = " + RoomLoaderTest::Shown(result));
 }
 
 void RoomLoaderReplace(const char* name) {
@@ -73,7 +81,7 @@ std::string RoomLoaderGame() {
 }
 }  // namespace
 
-void HotReloadTest::SetUp() {
+void RoomLoaderTest::SetUp() {
   RoomFileTest::SetUp();
   Handlers_Reset();
   // As the runner's start does: the built-in variables (room_width,
@@ -86,43 +94,33 @@ void HotReloadTest::SetUp() {
   room = Enter(0);
   Layer_RoomStart(room);
   vrs_GlobalScript_Tesslet();
-  Tess().tess_log_script = [this](const std::string& message, const RValue& level) {
-    const size_t text = message.find("] ");
-    log.push_back(Text(level) + ": " + message.substr(text == std::string::npos ? 0 : text + 2));
-  };
-  tess_room_loader_globals_init();
+  s_roomLoaderLog = &log;
+  CLocal sink;
+  RValue_SetUndefined(sink.get());
+  Method_Create(sink.get(), RoomLoaderLogLine, nullptr);
+  SetGlobal("tess_log_script", sink);
   SetGlobal("tess_blank_object", RValue_MakeReal(0));
   SetGlobal("tess_blank_room", RValue_MakeReal(0));
-  SetGlobal("tess_tess_room", RValue_MakeReal(-1));
-  SetGlobal("tess_tess_room_data", RValue_MakeReal(DSMap_Create()));
-  for (const char* list : {"tess_tess_sprites_start", "tess_tess_sprites_stop", "tess_shader_tess_shaders_start",
-                           "tess_shader_tess_shaders_stop", "tess_tess_rooms_start", "tess_tess_rooms_stop"})
-    SetGlobal(list, RValue_MakeReal(DSList_Create()));
-  SetGlobal("tess_request_time", RValue_MakeReal(0));
-  s_hotReloadClock = 0;
-  RunLoopHooks hooks{};
-  hooks.now = HotReloadClock;
-  Run_SetLoopHooks(hooks);
   debug.text.clear();
 }
 
-void HotReloadTest::TearDown() {
+void RoomLoaderTest::TearDown() {
   for (auto& [name, function] : s_roomLoaderReal) {
     for (int i = 0; i < g_BuiltinFunctions.count; ++i)
       if (std::string(g_BuiltinFunctions.records[i].name) == name) g_BuiltinFunctions.records[i].function = function;
   }
   s_roomLoaderReal.clear();
   s_roomLoaderAnswers.clear();
-  s_hotReloadStandIns.clear();
+  s_roomLoaderStandIns.clear();
   s_roomLoaderCalls.clear();
-  Run_ResetLoopHooks();
+  s_roomLoaderLog = nullptr;
   Tess_Shutdown();
   Handlers_Reset();
   DS_FreeAll();
   RoomFileTest::TearDown();
 }
 
-std::string HotReloadTest::Run(CompiledScriptFunction entry, std::vector<RValue> args, RValue* result) {
+std::string RoomLoaderTest::Run(CompiledScriptFunction entry, std::vector<RValue> args, RValue* result) {
   std::vector<RValue*> pointers;
   for (RValue& a : args) pointers.push_back(&a);
   ScopedRValue own;
@@ -135,7 +133,7 @@ std::string HotReloadTest::Run(CompiledScriptFunction entry, std::vector<RValue>
   return "";
 }
 
-RValue HotReloadTest::Decode(const std::string& json) {
+RValue RoomLoaderTest::Decode(const std::string& json) {
   ScopedRValue text, result;
   RValue_SetString(text.value(), json.c_str());
   RValue* args[] = {text.value()};
@@ -145,7 +143,7 @@ RValue HotReloadTest::Decode(const std::string& json) {
   return RValue_MakeReal(RValue_ToReal(result.value()));
 }
 
-std::string HotReloadTest::StartWith(const std::string& json, bool builds) {
+std::string RoomLoaderTest::StartWith(const std::string& json, bool builds) {
   SetGlobal("tess_tess_room", RValue_MakeReal(1));
   ScopedRValue text;
   RValue_SetString(text.value(), json.c_str());
@@ -158,36 +156,35 @@ std::string HotReloadTest::StartWith(const std::string& json, bool builds) {
   return raised;
 }
 
-void HotReloadTest::Record(std::initializer_list<const char*> builtins) {
+void RoomLoaderTest::Record(std::initializer_list<const char*> builtins) {
   for (const char* name : builtins) RoomLoaderReplace(name);
 }
 
-void HotReloadTest::StandIn(const char* builtin, double result) {
+void RoomLoaderTest::StandIn(const char* builtin, double result) {
   RoomLoaderReplace(builtin);
   s_roomLoaderAnswers[builtin] = result;
 }
 
-void HotReloadTest::StandIn(const char* builtin, BuiltinFunction function) {
+void RoomLoaderTest::StandIn(const char* builtin, BuiltinFunction function) {
   RoomLoaderReplace(builtin);
-  s_hotReloadStandIns[builtin] = function;
+  s_roomLoaderStandIns[builtin] = function;
 }
 
-void HotReloadTest::SetClock(double milliseconds) { s_hotReloadClock = static_cast<int64_t>(milliseconds * 1000); }
 
-std::vector<std::string> HotReloadTest::Calls(const char* prefix) const {
+std::vector<std::string> RoomLoaderTest::Calls(const char* prefix) const {
   std::vector<std::string> out;
   for (const std::string& call : s_roomLoaderCalls)
     if (call.rfind(prefix, 0) == 0) out.push_back(call);
   return out;
 }
 
-std::vector<std::string> HotReloadTest::Log() {
+std::vector<std::string> RoomLoaderTest::Log() {
   std::vector<std::string> lines;
   lines.swap(log);
   return lines;
 }
 
-std::vector<CInstance*> HotReloadTest::InstancesOf(int32_t object) const {
+std::vector<CInstance*> RoomLoaderTest::InstancesOf(int32_t object) const {
   std::vector<CInstance*> found;
   for (CInstance* at = room->active.head; at; at = at->roomNext)
     if (at->object_index == object && at->IsActive()) found.push_back(at);
@@ -195,7 +192,7 @@ std::vector<CInstance*> HotReloadTest::InstancesOf(int32_t object) const {
   return found;
 }
 
-std::string HotReloadTest::Shown(const RValue& value) {
+std::string RoomLoaderTest::Shown(const RValue& value) {
   switch (RValue_Kind(&value)) {
     case RVK_BOOL: return value.real > 0.5 ? "true" : "false";
     case RVK_UNDEFINED: return "undefined";

@@ -12,13 +12,13 @@
 #include "Files/Event/Event_State.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Variable/Variable_BuiltIn.h"
-#include "HotReload/HotReloadTest.h"
+#include "RoomLoader/RoomLoaderTest.h"
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Content.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Data.h"
 
 namespace {
-using RoomLayersTest = HotReloadTest;
+using RoomLayersTest = RoomLoaderTest;
 
 // A room of the layers (JSON texts) and the other members given.
 std::string RoomJson(const std::string& layers, const std::string& more = "") {
@@ -135,7 +135,7 @@ TEST_F(RoomLayersTest, LayersDeeperThanSixtyFourAreSkipped) {
   EXPECT_EQ(Log().back(), "1: Layer L65 lies deeper than 64 layers and is skipped.");
 }
 
-using RoomElementsTest = HotReloadTest;
+using RoomElementsTest = RoomLoaderTest;
 
 TEST_F(RoomElementsTest, ABackgroundTakesItsDefaultsAndTheLayerItsOffset) {
   Record({"layer_background_create", "layer_background_htiled", "layer_background_vtiled", "layer_background_stretch",
@@ -257,7 +257,7 @@ TEST_F(RoomElementsTest, EffectParametersByTypeAndTheOnesSkipped) {
   EXPECT_EQ(LayerNames(room).size(), 2u) << "an effect layer without a type stays, with no effect";
 }
 
-using RoomInstancesTest = HotReloadTest;
+using RoomInstancesTest = RoomLoaderTest;
 
 TEST_F(RoomInstancesTest, InstancesAreMadeAsTheBlankObjectLastToFirstAndChangedWithoutEvents) {
   Record({"instance_create_layer", "instance_change", "asset_get_index"});
@@ -345,7 +345,7 @@ TEST_F(RoomInstancesTest, AnObjectNameThatNamesNoObjectIsCachedAndEndsTheRebuild
       << "the instance maps emptied";
 }
 
-using RoomRebuildTest = HotReloadTest;
+using RoomRebuildTest = RoomLoaderTest;
 
 TEST_F(RoomRebuildTest, SettingsSetTheSizeAndPhysicsAsked) {
   StandIn("physics_world_create");
