@@ -7,11 +7,14 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
+#include "Files/Runner/Runner_Options.h"
+#include "Files/Support/IniFile.h"
 #include "HotReload/ClientTest.h"
 #include "extensions/interpreter/client/Client.h"
 #include "extensions/interpreter/client/Client_BuildDate.h"
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/client/Client_Globals.h"
+#include "extensions/interpreter/client/Client_Server.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
@@ -237,5 +240,52 @@ TEST_F(ClientPollTest, AnAddressHttpGetRefusesIsLoggedOnceAndNeverRetried) {
   EXPECT_EQ(s_requests.size(), 1u);
   EXPECT_EQ(Log(), (std::vector<std::string>{
                        "2|Tesslet: http_get refused the server address ftp://127.0.0.1:5100; no request is sent."}));
+}
+}  // namespace
+
+namespace {
+using ClientServerTest = ClientTest;
+
+struct CServerCase {
+  const char* setting;      // options.ini's [Tesslet] Server, or null
+  const char* environment;  // QUILLORY_TESSLET_SERVER, or null
+  const char* address;      // what tess_init is given; null: undefined
+};
+
+// The environment names only this machine; the setting beside the game may
+// name any host.
+TEST_F(ClientServerTest, TheAddressComesFromTheSettingTheEnvironmentOrTheDefault) {
+  ASSERT_EQ(Options_GetIni(), nullptr) << "the test game has no options.ini";
+  const CServerCase cases[] = {
+      {nullptr, nullptr, "http://127.0.0.1:5100"},
+      {nullptr, "http://localhost:6000", "http://localhost:6000"},
+      {nullptr, "http://127.1.2.3:7", "http://127.1.2.3:7"},
+      {nullptr, "http://[::1]:5100/", "http://[::1]:5100/"},
+      {nullptr, "http://example.com:5100", nullptr},
+      {nullptr, "http://127.0.0.1.example.com", nullptr},
+      {nullptr, "http://10.0.0.2:5100", nullptr},
+      {"http://192.168.1.9:5100", "http://localhost:6000", "http://192.168.1.9:5100"},
+  };
+  for (const CServerCase& c : cases) {
+    ClearLog();
+    if (c.environment) setenv("QUILLORY_TESSLET_SERVER", c.environment, 1);
+    if (c.setting) {
+      auto* ini = new IniFile(nullptr, false);
+      ini->ParseText((std::string("[Tesslet]\nServer=") + c.setting + "\n").c_str());
+      Options_SetIni(ini);
+    }
+    const CTessValue address = Client_ServerAddress();
+    Options_SetIni(nullptr);
+    unsetenv("QUILLORY_TESSLET_SERVER");
+    if (c.address) {
+      EXPECT_EQ(Shown(address.Get()), c.address) << (c.environment ? c.environment : "default");
+      EXPECT_TRUE(Log().empty());
+    } else {
+      EXPECT_TRUE(address.IsUndefined()) << c.environment;
+      EXPECT_EQ(Log(), (std::vector<std::string>{"2|Tesslet: refusing server " +
+                                                 std::string(Client_AddressHost(c.environment)) +
+                                                 "; set [Tesslet] Server to allow it"}));
+    }
+  }
 }
 }  // namespace

@@ -18,4 +18,23 @@ QZ_CLIENT_ENTRY(vrs_Script_tess_init);
 // () sends the next request when one is due.
 QZ_CLIENT_ENTRY(vrs_Script_tess_update);
 
+// --- Tesslet_call ---
+// (the caller's arguments...) true when a reloaded version of the caller
+// ran (its result in tess_result): the caller returns at once.
+QZ_CLIENT_ENTRY(vrs_Script_tess_call);
+// (arguments..., default) the same; the default is the result when the
+// version fails.
+QZ_CLIENT_ENTRY(vrs_Script_tess_defcall);
+// (argument array) and (argument array, default): the arguments as one array.
+QZ_CLIENT_ENTRY(vrs_Script_tess_call_ext);
+QZ_CLIENT_ENTRY(vrs_Script_tess_defcall_ext);
+// (caller key) the cache data a shortened form of the key reaches, kept
+// under the full key too; undefined when none.
+QZ_CLIENT_ENTRY(vrs_Script_tess_proc_call_origin);
+// (cache data, argument array, default) runs the version; true when it
+// finished or failed.
+QZ_CLIENT_ENTRY(vrs_Script_tess_proc_call_impl);
+// The file's top-level code: the six functions as global function values.
+QZ_CLIENT_ENTRY(vrs_GlobalScript_Tesslet_call);
+
 #undef QZ_CLIENT_ENTRY

@@ -4,6 +4,7 @@
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/api/Api_Preinit.h"
 #include "extensions/interpreter/client/Client_Globals.h"
+#include "extensions/interpreter/client/Client_Validate.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/core/Core_Types.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
