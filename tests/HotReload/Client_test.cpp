@@ -15,6 +15,7 @@
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/client/Client_Globals.h"
 #include "extensions/interpreter/client/Client_Server.h"
+#include "extensions/interpreter/client/Client_Validate.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
@@ -287,5 +288,29 @@ TEST_F(ClientServerTest, TheAddressComesFromTheSettingTheEnvironmentOrTheDefault
                                                  "; set [Tesslet] Server to allow it"}));
     }
   }
+}
+}  // namespace
+
+namespace {
+using ClientValidateTest = ClientTest;
+
+std::vector<std::string> s_missingScripts;
+void FakeAssetIndex(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
+  const std::string name = RValue_IsString(&args[0]) ? RValue_GetCString(&args[0]) : "";
+  bool missing = false;
+  for (const std::string& m : s_missingScripts) missing = missing || m == name;
+  RValue_SetReal(&result, missing ? -1 : 1);
+}
+
+TEST_F(ClientValidateTest, TheFirstMissingFunctionIsRaisedWithItsFile) {
+  EXPECT_EQ(Thrown([] { tess_validate_scripts(); }), "") << "the game lists all 21";
+  StandIn("asset_get_index", FakeAssetIndex);
+  s_missingScripts = {"tess_method"};
+  EXPECT_EQ(Thrown([] { tess_validate_scripts(); }),
+            "Function `tess_method` is missing!\nCheck that script resource `Tesslet_vm_call` exists and is not just "
+            "a single empty function;\ndelete and re-import if necessary!");
+  s_missingScripts = {"tess_async_http", "vrs_builder"};
+  EXPECT_EQ(Thrown([] { tess_validate_scripts(); }).substr(0, 31), "Function `vrs_builder` is missi")
+      << "only the first in the table's order";
 }
 }  // namespace
