@@ -1,8 +1,11 @@
 // The bytecode machine against its peer, Lua 5.4 (bench/lua/vm.lua, run by
-// lua5.4 in the same run): fib(27) by recursion, and an array of 100,000
-// filled once and summed ten times (tests/VM/programs/fib27.asm, the
-// tests' copy, and bench/vm/array_loop.asm). The peer's own clock
-// times its work; its figure is the iteration time of the BM_Lua_ cases.
+// lua5.4 in the same run): fib(27) by recursion, an array of 100,000
+// filled once and summed ten times, a loop of 1,000,000 steps summing its
+// counter and a string of 10,000 pieces (tests/VM/programs/fib27.asm, the
+// tests' copy, and bench/vm/array_loop.asm, loop.asm and strings.asm). The
+// peer's own clock times its work; its figure is the iteration time of the
+// BM_Lua_ cases. The interpreter runs the same programs
+// (Tesslet_Programs_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -80,6 +83,10 @@ void BM_VM_Fib27(benchmark::State& state) { RunProgram(state, "tests/VM/programs
 void BM_VM_ArrayLoop(benchmark::State& state) { RunProgram(state, "array_loop.asm", 49999500000.0); }
 void BM_Lua_Fib27(benchmark::State& state) { RunPeer(state, "fib", 196418); }
 void BM_Lua_ArrayLoop(benchmark::State& state) { RunPeer(state, "loop", 49999500000.0); }
+void BM_VM_Loop1M(benchmark::State& state) { RunProgram(state, "loop.asm", 499999500000.0); }
+void BM_Lua_Loop1M(benchmark::State& state) { RunPeer(state, "count", 499999500000.0); }
+void BM_VM_String10k(benchmark::State& state) { RunProgram(state, "strings.asm", 38890); }
+void BM_Lua_String10k(benchmark::State& state) { RunPeer(state, "strings", 38890); }
 
 }  // namespace
 
@@ -87,3 +94,7 @@ BENCHMARK(BM_VM_Fib27)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lua_Fib27)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_VM_ArrayLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lua_ArrayLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_VM_Loop1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lua_Loop1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_VM_String10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lua_String10k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

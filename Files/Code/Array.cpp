@@ -74,6 +74,11 @@ RefDynamicArrayOfRValue* Array_CloneForWrite(RefDynamicArrayOfRValue* source, in
   return copy;
 }
 
+void Array_Empty(RefDynamicArrayOfRValue* a) {
+  for (int32_t i = 0; i < a->m_length; ++i) RValue_Release(&a->m_items[i]);
+  a->m_length = 0;
+}
+
 void Array_SetLength(RefDynamicArrayOfRValue* a, int32_t length) {
   if (length < 0) length = 0;
   // Lengths come from scripts: a block that no run could use is refused

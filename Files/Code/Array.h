@@ -81,6 +81,9 @@ RefDynamicArrayOfRValue* Array_CloneForWrite(RefDynamicArrayOfRValue* source, in
 // which read as the real 0.0. A length above ARRAY_MAX_LENGTH raises
 // "array size %d is too large" and leaves the array as it was.
 void Array_SetLength(RefDynamicArrayOfRValue* a, int32_t length);
+// Length 0, every element released; the block stays for the next growth
+// (an array kept for reuse).
+void Array_Empty(RefDynamicArrayOfRValue* a);
 // Makes v an array value holding a (taking over the reference Array_Create gave).
 void RValue_SetArray(RValue* v, RefDynamicArrayOfRValue* a);
 // Element i read with no self (a property element reads through its getter);

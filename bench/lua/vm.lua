@@ -1,5 +1,6 @@
--- The peer of bench/VM_bench.cpp: the same two programs in Lua, each timed
--- by itself; prints the milliseconds and the result.
+-- The peer of bench/VM_bench.cpp and bench/Tesslet_Programs_bench.cpp: the
+-- same programs in Lua, each timed by itself; prints the milliseconds and
+-- the result.
 local function fib(n)
   if n < 2 then return n end
   return fib(n - 1) + fib(n - 2)
@@ -15,7 +16,20 @@ local function array_loop()
   return sum
 end
 
+local function loop()
+  local sum = 0
+  for i = 0, 999999 do sum = sum + i end
+  return sum
+end
+
+local function strings()
+  local s = ""
+  for i = 0, 9999 do s = s .. tostring(i) end
+  return #s
+end
+
+local programs = {fib = function() return fib(27) end, loop = array_loop, count = loop, strings = strings}
 local which = arg[1]
 local start = os.clock()
-local result = which == "fib" and fib(27) or array_loop()
+local result = programs[which]()
 print(string.format("%.3f %.0f", (os.clock() - start) * 1000, result))

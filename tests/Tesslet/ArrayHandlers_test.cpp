@@ -3,10 +3,10 @@
 // guarded failures, and the arrays the ensure instructions make.
 #include <cstdint>
 
-#include "Tesslet/HandlerTest.h"
+#include "Tesslet/RoomHandlerTest.h"
 
 namespace {
-using ArrayHandlersTest = HandlerTest;
+using ArrayHandlersTest = RoomHandlerTest;
 
 CTessValue Reals(std::initializer_list<double> values) {
   std::vector<CTessValue> items;
@@ -74,7 +74,9 @@ TEST_F(ArrayHandlersTest, WritesGoIntoTheArrayItselfAndGrowIt) {
     SCOPED_TRACE(row.name);
     vrs_thread* failing = Thread({row.array, row.index, R(9)});
     EXPECT_EQ(Thrown([&] { Run(failing, vrs_action_index_set(At(1))); }), row.error);
-    if (row.array.Kind() == RVK_ARRAY) EXPECT_EQ(Elements(row.array), (std::vector<std::string>{"1", "2"}));
+    if (row.array.Kind() == RVK_ARRAY) {
+      EXPECT_EQ(Elements(row.array), (std::vector<std::string>{"1", "2"}));
+    }
   }
 }
 
@@ -113,7 +115,7 @@ TEST_F(ArrayHandlersTest, ACompoundAssignmentsFailedReadOrOperatorStoresNothing)
       {"an operator without an implementation", vrs_action_index_aop(At(4, 2), R(0x12)), {Reals({1, 2}), R(0), R(1)},
        "No idea how to apply this operator"},
       {"a code outside the table", vrs_action_index_aop(At(4, 2), R(200)), {Reals({1, 2}), R(0), R(1)},
-       "index out of bounds request 200 maximum size is 112"},
+       "No idea how to apply this operator"},
       {"two indices: the row read", vrs_action_index2d_aop(At(4, 2), R(0x10)), {Reals({1, 2}), R(0), R(0), R(1)},
        "trying to index variable that is not an array"},
       {"two indices: the operator", vrs_action_index2d_aop(At(4, 2), R(0x12)),
@@ -124,7 +126,11 @@ TEST_F(ArrayHandlersTest, ACompoundAssignmentsFailedReadOrOperatorStoresNothing)
     const std::vector<std::string> before = Elements(row.operands[0]);
     vrs_thread* thread = Thread(row.operands);
     EXPECT_TRUE(Failed(Run(thread, row.action)));
-    EXPECT_NE(Message(thread).find(row.error), std::string::npos) << Message(thread);
+    // A run-time error of the runner by its message; the operator's own
+    // error (an interpreter record) with the frames it was made in.
+    const std::string& text = thread->h_error_text;
+    EXPECT_TRUE(text.starts_with(std::string("[error] ") + row.error + "\n called from ")) << text;
+    EXPECT_TRUE(text.ends_with("\n called from main[L4,c2]")) << text;
     EXPECT_EQ(thread->h_error_pos, row.action->Position());
     EXPECT_EQ(Elements(row.operands[0]), before);
     EXPECT_TRUE(Stack(thread).empty()) << "the operands are gone";

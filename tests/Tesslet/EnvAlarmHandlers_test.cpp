@@ -5,7 +5,8 @@
 #include <map>
 
 #include "Files/Code/Code_Method.h"
-#include "Tesslet/HandlerTest.h"
+#include "Tesslet/RoomHandlerTest.h"
+#include "extensions/interpreter/core/Core_Operators.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
 namespace {
@@ -33,10 +34,10 @@ QZ_BUILTIN(F_test_env_accessor) {
   }
 }
 
-class EnvAlarmHandlersTest : public HandlerTest {
+class EnvAlarmHandlersTest : public RoomHandlerTest {
  protected:
   void SetUp() override {
-    HandlerTest::SetUp();
+    RoomHandlerTest::SetUp();
     Function_Add("test_env_accessor", F_test_env_accessor, -1, 0);
     ScopedRValue method;
     RValue_SetUndefined(method.value());
@@ -49,7 +50,7 @@ class EnvAlarmHandlersTest : public HandlerTest {
   void TearDown() override {
     m_accessor.SetUndefined();
     g_accessorValues.clear();
-    HandlerTest::TearDown();
+    RoomHandlerTest::TearDown();
   }
   static CTessValue R(double d) { return CTessValue::Real(d); }
 
@@ -133,7 +134,7 @@ TEST_F(EnvAlarmHandlersTest, AnAccessorsErrorIsCaughtOnlyInTheCompoundForms) {
   CTessValue not_callable = Str("not an accessor");
   vrs_thread* getter = Thread({R(5)});
   EXPECT_TRUE(Failed(Run(getter, vrs_action_env_aop(At(6), R(0x10), not_callable))));
-  EXPECT_NE(Message(getter).find("argument is not a method, unable to call"), std::string::npos) << Message(getter);
+  EXPECT_EQ(Message(getter), "argument is not a method, unable to call");
   EXPECT_EQ(Stack(getter), std::vector<std::string>{"5"});
 }
 
@@ -192,5 +193,26 @@ TEST_F(EnvAlarmHandlersTest, AlarmsOfTargetsThatNameNothing) {
   vrs_thread* read = Thread({timer, R(1)});
   Run(read, vrs_action_alarm(At(2)));
   EXPECT_EQ(Stack(read), std::vector<std::string>{"-1"});
+}
+TEST_F(EnvAlarmHandlersTest, CompoundFormsTakeTheCurrentValueAsTheLeftOperand) {
+  g_accessorValues[0] = R(12);
+  vrs_thread* score = Thread({R(5)});
+  EXPECT_TRUE(Ok(Run(score, vrs_action_env_aop(At(1), R(VRS_OP_SUB), m_accessor))));
+  EXPECT_EQ(Show(g_accessorValues[0]), "7");
+  g_accessorValues[3] = R(2);
+  vrs_thread* element = Thread({R(3), R(4)});
+  EXPECT_TRUE(Ok(Run(element, vrs_action_env1d_aop(At(1), R(VRS_OP_MUL), m_accessor))));
+  EXPECT_EQ(Show(g_accessorValues[3]), "8");
+  EXPECT_TRUE(Stack(score).empty() && Stack(element).empty());
+
+  const CTessValue timer = ValueOf(m_instances[0]);
+  vrs_thread* set = Thread({timer, R(0), R(-1)});
+  Run(set, vrs_action_alarm_set(At(1)));
+  vrs_thread* add = Thread({timer, R(0), R(10.6)});
+  EXPECT_TRUE(Ok(Run(add, vrs_action_alarm_aop(At(2), R(VRS_OP_ADD)))));
+  EXPECT_TRUE(Stack(add).empty());
+  vrs_thread* read = Thread({timer, R(0)});
+  Run(read, vrs_action_alarm(At(3)));
+  EXPECT_EQ(Stack(read), std::vector<std::string>{"9"}) << "-1 + 10.6 stored as an integer";
 }
 }  // namespace

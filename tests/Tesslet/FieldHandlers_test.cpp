@@ -2,14 +2,15 @@
 // writes through ids, object indices, structs and the special targets, the
 // texts of a target that names nothing and of a missing variable, and the
 // membership test.
-#include "Tesslet/HandlerTest.h"
+#include "Tesslet/RoomHandlerTest.h"
+#include "extensions/interpreter/core/Core_Operators.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
-class FieldHandlersTest : public HandlerTest {
+class FieldHandlersTest : public RoomHandlerTest {
  protected:
   void SetUp() override {
-    HandlerTest::SetUp();
+    RoomHandlerTest::SetUp();
     m_box = AddObject("obj_box", {100001, 100002, 100003});
     m_empty = AddObject("obj_empty");
     const double hp[] = {5, 7, 9};
@@ -20,7 +21,7 @@ class FieldHandlersTest : public HandlerTest {
   }
   void TearDown() override {
     m_struct.SetUndefined();
-    HandlerTest::TearDown();
+    RoomHandlerTest::TearDown();
   }
 
   static CTessValue Real(double d) { return CTessValue::Real(d); }
@@ -114,7 +115,7 @@ TEST_F(FieldHandlersTest, WritesThatNameNothingFailAfterThePop) {
     std::string error;
   };
   const Row rows[] = {
-      {"a destroyed instance's id: the runner's error reading its id, within its exception", Real(100002),
+      {"a destroyed instance's id: the runner's error reading its id, its message", Real(100002),
        "Unable to find any instance for object index '100002' name '<undefined>'"},
       {"noone", Real(-4), "Couldn't find any instances of -4."},
       {"an object without instances", Real(m_empty),
@@ -124,7 +125,7 @@ TEST_F(FieldHandlersTest, WritesThatNameNothingFailAfterThePop) {
     SCOPED_TRACE(row.name);
     vrs_thread* thread = Thread({row.target, Real(1)});
     EXPECT_TRUE(Failed(Run(thread, vrs_action_field_set(At(3), Str("hp")))));
-    EXPECT_NE(Message(thread).find(row.error), std::string::npos) << Message(thread);
+    EXPECT_EQ(thread->h_error_text, "[error] " + row.error + "\n called from main[L3,c1]");
     EXPECT_TRUE(Stack(thread).empty() && VacatedAreZero(thread));
   }
 }
@@ -157,5 +158,66 @@ TEST_F(FieldHandlersTest, MembershipIsABoolOfTheFirstVisitedObject) {
   vrs_thread* thread = Thread({Str("hp"), Real(m_empty)});
   EXPECT_TRUE(Failed(Run(thread, vrs_action_in(At(4), CTessValue::Bool(false)))));
   EXPECT_EQ(Message(thread), "Couldn't find any instances of " + std::to_string(m_empty) + " (obj_empty)");
+}
+CEnumRef FieldAop(vrs_pos* at, int op, const char* name) {
+  return vrs_action_field_aop(at, CTessValue::Real(op), Str(name));
+}
+
+TEST_F(FieldHandlersTest, ACompoundAssignmentUpdatesEveryVisitedObject) {
+  vrs_thread* thread = Thread({Str("below"), Real(m_box), Real(1)});
+  EXPECT_TRUE(Ok(Run(thread, FieldAop(At(5), VRS_OP_SUB, "hp"))));
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Show(GetVar(ValueOf(m_instances[i]), "hp")), std::to_string(4 + 2 * i));
+  EXPECT_EQ(Stack(thread), std::vector<std::string>{"below"});
+  EXPECT_TRUE(VacatedAreZero(thread));
+
+  vrs_thread* one = Thread({Real(100002), Real(10)});
+  EXPECT_TRUE(Ok(Run(one, FieldAop(At(5), VRS_OP_ADD, "hp"))));
+  EXPECT_EQ(Show(GetVar(ValueOf(m_instances[1]), "hp")), "16") << "an id: that instance only";
+  EXPECT_EQ(Show(GetVar(ValueOf(m_instances[0]), "hp")), "4");
+}
+
+TEST_F(FieldHandlersTest, ACompoundAssignmentStopsAtItsFirstFailure) {
+  // The visit goes 100003, 100002, 100001; the second lacks mana, which the
+  // others have: the test asks the whole target, so the operator meets
+  // undefined there and raises.
+  SetVar(ValueOf(m_instances[0]), "mana", Real(1));
+  SetVar(ValueOf(m_instances[2]), "mana", Real(3));
+  SetVar(ValueOf(m_instances[1]), "word", Str("w"));
+  Destroy(m_instances[2]);
+  const std::string box = std::to_string(m_box);
+  struct Row {
+    const char* name;
+    CTessValue target;
+    int op;
+    const char* field;
+    std::string error;  // the start of the message
+  };
+  const Row rows[] = {
+      {"an id whose instance is gone: the probe's error", Real(100003), VRS_OP_ADD, "hp",
+       "Unable to find any instance for object index '100003'"},
+      {"no instance has it", Real(m_box), VRS_OP_ADD, "nothing",
+       "`" + box + "` (obj_box) does not have a variable `nothing`"},
+      {"a struct lacking it", m_struct, VRS_OP_ADD, "count",
+       "`" + vrs_value_print(m_struct.Get()) + "` (struct) does not have a variable `count`"},
+      {"an id lacking it", Real(100001), VRS_OP_ADD, "word", "`100001` (obj_box) does not have a variable `word`"},
+      {"a number added to a string: the operator's error", Real(100002), VRS_OP_ADD, "word",
+       "unable to add a number to string"},
+      {"an operator without an implementation", Real(100001), VRS_OP_CCT, "hp", "No idea how to apply this operator"},
+      {"noone", Real(-4), VRS_OP_ADD, "hp", "Couldn't find any instances of -4."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    vrs_thread* thread = Thread({row.target, Real(1)});
+    EXPECT_TRUE(Failed(Run(thread, FieldAop(At(6, 2), row.op, row.field))));
+    EXPECT_TRUE(Message(thread).starts_with(row.error)) << Message(thread);
+    EXPECT_TRUE(Stack(thread).empty() && VacatedAreZero(thread));
+  }
+  m_fake.inactive.clear();
+  m_fake.ids[100003] = m_instances[2];
+  vrs_thread* thread = Thread({Real(m_box), Real(10)});
+  EXPECT_TRUE(Failed(Run(thread, FieldAop(At(6, 2), VRS_OP_ADD, "mana"))));
+  EXPECT_EQ(Message(thread).find("does not have"), std::string::npos) << "the operator's own error: " << Message(thread);
+  EXPECT_EQ(Show(GetVar(ValueOf(m_instances[2]), "mana")), "13") << "the first visited keeps its update";
+  EXPECT_EQ(Show(GetVar(ValueOf(m_instances[0]), "mana")), "1") << "the third is not visited";
 }
 }  // namespace

@@ -1,6 +1,6 @@
 // try, catch, finally and throw on a thread's loop; wait suspending a
 // thread; fork running a copy of the scope first.
-#include "Tesslet/HandlerTest.h"
+#include "Tesslet/RoomHandlerTest.h"
 
 namespace {
 // dup (a fixture here): records the top of the stack, or "empty".
@@ -10,10 +10,10 @@ CEnumValue* RecordTop(vrs_thread* t, CEnumValue*) {
   return handler_fixture::Ok();
 }
 
-class SpecialHandlersTest : public HandlerTest {
+class SpecialHandlersTest : public RoomHandlerTest {
  protected:
   void SetUp() override {
-    HandlerTest::SetUp();
+    RoomHandlerTest::SetUp();
     Tess().vm_v2_vrs_thread_v2_handlers[VRS_ACTION_DUP] = RecordTop;
   }
   // Runs the thread to its stop; its locals as they are then.
@@ -73,6 +73,24 @@ TEST_F(SpecialHandlersTest, NestedBlocksCatchTheirOwnErrors) {
   EXPECT_EQ(Seen(), (std::vector<std::string>{"inner: null/null", "outer: null/null", "end: null/null"}));
   EXPECT_EQ(LocalText(locals, 1), "[error] a\n called from main[L3,c1]");
   EXPECT_EQ(LocalText(locals, 2), "[error] b\n called from main[L8,c1]");
+}
+
+// A break out of a block leaves its cell on the chain (no finally runs):
+// a later error outside the block does not go back into its catch.
+TEST_F(SpecialHandlersTest, ABlockLeftByABreakCatchesNothingMore) {
+  vrs_thread_ref thread = ThreadOn(List({
+      vrs_action_try(At(1), To(3)),      // 0
+      vrs_action_jump(At(2), To(5)),     // 1: the break
+      vrs_action_finally(At(2), To(5)),  // 2
+      vrs_action_catch(At(3), To(0)),    // 3
+      Mark("caught"),                    // 4
+      Push(Str("late")),                 // 5
+      vrs_action_throw(At(6)),           // 6
+  }));
+  thread->h_exec();
+  EXPECT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_error));
+  EXPECT_EQ(thread->h_error_text, "[error] late\n called from main[L6,c1]");
+  EXPECT_TRUE(Seen().empty());
 }
 
 TEST_F(SpecialHandlersTest, AThrowNothingCatchesStopsTheThread) {

@@ -161,6 +161,7 @@ TEST_F(StartupTest, BindingAHandlerToAnUnknownKindFails) {
 }
 
 TEST_F(StartupTest, TheRegistriesStayEmptyUntilTheEngineApiRegisters) {
+  CDebugCapture missing;  // the builtins of the engine's list this test's table lacks
   Tess_Shutdown();
   for (const CStartupStep& step : Tess_StartupSteps()) {
     if (std::string(step.name) == "engine API") {
@@ -180,7 +181,7 @@ TEST_F(StartupTest, TheRegistriesStayEmptyUntilTheEngineApiRegisters) {
 TEST_F(StartupTest, AStartUpReplacesTheStateAndItsRoot) {
   CTessRoot* first = Tess().root;
   ASSERT_TRUE(first->Attached());
-  vrs_GlobalScript_Tesslet();
+  StartInterpreter();
   EXPECT_NE(Tess().root, first);
   GC_Collect(4);
   EXPECT_FALSE(Registered(first)) << "a detached root is collected";

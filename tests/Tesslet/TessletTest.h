@@ -21,12 +21,20 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Debug/Debug_Console.h"
 #include "Files/Runner/Runner_Functions.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
+
+// The debug console's output while this lives.
+struct CDebugCapture : CaptureConsole {
+  tagIConsole* old = Console_SetDebug(this);
+  ~CDebugCapture() override { Console_SetDebug(old); }
+};
 
 class TessletTest : public ErrorTest {
  protected:
@@ -37,10 +45,12 @@ class TessletTest : public ErrorTest {
     InitMiscFunctions();
     InitDSFunctions();
     InitBufferFunctions();
-    vrs_GlobalScript_Tesslet();
+    Variable_BuiltIn_Init();
+    StartInterpreter();
   }
   void TearDown() override {
     Tess_Shutdown();
+    Variable_BuiltIn_Free();
     Buffer_FreeAll(true);
     DS_FreeAll();
     DS_ReleaseTables();
@@ -50,6 +60,16 @@ class TessletTest : public ErrorTest {
   }
 
  public:
+  // The interpreter's start-up with its debug output (the engine binding's
+  // report of the signature lines this test's builtin table lacks) kept in
+  // startupOutput.
+  void StartInterpreter() {
+    CDebugCapture capture;
+    vrs_GlobalScript_Tesslet();
+    startupOutput = capture.captured;
+  }
+  std::string startupOutput;
+
   // The message of the script exception f raised, "" when it raised none.
   template <typename F>
   static std::string Thrown(F&& f) {
@@ -73,7 +93,7 @@ class TessletAllBuiltinsTest : public TessletTest {
     for (int i = 0; i < g_BuiltinFamilyCount; ++i)
       for (void (*routine)() : g_BuiltinFamilies[i].routines)
         if (routine) routine();
-    vrs_GlobalScript_Tesslet();
+    StartInterpreter();
   }
 };
 

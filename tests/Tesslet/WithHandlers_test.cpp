@@ -1,21 +1,21 @@
 // With-loops over instances in a room, ids, structs and nothing; nested
 // and broken loops; what a caught error gives back to the try's scope
 // (its stack depths, its self and its with chain), also across calls.
-#include "Tesslet/HandlerTest.h"
+#include "Tesslet/RoomHandlerTest.h"
 #include "extensions/interpreter/vm/Vm_WithScope.h"
 
 namespace {
-class WithHandlersTest : public HandlerTest {
+class WithHandlersTest : public RoomHandlerTest {
  protected:
   void SetUp() override {
-    HandlerTest::SetUp();
+    RoomHandlerTest::SetUp();
     m_box = AddObject("obj_box", {100001, 100002, 100003});
     m_empty = AddObject("obj_empty");
     m_self = NewStructValue();
   }
   void TearDown() override {
     m_self.SetUndefined();
-    HandlerTest::TearDown();
+    RoomHandlerTest::TearDown();
   }
 
   // target; with_pre; with_next -> end; const(what); body...; jump back; end: with_post.

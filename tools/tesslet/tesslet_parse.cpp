@@ -37,7 +37,8 @@
 //                  and array_create over literals)
 //     --api FILE     what the engine offers, one a line: "function SIG",
 //                    "variable SIG", "constant NAME LITERAL" (a number, "text",
-//                    true, false or undefined), "asset NAME INDEX"
+//                    true, false or undefined), "asset NAME INDEX", "remove
+//                    NAME" (a function withdrawn)
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "Files/Runner/Runner_Load.h"
 #include "Files/Script/Script_Main.h"
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/core/Core_Startup.h"
+#include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Value.h"
 
 namespace {
@@ -77,6 +79,8 @@ QZ_CLIENT_MARKER_BODY(vrs_Script_tess_preinit_api)
 #undef QZ_CLIENT_MARKER_BODY
 
 RValue* vrs_GlobalScript_Tesslet(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) {
+  // The interpreter's state ends with the game, before its collector does.
+  Runner_AddGameEndHook(Tess_Shutdown);
   vrs_GlobalScript_Tesslet();
   RValue_SetUndefined(result);
   return result;

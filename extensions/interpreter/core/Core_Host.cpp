@@ -1,6 +1,7 @@
 #include "extensions/interpreter/core/Core_Host.h"
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Debug/Debug_Console.h"
 #include "Files/Function/Function_Camera.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
@@ -9,6 +10,7 @@
 #include "Files/Runner/Runner_Functions.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Support/Timing.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 
@@ -17,6 +19,7 @@ constexpr int kOldestGeneration = 4;
 // What the host made, and so takes down again.
 bool s_madeRoots = false;
 bool s_registered = false;
+bool s_madeVariables = false;
 
 // The global object holding the root container, both in the oldest
 // generation, as the loader leaves them (collection on the main thread).
@@ -44,12 +47,37 @@ void RegisterBuiltins() {
     for (void (*routine)() : g_BuiltinFamilies[i].routines)
       if (routine) routine();
 }
+
+// The host's builtin table is not a game's (no game data chose its
+// builtins), so the engine binding's report of the signature lines it lacks
+// says nothing: the start-up's debug output is dropped.
+class CQuietDebugConsole {
+ public:
+  CQuietDebugConsole() : m_old(Console_SetDebug(&m_quiet)) {}
+  ~CQuietDebugConsole() { Console_SetDebug(m_old); }
+  CQuietDebugConsole(const CQuietDebugConsole&) = delete;
+  CQuietDebugConsole& operator=(const CQuietDebugConsole&) = delete;
+
+ private:
+  DummyConsole m_quiet;
+  tagIConsole* m_old;
+};
+
+// The built-in variables, which the engine constants and the variable
+// accessors read.
+void MakeBuiltinVariables() {
+  if (Variable_BuiltIn_Count() > 0) return;
+  s_madeVariables = true;
+  Variable_BuiltIn_Init();
+}
 }  // namespace
 
 void Tess_HostStart() {
   Timing_Init();
   MakeCollectorRoots();
   RegisterBuiltins();
+  MakeBuiltinVariables();
+  CQuietDebugConsole quiet;
   vrs_GlobalScript_Tesslet();
 }
 
@@ -57,6 +85,8 @@ void Tess_HostStop() {
   Tess_Shutdown();
   if (s_registered) Function_Free();
   s_registered = false;
+  if (s_madeVariables) Variable_BuiltIn_Free();
+  s_madeVariables = false;
   if (!s_madeRoots) {
     GC_Collect(kOldestGeneration);
     return;

@@ -144,6 +144,9 @@ struct CTessState {
   // The programs alive, by serial number (what function literals name).
   std::unordered_map<double, vrs_program*> vrs_program_live;
   double vrs_program_next_serial = 1;
+  // Emptied arrays that scripts' calls take as their argument and local
+  // arrays (Vm_Call.h), so that a call makes and collects none.
+  std::vector<CTessValue> vm_group_call_spare_arrays;
   // What a successful vm_group_call_call_func hands its caller.
   CTessValue vm_group_call_call_func_result;
   CEnumValue* vm_group_call_call_func_status = nullptr;

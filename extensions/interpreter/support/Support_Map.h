@@ -9,78 +9,16 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "extensions/interpreter/support/Support_MapStore.h"
 #include "extensions/interpreter/support/Support_Value.h"
 
 class vrs_std_lyre_class;
-
-namespace tess_map_detail {
-struct Hash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-}  // namespace tess_map_detail
-
-template <typename T>
-class CTessMapStore {
- public:
-  CTessMapStore() = default;
-  CTessMapStore(const CTessMapStore&) = delete;
-  CTessMapStore& operator=(const CTessMapStore&) = delete;
-
-  T* Find(std::string_view key) {
-    auto it = m_index.find(key);
-    return it == m_index.end() ? nullptr : &it->second->second;
-  }
-  const T* Find(std::string_view key) const { return const_cast<CTessMapStore*>(this)->Find(key); }
-  bool Has(std::string_view key) const { return m_index.find(key) != m_index.end(); }
-  void Set(std::string_view key, T value) {
-    if (T* held = Find(key)) {
-      *held = std::move(value);
-      return;
-    }
-    m_entries.emplace_back(std::string(key), std::move(value));
-    auto last = std::prev(m_entries.end());
-    m_index.emplace(std::string_view(last->first), last);
-  }
-  // Whether the name was there; it is gone afterwards either way.
-  bool Remove(std::string_view key) {
-    auto it = m_index.find(key);
-    if (it == m_index.end()) return false;
-    auto entry = it->second;
-    m_index.erase(it);
-    m_entries.erase(entry);
-    return true;
-  }
-  void Clear() {
-    m_index.clear();
-    m_entries.clear();
-  }
-  size_t Size() const { return m_entries.size(); }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    names.reserve(m_entries.size());
-    for (const auto& entry : m_entries) names.push_back(entry.first);
-    return names;
-  }
-  // f(name, value) for every entry in order.
-  template <typename F>
-  void ForEach(F&& f) const {
-    for (const auto& entry : m_entries) f(entry.first, entry.second);
-  }
-
- private:
-  using Entries = std::list<std::pair<std::string, T>>;
-  Entries m_entries;
-  std::unordered_map<std::string_view, typename Entries::iterator, tess_map_detail::Hash, std::equal_to<>> m_index;
-};
 
 enum class ETessMapClass { Basic, String };
 
@@ -100,10 +38,7 @@ class CTessMap {
   // Gives the map a new, empty store.
   void lyre_ds_basic_map_new() { h_obj = std::make_unique<CTessMapStore<T>>(); }
   // Removes every entry; the store stays.
-  void h_clear() {
-    std::vector<std::string> names = h_obj->Names();
-    for (size_t i = 0; i < names.size(); ++i) h_obj->Remove(names[i]);
-  }
+  void h_clear() { h_obj->Clear(); }
 
   T* Find(std::string_view key) { return h_obj->Find(key); }
   const T* Find(std::string_view key) const { return h_obj->Find(key); }

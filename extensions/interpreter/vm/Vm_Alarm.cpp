@@ -13,11 +13,11 @@
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
+#include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
-#include "extensions/interpreter/vm/Vm_OperatorCall.h"
+#include "extensions/interpreter/vm/Vm_OpTable.h"
 
 namespace {
-CEnumValue* AlarmOk() { return Tess().vrs_thread_proc_result_ok.get(); }
 
 int AlarmId() { return Variable_BuiltIn_Find("alarm"); }
 
@@ -41,7 +41,7 @@ CEnumValue* vm_group_alarm_on_alarm(vrs_thread* thread, CEnumValue* action) {
   const int32_t i = RValue_ToInt32(&stack.Peek());
   CTessValue value = ReadAlarm(stack.Peek(1), i);
   vrs_stack_replace(stack, 2, value.Get());
-  return AlarmOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_alarm_on_alarm_set(vrs_thread* thread, CEnumValue* action) {
@@ -49,7 +49,7 @@ CEnumValue* vm_group_alarm_on_alarm_set(vrs_thread* thread, CEnumValue* action) 
   const int32_t i = RValue_ToInt32(&stack.Peek(1));
   WriteAlarm(stack.Peek(2), i, stack.Peek());
   vrs_stack_discard_multi(stack, 3);
-  return AlarmOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_alarm_on_alarm_aop(vrs_thread* thread, CEnumValue* action) {
@@ -61,10 +61,10 @@ CEnumValue* vm_group_alarm_on_alarm_aop(vrs_thread* thread, CEnumValue* action) 
   CTessValue c;
   try {
     c = ReadAlarm(target.Get(), RValue_ToInt32(x.Ptr()));
-    c = vm_group_op_call(action->ValueAt(1), c.Get(), right.Get());
+    c = vm_group_op_apply(action->ValueAt(1), c.Get(), right.Get());
   } catch (const QZVRSException& e) {
     return vm_guard_report(thread, action, e);
   }
   WriteAlarm(target.Get(), RValue_ToInt32(x.Ptr()), RValue_MakeInt64(RValue_ToInt64(c.Ptr())));
-  return AlarmOk();
+  return vm_result_ok();
 }

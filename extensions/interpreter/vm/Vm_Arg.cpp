@@ -2,6 +2,7 @@
 // compound-assigned at a constant index or at one taken from the stack.
 // Every index is tested against the argument array's length (the array
 // never grows); failures are reported, never thrown.
+#include <cmath>
 #include <string>
 
 #include "Files/Code/Code_Compare.h"
@@ -24,6 +25,11 @@ double ArgCount(const CTessValue& args) {
 
 // True when 0 <= i < the count; else the error is recorded at the action.
 bool InRange(vrs_thread* thread, const CEnumValue* action, const RValue& i, double count) {
+  // A whole index is where the comparisons within the epsilon put it while
+  // the epsilon stays below 1.
+  if (RValue_Kind(&i) == RVK_REAL && i.real >= 0 && i.real < count && i.real == std::trunc(i.real) &&
+      g_MathEpsilon < 0.5)
+    return true;
   const RValue zero = RValue_MakeReal(0);
   const RValue n = RValue_MakeReal(count);
   const int low = RValue_Compare(&i, &zero, g_MathEpsilon, false);

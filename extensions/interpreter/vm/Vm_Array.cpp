@@ -9,11 +9,11 @@
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_ArrayIndex.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
+#include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
-#include "extensions/interpreter/vm/Vm_OperatorCall.h"
+#include "extensions/interpreter/vm/Vm_OpTable.h"
 
 namespace {
-CEnumValue* ArrayOk() { return Tess().vrs_thread_proc_result_ok.get(); }
 
 CTessValue Read2D(const RValue& a, const RValue& x, const RValue& y) {
   CTessValue row = vm_group_array_read(a, vm_group_array_read_index(x));
@@ -32,14 +32,14 @@ CEnumValue* vm_group_array_on_index(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
   CTessValue e = vm_group_array_read(stack.Peek(1), vm_group_array_read_index(stack.Peek()));
   vrs_stack_replace(stack, 2, e.Get());
-  return ArrayOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_array_on_index_set(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
   vm_group_array_write(stack.Peek(2), vm_group_array_write_index(stack.Peek(1)), stack.Peek());
   vrs_stack_discard_multi(stack, 3);
-  return ArrayOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_array_on_index_aop(vrs_thread* thread, CEnumValue* action) {
@@ -51,26 +51,26 @@ CEnumValue* vm_group_array_on_index_aop(vrs_thread* thread, CEnumValue* action) 
   CTessValue c;
   try {
     c = vm_group_array_read(a.Get(), vm_group_array_read_index(x.Get()));
-    c = vm_group_op_call(action->ValueAt(1), c.Get(), right.Get());
+    c = vm_group_op_apply(action->ValueAt(1), c.Get(), right.Get());
   } catch (const QZVRSException& e) {
     return vm_guard_report(thread, action, e);
   }
   vm_group_array_write(a.Get(), vm_group_array_write_index(x.Get()), c.Get());
-  return ArrayOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_array_on_index2d(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
   CTessValue e = Read2D(stack.Peek(2), stack.Peek(1), stack.Peek());
   vrs_stack_replace(stack, 3, e.Get());
-  return ArrayOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_array_on_index2d_set(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
   Write2D(stack.Peek(3), stack.Peek(2), stack.Peek(1), stack.Peek());
   vrs_stack_discard_multi(stack, 4);
-  return ArrayOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_array_on_index2d_aop(vrs_thread* thread, CEnumValue* action) {
@@ -83,10 +83,10 @@ CEnumValue* vm_group_array_on_index2d_aop(vrs_thread* thread, CEnumValue* action
   CTessValue c;
   try {
     c = Read2D(a.Get(), x.Get(), y.Get());
-    c = vm_group_op_call(action->ValueAt(1), c.Get(), right.Get());
+    c = vm_group_op_apply(action->ValueAt(1), c.Get(), right.Get());
   } catch (const QZVRSException& e) {
     return vm_guard_report(thread, action, e);
   }
   Write2D(a.Get(), x.Get(), y.Get(), c.Get());
-  return ArrayOk();
+  return vm_result_ok();
 }

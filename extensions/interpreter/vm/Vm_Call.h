@@ -14,6 +14,13 @@ std::string vm_group_call_too_deep_text(int32_t limit);
 // script's argument count), zeroed locals and the caller's self and other.
 vrs_thread_scope_ref vm_group_call_push_scope(vrs_thread& thread, const vrs_script& script, CTessValue args);
 
+// Arrays of that length, each element the real 0: a spare when one is
+// kept, else a new one.
+CTessValue vm_group_call_take_array(int32_t length);
+// A scope of a script's call whose list ended gives its argument and local
+// arrays back as spares when nothing else holds them.
+void vm_group_call_recycle(vrs_thread_scope& scope);
+
 // A callee given as a number (real, int32, int64 or bool) names a script.
 bool vm_group_call_is_numeric(const RValue& v);
 // True when the number names a script that exists (with or without the

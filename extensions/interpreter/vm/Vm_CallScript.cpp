@@ -2,7 +2,9 @@
 // same thread over the arguments taken off the stack.
 #include <string>
 
+#include "Files/Code/Array.h"
 #include "Files/Code/Code_Conversion.h"
+#include "Files/GC/GC.h"
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
@@ -20,7 +22,46 @@ const vrs_script* ScriptOf(const CEnumValue& action) {
 int32_t Count(const RValue& value) {
   return RValue_Kind(&value) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&value));
 }
+
+constexpr size_t kMostSpareArrays = 256;
+
+// The top n values of the stack in a spare array, taken off the stack.
+CTessValue TakeArguments(vrs_stack& stack, int32_t n) {
+  CTessValue args = vm_group_call_take_array(n);
+  RefDynamicArrayOfRValue* a = args.Get().arr;
+  const int32_t first = stack.Depth() - n + 1;
+  {
+    GCRootScope holder(a);  // a spare may be older than what it now holds
+    for (int32_t i = 0; i < n; ++i) RValue_Assign(&a->m_items[i], &stack.At(first + i));
+  }
+  vrs_stack_discard_multi(stack, n);
+  return args;
+}
+
+void GiveBack(CTessValue& array) {
+  std::vector<CTessValue>& spares = Tess().vm_group_call_spare_arrays;
+  RefDynamicArrayOfRValue* a = array.Kind() == RVK_ARRAY ? array.Get().arr : nullptr;
+  if (!a || a->m_refs != 1 || (a->m_arrayFlags & ARRAY_FLAG_IMMUTABLE) || spares.size() >= kMostSpareArrays) return;
+  Array_Empty(a);
+  spares.push_back(std::move(array));
+}
 }  // namespace
+
+CTessValue vm_group_call_take_array(int32_t length) {
+  std::vector<CTessValue>& spares = Tess().vm_group_call_spare_arrays;
+  if (spares.empty()) return CTessValue::NewArray(length);
+  CTessValue array = std::move(spares.back());
+  spares.pop_back();
+  if (length > 0) Array_SetLength(array.Get().arr, length);
+  return array;
+}
+
+void vm_group_call_recycle(vrs_thread_scope& scope) {
+  if (!scope.h_recycle) return;
+  scope.h_recycle = false;
+  GiveBack(scope.h_args);
+  GiveBack(scope.h_locals);
+}
 
 std::string vm_group_call_too_deep_text(int32_t limit) {
   return "Interpreted calls nested too deeply (" + std::to_string(limit) + ")";
@@ -31,10 +72,12 @@ vrs_thread_scope_ref vm_group_call_push_scope(vrs_thread& thread, const vrs_scri
   vrs_value_list_pad_to_size_with_null(args.Get(), static_cast<int32_t>(script.h_arguments));
   const vrs_stack& inst = scope.h_inst;
   const int32_t e = inst.Depth();
-  auto callee = std::make_shared<vrs_thread_scope>(
-      script.h_actions.get(), 0, std::move(args), CTessValue::NewArray(static_cast<int32_t>(script.h_locals)),
-      inst.At(e), e >= 1 ? inst.At(e - 1) : g_UndefinedValue, thread.h_scope);
+  auto callee = std::allocate_shared<vrs_thread_scope>(
+      CVmBlockAllocator<vrs_thread_scope>(), script.h_actions.get(), 0, std::move(args),
+      vm_group_call_take_array(static_cast<int32_t>(script.h_locals)), inst.At(e),
+      e >= 1 ? inst.At(e - 1) : g_UndefinedValue, thread.h_scope);
   callee->h_program = scope.h_program;
+  callee->h_recycle = true;
   thread.h_scope = callee;
   return callee;
 }
@@ -43,7 +86,7 @@ CEnumValue* vm_group_call_on_call_script(vrs_thread* thread, CEnumValue* action)
   CTessState& state = Tess();
   vrs_thread_scope& scope = *thread->h_scope;
   const int32_t n = Count(action->ValueAt(2));
-  CTessValue args = vrs_stack_pop_multi(scope.h_stack, n);
+  CTessValue args = TakeArguments(scope.h_stack, n);
   const vrs_script* script = ScriptOf(*action);
   if (!script) return thread->h_proc_error2("Can't execute call_script without its script", action);
   if (scope.h_depth >= state.vrs_thread_scope_depth_limit)

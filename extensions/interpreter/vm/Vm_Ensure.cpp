@@ -13,11 +13,11 @@
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/vm/Vm_ArrayIndex.h"
 #include "extensions/interpreter/vm/Vm_FieldTarget.h"
+#include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
 namespace {
-CEnumValue* EnsureOk() { return Tess().vrs_thread_proc_result_ok.get(); }
 
 bool IsArrayValue(const CTessValue& v) { return v.Kind() == RVK_ARRAY; }
 
@@ -38,14 +38,14 @@ CTessValue EnsureElement(const RValue& b, const RValue& x) {
 
 CEnumValue* vm_group_ensure_plus_on_ensure_array_for_local(vrs_thread* thread, CEnumValue* action) {
   vrs_thread_scope& scope = *thread->h_scope;
-  const RValue& i = action->ValueAt(1);
-  CTessValue v = vm_group_array_read(scope.h_locals.Get(), vm_group_array_read_index(i));
+  const int64_t slot = vm_param_int(action, 1);
+  CTessValue v(vm_array_read(scope.h_locals, slot));
   if (!IsArrayValue(v)) {
     v = CTessValue::NewArray();
-    vm_group_array_write(scope.h_locals.Get(), vm_group_array_write_index(i), v.Get());
+    vm_array_write(scope.h_locals, slot, v.Get());
   }
   vrs_stack_push(scope.h_stack, v.Get());
-  return EnsureOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_ensure_plus_on_ensure_array_for_global(vrs_thread* thread, CEnumValue* action) {
@@ -56,7 +56,7 @@ CEnumValue* vm_group_ensure_plus_on_ensure_array_for_global(vrs_thread* thread, 
     Tess_CallBuiltin("variable_global_set", {name, v.Get()});
   }
   vrs_stack_push(thread->h_scope->h_stack, v.Get());
-  return EnsureOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_ensure_plus_on_ensure_array_for_field(vrs_thread* thread, CEnumValue* action) {
@@ -71,14 +71,14 @@ CEnumValue* vm_group_ensure_plus_on_ensure_array_for_field(vrs_thread* thread, C
     vm_group_field_put(object.Get(), field, v.Get());
   }
   vrs_stack_replace(stack, 1, v.Get());
-  return EnsureOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_ensure_plus_on_ensure_array_for_index(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
   CTessValue e = EnsureElement(stack.Peek(1), stack.Peek());
   vrs_stack_replace(stack, 2, e.Get());
-  return EnsureOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_ensure_plus_on_ensure_array_for_index2d(vrs_thread* thread, CEnumValue* action) {
@@ -86,5 +86,5 @@ CEnumValue* vm_group_ensure_plus_on_ensure_array_for_index2d(vrs_thread* thread,
   CTessValue row = EnsureElement(stack.Peek(2), stack.Peek(1));
   CTessValue e = EnsureElement(row.Get(), stack.Peek());
   vrs_stack_replace(stack, 3, e.Get());
-  return EnsureOk();
+  return vm_result_ok();
 }

@@ -13,14 +13,15 @@
 #include "Files/Code/QZVRSException.h"
 
 #include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_FieldTarget.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
+#include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
-#include "extensions/interpreter/vm/Vm_OperatorCall.h"
+#include "extensions/interpreter/vm/Vm_OpTable.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
-CEnumValue* EnvOk() { return Tess().vrs_thread_proc_result_ok.get(); }
 
 // accessor(set, value[, index]) with no self or other of the thread's.
 CTessValue CallAccessor(const RValue& accessor, bool set, const RValue& value, const RValue* index = nullptr) {
@@ -41,7 +42,7 @@ CTessValue ReadOf(const RValue& accessor, const RValue* index = nullptr) {
 // The accessor's index, or false when x is no number (then the thread's
 // error is in *failed).
 bool IndexOf(vrs_thread* thread, const CEnumValue* action, const RValue& x, RValue* index, CEnumValue** failed) {
-  if (!vm_group_field_is_numeric(x)) {
+  if (!vm_group_call_is_numeric(x)) {
     *failed = thread->h_proc_error2("Index " + vrs_value_print(x) + " is not a number.", action);
     return false;
   }
@@ -55,7 +56,7 @@ bool Combine(vrs_thread* thread, const CEnumValue* action, const RValue& accesso
              const RValue& right, CTessValue* out, CEnumValue** failed) {
   try {
     CTessValue current = ReadOf(accessor, index);
-    *out = vm_group_op_call(action->ValueAt(1), current.Get(), right);
+    *out = vm_group_op_apply(action->ValueAt(1), current.Get(), right);
   } catch (const QZVRSException& e) {
     *failed = vm_guard_report(thread, action, e);
     return false;
@@ -67,13 +68,13 @@ bool Combine(vrs_thread* thread, const CEnumValue* action, const RValue& accesso
 CEnumValue* vm_group_env_on_env(vrs_thread* thread, CEnumValue* action) {
   CTessValue value = ReadOf(action->ValueAt(1));
   vrs_stack_push(thread->h_scope->h_stack, value.Get());
-  return EnvOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_env_on_env_set(vrs_thread* thread, CEnumValue* action) {
   CTessValue value = vrs_stack_pop(thread->h_scope->h_stack);
   CallAccessor(action->ValueAt(1), true, value.Get());
-  return EnvOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_env_on_env_aop(vrs_thread* thread, CEnumValue* action) {
@@ -88,12 +89,12 @@ CEnumValue* vm_group_env_on_env_aop(vrs_thread* thread, CEnumValue* action) {
   }
   CTessValue right = vrs_stack_pop(stack);
   try {
-    current = vm_group_op_call(action->ValueAt(1), current.Get(), right.Get());
+    current = vm_group_op_apply(action->ValueAt(1), current.Get(), right.Get());
   } catch (const QZVRSException& e) {
     return vm_guard_report(thread, action, e);
   }
   CallAccessor(accessor, true, current.Get());
-  return EnvOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_env_on_env1d(vrs_thread* thread, CEnumValue* action) {
@@ -103,7 +104,7 @@ CEnumValue* vm_group_env_on_env1d(vrs_thread* thread, CEnumValue* action) {
   if (!IndexOf(thread, action, stack.Peek(), &index, &failed)) return failed;
   CTessValue value = ReadOf(action->ValueAt(1), &index);
   vrs_stack_replace(stack, 1, value.Get());
-  return EnvOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_env_on_env1d_set(vrs_thread* thread, CEnumValue* action) {
@@ -115,7 +116,7 @@ CEnumValue* vm_group_env_on_env1d_set(vrs_thread* thread, CEnumValue* action) {
   CEnumValue* failed = nullptr;
   if (!IndexOf(thread, action, x.Get(), &index, &failed)) return failed;
   CallAccessor(action->ValueAt(1), true, value.Get(), &index);
-  return EnvOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_env_on_env1d_aop(vrs_thread* thread, CEnumValue* action) {
@@ -130,5 +131,5 @@ CEnumValue* vm_group_env_on_env1d_aop(vrs_thread* thread, CEnumValue* action) {
   CTessValue current;
   if (!Combine(thread, action, accessor, &index, right.Get(), &current, &failed)) return failed;
   CallAccessor(accessor, true, current.Get(), &index);
-  return EnvOk();
+  return vm_result_ok();
 }

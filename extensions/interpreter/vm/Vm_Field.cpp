@@ -12,15 +12,16 @@
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_FieldTarget.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
+#include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
 std::string FieldNameOf(const CEnumValue* action) { return CTessValue(action->ValueAt(1)).Text(); }
 
-CEnumValue* FieldOk() { return Tess().vrs_thread_proc_result_ok.get(); }
 
 // The built-in variable of that name read from a number or object value,
 // as compiled code reads it (a missing instance is the runner's error).
@@ -45,7 +46,7 @@ bool FirstVisited(const RValue& target, CTessValue& first) {
 
 // How a target that lacks the variable is named.
 std::string NoVariablePrefix(const RValue& target) {
-  if (vm_group_field_is_numeric(target)) {
+  if (vm_group_call_is_numeric(target)) {
     if (Tess_Truth(Tess_CallBuiltin("object_exists", {target}).Get()))
       return vrs_std_Core_stringify(target) + " (" + ObjectNameOf(target) + ")";
     if (vm_group_field_has(target, "id"))
@@ -77,7 +78,7 @@ CEnumValue* vm_group_field_on_field(vrs_thread* thread, CEnumValue* action) {
       return vm_group_field_not_found(thread, action, target.Get());
     }
     vrs_stack_replace(stack, 1, value.Get());
-    return FieldOk();
+    return vm_result_ok();
   }
   CTessValue first;
   if (!FirstVisited(target.Get(), first)) return vm_group_field_not_found(thread, action, target.Get());
@@ -85,7 +86,7 @@ CEnumValue* vm_group_field_on_field(vrs_thread* thread, CEnumValue* action) {
   if (value.IsUndefined() && !vm_group_field_has(first.Get(), name))
     return vm_group_field_dump_no_var(thread, action, target.Get(), name);
   vrs_stack_replace(stack, 1, value.Get());
-  return FieldOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_field_on_field_set(vrs_thread* thread, CEnumValue* action) {
@@ -103,12 +104,12 @@ CEnumValue* vm_group_field_on_field_set(vrs_thread* thread, CEnumValue* action) 
       return vm_guard_report(thread, action, e);
     }
     vm_group_field_put(target.Get(), name, value.Get());
-    return FieldOk();
+    return vm_result_ok();
   }
   CTessValue first;
   if (!FirstVisited(target.Get(), first)) return vm_group_field_not_found(thread, action, target.Get());
   vm_group_field_put(first.Get(), name, value.Get());
-  return FieldOk();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_field_on_in(vrs_thread* thread, CEnumValue* action) {
@@ -124,5 +125,5 @@ CEnumValue* vm_group_field_on_in(vrs_thread* thread, CEnumValue* action) {
   // An id without an instance has no variable: false, no error.
   const bool exists = Tess_Truth(Tess_CallBuiltin("variable_instance_exists", {holder.Get(), name.Get()}).Get());
   vrs_stack_replace(stack, 2, CTessValue::Bool(exists != negate).Get());
-  return FieldOk();
+  return vm_result_ok();
 }

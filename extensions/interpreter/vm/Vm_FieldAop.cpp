@@ -13,10 +13,12 @@
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_FieldTarget.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
+#include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
-#include "extensions/interpreter/vm/Vm_OperatorCall.h"
+#include "extensions/interpreter/vm/Vm_OpTable.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
@@ -33,7 +35,7 @@ CTessValue BuiltInOfTarget(const RValue& target, const char* name) {
 // its first instance, anything else printed with its type, both quoted.
 std::string MissingText(const RValue& target, const std::string& name) {
   std::string who;
-  if (vm_group_field_is_numeric(target)) {
+  if (vm_group_call_is_numeric(target)) {
     CTessValue index = BuiltInOfTarget(target, "object_index");
     who = "`" + vrs_std_Core_stringify(target) + "` (" +
           Tess_ValueText(Tess_CallBuiltin("object_get_name", {index.Get()}).Get());
@@ -52,7 +54,7 @@ bool Update(vrs_thread* thread, const CEnumValue* action, const RValue& target, 
     return false;
   }
   try {
-    current = vm_group_op_call(action->ValueAt(1), current.Get(), right);
+    current = vm_group_op_apply(action->ValueAt(1), current.Get(), right);
   } catch (const QZVRSException& e) {
     *failed = vm_guard_report(thread, action, e);
     return false;
@@ -71,7 +73,7 @@ CEnumValue* UpdateInstance(vrs_thread* thread, const CEnumValue* action, const R
   }
   CEnumValue* failed = nullptr;
   if (!Update(thread, action, id, id, name, right, &failed)) return failed;
-  return Tess().vrs_thread_proc_result_ok.get();
+  return vm_result_ok();
 }
 
 CEnumValue* UpdateVisited(vrs_thread* thread, const CEnumValue* action, const RValue& target,
@@ -87,7 +89,7 @@ CEnumValue* UpdateVisited(vrs_thread* thread, const CEnumValue* action, const RV
     }
   }
   if (!found) return vm_group_field_not_found(thread, action, target);
-  return Tess().vrs_thread_proc_result_ok.get();
+  return vm_result_ok();
 }
 }  // namespace
 

@@ -6,15 +6,11 @@
 
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
-bool vm_group_field_is_numeric(const RValue& v) {
-  const uint32_t kind = RValue_Kind(&v);
-  return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
-}
-
 bool vm_group_field_is_instance_id(const RValue& v) {
-  if (!vm_group_field_is_numeric(v)) return false;
+  if (!vm_group_call_is_numeric(v)) return false;
   const RValue first = RValue_MakeReal(FUNCTION_INDEX_SCRIPT_BASE);
   const int c = RValue_Compare(&v, &first, g_MathEpsilon, true);
   return c == 0 || c == 1;
@@ -34,7 +30,7 @@ void vm_group_field_put(const RValue& target, const std::string& name, const RVa
 
 std::string vm_group_field_not_found_text(const RValue& target) {
   const std::string text = "Couldn't find any instances of " + vrs_std_Core_stringify(target);
-  if (vm_group_field_is_numeric(target) && Tess_Truth(Tess_CallBuiltin("object_exists", {target}).Get()))
+  if (vm_group_call_is_numeric(target) && Tess_Truth(Tess_CallBuiltin("object_exists", {target}).Get()))
     return text + " (" + Tess_ValueText(Tess_CallBuiltin("object_get_name", {target}).Get()) + ")";
   return text + ".";
 }

@@ -14,9 +14,8 @@
 class CEnumValue;
 struct vrs_thread;
 
-// A numeric kind (real, int32, int64, bool); a string never is.
-bool vm_group_field_is_numeric(const RValue& v);
-// Numeric and not less than 100,000 within the comparison epsilon.
+// Numeric (vm_group_call_is_numeric) and not less than 100,000 within the
+// comparison epsilon.
 bool vm_group_field_is_instance_id(const RValue& v);
 
 // variable_instance_get (target, name).

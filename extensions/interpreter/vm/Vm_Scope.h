@@ -39,6 +39,7 @@ struct vrs_thread_scope {
   vrs_with_scope_ref h_with;
   vrs_link_ref h_xhdl;
   vrs_program* h_program = nullptr;  // written by the creator
+  bool h_recycle = false;            // its argument and local arrays are spares (a script's call)
   vrs_thread_scope_ref h_next;
   int32_t h_depth;  // scopes on the chain, this one included
 };

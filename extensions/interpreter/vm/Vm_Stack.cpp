@@ -5,10 +5,10 @@
 #include "Files/Code/Array.h"
 
 namespace {
-void StackSetDepth(std::vector<CTessValue>& items, int32_t depth) { items[0].Set(RValue_MakeReal(double(depth))); }
+void StackSetDepth(CHeldBlock& items, int32_t depth) { items[0].Set(RValue_MakeReal(double(depth))); }
 
 // Slots from .. to - 1 back to real 0, each releasing what it held.
-void StackClear(std::vector<CTessValue>& items, int32_t from, int32_t to) {
+void StackClear(CHeldBlock& items, int32_t from, int32_t to) {
   const RValue zero = RValue_MakeReal(0);
   for (int32_t i = from; i < to; ++i) items[static_cast<size_t>(i)].Set(zero);
 }
@@ -21,7 +21,7 @@ vrs_stack::vrs_stack(std::initializer_list<RValue> values) {
 }
 
 CTessValue vrs_stack_pop_multi(vrs_stack& stack, int32_t count) {
-  std::vector<CTessValue>& items = stack.m_items;
+  CHeldBlock& items = stack.m_items;
   int32_t m = stack.Depth() - count;
   CTessValue result = CTessValue::NewArray(count);
   for (int32_t i = 0; i < count; ++i)

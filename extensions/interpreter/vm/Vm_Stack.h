@@ -16,6 +16,10 @@
 
 #include "extensions/interpreter/core/Core_ArgList.h"
 #include "extensions/interpreter/support/Support_Value.h"
+#include "extensions/interpreter/vm/Vm_BlockPool.h"
+
+// A stack's block of held values, its storage from the call blocks' pool.
+using CHeldBlock = std::vector<CTessValue, CVmBlockAllocator<CTessValue>>;
 
 class vrs_stack {
  public:
@@ -50,7 +54,7 @@ class vrs_stack {
   }
 
  private:
-  std::vector<CTessValue> m_items;
+  CHeldBlock m_items;
 
   friend void vrs_stack_push(vrs_stack& stack, const RValue& value);
   friend CTessValue vrs_stack_pop(vrs_stack& stack);
@@ -61,7 +65,7 @@ class vrs_stack {
 
 // Inline: every push, pop and discard of the handlers goes through them.
 inline void vrs_stack_push(vrs_stack& stack, const RValue& value) {
-  std::vector<CTessValue>& items = stack.m_items;
+  CHeldBlock& items = stack.m_items;
   const int32_t n = stack.Depth() + 1;
   // A write at 2L grows the block to 2L + 1.
   if (n >= static_cast<int32_t>(items.size())) items.resize(items.size() * 2 + 1, CTessValue::Real(0));
@@ -70,7 +74,7 @@ inline void vrs_stack_push(vrs_stack& stack, const RValue& value) {
 }
 // The former top value.
 inline CTessValue vrs_stack_pop(vrs_stack& stack) {
-  std::vector<CTessValue>& items = stack.m_items;
+  CHeldBlock& items = stack.m_items;
   const int32_t n = stack.Depth();
   CTessValue top = std::move(items[static_cast<size_t>(n)]);
   items[static_cast<size_t>(n)].Set(RValue_MakeReal(0));
@@ -92,13 +96,15 @@ void vrs_stack_replace(vrs_stack& stack, int32_t count, const RValue& value);
 struct vrs_with_scope;
 
 // One cell of a scope's exception-handler chain: the handler's offset and
-// the enclosing cell. A try's cell also records what its scope held when
-// the try ran (depths -1: nothing recorded): the loop's unwinding gives
-// the scope back its operand and instance stack depths and its with chain
-// before the catch runs.
+// the enclosing cell. A try's cell also records where its block starts and
+// what its scope held when the try ran (depths -1: nothing recorded): the
+// loop's unwinding passes over a cell whose block the scope has left and
+// gives the scope back its operand and instance stack depths and its with
+// chain before the catch runs.
 struct vrs_link {
   CTessValue h_value;
   std::shared_ptr<vrs_link> h_next;
+  double h_block_start = -1;  // the try's own offset
   int32_t h_stack_depth = -1;
   int32_t h_inst_depth = -1;
   std::shared_ptr<vrs_with_scope> h_with;

@@ -12,6 +12,7 @@
 #include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_StepBudget.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
 namespace {
@@ -70,6 +71,12 @@ vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref sc
       thread.h_proc_error("No instruction at offset " + Tess_ValueText(RValue_MakeReal(pos)), nullptr);
       break;
     }
+#ifdef QZ_TESSLET_STEP_BUDGET
+    if (!vm_step_budget_take()) {
+      thread.h_proc_error("The instruction budget is spent", action);
+      break;
+    }
+#endif
     CActionHandler handler = HandlerOf(state, action);
     CEnumValue* r = nullptr;
     if (allow) {
@@ -106,15 +113,30 @@ void RestoreAtTry(vrs_thread_scope& scope, const vrs_link& cell) {
   if (selves > 0) vrs_stack_discard_multi(scope.h_inst, selves);
 }
 
+// A break or continue leaves a try's block without its finally, and its
+// cell stays on the chain: the cell takes no error once the scope's
+// instruction (the failed one, or a caller's call) is outside its block or
+// the scope holds less than the try found.
+bool HasLeftBlock(const vrs_thread_scope& scope, const vrs_link& cell) {
+  if (cell.h_stack_depth < 0) return false;  // nothing recorded
+  const double at = scope.h_offset - 1;
+  const double handler = RValue_ToReal(cell.h_value.Ptr());
+  return !(at > cell.h_block_start && at < handler) || scope.h_stack.Depth() < cell.h_stack_depth ||
+         scope.h_inst.Depth() < cell.h_inst_depth;
+}
+
 // Step B: the scope whose handler takes the error, its offset at the
 // handler, or null when no scope of the chain has one. Every scope passed
-// over is abandoned: its with-loops go back to their pools. The handler's
+// over is abandoned: its with-loops go back to their pools, and cells of
+// blocks left are dropped on the way. The handler's
 // scope is restored as its try recorded it; a cell that recorded nothing
 // leaves it as the error left it, only its with-loops ended when a call
 // inside them failed.
 vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
   bool unwound = false;
-  while (scope && !scope->h_xhdl) {
+  while (scope) {
+    while (scope->h_xhdl && HasLeftBlock(*scope, *scope->h_xhdl)) scope->h_xhdl = scope->h_xhdl->h_next;
+    if (scope->h_xhdl) break;
     ReleaseWith(*scope);
     scope = scope->h_next;
     unwound = true;
@@ -135,6 +157,15 @@ vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
 void CallBack(vrs_thread& thread) {
   if (thread.h_callback) thread.h_callback(thread);
 }
+
+// The thread ends in its error past every handler: each scope's
+// with-loops go back, nothing is left to run.
+void Abandon(vrs_thread& thread, vrs_thread_scope* scope) {
+  for (vrs_thread_scope* q = scope; q; q = q->h_next.get()) ReleaseWith(*q);
+  thread.h_result.SetUndefined();
+  CallBack(thread);
+  thread.h_scope.reset();
+}
 }  // namespace
 
 void vrs_thread::h_exec() {
@@ -151,14 +182,17 @@ void vrs_thread::h_exec() {
     const CEnumValue* action =
         actions && at < double(actions->size()) ? (*actions)[static_cast<size_t>(at)].get() : nullptr;
     h_proc_error(vm_group_call_too_deep_text(state.vrs_thread_exec_depth_limit), action);
-    for (vrs_thread_scope* q = scope.get(); q; q = q->h_next.get()) ReleaseWith(*q);
-    h_result.SetUndefined();
-    CallBack(*this);
-    h_scope.reset();
+    Abandon(*this, scope.get());
     return;
   }
   for (;;) {
     scope = RunInstructions(*this, scope, allow);
+#ifdef QZ_TESSLET_STEP_BUDGET
+    if (vm_step_budget_spent() && vrs_thread_status_is(h_status, state.vrs_thread_status_error)) {
+      Abandon(*this, scope.get());
+      return;
+    }
+#endif
     if (vrs_thread_status_is(h_status, state.vrs_thread_status_error)) {
       vrs_thread_scope_ref handler = Unwind(*this, scope);
       if (handler) {
@@ -183,6 +217,7 @@ void vrs_thread::h_exec() {
     } else {
       h_result = CTessValue::Real(0);
     }
+    vm_group_call_recycle(*scope);
     if (scope->h_next) {
       scope = scope->h_next;
       h_scope = scope;

@@ -5,17 +5,19 @@
 // scope runs at once to its first stop, seeing 1 where the fork's value is
 // used; then the forking thread goes on, seeing 0.
 #include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_FieldTarget.h"
+#include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
-#include "extensions/interpreter/vm/Vm_Thread.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
+#include "extensions/interpreter/vm/Vm_Thread.h"
 
 CEnumValue* vm_group_special_on_wait(vrs_thread* thread, CEnumValue* action) {
   CTessState& state = Tess();
   vrs_thread_scope& scope = *thread->h_scope;
   CTessValue time = vrs_stack_pop(scope.h_stack);
   thread->h_status = state.vrs_thread_status_waiting;
-  thread->h_wait_time = vm_group_field_is_numeric(time.Get()) ? time : CTessValue::Real(0);
+  thread->h_wait_time = vm_group_call_is_numeric(time.Get()) ? time : CTessValue::Real(0);
   if (scope.h_program) scope.h_program->h_wait_list.push_back(thread->shared_from_this());
   return state.vrs_thread_proc_result_error.get();
 }
@@ -26,5 +28,5 @@ CEnumValue* vm_group_special_on_fork(vrs_thread* thread, CEnumValue* action) {
   vrs_thread_ref child = thread->h_fork();
   child->h_exec();
   if (out) vrs_stack_replace(thread->h_scope->h_stack, 1, RValue_MakeReal(0));
-  return Tess().vrs_thread_proc_result_sync_pos.get();
+  return vm_result_sync_pos();
 }

@@ -11,7 +11,9 @@
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_ArrayIndex.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_FieldTarget.h"
+#include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 #include "extensions/interpreter/vm/Vm_WithScope.h"
@@ -28,7 +30,7 @@ vrs_with_data_ref Snapshot(const RValue& target) {
     data->target = EWithTarget::InstanceId;
     if (visit.Next(item)) found.emplace_back(target);
   } else {
-    data->target = vm_group_field_is_numeric(target) ? EWithTarget::Number : EWithTarget::Other;
+    data->target = vm_group_call_is_numeric(target) ? EWithTarget::Number : EWithTarget::Other;
     while (visit.Next(item)) found.push_back(item);
   }
   data->length = static_cast<int64_t>(found.size());
@@ -44,7 +46,7 @@ CEnumValue* vm_group_with_on_with_pre(vrs_thread* thread, CEnumValue* action) {
   vrs_with_data_ref data = Snapshot(target.Get());
   scope.h_with = std::make_shared<vrs_with_scope>(std::move(data), scope.h_with);
   vrs_stack_push(scope.h_inst, g_UndefinedValue);
-  return Tess().vrs_thread_proc_result_ok.get();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_with_on_with_next(vrs_thread* thread, CEnumValue* action) {
@@ -53,20 +55,20 @@ CEnumValue* vm_group_with_on_with_next(vrs_thread* thread, CEnumValue* action) {
   const RefDynamicArrayOfRValue* items = ws && ws->h_array.Kind() == RVK_ARRAY ? ws->h_array.Get().arr : nullptr;
   if (!items || !(ws->h_index < ws->h_length) || ws->h_index >= items->m_length) {
     scope.h_offset = RValue_ToReal(&action->ValueAt(1));
-    return Tess().vrs_thread_proc_result_sync_pos.get();
+    return vm_result_sync_pos();
   }
   const RValue& item = items->m_items[ws->h_index];
   ++ws->h_index;
   vrs_stack_replace(scope.h_inst, 1, item);
-  return Tess().vrs_thread_proc_result_ok.get();
+  return vm_result_ok();
 }
 
 CEnumValue* vm_group_with_on_with_post(vrs_thread* thread, CEnumValue* action) {
   vrs_thread_scope& scope = *thread->h_scope;
   vrs_with_scope_ref ws = scope.h_with;
-  if (!ws) return Tess().vrs_thread_proc_result_ok.get();
+  if (!ws) return vm_result_ok();
   vm__vrs_with_data_vrs_with_data_impl__destroy(*ws->h_data);
   scope.h_with = ws->h_next;
   vrs_stack_discard(scope.h_inst);
-  return Tess().vrs_thread_proc_result_ok.get();
+  return vm_result_ok();
 }
