@@ -285,7 +285,7 @@ TEST_F(RoomInstancesTest, InstancesAreMadeAsTheBlankObjectLastToFirstAndChangedW
   EXPECT_FLOAT_EQ(things[1]->image_alpha, 128 / 255.0f);
   const CTessValue* named = Tess().vrs_const_val.Find("inst_a");
   ASSERT_NE(named, nullptr) << "interpreted code knows the instance by its name";
-  EXPECT_EQ(named->Get().obj, things[1]);
+  EXPECT_EQ(Text(named->Get()), std::to_string(things[1]->id)) << "its id, which outlives nothing";
   EXPECT_FALSE(RoomData_Present(RoomData_Find(Global("tess_room_loader_inst_map_qz"), "inst_a")))
       << "maps emptied after the rebuild";
 }

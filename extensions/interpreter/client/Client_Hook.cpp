@@ -30,22 +30,46 @@ namespace {
 constexpr const char* kScriptPrefix = "vrs_Script_";
 constexpr size_t kScriptPrefixLength = 11;
 
-// The hook's one read while disconnected: the server id's variable id is
+// A global the hook reads or writes on every call: its variable id is
 // kept, and checked against its name, since ids change only when the
 // runner starts again.
-bool Connected() {
-  static int s_id = -1;
-  if (s_id < 0 || std::strcmp(Code_Variable_GetName(nullptr, 0, s_id), "tess_request_guid") != 0)
-    s_id = Code_Variable_GetId(nullptr, "tess_request_guid");
+class CHookGlobal {
+ public:
+  explicit constexpr CHookGlobal(const char* name) : m_name(name) {}
+  int Id() {
+    if (m_id < 0 || std::strcmp(Code_Variable_GetName(nullptr, 0, m_id), m_name) != 0)
+      m_id = Code_Variable_GetId(nullptr, m_name);
+    return m_id;
+  }
+
+ private:
+  const char* m_name;
+  int m_id = -1;
+};
+
+CHookGlobal s_serverId("tess_request_guid");
+CHookGlobal s_name("tess_name");
+
+// Whether the global holds a value (not undefined, never set).
+bool Holds(CHookGlobal& global) {
   RValue value = RValue_MakeUnset();
-  const bool found = g_GlobalObject && Variable_GetFromObject(g_GlobalObject, s_id, ARRAY_INDEX_NONE, &value, false,
-                                                              false);
-  const bool connected = found && RValue_Kind(&value) != RVK_UNDEFINED && RValue_Kind(&value) != RVK_UNSET;
+  const bool found =
+      g_GlobalObject && Variable_GetFromObject(g_GlobalObject, global.Id(), ARRAY_INDEX_NONE, &value, false, false);
+  const bool holds = found && RValue_Kind(&value) != RVK_UNDEFINED && RValue_Kind(&value) != RVK_UNSET;
   RValue_Release(&value);
-  return connected;
+  return holds;
 }
 
-void ClearName() { tess_global_set("tess_name", g_UndefinedValue); }
+// The hook's one read while disconnected.
+bool Connected() { return Holds(s_serverId); }
+
+// And its one store.
+void ClearName() {
+  if (!g_GlobalObject) return;
+  RValue undefined = RValue_MakeUnset();
+  RValue_SetUndefined(&undefined);
+  Variable_SetOnObject(g_GlobalObject, s_name.Id(), ARRAY_INDEX_NONE, &undefined);
+}
 
 // tess_name when set (it is then used up), else the call-stack text of the
 // hook's caller: the record under the hook's own.
@@ -107,7 +131,8 @@ CTessValue CopyOfArray(const RValue& value) {
 RValue* Divert(CCompiledFrame& frame, int count, RValue** args, const RValue& fallback, bool ext, const RValue& list) {
   if (!Connected()) {
     ClearName();
-    return frame.Return(Client_Bool(false));
+    RValue_SetBool(&frame.Result(), false);
+    return frame.Return();
   }
   const std::string key = CallerKey();
   CTessValue cell = Lookup(key);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Files/Code/Code_VariableAccess.h"
+#include "Files/Object/CInstance.h"
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/core/Core_Variables.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Content.h"
@@ -28,9 +29,17 @@ constexpr std::pair<const char*, const char*> kOverrides[] = {{"rotation", "imag
                                                               {"imageIndex", "image_index"},
                                                               {"imageSpeed", "image_speed"}};
 
+// The instance's id: a constant outlives the instance, and an id names
+// nothing once the instance is gone, where a reference would name freed
+// memory.
+CLocal IdOf(QZObjectBase* self) {
+  const bool instance = self && self->m_objectKind == OBJECT_KIND_INSTANCE;
+  return instance ? Client_Number(static_cast<CInstance*>(self)->id) : Client_Object(self);
+}
+
 // Runs as the new instance (the frame's self).
 void Override(CCompiledFrame& frame, const RValue& entry, const RValue& name) {
-  vrs_const_add(RoomData_Text(name), Client_Object(frame.Self()));
+  vrs_const_add(RoomData_Text(name), IdOf(frame.Self()));
   for (const auto& [key, variable] : kOverrides) {
     CLocal value = RoomData_Find(entry, key);
     if (RoomData_Present(value)) Client_SetBuiltin(frame, variable, value);
