@@ -497,3 +497,44 @@ TEST_F(RoomRebuildTest, CreationCodeThatDoesNotCompileIsLoggedAndTheRestGoesOn) 
   EXPECT_EQ(events.size(), 4u) << "both instances finished";
 }
 }  // namespace
+
+namespace {
+using RoomCodeTest = RoomLoaderTest;
+
+// Each piece of an instance's finish writes one word to the debug output.
+TEST_F(RoomCodeTest, AnInstanceIsFinishedPreCreatePropertiesCreateThenCreationCode) {
+  Handlers_SetHook("objThing_PreCreate_0", [](CInstance*, CInstance*) { g_DebugConsole->Output("pre\n"); });
+  Handlers_SetHook("objThing_Create_0", [](CInstance*, CInstance*) { g_DebugConsole->Output("create\n"); });
+  const std::string instances =
+      R"(, "instances": [)" +
+      Instance("a", "objThing", 0, 0,
+               R"(, "propertyCode": "show_debug_message(\"properties\");", )"
+               R"("creationCode": "show_debug_message(\"creation\"); tag = 1;")") +
+      "]";
+  std::string json = RoomJson(Layer("Things", "CVRInstanceLayer", instances),
+                              R"(, "creationCode": "show_debug_message(\"room\");")");
+  json.replace(json.find(R"("instanceCreationOrderIDs": [])"), 30, R"("instanceCreationOrderIDs": ["a"])");
+  debug.text.clear();
+  ASSERT_EQ(StartWith(json), "");
+  EXPECT_EQ(debug.text, "pre\nproperties\ncreate\ncreation\nroom\n") << "the room's code last";
+  const std::vector<CInstance*> things = InstancesOf(1);
+  ASSERT_EQ(things.size(), 1u);
+  EXPECT_EQ(Tess().tess_custom_self.Get().obj, g_GlobalObject) << "the room's code ran last, as the rebuild's self";
+}
+
+TEST_F(RoomCodeTest, CodeThatFailsIsLoggedAndTheRestOfItDoesNotRun) {
+  const std::string instances =
+      R"(, "instances": [)" +
+      Instance("a", "objThing", 0, 0, R"(, "creationCode": "show_debug_message(\"before\"); q = 1 + \"b\"; show_debug_message(\"after\");")") +
+      ", " + Instance("b", "objThing", 0, 0, R"(, "creationCode": "show_debug_message(\"next\");")") + "]";
+  std::string json = RoomJson(Layer("Things", "CVRInstanceLayer", instances));
+  json.replace(json.find(R"("instanceCreationOrderIDs": [])"), 30, R"("instanceCreationOrderIDs": ["a", "b"])");
+  debug.text.clear();
+  ASSERT_EQ(StartWith(json), "");
+  EXPECT_EQ(debug.text, "before\nnext\n");
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].substr(0, 3), "2: ");
+  EXPECT_NE(log[1].find("unable to convert string"), std::string::npos) << log[1];
+}
+}  // namespace
