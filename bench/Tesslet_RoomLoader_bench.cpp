@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/Function/Function_Camera.h"
@@ -128,7 +129,7 @@ void BM_TessletRoomRebuildFromJson(benchmark::State& state) {
   }
   Tess_Shutdown();
 }
-BENCHMARK(BM_TessletRoomRebuildFromJson)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TessletRoomRebuildFromJson)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_RoomLoadOfTheSameRoom(benchmark::State& state) {
   CRoomBenchGame bench;
@@ -143,8 +144,23 @@ void BM_RoomLoadOfTheSameRoom(benchmark::State& state) {
         return true;
       },
       &room);
-  for (auto _ : state) benchmark::DoNotOptimize(Room_Load(room.payload, room.length, file.data(), file.size()));
+  // The records' texts lie in the file they were read from, as they lie in
+  // the game file when the game loads.
+  uint8_t* const game = g_pGameFile;
+  const size_t gameLength = g_GameFileLength;
+  Room_FreeAll();  // the game's own rooms go while their file is the game file
+  GameFile_SetImage(file.data(), file.size(), false);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Room_Load(room.payload, room.length, file.data(), file.size()));
+    // Each read adds its instances' code entries to the code table, as a
+    // game's one load does; the table goes again between reads (slowly:
+    // a fixed count of reads keeps the run short).
+    state.PauseTiming();
+    Code_FreeTable();
+    state.ResumeTiming();
+  }
   Room_FreeAll();  // the records go before their file
+  GameFile_SetImage(game, gameLength, false);
 }
-BENCHMARK(BM_RoomLoadOfTheSameRoom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RoomLoadOfTheSameRoom)->Unit(benchmark::kMillisecond)->Iterations(200);
 }  // namespace

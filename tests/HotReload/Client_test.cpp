@@ -3,6 +3,8 @@
 // by a stand-in of http_get) with the interval on a pinned clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_List.h"
@@ -257,6 +259,9 @@ struct CServerCase {
 // name any host.
 TEST_F(ClientServerTest, TheAddressComesFromTheSettingTheEnvironmentOrTheDefault) {
   ASSERT_EQ(Options_GetIni(), nullptr) << "the test game has no options.ini";
+  const char* set = std::getenv("QUILLORY_TESSLET_SERVER");  // every test's own (tests/CMakeLists.txt)
+  const std::string before = set ? set : "";
+  unsetenv("QUILLORY_TESSLET_SERVER");
   const CServerCase cases[] = {
       {nullptr, nullptr, "http://127.0.0.1:5100"},
       {nullptr, "http://localhost:6000", "http://localhost:6000"},
@@ -288,6 +293,7 @@ TEST_F(ClientServerTest, TheAddressComesFromTheSettingTheEnvironmentOrTheDefault
                                                  "; set [Tesslet] Server to allow it"}));
     }
   }
+  if (set) setenv("QUILLORY_TESSLET_SERVER", before.c_str(), 1);
 }
 }  // namespace
 
