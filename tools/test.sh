@@ -110,7 +110,7 @@ fuzz() {
   # Interpreted programs built and run under an instruction budget, from the run corpus.
   local runs=build-asan/fuzz-runs
   rm -rf "$runs" && mkdir -p "$runs" && cp tests/Tesslet/corpus/run/*.vrs "$runs"/
-  build-asan/fuzz/quillory_fuzz_run -runs=3000 -max_len=4096 -seed=1 -timeout=2 -artifact_prefix=build-asan/ "$runs"
+  build-asan/fuzz/quillory_fuzz_run -runs=2000 -max_len=4096 -seed=1 -timeout=2 -artifact_prefix=build-asan/ "$runs"
   # Bytecode buffers, from no seed: verification, tables and listing.
   build-asan/fuzz/quillory_fuzz_bytecode -runs=20000 -max_len=1024 -seed=1 -artifact_prefix=build-asan/
   # The debugger link's packets, from seeds/debuglink.

@@ -1,6 +1,8 @@
 // The source patcher: which shared sources a changed text's program holds
 // and in what order, the sources that fail to tokenize, the program's own
 // failures, and the work list that follows a long chain of macros.
+#include <pthread.h>
+
 #include "HotReload/HotReloadGame.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/hotreload/HotReload_Owned.h"
@@ -96,12 +98,29 @@ TEST_F(PatcherTest, FailuresLeaveTheirTextAndNoProgram) {
   EXPECT_EQ(ErrorText(), "undefined") << "a clean program has none";
 }
 
+// What the patcher indexes runs here on a thread of its own with a small
+// native stack (the interpreter's thread waits meanwhile): following a
+// chain of macros one native frame per link would overflow it.
+void OnASmallStack(void (*work)()) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 512 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, [](void* w) -> void* {
+              reinterpret_cast<void (*)()>(w)();
+              return nullptr;
+            }, reinterpret_cast<void*>(work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+constexpr int kChain = 10000;
+
 TEST_F(PatcherTest, ALongChainOfMacrosNeedsNoNativeStack) {
-  constexpr int kChain = 100000;
   CTessState& state = Tess();
   for (int i = 0; i < kChain; ++i)
     Macro("M" + std::to_string(i), i + 1 < kChain ? "M" + std::to_string(i + 1) : std::string("0"));
-  tess_tesslet_patcher_add_source("M0", *state.tess_tess_macros.Find("M0"));
+  OnASmallStack([] { tess_tesslet_patcher_add_source("M0", *Tess().tess_tess_macros.Find("M0")); });
   ASSERT_EQ(state.tess_async_http_1_acc.size(), size_t(kChain));
   EXPECT_EQ(state.tess_async_http_1_acc.front()->h_name, "macro:M0");
   EXPECT_EQ(state.tess_async_http_1_acc[kChain / 2]->h_name, "macro:M" + std::to_string(kChain / 2));

@@ -1,9 +1,12 @@
 // The engine API's start-up as a whole: its three steps in order, an
-// error in the first ending it there, and a second run over the first.
+// error in the first ending it there, a second run over the first, and the
+// globals its script file binds.
 #include <cstring>
 #include <string>
 
+#include "Files/Code/Code_Method.h"
 #include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/api/Api_Entries.h"
 #include "extensions/interpreter/api/Api_Preinit.h"
 #include "extensions/interpreter/core/Core_EngineNames.h"
 
@@ -53,4 +56,26 @@ TEST_F(ApiPreinitTest, ASecondRunRegistersTheSameNamesWithNewAccessors) {
   EXPECT_NE(state.vrs_var_refs.Find("room_speed")->Get().obj, accessor.Get().obj);
   EXPECT_EQ(*state.vrs_func_sig.Find("method"), "method(arg0,arg1)")
       << "the engine's line registered again over the extension's later entry";
+}
+
+// The script file's top-level code binds the four steps to globals of
+// their names; calling the global tess_preinit_api is the start-up's call.
+TEST_F(ApiPreinitTest, TheScriptFilesGlobalsCallTheSteps) {
+  ScopedRValue result;
+  RValue_SetUndefined(result.value());
+  vrs_GlobalScript_TessletAPI(g_GlobalObject, g_GlobalObject, result.value(), 0, nullptr);
+  for (const char* name : {"tess_preinit_init_funcs", "tess_preinit_init_consts", "tess_preinit_init_arrays",
+                           "tess_preinit_api"})
+    EXPECT_EQ(Tess_CallBuiltin("is_method", {Tess_CallBuiltin("variable_global_get", {Str(name).Get()}).Get()})
+                  .Get()
+                  .real,
+              1)
+        << name;
+  const CTessValue api = Tess_CallBuiltin("variable_global_get", {Str("tess_preinit_api").Get()});
+  const CTessValue accessor = *Tess().vrs_var_refs.Find("room_speed");
+  CDebugCapture missing;
+  Method_Call(nullptr, nullptr, result.value(), 0, api.Ptr(), nullptr);
+  EXPECT_EQ(RValue_Kind(result.value()), static_cast<uint32_t>(RVK_UNDEFINED));
+  EXPECT_NE(Tess().vrs_var_refs.Find("room_speed")->Get().obj, accessor.Get().obj) << "registered again";
+  EXPECT_EQ(missing.captured, startupOutput) << "the same report as the start-up's";
 }

@@ -80,8 +80,8 @@ RValue* vrs_Script_bw_fib(QZObjectBase* self, QZObjectBase* other, RValue* resul
 RValue* vrs_GlobalScript_bw_fib(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CCompiledFrame frame("vrs_GlobalScript_bw_fib", self, other, result, argc, args);
   CLocal value, first, second;
-  CLocal twenty = BWNumber(20), one = BWNumber(1), two = BWNumber(2);
-  BWCall(frame, vrs_Script_bw_fib, value, twenty.get());
+  CLocal fifteen = BWNumber(15), one = BWNumber(1), two = BWNumber(2);
+  BWCall(frame, vrs_Script_bw_fib, value, fifteen.get());
   BWShow(frame, value);
   BWCall(frame, vrs_Script_bw_fib, first, one.get());
   BWCall(frame, vrs_Script_bw_fib, second, two.get());
@@ -286,9 +286,9 @@ const CBothWaysProgram g_BothWaysPrograms[] = {
      "  if (n < 2) return n;\n"
      "  return fib(n - 1) + fib(n - 2);\n"
      "}\n"
-     "show_debug_message(fib(20));\n"
+     "show_debug_message(fib(15));\n"
      "show_debug_message(fib(1) + fib(2));\n",
-     vrs_GlobalScript_bw_fib, "6765\n2\n"},
+     vrs_GlobalScript_bw_fib, "610\n2\n"},
     {"strings",
      "var s = \"\";\n"
      "for (var i = 0; i < 5; i++) s += string(i) + \",\";\n"

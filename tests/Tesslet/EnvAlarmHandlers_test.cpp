@@ -4,6 +4,7 @@
 // room (the index rule, truncation, targets that name nothing).
 #include <map>
 
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Method.h"
 #include "Tesslet/RoomHandlerTest.h"
 #include "extensions/interpreter/core/Core_Operators.h"

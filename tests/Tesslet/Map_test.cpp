@@ -1,5 +1,10 @@
 // Text-keyed maps (order, replacement, clearing, removal) and the shallow
 // copy of a runner struct.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Files/Code/Code_Method.h"
 #include "Tesslet/TessletTest.h"
 
@@ -35,6 +40,47 @@ TEST_F(MapTest, EntriesKeepTheOrderTheyWereFirstStoredIn) {
   EXPECT_FALSE(lyre__dynamic_access_dynamic_access_impl__remove(*map.h_obj, "a"));
   map.Set("a", 5);
   EXPECT_EQ(map.h_obj->Names(), (std::vector<std::string>{"b", "c", "a"})) << "a name stored again goes last";
+}
+
+// Hundreds of names stored, replaced, removed and stored again, against a
+// plain list of what must be there in which order: the index's runs close
+// up behind every removal, and entries keep their place while others come
+// and go.
+TEST_F(MapTest, ManyNamesComeAndGoInTheirOrder) {
+  lyre_ds_string_map<double> map;
+  std::vector<std::pair<std::string, double>> expected;
+  uint32_t x = 2463534242u;
+  for (int step = 0; step < 4000; ++step) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    const std::string name = "name_" + std::to_string(x % 500);
+    auto at = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == name; });
+    if ((x >> 20) % 5 == 0) {
+      EXPECT_EQ(map.h_obj->Remove(name), at != expected.end()) << name;
+      if (at != expected.end()) expected.erase(at);
+    } else if (at != expected.end()) {
+      map.Set(name, step);
+      at->second = step;
+    } else {
+      map.Set(name, step);
+      expected.emplace_back(name, step);
+    }
+  }
+  std::vector<std::string> names;
+  for (const auto& [name, value] : expected) {
+    names.push_back(name);
+    ASSERT_TRUE(map.Find(name)) << name;
+    EXPECT_EQ(*map.Find(name), value) << name;
+  }
+  EXPECT_EQ(map.h_obj->Names(), names);
+  EXPECT_EQ(map.Size(), expected.size());
+  const double* kept = map.Find(names.front());
+  for (int i = 0; i < 2000; ++i) map.Set("later_" + std::to_string(i), i);
+  EXPECT_EQ(map.Find(names.front()), kept) << "an entry stays where it is while the store grows";
+  EXPECT_EQ(map.Find(""), nullptr);
+  map.Set("", 7);
+  EXPECT_EQ(*map.Find(""), 7) << "the empty name is a name";
 }
 
 TEST_F(MapTest, ClearingEmptiesTheSameStore) {

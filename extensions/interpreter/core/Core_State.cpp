@@ -20,9 +20,9 @@ CTessState::CTessState() {
 }
 
 CTessState::~CTessState() {
-  for (const auto& [list, id] : tess_client_structures) {
-    if (list && g_DSLists.Get(id)) DSList_Destroy(id);
-    if (!list && g_DSMaps.Get(id)) DSMap_Destroy(id);
+  for (const CClientStructure& s : tess_client_structures) {
+    if (s.list && g_DSLists.Get(s.id) == s.structure) DSList_Destroy(s.id);
+    if (!s.list && g_DSMaps.Get(s.id) == s.structure) DSMap_Destroy(s.id);
   }
   if (vrs_std_vrs_internal_ArrayOps_join_buf.Kind() == RVK_REAL)
     Buffer_Free(static_cast<int32_t>(vrs_std_vrs_internal_ArrayOps_join_buf.Get().real));

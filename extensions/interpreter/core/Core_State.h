@@ -190,9 +190,14 @@ struct CTessState {
 
   // --- the hot-reload client's native side (its game-visible state is in
   // the runner's globals, HotReload_Globals.h) ---
-  // The maps and lists the start-up made for the client's globals: (is a
-  // list, id), destroyed with the state.
-  std::vector<std::pair<bool, int32_t>> tess_client_structures;
+  // The maps and lists the start-up made for the client's globals,
+  // destroyed with the state while their ids still hold them.
+  struct CClientStructure {
+    bool list;
+    int32_t id;
+    const void* structure;
+  };
+  std::vector<CClientStructure> tess_client_structures;
   // The shared sources of the project (from the init reply): the global
   // declarations, or null; the macros' and the enums' sources by name.
   vrs_source* tess_tess_globals = nullptr;

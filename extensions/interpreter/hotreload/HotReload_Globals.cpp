@@ -8,6 +8,7 @@
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"
+#include "Files/DS/DS_Registry.h"
 #include "Files/Script/Script_Main.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/hotreload/HotReload_Entries.h"
@@ -18,7 +19,8 @@ int GlobalId(const char* name) { return Code_Variable_GetId(nullptr, name); }
 // A new map or list the state destroys at its shutdown.
 RValue NewStructure(bool list) {
   const int32_t id = list ? DSList_Create() : DSMap_Create();
-  Tess().tess_client_structures.push_back({list, id});
+  const void* made = list ? static_cast<const void*>(g_DSLists.Get(id)) : static_cast<const void*>(g_DSMaps.Get(id));
+  Tess().tess_client_structures.push_back({list, id, made});
   return RValue_MakeReal(id);
 }
 

@@ -23,13 +23,23 @@ bool tess_program_is_owned(const vrs_program* program) {
 
 void tess_program_release(vrs_program* program) {
   if (!program) return;
-  program->h_destroy();
   CTessState& state = Tess();
+  // A running thread may be executing this very program's code, which
+  // h_destroy frees: while interpreted code runs, an owned program is only
+  // set aside, intact, and destroyed with the next release that finds none
+  // running (or with the state).
   const bool running = state.vrs_thread_exec_depth > 0;
   if (!running) state.tess_retired_programs.clear();
   auto it = state.tess_owned_programs.find(program->h_serial);
-  if (it == state.tess_owned_programs.end() || it->second->program.get() != program) return;
+  if (it == state.tess_owned_programs.end() || it->second->program.get() != program) {
+    program->h_destroy();
+    return;
+  }
   std::unique_ptr<CTessOwnedProgram> owned = std::move(it->second);
   state.tess_owned_programs.erase(it);
-  if (running) state.tess_retired_programs.push_back(std::move(owned));
+  if (running) {
+    state.tess_retired_programs.push_back(std::move(owned));
+    return;
+  }
+  program->h_destroy();
 }

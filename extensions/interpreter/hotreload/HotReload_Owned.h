@@ -2,7 +2,8 @@
 // snippets): each owns the pool its records are made in, so that releasing
 // one frees all of it. A program is released by h_destroy and then freed,
 // unless interpreted code is running (it may be that program's): then it is
-// kept until a later release finds none running, or the state ends.
+// set aside intact, no longer the client's, and freed by a later release
+// that finds none running, or with the state.
 #pragma once
 
 #include <memory>
@@ -26,8 +27,8 @@ std::unique_ptr<CTessOwnedProgram> tess_program_prepare();
 vrs_program* tess_program_build(std::unique_ptr<CTessOwnedProgram> owned, const std::vector<vrs_source*>& sources);
 // Whether the program is one the client owns and has not released.
 bool tess_program_is_owned(const vrs_program* program);
-// h_destroy, then the program is freed (or kept until no interpreted code
-// runs). A program the client does not own is only destroyed.
+// h_destroy, then the program is freed (or set aside while interpreted
+// code runs). A program the client does not own is only destroyed.
 void tess_program_release(vrs_program* program);
 
 // Releases the program it holds when it goes, on every way out.

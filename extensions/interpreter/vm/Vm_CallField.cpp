@@ -5,12 +5,8 @@
 // of the call.
 #include <string>
 
-#include "Files/Code/Code_Compare.h"
 #include "Files/Code/Code_Conversion.h"
-#include "Files/Code/Code_Function.h"
-#include "Files/Code/Code_With.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Function/Function_Math.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Object/QZObjectBase.h"
 
@@ -18,23 +14,12 @@
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_FieldTarget.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
-bool IsNumeric(const RValue& v) {
-  const uint32_t kind = RValue_Kind(&v);
-  return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
-}
-
-bool IsInstanceId(const RValue& v) {
-  if (!IsNumeric(v)) return false;
-  const RValue first = RValue_MakeReal(FUNCTION_INDEX_SCRIPT_BASE);
-  const int c = RValue_Compare(&v, &first, g_MathEpsilon, true);
-  return c == 0 || c == 1;
-}
-
 CTessValue FieldOf(const RValue& target, const std::string& name) {
   return Tess_CallBuiltin("variable_instance_get", {target, CTessValue::String(name).Get()});
 }
@@ -56,41 +41,23 @@ std::string NoVariableText(const RValue& holder, const std::string& name) {
          "`";
 }
 
-std::string NotFoundText(const RValue& receiver) {
-  if (IsNumeric(receiver) && Tess_Truth(Tess_CallBuiltin("object_exists", {receiver}).Get()))
-    return "Couldn't find any instances of " + vrs_std_Core_stringify(receiver) + " (" +
-           Tess_ValueText(Tess_CallBuiltin("object_get_name", {receiver}).Get()) + ")";
-  return "Couldn't find any instances of " + vrs_std_Core_stringify(receiver) + ".";
-}
-
 enum class ELookup { Found, Missing, Failed };
 
 // The field's value, or the failure's text.
 ELookup Lookup(const RValue& receiver, const std::string& name, CTessValue* function, std::string* text) {
-  if (IsInstanceId(receiver)) {
+  if (vm_group_field_is_instance_id(receiver)) {
     *function = FieldOf(receiver, name);
     if (!function->IsUndefined() || HasField(receiver, name.c_str())) return ELookup::Found;
     if (!HasField(receiver, "id")) return ELookup::Missing;
     *text = NoVariableText(receiver, name);
     return ELookup::Failed;
   }
-  QZObjectBase* self = nullptr;
-  QZObjectBase* other = nullptr;
-  WithIterator it;
-  const int passes = With_Begin(&it, &self, &other, &receiver);
-  ELookup found = ELookup::Missing;
-  if (passes > 0) {
-    RValue target = RValue_MakeReal(0);
-    RValue_SetObject(&target, self);
-    *function = FieldOf(target, name);
-    found = ELookup::Found;
-    if (function->IsUndefined() && !HasField(target, name.c_str())) {
-      *text = NoVariableText(target, name);
-      found = ELookup::Failed;
-    }
-  }
-  With_End(&it, &self, &other);
-  return found;
+  CTessValue target;
+  if (!CWithVisit(receiver).Next(target)) return ELookup::Missing;
+  *function = FieldOf(target.Get(), name);
+  if (!function->IsUndefined() || HasField(target.Get(), name.c_str())) return ELookup::Found;
+  *text = NoVariableText(target.Get(), name);
+  return ELookup::Failed;
 }
 }  // namespace
 
@@ -105,7 +72,7 @@ CEnumValue* vm_group_call_on_call_field(vrs_thread* thread, CEnumValue* action) 
   std::string text;
   switch (Lookup(receiver.Get(), name, &function, &text)) {
     case ELookup::Failed: return thread->h_proc_error2(text, action);
-    case ELookup::Missing: return thread->h_proc_error2(NotFoundText(receiver.Get()), action);
+    case ELookup::Missing: return vm_group_field_not_found(thread, action, receiver.Get());
     case ELookup::Found: break;
   }
   // A method of no self is the receiver's; one the engine cannot rebind (a
