@@ -203,8 +203,8 @@ TEST_F(PassesTest, ScriptsCountTheirArgumentsAndNumberTheirLocals) {
   vrs_script* g = script("g");
   EXPECT_EQ(g->h_locals, 4);
   std::string locals;
-  g->h_local_map.h_obj->ForEach([&](const std::string& name, double slot) {
-    locals += name + ":" + std::to_string(static_cast<int>(slot)) + " ";
+  g->h_local_map.h_obj->ForEach([&](std::string_view name, double slot) {
+    locals += std::string(name) + ":" + std::to_string(static_cast<int>(slot)) + " ";
   });
   EXPECT_EQ(locals, "b:0 c:1 e:2 d:3 ") << "a catch's value before what its try declares";
 }

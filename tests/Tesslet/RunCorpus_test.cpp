@@ -122,7 +122,11 @@ std::string RunTool(const std::string& arguments, const std::string& input) {
 }
 
 TEST(TessletRunTool, PrintsOnItsStreamsAndAnswersWithItsStatus) {
-  EXPECT_EQ(RunTool("--result -", "var a = 5; var b = 0; show_debug_message(a || b); return a div 2;"), "5\n2\n");
+  // The tool's own start-up: struct members keep their names, so a bound function member finds its struct.
+  EXPECT_EQ(RunTool("--result -",
+                    "var a = 5; var b = 0; show_debug_message(a || b);"
+                    " var s = {f: function() { return self; }}; show_debug_message(s.f() == s); return a div 2;"),
+            "5\n1\n2\n");
   EXPECT_EQ(RunTool("-", "show_debug_message(1); show_debug_message(global.nope);"),
             "1\n--- standard error\n[error] Global variable `nope` is not set.\n called from main[L1,c50]\n[1]\n");
 }

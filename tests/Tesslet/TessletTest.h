@@ -41,12 +41,16 @@ class TessletTest : public ErrorTest {
   void SetUp() override {
     ErrorTest::SetUp();
     Function_Free();
+    RegisterBuiltins();
+    Variable_BuiltIn_Init();
+    StartInterpreter();
+  }
+  // The builtin families the interpreter's start-up finds.
+  virtual void RegisterBuiltins() {
     InitMathFunctions();
     InitMiscFunctions();
     InitDSFunctions();
     InitBufferFunctions();
-    Variable_BuiltIn_Init();
-    StartInterpreter();
   }
   void TearDown() override {
     Tess_Shutdown();
@@ -86,14 +90,10 @@ class TessletTest : public ErrorTest {
 // that engine API lines and the library find all of the runner's functions.
 class TessletAllBuiltinsTest : public TessletTest {
  protected:
-  void SetUp() override {
-    TessletTest::SetUp();
-    Tess_Shutdown();
-    Function_Free();
+  void RegisterBuiltins() override {
     for (int i = 0; i < g_BuiltinFamilyCount; ++i)
       for (void (*routine)() : g_BuiltinFamilies[i].routines)
         if (routine) routine();
-    StartInterpreter();
   }
 };
 

@@ -78,7 +78,7 @@ CLineCache& LineCache() {
 std::vector<std::pair<std::string, const CTypeChecker*>> TypeTable() {
   std::vector<std::pair<std::string, const CTypeChecker*>> types;
   Tess().vrs_type_check_map.h_obj->ForEach(
-      [&types](const std::string& name, const CTypeChecker* checker) { types.emplace_back(name, checker); });
+      [&types](std::string_view name, const CTypeChecker* checker) { types.emplace_back(name, checker); });
   return types;
 }
 
@@ -142,11 +142,9 @@ void BindOpen(const CBuiltinEntry& entry, std::string& signature) {
   }
   CFunctionSignature open = kOpen;
   open.name = entry.name;
-  vrs_func_store(signature, open, entry.func.Get());
+  vrs_func_add_parsed(open, signature, entry.func.Get());
 }
-}  // namespace
 
-namespace {
 using CBuiltinNames = CTessMapStore<CBuiltinEntry*>;
 
 void BindReadLines(const CLineCache& cache, const CBuiltinNames& byName) {
@@ -157,7 +155,7 @@ void BindReadLines(const CLineCache& cache, const CBuiltinNames& byName) {
       continue;
     }
     (*found)->used = true;
-    vrs_func_store(cache.lines[i].signature, cache.entries[i], (*found)->func.Get());
+    vrs_func_add_parsed(cache.entries[i], cache.lines[i].signature, (*found)->func.Get());
   }
 }
 
@@ -180,7 +178,7 @@ void ReadAndBindLines(CLineCache& cache, const CBuiltinNames& byName) {
     }
     (*found)->used = true;
     entries[i] = vrs_func_parse(line.signature);
-    vrs_func_store(line.signature, entries[i], (*found)->func.Get());
+    vrs_func_add_parsed(entries[i], line.signature, (*found)->func.Get());
   }
   if (!complete) return;
   cache.entries = std::move(entries);

@@ -146,10 +146,10 @@ CFunctionSignature vrs_func_parse(std::string_view signature) {
 }
 
 void vrs_func_add(std::string_view signature, const RValue& callable) {
-  vrs_func_store(signature, vrs_func_parse(signature), callable);
+  vrs_func_add_parsed(vrs_func_parse(signature), signature, callable);
 }
 
-void vrs_func_store(std::string_view signature, const CFunctionSignature& entry, const RValue& callable) {
+void vrs_func_add_parsed(const CFunctionSignature& entry, std::string_view signature, const RValue& callable) {
   CTessState& state = Tess();
   const std::string& name = entry.name;
   if (entry.marker != 0) state.vrs_inst_data.Set(name, entry.marker);

@@ -38,7 +38,6 @@ CFunctionSignature vrs_func_parse(std::string_view signature);
 // Registers the signature's entry under its name with the callable, after
 // every check passed.
 void vrs_func_add(std::string_view signature, const RValue& callable);
-// The registration of a signature read before (entry is what
-// vrs_func_parse gave for it): for callers that register one text in
-// every start-up and read it once.
-void vrs_func_store(std::string_view signature, const CFunctionSignature& entry, const RValue& callable);
+// The same for a signature read already (many functions of one shape
+// read it once).
+void vrs_func_add_parsed(const CFunctionSignature& entry, std::string_view signature, const RValue& callable);

@@ -78,7 +78,7 @@ class CTessMapStore {
   void ForEach(F&& f) const {
     for (size_t i = 0; i < m_count; ++i) {
       const CEntry& entry = At(i);
-      if (entry.live) f(std::string(entry.key), entry.value);
+      if (entry.live) f(entry.key, entry.value);
     }
   }
 

@@ -73,7 +73,7 @@ vrs_thread_scope_ref vm_group_call_push_scope(vrs_thread& thread, const vrs_scri
   const vrs_stack& inst = scope.h_inst;
   const int32_t e = inst.Depth();
   auto callee = std::allocate_shared<vrs_thread_scope>(
-      CVmBlockAllocator<vrs_thread_scope>(), script.h_actions.get(), 0, std::move(args),
+      CTessBlockAllocator<vrs_thread_scope>(), script.h_actions.get(), 0, std::move(args),
       vm_group_call_take_array(static_cast<int32_t>(script.h_locals)), inst.At(e),
       e >= 1 ? inst.At(e - 1) : g_UndefinedValue, thread.h_scope);
   callee->h_program = scope.h_program;

@@ -13,8 +13,8 @@ const char* Flag(bool b) { return b ? "true" : "false"; }
 namespace {
 std::string MapText(const lyre_ds_string_map<double>& map) {
   std::string text;
-  map.h_obj->ForEach([&](const std::string& name, double index) {
-    text += (text.empty() ? "" : ",") + name + ":" + NumberText(index);
+  map.h_obj->ForEach([&](std::string_view name, double index) {
+    text += (text.empty() ? "" : ",") + std::string(name) + ":" + NumberText(index);
   });
   return text;
 }
@@ -36,8 +36,8 @@ std::string vrs_program_tree_text(const vrs_program& program, bool locals) {
       if (member->h_node) NodeTools_AppendTree(out, *member->h_node, 4);
     }
   }
-  program.h_macro_map.h_obj->ForEach([&](const std::string& name, const vrs_macro* macro) {
-    out += "macro " + name + " expr=" + Flag(macro->h_is_expr) + " stat=" + Flag(macro->h_is_stat) + "\n";
+  program.h_macro_map.h_obj->ForEach([&](std::string_view name, const vrs_macro* macro) {
+    out += "macro " + std::string(name) + " expr=" + Flag(macro->h_is_expr) + " stat=" + Flag(macro->h_is_stat) + "\n";
     if (macro->h_node) NodeTools_AppendTree(out, *macro->h_node, 2);
   });
   return out;

@@ -16,10 +16,10 @@
 
 #include "extensions/interpreter/core/Core_ArgList.h"
 #include "extensions/interpreter/support/Support_Value.h"
-#include "extensions/interpreter/vm/Vm_BlockPool.h"
+#include "extensions/interpreter/support/Support_BlockPool.h"
 
 // A stack's block of held values, its storage from the call blocks' pool.
-using CHeldBlock = std::vector<CTessValue, CVmBlockAllocator<CTessValue>>;
+using CHeldBlock = std::vector<CTessValue, CTessBlockAllocator<CTessValue>>;
 
 class vrs_stack {
  public:

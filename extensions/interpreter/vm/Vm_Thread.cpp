@@ -28,7 +28,7 @@ vrs_thread::vrs_thread(vrs_program* program, const CActionList* actions, CTessVa
                        CTessValue self, CTessValue other, double offset)
     : h_status(Tess().vrs_thread_status_none) {
   CTessState& state = Tess();
-  h_scope = std::allocate_shared<vrs_thread_scope>(CVmBlockAllocator<vrs_thread_scope>(), actions, offset,
+  h_scope = std::allocate_shared<vrs_thread_scope>(CTessBlockAllocator<vrs_thread_scope>(), actions, offset,
                                                    std::move(args), std::move(locals),
                                                    OrDefault(self, state.tess_custom_self),
                                                    OrDefault(other, state.tess_custom_other), nullptr);
