@@ -75,7 +75,6 @@ QZ_CLIENT_MARKER_BODY(vrs_Script_vrs_program)
 QZ_CLIENT_MARKER_BODY(vrs_Script_vrs_thread)
 QZ_CLIENT_MARKER_BODY(vrs_Script_vm_group_op_impl)
 QZ_CLIENT_MARKER_BODY(vrs_Script_vm_v2_vrs_thread_v2_handlers_init)
-QZ_CLIENT_MARKER_BODY(vrs_Script_tess_preinit_api)
 #undef QZ_CLIENT_MARKER_BODY
 
 RValue* vrs_GlobalScript_Tesslet(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) {

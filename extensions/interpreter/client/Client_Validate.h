@@ -28,7 +28,6 @@ QZ_CLIENT_MARKER(vrs_Script_vrs_program);
 QZ_CLIENT_MARKER(vrs_Script_vrs_thread);
 QZ_CLIENT_MARKER(vrs_Script_vm_group_op_impl);
 QZ_CLIENT_MARKER(vrs_Script_vm_v2_vrs_thread_v2_handlers_init);
-QZ_CLIENT_MARKER(vrs_Script_tess_preinit_api);
 // The main script file's top-level code as the game runs it: the
 // interpreter's start-up (core/Core_Startup.h).
 QZ_CLIENT_MARKER(vrs_GlobalScript_Tesslet);

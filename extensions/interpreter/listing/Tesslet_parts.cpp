@@ -19,5 +19,4 @@ QZ_SCRIPT(vrs_Script_vrs_program);
 QZ_SCRIPT(vrs_Script_vrs_thread);
 QZ_SCRIPT(vrs_Script_vm_group_op_impl);
 QZ_SCRIPT(vrs_Script_vm_v2_vrs_thread_v2_handlers_init);
-QZ_SCRIPT(vrs_Script_tess_preinit_api);
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_Tesslet);

@@ -1,6 +1,7 @@
 #include "extensions/interpreter/roomloader/RoomLoader_Globals.h"
 
 #include "Files/DS/DS_Map.h"
+#include "Files/DS/DS_Registry.h"
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/core/Core_State.h"
 
@@ -8,7 +9,9 @@ namespace {
 // A new map the interpreter's state destroys at its shutdown.
 void NewMap(const char* name) {
   const int32_t map = DSMap_Create();
-  Tess().tess_client_structures.push_back({false, map});
+  // The record keeps the map itself, so that an id the game destroyed
+  // and reused is not destroyed a second time.
+  Tess().tess_client_structures.push_back({false, map, g_DSMaps.Get(map)});
   Client_SetGlobal(name, Client_Number(map));
 }
 
