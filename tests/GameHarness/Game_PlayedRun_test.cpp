@@ -163,9 +163,10 @@ void ExpectTheGoldenRun(const std::string& log, int status) {
 
 // The pictures held against golden ones: the menu asking and declined, the
 // intro typing, the first level before Space (the recipe open) and its
-// beam holding the ingredient it pulls, the second level in play, the
-// third level's end (tally, popups), the fourth in play, the corpse's
-// hole closing and the game over's prompt.
+// beam holding the ingredient it pulls, the second level in play (spikes,
+// under black and white), the third level's end (popups, side effects),
+// the fourth in play (a laser, the blind spot), the corpse's hole closing
+// and the game over's prompt.
 struct CShot {
   const char* name;
   int frame;
@@ -175,8 +176,8 @@ std::vector<CShot> Shots(const std::vector<std::string>& golden) {
   const int third = RoomFrame(golden, 8), fourth = RoomFrame(golden, 9), over = RoomFrame(golden, 10);
   return {{"menu-asking", 20},         {"menu-declined", 45},
           {"intro-typing", intro + 25}, {"level-before-space", level + 30},
-          {"beam-holding", StepOf("press:1") + 20}, {"second-level", second + 400},
-          {"third-level-end", third + 50}, {"fourth-level", fourth + 300},
+          {"beam-holding", StepOf("press:1") + 20}, {"second-level", second + 250},
+          {"third-level-end", third + 150}, {"fourth-level", fourth + 300},
           {"corpse", over - 150},       {"game-over", over + 502}};
 }
 
