@@ -11,7 +11,8 @@
 #    with Space; then moves the pointer to places around the player and
 #    presses the left button at each until the beam holds something: the
 #    picture with the button held has the beam's cyan, the one before it
-#    not.
+#    not. Holding D, S, A and W each moves the picture (the view follows
+#    the player).
 # 3. The sound captured while the level played is not silence (sox).
 # 4. Closing the window (a window manager's close: tools/close_window.py)
 #    ends the game, in the level; then in a second start at the menu; then
@@ -140,7 +141,20 @@ for radius in 150 250 350; do
 done
 [ -n "$held" ] || fail "no press around the player showed the beam"
 echo "play_check: the left button at $held shows the beam ($before cyan pixels before, $after held; beam.png)"
-sleep 2
+# W, A, S and D walk the player; the view follows, so the picture moves.
+xdotool mousemove --window "$window" 720 405
+sleep 1
+for walk in d s a w; do
+  shot before-$walk
+  xdotool keydown "$walk"
+  sleep 0.8
+  xdotool keyup "$walk"
+  sleep 0.5
+  shot after-$walk
+  moved=$(compare -metric AE "$out/before-$walk.png" "$out/after-$walk.png" null: 2>&1 || true)
+  [ "${moved%%.*}" -gt 23328 ] || fail "holding ${walk^^} changed under 2 % of the picture ($moved pixels)"
+done
+echo "play_check: W, A, S and D walk the player (the view follows)"
 
 # --- 3. the level's sound ---
 level_end=$(stat -c %s "$out/sound.raw")

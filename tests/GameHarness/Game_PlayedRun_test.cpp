@@ -8,7 +8,8 @@
 // builtin this runner lacks. In the game's window on OpenGL (480 x 270,
 // QUILLORY_TEST_WINDOW_DIVISOR=3: the same drawing with a ninth of the
 // pixels for Mesa's software rasteriser) and again on SDL's dummy video
-// driver (the recording device) alike: what is drawn decides nothing. The
+// driver (the recording device), both the golden text: what is drawn
+// decides nothing, and the seed gives the same run twice. The
 // window's pictures of every screen kind match golden ones. Another seed
 // ends in another state. The sanitizer build plays the first level in the
 // window (the whole run there would take minutes).
@@ -181,9 +182,9 @@ std::vector<CShot> Shots(const std::vector<std::string>& golden) {
           {"corpse", over - 150},       {"game-over", over + 502}};
 }
 
-// The whole run in the window, then again on the recording device: both
-// the golden text, the window's pictures the golden ones.
-TEST_F(PlayedRunTest, TheRecordedGamePlaysToItsGoldenEndInTheWindowAndOnTheRecordingDeviceAlike) {
+// The whole run in the window: the golden text, the window's pictures the
+// golden ones.
+TEST_F(PlayedRunTest, TheRecordedGamePlaysToItsGoldenEndInTheWindow) {
   const char* display = std::getenv("DISPLAY");
   QZ_SKIP_UNLESS(display && *display, "a display for the game's window" << Test_DisplayNote());
   const std::vector<std::string> golden = GoldenLines();
@@ -197,10 +198,15 @@ TEST_F(PlayedRunTest, TheRecordedGamePlaysToItsGoldenEndInTheWindowAndOnTheRecor
   if (std::getenv("QZ_WRITE_GOLDEN")) Game_ExpectGolden(Joined(TestLines(log)), kGolden);
   ExpectTheGoldenRun(log, status);
   for (const CShot& shot : shots) ExpectShot(shot.frame, shot.name);
-  int again = -1;
-  const std::string second = PlayOnTheRecordingDevice(kSeed, 0, &again);
-  ExpectTheGoldenRun(second, again);
-  EXPECT_EQ(TestLines(second), TestLines(log)) << FirstDifference(TestLines(second), TestLines(log));
+}
+
+// Again on the recording device: the same golden text, so the seed gives
+// the same run twice, whatever draws it. (A case of its own, so that the
+// test binary's shards share the two runs.)
+TEST_F(PlayedRunTest, TheRecordedGamePlaysToTheSameGoldenEndOnTheRecordingDevice) {
+  int status = -1;
+  const std::string log = PlayOnTheRecordingDevice(kSeed, 0, &status);
+  ExpectTheGoldenRun(log, status);
 }
 #endif
 
