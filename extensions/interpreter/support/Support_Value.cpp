@@ -9,8 +9,10 @@
 #include "Files/GC/GC.h"
 
 namespace {
-// The held list: main thread only, like all interpreter code.
+// The held list and the slot blocks: main thread only, like all
+// interpreter code.
 CTessValue* s_heldHead = nullptr;
+CTessSlotBlock* s_blockHead = nullptr;
 QZObjectBase* s_holder = nullptr;
 
 bool IsCollectedKind(const RValue& v) {
@@ -149,6 +151,25 @@ void CTessValue::Unlink() {
 
 void TessValue_MarkAll() {
   for (CTessValue* v = s_heldHead; v; v = v->m_next) GC_MarkRValue(&v->m_value);
+  for (CTessSlotBlock* b = s_blockHead; b; b = b->m_next) {
+    for (int32_t i = 0; i < b->m_count; ++i) GC_MarkRValue(&b->m_slots[i]);
+  }
+}
+
+CTessSlotBlock::CTessSlotBlock() : m_next(s_blockHead) {
+  if (s_blockHead) s_blockHead->m_prev = this;
+  s_blockHead = this;
+}
+
+CTessSlotBlock::~CTessSlotBlock() {
+  if (m_prev) m_prev->m_next = m_next;
+  else s_blockHead = m_next;
+  if (m_next) m_next->m_prev = m_prev;
+}
+
+void TessSlot_SetHeld(RValue& slot, const RValue& v) {
+  HolderScope holder(v);
+  RValue_Assign(&slot, &v);
 }
 
 void TessValue_SetHolder(QZObjectBase* holder) { s_holder = holder; }
