@@ -37,7 +37,17 @@ CEnumValue* ShortCircuit(vrs_thread* thread, CEnumValue* action, bool jumpWhen) 
 }
 
 CEnumValue* JumpIfTruth(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
-  const CTessValue v = vrs_stack_pop(vm_stack(thread));
+  vrs_stack& stack = vm_stack(thread);
+  const RValue& top = stack.Peek();
+  const uint32_t kind = RValue_Kind(&top);
+  if (kind == RVK_REAL || kind == RVK_BOOL) {
+    // A number's truth needs no conversion and leaves nothing to release.
+    const bool truth = top.real > 0.5;
+    vrs_stack_discard(stack);
+    if (truth == jumpWhen) return JumpTo(thread, action->ValueAt(1));
+    return vm_result_ok();
+  }
+  const CTessValue v = vrs_stack_pop(stack);
   if (RValue_ToBool(v.Ptr()) == jumpWhen) return JumpTo(thread, action->ValueAt(1));
   return vm_result_ok();
 }

@@ -5,8 +5,12 @@
 // run-time error of the runner inside it leaves as a script exception.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
+#include "Files/Function/Function_Math.h"
+
+#include "extensions/interpreter/core/Core_Operators.h"
 #include "extensions/interpreter/core/Core_State.h"
 
 inline constexpr int VM_OPERATOR_TABLE_SIZE = 112;
@@ -44,3 +48,43 @@ CTessValue vm_group_op_impl_ge(const RValue& a, const RValue& b);
 // Operator code op (a number) applied to (x, y) through the table; a code
 // outside it is unknown.
 CTessValue vm_group_op_apply(const RValue& op, const RValue& x, const RValue& y);
+
+// The runner's comparison of two reals (RValue_Compare's rule for them):
+// equal within the epsilon; a NaN difference is equal for two infinities
+// and otherwise beyond the epsilon.
+inline int vm_group_op_compare_reals(double x, double y, double epsilon) {
+  double d = x - y;
+  if (std::isnan(d)) d = (std::isinf(x) && std::isinf(y)) ? 0.0 : 2.0 * epsilon;
+  if (std::fabs(d) <= epsilon) return 0;
+  return d > 0 ? 1 : -1;
+}
+
+// Operator code op applied to two reals as its table entry answers them,
+// without the entry's value copies: the loops' arithmetic and comparisons.
+// False when op is no whole code of those entries or the table no longer
+// holds the start-up's entry for it; the caller then applies it through
+// vm_group_op_apply.
+inline bool vm_group_op_reals(const RValue& op, double x, double y, double* out) {
+  if (RValue_Kind(&op) != RVK_REAL || !(op.real >= 0 && op.real < VM_OPERATOR_TABLE_SIZE)) return false;
+  const auto code = static_cast<size_t>(op.real);
+  const std::vector<COperatorImpl>& table = Tess().vm_group_op_funcs;
+  if (code >= table.size()) return false;
+  const COperatorImpl impl = table[code];
+  switch (code) {
+    case VRS_OP_ADD: *out = x + y; return impl == vm_group_op_impl_add;
+    case VRS_OP_SUB: *out = x - y; return impl == vm_group_op_impl_sub;
+    case VRS_OP_MUL: *out = x * y; return impl == vm_group_op_impl_mul;
+    case VRS_OP_DIV: *out = x / y; return impl == vm_group_op_impl_div1;
+    default: break;
+  }
+  const int c = vm_group_op_compare_reals(x, y, g_MathEpsilon);
+  switch (code) {
+    case VRS_OP_EQ: *out = c == 0; return impl == vm_group_op_impl_eq;
+    case VRS_OP_NE: *out = c != 0; return impl == vm_group_op_impl_ne;
+    case VRS_OP_LT: *out = c == -1; return impl == vm_group_op_impl_lt;
+    case VRS_OP_LE: *out = c == -1 || c == 0; return impl == vm_group_op_impl_le;
+    case VRS_OP_GT: *out = c == 1; return impl == vm_group_op_impl_gt;
+    case VRS_OP_GE: *out = c == 0 || c == 1; return impl == vm_group_op_impl_ge;
+    default: return false;
+  }
+}

@@ -48,6 +48,16 @@ bool IsCode(const RValue& op, double code) {
 CEnumValue* vm_group_op_on_bin_op(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = vm_stack(thread);
   const int32_t d = stack.Depth();
+  const RValue& x = stack.At(d - 1);
+  const RValue& y = stack.At(d);
+  double r = 0;
+  if (RValue_Kind(&x) == RVK_REAL && RValue_Kind(&y) == RVK_REAL && vm_group_op_reals(action->ValueAt(1), x.real, y.real, &r)) {
+    // Two reals: nothing to release, nothing can fail.
+    stack.Slot(d - 1) = RValue_MakeReal(r);
+    stack.Slot(d) = RValue_MakeReal(0);
+    stack.SetDepth(d - 1);
+    return vm_result_ok();
+  }
   stack.SetDepth(d - 1);
   const CTessValue result = vm_group_op_apply(action->ValueAt(1), stack.At(d - 1), stack.At(d));
   return Combined(stack, d, result.Get());

@@ -3,6 +3,8 @@
 // a scope's list (its value to h_result, the caller resumed), and errors
 // sent to the nearest exception handler along the chain.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/QZVRSException.h"
@@ -39,11 +41,10 @@ class CExecRun {
 
 size_t ListSize(const vrs_thread_scope& scope) { return scope.h_actions ? scope.h_actions->size() : 0; }
 
-CActionHandler HandlerOf(const CTessState& state, const CEnumValue* action) {
+CActionHandler HandlerOf(const std::vector<CActionHandler>& table, const CEnumValue* action) {
   const int index = action->Index();
-  if (index < 0 || static_cast<size_t>(index) >= state.vm_v2_vrs_thread_v2_handlers.size())
-    return vm_v2_vrs_thread_v2_on_unknown;
-  CActionHandler handler = state.vm_v2_vrs_thread_v2_handlers[static_cast<size_t>(index)];
+  if (index < 0 || static_cast<size_t>(index) >= table.size()) return vm_v2_vrs_thread_v2_on_unknown;
+  CActionHandler handler = table[static_cast<size_t>(index)];
   return handler ? handler : vm_v2_vrs_thread_v2_on_unknown;
 }
 
@@ -54,18 +55,42 @@ void ReleaseWith(vrs_thread_scope& scope) {
   scope.h_with.reset();
 }
 
+// One instruction; with allow false a script exception leaving the handler
+// becomes the thread's error at it.
+template <bool kAllow>
+CEnumValue* RunOne(vrs_thread& thread, CActionHandler handler, CEnumValue* action) {
+  if constexpr (kAllow) {
+    return handler(&thread, action);
+  } else {
+    try {
+      return handler(&thread, action);
+    } catch (const QZVRSException& e) {
+      thread.h_proc_error(vm_guard_native(e).Get(), action);
+      return Tess().vrs_thread_proc_result_error.get();
+    }
+  }
+}
+
 // The instruction loop (step A): runs until the list ends, a handler answers
-// error or the thread is in error. Answers the scope it stopped in.
-vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope, bool allow) {
+// error or the thread is in error. Answers the scope it stopped in. The
+// offset is read afresh after every instruction (handlers jump by writing
+// it); the list's length only when a call changes the scope.
+template <bool kAllow>
+vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope) {
   CTessState& state = Tess();
   const CEnumValue* const error = state.vrs_thread_proc_result_error.get();
   const CEnumValue* const sync_scope = state.vrs_thread_proc_result_sync_scope.get();
-  const CActionList* actions = scope->h_actions;
-  double n = double(ListSize(*scope));
-  while (scope->h_offset < n) {
-    const double pos = scope->h_offset;
-    scope->h_offset = pos + 1;
-    CEnumValue* action = pos >= 0 ? (*actions)[static_cast<size_t>(pos)].get() : nullptr;
+  const CTessValue& error_status = state.vrs_thread_status_error;
+  const std::vector<CActionHandler>& handlers = state.vm_v2_vrs_thread_v2_handlers;
+  vrs_thread_scope* current = scope.get();
+  const CActionList* actions = current->h_actions;
+  double n = double(ListSize(*current));
+  for (;;) {
+    const double pos = current->h_offset;
+    if (!(pos < n)) break;
+    current->h_offset = pos + 1;
+    // Below n, so within the int64 range.
+    CEnumValue* action = pos >= 0 ? (*actions)[static_cast<size_t>(static_cast<int64_t>(pos))].get() : nullptr;
     if (!action) {
       // A jump before the list's start (or a hole in it): no instruction.
       thread.h_proc_error("No instruction at offset " + Tess_ValueText(RValue_MakeReal(pos)), nullptr);
@@ -77,26 +102,20 @@ vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref sc
       break;
     }
 #endif
-    CActionHandler handler = HandlerOf(state, action);
-    CEnumValue* r = nullptr;
-    if (allow) {
-      r = handler(&thread, action);
-    } else {
-      try {
-        r = handler(&thread, action);
-      } catch (const QZVRSException& e) {
-        thread.h_proc_error(vm_guard_native(e).Get(), action);
-        r = state.vrs_thread_proc_result_error.get();
-      }
-    }
-    if (r == error || vrs_thread_status_is(thread.h_status, state.vrs_thread_status_error)) break;
+    CEnumValue* r = RunOne<kAllow>(thread, HandlerOf(handlers, action), action);
+    if (r == error || vrs_thread_status_is(thread.h_status, error_status)) break;
     if (r == sync_scope) {
       scope = thread.h_scope;
-      actions = scope->h_actions;
-      n = double(ListSize(*scope));
+      current = scope.get();
+      actions = current->h_actions;
+      n = double(ListSize(*current));
     }
   }
   return scope;
+}
+
+vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope, bool allow) {
+  return allow ? RunInstructions<true>(thread, std::move(scope)) : RunInstructions<false>(thread, std::move(scope));
 }
 
 // The scope as its try found it: the with-loops entered since go back to
