@@ -168,6 +168,24 @@ CTessSlotBlock::~CTessSlotBlock() {
 }
 
 void TessSlot_SetHeld(RValue& slot, const RValue& v) {
+  if (&slot == &v) return;
+  const uint32_t kind = RValue_Kind(&v);
+  if (s_holder && (kind == RVK_OBJECT || kind == RVK_ARRAY) && v.ptr) {
+    // What the copy under the pushed holder does (the new reference, the
+    // owner stamp and the barrier before the old value goes), without the
+    // push: the barrier is told the holder directly.
+    const RValue saved = v;
+    if (kind == RVK_ARRAY) {
+      Array_IncRef(saved.arr);
+      Array_StampOwner(saved.arr);
+      GC_WriteBarrier(s_holder, saved.arr);
+    } else {
+      GC_WriteBarrier(s_holder, saved.obj);
+    }
+    RValue_Release(&slot);
+    slot = saved;
+    return;
+  }
   HolderScope holder(v);
   RValue_Assign(&slot, &v);
 }

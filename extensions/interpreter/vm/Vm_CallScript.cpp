@@ -1,6 +1,9 @@
 // Calls of the scripts of the running program: by name, a new scope on the
 // same thread over the arguments taken off the stack.
 #include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Conversion.h"
@@ -13,10 +16,12 @@
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
-// The script a call_script names, or null.
+// The script a call_script names, or null. Scripts are a final class, so
+// the record's exact type says what a cast would.
 const vrs_script* ScriptOf(const CEnumValue& action) {
   const auto* record = std::get_if<CTessRecord*>(&action.Param(1));
-  return record ? dynamic_cast<const vrs_script*>(*record) : nullptr;
+  if (!record || !*record || typeid(**record) != typeid(vrs_script)) return nullptr;
+  return static_cast<const vrs_script*>(*record);
 }
 
 int32_t Count(const RValue& value) {
@@ -25,9 +30,21 @@ int32_t Count(const RValue& value) {
 
 constexpr size_t kMostSpareArrays = 256;
 
-// The top n values of the stack in a spare array, taken off the stack.
-CTessValue TakeArguments(vrs_stack& stack, int32_t n) {
-  CTessValue args = vm_group_call_take_array(n);
+// target := a spare array of that length, or a new one: moved in once.
+void TakeArrayInto(CTessValue& target, int32_t length) {
+  std::vector<CTessValue>& spares = Tess().vm_group_call_spare_arrays;
+  if (spares.empty()) {
+    target = CTessValue::NewArray(length);
+    return;
+  }
+  target = std::move(spares.back());
+  spares.pop_back();
+  if (length > 0) Array_SetLength(target.Get().arr, length);
+}
+
+// args := the top n values of the stack in a spare array, taken off the stack.
+void TakeArguments(CTessValue& args, vrs_stack& stack, int32_t n) {
+  TakeArrayInto(args, n);
   RefDynamicArrayOfRValue* a = args.Get().arr;
   const int32_t first = stack.Depth() - n + 1;
   {
@@ -35,7 +52,6 @@ CTessValue TakeArguments(vrs_stack& stack, int32_t n) {
     for (int32_t i = 0; i < n; ++i) RValue_Assign(&a->m_items[i], &stack.At(first + i));
   }
   vrs_stack_discard_multi(stack, n);
-  return args;
 }
 
 void GiveBack(CTessValue& array) {
@@ -45,14 +61,32 @@ void GiveBack(CTessValue& array) {
   Array_Empty(a);
   spares.push_back(std::move(array));
 }
+
+// The callee's scope over args (padded in place to the script's argument
+// count) and spare locals, with the caller's self and other; it becomes
+// the thread's current scope.
+vrs_thread_scope_ref PushScope(vrs_thread& thread, const vrs_script& script, CTessValue& args) {
+  vrs_thread_scope& scope = *thread.h_scope;
+  vrs_value_list_pad_to_size_with_null(args.Get(), static_cast<int32_t>(script.h_arguments));
+  const vrs_stack& inst = scope.h_inst;
+  const int32_t e = inst.Depth();
+  auto callee = std::allocate_shared<vrs_thread_scope>(CTessBlockAllocator<vrs_thread_scope>(),
+                                                       script.h_actions.get(), 0, CTessValue(), CTessValue(),
+                                                       inst.At(e), e >= 1 ? inst.At(e - 1) : g_UndefinedValue,
+                                                       thread.h_scope);
+  // The arrays move in once each, not through the constructor's copies.
+  callee->h_args = std::move(args);
+  TakeArrayInto(callee->h_locals, static_cast<int32_t>(script.h_locals));
+  callee->h_program = scope.h_program;
+  callee->h_recycle = true;
+  thread.h_scope = callee;
+  return callee;
+}
 }  // namespace
 
 CTessValue vm_group_call_take_array(int32_t length) {
-  std::vector<CTessValue>& spares = Tess().vm_group_call_spare_arrays;
-  if (spares.empty()) return CTessValue::NewArray(length);
-  CTessValue array = std::move(spares.back());
-  spares.pop_back();
-  if (length > 0) Array_SetLength(array.Get().arr, length);
+  CTessValue array;
+  TakeArrayInto(array, length);
   return array;
 }
 
@@ -68,29 +102,19 @@ std::string vm_group_call_too_deep_text(int32_t limit) {
 }
 
 vrs_thread_scope_ref vm_group_call_push_scope(vrs_thread& thread, const vrs_script& script, CTessValue args) {
-  vrs_thread_scope& scope = *thread.h_scope;
-  vrs_value_list_pad_to_size_with_null(args.Get(), static_cast<int32_t>(script.h_arguments));
-  const vrs_stack& inst = scope.h_inst;
-  const int32_t e = inst.Depth();
-  auto callee = std::allocate_shared<vrs_thread_scope>(
-      CTessBlockAllocator<vrs_thread_scope>(), script.h_actions.get(), 0, std::move(args),
-      vm_group_call_take_array(static_cast<int32_t>(script.h_locals)), inst.At(e),
-      e >= 1 ? inst.At(e - 1) : g_UndefinedValue, thread.h_scope);
-  callee->h_program = scope.h_program;
-  callee->h_recycle = true;
-  thread.h_scope = callee;
-  return callee;
+  return PushScope(thread, script, args);
 }
 
 CEnumValue* vm_group_call_on_call_script(vrs_thread* thread, CEnumValue* action) {
   CTessState& state = Tess();
   vrs_thread_scope& scope = *thread->h_scope;
   const int32_t n = Count(action->ValueAt(2));
-  CTessValue args = TakeArguments(scope.h_stack, n);
+  CTessValue args;
+  TakeArguments(args, scope.h_stack, n);
   const vrs_script* script = ScriptOf(*action);
   if (!script) return thread->h_proc_error2("Can't execute call_script without its script", action);
   if (scope.h_depth >= state.vrs_thread_scope_depth_limit)
     return thread->h_proc_error2(vm_group_call_too_deep_text(state.vrs_thread_scope_depth_limit), action);
-  vm_group_call_push_scope(*thread, *script, std::move(args));
+  PushScope(*thread, *script, args);
   return state.vrs_thread_proc_result_sync_scope.get();
 }

@@ -36,20 +36,26 @@ CEnumValue* ShortCircuit(vrs_thread* thread, CEnumValue* action, bool jumpWhen) 
   return vm_result_ok();
 }
 
-CEnumValue* JumpIfTruth(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
-  vrs_stack& stack = vm_stack(thread);
-  const RValue& top = stack.Peek();
-  const uint32_t kind = RValue_Kind(&top);
-  if (kind == RVK_REAL || kind == RVK_BOOL) {
-    // A number's truth needs no conversion and leaves nothing to release.
-    const bool truth = top.real > 0.5;
-    vrs_stack_discard(stack);
-    if (truth == jumpWhen) return JumpTo(thread, action->ValueAt(1));
-    return vm_result_ok();
-  }
-  const CTessValue v = vrs_stack_pop(stack);
+[[gnu::noinline]] CEnumValue* JumpIfConverted(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
+  const CTessValue v = vrs_stack_pop(vm_stack(thread));
   if (RValue_ToBool(v.Ptr()) == jumpWhen) return JumpTo(thread, action->ValueAt(1));
   return vm_result_ok();
+}
+
+inline CEnumValue* JumpIfTruth(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
+  vrs_thread_scope& scope = *thread->h_scope;
+  vrs_stack& stack = scope.h_stack;
+  const int32_t d = stack.Depth();
+  RValue& top = stack.Slot(d);
+  const uint32_t kind = RValue_Kind(&top);
+  if (kind != RVK_REAL && kind != RVK_BOOL) return JumpIfConverted(thread, action, jumpWhen);
+  // A number's truth needs no conversion and leaves nothing to release.
+  const bool truth = top.real > 0.5;
+  top = RValue_MakeReal(0);
+  stack.SetDepth(d - 1);
+  if (truth != jumpWhen) return vm_result_ok();
+  scope.h_offset = Target(action->ValueAt(1));
+  return vm_result_sync_pos();
 }
 }  // namespace
 

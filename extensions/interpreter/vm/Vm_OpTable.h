@@ -49,6 +49,10 @@ CTessValue vm_group_op_impl_ge(const RValue& a, const RValue& b);
 // outside it is unknown.
 CTessValue vm_group_op_apply(const RValue& op, const RValue& x, const RValue& y);
 
+// vm_group_op_reals past its first four codes: division and the other
+// comparisons.
+bool vm_group_op_reals_more(const COperatorImpl* table, double code, double x, double y, double* out);
+
 // The runner's comparison of two reals (RValue_Compare's rule for them):
 // equal within the epsilon; a NaN difference is equal for two infinities
 // and otherwise beyond the epsilon.
@@ -64,27 +68,28 @@ inline int vm_group_op_compare_reals(double x, double y, double epsilon) {
 // False when op is no whole code of those entries or the table no longer
 // holds the start-up's entry for it; the caller then applies it through
 // vm_group_op_apply.
-inline bool vm_group_op_reals(const RValue& op, double x, double y, double* out) {
-  if (RValue_Kind(&op) != RVK_REAL || !(op.real >= 0 && op.real < VM_OPERATOR_TABLE_SIZE)) return false;
-  const auto code = static_cast<size_t>(op.real);
-  const std::vector<COperatorImpl>& table = Tess().vm_group_op_funcs;
-  if (code >= table.size()) return false;
-  const COperatorImpl impl = table[code];
-  switch (code) {
-    case VRS_OP_ADD: *out = x + y; return impl == vm_group_op_impl_add;
-    case VRS_OP_SUB: *out = x - y; return impl == vm_group_op_impl_sub;
-    case VRS_OP_MUL: *out = x * y; return impl == vm_group_op_impl_mul;
-    case VRS_OP_DIV: *out = x / y; return impl == vm_group_op_impl_div1;
-    default: break;
+inline bool vm_group_op_reals(const CTessState& state, const RValue& op, double x, double y, double* out) {
+  if (RValue_Kind(&op) != RVK_REAL) return false;
+  const std::vector<COperatorImpl>& table = state.vm_group_op_funcs;
+  if (table.size() != VM_OPERATOR_TABLE_SIZE) return false;
+  const COperatorImpl* t = table.data();
+  const double code = op.real;
+  // The codes a loop meets most come first.
+  if (code == double(VRS_OP_ADD)) {
+    *out = x + y;
+    return t[VRS_OP_ADD] == vm_group_op_impl_add;
   }
-  const int c = vm_group_op_compare_reals(x, y, g_MathEpsilon);
-  switch (code) {
-    case VRS_OP_EQ: *out = c == 0; return impl == vm_group_op_impl_eq;
-    case VRS_OP_NE: *out = c != 0; return impl == vm_group_op_impl_ne;
-    case VRS_OP_LT: *out = c == -1; return impl == vm_group_op_impl_lt;
-    case VRS_OP_LE: *out = c == -1 || c == 0; return impl == vm_group_op_impl_le;
-    case VRS_OP_GT: *out = c == 1; return impl == vm_group_op_impl_gt;
-    case VRS_OP_GE: *out = c == 0 || c == 1; return impl == vm_group_op_impl_ge;
-    default: return false;
+  if (code == double(VRS_OP_SUB)) {
+    *out = x - y;
+    return t[VRS_OP_SUB] == vm_group_op_impl_sub;
   }
+  if (code == double(VRS_OP_LT)) {
+    *out = vm_group_op_compare_reals(x, y, g_MathEpsilon) == -1;
+    return t[VRS_OP_LT] == vm_group_op_impl_lt;
+  }
+  if (code == double(VRS_OP_MUL)) {
+    *out = x * y;
+    return t[VRS_OP_MUL] == vm_group_op_impl_mul;
+  }
+  return vm_group_op_reals_more(t, code, x, y, out);
 }

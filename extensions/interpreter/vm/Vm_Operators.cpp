@@ -39,6 +39,13 @@ CTessValue Text(const RValue& v) {
   return CTessValue::String(vrs_value_print(v));
 }
 
+// Any other pair: the table's entry on the operands where they lie.
+[[gnu::noinline]] CEnumValue* BinOpThroughTable(vrs_stack& stack, const CEnumValue* action, int32_t d) {
+  stack.SetDepth(d - 1);
+  const CTessValue result = vm_group_op_apply(action->ValueAt(1), stack.At(d - 1), stack.At(d));
+  return Combined(stack, d, result.Get());
+}
+
 bool IsCode(const RValue& op, double code) {
   const RValue c = RValue_MakeReal(code);
   return RValue_Compare(&op, &c, g_MathEpsilon, false) == 0;
@@ -46,21 +53,21 @@ bool IsCode(const RValue& op, double code) {
 }  // namespace
 
 CEnumValue* vm_group_op_on_bin_op(vrs_thread* thread, CEnumValue* action) {
+  const CTessState& state = Tess();
   vrs_stack& stack = vm_stack(thread);
   const int32_t d = stack.Depth();
   const RValue& x = stack.At(d - 1);
   const RValue& y = stack.At(d);
   double r = 0;
-  if (RValue_Kind(&x) == RVK_REAL && RValue_Kind(&y) == RVK_REAL && vm_group_op_reals(action->ValueAt(1), x.real, y.real, &r)) {
+  if (RValue_Kind(&x) == RVK_REAL && RValue_Kind(&y) == RVK_REAL &&
+      vm_group_op_reals(state, action->ValueAt(1), x.real, y.real, &r)) {
     // Two reals: nothing to release, nothing can fail.
     stack.Slot(d - 1) = RValue_MakeReal(r);
     stack.Slot(d) = RValue_MakeReal(0);
     stack.SetDepth(d - 1);
-    return vm_result_ok();
+    return state.vrs_thread_proc_result_ok.get();
   }
-  stack.SetDepth(d - 1);
-  const CTessValue result = vm_group_op_apply(action->ValueAt(1), stack.At(d - 1), stack.At(d));
-  return Combined(stack, d, result.Get());
+  return BinOpThroughTable(stack, action, d);
 }
 
 CEnumValue* vm_group_op_on_equ_op(vrs_thread* thread, CEnumValue*) { return Equality(thread, true); }

@@ -43,11 +43,15 @@ class vrs_stack : public CTessSlotBlock {
   // In-place work by element index, for the handlers that lower the depth
   // once and then address their operands where they lie.
   // Element i := value (i within the block).
-  void Put(int32_t i, const RValue& value) { TessSlot_Set(m_items[i], value); }
+  void Put(int32_t i, const RValue& value) {
+    Note(i);
+    TessSlot_Set(m_items[i], value);
+  }
   // Element i back to real 0, releasing what it held.
   void Clear(int32_t i) { TessSlot_Clear(m_items[i]); }
   // Element 0 := depth; the values stay where they are.
   void SetDepth(int32_t depth) {
+    // Depths are written after their slots (noted then) or below them.
     m_depth = depth;
     m_items[0].real = double(depth);
   }
@@ -58,9 +62,16 @@ class vrs_stack : public CTessSlotBlock {
   }
   // Element i for a handler's in-place write: what it holds is the
   // caller's to release or keep counted.
-  RValue& Slot(int32_t i) { return m_items[i]; }
+  RValue& Slot(int32_t i) {
+    Note(i);
+    return m_items[i];
+  }
 
  private:
+  // Slot i may come to hold a value: the release at the end reaches it.
+  void Note(int32_t i) {
+    if (i > m_top) m_top = i;
+  }
   // L to 2L + 1, the new slots real 0.
   void Grow();
   // Room for n slots (the old ones kept); the length stays.
@@ -71,6 +82,7 @@ class vrs_stack : public CTessSlotBlock {
   int32_t m_depth = 0;
   int32_t m_length = 0;
   int32_t m_capacity = kInitialLength;
+  int32_t m_top = 0;  // every slot past it has only ever held the real 0
   RValue m_inline[kInitialLength];
 };
 
@@ -79,7 +91,7 @@ inline void vrs_stack_push(vrs_stack& stack, const RValue& value) {
   const int32_t n = stack.Depth() + 1;
   // A write at 2L grows the block to 2L + 1.
   stack.Reserve(n);
-  stack.Put(n, value);
+  TessSlot_Set(stack.Slot(n), value);
   stack.SetDepth(n);
 }
 // The former top value.

@@ -41,18 +41,31 @@ class CExecRun {
 
 size_t ListSize(const vrs_thread_scope& scope) { return scope.h_actions ? scope.h_actions->size() : 0; }
 
-CActionHandler HandlerOf(const std::vector<CActionHandler>& table, const CEnumValue* action) {
-  const int index = action->Index();
-  if (index < 0 || static_cast<size_t>(index) >= table.size()) return vm_v2_vrs_thread_v2_on_unknown;
-  CActionHandler handler = table[static_cast<size_t>(index)];
-  return handler ? handler : vm_v2_vrs_thread_v2_on_unknown;
-}
-
 // Gives a scope's with-loops back to their pools, once.
 void ReleaseWith(vrs_thread_scope& scope) {
   if (!scope.h_with) return;
   vrs_with_scope_destroy(scope.h_with);
   scope.h_with.reset();
+}
+
+// The list of the scope is over: its with-loops go back, the top of its
+// stack (or 0) is the thread's result, a call's arrays become spares.
+void EndList(vrs_thread& thread, vrs_thread_scope& scope) {
+  ReleaseWith(scope);
+  const vrs_stack& stack = scope.h_stack;
+  if (stack.Depth() > 0) {
+    thread.h_result.Set(stack.Peek());
+  } else {
+    thread.h_result = CTessValue::Real(0);
+  }
+  vm_group_call_recycle(scope);
+}
+
+// Whether the list of a scope with a caller ended with the thread still
+// running: the caller then goes on in the same loop.
+bool ReturnsToCaller(const vrs_thread& thread, const vrs_thread_scope& scope) {
+  return scope.h_next && !(scope.h_offset < double(ListSize(scope))) &&
+         vrs_thread_status_is(thread.h_status, Tess().vrs_thread_status_running);
 }
 
 // One instruction; with allow false a script exception leaving the handler
@@ -71,23 +84,66 @@ CEnumValue* RunOne(vrs_thread& thread, CActionHandler handler, CEnumValue* actio
   }
 }
 
+// What the instruction loop reads after every instruction, taken from the
+// state once a run: the handler table, the two results that stop or move
+// the loop, and the error status's array (statuses are told apart by
+// identity; null when the error status is no array).
+struct CLoopTables {
+  const CActionHandler* handlers;
+  size_t count;
+  const CEnumValue* error;
+  const CEnumValue* sync_scope;
+  const CTessValue* error_status;
+  const RefDynamicArrayOfRValue* error_array;
+};
+
+CLoopTables LoopTables(const CTessState& state) {
+  const RValue& status = state.vrs_thread_status_error.Get();
+  return {state.vm_v2_vrs_thread_v2_handlers.data(),
+          state.vm_v2_vrs_thread_v2_handlers.size(),
+          state.vrs_thread_proc_result_error.get(),
+          state.vrs_thread_proc_result_sync_scope.get(),
+          &state.vrs_thread_status_error,
+          RValue_Kind(&status) == RVK_ARRAY ? status.arr : nullptr};
+}
+
+CActionHandler HandlerOf(const CLoopTables& tables, const CEnumValue* action) {
+  // A negative index turns into one past any table.
+  const auto index = static_cast<size_t>(static_cast<unsigned>(action->Index()));
+  CActionHandler handler = index < tables.count ? tables.handlers[index] : nullptr;
+  return handler ? handler : vm_v2_vrs_thread_v2_on_unknown;
+}
+
+// vrs_thread_status_is(status, error): against an array, the same array.
+bool InError(const vrs_thread& thread, const CLoopTables& tables) {
+  const RValue& status = thread.h_status.Get();
+  if (tables.error_array) return status.arr == tables.error_array && RValue_Kind(&status) == RVK_ARRAY;
+  return vrs_thread_status_is(thread.h_status, *tables.error_status);
+}
+
 // The instruction loop (step A): runs until the list ends, a handler answers
 // error or the thread is in error. Answers the scope it stopped in. The
 // offset is read afresh after every instruction (handlers jump by writing
 // it); the list's length only when a call changes the scope.
 template <bool kAllow>
 vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope) {
-  CTessState& state = Tess();
-  const CEnumValue* const error = state.vrs_thread_proc_result_error.get();
-  const CEnumValue* const sync_scope = state.vrs_thread_proc_result_sync_scope.get();
-  const CTessValue& error_status = state.vrs_thread_status_error;
-  const std::vector<CActionHandler>& handlers = state.vm_v2_vrs_thread_v2_handlers;
+  const CLoopTables tables = LoopTables(Tess());
   vrs_thread_scope* current = scope.get();
   const CActionList* actions = current->h_actions;
   double n = double(ListSize(*current));
   for (;;) {
     const double pos = current->h_offset;
-    if (!(pos < n)) break;
+    if (!(pos < n)) {
+      if (!ReturnsToCaller(thread, *current)) break;
+      // What h_exec does at a list's end, without leaving the loop.
+      EndList(thread, *current);
+      scope = current->h_next;
+      thread.h_scope = scope;
+      current = scope.get();
+      actions = current->h_actions;
+      n = double(ListSize(*current));
+      continue;
+    }
     current->h_offset = pos + 1;
     // Below n, so within the int64 range.
     CEnumValue* action = pos >= 0 ? (*actions)[static_cast<size_t>(static_cast<int64_t>(pos))].get() : nullptr;
@@ -102,9 +158,9 @@ vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref sc
       break;
     }
 #endif
-    CEnumValue* r = RunOne<kAllow>(thread, HandlerOf(handlers, action), action);
-    if (r == error || vrs_thread_status_is(thread.h_status, error_status)) break;
-    if (r == sync_scope) {
+    CEnumValue* r = RunOne<kAllow>(thread, HandlerOf(tables, action), action);
+    if (r == tables.error || InError(thread, tables)) break;
+    if (r == tables.sync_scope) {
       scope = thread.h_scope;
       current = scope.get();
       actions = current->h_actions;
@@ -229,14 +285,7 @@ void vrs_thread::h_exec() {
       return;
     }
     // The list is over: the scope ends with the top of its stack, or 0.
-    ReleaseWith(*scope);
-    const vrs_stack& stack = scope->h_stack;
-    if (stack.Depth() > 0) {
-      h_result.Set(stack.Peek());
-    } else {
-      h_result = CTessValue::Real(0);
-    }
-    vm_group_call_recycle(*scope);
+    EndList(*this, *scope);
     if (scope->h_next) {
       scope = scope->h_next;
       h_scope = scope;
