@@ -62,6 +62,14 @@ CTessValue& CTessValue::operator=(const CTessValue& other) {
 
 CTessValue& CTessValue::MoveHeld(CTessValue&& other) {
   if (this == &other) return *this;
+  if (!m_linked && !RValue_IsRefKind(m_value.kind) && other.m_linked) {
+    // A place that holds nothing to release takes the value with its
+    // place on the held list.
+    m_value = other.m_value;
+    other.m_value = RValue{{0.0}, 0, RVK_UNDEFINED};
+    TakePlace(other);
+    return *this;
+  }
   Unlink();
   RValue_Release(&m_value);
   m_value = other.m_value;

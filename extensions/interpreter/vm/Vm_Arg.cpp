@@ -13,6 +13,7 @@
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_InPlace.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
 
 namespace {
@@ -81,16 +82,8 @@ CEnumValue* vm_group_arg_on_arg_count(vrs_thread* thread, CEnumValue*) {
 
 CEnumValue* vm_group_arg_on_arg_const(vrs_thread* thread, CEnumValue* action) {
   vrs_thread_scope& scope = *thread->h_scope;
-  const RValue& i = action->ValueAt(1);
-  const RValue& a = scope.h_args.Get();
-  // A whole index within the array, as InRange's first test finds it: read
-  // in place.
-  if (RValue_Kind(&i) == RVK_REAL && RValue_Kind(&a) == RVK_ARRAY && a.arr && i.real >= 0 &&
-      i.real < a.arr->m_length && i.real == std::trunc(i.real) && g_MathEpsilon < 0.5) {
-    vrs_stack_push(scope.h_stack, a.arr->m_items[static_cast<int64_t>(i.real)]);
-    return vm_result_ok();
-  }
-  if (!InRange(thread, action, i, ArgCount(scope.h_args))) return vm_result_error();
+  if (vm_in_place_arg_const(scope, action)) return vm_result_ok();
+  if (!InRange(thread, action, action->ValueAt(1), ArgCount(scope.h_args))) return vm_result_error();
   vrs_stack_push(scope.h_stack, vm_array_read(scope.h_args, vm_param_int(action, 1)));
   return vm_result_ok();
 }

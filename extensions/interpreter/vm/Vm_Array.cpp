@@ -11,6 +11,7 @@
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_InPlace.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
 
 namespace {
@@ -28,13 +29,6 @@ void Write2D(const RValue& a, const RValue& x, const RValue& y, const RValue& va
 }
 
 
-// The array of an operand slot and a real index within it, else null:
-// the element the runner's read and write reach without an error.
-RefDynamicArrayOfRValue* ArrayWithin(const RValue& a, const RValue& x) {
-  if (RValue_Kind(&a) != RVK_ARRAY || !a.arr || RValue_Kind(&x) != RVK_REAL) return nullptr;
-  return x.real >= 0 && x.real < a.arr->m_length ? a.arr : nullptr;
-}
-
 [[gnu::noinline]] CEnumValue* IndexRead(vrs_stack& stack) {
   CTessValue e = vm_group_array_read(stack.Peek(1), vm_group_array_read_index(stack.Peek()));
   vrs_stack_replace(stack, 2, e.Get());
@@ -49,43 +43,15 @@ RefDynamicArrayOfRValue* ArrayWithin(const RValue& a, const RValue& x) {
 }  // namespace
 
 CEnumValue* vm_group_array_on_index(vrs_thread* thread, CEnumValue*) {
-  vrs_stack& stack = thread->h_scope->h_stack;
-  const int32_t d = stack.Depth();
-  RValue& a = stack.Slot(d - 1);
-  RefDynamicArrayOfRValue* array = ArrayWithin(a, stack.At(d));
-  if (array) {
-    const RValue e = array->m_items[static_cast<int32_t>(stack.At(d).real)];
-    if (CTessValue::IsPlain(e)) {
-      // A number element over the array's slot: the read's owner stamp,
-      // then the array's reference goes as the discard would drop it.
-      Array_StampOwner(array);
-      RValue_Release(&a);
-      a = e;
-      stack.Slot(d) = RValue_MakeReal(0);
-      stack.SetDepth(d - 1);
-      return vm_result_ok();
-    }
-  }
-  return IndexRead(stack);
+  vrs_thread_scope& scope = *thread->h_scope;
+  if (vm_in_place_index(scope)) return vm_result_ok();
+  return IndexRead(scope.h_stack);
 }
 
 CEnumValue* vm_group_array_on_index_set(vrs_thread* thread, CEnumValue*) {
-  vrs_stack& stack = thread->h_scope->h_stack;
-  const int32_t d = stack.Depth();
-  RefDynamicArrayOfRValue* array = ArrayWithin(stack.At(d - 2), stack.At(d - 1));
-  const RValue& v = stack.At(d);
-  if (array && !(array->m_arrayFlags & ARRAY_FLAG_IMMUTABLE) && CTessValue::IsPlain(v)) {
-    RValue& e = array->m_items[static_cast<int32_t>(stack.At(d - 1).real)];
-    if (CTessValue::IsPlain(e)) {
-      // A number over a number within the array: the store's steps that
-      // leave a trace (the index error cleared, the bits written).
-      g_ArrayIndexError.set = 0;
-      e = v;
-      vrs_stack_discard_multi(stack, 3);
-      return vm_result_ok();
-    }
-  }
-  return IndexWrite(stack);
+  vrs_thread_scope& scope = *thread->h_scope;
+  if (vm_in_place_index_set(scope)) return vm_result_ok();
+  return IndexWrite(scope.h_stack);
 }
 
 CEnumValue* vm_group_array_on_index_aop(vrs_thread* thread, CEnumValue* action) {

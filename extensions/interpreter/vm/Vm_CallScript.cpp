@@ -25,6 +25,9 @@ const vrs_script* ScriptOf(const CEnumValue& action) {
 }
 
 int32_t Count(const RValue& value) {
+  // A count the compiler wrote: a whole real, converted as RValue_ToInt64 would.
+  if (RValue_Kind(&value) == RVK_REAL && value.real >= 0 && value.real < 2147483648.0)
+    return static_cast<int32_t>(value.real);
   return RValue_Kind(&value) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&value));
 }
 
@@ -42,11 +45,27 @@ void TakeArrayInto(CTessValue& target, int32_t length) {
   if (length > 0) Array_SetLength(target.Get().arr, length);
 }
 
+bool AllPlain(const vrs_stack& stack, int32_t first, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (!CTessValue::IsPlain(stack.At(first + i))) return false;
+  }
+  return true;
+}
+
 // args := the top n values of the stack in a spare array, taken off the stack.
 void TakeArguments(CTessValue& args, vrs_stack& stack, int32_t n) {
   TakeArrayInto(args, n);
   RefDynamicArrayOfRValue* a = args.Get().arr;
   const int32_t first = stack.Depth() - n + 1;
+  if (AllPlain(stack, first, n)) {
+    // Numbers move as bits: no reference, no barrier, nothing to release.
+    for (int32_t i = 0; i < n; ++i) {
+      a->m_items[i] = stack.At(first + i);
+      stack.Slot(first + i) = RValue_MakeReal(0);
+    }
+    stack.SetDepth(first - 1);
+    return;
+  }
   {
     GCRootScope holder(a);  // a spare may be older than what it now holds
     for (int32_t i = 0; i < n; ++i) RValue_Assign(&a->m_items[i], &stack.At(first + i));
@@ -70,10 +89,8 @@ vrs_thread_scope_ref PushScope(vrs_thread& thread, const vrs_script& script, CTe
   vrs_value_list_pad_to_size_with_null(args.Get(), static_cast<int32_t>(script.h_arguments));
   const vrs_stack& inst = scope.h_inst;
   const int32_t e = inst.Depth();
-  auto callee = std::allocate_shared<vrs_thread_scope>(CTessBlockAllocator<vrs_thread_scope>(),
-                                                       script.h_actions.get(), 0, CTessValue(), CTessValue(),
-                                                       inst.At(e), e >= 1 ? inst.At(e - 1) : g_UndefinedValue,
-                                                       thread.h_scope);
+  vrs_thread_scope_ref callee = vrs_thread_scope_take(script.h_actions.get(), inst.At(e),
+                                                     e >= 1 ? inst.At(e - 1) : g_UndefinedValue, thread.h_scope);
   // The arrays move in once each, not through the constructor's copies.
   callee->h_args = std::move(args);
   TakeArrayInto(callee->h_locals, static_cast<int32_t>(script.h_locals));

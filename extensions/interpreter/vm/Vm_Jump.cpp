@@ -11,6 +11,7 @@
 #include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_InPlace.h"
 
 namespace {
 double Target(const RValue& p) { return RValue_Kind(&p) == RVK_REAL ? p.real : RValue_ToReal(&p); }
@@ -36,26 +37,17 @@ CEnumValue* ShortCircuit(vrs_thread* thread, CEnumValue* action, bool jumpWhen) 
   return vm_result_ok();
 }
 
-[[gnu::noinline]] CEnumValue* JumpIfConverted(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
+// Any value's truth through the runner's conversion.
+CEnumValue* JumpIfConverted(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
   const CTessValue v = vrs_stack_pop(vm_stack(thread));
   if (RValue_ToBool(v.Ptr()) == jumpWhen) return JumpTo(thread, action->ValueAt(1));
   return vm_result_ok();
 }
 
-inline CEnumValue* JumpIfTruth(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
-  vrs_thread_scope& scope = *thread->h_scope;
-  vrs_stack& stack = scope.h_stack;
-  const int32_t d = stack.Depth();
-  RValue& top = stack.Slot(d);
-  const uint32_t kind = RValue_Kind(&top);
-  if (kind != RVK_REAL && kind != RVK_BOOL) return JumpIfConverted(thread, action, jumpWhen);
-  // A number's truth needs no conversion and leaves nothing to release.
-  const bool truth = top.real > 0.5;
-  top = RValue_MakeReal(0);
-  stack.SetDepth(d - 1);
-  if (truth != jumpWhen) return vm_result_ok();
-  scope.h_offset = Target(action->ValueAt(1));
-  return vm_result_sync_pos();
+CEnumValue* JumpIfTruth(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
+  const int jumped = vm_in_place_jump_truth(*thread->h_scope, action, jumpWhen);
+  if (jumped < 0) return JumpIfConverted(thread, action, jumpWhen);
+  return jumped ? vm_result_sync_pos() : vm_result_ok();
 }
 }  // namespace
 

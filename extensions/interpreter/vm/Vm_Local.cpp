@@ -4,6 +4,7 @@
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_InPlace.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
 
 namespace {
@@ -31,44 +32,19 @@ namespace {
 
 CEnumValue* vm_group_local_on_local(vrs_thread* thread, CEnumValue* action) {
   vrs_thread_scope& scope = *thread->h_scope;
-  const RValue& index = action->ValueAt(1);
-  const RValue* slot = vm_array_at_real(scope.h_locals, index);
-  vrs_stack_push(scope.h_stack, slot ? *slot : vm_array_read(scope.h_locals, vm_param_int(action, 1)));
+  if (!vm_in_place_local(scope, action))
+    vrs_stack_push(scope.h_stack, vm_array_read(scope.h_locals, vm_param_int(action, 1)));
   return vm_result_ok();
 }
 
 CEnumValue* vm_group_local_on_local_set(vrs_thread* thread, CEnumValue* action) {
   vrs_thread_scope& scope = *thread->h_scope;
-  const int64_t i = vm_param_int(action, 1);
-  const RValue& top = scope.h_stack.Peek();
-  if (CTessValue::IsPlain(top)) {
-    // A number into a number's slot: moved as bits, nothing to count.
-    if (RValue* slot = vm_array_plain_slot(scope.h_locals, i)) {
-      *slot = top;
-      vrs_stack_discard(scope.h_stack);
-      return vm_result_ok();
-    }
-  }
-  return LocalSetHeld(scope, i);
+  if (vm_in_place_local_set(scope, action)) return vm_result_ok();
+  return LocalSetHeld(scope, vm_param_int(action, 1));
 }
 
 CEnumValue* vm_group_local_on_local_aop(vrs_thread* thread, CEnumValue* action) {
-  const CTessState& state = Tess();
   vrs_thread_scope& scope = *thread->h_scope;
-  vrs_stack& stack = scope.h_stack;
-  const int32_t d = stack.Depth();
-  RValue& top = stack.Slot(d);
-  RValue* slot = vm_array_at_real(scope.h_locals, action->ValueAt(2));
-  double r = 0;
-  if (slot && RValue_Kind(&top) == RVK_REAL && RValue_Kind(slot) == RVK_REAL &&
-      !(scope.h_locals.Get().arr->m_arrayFlags & ARRAY_FLAG_IMMUTABLE) &&
-      vm_group_op_reals(state, action->ValueAt(1), slot->real, top.real, &r)) {
-    // Two reals: the table's answer without its copies; nothing can fail,
-    // nothing is released.
-    *slot = RValue_MakeReal(r);
-    top = RValue_MakeReal(0);
-    stack.SetDepth(d - 1);
-    return state.vrs_thread_proc_result_ok.get();
-  }
+  if (vm_in_place_local_aop(vm_group_op_entries(Tess()), scope, action)) return vm_result_ok();
   return LocalAopThroughTable(thread, action, vm_param_int(action, 2));
 }

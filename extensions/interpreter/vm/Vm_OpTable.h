@@ -63,33 +63,36 @@ inline int vm_group_op_compare_reals(double x, double y, double epsilon) {
   return d > 0 ? 1 : -1;
 }
 
+// The operator table's entries while it has the start-up's size, else null.
+inline const COperatorImpl* vm_group_op_entries(const CTessState& state) {
+  const std::vector<COperatorImpl>& table = state.vm_group_op_funcs;
+  return table.size() == VM_OPERATOR_TABLE_SIZE ? table.data() : nullptr;
+}
+
 // Operator code op applied to two reals as its table entry answers them,
 // without the entry's value copies: the loops' arithmetic and comparisons.
-// False when op is no whole code of those entries or the table no longer
-// holds the start-up's entry for it; the caller then applies it through
-// vm_group_op_apply.
-inline bool vm_group_op_reals(const CTessState& state, const RValue& op, double x, double y, double* out) {
-  if (RValue_Kind(&op) != RVK_REAL) return false;
-  const std::vector<COperatorImpl>& table = state.vm_group_op_funcs;
-  if (table.size() != VM_OPERATOR_TABLE_SIZE) return false;
-  const COperatorImpl* t = table.data();
+// False when op is no whole code of those entries or the table (entries
+// as vm_group_op_entries gives them) no longer holds the start-up's entry
+// for it; the caller then applies it through vm_group_op_apply.
+inline bool vm_group_op_reals(const COperatorImpl* table, const RValue& op, double x, double y, double* out) {
+  if (!table || RValue_Kind(&op) != RVK_REAL) return false;
   const double code = op.real;
   // The codes a loop meets most come first.
   if (code == double(VRS_OP_ADD)) {
     *out = x + y;
-    return t[VRS_OP_ADD] == vm_group_op_impl_add;
+    return table[VRS_OP_ADD] == vm_group_op_impl_add;
   }
   if (code == double(VRS_OP_SUB)) {
     *out = x - y;
-    return t[VRS_OP_SUB] == vm_group_op_impl_sub;
+    return table[VRS_OP_SUB] == vm_group_op_impl_sub;
   }
   if (code == double(VRS_OP_LT)) {
     *out = vm_group_op_compare_reals(x, y, g_MathEpsilon) == -1;
-    return t[VRS_OP_LT] == vm_group_op_impl_lt;
+    return table[VRS_OP_LT] == vm_group_op_impl_lt;
   }
   if (code == double(VRS_OP_MUL)) {
     *out = x * y;
-    return t[VRS_OP_MUL] == vm_group_op_impl_mul;
+    return table[VRS_OP_MUL] == vm_group_op_impl_mul;
   }
-  return vm_group_op_reals_more(t, code, x, y, out);
+  return vm_group_op_reals_more(table, code, x, y, out);
 }

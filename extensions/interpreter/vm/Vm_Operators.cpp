@@ -10,6 +10,7 @@
 
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_InPlace.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
@@ -53,21 +54,9 @@ bool IsCode(const RValue& op, double code) {
 }  // namespace
 
 CEnumValue* vm_group_op_on_bin_op(vrs_thread* thread, CEnumValue* action) {
-  const CTessState& state = Tess();
-  vrs_stack& stack = vm_stack(thread);
-  const int32_t d = stack.Depth();
-  const RValue& x = stack.At(d - 1);
-  const RValue& y = stack.At(d);
-  double r = 0;
-  if (RValue_Kind(&x) == RVK_REAL && RValue_Kind(&y) == RVK_REAL &&
-      vm_group_op_reals(state, action->ValueAt(1), x.real, y.real, &r)) {
-    // Two reals: nothing to release, nothing can fail.
-    stack.Slot(d - 1) = RValue_MakeReal(r);
-    stack.Slot(d) = RValue_MakeReal(0);
-    stack.SetDepth(d - 1);
-    return state.vrs_thread_proc_result_ok.get();
-  }
-  return BinOpThroughTable(stack, action, d);
+  vrs_thread_scope& scope = *thread->h_scope;
+  if (vm_in_place_bin_op(vm_group_op_entries(Tess()), scope, action)) return vm_result_ok();
+  return BinOpThroughTable(scope.h_stack, action, scope.h_stack.Depth());
 }
 
 CEnumValue* vm_group_op_on_equ_op(vrs_thread* thread, CEnumValue*) { return Equality(thread, true); }

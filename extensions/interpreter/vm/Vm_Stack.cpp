@@ -38,6 +38,25 @@ vrs_stack::~vrs_stack() {
   if (m_items != m_inline) tess_block_free(m_items, static_cast<size_t>(m_capacity) * sizeof(RValue));
 }
 
+void vrs_stack::Reset(int32_t length) {
+  // Past the top every slot already holds the real 0.
+  RValue* const items = m_items;
+  const int32_t last = m_top < m_length ? m_top : m_length - 1;
+  for (int32_t i = 0; i <= last; ++i) {
+    if (RValue_IsRefKind(items[i].kind)) RValue_Free(&items[i]);
+    items[i] = RValue_MakeReal(0);
+  }
+  m_depth = 0;
+  m_top = 0;
+  if (length <= m_length) {
+    m_length = length;
+    Watch(m_items, m_length);
+    return;
+  }
+  Widen(length);
+  SetLength(length);
+}
+
 vrs_stack& vrs_stack::operator=(const vrs_stack& other) {
   if (this == &other) return *this;
   const int32_t kept = m_length < other.m_length ? m_length : other.m_length;

@@ -30,6 +30,9 @@ class vrs_stack : public CTessSlotBlock {
   ~vrs_stack();
   // A copy of every slot (a fork's stacks); the length becomes other's.
   vrs_stack& operator=(const vrs_stack& other);
+  // Every value released, as the stack's end would release them, and the
+  // stack as a new one of that length (the block it grew to is kept).
+  void Reset(int32_t length);
 
   int32_t Depth() const { return m_depth; }
   int32_t Length() const { return m_length; }
@@ -51,7 +54,7 @@ class vrs_stack : public CTessSlotBlock {
   void Clear(int32_t i) { TessSlot_Clear(m_items[i]); }
   // Element 0 := depth; the values stay where they are.
   void SetDepth(int32_t depth) {
-    // Depths are written after their slots (noted then) or below them.
+    Note(depth);
     m_depth = depth;
     m_items[0].real = double(depth);
   }
@@ -60,12 +63,10 @@ class vrs_stack : public CTessSlotBlock {
   void Reserve(int32_t index) {
     if (index >= m_length) Grow();
   }
-  // Element i for a handler's in-place write: what it holds is the
+  // Element i for a handler's in-place write, i within the depth (or the
+  // slot a push fills before it sets the depth): what it holds is the
   // caller's to release or keep counted.
-  RValue& Slot(int32_t i) {
-    Note(i);
-    return m_items[i];
-  }
+  RValue& Slot(int32_t i) { return m_items[i]; }
 
  private:
   // Slot i may come to hold a value: the release at the end reaches it.

@@ -2,6 +2,7 @@
 // one through the handler table, scope changes that calls make, the end of
 // a scope's list (its value to h_result, the caller resumed), and errors
 // sent to the nearest exception handler along the chain.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,10 +11,13 @@
 #include "Files/Code/QZVRSException.h"
 
 #include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_InPlace.h"
+#include "extensions/interpreter/vm/Vm_OpTable.h"
 #include "extensions/interpreter/vm/Vm_StepBudget.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
@@ -84,27 +88,58 @@ CEnumValue* RunOne(vrs_thread& thread, CActionHandler handler, CEnumValue* actio
   }
 }
 
-// What the instruction loop reads after every instruction, taken from the
-// state once a run: the handler table, the two results that stop or move
-// the loop, and the error status's array (statuses are told apart by
-// identity; null when the error status is no array).
+// The kinds the loop runs in place, with the handlers whose direct paths
+// it takes for them.
+struct CInPlaceKind {
+  int kind;
+  CActionHandler handler;
+};
+constexpr CInPlaceKind kInPlaceKinds[] = {
+    {VRS_ACTION_NUMBER, vm_group_literal_on_number},    {VRS_ACTION_LOCAL, vm_group_local_on_local},
+    {VRS_ACTION_LOCAL_SET, vm_group_local_on_local_set}, {VRS_ACTION_LOCAL_AOP, vm_group_local_on_local_aop},
+    {VRS_ACTION_BIN_OP, vm_group_op_on_bin_op},          {VRS_ACTION_ARG_CONST, vm_group_arg_on_arg_const},
+    {VRS_ACTION_INDEX, vm_group_array_on_index},         {VRS_ACTION_INDEX_SET, vm_group_array_on_index_set},
+    {VRS_ACTION_JUMP, vm_group_jump_on_jump},            {VRS_ACTION_JUMP_IF, vm_group_jump_on_jump_if},
+    {VRS_ACTION_JUMP_UNLESS, vm_group_jump_on_jump_unless}, {VRS_ACTION_RESULT, vm_group_literal_on_result},
+    {VRS_ACTION_RETURN, vm_group_jump_on_return},
+};
+
+// What the instruction loop reads for every instruction, taken from the
+// state once a run (the tables are set up before code runs): the handler
+// table and which of the in-place kinds still have their start-up handler
+// there, the two results that stop or move the loop, the error status's
+// array (statuses are told apart by identity; null when it is no array).
 struct CLoopTables {
   const CActionHandler* handlers;
   size_t count;
+  uint64_t in_place[2];  // a bit per kind index below 128
+  const COperatorImpl* operators;  // vm_group_op_entries
   const CEnumValue* error;
   const CEnumValue* sync_scope;
   const CTessValue* error_status;
   const RefDynamicArrayOfRValue* error_array;
+
+  bool InPlace(int kind) const {
+    const auto k = static_cast<unsigned>(kind);
+    return k < 128 && ((in_place[k >> 6] >> (k & 63)) & 1);
+  }
 };
 
 CLoopTables LoopTables(const CTessState& state) {
   const RValue& status = state.vrs_thread_status_error.Get();
-  return {state.vm_v2_vrs_thread_v2_handlers.data(),
-          state.vm_v2_vrs_thread_v2_handlers.size(),
-          state.vrs_thread_proc_result_error.get(),
-          state.vrs_thread_proc_result_sync_scope.get(),
-          &state.vrs_thread_status_error,
-          RValue_Kind(&status) == RVK_ARRAY ? status.arr : nullptr};
+  CLoopTables tables{state.vm_v2_vrs_thread_v2_handlers.data(),
+                     state.vm_v2_vrs_thread_v2_handlers.size(),
+                     {0, 0},
+                     vm_group_op_entries(state),
+                     state.vrs_thread_proc_result_error.get(),
+                     state.vrs_thread_proc_result_sync_scope.get(),
+                     &state.vrs_thread_status_error,
+                     RValue_Kind(&status) == RVK_ARRAY ? status.arr : nullptr};
+  for (const CInPlaceKind& k : kInPlaceKinds) {
+    const auto i = static_cast<size_t>(k.kind);
+    if (i < tables.count && tables.handlers[i] == k.handler) tables.in_place[i >> 6] |= uint64_t{1} << (i & 63);
+  }
+  return tables;
 }
 
 CActionHandler HandlerOf(const CLoopTables& tables, const CEnumValue* action) {
@@ -119,6 +154,32 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
   const RValue& status = thread.h_status.Get();
   if (tables.error_array) return status.arr == tables.error_array && RValue_Kind(&status) == RVK_ARRAY;
   return vrs_thread_status_is(thread.h_status, *tables.error_status);
+}
+
+// The instruction done in place by its handler's direct path, while its
+// kind's handler is still the start-up's; false leaves it to the handler.
+// Done in place, an instruction answers ok (or a jump's sync_pos), so the
+// checks after a handler would find nothing.
+[[gnu::always_inline]] inline bool RunInPlace(const CLoopTables& tables, vrs_thread& thread, vrs_thread_scope& scope,
+                                              const CEnumValue* action) {
+  const int kind = action->Index();
+  if (!tables.InPlace(kind)) return false;
+  switch (kind) {
+    case VRS_ACTION_NUMBER: return vm_in_place_push_param(scope, action);
+    case VRS_ACTION_LOCAL: return vm_in_place_local(scope, action);
+    case VRS_ACTION_LOCAL_SET: return vm_in_place_local_set(scope, action);
+    case VRS_ACTION_LOCAL_AOP: return vm_in_place_local_aop(tables.operators, scope, action);
+    case VRS_ACTION_BIN_OP: return vm_in_place_bin_op(tables.operators, scope, action);
+    case VRS_ACTION_ARG_CONST: return vm_in_place_arg_const(scope, action);
+    case VRS_ACTION_INDEX: return vm_in_place_index(scope);
+    case VRS_ACTION_INDEX_SET: return vm_in_place_index_set(scope);
+    case VRS_ACTION_JUMP: return vm_in_place_jump(scope, action);
+    case VRS_ACTION_JUMP_IF: return vm_in_place_jump_truth(scope, action, true) >= 0;
+    case VRS_ACTION_JUMP_UNLESS: return vm_in_place_jump_truth(scope, action, false) >= 0;
+    case VRS_ACTION_RESULT: vrs_stack_push(scope.h_stack, thread.h_result.Get()); return true;
+    case VRS_ACTION_RETURN: scope.h_offset = double(ListSize(scope)); return true;
+    default: __builtin_unreachable();  // only the kinds above have their bit
+  }
 }
 
 // The instruction loop (step A): runs until the list ends, a handler answers
@@ -158,6 +219,7 @@ vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref sc
       break;
     }
 #endif
+    if (RunInPlace(tables, thread, *current, action)) continue;
     CEnumValue* r = RunOne<kAllow>(thread, HandlerOf(tables, action), action);
     if (r == tables.error || InError(thread, tables)) break;
     if (r == tables.sync_scope) {
