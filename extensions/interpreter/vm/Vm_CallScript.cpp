@@ -1,5 +1,6 @@
 // Calls of the scripts of the running program: by name, a new scope on the
 // same thread over the arguments taken off the stack.
+#include <cstring>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -33,6 +34,17 @@ int32_t Count(const RValue& value) {
 
 constexpr size_t kMostSpareArrays = 256;
 
+// An emptied spare grown to length within its block: zero bytes, the
+// real 0, as Array_SetLength would write them.
+void Lengthen(RefDynamicArrayOfRValue* a, int32_t length) {
+  if (a->m_length == 0 && length <= a->m_capacity) {
+    std::memset(static_cast<void*>(a->m_items), 0, static_cast<size_t>(length) * sizeof(RValue));
+    a->m_length = length;
+    return;
+  }
+  Array_SetLength(a, length);
+}
+
 // target := a spare array of that length, or a new one: moved in once.
 void TakeArrayInto(CTessValue& target, int32_t length) {
   std::vector<CTessValue>& spares = Tess().vm_group_call_spare_arrays;
@@ -42,7 +54,7 @@ void TakeArrayInto(CTessValue& target, int32_t length) {
   }
   target = std::move(spares.back());
   spares.pop_back();
-  if (length > 0) Array_SetLength(target.Get().arr, length);
+  if (length > 0) Lengthen(target.Get().arr, length);
 }
 
 bool AllPlain(const vrs_stack& stack, int32_t first, int32_t n) {
@@ -77,27 +89,41 @@ void GiveBack(CTessValue& array) {
   std::vector<CTessValue>& spares = Tess().vm_group_call_spare_arrays;
   RefDynamicArrayOfRValue* a = array.Kind() == RVK_ARRAY ? array.Get().arr : nullptr;
   if (!a || a->m_refs != 1 || (a->m_arrayFlags & ARRAY_FLAG_IMMUTABLE) || spares.size() >= kMostSpareArrays) return;
-  Array_Empty(a);
+  // Array_Empty's work: every element released, the block kept.
+  for (int32_t i = 0; i < a->m_length; ++i) RValue_Release(&a->m_items[i]);
+  a->m_length = 0;
   spares.push_back(std::move(array));
 }
 
-// The callee's scope over args (padded in place to the script's argument
-// count) and spare locals, with the caller's self and other; it becomes
-// the thread's current scope.
-vrs_thread_scope_ref PushScope(vrs_thread& thread, const vrs_script& script, CTessValue& args) {
-  vrs_thread_scope& scope = *thread.h_scope;
-  vrs_value_list_pad_to_size_with_null(args.Get(), static_cast<int32_t>(script.h_arguments));
+// The callee's frame with the caller's self and other, not yet current.
+vrs_thread_scope_ref NewFrame(const vrs_thread& thread, const vrs_script& script) {
+  const vrs_thread_scope& scope = *thread.h_scope;
   const vrs_stack& inst = scope.h_inst;
   const int32_t e = inst.Depth();
   vrs_thread_scope_ref callee = vrs_thread_scope_take(script.h_actions.get(), inst.At(e),
                                                      e >= 1 ? inst.At(e - 1) : g_UndefinedValue, thread.h_scope);
-  // The arrays move in once each, not through the constructor's copies.
-  callee->h_args = std::move(args);
-  TakeArrayInto(callee->h_locals, static_cast<int32_t>(script.h_locals));
   callee->h_program = scope.h_program;
   callee->h_recycle = true;
-  thread.h_scope = callee;
   return callee;
+}
+
+// The frame's arguments padded in place to the script's argument count
+// (an undefined value for each one missing), its locals spare ones; then
+// it becomes the thread's current scope.
+void Enter(vrs_thread& thread, const vrs_script& script, vrs_thread_scope_ref callee) {
+  const RValue& args = callee->h_args.Get();
+  const auto count = static_cast<int32_t>(script.h_arguments);
+  if (!(RValue_Kind(&args) == RVK_ARRAY && args.arr && args.arr->m_length >= count))
+    vrs_value_list_pad_to_size_with_null(args, count);
+  TakeArrayInto(callee->h_locals, static_cast<int32_t>(script.h_locals));
+  thread.h_scope = std::move(callee);
+}
+
+// A call refused after its arguments were taken off the stack.
+CEnumValue* Refused(vrs_thread* thread, CEnumValue* action, const vrs_script* script) {
+  const CTessState& state = Tess();
+  if (!script) return thread->h_proc_error2("Can't execute call_script without its script", action);
+  return thread->h_proc_error2(vm_group_call_too_deep_text(state.vrs_thread_scope_depth_limit), action);
 }
 }  // namespace
 
@@ -119,19 +145,25 @@ std::string vm_group_call_too_deep_text(int32_t limit) {
 }
 
 vrs_thread_scope_ref vm_group_call_push_scope(vrs_thread& thread, const vrs_script& script, CTessValue args) {
-  return PushScope(thread, script, args);
+  vrs_thread_scope_ref callee = NewFrame(thread, script);
+  callee->h_args = std::move(args);
+  Enter(thread, script, callee);
+  return thread.h_scope;
 }
 
 CEnumValue* vm_group_call_on_call_script(vrs_thread* thread, CEnumValue* action) {
-  CTessState& state = Tess();
+  const CTessState& state = Tess();
   vrs_thread_scope& scope = *thread->h_scope;
   const int32_t n = Count(action->ValueAt(2));
-  CTessValue args;
-  TakeArguments(args, scope.h_stack, n);
   const vrs_script* script = ScriptOf(*action);
-  if (!script) return thread->h_proc_error2("Can't execute call_script without its script", action);
-  if (scope.h_depth >= state.vrs_thread_scope_depth_limit)
-    return thread->h_proc_error2(vm_group_call_too_deep_text(state.vrs_thread_scope_depth_limit), action);
-  PushScope(*thread, *script, args);
+  if (!script || scope.h_depth >= state.vrs_thread_scope_depth_limit) {
+    CTessValue args;
+    TakeArguments(args, scope.h_stack, n);
+    return Refused(thread, action, script);
+  }
+  // The arguments go straight into the callee's frame.
+  vrs_thread_scope_ref callee = NewFrame(*thread, *script);
+  TakeArguments(callee->h_args, scope.h_stack, n);
+  Enter(*thread, *script, std::move(callee));
   return state.vrs_thread_proc_result_sync_scope.get();
 }

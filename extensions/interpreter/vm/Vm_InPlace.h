@@ -169,3 +169,59 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   stack.SetDepth(d - 3);
   return true;
 }
+
+// Pairs the loop joins, each doing exactly what its two instructions would
+// do one after the other in place, without the first one's value passing
+// through the stack: false (nothing changed) when either would not run in
+// place. The joined instruction's offset is written as the loop would.
+
+// bin_op on two reals, then jump_if or jump_unless on its result.
+[[gnu::always_inline]] inline bool vm_in_place_op_then_jump(const COperatorImpl* ops, vrs_thread_scope& scope,
+                                                            const CEnumValue* op, const CEnumValue* jump,
+                                                            bool jumpWhen) {
+  vrs_stack& stack = scope.h_stack;
+  const int32_t d = stack.Depth();
+  RValue& x = stack.Slot(d - 1);
+  RValue& y = stack.Slot(d);
+  const RValue& p = jump->ValueAt(1);
+  if (RValue_Kind(&x) != RVK_REAL || RValue_Kind(&y) != RVK_REAL || RValue_Kind(&p) != RVK_REAL) return false;
+  double r = 0;
+  if (!vm_group_op_reals(ops, op->ValueAt(1), x.real, y.real, &r)) return false;
+  x = RValue_MakeReal(0);
+  y = RValue_MakeReal(0);
+  stack.SetDepth(d - 2);
+  scope.h_offset = (r > 0.5) == jumpWhen ? p.real : scope.h_offset + 1;
+  return true;
+}
+
+// A real pushed (number's parameter), then bin_op taking it as its right
+// operand.
+[[gnu::always_inline]] inline bool vm_in_place_push_then_bin_op(const COperatorImpl* ops, vrs_thread_scope& scope,
+                                                                const RValue& pushed, const CEnumValue* op) {
+  vrs_stack& stack = scope.h_stack;
+  const int32_t d = stack.Depth();
+  // The push would have grown a full block.
+  if (RValue_Kind(&pushed) != RVK_REAL || d + 1 >= stack.Length()) return false;
+  RValue& x = stack.Slot(d);
+  double r = 0;
+  if (RValue_Kind(&x) != RVK_REAL || !vm_group_op_reals(ops, op->ValueAt(1), x.real, pushed.real, &r)) return false;
+  x = RValue_MakeReal(r);
+  scope.h_offset = scope.h_offset + 1;
+  return true;
+}
+
+// A real pushed (number's parameter, a local), then local_aop taking it.
+[[gnu::always_inline]] inline bool vm_in_place_push_then_local_aop(const COperatorImpl* ops, vrs_thread_scope& scope,
+                                                                   const RValue& pushed, const CEnumValue* aop) {
+  vrs_stack& stack = scope.h_stack;
+  // The push would have grown a full block.
+  if (RValue_Kind(&pushed) != RVK_REAL || stack.Depth() + 1 >= stack.Length()) return false;
+  RValue* slot = vm_array_at_real(scope.h_locals, aop->ValueAt(2));
+  if (!slot || RValue_Kind(slot) != RVK_REAL || (scope.h_locals.Get().arr->m_arrayFlags & ARRAY_FLAG_IMMUTABLE))
+    return false;
+  double r = 0;
+  if (!vm_group_op_reals(ops, aop->ValueAt(1), slot->real, pushed.real, &r)) return false;
+  *slot = RValue_MakeReal(r);
+  scope.h_offset = scope.h_offset + 1;
+  return true;
+}

@@ -56,7 +56,7 @@ bool vm_group_op_reals_more(const COperatorImpl* table, double code, double x, d
 // The runner's comparison of two reals (RValue_Compare's rule for them):
 // equal within the epsilon; a NaN difference is equal for two infinities
 // and otherwise beyond the epsilon.
-inline int vm_group_op_compare_reals(double x, double y, double epsilon) {
+[[gnu::always_inline]] inline int vm_group_op_compare_reals(double x, double y, double epsilon) {
   double d = x - y;
   if (std::isnan(d)) d = (std::isinf(x) && std::isinf(y)) ? 0.0 : 2.0 * epsilon;
   if (std::fabs(d) <= epsilon) return 0;
@@ -74,7 +74,7 @@ inline const COperatorImpl* vm_group_op_entries(const CTessState& state) {
 // False when op is no whole code of those entries or the table (entries
 // as vm_group_op_entries gives them) no longer holds the start-up's entry
 // for it; the caller then applies it through vm_group_op_apply.
-inline bool vm_group_op_reals(const COperatorImpl* table, const RValue& op, double x, double y, double* out) {
+[[gnu::always_inline]] inline bool vm_group_op_reals(const COperatorImpl* table, const RValue& op, double x, double y, double* out) {
   if (!table || RValue_Kind(&op) != RVK_REAL) return false;
   const double code = op.real;
   // The codes a loop meets most come first.

@@ -13,6 +13,11 @@ constexpr int32_t kInstLength = 3;
 // Drops a chain of callers from its nearest, one frame at a time (chains
 // run 10,000 deep), as far as nothing else holds them.
 void DropCallers(vrs_thread_scope_ref& first) {
+  // A caller held elsewhere too (the running thread's) only loses a reference.
+  if (!first || first.use_count() > 1) {
+    first.reset();
+    return;
+  }
   vrs_thread_scope_ref next = std::move(first);
   while (next && next.use_count() == 1) next = std::move(next->h_next);
 }

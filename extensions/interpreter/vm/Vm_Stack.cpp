@@ -38,21 +38,7 @@ vrs_stack::~vrs_stack() {
   if (m_items != m_inline) tess_block_free(m_items, static_cast<size_t>(m_capacity) * sizeof(RValue));
 }
 
-void vrs_stack::Reset(int32_t length) {
-  // Past the top every slot already holds the real 0.
-  RValue* const items = m_items;
-  const int32_t last = m_top < m_length ? m_top : m_length - 1;
-  for (int32_t i = 0; i <= last; ++i) {
-    if (RValue_IsRefKind(items[i].kind)) RValue_Free(&items[i]);
-    items[i] = RValue_MakeReal(0);
-  }
-  m_depth = 0;
-  m_top = 0;
-  if (length <= m_length) {
-    m_length = length;
-    Watch(m_items, m_length);
-    return;
-  }
+void vrs_stack::Lengthen(int32_t length) {
   Widen(length);
   SetLength(length);
 }
@@ -69,11 +55,7 @@ vrs_stack& vrs_stack::operator=(const vrs_stack& other) {
   return *this;
 }
 
-void vrs_stack::Grow() {
-  const int32_t length = m_length * 2 + 1;
-  Widen(length);
-  SetLength(length);
-}
+void vrs_stack::Grow() { Lengthen(m_length * 2 + 1); }
 
 void vrs_stack::Widen(int32_t n) {
   if (n <= m_capacity) return;

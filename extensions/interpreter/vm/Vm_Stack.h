@@ -32,7 +32,20 @@ class vrs_stack : public CTessSlotBlock {
   vrs_stack& operator=(const vrs_stack& other);
   // Every value released, as the stack's end would release them, and the
   // stack as a new one of that length (the block it grew to is kept).
-  void Reset(int32_t length);
+  void Reset(int32_t length) {
+    // Past the top every slot already holds the real 0.
+    RValue* const items = m_items;
+    const int32_t last = m_top < m_length ? m_top : m_length - 1;
+    for (int32_t i = 0; i <= last; ++i) {
+      if (RValue_IsRefKind(items[i].kind)) RValue_Free(&items[i]);
+      items[i] = RValue_MakeReal(0);
+    }
+    m_depth = 0;
+    m_top = 0;
+    if (length > m_length) return Lengthen(length);
+    m_length = length;
+    Watch(m_items, m_length);
+  }
 
   int32_t Depth() const { return m_depth; }
   int32_t Length() const { return m_length; }
@@ -78,6 +91,8 @@ class vrs_stack : public CTessSlotBlock {
   // Room for n slots (the old ones kept); the length stays.
   void Widen(int32_t n);
   void SetLength(int32_t length);
+  // Widen and SetLength.
+  void Lengthen(int32_t length);
 
   RValue* m_items;
   int32_t m_depth = 0;

@@ -156,20 +156,72 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
   return vrs_thread_status_is(thread.h_status, *tables.error_status);
 }
 
-// The instruction done in place by its handler's direct path, while its
-// kind's handler is still the start-up's; false leaves it to the handler.
-// Done in place, an instruction answers ok (or a jump's sync_pos), so the
-// checks after a handler would find nothing.
+// The instruction after the one at index k when it runs in place, else
+// null: the second of a pair the loop joins. Never in builds with an
+// instruction budget, where every instruction takes a step.
+[[gnu::always_inline]] inline const CEnumValue* Following(const CLoopTables& tables, const CActionList& actions,
+                                                          size_t k) {
+#ifdef QZ_TESSLET_STEP_BUDGET
+  return nullptr;
+#else
+  if (k + 1 >= actions.size()) return nullptr;
+  const CEnumValue* next = actions[k + 1].get();
+  return next && tables.InPlace(next->Index()) ? next : nullptr;
+#endif
+}
+
+// bin_op, joined with a jump that takes its result.
+[[gnu::always_inline]] inline bool RunBinOp(const CLoopTables& tables, vrs_thread_scope& scope,
+                                            const CEnumValue* action, size_t k) {
+  if (const CEnumValue* next = Following(tables, *scope.h_actions, k)) {
+    const int kind = next->Index();
+    if ((kind == VRS_ACTION_JUMP_UNLESS || kind == VRS_ACTION_JUMP_IF) &&
+        vm_in_place_op_then_jump(tables.operators, scope, action, next, kind == VRS_ACTION_JUMP_IF))
+      return true;
+  }
+  return vm_in_place_bin_op(tables.operators, scope, action);
+}
+
+// number, joined with the bin_op or local_aop that takes its real.
+[[gnu::always_inline]] inline bool RunNumber(const CLoopTables& tables, vrs_thread_scope& scope,
+                                             const CEnumValue* action, size_t k) {
+  const RValue& pushed = action->ValueAt(1);
+  if (const CEnumValue* next = Following(tables, *scope.h_actions, k)) {
+    const int kind = next->Index();
+    if (kind == VRS_ACTION_BIN_OP && vm_in_place_push_then_bin_op(tables.operators, scope, pushed, next)) return true;
+    if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, pushed, next))
+      return true;
+  }
+  return vm_in_place_push_param(scope, action);
+}
+
+// local, joined with a local_aop that takes its real.
+[[gnu::always_inline]] inline bool RunLocal(const CLoopTables& tables, vrs_thread_scope& scope,
+                                            const CEnumValue* action, size_t k) {
+  const RValue* slot = vm_array_at_real(scope.h_locals, action->ValueAt(1));
+  if (!slot) return false;
+  const CEnumValue* next = Following(tables, *scope.h_actions, k);
+  if (next && next->Index() == VRS_ACTION_LOCAL_AOP &&
+      vm_in_place_push_then_local_aop(tables.operators, scope, *slot, next))
+    return true;
+  vrs_stack_push(scope.h_stack, *slot);
+  return true;
+}
+
+// The instruction at index k done in place by its handler's direct path,
+// while its kind's handler is still the start-up's; false leaves it to the
+// handler. Done in place, an instruction answers ok (or a jump's
+// sync_pos), so the checks after a handler would find nothing.
 [[gnu::always_inline]] inline bool RunInPlace(const CLoopTables& tables, vrs_thread& thread, vrs_thread_scope& scope,
-                                              const CEnumValue* action) {
+                                              const CEnumValue* action, size_t k) {
   const int kind = action->Index();
   if (!tables.InPlace(kind)) return false;
   switch (kind) {
-    case VRS_ACTION_NUMBER: return vm_in_place_push_param(scope, action);
-    case VRS_ACTION_LOCAL: return vm_in_place_local(scope, action);
+    case VRS_ACTION_NUMBER: return RunNumber(tables, scope, action, k);
+    case VRS_ACTION_LOCAL: return RunLocal(tables, scope, action, k);
     case VRS_ACTION_LOCAL_SET: return vm_in_place_local_set(scope, action);
     case VRS_ACTION_LOCAL_AOP: return vm_in_place_local_aop(tables.operators, scope, action);
-    case VRS_ACTION_BIN_OP: return vm_in_place_bin_op(tables.operators, scope, action);
+    case VRS_ACTION_BIN_OP: return RunBinOp(tables, scope, action, k);
     case VRS_ACTION_ARG_CONST: return vm_in_place_arg_const(scope, action);
     case VRS_ACTION_INDEX: return vm_in_place_index(scope);
     case VRS_ACTION_INDEX_SET: return vm_in_place_index_set(scope);
@@ -207,7 +259,8 @@ vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref sc
     }
     current->h_offset = pos + 1;
     // Below n, so within the int64 range.
-    CEnumValue* action = pos >= 0 ? (*actions)[static_cast<size_t>(static_cast<int64_t>(pos))].get() : nullptr;
+    const auto k = static_cast<size_t>(static_cast<int64_t>(pos));
+    CEnumValue* action = pos >= 0 ? (*actions)[k].get() : nullptr;
     if (!action) {
       // A jump before the list's start (or a hole in it): no instruction.
       thread.h_proc_error("No instruction at offset " + Tess_ValueText(RValue_MakeReal(pos)), nullptr);
@@ -219,7 +272,7 @@ vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref sc
       break;
     }
 #endif
-    if (RunInPlace(tables, thread, *current, action)) continue;
+    if (RunInPlace(tables, thread, *current, action, k)) continue;
     CEnumValue* r = RunOne<kAllow>(thread, HandlerOf(tables, action), action);
     if (r == tables.error || InError(thread, tables)) break;
     if (r == tables.sync_scope) {
