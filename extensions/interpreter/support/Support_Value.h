@@ -149,9 +149,15 @@ inline void TessSlot_Set(RValue& slot, const RValue& v) {
   }
   TessSlot_SetHeld(slot, v);
 }
+// What the slot holds released: of the kinds a release reaches, strings
+// and arrays are the ones it changes (an object's release does nothing).
+inline void TessSlot_Release(RValue& slot) {
+  const uint32_t kind = RValue_Kind(&slot);
+  if (kind == RVK_STRING || kind == RVK_ARRAY) RValue_Free(&slot);
+}
 // The slot back to the real 0, what it held released.
 inline void TessSlot_Clear(RValue& slot) {
-  RValue_Release(&slot);
+  TessSlot_Release(slot);
   slot = RValue_MakeReal(0);
 }
 

@@ -1,6 +1,5 @@
 // Calls of the scripts of the running program: by name, a new scope on the
 // same thread over the arguments taken off the stack.
-#include <cstring>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -38,7 +37,7 @@ constexpr size_t kMostSpareArrays = 256;
 // real 0, as Array_SetLength would write them.
 void Lengthen(RefDynamicArrayOfRValue* a, int32_t length) {
   if (a->m_length == 0 && length <= a->m_capacity) {
-    std::memset(static_cast<void*>(a->m_items), 0, static_cast<size_t>(length) * sizeof(RValue));
+    for (int32_t i = 0; i < length; ++i) a->m_items[i] = RValue_MakeReal(0);
     a->m_length = length;
     return;
   }
@@ -90,7 +89,7 @@ void GiveBack(CTessValue& array) {
   RefDynamicArrayOfRValue* a = array.Kind() == RVK_ARRAY ? array.Get().arr : nullptr;
   if (!a || a->m_refs != 1 || (a->m_arrayFlags & ARRAY_FLAG_IMMUTABLE) || spares.size() >= kMostSpareArrays) return;
   // Array_Empty's work: every element released, the block kept.
-  for (int32_t i = 0; i < a->m_length; ++i) RValue_Release(&a->m_items[i]);
+  for (int32_t i = 0; i < a->m_length; ++i) TessSlot_Release(a->m_items[i]);
   a->m_length = 0;
   spares.push_back(std::move(array));
 }

@@ -38,7 +38,7 @@ inline const RValue& vm_array_read(const CTessValue& array, int64_t i) {
 
 // Element index of such an array when index is a real within it (where
 // vm_param_int and vm_array_read take it without a conversion), else null.
-inline RValue* vm_array_at_real(const CTessValue& array, const RValue& index) {
+[[gnu::always_inline]] inline RValue* vm_array_at_real(const CTessValue& array, const RValue& index) {
   const RValue& v = array.Get();
   if (RValue_Kind(&index) != RVK_REAL || RValue_Kind(&v) != RVK_ARRAY || !v.arr) return nullptr;
   if (!(index.real >= 0 && index.real < v.arr->m_length)) return nullptr;

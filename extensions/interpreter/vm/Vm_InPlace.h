@@ -84,17 +84,25 @@
   return true;
 }
 
-// arg_const: a whole real index within the arguments, as the range test's
-// first rule admits it.
-[[gnu::always_inline]] inline bool vm_in_place_arg_const(vrs_thread_scope& scope, const CEnumValue* action) {
+// The argument arg_const reads: a whole real index within the arguments,
+// as the range test's first rule admits it; else null.
+[[gnu::always_inline]] inline const RValue* vm_in_place_arg_at(const vrs_thread_scope& scope,
+                                                               const CEnumValue* action) {
   const RValue& i = action->ValueAt(1);
   const RValue& a = scope.h_args.Get();
-  if (RValue_Kind(&i) != RVK_REAL || RValue_Kind(&a) != RVK_ARRAY || !a.arr) return false;
-  if (!(i.real >= 0 && i.real < a.arr->m_length)) return false;
+  if (RValue_Kind(&i) != RVK_REAL || RValue_Kind(&a) != RVK_ARRAY || !a.arr) return nullptr;
+  if (!(i.real >= 0 && i.real < a.arr->m_length)) return nullptr;
   // Within an array's length the truncation is exact, so it tells whole.
   const auto k = static_cast<int32_t>(i.real);
-  if (double(k) != i.real || !(g_MathEpsilon < 0.5)) return false;
-  vrs_stack_push(scope.h_stack, a.arr->m_items[k]);
+  if (double(k) != i.real || !(g_MathEpsilon < 0.5)) return nullptr;
+  return &a.arr->m_items[k];
+}
+
+// arg_const: that argument pushed.
+[[gnu::always_inline]] inline bool vm_in_place_arg_const(vrs_thread_scope& scope, const CEnumValue* action) {
+  const RValue* arg = vm_in_place_arg_at(scope, action);
+  if (!arg) return false;
+  vrs_stack_push(scope.h_stack, *arg);
   return true;
 }
 
@@ -207,6 +215,42 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   if (RValue_Kind(&x) != RVK_REAL || !vm_group_op_reals(ops, op->ValueAt(1), x.real, pushed.real, &r)) return false;
   x = RValue_MakeReal(r);
   scope.h_offset = scope.h_offset + 1;
+  return true;
+}
+
+// The number element an array local and a real index local read: what
+// local, local and index leave on the stack, the array never pushed (its
+// pushed copy would be released again at once; the read's owner stamp is
+// kept). Null when any of the three would not run in place.
+[[gnu::always_inline]] inline const RValue* vm_in_place_local_element(vrs_thread_scope& scope, const RValue& array,
+                                                                     const CEnumValue* index) {
+  const vrs_stack& stack = scope.h_stack;
+  // The second push would have grown a full block.
+  if (stack.Depth() + 2 >= stack.Length()) return nullptr;
+  const RValue* x = vm_array_at_real(scope.h_locals, index->ValueAt(1));
+  RefDynamicArrayOfRValue* a = x ? vm_in_place_array_within(array, *x) : nullptr;
+  if (!a) return nullptr;
+  const RValue* e = &a->m_items[static_cast<int32_t>(x->real)];
+  if (!CTessValue::IsPlain(*e)) return nullptr;
+  Array_StampOwner(a);
+  return e;
+}
+
+// A real pushed (a local, an argument), then a number and the bin_op taking
+// both: the result is pushed in their place.
+[[gnu::always_inline]] inline bool vm_in_place_push_then_number_op(const COperatorImpl* ops, vrs_thread_scope& scope,
+                                                                   const RValue& pushed, const CEnumValue* number,
+                                                                   const CEnumValue* op) {
+  vrs_stack& stack = scope.h_stack;
+  const int32_t d = stack.Depth();
+  const RValue& c = number->ValueAt(1);
+  // The second push would have grown a full block.
+  if (RValue_Kind(&pushed) != RVK_REAL || RValue_Kind(&c) != RVK_REAL || d + 2 >= stack.Length()) return false;
+  double r = 0;
+  if (!vm_group_op_reals(ops, op->ValueAt(1), pushed.real, c.real, &r)) return false;
+  stack.Slot(d + 1) = RValue_MakeReal(r);
+  stack.SetDepth(d + 1);
+  scope.h_offset = scope.h_offset + 2;
   return true;
 }
 

@@ -32,9 +32,7 @@ vrs_stack::vrs_stack(std::initializer_list<RValue> values) : m_items(m_inline) {
 vrs_stack::~vrs_stack() {
   RValue* const items = m_items;
   const int32_t last = m_top < m_length ? m_top : m_length - 1;
-  for (int32_t i = 0; i <= last; ++i) {
-    if (RValue_IsRefKind(items[i].kind)) RValue_Free(&items[i]);
-  }
+  for (int32_t i = 0; i <= last; ++i) TessSlot_Release(items[i]);
   if (m_items != m_inline) tess_block_free(m_items, static_cast<size_t>(m_capacity) * sizeof(RValue));
 }
 

@@ -36,10 +36,7 @@ class vrs_stack : public CTessSlotBlock {
     // Past the top every slot already holds the real 0.
     RValue* const items = m_items;
     const int32_t last = m_top < m_length ? m_top : m_length - 1;
-    for (int32_t i = 0; i <= last; ++i) {
-      if (RValue_IsRefKind(items[i].kind)) RValue_Free(&items[i]);
-      items[i] = RValue_MakeReal(0);
-    }
+    for (int32_t i = 0; i <= last; ++i) TessSlot_Clear(items[i]);
     m_depth = 0;
     m_top = 0;
     if (length > m_length) return Lengthen(length);
@@ -66,7 +63,7 @@ class vrs_stack : public CTessSlotBlock {
   // Element i back to real 0, releasing what it held.
   void Clear(int32_t i) { TessSlot_Clear(m_items[i]); }
   // Element 0 := depth; the values stay where they are.
-  void SetDepth(int32_t depth) {
+  [[gnu::always_inline]] void SetDepth(int32_t depth) {
     Note(depth);
     m_depth = depth;
     m_items[0].real = double(depth);
@@ -83,7 +80,7 @@ class vrs_stack : public CTessSlotBlock {
 
  private:
   // Slot i may come to hold a value: the release at the end reaches it.
-  void Note(int32_t i) {
+  [[gnu::always_inline]] void Note(int32_t i) {
     if (i > m_top) m_top = i;
   }
   // L to 2L + 1, the new slots real 0.

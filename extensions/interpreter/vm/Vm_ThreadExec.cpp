@@ -119,7 +119,7 @@ struct CLoopTables {
   const CTessValue* error_status;
   const RefDynamicArrayOfRValue* error_array;
 
-  bool InPlace(int kind) const {
+  [[gnu::always_inline]] bool InPlace(int kind) const {
     const auto k = static_cast<unsigned>(kind);
     return k < 128 && ((in_place[k >> 6] >> (k & 63)) & 1);
   }
@@ -182,30 +182,76 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
   return vm_in_place_bin_op(tables.operators, scope, action);
 }
 
-// number, joined with the bin_op or local_aop that takes its real.
+// A jump_if or jump_unless at index k, joined with what came before it
+// (its value on top of the stack): false when it is none or would not run
+// in place.
+[[gnu::always_inline]] inline bool JoinJump(const CLoopTables& tables, vrs_thread_scope& scope, size_t k) {
+  const CEnumValue* jump = Following(tables, *scope.h_actions, k - 1);
+  if (!jump) return false;
+  const int kind = jump->Index();
+  if (kind != VRS_ACTION_JUMP_UNLESS && kind != VRS_ACTION_JUMP_IF) return false;
+  const double next = scope.h_offset;
+  scope.h_offset = next + 1;
+  if (vm_in_place_jump_truth(scope, jump, kind == VRS_ACTION_JUMP_IF) >= 0) return true;
+  scope.h_offset = next;
+  return false;
+}
+
+// number, joined with the bin_op or local_aop that takes its real (and an
+// operator's result with the jump that takes it).
 [[gnu::always_inline]] inline bool RunNumber(const CLoopTables& tables, vrs_thread_scope& scope,
                                              const CEnumValue* action, size_t k) {
   const RValue& pushed = action->ValueAt(1);
   if (const CEnumValue* next = Following(tables, *scope.h_actions, k)) {
     const int kind = next->Index();
-    if (kind == VRS_ACTION_BIN_OP && vm_in_place_push_then_bin_op(tables.operators, scope, pushed, next)) return true;
+    if (kind == VRS_ACTION_BIN_OP && vm_in_place_push_then_bin_op(tables.operators, scope, pushed, next)) {
+      JoinJump(tables, scope, k + 2);
+      return true;
+    }
     if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, pushed, next))
       return true;
   }
   return vm_in_place_push_param(scope, action);
 }
 
-// local, joined with a local_aop that takes its real.
-[[gnu::always_inline]] inline bool RunLocal(const CLoopTables& tables, vrs_thread_scope& scope,
-                                            const CEnumValue* action, size_t k) {
-  const RValue* slot = vm_array_at_real(scope.h_locals, action->ValueAt(1));
-  if (!slot) return false;
-  const CEnumValue* next = Following(tables, *scope.h_actions, k);
-  if (next && next->Index() == VRS_ACTION_LOCAL_AOP &&
-      vm_in_place_push_then_local_aop(tables.operators, scope, *slot, next))
-    return true;
-  vrs_stack_push(scope.h_stack, *slot);
+// A value a local or an argument pushes, joined with the local_aop that
+// takes it, or with a number and the operator that takes both (and the
+// operator's result with the jump that takes it).
+[[gnu::always_inline]] inline bool RunPush(const CLoopTables& tables, vrs_thread_scope& scope, const RValue& pushed,
+                                           size_t k) {
+  if (const CEnumValue* next = Following(tables, *scope.h_actions, k)) {
+    const int kind = next->Index();
+    if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, pushed, next))
+      return true;
+    if (kind == VRS_ACTION_NUMBER) {
+      const CEnumValue* op = Following(tables, *scope.h_actions, k + 1);
+      if (op && op->Index() == VRS_ACTION_BIN_OP &&
+          vm_in_place_push_then_number_op(tables.operators, scope, pushed, next, op)) {
+        JoinJump(tables, scope, k + 3);
+        return true;
+      }
+    }
+  }
+  vrs_stack_push(scope.h_stack, pushed);
   return true;
+}
+
+// The value local pushes; when it reads an array that the next local
+// indexes, the number element the three leave, k moved to the index. Null
+// when local would not run in place.
+[[gnu::always_inline]] inline const RValue* LocalPushed(const CLoopTables& tables, vrs_thread_scope& scope,
+                                                        const CEnumValue* action, size_t& k) {
+  const RValue* slot = vm_array_at_real(scope.h_locals, action->ValueAt(1));
+  if (!slot || RValue_Kind(slot) != RVK_ARRAY) return slot;
+  const CEnumValue* index = Following(tables, *scope.h_actions, k);
+  if (!index || index->Index() != VRS_ACTION_LOCAL) return slot;
+  const CEnumValue* read = Following(tables, *scope.h_actions, k + 1);
+  if (!read || read->Index() != VRS_ACTION_INDEX) return slot;
+  const RValue* e = vm_in_place_local_element(scope, *slot, index);
+  if (!e) return slot;
+  scope.h_offset = scope.h_offset + 2;
+  k += 2;
+  return e;
 }
 
 // The instruction at index k done in place by its handler's direct path,
@@ -216,13 +262,14 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
                                               const CEnumValue* action, size_t k) {
   const int kind = action->Index();
   if (!tables.InPlace(kind)) return false;
+  const RValue* pushed = nullptr;
   switch (kind) {
     case VRS_ACTION_NUMBER: return RunNumber(tables, scope, action, k);
-    case VRS_ACTION_LOCAL: return RunLocal(tables, scope, action, k);
+    case VRS_ACTION_LOCAL: pushed = LocalPushed(tables, scope, action, k); break;
     case VRS_ACTION_LOCAL_SET: return vm_in_place_local_set(scope, action);
     case VRS_ACTION_LOCAL_AOP: return vm_in_place_local_aop(tables.operators, scope, action);
     case VRS_ACTION_BIN_OP: return RunBinOp(tables, scope, action, k);
-    case VRS_ACTION_ARG_CONST: return vm_in_place_arg_const(scope, action);
+    case VRS_ACTION_ARG_CONST: pushed = vm_in_place_arg_at(scope, action); break;
     case VRS_ACTION_INDEX: return vm_in_place_index(scope);
     case VRS_ACTION_INDEX_SET: return vm_in_place_index_set(scope);
     case VRS_ACTION_JUMP: return vm_in_place_jump(scope, action);
@@ -232,14 +279,18 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
     case VRS_ACTION_RETURN: scope.h_offset = double(ListSize(scope)); return true;
     default: __builtin_unreachable();  // only the kinds above have their bit
   }
+  // What a local or an argument pushes.
+  return pushed && RunPush(tables, scope, *pushed, k);
 }
 
 // The instruction loop (step A): runs until the list ends, a handler answers
 // error or the thread is in error. Answers the scope it stopped in. The
 // offset is read afresh after every instruction (handlers jump by writing
 // it); the list's length only when a call changes the scope.
+// Kept out of h_exec: each form is a function of its own, which the
+// compiler optimises whole.
 template <bool kAllow>
-vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope) {
+[[gnu::noinline]] vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope) {
   const CLoopTables tables = LoopTables(Tess());
   vrs_thread_scope* current = scope.get();
   const CActionList* actions = current->h_actions;
