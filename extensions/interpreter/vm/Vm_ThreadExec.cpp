@@ -157,27 +157,40 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
 }
 
 // The instruction after the one at index k when it runs in place, else
-// null: the second of a pair the loop joins. Never in builds with an
-// instruction budget, where every instruction takes a step.
+// null: the next of the instructions the loop joins. With an instruction
+// budget, joined instructions take their steps as the loop would: extra is
+// how many this join would have taken then, and none joins past the
+// budget's end.
 [[gnu::always_inline]] inline const CEnumValue* Following(const CLoopTables& tables, const CActionList& actions,
-                                                          size_t k) {
+                                                          size_t k, int extra) {
 #ifdef QZ_TESSLET_STEP_BUDGET
-  return nullptr;
+  if (!vm_step_budget_allows(extra)) return nullptr;
 #else
+  (void)extra;
+#endif
   if (k + 1 >= actions.size()) return nullptr;
   const CEnumValue* next = actions[k + 1].get();
   return next && tables.InPlace(next->Index()) ? next : nullptr;
+}
+
+// A join done: the steps of its instructions past the first.
+[[gnu::always_inline]] inline bool Joined(int extra) {
+#ifdef QZ_TESSLET_STEP_BUDGET
+  for (int i = 0; i < extra; ++i) vm_step_budget_take();
+#else
+  (void)extra;
 #endif
+  return true;
 }
 
 // bin_op, joined with a jump that takes its result.
 [[gnu::always_inline]] inline bool RunBinOp(const CLoopTables& tables, vrs_thread_scope& scope,
                                             const CEnumValue* action, size_t k) {
-  if (const CEnumValue* next = Following(tables, *scope.h_actions, k)) {
+  if (const CEnumValue* next = Following(tables, *scope.h_actions, k, 1)) {
     const int kind = next->Index();
     if ((kind == VRS_ACTION_JUMP_UNLESS || kind == VRS_ACTION_JUMP_IF) &&
         vm_in_place_op_then_jump(tables.operators, scope, action, next, kind == VRS_ACTION_JUMP_IF))
-      return true;
+      return Joined(1);
   }
   return vm_in_place_bin_op(tables.operators, scope, action);
 }
@@ -186,13 +199,13 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
 // (its value on top of the stack): false when it is none or would not run
 // in place.
 [[gnu::always_inline]] inline bool JoinJump(const CLoopTables& tables, vrs_thread_scope& scope, size_t k) {
-  const CEnumValue* jump = Following(tables, *scope.h_actions, k - 1);
+  const CEnumValue* jump = Following(tables, *scope.h_actions, k - 1, 1);
   if (!jump) return false;
   const int kind = jump->Index();
   if (kind != VRS_ACTION_JUMP_UNLESS && kind != VRS_ACTION_JUMP_IF) return false;
   const double next = scope.h_offset;
   scope.h_offset = next + 1;
-  if (vm_in_place_jump_truth(scope, jump, kind == VRS_ACTION_JUMP_IF) >= 0) return true;
+  if (vm_in_place_jump_truth(scope, jump, kind == VRS_ACTION_JUMP_IF) >= 0) return Joined(1);
   scope.h_offset = next;
   return false;
 }
@@ -202,14 +215,15 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
 [[gnu::always_inline]] inline bool RunNumber(const CLoopTables& tables, vrs_thread_scope& scope,
                                              const CEnumValue* action, size_t k) {
   const RValue& pushed = action->ValueAt(1);
-  if (const CEnumValue* next = Following(tables, *scope.h_actions, k)) {
+  if (const CEnumValue* next = Following(tables, *scope.h_actions, k, 1)) {
     const int kind = next->Index();
     if (kind == VRS_ACTION_BIN_OP && vm_in_place_push_then_bin_op(tables.operators, scope, pushed, next)) {
+      Joined(1);
       JoinJump(tables, scope, k + 2);
       return true;
     }
     if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, pushed, next))
-      return true;
+      return Joined(1);
   }
   return vm_in_place_push_param(scope, action);
 }
@@ -219,14 +233,15 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
 // operator's result with the jump that takes it).
 [[gnu::always_inline]] inline bool RunPush(const CLoopTables& tables, vrs_thread_scope& scope, const RValue& pushed,
                                            size_t k) {
-  if (const CEnumValue* next = Following(tables, *scope.h_actions, k)) {
+  if (const CEnumValue* next = Following(tables, *scope.h_actions, k, 1)) {
     const int kind = next->Index();
     if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, pushed, next))
-      return true;
+      return Joined(1);
     if (kind == VRS_ACTION_NUMBER) {
-      const CEnumValue* op = Following(tables, *scope.h_actions, k + 1);
+      const CEnumValue* op = Following(tables, *scope.h_actions, k + 1, 2);
       if (op && op->Index() == VRS_ACTION_BIN_OP &&
           vm_in_place_push_then_number_op(tables.operators, scope, pushed, next, op)) {
+        Joined(2);
         JoinJump(tables, scope, k + 3);
         return true;
       }
@@ -243,12 +258,13 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
                                                         const CEnumValue* action, size_t& k) {
   const RValue* slot = vm_array_at_real(scope.h_locals, action->ValueAt(1));
   if (!slot || RValue_Kind(slot) != RVK_ARRAY) return slot;
-  const CEnumValue* index = Following(tables, *scope.h_actions, k);
+  const CEnumValue* index = Following(tables, *scope.h_actions, k, 1);
   if (!index || index->Index() != VRS_ACTION_LOCAL) return slot;
-  const CEnumValue* read = Following(tables, *scope.h_actions, k + 1);
+  const CEnumValue* read = Following(tables, *scope.h_actions, k + 1, 2);
   if (!read || read->Index() != VRS_ACTION_INDEX) return slot;
   const RValue* e = vm_in_place_local_element(scope, *slot, index);
   if (!e) return slot;
+  Joined(2);
   scope.h_offset = scope.h_offset + 2;
   k += 2;
   return e;
