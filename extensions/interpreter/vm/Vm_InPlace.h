@@ -178,6 +178,23 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   return true;
 }
 
+// The offset moved past n instructions, one at a time as the loop moves it.
+[[gnu::always_inline]] inline void vm_in_place_skip(vrs_thread_scope& scope, int n) {
+  for (int i = 0; i < n; ++i) scope.h_offset = scope.h_offset + 1;
+}
+
+// A joined jump (jump_if when jumpWhen, else jump_unless; its target a
+// real) on a real result that never reached the stack: its target, or the
+// instruction after it, skip instructions on.
+[[gnu::always_inline]] inline void vm_in_place_land(vrs_thread_scope& scope, const CEnumValue* jump, bool jumpWhen,
+                                                    double r, int skip) {
+  if ((r > 0.5) == jumpWhen) {
+    scope.h_offset = jump->ValueAt(1).real;
+  } else {
+    vm_in_place_skip(scope, skip);
+  }
+}
+
 // Pairs the loop joins, each doing exactly what its two instructions would
 // do one after the other in place, without the first one's value passing
 // through the stack: false (nothing changed) when either would not run in
@@ -198,14 +215,15 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   x = RValue_MakeReal(0);
   y = RValue_MakeReal(0);
   stack.SetDepth(d - 2);
-  scope.h_offset = (r > 0.5) == jumpWhen ? p.real : scope.h_offset + 1;
+  vm_in_place_land(scope, jump, jumpWhen, r, 1);
   return true;
 }
 
 // A real pushed (number's parameter), then bin_op taking it as its right
-// operand.
+// operand; with a jump after them (or null), the jump on the result.
 [[gnu::always_inline]] inline bool vm_in_place_push_then_bin_op(const COperatorImpl* ops, vrs_thread_scope& scope,
-                                                                const RValue& pushed, const CEnumValue* op) {
+                                                                const RValue& pushed, const CEnumValue* op,
+                                                                const CEnumValue* jump, bool jumpWhen) {
   vrs_stack& stack = scope.h_stack;
   const int32_t d = stack.Depth();
   // The push would have grown a full block.
@@ -213,8 +231,14 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   RValue& x = stack.Slot(d);
   double r = 0;
   if (RValue_Kind(&x) != RVK_REAL || !vm_group_op_reals(ops, op->ValueAt(1), x.real, pushed.real, &r)) return false;
-  x = RValue_MakeReal(r);
-  scope.h_offset = scope.h_offset + 1;
+  if (!jump) {
+    x = RValue_MakeReal(r);
+    vm_in_place_skip(scope, 1);
+    return true;
+  }
+  x = RValue_MakeReal(0);
+  stack.SetDepth(d - 1);
+  vm_in_place_land(scope, jump, jumpWhen, r, 2);
   return true;
 }
 
@@ -237,10 +261,12 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
 }
 
 // A real pushed (a local, an argument), then a number and the bin_op taking
-// both: the result is pushed in their place.
+// both: the result is pushed in their place; with a jump after them (or
+// null), the jump on the result instead.
 [[gnu::always_inline]] inline bool vm_in_place_push_then_number_op(const COperatorImpl* ops, vrs_thread_scope& scope,
                                                                    const RValue& pushed, const CEnumValue* number,
-                                                                   const CEnumValue* op) {
+                                                                   const CEnumValue* op, const CEnumValue* jump,
+                                                                   bool jumpWhen) {
   vrs_stack& stack = scope.h_stack;
   const int32_t d = stack.Depth();
   const RValue& c = number->ValueAt(1);
@@ -248,9 +274,13 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   if (RValue_Kind(&pushed) != RVK_REAL || RValue_Kind(&c) != RVK_REAL || d + 2 >= stack.Length()) return false;
   double r = 0;
   if (!vm_group_op_reals(ops, op->ValueAt(1), pushed.real, c.real, &r)) return false;
+  if (jump) {
+    vm_in_place_land(scope, jump, jumpWhen, r, 3);
+    return true;
+  }
   stack.Slot(d + 1) = RValue_MakeReal(r);
   stack.SetDepth(d + 1);
-  scope.h_offset = scope.h_offset + 2;
+  vm_in_place_skip(scope, 2);
   return true;
 }
 
@@ -266,6 +296,6 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   double r = 0;
   if (!vm_group_op_reals(ops, aop->ValueAt(1), slot->real, pushed.real, &r)) return false;
   *slot = RValue_MakeReal(r);
-  scope.h_offset = scope.h_offset + 1;
+  vm_in_place_skip(scope, 1);
   return true;
 }

@@ -183,31 +183,27 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
   return true;
 }
 
+// The jump_if or jump_unless after index k when it runs in place on a
+// real result (its target a real), else null; jumpWhen says which.
+[[gnu::always_inline]] inline const CEnumValue* JumpAfter(const CLoopTables& tables, const CActionList& actions,
+                                                          size_t k, int extra, bool* jumpWhen) {
+  const CEnumValue* jump = Following(tables, actions, k, extra);
+  if (!jump) return nullptr;
+  const int kind = jump->Index();
+  if ((kind != VRS_ACTION_JUMP_UNLESS && kind != VRS_ACTION_JUMP_IF) || RValue_Kind(&jump->ValueAt(1)) != RVK_REAL)
+    return nullptr;
+  *jumpWhen = kind == VRS_ACTION_JUMP_IF;
+  return jump;
+}
+
 // bin_op, joined with a jump that takes its result.
 [[gnu::always_inline]] inline bool RunBinOp(const CLoopTables& tables, vrs_thread_scope& scope,
                                             const CEnumValue* action, size_t k) {
-  if (const CEnumValue* next = Following(tables, *scope.h_actions, k, 1)) {
-    const int kind = next->Index();
-    if ((kind == VRS_ACTION_JUMP_UNLESS || kind == VRS_ACTION_JUMP_IF) &&
-        vm_in_place_op_then_jump(tables.operators, scope, action, next, kind == VRS_ACTION_JUMP_IF))
-      return Joined(1);
+  bool when = false;
+  if (const CEnumValue* jump = JumpAfter(tables, *scope.h_actions, k, 1, &when)) {
+    if (vm_in_place_op_then_jump(tables.operators, scope, action, jump, when)) return Joined(1);
   }
   return vm_in_place_bin_op(tables.operators, scope, action);
-}
-
-// A jump_if or jump_unless at index k, joined with what came before it
-// (its value on top of the stack): false when it is none or would not run
-// in place.
-[[gnu::always_inline]] inline bool JoinJump(const CLoopTables& tables, vrs_thread_scope& scope, size_t k) {
-  const CEnumValue* jump = Following(tables, *scope.h_actions, k - 1, 1);
-  if (!jump) return false;
-  const int kind = jump->Index();
-  if (kind != VRS_ACTION_JUMP_UNLESS && kind != VRS_ACTION_JUMP_IF) return false;
-  const double next = scope.h_offset;
-  scope.h_offset = next + 1;
-  if (vm_in_place_jump_truth(scope, jump, kind == VRS_ACTION_JUMP_IF) >= 0) return Joined(1);
-  scope.h_offset = next;
-  return false;
 }
 
 // number, joined with the bin_op or local_aop that takes its real (and an
@@ -217,10 +213,11 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
   const RValue& pushed = action->ValueAt(1);
   if (const CEnumValue* next = Following(tables, *scope.h_actions, k, 1)) {
     const int kind = next->Index();
-    if (kind == VRS_ACTION_BIN_OP && vm_in_place_push_then_bin_op(tables.operators, scope, pushed, next)) {
-      Joined(1);
-      JoinJump(tables, scope, k + 2);
-      return true;
+    if (kind == VRS_ACTION_BIN_OP) {
+      bool when = false;
+      const CEnumValue* jump = JumpAfter(tables, *scope.h_actions, k + 1, 2, &when);
+      if (vm_in_place_push_then_bin_op(tables.operators, scope, pushed, next, jump, when))
+        return Joined(jump ? 2 : 1);
     }
     if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, pushed, next))
       return Joined(1);
@@ -239,11 +236,11 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
       return Joined(1);
     if (kind == VRS_ACTION_NUMBER) {
       const CEnumValue* op = Following(tables, *scope.h_actions, k + 1, 2);
-      if (op && op->Index() == VRS_ACTION_BIN_OP &&
-          vm_in_place_push_then_number_op(tables.operators, scope, pushed, next, op)) {
-        Joined(2);
-        JoinJump(tables, scope, k + 3);
-        return true;
+      if (op && op->Index() == VRS_ACTION_BIN_OP) {
+        bool when = false;
+        const CEnumValue* jump = JumpAfter(tables, *scope.h_actions, k + 2, 3, &when);
+        if (vm_in_place_push_then_number_op(tables.operators, scope, pushed, next, op, jump, when))
+          return Joined(jump ? 3 : 2);
       }
     }
   }
