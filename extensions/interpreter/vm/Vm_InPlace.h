@@ -107,16 +107,17 @@
 }
 
 // jump, break, continue: a real target.
-[[gnu::always_inline]] inline bool vm_in_place_jump(vrs_thread_scope& scope, const CEnumValue* action) {
+[[gnu::always_inline]] inline bool vm_in_place_jump(double& offset, const CEnumValue* action) {
   const RValue& p = action->ValueAt(1);
   if (RValue_Kind(&p) != RVK_REAL) return false;
-  scope.h_offset = p.real;
+  offset = p.real;
   return true;
 }
 
 // jump_if, jump_unless: a number's truth, a real target. Answers -1 when
 // not done, else whether it jumped.
-[[gnu::always_inline]] inline int vm_in_place_jump_truth(vrs_thread_scope& scope, const CEnumValue* action, bool jumpWhen) {
+[[gnu::always_inline]] inline int vm_in_place_jump_truth(vrs_thread_scope& scope, double& offset, const CEnumValue* action,
+                                                        bool jumpWhen) {
   vrs_stack& stack = scope.h_stack;
   const int32_t d = stack.Depth();
   RValue& top = stack.Slot(d);
@@ -127,7 +128,7 @@
   top = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
   if (truth != jumpWhen) return 0;
-  scope.h_offset = p.real;
+  offset = p.real;
   return 1;
 }
 
@@ -179,29 +180,30 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
 }
 
 // The offset moved past n instructions, one at a time as the loop moves it.
-[[gnu::always_inline]] inline void vm_in_place_skip(vrs_thread_scope& scope, int n) {
-  for (int i = 0; i < n; ++i) scope.h_offset = scope.h_offset + 1;
+[[gnu::always_inline]] inline void vm_in_place_skip(double& offset, int n) {
+  for (int i = 0; i < n; ++i) offset = offset + 1;
 }
 
 // A joined jump (jump_if when jumpWhen, else jump_unless; its target a
 // real) on a real result that never reached the stack: its target, or the
 // instruction after it, skip instructions on.
-[[gnu::always_inline]] inline void vm_in_place_land(vrs_thread_scope& scope, const CEnumValue* jump, bool jumpWhen,
-                                                    double r, int skip) {
+[[gnu::always_inline]] inline void vm_in_place_land(double& offset, const CEnumValue* jump, bool jumpWhen, double r,
+                                                    int skip) {
   if ((r > 0.5) == jumpWhen) {
-    scope.h_offset = jump->ValueAt(1).real;
+    offset = jump->ValueAt(1).real;
   } else {
-    vm_in_place_skip(scope, skip);
+    vm_in_place_skip(offset, skip);
   }
 }
 
 // Pairs the loop joins, each doing exactly what its two instructions would
 // do one after the other in place, without the first one's value passing
 // through the stack: false (nothing changed) when either would not run in
-// place. The joined instruction's offset is written as the loop would.
+// place. The offset (the loop's, or the scope's in a handler) moves as
+// the loop would move it.
 
 // bin_op on two reals, then jump_if or jump_unless on its result.
-[[gnu::always_inline]] inline bool vm_in_place_op_then_jump(const COperatorImpl* ops, vrs_thread_scope& scope,
+[[gnu::always_inline]] inline bool vm_in_place_op_then_jump(const COperatorImpl* ops, vrs_thread_scope& scope, double& offset,
                                                             const CEnumValue* op, const CEnumValue* jump,
                                                             bool jumpWhen) {
   vrs_stack& stack = scope.h_stack;
@@ -215,13 +217,13 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   x = RValue_MakeReal(0);
   y = RValue_MakeReal(0);
   stack.SetDepth(d - 2);
-  vm_in_place_land(scope, jump, jumpWhen, r, 1);
+  vm_in_place_land(offset, jump, jumpWhen, r, 1);
   return true;
 }
 
 // A real pushed (number's parameter), then bin_op taking it as its right
 // operand; with a jump after them (or null), the jump on the result.
-[[gnu::always_inline]] inline bool vm_in_place_push_then_bin_op(const COperatorImpl* ops, vrs_thread_scope& scope,
+[[gnu::always_inline]] inline bool vm_in_place_push_then_bin_op(const COperatorImpl* ops, vrs_thread_scope& scope, double& offset,
                                                                 const RValue& pushed, const CEnumValue* op,
                                                                 const CEnumValue* jump, bool jumpWhen) {
   vrs_stack& stack = scope.h_stack;
@@ -233,12 +235,12 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   if (RValue_Kind(&x) != RVK_REAL || !vm_group_op_reals(ops, op->ValueAt(1), x.real, pushed.real, &r)) return false;
   if (!jump) {
     x = RValue_MakeReal(r);
-    vm_in_place_skip(scope, 1);
+    vm_in_place_skip(offset, 1);
     return true;
   }
   x = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
-  vm_in_place_land(scope, jump, jumpWhen, r, 2);
+  vm_in_place_land(offset, jump, jumpWhen, r, 2);
   return true;
 }
 
@@ -263,7 +265,7 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
 // A real pushed (a local, an argument), then a number and the bin_op taking
 // both: the result is pushed in their place; with a jump after them (or
 // null), the jump on the result instead.
-[[gnu::always_inline]] inline bool vm_in_place_push_then_number_op(const COperatorImpl* ops, vrs_thread_scope& scope,
+[[gnu::always_inline]] inline bool vm_in_place_push_then_number_op(const COperatorImpl* ops, vrs_thread_scope& scope, double& offset,
                                                                    const RValue& pushed, const CEnumValue* number,
                                                                    const CEnumValue* op, const CEnumValue* jump,
                                                                    bool jumpWhen) {
@@ -275,17 +277,17 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   double r = 0;
   if (!vm_group_op_reals(ops, op->ValueAt(1), pushed.real, c.real, &r)) return false;
   if (jump) {
-    vm_in_place_land(scope, jump, jumpWhen, r, 3);
+    vm_in_place_land(offset, jump, jumpWhen, r, 3);
     return true;
   }
   stack.Slot(d + 1) = RValue_MakeReal(r);
   stack.SetDepth(d + 1);
-  vm_in_place_skip(scope, 2);
+  vm_in_place_skip(offset, 2);
   return true;
 }
 
 // A real pushed (number's parameter, a local), then local_aop taking it.
-[[gnu::always_inline]] inline bool vm_in_place_push_then_local_aop(const COperatorImpl* ops, vrs_thread_scope& scope,
+[[gnu::always_inline]] inline bool vm_in_place_push_then_local_aop(const COperatorImpl* ops, vrs_thread_scope& scope, double& offset,
                                                                    const RValue& pushed, const CEnumValue* aop) {
   vrs_stack& stack = scope.h_stack;
   // The push would have grown a full block.
@@ -296,6 +298,6 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   double r = 0;
   if (!vm_group_op_reals(ops, aop->ValueAt(1), slot->real, pushed.real, &r)) return false;
   *slot = RValue_MakeReal(r);
-  vm_in_place_skip(scope, 1);
+  vm_in_place_skip(offset, 1);
   return true;
 }

@@ -45,7 +45,8 @@ CEnumValue* JumpIfConverted(vrs_thread* thread, CEnumValue* action, bool jumpWhe
 }
 
 CEnumValue* JumpIfTruth(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
-  const int jumped = vm_in_place_jump_truth(*thread->h_scope, action, jumpWhen);
+  vrs_thread_scope& scope = *thread->h_scope;
+  const int jumped = vm_in_place_jump_truth(scope, scope.h_offset, action, jumpWhen);
   if (jumped < 0) return JumpIfConverted(thread, action, jumpWhen);
   return jumped ? vm_result_sync_pos() : vm_result_ok();
 }

@@ -197,29 +197,29 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
 }
 
 // bin_op, joined with a jump that takes its result.
-[[gnu::always_inline]] inline bool RunBinOp(const CLoopTables& tables, vrs_thread_scope& scope,
+[[gnu::always_inline]] inline bool RunBinOp(const CLoopTables& tables, vrs_thread_scope& scope, double& next,
                                             const CEnumValue* action, size_t k) {
   bool when = false;
   if (const CEnumValue* jump = JumpAfter(tables, *scope.h_actions, k, 1, &when)) {
-    if (vm_in_place_op_then_jump(tables.operators, scope, action, jump, when)) return Joined(1);
+    if (vm_in_place_op_then_jump(tables.operators, scope, next, action, jump, when)) return Joined(1);
   }
   return vm_in_place_bin_op(tables.operators, scope, action);
 }
 
 // number, joined with the bin_op or local_aop that takes its real (and an
 // operator's result with the jump that takes it).
-[[gnu::always_inline]] inline bool RunNumber(const CLoopTables& tables, vrs_thread_scope& scope,
+[[gnu::always_inline]] inline bool RunNumber(const CLoopTables& tables, vrs_thread_scope& scope, double& next,
                                              const CEnumValue* action, size_t k) {
   const RValue& pushed = action->ValueAt(1);
-  if (const CEnumValue* next = Following(tables, *scope.h_actions, k, 1)) {
-    const int kind = next->Index();
+  if (const CEnumValue* taker = Following(tables, *scope.h_actions, k, 1)) {
+    const int kind = taker->Index();
     if (kind == VRS_ACTION_BIN_OP) {
       bool when = false;
       const CEnumValue* jump = JumpAfter(tables, *scope.h_actions, k + 1, 2, &when);
-      if (vm_in_place_push_then_bin_op(tables.operators, scope, pushed, next, jump, when))
+      if (vm_in_place_push_then_bin_op(tables.operators, scope, next, pushed, taker, jump, when))
         return Joined(jump ? 2 : 1);
     }
-    if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, pushed, next))
+    if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, next, pushed, taker))
       return Joined(1);
   }
   return vm_in_place_push_param(scope, action);
@@ -228,18 +228,18 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
 // A value a local or an argument pushes, joined with the local_aop that
 // takes it, or with a number and the operator that takes both (and the
 // operator's result with the jump that takes it).
-[[gnu::always_inline]] inline bool RunPush(const CLoopTables& tables, vrs_thread_scope& scope, const RValue& pushed,
-                                           size_t k) {
-  if (const CEnumValue* next = Following(tables, *scope.h_actions, k, 1)) {
-    const int kind = next->Index();
-    if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, pushed, next))
+[[gnu::always_inline]] inline bool RunPush(const CLoopTables& tables, vrs_thread_scope& scope, double& next,
+                                           const RValue& pushed, size_t k) {
+  if (const CEnumValue* taker = Following(tables, *scope.h_actions, k, 1)) {
+    const int kind = taker->Index();
+    if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, next, pushed, taker))
       return Joined(1);
     if (kind == VRS_ACTION_NUMBER) {
       const CEnumValue* op = Following(tables, *scope.h_actions, k + 1, 2);
       if (op && op->Index() == VRS_ACTION_BIN_OP) {
         bool when = false;
         const CEnumValue* jump = JumpAfter(tables, *scope.h_actions, k + 2, 3, &when);
-        if (vm_in_place_push_then_number_op(tables.operators, scope, pushed, next, op, jump, when))
+        if (vm_in_place_push_then_number_op(tables.operators, scope, next, pushed, taker, op, jump, when))
           return Joined(jump ? 3 : 2);
       }
     }
@@ -252,7 +252,7 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
 // indexes, the number element the three leave, k moved to the index. Null
 // when local would not run in place.
 [[gnu::always_inline]] inline const RValue* LocalPushed(const CLoopTables& tables, vrs_thread_scope& scope,
-                                                        const CEnumValue* action, size_t& k) {
+                                                        double& next, const CEnumValue* action, size_t& k) {
   const RValue* slot = vm_array_at_real(scope.h_locals, action->ValueAt(1));
   if (!slot || RValue_Kind(slot) != RVK_ARRAY) return slot;
   const CEnumValue* index = Following(tables, *scope.h_actions, k, 1);
@@ -262,7 +262,7 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
   const RValue* e = vm_in_place_local_element(scope, *slot, index);
   if (!e) return slot;
   Joined(2);
-  scope.h_offset = scope.h_offset + 2;
+  vm_in_place_skip(next, 2);
   k += 2;
   return e;
 }
@@ -272,34 +272,35 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
 // handler. Done in place, an instruction answers ok (or a jump's
 // sync_pos), so the checks after a handler would find nothing.
 [[gnu::always_inline]] inline bool RunInPlace(const CLoopTables& tables, vrs_thread& thread, vrs_thread_scope& scope,
-                                              const CEnumValue* action, size_t k) {
+                                              double& next, const CEnumValue* action, size_t k) {
   const int kind = action->Index();
   if (!tables.InPlace(kind)) return false;
   const RValue* pushed = nullptr;
   switch (kind) {
-    case VRS_ACTION_NUMBER: return RunNumber(tables, scope, action, k);
-    case VRS_ACTION_LOCAL: pushed = LocalPushed(tables, scope, action, k); break;
+    case VRS_ACTION_NUMBER: return RunNumber(tables, scope, next, action, k);
+    case VRS_ACTION_LOCAL: pushed = LocalPushed(tables, scope, next, action, k); break;
     case VRS_ACTION_LOCAL_SET: return vm_in_place_local_set(scope, action);
     case VRS_ACTION_LOCAL_AOP: return vm_in_place_local_aop(tables.operators, scope, action);
-    case VRS_ACTION_BIN_OP: return RunBinOp(tables, scope, action, k);
+    case VRS_ACTION_BIN_OP: return RunBinOp(tables, scope, next, action, k);
     case VRS_ACTION_ARG_CONST: pushed = vm_in_place_arg_at(scope, action); break;
     case VRS_ACTION_INDEX: return vm_in_place_index(scope);
     case VRS_ACTION_INDEX_SET: return vm_in_place_index_set(scope);
-    case VRS_ACTION_JUMP: return vm_in_place_jump(scope, action);
-    case VRS_ACTION_JUMP_IF: return vm_in_place_jump_truth(scope, action, true) >= 0;
-    case VRS_ACTION_JUMP_UNLESS: return vm_in_place_jump_truth(scope, action, false) >= 0;
+    case VRS_ACTION_JUMP: return vm_in_place_jump(next, action);
+    case VRS_ACTION_JUMP_IF: return vm_in_place_jump_truth(scope, next, action, true) >= 0;
+    case VRS_ACTION_JUMP_UNLESS: return vm_in_place_jump_truth(scope, next, action, false) >= 0;
     case VRS_ACTION_RESULT: vrs_stack_push(scope.h_stack, thread.h_result.Get()); return true;
-    case VRS_ACTION_RETURN: scope.h_offset = double(ListSize(scope)); return true;
+    case VRS_ACTION_RETURN: next = double(ListSize(scope)); return true;
     default: __builtin_unreachable();  // only the kinds above have their bit
   }
   // What a local or an argument pushes.
-  return pushed && RunPush(tables, scope, *pushed, k);
+  return pushed && RunPush(tables, scope, next, *pushed, k);
 }
 
 // The instruction loop (step A): runs until the list ends, a handler answers
 // error or the thread is in error. Answers the scope it stopped in. The
-// offset is read afresh after every instruction (handlers jump by writing
-// it); the list's length only when a call changes the scope.
+// offset is read afresh after every handler (handlers jump by writing it);
+// the instructions done in place move the loop's own copy, written back
+// after each; the list's length is read when a call changes the scope.
 // Kept out of h_exec: each form is a function of its own, which the
 // compiler optimises whole.
 template <bool kAllow>
@@ -308,8 +309,8 @@ template <bool kAllow>
   vrs_thread_scope* current = scope.get();
   const CActionList* actions = current->h_actions;
   double n = double(ListSize(*current));
+  double pos = current->h_offset;
   for (;;) {
-    const double pos = current->h_offset;
     if (!(pos < n)) {
       if (!ReturnsToCaller(thread, *current)) break;
       // What h_exec does at a list's end, without leaving the loop.
@@ -319,9 +320,11 @@ template <bool kAllow>
       current = scope.get();
       actions = current->h_actions;
       n = double(ListSize(*current));
+      pos = current->h_offset;
       continue;
     }
-    current->h_offset = pos + 1;
+    double next = pos + 1;
+    current->h_offset = next;
     // Below n, so within the int64 range.
     const auto k = static_cast<size_t>(static_cast<int64_t>(pos));
     CEnumValue* action = pos >= 0 ? (*actions)[k].get() : nullptr;
@@ -336,7 +339,11 @@ template <bool kAllow>
       break;
     }
 #endif
-    if (RunInPlace(tables, thread, *current, action, k)) continue;
+    if (RunInPlace(tables, thread, *current, next, action, k)) {
+      current->h_offset = next;
+      pos = next;
+      continue;
+    }
     CEnumValue* r = RunOne<kAllow>(thread, HandlerOf(tables, action), action);
     if (r == tables.error || InError(thread, tables)) break;
     if (r == tables.sync_scope) {
@@ -345,6 +352,7 @@ template <bool kAllow>
       actions = current->h_actions;
       n = double(ListSize(*current));
     }
+    pos = current->h_offset;
   }
   return scope;
 }
