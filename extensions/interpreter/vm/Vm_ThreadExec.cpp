@@ -2,7 +2,6 @@
 // one through the handler table, scope changes that calls make, the end of
 // a scope's list (its value to h_result, the caller resumed), and errors
 // sent to the nearest exception handler along the chain.
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,13 +10,12 @@
 #include "Files/Code/QZVRSException.h"
 
 #include "extensions/interpreter/core/Core_State.h"
-#include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
-#include "extensions/interpreter/vm/Vm_InPlace.h"
-#include "extensions/interpreter/vm/Vm_OpTable.h"
+#include "extensions/interpreter/vm/Vm_LoopJoin.h"
+#include "extensions/interpreter/vm/Vm_LoopTables.h"
 #include "extensions/interpreter/vm/Vm_StepBudget.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
@@ -88,214 +86,6 @@ CEnumValue* RunOne(vrs_thread& thread, CActionHandler handler, CEnumValue* actio
   }
 }
 
-// The kinds the loop runs in place, with the handlers whose direct paths
-// it takes for them.
-struct CInPlaceKind {
-  int kind;
-  CActionHandler handler;
-};
-constexpr CInPlaceKind kInPlaceKinds[] = {
-    {VRS_ACTION_NUMBER, vm_group_literal_on_number},    {VRS_ACTION_LOCAL, vm_group_local_on_local},
-    {VRS_ACTION_LOCAL_SET, vm_group_local_on_local_set}, {VRS_ACTION_LOCAL_AOP, vm_group_local_on_local_aop},
-    {VRS_ACTION_BIN_OP, vm_group_op_on_bin_op},          {VRS_ACTION_ARG_CONST, vm_group_arg_on_arg_const},
-    {VRS_ACTION_INDEX, vm_group_array_on_index},         {VRS_ACTION_INDEX_SET, vm_group_array_on_index_set},
-    {VRS_ACTION_JUMP, vm_group_jump_on_jump},            {VRS_ACTION_JUMP_IF, vm_group_jump_on_jump_if},
-    {VRS_ACTION_JUMP_UNLESS, vm_group_jump_on_jump_unless}, {VRS_ACTION_RESULT, vm_group_literal_on_result},
-    {VRS_ACTION_RETURN, vm_group_jump_on_return},
-};
-
-// What the instruction loop reads for every instruction, taken from the
-// state once a run (the tables are set up before code runs): the handler
-// table and which of the in-place kinds still have their start-up handler
-// there, the two results that stop or move the loop, the error status's
-// array (statuses are told apart by identity; null when it is no array).
-struct CLoopTables {
-  const CActionHandler* handlers;
-  size_t count;
-  uint64_t in_place[2];  // a bit per kind index below 128
-  const COperatorImpl* operators;  // vm_group_op_entries
-  const CEnumValue* error;
-  const CEnumValue* sync_scope;
-  const CTessValue* error_status;
-  const RefDynamicArrayOfRValue* error_array;
-
-  [[gnu::always_inline]] bool InPlace(int kind) const {
-    const auto k = static_cast<unsigned>(kind);
-    return k < 128 && ((in_place[k >> 6] >> (k & 63)) & 1);
-  }
-};
-
-CLoopTables LoopTables(const CTessState& state) {
-  const RValue& status = state.vrs_thread_status_error.Get();
-  CLoopTables tables{state.vm_v2_vrs_thread_v2_handlers.data(),
-                     state.vm_v2_vrs_thread_v2_handlers.size(),
-                     {0, 0},
-                     vm_group_op_entries(state),
-                     state.vrs_thread_proc_result_error.get(),
-                     state.vrs_thread_proc_result_sync_scope.get(),
-                     &state.vrs_thread_status_error,
-                     RValue_Kind(&status) == RVK_ARRAY ? status.arr : nullptr};
-  for (const CInPlaceKind& k : kInPlaceKinds) {
-    const auto i = static_cast<size_t>(k.kind);
-    if (i < tables.count && tables.handlers[i] == k.handler) tables.in_place[i >> 6] |= uint64_t{1} << (i & 63);
-  }
-  return tables;
-}
-
-CActionHandler HandlerOf(const CLoopTables& tables, const CEnumValue* action) {
-  // A negative index turns into one past any table.
-  const auto index = static_cast<size_t>(static_cast<unsigned>(action->Index()));
-  CActionHandler handler = index < tables.count ? tables.handlers[index] : nullptr;
-  return handler ? handler : vm_v2_vrs_thread_v2_on_unknown;
-}
-
-// vrs_thread_status_is(status, error): against an array, the same array.
-bool InError(const vrs_thread& thread, const CLoopTables& tables) {
-  const RValue& status = thread.h_status.Get();
-  if (tables.error_array) return status.arr == tables.error_array && RValue_Kind(&status) == RVK_ARRAY;
-  return vrs_thread_status_is(thread.h_status, *tables.error_status);
-}
-
-// The instruction after the one at index k when it runs in place, else
-// null: the next of the instructions the loop joins. With an instruction
-// budget, joined instructions take their steps as the loop would: extra is
-// how many this join would have taken then, and none joins past the
-// budget's end.
-[[gnu::always_inline]] inline const CEnumValue* Following(const CLoopTables& tables, const CActionList& actions,
-                                                          size_t k, int extra) {
-#ifdef QZ_TESSLET_STEP_BUDGET
-  if (!vm_step_budget_allows(extra)) return nullptr;
-#else
-  (void)extra;
-#endif
-  if (k + 1 >= actions.size()) return nullptr;
-  const CEnumValue* next = actions[k + 1].get();
-  return next && tables.InPlace(next->Index()) ? next : nullptr;
-}
-
-// A join done: the steps of its instructions past the first.
-[[gnu::always_inline]] inline bool Joined(int extra) {
-#ifdef QZ_TESSLET_STEP_BUDGET
-  for (int i = 0; i < extra; ++i) vm_step_budget_take();
-#else
-  (void)extra;
-#endif
-  return true;
-}
-
-// The jump_if or jump_unless after index k when it runs in place on a
-// real result (its target a real), else null; jumpWhen says which.
-[[gnu::always_inline]] inline const CEnumValue* JumpAfter(const CLoopTables& tables, const CActionList& actions,
-                                                          size_t k, int extra, bool* jumpWhen) {
-  const CEnumValue* jump = Following(tables, actions, k, extra);
-  if (!jump) return nullptr;
-  const int kind = jump->Index();
-  if ((kind != VRS_ACTION_JUMP_UNLESS && kind != VRS_ACTION_JUMP_IF) || RValue_Kind(&jump->ValueAt(1)) != RVK_REAL)
-    return nullptr;
-  *jumpWhen = kind == VRS_ACTION_JUMP_IF;
-  return jump;
-}
-
-// bin_op, joined with a jump that takes its result.
-[[gnu::always_inline]] inline bool RunBinOp(const CLoopTables& tables, vrs_thread_scope& scope, double& next,
-                                            const CEnumValue* action, size_t k) {
-  bool when = false;
-  if (const CEnumValue* jump = JumpAfter(tables, *scope.h_actions, k, 1, &when)) {
-    if (vm_in_place_op_then_jump(tables.operators, scope, next, action, jump, when)) return Joined(1);
-  }
-  return vm_in_place_bin_op(tables.operators, scope, action);
-}
-
-// number, joined with the bin_op or local_aop that takes its real (and an
-// operator's result with the jump that takes it).
-[[gnu::always_inline]] inline bool RunNumber(const CLoopTables& tables, vrs_thread_scope& scope, double& next,
-                                             const CEnumValue* action, size_t k) {
-  const RValue& pushed = action->ValueAt(1);
-  if (const CEnumValue* taker = Following(tables, *scope.h_actions, k, 1)) {
-    const int kind = taker->Index();
-    if (kind == VRS_ACTION_BIN_OP) {
-      bool when = false;
-      const CEnumValue* jump = JumpAfter(tables, *scope.h_actions, k + 1, 2, &when);
-      if (vm_in_place_push_then_bin_op(tables.operators, scope, next, pushed, taker, jump, when))
-        return Joined(jump ? 2 : 1);
-    }
-    if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, next, pushed, taker))
-      return Joined(1);
-  }
-  return vm_in_place_push_param(scope, action);
-}
-
-// A value a local or an argument pushes, joined with the local_aop that
-// takes it, or with a number and the operator that takes both (and the
-// operator's result with the jump that takes it).
-[[gnu::always_inline]] inline bool RunPush(const CLoopTables& tables, vrs_thread_scope& scope, double& next,
-                                           const RValue& pushed, size_t k) {
-  if (const CEnumValue* taker = Following(tables, *scope.h_actions, k, 1)) {
-    const int kind = taker->Index();
-    if (kind == VRS_ACTION_LOCAL_AOP && vm_in_place_push_then_local_aop(tables.operators, scope, next, pushed, taker))
-      return Joined(1);
-    if (kind == VRS_ACTION_NUMBER) {
-      const CEnumValue* op = Following(tables, *scope.h_actions, k + 1, 2);
-      if (op && op->Index() == VRS_ACTION_BIN_OP) {
-        bool when = false;
-        const CEnumValue* jump = JumpAfter(tables, *scope.h_actions, k + 2, 3, &when);
-        if (vm_in_place_push_then_number_op(tables.operators, scope, next, pushed, taker, op, jump, when))
-          return Joined(jump ? 3 : 2);
-      }
-    }
-  }
-  vrs_stack_push(scope.h_stack, pushed);
-  return true;
-}
-
-// The value local pushes; when it reads an array that the next local
-// indexes, the number element the three leave, k moved to the index. Null
-// when local would not run in place.
-[[gnu::always_inline]] inline const RValue* LocalPushed(const CLoopTables& tables, vrs_thread_scope& scope,
-                                                        double& next, const CEnumValue* action, size_t& k) {
-  const RValue* slot = vm_array_at_real(scope.h_locals, action->ValueAt(1));
-  if (!slot || RValue_Kind(slot) != RVK_ARRAY) return slot;
-  const CEnumValue* index = Following(tables, *scope.h_actions, k, 1);
-  if (!index || index->Index() != VRS_ACTION_LOCAL) return slot;
-  const CEnumValue* read = Following(tables, *scope.h_actions, k + 1, 2);
-  if (!read || read->Index() != VRS_ACTION_INDEX) return slot;
-  const RValue* e = vm_in_place_local_element(scope, *slot, index);
-  if (!e) return slot;
-  Joined(2);
-  vm_in_place_skip(next, 2);
-  k += 2;
-  return e;
-}
-
-// The instruction at index k done in place by its handler's direct path,
-// while its kind's handler is still the start-up's; false leaves it to the
-// handler. Done in place, an instruction answers ok (or a jump's
-// sync_pos), so the checks after a handler would find nothing.
-[[gnu::always_inline]] inline bool RunInPlace(const CLoopTables& tables, vrs_thread& thread, vrs_thread_scope& scope,
-                                              double& next, const CEnumValue* action, size_t k) {
-  const int kind = action->Index();
-  if (!tables.InPlace(kind)) return false;
-  const RValue* pushed = nullptr;
-  switch (kind) {
-    case VRS_ACTION_NUMBER: return RunNumber(tables, scope, next, action, k);
-    case VRS_ACTION_LOCAL: pushed = LocalPushed(tables, scope, next, action, k); break;
-    case VRS_ACTION_LOCAL_SET: return vm_in_place_local_set(scope, action);
-    case VRS_ACTION_LOCAL_AOP: return vm_in_place_local_aop(tables.operators, scope, action);
-    case VRS_ACTION_BIN_OP: return RunBinOp(tables, scope, next, action, k);
-    case VRS_ACTION_ARG_CONST: pushed = vm_in_place_arg_at(scope, action); break;
-    case VRS_ACTION_INDEX: return vm_in_place_index(scope);
-    case VRS_ACTION_INDEX_SET: return vm_in_place_index_set(scope);
-    case VRS_ACTION_JUMP: return vm_in_place_jump(next, action);
-    case VRS_ACTION_JUMP_IF: return vm_in_place_jump_truth(scope, next, action, true) >= 0;
-    case VRS_ACTION_JUMP_UNLESS: return vm_in_place_jump_truth(scope, next, action, false) >= 0;
-    case VRS_ACTION_RESULT: vrs_stack_push(scope.h_stack, thread.h_result.Get()); return true;
-    case VRS_ACTION_RETURN: next = double(ListSize(scope)); return true;
-    default: __builtin_unreachable();  // only the kinds above have their bit
-  }
-  // What a local or an argument pushes.
-  return pushed && RunPush(tables, scope, next, *pushed, k);
-}
-
 // The instruction loop (step A): runs until the list ends, a handler answers
 // error or the thread is in error. Answers the scope it stopped in. The
 // offset is read afresh after every handler (handlers jump by writing it);
@@ -305,7 +95,7 @@ bool InError(const vrs_thread& thread, const CLoopTables& tables) {
 // compiler optimises whole.
 template <bool kAllow>
 [[gnu::noinline]] vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope) {
-  const CLoopTables tables = LoopTables(Tess());
+  const CLoopTables tables = vm_loop_tables(Tess());
   vrs_thread_scope* current = scope.get();
   const CActionList* actions = current->h_actions;
   double n = double(ListSize(*current));
@@ -339,13 +129,13 @@ template <bool kAllow>
       break;
     }
 #endif
-    if (RunInPlace(tables, thread, *current, next, action, k)) {
+    if (vm_loop_run_in_place(tables, thread, *current, next, action, k)) {
       current->h_offset = next;
       pos = next;
       continue;
     }
-    CEnumValue* r = RunOne<kAllow>(thread, HandlerOf(tables, action), action);
-    if (r == tables.error || InError(thread, tables)) break;
+    CEnumValue* r = RunOne<kAllow>(thread, vm_loop_handler_of(tables, action), action);
+    if (r == tables.error || vm_loop_in_error(thread, tables)) break;
     if (r == tables.sync_scope) {
       scope = thread.h_scope;
       current = scope.get();
