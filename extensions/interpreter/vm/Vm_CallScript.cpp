@@ -35,7 +35,7 @@ constexpr size_t kMostSpareArrays = 256;
 
 // An emptied spare grown to length within its block: zero bytes, the
 // real 0, as Array_SetLength would write them.
-void Lengthen(RefDynamicArrayOfRValue* a, int32_t length) {
+void LengthenSpare(RefDynamicArrayOfRValue* a, int32_t length) {
   if (a->m_length == 0 && length <= a->m_capacity) {
     for (int32_t i = 0; i < length; ++i) a->m_items[i] = RValue_MakeReal(0);
     a->m_length = length;
@@ -53,7 +53,7 @@ void TakeArrayInto(CTessValue& target, int32_t length) {
   }
   target = std::move(spares.back());
   spares.pop_back();
-  if (length > 0) Lengthen(target.Get().arr, length);
+  if (length > 0) LengthenSpare(target.Get().arr, length);
 }
 
 bool AllPlain(const vrs_stack& stack, int32_t first, int32_t n) {
