@@ -11,6 +11,7 @@
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_InPlace.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
 
 namespace {
@@ -26,20 +27,31 @@ void Write2D(const RValue& a, const RValue& x, const RValue& y, const RValue& va
   RValue copy = value;
   Array_Set2D(const_cast<RValue*>(&a), i, j, &copy);
 }
-}  // namespace
 
-CEnumValue* vm_group_array_on_index(vrs_thread* thread, CEnumValue* action) {
-  vrs_stack& stack = thread->h_scope->h_stack;
+
+[[gnu::noinline]] CEnumValue* IndexRead(vrs_stack& stack) {
   CTessValue e = vm_group_array_read(stack.Peek(1), vm_group_array_read_index(stack.Peek()));
   vrs_stack_replace(stack, 2, e.Get());
   return vm_result_ok();
 }
 
-CEnumValue* vm_group_array_on_index_set(vrs_thread* thread, CEnumValue* action) {
-  vrs_stack& stack = thread->h_scope->h_stack;
+[[gnu::noinline]] CEnumValue* IndexWrite(vrs_stack& stack) {
   vm_group_array_write(stack.Peek(2), vm_group_array_write_index(stack.Peek(1)), stack.Peek());
   vrs_stack_discard_multi(stack, 3);
   return vm_result_ok();
+}
+}  // namespace
+
+CEnumValue* vm_group_array_on_index(vrs_thread* thread, CEnumValue*) {
+  vrs_thread_scope& scope = *thread->h_scope;
+  if (vm_in_place_index(scope)) return vm_result_ok();
+  return IndexRead(scope.h_stack);
+}
+
+CEnumValue* vm_group_array_on_index_set(vrs_thread* thread, CEnumValue*) {
+  vrs_thread_scope& scope = *thread->h_scope;
+  if (vm_in_place_index_set(scope)) return vm_result_ok();
+  return IndexWrite(scope.h_stack);
 }
 
 CEnumValue* vm_group_array_on_index_aop(vrs_thread* thread, CEnumValue* action) {
