@@ -61,12 +61,8 @@ CEnumValue* vm_group_array_on_index_aop(vrs_thread* thread, CEnumValue* action) 
   const CTessValue right(stack.Peek());
   vrs_stack_discard_multi(stack, 3);
   CTessValue c;
-  try {
-    c = vm_group_array_read(a.Get(), vm_group_array_read_index(x.Get()));
-    c = vm_group_op_apply(action->ValueAt(1), c.Get(), right.Get());
-  } catch (const QZVRSException& e) {
-    return vm_guard_report(thread, action, e);
-  }
+  if (CEnumValue* failed = vm_group_op_combine(thread, action, [&] { return vm_group_array_read(a.Get(), vm_group_array_read_index(x.Get())); }, right.Get(), &c))
+    return failed;
   vm_group_array_write(a.Get(), vm_group_array_write_index(x.Get()), c.Get());
   return vm_result_ok();
 }
@@ -93,12 +89,8 @@ CEnumValue* vm_group_array_on_index2d_aop(vrs_thread* thread, CEnumValue* action
   const CTessValue right(stack.Peek());
   vrs_stack_discard_multi(stack, 4);
   CTessValue c;
-  try {
-    c = Read2D(a.Get(), x.Get(), y.Get());
-    c = vm_group_op_apply(action->ValueAt(1), c.Get(), right.Get());
-  } catch (const QZVRSException& e) {
-    return vm_guard_report(thread, action, e);
-  }
+  if (CEnumValue* failed = vm_group_op_combine(thread, action, [&] { return Read2D(a.Get(), x.Get(), y.Get()); }, right.Get(), &c))
+    return failed;
   Write2D(a.Get(), x.Get(), y.Get(), c.Get());
   return vm_result_ok();
 }

@@ -12,6 +12,7 @@
 
 #include "extensions/interpreter/core/Core_Operators.h"
 #include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/vm/Vm_Guard.h"
 
 inline constexpr int VM_OPERATOR_TABLE_SIZE = 112;
 
@@ -48,6 +49,22 @@ CTessValue vm_group_op_impl_ge(const RValue& a, const RValue& b);
 // Operator code op (a number) applied to (x, y) through the table; a code
 // outside it is unknown.
 CTessValue vm_group_op_apply(const RValue& op, const RValue& x, const RValue& y);
+
+// A compound assignment's new value: read()'s value combined with right
+// by the action's operator code (its second parameter), the read and the
+// operator guarded together. Null with the value in out, or the error
+// result of the reported failure.
+template <class Read>
+CEnumValue* vm_group_op_combine(vrs_thread* thread, const CEnumValue* action, Read&& read, const RValue& right,
+                                CTessValue* out) {
+  try {
+    const CTessValue current = read();
+    *out = vm_group_op_apply(action->ValueAt(1), current.Get(), right);
+    return nullptr;
+  } catch (const QZVRSException& e) {
+    return vm_guard_report(thread, action, e);
+  }
+}
 
 // vm_group_op_reals past its first four codes: division and the other
 // comparisons.
