@@ -4,6 +4,7 @@
 //
 //   QZ_SCRIPT(vrs_Script_Foo);           // declares the function and lists it
 //   QZ_CONSTRUCTOR(vrs_Script_Point);    // a script that is a constructor
+//   QZ_ROOM_CODE(vrs_Room_rmStart_Create);  // a room's creation code
 //   QZ_FUNCTION(fn_show, "show_debug_message");
 //   QZ_VARIABLE(var_hp, "hp");           // an id the listing fixes
 //   QZ_BUILTIN_VARIABLE(var_x, "x");     // an id the runner assigns at load
@@ -103,6 +104,12 @@ bool Code_Listing_IsConstructor(int index);
 #define QZ_EVENT(fn)                                                                        \
   static_assert(CodeListing_HasPrefix(#fn, "vrs_Object_"), #fn ": an event is vrs_Object_..."); \
   void fn(QZObjectBase* self, QZObjectBase* other);                                         \
+  QZ_LISTING_ENTRY(fn, CompiledFunction_FromEvent)
+
+// A room's creation code, run as an event of the room's start: (self, other).
+#define QZ_ROOM_CODE(fn)                                                                       \
+  static_assert(CodeListing_HasPrefix(#fn, "vrs_Room_"), #fn ": room code is vrs_Room_..."); \
+  void fn(QZObjectBase* self, QZObjectBase* other);                                            \
   QZ_LISTING_ENTRY(fn, CompiledFunction_FromEvent)
 
 // The id by which a listed function reaches its own function object.

@@ -12,6 +12,7 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Link.h"

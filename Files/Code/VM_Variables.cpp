@@ -11,6 +11,7 @@
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/ValueText.h"

@@ -14,6 +14,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Extension/Extension_Class.h"
+#include "Files/Extension/Extension_Interface.h"
 #include "Files/Extension/Extension_Library.h"
 #include "Files/Extension/Extension_RunnerTable.h"
 #include "Files/GC/GC.h"

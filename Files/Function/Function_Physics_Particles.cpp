@@ -6,6 +6,7 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"

@@ -18,6 +18,7 @@ struct WindowRecord {
   bool showCursor = true;
 };
 WindowRecord s_window;
+int32_t s_sizeDivisor = 1;
 
 IDisplayWindow* Window() { return GR_D3D_GetDisplayWindow(); }
 
@@ -133,8 +134,14 @@ void Window_SetPosition(int32_t x, int32_t y) {
   w->SetPosition(x, y);
 }
 
+void Window_SetSizeDivisor(int32_t n) { s_sizeDivisor = n > 1 ? n : 1; }
+
 void Window_SetSize(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
+  if (s_sizeDivisor > 1) {
+    width = width / s_sizeDivisor > 0 ? width / s_sizeDivisor : 1;
+    height = height / s_sizeDivisor > 0 ? height / s_sizeDivisor : 1;
+  }
   GR_D3D_SetPendingSize(width, height);
   int32_t cw = 0, ch = 0;
   IDisplayWindow* w = Window();

@@ -32,6 +32,10 @@ bool Window_GetFullscreen();
 void Window_SetFullscreen(bool fullscreen);
 void Window_SetPosition(int32_t x, int32_t y);
 void Window_SetSize(int32_t width, int32_t height);
+// Every size asked of Window_SetSize from now on divided by n (at least 1
+// pixel a side); 1 asks for sizes as they are. A test switch's: the game's
+// own drawing at a fraction of its window's pixels.
+void Window_SetSizeDivisor(int32_t n);
 void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
 void Window_Center();
 void Window_SetMinWidth(int32_t value);

@@ -10,6 +10,7 @@ namespace {
 
 std::FILE* s_file = nullptr;
 bool s_playback = false;
+int32_t s_mouseDivisor = 1;
 
 // Field-by-field little-endian writing and reading over one record.
 struct CRecordWriter {
@@ -102,10 +103,14 @@ bool IO_InputFile_ReadRecord() {
   uint8_t record[IO_INPUT_RECORD_SIZE];
   if (std::fread(record, 1, sizeof record, s_file) != sizeof record) return false;
   IO_DecodeRecord(record, &g_IO.step);
+  g_IO.step.mouseX /= s_mouseDivisor;
+  g_IO.step.mouseY /= s_mouseDivisor;
   g_MouseRawX[0] = g_IO.step.mouseX;
   g_MouseRawY[0] = g_IO.step.mouseY;
   return true;
 }
+
+void IO_InputFile_SetMouseDivisor(int32_t n) { s_mouseDivisor = n > 1 ? n : 1; }
 
 void IO_InputFile_WriteRecord() {
   if (!s_file) return;

@@ -23,5 +23,9 @@ bool IO_InputFile_IsPlayback();
 // The next record into the step tables, and device 0's position from it;
 // false at the end of the file, where a record cut short counts as none.
 bool IO_InputFile_ReadRecord();
+// Device 0's position read from the file divided by n from now on (1: as
+// it is), to play a file recorded in a window n times the size of this
+// one (Window_SetSizeDivisor).
+void IO_InputFile_SetMouseDivisor(int32_t n);
 // The step tables as one record, flushed.
 void IO_InputFile_WriteRecord();

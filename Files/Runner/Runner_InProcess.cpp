@@ -6,6 +6,7 @@
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Runner_Start.h"
+#include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_State.h"
 #include "Linux/Linux_DisplayWindow.h"

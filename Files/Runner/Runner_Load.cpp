@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Files/Background/Background_Main.h"
 #include "Files/Extension/Extension_Main.h"
@@ -323,7 +324,22 @@ bool PrepareGame() {
          }();
 }
 
+namespace {
+std::vector<void (*)()> s_gameEndHooks;
+}  // namespace
+
+void Runner_AddGameEndHook(void (*end)()) {
+  for (void (*added)() : s_gameEndHooks)
+    if (added == end) return;
+  s_gameEndHooks.push_back(end);
+}
+
 void RunnerFreeGame() {
+  // The hooks are taken first: a hook may load nothing, but a game started
+  // after this one adds its own again.
+  std::vector<void (*)()> hooks;
+  hooks.swap(s_gameEndHooks);
+  for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook) (*hook)();
   JS_ResetGlobals();  // the standard objects go with the game's collector
   // Records that point into the file go with it.
   Room_FreeAll();

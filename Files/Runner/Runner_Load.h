@@ -36,8 +36,14 @@ bool ProcessChunks(uint8_t* image, size_t length);
 // step shows its message and answers false.
 bool PrepareGame();
 // Frees the script table, the code table, the link record, the game file
-// and what its readers kept; the counts go back to their defaults.
+// and what its readers kept; the counts go back to their defaults. What
+// the game's own code set up beside the runner ends first (the end hooks).
 void RunnerFreeGame();
+// Something the game's code started while the game runs (the top-level
+// code of a script file starting an extension) ends with the game's data:
+// each hook once, the last added first, before anything else goes. A hook
+// added twice runs once.
+void Runner_AddGameEndHook(void (*end)());
 // For a process that loads game after game (tests, benchmarks, fuzzing):
 // the game as above, the builtin table and the builtin variables, the
 // code's variables, the options back to their defaults, then every

@@ -9,6 +9,7 @@
 #include "Files/Base/Random.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Support/SHA1.h"
 
@@ -76,5 +77,10 @@ void Runner_WriteTestInstances(const char* path) {
     std::fprintf(file, "%s %d %.6f %.6f %d %d %d %d\n", name ? name : "?", i->id, i->x, i->y, i->bbox_left, i->bbox_top,
                  i->bbox_right, i->bbox_bottom);
   }
+  // Where the room's picture stood: a planner turns room positions into
+  // window ones (the pointer) through it.
+  if (const CViewCamera* camera = g_CurrentRoom ? CameraManager_GetCamera(g_CurrentRoom->views[0].camera) : nullptr)
+    std::fprintf(file, "#view %.6f %.6f %.6f %.6f\n", Camera_GetViewX(camera), Camera_GetViewY(camera),
+                 Camera_GetViewWidth(camera), Camera_GetViewHeight(camera));
   std::fclose(file);
 }

@@ -12,5 +12,6 @@ std::string Runner_TestStateHash();
 
 // The same instances as lines "object id x y left top right bottom" (the
 // object's name, the position to six places, the bounding box) into the
-// file: what a tool that plans a recorded run reads of where it ended.
+// file, then "#view x y width height" of view 0's camera when it has one:
+// what a tool that plans a recorded run reads of where it ended.
 void Runner_WriteTestInstances(const char* path);

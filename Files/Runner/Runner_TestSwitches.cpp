@@ -11,6 +11,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
+#include "Files/IO/IO_InputFile.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
@@ -134,6 +135,10 @@ void Runner_ApplyTestSwitches() {
   s_paceStart = -1;
   Run_SetRoomStartObserver(s_frames ? TraceRoomStart : nullptr);
   ReadShots();
+  int64_t divisor = 1;
+  if (!ReadSwitch("QUILLORY_TEST_WINDOW_DIVISOR", &divisor) || divisor < 1 || divisor > 64) divisor = 1;
+  Window_SetSizeDivisor(static_cast<int32_t>(divisor));
+  IO_InputFile_SetMouseDivisor(static_cast<int32_t>(divisor));
 }
 
 void Runner_RunUnpaced() {

@@ -14,6 +14,12 @@
 //                           the frame clock by one frame's time, but wait
 //                           for the real clock too, so that a person can
 //                           play a -record run at the game's speed.
+//   QUILLORY_TEST_WINDOW_DIVISOR=n  every window size the game asks for
+//                           (window_set_size) is divided by n, and so is
+//                           every mouse position -playback reads: a run
+//                           recorded in the full window plays the same in
+//                           one with an n-th of its width and height, drawn
+//                           the same way at that size (1 to 64; 1 is off).
 // With QUILLORY_TEST_FRAMES, every room start writes "test room R frame F"
 // (F frames of the main loop run before it), and the run's end (the limit,
 // game_end or a closed window) "test end frame F room R score S state H":

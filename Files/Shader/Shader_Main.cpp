@@ -19,7 +19,6 @@ std::vector<Shader*> s_table;
 Shader* s_selected = nullptr;
 Shader* s_current = nullptr;
 bool s_pending = false;
-int32_t s_baseTextureSlot = -1;  // none while no shader is current
 
 constexpr uint32_t kExtensionBit = 0x80000000u;
 
@@ -133,7 +132,6 @@ void Shader_FreeAll() {
   // The selection must not outlive the records.
   s_selected = s_current = nullptr;
   s_pending = false;
-  s_baseTextureSlot = -1;
   for (Shader* s : s_table) FreeRecord(s);
   s_table.clear();
 }
@@ -170,19 +168,17 @@ void Shader_ApplyPending() {
   s_current = s_selected;
   s_pending = false;
   Shader_ReportCompileError(s_current);
-  if (!s_current) {
-    s_baseTextureSlot = -1;
-    return;
-  }
-  s_baseTextureSlot = s_current->baseTextureSlot;
-  UploadBuiltinUniforms(s_current);
+  if (s_current) UploadBuiltinUniforms(s_current);
 }
 
 Shader* Shader_GetSelected() { return s_selected; }
 Shader* Shader_GetCurrent() { return s_current; }
 bool Shader_IsChangePending() { return s_pending; }
 
-int32_t Shader_GetBaseTextureSlot() { return s_baseTextureSlot < 0 ? 0 : s_baseTextureSlot; }
+// Read from the record each time: a replaced program may move the slot.
+int32_t Shader_GetBaseTextureSlot() {
+  return s_current && s_current->baseTextureSlot >= 0 ? s_current->baseTextureSlot : 0;
+}
 
 void Shader_UploadMatrices(const float* matrices) {
   if (s_current && matrices) Shader_SetUniformMatrixArray(s_current->matricesUniform, GR_MATRIX_COUNT, matrices);

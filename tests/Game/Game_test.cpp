@@ -542,4 +542,46 @@ TEST_F(InputGameTest, KeysTypedIntoTheWindowRecordAndPlayBackAlike) {
   EXPECT_EQ(InputLines(), recorded);
 }
 
+// QUILLORY_TEST_WINDOW_DIVISOR: the window the game asks for (1280 x 960)
+// comes a third of the size, and so does every pointer position played
+// back: the game finds the pointer at the same room position (through its
+// view at 5, 6) in both windows. QUILLORY_TEST_INSTANCES lists the
+// instances where the run ended, and the view.
+TEST_F(GameTest, AWindowDividedByTheTestSwitchShowsThePlayedBackPointerAtTheSameRoomPosition) {
+  Write("game.win", R"({"chunks": [
+      {"tag": "GEN8", "version": 15, "major": 2, "name": "PointerFixture", "rooms": [0], "width": 320,
+       "height": 240, "last_instance_id": 100100},
+      {"tag": "OPTN"}, {"tag": "LANG"}, {"tag": "GLOB", "codes": []},
+      {"tag": "OBJT", "objects": [)" +
+                        Object("objPointer", {{0, 0, "vrs_Object_objPointer_Create_0"},
+                                              {6, 53, "vrs_Object_objPointer_Mouse_53"},
+                                              {9, 81, "vrs_Object_objPointer_KeyPress_81"}}) +
+                        R"(]},
+      {"tag": "ROOM", "rooms": [{"name": "rmFirst", "width": 320, "height": 240, "speed": 60, "flags": 1,
+        "views": [{"visible": 1, "x": 5, "y": 6, "width": 320, "height": 240, "port_width": 320,
+                   "port_height": 240}], "instances": [)" +
+                        Instance(0, 100001, R"(, "x": 12, "y": 34)") + R"(]}]},
+      {"tag": "STRG"}]})");
+  std::ofstream(m_folder + "/steps.txt") << "wait:29\nmove:642,483 press:1\nrelease:1\ndown:Q\n";
+  ASSERT_EQ(std::system(("'" QZ_INPUT_TOOL "' '" + m_folder + "/steps.txt' '" + m_folder + "/play.bin'").c_str()), 0);
+  const auto pointer = [&](const std::string& divisor) {
+    EXPECT_EQ(Run(QZ_FIXTURE_GAME, {"-game", m_folder + "/game.win", "-playback", m_folder + "/play.bin"}, "/",
+                  {"ASAN_OPTIONS=detect_leaks=0", "QUILLORY_TEST_WINDOW_DIVISOR=" + divisor, "QUILLORY_TEST_FRAMES=0",
+                   "QUILLORY_TEST_INSTANCES=" + m_folder + "/instances.txt"}),
+              0)
+        << Log();
+    const std::string log = Log();
+    const size_t at = log.find("pointer at ");
+    return at == std::string::npos ? log : log.substr(at, log.find('\n', at) - at);
+  };
+  EXPECT_EQ(pointer("1"), "pointer at 642,483 of a 1280x960 window, room 165,126");
+  EXPECT_EQ(pointer("3"), "pointer at 214,161 of a 426x320 window, room 165,126");
+  EXPECT_EQ(Read("instances.txt").substr(0, 33), "objPointer 100001 12.000000 34.00");
+  EXPECT_NE(Read("instances.txt").find("\n#view 5.000000 6.000000 320.000000 240.000000\n"), std::string::npos)
+      << Read("instances.txt");
+  // Anything but a whole number from 1 to 64 leaves the window as asked.
+  EXPECT_EQ(pointer("0"), "pointer at 642,483 of a 1280x960 window, room 165,126");
+  EXPECT_EQ(pointer("third"), "pointer at 642,483 of a 1280x960 window, room 165,126");
+}
+
 }  // namespace

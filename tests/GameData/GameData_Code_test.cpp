@@ -1,7 +1,8 @@
 // What the code table gives the data file: each handler one event of its
 // object (by the suffix of its name), every script a script-table entry
 // (constructors marked), every top-level script a global-initialisation
-// entry; a handler of no known event or object is refused by name.
+// entry, every room's code its creation code; a handler of no known event
+// or object is refused by name.
 #include "GameData/GameDataTest.h"
 #include "tools/gamedata/GameData_Assets.h"
 #include "tools/gamedata/GameData_Code.h"
@@ -106,6 +107,19 @@ TEST_F(GameDataCodeTest, ScriptsAndTopLevelCodeComeFromTheTable) {
   std::vector<long long> globals;
   for (json_object* g : List(doc, "GLOB", "codes")) globals.push_back(json_object_get_int64(g));
   EXPECT_EQ(globals, (std::vector<long long>{0}));
+}
+
+// vrs_Room_<room>_Create becomes that room's creation code; a room without
+// one has none (-1), and code naming no room is refused by name.
+TEST_F(GameDataCodeTest, RoomCodeBecomesItsRoomsCreationCode) {
+  std::vector<CGameCodeEntry> code = kBase;
+  code.push_back({"vrs_Room_rmIntro_Create"});
+  const CJsonDoc doc = Describe(Options(), code);
+  ASSERT_TRUE(doc);
+  for (json_object* room : List(doc, "ROOM", "rooms"))
+    EXPECT_EQ(Int(room, "creation_code"), Text(room, "name") == "rmIntro" ? 4 : -1) << Text(room, "name");
+  code.back() = {"vrs_Room_rmNowhere_Create"};
+  EXPECT_EQ(Refusal(Options(), code), "the room code vrs_Room_rmNowhere_Create names no room of the table");
 }
 
 TEST_F(GameDataCodeTest, AHandlerOfNoKnownEventOrObjectIsRefusedByName) {

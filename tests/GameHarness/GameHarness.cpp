@@ -133,6 +133,9 @@ CGameHarness::CGameHarness() {
   // Frames unpaced on a clock of whole frames; sound to the dummy device,
   // mixed on that clock after each frame.
   Runner_RunUnpaced();
+  // The development data's hot-reload client polls its server: a port
+  // nothing listens on, never a development server someone runs here.
+  setenv("QUILLORY_TESSLET_SERVER", "http://127.0.0.1:1", 0);
   Guarded("starting the game", [] { s_started = Runner_StartInProcess(QZ_DATA_FILE, MakeDevice); });
   if (!s_started) ADD_FAILURE() << QZ_DATA_FILE << ": the game did not start\n" << s_output.text;
   GR_D3D_SetDisplayWindow(&s_window);

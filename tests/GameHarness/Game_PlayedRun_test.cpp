@@ -1,13 +1,18 @@
 // The whole game played from a recorded input file (tests/Game/play): the
-// menu declined and started, the intro turned, three levels cleared, the
-// fourth lost to the clock, the corpse, the game over read to its prompt
-// and ESC. The game itself, on the release data file, seeded, with the test
-// switches: the room trace and the "test end" line match the golden text,
-// the run ends through game_end with status 0, and nothing reports a
-// run-time error or a builtin this runner lacks; twice alike, on SDL's
-// dummy video driver (the recording device). Another seed ends in another
-// state. In the game's window on OpenGL the first level gives the same
-// lines (what is drawn decides nothing) and its pictures match golden ones.
+// menu declined and started, the intro turned, three levels cleared (an
+// ingredient of the first pulled in with the beam), the fourth lost to the
+// clock, the corpse, the game over read to its prompt and ESC. The game
+// itself, on the release data file, seeded, with the test switches: the
+// room trace and the "test end" line match the golden text, the run ends
+// through game_end with status 0, and nothing reports a run-time error or a
+// builtin this runner lacks. In the game's window on OpenGL (480 x 270,
+// QUILLORY_TEST_WINDOW_DIVISOR=3: the same drawing with a ninth of the
+// pixels for Mesa's software rasteriser) and again on SDL's dummy video
+// driver (the recording device), both the golden text: what is drawn
+// decides nothing, and the seed gives the same run twice. The
+// window's pictures of every screen kind match golden ones. Another seed
+// ends in another state. The sanitizer build plays the first level in the
+// window (the whole run there would take minutes).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,8 +31,10 @@
 
 namespace {
 
-constexpr int kSeed = 7;
+constexpr int kSeed = 12;
 constexpr const char* kGolden = "played_run.txt";
+// The window a third of the game's 1440 x 810.
+constexpr int kDivisor = 3, kWidth = 480, kHeight = 270;
 
 // The test switches' lines ("test room ...", "test end ..."), which can
 // follow another message's unfinished line.
@@ -66,6 +73,26 @@ std::vector<std::string> GoldenLines() {
   return lines;
 }
 
+// The step (from 0) of run.txt whose line first holds the token, or -1:
+// one step a line, "wait:N" N more.
+int StepOf(const std::string& token) {
+  std::ifstream file(QZ_PLAY_DIR "/run.txt");
+  int step = 0;
+  for (std::string line; std::getline(file, line);) {
+    line = line.substr(0, line.find('#'));
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (line.find(token) != std::string::npos) return step;
+    const size_t wait = line.find("wait:");
+    step += 1 + (wait == std::string::npos ? 0 : std::atoi(line.c_str() + wait + 5));
+  }
+  return -1;
+}
+
+void ExpectNoErrors(const std::string& log) {
+  EXPECT_EQ(log.find("not available in this runner yet"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR!!!"), std::string::npos) << log;
+}
+
 class PlayedRunTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -77,28 +104,36 @@ class PlayedRunTest : public testing::Test {
   void TearDown() override { std::filesystem::remove_all(m_folder); }
 
   // Everything the game writes (debug and output) in one run of the
-  // recorded file; frames 0: no limit, the run ends by itself. The video
-  // driver empty: SDL's own choice (the display's, with OpenGL).
-  std::string Play(int seed, int frames, const std::string& videoDriver, int* status, const std::string& shots = "") {
-    std::string driver = videoDriver.empty() ? "" : " SDL_VIDEODRIVER=" + videoDriver;
-    if (!shots.empty()) driver += " QUILLORY_TEST_SHOTS='" + m_folder + ":" + shots + "'";
-    const std::string command = "cd '" + m_folder + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0" + driver +
-                                " QUILLORY_TEST_SEED=" + std::to_string(seed) +
+  // recorded file; frames 0: no limit, the run ends by itself.
+  std::string Play(int seed, int frames, const std::string& environment, int* status) {
+    const std::string command = "cd '" + m_folder + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                                environment + " QUILLORY_TEST_SEED=" + std::to_string(seed) +
                                 " QUILLORY_TEST_FRAMES=" + std::to_string(frames) + " '" QZ_GAME "' -game '" QZ_RELEASE_DATA
                                 "' -playback run.bin 2>&1";
     return Test_CommandOutput(command, status);
+  }
+  std::string PlayOnTheRecordingDevice(int seed, int frames, int* status) {
+    return Play(seed, frames, "SDL_VIDEODRIVER=dummy", status);
+  }
+  // In the window a third of the size, on the display's OpenGL, the
+  // listed frames' pictures written; Mesa rasterising in the game's own
+  // thread (its threads would only add their hand-overs to the processor
+  // time).
+  std::string PlayInTheWindow(int frames, const std::vector<int>& shots, int* status) {
+    std::string list;
+    for (int frame : shots) list += (list.empty() ? "" : ",") + std::to_string(frame);
+    return Play(kSeed, frames,
+                "LP_NUM_THREADS=0 QUILLORY_TEST_WINDOW_DIVISOR=" + std::to_string(kDivisor) +
+                    " QUILLORY_TEST_SHOTS='" + m_folder + ":" + list + "'",
+                status);
+  }
+  void ExpectShot(int frame, const std::string& name) {
+    Game_ExpectShot(m_folder + "/frame-" + std::to_string(frame) + ".png", "played-" + name + ".png", kWidth, kHeight);
   }
 
   std::string m_folder;
 };
 
-void ExpectNoErrors(const std::string& log) {
-  EXPECT_EQ(log.find("not available in this runner yet"), std::string::npos) << log;
-  EXPECT_EQ(log.find("ERROR!!!"), std::string::npos) << log;
-}
-
-// The whole run takes minutes under the sanitizers: there only the first
-// level (below) is played.
 #ifndef QZ_SANITIZER_BUILD
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -114,13 +149,10 @@ std::vector<int> Rooms(const std::vector<std::string>& lines) {
   return rooms;
 }
 
-TEST_F(PlayedRunTest, TheRecordedGamePlaysToItsGoldenEndTwice) {
-  int status = -1;
-  const std::string log = Play(kSeed, 0, "dummy", &status);
+void ExpectTheGoldenRun(const std::string& log, int status) {
   EXPECT_EQ(status, 0) << log;
   ExpectNoErrors(log);
   const std::vector<std::string> lines = TestLines(log);
-  if (std::getenv("QZ_WRITE_GOLDEN")) Game_ExpectGolden(Joined(lines), kGolden);
   EXPECT_EQ(lines, GoldenLines()) << FirstDifference(lines, GoldenLines());
   // Start-up, the menu, the intro, levels 1 to 3 each with its end, level
   // 4 and the game over; one end, by ESC's game_end.
@@ -128,10 +160,53 @@ TEST_F(PlayedRunTest, TheRecordedGamePlaysToItsGoldenEndTwice) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().rfind("test end ", 0), 0u);
   EXPECT_NE(log.find("###game_end###0"), std::string::npos);
-  int again = -1;
-  const std::vector<std::string> second = TestLines(Play(kSeed, 0, "dummy", &again));
-  EXPECT_EQ(again, 0);
-  EXPECT_EQ(second, lines) << FirstDifference(second, lines);
+}
+
+// The pictures held against golden ones: the menu asking and declined, the
+// intro typing, the first level before Space (the recipe open) and its
+// beam holding the ingredient it pulls, the second level in play (spikes,
+// under black and white), the third level's end (popups, side effects),
+// the fourth in play (a laser, the blind spot), the corpse's hole closing
+// and the game over's prompt.
+struct CShot {
+  const char* name;
+  int frame;
+};
+std::vector<CShot> Shots(const std::vector<std::string>& golden) {
+  const int intro = RoomFrame(golden, 2), level = RoomFrame(golden, 3), second = RoomFrame(golden, 5);
+  const int third = RoomFrame(golden, 8), fourth = RoomFrame(golden, 9), over = RoomFrame(golden, 10);
+  return {{"menu-asking", 20},         {"menu-declined", 45},
+          {"intro-typing", intro + 25}, {"level-before-space", level + 30},
+          {"beam-holding", StepOf("press:1") + 20}, {"second-level", second + 250},
+          {"third-level-end", third + 150}, {"fourth-level", fourth + 300},
+          {"corpse", over - 150},       {"game-over", over + 502}};
+}
+
+// The whole run in the window: the golden text, the window's pictures the
+// golden ones.
+TEST_F(PlayedRunTest, TheRecordedGamePlaysToItsGoldenEndInTheWindow) {
+  const char* display = std::getenv("DISPLAY");
+  QZ_SKIP_UNLESS(display && *display, "a display for the game's window" << Test_DisplayNote());
+  const std::vector<std::string> golden = GoldenLines();
+  ASSERT_EQ(golden.size(), 12u) << "the golden text's room starts and end";
+  ASSERT_GT(StepOf("press:1"), 0) << "the run presses the left button";
+  const std::vector<CShot> shots = Shots(golden);
+  std::vector<int> frames;
+  for (const CShot& shot : shots) frames.push_back(shot.frame);
+  int status = -1;
+  const std::string log = PlayInTheWindow(0, frames, &status);
+  if (std::getenv("QZ_WRITE_GOLDEN")) Game_ExpectGolden(Joined(TestLines(log)), kGolden);
+  ExpectTheGoldenRun(log, status);
+  for (const CShot& shot : shots) ExpectShot(shot.frame, shot.name);
+}
+
+// Again on the recording device: the same golden text, so the seed gives
+// the same run twice, whatever draws it. (A case of its own, so that the
+// test binary's shards share the two runs.)
+TEST_F(PlayedRunTest, TheRecordedGamePlaysToTheSameGoldenEndOnTheRecordingDevice) {
+  int status = -1;
+  const std::string log = PlayOnTheRecordingDevice(kSeed, 0, &status);
+  ExpectTheGoldenRun(log, status);
 }
 #endif
 
@@ -140,8 +215,8 @@ TEST_F(PlayedRunTest, TheSeedReachesTheGame) {
   // 60 frames into the first level another seed ends in another state.
   const int frames = RoomFrame(golden, 3) + 60;
   int a = -1, b = -1;
-  const std::vector<std::string> mine = TestLines(Play(kSeed, frames, "dummy", &a));
-  const std::vector<std::string> other = TestLines(Play(kSeed + 1, frames, "dummy", &b));
+  const std::vector<std::string> mine = TestLines(PlayOnTheRecordingDevice(kSeed, frames, &a));
+  const std::vector<std::string> other = TestLines(PlayOnTheRecordingDevice(kSeed + 1, frames, &b));
   EXPECT_EQ(a, 0);
   EXPECT_EQ(b, 0);
   ASSERT_FALSE(mine.empty());
@@ -149,34 +224,26 @@ TEST_F(PlayedRunTest, TheSeedReachesTheGame) {
   EXPECT_NE(mine.back(), other.back());
 }
 
-// In the game's window on OpenGL up to the end of the first level (the
-// whole run there would take minutes of Mesa's software renderer): the
-// same room starts as the golden text, and the pictures of the menu asking
-// and declined, the intro's first page typing and the first level before
-// and after Space against golden ones.
-TEST_F(PlayedRunTest, InTheWindowTheFirstLevelPlaysAsOnTheRecordingDeviceAndLooksAsItsGoldenPictures) {
+#ifdef QZ_SANITIZER_BUILD
+// Under the sanitizers, the window up to the end of the first level (the
+// beam's pull in it): the same room starts as the golden text.
+TEST_F(PlayedRunTest, InTheWindowTheFirstLevelPlaysAsItsGoldenText) {
   const char* display = std::getenv("DISPLAY");
   QZ_SKIP_UNLESS(display && *display, "a display for the game's window" << Test_DisplayNote());
   const std::vector<std::string> golden = GoldenLines();
-  const int intro = RoomFrame(golden, 2), level = RoomFrame(golden, 3), end = RoomFrame(golden, 4);
+  const int end = RoomFrame(golden, 4);
   ASSERT_GT(end, 0) << "the golden text's fifth room start";
-  const std::vector<std::pair<std::string, int>> shots = {
-      {"menu-asking", 20}, {"menu-declined", 45}, {"intro-typing", intro + 25}, {"level-before-space", level + 30},
-      {"level-in-play", level + 300}};
-  std::string frames;
-  for (const auto& [name, frame] : shots) frames += (frames.empty() ? "" : ",") + std::to_string(frame);
+  ASSERT_GT(end, StepOf("press:1")) << "the beam's pull within the first level";
   int status = -1;
-  const std::string log = Play(kSeed, end + 1, "", &status, frames);
+  const std::string log = PlayInTheWindow(end + 1, {end}, &status);
   EXPECT_EQ(status, 0) << log;
   ExpectNoErrors(log);
   std::vector<std::string> lines = TestLines(log);
   ASSERT_EQ(lines.size(), 6u) << log;
   lines.pop_back();
   EXPECT_EQ(lines, std::vector<std::string>(golden.begin(), golden.begin() + 5)) << FirstDifference(lines, golden);
-#ifndef QZ_SANITIZER_BUILD
-  for (const auto& [name, frame] : shots)
-    Game_ExpectShot(m_folder + "/frame-" + std::to_string(frame) + ".png", "played-" + name + ".png", 1440, 810);
-#endif
+  EXPECT_EQ(Game_ReadShot(m_folder + "/frame-" + std::to_string(end) + ".png").width, kWidth) << "a third of 1440";
 }
+#endif
 
 }  // namespace

@@ -5,14 +5,16 @@
 
 #include "Files/Code/Code_Variable.h"
 #include "GameHarness/GameHarness.h"
-#include "extensions/interpreter/hotreload/HotReload_Call.h"
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/hotreload/HotReload_Patcher.h"
+#include "extensions/interpreter/hotreload/HotReload_Programs.h"
 
 namespace {
 
 class RunFlowTest : public GameTest {
  protected:
   void TearDown() override {
-    HotReload_HoldVersion("vrs_Script_StartNewRun", nullptr);
+    Tess().tess_tess_map.h_clear();
     SetGlobal("tess_request_guid", Game_Undefined());
     GameTest::TearDown();
   }
@@ -33,7 +35,13 @@ class RunFlowTest : public GameTest {
   }
 };
 
-void ReplacedStartNewRun(RValue& result, QZObjectBase*, QZObjectBase*) { RValue_SetReal(&result, 77); }
+// A reloaded StartNewRun, as the update reply keeps it: the game's start
+// has started the interpreter.
+void ReloadStartNewRun() {
+  vrs_program* program = tess_tesslet_patcher_compile_ex("StartNewRun", "function StartNewRun() { return 77; }");
+  ASSERT_NE(program, nullptr) << Tess().tess_tesslet_patcher_error_text.value_or("");
+  tess_tess_map_store("StartNewRun", program);
+}
 
 // The hook's global is a run-time name of its own: read before anything set
 // it, it is undefined, not another variable that shares its id (the global
@@ -43,15 +51,15 @@ TEST_F(RunFlowTest, TheServerIdIsAGlobalOfItsOwn) {
   EXPECT_STRNE(Code_Variable_GetName(nullptr, 0, id), "ObjectContainer");
   EXPECT_EQ(Code_Variable_GetId(nullptr, "tess_request_guid"), id);
   game.EnterBareRoom(rmMainMenu);
-  HotReload_HoldVersion("vrs_Script_StartNewRun", ReplacedStartNewRun);
+  ReloadStartNewRun();
   game.Call("vrs_Script_StartNewRun");
   EXPECT_EQ(Level(), 1) << "never set: the script's own body ran";
 }
 
-TEST_F(RunFlowTest, TheHookAnswersFalseUntilAServerIdAndAHeldVersion) {
+TEST_F(RunFlowTest, TheHookAnswersFalseUntilAServerIdAndAReloadedVersion) {
   game.EnterBareRoom(rmMainMenu);
   SetGlobal("tess_request_guid", Game_Undefined());
-  HotReload_HoldVersion("vrs_Script_StartNewRun", ReplacedStartNewRun);
+  ReloadStartNewRun();
   game.Call("vrs_Script_StartNewRun");
   EXPECT_EQ(Level(), 1) << "no server id: the script's own body ran";
   game.Call("instance_destroy", {objRun});
@@ -59,7 +67,7 @@ TEST_F(RunFlowTest, TheHookAnswersFalseUntilAServerIdAndAHeldVersion) {
 
   SetGlobal("tess_request_guid", "a1b2");
   const CLocal result = game.Call("vrs_Script_StartNewRun");
-  EXPECT_EQ(Game_ToReal(result), 77) << "the held version's result";
+  EXPECT_EQ(Game_ToReal(result), 77) << "the reloaded version's result";
   EXPECT_EQ(Game_ToReal(game.Global("tess_result")), 77);
   EXPECT_FALSE(Game_True(game.Call("instance_exists", {objRun}))) << "the body skipped";
   game.RunFrames(1);

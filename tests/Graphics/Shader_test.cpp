@@ -2,11 +2,13 @@
 // device shaders built from GLSL with uniforms and samplers found by name,
 // error texts raised each time a shader is selected, uniform writes with
 // their element checks reaching the device once per draw, input layouts,
-// the built-in uniforms, and the shader builtins with texture handles.
+// the built-in uniforms, the shader builtins with texture handles, and new
+// programs put in place while the game runs.
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Debug_Eval.h"
 #include "Files/Shader/Shader_Functions.h"
+#include "Files/Shader/Shader_Replace.h"
 #include "GC/GCTestFixture.h"
 #include "GraphicsTest.h"
 
@@ -340,3 +342,69 @@ TEST_F(ShaderTest, TextureHandlesBindWhatTheyNameAndNothingElse) {
   EXPECT_EQ(TextureHandle_Resolve(int64_t{1} << 40).kind, TEXTURE_HANDLE_INVALID);
 }
 }  // namespace
+
+// The edit drops u_weights and adds u_new: the uniforms both pairs have keep
+// their handles and values, the others are found by name in the new table.
+TEST_F(ShaderTest, ANewPairTakesThePlaceOfTheOldOneAndKeepsTheHandlesOfItsUniforms) {
+  Shader_SetPending(m_main);
+  Shader_ApplyPending();
+  const int32_t colour = Shader_GetUniform(m_main, "u_colour");
+  const int32_t flags = Shader_GetUniform(m_main, "u_flags");
+  const int32_t light = Shader_GetUniform(m_main, "u_light");
+  const double red[4] = {1, 0, 0, 1}, three[1] = {3};
+  ASSERT_TRUE(Shader_SetUniformF(colour, 4, red));
+  ASSERT_TRUE(Shader_SetUniformI(flags, 1, three));
+  const int32_t index = m_main->deviceShader;
+  const GPUHandle oldVertex = MainDevice()->vertexShader;
+  std::string vertex = kVertex;
+  vertex.replace(vertex.find("uniform float u_weights[3];\n"), 28, "");
+  vertex.replace(vertex.find("uniform int u_flags;\n"), 21, "uniform float u_new;\nuniform int u_flags;\n");
+  ASSERT_TRUE(Shader_ReplaceSource(0, vertex.c_str(), kPixel));
+  EXPECT_EQ(m_main->deviceShader, index) << "the same device shader";
+  EXPECT_NE(MainDevice()->vertexShader, oldVertex);
+  EXPECT_EQ(Shader_GetUniform(m_main, "u_colour"), colour);
+  EXPECT_EQ(Shader_GetUniform(m_main, "u_flags"), flags);
+  EXPECT_EQ(Shader_GetUniform(m_main, "u_light"), light) << "one whose place the dropped uniform took";
+  EXPECT_EQ(Value<float>("u_colour", 0), 1.0f) << "the value stays";
+  EXPECT_EQ(Value<int32_t>("u_flags"), 3);
+  EXPECT_EQ(Shader_GetUniform(m_main, "u_weights"), -1);
+  EXPECT_GE(Shader_GetUniform(m_main, "u_new"), 0);
+  EXPECT_EQ(m_main->matricesUniform, Shader_GetUniform(m_main, "cv_Matrices"));
+  EXPECT_EQ(Shader_GetSamplerIndex(m_main, "u_noise"), 1);
+  WriteQuad(nullptr, 0, 0, 4);
+  GR_Batch_Flush();
+  ASSERT_FALSE(device().draws.empty());
+  EXPECT_EQ(device().draws.back().vertexShader, MainDevice()->vertexShader) << "drawn with the new pair";
+  Shader_SetPending(nullptr);
+  Shader_ApplyPending();
+}
+
+TEST_F(ShaderTest, APairThatDoesNotBuildLeavesTheOldProgramAndLogsTheCompilersText) {
+  const GPUHandle oldVertex = MainDevice()->vertexShader;
+  const int32_t colour = Shader_GetUniform(m_main, "u_colour");
+  m_console.text.clear();
+  EXPECT_FALSE(Shader_ReplaceSource(0, "#error no", kPixel));
+  EXPECT_EQ(MainDevice()->vertexShader, oldVertex);
+  EXPECT_EQ(Shader_GetUniform(m_main, "u_colour"), colour);
+  EXPECT_EQ(m_console.text, "Shader shd_main does not build and keeps its program: the code asks for an error\n");
+  EXPECT_FALSE(Shader_ReplaceSource(0, kVertex, "#nolink")) << "one that does not join";
+  EXPECT_EQ(MainDevice()->vertexShader, oldVertex);
+  m_console.text.clear();
+  EXPECT_FALSE(Shader_ReplaceSource(7, kVertex, kPixel));
+  EXPECT_FALSE(Shader_ReplaceSource(0, nullptr, kPixel));
+  EXPECT_NE(m_console.text.find("no shader 7"), std::string::npos) << m_console.text;
+}
+
+TEST_F(ShaderTest, AShaderThatNeverBuiltLosesItsErrorOnceANewPairBuilds) {
+  Shader* broken = Shader_Get(1);
+  ASSERT_EQ(broken->deviceShader, -1);
+  ASSERT_TRUE(Shader_ReplaceSource(1, kVertex, kPixel));
+  EXPECT_EQ(broken->errorText, nullptr);
+  EXPECT_GE(broken->deviceShader, 0);
+  EXPECT_GE(broken->matricesUniform, 0);
+  Shader_SetPending(broken);
+  Shader_ApplyPending();  // raises no more
+  EXPECT_EQ(Shader_GetBaseTextureSlot(), 0);
+  Shader_SetPending(nullptr);
+  Shader_ApplyPending();
+}

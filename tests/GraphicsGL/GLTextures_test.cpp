@@ -4,7 +4,7 @@
 // routines specify; the frame is compared pixel for pixel with a golden
 // image (on a mismatch the frame is written beside the build). A GLSL
 // shader from the file's SHDR chunk is compiled and its uniforms set by
-// name. Skipped, with the reason, only where no OpenGL 3.3 context exists.
+// name, and given a new pixel program while it is in use. Skipped, with the reason, only where no OpenGL 3.3 context exists.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -35,6 +35,7 @@
 #include "Files/Runner/Runner_GameFile.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Shader/Shader_Main.h"
+#include "Files/Shader/Shader_Replace.h"
 #include "GraphicsGL/Golden.h"
 #include "Linux/Linux_GL.h"
 #include "Linux/Linux_GLDevice.h"
@@ -239,3 +240,50 @@ TEST_F(GLTexturesTest, AGLSLShaderFromTheFileCompilesAndTakesItsUniformsByName) 
   GR_Texture_Free(id);
 }
 }  // namespace
+
+// An edited fragment program changes what the shader draws; an edit that
+// does not compile leaves the last good one drawing, the compiler's text on
+// the console, and the tint set before the edits still applies.
+TEST_F(GLTexturesTest, ANewFragmentProgramChangesTheDrawnPixelAndABrokenOneKeepsTheOld) {
+  Load(std::string(R"({"tag": "SHDR", "shaders": [{"name": "shd_tint", "vertex": )") + TestShader_Json(kTintVertex) +
+       R"(, "pixel": )" + TestShader_Json(kTintPixel) + "}]}");
+  Shader* tint = Shader_Get(0);
+  ASSERT_NE(tint, nullptr);
+  ASSERT_GE(tint->deviceShader, 0) << m_console.text;
+  const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  const int32_t id = GR_Texture_CreateFromBitmap(2, 2, white, sizeof white);
+  ASSERT_TRUE(Start_Frame());
+  Shader_SetPending(tint);
+  Shader_ApplyPending();
+  const int32_t tintHandle = Shader_GetUniform(tint, "u_tint");
+  const double green[4] = {0, 1, 0, 1};
+  ASSERT_TRUE(Shader_SetUniformF(tintHandle, 4, green));
+  const float keep[2] = {1.0f, 1.0f};
+  ASSERT_TRUE(Shader_SetUniformFArray(Shader_GetUniform(tint, "u_keep"), 2, keep));
+  auto drawn = [&] {
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+    GR_Texture_Draw(id, 0, 0, 0, 0, kSide / 2.0f, kSide / 2.0f, 0, 0xFFFFFF, 1);
+    GR_Batch_Flush();
+    return At(Frame(), 16, 16);
+  };
+  EXPECT_EQ(drawn(), 0xFF00FF00u) << "tinted green";
+  std::string halved = kTintPixel;
+  halved.replace(halved.find("u_keep[1];"), 10, "u_keep[1] * vec4(1.0, 0.5, 1.0, 1.0);");
+  ASSERT_TRUE(Shader_ReplaceSource(0, kTintVertex, halved.c_str())) << m_console.text;
+  EXPECT_EQ(Shader_GetUniform(tint, "u_tint"), tintHandle);
+  const uint32_t edited = drawn();
+  EXPECT_EQ(edited & 0xFF00FF, 0u);
+  EXPECT_NEAR(double((edited >> 8) & 0xFF), 128.0, 1.0) << "the green halved, the tint kept";
+
+  m_console.text.clear();
+  EXPECT_FALSE(Shader_ReplaceSource(0, kTintVertex, "#version 330 core\nvoid main() { oops }\n"));
+  const std::string log = g_GPUDevice->GetShaderLog();
+  EXPECT_FALSE(log.empty());
+  EXPECT_NE(m_console.text.find("Shader shd_tint does not build and keeps its program: " + log), std::string::npos)
+      << "the compiler's own words: " << m_console.text;
+  EXPECT_EQ(drawn(), edited) << "the last good program still draws";
+  Shader_SetPending(nullptr);
+  Shader_ApplyPending();
+  GR_D3D_EndFrameDraw();
+  GR_Texture_Free(id);
+}

@@ -7,6 +7,8 @@ namespace {
 
 constexpr const char* kObjectPrefix = "vrs_Object_";
 constexpr const char* kGlobalPrefix = "vrs_GlobalScript_";
+constexpr const char* kRoomPrefix = "vrs_Room_";
+constexpr const char* kRoomSuffix = "_Create";
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -57,11 +59,22 @@ bool ParseHandler(const CGameAssets& a, const std::string& rest, int* object, CG
   return found == 1;
 }
 
+// The room of a room's creation code, or -1.
+int RoomOfCode(const CGameAssets& a, const std::string& rest) {
+  const size_t suffix = std::strlen(kRoomSuffix);
+  if (rest.size() <= suffix || rest.compare(rest.size() - suffix, suffix, kRoomSuffix) != 0) return -1;
+  const std::string room = rest.substr(0, rest.size() - suffix);
+  for (size_t r = 0; r < a.rooms.size(); ++r)
+    if (a.rooms[r].name == room) return static_cast<int>(r);
+  return -1;
+}
+
 }  // namespace
 
 bool Code_Tables(const CGameAssets& a, const std::vector<CGameCodeEntry>& code, CGameCodeTables* out, std::string* error) {
   *out = CGameCodeTables{};
   out->events.resize(a.objects.size());
+  out->roomCode.assign(a.rooms.size(), -1);
   for (size_t i = 0; i < code.size(); ++i) {
     const std::string& name = code[i].name;
     const int index = static_cast<int>(i);
@@ -69,6 +82,13 @@ bool Code_Tables(const CGameAssets& a, const std::vector<CGameCodeEntry>& code, 
       out->scripts.push_back({name, index, code[i].constructor});
     } else if (StartsWith(name, kGlobalPrefix)) {
       out->globals.push_back(index);
+    } else if (StartsWith(name, kRoomPrefix)) {
+      const int room = RoomOfCode(a, name.substr(std::strlen(kRoomPrefix)));
+      if (room < 0) {
+        *error = "the room code " + name + " names no room of the table";
+        return false;
+      }
+      out->roomCode[static_cast<size_t>(room)] = index;
     } else if (StartsWith(name, kObjectPrefix)) {
       int object = -1;
       CGameEvent event{};

@@ -1,7 +1,8 @@
 // What the code table gives the data file: each object's events, from the
 // names of its handlers (vrs_Object_<object>_<event>), the script table
-// (every vrs_Script_ entry, constructors marked) and the global
-// initialisation list (every vrs_GlobalScript_ entry).
+// (every vrs_Script_ entry, constructors marked), the global
+// initialisation list (every vrs_GlobalScript_ entry) and the rooms'
+// creation code (vrs_Room_<room>_Create).
 //
 // Event suffixes: PreCreate_0, Create_0, Alarm_n, Step_n, Collision_<object>,
 // Other_n, Draw_n and CleanUp_0, as event types 14/0, 0/0, 2/n, 3/n,
@@ -28,6 +29,7 @@ struct CGameCodeTables {
   };
   std::vector<Script> scripts;
   std::vector<int> globals;
+  std::vector<int> roomCode;  // per room, the code index or -1
 };
 
 // False naming the handler whose suffix or object is not known.

@@ -279,7 +279,7 @@ CJson Layer(const CLayerAsset& l, int id, const std::vector<CPlaced>& placed, in
   return layer;
 }
 
-CJson Rooms(const CGameAssets& a, const std::vector<CPlaced>& placed) {
+CJson Rooms(const CGameAssets& a, const CGameCodeTables& tables, const std::vector<CPlaced>& placed) {
   CJson list = json_object_new_array();
   int layerId = 1;
   for (size_t r = 0; r < a.rooms.size(); ++r) {
@@ -313,6 +313,7 @@ CJson Rooms(const CGameAssets& a, const std::vector<CPlaced>& placed) {
                                         {"show_colour", Int(1)},
                                         {"flags", Int(flags)},
                                         {"level", Int(2)},
+                                        {"creation_code", Int(tables.roomCode[r])},
                                         {"views", views},
                                         {"instances", instances},
                                         {"layers", layers}}));
@@ -389,7 +390,7 @@ bool GameData_Describe(const CGameDataOptions& options, const std::vector<CGameC
                          shaders,
                          Fonts(assets, media),
                          Objects(assets, tables),
-                         Rooms(assets, placed),
+                         Rooms(assets, tables, placed),
                          Chunk("EMBI", {{"version", Int(1)}, {"images", json_object_new_array()}})};
   for (CJson part : parts) json_object_array_add(chunks, part);
   if (!Pages(media, &entries, &textures, error)) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Files/Buffer/Buffer_Vertex.h"
@@ -220,6 +221,11 @@ bool Shader_CreateDevice(Shader* shader) {
     return false;
   }
   shader->deviceShader = index;
+  Shader_FindBuiltinHandles(shader);
+  return true;
+}
+
+void Shader_FindBuiltinHandles(Shader* shader) {
   shader->baseTextureSlot = Shader_GetSamplerIndex(shader, kBaseTexture);
   shader->matricesUniform = Shader_GetUniform(shader, "cv_Matrices");
   shader->lightsDirectionUniform = Shader_GetUniform(shader, "cv_Lights_Direction");
@@ -227,7 +233,6 @@ bool Shader_CreateDevice(Shader* shader) {
   shader->lightsColourUniform = Shader_GetUniform(shader, "cv_Lights_Colour");
   shader->ambientColourUniform = Shader_GetUniform(shader, "cv_AmbientColour");
   shader->lightingEnabledUniform = Shader_GetUniform(shader, "cv_LightingEnabled");
-  return true;
 }
 
 int32_t DeviceShader_Create(const char* vertexCode, const char* pixelCode, int32_t) {
@@ -250,6 +255,66 @@ int32_t DeviceShader_Create(const char* vertexCode, const char* pixelCode, int32
   BuildTables(d, false);
   s_shaders.push_back(d);
   return static_cast<int32_t>(s_shaders.size() - 1);
+}
+
+namespace {
+// The new pair's uniforms that the old pair also had go back to their old
+// handles, and take the old values where the size is the same. Names are
+// unique, so a uniform already put back is never the one found again.
+void KeepUniformHandles(const DeviceShader* old, DeviceShader* d) {
+  for (int32_t i = 0; i < old->uniformCount && i < d->uniformCount; ++i) {
+    for (int32_t j = 0; j < d->uniformCount; ++j) {
+      if (std::strcmp(d->uniforms[j].name, old->uniforms[i].name) != 0) continue;
+      std::swap(d->uniforms[i], d->uniforms[j]);
+      break;
+    }
+  }
+  for (int32_t i = 0; i < d->uniformCount; ++i) {
+    DeviceShaderUniform& u = d->uniforms[i];
+    for (int32_t j = 0; j < old->uniformCount; ++j) {
+      const DeviceShaderUniform& o = old->uniforms[j];
+      if (std::strcmp(o.name, u.name) == 0 && o.size == u.size && o.kind == u.kind) std::memcpy(u.address, o.address, u.size);
+    }
+  }
+}
+
+// Everything a device shader owns: its device objects, tables and copies.
+void DisposeDeviceShader(DeviceShader* d) {
+  if (g_GPUDevice) {
+    if (d->vertexShader) g_GPUDevice->Release(d->vertexShader);
+    if (d->pixelShader) g_GPUDevice->Release(d->pixelShader);
+  }
+  ReleaseLayouts(d, true);
+  FreeTables(d);
+  for (int32_t i = 0; i < d->bufferCount; ++i) QZ_FREE(d->buffers[i].cpu);
+  QZ_FREE(d->buffers);
+  QZ_FREE(d->vertexCode);
+  QZ_FREE(d->pixelCode);
+}
+}  // namespace
+
+bool DeviceShader_Replace(int32_t index, const char* vertexCode, const char* pixelCode) {
+  DeviceShader* d = DeviceShader_Get(index);
+  IGPUDevice* device = g_GPUDevice;
+  if (!d || !device || !vertexCode || !pixelCode) return false;
+  GPUHandle vs = device->CreateShader(GPU_STAGE_VERTEX, vertexCode);
+  GPUHandle ps = vs ? device->CreateShader(GPU_STAGE_PIXEL, pixelCode) : 0;
+  if (!vs || !ps || !device->PrepareShaderPair(vs, ps)) {
+    if (vs) device->Release(vs);
+    if (ps) device->Release(ps);
+    return false;
+  }
+  DeviceShader fresh = {};
+  fresh.vertexShader = vs;
+  fresh.pixelShader = ps;
+  fresh.vertexCode = String_Duplicate(vertexCode);
+  fresh.pixelCode = String_Duplicate(pixelCode);
+  fresh.lastLayout = -1;
+  BuildTables(&fresh, false);
+  KeepUniformHandles(d, &fresh);
+  DisposeDeviceShader(d);
+  *d = fresh;
+  return true;
 }
 
 DeviceShader* DeviceShader_Get(int32_t index) {
@@ -412,12 +477,8 @@ void DeviceShader_RestoreAll() {
 }
 
 void DeviceShader_FreeAll() {
-  DeviceShader_ReleaseAll();
   for (DeviceShader* d : s_shaders) {
-    for (int32_t i = 0; i < d->bufferCount; ++i) QZ_FREE(d->buffers[i].cpu);
-    QZ_FREE(d->buffers);
-    QZ_FREE(d->vertexCode);
-    QZ_FREE(d->pixelCode);
+    DisposeDeviceShader(d);
     QZ_FREE(d);
   }
   s_shaders.clear();

@@ -78,9 +78,17 @@ extern const char* const g_SemanticKindNames[15];
 int32_t Shader_SemanticKind(const char* name);
 
 bool Shader_CreateDevice(Shader* shader);
+// The base-texture slot and the built-in uniforms' handles, by name.
+void Shader_FindBuiltinHandles(Shader* shader);
 // The index of the new device shader; -1 when the vertex program does not
 // build, -2 when the pixel program does not or the two do not join.
 int32_t DeviceShader_Create(const char* vertexCode, const char* pixelCode, int32_t ignored);
+// Builds a new pair and, when it builds, puts it in place of the device
+// shader's programs (the index stays): the tables are made again, and a
+// uniform the old pair also had keeps its handle and, at the same size, its
+// value, so handles scripts hold stay good. False when the pair does not
+// build (the device's log says why); the old pair stays as it was.
+bool DeviceShader_Replace(int32_t index, const char* vertexCode, const char* pixelCode);
 DeviceShader* DeviceShader_Get(int32_t index);
 int32_t DeviceShader_Count();
 

@@ -3,6 +3,8 @@
 #include "Files/Code/Array.h"
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/api/Api_Preinit.h"
+#include "extensions/interpreter/client/Client_Globals.h"
+#include "extensions/interpreter/client/Client_Validate.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/core/Core_Types.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
@@ -50,6 +52,7 @@ void GlobalState() {
   state.vrs_seek_eval_invalid_value = CTessValue::NewArray();
   state.tess_temp_path = tess_temp_path_init();
   tess_client_globals_init();
+  Client_GlobalsInit();
   state.vrs_stack_fill_value_arr = CTessValue::NewArray(kStackFillLength);
   state.vrs_thread_allow_exceptions = false;
   state.vrs_thread_status_none = Status(0);

@@ -32,8 +32,6 @@ constexpr CProjectFunction kProjectFunctions[] = {
 };
 }  // namespace
 
-void tess_validate_scripts() {}
-
 void tess_preinit_project() {
   vrs_var_add("tess_name", tess_script_callable("tess_preinit_project_lf", vrs_Script_tess_preinit_project_lf).Get());
   vrs_const_add("tess_result", CTessValue::Bool(false).Get());

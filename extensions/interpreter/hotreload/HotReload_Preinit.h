@@ -1,13 +1,11 @@
 // What the hot-reload client contributes to the interpreter's start-up: the
-// check of its own scripts, and the registration of the extension's own API
-// for interpreted code (after the engine's, so its entries replace the
-// engine's of the same name).
+// registration of the extension's own API for interpreted code (after the
+// engine's, so its entries replace the engine's of the same name). The
+// check of its scripts is client/Client_Validate.h's.
 #pragma once
 
 #include "extensions/interpreter/support/Support_Value.h"
 
-// The client's code is native and always present: nothing can be missing.
-void tess_validate_scripts();
 // The variable tess_name (through tess_preinit_project_lf), the constant
 // tess_result (false: interpreted copies of hooked scripts never take the
 // hook's branch), the four hook names bound to tess_preinit_project_fake_call,

@@ -5,6 +5,7 @@
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Operators.h"
 #include "Files/Code/Code_Runtime.h"
+#include "extensions/interpreter/client/Client.h"
 #include "extensions/interpreter/hotreload/HotReload_Entries.h"
 #include "extensions/interpreter/hotreload/HotReload_EntryArgs.h"
 #include "extensions/interpreter/hotreload/HotReload_Execute.h"
@@ -58,6 +59,8 @@ constexpr CBinding kToolsBindings[] = {
     {"tess_snippet_create", vrs_Script_tess_snippet_create},
     {"tess_snippet_destroy", vrs_Script_tess_snippet_destroy},
     {"tess_snippet_call", vrs_Script_tess_snippet_call},
+    {"tess_update", vrs_Script_tess_update},
+    {"tess_init", vrs_Script_tess_init},
     {"tess_preinit_project_fake_call", vrs_Script_tess_preinit_project_fake_call},
     {"tess_preinit_project_lf", vrs_Script_tess_preinit_project_lf},
     {"tess_preinit_project", vrs_Script_tess_preinit_project},

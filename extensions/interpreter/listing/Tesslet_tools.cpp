@@ -1,7 +1,8 @@
 // The game's listing of the client's script file Tesslet_tools: its
 // functions become scripts of the game (asset_get_index finds them, the
 // hooks hold their ids) and its top-level code runs at the game's start.
-// The bodies are the interpreter library's (hotreload/HotReload_Entries.h).
+// The bodies are the interpreter library's (hotreload/HotReload_Entries.h,
+// client/Client.h).
 #include "Files/Code/Code_Listing.h"
 
 QZ_SCRIPT(vrs_Script_tess_temp_path_init);
@@ -24,6 +25,8 @@ QZ_SCRIPT(vrs_Script_tess_execute_string);
 QZ_SCRIPT(vrs_Script_tess_snippet_create);
 QZ_SCRIPT(vrs_Script_tess_snippet_destroy);
 QZ_SCRIPT(vrs_Script_tess_snippet_call);
+QZ_SCRIPT(vrs_Script_tess_update);
+QZ_SCRIPT(vrs_Script_tess_init);
 QZ_SCRIPT(vrs_Script_tess_preinit_project_fake_call);
 QZ_SCRIPT(vrs_Script_tess_preinit_project_lf);
 QZ_SCRIPT(vrs_Script_tess_preinit_project);

@@ -2,7 +2,8 @@
 """Plans the recorded run of the whole game (run.txt, quillory-input's
 per-step text) on the seeded game itself: the menu declined and started,
 the intro turned with Space, levels 1 to 3 each cleared (an ingredient
-collected, the stairs taken, the level end seen through with Space), level 4
+collected: in level 1 pulled in with the mouse's beam, in the others walked
+onto; the stairs taken, the level end seen through with Space), level 4
 lost to the clock on its spikes, the corpse, the game over read to its
 prompt, then ESC.
 
@@ -13,12 +14,13 @@ QUILLORY_TEST_INSTANCES lists where every instance ended; a path for the
 player (its box 8 x 12 pixels from x - 4, y) is searched over the pixels
 between the solid boxes (walls, crates, planks), spikes and laser traps
 avoided at a high price, and its keys (W, A, S, D held per step) are added;
-the stretch is played again to see where the player really went.
+the stretch is played again to see where the player really went. The
+pointer is placed through the view the listing ends with.
 
     python3 tests/Game/play/plan_run.py BUILD_DIR [SEED] > tests/Game/play/run.txt
 
-BUILD_DIR holds quillory, quillory-input and release/data.win. About ten
-minutes of runs.
+BUILD_DIR holds quillory, quillory-input and release/data.win; SEED is 12
+by default. About five minutes of runs.
 """
 import collections
 import heapq
@@ -85,14 +87,20 @@ class Game:
                               os.path.join(self.build, 'release/data.win'), '-playback', record],
                              env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.lines = [l[l.find('test '):] for l in run.stderr.splitlines() if 'test room' in l or 'test end' in l]
-        self.instances = []
+        self.instances, self.view = [], None
         for line in open(listing):
             f = line.split()
-            self.instances.append((f[0], int(f[1]), float(f[2]), float(f[3])) + tuple(map(int, f[4:8])))
+            if f[0] == '#view':
+                self.view = tuple(map(float, f[1:5]))
+            else:
+                self.instances.append((f[0], int(f[1]), float(f[2]), float(f[3])) + tuple(map(int, f[4:8])))
         return self.lines
 
     def player(self):
         return next((i for i in self.instances if i[0] == 'objPlayer'), None)
+
+    def instance(self, ident):
+        return next((i for i in self.instances if i[1] == ident), None)
 
     def rooms(self):
         return [int(l.split()[2]) for l in self.lines if l.startswith('test room')]
@@ -164,11 +172,16 @@ def start_of(game):
 def walk_to(game, goal, what, stretch=120):
     """Stretches of the cheapest path until the goal is met or the level ends."""
     hazards = [o for o in game.instances if o[0] in HAZARDS or o[0].startswith('objLaserTrap')]
+    margin, last = 1, None
     for _ in range(40):
         start = start_of(game)
         if goal(*start):
             return
-        blocked = blocked_map(solids(game), 1)
+        # A stretch that got nowhere (a passage the player's box does not
+        # fit as the search thought): keep further from the walls.
+        stuck = last is not None and abs(start[0] - last[0]) + abs(start[1] - last[1]) < 3
+        margin, last = min(margin + 1, 4) if stuck else 1, start
+        blocked = blocked_map(solids(game), margin)
         lava = blocked_map([o for o in hazards if o[0] != 'objSpikes'], 3)
         for y in range(H):
             blocked[y] = bytes(a | b for a, b in zip(blocked[y], lava[y]))
@@ -182,10 +195,120 @@ def walk_to(game, goal, what, stretch=120):
     sys.exit('the %s was not reached' % what)
 
 
-def clear_level(game):
+SCALE = 6  # window pixels a room pixel: the 1440 x 810 window over the 240 x 135 view
+
+
+def window_point(game, x, y):
+    """The window position over room (x, y) in the view the run ended with: a
+    multiple of the scale, so that a window of a third or a sixth of the size
+    (QUILLORY_TEST_WINDOW_DIVISOR) points at the same room pixel."""
+    vx, vy, vw, vh = game.view
+    wx = min(max(round(x - vx), 0), int(vw) - 1) * SCALE
+    wy = min(max(round(y - vy), 0), int(vh) - 1) * SCALE
+    return wx, wy
+
+
+def pointer(game, wx, wy):
+    return game.view[0] + wx / SCALE, game.view[1] + wy / SCALE
+
+
+def wall_map(game):
+    walls = blocked_map([], 0)
+    for o in game.instances:
+        if o[0] == 'objWall':
+            for y in range(max(0, o[5]), min(H - 1, o[7]) + 1):
+                walls[y][max(0, o[4]):min(W - 1, o[6]) + 1] = b'\x01' * (min(W - 1, o[6]) + 1 - max(0, o[4]))
+    return walls
+
+
+def solid_map(game, margin):
+    """Where a small entity's origin would meet a wall, crate or plank: the
+    pull's corridor from an ingredient to the player."""
+    solid = blocked_map([], 0)
+    for o in solids(game):
+        x0, x1 = max(0, o[4] - margin), min(W - 1, o[6] + margin)
+        for y in range(max(0, o[5] - margin), min(H - 1, o[7] + margin) + 1):
+            solid[y][x0:x1 + 1] = b'\x01' * (x1 + 1 - x0)
+    return solid
+
+
+def in_sight(walls, fx, fy, x, y):
+    """No wall on the segment from the player's feet to (x, y): the beam's line of sight."""
+    n = int(max(abs(x - fx), abs(y - fy)) * 2) + 1
+    for k in range(n + 1):
+        sx, sy = round(fx + (x - fx) * k / n), round(fy + (y - fy) * k / n)
+        if 0 <= sx < W and 0 <= sy < H and walls[sy][sx]:
+            return False
+    return True
+
+
+def aim_at(game, ident, tolerance=2):
+    """The pointer moved onto the instance until, the view having followed it, it stays there."""
+    for _ in range(10):
+        o = game.instance(ident)
+        wx, wy = window_point(game, o[2], o[3])
+        game.add(['move:%d,%d' % (wx, wy)])
+        game.wait(20)
+        game.play()
+        o = game.instance(ident)
+        px, py = pointer(game, wx, wy)
+        if abs(px - o[2]) <= tolerance and abs(py - o[3]) <= tolerance:
+            return
+    sys.exit('the pointer did not settle on instance %d' % ident)
+
+
+def beam_to_player(game, ident):
+    """The left button pressed on the ingredient, held while the pointer stays on
+    the player, released once the beam has brought it within the pick-up reach."""
+    aim_at(game, ident)
+    game.add(['press:1'])
+    start = game.instance(ident)
+    for _ in range(40):
+        p = game.player()
+        game.add(['move:%d,%d' % window_point(game, p[2], p[3])])
+        game.wait(5)
+        game.play()
+        o, p = game.instance(ident), game.player()
+        if o is None or p is None:
+            sys.exit('the beamed ingredient or the player is gone')
+        if (o[2] - p[2]) ** 2 + (o[3] - p[3]) ** 2 < 64:
+            game.wait(20)  # held a while longer, for the pictures
+            game.add(['release:1'])
+            game.wait(10)
+            return
+    sys.exit('the beam did not bring the ingredient from %s' % (start[2:4],))
+
+
+def collect_with_beam(game):
+    """Near an ingredient in sight (not touching it: it is pulled), then the beam."""
+    ingredients = [i for i in game.instances if i[0] in INGREDIENTS]
+    walls = wall_map(game)
+
+    corridor = solid_map(game, 5)
+
+    def clear(x, y, i):
+        return (24 ** 2 <= (x - i[2]) ** 2 + (y - i[3]) ** 2 < 48 ** 2 and in_sight(walls, x, y + 11, i[2], i[3])
+                and in_sight(corridor, i[2], i[3], x, y))
+
+    def near(x, y):
+        return any(clear(x, y, i) for i in ingredients)
+    walk_to(game, near, 'ingredient in sight')
+    game.wait(5)
+    game.play()
+    x, y = start_of(game)
+    corridor = solid_map(game, 5)
+    target = min((i for i in game.instances if i[0] in INGREDIENTS and clear(x, y, i)),
+                 key=lambda i: (x - i[2]) ** 2 + (y - i[3]) ** 2)
+    beam_to_player(game, target[1])
+
+
+def clear_level(game, beam=False):
     game.play()
     ingredients = [i for i in game.instances if i[0] in INGREDIENTS]
-    walk_to(game, lambda x, y: any((x - i[2]) ** 2 + (y - i[3]) ** 2 < 64 for i in ingredients), 'ingredient')
+    if beam:
+        collect_with_beam(game)
+    else:
+        walk_to(game, lambda x, y: any((x - i[2]) ** 2 + (y - i[3]) ** 2 < 64 for i in ingredients), 'ingredient')
     game.wait(5)
     e = next(i for i in game.instances if i[0] == 'objExitHole')
     walk_to(game, lambda x, y: x - 4 <= e[6] - 3 and x + 3 >= e[4] + 3 and y <= e[7] - 3 and y + 11 >= e[5] + 3,
@@ -235,7 +358,7 @@ def lose_on_spikes(game):
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
-    game = Game(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else 7)
+    game = Game(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else 12)
     game.wait(30)
     game.tap('N', 30)  # no leaderboards
     game.tap(SPACE, 30)  # play
@@ -246,7 +369,7 @@ def main():
     for level in (1, 2, 3):
         if level > 1:
             next_level(game)
-        clear_level(game)
+        clear_level(game, beam=level == 1)
     next_level(game)
     lose_on_spikes(game)
     # The corpse, then the game over up to its prompt (its step 501).

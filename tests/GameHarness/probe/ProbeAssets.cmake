@@ -13,4 +13,16 @@ file(APPEND ${TARGET}/objects.txt "${after}     objDebugProbe           -       
 # objScreenProbe (the screen shots place it; see ScreenShotAssets.cmake).
 math(EXPR screens "${next} + 2")
 file(APPEND ${TARGET}/objects.txt "${screens}     objScreenProbe          -                    no          no       -                    -\n")
+# The hot-reload probe's objects and rooms (TessletAssets.cmake places
+# the probe; every probe file has them, since the probe's code names them).
+math(EXPR tesslet "${next} + 3")
+math(EXPR thing "${next} + 4")
+file(APPEND ${TARGET}/objects.txt "${tesslet}     objTessletProbe         -                    yes         yes      -                    -\n")
+file(APPEND ${TARGET}/objects.txt "${thing}     objTessletThing         -                    no          yes      -                    -\n")
+file(STRINGS ${SOURCE}/rooms.txt rooms REGEX "^[0-9]+ ")
+list(LENGTH rooms room)
+math(EXPR level "${room} + 1")
+file(APPEND ${TARGET}/rooms.txt "${room}      rmTessletBlank  240x135  60     no          -                no\n")
+file(APPEND ${TARGET}/rooms.txt "${level}      rmTessletLevel  240x135  60     no          -                no\n")
+file(APPEND ${TARGET}/layers.txt "rmTessletLevel  Instances   instances  0      -        -      -\n")
 file(APPEND ${TARGET}/instances.txt "rmInit          Instances  objRunProbe     0    0    all\n")

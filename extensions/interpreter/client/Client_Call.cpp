@@ -1,0 +1,56 @@
+#include "extensions/interpreter/client/Client_Call.h"
+
+#include <string>
+
+#include "Files/Code/Code_VariableAccess.h"
+#include "Files/Code/RuntimeError.h"
+#include "Files/Object/CInstance.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+
+CLocal Client_Number(double number) {
+  CLocal value;
+  value = number;
+  return value;
+}
+
+CLocal Client_Bool(bool flag) {
+  CLocal value;
+  RValue_SetBool(value.get(), flag);
+  return value;
+}
+
+CLocal Client_String(std::string_view text) {
+  CLocal value;
+  value = std::string(text).c_str();
+  return value;
+}
+
+CLocal Client_Object(QZObjectBase* object) {
+  CLocal value;
+  RValue_SetObject(value.get(), object);
+  return value;
+}
+
+void Client_SetBuiltin(CCompiledFrame& frame, const char* name, const RValue& value, int32_t index) {
+  const int id = Variable_BuiltIn_Find(name);
+  CLocal copy;
+  copy = value;
+  if (id < 0) {
+    RuntimeError_Show("unable to set built in variable %s\n", name);
+    return;
+  }
+  if (id < g_BuiltinInstanceVariableCount) {
+    Variable_SetOnObject(frame.Self(), id, index, copy.get());
+    return;
+  }
+  if (!Variable_BuiltIn_Set(nullptr, id, index, copy.get()))
+    RuntimeError_Show("unable to set built in variable %s\n", name);
+}
+
+CLocal Client_GetBuiltin(const char* name, int32_t index) {
+  CLocal value;
+  RValue_SetUndefined(value.get());
+  const int id = Variable_BuiltIn_Find(name);
+  if (id < 0 || !Variable_BuiltIn_Get(nullptr, id, index, value.get())) RValue_SetUndefined(value.get());
+  return value;
+}
