@@ -112,9 +112,9 @@ CRoomDef* EnterBlank() {
 void BM_TessletRoomRebuildFromJson(benchmark::State& state) {
   CRoomBenchGame bench;
   vrs_GlobalScript_Tesslet();
-  Client_SetGlobal("tess_blank_object", Client_Number(0));
-  Client_SetGlobal("tess_tess_room", Client_Number(1));
-  RoomData_Set(Client_Global("tess_tess_room_data"), Client_Number(1), Client_String(ServerJson()));
+  Client_SetGlobal("tess_blank_object", Guard_LocalReal(0));
+  Client_SetGlobal("tess_tess_room", Guard_LocalReal(1));
+  RoomData_Set(Client_Global("tess_tess_room_data"), Guard_LocalReal(1), Guard_LocalString(ServerJson()));
   for (auto _ : state) {
     state.PauseTiming();
     CRoomDef* room = EnterBlank();

@@ -54,18 +54,6 @@ bool Game_IsGlobalBuiltin(int id) {
 
 CGameArg::CGameArg(bool flag) : m_value(m_own.get()) { RValue_SetBool(m_own.get(), flag); }
 
-CLocal Game_Real(double number) {
-  CLocal v;
-  v = number;
-  return v;
-}
-
-CLocal Game_Bool(bool flag) {
-  CLocal v;
-  RValue_SetBool(v.get(), flag);
-  return v;
-}
-
 CLocal Game_Undefined() {
   CLocal v;
   RValue_SetUndefined(v.get());

@@ -47,8 +47,8 @@ class CGameArg {
 };
 
 // --- values ---
-CLocal Game_Real(double number);
-CLocal Game_Bool(bool flag);
+inline CLocal Game_Real(double number) { return Guard_LocalReal(number); }
+inline CLocal Game_Bool(bool flag) { return Guard_LocalBool(flag); }
 CLocal Game_Undefined();
 // Script equality (numbers within the math epsilon, strings by content,
 // structs, arrays and instances by identity) and the ordered tests.

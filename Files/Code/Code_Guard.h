@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Compiled.h"
@@ -112,6 +114,28 @@ class CLocal {
  private:
   RValue m_value;
 };
+
+// A local holding a real, a boolean, a copy of a text or an object.
+inline CLocal Guard_LocalReal(double number) {
+  CLocal value;
+  value = number;
+  return value;
+}
+inline CLocal Guard_LocalBool(bool flag) {
+  CLocal value;
+  RValue_SetBool(value.get(), flag);
+  return value;
+}
+inline CLocal Guard_LocalString(std::string_view text) {
+  CLocal value;
+  RValue_SetString(value.get(), std::string(text).c_str());
+  return value;
+}
+inline CLocal Guard_LocalObject(QZObjectBase* object) {
+  CLocal value;
+  RValue_SetObject(value.get(), object);
+  return value;
+}
 
 // Builtins never write through their argument pointers (they are handed
 // copies), so the pointers may name constant values.

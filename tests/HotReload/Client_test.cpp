@@ -47,7 +47,7 @@ void FakeShaderName(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* a
   RValue_SetString(&result, ("sh" + std::to_string(RValue_ToInt32(&args[0]))).c_str());
 }
 
-CLocal Str(const char* text) { return Client_String(text); }
+CLocal Str(const char* text) { return Guard_LocalString(text); }
 std::string Shown(const RValue& value) { return vrs_std_Core_stringify(value); }
 CLocal Global(const char* name) { return Client_Global(name); }
 void SetGlobal(const char* name, const RValue& value) { tess_global_set(name, value); }
@@ -82,7 +82,7 @@ TEST_F(ClientInitTest, OneTrailingSlashIsCutFromTheAddress) {
 }
 
 TEST_F(ClientInitTest, TheSettingsAndTheLogOfAStart) {
-  SetGlobal("tess_shader_updated", Client_Number(-77));
+  SetGlobal("tess_shader_updated", Guard_LocalReal(-77));
   ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("pw")}), "");
   EXPECT_EQ(Log(), (std::vector<std::string>{"0|Initializing...", "0|Indexing assets...", "0|Indexed OK!"}));
   EXPECT_EQ(Shown(Global("tess_request_rate")), "1");

@@ -175,7 +175,7 @@ TEST_F(HookTest, EachCallRunsAsItsOwnCallersSelf) {
   CLocal first, second;
   for (auto [holder, name] : {std::pair{&first, "first"}, std::pair{&second, "second"}}) {
     Struct_Create(holder->get());
-    CLocal text = Client_String(name);
+    CLocal text = Guard_LocalString(name);
     holder->get()->obj->AddRValue("name", text.get(), 0);
   }
   tess_global_set("tess_name", Text("who").Get());

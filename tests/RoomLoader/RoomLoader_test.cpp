@@ -84,13 +84,13 @@ TEST_F(RoomLayersTest, AKindSwitchedOffBuildsNeitherTheLayerNorItsChildren) {
                                {"CVRAssetLayer", "tess_room_loader_apply_sprites"},
                                {"CVREffectLayer", "tess_room_loader_apply_filters"}};
   for (const CSwitchCase& c : cases) {
-    SetGlobal(c.layerSwitch, Client_Bool(false));
+    SetGlobal(c.layerSwitch, Guard_LocalBool(false));
     const std::string child = R"(, "layers": [)" + Layer(std::string("Child") + c.model, "CVRLayer") + "]";
     ASSERT_EQ(StartWith(RoomJson(Layer(c.model, c.model, child))), "") << c.model;
     for (const std::string& name : LayerNames(room)) EXPECT_EQ(name.find(c.model), std::string::npos) << name;
-    SetGlobal(c.layerSwitch, Client_Bool(true));
+    SetGlobal(c.layerSwitch, Guard_LocalBool(true));
   }
-  SetGlobal("tess_room_loader_apply_backgrounds", Client_Bool(false));
+  SetGlobal("tess_room_loader_apply_backgrounds", Guard_LocalBool(false));
   ASSERT_EQ(StartWith(RoomJson(Layer("Plain", "CVRLayer"))), "");
   EXPECT_EQ(LayerNames(room), (std::vector<std::string>{"Plain"})) << "a plain layer has no switch";
 }
@@ -140,8 +140,8 @@ using RoomElementsTest = RoomLoaderTest;
 TEST_F(RoomElementsTest, ABackgroundTakesItsDefaultsAndTheLayerItsOffset) {
   Record({"layer_background_create", "layer_background_htiled", "layer_background_vtiled", "layer_background_stretch",
           "layer_background_blend", "layer_background_alpha", "layer_x", "layer_y", "layer_background_speed"});
-  SetGlobal("tess_room_loader_room_x", Client_Number(100));
-  SetGlobal("tess_room_loader_room_y", Client_Number(-20));
+  SetGlobal("tess_room_loader_room_x", Guard_LocalReal(100));
+  SetGlobal("tess_room_loader_room_y", Guard_LocalReal(-20));
   ASSERT_EQ(StartWith(RoomJson(Layer("Back", "CVRBackgroundLayer"))), "");
   EXPECT_EQ(Calls(), (std::vector<std::string>{"layer_background_create(1, -1) = 0", "layer_background_htiled(0, true) = -1",
                                                "layer_background_vtiled(0, true) = -1",
@@ -176,7 +176,7 @@ TEST_F(RoomElementsTest, TheColourWordGivesTheBlendAndTheAlphaAlike) {
                                {0x00123456, 0x123456, 0.0}};
   for (const CColourCase& c : cases) {
     CLocal blend, alpha;
-    ASSERT_TRUE(RoomLoader_Colour(Client_Number(c.colour), &blend, &alpha));
+    ASSERT_TRUE(RoomLoader_Colour(Guard_LocalReal(c.colour), &blend, &alpha));
     EXPECT_EQ(RValue_Kind(blend.get()), RVK_INT64);
     EXPECT_EQ(blend->i64, c.blend) << c.colour;
     EXPECT_DOUBLE_EQ(Real(alpha), c.alpha) << c.colour;
@@ -192,7 +192,7 @@ TEST_F(RoomElementsTest, TilesFillTheCellsRowByRowAndEmptyWordsLoseTheirFlags) {
   // Index 1 mirrored keeps its flag; a word of flags alone is stored as 0.
   const std::string tiles = R"(, "tileset": "tsGround", "x": 4, "y": 8, "tiles": {"SerialiseWidth": 3, )"
                             R"("SerialiseHeight": 2, "TileSerialiseData": [268435457, 2, 1879048192, 3, 0, 1]})";
-  SetGlobal("tess_room_loader_room_x", Client_Number(10));
+  SetGlobal("tess_room_loader_room_x", Guard_LocalReal(10));
   ASSERT_EQ(StartWith(RoomJson(Layer("Ground", "CVRTileLayer", tiles))), "");
   EXPECT_EQ(Calls(), (std::vector<std::string>{
                          "layer_tilemap_create(1, 14, 8, 0, 3, 2) = 0", "tilemap_set(0, 268435457, 0, 0) = true",
@@ -264,7 +264,7 @@ TEST_F(RoomInstancesTest, InstancesAreMadeAsTheBlankObjectLastToFirstAndChangedW
   const std::string instances =
       R"(, "instances": [)" + Instance("inst_a", "objThing", 10, 20, R"(, "rotation": 45, "color": -2130771968)") +
       ", " + Instance("inst_b", "objThing", 30, 40, R"(, "scaleX": 2, "imageSpeed": 0)") + "]";
-  SetGlobal("tess_room_loader_room_y", Client_Number(5));
+  SetGlobal("tess_room_loader_room_y", Guard_LocalReal(5));
   ASSERT_EQ(StartWith(RoomJson(Layer("Things", "CVRInstanceLayer", instances))), "");
   const std::vector<std::string> calls = Calls();
   ASSERT_EQ(calls.size(), 5u);
@@ -291,7 +291,7 @@ TEST_F(RoomInstancesTest, InstancesAreMadeAsTheBlankObjectLastToFirstAndChangedW
 }
 
 TEST_F(RoomInstancesTest, WithoutABlankObjectTheFirstLayerWithInstancesRaises) {
-  SetGlobal("tess_blank_object", Client_Number(-1));
+  SetGlobal("tess_blank_object", Guard_LocalReal(-1));
   const size_t maps = size_t(g_DSMaps.CountInUse());
   ASSERT_EQ(StartWith(RoomJson(Layer("Empty", "CVRInstanceLayer", R"(, "instances": [])"))), "")
       << "no instances, no blank object needed";
@@ -323,7 +323,7 @@ TEST_F(RoomInstancesTest, TheCreationOrderRunsEventsInItsOwnOrderAndWarnsOfNames
 }
 
 TEST_F(RoomInstancesTest, WithInstancesSwitchedOffEveryListedNameWarns) {
-  SetGlobal("tess_room_loader_apply_instances", Client_Bool(false));
+  SetGlobal("tess_room_loader_apply_instances", Guard_LocalBool(false));
   std::string json = RoomJson(Layer("Things", "CVRInstanceLayer", R"(, "instances": [)" + Instance("a", "objThing", 0, 0) + "]"));
   json.replace(json.find(R"("instanceCreationOrderIDs": [])"), 30, R"("instanceCreationOrderIDs": ["a"])");
   ASSERT_EQ(StartWith(json), "");
@@ -364,7 +364,7 @@ TEST_F(RoomRebuildTest, SettingsSetTheSizeAndPhysicsAsked) {
   EXPECT_FALSE(Tess_Truth(Global("tess_room_loader_use_physics"))) << "no settings: the flag as it was";
   EXPECT_EQ(Calls().size(), 2u) << "no world asked for, no call";
 
-  SetGlobal("tess_room_loader_apply_settings", Client_Bool(false));
+  SetGlobal("tess_room_loader_apply_settings", Guard_LocalBool(false));
   std::string other = RoomJson("", physics);
   other.replace(other.find("800"), 3, "320");
   ASSERT_EQ(StartWith(other), "");
@@ -378,8 +378,8 @@ TEST_F(RoomRebuildTest, AViewWithoutKeysTakesTheDefaultsAndTheOffsets) {
   StandIn("camera_set_view_speed");
   StandIn("camera_set_view_border");
   StandIn("camera_set_view_target");
-  SetGlobal("tess_room_loader_room_x", Client_Number(100));
-  SetGlobal("tess_room_loader_room_y", Client_Number(7));
+  SetGlobal("tess_room_loader_room_x", Guard_LocalReal(100));
+  SetGlobal("tess_room_loader_room_y", Guard_LocalReal(7));
   std::string json = RoomJson("", R"(, "views": [{}, null, {"visible": true, "xport": 5, "wport": 320, "xview": 50, )"
                                   R"("wview": 160, "obj": "objThing", "hspeed": 2, "vborder": 4}])");
   json.replace(json.find(R"("enableViews": false)"), 20, R"("enableViews": true)");
@@ -416,7 +416,7 @@ TEST_F(RoomRebuildTest, ViewsLeftAloneWhenSwitchedOffOrAbsentButEnableStillSet) 
   ASSERT_EQ(StartWith(json), "");
   EXPECT_EQ(BuiltinOf("view_enabled"), 1) << "enabled from viewSettings without views";
   EXPECT_EQ(BuiltinOf("view_visible", 3), 1);
-  SetGlobal("tess_room_loader_apply_views", Client_Bool(false));
+  SetGlobal("tess_room_loader_apply_views", Guard_LocalBool(false));
   ASSERT_EQ(StartWith(RoomJson("", R"(, "views": [{}])")), "");
   EXPECT_EQ(BuiltinOf("view_enabled"), 1) << "switched off: untouched";
   EXPECT_TRUE(Calls().empty());
@@ -458,7 +458,7 @@ TEST_F(RoomRebuildTest, AnimationRatesOfTypeZeroAreFramesPerSecond) {
 TEST_F(RoomRebuildTest, WithoutARoomTheStartRaisesAndWithoutDataItGoesToTheRoomItself) {
   StandIn("room_goto");
   EXPECT_EQ(Run(vrs_Script_tess_room_start), "No tess room was specified.");
-  SetGlobal("tess_tess_room", Client_Number(1));
+  SetGlobal("tess_tess_room", Guard_LocalReal(1));
   ASSERT_EQ(Run(vrs_Script_tess_room_start), "");
   EXPECT_EQ(Log(), (std::vector<std::string>{
                        "1: Warning: no tess data had been received yet for rmLevel, transitioning to the regular version."}));

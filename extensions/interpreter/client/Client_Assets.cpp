@@ -48,7 +48,7 @@ const CAssetKind kKinds[] = {
 
 void IndexKind(CCompiledFrame& frame, const CAssetKind& kind) {
   for (int32_t i = 0; i < kind.limit; ++i) {
-    CLocal index = Client_Number(i);
+    CLocal index = Guard_LocalReal(i);
     if (kind.exists && !Tess_Truth(Client_Call(frame, *kind.exists, index))) return;
     CLocal name = Client_Call(frame, *kind.name, index);
     if (kind.ends(name)) return;

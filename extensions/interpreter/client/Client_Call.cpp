@@ -7,30 +7,6 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 
-CLocal Client_Number(double number) {
-  CLocal value;
-  value = number;
-  return value;
-}
-
-CLocal Client_Bool(bool flag) {
-  CLocal value;
-  RValue_SetBool(value.get(), flag);
-  return value;
-}
-
-CLocal Client_String(std::string_view text) {
-  CLocal value;
-  value = std::string(text).c_str();
-  return value;
-}
-
-CLocal Client_Object(QZObjectBase* object) {
-  CLocal value;
-  RValue_SetObject(value.get(), object);
-  return value;
-}
-
 void Client_SetBuiltin(CCompiledFrame& frame, const char* name, const RValue& value, int32_t index) {
   const int id = Variable_BuiltIn_Find(name);
   CLocal copy;

@@ -17,11 +17,6 @@ CLocal Client_Call(CCompiledFrame& frame, CBuiltinRef& builtin, const Values&...
   return result;
 }
 
-CLocal Client_Number(double number);
-CLocal Client_Bool(bool flag);
-CLocal Client_String(std::string_view text);
-CLocal Client_Object(QZObjectBase* object);
-
 // A built-in variable of the runner (room_width, view_visible[i]) or of
 // the frame's self (image_angle): name[index] := value. An index of
 // ARRAY_INDEX_NONE is the variable as a whole.

@@ -137,9 +137,9 @@ RValue* Divert(CCompiledFrame& frame, int count, RValue** args, const RValue& fa
   const std::string key = CallerKey();
   CTessValue cell = Lookup(key);
   if (cell.IsUndefined()) cell = Origin(key);
-  if (cell.IsUndefined()) return frame.Return(Client_Bool(false));
+  if (cell.IsUndefined()) return frame.Return(Guard_LocalBool(false));
   CTessValue arguments = ext ? CopyOfArray(list) : ArgumentArray(count, args);
-  return frame.Return(Client_Bool(Client_RunVersion(frame, cell.Get(), arguments.Get(), fallback)));
+  return frame.Return(Guard_LocalBool(Client_RunVersion(frame, cell.Get(), arguments.Get(), fallback)));
 }
 
 const RValue& ArgAt(int argc, RValue** args, int i) { return i >= 0 && i < argc ? *args[i] : g_UndefinedValue; }
@@ -149,8 +149,8 @@ bool Client_RunVersion(CCompiledFrame& frame, const RValue& cell, const RValue& 
   vrs_program* program = tess_tess_map_program(CTessValue(cell));
   if (!program) return false;
   CTessState& state = Tess();
-  state.tess_custom_self.Set(Client_Object(frame.Self()));
-  state.tess_custom_other.Set(Client_Object(frame.Other()));
+  state.tess_custom_self.Set(Guard_LocalObject(frame.Self()));
+  state.tess_custom_other.Set(Guard_LocalObject(frame.Other()));
   const CTessValue tag = program->h_tag;
   vrs_thread_ref thread =
       tag.IsString() ? program->h_call_v(tag.Text(), CTessValue(arguments), false) : vrs_thread_ref();
@@ -205,7 +205,7 @@ RValue* vrs_Script_tess_proc_call_impl(QZObjectBase* self, QZObjectBase* other, 
                                        RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_proc_call_impl", self, other, result, argc, args);
   CTessValue arguments = RValue_Kind(&frame.Arg(1)) == RVK_ARRAY ? CTessValue(frame.Arg(1)) : CTessValue::NewArray();
-  return frame.Return(Client_Bool(Client_RunVersion(frame, frame.Arg(0), arguments.Get(), frame.Arg(2))));
+  return frame.Return(Guard_LocalBool(Client_RunVersion(frame, frame.Arg(0), arguments.Get(), frame.Arg(2))));
 }
 
 RValue* vrs_GlobalScript_Tesslet_call(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,

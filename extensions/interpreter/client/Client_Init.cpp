@@ -42,21 +42,21 @@ CLocal WithoutSlash(const RValue& address) {
 void RecordSettings(CCompiledFrame& frame, const RValue& address) {
   Client_SetGlobal("tess_config", Client_Call(frame, s_os_get_config));
   Tess().tess_config.Set(Client_Global("tess_config"));  // the parser reads it too
-  Client_SetGlobal("tess_runtime_version", Client_String(kRuntimeVersion));
+  Client_SetGlobal("tess_runtime_version", Guard_LocalString(kRuntimeVersion));
   vrs_std_Date date = vrs_std_Date_now();
   date.h_date = CTessValue::Real(Client_BuildDay());
-  Client_SetGlobal("tess_build_date", Client_Number(date.h_getTime()));
+  Client_SetGlobal("tess_build_date", Guard_LocalReal(date.h_getTime()));
   Client_SetGlobal("tess_request_rate", frame.Arg(0));
   Client_SetGlobal("tess_request_url", address);
   Client_SetGlobal("tess_request_password", frame.Arg(2));
-  CLocal replacer = Client_Call(frame, s_asset_get_index_init, Client_String("shader_replace_simple"));
+  CLocal replacer = Client_Call(frame, s_asset_get_index_init, Guard_LocalString("shader_replace_simple"));
   if (Tess_ValueText(replacer) != "-1") Client_SetGlobal("tess_shader_updated", replacer);
 }
 
 // Without a server the game's scripts are callables of any arguments.
 void RegisterScripts(CCompiledFrame& frame) {
   for (double index = kFirstScript;; ++index) {
-    CLocal id = Client_Number(index);
+    CLocal id = Guard_LocalReal(index);
     if (!Tess_Truth(Client_Call(frame, s_script_exists, id))) break;
     const std::string name = Tess_ValueText(Client_Call(frame, s_script_get_name, id));
     vrs_func_add(name + "(...)", id);

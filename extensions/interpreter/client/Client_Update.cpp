@@ -58,7 +58,7 @@ void AppendList(CCompiledFrame& frame, const CWatchList& watch, std::string* add
   if (count <= 0) return;
   *address += watch.key;
   for (int32_t i = 0; i < count; ++i) {
-    CLocal asset = Client_Call(frame, s_ds_list_find_value, list, Client_Number(i));
+    CLocal asset = Client_Call(frame, s_ds_list_find_value, list, Guard_LocalReal(i));
     *address += (i ? "+" : "") + Text(Client_Call(frame, *watch.name, asset));
   }
   Client_Call(frame, s_ds_list_clear, list);
@@ -74,16 +74,16 @@ std::string UpdateAddress(CCompiledFrame& frame, const std::string& base, const 
 RValue* vrs_Script_tess_update(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_update", self, other, result, argc, args);
   CLocal base = Client_Global("tess_request_url");
-  if (RValue_Kind(base.get()) == RVK_UNDEFINED) return frame.Return(Client_Number(0));
+  if (RValue_Kind(base.get()) == RVK_UNDEFINED) return frame.Return(Guard_LocalReal(0));
   if (RValue_Kind(Client_Global("tess_request_id").get()) != RVK_UNDEFINED) return frame.Return();
   const double now = RValue_ToReal(Client_GetBuiltin("current_time").get());
   if (!(now > RValue_ToReal(Client_Global("tess_request_time").get()))) return frame.Return();
   const double rate = RValue_ToReal(Client_Global("tess_request_rate").get());
-  Client_SetGlobal("tess_request_time", Client_Number(now + rate * 1000));
+  Client_SetGlobal("tess_request_time", Guard_LocalReal(now + rate * 1000));
   CLocal guid = Client_Global("tess_request_guid");
   const std::string address = RValue_Kind(guid.get()) == RVK_UNDEFINED ? InitAddress(Text(base))
                                                                        : UpdateAddress(frame, Text(base), guid);
-  CLocal id = Client_Call(frame, s_http_get, Client_String(address));
+  CLocal id = Client_Call(frame, s_http_get, Guard_LocalString(address));
   Client_SetGlobal("tess_request_id", id);
   // A refused address is never retried: no reply will end the request.
   if (Text(id) == "-1")

@@ -49,9 +49,9 @@ void tess_validate_scripts() {
   CLocal result;
   CCompiledFrame frame("vrs_Script_tess_validate_scripts", nullptr, nullptr, result.get(), 0, nullptr);
   for (size_t i = 0; i + 1 < std::size(kPairs); i += 2) {
-    CLocal index = Client_Call(frame, s_asset_get_index_check, Client_String(kPairs[i + 1]));
+    CLocal index = Client_Call(frame, s_asset_get_index_check, Guard_LocalString(kPairs[i + 1]));
     if (Tess_ValueText(index) == "-1")
-      Client_Call(frame, s_show_error, Client_String(Missing(kPairs[i], kPairs[i + 1])), Client_Bool(false));
+      Client_Call(frame, s_show_error, Guard_LocalString(Missing(kPairs[i], kPairs[i + 1])), Guard_LocalBool(false));
   }
 }
 

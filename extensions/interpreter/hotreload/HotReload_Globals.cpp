@@ -27,6 +27,15 @@ RValue NewStructure(bool list) {
 void SetNumber(const char* name, double number) { tess_global_set(name, RValue_MakeReal(number)); }
 }  // namespace
 
+void tess_global_set_scripts(std::span<const CTessScriptGlobal> scripts) {
+  for (const CTessScriptGlobal& script : scripts) {
+    ScopedRValue method;
+    RValue_SetUndefined(method.value());
+    Method_Create(method.value(), script.function, g_GlobalObject);
+    tess_global_set(script.global, *method.value());
+  }
+}
+
 CTessValue tess_global(const char* name) {
   ScopedRValue value;
   if (!g_GlobalObject || !Variable_GetFromObject(g_GlobalObject, GlobalId(name), ARRAY_INDEX_NONE, value.value(),

@@ -8,9 +8,18 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 
 #include "Files/Code/Code_Compiled.h"
 #include "extensions/interpreter/support/Support_Value.h"
+
+// A script file's top-level code: each compiled function, as a method
+// bound to the global object, in the global of its name, in list order.
+struct CTessScriptGlobal {
+  const char* global;
+  CompiledScriptFunction function;
+};
+void tess_global_set_scripts(std::span<const CTessScriptGlobal> scripts);
 
 // The global's value (undefined when it was never set).
 CTessValue tess_global(const char* name);

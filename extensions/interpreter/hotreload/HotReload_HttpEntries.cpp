@@ -2,7 +2,6 @@
 // code, which binds each to the global of its name.
 #include <cmath>
 
-#include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
 #include "extensions/interpreter/hotreload/HotReload_Entries.h"
 #include "extensions/interpreter/hotreload/HotReload_EntryArgs.h"
@@ -16,13 +15,8 @@ int32_t ReplyId(const RValue& value) {
   return static_cast<int32_t>(std::floor(value.real));
 }
 
-struct CHttpBinding {
-  const char* global;
-  CompiledScriptFunction function;
-};
-
 // In the file's order.
-constexpr CHttpBinding kHttpBindings[] = {
+constexpr CTessScriptGlobal kHttpBindings[] = {
     {"tess_async_http_0", vrs_Script_tess_async_http_0},
     {"tess_async_http_1", vrs_Script_tess_async_http_1},
     {"tess_async_http_check", vrs_Script_tess_async_http_check},
@@ -52,12 +46,7 @@ RValue* vrs_Script_tess_async_http(QZObjectBase* self, QZObjectBase* other, RVal
 }
 
 RValue* vrs_GlobalScript_Tesslet_http(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) {
-  for (const CHttpBinding& b : kHttpBindings) {
-    ScopedRValue method;
-    RValue_SetUndefined(method.value());
-    Method_Create(method.value(), b.function, g_GlobalObject);
-    tess_global_set(b.global, *method.value());
-  }
+  tess_global_set_scripts(kHttpBindings);
   return Entry_Give(result, CTessValue());
 }
 

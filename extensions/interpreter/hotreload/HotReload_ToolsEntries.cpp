@@ -2,7 +2,6 @@
 // code, which binds each to the global of its name.
 #include <string>
 
-#include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Operators.h"
 #include "Files/Code/Code_Runtime.h"
 #include "extensions/interpreter/client/Client.h"
@@ -32,13 +31,8 @@ std::string KeyText(const RValue& value) {
   return RValue_Kind(&value) == RVK_STRING ? CTessValue(value).Text() : Tess_ValueText(value);
 }
 
-struct CBinding {
-  const char* global;
-  CompiledScriptFunction function;
-};
-
 // In the file's order.
-constexpr CBinding kToolsBindings[] = {
+constexpr CTessScriptGlobal kToolsBindings[] = {
     {"tess_temp_path_init", vrs_Script_tess_temp_path_init},
     {"tess_script_get_index", vrs_Script_tess_script_get_index},
     {"tess_log_impl", vrs_Script_tess_log_impl},
@@ -169,11 +163,6 @@ RValue* vrs_Script_tess_preinit_project(QZObjectBase*, QZObjectBase*, RValue* re
 }
 
 RValue* vrs_GlobalScript_Tesslet_tools(QZObjectBase*, QZObjectBase*, RValue* result, int, RValue**) {
-  for (const CBinding& b : kToolsBindings) {
-    ScopedRValue method;
-    RValue_SetUndefined(method.value());
-    Method_Create(method.value(), b.function, g_GlobalObject);
-    tess_global_set(b.global, *method.value());
-  }
+  tess_global_set_scripts(kToolsBindings);
   return Entry_Give(result, CTessValue());
 }

@@ -29,8 +29,8 @@ bool IsStatus(const CTessValue& status, const CTessValue& expected) {
 // The run's error text, or none when it finished.
 std::optional<std::string> Run(CCompiledFrame& frame, vrs_program& program, const std::string& name) {
   CTessState& state = Tess();
-  state.tess_custom_self.Set(Client_Object(frame.Self()));
-  state.tess_custom_other.Set(Client_Object(frame.Other()));
+  state.tess_custom_self.Set(Guard_LocalObject(frame.Self()));
+  state.tess_custom_other.Set(Guard_LocalObject(frame.Other()));
   vrs_thread_ref thread = program.h_call_v(name, CTessValue::NewArray(), true);
   if (thread && IsStatus(thread->h_status, state.vrs_thread_status_done)) return std::nullopt;
   if (thread && !thread->h_error_text.empty()) return thread->h_error_text;
@@ -41,16 +41,16 @@ std::optional<std::string> Run(CCompiledFrame& frame, vrs_program& program, cons
 bool HasCode(const RValue& code) { return RoomData_Present(code) && !RoomData_IsText(code, ""); }
 
 void RunNamed(CCompiledFrame& frame, const RValue& code, const std::string& name) {
-  CLocal text = Client_String(name);
+  CLocal text = Guard_LocalString(name);
   RoomLoader_Run(frame, vrs_Script_tess_room_loader_run_cc, {code, text});
 }
 
 void FinishInstance(CCompiledFrame& frame, const RValue& data) {
   const std::string name = RoomData_Text(RoomData_Find(data, "name"));
-  Client_Call(frame, s_event_perform, Client_Number(kEventPreCreate), Client_Number(0));
+  Client_Call(frame, s_event_perform, Guard_LocalReal(kEventPreCreate), Guard_LocalReal(0));
   CLocal properties = RoomData_Find(data, "propertyCode");
   if (HasCode(properties)) RunNamed(frame, properties, name + ":Properties");
-  Client_Call(frame, s_event_perform, Client_Number(kEventCreate), Client_Number(0));
+  Client_Call(frame, s_event_perform, Guard_LocalReal(kEventCreate), Guard_LocalReal(0));
   CLocal creation = RoomData_Find(data, "creationCode");
   if (HasCode(creation)) RunNamed(frame, creation, name + ":CreationCode");
 }
@@ -85,7 +85,7 @@ RValue* vrs_Script_tess_room_loader_init_physics(QZObjectBase* self, QZObjectBas
   const RValue& settings = frame.Arg(0);
   if (!RoomData_Present(settings)) return frame.Return();
   const bool world = Tess_Truth(RoomData_Find(settings, "PhysicsWorld"));
-  Client_SetGlobal("tess_room_loader_use_physics", Client_Bool(world));
+  Client_SetGlobal("tess_room_loader_use_physics", Guard_LocalBool(world));
   // Without a world asked for, one the room already has stays.
   if (!world) return frame.Return();
   Client_Call(frame, s_physics_world_create, RoomData_Find(settings, "PhysicsWorldPixToMeters"));
@@ -102,5 +102,5 @@ RValue* vrs_Script_tess_room_loader_anim_speed(QZObjectBase* self, QZObjectBase*
   // Type "0" (or the number 0, which equals that text) is frames per second.
   const bool perSecond = RoomData_IsText(type, "0") || (RValue_Kind(&type) != RVK_STRING && RoomData_Equals(type, 0));
   if (!perSecond) return frame.Return(rate);
-  return frame.Return(Client_Number(RoomData_Number(rate) / RoomData_Number(Client_GetBuiltin("room_speed"))));
+  return frame.Return(Guard_LocalReal(RoomData_Number(rate) / RoomData_Number(Client_GetBuiltin("room_speed"))));
 }

@@ -30,9 +30,9 @@ bool HexColour(const RValue& value, uint32_t* word) {
 void SetColour(CCompiledFrame& frame, const RValue& effect, const RValue& name, const RValue& value) {
   uint32_t c = 0;
   if (!HexColour(value, &c)) return;
-  Client_Call(frame, s_fx_set_parameter, effect, name, Client_Number((c & 0xFF) / 255.0),
-                  Client_Number((c >> 8 & 0xFF) / 255.0), Client_Number((c >> 16 & 0xFF) / 255.0),
-                  Client_Number((c >> 24) / 255.0));
+  Client_Call(frame, s_fx_set_parameter, effect, name, Guard_LocalReal((c & 0xFF) / 255.0),
+                  Guard_LocalReal((c >> 8 & 0xFF) / 255.0), Guard_LocalReal((c >> 16 & 0xFF) / 255.0),
+                  Guard_LocalReal((c >> 24) / 255.0));
 }
 
 void SetAsset(CCompiledFrame& frame, const RValue& effect, const RValue& name, const RValue& value) {
@@ -47,7 +47,7 @@ void SetParameter(CCompiledFrame& frame, const RValue& effect, const RValue& par
   CLocal type = RoomData_Find(parameter, "type");
   if (RoomData_Equals(type, 1)) return SetColour(frame, effect, name, value);
   if (RoomData_Equals(type, 0)) {
-    Client_Call(frame, s_fx_set_parameter, effect, name, Client_Number(RoomData_Number(value)));
+    Client_Call(frame, s_fx_set_parameter, effect, name, Guard_LocalReal(RoomData_Number(value)));
     return;
   }
   if (RoomData_Equals(type, 2)) return SetAsset(frame, effect, name, value);

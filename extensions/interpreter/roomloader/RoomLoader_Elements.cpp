@@ -61,7 +61,7 @@ CLocal TileWord(const RValue& word) {
   }
   const double d = RoomData_Number(word);
   const int64_t bits = std::isfinite(d) && std::fabs(d) < 9.2e18 ? static_cast<int64_t>(d) : 0;
-  if ((bits & 0x7FFFF) == 0) return Client_Number(0);
+  if ((bits & 0x7FFFF) == 0) return Guard_LocalReal(0);
   CLocal copy;
   copy = word;
   return copy;
@@ -86,24 +86,24 @@ bool TilesFit(const RValue& layer, double width, double height, const RValue& da
 void RoomLoader_BuildBackground(CCompiledFrame& frame, const RValue& layer, const RValue& id) {
   CLocal spriteName = RoomData_Find(layer, "sprite");
   CLocal sprite = RoomData_Present(spriteName) ? Client_Call(frame, s_asset_get_index, spriteName)
-                                                : Client_Number(-1);
+                                                : Guard_LocalReal(-1);
   CLocal element = Client_Call(frame, s_layer_background_create, id, sprite);
   CLocal blend, alpha;
   if (RoomLoader_Colour(RoomData_Find(layer, "color"), &blend, &alpha)) {
     Client_Call(frame, s_layer_background_blend, element, blend);
     Client_Call(frame, s_layer_background_alpha, element, alpha);
   }
-  Client_Call(frame, s_layer_background_htiled, element, Or(RoomData_Find(layer, "htiled"), Client_Bool(true)));
-  Client_Call(frame, s_layer_background_vtiled, element, Or(RoomData_Find(layer, "vtiled"), Client_Bool(true)));
+  Client_Call(frame, s_layer_background_htiled, element, Or(RoomData_Find(layer, "htiled"), Guard_LocalBool(true)));
+  Client_Call(frame, s_layer_background_vtiled, element, Or(RoomData_Find(layer, "vtiled"), Guard_LocalBool(true)));
   Client_Call(frame, s_layer_background_stretch, element,
-                  Or(RoomData_Find(layer, "stretch"), Client_Bool(false)));
+                  Or(RoomData_Find(layer, "stretch"), Guard_LocalBool(false)));
   if (RoomData_Present(RoomData_Find(layer, "animationFPS")))
     Client_Call(frame, s_layer_background_speed, element, AnimSpeed(frame, layer));
   // The offset moves the whole layer, not the element.
   Client_Call(frame, s_layer_x, id,
-                  RoomLoader_Offset("tess_room_loader_room_x", Or(RoomData_Find(layer, "x"), Client_Number(0))));
+                  RoomLoader_Offset("tess_room_loader_room_x", Or(RoomData_Find(layer, "x"), Guard_LocalReal(0))));
   Client_Call(frame, s_layer_y, id,
-                  RoomLoader_Offset("tess_room_loader_room_y", Or(RoomData_Find(layer, "y"), Client_Number(0))));
+                  RoomLoader_Offset("tess_room_loader_room_y", Or(RoomData_Find(layer, "y"), Guard_LocalReal(0))));
 }
 
 void RoomLoader_BuildTiles(CCompiledFrame& frame, const RValue& layer, const RValue& id) {
@@ -124,7 +124,7 @@ void RoomLoader_BuildTiles(CCompiledFrame& frame, const RValue& layer, const RVa
   for (int32_t row = 0; row < h; ++row) {
     for (int32_t column = 0; column < w; ++column) {
       CLocal word = TileWord(RoomData_Item(data, position++));
-      Client_Call(frame, s_tilemap_set, tilemap, word, Client_Number(column), Client_Number(row));
+      Client_Call(frame, s_tilemap_set, tilemap, word, Guard_LocalReal(column), Guard_LocalReal(row));
     }
   }
 }
@@ -167,7 +167,7 @@ bool RoomLoader_Colour(const RValue& colour, CLocal* blend, CLocal* alpha) {
 }
 
 CLocal RoomLoader_Offset(const char* offsetGlobal, const RValue& value) {
-  return Client_Number(RoomData_Number(Client_Global(offsetGlobal)) + RoomData_Number(value));
+  return Guard_LocalReal(RoomData_Number(Client_Global(offsetGlobal)) + RoomData_Number(value));
 }
 
 CLocal RoomLoader_Cached(CCompiledFrame& frame, const char* cacheGlobal, const RValue& name) {

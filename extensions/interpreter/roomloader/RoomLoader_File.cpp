@@ -1,17 +1,12 @@
 // The top-level code of Tesslet_roomLoader: each of the file's functions
 // as a method bound to the global object, in the same-named global.
-#include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
+#include "extensions/interpreter/hotreload/HotReload_Globals.h"
 #include "extensions/interpreter/roomloader/RoomLoader.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Globals.h"
 
 namespace {
-struct CBinding {
-  const char* name;
-  CompiledScriptFunction function;
-};
-
-constexpr CBinding kBindings[] = {
+constexpr CTessScriptGlobal kBindings[] = {
     {"tess_room_loader_run_cc", vrs_Script_tess_room_loader_run_cc},
     {"tess_room_loader_init_physics", vrs_Script_tess_room_loader_init_physics},
     {"tess_room_loader_anim_speed", vrs_Script_tess_room_loader_anim_speed},
@@ -25,11 +20,6 @@ constexpr CBinding kBindings[] = {
 RValue* vrs_GlobalScript_Tesslet_roomLoader(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                                             RValue** args) {
   CCompiledFrame frame("vrs_GlobalScript_Tesslet_roomLoader", self, other, result, argc, args);
-  for (const CBinding& binding : kBindings) {
-    CLocal method;
-    RValue_SetUndefined(method.get());
-    Method_Create(method.get(), binding.function, g_GlobalObject);
-    Client_SetGlobal(binding.name, method);
-  }
+  tess_global_set_scripts(kBindings);
   return frame.Return();
 }

@@ -12,7 +12,7 @@ void NewMap(const char* name) {
   // The record keeps the map itself, so that an id the game destroyed
   // and reused is not destroyed a second time.
   Tess().tess_client_structures.push_back({false, map, g_DSMaps.Get(map)});
-  Client_SetGlobal(name, Client_Number(map));
+  Client_SetGlobal(name, Guard_LocalReal(map));
 }
 
 void Set(const char* name, double number) {

@@ -34,7 +34,7 @@ constexpr std::pair<const char*, const char*> kOverrides[] = {{"rotation", "imag
 // memory.
 CLocal IdOf(QZObjectBase* self) {
   const bool instance = self && self->m_objectKind == OBJECT_KIND_INSTANCE;
-  return instance ? Client_Number(static_cast<CInstance*>(self)->id) : Client_Object(self);
+  return instance ? Guard_LocalReal(static_cast<CInstance*>(self)->id) : Guard_LocalObject(self);
 }
 
 // Runs as the new instance (the frame's self).
@@ -50,7 +50,7 @@ void Override(CCompiledFrame& frame, const RValue& entry, const RValue& name) {
     Client_SetBuiltin(frame, "image_alpha", alpha);
   }
   CLocal object = RoomLoader_Cached(frame, "tess_room_loader_object_cache", RoomData_Find(entry, "obj"));
-  Client_Call(frame, s_instance_change, object, Client_Bool(false));
+  Client_Call(frame, s_instance_change, object, Guard_LocalBool(false));
 }
 
 void MakeInstance(CCompiledFrame& frame, const RValue& entry, const RValue& id, const RValue& blank) {

@@ -68,7 +68,7 @@ CLocal TraceCallee(QZObjectBase* self) {
       return value;
   }
   const int script = Script_FindId("trace");
-  return script >= 0 ? Client_Number(script) : CLocal();
+  return script >= 0 ? Guard_LocalReal(script) : CLocal();
 }
 
 // An unknown kind is reported through the game's `trace` when it has one;
@@ -80,8 +80,8 @@ void ReportUnknownKind(CCompiledFrame& frame, const RValue& model) {
     RoomLoader_Log(message, 1);
     return;
   }
-  CLocal where = Client_String("src/tess/RoomLoader:397:");
-  CLocal text = Client_String(message);
+  CLocal where = Guard_LocalString("src/tess/RoomLoader:397:");
+  CLocal text = Guard_LocalString(message);
   RValue* args[] = {where.get(), text.get()};
   CLocal result;
   Method_Call(frame.Self(), frame.Other(), result.get(), 2, trace.get(), args);

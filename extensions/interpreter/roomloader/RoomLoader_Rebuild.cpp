@@ -37,7 +37,7 @@ void ClearInstanceMaps() {
 // A view map's value, or the default when the map lacks it.
 CLocal ViewValue(const RValue& view, const char* key, double fallback) {
   CLocal value = RoomData_Find(view, key);
-  return RoomData_Present(value) ? value : Client_Number(fallback);
+  return RoomData_Present(value) ? value : Guard_LocalReal(fallback);
 }
 
 void ApplySettings(CCompiledFrame& frame, const RValue& room) {
@@ -90,7 +90,7 @@ void ApplyView(CCompiledFrame& frame, const RValue& view, int32_t i) {
 
 void ApplyViews(CCompiledFrame& frame, const RValue& room) {
   CLocal enable = RoomData_Find(RoomData_Find(room, "viewSettings"), "enableViews");
-  Client_SetBuiltin(frame, "view_enabled", RoomData_Present(enable) ? enable : Client_Bool(false));
+  Client_SetBuiltin(frame, "view_enabled", RoomData_Present(enable) ? enable : Guard_LocalBool(false));
   CLocal views = RoomData_Find(room, "views");
   if (!RoomData_Present(views)) return;
   const int32_t count = RoomData_Size(views);
@@ -103,7 +103,7 @@ void ApplyViews(CCompiledFrame& frame, const RValue& room) {
 void RunRoomCode(CCompiledFrame& frame, const RValue& room, const std::string& name) {
   CLocal code = RoomData_Find(room, "creationCode");
   if (!RoomData_Present(code) || RoomData_IsText(code, "")) return;
-  RoomLoader_Run(frame, vrs_Script_tess_room_loader_run_cc, {code, Client_String(name + ":CreationCode")});
+  RoomLoader_Run(frame, vrs_Script_tess_room_loader_run_cc, {code, Guard_LocalString(name + ":CreationCode")});
 }
 
 void Rebuild(CCompiledFrame& frame, const RValue& room) {
