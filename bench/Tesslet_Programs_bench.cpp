@@ -32,13 +32,13 @@ var s = "";
 for (var i = 0; i < 10000; i++) s += string(i);
 return string_length(s);
 )";
-// The elements through the runner's array builtins.
+// The elements through the language's own a[i], as the peers index them.
 constexpr const char* kArrayLoop = R"(
 var a = array_create(100000);
-for (var i = 0; i < 100000; i++) array_set(a, i, i);
+for (var i = 0; i < 100000; i++) a[i] = i;
 var sum = 0;
 repeat (10) {
-  for (var j = 0; j < 100000; j++) sum += array_get(a, j);
+  for (var j = 0; j < 100000; j++) sum += a[j];
 }
 return sum;
 )";

@@ -300,13 +300,15 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def reply(self, code, body, kind="application/json"):
+        # Logged before the body goes out, so that a client holding the whole
+        # reply knows the line is written.
+        log("GET %s %d" % (urllib.parse.urlsplit(self.path).path, code))
         data = body.encode("utf-8")
         self.send_response(code)
         self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
-        log("GET %s %d" % (urllib.parse.urlsplit(self.path).path, code))
 
     def do_GET(self):
         parts = urllib.parse.urlsplit(self.path)

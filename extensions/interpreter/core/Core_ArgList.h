@@ -14,8 +14,10 @@ class CArgList {
   CArgList(const RValue& array)  // NOLINT: arrays pass as argument lists
       : m_array(RValue_Kind(&array) == RVK_ARRAY && array.arr ? array.arr->m_items : nullptr),
         m_length(m_array ? array.arr->m_length : 0) {}
-  // A block of held values (an operand stack's, element 0 its depth).
+  // A block of held values.
   CArgList(const CTessValue* items, int32_t length) : m_held(items), m_length(length) {}
+  // A block of plain slots (an operand stack's, element 0 its depth).
+  CArgList(const RValue* items, int32_t length) : m_array(items), m_length(length) {}
 
   int32_t Length() const { return m_length; }
   const RValue& operator[](int64_t i) const {

@@ -70,7 +70,7 @@ class vrs_pos : public CTessRecord {
 // A compiled script's instructions (owned by the script).
 using CActionList = std::vector<CEnumRef>;
 
-class vrs_script : public CTessRecord {
+class vrs_script final : public CTessRecord {
  public:
   static vrs_script* Make(vrs_source* source, std::string_view name, vrs_pos* pos);
   const char* ClassName() const override { return "vrs_script"; }

@@ -152,7 +152,8 @@ class CEnumValue final : public CTessShared {
   // something else or is out of range.
   vrs_pos* PosAt(int i) const;
   CEnumValue* NodeAt(int i) const;
-  const RValue& ValueAt(int i) const {
+  // Inline everywhere: the instruction loop reads one or two per instruction.
+  [[gnu::always_inline]] const RValue& ValueAt(int i) const {
     if (i < 0 || i >= ParamCount()) return g_UndefinedValue;
     const auto* value = std::get_if<CTessValue>(&Param(i));
     return value ? value->Get() : g_UndefinedValue;

@@ -9,8 +9,10 @@
 #include "Files/GC/GC.h"
 
 namespace {
-// The held list: main thread only, like all interpreter code.
+// The held list and the slot blocks: main thread only, like all
+// interpreter code.
 CTessValue* s_heldHead = nullptr;
+CTessSlotBlock* s_blockHead = nullptr;
 QZObjectBase* s_holder = nullptr;
 
 bool IsCollectedKind(const RValue& v) {
@@ -60,6 +62,14 @@ CTessValue& CTessValue::operator=(const CTessValue& other) {
 
 CTessValue& CTessValue::MoveHeld(CTessValue&& other) {
   if (this == &other) return *this;
+  if (!m_linked && !RValue_IsRefKind(m_value.kind) && other.m_linked) {
+    // A place that holds nothing to release takes the value with its
+    // place on the held list.
+    m_value = other.m_value;
+    other.m_value = RValue{{0.0}, 0, RVK_UNDEFINED};
+    TakePlace(other);
+    return *this;
+  }
   Unlink();
   RValue_Release(&m_value);
   m_value = other.m_value;
@@ -149,6 +159,43 @@ void CTessValue::Unlink() {
 
 void TessValue_MarkAll() {
   for (CTessValue* v = s_heldHead; v; v = v->m_next) GC_MarkRValue(&v->m_value);
+  for (CTessSlotBlock* b = s_blockHead; b; b = b->m_next) {
+    for (int32_t i = 0; i < b->m_count; ++i) GC_MarkRValue(&b->m_slots[i]);
+  }
+}
+
+CTessSlotBlock::CTessSlotBlock() : m_next(s_blockHead) {
+  if (s_blockHead) s_blockHead->m_prev = this;
+  s_blockHead = this;
+}
+
+CTessSlotBlock::~CTessSlotBlock() {
+  if (m_prev) m_prev->m_next = m_next;
+  else s_blockHead = m_next;
+  if (m_next) m_next->m_prev = m_prev;
+}
+
+void TessSlot_SetHeld(RValue& slot, const RValue& v) {
+  if (&slot == &v) return;
+  const uint32_t kind = RValue_Kind(&v);
+  if (s_holder && (kind == RVK_OBJECT || kind == RVK_ARRAY) && v.ptr) {
+    // What the copy under the pushed holder does (the new reference, the
+    // owner stamp and the barrier before the old value goes), without the
+    // push: the barrier is told the holder directly.
+    const RValue saved = v;
+    if (kind == RVK_ARRAY) {
+      Array_IncRef(saved.arr);
+      Array_StampOwner(saved.arr);
+      GC_WriteBarrier(s_holder, saved.arr);
+    } else {
+      GC_WriteBarrier(s_holder, saved.obj);
+    }
+    RValue_Release(&slot);
+    slot = saved;
+    return;
+  }
+  HolderScope holder(v);
+  RValue_Assign(&slot, &v);
 }
 
 void TessValue_SetHolder(QZObjectBase* holder) { s_holder = holder; }

@@ -44,6 +44,16 @@ class CTessValue {
     Drop();
   }
 
+  // Takes over raw's reference as it stands (no copy, no write barrier:
+  // the value was already held where it lay); raw becomes the real 0.
+  static CTessValue Claim(RValue& raw) {
+    CTessValue out;
+    out.m_value = raw;
+    raw = RValue_MakeReal(0);
+    if (!IsPlain(out.m_value) && out.IsHeld()) out.Link();
+    return out;
+  }
+
   static CTessValue Real(double d);
   static CTessValue Int64(int64_t i);
   static CTessValue Bool(bool b);
@@ -80,9 +90,10 @@ class CTessValue {
     AdoptHeld(v);
   }
 
- private:
   // Neither a reference nor a collected kind: copied as bits.
   static bool IsPlain(const RValue& v) { return !RValue_IsRefKind(v.kind) && RValue_Kind(&v) != RVK_ACCESSOR; }
+
+ private:
   bool IsHeld() const;
   void Link();
   void Unlink();
@@ -101,7 +112,57 @@ class CTessValue {
   friend void TessValue_MarkAll();
 };
 
-// Queues every held array, object and accessor for the collector's mark.
+// Plain value slots whose owner keeps their references itself (the operand
+// stacks): while a block lives it stays listed, and the root marks its slots
+// as it marks held values, so a block keeps what it holds alive without a
+// list entry per value. Its owner says where the slots are (Watch).
+class CTessSlotBlock {
+ public:
+  CTessSlotBlock();
+  ~CTessSlotBlock();
+  CTessSlotBlock(const CTessSlotBlock&) = delete;
+  CTessSlotBlock& operator=(const CTessSlotBlock&) = delete;
+
+ protected:
+  void Watch(const RValue* slots, int32_t count) {
+    m_slots = slots;
+    m_count = count;
+  }
+
+ private:
+  const RValue* m_slots = nullptr;
+  int32_t m_count = 0;
+  CTessSlotBlock* m_prev = nullptr;
+  CTessSlotBlock* m_next = nullptr;
+
+  friend void TessValue_MarkAll();
+};
+
+// A slot of such a block := a copy of v, what it held released: the same
+// reference counts, owner stamps and write barrier as a held value's Set.
+void TessSlot_SetHeld(RValue& slot, const RValue& v);
+inline void TessSlot_Set(RValue& slot, const RValue& v) {
+  // Numbers over numbers: bits only.
+  if (!RValue_IsRefKind(slot.kind) && CTessValue::IsPlain(v)) {
+    slot = v;
+    return;
+  }
+  TessSlot_SetHeld(slot, v);
+}
+// What the slot holds released: of the kinds a release reaches, strings
+// and arrays are the ones it changes (an object's release does nothing).
+inline void TessSlot_Release(RValue& slot) {
+  const uint32_t kind = RValue_Kind(&slot);
+  if (kind == RVK_STRING || kind == RVK_ARRAY) RValue_Free(&slot);
+}
+// The slot back to the real 0, what it held released.
+inline void TessSlot_Clear(RValue& slot) {
+  TessSlot_Release(slot);
+  slot = RValue_MakeReal(0);
+}
+
+// Queues every held array, object and accessor for the collector's mark
+// (the slot blocks' too).
 void TessValue_MarkAll();
 // The object the write barrier sees as the holder of every held value (the
 // interpreter's collector root), or null.

@@ -59,12 +59,8 @@ CEnumValue* vm_group_alarm_on_alarm_aop(vrs_thread* thread, CEnumValue* action) 
   const CTessValue right(stack.Peek());
   vrs_stack_discard_multi(stack, 3);
   CTessValue c;
-  try {
-    c = ReadAlarm(target.Get(), RValue_ToInt32(x.Ptr()));
-    c = vm_group_op_apply(action->ValueAt(1), c.Get(), right.Get());
-  } catch (const QZVRSException& e) {
-    return vm_guard_report(thread, action, e);
-  }
+  if (CEnumValue* failed = vm_group_op_combine(thread, action, [&] { return ReadAlarm(target.Get(), RValue_ToInt32(x.Ptr())); }, right.Get(), &c))
+    return failed;
   WriteAlarm(target.Get(), RValue_ToInt32(x.Ptr()), RValue_MakeInt64(RValue_ToInt64(c.Ptr())));
   return vm_result_ok();
 }

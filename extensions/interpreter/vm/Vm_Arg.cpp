@@ -13,6 +13,7 @@
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_InPlace.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
 
 namespace {
@@ -80,10 +81,10 @@ CEnumValue* vm_group_arg_on_arg_count(vrs_thread* thread, CEnumValue*) {
 }
 
 CEnumValue* vm_group_arg_on_arg_const(vrs_thread* thread, CEnumValue* action) {
-  const vrs_thread_scope& scope = *thread->h_scope;
-  const RValue& i = action->ValueAt(1);
-  if (!InRange(thread, action, i, ArgCount(scope.h_args))) return vm_result_error();
-  vrs_stack_push(vm_stack(thread), vm_array_read(scope.h_args, vm_param_int(action, 1)));
+  vrs_thread_scope& scope = *thread->h_scope;
+  if (vm_in_place_arg_const(scope, action)) return vm_result_ok();
+  if (!InRange(thread, action, action->ValueAt(1), ArgCount(scope.h_args))) return vm_result_error();
+  vrs_stack_push(scope.h_stack, vm_array_read(scope.h_args, vm_param_int(action, 1)));
   return vm_result_ok();
 }
 

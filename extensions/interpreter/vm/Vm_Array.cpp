@@ -11,6 +11,7 @@
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_InPlace.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
 
 namespace {
@@ -26,20 +27,31 @@ void Write2D(const RValue& a, const RValue& x, const RValue& y, const RValue& va
   RValue copy = value;
   Array_Set2D(const_cast<RValue*>(&a), i, j, &copy);
 }
-}  // namespace
 
-CEnumValue* vm_group_array_on_index(vrs_thread* thread, CEnumValue* action) {
-  vrs_stack& stack = thread->h_scope->h_stack;
+
+[[gnu::noinline]] CEnumValue* IndexRead(vrs_stack& stack) {
   CTessValue e = vm_group_array_read(stack.Peek(1), vm_group_array_read_index(stack.Peek()));
   vrs_stack_replace(stack, 2, e.Get());
   return vm_result_ok();
 }
 
-CEnumValue* vm_group_array_on_index_set(vrs_thread* thread, CEnumValue* action) {
-  vrs_stack& stack = thread->h_scope->h_stack;
+[[gnu::noinline]] CEnumValue* IndexWrite(vrs_stack& stack) {
   vm_group_array_write(stack.Peek(2), vm_group_array_write_index(stack.Peek(1)), stack.Peek());
   vrs_stack_discard_multi(stack, 3);
   return vm_result_ok();
+}
+}  // namespace
+
+CEnumValue* vm_group_array_on_index(vrs_thread* thread, CEnumValue*) {
+  vrs_thread_scope& scope = *thread->h_scope;
+  if (vm_in_place_index(scope)) return vm_result_ok();
+  return IndexRead(scope.h_stack);
+}
+
+CEnumValue* vm_group_array_on_index_set(vrs_thread* thread, CEnumValue*) {
+  vrs_thread_scope& scope = *thread->h_scope;
+  if (vm_in_place_index_set(scope)) return vm_result_ok();
+  return IndexWrite(scope.h_stack);
 }
 
 CEnumValue* vm_group_array_on_index_aop(vrs_thread* thread, CEnumValue* action) {
@@ -49,12 +61,8 @@ CEnumValue* vm_group_array_on_index_aop(vrs_thread* thread, CEnumValue* action) 
   const CTessValue right(stack.Peek());
   vrs_stack_discard_multi(stack, 3);
   CTessValue c;
-  try {
-    c = vm_group_array_read(a.Get(), vm_group_array_read_index(x.Get()));
-    c = vm_group_op_apply(action->ValueAt(1), c.Get(), right.Get());
-  } catch (const QZVRSException& e) {
-    return vm_guard_report(thread, action, e);
-  }
+  if (CEnumValue* failed = vm_group_op_combine(thread, action, [&] { return vm_group_array_read(a.Get(), vm_group_array_read_index(x.Get())); }, right.Get(), &c))
+    return failed;
   vm_group_array_write(a.Get(), vm_group_array_write_index(x.Get()), c.Get());
   return vm_result_ok();
 }
@@ -81,12 +89,8 @@ CEnumValue* vm_group_array_on_index2d_aop(vrs_thread* thread, CEnumValue* action
   const CTessValue right(stack.Peek());
   vrs_stack_discard_multi(stack, 4);
   CTessValue c;
-  try {
-    c = Read2D(a.Get(), x.Get(), y.Get());
-    c = vm_group_op_apply(action->ValueAt(1), c.Get(), right.Get());
-  } catch (const QZVRSException& e) {
-    return vm_guard_report(thread, action, e);
-  }
+  if (CEnumValue* failed = vm_group_op_combine(thread, action, [&] { return Read2D(a.Get(), x.Get(), y.Get()); }, right.Get(), &c))
+    return failed;
   Write2D(a.Get(), x.Get(), y.Get(), c.Get());
   return vm_result_ok();
 }

@@ -5,9 +5,7 @@
 // a variable the target lacks are the thread's errors with fixed texts.
 #include <string>
 
-#include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Variable/Variable_BuiltIn.h"
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
@@ -23,16 +21,6 @@ namespace {
 std::string FieldNameOf(const CEnumValue* action) { return CTessValue(action->ValueAt(1)).Text(); }
 
 
-// The built-in variable of that name read from a number or object value,
-// as compiled code reads it (a missing instance is the runner's error).
-CTessValue BuiltInOf(const RValue& target, const char* name) {
-  ScopedRValue out;
-  RValue_SetUndefined(out.value());
-  Variable_ReadFromValue(&target, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, out.value());
-  CTessValue value;
-  value.Adopt(out.value());
-  return value;
-}
 
 std::string ObjectNameOf(const RValue& objectIndex) {
   return Tess_ValueText(Tess_CallBuiltin("object_get_name", {objectIndex}).Get());
@@ -50,13 +38,13 @@ std::string NoVariablePrefix(const RValue& target) {
     if (Tess_Truth(Tess_CallBuiltin("object_exists", {target}).Get()))
       return vrs_std_Core_stringify(target) + " (" + ObjectNameOf(target) + ")";
     if (vm_group_field_has(target, "id"))
-      return vrs_std_Core_stringify(target) + " (" + ObjectNameOf(BuiltInOf(target, "object_index").Get()) + ")";
+      return vrs_std_Core_stringify(target) + " (" + ObjectNameOf(vm_group_field_builtin(target, "object_index").Get()) + ")";
     return vrs_value_print(target);
   }
   CTessValue kind = Tess_CallBuiltin("instanceof", {target});
   if (kind.IsString() && std::string(kind.Text()) == "instance")
-    return Tess_ValueText(BuiltInOf(target, "id").Get()) + " (" +
-           ObjectNameOf(BuiltInOf(target, "object_index").Get()) + ")";
+    return Tess_ValueText(vm_group_field_builtin(target, "id").Get()) + " (" +
+           ObjectNameOf(vm_group_field_builtin(target, "object_index").Get()) + ")";
   return vrs_value_print(target) + " (" + vrs_value_get_type(target) + ")";
 }
 }  // namespace
@@ -99,7 +87,7 @@ CEnumValue* vm_group_field_on_field_set(vrs_thread* thread, CEnumValue* action) 
   if (vm_group_field_is_instance_id(target.Get())) {
     // The instance must exist: reading its id raises the runner's error.
     try {
-      BuiltInOf(target.Get(), "id");
+      vm_group_field_builtin(target.Get(), "id");
     } catch (const QZVRSException& e) {
       return vm_guard_report(thread, action, e);
     }

@@ -6,9 +6,7 @@
 // failure is the thread's error at the instruction.
 #include <string>
 
-#include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Variable/Variable_BuiltIn.h"
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
@@ -22,21 +20,13 @@
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
-CTessValue BuiltInOfTarget(const RValue& target, const char* name) {
-  ScopedRValue out;
-  RValue_SetUndefined(out.value());
-  Variable_ReadFromValue(&target, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, out.value());
-  CTessValue value;
-  value.Adopt(out.value());
-  return value;
-}
 
 // The target lacks the variable: a number by its text and the object of
 // its first instance, anything else printed with its type, both quoted.
 std::string MissingText(const RValue& target, const std::string& name) {
   std::string who;
   if (vm_group_call_is_numeric(target)) {
-    CTessValue index = BuiltInOfTarget(target, "object_index");
+    CTessValue index = vm_group_field_builtin(target, "object_index");
     who = "`" + vrs_std_Core_stringify(target) + "` (" +
           Tess_ValueText(Tess_CallBuiltin("object_get_name", {index.Get()}).Get());
   } else {
@@ -67,7 +57,7 @@ CEnumValue* UpdateInstance(vrs_thread* thread, const CEnumValue* action, const R
                            const RValue& right) {
   // Only a probe: the instance must still exist.
   try {
-    BuiltInOfTarget(id, "id");
+    vm_group_field_builtin(id, "id");
   } catch (const QZVRSException& e) {
     return vm_guard_report(thread, action, e);
   }

@@ -2,7 +2,9 @@
 
 #include "Files/Code/Code_Compare.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_VariableAccess.h"
 #include "Files/Function/Function_Math.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
@@ -14,6 +16,15 @@ bool vm_group_field_is_instance_id(const RValue& v) {
   const RValue first = RValue_MakeReal(FUNCTION_INDEX_SCRIPT_BASE);
   const int c = RValue_Compare(&v, &first, g_MathEpsilon, true);
   return c == 0 || c == 1;
+}
+
+CTessValue vm_group_field_builtin(const RValue& target, const char* name) {
+  ScopedRValue out;
+  RValue_SetUndefined(out.value());
+  Variable_ReadFromValue(&target, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, out.value());
+  CTessValue value;
+  value.Adopt(out.value());
+  return value;
 }
 
 CTessValue vm_group_field_get(const RValue& target, const std::string& name) {

@@ -18,6 +18,9 @@ struct vrs_thread;
 // comparison epsilon.
 bool vm_group_field_is_instance_id(const RValue& v);
 
+// The built-in variable of that name read from a number or object value,
+// as compiled code reads it (a missing instance is the runner's error).
+CTessValue vm_group_field_builtin(const RValue& target, const char* name);
 // variable_instance_get (target, name).
 CTessValue vm_group_field_get(const RValue& target, const std::string& name);
 // variable_instance_exists (target, name).

@@ -36,19 +36,36 @@ inline const RValue& vm_array_read(const CTessValue& array, int64_t i) {
   return vm_array_read_checked(array, i);
 }
 
+// Element index of such an array when index is a real within it (where
+// vm_param_int and vm_array_read take it without a conversion), else null.
+[[gnu::always_inline]] inline RValue* vm_array_at_real(const CTessValue& array, const RValue& index) {
+  const RValue& v = array.Get();
+  if (RValue_Kind(&index) != RVK_REAL || RValue_Kind(&v) != RVK_ARRAY || !v.arr) return nullptr;
+  if (!(index.real >= 0 && index.real < v.arr->m_length)) return nullptr;
+  return &v.arr->m_items[static_cast<int64_t>(index.real)];
+}
+
+// Element i of such an array when a number may be written over it as it
+// lies (within the array, which is not immutable, and holding neither a
+// reference nor a collected value), else null.
+inline RValue* vm_array_plain_slot(const CTessValue& array, int64_t i) {
+  const RValue& v = array.Get();
+  if (RValue_Kind(&v) != RVK_ARRAY || !v.arr || i < 0 || i >= v.arr->m_length ||
+      (v.arr->m_arrayFlags & ARRAY_FLAG_IMMUTABLE))
+    return nullptr;
+  RValue& slot = v.arr->m_items[i];
+  return CTessValue::IsPlain(slot) ? &slot : nullptr;
+}
+
 // Element i := value in place, the array grown when i lies at or past its
 // end (no copy is made first: every holder sees the write). The runner's
 // array store does it; a number over a number within the array needs
 // neither its write barrier nor its property setters.
 void vm_array_write_stored(const CTessValue& array, int64_t i, const RValue& value);
 inline void vm_array_write(const CTessValue& array, int64_t i, const RValue& value) {
-  const RValue& v = array.Get();
-  if (RValue_Kind(&v) == RVK_ARRAY && v.arr && i >= 0 && i < v.arr->m_length &&
-      !(v.arr->m_arrayFlags & ARRAY_FLAG_IMMUTABLE)) {
-    RValue& slot = v.arr->m_items[i];
-    if (!RValue_IsRefKind(slot.kind) && RValue_Kind(&slot) != RVK_ACCESSOR && !RValue_IsRefKind(value.kind) &&
-        RValue_Kind(&value) != RVK_ACCESSOR) {
-      slot = value;
+  if (CTessValue::IsPlain(value)) {
+    if (RValue* slot = vm_array_plain_slot(array, i)) {
+      *slot = value;
       return;
     }
   }

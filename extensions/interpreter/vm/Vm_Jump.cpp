@@ -11,6 +11,7 @@
 #include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_InPlace.h"
 
 namespace {
 double Target(const RValue& p) { return RValue_Kind(&p) == RVK_REAL ? p.real : RValue_ToReal(&p); }
@@ -36,10 +37,18 @@ CEnumValue* ShortCircuit(vrs_thread* thread, CEnumValue* action, bool jumpWhen) 
   return vm_result_ok();
 }
 
-CEnumValue* JumpIfTruth(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
+// Any value's truth through the runner's conversion.
+CEnumValue* JumpIfConverted(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
   const CTessValue v = vrs_stack_pop(vm_stack(thread));
   if (RValue_ToBool(v.Ptr()) == jumpWhen) return JumpTo(thread, action->ValueAt(1));
   return vm_result_ok();
+}
+
+CEnumValue* JumpIfTruth(vrs_thread* thread, CEnumValue* action, bool jumpWhen) {
+  vrs_thread_scope& scope = *thread->h_scope;
+  const int jumped = vm_in_place_jump_truth(scope, scope.h_offset, action, jumpWhen);
+  if (jumped < 0) return JumpIfConverted(thread, action, jumpWhen);
+  return jumped ? vm_result_sync_pos() : vm_result_ok();
 }
 }  // namespace
 

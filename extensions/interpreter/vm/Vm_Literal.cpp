@@ -15,7 +15,7 @@
 #include "extensions/interpreter/vm/Vm_Literal.h"
 
 namespace {
-CEnumValue* Push(vrs_thread* thread, const RValue& value) {
+inline CEnumValue* Push(vrs_thread* thread, const RValue& value) {
   vrs_stack_push(vm_stack(thread), value);
   return vm_result_ok();
 }

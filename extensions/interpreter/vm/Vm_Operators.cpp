@@ -10,6 +10,7 @@
 
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_InPlace.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
@@ -39,6 +40,13 @@ CTessValue Text(const RValue& v) {
   return CTessValue::String(vrs_value_print(v));
 }
 
+// Any other pair: the table's entry on the operands where they lie.
+[[gnu::noinline]] CEnumValue* BinOpThroughTable(vrs_stack& stack, const CEnumValue* action, int32_t d) {
+  stack.SetDepth(d - 1);
+  const CTessValue result = vm_group_op_apply(action->ValueAt(1), stack.At(d - 1), stack.At(d));
+  return Combined(stack, d, result.Get());
+}
+
 bool IsCode(const RValue& op, double code) {
   const RValue c = RValue_MakeReal(code);
   return RValue_Compare(&op, &c, g_MathEpsilon, false) == 0;
@@ -46,11 +54,9 @@ bool IsCode(const RValue& op, double code) {
 }  // namespace
 
 CEnumValue* vm_group_op_on_bin_op(vrs_thread* thread, CEnumValue* action) {
-  vrs_stack& stack = vm_stack(thread);
-  const int32_t d = stack.Depth();
-  stack.SetDepth(d - 1);
-  const CTessValue result = vm_group_op_apply(action->ValueAt(1), stack.At(d - 1), stack.At(d));
-  return Combined(stack, d, result.Get());
+  vrs_thread_scope& scope = *thread->h_scope;
+  if (vm_in_place_bin_op(vm_group_op_entries(Tess()), scope, action)) return vm_result_ok();
+  return BinOpThroughTable(scope.h_stack, action, scope.h_stack.Depth());
 }
 
 CEnumValue* vm_group_op_on_equ_op(vrs_thread* thread, CEnumValue*) { return Equality(thread, true); }

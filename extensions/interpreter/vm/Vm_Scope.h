@@ -30,6 +30,12 @@ struct vrs_thread_scope {
   vrs_thread_scope(const vrs_thread_scope&) = delete;
   vrs_thread_scope& operator=(const vrs_thread_scope&) = delete;
 
+  // What the end of a frame releases, in the destructor's order, leaving
+  // a frame that Reuse makes new again (a script call's spare frame).
+  void Release();
+  // The frame as the constructor makes it, its arrays left undefined.
+  void Reuse(const CActionList* actions, const RValue& self, const RValue& other, vrs_thread_scope_ref next);
+
   const CActionList* h_actions;  // the compiled script's, only referred to
   double h_offset;
   CTessValue h_args;
@@ -43,3 +49,9 @@ struct vrs_thread_scope {
   vrs_thread_scope_ref h_next;
   int32_t h_depth;  // scopes on the chain, this one included
 };
+
+// A frame for a script's call as the constructor makes it at offset 0,
+// its arguments and locals undefined (the caller moves them in): a spare
+// that an ended call left when there is one, else a new frame.
+vrs_thread_scope_ref vrs_thread_scope_take(const CActionList* actions, const RValue& self, const RValue& other,
+                                           vrs_thread_scope_ref next);

@@ -4,80 +4,113 @@
 // holds real 0. The block starts at 16 elements and grows from L to 2L + 1
 // when a push reaches L (16, 33, 67, 135, ...); it never shrinks. Every slot
 // a pop or discard vacates is set back to real 0 at once, so the stack keeps
-// no dropped value reachable. The values are held (Support_Value.h), so
-// what a live stack holds stays alive. The operations test nothing: the
-// compiler keeps every instruction list balanced.
+// no dropped value reachable. The slots are plain values the stack counts
+// itself, in a block the interpreter's root marks (Support_Value.h), so
+// what a live stack holds stays alive; the first 16 lie in the stack itself,
+// so that a call's new scope takes no block for them. The operations test
+// nothing: the compiler keeps every instruction list balanced.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <vector>
 
 #include "extensions/interpreter/core/Core_ArgList.h"
-#include "extensions/interpreter/support/Support_Value.h"
 #include "extensions/interpreter/support/Support_BlockPool.h"
+#include "extensions/interpreter/support/Support_Value.h"
 
-// A stack's block of held values, its storage from the call blocks' pool.
-using CHeldBlock = std::vector<CTessValue, CTessBlockAllocator<CTessValue>>;
-
-class vrs_stack {
+class vrs_stack : public CTessSlotBlock {
  public:
   static constexpr int32_t kInitialLength = 16;
 
-  vrs_stack() : m_items(kInitialLength, CTessValue::Real(0)) {}
+  vrs_stack();
   // A full block of the values, bottom first: length = count + 1 (the
   // instance stack starts as [2, other, self]).
   explicit vrs_stack(std::initializer_list<RValue> values);
+  ~vrs_stack();
+  // A copy of every slot (a fork's stacks); the length becomes other's.
+  vrs_stack& operator=(const vrs_stack& other);
+  // Every value released, as the stack's end would release them, and the
+  // stack as a new one of that length (the block it grew to is kept).
+  void Reset(int32_t length) {
+    // Past the top every slot already holds the real 0.
+    RValue* const items = m_items;
+    const int32_t last = m_top < m_length ? m_top : m_length - 1;
+    for (int32_t i = 0; i <= last; ++i) TessSlot_Clear(items[i]);
+    m_depth = 0;
+    m_top = 0;
+    if (length > m_length) return Lengthen(length);
+    m_length = length;
+    Watch(m_items, m_length);
+  }
 
-  int32_t Depth() const { return static_cast<int32_t>(m_items[0].Get().real); }
-  int32_t Length() const { return static_cast<int32_t>(m_items.size()); }
+  int32_t Depth() const { return m_depth; }
+  int32_t Length() const { return m_length; }
   // Element i of the block, 0 .. Length() - 1 (the depth at 0).
-  const RValue& At(int32_t i) const { return m_items[static_cast<size_t>(i)].Get(); }
+  const RValue& At(int32_t i) const { return m_items[i]; }
   // The value i places below the top (0 the top), read in place.
-  const RValue& Peek(int32_t below = 0) const { return At(Depth() - below); }
+  const RValue& Peek(int32_t below = 0) const { return m_items[m_depth - below]; }
   // The block read in place, as call arguments.
-  CArgList Args() const { return CArgList(m_items.data(), Length()); }
+  CArgList Args() const { return CArgList(m_items, m_length); }
 
   // In-place work by element index, for the handlers that lower the depth
   // once and then address their operands where they lie.
   // Element i := value (i within the block).
-  void Put(int32_t i, const RValue& value) { m_items[static_cast<size_t>(i)].Set(value); }
+  void Put(int32_t i, const RValue& value) {
+    Note(i);
+    TessSlot_Set(m_items[i], value);
+  }
   // Element i back to real 0, releasing what it held.
-  void Clear(int32_t i) { m_items[static_cast<size_t>(i)].Set(RValue_MakeReal(0)); }
+  void Clear(int32_t i) { TessSlot_Clear(m_items[i]); }
   // Element 0 := depth; the values stay where they are.
-  void SetDepth(int32_t depth) { m_items[0].Set(RValue_MakeReal(double(depth))); }
+  [[gnu::always_inline]] void SetDepth(int32_t depth) {
+    Note(depth);
+    m_depth = depth;
+    m_items[0].real = double(depth);
+  }
   // Grows the block once when index is not below its length (the push
   // rule: L to 2L + 1), so that element index can be written.
   void Reserve(int32_t index) {
-    if (index >= Length()) m_items.resize(m_items.size() * 2 + 1, CTessValue::Real(0));
+    if (index >= m_length) Grow();
   }
+  // Element i for a handler's in-place write, i within the depth (or the
+  // slot a push fills before it sets the depth): what it holds is the
+  // caller's to release or keep counted.
+  RValue& Slot(int32_t i) { return m_items[i]; }
 
  private:
-  CHeldBlock m_items;
+  // Slot i may come to hold a value: the release at the end reaches it.
+  [[gnu::always_inline]] void Note(int32_t i) {
+    if (i > m_top) m_top = i;
+  }
+  // L to 2L + 1, the new slots real 0.
+  void Grow();
+  // Room for n slots (the old ones kept); the length stays.
+  void Widen(int32_t n);
+  void SetLength(int32_t length);
+  // Widen and SetLength.
+  void Lengthen(int32_t length);
 
-  friend void vrs_stack_push(vrs_stack& stack, const RValue& value);
-  friend CTessValue vrs_stack_pop(vrs_stack& stack);
-  friend void vrs_stack_discard(vrs_stack& stack);
-  friend CTessValue vrs_stack_pop_multi(vrs_stack& stack, int32_t count);
-  friend void vrs_stack_discard_multi(vrs_stack& stack, int32_t count);
+  RValue* m_items;
+  int32_t m_depth = 0;
+  int32_t m_length = 0;
+  int32_t m_capacity = kInitialLength;
+  int32_t m_top = 0;  // every slot past it has only ever held the real 0
+  RValue m_inline[kInitialLength];
 };
 
 // Inline: every push, pop and discard of the handlers goes through them.
 inline void vrs_stack_push(vrs_stack& stack, const RValue& value) {
-  CHeldBlock& items = stack.m_items;
   const int32_t n = stack.Depth() + 1;
   // A write at 2L grows the block to 2L + 1.
-  if (n >= static_cast<int32_t>(items.size())) items.resize(items.size() * 2 + 1, CTessValue::Real(0));
-  items[static_cast<size_t>(n)].Set(value);
+  stack.Reserve(n);
+  TessSlot_Set(stack.Slot(n), value);
   stack.SetDepth(n);
 }
 // The former top value.
 inline CTessValue vrs_stack_pop(vrs_stack& stack) {
-  CHeldBlock& items = stack.m_items;
   const int32_t n = stack.Depth();
-  CTessValue top = std::move(items[static_cast<size_t>(n)]);
-  items[static_cast<size_t>(n)].Set(RValue_MakeReal(0));
+  CTessValue top = CTessValue::Claim(stack.Slot(n));
   stack.SetDepth(n - 1);
   return top;
 }

@@ -15,4 +15,6 @@ bool vm_step_budget_take() {
 }
 
 bool vm_step_budget_spent() { return s_steps == 0; }
+
+bool vm_step_budget_allows(int64_t n) { return s_steps < 0 || s_steps >= n; }
 #endif

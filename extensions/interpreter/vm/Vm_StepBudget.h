@@ -12,4 +12,6 @@ void vm_step_budget_set(int64_t steps);
 // Takes one instruction; false once none is left.
 bool vm_step_budget_take();
 bool vm_step_budget_spent();
+// Whether n more instructions are allowed (taking none).
+bool vm_step_budget_allows(int64_t n);
 #endif

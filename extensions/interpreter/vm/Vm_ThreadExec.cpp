@@ -3,6 +3,8 @@
 // a scope's list (its value to h_result, the caller resumed), and errors
 // sent to the nearest exception handler along the chain.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/QZVRSException.h"
@@ -12,6 +14,8 @@
 #include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_LoopJoin.h"
+#include "extensions/interpreter/vm/Vm_LoopTables.h"
 #include "extensions/interpreter/vm/Vm_StepBudget.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
@@ -39,14 +43,6 @@ class CExecRun {
 
 size_t ListSize(const vrs_thread_scope& scope) { return scope.h_actions ? scope.h_actions->size() : 0; }
 
-CActionHandler HandlerOf(const CTessState& state, const CEnumValue* action) {
-  const int index = action->Index();
-  if (index < 0 || static_cast<size_t>(index) >= state.vm_v2_vrs_thread_v2_handlers.size())
-    return vm_v2_vrs_thread_v2_on_unknown;
-  CActionHandler handler = state.vm_v2_vrs_thread_v2_handlers[static_cast<size_t>(index)];
-  return handler ? handler : vm_v2_vrs_thread_v2_on_unknown;
-}
-
 // Gives a scope's with-loops back to their pools, once.
 void ReleaseWith(vrs_thread_scope& scope) {
   if (!scope.h_with) return;
@@ -54,18 +50,74 @@ void ReleaseWith(vrs_thread_scope& scope) {
   scope.h_with.reset();
 }
 
+// The list of the scope is over: its with-loops go back, the top of its
+// stack (or 0) is the thread's result, a call's arrays become spares.
+void EndList(vrs_thread& thread, vrs_thread_scope& scope) {
+  ReleaseWith(scope);
+  const vrs_stack& stack = scope.h_stack;
+  if (stack.Depth() > 0) {
+    thread.h_result.Set(stack.Peek());
+  } else {
+    thread.h_result = CTessValue::Real(0);
+  }
+  vm_group_call_recycle(scope);
+}
+
+// Whether the list of a scope with a caller ended with the thread still
+// running: the caller then goes on in the same loop.
+bool ReturnsToCaller(const vrs_thread& thread, const vrs_thread_scope& scope) {
+  return scope.h_next && !(scope.h_offset < double(ListSize(scope))) &&
+         vrs_thread_status_is(thread.h_status, Tess().vrs_thread_status_running);
+}
+
+// One instruction; with allow false a script exception leaving the handler
+// becomes the thread's error at it.
+template <bool kAllow>
+CEnumValue* RunOne(vrs_thread& thread, CActionHandler handler, CEnumValue* action) {
+  if constexpr (kAllow) {
+    return handler(&thread, action);
+  } else {
+    try {
+      return handler(&thread, action);
+    } catch (const QZVRSException& e) {
+      thread.h_proc_error(vm_guard_native(e).Get(), action);
+      return Tess().vrs_thread_proc_result_error.get();
+    }
+  }
+}
+
 // The instruction loop (step A): runs until the list ends, a handler answers
-// error or the thread is in error. Answers the scope it stopped in.
-vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope, bool allow) {
-  CTessState& state = Tess();
-  const CEnumValue* const error = state.vrs_thread_proc_result_error.get();
-  const CEnumValue* const sync_scope = state.vrs_thread_proc_result_sync_scope.get();
-  const CActionList* actions = scope->h_actions;
-  double n = double(ListSize(*scope));
-  while (scope->h_offset < n) {
-    const double pos = scope->h_offset;
-    scope->h_offset = pos + 1;
-    CEnumValue* action = pos >= 0 ? (*actions)[static_cast<size_t>(pos)].get() : nullptr;
+// error or the thread is in error. Answers the scope it stopped in. The
+// offset is read afresh after every handler (handlers jump by writing it);
+// the instructions done in place move the loop's own copy, written back
+// after each; the list's length is read when a call changes the scope.
+// Kept out of h_exec: each form is a function of its own, which the
+// compiler optimises whole.
+template <bool kAllow>
+[[gnu::noinline]] vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope) {
+  const CLoopTables tables = vm_loop_tables(Tess());
+  vrs_thread_scope* current = scope.get();
+  const CActionList* actions = current->h_actions;
+  double n = double(ListSize(*current));
+  double pos = current->h_offset;
+  for (;;) {
+    if (!(pos < n)) {
+      if (!ReturnsToCaller(thread, *current)) break;
+      // What h_exec does at a list's end, without leaving the loop.
+      EndList(thread, *current);
+      scope = current->h_next;
+      thread.h_scope = scope;
+      current = scope.get();
+      actions = current->h_actions;
+      n = double(ListSize(*current));
+      pos = current->h_offset;
+      continue;
+    }
+    double next = pos + 1;
+    current->h_offset = next;
+    // Below n, so within the int64 range.
+    const auto k = static_cast<size_t>(static_cast<int64_t>(pos));
+    CEnumValue* action = pos >= 0 ? (*actions)[k].get() : nullptr;
     if (!action) {
       // A jump before the list's start (or a hole in it): no instruction.
       thread.h_proc_error("No instruction at offset " + Tess_ValueText(RValue_MakeReal(pos)), nullptr);
@@ -77,26 +129,26 @@ vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref sc
       break;
     }
 #endif
-    CActionHandler handler = HandlerOf(state, action);
-    CEnumValue* r = nullptr;
-    if (allow) {
-      r = handler(&thread, action);
-    } else {
-      try {
-        r = handler(&thread, action);
-      } catch (const QZVRSException& e) {
-        thread.h_proc_error(vm_guard_native(e).Get(), action);
-        r = state.vrs_thread_proc_result_error.get();
-      }
+    if (vm_loop_run_in_place(tables, thread, *current, next, action, k)) {
+      current->h_offset = next;
+      pos = next;
+      continue;
     }
-    if (r == error || vrs_thread_status_is(thread.h_status, state.vrs_thread_status_error)) break;
-    if (r == sync_scope) {
+    CEnumValue* r = RunOne<kAllow>(thread, vm_loop_handler_of(tables, action), action);
+    if (r == tables.error || vm_loop_in_error(thread, tables)) break;
+    if (r == tables.sync_scope) {
       scope = thread.h_scope;
-      actions = scope->h_actions;
-      n = double(ListSize(*scope));
+      current = scope.get();
+      actions = current->h_actions;
+      n = double(ListSize(*current));
     }
+    pos = current->h_offset;
   }
   return scope;
+}
+
+vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope, bool allow) {
+  return allow ? RunInstructions<true>(thread, std::move(scope)) : RunInstructions<false>(thread, std::move(scope));
 }
 
 // The scope as its try found it: the with-loops entered since go back to
@@ -210,14 +262,7 @@ void vrs_thread::h_exec() {
       return;
     }
     // The list is over: the scope ends with the top of its stack, or 0.
-    ReleaseWith(*scope);
-    const vrs_stack& stack = scope->h_stack;
-    if (stack.Depth() > 0) {
-      h_result.Set(stack.Peek());
-    } else {
-      h_result = CTessValue::Real(0);
-    }
-    vm_group_call_recycle(*scope);
+    EndList(*this, *scope);
     if (scope->h_next) {
       scope = scope->h_next;
       h_scope = scope;

@@ -1,0 +1,82 @@
+// What the instruction loop reads for every instruction, taken from the
+// state once a run (the tables are set up before code runs), and the kinds
+// it runs in place while the handler table still holds their start-up
+// handlers (Vm_InPlace.h, Vm_LoopJoin.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "extensions/interpreter/actions/Actions_Kinds.h"
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_OpTable.h"
+#include "extensions/interpreter/vm/Vm_Thread.h"
+
+// The kinds the loop runs in place, with the handlers whose direct paths
+// it takes for them.
+struct CInPlaceKind {
+  int kind;
+  CActionHandler handler;
+};
+inline constexpr CInPlaceKind kVmInPlaceKinds[] = {
+    {VRS_ACTION_NUMBER, vm_group_literal_on_number},    {VRS_ACTION_LOCAL, vm_group_local_on_local},
+    {VRS_ACTION_LOCAL_SET, vm_group_local_on_local_set}, {VRS_ACTION_LOCAL_AOP, vm_group_local_on_local_aop},
+    {VRS_ACTION_BIN_OP, vm_group_op_on_bin_op},          {VRS_ACTION_ARG_CONST, vm_group_arg_on_arg_const},
+    {VRS_ACTION_INDEX, vm_group_array_on_index},         {VRS_ACTION_INDEX_SET, vm_group_array_on_index_set},
+    {VRS_ACTION_JUMP, vm_group_jump_on_jump},            {VRS_ACTION_JUMP_IF, vm_group_jump_on_jump_if},
+    {VRS_ACTION_JUMP_UNLESS, vm_group_jump_on_jump_unless}, {VRS_ACTION_RESULT, vm_group_literal_on_result},
+    {VRS_ACTION_RETURN, vm_group_jump_on_return},
+};
+
+// What the instruction loop reads for every instruction, taken from the
+// state once a run (the tables are set up before code runs): the handler
+// table and which of the in-place kinds still have their start-up handler
+// there, the two results that stop or move the loop, the error status's
+// array (statuses are told apart by identity; null when it is no array).
+struct CLoopTables {
+  const CActionHandler* handlers;
+  size_t count;
+  uint64_t in_place[2];  // a bit per kind index below 128
+  const COperatorImpl* operators;  // vm_group_op_entries
+  const CEnumValue* error;
+  const CEnumValue* sync_scope;
+  const CTessValue* error_status;
+  const RefDynamicArrayOfRValue* error_array;
+
+  [[gnu::always_inline]] bool InPlace(int kind) const {
+    const auto k = static_cast<unsigned>(kind);
+    return k < 128 && ((in_place[k >> 6] >> (k & 63)) & 1);
+  }
+};
+
+inline CLoopTables vm_loop_tables(const CTessState& state) {
+  const RValue& status = state.vrs_thread_status_error.Get();
+  CLoopTables tables{state.vm_v2_vrs_thread_v2_handlers.data(),
+                     state.vm_v2_vrs_thread_v2_handlers.size(),
+                     {0, 0},
+                     vm_group_op_entries(state),
+                     state.vrs_thread_proc_result_error.get(),
+                     state.vrs_thread_proc_result_sync_scope.get(),
+                     &state.vrs_thread_status_error,
+                     RValue_Kind(&status) == RVK_ARRAY ? status.arr : nullptr};
+  for (const CInPlaceKind& k : kVmInPlaceKinds) {
+    const auto i = static_cast<size_t>(k.kind);
+    if (i < tables.count && tables.handlers[i] == k.handler) tables.in_place[i >> 6] |= uint64_t{1} << (i & 63);
+  }
+  return tables;
+}
+
+inline CActionHandler vm_loop_handler_of(const CLoopTables& tables, const CEnumValue* action) {
+  // A negative index turns into one past any table.
+  const auto index = static_cast<size_t>(static_cast<unsigned>(action->Index()));
+  CActionHandler handler = index < tables.count ? tables.handlers[index] : nullptr;
+  return handler ? handler : vm_v2_vrs_thread_v2_on_unknown;
+}
+
+// vrs_thread_status_is(status, error): against an array, the same array.
+inline bool vm_loop_in_error(const vrs_thread& thread, const CLoopTables& tables) {
+  const RValue& status = thread.h_status.Get();
+  if (tables.error_array) return status.arr == tables.error_array && RValue_Kind(&status) == RVK_ARRAY;
+  return vrs_thread_status_is(thread.h_status, *tables.error_status);
+}
