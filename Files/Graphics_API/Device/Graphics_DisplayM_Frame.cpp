@@ -239,14 +239,13 @@ bool FramePassIsPlainCopy(const TextureD3D* frame, int32_t width, int32_t height
          !v.stencilEnable && v.fillMode != 1 && v.fillMode != 2 && v.mipFilter[0] != 2;
 }
 
-// The device's copy; stage 0 is then left holding the frame target, as the
-// quad leaves it. A device that cannot copy sees no call.
+// The device's copy. The frame target goes on stage 0 first, as for the
+// quad: that resolves a multisampled target into the texture copied, and
+// leaves the stage as the quad leaves it. A device that cannot copy sees
+// no call.
 bool CopyFramePlainly(TextureD3D* frame) {
-  if (!frame->device || !frame->device->texture || !g_GPUDevice->CopyToBackBuffer(frame->device->texture)) {
-    return false;
-  }
   TextureD3D_Set(0, frame);
-  return true;
+  return frame->device && frame->device->texture && g_GPUDevice->CopyToBackBuffer(frame->device->texture);
 }
 
 void DrawFrameQuad(TextureD3D* frame) {
