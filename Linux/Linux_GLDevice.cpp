@@ -188,6 +188,21 @@ int SlotOf(const char* name, bool* pixel) {
   return name[i] == '_' ? slot : -1;
 }
 
+// Whether the window's back buffer holds 8 bits a colour channel without
+// multisampling, as the RGBA8 render targets do: a copy of their texels
+// into it then writes what drawing them writes. (An sRGB-capable back
+// buffer converts neither: the device never turns sRGB writes on.)
+bool BackBufferTakesCopies() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint sampleBuffers = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+  const GLenum kSizes[4] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                            GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE};
+  GLint bits[4] = {};
+  for (int i = 0; i < 4; ++i) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, kSizes[i], &bits[i]);
+  return sampleBuffers == 0 && bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && (bits[3] == 0 || bits[3] == 8);
+}
+
 class CGLDevice : public IGPUDevice {
  public:
   CGLDevice(SDL_Window* window, void* context) : m_window(window), m_context(context) {
@@ -209,6 +224,7 @@ class CGLDevice : public IGPUDevice {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnable(GL_SCISSOR_TEST);
+    m_backBufferTakesCopies = BackBufferTakesCopies();
   }
 
   ~CGLDevice() override {
@@ -694,6 +710,27 @@ class CGLDevice : public IGPUDevice {
 
   void SetDrawHints(uint32_t hints) override { m_hints = hints; }
 
+  // A blit instead of a textured quad: a software rasteriser copies the
+  // rows instead of running a pixel program over every pixel.
+  bool CopyToBackBuffer(GPUHandle texture) override {
+    GLObject* o = Find(texture, OBJ_TEXTURE);
+    if (!o || !m_backBufferTakesCopies || o->desc.format != GPU_FORMAT_RGBA8_UNORM) return false;
+    const GLint width = o->desc.width, height = o->desc.height, top = DrawableHeight();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scratchFbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o->name, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The texture's row 0 is the top; the back buffer's rows count from the bottom.
+    glBlitFramebuffer(0, 0, width, height, 0, top, width, top - height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    RestoreAfterClear();
+    return true;
+  }
+
  private:
   // Binds the program, targets, vertex inputs and blend of the coming draw;
   // false when there is nothing to draw with.
@@ -1052,6 +1089,7 @@ class CGLDevice : public IGPUDevice {
   bool m_samplerAniso[8] = {};
   GLint m_maxTexture = 0, m_maxBindings = 0;
   bool m_software = false, m_anisotropy = false, m_scissor = true;
+  bool m_backBufferTakesCopies = false;
   int32_t m_backWidth = 0, m_backHeight = 0;
   int32_t m_interval = -1;
   std::vector<GLObject> m_objects;

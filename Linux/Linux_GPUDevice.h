@@ -270,6 +270,12 @@ class IGPUDevice {
   // (GPUDrawHint bits, 0 for nothing). A back end may leave out work that
   // cannot change those pixels; the pixels stay the same.
   virtual void SetDrawHints(uint32_t) {}
+  // Copies a colour texture onto the back buffer's top-left pixels as they
+  // are, one texel a pixel, row 0 at the top: the pixels a full-size
+  // textured quad drawn with point sampling, no blending and a full write
+  // mask gives. No state of the draws changes. False, with nothing done,
+  // where the device cannot; the caller then draws that quad.
+  virtual bool CopyToBackBuffer(GPUHandle) { return false; }
   // Hands queued work to the device.
   virtual void Flush() = 0;
 };

@@ -377,4 +377,57 @@ TEST_F(DeviceRecoveryTest, AFrameEndedWithoutPresentOnlyPaces) {
   EXPECT_TRUE(device().draws.empty());  // no frame pass either
   EXPECT_EQ(GR_D3D_GetPresentTime(), 0);
 }
+// A device that copies the frame target onto the back buffer (as the
+// OpenGL device does where the frame pass's quad would keep the texels)
+// and says in what order it resolved and copied.
+class CCopyingDevice : public CRecordingDevice {
+ public:
+  std::vector<std::string> steps;
+  void ResolveTexture(GPUHandle destination, GPUHandle) override {
+    steps.push_back("resolve " + std::to_string(destination));
+  }
+  bool CopyToBackBuffer(GPUHandle texture) override {
+    steps.push_back("copy " + std::to_string(texture));
+    return true;
+  }
+};
+
+class FramePassCopyTest : public GraphicsTest {
+ protected:
+  static IGPUDevice* MakeCopyingDevice(void*) { return s_device = s_copying = new CCopyingDevice; }
+
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    Graphics_Shutdown();
+    GR_D3D_SetDeviceFactory(&MakeCopyingDevice);
+    ASSERT_TRUE(GR_D3D_Init(nullptr, m_frameWidth, m_frameHeight, 0));
+  }
+  void TearDown() override {
+    GR_D3D_SetAntialias(0);
+    GraphicsTest::TearDown();
+  }
+  static inline CCopyingDevice* s_copying = nullptr;
+};
+
+// The copy shows what the quad would: a multisampled frame target is
+// resolved before its texture is copied, not after.
+TEST_F(FramePassCopyTest, TheCopiedFrameTargetIsResolvedFirstAndNoQuadIsDrawn) {
+  for (int32_t samples : {0, 2}) {
+    GR_D3D_SetAntialias(samples);
+    TextureD3D_ResizeFrameTarget();
+    const TextureD3D* frame = TextureD3D_GetFrameTarget();
+    ASSERT_TRUE(frame && frame->device);
+    ASSERT_EQ(frame->device->multisampled != 0, samples != 0);
+    const std::string texture = std::to_string(frame->device->texture);
+    ASSERT_TRUE(Start_Frame());
+    GR_D3D_Clear(0xFF336699u, 1.0f, 0, 1);
+    s_copying->steps.clear();
+    const size_t draws = device().draws.size();
+    ASSERT_TRUE(End_Frame(true));
+    std::vector<std::string> expected = {"copy " + texture};
+    if (samples) expected.insert(expected.begin(), "resolve " + texture);
+    EXPECT_EQ(s_copying->steps, expected) << samples << " samples";
+    EXPECT_EQ(device().draws.size(), draws) << samples << " samples: the copy stands for the quad";
+  }
+}
 }  // namespace

@@ -239,6 +239,44 @@ TEST_F(GLTexturesTest, AGLSLShaderFromTheFileCompilesAndTakesItsUniformsByName) 
   GR_D3D_EndFrameDraw();
   GR_Texture_Free(id);
 }
+
+// A game shader still current when the frame ends draws the frame pass's
+// quad too: the pass is not a plain copy then, and the back buffer holds
+// the frame as the shader draws it.
+TEST_F(GLTexturesTest, AGameShaderCurrentAtTheFramesEndDrawsTheFramePass) {
+  Load(std::string(R"({"tag": "SHDR", "shaders": [{"name": "shd_tint", "vertex": )") + TestShader_Json(kTintVertex) +
+       R"(, "pixel": )" + TestShader_Json(kTintPixel) + "}]}");
+  Shader* tint = Shader_Get(0);
+  ASSERT_NE(tint, nullptr);
+  ASSERT_GE(tint->deviceShader, 0) << m_console.text;
+  auto pass = [&](void (*framePass)(), bool* drew) {
+    EXPECT_TRUE(Start_Frame());
+    GR_D3D_Clear(0xFFFFFFFFu, 1.0f, 0, 1);
+    Shader_SetPending(tint);
+    Shader_ApplyPending();
+    const float keep[2] = {1.0f, 1.0f};
+    EXPECT_TRUE(Shader_SetUniformFArray(Shader_GetUniform(tint, "u_keep"), 2, keep));
+    const double red[4] = {1, 0, 0, 1};
+    EXPECT_TRUE(Shader_SetUniformF(Shader_GetUniform(tint, "u_tint"), 4, red));
+    GR_D3D_EndFrameDraw();
+    const int32_t draws = GR_Batch_GetStats().drawCalls;
+    framePass();
+    *drew = GR_Batch_GetStats().drawCalls != draws;
+    std::vector<uint32_t> pixels(kSide * kSide, 0xDEADBEEFu);
+    EXPECT_TRUE(g_GPUDevice->ReadPixels(0, 0, 0, kSide, kSide, pixels.data()));
+    g_GPUDevice->Present(0);
+    Shader_SetPending(nullptr);
+    Shader_ApplyPending();
+    return pixels;
+  };
+  bool quadDrew = false, copyDrew = false;
+  const std::vector<uint32_t> drawn = pass(&GR_D3D_DrawFrameToBackBuffer, &quadDrew);
+  const std::vector<uint32_t> copied = pass(&GR_D3D_CopyFrameToBackBuffer, &copyDrew);
+  EXPECT_TRUE(quadDrew);
+  EXPECT_TRUE(copyDrew) << "the shader's quad, not a copy";
+  EXPECT_EQ(At(copied, 10, 10), 0xFF0000FFu) << "the white frame tinted red";
+  EXPECT_TRUE(copied == drawn);
+}
 }  // namespace
 
 // An edited fragment program changes what the shader draws; an edit that

@@ -12,6 +12,7 @@
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Shader/Shader_Main.h"
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Files/Debug/Profiler/Profiler.h"
@@ -226,7 +227,42 @@ void GR_D3D_Present() {
   UpdateRefreshRate();
 }
 
-void GR_D3D_CopyFrameToBackBuffer() {
+namespace {
+// Whether the frame pass's quad would show the frame target's texels
+// unchanged: a texel a pixel (the target the swap chain's size), the
+// built-in pixel stage without fog (the pass turns blending and the alpha
+// test off), no stencil test, filled triangles, and a filter that reads a
+// texel at its centre as it is (point or linear, not anisotropic).
+bool FramePassIsPlainCopy(const TextureD3D* frame, int32_t width, int32_t height) {
+  const StateManagerValues& v = StateManager_GetValues();
+  return frame->width == width && frame->height == height && !Shader_GetCurrent() && !v.fogEnable &&
+         !v.stencilEnable && v.fillMode != 1 && v.fillMode != 2 && v.mipFilter[0] != 2;
+}
+
+// The device's copy. The frame target goes on stage 0 first, as for the
+// quad: that resolves a multisampled target into the texture copied, and
+// leaves the stage as the quad leaves it. A device that cannot copy sees
+// no call.
+bool CopyFramePlainly(TextureD3D* frame) {
+  TextureD3D_Set(0, frame);
+  return frame->device && frame->device->texture && g_GPUDevice->CopyToBackBuffer(frame->device->texture);
+}
+
+void DrawFrameQuad(TextureD3D* frame) {
+  struct V {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+  };
+  auto* q = static_cast<V*>(GR_Batch_Alloc(PR_TRIANGLESTRIP, frame, 24, 4));
+  q[0] = {0, 1, 0xFFFFFFFFu, -1, -1, 0};
+  q[1] = {0, 0, 0xFFFFFFFFu, -1, 1, 0};
+  q[2] = {1, 1, 0xFFFFFFFFu, 1, -1, 0};
+  q[3] = {1, 0, 0xFFFFFFFFu, 1, 1, 0};
+  GR_Batch_Flush();
+}
+
+void FramePass(bool mayCopy) {
   TextureD3D* frame = TextureD3D_GetFrameTarget();
   if (!g_GPUDevice || !frame) return;
   GR_Target_Push();
@@ -245,17 +281,7 @@ void GR_D3D_CopyFrameToBackBuffer() {
   int32_t sw = 0, sh = 0;
   GR_D3D_GetSwapChainSize(&sw, &sh);
   GR_D3D_SetViewportRect(0, 0, sw, sh);
-  struct V {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
-  };
-  auto* q = static_cast<V*>(GR_Batch_Alloc(PR_TRIANGLESTRIP, frame, 24, 4));
-  q[0] = {0, 1, 0xFFFFFFFFu, -1, -1, 0};
-  q[1] = {0, 0, 0xFFFFFFFFu, -1, 1, 0};
-  q[2] = {1, 1, 0xFFFFFFFFu, 1, -1, 0};
-  q[3] = {1, 0, 0xFFFFFFFFu, 1, 1, 0};
-  GR_Batch_Flush();
+  if (!mayCopy || !FramePassIsPlainCopy(frame, sw, sh) || !CopyFramePlainly(frame)) DrawFrameQuad(frame);
   GR_Matrix_Set(GR_MATRIX_VIEW, saved[0]);
   GR_Matrix_Set(GR_MATRIX_PROJECTION, saved[1]);
   GR_Matrix_SetWithCull(GR_MATRIX_WORLD, saved[2]);
@@ -266,6 +292,10 @@ void GR_D3D_CopyFrameToBackBuffer() {
   GR_D3D_SetViewportRect(0, 0, bw, bh);
   GR_Target_Pop();
 }
+}  // namespace
+
+void GR_D3D_CopyFrameToBackBuffer() { FramePass(true); }
+void GR_D3D_DrawFrameToBackBuffer() { FramePass(false); }
 
 bool GR_D3D_FrameOpen() { return s_frame.open; }
 int32_t GR_D3D_GetFrameCount() { return s_frame.frames; }

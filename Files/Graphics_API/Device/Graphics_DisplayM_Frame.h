@@ -1,8 +1,9 @@
 // The two ends of every frame, frame pacing and the present. Start_Frame
 // binds the frame target; End_Frame closes the frame, copies the frame
-// target onto the back buffer with one full-screen quad (the frame pass),
-// paces the frame against the display (sleeping, running deferred work,
-// waiting for the vertical blank where the platform can) and presents it.
+// target onto the back buffer (the frame pass: one full-screen quad, or the
+// device's copy where that quad would show the texels unchanged), paces
+// the frame against the display (sleeping, running deferred work, waiting
+// for the vertical blank where the platform can) and presents it.
 // Main thread only.
 #pragma once
 
@@ -15,7 +16,11 @@ void GR_D3D_EndFrameDraw();
 void GR_D3D_Present();
 // True when this present is not locked to the vertical blank.
 bool GR_D3D_WaitFrame();
+// The frame pass; the device copies the texels where it can and the quad
+// would give the same pixels, else the quad is drawn.
 void GR_D3D_CopyFrameToBackBuffer();
+// The frame pass as the quad, always (the copy's reference).
+void GR_D3D_DrawFrameToBackBuffer();
 
 bool GR_D3D_FrameOpen();
 int32_t GR_D3D_GetFrameCount();
