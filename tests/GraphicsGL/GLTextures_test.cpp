@@ -107,6 +107,15 @@ class GLTexturesTest : public ::testing::Test {
     Console_SetDebug(m_previous);
   }
 
+  // A file of the one tint shader; the shader, or null unless the device
+  // built it.
+  Shader* LoadTint() {
+    Load(std::string(R"({"tag": "SHDR", "shaders": [{"name": "shd_tint", "vertex": )") + TestShader_Json(kTintVertex) +
+         R"(, "pixel": )" + TestShader_Json(kTintPixel) + "}]}");
+    Shader* tint = Shader_Get(0);
+    return tint && tint->deviceShader >= 0 ? tint : nullptr;
+  }
+
   // The writer makes the file; its graphics chunks go to their readers.
   void Load(const std::string& chunks) {
     g_DataVersion2 = true;  // as the writer's files are by default
@@ -244,11 +253,9 @@ TEST_F(GLTexturesTest, AGLSLShaderFromTheFileCompilesAndTakesItsUniformsByName) 
 // quad too: the pass is not a plain copy then, and the back buffer holds
 // the frame as the shader draws it.
 TEST_F(GLTexturesTest, AGameShaderCurrentAtTheFramesEndDrawsTheFramePass) {
-  Load(std::string(R"({"tag": "SHDR", "shaders": [{"name": "shd_tint", "vertex": )") + TestShader_Json(kTintVertex) +
-       R"(, "pixel": )" + TestShader_Json(kTintPixel) + "}]}");
-  Shader* tint = Shader_Get(0);
-  ASSERT_NE(tint, nullptr);
-  ASSERT_GE(tint->deviceShader, 0) << m_console.text;
+  Shader* tint = nullptr;
+  ASSERT_NO_FATAL_FAILURE(tint = LoadTint());
+  ASSERT_NE(tint, nullptr) << m_console.text;
   auto pass = [&](void (*framePass)(), bool* drew) {
     EXPECT_TRUE(Start_Frame());
     GR_D3D_Clear(0xFFFFFFFFu, 1.0f, 0, 1);
@@ -283,11 +290,9 @@ TEST_F(GLTexturesTest, AGameShaderCurrentAtTheFramesEndDrawsTheFramePass) {
 // does not compile leaves the last good one drawing, the compiler's text on
 // the console, and the tint set before the edits still applies.
 TEST_F(GLTexturesTest, ANewFragmentProgramChangesTheDrawnPixelAndABrokenOneKeepsTheOld) {
-  Load(std::string(R"({"tag": "SHDR", "shaders": [{"name": "shd_tint", "vertex": )") + TestShader_Json(kTintVertex) +
-       R"(, "pixel": )" + TestShader_Json(kTintPixel) + "}]}");
-  Shader* tint = Shader_Get(0);
-  ASSERT_NE(tint, nullptr);
-  ASSERT_GE(tint->deviceShader, 0) << m_console.text;
+  Shader* tint = nullptr;
+  ASSERT_NO_FATAL_FAILURE(tint = LoadTint());
+  ASSERT_NE(tint, nullptr) << m_console.text;
   const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
   const int32_t id = GR_Texture_CreateFromBitmap(2, 2, white, sizeof white);
   ASSERT_TRUE(Start_Frame());
