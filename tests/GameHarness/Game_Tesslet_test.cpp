@@ -41,6 +41,9 @@ class TessletControllerTest : public GameTest {
     GameTest::SetUp();
     game.EnterBareRoom(rmMainMenu);
     s_tessletRequests.clear();
+    // The game's own controller may have polled in an earlier test's
+    // frames, leaving its request in flight until the reply arrives.
+    ForgetRequests();
     const char* server = std::getenv("QUILLORY_TESSLET_SERVER");
     m_server = server ? server : "";
   }
@@ -51,8 +54,11 @@ class TessletControllerTest : public GameTest {
     setenv("QUILLORY_TESSLET_SERVER", m_server.c_str(), 1);
     DestroyAll();
     Make();
-    for (const char* name : {"tess_request_guid", "tess_request_id", "tess_name"}) SetGlobal(name, Game_Undefined());
+    ForgetRequests();
     GameTest::TearDown();
+  }
+  void ForgetRequests() {
+    for (const char* name : {"tess_request_guid", "tess_request_id", "tess_name"}) SetGlobal(name, Game_Undefined());
   }
   void SetGlobal(const char* name, const CGameArg& value) {
     CLocal global;
