@@ -70,8 +70,8 @@ struct Case {
 class InPlaceTest : public HandlerTest {
  public:
   // The case run through the loop as the start-up's table has it, or with
-  // its kinds sent to their handlers.
-  std::string RunCase(const Case& c, bool handlers) {
+  // its kinds sent to their handlers; its locals made immutable on asking.
+  std::string RunCase(const Case& c, bool handlers, bool immutableLocals = false) {
     CActionHandler* table = Tess().vm_v2_vrs_thread_v2_handlers.data();
     for (const CRoute& r : kRoutes) {
       g_startup[r.kind] = table[r.kind];
@@ -82,7 +82,9 @@ class InPlaceTest : public HandlerTest {
     for (CEnumRef& a : c.list()) list.push_back(std::move(a));
     list.push_back(vrs_action_arg_count(At(9)));
     list.push_back(vrs_action_arg_count(At(9)));
-    vrs_thread thread(nullptr, &list, ArrayOf(c.args()), ArrayOf(c.locals()));
+    CTessValue locals = ArrayOf(c.locals());
+    if (immutableLocals) locals.Get().arr->m_arrayFlags |= ARRAY_FLAG_IMMUTABLE;
+    vrs_thread thread(nullptr, &list, ArrayOf(c.args()), locals);
     for (int i = 1; i <= c.pushed; ++i) vrs_stack_push(thread.h_scope->h_stack, RValue_MakeReal(i));
     thread.h_exec();
     std::string out = Describe(thread);
@@ -217,25 +219,7 @@ TEST_F(InPlaceTest, AReplacedOperatorIsAppliedThroughTheTable) {
 TEST_F(InPlaceTest, ImmutableLocalsGoToTheHandlers) {
   Case c{"immutable", [this] { return std::vector<CEnumRef>{Number(3), Aop(VRS_OP_ADD, 0), Local(0), Aop(VRS_OP_SUB, 0)}; },
          Reals({7}), None()};
-  auto run = [&](bool handlers) {
-    CActionHandler* table = Tess().vm_v2_vrs_thread_v2_handlers.data();
-    for (const CRoute& r : kRoutes) {
-      g_startup[r.kind] = table[r.kind];
-      if (handlers) table[r.kind] = r.through;
-    }
-    table[VRS_ACTION_ARG_COUNT] = Stop;
-    CActionList list;
-    for (CEnumRef& a : c.list()) list.push_back(std::move(a));
-    list.push_back(vrs_action_arg_count(At(9)));
-    list.push_back(vrs_action_arg_count(At(9)));
-    CTessValue locals = ArrayOf(c.locals());
-    locals.Get().arr->m_arrayFlags |= ARRAY_FLAG_IMMUTABLE;
-    vrs_thread thread(nullptr, &list, CTessValue::NewArray(), locals);
-    thread.h_exec();
-    const std::string out = Describe(thread);
-    for (const CRoute& r : kRoutes) table[r.kind] = g_startup[r.kind];
-    return out;
-  };
-  EXPECT_EQ(run(false), run(true));
+  const std::string inPlace = RunCase(c, false, true);
+  EXPECT_EQ(inPlace, RunCase(c, true, true));
 }
 }  // namespace in_place_test

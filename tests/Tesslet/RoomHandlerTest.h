@@ -19,6 +19,7 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Runtime/RuntimeTestUtil.h"
 #include "Tesslet/TessletTest.h"
+#include "Tesslet/ThreadTest.h"
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
@@ -26,12 +27,14 @@
 #include "extensions/interpreter/vm/Vm_Thread.h"
 
 namespace handler_fixture {
-inline vrs_thread_scope& Scope(vrs_thread* t) { return *t->h_scope; }
-inline CEnumValue* Ok() { return Tess().vrs_thread_proc_result_ok.get(); }
+// The stand-ins the thread tests run with too.
+using thread_fixture::Discard;
+using thread_fixture::Local;
+using thread_fixture::LocalSet;
+using thread_fixture::Number;
+using thread_fixture::Ok;
+using thread_fixture::Scope;
 inline CEnumValue* SyncPos() { return Tess().vrs_thread_proc_result_sync_pos.get(); }
-inline RValue* LocalSlot(vrs_thread* t, const RValue& i) {
-  return &Scope(t).h_locals.Get().arr->m_items[static_cast<int32_t>(i.real)];
-}
 // What const(v) saw: "v: self/other", instances by id.
 inline std::vector<std::string>& Seen() {
   static std::vector<std::string> seen;
@@ -42,23 +45,6 @@ inline std::string Who(const RValue& v) {
     return std::to_string(static_cast<CInstance*>(v.obj)->id);
   if (RValue_Kind(&v) == RVK_OBJECT) return "struct";
   return vrs_std_Core_stringify(v);
-}
-inline CEnumValue* Number(vrs_thread* t, CEnumValue* a) {
-  vrs_stack_push(Scope(t).h_stack, a->ValueAt(1));
-  return Ok();
-}
-inline CEnumValue* Discard(vrs_thread* t, CEnumValue*) {
-  vrs_stack_discard(Scope(t).h_stack);
-  return Ok();
-}
-inline CEnumValue* Local(vrs_thread* t, CEnumValue* a) {
-  vrs_stack_push(Scope(t).h_stack, *LocalSlot(t, a->ValueAt(1)));
-  return Ok();
-}
-inline CEnumValue* LocalSet(vrs_thread* t, CEnumValue* a) {
-  CTessValue v = vrs_stack_pop(Scope(t).h_stack);
-  RValue_Assign(LocalSlot(t, a->ValueAt(1)), v.Ptr());
-  return Ok();
 }
 inline CEnumValue* Jump(vrs_thread* t, CEnumValue* a) {
   Scope(t).h_offset = a->ValueAt(1).real;
