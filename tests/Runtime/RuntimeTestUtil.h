@@ -56,6 +56,14 @@ class FakeInstances : public IInstanceAccess {
   std::map<QZObjectBase*, int> objectOf;              // instance -> object index
   std::set<QZObjectBase*> inactive;                   // destroyed or deactivated
 
+  // An active instance of the object, findable by its id.
+  void Add(QZObjectBase* instance, int object, int id) {
+    active.push_back(instance);
+    objects[object].push_back(instance);
+    ids[id] = instance;
+    objectOf[instance] = object;
+  }
+
   bool HasRoom() override { return true; }
   void Visit(InstanceListKind list, int32_t objectIndex, InstanceVisitor visit, void* context) override {
     std::vector<QZObjectBase*> copy = List(list, objectIndex);

@@ -62,10 +62,7 @@ class CallsTest : public ThreadTest {
     for (int id : {100001, 100002, 100003}) {
       auto* instance = new CInstance(0, 0, id, m_object, false);
       m_instances.push_back(instance);
-      m_fake.active.push_back(instance);
-      m_fake.objects[m_object].push_back(instance);
-      m_fake.ids[id] = instance;
-      m_fake.objectOf[instance] = m_object;
+      m_fake.Add(instance, m_object, id);
     }
     ScopedRValue method;
     RValue_SetUndefined(method.value());

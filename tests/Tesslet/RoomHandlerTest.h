@@ -95,10 +95,7 @@ class RoomHandlerTest : public TessletTest {
   CInstance* AddInstance(int32_t object, int id) {
     auto* instance = new CInstance(0, 0, id, object, false);
     m_instances.push_back(instance);
-    m_fake.active.push_back(instance);
-    m_fake.objects[object].push_back(instance);
-    m_fake.ids[id] = instance;
-    m_fake.objectOf[instance] = object;
+    m_fake.Add(instance, object, id);
     return instance;
   }
   // The instance leaves the room (its record stays until the test ends).
