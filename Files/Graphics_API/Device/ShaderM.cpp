@@ -235,7 +235,11 @@ void Shader_FindBuiltinHandles(Shader* shader) {
   shader->lightingEnabledUniform = Shader_GetUniform(shader, "cv_LightingEnabled");
 }
 
-int32_t DeviceShader_Create(const char* vertexCode, const char* pixelCode, int32_t) {
+namespace {
+// The pair compiled and linked on the device, into a fresh record: 0, or
+// -1 when the vertex stage does not compile, -2 when the pixel stage or
+// the link fails (nothing is kept then).
+int32_t CompileDeviceShader(const char* vertexCode, const char* pixelCode, DeviceShader* d) {
   IGPUDevice* device = g_GPUDevice;
   if (!device || !vertexCode || !pixelCode) return -1;
   GPUHandle vs = device->CreateShader(GPU_STAGE_VERTEX, vertexCode);
@@ -246,13 +250,23 @@ int32_t DeviceShader_Create(const char* vertexCode, const char* pixelCode, int32
     if (ps) device->Release(ps);
     return -2;
   }
-  auto* d = static_cast<DeviceShader*>(QZ_ALLOC(sizeof(DeviceShader)));
+  *d = DeviceShader{};
   d->vertexShader = vs;
   d->pixelShader = ps;
   d->vertexCode = String_Duplicate(vertexCode);
   d->pixelCode = String_Duplicate(pixelCode);
   d->lastLayout = -1;
   BuildTables(d, false);
+  return 0;
+}
+}  // namespace
+
+int32_t DeviceShader_Create(const char* vertexCode, const char* pixelCode, int32_t) {
+  DeviceShader made;
+  const int32_t failed = CompileDeviceShader(vertexCode, pixelCode, &made);
+  if (failed) return failed;
+  auto* d = static_cast<DeviceShader*>(QZ_ALLOC(sizeof(DeviceShader)));
+  *d = made;
   s_shaders.push_back(d);
   return static_cast<int32_t>(s_shaders.size() - 1);
 }
@@ -295,22 +309,8 @@ void DisposeDeviceShader(DeviceShader* d) {
 
 bool DeviceShader_Replace(int32_t index, const char* vertexCode, const char* pixelCode) {
   DeviceShader* d = DeviceShader_Get(index);
-  IGPUDevice* device = g_GPUDevice;
-  if (!d || !device || !vertexCode || !pixelCode) return false;
-  GPUHandle vs = device->CreateShader(GPU_STAGE_VERTEX, vertexCode);
-  GPUHandle ps = vs ? device->CreateShader(GPU_STAGE_PIXEL, pixelCode) : 0;
-  if (!vs || !ps || !device->PrepareShaderPair(vs, ps)) {
-    if (vs) device->Release(vs);
-    if (ps) device->Release(ps);
-    return false;
-  }
-  DeviceShader fresh = {};
-  fresh.vertexShader = vs;
-  fresh.pixelShader = ps;
-  fresh.vertexCode = String_Duplicate(vertexCode);
-  fresh.pixelCode = String_Duplicate(pixelCode);
-  fresh.lastLayout = -1;
-  BuildTables(&fresh, false);
+  DeviceShader fresh;
+  if (!d || CompileDeviceShader(vertexCode, pixelCode, &fresh) != 0) return false;
   KeepUniformHandles(d, &fresh);
   DisposeDeviceShader(d);
   *d = fresh;
