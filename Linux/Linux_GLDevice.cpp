@@ -212,6 +212,7 @@ class CGLDevice : public IGPUDevice {
     glGenFramebuffers(1, &m_scratchFbo);
     glGenSamplers(8, m_samplers);
     glGenSamplers(8, m_baseSamplers);
+    glGenSamplers(8, m_pointSamplers);
     for (GLuint s = 0; s < 8; ++s) glBindSampler(s, m_boundSamplers[s] = m_samplers[s]);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTexture);
     glGetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &m_maxBindings);
@@ -233,6 +234,7 @@ class CGLDevice : public IGPUDevice {
     for (size_t i = 0; i < m_objects.size(); ++i) Release(static_cast<GPUHandle>(i + 1));
     glDeleteSamplers(8, m_samplers);
     glDeleteSamplers(8, m_baseSamplers);
+    glDeleteSamplers(8, m_pointSamplers);
     glDeleteFramebuffers(1, &m_fbo);
     glDeleteFramebuffers(1, &m_scratchFbo);
     if (m_quadIndices) glDeleteBuffers(1, &m_quadIndices);
@@ -564,6 +566,7 @@ class CGLDevice : public IGPUDevice {
                           : (mip ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
     ConfigureSampler(m_samplers[stage], d, mag, minFilter, aniso);
     ConfigureSampler(m_baseSamplers[stage], d, mag, min ? GL_LINEAR : GL_NEAREST, false);
+    ConfigureSampler(m_pointSamplers[stage], d, false, GL_NEAREST, false);
     m_samplerAniso[stage] = aniso;
     BindSampler(stage);
   }
@@ -773,6 +776,7 @@ class CGLDevice : public IGPUDevice {
     }
     m_enabledAttribs = enabled;
     EnableBlend(m_blendWanted && !(m_blendKeepsOpaque && OpaqueDraw()));
+    BindSampler(0);
     return true;
   }
 
@@ -952,8 +956,11 @@ class CGLDevice : public IGPUDevice {
   // mipmap filtering: the same texels either way, and the rasteriser then
   // works out no level of detail for each pixel (the bulk of a software
   // rasteriser's work on small sprites).
+  // A draw that samples stage 0 at texel centres, one texel a pixel, takes
+  // its texels without filtering: the same texels, a fourth of the fetches.
   void BindSampler(uint32_t stage) {
     GLuint s = m_stageOneLevel[stage] && !m_samplerAniso[stage] ? m_baseSamplers[stage] : m_samplers[stage];
+    if (stage == 0 && (m_hints & GPU_DRAW_TEXELS_AT_PIXELS) && s == m_baseSamplers[0]) s = m_pointSamplers[0];
     if (s == m_boundSamplers[stage]) return;
     glBindSampler(stage, s);
     m_boundSamplers[stage] = s;
@@ -1084,6 +1091,7 @@ class CGLDevice : public IGPUDevice {
   GLuint m_quadIndices = 0;  // made at the first quad draw
   GLuint m_samplers[8] = {};
   GLuint m_baseSamplers[8] = {};  // the same without mipmap filtering
+  GLuint m_pointSamplers[8] = {};  // the same without any filtering
   GLuint m_boundSamplers[8] = {};
   bool m_stageOneLevel[8] = {};
   bool m_samplerAniso[8] = {};

@@ -153,8 +153,14 @@ struct GPUAdapterInfo {
 };
 
 // Draw hints: every pixel drawn has alpha 1; every pixel drawn has the alpha
-// of the texel it samples from stage 0.
-enum GPUDrawHint : uint32_t { GPU_DRAW_ALPHA_ONE = 1, GPU_DRAW_ALPHA_OF_STAGE0 = 2 };
+// of the texel it samples from stage 0; every pixel samples stage 0 at a
+// texel's centre, one texel a pixel (a nearest filter reads what a linear
+// one does).
+enum GPUDrawHint : uint32_t {
+  GPU_DRAW_ALPHA_ONE = 1,
+  GPU_DRAW_ALPHA_OF_STAGE0 = 2,
+  GPU_DRAW_TEXELS_AT_PIXELS = 4,
+};
 
 class IGPUDevice {
  public:

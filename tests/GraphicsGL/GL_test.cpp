@@ -21,6 +21,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
+#include "Files/Graphics_API/Device/VertexBuilderM_TexelGrid.h"
 #include "Linux/Linux_GL.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_SDL.h"
@@ -370,6 +371,82 @@ TEST_F(GLDeviceTest, QuadListsInABatchDrawWhatTheSameTriangleListDrawsOutsideABa
       EXPECT_NE(batched, std::vector<uint32_t>(batched.size(), 0xFF2040A0u)) << "something is drawn";
     }
   }
+  GR_Texture_Free(id);
+}
+
+// Sprites drawn one texel a pixel with their corners on whole pixels and
+// texels sample texel centres only: the batch then lets the device read
+// them without filtering, and the frame is the one filtering draws (the
+// same vertices outside a batch) and the one no filtering draws. Half a
+// pixel off or scaled, the batch filters, and filtering shows.
+TEST_F(GLDeviceTest, ABatchOneTexelAPixelDrawsFilteredWhatItDrawsUnfiltered) {
+  std::vector<uint32_t> texels(16);
+  for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 12) << 8 | (i * 5 + 3);
+  texels[5] = 0x60FFFFFFu;  // a translucent texel: blended over what lies below
+  int32_t id = GR_Texture_CreateFromBitmap(4, 4, texels.data(), int32_t(texels.size() * 4));
+  TextureD3D* texture = GR_Texture_Get(id);
+  ASSERT_NE(texture, nullptr);
+  struct V {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+  };
+  struct CCase {
+    const char* name;
+    float shift, side;
+    bool mirrored, onTexels;
+  };
+  const CCase kCases[] = {
+      {"one texel a pixel", 0, 4, false, true},
+      {"mirrored", 0, 4, true, true},
+      {"half a pixel off", 0.5f, 4, false, false},
+      {"twice the size", 0, 8, false, false},
+  };
+  for (const CCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<V> quads;
+    for (int i = 0; i < 200; ++i) {
+      const float x = float((i * 7919) % (kWidth - 9)) + c.shift, y = float((i * 104729) % (kHeight - 9));
+      const uint32_t colour = i % 3 == 0 ? 0xFFFFFFFFu : 0xC0000000u | uint32_t(i * 2654435761u) >> 8;
+      const float u0 = c.mirrored ? 1.0f : 0.0f, u1 = 1.0f - u0;
+      const V tl{u0, 0, colour, x, y, 0}, tr{u1, 0, colour, x + c.side, y, 0}, br{u1, 1, colour, x + c.side, y + c.side, 0},
+          bl{u0, 1, colour, x, y + c.side, 0};
+      quads.insert(quads.end(), {tl, tr, br, br, bl, tl});
+    }
+    const int32_t count = int32_t(quads.size());
+    auto frame = [&](bool batched, bool filtered) {
+      GR_SetTextureInterpolation(filtered);
+      EXPECT_TRUE(Start_Frame());
+      GR_D3D_Clear(0xFF2040A0u, 1.0f, 0, 1);
+      if (filtered && batched) {
+        TextureD3D_Set(0, texture);  // made on the device
+        EXPECT_EQ(GR_Batch_TexelsAtPixels(reinterpret_cast<const uint8_t*>(quads.data()), count, PR_TRIANGLELIST,
+                                          24, texture),
+                  c.onTexels);
+      }
+      DeviceVertexBuffer buffer;
+      if (batched) {
+        std::memcpy(GR_Batch_Alloc(PR_TRIANGLELIST, texture, 24, count), quads.data(), quads.size() * sizeof(V));
+      } else {
+        buffer.Create(24, count, 0);
+        buffer.Update(quads.data(), int32_t(quads.size() * sizeof(V)));
+        GR_Batch_Flush();
+        TextureD3D_Set(0, texture);
+        GR_D3D_DrawBuffer(PR_TRIANGLELIST, count, 0, 24, buffer.buffer);
+      }
+      std::vector<uint32_t> pixels = EndFrameAndReadBackBuffer();
+      buffer.Release();
+      return pixels;
+    };
+    const std::vector<uint32_t> batched = frame(true, true);
+    EXPECT_EQ(batched, frame(false, true)) << "filtered outside a batch";
+    if (c.onTexels) {
+      EXPECT_EQ(batched, frame(true, false)) << "unfiltered";
+    } else {
+      EXPECT_NE(batched, frame(true, false)) << "filtering shows";
+    }
+  }
+  GR_SetTextureInterpolation(false);
   GR_Texture_Free(id);
 }
 

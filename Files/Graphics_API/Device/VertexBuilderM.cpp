@@ -11,6 +11,7 @@
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
+#include "Files/Graphics_API/Device/VertexBuilderM_TexelGrid.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 #include "Files/Debug/Profiler/Profiler.h"
@@ -58,8 +59,9 @@ GPUHandle s_psWhite[GR_PAIR_COUNT] = {};
 // What the vertex colours of the batch being drawn are known to be; all
 // false outside a batch's draw.
 struct BatchColours {
-  bool white;     // every vertex 0xFFFFFFFF
-  bool alphaOne;  // every vertex's alpha byte 0xFF
+  bool white;           // every vertex 0xFFFFFFFF
+  bool alphaOne;        // every vertex's alpha byte 0xFF
+  bool texelsAtPixels;  // GR_Batch_TexelsAtPixels
 };
 BatchColours s_drawn = {};
 
@@ -74,7 +76,7 @@ BatchColours ScanColours(const uint8_t* block, int32_t count, uint32_t format) {
     std::memcpy(&c, block + static_cast<size_t>(i) * format + static_cast<size_t>(at), 4);
     all &= c;
   }
-  return {all == ~0u, all >> 24 == 0xFF};
+  return {all == ~0u, all >> 24 == 0xFF, false};
 }
 
 // The pair's pixel stage for the current alpha-test and fog states and the
@@ -89,8 +91,16 @@ GPUHandle PixelShaderFor(int pair) {
 // What the device may know of the pixels' alpha: every built-in pixel stage
 // gives the vertex alpha, times the texel's where the pair is textured.
 uint32_t DrawHintsFor(int pair) {
-  if (!s_drawn.alphaOne) return 0;
-  return pair == GR_PAIR_COLOUR ? GPU_DRAW_ALPHA_ONE : GPU_DRAW_ALPHA_OF_STAGE0;
+  uint32_t hints = 0;
+  if (s_drawn.alphaOne) hints |= pair == GR_PAIR_COLOUR ? GPU_DRAW_ALPHA_ONE : GPU_DRAW_ALPHA_OF_STAGE0;
+  if (s_drawn.texelsAtPixels && pair == GR_PAIR_TEXTURED) hints |= GPU_DRAW_TEXELS_AT_PIXELS;
+  return hints;
+}
+
+// Stage 0 filters linearly, so that the batch's texel grid is worth a look.
+bool Stage0Linear() {
+  const StateManagerValues& v = StateManager_GetValues();
+  return v.mipFilter[0] != 2 && (v.magFilter[0] == 1 || v.minFilter[0] == 1);
 }
 // Layouts of the 36-, 16- and 24-byte vertices.
 GPUHandle s_layout36 = 0, s_layout16 = 0, s_layout24 = 0;
@@ -314,6 +324,8 @@ void GR_Batch_Flush() {
       }
       TextureD3D_Set(static_cast<uint32_t>(Shader_GetBaseTextureSlot()), b.texture);
       s_drawn = ScanColours(b.block, b.pending, b.format);
+      s_drawn.texelsAtPixels = !Shader_GetCurrent() && Stage0Linear() &&
+                               GR_Batch_TexelsAtPixels(b.block, b.pending, b.type, b.format, b.texture);
       DrawBuffer(drawType, drawCount, buffer->used, b.format, buffer->buffer, quads);
       s_drawn = {};
       buffer->used += bytes;
