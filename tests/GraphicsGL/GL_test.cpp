@@ -66,6 +66,30 @@ class GLDeviceTest : public ::testing::Test {
 
   static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y) * kWidth + x]; }
 
+  // count vertices of the 24-byte format drawn as a triangle list in a
+  // batch (which must take all of them) or outside one (with no hints),
+  // then the frame ended and read back.
+  std::vector<uint32_t> DrawListAndReadBack(TextureD3D* texture, const void* vertices, int32_t count, bool batched) {
+    DeviceVertexBuffer buffer;
+    if (batched) {
+      GR_Batch_Flush();
+      const int32_t before = GR_Batch_GetStats().vertices;
+      std::memcpy(GR_Batch_Alloc(PR_TRIANGLELIST, texture, 24, count), vertices, size_t(count) * 24);
+      GR_Batch_Flush();
+      EXPECT_EQ(GR_Batch_GetStats().vertices - before, count);
+    } else {
+      buffer.Create(24, count, 0);
+      buffer.Update(vertices, count * 24);
+      GR_Batch_Flush();
+      TextureD3D_Set(0, texture);
+      GR_D3D_DrawBuffer(PR_TRIANGLELIST, count, 0, 24, buffer.buffer);
+    }
+    std::vector<uint32_t> pixels = EndFrameAndReadBackBuffer();
+    buffer.Release();
+    return pixels;
+  }
+
+
   CaptureConsole m_console;
   tagIConsole* m_previous = nullptr;
   SDL_Window* m_window = nullptr;
@@ -344,24 +368,7 @@ TEST_F(GLDeviceTest, QuadListsInABatchDrawWhatTheSameTriangleListDrawsOutsideABa
   auto frame = [&](const std::vector<V>& vertices, bool batched) {
     EXPECT_TRUE(Start_Frame());
     GR_D3D_Clear(0xFF2040A0u, 1.0f, 0, 1);
-    const int32_t count = int32_t(vertices.size());
-    DeviceVertexBuffer buffer;
-    if (batched) {
-      GR_Batch_Flush();
-      const int32_t before = GR_Batch_GetStats().vertices;
-      std::memcpy(GR_Batch_Alloc(PR_TRIANGLELIST, texture, 24, count), vertices.data(), vertices.size() * sizeof(V));
-      GR_Batch_Flush();
-      EXPECT_EQ(GR_Batch_GetStats().vertices - before, count);
-    } else {
-      buffer.Create(24, count, 0);
-      buffer.Update(vertices.data(), int32_t(vertices.size() * sizeof(V)));
-      GR_Batch_Flush();
-      TextureD3D_Set(0, texture);
-      GR_D3D_DrawBuffer(PR_TRIANGLELIST, count, 0, 24, buffer.buffer);
-    }
-    std::vector<uint32_t> pixels = EndFrameAndReadBackBuffer();
-    buffer.Release();
-    return pixels;
+    return DrawListAndReadBack(texture, vertices.data(), int32_t(vertices.size()), batched);
   };
   for (int quads : {1, 300, 17000}) {
     for (bool breakLast : {false, true}) {
@@ -424,19 +431,7 @@ TEST_F(GLDeviceTest, ABatchOneTexelAPixelDrawsFilteredWhatItDrawsUnfiltered) {
                                           24, texture),
                   c.onTexels);
       }
-      DeviceVertexBuffer buffer;
-      if (batched) {
-        std::memcpy(GR_Batch_Alloc(PR_TRIANGLELIST, texture, 24, count), quads.data(), quads.size() * sizeof(V));
-      } else {
-        buffer.Create(24, count, 0);
-        buffer.Update(quads.data(), int32_t(quads.size() * sizeof(V)));
-        GR_Batch_Flush();
-        TextureD3D_Set(0, texture);
-        GR_D3D_DrawBuffer(PR_TRIANGLELIST, count, 0, 24, buffer.buffer);
-      }
-      std::vector<uint32_t> pixels = EndFrameAndReadBackBuffer();
-      buffer.Release();
-      return pixels;
+      return DrawListAndReadBack(texture, quads.data(), count, batched);
     };
     const std::vector<uint32_t> batched = frame(true, true);
     EXPECT_EQ(batched, frame(false, true)) << "filtered outside a batch";
