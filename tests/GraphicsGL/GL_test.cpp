@@ -29,6 +29,20 @@
 namespace {
 constexpr int kWidth = 64, kHeight = 48;
 
+// The batch's 24-byte vertex.
+struct V {
+  float u, v;
+  uint32_t colour;
+  float x, y, z;
+};
+
+// A 4 x 4 texture of sixteen different opaque texels.
+std::vector<uint32_t> SixteenTexels() {
+  std::vector<uint32_t> texels(16);
+  for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 12) << 8 | (i * 5 + 3);
+  return texels;
+}
+
 class GLDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,11 +142,6 @@ TEST_F(GLDeviceTest, DrawingKeepsRoomTopAndTextureTopUp) {
   ASSERT_NE(texture, nullptr);
   GR_SetTextureInterpolation(false);
   // One quad over the left half of the room, the whole texture on it.
-  struct V {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
-  };
   auto* q = static_cast<V*>(GR_Batch_Alloc(PR_TRIANGLELIST, texture, 24, 6));
   const float w = kWidth / 2.0f, h = kHeight;
   q[0] = {0, 0, 0xFFFFFFFFu, 0, 0, 0};
@@ -173,11 +182,6 @@ TEST_F(GLDeviceTest, AViewportClearColoursOnlyItsRectangle) {
 
 // A textured quad over the whole frame: uv 0..1 across, each corner white.
 void DrawTexturedQuad(TextureD3D* texture, float width, float height, uint32_t colour = 0xFFFFFFFFu) {
-  struct V {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
-  };
   auto* q = static_cast<V*>(GR_Batch_Alloc(PR_TRIANGLESTRIP, texture, 24, 4));
   q[0] = {0, 0, colour, 0, 0, 0};
   q[1] = {1, 0, colour, width, 0, 0};
@@ -289,17 +293,11 @@ TEST_F(GLDeviceTest, MipmappedTexturesAreSampledFromTheirLevelsOneLevelTexturesF
 // known of them. A texel made translucent later, or translucent vertices,
 // blend as before.
 TEST_F(GLDeviceTest, WhiteAndOpaqueBatchesDrawWhatTheSameVerticesDrawOutsideABatch) {
-  std::vector<uint32_t> texels(16);
-  for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 12) << 8 | (i * 5 + 3);
+  std::vector<uint32_t> texels = SixteenTexels();
   int32_t id = GR_Texture_CreateFromBitmap(4, 4, texels.data(), int32_t(texels.size() * 4));
   TextureD3D* texture = GR_Texture_Get(id);
   ASSERT_NE(texture, nullptr);
   GR_SetTextureInterpolation(true);  // filtered, scaled: texels in between too
-  struct V {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
-  };
   auto frame = [&](uint32_t colour, bool batched) {
     EXPECT_TRUE(Start_Frame());
     GR_D3D_Clear(0xFF2040A0u, 1.0f, 0, 1);
@@ -342,16 +340,10 @@ TEST_F(GLDeviceTest, WhiteAndOpaqueBatchesDrawWhatTheSameVerticesDrawOutsideABat
 // batch still counts six vertices a quad.
 TEST_F(GLDeviceTest, QuadListsInABatchDrawWhatTheSameTriangleListDrawsOutsideABatch) {
   ASSERT_TRUE(g_GPUDevice->DrawsQuads());
-  std::vector<uint32_t> texels(16);
-  for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 12) << 8 | (i * 5 + 3);
+  std::vector<uint32_t> texels = SixteenTexels();
   int32_t id = GR_Texture_CreateFromBitmap(4, 4, texels.data(), int32_t(texels.size() * 4));
   TextureD3D* texture = GR_Texture_Get(id);
   ASSERT_NE(texture, nullptr);
-  struct V {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
-  };
   auto quadList = [](int quads, bool breakLast) {
     std::vector<V> v;
     for (int i = 0; i < quads; ++i) {
@@ -387,17 +379,11 @@ TEST_F(GLDeviceTest, QuadListsInABatchDrawWhatTheSameTriangleListDrawsOutsideABa
 // same vertices outside a batch) and the one no filtering draws. Half a
 // pixel off or scaled, the batch filters, and filtering shows.
 TEST_F(GLDeviceTest, ABatchOneTexelAPixelDrawsFilteredWhatItDrawsUnfiltered) {
-  std::vector<uint32_t> texels(16);
-  for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 12) << 8 | (i * 5 + 3);
+  std::vector<uint32_t> texels = SixteenTexels();
   texels[5] = 0x60FFFFFFu;  // a translucent texel: blended over what lies below
   int32_t id = GR_Texture_CreateFromBitmap(4, 4, texels.data(), int32_t(texels.size() * 4));
   TextureD3D* texture = GR_Texture_Get(id);
   ASSERT_NE(texture, nullptr);
-  struct V {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
-  };
   struct CCase {
     const char* name;
     float shift, side;
