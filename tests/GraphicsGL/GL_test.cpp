@@ -103,7 +103,6 @@ class GLDeviceTest : public ::testing::Test {
     return pixels;
   }
 
-
   CaptureConsole m_console;
   tagIConsole* m_previous = nullptr;
   SDL_Window* m_window = nullptr;

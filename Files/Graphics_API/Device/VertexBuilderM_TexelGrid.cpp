@@ -52,15 +52,12 @@ struct Placement {
 // Whether the triangle maps pixels to texels by a shift, each axis on its
 // own and possibly mirrored: s = ±x + a, t = ±y + b. With d the pixel
 // determinant of two edges, s's x slope is ns / d and its y slope ms / d
-// (likewise t's), compared without dividing.
-double Area(const Corner& a, const Corner& b, const Corner& c) {
-  return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
-}
-
-bool Shifted(const Corner& a, const Corner& b, const Corner& c) {
+// (likewise t's), compared without dividing. A triangle of less than
+// minArea pixels is not taken.
+bool Shifted(const Corner& a, const Corner& b, const Corner& c, double minArea) {
   const double dx1 = b.x - a.x, dy1 = b.y - a.y, dx2 = c.x - a.x, dy2 = c.y - a.y;
   const double det = dx1 * dy2 - dx2 * dy1;
-  if (std::fabs(det) < 0.5) return false;  // no area: nothing drawn, nothing known
+  if (std::fabs(det) < 2.0 * minArea) return false;
   const double ds1 = b.s - a.s, ds2 = c.s - a.s, dt1 = b.t - a.t, dt2 = c.t - a.t;
   const double slack = kSlack * std::fabs(det);
   auto unit = [&](double n) { return std::fabs(std::fabs(n) - std::fabs(det)) <= slack; };
@@ -96,8 +93,8 @@ bool GR_Batch_TexelsAtPixels(const uint8_t* block, int32_t count, int32_t type, 
     for (int32_t k = 0; k < 3; ++k) {
       if (!p.Place(block + static_cast<size_t>(i + k) * 24, &c[k])) return false;
     }
-    if (i == 0 && Area(c[0], c[1], c[2]) < kWorthArea) return false;
-    if (!Shifted(c[0], c[1], c[2])) return false;
+    // No area: nothing drawn, nothing known.
+    if (!Shifted(c[0], c[1], c[2], i == 0 ? kWorthArea : 0.25)) return false;
   }
   return true;
 }
