@@ -205,6 +205,35 @@ LinuxHttpStep LinuxHttp_Perform(const LinuxHttpRequest& request, ILinuxHttpSink*
   return replaced ? replaced(request, sink, error, errorCapacity) : CurlPerform(request, sink, error, errorCapacity);
 }
 
+namespace {
+// Whether the URL has the part, even an empty one ("http://@host" has an
+// empty user name); the parser answers an error for a missing part.
+bool HasPart(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  const bool present = curl_url_get(url, part, &text, 0) == CURLUE_OK;
+  curl_free(text);
+  return present;
+}
+}  // namespace
+
+LinuxUrlParts LinuxHttp_ParseUrl(const char* url) {
+  LinuxUrlParts parts;
+  CURLU* parsed = curl_url();
+  if (!parsed) return parts;
+  char* host = nullptr;
+  if (url && curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+    parts.parsed = true;
+    parts.host = host;
+    parts.hasUserInfo = HasPart(parsed, CURLUPART_USER) || HasPart(parsed, CURLUPART_PASSWORD) ||
+                        HasPart(parsed, CURLUPART_OPTIONS);
+    parts.hasZone = HasPart(parsed, CURLUPART_ZONEID);
+  }
+  curl_free(host);
+  curl_url_cleanup(parsed);
+  return parts;
+}
+
 LinuxHttpPerformFunction LinuxHttp_SetPerform(LinuxHttpPerformFunction perform) { return s_perform.exchange(perform); }
 
 void LinuxHttp_SetInitFailure(bool fail) { s_initFailure = fail; }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Where a failed transfer stopped, in the HTTP engine's step names.
 enum LinuxHttpStep {
@@ -52,6 +53,17 @@ bool LinuxHttp_GlobalInit();
 // with the library's message in error.
 LinuxHttpStep LinuxHttp_Perform(const LinuxHttpRequest& request, ILinuxHttpSink* sink, char* error,
                                 int errorCapacity);
+
+// Where a URL leads, read by the transfer library's own parser, so that a
+// caller can judge a request's destination exactly as the transfer will
+// connect to it.
+struct LinuxUrlParts {
+  bool parsed = false;       // false: the transfer would refuse the URL
+  std::string host;          // IPv4 in dotted decimal, IPv6 in brackets, names as written
+  bool hasUserInfo = false;  // a user name, a password or login options
+  bool hasZone = false;      // an IPv6 zone id
+};
+LinuxUrlParts LinuxHttp_ParseUrl(const char* url);
 
 // Test back end: replaces the transfer (null restores libcurl); answers the
 // previous replacement.
