@@ -2,9 +2,9 @@
 // per call, made on the caller's (worker) thread with its own easy handle.
 // The transfer follows redirects (http and https only, at most 10), verifies
 // certificates and host names, takes its proxy from the environment, never
-// raises signals, and gives up when a connect or a stalled reply outlasts
-// the limits. QUILLORY_HTTP_CA_FILE names a CA file trusted besides the
-// system's own.
+// raises signals, and gives up when a connect, a stalled reply or the whole
+// transfer outlasts its limit. QUILLORY_HTTP_CA_FILE names a CA file
+// trusted besides the system's own.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,7 @@ struct LinuxHttpRequest {
   const char* userAgent = nullptr;
   int32_t connectLimitMs = 0;             // 0: the library's default
   int32_t stallLimitSeconds = 0;          // 0: no stall limit
+  int32_t transferLimitMs = 0;            // the whole transfer; 0: no limit
   bool followRedirects = true;            // false: a redirect is the reply
 };
 
