@@ -31,6 +31,7 @@ struct LinuxHttpRequest {
   int32_t stallLimitSeconds = 0;          // 0: no stall limit
   int32_t transferLimitMs = 0;            // the whole transfer; 0: no limit
   bool followRedirects = true;            // false: a redirect is the reply
+  bool direct = false;                    // true: no proxy, whatever the environment names
 };
 
 // What the transfer hands its caller, on the caller's thread. Returning

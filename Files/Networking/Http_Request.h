@@ -35,12 +35,14 @@ HttpTimeLimits Http_GetTimeLimits();
 void Http_SetTimeLimits(const HttpTimeLimits& limits);
 
 // What one request may take: the longest reply (a longer one fails the
-// request) and whether it follows redirects. Requests take the limits in
-// force when they start (main thread): the defaults, or those of the
+// request), whether it follows redirects, and whether it goes straight to
+// its host whatever proxy the environment names. Requests take the limits
+// in force when they start (main thread): the defaults, or those of the
 // innermost CHttpLimitScope.
 struct HttpRequestLimits {
   int64_t replyLimit = HTTP_REPLY_LIMIT;
   bool followRedirects = true;
+  bool direct = false;
 };
 HttpRequestLimits Http_CurrentLimits();
 class CHttpLimitScope {

@@ -248,6 +248,7 @@ int Http_RunTransfer(HTTP_REQ_CONTEXT_WIN32* record) {
   }
   request.userAgent = HTTP_USER_AGENT;
   request.followRedirects = record->m_limits.followRedirects;
+  request.direct = record->m_limits.direct;
   const HttpTimeLimits limits = Http_GetTimeLimits();
   request.connectLimitMs = limits.connectMs;
   request.stallLimitSeconds = limits.stallSeconds;

@@ -10,6 +10,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
+#include "Files/Networking/Http_Request.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Support/IniFile.h"
 #include "HotReload/ClientTest.h"
@@ -30,9 +31,11 @@ using ClientInitTest = ClientTest;
 
 std::vector<std::string> s_requests;
 double s_nextRequestId = 7;
+HttpRequestLimits s_requestLimits;  // in force when http_get was last called
 
 void FakeHttpGet(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   s_requests.push_back(argc > 0 && RValue_IsString(&args[0]) ? RValue_GetCString(&args[0]) : "?");
+  s_requestLimits = Http_CurrentLimits();
   RValue_SetReal(&result, s_nextRequestId);
 }
 
@@ -178,6 +181,19 @@ TEST_F(ClientPollTest, TheFirstStepSendsInitWithItsFieldsInOrderUnescaped) {
                                "&runtime=1.6.2.118&buildDate=" + vrs_std_Core_stringify(Global("tess_build_date")));
   EXPECT_EQ(Shown(Global("tess_request_id")), "7");
   EXPECT_EQ(Shown(Global("tess_request_time")), "1001");
+}
+
+// Neither a proxy from the environment nor a redirect takes a request to
+// another host; the requests of the game are left as they were.
+TEST_F(ClientPollTest, RequestsGoStraightToTheServer) {
+  s_requestLimits = HttpRequestLimits{};
+  Step(1);
+  ASSERT_EQ(s_requests.size(), 1u);
+  EXPECT_TRUE(s_requestLimits.direct);
+  EXPECT_FALSE(s_requestLimits.followRedirects);
+  EXPECT_EQ(s_requestLimits.replyLimit, HTTP_REPLY_LIMIT);
+  EXPECT_FALSE(Http_CurrentLimits().direct);
+  EXPECT_TRUE(Http_CurrentLimits().followRedirects);
 }
 
 TEST_F(ClientPollTest, OneRequestInFlightAndOnePerInterval) {

@@ -2,9 +2,13 @@
 // which records what each request form sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Files/DS/DS_Map.h"
 #include "Linux/Linux_Http.h"
@@ -294,6 +298,48 @@ TEST_F(HttpTest, RepliesNearTheLimitArriveWhole) {
   const auto cut = Result(Real("http_get", {m_peer.Url("/large/" + std::to_string(n)).c_str()}));
   ASSERT_TRUE(cut.has_value());
   EXPECT_EQ(cut->Real("status"), -1) << "one byte past the limit";
+}
+
+// Environment variables set, or unset (null), for the length of a scope.
+class CScopedEnvironment {
+ public:
+  explicit CScopedEnvironment(const std::vector<std::pair<std::string, const char*>>& values) {
+    for (const auto& [name, value] : values) {
+      const char* was = std::getenv(name.c_str());
+      m_saved.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+      if (value) setenv(name.c_str(), value, 1);
+      else unsetenv(name.c_str());
+    }
+  }
+  ~CScopedEnvironment() {
+    for (const auto& [name, value] : m_saved) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+  CScopedEnvironment(const CScopedEnvironment&) = delete;
+  CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// The environment's proxy (here a port nothing listens on) carries every
+// request but a direct one.
+TEST_F(HttpTest, ADirectRequestPassesTheEnvironmentsProxyBy) {
+  const CScopedEnvironment proxy({{"http_proxy", "http://127.0.0.1:1"}, {"no_proxy", nullptr}, {"NO_PROXY", nullptr}});
+  for (const bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct" : "through the proxy");
+    double id = -1;
+    {
+      const CHttpLimitScope scope(HttpRequestLimits{HTTP_REPLY_LIMIT, true, direct});
+      id = Real("http_get", {m_peer.Url("/text").c_str()});
+    }
+    const auto e = Result(id);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->Text("result"), direct ? "hello world" : "");
+    EXPECT_EQ(m_peer.To("/text").size(), direct ? 1u : 0u);
+  }
 }
 
 TEST_F(HttpTest, AnAnnouncedLengthPastTheLimitFailsTheRequestNotTheGame) {
