@@ -8,10 +8,12 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Runtime.h"
+#include "Common/RunnerState.h"
 #include "Files/FilesTestUtil.h"
 #include "Files/IO/IO_JSON.h"
 #include "Files/IO/IO_JSON_Map.h"
 #include "Files/Javascript/JS_Property.h"
+#include "Files/Runner/Runner_State.h"
 
 namespace files_test {
 namespace {
@@ -201,6 +203,17 @@ TEST_F(JSONTest, ParsedTextsBecomeStructsArraysAndNumbers) {
   EXPECT_EQ(ErrorOf("json_parse", {"{\"a\": "}), "JSON parse error");
   EXPECT_EQ(ErrorOf("json_parse", {5}), "json_parse : expects a string argument");
   EXPECT_EQ(RValue_Kind(Call("json_parse", {"\"nan\""}).get()), RVK_STRING) << "NaN comes back as its text";
+}
+
+// The parse makes its members' names at run time; they write back by name
+// whichever data version is loaded (none, older or newer).
+TEST_F(JSONTest, ParsedMemberNamesWriteBackInEveryDataVersion) {
+  const char* kText = "{ \"hello_parsed\": 1.0, \"a b\": [ 2.0 ], \"zz_parsed\": { \"in_parsed\": 1.0 } }";
+  for (bool v15 : {false, true}) {
+    ScopedSwitch<bool> version(g_BytecodeV15, v15);
+    Result value = Call("json_parse", {kText});
+    EXPECT_EQ(Stringify(*value.get()), kText) << (v15 ? "newer" : "older");
+  }
 }
 
 TEST_F(JSONTest, PythonReadsWhatTheBuiltinsWrite) {
