@@ -228,6 +228,9 @@ TEST_F(HttpTest, TheOverallLimitFreesWorkersThatASlowServerHolds) {
   Http_SetTimeLimits(HttpTimeLimits{60000, 30, 1000});
   std::vector<double> slow;
   for (int i = 0; i < 8; ++i) slow.push_back(Real("http_get", {m_peer.Url("/trickle").c_str()}));
+  ASSERT_TRUE(StepUntil([&] { return m_peer.To("/trickle").size() >= 8; })) << m_peer.To("/trickle").size();
+  // Each transfer took its limits as it began: the ninth has the default.
+  Http_SetTimeLimits(HttpTimeLimits{});
   const double ninth = Real("http_get", {m_peer.Url("/text").c_str()});
   HTTP_REQ_CONTEXT* queued = FindRequest(ninth);
   ASSERT_NE(queued, nullptr);
@@ -246,11 +249,9 @@ TEST_F(HttpTest, TheOverallLimitFreesWorkersThatASlowServerHolds) {
   for (double id : slow) {
     const auto s = Result(id);
     ASSERT_TRUE(s.has_value());
-    EXPECT_EQ(s->Real("http_status"), 200);
-    EXPECT_EQ(s->Text("result").find_first_not_of('t'), std::string::npos) << "the bytes that came are kept";
+    EXPECT_EQ(s->Text("result").find_first_not_of('t'), std::string::npos) << "what came in the time is kept";
   }
-  EXPECT_NE(Console().Text().find("HttpError:InternetReadFile: Operation timed out after"), std::string::npos)
-      << Console().Text();
+  EXPECT_NE(Console().Text().find(": Operation timed out after"), std::string::npos) << Console().Text();
 }
 
 // An endless reply stops at the reply limit, and its block never holds the

@@ -34,6 +34,10 @@ ACTIVE = [0, 0]  # in flight now, most at once
 class Server(socketserver.ThreadingMixIn, HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # Room for every connection a test opens at once: past the backlog a
+    # connect waits a second for its retry, which a short time limit
+    # does not allow.
+    request_queue_size = 64
 
 
 class Handler(BaseHTTPRequestHandler):
