@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -21,6 +22,7 @@
 #include "Files/Runner/Runner_State.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Timing.h"
+#include "Linux/Linux_Files.h"
 #include "Linux/Linux_Paths.h"
 
 bool g_ProfilerOn = false;
@@ -271,8 +273,12 @@ void DumpIfEnabled() {
 }
 
 void Dump() {
-  std::FILE* f = File_OpenUTF8(s.dumpPath.c_str(), "w");
+  // Written whole beside its place and then renamed there.
+  CFileReplacement out(s.dumpPath.c_str());
   g_OutputConsole->Output("Dumping profile data to %s\n", s.dumpPath.c_str());
+  char* text = nullptr;
+  size_t length = 0;
+  std::FILE* f = out.IsOpen() ? open_memstream(&text, &length) : nullptr;
   if (!f) {
     g_OutputConsole->Output("...FAILED to open file\n");
     return;
@@ -310,7 +316,9 @@ void Dump() {
     Line(f, "%-50s %-12.3f %-12.3f %.3f", EntryName(e.key).c_str(), double(perFrame), double(perCall),
          double(callsPerFrame));
   }
-  std::fclose(f);
+  const bool written = std::fclose(f) == 0 && out.Write(text, length) && out.Commit();
+  std::free(text);
+  if (!written) g_OutputConsole->Output("...FAILED to write file\n");
 }
 
 void WriteToBuffer(IBuffer* buffer) {
