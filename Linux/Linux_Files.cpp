@@ -73,22 +73,27 @@ int64_t File_RegularSize(const char* path) {
 CFileReplacement::CFileReplacement(const char* path) {
   if (!path || !*path) return;
   CSaveAreaSpot spot;
+  bool inside = false;
   switch (SaveArea_Find(path, false, &spot)) {
     case ESaveAreaPlace::Unreachable:
       return;
-    case ESaveAreaPlace::Inside: {
-      struct stat s;
-      if (fstatat(spot.folder, spot.name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(s.st_mode)) return;
+    case ESaveAreaPlace::Inside:
+      inside = true;
       m_folder = spot.folder;
       spot.folder = -1;
       m_name = spot.name;
       break;
-    }
     case ESaveAreaPlace::Outside:
       m_folder = OpenParentFolder(path, &m_name);
       break;
   }
   if (m_folder < 0 || m_name.empty()) return;
+  // Only a file is replaced: never a folder, FIFO or device, and below the
+  // save area never a link.
+  struct stat s;
+  if (fstatat(m_folder, m_name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(s.st_mode) &&
+      (inside || !S_ISLNK(s.st_mode)))
+    return;
   // A name is taken only by a file an earlier process of the same id left.
   for (int attempt = 0; attempt < 8 && m_file < 0; ++attempt) {
     m_temporary = SaveArea_TemporaryName();

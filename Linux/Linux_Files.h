@@ -25,9 +25,10 @@ int64_t File_RegularSize(const char* path);
 // bytes go to a temporary file of the runner's in the same folder
 // (SaveArea_TemporaryName), which Commit flushes to the disk and renames
 // over the file. Destroyed without a Commit, or after a failed one, it
-// removes the temporary file, and the old file stays whole. Below the save
-// area a link or anything but a regular file at the file's place refuses
-// the write. The folder must exist.
+// removes the temporary file, and the old file stays whole. A folder, FIFO
+// or device at the file's place refuses the write, and so does a link below
+// the save area (elsewhere the link itself is replaced). The folder must
+// exist.
 class CFileReplacement {
  public:
   explicit CFileReplacement(const char* path);

@@ -85,6 +85,11 @@ bool File_SaveNameRefused(const char* name);
 bool File_DeleteInSaveArea(const char* name);
 // Creates the folders of a path up to its last '/' or '\'; nothing without one.
 void File_CreateFolderFor(const char* path);
+// Makes the save area's folder, and any missing folder above it, when it is
+// not there (a first run): every save-area path the resolver gives has it,
+// whoever then writes there. True when it exists after, or when there is no
+// save area yet (no game name).
+bool File_MakeSaveArea();
 // A buffered stream on the path, or null (through no link below the save
 // area). Written streams go straight to the file; whole files are saved
 // with File_SaveToSaveArea or a CFileReplacement (Linux/Linux_Files.h).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -22,7 +21,6 @@
 #include "Files/Runner/Runner_State.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Timing.h"
-#include "Linux/Linux_Files.h"
 #include "Linux/Linux_Paths.h"
 
 bool g_ProfilerOn = false;
@@ -273,12 +271,8 @@ void DumpIfEnabled() {
 }
 
 void Dump() {
-  // Written whole beside its place and then renamed there.
-  CFileReplacement out(s.dumpPath.c_str());
+  std::FILE* f = File_OpenUTF8(s.dumpPath.c_str(), "w");
   g_OutputConsole->Output("Dumping profile data to %s\n", s.dumpPath.c_str());
-  char* text = nullptr;
-  size_t length = 0;
-  std::FILE* f = out.IsOpen() ? open_memstream(&text, &length) : nullptr;
   if (!f) {
     g_OutputConsole->Output("...FAILED to open file\n");
     return;
@@ -316,9 +310,9 @@ void Dump() {
     Line(f, "%-50s %-12.3f %-12.3f %.3f", EntryName(e.key).c_str(), double(perFrame), double(perCall),
          double(callsPerFrame));
   }
-  const bool written = std::fclose(f) == 0 && out.Write(text, length) && out.Commit();
-  std::free(text);
-  if (!written) g_OutputConsole->Output("...FAILED to write file\n");
+  // A full disk shows at the last flush: the dump is then not there.
+  const bool written = !std::ferror(f);
+  if (std::fclose(f) != 0 || !written) g_OutputConsole->Output("...FAILED to write file\n");
 }
 
 void WriteToBuffer(IBuffer* buffer) {
