@@ -11,6 +11,7 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Common/RunnerState.h"
 #include "Files/FilesTestUtil.h"
 #include "Files/Graphics/Graphics_PNG.h"
@@ -131,6 +132,13 @@ TEST_F(LinksTest, NothingOutsideIsReadChangedOrRemovedThroughALink) {
          const uint32_t pixel = 0xFF0000FF;
          EXPECT_FALSE(write_png_file("linkfile", &pixel, 1, 1));
          EXPECT_FALSE(write_png_file("linkdir/shot.png", &pixel, 1, 1));
+       }},
+      {"profile dump", [] {
+         Capture output(Capture::OUTPUT);
+         Profiler::Init("linkfile", 0);
+         Profiler::Dump();
+         Profiler::Free();
+         EXPECT_NE(output.Text().find("...FAILED to open file"), std::string::npos) << output.Text();
        }},
       {"file_copy to", [] {
          EXPECT_EQ(Call("file_copy", {"real.txt", "linkfile"}).Real(), -1);
