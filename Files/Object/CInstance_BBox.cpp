@@ -71,6 +71,12 @@ bool Instance_HasShape(const CInstance* instance) {
 void Compute_BoundingBox(CInstance* inst, bool refresh) {
   QZ_PROFILE(PROFILE_SECTION, PROFILE_Compute_BoundingBox);
   CInstanceBox old = {inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom};
+  if (inst->skeleton || inst->sprite_index >= 0) {
+    if (Instance_SkeletonBox(inst)) {
+      if (refresh) RTree_UpdateInstance(inst, old);
+      return;
+    }
+  }
   const CSprite* sprite = Sprite_Get(inst->mask_index >= 0 ? inst->mask_index : inst->sprite_index);
   if (!sprite) {
     int32_t px = int32_t(std::trunc(inst->x)), py = int32_t(std::trunc(inst->y));

@@ -250,21 +250,11 @@ void RTree_RebuildFromRoom(bool clearQueryFlags) {
   for (CInstance* at = room->deactivated.head; at; at = at->roomNext) at->flags &= ~INSTANCE_IN_TREE;
 }
 
-// A skeleton takes its box from its posed bounds when it has any; every
-// other instance (and a skeleton without bounds) is recomputed from its mask.
 void RTree_UpdateDirtyInstances() {
   CLinkList& dirty = DirtyList();
   while (CInstance* instance = dirty.Front()) {
     dirty.Unlink(instance);
-    if (!instance->IsActive()) continue;
-    const CInstanceBox old = {instance->bbox_left, instance->bbox_top, instance->bbox_right, instance->bbox_bottom};
-    if (instance->skeleton || instance->sprite_index >= 0) {
-      if (Instance_SkeletonBox(instance)) {
-        RTree_UpdateInstance(instance, old);
-        continue;
-      }
-    }
-    Compute_BoundingBox(instance, true);
+    if (instance->IsActive()) Compute_BoundingBox(instance, true);
   }
 }
 

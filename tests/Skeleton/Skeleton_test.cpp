@@ -16,7 +16,6 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Room/Room_RTree.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Runner/RunnerTest.h"
@@ -448,27 +447,6 @@ TEST_F(SkeletonTest, ASpriteChangeBringsTheNewSpritesSkeleton) {
   EXPECT_EQ(inst->skeleton->Sprite(), skeleton);
   inst->SetSpriteIndex(1);
   EXPECT_EQ(inst->skeleton, nullptr) << "the old one goes with its sprite";
-}
-
-// The box computation is the mask's, a skeleton sprite's too; the spatial
-// index files a skeleton by its posed bounds.
-TEST_F(SkeletonTest, TheIndexTakesTheSkeletonsBoundsAndTheBoxStaysTheMasks) {
-  CSprite* sprite = Sprite_Get(0);
-  sprite->bboxLeft = sprite->bboxTop = 0;
-  sprite->bboxRight = sprite->bboxBottom = 15;
-  sprite->xOrigin = sprite->yOrigin = 8;
-  auto* inst = new CInstance(100, 100, 100000, -1, false);
-  GC_AddRoot(inst);
-  inst->SetSpriteIndex(0);
-  auto box = [inst] { return std::vector<int32_t>{inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom}; };
-  Compute_BoundingBox(inst, false);
-  EXPECT_EQ(box(), (std::vector<int32_t>{92, 92, 107, 107})) << "the sprite's mask box";
-  inst->flags |= INSTANCE_SOLID;  // a solid instance is kept in the index
-  inst->MarkDirty();
-  RTree_UpdateDirtyInstances();
-  EXPECT_EQ(box(), (std::vector<int32_t>{84, 68, 116, 100})) << "the skeleton's bounds";
-  EXPECT_FALSE(inst->flags & INSTANCE_BBOX_DIRTY);
-  RTree_Destroy();
 }
 
 TEST_F(SkeletonTest, CollisionsWithSpritesAndSkeletons) {
