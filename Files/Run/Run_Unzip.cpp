@@ -1,9 +1,10 @@
 #include "Files/Run/Run_Unzip.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Linux/Linux_Files.h"
+#include "Linux/Linux_SaveArea.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -53,7 +55,7 @@ bool Writable(const char* destination, const zip_stat_t& stat) {
 
 // The declared sizes of the entries that would be written, against the
 // limits; false, with the console line, when they pass one.
-bool WithinLimits(zip_t* archive, const char* archivePath, const char* destination) {
+bool WithinLimits(zip_t* archive, int64_t size, const char* archivePath, const char* destination) {
   uint64_t total = 0;
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -67,7 +69,6 @@ bool WithinLimits(zip_t* archive, const char* archivePath, const char* destinati
                            static_cast<long long>(limits.totalBytes));
     return false;
   }
-  const int64_t size = File_RegularSize(archivePath);
   const bool steep = size > 0 && static_cast<unsigned __int128>(total) >
                                      static_cast<unsigned __int128>(size) * static_cast<uint64_t>(limits.ratio);
   if (total > uint64_t(UNZIP_RATIO_FLOOR) && steep) {
@@ -83,18 +84,9 @@ bool WithinLimits(zip_t* archive, const char* archivePath, const char* destinati
 
 void ReportFailedWrite() { g_DebugConsole->Write("UNZIP: Failed to write compressed file entry :o"); }
 
-// A name beside the path, whatever the entry's name is, that no other
-// unpacking of this process uses.
-std::string TemporaryBeside(const std::string& path) {
-  static std::atomic<uint32_t> counter{0};
-  char name[64];
-  std::snprintf(name, sizeof name, ".unzip.%d.%u.tmp", static_cast<int>(getpid()), counter.fetch_add(1));
-  return path.substr(0, path.rfind('/') + 1) + name;
-}
-
 // Streams the entry's bytes into the file; false when it fails its
 // checksum, reads short, or passes its declared size (stopped there).
-bool CopyEntry(zip_file_t* entry, zip_uint64_t size, std::FILE* out, uint8_t* block) {
+bool CopyEntry(zip_file_t* entry, zip_uint64_t size, CFileReplacement* out, uint8_t* block) {
   zip_uint64_t done = 0;
   for (;;) {
     // The checksum is compared when the read reaches the entry's end.
@@ -102,7 +94,7 @@ bool CopyEntry(zip_file_t* entry, zip_uint64_t size, std::FILE* out, uint8_t* bl
     if (n < 0) return false;
     if (n == 0) break;
     if (done + zip_uint64_t(n) > size) return false;
-    if (std::fwrite(block, 1, size_t(n), out) != size_t(n)) return false;
+    if (!out->Write(block, size_t(n))) return false;
     done += zip_uint64_t(n);
   }
   if (done < size) std::printf("read underflow detected\n");
@@ -131,16 +123,10 @@ void UnpackEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, con
     return;
   }
   File_CreateFolderFor(path);
-  const std::string temporary = TemporaryBeside(path);
-  std::FILE* out = File_OpenUTF8(temporary.c_str(), "wbx");
-  bool ok = out && CopyEntry(entry, stat.size, out, block);
+  CFileReplacement out(path);
+  const bool ok = out.IsOpen() && CopyEntry(entry, stat.size, &out, block) && out.Commit();
   zip_fclose(entry);
-  if (out) ok = std::fclose(out) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path) == 0;
-  if (!ok) {
-    if (out) File_Delete(temporary.c_str());
-    ReportFailedWrite();
-  }
+  if (!ok) ReportFailedWrite();
 }
 
 }  // namespace
@@ -150,13 +136,18 @@ UnzipLimits Run_GetUnzipLimits() { return s_limits; }
 
 int32_t Command_UnzipFile(const char* archivePath, const char* destination) {
   int error = 0;
-  zip_t* archive = archivePath && *archivePath ? zip_open(archivePath, ZIP_RDONLY, &error) : nullptr;
+  // Opened here, so that an archive in the save area is not read through a link.
+  const int fd = archivePath && *archivePath ? SaveArea_Open(archivePath, O_RDONLY, 0) : -1;
+  struct stat status;
+  const int64_t size = fd >= 0 && fstat(fd, &status) == 0 ? int64_t(status.st_size) : -1;
+  zip_t* archive = fd >= 0 ? zip_fdopen(fd, ZIP_RDONLY, &error) : nullptr;
+  if (!archive && fd >= 0) close(fd);
   if (!archive) {
     g_DebugConsole->Output("Unable to open %s for decompression\n", archivePath ? archivePath : "");
     return 0;
   }
   if (!destination) destination = "";
-  if (!WithinLimits(archive, archivePath, destination)) {
+  if (!WithinLimits(archive, size, archivePath, destination)) {
     zip_discard(archive);
     return 0;
   }
