@@ -119,6 +119,7 @@ TEST_F(VectorSpriteTest, BlocksRunningPastTheirEndLoadNothing) {
     bool inFileToo;  // also past the whole file
   } cases[] = {
       {R"({"format": 8, "truncate": 4, )" + items + "}", false},
+      {R"({"format": 8, "truncate": 200, )" + items + "}", true},
       {R"({"format": 8, "truncate": 120, )" + items + "}", false},
       {R"({"format": 8, "items": [{"type": "shape", "subshapes": [{"meshes": [{"fill": 0}]}]}], "truncate": 50,
           "timeline": {}})",
