@@ -74,10 +74,10 @@ struct CCappedCall {
   bool raised = false;  // an error was collected
 };
 
-inline CCappedCall Test_CallUnderCap(const std::string& call) {
+inline CCappedCall Test_CallUnderCap(const std::string& call, uint64_t headroom = kCapHeadroom) {
   CCappedCall out;
   CAllocationReportScope report;
-  CAddressSpaceCap cap(kCapHeadroom);
+  CAddressSpaceCap cap(headroom);
   out.capped = cap.Set();
   if (!out.capped) return out;
   out.error = Eval_Error(call);

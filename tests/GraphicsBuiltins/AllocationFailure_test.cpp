@@ -31,8 +31,12 @@ TEST_F(AllocationFailureTest, ScriptSizedRequestsReportAndAnswerTheirFailure) {
       {"surface_create(8, 8)", "surface_save_part($, \"a.png\", 0, 0, 16000, 16000)", "undefined"},
       {"surface_create(8, 8)", "gif_add_surface(gif_open(16000, 16000), $, 5)", "-1"},
       {"surface_create(8, 8)", "sprite_create_from_surface($, 0, 0, 16000, 16000, false, false, 0, 0)", "$+1"},
+      {"sprite_duplicate(0)", "sprite_add_from_surface($, surface_create(8, 8), 0, 0, 16000, 16000, false, false)",
+       "undefined"},
       {"surface_create(16384, 16384)", "buffer_get_surface(buffer_create(8, 1, 1), $, 0)", "undefined"},
-      // Buffers: a size, a grow buffer's growth by a copy and by a text.
+      // Buffers: a size below buffer_create's own limit, a resize, a grow
+      // buffer's growth by a copy and by a text.
+      {"", "buffer_create(2000000000, 1, 1)", "-1"},
       {"buffer_create(8, 1, 1)", "buffer_resize($, 2000000000)", "undefined"},
       {"buffer_create(8, 1, 1)", "buffer_copy($, 0, 8, buffer_create(8, 1, 1), 2000000000)", "0"},
       {"buffer_create(8, 1, 1)", "buffer_base64_decode_ext($, \"AAAA\", 2000000000)", "undefined"},
@@ -73,13 +77,13 @@ TEST_F(AllocationFailureTest, AFailedGrowthLeavesWhatWasThere) {
   const double list = Eval_Real("ds_list_create()");
   EXPECT_EQ(Eval_Error("ds_list_add(" + std::to_string(int(list)) + ", 3)"), "");
   std::string error;
-  RValue array = CallValue("array_create", {RValue_MakeReal(10000000), RValue_MakeReal(5)}, &error);
+  RValue array = CallValue("array_create", {RValue_MakeReal(3000000), RValue_MakeReal(5)}, &error);
   ASSERT_EQ(error, "");
   ASSERT_EQ(RValue_Kind(&array), RVK_ARRAY);
   GCRootScope root(array.arr);
   {
     CAllocationReportScope report;
-    CAddressSpaceCap cap(kCapHeadroom);
+    CAddressSpaceCap cap(uint64_t(48) << 20);  // less than the array grown by half
     ASSERT_TRUE(cap.Set());
     CollectedErrors collected;
     Eval_Text("ds_grid_resize(" + std::to_string(int(grid)) + ", 4096, 4096)");
@@ -93,7 +97,7 @@ TEST_F(AllocationFailureTest, AFailedGrowthLeavesWhatWasThere) {
   EXPECT_EQ(Eval_Text("ds_grid_get(" + g + ", 1, 1)"), "9");
   EXPECT_EQ(Eval_Text("ds_list_size(" + l + ")"), "1");
   EXPECT_EQ(Eval_Text("ds_list_find_value(" + l + ", 0)"), "3");
-  EXPECT_EQ(Array_GetLength(array.arr), 10000000);
+  EXPECT_EQ(Array_GetLength(array.arr), 3000000);
   EXPECT_EQ(RValue_ToReal(Array_GetItem(array.arr, 0)), 5.0);
   RValue_Release(&array);
 }
