@@ -45,7 +45,7 @@ int64_t MemoryManager_MeasureUsage();
 int64_t MemoryManager_GetPoolFreeBytes();
 // The bytes in heap blocks (pool chunks included) now, and the most held
 // at once since the last reset, over every thread: what a measurement of
-// one piece of work's peak reads. The reset makes the peak what is held now.
+// a single task's peak reads. The reset makes the peak what is held now.
 int64_t MemoryManager_HeldBytes();
 int64_t MemoryManager_PeakHeldBytes();
 void MemoryManager_ResetPeak();
