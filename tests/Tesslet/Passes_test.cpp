@@ -229,7 +229,7 @@ TEST_F(PassesTest, EnumChainsReferringAheadStayBounded) {
     for (int i = 0; i < n; ++i) text += "enum E" + std::to_string(i) + " { A = E" + std::to_string(i + 1) + ".A + 1 }\n";
     return text + "enum E" + std::to_string(n) + " { A = 1 }\nx = E0.A;";
   };
-  EXPECT_NE(Check({}, chain(400)).find("field_set(self, x, number(401, undefined))"), std::string::npos);
+  EXPECT_NE(Check({}, chain(150)).find("field_set(self, x, number(151, undefined))"), std::string::npos);
   const std::string error = Check({}, chain(2000));
   EXPECT_NE(error.find("] Code is nested too deeply"), std::string::npos) << error.substr(0, 200);
   EXPECT_EQ(error.find("Recursive"), std::string::npos) << "the refusal is the error that stays";

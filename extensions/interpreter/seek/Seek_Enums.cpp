@@ -34,22 +34,28 @@ void ResolveNames(CEnumValue* expression) {
   vrs_seek_idents_proc(expression, &stack);
 }
 
+// What numbering an enum on the spot costs the native stack beyond the
+// walk it starts from, in levels of a tree walk (measured: under the
+// sanitizers a chain of enums each one level down costs about five).
+constexpr int kOnTheSpotLevels = 4;
+
 // Numbers the enum on the spot, from a member's walk at this depth. Each
 // one nests a member's walk inside the walk that met it, so the depths
 // they began at add up; past the depth the tree tools follow, the chain is
 // refused rather than followed down the native stack.
 bool ValuesOnTheSpot(vrs_enum* e, int depth, vrs_pos* pos) {
   CTessState& state = Tess();
-  if (state.vrs_seek_enum_depth + depth + 1 > TESS_TREE_DEPTH_LIMIT) {
+  const int cost = depth + kOnTheSpotLevels;
+  if (state.vrs_seek_enum_depth + cost > TESS_TREE_DEPTH_LIMIT) {
     state.vrs_seek_enum_too_deep = true;
     return Seek_Error(TESS_TOO_DEEP, pos);
   }
-  state.vrs_seek_enum_depth += depth + 1;
+  state.vrs_seek_enum_depth += cost;
   struct Leave {
     CTessState& state;
     int cost;
     ~Leave() { state.vrs_seek_enum_depth -= cost; }
-  } leave{state, depth + 1};
+  } leave{state, cost};
   vrs_seek_enum_values_proc_one(e);
   return state.vrs_seek_enum_too_deep;
 }
