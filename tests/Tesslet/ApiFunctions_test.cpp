@@ -226,7 +226,9 @@ TEST_F(ApiGameBuiltinsTest, EveryLineBindsItsBuiltinAndOnlyWhatTheRunnerLacksIsR
     EXPECT_EQ(At(Tess().vrs_func_sig, l.name, std::string()), SignatureOf(l));
     const BuiltinFunction builtin = g_BuiltinFunctions.records[index].function;
     EXPECT_EQ(Callee(l.name), tess_api_boolean_argument_binding(l.name, builtin)) << "the builtin or its boolean binding";
-    if (l.name == "array_sort") EXPECT_NE(Callee(l.name), builtin);
+    if (l.name == "array_sort") {
+      EXPECT_NE(Callee(l.name), builtin);
+    }
   }
   EXPECT_EQ(startupOutput, missing);
   EXPECT_EQ(missing, "Function missing: steam_user_owns_dlc\nFunction missing: steam_user_installed_dlc\n");
