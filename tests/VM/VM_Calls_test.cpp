@@ -252,9 +252,6 @@ constexpr const char* kCallees = R"(
 
 #define QZ_PUSH_AB "push.s \"ab\"\n conv.s.v\n"
 #define QZ_PUSH_SELF "push.d -1\n conv.d.v\n"
-// The refused calls' argument: a real (values an error leaves on the
-// machine's stack are not released).
-#define QZ_PUSH_ONE "push.d 1\n conv.d.v\n"
 
 const CCallCase kCalls[] = {
     {"a builtin by id: its result replaces the arguments", QZ_PUSH_AB " call.i string_upper 1", "AB"},
@@ -266,11 +263,11 @@ const CCallCase kCalls[] = {
     {"a number value naming a script", QZ_PUSH_AB QZ_PUSH_SELF " push.d 100001\n conv.d.v\n call.v 1", "abab"},
     {"a number value naming a builtin", QZ_PUSH_AB QZ_PUSH_SELF " push.d BUILTIN\n conv.d.v\n call.v 1", "AB"},
     {"a script value gets locals of its own", QZ_PUSH_AB QZ_PUSH_SELF " push.d 100003\n conv.d.v\n call.v 1", "abab"},
-    {"a negative number value", QZ_PUSH_ONE QZ_PUSH_SELF " push.d -5\n conv.d.v\n call.v 1",
+    {"a negative number value", QZ_PUSH_AB QZ_PUSH_SELF " push.d -5\n conv.d.v\n call.v 1",
      "error: attempting to call invalid function with script index -5"},
-    {"a number past the builtins that names no script", QZ_PUSH_ONE QZ_PUSH_SELF " push.d 99999\n conv.d.v\n call.v 1",
+    {"a number past the builtins that names no script", QZ_PUSH_AB QZ_PUSH_SELF " push.d 99999\n conv.d.v\n call.v 1",
      "error: attempting to call invalid function with script index 99999"},
-    {"a string value", QZ_PUSH_ONE QZ_PUSH_SELF " push.s \"f\"\n conv.s.v\n call.v 1", "error: Invalid callv target #2"},
+    {"a string value", QZ_PUSH_AB QZ_PUSH_SELF " push.s \"f\"\n conv.s.v\n call.v 1", "error: Invalid callv target #2"},
 };
 
 class CallRowTest : public VMCallTest, public ::testing::WithParamInterface<CCallCase> {};
