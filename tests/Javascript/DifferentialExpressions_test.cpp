@@ -366,6 +366,8 @@ TEST_F(DifferentialExpressionsTest, JSON) {
           "JSON.parse(\"\")", "JSON.parse(\"1 x\")", "JSON.parse(\"[1 2]\")", "JSON.parse(\"{a: 1}\")",
           "JSON.parse(\"tru\")", "JSON.parse(\"[1,]\")", "JSON.parse(\"'x'\")", "JSON.parse(\"NaN\")",
           "JSON.parse(\"01\")", "JSON.parse(\"null\")", "JSON.parse(\"123456789012345678901234567890\")",
+          "JSON.parse(\"-123456789012345678901234567890\")", "JSON.parse(\"[18446744073709551616, 9007199254740993]\")",
+          "JSON.parse(\"{\\\"n\\\": 99999999999999999999}\").n", "JSON.parse(\"12345678901234567890123 x\")",
           "JSON.parse(\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]\")",
           "JSON.parse(JSON.stringify({k: [1, \"two\", true]})).k", "JSON.parse()",
       },
@@ -377,8 +379,11 @@ TEST_F(DifferentialExpressionsTest, JSON) {
           {"JSON.parse(\"NaN\")", "json-c's leniency: NaN"},
           {"JSON.parse(\"01\")", "json-c's leniency: a leading zero"},
           {"JSON.parse(\"null\")", "the JSON null is a null pointer, which has no text here"},
-          {"JSON.parse(\"123456789012345678901234567890\")", "json-c's integers saturate at 64 bits"},
           {"JSON.parse(\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]\")", "json-c's depth limit"},
+          {"JSON.parse(\"123456789012345678901234567890\")",
+           "a number of several digits turns exponential only past its digit count plus 20"},
+          {"JSON.parse(\"-123456789012345678901234567890\")",
+           "a number of several digits turns exponential only past its digit count plus 20"},
       });
 }
 
