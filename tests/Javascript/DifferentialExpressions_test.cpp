@@ -325,6 +325,7 @@ TEST_F(DifferentialExpressionsTest, ArraysAndObjects) {
           "[1, 2].every(isFinite)", "[\"a\", \"b\"].map(String.fromCharCode)", "[\"1\", \"2\", \"3\"].map(parseInt)",
           "[1, 2, 3].reduce(Math.max)", "[1, 2, 3].reduceRight(Math.min)", "[5].reduce(Math.max, 9)",
           "[].reduce(Math.max, 1)", "[[1, 2], [3]].toString()", "Object.keys({a: 1}).length", "Object.keys([1, 2])",
+          "Object.getOwnPropertyNames([1, 2])", "Object.keys(new Array(1, 2))",
           "Object.getOwnPropertyNames({x: 1})", "Object.getPrototypeOf(Object.create(null))",
           "Object.create({p: 7}).p", "Object.create(null, {a: {value: 3, enumerable: true}}).a",
           "Object.defineProperty({}, \"k\", {value: 4}).k", "Object.isFrozen(Object.freeze({a: 1}))",
@@ -347,7 +348,8 @@ TEST_F(DifferentialExpressionsTest, ArraysAndObjects) {
           {"Object.keys(1)", "the reflection members take objects only"},
           {"({a: 1}).propertyIsEnumerable(\"a\")", "propertyIsEnumerable answers the number 1 or 0"},
           {"[1, 2].sort(undefined)", "an explicit undefined comparison is not callable"},
-          {"Object.keys([1, 2])", "the elements are not among an Array's named members"},
+          {"Object.getOwnPropertyNames([1, 2])", "the members are listed before the elements"},
+          {"Object.keys(new Array(1, 2))", "elements stored by the constructor are not enumerable"},
           {"Boolean.prototype", "a constructor keeps its prototype in an internal slot, not as a member"},
       });
 }
