@@ -33,13 +33,15 @@ pcre2_code* Program(QZObjectBase* regexp) {
   return regexp ? static_cast<pcre2_code*>(regexp->m_regexProgram) : nullptr;
 }
 
-// Whether a later start offset can change what a failed attempt found: only
-// \G looks at the start offset itself, so without it no match from i means
-// none from any later offset.
+// Whether a later start offset can change what a failed attempt found: \G
+// looks at the start offset itself, and a backtracking verb such as
+// (*COMMIT) can end an attempt before the matcher has tried the later
+// positions. Without either, no match from i means none from any later
+// offset.
 bool StartDependent(QZObjectBase* regexp) {
   const RValue* source = regexp ? Struct_FindMember(regexp, "source") : nullptr;
   const char* text = source ? RValue_GetCString(source) : nullptr;
-  return !text || std::strstr(text, "\\G") != nullptr;
+  return !text || std::strstr(text, "\\G") != nullptr || std::strstr(text, "(*") != nullptr;
 }
 
 void ReportError(int rc, const char* unknown) {

@@ -72,6 +72,13 @@ TEST_F(RegExpTest, ExecSetsLastIndexAndReportsGroups) {
       {"new RegExp(\"(a)(b)?\").exec(\"a\")[2]", "undefined"},
       {"new RegExp(\"(a)(b)?\").exec(\"a\").length", "3"},
       {"new RegExp(\"\\\\Gb\").exec(\"ab\").index", "1"},
+      // A failed attempt from one offset is followed by one from the next,
+      // which a verb that ends the attempt early makes visible.
+      {"new RegExp(\"a(*COMMIT)b\").exec(\"acab\").index", "2"},
+      {"new RegExp(\"a(*COMMIT)b\").test(\"acab\")", "true"},
+      {"\"acab\".search(new RegExp(\"a(*COMMIT)b\"))", "2"},
+      {"\"acab\".replace(new RegExp(\"a(*COMMIT)b\", \"g\"), \"-\")", "ac-"},
+      {"\"acab\".split(new RegExp(\"a(*COMMIT)b\")).join(\"|\")", "ac|"},
       {"new RegExp(\"b\").exec.call({}, \"b\")", "throws TypeError: NoMessage"},
       {"new RegExp(\"undefined\").test()", "true"},
       {"new RegExp(\"\\u20ac(b)\").exec(\"x\\u20acb\").index", "1"},
