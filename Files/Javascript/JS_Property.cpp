@@ -20,12 +20,10 @@
 
 namespace {
 
-// Null when nothing on the chain has a get hook: such an object has no
-// properties for the object runtime, whatever its variable map holds.
 GetOwnPropertyHook ResolveGet(QZObjectBase* object) {
   for (QZObjectBase* o = object; o; o = o->m_prototype)
     if (o->m_getOwnProperty) return o->m_getOwnProperty;
-  return nullptr;
+  return JS_DefaultGetOwnProperty;
 }
 
 DefineOwnPropertyHook ResolveDefine(QZObjectBase* object) {
@@ -229,12 +227,7 @@ void JS_NewObjectConstruct(RValue& result, QZObjectBase*, QZObjectBase*, int, RV
 
 // ---- operations ----
 
-void JS_GetOwnProperty(QZObjectBase* object, RValue* out, const char* name) {
-  if (GetOwnPropertyHook get = ResolveGet(object))
-    get(object, out, name);
-  else
-    *out = RValue_MakeUnset();
-}
+void JS_GetOwnProperty(QZObjectBase* object, RValue* out, const char* name) { ResolveGet(object)(object, out, name); }
 
 int JS_DefineOwnProperty(QZObjectBase* object, const char* name, RValue* descriptor, bool throwOnReject) {
   return ResolveDefine(object)(object, name, descriptor, throwOnReject);
@@ -252,9 +245,7 @@ void JS_DeleteProperty(QZObjectBase* object, RValue* out, const char* name, bool
 
 bool JS_LookupProperty(QZObjectBase* object, RValue* out, const char* name) {
   for (QZObjectBase* o = object; o; o = o->m_prototype) {
-    GetOwnPropertyHook get = ResolveGet(o);
-    if (!get) break;  // nothing from here upwards has properties
-    get(o, out, name);
+    ResolveGet(o)(o, out, name);
     if (RValue_Kind(out) != RVK_UNSET) return true;
   }
   *out = RValue_MakeUnset();

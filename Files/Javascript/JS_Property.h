@@ -7,8 +7,8 @@
 // Every object carries three hooks (get own property, delete, define). The
 // hook used for an object is the first non-null one of its kind found from
 // the object up its prototype chain, always called with the object the
-// operation started from; with none on the chain the default define and
-// delete hooks below serve, and for reads the object has no properties. Reads (get hooks, JS_LookupProperty) give borrowed bitwise copies:
+// operation started from; with none on the chain the default hook below
+// serves. Reads (get hooks, JS_LookupProperty) give borrowed bitwise copies:
 // no reference is taken. Stores take references and release the old value.
 #pragma once
 

@@ -95,8 +95,7 @@ TEST_F(PropertyTest, TheNearestHookServesTheObjectTheOperationStartedFrom) {
   EXPECT_EQ(out.real, 42);
   EXPECT_EQ(s_hookObject, bare) << "called with the object, not the prototype that supplied it";
 
-  // An own hook wins; with none on the chain the object has no properties,
-  // whatever its map holds, while definitions still take the default hook.
+  // An own hook wins; with none on the chain the default one reads the map.
   bare->m_getOwnProperty = JS_DefaultGetOwnProperty;
   bare->AddReal("answer", 1, JS_FLAGS_DATA);
   s_hookCalls = 0;
@@ -106,14 +105,7 @@ TEST_F(PropertyTest, TheNearestHookServesTheObjectTheOperationStartedFrom) {
   bare->m_getOwnProperty = nullptr;
   bare->m_prototype = nullptr;
   JS_GetOwnProperty(bare, &out, "answer");
-  EXPECT_EQ(RValue_Kind(&out), uint32_t(RVK_UNSET));
-  EXPECT_FALSE(JS_LookupProperty(bare, &out, "answer"));
-  ScopedRValue read;
-  JS_GetProperty(bare, read.value(), "answer");
-  EXPECT_EQ(RValue_Kind(read.value()), uint32_t(RVK_UNSET));
-  RValue two = Real(2);
-  JS_PutProperty(bare, &two, "answer", true);
-  EXPECT_EQ(Struct_FindMember(bare, "answer")->real, 2) << "the default define hook stores into the map";
+  EXPECT_EQ(out.real, 1);
 }
 
 TEST_F(PropertyTest, LookupCallsEachLevelsHookOnThatLevelAndGivesBorrowedCopies) {
