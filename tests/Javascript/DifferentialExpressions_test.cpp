@@ -278,7 +278,7 @@ TEST_F(DifferentialExpressionsTest, RegExpMembersOnASCII) {
           "new RegExp(\"a(x)?(b)\").exec(\"ab\")", "new RegExp(\"a(b)?\").exec(\"a\").length",
           "new RegExp(\"(\\\\d+)-(\\\\d+)\").exec(\"tel 12-345\")", "new RegExp(\"ab\", \"i\").test(\"xAB\")",
           "new RegExp(\"^b\", \"m\").test(\"a\\nb\")", "new RegExp(\"^b\").test(\"a\\nb\")",
-          "new RegExp(\"\\\\u0041\").test(\"A\")", "new RegExp(\"\\\\x41\").test(\"A\")", "new RegExp(\"[]\").test(\"a\")",
+          "new RegExp(\"\\\\u0041\").test(\"A\")", "new RegExp(\"\\\\x41\").test(\"A\")", "new RegExp(\"[]\").test(\"a\")", "new RegExp(\"]\")",
           "new RegExp(\"\\\\bx\\\\b\").test(\"a x b\")", "new RegExp(\"(a)|(b)\").exec(\"b\")",
           "\"abc\".match(new RegExp(\"b\"))", "\"abc\".match(new RegExp(\"b\")).index", "\"abc\".match(\"c\")",
           "\"aXbXc\".match(new RegExp(\"x\", \"gi\"))", "\"abc\".match(new RegExp(\"\", \"g\")).length",
@@ -298,6 +298,7 @@ TEST_F(DifferentialExpressionsTest, RegExpMembersOnASCII) {
       },
       {
           {"new RegExp(\"x\", \"y\")", "the flags are g, i and m alone"},
+          {"new RegExp(\"]\")", "PCRE's JavaScript compatibility refuses a lone ]"},
           {"new RegExp()", "an empty source prints as it is"},
           {"new RegExp().toString()", "an empty source prints as it is"},
           {"\"abc\".replace(new RegExp(\"b\"), \"$0\")", "$0 is the whole match"},
