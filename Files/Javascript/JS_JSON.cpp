@@ -100,8 +100,11 @@ void JS_JSONParse(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue
   JS_JSONToValue(parsed.get(), &result);
 }
 
+// The library's own text of the value (not the layout of the runner's
+// json_stringify): doubles with 17 significant digits, NaN and the
+// infinities as bare words.
 void JS_JSONStringify(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   json_object* json = JSON_FromValue(Arg_OptValue(argc, args, 0));
-  RValue_SetString(&result, JSON_ToText(json).c_str());
+  RValue_SetString(&result, json_object_to_json_string(json));
   json_object_put(json);
 }

@@ -417,8 +417,8 @@ TEST_F(DifferentialExpressionsTest, NodeReadsOurJSONText) {
   json_object* parsed = json_tokener_parse(output.c_str());
   ASSERT_NE(parsed, nullptr) << output;
   const Divergences expected = {
-      {"NaN", "NaN is written as the text nan"},
-      {"Infinity", "infinities are written as the text infinity"},
+      {"NaN", "json-c writes NaN as the bare word, which JSON lacks"},
+      {"Infinity", "json-c writes the infinities as bare words, which JSON lacks"},
   };
   std::set<std::string> differing;
   for (size_t i = 0; i < values.size(); ++i) {

@@ -78,5 +78,10 @@ TEST_F(JSONTest, StringifyWritesArrayObjectsAsArrays) {
       {"JSON.stringify(new Array(2))", "[ null, null ]"},
       {"JSON.stringify(JSON.parse(\"[1, {\\\"z\\\": \\\"w\\\"}]\"))", "[ 1.0, { \"z\": \"w\" } ]"},
       {"JSON.stringify(\"q\")", "\"q\""},
+      // json-c's own text of numbers, not the runner's json_stringify layout.
+      {"JSON.stringify(0.1)", "0.10000000000000001"},
+      {"JSON.stringify([1e21, -2.5])", "[ 1e+21, -2.5 ]"},
+      {"JSON.stringify([NaN, -Infinity])", "[ NaN, -Infinity ]"},
+      {"JSON.stringify({a: undefined})", "{ \"a\": null }"},
   });
 }
