@@ -53,6 +53,7 @@ void CDS_Stack::Clear() {
 void CDS_Stack::Copy(const CDS_Stack* source) {
   if (source == this) return;
   RValue* items = DS_NewValues(source->m_capacity);
+  if (source->m_capacity > 0 && !items) return;  // reported by the allocator; the stack stays as it was
   if (!m_proxy && source->m_proxy) DSProxy_Ensure(&m_proxy, DS_KIND_STACK, this);
   for (int32_t i = 0; i < source->m_capacity; ++i) DS_ConstructValue(&items[i], &source->m_items[i], m_proxy);
   DS_ReleaseValues(m_items, m_capacity);
@@ -64,8 +65,10 @@ void CDS_Stack::Copy(const CDS_Stack* source) {
 
 bool CDS_Stack::ResetForRead(int64_t count) {
   if (count < 0 || count > DS_MAX_ELEMENTS) return false;
+  RValue* items = DS_NewValues(count);
+  if (count > 0 && !items) return false;  // reported by the allocator; the stack stays as it was
   Clear();
-  m_items = DS_NewValues(count);
+  m_items = items;
   m_count = m_capacity = int32_t(count);
   return true;
 }
