@@ -118,7 +118,8 @@ void CDS_List::Sort(bool ascending) {
 
 void CDS_List::Copy(const CDS_List* source) {
   if (source == this) return;
-  auto* items = static_cast<RValue*>(QZ_ALLOC(sizeof(RValue) * size_t(source->m_capacity > 0 ? source->m_capacity : 1)));
+  const size_t slots = size_t(source->m_capacity > 0 ? source->m_capacity : 1);
+  auto* items = static_cast<RValue*>(QZ_ALLOC(sizeof(RValue) * slots));
   if (!items) return;  // reported by the allocator; the list stays as it was
   if (!m_proxy && source->m_proxy) DSProxy_Ensure(&m_proxy, DS_KIND_LIST, this);
   for (int32_t i = 0; i < source->m_count; ++i) DS_ConstructValue(&items[i], &source->m_items[i], m_proxy);

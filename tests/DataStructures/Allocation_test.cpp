@@ -15,6 +15,12 @@ namespace {
 
 class AllocationTest : public DSTest {
  protected:
+  // The call with its "%" replaced by the id.
+  static std::string With(const char* call, const std::string& id) {
+    std::string text = call;
+    text.replace(text.find('%'), 1, id);
+    return text;
+  }
   // A destination holding the one value 7 (a 1 x 1 grid for grids).
   static std::string Destination(const char* kind) {
     const std::string k = kind;
@@ -24,8 +30,11 @@ class AllocationTest : public DSTest {
       return id;
     }
     const std::string id = Eval_Text("ds_" + k + "_create()");
-    const char* add = k == "list" ? "ds_list_add" : k == "stack" ? "ds_stack_push" : k == "queue" ? "ds_queue_enqueue" : nullptr;
-    Eval_Text(add ? std::string(add) + "(" + id + ", 7)" : "ds_priority_add(" + id + ", 7, 1)");
+    const char* add = k == "list"    ? "ds_list_add(%, 7)"
+                      : k == "stack" ? "ds_stack_push(%, 7)"
+                      : k == "queue" ? "ds_queue_enqueue(%, 7)"
+                                     : "ds_priority_add(%, 7, 1)";
+    Eval_Text(With(add, id));
     return id;
   }
   // What the destination holds afterwards: its size and its one value.
@@ -33,11 +42,11 @@ class AllocationTest : public DSTest {
     const std::string k = kind;
     if (k == "grid")
       return Eval_Text("ds_grid_width(" + id + ")") + " " + Eval_Text("ds_grid_get(" + id + ", 0, 0)");
-    const char* read = k == "list" ? "ds_list_find_value(%, 0)" : k == "stack" ? "ds_stack_top(%)"
-                       : k == "queue" ? "ds_queue_head(%)" : "ds_priority_find_max(%)";
-    std::string value = read;
-    value.replace(value.find('%'), 1, id);
-    return Eval_Text("ds_" + k + "_size(" + id + ")") + " " + Eval_Text(value);
+    const char* read = k == "list"    ? "ds_list_find_value(%, 0)"
+                       : k == "stack" ? "ds_stack_top(%)"
+                       : k == "queue" ? "ds_queue_head(%)"
+                                      : "ds_priority_find_max(%)";
+    return Eval_Text("ds_" + k + "_size(" + id + ")") + " " + Eval_Text(With(read, id));
   }
 };
 
@@ -80,10 +89,8 @@ TEST_F(AllocationTest, ACopyThatCannotBeHadLeavesTheDestinationAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     const std::string kind = c.kind;
-    const std::string source = kind == "grid" ? Eval_Text("ds_grid_create(1, 1)") : Eval_Text("ds_" + kind + "_create()");
-    std::string fill = c.source;
-    fill.replace(fill.find('%'), 1, source);
-    ASSERT_EQ(Eval_Error(fill), "");
+    const std::string source = Eval_Text(kind == "grid" ? "ds_grid_create(1, 1)" : "ds_" + kind + "_create()");
+    ASSERT_EQ(Eval_Error(With(c.source, source)), "");
     const std::string id = Destination(c.kind);
     const CCappedCall got = Test_CallUnderCap("ds_" + kind + "_copy(" + id + ", " + source + ")", kSmallHeadroom);
     ASSERT_TRUE(got.capped);
