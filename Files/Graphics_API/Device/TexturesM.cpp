@@ -295,7 +295,7 @@ TextureD3D* TextureD3D_CreateFromImage(const void* data, uint32_t size, TextureI
     if (width <= 0 || height <= 0 || needed > size - kRawHeaderSize) return nullptr;
   } else if (IsPNG(bytes, size)) {
     if (!PNG_ReadSize(bytes, size, &width, &height)) {
-      g_DebugConsole->Write("an error occured\n");
+      g_DebugConsole->Write("an error occured");
       width = height = 1;
       kind = 0;
     }
