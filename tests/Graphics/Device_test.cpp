@@ -2,6 +2,7 @@
 // ends of a frame with the frame pass, and frame pacing.
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "GraphicsTest.h"
 
 namespace {
@@ -92,6 +93,24 @@ TEST_F(DeviceTest, ResizingTheBackBufferToItsSizeDoesNothing) {
   GR_D3D_GetBackBufferSize(&w, &h);
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
+}
+
+TEST_F(DeviceTest, ADisplayResetOfOldDataTurnsBlendingBackOnAndNewDataKeepsTheGamesSwitch) {
+  const struct {
+    bool version2;
+    uint32_t blending;
+  } kCases[] = {{false, 1}, {true, 0}};
+  ScopedSwitch<bool> version(g_DataVersion2);
+  for (const auto& c : kCases) {
+    version.Set(c.version2);
+    GR_State_SetRenderState(GR_RS_BLENDENABLE, 0);
+    GR_Batch_Flush();
+    ASSERT_EQ(StateManager_GetValues().blendEnable, 0u);
+    GR_D3D_Reset();
+    EXPECT_EQ(GR_State_GetRenderState(GR_RS_BLENDENABLE), c.blending) << c.version2;
+    EXPECT_EQ(StateManager_GetValues().blendEnable, c.blending) << c.version2;
+  }
+  GR_State_SetRenderState(GR_RS_BLENDENABLE, 1);
 }
 
 TEST_F(DeviceTest, FullScreenTakesEffectTenFramesLaterAndTheResetFrameIsNotPresented) {

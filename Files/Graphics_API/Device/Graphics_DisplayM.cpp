@@ -534,7 +534,9 @@ void GR_D3D_ResetStates() {
   Shader_SetPending(nullptr);
   Shader_ApplyPending();
   StateManager_SetDefaults();
-  StateManager_SetRenderState(GR_RS_BLENDENABLE, 1);
+  // Blending is switched on in the render states themselves, so the game's
+  // own switch does not outlive the reset.
+  GR_State_SetRenderState(GR_RS_BLENDENABLE, 1);
   TextureD3D_SetStage(0, nullptr, true);
   GR_SetTextureInterpolation((s_dev.flags & GR_INIT_INTERPOLATE) != 0);
   GR_Batch_Flush();
