@@ -39,6 +39,20 @@ TEST_F(DeviceTest, ADeviceThatCannotBeMadeLeavesNoneAndFramesAnswerFalse) {
   ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
 }
 
+TEST_F(DeviceTest, ShuttingDownFreesTheSurfacesAndStartingAgainRemakesTheGameShaders) {
+  const int32_t surface = GR_Surface_Create(16, 16, -1);
+  ASSERT_TRUE(GR_Surface_Exists(surface));
+  const int32_t shader =
+      DeviceShader_Create(g_BuiltinVertexShaders[GR_PAIR_COLOUR], g_BuiltinPixelShaders[GR_PAIR_COLOUR], 0);
+  ASSERT_GE(shader, 0);
+  Graphics_Shutdown();
+  EXPECT_FALSE(GR_Surface_Exists(surface));
+  EXPECT_EQ(DeviceShader_Get(shader)->vertexShader, 0u);
+  ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+  EXPECT_NE(DeviceShader_Get(shader)->vertexShader, 0u);
+  EXPECT_NE(DeviceShader_Get(shader)->pixelShader, 0u);
+}
+
 TEST_F(DeviceTest, AFullTargetClearClearsWithTheColourBytesAndNeverDraws) {
   GR_D3D_Clear(0x80FF4000u, 1.0f, 0, 3);
   EXPECT_TRUE(device().draws.empty());

@@ -87,6 +87,8 @@ void CreateDeviceObjects() {
   GR_D3D_SetMaxTextureSize();
   TextureD3D_InitBuiltins();
   GR_D3D_CreateBuiltinShaders();
+  // The game's shaders made before (a device released and made again).
+  DeviceShader_RestoreAll();
   StateManager_MarkDirty(0xFFFFFFFFu);
   s_dev.ready = true;
 }
@@ -221,8 +223,9 @@ bool GR_ShadersAreSupported() { return true; }
 void Graphics_Shutdown() {
   if (GR_Texture_Exists(s_dev.whiteTexture)) GR_Texture_Free(s_dev.whiteTexture);
   s_dev.whiteTexture = -1;
-  GR_Batch_Shutdown();
+  GR_Surface_FreeAll();
   VertexBuffer_ReleaseDeviceBuffers();
+  GR_Batch_Shutdown();
   GR_D3D_ReleaseDevice();
 }
 
@@ -235,6 +238,7 @@ void GR_D3D_ReleaseDevice() {
   if (g_GPUDevice) {
     BindBackBuffer();
     g_GPUDevice->Flush();
+    GR_Surface_FreeAll();
     GR_Texture_FlushAll(true);
     delete g_GPUDevice;
   }
@@ -406,7 +410,6 @@ void GR_D3D_RecreateDevice() {
   ForgetDeviceObjects();
   if (!CreateDevice()) return;
   CreateDeviceObjects();
-  DeviceShader_RestoreAll();
 }
 
 void GR_D3D_StepDisplayChange() {
