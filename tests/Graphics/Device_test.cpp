@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "Common/RunnerState.h"
+#include "Files/Base/Common.h"
 #include "GraphicsTest.h"
 
 namespace {
 using DeviceTest = GraphicsTest;
 
-TEST_F(DeviceTest, StartUpMakesTheBackBufferTheBuiltInsAndTheWhiteEntry) {
+TEST_F(DeviceTest, StartUpMakesTheBackBufferTheBuiltInsTheOverlayFontAndThenTheWhiteEntry) {
   int32_t w = 0, h = 0;
   device().GetBackBufferSize(&w, &h);
   EXPECT_EQ(w, 640);
@@ -18,8 +19,13 @@ TEST_F(DeviceTest, StartUpMakesTheBackBufferTheBuiltInsAndTheWhiteEntry) {
   EXPECT_EQ(TextureD3D_GetFrameTarget()->width, 640);
   EXPECT_NE(TextureD3D_GetFrameTarget()->device, nullptr);  // made at once
   EXPECT_EQ(TextureD3D_GetWhite()->width, 16);
+  // The debug overlay starts before the white entry is made: its font
+  // page is the first entry of the new table.
   ASSERT_TRUE(GR_Texture_Exists(0));
-  EXPECT_EQ(GR_Texture_GetEntry(0)->width, 1);
+  EXPECT_EQ(DebugOverlay_FontTexture(), 0);
+  ASSERT_TRUE(GR_Texture_Exists(1));
+  EXPECT_EQ(GR_Texture_GetEntry(1)->width, 1);
+  EXPECT_EQ(GR_Texture_GetEntry(1)->height, 1);
   EXPECT_EQ(GR_D3D_GetInitFlags(), 0);
   int32_t vp[4];
   GR_D3D_GetViewportRect(vp);

@@ -204,6 +204,7 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, int32_t flags) {
   GR_D3D_SetViewportRect(0, 0, s_dev.swapWidth, s_dev.swapHeight);
   GR_SetupTargetMatrices(0, 0, static_cast<float>(s_dev.swapWidth), static_cast<float>(s_dev.swapHeight), 0);
   GR_D3D_InitHook();
+  Overlay_Init();
   if (!GR_Texture_Exists(s_dev.whiteTexture)) {
     const uint32_t white = 0xFFFFFFFFu;
     s_dev.whiteTexture = GR_Texture_CreateFromBitmap(1, 1, &white, 4);
