@@ -179,6 +179,10 @@ TEST_F(DeviceTest, AFullScreenSwitchThatIsRefusedLeavesTheGameWindowed) {
 }
 
 TEST_F(DeviceTest, ANewWindowSizeIsAppliedByTheCountdown) {
+  m_window.screenWidth = 1024;
+  m_window.screenHeight = 768;
+  m_window.borderSide = 4;
+  m_window.borderTop = 30;
   Window_SetSize(800, 600);
   EXPECT_EQ(GR_D3D_GetDisplayCountdown(), 10);
   GR_D3D_StepDisplayChange();  // the pending size is applied to the window at once
@@ -194,6 +198,9 @@ TEST_F(DeviceTest, ANewWindowSizeIsAppliedByTheCountdown) {
   EXPECT_EQ(TextureD3D_GetFrameTarget()->height, 600);
   GR_D3D_GetPendingSize(&w, &h);
   EXPECT_EQ(w, -1);
+  // Centred on the screen with its frame: 808 x 634 outside.
+  EXPECT_EQ(m_window.x, (1024 - 808) / 2 + 4);
+  EXPECT_EQ(m_window.y, (768 - 634) / 2 + 30);
 }
 
 TEST_F(DeviceTest, AFrameDrawsIntoTheFrameTargetAndThePassCopiesItOntoTheBackBuffer) {

@@ -107,13 +107,15 @@ void ScreenSize(int32_t* w, int32_t* h) {
   }
 }
 
-// Places the window centred on the screen with a client area of the size.
+// Places the window, frame and caption included, centred on the screen
+// with a client area of the size.
 void CentreWindow(int32_t width, int32_t height) {
   if (!s_dev.window) return;
-  int32_t sw = 0, sh = 0;
+  int32_t sw = 0, sh = 0, side = 0, top = 0;
   ScreenSize(&sw, &sh);
+  s_dev.window->GetBorders(&side, &top);
   s_dev.window->SetClientSize(width, height);
-  s_dev.window->SetPosition((sw - width) / 2, (sh - height) / 2);
+  s_dev.window->SetPosition((sw - width - 2 * side) / 2 + side, (sh - height - top - side) / 2 + top);
 }
 
 // Drops every device object without releasing it: the device is gone.
