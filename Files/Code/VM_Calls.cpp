@@ -278,8 +278,7 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
       Locals_SetParentScope(locals, callee->m_scope.obj);
   }
   RValue_Release(&function);
-  if (self) frame->self = self;
-  uint8_t* newSp = VM_CallScript(script, argc, args, frame, locals, nullptr);
+  uint8_t* newSp = VM_CallScript(script, argc, args, frame, locals, nullptr, self);
   if (locals && frame->locals == locals && !(code->m_flags & 2)) frame->localsBorrowed = 0;
   if (code && (code->m_flags & kCodeWantsArguments) && frame->locals == locals && locals) {
     // The call's own Arguments object, over the arguments as the callee

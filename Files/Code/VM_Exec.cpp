@@ -354,7 +354,8 @@ namespace {
 }
 
 [[gnu::always_inline]] inline uint8_t* EnterScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
-                                                  QZObjectBase* locals, QZObjectBase* arguments) {
+                                                  QZObjectBase* locals, QZObjectBase* arguments,
+                                                  QZObjectBase* calleeSelf = nullptr) {
   if (!script) VM_Error(frame, "call to non-existent script\n");
   CCode* code = script->GetCode();
   uint8_t* areaEnd = args + 16 * argc;
@@ -391,6 +392,12 @@ namespace {
   auto* record = reinterpret_cast<VMFrameRecord*>(start - sizeof(VMFrameRecord));
   WriteCallerState(frame, record);
   record->areaEndOffset = FromTop(frame, areaEnd);
+  // A function value runs with its this as self; the record keeps the
+  // caller's, which comes back on return.
+  if (calleeSelf) {
+    frame->self = calleeSelf;
+    record->selfPrototype = calleeSelf->m_prototype;
+  }
   frame->pc = code->m_callForm;
   frame->code = code;
   frame->name = code->m_name;
@@ -440,8 +447,8 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) { return LeaveCall(sp, frame);
 void VM_PopFrame(VMFrame* frame) { VM_PopFrame(reinterpret_cast<uint8_t*>(frame->record), frame); }
 
 uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame, QZObjectBase* locals,
-                       QZObjectBase* arguments) {
-  return EnterScript(script, argc, args, frame, locals, arguments);
+                       QZObjectBase* arguments, QZObjectBase* calleeSelf) {
+  return EnterScript(script, argc, args, frame, locals, arguments, calleeSelf);
 }
 
 // ---- errors ----

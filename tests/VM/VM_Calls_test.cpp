@@ -297,3 +297,47 @@ INSTANTIATE_TEST_SUITE_P(Rows, CallRowTest, ::testing::ValuesIn(kCalls),
                          });
 
 }  // namespace
+
+namespace {
+
+// main(f): f runs with a struct as this and writes its member; the caller's
+// self (the global object) is its own again after the call.
+TEST_F(VMCallTest, AScriptFunctionValueRunsWithThisAndLeavesTheCallersSelf) {
+  CAsmProgram program = Assemble(R"(.function main args=1 locals=1
+  call.i @@NewObject@@ 0
+  pop.v.v local.0
+  push.d 1
+  conv.d.v
+  pop.v.v self.100500
+  push.v local.0
+  push.v arg.0
+  call.v 0
+  popz.v
+  push.v self.100500
+  push.v local.0
+  push.v stacktop.100500
+  add.v.v
+  ret.v
+.function f args=0 locals=0
+  push.d 20
+  conv.d.v
+  pop.v.v self.100500
+  push.d 0
+  conv.d.v
+  ret.v)");
+  CAsmInstalled installed(program, true);
+  ASSERT_TRUE(installed.Ok());
+  ScopedRValue function;
+  RValue_SetUndefined(function.value());
+  ASSERT_TRUE(Method_CreateFromIndex(function.value(), FUNCTION_INDEX_SCRIPT_BASE + 1, nullptr));
+  for (bool debugLoop : {false, true}) {
+    g_DebuggerLink.active = debugLoop;
+    ScopedRValue result;
+    ASSERT_TRUE(installed.Call("main", result.value(), 1, function.value()));
+    EXPECT_EQ(Text(result.value()), "21") << "debugger loop " << debugLoop;
+    g_DebuggerLink.active = false;
+  }
+  JS_ResetExceptionState();
+}
+
+}  // namespace
