@@ -12,6 +12,7 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
@@ -63,6 +64,15 @@ uint32_t s_branchCount = 0;
 
 // Every 4096th branch: the window's messages, and the end of a limited run.
 void BranchPeriod(VMFrame* frame);
+
+// The built-in argument variables (argument0, argument_count ...) read the
+// arguments of the call that runs: they follow the machine's wherever those
+// change.
+inline void PublishArguments() {
+  g_CurrentArguments.values = g_VMArgs;
+  g_CurrentArguments.count = g_VMArgCount;
+  g_CurrentArguments.slots = g_VMArgCount;
+}
 
 // Stack blocks of the usual size, kept for the next run.
 std::vector<uint8_t*>& StackPool() {
@@ -187,6 +197,7 @@ uint8_t* GrowStack(VMFrame* frame, uint8_t* sp, uint8_t** args) {
   if (g_VMArgs && reinterpret_cast<uint8_t*>(g_VMArgs) >= frame->stack &&
       reinterpret_cast<uint8_t*>(g_VMArgs) < frame->stack + oldSize)
     g_VMArgs = move(g_VMArgs);
+  PublishArguments();
   GiveStack(frame->stack, oldSize);
   frame->stack = block;
   frame->stackSize = newSize;
@@ -247,6 +258,7 @@ bool ResumeAtCatch(VMFrame* frame, uint8_t** sp) {
   VM_StoreValue(*sp, thrown);
   g_VMArgCount = g_VMCatchArgCount;
   g_VMArgs = g_VMCatchArgs;
+  PublishArguments();
   g_VMUnwinding = false;
   return true;
 }
@@ -269,6 +281,7 @@ bool EndOfCallCode(VMFrame* frame, uint8_t** sp) {
 
 void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t argCount) {
   g_VMArgCount = argCount;
+  PublishArguments();
   if (result && frame->record && sp < reinterpret_cast<uint8_t*>(frame->record)) {
     RValue value = VM_LoadValue(sp);  // the stack's reference moves to the result
     RValue_Assign(result, &value);
@@ -345,6 +358,7 @@ namespace {
   for (int32_t i = 0; i < g_VMArgCount; ++i) RValue_SetUndefined(&g_VMArgs[i]);
   g_VMArgs = AtTop<RValue>(frame, record->callerArgsOffset);
   g_VMArgCount = record->callerArgCount;
+  PublishArguments();
   frame->args = g_VMArgs;
   frame->argCount = g_VMArgCount;
   g_ArrayOwner = reinterpret_cast<intptr_t>(frame->self);
@@ -409,6 +423,7 @@ namespace {
   frame->argCount = n;
   g_VMArgs = frame->args;
   g_VMArgCount = n;
+  PublishArguments();
   if (code->m_flags < 0 && frame->self) {
     record->callerPrototypeSet = 1;
     frame->self->m_prototype = CCode::GetFunctionObject(code);
@@ -900,6 +915,7 @@ struct CRunScope {
   RValue* savedArgs;
   int32_t savedArgCount;
   int64_t savedOwner;
+  CodeArgumentList savedArguments;
   ~CRunScope() {
     // Calls still open when an exception crosses the run are left first.
     while (frame->callDepth > 0 && frame->record && frame->record->magic == VM_FRAME_RECORD_MAGIC)
@@ -917,6 +933,7 @@ struct CRunScope {
     if (parent) parent->child = nullptr;
     g_VMArgs = savedArgs;
     g_VMArgCount = savedArgCount;
+    g_CurrentArguments = savedArguments;
     g_ArrayOwner = savedOwner;
     ArgString_ResetPool();
     FreeOwnedLocals(frame);
@@ -941,7 +958,7 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
   frame.stack = TakeStack(size);
   frame.stackSize = size;
   ++s_nestedRuns;
-  CRunScope scope{&frame, g_VMFrame, g_VMArgs, g_VMArgCount, g_ArrayOwner};
+  CRunScope scope{&frame, g_VMFrame, g_VMArgs, g_VMArgCount, g_ArrayOwner, g_CurrentArguments};
   frame.callEnd = nullptr;
   frame.callStackTop = g_CallStackHead;
   auto* argArea = reinterpret_cast<RValue*>(StackTop(&frame) - 16 - 16 * n);
@@ -952,6 +969,7 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
   g_ArrayOwner = reinterpret_cast<intptr_t>(self);
   g_VMArgs = argArea;
   g_VMArgCount = n;
+  PublishArguments();
   auto* record = reinterpret_cast<VMFrameRecord*>(reinterpret_cast<uint8_t*>(argArea) - sizeof(VMFrameRecord));
   *record = VMFrameRecord{};
   record->magic = VM_FRAME_RECORD_MAGIC;

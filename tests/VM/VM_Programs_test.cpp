@@ -10,12 +10,7 @@
 #include "VM/VMTest.h"
 #include "VM/VM_ProgramTexts.h"
 
-// The try block's start (its catch at label "catch"), the catch's start
-// (the thrown value into local 0, the block finished and unhooked) and a
-// function that throws its argument, in the programs' text.
-#define QZ_TRY_HOOK "  push.i -1\n  conv.i.v\n  push.i catch\n  conv.i.v\n  call.i @@try_hook@@ 2\n  popz.v\n"
-#define QZ_CATCH \
-  "catch:\n  pop.v.v local.0\n  call.i @@finish_catch@@ 0\n  popz.v\n  call.i @@try_unhook@@ 0\n  popz.v\n"
+// A function that throws its argument, in the programs' text.
 #define QZ_THROWER ".function thrower args=1 locals=0\n  push.v arg.0\n  call.i @@throw@@ 1\n  popz.v\n  exit.i"
 
 namespace {
