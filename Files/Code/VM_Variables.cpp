@@ -23,6 +23,7 @@
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Javascript/JS_Error.h"
+#include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
@@ -110,6 +111,22 @@ const char* VariableName(VMFrame* frame, const CVarRef& ref) {
   return name ? name : "<unknown variable>";
 }
 
+// A script error thrown inside an access leaves the instruction at once,
+// before anything reports a failure of its own over it: the loop takes the
+// travelling value to its catch.
+struct CThrownInAccess {};
+void LeaveIfThrown() {
+  if (g_VMUnwinding) throw CThrownInAccess{};
+}
+
+// A key's text for array-style access; a conversion that throws leaves.
+void KeyText(VMFrame* frame, const RValue* key, RValue* name) {
+  if (JS_ToString(name, key) == JS_STATUS_DONE) return;
+  RValue_Release(name);
+  LeaveIfThrown();
+  VM_Error(frame, "could not convert array-style access key to a string");
+}
+
 // Reads throw a ReferenceError for an unset target, a TypeError for any
 // other; stores a TypeError always.
 [[noreturn]] void Unresolved(VMFrame* frame, const CVarRef& ref, const RValue* target, bool store = false) {
@@ -121,6 +138,7 @@ const char* VariableName(VMFrame* frame, const CVarRef& ref) {
     JS_ThrowReferenceError(message);
   else
     JS_ThrowTypeError(message);
+  LeaveIfThrown();
   VM_Error(frame, "%s", message);
 }
 
@@ -303,10 +321,7 @@ bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
           if (!JS_ArrayGet(&holder, &ref.key, out)) *out = Undefined();
         } else {
           RValue name = RValue_MakeUnset();
-          if (JS_ToString(&name, &ref.key) != JS_STATUS_DONE) {
-            RValue_Release(&name);
-            VM_Error(frame, "could not convert array-style access key to a string");
-          }
+          KeyText(frame, &ref.key, &name);
           // The property's value comes with a reference of its own.
           JS_GetProperty(object, out, RValue_GetCString(&name) ? RValue_GetCString(&name) : "");
           RValue_Release(&name);
@@ -351,6 +366,10 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
   VariableAccess_ClearFailure();  // a failure is this read's, never an earlier one's
   try {
     ok = Read(frame, ref, &out, &noInstance);
+  } catch (const CThrownInAccess&) {
+    ReleaseOperands(&ref);
+    RValue_Release(&out);
+    return sp;
   } catch (...) {
     ReleaseOperands(&ref);
     throw;
@@ -501,10 +520,7 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
       }
       if (kind == RVK_OBJECT && ref.target.obj) {
         RValue name = RValue_MakeUnset();
-        if (JS_ToString(&name, &ref.key) != JS_STATUS_DONE) {
-          RValue_Release(&name);
-          VM_Error(frame, "could not convert array-style access key to a string");
-        }
+        KeyText(frame, &ref.key, &name);
         const char* text = RValue_GetCString(&name) ? RValue_GetCString(&name) : "";
         // An own accessor of that name takes the value through its setter.
         const RValue* own = Struct_FindMember(ref.target.obj, text);
@@ -523,6 +539,7 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
                     Variable_TargetTypeName(frame->self, frame->other, ref.instance), key.text() ? key.text() : "",
                     ref.id, ref.index);
       JS_ThrowTypeError(message);
+      LeaveIfThrown();
       return false;
     }
     default:
@@ -554,6 +571,7 @@ bool Delete(VMFrame* frame, CVarRef& ref) {
     case kInstanceArrayStyle: {
       if (RValue_Kind(&ref.target) == RVK_UNSET) {
         JS_ThrowReferenceError("Cannot find variable to delete");
+        LeaveIfThrown();
         return false;
       }
       if (RValue_Kind(&ref.target) != RVK_OBJECT || !ref.target.obj || !ref.target.obj->m_deleteProperty) return false;
@@ -569,12 +587,42 @@ bool Delete(VMFrame* frame, CVarRef& ref) {
     case kInstanceStacktop:
       if (RValue_Kind(&ref.target) == RVK_UNSET) {
         JS_ThrowReferenceError("Cannot find variable to delete");
+        LeaveIfThrown();
         return false;
       }
       return false;
     default:
       return false;
   }
+}
+
+// The store (or delete) of a decoded reference; the caller releases the
+// value and the operands.
+uint8_t* StoreOrDelete(VMFrame* frame, CVarRef& ref, RValue* valuePointer, bool deleting, uint8_t* sp) {
+  RValue& value = *valuePointer;
+  if (deleting) {
+    bool deleted = Delete(frame, ref);
+    sp -= 16;
+    RValue answer{};
+    answer.real = deleted ? 1.0 : 0.0;
+    answer.kind = RVK_BOOL;
+    VM_StoreValue(sp, answer);
+    return sp;
+  }
+  if (g_ScriptObjectMode && RValue_Kind(&value) == RVK_UNSET) {
+    char message[2048];
+    std::snprintf(message, sizeof message, "Attempting to set variable %s to an invalid value", VariableName(frame, ref));
+    JS_ThrowReferenceError(message);
+    return sp;
+  }
+  VariableAccess_ClearFailure();
+  if (!Store(frame, ref, &value)) {
+    if (g_ArrayIndexError.set)
+      VM_Error(frame, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ref.index,
+               g_ArrayIndexError.length, ref.instance, VariableName(frame, ref), ref.id, ref.index);
+    VM_Error(frame, "Pop :: Execution Error - Variable set failed %s - read only variable?", VariableName(frame, ref));
+  }
+  return sp;
 }
 
 uint8_t* PopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
@@ -615,29 +663,11 @@ uint8_t* PopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame
       ReleaseOperands(ref);
     }
   } held{&value, &ref};
-  if (deleting) {
-    bool deleted = Delete(frame, ref);
-    sp -= 16;
-    RValue answer{};
-    answer.real = deleted ? 1.0 : 0.0;
-    answer.kind = RVK_BOOL;
-    VM_StoreValue(sp, answer);
+  try {
+    return StoreOrDelete(frame, ref, &value, deleting, sp);
+  } catch (const CThrownInAccess&) {
     return sp;
   }
-  if (g_ScriptObjectMode && RValue_Kind(&value) == RVK_UNSET) {
-    char message[2048];
-    std::snprintf(message, sizeof message, "Attempting to set variable %s to an invalid value", VariableName(frame, ref));
-    JS_ThrowReferenceError(message);
-    return sp;
-  }
-  VariableAccess_ClearFailure();
-  if (!Store(frame, ref, &value)) {
-    if (g_ArrayIndexError.set)
-      VM_Error(frame, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ref.index,
-               g_ArrayIndexError.length, ref.instance, VariableName(frame, ref), ref.id, ref.index);
-    VM_Error(frame, "Pop :: Execution Error - Variable set failed %s - read only variable?", VariableName(frame, ref));
-  }
-  return sp;
 }
 
 // The swap form of pop: the top entry moves below the next k bytes.

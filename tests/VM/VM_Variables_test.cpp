@@ -81,4 +81,30 @@ INSTANTIATE_TEST_SUITE_P(Rows, VariableTest, ::testing::ValuesIn(kVariables),
                            return name;
                          });
 
+// In script-object mode the refusals are script errors of a kind, caught as
+// they were thrown (no run-time error raised over them): a store through a
+// target value that is unset is a TypeError, a read through it a
+// ReferenceError. Installed before the mode is on: in it, preparation runs
+// code that starts at offset 0.
+TEST_F(VMTest, AStoreThroughAnUnsetTargetThrowsATypeError) {
+  const char* kinds[][2] = {{"  push.d 1\n  conv.d.v\n  push.v none.0\n  pop.v.v stacktop.100500\n", "TypeError"},
+                            {"  push.v none.0\n  push.v stacktop.100500\n  popz.v\n", "ReferenceError"}};
+  for (const auto& kind : kinds) {
+    CAsmProgram program = Assemble(std::string(".function main args=0 locals=1\n") + QZ_TRY_HOOK + kind[0] +
+                                   "  push.d 0\n  conv.d.v\n  ret.v\n" + QZ_CATCH +
+                                   "  push.v local.0\n  push.v stacktop.name\n  ret.v");
+    CAsmInstalled installed(program, true);
+    ASSERT_TRUE(installed.Ok());
+    ScopedSwitch<bool> objects(g_ScriptObjectMode, true);
+    ScopedRValue result;
+    try {
+      ASSERT_TRUE(installed.Call("main", result.value()));
+    } catch (const QZVRSException& e) {
+      ADD_FAILURE() << e.Message();
+    }
+    EXPECT_EQ(Text(result.value()), kind[1]) << kind[0];
+    JS_ResetExceptionState();
+  }
+}
+
 }  // namespace
