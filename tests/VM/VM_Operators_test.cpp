@@ -9,6 +9,11 @@ struct COperatorCase {
   const char* expected;  // its value text, or the start of "error: ..."
 };
 
+#define QZ_VALUE(n) " push.d " #n "\n conv.d.v\n"
+#define QZ_SEVENTEEN_VALUES                                                                                          \
+  QZ_VALUE(1) QZ_VALUE(2) QZ_VALUE(3) QZ_VALUE(4) QZ_VALUE(5) QZ_VALUE(6) QZ_VALUE(7) QZ_VALUE(8) QZ_VALUE(9) \
+      QZ_VALUE(10) QZ_VALUE(11) QZ_VALUE(12) QZ_VALUE(13) QZ_VALUE(14) QZ_VALUE(15) QZ_VALUE(16) QZ_VALUE(17)
+
 const COperatorCase kOperators[] = {
     // Typed subtraction parses a directly pushed string into a real.
     {"push.s \"5\"\n push.d 2\n sub.d.s\n conv.d.v", "3"},
@@ -79,10 +84,14 @@ const COperatorCase kOperators[] = {
     {"push.s \"ab\"\n conv.s.v\n dup.v 0\n add.v.v", "abab"},
     {"push.s \"x\"\n dup.s 0\n add.s.s\n conv.s.v", "xx"},
     {"push.s \"a\"\n conv.s.v\n push.s \"b\"\n conv.s.v\n pop.e.v 4 0\n add.v.v", "ba"},
+    // The swap form of dup moves 17 values (272 bytes) below the next one.
+    {"push.s \"a\"\n conv.s.v\n" QZ_SEVENTEEN_VALUES " dup.v 34833\n", "a"},
     // The array index check.
     {"push.i 31999\n chkindex\n conv.i.v", "31999"},
     {"push.i 32000\n chkindex\n conv.i.v", "error: Array index must be < 32000"},
     {"push.i -1\n chkindex\n conv.i.v", "error: Array index must be positive"},
+    // A break word whose sub-operation the family lacks stops the run there.
+    {"push.d 1\n conv.d.v\n .word 0xFF0F0005", "error: Unhandled break instruction ff0f0005"},
 };
 
 class OperatorTest : public VMTest, public ::testing::WithParamInterface<COperatorCase> {};
