@@ -66,6 +66,9 @@ struct CVerifier {
     if (id >= FUNCTION_INDEX_SCRIPT_BASE && id < FUNCTION_INDEX_EXTENSION_BASE &&
         Script_Get(id - FUNCTION_INDEX_SCRIPT_BASE))
       return true;
+    // Extension functions are bound at preparation, after the code is read:
+    // a number that names none is reported when the call runs.
+    if (id > FUNCTION_INDEX_EXTENSION_BASE) return true;
     return Fail(at, "a call of an id that names no function");
   }
   // One instruction, with its operand (length checked by the caller).

@@ -9,6 +9,7 @@
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
+#include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
@@ -150,13 +151,41 @@ uint8_t* CallBuiltin(int32_t id, int argc, uint8_t* sp, VMFrame* frame) {
   return ReplaceArguments(sp, argc, result);
 }
 
+// An extension function (id 500000 + its number): its result replaces the
+// arguments as a builtin's does. A number that names none is reported as an
+// invalid function.
+uint8_t* CallExtension(int32_t id, int argc, uint8_t* sp, VMFrame* frame) {
+  RValue result = UndefinedValue();
+  {
+    CBuiltinArguments arguments(sp, argc, 0);
+    std::vector<RValue*> pointers(static_cast<size_t>(argc > 0 ? argc : 0));
+    for (int i = 0; i < argc; ++i) pointers[static_cast<size_t>(i)] = &arguments.Values()[i];
+    GCRootScope root(nullptr);
+    try {
+      Function_CallBuiltin(frame->self, frame->other, &result, argc, id, pointers.data());
+    } catch (...) {
+      arguments.Return();
+      ReleaseArguments(sp, argc);
+      RValue_Release(&result);
+      throw;
+    }
+    arguments.Return();
+    g_VMFrame = frame;
+  }
+  if (g_VMUnwinding) {
+    ReleaseArguments(sp, argc);
+    RValue_Release(&result);
+    return sp;
+  }
+  return ReplaceArguments(sp, argc, result);
+}
+
 uint8_t* CallById(int32_t id, int argc, uint8_t* sp, VMFrame* frame) {
   if (id >= 0 && id < FUNCTION_INDEX_SCRIPT_BASE) {
     if (id >= g_BuiltinFunctions.count) VM_Error(frame, "attempting to call invalid function with script index %d", id);
     return CallBuiltin(id, argc, sp, frame);
   }
-  if (id > FUNCTION_INDEX_EXTENSION_BASE)
-    VM_Error(frame, "call of extension function %d: no extension functions are bound", id - FUNCTION_INDEX_EXTENSION_BASE);
+  if (id > FUNCTION_INDEX_EXTENSION_BASE) return CallExtension(id, argc, sp, frame);
   if (id == 499999) {
     if (argc < 1) VM_Error(frame, "call of a script by value without the script");
     RValue first = VM_LoadValue(sp);
