@@ -270,7 +270,20 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
   }
   auto* callee = static_cast<CScriptRef*>(function.obj);
   GCRootScope keep(callee);
+  // A function object with nothing to run.
+  if (!callee->m_nativeFunction && !callee->m_function && !callee->m_script) {
+    RValue_Release(&function);
+    RValue_Release(&thisValue);
+    JS_ThrowTypeError("Invalid callv target #1");
+    return sp + 16;
+  }
   QZObjectBase* self = callee->BoundSelf() ? callee->BoundSelf() : ThisObject(frame, thisValue);
+  // A native runs for the instance its this names, which must exist.
+  if (!self && callee->m_nativeFunction && !callee->BoundSelf() && IsNumberKind(RValue_Kind(&thisValue))) {
+    int32_t target = RValue_ToInt32(&thisValue);
+    RValue_Release(&function);
+    RuntimeError_Show("Unable to get object for index %d", target);
+  }
   uint8_t* resultEnd = args + 16 * argc;
   RValue_Release(&thisValue);
   CCode* bytecode = callee->m_script ? callee->m_script->GetCode() : nullptr;

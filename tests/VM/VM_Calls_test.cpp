@@ -338,4 +338,44 @@ TEST_F(VMCallTest, AScriptFunctionValueRunsWithThisAndLeavesTheCallersSelf) {
   JS_ResetExceptionState();
 }
 
+// A native function object runs for the instance its this value names; a
+// number naming none is reported, and a function object with nothing to run
+// is refused.
+TEST_F(VMCallTest, ANativeFunctionValueNeedsTheInstanceItsThisNames) {
+  CAsmProgram program = Assemble(R"(.function main args=1 locals=0
+  push.s "ab"
+  conv.s.v
+  push.d 123456
+  conv.d.v
+  push.v arg.0
+  call.v 1
+  ret.v)");
+  int upper = -1;
+  ASSERT_TRUE(Function_Find("string_upper", &upper));
+  CAsmInstalled installed(program, true);
+  ASSERT_TRUE(installed.Ok());
+  struct {
+    bool native;
+    const char* expected;
+  } cases[] = {{true, "Unable to get object for index 123456"}, {false, "Invalid callv target #1"}};
+  for (const auto& c : cases) {
+    ScopedRValue function;
+    RValue_SetUndefined(function.value());
+    if (c.native)
+      ASSERT_TRUE(Method_CreateFromIndex(function.value(), upper, nullptr));
+    else
+      Method_Create(function.value(), nullptr, nullptr);
+    ScopedRValue result;
+    std::string text;
+    try {
+      installed.Call("main", result.value(), 1, function.value());
+      text = Text(result.value());
+    } catch (const QZVRSException& e) {
+      text = e.Message();
+    }
+    EXPECT_EQ(text, c.expected);
+    JS_ResetExceptionState();
+  }
+}
+
 }  // namespace
