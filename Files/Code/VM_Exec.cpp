@@ -948,6 +948,7 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
                    int argc, RValue* args, QZObjectBase* arguments) {
   if (!code || !code->m_bytecode) return;
   if (g_CommandLine.trace) g_DebugConsole->Output("script = %s\n", code->m_name ? code->m_name : "");
+  Debug_TraceScript(code->m_name ? code->m_name : "<unknown>", code->m_bytecode->m_code, code->m_bytecode->m_size);
   if (argc < 0 || !args) argc = 0;
   VMFrame frame{};
   frame.name = code->m_name ? code->m_name : "<unknown>";
