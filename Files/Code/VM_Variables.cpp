@@ -148,6 +148,13 @@ void KeyText(VMFrame* frame, const RValue* key, RValue* name) {
 // built-in space.
 bool IsSelfVariable(int32_t id) { return id < g_BuiltinInstanceVariableCount || id >= BUILTIN_VARIABLE_ID_LIMIT; }
 
+// Self for the global-style variables' accessors, which read no instance:
+// null unless self is one.
+CInstance* SelfInstance(const VMFrame* frame) {
+  QZObjectBase* self = frame->self;
+  return self && self->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self) : nullptr;
+}
+
 bool IsNumberLike(uint32_t kind) {
   return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL || kind == RVK_STRING;
 }
@@ -226,7 +233,7 @@ bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
       if (Variable_IsGlobalVar(ref.id)) return Variable_GetGlobal(ref.id, ref.index, out, false, false);
       if (IsSelfVariable(ref.id))
         return frame->self && Variable_GetFromObject(frame->self, ref.id, ref.index, out, false, false);
-      return Variable_BuiltIn_Get(static_cast<CInstance*>(frame->self), ref.id, ref.index, out);
+      return Variable_BuiltIn_Get(SelfInstance(frame), ref.id, ref.index, out);
     case kInstanceLocal: {
       RValue* slot = VM_LocalSlot(ref.makeReference ? VM_FrameLocals(frame) : frame->locals, ref.id, true);
       if (!slot) return true;  // unset
@@ -456,7 +463,7 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
           return false;
         }
       }
-      return Variable_BuiltIn_Set(static_cast<CInstance*>(frame->self), ref.id, ref.index, value);
+      return Variable_BuiltIn_Set(SelfInstance(frame), ref.id, ref.index, value);
     case kInstanceLocal: {
       RValue* slot = VM_LocalSlot(VM_FrameLocals(frame), ref.id, true);
       if (!slot) return false;

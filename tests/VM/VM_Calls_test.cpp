@@ -342,16 +342,17 @@ TEST_F(VMCallTest, AScriptFunctionValueRunsWithThisAndLeavesTheCallersSelf) {
 // number naming none is reported, and a function object with nothing to run
 // is refused.
 TEST_F(VMCallTest, ANativeFunctionValueNeedsTheInstanceItsThisNames) {
+  // A real argument: values an error leaves on the machine's stack stay there.
   CAsmProgram program = Assemble(R"(.function main args=1 locals=0
-  push.s "ab"
-  conv.s.v
+  push.d -5
+  conv.d.v
   push.d 123456
   conv.d.v
   push.v arg.0
   call.v 1
   ret.v)");
-  int upper = -1;
-  ASSERT_TRUE(Function_Find("string_upper", &upper));
+  int absolute = -1;
+  ASSERT_TRUE(Function_Find("abs", &absolute));
   CAsmInstalled installed(program, true);
   ASSERT_TRUE(installed.Ok());
   struct {
@@ -362,7 +363,7 @@ TEST_F(VMCallTest, ANativeFunctionValueNeedsTheInstanceItsThisNames) {
     ScopedRValue function;
     RValue_SetUndefined(function.value());
     if (c.native)
-      ASSERT_TRUE(Method_CreateFromIndex(function.value(), upper, nullptr));
+      ASSERT_TRUE(Method_CreateFromIndex(function.value(), absolute, nullptr));
     else
       Method_Create(function.value(), nullptr, nullptr);
     ScopedRValue result;
