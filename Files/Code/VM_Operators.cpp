@@ -712,6 +712,7 @@ QZ_VM_HANDLER(DoNeg) {
           break;
         }
         default:
+          VM_ReleaseEntry(VMT_VALUE, sp);  // the refused operand is this instruction's to release
           UnaryValueFault(frame, "DoNeg :1:", RValue_Kind(&v));
       }
       VM_StoreValue(sp, v);
@@ -752,6 +753,7 @@ QZ_VM_HANDLER(DoNot) {
           break;
         }
         default:
+          VM_ReleaseEntry(VMT_VALUE, sp);
           VM_Error(frame, RValue_Kind(&v) == RVK_ARRAY ? "DoNot :: illegal array use" : "DoNot :: Malformed variable");
       }
       VM_StoreValue(sp, v);
