@@ -86,6 +86,41 @@ TEST_F(VMCallTest, ABoundFunctionsArgumentsComeBeforeTheCallsOwn) {
   }
 }
 
+// method() of a bytecode script holds that script: the method runs it,
+// method_get_index names it, and a method made from that method holds it
+// too.
+TEST_F(VMCallTest, MethodsOfBytecodeScriptsRunThem) {
+  const std::string twice = R"(
+.function twice args=1 locals=0
+  push.v arg.0
+  push.v arg.0
+  add.v.v
+  ret.v)";
+  const std::string makeMethod = R"(  push.d 100001
+  conv.d.v
+  push.d -16
+  conv.d.v
+  call.i method 2
+)";
+  EXPECT_EQ(Run(".function main args=0 locals=1\n" + makeMethod + R"(  pop.v.v local.0
+  push.d 21
+  conv.d.v
+  push.d -1
+  conv.d.v
+  push.v local.0
+  call.v 1
+  ret.v)" + twice),
+            "42");
+  EXPECT_EQ(Run(".function main args=0 locals=0\n" + makeMethod + "  call.i method_get_index 1\n  ret.v" + twice),
+            "100001");
+  EXPECT_EQ(Run(".function main args=0 locals=0\n" + makeMethod + R"(  push.d -16
+  conv.d.v
+  call.i method 2
+  call.i method_get_index 1
+  ret.v)" + twice),
+            "100001");
+}
+
 // A function value whose code asks for an Arguments object finds it in its
 // first local, over the arguments the call passed.
 TEST_F(VMCallTest, CodeThatAsksForItGetsAnArgumentsObject) {
