@@ -89,7 +89,8 @@ TEST_F(TextureTableTest, APNGWhoseHeaderCannotBeReadIsOnePixelOfNoKind) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->width, 1);
   EXPECT_EQ(e->texture->kind, 0u);
-  EXPECT_NE(m_console.text.find("an error occured\n"), std::string::npos);
+  // The decoder's line, then the texture's, each as it is (neither ends a line).
+  EXPECT_EQ(m_console.text, "ReadPNG :: a PNG error occuredan error occured");
   // Its objects cannot be made: it draws with white.
   TextureD3D_Set(2, e->texture);
   EXPECT_EQ(TextureD3D_GetStage(2), nullptr);

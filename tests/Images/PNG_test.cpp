@@ -86,9 +86,9 @@ TEST_F(PNGTest, DataThatIsNotAReadablePNGGivesNoImage) {
     std::vector<uint8_t> data;
     const char* console;
   } kCases[] = {
-      {"no signature", badSignature, "Not a PNG\nReadPNG :: a PNG error occured\n"},
-      {"too short for a signature", {0x89, 'P'}, "Not a PNG\nReadPNG :: a PNG error occured\n"},
-      {"cut short", truncated, "ReadPNG :: a PNG error occured\n"},
+      {"no signature", badSignature, "Not a PNGReadPNG :: a PNG error occured"},
+      {"too short for a signature", {0x89, 'P'}, "Not a PNGReadPNG :: a PNG error occured"},
+      {"cut short", truncated, "ReadPNG :: a PNG error occured"},
   };
   for (const auto& c : kCases) {
     m_console.text.clear();

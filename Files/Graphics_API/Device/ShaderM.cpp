@@ -176,10 +176,12 @@ GPUHandle MakeLayout(DeviceShader* d, uint32_t format) {
     el.semanticIndex = static_cast<uint32_t>(input.index);
     elements.push_back(el);
   }
+  // A format that feeds none of the inputs makes no layout, and says
+  // nothing; one that feeds some is checked against the vertex program,
+  // whose every input must be fed.
+  if (elements.empty()) return 0;
   GPUHandle layout = 0;
-  // Every input must be fed, as the device's check of the vertex
-  // program's inputs asks.
-  if (!elements.empty() && static_cast<int32_t>(elements.size()) == d->inputCount) {
+  if (static_cast<int32_t>(elements.size()) == d->inputCount) {
     layout = g_GPUDevice->CreateInputLayout(elements.data(), static_cast<uint32_t>(elements.size()), d->vertexShader);
   }
   if (!layout) {
