@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_Handle.h"
 #include "Files/IO/IO_Main.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/OS/OS_Services.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/UTF8.h"
 #include "Linux/Linux_GL.h"
 #include "Linux/Linux_Input.h"

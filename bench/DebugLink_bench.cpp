@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Output.h"
 #include "Files/GC/GC.h"
 #include "Files/Networking/Debug_Link.h"

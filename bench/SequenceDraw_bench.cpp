@@ -21,7 +21,7 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Runner/Runner_Reset.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sequence/Sequence_Play.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_GLDevice.h"

@@ -42,7 +42,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Runner/Runner_Chunks.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "bench/BenchGameFile.h"
 #include "bench/BuiltinCall.h"

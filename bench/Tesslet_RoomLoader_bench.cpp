@@ -22,7 +22,7 @@
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "bench/BenchGame.h"
 #include "extensions/interpreter/client/Client_Call.h"

@@ -20,7 +20,7 @@
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Layer.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_RecordingDevice.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Files/Code/RValue.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/GC/GC.h"
 #include "Files/IO/IO_JSON.h"

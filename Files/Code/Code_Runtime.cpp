@@ -9,7 +9,7 @@
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/GC/GC.h"

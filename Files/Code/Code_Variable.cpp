@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "Files/Code/Text.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/Globals/Globals.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -26,7 +26,7 @@
 #include "Files/Object/CScriptRef.h"
 #include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/UTF8.h"
 
 namespace {

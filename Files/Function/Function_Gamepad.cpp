@@ -9,7 +9,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Table.h"
 #include "Files/IO/IO_File.h"
 #include "Files/IO/IO_Gamepad.h"

@@ -12,7 +12,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Game_Common.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Graphics_Groups.h"

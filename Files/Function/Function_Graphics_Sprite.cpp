@@ -6,7 +6,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Function/Function_Graphics_DrawArgs.h"
 #include "Files/Graphics/Graphics_DrawState.h"

@@ -10,7 +10,7 @@
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Layer_Common.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Object/CInstance.h"

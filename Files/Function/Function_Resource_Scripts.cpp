@@ -18,7 +18,7 @@
 #include "Files/Function/Function_Table.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Object/CScriptRef.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Script/Script_Main.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Function/Function_Table.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"

@@ -5,7 +5,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Function/Function_Table.h"

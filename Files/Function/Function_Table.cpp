@@ -2,7 +2,7 @@
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 bool Function_IsRegistered(const CBuiltinDef& def) {
   switch (def.condition) {

@@ -7,7 +7,7 @@
 #include "Files/OS/OS_Queries.h"
 #include "Files/Room/Room_AppSurface.h"
 #include "Files/Room/Room_DrawGUI.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -16,7 +16,7 @@
 #include "Files/Platform/TBitmap.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Draw.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

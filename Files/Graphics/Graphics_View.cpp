@@ -8,7 +8,7 @@
 #include "Files/IO/IO_Events.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Platform/MemoryManager/MemoryManager.h"

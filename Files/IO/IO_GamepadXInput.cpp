@@ -5,8 +5,8 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_GamepadClass.h"
-#include "Files/Runner/Runner_CommandLine.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Linux/Linux_Gamepad.h"
 
 namespace {

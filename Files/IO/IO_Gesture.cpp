@@ -18,7 +18,7 @@
 #include "Files/Room/Room_DrawGUI.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Run/Run_Hooks.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

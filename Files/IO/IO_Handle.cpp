@@ -10,7 +10,7 @@
 #include "Files/IO/IO_Gesture.h"
 #include "Files/IO/IO_Query.h"
 #include "Files/IO/IO_Tables.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Files/IO/IO_Recorder.h"
 #include "Files/IO/IO_Tables.h"
 #include "Files/IO/IO_VirtualKeys.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Linux/Linux_Input.h"
 
 namespace {

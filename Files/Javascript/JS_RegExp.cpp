@@ -10,7 +10,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Conversion.h"

@@ -16,7 +16,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/VM_Buffer.h"
 #include "Files/Code/VM_Exec.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/GC/GC.h"

@@ -16,7 +16,7 @@
 #include "Files/DS/DS_Queue.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/DS/DS_Stack.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"

@@ -1,11 +1,11 @@
 // Binding an instance to its object definition, changing object during a
 // step, and activation.
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_RTree.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 // Solid, visible and persistent from the definition; a non-solid instance
 // leaves the spatial index unless something still collides with it.

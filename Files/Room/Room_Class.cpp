@@ -10,7 +10,7 @@
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_RTree.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "Files/Room/Room_RTree.h"
 #include "Files/Room/Room_Record.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 CRoomRecordTable Room_NewRecordTable(int32_t count, bool withRecords) {

@@ -21,7 +21,7 @@
 #include "Files/Room/Room_DrawGUI.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sprite/Sprite_Draw.h"
 #include "Files/Sprite/Sprite_Main.h"
 

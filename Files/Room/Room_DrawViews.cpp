@@ -16,7 +16,7 @@
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // instance.
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"

@@ -10,7 +10,7 @@
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_LayerWalk.h"
 #include "Files/Run/Run_Commands.h"
-#include "Files/Runner/Runner_Wad.h"
+#include "Files/Runner/Core/Runner_Wad.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

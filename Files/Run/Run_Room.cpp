@@ -40,7 +40,7 @@
 #include "Files/Room/Room_RTree.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Loop.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

@@ -9,9 +9,9 @@
 #include "Files/Room/Room_AppSurface.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Step.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 int32_t g_Score = 0;
 int32_t g_Lives = -1;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

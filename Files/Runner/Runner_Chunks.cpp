@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Files/Background/Background_Main.h"
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
@@ -14,10 +14,10 @@
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Language.h"
-#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Sequence/AnimCurve.h"
 #include "Files/Sequence/Sequence_Main.h"

@@ -1,5 +1,5 @@
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Core/Runner_Error.h"
 
 #include <cctype>
 #include <cstdio>
@@ -13,11 +13,11 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/VM_Exec.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Run/Run_Loop.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Dialog.h"
 #include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"

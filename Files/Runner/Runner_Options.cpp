@@ -1,15 +1,15 @@
-#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Core/Runner_Options.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "Files/Code/Text.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
-#include "Files/Runner/Runner_CommandLine.h"
-#include "Files/Runner/Runner_Error.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Support/IniFile.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -3,12 +3,12 @@
 // page index becomes the id of the texture at that position.
 #include <vector>
 
-#include "Files/Code/Code_ByteReader.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Runner/Runner_Chunks.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

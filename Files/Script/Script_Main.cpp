@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/VM_Exec.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics_API/JPEG_Main.h"

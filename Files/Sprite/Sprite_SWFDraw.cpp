@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_ShapeBatch.h"
 #include "Files/Graphics/Graphics_Texture.h"

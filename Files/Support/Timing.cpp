@@ -1,6 +1,6 @@
 #include "Files/Support/Timing.h"
 
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Sleep.h"
 

@@ -6,7 +6,7 @@
 #include "Files/OS/OS_Variables.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Files/Variable/Variable_BuiltIn_Instance.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Platform/HashMap/CHashMap.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

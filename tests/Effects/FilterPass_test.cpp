@@ -14,7 +14,7 @@
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "Extension/ExtensionTest.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Support/IniFile.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Support/UTF8.h"
 #include "Graphics/GraphicsTest.h"
 

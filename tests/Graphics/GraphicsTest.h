@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Files/Code/QZVRSException.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_PNG.h"
@@ -27,9 +27,9 @@
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Runner/Runner_Chunks.h"
-#include "Files/Runner/Runner_Error.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_GLDevice.h"

@@ -3,7 +3,7 @@
 // lies, empty textures and font pages, texture groups and embedded images
 // from writer-made chunks, and the pages of a writer-made file.
 #include "Files/Graphics/Graphics_TextureDraw.h"
-#include "Files/Runner/Runner_Wad.h"
+#include "Files/Runner/Core/Runner_Wad.h"
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"

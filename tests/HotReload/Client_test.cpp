@@ -9,7 +9,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Support/IniFile.h"
 #include "HotReload/ClientTest.h"
 #include "extensions/interpreter/client/Client.h"

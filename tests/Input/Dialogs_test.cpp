@@ -20,7 +20,7 @@
 #include "Files/IO/IO_File.h"
 #include "Files/Run/Run_ScoreTable.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Input/InputFixture.h"
 #include "Input/RecordingGraphics.h"
 #include "Linux/Linux_Dialog.h"

@@ -7,7 +7,7 @@
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Run/Run_Step.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Input/InputFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Sprite/Sprite_Main.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Files/Run/Run_FrameTimer.h"
-#include "Files/Runner/Runner_Wad.h"
+#include "Files/Runner/Core/Runner_Wad.h"
 #include "Layers/LayersFixture.h"
 
 namespace {

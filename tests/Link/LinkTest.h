@@ -13,7 +13,7 @@
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Variable.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Object/QZObjectBase.h"

@@ -7,7 +7,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
 #include "Files/Function/Function_Game.h"
-#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Core/Runner_Error.h"
 #include "Run/RunFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "Files/IO/IO_Query.h"
 #include "Files/IO/IO_State.h"
 #include "Linux/Linux_Input.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Window.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Script/Script_Main.h"
 #include "GC/GCTestFixture.h"

@@ -3,7 +3,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Common/RunnerState.h"
 #include "Files/Object/CScriptRef.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Script/ScriptTest.h"
 
 namespace {

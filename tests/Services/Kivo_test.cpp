@@ -14,7 +14,7 @@
 #include "Files/Graphics/Graphics_View.h"
 #include "Files/Room/Room_AppSurface.h"
 #include "Files/Room/Room_DrawGUI.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Services/ServicesTest.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Files/Code/QZVRSException.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Sprite/Sprite_Main.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Graphics/GraphicsTest.h"
 #include "Sprite/SpriteTest.h"
 

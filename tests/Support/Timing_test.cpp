@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Thread.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Sleep.h"

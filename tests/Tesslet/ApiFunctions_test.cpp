@@ -18,7 +18,7 @@
 #include "Files/Function/Function_Camera.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Runner/Runner_Functions.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/api/Api_FunctionList.h"
 #include "extensions/interpreter/vm/Vm_Program.h"

@@ -21,7 +21,7 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Runner_Functions.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "extensions/interpreter/core/Core_Startup.h"

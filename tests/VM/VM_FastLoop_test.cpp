@@ -3,7 +3,7 @@
 // against their handlers: operands the in-place forms do not take go to the
 // handler with nothing changed, and both loops give the same values, errors
 // and message processing.
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Thread.h"
 #include "VM/VMTest.h"
 

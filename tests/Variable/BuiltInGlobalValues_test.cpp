@@ -8,7 +8,7 @@
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/IO/IO_State.h"
 #include "Files/OS/OS_Variables.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "tests/Variable/BuiltInGlobalFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Files/Code/Code_Variable.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 
 namespace {

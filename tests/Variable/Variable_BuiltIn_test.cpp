@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 
 namespace {

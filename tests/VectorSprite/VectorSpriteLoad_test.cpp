@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "Files/Graphics_API/Device/TexturesM.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "Images/ImageFixtures.h"
 #include "VectorSprite/VectorSpriteTest.h"
 

@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Runner_Start.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Paths.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

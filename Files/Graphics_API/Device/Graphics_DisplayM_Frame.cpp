@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Files/Base/Common.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
@@ -11,7 +11,7 @@
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_DisplayWindow.h"

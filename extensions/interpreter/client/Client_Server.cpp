@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Support/IniFile.h"
 #include "extensions/interpreter/hotreload/HotReload_Log.h"
 

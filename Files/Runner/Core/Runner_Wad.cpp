@@ -1,9 +1,9 @@
-#include "Files/Runner/Runner_Wad.h"
+#include "Files/Runner/Core/Runner_Wad.h"
 
 #include <cstdint>
 #include <functional>
 
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 
 bool Wad_ContainsPointer(const void* address) {
   if (!g_pGameFile || !address) return false;

@@ -1,10 +1,10 @@
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 uint8_t* g_pGameFile = nullptr;

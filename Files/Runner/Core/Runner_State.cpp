@@ -1,4 +1,4 @@
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 #include "Files/Debug/InputQuery.h"
 #include "Files/Support/Thread.h"

@@ -1,4 +1,4 @@
-#include "Files/Runner/Runner_ReleaseMode.h"
+#include "Files/Runner/Core/Runner_ReleaseMode.h"
 
 #include <vector>
 

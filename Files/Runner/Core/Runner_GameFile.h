@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 
 // A chunk tag compared as one little-endian u32 ("GEN8" is 0x384E4547).
 constexpr uint32_t ChunkId(const char (&tag)[5]) {
