@@ -16,7 +16,7 @@
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Runner/Runner_Chunks.h"

@@ -18,7 +18,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_DisplayWindow.h"

@@ -12,8 +12,8 @@
 #include "Files/GC/GC.h"
 #include "Files/IO/IO_JSON.h"
 #include "Files/IO/IO_JSON_Map.h"
-#include "Files/Support/IniFile.h"
-#include "Files/Support/Support_CSV.h"
+#include "Files/Support/Formats/IniFile.h"
+#include "Files/Support/Formats/Support_CSV.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -35,6 +35,7 @@
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Dialog.h"
+#include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 VMFrame* g_VMFrame = nullptr;

@@ -13,6 +13,7 @@
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Mutex.h"
 #include "Linux/Linux_InputDialogs.h"
+#include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

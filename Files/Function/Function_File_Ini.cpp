@@ -11,7 +11,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_File_Groups.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 
 namespace {
 

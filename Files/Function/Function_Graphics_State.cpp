@@ -10,7 +10,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Runner/Core/Runner_State.h"
 
 int32_t colour_get_red_direct(int32_t colour) { return colour & 255; }

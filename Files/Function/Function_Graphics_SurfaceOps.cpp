@@ -18,7 +18,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
-#include "Files/Room/Room_AppSurface.h"
+#include "Files/Room/Draw/Room_AppSurface.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

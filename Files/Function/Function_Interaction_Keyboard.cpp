@@ -10,6 +10,7 @@
 #include "Files/IO/IO_Query.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Input.h"
+#include "Linux/Linux_Window.h"
 
 namespace {
 

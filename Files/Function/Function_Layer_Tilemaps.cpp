@@ -15,8 +15,8 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_Draw.h"
-#include "Files/Room/Room_DrawTiles.h"
+#include "Files/Room/Draw/Room_Draw.h"
+#include "Files/Room/Draw/Room_DrawTiles.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 using namespace layer_builtins;

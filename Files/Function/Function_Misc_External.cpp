@@ -9,7 +9,7 @@
 #include "Files/Extension/Extension_Library.h"
 #include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Runner/Core/Runner_Options.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 
 namespace {
 QZ_BUILTIN(F_external_define) {

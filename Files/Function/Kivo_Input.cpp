@@ -8,7 +8,7 @@
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/IO/IO_Mouse.h"
 #include "Files/IO/IO_VirtualKeys.h"
-#include "Files/Room/Room_DrawGUI.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
 
 namespace {
 

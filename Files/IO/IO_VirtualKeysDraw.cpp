@@ -6,7 +6,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/IO_VirtualKeysTable.h"
-#include "Files/Room/Room_DrawGUI.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "Files/Support/Thread.h"
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_Socket.h"
+#include "Linux/Linux_Window.h"
 
 CDebuggerLink g_DebuggerLink;
 bool g_BreakpointConditions = false;

@@ -22,7 +22,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"

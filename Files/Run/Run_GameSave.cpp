@@ -11,7 +11,7 @@
 #include "Files/IO/IO_File.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Save.h"
 #include "Files/Room/Room_State.h"

@@ -35,6 +35,7 @@
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Sound/Audio_Voice.h"
 #include "Files/Support/Mutex.h"
+#include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 int32_t g_PendingRoom = ROOM_PENDING_NONE;

@@ -32,7 +32,7 @@
 #include "Files/Particle/Particle_Effect.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"

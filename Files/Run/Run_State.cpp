@@ -6,7 +6,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
-#include "Files/Room/Room_AppSurface.h"
+#include "Files/Room/Draw/Room_AppSurface.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Step.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"

@@ -18,7 +18,7 @@
 #include "Files/OS/OS_Services.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Physics/Physics_Main.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_State.h"

@@ -1,5 +1,8 @@
+#include "Files/Code/Code_Error.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Event/Event_State.h"
 
 #include <cctype>
 #include <cstdio>
@@ -21,6 +24,8 @@
 #include "Linux/Linux_Dialog.h"
 #include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+
+static_assert(ERROR_EVENT_ROOM_CREATION == EV_OBJECT_ROOM_CREATION, "room creation code reports as its event object");
 
 CErrorContext g_ErrorContext = {};
 bool g_ShowErrors = true;

@@ -50,7 +50,7 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 #include "Files/Tags/TagManager.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"

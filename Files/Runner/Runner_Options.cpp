@@ -11,7 +11,7 @@
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sound/Audio_Main.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 COptions g_Options;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Files/Code/Code_Function.h"
+
 namespace {
 struct CReleasePair {
   const char* name;

@@ -19,8 +19,8 @@
 #include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_Async.h"
 #include "Files/Buffer/Buffer_Manager.h"
-#include "Files/Buffer/Buffer_Vertex.h"
-#include "Files/Buffer/Buffer_VertexBuffer.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Function/Function_Camera.h"
@@ -61,6 +61,7 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Runner_Guard.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Load.h"
@@ -190,7 +191,7 @@ void RunnerStartGame() {
                                Option_IsSet(OPTION_ALT_ENTER),
                                g_GameDisplayName};
   DirectInput_CreatePads();
-  if (LinuxWindow_Create(window)) ProcessMessages_SetPump(LinuxWindow_PumpMessages);
+  LinuxWindow_Create(window);
   DirectInput_Init();
   StartupStep("Init Graphics\n");
   if (!InitGraphicsDevice()) return;
@@ -285,7 +286,6 @@ void ShutdownGame() {
     Graphics_Shutdown();  // the device goes before the window it draws into
     LinuxWindow_Destroy();
     Clipboard_Shutdown();
-    ProcessMessages_SetPump(nullptr);
     Gif_FreeAll();          // unsaved animations and their buffers
     BufferAsync_Reset();    // entries of a group never ended
     Buffer_FreeAll();

@@ -3,6 +3,7 @@
 #include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Sleep.h"
+#include "Linux/Linux_Window.h"
 
 namespace {
 int64_t s_baseNanoseconds = 0;

@@ -14,6 +14,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Runner_Guard.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "GC/GCTestFixture.h"
 #include "Linux/Linux_Dialog.h"

@@ -11,7 +11,7 @@
 #include "Extension/ExtensionTest.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Runner/Core/Runner_Options.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 
 namespace {
 // Script values for a call; strings released at the end.

@@ -10,7 +10,7 @@
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Runner/Core/Runner_Options.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 #include "HotReload/ClientTest.h"
 #include "extensions/interpreter/client/Client.h"
 #include "extensions/interpreter/client/Client_BuildDate.h"

@@ -8,7 +8,7 @@
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Language.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 #include "Runner/RunnerTest.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "Files/Javascript/JS_Builtins.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Graphics/Graphics_View.h"
-#include "Files/Room/Room_AppSurface.h"
-#include "Files/Room/Room_DrawGUI.h"
+#include "Files/Room/Draw/Room_AppSurface.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Services/ServicesTest.h"
 

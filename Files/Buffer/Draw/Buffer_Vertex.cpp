@@ -1,4 +1,4 @@
-#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
 
 #include <iterator>
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "Files/Buffer/Buffer_Vertex.h"
-#include "Files/Buffer/Buffer_VertexBuffer.h"
-#include "Files/Buffer/Buffer_VertexBuilder.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
+#include "Files/Buffer/Draw/Buffer_VertexBuilder.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Files/Buffer/Buffer_VertexBuffer.h"
+#include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"

@@ -16,6 +16,7 @@
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Files/Debug/Profiler/Profiler.h"
+#include "Linux/Linux_Window.h"
 
 namespace {
 constexpr int kRing = 60;

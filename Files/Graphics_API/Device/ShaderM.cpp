@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Debug/Console/Debug_Console.h"

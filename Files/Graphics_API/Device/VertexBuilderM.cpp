@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "Files/Base/Common.h"
-#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"

@@ -1,4 +1,4 @@
-#include "Files/Room/Room_AppSurface.h"
+#include "Files/Room/Draw/Room_AppSurface.h"
 
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"

@@ -2,7 +2,7 @@
 // pre-draw events on the window, the views into the application surface,
 // the post-draw events on the window, the surface onto the window, the GUI
 // events, the cursor.
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RuntimeError.h"
@@ -15,10 +15,10 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/IO/IO_Events.h"
-#include "Files/Room/Room_AppSurface.h"
+#include "Files/Room/Draw/Room_AppSurface.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_DrawGUI.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_State.h"

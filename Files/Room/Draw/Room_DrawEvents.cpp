@@ -18,7 +18,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_LayerWalk.h"
 #include "Files/Room/Room_Walk.h"

@@ -1,4 +1,4 @@
-#include "Files/Room/Room_DrawGUI.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 
 namespace {
 

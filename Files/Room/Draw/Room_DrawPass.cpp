@@ -16,7 +16,7 @@
 #include "Files/Object/Object_Def.h"
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_Walk.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Sprite/Sprite_Main.h"

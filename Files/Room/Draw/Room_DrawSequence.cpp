@@ -1,4 +1,4 @@
-#include "Files/Room/Room_DrawSequence.h"
+#include "Files/Room/Draw/Room_DrawSequence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_FrameTimer.h"

@@ -1,4 +1,4 @@
-#include "Files/Room/Room_DrawTiles.h"
+#include "Files/Room/Draw/Room_DrawTiles.h"
 
 #include <algorithm>
 

@@ -1,22 +1,20 @@
 // The runner shell's side of errors: the report of a run-time error in the
 // current context (thrown as the script exception), showing an error text
-// (dialog, console line, last error text), the process exit, and the guard
-// every top-level step runs in.
+// (dialog, console line, last error text) and the process exit. The shell
+// implements them (Files/Runner/Runner_Error.cpp); the guard every
+// top-level step runs in is Files/Runner/Runner_Guard.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "Files/Code/Code_Error.h"
-#include "Files/Code/QZVRSException.h"
-#include "Files/Event/Event_State.h"
-
 struct tagIConsole;
 struct RefCountedString;
 
 // Event objects whose reports have a header of their own; any other value
-// is an object index.
-inline constexpr int32_t ERROR_EVENT_ROOM_CREATION = EV_OBJECT_ROOM_CREATION;
+// is an object index. Room creation code is the event object
+// EV_OBJECT_ROOM_CREATION (Files/Event/Event_State.h).
+inline constexpr int32_t ERROR_EVENT_ROOM_CREATION = -2;
 inline constexpr int32_t ERROR_EVENT_SHADER = -1;
 inline constexpr int32_t ERROR_EVENT_TIMELINE = 100000;
 
@@ -85,14 +83,3 @@ tagIConsole* Error_SetOutputConsole(tagIConsole* console);
 using RunnerExitFunction = void (*)(int code);
 RunnerExitFunction Runner_SetExitFunction(RunnerExitFunction exit);
 [[noreturn]] void Runner_Exit(int code);
-
-// Runs one top-level step; a script exception that escapes it is reported
-// (and ends the process).
-template <typename Step>
-void Runner_Guard(Step&& step) {
-  try {
-    step();
-  } catch (const QZVRSException& exception) {
-    ReportScriptException(exception);
-  }
-}

@@ -3,9 +3,11 @@
 // each pair once; SetReleaseMode rebinds every pair by name.
 #pragma once
 
-#include "Files/Code/Code_Function.h"
+struct RValue;
+class QZObjectBase;
 
-using ReleaseModeBuiltin = BuiltinFunction;
+// A builtin's signature (BuiltinFunction, Files/Code/Code_Function.h).
+using ReleaseModeBuiltin = void (*)(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
 void ReleaseMode_AddPair(const char* name, ReleaseModeBuiltin checked, ReleaseModeBuiltin unchecked);
 void SetReleaseMode(bool release);
 bool GetReleaseMode();

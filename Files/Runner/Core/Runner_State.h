@@ -27,7 +27,3 @@ extern bool g_RestartRequested;
 // start values.
 void Runner_ResetSwitches();
 
-// Pumps pending window messages; on the main thread only (others return).
-void ProcessMessages();
-// Installs what ProcessMessages calls once the window exists.
-void ProcessMessages_SetPump(void (*pump)());

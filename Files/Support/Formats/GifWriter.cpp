@@ -1,4 +1,4 @@
-#include "Files/Support/GifWriter.h"
+#include "Files/Support/Formats/GifWriter.h"
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "Files/Support/Support_CSV.h"
+#include "Files/Support/Formats/Support_CSV.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Files/Runner/Core/Runner_Options.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 #include "extensions/interpreter/hotreload/HotReload_Log.h"
 
 namespace {
