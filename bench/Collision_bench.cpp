@@ -20,7 +20,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Room/Room_RTree.h"
+#include "Files/Room/Index/Room_RTree.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Sprite/Sprite_Main.h"
 

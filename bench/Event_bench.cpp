@@ -18,7 +18,7 @@
 #include "Files/Room/Room_State.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Core/Runner_Options.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "bench/BenchRunSwitches.h"
 #include "tools/pack/Pack.h"
 

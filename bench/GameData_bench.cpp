@@ -17,7 +17,7 @@
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Core/Runner_Options.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Linux/Linux_Paths.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 #include "bench/BenchRunSwitches.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Files/Code/Code_Function.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"

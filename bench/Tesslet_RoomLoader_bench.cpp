@@ -23,7 +23,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "bench/BenchGame.h"
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/client/Client_Globals.h"

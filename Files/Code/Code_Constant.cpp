@@ -9,7 +9,7 @@
 #include "Files/Runner/Core/Runner_Message.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Support/Support_Ascii.h"
 #include "Files/Support/Support_Strings.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -10,7 +10,7 @@
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 // Its "toString" shows the struct's own members.

@@ -6,7 +6,7 @@
 
 #include "Files/Code/Text.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Platform/Globals/Globals.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

@@ -28,8 +28,8 @@
 #include "Files/Object/Object_Def.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Script/Script_Class.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Class.h"
+#include "Files/Script/Table/Script_Main.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 namespace {
 

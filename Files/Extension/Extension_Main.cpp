@@ -21,7 +21,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 
 namespace {
 std::vector<std::unique_ptr<CExtensionPackage>> s_packages;

@@ -35,7 +35,7 @@
 #include "Files/Networking/Http_Request.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Core/Runner_Message.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sprite/Sprite_Download.h"
 #include "Files/Support/Base64.h"

@@ -10,7 +10,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/IO/IO_File.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_GamepadClass.h"

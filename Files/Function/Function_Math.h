@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 struct RValue;
 class QZObjectBase;

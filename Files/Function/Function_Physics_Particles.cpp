@@ -11,7 +11,7 @@
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Function/Function_Physics_Common.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 using namespace PhysicsBuiltins;
 

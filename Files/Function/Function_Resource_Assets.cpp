@@ -14,7 +14,7 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Resource_Groups.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Tags/TagManager.h"
 
 bool TagList_FromValue(const RValue* args, int position, const char* builtin, std::vector<const char*>* tags) {

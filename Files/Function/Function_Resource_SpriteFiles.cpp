@@ -11,7 +11,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Resource_Groups.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Surface.h"

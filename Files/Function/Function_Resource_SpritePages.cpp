@@ -8,7 +8,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Resource_Groups.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/TexturesM.h"

@@ -7,7 +7,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Resource_Groups.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 

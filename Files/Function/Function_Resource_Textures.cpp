@@ -13,7 +13,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Resource_Groups.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics/Graphics_TexturePage.h"

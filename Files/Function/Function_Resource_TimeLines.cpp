@@ -8,7 +8,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Resource_Groups.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 
 namespace {

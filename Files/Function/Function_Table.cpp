@@ -1,4 +1,4 @@
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RuntimeError.h"

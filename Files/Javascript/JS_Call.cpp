@@ -12,7 +12,7 @@
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/CScriptRef.h"
-#include "Files/Script/Script_Class.h"
+#include "Files/Script/Table/Script_Class.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

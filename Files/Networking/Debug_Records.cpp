@@ -28,7 +28,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -29,8 +29,8 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Script/Script_Class.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Class.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

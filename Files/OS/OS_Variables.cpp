@@ -6,7 +6,7 @@
 
 #include "Files/Code/RValue.h"
 #include "Files/Graphics/Graphics_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 namespace {
 

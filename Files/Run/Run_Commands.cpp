@@ -14,7 +14,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Instance_Iterator.h"
 #include "Files/Object/Object_Main.h"
-#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"

@@ -18,7 +18,7 @@
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Runner/Core/Runner_Options.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Sequence/AnimCurve.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Files/Shader/EffectsManager.h"

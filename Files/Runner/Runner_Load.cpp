@@ -43,7 +43,7 @@
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
@@ -53,7 +53,7 @@
 #include "Files/Support/Formats/IniFile.h"
 #include "Files/Tags/TagManager.h"
 #include "Files/TimeLine/TimeLine_Main.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

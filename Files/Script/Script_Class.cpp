@@ -1,5 +1,5 @@
 // One script asset.
-#include "Files/Script/Script_Class.h"
+#include "Files/Script/Table/Script_Class.h"
 
 #include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Entry.h"

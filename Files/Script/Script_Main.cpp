@@ -1,6 +1,6 @@
 // The script table: loading, lookups, preparation and running by id.
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 
 #include <cstdio>
 #include <cstring>

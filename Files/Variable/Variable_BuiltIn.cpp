@@ -1,4 +1,4 @@
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"

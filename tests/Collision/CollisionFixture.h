@@ -16,7 +16,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Object/Object_CollisionQuery.h"
-#include "Files/Room/Room_RTree.h"
+#include "Files/Room/Index/Room_RTree.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Rooms/RoomsFixture.h"
 

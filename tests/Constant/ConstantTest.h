@@ -11,7 +11,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 
 struct ConstantCapture : tagIConsole {
   std::string text;

@@ -30,8 +30,8 @@
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Script/Script_Main.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Script/Table/Script_Main.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "GraphicsGL/GLRoomTest.h"
 #include "scripts/Game_Code.h"
 

@@ -7,9 +7,9 @@
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "GraphicsGL/GLRoomTest.h"
 #include "scripts/Game_Code.h"
 

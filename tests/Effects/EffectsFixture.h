@@ -35,7 +35,7 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Run/Run_Step.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/EffectsManager_Objects.h"
 #include "Files/Shader/Shader_Main.h"

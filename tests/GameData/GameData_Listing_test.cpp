@@ -9,8 +9,8 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Record.h"
-#include "Files/Script/Script_Class.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Class.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Rooms/RoomsFixture.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objPlayer_Step_0)

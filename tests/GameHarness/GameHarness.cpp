@@ -28,7 +28,7 @@
 #include "Files/Runner/Runner_InProcess.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Runner/Runner_TestSwitches.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Linux/Linux_RecordingDevice.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Event/Event_Dispatch.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Debug/InputQuery.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/IO/IO_File.h"

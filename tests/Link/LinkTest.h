@@ -19,7 +19,7 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Sound/Audio_Main.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Link/LinkFixtureGame.h"
 
 // The function index of script 0.

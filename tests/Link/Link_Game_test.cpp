@@ -4,7 +4,7 @@
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Object/CScriptRef.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Link/LinkTest.h"
 
 namespace {

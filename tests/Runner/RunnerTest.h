@@ -24,7 +24,7 @@
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Linux/Linux_Dialog.h"
 #include "tools/pack/Pack.h"
 

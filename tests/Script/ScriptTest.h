@@ -9,7 +9,7 @@
 #include "Files/Code/Code_Listing.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Runner_Load.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "GC/GCTestFixture.h"
 #include "Script/GameDataBuilder.h"
 #include "Script/ScriptFixtureCode.h"

@@ -23,7 +23,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Runner_Functions.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"

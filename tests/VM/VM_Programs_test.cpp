@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "Files/Code/Code_Entry.h"
-#include "Files/Script/Script_Class.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Class.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "VM/VMTest.h"
 #include "VM/VM_ProgramTexts.h"
 

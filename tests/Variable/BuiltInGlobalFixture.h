@@ -18,7 +18,7 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_Error.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 
 struct BuiltInCaptureConsole : tagIConsole {

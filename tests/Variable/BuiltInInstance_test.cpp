@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Room/Room_RTree.h"
+#include "Files/Room/Index/Room_RTree.h"
 #include "Variable/BuiltInInstanceFixture.h"
 
 namespace {

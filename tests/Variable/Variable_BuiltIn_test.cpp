@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 namespace {
 

@@ -76,7 +76,7 @@
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Formats/IniFile.h"
 #include "Files/Support/Timing.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

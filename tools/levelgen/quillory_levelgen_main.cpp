@@ -32,7 +32,7 @@
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_InProcess.h"
 #include "Files/Runner/Runner_TestSwitches.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"
 

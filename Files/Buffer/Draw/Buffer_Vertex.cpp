@@ -6,7 +6,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Platform/HashMap/Hash.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 CBuiltinGroup VertexBuiltins_Buffers();  // creation, deletion, vertex_begin and vertex_end
 CBuiltinGroup VertexBuiltins_Writers();  // the checked element writers

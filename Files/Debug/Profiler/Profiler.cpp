@@ -19,7 +19,7 @@
 #include "Files/OS/OS_Variables.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_Paths.h"
 

@@ -23,7 +23,7 @@
 #include "Files/Room/Room_LayerWalk.h"
 #include "Files/Room/Room_Walk.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
 

@@ -18,7 +18,7 @@
 // instance code sends (RTree_Set).
 #pragma once
 
-#include "Files/Room/Room_RTreeCore.h"
+#include "Files/Room/Index/Room_RTreeCore.h"
 
 class IRTree {
  public:

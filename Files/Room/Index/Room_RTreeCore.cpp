@@ -1,4 +1,4 @@
-#include "Files/Room/Room_RTreeCore.h"
+#include "Files/Room/Index/Room_RTreeCore.h"
 
 #include <algorithm>
 #include <cmath>

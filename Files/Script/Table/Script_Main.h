@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Files/Code/Code_Link.h"
-#include "Files/Script/Script_Class.h"
+#include "Files/Script/Table/Script_Class.h"
 
 struct RValue;
 class QZObjectBase;

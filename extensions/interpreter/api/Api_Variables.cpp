@@ -13,7 +13,7 @@
 #include "Files/Function/Function_Math.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "extensions/interpreter/core/Core_EngineNames.h"
 #include "extensions/interpreter/core/Core_Signature.h"
 #include "extensions/interpreter/core/Core_Variables.h"

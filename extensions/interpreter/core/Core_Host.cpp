@@ -10,7 +10,7 @@
 #include "Files/Runner/Runner_Functions.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Timing.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 

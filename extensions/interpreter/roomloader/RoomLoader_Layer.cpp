@@ -10,7 +10,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Object/CScriptRef.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/roomloader/RoomLoader.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Content.h"
