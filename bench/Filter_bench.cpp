@@ -82,7 +82,6 @@ void BM_FilterFrame1280x720(benchmark::State& state) {
   const bool filtered = state.range(0) != 0;
   SDL_Window* window = GLBench_Open(state, "filter", kWidth, kHeight);
   if (!window) return;
-  GR_Texture_InstallPageLoader();
   Window_InitViews();
   {
     CBenchGame game(Game());

@@ -68,7 +68,6 @@ class CDrawScene {
     GR_D3D_SetDisplayWindow(&m_window);
     GR_D3D_SetFrameSize(kWidth, kHeight);
     m_open = GR_D3D_Init(nullptr, kWidth, kHeight, 0);
-    GR_Texture_InstallPageLoader();
     if (m_open) m_game = new CBenchGame(Game());
   }
   ~CDrawScene() {
@@ -79,8 +78,6 @@ class CDrawScene {
     Graphics_Shutdown();
     GR_Texture_FreeAll();
     TPage_Clear();
-    Texture_SetCreateFunction(nullptr);
-    Texture_SetLoadedFunction(nullptr);
     GR_D3D_SetDisplayWindow(nullptr);
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
   }

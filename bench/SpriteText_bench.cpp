@@ -36,6 +36,7 @@
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
@@ -79,7 +80,6 @@ int64_t Frame_CountQuads(Draw draw) {
 class CSpriteScene {
  public:
   bool Make(int side) {
-    GR_Texture_InstallPageLoader();
     std::string pixels;
     const int step = 256 / side;
     for (int y = 0; y < side; ++y) {
@@ -99,8 +99,6 @@ class CSpriteScene {
   ~CSpriteScene() {
     Sprite_FreeAll();
     Textures_Reset();
-    Texture_SetCreateFunction(nullptr);
-    Texture_SetLoadedFunction(nullptr);
     BenchGameFile_Forget();
   }
 

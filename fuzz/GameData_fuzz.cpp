@@ -49,7 +49,6 @@ void SetUpOnce() {
   Runner_SetExitFunction([](int code) { throw ExitRequested{code}; });
   g_Headless = false;  // a headless run skips the collections that free each input's objects
   GC_SetMultithreaded(false);
-  GR_Texture_InstallPageLoader();  // pages become textures, as at start-up
 }
 
 void TearDown() {

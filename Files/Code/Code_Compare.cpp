@@ -10,6 +10,8 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Support/CRC32.h"
 
+double g_MathEpsilon = 1e-05;
+
 namespace {
 // Pointers are 64 bits here; the hash folds both halves in.
 uint32_t FoldPointer(const void* p) {

@@ -1,12 +1,13 @@
-// The texture-page list (TPAG) and the texture chunk (TXTR): textures are
-// made from the images embedded in the file, and every texture-page entry's
-// page index becomes the id of the texture at that position.
+#include "Files/Graphics/Graphics_TextureChunks.h"
+
 #include <vector>
 
-#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Runner/Runner_Chunks.h"
+#include "Files/Graphics_API/Device/TexturesM.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Core/Runner_State.h"
 
@@ -24,9 +25,6 @@ struct CTexture {
 };
 std::vector<CTexture> s_textures;
 
-int32_t PositionAsId(const uint8_t*, size_t, uint32_t, bool, int32_t entry) { return entry; }
-TextureCreateFunction s_create = PositionAsId;
-TexturesLoadedFunction s_loaded = nullptr;
 
 // Every page entry lies inside the file; the page word is replaced by the
 // texture id at that position.
@@ -42,6 +40,22 @@ void FixUpPages(uint8_t* image) {
     page[0] = static_cast<uint8_t>(id);
     page[1] = static_cast<uint8_t>(id >> 8);
   }
+}
+
+// Each page's mip-level count becomes its texture's requested count; the
+// texture groups learn their pages' ids.
+void PagesLoaded() {
+  const auto count = static_cast<int32_t>(s_textures.size());
+  std::vector<int32_t> ids(s_textures.size());
+  for (int32_t i = 0; i < count; ++i) {
+    const CTexture& page = s_textures[static_cast<size_t>(i)];
+    ids[static_cast<size_t>(i)] = page.id;
+    TextureD3D* texture = GR_Texture_Get(page.id);
+    if (page.scale == 0 || !texture) continue;
+    texture->mipCount = static_cast<int32_t>(page.scale > INT32_MAX ? INT32_MAX : page.scale);
+    texture->flags |= TEX_FLAG_MIPS_WANTED;
+  }
+  TextureGroup_ResolvePages(ids.data(), count);
 }
 
 }  // namespace
@@ -83,11 +97,11 @@ bool Texture_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t 
     // The image data is self-delimiting; the decoder gets the bytes up to
     // the end of the texture chunk (or of the file, for data outside it).
     const size_t end = data >= payloadStart && data < payloadEnd ? payloadEnd : imageSize;
-    t.id = s_create(image + data, end - data, t.flags, (t.flags & 1u) != 0, static_cast<int32_t>(i));
+    t.id = GR_Texture_CreateFromFile(image + data, end - data, 0, (t.flags & 1u) != 0);
     s_textures.push_back(t);
   }
   if (s_pages.words) FixUpPages(image);
-  if (s_loaded) s_loaded();
+  PagesLoaded();
   return true;
 }
 
@@ -99,18 +113,6 @@ int32_t Texture_GetId(int32_t entry) {
 
 uint32_t Texture_GetScale(int32_t entry) {
   return entry >= 0 && static_cast<size_t>(entry) < s_textures.size() ? s_textures[static_cast<size_t>(entry)].scale : 0;
-}
-
-TextureCreateFunction Texture_SetCreateFunction(TextureCreateFunction create) {
-  TextureCreateFunction old = s_create;
-  s_create = create ? create : PositionAsId;
-  return old;
-}
-
-TexturesLoadedFunction Texture_SetLoadedFunction(TexturesLoadedFunction loaded) {
-  TexturesLoadedFunction old = s_loaded;
-  s_loaded = loaded;
-  return old;
 }
 
 void Textures_Reset() {

@@ -30,7 +30,7 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Function/Function_Math.h"
+#include "Files/Code/Code_Compare.h"
 #include "Files/Sequence/Sequence_Play.h"
 #include "Files/Sequence/Sequence_SpriteFrames.h"
 #include "Files/Sprite/Sprite_Class.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Font/Font_Main.h"

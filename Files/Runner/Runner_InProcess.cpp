@@ -25,7 +25,6 @@ bool OpenDevice(IGPUDevice* (*device)(void*)) {
   GR_D3D_SetFrameSize(width, height);
   if (!GR_D3D_Init(nullptr, width, height, static_cast<int32_t>(g_GeneralInfo.infoFlags))) return false;
   Window_InitViews();
-  GR_Texture_InstallPageLoader();
   return true;
 }
 

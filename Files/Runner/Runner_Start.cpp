@@ -161,7 +161,6 @@ bool InitGraphicsDevice() {
   GR_D3D_SetPacingHooks(pacing);
   const auto flags = static_cast<int32_t>(g_GeneralInfo.infoFlags);
   if (!GR_D3D_Init(LinuxWindow_GetSDLWindow(), width, height, flags)) return false;
-  GR_Texture_InstallPageLoader();
   Overlay_Init();
   // The display code kept the caption and cursor until it had the window.
   const char* caption = Window_GetCaption();

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Files/Function/Function_Math.h"
+#include "Files/Code/Code_Compare.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Debug/Profiler/Profiler.h"
 

@@ -34,7 +34,6 @@ class FontTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    GR_Texture_InstallPageLoader();
     m_savedVersion = g_GeneralInfo.version;
     Function_Free();
     InitGraphicsTextFunctions();

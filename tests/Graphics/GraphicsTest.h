@@ -15,6 +15,7 @@
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -90,8 +91,6 @@ class GraphicsTest : public ::testing::Test {
     EmbeddedImage_FreeAll();
     EmbeddedImage_Init(nullptr, 0);
     Textures_Reset();
-    Texture_SetCreateFunction(nullptr);
-    Texture_SetLoadedFunction(nullptr);
     GameFile_SetImage(nullptr, 0, false);
     GameFile_ClearRefusal();
     Draw_ResetState();

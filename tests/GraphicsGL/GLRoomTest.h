@@ -52,7 +52,6 @@ class GLRoomTest : public RoomFileTest {
     QZ_SKIP_UNLESS(GR_D3D_Init(m_window, m_width, m_height, 0),
                    "no OpenGL 3.3 core context: " << debug.text << Test_DisplayNote());
     GR_D3D_SetWindowNotShown(false);
-    GR_Texture_InstallPageLoader();
     Window_InitViews();
   }
 
@@ -67,8 +66,6 @@ class GLRoomTest : public RoomFileTest {
       DeviceShader_FreeAll();  // the game's shaders
     }
     GR_Texture_FreeAll();
-    Texture_SetCreateFunction(nullptr);
-    Texture_SetLoadedFunction(nullptr);
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
     Window_InitViews();
     if (m_window) SDL_DestroyWindow(m_window);

@@ -21,6 +21,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -87,7 +88,6 @@ class GLTexturesTest : public ::testing::Test {
     QZ_SKIP_UNLESS(GR_D3D_Init(m_window, kSide, kSide, 0),
                    "no OpenGL 3.3 core context: " << m_console.text << Test_DisplayNote());
     GR_D3D_SetWindowNotShown(false);
-    GR_Texture_InstallPageLoader();
   }
 
   void TearDown() override {
@@ -98,8 +98,6 @@ class GLTexturesTest : public ::testing::Test {
     if (GR_D3D_HasDevice()) Graphics_Shutdown();
     GR_Texture_FreeAll();
     Textures_Reset();
-    Texture_SetCreateFunction(nullptr);
-    Texture_SetLoadedFunction(nullptr);
     GameFile_SetImage(nullptr, 0, false);
     g_DataVersion2 = false;
     if (m_window) SDL_DestroyWindow(m_window);

@@ -18,6 +18,7 @@
 
 #include "Common/Requires.h"
 #include "Files/Function/Function_Resource.h"
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"

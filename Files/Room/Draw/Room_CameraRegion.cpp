@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Files/Function/Function_Math.h"
+#include "Files/Code/Code_Compare.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Room/Room_Camera.h"
