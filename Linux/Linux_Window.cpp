@@ -8,7 +8,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/InputQuery.h"
 #include "Files/Debug/Profiler/Profiler.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_Handle.h"

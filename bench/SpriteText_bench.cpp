@@ -44,7 +44,7 @@
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "bench/BenchGameFile.h"
 #include "bench/BuiltinCall.h"
 #include "bench/GLBench.h"

@@ -21,9 +21,9 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Draw.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 constexpr int32_t kEventOther = 7;

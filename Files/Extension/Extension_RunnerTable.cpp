@@ -36,7 +36,7 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Core/Runner_Message.h"
 #include "Files/Script/Table/Script_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Sprite/Sprite_Download.h"
 #include "Files/Support/Base64.h"
 #include "Files/Support/Mutex.h"

@@ -18,8 +18,8 @@
 #include "Files/Function/Function_Graphics_Groups.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Index/Room_IdTable.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Sprite/Sprite_Draw.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 constexpr const char* kMissingSprite = "Trying to draw non-existing sprite.";

@@ -28,7 +28,7 @@
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Run/Run_State.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"

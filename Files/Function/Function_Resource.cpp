@@ -18,7 +18,7 @@
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 
 namespace {

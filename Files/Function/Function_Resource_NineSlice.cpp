@@ -7,7 +7,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Function/Table/Function_Table.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

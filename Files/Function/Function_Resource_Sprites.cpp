@@ -9,7 +9,7 @@
 #include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/Sequence/Sequence_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 CSprite* Resource_SpriteArg(const RValue* args, int i) { return Sprite_Get(Arg_GetInt32(args, i)); }
 

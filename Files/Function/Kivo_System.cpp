@@ -11,7 +11,7 @@
 #include "Files/DS/DS_Map.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Kivo_Functions_Groups.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_File.h"
 #include "Files/OS/OS_Device.h"
 #include "Files/OS/OS_Queries.h"

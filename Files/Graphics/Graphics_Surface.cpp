@@ -5,7 +5,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"

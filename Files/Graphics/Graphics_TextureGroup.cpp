@@ -7,8 +7,8 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 
 #include <cstring>
 

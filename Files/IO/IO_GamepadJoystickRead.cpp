@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_GamepadClass.h"
 #include "Files/IO/IO_GamepadDevices.h"

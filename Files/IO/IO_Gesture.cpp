@@ -7,7 +7,7 @@
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Event/Event_Walk.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_GestureClasses.h"
 #include "Files/IO/IO_Mouse.h"

@@ -6,7 +6,7 @@
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Event/Event_Walk.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/IO/IO_Gesture.h"
 #include "Files/IO/IO_Query.h"
 #include "Files/IO/IO_Tables.h"

@@ -29,8 +29,8 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Index/Room_IdTable.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "Files/Extension/Extension_Main.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Text.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"

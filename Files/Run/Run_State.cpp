@@ -2,8 +2,8 @@
 
 #include "Files/Code/RefCountedString.h"
 #include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Graphics/Graphics_State.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Room/Draw/Room_AppSurface.h"

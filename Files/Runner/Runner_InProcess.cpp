@@ -1,7 +1,7 @@
 #include "Files/Runner/Runner_InProcess.h"
 
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_Load.h"

@@ -48,7 +48,7 @@
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sound/Audio_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Support/Formats/IniFile.h"
 #include "Files/Tags/TagManager.h"

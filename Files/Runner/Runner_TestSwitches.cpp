@@ -8,7 +8,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Base/Random.h"
 #include "Files/Graphics/Graphics_PNG.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
 #include "Files/IO/IO_InputFile.h"

@@ -15,8 +15,8 @@
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Properties.h"
 #include "Files/Sound/Audio_Voice.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/EffectsManager_Objects.h"
 #include "Files/Shader/Shader_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

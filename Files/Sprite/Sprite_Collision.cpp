@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "Files/Code/Code_Compare.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Debug/Profiler/Profiler.h"
 
 namespace {

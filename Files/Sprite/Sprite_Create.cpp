@@ -13,7 +13,7 @@
 #include "Files/Graphics_API/JPEG_Main.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Platform/TBitmap.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "Files/Room/Room_Camera.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
 #include "Files/Sprite/Sprite_SWF.h"
 

@@ -22,7 +22,7 @@
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sequence/Sequence_Main.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
 
 namespace {

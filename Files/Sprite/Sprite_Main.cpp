@@ -1,4 +1,4 @@
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 #include <cstring>
 #include <vector>

@@ -16,7 +16,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Shader/Shader_Main.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Sprite_SWF.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Room/Draw/Room_Draw.h"

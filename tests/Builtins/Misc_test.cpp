@@ -12,7 +12,7 @@
 #include "Files/Path/Path_Main.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "DataFile/DataFileTest.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Run/Run_Room.h"

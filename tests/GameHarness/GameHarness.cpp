@@ -16,7 +16,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Javascript/JS_Property.h"

@@ -6,8 +6,8 @@
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Runner/Core/Runner_Wad.h"
 #include "Files/Animation/SkeletonAnimation_Class.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "GraphicsTest.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

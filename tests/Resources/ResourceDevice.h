@@ -23,7 +23,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
 #include "Fonts/FontTest.h"
 #include "Linux/Linux_Paths.h"

@@ -14,8 +14,8 @@
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Runner/RunnerTest.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Event/Event_State.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_Error.h"

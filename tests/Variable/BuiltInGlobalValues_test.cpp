@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Files/GC/GC.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/IO/IO_State.h"
 #include "Files/OS/OS_Variables.h"
 #include "Files/Runner/Core/Runner_Paths.h"

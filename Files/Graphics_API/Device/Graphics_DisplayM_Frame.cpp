@@ -4,7 +4,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"

@@ -8,7 +8,7 @@
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Index/Room_RTree.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Support/Support_Constants.h"
 
 namespace {

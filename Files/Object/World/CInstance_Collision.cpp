@@ -14,7 +14,7 @@
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Collision_Geometry.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Support/Support_Constants.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Index/Room_RTree.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Support/Support_Constants.h"
 
 namespace {

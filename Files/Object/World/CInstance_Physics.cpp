@@ -9,7 +9,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 // The temporary fixture goes even when a raised error unwinds past us.

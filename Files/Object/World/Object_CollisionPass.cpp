@@ -11,7 +11,7 @@
 #include "Files/Object/Object_Collision.h"
 #include "Files/Object/Object_Def.h"
 #include "Files/Room/Index/Room_RTree.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Index/Room_RTree.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Files/Room/Draw/Room_AppSurface.h"
 
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"

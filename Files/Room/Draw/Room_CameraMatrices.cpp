@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"

@@ -9,9 +9,9 @@
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/IO/IO_Events.h"
@@ -23,7 +23,7 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sprite/Sprite_Draw.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 int64_t g_DrawClearTime = 0;
 

@@ -10,7 +10,7 @@
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Object/CInstance.h"

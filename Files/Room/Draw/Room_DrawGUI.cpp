@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Files/Code/Code_Conversion.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
-#include "Files/Graphics/Graphics_View.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Room/Draw/Room_Draw.h"

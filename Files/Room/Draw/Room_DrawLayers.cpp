@@ -21,7 +21,7 @@
 #include "Files/Room/Room_LayerWalk.h"
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Shader/Shader_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_Walk.h"
 #include "Files/Run/Run_Hooks.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Debug/Profiler/Profiler.h"
 
 CInstance* g_InstanceBeingDrawn = nullptr;

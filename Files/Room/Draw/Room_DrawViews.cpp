@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Files/Graphics/Graphics_State.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Def.h"

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Files/Sprite/Sprite_Mask.h"
+#include "Files/Sprite/Table/Sprite_Mask.h"
 
 class CBitmap32;
 class CInstance;

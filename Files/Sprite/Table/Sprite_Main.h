@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 
 // The chunk reader. A table or entry that does not lie inside the file
 // refuses the file (GameFile_Refuse) and leaves the table empty.
