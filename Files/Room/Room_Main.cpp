@@ -7,7 +7,7 @@
 
 #include "Files/Code/Text.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Room/Draw/Room_Draw.h"
+#include "Files/Room/Room_DrawSwitches.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Load.h"
 #include "Files/Room/Room_State.h"

@@ -1,5 +1,6 @@
 // Writing a saved game.
 #include "Files/Debug/Debug_Output.h"
+#include "Files/Room/Room_DrawSwitches.h"
 #include "Files/Run/Run_GameSave.h"
 
 #include "Files/Buffer/Buffer_Manager.h"
@@ -11,7 +12,6 @@
 #include "Files/IO/IO_File.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Save.h"
 #include "Files/Room/Room_State.h"

@@ -29,9 +29,6 @@ int64_t g_DrawClearTime = 0;
 
 namespace {
 
-bool s_guiPass = false;
-bool s_drawEnabled = true;
-
 struct CWindowSize {
   int32_t width, height;
 };
@@ -110,14 +107,14 @@ void DrawViews(CRoomDef* room) {
 // The GUI pass: the window in GUI units, the three GUI events.
 void DrawGUI(const CWindowSize& w) {
   GR_SetViewport(0, 0, w.width, w.height);
-  s_guiPass = true;
+  Room_SetGUIPass(true);
   float projection[16];
   Matrix_BuildOrtho(projection, static_cast<float>(w.width), -static_cast<float>(w.height), 1.0f, 32000.0f);
   GR_Matrix_Set(GR_MATRIX_PROJECTION, projection);
   GUI_ComputeTransform();
   for (int32_t subtype : {EV_DRAW_GUI_BEGIN, EV_DRAW_GUI, EV_DRAW_GUI_END})
     DrawEvent_Pass(GR_GetCullViewport(), EV_DRAW, subtype);
-  s_guiPass = false;
+  Room_SetGUIPass(false);
 }
 
 // The cursor sprite at the mouse, in window pixels.
@@ -190,8 +187,3 @@ void DrawRoom() {
   g_ViewCurrent = 0;
 }
 
-bool Room_IsDrawEnabled() { return s_drawEnabled; }
-void Room_SetDrawEnabled(bool enabled) { s_drawEnabled = enabled; }
-
-bool Room_IsGUIPass() { return s_guiPass; }
-void Room_SetGUIPass(bool running) { s_guiPass = running; }

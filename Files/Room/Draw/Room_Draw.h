@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+#include "Files/Room/Room_DrawSwitches.h"
 
 class CInstance;
 struct CLayerBackgroundElement;
@@ -21,12 +22,6 @@ struct RValue;
 
 // Draws the current room's frame.
 void DrawRoom();
-// Whether the step draws (draw_enable_drawevent).
-bool Room_IsDrawEnabled();
-void Room_SetDrawEnabled(bool enabled);
-// Whether the GUI pass is running.
-bool Room_IsGUIPass();
-void Room_SetGUIPass(bool running);
 // The viewport over the whole window, the window's orthographic
 // projection, the GUI view and cull rectangle (when the surface stack
 // returns to the window).
