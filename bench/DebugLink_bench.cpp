@@ -15,7 +15,7 @@
 #include "Files/Networking/Debug_Packet.h"
 #include "Files/Networking/qzSocket.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Room/Index/Room_IdTable.h"
 

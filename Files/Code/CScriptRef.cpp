@@ -1,4 +1,4 @@
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 
 #include "Files/GC/GC.h"
 

@@ -20,7 +20,7 @@
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/CWeakRef.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"

@@ -1,4 +1,4 @@
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"

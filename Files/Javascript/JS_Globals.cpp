@@ -26,7 +26,7 @@
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Javascript/JS_RegExp.h"
 #include "Files/Javascript/JS_String.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Script/Table/Script_Main.h"
 

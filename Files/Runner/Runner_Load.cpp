@@ -20,7 +20,7 @@
 #include "Files/GC/GC_Generation.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Javascript/JS_Globals.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Path/Path_Main.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Common/RunnerState.h"
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"

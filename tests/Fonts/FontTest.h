@@ -24,7 +24,7 @@
 #include "Files/GC/GC_Generation.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Text.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Support/UTF8.h"

@@ -8,7 +8,7 @@
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Resources/ResourceScripts.h"
 #include "Resources/ResourcesTest.h"

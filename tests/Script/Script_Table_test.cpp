@@ -2,7 +2,7 @@
 // lookups, preparation, the global initialisation and running by id.
 #include "Files/Code/QZVRSException.h"
 #include "Common/RunnerState.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Script/ScriptTest.h"
 

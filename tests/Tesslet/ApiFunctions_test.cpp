@@ -16,7 +16,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Function/Function_Camera.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Runner/Runner_Functions.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Tesslet/TessletTest.h"

@@ -8,7 +8,7 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Method.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"

@@ -5,7 +5,7 @@
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Function.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "VM/VMTest.h"
 #include "VariableAccess/VariableAccessFixture.h"
 

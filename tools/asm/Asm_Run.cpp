@@ -14,7 +14,7 @@
 #include "Files/GC/GC_Generation.h"
 #include "Files/Javascript/JS_Builtins.h"
 #include "Files/Javascript/JS_Exception.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_Functions.h"
 #include "Files/Script/Table/Script_Class.h"

@@ -1,3 +1,3 @@
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 
 CallStackRecord* g_CallStackHead = nullptr;

@@ -17,7 +17,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Files/OS/OS_Variables.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/Support/Timing.h"

@@ -7,7 +7,7 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Compare.h"
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Function/Function_Math.h"

@@ -5,7 +5,7 @@
 #include "Files/Function/Function_Camera.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_Functions.h"
 #include "Files/Runner/Core/Runner_State.h"
