@@ -47,7 +47,7 @@ void LinuxWindow_GetDrawableSize(int32_t* width, int32_t* height);
 void LinuxWindow_GetClientSize(int32_t* width, int32_t* height);
 
 // Caption, cursor and full screen are the display code's
-// (Files/Graphics/Graphics_Window), which acts on this window.
+// (Files/Graphics/Shared/Graphics_Window.h), which acts on this window.
 bool LinuxWindow_HasFocus();
 // Whether the window was made for OpenGL drawing (not on SDL's dummy driver).
 bool LinuxWindow_HasOpenGL();
