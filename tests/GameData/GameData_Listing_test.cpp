@@ -2,6 +2,7 @@
 // listing as the code table and an overlay, loaded by the runner. The
 // handler below becomes objPlayer's Step event, the constructor a script
 // with its mark; the overlay's object, instance and room order are there.
+#include "Common/AssetTables.h"
 #include "Common/GameDataFile.h"
 #include "Common/HandlerLog.h"
 #include "Files/Code/Code_Entry.h"
