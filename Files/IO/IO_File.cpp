@@ -76,6 +76,11 @@ void File_CreateFolderFor(const char* path) {
   Directory_Create(folder.substr(0, last).c_str());
 }
 
+bool File_MakeSaveArea() {
+  const char* folder = GetSavePrePend();
+  return !folder || !*folder || Directory_Create(folder);
+}
+
 std::FILE* File_OpenUTF8(const char* path, const char* mode) {
   return path && *path && mode ? std::fopen(path, mode) : nullptr;
 }

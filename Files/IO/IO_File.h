@@ -68,6 +68,11 @@ bool File_SaveToSaveArea(const char* name, const void* bytes, int64_t size);
 bool File_DeleteInSaveArea(const char* name);
 // Creates the folders of a path up to its last '/' or '\'; nothing without one.
 void File_CreateFolderFor(const char* path);
+// Makes the save area's folder, and any missing folder above it, when it is
+// not there (a first run): every save-area path the resolver gives has it,
+// whoever then writes there. True when it exists after, or when there is no
+// save area yet (no game name).
+bool File_MakeSaveArea();
 // A buffered stream on the path, or null.
 std::FILE* File_OpenUTF8(const char* path, const char* mode);
 

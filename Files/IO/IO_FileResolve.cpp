@@ -187,6 +187,7 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name) {
       return false;
     case Found::Path:
       if (allowed) g_DebugConsole->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
+      File_MakeSaveArea();
       return Deliver(out, capacity, result);
     case Found::None:
       break;
