@@ -1,5 +1,7 @@
 #include "Files/Run/Run_Unzip.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
+#include "Linux/Linux_SaveArea.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -68,7 +71,10 @@ void UnpackEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, con
 
 int32_t Command_UnzipFile(const char* archivePath, const char* destination) {
   int error = 0;
-  zip_t* archive = archivePath && *archivePath ? zip_open(archivePath, ZIP_RDONLY, &error) : nullptr;
+  // Opened here, so that an archive in the save area is not read through a link.
+  const int fd = archivePath && *archivePath ? SaveArea_Open(archivePath, O_RDONLY, 0) : -1;
+  zip_t* archive = fd >= 0 ? zip_fdopen(fd, ZIP_RDONLY, &error) : nullptr;
+  if (!archive && fd >= 0) close(fd);
   if (!archive) {
     g_DebugConsole->Output("Unable to open %s for decompression\n", archivePath ? archivePath : "");
     return 0;

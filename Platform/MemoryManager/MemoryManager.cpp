@@ -199,6 +199,8 @@ void ReportFailure(size_t size) {
 }
 }  // namespace
 
+void MemoryManager_ReportFailure(size_t size) { ReportFailure(size); }
+
 void* MemoryManager_Alloc(size_t size, const char* /*file*/, int /*line*/, bool zero) {
   if (size == 0) return nullptr;
   void* block = AllocBlock(size, zero);

@@ -1,5 +1,8 @@
 // Zip archives that Python's zipfile writes, unpacked into the save area and
 // counted as unzip counts them.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "Files/FilesTestUtil.h"
@@ -83,6 +86,20 @@ TEST_F(ZipTest, ADamagedEntryIsNotWrittenAndTheOthersAre) {
   EXPECT_FALSE(Exists(Save("out/bad.txt"))) << "a block only partly read never reaches the file";
   EXPECT_EQ(Read(Save("out/good.txt")), "fine");
   EXPECT_NE(Console().Text().find("UNZIP: Failed to write compressed file entry :o"), std::string::npos);
+}
+
+TEST_F(ZipTest, NoArchiveIsReadAndNoEntryWrittenThroughALink) {
+  SKIP_WITHOUT_TOOL("python3");
+  MakeArchive(Root("outside/away.zip"), "[('read.txt', 'read from outside')]");
+  MakeArchive(Save("pack.zip"), "[('f.txt', 'f'), ('deep/g.txt', 'g')]");
+  mkdir(Save().c_str(), 0755);
+  ASSERT_EQ(symlink(Root("outside/away.zip").c_str(), Save("linked.zip").c_str()), 0);
+  ASSERT_EQ(symlink(Root("outside").c_str(), Save("linkdir").c_str()), 0);
+  EXPECT_EQ(Call("zip_unzip", {"linked.zip", "out"}).Real(), 0);
+  EXPECT_FALSE(Exists(Save("out")));
+  EXPECT_EQ(Call("zip_unzip", {"pack.zip", "linkdir"}).Real(), 2) << "entries that cannot be written still count";
+  EXPECT_EQ(Call("zip_unzip", {"pack.zip", "linkdir/deeper"}).Real(), 2);
+  EXPECT_EQ(EntriesIn(Root("outside")), 1) << "nothing was unpacked outside";
 }
 
 TEST_F(ZipTest, AnArchiveThatDoesNotOpenGivesZero) {

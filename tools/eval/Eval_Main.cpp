@@ -65,6 +65,7 @@
 #include "Eval_Game.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/RValue.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Debug/Debug_Eval.h"
@@ -249,6 +250,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  // As the runner's start-up: a size no allocation can serve is the call's
+  // error, not the end of the tool.
+  RuntimeError_ReportAllocationFailures();
   if (options.js) return EvaluateScripts(options.calls) ? 0 : 1;
   long major = 1;
   if (options.major) {
