@@ -294,6 +294,10 @@ void MemoryManager_ReportUsage(MemoryReportCallback callback, void* user) {
               static_cast<unsigned long long>(total));
 }
 
+int64_t MemoryManager_HeldBytes() { return HeapBlock_HeldBytes(); }
+int64_t MemoryManager_PeakHeldBytes() { return HeapBlock_PeakBytes(); }
+void MemoryManager_ResetPeak() { HeapBlock_ResetPeak(); }
+
 int64_t MemoryManager_MeasureUsage() {
   return HeapBytesInUse() - MemoryManager_GetPoolFreeBytes() - RValueCells_GetFreeBytes();
 }

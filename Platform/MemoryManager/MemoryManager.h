@@ -43,6 +43,12 @@ void MemoryManager_ReportUsage(MemoryReportCallback callback, void* user);
 // Bytes in use on the process heap minus the bytes lying free in the pools.
 int64_t MemoryManager_MeasureUsage();
 int64_t MemoryManager_GetPoolFreeBytes();
+// The bytes in heap blocks (pool chunks included) now, and the most held
+// at once since the last reset, over every thread: what a measurement of
+// a single task's peak reads. The reset makes the peak what is held now.
+int64_t MemoryManager_HeldBytes();
+int64_t MemoryManager_PeakHeldBytes();
+void MemoryManager_ResetPeak();
 
 // Called with the failure text and 1 when an allocation cannot be served.
 // Never called while the allocator's lock is held, so it may throw.
