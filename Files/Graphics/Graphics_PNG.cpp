@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Files/IO/IO_LoadSave.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -9,7 +9,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 constexpr uint32_t kVertexFormat = 24;

@@ -2,11 +2,12 @@
 // bind), textures that own their data and those that leave it where it
 // lies, empty textures and font pages, texture groups and embedded images
 // from writer-made chunks, and the pages of a writer-made file.
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
-#include "Files/Runner/Runner_Wad.h"
+#include "Files/Runner/Core/Runner_Wad.h"
 #include "Files/Animation/SkeletonAnimation_Class.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "GraphicsTest.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -165,7 +166,6 @@ std::string PagesFile(const std::string& groups, const std::string& embedded) {
 }
 
 TEST_F(TextureTableTest, AFilesPagesBecomeTexturesAndItsEntriesNameThem) {
-  GR_Texture_InstallPageLoader();
   g_DataVersion2 = true;
   std::vector<uint8_t> file = PackFile(PagesFile("", ""));
   LoadGraphicsChunks(file);
@@ -211,7 +211,6 @@ std::string TwoPageSkeleton(const char* name) {
 }
 
 TEST_F(TextureTableTest, GroupsListPagesAndTheirSkeletonsAtlasPages) {
-  GR_Texture_InstallPageLoader();
   // Sprites 4 and 5 have skeletons with two atlas pages each; the sprite
   // chunk is read before the groups, as the game's files order them.
   g_DataVersion2 = true;

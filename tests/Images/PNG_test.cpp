@@ -12,7 +12,7 @@
 
 #include "Common/Requires.h"
 #include "Files/Graphics/Graphics_PNG.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "ImageFixtures.h"
 #include "ImageTest.h"
 #include "Platform/MemoryManager/MemoryManager.h"

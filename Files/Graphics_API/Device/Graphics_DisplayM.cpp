@@ -5,12 +5,12 @@
 #include <initializer_list>
 
 #include "Files/Base/Common.h"
-#include "Files/Buffer/Buffer_VertexBuffer.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
@@ -18,8 +18,8 @@
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Runner/Runner_Message.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_Message.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Linux/Linux_DisplayWindow.h"
 
