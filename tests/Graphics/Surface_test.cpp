@@ -1,7 +1,9 @@
 // Surfaces: ids, creation, resizing and freeing, the target stack with its
 // two limits, read-back of rectangles partly outside, and drawing them.
 #include "Files/Graphics/Graphics_State.h"
+#include "Common/RunnerState.h"
 #include "Files/Platform/TBitmap.h"
+#include "Files/Room/Room_Camera.h"
 #include "GraphicsTest.h"
 
 namespace {
@@ -82,6 +84,37 @@ TEST_F(SurfaceTest, SettingTheSameTargetTwiceSwitchesTheDeviceOnce) {
   GR_GetViewport(viewport);
   EXPECT_EQ(viewport[2], m_frameWidth);
   EXPECT_EQ(g_ViewRegion.width, static_cast<float>(m_frameWidth));
+}
+
+// Newer data shows a surface through the default camera. A push made while
+// no camera was active saved no camera matrices: its pop shows the region
+// shown before the push again, not what an earlier push at that depth left.
+TEST_F(SurfaceTest, APopShowsTheRegionBeforeAPushMadeWithoutACamera) {
+  ScopedSwitch<bool> newer(g_DataVersion2, true);
+  ScopedSwitch<int32_t> defaultCamera(g_DefaultCameraId);
+  struct CameraScope {
+    ~CameraScope() { CameraManager_Reset(); }
+  } cameras;
+  CViewCamera* scene = CameraManager_Create();
+  scene->viewX = 300, scene->viewY = 200, scene->viewWidth = 640, scene->viewHeight = 480;
+  scene->dirty = true;
+  g_DefaultCameraId = CameraManager_Create()->id;
+  const int32_t s = GR_Surface_Create(16, 8, -1);
+  // A push under the scene's camera leaves its matrices in the stack's
+  // first entry.
+  CameraManager_SetActive(scene->id);
+  Camera_Apply(scene);
+  ASSERT_TRUE(GR_Surface_PushTarget(0, s));
+  ASSERT_TRUE(GR_Surface_PopTarget());
+  CameraManager_SetActive(-1);
+  GR_SetupTargetMatrices(10, 20, 50, 40, 0);
+  ASSERT_TRUE(GR_Surface_PushTarget(0, s));
+  EXPECT_EQ(g_ViewRegion.width, 16.0f);
+  ASSERT_TRUE(GR_Surface_PopTarget());
+  EXPECT_NEAR(g_ViewRegion.x, 10, 1e-3);
+  EXPECT_NEAR(g_ViewRegion.y, 20, 1e-3);
+  EXPECT_NEAR(g_ViewRegion.width, 50, 1e-3);
+  EXPECT_NEAR(g_ViewRegion.height, 40, 1e-3);
 }
 
 TEST_F(SurfaceTest, TheStackHasTwoLimitsWithTwoMessages) {
