@@ -105,6 +105,10 @@ int32_t GR_Surface_Create(int32_t width, int32_t height, int32_t id) {
   } else {
     s = Table().Find(id);
     if (!s) return -1;
+    // The surface's texture is made anew: the old one goes first.
+    GR_Batch_Flush();
+    GR_Texture_Free(s->texture);
+    s->texture = -1;
   }
   return MakeTexture(s, width, height) ? id : -1;
 }

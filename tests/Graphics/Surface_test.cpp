@@ -25,12 +25,14 @@ TEST_F(SurfaceTest, IdsOnlyGrow) {
   EXPECT_EQ(GR_Surface_GetWidth(2), 8);
   EXPECT_EQ(GR_Surface_GetWidth(0), -1);
   EXPECT_EQ(GR_Surface_GetTexture(0), -1);
-  // An existing id gets a new texture; a missing one is refused.
+  // An existing id gets a new texture in place of its old one; a missing
+  // one is refused.
   const int32_t before = GR_Surface_GetTexture(1);
   EXPECT_EQ(GR_Surface_Create(4, 2, 1), 1);
   EXPECT_EQ(GR_Surface_GetHeight(1), 2);
-  EXPECT_TRUE(GR_Texture_Exists(GR_Surface_GetTexture(1)));
-  (void)before;
+  const int32_t now = GR_Surface_GetTexture(1);
+  EXPECT_TRUE(GR_Texture_Exists(now));
+  EXPECT_TRUE(now == before || !GR_Texture_Exists(before)) << "the old texture is not kept";
   EXPECT_EQ(GR_Surface_Create(4, 2, 7), -1);
 }
 
