@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Common/TestShaders.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Javascript/JS_Globals.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Common/TestShaders.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Resources/ResourcesTest.h"
 #include "Runner/RunnerTest.h"
 
