@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Files/Code/RefCountedString.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "SpriteDrawTest.h"
 
@@ -32,6 +33,30 @@ TEST_F(SpriteDrawTest, TheTransformedFormFloorsItsFrameAndTheInstanceFormsTrunca
   EXPECT_EQ(v[6].x, 92.0f);
   EXPECT_EQ(v[8].x, 108.0f);
   EXPECT_EQ(v[6].colour, 0xFF0000FFu);
+}
+
+// The transformed and instance forms count as one profiled section, the
+// simple forms as another.
+TEST_F(SpriteDrawTest, ProfiledFormsFallIntoTheirSections) {
+  Profiler::Init(nullptr, 0);
+  Profiler::SetActive(true);
+  Profiler::BeginFrame();
+  ASSERT_TRUE(g_ProfilerOn);
+  Three()->Draw(0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+  Three()->DrawInstance(NewInstance(0));
+  Three()->DrawInstance(NewInstance(1));
+  Three()->DrawSimple(0, 100, 100);
+  Three()->DrawInstanceSimple(NewInstance(2));
+  Profiler::EndFrame();
+  int64_t draws = 0, simple = 0;
+  for (int32_t i = 0; i < Profiler::NodeCount(); ++i) {
+    const Profiler::CNode* n = Profiler::Node(i);
+    if (n->key == (uint32_t(PROFILE_SECTION) << 28 | PROFILE_SpriteDraw)) draws += n->calls;
+    if (n->key == (uint32_t(PROFILE_SECTION) << 28 | PROFILE_SpriteDrawSimple)) simple += n->calls;
+  }
+  Profiler::Free();
+  EXPECT_EQ(draws, 3);
+  EXPECT_EQ(simple, 2);
 }
 
 TEST_F(SpriteDrawTest, SpritesOutsideTheCullRectangleAreSkippedUnlessTheViewCannotBeBounded) {
