@@ -130,6 +130,9 @@ TEST_F(ShaderTest, AShaderThatCannotBeBuiltKeepsItsReason) {
   EXPECT_STREQ(Shader_Get(1)->errorText, "%s%n line 3: oops %d");
   EXPECT_EQ(Shader_Get(1)->errorStage, 0);
   EXPECT_STREQ(Shader_Get(2)->errorText, "Invalid shader");
+  EXPECT_NE(m_console.text.find("Invalid shader (is it marked as incompatible type for this target?) \"shd_empty\":\n"),
+            std::string::npos)
+      << m_console.text;
   EXPECT_STREQ(Shader_Get(3)->errorText, "Vertex shader not compatible with this device");
   EXPECT_EQ(Shader_Get(3)->deviceShader, -1);
 }
