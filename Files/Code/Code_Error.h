@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include "Files/Code/RValue.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 
 class QZVRSException;
 struct CallStackRecord;
+
+inline constexpr size_t ERROR_CONSOLE_FORMAT_CAPACITY = 16384;
 
 // A console that collects everything written to it, growing as it goes.
 struct TErrStreamConsole : tagIConsole {
@@ -18,6 +20,8 @@ struct TErrStreamConsole : tagIConsole {
   TErrStreamConsole& operator=(const TErrStreamConsole&) = delete;
   // Appends the text whole.
   void Write(const char* text) override;
+  // A formatted text of up to 16383 characters is kept whole.
+  size_t FormatCapacity() const override { return ERROR_CONSOLE_FORMAT_CAPACITY; }
   const char* Text() const { return m_text; }
   int32_t Capacity() const { return m_capacity; }
 

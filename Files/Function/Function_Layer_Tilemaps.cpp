@@ -10,13 +10,13 @@
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Layer_Common.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_Draw.h"
-#include "Files/Room/Room_DrawTiles.h"
+#include "Files/Room/Draw/Room_Draw.h"
+#include "Files/Room/Draw/Room_DrawTiles.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 using namespace layer_builtins;
@@ -173,7 +173,8 @@ bool CellAtPixel(const RValue* args, int first, const char* name, const char* er
   const float px = ArgFloat(args, first), py = ArgFloat(args, first + 1);
   const CTileLayout& l = tileset->GetTileLayout();
   const float x = px - (t->x + t->layer->x), y = py - (t->y + t->layer->y);
-  if (x < 0 || x >= static_cast<float>(int64_t(t->width) * l.tileWidth) || y < 0 ||
+  // A point that is not a number lies nowhere on the map.
+  if (!(x >= 0) || x >= static_cast<float>(int64_t(t->width) * l.tileWidth) || !(y >= 0) ||
       y >= static_cast<float>(int64_t(t->height) * l.tileHeight))
     return false;
   // The reciprocal and the product in single precision, the floor in double.

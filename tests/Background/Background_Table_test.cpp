@@ -7,8 +7,8 @@
 
 #include "Common/BackgroundFile.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Runner/RunnerTest.h"
 
 namespace {
@@ -71,6 +71,16 @@ TEST_F(BackgroundTableTest, SlotsNamesAndLookups) {
   Background_Clear();
   EXPECT_EQ(Background_Count(), 0);
   EXPECT_FALSE(Background_Exists(0));
+}
+
+// The entry's full width and height are 16-bit unsigned fields.
+TEST_F(BackgroundTableTest, TheFullSizeOfAnEntryIsUnsigned) {
+  ASSERT_TRUE(m_file.Load(R"({"tag": "TPAG", "entries": [{"w": 1, "h": 1, "tw": 1, "th": 1, "fw": 40000,
+      "fh": 65535, "page": 0}]}, {"tag": "BGND", "backgrounds": [{"name": "wide", "page": 0}]})"));
+  const CBackground* wide = Background_Get(0);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->GetWidth(), 40000);
+  EXPECT_EQ(wide->GetHeight(), 65535);
 }
 
 TEST_F(BackgroundTableTest, TileLayoutOnlyForVersionTwoTilesets) {
