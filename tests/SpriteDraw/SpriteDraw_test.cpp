@@ -354,3 +354,58 @@ TEST_F(SpriteDrawTest, BuiltinsNameTheFirstOfTwoWrongArguments) {
   GR_Surface_Free(surface, true);
 }
 }  // namespace
+
+namespace {
+
+// The four builtins that cut or pin a frame refuse vector and skeleton
+// sprites with a message of their own; draw_sprite_pos takes its frame as
+// given, and the tiled forms do nothing at all outside a room.
+TEST_F(SpriteDrawTest, FrameCuttingBuiltinsRefuseOtherKindsAndPinnedFramesAreTakenAsGiven) {
+  constexpr int32_t kOther = 9;
+  struct SpriteScope {
+    ~SpriteScope() { Sprite_Register(kOther, nullptr); }
+  } scope;
+  CSprite other;
+  other.frameCount = 1;
+  Sprite_Register(kOther, &other);
+  const auto args = [](int32_t count) {
+    std::vector<RValue> a(static_cast<size_t>(count), RValue_MakeReal(1));
+    a[0] = RValue_MakeReal(kOther);
+    a[1] = RValue_MakeReal(0);
+    return a;
+  };
+  const struct {
+    const char* builtin;
+    int32_t count;
+  } kBuiltins[] = {{"draw_sprite_general", 16}, {"draw_sprite_part", 8}, {"draw_sprite_part_ext", 12},
+                   {"draw_sprite_pos", 11}};
+  const struct {
+    int32_t type;
+    const char* ending;
+  } kKinds[] = {{SPRITE_TYPE_VECTOR, ": not supported for vector sprites"},
+                {SPRITE_TYPE_SKELETON, ": not supported for skeleton based sprites"}};
+  for (const auto& kind : kKinds) {
+    other.type = kind.type;
+    for (const auto& b : kBuiltins)
+      EXPECT_EQ(CallAs(nullptr, b.builtin, args(b.count)), std::string(b.builtin) + kind.ending);
+  }
+  EXPECT_TRUE(Drawn().empty());
+
+  CInstance* self = NewInstance(1.0f);
+  std::vector<RValue> pos = args(11);
+  pos[0] = RValue_MakeReal(kThree);
+  pos[1] = RValue_MakeReal(-1);
+  EXPECT_EQ(CallAs(self, "draw_sprite_pos", pos), "");
+  pos[1] = RValue_MakeReal(1);
+  EXPECT_EQ(CallAs(self, "draw_sprite_pos", pos), "");
+  EXPECT_EQ(FramesDrawn(), (std::vector<int>{2, 1})) << "-1 is not the instance's frame 1";
+
+  ASSERT_EQ(g_CurrentRoom, nullptr);
+  for (const auto& tiled : {std::pair<const char*, int32_t>{"draw_sprite_tiled", 4}, {"draw_sprite_tiled_ext", 8}}) {
+    std::vector<RValue> a(static_cast<size_t>(tiled.second), RValue_MakeReal(1));
+    a[0] = RValue_MakeReal(42);  // no such sprite: outside a room not even looked at
+    EXPECT_EQ(CallAs(self, tiled.first, a), "") << tiled.first;
+  }
+  EXPECT_TRUE(Drawn().empty());
+}
+}  // namespace
