@@ -142,7 +142,8 @@ bool Crash_WriteDump(const char* folder, int signal, const void* address, char* 
   if (folder[length - 1] != '/' && !Append(path, pathSize, &at, "/")) return false;
   if (!Append(path, pathSize, &at, id) || !Append(path, pathSize, &at, ".dmp")) return false;
   mkdir(folder, 0755);
-  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  // A new file only: never one that a link at the dump's name points to.
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     Put(STDOUT_FILENO, "CreateFile ");
     Put(STDOUT_FILENO, path);

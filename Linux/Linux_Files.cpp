@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "Linux/Linux_SaveArea.h"
 
 namespace {
 
@@ -38,49 +39,151 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
   return true;
 }
 
-// A name beside the path that no other writer of this process uses.
-std::string TemporaryNameFor(const char* path) {
-  static std::atomic<uint32_t> counter{0};
-  char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(getpid()), counter.fetch_add(1));
-  return std::string(path) + suffix;
+// The folder of a path outside the save area, open, and its last part.
+int OpenParentFolder(const char* path, std::string* name) {
+  const char* slash = std::strrchr(path, '/');
+  *name = slash ? slash + 1 : path;
+  const std::string folder = !slash ? "." : slash == path ? "/" : std::string(path, size_t(slash - path));
+  return open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// open(2) flags of an fopen mode.
+int OpenFlags(const char* mode) {
+  const bool both = std::strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'r':
+      return both ? O_RDWR : O_RDONLY;
+    case 'w':
+      return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+      return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+      return -1;
+  }
 }
 
 }  // namespace
 
 int64_t File_RegularSize(const char* path) {
   struct stat s;
-  if (!path || stat(path, &s) != 0 || !S_ISREG(s.st_mode)) return -1;
+  if (!SaveArea_Stat(path, &s) || !S_ISREG(s.st_mode)) return -1;
   return static_cast<int64_t>(s.st_size);
 }
 
-bool File_WriteReplace(const char* path, const void* bytes, size_t size) {
-  if (!path || !*path || (size > 0 && !bytes)) return false;
-  const std::string temporary = TemporaryNameFor(path);
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, static_cast<const uint8_t*>(bytes), size);
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temporary.c_str(), path) == 0;
-  if (!ok) unlink(temporary.c_str());
+CFileReplacement::CFileReplacement(const char* path) {
+  if (!path || !*path) return;
+  CSaveAreaSpot spot;
+  bool inside = false;
+  switch (SaveArea_Find(path, false, &spot)) {
+    case ESaveAreaPlace::Unreachable:
+      return;
+    case ESaveAreaPlace::Inside:
+      inside = true;
+      m_folder = spot.folder;
+      spot.folder = -1;
+      m_name = spot.name;
+      break;
+    case ESaveAreaPlace::Outside:
+      m_folder = OpenParentFolder(path, &m_name);
+      break;
+  }
+  if (m_folder < 0 || m_name.empty()) return;
+  // Only a file is replaced: never a folder, FIFO or device, and below the
+  // save area never a link.
+  struct stat s;
+  if (fstatat(m_folder, m_name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(s.st_mode) &&
+      (inside || !S_ISLNK(s.st_mode)))
+    return;
+  // A name is taken only by a file an earlier process of the same id left.
+  for (int attempt = 0; attempt < 8 && m_file < 0; ++attempt) {
+    m_temporary = SaveArea_TemporaryName();
+    m_file = openat(m_folder, m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (m_file < 0 && errno != EEXIST) break;
+  }
+}
+
+CFileReplacement::~CFileReplacement() {
+  if (m_file >= 0) {
+    close(m_file);
+    unlinkat(m_folder, m_temporary.c_str(), 0);
+  }
+  if (m_folder >= 0) close(m_folder);
+}
+
+bool CFileReplacement::Write(const void* bytes, size_t size) {
+  if (m_file < 0 || (size > 0 && !bytes)) m_failed = true;
+  if (!m_failed) m_failed = !WriteAll(m_file, static_cast<const uint8_t*>(bytes), size);
+  return !m_failed;
+}
+
+bool CFileReplacement::Commit() {
+  if (m_file < 0) return false;
+  // On the disk before the rename, so that the new name never holds less.
+  bool ok = !m_failed && fdatasync(m_file) == 0;
+  ok = close(m_file) == 0 && ok;
+  m_file = -1;
+  ok = ok && renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) == 0;
+  if (!ok) unlinkat(m_folder, m_temporary.c_str(), 0);
   return ok;
 }
 
+bool File_WriteReplace(const char* path, const void* bytes, size_t size) {
+  if (size > 0 && !bytes) return false;
+  CFileReplacement file(path);
+  return file.IsOpen() && file.Write(bytes, size) && file.Commit();
+}
+
 bool File_Delete(const char* path) {
+  if (!path || !*path) return false;
+  CSaveAreaSpot spot;
+  switch (SaveArea_Find(path, false, &spot)) {
+    case ESaveAreaPlace::Outside: {
+      struct stat s;
+      return lstat(path, &s) == 0 && !S_ISDIR(s.st_mode) && unlink(path) == 0;
+    }
+    case ESaveAreaPlace::Unreachable:
+      return false;
+    case ESaveAreaPlace::Inside:
+      break;
+  }
   struct stat s;
-  if (!path || lstat(path, &s) != 0 || S_ISDIR(s.st_mode)) return false;
-  return unlink(path) == 0;
+  if (fstatat(spot.folder, spot.name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISDIR(s.st_mode) || S_ISLNK(s.st_mode)) return false;
+  return unlinkat(spot.folder, spot.name.c_str(), 0) == 0;
+}
+
+std::FILE* File_OpenStream(const char* path, const char* mode) {
+  if (!path || !*path || !mode) return nullptr;
+  const int flags = OpenFlags(mode);
+  if (flags < 0) return nullptr;
+  const int fd = SaveArea_Open(path, flags, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = fdopen(fd, mode);
+  if (!stream) close(fd);
+  return stream;
 }
 
 std::vector<DirectoryEntry> Directory_List(const char* folder) {
   std::vector<DirectoryEntry> entries;
-  DIR* dir = folder && *folder ? opendir(folder) : nullptr;
-  if (!dir) return entries;
-  const std::string base = std::string(folder) + (folder[std::strlen(folder) - 1] == '/' ? "" : "/");
+  if (!folder || !*folder) return entries;
+  CSaveAreaSpot spot;
+  int fd = -1;
+  const ESaveAreaPlace place = SaveArea_Find(folder, false, &spot);
+  if (place == ESaveAreaPlace::Inside)
+    fd = openat(spot.folder, spot.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  else if (place == ESaveAreaPlace::Outside)
+    fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (!dir) {
+    if (fd >= 0) close(fd);
+    return entries;
+  }
+  const int follow = place == ESaveAreaPlace::Inside ? AT_SYMLINK_NOFOLLOW : 0;
   while (struct dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     struct stat s;
-    if (stat((base + entry->d_name).c_str(), &s) != 0) continue;  // a dangling link names nothing
+    if (fstatat(dirfd(dir), entry->d_name, &s, follow) != 0) continue;  // a dangling link names nothing
+    if (S_ISLNK(s.st_mode)) continue;
     entries.push_back({entry->d_name, AttributesOf(s, entry->d_name)});
   }
   closedir(dir);
@@ -91,6 +194,6 @@ std::vector<DirectoryEntry> Directory_List(const char* folder) {
 
 uint32_t File_GetAttributes(const char* path) {
   struct stat s;
-  if (!path || stat(path, &s) != 0) return 0;
+  if (!SaveArea_Stat(path, &s)) return 0;
   return AttributesOf(s, NamePart(path));
 }

@@ -155,6 +155,7 @@ LinuxHttpStep CurlPerform(const LinuxHttpRequest& r, ILinuxHttpSink* sink, char*
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  if (r.direct) curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 32768L);
   if (r.userAgent) curl_easy_setopt(curl, CURLOPT_USERAGENT, r.userAgent);
   if (r.connectLimitMs > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectLimitMs));
@@ -162,6 +163,7 @@ LinuxHttpStep CurlPerform(const LinuxHttpRequest& r, ILinuxHttpSink* sink, char*
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.stallLimitSeconds));
   }
+  if (r.transferLimitMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(r.transferLimitMs));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderLine);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
@@ -203,6 +205,35 @@ LinuxHttpStep LinuxHttp_Perform(const LinuxHttpRequest& request, ILinuxHttpSink*
   if (errorCapacity > 0) error[0] = '\0';
   const LinuxHttpPerformFunction replaced = s_perform;
   return replaced ? replaced(request, sink, error, errorCapacity) : CurlPerform(request, sink, error, errorCapacity);
+}
+
+namespace {
+// Whether the URL has the part, even an empty one ("http://@host" has an
+// empty user name); the parser answers an error for a missing part.
+bool HasPart(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  const bool present = curl_url_get(url, part, &text, 0) == CURLUE_OK;
+  curl_free(text);
+  return present;
+}
+}  // namespace
+
+LinuxUrlParts LinuxHttp_ParseUrl(const char* url) {
+  LinuxUrlParts parts;
+  CURLU* parsed = curl_url();
+  if (!parsed) return parts;
+  char* host = nullptr;
+  if (url && curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+    parts.parsed = true;
+    parts.host = host;
+    parts.hasUserInfo = HasPart(parsed, CURLUPART_USER) || HasPart(parsed, CURLUPART_PASSWORD) ||
+                        HasPart(parsed, CURLUPART_OPTIONS);
+    parts.hasZone = HasPart(parsed, CURLUPART_ZONEID);
+  }
+  curl_free(host);
+  curl_url_cleanup(parsed);
+  return parts;
 }
 
 LinuxHttpPerformFunction LinuxHttp_SetPerform(LinuxHttpPerformFunction perform) { return s_perform.exchange(perform); }

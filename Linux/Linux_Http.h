@@ -2,12 +2,13 @@
 // per call, made on the caller's (worker) thread with its own easy handle.
 // The transfer follows redirects (http and https only, at most 10), verifies
 // certificates and host names, takes its proxy from the environment, never
-// raises signals, and gives up when a connect or a stalled reply outlasts
-// the limits. QUILLORY_HTTP_CA_FILE names a CA file trusted besides the
-// system's own.
+// raises signals, and gives up when a connect, a stalled reply or the whole
+// transfer outlasts its limit. QUILLORY_HTTP_CA_FILE names a CA file
+// trusted besides the system's own.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Where a failed transfer stopped, in the HTTP engine's step names.
 enum LinuxHttpStep {
@@ -28,7 +29,9 @@ struct LinuxHttpRequest {
   const char* userAgent = nullptr;
   int32_t connectLimitMs = 0;             // 0: the library's default
   int32_t stallLimitSeconds = 0;          // 0: no stall limit
+  int32_t transferLimitMs = 0;            // the whole transfer; 0: no limit
   bool followRedirects = true;            // false: a redirect is the reply
+  bool direct = false;                    // true: no proxy, whatever the environment names
 };
 
 // What the transfer hands its caller, on the caller's thread. Returning
@@ -52,6 +55,17 @@ bool LinuxHttp_GlobalInit();
 // with the library's message in error.
 LinuxHttpStep LinuxHttp_Perform(const LinuxHttpRequest& request, ILinuxHttpSink* sink, char* error,
                                 int errorCapacity);
+
+// Where a URL leads, read by the transfer library's own parser, so that a
+// caller can judge a request's destination exactly as the transfer will
+// connect to it.
+struct LinuxUrlParts {
+  bool parsed = false;       // false: the transfer would refuse the URL
+  std::string host;          // IPv4 in dotted decimal, IPv6 in brackets, names as written
+  bool hasUserInfo = false;  // a user name, a password or login options
+  bool hasZone = false;      // an IPv6 zone id
+};
+LinuxUrlParts LinuxHttp_ParseUrl(const char* url);
 
 // Test back end: replaces the transfer (null restores libcurl); answers the
 // previous replacement.

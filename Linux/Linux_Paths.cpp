@@ -14,6 +14,7 @@
 
 #include "Files/Code/Text.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Linux/Linux_SaveArea.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -122,55 +123,120 @@ bool SetWorkingDirectory(const char* path) { return path && *path && chdir(path)
 
 bool DirectoryExists(const char* path) {
   struct stat s;
-  return path && stat(path, &s) == 0 && S_ISDIR(s.st_mode);
+  return SaveArea_Stat(path, &s) && S_ISDIR(s.st_mode);
 }
 
 bool FileExists(const char* path) {
   struct stat s;
-  return path && stat(path, &s) == 0 && S_ISREG(s.st_mode);
+  return SaveArea_Stat(path, &s) && S_ISREG(s.st_mode);
 }
+
+namespace {
+
+bool MakeFolders(const std::string& folder) {
+  if (folder == "/" || DirectoryExists(folder.c_str())) return true;
+  const size_t slash = folder.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
+  return mkdir(folder.c_str(), 0777) == 0 || DirectoryExists(folder.c_str());
+}
+
+// The folder that holds the path's last part, open, and that part: below
+// the save area reached without links, elsewhere as the path names it.
+bool FindParent(const char* path, CSaveAreaSpot* spot, bool* inside = nullptr) {
+  const ESaveAreaPlace place = SaveArea_Find(path, false, spot);
+  if (inside) *inside = place == ESaveAreaPlace::Inside;
+  switch (place) {
+    case ESaveAreaPlace::Inside:
+      return true;
+    case ESaveAreaPlace::Unreachable:
+      return false;
+    case ESaveAreaPlace::Outside:
+      break;
+  }
+  std::string text = path;
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  const size_t slash = text.rfind('/');
+  spot->name = slash == std::string::npos ? text : text.substr(slash + 1);
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+  spot->folder = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return spot->folder >= 0 && !spot->name.empty();
+}
+
+// Removes everything in an open folder, links themselves and never what
+// they name; false at the first entry that stays.
+bool EmptyFolder(int folder) {
+  // Entries of a folder without write permission cannot be removed.
+  fchmod(folder, 0700);
+  const int listing = dup(folder);
+  DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (!dir) {
+    if (listing >= 0) close(listing);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (struct dirent* entry = readdir(dir))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+  closedir(dir);
+  for (const std::string& name : names) {
+    struct stat s;
+    if (fstatat(folder, name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISDIR(s.st_mode)) {
+      const int sub = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) return false;
+      const bool emptied = EmptyFolder(sub);
+      close(sub);
+      if (!emptied || unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) return false;
+    } else if (unlinkat(folder, name.c_str(), 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 bool Directory_Create(const char* path) {
   if (!path || !*path) return false;
   std::string folder = path;
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (folder == "/" || DirectoryExists(folder.c_str())) return true;
-  const size_t slash = folder.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !Directory_Create(folder.substr(0, slash).c_str())) return false;
-  return mkdir(folder.c_str(), 0777) == 0 || DirectoryExists(folder.c_str());
+  CSaveAreaSpot spot;
+  switch (SaveArea_Find(folder.c_str(), true, &spot)) {
+    case ESaveAreaPlace::Outside:
+      return MakeFolders(folder);
+    case ESaveAreaPlace::Unreachable:
+      return false;
+    case ESaveAreaPlace::Inside:
+      break;
+  }
+  if (mkdirat(spot.folder, spot.name.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  struct stat s;
+  return fstatat(spot.folder, spot.name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(s.st_mode);
 }
 
 void Directory_Destroy(const char* path) {
   if (!path || !*path) return;
-  DIR* dir = opendir(path);
-  if (!dir) return;
-  chmod(path, 0700);  // entries of a folder without write permission cannot be removed
-  bool ok = true;
-  while (struct dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    const std::string child = std::string(path) + "/" + entry->d_name;
-    struct stat s;
-    if (lstat(child.c_str(), &s) != 0) {
-      ok = false;
-      break;
-    }
-    if (S_ISDIR(s.st_mode)) {
-      Directory_Destroy(child.c_str());
-      if (DirectoryExists(child.c_str())) {
-        ok = false;
-        break;
-      }
-    } else if (unlink(child.c_str()) != 0) {
-      ok = false;
-      break;
-    }
-  }
-  closedir(dir);
-  if (ok) rmdir(path);
+  CSaveAreaSpot parent;
+  if (!FindParent(path, &parent)) return;
+  // The folder itself is never a link: a link is neither emptied nor changed.
+  const int folder = openat(parent.folder, parent.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return;
+  const bool emptied = EmptyFolder(folder);
+  close(folder);
+  if (emptied) unlinkat(parent.folder, parent.name.c_str(), AT_REMOVEDIR);
 }
 
 int32_t File_Rename(const char* from, const char* to) {
-  return from && to && std::rename(from, to) == 0 ? 0 : -1;
+  if (!from || !to || !*from || !*to) return -1;
+  CSaveAreaSpot source, target;
+  bool sourceInside = false, targetInside = false;
+  if (!FindParent(from, &source, &sourceInside) || !FindParent(to, &target, &targetInside)) return -1;
+  // Below the save area neither end may be a link.
+  struct stat s;
+  if (sourceInside && fstatat(source.folder, source.name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(s.st_mode))
+    return -1;
+  if (targetInside && fstatat(target.folder, target.name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(s.st_mode))
+    return -1;
+  return renameat(source.folder, source.name.c_str(), target.folder, target.name.c_str()) == 0 ? 0 : -1;
 }
 
 char* Filename_Drive(const char*) { return String_Duplicate(""); }
@@ -193,7 +259,7 @@ uint8_t* File_ReadWhole(const char* path, size_t* size) {
   *size = 0;
   if (!path) return nullptr;
   // Non-blocking: opening a FIFO or a device must not wait for a writer.
-  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = SaveArea_Open(path, O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return nullptr;
   struct stat s;
   if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {

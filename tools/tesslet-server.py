@@ -2,7 +2,7 @@
 """The hot-reload development server: serves a project folder to the game's
 hot-reload client, on this machine only.
 
-    python3 tools/tesslet-server.py [--port 5100] [--password TEXT] [FOLDER]
+    python3 tools/tesslet-server.py [--port 5100] [--password TEXT] [--timeout 30] [FOLDER]
 
 The client (the game's obj_tesslet) polls it once a second:
 
@@ -40,7 +40,10 @@ nothing is cached between requests but those two. Requests are logged on
 standard error without their query, so the password never appears there.
 With a password set, an /update from a guid this server did not give
 gets 403; without one, an unknown guid (the server was restarted) is
-taken as a new client from then on. Python 3 standard library only.
+taken as a new client from then on. Each connection has its own thread:
+replies are made one at a time but written side by side, and a
+connection that sends no request or does not take its reply within
+--timeout seconds is closed. Python 3 standard library only.
 """
 
 import argparse
@@ -60,6 +63,7 @@ SPRITE_DEFAULTS = (
     ("xorig", 0), ("yorig", 0), ("sepMasks", False), ("bboxMode", 0), ("bboxLeft", 0), ("bboxTop", 0),
     ("bboxRight", 0), ("bboxBottom", 0), ("colKind", 1), ("colTolerance", 0))
 WATCH_KINDS = ("sprites", "shaders", "rooms")
+JSON = "application/json"
 
 
 def natural_key(name):
@@ -284,11 +288,12 @@ def log(text):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, port, project, password, version):
+    def __init__(self, port, project, password, version, timeout=30):
         super().__init__(("127.0.0.1", port), Handler)
         self.project = project
         self.password = password
         self.version = version
+        self.connection_timeout = timeout
         self.clients = {}
         self.lock = threading.Lock()
 
@@ -299,40 +304,49 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, format, *args):  # the default would print the password
         pass
 
-    def reply(self, code, body, kind="application/json"):
-        # Logged before the body goes out, so that a client holding the whole
-        # reply knows the line is written.
-        log("GET %s %d" % (urllib.parse.urlsplit(self.path).path, code))
-        data = body.encode("utf-8")
-        self.send_response(code)
-        self.send_header("Content-Type", kind)
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
+    def setup(self):
+        # A connection that sends no request, or does not take its reply,
+        # is closed after this long instead of holding its thread for ever.
+        self.timeout = self.server.connection_timeout
+        super().setup()
 
     def do_GET(self):
         parts = urllib.parse.urlsplit(self.path)
         query = raw_query(parts.query)
+        # The reply is made under the lock and written after it: a client
+        # that does not read its reply holds only its own connection.
         with self.server.lock:
             if parts.path == "/init":
-                self.init(query)
+                code, body, kind = self.init(query)
             elif parts.path == "/update":
-                self.update(query)
+                code, body, kind = self.update(query)
             else:
-                self.reply(404, "no such request\n", "text/plain")
+                code, body, kind = 404, "no such request\n", "text/plain"
+        # Logged before the body goes out, so that a client holding the whole
+        # reply knows the line is written.
+        log("GET %s %d" % (parts.path, code))
+        data = body.encode("utf-8")
+        self.send_response(code)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(data)))
+        try:
+            self.end_headers()
+            self.wfile.write(data)
+        except OSError as e:  # the time ran out, or the client went away
+            self.close_connection = True
+            log("the reply to GET %s was not taken: %s" % (parts.path, e))
 
     def init(self, query):
         password = query.get("password", "")
         if not hmac.compare_digest(password.encode("utf-8"), self.server.password.encode("utf-8")):
-            self.reply(403, "wrong password\n", "text/plain")
-            return
+            return 403, "wrong password\n", "text/plain"
         project = self.server.project
         guid = str(uuid.uuid4())
         self.server.clients[guid] = Client(project)
         body = {"guid": guid, "version": self.server.version}
         body.update(project.declarations())
         body["files"] = []
-        self.reply(200, json.dumps(body))
+        return 200, json.dumps(body), JSON
 
     def update(self, query):
         guid = query.get("guid", "")
@@ -340,8 +354,7 @@ class Handler(BaseHTTPRequestHandler):
         project = self.server.project
         if client is None:
             if self.server.password or not guid:
-                self.reply(403, "unknown client\n", "text/plain")
-                return
+                return 403, "unknown client\n", "text/plain"
             client = self.server.clients[guid] = Client(project)
         for kind in WATCH_KINDS:
             for flag, on in (("0", False), ("1", True)):
@@ -351,7 +364,7 @@ class Handler(BaseHTTPRequestHandler):
                 "sprites": client.changes(project, "sprites"),
                 "shadersUpd": client.changes(project, "shaders"),
                 "rooms": client.changes(project, "rooms")}
-        self.reply(200, json.dumps(body))
+        return 200, json.dumps(body), JSON
 
 
 def main(argv=None):
@@ -361,11 +374,13 @@ def main(argv=None):
     parser.add_argument("--password", default="", help="what /init must carry (none)")
     parser.add_argument("--reply-version", type=int, default=PROTOCOL_VERSION,
                         help="the protocol version announced, to try clients against older servers (105)")
+    parser.add_argument("--timeout", type=float, default=30,
+                        help="seconds a connection may wait for its request or take for its reply (30)")
     args = parser.parse_args(argv)
     if not os.path.isdir(args.folder):
         parser.error("no folder %s" % args.folder)
     try:
-        server = Server(args.port, Project(args.folder), args.password, args.reply_version)
+        server = Server(args.port, Project(args.folder), args.password, args.reply_version, args.timeout)
     except (OSError, OverflowError) as e:
         parser.error("cannot listen on 127.0.0.1:%d: %s" % (args.port, e))
     print("tesslet-server: serving %s on http://127.0.0.1:%d" % (server.project.root, server.server_address[1]),

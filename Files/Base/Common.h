@@ -68,7 +68,8 @@ extern const uint32_t g_OverlayPanelTaps[OVERLAY_PANEL_TAPS];
 extern const uint32_t g_OverlayMenuTaps[OVERLAY_MENU_TAPS];
 // Feeds a release at window pixel (x, y) of a window w x h to the
 // detector; true when it completes the sequence (the counter, shared by
-// both sequences, returns to 0).
+// both sequences, returns to 0). A release fed to the other sequence than
+// the last one starts that sequence from its first entry.
 bool Overlay_FeedTap(const uint32_t* sequence, int count, int32_t x, int32_t y, int32_t w, int32_t h);
 void Overlay_ResetTaps();
 

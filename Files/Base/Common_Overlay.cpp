@@ -32,6 +32,10 @@ constexpr int32_t kLastDrawnCode = 136;
 
 int32_t s_fontTexture = -1;
 int32_t s_taps = 0;  // the one step counter of both sequences
+// The sequence the counter counts towards: a count made towards the other
+// one (the panel hidden while the menu's taps were under way) is no place
+// in this one's table.
+const uint32_t* s_tapSequence = nullptr;
 float s_barScale = TIMING_BAR_SCALE;
 
 void OverlayQuad(float x0, float y0, float x1, float y1, float z, uint32_t word) {
@@ -132,6 +136,10 @@ void DrawPanel(int32_t w) {
 bool Overlay_FeedTap(const uint32_t* sequence, int count, int32_t x, int32_t y, int32_t w, int32_t h) {
   if (w <= 0 || h <= 0 || x < 0 || y < 0 || x >= w || y >= h) return false;
   const int32_t column = int32_t(int64_t(x) * 10 / w), row = int32_t(int64_t(y) * 10 / h);
+  if (sequence != s_tapSequence || s_taps >= count) {
+    s_tapSequence = sequence;
+    s_taps = 0;
+  }
   const uint32_t entry = sequence[s_taps];
   const int32_t c = int32_t(entry & 0xFF), r = int32_t(entry >> 8 & 0xFF), tolerance = int32_t(entry >> 16 & 0xFF);
   if (std::abs(column - c) > tolerance || std::abs(row - r) > tolerance) {
@@ -143,7 +151,10 @@ bool Overlay_FeedTap(const uint32_t* sequence, int count, int32_t x, int32_t y, 
   return true;
 }
 
-void Overlay_ResetTaps() { s_taps = 0; }
+void Overlay_ResetTaps() {
+  s_taps = 0;
+  s_tapSequence = nullptr;
+}
 
 int32_t DebugOverlay_FontTexture() {
   if (s_fontTexture < 0 || !GR_Texture_Get(s_fontTexture)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Files/Buffer/Buffer_Manager.h"
@@ -117,9 +118,11 @@ bool PerformLoad(const ASYNC_SAVE_LOAD_REQ_CONTEXT* r) {
       ok = false;
       continue;
     }
+    const std::unique_ptr<uint8_t, CMemoryFree> held(file);
+    // A grow buffer takes the file at the script's offset: room that cannot
+    // be had (the allocator has reported it) loads nothing.
     if (IBuffer* buffer = Buffer_Get(e->buffer))
       IBuffer_CopyIn(buffer, file, length, 0, e->size, e->offset, true, false, false);
-    QZ_FREE(file);
   }
   return ok;
 }
@@ -231,9 +234,13 @@ QZ_BUILTIN(F_buffer_save_async) {
   const int64_t capacity = buffer->Size();
   const int64_t from = std::clamp<int64_t>(offset, 0, capacity);
   const int64_t count = std::clamp<int64_t>(size, 0, capacity - from);
+  // The copy is as large as the script asks: one that cannot be had (the
+  // allocator has reported it) saves nothing.
+  auto* bytes = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(size_t(count) + 1));
+  if (!bytes) return;
   auto* entry = new BufferAsyncEntry;
   entry->fileName = CopyText(name);
-  entry->bytes = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(size_t(count) + 1));
+  entry->bytes = bytes;
   if (count > 0) std::memcpy(entry->bytes, buffer->Data() + from, size_t(count));
   entry->size = int32_t(count);
   entry->offset = int32_t(from);

@@ -18,11 +18,12 @@ uint8_t* IBuffer::Compress(int32_t offset, int32_t size, int32_t* compressedSize
   if (r.count <= 0) return nullptr;
   uLongf capacity = uLongf(r.count / 100 + r.count + 12);
   auto* out = static_cast<uint8_t*>(QZ_ALLOC(size_t(capacity)));
+  if (!out) return nullptr;  // reported by the allocator
   if (compress2(out, &capacity, m_data + r.offset, uLong(r.count), Z_DEFAULT_COMPRESSION) != Z_OK) {
     QZ_FREE(out);
     return nullptr;
   }
-  out = static_cast<uint8_t*>(QZ_REALLOC(out, size_t(capacity)));
+  if (auto* fitted = static_cast<uint8_t*>(QZ_REALLOC(out, size_t(capacity)))) out = fitted;
   if (compressedSize) *compressedSize = int32_t(capacity);
   return out;
 }
@@ -39,6 +40,10 @@ uint8_t* IBuffer::Decompress(int32_t* size) {
   int64_t step = int64_t(m_usedSize) * 2 > 8192 ? int64_t(m_usedSize) * 2 : 8192;
   int64_t capacity = step < kMaxOutput ? step : kMaxOutput;
   auto* out = static_cast<uint8_t*>(QZ_ALLOC(size_t(capacity)));
+  if (!out) {  // reported by the allocator
+    inflateEnd(&z);
+    return nullptr;
+  }
   z.next_in = m_data;
   z.avail_in = uInt(m_usedSize);
   z.next_out = out;
@@ -49,7 +54,13 @@ uint8_t* IBuffer::Decompress(int32_t* size) {
     bool full = z.avail_out == 0;
     if (status == Z_OK && full && capacity < kMaxOutput) {
       int64_t grown = capacity + step < kMaxOutput ? capacity + step : kMaxOutput;
-      out = static_cast<uint8_t*>(QZ_REALLOC(out, size_t(grown)));
+      auto* larger = static_cast<uint8_t*>(QZ_REALLOC(out, size_t(grown)));
+      if (!larger) {  // reported by the allocator; the old block is still ours
+        inflateEnd(&z);
+        QZ_FREE(out);
+        return nullptr;
+      }
+      out = larger;
       z.next_out = out + capacity;
       z.avail_out = uInt(grown - capacity);
       capacity = grown;

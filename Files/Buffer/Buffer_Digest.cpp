@@ -1,6 +1,7 @@
 // Digests and base64 text of buffer ranges: MD5 and SHA-1 over the
 // capacity range, base64 over the used-size range.
 #include <cstdio>
+#include <memory>
 
 #include "Files/Buffer/Buffer_Ranges.h"
 #include "Files/Buffer/IBuffer.h"
@@ -13,22 +14,23 @@
 void IBuffer::Base64Encode(RValue* out, int32_t offset, int32_t size) {
   BufferRange r = Buffer_UsedRange(this, offset, size);
   int64_t count = r.count > 0 ? r.count : 0;
-  auto* text = static_cast<char*>(QZ_ALLOC(size_t(Base64_EncodedLength(count)) + 1));
-  Base64_Encode(m_data + r.offset, count, text);
-  RValue_SetString(out, text);
-  QZ_FREE(text);
+  const std::unique_ptr<char, CMemoryFree> text(
+      static_cast<char*>(QZ_ALLOC(size_t(Base64_EncodedLength(count)) + 1)));
+  if (!text) return;  // reported by the allocator
+  Base64_Encode(m_data + r.offset, count, text.get());
+  RValue_SetString(out, text.get());
 }
 
 bool IBuffer::Base64Decode(const char* text, int32_t destinationOffset, int32_t size) {
   if (!text) return false;
   int64_t capacity = Base64_DecodedSize(text);
   if (capacity <= 0) return false;
-  auto* bytes = static_cast<uint8_t*>(QZ_ALLOC(size_t(capacity)));
-  int64_t n = Base64_Decode(text, capacity, bytes, false);
+  const std::unique_ptr<uint8_t, CMemoryFree> bytes(static_cast<uint8_t*>(QZ_ALLOC(size_t(capacity))));
+  if (!bytes) return false;  // reported by the allocator
+  int64_t n = Base64_Decode(text, capacity, bytes.get(), false);
   if (n > 0)
-    IBuffer_CopyIn(this, bytes, n, 0, size, destinationOffset, m_kind == BUFFER_KIND_GROW, m_kind == BUFFER_KIND_WRAP,
-                   false);
-  QZ_FREE(bytes);
+    IBuffer_CopyIn(this, bytes.get(), n, 0, size, destinationOffset, m_kind == BUFFER_KIND_GROW,
+                   m_kind == BUFFER_KIND_WRAP, false);
   return n > 0;
 }
 

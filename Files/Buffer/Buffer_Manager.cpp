@@ -75,6 +75,10 @@ int32_t Buffer_Create(int32_t size, int32_t kind, int32_t alignment) {
                       "buffer_vbuffer");
     return -1;
   }
+  if (size > 0 && buffer->Size() == 0) {  // its block could not be had (reported)
+    delete buffer;
+    return -1;
+  }
   return Buffer_Add(buffer);
 }
 

@@ -135,6 +135,7 @@ bool IBuffer::GetRange(uint8_t** block, int32_t* size, int32_t offset, int32_t r
     BufferRange r = Buffer_CapacityRange(this, offset, rangeSize);
     if (r.count <= 0) return true;
     auto* out = static_cast<uint8_t*>(QZ_ALLOC(size_t(r.count)));
+    if (!out) return false;
     int64_t at = 0;
     Buffer_ForCapacityRange(this, offset, rangeSize, [&](const uint8_t* bytes, int64_t n) {
       std::memcpy(out + at, bytes, size_t(n));
@@ -147,6 +148,7 @@ bool IBuffer::GetRange(uint8_t** block, int32_t* size, int32_t offset, int32_t r
   BufferRange r = Buffer_UsedRange(this, offset, rangeSize);
   if (r.count <= 0) return true;
   *block = static_cast<uint8_t*>(QZ_ALLOC(size_t(r.count)));
+  if (!*block) return false;
   std::memcpy(*block, m_data + r.offset, size_t(r.count));
   *size = int32_t(r.count);
   return true;

@@ -1,5 +1,7 @@
 // Surface pixels into and out of buffers, in the byte order the graphics
 // back end reads back and accepts.
+#include <memory>
+
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -13,13 +15,14 @@ TextureD3D* SurfaceTexture(int32_t surface) { return GR_Texture_Get(GR_Surface_G
 void IBuffer::GetSurface(int32_t surface) {
   if (!GR_Surface_Exists(surface)) return;
   const int32_t w = GR_Surface_GetWidth(surface), h = GR_Surface_GetHeight(surface);
-  uint8_t* pixels = GR_D3D_ReadTexture(SurfaceTexture(surface), 0, 0, w, h);
+  // A grow buffer grows to the script's position: room that cannot be had
+  // (the allocator reports it) ends the copy, and the pixels go either way.
+  const std::unique_ptr<uint8_t, CMemoryFree> pixels(GR_D3D_ReadTexture(SurfaceTexture(surface), 0, 0, w, h));
   if (!pixels) return;
   const int32_t row = w * 4;
   for (int32_t y = 0; y < h; ++y) {
-    if (WriteRaw(BUFFER_U8, pixels + static_cast<size_t>(y) * static_cast<size_t>(row), row) != BUFFER_OK) break;
+    if (WriteRaw(BUFFER_U8, pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(row), row) != BUFFER_OK) break;
   }
-  QZ_FREE(pixels);
 }
 
 // The bounds are taken in 64 bits: the offset comes from the script.

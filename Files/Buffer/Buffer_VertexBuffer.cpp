@@ -340,9 +340,12 @@ std::vector<VertexBuiltinPair> ReleasePairs() {
 }  // namespace
 
 int32_t VertexBuffer_Create(uint32_t capacity) {
+  // A capacity the allocator cannot serve (it has reported it) makes no buffer.
+  auto* data = static_cast<uint8_t*>(QZ_ALLOC(capacity));
+  if (!data) return -1;
   auto* b = new VertexBuffer;
   b->capacity = capacity;
-  b->data = static_cast<uint8_t*>(QZ_ALLOC(capacity));
+  b->data = data;
   auto empty = std::find(s_table.begin(), s_table.end(), nullptr);
   if (empty == s_table.end()) {
     const size_t old = s_table.size();

@@ -31,7 +31,8 @@ struct VertexBuffer {
 inline constexpr uint32_t VERTEX_BUFFER_DEFAULT_BYTES = 32768;
 inline constexpr uint32_t VERTEX_BUFFER_MIN_BYTES = 256;
 
-// A new buffer of that capacity in the lowest empty slot; its index.
+// A new buffer of that capacity in the lowest empty slot; its index, or -1
+// when the capacity cannot be allocated.
 int32_t VertexBuffer_Create(uint32_t capacity);
 // The buffer of an index, or null (outside the table or an empty slot).
 VertexBuffer* VertexBuffer_Get(int32_t index);

@@ -185,6 +185,12 @@ IBuffer::IBuffer(int32_t size, int kind, int32_t alignment) : m_scratch(RValue_M
   m_blockSize = bytes + m_alignment;
   m_block = static_cast<uint8_t*>(QZ_ALLOC(size_t(m_blockSize)));
   m_ownsBlock = true;
+  // A size the allocator could not serve (it has reported it) leaves the
+  // buffer without a block, which Buffer_Create refuses.
+  if (!m_block) {
+    m_blockSize = 0;
+    return;
+  }
   uintptr_t address = reinterpret_cast<uintptr_t>(m_block);
   m_data = m_block + ((uintptr_t(m_alignment) - address % uintptr_t(m_alignment)) % uintptr_t(m_alignment));
   m_size = bytes;
@@ -235,6 +241,7 @@ bool IBuffer::Reallocate(int64_t newSize) {
   if (newSize < 0 || newSize > kMaxInt32 - m_alignment) return false;
   int32_t blockSize = int32_t(newSize) + m_alignment;
   auto* block = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(size_t(blockSize)));
+  if (!block) return false;  // reported by the allocator; the old block stays
   uintptr_t address = reinterpret_cast<uintptr_t>(block);
   uint8_t* data = block + ((uintptr_t(m_alignment) - address % uintptr_t(m_alignment)) % uintptr_t(m_alignment));
   int32_t kept = m_size < newSize ? m_size : int32_t(newSize);

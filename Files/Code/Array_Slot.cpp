@@ -37,10 +37,8 @@ void GrowFor(RefDynamicArrayOfRValue* a, int32_t index, RValue** value) {
 // Immutable check, growth, and the store of element index (steps shared by
 // the slot write and Array_SetElement).
 void WriteElement(RefDynamicArrayOfRValue* a, RValue* value, QZObjectBase* self, int32_t index) {
-  if (a->m_arrayFlags & ARRAY_FLAG_IMMUTABLE) {
-    RuntimeError_Show("Unable to write to immutable array");
-    return;
-  }
+  // The report throws; only while errors are collected does the write go on.
+  if (a->m_arrayFlags & ARRAY_FLAG_IMMUTABLE) RuntimeError_Show("Unable to write to immutable array");
   GrowFor(a, index, &value);
   if (index < 0 || index >= a->m_length) {
     RecordIndexError(index, a->m_length);

@@ -11,11 +11,8 @@
 #include "Files/Support/CRC32.h"
 
 namespace {
-// Pointers are 64 bits here; the hash folds both halves in.
-uint32_t FoldPointer(const void* p) {
-  auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-  return static_cast<uint32_t>(bits ^ (bits >> 32));
-}
+// The low 32 bits of an address.
+uint32_t LowWord(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 bool IsRealOrBool(uint32_t k) { return k == RVK_REAL || k == RVK_BOOL; }
 // The kinds that an array or undefined meets with a fixed answer.
@@ -151,16 +148,12 @@ uint32_t RValue_Hash(const RValue* v) {
       if (!v->str) return 0;
       return CRC32_ComputeString(v->str->text);  // a null text gives 0xFFFFFFFF
     case RVK_ARRAY:
-      return (v->arr && v->arr->m_items) ? FoldPointer(v->arr->m_items) : 0;
+      return (v->arr && v->arr->m_items) ? LowWord(v->arr->m_items) : 0;
     case RVK_UNDEFINED:
       return 1;
     case RVK_UNSET:
       RuntimeError_Show("HASH argument is unset");
       return static_cast<uint32_t>(v->bits);
-    case RVK_PTR:
-    case RVK_OBJECT:
-    case RVK_ACCESSOR:
-      return FoldPointer(v->ptr);
     default:
       return static_cast<uint32_t>(v->bits);
   }

@@ -99,6 +99,17 @@ void FreeLoaderNames() {
   s_loaderNames = {nullptr, 0};
 }
 
+// A user name sits at the same position of the loader's list and of the
+// instance-variable table, whichever road made it: the data version picks
+// the table names are read from, and a position one road took is never
+// handed out by another.
+void StoreUserName(int32_t position, const char* name) {
+  LoaderNamesCover(position + 1);
+  MemoryManager_Free(s_loaderNames.items[position]);
+  s_loaderNames.items[position] = String_Duplicate(name);
+  TableStore(&g_InstanceVariableNames, position, name);
+}
+
 }  // namespace
 
 void PtrArray_SetLength(CPtrArray* array, int32_t n) {
@@ -135,10 +146,11 @@ int Code_Variable_FindOrAddName(const char* name) {
   if (builtin >= 0) return builtin;
   for (int32_t i = 0; i < s_loaderNames.count; ++i)
     if (s_loaderNames.items[i] && std::strcmp(s_loaderNames.items[i], name) == 0) return VARIABLE_ID_USER_BASE + i;
-  int32_t position = s_loaderNames.count;
-  LoaderNamesCover(position + 1);
-  s_loaderNames.items[position] = String_Duplicate(name);
-  return VARIABLE_ID_USER_BASE + position;
+  // Entered in the map too, so that a member of that name made at run time
+  // gets the loader's id.
+  const int id = VARIABLE_ID_USER_BASE + s_loaderNames.count;
+  Code_Variable_BindName(name, id);
+  return id;
 }
 
 int Code_Variable_GetId(QZObjectBase*, const char* name) {
@@ -147,7 +159,7 @@ int Code_Variable_GetId(QZObjectBase*, const char* name) {
   int builtin = Variable_BuiltIn_Find(name);
   if (builtin >= 0) return builtin;
   int32_t position = FirstEmptyBelowCount(&g_InstanceVariableNames);
-  TableStore(&g_InstanceVariableNames, position, name);
+  StoreUserName(position, name);
   id = VARIABLE_ID_USER_BASE + position;
   MapAdd(name, id);
   return id;
@@ -165,7 +177,7 @@ int Code_Variable_FindGlobalOrAdd(const char* name, int, int) {
   // The loader sized the table for its names; a table that is full anyway
   // grows rather than being written past its end.
   int32_t position = g_InstanceVariableNames.count;
-  TableStore(&g_InstanceVariableNames, position, name);
+  StoreUserName(position, name);
   id = VARIABLE_ID_USER_BASE + position;
   MapAdd(name, id);
   return id;
@@ -208,10 +220,7 @@ void Code_Variable_SetGlobalName(int position, const char* name) {
 void Code_Variable_BindName(const char* name, int id) {
   int32_t n = id - VARIABLE_ID_USER_BASE;
   if (n < 0) return;
-  LoaderNamesCover(n + 1);
-  MemoryManager_Free(s_loaderNames.items[n]);
-  s_loaderNames.items[n] = String_Duplicate(name);
-  TableStore(&g_InstanceVariableNames, n, name);
+  StoreUserName(n, name);
   MapAdd(name, id);
 }
 

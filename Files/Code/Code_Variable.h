@@ -52,7 +52,9 @@ CStringHashMap<Value>* Code_Variable_AllocNameMap(int32_t buckets,
 
 // Empties both name tables, gives them the capacities, makes a new name map.
 void Code_Variable_Init(int globalCapacity, int instanceCapacity);
-// For the loader and compiled-code names still needing an id.
+// For the loader and compiled-code names still needing an id: a new name
+// takes the position after the last one and is bound there (as
+// Code_Variable_BindName), so run-time lookups find the same id.
 int Code_Variable_FindOrAddName(const char* name);
 // For run-time members: the name's id, made when new. The object is not used.
 int Code_Variable_GetId(QZObjectBase* object, const char* name);

@@ -3,11 +3,13 @@
 #include "Files/Code/Code_VariableAccess.h"
 
 #include "Files/Code/Code_Conversion.h"
+#include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Property.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Code/Code_VariableAccess_Slots.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Code/VM_Exec.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 
 QZObjectBase* g_ScopeChainHead = nullptr;
@@ -43,7 +45,15 @@ int32_t HolderNumber(QZObjectBase* object) {
   return object->m_objectKind == OBJECT_KIND_INSTANCE ? InstanceAccess_Get()->ObjectIndexOf(object) : -1;
 }
 
+// The statics of the code the bytecode machine runs, when it has made them.
+QZObjectBase* RunningStatics() {
+  const VMFrame* frame = g_VMFrame;
+  return frame && frame->code ? frame->code->m_functionObject : nullptr;
+}
+
 }  // namespace
+
+QZObjectBase* VariableAccess_RunningSelf() { return g_VMFrame ? g_VMFrame->self : nullptr; }
 
 const char* VariableAccess_ObjectName(int32_t objectIndex) {
   const char* name = InstanceAccess_Get()->ObjectName(objectIndex);
@@ -63,7 +73,11 @@ void VariableAccess_ReportReadFailure(int32_t target, int id, int32_t index) {
     RuntimeError_Show("Unable to find any instance for object index '%d' name '%s'", target,
                       VariableAccess_ObjectName(target));
   } else {
-    RuntimeError_Show("Variable Get %d (%d, %d)", target, id, index);
+    // Self is shown as the id of the bytecode machine's self instance.
+    int32_t shown = target;
+    if (target == TARGET_SELF)
+      if (QZObjectBase* self = VariableAccess_RunningSelf()) shown = InstanceAccess_Get()->IdOf(self);
+    RuntimeError_Show("Variable Get %d (%d, %d)", shown, id, index);
   }
 }
 
@@ -75,6 +89,7 @@ bool Variable_GetFromObject(QZObjectBase* object, int id, int32_t index, RValue*
     return builtin->getter && instance && builtin->getter(instance, index, out);
   }
   RValue* slot = VariableSlot_OwnOrInherited(object, id);
+  if (!slot) slot = VariableSlot_Own(RunningStatics(), id, false);
   if (!slot) {
     if (!create) return false;
     slot = VariableSlot_NewArray(object, id);
@@ -118,9 +133,10 @@ bool Variable_GetFromValue(const RValue* value, int id, int32_t index, RValue* o
   if (g_ArrayIndexError.set || g_NoInstanceFound) {
     VariableAccess_ReportReadFailure(number, id, index);
   } else {
-    // Without a running bytecode frame a number names no holder here.
+    // A number names no holder: the message shows the bytecode machine's self.
+    QZObjectBase* shown = object ? object : VariableAccess_RunningSelf();
     RuntimeError_Show("Unable to get variable %s from object %p\n", Code_Variable_GetName(object, 0, id),
-                      static_cast<void*>(object));
+                      static_cast<void*>(shown));
   }
   return false;
 }

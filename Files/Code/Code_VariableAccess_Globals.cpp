@@ -1,4 +1,6 @@
 // The global object's slots, the global scope chain and the globalvar flags.
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/Code_VariableAccess_Slots.h"
@@ -42,6 +44,14 @@ QZObjectBase* FindInScopeChain(int id, RValue** slot) {
   return nullptr;
 }
 
+// A global that holds nothing yet and is named like a function reads as a
+// method value of that function; true when it made one.
+bool ReadFunctionOfName(int id, RValue* out) {
+  int function = -1;
+  if (!Function_Find(Code_Variable_GetName(g_GlobalObject, 0, id), &function)) return false;
+  return Method_CreateFromIndex(out, function, nullptr);
+}
+
 }  // namespace
 
 bool Variable_GetGlobal(int slotNumber, int32_t index, RValue* out, bool makeArray, bool grow) {
@@ -53,7 +63,9 @@ bool Variable_GetGlobal(int slotNumber, int32_t index, RValue* out, bool makeArr
     RValue_SetArray(slot, array);
     GC_WriteBarrier(global, array);
   }
-  return VariableSlot_Read(global, slot, index, out, makeArray, grow);
+  const bool read = VariableSlot_Read(global, slot, index, out, makeArray, grow);
+  if (RValue_Kind(out) == RVK_UNSET && ReadFunctionOfName(slotNumber, out)) return true;
+  return read;
 }
 
 void Variable_SetGlobal(int slotNumber, int32_t index, RValue* value) {
@@ -66,7 +78,7 @@ bool Variable_GetFromScopeChain(int id, int32_t index, RValue* out) {
   VariableSlot_Unset(out);
   RValue* slot;
   QZObjectBase* scope = FindInScopeChain(id, &slot);
-  if (!scope) return false;
+  if (!scope) return ReadFunctionOfName(id, out);
   VariableSlot_Read(scope, slot, index, out, false, false);
   if (AccessorOf(out)) {
     const RValue accessor = *out;  // an object value: nothing to count

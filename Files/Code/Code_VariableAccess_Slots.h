@@ -50,6 +50,9 @@ inline void VariableSlot_Unset(RValue* out) {
   *out = RValue_MakeUnset();
 }
 
+// The self of the code the bytecode machine runs, or null.
+QZObjectBase* VariableAccess_RunningSelf();
+
 // The instance module's message name of an object index: "<undefined>" when none.
 const char* VariableAccess_ObjectName(int32_t objectIndex);
 // Forgets the index error and the missing instance of an earlier read, so

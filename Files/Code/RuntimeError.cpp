@@ -9,6 +9,14 @@ bool g_SuppressRuntimeErrors = false;
 bool g_RuntimeErrorPending = false;
 
 namespace {
+// Set on the thread that installed the allocation report: a worker's
+// allocation has no script to raise an error in.
+thread_local bool t_reportsAllocations = false;
+
+void ReportAllocationFailure(const char* text, int /*flag*/) {
+  if (t_reportsAllocations) RuntimeError_ShowText(text);
+}
+
 // Answers whether the error is to be raised; records it otherwise.
 bool Raises() {
   if (!g_SuppressRuntimeErrors) return true;
@@ -34,4 +42,9 @@ void RuntimeError_Show(const char* format, ...) {
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
   ShowErrorReport(message, false, false);
+}
+
+MemoryFailureHandler RuntimeError_ReportAllocationFailures() {
+  t_reportsAllocations = true;
+  return MemoryManager_SetFailureHandler(ReportAllocationFailure);
 }

@@ -6,6 +6,8 @@
 // flag is set and the caller goes on with its default result.
 #pragma once
 
+#include "Platform/MemoryManager/MemoryManager.h"
+
 extern bool g_SuppressRuntimeErrors;
 extern bool g_RuntimeErrorPending;
 // Errors raised again and none pending.
@@ -16,3 +18,11 @@ inline constexpr int RUNTIME_ERROR_MAX = 1024;
 void RuntimeError_Show(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The text is taken literally, not as a format.
 void RuntimeError_ShowText(const char* text);
+
+// The memory manager's failure handler that start-up installs: on the
+// thread that installs it (the one that runs scripts) an allocation that
+// cannot be served raises the allocator's text ("Memory allocation failed:
+// Attempting to allocate N bytes") as a run-time error; on other threads
+// it changes nothing and the caller gets null. Answers the handler it
+// replaced.
+MemoryFailureHandler RuntimeError_ReportAllocationFailures();

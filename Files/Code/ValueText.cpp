@@ -118,8 +118,7 @@ void AppendByKind(TextAccumulator* acc, const RValue* v) {
       if (!v->ptr) {
         Text_AppendGrow(acc, "null");
       } else {
-        // As the Windows C library prints %p: every digit, upper case, no prefix.
-        std::snprintf(text, sizeof text, "%016" PRIXPTR, reinterpret_cast<uintptr_t>(v->ptr));
+        std::snprintf(text, sizeof text, "%p", v->ptr);
         Text_AppendGrow(acc, text);
       }
       break;

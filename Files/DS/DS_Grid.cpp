@@ -64,13 +64,17 @@ bool CDS_Grid::SetSize(int32_t w, int32_t h) {
   ReleaseCells();
   m_width = w;
   m_height = h;
-  if (w >= 1 && h >= 1) m_cells = NewCells(int64_t(w) * h);  // zero bytes: the real 0
-  return true;
+  if (w < 1 || h < 1) return true;
+  m_cells = NewCells(int64_t(w) * h);  // zero bytes: the real 0
+  if (m_cells) return true;
+  m_width = m_height = 0;  // the cells could not be had (the allocator reported it)
+  return false;
 }
 
 bool CDS_Grid::Resize(int32_t w, int32_t h) {
   if (!SizeAllowed(w, h)) return false;
   RValue* cells = w >= 1 && h >= 1 ? NewCells(int64_t(w) * h) : nullptr;
+  if (!cells && w >= 1 && h >= 1) return false;  // reported by the allocator; the grid stays as it was
   if (cells && m_cells) {
     int32_t keepW = w < m_width ? w : m_width;
     int32_t keepH = h < m_height ? h : m_height;
@@ -156,7 +160,10 @@ void CDS_Grid::MarkValues() const {
 int32_t DSGrid_Create(int32_t width, int32_t height) {
   if (!CDS_Grid::SizeAllowed(width, height)) return -1;
   auto* grid = new CDS_Grid();
-  grid->SetSize(width, height);
+  if (!grid->SetSize(width, height)) {
+    delete grid;
+    return -1;
+  }
   return g_DSGrids.Add(grid);
 }
 

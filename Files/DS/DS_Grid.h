@@ -44,9 +44,11 @@ class CDS_Grid {
 
   // False (nothing changes) when the size is too large.
   static bool SizeAllowed(int32_t w, int32_t h);
-  // Releases every cell, then w * h cells of the real 0.
+  // Releases every cell, then w * h cells of the real 0; false, with no
+  // cells, when the size is not allowed or its cells cannot be had.
   bool SetSize(int32_t w, int32_t h);
-  // Keeps the cells inside both sizes.
+  // Keeps the cells inside both sizes; false, the grid unchanged, when the
+  // size is not allowed or its cells cannot be had.
   bool Resize(int32_t w, int32_t h);
   bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height && m_cells; }
   RValue* Cell(int32_t x, int32_t y) { return &m_cells[x + int64_t(y) * m_width]; }

@@ -32,7 +32,9 @@ CDS_List::~CDS_List() {
 bool CDS_List::GrowTo(int64_t newCapacity) {
   if (newCapacity <= m_capacity) return true;
   if (newCapacity > DS_MAX_ELEMENTS) return false;
-  m_items = static_cast<RValue*>(QZ_REALLOC(m_items, sizeof(RValue) * size_t(newCapacity)));
+  auto* grown = static_cast<RValue*>(QZ_REALLOC(m_items, sizeof(RValue) * size_t(newCapacity)));
+  if (!grown) return false;  // reported by the allocator; the list keeps its slots
+  m_items = grown;
   // Fresh slots are zero bytes: the real 0.
   std::memset(m_items + m_capacity, 0, sizeof(RValue) * size_t(newCapacity - m_capacity));
   m_capacity = int32_t(newCapacity);

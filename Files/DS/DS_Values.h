@@ -13,11 +13,14 @@
 inline constexpr int32_t DS_GROW_STEP = 16;
 
 // Grows *items to newCapacity slots; false (nothing changes) above the
-// data-structure limit. A smaller request changes nothing.
+// data-structure limit or when the slots cannot be had (the allocator has
+// reported it). A smaller request changes nothing.
 inline bool DS_GrowValues(RValue** items, int32_t* capacity, int64_t newCapacity) {
   if (newCapacity <= *capacity) return true;
   if (newCapacity > DS_MAX_ELEMENTS) return false;
-  *items = static_cast<RValue*>(QZ_REALLOC(*items, sizeof(RValue) * size_t(newCapacity)));
+  auto* grown = static_cast<RValue*>(QZ_REALLOC(*items, sizeof(RValue) * size_t(newCapacity)));
+  if (!grown) return false;
+  *items = grown;
   std::memset(*items + *capacity, 0, sizeof(RValue) * size_t(newCapacity - *capacity));
   *capacity = int32_t(newCapacity);
   return true;

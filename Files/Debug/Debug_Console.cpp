@@ -1,6 +1,7 @@
 #include "Files/Debug/Debug_Console.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "Files/Runner/Runner_State.h"
@@ -14,6 +15,9 @@ TConsole s_outputConsole(false);
 std::string s_debugFile;
 std::string s_outputFile;
 bool s_mirror = false;
+// The log file last told as failing; any thread may log.
+std::mutex s_failedLock;
+std::string s_failedFile;
 void (*s_capture)(const char*) = nullptr;
 
 // The trace console's default follows the debug-output file.
@@ -24,12 +28,17 @@ struct TraceConsole : tagIConsole {
 };
 TraceConsole s_traceConsole;
 
+// A log file that does not take the text is told once, on standard error
+// (the consoles themselves would come back here).
 void AppendToFile(const std::string& path, const char* text) {
   if (path.empty()) return;
-  if (FILE* f = std::fopen(path.c_str(), "a+")) {
-    std::fputs(text, f);
-    std::fclose(f);
-  }
+  FILE* f = std::fopen(path.c_str(), "a+");
+  bool written = f && std::fputs(text, f) >= 0;
+  if (f && std::fclose(f) != 0) written = false;
+  if (written) return;
+  std::lock_guard<std::mutex> hold(s_failedLock);
+  if (s_failedFile != path) std::fprintf(stderr, "Failed to write log file %s\n", path.c_str());
+  s_failedFile = path;
 }
 
 // Version-2 data prints each CR LF or LF CR pair as its first character.
@@ -104,6 +113,10 @@ void Console_SetCaptureHook(void (*capture)(const char* text)) { s_capture = cap
 void Console_Reset() {
   s_debugFile.clear();
   s_outputFile.clear();
+  {
+    std::lock_guard<std::mutex> hold(s_failedLock);
+    s_failedFile.clear();
+  }
   s_mirror = false;
   s_capture = nullptr;
   g_DebugConsole = &s_debugConsole;

@@ -128,7 +128,11 @@ QZ_BUILTIN(F_ds_grid_resize) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
   int32_t w = Arg_GetInt32(args, 1), h = Arg_GetInt32(args, 2);
-  if (!g->Resize(w, h)) RuntimeError_Show(DS_GRID_TOO_LARGE_MESSAGE, w, h);
+  if (!CDS_Grid::SizeAllowed(w, h)) {
+    RuntimeError_Show(DS_GRID_TOO_LARGE_MESSAGE, w, h);
+    return;
+  }
+  g->Resize(w, h);  // cells that cannot be had leave the grid as it was (reported)
 }
 
 QZ_BUILTIN(F_ds_grid_width) {

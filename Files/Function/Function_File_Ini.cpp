@@ -11,6 +11,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_File_Groups.h"
+#include "Files/IO/IO_File.h"
 #include "Files/Support/IniFile.h"
 
 namespace {
@@ -39,6 +40,9 @@ QZ_BUILTIN(F_ini_open) {
   const char* name = Arg_GetString(args, 0);
   if (!name || !*name) return;
   CloseScriptIni();
+  // A name that can never be saved opens nothing, so that writes to it are
+  // reported rather than lost at the close.
+  if (File_SaveNameRefused(name)) return;
   s_scriptIni = new IniFile(name, false);
 }
 

@@ -58,13 +58,17 @@ QZ_BUILTIN(F_file_rename) {
   SetSystemReal(result, resolved && File_Rename(oldPath, newPath) == 0 ? 1 : 0);
 }
 
-// Copies an open stream to another in blocks.
-void CopyStream(std::FILE* from, std::FILE* to) {
+// Copies an open stream in blocks; false when a read or a write failed.
+bool CopyStream(std::FILE* from, CFileReplacement* to) {
   char block[4096];
   size_t n;
-  while ((n = std::fread(block, 1, sizeof block, from)) > 0) std::fwrite(block, 1, n, to);
+  while ((n = std::fread(block, 1, sizeof block, from)) > 0)
+    if (!to->Write(block, n)) return false;
+  return !std::ferror(from);
 }
 
+// The destination is written beside its place and renamed over it once
+// whole, so an interrupted copy leaves the old destination as it was.
 QZ_BUILTIN(F_file_copy) {
   SetSystemReal(result, -1);
   const char* source = Arg_GetString(args, 0);
@@ -79,21 +83,19 @@ QZ_BUILTIN(F_file_copy) {
     g_DebugConsole->Output("Unable to open source file %s\n", source);
     return;
   }
-  std::FILE* out = File_OpenUTF8(to, "wb");
-  if (!out) {
+  CFileReplacement out(to);
+  bool copied = false;
+  if (out.IsOpen()) copied = in ? CopyStream(in, &out) : out.Write(loaded, size_t(size));
+  if (in) std::fclose(in);
+  MemoryManager_Free(loaded);
+  if (!out.IsOpen()) {
     g_DebugConsole->Output("Unable to open destination file %s\n", destination);
-    if (in) std::fclose(in);
-    MemoryManager_Free(loaded);
     return;
   }
-  if (in) {
-    CopyStream(in, out);
-    std::fclose(in);
-  } else {
-    std::fwrite(loaded, 1, size_t(size), out);
-    MemoryManager_Free(loaded);
+  if (!copied || !out.Commit()) {
+    g_DebugConsole->Output("Failed to save file %s\n", to);
+    return;
   }
-  std::fclose(out);
   SetSystemReal(result, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Function/Function_Game_Builtins.h"
 #include "Files/Function/Function_Game_Common.h"
+#include "Files/Function/Function_MemoryGuard.h"
 #include "Files/Function/Function_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Main.h"
@@ -160,7 +161,7 @@ const CBuiltinDef kGame[] = {
     {"mp_potential_path", F_mp_potential_path, 6},
     {"mp_potential_step_object", F_mp_potential_step_object, 4},
     {"mp_potential_path_object", F_mp_potential_path_object, 6},
-    {"mp_grid_create", F_mp_grid_create, 6},
+    {"mp_grid_create", Memory_GuardedReal<F_mp_grid_create, -1>, 6},
     {"mp_grid_destroy", F_mp_grid_destroy, 1},
     {"mp_grid_clear_all", F_mp_grid_clear_all, 1},
     {"mp_grid_clear_cell", F_mp_grid_clear_cell, 3},

@@ -55,7 +55,7 @@ uint32_t* NewCells(int32_t width, int32_t height) {
   const int64_t cells = int64_t(width) * int64_t(height);
   if (width <= 0 || height <= 0 || cells > kMaxCells) return nullptr;
   auto* block = static_cast<uint32_t*>(QZ_ALLOC(sizeof(uint32_t) * size_t(cells)));
-  std::memset(block, 0, sizeof(uint32_t) * size_t(cells));
+  if (block) std::memset(block, 0, sizeof(uint32_t) * size_t(cells));
   return block;
 }
 
@@ -96,13 +96,16 @@ QZ_BUILTIN(F_layer_tilemap_create) {
   }
   const float x = ArgFloat(args, 1), y = ArgFloat(args, 2);
   const auto sizes = Arg_GetRun<3>(args, 3, Arg_GetInt32);
+  uint32_t* cells = NewCells(sizes[1], sizes[2]);
+  // Cells of a size that cannot be had (the allocator has reported it) make no tilemap.
+  if (!cells && sizes[1] > 0 && sizes[2] > 0 && int64_t(sizes[1]) * sizes[2] <= kMaxCells) return;
   auto* t = static_cast<CLayerTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
   t->tileset = sizes[0];
   t->x = x;
   t->y = y;
   t->width = sizes[1];
   t->height = sizes[2];
-  t->cells = NewCells(t->width, t->height);
+  t->cells = cells;
   SetReal(result, Layer_AddElement(room, layer, t, room == g_CurrentRoom));
 }
 

@@ -334,7 +334,8 @@ QZ_BUILTIN(F_array_create) {
   Array_SetLength(a, n);
   if (argc > 1) {
     GCRootScope holder(a);
-    for (int32_t i = 0; i < n; ++i) RValue_CopyConstruct(&a->m_items[i], &args[1]);
+    // A length that could not be allocated (reported) leaves the array empty.
+    for (int32_t i = 0; i < a->m_length; ++i) RValue_CopyConstruct(&a->m_items[i], &args[1]);
   }
 }
 
@@ -411,6 +412,7 @@ QZ_BUILTIN(F_array_insert) {
   int64_t grown = (i > old ? int64_t(i) : int64_t(old)) + k;
   if (!SizeFits(grown)) return;
   Array_SetLength(a, static_cast<int32_t>(grown));
+  if (a->m_length != grown) return;  // the room could not be had (reported)
   if (i < old) {
     std::memmove(static_cast<void*>(&a->m_items[i + k]), &a->m_items[i], size_t(old - i) * sizeof(RValue));
     std::memset(static_cast<void*>(&a->m_items[i]), 0, size_t(k) * sizeof(RValue));

@@ -9,6 +9,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Function/Function_MemoryGuard.h"
 #include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -103,11 +104,10 @@ QZ_BUILTIN(F_gif_add_surface) {
 
 // The finished file's buffer, the slot freed; -1 for an id not open.
 int32_t FinishGif(int32_t id) {
-  CGifWriter* gif = Open(id);
-  if (!gif) return -1;
-  const int32_t buffer = gif->Finish();
-  s_gifs[size_t(id)].reset();
-  return buffer;
+  if (!Open(id)) return -1;
+  // The slot is free whatever the writing ends with.
+  const std::unique_ptr<CGifWriter> gif = std::move(s_gifs[size_t(id)]);
+  return gif->Finish();
 }
 
 QZ_BUILTIN(F_gif_save) {
@@ -126,9 +126,9 @@ QZ_BUILTIN(F_gif_save_buffer) { RValue_SetReal(&result, FinishGif(Arg_GetInt32(a
 
 // Only for data files of the newer generation.
 const CBuiltinDef kGif[] = {
-    {"gif_add_surface", F_gif_add_surface, 3, BUILTIN_NEWER_DATA},
-    {"gif_save", F_gif_save, 2, BUILTIN_NEWER_DATA},
-    {"gif_save_buffer", F_gif_save_buffer, 1, BUILTIN_NEWER_DATA},
+    {"gif_add_surface", Memory_GuardedReal<F_gif_add_surface, -1>, 3, BUILTIN_NEWER_DATA},
+    {"gif_save", Memory_GuardedReal<F_gif_save, -1>, 2, BUILTIN_NEWER_DATA},
+    {"gif_save_buffer", Memory_GuardedReal<F_gif_save_buffer, -1>, 1, BUILTIN_NEWER_DATA},
     {"gif_open", F_gif_open, -1, BUILTIN_NEWER_DATA},
 };
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
+#include "Files/Function/Function_MemoryGuard.h"
 #include "Files/Function/Function_Physics_Common.h"
 #include "Files/Function/Function_Table.h"
 
@@ -319,7 +320,7 @@ QZ_NAME(kGetGroupFlags, "physics_particle_get_group_flags")
 using P = CPhysicsParticles;
 
 const CBuiltinDef kParticleBuiltins[] = {
-    {"physics_particle_create", F_physics_particle_create, 8},
+    {"physics_particle_create", Memory_GuardedReal<F_physics_particle_create, -1>, 8},
     {"physics_particle_delete", F_physics_particle_delete, 1},
     {"physics_particle_delete_region_circle", F_physics_particle_delete_region_circle, 3},
     {"physics_particle_delete_region_box", F_physics_particle_delete_region_box, 4},
@@ -347,7 +348,7 @@ const CBuiltinDef kParticleBuiltins[] = {
     {"physics_particle_group_box", F_physics_particle_group_box, 3},
     {"physics_particle_group_polygon", F_physics_particle_group_polygon, 1},
     {"physics_particle_group_add_point", F_physics_particle_group_add_point, 3},
-    {"physics_particle_group_end", F_physics_particle_group_end, 0},
+    {"physics_particle_group_end", Memory_GuardedReal<F_physics_particle_group_end, -1>, 0},
     {"physics_particle_group_join", F_physics_particle_group_join, 2},
     {"physics_particle_group_delete", F_physics_particle_group_delete, 1},
     {"physics_particle_group_count", F_group_get<&kGroupCount, GroupCount>, 1},

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Function/Function_MemoryGuard.h"
 #include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Function/Function_Table.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
@@ -76,14 +78,23 @@ QZ_BUILTIN(F_sprite_create_from_surface) {
   BitmapHolder bitmap = SurfacePixels(args, 0);
   CSprite* sprite = Sprite_Get(index);
   if (!bitmap || !sprite) return;
-  if (argc == kCreateFromSurfaceOlderCount) {
-    sprite->CreateFromBitmap(bitmap.get(), Resource_FlagArg(args, 5), Resource_FlagArg(args, 6),
-                             Resource_FlagArg(args, 7), Resource_FlagArg(args, 8), Arg_GetInt32(args, 9),
-                             Arg_GetInt32(args, 10), true);
-  } else {
-    const bool removeBack = Resource_FlagArg(args, 5);
-    sprite->CreateFromBitmap(bitmap.get(), true, removeBack, Resource_FlagArg(args, 6), false, Arg_GetInt32(args, 7),
-                             Arg_GetInt32(args, 8), !removeBack);
+  // Frames, textures or masks of a size that cannot be had (the allocator
+  // has reported it) leave the new sprite empty, as an unreadable surface does.
+  try {
+    if (argc == kCreateFromSurfaceOlderCount) {
+      sprite->CreateFromBitmap(bitmap.get(), Resource_FlagArg(args, 5), Resource_FlagArg(args, 6),
+                               Resource_FlagArg(args, 7), Resource_FlagArg(args, 8), Arg_GetInt32(args, 9),
+                               Arg_GetInt32(args, 10), true);
+    } else {
+      const bool removeBack = Resource_FlagArg(args, 5);
+      sprite->CreateFromBitmap(bitmap.get(), true, removeBack, Resource_FlagArg(args, 6), false,
+                               Arg_GetInt32(args, 7), Arg_GetInt32(args, 8), !removeBack);
+    }
+  } catch (const std::bad_alloc&) {
+    sprite->Free();
+  } catch (...) {
+    sprite->Free();
+    throw;
   }
 }
 
@@ -234,7 +245,7 @@ QZ_BUILTIN(F_sprite_save_strip) {
 const CBuiltinDef kSpriteFiles[] = {
     {"sprite_add", F_sprite_add, 6},
     {"sprite_create_from_surface", F_sprite_create_from_surface, 9},
-    {"sprite_add_from_surface", F_sprite_add_from_surface, 8},
+    {"sprite_add_from_surface", Memory_Guarded<F_sprite_add_from_surface>, 8},
     {"sprite_replace", F_sprite_replace, 7},
     {"sprite_save_strip", F_sprite_save_strip, 2},
     {"sprite_delete", F_sprite_delete, 1},

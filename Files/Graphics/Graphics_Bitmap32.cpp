@@ -15,6 +15,10 @@ bool CBitmap32::Allocate(int32_t width, int32_t height) {
   m_height = height;
   m_byteSize = width * height * 4;
   m_pixels = static_cast<uint32_t*>(QZ_ALLOC(static_cast<size_t>(m_byteSize)));
+  if (!m_pixels) {  // reported by the allocator: the bitmap stays invalid
+    m_width = m_height = m_byteSize = 0;
+    return false;
+  }
   m_valid = 1;
   return true;
 }

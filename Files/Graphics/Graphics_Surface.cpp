@@ -1,6 +1,7 @@
 #include "Files/Graphics/Graphics_Surface.h"
 
 #include <cstring>
+#include <memory>
 
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Debug_Console.h"
@@ -176,25 +177,28 @@ TBitmap* GR_Surface_GetPixels(int32_t id, int32_t x, int32_t y, int32_t width, i
   TextureD3D* t = DeviceTextureOf(Table().Find(id));
   if (!t || width <= 0 || height <= 0 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) return nullptr;
   const bool inside = x >= 0 && y >= 0 && int64_t{x} + width <= t->width && int64_t{y} + height <= t->height;
-  uint8_t* pixels = GR_D3D_ReadTexture(t, x, y, width, height);
+  // The pixels are as many as the script asks for: every block here may
+  // fail (the allocator reports it), and then there is no bitmap.
+  std::unique_ptr<uint8_t, CMemoryFree> pixels(GR_D3D_ReadTexture(t, x, y, width, height));
   if (!inside) {
     g_DebugConsole->Output("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y,
                            width, height);
-    if (!pixels) pixels = static_cast<uint8_t*>(QZ_ALLOC(static_cast<size_t>(width) * height * 4));
+    if (!pixels) pixels.reset(static_cast<uint8_t*>(QZ_ALLOC(static_cast<size_t>(width) * height * 4)));
   }
   if (!pixels) return nullptr;
-  TBitmap* bitmap = TBitmap_New();
+  std::unique_ptr<TBitmap> bitmap(TBitmap_New());
   bitmap->SetFormat(7);
   bitmap->SetWidth(width);
   bitmap->SetHeight(height);
   for (int32_t row = 0; row < height; ++row) {
     uint8_t* address = nullptr;
     uint8_t* locked = bitmap->Lock(row, &address, nullptr);
-    if (address) std::memcpy(address, pixels + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);
+    if (!locked) return nullptr;
+    if (address)
+      std::memcpy(address, pixels.get() + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);
     bitmap->Unlock(locked);
   }
-  QZ_FREE(pixels);
-  return bitmap;
+  return bitmap.release();
 }
 
 Surface* GR_Surface_IterNext(HashIterator<Surface>* iterator) { return iterator ? iterator->Next() : nullptr; }

@@ -9,6 +9,7 @@
 #include "Files/IO/IO_GamepadMapping.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Linux/Linux_Files.h"
+#include "Linux/Linux_SaveArea.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -62,6 +63,21 @@ bool File_SaveToSaveArea(const char* name, const void* bytes, int64_t size) {
   return false;
 }
 
+bool File_SaveNameRefused(const char* name) {
+  if (!name || !*name) return false;
+  char path[FILE_PATH_CAPACITY];
+  if (File_ResolveSavePath(path, sizeof path, name)) return !SaveArea_Writable(path);
+  // Not resolved (the resolver said why): only an overlong part is the name's own fault.
+  const std::string text(name);
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find_first_of("/\\", start);
+    if (end == std::string::npos) end = text.size();
+    if (end - start > FILE_NAME_MAX) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 bool File_DeleteInSaveArea(const char* name) {
   const std::string path = SavePath(name);
   return !path.empty() && File_Delete(path.c_str());
@@ -76,9 +92,12 @@ void File_CreateFolderFor(const char* path) {
   Directory_Create(folder.substr(0, last).c_str());
 }
 
-std::FILE* File_OpenUTF8(const char* path, const char* mode) {
-  return path && *path && mode ? std::fopen(path, mode) : nullptr;
+bool File_MakeSaveArea() {
+  const char* folder = GetSavePrePend();
+  return !folder || !*folder || Directory_Create(folder);
 }
+
+std::FILE* File_OpenUTF8(const char* path, const char* mode) { return File_OpenStream(path, mode); }
 
 int Gamepad_LoadMappingFile(const char* name) {
   int64_t size = 0;

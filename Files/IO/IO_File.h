@@ -12,9 +12,17 @@
 // reading and into S for writing; a path already inside G (reading) or S
 // (writing) keeps its place. Any other path is refused unless an allow list
 // holds it or the game switched the sandbox off (options bit 28). Folders
-// compare by whole components: "/g/game2/f" is not inside "/g/game".
+// compare by whole components: "/g/game2/f" is not inside "/g/game". G and
+// S also count by their real paths, so either may be reached through a
+// link.
+//
+// Below the save area no symbolic link is followed: every operation there
+// walks from the save area's own folder one part at a time, and a link at
+// any part, the last one included, fails like a file that is not there
+// (Linux/Linux_SaveArea.h). The read location keeps its links.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -25,6 +33,8 @@ inline constexpr int FILE_PATH_CAPACITY = 2048;
 inline constexpr int FILE_BUILTIN_PATH_CAPACITY = 1024;
 // The largest file read whole; a bigger one fails like a missing file.
 inline constexpr int64_t FILE_LOAD_MAX = 0x7FFFFFFF;
+// The longest part of a path (a folder or file name) the system takes.
+inline constexpr size_t FILE_NAME_MAX = 255;
 
 // Paths opened up outside the two areas: prefix nodes allow every path that
 // begins with their text, whole-name nodes the one path they hold.
@@ -43,10 +53,12 @@ void File_InitLocations();
 
 // The name's path at the read location or in the save area, written into
 // out (capacity bytes). False with out empty for a missing or empty name, a
-// refused path, a name that resolves to a folder itself (".") and a path
-// that would not fit: a path is never cut. A refused save path prints
-// "Error! not allowing file operation with filename '%s'.\n"; a re-rooted
-// path that an allow list also holds prints the redirection warning.
+// refused path, a name that resolves to a folder itself ("."), a path
+// that would not fit (a path is never cut) and a path with a part longer
+// than FILE_NAME_MAX bytes. A refused save path prints
+// "Error! not allowing file operation with filename '%s'.\n", an overlong
+// one its own line; a re-rooted path that an allow list also holds prints
+// the redirection warning.
 bool File_ResolveReadPath(char* out, int capacity, const char* name);
 bool File_ResolveSavePath(char* out, int capacity, const char* name);
 
@@ -61,14 +73,26 @@ uint8_t* File_LoadWhole(const char* path, int64_t* size);
 uint8_t* File_LoadFromReadPath(const char* name, int64_t* size);
 uint8_t* File_LoadFromSaveArea(const char* name, int64_t* size);
 // Writes the bytes to the name's save-area path, creating missing folders;
-// the old file is replaced only once the new one is written whole. A
+// the old file is replaced only once the new one is on the disk whole. A
 // failure keeps the old file and prints a console line.
 bool File_SaveToSaveArea(const char* name, const void* bytes, int64_t size);
+// Whether a save under the name is bound to fail for the name alone: a part
+// longer than FILE_NAME_MAX bytes, or a link (or a file for a folder)
+// standing in its save-area path. A name the sandbox refuses is not
+// answered here.
+bool File_SaveNameRefused(const char* name);
 // Deletes the file at the name's save-area path.
 bool File_DeleteInSaveArea(const char* name);
 // Creates the folders of a path up to its last '/' or '\'; nothing without one.
 void File_CreateFolderFor(const char* path);
-// A buffered stream on the path, or null.
+// Makes the save area's folder, and any missing folder above it, when it is
+// not there (a first run): every save-area path the resolver gives has it,
+// whoever then writes there. True when it exists after, or when there is no
+// save area yet (no game name).
+bool File_MakeSaveArea();
+// A buffered stream on the path, or null (through no link below the save
+// area). Written streams go straight to the file; whole files are saved
+// with File_SaveToSaveArea or a CFileReplacement (Linux/Linux_Files.h).
 std::FILE* File_OpenUTF8(const char* path, const char* mode);
 
 // The gamepad mappings of a database text in the save area, else at the

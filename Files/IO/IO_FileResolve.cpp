@@ -1,5 +1,7 @@
 // The two resolvers of file names and the allow lists they consult.
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -89,8 +91,28 @@ std::string Join(const std::string& folder, const std::string& rest) {
   return folder == "/" ? rest : folder + rest;
 }
 
+// The real path of a folder (as FullPath gives it) when it differs from
+// the folder's own text; "" otherwise and while the folder does not exist.
+// Kept once found.
+std::string RealFolder(const std::string& folder) {
+  if (folder.empty()) return std::string();
+  static std::mutex lock;
+  static std::map<std::string, std::string> known;
+  std::lock_guard<std::mutex> hold(lock);
+  const auto found = known.find(folder);
+  if (found != known.end()) return found->second;
+  char* real = realpath(folder.c_str(), nullptr);
+  if (!real) return std::string();
+  const std::string text = real == folder ? std::string() : std::string(real);
+  std::free(real);
+  known.emplace(folder, text);
+  return text;
+}
+
+// The game's folder and the save area are also known by their real paths,
+// so that either may be reached through a link.
 struct Locations {
-  std::string current, game, working, save;
+  std::string current, game, gameReal, working, save, saveReal;
 };
 
 Locations CurrentLocations() {
@@ -100,19 +122,40 @@ Locations CurrentLocations() {
     at.game = FullPath(s_readFolder, at.current);
   else
     at.game = s_fixedGameFolder.empty() ? FullPath(GetGameFolder(), at.current) : s_fixedGameFolder;
+  at.gameReal = RealFolder(at.game);
   at.working = s_fixedWorkingFolder.empty() ? FolderPath(Variable_GetWorkingDirectory(), at.current)
                                             : s_fixedWorkingFolder;
   at.save = FolderPath(GetSavePrePend(), at.current);
+  at.saveReal = RealFolder(at.save);
   return at;
+}
+
+// The system takes no longer name for one part of a path.
+bool PartsFit(const std::string& path) {
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end - start > FILE_NAME_MAX) return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 bool SandboxOff() { return Option_IsSet(OPTION_SANDBOX_OFF); }
 
 // The result into out when it fits; false (out empty) otherwise.
 bool Deliver(char* out, int capacity, const std::string& path) {
-  if (path.empty() || int64_t(path.size()) >= capacity) return false;
+  if (path.empty() || int64_t(path.size()) >= capacity || !PartsFit(path)) return false;
   std::memcpy(out, path.c_str(), path.size() + 1);
   return true;
+}
+
+// A save path whose name no file can carry is refused aloud.
+bool DeliverSave(char* out, int capacity, const std::string& path) {
+  if (PartsFit(path)) return Deliver(out, capacity, path);
+  g_DebugConsole->Output("Error! file name part longer than %zu bytes in '%s'.\n", FILE_NAME_MAX, path.c_str());
+  return false;
 }
 
 // One step of a resolver: a path inside folder moves under target, or
@@ -158,7 +201,8 @@ bool File_ResolveReadPath(char* out, int capacity, const char* name) {
   const Locations at = CurrentLocations();
   const std::string path = FullPath(name, at.current);
   // Inside G it stays; inside C or W it moves under G.
-  const Step steps[] = {{&at.game, nullptr}, {&at.current, &at.game}, {&at.working, &at.game}};
+  const Step steps[] = {
+      {&at.game, nullptr}, {&at.gameReal, nullptr}, {&at.current, &at.game}, {&at.working, &at.game}};
   std::string result;
   switch (Reroot(path, steps, &result)) {
     case Found::Folder:
@@ -180,18 +224,20 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name) {
   const std::string path = FullPath(name, at.current);
   const bool allowed = AllowListMatch(g_SaveAllowList, path.c_str());
   // Inside S it stays, whatever C holds; inside C or W it moves under S.
-  const Step steps[] = {{&at.save, nullptr}, {&at.current, &at.save}, {&at.working, &at.save}};
+  const Step steps[] = {
+      {&at.save, nullptr}, {&at.saveReal, &at.save}, {&at.current, &at.save}, {&at.working, &at.save}};
   std::string result;
   switch (Reroot(path, steps, &result)) {
     case Found::Folder:
       return false;
     case Found::Path:
       if (allowed) g_DebugConsole->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
-      return Deliver(out, capacity, result);
+      File_MakeSaveArea();
+      return DeliverSave(out, capacity, result);
     case Found::None:
       break;
   }
-  if (SandboxOff() || allowed) return Deliver(out, capacity, path);
+  if (SandboxOff() || allowed) return DeliverSave(out, capacity, path);
   g_DebugConsole->Output("Error! not allowing file operation with filename '%s'.\n", path.c_str());
   return false;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Files/IO/IO_JSON.h"
 
@@ -93,6 +94,75 @@ void Append(std::string* out, json_object* json) {
   }
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWordChar(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+// Where the string, or the comment, that opens at text ends: past its
+// closing quote (a backslash takes the next byte with it), its "*/" or its
+// line; at the terminating NUL when it never ends.
+const char* SkipQuoted(const char* at) {
+  const char quote = *at++;
+  while (*at && *at != quote) at += at[0] == '\\' && at[1] ? 2 : 1;
+  return *at ? at + 1 : at;
+}
+const char* SkipComment(const char* at) {
+  if (at[1] == '/') {
+    const char* end = std::strchr(at, '\n');
+    return end ? end : at + std::strlen(at);
+  }
+  const char* end = std::strstr(at + 2, "*/");
+  return end ? end + 2 : at + std::strlen(at);
+}
+
+// Whether the digits from..to (an optional '-' first) lie within 32 bits.
+bool FitsInt32(const char* from, const char* to) {
+  const bool negative = *from == '-';
+  if (negative) ++from;
+  while (from + 1 < to && *from == '0') ++from;
+  if (to - from > 10) return false;
+  int64_t value = 0;
+  for (const char* c = from; c < to; ++c) value = value * 10 + (*c - '0');
+  return negative ? value <= int64_t(1) << 31 : value < int64_t(1) << 31;
+}
+
+// The tokener keeps an integer text in 64 bits, cutting a longer one to the
+// nearest bound; integer texts beyond 32 bits are read as doubles of their
+// value instead, so each gets a fraction the tokener then reads with
+// strtod. Strings of either quote and comments are passed over as the
+// tokener reads them. False (out untouched) when no text needs one.
+bool WidenLongIntegers(const char* text, std::string* out) {
+  const char* copied = text;
+  for (const char* at = text; *at;) {
+    if (*at == '"' || *at == '\'') {
+      at = SkipQuoted(at);
+      continue;
+    }
+    if (*at == '/' && (at[1] == '*' || at[1] == '/')) {
+      at = SkipComment(at);
+      continue;
+    }
+    const bool starts = (IsDigit(*at) || (*at == '-' && IsDigit(at[1]))) && (at == text || !IsWordChar(at[-1]));
+    if (!starts) {
+      ++at;
+      continue;
+    }
+    const char* end = at + 1;
+    while (IsDigit(*end)) ++end;
+    if (*end == '.' || *end == 'e' || *end == 'E') {
+      // A real text already: its own digits are the tokener's.
+      while (IsDigit(*end) || *end == '.' || *end == 'e' || *end == 'E' || *end == '+' || *end == '-') ++end;
+    } else if (!FitsInt32(at, end)) {
+      out->append(copied, size_t(end - copied));
+      *out += ".0";
+      copied = end;
+    }
+    at = end;
+  }
+  if (copied == text) return false;
+  *out += copied;
+  return true;
+}
+
 }  // namespace
 
 void JSON_AppendQuoted(std::string* out, const char* text, size_t length) {
@@ -129,6 +199,8 @@ std::string JSON_ToText(json_object* json) {
 
 json_object* JSON_Parse(const char* text) {
   if (!text) return nullptr;
+  std::string widened;
+  if (WidenLongIntegers(text, &widened)) text = widened.c_str();
   json_tokener* tokener = json_tokener_new_ex(kParseDepth);
   if (!tokener) return nullptr;
   // The length -1 lets the terminating NUL end a number at the end of the text.

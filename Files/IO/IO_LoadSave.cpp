@@ -6,6 +6,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Text.h"
 #include "Files/IO/IO_File.h"
+#include "Linux/Linux_SaveArea.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -56,6 +57,9 @@ bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v'
 LoadSaveFile* LoadSave_fopen(const char* path, const char* mode) {
   if (!path || !*path || !mode) return nullptr;
   const bool text = Has(mode, "t");
+  const bool writing = Has(mode, "wa+");
+  // A file that could never be written back is refused now, not at close.
+  if (writing && !SaveArea_Writable(path)) return nullptr;
   LoadSaveFile* file = nullptr;
   if (Has(mode, "ra")) {
     int64_t size = 0;
@@ -64,7 +68,7 @@ LoadSaveFile* LoadSave_fopen(const char* path, const char* mode) {
       if (text && size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) SetPosition(file, 3);
     }
   }
-  if (Has(mode, "wa+")) {
+  if (writing) {
     if (!file) {
       file = NewRecord(new Buffer_Standard(0, BUFFER_KIND_GROW, 1));
     } else if (Has(mode, "a")) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Files/Debug/Debug_Console.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_Handle.h"
@@ -119,12 +120,10 @@ void ClearOneStepFlags() {
 void OpenInputFile() {
   IO_InputFile_Close();
   const CCommandLine& options = g_CommandLine;
-  if (options.recordFile.empty()) return;
-  if (options.playback) {
-    IO_InputFile_Open(options.recordFile.c_str(), true);
-  } else if (options.recording) {
-    IO_InputFile_Open(options.recordFile.c_str(), false);
-  }
+  if (options.recordFile.empty() || (!options.playback && !options.recording)) return;
+  if (!IO_InputFile_Open(options.recordFile.c_str(), options.playback))
+    g_DebugConsole->Output("Failed to open input file %s for %s\n", options.recordFile.c_str(),
+                           options.playback ? "playback" : "recording");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ CWorker s_workers[HTTP_MAX_WORKERS];
 int s_workerCount = 0;
 std::atomic<int32_t> s_connectMs{HttpTimeLimits{}.connectMs};
 std::atomic<int32_t> s_stallSeconds{HttpTimeLimits{}.stallSeconds};
+std::atomic<int32_t> s_transferMs{HttpTimeLimits{}.transferMs};
 
 int WorkerEntry(Thread* thread) { return Http_RunTransfer(static_cast<HTTP_REQ_CONTEXT_WIN32*>(thread->m_userData)); }
 
@@ -82,11 +83,12 @@ void StartQueued() {
 
 }  // namespace
 
-HttpTimeLimits Http_GetTimeLimits() { return HttpTimeLimits{s_connectMs, s_stallSeconds}; }
+HttpTimeLimits Http_GetTimeLimits() { return HttpTimeLimits{s_connectMs, s_stallSeconds, s_transferMs}; }
 
 void Http_SetTimeLimits(const HttpTimeLimits& limits) {
   s_connectMs = limits.connectMs;
   s_stallSeconds = limits.stallSeconds;
+  s_transferMs = limits.transferMs;
 }
 
 namespace {

@@ -20,22 +20,29 @@ inline constexpr int64_t HTTP_REPLY_LIMIT = int64_t(1) << 30;
 inline constexpr int HTTP_ERROR_TEXT = 512;
 inline constexpr const char* HTTP_USER_AGENT = "Corvane HTTP";
 
-// The time limits of every transfer: a connect that takes longer, or a
-// reply that stays silent longer, fails the request.
+// The time limits of every transfer: a connect that takes longer, a reply
+// that stays silent longer, or a transfer that takes longer in all (a
+// server that trickles its reply would otherwise hold a worker for ever)
+// fails the request. options.ini's [Limits] HttpTransferSeconds sets the
+// overall limit.
+inline constexpr int32_t HTTP_TRANSFER_LIMIT_MS = 600000;
 struct HttpTimeLimits {
   int32_t connectMs = 60000;
   int32_t stallSeconds = 30;
+  int32_t transferMs = HTTP_TRANSFER_LIMIT_MS;
 };
 HttpTimeLimits Http_GetTimeLimits();
 void Http_SetTimeLimits(const HttpTimeLimits& limits);
 
 // What one request may take: the longest reply (a longer one fails the
-// request) and whether it follows redirects. Requests take the limits in
-// force when they start (main thread): the defaults, or those of the
+// request), whether it follows redirects, and whether it goes straight to
+// its host whatever proxy the environment names. Requests take the limits
+// in force when they start (main thread): the defaults, or those of the
 // innermost CHttpLimitScope.
 struct HttpRequestLimits {
   int64_t replyLimit = HTTP_REPLY_LIMIT;
   bool followRedirects = true;
+  bool direct = false;
 };
 HttpRequestLimits Http_CurrentLimits();
 class CHttpLimitScope {

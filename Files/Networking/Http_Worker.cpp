@@ -2,6 +2,7 @@
 // transfer, and the reply read into the record's data block. Runs on the
 // request's own thread and writes only its own record (the header map
 // under "DsMutex").
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -84,10 +85,17 @@ const char* StepName(LinuxHttpStep step) {
 }
 
 // The reply into the data block: preallocated for an announced length (up
-// to a limit), grown by half whenever it fills, refused past the reply limit.
+// to a limit), grown by half whenever it fills, refused past the reply
+// limit. A growth copies the block only while the old block and the new one
+// together stay within 1.25 times the limit; past that the growth is a block
+// of its own, so that a reply near the limit is never held twice, and the
+// blocks are joined into the data block once the transfer ends.
 class CReplySink : public ILinuxHttpSink {
  public:
   explicit CReplySink(HTTP_REQ_CONTEXT_WIN32* record) : m_record(record) {}
+  ~CReplySink() override { FreeExtents(); }
+  CReplySink(const CReplySink&) = delete;
+  CReplySink& operator=(const CReplySink&) = delete;
 
   bool OnResponse(int32_t status, const char* rawHeaders, int64_t contentLength) override {
     m_replied = true;
@@ -99,7 +107,7 @@ class CReplySink : public ILinuxHttpSink {
     m_record->m_contentLength = static_cast<int32_t>(contentLength);
     if (contentLength >= m_record->m_capacity) {
       const int64_t wanted = contentLength + 1 < HTTP_PREALLOCATE_LIMIT ? contentLength + 1 : HTTP_PREALLOCATE_LIMIT;
-      if (wanted > m_record->m_capacity && !Grow(wanted)) return Refuse("no memory for the reply");
+      if (wanted > m_record->m_capacity && !GrowTo(wanted)) return Refuse("no memory for the reply");
     }
     return true;
   }
@@ -108,13 +116,13 @@ class CReplySink : public ILinuxHttpSink {
     const int64_t received = m_record->m_received;
     const int64_t need = received + count;
     if (need > m_record->m_limits.replyLimit) return Refuse("the reply is too large");
-    if (need > m_record->m_capacity) {
-      int64_t capacity = m_record->m_capacity > 0 ? m_record->m_capacity : HTTP_DATA_BLOCK;
+    if (need > Capacity()) {
+      int64_t capacity = Capacity() > 0 ? Capacity() : HTTP_DATA_BLOCK;
       while (capacity < need) capacity = capacity * 3 / 2;
-      if (capacity > HTTP_REPLY_LIMIT) capacity = HTTP_REPLY_LIMIT;
-      if (!Grow(capacity)) return Refuse("no memory for the reply");
+      if (capacity > m_record->m_limits.replyLimit) capacity = m_record->m_limits.replyLimit;
+      if (!GrowTo(capacity)) return Refuse("no memory for the reply");
     }
-    std::memcpy(m_record->m_data + received, bytes, static_cast<size_t>(count));
+    Place(received, bytes, count);
     // The count is raised after the bytes are in place.
     m_record->m_received = static_cast<uint32_t>(need);
     return true;
@@ -125,20 +133,98 @@ class CReplySink : public ILinuxHttpSink {
   bool Replied() const { return m_replied; }
   const char* Failure() const { return m_failure; }
 
- private:
-  bool Grow(int64_t capacity) {
-    void* grown = QZ_REALLOC(m_record->m_data, static_cast<size_t>(capacity));
-    if (!grown) return false;
-    m_record->m_data = static_cast<uint8_t*>(grown);
-    m_record->m_capacity = static_cast<int32_t>(capacity);
+  // The received bytes into the data block alone, once the transfer ended;
+  // false when there was no memory for it (the bytes are then dropped).
+  bool Join() {
+    const int64_t received = m_record->m_received;
+    if (m_extents.empty() || received <= m_record->m_capacity) {
+      FreeExtents();
+      return true;
+    }
+    auto* joined = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(static_cast<size_t>(received)));
+    if (!joined) {
+      FreeExtents();
+      m_record->m_received = 0;
+      return false;
+    }
+    const int64_t head = m_record->m_capacity;
+    std::memcpy(joined, m_record->m_data, static_cast<size_t>(head));
+    QZ_FREE(m_record->m_data);
+    int64_t at = head;
+    for (const CExtent& e : m_extents) {
+      const int64_t n = std::min(e.size, received - at);
+      if (n > 0) std::memcpy(joined + at, e.bytes, static_cast<size_t>(n));
+      at += n;
+    }
+    FreeExtents();
+    m_record->m_data = joined;
+    m_record->m_capacity = static_cast<int32_t>(received);
     return true;
   }
+
+ private:
+  // A block that holds the bytes past the data block and the extents before it.
+  struct CExtent {
+    uint8_t* bytes;
+    int64_t size;
+  };
+
+  int64_t Capacity() const {
+    int64_t total = m_record->m_capacity;
+    for (const CExtent& e : m_extents) total += e.size;
+    return total;
+  }
+
+  bool GrowTo(int64_t capacity) {
+    const int64_t held = m_record->m_capacity;
+    const int64_t bound = m_record->m_limits.replyLimit + m_record->m_limits.replyLimit / 4;
+    if (m_extents.empty() && held + capacity <= bound) {
+      void* grown = QZ_REALLOC(m_record->m_data, static_cast<size_t>(capacity));
+      if (!grown) return false;
+      m_record->m_data = static_cast<uint8_t*>(grown);
+      m_record->m_capacity = static_cast<int32_t>(capacity);
+      return true;
+    }
+    const int64_t more = capacity - Capacity();
+    auto* bytes = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(static_cast<size_t>(more)));
+    if (!bytes) return false;
+    m_extents.push_back(CExtent{bytes, more});
+    return true;
+  }
+
+  // Copies the bytes in at the offset, across the blocks they fall into.
+  void Place(int64_t offset, const uint8_t* bytes, int64_t count) {
+    uint8_t* block = m_record->m_data;
+    int64_t start = 0, size = m_record->m_capacity;
+    size_t next = 0;
+    while (count > 0) {
+      if (offset < start + size) {
+        const int64_t n = std::min(count, start + size - offset);
+        std::memcpy(block + (offset - start), bytes, static_cast<size_t>(n));
+        offset += n;
+        bytes += n;
+        count -= n;
+      }
+      if (count == 0 || next == m_extents.size()) break;
+      start += size;
+      block = m_extents[next].bytes;
+      size = m_extents[next].size;
+      ++next;
+    }
+  }
+
+  void FreeExtents() {
+    for (const CExtent& e : m_extents) QZ_FREE(e.bytes);
+    m_extents.clear();
+  }
+
   bool Refuse(const char* why) {
     m_failure = why;
     return false;
   }
 
   HTTP_REQ_CONTEXT_WIN32* m_record;
+  std::vector<CExtent> m_extents;
   const char* m_failure = nullptr;
   bool m_replied = false;
 };
@@ -162,18 +248,23 @@ int Http_RunTransfer(HTTP_REQ_CONTEXT_WIN32* record) {
   }
   request.userAgent = HTTP_USER_AGENT;
   request.followRedirects = record->m_limits.followRedirects;
+  request.direct = record->m_limits.direct;
   const HttpTimeLimits limits = Http_GetTimeLimits();
   request.connectLimitMs = limits.connectMs;
   request.stallLimitSeconds = limits.stallSeconds;
+  request.transferLimitMs = limits.transferMs;
 
   CReplySink sink(record);
   char error[HTTP_ERROR_TEXT];
   const LinuxHttpStep step = LinuxHttp_Perform(request, &sink, error, sizeof error);
-  if (step == LINUX_HTTP_OK) return 0;
+  // A refused reply keeps none of its bytes.
+  if (sink.Failure()) record->m_received = 0;
+  const bool joined = sink.Join();
+  if (step == LINUX_HTTP_OK && joined) return 0;
   if (!sink.Replied()) record->m_httpStatus = 0;
-  if (sink.Failure()) {
-    // A refused reply keeps none of its bytes.
-    record->m_received = 0;
+  if (!joined) {
+    Http_FormatError(record, "InternetReadFile", "no memory for the reply");
+  } else if (sink.Failure()) {
     Http_FormatError(record, "InternetReadFile", sink.Failure());
   } else {
     Http_FormatError(record, StepName(step), error);

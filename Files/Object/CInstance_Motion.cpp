@@ -6,6 +6,7 @@
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_RTree.h"
+#include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Constants.h"
 
@@ -67,15 +68,27 @@ void CInstance::SetMaskIndex(int32_t value) {
   MarkDirty();
 }
 
-// A skeleton made for the old sprite is remade for the new one on first
-// use (GetSkeletonInstance); sprite sequences are not consulted yet.
+// A new sprite brings its own skeleton (the old one goes); an image index
+// past its frames starts over, and so does the head of the sprite's own
+// frame sequence.
 void CInstance::SetSpriteIndex(int32_t value) {
   if (value == sprite_index) return;
   frameCountCache = -1;
   sprite_index = value;
   CSprite* sprite = Sprite_Get(value);
-  int32_t frames = sprite ? sprite->frameCount : 0;
-  if (std::trunc(image_index) >= float(frames)) image_index = 0;
+  int32_t frames = 0;
+  if (sprite) {
+    frames = sprite->frameCount;
+    SkeletonInstance_Release(skeleton);
+    skeleton = nullptr;
+    if (sprite->type == SPRITE_TYPE_SKELETON) GetSkeletonInstance();
+  }
+  if (std::trunc(image_index) >= float(frames)) {
+    const CSequenceKey* keys = nullptr;
+    int32_t count = 0;
+    if (sprite && Sequence_GetFramesTrackKeys(sprite->GetSequence(), &keys, &count)) seqHeadPos = keys[0].start;
+    image_index = 0;
+  }
   MarkDirty();
 }
 

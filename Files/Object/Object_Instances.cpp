@@ -43,6 +43,10 @@ class CRunnerInstances final : public IInstanceAccess {
     CInstance* i = Cast(instance);
     return i ? i->object_index : -1;
   }
+  int32_t IdOf(QZObjectBase* instance) override {
+    CInstance* i = Cast(instance);
+    return i ? i->id : -1;
+  }
   bool IsOfObject(QZObjectBase* instance, int32_t objectIndex) override {
     CInstance* i = Cast(instance);
     for (CObjectDef* def = i ? i->objectDef : nullptr; def; def = def->parent)

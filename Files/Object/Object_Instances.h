@@ -36,6 +36,8 @@ class IInstanceAccess {
   virtual bool IsActive(QZObjectBase* instance) = 0;
   virtual bool IsDestroyed(QZObjectBase* instance) = 0;
   virtual int32_t ObjectIndexOf(QZObjectBase* instance) = 0;
+  // The instance's id, -1 for an object that is no instance.
+  virtual int32_t IdOf(QZObjectBase* instance) = 0;
   // Whether the instance's object or one of its ancestors has the index.
   virtual bool IsOfObject(QZObjectBase* instance, int32_t objectIndex) = 0;
   // The object's name, or null when no object has the index.

@@ -22,12 +22,16 @@ float Cos(float degrees) { return static_cast<float>(std::cos(static_cast<double
 float Sin(float degrees) { return static_cast<float>(std::sin(static_cast<double>(degrees * PARTICLE_RADIANS))); }
 
 // The particle array grown to hold that many slots, new slots empty.
-void GrowTo(PartSystem* s, int32_t capacity) {
-  if (capacity <= s->capacity) return;
-  MemoryManager_ReallocField(reinterpret_cast<void**>(&s->particles), sizeof(PartParticle*) * capacity, __FILE__,
-                             __LINE__);
-  for (int32_t i = s->capacity; i < capacity; ++i) s->particles[i] = nullptr;
-  s->capacity = capacity;
+// False, the system unchanged, when the slots cannot be had (the
+// allocator has reported it).
+bool GrowTo(PartSystem* s, int64_t capacity) {
+  if (capacity <= s->capacity) return true;
+  void* grown = QZ_REALLOC(s->particles, sizeof(PartParticle*) * size_t(capacity));
+  if (!grown) return false;
+  s->particles = static_cast<PartParticle**>(grown);
+  for (int64_t i = s->capacity; i < capacity; ++i) s->particles[i] = nullptr;
+  s->capacity = static_cast<int32_t>(capacity);
+  return true;
 }
 
 // Whether number more particles fit in a 32-bit count; a request past it
@@ -57,11 +61,15 @@ void AppendParticles(int32_t system, float x, float y, int32_t type, int32_t num
     return;
   }
   if (number <= 0 || !RoomFor(s, number, who)) return;
+  // The script's count is known: its slots are had at once, or not at all.
+  const int64_t needed = int64_t(s->count) + number;
+  if (needed > s->capacity && !GrowTo(s, std::max<int64_t>(needed, std::min<int64_t>(s->count + 100LL, kMaxParticles))))
+    return;
   for (int32_t k = 0; k < number; ++k) {
-    if (s->count >= s->capacity) GrowTo(s, static_cast<int32_t>(std::min<int64_t>(s->count + 100LL, kMaxParticles)));
+    auto* p = static_cast<PartParticle*>(QZ_ALLOC(sizeof(PartParticle)));
+    if (!p) return;  // reported by the allocator; the particles made so far stay
     int32_t slot = s->count++;
     MemoryManager_Free(s->particles[slot]);
-    auto* p = static_cast<PartParticle*>(QZ_ALLOC(sizeof(PartParticle)));
     s->particles[slot] = p;
     Particle_InitFromType(p, type, x, y);
     if (colour) p->colour = *colour;
@@ -227,7 +235,7 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_
   if (!s || !e) return;
   if (number < 0) number = Random_Int(-number) == 0 ? 1 : 0;
   if (number == 0 || !RoomFor(s, number, "part_emitter_burst")) return;
-  if (number + s->count >= s->capacity) GrowTo(s, number + s->count);
+  if (number + s->count >= s->capacity && !GrowTo(s, int64_t(number) + s->count)) return;
   for (int32_t made = 0; made < number;) {
     float fx = static_cast<float>(Particle_RandomInRange(0, 1, e->distribution));
     float fy = static_cast<float>(Particle_RandomInRange(0, 1, e->distribution));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cfloat>
 
 #include "Files/Physics/PhysicsWorld_Class.h"
@@ -98,6 +99,17 @@ void CPhysicsParticles::Clear() {
 
 int32_t CPhysicsParticles::Create(uint32_t f, b2Vec2 p, b2Vec2 v, uint32_t c, int32_t cat) {
   if (maxCount > 0 && Count() >= maxCount) return -1;
+  // Room in every array first: a growth that fails (the allocator reports
+  // it) leaves them all of one length.
+  if (flags.size() == flags.capacity()) {
+    const size_t room = flags.size() < 16 ? 16 : flags.size() * 2;
+    flags.reserve(room);
+    position.reserve(room);
+    velocity.reserve(room);
+    colour.reserve(room);
+    category.reserve(room);
+    m_doomed.reserve(room);
+  }
   flags.push_back(f);
   position.push_back(p);
   velocity.push_back(v);
@@ -135,7 +147,7 @@ int32_t CPhysicsParticles::EndGroup() {
     polygon.Set(def.vertices.data(), int32_t(def.vertices.size()));
     shape = &polygon;
   }
-  auto* group = new CPhysicsParticleGroup();
+  auto group = std::make_unique<CPhysicsParticleGroup>();
   group->first = Count();
   group->groupFlags = def.groupFlags;
   group->position = def.position;
@@ -151,18 +163,25 @@ int32_t CPhysicsParticles::EndGroup() {
         const b2Vec2 p(x, y);
         if (!shape->TestPoint(xf, p)) continue;
         const b2Vec2 v = def.linearVelocity + b2Cross(def.angularVelocity, p - def.position);
-        if (Create(def.flags, p, v, def.colour, def.category) < 0) break;
+        // A shape whose particles cannot all be had (the allocator has
+        // reported it) keeps none of them.
+        try {
+          if (Create(def.flags, p, v, def.colour, def.category) < 0) break;
+        } catch (...) {
+          for (int32_t i = group->first; i < Count(); ++i) m_doomed[size_t(i)] = 1;
+          throw;
+        }
       }
   }
   group->count = Count() - group->first;
   for (size_t i = 0; i < groups.size(); ++i)
     if (!groups[i]) {
-      groups[i] = group;
+      groups[i] = group.release();
       return int32_t(i);
     }
   const size_t slot = groups.size();
   groups.resize((groups.size() * 3 + 3) / 2, nullptr);
-  groups[slot] = group;
+  groups[slot] = group.release();
   return int32_t(slot);
 }
 

@@ -108,6 +108,10 @@ uint8_t* TBitmap::Lock(int32_t row, uint8_t** rowAddress, int32_t* pitch) {
     if (bytes <= 0 || bytes > kLargestPixels) return nullptr;
     m_blockSize = BITMAP_HEADER_SIZE + static_cast<size_t>(bytes);
     m_block = static_cast<uint8_t*>(QZ_ALLOC(m_blockSize));
+    if (!m_block) {  // reported by the allocator: the bitmap stays without pixels
+      m_blockSize = 0;
+      return nullptr;
+    }
     WriteMemoryHeader(m_block, m_blockSize, m_width, m_height);
     WriteU16(m_block + kBits, static_cast<uint16_t>(BitsOfFormat(m_format)));
     m_pixels = m_block + BITMAP_HEADER_SIZE;

@@ -217,6 +217,7 @@ void Layer_ResizeTilemap(CLayerTilemapElement* tilemap, int32_t width, int32_t h
   height = std::max(height, 1);
   if (uint64_t(width) * uint64_t(height) > kMaxTilemapCells) return;
   auto* cells = static_cast<uint32_t*>(QZ_ALLOC(sizeof(uint32_t) * size_t(width) * size_t(height)));
+  if (!cells) return;  // reported by the allocator; the tilemap stays as it was
   if (tilemap->cells) {
     const int32_t rows = std::min(height, tilemap->height), columns = std::min(width, tilemap->width);
     for (int32_t row = 0; row < rows && columns > 0; ++row)

@@ -1,10 +1,13 @@
 #include "Files/Runner/Runner_Options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "Files/Code/Text.h"
+#include "Files/Networking/Http_Request.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
+#include "Files/Run/Run_Unzip.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Files/Runner/Runner_GameFile.h"
@@ -163,6 +166,30 @@ bool Options_ParseBool(const char* text, bool fallback) {
   return end != text ? v != 0 : fallback;
 }
 
+namespace {
+// A whole number of 1 up to the most, or the fallback for anything else.
+int64_t ReadCount(const IniFile& ini, const char* key, int64_t most, int64_t fallback) {
+  const char* text = ini.ReadString("Limits", key, nullptr);
+  if (!text) return fallback;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  return end != text && *end == '\0' && errno == 0 && v >= 1 && v <= most ? v : fallback;
+}
+
+// What outside input may take: an HTTP transfer's time, an archive's size.
+void ReadLimits(const IniFile& ini) {
+  HttpTimeLimits times = Http_GetTimeLimits();
+  times.transferMs = static_cast<int32_t>(
+      ReadCount(ini, "HttpTransferSeconds", INT32_MAX / 1000, times.transferMs / 1000) * 1000);
+  Http_SetTimeLimits(times);
+  UnzipLimits unzip = Run_GetUnzipLimits();
+  unzip.totalBytes = ReadCount(ini, "UnzipMegabytes", int64_t(1) << 30, unzip.totalBytes >> 20) << 20;
+  unzip.ratio = ReadCount(ini, "UnzipRatio", int64_t(1) << 30, unzip.ratio);
+  Run_SetUnzipLimits(unzip);
+}
+}  // namespace
+
 void Options_ReadIni(const IniFile& ini) {
   if (g_CommandLine.vertexBufferMethod == VERTEX_BUFFER_UNSET) {
     if (const char* v = ini.ReadString("Windows", "VertexBufferMethod", nullptr)) g_Options.vertexBufferMethod = std::atoi(v);
@@ -192,6 +219,7 @@ void Options_ReadIni(const IniFile& ini) {
     ErrorHook_Install();
   }
   if (Options_ParseBool(ini.ReadString("DEFAULT", "Trace", nullptr), false)) g_CommandLine.trace = true;
+  ReadLimits(ini);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RefCountedString.h"
@@ -106,6 +107,9 @@ void InstallCrashReporting() {
 
 bool InitSubsystems() {
   Runner_Guard([] {
+    // A request the allocator cannot serve (a size a script chose) is a
+    // run-time error, not the end of the process.
+    RuntimeError_ReportAllocationFailures();
     // The pictures built into the program, for the particle shapes.
     EmbeddedImage_Init(g_EmbeddedImageBlob, g_EmbeddedImageBlobSize);
     Timing_Init();

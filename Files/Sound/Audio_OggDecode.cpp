@@ -8,6 +8,7 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
+#include "Linux/Linux_Files.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -109,7 +110,8 @@ bool Ogg_OpenMemory(SOggChannel* c, IOggReporter* reporter) {
 }
 
 bool Ogg_OpenFile(const char* path, SOggChannel* c, IOggReporter* reporter) {
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  // A stream's file may lie in the save area: opened without its links.
+  std::FILE* file = path ? File_OpenStream(path, "rb") : nullptr;
   if (!file) {
     reporter->ReportError("Could not open Ogg file %s\n", path ? path : "");
     return false;

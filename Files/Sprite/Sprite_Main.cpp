@@ -1,6 +1,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Files/Base/AssetTable.h"
@@ -78,12 +79,11 @@ bool ReadEntry(uint8_t* image, size_t imageSize, uint32_t at, int32_t index) {
   const uint32_t nameAt = Bytes_ReadU32(image + at);
   const char* name = nameAt == 0 ? "" : Bytes_TextAt(image, imageSize, nameAt);
   if (!name) return false;
-  auto* sprite = new CSprite();
-  if (!sprite->LoadFromChunk(image, imageSize, at)) {
-    delete sprite;
-    return false;
-  }
-  s_sprites.Put(index, sprite, name);
+  // A decoder's run-time error (an image inside a vector block) leaves
+  // through here: the sprite goes before it is reported.
+  auto sprite = std::make_unique<CSprite>();
+  if (!sprite->LoadFromChunk(image, imageSize, at)) return false;
+  s_sprites.Put(index, sprite.release(), name);
   return true;
 }
 

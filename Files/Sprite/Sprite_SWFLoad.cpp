@@ -290,6 +290,19 @@ void MakeGradientTextures(CSWFData* d) {
       }
 }
 
+// The textures the records were given: bitmap items' and gradient fills'.
+void FreeRecordTextures(CSWFData* d) {
+  for (CSWFItem& item : d->items) {
+    if (item.texture >= 0) GR_Texture_Free(item.texture);
+    item.texture = -1;
+    for (CSWFSubshape& s : item.subshapes)
+      for (CSWFFill& f : s.fills) {
+        if (f.gradientTexture >= 0) GR_Texture_Free(f.gradientTexture);
+        f.gradientTexture = -1;
+      }
+  }
+}
+
 float Distance(float x, float y) { return std::sqrt(x * x + y * y); }
 
 }  // namespace
@@ -314,18 +327,25 @@ bool CSprite::LoadSWF(const uint8_t* block, size_t length, int32_t xOrigin, int3
   FreeSWF();
   if (!vectorFromGameData) collisionKind = SPRITE_COLLISION_PRECISE;
   ResolveBitmapFills(d.get());
-  MakeGradientTextures(d.get());
-  for (const CPendingBitmap& p : bitmaps)
-    CreateSWFBitmap(&d->items[p.item], p.kind, p.image, p.imageLength, p.alpha, p.alphaLength, p.palette,
-                    p.paletteLength, tables, tablesLength);
-  FreeMasks();
-  if (masked && IsPrecise()) {
-    for (const auto& [runs, count] : size.masks) {
-      CSpriteMask mask;
-      mask.Resize(static_cast<int32_t>(size.width), static_cast<int32_t>(size.height));
-      SWF_DecodeMask(runs, count, mask.width, mask.height, mask.bytes.data());
-      masks.push_back(std::move(mask));
+  // An image that does not decode raises its run-time error from here; the
+  // textures made for the records so far go with them.
+  try {
+    MakeGradientTextures(d.get());
+    for (const CPendingBitmap& p : bitmaps)
+      CreateSWFBitmap(&d->items[p.item], p.kind, p.image, p.imageLength, p.alpha, p.alphaLength, p.palette,
+                      p.paletteLength, tables, tablesLength);
+    FreeMasks();
+    if (masked && IsPrecise()) {
+      for (const auto& [runs, count] : size.masks) {
+        CSpriteMask mask;
+        mask.Resize(static_cast<int32_t>(size.width), static_cast<int32_t>(size.height));
+        SWF_DecodeMask(runs, count, mask.width, mask.height, mask.bytes.data());
+        masks.push_back(std::move(mask));
+      }
     }
+  } catch (...) {
+    FreeRecordTextures(d.get());
+    throw;
   }
   width = static_cast<int32_t>(std::min<uint32_t>(size.width, INT32_MAX));
   height = static_cast<int32_t>(std::min<uint32_t>(size.height, INT32_MAX));
@@ -363,12 +383,7 @@ int32_t CSprite::SWFCullRadius() const {
 
 void CSprite::FreeSWF() {
   if (!m_swf) return;
-  for (CSWFItem& item : m_swf->items) {
-    if (item.texture >= 0) GR_Texture_Free(item.texture);
-    for (CSWFSubshape& s : item.subshapes)
-      for (CSWFFill& f : s.fills)
-        if (f.gradientTexture >= 0) GR_Texture_Free(f.gradientTexture);
-  }
+  FreeRecordTextures(m_swf);
   delete m_swf;
   m_swf = nullptr;
 }

@@ -21,6 +21,7 @@
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Steam/Steam_Modules.h"
 #include "Linux/Linux_Paths.h"
+#include "Linux/Linux_SaveArea.h"
 
 namespace {
 
@@ -543,14 +544,15 @@ QZ_BUILTIN(F_steam_ugc_get_item_update_info) {
   RValue_SetReal(&result, ok ? 1 : 0);
 }
 
-// The name goes through the save area's rules: a refused one calls nothing.
+// The name goes through the save area's rules: a refused one calls nothing,
+// nor does one that a link stands in (the client writes the path itself).
 QZ_BUILTIN(F_steam_ugc_download) {
   const UGCHandle_t content = static_cast<UGCHandle_t>(Arg_GetInt64(args, 0));
   const std::string name = Arg_GetString(args, 1);
   ISteamRemoteStorage* storage = Steam_Interfaces().remoteStorage;
   char path[FILE_PATH_CAPACITY];
   if (!storage || name.size() >= 1024 || !SafeSaveName(name.c_str()) ||
-      !File_ResolveSavePath(path, sizeof path, name.c_str()))
+      !File_ResolveSavePath(path, sizeof path, name.c_str()) || !SaveArea_Writable(path))
     return RValue_SetReal(&result, -1);
   const int32_t id = Steam_NextRequestId();
   (new CUGCDownloadResultHandler(id, name.c_str()))->Arm(storage->UGCDownloadToLocation(content, path, 0));

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Support/NeuQuant.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 constexpr int32_t kBufferSize = 16384;
@@ -17,9 +20,16 @@ constexpr int kColours = 256;
 
 int WriteOut(GifFileType* gif, const GifByteType* bytes, int count) {
   // Quietly nothing when a script deleted the buffer: no error may leave
-  // through the encoder's C frames.
-  IBuffer* buffer = Buffer_Get(*static_cast<int32_t*>(gif->UserData));
-  return buffer && buffer->WriteRaw(BUFFER_U8, bytes, count) == BUFFER_OK ? count : 0;
+  // through the encoder's C frames, so one the growing buffer raised (the
+  // allocator's report) waits in the output record.
+  auto* out = static_cast<CGifWriter::COutput*>(gif->UserData);
+  try {
+    IBuffer* buffer = Buffer_Get(out->buffer);
+    return buffer && buffer->WriteRaw(BUFFER_U8, bytes, count) == BUFFER_OK ? count : 0;
+  } catch (...) {
+    out->error = std::current_exception();
+    return 0;
+  }
 }
 
 ColorMapObject* PaletteMap() {
@@ -65,13 +75,13 @@ bool CGifWriter::ValidSize(int64_t width, int64_t height) {
 
 CGifWriter::CGifWriter(int32_t width, int32_t height, int background)
     : m_width(width), m_height(height), m_background(background) {
-  m_buffer = Buffer_Create(kBufferSize, BUFFER_KIND_GROW, 1);
-  if (m_buffer < 0) return;
+  m_output.buffer = Buffer_Create(kBufferSize, BUFFER_KIND_GROW, 1);
+  if (m_output.buffer < 0) return;
   int error = 0;
-  m_gif = EGifOpen(&m_buffer, WriteOut, &error);
+  m_gif = EGifOpen(&m_output, WriteOut, &error);
   if (!m_gif) {
-    Buffer_Free(m_buffer);
-    m_buffer = -1;
+    Buffer_Free(m_output.buffer);
+    m_output.buffer = -1;
     return;
   }
   m_gif->SWidth = width;
@@ -87,20 +97,25 @@ CGifWriter::~CGifWriter() {
     // and the buffer.
     GifFreeSavedImages(m_gif);
     EGifCloseFile(m_gif, nullptr);
-    Buffer_Free(m_buffer);
+    Buffer_Free(m_output.buffer);
   }
 }
 
 bool CGifWriter::AddFrame(const uint32_t* pixels, const uint8_t* covered, int64_t delay, int sampleFactor) {
   if (!m_gif) return false;
   const size_t count = size_t(m_width) * size_t(m_height);
-  auto* raster = static_cast<GifByteType*>(std::malloc(count));  // giflib frees it
-  if (!raster) return false;
+  // giflib frees the frame's indices once it holds them; until then they
+  // go however this ends (a copy below may fail, reported by the allocator).
+  std::unique_ptr<GifByteType, decltype(&std::free)> raster(static_cast<GifByteType*>(std::malloc(count)), &std::free);
+  if (!raster) {
+    MemoryManager_ReportFailure(count);
+    return false;
+  }
   ColorMapObject* map = nullptr;
   if (sampleFactor == 0) {
     map = PaletteMap();
     for (size_t i = 0; i < count; ++i)
-      raster[i] = GifByteType(!covered || covered[i] ? Gif_PaletteIndex(pixels[i]) : m_background);
+      raster.get()[i] = GifByteType(!covered || covered[i] ? Gif_PaletteIndex(pixels[i]) : m_background);
   } else {
     std::vector<uint32_t> black;
     const uint32_t* source = pixels;
@@ -120,17 +135,16 @@ bool CGifWriter::AddFrame(const uint32_t* pixels, const uint8_t* covered, int64_
     map = GifMakeMapObject(kColours, colours);
     for (size_t i = 0; i < count; ++i) {
       const uint32_t p = source[i];
-      raster[i] = GifByteType(quantiser.Nearest(int(p & 0xFF), int(p >> 8 & 0xFF), int(p >> 16 & 0xFF)));
+      raster.get()[i] = GifByteType(quantiser.Nearest(int(p & 0xFF), int(p >> 8 & 0xFF), int(p >> 16 & 0xFF)));
     }
   }
   SavedImage* image = map ? GifMakeSavedImage(m_gif, nullptr) : nullptr;
   if (!image) {
-    std::free(raster);
     GifFreeMapObject(map);
     return false;
   }
   image->ImageDesc = {0, 0, m_width, m_height, false, map};
-  image->RasterBits = raster;
+  image->RasterBits = raster.release();
   return AddExtensions(image, delay);
 }
 
@@ -138,7 +152,7 @@ int32_t CGifWriter::Finish() {
   if (!m_gif) return -1;
   GifFileType* gif = m_gif;
   m_gif = nullptr;
-  // Spew writes every frame with its blocks (through m_buffer), then
+  // Spew writes every frame with its blocks (through m_output.buffer), then
   // closes and frees the encoder; the frames and the screen's map given to
   // it (it writes from copies) stay the caller's to free.
   GifFileType frames{};
@@ -148,10 +162,11 @@ int32_t CGifWriter::Finish() {
   const bool written = EGifSpew(gif) == GIF_OK;
   GifFreeSavedImages(&frames);
   GifFreeMapObject(screenMap);
-  const int32_t buffer = m_buffer;
-  m_buffer = -1;
-  if (!written) {
+  const int32_t buffer = m_output.buffer;
+  m_output.buffer = -1;
+  if (!written || m_output.error) {
     Buffer_Free(buffer);
+    if (std::exception_ptr error = std::exchange(m_output.error, nullptr)) std::rethrow_exception(error);
     return -1;
   }
   return buffer;

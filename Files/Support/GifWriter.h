@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 struct GifFileType;
 
@@ -15,6 +16,13 @@ int Gif_PaletteIndex(uint32_t colour);           // red in the low byte
 
 class CGifWriter {
  public:
+  // What the encoder's output callback writes to: the buffer, and an error
+  // raised while it grew, held until the encoder has returned (no error may
+  // leave through its C frames).
+  struct COutput {
+    int32_t buffer = -1;
+    std::exception_ptr error;
+  };
   // Sizes outside 1..65,535 do not fit the screen's 16-bit fields.
   static bool ValidSize(int64_t width, int64_t height);
 
@@ -37,13 +45,13 @@ class CGifWriter {
   // buffer's id (the caller owns it from then on), or -1.
   int32_t Finish();
 
-  int32_t Buffer() const { return m_buffer; }
+  int32_t Buffer() const { return m_output.buffer; }
   int32_t Width() const { return m_width; }
   int32_t Height() const { return m_height; }
 
  private:
   GifFileType* m_gif = nullptr;
-  int32_t m_buffer = -1;
+  COutput m_output;
   int32_t m_width, m_height;
   int m_background;
 };

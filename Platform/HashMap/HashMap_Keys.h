@@ -17,11 +17,13 @@ inline uint32_t HashMap_HashInt(int32_t key) {
   return static_cast<uint32_t>(key) * 0x9E3779B1u + 1u;
 }
 
-// The low 6 bits of an object address vary little, so they are dropped.
-// Computed on the full address, then the two halves are folded together.
+// The address's low word as a signed integer, shifted right arithmetically
+// past the 6 bits that vary little between objects, times 7, plus 1. Keys
+// are compared by their whole address, so addresses that share a low word
+// only share a bucket.
 inline uint32_t GC_PointerHash(const void* object) {
-  uint64_t h = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) >> 6) * 7u + 1u;
-  return static_cast<uint32_t>(h) ^ static_cast<uint32_t>(h >> 32);
+  const auto low = static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object)));
+  return static_cast<uint32_t>(low >> 6) * 7u + 1u;
 }
 
 inline bool HashMap_KeysEqual(const void* a, const void* b) { return a == b; }

@@ -1,5 +1,6 @@
 #include "Platform/MemoryManager/HeapBlock.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +35,17 @@ bool CanReadBefore(const void* block, size_t bytes) {
 }
 
 constexpr uint32_t kDistanceBit = 0x80000000u;
+
+// Relaxed: the figures are read by whoever measures, never to order memory.
+constinit std::atomic<int64_t> s_held{0};
+constinit std::atomic<int64_t> s_peak{0};
+
+void Account(int64_t delta) {
+  const int64_t now = s_held.fetch_add(delta, std::memory_order_relaxed) + delta;
+  int64_t peak = s_peak.load(std::memory_order_relaxed);
+  while (now > peak && !s_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
 }  // namespace
 
 // A zero-filled block comes from calloc, which knows when the heap's fresh
@@ -45,6 +57,7 @@ void* HeapBlock_Alloc(size_t size, bool zero) {
   SetWordAt(raw, 4, static_cast<uint32_t>(size));
   SetWordAt(raw, 8, MM_GUARD_0);
   SetWordAt(raw, 12, MM_GUARD_1);
+  Account(static_cast<int64_t>(size));
   return raw + MM_HEADER_SIZE;
 }
 
@@ -54,7 +67,14 @@ bool HeapBlock_Has(const void* block) {
 
 uint32_t HeapBlock_Size(const void* block) { return WordAt(block, -28); }
 
-void HeapBlock_Free(void* block) { std::free(static_cast<char*>(block) - MM_HEADER_SIZE); }
+void HeapBlock_Free(void* block) {
+  Account(-static_cast<int64_t>(HeapBlock_Size(block)));
+  std::free(static_cast<char*>(block) - MM_HEADER_SIZE);
+}
+
+int64_t HeapBlock_HeldBytes() { return s_held.load(std::memory_order_relaxed); }
+int64_t HeapBlock_PeakBytes() { return s_peak.load(std::memory_order_relaxed); }
+void HeapBlock_ResetPeak() { s_peak.store(s_held.load(std::memory_order_relaxed), std::memory_order_relaxed); }
 
 void* AlignedBlock_Place(void* block, size_t alignment) {
   auto at = reinterpret_cast<uintptr_t>(block);

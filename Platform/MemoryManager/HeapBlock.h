@@ -16,6 +16,11 @@ bool HeapBlock_Has(const void* block);
 uint32_t HeapBlock_Size(const void* block);
 // Returns the whole raw block to the process heap.
 void HeapBlock_Free(void* block);
+// The bytes the heap blocks of every thread hold now, and the most they
+// held at once since the last reset (which sets it to what is held now).
+int64_t HeapBlock_HeldBytes();
+int64_t HeapBlock_PeakBytes();
+void HeapBlock_ResetPeak();
 
 // Rounds the block's address up to the alignment (a power of two) and writes
 // the marker when the address moved.

@@ -199,6 +199,8 @@ void ReportFailure(size_t size) {
 }
 }  // namespace
 
+void MemoryManager_ReportFailure(size_t size) { ReportFailure(size); }
+
 void* MemoryManager_Alloc(size_t size, const char* /*file*/, int /*line*/, bool zero) {
   if (size == 0) return nullptr;
   void* block = AllocBlock(size, zero);
@@ -291,6 +293,10 @@ void MemoryManager_ReportUsage(MemoryReportCallback callback, void* user) {
   ConsoleLine("Total memory used = %lld(0x%08llx) bytes\n", static_cast<long long>(total),
               static_cast<unsigned long long>(total));
 }
+
+int64_t MemoryManager_HeldBytes() { return HeapBlock_HeldBytes(); }
+int64_t MemoryManager_PeakHeldBytes() { return HeapBlock_PeakBytes(); }
+void MemoryManager_ResetPeak() { HeapBlock_ResetPeak(); }
 
 int64_t MemoryManager_MeasureUsage() {
   return HeapBytesInUse() - MemoryManager_GetPoolFreeBytes() - RValueCells_GetFreeBytes();

@@ -43,11 +43,22 @@ void MemoryManager_ReportUsage(MemoryReportCallback callback, void* user);
 // Bytes in use on the process heap minus the bytes lying free in the pools.
 int64_t MemoryManager_MeasureUsage();
 int64_t MemoryManager_GetPoolFreeBytes();
+// The bytes in heap blocks (pool chunks included) now, and the most held
+// at once since the last reset, over every thread: what a measurement of
+// a single task's peak reads. The reset makes the peak what is held now.
+int64_t MemoryManager_HeldBytes();
+int64_t MemoryManager_PeakHeldBytes();
+void MemoryManager_ResetPeak();
 
 // Called with the failure text and 1 when an allocation cannot be served.
 // Never called while the allocator's lock is held, so it may throw.
 using MemoryFailureHandler = void (*)(const char* text, int flag);
 MemoryFailureHandler MemoryManager_SetFailureHandler(MemoryFailureHandler handler);
+
+// Reports a request of that size that another allocator could not serve
+// (a block a C library frees itself) as this allocator reports its own:
+// the usage line, then the failure handler with its text.
+void MemoryManager_ReportFailure(size_t size);
 
 // Where the allocator's own lines go (the usage report, a block it did not
 // make): standard error until the runner's debug console installs itself.
@@ -76,6 +87,12 @@ void* RValueCell_Alloc();
 void RValueCell_Recycle(void* cell, RValueCellDeferral* deferral);
 void RValueCell_SpliceDeferred(RValueCellDeferral* deferral);
 int64_t RValueCells_GetFreeBytes();
+
+// Frees a block of this allocator; for std::unique_ptr over one, so that a
+// block is given back however the code that holds it ends.
+struct CMemoryFree {
+  void operator()(void* block) const { MemoryManager_Free(block); }
+};
 
 // Tagged allocation at the call site.
 #define QZ_ALLOC(size) MemoryManager_Alloc((size), __FILE__, __LINE__, true)

@@ -112,13 +112,20 @@ TEST_F(ArrayWriteTest, NegativeIndexWritesNothingAndRecordsTheError) {
   EXPECT_EQ(Reals(slot), (std::vector<double>{1, 2, 3}));
 }
 
-TEST_F(ArrayWriteTest, ImmutableArraysRefuseEveryWrite) {
+TEST_F(ArrayWriteTest, ImmutableArraysReportEveryWrite) {
   RValue* slot = NewArray({1, 2}, kCaller);
   slot->arr->m_arrayFlags |= ARRAY_FLAG_IMMUTABLE;
   RValue nine = Real(9);
   EXPECT_EQ(RaisedBy([&] { Variable_SetSlotValue(slot, &nine, nullptr, 0); }), "Unable to write to immutable array");
   EXPECT_EQ(RaisedBy([&] { Array_SetElement(slot, &nine, nullptr, 5); }), "Unable to write to immutable array");
-  EXPECT_EQ(Reals(slot), (std::vector<double>{1, 2}));
+  EXPECT_EQ(Reals(slot), (std::vector<double>{1, 2})) << "the raised error ends the statement";
+
+  // While errors are only collected the report does not stop the write.
+  const CollectedErrors collected;
+  Variable_SetSlotValue(slot, &nine, nullptr, 0);
+  EXPECT_TRUE(collected.Raised());
+  EXPECT_EQ(Array_SetElement(slot, &nine, nullptr, 3), 4);
+  EXPECT_EQ(Reals(slot), (std::vector<double>{9, 2, 0, 9}));
 }
 
 TEST_F(ArrayWriteTest, ImmutableFlagIsNotCopied) {

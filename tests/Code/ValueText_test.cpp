@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -87,8 +88,12 @@ TEST(ValueTextTest, OtherScalarKinds) {
     c.set(&v);
     EXPECT_EQ(TextOf(&v), c.text) << RValue_KindName(&v);
   }
-  RValue_SetPointer(&v, reinterpret_cast<void*>(uintptr_t{0xABCDEF0}), false);
-  EXPECT_EQ(TextOf(&v), "000000000ABCDEF0");
+  // A pointer prints as the C library's "%p" prints it.
+  void* pointer = reinterpret_cast<void*>(uintptr_t{0xABCDEF0});
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%p", pointer);
+  RValue_SetPointer(&v, pointer, false);
+  EXPECT_EQ(TextOf(&v), expected);
   RValue_Release(&v);
 }
 

@@ -1,5 +1,7 @@
 // Whole files, folders, searches, attributes and file names as scripts see
 // them.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -42,6 +44,29 @@ TEST_F(FileSystemTest, ChangesReachTheSaveAreaOnly) {
   EXPECT_NE(Console().Text().find("Unable to open source file none.txt\n"), std::string::npos);
   EXPECT_EQ(Call("file_copy", {"game.txt", "../out.txt"}).Real(), -1);
   EXPECT_NE(Console().Text().find("Unable to open destination file ../out.txt\n"), std::string::npos);
+}
+
+TEST_F(FileSystemTest, ACopyThatStopsHalfwayLeavesTheOldDestinationWhole) {
+  Write(Save("old.txt"), "old");
+  Write(Save("big.txt"), std::string(20000, 'b'));
+  // Writes past the size limit fail (EFBIG) once the signal is ignored: the
+  // copy stops after its first blocks, as a full disk or a kill would stop it.
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 10000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const double copied = Call("file_copy", {"big.txt", "old.txt"}).Real();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(copied, -1);
+  EXPECT_EQ(Read(Save("old.txt")), "old");
+  EXPECT_EQ(EntriesIn(Save()), 2) << "no temporary file is left";
+  EXPECT_NE(Console().Text().find("Failed to save file " + Save("old.txt")), std::string::npos) << Console().Text();
+  // A file copied onto itself is read whole before its place is taken.
+  EXPECT_EQ(Call("file_copy", {"big.txt", "big.txt"}).Real(), 0);
+  EXPECT_EQ(Read(Save("big.txt")), std::string(20000, 'b'));
 }
 
 TEST_F(FileSystemTest, FoldersAreMadeAndRemovedInTheSaveArea) {

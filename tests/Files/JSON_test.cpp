@@ -4,14 +4,17 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Runtime.h"
+#include "Common/RunnerState.h"
 #include "Files/FilesTestUtil.h"
 #include "Files/IO/IO_JSON.h"
 #include "Files/IO/IO_JSON_Map.h"
 #include "Files/Javascript/JS_Property.h"
+#include "Files/Runner/Runner_State.h"
 
 namespace files_test {
 namespace {
@@ -201,6 +204,85 @@ TEST_F(JSONTest, ParsedTextsBecomeStructsArraysAndNumbers) {
   EXPECT_EQ(ErrorOf("json_parse", {"{\"a\": "}), "JSON parse error");
   EXPECT_EQ(ErrorOf("json_parse", {5}), "json_parse : expects a string argument");
   EXPECT_EQ(RValue_Kind(Call("json_parse", {"\"nan\""}).get()), RVK_STRING) << "NaN comes back as its text";
+}
+
+// The parse makes its members' names at run time; they write back by name
+// whichever data version is loaded (none, older or newer).
+TEST_F(JSONTest, ParsedMemberNamesWriteBackInEveryDataVersion) {
+  const char* kText = "{ \"hello_parsed\": 1.0, \"a b\": [ 2.0 ], \"zz_parsed\": { \"in_parsed\": 1.0 } }";
+  for (bool v15 : {false, true}) {
+    ScopedSwitch<bool> version(g_BytecodeV15, v15);
+    Result value = Call("json_parse", {kText});
+    EXPECT_EQ(Stringify(*value.get()), kText) << (v15 ? "newer" : "older");
+  }
+}
+
+// Integer texts that fit 32 bits read as JSON integers; every other one,
+// however long, as the double nearest its value, as Python's
+// float(int(text)) gives it: never a value cut to 64 bits.
+TEST_F(JSONTest, IntegerTextsBeyond32BitsReadAsTheDoubleOfTheirValue) {
+  SKIP_WITHOUT_TOOL("python3");
+  const struct {
+    const char* text;
+    bool fits32;
+  } kCases[] = {
+      {"2147483647", true},
+      {"-2147483648", true},
+      {"-000000000000000000000042", true},
+      {"2147483648", false},
+      {"-2147483649", false},
+      {"9007199254740993", false},
+      {"9223372036854775807", false},
+      {"9223372036854775808", false},   // 2^63
+      {"-9223372036854775808", false},  // -2^63
+      {"-9223372036854775809", false},  // -2^63 - 1
+      {"18446744073709551615", false},
+      {"18446744073709551616", false},  // 2^64
+      {"18446744073709551617", false},  // 2^64 + 1
+      {"123456789012345678901234567890", false},
+      {"-123456789012345678901234567890", false},
+      {"000000000000000000000000000000123456789012", false},
+  };
+  std::string command = "python3 -c 'import sys; [print(repr(float(int(t)))) for t in sys.argv[1:]]'";
+  for (const auto& c : kCases) command += std::string(" '") + c.text + "'";
+  std::istringstream python(tool_test::RunTool(command));
+  for (const auto& c : kCases) {
+    std::string line;
+    ASSERT_TRUE(std::getline(python, line)) << c.text;
+    const double expected = std::strtod(line.c_str(), nullptr);
+    json_object* tree = JSON_Parse(c.text);
+    ASSERT_NE(tree, nullptr) << c.text;
+    EXPECT_EQ(json_object_get_type(tree), c.fits32 ? json_type_int : json_type_double) << c.text;
+    json_object_put(tree);
+    Result value = Call("json_parse", {c.text});
+    EXPECT_EQ(RValue_Kind(value.get()), RVK_REAL) << c.text;
+    EXPECT_EQ(value->real, expected) << c.text << " python: " << line;
+    // In a container, and through the data-structure family too.
+    const std::string member = std::string("{\"n\": [") + c.text + "]}";
+    Result inArray = Call("json_parse", {member.c_str()});
+    EXPECT_EQ(Array_GetItem(Member(inArray, "n")->arr, 0)->real, expected) << member;
+    const std::string object = std::string("{\"n\": ") + c.text + "}";
+    const double map = Call("json_decode", {object.c_str()}).Real();
+    EXPECT_EQ(Call("ds_map_find_value", {map, "n"}).Real(), expected) << object;
+  }
+  EXPECT_EQ(Call("json_parse", {"123456789012345678901234567890"}).Real(), 1.2345678901234568e29);
+}
+
+// Digits the tokener reads as no number stay as they are: in strings of
+// either quote, escaped quotes included, and in comments; real texts keep
+// their own reading.
+TEST_F(JSONTest, LongDigitRunsOutsideNumbersAreLeftAlone) {
+  Result value = Call("json_parse", {"{\"s\": \"12345678901234567890\", \"q\": \"a\\\"99999999999\\\"\", "
+                                     "'t': '77777777777', /* 55555555555 */ \"r\": 1.5e30, \"e\": 2E20, "
+                                     "\"n\": -12345678901 // 44444444444\n}"});
+  ASSERT_EQ(RValue_Kind(value.get()), RVK_OBJECT);
+  EXPECT_STREQ(RValue_GetCString(Member(value, "s")), "12345678901234567890");
+  EXPECT_STREQ(RValue_GetCString(Member(value, "q")), "a\"99999999999\"");
+  EXPECT_STREQ(RValue_GetCString(Member(value, "t")), "77777777777");
+  EXPECT_EQ(Member(value, "r")->real, 1.5e30);
+  EXPECT_EQ(Member(value, "e")->real, 2e20);
+  EXPECT_EQ(Member(value, "n")->real, -12345678901.0);
+  EXPECT_EQ(ErrorOf("json_parse", {"[12345678901234567890"}), "JSON parse error") << "an unended text stays unended";
 }
 
 TEST_F(JSONTest, PythonReadsWhatTheBuiltinsWrite) {

@@ -1,8 +1,15 @@
 // Zip archives that Python's zipfile writes, unpacked into the save area and
 // counted as unzip counts them.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include "Files/FilesTestUtil.h"
+#include "Files/Run/Run_Unzip.h"
+#include "Linux/Linux_Files.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace files_test {
 namespace {
@@ -82,7 +89,22 @@ TEST_F(ZipTest, ADamagedEntryIsNotWrittenAndTheOthersAre) {
   EXPECT_EQ(Call("zip_unzip", {"damaged.zip", "out"}).Real(), 2);
   EXPECT_FALSE(Exists(Save("out/bad.txt"))) << "a block only partly read never reaches the file";
   EXPECT_EQ(Read(Save("out/good.txt")), "fine");
+  EXPECT_EQ(EntriesIn(Save("out")), 1) << "no temporary file is left behind";
   EXPECT_NE(Console().Text().find("UNZIP: Failed to write compressed file entry :o"), std::string::npos);
+}
+
+TEST_F(ZipTest, NoArchiveIsReadAndNoEntryWrittenThroughALink) {
+  SKIP_WITHOUT_TOOL("python3");
+  MakeArchive(Root("outside/away.zip"), "[('read.txt', 'read from outside')]");
+  MakeArchive(Save("pack.zip"), "[('f.txt', 'f'), ('deep/g.txt', 'g')]");
+  mkdir(Save().c_str(), 0755);
+  ASSERT_EQ(symlink(Root("outside/away.zip").c_str(), Save("linked.zip").c_str()), 0);
+  ASSERT_EQ(symlink(Root("outside").c_str(), Save("linkdir").c_str()), 0);
+  EXPECT_EQ(Call("zip_unzip", {"linked.zip", "out"}).Real(), 0);
+  EXPECT_FALSE(Exists(Save("out")));
+  EXPECT_EQ(Call("zip_unzip", {"pack.zip", "linkdir"}).Real(), 2) << "entries that cannot be written still count";
+  EXPECT_EQ(Call("zip_unzip", {"pack.zip", "linkdir/deeper"}).Real(), 2);
+  EXPECT_EQ(EntriesIn(Root("outside")), 1) << "nothing was unpacked outside";
 }
 
 TEST_F(ZipTest, AnArchiveThatDoesNotOpenGivesZero) {
@@ -91,6 +113,119 @@ TEST_F(ZipTest, AnArchiveThatDoesNotOpenGivesZero) {
       << Console().Text();
   Write(Game("broken.zip"), "PK\x03\x04 not really");
   EXPECT_EQ(Call("zip_unzip", {"broken.zip", "out"}).Real(), 0);
+}
+
+// Deflated archives whose entries may declare other sizes than they hold,
+// with the unpacking limits set for the length of a test.
+class ZipLimitTest : public ZipTest {
+ protected:
+  void TearDown() override {
+    Run_SetUnzipLimits(m_saved);
+    ZipTest::TearDown();
+  }
+
+  // Writes the (name, bytes) entries, a Python expression, deflated; the
+  // i-th of declared (when not -1) replaces the i-th entry's size in its
+  // local header and in the central directory.
+  void MakeDeflated(const std::string& path, const std::string& entries, const std::vector<int64_t>& declared = {}) {
+    std::string sizes;
+    for (int64_t d : declared) sizes += " " + std::to_string(d);
+    const std::string script =
+        "import struct, sys, zipfile\n"
+        "path, sizes = sys.argv[1], [int(s) for s in sys.argv[2:]]\n"
+        "with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    for name, data in " + entries + ":\n"
+        "        z.writestr(name, data)\n"
+        "data = bytearray(open(path, 'rb').read())\n"
+        "end = data.rfind(b'PK\\x05\\x06')\n"
+        "count, at = struct.unpack_from('<H', data, end + 10)[0], struct.unpack_from('<I', data, end + 16)[0]\n"
+        "for i in range(count):\n"
+        "    n, m, k = struct.unpack_from('<HHH', data, at + 28)\n"
+        "    local = struct.unpack_from('<I', data, at + 42)[0]\n"
+        "    if i < len(sizes) and sizes[i] >= 0:\n"
+        "        struct.pack_into('<I', data, at + 24, sizes[i])\n"
+        "        struct.pack_into('<I', data, local + 22, sizes[i])\n"
+        "    at += 46 + n + m + k\n"
+        "open(path, 'wb').write(data)\n";
+    Write(Root("deflate.py"), script);
+    Write(path, "");
+    ASSERT_EQ(std::system(("python3 '" + Root("deflate.py") + "' '" + path + "'" + sizes).c_str()), 0);
+  }
+
+  static int Lines(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  }
+
+ private:
+  UnzipLimits m_saved = Run_GetUnzipLimits();
+};
+
+// Three entries that declare 1 GiB each in an archive of a few hundred
+// bytes: refused on their declared sizes before anything is read, by the
+// ratio with the defaults and by the total when that is lower; within both
+// limits each entry is read and found short.
+TEST_F(ZipLimitTest, AnArchiveThatDeclaresTooMuchIsRefusedBeforeAnythingIsWritten) {
+  SKIP_WITHOUT_TOOL("python3");
+  const int64_t gib = int64_t(1) << 30;
+  MakeDeflated(Save("bomb.zip"), "[(n, bytes(1000)) for n in ('a.bin', 'b.bin', 'c/d.bin')]", {gib, gib, gib});
+  const int64_t size = File_RegularSize(Save("bomb.zip").c_str());
+  const std::string refusing = "UNZIP: refusing " + Save("bomb.zip") + ": its entries unpack to 3221225472 bytes, ";
+  const struct {
+    const char* name;
+    UnzipLimits limits;
+    std::string line;  // "": not refused
+  } cases[] = {
+      {"the defaults", UnzipLimits{}, refusing + std::to_string(3 * gib / size) + " times its size, past the limit of 100 times\n"},
+      {"a lower total", UnzipLimits{2 * gib, int64_t(1) << 40}, refusing + "past the limit of 2147483648\n"},
+      {"within both", UnzipLimits{3 * gib, 3 * gib / size + 1}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Console().Clear();
+    Run_SetUnzipLimits(c.limits);
+    const double answer = Call("zip_unzip", {"bomb.zip", "out"}).Real();
+    if (c.line.empty()) {
+      EXPECT_EQ(EntriesIn(Save("out")), 1) << "only the folder c/";
+      EXPECT_EQ(answer, 3);
+      EXPECT_EQ(Lines(Console().Text(), "UNZIP: Failed to write compressed file entry :o"), 3)
+          << "each holds fewer bytes than it declares";
+    } else {
+      EXPECT_EQ(answer, 0);
+      EXPECT_EQ(Console().Text(), c.line);
+      EXPECT_FALSE(Exists(Save("out")));
+    }
+  }
+}
+
+// An entry goes to its file in blocks: unpacking 24 MiB holds a small block,
+// not the entry. A small archive may expand by any ratio.
+TEST_F(ZipLimitTest, AnEntryIsStreamedToItsFileInBlocks) {
+  SKIP_WITHOUT_TOOL("python3");
+  const size_t size = size_t(24) << 20;
+  MakeDeflated(Save("zeros.zip"), "[('zeros.bin', bytes(" + std::to_string(size) + "))]");
+  ASSERT_LT(File_RegularSize(Save("zeros.zip").c_str()) * 100, int64_t(size)) << "a ratio past the default limit";
+  MemoryManager_ResetPeak();
+  const int64_t before = MemoryManager_HeldBytes();
+  EXPECT_EQ(Call("zip_unzip", {"zeros.zip", "out"}).Real(), 1);
+  EXPECT_LT(MemoryManager_PeakHeldBytes() - before, int64_t(1) << 20);
+  const std::string unpacked = Read(Save("out/zeros.bin"));
+  EXPECT_EQ(unpacked.size(), size);
+  EXPECT_EQ(unpacked.find_first_not_of('\0'), std::string::npos);
+}
+
+// An entry that inflates past its declared size is stopped there, and an
+// older file of its name stays as it was.
+TEST_F(ZipLimitTest, AnEntryLongerThanItDeclaresIsStoppedAndNotWritten) {
+  SKIP_WITHOUT_TOOL("python3");
+  MakeDeflated(Save("long.zip"), "[('long.txt', b'x' * 100000), ('ok.txt', b'fine')]", {1000});
+  Write(Save("out/long.txt"), "old");
+  EXPECT_EQ(Call("zip_unzip", {"long.zip", "out"}).Real(), 2);
+  EXPECT_EQ(Read(Save("out/long.txt")), "old");
+  EXPECT_EQ(Read(Save("out/ok.txt")), "fine");
+  EXPECT_EQ(EntriesIn(Save("out")), 2) << "no temporary file is left behind";
+  EXPECT_EQ(Lines(Console().Text(), "UNZIP: Failed to write compressed file entry :o"), 1);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(TessletControllerTest, AnAddressFromTheEnvironmentOffThisMachineLeavesThe
   Make();
   unsetenv("QUILLORY_TESSLET_SERVER");
   EXPECT_TRUE(Game_IsUndefined(game.Global("tess_request_url")));
-  EXPECT_NE(game.Output().find("] Tesslet: refusing server example.com; set [Tesslet] Server to allow it"),
+  EXPECT_NE(game.Output().find("] Tesslet: refusing server example.com: the server must be on this machine"),
             std::string::npos)
       << game.Output();
 }

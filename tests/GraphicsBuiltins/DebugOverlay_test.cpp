@@ -7,6 +7,7 @@
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Runner/Runner_State.h"
+#include "Files/Sound/Audio_Debug.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/IO/IO_Events.h"
@@ -216,6 +217,32 @@ TEST_F(DebugOverlayTest, TapSequencesCompleteAndAWrongTapRestarts) {
     DebugOverlay_Draw();
   }
   EXPECT_EQ(g_DebugOverlayFlags, DEBUG_OVERLAY_PANEL);
+}
+
+// Taps counted towards the menu do not carry over to the panel once
+// something else hides the panel (the audio view takes the whole flag
+// word): the panel's own seven taps open it again, the seventh and no
+// earlier. With the whole menu sequence but its last tap counted, the next
+// tap once read past the panel's table.
+TEST_F(DebugOverlayTest, MenuTapsDoNotCountTowardsThePanel) {
+  auto release = [&](uint32_t e) {
+    ReleaseAt(int32_t(((e & 0xFF) * 10 + 5) * m_w / 100), int32_t(((e >> 8 & 0xFF) * 10 + 5) * m_h / 100));
+    TimingBars_BeginFrame();
+    DebugOverlay_Draw();
+  };
+  for (int menuTaps : {3, OVERLAY_MENU_TAPS - 1}) {
+    Overlay_ResetTaps();
+    g_DebugOverlayFlags = DEBUG_OVERLAY_PANEL;
+    for (int i = 0; i < menuTaps; ++i) release(g_OverlayMenuTaps[i]);
+    ASSERT_EQ(g_DebugOverlayFlags, DEBUG_OVERLAY_PANEL) << menuTaps;
+    Audio_SetDebug(true);
+    for (int i = 0; i < OVERLAY_PANEL_TAPS; ++i) {
+      release(g_OverlayPanelTaps[i]);
+      EXPECT_EQ((g_DebugOverlayFlags & DEBUG_OVERLAY_PANEL) != 0, i == OVERLAY_PANEL_TAPS - 1)
+          << menuTaps << " menu taps, panel tap " << i;
+    }
+    EXPECT_EQ(g_DebugOverlayFlags, DEBUG_OVERLAY_PANEL | DEBUG_OVERLAY_AUDIO) << menuTaps;
+  }
 }
 
 }  // namespace

@@ -258,3 +258,37 @@ TEST_F(ParticleRoomsTest, WithoutLayersParticleDepthsInterleaveWithInstancesAndT
 }
 
 }  // namespace particle_scene_test
+
+namespace particle_scene_test {
+
+// A system drawn by part_system_drawit onto a surface, in the pilot's Draw
+// event and outside any event: the disk lands on the surface, centred where
+// the particle stands.
+TEST_F(ParticleRoomsTest, ASystemDrawnOntoASurfaceLandsOnIt) {
+  LoadRooms(R"("major": 2, "rooms": [0])", R"([{"name": "objPilot", "sprite": 1, )" +
+                GameJson_Events({{8, GameJson_Event(0, "objPilot_Draw_0")}}) + "}]",
+            R"({"name": "rmSurface", "level": 2, "width": 160, "height": 120, "instances": [)" +
+                GameJson_Instance(0, 100001, R"(, "x": 20, "y": 20)") + R"(], "layers": [
+                 {"name": "Front", "id": 1, "type": "instances", "depth": 0, "instances": [100001]}]})");
+  if (!GR_D3D_HasDevice()) return;
+  const int32_t system = int32_t(Call("part_system_create", {}));
+  Call("part_system_automatic_draw", {Num(system), Num(0)});
+  Call("part_particles_create", {Num(system), Num(32), Num(32), Num(DiskType(0.5, 0x0000FF)), Num(1)});
+  const int32_t inEvent = int32_t(Call("surface_create", {Num(64), Num(64)}));
+  const int32_t outside = int32_t(Call("surface_create", {Num(64), Num(64)}));
+  auto drawOnto = [&](int32_t surface, CInstance* self) {
+    Call("surface_set_target", {Num(surface)}, self);
+    Call("draw_clear_alpha", {Num(0), Num(0)}, self);
+    Call("part_system_drawit", {Num(system)}, self);
+    Call("surface_reset_target", {}, self);
+  };
+  Handlers_SetHook("objPilot_Draw_0", [&](CInstance* self, CInstance*) { drawOnto(inEvent, self); });
+  Step();
+  drawOnto(outside, nullptr);
+  for (int32_t surface : {inEvent, outside}) {
+    EXPECT_EQ(uint32_t(Call("surface_getpixel_ext", {Num(surface), Num(32), Num(32)})), 0xFF0000FFu) << surface;
+    EXPECT_EQ(uint32_t(Call("surface_getpixel_ext", {Num(surface), Num(2), Num(2)})), 0u) << surface;
+  }
+}
+
+}  // namespace particle_scene_test

@@ -150,6 +150,18 @@ TEST(CHashMapKeys, PointerKeysUseTheWholeAddress) {
   EXPECT_EQ(map.Find(FakeAddress(addresses[2]))->value, 2);
 }
 
+TEST(CHashMapKeys, PointerHashIsTheLowWordShiftedArithmetically) {
+  const struct {
+    uint64_t address;
+    uint32_t hash;
+  } cases[] = {
+      {0x40, 8},                             // (0x40 >> 6) * 7 + 1
+      {0x00002000'00000040ull, 8},           // the high half takes no part
+      {0x00001000'80000040ull, 0xF2000008u},  // the low word is negative: the shift keeps its sign
+  };
+  for (const auto& c : cases) EXPECT_EQ(GC_PointerHash(FakeAddress(c.address)), c.hash) << std::hex << c.address;
+}
+
 // A name table that owns copies of its key texts.
 struct OwnedKeys {
   static char* Copy(const char* text) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
+#include "Files/Networking/Http_Request.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Support/IniFile.h"
 #include "HotReload/ClientTest.h"
@@ -29,9 +31,11 @@ using ClientInitTest = ClientTest;
 
 std::vector<std::string> s_requests;
 double s_nextRequestId = 7;
+HttpRequestLimits s_requestLimits;  // in force when http_get was last called
 
 void FakeHttpGet(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   s_requests.push_back(argc > 0 && RValue_IsString(&args[0]) ? RValue_GetCString(&args[0]) : "?");
+  s_requestLimits = Http_CurrentLimits();
   RValue_SetReal(&result, s_nextRequestId);
 }
 
@@ -179,6 +183,19 @@ TEST_F(ClientPollTest, TheFirstStepSendsInitWithItsFieldsInOrderUnescaped) {
   EXPECT_EQ(Shown(Global("tess_request_time")), "1001");
 }
 
+// Neither a proxy from the environment nor a redirect takes a request to
+// another host; the requests of the game are left as they were.
+TEST_F(ClientPollTest, RequestsGoStraightToTheServer) {
+  s_requestLimits = HttpRequestLimits{};
+  Step(1);
+  ASSERT_EQ(s_requests.size(), 1u);
+  EXPECT_TRUE(s_requestLimits.direct);
+  EXPECT_FALSE(s_requestLimits.followRedirects);
+  EXPECT_EQ(s_requestLimits.replyLimit, HTTP_REPLY_LIMIT);
+  EXPECT_FALSE(Http_CurrentLimits().direct);
+  EXPECT_TRUE(Http_CurrentLimits().followRedirects);
+}
+
 TEST_F(ClientPollTest, OneRequestInFlightAndOnePerInterval) {
   Step(1);
   Step(5000);
@@ -247,53 +264,120 @@ TEST_F(ClientPollTest, AnAddressHttpGetRefusesIsLoggedOnceAndNeverRetried) {
 }  // namespace
 
 namespace {
-using ClientServerTest = ClientTest;
+class ClientServerTest : public ClientTest {
+ protected:
+  void SetUp() override {
+    ClientTest::SetUp();
+    ASSERT_EQ(Options_GetIni(), nullptr) << "the test game has no options.ini";
+    const char* set = std::getenv("QUILLORY_TESSLET_SERVER");  // every test's own (tests/CMakeLists.txt)
+    m_environment = set ? std::optional<std::string>(set) : std::nullopt;
+    unsetenv("QUILLORY_TESSLET_SERVER");
+  }
+  void TearDown() override {
+    Options_SetIni(nullptr);
+    if (m_environment) setenv("QUILLORY_TESSLET_SERVER", m_environment->c_str(), 1);
+    ClientTest::TearDown();
+  }
 
-struct CServerCase {
-  const char* setting;      // options.ini's [Tesslet] Server, or null
-  const char* environment;  // QUILLORY_TESSLET_SERVER, or null
-  const char* address;      // what tess_init is given; null: undefined
-};
-
-// The environment names only this machine; the setting beside the game may
-// name any host.
-TEST_F(ClientServerTest, TheAddressComesFromTheSettingTheEnvironmentOrTheDefault) {
-  ASSERT_EQ(Options_GetIni(), nullptr) << "the test game has no options.ini";
-  const char* set = std::getenv("QUILLORY_TESSLET_SERVER");  // every test's own (tests/CMakeLists.txt)
-  const std::string before = set ? set : "";
-  unsetenv("QUILLORY_TESSLET_SERVER");
-  const CServerCase cases[] = {
-      {nullptr, nullptr, "http://127.0.0.1:5100"},
-      {nullptr, "http://localhost:6000", "http://localhost:6000"},
-      {nullptr, "http://127.1.2.3:7", "http://127.1.2.3:7"},
-      {nullptr, "http://[::1]:5100/", "http://[::1]:5100/"},
-      {nullptr, "http://example.com:5100", nullptr},
-      {nullptr, "http://127.0.0.1.example.com", nullptr},
-      {nullptr, "http://10.0.0.2:5100", nullptr},
-      {"http://192.168.1.9:5100", "http://localhost:6000", "http://192.168.1.9:5100"},
-  };
-  for (const CServerCase& c : cases) {
+  // What tess_init is given with the setting and the environment variable
+  // (null: absent), and the client's log lines.
+  std::optional<std::string> AddressFrom(const char* setting, const char* environment) {
     ClearLog();
-    if (c.environment) setenv("QUILLORY_TESSLET_SERVER", c.environment, 1);
-    if (c.setting) {
+    if (environment) setenv("QUILLORY_TESSLET_SERVER", environment, 1);
+    if (setting) {
       auto* ini = new IniFile(nullptr, false);
-      ini->ParseText((std::string("[Tesslet]\nServer=") + c.setting + "\n").c_str());
+      ini->ParseText((std::string("[Tesslet]\nServer=") + setting + "\n").c_str());
       Options_SetIni(ini);
     }
     const CTessValue address = Client_ServerAddress();
     Options_SetIni(nullptr);
     unsetenv("QUILLORY_TESSLET_SERVER");
-    if (c.address) {
-      EXPECT_EQ(Shown(address.Get()), c.address) << (c.environment ? c.environment : "default");
-      EXPECT_TRUE(Log().empty());
-    } else {
-      EXPECT_TRUE(address.IsUndefined()) << c.environment;
-      EXPECT_EQ(Log(), (std::vector<std::string>{"2|Tesslet: refusing server " +
-                                                 std::string(Client_AddressHost(c.environment)) +
-                                                 "; set [Tesslet] Server to allow it"}));
+    if (address.IsUndefined()) return std::nullopt;
+    return Shown(address.Get());
+  }
+
+ private:
+  std::optional<std::string> m_environment;
+};
+
+// The host is the one the transfer connects to, as its own URL parser
+// reads it; the setting and the environment are held to the same rule.
+TEST_F(ClientServerTest, OnlyAServerOnThisMachineIsUsedWhicheverSourceNamesIt) {
+  enum Answer { kUsed, kLogin, kNoHost, kElsewhere };
+  const struct {
+    const char* address;
+    Answer answer;
+    const char* host;  // as the refusal names it
+  } cases[] = {
+      {"http://127.0.0.1:1@127.0.0.9:5100", kLogin, "127.0.0.9"},
+      {"http://u@127.0.0.1:5100", kLogin, "127.0.0.1"},
+      {"http://@127.0.0.1:5100", kLogin, "127.0.0.1"},
+      {"http://:5100", kNoHost, ""},
+      {"127.0.0.1:5100", kNoHost, ""},
+      {"http://[::1]:5100", kUsed, ""},
+      {"http://[0:0:0:0:0:0:0:1]:5100", kUsed, ""},
+      {"http://LOCALHOST:5100", kUsed, ""},
+      {"http://localhost:6000", kUsed, ""},
+      {"http://127.1:5100", kUsed, ""},
+      {"http://0x7f.0.0.1:5100", kUsed, ""},
+      {"http://2130706433:5100", kUsed, ""},
+      {"http://%31%32%37.0.0.1:5100", kUsed, ""},
+      {"http://127.254.3.9:7/", kUsed, ""},
+      {"http://127.0.0.1.example.com:5100", kElsewhere, "127.0.0.1.example.com"},
+      {"http://localhost%2eexample.com:5100", kElsewhere, "localhost.example.com"},
+      // Resolved by DNS, not by the hosts file: it may name any machine.
+      {"http://localhost.:5100", kElsewhere, "localhost."},
+      // Reaches 127.0.0.1 only where the socket takes IPv4 through IPv6.
+      {"http://[::ffff:127.0.0.1]:5100", kElsewhere, "[::ffff:127.0.0.1]"},
+      {"http://[::1%25lo]:5100", kElsewhere, "[::1]"},
+      {"http://128.0.0.1:5100", kElsewhere, "128.0.0.1"},
+      {"http://10.0.0.2:5100", kElsewhere, "10.0.0.2"},
+      {"http://example.com:5100", kElsewhere, "example.com"},
+  };
+  for (const auto& c : cases) {
+    const std::string host = c.host;
+    const std::string refusal =
+        c.answer == kLogin    ? "server " + host + ": an address with a user name or password is not used"
+        : c.answer == kNoHost ? "the server address: it names no host"
+        : c.answer == kElsewhere
+            ? "server " + host + ": the server must be on this machine (localhost, 127.x.x.x or [::1])"
+            : "";
+    EXPECT_EQ(Client_IsLoopbackAddress(c.address), c.answer == kUsed) << c.address;
+    for (const bool fromSetting : {false, true}) {
+      SCOPED_TRACE(std::string(c.address) + (fromSetting ? " in options.ini" : " in the environment"));
+      const auto address = fromSetting ? AddressFrom(c.address, nullptr) : AddressFrom(nullptr, c.address);
+      if (c.answer == kUsed) {
+        EXPECT_EQ(address, std::optional<std::string>(c.address));
+        EXPECT_TRUE(Log().empty());
+      } else {
+        EXPECT_EQ(address, std::nullopt);
+        EXPECT_EQ(Log(), (std::vector<std::string>{"2|Tesslet: refusing " + refusal}));
+      }
     }
   }
-  if (set) setenv("QUILLORY_TESSLET_SERVER", before.c_str(), 1);
+}
+
+// The setting wins over the environment, which wins over the default; a
+// refused setting leaves the client idle rather than falling back.
+TEST_F(ClientServerTest, TheAddressComesFromTheSettingTheEnvironmentOrTheDefault) {
+  const struct {
+    const char* setting;
+    const char* environment;
+    const char* address;  // null: undefined
+  } cases[] = {
+      {nullptr, nullptr, "http://127.0.0.1:5100"},
+      {nullptr, "", "http://127.0.0.1:5100"},
+      {"", "http://localhost:6000", "http://localhost:6000"},
+      {"http://127.0.0.2:7000", "http://localhost:6000", "http://127.0.0.2:7000"},
+      {"http://192.168.1.9:5100", "http://localhost:6000", nullptr},
+      {nullptr, "http://192.168.1.9:5100", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting ? c.setting : "-") + " / " + (c.environment ? c.environment : "-"));
+    const auto address = AddressFrom(c.setting, c.environment);
+    EXPECT_EQ(address, c.address ? std::optional<std::string>(c.address) : std::nullopt);
+    EXPECT_EQ(Log().size(), c.address ? 0u : 1u);
+  }
 }
 }  // namespace
 

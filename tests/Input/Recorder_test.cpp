@@ -106,6 +106,18 @@ TEST_F(RecorderTest, TheRecordFileHoldsOneWholeRecordPerStep) {
   EXPECT_EQ(fields, "113 113 (65, 65) 1 1 2 1 1 (1234, 0, -3, 77)\n");
 }
 
+// An input file that does not open is told, for either use, and nothing is
+// recorded or played.
+TEST_F(RecorderTest, AnInputFileThatDoesNotOpenIsTold) {
+  TakeDebug();
+  InitWithFile("no/such/folder/steps.bin", true, false);
+  EXPECT_FALSE(IO_InputFile_IsOpen());
+  EXPECT_EQ(TakeDebug(), "Failed to open input file " + Path("no/such/folder/steps.bin") + " for recording\n");
+  InitWithFile("absent.bin", false, true);
+  EXPECT_FALSE(IO_InputFile_IsOpen());
+  EXPECT_EQ(TakeDebug(), "Failed to open input file " + Path("absent.bin") + " for playback\n");
+}
+
 // Playback replaces the window's input: each step takes the next record,
 // device 0's pointer follows it, and a record cut short counts as none.
 TEST_F(RecorderTest, PlaybackReadsWholeRecordsInPlaceOfTheWindow) {

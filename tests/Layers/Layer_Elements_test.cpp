@@ -131,6 +131,31 @@ TEST_F(LayerElementsTest, ASpriteFrameWrapsOverItsFramesTrack) {
   EXPECT_EQ(hero->imageIndex, 5.5f) << "a sequence without a frames track";
 }
 
+// An instance whose image index lies past a new sprite's frames starts
+// over at frame 0, and its head in the sprite's own frame sequence at that
+// sequence's first key.
+TEST_F(LayerElementsTest, ASpriteChangeRewindsTheHeadOfTheSpritesFrameSequence) {
+  Start();
+  Sequence_SetFramesTrackLookup(FourKeys);
+  CInstance* inst = Instance_Find(Id("instance_create_depth(0, 0, 0, 0)"));
+  ASSERT_NE(inst, nullptr);
+  const struct {
+    int32_t sprite;
+    float imageIndex, head;
+  } cases[] = {
+      {0, 2.5f, kKeys[0].start},  // sprTracked has no frames of its own: 2.5 lies past them
+      {1, 2.5f, 99},              // sprPlain has no sequence: the head stays
+  };
+  for (const auto& c : cases) {
+    inst->SetSpriteIndex(-1);
+    inst->image_index = c.imageIndex;
+    inst->seqHeadPos = 99;
+    inst->SetSpriteIndex(c.sprite);
+    EXPECT_EQ(inst->image_index, 0) << c.sprite;
+    EXPECT_EQ(inst->seqHeadPos, c.head) << c.sprite;
+  }
+}
+
 TEST_F(LayerElementsTest, SpritesAreFoundByTheFirstElementOfTheirName) {
   Start();
   const int32_t hero = Named("Assets", "Hero")->id;

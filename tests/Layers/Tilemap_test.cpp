@@ -4,6 +4,7 @@
 // image as it was), sizes that make no cells, and the per-step animation.
 #include <cstring>
 
+#include "Common/AddressSpaceCap.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Runner/Runner_Wad.h"
 #include "Layers/LayersFixture.h"
@@ -198,5 +199,35 @@ TEST_F(TilemapTest, TheFrameAdvancesByTheTilesetsFrameTimeAndWraps) {
   EXPECT_EQ(Eval(With("tilemap_get_frame(%d)", none)), "0");
   FrameTimer::SetFPS(oldRate);
 }
+
+#ifndef QZ_SANITIZER_BUILD
+// Cells (and particle slots) of sizes an address space held short of them
+// cannot serve (Common/AddressSpaceCap.h): the allocator's report, the
+// builtin's failure value, and the map or system as it was.
+TEST_F(TilemapTest, CellsThatCannotBeHadMakeNoMapAndLeaveAMapAsItWas) {
+  Start();
+  const int32_t map = NewMap(2, 2);
+  const int32_t system = Id("part_system_create()");
+  ASSERT_GE(system, 0);
+  const struct {
+    std::string call, failure;
+  } cases[] = {
+      {"layer_tilemap_create(\"Ground\", 0, 0, 0, 16000, 16000)", "-1"},
+      {With("tilemap_set_width(%d, 100000000)", map), "-1"},
+      {With("part_particles_create(%d, 0, 0, part_type_create(), 100000000)", system), "undefined"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    const CCappedCall got = Test_CallUnderCap(c.call);
+    ASSERT_TRUE(got.capped);
+    EXPECT_GE(Test_ReportedBytes(got.error), kCapHeadroom) << got.error;
+    EXPECT_EQ(got.answer, c.failure);
+    EXPECT_TRUE(got.raised);
+  }
+  EXPECT_EQ(Eval(With("tilemap_get_width(%d)", map)), "2");
+  EXPECT_EQ(Eval(With("tilemap_get(%d, 1, 1)", map)), "0");
+  EXPECT_EQ(Eval(With("part_particles_count(%d)", system)), "0");
+}
+#endif  // QZ_SANITIZER_BUILD
 
 }  // namespace

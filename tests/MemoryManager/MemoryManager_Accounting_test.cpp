@@ -24,6 +24,29 @@ TEST_F(PoolsOn, PoolFreeBytesFollowCellsAndChunks) {
   EXPECT_EQ(MemoryManager_GetPoolFreeBytes(), before + 31 * 32768) << "the stack pool counts too";
 }
 
+// Heap blocks of every kind count while they live; the peak keeps the most
+// held at once, a growth by copying included, until the next reset.
+TEST(MemoryManagerAccounting, HeldBytesAndTheirPeakFollowHeapBlocks) {
+  const int64_t mib = int64_t(1) << 20;
+  MemoryManager_ResetPeak();
+  const int64_t base = MemoryManager_HeldBytes();
+  EXPECT_EQ(MemoryManager_PeakHeldBytes(), base);
+  void* a = MemoryManager_Alloc(size_t(mib), __FILE__, __LINE__, false);
+  void* b = MemoryManager_AllocAligned(size_t(2 * mib), 4096, __FILE__, __LINE__, true);
+  EXPECT_GE(MemoryManager_HeldBytes(), base + 3 * mib);
+  MemoryManager_Free(b);
+  EXPECT_EQ(MemoryManager_HeldBytes(), base + mib);
+  EXPECT_GE(MemoryManager_PeakHeldBytes(), base + 3 * mib);
+
+  MemoryManager_ResetPeak();
+  EXPECT_EQ(MemoryManager_PeakHeldBytes(), base + mib);
+  a = MemoryManager_Realloc(a, size_t(2 * mib), __FILE__, __LINE__);
+  EXPECT_EQ(MemoryManager_HeldBytes(), base + 2 * mib);
+  EXPECT_EQ(MemoryManager_PeakHeldBytes(), base + 3 * mib) << "a growth holds the old block and the new one";
+  MemoryManager_Free(a);
+  EXPECT_EQ(MemoryManager_HeldBytes(), base);
+}
+
 struct Reported {
   int calls = 0;
   std::string key;

@@ -2,14 +2,19 @@
 // which records what each request form sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Files/DS/DS_Map.h"
 #include "Linux/Linux_Http.h"
 #include "Linux/Linux_Thread.h"
 #include "Networking/HttpPeer.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace net_test {
 namespace {
@@ -214,6 +219,128 @@ TEST_F(HttpTest, StalledRepliesFailAfterTheStallLimitWithProgressFirst) {
   EXPECT_EQ(q->Real("status"), -1);
   EXPECT_EQ(q->Real("http_status"), 0);
   EXPECT_NE(Console().Text().find("HttpError:InternetReadFile"), std::string::npos) << Console().Text();
+}
+
+// Eight requests to a server that sends two bytes a second hold every
+// worker, far inside the stall limit; the overall limit ends them, and the
+// ninth request, queued behind them, then runs.
+TEST_F(HttpTest, TheOverallLimitFreesWorkersThatASlowServerHolds) {
+  Http_SetTimeLimits(HttpTimeLimits{60000, 30, 1000});
+  std::vector<double> slow;
+  for (int i = 0; i < 8; ++i) slow.push_back(Real("http_get", {m_peer.Url("/trickle").c_str()}));
+  ASSERT_TRUE(StepUntil([&] { return m_peer.To("/trickle").size() >= 8; })) << m_peer.To("/trickle").size();
+  // Each transfer took its limits as it began: the ninth has the default.
+  Http_SetTimeLimits(HttpTimeLimits{});
+  const double ninth = Real("http_get", {m_peer.Url("/text").c_str()});
+  HTTP_REQ_CONTEXT* queued = FindRequest(ninth);
+  ASSERT_NE(queued, nullptr);
+  EXPECT_EQ(queued->m_state, HTTP_REQ_QUEUED_GET);
+  const auto e = Result(ninth, 20);
+  ASSERT_TRUE(e.has_value()) << "the ninth request never ran";
+  EXPECT_EQ(e->Text("result"), "hello world");
+  size_t firstSlowEnd = Events().size(), ninthEnd = 0;
+  for (size_t i = 0; i < Events().size(); ++i) {
+    const CEvent& ev = Events()[i];
+    if (ev.number != 62 || ev.Real("status") == 1) continue;
+    if (ev.Real("id") == ninth) ninthEnd = i;
+    if (std::find(slow.begin(), slow.end(), ev.Real("id")) != slow.end()) firstSlowEnd = std::min(firstSlowEnd, i);
+  }
+  EXPECT_LT(firstSlowEnd, ninthEnd) << "a slow one ended first and freed its worker";
+  for (double id : slow) {
+    const auto s = Result(id);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->Text("result").find_first_not_of('t'), std::string::npos) << "what came in the time is kept";
+  }
+  EXPECT_NE(Console().Text().find(": Operation timed out after"), std::string::npos) << Console().Text();
+}
+
+// An endless reply stops at the reply limit, and its block never holds the
+// reply twice over while it grows: the allocator's peak stays under 1.25
+// times the limit.
+TEST_F(HttpTest, AnEndlessReplyStopsAtTheLimitWithoutHoldingItTwice) {
+  const int64_t limit = int64_t(8) << 20;
+  MemoryManager_ResetPeak();
+  const int64_t before = MemoryManager_HeldBytes();
+  double id = -1;
+  {
+    const CHttpLimitScope scope(HttpRequestLimits{limit, true});
+    id = Real("http_get", {m_peer.Url("/endless").c_str()});
+  }
+  const auto e = Result(id);
+  const int64_t peak = MemoryManager_PeakHeldBytes() - before;
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->Real("status"), -1);
+  EXPECT_EQ(e->Real("http_status"), 200);
+  EXPECT_NE(Console().Text().find("HttpError:InternetReadFile: the reply is too large"), std::string::npos)
+      << Console().Text();
+  EXPECT_GE(peak, limit) << "the block grew to the limit";
+  EXPECT_LT(peak, limit + limit / 4);
+}
+
+// Replies whose block grows past what a copy may hold arrive whole, up to a
+// limit of exactly their length.
+TEST_F(HttpTest, RepliesNearTheLimitArriveWhole) {
+  const int n = 3000000;
+  std::string expected(n, '\0');
+  for (int i = 0; i < n; ++i) expected[size_t(i)] = char(i % 251 + 1);
+  for (const int64_t limit : {int64_t(4) << 20, int64_t(n)}) {
+    SCOPED_TRACE(limit);
+    double id = -1;
+    {
+      const CHttpLimitScope scope(HttpRequestLimits{limit, true});
+      id = Real("http_get", {m_peer.Url("/large/" + std::to_string(n)).c_str()});
+    }
+    const auto e = Result(id);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->Real("status"), 0);
+    EXPECT_TRUE(e->Text("result") == expected) << e->Text("result").size();
+  }
+  const CHttpLimitScope scope(HttpRequestLimits{n - 1, true});
+  const auto cut = Result(Real("http_get", {m_peer.Url("/large/" + std::to_string(n)).c_str()}));
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_EQ(cut->Real("status"), -1) << "one byte past the limit";
+}
+
+// Environment variables set, or unset (null), for the length of a scope.
+class CScopedEnvironment {
+ public:
+  explicit CScopedEnvironment(const std::vector<std::pair<std::string, const char*>>& values) {
+    for (const auto& [name, value] : values) {
+      const char* was = std::getenv(name.c_str());
+      m_saved.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+      if (value) setenv(name.c_str(), value, 1);
+      else unsetenv(name.c_str());
+    }
+  }
+  ~CScopedEnvironment() {
+    for (const auto& [name, value] : m_saved) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+  CScopedEnvironment(const CScopedEnvironment&) = delete;
+  CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// The environment's proxy (here a port nothing listens on) carries every
+// request but a direct one.
+TEST_F(HttpTest, ADirectRequestPassesTheEnvironmentsProxyBy) {
+  const CScopedEnvironment proxy({{"http_proxy", "http://127.0.0.1:1"}, {"no_proxy", nullptr}, {"NO_PROXY", nullptr}});
+  for (const bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct" : "through the proxy");
+    double id = -1;
+    {
+      const CHttpLimitScope scope(HttpRequestLimits{HTTP_REPLY_LIMIT, true, direct});
+      id = Real("http_get", {m_peer.Url("/text").c_str()});
+    }
+    const auto e = Result(id);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->Text("result"), direct ? "hello world" : "");
+    EXPECT_EQ(m_peer.To("/text").size(), direct ? 1u : 0u);
+  }
 }
 
 TEST_F(HttpTest, AnAnnouncedLengthPastTheLimitFailsTheRequestNotTheGame) {

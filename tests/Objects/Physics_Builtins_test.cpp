@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "Common/AddressSpaceCap.h"
 #include "Common/CallBuiltin.h"
 #include "Common/CaptureConsole.h"
 #include "Common/Command.h"
@@ -228,5 +229,26 @@ TEST_F(PhysicsBuiltinsTest, GroupSlotsAreReusedAndJoinFreesOne) {
   Call("physics_particle_group_join", {1, 1});
   EXPECT_EQ(Call("physics_particle_group_count", {1}).value, count) << "joining a group with itself does nothing";
 }
+
+#ifndef QZ_SANITIZER_BUILD
+// A particle group of more particles than an address space held short of
+// them holds (Common/AddressSpaceCap.h): the allocator's report, -1, and a
+// group of a size that fits is made afterwards.
+TEST_F(PhysicsBuiltinsTest, AParticleGroupThatCannotBeHadReportsAndAnswersMinusOne) {
+  const auto group = [](double half) {
+    Call("physics_particle_group_begin", {0, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFF, 1, 1, 0});
+    Call("physics_particle_group_box", {half, half});
+  };
+  Call("physics_particle_set_radius", {1});
+  group(1200);  // about 2.6 million particles of 29 bytes, past 48 MiB
+  const CCappedCall got = Test_CallUnderCap("physics_particle_group_end()", uint64_t(48) << 20);
+  ASSERT_TRUE(got.capped);
+  EXPECT_GE(Test_ReportedBytes(got.error), uint64_t(1) << 20) << got.error;
+  EXPECT_EQ(got.answer, "-1");
+  EXPECT_TRUE(got.raised);
+  group(10);
+  EXPECT_GE(Call("physics_particle_group_end", {}).value, 0);
+}
+#endif  // QZ_SANITIZER_BUILD
 
 }  // namespace

@@ -112,6 +112,19 @@ TEST(ConsoleTest, TheConsolesAppendToTheirFiles) {
   std::remove(outputFile.c_str());
 }
 
+// A log file that cannot be written is told once on standard error, not
+// at every line.
+TEST(ConsoleTest, ALogFileThatCannotBeWrittenIsToldOnce) {
+  Console_Reset();
+  Console_SetOutputFile("/dev/full");
+  testing::internal::CaptureStderr();
+  g_OutputConsole->Output("output %d\n", 1);
+  g_OutputConsole->Output("output %d\n", 2);
+  const std::string told = testing::internal::GetCapturedStderr();
+  Console_Reset();
+  EXPECT_EQ(told, "Failed to write log file /dev/full\n");
+}
+
 TEST(SchedulerTest, APeriodBoundsTheSleepMarginUntilItIsRemoved) {
   CaptureConsole debug;
   tagIConsole* old = Console_SetDebug(&debug);

@@ -5,8 +5,10 @@
 #include "Files/Code/Text.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_Prototypes.h"
+#include "Files/Networking/Http_Request.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Run/Run_State.h"
+#include "Files/Run/Run_Unzip.h"
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Support/IniFile.h"
 #include "Runner/RunnerTest.h"
@@ -222,6 +224,37 @@ TEST(OptionsIniTest, BooleansAndTheKeysTheCommandLineOverrides) {
   Options_ReadIni(ini);
   EXPECT_EQ(g_Options.vertexBufferMethod, VERTEX_BUFFER_SEVERAL);
   EXPECT_EQ(g_SleepMargin, 5);
+  CommandLine_Reset();
+  Options_SetDefaults();
+  g_Options = COptions{};
+}
+
+// The limits outside input meets: whole numbers of 1 or more take effect,
+// anything else keeps what was set.
+TEST(OptionsIniTest, TheLimitsSectionBoundsTransfersAndArchives) {
+  const HttpTimeLimits times = Http_GetTimeLimits();
+  const UnzipLimits unzip = Run_GetUnzipLimits();
+  EXPECT_EQ(times.transferMs, 600000) << "ten minutes unless options.ini says otherwise";
+  EXPECT_EQ(unzip.totalBytes, int64_t(4) << 30);
+  EXPECT_EQ(unzip.ratio, 100);
+  Options_ReadIni(IniFile::FromText("[Limits]\nHttpTransferSeconds=5\nUnzipMegabytes=16\nUnzipRatio=7\n"));
+  EXPECT_EQ(Http_GetTimeLimits().transferMs, 5000);
+  EXPECT_EQ(Http_GetTimeLimits().stallSeconds, times.stallSeconds);
+  EXPECT_EQ(Run_GetUnzipLimits().totalBytes, int64_t(16) << 20);
+  EXPECT_EQ(Run_GetUnzipLimits().ratio, 7);
+  for (const char* bad : {"0", "-3", "12x", "", "1.5", "99999999999999999999"}) {
+    SCOPED_TRACE(bad);
+    const std::string b = bad;
+    Options_ReadIni(IniFile::FromText(
+        ("[Limits]\nHttpTransferSeconds=" + b + "\nUnzipMegabytes=" + b + "\nUnzipRatio=" + b + "\n").c_str()));
+    EXPECT_EQ(Http_GetTimeLimits().transferMs, 5000);
+    EXPECT_EQ(Run_GetUnzipLimits().totalBytes, int64_t(16) << 20);
+    EXPECT_EQ(Run_GetUnzipLimits().ratio, 7);
+  }
+  Options_ReadIni(IniFile::FromText("[Limits]\nHttpTransferSeconds=2147484\n"));
+  EXPECT_EQ(Http_GetTimeLimits().transferMs, 5000) << "past what the milliseconds hold";
+  Http_SetTimeLimits(times);
+  Run_SetUnzipLimits(unzip);
   CommandLine_Reset();
   Options_SetDefaults();
   g_Options = COptions{};

@@ -77,6 +77,11 @@ class FakeInstances : public IInstanceAccess {
   bool IsActive(QZObjectBase* i) override { return inactive.count(i) == 0; }
   bool IsDestroyed(QZObjectBase* i) override { return inactive.count(i) != 0; }
   int32_t ObjectIndexOf(QZObjectBase* i) override { return objectOf.count(i) ? objectOf[i] : -1; }
+  int32_t IdOf(QZObjectBase* i) override {
+    for (const auto& [id, instance] : ids)
+      if (instance == i) return id;
+    return -1;
+  }
   bool IsOfObject(QZObjectBase* i, int32_t objectIndex) override { return ObjectIndexOf(i) == objectIndex; }
   const char* ObjectName(int32_t objectIndex) override { return objects.count(objectIndex) ? "obj" : nullptr; }
   CInstance* AsInstance(QZObjectBase* i) override { return reinterpret_cast<CInstance*>(i); }

@@ -14,6 +14,8 @@
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
+#include "Files/GC/GC.h"
+#include "Files/Object/CInstance.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Runner/RunnerTest.h"
@@ -437,6 +439,16 @@ TEST_F(SkeletonTest, FreeingWaitsForThePose) {
 namespace {
 // The L-shaped polygon (room x 84..116, y 68..100, the notch x 84..104,
 // y 68..88) against a sprite's frame of 8 x 8 and against another skeleton.
+TEST_F(SkeletonTest, ASpriteChangeBringsTheNewSpritesSkeleton) {
+  auto* inst = new CInstance(0, 0, 100000, -1, false);
+  GC_AddRoot(inst);
+  inst->SetSpriteIndex(0);
+  ASSERT_NE(inst->skeleton, nullptr) << "made with the skeleton sprite";
+  EXPECT_EQ(inst->skeleton->Sprite(), skeleton);
+  inst->SetSpriteIndex(1);
+  EXPECT_EQ(inst->skeleton, nullptr) << "the old one goes with its sprite";
+}
+
 TEST_F(SkeletonTest, CollisionsWithSpritesAndSkeletons) {
   CSkeletonInstance s(skeleton);
   CSprite sprite;

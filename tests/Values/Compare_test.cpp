@@ -219,13 +219,15 @@ TEST(Hash, ByKind) {
       {"string", *abc.get(), CRC32_ComputeString("abc")},
       {"string with a null text", *nullText.get(), 0xFFFFFFFFu},
       {"null string", Make(RVK_STRING), 0},
-      {"array", *filled, static_cast<uint32_t>(items ^ (uint64_t(items) >> 32))},
+      {"array", *filled, static_cast<uint32_t>(items)},
       {"array without elements", *empty, 0},
       {"null array", Make(RVK_ARRAY), 0},
       {"undefined", Undefined(), 1},
       {"int32 -1", Int32(-1), 0xFFFFFFFFu},
       {"int64", Int64(0x100000002LL), 2},
-      {"ptr", Ptr(reinterpret_cast<void*>(0x0000000300000005ULL)), 6},
+      // Pointers and objects hash as the low 32 bits of their payload.
+      {"ptr", Ptr(reinterpret_cast<void*>(0x0000000300000005ULL)), 5},
+      {"object", Make(RVK_OBJECT, 0x0000000700000008ULL), 8},
       {"bool true", Bool(true), 0},
   };
   for (const auto& c : cases) EXPECT_EQ(RValue_Hash(&c.value), c.hash) << c.label;

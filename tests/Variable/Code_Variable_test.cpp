@@ -2,6 +2,7 @@
 // lookups they defer to.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "Files/Code/Code_Variable.h"
@@ -87,18 +88,20 @@ TEST_F(CodeVariableTest, NamesGetTheirIdsInOrder) {
       {Op::FindIdByKind, "y", 3, 1},  // built-ins whatever the kind
       {Op::FindIdByKind, "nowhere", 0, -1},
       {Op::FindOrAddName, "x", 0, 0},
-      {Op::FindOrAddName, "first", 0, 100000},  // the loader's list counts apart
-      {Op::FindOrAddName, "second", 0, 100001},
-      {Op::FindOrAddName, "first", 0, 100000},
-      {Op::FindId, "first", 0, -1},  // the loader's list is not the map
+      {Op::FindOrAddName, "alpha", 0, 100000},   // a run-time name is the loader's too
+      {Op::FindOrAddName, "first", 0, 100004},   // past every name the other roads made
+      {Op::FindOrAddName, "second", 0, 100005},
+      {Op::FindOrAddName, "first", 0, 100004},
+      {Op::FindId, "first", 0, 100004},          // and found at run time by the same id
+      {Op::GetId, "epsilon", 0, 100006},
   };
   int i = 0;
   for (const Step& s : steps) EXPECT_EQ(RunStep(s), s.expected) << "step " << i++ << " " << s.name;
 }
 
 TEST_F(CodeVariableTest, NamesOfIdsFromEitherTable) {
-  Code_Variable_GetId(nullptr, "alpha");       // instance table 0
-  Code_Variable_FindOrAddName("loaded");       // loader's list 0
+  Code_Variable_GetId(nullptr, "alpha");       // position 0
+  Code_Variable_FindOrAddName("loaded");       // the next position, in both tables
   const int count = g_InstanceVariableNames.count;
   struct Case {
     bool v15;
@@ -106,19 +109,56 @@ TEST_F(CodeVariableTest, NamesOfIdsFromEitherTable) {
     const char* name;
   } cases[] = {
       {true, 100000, "alpha"},
+      {true, 100001, "loaded"},
       {true, 100000 + count, "<unknown variable>"},
       {true, 0, "x"},
       {true, 2, "room"},
       {true, 3, "<unknown built-in variable>"},
       {true, 5000, "<unknown built-in variable>"},
       {true, -1, "<unknown built-in variable>"},
-      {false, 100000, "loaded"},
-      {false, 100001, "<unknown variable>"},
+      {false, 100000, "alpha"},
+      {false, 100001, "loaded"},
+      {false, 100002, "<unknown variable>"},
       {false, 1, "y"},
   };
   for (const Case& c : cases) {
     g_BytecodeV15 = c.v15;
     EXPECT_STREQ(Code_Variable_GetName(nullptr, 0, c.id), c.name) << c.id << (c.v15 ? " newer" : " older");
+  }
+}
+
+// Names come by four roads: members made at run time, the older loader's
+// numbering, the newer loader, and the compiled code's fixed ids. Whichever
+// table the data version reads names from, each id names the one name it
+// was given, and every road finds the id another road gave a name.
+TEST_F(CodeVariableTest, EveryRoadsNamesReadBackInEveryDataVersion) {
+  using Road = int (*)(const char*);
+  const Road member = [](const char* n) { return Code_Variable_GetId(nullptr, n); };
+  const Road loaded = [](const char* n) { return Code_Variable_FindOrAddName(n); };
+  const Road newer = [](const char* n) { return Code_Variable_FindGlobalOrAdd(n, 0, -1); };
+  const Road fixed = [](const char* n) {
+    Code_Variable_BindName(n, 100012);
+    return 100012;
+  };
+  const struct {
+    const char* name;
+    Road road;
+  } kNames[] = {{"m1", member}, {"l1", loaded}, {"m2", member}, {"l2", loaded}, {"g1", newer},
+                {"b1", fixed},  {"m3", member}, {"l3", loaded}, {"m4", member}};
+  std::map<int, std::string> named;
+  for (const auto& n : kNames) {
+    const int id = n.road(n.name);
+    EXPECT_GE(id, 100000) << n.name;
+    EXPECT_TRUE(named.emplace(id, n.name).second) << n.name << " was given " << named[id] << "'s id " << id;
+  }
+  for (bool v15 : {false, true}) {
+    g_BytecodeV15 = v15;
+    for (const auto& [id, name] : named) {
+      EXPECT_STREQ(Code_Variable_GetName(nullptr, 0, id), name.c_str()) << id << (v15 ? " newer" : " older");
+      EXPECT_EQ(Code_Variable_GetId(nullptr, name.c_str()), id) << name;
+      EXPECT_EQ(Code_Variable_FindOrAddName(name.c_str()), id) << name;
+      EXPECT_EQ(Code_Variable_FindGlobalOrAdd(name.c_str(), 0, -1), id) << name;
+    }
   }
 }
 

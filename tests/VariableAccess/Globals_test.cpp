@@ -1,10 +1,13 @@
 // The global object's slots, the scope chain, the globalvar flags and the
 // globals record of saved games.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Files/Buffer/Buffer_Memory.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_VariableAccess_Slots.h"
+#include "Files/Object/CScriptRef.h"
 #include "VariableAccess/VariableAccessFixture.h"
 
 namespace {
@@ -61,6 +64,33 @@ TEST_F(GlobalsTest, TheScopeChainIsSearchedFromItsHead) {
   EXPECT_TRUE(Variable_DeleteFromScopeChain(kB, kNone));
   EXPECT_EQ(RValue_Kind(GlobalSlot(kB)), RVK_UNSET);
   EXPECT_TRUE(Variable_DeleteFromScopeChain(kC, kNone)) << "nothing to delete";
+}
+
+// A global that holds nothing and bears a function's name reads as a method
+// value of that function, in the global object and through the scope chain.
+TEST_F(GlobalsTest, AnUnsetGlobalNamedLikeAFunctionReadsAsItsMethod) {
+  struct Table {
+    Table() { Function_Add("beta", Builtin, 0, 0); }
+    ~Table() { Function_Free(); }
+    static void Builtin(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) {}
+  } table;
+  const std::function<bool(RValue*)> reads[] = {
+      [](RValue* out) { return Variable_GetGlobal(kB, kNone, out, false, false); },
+      [](RValue* out) { return Variable_GetFromScopeChain(kB, kNone, out); },
+  };
+  for (const auto& read : reads) {
+    ScopedRValue out;
+    ASSERT_TRUE(read(out.value()));
+    ASSERT_EQ(RValue_Kind(out.value()), RVK_OBJECT);
+    ASSERT_EQ(out->obj->m_objectKind, OBJECT_KIND_SCRIPTREF);
+    EXPECT_EQ(static_cast<CScriptRef*>(out->obj)->m_nativeFunction, &Table::Builtin);
+  }
+  ScopedRValue out;
+  EXPECT_FALSE(Variable_GetFromScopeChain(kC, kNone, out.value())) << "a name no function has";
+  RValue one = Real(1);
+  Variable_SetGlobal(kB, kNone, &one);
+  EXPECT_TRUE(Variable_GetGlobal(kB, kNone, out.value(), false, false));
+  EXPECT_EQ(out->real, 1.0) << "a set global reads as itself";
 }
 
 TEST_F(GlobalsTest, GlobalVarFlagsAreReadByUserId) {

@@ -3,6 +3,9 @@
 // indices with pending instances, and instance ids.
 #include <cstdio>
 
+#include "Files/Code/Code_Entry.h"
+#include "Files/Code/VM_Exec.h"
+
 #include "VariableAccess/VariableAccessFixture.h"
 
 namespace {
@@ -149,4 +152,29 @@ TEST_F(TargetReadTest, ValuesNameTheirHolder) {
   Variable_ReadFromValue(&text, kA, kNone, out.value());
   EXPECT_EQ(out->real, 1.5) << "other kinds leave out alone";
   RValue_Release(&text);
+}
+
+// Under the bytecode machine a holder that lacks the variable is read in the
+// running code's statics, and the "Variable Get" message shows self by the
+// running self's id.
+TEST_F(TargetReadTest, TheRunningBytecodeLendsItsStaticsAndItsSelf) {
+  QZObjectBase* s = NewStruct();
+  QZObjectBase* statics = NewStruct();
+  SetReal(statics, kA, 5);
+  CCode code(static_cast<int>(0u | CODE_INDEX_UNLISTED), 0);
+  code.m_functionObject = statics;
+  VMFrame frame{};
+  frame.code = &code;
+  frame.self = instances.Add(100050, 0);
+
+  ScopedRValue out;
+  EXPECT_FALSE(Variable_GetFromObject(s, kA, kNone, out.value(), false, false)) << "no bytecode runs";
+  EXPECT_EQ(ErrorOf([&] { Variable_GetFromTarget(TARGET_SELF, kA, kNone, out.value(), false, false); }),
+            "Variable Get -1 (100001, -2147483648)");
+  const ScopedSwitch<VMFrame*> running(g_VMFrame, &frame);
+  EXPECT_TRUE(Variable_GetFromObject(s, kA, kNone, out.value(), false, false));
+  EXPECT_EQ(out->real, 5.0);
+  EXPECT_EQ(OwnReal(s, kA), -999.0) << "the holder is not given the variable";
+  EXPECT_EQ(ErrorOf([&] { Variable_GetFromTarget(TARGET_SELF, kA, kNone, out.value(), false, false); }),
+            "Variable Get 100050 (100001, -2147483648)");
 }

@@ -69,6 +69,7 @@ class FakeInstances : public IInstanceAccess {
   bool IsActive(QZObjectBase* i) override { return !info.at(i).destroyed && !info.at(i).deactivated; }
   bool IsDestroyed(QZObjectBase* i) override { return info.at(i).destroyed; }
   int32_t ObjectIndexOf(QZObjectBase* i) override { return info.at(i).objectIndex; }
+  int32_t IdOf(QZObjectBase* i) override { return info.count(i) ? info.at(i).id : -1; }
   bool IsOfObject(QZObjectBase* i, int32_t objectIndex) override {
     for (int32_t o = info.at(i).objectIndex; o >= 0; o = parents.count(o) ? parents[o] : -1)
       if (o == objectIndex) return true;

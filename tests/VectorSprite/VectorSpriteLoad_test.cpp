@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Files/Code/QZVRSException.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Runner/Runner_Paths.h"
 #include "Images/ImageFixtures.h"
@@ -119,6 +121,7 @@ TEST_F(VectorSpriteTest, BlocksRunningPastTheirEndLoadNothing) {
     bool inFileToo;  // also past the whole file
   } cases[] = {
       {R"({"format": 8, "truncate": 4, )" + items + "}", false},
+      {R"({"format": 8, "truncate": 200, )" + items + "}", true},
       {R"({"format": 8, "truncate": 120, )" + items + "}", false},
       {R"({"format": 8, "items": [{"type": "shape", "subshapes": [{"meshes": [{"fill": 0}]}]}], "truncate": 50,
           "timeline": {}})",
@@ -387,6 +390,33 @@ TEST_F(VectorSpriteTest, GradientTexturesComeAndGoWithTheSprite) {
   const std::vector<int32_t> ids = {fills[0].gradientTexture, fills[1].gradientTexture};
   Sprite_FreeAll();
   for (int32_t id : ids) EXPECT_FALSE(GR_Texture_Exists(id));
+}
+
+// A bitmap item whose JPEG data do not decode raises the decoder's error
+// while the data file loads; the sprite being read and the textures its
+// records were given so far (a gradient's) go with it.
+TEST_F(VectorSpriteTest, AnImageThatDoesNotDecodeLeavesNothingBehind) {
+  const std::vector<uint8_t> grey(2 * 2, 200);
+  std::vector<uint8_t> jpeg = MakeJPEG(2, 2, 1, grey);
+  ASSERT_GT(jpeg.size(), 60u);
+  jpeg.resize(60);  // inside the tables: libjpeg gives up
+  const std::string gradient = R"({"type": "shape", "id": 1, "subshapes": [{"fills": [{"gradient": 0, "records":
+      [[0, 4278190080], [255, 4294967295]]}]}]})";
+  const std::string bitmap = R"({"type": "bitmap", "id": 4, "kind": 1, "image": ")" + Hex(jpeg) + "\"}";
+  const auto live = [] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < GR_Texture_Count(); ++i) n += GR_Texture_Exists(i) ? 1 : 0;
+    return n;
+  };
+  const int32_t before = live();
+  std::string raised;
+  try {
+    Load(SpriteFile(Block(gradient + ", " + bitmap, Timeline(OneObjectFrames(1, "[0, 0, 0, 0]")), "", 4)));
+  } catch (const QZVRSException& e) {
+    raised = e.Message();
+  }
+  EXPECT_NE(raised, "") << "the decoder's error";
+  EXPECT_EQ(live(), before) << "the gradient's texture went with the records";
 }
 
 }  // namespace vector_load_test

@@ -4,11 +4,14 @@
 
 #include <cstdio>
 
+#include "Files/Graphics/Graphics_EmbeddedImage.h"
+#include "Files/Graphics/Graphics_EmbeddedImageBlob.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+#include "Files/Particle/Particle_Draw.h"
 #include "Linux/Linux_GL.h"
 #include "Linux/Linux_GLDevice.h"
 #include "Linux/Linux_SDL.h"
@@ -35,6 +38,11 @@ bool Eval_OpenDevice() {
     return false;
   }
   GR_D3D_SetWindowNotShown(false);
+  // The particle shapes' textures, as the runner's start-up makes them once
+  // it has a device, from the program's own images (without --game no
+  // start-up recorded them): without them a particle draws nothing.
+  EmbeddedImage_Init(g_EmbeddedImageBlob, g_EmbeddedImageBlobSize);
+  Particle_CreateTextures();
   Start_Frame();
   GR_SetupTargetMatrices(0, 0, float(kWidth), float(kHeight), 0);
   return true;
@@ -43,6 +51,7 @@ bool Eval_OpenDevice() {
 void Eval_CloseDevice() {
   if (!s_window) return;
   End_Frame(false);
+  Particle_FreeTextures();
   Graphics_Shutdown();
   GR_Texture_FreeAll();
   TPage_Clear();

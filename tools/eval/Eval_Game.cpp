@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "Files/Code/Code_Entry.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Room/Room_IdTable.h"
@@ -54,6 +56,19 @@ int64_t s_clock = 0;
 int64_t EvalNow() { return s_clock; }
 void EvalSleep(int64_t microseconds) { s_clock += microseconds > 0 ? microseconds : 0; }
 
+// Runs a part of the game's run; a script exception that escapes it (the
+// runner's shell would report it and end the process) is told on standard
+// error and answers false.
+template <typename Part>
+bool Guarded(const char* what, Part&& part) {
+  try {
+    return part();
+  } catch (const QZVRSException& exception) {
+    std::fprintf(stderr, "quillory-eval: %s: %s\n", what, exception.Message());
+    return false;
+  }
+}
+
 }  // namespace
 
 bool Eval_StartGame(const char* path) {
@@ -71,12 +86,19 @@ bool Eval_StartGame(const char* path) {
   MemoryManager_Free(absolute);
   RunnerLoadGame();
   PreScanGameData(g_pGameFile, g_GameFileLength);
-  s_started = LoadGameData() && PrepareGame();
-  if (s_started) {
+  const std::string starting = std::string(path) + ": the game did not start";
+  bool loaded = false;
+  s_started = Guarded(starting.c_str(), [&] {
+    loaded = LoadGameData();
+    if (!loaded || !PrepareGame()) return false;
     Run_Start();
-  } else {
-    std::fprintf(stderr, "%squillory-eval: %s: the game did not load\n", quiet.Text().c_str(), path);
-  }
+    return true;
+  });
+  if (!s_started && !loaded) std::fprintf(stderr, "%squillory-eval: %s: the game did not load\n", quiet.Text().c_str(), path);
+  // This program holds no game's compiled code: it runs scripts only as the
+  // file's bytecode.
+  if (!s_started && loaded && !Code_HasChunk())
+    std::fprintf(stderr, "quillory-eval: %s holds no bytecode: its scripts are compiled into its game's program\n", path);
   return s_started;
 }
 
@@ -107,8 +129,11 @@ bool Eval_RunSteps(long n) {
   hooks.now = EvalNow;
   hooks.sleep = EvalSleep;
   Run_SetLoopHooks(hooks);
-  for (long i = 0; i < n && g_PendingRoom != ROOM_PENDING_END_GAME && g_PendingRoom != ROOM_PENDING_ABORT; ++i)
-    Run_Frame();
+  const bool ran = Guarded("--steps", [n] {
+    for (long i = 0; i < n && g_PendingRoom != ROOM_PENDING_END_GAME && g_PendingRoom != ROOM_PENDING_ABORT; ++i)
+      Run_Frame();
+    return true;
+  });
   Run_SetLoopHooks(saved);
-  return true;
+  return ran;
 }

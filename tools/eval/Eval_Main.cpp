@@ -51,6 +51,8 @@
 // each result's text; a thrown value's text goes to standard error.
 //
 //   quillory-eval --js 'Math.round(2.5)' '(255).toString(16)' 'cv.string_upper("abc")'
+//
+// --help prints the usage (kUsage below) and exits with 0.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +65,7 @@
 #include "Eval_Game.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/RValue.h"
-#include "Files/Code/Code_Constant.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Debug/Debug_Eval.h"
@@ -80,6 +82,26 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
+
+// What the header above says, for --help and a command line that does not parse.
+constexpr const char* kUsage =
+    "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--steam-appid N] [--async SECONDS]\n"
+    "                     [--device] [--steps N] 'builtin(arguments...)' [--wait] ...\n"
+    "       quillory-eval --js 'expression' ...\n"
+    "Evaluates builtin calls with literal arguments, one call per argument, and prints each result as the\n"
+    "runner's value text, one line each; errors go to standard error, and the exit status is 1 when a call failed.\n"
+    "  --game FILE       load the game data file and enter its first room first (no window, no frame runs)\n"
+    "  --self ID         that instance is self and other of every call\n"
+    "  --name NAME       run as the game NAME: its save area, the current folder as the game's, its options.ini\n"
+    "  --major N         register the builtins as for game data of major version N\n"
+    "  --steam-appid N   start Steam for the application N before the builtins are registered\n"
+    "  --async SECONDS   then run the network service, Steam and the asynchronous events until nothing is\n"
+    "                    pending or the time is up, printing each event (status 1 when the time ran out)\n"
+    "  --device          open the OpenGL device on a hidden window with a frame open (needs a display)\n"
+    "  --steps N         (with --game) run N frames of the room, where the option stands among the calls\n"
+    "  --wait            run the same passes there until nothing is pending, for at most 5 seconds\n"
+    "  --js              evaluate expressions of the object runtime instead, printing each result's text\n"
+    "  --help            print this text\n";
 
 // The most a --wait between calls waits, in seconds.
 constexpr double kWaitSeconds = 5;
@@ -220,14 +242,17 @@ CInstance* FindSelf(const char* text) {
 
 int main(int argc, char** argv) {
   CEvalOptions options;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr,
-                 "usage: quillory-eval [--game FILE] [--self ID] [--name NAME] [--major N] [--steam-appid N] [--async SECONDS] "
-                 "[--device] "
-                 "[--steps N] 'builtin(arguments...)' [--wait] ...\n"
-                 "       quillory-eval --js 'expression' ...\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
+  // As the runner's start-up: a size no allocation can serve is the call's
+  // error, not the end of the tool.
+  RuntimeError_ReportAllocationFailures();
   if (options.js) return EvaluateScripts(options.calls) ? 0 : 1;
   long major = 1;
   if (options.major) {

@@ -310,7 +310,9 @@ void Dump() {
     Line(f, "%-50s %-12.3f %-12.3f %.3f", EntryName(e.key).c_str(), double(perFrame), double(perCall),
          double(callsPerFrame));
   }
-  std::fclose(f);
+  // A full disk shows at the last flush: the dump is then not there.
+  const bool written = !std::ferror(f);
+  if (std::fclose(f) != 0 || !written) g_OutputConsole->Output("...FAILED to write file\n");
 }
 
 void WriteToBuffer(IBuffer* buffer) {

@@ -1,6 +1,7 @@
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
 
 #include <cstring>
+#include <memory>
 
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
@@ -47,19 +48,21 @@ uint8_t* GR_D3D_ReadTexture(TextureD3D* t, int32_t x, int32_t y, int32_t width, 
   if (c.width < 1 || c.height < 1) return nullptr;
   TextureD3D_Prepare(t, true, -1);
   if (!t->device || !t->device->texture) return nullptr;
+  // Both blocks are as large as the caller asks: either may fail (the
+  // allocator reports it), and then nothing is read.
   const size_t rowBytes = static_cast<size_t>(c.width) * 4;
-  auto* part = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(rowBytes * static_cast<size_t>(c.height)));
-  bool read = g_GPUDevice->ReadPixels(t->device->texture, c.x0, c.y0, c.width, c.height, part);
+  std::unique_ptr<uint8_t, CMemoryFree> part(
+      static_cast<uint8_t*>(QZ_ALLOC_NOZERO(rowBytes * static_cast<size_t>(c.height))));
+  if (!part) return nullptr;
+  bool read = g_GPUDevice->ReadPixels(t->device->texture, c.x0, c.y0, c.width, c.height, part.get());
   GR_D3D_CheckResult(read, "GR_D3D_Context->Map", __FILE__, __LINE__);
-  if (!read) {
-    QZ_FREE(part);
-    return nullptr;
-  }
+  if (!read) return nullptr;
   auto* block = static_cast<uint8_t*>(QZ_ALLOC(static_cast<size_t>(width) * height * 4));
+  if (!block) return nullptr;
   for (int32_t i = 0; i < c.height; ++i) {
-    std::memcpy(block + (static_cast<size_t>(i + c.skipY) * width + c.skipX) * 4, part + rowBytes * i, rowBytes);
+    std::memcpy(block + (static_cast<size_t>(i + c.skipY) * width + c.skipX) * 4, part.get() + rowBytes * i,
+                rowBytes);
   }
-  QZ_FREE(part);
   return block;
 }
 

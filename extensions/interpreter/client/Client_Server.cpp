@@ -1,57 +1,47 @@
 #include "extensions/interpreter/client/Client_Server.h"
 
+#include <arpa/inet.h>
 #include <strings.h>
 
 #include <cstdlib>
-#include <string>
 
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Support/IniFile.h"
+#include "Linux/Linux_Http.h"
 #include "extensions/interpreter/hotreload/HotReload_Log.h"
 
 namespace {
-bool IsDottedLoopback(std::string_view host) {
-  // 127.a.b.c with four whole numbers up to 255.
-  int parts = 0;
-  size_t at = 0;
-  while (at <= host.size() && parts < 5) {
-    size_t end = host.find('.', at);
-    if (end == std::string_view::npos) end = host.size();
-    const std::string_view part = host.substr(at, end - at);
-    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    if (std::atoi(std::string(part).c_str()) > 255 || (parts == 0 && part != "127")) return false;
-    ++parts;
-    at = end + 1;
-  }
-  return parts == 4;
+// The parser gives IPv4 addresses in every form (127.1, 0x7f.0.0.1,
+// 2130706433, percent escapes) as four decimal numbers, and IPv6 ones
+// shortened, so these texts are the whole of this machine's addresses.
+// "localhost." is not among them: the resolver asks DNS for a name that
+// ends in a dot.
+bool IsLoopbackHost(const std::string& host) {
+  if (strcasecmp(host.c_str(), "localhost") == 0 || host == "[::1]") return true;
+  in_addr ipv4{};
+  return inet_pton(AF_INET, host.c_str(), &ipv4) == 1 && (ntohl(ipv4.s_addr) >> 24) == 127;
 }
 }  // namespace
 
-std::string_view Client_AddressHost(std::string_view address) {
-  const size_t scheme = address.find("://");
-  std::string_view rest = scheme == std::string_view::npos ? address : address.substr(scheme + 3);
-  if (!rest.empty() && rest[0] == '[') {
-    const size_t close = rest.find(']');
-    return close == std::string_view::npos ? rest : rest.substr(0, close + 1);
-  }
-  const size_t end = rest.find_first_of(":/?#");
-  return end == std::string_view::npos ? rest : rest.substr(0, end);
+std::string Client_ServerRefusal(std::string_view address) {
+  const LinuxUrlParts parts = LinuxHttp_ParseUrl(std::string(address).c_str());
+  if (!parts.parsed || parts.host.empty()) return "the server address: it names no host";
+  // The host alone is shown: a password must not reach the log.
+  if (parts.hasUserInfo) return "server " + parts.host + ": an address with a user name or password is not used";
+  if (parts.hasZone || !IsLoopbackHost(parts.host))
+    return "server " + parts.host + ": the server must be on this machine (localhost, 127.x.x.x or [::1])";
+  return "";
 }
 
-bool Client_IsLoopbackAddress(std::string_view address) {
-  const std::string host(Client_AddressHost(address));
-  return strcasecmp(host.c_str(), "localhost") == 0 || host == "[::1]" || IsDottedLoopback(host);
-}
+bool Client_IsLoopbackAddress(std::string_view address) { return Client_ServerRefusal(address).empty(); }
 
 CTessValue Client_ServerAddress() {
   const IniFile* ini = Options_GetIni();
-  const char* setting = ini ? ini->ReadString("Tesslet", "Server", nullptr) : nullptr;
-  if (setting && *setting) return CTessValue::String(setting);
-  const char* chosen = std::getenv("QUILLORY_TESSLET_SERVER");
-  if (!chosen || !*chosen) return CTessValue::String(kTessletDefaultServer);
-  if (Client_IsLoopbackAddress(chosen)) return CTessValue::String(chosen);
-  tess_log("Tesslet: refusing server " + std::string(Client_AddressHost(chosen)) +
-               "; set [Tesslet] Server to allow it",
-           2.0);
+  const char* chosen = ini ? ini->ReadString("Tesslet", "Server", nullptr) : nullptr;
+  if (!chosen || !*chosen) chosen = std::getenv("QUILLORY_TESSLET_SERVER");
+  if (!chosen || !*chosen) chosen = kTessletDefaultServer;
+  const std::string refusal = Client_ServerRefusal(chosen);
+  if (refusal.empty()) return CTessValue::String(chosen);
+  tess_log("Tesslet: refusing " + refusal, 2.0);
   return CTessValue();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Files/Code/Code_Conversion.h"
+#include "Files/Networking/Http_Request.h"
 #include "extensions/interpreter/client/Client.h"
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/client/Client_Globals.h"
@@ -83,6 +84,12 @@ RValue* vrs_Script_tess_update(QZObjectBase* self, QZObjectBase* other, RValue* 
   CLocal guid = Client_Global("tess_request_guid");
   const std::string address = RValue_Kind(guid.get()) == RVK_UNDEFINED ? InitAddress(Text(base))
                                                                        : UpdateAddress(frame, Text(base), guid);
+  // The server is on this machine: its requests go to it alone, never to a
+  // proxy the environment names nor to a host a redirect names.
+  HttpRequestLimits limits = Http_CurrentLimits();
+  limits.followRedirects = false;
+  limits.direct = true;
+  const CHttpLimitScope scope(limits);
   CLocal id = Client_Call(frame, s_http_get, Guard_LocalString(address));
   Client_SetGlobal("tess_request_id", id);
   // A refused address is never retried: no reply will end the request.

@@ -15,6 +15,8 @@ JSON line in the log file: {"method", "path", "headers": [[name, value]...],
   /stall           announces 100 bytes, sends 10, then waits for "release"
   /silent          answers nothing until "release"
   /huge            announces 5000000000 bytes, sends 10 and closes
+  /endless         a chunked reply that never ends (64 KiB chunks)
+  /trickle         announces 1000 bytes and sends two a second until "release"
 With --tls CERT KEY it speaks HTTPS.
 """
 import json
@@ -32,6 +34,10 @@ ACTIVE = [0, 0]  # in flight now, most at once
 class Server(socketserver.ThreadingMixIn, HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # Room for every connection a test opens at once: past the backlog a
+    # connect waits a second for its retry, which a short time limit
+    # does not allow.
+    request_queue_size = 64
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -130,6 +136,27 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", "5000000000")
             self.end_headers()
             self.wfile.write(b"0123456789")
+            self.close_connection = True
+        elif p == "/endless":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            chunk = b"%x\r\n%s\r\n" % (65536, b"e" * 65536)
+            try:
+                while True:
+                    self.wfile.write(chunk)
+            except OSError:  # the client gave up
+                self.close_connection = True
+        elif p == "/trickle":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            try:
+                while not RELEASED.wait(0.5):
+                    self.wfile.write(b"t")
+                    self.wfile.flush()
+            except OSError:
+                pass
             self.close_connection = True
         else:
             self.reply(400, b"unknown route")

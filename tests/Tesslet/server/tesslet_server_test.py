@@ -51,6 +51,15 @@ class Running:
     def url(self, path):
         return "http://127.0.0.1:%d%s" % (self.port, path)
 
+    def wait_for_log(self, text, seconds=20):
+        """Whether the log came to hold the text within the time."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if text in os.pread(self.log.fileno(), 1 << 20, 0).decode("utf-8"):
+                return True
+            time.sleep(0.01)
+        return False
+
     def get(self, path):
         """(status, body) as python's client reads them."""
         try:
@@ -215,6 +224,50 @@ class WithoutPasswordTest(unittest.TestCase):
             result = subprocess.run([sys.executable, SERVER, "--port", "70000", root], capture_output=True, text=True)
             self.assertEqual(result.returncode, 2)
             self.assertIn("cannot listen on 127.0.0.1:70000", result.stderr)
+
+
+class StalledClientTest(unittest.TestCase):
+    """A client that stops reading holds its own connection only, and for
+    the connection's time limit at most."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(self.tmp.cleanup)
+        self.server = Running(self.tmp.name, "--timeout", "1")
+        self.addCleanup(self.server.stop)
+
+    def connect(self, request):
+        s = socket.create_connection(("127.0.0.1", self.server.port), timeout=20)
+        self.addCleanup(s.close)
+        if request:
+            s.sendall(request)
+        return s
+
+    @staticmethod
+    def read_all(s):
+        got = b""
+        while True:
+            part = s.recv(1 << 20)
+            if not part:
+                return got
+            got += part
+
+    def test_an_unread_reply_does_not_hold_other_requests(self):
+        # An init reply far larger than the socket buffers on both sides.
+        big = "m" * (24 << 20)
+        write(os.path.join(self.tmp.name, "project.json"), json.dumps({"macros": {"BIG": big}}))
+        stalled = self.connect(b"GET /init?password=&version=105 HTTP/1.0\r\n\r\n")
+        self.assertTrue(self.server.wait_for_log("GET /init 200"), "the reply was made")
+        # Another client is answered while the first reply waits to be read.
+        self.assertEqual(self.server.json("/update?guid=another")["files"], [])
+        # The unread reply is given up once the time limit passes.
+        self.assertTrue(self.server.wait_for_log("the reply to GET /init was not taken"))
+        self.assertLess(len(self.read_all(stalled)), len(big), "the connection was closed part way")
+
+    def test_a_connection_that_sends_no_request_is_closed(self):
+        idle = self.connect(b"GET /upd")
+        self.assertEqual(self.read_all(idle), b"", "closed without a reply")
+        self.assertEqual(self.server.json("/update?guid=later")["files"], [])
 
 
 if __name__ == "__main__":

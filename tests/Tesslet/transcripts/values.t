@@ -51,7 +51,7 @@ $ --dump '[1, [2]]'
 $ --dump 'int64(-7)'
 `-7` (number)
 $ --dump 'ptr(16)'
-`0000000000000010` (ptr)
+`0x10` (ptr)
 $ --type-check number 1
 ok
 $ --type-check number '"1"'

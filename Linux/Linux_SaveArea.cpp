@@ -1,0 +1,290 @@
+#include "Linux/Linux_SaveArea.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "Linux/Linux_Paths.h"
+#include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+
+using Parts = std::vector<std::string>;
+
+constexpr const char* kTemporaryPrefix = ".qz-";
+constexpr const char* kTemporarySuffix = ".tmp";
+// Folders deeper than this below the save area are not searched for
+// leftover temporary files.
+constexpr int kCleanDepth = 32;
+
+// The parts of the path made absolute against the current folder, "." and
+// ".." folded as text (a ".." at the root stays there).
+Parts SplitPath(const char* path) {
+  std::string text = path;
+  if (text.empty() || text[0] != '/') {
+    char* current = GetWorkingDirectory();
+    text = std::string(current) + "/" + text;
+    MemoryManager_Free(current);
+  }
+  Parts parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string part = text.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string JoinParts(const Parts& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += "/" + part;
+  return text.empty() ? "/" : text;
+}
+
+// The save area as the prefix names it and as its real path (empty while
+// the folder does not exist). The real path is kept once found.
+struct Roots {
+  Parts given, real;
+};
+
+std::mutex s_rootLock;
+std::string s_realOf;  // the absolute prefix whose real path s_real is
+Parts s_real;
+
+bool FindRoots(Roots* roots) {
+  const char* prefix = GetSavePrePend();
+  if (!prefix || !*prefix) return false;
+  roots->given = SplitPath(prefix);
+  if (roots->given.empty()) return false;  // never the whole file system
+  const std::string absolute = JoinParts(roots->given);
+  std::lock_guard<std::mutex> hold(s_rootLock);
+  if (s_realOf != absolute) {
+    char* resolved = realpath(absolute.c_str(), nullptr);
+    if (!resolved) return true;
+    s_realOf = absolute;
+    s_real = SplitPath(resolved);
+    std::free(resolved);
+  }
+  roots->real = s_real;
+  return true;
+}
+
+// How many of the path's parts name the save area: 0 when the path lies
+// neither at it nor below it.
+size_t RootLength(const Parts& path, const Parts& root) {
+  if (root.empty() || path.size() < root.size()) return 0;
+  for (size_t i = 0; i < root.size(); ++i)
+    if (path[i] != root[i]) return 0;
+  return root.size();
+}
+
+bool MakeFolderTree(const Parts& parts) {
+  std::string folder;
+  for (const std::string& part : parts) {
+    folder += "/" + part;
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+// A temporary file of the runner's: its process id, or 0 for another name.
+pid_t TemporaryOwner(const char* name) {
+  const size_t prefix = std::strlen(kTemporaryPrefix), suffix = std::strlen(kTemporarySuffix);
+  const size_t length = std::strlen(name);
+  if (length <= prefix + suffix || std::strncmp(name, kTemporaryPrefix, prefix) != 0 ||
+      std::strcmp(name + length - suffix, kTemporarySuffix) != 0)
+    return 0;
+  const std::string middle(name + prefix, length - prefix - suffix);
+  const size_t dash = middle.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size() || dash > 9) return 0;
+  for (size_t i = 0; i < middle.size(); ++i)
+    if (i != dash && (middle[i] < '0' || middle[i] > '9')) return 0;
+  return pid_t(std::strtol(middle.c_str(), nullptr, 10));
+}
+
+// Left by a write that never reached its rename. This process has written
+// nothing in the save area before its first use, so a file carrying its own
+// id was left by an earlier process that had the same id.
+bool IsLeftOver(pid_t owner) {
+  if (owner <= 0) return false;
+  if (owner == getpid()) return true;
+  return kill(owner, 0) != 0 && errno == ESRCH;
+}
+
+void RemoveLeftOvers(int folder, int depth) {
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = fdopendir(listing);
+  if (!dir) {
+    close(listing);
+    return;
+  }
+  std::vector<std::string> names;
+  while (struct dirent* entry = readdir(dir))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+  for (const std::string& name : names) {
+    struct stat s;
+    if (fstatat(dirfd(dir), name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(s.st_mode) && depth < kCleanDepth) {
+      const int sub = openat(dirfd(dir), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub >= 0) {
+        RemoveLeftOvers(sub, depth + 1);
+        close(sub);
+      }
+    } else if (S_ISREG(s.st_mode) && IsLeftOver(TemporaryOwner(name.c_str()))) {
+      unlinkat(dirfd(dir), name.c_str(), 0);
+    }
+  }
+  closedir(dir);
+}
+
+// Once a run for each save area. Other threads reaching it meanwhile wait
+// for the search.
+std::mutex s_cleanLock;
+std::set<std::string> s_cleaned;
+
+void CleanOnce(const std::string& name, int root) {
+  std::lock_guard<std::mutex> hold(s_cleanLock);
+  if (!s_cleaned.insert(name).second) return;
+  RemoveLeftOvers(root, 0);
+}
+
+enum class Step { Open, Missing, Blocked };
+
+// A folder below another, without following a link; made when missing and
+// asked for.
+Step OpenFolderAt(int parent, const std::string& name, bool make, int* folder) {
+  constexpr int kFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = openat(parent, name.c_str(), kFlags);
+  if (fd < 0 && errno == ENOENT && make && (mkdirat(parent, name.c_str(), 0777) == 0 || errno == EEXIST))
+    fd = openat(parent, name.c_str(), kFlags);
+  if (fd < 0) return errno == ENOENT ? Step::Missing : Step::Blocked;
+  struct stat s;
+  if (fstat(fd, &s) != 0 || !S_ISDIR(s.st_mode)) {
+    close(fd);
+    return Step::Blocked;
+  }
+  *folder = fd;
+  return Step::Open;
+}
+
+enum class Walked { Outside, Missing, Blocked, Inside };
+
+Walked Walk(const char* path, bool make, CSaveAreaSpot* spot) {
+  if (!path || !*path) return Walked::Outside;
+  Roots roots;
+  if (!FindRoots(&roots)) return Walked::Outside;
+  const Parts parts = SplitPath(path);
+  size_t at = RootLength(parts, roots.given);
+  if (at == 0) at = RootLength(parts, roots.real);
+  if (at == 0) return Walked::Outside;
+  // The save area itself follows links: that is where it really is.
+  const std::string root = JoinParts(roots.given);
+  int folder = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0 && errno == ENOENT && make && MakeFolderTree(roots.given))
+    folder = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return errno == ENOENT ? Walked::Missing : Walked::Blocked;
+  CleanOnce(root, folder);
+  for (; at + 1 < parts.size(); ++at) {
+    int next = -1;
+    const Step step = OpenFolderAt(folder, parts[at], make, &next);
+    close(folder);
+    if (step != Step::Open) return step == Step::Missing ? Walked::Missing : Walked::Blocked;
+    folder = next;
+  }
+  if (spot->folder >= 0) close(spot->folder);
+  spot->folder = folder;
+  spot->name = at < parts.size() ? parts[at] : ".";
+  return Walked::Inside;
+}
+
+}  // namespace
+
+CSaveAreaSpot::~CSaveAreaSpot() {
+  if (folder >= 0) close(folder);
+}
+
+ESaveAreaPlace SaveArea_Find(const char* path, bool makeFolders, CSaveAreaSpot* spot) {
+  switch (Walk(path, makeFolders, spot)) {
+    case Walked::Outside:
+      return ESaveAreaPlace::Outside;
+    case Walked::Inside:
+      return ESaveAreaPlace::Inside;
+    case Walked::Missing:
+    case Walked::Blocked:
+      break;
+  }
+  return ESaveAreaPlace::Unreachable;
+}
+
+bool SaveArea_Stat(const char* path, struct stat* status) {
+  if (!path || !*path) return false;
+  CSaveAreaSpot spot;
+  switch (SaveArea_Find(path, false, &spot)) {
+    case ESaveAreaPlace::Outside:
+      return stat(path, status) == 0;
+    case ESaveAreaPlace::Unreachable:
+      return false;
+    case ESaveAreaPlace::Inside:
+      break;
+  }
+  return fstatat(spot.folder, spot.name.c_str(), status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(status->st_mode);
+}
+
+int SaveArea_Open(const char* path, int flags, mode_t mode) {
+  if (!path || !*path) return -1;
+  CSaveAreaSpot spot;
+  switch (SaveArea_Find(path, false, &spot)) {
+    case ESaveAreaPlace::Outside:
+      return open(path, flags | O_CLOEXEC, mode);
+    case ESaveAreaPlace::Unreachable:
+      return -1;
+    case ESaveAreaPlace::Inside:
+      break;
+  }
+  return openat(spot.folder, spot.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+bool SaveArea_Writable(const char* path) {
+  if (!path || !*path) return false;
+  CSaveAreaSpot spot;
+  switch (Walk(path, false, &spot)) {
+    case Walked::Outside:
+    case Walked::Missing:
+      return true;
+    case Walked::Blocked:
+      return false;
+    case Walked::Inside:
+      break;
+  }
+  struct stat s;
+  if (fstatat(spot.folder, spot.name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  return S_ISREG(s.st_mode);
+}
+
+std::string SaveArea_TemporaryName() {
+  static std::atomic<uint32_t> counter{0};
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%d-%u%s", kTemporaryPrefix, int(getpid()), counter.fetch_add(1),
+                kTemporarySuffix);
+  return name;
+}

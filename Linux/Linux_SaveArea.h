@@ -1,0 +1,56 @@
+// The save area's files, reached from the save area's own folder one name at
+// a time and never through a symbolic link. The save area itself (the folder
+// GetSavePrePend names) is taken by its real folder, so a save area reached
+// through a link works; below it a link at any part of a path, the last one
+// included, makes the path unusable, as though it named nothing there. The
+// platform's file operations (Linux_Files.h, Linux_Paths.h) send every path
+// that lies below the save area, in the prefix's text or in its real path,
+// through here and keep their own ways for every other path.
+//
+// The first time a run reaches a save area it removes the runner's
+// temporary files that a write killed before its rename left behind: the
+// files named SaveArea_TemporaryName gives whose process id names no running
+// process, in every folder below the save area. Those of another running
+// process stay.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+// The folder that holds a save-area path's last part, open, and that part
+// ("." for the save area itself). The folder is closed with the spot.
+struct CSaveAreaSpot {
+  int folder = -1;
+  std::string name;
+  CSaveAreaSpot() = default;
+  CSaveAreaSpot(const CSaveAreaSpot&) = delete;
+  CSaveAreaSpot& operator=(const CSaveAreaSpot&) = delete;
+  ~CSaveAreaSpot();
+};
+
+enum class ESaveAreaPlace {
+  Outside,      // not the save area nor below it: the caller's own way
+  Unreachable,  // below the save area, but a folder on the way is missing or no folder, or a link
+  Inside,       // the spot holds its folder and last part
+};
+
+// Where the path lies (relative paths against the current folder; "." and
+// ".." folded as text). With makeFolders the missing folders on the way are
+// made, the save area itself with its parents.
+ESaveAreaPlace SaveArea_Find(const char* path, bool makeFolders, CSaveAreaSpot* spot);
+
+// The path's status: below the save area without following a link (a link
+// there counts as missing), elsewhere through links. False when missing.
+bool SaveArea_Stat(const char* path, struct stat* status);
+// open(2) of the path: below the save area from the spot, with O_NOFOLLOW
+// (a link is refused); elsewhere as it is. O_CLOEXEC always; -1 on failure.
+int SaveArea_Open(const char* path, int flags, mode_t mode);
+// Whether a write of the whole file can land at the path: below the save
+// area, no link or non-folder at a part on the way (missing folders will be
+// made) and no link or folder at the last part; elsewhere always.
+bool SaveArea_Writable(const char* path);
+
+// A temporary name of the runner's, unique in this process and short
+// whatever the file's name: ".qz-PID-N.tmp".
+std::string SaveArea_TemporaryName();

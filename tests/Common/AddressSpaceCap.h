@@ -1,0 +1,96 @@
+// Builtin calls under an address space held to a little more than the
+// process maps already, so that a request of a script's size fails
+// whatever the machine's memory: the call once as a script makes it (the
+// allocator's report raised as its error), once with errors collected (its
+// answer). The start-up's allocation report is installed for the length
+// of each call. Plain builds only: a sanitizer's allocator reserves far
+// more address space than any cap leaves it.
+#pragma once
+
+#ifndef QZ_SANITIZER_BUILD
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Common/EvalCalls.h"
+#include "Common/RunnerState.h"
+#include "Files/Code/RuntimeError.h"
+
+// Room for the test's own small allocations, well below what the calls ask for.
+inline constexpr uint64_t kCapHeadroom = uint64_t(192) << 20;
+inline constexpr const char* kAllocationReport = "Memory allocation failed: Attempting to allocate ";
+
+// Bytes of address space the process maps now.
+inline uint64_t Test_MappedBytes() {
+  unsigned long long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  return pages * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// The soft limit only, so that it can be put back.
+class CAddressSpaceCap {
+ public:
+  explicit CAddressSpaceCap(uint64_t headroom) {
+    getrlimit(RLIMIT_AS, &m_saved);
+    rlimit cap = m_saved;
+    cap.rlim_cur = rlim_t(Test_MappedBytes() + headroom);
+    if (m_saved.rlim_max != RLIM_INFINITY && cap.rlim_cur > m_saved.rlim_max) cap.rlim_cur = m_saved.rlim_max;
+    m_set = setrlimit(RLIMIT_AS, &cap) == 0;
+  }
+  ~CAddressSpaceCap() { setrlimit(RLIMIT_AS, &m_saved); }
+  CAddressSpaceCap(const CAddressSpaceCap&) = delete;
+  CAddressSpaceCap& operator=(const CAddressSpaceCap&) = delete;
+  bool Set() const { return m_set; }
+
+ private:
+  rlimit m_saved{};
+  bool m_set = false;
+};
+
+// The start-up's allocation report for the length of a scope.
+class CAllocationReportScope {
+ public:
+  CAllocationReportScope() : m_saved(RuntimeError_ReportAllocationFailures()) {}
+  ~CAllocationReportScope() { MemoryManager_SetFailureHandler(m_saved); }
+  CAllocationReportScope(const CAllocationReportScope&) = delete;
+  CAllocationReportScope& operator=(const CAllocationReportScope&) = delete;
+
+ private:
+  MemoryFailureHandler m_saved;
+};
+
+struct CCappedCall {
+  bool capped = false;
+  std::string error;   // raised as a script makes the call
+  std::string answer;  // the value text with errors collected
+  bool raised = false;  // an error was collected
+};
+
+inline CCappedCall Test_CallUnderCap(const std::string& call, uint64_t headroom = kCapHeadroom) {
+  CCappedCall out;
+  CAllocationReportScope report;
+  CAddressSpaceCap cap(headroom);
+  out.capped = cap.Set();
+  if (!out.capped) return out;
+  out.error = Eval_Error(call);
+  CollectedErrors collected;
+  out.answer = Eval_Text(call);
+  out.raised = collected.Raised();
+  return out;
+}
+
+// The bytes the allocator's report names; 0 for any other text.
+inline uint64_t Test_ReportedBytes(const std::string& error) {
+  if (error.rfind(kAllocationReport, 0) != 0) return 0;
+  return std::strtoull(error.c_str() + std::strlen(kAllocationReport), nullptr, 10);
+}
+
+#endif  // QZ_SANITIZER_BUILD
