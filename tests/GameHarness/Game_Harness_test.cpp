@@ -13,6 +13,7 @@ using HarnessTest = GameTest;
 // score, the level's music and the HUD's shown score are those of a level:
 // the next test's start gives the game's start instead.
 TEST_F(HarnessTest, EachTestStartsFromWhatTheGamesStartGives) {
+  game.EnterBareRoom(rmGameOver);  // none of an earlier test's objects, whose steps need a run
   ShowError("an earlier test's error", true);
   ASSERT_TRUE(Error_IsAborting());
   game.MoveMouse(300, 200);
