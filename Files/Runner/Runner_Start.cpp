@@ -339,7 +339,11 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     Runner_Guard(RunnerStartGame);
     if (!g_Headless) Runner_Guard(Runner_RunMainLoop);
     Runner_TestSwitchesAtEnd();
-    if (!g_GameRunning) Runner_Guard(Run_End);
+    // A headless run leaves its first room with the running flag still set
+    // (no frame ran): its rooms end here all the same, as their Clean Up
+    // events call builtins and ShutdownGame frees those before the rooms.
+    g_GameRunning = false;
+    Runner_Guard(Run_End);
     FinishGame();
     LinuxWindow_PostQuit();
     ShutdownGame();
