@@ -7,7 +7,9 @@
 
 #include "Files/Code/Text.h"
 #include "Files/Room/Room_Camera.h"
+#include "Files/Graphics/Graphics_State.h"
 #include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_DrawGUI.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Load.h"
 #include "Files/Room/Room_State.h"
@@ -173,10 +175,14 @@ bool Room_Assign(int32_t index, int32_t sourceIndex) {
   return true;
 }
 
+// The frame drawer's globals go back with the table: a game run after
+// another in the same process starts with the default GUI and port scale.
 void Room_InitGlobals() {
   FreeTable();
   s_order.clear();
   s_order.shrink_to_fit();
+  g_PortScaleX = g_PortScaleY = 1.0f;
+  GUI_Reset();
   Room_SetGUIPass(false);
 }
 

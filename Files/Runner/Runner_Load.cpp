@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Base/Common.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Code/Code_Constant.h"
@@ -183,6 +184,7 @@ void ReadOptionsFile(const std::string& gameFile) {
   auto* ini = new IniFile(path.c_str(), true);
   Options_SetIni(ini);
   Options_ReadIni(*ini);
+  g_DebugOverlayFlags = static_cast<uint32_t>(g_CommandLine.debugFlags);  // its Debug key is "-debug"
   IO_LoadVirtualButtons(*ini);
 }
 
@@ -294,9 +296,10 @@ bool ProcessChunks(uint8_t* image, size_t length) {
 
 namespace {
 
-// One preparation step: its announcement, the step, and what a failure shows.
+// One preparation step: its announcement (if it has one), the step, and
+// what a failure shows.
 bool Prepare(const char* announcement, bool (*step)(), const char* failure) {
-  g_TraceConsole->Output("%s", announcement);
+  if (announcement) g_TraceConsole->Output("%s", announcement);
   if (step()) return true;
   ShowMessage(failure);
   return false;
@@ -313,7 +316,7 @@ bool PrepareGame() {
          Prepare("TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines.") &&
          Prepare("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.") &&
          Prepare("Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects.") &&
-         Prepare("Sequence_Prepare() \n", Sequence_Prepare, "Failed to prepare the sequences.") &&
+         Prepare(nullptr, Sequence_Prepare, "Failed to prepare Sequences") &&
          [] {
            Audio_InitWaves();
            // The defaults every run and restart returns to.

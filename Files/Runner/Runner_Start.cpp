@@ -46,6 +46,7 @@
 #include "Files/Networking/Async_Event.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/OS/OS_AchievementCache.h"
+#include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Particle/Particle_Main.h"
@@ -114,18 +115,21 @@ bool InitSubsystems() {
     EmbeddedImage_Init(g_EmbeddedImageBlob, g_EmbeddedImageBlobSize);
     Timing_Init();
     CRC32_InitTable();
-    MemoryManager_Init();
     IO_ClearPointerRecords();
+    MemoryManager_Init();
     TempDirectory_Init();
-    Code_Constant_Init();
-    InitCameraFunctions();
-    Window_InitViews();
-    Path_Init();
-    Particle_Init();
     GR_Draw_InitCircleTable();
+    Code_Constant_Init();
+    Window_InitViews();
+    Particle_Init();
     Caption_InitDefaults();
     Variable_BuiltIn_Init();
+    Path_Init();
     HighScore_Reset();
+    // Nothing a previous run left waiting reaches this one's first step.
+    g_DepthChangedInstances.count = 0;
+    g_ObjectChangeList.count = 0;
+    InitCameraFunctions();
     ProcessMessages();
   });
   return true;
@@ -206,7 +210,6 @@ void RunnerStartGame() {
   // when headless) there is none to show.
   StartupStep("Splash!\n");
   StartupStep("Start Frame\n");
-  Audio_PostSystemStatus();
   StartupStep("Part Create Textures\n");
   Particle_CreateTextures();
   StartupStep("Debug Init Remote Interface\n");
@@ -229,6 +232,13 @@ void RunnerStartGame() {
   if (!PrepareGame()) return;
   StartupStep("Run_Start\n");
   Run_Start();
+  Audio_PostSystemStatus();
+}
+
+void Runner_ApplyCommandLine() {
+  g_DebugOverlayFlags = static_cast<uint32_t>(g_CommandLine.debugFlags);  // -debug, -audiodebug
+  // A headless run collects no garbage, not even at its end.
+  if (g_CommandLine.headless) GC_SetEnabled(false);
 }
 
 void Runner_RunMainLoop() {
@@ -325,7 +335,7 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     const std::string beside = std::string(GetExecutableFolder()) + "data.win";
     std::string gameFile = FileExists(beside.c_str()) ? beside : std::string();
     ParseCommandLineArguments(pass);
-    g_DebugOverlayFlags = static_cast<uint32_t>(g_CommandLine.debugFlags);  // -debug, -audiodebug
+    Runner_ApplyCommandLine();
     if (!g_CommandLine.gameFile.empty()) gameFile = g_CommandLine.gameFile;
     InstallCrashReporting();
     if (!gameFile.empty()) {
