@@ -56,6 +56,7 @@
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Linux/Linux_InputDialogs.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -199,6 +200,16 @@ bool IsForm(const uint8_t* image, size_t length) {
   return length >= 4 && (std::memcmp(image, "FORM", 4) == 0 || std::memcmp(image, "MROF", 4) == 0);
 }
 
+// The open-file dialog over every file; "" when it was cancelled (or the
+// name does not fit the dialog's 2,048 characters).
+std::string AskForGameFile() {
+  constexpr size_t kNameCapacity = 2048;
+  CInputDialogRequest request(INPUT_DIALOG_OPEN_FILE, "", "", "");
+  request.filters.push_back({"All Files (*.*)", "*"});
+  const CInputDialogAnswer answer = InputDialogs_Get()->Ask(request);
+  return answer.confirmed && answer.text.size() < kNameCapacity ? answer.text : std::string();
+}
+
 [[noreturn]] void UnableToFind(const char* path) {
   char text[1024];
   std::snprintf(text, sizeof text, "Unable to find game!!: %s", path ? path : "");
@@ -239,10 +250,11 @@ void RunnerLoadGame() {
       g_TraceConsole->Output("not in bundle\n");
     }
   } else {
-    // No file and nothing to choose one with: this platform has no
-    // open-file dialog, so the game must be named with "-game".
-    if (!g_Headless) ShowMessage("No game data file: start the runner with -game FILE, or put data.win beside it.");
-    Runner_Exit(1);
+    // No file: the person chooses one, unless nobody can be asked.
+    if (g_Headless) Runner_Exit(1);
+    path = AskForGameFile();
+    if (path.empty()) Runner_Exit(1);
+    Variable_InitWorkingDirectory(path.c_str());
   }
   g_TraceConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
   SetGameFilePath(path.c_str());

@@ -68,6 +68,7 @@
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Runner_Options.h"
 #include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Runner_Splash.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/Audio_Main.h"
@@ -206,10 +207,10 @@ void RunnerStartGame() {
   IO_Init();
   StartupStep("Process Messages\n");
   ProcessMessages();
-  // The splash needs the graphics device's drawing; without it (and always
-  // when headless) there is none to show.
   StartupStep("Splash!\n");
+  Splash_Show();
   StartupStep("Start Frame\n");
+  Start_Frame();
   StartupStep("Part Create Textures\n");
   Particle_CreateTextures();
   StartupStep("Debug Init Remote Interface\n");

@@ -13,6 +13,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Run/Run_State.h"
+#include "Linux/Linux_InputDialogs.h"
 #include "Linux/Linux_Paths.h"
 
 namespace {
@@ -161,6 +162,42 @@ TEST_F(LoaderTest, TheOptionsFileBesideTheGameIsReadWithIt) {
   EXPECT_EQ(g_DebugOverlayFlags, 2u);
   Options_SetIni(nullptr);
   SetGameFilePath(nullptr);
+  std::filesystem::remove_all(folder);
+}
+
+// Without a game file the person is asked for one; cancelling ends the
+// process with exit code 1.
+TEST_F(LoaderTest, NoGameFileAsksForOne) {
+  char folder[] = "/tmp/quillory-choose-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string game = std::string(folder) + "/chosen.win";
+  const std::vector<uint8_t> bytes = PackFile(File(kHeader));
+  std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  CScriptedDialogs dialogs;
+  IInputDialogs* const previous = InputDialogs_Set(&dialogs);
+  const ScopedSwitch headless(g_Headless, false);
+  CInputDialogAnswer chosen;
+  chosen.confirmed = true;
+  chosen.text = game;
+  dialogs.Script(chosen);
+  SetGameFilePath(nullptr);
+  RunnerLoadGame();
+  ASSERT_EQ(dialogs.m_asked.size(), 1u);
+  EXPECT_EQ(dialogs.m_asked[0].kind, INPUT_DIALOG_OPEN_FILE);
+  ASSERT_EQ(dialogs.m_asked[0].filters.size(), 1u);
+  EXPECT_EQ(dialogs.m_asked[0].filters[0].description, "All Files (*.*)");
+  EXPECT_STREQ(GetGameFilePath(), game.c_str());
+  EXPECT_EQ(g_GameFileLength, bytes.size());
+  SetGameFilePath(nullptr);
+  try {
+    RunnerLoadGame();
+    ADD_FAILURE() << "the start went on without a game";
+  } catch (const ExitRequested& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  EXPECT_EQ(dialogs.m_asked.size(), 2u) << "asked again, and cancelled";
+  InputDialogs_Set(previous);
   std::filesystem::remove_all(folder);
 }
 
