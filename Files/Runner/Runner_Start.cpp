@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Text.h"
@@ -103,6 +104,34 @@ void InstallCrashReporting() {
                              : *GetSavePrePend()               ? std::string(GetSavePrePend())
                                                                : std::string(GetExecutableFolder());
   Crash_Install(folder.c_str());
+}
+
+// The loaded game, prepared, in its first room; a failure leaves the
+// running flag clear.
+void StartGame() {
+  if (!LoadGameData()) {
+    g_DebugConsole->Output("Failed to load the game\n");
+    return;
+  }
+  // Sprites and backgrounds made from bitmaps need the device for their textures.
+  Sprite_InitTextures();
+  Background_InitTextures();
+  StartupStep("PrepareGame()\n");
+  if (!PrepareGame()) return;
+  StartupStep("Run_Start\n");
+  Run_Start();
+  Audio_PostSystemStatus();
+}
+
+// Skeleton sprites the load could not read make one error at the end of
+// the start, whatever became of the start.
+void ReportSkeletonErrors(int32_t count) {
+  if (count <= 0) return;
+  char text[1024 + 128];
+  std::snprintf(text, sizeof text,
+                "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
+                count, SkeletonAnimation_LastError());
+  ShowError(text, false);
 }
 
 }  // namespace
@@ -222,18 +251,9 @@ void RunnerStartGame() {
   StartupStep("Do The Work\n");
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   CRC32_InitTable();
-  if (!LoadGameData()) {
-    g_DebugConsole->Output("Failed to load the game\n");
-    return;
-  }
-  // Sprites and backgrounds made from bitmaps need the device for their textures.
-  Sprite_InitTextures();
-  Background_InitTextures();
-  StartupStep("PrepareGame()\n");
-  if (!PrepareGame()) return;
-  StartupStep("Run_Start\n");
-  Run_Start();
-  Audio_PostSystemStatus();
+  const int32_t skeletonErrors = SkeletonAnimation_ErrorCount();
+  StartGame();
+  ReportSkeletonErrors(SkeletonAnimation_ErrorCount() - skeletonErrors);
 }
 
 void Runner_ApplyCommandLine() {

@@ -62,6 +62,21 @@ TEST_F(StartupTest, AnUnknownChunkStopsTheStartAfterTheWholeWalk) {
   EXPECT_EQ(trace.find("Run_Start"), std::string::npos);
 }
 
+// Skeleton sprites the load could not read are one error at the end of the
+// start; headless, it is shown on the console.
+TEST_F(StartupTest, SkeletonsTheLoadCouldNotReadAreReportedAtTheEndOfTheStart) {
+  Write("game.win", R"({"chunks": [{"tag": "GEN8", "version": 15, "name": "Bones", "major": 2, "rooms": [0]},
+      {"tag": "SPRT", "sprites": [{"name": "future", "version": 1, "kind": 2, "skeleton": {"version": 4}},
+                                  {"name": "later", "version": 1, "kind": 2, "skeleton": {"version": 5}}]},
+      {"tag": "STRG"}]})");
+  EXPECT_EQ(Run({"-game", m_folder + "/game.win", "-headless"}), 0) << Read("stderr.txt");
+  const std::string out = Read("stdout.txt");
+  ExpectInOrder(out, {"Entering main loop.\n",
+                      "ERROR!!! :: Spine Errors Detected: 2 errors found - last error:\n"
+                      "Spine Error Detected: later - skeleton format version 5 is not known\n\n"
+                      " see console output for further errors\n"});
+}
+
 TEST_F(StartupTest, AMissingOrMalformedGameEndsWithExitCodeOne) {
   EXPECT_EQ(Run({"-game", m_folder + "/absent.win", "-headless"}), 1);
   EXPECT_NE(Read("stderr.txt").find("Unable to find game!!: "), std::string::npos) << Read("stderr.txt");
