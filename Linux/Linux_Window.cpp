@@ -194,6 +194,13 @@ bool LinuxWindow_Create(const CWindowSettings& settings) {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
     LinuxWindow_FitToScreen(&width, &height, usable.w, usable.h, settings.infoFlags, kCaptionHeight, kFrameHeight);
   const CWindowStyle style = LinuxWindow_StyleFor(settings.infoFlags);
+  // The window's frame is the window manager's: the size asked for is the
+  // client size, centred on the screen.
+  g_TraceConsole->Output("AdjustWindowRectEx\n");
+  // The program carries no icon: the window has the window manager's.
+  g_OutputConsole->Output("Unable to load icon\n");
+  g_OutputConsole->Output("Unable to load small icon\n");
+  g_TraceConsole->Output("RegisterClassEx\n");
   uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (style.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (style.resizable) flags |= SDL_WINDOW_RESIZABLE;

@@ -30,13 +30,14 @@ TEST_F(StartupTest, HeadlessStartWritesTheTraceInOrder) {
   EXPECT_EQ(Run({"-game", m_folder + "/game.win", "-debugoutput", log, "-headless"}), 0) << Read("stderr.txt");
   ExpectInOrder(Read("trace.log"), {"Create Error Form\n", "RunnerLoadGame: ", "Checking if INIFile exists at ",
                                     "Loaded File ", "IFF wad found\n", "Get Resolution\n", "Get Header Information\n",
-                                    "InitVRSFunctions\n", "Fini\n", "ID_STRG\n", "Create Window\n", "Init Graphics\n",
+                                    "InitVRSFunctions\n", "Fini\n", "ID_STRG\n", "Create Window\n",
+                                    "AdjustWindowRectEx\n", "RegisterClassEx\n", "CreateWindowEx\n", "Init Graphics\n",
                                     "Splash!\n", "LoadGameData()\n", "initialise everything!\n",
                                     "Process Chunk: GEN8   ", "Process Chunk: OPTN   64  (0.00MB)\n",
                                     "Process Chunk: LANG   12  (0.00MB)\n", "Process Chunk: STRG   ",
                                     "PrepareGame()\n", "Script_Prepare() \n", "Finished PrepareGame() \n",
                                     "Run_Start\n"});
-  EXPECT_NE(Read("stdout.txt").find("Entering main loop.\n"), std::string::npos);
+  ExpectInOrder(Read("stdout.txt"), {"Unable to load icon\n", "Unable to load small icon\n", "Entering main loop.\n"});
 }
 
 // The build writes the game's own data.win beside the executable; "-game"
