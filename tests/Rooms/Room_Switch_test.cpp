@@ -224,7 +224,8 @@ TEST_F(RoomSwitchTest, GameStartRunsOncePerRun) {
   Run_DeleteRoomsInUse();
   debug.text.clear();
   Run_StartFirstRoom();
-  EXPECT_NE(debug.text.find("Total memory used = "), std::string::npos) << "the first room's start reports the memory used";
+  EXPECT_NE(debug.text.find("Total memory used = "), std::string::npos)
+      << "the first room's start reports the memory used";
   EXPECT_EQ(Count("objPlayer_Other_2"), 2) << "again after a restart";
   EXPECT_EQ(Count("objPlayer_Create_0"), 2) << "the restart starts without the old traveller";
   EXPECT_EQ(Object_Get(kPlayer)->ownInstances.count, 1);

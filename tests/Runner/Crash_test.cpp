@@ -56,8 +56,8 @@ TEST_F(CrashTest, ADumpNamesTheSignalTheAddressAndTheStacks) {
   g_CallStackHead = nullptr;
   const std::string name = path;
   const std::string id = name.substr(m_folder.size() + 1, 36);
-  EXPECT_EQ(console, "CreateMiniDump called...\nminidump - " + id + "\nMinidump created.\nMinidump filepath is " + name +
-                         ".\n");
+  EXPECT_EQ(console,
+            "CreateMiniDump called...\nminidump - " + id + "\nMinidump created.\nMinidump filepath is " + name + ".\n");
   EXPECT_EQ(name.rfind(m_folder + "/", 0), 0u);
   EXPECT_EQ(name.size(), m_folder.size() + 1 + 36 + 4) << "the folder, one '/', a 36-character id, \".dmp\"";
   const std::string dump = OnlyDump();
