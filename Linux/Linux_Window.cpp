@@ -274,6 +274,10 @@ void LinuxWindow_GetClientSize(int32_t* width, int32_t* height) {
   *height = h;
 }
 
+void LinuxWindow_Focus() {
+  if (s_window) SDL_SetWindowInputFocus(s_window);
+}
+
 bool LinuxWindow_HasFocus() { return s_focus; }
 
 bool LinuxWindow_HasOpenGL() { return s_window && (SDL_GetWindowFlags(s_window) & SDL_WINDOW_OPENGL) != 0; }

@@ -370,6 +370,7 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     Runner_ApplyTestSwitches();
     SchedulerResolution_Set(kMinimumPeriod);
     Runner_Guard(RunnerStartGame);
+    LinuxWindow_Focus();
     if (!g_Headless) Runner_Guard(Runner_RunMainLoop);
     Runner_TestSwitchesAtEnd();
     if (!g_GameRunning) Runner_Guard(Run_End);
