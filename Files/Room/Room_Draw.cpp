@@ -195,3 +195,9 @@ void Room_SetDrawEnabled(bool enabled) { s_drawEnabled = enabled; }
 
 bool Room_IsGUIPass() { return s_guiPass; }
 void Room_SetGUIPass(bool running) { s_guiPass = running; }
+
+void Room_ResetDrawGlobals() {
+  g_PortScaleX = g_PortScaleY = 1.0f;
+  GUI_Reset();
+  s_guiPass = false;
+}

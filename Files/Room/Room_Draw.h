@@ -27,6 +27,9 @@ void Room_SetDrawEnabled(bool enabled);
 // Whether the GUI pass is running.
 bool Room_IsGUIPass();
 void Room_SetGUIPass(bool running);
+// The frame drawer's globals back to their start: port scale 1, the GUI's
+// size and maximise mode as at start-up, no GUI pass.
+void Room_ResetDrawGlobals();
 // The viewport over the whole window, the window's orthographic
 // projection, the GUI view and cull rectangle (when the surface stack
 // returns to the window).

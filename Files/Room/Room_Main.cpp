@@ -7,9 +7,7 @@
 
 #include "Files/Code/Text.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Graphics/Graphics_State.h"
 #include "Files/Room/Room_Draw.h"
-#include "Files/Room/Room_DrawGUI.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Load.h"
 #include "Files/Room/Room_State.h"
@@ -181,9 +179,7 @@ void Room_InitGlobals() {
   FreeTable();
   s_order.clear();
   s_order.shrink_to_fit();
-  g_PortScaleX = g_PortScaleY = 1.0f;
-  GUI_Reset();
-  Room_SetGUIPass(false);
+  Room_ResetDrawGlobals();
 }
 
 void Room_FreeAll() {
