@@ -2,12 +2,14 @@
 #include "Files/Runner/Runner_Error.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <memory>
 
 #include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Code_VMSwitches.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
@@ -137,6 +139,9 @@ void KeepLastError(const char* text) {
 // had been chosen.
 bool ShowDialog(const char* text, bool canContinue) {
   if (Debug_TakeRuntimeError(text)) return false;
+  // debug_event("BreakOnError"): a native debugger stops here first (and,
+  // as on any break without one, the process ends).
+  if (g_VMSwitches.breakOnError) std::raise(SIGTRAP);
   const std::string laidOut = Error_FormatForDialog(text);
   return LinuxDialog_Get()->ShowError(laidOut.c_str(), canContinue);
 }

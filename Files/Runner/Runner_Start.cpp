@@ -374,7 +374,7 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     if (!g_Headless) Runner_Guard(Runner_RunMainLoop);
     Runner_TestSwitchesAtEnd();
     if (!g_GameRunning) Runner_Guard(Run_End);
-    FinishGame();
+    Runner_Guard(FinishGame);
     LinuxWindow_PostQuit();
     ShutdownGame();
     pass = BuildRestartCommandLine(pass);

@@ -2,6 +2,7 @@
 // aborting error ending the run, the consoles' files, and the timer period.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "Common/RunnerState.h"
 #include "Common/CaptureConsole.h"
+#include "Files/Code/Code_VMSwitches.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_Error.h"
@@ -83,6 +85,21 @@ TEST(ShowErrorTest, AnAbortedErrorEndsTheRunOnce) {
   g_PendingRoom = ROOM_PENDING_NONE;
   LinuxDialog_Set(oldDialog);
   Error_SetOutputConsole(oldOutput);
+}
+
+// debug_event("BreakOnError"): a shown error breaks into a native debugger
+// before its dialog; without one the break ends the process.
+TEST(ShowErrorTest, BreakOnErrorBreaksBeforeTheDialog) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  AbortingDialog dialog;
+  ILinuxDialog* oldDialog = LinuxDialog_Set(&dialog);
+  const ScopedSwitch headless(g_Headless, false);
+  const ScopedSwitch shown(g_ShowErrors, true);
+  {
+    const ScopedSwitch breaking(g_VMSwitches.breakOnError, true);
+    EXPECT_EXIT(ShowError("stop here", false), ::testing::KilledBySignal(SIGTRAP), "");
+  }
+  LinuxDialog_Set(oldDialog);
 }
 
 TEST(ConsoleTest, TheConsolesAppendToTheirFiles) {
