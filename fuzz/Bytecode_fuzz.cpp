@@ -1,6 +1,7 @@
 // Bytecode buffers as outside input: any bytes are verified, and the words
-// of a buffer the verifier accepts are prepared into handler tables and
-// listed instruction by instruction, none reading outside the buffer.
+// of a buffer the verifier accepts are prepared into handler tables, listed
+// instruction by instruction and given their stack shapes (from the start),
+// none reading outside the buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "Files/Code/VM_Buffer.h"
 #include "Files/Code/VM_Listing.h"
+#include "Files/Code/VM_StackShape.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A block of its own, exactly as long as the input: the sanitizer sees
@@ -21,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t word;
     std::memcpy(&word, bytes + at, 4);
     (void)VMListing::FormatInstruction(bytes, static_cast<int64_t>(length), at);
+    VMStackShape shape;
+    (void)VM_StackShapeAt(bytes, static_cast<int32_t>(length), 0, static_cast<int32_t>(at), &shape);
     at += VM_InstructionLength(word);
   }
   return 0;

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
   # libraries the runner links
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
-  libogg-dev libvorbisidec-dev libpcre2-dev libjson-c-dev libzip-dev
+  libogg-dev libvorbisidec-dev libpcre3-dev libjson-c-dev libzip-dev
   libbox2d-dev libsdl2-dev libcurl4-openssl-dev libgl-dev libgl1-mesa-dri libepoxy-dev
   # the fonts the built-in fonts are rendered from, and font_add's tests
   fonts-dejavu-core

@@ -108,6 +108,11 @@ fuzz() {
   for f in tests/Tesslet/compile/*.vrs; do cp "$f" "$programs/compile_$(basename "$f")"; done
   build-asan/fuzz/quillory_fuzz_parser -runs=4000 -max_len=4096 -seed=1 -timeout=2 \
     -artifact_prefix=build-asan/ "$programs"
+  # Deep programs through the interpreter's passes (chains and nestings past
+  # every bound, each input repeated out of a few texts), from their seeds.
+  local passes=build-asan/fuzz-passes
+  rm -rf "$passes" && cp -r fuzz/seeds_passes "$passes"
+  build-asan/fuzz/quillory_fuzz_passes -runs=300 -max_len=512 -seed=1 -timeout=5 -artifact_prefix=build-asan/ "$passes"
   # Interpreted programs built and run under an instruction budget, from the run corpus.
   local runs=build-asan/fuzz-runs
   rm -rf "$runs" && mkdir -p "$runs" && cp tests/Tesslet/corpus/run/*.vrs "$runs"/

@@ -50,6 +50,9 @@ void Overlay_Init();
 int32_t DebugOverlay_FontTexture();
 // The texture table went (shutdown): the next use makes it again.
 void DebugOverlay_ForgetFontTexture();
+// Called while the device is released; the overlay holds nothing of the
+// device's own that needs letting go there.
+void Common_DeviceShutdownHook();
 
 // The views the flag word selects, over the frame that was just drawn: the
 // fps line and timing bars, the panel and its menu (opened by tapping the

@@ -166,6 +166,8 @@ int32_t DebugOverlay_FontTexture() {
 
 void DebugOverlay_ForgetFontTexture() { s_fontTexture = -1; }
 
+void Common_DeviceShutdownHook() {}
+
 void Overlay_Init() {
   s_barScale = TIMING_BAR_SCALE;
   if (GR_D3D_HasDevice()) DebugOverlay_FontTexture();

@@ -152,11 +152,16 @@ uint8_t* CallBuiltin(int32_t id, int argc, uint8_t* sp, VMFrame* frame) {
 
 uint8_t* CallById(int32_t id, int argc, uint8_t* sp, VMFrame* frame) {
   if (id >= 0 && id < FUNCTION_INDEX_SCRIPT_BASE) {
-    if (id >= g_BuiltinFunctions.count) VM_Error(frame, "attempting to call invalid function with script index %d", id);
+    if (id >= g_BuiltinFunctions.count) {
+      ReleaseArguments(sp, argc);
+      VM_Error(frame, "attempting to call invalid function with script index %d", id);
+    }
     return CallBuiltin(id, argc, sp, frame);
   }
-  if (id > FUNCTION_INDEX_EXTENSION_BASE)
+  if (id > FUNCTION_INDEX_EXTENSION_BASE) {
+    ReleaseArguments(sp, argc);
     VM_Error(frame, "call of extension function %d: no extension functions are bound", id - FUNCTION_INDEX_EXTENSION_BASE);
+  }
   if (id == 499999) {
     if (argc < 1) VM_Error(frame, "call of a script by value without the script");
     RValue first = VM_LoadValue(sp);
@@ -187,8 +192,10 @@ uint8_t* SpreadArguments(VMFrame* frame, CScriptRef* callee, uint8_t* args, uint
   int total = bound + own > length ? bound + own : length;
   if (total == own) return args;
   uint8_t* start = end - 16 * static_cast<size_t>(total);
-  if (start - frame->stack < 1024)
+  if (start - frame->stack < 1024) {
+    ReleaseArguments(args, own);
     VM_Error(frame, "stack overflow in %s: %d arguments", frame->name ? frame->name : "<unknown>", total);
+  }
   std::memmove(start + 16 * bound, args, static_cast<size_t>(own) * 16);
   for (int i = 0; i < bound; ++i) {
     RValue value;
@@ -217,16 +224,26 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
   RValue thisValue = VM_LoadValue(sp + 16);
   uint8_t* args = sp + 32;
   uint32_t kind = RValue_Kind(&function);
+  // A refused call releases its this value and arguments: they are the
+  // call's own, whatever stops the run.
+  auto refuse = [&] {
+    ReleaseArguments(sp + 16, argc + 1);
+    thisValue = UndefinedValue();
+  };
   if (IsNumberKind(kind)) {
     int32_t index = RValue_ToInt32(&function);
     bool valid = index >= 0 && (index < g_BuiltinFunctions.count ||
                                 (index >= FUNCTION_INDEX_SCRIPT_BASE && Script_Get(index - FUNCTION_INDEX_SCRIPT_BASE)));
-    if (!valid) VM_Error(frame, "attempting to call invalid function with script index %d", index);
+    if (!valid) {
+      refuse();
+      VM_Error(frame, "attempting to call invalid function with script index %d", index);
+    }
     Method_CreateFromIndex(&function, index, frame->self);
     kind = RValue_Kind(&function);
     VM_StoreValue(sp, function);
   }
   if (kind == RVK_UNSET) {
+    refuse();
     JS_ThrowReferenceError("Invalid callv target");
     return sp + 16;
   }
@@ -235,7 +252,8 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
       RValue_Release(&function);
       return sp + 16;
     }
-    RValue_Release(&function);
+    VM_ReleaseEntry(VMT_VALUE, sp);
+    refuse();
     JS_ThrowTypeError("Invalid callv target #2");
     return sp + 16;
   }
@@ -253,13 +271,24 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
     {
       GCRootScope root(nullptr);
       CBuiltinArguments arguments(args, argc, 0);
-      status = JS_Call(self ? self : frame->self, frame->other, &result, callee, argc, arguments.Values());
+      try {
+        status = JS_Call(self ? self : frame->self, frame->other, &result, callee, argc, arguments.Values());
+      } catch (...) {
+        // As a builtin's call: the arguments back in place, then released.
+        arguments.Return();
+        ReleaseArguments(args, argc);
+        RValue_Release(&result);
+        RValue_Release(&function);
+        g_VMFrame = frame;
+        throw;
+      }
       arguments.Return();
       g_VMFrame = frame;
     }
     RValue_Release(&function);
     if (status == 2 || g_VMUnwinding) {
       RValue_Release(&result);
+      ReleaseArguments(args, argc);
       return sp;
     }
     for (int i = 0; i < argc; ++i) VM_ReleaseEntry(VMT_VALUE, args + 16 * i);
@@ -382,6 +411,10 @@ uint8_t* BeginCandidates(uint32_t word, uint8_t* sp, VMFrame* frame, std::vector
 }
 
 }  // namespace
+
+void VM_ReleaseWithRecord(uint8_t* record) {
+  if (LoadWord(record, 0) == kListRecord) MemoryManager_Free(reinterpret_cast<void*>(LoadWord(record, 2)));
+}
 
 QZ_VM_HANDLER(DoCall) {
   if (VM_Type1(word) == VMT_INT) return CallById(VM_Load<int32_t>(operand), VM_Immediate(word), sp, frame);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "Files/Code/Array.h"
@@ -106,6 +107,7 @@ VMFrameRecord* Record(VMFrame* frame) {
   VMFrameRecord* record = frame->record;
   if (record && record->magic != VM_FRAME_RECORD_MAGIC) {
     frame->record = nullptr;
+    frame->instructionTop = nullptr;
     VM_Error(frame, "the machine's stack is corrupt: a call record without its mark in %s",
              frame->name ? frame->name : "<unknown>");
   }
@@ -238,9 +240,11 @@ bool TakeException(VMFrame* frame, uint8_t** sp, const QZVRSException& e) {
 }
 
 // Resumes at the catch when this frame holds it; false when the run ends.
+// What the call pushed since its try is given up.
 bool ResumeAtCatch(VMFrame* frame, uint8_t** sp) {
   if (g_VMCatchFrame != frame) return false;
   g_VMFrame = frame;
+  VM_ReleaseAbandoned(frame, g_VMCatchStack);
   *sp = g_VMCatchStack - 16;
   RValue thrown;
   RValue_CopyConstruct(&thrown, &g_VMException);
@@ -254,9 +258,11 @@ bool ResumeAtCatch(VMFrame* frame, uint8_t** sp) {
 // Malformed code can push past the block or pop past the call's record (the
 // offset is the entry's own, in either code layout).
 inline void CheckRoom(VMFrame* frame, uint8_t* sp) {
-  if (sp - frame->stack < kPushRoom || sp > reinterpret_cast<uint8_t*>(frame->record))
+  if (sp - frame->stack < kPushRoom || sp > reinterpret_cast<uint8_t*>(frame->record)) {
+    frame->instructionTop = nullptr;  // the stack has left every shape
     VM_Error(frame, "stack overflow in %s at offset %d", frame->name ? frame->name : "<unknown>",
              frame->currentOffset - (frame->code ? frame->code->m_callForm : 0));
+  }
 }
 
 // The end of the code inside a call: the call gives the real 0.
@@ -269,7 +275,9 @@ bool EndOfCallCode(VMFrame* frame, uint8_t** sp) {
 
 void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t argCount) {
   g_VMArgCount = argCount;
-  if (result && frame->record && sp < reinterpret_cast<uint8_t*>(frame->record)) {
+  // A thrown value leaving the run leaves no result: what is on the stack
+  // is the abandoned calls', released with them.
+  if (result && frame->record && sp < reinterpret_cast<uint8_t*>(frame->record) && !g_VMUnwinding) {
     RValue value = VM_LoadValue(sp);  // the stack's reference moves to the result
     RValue_Assign(result, &value);
     RValue_Release(&value);
@@ -355,7 +363,10 @@ namespace {
 
 [[gnu::always_inline]] inline uint8_t* EnterScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
                                                   QZObjectBase* locals, QZObjectBase* arguments) {
-  if (!script) VM_Error(frame, "call to non-existent script\n");
+  if (!script) {
+    for (int i = 0; i < argc; ++i) VM_ReleaseEntry(VMT_VALUE, args + 16 * i);  // the refused call's own
+    VM_Error(frame, "call to non-existent script\n");
+  }
   CCode* code = script->GetCode();
   uint8_t* areaEnd = args + 16 * argc;
   if (!code || !code->m_bytecode) {
@@ -438,6 +449,13 @@ namespace {
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame) { return LeaveCall(sp, frame); }
 
 void VM_PopFrame(VMFrame* frame) { VM_PopFrame(reinterpret_cast<uint8_t*>(frame->record), frame); }
+
+void VM_AbandonCall(VMFrame* frame) {
+  if (frame->callDepth <= 0 || !frame->record) return;
+  VM_ReleaseAbandoned(frame, reinterpret_cast<uint8_t*>(frame->record));
+  frame->instructionTop = LeaveCall(reinterpret_cast<uint8_t*>(frame->record), frame);
+  frame->afterCall = true;
+}
 
 uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame, QZObjectBase* locals,
                        QZObjectBase* arguments) {
@@ -602,6 +620,8 @@ bool RunFastSpan(VMFrame* frame, uint8_t** spOut) {
     frame->currentOffset = static_cast<int32_t>(ip - code);          \
     frame->pc = frame->currentOffset + static_cast<int32_t>(length); \
     frame->nextInstruction = i + 1;                                  \
+    frame->instructionTop = sp;                                      \
+    frame->afterCall = false;                                        \
     *spOut = sp;                                                     \
   } while (0)
 
@@ -871,6 +891,9 @@ void VM_Run(VMFrame* frame, RValue* result, bool freeLocals) {
       frame->pc = pc + 4;
       g_VMFrame = frame;
       if (word & VM_OPERAND_BIT) frame->pc += static_cast<int32_t>(VM_OperandSize(VM_Type1(word)));
+      frame->instructionTop = *spOut;
+      frame->afterCall = false;
+      if (g_VMCheckStackShapes) VM_CheckStackShape(frame, *spOut);
       *spOut = g_VMHandlers[VM_Opcode(word)](word, *spOut, at + 4, frame);
       if (g_VMUnwinding && !ResumeAtCatch(frame, spOut)) return false;
       CheckRoom(frame, *spOut);
@@ -893,10 +916,18 @@ struct CRunScope {
   RValue* savedArgs;
   int32_t savedArgCount;
   int64_t savedOwner;
+  int exceptions = std::uncaught_exceptions();
   ~CRunScope() {
-    // Calls still open when an exception crosses the run are left first.
-    while (frame->callDepth > 0 && frame->record && frame->record->magic == VM_FRAME_RECORD_MAGIC)
-      VM_PopFrame(frame);
+    // Calls still open when an exception or a thrown value crosses the run
+    // are left first, with what they held on the stack.
+    bool abandoned = g_VMUnwinding || std::uncaught_exceptions() > exceptions;
+    while (frame->callDepth > 0 && frame->record && frame->record->magic == VM_FRAME_RECORD_MAGIC) {
+      if (abandoned)
+        VM_AbandonCall(frame);
+      else
+        VM_PopFrame(frame);
+    }
+    if (abandoned && frame->record) VM_ReleaseAbandoned(frame, reinterpret_cast<uint8_t*>(frame->record));
     if (frame->record && frame->record->magic == VM_FRAME_RECORD_MAGIC) {
       for (VMTryRecord* t = frame->record->tryRecord; t;) {
         VMTryRecord* next = t->next;

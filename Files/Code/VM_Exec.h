@@ -75,6 +75,12 @@ struct VMFrame {
   // The call-stack head while this run's own code (or a builtin it called)
   // is what runs: newer records belong to compiled code it called.
   const struct CallStackRecord* callStackTop;
+  // Where the innermost call stands should an error or a thrown value
+  // abandon it: the stack top the instruction its handler runs began with,
+  // or, once a callee was left that way (afterCall), where the callee's
+  // arguments ended. Null when not known (nothing is released then).
+  uint8_t* instructionTop;
+  bool afterCall;
 };
 
 // The executing run, or null.
@@ -98,6 +104,10 @@ extern bool g_VMCollectErrors;
 extern int32_t g_VMBranchPeriods;
 // The bad-references switch ("VMBadRefsIgnore" / "VMBadRefsCrash").
 extern bool g_VMBadRefsIgnore;
+// While set, the debugger-aware loop checks before every instruction that
+// the call's stack shape (VM_StackShape.h) covers its stack exactly, and
+// raises a run-time error where it does not: the shapes under test.
+extern bool g_VMCheckStackShapes;
 
 // Runs a code entry's bytecode with copies of the arguments (held with
 // their own references); the result is copied into result when the run
@@ -118,6 +128,11 @@ void VM_PopFrame(VMFrame* frame);
 [[noreturn]] void VM_Error(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Whether a try block along the running frames can take a thrown value.
 bool VM_HasCatchingTryRecord();
+// Leaves the frame's innermost call for a thrown value or an error: what it
+// still held on the machine's stack (values, strings, with-statement
+// records, by its stack shape, VM_StackShape.h) is released first. The
+// caller is then the innermost call, done with its call but for the result.
+void VM_AbandonCall(VMFrame* frame);
 // Script calls inside a run: switches the frame to the script's code with
 // the count arguments at args (on the machine's stack); returns the new
 // stack pointer.

@@ -99,6 +99,17 @@ inline RValue VM_LoadValue(const uint8_t* p) { return VM_Load<RValue>(p); }
 inline void VM_StoreValue(uint8_t* p, const RValue& v) { VM_Store<RValue>(p, v); }
 // Releases whatever a stack entry of the type holds.
 void VM_ReleaseEntry(uint32_t type, uint8_t* entry);
+// Releases what the frame's innermost call, abandoned where its
+// instructionTop says, holds on the stack below floor (its record for all of
+// it, a catch's stack top for what the catch gives up); nothing where the
+// call's stack shape does not fit the stack. The instruction being run
+// keeps its own entries: its handler releases them. Clears instructionTop.
+void VM_ReleaseAbandoned(VMFrame* frame, const uint8_t* floor);
+// The check g_VMCheckStackShapes asks for, with the stack top sp.
+void VM_CheckStackShape(VMFrame* frame, uint8_t* sp);
+// Frees the instance list of a with-statement's record (the record itself
+// stays as it is).
+void VM_ReleaseWithRecord(uint8_t* record);
 
 // The real of a double entry, or of a value entry holding a real; false for
 // anything else.

@@ -684,6 +684,7 @@ QZ_VM_HANDLER(DoNeg) {
           break;
         }
         default:
+          VM_ReleaseEntry(VMT_VALUE, sp);  // the refused operand is this instruction's to release
           ValueFault(frame, kSub, true, RValue_Kind(&v));
       }
       VM_StoreValue(sp, v);
@@ -731,6 +732,7 @@ QZ_VM_HANDLER(DoNot) {
           break;
         }
         default:
+          VM_ReleaseEntry(VMT_VALUE, sp);
           VM_Error(frame, RValue_Kind(&v) == RVK_ARRAY ? "DoNot :: illegal array use" : "DoNot :: Malformed variable");
       }
       VM_StoreValue(sp, v);

@@ -313,6 +313,20 @@ QZ_VM_HANDLER(DoSet) {
     VM_Store<int32_t>(end - 4, CompareReals(kind, a, b) ? 1 : 0);
     return end - 4;
   }
+  // The operands are released however the comparison ends.
+  struct CRelease {
+    uint32_t rightType, leftType;
+    uint8_t *right, *left;
+    bool done = false;
+    void Now() {
+      done = true;
+      VM_ReleaseEntry(rightType, right);
+      VM_ReleaseEntry(leftType, left);
+    }
+    ~CRelease() {
+      if (!done) Now();
+    }
+  } release{rightType, leftType, sp, leftAt};
   if (kind >= 7) {
     RValue r = RValue_MakeUnset(), l = RValue_MakeUnset();
     VM_ReadTypedValue(&r, rightType, sp);
@@ -326,8 +340,7 @@ QZ_VM_HANDLER(DoSet) {
   } else {
     result = false;  // kind 0 compares nothing
   }
-  VM_ReleaseEntry(rightType, sp);
-  VM_ReleaseEntry(leftType, leftAt);
+  release.Now();
   end -= 4;
   VM_Store<int32_t>(end, result ? 1 : 0);
   return end;
@@ -396,7 +409,11 @@ uint8_t* VM_ExecArrayBreak(int32_t subOp, uint32_t word, uint8_t* sp, VMFrame* f
         RuntimeError_Show("variable is not an array");
         return sp + 4;
       }
-      if (index < 0) VM_Error(frame, "Variable Index [%d] out of range [%d]", index, Array_GetLength(holder->arr));
+      if (index < 0) {
+        int32_t length = Array_GetLength(holder->arr);
+        VM_ReleaseEntry(VMT_VALUE, sp + 4);
+        VM_Error(frame, "Variable Index [%d] out of range [%d]", index, length);
+      }
       RefDynamicArrayOfRValue* a = holder->arr;
       Array_StampOwner(a);
       if (index >= Array_GetLength(a)) Array_SetLength(a, index + 1);

@@ -129,6 +129,7 @@ void CDS_Grid::Clear(const RValue* value) {
 void CDS_Grid::Copy(const CDS_Grid* source) {
   if (source == this) return;
   RValue* cells = NewCells(source->CellCount());
+  if (source->CellCount() > 0 && !cells) return;  // reported by the allocator; the grid stays as it was
   if (!m_proxy && source->m_proxy) DSProxy_Ensure(&m_proxy, DS_KIND_GRID, this);
   for (int64_t i = 0; i < source->CellCount(); ++i) DS_ConstructValue(&cells[i], &source->m_cells[i], m_proxy);
   ReleaseCells();

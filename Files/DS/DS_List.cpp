@@ -7,6 +7,7 @@
 #include "Files/GC/GC.h"
 #include "Files/DS/DS_GCProxy.h"
 #include "Files/DS/DS_Registry.h"
+#include "Files/DS/DS_Values.h"
 #include "Files/Support/Support_Sort.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -117,7 +118,9 @@ void CDS_List::Sort(bool ascending) {
 
 void CDS_List::Copy(const CDS_List* source) {
   if (source == this) return;
-  auto* items = static_cast<RValue*>(QZ_ALLOC(sizeof(RValue) * size_t(source->m_capacity > 0 ? source->m_capacity : 1)));
+  const size_t slots = size_t(source->m_capacity > 0 ? source->m_capacity : 1);
+  auto* items = static_cast<RValue*>(QZ_ALLOC(sizeof(RValue) * slots));
+  if (!items) return;  // reported by the allocator; the list stays as it was
   if (!m_proxy && source->m_proxy) DSProxy_Ensure(&m_proxy, DS_KIND_LIST, this);
   for (int32_t i = 0; i < source->m_count; ++i) DS_ConstructValue(&items[i], &source->m_items[i], m_proxy);
   for (int32_t i = 0; i < m_count; ++i) RValue_Release(&m_items[i]);
@@ -140,9 +143,11 @@ void CDS_List::Clear() {
 
 bool CDS_List::ResetForRead(int64_t count) {
   if (count < 0 || count > DS_MAX_ELEMENTS) return false;
+  RValue* items = DS_NewValues(count);
+  if (count > 0 && !items) return false;  // reported by the allocator; the list stays as it was
   Clear();
   QZ_FREE(m_items);
-  m_items = count > 0 ? static_cast<RValue*>(QZ_ALLOC(sizeof(RValue) * size_t(count))) : nullptr;
+  m_items = items;
   m_capacity = int32_t(count);
   m_count = int32_t(count);
   return true;

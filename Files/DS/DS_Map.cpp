@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Compare.h"
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/GC/GC.h"
 #include "Files/DS/DS_GCProxy.h"
@@ -52,14 +53,8 @@ uint32_t DSMap_HashKey(const RValue* key) {
     case RVK_UNDEFINED:
     case RVK_UNSET:
       return 0;
-    case RVK_INT32:
-      return HashReal(double(key->i32));
-    case RVK_INT64:
-      return HashReal(double(key->i64));
-    case RVK_BOOL:
-      return HashReal(key->real);
-    default:  // null and iterator keys have no number: they hash as 0.0
-      return HashReal(0.0);
+    default:  // int32, int64, bool, null, iterator: as the real they convert to
+      return HashReal(RValue_ToReal(key));
   }
 }
 
@@ -72,7 +67,10 @@ int32_t DSMap_BucketCountFor(int64_t requested) {
 
 CDS_Map::CDS_Map(int32_t buckets) : m_hash(new Hash<DSMapElement>(DSMap_BucketCountFor(buckets))) {}
 
-CDS_Map::~CDS_Map() {
+CDS_Map::~CDS_Map() { Destroy(); }
+
+void CDS_Map::Destroy() {
+  if (!m_hash) return;
   Clear();
   delete m_hash;
   m_hash = nullptr;
@@ -216,7 +214,7 @@ DSMapElement* CDS_Map::Last() const {
   return nullptr;
 }
 
-DSMapElement* CDS_Map::After(const RValue* key) const {
+DSMapElement* CDS_Map::Next(const RValue* key) const {
   bool matched = false;
   return FindInOrder([&](DSMapElement* e) {
     if (matched) return true;
@@ -225,7 +223,7 @@ DSMapElement* CDS_Map::After(const RValue* key) const {
   });
 }
 
-DSMapElement* CDS_Map::Before(const RValue* key) const {
+DSMapElement* CDS_Map::Previous(const RValue* key) const {
   DSMapElement* previous = nullptr;
   DSMapElement* match = FindInOrder([&](DSMapElement* e) {
     if (RValue_Compare(key, &e->key, g_DSPrecision, false) == 0) return true;

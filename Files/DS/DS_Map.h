@@ -37,7 +37,7 @@ int32_t DSMap_BucketCountFor(int64_t requested);
 class CDS_Map {
  public:
   explicit CDS_Map(int32_t buckets = DS_MAP_DEFAULT_BUCKETS);
-  // Clears, frees the table, detaches the proxy.
+  // Destroy, then the map itself goes.
   ~CDS_Map();
   CDS_Map(const CDS_Map&) = delete;
   CDS_Map& operator=(const CDS_Map&) = delete;
@@ -55,6 +55,9 @@ class CDS_Map {
   void Insert(const RValue* key, const RValue* value);
   // Releases every entry and detaches the proxy; the buckets stay.
   void Clear();
+  // Clears, frees the table and detaches the proxy; the owner then deletes
+  // the map and empties its slot. A second call does nothing.
+  void Destroy();
   // Becomes a copy of the source, entries in the source's order re-hashed
   // by this map's mask (a map copied onto itself is unchanged).
   void Copy(const CDS_Map* source);
@@ -63,8 +66,8 @@ class CDS_Map {
   DSMapElement* First() const;
   DSMapElement* Last() const;
   // The entry after (before) the first entry whose key equals the given one.
-  DSMapElement* After(const RValue* key) const;
-  DSMapElement* Before(const RValue* key) const;
+  DSMapElement* Next(const RValue* key) const;
+  DSMapElement* Previous(const RValue* key) const;
   // Calls visit(element) in iteration order.
   template <typename Visit>
   void ForEach(Visit visit) const {

@@ -89,6 +89,11 @@ void CDS_Priority::Copy(const CDS_Priority* source) {
   if (source == this) return;
   RValue* values = DS_NewValues(source->m_valueCapacity);
   RValue* priorities = DS_NewValues(source->m_priorityCapacity);
+  if ((source->m_valueCapacity > 0 && !values) || (source->m_priorityCapacity > 0 && !priorities)) {
+    QZ_FREE(values);  // reported by the allocator; the queue stays as it was
+    QZ_FREE(priorities);
+    return;
+  }
   if (!m_proxy && source->m_proxy) DSProxy_Ensure(&m_proxy, DS_KIND_PRIORITY, this);
   for (int32_t i = 0; i < source->m_valueCapacity; ++i) DS_ConstructValue(&values[i], &source->m_values[i], m_proxy);
   for (int32_t i = 0; i < source->m_priorityCapacity; ++i)
@@ -106,9 +111,16 @@ void CDS_Priority::Copy(const CDS_Priority* source) {
 
 bool CDS_Priority::ResetForRead(int64_t count) {
   if (count < 0 || count > DS_MAX_ELEMENTS) return false;
+  RValue* values = DS_NewValues(count);
+  RValue* priorities = DS_NewValues(count);
+  if (count > 0 && (!values || !priorities)) {
+    QZ_FREE(values);  // reported by the allocator; the queue stays as it was
+    QZ_FREE(priorities);
+    return false;
+  }
   Clear();
-  m_values = DS_NewValues(count);
-  m_priorities = DS_NewValues(count);
+  m_values = values;
+  m_priorities = priorities;
   m_count = m_valueCapacity = m_priorityCapacity = int32_t(count);
   return true;
 }

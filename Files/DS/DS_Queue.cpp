@@ -67,6 +67,7 @@ void CDS_Queue::Clear() {
 void CDS_Queue::Copy(const CDS_Queue* source) {
   if (source == this) return;
   RValue* items = DS_NewValues(source->m_capacity);
+  if (source->m_capacity > 0 && !items) return;  // reported by the allocator; the queue stays as it was
   if (!m_proxy && source->m_proxy) DSProxy_Ensure(&m_proxy, DS_KIND_QUEUE, this);
   for (int32_t i = 0; i < source->m_capacity; ++i) DS_ConstructValue(&items[i], &source->m_items[i], m_proxy);
   DS_ReleaseValues(m_items, m_capacity);
@@ -79,9 +80,11 @@ void CDS_Queue::Copy(const CDS_Queue* source) {
 
 bool CDS_Queue::ResetForRead(int64_t tail, int64_t head, int64_t slots) {
   if (slots < 0 || slots > DS_MAX_ELEMENTS || head < 0 || head > tail || tail > slots) return false;
+  RValue* items = DS_NewValues(slots);
+  if (slots > 0 && !items) return false;  // reported by the allocator; the queue stays as it was
   Clear();
   QZ_FREE(m_items);
-  m_items = DS_NewValues(slots);
+  m_items = items;
   m_capacity = int32_t(slots);
   m_tail = int32_t(tail);
   m_head = int32_t(head);

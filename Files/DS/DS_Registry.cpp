@@ -128,7 +128,6 @@ void DS_FreeAll() {
   DestroyAll(g_DSQueues);
   DestroyAll(g_DSPriorities);
   DestroyAll(g_DSGrids);
-  DSStack_ReleasePopped();
   g_AsyncLoadMapId = -1;
 }
 

@@ -8,8 +8,6 @@
 #include "Files/DS/DS_Values.h"
 
 namespace {
-// What DSStack_Pop hands out: the last popped value, released by the next pop.
-RValue s_popped = {{0.0}, 0, RVK_UNDEFINED};
 const RValue s_undefined = {{0.0}, 0, RVK_UNDEFINED};
 }  // namespace
 
@@ -41,8 +39,10 @@ void CDS_Stack::Top(RValue* out) const {
     RValue_Assign(out, &m_items[m_count - 1]);
 }
 
+// Slots above the top hold the real 0, or a value DSStack_Pop left there:
+// the whole array is released.
 void CDS_Stack::Clear() {
-  DS_ReleaseValues(m_items, m_count);
+  DS_ReleaseValues(m_items, m_capacity);
   QZ_FREE(m_items);
   m_items = nullptr;
   m_count = 0;
@@ -53,9 +53,10 @@ void CDS_Stack::Clear() {
 void CDS_Stack::Copy(const CDS_Stack* source) {
   if (source == this) return;
   RValue* items = DS_NewValues(source->m_capacity);
+  if (source->m_capacity > 0 && !items) return;  // reported by the allocator; the stack stays as it was
   if (!m_proxy && source->m_proxy) DSProxy_Ensure(&m_proxy, DS_KIND_STACK, this);
-  for (int32_t i = 0; i < source->m_count; ++i) DS_ConstructValue(&items[i], &source->m_items[i], m_proxy);
-  DS_ReleaseValues(m_items, m_count);
+  for (int32_t i = 0; i < source->m_capacity; ++i) DS_ConstructValue(&items[i], &source->m_items[i], m_proxy);
+  DS_ReleaseValues(m_items, m_capacity);
   QZ_FREE(m_items);
   m_items = items;
   m_count = source->m_count;
@@ -64,14 +65,17 @@ void CDS_Stack::Copy(const CDS_Stack* source) {
 
 bool CDS_Stack::ResetForRead(int64_t count) {
   if (count < 0 || count > DS_MAX_ELEMENTS) return false;
+  RValue* items = DS_NewValues(count);
+  if (count > 0 && !items) return false;  // reported by the allocator; the stack stays as it was
   Clear();
-  m_items = DS_NewValues(count);
+  m_items = items;
   m_count = m_capacity = int32_t(count);
   return true;
 }
 
+// The slot above the top too: DSStack_Pop's value stays valid there.
 void CDS_Stack::MarkValues() const {
-  for (int32_t i = 0; i < m_count; ++i) GC_MarkRValue(&m_items[i]);
+  for (int32_t i = 0; i < m_capacity; ++i) GC_MarkRValue(&m_items[i]);
 }
 
 int32_t DSStack_Create() { return g_DSStacks.Add(new CDS_Stack()); }
@@ -97,8 +101,7 @@ RValue* DSStack_Pop(int32_t id) {
     return nullptr;
   }
   if (stack->m_count == 0) return const_cast<RValue*>(&s_undefined);
-  stack->Pop(&s_popped);
-  return &s_popped;
+  // The value stays in its slot, above the new top, until a push reuses
+  // the slot (which releases it) or the stack is cleared.
+  return &stack->m_items[--stack->m_count];
 }
-
-void DSStack_ReleasePopped() { RValue_SetUndefined(&s_popped); }

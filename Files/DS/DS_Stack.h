@@ -41,5 +41,3 @@ void DSStack_PushValues(int count, RValue** values);
 // The removed value (valid until the next push), a shared undefined value
 // when the stack is empty, or null after reporting a bad id.
 RValue* DSStack_Pop(int32_t id);
-// Releases the value DSStack_Pop handed out last (shutdown).
-void DSStack_ReleasePopped();

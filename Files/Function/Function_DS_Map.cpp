@@ -190,12 +190,12 @@ QZ_BUILTIN(F_ds_map_is_list) { MapMarkQuery(result, args, RVK_MARK_LIST); }
 
 QZ_BUILTIN(F_ds_map_find_previous) {
   DSLockScope lock;
-  if (CDS_Map* map = Map(args)) KeyResult(result, map->Before(&args[1]));
+  if (CDS_Map* map = Map(args)) KeyResult(result, map->Previous(&args[1]));
 }
 
 QZ_BUILTIN(F_ds_map_find_next) {
   DSLockScope lock;
-  if (CDS_Map* map = Map(args)) KeyResult(result, map->After(&args[1]));
+  if (CDS_Map* map = Map(args)) KeyResult(result, map->Next(&args[1]));
 }
 
 QZ_BUILTIN(F_ds_map_find_first) {

@@ -28,6 +28,7 @@
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Run/Run_State.h"
 #include "Files/TimeLine/TimeLine_Main.h"
@@ -120,7 +121,7 @@ const CResourceCount kResourceCounts[] = {
     {"Fonts: %d\n", None, nullptr, nullptr, nullptr},
     {"Rooms: %d\n", None, nullptr, nullptr, nullptr},
     {"Timelines: %d\n", TimeLine_CountUsed, nullptr, nullptr, nullptr},
-    {"Audio Emitters: %d\n", None, nullptr, nullptr, nullptr},
+    {"Audio Emitters: %d\n", Audio_CountEmitters, nullptr, nullptr, nullptr},
     {"Particle Systems: %d\n", ParticleSystem_CountUsed, nullptr, nullptr, nullptr},
     {"Particle Types: %d\n", ParticleType_CountUsed, nullptr, nullptr, nullptr},
     {"Particle Emitters: %d\n", ParticleEmitter_CountUsed, nullptr, nullptr, nullptr},

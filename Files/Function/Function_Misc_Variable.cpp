@@ -37,10 +37,14 @@ void UnsetToUndefined(RValue& result) {
   if (result.kind == RVK_UNSET) RValue_SetUndefined(&result);
 }
 
+// A target that is not a struct is read as the builtin's first argument
+// (numbers, digit-led texts); any other kind raises that argument's error.
+int32_t TargetId(const RValue* target) { return Arg_GetInt32(target, 0); }
+
 // A struct is its own target; anything else names instances.
 QZObjectBase* TargetObject(const RValue* target, QZObjectBase* self, QZObjectBase* other) {
   if (RValue_Kind(target) == RVK_OBJECT) return target->obj;
-  return Instances_FirstOfTarget(RValue_ToInt32(target), self, other);
+  return Instances_FirstOfTarget(TargetId(target), self, other);
 }
 
 void ReadVariable(QZObjectBase* object, int id, RValue* out) {
@@ -124,7 +128,7 @@ QZ_BUILTIN(F_variable_struct_exists) {
       bool found;
     } search{name, false};
     Instances_ForEachOfTarget(
-        RValue_ToInt32(target), self, other,
+        TargetId(target), self, other,
         [](QZObjectBase* i, void* context) {
           auto* s = static_cast<Search*>(context);
           IInstanceAccess* access = InstanceAccess_Get();

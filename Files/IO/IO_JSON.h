@@ -49,3 +49,8 @@ void JSON_AppendQuoted(std::string* out, const char* text, size_t length);
 // Parses a whole text with the library's tokener (and its leniencies);
 // null when it does not parse, or when it is the JSON null.
 json_object* JSON_Parse(const char* text);
+// The tokener keeps integer texts in 64 bits, cutting longer ones to the
+// nearest bound: out := the text with ".0" after every integer text beyond
+// 32 bits (outside strings and comments), so that each is read as the
+// double of its value. False (out untouched) when no integer needs it.
+bool JSON_WidenLongIntegers(const char* text, std::string* out);

@@ -125,12 +125,11 @@ bool FitsInt32(const char* from, const char* to) {
   return negative ? value <= int64_t(1) << 31 : value < int64_t(1) << 31;
 }
 
-// The tokener keeps an integer text in 64 bits, cutting a longer one to the
-// nearest bound; integer texts beyond 32 bits are read as doubles of their
-// value instead, so each gets a fraction the tokener then reads with
-// strtod. Strings of either quote and comments are passed over as the
-// tokener reads them. False (out untouched) when no text needs one.
-bool WidenLongIntegers(const char* text, std::string* out) {
+}  // namespace
+
+// Strings of either quote and comments are passed over as the tokener
+// reads them.
+bool JSON_WidenLongIntegers(const char* text, std::string* out) {
   const char* copied = text;
   for (const char* at = text; *at;) {
     if (*at == '"' || *at == '\'') {
@@ -162,8 +161,6 @@ bool WidenLongIntegers(const char* text, std::string* out) {
   *out += copied;
   return true;
 }
-
-}  // namespace
 
 void JSON_AppendQuoted(std::string* out, const char* text, size_t length) {
   static const char kHex[] = "0123456789abcdef";
@@ -200,7 +197,7 @@ std::string JSON_ToText(json_object* json) {
 json_object* JSON_Parse(const char* text) {
   if (!text) return nullptr;
   std::string widened;
-  if (WidenLongIntegers(text, &widened)) text = widened.c_str();
+  if (JSON_WidenLongIntegers(text, &widened)) text = widened.c_str();
   json_tokener* tokener = json_tokener_new_ex(kParseDepth);
   if (!tokener) return nullptr;
   // The length -1 lets the terminating NUL end a number at the end of the text.

@@ -4,6 +4,7 @@
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Arguments.h"
 #include "Files/Javascript/JS_Array.h"
@@ -47,9 +48,12 @@ class CCallArguments {
 };
 
 // Runs a bytecode function: its locals object, the Arguments object when
-// the code asks for one, the run, and the locals freed unless kept.
+// the code asks for one, the run bracketed for the profiler, and the
+// locals freed unless the code's flags keep them: a call keeps them for
+// code that asks for an Arguments object as well, an accessor half only
+// for code that keeps them.
 void CallBytecode(CScriptRef* function, QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
-                  RValue* args, bool extendToLength) {
+                  RValue* args, bool extendToLength, int32_t keepsLocals) {
   CCode* code = function->m_script->GetCode();
   const int32_t codeFlags = code ? code->m_flags : 0;
   QZObjectBase* locals = Locals_Create(code ? code->m_localsCount : 0);
@@ -62,8 +66,11 @@ void CallBytecode(CScriptRef* function, QZObjectBase* self, QZObjectBase* other,
     JS_CreateArgumentsObject(arguments.value(), function, values.Count(), values.Values(), false);
   QZObjectBase* argumentsObject = RValue_Kind(arguments.value()) == RVK_OBJECT ? arguments->obj : nullptr;
   GCRootScope keepArguments(argumentsObject);
-  VM_ExecScript(code, self, other, result, locals, values.Count(), values.Values(), argumentsObject);
-  if (!(codeFlags & (kCodeWantsArguments | kCodeKeepsLocals))) {
+  {
+    QZ_PROFILE(PROFILE_CODE, code ? code->m_codeIndex : -1);
+    VM_ExecScript(code, self, other, result, locals, values.Count(), values.Values(), argumentsObject);
+  }
+  if (!(codeFlags & keepsLocals)) {
     GC_RemoveFromGenerations(locals);
     GC_FreeObjectNow(locals, false);
   }
@@ -103,7 +110,7 @@ void CallHalf(CScriptRef* function, QZObjectBase* self, RValue* result, int argc
     return;
   }
   if (function->m_script) {
-    CallBytecode(function, self, self, result, argc, args, false);
+    CallBytecode(function, self, self, result, argc, args, false, kCodeKeepsLocals);
   } else if (function->m_nativeFunction) {
     function->m_nativeFunction(*result, self, self, argc, args);
   } else if (function->m_function) {
@@ -127,7 +134,7 @@ namespace {
 void CallFunction(QZObjectBase* self, QZObjectBase* other, RValue* result, CScriptRef* function, int argc,
                   RValue* args) {
   if (function->m_script) {
-    CallBytecode(function, self, other, result, argc, args, true);
+    CallBytecode(function, self, other, result, argc, args, true, kCodeWantsArguments | kCodeKeepsLocals);
   } else if (function->m_nativeFunction) {
     GCRootScope keep(self);
     function->m_nativeFunction(*result, self, other, argc, args);

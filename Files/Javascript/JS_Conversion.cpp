@@ -353,7 +353,9 @@ void JS_TypeOf(RValue* out, const RValue* value) {
 }
 
 int F_JS_ToPrimitive(RValue* out, const RValue* value, int hint) {
-  if (JS_IsPrimitive(value)) {
+  // Unset counts as primitive for JS_IsPrimitive, but a missing value has
+  // no primitive form.
+  if (JS_IsPrimitive(value) && RValue_Kind(value) != RVK_UNSET) {
     RValue_Assign(out, value);
     return JS_STATUS_DONE;
   }

@@ -11,6 +11,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Javascript/JS_Error.h"
+#include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Library.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_Prototypes.h"
@@ -228,6 +229,8 @@ void JS_DateConstruct(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RV
   } else {
     static const double kDefaults[7] = {0, 0, 1, 0, 0, 0, 0};
     time = TimeFromFields(argc, args, kDefaults);
+    // A field whose valueOf threw: the Date holds 0, not what the reads left.
+    if (g_VMUnwinding) time = 0;
   }
   NewDate(result, time);
 }

@@ -92,7 +92,7 @@ void VM_UnwindToTryRecord() {
   for (VMFrame* frame = g_VMFrame; frame; frame = frame->parent) {
     VMFrameRecord* record = CheckedRecord(frame);
     while (frame->callDepth > 0 && record && !record->tryRecord) {
-      VM_PopFrame(frame);
+      VM_AbandonCall(frame);
       record = CheckedRecord(frame);
     }
     g_VMUnwinding = true;

@@ -25,7 +25,12 @@
 
 namespace {
 
+// The "Function" constructor: both its call and its construction leave the
+// result as it was.
 void Nothing(RValue&, QZObjectBase*, QZObjectBase*, int, RValue*) {}
+
+// The Function prototype is itself callable and answers undefined.
+void AnswerUndefined(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) { RValue_SetUndefined(&result); }
 
 CScriptRef* ThisFunction(QZObjectBase* self, const char* message) {
   if (JS_IsMethodObject(self)) return static_cast<CScriptRef*>(self);
@@ -180,7 +185,7 @@ void JS_InitFunctionPrototype() {
   prototype->m_flags |= OBJECT_FLAG_EXTENSIBLE;
   prototype->m_className = "[[Function]]";
   JS_SetDefaultHooks(prototype);
-  prototype->m_nativeFunction = Nothing;
+  prototype->m_nativeFunction = AnswerUndefined;
   prototype->m_hasInstance = JS_FunctionHasInstance;
   prototype->AddReal("length", 0, 0);
   g_FunctionPrototype = prototype;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
@@ -41,6 +42,12 @@ void ArrayToValue(json_object* json, RValue* result) {
   }
 }
 
+// The terminating NUL goes in too: it ends a lone number or word, which
+// the tokener would otherwise wait to see continued.
+json_object* Parse(json_tokener* tokener, const char* text, int length) {
+  return json_tokener_parse_ex(tokener, text, length + 1);
+}
+
 }  // namespace
 
 void JS_JSONToValue(json_object* json, RValue* result) {
@@ -63,10 +70,8 @@ void JS_JSONParse(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue
   const char* source = RValue_GetCString(text.value());
   const int length = text->str->length;
   const std::unique_ptr<json_tokener, decltype(&json_tokener_free)> tokener(json_tokener_new(), json_tokener_free);
-  // The terminating NUL goes in too: it ends a lone number or word, which
-  // the tokener would otherwise wait to see continued.
-  const std::unique_ptr<json_object, decltype(&json_object_put)> parsed(
-      json_tokener_parse_ex(tokener.get(), source, length + 1), json_object_put);
+  std::unique_ptr<json_object, decltype(&json_object_put)> parsed(Parse(tokener.get(), source, length),
+                                                                  json_object_put);
   const size_t end = json_tokener_get_parse_end(tokener.get());
   if (end < size_t(length)) {
     char message[128];
@@ -80,11 +85,26 @@ void JS_JSONParse(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue
     JS_ThrowSyntaxError("JSON.parse - error parsing input data");
     return;
   }
+  // Integers beyond 64 bits come out of the tokener cut to a bound: the
+  // values are read again from a text that makes every long integer a
+  // real. The first reading alone decides errors and their offsets.
+  std::string widened;
+  if (JSON_WidenLongIntegers(source, &widened)) {
+    json_tokener_reset(tokener.get());
+    json_object* again = Parse(tokener.get(), widened.c_str(), int(widened.size()));
+    if (json_tokener_get_error(tokener.get()) == json_tokener_success)
+      parsed.reset(again);
+    else
+      json_object_put(again);
+  }
   JS_JSONToValue(parsed.get(), &result);
 }
 
+// The library's own text of the value (not the layout of the runner's
+// json_stringify): doubles with 17 significant digits, NaN and the
+// infinities as bare words.
 void JS_JSONStringify(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   json_object* json = JSON_FromValue(Arg_OptValue(argc, args, 0));
-  RValue_SetString(&result, JSON_ToText(json).c_str());
+  RValue_SetString(&result, json_object_to_json_string(json));
   json_object_put(json);
 }

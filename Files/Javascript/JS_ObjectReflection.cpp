@@ -37,20 +37,28 @@ bool IsInternalSlot(const QZObjectBase* object, int id) {
   return false;
 }
 
-// The own member names in the map's storage order: internal names, unset
-// values and internal slots left out; with enumerableOnly only enumerable ones.
+bool Listed(const RValue* value, bool enumerableOnly) {
+  return RValue_Kind(value) != RVK_UNSET && (!enumerableOnly || (value->flags & RVF_ENUMERABLE));
+}
+
+// The own names in the property iterator's order: the members in the map's
+// storage order (internal names and internal slots left out), then the
+// elements of an Array's or Arguments object's store by index (holes left
+// out); unset values are absent, and with enumerableOnly only enumerable
+// ones count.
 std::vector<std::string> OwnNames(QZObjectBase* object, bool enumerableOnly) {
   std::vector<std::string> names;
   if (!object->m_variableMap) return names;
   int32_t it = 0;
   int32_t id = 0;
   while (auto* e = object->m_variableMap->NextEntry(&it, &id)) {
-    const RValue* value = e->value;
-    if (RValue_Kind(value) == RVK_UNSET || IsInternalSlot(object, id)) continue;
-    if (enumerableOnly && !(value->flags & RVF_ENUMERABLE)) continue;
+    if (!Listed(e->value, enumerableOnly) || IsInternalSlot(object, id)) continue;
     const char* name = Code_Variable_GetName(object, 0, id);
     if (name && !IsInternalMemberName(name)) names.emplace_back(name);
   }
+  QZObjectBase* store = IsInternalSlot(object, JS_ARRAY_STORE_SLOT) ? JS_ElementStore(object) : nullptr;
+  for (uint32_t i = 0; store && i < store->m_slotCount; ++i)
+    if (Listed(&store->m_slots[i], enumerableOnly)) names.push_back(std::to_string(i));
   return names;
 }
 

@@ -288,9 +288,9 @@ void JS_PutProperty(QZObjectBase* object, const RValue* value, const char* name,
   if (RValue_Kind(&own) == RVK_UNSET || JS_IsAccessorValue(&own)) {
     RValue found;
     JS_LookupProperty(object, &found, name);
-    // A setter takes the write; an inherited accessor without one does not
-    // stop an extensible object from getting an own property.
-    if (JS_IsAccessorValue(&found) && AccessorHalf(&found, 1)) {
+    // An accessor along the chain takes the write: its setter runs, and one
+    // without a setter drops it.
+    if (JS_IsAccessorValue(&found)) {
       JS_CallSetter(object, value, &found);
       return;
     }

@@ -1,7 +1,8 @@
 #include "Files/Javascript/JS_RegExp.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
+#include <pcre.h>
+
+#include <climits>
 
 #include <cstdio>
 #include <cstring>
@@ -23,41 +24,45 @@
 
 namespace {
 
-// The language-compatible options every pattern compiles with.
-constexpr uint32_t kCompatOptions = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF;
+// The options every pattern compiles with, before those of its flags.
+constexpr int kCompileOptions = PCRE_JAVASCRIPT_COMPAT;
 
-// Where the matching loops write the names of PCRE2's errors.
+// Where the matching loops write the names of PCRE's errors.
 DummyConsole s_discard;
 
-pcre2_code* Program(QZObjectBase* regexp) {
-  return regexp ? static_cast<pcre2_code*>(regexp->m_regexProgram) : nullptr;
+pcre* Program(QZObjectBase* regexp) { return regexp ? static_cast<pcre*>(regexp->m_regexProgram) : nullptr; }
+
+pcre_extra* Study(QZObjectBase* regexp) {
+  return regexp ? static_cast<pcre_extra*>(regexp->m_regexStudy) : nullptr;
 }
 
-// Whether a later start offset can change what a failed attempt found: only
-// \G looks at the start offset itself, so without it no match from i means
-// none from any later offset.
+// Whether a later start offset can change what a failed attempt found: \G
+// looks at the start offset itself, and a backtracking verb such as
+// (*COMMIT) can end an attempt before the matcher has tried the later
+// positions. Without either, no match from i means none from any later
+// offset.
 bool StartDependent(QZObjectBase* regexp) {
   const RValue* source = regexp ? Struct_FindMember(regexp, "source") : nullptr;
   const char* text = source ? RValue_GetCString(source) : nullptr;
-  return !text || std::strstr(text, "\\G") != nullptr;
+  return !text || std::strstr(text, "\\G") != nullptr || std::strstr(text, "(*") != nullptr;
 }
 
 void ReportError(int rc, const char* unknown) {
   const char* name = unknown;
   switch (rc) {
-    case PCRE2_ERROR_NULL:
+    case PCRE_ERROR_NULL:
       name = "PCRE_ERROR_NULL error\n";
       break;
-    case PCRE2_ERROR_BADOPTION:
+    case PCRE_ERROR_BADOPTION:
       name = "PCRE_ERROR_BADOPTION error\n";
       break;
-    case PCRE2_ERROR_BADMAGIC:
+    case PCRE_ERROR_BADMAGIC:
       name = "PCRE_ERROR_BADMAGIC error\n";
       break;
-    case PCRE2_ERROR_INTERNAL:
+    case PCRE_ERROR_UNKNOWN_NODE:
       name = "PCRE_ERROR_UNKNOWN_NODE error\n";
       break;
-    case PCRE2_ERROR_NOMEMORY:
+    case PCRE_ERROR_NOMEMORY:
       name = "PCRE_ERROR_NOMEMORY error\n";
       break;
     default:
@@ -102,7 +107,7 @@ size_t TextLength(const RValue* text) { return size_t(text->str->length); }
 void RegExpTest(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, RValue* args) {
   ScopedRValue text;
   if (!MatchArguments(self, argc, args, text.value())) return;
-  CRegExpMatch match(JS_REGEXP_TEST_PAIRS);
+  CRegExpMatch match(JS_REGEXP_TEST_VECTOR);
   const int rc = JS_RegExpSearch(self, RValue_GetCString(text.value()), TextLength(text.value()), StartOffset(self),
                                  &match);
   RValue_SetBool(&result, rc > 0);
@@ -177,17 +182,10 @@ bool ConstructionTexts(int argc, RValue* args, std::string* source, std::string*
 
 }  // namespace
 
-CRegExpMatch::CRegExpMatch(int pairs)
-    : m_data(pcre2_match_data_create(uint32_t(pairs), nullptr)), m_pairs(pairs) {}
-
-CRegExpMatch::~CRegExpMatch() { pcre2_match_data_free(m_data); }
-
 bool CRegExpMatch::Pair(int j, size_t* start, size_t* end) const {
-  if (!m_data || j < 0 || uint32_t(j) >= pcre2_get_ovector_count(m_data)) return false;
-  const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(m_data);
-  if (vector[2 * j] == PCRE2_UNSET) return false;
-  *start = vector[2 * j];
-  *end = vector[2 * j + 1];
+  if (j < 0 || j >= Pairs() || m_vector[size_t(2 * j)] < 0) return false;
+  *start = size_t(m_vector[size_t(2 * j)]);
+  *end = size_t(m_vector[size_t(2 * j + 1)]);
   return true;
 }
 
@@ -197,13 +195,15 @@ bool JS_IsRegExpObject(const QZObjectBase* object) {
 
 int JS_RegExpMatchAt(QZObjectBase* regexp, const char* text, size_t length, int64_t offset, CRegExpMatch* match,
                      const char* unknown) {
-  pcre2_code* program = Program(regexp);
   if (offset < 0 || offset > int64_t(length)) return 0;
-  const int rc = program && match->Data() ? pcre2_match(program, reinterpret_cast<PCRE2_SPTR>(text), length,
-                                                        PCRE2_SIZE(offset), 0, match->Data(), nullptr)
-                                          : PCRE2_ERROR_NULL;
+  // PCRE's lengths are ints: a longer text is read up to INT_MAX bytes.
+  const int n = length > size_t(INT_MAX) ? INT_MAX : int(length);
+  const int rc = offset <= n ? pcre_exec(Program(regexp), Study(regexp), text, n, int(offset), 0, match->Vector(),
+                                         match->Size())
+                             : PCRE_ERROR_NOMATCH;
+  // 0: the vector is full, every pair it holds is set.
   if (rc >= 0) return rc == 0 ? match->Pairs() : rc;
-  if (rc == PCRE2_ERROR_NOMATCH) return 0;
+  if (rc == PCRE_ERROR_NOMATCH) return 0;
   ReportError(rc, unknown);
   return -1;
 }
@@ -241,7 +241,7 @@ void JS_RegExpExec(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, 
   if (!MatchArguments(self, argc, args, text.value())) return;
   const char* s = RValue_GetCString(text.value());
   const size_t length = TextLength(text.value());
-  CRegExpMatch match(JS_REGEXP_PAIRS);
+  CRegExpMatch match(JS_REGEXP_VECTOR);
   const int rc = JS_RegExpSearch(self, s, length, StartOffset(self), &match);
   size_t start = 0;
   size_t end = 0;
@@ -253,26 +253,27 @@ void JS_RegExpExec(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, 
     result.kind = RVK_NULL;
     return;
   }
-  uint32_t groups = 0;
-  pcre2_pattern_info(Program(self), PCRE2_INFO_CAPTURECOUNT, &groups);
+  int groups = 0;
+  pcre_fullinfo(Program(self), Study(self), PCRE_INFO_CAPTURECOUNT, &groups);
   PutLastIndex(self, double(end), true);
   ScopedRValue made;
-  QZObjectBase* array = JS_ArrayCreate(made.value(), groups + 1);
+  QZObjectBase* array = JS_ArrayCreate(made.value(), uint32_t(groups + 1));
   GCRootScope holder(array);
   array->AddReal("index", double(start), JS_FLAGS_DATA);
   array->AddRValue("input", text.value(), JS_FLAGS_DATA);
   QZObjectBase* store = JS_ArrayStore(array);
-  JS_ArrayResize(store, groups + 1);
-  for (uint32_t j = 0; j <= groups; ++j) {
-    size_t a = 0;
-    size_t b = 0;
+  JS_ArrayResize(store, uint32_t(groups + 1));
+  for (int j = 0; j <= groups; ++j) {
+    // PCRE gives a pair below the count that took no part as the empty
+    // text, and none at or past the count.
+    const char* substring = nullptr;
     ScopedRValue element;
-    // A pair below the count that took no part reads as the empty text.
-    if (int(j) < rc)
-      RValue_SetString(element.value(), match.Pair(int(j), &a, &b) ? std::string(s + a, b - a).c_str() : "");
+    if (pcre_get_substring(s, match.Vector(), rc, j, &substring) >= 0)
+      RValue_SetString(element.value(), substring);
     else
       RValue_SetUndefined(element.value());
-    JS_ArraySetIndex(store, j, element.value());
+    if (substring) pcre_free_substring(substring);
+    JS_ArraySetIndex(store, uint32_t(j), element.value());
   }
   RValue_Assign(&result, made.value());
 }
@@ -286,23 +287,23 @@ void JS_RegExpConstruct(RValue& result, QZObjectBase*, QZObjectBase*, int argc, 
     JS_ThrowSyntaxError("malformed flags in RegExp");
     return;
   }
-  uint32_t options = kCompatOptions;
-  if (flags.ignoreCase) options |= PCRE2_CASELESS;
-  if (flags.multiline) options |= PCRE2_MULTILINE;
-  int error = 0;
-  PCRE2_SIZE errorOffset = 0;
-  pcre2_code* program = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(), options, &error,
-                                      &errorOffset, nullptr);
+  int options = kCompileOptions;
+  if (flags.ignoreCase) options |= PCRE_CASELESS;
+  if (flags.multiline) options |= PCRE_MULTILINE;
+  const char* error = nullptr;
+  int errorOffset = 0;
+  pcre* program = pcre_compile(source.c_str(), options, &error, &errorOffset, nullptr);
   if (!program) {
-    PCRE2_UCHAR message[256];
-    if (pcre2_get_error_message(error, message, sizeof message) < 0) message[0] = '\0';
-    JS_ThrowSyntaxError(reinterpret_cast<const char*>(message));
+    JS_ThrowSyntaxError(error ? error : "");
     return;
   }
+  const char* studyError = nullptr;
+  pcre_extra* study = pcre_study(program, 0, &studyError);
   ScopedRValue made;
   JS_NewObject(made.value());
   QZObjectBase* regexp = made->obj;
   regexp->m_regexProgram = program;
+  regexp->m_regexStudy = study;
   GCRootScope holder(regexp);
   regexp->m_className = "RegExp";
   regexp->m_prototype = g_RegExpPrototype;
@@ -319,7 +320,8 @@ void JS_RegExpConstruct(RValue& result, QZObjectBase*, QZObjectBase*, int argc, 
 }
 
 void JS_RegExpFree(QZObjectBase* object) {
-  pcre2_code_free(static_cast<pcre2_code*>(object->m_regexProgram));
+  if (object->m_regexStudy) pcre_free_study(static_cast<pcre_extra*>(object->m_regexStudy));
+  if (object->m_regexProgram) pcre_free(object->m_regexProgram);
   object->m_regexProgram = nullptr;
   object->m_regexStudy = nullptr;
 }

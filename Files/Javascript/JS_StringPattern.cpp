@@ -184,7 +184,7 @@ void ReplaceString(RValue& result, CStringThis& s, int argc, RValue* args) {
 // first hundred kept).
 std::vector<MatchRecord> ReplacedMatches(QZObjectBase* regexp, const char* text, size_t length) {
   std::vector<MatchRecord> records;
-  CRegExpMatch match(JS_REGEXP_PAIRS);
+  CRegExpMatch match(JS_REGEXP_VECTOR);
   int count = 0;
   if (!GlobalOf(regexp)) {
     if (JS_RegExpMatchFrom(regexp, text, length, &match, &count, 0) >= 0)
@@ -277,7 +277,7 @@ void SplitByText(CPieces* pieces, const std::string& s, const std::string& r) {
 }
 
 void SplitByPattern(CPieces* pieces, QZObjectBase* regexp, const std::string& s) {
-  CRegExpMatch match(JS_REGEXP_PAIRS);
+  CRegExpMatch match(JS_REGEXP_VECTOR);
   if (s.empty()) {
     if (JS_RegExpMatchAt(regexp, s.c_str(), 0, 0, &match) <= 0) pieces->Add(s);
     return;
@@ -362,7 +362,7 @@ void JS_StringSearch(RValue& result, QZObjectBase* self, QZObjectBase*, int argc
   ScopedRValue made;
   QZObjectBase* regexp = PatternArgument(argc, args, made.value(), true);
   if (!regexp) return;
-  CRegExpMatch match(JS_REGEXP_TEST_PAIRS);
+  CRegExpMatch match(JS_REGEXP_TEST_VECTOR);
   size_t start = 0;
   size_t end = 0;
   const int rc = JS_RegExpSearch(regexp, s.Text(), size_t(s.Length()), 0, &match);

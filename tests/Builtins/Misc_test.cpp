@@ -11,6 +11,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Run/Run_State.h"
+#include "Files/Sound/Audio_Emitter.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
@@ -142,8 +143,8 @@ TEST_F(BuiltinTest, DebugCommands) {
   EXPECT_EQ(Text("variable_struct_names_count(debug_event('ResourceCounts'))"), "16");
 }
 
-// Grids, paths and time lines are counted by their slots in use; grids
-// also give their table's size.
+// Grids, paths, time lines and audio emitters are counted by their slots
+// in use; grids also give their table's size.
 TEST_F(BuiltinTest, ResourceCountsCountGridsPathsTimeLinesAndSprites) {
   ConsoleCapture console;
   Sprite_CreateNew();
@@ -154,10 +155,13 @@ TEST_F(BuiltinTest, ResourceCountsCountGridsPathsTimeLinesAndSprites) {
   Path_Add();
   Path_Delete(Path_Add());
   TimeLine_Add();
+  g_AudioEmitters.SetLength(2);
+  g_AudioEmitters.Set(1, new CAudioEmitter());
   EXPECT_EQ(Text("variable_struct_get(debug_event('ResourceCounts'), 'mpGridCount')"), "1");
   EXPECT_EQ(Text("variable_struct_get(debug_event('ResourceCounts'), 'mpGridMaxIndex')"), "2");
-  for (const char* line : {"MP Grids: 1\n", "Paths: 1\n", "Timelines: 1\n", "Sprites: 2\n"})
+  for (const char* line : {"MP Grids: 1\n", "Paths: 1\n", "Timelines: 1\n", "Sprites: 2\n", "Audio Emitters: 1\n"})
     EXPECT_NE(console.m_text.find(line), std::string::npos) << line << console.m_text;
+  Audio_FreeEmitters();
   Sprite_FreeAll();
   MPGrid_FreeAll();
   Path_FreeAll();

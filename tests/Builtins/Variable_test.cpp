@@ -150,4 +150,21 @@ TEST_F(VariableBuiltinTest, InstancesThroughTargets) {
   EXPECT_EQ(CallText("variable_instance_exists", {Num(100001), Str("hp")}), "0");
 }
 
+// A target that is neither a struct nor a number is refused as the
+// builtin's first argument; a text that begins with a digit is a number.
+TEST_F(VariableBuiltinTest, OtherTargetsAreRefusedAsTheFirstArgument) {
+  const struct {
+    const char* call;
+    const char* error;  // then " argument 1 incorrect type (...) expecting a Number (QZGI32)"
+  } rows[] = {
+      {"variable_instance_get([1], 'hp')", "variable_instance_get argument 1 incorrect type (array)"},
+      {"variable_instance_set('hp', 'hp', 1)", "variable_instance_set argument 1 incorrect type (string)"},
+      {"variable_instance_exists(undefined, 'hp')", "variable_instance_exists argument 1 incorrect type (undefined)"},
+      {"variable_struct_names_count([1])", "variable_struct_names_count argument 1 incorrect type (array)"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(Error(row.call), std::string(row.error) + " expecting a Number (QZGI32)") << row.call;
+  EXPECT_EQ(Error("variable_instance_get('100099', 'hp')"), "") << "a text that begins with a digit is a number";
+}
+
 }  // namespace

@@ -115,6 +115,20 @@ TEST_F(MapTest, SetWithAnIllegalKeyKindReportsAndStoresAllTheSame) {
   EXPECT_EQ(Call("ds_map_size", {id}).Real(), 1);
 }
 
+// Keys of the other kinds hash as the reals they convert to, so a key with
+// no number (null, an iterator) raises that conversion's error before the
+// map is touched.
+TEST_F(MapTest, KeysWithoutANumberRaiseTheConversionError) {
+  double id = Call("ds_map_create", {}).Real();
+  for (uint32_t kind : {RVK_NULL, RVK_ITERATOR}) {
+    RValue key = values_test::Make(kind);
+    const std::string expected = "REAL argument incorrect type " + std::to_string(kind);
+    EXPECT_EQ(ErrorOf("ds_map_add", {id, key, 1}), expected);
+    EXPECT_EQ(ErrorOf("ds_map_exists", {id, key}), expected);
+  }
+  EXPECT_EQ(Call("ds_map_size", {id}).Real(), 0);
+}
+
 TEST_F(MapTest, ListAndMapValuesMustNameExistingStructures) {
   double id = Call("ds_map_create", {}).Real();
   double list = Call("ds_list_create", {}).Real();

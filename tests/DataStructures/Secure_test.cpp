@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "Builtins/ToolRunner.h"
 #include "DSTestUtil.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
@@ -100,6 +103,34 @@ TEST_F(SecureTest, TheSignatureDependsOnTheMachineOnly) {
   EXPECT_STREQ(mine, a);
   EXPECT_TRUE(DSMap_CheckSignature(a));
   MemoryManager_Free(mine);
+}
+
+// The signature made step by step by python's hashlib: the index from the
+// chosen character, the decimal of at least three digits inserted before
+// it, both texts hashed with their NUL, the words of the two digests taken
+// in turn.
+TEST_F(SecureTest, TheSignatureIsBuiltAsPythonBuildsIt) {
+  SKIP_WITHOUT_TOOL("python3");
+  const char* script =
+      "import hashlib,sys\n"
+      "even,odd,pos=map(int,sys.argv[1:4])\n"
+      "for t in sys.argv[4:]:\n"
+      "  b=t.encode(); k=b[pos%len(b)]%len(b); d=('%03d'%(b[k]^(even if k%2==0 else odd))).encode()\n"
+      "  A=hashlib.sha1(b[:k]+d+b[k:]+bytes(1)).digest(); B=hashlib.sha1(d+bytes(1)).digest()\n"
+      "  print(''.join(A[4*i:4*i+4].hex()+B[4*i:4*i+4].hex() for i in range(5)))\n";
+  tool_test::TempFile program(std::vector<uint8_t>(script, script + std::strlen(script)));
+  const DSSignatureSetting& s = DS_SIGNATURE_SETTING;
+  const char* ids[] = {"machine-one", "abc", "x", "NOT SUPPORTED", "0123456789abcdef0123456789abcdef"};
+  std::string command = "python3 " + program.Path() + " " + std::to_string(s.evenKey) + " " +
+                        std::to_string(s.oddKey) + " " + std::to_string(s.indexPosition);
+  std::string expected;
+  for (const char* id : ids) {
+    command += std::string(" '") + id + "'";
+    char signature[DS_SIGNATURE_LENGTH + 1];
+    DSMap_SignatureOf(id, signature);
+    expected += std::string(signature) + "\n";
+  }
+  EXPECT_EQ(tool_test::RunTool(command), expected);
 }
 
 TEST_F(SecureTest, AFileIsTheSignatureThenBase64OfTheJsonAndItsNul) {

@@ -44,6 +44,22 @@ TEST_F(SequentialTest, StackEntryPointsForTranslatedCode) {
   EXPECT_TRUE(quiet.Raised());
 }
 
+// A popped value stays where it was until a push takes its slot, so two
+// pops in a row hand out two values that both hold.
+TEST_F(SequentialTest, APoppedValueHoldsUntilTheNextPush) {
+  double id = Call("ds_stack_create", {}).Real();
+  Call("ds_stack_push", {id, "bottom", "top"});
+  const RValue* top = DSStack_Pop(int32_t(id));
+  const RValue* bottom = DSStack_Pop(int32_t(id));
+  ASSERT_NE(top, bottom);
+  EXPECT_STREQ(RValue_GetCString(top), "top");
+  EXPECT_STREQ(RValue_GetCString(bottom), "bottom");
+  Call("ds_stack_push", {id, "again"});
+  EXPECT_STREQ(RValue_GetCString(top), "top") << "the push took the lower slot only";
+  EXPECT_EQ(Call("ds_stack_size", {id}).Real(), 1);
+  EXPECT_EQ(Call("ds_stack_pop", {id}).Text(), "again");
+}
+
 TEST_F(SequentialTest, QueueCompactsWhenMoreThanHalfIsSpent) {
   double id = Call("ds_queue_create", {}).Real();
   for (int i = 0; i < 20; ++i) Call("ds_queue_enqueue", {id, i});

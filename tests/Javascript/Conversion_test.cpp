@@ -203,6 +203,28 @@ TEST_F(ConversionTest, AValueOfThatIsNeitherPrimitiveNorObjectRaises) {
             "unhandled type for JS_IsCallable 3");
 }
 
+TEST_F(ConversionTest, KindsWithoutAPrimitiveFormRaise) {
+  // Unset is primitive for JS_IsPrimitive, yet it has no primitive form.
+  const struct {
+    uint32_t kind;
+    const char* message;
+  } cases[] = {
+      {RVK_UNSET, "unhandled type for F_JS_ToPrimitive (16777215)"},
+      {RVK_PTR, "unhandled type for F_JS_ToPrimitive (3)"},
+      {RVK_ITERATOR, "unhandled type for F_JS_ToPrimitive (14)"},
+  };
+  for (const auto& c : cases) {
+    RValue value = Make(c.kind);
+    ScopedRValue out;
+    RValue_SetUndefined(out.value());
+    EXPECT_EQ(Raised([&] { F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER); }), c.message);
+    // With errors collected the value cannot be converted.
+    CollectedErrors collected;
+    EXPECT_EQ(F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER), JS_STATUS_NOT_CONVERTIBLE);
+    EXPECT_TRUE(collected.Raised());
+  }
+}
+
 TEST_F(ConversionTest, ToObjectWrapsPrimitivesInTheirStandardObjects) {
   JS_InitGlobals();
   Str text("abc");

@@ -2,9 +2,26 @@
 #include <ctime>
 
 #include "Files/Javascript/JS_Date.h"
+#include "Files/Javascript/JS_Exception.h"
 #include "Javascript/StandardObjectsTestFixture.h"
 
-class DateTest : public StandardObjectsTest {};
+namespace {
+
+// A valueOf that throws: the exception starts unwinding.
+void UnwindingValueOf(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
+  g_VMUnwinding = true;
+  RValue_SetReal(&result, 5);
+}
+
+}  // namespace
+
+class DateTest : public StandardObjectsTest {
+ protected:
+  void TearDown() override {
+    g_VMUnwinding = false;
+    StandardObjectsTest::TearDown();
+  }
+};
 
 TEST_F(DateTest, TimeValuesFromFieldsAreUTC) {
   ExpectAll({
@@ -25,6 +42,22 @@ TEST_F(DateTest, TimeValuesFromFieldsAreUTC) {
       {"new Date(-1).toISOString()", "1969-12-31T23:59:59.999Z"},
       {"new Date(1e300).toISOString()", "Invalid Date"},
   });
+}
+
+// An exception raised while the fields are read leaves the time value 0.
+TEST_F(DateTest, AFieldThatThrowsLeavesTheTimeValueZero) {
+  QZObjectBase* field = NewObject();
+  field->AddObject("valueOf", NewNative(UnwindingValueOf), JS_FLAGS_MEMBER);
+  RValue args[2] = {RValue_MakeReal(2000), RValue_MakeReal(0)};
+  args[1].obj = field;
+  args[1].kind = RVK_OBJECT;
+  ScopedRValue date;
+  RValue_SetUndefined(date.value());
+  JS_DateConstruct(*date.value(), nullptr, nullptr, 2, args);
+  ASSERT_EQ(RValue_Kind(date.value()), uint32_t(RVK_OBJECT));
+  const RValue* time = Struct_FindMember(date->obj, "[[PrimitiveValue]]");
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(time->real, 0);
 }
 
 TEST_F(DateTest, ParseReadsUntilAFieldDoesNotFit) {

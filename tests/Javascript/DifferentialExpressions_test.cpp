@@ -278,7 +278,7 @@ TEST_F(DifferentialExpressionsTest, RegExpMembersOnASCII) {
           "new RegExp(\"a(x)?(b)\").exec(\"ab\")", "new RegExp(\"a(b)?\").exec(\"a\").length",
           "new RegExp(\"(\\\\d+)-(\\\\d+)\").exec(\"tel 12-345\")", "new RegExp(\"ab\", \"i\").test(\"xAB\")",
           "new RegExp(\"^b\", \"m\").test(\"a\\nb\")", "new RegExp(\"^b\").test(\"a\\nb\")",
-          "new RegExp(\"\\\\u0041\").test(\"A\")", "new RegExp(\"\\\\x41\").test(\"A\")", "new RegExp(\"[]\").test(\"a\")",
+          "new RegExp(\"\\\\u0041\").test(\"A\")", "new RegExp(\"\\\\x41\").test(\"A\")", "new RegExp(\"[]\").test(\"a\")", "new RegExp(\"]\")",
           "new RegExp(\"\\\\bx\\\\b\").test(\"a x b\")", "new RegExp(\"(a)|(b)\").exec(\"b\")",
           "\"abc\".match(new RegExp(\"b\"))", "\"abc\".match(new RegExp(\"b\")).index", "\"abc\".match(\"c\")",
           "\"aXbXc\".match(new RegExp(\"x\", \"gi\"))", "\"abc\".match(new RegExp(\"\", \"g\")).length",
@@ -298,6 +298,7 @@ TEST_F(DifferentialExpressionsTest, RegExpMembersOnASCII) {
       },
       {
           {"new RegExp(\"x\", \"y\")", "the flags are g, i and m alone"},
+          {"new RegExp(\"]\")", "PCRE's JavaScript compatibility refuses a lone ]"},
           {"new RegExp()", "an empty source prints as it is"},
           {"new RegExp().toString()", "an empty source prints as it is"},
           {"\"abc\".replace(new RegExp(\"b\"), \"$0\")", "$0 is the whole match"},
@@ -325,6 +326,7 @@ TEST_F(DifferentialExpressionsTest, ArraysAndObjects) {
           "[1, 2].every(isFinite)", "[\"a\", \"b\"].map(String.fromCharCode)", "[\"1\", \"2\", \"3\"].map(parseInt)",
           "[1, 2, 3].reduce(Math.max)", "[1, 2, 3].reduceRight(Math.min)", "[5].reduce(Math.max, 9)",
           "[].reduce(Math.max, 1)", "[[1, 2], [3]].toString()", "Object.keys({a: 1}).length", "Object.keys([1, 2])",
+          "Object.getOwnPropertyNames([1, 2])", "Object.keys(new Array(1, 2))",
           "Object.getOwnPropertyNames({x: 1})", "Object.getPrototypeOf(Object.create(null))",
           "Object.create({p: 7}).p", "Object.create(null, {a: {value: 3, enumerable: true}}).a",
           "Object.defineProperty({}, \"k\", {value: 4}).k", "Object.isFrozen(Object.freeze({a: 1}))",
@@ -347,7 +349,8 @@ TEST_F(DifferentialExpressionsTest, ArraysAndObjects) {
           {"Object.keys(1)", "the reflection members take objects only"},
           {"({a: 1}).propertyIsEnumerable(\"a\")", "propertyIsEnumerable answers the number 1 or 0"},
           {"[1, 2].sort(undefined)", "an explicit undefined comparison is not callable"},
-          {"Object.keys([1, 2])", "the elements are not among an Array's named members"},
+          {"Object.getOwnPropertyNames([1, 2])", "the members are listed before the elements"},
+          {"Object.keys(new Array(1, 2))", "elements stored by the constructor are not enumerable"},
           {"Boolean.prototype", "a constructor keeps its prototype in an internal slot, not as a member"},
       });
 }
@@ -366,6 +369,8 @@ TEST_F(DifferentialExpressionsTest, JSON) {
           "JSON.parse(\"\")", "JSON.parse(\"1 x\")", "JSON.parse(\"[1 2]\")", "JSON.parse(\"{a: 1}\")",
           "JSON.parse(\"tru\")", "JSON.parse(\"[1,]\")", "JSON.parse(\"'x'\")", "JSON.parse(\"NaN\")",
           "JSON.parse(\"01\")", "JSON.parse(\"null\")", "JSON.parse(\"123456789012345678901234567890\")",
+          "JSON.parse(\"-123456789012345678901234567890\")", "JSON.parse(\"[18446744073709551616, 9007199254740993]\")",
+          "JSON.parse(\"{\\\"n\\\": 99999999999999999999}\").n", "JSON.parse(\"12345678901234567890123 x\")",
           "JSON.parse(\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]\")",
           "JSON.parse(JSON.stringify({k: [1, \"two\", true]})).k", "JSON.parse()",
       },
@@ -377,8 +382,11 @@ TEST_F(DifferentialExpressionsTest, JSON) {
           {"JSON.parse(\"NaN\")", "json-c's leniency: NaN"},
           {"JSON.parse(\"01\")", "json-c's leniency: a leading zero"},
           {"JSON.parse(\"null\")", "the JSON null is a null pointer, which has no text here"},
-          {"JSON.parse(\"123456789012345678901234567890\")", "json-c's integers saturate at 64 bits"},
           {"JSON.parse(\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]\")", "json-c's depth limit"},
+          {"JSON.parse(\"123456789012345678901234567890\")",
+           "a number of several digits turns exponential only past its digit count plus 20"},
+          {"JSON.parse(\"-123456789012345678901234567890\")",
+           "a number of several digits turns exponential only past its digit count plus 20"},
       });
 }
 
@@ -409,8 +417,8 @@ TEST_F(DifferentialExpressionsTest, NodeReadsOurJSONText) {
   json_object* parsed = json_tokener_parse(output.c_str());
   ASSERT_NE(parsed, nullptr) << output;
   const Divergences expected = {
-      {"NaN", "NaN is written as the text nan"},
-      {"Infinity", "infinities are written as the text infinity"},
+      {"NaN", "json-c writes NaN as the bare word, which JSON lacks"},
+      {"Infinity", "json-c writes the infinities as bare words, which JSON lacks"},
   };
   std::set<std::string> differing;
   for (size_t i = 0; i < values.size(); ++i) {

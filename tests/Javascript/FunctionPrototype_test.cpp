@@ -102,3 +102,23 @@ TEST_F(FunctionPrototypeTest, FunctionAndBooleanTexts) {
   });
   EXPECT_EQ(Eval("seen.toString()").rfind("function 0x", 0), 0u) << Eval("seen.toString()");
 }
+
+TEST_F(FunctionPrototypeTest, ThePrototypeAnswersUndefinedAndTheConstructorLeavesTheResult) {
+  const RValue* constructor = Struct_FindMember(g_GlobalObject, "Function");
+  ASSERT_TRUE(constructor && JS_IsMethodObject(constructor->obj));
+  const struct {
+    const char* what;
+    CScriptRef* function;
+    uint32_t kind;  // of a result that held the real 7 before the call
+  } cases[] = {
+      {"the Function prototype", static_cast<CScriptRef*>(g_FunctionPrototype), RVK_UNDEFINED},
+      {"the Function constructor", static_cast<CScriptRef*>(constructor->obj), RVK_REAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedRValue result;
+    RValue_SetReal(result.value(), 7);
+    EXPECT_EQ(JS_Call(g_GlobalObject, g_GlobalObject, result.value(), c.function, 0, nullptr), JS_CALL_DONE);
+    EXPECT_EQ(RValue_Kind(result.value()), c.kind);
+  }
+}

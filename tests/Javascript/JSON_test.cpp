@@ -22,6 +22,13 @@ TEST_F(JSONTest, ParseAcceptsLoneScalarsAndReportsWhereTheTextGoesWrong) {
       {"JSON.parse(\"1 x\")", "throws SyntaxError: JSON.parse - unexpected non-whitespace character at pos 2 of input"},
       {"JSON.parse(\"[1] }\")", "throws SyntaxError: JSON.parse - unexpected non-whitespace character at pos 4 of input"},
       {"JSON.parse(\"[1 2]\")", "throws SyntaxError: JSON.parse - unexpected non-whitespace character at pos 3 of input"},
+      // Integers past 64 bits are reals of their value, not cut to a bound;
+      // an error after one is still placed in the text as given.
+      {"JSON.parse(\"123456789012345678901234567890\")", "123456789012345680000000000000"},
+      {"JSON.parse(\"[-98765432109876543210]\")[0]", "-98765432109876540000"},
+      {"JSON.parse(\"{\\\"k\\\": \\\"12345678901234567890123\\\", \\\"n\\\": 4294967296}\").k", "12345678901234567890123"},
+      {"JSON.parse(\"12345678901234567890123 x\")",
+       "throws SyntaxError: JSON.parse - unexpected non-whitespace character at pos 24 of input"},
       {"JSON.parse(\"\")", "throws SyntaxError: JSON.parse - error parsing input data"},
       {"JSON.parse(\"  \")", "throws SyntaxError: JSON.parse - error parsing input data"},
       {"JSON.parse(\"tru\")", "throws SyntaxError: JSON.parse - error parsing input data"},
@@ -71,5 +78,10 @@ TEST_F(JSONTest, StringifyWritesArrayObjectsAsArrays) {
       {"JSON.stringify(new Array(2))", "[ null, null ]"},
       {"JSON.stringify(JSON.parse(\"[1, {\\\"z\\\": \\\"w\\\"}]\"))", "[ 1.0, { \"z\": \"w\" } ]"},
       {"JSON.stringify(\"q\")", "\"q\""},
+      // json-c's own text of numbers, not the runner's json_stringify layout.
+      {"JSON.stringify(0.1)", "0.10000000000000001"},
+      {"JSON.stringify([1e21, -2.5])", "[ 1e+21, -2.5 ]"},
+      {"JSON.stringify([NaN, -Infinity])", "[ NaN, -Infinity ]"},
+      {"JSON.stringify({a: undefined})", "{ \"a\": null }"},
   });
 }

@@ -46,8 +46,14 @@ TEST_F(ObjectReflectionTest, DescriptorsNamesAndCreation) {
       {"Object.getOwnPropertyNames({a: 1, b: 2}).length", "2"},
       {"Object.getOwnPropertyNames(Object.defineProperty({}, \"h\", {value: 1})).length", "1"},
       {"Object.keys(Object.defineProperty({}, \"h\", {value: 1})).length", "0"},
-      {"Object.keys([1, 2, 3]).length", "0"},
-      {"Object.getOwnPropertyNames([1, 2]).join()", "length"},
+      // The elements come after the members; literal elements are
+      // enumerable, those the constructor and the members store are not.
+      {"Object.keys([1, 2, 3]).join()", "0,1,2"},
+      {"Object.getOwnPropertyNames([1, 2]).join()", "length,0,1"},
+      {"Object.keys(new Array(1, 2)).length", "0"},
+      {"Object.getOwnPropertyNames(new Array(1, 2)).join()", "length,0,1"},
+      {"Object.getOwnPropertyNames(new Array(2)).join()", "length"},
+      {"Object.defineProperties({}, [{value: 5}])[\"0\"]", "5"},
       {"Object.keys(new Number(1)).length", "0"},
       {"Object.getPrototypeOf(Object.create(null))", "null"},
       {"Object.create(p).shared", "1"},

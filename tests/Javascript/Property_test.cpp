@@ -177,9 +177,9 @@ TEST_F(PropertyTest, PutHonoursWritabilitySettersExtensibilityAndTheChain) {
       {"inherited writable",
        [](PropertyTest*, QZObjectBase*, QZObjectBase* p) { Define(p, "p", WithFlags(Real(1), 7)); }, true, true, 7,
        0},
-      {"inherited accessor without a setter, extensible",
+      {"inherited accessor without a setter, extensible: the write passes the test and the accessor drops it",
        [](PropertyTest* t, QZObjectBase*, QZObjectBase* p) { p->AddObject("p", t->Accessor(true, false), 7); }, true,
-       true, 7, 0},
+       false, 0, 0},
       {"inherited setter", [](PropertyTest* t, QZObjectBase*, QZObjectBase* p) {
          p->AddObject("p", t->Accessor(true, true), 7);
        }, true, false, 0, 1},

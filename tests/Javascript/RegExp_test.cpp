@@ -1,5 +1,6 @@
-// RegExp on PCRE2: construction and its errors, exec, test and lastIndex,
-// and match offsets and group counts checked against pcre2test.
+// RegExp on PCRE: construction and its errors, exec, test and lastIndex,
+// and match offsets and group counts checked against pcre2test, whose
+// newer engine with the same compatibility options is the reference.
 #include <unistd.h>
 
 #include <cctype>
@@ -33,8 +34,11 @@ TEST_F(RegExpTest, ConstructionAndItsErrors) {
       {"RegExp(\"z\").toString()", "/z/"},
       {"new RegExp(\"x\", \"gg\")", "throws SyntaxError: malformed flags in RegExp"},
       {"new RegExp(\"x\", \"x\")", "throws SyntaxError: malformed flags in RegExp"},
-      {"new RegExp(\"(\")", "throws SyntaxError: missing closing parenthesis"},
+      {"new RegExp(\"(\")", "throws SyntaxError: missing )"},
       {"new RegExp(\"a{2,1}\")", "throws SyntaxError: numbers out of order in {} quantifier"},
+      // PCRE's own texts, and its JavaScript compatibility's refusal of a
+      // lone closing bracket.
+      {"new RegExp(\"]\")", "throws SyntaxError: ] is an invalid data character in JavaScript compatibility mode"},
       {"new RegExp(new RegExp(\"q\"), \"g\")", "throws TypeError: flags is not undefined at RegExp construction"},
       {"new RegExp(Object.create(null))",
        "throws TypeError: Could not convert pattern argument to a string in new RegExp"},
@@ -72,6 +76,13 @@ TEST_F(RegExpTest, ExecSetsLastIndexAndReportsGroups) {
       {"new RegExp(\"(a)(b)?\").exec(\"a\")[2]", "undefined"},
       {"new RegExp(\"(a)(b)?\").exec(\"a\").length", "3"},
       {"new RegExp(\"\\\\Gb\").exec(\"ab\").index", "1"},
+      // A failed attempt from one offset is followed by one from the next,
+      // which a verb that ends the attempt early makes visible.
+      {"new RegExp(\"a(*COMMIT)b\").exec(\"acab\").index", "2"},
+      {"new RegExp(\"a(*COMMIT)b\").test(\"acab\")", "true"},
+      {"\"acab\".search(new RegExp(\"a(*COMMIT)b\"))", "2"},
+      {"\"acab\".replace(new RegExp(\"a(*COMMIT)b\", \"g\"), \"-\")", "ac-"},
+      {"\"acab\".split(new RegExp(\"a(*COMMIT)b\")).join(\"|\")", "ac|"},
       {"new RegExp(\"b\").exec.call({}, \"b\")", "throws TypeError: NoMessage"},
       {"new RegExp(\"undefined\").test()", "true"},
       {"new RegExp(\"\\u20ac(b)\").exec(\"x\\u20acb\").index", "1"},
@@ -231,7 +242,7 @@ TEST_F(RegExpTest, OffsetsAndGroupsAgreeWithPcre2test) {
     ASSERT_EQ(RValue_Kind(regexp.value()), uint32_t(RVK_OBJECT)) << c.pattern;
     GCRootScope keep(regexp->obj);
     Report ours;
-    CRegExpMatch match(JS_REGEXP_PAIRS);
+    CRegExpMatch match(JS_REGEXP_VECTOR);
     const int rc = JS_RegExpMatchAt(regexp->obj, c.subject, std::strlen(c.subject), c.start, &match);
     ours.matched = rc > 0;
     for (int j = 0; j < rc; ++j) {

@@ -46,7 +46,7 @@ TEST_F(StringPatternTest, MatchAndSearch) {
       {"\"abc\".match(new RegExp(\"z\", \"g\"))", "null"},
       {"\"aXbx\".match(new RegExp(\"x\", \"gi\")).join()", "X,x"},
       {"\"abc\".match(\"b\").index", "1"},
-      {"\"abc\".match(\"(\")", "throws SyntaxError: missing closing parenthesis"},
+      {"\"abc\".match(\"(\")", "throws SyntaxError: missing )"},
       {"\"undefined\".match().index", "0"},
       {"\"ab\".search(new RegExp(\"b\"))", "1"},
       {"\"\\u20acb\".search(new RegExp(\"b\"))", "3"},

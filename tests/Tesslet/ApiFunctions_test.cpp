@@ -20,6 +20,7 @@
 #include "Files/Runner/Runner_Functions.h"
 #include "Files/Runner/Runner_State.h"
 #include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/api/Api_BooleanArguments.h"
 #include "extensions/interpreter/api/Api_FunctionList.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
@@ -223,7 +224,11 @@ TEST_F(ApiGameBuiltinsTest, EveryLineBindsItsBuiltinAndOnlyWhatTheRunnerLacksIsR
     }
     ++bound;
     EXPECT_EQ(At(Tess().vrs_func_sig, l.name, std::string()), SignatureOf(l));
-    EXPECT_EQ(Callee(l.name), g_BuiltinFunctions.records[index].function);
+    const BuiltinFunction builtin = g_BuiltinFunctions.records[index].function;
+    EXPECT_EQ(Callee(l.name), tess_api_boolean_argument_binding(l.name, builtin)) << "the builtin or its boolean binding";
+    if (l.name == "array_sort") {
+      EXPECT_NE(Callee(l.name), builtin);
+    }
   }
   EXPECT_EQ(startupOutput, missing);
   EXPECT_EQ(missing, "Function missing: steam_user_owns_dlc\nFunction missing: steam_user_installed_dlc\n");

@@ -220,6 +220,21 @@ TEST_F(PassesTest, MacroExpansionStaysBounded) {
   EXPECT_EQ(Check({}, "x = [M, M];\n#macro M 1"), "block([field_set(self, x, array_decl([number(1, 1), number(1, 1)])), block([])])");
 }
 
+// Each enum numbered before its turn nests its member's walk inside the
+// walk that refers to it: a long chain of references ahead is refused, not
+// followed down the native stack.
+TEST_F(PassesTest, EnumChainsReferringAheadStayBounded) {
+  auto chain = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "enum E" + std::to_string(i) + " { A = E" + std::to_string(i + 1) + ".A + 1 }\n";
+    return text + "enum E" + std::to_string(n) + " { A = 1 }\nx = E0.A;";
+  };
+  EXPECT_NE(Check({}, chain(150)).find("field_set(self, x, number(151, undefined))"), std::string::npos);
+  const std::string error = Check({}, chain(2000));
+  EXPECT_NE(error.find("] Code is nested too deeply"), std::string::npos) << error.substr(0, 200);
+  EXPECT_EQ(error.find("Recursive"), std::string::npos) << "the refusal is the error that stays";
+}
+
 TEST_F(PassesTest, AConstantWithoutALiteralFormIsReported) {
   vrs_const_add("k", CTessValue::NewArray(2).Get());
   EXPECT_EQ(Check({}, "x = k;"), "main[L1,c5] Cannot create a node for `k` (array)");

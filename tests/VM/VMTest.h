@@ -30,6 +30,7 @@ class VMTest : public GCTest {
   void SetUp() override {
     GCTest::SetUp();
     g_ScriptObjectMode = false;
+    m_checkShapes.Set(true);  // every program run in the debugger-aware loop shows the shapes right
     m_console = Console_SetDebug(&m_quiet);
     AsmRun_Register();
   }
@@ -85,6 +86,7 @@ class VMTest : public GCTest {
 
   CVMQuietConsole m_quiet;
   tagIConsole* m_console = nullptr;
+  ScopedSwitch<bool> m_checkShapes{g_VMCheckStackShapes};
 };
 
 // The run-time error's first line (the message before the report's frame).

@@ -1,11 +1,17 @@
 // Calls of function values (bound ones, natives between frames) and the
 // instances with-statements visit.
+#include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
+#include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_VariableAccess.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Javascript/JS_Array.h"
+#include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CScriptRef.h"
+#include "Files/Script/Script_Class.h"
 #include "VM/VMTest.h"
 #include "VariableAccess/VariableAccessFixture.h"
 
@@ -108,6 +114,61 @@ TEST_F(VMCallTest, CodeThatAsksForItGetsAnArgumentsObject) {
   ASSERT_TRUE(installed.Call("main", result.value(), 1, function.value()));
   EXPECT_EQ(Text(result.value()), "2");
   JS_ResetExceptionState();
+}
+
+// A function value's call and its getter half run bytecode under a profiler
+// marker of its code entry. The call keeps the locals of code that asks for
+// an Arguments object; the getter frees them at once unless the code keeps
+// its locals.
+TEST_F(VMCallTest, FunctionValueRunsAreProfiledAndGettersFreeTheirLocals) {
+  CAsmProgram program = Assemble(R"(.function main args=0 locals=0
+  push.d 1
+  conv.d.v
+  ret.v
+.function counted args=0 locals=1 flags=1
+  push.d 5
+  conv.d.v
+  ret.v)");
+  CAsmInstalled installed(program, true);
+  ASSERT_TRUE(installed.Ok());
+  ScopedRValue function;
+  RValue_SetUndefined(function.value());
+  ASSERT_TRUE(Method_CreateFromIndex(function.value(), FUNCTION_INDEX_SCRIPT_BASE + 1, nullptr));
+  auto* callee = static_cast<CScriptRef*>(function->obj);
+  ASSERT_NE(callee->m_script, nullptr);
+  ScopedRValue accessor;
+  accessor->obj = JS_NewAccessorObject();
+  accessor->kind = RVK_OBJECT;
+  JS_SetObjectSlot(accessor->obj, 0, callee, RVK_ACCESSOR, 0);
+  ScopedRValue self;
+  Struct_Create(self.value());
+  GCRootScope keep(self->obj);
+  Profiler::Init(nullptr, 0);
+  Profiler::SetActive(true);  // the debugger's request: no dump file
+  Profiler::BeginFrame();
+  ASSERT_TRUE(g_ProfilerOn);
+
+  const int before = GC_GetRegisteredCount();
+  ScopedRValue result;
+  RValue_SetUndefined(result.value());
+  EXPECT_EQ(JS_Call(self->obj, self->obj, result.value(), callee, 0, nullptr), JS_CALL_DONE);
+  EXPECT_EQ(Text(result.value()), "5");
+  const int afterCall = GC_GetRegisteredCount();
+  JS_CallGetter(self->obj, result.value(), accessor.value());
+  EXPECT_EQ(Text(result.value()), "5");
+  const int afterGetter = GC_GetRegisteredCount();
+  Profiler::EndFrame();
+
+  // Both runs leave an Arguments object and its element store to the
+  // collector; the call leaves its locals too, the getter freed them.
+  EXPECT_EQ(afterCall - before, 3);
+  EXPECT_EQ(afterGetter - afterCall, 2);
+  const uint32_t key = uint32_t(PROFILE_CODE) << 28 | uint32_t(callee->m_script->GetCode()->m_codeIndex);
+  int64_t calls = 0;
+  for (int32_t i = 0; i < Profiler::NodeCount(); ++i)
+    if (Profiler::Node(i)->key == key) calls += Profiler::Node(i)->calls;
+  EXPECT_EQ(calls, 2) << "the call and the getter, each once";
+  Profiler::Free();
 }
 
 // A throw in bytecode run by native code (a method call) reaches the try
@@ -252,9 +313,6 @@ constexpr const char* kCallees = R"(
 
 #define QZ_PUSH_AB "push.s \"ab\"\n conv.s.v\n"
 #define QZ_PUSH_SELF "push.d -1\n conv.d.v\n"
-// The refused calls' argument: a real (values an error leaves on the
-// machine's stack are not released).
-#define QZ_PUSH_ONE "push.d 1\n conv.d.v\n"
 
 const CCallCase kCalls[] = {
     {"a builtin by id: its result replaces the arguments", QZ_PUSH_AB " call.i string_upper 1", "AB"},
@@ -266,11 +324,11 @@ const CCallCase kCalls[] = {
     {"a number value naming a script", QZ_PUSH_AB QZ_PUSH_SELF " push.d 100001\n conv.d.v\n call.v 1", "abab"},
     {"a number value naming a builtin", QZ_PUSH_AB QZ_PUSH_SELF " push.d BUILTIN\n conv.d.v\n call.v 1", "AB"},
     {"a script value gets locals of its own", QZ_PUSH_AB QZ_PUSH_SELF " push.d 100003\n conv.d.v\n call.v 1", "abab"},
-    {"a negative number value", QZ_PUSH_ONE QZ_PUSH_SELF " push.d -5\n conv.d.v\n call.v 1",
+    {"a negative number value", QZ_PUSH_AB QZ_PUSH_SELF " push.d -5\n conv.d.v\n call.v 1",
      "error: attempting to call invalid function with script index -5"},
-    {"a number past the builtins that names no script", QZ_PUSH_ONE QZ_PUSH_SELF " push.d 99999\n conv.d.v\n call.v 1",
+    {"a number past the builtins that names no script", QZ_PUSH_AB QZ_PUSH_SELF " push.d 99999\n conv.d.v\n call.v 1",
      "error: attempting to call invalid function with script index 99999"},
-    {"a string value", QZ_PUSH_ONE QZ_PUSH_SELF " push.s \"f\"\n conv.s.v\n call.v 1", "error: Invalid callv target #2"},
+    {"a string value", QZ_PUSH_AB QZ_PUSH_SELF " push.s \"f\"\n conv.s.v\n call.v 1", "error: Invalid callv target #2"},
 };
 
 class CallRowTest : public VMCallTest, public ::testing::WithParamInterface<CCallCase> {};

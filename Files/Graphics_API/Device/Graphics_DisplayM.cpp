@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_VertexBuffer.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Graphics/Graphics_State.h"
@@ -230,6 +231,7 @@ void GR_D3D_ReleaseDevice() {
   DeviceShader_ReleaseAll();
   GR_D3D_ReleaseBatchResources();
   StateManager_Release();
+  Common_DeviceShutdownHook();
   if (g_GPUDevice) {
     BindBackBuffer();
     g_GPUDevice->Flush();

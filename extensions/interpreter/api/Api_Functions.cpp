@@ -11,6 +11,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Javascript/JS_Function.h"
+#include "extensions/interpreter/api/Api_BooleanArguments.h"
 #include "extensions/interpreter/api/Api_FunctionList.h"
 #include "extensions/interpreter/core/Core_Signature.h"
 #include "extensions/interpreter/core/Core_State.h"
@@ -99,11 +100,13 @@ bool IsBindableName(std::string_view name) {
 }
 
 // What method(undefined, index) gives for a builtin: an unbound function
-// value that calls it and carries its argument count as "length".
+// value that calls it and carries its argument count as "length" (through
+// the boolean binding for a builtin that takes a boolean or a function).
 CTessValue BuiltinFunctionValue(int index) {
   const BuiltinFunctionRecord& record = g_BuiltinFunctions.records[index];
   RValue made{};
-  made.obj = JS_NewFunction(record.function, record.argumentCount, false);
+  made.obj = JS_NewFunction(tess_api_boolean_argument_binding(record.name, record.function), record.argumentCount,
+                            false);
   made.kind = RVK_OBJECT;
   return CTessValue(made);
 }

@@ -6,7 +6,8 @@
 // names, with the open signature ":::NAME(...):". Builtins are taken by
 // index while their names begin with a letter or "_" (the runner's
 // internal "@" and "$" ones are left out); of two builtins of one name the
-// later index is the one the name binds.
+// later index is the one the name binds. A builtin that takes a boolean or
+// a function is bound through Api_BooleanArguments.h.
 #pragma once
 
 void tess_preinit_init_funcs();

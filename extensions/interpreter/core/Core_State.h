@@ -184,6 +184,11 @@ struct CTessState {
   // the nodes its expansions copied in this check.
   std::vector<std::string> vrs_seek_idents_expanding;
   size_t vrs_seek_idents_copies = 0;
+  // The enum values pass numbers an enum met before its own turn on the
+  // spot, inside the walk of the member that refers to it: the walk depths
+  // at which the open ones began, summed, and whether that sum was refused.
+  int vrs_seek_enum_depth = 0;
+  bool vrs_seek_enum_too_deep = false;
 
   // --- constructor statics of the library's runner-struct classes ---
   CTessValue vrs_std_lyre_Exception_statics;

@@ -5,6 +5,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "extensions/interpreter/core/Core_Enums.h"
 #include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/parser/Parser_Builder.h"
 #include "extensions/interpreter/node_tools/NodeTools_Seek.h"
 #include "extensions/interpreter/seek/Seek_Eval.h"
 #include "extensions/interpreter/seek/Seek_Node.h"
@@ -32,6 +33,32 @@ void ResolveNames(CEnumValue* expression) {
   CSeekStack stack;
   vrs_seek_idents_proc(expression, &stack);
 }
+
+// What numbering an enum on the spot costs the native stack beyond the
+// walk it starts from, in levels of a tree walk (measured: under the
+// sanitizers a chain of enums each one level down costs about five).
+constexpr int kOnTheSpotLevels = 4;
+
+// Numbers the enum on the spot, from a member's walk at this depth. Each
+// one nests a member's walk inside the walk that met it, so the depths
+// they began at add up; past the depth the tree tools follow, the chain is
+// refused rather than followed down the native stack.
+bool ValuesOnTheSpot(vrs_enum* e, int depth, vrs_pos* pos) {
+  CTessState& state = Tess();
+  const int cost = depth + kOnTheSpotLevels;
+  if (state.vrs_seek_enum_depth + cost > TESS_TREE_DEPTH_LIMIT) {
+    state.vrs_seek_enum_too_deep = true;
+    return Seek_Error(TESS_TOO_DEEP, pos);
+  }
+  state.vrs_seek_enum_depth += cost;
+  struct Leave {
+    CTessState& state;
+    int cost;
+    ~Leave() { state.vrs_seek_enum_depth -= cost; }
+  } leave{state, cost};
+  vrs_seek_enum_values_proc_one(e);
+  return state.vrs_seek_enum_too_deep;
+}
 }  // namespace
 
 bool vrs_seek_enum_values_proc() {
@@ -52,7 +79,9 @@ bool vrs_seek_enum_values_proc_one(vrs_enum* e) {
     // Errors of these three steps are judged by the value they leave.
     CEnumRef expression = member->h_node;
     ResolveNames(expression.get());
-    vrs_seek_enum_fields_proc_one(expression.get(), nullptr);
+    CSeekStack walk;  // its depth is what an enum numbered on the spot from here costs
+    vrs_seek_enum_fields_proc_one(expression.get(), &walk);
+    if (Tess().vrs_seek_enum_too_deep) return true;  // the refusal stays the error
     vrs_seek_eval_eval(expression.get());
     CTessValue v = vrs_seek_eval_node_to_value(member->h_node.get());
     if (!IsEnumNumber(v.Get())) {
@@ -84,7 +113,7 @@ bool vrs_seek_enum_fields_proc_one(CEnumValue* node, CSeekStack* stack) {
       e = own ? *own : builtin ? *builtin : nullptr;
     }
     if (e) {
-      if (!e->h_has_values) vrs_seek_enum_values_proc_one(e);
+      if (!e->h_has_values && ValuesOnTheSpot(e, stack ? stack->Size() : 0, d)) return true;
       vrs_enum_ctr* const* member = e->h_ctr_map.Find(name);
       if (!member) return Seek_Error("Enum `" + id + "` does not contain field `" + name + "`", d);
       if ((*member)->h_value.IsUndefined()) return Seek_Error("Recursive enum reference to " + id + "." + name, d);

@@ -249,8 +249,16 @@
 // The instruction at index k done in place by its handler's direct path,
 // while its kind's handler is still the start-up's; false leaves it to the
 // handler. Done in place, an instruction answers ok (or a jump's
-// sync_pos), so the checks after a handler would find nothing.
-[[gnu::always_inline]] inline bool vm_loop_run_in_place(const CLoopTables& tables, vrs_thread& thread, vrs_thread_scope& scope,
+// sync_pos), so the checks after a handler would find nothing. In the
+// sanitizer builds it is a call of its own: inside the loop its forms'
+// locals, each with the sanitizer's red zones, made the loop's frame (one
+// per run nested on the native stack) many kilobytes deep.
+#ifdef QZ_SANITIZER_BUILD
+#define QZ_TESS_IN_PLACE_ENTRY [[gnu::noinline]] inline
+#else
+#define QZ_TESS_IN_PLACE_ENTRY [[gnu::always_inline]] inline
+#endif
+QZ_TESS_IN_PLACE_ENTRY bool vm_loop_run_in_place(const CLoopTables& tables, vrs_thread& thread, vrs_thread_scope& scope,
                                               double& next, const CEnumValue* action, size_t k) {
   const int kind = action->Index();
   if (!tables.InPlace(kind)) return false;

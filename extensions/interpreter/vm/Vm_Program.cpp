@@ -135,6 +135,8 @@ bool vrs_program::h_check() {
   state.vrs_program_seek_inst = this;
   state.vrs_seek_idents_expanding.clear();
   state.vrs_seek_idents_copies = 0;
+  state.vrs_seek_enum_depth = 0;
+  state.vrs_seek_enum_too_deep = false;
   bool failed = h_seek(vrs_seek_arguments_proc) || h_seek(vrs_seek_locals_proc) ||
                 h_seek(vrs_seek_idents_proc, true) || h_seek(vrs_seek_fields_proc) || h_seek(vrs_seek_calls_proc) ||
                 vrs_seek_enum_values_proc() || h_seek(vrs_seek_enum_fields_proc) || vrs_seek_eval_opt() ||
