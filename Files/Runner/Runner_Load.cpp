@@ -174,19 +174,26 @@ bool LoadChunk(const CGameChunk& chunk, void* context) {
 
 // --- options.ini and the debug-information file ---
 
+// options.ini beside the game, kept for the run: its virtual buttons, the
+// file locations, then its start-up options.
 void ReadOptionsFile(const std::string& gameFile) {
   size_t separator = gameFile.rfind('/');
   if (separator == std::string::npos) separator = gameFile.rfind('\\');
-  if (separator == std::string::npos) return;
-  const std::string path = gameFile.substr(0, separator) + "/options.ini";
-  g_TraceConsole->Output("Checking if INIFile exists at %s\n", path.c_str());
-  if (!FileExists(path.c_str())) return;
-  g_TraceConsole->Output("INIFile %s Exists, loading....\n", path.c_str());
-  auto* ini = new IniFile(path.c_str(), true);
-  Options_SetIni(ini);
+  IniFile* ini = nullptr;
+  if (separator != std::string::npos) {
+    const std::string path = gameFile.substr(0, separator) + "/options.ini";
+    g_TraceConsole->Output("Checking if INIFile exists at %s\n", path.c_str());
+    if (FileExists(path.c_str())) {
+      g_TraceConsole->Output("INIFile %s Exists, loading....\n", path.c_str());
+      ini = new IniFile(path.c_str(), true);
+      Options_SetIni(ini);
+      IO_LoadVirtualButtons(*ini);
+    }
+  }
+  File_InitLocations();
+  if (!ini) return;
   Options_ReadIni(*ini);
   g_DebugOverlayFlags = static_cast<uint32_t>(g_CommandLine.debugFlags);  // its Debug key is "-debug"
-  IO_LoadVirtualButtons(*ini);
 }
 
 void ReadDebugInfo(const std::string& gameFile) {
@@ -260,7 +267,6 @@ void RunnerLoadGame() {
   SetGameFilePath(path.c_str());
   g_TraceConsole->Output("RunnerLoadGame: %s\n", path.c_str());
   ReadOptionsFile(path);
-  File_InitLocations();
   ReadDebugInfo(path);
   g_TraceConsole->Output("Reading File %s\n", path.c_str());
   if (!image) {
