@@ -35,8 +35,9 @@ bool CBackground::LoadFromChunk(uint8_t* image, size_t imageSize, uint32_t at) {
   }
   if (tpe != 0) {
     m_tpe = reinterpret_cast<TPageEntry*>(image + tpe);
-    m_width = m_tpe->fullWidth;
-    m_height = m_tpe->fullHeight;
+    // The entry's fields are 16-bit unsigned in the file.
+    m_width = static_cast<uint16_t>(m_tpe->fullWidth);
+    m_height = static_cast<uint16_t>(m_tpe->fullHeight);
   }
   m_transparent = Bytes_ReadU32(e + 4) != 0;
   m_smooth = Bytes_ReadU32(e + 8) != 0;

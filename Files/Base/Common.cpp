@@ -1,13 +1,7 @@
 #include "Files/Base/Common.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <initializer_list>
 
-#include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Graphics/Graphics_ShapeBatch.h"
-#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
@@ -18,8 +12,7 @@ uint32_t g_DebugOverlayFlags = 0;
 
 namespace {
 constexpr int kSavedMatrices[] = {GR_MATRIX_WORLD, GR_MATRIX_VIEW, GR_MATRIX_PROJECTION};
-constexpr int32_t kTriangleList = 4;
-constexpr float kLineHeight = 14.0f;
+constexpr float kOverlayNear = 1.0f, kOverlayFar = 32000.0f, kOverlayEyeZ = 16000.0f;
 
 struct COverlaySaved {
   float matrices[3][16];
@@ -27,35 +20,10 @@ struct COverlaySaved {
 };
 COverlaySaved s_overlay;
 
-// 0xAARRGGBB as the drawing code's colour (red in the low byte) and alpha.
-uint32_t ToColour(uint32_t argb) { return (argb >> 16 & 0xFFu) | (argb & 0xFF00u) | (argb & 0xFFu) << 16; }
-float ToAlpha(uint32_t argb) { return static_cast<float>(argb >> 24) / 255.0f; }
-
-// The built-in font at the top left for the overlay's text; the text state
-// the game set comes back after.
-class COverlayText {
- public:
-  COverlayText() : m_font(GR_Text_GetFont()), m_halign(GR_Text_GetHAlign()), m_valign(GR_Text_GetVAlign()) {
-    GR_Text_SetFont(-1);
-    GR_Text_SetHAlign(0);
-    GR_Text_SetVAlign(0);
-  }
-  ~COverlayText() {
-    GR_Text_SetFont(m_font);
-    GR_Text_SetHAlign(m_halign);
-    GR_Text_SetVAlign(m_valign);
-  }
-  COverlayText(const COverlayText&) = delete;
-  COverlayText& operator=(const COverlayText&) = delete;
-
- private:
-  int32_t m_font, m_halign, m_valign;
+struct COverlayVertex {
+  float x, y, z;
+  uint32_t colour;
 };
-
-void DrawText(float x, float y, const char* text, uint32_t argb) {
-  const uint32_t c = ToColour(argb);
-  GR_Text_DrawColour(x, y, text, -1, -1, c, c, c, c, ToAlpha(argb));
-}
 }  // namespace
 
 void Overlay_BeginDraw() {
@@ -70,10 +38,20 @@ void Overlay_BeginDraw() {
   int32_t width = 0, height = 0;
   GR_D3D_GetBackBufferSize(&width, &height);
   GR_SetViewport(0, 0, width, height);
-  float identity[16];
-  Matrix_Identity(identity);
-  GR_Matrix_Set(GR_MATRIX_WORLD, identity);
-  GR_SetupTargetMatrices(0, 0, static_cast<float>(width), static_cast<float>(height), 0);
+  // Window pixel (0, 0) at the top left: an orthographic projection of the
+  // window upside down, its centre (halved as integers) moved to the origin.
+  // Only the matrices change, so the game's cull region and view stay.
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  float world[16], view[16], projection[16];
+  Matrix_Identity(world);
+  Matrix_Identity(view);
+  if (width > 0 && height > 0) {
+    view[12] = -static_cast<float>(width / 2) - 1.0f / w;
+    view[13] = -static_cast<float>(height / 2) + 1.0f / h;
+  }
+  view[14] = kOverlayEyeZ;
+  Matrix_BuildOrtho(projection, w, -h, kOverlayNear, kOverlayFar);
+  GR_Matrix_SetViewProj(world, view, projection);
 }
 
 void Overlay_EndDraw() {
@@ -84,32 +62,12 @@ void Overlay_EndDraw() {
   GR_State_PopState();
 }
 
-float Overlay_LineHeight() { return kLineHeight; }
-
-void Overlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  COverlayText state;
-  constexpr float kOffsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-  for (const auto& o : kOffsets) DrawText(x + o[0], y + o[1], text, outline);
-  DrawText(x, y, text, colour);
-}
-
 void Overlay_FillRect(float x, float y, float width, float height, uint32_t colour) {
-  GRPlainVertex* v = Shape_AllocPlain(kTriangleList, 6);
+  auto* v = static_cast<COverlayVertex*>(GR_Batch_Alloc(PR_TRIANGLESTRIP, nullptr, sizeof(COverlayVertex), 4));
   if (!v) return;
-  const uint32_t word = ToColour(colour) | (colour & 0xFF000000u);
   const float x1 = x + width, y1 = y + height;
-  const float corners[6][2] = {{x, y}, {x1, y}, {x1, y1}, {x1, y1}, {x, y1}, {x, y}};
-  for (const auto& c : corners) *v++ = Shape_Plain(c[0], c[1], word);
-}
-
-float Overlay_TextWidth(const char* text, int32_t count) {
-  COverlayText state;
-  const size_t length = std::strlen(text);
-  const std::string part(text, count > 0 && static_cast<size_t>(count) < length ? static_cast<size_t>(count) : length);
-  return static_cast<float>(GR_Text_Width(part.c_str(), -1));
+  v[0] = {x, y, 0.0f, colour};
+  v[1] = {x1, y, 0.0f, colour};
+  v[2] = {x, y1, 0.0f, colour};
+  v[3] = {x1, y1, 0.0f, colour};
 }

@@ -20,21 +20,23 @@ extern uint32_t g_DebugOverlayFlags;
 void Overlay_BeginDraw();
 void Overlay_EndDraw();
 
-// The overlay's text (the built-in font) and shapes, inside BeginDraw and
-// EndDraw. Colours are 0xAARRGGBB.
-// The height of one overlay line (14 at start).
+// The overlay's text (the debug font) and shapes, inside BeginDraw and
+// EndDraw. Colours are the vertex words (alpha on top, red low).
+// The height of one overlay line: 14 at start, the debug font's height + 2
+// once Overlay_Init ran.
 float Overlay_LineHeight();
-// The text four times one pixel off in the outline colour, then once in
-// the text colour; the format is printf's.
-void Overlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
+// The text at the four diagonal neighbours in the outline colour, then at
+// (x, y) in the text colour; the format is printf's. Answers the width + 2.
+float Overlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
+// An untextured rectangle at depth 0 (a strip of four vertices).
 void Overlay_FillRect(float x, float y, float width, float height, uint32_t colour);
-// The width of the text's first count characters in the overlay font.
+// The sum of the debug font's advances of the text's first count characters.
 float Overlay_TextWidth(const char* text, int32_t count);
 
 // Text in the debug font, appended to the batch at depth 0.7 (a tab moves
 // to the next multiple of 64; spaces and codes above 136 draw nothing);
-// answers the width drawn. Colours are the vertex words (red low).
+// answers the width drawn.
 float Overlay_DrawText(float x, float y, float xScale, float yScale, uint32_t colour, const char* text,
                        int32_t maxCharacters);
 void Overlay_Print(float x, float y, uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
@@ -96,7 +98,8 @@ inline constexpr float TIMING_BAR_SCALE = 66666.664f;
 // start stamped and "Total" (0xFF000080) opened.
 void TimingBars_BeginFrame();
 // Opens a marker stamped now (beginning the frame first when none has
-// begun). Past 1,024 markers a push is ignored, and so is its pop.
+// begun). Past 1,024 markers a push is ignored; its pop closes the marker
+// below it.
 void TimingBars_Push(uint32_t colour, const char* name);
 // Closes the innermost open marker; nothing when none is open.
 void TimingBars_Pop();

@@ -1,5 +1,6 @@
 // The debug overlay over every rendered frame: the fps line and the timing
 // bars, and the hidden panel with its menu, opened by tap sequences.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Query.h"
+#include "Files/Networking/Debug_Link.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_GeneralInfo.h"
@@ -29,6 +31,8 @@ constexpr int32_t kOverlayLines = 2;
 constexpr float kTextDepth = 0.7f, kBarDepth = 0.5f, kTickDepth = 0.4f;
 constexpr uint32_t kOverlayWhite = 0xFFFFFFFFu, kOverlayBlack = 0xFF000000u, kOverlayBand = 0xC0000000u;
 constexpr int32_t kLastDrawnCode = 136;
+constexpr float kStartLineHeight = 14.0f;
+constexpr int kTextRoom = 2048;  // a formatted overlay text, NUL included
 
 int32_t s_fontTexture = -1;
 int32_t s_taps = 0;  // the one step counter of both sequences
@@ -37,6 +41,7 @@ int32_t s_taps = 0;  // the one step counter of both sequences
 // in this one's table.
 const uint32_t* s_tapSequence = nullptr;
 float s_barScale = TIMING_BAR_SCALE;
+float s_lineHeight = kStartLineHeight;
 
 void OverlayQuad(float x0, float y0, float x1, float y1, float z, uint32_t word) {
   GRPlainVertex* v = Shape_AllocPlain(kOverlayTriangles, 6);
@@ -112,10 +117,12 @@ void DrawBars(int32_t w) {
   for (int32_t q = 0; q <= 4; ++q) OverlayLine(float(q == 4 ? w : q * (w / 4)), 8, 20, kTickDepth, kOverlayWhite);
 }
 
-void PrintOutlinedText(float x, float y, uint32_t outline, uint32_t colour, const char* text) {
-  constexpr float kOffsets[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-  for (const auto& o : kOffsets) Overlay_DrawText(x + o[0], y + o[1], 1, 1, outline, text, 2048);
-  Overlay_DrawText(x, y, 1, 1, colour, text, 2048);
+// The tallest glyph of the debug font.
+float FontHeight() {
+  const CDebugFontData& d = g_DebugFontData;
+  int32_t height = 0;
+  for (int32_t c = d.first; c <= d.last; ++c) height = std::max<int32_t>(height, d.boxes[4 * (c - d.first) + 3]);
+  return float(height);
 }
 
 void DrawPanel(int32_t w) {
@@ -171,6 +178,16 @@ void Common_DeviceShutdownHook() {}
 void Overlay_Init() {
   s_barScale = TIMING_BAR_SCALE;
   if (GR_D3D_HasDevice()) DebugOverlay_FontTexture();
+  s_lineHeight = FontHeight() + 2;
+}
+
+float Overlay_LineHeight() { return s_lineHeight; }
+
+float Overlay_TextWidth(const char* text, int32_t count) {
+  float width = 0;
+  for (int32_t i = 0; text[i] && i < count; ++i)
+    if (const uint8_t* g = Glyph(static_cast<unsigned char>(text[i]))) width += g[2];
+  return width;
 }
 
 float Overlay_DrawText(float x, float y, float xScale, float yScale, uint32_t colour, const char* text,
@@ -209,7 +226,7 @@ float Overlay_DrawText(float x, float y, float xScale, float yScale, uint32_t co
 }
 
 void Overlay_Print(float x, float y, uint32_t colour, const char* format, ...) {
-  char text[2048];
+  char text[kTextRoom];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
@@ -218,15 +235,24 @@ void Overlay_Print(float x, float y, uint32_t colour, const char* format, ...) {
 }
 
 void Overlay_PrintCentered(float y, float width, uint32_t colour, const char* format, ...) {
-  char text[2048];
+  char text[kTextRoom];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  float textWidth = 0;
-  for (const char* c = text; *c; ++c)
-    if (const uint8_t* g = Glyph(static_cast<unsigned char>(*c))) textWidth += g[2];
+  const float textWidth = Overlay_TextWidth(text, int32_t(sizeof text));
   Overlay_DrawText((width + 1 - textWidth) * 0.5f, y, 1, 1, colour, text, int32_t(sizeof text));
+}
+
+float Overlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...) {
+  char text[kTextRoom];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  constexpr float kOffsets[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  for (const auto& o : kOffsets) Overlay_DrawText(x + o[0], y + o[1], 1, 1, outline, text, int32_t(sizeof text));
+  return Overlay_DrawText(x, y, 1, 1, colour, text, int32_t(sizeof text)) + 2;
 }
 
 void DebugOverlay_Draw() {
@@ -244,10 +270,10 @@ void DebugOverlay_Draw() {
     if (g_DebugOverlayFlags & drawn) {
       Overlay_BeginDraw();
       if (g_DebugOverlayFlags & DEBUG_OVERLAY_FPS) {
-        DrawBars(w);
-        char line[64];
-        std::snprintf(line, sizeof line, "%dfps\t\t(%d)(%d)", int(fps), g_TimingCounters[0], g_TimingCounters[1]);
-        PrintOutlinedText(0, 0, kOverlayBlack, kOverlayWhite, line);
+        // A game the debugger holds has no frames to time.
+        if (!Debug_IsPaused()) DrawBars(w);
+        Overlay_PrintOutlined(0, 0, kOverlayBlack, kOverlayWhite, "%dfps\t\t(%d)(%d)", int(fps), g_TimingCounters[0],
+                              g_TimingCounters[1]);
       }
       if (g_DebugOverlayFlags & DEBUG_OVERLAY_PANEL) DrawPanel(w);
       if (g_DebugOverlayFlags & DEBUG_OVERLAY_AUDIO) Audio_DrawDebug();

@@ -10,7 +10,6 @@ struct CTimingFrame {
   int32_t count = 0;
   int32_t open[TIMING_MARKER_MAX];  // indices of the open markers
   int32_t top = 0;
-  int32_t ignored = 0;  // pushes ignored past the limit, still to pop
   int64_t start = 0;
   bool begun = false;
 };
@@ -21,7 +20,7 @@ int64_t (*s_now)() = Timing_GetMicroseconds;
 void TimingBars_SetClock(int64_t (*now)()) { s_now = now ? now : Timing_GetMicroseconds; }
 
 void TimingBars_BeginFrame() {
-  s_frame.count = s_frame.top = s_frame.ignored = 0;
+  s_frame.count = s_frame.top = 0;
   for (int32_t& c : g_TimingCounters) c = 0;
   s_frame.start = s_now();
   s_frame.begun = true;
@@ -30,21 +29,14 @@ void TimingBars_BeginFrame() {
 
 void TimingBars_Push(uint32_t colour, const char* name) {
   if (!s_frame.begun) TimingBars_BeginFrame();
-  if (s_frame.count >= TIMING_MARKER_MAX) {
-    ++s_frame.ignored;
-    return;
-  }
+  // Past the limit the push is dropped, and its pop closes the marker below.
+  if (s_frame.count >= TIMING_MARKER_MAX) return;
   const int64_t now = s_now();
   s_frame.markers[s_frame.count] = {now, now, colour, name};
   s_frame.open[s_frame.top++] = s_frame.count++;
 }
 
 void TimingBars_Pop() {
-  // An ignored push's pop: the marker below it stays open.
-  if (s_frame.ignored > 0) {
-    --s_frame.ignored;
-    return;
-  }
   if (s_frame.top <= 0) return;
   s_frame.markers[s_frame.open[--s_frame.top]].end = s_now();
 }

@@ -46,8 +46,8 @@ bool EqualIgnoringCase(const char* a, const char* b) {
   return AsciiLower(*a) == AsciiLower(*b);
 }
 
-// Bytes whose signed value is 32 or less (so also 0x80-0xFF) are blanks.
-bool IsBlank(char c) { return static_cast<signed char>(c) <= 32; }
+// Bytes of value 32 or less are blanks (those of UTF-8 characters are not).
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // A new text without the leading and trailing blanks.
 char* TrimmedCopy(const char* text) {

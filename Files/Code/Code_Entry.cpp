@@ -143,10 +143,9 @@ bool Code_Execute(QZObjectBase* self, QZObjectBase* other, CCode* code, RValue* 
     else
       CompiledFunction_AsEvent(function)(self, other);
   }
-  if (code->m_bytecode) {
-    int count = argc < 0 ? 0 : (argc > g_VMArgCount ? g_VMArgCount : argc);
-    VM_ExecScript(code, self, other, result, nullptr, count, count > 0 ? g_VMArgs : nullptr, nullptr);
-  }
+  // Bytecode takes on the arguments of the code that is running (what a
+  // script run by Script_Perform is given).
+  if (code->m_bytecode) VM_ExecScript(code, self, other, result, nullptr, g_VMArgCount, g_VMArgs, nullptr);
   return true;
 }
 

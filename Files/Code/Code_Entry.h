@@ -76,6 +76,10 @@ bool Code_ExecuteForValue(QZObjectBase* self, QZObjectBase* other, CCode* code, 
 // A new function object: an extensible struct of class "[[Method]]" without
 // prototype, held by the root container for the whole run.
 QZObjectBase* Code_NewFunctionObject();
+// The Function prototype the script table makes when the object runtime has
+// made none: the same kind of struct, whose "toString" gives the text of the
+// method value it is called on (Code_FunctionToString).
+QZObjectBase* Code_NewFunctionPrototype();
 // The function object of script id - 100000, else of the code list's entry
 // with code index id - 100000, made on first use; null for ids up to 99999
 // and ids naming neither.

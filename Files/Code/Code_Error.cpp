@@ -11,6 +11,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Javascript/JS_Call.h"
+#include "Files/Javascript/JS_Conversion.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -84,11 +85,20 @@ int ShowReport(const RValue* value) {
   return 1;
 }
 
+// Any other thrown value is written as the object runtime's text of it.
+void WriteThrownText(TErrStreamConsole* console, const RValue* value) {
+  ScopedRValue text;
+  if (JS_ToString(text.value(), value) == JS_STATUS_DONE && RValue_Kind(text.value()) == RVK_STRING)
+    console->Write(RValue_GetCString(text.value()) ? RValue_GetCString(text.value()) : "");
+  else
+    WriteValueText(console, value);
+}
+
 }  // namespace
 
 void ReportScriptException_WriteText(TErrStreamConsole* console, const RValue* value) {
   if (!QZVRSException_IsStruct(value)) {
-    WriteValueText(console, value);
+    WriteThrownText(console, value);
     console->Write("\n");
     return;
   }

@@ -10,6 +10,8 @@
 class QZVRSException;
 struct CallStackRecord;
 
+inline constexpr size_t ERROR_CONSOLE_FORMAT_CAPACITY = 16384;
+
 // A console that collects everything written to it, growing as it goes.
 struct TErrStreamConsole : tagIConsole {
   TErrStreamConsole();
@@ -18,6 +20,8 @@ struct TErrStreamConsole : tagIConsole {
   TErrStreamConsole& operator=(const TErrStreamConsole&) = delete;
   // Appends the text whole.
   void Write(const char* text) override;
+  // A formatted text of up to 16383 characters is kept whole.
+  size_t FormatCapacity() const override { return ERROR_CONSOLE_FORMAT_CAPACITY; }
   const char* Text() const { return m_text; }
   int32_t Capacity() const { return m_capacity; }
 

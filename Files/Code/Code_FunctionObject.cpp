@@ -13,8 +13,11 @@
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
-// Its "toString" shows the struct's own members.
-QZObjectBase* Code_NewFunctionObject() {
+namespace {
+
+// An extensible "[[Method]]" struct without prototype, held by the root
+// container, whose "toString" is the native given.
+QZObjectBase* NewMethodStruct(BuiltinFunction toString) {
   QZObjectBase* object = QZObjectBase::Alloc(static_cast<uint32_t>(g_InstanceSlotCount), RVK_UNSET,
                                              OBJECT_KIND_STRUCT, false);
   object->m_flags |= OBJECT_FLAG_EXTENSIBLE;
@@ -22,9 +25,27 @@ QZObjectBase* Code_NewFunctionObject() {
   object->m_className = "[[Method]]";
   object->m_getOwnProperty = JS_DefaultGetOwnProperty;
   GC_AddRoot(object);
-  object->AddObject("toString", JS_NewFunction(JS_StructToString, 0, false), JS_FLAGS_MEMBER);
+  object->AddObject("toString", JS_NewFunction(toString, 0, false), JS_FLAGS_MEMBER);
   return object;
 }
+
+// "toString" of method values: the text of the value it is called on.
+void F_FunctionToString(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) {
+  RValue function = RValue_MakeUnset();
+  if (self) {
+    function.obj = self;
+    function.flags = 0;
+    function.kind = RVK_OBJECT;
+  }
+  Code_FunctionToString(&result, &function);
+}
+
+}  // namespace
+
+// Its "toString" shows the struct's own members.
+QZObjectBase* Code_NewFunctionObject() { return NewMethodStruct(JS_StructToString); }
+
+QZObjectBase* Code_NewFunctionPrototype() { return NewMethodStruct(F_FunctionToString); }
 
 QZObjectBase* CCode::GetFunctionObject(CCode* entry) {
   if (!entry) return nullptr;
@@ -48,8 +69,9 @@ void Code_FunctionToString(RValue* result, const RValue* function) {
   const char* name = nullptr;
   if (RValue_Kind(function) == RVK_OBJECT && function->obj && function->obj->m_objectKind == OBJECT_KIND_SCRIPTREF) {
     auto* ref = static_cast<const CScriptRef*>(function->obj);
-    if (CScript* script = ref->m_function ? Script_FindByFunction(ref->m_function) : nullptr)
-      name = Script_GetName(FUNCTION_INDEX_SCRIPT_BASE + Script_IndexOf(script));
+    // A compiled script by its function, a bytecode one by its record.
+    CScript* script = ref->m_script ? ref->m_script : ref->m_function ? Script_FindByFunction(ref->m_function) : nullptr;
+    if (script) name = Script_GetName(FUNCTION_INDEX_SCRIPT_BASE + Script_IndexOf(script));
   }
   if (!name) {
     RValue_SetString(result, "function");

@@ -39,8 +39,6 @@ std::unordered_map<const uint8_t*, VMBuffer::Tables*>& Registry() {
   return *registry;
 }
 
-bool IsBreakSubOp(int32_t subOp) { return subOp <= 0 && subOp >= -10; }
-
 // Types that carry a stack entry (the operators' and conversions' operands).
 bool IsEntryType(uint32_t type) { return type <= VMT_STRING || type == VMT_SHORT; }
 
@@ -68,6 +66,9 @@ struct CVerifier {
     if (id >= FUNCTION_INDEX_SCRIPT_BASE && id < FUNCTION_INDEX_EXTENSION_BASE &&
         Script_Get(id - FUNCTION_INDEX_SCRIPT_BASE))
       return true;
+    // Extension functions are bound at preparation, after the code is read:
+    // a number that names none is reported when the call runs.
+    if (id > FUNCTION_INDEX_EXTENSION_BASE) return true;
     return Fail(at, "a call of an id that names no function");
   }
   // One instruction, with its operand (length checked by the caller).
@@ -120,8 +121,9 @@ struct CVerifier {
         if (t1 != VMT_VALUE) return Fail(at, "a call of an unknown form");
         return true;
       case VMOP_BREAK:
-        // Only words whose top byte is 0xFF form the break family.
-        if ((word >> 24) != 0xFF || !IsBreakSubOp(VM_Immediate(word))) return Fail(at, "an unknown break operation");
+        // Only words whose top byte is 0xFF form the break family; one whose
+        // sub-operation the family lacks stops the run when it is reached.
+        if ((word >> 24) != 0xFF) return Fail(at, "an unknown break operation");
         return true;
       default:
         if (!IsEntryType(t1) || !IsEntryType(t2)) return Fail(at, "an operand of an unknown type");

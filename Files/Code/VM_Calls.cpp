@@ -9,6 +9,7 @@
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
+#include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
@@ -150,6 +151,35 @@ uint8_t* CallBuiltin(int32_t id, int argc, uint8_t* sp, VMFrame* frame) {
   return ReplaceArguments(sp, argc, result);
 }
 
+// An extension function (id 500000 + its number): its result replaces the
+// arguments as a builtin's does. A number that names none is reported as an
+// invalid function.
+uint8_t* CallExtension(int32_t id, int argc, uint8_t* sp, VMFrame* frame) {
+  RValue result = UndefinedValue();
+  {
+    CBuiltinArguments arguments(sp, argc, 0);
+    std::vector<RValue*> pointers(static_cast<size_t>(argc > 0 ? argc : 0));
+    for (int i = 0; i < argc; ++i) pointers[static_cast<size_t>(i)] = &arguments.Values()[i];
+    GCRootScope root(nullptr);
+    try {
+      Function_CallBuiltin(frame->self, frame->other, &result, argc, id, pointers.data());
+    } catch (...) {
+      arguments.Return();
+      ReleaseArguments(sp, argc);
+      RValue_Release(&result);
+      throw;
+    }
+    arguments.Return();
+    g_VMFrame = frame;
+  }
+  if (g_VMUnwinding) {
+    ReleaseArguments(sp, argc);
+    RValue_Release(&result);
+    return sp;
+  }
+  return ReplaceArguments(sp, argc, result);
+}
+
 uint8_t* CallById(int32_t id, int argc, uint8_t* sp, VMFrame* frame) {
   if (id >= 0 && id < FUNCTION_INDEX_SCRIPT_BASE) {
     if (id >= g_BuiltinFunctions.count) {
@@ -158,10 +188,7 @@ uint8_t* CallById(int32_t id, int argc, uint8_t* sp, VMFrame* frame) {
     }
     return CallBuiltin(id, argc, sp, frame);
   }
-  if (id > FUNCTION_INDEX_EXTENSION_BASE) {
-    ReleaseArguments(sp, argc);
-    VM_Error(frame, "call of extension function %d: no extension functions are bound", id - FUNCTION_INDEX_EXTENSION_BASE);
-  }
+  if (id > FUNCTION_INDEX_EXTENSION_BASE) return CallExtension(id, argc, sp, frame);
   if (id == 499999) {
     if (argc < 1) VM_Error(frame, "call of a script by value without the script");
     RValue first = VM_LoadValue(sp);
@@ -259,7 +286,20 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
   }
   auto* callee = static_cast<CScriptRef*>(function.obj);
   GCRootScope keep(callee);
+  // A function object with nothing to run.
+  if (!callee->m_nativeFunction && !callee->m_function && !callee->m_script) {
+    RValue_Release(&function);
+    RValue_Release(&thisValue);
+    JS_ThrowTypeError("Invalid callv target #1");
+    return sp + 16;
+  }
   QZObjectBase* self = callee->BoundSelf() ? callee->BoundSelf() : ThisObject(frame, thisValue);
+  // A native runs for the instance its this names, which must exist.
+  if (!self && callee->m_nativeFunction && !callee->BoundSelf() && IsNumberKind(RValue_Kind(&thisValue))) {
+    int32_t target = RValue_ToInt32(&thisValue);
+    RValue_Release(&function);
+    RuntimeError_Show("Unable to get object for index %d", target);
+  }
   uint8_t* resultEnd = args + 16 * argc;
   RValue_Release(&thisValue);
   CCode* bytecode = callee->m_script ? callee->m_script->GetCode() : nullptr;
@@ -307,8 +347,7 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
       Locals_SetParentScope(locals, callee->m_scope.obj);
   }
   RValue_Release(&function);
-  if (self) frame->self = self;
-  uint8_t* newSp = VM_CallScript(script, argc, args, frame, locals, nullptr);
+  uint8_t* newSp = VM_CallScript(script, argc, args, frame, locals, nullptr, self);
   if (locals && frame->locals == locals && !(code->m_flags & 2)) frame->localsBorrowed = 0;
   if (code && (code->m_flags & kCodeWantsArguments) && frame->locals == locals && locals) {
     // The call's own Arguments object, over the arguments as the callee

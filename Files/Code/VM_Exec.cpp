@@ -13,6 +13,7 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
@@ -64,6 +65,15 @@ uint32_t s_branchCount = 0;
 
 // Every 4096th branch: the window's messages, and the end of a limited run.
 void BranchPeriod(VMFrame* frame);
+
+// The built-in argument variables (argument0, argument_count ...) read the
+// arguments of the call that runs: they follow the machine's wherever those
+// change.
+inline void PublishArguments() {
+  g_CurrentArguments.values = g_VMArgs;
+  g_CurrentArguments.count = g_VMArgCount;
+  g_CurrentArguments.slots = g_VMArgCount;
+}
 
 // Stack blocks of the usual size, kept for the next run.
 std::vector<uint8_t*>& StackPool() {
@@ -189,6 +199,7 @@ uint8_t* GrowStack(VMFrame* frame, uint8_t* sp, uint8_t** args) {
   if (g_VMArgs && reinterpret_cast<uint8_t*>(g_VMArgs) >= frame->stack &&
       reinterpret_cast<uint8_t*>(g_VMArgs) < frame->stack + oldSize)
     g_VMArgs = move(g_VMArgs);
+  PublishArguments();
   GiveStack(frame->stack, oldSize);
   frame->stack = block;
   frame->stackSize = newSize;
@@ -251,6 +262,7 @@ bool ResumeAtCatch(VMFrame* frame, uint8_t** sp) {
   VM_StoreValue(*sp, thrown);
   g_VMArgCount = g_VMCatchArgCount;
   g_VMArgs = g_VMCatchArgs;
+  PublishArguments();
   g_VMUnwinding = false;
   return true;
 }
@@ -275,6 +287,7 @@ bool EndOfCallCode(VMFrame* frame, uint8_t** sp) {
 
 void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t argCount) {
   g_VMArgCount = argCount;
+  PublishArguments();
   // A thrown value leaving the run leaves no result: what is on the stack
   // is the abandoned calls', released with them.
   if (result && frame->record && sp < reinterpret_cast<uint8_t*>(frame->record) && !g_VMUnwinding) {
@@ -353,6 +366,7 @@ namespace {
   for (int32_t i = 0; i < g_VMArgCount; ++i) RValue_SetUndefined(&g_VMArgs[i]);
   g_VMArgs = AtTop<RValue>(frame, record->callerArgsOffset);
   g_VMArgCount = record->callerArgCount;
+  PublishArguments();
   frame->args = g_VMArgs;
   frame->argCount = g_VMArgCount;
   g_ArrayOwner = reinterpret_cast<intptr_t>(frame->self);
@@ -362,7 +376,8 @@ namespace {
 }
 
 [[gnu::always_inline]] inline uint8_t* EnterScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
-                                                  QZObjectBase* locals, QZObjectBase* arguments) {
+                                                  QZObjectBase* locals, QZObjectBase* arguments,
+                                                  QZObjectBase* calleeSelf = nullptr) {
   if (!script) {
     for (int i = 0; i < argc; ++i) VM_ReleaseEntry(VMT_VALUE, args + 16 * i);  // the refused call's own
     VM_Error(frame, "call to non-existent script\n");
@@ -402,6 +417,12 @@ namespace {
   auto* record = reinterpret_cast<VMFrameRecord*>(start - sizeof(VMFrameRecord));
   WriteCallerState(frame, record);
   record->areaEndOffset = FromTop(frame, areaEnd);
+  // A function value runs with its this as self; the record keeps the
+  // caller's, which comes back on return.
+  if (calleeSelf) {
+    frame->self = calleeSelf;
+    record->selfPrototype = calleeSelf->m_prototype;
+  }
   frame->pc = code->m_callForm;
   frame->code = code;
   frame->name = code->m_name;
@@ -413,6 +434,7 @@ namespace {
   frame->argCount = n;
   g_VMArgs = frame->args;
   g_VMArgCount = n;
+  PublishArguments();
   if (code->m_flags < 0 && frame->self) {
     record->callerPrototypeSet = 1;
     frame->self->m_prototype = CCode::GetFunctionObject(code);
@@ -458,8 +480,8 @@ void VM_AbandonCall(VMFrame* frame) {
 }
 
 uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame, QZObjectBase* locals,
-                       QZObjectBase* arguments) {
-  return EnterScript(script, argc, args, frame, locals, arguments);
+                       QZObjectBase* arguments, QZObjectBase* calleeSelf) {
+  return EnterScript(script, argc, args, frame, locals, arguments, calleeSelf);
 }
 
 // ---- errors ----
@@ -916,6 +938,7 @@ struct CRunScope {
   RValue* savedArgs;
   int32_t savedArgCount;
   int64_t savedOwner;
+  CodeArgumentList savedArguments;
   int exceptions = std::uncaught_exceptions();
   ~CRunScope() {
     // Calls still open when an exception or a thrown value crosses the run
@@ -941,6 +964,7 @@ struct CRunScope {
     if (parent) parent->child = nullptr;
     g_VMArgs = savedArgs;
     g_VMArgCount = savedArgCount;
+    g_CurrentArguments = savedArguments;
     g_ArrayOwner = savedOwner;
     ArgString_ResetPool();
     FreeOwnedLocals(frame);
@@ -955,6 +979,7 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
                    int argc, RValue* args, QZObjectBase* arguments) {
   if (!code || !code->m_bytecode) return;
   if (g_CommandLine.trace) g_DebugConsole->Output("script = %s\n", code->m_name ? code->m_name : "");
+  Debug_TraceScript(code->m_name ? code->m_name : "<unknown>", code->m_bytecode->m_code, code->m_bytecode->m_size);
   if (argc < 0 || !args) argc = 0;
   VMFrame frame{};
   frame.name = code->m_name ? code->m_name : "<unknown>";
@@ -965,7 +990,7 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
   frame.stack = TakeStack(size);
   frame.stackSize = size;
   ++s_nestedRuns;
-  CRunScope scope{&frame, g_VMFrame, g_VMArgs, g_VMArgCount, g_ArrayOwner};
+  CRunScope scope{&frame, g_VMFrame, g_VMArgs, g_VMArgCount, g_ArrayOwner, g_CurrentArguments};
   frame.callEnd = nullptr;
   frame.callStackTop = g_CallStackHead;
   auto* argArea = reinterpret_cast<RValue*>(StackTop(&frame) - 16 - 16 * n);
@@ -976,6 +1001,7 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
   g_ArrayOwner = reinterpret_cast<intptr_t>(self);
   g_VMArgs = argArea;
   g_VMArgCount = n;
+  PublishArguments();
   auto* record = reinterpret_cast<VMFrameRecord*>(reinterpret_cast<uint8_t*>(argArea) - sizeof(VMFrameRecord));
   *record = VMFrameRecord{};
   record->magic = VM_FRAME_RECORD_MAGIC;

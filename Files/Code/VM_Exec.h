@@ -135,9 +135,10 @@ bool VM_HasCatchingTryRecord();
 void VM_AbandonCall(VMFrame* frame);
 // Script calls inside a run: switches the frame to the script's code with
 // the count arguments at args (on the machine's stack); returns the new
-// stack pointer.
+// stack pointer. With calleeSelf the script runs with it as self (a
+// function value's this); the caller's self comes back on return.
 uint8_t* VM_CallScript(class CScript* script, int argc, uint8_t* args, VMFrame* frame, QZObjectBase* locals,
-                       QZObjectBase* arguments);
+                       QZObjectBase* arguments, QZObjectBase* calleeSelf = nullptr);
 // The most runs that nest inside one another before the stack guard stops
 // the game, and what it calls to end the process (tests replace it).
 inline constexpr int VM_MAX_NESTED_RUNS = 256;

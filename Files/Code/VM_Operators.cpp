@@ -69,21 +69,28 @@ int32_t Int32OfReal(double d) {
 
 bool KeepsStrings(Op op) { return op == kAdd || op == kMul; }
 
+// A string operand that holds no number: the conversion's own error first,
+// then (should that return, while errors are suppressed) the operator's.
+[[noreturn]] void StringOperandError(VMFrame* frame, const RefCountedString* s, const char* operatorText) {
+  g_VMErrorOccurred = true;
+  if (!g_VMCollectErrors) RuntimeError_Show("unable to convert string \"%s\" to float", Text(s));
+  VM_Error(frame, "%s", operatorText);
+}
+
 // VM_StringOperandToReal: the text parsed as a real, or the operator's
 // string error.
 double StringOperandToReal(VMFrame* frame, Op op, const RefCountedString* s, bool firstValue) {
   double d = 0;
   if (!Text_ToReal(Text(s), &d)) {
-    char message[RUNTIME_ERROR_MAX];
-    std::snprintf(message, sizeof message, "unable to convert string \"%s\" to float", Text(s));
-    g_VMErrorOccurred = true;
-    bool suppressed = g_SuppressRuntimeErrors;
-    (void)suppressed;
+    char text[RUNTIME_ERROR_MAX];
     const char* where = firstValue && (op == kDiv || op == kRem) ? ":1: " : ":: ";
-    VM_Error(frame, "%s\n%s %sExecution Engine - Cannot operate on string type", message, kOpNames[op], where);
+    std::snprintf(text, sizeof text, "%s %sExecution Engine - Cannot operate on string type", kOpNames[op], where);
+    StringOperandError(frame, s, text);
   }
   return d;
 }
+
+[[noreturn]] void ExecutionError(VMFrame* frame, Op op);
 
 // Resolves the entry at p of the type; returns the pointer past it. A
 // directly pushed string that is parsed rewrites its nibble of the pair.
@@ -158,7 +165,7 @@ uint8_t* Resolve(VMFrame* frame, Op op, uint32_t type, uint8_t* p, bool first, C
       return p + 16;
     }
     default:
-      VM_Error(frame, "%s%sExecution Error", kOpNames[op], op == kMul || op == kAdd || op == kDiv ? " :: " : ":: ");
+      ExecutionError(frame, op);
   }
 }
 
@@ -433,13 +440,16 @@ CObjectTexts ObjectTexts(Op op) {
   }
 }
 
+// The NaN the script-object operators give (all bits but the sign set).
+double QuietNaN() {
+  uint64_t bits = 0x7FFFFFFFFFFFFFFFull;
+  double nan;
+  std::memcpy(&nan, &bits, 8);
+  return nan;
+}
+
 double EcmaMod(double a, double b) {
-  if (std::isnan(b) || std::isnan(a) || std::isinf(a) || b == 0) {
-    uint64_t bits = 0x7FFFFFFFFFFFFFFFull;
-    double nan;
-    std::memcpy(&nan, &bits, 8);
-    return nan;
-  }
+  if (std::isnan(b) || std::isnan(a) || std::isinf(a) || b == 0) return QuietNaN();
   if (std::isinf(b) || a == 0) return a;
   return std::fmod(a, b);
 }
@@ -614,7 +624,8 @@ uint8_t* ObjectUnary(uint32_t opcode, uint32_t word, uint8_t* sp) {
     if (unset(mode == 1 ? "could not find lhs variable in unary-" : "could not find lhs variable in unary - #2")) return p;
     if (!Convert(ToNumber, &o.cl, &o.left, "Unary - could not convert expr to a number")) return p;
     double d = RValue_ToReal(&o.cl);
-    return PushReal(p, mode == 1 && !std::isnan(d) ? -d : d);
+    if (mode == 1) d = std::isnan(d) ? QuietNaN() : -d;  // a NaN comes out as the one NaN pattern
+    return PushReal(p, d);
   }
   if (opcode == VMOP_NOT) {
     if (mode == 1) {
@@ -629,6 +640,32 @@ uint8_t* ObjectUnary(uint32_t opcode, uint32_t word, uint8_t* sp) {
   if (mode & 1) return pushBool(JS_ToBoolean(&o.left));
   if (!Convert(ToNumber, &o.cl, &o.left, "DoConv - could not convert expr to a number")) return p;
   return PushReal(p, RValue_ToReal(&o.cl));
+}
+
+constexpr const char* kNegString = "DoNeg :: Execution Engine - Cannot operate on string type";
+constexpr const char* kNotString = "DoNot :: Execution Engine - Cannot operate on string type";
+
+// A unary operator's string operand as a number; the record is released
+// either way.
+double UnaryStringOperand(VMFrame* frame, RefCountedString* s, const char* operatorText) {
+  struct CDrop {
+    RefCountedString* s;
+    ~CDrop() {
+      if (s) RefCountedString_Release(s);
+    }
+  } drop{s};
+  double d = 0;
+  if (!Text_ToReal(Text(s), &d)) StringOperandError(frame, s, operatorText);
+  return d;
+}
+
+// A value operand of a refused kind for DoNeg.
+[[noreturn]] void UnaryValueFault(VMFrame* frame, const char* where, uint32_t kind) {
+  const char* fault = kind == RVK_ARRAY ? "illegal array use"
+                      : kind == RVK_PTR ? "illegal pointer use"
+                      : kind == RVK_UNDEFINED ? "undefined value"
+                                              : "Malformed variable";
+  VM_Error(frame, "%s %s", where, fault);
 }
 
 }  // namespace
@@ -656,11 +693,7 @@ QZ_VM_HANDLER(DoNeg) {
     case VMT_BOOL: VM_Store<int32_t>(sp, static_cast<int32_t>(0u - static_cast<uint32_t>(VM_Load<int32_t>(sp)))); return sp;
     case VMT_LONG: VM_Store<int64_t>(sp, Wrap(0u - static_cast<uint64_t>(VM_Load<int64_t>(sp)))); return sp;
     case VMT_STRING: {
-      RefCountedString* s = VM_TakeString(VM_Load<uint32_t>(sp));
-      double d = 0;
-      bool ok = Text_ToReal(Text(s), &d);
-      if (s) RefCountedString_Release(s);
-      if (!ok) VM_Error(frame, "unable to convert string to float\nDoNeg :: Execution Engine - Cannot operate on string type");
+      double d = UnaryStringOperand(frame, VM_TakeString(VM_Load<uint32_t>(sp)), kNegString);
       sp -= 12;
       VM_StoreValue(sp, RValue_MakeReal(-d));
       return sp;
@@ -673,19 +706,14 @@ QZ_VM_HANDLER(DoNeg) {
         case RVK_INT32: v.i32 = static_cast<int32_t>(0u - static_cast<uint32_t>(v.i32)); break;
         case RVK_INT64: v.i64 = Wrap(0u - static_cast<uint64_t>(v.i64)); break;
         case RVK_STRING: {
-          double d = 0;
-          bool ok = Text_ToReal(Text(v.str), &d);
-          RValue_Release(&v);
-          v = RValue_MakeReal(-d);
-          if (!ok) {
-            VM_StoreValue(sp, v);
-            VM_Error(frame, "unable to convert string to float\nDoNeg :: Execution Engine - Cannot operate on string type");
-          }
+          RefCountedString* text = v.str;
+          VM_StoreValue(sp, RValue_MakeReal(0));  // the entry no longer holds the string
+          v = RValue_MakeReal(-UnaryStringOperand(frame, text, kNegString));
           break;
         }
         default:
           VM_ReleaseEntry(VMT_VALUE, sp);  // the refused operand is this instruction's to release
-          ValueFault(frame, kSub, true, RValue_Kind(&v));
+          UnaryValueFault(frame, "DoNeg :1:", RValue_Kind(&v));
       }
       VM_StoreValue(sp, v);
       return sp;
@@ -706,11 +734,7 @@ QZ_VM_HANDLER(DoNot) {
     case VMT_BOOL: VM_Store<int32_t>(sp, VM_Load<int32_t>(sp) == 0 ? 1 : 0); return sp;
     case VMT_LONG: VM_Store<int64_t>(sp, ~VM_Load<int64_t>(sp)); return sp;
     case VMT_STRING: {
-      RefCountedString* s = VM_TakeString(VM_Load<uint32_t>(sp));
-      double d = 0;
-      bool ok = Text_ToReal(Text(s), &d);
-      if (s) RefCountedString_Release(s);
-      if (!ok) VM_Error(frame, "unable to convert string to float\nDoNot :: Execution Engine - Cannot operate on string type");
+      double d = UnaryStringOperand(frame, VM_TakeString(VM_Load<uint32_t>(sp)), kNotString);
       sp -= 12;
       VM_StoreValue(sp, RValue_MakeReal(static_cast<double>(~Int64OfReal(d))));
       return sp;
@@ -723,12 +747,9 @@ QZ_VM_HANDLER(DoNot) {
         case RVK_INT32: v.i32 = ~v.i32; break;
         case RVK_INT64: v.i64 = ~v.i64; break;
         case RVK_STRING: {
-          double d = 0;
-          bool ok = Text_ToReal(Text(v.str), &d);
-          RValue_Release(&v);
-          v = RValue_MakeReal(static_cast<double>(~Int64OfReal(d)));
-          VM_StoreValue(sp, v);
-          if (!ok) VM_Error(frame, "unable to convert string to float\nDoNot :: Execution Engine - Cannot operate on string type");
+          RefCountedString* text = v.str;
+          VM_StoreValue(sp, RValue_MakeReal(0));  // the entry no longer holds the string
+          v = RValue_MakeReal(static_cast<double>(~Int64OfReal(UnaryStringOperand(frame, text, kNotString))));
           break;
         }
         default:

@@ -1,5 +1,6 @@
 // The bytecode machine's stack instructions: popz, dup, the comparisons of
 // set, and the array and static sub-operations of the break family.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -264,12 +265,8 @@ QZ_VM_HANDLER(DoDup) {
     }
     size_t moved = static_cast<size_t>(e * unit), under = static_cast<size_t>(d * unit);
     if (moved + under > static_cast<size_t>(top - sp)) VM_Error(frame, "dup reaches past the stack of %s", frame->name);
-    if (moved > 0 && under > 0 && moved <= 256) {
-      uint8_t entries[256];
-      std::memcpy(entries, sp, moved);
-      std::memmove(sp, sp + moved, under);
-      std::memcpy(sp + under, entries, moved);
-    }
+    // The top entries go below the next ones, however many there are.
+    if (moved > 0 && under > 0) std::rotate(sp, sp + moved, sp + moved + under);
     return sp;
   }
   int32_t count = static_cast<int32_t>(word & 0x7FFF) + 1;

@@ -9,6 +9,7 @@
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Code_VariableAccess.h"
+#include "Files/Code/Code_VariableAccess_Slots.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
@@ -22,6 +23,7 @@
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Javascript/JS_Error.h"
+#include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
@@ -109,35 +111,76 @@ const char* VariableName(VMFrame* frame, const CVarRef& ref) {
   return name ? name : "<unknown variable>";
 }
 
-[[noreturn]] void Unresolved(VMFrame* frame, const CVarRef& ref, const RValue* target) {
+// A script error thrown inside an access leaves the instruction at once,
+// before anything reports a failure of its own over it: the loop takes the
+// travelling value to its catch.
+struct CThrownInAccess {};
+void LeaveIfThrown() {
+  if (g_VMUnwinding) throw CThrownInAccess{};
+}
+
+// A key's text for array-style access; a conversion that throws leaves.
+void KeyText(VMFrame* frame, const RValue* key, RValue* name) {
+  if (JS_ToString(name, key) == JS_STATUS_DONE) return;
+  RValue_Release(name);
+  LeaveIfThrown();
+  VM_Error(frame, "could not convert array-style access key to a string");
+}
+
+// Reads throw a ReferenceError for an unset target, a TypeError for any
+// other; stores a TypeError always.
+[[noreturn]] void Unresolved(VMFrame* frame, const CVarRef& ref, const RValue* target, bool store = false) {
   char message[2048];
   std::snprintf(message, sizeof message, "Variable %s.%s(%d, %d) cannot be resolved.",
                 Variable_TargetTypeName(frame->self, frame->other, ref.instance), VariableName(frame, ref), ref.id,
                 ref.index);
-  if (RValue_Kind(target) == RVK_UNSET)
+  if (RValue_Kind(target) == RVK_UNSET && !store)
     JS_ThrowReferenceError(message);
   else
     JS_ThrowTypeError(message);
+  LeaveIfThrown();
   VM_Error(frame, "%s", message);
+}
+
+// The built-in scope's ids that belong to self: the instance variables
+// (below argument_relative, the first global-style one), which self's own
+// access routes to the table when self is an instance, and ids past the
+// built-in space.
+bool IsSelfVariable(int32_t id) { return id < g_BuiltinInstanceVariableCount || id >= BUILTIN_VARIABLE_ID_LIMIT; }
+
+// Self for the global-style variables' accessors, which read no instance:
+// null unless self is one.
+CInstance* SelfInstance(const VMFrame* frame) {
+  QZObjectBase* self = frame->self;
+  return self && self->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self) : nullptr;
 }
 
 bool IsNumberLike(uint32_t kind) {
   return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL || kind == RVK_STRING;
 }
 
-// The argument read of -15: argument[index] or argumentN.
-RValue* ArgumentVariable(VMFrame* frame, const CVarRef& ref) {
+// The place -15 names: `argument`[index] is argument number index itself;
+// argumentN is argument N, its element [index] when there is an index.
+// False for ids below `argument`; a null slot past the call's arguments.
+struct CArgumentPlace {
+  RValue* slot;
+  int32_t element;
+};
+bool ArgumentVariable(const CVarRef& ref, CArgumentPlace* place) {
   static const int argumentId = Variable_BuiltIn_Find("argument");
   static const int argument0Id = Variable_BuiltIn_Find("argument0");
   int32_t number;
-  if (ref.id == argumentId)
+  place->element = VM_NO_INDEX;
+  if (ref.id == argumentId) {
     number = ref.index;
-  else if (argument0Id >= 0 && ref.id >= argument0Id)
-    number = ref.id - argument0Id + (ref.index == VM_NO_INDEX ? 0 : ref.index);
-  else
-    VM_Error(frame, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", ref.instance, VariableName(frame, ref),
-             ref.id, ref.index);
-  return number >= 0 && number < g_VMArgCount ? &g_VMArgs[number] : nullptr;
+  } else if (argument0Id >= 0 && ref.id >= argument0Id) {
+    number = ref.id - argument0Id;
+    place->element = ref.index;
+  } else {
+    return false;
+  }
+  place->slot = number >= 0 && number < g_VMArgCount ? &g_VMArgs[number] : nullptr;
+  return true;
 }
 
 // -13: an argument of this call (depth 0) or of an enclosing scope.
@@ -188,9 +231,9 @@ bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
       return Variable_GetGlobal(ref.id, ref.index, out, ref.makeReference, ref.grow);
     case kInstanceBuiltin:
       if (Variable_IsGlobalVar(ref.id)) return Variable_GetGlobal(ref.id, ref.index, out, false, false);
-      if (ref.id >= Variable_BuiltIn_Count() || ref.id >= BUILTIN_VARIABLE_ID_LIMIT)
+      if (IsSelfVariable(ref.id))
         return frame->self && Variable_GetFromObject(frame->self, ref.id, ref.index, out, false, false);
-      return Variable_BuiltIn_Get(static_cast<CInstance*>(frame->self), ref.id, ref.index, out);
+      return Variable_BuiltIn_Get(SelfInstance(frame), ref.id, ref.index, out);
     case kInstanceLocal: {
       RValue* slot = VM_LocalSlot(ref.makeReference ? VM_FrameLocals(frame) : frame->locals, ref.id, true);
       if (!slot) return true;  // unset
@@ -203,7 +246,8 @@ bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
       return Variable_GetSlotValue(out, slot, frame->self, ref.index, ref.makeReference, ref.grow);
     }
     case kInstanceLocalThenSelf: {
-      RValue* slot = VM_LocalSlot(frame->locals, ref.id, false);
+      // Only script variables have locals of their name.
+      RValue* slot = ref.id >= VARIABLE_ID_USER_BASE ? VM_LocalSlot(frame->locals, ref.id, false) : nullptr;
       if (slot && RValue_Kind(slot) != RVK_UNSET)
         return Variable_GetSlotValue(out, slot, frame->self, ref.index, ref.makeReference, ref.grow);
       return frame->self && Variable_GetFromObject(frame->self, ref.id, ref.index, out, ref.makeReference, ref.grow);
@@ -223,9 +267,13 @@ bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
       return true;
     }
     case kInstanceArgumentVars: {
-      RValue* argument = ArgumentVariable(frame, ref);
-      RValue_CopyConstruct(out, argument ? argument : &g_UndefinedValue);
-      return true;
+      CArgumentPlace place;
+      if (!ArgumentVariable(ref, &place)) return false;
+      if (!place.slot) {
+        RValue_CopyConstruct(out, &g_UndefinedValue);
+        return true;
+      }
+      return Variable_GetSlotValue(out, place.slot, frame->self, place.element, ref.makeReference, ref.grow);
     }
     case kInstanceNone:
       return true;
@@ -280,10 +328,7 @@ bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
           if (!JS_ArrayGet(&holder, &ref.key, out)) *out = Undefined();
         } else {
           RValue name = RValue_MakeUnset();
-          if (JS_ToString(&name, &ref.key) != JS_STATUS_DONE) {
-            RValue_Release(&name);
-            VM_Error(frame, "could not convert array-style access key to a string");
-          }
+          KeyText(frame, &ref.key, &name);
           // The property's value comes with a reference of its own.
           JS_GetProperty(object, out, RValue_GetCString(&name) ? RValue_GetCString(&name) : "");
           RValue_Release(&name);
@@ -311,7 +356,7 @@ bool Read(VMFrame* frame, CVarRef& ref, RValue* out, bool* noInstance) {
 void ReportFailedRead(VMFrame* frame, const CVarRef& ref, bool noInstance) {
   if (noInstance)
     VM_Error(frame, "Unable to find any instance for object index '%d' name '%s'", ref.instance,
-             VariableName(frame, ref));
+             VariableAccess_ObjectName(ref.instance));
   if (g_ArrayIndexError.set)
     VM_Error(frame, "Push :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ref.index,
              g_ArrayIndexError.length, ref.instance, VariableName(frame, ref), ref.id, ref.index);
@@ -325,8 +370,13 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
   GCRootScope root(nullptr);
   bool noInstance = false;
   bool ok;
+  VariableAccess_ClearFailure();  // a failure is this read's, never an earlier one's
   try {
     ok = Read(frame, ref, &out, &noInstance);
+  } catch (const CThrownInAccess&) {
+    ReleaseOperands(&ref);
+    RValue_Release(&out);
+    return sp;
   } catch (...) {
     ReleaseOperands(&ref);
     throw;
@@ -385,7 +435,8 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
         Variable_SetGlobal(ref.id, ref.index, value);
         return true;
       }
-      if (ref.instance == kInstanceLocalThenSelf) {
+      // A local of the name takes the store, as it gives the read.
+      if (ref.instance == kInstanceLocalThenSelf && ref.id >= VARIABLE_ID_USER_BASE) {
         RValue* slot = VM_LocalSlot(frame->locals, ref.id, false);
         if (slot && RValue_Kind(slot) != RVK_UNSET) {
           Variable_SetSlotValue(slot, value, frame->self, ref.index);
@@ -403,7 +454,7 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
         Variable_SetGlobal(ref.id, ref.index, value);
         return true;
       }
-      if (ref.id >= Variable_BuiltIn_Count() || ref.id >= BUILTIN_VARIABLE_ID_LIMIT)
+      if (IsSelfVariable(ref.id))
         return frame->self && Variable_SetOnObject(frame->self, ref.id, ref.index, value);
       {
         const BuiltinVariableRecord* record = Variable_BuiltIn_GetRecord(ref.id);
@@ -412,7 +463,7 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
           return false;
         }
       }
-      return Variable_BuiltIn_Set(static_cast<CInstance*>(frame->self), ref.id, ref.index, value);
+      return Variable_BuiltIn_Set(SelfInstance(frame), ref.id, ref.index, value);
     case kInstanceLocal: {
       RValue* slot = VM_LocalSlot(VM_FrameLocals(frame), ref.id, true);
       if (!slot) return false;
@@ -442,9 +493,9 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
       return true;
     }
     case kInstanceArgumentVars: {
-      RValue* argument = ArgumentVariable(frame, ref);
-      if (!argument) return false;
-      RValue_Assign(argument, value);
+      CArgumentPlace place;
+      if (!ArgumentVariable(ref, &place) || !place.slot) return false;
+      Variable_SetSlotValue(place.slot, value, frame->self, place.element);
       return true;
     }
     case kInstanceStatic: {
@@ -463,7 +514,7 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
       if (IsNumberLike(kind) && kind != RVK_STRING)
         return Variable_SetOnTargetOrError(RValue_ToInt32(&ref.target), ref.id, ref.index, value);
       if (g_VMBadRefsIgnore) return true;
-      Unresolved(frame, ref, &ref.target);
+      Unresolved(frame, ref, &ref.target, true);
     }
     case kInstanceArrayStyle: {
       uint32_t kind = RValue_Kind(&ref.target);
@@ -476,10 +527,7 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
       }
       if (kind == RVK_OBJECT && ref.target.obj) {
         RValue name = RValue_MakeUnset();
-        if (JS_ToString(&name, &ref.key) != JS_STATUS_DONE) {
-          RValue_Release(&name);
-          VM_Error(frame, "could not convert array-style access key to a string");
-        }
+        KeyText(frame, &ref.key, &name);
         const char* text = RValue_GetCString(&name) ? RValue_GetCString(&name) : "";
         // An own accessor of that name takes the value through its setter.
         const RValue* own = Struct_FindMember(ref.target.obj, text);
@@ -498,6 +546,7 @@ bool Store(VMFrame* frame, CVarRef& ref, RValue* value) {
                     Variable_TargetTypeName(frame->self, frame->other, ref.instance), key.text() ? key.text() : "",
                     ref.id, ref.index);
       JS_ThrowTypeError(message);
+      LeaveIfThrown();
       return false;
     }
     default:
@@ -529,6 +578,7 @@ bool Delete(VMFrame* frame, CVarRef& ref) {
     case kInstanceArrayStyle: {
       if (RValue_Kind(&ref.target) == RVK_UNSET) {
         JS_ThrowReferenceError("Cannot find variable to delete");
+        LeaveIfThrown();
         return false;
       }
       if (RValue_Kind(&ref.target) != RVK_OBJECT || !ref.target.obj || !ref.target.obj->m_deleteProperty) return false;
@@ -544,12 +594,42 @@ bool Delete(VMFrame* frame, CVarRef& ref) {
     case kInstanceStacktop:
       if (RValue_Kind(&ref.target) == RVK_UNSET) {
         JS_ThrowReferenceError("Cannot find variable to delete");
+        LeaveIfThrown();
         return false;
       }
       return false;
     default:
       return false;
   }
+}
+
+// The store (or delete) of a decoded reference; the caller releases the
+// value and the operands.
+uint8_t* StoreOrDelete(VMFrame* frame, CVarRef& ref, RValue* valuePointer, bool deleting, uint8_t* sp) {
+  RValue& value = *valuePointer;
+  if (deleting) {
+    bool deleted = Delete(frame, ref);
+    sp -= 16;
+    RValue answer{};
+    answer.real = deleted ? 1.0 : 0.0;
+    answer.kind = RVK_BOOL;
+    VM_StoreValue(sp, answer);
+    return sp;
+  }
+  if (g_ScriptObjectMode && RValue_Kind(&value) == RVK_UNSET) {
+    char message[2048];
+    std::snprintf(message, sizeof message, "Attempting to set variable %s to an invalid value", VariableName(frame, ref));
+    JS_ThrowReferenceError(message);
+    return sp;
+  }
+  VariableAccess_ClearFailure();
+  if (!Store(frame, ref, &value)) {
+    if (g_ArrayIndexError.set)
+      VM_Error(frame, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ref.index,
+               g_ArrayIndexError.length, ref.instance, VariableName(frame, ref), ref.id, ref.index);
+    VM_Error(frame, "Pop :: Execution Error - Variable set failed %s - read only variable?", VariableName(frame, ref));
+  }
+  return sp;
 }
 
 uint8_t* PopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame) {
@@ -590,28 +670,11 @@ uint8_t* PopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame
       ReleaseOperands(ref);
     }
   } held{&value, &ref};
-  if (deleting) {
-    bool deleted = Delete(frame, ref);
-    sp -= 16;
-    RValue answer{};
-    answer.real = deleted ? 1.0 : 0.0;
-    answer.kind = RVK_BOOL;
-    VM_StoreValue(sp, answer);
+  try {
+    return StoreOrDelete(frame, ref, &value, deleting, sp);
+  } catch (const CThrownInAccess&) {
     return sp;
   }
-  if (g_ScriptObjectMode && RValue_Kind(&value) == RVK_UNSET) {
-    char message[2048];
-    std::snprintf(message, sizeof message, "Attempting to set variable %s to an invalid value", VariableName(frame, ref));
-    JS_ThrowReferenceError(message);
-    return sp;
-  }
-  if (!Store(frame, ref, &value)) {
-    if (g_ArrayIndexError.set)
-      VM_Error(frame, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ref.index,
-               g_ArrayIndexError.length, ref.instance, VariableName(frame, ref), ref.id, ref.index);
-    VM_Error(frame, "Pop :: Execution Error - Variable set failed %s - read only variable?", VariableName(frame, ref));
-  }
-  return sp;
 }
 
 // The swap form of pop: the top entry moves below the next k bytes.

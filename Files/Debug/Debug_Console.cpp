@@ -1,6 +1,7 @@
 #include "Files/Debug/Debug_Console.h"
 
 #include <cstdio>
+#include <vector>
 #include <mutex>
 #include <string>
 
@@ -66,10 +67,19 @@ tagIConsole* g_TraceConsole = &s_traceConsole;
 
 void tagIConsole::Output(const char* format, ...) {
   if (!format) return;
-  char text[4096];
+  char small[4096];
+  std::vector<char> large;
+  size_t capacity = FormatCapacity();
+  char* text = small;
+  if (capacity > sizeof small) {
+    large.resize(capacity);
+    text = large.data();
+  } else {
+    capacity = sizeof small;
+  }
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  std::vsnprintf(text, capacity, format, args);
   va_end(args);
   Write(text);
 }

@@ -9,12 +9,15 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 
 struct tagIConsole {
   virtual ~tagIConsole() = default;
+  // Formats into a buffer of FormatCapacity() bytes (longer texts are cut).
   void Output(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Writes the text as it is, not as a format.
   virtual void Write(const char* text) = 0;
+  virtual size_t FormatCapacity() const { return 4096; }
 };
 using IConsole = tagIConsole;
 

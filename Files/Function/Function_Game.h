@@ -13,10 +13,10 @@ void InitGameFunctions();
 // instance_destroy with its arguments.
 void Instance_ChangeSelf(QZObjectBase* self, int32_t object, bool performEvents);
 void Instance_DestroyTarget(QZObjectBase* self, QZObjectBase* other, int argc, RValue* args);
-// instance_exists; and for -1 and -2 whether self or other is an active
-// instance, otherwise whether instance_number would count any.
+// instance_exists; and the count instance_number gives (for -1 and -2, 1
+// when self or other is an active instance, else 0), non-zero meaning true.
 bool Instance_ExistsTarget(QZObjectBase* self, QZObjectBase* other, int32_t target);
-bool Instance_TestTarget(QZObjectBase* self, QZObjectBase* other, int32_t target);
+int32_t Instance_TestTarget(QZObjectBase* self, QZObjectBase* other, int32_t target);
 
 // sleep's wait in microseconds, computed in 64 bits: none for a negative or
 // NaN number of milliseconds.

@@ -126,8 +126,8 @@ bool Instance_ExistsTarget(QZObjectBase* self, QZObjectBase* other, int32_t targ
   return found;
 }
 
-bool Instance_TestTarget(QZObjectBase* self, QZObjectBase* other, int32_t target) {
-  return CountOf(target, self, other) != 0;
+int32_t Instance_TestTarget(QZObjectBase* self, QZObjectBase* other, int32_t target) {
+  return CountOf(target, self, other);
 }
 
 QZ_BUILTIN(F_instance_exists) { RValue_SetBool(&result, Instance_ExistsTarget(self, other, Arg_GetInt32(args, 0))); }

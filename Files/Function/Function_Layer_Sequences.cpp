@@ -61,14 +61,15 @@ QZ_BUILTIN(F_layer_sequence_exists) {
 }
 
 // The placement setters: each marks its change for the evaluation and says
-// so on the console when the element is not a sequence element.
+// so on the console when the element is not a sequence element (a text of
+// its own, without an end of line).
 #define QZ_SEQUENCE_PLACE(name, field, bit)                                  \
   QZ_BUILTIN(F_##name) {                                                     \
     SetReal(result, -1);                                                     \
     if (!CountIs(argc, 2, #name)) return;                                    \
     CLayerSequenceElement* e = SequenceElementArg(args);                     \
     if (!e) {                                                                \
-      Console_Printf(#name "() - invalid sequence element specified\n");       \
+      Console_Printf(#name "() - invalid sequence element specified");         \
       return;                                                                \
     }                                                                        \
     e->field = ArgFloat(args, 1);                                            \
@@ -92,13 +93,13 @@ QZ_SEQUENCE_ELEMENT_GET(layer_sequence_get_xscale, xscale)
 QZ_SEQUENCE_ELEMENT_GET(layer_sequence_get_yscale, yscale)
 QZ_SEQUENCE_ELEMENT_GET(layer_sequence_get_angle, angle)
 
-// Instance builtins: `preset` is the result of a missing element or
-// instance; the body runs with `instance` found.
+// Instance builtins: `preset` is the result first, so also of a wrong
+// count (while errors are collected) and of a missing element or instance;
+// the body runs with `instance` found.
 #define QZ_SEQUENCE_INSTANCE(name, count, preset, body)           \
   QZ_BUILTIN(F_##name) {                                          \
-    SetReal(result, -1);                                          \
-    if (!CountIs(argc, count, #name)) return;                     \
     SetReal(result, preset);                                      \
+    if (!CountIs(argc, count, #name)) return;                     \
     CSequenceInstance* instance = InstanceArg(args);              \
     if (!instance) return;                                        \
     body                                                          \
@@ -146,16 +147,19 @@ QZ_SEQUENCE_INSTANCE(layer_sequence_play, 1, -1, {
   }
 })
 
-// Some sequence element of the target room plays that sequence.
+// Some sequence element of the target room plays that sequence: the value
+// is read as a real in single precision, as the builtins' values are, so a
+// fraction names no sequence.
 QZ_BUILTIN(F_sequence_instance_exists) {
   RValue_SetBool(&result, false);
   if (!CountIs(argc, 1, "sequence_instance_exists")) return;
   CRoomDef* room = Layer_GetTargetRoom();
   if (!room) return;
-  const int32_t index = Arg_GetInt32(args, 0);
+  const float index = ArgFloat(args, 0);
   for (int32_t i = 0; i < room->sequenceElementIds.count; ++i) {
     const CRoomLayerElement* e = Layer_GetElementById(room, room->sequenceElementIds.items[i]);
-    if (e && e->kind == LAYER_ELEMENT_SEQUENCE && static_cast<const CLayerSequenceElement*>(e)->sequenceIndex == index) {
+    if (!e || e->kind != LAYER_ELEMENT_SEQUENCE) continue;
+    if (static_cast<float>(static_cast<const CLayerSequenceElement*>(e)->sequenceIndex) == index) {
       RValue_SetBool(&result, true);
       return;
     }

@@ -173,7 +173,8 @@ bool CellAtPixel(const RValue* args, int first, const char* name, const char* er
   const float px = ArgFloat(args, first), py = ArgFloat(args, first + 1);
   const CTileLayout& l = tileset->GetTileLayout();
   const float x = px - (t->x + t->layer->x), y = py - (t->y + t->layer->y);
-  if (x < 0 || x >= static_cast<float>(int64_t(t->width) * l.tileWidth) || y < 0 ||
+  // A point that is not a number lies nowhere on the map.
+  if (!(x >= 0) || x >= static_cast<float>(int64_t(t->width) * l.tileWidth) || !(y >= 0) ||
       y >= static_cast<float>(int64_t(t->height) * l.tileHeight))
     return false;
   // The reciprocal and the product in single precision, the floor in double.

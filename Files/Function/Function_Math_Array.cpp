@@ -159,7 +159,7 @@ int CompareArrays(RefDynamicArrayOfRValue* a, RefDynamicArrayOfRValue* b,
                   std::vector<std::pair<const void*, const void*>>& path) {
   int32_t la = a ? a->m_length : 0, lb = b ? b->m_length : 0;
   int value = lb - la;
-  if (value != 0 || a == b) return value;
+  if (value != 0) return value;
   for (const auto& pair : path)
     if (pair.first == a && pair.second == b) return 0;
   path.emplace_back(a, b);

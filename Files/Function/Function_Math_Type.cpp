@@ -97,7 +97,9 @@ CScript* ScriptOfFunction(const RValue* function, bool* builtin, int32_t* builti
   *builtin = false;
   if (RValue_Kind(function) == RVK_OBJECT) {
     CScriptRef* ref = ScriptRefOf(function);
-    return ref && ref->m_function ? Script_FindByFunction(ref->m_function) : nullptr;
+    if (!ref) return nullptr;
+    if (ref->m_script) return ref->m_script;
+    return ref->m_function ? Script_FindByFunction(ref->m_function) : nullptr;
   }
   int32_t f = RValue_ToInt32(function);
   if (f == -1) return nullptr;
@@ -134,10 +136,13 @@ int32_t Script_IndexOfMethod(const RValue* method) {
   CScriptRef* ref = ScriptRefOf(method);
   if (!ref) return -1;
   if (ref->m_nativeFunction) return Function_FindLastByFunction(ref->m_nativeFunction);
-  if (!ref->m_function) return -1;
+  if (!ref->m_function && !ref->m_script) return -1;
+  // A bytecode script is its record, a compiled one its function.
   for (int i = Script_Count() - 1; i >= 0; --i) {
     CScript* script = Script_Get(i);
-    if (script && ScriptFunction(script) == ref->m_function) return FUNCTION_INDEX_SCRIPT_BASE + i;
+    if (!script) continue;
+    if (ref->m_script ? script == ref->m_script : ScriptFunction(script) == ref->m_function)
+      return FUNCTION_INDEX_SCRIPT_BASE + i;
   }
   return -1;
 }
@@ -246,8 +251,11 @@ QZ_BUILTIN(F_method) {
   QZObjectBase* prototype = MethodPrototype();
   QZObjectBase* staticObject = StaticObjectOf(script);
   RValue made;
-  Method_Create(&made, ScriptFunction(script), bound);
+  const CompiledScriptFunction compiled = ScriptFunction(script);
+  Method_Create(&made, compiled, bound);
   auto* ref = static_cast<CScriptRef*>(made.obj);
+  // A script without compiled code runs as bytecode: the method holds it.
+  if (!compiled) ref->m_script = script;
   ref->m_className = "method";
   Object_SetPrototype(ref, prototype);
   ref->m_staticObject = staticObject;

@@ -20,7 +20,10 @@
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Misc_Groups.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/GC/GC.h"
+#include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Javascript/JS_Property.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Object/CInstance.h"
@@ -37,30 +40,31 @@
 namespace {
 constexpr size_t kConsolePiece = 1023;
 
-// Long texts go out in console-sized pieces, the line break with the last.
+// Long texts go out in console-sized pieces; the last piece and the line
+// break are one write.
 void WriteDebugText(const char* text) {
   size_t length = std::strlen(text);
-  char piece[kConsolePiece + 1];
   if (length > kConsolePiece + 1) {
-    size_t pieces = length / kConsolePiece;
-    for (size_t i = 0; i < pieces; ++i) {
+    char piece[kConsolePiece + 1];
+    for (size_t i = length / kConsolePiece; i > 0; --i) {
       std::memcpy(piece, text, kConsolePiece);
       piece[kConsolePiece] = 0;
       g_DebugConsole->Write(piece);
       text += kConsolePiece;
     }
   }
-  g_DebugConsole->Write(text);
-  g_DebugConsole->Write("\n");
+  g_DebugConsole->Write((std::string(text) + "\n").c_str());
 }
 
 CInstance* SelfInstance(QZObjectBase* self) {
   return self && self->m_objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self) : nullptr;
 }
 
+// A plain struct of the object runtime's plain class and prototype.
 void NewStruct(RValue& result) {
   RValue_SetUndefined(&result);
   Struct_Create(&result);
+  Struct_InitPlainObject(result.obj);
 }
 
 // --- debug_event's commands ---
@@ -73,8 +77,7 @@ void ReportMemory(QZObjectBase* out) {
   out->AddInt64("totalUsed", total, RVF_PLAIN_MEMBER);
 }
 
-// What the resource report counts; modules that are not part of the runner
-// yet count 0.
+// What the resource report counts.
 struct CResourceCount {
   const char* label;
   int32_t (*count)();
@@ -82,7 +85,6 @@ struct CResourceCount {
   const char* maxMember;
   int32_t (*maximum)();
 };
-int32_t None() { return 0; }
 template <int32_t kind>
 int32_t DSInUse() {
   return DS_CountInUse(kind, nullptr);
@@ -94,6 +96,17 @@ int32_t DSMaxIndex() {
   return count;
 }
 int32_t RoomInstances() { return g_CurrentRoom ? g_CurrentRoom->active.count : 0; }
+int32_t SurfacesInUse() {
+  int32_t count = 0;
+  HashIterator<Surface> it = GR_Surface_Iterate();
+  while (GR_Surface_IterNext(&it)) ++count;
+  return count;
+}
+int32_t RoomsInUse() {
+  int32_t count = 0;
+  for (int32_t i = 0; i < Room_Count(); ++i) count += Room_Exists(i) ? 1 : 0;
+  return count;
+}
 int32_t MPGridsInUse() {
   int32_t size = 0;
   return MPGrid_CountUsed(&size);
@@ -115,11 +128,11 @@ const CResourceCount kResourceCounts[] = {
     {"MP Grids: %d\n", MPGridsInUse, "mpGridCount", "mpGridMaxIndex", MPGridTableSize},
     {"Instances: %d\n", RoomInstances, nullptr, nullptr, nullptr},
     {"Sprites: %d\n", Sprite_CountUsed, nullptr, nullptr, nullptr},
-    {"Surfaces: %d\n", None, nullptr, nullptr, nullptr},
+    {"Surfaces: %d\n", SurfacesInUse, nullptr, nullptr, nullptr},
     {"Paths: %d\n", Path_CountUsed, nullptr, nullptr, nullptr},
     {"Buffers: %d\n", Buffer_CountUsed, "bufferCount", "bufferMaxIndex", Buffer_TableCapacity},
-    {"Fonts: %d\n", None, nullptr, nullptr, nullptr},
-    {"Rooms: %d\n", None, nullptr, nullptr, nullptr},
+    {"Fonts: %d\n", Font_CountLoaded, nullptr, nullptr, nullptr},
+    {"Rooms: %d\n", RoomsInUse, nullptr, nullptr, nullptr},
     {"Timelines: %d\n", TimeLine_CountUsed, nullptr, nullptr, nullptr},
     {"Audio Emitters: %d\n", Audio_CountEmitters, nullptr, nullptr, nullptr},
     {"Particle Systems: %d\n", ParticleSystem_CountUsed, nullptr, nullptr, nullptr},
@@ -188,7 +201,6 @@ QZ_BUILTIN(F_show_debug_overlay) {
 QZ_BUILTIN(F_debug_event) {
   const char* text = Arg_OptString(argc, args, 0);
   MemoryTrace_WriteEvent("%s", text);
-  if (g_DataVersion2 && Debug_OutputOn()) Debug_KeepLine(1, text);
   NewStruct(result);
   GCRootScope held(result.obj);
   for (const CDebugCommand& c : kDebugCommands) {
@@ -198,6 +210,7 @@ QZ_BUILTIN(F_debug_event) {
       break;
     }
   }
+  if (g_DataVersion2 && Debug_OutputOn()) Debug_KeepLine(1, text);
 }
 
 QZ_BUILTIN(F_alarm_get) {
@@ -280,12 +293,13 @@ const CBuiltinDef kAlarms[] = {
     {"alarm_set", F_alarm_set, 2},
     {"alarm_get", F_alarm_get, 1},
 };
+// Only for data files of the newer generation.
 const CBuiltinDef kCollector[] = {
-    {"gc_collect", F_gc_collect, 0},
-    {"gc_enable", F_gc_enable, 1},
-    {"gc_is_enabled", F_gc_is_enabled, 0},
-    {"gc_get_stats", F_gc_get_stats, 0},
-    {"gc_target_frame_time", F_gc_target_frame_time, 1},
+    {"gc_collect", F_gc_collect, 0, BUILTIN_NEWER_DATA},
+    {"gc_enable", F_gc_enable, 1, BUILTIN_NEWER_DATA},
+    {"gc_is_enabled", F_gc_is_enabled, 0, BUILTIN_NEWER_DATA},
+    {"gc_get_stats", F_gc_get_stats, 0, BUILTIN_NEWER_DATA},
+    {"gc_target_frame_time", F_gc_target_frame_time, 1, BUILTIN_NEWER_DATA},
     {"gc_get_target_frame_time", F_gc_get_target_frame_time, 1, BUILTIN_NEWER_DATA},
 };
 const CBuiltinDef kGameSpeed[] = {

@@ -1,6 +1,7 @@
 #include "Files/Graphics/Graphics_State.h"
 
 int32_t g_ApplicationSurface = APPLICATION_SURFACE_NONE;
+int32_t g_DisplayAACapability = 0;
 int32_t g_ApplicationSurfaceWidth = 0;
 int32_t g_ApplicationSurfaceHeight = 0;
 bool g_ApplicationSurfaceEnabled = true;

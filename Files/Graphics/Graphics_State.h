@@ -10,6 +10,9 @@
 // none) and size, kept by the frame drawer and the surface table.
 inline constexpr int32_t APPLICATION_SURFACE_NONE = static_cast<int32_t>(0xFEEEDEADu);
 extern int32_t g_ApplicationSurface;
+// The anti-aliasing levels the display supports (a mask of 2, 4, 8, 16),
+// recorded when the graphics device is created; 0 before.
+extern int32_t g_DisplayAACapability;
 extern int32_t g_ApplicationSurfaceWidth;
 extern int32_t g_ApplicationSurfaceHeight;
 // Whether the application surface is enabled (application_surface_enable)

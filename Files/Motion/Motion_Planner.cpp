@@ -96,6 +96,14 @@ void FanOut(const CQueryCaller& caller, float xg, float yg, float step, int32_t 
   if (g_MPPotentialSettings.rotateOnTheSpot) i->SetDirection(i->direction + g_MPPotentialSettings.maximumRotation);
 }
 
+// Whether a walk can get anywhere: a positive step, and the instance and
+// the goal at finite points. A step or point that is not a number, or an
+// infinite one, makes every target not a number: the walk would neither
+// stall nor arrive.
+bool WalkCanEnd(const CInstance* i, float xg, float yg, float step) {
+  return step > 0 && std::isfinite(xg) && std::isfinite(yg) && std::isfinite(i->x) && std::isfinite(i->y);
+}
+
 void FinalStep(const CQueryCaller& caller, float xg, float yg, int32_t object, bool checkAll) {
   if (MP_IsFree(caller, xg, yg, object, checkAll)) TurnAndMove(caller.self, xg, yg);
 }
@@ -122,7 +130,7 @@ bool MPLinear_Step(const CQueryCaller& caller, float xg, float yg, float step, i
 
 bool MPLinear_Path(const CQueryCaller& caller, CMotionPath* path, float xg, float yg, float step, int32_t object,
                    bool checkAll) {
-  if (!path || step <= 0) return false;
+  if (!path || !WalkCanEnd(caller.self, xg, yg, step)) return false;
   CInstance* i = caller.self;
   const CStartPlace start(i);
   StartPath(path, i);
@@ -153,7 +161,7 @@ bool MPPotential_Step(const CQueryCaller& caller, float xg, float yg, float step
 
 bool MPPotential_Path(const CQueryCaller& caller, CMotionPath* path, float xg, float yg, float step, float factor,
                       int32_t object, bool checkAll) {
-  if (!path || factor < 1 || step <= 0) return false;
+  if (!path || factor < 1 || !WalkCanEnd(caller.self, xg, yg, step)) return false;
   CInstance* i = caller.self;
   const float limit = DistanceTo(i, xg, yg) * factor;
   const CStartPlace start(i);

@@ -35,8 +35,9 @@ bool MP_IsFree(const CQueryCaller& caller, float x, float y, int32_t object, boo
 // True when the goal was within one step (even when the goal is taken and
 // nothing moved).
 bool MPLinear_Step(const CQueryCaller& caller, float xg, float yg, float step, int32_t object, bool checkAll);
-// True when the goal was reached; false for a null path, a step <= 0, or
-// a walk that got stuck (the points so far stay in the path).
+// True when the goal was reached; false for a null path, a step <= 0 or
+// not a number, an instance or goal not at a finite point (the path left
+// alone), or a walk that got stuck (the points so far stay in the path).
 bool MPLinear_Path(const CQueryCaller& caller, CMotionPath* path, float xg, float yg, float step, int32_t object,
                    bool checkAll);
 bool MPPotential_Step(const CQueryCaller& caller, float xg, float yg, float step, int32_t object, bool checkAll);

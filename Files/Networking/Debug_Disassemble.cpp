@@ -8,8 +8,10 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/Code_VMSwitches.h"
 #include "Files/Code/VM_Buffer.h"
 #include "Files/Debug/Debug_Console.h"
+#include "Files/Networking/Debug_Link.h"
 
 namespace {
 
@@ -199,4 +201,8 @@ void Code_Disassemble(const char* context, const uint8_t* code, int32_t size, ta
     if (next <= offset) break;
     offset = next;
   }
+}
+
+void Debug_TraceScript(const char* name, const uint8_t* code, int32_t size) {
+  if (g_VMSwitches.trace && code) Code_Disassemble(name, code, size, g_DebugConsole);
 }

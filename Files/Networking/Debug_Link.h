@@ -136,5 +136,8 @@ bool Debug_RunCodeBuffer(const uint8_t* code, int32_t size, RValue* out);
 int32_t VM_FindLineEntry(const VMBuffer* lineBuffer, int32_t offset);
 int32_t Code_FindSourceLine(const char* source, int32_t lineEntry);
 std::string Code_SourceLineText(const char* source, int32_t line);
+// While the machine's trace switch is on (debug_event "VMTraceOn"), every
+// script a run starts is disassembled on the debug console.
+void Debug_TraceScript(const char* name, const uint8_t* code, int32_t size);
 // One instruction as the assembler reads it ("push.i 3", "call.i show 1").
 std::string VM_FormatInstruction(const uint8_t* code, int32_t size, int32_t offset);

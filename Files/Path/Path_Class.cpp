@@ -111,7 +111,7 @@ bool CMotionPath::LoadFromChunk(const uint8_t* image, size_t imageSize, uint64_t
   if (count > INT32_MAX || !Bytes_Fit(imageSize, points, uint64_t{count} * PATH_RECORD_POINT_SIZE)) return false;
   m_kind = static_cast<int32_t>(Bytes_ReadU32(r + 4));
   m_closed = Bytes_ReadU32(r + 8) != 0 ? 1 : 0;
-  m_precision = std::clamp(static_cast<int32_t>(Bytes_ReadU32(r + 12)), 0, PATH_MAX_PRECISION);
+  m_precision = static_cast<int32_t>(Bytes_ReadU32(r + 12));
   QZ_FREE(m_control);
   m_control = nullptr;
   m_controlCount = m_controlCapacity = static_cast<int32_t>(count);

@@ -29,6 +29,9 @@ struct CPathComputedPoint {
 inline constexpr int32_t PATH_KIND_STRAIGHT = 0;
 inline constexpr int32_t PATH_KIND_SMOOTH = 1;
 inline constexpr int32_t PATH_MAX_PRECISION = 8;
+// The deepest a curve piece is split, whatever precision a path record
+// holds: each level may double the computed points.
+inline constexpr int32_t PATH_MAX_SUBDIVISION = 16;
 // The speed of the points the planners put in the paths they make.
 inline constexpr float PATH_PLANNED_POINT_SPEED = 100;
 // The bytes of a path record before its control points, and of each point.
@@ -61,7 +64,7 @@ class CMotionPath {
   void Assign(const CMotionPath* other);
   // From a path record at `record` of the file image: false (the path
   // unchanged) when the record or its points do not lie inside the image.
-  // The precision is clamped into 0..8 as the setter does.
+  // The kind and the precision are kept as stored.
   bool LoadFromChunk(const uint8_t* image, size_t imageSize, uint64_t record);
 
   // --- transforms about the centre of the control points' box ---

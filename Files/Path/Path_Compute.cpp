@@ -73,14 +73,17 @@ void CMotionPath::ComputeSmooth() const {
   if (n == 0) return;
   if (!m_closed) AddComputed(m_control[0]);
   const int32_t corners = m_closed ? n : n - 2;
+  // A record's precision is kept as stored; its splitting depth is bounded
+  // (a negative precision splits nothing but still rounds each corner).
+  const int32_t depth = std::clamp(m_precision, 0, PATH_MAX_SUBDIVISION) - 1;
   for (int32_t i = 0; i < corners && m_precision != 0; ++i) {
     const CPathPoint& p0 = m_control[i % n];
     const CPathPoint& p1 = m_control[(i + 1) % n];
     const CPathPoint& p2 = m_control[(i + 2) % n];
     const CPathPoint a = Mid(p0, p1), c = Mid(p1, p2), q = CurveMid(a, p1, c);
-    if (DistanceSquared(p1, a) > kSplitDistanceSquared) Subdivide(m_precision - 1, a, Mid(a, p1), q);
+    if (DistanceSquared(p1, a) > kSplitDistanceSquared) Subdivide(depth, a, Mid(a, p1), q);
     AddComputed(q);
-    if (DistanceSquared(p1, c) > kSplitDistanceSquared) Subdivide(m_precision - 1, q, Mid(p1, c), c);
+    if (DistanceSquared(p1, c) > kSplitDistanceSquared) Subdivide(depth, q, Mid(p1, c), c);
   }
   if (!m_closed) {
     AddComputed(m_control[n - 1]);

@@ -277,6 +277,8 @@ CRoomLayer* NewLayer(const CSavedLayer& s) {
   Layer_SetBeginScript(layer, &begin);
   Layer_SetEndScript(layer, &end);
   if (Layer_HasBeginScript(layer) || Layer_HasEndScript(layer)) Layer_EnsureScriptInstance();
+  const RValue effect = RValue_MakeInt32(s.effect);
+  Layer_StoreEffectValue(layer, &effect);
   layer->shader = s.shader;
   return layer;
 }
@@ -316,8 +318,8 @@ void Layer_WriteToBuffer(const CRoomLayer* layer, IBuffer* b) {
              [&](const CRoomLayerElement* e) { WriteTile(b, *static_cast<const CLayerTileElement*>(e)); });
 }
 
-// The layer effect itself belongs to the effect services: the saved effect
-// number is not applied.
+// The saved effect number comes back as the layer's effect value (an
+// integer, no effect instance: an effect struct was saved as -1).
 bool Layer_ReadFromBuffer(CRoomDef* room, IBuffer* buffer) {
   if (!buffer) return false;
   CSavedLayer s;

@@ -10,6 +10,7 @@
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Event/Event_Perform.h"
+#include "Files/Networking/Debug_Link.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Instance_Iterator.h"
@@ -376,13 +377,16 @@ void Command_RoomGotoPrevious() {
 
 void Command_RoomRestart() { Command_RoomGoto(g_RoomIndex); }
 
+// The line is kept for the debugger and printed only outside quiet mode.
 void Command_GameRestart() {
   g_PendingRoom = ROOM_PENDING_RESTART;
-  if (g_DataVersion2) g_DebugConsole->Output("Game restarted\n");
-  if (g_DataVersion2 && Debug_OutputOn()) Debug_KeepLine(2, "Game restarted");
+  if (g_DataVersion2 && Debug_OutputOn()) Debug_Output(2, "Game restarted");
 }
 
+// Between the debugger's restart command and the restart itself the game
+// does not end: the restart is already on its way.
 void Command_GameEnd() {
+  if (g_DebuggerLink.breakpointsSuspended) return;
   s_gameEndRunning = true;
   RunGameEndScripts();
   s_gameEndRunning = false;

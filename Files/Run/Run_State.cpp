@@ -6,6 +6,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Networking/Debug_Link.h"
 #include "Files/Room/Room_AppSurface.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Step.h"
@@ -75,6 +76,8 @@ void Caption_InitDefaults() {
   SetNewCaption(&g_CaptionLives, "Lives: ");
   SetNewCaption(&g_CaptionHealth, "Health: ");
   ResetApplicationSurface();
+  // A run started again in the same process is not held by the debugger.
+  g_DebuggerLink.paused = false;
 }
 
 void FreeCommonGlobals() {

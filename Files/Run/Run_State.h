@@ -32,7 +32,8 @@ extern int32_t g_ViewCurrent;  // the view being drawn
 // Score 0, lives -1, health 100, show-score 1, the other flags 0, cursor
 // -1, transition 0, view 0, game id 0 and the captions "Score: ",
 // "Lives: ", "Health: " (replacing any held ones); the application surface
-// none (0xFEEEDEAD), its sizes -1 and enabled.
+// none (0xFEEEDEAD), its sizes -1 and enabled; the debugger's pause flag
+// clear.
 void Caption_InitDefaults();
 // At shutdown: the caption texts released, game id 0, the application
 // surface's variables as at start.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_ByteReader.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
@@ -13,7 +14,9 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
+#include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -70,12 +73,13 @@ bool LoadSlot(int32_t i, const CEntryList& list, const uint8_t* image, size_t im
   return true;
 }
 
-// The global initialisation: each listed entry is made and run in order.
+// The global initialisation: each listed entry is made and run in order,
+// until one of them ends the game.
 void RunGlobalInit() {
   DestroyGlobalEntries();
   if (s_global.count == 0) return;
   s_global.entries = static_cast<CCode**>(QZ_ALLOC(static_cast<size_t>(s_global.count) * sizeof(CCode*)));
-  for (int32_t i = 0; i < s_global.count; ++i) {
+  for (int32_t i = 0; i < s_global.count && g_PendingRoom != ROOM_PENDING_END_GAME; ++i) {
     CCode* code = new CCode(s_global.codeIndices[i], 0);
     s_global.entries[s_global.entryCount++] = code;
     RValue scratch = RValue_MakeUnset();
@@ -130,10 +134,10 @@ void Script_SetGlobalInit(const int32_t* codeIndices, int count) {
 
 int Script_GetGlobalInitCount() { return s_global.count; }
 
-// Still to come from their modules: the Function prototype (the object
-// runtime's global set-up makes it), the wait for the debugger, and the
-// quitting check between global initialisation entries (the game state).
 bool Script_Prepare() {
+  // Script-object mode's global set-up makes it first; without it method
+  // values still answer toString.
+  if (!g_FunctionPrototype) g_FunctionPrototype = Code_NewFunctionPrototype();
   for (int32_t i = 0; i < s_table.count; ++i) {
     CScript* script = s_table.scripts[i];
     if (!script || script->Prepare()) continue;
@@ -158,16 +162,53 @@ bool Script_Prepare() {
   return true;
 }
 
+namespace {
+
+// For the length of a script's run: the running code's arguments (which a
+// bytecode entry takes on) and the argument count the built-in variables
+// read, the caller's again afterwards.
+class CPerformArguments {
+ public:
+  CPerformArguments(int argc, RValue* args)
+      : m_args(g_VMArgs), m_argCount(g_VMArgCount), m_list(g_CurrentArguments) {
+    g_VMArgs = args;
+    g_VMArgCount = argc;
+    g_CurrentArguments = {args, argc, argc, m_list.relative};
+  }
+  ~CPerformArguments() {
+    g_VMArgs = m_args;
+    g_VMArgCount = m_argCount;
+    g_CurrentArguments = m_list;
+  }
+  CPerformArguments(const CPerformArguments&) = delete;
+  CPerformArguments& operator=(const CPerformArguments&) = delete;
+
+ private:
+  RValue* m_args;
+  int32_t m_argCount;
+  CodeArgumentList m_list;
+};
+
+}  // namespace
+
 bool Script_Perform(int id, QZObjectBase* self, QZObjectBase* other, int argc, RValue* result, RValue* args) {
   CScript* script = Script_Get(IndexOfId(id));
   if (!script) return false;
-  QZ_PROFILE(PROFILE_CODE, script->m_code ? -1 : script->CodeIndex());
+  if (argc < 0 || !args) argc = 0;
   if (script->m_code) {
-    VM_ExecScript(script->m_code, self, other, result, nullptr, argc < 0 || !args ? 0 : argc, args, nullptr);
+    if (!script->m_code->m_bytecode) return true;  // nothing to run
+    QZ_PROFILE(PROFILE_CODE, -1);
+    {
+      CPerformArguments arguments(argc, argc > 0 ? args : nullptr);
+      Code_ExecuteForValue(self, other, script->m_code, result, self != nullptr);
+    }
+    // The run wrote its values back; the holder's arguments are spent.
+    for (int i = 0; i < argc; ++i) RValue_SetUndefined(&args[i]);
     return true;
   }
   if (!script->m_compiled || !script->m_compiled->function) return true;
-  if (argc < 0 || !args) argc = 0;
+  QZ_PROFILE(PROFILE_CODE, script->CodeIndex());
+  CPerformArguments arguments(argc, args);
   RValue** pointers = argc > 0 ? static_cast<RValue**>(QZ_ALLOC(static_cast<size_t>(argc) * sizeof(RValue*))) : nullptr;
   for (int i = 0; i < argc; ++i) pointers[i] = &args[i];
   struct FreeOnExit {

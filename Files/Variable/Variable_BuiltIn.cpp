@@ -6,7 +6,7 @@
 #include "Files/OS/OS_Variables.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Files/Variable/Variable_BuiltIn_Instance.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Runner/Runner_Message.h"
 #include "Platform/HashMap/CHashMap.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -36,7 +36,7 @@ BuiltinVariableTable s_table;  // zero until the first registration
 
 void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter) {
   if (s_table.count >= BUILTIN_VARIABLE_CAPACITY) {
-    g_DebugConsole->Output("INTERNAL ERROR: Adding too many variables\n");
+    ShowMessage("INTERNAL ERROR: Adding too many variables");
     return;
   }
   if (!s_table.index) s_table.index = new CBuiltinNameIndex(kIndexBuckets);

@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "Files/Event/Event_State.h"
+#include "Files/Graphics/Graphics_State.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_RTree.h"
+#include "Files/Run/Run_Step.h"
 #include "Files/Variable/Variable_BuiltIn_Instance.h"
 
 using namespace BuiltinValue;
@@ -83,11 +85,13 @@ bool GetSequenceInstance(CInstance* self, int32_t, RValue* out) {
 bool GetAsyncLoad(CInstance*, int32_t, RValue* out) { return Real(out, g_AsyncLoadMapId); }
 bool GetEventData(CInstance*, int32_t, RValue* out) { return Real(out, g_EventDataMap); }
 
-// No in-app purchases, no recorded anti-aliasing
-// capability and no step timing in this runner yet.
+// No in-app purchases in this runner.
 bool GetNone(CInstance*, int32_t, RValue* out) { return Real(out, -1); }
-bool GetZero(CInstance*, int32_t, RValue* out) { return Real(out, 0); }
 bool GetOne(CInstance*, int32_t, RValue* out) { return Real(out, 1); }
+// What the device recorded when it was created.
+bool GetDisplayAA(CInstance*, int32_t, RValue* out) { return Real(out, g_DisplayAACapability); }
+// The microseconds between the last two steps.
+bool GetDeltaTime(CInstance*, int32_t, RValue* out) { return Real(out, static_cast<double>(g_StepDelta)); }
 
 }  // namespace
 
@@ -105,7 +109,7 @@ void Variable_BuiltIn_RegisterInstanceIdentity() {
   Bind("async_load", GetAsyncLoad, nullptr);
   Bind("event_data", GetEventData, nullptr);
   Bind("iap_data", GetNone, nullptr);
-  Bind("display_aa", GetZero, nullptr);
-  Bind("delta_time", GetZero, nullptr);
+  Bind("display_aa", GetDisplayAA, nullptr);
+  Bind("delta_time", GetDeltaTime, nullptr);
   Bind("webgl_enabled", GetOne, nullptr);
 }

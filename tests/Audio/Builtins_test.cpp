@@ -4,6 +4,7 @@
 #include "tests/Audio/FrontEndTest.h"
 
 #include "Files/Base/Common.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/Audio_Ogg.h"
 
@@ -123,6 +124,21 @@ TEST_F(BuiltinsTest, TheDebugBuiltinsReplaceTheWholeOverlayWord) {
   Call("audio_sync_group_debug", {R(-1)});
   EXPECT_EQ(g_DebugOverlayFlags, 0u);
   EXPECT_EQ(g_OggAudio.DebugSyncGroup(), -1);
+}
+
+// debug_event's resource report counts the emitter table's filled slots.
+TEST_F(BuiltinsTest, TheResourceReportCountsTheEmitters) {
+  const int32_t before = g_BuiltinFunctions.count;
+  InitMiscFunctions();
+  Call("audio_emitter_create", {});
+  Call("audio_emitter_create", {});
+  debug.text.clear();
+  RValue command = RValue_MakeReal(0);
+  RValue_CreateString(&command, "ResourceCounts");
+  Call("debug_event", {command});
+  RValue_Free(&command);
+  EXPECT_NE(debug.Text().find("\nAudio Emitters: 2\n"), std::string::npos) << debug.Text();
+  g_BuiltinFunctions.count = before;
 }
 
 TEST_F(BuiltinsTest, MciCommandAnswersAnEmptyText) {

@@ -73,6 +73,16 @@ TEST_F(BackgroundTableTest, SlotsNamesAndLookups) {
   EXPECT_FALSE(Background_Exists(0));
 }
 
+// The entry's full width and height are 16-bit unsigned fields.
+TEST_F(BackgroundTableTest, TheFullSizeOfAnEntryIsUnsigned) {
+  ASSERT_TRUE(m_file.Load(R"({"tag": "TPAG", "entries": [{"w": 1, "h": 1, "tw": 1, "th": 1, "fw": 40000,
+      "fh": 65535, "page": 0}]}, {"tag": "BGND", "backgrounds": [{"name": "wide", "page": 0}]})"));
+  const CBackground* wide = Background_Get(0);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->GetWidth(), 40000);
+  EXPECT_EQ(wide->GetHeight(), 65535);
+}
+
 TEST_F(BackgroundTableTest, TileLayoutOnlyForVersionTwoTilesets) {
   const std::string tileset = R"({"tag": "BGND", "backgrounds": [{"name": "t", "tile_version": VERSION,
       "tile_width": 16, "tile_height": 8, "border_x": 2, "border_y": 1, "tile_columns": 5, "frames_per_tile": 2,

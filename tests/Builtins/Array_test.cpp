@@ -238,6 +238,13 @@ TEST_F(BuiltinTest, ArrayEqualsOfSelfHoldingArrays) {
   EXPECT_EQ(Call("array_equals", {a.Value(), b.Value()}, result.value()), "");
   EXPECT_EQ(result->kind, uint32_t(RVK_BOOL));
   EXPECT_EQ(result->real, 1);
+  // An array against itself is compared element by element too: a NaN
+  // equals nothing, not even itself.
+  HeldArray nan{std::nan("")};
+  EXPECT_EQ(Call("array_equals", {nan.Value(), nan.Value()}, result.value()), "");
+  EXPECT_EQ(result->real, 0);
+  EXPECT_EQ(Call("array_equals", {a.Value(), a.Value()}, result.value()), "");
+  EXPECT_EQ(result->real, 1);
   Array_SetLength(a.Get(), 0);
   Array_SetLength(b.Get(), 0);
 }

@@ -26,8 +26,8 @@ int IndexOf(const char* name) {
 
 TEST_F(BuiltinTest, RegistrationFollowsTheTables) {
   EXPECT_EQ(g_MiscFunctionCount, 91);
-  ASSERT_EQ(g_BuiltinFunctions.count, g_MathFunctionCount + g_MiscFunctionCount - 5)
-      << "five entries of newer game data are left out (the four GIF builtins, gc_get_target_frame_time)";
+  ASSERT_EQ(g_BuiltinFunctions.count, g_MathFunctionCount + g_MiscFunctionCount - 10)
+      << "ten entries of newer game data are left out (the four GIF builtins and the six collector builtins)";
   // Every registered record is its table entry, in table order.
   int at = 0;
   const std::pair<const CBuiltinDef*, int> tables[] = {{g_MathFunctions, g_MathFunctionCount},
@@ -58,7 +58,9 @@ TEST_F(BuiltinTest, RegistrationFollowsTheTables) {
   for (int i = 0; i < g_MiscFunctionCount; ++i) dates += std::strncmp(g_MiscFunctions[i].name, "date_", 5) == 0;
   EXPECT_EQ(dates, 43);
   EXPECT_EQ(IndexOf("gif_open"), -1);
-  EXPECT_EQ(IndexOf("gc_get_target_frame_time"), -1);
+  for (const char* name : {"gc_collect", "gc_enable", "gc_is_enabled", "gc_get_stats", "gc_target_frame_time",
+                           "gc_get_target_frame_time"})
+    EXPECT_EQ(IndexOf(name), -1) << name;
 }
 
 TEST_F(BuiltinTest, RunSwitchesChooseTheEntries) {
@@ -67,6 +69,7 @@ TEST_F(BuiltinTest, RunSwitchesChooseTheEntries) {
   Function_Free();
   InitMiscFunctions();
   EXPECT_GE(IndexOf("gif_open"), 0);
+  EXPECT_GE(IndexOf("gc_collect"), 0);
   EXPECT_GE(IndexOf("gc_get_target_frame_time"), 0);
   EXPECT_EQ(IndexOf("external_define"), -1);
   EXPECT_EQ(IndexOf("external_free"), -1);
@@ -83,14 +86,16 @@ TEST_F(BuiltinTest, DebugMessagesGoOutInPieces) {
   Text("show_debug_message([1, 'a'])");
   Text("show_debug_message(2.5)");
   EXPECT_EQ(console.m_text, "hello\n[ 1,\"a\" ]\n2.50\n");
+  // The last piece goes out with the line break in one write, so that a
+  // console that folds a CR LF pair sees the pair.
   const struct {
     size_t length;
-    std::vector<size_t> pieces;  // the lengths written, the line break last
+    std::vector<size_t> pieces;  // the lengths written, the line break in the last
   } cases[] = {
-      {2047, {1023, 1023, 1, 1}},
-      {1024, {1024, 1}},
-      {1025, {1023, 2, 1}},
-      {0, {0, 1}},
+      {2047, {1023, 1023, 2}},
+      {1024, {1025}},
+      {1025, {1023, 3}},
+      {0, {1}},
   };
   for (const auto& c : cases) {
     console.m_writes.clear();
@@ -99,8 +104,11 @@ TEST_F(BuiltinTest, DebugMessagesGoOutInPieces) {
     ShowDebugMessage(text.value());
     ASSERT_EQ(console.m_writes.size(), c.pieces.size()) << c.length;
     for (size_t i = 0; i < c.pieces.size(); ++i) EXPECT_EQ(console.m_writes[i].size(), c.pieces[i]) << c.length;
-    EXPECT_EQ(console.m_writes.back(), "\n");
+    EXPECT_EQ(console.m_writes.back().back(), '\n');
   }
+  console.m_writes.clear();
+  Text("show_debug_message('line\r')");
+  EXPECT_EQ(console.m_writes, std::vector<std::string>{"line\r\n"});
   // A script's text is never taken as a format.
   console.m_text.clear();
   Text("show_debug_message('%s%n%d')");
@@ -110,6 +118,7 @@ TEST_F(BuiltinTest, DebugMessagesGoOutInPieces) {
 TEST_F(BuiltinTest, DebugCommands) {
   ConsoleCapture console;
   EXPECT_EQ(Kind("debug_event('nothing')"), "struct");
+  EXPECT_EQ(Text("instanceof(debug_event('nothing'))"), "Object") << "a plain struct of the plain class";
   Text("debug_event('VMTraceOn')");
   EXPECT_TRUE(g_VMSwitches.trace);
   Text("debug_event('VMTraceOff')");
@@ -184,6 +193,10 @@ TEST_F(BuiltinTest, GameSpeed) {
 }
 
 TEST_F(BuiltinTest, OverlayAndCollectorControls) {
+  const ScopedSwitch version2(g_DataVersion2, true);
+  Function_Free();
+  InitMathFunctions();
+  InitMiscFunctions();
   Text("show_debug_overlay(true)");
   EXPECT_EQ(g_DebugOverlayFlags & DEBUG_OVERLAY_FPS, DEBUG_OVERLAY_FPS);
   Text("show_debug_overlay(false)");
@@ -200,6 +213,7 @@ TEST_F(BuiltinTest, OverlayAndCollectorControls) {
   EXPECT_EQ(Text("variable_struct_get(gc_get_stats(), 'num_generations')"), "5");
   EXPECT_EQ(Text("array_length(variable_struct_get(gc_get_stats(), 'num_objects_in_generation'))"), "5");
   EXPECT_EQ(Text("variable_struct_names_count(gc_get_stats())"), "8");
+  EXPECT_EQ(Text("instanceof(gc_get_stats())"), "Object");
   Text("gc_collect()");
 }
 

@@ -22,8 +22,8 @@ TEST_F(BuiltinTest, TypeTests) {
       {"is_array([])", 1},        {"is_undefined(undefined)", 1}, {"is_undefined(0)", 0},
       {"is_int64(int64(1))", 1},  {"is_numeric(int64(1))", 1}, {"is_int32(1)", 0},
       {"is_ptr(ptr(1))", 1},      {"is_vec3(1)", 0},          {"is_vec4(1)", 0},
-      {"is_struct(1)", 0},        {"is_struct(gc_get_stats())", 1}, {"is_method(1)", 0},
-      {"is_method(gc_get_stats())", 0},
+      {"is_struct(1)", 0},        {"is_struct(debug_event(''))", 1}, {"is_method(1)", 0},
+      {"is_method(debug_event(''))", 0},
       {"is_matrix([1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16])", 1},
       {"is_matrix([1,2,3,4,5,6,7,8,9,10,11,12,13,14,15])", 0},
       {"is_matrix([1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,true])", 0},
@@ -48,12 +48,12 @@ TEST_F(BuiltinTest, TypeofAndInstanceof) {
   EXPECT_EQ(Text("typeof('s')"), "string");
   EXPECT_EQ(Text("typeof([])"), "array");
   EXPECT_EQ(Text("typeof(int64(2))"), "int64");
-  EXPECT_EQ(Text("typeof(gc_get_stats())"), "struct");
+  EXPECT_EQ(Text("typeof(debug_event(''))"), "struct");
   EXPECT_EQ(Text("typeof(undefined)"), "undefined");
   EXPECT_EQ(Text("instanceof(1)"), "undefined");
   EXPECT_EQ(Error("instanceof(1, 2)"), "too many arguments to instanceof");
   EXPECT_EQ(Error("instanceof()"), "too many arguments to instanceof");
-  EXPECT_EQ(Text("instanceof(weak_ref_create(gc_get_stats()))"), "weakref");
+  EXPECT_EQ(Text("instanceof(weak_ref_create(debug_event('')))"), "weakref");
 
   ScopedRValue unset;
   *unset.value() = RValue_MakeUnset();

@@ -44,7 +44,7 @@ TEST_F(GameBuiltinsTest, ExistenceAndCountsOfEachKindOfTarget) {
     SCOPED_TRACE(c.target);
     EXPECT_EQ(Call("instance_exists", {Real(c.target)}, a), c.exists);
     EXPECT_EQ(Call("instance_number", {Real(c.target)}, a), c.number);
-    EXPECT_EQ(Instance_TestTarget(a, a, c.target), c.number != 0);
+    EXPECT_EQ(Instance_TestTarget(a, a, c.target), c.number) << "the count, not only whether there is one";
   }
   EXPECT_EQ(Call("instance_exists", {Real(-1)}, g_GlobalObject), 0) << "a struct as self is no instance";
   EXPECT_EQ(Call("instance_id_get", {Real(0)}), g_CurrentRoom->active.head->id);

@@ -75,7 +75,7 @@ TEST_F(ConstantTest, ExtensionConstantsAreTrimmedCheckedAndZero) {
       {"\t_Under9\r\n", "_Under9", nullptr},
       {"1abc", nullptr, "Constant name 1abc  is not valid.\n"},
       {" a-b ", nullptr, "Constant name a-b  is not valid.\n"},
-      {"\xC3\xA9t\xC3\xA9", "t", nullptr},  // bytes 0x80-0xFF at the ends trim as blanks
+      {"\xC3\xA9t\xC3\xA9", nullptr, "Constant name \xC3\xA9t\xC3\xA9  is not valid.\n"},  // UTF-8 bytes are no blanks
       {"t\xC3\xA9x", nullptr, "Constant name t\xC3\xA9x  is not valid.\n"},
       {"   ", nullptr, "Constant name   is not valid.\n"},
   };

@@ -66,6 +66,15 @@ TEST_F(ErrorTextTest, TheCollectingConsoleKeepsEverythingPastItsFirstCapacity) {
   EXPECT_GT(console.Capacity(), ERROR_CONSOLE_START_CAPACITY);
 }
 
+// One formatted text keeps up to 16383 characters; past them it is cut.
+TEST_F(ErrorTextTest, TheCollectingConsoleFormatsUpTo16383CharactersACall) {
+  for (size_t length : {10000u, 16383u, 20000u}) {
+    TErrStreamConsole console;
+    console.Output("%s", std::string(length, 'f').c_str());
+    EXPECT_EQ(std::string(console.Text()).size(), length > 16383 ? 16383u : length) << length;
+  }
+}
+
 TEST_F(ErrorTextTest, ShowOnlyReportsWithoutThrowing) {
   dialog.abortAnswer = false;
   EXPECT_NO_THROW(ShowErrorReport("shown", false, true));

@@ -70,14 +70,33 @@ TEST_F(ReportTest, UncaughtRunTimeErrorShowsTheFramedReportAndExitsWithOne) {
   EXPECT_EQ(dialog.shown[0].text, Error_FormatForDialog(report.c_str()));
 }
 
+// Its text is the object runtime's (numbers in their shortest form), a
+// string's never used as a format.
 TEST_F(ReportTest, AThrownValueThatIsNoExceptionStructIsReportedAsItsText) {
-  int code = RunGuarded([] {
-    ScopedRValue text;
-    RValue_SetString(text.value(), "100% %s broken");
-    throw QZVRSException(*text.value());
-  });
-  EXPECT_EQ(code, 1);
-  EXPECT_EQ(output.captured, "ERROR!!! :: 100% %s broken\n\n");
+  struct {
+    RValue (*make)();
+    const char* text;
+  } cases[] = {
+      {[] {
+         RValue v = RValue_MakeUnset();
+         RValue_SetString(&v, "100% %s broken");
+         return v;
+       },
+       "100% %s broken"},
+      {[] { return RValue_MakeReal(1.5); }, "1.5"},
+      {[] { return RValue_MakeReal(3); }, "3"},
+  };
+  for (const auto& c : cases) {
+    Error_ResetState();
+    output.captured.clear();
+    int code = RunGuarded([&] {
+      ScopedRValue thrown;
+      *thrown.value() = c.make();
+      throw QZVRSException(*thrown.value());
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(output.captured, std::string("ERROR!!! :: ") + c.text + "\n\n");
+  }
 }
 
 TEST_F(ReportTest, HeadlessShowsNoDialogButStillReportsAndExits) {

@@ -17,6 +17,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_GameFile.h"
+#include "tools/asm/Asm_Run.h"
 
 namespace {
 // One package of the test library's functions; `more` adds packages after it.
@@ -146,6 +147,30 @@ TEST_F(PackageTest, PreparedFunctionsAreCalledByIdAndFoundByName) {
   Function_CallBuiltin(nullptr, nullptr, result.value(), 2, index, args);
   EXPECT_EQ(result->real, 56);
   RValue_Release(&text);
+}
+
+// Bytecode calls an extension function by its number above 500000: its
+// result takes the place of the arguments.
+TEST_F(PackageTest, BytecodeCallsAnExtensionFunctionByItsNumber) {
+  ASSERT_TRUE(Load(ExtnChunk("pkg", kFunctions)));
+  ASSERT_TRUE(Extension_Prepare());
+  CAsmProgram program;
+  std::string error;
+  ASSERT_TRUE(Asm_Assemble(R"(.function main args=0 locals=0
+  push.d 4
+  conv.d.v
+  push.s "3"
+  conv.s.v
+  .word 0xD9020002
+  .word 500001
+  ret.v)",
+                           CAsmResolver{}, &program, &error))
+      << error;
+  CAsmInstalled installed(program, true);
+  ASSERT_TRUE(installed.Ok());
+  ScopedRValue result;
+  ASSERT_TRUE(installed.Call("main", result.value()));
+  EXPECT_EQ(result->real, 34) << "argument 0 (on top) is the text, argument 1 the number";
 }
 
 TEST_F(PackageTest, TheLibraryGetsTheTableAfterItsRoutines) {

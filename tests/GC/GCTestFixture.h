@@ -10,6 +10,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
+#include "Files/Javascript/JS_Globals.h"
 #include "Files/Object/CScriptRef.h"
 #include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
@@ -37,6 +38,7 @@ class GCTest : public ::testing::Test {
     GC_Reset();
     GC_CollectAll();  // frees what the first one only disposed
     GC_DeleteRecycledObjects();
+    JS_ResetGlobals();  // the standard objects went with the collector
     EXPECT_EQ(GC_GetRegisteredCount(), 0);
     for (QZObjectBase* o : LiveObjects())
       ADD_FAILURE() << "left: kind " << o->m_objectKind << " generation " << o->m_generation << " flags " << o->m_flags

@@ -2,16 +2,20 @@
 // their markers' colours over the window's width, tick lines at 0.4 at the
 // quarters, text at 0.7, and nothing drawn with both bits clear; the
 // markers of a frame, the panel's hit bounds and the tap sequences.
+#include "Common/RunnerState.h"
 #include "Files/Base/Common.h"
 #include "Files/Font/Font_Class.h"
+#include "Files/Font/Font_DefaultData.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Runner/Runner_State.h"
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
+#include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Tables.h"
+#include "Files/Networking/Debug_Link.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
 
 namespace {
@@ -124,6 +128,92 @@ TEST_F(DebugOverlayTest, BarsTicksAndTextHaveTheirDepths) {
   EXPECT_EQ(white * 5, text.size());
 }
 
+// A game the debugger holds draws no bars or ticks; the fps line stays.
+TEST_F(DebugOverlayTest, ThePausedGameShowsNoTimingBars) {
+  const ScopedSwitch<bool> paused(g_DebuggerLink.paused, true);
+  g_DebugOverlayFlags = DEBUG_OVERLAY_FPS;
+  Frame();
+  EXPECT_TRUE(Vertices(GPU_TOPOLOGY_TRIANGLES, 16).empty());
+  EXPECT_TRUE(Vertices(GPU_TOPOLOGY_LINES, 16).empty());
+  EXPECT_FALSE(Vertices(GPU_TOPOLOGY_TRIANGLES, 24).empty());
+}
+
+// The debug font's advance of a character.
+float Advance(char c) { return float(g_DebugFontData.boxes[4 * (c - g_DebugFontData.first) + 2]); }
+
+// Outlined text: the four diagonal neighbours in the outline word, then the
+// text word, both as given (the vertex layout); the answer is the width + 2.
+// Widths and the line height come from the debug font.
+TEST_F(DebugOverlayTest, OutlinedTextTakesTheDiagonalsAndTheGivenWords) {
+  Overlay_BeginDraw();
+  const float width = Overlay_PrintOutlined(10, 20, 0xFF0000FFu, 0xFF00FF00u, "%c", 'A');
+  Overlay_EndDraw();
+  EXPECT_EQ(width, Advance('A') + 2);
+  const std::vector<CVertex> text = Vertices(GPU_TOPOLOGY_TRIANGLES, 24);
+  ASSERT_EQ(text.size(), 30u) << "five quads of six vertices";
+  const float corners[5][2] = {{9, 19}, {11, 19}, {9, 21}, {11, 21}, {10, 20}};
+  for (int q = 0; q < 5; ++q) {
+    EXPECT_EQ(text[size_t(q) * 6].x, corners[q][0]) << q;
+    EXPECT_EQ(text[size_t(q) * 6].y, corners[q][1]) << q;
+    EXPECT_EQ(text[size_t(q) * 6].colour, q < 4 ? 0xFF0000FFu : 0xFF00FF00u) << q;
+  }
+  EXPECT_EQ(Overlay_TextWidth("AB", 1), Advance('A'));
+  EXPECT_EQ(Overlay_TextWidth("AB", 9), Advance('A') + Advance('B'));
+  int32_t tallest = 0;
+  for (int32_t c = g_DebugFontData.first; c <= g_DebugFontData.last; ++c)
+    tallest = std::max<int32_t>(tallest, g_DebugFontData.boxes[4 * (c - g_DebugFontData.first) + 3]);
+  Overlay_Init();
+  EXPECT_EQ(Overlay_LineHeight(), float(tallest + 2));
+}
+
+TEST_F(DebugOverlayTest, FilledRectanglesAreStripsOfFourAtDepthZero) {
+  Overlay_BeginDraw();
+  Overlay_FillRect(5, 6, 10, 4, 0x80112233u);
+  Overlay_EndDraw();
+  const std::vector<CVertex> strip = Vertices(GPU_TOPOLOGY_TRIANGLE_STRIP, 16);
+  ASSERT_EQ(strip.size(), 4u);
+  const float corners[4][2] = {{5, 6}, {15, 6}, {5, 10}, {15, 10}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(strip[size_t(i)].x, corners[i][0]) << i;
+    EXPECT_EQ(strip[size_t(i)].y, corners[i][1]) << i;
+    EXPECT_EQ(strip[size_t(i)].z, 0.0f) << i;
+    EXPECT_EQ(strip[size_t(i)].colour, 0x80112233u) << i;
+  }
+}
+
+// Between BeginDraw and EndDraw window pixel (0, 0) is the top-left corner
+// and (w, h) the bottom-right one; only the matrices change, so the
+// game's cull region is as it was afterwards, and so are its matrices.
+TEST_F(DebugOverlayTest, OverlayDrawingMapsWindowPixelsAndKeepsTheGamesRegion) {
+  ASSERT_GT(m_w, 0);
+  GR_SetCullViewportRect(3, 4, 50, 60);
+  float gameView[16];
+  GR_Matrix_Get(GR_MATRIX_VIEW, gameView);
+  Overlay_BeginDraw();
+  float view[16], projection[16], both[16];
+  GR_Matrix_Get(GR_MATRIX_VIEW, view);
+  GR_Matrix_Get(GR_MATRIX_PROJECTION, projection);
+  Matrix_Multiply(both, view, projection);
+  Overlay_EndDraw();
+  auto clip = [&](float x, float y, int axis) { return x * both[axis] + y * both[4 + axis] + 0.7f * both[8 + axis] + both[12 + axis]; };
+  const float w = float(m_w), h = float(m_h);
+  EXPECT_NEAR(clip(0, 0, 0), -1, 1e-3);
+  EXPECT_NEAR(clip(0, 0, 1), 1, 1e-3);
+  EXPECT_NEAR(clip(w, h, 0), 1, 1e-3);
+  EXPECT_NEAR(clip(w, h, 1), -1, 1e-3);
+  const float z = clip(0, 0, 2);
+  EXPECT_GT(z, 0);
+  EXPECT_LT(z, 1);
+  const GRIntRect& region = GR_GetCullViewport();
+  EXPECT_EQ(region.left, 3);
+  EXPECT_EQ(region.top, 4);
+  EXPECT_EQ(region.right, 50);
+  EXPECT_EQ(region.bottom, 60);
+  float after[16];
+  GR_Matrix_Get(GR_MATRIX_VIEW, after);
+  EXPECT_EQ(std::vector<float>(after, after + 16), std::vector<float>(gameView, gameView + 16));
+}
+
 TEST_F(DebugOverlayTest, NothingIsDrawnWithBothBitsClearButTheFrameCloses) {
   Frame();
   EXPECT_TRUE(device().draws.empty());
@@ -131,7 +221,9 @@ TEST_F(DebugOverlayTest, NothingIsDrawnWithBothBitsClearButTheFrameCloses) {
   EXPECT_EQ(TimingBars_Get(0)->end, 17666) << "Total closed";
 }
 
-TEST_F(DebugOverlayTest, MarkersBeyondTheLimitAndTheirPopsAreIgnored) {
+// Past the limit a push is dropped; its pop closes the marker below it,
+// and so on down the stack.
+TEST_F(DebugOverlayTest, APushPastTheLimitIsDroppedAndItsPopClosesTheMarkerBelow) {
   TimingBars_BeginFrame();
   for (int i = 1; i < TIMING_MARKER_MAX; ++i) TimingBars_Push(0, "section");
   EXPECT_EQ(TimingBars_Count(), TIMING_MARKER_MAX);
@@ -139,12 +231,14 @@ TEST_F(DebugOverlayTest, MarkersBeyondTheLimitAndTheirPopsAreIgnored) {
   TimingBars_Push(0, "one too many");
   EXPECT_EQ(TimingBars_Count(), TIMING_MARKER_MAX);
   TimingBars_Pop();
-  EXPECT_EQ(TimingBars_Get(TIMING_MARKER_MAX - 1)->end, 1000) << "the marker below stays open";
+  EXPECT_EQ(TimingBars_Get(TIMING_MARKER_MAX - 1)->end, 2000) << "the dropped push's pop closes the marker below";
+  s_now = 3000;
   TimingBars_Pop();
+  EXPECT_EQ(TimingBars_Get(TIMING_MARKER_MAX - 2)->end, 3000);
   EXPECT_EQ(TimingBars_Get(TIMING_MARKER_MAX - 1)->end, 2000);
   // Pops past the last open marker do nothing.
   for (int i = 0; i < TIMING_MARKER_MAX + 5; ++i) TimingBars_Pop();
-  EXPECT_EQ(TimingBars_Get(0)->end, 2000);
+  EXPECT_EQ(TimingBars_Get(0)->end, 3000);
 }
 
 TEST_F(DebugOverlayTest, APushBeginsTheFrameAndAZeroFrameShowsNoFps) {

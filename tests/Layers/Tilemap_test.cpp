@@ -2,7 +2,9 @@
 // words' bits, the validation of stores against the tile set through the
 // masks, pixels to cells, resizing (a map of room data leaves the file's
 // image as it was), sizes that make no cells, and the per-step animation.
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Common/AddressSpaceCap.h"
 #include "Files/Run/Run_FrameTimer.h"
@@ -105,6 +107,23 @@ TEST_F(TilemapTest, PixelsMapToCellsInSinglePrecision) {
   for (const auto& c : cases)
     EXPECT_EQ(Eval(With("tilemap_get_cell_x_at_pixel(%d, ", id) + c.x + ", 0)"), c.column) << c.x;
   EXPECT_EQ(Eval(With("tilemap_get_cell_y_at_pixel(%d, 0, 31.5)", id)), "1");
+  // A coordinate that is not a number is outside the map, on either axis.
+  const double nan = std::nan("");
+  const struct {
+    const char* builtin;
+    double x, y, expected;
+  } nanCases[] = {{"tilemap_get_cell_x_at_pixel", nan, 0, -1},
+                  {"tilemap_get_cell_y_at_pixel", 0, nan, -1},
+                  {"tilemap_get_at_pixel", nan, 0, -1},
+                  {"tilemap_set_at_pixel", 0, nan, 0}};
+  for (const auto& c : nanCases) {
+    ScopedRValue result;
+    std::vector<RValue> args = {RValue_MakeReal(id), RValue_MakeReal(c.x), RValue_MakeReal(c.y)};
+    if (std::strcmp(c.builtin, "tilemap_set_at_pixel") == 0) args.insert(args.begin() + 1, RValue_MakeReal(3));
+    ASSERT_EQ(Test_CallBuiltin(c.builtin, args, result.value()), "") << c.builtin;
+    EXPECT_EQ(result->real, c.expected) << c.builtin;
+  }
+  EXPECT_EQ(Get(id, 0, 0), "0") << "nothing stored";
   Eval("layer_x(\"Ground\", 8)");
   Eval(With("tilemap_x(%d, 4)", id));
   EXPECT_EQ(Eval(With("tilemap_get_cell_x_at_pixel(%d, 28, 0)", id)), "1") << "from the layer's and the map's x";

@@ -140,6 +140,34 @@ TEST_F(PlannerTest, APotentialPathEndsAtTheGoalOrWithinItsBounds) {
   EXPECT_EQ(shut->x, 100);
 }
 
+// A goal, step or position that is not a finite number can never be
+// reached, nor can the walk stall: both builders refuse it at once and
+// leave the path and the instance alone.
+TEST_F(PlannerTest, PathBuildersRefuseWalksThatCouldNeverEnd) {
+  Start({At(kObjMover, kMover, 10, 20)});
+  CInstance* mover = Find(kMover);
+  const float nan = std::nanf(""), inf = INFINITY;
+  const struct {
+    const char* name;
+    float startX, xg, yg, step;
+  } kCases[] = {
+      {"goal x not a number", 10, nan, 0, 4}, {"goal y infinite", 10, 50, -inf, 4},
+      {"step not a number", 10, 50, 0, nan},  {"instance not at a number", nan, 50, 0, 4},
+      {"instance infinitely far", inf, 50, 0, 4},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    mover->SetPosition(c.startX, 20);
+    CMotionPath path;
+    path.AddPoint(1, 2, 100);
+    EXPECT_FALSE(MPLinear_Path(Caller(mover), &path, c.xg, c.yg, c.step, -3, false));
+    EXPECT_FALSE(MPPotential_Path(Caller(mover), &path, c.xg, c.yg, c.step, 2, -3, false));
+    ASSERT_EQ(path.GetNumber(), 1) << "the path is left alone";
+    EXPECT_EQ(path.GetPoint(0).x, 1);
+    EXPECT_EQ(mover->y, 20);
+  }
+}
+
 TEST_F(PlannerTest, SettingsAreAtLeastOneAndTheBuiltinsCheckThePathFirst) {
   Start({At(kObjMover, kMover, 0, 0)});
   CInstance* mover = Find(kMover);

@@ -3,6 +3,8 @@
 // table operations behind the path builtins with their index rules.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "Common/ChunkFile.h"
@@ -49,7 +51,7 @@ TEST_F(PathTableTest, TheChunkFillsSlotsWithTheirRecordsAndNames) {
   const CMotionPath* second = Path_Get(2);
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->GetClosed()) << "any non-zero word";
-  EXPECT_EQ(second->GetPrecision(), 8) << "a stored depth is bounded as the setter bounds it";
+  EXPECT_EQ(second->GetPrecision(), 12) << "a stored precision is kept as stored";
   EXPECT_EQ(Path_Get(3)->GetKind(), 9) << "kept as stored, followed as straight";
   EXPECT_EQ(Path_Get(3)->GetComputedCount(), 0);
 
@@ -64,6 +66,33 @@ TEST_F(PathTableTest, TheChunkFillsSlotsWithTheirRecordsAndNames) {
   EXPECT_EQ(Path_Find("PTHWALK"), 3) << "case by case";
   EXPECT_EQ(Path_Find(""), -1) << "a nameless slot is passed over";
   EXPECT_EQ(Path_Find(nullptr), -1);
+}
+
+// A record's precision is the path's, also beyond what the setter allows,
+// and it rounds the corners that deep; splitting stays bounded for any.
+TEST_F(PathTableTest, ARecordsPrecisionIsKeptAndComputedWith) {
+  const char* kRecord = R"({"kind": 1, "closed": 0, "precision": %d,
+      "points": [[0, 0, 100], [%s, 0, 100], [%s, %s, 100]]})";
+  const struct {
+    int32_t precision;
+    const char* far;
+  } kRows[] = {{8, "100000"}, {12, "100000"}, {-5, "100000"}, {INT32_MIN, "100000"}, {1000000, "1e30"}};
+  std::string records;
+  for (const auto& r : kRows) {
+    char record[256];
+    std::snprintf(record, sizeof record, kRecord, r.precision, r.far, r.far, r.far);
+    records += (records.empty() ? "" : ", ") + std::string(record);
+  }
+  ASSERT_TRUE(Load(R"("paths": [)" + records + "]"));
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(Path_Get(i)->GetPrecision(), kRows[i].precision) << i;
+  const int32_t eight = Path_Get(0)->GetComputedCount(), twelve = Path_Get(1)->GetComputedCount();
+  // The two ends and the corner's 2^precision - 1 points: its middle and
+  // each half split precision - 1 levels deep.
+  EXPECT_EQ(eight, 2 + 255);
+  EXPECT_EQ(twelve, 2 + 4095);
+  EXPECT_EQ(Path_Get(2)->GetComputedCount(), 3) << "a negative precision rounds the corner without splitting";
+  EXPECT_EQ(Path_Get(3)->GetComputedCount(), 3);
+  EXPECT_EQ(Path_Get(4)->GetComputedCount(), 2 + (1 << PATH_MAX_SUBDIVISION) - 1) << "split no deeper than the bound";
 }
 
 TEST_F(PathTableTest, AChunkOutsideTheFileIsRefusedAndLeavesNoTable) {

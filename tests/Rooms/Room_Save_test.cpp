@@ -179,6 +179,31 @@ TEST_F(RoomSaveTest, ARoomComesBackWhole) {
   EXPECT_GE(Layer_GetHighestLoadedId(), dynamicId) << "later ids stay above the saved ones";
 }
 
+// The saved effect number is the restored layer's effect value, as an
+// integer; an effect struct (or none) is saved as -1.
+TEST_F(RoomSaveTest, ALayersSavedEffectNumberIsItsEffectValue) {
+  const struct {
+    RValue effect;
+    int32_t saved;
+  } rows[] = {{RValue_MakeInt32(7), 7}, {g_UndefinedValue, -1}};
+  for (const auto& r : rows) {
+    CRoomLayer* layer = Layer_Create(room, 0, "Fx");
+    Layer_StoreEffectValue(layer, &r.effect);
+    Buffer_Memory out(1, BUFFER_KIND_GROW, 1);
+    Layer_WriteToBuffer(layer, &out);
+    other = new CRoomDef();
+    Buffer_Memory in(out.Data(), out.Position(), 1);
+    ASSERT_TRUE(Layer_ReadFromBuffer(other, &in));
+    const CRoomLayer* back = Layer_GetByName(other, "Fx");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(RValue_Kind(&back->effect), RVK_INT32) << r.saved;
+    EXPECT_EQ(RValue_ToInt32(&back->effect), r.saved);
+    delete other;
+    other = nullptr;
+    Layer_Destroy(room, layer->id);
+  }
+}
+
 TEST_F(RoomSaveTest, ARoomRestoredAwayFromPlayStaysUnbound) {
   Fill();
   Buffer_Memory out(1, BUFFER_KIND_GROW, 1);

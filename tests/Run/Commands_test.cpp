@@ -6,7 +6,10 @@
 #include "Common/CallBuiltin.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
+#include "Files/Debug/Debug_Output.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Networking/Debug_Link.h"
+#include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Error.h"
 #include "Run/RunFixture.h"
 
@@ -193,6 +196,45 @@ TEST_F(CommandsTest, TheGameEndScriptsRunOnceAndTheCodeIsKept) {
   EXPECT_EQ(g_ExitCode, 3);
   EXPECT_NE(output.text.find("###game_end###3\n###game_end###3\n"), std::string::npos) << output.text;
   g_ExitCode = 0;
+}
+
+// Between the debugger's restart command and the restart, game_end writes
+// its line and ends nothing: the scripts stay unrun for the real end.
+TEST_F(CommandsTest, GameEndDoesNothingWhileTheDebuggersRestartIsUnderWay) {
+  Start("", "", R"(, {"tag": "CVEN", "codes": [)" + std::to_string(GameJson_Code("GameEnd_Script")) + "]}");
+  {
+    ScopedSwitch<bool> restarting(g_DebuggerLink.breakpointsSuspended, true);
+    Game_EndWithCode(0, nullptr);
+    EXPECT_TRUE(Handlers_Names().empty());
+    EXPECT_EQ(g_PendingRoom, ROOM_PENDING_NONE);
+  }
+  Game_EndWithCode(0, nullptr);
+  EXPECT_EQ(Handlers_Names(), (Names{"GameEnd_Script"}));
+  EXPECT_EQ(g_PendingRoom, ROOM_PENDING_END_GAME);
+  EXPECT_NE(output.text.find("###game_end###0\n###game_end###0\n"), std::string::npos) << output.text;
+}
+
+// "Game restarted" is a debug output line: kept and printed for
+// version-2 data outside quiet mode, neither otherwise.
+TEST_F(CommandsTest, GameRestartReportsOnlyOutsideQuietMode) {
+  Start("");
+  const struct {
+    bool version2;
+    uint8_t headerFlags;
+    bool reported;
+  } kCases[] = {{true, 0, true}, {true, 1, false}, {false, 0, false}};
+  for (const auto& c : kCases) {
+    ScopedSwitch<bool> version(g_DataVersion2, c.version2);
+    ScopedSwitch<uint8_t> flags(g_GeneralInfoFlags, c.headerFlags);
+    Debug_OutputClear();
+    debug.text.clear();
+    Command_GameRestart();
+    EXPECT_EQ(g_PendingRoom, ROOM_PENDING_RESTART);
+    EXPECT_EQ(debug.text.find("Game restarted\n") != std::string::npos, c.reported) << debug.text;
+    EXPECT_EQ(Debug_OutputCount(), c.reported ? 1 : 0);
+    g_PendingRoom = ROOM_PENDING_NONE;
+  }
+  Debug_OutputClear();
 }
 
 // Arguments are read in order: with two of the wrong kind, the error names

@@ -13,5 +13,6 @@ struct ScriptFixtureCall {
   int argc;
   bool hadArgs;      // the argument pointer array was not null
   RValue* argv[4];   // its first pointers (the array is the caller's)
+  int argumentCount; // what the built-in argument_count read during the call
 };
 extern ScriptFixtureCall g_ScriptCall;

@@ -2,7 +2,11 @@
 // lookups, preparation, the global initialisation and running by id.
 #include "Files/Code/QZVRSException.h"
 #include "Common/RunnerState.h"
+#include "Files/Code/Code_Arguments.h"
+#include "Files/Code/Code_Method.h"
+#include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Object/CScriptRef.h"
+#include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_State.h"
 #include "Script/ScriptTest.h"
 
@@ -108,6 +112,45 @@ TEST_F(ScriptTest, PrepareTakesCompiledEntriesAndRunsTheGlobalInitialisation) {
   EXPECT_EQ(g_ScriptCall.argc, 0);
 }
 
+// A global entry that ends the game is the last one run.
+TEST_F(ScriptTest, TheGlobalInitialisationStopsWhenTheGameEnds) {
+  ScopedSwitch<int32_t> pending(g_PendingRoom, ROOM_PENDING_NONE);
+  int32_t quit = static_cast<int32_t>(CodeIndex("vrs_GlobalScript_Quit"));
+  int32_t init = static_cast<int32_t>(CodeIndex("vrs_GlobalScript_Init"));
+  int32_t list[] = {init, quit, init};
+  Script_SetGlobalInit(list, 3);
+  ASSERT_TRUE(Script_Prepare());
+  EXPECT_EQ(g_ScriptCall.calls, 2);
+  EXPECT_STREQ(g_ScriptCall.who, "Quit");
+}
+
+// Without the object runtime's Function prototype the script table makes
+// one: a "[[Method]]" struct whose toString gives a method value's text.
+TEST_F(ScriptTest, PrepareMakesTheFunctionPrototypeWhenThereIsNone) {
+  m_data.SetScripts({{"vrs_Script_Echo", CodeIndex("vrs_Script_Echo")}});
+  ASSERT_TRUE(Load());
+  ASSERT_EQ(g_FunctionPrototype, nullptr);
+  ASSERT_TRUE(Script_Prepare());
+  QZObjectBase* prototype = g_FunctionPrototype;
+  ASSERT_NE(prototype, nullptr);
+  EXPECT_STREQ(prototype->m_className, "[[Method]]");
+  EXPECT_EQ(prototype->m_prototype, nullptr);
+  EXPECT_NE(prototype->m_flags & OBJECT_FLAG_EXTENSIBLE, 0u);
+  const RValue* toString = Struct_FindMember(prototype, "toString");
+  ASSERT_TRUE(toString && RValue_Kind(toString) == RVK_OBJECT);
+  auto* native = static_cast<CScriptRef*>(toString->obj);
+  ASSERT_NE(native->m_nativeFunction, nullptr);
+  ScopedRValue method;
+  RValue_SetUndefined(method.value());
+  ASSERT_TRUE(Method_CreateFromIndex(method.value(), kBase, nullptr));
+  ScopedRValue text;
+  native->m_nativeFunction(*text.value(), method->obj, nullptr, 0, nullptr);
+  EXPECT_STREQ(RValue_GetCString(text.value()), "function Echo");
+  // One that exists stays.
+  ASSERT_TRUE(Script_Prepare());
+  EXPECT_EQ(g_FunctionPrototype, prototype);
+}
+
 TEST_F(ScriptTest, PrepareFailsForACodeIndexWithoutAScriptFunction) {
   struct {
     const char* what;
@@ -151,6 +194,8 @@ TEST_F(ScriptTest, PerformRunsACompiledScriptWithPointersToTheValues) {
     ASSERT_EQ(g_ScriptCall.argc, 2);
     EXPECT_EQ(g_ScriptCall.argv[0], &values[0]);
     EXPECT_EQ(g_ScriptCall.argv[1], &values[1]);
+    EXPECT_EQ(g_ScriptCall.argumentCount, 2) << "argument_count reads the script's count while it runs";
+    EXPECT_EQ(g_CurrentArguments.count, 0) << "and the caller's afterwards";
   }
   EXPECT_EQ(values[1].real, 2.0);
   EXPECT_FALSE(Script_Perform(kBase, self, other, 0, result.value(), nullptr)) << "an empty slot";

@@ -147,7 +147,8 @@ TEST_F(SequenceBuiltinsTest, PlacementSettersMarkTheirChangeAndRefuseOtherKinds)
     EXPECT_EQ(Call(r.getter, {Real(m_sequence)}), 12.5) << r.getter;
     m_console.text.clear();
     Call(r.setter, {Real(m_sprite), Real(1)});
-    EXPECT_EQ(m_console.text, std::string(r.setter) + "() - invalid sequence element specified\n");
+    // The line is the builtin's own text, with no end of line of its own.
+    EXPECT_EQ(m_console.text, std::string(r.setter) + "() - invalid sequence element specified");
     EXPECT_EQ(Call(r.getter, {Real(m_sprite)}), -1) << r.getter;
   }
 }
@@ -163,9 +164,24 @@ TEST_F(SequenceBuiltinsTest, MissingElementsGiveTheirDefaultsAndWrongCountsRaise
   for (const auto& r : rows) EXPECT_EQ(Call(r.builtin, {Real(12345)}), r.expected) << r.builtin;
   EXPECT_EQ(Call("sequence_instance_exists", {Real(0)}), 1);
   EXPECT_EQ(Call("sequence_instance_exists", {Real(1)}), 0);
+  EXPECT_EQ(Call("sequence_instance_exists", {Real(0.4)}), 0) << "the value is a real: a fraction names nothing";
   EXPECT_EQ(ErrorOf("layer_sequence_get_x", {}), "layer_sequence_get_x() - wrong number of arguments");
   EXPECT_EQ(ErrorOf("layer_sequence_headpos", {Real(m_sequence)}),
             "layer_sequence_headpos() - wrong number of arguments");
+
+  // While errors are collected a wrong count returns the builtin's default.
+  CollectedErrors collected;
+  const struct {
+    const char* builtin;
+    double expected;
+  } wrongCounts[] = {{"layer_sequence_get_headdir", 1}, {"layer_sequence_get_headpos", -1},
+                     {"layer_sequence_is_paused", -1},  {"layer_sequence_x", -1},
+                     {"sequence_instance_exists", 0}};
+  for (const auto& r : wrongCounts) {
+    collected.Clear();
+    EXPECT_EQ(Call(r.builtin, {Real(m_sequence), Real(1), Real(2)}), r.expected) << r.builtin;
+    EXPECT_TRUE(collected.Raised()) << r.builtin;
+  }
 }
 
 TEST_F(SequenceBuiltinsTest, PlayRestartsOnlyAFinishedInstance) {

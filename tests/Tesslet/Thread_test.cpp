@@ -3,6 +3,7 @@
 // handlers in both modes, nested calls with their error texts, unwinding
 // and with-loops, forks and the nesting bounds.
 #include "Files/Code/Code_Method.h"
+#include "Files/GC/GC.h"
 #include "Tesslet/ThreadTest.h"
 #include "extensions/interpreter/vm/Vm_Scope.h"
 
@@ -422,7 +423,7 @@ CEnumValue* FreshArray(vrs_thread* t, CEnumValue*) {
 }
 // alarm_aop: a full collection.
 CEnumValue* Collect(vrs_thread*, CEnumValue*) {
-  Tess_CallBuiltin("gc_collect", {});
+  GC_CollectAll();
   return Ok();
 }
 
@@ -441,7 +442,7 @@ TEST_F(ThreadTest, ACollectionInTheDeepestOfAThousandCallsLeavesEveryScope) {
                   {vrs_action_array_decl(At(1), Real(1)), vrs_action_call_script(At(1), next, Real(1))}, 1, 2);
   vrs_thread_ref thread = program.h_call_v("s0", ArrayOf({Real(-1)}));
   ASSERT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_waiting)) << thread->h_error_text;
-  Tess_CallBuiltin("gc_collect", {});
+  GC_CollectAll();
   int scopes = 0;
   for (const vrs_thread_scope* q = thread->h_scope.get(); q; q = q->h_next.get(), ++scopes) {
     const CArgList args(q->h_args.Get());

@@ -17,7 +17,6 @@ struct CBadCode {
 };
 
 const CBadCode kBadCode[] = {
-    {"an unknown break operation", ".word 0xFF0F0005", "an unknown break operation at offset 0"},
     {"a break opcode outside the break family", ".word 0x1F000000", "an unknown break operation at offset 0"},
     {"a branch into an operand", ".word 0xB6000002\n push.d 1\n ret.v",
      "a branch target that starts no instruction at offset 0"},

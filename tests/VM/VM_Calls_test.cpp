@@ -13,11 +13,9 @@
 #include "Files/Object/CScriptRef.h"
 #include "Files/Script/Script_Class.h"
 #include "VM/VMTest.h"
+#include "VM/VM_ProgramTexts.h"
 #include "VariableAccess/VariableAccessFixture.h"
 
-#define QZ_TRY_HOOK "  push.i -1\n  conv.i.v\n  push.i catch\n  conv.i.v\n  call.i @@try_hook@@ 2\n  popz.v\n"
-#define QZ_CATCH \
-  "catch:\n  pop.v.v local.0\n  call.i @@finish_catch@@ 0\n  popz.v\n  call.i @@try_unhook@@ 0\n  popz.v\n"
 
 namespace {
 
@@ -84,6 +82,41 @@ TEST_F(VMCallTest, ABoundFunctionsArgumentsComeBeforeTheCallsOwn) {
     }
     JS_ResetExceptionState();
   }
+}
+
+// method() of a bytecode script holds that script: the method runs it,
+// method_get_index names it, and a method made from that method holds it
+// too.
+TEST_F(VMCallTest, MethodsOfBytecodeScriptsRunThem) {
+  const std::string twice = R"(
+.function twice args=1 locals=0
+  push.v arg.0
+  push.v arg.0
+  add.v.v
+  ret.v)";
+  const std::string makeMethod = R"(  push.d 100001
+  conv.d.v
+  push.d -16
+  conv.d.v
+  call.i method 2
+)";
+  EXPECT_EQ(Run(".function main args=0 locals=1\n" + makeMethod + R"(  pop.v.v local.0
+  push.d 21
+  conv.d.v
+  push.d -1
+  conv.d.v
+  push.v local.0
+  call.v 1
+  ret.v)" + twice),
+            "42");
+  EXPECT_EQ(Run(".function main args=0 locals=0\n" + makeMethod + "  call.i method_get_index 1\n  ret.v" + twice),
+            "100001");
+  EXPECT_EQ(Run(".function main args=0 locals=0\n" + makeMethod + R"(  push.d -16
+  conv.d.v
+  call.i method 2
+  call.i method_get_index 1
+  ret.v)" + twice),
+            "100001");
 }
 
 // A function value whose code asks for an Arguments object finds it in its
@@ -353,5 +386,89 @@ INSTANTIATE_TEST_SUITE_P(Rows, CallRowTest, ::testing::ValuesIn(kCalls),
                              name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                            return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// main(f): f runs with a struct as this and writes its member; the caller's
+// self (the global object) is its own again after the call.
+TEST_F(VMCallTest, AScriptFunctionValueRunsWithThisAndLeavesTheCallersSelf) {
+  CAsmProgram program = Assemble(R"(.function main args=1 locals=1
+  call.i @@NewObject@@ 0
+  pop.v.v local.0
+  push.d 1
+  conv.d.v
+  pop.v.v self.100500
+  push.v local.0
+  push.v arg.0
+  call.v 0
+  popz.v
+  push.v self.100500
+  push.v local.0
+  push.v stacktop.100500
+  add.v.v
+  ret.v
+.function f args=0 locals=0
+  push.d 20
+  conv.d.v
+  pop.v.v self.100500
+  push.d 0
+  conv.d.v
+  ret.v)");
+  CAsmInstalled installed(program, true);
+  ASSERT_TRUE(installed.Ok());
+  ScopedRValue function;
+  RValue_SetUndefined(function.value());
+  ASSERT_TRUE(Method_CreateFromIndex(function.value(), FUNCTION_INDEX_SCRIPT_BASE + 1, nullptr));
+  for (bool debugLoop : {false, true}) {
+    g_DebuggerLink.active = debugLoop;
+    ScopedRValue result;
+    ASSERT_TRUE(installed.Call("main", result.value(), 1, function.value()));
+    EXPECT_EQ(Text(result.value()), "21") << "debugger loop " << debugLoop;
+    g_DebuggerLink.active = false;
+  }
+  JS_ResetExceptionState();
+}
+
+// A native function object runs for the instance its this value names; a
+// number naming none is reported, and a function object with nothing to run
+// is refused.
+TEST_F(VMCallTest, ANativeFunctionValueNeedsTheInstanceItsThisNames) {
+  CAsmProgram program = Assemble(R"(.function main args=1 locals=0
+  push.d -5
+  conv.d.v
+  push.d 123456
+  conv.d.v
+  push.v arg.0
+  call.v 1
+  ret.v)");
+  int absolute = -1;
+  ASSERT_TRUE(Function_Find("abs", &absolute));
+  CAsmInstalled installed(program, true);
+  ASSERT_TRUE(installed.Ok());
+  struct {
+    bool native;
+    const char* expected;
+  } cases[] = {{true, "Unable to get object for index 123456"}, {false, "Invalid callv target #1"}};
+  for (const auto& c : cases) {
+    ScopedRValue function;
+    RValue_SetUndefined(function.value());
+    if (c.native)
+      ASSERT_TRUE(Method_CreateFromIndex(function.value(), absolute, nullptr));
+    else
+      Method_Create(function.value(), nullptr, nullptr);
+    ScopedRValue result;
+    std::string text;
+    try {
+      installed.Call("main", result.value(), 1, function.value());
+      text = Text(result.value());
+    } catch (const QZVRSException& e) {
+      text = e.Message();
+    }
+    EXPECT_EQ(text, c.expected);
+    JS_ResetExceptionState();
+  }
+}
 
 }  // namespace

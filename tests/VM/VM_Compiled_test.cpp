@@ -15,10 +15,6 @@
 #include "VM/VM_ProgramTexts.h"
 #include "VariableAccess/VariableAccessFixture.h"
 
-#define QZ_TRY_HOOK "  push.i -1\n  conv.i.v\n  push.i catch\n  conv.i.v\n  call.i @@try_hook@@ 2\n  popz.v\n"
-#define QZ_CATCH \
-  "catch:\n  pop.v.v local.0\n  call.i @@finish_catch@@ 0\n  popz.v\n  call.i @@try_unhook@@ 0\n  popz.v\n"
-
 namespace {
 
 using CompiledMain = RValue* (*)(QZObjectBase*, QZObjectBase*, RValue*, int, RValue**);

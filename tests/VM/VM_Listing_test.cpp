@@ -5,10 +5,18 @@
 #include <cstring>
 #include <vector>
 
+#include "Common/CaptureConsole.h"
+#include "Files/Code/Code_VMSwitches.h"
 #include "Files/Code/VM_Listing.h"
 #include "VM/VMTest.h"
 
 namespace {
+
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
 
 const char* const kEveryForm = R"(.function main args=2 locals=3 flags=1
   push.d 2.5
@@ -116,3 +124,21 @@ TEST_F(VMTest, AssemblerErrorsNameTheLine) {
 }
 
 }  // namespace
+
+// While the trace switch is on, each script a run starts is disassembled on
+// the debug console, one line an instruction; off, nothing is written.
+TEST_F(VMTest, TheTraceSwitchDisassemblesEveryScriptARunStarts) {
+  for (bool on : {true, false}) {
+    CaptureConsole console;
+    tagIConsole* previous = Console_SetDebug(&console);
+    {
+      ScopedSwitch<bool> trace(g_VMSwitches.trace, on);
+      EXPECT_EQ(Run(".function main args=0 locals=0\n push.d 2\n conv.d.v\n ret.v"), "2");
+    }
+    Console_SetDebug(previous);
+    // Run starts the script once in each loop and code layout.
+    EXPECT_EQ(Occurrences(console.text, "push.d"), on ? 3 : 0) << console.text;
+    EXPECT_EQ(Occurrences(console.text, "conv.d.v"), on ? 3 : 0);
+    EXPECT_EQ(Occurrences(console.text, "ret.v"), on ? 3 : 0);
+  }
+}

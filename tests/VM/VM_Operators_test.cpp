@@ -1,5 +1,9 @@
 // The operators, comparisons and conversions row by row: each case is a
 // function body whose value (or run-time error) is checked in both loops.
+#include <cmath>
+#include <cstring>
+
+#include "Files/Code/VM_Handlers.h"
 #include "VM/VMTest.h"
 
 namespace {
@@ -8,6 +12,11 @@ struct COperatorCase {
   const char* body;      // instructions leaving one value on the stack
   const char* expected;  // its value text, or the start of "error: ..."
 };
+
+#define QZ_VALUE(n) " push.d " #n "\n conv.d.v\n"
+#define QZ_SEVENTEEN_VALUES                                                                                          \
+  QZ_VALUE(1) QZ_VALUE(2) QZ_VALUE(3) QZ_VALUE(4) QZ_VALUE(5) QZ_VALUE(6) QZ_VALUE(7) QZ_VALUE(8) QZ_VALUE(9) \
+      QZ_VALUE(10) QZ_VALUE(11) QZ_VALUE(12) QZ_VALUE(13) QZ_VALUE(14) QZ_VALUE(15) QZ_VALUE(16) QZ_VALUE(17)
 
 const COperatorCase kOperators[] = {
     // Typed subtraction parses a directly pushed string into a real.
@@ -79,10 +88,29 @@ const COperatorCase kOperators[] = {
     {"push.s \"ab\"\n conv.s.v\n dup.v 0\n add.v.v", "abab"},
     {"push.s \"x\"\n dup.s 0\n add.s.s\n conv.s.v", "xx"},
     {"push.s \"a\"\n conv.s.v\n push.s \"b\"\n conv.s.v\n pop.e.v 4 0\n add.v.v", "ba"},
+    // The swap form of dup moves 17 values (272 bytes) below the next one.
+    {"push.s \"a\"\n conv.s.v\n" QZ_SEVENTEEN_VALUES " dup.v 34833\n", "a"},
+    // Refused operands name their operator; an entry type without operands
+    // is the operator's execution error.
+    {"call.i array_create 0\n neg.v", "error: DoNeg :1: illegal array use"},
+    {".word 0x0A0F0000\n conv.d.v", "error: DoRem :: Execution Error"},
+    {".word 0x0B0F0000\n conv.d.v", "error: DoMod :: Execution Error"},
+    // The script-object semantics (a non-zero mode): ECMAScript's remainder,
+    // addition that concatenates when either side is a string (mode 1) or
+    // only adds (mode 2), and negation through the number conversion.
+    {"push.d 5\n push.d 0\n mod.d.d mode=1", "NaN"},
+    {"push.d 5\n push.d 1\n push.d 0\n div.d.d\n mod.d.d mode=1", "5"},
+    {"push.d 1\n push.d -0.0\n push.d 5\n mod.d.d mode=1\n div.v.d", "-inf"},
+    {"push.d 1\n conv.d.v\n push.s \"2\"\n conv.s.v\n add.v.v mode=1", "12"},
+    {"push.d 1\n conv.d.v\n push.s \"2\"\n conv.s.v\n add.v.v mode=2", "3"},
+    {"push.s \"4\"\n conv.s.v\n neg.v mode=1", "-4"},
+    {"push.s \"4\"\n conv.s.v\n neg.v mode=2", "4"},
     // The array index check.
     {"push.i 31999\n chkindex\n conv.i.v", "31999"},
     {"push.i 32000\n chkindex\n conv.i.v", "error: Array index must be < 32000"},
     {"push.i -1\n chkindex\n conv.i.v", "error: Array index must be positive"},
+    // A break word whose sub-operation the family lacks stops the run there.
+    {"push.d 1\n conv.d.v\n .word 0xFF0F0005", "error: Unhandled break instruction ff0f0005"},
 };
 
 class OperatorTest : public VMTest, public ::testing::WithParamInterface<COperatorCase> {};
@@ -98,5 +126,33 @@ TEST_P(OperatorTest, GivesItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OperatorTest, ::testing::ValuesIn(kOperators));
+
+// A string operand that holds no number raises the conversion's own error,
+// whatever the operator; the operator's text would follow only were that to
+// return.
+TEST_F(VMTest, AStringOperandWithoutANumberRaisesTheConversionsError) {
+  for (const char* body : {"push.s \"abc\"\n push.d 2\n sub.d.s\n conv.d.v", "push.s \"abc\"\n neg.s",
+                           "push.s \"abc\"\n conv.s.v\n not.v", "push.d 1\n push.s \"abc\"\n conv.s.v\n div.v.d\n conv.d.v"}) {
+    std::string text = Run(std::string(".function main args=0 locals=0\n ") + body + "\n ret.v\n");
+    EXPECT_EQ(text, "error: unable to convert string \"abc\" to float") << body;
+    EXPECT_EQ(VM_StringHandleCount(), 0) << body;
+  }
+}
+
+// Negation in script-object semantics gives every NaN as the one pattern
+// with all bits but the sign set.
+TEST_F(VMTest, ScriptObjectNegationGivesTheNaNPattern) {
+  alignas(16) uint8_t stack[64] = {};
+  uint8_t* sp = stack + 32;
+  VM_StoreValue(sp, RValue_MakeReal(std::nan("")));
+  VMFrame frame{};
+  const uint32_t word = (VMOP_NEG << 24) | (VMT_VALUE << 16) | (1u << 8);
+  uint8_t* top = DoNeg(word, sp, nullptr, &frame);
+  ASSERT_EQ(top, sp);
+  uint64_t bits;
+  RValue result = VM_LoadValue(top);
+  std::memcpy(&bits, &result.real, 8);
+  EXPECT_EQ(bits, 0x7FFFFFFFFFFFFFFFull);
+}
 
 }  // namespace

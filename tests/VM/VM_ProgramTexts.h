@@ -2,6 +2,13 @@
 // compiled code run.
 #pragma once
 
+// The try block's start (its catch at label "catch") and the catch's start
+// (the thrown value into local 0, the block finished and unhooked), in the
+// programs' text.
+#define QZ_TRY_HOOK "  push.i -1\n  conv.i.v\n  push.i catch\n  conv.i.v\n  call.i @@try_hook@@ 2\n  popz.v\n"
+#define QZ_CATCH \
+  "catch:\n  pop.v.v local.0\n  call.i @@finish_catch@@ 0\n  popz.v\n  call.i @@try_unhook@@ 0\n  popz.v\n"
+
 // 1 + 2 + ... + 100 in two locals.
 inline constexpr const char kCountingLoopSource[] = R"(.function main args=0 locals=2
   push.d 0

@@ -5,17 +5,14 @@
 #include <sstream>
 
 #include "Files/Code/Code_Entry.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Method.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "VM/VMTest.h"
 #include "VM/VM_ProgramTexts.h"
 
-// The try block's start (its catch at label "catch"), the catch's start
-// (the thrown value into local 0, the block finished and unhooked) and a
-// function that throws its argument, in the programs' text.
-#define QZ_TRY_HOOK "  push.i -1\n  conv.i.v\n  push.i catch\n  conv.i.v\n  call.i @@try_hook@@ 2\n  popz.v\n"
-#define QZ_CATCH \
-  "catch:\n  pop.v.v local.0\n  call.i @@finish_catch@@ 0\n  popz.v\n  call.i @@try_unhook@@ 0\n  popz.v\n"
+// A function that throws its argument, in the programs' text.
 #define QZ_THROWER ".function thrower args=1 locals=0\n  push.v arg.0\n  call.i @@throw@@ 1\n  popz.v\n  exit.i"
 
 namespace {
@@ -395,5 +392,38 @@ TEST_F(VMTest, CodeRunFirstUnderAnArmedBreakpointRunsAsWritten) {
   VMDebug_ClearBreakpoints();
   std::memcpy(&word, first, 4);
   EXPECT_NE(word, DEBUG_BREAKPOINT_WORD);
+  JS_ResetExceptionState();
+}
+
+// A bytecode script that Script_Perform runs gets the holder's arguments,
+// which the run spends; Code_Execute hands bytecode the arguments of the
+// code that is running. The method value of such a script names it.
+TEST_F(VMTest, BytecodeEntriesTakeTheArgumentsOfWhatRunsThem) {
+  CAsmProgram program = Assemble(R"(.function counted args=0 locals=0
+  push.v builtin.argument_count
+  push.v builtin.argument1
+  add.v.v
+  ret.v)");
+  CAsmInstalled installed(program, true);
+  ASSERT_TRUE(installed.Ok());
+  RValue given[2] = {RValue_MakeReal(7), RValue_MakeReal(8)};
+  ScopedRValue result;
+  ASSERT_TRUE(Script_Perform(FUNCTION_INDEX_SCRIPT_BASE, g_GlobalObject, g_GlobalObject, 2, result.value(), given));
+  EXPECT_EQ(Text(result.value()), "10");
+  EXPECT_EQ(RValue_Kind(&given[0]), RVK_UNDEFINED) << "the holder's arguments are spent";
+  EXPECT_EQ(g_VMArgs, nullptr);
+  RValue running[2] = {RValue_MakeReal(1), RValue_MakeReal(2)};
+  {
+    ScopedSwitch<RValue*> args(g_VMArgs, running);
+    ScopedSwitch<int32_t> count(g_VMArgCount, 2);
+    Code_Execute(g_GlobalObject, g_GlobalObject, Script_Get(0)->GetCode(), result.value(), 0);
+  }
+  EXPECT_EQ(Text(result.value()), "4");
+  ScopedRValue method;
+  RValue_SetUndefined(method.value());
+  ASSERT_TRUE(Method_CreateFromIndex(method.value(), FUNCTION_INDEX_SCRIPT_BASE, nullptr));
+  ScopedRValue text;
+  Code_FunctionToString(text.value(), method.value());
+  EXPECT_EQ(Text(text.value()), "function counted");
   JS_ResetExceptionState();
 }

@@ -7,8 +7,10 @@
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_State.h"
 #include "Files/IO/IO_State.h"
+#include "Files/Networking/Debug_Link.h"
 #include "Files/OS/OS_Variables.h"
 #include "Files/Runner/Runner_Paths.h"
+#include "tests/Common/RunnerState.h"
 #include "tests/Variable/BuiltInGlobalFixture.h"
 
 namespace {
@@ -103,6 +105,24 @@ TEST_F(BuiltInGlobalTest, ReadOnlyVariablesHaveNoSetter) {
   for (const char* name : {"argument_count", "NaN", "room_first", "instance_id", "fps", "event_type",
                            "working_directory", "mouse_x", "background_width", "view_current", "os_type"})
     EXPECT_FALSE(WriteReal(name, 1)) << name;
+}
+
+// The run state's start values, set again over a run's leftovers; a run
+// the debugger held starts unheld.
+TEST_F(BuiltInGlobalTest, TheRunStateStartsAtItsDefaults) {
+  const ScopedSwitch<bool> paused(g_DebuggerLink.paused, true);
+  for (const char* name : {"score", "lives", "health", "show_score", "show_lives", "show_health", "cursor_sprite"})
+    EXPECT_TRUE(WriteReal(name, 7)) << name;
+  Caption_InitDefaults();
+  const struct {
+    const char* name;
+    double value;
+  } cases[] = {
+      {"score", 0},      {"lives", -1},      {"health", 100},       {"show_score", 1},
+      {"show_lives", 0}, {"show_health", 0}, {"cursor_sprite", -1}, {"view_current", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadReal(c.name), c.value) << c.name;
+  EXPECT_FALSE(g_DebuggerLink.paused);
 }
 
 TEST_F(BuiltInGlobalTest, CaptionsShareTheStringRecord) {

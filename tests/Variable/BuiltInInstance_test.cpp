@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "Files/Room/Room_RTree.h"
+#include "Common/RunnerState.h"
+#include "Files/Graphics/Graphics_State.h"
+#include "Files/Run/Run_Step.h"
 #include "Variable/BuiltInInstanceFixture.h"
 
 namespace {
@@ -166,6 +169,11 @@ TEST_F(BuiltInInstanceTest, IdentityReads) {
   EXPECT_EQ(ReadReal(inst, "async_load"), -1);
   EXPECT_EQ(ReadReal(inst, "event_data"), -1);
   EXPECT_EQ(ReadReal(inst, "webgl_enabled"), 1);
+  // The step's time and the device's anti-aliasing levels, as recorded.
+  ScopedSwitch<int64_t> step(g_StepDelta, 16667);
+  ScopedSwitch<int32_t> levels(g_DisplayAACapability, 2 | 4 | 8);
+  EXPECT_EQ(ReadReal(inst, "delta_time"), 16667);
+  EXPECT_EQ(ReadReal(inst, "display_aa"), 14);
 }
 
 TEST_F(BuiltInInstanceTest, DepthListsAChangedInstanceOnce) {

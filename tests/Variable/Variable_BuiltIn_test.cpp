@@ -5,13 +5,15 @@
 #include <string>
 
 #include "Files/Debug/Debug_Console.h"
+#include "Linux/Linux_Dialog.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 
 namespace {
 
-struct CaptureConsole : tagIConsole {
-  std::string text;
-  void Write(const char* t) override { text += t; }
+// The messages shown to the player, each followed by "|".
+struct MessageRecorder : LoggingDialog {
+  std::string shown;
+  void ShowMessage(const char*, const char* text) override { shown += std::string(text) + "|"; }
 };
 
 bool GetNothing(CInstance*, int32_t, RValue*) { return true; }
@@ -52,12 +54,12 @@ TEST_F(BuiltInTest, EmptyTableFindsNothing) {
 TEST_F(BuiltInTest, TheFiveHundredAndFirstRegistrationIsRefused) {
   static std::deque<std::string> names;  // the index keeps the texts it was given
   for (int i = static_cast<int>(names.size()); i <= BUILTIN_VARIABLE_CAPACITY; ++i) names.push_back("v" + std::to_string(i));
-  CaptureConsole console;
-  tagIConsole* old = Console_SetDebug(&console);
+  MessageRecorder messages;
+  ILinuxDialog* old = LinuxDialog_Set(&messages);
   for (int i = 0; i <= BUILTIN_VARIABLE_CAPACITY; ++i) Variable_BuiltIn_Add(names[i].c_str(), GetNothing, nullptr);
-  Console_SetDebug(old);
+  LinuxDialog_Set(old);
   EXPECT_EQ(Variable_BuiltIn_Count(), BUILTIN_VARIABLE_CAPACITY);
-  EXPECT_EQ(console.text, "INTERNAL ERROR: Adding too many variables\n");
+  EXPECT_EQ(messages.shown, "INTERNAL ERROR: Adding too many variables|") << "a message box, once";
   EXPECT_EQ(Variable_BuiltIn_Find("v499"), 499);
   EXPECT_EQ(Variable_BuiltIn_Find("v500"), -1);
 }

@@ -79,6 +79,7 @@ void ReadMultisampleLevels() {
     if (g_GPUDevice->SupportsSampleCount(GPU_FORMAT_RGBA8_UNORM, n)) s_dev.multisampleLevels |= n;
     if (!g_GPUDevice->SupportsSampleCount(GPU_FORMAT_D24_UNORM_S8_UINT, n)) s_dev.multisampleLevels &= ~n;
   }
+  g_DisplayAACapability = static_cast<int32_t>(s_dev.multisampleLevels);
 }
 
 // The objects made for a new device.
