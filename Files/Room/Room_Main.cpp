@@ -7,14 +7,14 @@
 
 #include "Files/Code/Text.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_DrawSwitches.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Load.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -173,13 +173,11 @@ bool Room_Assign(int32_t index, int32_t sourceIndex) {
   return true;
 }
 
-// The frame drawer's globals go back with the table: a game run after
-// another in the same process starts with the default GUI and port scale.
 void Room_InitGlobals() {
   FreeTable();
   s_order.clear();
   s_order.shrink_to_fit();
-  Room_ResetDrawGlobals();
+  Room_SetGUIPass(false);
 }
 
 void Room_FreeAll() {

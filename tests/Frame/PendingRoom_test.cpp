@@ -8,10 +8,10 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Query.h"
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Run/Run_GameSave.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_Options.h"
 
 namespace {
 

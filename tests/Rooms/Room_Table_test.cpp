@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "Files/Code/Code_Entry.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Physics/Physics_Main.h"
-#include "Files/Room/Room_DrawGUI.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
 #include "Files/Room/Room_Record.h"
 #include "Rooms/RoomsFixture.h"
 

@@ -8,10 +8,10 @@
 #include "Files/Base/Common.h"
 #include "Files/GC/GC.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
-#include "Files/Runner/Runner_CommandLine.h"
-#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Runner/Runner_Start.h"
-#include "Files/Runner/Runner_State.h"
 
 namespace {
 
