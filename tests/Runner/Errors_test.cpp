@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/RunnerState.h"
@@ -16,7 +17,9 @@
 #include "Files/Code/Code_VMSwitches.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Run/Run_Loop.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Core/Runner_Message.h"
 #include "Files/Runner/Runner_Start.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Dialog.h"
@@ -100,6 +103,25 @@ TEST(ShowErrorTest, BreakOnErrorBreaksBeforeTheDialog) {
     EXPECT_EXIT(ShowError("stop here", false), ::testing::KilledBySignal(SIGTRAP), "");
   }
   LinuxDialog_Set(oldDialog);
+}
+
+struct MessageDialog : ILinuxDialog {
+  bool ShowError(const char*, bool) override { return false; }
+  void ShowMessage(const char* caption, const char* text) override { shown.push_back({caption, text}); }
+  std::vector<std::pair<std::string, std::string>> shown;
+};
+
+// A message to the player is titled with the window's caption as it is.
+TEST(ShowMessageTest, TheBoxIsTitledWithTheWindowsCaption) {
+  MessageDialog dialog;
+  ILinuxDialog* oldDialog = LinuxDialog_Set(&dialog);
+  Window_SetCaption("Level 3");
+  ShowMessage("hello");
+  Window_ResetRecord();
+  LinuxDialog_Set(oldDialog);
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_EQ(dialog.shown[0].first, "Level 3");
+  EXPECT_EQ(dialog.shown[0].second, "hello");
 }
 
 TEST(ConsoleTest, TheConsolesAppendToTheirFiles) {
