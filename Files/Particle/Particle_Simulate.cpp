@@ -61,10 +61,13 @@ void AppendParticles(int32_t system, float x, float y, int32_t type, int32_t num
     return;
   }
   if (number <= 0 || !RoomFor(s, number, who)) return;
-  // The script's count is known: its slots are had at once, or not at all.
+  // A full array grows by 100 slots; the script's count is known, so the
+  // steps it needs are had at once, or not at all.
   const int64_t needed = int64_t(s->count) + number;
-  if (needed > s->capacity && !GrowTo(s, std::max<int64_t>(needed, std::min<int64_t>(s->count + 100LL, kMaxParticles))))
-    return;
+  if (needed > s->capacity) {
+    const int64_t steps = (needed - s->capacity + 99) / 100;
+    if (!GrowTo(s, std::min<int64_t>(s->capacity + 100 * steps, kMaxParticles))) return;
+  }
   for (int32_t k = 0; k < number; ++k) {
     auto* p = static_cast<PartParticle*>(QZ_ALLOC(sizeof(PartParticle)));
     if (!p) return;  // reported by the allocator; the particles made so far stay
