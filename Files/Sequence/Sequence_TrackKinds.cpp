@@ -146,18 +146,11 @@ int32_t Sequence_WholeFrame(float head) {
   return static_cast<int32_t>(head);
 }
 
-std::vector<int32_t> SequenceTrack_KeysInEffect(IKeyframeStore* store, const CSequence* sequence, float head,
+std::vector<int32_t> SequenceTrack_KeysInEffect(CSequenceBaseTrack* track, const CSequence* sequence, float head,
                                                 float previous, float direction) {
   std::vector<int32_t> visit;
-  if (!store || !sequence) return visit;
-  float rate = sequence->playbackSpeed;
-  if (rate < 0) {
-    rate = -rate;
-    direction = -direction;
-  }
   CKeyframeRanges ranges;
-  store->GetKeyframesInRange(sequence->loopMode, rate, sequence->length, previous, head, direction, &ranges, false,
-                             false);
+  Sequence_GetTrackKeyframesInRange(head, previous, direction, 1, track, sequence, &ranges);
   for (int leg = 0; leg < 2; ++leg) {
     if (ranges.first[leg] < 0) continue;
     const int32_t step = ranges.last[leg] >= ranges.first[leg] ? 1 : -1;
@@ -166,7 +159,8 @@ std::vector<int32_t> SequenceTrack_KeysInEffect(IKeyframeStore* store, const CSe
       if (i == ranges.last[leg]) break;
     }
   }
-  const int32_t at = store->FindKeyframeAt(head, sequence->length);
+  IKeyframeStore* store = track && sequence ? track->GetKeyframeStore() : nullptr;
+  const int32_t at = store ? store->FindKeyframeAt(head, sequence->length) : -1;
   if (at >= 0 && std::find(visit.begin(), visit.end(), at) == visit.end()) visit.push_back(at);
   return visit;
 }
@@ -187,7 +181,7 @@ void SequenceInstance_EvaluateSequenceTrack(const CSequenceEvalContext& ctx, CSe
   }
   IKeyframeStore* store = node->track->GetKeyframeStore();
   if (!store || !sequence) return;
-  const std::vector<int32_t> visit = SequenceTrack_KeysInEffect(store, sequence, head, previous, direction);
+  const std::vector<int32_t> visit = SequenceTrack_KeysInEffect(node->track, sequence, head, previous, direction);
   const int32_t h = Sequence_WholeFrame(head);
   for (int32_t i : visit) {
     CKeyframeBase* k = store->At(i);

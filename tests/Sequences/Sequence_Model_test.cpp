@@ -340,6 +340,51 @@ TEST_F(SequenceMemoryTest, TrackRegistryForgetsCollectedTracks) {
   EXPECT_FALSE(real->KeyframesChangedSince(real->keyframes->changeStamp));
 }
 
+// A track's keyframes passed by a head, at the sequence's rate times a
+// factor: a negative rate plays the other way; a link reads its target's.
+TEST_F(SequenceMemoryTest, TrackKeyframesInRangeFollowTheRateAndTheLinks) {
+  CSequence* s = Sequence_Create();
+  s->length = 60;
+  auto* target = SequenceTrack_New(TRACK_SEQUENCE);
+  CSequenceKeepAlive keepTarget(target);
+  Add<CSequenceTrackKey>(target->GetOwnKeyframeStore(), 0, 5);
+  Add<CSequenceTrackKey>(target->GetOwnKeyframeStore(), 10, 0);
+  Add<CSequenceTrackKey>(target->GetOwnKeyframeStore(), 20, 10);
+  auto* linked = SequenceTrack_New(TRACK_SEQUENCE);
+  CSequenceKeepAlive keepLinked(linked);
+  linked->AddTag(new TagLink(target->trackId));
+  auto* group = SequenceTrack_New(TRACK_GROUP);
+  CSequenceKeepAlive keepGroup(group);
+  const struct {
+    CSequenceBaseTrack* track;
+    int32_t loopMode;
+    float to, from, direction, factor;
+    bool found;
+    int32_t first[2], last[2];
+  } kRows[] = {
+      {target, 0, 10, 0, 1, 1, true, {0, -1}, {0, -1}},
+      {target, 0, 0, 10, 1, -1, true, {1, -1}, {0, -1}},  // a negative rate runs backwards
+      {target, 0, 0, 10, -1, -1, true, {0, -1}, {0, -1}},  // read forwards: B starts at the end
+      {linked, 0, 21, 9, 1, 1, true, {1, -1}, {2, -1}},
+      {target, 1, 3, 55, 1, 1, true, {-1, 0}, {-1, 0}},  // looped past the end: the second leg
+      {group, 0, 10, 0, 1, 1, false, {-1, -1}, {-1, -1}},
+      {nullptr, 0, 10, 0, 1, 1, false, {-1, -1}, {-1, -1}},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(testing::Message() << row.from << " -> " << row.to << " x" << row.factor);
+    s->loopMode = row.loopMode;
+    CKeyframeRanges r;
+    EXPECT_EQ(Sequence_GetTrackKeyframesInRange(row.to, row.from, row.direction, row.factor, row.track, s, &r),
+              row.found);
+    for (int leg = 0; leg < 2; ++leg) {
+      EXPECT_EQ(r.first[leg], row.first[leg]) << leg;
+      EXPECT_EQ(r.last[leg], row.last[leg]) << leg;
+    }
+  }
+  CKeyframeRanges r;
+  EXPECT_FALSE(Sequence_GetTrackKeyframesInRange(10, 0, 1, 1, target, nullptr, &r));
+}
+
 // Sequences that play themselves, and instance tracks naming one object
 // twice: GetObjects lists each object once and ends.
 TEST_F(SequenceMemoryTest, GetObjectsStopsAtACycle) {
