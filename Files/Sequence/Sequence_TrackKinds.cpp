@@ -223,7 +223,7 @@ void SequenceInstance_EvaluateSequenceTrack(const CSequenceEvalContext& ctx, CSe
 }
 
 void SequenceInstance_EvaluateInstanceTrack(const CSequenceEvalContext& ctx, CSequence* sequence, TrackEvalNode* node,
-                                            const float M[16], float head, float) {
+                                            const float M[16], float head, float previous) {
   node->assetIndex = -4;
   CSequenceInstance* si = ctx.instance;
   IKeyframeStore* store = node->track->GetKeyframeStore();
@@ -287,7 +287,7 @@ void SequenceInstance_EvaluateInstanceTrack(const CSequenceEvalContext& ctx, CSe
       CSequence* own = sprite ? sprite->GetSequence() : nullptr;
       if (own) {
         float p = node->integratedImagePosition * SpriteRateFactor(sequence, own);
-        float d = 1;
+        float d = previous > head ? -1.0f : 1.0f;
         bool finished = false, wrapped = false;
         Sequence_WrapHeadPosition(own, &p, &d, &finished, &wrapped);
         if (own->firstTrack && own->firstTrack->type == TRACK_SPRITE_FRAMES) {

@@ -385,6 +385,25 @@ TEST_F(SequenceMemoryTest, TrackKeyframesInRangeFollowTheRateAndTheLinks) {
   EXPECT_FALSE(Sequence_GetTrackKeyframesInRange(10, 0, 1, 1, target, nullptr, &r));
 }
 
+// A sprite-frames track's image index runs towards the next key's image;
+// the key is found by the store's search, also once a script has made a
+// key overlap the next.
+TEST_F(SequenceMemoryTest, SpriteFramesImageIndexBlendsTowardsTheNextKey) {
+  auto* track = static_cast<CSequenceSpriteFramesTrack*>(SequenceTrack_New(TRACK_SPRITE_FRAMES));
+  CSequenceKeepAlive keep(track);
+  IKeyframeStore* store = track->GetOwnKeyframeStore();
+  Add<CSpriteFramesTrackKey>(store, 0, 10)->imageIndex = 2;
+  Add<CSpriteFramesTrackKey>(store, 10, 5)->imageIndex = 6;
+  Add<CSpriteFramesTrackKey>(store, 20, 4)->imageIndex = 9;
+  const struct {
+    float t, image;
+  } kRows[] = {{5, 4}, {12, 6.6f}, {21, 9.25f}, {16, -1}, {-1, -1}, {24, -1}};
+  for (const auto& row : kRows) EXPECT_FLOAT_EQ(track->GetImageIndexAt(row.t), row.image) << row.t;
+  store->At(0)->length = 30;  // as a script may: the first key now covers 21 too
+  EXPECT_FLOAT_EQ(track->GetImageIndexAt(21), 9.25f);
+  EXPECT_FLOAT_EQ(track->GetImageIndexAt(5), 4);
+}
+
 // Sequences that play themselves, and instance tracks naming one object
 // twice: GetObjects lists each object once and ends.
 TEST_F(SequenceMemoryTest, GetObjectsStopsAtACycle) {
