@@ -236,7 +236,9 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_
   PartSystem* s = ParticleSystem_Get(system);
   const PartEmitter* e = ParticleEmitter_Get(system, emitter);
   if (!s || !e) return;
-  if (number < 0) number = Random_Int(-number) == 0 ? 1 : 0;
+  // A chance of 1 in |number|: Random_Int takes the magnitude itself, as
+  // -number has none for the smallest integer.
+  if (number < 0) number = Random_Int(number) == 0 ? 1 : 0;
   if (number == 0 || !RoomFor(s, number, "part_emitter_burst")) return;
   if (number + s->count >= s->capacity && !GrowTo(s, int64_t(number) + s->count)) return;
   for (int32_t made = 0; made < number;) {

@@ -170,6 +170,22 @@ TEST_F(ParticleTest, RequestsPastTheThirtyTwoBitCountMakeNothing) {
   EXPECT_NE(m_console.text.find("part_emitter_burst :: too many particles"), std::string::npos);
 }
 
+// The smallest integer is a chance like any other negative number.
+TEST_F(ParticleTest, BurstsAndStreamsOfTheSmallestIntegerAreChances) {
+  int32_t s = ParticleSystem_Create(-1, true);
+  int32_t t = ParticleType_Create();
+  int32_t e = ParticleEmitter_Create(s);
+  ParticleEmitter_Burst(s, e, t, INT32_MIN);
+  ParticleEmitter_SetStream(s, e, t, INT32_MIN);
+  ParticleSystem_Update(s);
+  EXPECT_LE(ParticleSystem_CountParticles(s), 2);
+  ParticleType_SetLife(t, 1, 1);
+  ParticleType_SetDeath(t, INT32_MIN, t);
+  ParticleType_SetStep(t, INT32_MIN, ParticleType_Create());
+  Update(s, 3);
+  EXPECT_LE(ParticleSystem_CountParticles(s), 8);
+}
+
 TEST_F(ParticleTest, CreationGrowsTheArrayByAHundredAndABurstByWhatItNeeds) {
   int32_t s = ParticleSystem_Create(-1, true);
   int32_t t = ParticleType_Create();
