@@ -377,10 +377,11 @@ bool CSequenceColorTrack::EvaluateColour(float time, float length, uint32_t* out
   float v[4] = {1, 1, 1, 1};
   for (int32_t i = 0; i < 4; ++i)
     if (!SampleChannel(i, time, length, &v[i])) return false;
+  // Held within a byte before the conversion, which is undefined past 32 bits.
   auto byte = [](float x) {
     const float scaled = x * 255.0f;
     if (!(scaled > 0)) return 0u;
-    return std::min(static_cast<uint32_t>(scaled), 255u);
+    return scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
   };
   *out = byte(v[0]) << 24 | byte(v[3]) << 16 | byte(v[2]) << 8 | byte(v[1]);
   return true;

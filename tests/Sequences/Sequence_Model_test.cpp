@@ -314,6 +314,38 @@ TEST_F(SequenceMemoryTest, ParameterSamplesOfPlainKeys) {
   }
 }
 
+// A colour track's channels pack as bytes: truncated, and held at 0 and
+// 255 whatever a curve gives.
+TEST_F(SequenceMemoryTest, ColourChannelsPackAsBytesWhateverTheCurveGives) {
+  const struct {
+    float value;
+    uint32_t word;
+  } kRows[] = {{127.5f, 0x7F7F7F7Fu}, {255, 0xFFFFFFFFu}, {1e12f, 0xFFFFFFFFu}, {-3, 0u}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.value);
+    auto* track = static_cast<CSequenceColorTrack*>(SequenceTrack_New(TRACK_COLOUR));
+    CSequenceKeepAlive keepTrack(track);
+    auto* channel = new CAnimCurveChannel();
+    auto** points = static_cast<CCurvePoint**>(QZ_ALLOC(sizeof(CCurvePoint*) * 2));
+    for (int i = 0; i < 2; ++i) {
+      points[i] = new CCurvePoint();
+      points[i]->posx = static_cast<float>(i);
+      points[i]->value = row.value;
+    }
+    channel->SetPoints(points, 2);
+    auto* curve = new CAnimCurve();
+    auto** channels = static_cast<CAnimCurveChannel**>(QZ_ALLOC(sizeof(CAnimCurveChannel*)));
+    channels[0] = channel;
+    curve->SetChannels(channels, 1);
+    auto* key = Add<CColorTrackKey>(track->keyframes, 0, 10);
+    key->embeddedCurve = 1;
+    key->curve = curve;
+    uint32_t word = 0x12345678u;
+    ASSERT_TRUE(track->EvaluateColour(5, 60, &word));
+    EXPECT_EQ(word, row.word);
+  }
+}
+
 TEST_F(SequenceMemoryTest, TrackRegistryForgetsCollectedTracks) {
   CSequenceBaseTrack* a = SequenceTrack_New(TRACK_GROUP);
   CSequenceBaseTrack* b = SequenceTrack_New(TRACK_GROUP);
