@@ -272,7 +272,10 @@ void SequenceInstance_EvaluateInstanceTrack(const CSequenceEvalContext& ctx, CSe
         const float scaled = blend != 0xFFFFFF
                                  ? component * static_cast<float>((blend >> (8 * c)) & 0xFF) / 255.0f * 255.0f
                                  : component * 255.0f;
-        rgb[c] = static_cast<uint32_t>(static_cast<int64_t>(std::clamp(scaled, -1e9f, 1e9f))) & 0xFF;
+        // A component that is no number has no byte: 0.
+        rgb[c] = std::isnan(scaled)
+                     ? 0u
+                     : static_cast<uint32_t>(static_cast<int64_t>(std::clamp(scaled, -1e9f, 1e9f))) & 0xFF;
       }
       X->image_blend = rgb[2] << 16 | rgb[1] << 8 | rgb[0];
       X->UpdateDefaultTransformFlag();
