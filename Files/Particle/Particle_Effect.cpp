@@ -210,7 +210,7 @@ void Effect_Init() {
 float Effect_StepScale() {
   double f;
   if (g_DataVersion2)
-    f = static_cast<int32_t>(FrameTimer::GetFPS());
+    f = std::trunc(FrameTimer::GetFPS());  // a whole number, of any size a script set
   else if (g_CurrentRoom)
     f = g_CurrentRoom->speed;
   else

@@ -28,7 +28,8 @@ TEST_F(EffectTest, TheStepScaleFollowsTheTargetAndTheFramesCounted) {
     double target;
     int32_t counted;
     float scale;
-  } kCases[] = {{30, 30, 1}, {60, 60, 0.5f}, {60, 40, 0.75f}, {60, 20, 1}, {25, 60, 1}, {60, 55, 0.5f}};
+  } kCases[] = {{30, 30, 1}, {60, 60, 0.5f}, {60, 40, 0.75f}, {60, 20, 1}, {25, 60, 1}, {60, 55, 0.5f},
+                {60.9, 60, 0.5f}, {1e12, 60, 0.5f}};  // a target past 32 bits is still far above the frames counted
   for (const auto& c : kCases) {
     FrameTimer::SetFPS(c.target);
     g_FramesLastSecond = c.counted;
