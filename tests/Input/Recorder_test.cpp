@@ -11,6 +11,7 @@
 
 #include "Builtins/ToolRunner.h"
 #include "Common/EvalCalls.h"
+#include "Common/RunnerState.h"
 #include "Files/Base/Random.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
@@ -82,6 +83,10 @@ class RecorderTest : public InputTest {
   }
 
   std::string m_folder;
+  // InitWithFile's command line, put back for the tests that follow.
+  ScopedSwitch<bool> m_recording{g_CommandLine.recording};
+  ScopedSwitch<bool> m_playback{g_CommandLine.playback};
+  ScopedSwitch<std::string> m_recordFile{g_CommandLine.recordFile};
 };
 
 TEST_F(RecorderTest, TheRecordFileHoldsOneWholeRecordPerStep) {
@@ -107,15 +112,24 @@ TEST_F(RecorderTest, TheRecordFileHoldsOneWholeRecordPerStep) {
 }
 
 // An input file that does not open is told, for either use, and nothing is
-// recorded or played.
+// recorded or played. A recording run still takes the window's input; a
+// playback run never does, file or no file.
 TEST_F(RecorderTest, AnInputFileThatDoesNotOpenIsTold) {
   TakeDebug();
   InitWithFile("no/such/folder/steps.bin", true, false);
   EXPECT_FALSE(IO_InputFile_IsOpen());
   EXPECT_EQ(TakeDebug(), "Failed to open input file " + Path("no/such/folder/steps.bin") + " for recording\n");
+  IO_UpdateStep();  // the run's first fold
+  IO_OnKeyDown('Y', 0, false);
+  IO_UpdateStep();
+  EXPECT_TRUE(IO_KeyDown('Y'));
   InitWithFile("absent.bin", false, true);
   EXPECT_FALSE(IO_InputFile_IsOpen());
   EXPECT_EQ(TakeDebug(), "Failed to open input file " + Path("absent.bin") + " for playback\n");
+  IO_UpdateStep();
+  IO_OnKeyDown('Z', 0, false);
+  IO_UpdateStep();
+  EXPECT_FALSE(IO_KeyDown('Z')) << "a playback run folds no window input in";
 }
 
 // Playback replaces the window's input: each step takes the next record,
