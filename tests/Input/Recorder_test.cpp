@@ -283,6 +283,32 @@ TEST_F(RecorderTest, ACutFrameEndsPlaybackAndAFailedLoadKeepsNothing) {
             "Input already playing back\n");
 }
 
+// Playback ends once no more than 16 bytes are left, whatever a frame of
+// the recording holds (a recording of no device and no keyboard has empty
+// frames).
+TEST_F(RecorderTest, PlaybackEndsWithSixteenBytesLeft) {
+  IO_StartRecording(0);
+  IO_SaveRecording("empty.rec");
+  const std::string packed = Bytes("empty.rec");
+  std::vector<uint8_t> plain(90 + 16);
+  uLongf size = plain.size();
+  ASSERT_EQ(uncompress(plain.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()), Z_OK);
+  ASSERT_EQ(size, 90u);
+  plain.resize(90 + 16, 0);
+  uLongf tailSize = compressBound(plain.size());
+  std::vector<uint8_t> tailPacked(tailSize);
+  ASSERT_EQ(compress(tailPacked.data(), &tailSize, plain.data(), plain.size()), Z_OK);
+  std::ofstream(Path("tail.rec"), std::ios::binary).write(reinterpret_cast<char*>(tailPacked.data()), tailSize);
+  IO_LoadInputPlayback("tail.rec");
+  IO_StartPlayback();
+  TakeDebug();
+  IO_UpdateStep();
+  EXPECT_FALSE(IO_IsPlayingBack());
+  EXPECT_EQ(IO_GetFramesDone(), 0);
+  EXPECT_EQ(TakeDebug(), "Ending playback as we have reached the end of the buffer 106\n");
+  EXPECT_EQ(SystemEventTypes(), std::vector<std::string>{"ReplayPlaybackStopped"});
+}
+
 TEST_F(RecorderTest, RecordingAndPlayingExcludeEachOther) {
   IO_RecordFrame();
   EXPECT_EQ(TakeDebug(), "Not recording, can't record frame\n");
