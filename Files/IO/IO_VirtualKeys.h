@@ -36,7 +36,7 @@ VirtualKey* IO_AddVirtualKey();
 void IO_DeleteVirtualKey(int32_t index);
 // The slot, or null outside the table.
 VirtualKey* IO_GetVirtualKey(int32_t index);
-// Frees every slot (every room end).
+// Frees every slot (every room end); each keeps its other fields.
 void IO_ResetVirtualButtons();
 
 // Section "IO_VIRTUAL_BUTTONS": NUM_BUTTONS keys from the sections

@@ -128,10 +128,22 @@ TEST_F(VirtualKeysTest, SlotThirtyTwoNeverResponds) {
   EXPECT_EQ(Flags('A'), "---");
 }
 
+// A room end frees the slots and leaves the rest of each as it was, which
+// a saved game then carries.
 TEST_F(VirtualKeysTest, EveryRoomEndRemovesThem) {
-  Eval_Text("virtual_key_add(0, 0, 50, 50, 65)");
+  Eval_Text("virtual_key_add(0, 0, 50, 40, 65)");
   SwitchRoom(0);
   EXPECT_EQ(IO_GetVirtualKey(0)->flags, 0);
+  Buffer_Standard saved(64, BUFFER_KIND_GROW, 1);
+  IO_WriteSaveState(&saved);
+  saved.Seek(0, 0);
+  CBufferRecordReader reader{&saved};
+  reader.S32();
+  reader.S32();
+  EXPECT_EQ(reader.Next(BUFFER_S16), 0) << "flags";
+  EXPECT_EQ(reader.Next(BUFFER_S16), 0) << "id";
+  const int32_t kRest[] = {0, 0, 50, 40, 50, 40, 0, 0, 65, 0};
+  for (int32_t expected : kRest) EXPECT_EQ(reader.S32(), expected);
 }
 
 // The block restores keys added after the room started; a block of another
