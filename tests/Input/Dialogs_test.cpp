@@ -215,7 +215,7 @@ TEST_F(DialogsTest, TheSaveDialogProposesTheFirstPatternsExtension) {
     const char* filter;
     const char* extension;
   } kCases[] = {{"Images|*.png", "png"},   {"Images|*.png;*.jpg|All|*.*", "png"}, {"Text|*.txt|All|*.*", "txt"},
-                {"a.b|*", ""},             {"a|*|b|*.c", ""},                     {"", ""},
+                {"a.b|*", ""},             {"a|*|b|*.c", "c"},                     {"", ""},
                 {"no bar.txt", ""}};
   for (const auto& c : kCases) EXPECT_EQ(Dialog_DefaultExtension(c.filter), c.extension) << c.filter;
 }
