@@ -179,6 +179,34 @@ TEST_F(GestureRecogniserTest, OlderGameDataTracksNothing) {
   EXPECT_TRUE(Gesture_List().empty());
 }
 
+// Times are kept in whole microseconds, truncated; distances and angles as
+// given, with no range test. A time beyond the microseconds' range stores
+// the smallest one, as the runner's truncation of a real does.
+TEST_F(GestureRecogniserTest, TheSettingsKeepWhatTheBuiltinsGive) {
+  StartAt(kX, kY);
+  EXPECT_EQ(Eval_Text("gesture_get_drag_time()"), "0.16");
+  EXPECT_EQ(Eval_Text("gesture_get_double_tap_time()"), "0.10");
+  const struct {
+    const char* set;
+    const char* get;
+    const char* read;
+  } kCases[] = {
+      {"gesture_double_tap_time(0.25)", "gesture_get_double_tap_time()", "0.25"},
+      {"gesture_drag_time(0.0000015)", "gesture_get_drag_time()", "0.00"},
+      {"gesture_rotate_time(-2)", "gesture_get_rotate_time()", "-2"},
+      {"gesture_drag_distance(-0.5)", "gesture_get_drag_distance()", "-0.50"},
+      {"gesture_pinch_angle_away(0)", "gesture_get_pinch_angle_away()", "0"},
+      {"gesture_tap_count(false)", "gesture_get_tap_count()", "0"},
+      {"gesture_rotate_time(1e300)", "gesture_get_rotate_time()", "-9223372036854.78"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Eval_Text(c.set), "undefined") << c.set;
+    EXPECT_EQ(Eval_Text(c.get), c.read) << c.set;
+  }
+  EXPECT_EQ(g_GestureSettings.dragTime, 1) << "truncated to one microsecond";
+  EXPECT_EQ(g_GestureSettings.rotateTime, INT64_MIN);
+}
+
 TEST(GestureAngles, AnglesRunFromPlusYAndDifferencesStayWithinHalfATurn) {
   const float kPi = 3.14159265f;
   EXPECT_FLOAT_EQ(Gesture_Angle(0, 1), 0);
