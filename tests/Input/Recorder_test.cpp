@@ -163,6 +163,21 @@ TEST_F(RecorderTest, PlaybackReadsWholeRecordsInPlaceOfTheWindow) {
   EXPECT_EQ(Bytes("play.bin").size(), file.size()) << "nothing is written to a played file";
 }
 
+// A record's typed text is the file's to say: one with no ending 0 element
+// still reads as no more than the 1,024 characters a text holds.
+TEST_F(RecorderTest, APlayedTextWithoutItsEndHoldsAtMost1024Characters) {
+  CIOStepTables record{};
+  for (int32_t& element : record.text) element = 0x10000;  // four bytes each in UTF-8
+  uint8_t bytes[IO_INPUT_RECORD_SIZE];
+  IO_EncodeRecord(record, bytes);
+  std::ofstream(Path("text.bin"), std::ios::binary).write(reinterpret_cast<char*>(bytes), sizeof bytes);
+  InitWithFile("text.bin", false, true);
+  IO_UpdateStep();
+  const std::string text = IO_GetKeyboardString();
+  EXPECT_EQ(text.size(), 4u * 1024);
+  EXPECT_EQ(text.substr(0, 4), "\xF0\x90\x80\x80");
+}
+
 TEST_F(RecorderTest, ASavedRecordingInflatesToItsHeaderAndFrames) {
   SKIP_WITHOUT_TOOL("python3");
   Random_SetSeed(1234);
