@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Support/Support_Strings.h"
 
 namespace {

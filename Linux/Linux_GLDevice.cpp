@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Linux/Linux_GL.h"
 
 namespace {

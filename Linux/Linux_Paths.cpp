@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Support/Support_Strings.h"
 #include "Linux/Linux_SaveArea.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

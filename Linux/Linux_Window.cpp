@@ -5,15 +5,18 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Debug/InputQuery.h"
+#include "Files/Debug/Profiler/Profiler.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_Handle.h"
 #include "Files/IO/IO_Main.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/OS/OS_Services.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Support/Thread.h"
 #include "Files/Support/UTF8.h"
 #include "Linux/Linux_GL.h"
 #include "Linux/Linux_Input.h"
@@ -345,6 +348,26 @@ void LinuxWindow_PumpMessages() {
       break;
     }
   }
+}
+
+namespace {
+LinuxMessagePump s_pump = nullptr;
+}  // namespace
+
+void ProcessMessages() {
+  if (!Thread_IsMainThread()) return;
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_ProcessMessages);
+  DialogAsync_Poll();  // an open dialog's answer arrives with the messages
+  if (s_pump)
+    s_pump();
+  else if (s_window)
+    LinuxWindow_PumpMessages();
+}
+
+LinuxMessagePump LinuxWindow_SetPump(LinuxMessagePump pump) {
+  const LinuxMessagePump previous = s_pump;
+  s_pump = pump;
+  return previous;
 }
 
 void LinuxWindow_PostQuit() {

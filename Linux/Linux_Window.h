@@ -47,7 +47,7 @@ void LinuxWindow_GetDrawableSize(int32_t* width, int32_t* height);
 void LinuxWindow_GetClientSize(int32_t* width, int32_t* height);
 
 // Caption, cursor and full screen are the display code's
-// (Files/Graphics/Graphics_Window), which acts on this window.
+// (Files/Graphics/Shared/Graphics_Window.h), which acts on this window.
 bool LinuxWindow_HasFocus();
 // Whether the window was made for OpenGL drawing (not on SDL's dummy driver).
 bool LinuxWindow_HasOpenGL();
@@ -68,9 +68,19 @@ void LinuxWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxW
 // Handles one event as the window procedure does; false for the quit
 // message, which ends the main loop.
 bool LinuxWindow_HandleEvent(const SDL_Event& event);
-// Drains the event queue (ProcessMessages installs it); a quit message sets
-// the quit-requested flag and clears the running flag.
+// Drains the event queue; a quit message sets the quit-requested flag and
+// clears the running flag.
 void LinuxWindow_PumpMessages();
+
+// Pumps pending messages, on the main thread only (others return): an open
+// dialog's answer, then the window's events while the window exists (runs
+// without a window pump nothing). The frame loop, the display's waits,
+// precise sleeps and the bytecode machine's long loops call it.
+void ProcessMessages();
+// A pump that takes the window's place in ProcessMessages (tests count
+// calls with one); null restores the window's. Returns the previous one.
+using LinuxMessagePump = void (*)();
+LinuxMessagePump LinuxWindow_SetPump(LinuxMessagePump pump);
 // Asks the loop to end: a quit message is queued.
 void LinuxWindow_PostQuit();
 

@@ -10,11 +10,11 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Runner/Runner_Load.h"
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "bench/BenchRunSwitches.h"
 #include "tools/pack/Pack.h"
 

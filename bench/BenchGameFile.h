@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Files/Runner/Runner_Chunks.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "tools/pack/Pack.h"
 
 // False when the writer refuses the description, or a reader its chunk or

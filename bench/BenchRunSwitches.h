@@ -4,7 +4,7 @@
 // files of the older layout.
 #pragma once
 
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 class CBenchRunSwitches {
  public:

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Output.h"
 #include "Files/GC/GC.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Networking/Debug_Packet.h"
 #include "Files/Networking/qzSocket.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Index/Room_IdTable.h"
 
 namespace {
 

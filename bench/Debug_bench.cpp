@@ -23,7 +23,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Graphics/Graphics_PNG.h"
-#include "Files/Support/GifWriter.h"
+#include "Files/Support/Formats/GifWriter.h"
 #include "Files/Support/Timing.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

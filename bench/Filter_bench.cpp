@@ -18,11 +18,11 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
-#include "Files/Room/Room_AppSurface.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_AppSurface.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Room.h"
@@ -82,7 +82,6 @@ void BM_FilterFrame1280x720(benchmark::State& state) {
   const bool filtered = state.range(0) != 0;
   SDL_Window* window = GLBench_Open(state, "filter", kWidth, kHeight);
   if (!window) return;
-  GR_Texture_InstallPageLoader();
   Window_InitViews();
   {
     CBenchGame game(Game());

@@ -9,7 +9,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
 
 namespace {

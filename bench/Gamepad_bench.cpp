@@ -20,7 +20,7 @@
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Hooks.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_Gamepad.h"
 

@@ -19,9 +19,9 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Instances.h"
-#include "Files/Room/Room_RTree.h"
+#include "Files/Room/Index/Room_RTree.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Linux/Linux_Input.h"
 
 QZ_EVENT(vrs_Object_objListener_Keyboard_65);

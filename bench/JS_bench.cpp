@@ -23,7 +23,7 @@
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_RegExp.h"
 #include "Files/Javascript/JS_String.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 
 namespace {

@@ -11,17 +11,17 @@
 #include <string>
 
 #include "Files/Code/Code_Function.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Runner/Runner_Reset.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sequence/Sequence_Play.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_GLDevice.h"
@@ -68,7 +68,6 @@ class CDrawScene {
     GR_D3D_SetDisplayWindow(&m_window);
     GR_D3D_SetFrameSize(kWidth, kHeight);
     m_open = GR_D3D_Init(nullptr, kWidth, kHeight, 0);
-    GR_Texture_InstallPageLoader();
     if (m_open) m_game = new CBenchGame(Game());
   }
   ~CDrawScene() {
@@ -79,8 +78,6 @@ class CDrawScene {
     Graphics_Shutdown();
     GR_Texture_FreeAll();
     TPage_Clear();
-    Texture_SetCreateFunction(nullptr);
-    Texture_SetLoadedFunction(nullptr);
     GR_D3D_SetDisplayWindow(nullptr);
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
   }

@@ -19,10 +19,11 @@
 #include "Files/Code/RValue.h"
 #include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Runner/Runner_Chunks.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "bench/BenchGameFile.h"
 #include "bench/BuiltinCall.h"
 #include "bench/GLBench.h"
@@ -67,7 +68,6 @@ std::string SkeletonSceneJson() {
 class CSkeletonScene {
  public:
   bool Make() {
-    GR_Texture_InstallPageLoader();
     if (!BenchGameFile_Read(SkeletonSceneJson(), {"TPAG", "TXTR", "SPRT"}, &m_file)) return false;
     const CSprite* sprite = Sprite_Get(0);
     skeleton = sprite ? sprite->GetSkeleton() : nullptr;
@@ -80,8 +80,6 @@ class CSkeletonScene {
     instances.clear();
     Sprite_FreeAll();
     Textures_Reset();
-    Texture_SetCreateFunction(nullptr);
-    Texture_SetLoadedFunction(nullptr);
     BenchGameFile_Forget();
   }
 

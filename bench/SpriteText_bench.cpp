@@ -36,14 +36,15 @@
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Runner/Runner_Chunks.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "bench/BenchGameFile.h"
 #include "bench/BuiltinCall.h"
 #include "bench/GLBench.h"
@@ -79,7 +80,6 @@ int64_t Frame_CountQuads(Draw draw) {
 class CSpriteScene {
  public:
   bool Make(int side) {
-    GR_Texture_InstallPageLoader();
     std::string pixels;
     const int step = 256 / side;
     for (int y = 0; y < side; ++y) {
@@ -99,8 +99,6 @@ class CSpriteScene {
   ~CSpriteScene() {
     Sprite_FreeAll();
     Textures_Reset();
-    Texture_SetCreateFunction(nullptr);
-    Texture_SetLoadedFunction(nullptr);
     BenchGameFile_Forget();
   }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Function.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "extensions/interpreter/api/Api_Constants.h"
 #include "extensions/interpreter/api/Api_Functions.h"

@@ -10,7 +10,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Object/QZObjectBase.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/hotreload/HotReload_Execute.h"

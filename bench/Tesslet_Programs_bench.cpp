@@ -12,7 +12,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_Program.h"

@@ -17,7 +17,7 @@
 
 #include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "tools/asm/Asm_Run.h"
 
 namespace {

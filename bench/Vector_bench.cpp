@@ -14,8 +14,8 @@
 
 #include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "bench/BenchGameFile.h"
 #include "bench/BuiltinCall.h"
 #include "bench/GLBench.h"

@@ -17,9 +17,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Files/Buffer/Buffer_Vertex.h"
-#include "Files/Buffer/Buffer_VertexBuffer.h"
-#include "Files/Runner/Runner_ReleaseMode.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
+#include "Files/Runner/Core/Runner_ReleaseMode.h"
 #include "bench/BuiltinCall.h"
 #include "bench/GLBench.h"
 

@@ -16,7 +16,7 @@
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Stack.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Networking/Debug_Packet.h"
 #include "Files/Networking/qzSocket.h"

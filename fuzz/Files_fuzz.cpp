@@ -7,13 +7,13 @@
 #include <string>
 
 #include "Files/Code/RValue.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/GC/GC.h"
 #include "Files/IO/IO_JSON.h"
 #include "Files/IO/IO_JSON_Map.h"
-#include "Files/Support/IniFile.h"
-#include "Files/Support/Support_CSV.h"
+#include "Files/Support/Formats/IniFile.h"
+#include "Files/Support/Formats/Support_CSV.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -9,16 +9,16 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Runner/Runner_CommandLine.h"
-#include "Files/Runner/Runner_Error.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Runner_Load.h"
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Linux/Linux_Dialog.h"
 #include "tools/pack/Pack.h"
 
@@ -49,7 +49,6 @@ void SetUpOnce() {
   Runner_SetExitFunction([](int code) { throw ExitRequested{code}; });
   g_Headless = false;  // a headless run skips the collections that free each input's objects
   GC_SetMultithreaded(false);
-  GR_Texture_InstallPageLoader();  // pages become textures, as at start-up
 }
 
 void TearDown() {

@@ -9,7 +9,7 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Networking/Network_Reliable.h"
 #include "Files/Networking/qzServer.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Host.h"

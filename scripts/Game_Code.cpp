@@ -16,7 +16,7 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "extensions/interpreter/hotreload/HotReload_Call.h"
 
 QZ_VARIABLE(var_tess_result, "tess_result");

@@ -37,7 +37,8 @@ clang=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
 tsan_areas=(GC Support MemoryManager Platform DataStructures Array Instance Frame Audio Networking Effects Extension DebugLink)
 
 build_normal() {
-  # No debug information: nothing in this pass reads it.
+  # No debug information: nothing in this pass reads it. The build also
+  # compiles every runner header alone (cmake/HeaderCheck.cmake).
   cmake -S . -B build "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g0 -DNDEBUG" >/dev/null
   ninja -C build
@@ -54,8 +55,9 @@ build_asan() {
   # at -O1 (the tests' own code stays -O0): measured, it costs a tenth more
   # compile time and takes a fifth off the test pass (36 to 28 processor
   # minutes) and half off the fuzz run.
+  # The headers compiled alone are the normal build's check (QZ_HEADER_CHECK).
   cmake -S . -B build-asan "${common[@]}" "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_FUZZ=ON \
-    -DQZ_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
+    -DQZ_BUILD_BENCH=OFF -DQZ_HEADER_CHECK=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
   ninja -C build-asan
 }
 

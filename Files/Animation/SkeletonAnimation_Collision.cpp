@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 
 bool CSkeletonInstance::GetBoundingBox(int32_t* rect, float frame, float x, float y, float xscale, float yscale,
                                        float angle) {

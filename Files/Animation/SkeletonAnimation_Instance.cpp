@@ -12,7 +12,7 @@
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -20,10 +20,10 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_FrameTimer.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Draw.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 constexpr int32_t kEventOther = 7;

@@ -2,8 +2,8 @@
 // when the sprite changes, and its box for the collision tests.
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 CSkeletonInstance* CInstance::GetSkeletonInstance() {
   CSprite* sprite = Sprite_Get(sprite_index);

@@ -2,8 +2,8 @@
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Base/AssetTable.h"
-#include "Files/Code/Code_ByteReader.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Sound/Audio_Debug.h"
 
 const uint32_t g_OverlayPanelTaps[OVERLAY_PANEL_TAPS] = {0x010000, 0x010009, 0x010909, 0x010900,

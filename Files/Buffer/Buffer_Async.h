@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Networking/Async_Event.h"
 
 inline constexpr int32_t BUFFER_ASYNC_EVENT = 72;

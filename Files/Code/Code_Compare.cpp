@@ -10,6 +10,8 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Support/CRC32.h"
 
+double g_MathEpsilon = 1e-05;
+
 namespace {
 // The low 32 bits of an address.
 uint32_t LowWord(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }

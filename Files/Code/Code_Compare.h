@@ -10,6 +10,11 @@ struct RValue;
 
 inline constexpr int COMPARE_UNORDERED = -2;
 
+// The tolerance of number comparisons and of the trigonometric snap
+// (results smaller in magnitude become 0); 1e-05 at start, set by
+// math_set_epsilon.
+extern double g_MathEpsilon;
+
 uint32_t RValue_Hash(const RValue* value);
 // epsilon: the tolerance for numbers (callers pass g_MathEpsilon). report:
 // raise the conversion and array-use messages (the ordered comparisons set

@@ -1,7 +1,7 @@
 // Code entries, the code list and the code table.
 #include "Files/Code/Code_Entry.h"
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/VM_Buffer.h"
 #include "Files/Code/VM_Exec.h"

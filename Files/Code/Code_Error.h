@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Files/Code/RValue.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 
 class QZVRSException;
 struct CallStackRecord;

@@ -3,7 +3,7 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RefCountedString.h"

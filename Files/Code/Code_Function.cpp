@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Files/Extension/Extension_Main.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 BuiltinFunctionTable g_BuiltinFunctions = {nullptr, 0, 0};

@@ -8,9 +8,9 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Globals.h"
 #include "Files/Javascript/JS_Property.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "Files/Code/Array.h"
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_With.h"

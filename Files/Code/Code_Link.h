@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 
 // A variable the compiled code uses. An id of 100000 or more is fixed by the
 // code; a negative id is assigned by the runner at load and written back.

@@ -7,7 +7,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Exception.h"
-#include "Files/Object/CScriptRef.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Code/CScriptRef.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

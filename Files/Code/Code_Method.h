@@ -1,7 +1,7 @@
 // Method values from compiled code: making them and calling them.
 #pragma once
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 
 struct RValue;
 class QZObjectBase;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 
 struct RValue;
 class QZObjectBase;

@@ -7,7 +7,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

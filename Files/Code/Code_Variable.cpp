@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "Files/Code/Text.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Platform/Globals/Globals.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

@@ -10,7 +10,7 @@
 #include "Files/Code/Code_VariableAccess_Slots.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/VM_Exec.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 QZObjectBase* g_ScopeChainHead = nullptr;
 bool g_NoInstanceFound = false;

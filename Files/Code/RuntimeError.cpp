@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Core/Runner_Error.h"
 
 bool g_SuppressRuntimeErrors = false;
 bool g_RuntimeErrorPending = false;

@@ -8,14 +8,6 @@
 #include "Files/Code/ValueText.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
-char* String_Duplicate(const char* text) {
-  if (!text) return nullptr;
-  size_t n = std::strlen(text) + 1;
-  auto* copy = static_cast<char*>(MemoryManager_Alloc(n, __FILE__, __LINE__, false));
-  if (copy) std::memcpy(copy, text, n);
-  return copy;
-}
-
 char* String_Concat(const char* a, const char* b) {
   if (!a) return String_Duplicate(b);
   if (!b) return String_Duplicate(a);

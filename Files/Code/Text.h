@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "Files/Support/Support_Strings.h"  // String_Duplicate
+
 struct RValue;
 
-// A new copy of text; null stays null.
-char* String_Duplicate(const char* text);
 // A new text holding a then b; one null gives a copy of the other, two give null.
 char* String_Concat(const char* a, const char* b);
 // Index of the first NUL within the first n bytes, n when there is none.

@@ -10,8 +10,8 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/VM_Handlers.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

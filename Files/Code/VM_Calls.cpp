@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Args.h"
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
@@ -25,12 +25,12 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Error.h"
 #include "Files/Javascript/JS_Exception.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/Object_Def.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Script/Script_Class.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Class.h"
+#include "Files/Script/Table/Script_Main.h"
 
 namespace {
 

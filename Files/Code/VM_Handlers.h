@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "Files/Code/Code_Compare.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/VM_Buffer.h"
 #include "Files/Code/VM_Exec.h"
-#include "Files/Function/Function_Math.h"
 
 struct RValue;
 struct VMFrame;

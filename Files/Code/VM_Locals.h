@@ -3,6 +3,7 @@
 // scope, JS_Call's) keeps its variable map. Every access is range-checked.
 #pragma once
 
+#include "Files/Code/RValue.h"
 #include "Files/Object/QZObjectBase.h"
 
 // A "Locals" object with count unset flat slots.

@@ -13,7 +13,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Handlers.h"
-#include "Files/Function/Function_Math.h"
+#include "Files/Code/Code_Compare.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Compare.h"
 #include "Files/Javascript/JS_Conversion.h"

@@ -27,8 +27,8 @@
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 namespace {
 

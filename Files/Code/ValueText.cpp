@@ -10,7 +10,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/QZObjectBase.h"

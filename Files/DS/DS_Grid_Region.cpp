@@ -6,7 +6,7 @@
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Compare.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/DS/DS_GCProxy.h"
 #include "Files/DS/DS_Grid.h"
 #include "Files/DS/DS_Registry.h"

@@ -23,10 +23,10 @@
 #include "Files/Javascript/JS_Library.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_UTF16.h"
-#include "Files/Object/CScriptRef.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/Code/CScriptRef.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/UTF8.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Support/Mutex.h"
 

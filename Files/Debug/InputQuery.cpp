@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Linux/Linux_InputDialogs.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

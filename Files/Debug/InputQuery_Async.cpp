@@ -7,12 +7,13 @@
 
 #include "Files/Code/Text.h"
 #include "Files/DS/DS_Map.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/InputQuery.h"
 #include "Files/Event/Event_State.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Mutex.h"
 #include "Linux/Linux_InputDialogs.h"
+#include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Files/Event/Event_Walk.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Loop.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 
 int32_t g_EventDepth = 0;

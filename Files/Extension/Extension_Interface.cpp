@@ -8,7 +8,7 @@
 
 #include "Files/Code/RuntimeError.h"
 #include "Files/DS/DS_Map.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Async_Event.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Extension/Extension_CallShapes.h"
 #include "Files/Extension/Extension_Interface.h"
 #include "Files/Function/Function_Text.h"
 #include "Files/IO/IO_File.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Linux/Linux_Library.h"
 
 namespace {

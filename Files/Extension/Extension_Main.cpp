@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Extension/Extension_Class.h"
 #include "Files/Extension/Extension_Interface.h"
 #include "Files/Extension/Extension_Library.h"
@@ -20,8 +20,8 @@
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Script/Table/Script_Main.h"
 
 namespace {
 std::vector<std::unique_ptr<CExtensionPackage>> s_packages;

@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_GlyphCache.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/IO/IO_File.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

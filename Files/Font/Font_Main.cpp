@@ -2,12 +2,12 @@
 
 
 #include "Files/Base/AssetTable.h"
-#include "Files/Code/Code_ByteReader.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_FreeType.h"
 #include "Files/Font/Font_SpriteFrames.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Support/UTF8.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

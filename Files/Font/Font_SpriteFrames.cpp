@@ -3,7 +3,7 @@
 #include "Files/Font/Font_SpriteFrames.h"
 
 #include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 bool FontSprite_Exists(int32_t sprite) { return Sprite_Get(sprite) != nullptr; }
 

@@ -13,7 +13,7 @@
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

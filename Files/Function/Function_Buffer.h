@@ -1,7 +1,7 @@
 // The buffer builtins.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 // Every entry Buffer_RegisterFunctions registers, in order (for tests).
 extern const CBuiltinDef g_BufferBuiltins[];

@@ -8,7 +8,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"

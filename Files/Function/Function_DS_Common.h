@@ -7,7 +7,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/DS/DS_GCProxy.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 namespace ds_builtins {
 

@@ -5,11 +5,11 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/DS/DS_Grid.h"
 #include "Files/DS/DS_TextForm.h"
 #include "Files/Function/Function_DS_Common.h"
-#include "Files/Runner/Runner_ReleaseMode.h"
+#include "Files/Runner/Core/Runner_ReleaseMode.h"
 
 using namespace ds_builtins;
 

@@ -1,7 +1,7 @@
 // The ds_list builtins. ds_list_create and ds_list_clear hold "DsMutex";
 // the others are main-thread only.
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_TextForm.h"
 #include "Files/Function/Function_DS_Common.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 void InitDSFunctions();
 // Every entry InitDSFunctions registers, in order (for tests and tools).

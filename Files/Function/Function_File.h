@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 // Empties the handle tables, then registers the 64 names in order.
 void InitFileFunctions();

@@ -19,7 +19,7 @@
 #include "Files/IO/IO_JSON.h"
 #include "Files/IO/IO_JSON_Map.h"
 #include "Files/Run/Run_Unzip.h"
-#include "Files/Support/Support_CSV.h"
+#include "Files/Support/Formats/Support_CSV.h"
 
 namespace {
 

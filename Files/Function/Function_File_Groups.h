@@ -3,7 +3,7 @@
 // files that keep state.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 CBuiltinGroup FileBuiltins_Handles();  // binary and text handles
 CBuiltinGroup FileBuiltins_System();   // files, folders, search, names, command line, environment

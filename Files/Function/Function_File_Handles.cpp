@@ -9,7 +9,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_File_Groups.h"
 #include "Files/IO/IO_File.h"
 #include "Files/IO/IO_LoadSave.h"

@@ -12,7 +12,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_File_Groups.h"
 #include "Files/IO/IO_File.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 
 namespace {
 

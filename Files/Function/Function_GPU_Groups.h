@@ -2,7 +2,7 @@
 // InitGPUFunctions joins in registration order.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 CBuiltinGroup GPUBuiltins_Matrices();     // the matrix builtins (always)
 CBuiltinGroup GPUBuiltins_MatrixStack();  // the matrix stack (newer data)

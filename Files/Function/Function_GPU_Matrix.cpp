@@ -13,7 +13,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_GPU_Groups.h"
 #include "Files/Function/Function_Graphics.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Files/Function/Function_Game_Builtins.h"
 #include "Files/Function/Function_Game_Common.h"
 #include "Files/Function/Function_MemoryGuard.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Commands.h"

@@ -2,7 +2,7 @@
 // (Function_Game_*.cpp); Function_Game lists them in registration order.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 // --- instances (Function_Game_Instance) ---
 QZ_BUILTIN(F_instance_exists);

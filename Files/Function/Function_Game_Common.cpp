@@ -8,7 +8,7 @@
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 float GameBuiltin_Coordinate(const RValue* args, int i) { return float(Arg_GetReal(args, i)); }
 

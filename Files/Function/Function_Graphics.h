@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <span>
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 struct RValue;
 class RefDynamicArrayOfRValue;

@@ -15,7 +15,7 @@
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 class QZObjectBase;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 CBuiltinGroup GraphicsBuiltins_DrawState();   // draw colour and alpha, drawing switches
 CBuiltinGroup GraphicsBuiltins_Colours();     // colour arithmetic

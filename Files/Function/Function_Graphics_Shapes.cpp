@@ -12,7 +12,7 @@
 #include "Files/Function/Function_Graphics_Groups.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Primitive.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"

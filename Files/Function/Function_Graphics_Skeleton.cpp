@@ -12,14 +12,14 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Game_Common.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Graphics_Groups.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Room/Room_IdTable.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

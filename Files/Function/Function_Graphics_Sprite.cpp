@@ -6,14 +6,14 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Function/Function_Graphics_DrawArgs.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Sprite/Sprite_Draw.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 constexpr const char* kMissingSprite = "Trying to draw non-existing sprite.";

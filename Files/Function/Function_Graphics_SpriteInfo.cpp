@@ -18,8 +18,8 @@
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
 #include "Files/Sequence/Sequence_Main.h"
 

@@ -7,11 +7,11 @@
 #include "Files/Function/Function_Graphics_Groups.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
-#include "Files/Room/Room_Draw.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Room/Draw/Room_Draw.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 int32_t colour_get_red_direct(int32_t colour) { return colour & 255; }
 int32_t colour_get_green_direct(int32_t colour) { return (colour >> 8) & 255; }

@@ -9,9 +9,9 @@
 #include "Files/Code/RValue.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Graphics_Groups.h"
-#include "Files/Graphics/Graphics_State.h"
-#include "Files/Graphics/Graphics_View.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

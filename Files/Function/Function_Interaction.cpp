@@ -7,7 +7,7 @@
 #include "Files/Function/Function_Interaction_Groups.h"
 #include "Files/IO/IO_Gesture.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Support_Various.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 // Registers them in their order (the on-screen keyboard's four only for
 // game data of major version 2 or later), then, for such data, the gesture

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 struct RValue;
 

@@ -8,8 +8,9 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Mouse.h"
 #include "Files/IO/IO_Query.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Input.h"
+#include "Linux/Linux_Window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Debug/InputQuery.h"
 #include "Files/Function/Function_Interaction.h"
@@ -13,8 +13,8 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Run/Run_ScoreTable.h"
-#include "Files/Runner/Runner_Message.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_Message.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

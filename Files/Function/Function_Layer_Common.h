@@ -11,7 +11,7 @@
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Room/Room_Layer.h"
 
 namespace layer_builtins {

@@ -7,7 +7,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Layer_Common.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"

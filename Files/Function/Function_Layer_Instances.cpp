@@ -1,12 +1,12 @@
 // The builtins of the instances on a layer: adding, finding, destroying,
 // activating and deactivating them, and the instance an element names.
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Layer_Common.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Index/Room_IdTable.h"
 
 using namespace layer_builtins;
 

@@ -7,9 +7,9 @@
 #include "Files/Function/Function_Layer_Common.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Sequence/Sequence_Main.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Draw.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 using namespace layer_builtins;
 

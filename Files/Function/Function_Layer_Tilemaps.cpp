@@ -10,13 +10,13 @@
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Layer_Common.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_Draw.h"
-#include "Files/Room/Room_DrawTiles.h"
+#include "Files/Room/Draw/Room_Draw.h"
+#include "Files/Room/Draw/Room_DrawTiles.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 using namespace layer_builtins;

@@ -3,7 +3,7 @@
 // quote their name in the wrong-count error.
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Function/Function_Layer_Common.h"

@@ -5,14 +5,13 @@
 
 #include <cstdint>
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Code/Code_Compare.h"
+#include "Files/Function/Table/Function_Table.h"
 
 struct RValue;
 class QZObjectBase;
 
-// The tolerance of number comparisons and of the trigonometric snap
-// (results smaller in magnitude become 0); 1e-05 at start.
-extern double g_MathEpsilon;
+// g_MathEpsilon, the tolerance of number comparisons: Code_Compare.h.
 
 // Every entry InitMathFunctions registers, in order (for tests).
 extern const CBuiltinDef* const g_MathFunctions;

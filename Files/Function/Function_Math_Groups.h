@@ -2,7 +2,7 @@
 // Function_Math joins in registration order.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 CBuiltinGroup MathBuiltins_Types();        // type tests, methods, typeof, instanceof
 CBuiltinGroup MathBuiltins_Arrays();       // arrays

@@ -17,8 +17,6 @@
 #include "Files/Support/Support_Constants.h"
 #include "Files/Support/Support_Sort.h"
 
-double g_MathEpsilon = 1e-05;
-
 namespace {
 // A float argument: read as a number, then rounded to single precision.
 float Float(int argc, RValue* args, int i) { return Real_ToFloat(Arg_OptFloat(argc, args, i)); }

@@ -20,11 +20,11 @@
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/CWeakRef.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 
 namespace {
 constexpr int32_t kNoTargetId = -16;  // method(): an id that leaves the method unbound

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "Files/Code/RValue.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 // The failure value is undefined.
 template <BuiltinFunction F>

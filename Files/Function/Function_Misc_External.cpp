@@ -8,8 +8,8 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Extension/Extension_Library.h"
 #include "Files/Function/Function_Misc_Groups.h"
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Support/Formats/IniFile.h"
 
 namespace {
 QZ_BUILTIN(F_external_define) {

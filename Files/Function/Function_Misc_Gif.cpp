@@ -14,7 +14,7 @@
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
-#include "Files/Support/GifWriter.h"
+#include "Files/Support/Formats/GifWriter.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

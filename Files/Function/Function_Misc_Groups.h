@@ -2,7 +2,7 @@
 // which Function_Misc joins in registration order with its own stand-ins.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 CBuiltinGroup MiscBuiltins_Events();     // the event builtins
 CBuiltinGroup MiscBuiltins_Debug();      // debug messages, the overlay, debug events, the call stack

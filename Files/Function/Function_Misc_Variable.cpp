@@ -15,7 +15,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

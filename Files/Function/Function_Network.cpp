@@ -8,7 +8,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Networking/Network_Reliable.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Networking/qzServer.h"

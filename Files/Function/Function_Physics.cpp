@@ -10,7 +10,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/RValue.h"
 #include "Files/Function/Function_Physics_Common.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Instance_Iterator.h"
 #include "Files/Room/Room_Class.h"

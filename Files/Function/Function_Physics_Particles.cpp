@@ -12,7 +12,7 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Function/Function_MemoryGuard.h"
 #include "Files/Function/Function_Physics_Common.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 using namespace PhysicsBuiltins;
 

@@ -15,10 +15,10 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 
 namespace {

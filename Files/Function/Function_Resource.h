@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 struct RValue;
 

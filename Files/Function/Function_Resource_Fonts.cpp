@@ -8,8 +8,8 @@
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Function/Function_Resource_Groups.h"
-#include "Files/Function/Function_Table.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Function/Table/Function_Table.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

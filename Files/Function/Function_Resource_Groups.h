@@ -9,7 +9,7 @@
 
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 class CSprite;
 struct TextureD3D;

@@ -9,7 +9,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Resource_Groups.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Main.h"

@@ -15,11 +15,11 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_Resource_Groups.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Javascript/JS_Call.h"
-#include "Files/Object/CScriptRef.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Code/CScriptRef.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Script/Table/Script_Main.h"
 
 namespace {
 

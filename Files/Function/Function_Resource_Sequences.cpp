@@ -13,7 +13,7 @@
 #include "Files/Code/Text.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/Function/Function_Resource_Groups.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Sequence/AnimCurve.h"
 #include "Files/Sequence/Sequence_Keyframes.h"
 #include "Files/Sequence/Sequence_Main.h"

@@ -3,7 +3,7 @@
 // audio builtin but four runs behind.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Sound/Audio_Main.h"
 
 CBuiltinGroup AudioBuiltins_Playback();  // playback and sound properties

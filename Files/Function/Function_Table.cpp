@@ -1,8 +1,8 @@
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 bool Function_IsRegistered(const CBuiltinDef& def) {
   switch (def.condition) {

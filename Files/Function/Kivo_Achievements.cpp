@@ -4,7 +4,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Kivo_Functions_Groups.h"
 #include "Files/OS/OS_Queries.h"
 #include "Files/OS/OS_Services.h"

@@ -3,11 +3,11 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Function/Kivo_Functions_Groups.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/OS/OS_Queries.h"
-#include "Files/Room/Room_AppSurface.h"
-#include "Files/Room/Room_DrawGUI.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Room/Draw/Room_AppSurface.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 
 namespace {
 

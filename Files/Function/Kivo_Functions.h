@@ -6,7 +6,7 @@
 // their rows stay in Kivo_*.cpp.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 // Every entry InitKivoFunctions registers itself, in order (for tests);
 // the language builtins it registers last are JS_Builtins' table.

@@ -2,7 +2,7 @@
 // InitKivoFunctions registers in this order.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 CBuiltinGroup KivoBuiltins_Input();          // virtual keys, per-device mouse
 CBuiltinGroup KivoBuiltins_Display();        // application surface, GUI layer, DPI

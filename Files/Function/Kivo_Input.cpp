@@ -5,10 +5,10 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Kivo_Functions_Groups.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/IO/IO_Mouse.h"
 #include "Files/IO/IO_VirtualKeys.h"
-#include "Files/Room/Room_DrawGUI.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
 
 namespace {
 

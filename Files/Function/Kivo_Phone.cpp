@@ -2,7 +2,7 @@
 // names its expected arguments when they are wrong.
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Kivo_Functions_Groups.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Kivo_Functions_Groups.h"
 #include "Files/IO/IO_File.h"
 #include "Files/IO/IO_Recorder.h"

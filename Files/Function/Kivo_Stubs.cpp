@@ -3,7 +3,7 @@
 // playback, movie recording): each answers a fixed result, and some
 // families say that the feature is not supported here.
 #include "Files/Code/RValue.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Kivo_Functions.h"
 
 namespace {

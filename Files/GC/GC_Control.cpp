@@ -1,7 +1,7 @@
 // Shutdown-time collections, the script-visible controls and the statistics.
 #include "Files/GC/GC_State.h"
-#include "Files/Object/GCObjectContainer.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/GC/GCObjectContainer.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 void FinishWorkerBatch() {

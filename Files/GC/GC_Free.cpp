@@ -3,7 +3,7 @@
 #include "Files/Code/Array.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC_State.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Property.h"

@@ -1,7 +1,7 @@
 // The temporary-root stack, the root container's set and the runner's extra roots.
 #include "Files/GC/GC_State.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 GCState g_GC;

@@ -2,7 +2,7 @@
 // promotion and compaction of the larger collections.
 #include <bit>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC_State.h"
 
 namespace {

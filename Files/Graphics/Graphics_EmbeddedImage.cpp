@@ -3,8 +3,8 @@
 #include <cstring>
 #include <functional>
 
-#include "Files/Code/Code_ByteReader.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Files/IO/IO_LoadSave.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -61,7 +61,7 @@ void DeleteDecoder(PNGDecoder* d) {
 // libpng's errors return through longjmp to the caller's setjmp.
 bool CheckSignature(PNGDecoder* d) {
   if (d->size < kSignatureSize || png_sig_cmp(d->data, 0, kSignatureSize) != 0) {
-    g_DebugConsole->Write("Not a PNG\n");
+    g_DebugConsole->Write("Not a PNG");
     return false;
   }
   d->position = kSignatureSize;
@@ -127,7 +127,7 @@ bool PNG_Read(PNGDecoder* d) {
 }
 
 void Fail(PNGDecoder* d) {
-  g_DebugConsole->Write("ReadPNG :: a PNG error occured\n");
+  g_DebugConsole->Write("ReadPNG :: a PNG error occured");
   d->failed = true;
 }
 }  // namespace
@@ -263,11 +263,11 @@ bool WritePNG(PNGWriter* w, const void* pixels, int32_t width, int32_t height) {
   w->rows = static_cast<png_bytep*>(QZ_ALLOC(sizeof(png_bytep) * static_cast<size_t>(height)));
   auto* base = static_cast<png_bytep>(const_cast<void*>(pixels));
   for (int32_t y = 0; y < height; ++y) w->rows[y] = base + static_cast<size_t>(y) * width * 4;
-  if (!Step(w, "[write_png_file] Error during writing bytes\n",
+  if (!Step(w, "[write_png_file] Error during writing bytes",
             [](PNGWriter* s) { png_write_image(s->png, s->rows); })) {
     return false;
   }
-  if (!Step(w, "[write_png_file] Error during end of write\n",
+  if (!Step(w, "[write_png_file] Error during end of write",
             [](PNGWriter* s) { png_write_end(s->png, nullptr); })) {
     return false;
   }

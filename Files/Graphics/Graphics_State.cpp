@@ -1,4 +1,4 @@
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 
 int32_t g_ApplicationSurface = APPLICATION_SURFACE_NONE;
 int32_t g_DisplayAACapability = 0;

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
@@ -16,8 +16,8 @@
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Room/Room_Draw.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Room/Draw/Room_Draw.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Support_Constants.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "Files/Base/TStringList.h"
 #include "Files/Code/Code_Runtime.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Font/Font_Class.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Support/Support_Various.h"

@@ -1,13 +1,10 @@
 #include "Files/Graphics/Graphics_Texture.h"
 
 #include <cstring>
-#include <vector>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Surface.h"
-#include "Files/Graphics/Graphics_TextureGroup.h"
-#include "Files/Runner/Runner_Chunks.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -155,27 +152,3 @@ void GR_Texture_FreeAll() {
   GR_SurfaceTable_Clear(HASH_DELETE);
 }
 
-namespace {
-int32_t CreatePage(const uint8_t* data, size_t length, uint32_t, bool scaled, int32_t) {
-  return GR_Texture_CreateFromFile(data, length, 0, scaled);
-}
-
-void PagesLoaded() {
-  const int32_t count = Texture_GetCount();
-  std::vector<int32_t> ids(static_cast<size_t>(count > 0 ? count : 0));
-  for (int32_t i = 0; i < count; ++i) {
-    ids[static_cast<size_t>(i)] = Texture_GetId(i);
-    const uint32_t mips = Texture_GetScale(i);
-    TextureD3D* texture = GR_Texture_Get(ids[static_cast<size_t>(i)]);
-    if (mips == 0 || !texture) continue;
-    texture->mipCount = static_cast<int32_t>(mips > INT32_MAX ? INT32_MAX : mips);
-    texture->flags |= TEX_FLAG_MIPS_WANTED;
-  }
-  TextureGroup_ResolvePages(ids.data(), count);
-}
-}  // namespace
-
-void GR_Texture_InstallPageLoader() {
-  Texture_SetCreateFunction(CreatePage);
-  Texture_SetLoadedFunction(PagesLoaded);
-}

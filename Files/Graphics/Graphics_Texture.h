@@ -58,8 +58,3 @@ void GR_Texture_ClearTable();
 // At game end: frees every texture, the table and the surface table.
 void GR_Texture_FreeAll();
 
-// Makes the texture chunk's pages textures of this table: each page becomes
-// a texture over its image in the file (decoded on first bind), a page's
-// mip-level count becomes its texture's requested count, and the texture
-// groups' page numbers become the pages' ids.
-void GR_Texture_InstallPageLoader();

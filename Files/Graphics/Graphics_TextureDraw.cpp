@@ -1,5 +1,6 @@
 #include "Files/Graphics/Graphics_TextureDraw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Files/Graphics/Graphics_DrawState.h"
@@ -8,7 +9,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 constexpr uint32_t kVertexFormat = 24;
@@ -123,11 +124,18 @@ void FixTargetSize(TPageEntry* e) {
 }
 
 // The first tile position of one axis: on the grid of the step through
-// start, the last one at or before the area's start.
-int64_t FirstTile(int64_t start, int64_t step, int64_t areaStart) {
+// start, the first one whose tile reaches the area's start (which need not
+// be whole). The steps skipped are counted, not walked, so that an area
+// far from the grid's start costs nothing.
+int64_t FirstTile(int64_t start, int64_t step, float areaStart) {
   int64_t c = start % step;
   if (c >= 1) c -= step;
-  while (areaStart > c + step) c += step;
+  double area = std::isfinite(areaStart) ? areaStart : 0.0;
+  area = std::clamp(area, -1e15, 1e15);
+  if (area > static_cast<double>(c + step)) {
+    c += static_cast<int64_t>(std::ceil((area - static_cast<double>(c + step)) / static_cast<double>(step))) * step;
+  }
+  while (area > static_cast<double>(c + step)) c += step;
   return c;
 }
 }  // namespace
@@ -276,9 +284,9 @@ bool GR_Texture_DrawTiled(int32_t id, float xOrigin, float yOrigin, float x, flo
   const uint32_t word = (colour & 0xFFFFFFu) | RoundedAlphaByte(alpha) << 24;
   const float u1 = e->width * e->texelWidth, v1 = e->height * e->texelHeight;
   const double right = static_cast<double>(areaLeft) + areaWidth, bottom = static_cast<double>(areaTop) + areaHeight;
-  int64_t c = tileX ? FirstTile(RoundToInt(x), wi, RoundToInt(areaLeft)) : RoundToInt(x);
+  int64_t c = tileX ? FirstTile(RoundToInt(x), wi, areaLeft) : RoundToInt(x);
   for (int64_t columns = 0; c < right && columns < kMostTiles; ++columns) {
-    int64_t r = tileY ? FirstTile(RoundToInt(y), hi, RoundToInt(areaTop)) : RoundToInt(y);
+    int64_t r = tileY ? FirstTile(RoundToInt(y), hi, areaTop) : RoundToInt(y);
     for (int64_t rows = 0; r < bottom && rows < kMostTiles; ++rows) {
       const float left = static_cast<float>(c) - xOrigin * xScale, top = static_cast<float>(r) - yOrigin * yScale;
       auto* out = static_cast<GRTexturedVertex*>(GR_Batch_Alloc(PR_TRIANGLEFAN, e->texture, kVertexFormat, 4));

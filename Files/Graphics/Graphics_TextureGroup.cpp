@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
-#include "Files/Code/Code_ByteReader.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 
 #include <cmath>
 
 #include "Files/Code/Code_Conversion.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 
 #include <cstring>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -167,7 +167,12 @@ void Window_Center() {
   int32_t dw = 0, dh = 0, cw = 0, ch = 0;
   GR_D3D_GetDisplaySize(&dw, &dh);
   if (!w->GetClientSize(&cw, &ch)) return;
-  w->SetPosition((dw - cw) / 2, (dh - ch) / 2);
+  // The whole window, frame and caption included, is centred; its client
+  // area sits inside the frame.
+  int32_t side = 0, top = 0;
+  w->GetBorders(&side, &top);
+  const int32_t outerWidth = cw + 2 * side, outerHeight = ch + top + side;
+  w->SetPosition((dw - outerWidth) / 2 + side, (dh - outerHeight) / 2 + top);
 }
 
 void Window_SetMinWidth(int32_t value) { s_window.minWidth = value; }

@@ -6,7 +6,7 @@
 #include <jpeglib.h>
 
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Platform/TBitmap.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

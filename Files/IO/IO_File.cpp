@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_GamepadMapping.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "Linux/Linux_Files.h"
 #include "Linux/Linux_SaveArea.h"
 #include "Platform/MemoryManager/MemoryManager.h"

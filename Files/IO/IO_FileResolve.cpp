@@ -5,10 +5,10 @@
 #include <mutex>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

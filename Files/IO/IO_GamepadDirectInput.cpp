@@ -10,7 +10,7 @@
 #include "Files/IO/IO_GamepadClass.h"
 #include "Files/IO/IO_GamepadDevices.h"
 #include "Files/IO/IO_GamepadMapping.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_GamepadClass.h"
 #include "Files/IO/IO_GamepadDevices.h"

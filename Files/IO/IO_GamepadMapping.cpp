@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/OS/OS_Variables.h"
 

@@ -2,7 +2,7 @@
 // events that tell a restarted game of its pads.
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/Event/Event_State.h"
 #include "Files/IO/IO_Gamepad.h"

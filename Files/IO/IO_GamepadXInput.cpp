@@ -2,11 +2,11 @@
 // pads found on device changes, read every step while the game's window
 // has the input focus, and vibration sent with every successful read. The
 // game data's flags word gates searching and reading.
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_GamepadClass.h"
-#include "Files/Runner/Runner_CommandLine.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Linux/Linux_Gamepad.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Event/Event_Walk.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_GestureClasses.h"
 #include "Files/IO/IO_Mouse.h"
@@ -15,10 +15,10 @@
 #include "Files/IO/IO_Tables.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/OS/OS_Queries.h"
-#include "Files/Room/Room_DrawGUI.h"
-#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
+#include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Run/Run_Hooks.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/IO/IO_Gesture.h"
 
 CGestureSettings g_GestureSettings;

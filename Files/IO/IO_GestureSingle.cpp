@@ -6,7 +6,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/Event/Event_State.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Gesture.h"
 #include "Files/IO/IO_GestureClasses.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Files/DS/DS_Map.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_Gesture.h"
 #include "Files/IO/IO_GestureClasses.h"
 

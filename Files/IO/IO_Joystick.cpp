@@ -4,7 +4,7 @@
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_State.h"
 #include "Files/IO/IO_Handle.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Linux/Linux_Input.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_Handle.h"
@@ -11,7 +11,7 @@
 #include "Files/IO/IO_Recorder.h"
 #include "Files/IO/IO_Tables.h"
 #include "Files/IO/IO_VirtualKeys.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Linux/Linux_Input.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Files/Buffer/Buffer_Ranges.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/DS/DS_Map.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Event/Event_State.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_File.h"

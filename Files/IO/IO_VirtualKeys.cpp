@@ -11,8 +11,8 @@
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Tables.h"
 #include "Files/IO/IO_VirtualKeysTable.h"
-#include "Files/Room/Room_DrawGUI.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
+#include "Files/Support/Formats/IniFile.h"
 
 CVirtualKeyTable g_VirtualKeys;
 

@@ -2,11 +2,11 @@
 // window pixels: display units scaled into the window's drawing area.
 #include "Files/Base/Common.h"
 #include "Files/Graphics/Graphics_ShapeBatch.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/IO_VirtualKeysTable.h"
-#include "Files/Room/Room_DrawGUI.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Property.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Files/Javascript/JS_Error.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Library.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Library.h"
 #include "Files/Javascript/JS_Property.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

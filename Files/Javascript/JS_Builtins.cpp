@@ -5,7 +5,7 @@
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_ForIn.h"

@@ -18,7 +18,7 @@
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_String.h"
 #include "Files/Javascript/JS_Unicode.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Support/UTF8.h"
 

@@ -10,7 +10,7 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Library.h"
 #include "Files/Javascript/JS_Property.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 
 namespace {
 

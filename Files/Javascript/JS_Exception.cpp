@@ -16,7 +16,7 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 
 RValue g_VMException = {{0}, 0, RVK_UNDEFINED};
 bool g_VMExceptionPending = false;

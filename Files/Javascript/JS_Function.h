@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "Files/Code/Code_Function.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 
 struct RValue;
 class CInstance;

@@ -19,8 +19,8 @@
 #include "Files/Javascript/JS_Library.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_Prototypes.h"
-#include "Files/Object/CScriptRef.h"
-#include "Files/Script/Script_Class.h"
+#include "Files/Code/CScriptRef.h"
+#include "Files/Script/Table/Script_Class.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Javascript/JS_RegExp.h"
 #include "Files/Javascript/JS_String.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 
 const char* const g_ExcludedBuiltinVariables[] = {
     "application_surface", "argument", "argument0", "argument1", "argument10", "argument11", "argument12",

@@ -6,7 +6,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Property.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 
 QZObjectBase* JS_NewRootedObject(const char* className, QZObjectBase* prototype) {

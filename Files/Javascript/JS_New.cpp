@@ -16,8 +16,8 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_Prototypes.h"
-#include "Files/Object/CScriptRef.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Code/CScriptRef.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

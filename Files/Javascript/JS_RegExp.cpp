@@ -11,7 +11,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Conversion.h"
@@ -19,7 +19,7 @@
 #include "Files/Javascript/JS_Library.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_Prototypes.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 
 namespace {

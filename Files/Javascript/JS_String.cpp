@@ -19,7 +19,7 @@
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Javascript/JS_UTF16.h"
 #include "Files/Javascript/JS_Unicode.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Support/UTF8.h"
 

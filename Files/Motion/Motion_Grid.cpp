@@ -10,8 +10,8 @@
 #include "Files/Motion/Motion_Queue.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Path/Path_Class.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

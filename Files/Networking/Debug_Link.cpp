@@ -11,11 +11,11 @@
 #include "Files/Code/VM_Buffer.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Listing.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Debug/Profiler/Profiler.h"
-#include "Files/Graphics/Graphics_View.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Query.h"
 #include "Files/Networking/Debug_Packet.h"
@@ -27,11 +27,12 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Mutex.h"
 #include "Files/Support/Thread.h"
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_Socket.h"
+#include "Linux/Linux_Window.h"
 
 CDebuggerLink g_DebuggerLink;
 bool g_BreakpointConditions = false;

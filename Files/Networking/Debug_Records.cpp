@@ -16,7 +16,7 @@
 #include "Files/DS/DS_Queue.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/DS/DS_Stack.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -28,9 +28,9 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_IdTable.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

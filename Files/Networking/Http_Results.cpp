@@ -12,7 +12,7 @@
 #include "Files/Code/ValueText.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Event/Event_State.h"
 #include "Files/IO/IO_File.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -5,7 +5,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Network_Handshake.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Networking/qzSocket.h"

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Network_Debugger.h"
 #include "Files/Networking/Network_Handshake.h"
 #include "Files/Networking/qzSocket.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Network_Handshake.h"
 #include "Files/Networking/qzServer.h"
 #include "Files/Networking/qzSocket.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Network_Table.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Linux/Linux_Socket.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

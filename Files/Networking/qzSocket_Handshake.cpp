@@ -4,7 +4,7 @@
 // connect setting; and the synchronous read both use.
 #include <cstring>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Network_Handshake.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Networking/qzSocket.h"

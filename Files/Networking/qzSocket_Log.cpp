@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/qzSocket.h"
 #include "Linux/Linux_Socket.h"
 

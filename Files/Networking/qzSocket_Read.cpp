@@ -6,13 +6,13 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Network_Handshake.h"
 #include "Files/Networking/Network_Reliable.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Networking/qzServer.h"
 #include "Files/Networking/qzSocket.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Linux/Linux_Socket.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

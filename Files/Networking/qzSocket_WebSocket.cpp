@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Network_Handshake.h"
 #include "Files/Networking/qzSocket.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Support/Base64.h"
 #include "Linux/Linux_Socket.h"
 #include "Platform/MemoryManager/MemoryManager.h"

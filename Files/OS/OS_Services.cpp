@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/OS/OS_AchievementCache.h"
 #include "Files/Support/Mutex.h"
 

@@ -1,6 +1,6 @@
 #include "Files/OS/OS_URL.h"
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Linux/Linux_Opener.h"
 
 std::string OS_FoldURLSlashes(const char* url) {

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "Files/Code/RValue.h"
-#include "Files/Graphics/Graphics_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 namespace {
 

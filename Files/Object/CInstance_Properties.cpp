@@ -4,8 +4,8 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Globals.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 void Instance_AddBuiltinProperties(CInstance* instance) {
   if (!g_ScriptObjectMode || !instance->IsExtensible()) return;

@@ -4,9 +4,9 @@
 #include <set>
 #include <utility>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Object/Object_Main.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Support/Timing.h"
 
 namespace {

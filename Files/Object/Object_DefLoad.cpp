@@ -10,7 +10,7 @@
 // {u32 count, offsets of entries {u32 subtype, action list}}.
 #include <cstring>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Object/Object_Def.h"

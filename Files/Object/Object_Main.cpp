@@ -8,10 +8,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Files/Code/Code_ByteReader.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Support/Support_Strings.h"
 #include "Files/Support/Timing.h"
 #include "Platform/HashMap/Hash.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Platform/HashMap/CHashMap.h"
 
 struct RValue;

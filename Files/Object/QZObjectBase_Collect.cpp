@@ -8,7 +8,7 @@
 #include "Files/Javascript/JS_RegExp.h"
 #include "Files/Object/CWeakRef.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Object/QZObjectBase_NativeClass.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Particle/Particle_Effect.h"
 #include "Files/Particle/Particle_Main.h"

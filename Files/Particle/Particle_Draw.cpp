@@ -14,8 +14,8 @@
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Particle/Particle_Math.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 constexpr const char* kShapeNames[PARTICLE_SHAPE_COUNT] = {

@@ -11,7 +11,7 @@
 #include "Files/Particle/Particle_Simulate.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 int32_t g_Below = -1;

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "Files/Base/Random.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Particle/Particle_Math.h"
-#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Core/Runner_Error.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Support/Support_Constants.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

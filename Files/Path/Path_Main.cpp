@@ -1,9 +1,9 @@
 #include "Files/Path/Path_Main.h"
 
 #include "Files/Base/AssetTable.h"
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 
 PhysicsContactStack::~PhysicsContactStack() { delete[] m_entries; }
 

@@ -7,7 +7,7 @@
 
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
@@ -15,9 +15,9 @@
 #include "Files/Object/Object_Collision.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_RTree.h"
+#include "Files/Room/Index/Room_RTree.h"
 #include "Files/Run/Run_FrameTimer.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 CInstance* Physics_InstanceOf(const b2Body* body) {
   return body ? reinterpret_cast<CInstance*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;

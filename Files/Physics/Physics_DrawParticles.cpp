@@ -10,8 +10,8 @@
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 struct DrawVertex {  // the batch's 24-byte vertex: texture coordinate, colour, position

@@ -7,8 +7,8 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_CameraProxy.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Script/Table/Script_Main.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_LayerWalk.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 int32_t s_highestLayerIdIssued = 0;

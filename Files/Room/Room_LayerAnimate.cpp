@@ -14,8 +14,8 @@
 #include "Files/Sequence/Sequence_Play.h"
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Sequence/Sequence_SpriteFrames.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 // instance.
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Record.h"
 #include "Files/Sequence/Sequence_Play.h"

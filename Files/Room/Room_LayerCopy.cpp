@@ -7,7 +7,7 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layer.h"
-#include "Files/Runner/Runner_Wad.h"
+#include "Files/Runner/Core/Runner_Wad.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

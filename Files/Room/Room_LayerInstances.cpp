@@ -3,7 +3,7 @@
 // instances at the end of their layer.
 #include <cmath>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Instances.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Args.h"
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/Text.h"
 #include "Files/Room/Room_Class.h"

@@ -9,7 +9,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_LayerProxy.h"
-#include "Files/Runner/Runner_Wad.h"
+#include "Files/Runner/Core/Runner_Wad.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

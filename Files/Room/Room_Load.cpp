@@ -14,7 +14,7 @@
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Text.h"
 #include "Files/Physics/Physics_Main.h"
@@ -24,8 +24,8 @@
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Record.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sequence/Sequence_Play.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

@@ -7,14 +7,14 @@
 
 #include "Files/Code/Text.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Room_DrawSwitches.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Load.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

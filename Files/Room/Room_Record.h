@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 
 inline int32_t RoomRecord_I32(const uint8_t* record, uint32_t at) {
   return static_cast<int32_t>(Bytes_ReadU32(record + at));

@@ -7,7 +7,7 @@
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Networking/Debug_Link.h"
@@ -15,7 +15,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Instance_Iterator.h"
 #include "Files/Object/Object_Main.h"
-#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
@@ -24,8 +24,8 @@
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Chunks.h"
-#include "Files/Runner/Runner_Error.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

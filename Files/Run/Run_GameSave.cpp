@@ -1,5 +1,6 @@
 // Writing a saved game.
 #include "Files/Debug/Debug_Output.h"
+#include "Files/Room/Room_DrawSwitches.h"
 #include "Files/Run/Run_GameSave.h"
 
 #include "Files/Buffer/Buffer_Manager.h"
@@ -7,11 +8,10 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Save.h"
 #include "Files/Room/Room_State.h"
@@ -19,8 +19,8 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Run/Run_Step.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Files/Run/Run_ScoreTable.h"
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Text.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Run/Run_Score.h"

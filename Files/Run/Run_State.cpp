@@ -2,17 +2,17 @@
 
 #include "Files/Code/RefCountedString.h"
 #include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Graphics/Graphics_State.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Room/Room_AppSurface.h"
+#include "Files/Room/Draw/Room_AppSurface.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Step.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 int32_t g_Score = 0;
 int32_t g_Lives = -1;

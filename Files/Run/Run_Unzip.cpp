@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Linux/Linux_Files.h"
 #include "Linux/Linux_SaveArea.h"

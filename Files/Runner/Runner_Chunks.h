@@ -36,8 +36,6 @@ const CChunkHandler* Chunk_FindHandler(uint32_t id);
 bool FUNC_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 // Also called by the pre-scan.
 bool VARI_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
-bool Texture_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
-bool TexturePages_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 bool GlobalInit_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 bool GameEnd_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 bool Code_FixUp(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
@@ -48,22 +46,5 @@ int32_t GameEnd_GetCount();
 void GameEnd_MarkRun();
 int32_t GameEnd_GetCode(int32_t i);
 
-// The texture table the texture chunk fills: one texture id per entry.
-int32_t Texture_GetCount();
-int32_t Texture_GetId(int32_t entry);
-// How a texture is made from its embedded image data (the graphics back end
-// installs its own; until then the id is the entry's position). Returns the
-// previous one; null restores the default.
-using TextureCreateFunction = int32_t (*)(const uint8_t* data, size_t length, uint32_t flags, bool firstFlagBit,
-                                          int32_t entry);
-TextureCreateFunction Texture_SetCreateFunction(TextureCreateFunction create);
-// What runs once every page is made and the page entries are fixed up (the
-// graphics back end installs it; null for none). Returns the previous one.
-using TexturesLoadedFunction = void (*)();
-TexturesLoadedFunction Texture_SetLoadedFunction(TexturesLoadedFunction loaded);
-// The scale value of entry i (0 when none): the page's mip-level count.
-uint32_t Texture_GetScale(int32_t entry);
-
 // Forgets what the loader's own readers kept (a restart, tests).
 void Chunks_Reset();
-void Textures_Reset();

@@ -2,15 +2,15 @@
 // its occurrence chain in the code is patched in place with the result.
 #include <cstring>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Runner/Runner_Chunks.h"
-#include "Files/Runner/Runner_Error.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 
 #include <cstdlib>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
-#include "Files/Runner/Runner_Error.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 CCommandLine g_CommandLine;
 

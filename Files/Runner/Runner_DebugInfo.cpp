@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Entry.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Runner_Load.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

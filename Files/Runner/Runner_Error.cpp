@@ -1,5 +1,8 @@
+#include "Files/Code/Code_Error.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Event/Event_State.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,20 +10,22 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/VM_Exec.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Run/Run_Loop.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Dialog.h"
 #include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+
+static_assert(ERROR_EVENT_ROOM_CREATION == EV_OBJECT_ROOM_CREATION, "room creation code reports as its event object");
 
 CErrorContext g_ErrorContext = {};
 bool g_ShowErrors = true;

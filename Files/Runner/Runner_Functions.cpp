@@ -1,9 +1,9 @@
 #include "Files/Runner/Runner_Functions.h"
 
 #include "Files/Buffer/Buffer_Manager.h"
-#include "Files/Buffer/Buffer_Vertex.h"
-#include "Files/Buffer/Buffer_VertexBuffer.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Game.h"

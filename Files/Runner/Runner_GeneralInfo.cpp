@@ -1,19 +1,19 @@
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 
 #include <cstring>
 #include <string>
 
-#include "Files/Code/Code_ByteReader.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Javascript/JS_Globals.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Functions.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 CGeneralInfo g_GeneralInfo = {};
 

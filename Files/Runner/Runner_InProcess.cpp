@@ -1,14 +1,14 @@
 #include "Files/Runner/Runner_InProcess.h"
 
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Runner_Start.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_Paths.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -25,7 +25,6 @@ bool OpenDevice(IGPUDevice* (*device)(void*)) {
   GR_D3D_SetFrameSize(width, height);
   if (!GR_D3D_Init(nullptr, width, height, static_cast<int32_t>(g_GeneralInfo.infoFlags))) return false;
   Window_InitViews();
-  GR_Texture_InstallPageLoader();
   return true;
 }
 

@@ -1,6 +1,6 @@
 #include "Files/Runner/Runner_Language.h"
 
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 
 namespace {
 const uint8_t* s_payload = nullptr;  // the chunk, once its texts were checked

@@ -1,4 +1,4 @@
-#include "Files/Runner/Runner_Message.h"
+#include "Files/Runner/Core/Runner_Message.h"
 
 #include "Files/Run/Run_State.h"
 #include "Linux/Linux_Dialog.h"

@@ -1,4 +1,4 @@
-#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Core/Runner_Options.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,13 +8,13 @@
 #include "Files/Networking/Http_Request.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Run/Run_Unzip.h"
-#include "Files/Runner/Runner_CommandLine.h"
-#include "Files/Runner/Runner_Error.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sound/Audio_Main.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 COptions g_Options;

@@ -1,6 +1,8 @@
-#include "Files/Runner/Runner_ReleaseMode.h"
+#include "Files/Runner/Core/Runner_ReleaseMode.h"
 
 #include <vector>
+
+#include "Files/Code/Code_Function.h"
 
 namespace {
 struct CReleasePair {

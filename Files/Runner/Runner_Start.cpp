@@ -15,13 +15,13 @@
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Base/Common.h"
 #include "Files/Buffer/Buffer_Async.h"
 #include "Files/Buffer/Buffer_Manager.h"
-#include "Files/Buffer/Buffer_Vertex.h"
-#include "Files/Buffer/Buffer_VertexBuffer.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Function/Function_Camera.h"
@@ -32,8 +32,8 @@
 #include "Files/Graphics/Graphics_EmbeddedImageBlob.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_View.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
@@ -50,7 +50,7 @@
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Path/Path_Main.h"
-#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_GameSave.h"
@@ -60,22 +60,23 @@
 #include "Files/Run/Run_Score.h"
 #include "Files/Run/Run_ScoreTable.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_CommandLine.h"
-#include "Files/Runner/Runner_Error.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Runner_Guard.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Load.h"
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Runner/Runner_Paths.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Runner/Core/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/Audio_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Support/CRC32.h"
 #include "Files/Support/Thread.h"
 #include "Files/Support/Timing.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Linux/Linux_Clipboard.h"
 #include "Linux/Linux_Crash.h"
@@ -164,8 +165,6 @@ bool InitGraphicsDevice() {
   GR_D3D_SetPacingHooks(pacing);
   const auto flags = static_cast<int32_t>(g_GeneralInfo.infoFlags);
   if (!GR_D3D_Init(LinuxWindow_GetSDLWindow(), width, height, flags)) return false;
-  GR_Texture_InstallPageLoader();
-  Overlay_Init();
   // The display code kept the caption and cursor until it had the window.
   const char* caption = Window_GetCaption();
   Window_SetCaption(caption ? caption : "");
@@ -194,7 +193,7 @@ void RunnerStartGame() {
                                Option_IsSet(OPTION_ALT_ENTER),
                                g_GameDisplayName};
   DirectInput_CreatePads();
-  if (LinuxWindow_Create(window)) ProcessMessages_SetPump(LinuxWindow_PumpMessages);
+  LinuxWindow_Create(window);
   DirectInput_Init();
   StartupStep("Init Graphics\n");
   if (!InitGraphicsDevice()) return;
@@ -289,7 +288,6 @@ void ShutdownGame() {
     Graphics_Shutdown();  // the device goes before the window it draws into
     LinuxWindow_Destroy();
     Clipboard_Shutdown();
-    ProcessMessages_SetPump(nullptr);
     Gif_FreeAll();          // unsaved animations and their buffers
     BufferAsync_Reset();    // entries of a group never ended
     Buffer_FreeAll();

@@ -1,7 +1,7 @@
 // One script asset.
-#include "Files/Script/Script_Class.h"
+#include "Files/Script/Table/Script_Class.h"
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Entry.h"
 
 CScript::CScript(const char* name) : m_name(name) {}

@@ -1,23 +1,23 @@
 // The script table: loading, lookups, preparation and running by id.
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "Files/Code/Code_Arguments.h"
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/VM_Exec.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Run/Run_Loop.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Sequence/Sequence_Reader.h"
 #include "Files/Sequence/Sequence_Tracks.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -16,7 +16,7 @@
 #include "Files/Event/Event_Walk.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Sequence/Sequence_Play.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 
 struct CSequenceReader {
   const uint8_t* image;

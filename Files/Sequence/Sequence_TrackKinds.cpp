@@ -7,7 +7,7 @@
 
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Sequence/Sequence_Eval.h"
@@ -15,8 +15,8 @@
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Properties.h"
 #include "Files/Sound/Audio_Voice.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

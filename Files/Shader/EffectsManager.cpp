@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Args.h"
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
@@ -16,7 +16,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Shader/EffectsManager_Objects.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

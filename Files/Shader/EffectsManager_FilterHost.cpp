@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Args.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics_API/Device/ShaderM.h"

@@ -23,8 +23,8 @@
 #include "Files/Shader/EffectsManager_Objects.h"
 #include "Files/Shader/Shader_Functions.h"
 #include "Files/Shader/Shader_Main.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "Files/Javascript/JS_Globals.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Files/Shader/EffectsManager_Objects.h"
 #include "Files/Shader/Shader_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <cstring>
 #include <vector>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Light.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Files/Shader/Shader_Replace.h"
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"

@@ -7,7 +7,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/DS/DS_Map.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Main.h"

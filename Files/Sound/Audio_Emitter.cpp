@@ -1,6 +1,6 @@
 #include "Files/Sound/Audio_Emitter.h"
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Text.h"
 #include "Files/DS/DS_Map.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Networking/Async_Event.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Properties.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"

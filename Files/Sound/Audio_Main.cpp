@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Runner/Runner_CommandLine.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Ogg.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"

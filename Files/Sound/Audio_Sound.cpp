@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Text.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Sound/Audio_Buffer.h"
 #include "Files/Sound/Audio_Group.h"

@@ -1,6 +1,6 @@
 // The front end's once-per-frame update: groups, the listener, the Ogg
 // channels, gain fades, pending stops, emitters, recorders and queues.
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Sound/Audio_Buffer.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Group.h"

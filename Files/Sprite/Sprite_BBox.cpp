@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Files/Graphics/Graphics_Bitmap32.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
 #include "Files/Sprite/Sprite_SWF.h"
 

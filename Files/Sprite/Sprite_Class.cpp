@@ -1,6 +1,6 @@
 // The sprite record: its release, the per-frame textures and texture-page
 // entries through which frames are drawn, and what the rest reads of them.
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-#include "Files/Function/Function_Math.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Code/Code_Compare.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Debug/Profiler/Profiler.h"
 
 namespace {

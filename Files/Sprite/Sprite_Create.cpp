@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics_API/JPEG_Main.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Platform/TBitmap.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <string>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
-#include "Files/Code/Code_ByteReader.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sequence/Sequence_Main.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
 
 namespace {

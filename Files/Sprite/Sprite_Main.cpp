@@ -1,18 +1,18 @@
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "Files/Base/AssetTable.h"
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Walk.h"
 #include "Files/Networking/Http_Request.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Sprite/Sprite_Download.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 
 void CSpriteMask::Resize(int32_t w, int32_t h) {
   width = std::max(w, 0);

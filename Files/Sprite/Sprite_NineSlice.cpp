@@ -4,7 +4,7 @@
 
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
-#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
 #include "Files/Sprite/Sprite_NineSliceGrid.h"
 

@@ -3,7 +3,7 @@
 // except steam_activate_overlay and steam_initialised, which ask themselves.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 QZ_BUILTIN(F_steam_activate_overlay);
 QZ_BUILTIN(F_steam_is_overlay_enabled);

@@ -6,7 +6,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_Map.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Steam/Steam_Builtins.h"
 #include "Files/Steam/Steam_Main.h"

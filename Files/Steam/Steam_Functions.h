@@ -2,7 +2,7 @@
 // the vertex formats): it starts Steam, then registers the builtins.
 #pragma once
 
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 // What a Steam builtin answers while Steam is not initialised.
 enum SteamIdleResult {

@@ -12,7 +12,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/DS/DS_Map.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Steam/Steam_Builtins.h"
 #include "Files/Steam/Steam_Main.h"

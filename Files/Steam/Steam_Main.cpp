@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Networking/Async_Event.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Steam/Steam_Modules.h"
 #include "Files/Support/Mutex.h"
 #include "Files/Support/Timing.h"

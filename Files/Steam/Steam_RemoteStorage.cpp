@@ -7,7 +7,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Steam/Steam_Builtins.h"
 #include "Files/Steam/Steam_Main.h"

@@ -3,7 +3,7 @@
 // changed for the step's one store.
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Steam/Steam_Builtins.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Steam/Steam_Modules.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Files/Code/Text.h"
+#include "Files/Support/Support_Strings.h"
 #include "Files/Support/UTF8.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

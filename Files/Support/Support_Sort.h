@@ -5,6 +5,7 @@
 // comparison that raises leaves the caller's items as they were.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

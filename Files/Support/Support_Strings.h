@@ -1,4 +1,5 @@
-// Name hashing and comparison shared by the runner's string-keyed tables.
+// Name hashing and comparison shared by the runner's string-keyed tables,
+// and the copy of a text in a memory-manager block.
 #pragma once
 
 #include <cstdint>
@@ -9,3 +10,6 @@ uint32_t HashString(const char* text);
 bool StringEqual(const char* a, const char* b);
 // A text that is there and not empty (an environment variable that is set).
 inline bool StringIsSet(const char* text) { return text && text[0] != '\0'; }
+// A new copy of text from the memory manager (the caller frees it); null
+// stays null.
+char* String_Duplicate(const char* text);

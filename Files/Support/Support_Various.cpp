@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/UTF8.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

@@ -1,8 +1,9 @@
 #include "Files/Support/Timing.h"
 
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Sleep.h"
+#include "Linux/Linux_Window.h"
 
 namespace {
 int64_t s_baseNanoseconds = 0;

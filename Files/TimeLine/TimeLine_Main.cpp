@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "Files/Base/AssetTable.h"
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Object/Object_Def.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
@@ -6,7 +6,8 @@
 #include "Files/OS/OS_Variables.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Files/Variable/Variable_BuiltIn_Instance.h"
-#include "Files/Runner/Runner_Message.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Runner/Core/Runner_Message.h"
 #include "Platform/HashMap/CHashMap.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

@@ -6,7 +6,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Variable/Variable_BuiltIn_Common.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"

@@ -1,13 +1,13 @@
 // Game globals (score, lives, health, captions, cursor, the last error),
 // the game's identity, frame statistics, the clock and the current event.
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Core/Runner_Error.h"
 #include "Files/Support/Date_Now.h"
 #include "Files/Variable/Variable_BuiltIn_Common.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 struct BuiltinGlobalVariable {
   const char* name;

@@ -4,7 +4,7 @@
 
 #include "Files/Code/RValue.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Common.h"
 
 // Gives every instance variable its accessors; the names must already be

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "Files/Event/Event_State.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Room/Room_RTree.h"
+#include "Files/Room/Index/Room_RTree.h"
 #include "Files/Run/Run_Step.h"
 #include "Files/Variable/Variable_BuiltIn_Instance.h"
 

@@ -1,6 +1,6 @@
 // Bounding box, sprite, image and mask.
 #include "Files/Code/Code_Args.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Variable/Variable_BuiltIn_Instance.h"
 
 using namespace BuiltinValue;

@@ -1,4 +1,4 @@
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 // The order is the id: compiled code binds these ids by name at load.
 const char* const g_BuiltinInstanceVariableNames[BUILTIN_INSTANCE_VARIABLE_COUNT] = {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Support/Support_Various.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Platform/MemoryManager/MemoryManager.h"

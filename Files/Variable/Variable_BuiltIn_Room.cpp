@@ -5,7 +5,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Variable/Variable_BuiltIn_Common.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 

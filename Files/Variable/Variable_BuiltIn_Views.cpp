@@ -3,7 +3,7 @@
 // getters give -1 and the setters store nothing.
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Variable/Variable_BuiltIn_Common.h"

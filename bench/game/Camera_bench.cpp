@@ -11,7 +11,7 @@
 #include <chrono>
 
 #include "Files/Code/Code_Variable.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Run/Run_Step.h"
 #include "bench/game/GameBench.h"
 #include "scripts/Game_Code.h"

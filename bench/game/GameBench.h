@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Runner_InProcess.h"
 #include "Linux/Linux_RecordingDevice.h"
 

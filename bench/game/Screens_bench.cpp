@@ -10,7 +10,7 @@
 
 #include "Files/Code/Code_Variable.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Step.h"
 #include "bench/game/GameBench.h"

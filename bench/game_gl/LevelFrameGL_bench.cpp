@@ -13,13 +13,13 @@
 
 #include <cstdlib>
 
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
-#include "Files/Room/Room_Draw.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Runner/Runner_InProcess.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_GL.h"
 #include "Linux/Linux_GLDevice.h"

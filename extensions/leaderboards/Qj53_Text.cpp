@@ -3,7 +3,7 @@
 // console line, and the login's native facts.
 #include <set>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Support/Base64.h"
 #include "Files/Support/SHA256.h"

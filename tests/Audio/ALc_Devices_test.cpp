@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Support/Thread.h"
 #include "tests/Audio/AudioTest.h"
 #include "tests/Audio/FakeAudio.h"

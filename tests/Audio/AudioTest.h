@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Sound/QZOpenAL/ALu.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"

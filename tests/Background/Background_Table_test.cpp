@@ -7,8 +7,8 @@
 
 #include "Common/BackgroundFile.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Runner/RunnerTest.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Common/BackgroundFile.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
-#include "Files/Room/Room_DrawTiles.h"
+#include "Files/Room/Draw/Room_DrawTiles.h"
 #include "Graphics/GraphicsTest.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "Files/Buffer/Buffer_Memory.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/IO/IO_File.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 
 namespace buffer_test {
 

@@ -19,7 +19,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Eval.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Function/Function_Misc.h"

@@ -12,8 +12,8 @@
 #include "Files/Path/Path_Main.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Sound/Audio_Emitter.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 
 namespace {

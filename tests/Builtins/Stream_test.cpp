@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Files/Buffer/CStream.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 #include "ToolRunner.h"
 

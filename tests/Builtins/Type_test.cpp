@@ -5,8 +5,8 @@
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/CScriptRef.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Code/CScriptRef.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Runtime/RuntimeTestUtil.h"
 #include "Script/GameDataBuilder.h"
 

@@ -3,8 +3,8 @@
 #include "BuiltinTest.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Runtime/RuntimeTestUtil.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "Files/Function/Function_Camera.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Runner/Runner_Load.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Rooms/RoomsFixture.h"
 #include "Script/GameDataBuilder.h"
 

@@ -14,7 +14,7 @@
 #include "Common/RunnerState.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

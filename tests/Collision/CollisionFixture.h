@@ -16,8 +16,8 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Object/Object_CollisionQuery.h"
-#include "Files/Room/Room_RTree.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Rooms/RoomsFixture.h"
 
 inline constexpr int32_t kObjA = 0, kObjB = 1, kObjWall = 2, kObjParent = 3, kObjChild = 4, kObjAnim = 5,

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "Files/Room/Room_RTreeCore.h"
+#include "Files/Room/Index/Room_RTreeCore.h"
 
 namespace {
 

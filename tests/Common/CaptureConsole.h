@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 
 struct CaptureConsole : tagIConsole {
   std::string text;

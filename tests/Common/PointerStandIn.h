@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Files/Code/RValue.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 class CPointerStandIn {
  public:

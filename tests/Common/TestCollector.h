@@ -9,9 +9,9 @@
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 inline void TestCollector_Start() {
   g_ScriptObjectMode = true;

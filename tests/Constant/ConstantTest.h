@@ -8,10 +8,10 @@
 
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/RValue.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Script/Table/Script_Main.h"
 
 struct ConstantCapture : tagIConsole {
   std::string text;

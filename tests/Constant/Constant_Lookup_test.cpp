@@ -3,7 +3,7 @@
 
 #include "Constant/ConstantTest.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Script/GameDataBuilder.h"
 
 TEST_F(ConstantTest, FindIgnoresCaseAndTakesTheLatestDefinition) {

@@ -11,7 +11,7 @@
 
 #include "Common/AssetTables.h"
 #include "Files/Function/Function_Camera.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 
 inline std::vector<uint8_t> DataFile_Bytes() {
   std::ifstream in(QZ_DATA_FILE, std::ios::binary);

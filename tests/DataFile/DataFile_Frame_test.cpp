@@ -4,12 +4,12 @@
 // whole view. Skipped, with the reason, only where no OpenGL 3.3 context
 // exists.
 #include "DataFile/DataFileTest.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "GraphicsGL/GLRoomTest.h"
 #include "scripts/Game_Code.h"
 

@@ -15,7 +15,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/DS/DS_Grid.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Function/Function_Data_Structures.h"

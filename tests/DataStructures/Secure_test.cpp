@@ -16,7 +16,7 @@
 #include "Files/DS/DS_Secure.h"
 #include "Files/IO/IO_JSON_Map.h"
 #include "Files/OS/OS_Device.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Support/Base64.h"
 #include "Linux/Linux_MachineId.h"
 #include "Platform/MemoryManager/MemoryManager.h"

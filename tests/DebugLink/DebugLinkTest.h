@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 
 namespace debuglink_test {
 

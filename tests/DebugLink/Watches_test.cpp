@@ -9,6 +9,7 @@
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM_Exec.h"
 #include "Files/Networking/Debug_BlockCheck.h"
 #include "Files/Networking/Debug_Link.h"
 #include "GC/GCTestFixture.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Draw/DrawFixture.h"
-#include "Files/Room/Room_DrawSequence.h"
+#include "Files/Room/Draw/Room_DrawSequence.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sequence/Sequence_Play.h"
 

@@ -9,7 +9,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/Javascript/JS_Property.h"
-#include "Files/Script/Script_Class.h"
+#include "Files/Script/Table/Script_Class.h"
 
 std::vector<std::string> g_EffectLog;
 std::function<void(const std::string& method, QZObjectBase* self)> g_EffectHook;

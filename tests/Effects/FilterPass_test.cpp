@@ -11,10 +11,10 @@
 #include "Effects/EffectsFixture.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/GC/GC.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Javascript/JS_Property.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 
 namespace {
 

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "Common/RunnerState.h"
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Runner/Runner_Error.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Runner_Guard.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "GC/GCTestFixture.h"
 #include "Linux/Linux_Dialog.h"
 

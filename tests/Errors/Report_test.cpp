@@ -6,7 +6,7 @@
 #include "Errors/ErrorTestFixture.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 
 namespace {
 

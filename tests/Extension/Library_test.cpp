@@ -10,8 +10,8 @@
 
 #include "Extension/ExtensionTest.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Support/Formats/IniFile.h"
 
 namespace {
 // Script values for a call; strings released at the end.

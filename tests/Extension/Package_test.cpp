@@ -12,7 +12,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Extension/Extension_Class.h"
 #include "Files/Extension/Extension_Main.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "tools/asm/Asm_Run.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Files/Extension/Extension_Interface.h"
 #include "Files/Extension/Extension_RunnerTable.h"
 #include "Files/Networking/Async_Event.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Support/StringList.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Files/FilesTestUtil.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 
 namespace files_test {
 namespace {

@@ -20,8 +20,8 @@
 #include "DataStructures/DSTestUtil.h"
 #include "Files/Function/Function_File.h"
 #include "Files/IO/IO_File.h"
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 
 namespace files_test {

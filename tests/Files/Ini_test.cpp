@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Files/FilesTestUtil.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 
 namespace files_test {
 namespace {

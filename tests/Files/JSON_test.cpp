@@ -14,7 +14,7 @@
 #include "Files/IO/IO_JSON.h"
 #include "Files/IO/IO_JSON_Map.h"
 #include "Files/Javascript/JS_Property.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace files_test {
 namespace {

@@ -24,9 +24,9 @@
 #include "Files/GC/GC_Generation.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Text.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Support/UTF8.h"
 #include "Graphics/GraphicsTest.h"
 
@@ -34,7 +34,6 @@ class FontTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    GR_Texture_InstallPageLoader();
     m_savedVersion = g_GeneralInfo.version;
     Function_Free();
     InitGraphicsTextFunctions();

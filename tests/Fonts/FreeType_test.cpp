@@ -13,7 +13,7 @@
 #include "Files/Font/Font_GlyphCache.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/IO/IO_File.h"
 #include "FontTest.h"
 

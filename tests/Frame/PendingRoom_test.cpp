@@ -8,8 +8,8 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Query.h"
 #include "Files/Run/Run_GameSave.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_Options.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_Options.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Camera.h"
 #include "Files/Runner/Runner_Functions.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

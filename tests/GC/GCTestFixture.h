@@ -10,11 +10,11 @@
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
+#include "Files/Code/CScriptRef.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Javascript/JS_Globals.h"
-#include "Files/Object/CScriptRef.h"
-#include "Files/Object/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Timing.h"
 
 class GCTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 // listing as the code table and an overlay, loaded by the runner. The
 // handler below becomes objPlayer's Step event, the constructor a script
 // with its mark; the overlay's object, instance and room order are there.
+#include "Common/AssetTables.h"
 #include "Common/GameDataFile.h"
 #include "Common/HandlerLog.h"
 #include "Files/Code/Code_Entry.h"
@@ -9,8 +10,8 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Record.h"
-#include "Files/Script/Script_Class.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Class.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Rooms/RoomsFixture.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objPlayer_Step_0)

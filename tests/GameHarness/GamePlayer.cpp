@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 
 void PlayerTest::SetUp() {

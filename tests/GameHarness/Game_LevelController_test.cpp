@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Files/Code/Code_Link.h"
-#include "Files/Function/Function_Table.h"
-#include "Files/Script/Script_Class.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Function/Table/Function_Table.h"
+#include "Files/Script/Table/Script_Class.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "GameHarness/GameHarness.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "GraphicsTest.h"
-#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
 
 namespace {
 class BatchTest : public GraphicsTest {

@@ -2,12 +2,14 @@
 // ends of a frame with the frame pass, and frame pacing.
 #include <cstring>
 
+#include "Common/RunnerState.h"
+#include "Files/Base/Common.h"
 #include "GraphicsTest.h"
 
 namespace {
 using DeviceTest = GraphicsTest;
 
-TEST_F(DeviceTest, StartUpMakesTheBackBufferTheBuiltInsAndTheWhiteEntry) {
+TEST_F(DeviceTest, StartUpMakesTheBackBufferTheBuiltInsTheOverlayFontAndThenTheWhiteEntry) {
   int32_t w = 0, h = 0;
   device().GetBackBufferSize(&w, &h);
   EXPECT_EQ(w, 640);
@@ -17,8 +19,13 @@ TEST_F(DeviceTest, StartUpMakesTheBackBufferTheBuiltInsAndTheWhiteEntry) {
   EXPECT_EQ(TextureD3D_GetFrameTarget()->width, 640);
   EXPECT_NE(TextureD3D_GetFrameTarget()->device, nullptr);  // made at once
   EXPECT_EQ(TextureD3D_GetWhite()->width, 16);
+  // The debug overlay starts before the white entry is made: its font
+  // page is the first entry of the new table.
   ASSERT_TRUE(GR_Texture_Exists(0));
-  EXPECT_EQ(GR_Texture_GetEntry(0)->width, 1);
+  EXPECT_EQ(DebugOverlay_FontTexture(), 0);
+  ASSERT_TRUE(GR_Texture_Exists(1));
+  EXPECT_EQ(GR_Texture_GetEntry(1)->width, 1);
+  EXPECT_EQ(GR_Texture_GetEntry(1)->height, 1);
   EXPECT_EQ(GR_D3D_GetInitFlags(), 0);
   int32_t vp[4];
   GR_D3D_GetViewportRect(vp);
@@ -36,6 +43,20 @@ TEST_F(DeviceTest, ADeviceThatCannotBeMadeLeavesNoneAndFramesAnswerFalse) {
   GR_D3D_SetDeviceFactory(&MakeDevice);
   GR_D3D_SetDisplayWindow(&m_window);
   ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+}
+
+TEST_F(DeviceTest, ShuttingDownFreesTheSurfacesAndStartingAgainRemakesTheGameShaders) {
+  const int32_t surface = GR_Surface_Create(16, 16, -1);
+  ASSERT_TRUE(GR_Surface_Exists(surface));
+  const int32_t shader =
+      DeviceShader_Create(g_BuiltinVertexShaders[GR_PAIR_COLOUR], g_BuiltinPixelShaders[GR_PAIR_COLOUR], 0);
+  ASSERT_GE(shader, 0);
+  Graphics_Shutdown();
+  EXPECT_FALSE(GR_Surface_Exists(surface));
+  EXPECT_EQ(DeviceShader_Get(shader)->vertexShader, 0u);
+  ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+  EXPECT_NE(DeviceShader_Get(shader)->vertexShader, 0u);
+  EXPECT_NE(DeviceShader_Get(shader)->pixelShader, 0u);
 }
 
 TEST_F(DeviceTest, AFullTargetClearClearsWithTheColourBytesAndNeverDraws) {
@@ -94,6 +115,24 @@ TEST_F(DeviceTest, ResizingTheBackBufferToItsSizeDoesNothing) {
   EXPECT_EQ(h, 480);
 }
 
+TEST_F(DeviceTest, ADisplayResetOfOldDataTurnsBlendingBackOnAndNewDataKeepsTheGamesSwitch) {
+  const struct {
+    bool version2;
+    uint32_t blending;
+  } kCases[] = {{false, 1}, {true, 0}};
+  ScopedSwitch<bool> version(g_DataVersion2);
+  for (const auto& c : kCases) {
+    version.Set(c.version2);
+    GR_State_SetRenderState(GR_RS_BLENDENABLE, 0);
+    GR_Batch_Flush();
+    ASSERT_EQ(StateManager_GetValues().blendEnable, 0u);
+    GR_D3D_Reset();
+    EXPECT_EQ(GR_State_GetRenderState(GR_RS_BLENDENABLE), c.blending) << c.version2;
+    EXPECT_EQ(StateManager_GetValues().blendEnable, c.blending) << c.version2;
+  }
+  GR_State_SetRenderState(GR_RS_BLENDENABLE, 1);
+}
+
 TEST_F(DeviceTest, FullScreenTakesEffectTenFramesLaterAndTheResetFrameIsNotPresented) {
   m_window.screenWidth = 1024;
   m_window.screenHeight = 768;
@@ -140,6 +179,10 @@ TEST_F(DeviceTest, AFullScreenSwitchThatIsRefusedLeavesTheGameWindowed) {
 }
 
 TEST_F(DeviceTest, ANewWindowSizeIsAppliedByTheCountdown) {
+  m_window.screenWidth = 1024;
+  m_window.screenHeight = 768;
+  m_window.borderSide = 4;
+  m_window.borderTop = 30;
   Window_SetSize(800, 600);
   EXPECT_EQ(GR_D3D_GetDisplayCountdown(), 10);
   GR_D3D_StepDisplayChange();  // the pending size is applied to the window at once
@@ -155,6 +198,9 @@ TEST_F(DeviceTest, ANewWindowSizeIsAppliedByTheCountdown) {
   EXPECT_EQ(TextureD3D_GetFrameTarget()->height, 600);
   GR_D3D_GetPendingSize(&w, &h);
   EXPECT_EQ(w, -1);
+  // Centred on the screen with its frame: 808 x 634 outside.
+  EXPECT_EQ(m_window.x, (1024 - 808) / 2 + 4);
+  EXPECT_EQ(m_window.y, (768 - 634) / 2 + 30);
 }
 
 TEST_F(DeviceTest, AFrameDrawsIntoTheFrameTargetAndThePassCopiesItOntoTheBackBuffer) {

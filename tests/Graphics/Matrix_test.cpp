@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "GraphicsTest.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 
 namespace {
 using MatrixTest = GraphicsTest;

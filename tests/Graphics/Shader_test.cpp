@@ -266,6 +266,10 @@ TEST_F(ShaderTest, InputLayoutsAreMadeOncePerFormatAndAMismatchIsNotRetried) {
   EXPECT_EQ(DeviceShader_GetInputLayout(d, 16), 0u);
   EXPECT_EQ(m_console.text, "") << "a failed format is not tried again";
   EXPECT_EQ(d->layoutCount, 2);
+  // A format that feeds no input at all makes no layout and no message.
+  EXPECT_EQ(DeviceShader_GetInputLayout(d, 20), 0u);
+  EXPECT_EQ(m_console.text, "");
+  EXPECT_EQ(d->layoutCount, 3);
 }
 
 TEST_F(ShaderTest, SelectionBuiltinsAndTheirMessages) {

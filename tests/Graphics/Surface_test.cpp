@@ -1,6 +1,6 @@
 // Surfaces: ids, creation, resizing and freeing, the target stack with its
 // two limits, read-back of rectangles partly outside, and drawing them.
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Platform/TBitmap.h"
 #include "GraphicsTest.h"
 

@@ -157,6 +157,23 @@ TEST_F(TextureDrawTest, TilesStartOnTheGridThroughThePositionBeforeTheArea) {
   EXPECT_TRUE(Flushed().empty());
 }
 
+TEST_F(TextureDrawTest, TheFirstTileIsTheFirstToReachAnAreaThatStartsBetweenPixels) {
+  // Tiles of 32 through x = 0: the one from 0 to 32 ends before 32.4, so
+  // the first column is at 32; an area starting at 31.6 still needs it.
+  const struct {
+    float areaLeft, firstColumn;
+    size_t columns;
+  } kCases[] = {{32.4f, 32.0f, 3}, {31.6f, 0.0f, 4}, {1e30f, 0.0f, 0}};
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(GR_Texture_DrawTiled(m_page, 0, 0, 0, 10, 1, 1, true, false, c.areaLeft, 0, 100 - c.areaLeft, 50,
+                                     0xFFFFFF, 1));
+    GR_Batch_Flush();
+    EXPECT_EQ(device().draws.size(), c.columns) << c.areaLeft;
+    if (!device().draws.empty()) EXPECT_EQ(DrawnVertices(0)[0].x, c.firstColumn) << c.areaLeft;
+    device().ClearLog();
+  }
+}
+
 TEST_F(TextureDrawTest, PageTilesCoverTheViewWithTwoTilesToSpare) {
   const std::vector<uint32_t> white(64 * 64, 0xFFFFFFFFu);
   int32_t page = GR_Texture_CreateFromBitmap(64, 64, white.data(), 64 * 64 * 4);

@@ -2,11 +2,12 @@
 // bind), textures that own their data and those that leave it where it
 // lies, empty textures and font pages, texture groups and embedded images
 // from writer-made chunks, and the pages of a writer-made file.
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
-#include "Files/Runner/Runner_Wad.h"
+#include "Files/Runner/Core/Runner_Wad.h"
 #include "Files/Animation/SkeletonAnimation_Class.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "GraphicsTest.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -89,7 +90,8 @@ TEST_F(TextureTableTest, APNGWhoseHeaderCannotBeReadIsOnePixelOfNoKind) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->width, 1);
   EXPECT_EQ(e->texture->kind, 0u);
-  EXPECT_NE(m_console.text.find("an error occured\n"), std::string::npos);
+  // The decoder's line, then the texture's, each as it is (neither ends a line).
+  EXPECT_EQ(m_console.text, "ReadPNG :: a PNG error occuredan error occured");
   // Its objects cannot be made: it draws with white.
   TextureD3D_Set(2, e->texture);
   EXPECT_EQ(TextureD3D_GetStage(2), nullptr);
@@ -164,7 +166,6 @@ std::string PagesFile(const std::string& groups, const std::string& embedded) {
 }
 
 TEST_F(TextureTableTest, AFilesPagesBecomeTexturesAndItsEntriesNameThem) {
-  GR_Texture_InstallPageLoader();
   g_DataVersion2 = true;
   std::vector<uint8_t> file = PackFile(PagesFile("", ""));
   LoadGraphicsChunks(file);
@@ -210,7 +211,6 @@ std::string TwoPageSkeleton(const char* name) {
 }
 
 TEST_F(TextureTableTest, GroupsListPagesAndTheirSkeletonsAtlasPages) {
-  GR_Texture_InstallPageLoader();
   // Sprites 4 and 5 have skeletons with two atlas pages each; the sprite
   // chunk is read before the groups, as the game's files order them.
   g_DataVersion2 = true;

@@ -100,6 +100,34 @@ TEST_F(TexturesTest, SlotZeroAlsoSetsTheDepthSlotAndOtherSlotsDoNot) {
   TextureD3D_Free(b);
 }
 
+TEST_F(TexturesTest, ATargetOfTheCurrentLevelIsNotBoundAndSaysWhichSlotHoldsIt) {
+  // Colour slot 0 is the level's depth slot too, and the depth slot is
+  // asked first; the other colour slots are surfaces only.
+  const struct {
+    int32_t slot;
+    const char* message;
+  } kCases[] = {
+      {0, "Trying to set texture that is also bound as depth buffer - bailing...\n"},
+      {1, "Trying to set texture that is also bound as surface - bailing...\n"},
+      {3, "Trying to set texture that is also bound as surface - bailing...\n"},
+  };
+  for (const auto& c : kCases) {
+    TextureD3D* surface = TextureD3D_Create(8, 8, 0, TEX_CREATE_EXACT, TEX_KIND_RGBA8);
+    TextureD3D* old = TextureD3D_CreateWhite();
+    TextureD3D_Set(2, old);
+    GR_Target_Push();
+    GR_Target_Set(c.slot, surface);
+    m_console.text.clear();
+    TextureD3D_Set(2, surface);
+    EXPECT_EQ(m_console.text, c.message) << c.slot;
+    EXPECT_EQ(TextureD3D_GetStage(2), old) << c.slot;
+    GR_Target_Set(c.slot, nullptr);
+    GR_Target_Pop();
+    TextureD3D_Free(surface);
+    TextureD3D_Free(old);
+  }
+}
+
 TEST_F(TexturesTest, ASurfaceThatIsTheTargetCannotBeBoundOrFreed) {
   TextureD3D* surface = TextureD3D_Create(8, 8, 0, TEX_CREATE_EXACT, TEX_KIND_RGBA8);
   TextureD3D* old = TextureD3D_CreateWhite();
@@ -107,7 +135,7 @@ TEST_F(TexturesTest, ASurfaceThatIsTheTargetCannotBeBoundOrFreed) {
   GR_Target_Push();
   GR_Target_Set(0, surface);
   TextureD3D_Set(2, surface);
-  EXPECT_EQ(m_console.text, "Trying to set texture that is also bound as surface - bailing...\n");
+  EXPECT_EQ(m_console.text, "Trying to set texture that is also bound as depth buffer - bailing...\n");
   EXPECT_EQ(TextureD3D_GetStage(2), old);
   EXPECT_EQ(ErrorOf([&] { TextureD3D_Free(surface); }),
             "Cannot free this surface - call surface_reset_target before calling surface_free\n");

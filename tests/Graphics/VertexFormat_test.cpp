@@ -1,7 +1,7 @@
 // Vertex formats built through their builtins: ids, offsets, strides, masks,
 // input elements and the refusals.
 #include "GraphicsTest.h"
-#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
 

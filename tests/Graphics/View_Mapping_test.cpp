@@ -4,8 +4,8 @@
 // and the mouse in room coordinates.
 #include <cstdlib>
 
-#include "Files/Graphics/Graphics_State.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Room/Room_Camera.h"

@@ -74,11 +74,21 @@ TEST_F(WindowTest, PositionAndCentreMoveTheWindowOnlyWhenWindowed) {
   Window_SetPosition(30, 40);
   EXPECT_EQ(Window_GetX(), 30);
   EXPECT_EQ(Window_GetY(), 40);
-  Window_Center();
-  int32_t dw, dh;
-  GR_D3D_GetDisplaySize(&dw, &dh);
-  EXPECT_EQ(m_window.x, (dw - 640) / 2);
-  EXPECT_EQ(m_window.y, (dh - 480) / 2);
+  // The outer rectangle is centred: without a frame the client area is;
+  // with one, the client area sits the frame (and caption) in from it.
+  const struct {
+    int32_t side, top;
+  } kFrames[] = {{0, 0}, {4, 30}};
+  for (const auto& f : kFrames) {
+    m_window.borderSide = f.side;
+    m_window.borderTop = f.top;
+    Window_Center();
+    int32_t dw, dh;
+    GR_D3D_GetDisplaySize(&dw, &dh);
+    EXPECT_EQ(m_window.x - f.side, (dw - (640 + 2 * f.side)) / 2) << f.side;
+    EXPECT_EQ(m_window.y - f.top, (dh - (480 + f.top + f.side)) / 2) << f.top;
+  }
+  m_window.borderSide = m_window.borderTop = 0;
   GR_D3D_SetFullscreenWanted(true);
   Window_SetPosition(1, 2);
   EXPECT_NE(m_window.x, 1);

@@ -10,7 +10,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
-#include "Files/Support/GifWriter.h"
+#include "Files/Support/Formats/GifWriter.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The matrix builtins: the renderer's matrices read and replaced, the
 // built matrices, products and transformed points, and the script-side
 // stack with its limits.
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "Files/Buffer/Buffer_VertexBuffer.h"
+#include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
 #include "Files/Function/Function_GPU.h"
 #include "Files/Function/Function_Graphics.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"

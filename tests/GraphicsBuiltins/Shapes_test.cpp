@@ -3,7 +3,7 @@
 // middle colour), paths, clears and the screen's pixel through the view
 // being drawn.
 #include "Files/Graphics/Graphics_Primitive.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"

@@ -1,6 +1,6 @@
 // The draw-state, colour, display and window builtins: what each stores,
 // reads back and hands to the display code.
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"

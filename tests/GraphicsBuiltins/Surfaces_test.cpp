@@ -4,9 +4,9 @@
 // answer.
 #include "Files/Background/Background_Main.h"
 #include "Files/Graphics/Graphics_PNG.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
-#include "Files/Room/Room_AppSurface.h"
+#include "Files/Room/Draw/Room_AppSurface.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include "Common/CallBuiltin.h"
 #include "Common/HandlerLog.h"
-#include "Files/Buffer/Buffer_Vertex.h"
-#include "Files/Buffer/Buffer_VertexBuffer.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Run/Run_Room.h"
 #include "GraphicsGL/GLRoomTest.h"

@@ -10,8 +10,8 @@
 #include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Particle/Particle_Main.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "eval/Eval_Builtins.h"
 #include "eval/Eval_Device.h"
 

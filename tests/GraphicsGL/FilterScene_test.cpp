@@ -23,8 +23,8 @@
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Script/Script_Class.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Class.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Shader/EffectsManager.h"
 #include "GraphicsGL/GLRoomTest.h"
 

@@ -15,8 +15,8 @@
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Graphics/Graphics_View.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
@@ -24,8 +24,8 @@
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Room/Room_AppSurface.h"
-#include "Files/Room/Room_DrawGUI.h"
+#include "Files/Room/Draw/Room_AppSurface.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
 #include "Files/Run/Run_Step.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Linux/Linux_GL.h"
@@ -52,7 +52,6 @@ class GLRoomTest : public RoomFileTest {
     QZ_SKIP_UNLESS(GR_D3D_Init(m_window, m_width, m_height, 0),
                    "no OpenGL 3.3 core context: " << debug.text << Test_DisplayNote());
     GR_D3D_SetWindowNotShown(false);
-    GR_Texture_InstallPageLoader();
     Window_InitViews();
   }
 
@@ -67,8 +66,6 @@ class GLRoomTest : public RoomFileTest {
       DeviceShader_FreeAll();  // the game's shaders
     }
     GR_Texture_FreeAll();
-    Texture_SetCreateFunction(nullptr);
-    Texture_SetLoadedFunction(nullptr);
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
     Window_InitViews();
     if (m_window) SDL_DestroyWindow(m_window);

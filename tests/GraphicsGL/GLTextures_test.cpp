@@ -18,12 +18,13 @@
 #include "Common/CaptureConsole.h"
 #include "Common/Requires.h"
 #include "Common/TestShaders.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
@@ -32,8 +33,8 @@
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Runner/Runner_Chunks.h"
-#include "Files/Runner/Runner_GameFile.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Shader/Shader_Replace.h"
 #include "GraphicsGL/Golden.h"
@@ -87,7 +88,6 @@ class GLTexturesTest : public ::testing::Test {
     QZ_SKIP_UNLESS(GR_D3D_Init(m_window, kSide, kSide, 0),
                    "no OpenGL 3.3 core context: " << m_console.text << Test_DisplayNote());
     GR_D3D_SetWindowNotShown(false);
-    GR_Texture_InstallPageLoader();
   }
 
   void TearDown() override {
@@ -98,8 +98,6 @@ class GLTexturesTest : public ::testing::Test {
     if (GR_D3D_HasDevice()) Graphics_Shutdown();
     GR_Texture_FreeAll();
     Textures_Reset();
-    Texture_SetCreateFunction(nullptr);
-    Texture_SetLoadedFunction(nullptr);
     GameFile_SetImage(nullptr, 0, false);
     g_DataVersion2 = false;
     if (m_window) SDL_DestroyWindow(m_window);

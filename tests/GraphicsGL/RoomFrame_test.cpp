@@ -18,7 +18,7 @@
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objHero_Draw_0)
 QZ_LOGGED_HANDLER(vrs_Object_objBox_Draw_0)

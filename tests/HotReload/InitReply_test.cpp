@@ -2,6 +2,7 @@
 // outdated server, and what it registers for interpreted code: asset
 // names, script signatures, and the globals, macro and enum sources.
 #include "HotReload/ReplyTest.h"
+#include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // client's, the one repair of a body, what is not a JSON object, the limit
 // on a body's size; the decoded tree gone afterwards, however it ended.
 #include "HotReload/ReplyTest.h"
+#include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
 #include "extensions/interpreter/hotreload/HotReload_Reply.h"

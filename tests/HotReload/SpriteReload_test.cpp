@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "HotReload/ReplyTest.h"
 #include "extensions/interpreter/core/Core_State.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Files/Code/QZVRSException.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Runner/Runner_Error.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Runner/Core/Runner_Error.h"
 
 struct ImageCaptureConsole : tagIConsole {
   std::string text;

@@ -12,7 +12,7 @@
 
 #include "Common/Requires.h"
 #include "Files/Graphics/Graphics_PNG.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "ImageFixtures.h"
 #include "ImageTest.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -86,9 +86,9 @@ TEST_F(PNGTest, DataThatIsNotAReadablePNGGivesNoImage) {
     std::vector<uint8_t> data;
     const char* console;
   } kCases[] = {
-      {"no signature", badSignature, "Not a PNG\nReadPNG :: a PNG error occured\n"},
-      {"too short for a signature", {0x89, 'P'}, "Not a PNG\nReadPNG :: a PNG error occured\n"},
-      {"cut short", truncated, "ReadPNG :: a PNG error occured\n"},
+      {"no signature", badSignature, "Not a PNGReadPNG :: a PNG error occured"},
+      {"too short for a signature", {0x89, 'P'}, "Not a PNGReadPNG :: a PNG error occured"},
+      {"cut short", truncated, "ReadPNG :: a PNG error occured"},
   };
   for (const auto& c : kCases) {
     m_console.text.clear();

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Files/Event/Event_Dispatch.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Run/Run_Step.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Input/InputFixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_GamepadClass.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Input/InputFixture.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Linux/Linux_Gamepad.h"

@@ -13,7 +13,7 @@
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_State.h"
-#include "Files/Graphics/Graphics_View.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_Gesture.h"
 #include "Files/IO/IO_GestureSettings.h"
 #include "Files/Run/Run_Hooks.h"

@@ -17,7 +17,7 @@
 #include "Files/IO/IO_State.h"
 #include "Files/IO/IO_Tables.h"
 #include "Files/IO/IO_VirtualKeys.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Linux/Linux_Input.h"
 #include "Rooms/RoomsFixture.h"
 

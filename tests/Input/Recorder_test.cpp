@@ -18,7 +18,7 @@
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/IO/IO_InputFile.h"
 #include "Files/Networking/Async_Event.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Input/InputFixture.h"
 #include "Linux/Linux_Paths.h"
 

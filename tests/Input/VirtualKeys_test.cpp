@@ -9,9 +9,9 @@
 #include "Files/Code/Code_Constant.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Buffer/Buffer_Record.h"
-#include "Files/Graphics/Graphics_View.h"
-#include "Files/Room/Room_DrawGUI.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
+#include "Files/Support/Formats/IniFile.h"
 #include "Input/InputFixture.h"
 #include "Input/RecordingGraphics.h"
 

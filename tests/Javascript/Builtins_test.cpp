@@ -13,7 +13,7 @@
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Javascript/JS_Builtins.h"
 #include "Files/Javascript/JS_Function.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Javascript/JSTestFixture.h"
 #include "Runtime/RuntimeTestUtil.h"
 #include "Script/GameDataBuilder.h"

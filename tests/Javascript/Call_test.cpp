@@ -7,7 +7,7 @@
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Javascript/JSTestFixture.h"
 
 using namespace values_test;

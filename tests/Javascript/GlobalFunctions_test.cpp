@@ -5,7 +5,7 @@
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Javascript/JS_GlobalFunctions.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Javascript/StandardObjectsTestFixture.h"
 
 using namespace values_test;

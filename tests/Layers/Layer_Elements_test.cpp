@@ -2,7 +2,7 @@
 // defaults of missing elements, the name lookups, the frame of a sprite
 // with a frames track, and how tile values are stored.
 #include "Files/Sequence/Sequence_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Layers/LayersFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Common/AddressSpaceCap.h"
 #include "Files/Run/Run_FrameTimer.h"
-#include "Files/Runner/Runner_Wad.h"
+#include "Files/Runner/Core/Runner_Wad.h"
 #include "Layers/LayersFixture.h"
 
 namespace {

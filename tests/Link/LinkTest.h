@@ -13,13 +13,13 @@
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Variable.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Sound/Audio_Main.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Link/LinkFixtureGame.h"
 
 // The function index of script 0.

@@ -7,9 +7,9 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Variable.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Script/Script_Main.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Script/Table/Script_Main.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Script/GameDataBuilder.h"
 
 namespace {

@@ -12,8 +12,9 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Runner/Runner_Error.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Runner_Guard.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Link/LinkTest.h"
 #include "Linux/Linux_Dialog.h"
 

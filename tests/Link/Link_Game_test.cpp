@@ -3,8 +3,8 @@
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Object/CScriptRef.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Code/CScriptRef.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Link/LinkTest.h"
 
 namespace {

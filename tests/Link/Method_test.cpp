@@ -8,8 +8,8 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
 #include "Common/RunnerState.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "GC/GCTestFixture.h"
 #include "Script/GameDataBuilder.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Platform/MemoryManager/Bucket.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

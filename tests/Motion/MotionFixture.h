@@ -14,8 +14,8 @@
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Motion/Motion_Planner.h"
 #include "Files/Path/Path_Main.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Rooms/RoomsFixture.h"
 
 inline constexpr int32_t kObjWall = 0, kObjMover = 1, kObjDot = 2, kObjTurned = 3;

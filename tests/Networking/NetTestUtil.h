@@ -25,7 +25,7 @@
 #include "Files/Networking/Network_Table.h"
 #include "Files/Networking/qzServer.h"
 #include "Files/Networking/qzSocket.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Support/Mutex.h"
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"

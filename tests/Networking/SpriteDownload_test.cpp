@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "Common/CaptureConsole.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Images/ImageFixtures.h"
 #include "Networking/NetTestUtil.h"
 #include "Networking/PeerProcess.h"

@@ -9,7 +9,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Javascript/JS_Call.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "GC/GCTestFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "GC/GCTestFixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Debug/InputQuery.h"
 #include "Files/Networking/Async_Event.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Linux/Linux_InputDialogs.h"
 #include "Objects/ObjectsFixture.h"
 #include "Platform/MemoryManager/MemoryManager.h"

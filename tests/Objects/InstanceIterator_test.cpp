@@ -5,7 +5,7 @@
 
 #include "Files/Object/Instance_Iterator.h"
 #include "Files/Object/Object_Instances.h"
-#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Index/Room_IdTable.h"
 #include "Objects/ObjectsFixture.h"
 
 namespace {

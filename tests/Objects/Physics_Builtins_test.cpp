@@ -17,10 +17,10 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_Physics.h"
-#include "Files/Function/Function_Table.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Physics/Physics_Main.h"
-#include "Files/Room/Room_IdTable.h"
+#include "Files/Room/Index/Room_IdTable.h"
 #include "Objects/ObjectsFixture.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include "Files/Base/Random.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Particle/Function_Particle.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Particle/Particle_Simulate.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 class ParticleTest : public ::testing::Test {
  protected:

@@ -10,7 +10,7 @@
 #include "Common/ChunkFile.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Path/Path_Main.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "Files/Code/Code_Constant.h"
 #include "Files/Javascript/JS_Globals.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Resources/ResourcesTest.h"
 #include "Runner/RunnerTest.h"
 

@@ -18,11 +18,12 @@
 
 #include "Common/Requires.h"
 #include "Files/Function/Function_Resource.h"
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
 #include "Fonts/FontTest.h"
 #include "Linux/Linux_Paths.h"

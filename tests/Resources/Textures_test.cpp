@@ -3,6 +3,7 @@
 // of a group, and the texture log lines at each level.
 #include <string>
 
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Resources/ResourceDevice.h"
 

@@ -11,7 +11,7 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Room/Room_Layer.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "RoomLoader/RoomLoaderTest.h"
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Content.h"

@@ -3,7 +3,7 @@
 // destruction of a layer with its instances, and malformed layer lists,
 // which are refused without reading outside the file.
 #include "Common/HandlerLog.h"
-#include "Files/Runner/Runner_Wad.h"
+#include "Files/Runner/Core/Runner_Wad.h"
 #include "Rooms/RoomsFixture.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objLayered_Destroy_0)

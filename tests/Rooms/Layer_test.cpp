@@ -2,7 +2,7 @@
 // moving instances or whole layers, the copy a room in play gets, and the
 // binding at room start and end.
 #include "Files/Code/Array.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Rooms/RoomsFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Malformed ROOM chunks are refused without reading outside the file: every
 // count and offset is checked against the chunk before it is used.
-#include "Files/Code/Code_ByteReader.h"
+#include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Rooms/RoomsFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Files/Code/Code_Entry.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Record.h"
 #include "Rooms/RoomsFixture.h"

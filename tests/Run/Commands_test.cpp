@@ -10,7 +10,7 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Core/Runner_Error.h"
 #include "Run/RunFixture.h"
 
 namespace {

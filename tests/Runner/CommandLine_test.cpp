@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Files/Physics/PhysicsFixture_Class.h"
-#include "Files/Runner/Runner_CommandLine.h"
-#include "Files/Runner/Runner_Error.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 namespace {
 

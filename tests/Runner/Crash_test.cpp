@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Linux/Linux_Crash.h"
 #include "Linux/Linux_Paths.h"
 

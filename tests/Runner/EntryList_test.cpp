@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "Common/RunnerState.h"
 #include "Common/CaptureConsole.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Run/Run_Loop.h"
-#include "Files/Runner/Runner_Error.h"
+#include "Files/Runner/Core/Runner_Error.h"
 #include "Files/Runner/Runner_Start.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Dialog.h"
 
 namespace {

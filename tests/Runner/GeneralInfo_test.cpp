@@ -10,7 +10,7 @@
 #include "Files/Run/Run_State.h"
 #include "Files/Run/Run_Unzip.h"
 #include "Files/Runner/Runner_Language.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 #include "Runner/RunnerTest.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // their pages' ids, embedded images and shader records.
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
@@ -14,7 +15,6 @@ namespace {
 using GraphicsChunksTest = LoaderTest;
 
 TEST_F(GraphicsChunksTest, TheLoaderReadsPagesGroupsImagesAndShaders) {
-  GR_Texture_InstallPageLoader();
   std::string pixels;
   for (int i = 0; i < 4; ++i) pixels += "ff00ff80";
   ASSERT_TRUE(Load(std::string(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2},
@@ -48,8 +48,6 @@ TEST_F(GraphicsChunksTest, TheLoaderReadsPagesGroupsImagesAndShaders) {
   EmbeddedImage_FreeAll();
   GR_Texture_FreeAll();
   Textures_Reset();
-  Texture_SetCreateFunction(nullptr);
-  Texture_SetLoadedFunction(nullptr);
 }
 
 TEST_F(GraphicsChunksTest, ADamagedShaderChunkRefusesTheFile) {

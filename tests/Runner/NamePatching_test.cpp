@@ -3,6 +3,9 @@
 #include <string>
 
 #include "Files/Code/QZVRSException.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureChunks.h"
+#include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Runner/RunnerTest.h"
 
@@ -133,26 +136,30 @@ TEST_F(NamePatchingTest, AShortVariableChunkReadsNothing) {
 
 // --- textures ---
 
-int32_t TextureIdAfterForty(const uint8_t* data, size_t length, uint32_t, bool, int32_t entry) {
-  EXPECT_GE(length, 4u);
-  EXPECT_EQ(data[0], 0x89);
-  return 40 + entry;
-}
-
+// A texture made before the load takes id 0, so the chunk's one texture is
+// not at its own position: the page word must become the id, not stay 0.
 TEST_F(LoaderTest, TexturePagesTakeTheirTexturesIds) {
-  const TextureCreateFunction old = Texture_SetCreateFunction(TextureIdAfterForty);
+  const uint8_t pixel[4] = {1, 2, 3, 4};
+  const int32_t before = GR_Texture_CreateFromBitmap(1, 1, pixel, 4);
+  ASSERT_GE(before, 0);
   ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2},
       {"tag": "TPAG", "entries": [{"w": 8, "h": 8, "page": 0}, {"w": 4, "h": 4, "page": 1}]},
-      {"tag": "TXTR", "textures": [{"flags": 1, "scale": 2, "data": "89504e470d0a1a0a"}]}]})"));
-  Texture_SetCreateFunction(old);
+      {"tag": "TXTR", "textures": [{"flags": 1, "scale": 2,
+          "raw": {"width": 1, "height": 1, "pixels": "ff00ff80"}}]}]})"));
   ASSERT_EQ(Texture_GetCount(), 1);
-  EXPECT_EQ(Texture_GetId(0), 40);
+  const int32_t id = Texture_GetId(0);
+  ASSERT_TRUE(GR_Texture_Exists(id));
+  EXPECT_NE(id, before);
+  EXPECT_NE(id, 0);
   EXPECT_EQ(Texture_GetScale(0), 2u);
+  EXPECT_EQ(GR_Texture_Get(id)->mipCount, 2) << "the page's mip-level count";
   const size_t table = PayloadOf("TPAG");
   const uint32_t first = FileWord(table + 4), second = FileWord(table + 8);
-  EXPECT_EQ(m_file[first + 20], 40) << "the page index became the texture id";
+  EXPECT_EQ(m_file[first + 20], id) << "the page index became the texture id";
   EXPECT_EQ(m_file[second + 20], 1) << "a page index past the textures stays";
   EXPECT_NE(debug.text.find("what!!!!\n"), std::string::npos);
+  GR_Texture_FreeAll();
+  Textures_Reset();
 }
 
 TEST_F(LoaderTest, ATextureEntryOutsideTheFileRefusesIt) {

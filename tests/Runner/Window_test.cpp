@@ -5,13 +5,15 @@
 
 #include <cstdlib>
 
-#include "Files/Graphics/Graphics_Window.h"
+#include "Common/RunnerState.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Query.h"
 #include "Files/IO/IO_State.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Support/Thread.h"
 #include "Linux/Linux_Input.h"
-#include "Files/Runner/Runner_State.h"
 #include "Linux/Linux_Window.h"
 
 namespace {
@@ -240,6 +242,28 @@ TEST_F(WindowTest, AFocusChangeClearsKeysAndButtonsButNotTheText) {
 }
 
 // Keys sent by the key builtins come back through the window's own queue.
+// Nothing installs the window's pump: ProcessMessages drains the window's
+// events while the window exists, and a test's pump stands in for it.
+TEST_F(WindowTest, ProcessMessagesPumpsTheWindowWhileItExists) {
+  ScopedSwitch<bool> running(g_GameRunning, true);
+  ScopedSwitch<bool> quitting(g_QuitRequested, false);
+  Thread_SetMainThreadMarker(reinterpret_cast<void*>(1));  // messages are processed on the main thread only
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  static int s_pumped = 0;
+  s_pumped = 0;
+  const LinuxMessagePump previous = LinuxWindow_SetPump([] { ++s_pumped; });
+  ProcessMessages();
+  LinuxWindow_SetPump(previous);
+  EXPECT_EQ(s_pumped, 1);
+  EXPECT_TRUE(g_GameRunning) << "the test's pump took the window's place";
+  ProcessMessages();
+  Thread_SetMainThreadMarker(nullptr);
+  EXPECT_FALSE(g_GameRunning) << "the window's quit message ended the loop";
+  EXPECT_TRUE(g_QuitRequested);
+}
+
 TEST_F(WindowTest, SentKeysComeBackThroughTheQueue) {
   InputPlatform_Set(nullptr);  // the SDL back end sends them
   InputPlatform_Get()->SendKey(17, true);

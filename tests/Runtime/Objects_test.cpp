@@ -4,7 +4,7 @@
 
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_Variable.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "GC/GCTestFixture.h"
 #include "RuntimeTestUtil.h"
 

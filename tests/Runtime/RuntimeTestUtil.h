@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Object/Object_Instances.h"
 
 namespace runtime_test {

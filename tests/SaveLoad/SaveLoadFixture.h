@@ -16,7 +16,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Run/Run_GameSave.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Linux/Linux_Paths.h"
 #include "Rooms/RoomsFixture.h"
 

@@ -10,8 +10,8 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Debug/Profiler/Profiler.h"
-#include "Files/Runner/Runner_Paths.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Runner/Core/Runner_Paths.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Script/GameDataBuilder.h"
 #include "Script/ScriptTest.h"
 

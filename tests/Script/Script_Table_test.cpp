@@ -2,12 +2,12 @@
 // lookups, preparation, the global initialisation and running by id.
 #include "Files/Code/QZVRSException.h"
 #include "Common/RunnerState.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Javascript/JS_Prototypes.h"
-#include "Files/Object/CScriptRef.h"
 #include "Files/Run/Run_Loop.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Script/ScriptTest.h"
 
 namespace {

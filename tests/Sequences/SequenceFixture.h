@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Sequence/AnimCurve.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Rooms/RoomsFixture.h"

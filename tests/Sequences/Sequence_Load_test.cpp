@@ -1,8 +1,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Sequences/SequenceFixture.h"
 
 namespace {

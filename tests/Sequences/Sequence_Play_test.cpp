@@ -11,7 +11,7 @@
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Step.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Sequence/Sequence_Play.h"
 #include "Files/Sound/Audio_Main.h"

@@ -11,10 +11,10 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/Javascript/JS_Builtins.h"
 #include "Files/Networking/Async_Event.h"
-#include "Files/Graphics/Graphics_View.h"
-#include "Files/Room/Room_AppSurface.h"
-#include "Files/Room/Room_DrawGUI.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
+#include "Files/Room/Draw/Room_AppSurface.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Services/ServicesTest.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Eval.h"
 #include "Files/Function/Kivo_Functions.h"
 #include "Files/IO/IO_Recorder.h"

@@ -16,8 +16,8 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Runner/RunnerTest.h"
 
 namespace {

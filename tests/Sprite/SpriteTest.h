@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "Files/Code/QZVRSException.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace sprite_test {
 

@@ -13,7 +13,7 @@
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Platform/TBitmap.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
 #include "GC/GCTestFixture.h"
 #include "Images/ImageFixtures.h"

@@ -5,8 +5,9 @@
 // table makes once the device exists.
 #include <cstring>
 
+#include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Graphics/GraphicsTest.h"
 #include "Sprite/SpriteTest.h"
 
@@ -23,7 +24,6 @@ class SpriteDeviceTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    GR_Texture_InstallPageLoader();
     g_DataVersion2 = true;
     std::string page;
     char hex[9];

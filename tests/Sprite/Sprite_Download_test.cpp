@@ -8,7 +8,7 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Sprite/Sprite_Download.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "GC/GCTestFixture.h"
 #include "Images/ImageFixtures.h"
 

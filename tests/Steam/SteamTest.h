@@ -21,7 +21,7 @@
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/FilesTestUtil.h"
 #include "Files/Networking/Async_Event.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Steam/Steam_Functions.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Linux/Linux_Sleep.h"

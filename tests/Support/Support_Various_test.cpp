@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

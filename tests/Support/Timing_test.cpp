@@ -4,10 +4,11 @@
 
 #include <vector>
 
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Thread.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Sleep.h"
+#include "Linux/Linux_Window.h"
 
 namespace {
 TEST(Timing, ClockStartsNearZeroAndNeverGoesBack) {
@@ -79,14 +80,14 @@ class TimingSleepTest : public testing::Test {
     s_jumpBackAt = -1;
     LinuxClock_SetSource(FakeClock);
     LinuxSleep_SetBackend(RecordWait);
-    ProcessMessages_SetPump(CountPump);
+    LinuxWindow_SetPump(CountPump);
     Thread_SetMainThreadMarker(reinterpret_cast<void*>(1));
     g_SleepMargin = 10;
     Timing_Init();
   }
   void TearDown() override {
     Thread_SetMainThreadMarker(nullptr);
-    ProcessMessages_SetPump(nullptr);
+    LinuxWindow_SetPump(nullptr);
     LinuxSleep_SetBackend(nullptr);
     LinuxClock_SetSource(nullptr);
     g_SleepMargin = 10;

@@ -12,7 +12,7 @@
 
 #include "Builtins/ToolRunner.h"
 #include "Files/Code/Array.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/core/Core_EngineNames.h"
 

@@ -8,10 +8,10 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Method.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/api/Api_Variables.h"
 #include "extensions/interpreter/core/Core_EngineNames.h"

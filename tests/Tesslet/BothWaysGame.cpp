@@ -14,7 +14,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 
 int g_BothWaysBoxObject = -1;
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 
 struct CBothWaysProgram {
   const char* name;

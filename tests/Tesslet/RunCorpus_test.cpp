@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Tesslet/TessletTest.h"
 #include "tools/tesslet/Tesslet_Run.h"
 

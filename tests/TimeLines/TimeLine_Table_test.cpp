@@ -9,7 +9,7 @@
 #include "Common/ChunkFile.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Function.h"
-#include "Files/Runner/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_GameFile.h"
 #include "TimeLines/TimeLineFixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "Files/Code/VM_Buffer.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/ValueText.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Networking/Debug_Link.h"
 #include "GC/GCTestFixture.h"

@@ -10,7 +10,7 @@
 #include "Files/Code/Code_Operators.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Function/Function_Math.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "VM/VMTest.h"
 #include "VM/VM_ProgramTexts.h"
 #include "VariableAccess/VariableAccessFixture.h"

@@ -3,8 +3,9 @@
 // against their handlers: operands the in-place forms do not take go to the
 // handler with nothing changed, and both loops give the same values, errors
 // and message processing.
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Thread.h"
+#include "Linux/Linux_Window.h"
 #include "VM/VMTest.h"
 
 namespace {
@@ -331,7 +332,7 @@ loop:
   bt loop
   push.v local.0
   ret.v)");
-  ProcessMessages_SetPump([] { ++s_pumped; });
+  LinuxWindow_SetPump([] { ++s_pumped; });
   Thread_SetMainThreadMarker(reinterpret_cast<void*>(1));  // messages are processed on the main thread only
   for (bool debugLoop : {false, true}) {
     s_pumped = 0;
@@ -339,7 +340,7 @@ loop:
     EXPECT_EQ(s_pumped, 2) << "debugger-aware loop " << debugLoop;
   }
   Thread_SetMainThreadMarker(nullptr);
-  ProcessMessages_SetPump(nullptr);
+  LinuxWindow_SetPump(nullptr);
 }
 
 }  // namespace

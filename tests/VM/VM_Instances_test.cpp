@@ -2,6 +2,8 @@
 // -9 (a struct, instance or index held in a value) and -10 (a container
 // and a key), read and stored from bytecode over a room of instances, in
 // both loops and layouts.
+#include <gmock/gmock.h>
+
 #include <map>
 
 #include "Files/Code/Code_Runtime.h"

@@ -8,7 +8,7 @@
 #include "Files/Buffer/Buffer_Memory.h"
 #include "Files/Buffer/CStream.h"
 #include "Files/Code/Code_Serialise.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "ValuesTestUtil.h"
 
 using namespace values_test;

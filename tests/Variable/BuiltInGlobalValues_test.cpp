@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "Files/GC/GC.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/IO/IO_State.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/OS/OS_Variables.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "tests/Common/RunnerState.h"
 #include "tests/Variable/BuiltInGlobalFixture.h"
 

@@ -9,7 +9,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Instance/InstanceFixture.h"
 
 class BuiltInInstanceTest : public InstanceTest {

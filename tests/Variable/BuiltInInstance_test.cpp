@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Files/Room/Room_RTree.h"
 #include "Common/RunnerState.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
+#include "Files/Room/Index/Room_RTree.h"
 #include "Files/Run/Run_Step.h"
 #include "Variable/BuiltInInstanceFixture.h"
 

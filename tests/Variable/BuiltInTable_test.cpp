@@ -8,7 +8,7 @@
 #include "Files/Code/Array.h"
 #include "Files/Code/RValue.h"
 #include "Files/OS/OS_Variables.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 
 namespace {

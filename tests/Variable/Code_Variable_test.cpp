@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Files/Code/Code_Variable.h"
-#include "Files/Runner/Runner_State.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 namespace {
 

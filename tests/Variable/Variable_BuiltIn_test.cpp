@@ -4,9 +4,9 @@
 #include <deque>
 #include <string>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Linux/Linux_Dialog.h"
-#include "Files/Variable/Variable_BuiltIn.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Files/Buffer/Buffer_Memory.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_VariableAccess_Slots.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "VariableAccess/VariableAccessFixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
 #include "Common/RunnerState.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "GC/GCTestFixture.h"
 
 // An object of the instance kind that, like every kind but the recycled

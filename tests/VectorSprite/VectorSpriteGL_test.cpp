@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "GraphicsGL/GLRoomTest.h"
 
 namespace vector_gl_test {

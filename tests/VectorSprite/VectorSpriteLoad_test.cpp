@@ -10,7 +10,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "Images/ImageFixtures.h"
 #include "VectorSprite/VectorSpriteTest.h"
 

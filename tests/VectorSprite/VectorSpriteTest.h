@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Sprite/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Sprite/Sprite_SWF.h"
 #include "Graphics/GraphicsTest.h"
 

@@ -14,13 +14,13 @@
 #include "Files/GC/GC_Generation.h"
 #include "Files/Javascript/JS_Builtins.h"
 #include "Files/Javascript/JS_Exception.h"
-#include "Files/Object/GCObjectContainer.h"
+#include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Runner_Functions.h"
-#include "Files/Script/Script_Class.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Class.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "Files/Support/Timing.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 void AsmRun_Register() {
   if (g_BuiltinFunctions.count == 0) {

@@ -5,8 +5,8 @@
 
 #include "Files/Function/Function_Camera.h"
 #include "Files/Runner/Runner_Functions.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_State.h"
 
 void Eval_RegisterBuiltins() {
   InitCameraFunctions();

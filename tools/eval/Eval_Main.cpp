@@ -72,13 +72,13 @@
 #include "Files/Debug/Debug_EvalJS.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Runner/Runner_GeneralInfo.h"
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Runner/Runner_Paths.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Steam/Steam_Main.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Support/Formats/IniFile.h"
 #include "Files/Support/Timing.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

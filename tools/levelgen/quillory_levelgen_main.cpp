@@ -28,11 +28,11 @@
 
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Runner_InProcess.h"
 #include "Files/Runner/Runner_TestSwitches.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"

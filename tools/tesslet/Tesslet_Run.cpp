@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "Files/Code/Code_Runtime.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Javascript/JS_Property.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_Program.h"

@@ -5,12 +5,12 @@
 #include <initializer_list>
 
 #include "Files/Base/Common.h"
-#include "Files/Buffer/Buffer_VertexBuffer.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
@@ -18,8 +18,8 @@
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Runner/Runner_Message.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_Message.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Linux/Linux_DisplayWindow.h"
 
@@ -88,6 +88,8 @@ void CreateDeviceObjects() {
   GR_D3D_SetMaxTextureSize();
   TextureD3D_InitBuiltins();
   GR_D3D_CreateBuiltinShaders();
+  // The game's shaders made before (a device released and made again).
+  DeviceShader_RestoreAll();
   StateManager_MarkDirty(0xFFFFFFFFu);
   s_dev.ready = true;
 }
@@ -106,13 +108,15 @@ void ScreenSize(int32_t* w, int32_t* h) {
   }
 }
 
-// Places the window centred on the screen with a client area of the size.
+// Places the window, frame and caption included, centred on the screen
+// with a client area of the size.
 void CentreWindow(int32_t width, int32_t height) {
   if (!s_dev.window) return;
-  int32_t sw = 0, sh = 0;
+  int32_t sw = 0, sh = 0, side = 0, top = 0;
   ScreenSize(&sw, &sh);
+  s_dev.window->GetBorders(&side, &top);
   s_dev.window->SetClientSize(width, height);
-  s_dev.window->SetPosition((sw - width) / 2, (sh - height) / 2);
+  s_dev.window->SetPosition((sw - width - 2 * side) / 2 + side, (sh - height - top - side) / 2 + top);
 }
 
 // Drops every device object without releasing it: the device is gone.
@@ -203,6 +207,7 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, int32_t flags) {
   GR_D3D_SetViewportRect(0, 0, s_dev.swapWidth, s_dev.swapHeight);
   GR_SetupTargetMatrices(0, 0, static_cast<float>(s_dev.swapWidth), static_cast<float>(s_dev.swapHeight), 0);
   GR_D3D_InitHook();
+  Overlay_Init();
   if (!GR_Texture_Exists(s_dev.whiteTexture)) {
     const uint32_t white = 0xFFFFFFFFu;
     s_dev.whiteTexture = GR_Texture_CreateFromBitmap(1, 1, &white, 4);
@@ -222,8 +227,9 @@ bool GR_ShadersAreSupported() { return true; }
 void Graphics_Shutdown() {
   if (GR_Texture_Exists(s_dev.whiteTexture)) GR_Texture_Free(s_dev.whiteTexture);
   s_dev.whiteTexture = -1;
-  GR_Batch_Shutdown();
+  GR_Surface_FreeAll();
   VertexBuffer_ReleaseDeviceBuffers();
+  GR_Batch_Shutdown();
   GR_D3D_ReleaseDevice();
 }
 
@@ -236,6 +242,7 @@ void GR_D3D_ReleaseDevice() {
   if (g_GPUDevice) {
     BindBackBuffer();
     g_GPUDevice->Flush();
+    GR_Surface_FreeAll();
     GR_Texture_FlushAll(true);
     delete g_GPUDevice;
   }
@@ -407,7 +414,6 @@ void GR_D3D_RecreateDevice() {
   ForgetDeviceObjects();
   if (!CreateDevice()) return;
   CreateDeviceObjects();
-  DeviceShader_RestoreAll();
 }
 
 void GR_D3D_StepDisplayChange() {
@@ -535,7 +541,9 @@ void GR_D3D_ResetStates() {
   Shader_SetPending(nullptr);
   Shader_ApplyPending();
   StateManager_SetDefaults();
-  StateManager_SetRenderState(GR_RS_BLENDENABLE, 1);
+  // Blending is switched on in the render states themselves, so the game's
+  // own switch does not outlive the reset.
+  GR_State_SetRenderState(GR_RS_BLENDENABLE, 1);
   TextureD3D_SetStage(0, nullptr, true);
   GR_SetTextureInterpolation((s_dev.flags & GR_INIT_INTERPOLATE) != 0);
   GR_Batch_Flush();

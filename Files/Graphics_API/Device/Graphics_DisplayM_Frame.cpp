@@ -3,19 +3,20 @@
 #include <algorithm>
 
 #include "Files/Base/Common.h"
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Runner/Runner_State.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_DisplayWindow.h"
 #include "Files/Debug/Profiler/Profiler.h"
+#include "Linux/Linux_Window.h"
 
 namespace {
 constexpr int kRing = 60;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Conversion.h"
-#include "Files/Graphics/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"

@@ -4,7 +4,7 @@
 
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/RValue.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/StateManagerM.h"
 
 namespace {

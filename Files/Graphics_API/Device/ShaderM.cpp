@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "Files/Buffer/Buffer_Vertex.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -176,10 +176,12 @@ GPUHandle MakeLayout(DeviceShader* d, uint32_t format) {
     el.semanticIndex = static_cast<uint32_t>(input.index);
     elements.push_back(el);
   }
+  // A format that feeds none of the inputs makes no layout, and says
+  // nothing; one that feeds some is checked against the vertex program,
+  // whose every input must be fed.
+  if (elements.empty()) return 0;
   GPUHandle layout = 0;
-  // Every input must be fed, as the device's check of the vertex
-  // program's inputs asks.
-  if (!elements.empty() && static_cast<int32_t>(elements.size()) == d->inputCount) {
+  if (static_cast<int32_t>(elements.size()) == d->inputCount) {
     layout = g_GPUDevice->CreateInputLayout(elements.data(), static_cast<uint32_t>(elements.size()), d->vertexShader);
   }
   if (!layout) {

@@ -5,7 +5,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/StateManagerM.h"
@@ -13,8 +13,8 @@
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
-#include "Files/Runner/Runner_Message.h"
-#include "Files/Runner/Runner_Wad.h"
+#include "Files/Runner/Core/Runner_Message.h"
+#include "Files/Runner/Core/Runner_Wad.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -295,7 +295,7 @@ TextureD3D* TextureD3D_CreateFromImage(const void* data, uint32_t size, TextureI
     if (width <= 0 || height <= 0 || needed > size - kRawHeaderSize) return nullptr;
   } else if (IsPNG(bytes, size)) {
     if (!PNG_ReadSize(bytes, size, &width, &height)) {
-      g_DebugConsole->Write("an error occured\n");
+      g_DebugConsole->Write("an error occured");
       width = height = 1;
       kind = 0;
     }
@@ -469,18 +469,18 @@ void TextureD3D_SetStage(uint32_t stage, TextureD3D* t, bool force) {
   if (stage > 7) return;
   if (!force) {
     if (s_stages[stage] == t) return;
-    // A surface drawn to is also its level's depth slot, so the colour
-    // slots are asked first: the message then names what the texture is.
+    // The depth slot is asked first: a surface in colour slot 0 is its
+    // level's depth slot too, and is reported as that.
     if (s_level > 0 && t) {
+      if (s_levels[s_level].depth == t) {
+        g_DebugConsole->Write("Trying to set texture that is also bound as depth buffer - bailing...\n");
+        return;
+      }
       for (TextureD3D* c : s_levels[s_level].colour) {
         if (c == t) {
           g_DebugConsole->Write("Trying to set texture that is also bound as surface - bailing...\n");
           return;
         }
-      }
-      if (s_levels[s_level].depth == t) {
-        g_DebugConsole->Write("Trying to set texture that is also bound as depth buffer - bailing...\n");
-        return;
       }
     }
   }

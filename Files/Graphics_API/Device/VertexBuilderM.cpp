@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "Files/Base/Common.h"
-#include "Files/Buffer/Buffer_Vertex.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Buffer/Draw/Buffer_Vertex.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/ShaderM.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Files/Code/Text.h"
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Linux/Linux_Audio.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 #include "Platform/RingBuffer/RingBuffer.h"

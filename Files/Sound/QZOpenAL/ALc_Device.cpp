@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "Files/Debug/Debug_Console.h"
-#include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Sound/QZOpenAL/ALc_Capture.h"
 #include "Files/Sound/QZOpenAL/ALu.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"

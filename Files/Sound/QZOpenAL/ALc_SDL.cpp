@@ -1,7 +1,7 @@
 // The playback device on the platform layer's audio (SDL): its callback
 // thread does what the device thread does elsewhere, mixing the period it
 // is asked for and advancing the sources.
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Sound/QZOpenAL/ALu.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"

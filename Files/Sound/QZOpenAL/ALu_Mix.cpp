@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Sound/QZOpenAL/ALu.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"

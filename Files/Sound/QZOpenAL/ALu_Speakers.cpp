@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Files/Debug/Debug_Console.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Sound/QZOpenAL/ALu.h"
 #include "Files/Support/Support_Constants.h"

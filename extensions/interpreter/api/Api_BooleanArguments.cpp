@@ -6,7 +6,7 @@
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 
 namespace {
 // A builtin and the position of its boolean-or-function argument.

@@ -6,7 +6,7 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/RValue.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "extensions/interpreter/core/Core_EngineNames.h"
 #include "extensions/interpreter/core/Core_Variables.h"
 

@@ -7,7 +7,7 @@
 // the native functions directly; nothing reads the globals.
 #pragma once
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 
 #define QZ_TESS_API_ENTRY(fn) RValue* fn(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args)
 

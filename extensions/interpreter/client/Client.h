@@ -8,7 +8,7 @@
 // them); missing arguments read as undefined.
 #pragma once
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 
 #define QZ_CLIENT_ENTRY(fn) \
   RValue* fn(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args)

@@ -5,7 +5,7 @@
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 void Client_SetBuiltin(CCompiledFrame& frame, const char* name, const RValue& value, int32_t index) {
   const int id = Variable_BuiltIn_Find(name);

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "Files/Runner/Runner_Options.h"
-#include "Files/Support/IniFile.h"
+#include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Support/Formats/IniFile.h"
 #include "Linux/Linux_Http.h"
 #include "extensions/interpreter/hotreload/HotReload_Log.h"
 

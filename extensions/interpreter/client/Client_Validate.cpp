@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Files/Runner/Runner_Load.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"

@@ -6,7 +6,7 @@
 // ends there. A host that runs no game has no scripts and nothing to check.
 #pragma once
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 
 void tess_validate_scripts();
 

@@ -6,7 +6,7 @@
 // (missing ones are undefined) and calls the native function of its module.
 #pragma once
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 
 #define QZ_TESS_ENTRY(fn) RValue* fn(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args)
 

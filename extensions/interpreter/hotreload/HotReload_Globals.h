@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <span>
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "extensions/interpreter/support/Support_Value.h"
 
 // A script file's top-level code: each compiled function, as a method

@@ -5,7 +5,7 @@
 
 #include "Files/Code/Code_Compare.h"
 #include "Files/Function/Function_Math.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
 #include "extensions/interpreter/hotreload/HotReload_Log.h"

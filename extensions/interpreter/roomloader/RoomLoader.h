@@ -11,7 +11,7 @@
 // missing arguments read as undefined.
 #pragma once
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 
 #define QZ_ROOM_LOADER_ENTRY(fn) \
   RValue* fn(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args)

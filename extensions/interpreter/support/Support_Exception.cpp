@@ -1,7 +1,7 @@
 #include "extensions/interpreter/support/Support_Exception.h"
 
 #include "Files/Code/Code_Compare.h"
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"

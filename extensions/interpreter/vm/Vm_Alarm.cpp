@@ -9,7 +9,7 @@
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"

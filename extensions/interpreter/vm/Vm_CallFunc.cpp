@@ -12,7 +12,7 @@
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Script/Script_Main.h"
+#include "Files/Script/Table/Script_Main.h"
 
 #include "extensions/interpreter/core/Core_Signature.h"
 #include "extensions/interpreter/core/Core_State.h"

@@ -4,7 +4,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Function/Function_Math.h"
-#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_Stringify.h"

@@ -5,12 +5,12 @@
 // tess_method and tess_method_get_self rebind such values and read their self.
 #include <string>
 
-#include "Files/Code/Code_Compiled.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/CScriptRef.h"
+#include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
 
 #include "extensions/interpreter/core/Core_State.h"

@@ -1,3 +1,0 @@
-#include "Files/Code/Code_Compiled.h"
-
-CallStackRecord* g_CallStackHead = nullptr;

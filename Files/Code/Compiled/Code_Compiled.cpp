@@ -1,0 +1,3 @@
+#include "Files/Code/Compiled/Code_Compiled.h"
+
+CallStackRecord* g_CallStackHead = nullptr;
