@@ -55,8 +55,8 @@ void LoadButton(const IniFile& options, int32_t i) {
   k.h = options.ReadInt(section, "H", 0);
   k.u = options.ReadInt(section, "U", 0);
   k.v = options.ReadInt(section, "V", 0);
-  k.right = k.x + k.w;
-  k.bottom = k.y + k.h;
+  k.right = IO_VirtualKeyEdge(k.x, k.w);
+  k.bottom = IO_VirtualKeyEdge(k.y, k.h);
   k.key = k.button = 0;
   if (const IniFile::Key* key = options.FindKey(section, "KEY")) k.key = KeyOf(key->value.c_str());
   if (const IniFile::Key* button = options.FindKey(section, "BUTTON")) k.button = ButtonOf(button->value.c_str());

@@ -26,6 +26,12 @@ struct VirtualKey {
   int32_t button;  // mouse button 1 to 5 of device 0 when key is 0
 };
 
+// A key's right or bottom edge: start + size as a 32-bit sum, which wraps
+// for the sizes an options file or a script may give.
+inline int32_t IO_VirtualKeyEdge(int32_t start, int32_t size) {
+  return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(size));
+}
+
 // The table of 128 zeroed slots, each with its own index as id; making it
 // again keeps one that exists. Freeing forgets every slot.
 void IO_CreateVirtualKeys();

@@ -68,6 +68,18 @@ TEST_F(VirtualKeysTest, OptionsFileKeysAreAddedNotShown) {
   Code_Constant_Free();
 }
 
+// Edges are 32-bit sums of the corner and the size, whatever the options
+// file or the script gives.
+TEST_F(VirtualKeysTest, EdgesOfAnySizeAreThirtyTwoBitSums) {
+  IO_LoadVirtualButtons(IniFile::FromText("[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=1\n"
+                                          "[IO_BUTTON_0]\nX=2147483647\nY=-2147483648\nW=2\nH=-1\n"));
+  EXPECT_EQ(IO_GetVirtualKey(0)->right, -2147483647);
+  EXPECT_EQ(IO_GetVirtualKey(0)->bottom, 2147483647);
+  EXPECT_EQ(Eval_Text("virtual_key_add(2147483647, 0, 1, 5, 65)"), "2");
+  EXPECT_EQ(IO_GetVirtualKey(1)->right, -2147483647 - 1);
+  EXPECT_EQ(IO_GetVirtualKey(1)->bottom, 5);
+}
+
 // Holding the left button on a key: pressed in the first step, held after,
 // released in the step after the button goes up or the pointer leaves. The
 // records are copied before the step's fold moves record 0 with the mouse,
