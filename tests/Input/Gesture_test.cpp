@@ -74,14 +74,20 @@ TEST_F(GestureRecogniserTest, WithoutCountingTapsWaitAndDoubleTapsReplaceThem) {
   EXPECT_EQ(NamesOf(calls), (Names{"objTouch_Gesture_1", "objGlobal_Gesture_65"}));
 }
 
+// The speed is the last step's move over the release step's time: a move
+// of 3,000 pixels released a microsecond later is a flick too, though its
+// pixels a second pass the 32-bit range.
 TEST_F(GestureRecogniserTest, AFastReleaseEndsADragWithAFlick) {
+  const Names kFlick{"objTouch_Gesture_4", "objGlobal_Gesture_68", "objTouch_Gesture_5", "objGlobal_Gesture_69"};
   const struct {
     int32_t lastMove;
+    int64_t releaseStep;
     double isFlick;
     Names ending;
   } kCases[] = {
-      {40, 1, {"objTouch_Gesture_4", "objGlobal_Gesture_68", "objTouch_Gesture_5", "objGlobal_Gesture_69"}},
-      {0, 0, {"objTouch_Gesture_4", "objGlobal_Gesture_68"}},
+      {40, kStepMicroseconds, 1, kFlick},
+      {0, kStepMicroseconds, 0, {"objTouch_Gesture_4", "objGlobal_Gesture_68"}},
+      {3000, 1, 1, kFlick},
   };
   StartAt(kX, kY);
   for (const auto& c : kCases) {
@@ -97,6 +103,7 @@ TEST_F(GestureRecogniserTest, AFastReleaseEndsADragWithAFlick) {
     Touch(0, kX + 40 + c.lastMove, kY, true);
     EXPECT_EQ(NamesOf(Step()).size(), c.lastMove ? 2u : 0u) << "dragging only when it moved";
     Touch(0, kX + 40 + c.lastMove, kY, false);
+    s_now += c.releaseStep - kStepMicroseconds;
     const std::vector<CGestureCall> end = Step();
     EXPECT_EQ(NamesOf(end), c.ending);
     ASSERT_FALSE(end.empty());
