@@ -89,7 +89,10 @@ class CSkeletonSprite {
   const std::vector<Page>& GetPages() const { return m_pages; }
 
  private:
-  bool Parse(const char* json, size_t jsonLength, const char* atlas, size_t atlasLength, const char* folder);
+  bool Parse(const char* json, size_t jsonLength, const char* atlas, size_t atlasLength, const char* folder,
+             bool fromFiles);
+  // The atlas's first region and page, on the debug console.
+  void LogAtlas() const;
   static void CreatePageTexture(CSkAtlasPage* page, const char* folder, void* user);
   static void DisposePageTexture(CSkAtlasPage* page, void* user);
 
