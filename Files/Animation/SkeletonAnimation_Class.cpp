@@ -23,7 +23,8 @@
 namespace {
 char s_lastError[1024];
 
-void SetError(const std::string& text) { std::snprintf(s_lastError, sizeof s_lastError, "%s", text.c_str()); }
+int32_t s_errorCount = 0;
+void SetError(const std::string& text) { SkeletonAnimation_SetError(text.c_str()); }
 
 struct FreeBlock {
   void operator()(uint8_t* block) const { QZ_FREE(block); }
@@ -60,6 +61,13 @@ void AppendName(int32_t list, const std::string& name) {
 }  // namespace
 
 char* SkeletonAnimation_LastError() { return s_lastError; }
+
+void SkeletonAnimation_SetError(const char* text) {
+  std::snprintf(s_lastError, sizeof s_lastError, "%s", text ? text : "");
+  ++s_errorCount;
+}
+
+int32_t SkeletonAnimation_ErrorCount() { return s_errorCount; }
 
 CSkeletonSprite::~CSkeletonSprite() {
   m_destroying = true;

@@ -226,6 +226,10 @@ void SkeletonInstance_Release(CSkeletonInstance* skeleton);
 
 // The skeleton loader's last error text (1,024 bytes, writable).
 char* SkeletonAnimation_LastError();
+// An error of the loader: it becomes the last error text and is counted.
+void SkeletonAnimation_SetError(const char* text);
+// The errors counted so far in the process.
+int32_t SkeletonAnimation_ErrorCount();
 // The frames of the animation on track 0 of the instance's skeleton; 0
 // while it has none.
 int32_t SkeletonAnimation_InstanceFrameCount(const CInstance* instance);
