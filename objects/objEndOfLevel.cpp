@@ -5,6 +5,7 @@
 // level once the tally is over. Its screen is objEndOfLevel_Screen.cpp.
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_RecipeUnits.h"
 
 QZ_EVENT(vrs_Object_objEndOfLevel_PreCreate_0);
@@ -12,40 +13,8 @@ QZ_EVENT(vrs_Object_objEndOfLevel_Create_0);
 QZ_EVENT(vrs_Object_objEndOfLevel_Step_0);
 QZ_EVENT(vrs_Object_objEndOfLevel_Alarm_0);
 QZ_EVENT(vrs_Object_objEndOfLevel_Alarm_1);
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_array_delete, "array_delete");
-QZ_FUNCTION(fn_clamp, "clamp");
-QZ_FUNCTION(fn_floor, "floor");
-QZ_FUNCTION(fn_min, "min");
-QZ_FUNCTION(fn_max, "max");
-QZ_FUNCTION(fn_lerp, "lerp");
-QZ_FUNCTION(fn_string, "string");
-QZ_FUNCTION(fn_keyboard_check_pressed, "keyboard_check_pressed");
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_FUNCTION(fn_StartNextLevel, "vrs_Script_StartNextLevel");
 QZ_FUNCTION(fn_GetIngredientSprite, "vrs_Script_GetIngredientSprite");
 QZ_FUNCTION(fn_GetMissingIngredientSideEffect, "vrs_Script_GetMissingIngredientSideEffect");
-QZ_BUILTIN_VARIABLE(var_alarm, "alarm");
-QZ_BUILTIN_VARIABLE(var_score, "score");
-QZ_BUILTIN_VARIABLE(var_room_width, "room_width");
-QZ_BUILTIN_VARIABLE(var_room_height, "room_height");
-QZ_BUILTIN_VARIABLE(var_sprite_index, "sprite_index");
-QZ_BUILTIN_VARIABLE(var_image_blend, "image_blend");
-QZ_VARIABLE(var_remainingTime, "remainingTime");
-QZ_VARIABLE(var_maxLevelTime, "maxLevelTime");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_sideEffects, "sideEffects");
-QZ_VARIABLE(var_inventory, "inventory");
-QZ_VARIABLE(var_name, "name");
-QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
-QZ_VARIABLE(var_SetIngredientAmount, "SetIngredientAmount");
-QZ_VARIABLE(var_HasSideEffect, "HasSideEffect");
-QZ_VARIABLE(var_SetSideEffect, "SetSideEffect");
-QZ_VARIABLE(var_SetTarget, "SetTarget");
-QZ_VARIABLE(var_effectText, "effectText");
-QZ_VARIABLE(var_effectTextColor, "effectTextColor");
-QZ_VARIABLE(var_requiredIngredients, "requiredIngredients");
 QZ_VARIABLE(var_rate, "rate");
 QZ_VARIABLE(var_pitch, "pitch");
 QZ_VARIABLE(var_ingredientSep, "ingredientSep");
@@ -53,10 +22,7 @@ QZ_VARIABLE(var_ingredientX, "ingredientX");
 QZ_VARIABLE(var_ingredientY, "ingredientY");
 QZ_VARIABLE(var_scoringTime, "scoringTime");
 QZ_VARIABLE(var_positivesFinished, "positivesFinished");
-QZ_VARIABLE(var_animationFinished, "animationFinished");
-QZ_VARIABLE(var_negativeEffectsString, "negativeEffectsString");
 QZ_VARIABLE(var_speedMultiplier, "speedMultiplier");
-QZ_VARIABLE(var_visibleRemainingTime, "visibleRemainingTime");
 QZ_VARIABLE(var_scoreCounterOdd, "scoreCounterOdd");
 
 namespace {

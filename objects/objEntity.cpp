@@ -5,6 +5,7 @@
 // the sprite drawn raised by the height, outlined while held or hovered.
 #include "scripts/Game_Code.h"
 #include "scripts/Game_Movement.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objEntity_PreCreate_0)
 QZ_EVENT(vrs_Object_objEntity_Create_0);
@@ -14,55 +15,8 @@ QZ_EVENT(vrs_Object_objEntity_Draw_0);
 QZ_EVENT(vrs_Object_objEntity_CleanUp_0);
 QZ_SCRIPT(vrs_Script_AddSpeedTowards_vrs_Object_objEntity_Create_0);
 QZ_SCRIPT(vrs_Script_Decelerate_vrs_Object_objEntity_Create_0);
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_point_distance, "point_distance");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_clamp, "clamp");
-QZ_FUNCTION(fn_abs, "abs");
-QZ_FUNCTION(fn_min, "min");
-QZ_FUNCTION(fn_max, "max");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_random_range, "random_range");
 QZ_FUNCTION(fn_sprite_get_texture, "sprite_get_texture");
-QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
-QZ_FUNCTION(fn_shader_reset, "shader_reset");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
 QZ_FUNCTION(fn_SetColorOutlineShader, "vrs_Script_SetColorOutlineShader");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_depth, "depth");
-QZ_BUILTIN_VARIABLE(var_id, "id");
-QZ_BUILTIN_VARIABLE(var_bbox_left, "bbox_left");
-QZ_BUILTIN_VARIABLE(var_bbox_right, "bbox_right");
-QZ_BUILTIN_VARIABLE(var_bbox_top, "bbox_top");
-QZ_BUILTIN_VARIABLE(var_bbox_bottom, "bbox_bottom");
-QZ_BUILTIN_VARIABLE(var_room_width, "room_width");
-QZ_BUILTIN_VARIABLE(var_room_height, "room_height");
-QZ_BUILTIN_VARIABLE(var_sprite_index, "sprite_index");
-QZ_BUILTIN_VARIABLE(var_image_index, "image_index");
-QZ_BUILTIN_VARIABLE(var_image_xscale, "image_xscale");
-QZ_BUILTIN_VARIABLE(var_image_yscale, "image_yscale");
-QZ_BUILTIN_VARIABLE(var_image_angle, "image_angle");
-QZ_BUILTIN_VARIABLE(var_image_blend, "image_blend");
-QZ_BUILTIN_VARIABLE(var_image_alpha, "image_alpha");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_zSpeed, "zSpeed");
-QZ_VARIABLE(var_shadow, "shadow");
-QZ_VARIABLE(var_groundFriction, "groundFriction");
-QZ_VARIABLE(var_hoveredWithMouse, "hoveredWithMouse");
-QZ_VARIABLE(var_useDefaultMovementCode, "useDefaultMovementCode");
-QZ_VARIABLE(var_depthIsY, "depthIsY");
-QZ_VARIABLE(var_immovable, "immovable");
-QZ_VARIABLE(var_AddSpeedTowards, "AddSpeedTowards");
-QZ_VARIABLE(var_Decelerate, "Decelerate");
-QZ_VARIABLE(var_hitGroundSound, "hitGroundSound");
-QZ_VARIABLE(var_beamedEntity, "beamedEntity");
 
 namespace {
 

@@ -9,53 +9,18 @@
 #include <cmath>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objLaserTrapParent_PreCreate_0)
 QZ_EVENT(vrs_Object_objLaserTrapParent_Create_0);
 QZ_EVENT(vrs_Object_objLaserTrapParent_Step_0);
 QZ_EVENT(vrs_Object_objLaserTrapParent_Draw_0);
 QZ_EVENT(vrs_Object_objLaserTrapParent_CleanUp_0);
-QZ_FUNCTION(fn_ds_list_create, "ds_list_create");
 QZ_FUNCTION(fn_ds_list_clear, "ds_list_clear");
-QZ_FUNCTION(fn_ds_list_find_value, "ds_list_find_value");
-QZ_FUNCTION(fn_ds_list_destroy, "ds_list_destroy");
 QZ_FUNCTION(fn_collision_line_list, "collision_line_list");
-QZ_FUNCTION(fn_object_is_ancestor, "object_is_ancestor");
-QZ_FUNCTION(fn_angle_difference, "angle_difference");
-QZ_FUNCTION(fn_abs, "abs");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_point_distance, "point_distance");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_random_range, "random_range");
-QZ_FUNCTION(fn_draw_self, "draw_self");
-QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
-QZ_FUNCTION(fn_sprite_get_number, "sprite_get_number");
-QZ_FUNCTION(fn_sprite_get_width, "sprite_get_width");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_object_index, "object_index");
-QZ_BUILTIN_VARIABLE(var_bbox_left, "bbox_left");
-QZ_BUILTIN_VARIABLE(var_bbox_right, "bbox_right");
-QZ_BUILTIN_VARIABLE(var_bbox_top, "bbox_top");
-QZ_BUILTIN_VARIABLE(var_bbox_bottom, "bbox_bottom");
-QZ_BUILTIN_VARIABLE(var_current_time, "current_time");
-QZ_VARIABLE(var_laserDirection, "laserDirection");
 QZ_VARIABLE(var_laserLength, "laserLength");
 QZ_VARIABLE(var_collisionList, "collisionList");
 QZ_VARIABLE(var_checkLength, "checkLength");
-QZ_VARIABLE(var_invincibilityTimer, "invincibilityTimer");
-QZ_VARIABLE(var_controller, "controller");
-QZ_VARIABLE(var_GetMoveAxisHor, "GetMoveAxisHor");
-QZ_VARIABLE(var_GetMoveAxisVer, "GetMoveAxisVer");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_zSpeed, "zSpeed");
-QZ_VARIABLE(var_TakeTimeDamage, "TakeTimeDamage");
-QZ_VARIABLE(var_Cook, "Cook");
 
 namespace {
 

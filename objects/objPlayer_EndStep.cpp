@@ -3,42 +3,10 @@
 // ingredients share it), the invincibility counted down, and the death once
 // the level's time is out.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
+#include "scripts/Game_SideEffects.h"
 
 QZ_EVENT(vrs_Object_objPlayer_Step_2);
-QZ_FUNCTION(fn_instance_place, "instance_place");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_instance_find, "instance_find");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_abs, "abs");
-QZ_FUNCTION(fn_max, "max");
-QZ_FUNCTION(fn_audio_stop_all, "audio_stop_all");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_FUNCTION(fn_ShowDebugText, "vrs_Script_ShowDebugText");
-QZ_FUNCTION(fn_FxStaticAnimation, "vrs_Script_FxStaticAnimation");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_depth, "depth");
-QZ_BUILTIN_VARIABLE(var_image_alpha, "image_alpha");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_armX, "armX");
-QZ_VARIABLE(var_armY, "armY");
-QZ_VARIABLE(var_beam, "beam");
-QZ_VARIABLE(var_beamedEntity, "beamedEntity");
-QZ_VARIABLE(var_startX, "startX");
-QZ_VARIABLE(var_startY, "startY");
-QZ_VARIABLE(var_endX, "endX");
-QZ_VARIABLE(var_endY, "endY");
-QZ_VARIABLE(var_beaming, "beaming");
-QZ_VARIABLE(var_collected, "collected");
-QZ_VARIABLE(var_HasSideEffect, "HasSideEffect");
-QZ_VARIABLE(var_SE_Invisibility, "SE_Invisibility");
-QZ_VARIABLE(var_invincibilityTimer, "invincibilityTimer");
-QZ_VARIABLE(var_timerSeconds, "timerSeconds");
 
 namespace {
 

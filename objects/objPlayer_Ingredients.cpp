@@ -4,24 +4,7 @@
 #include <cmath>
 
 #include "objects/objPlayer.h"
-
-QZ_FUNCTION(fn_point_distance, "point_distance");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_instance_number, "instance_number");
-QZ_FUNCTION(fn_instance_find, "instance_find");
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_id, "id");
-QZ_BUILTIN_VARIABLE(var_xprevious, "xprevious");
-QZ_BUILTIN_VARIABLE(var_yprevious, "yprevious");
-QZ_BUILTIN_VARIABLE(var_current_time, "current_time");
-QZ_VARIABLE(var_collected, "collected");
-QZ_VARIABLE(var_beamedEntity, "beamedEntity");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_inventory, "inventory");
-QZ_VARIABLE(var_SetIngredientAmount, "SetIngredientAmount");
+#include "scripts/Game_Names.h"
 
 namespace {
 

@@ -4,50 +4,9 @@
 // aimed at the pointer, and the facing and sprites of the current stage.
 #include "objects/objPlayer.h"
 #include "scripts/Game_Movement.h"
+#include "scripts/Game_Names.h"
 
 QZ_EVENT(vrs_Object_objPlayer_Step_0);
-QZ_FUNCTION(fn_abs, "abs");
-QZ_FUNCTION(fn_sign, "sign");
-QZ_FUNCTION(fn_floor, "floor");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_clamp, "clamp");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_angle_difference, "angle_difference");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_mouse_x, "mouse_x");
-QZ_BUILTIN_VARIABLE(var_mouse_y, "mouse_y");
-QZ_BUILTIN_VARIABLE(var_bbox_left, "bbox_left");
-QZ_BUILTIN_VARIABLE(var_bbox_right, "bbox_right");
-QZ_BUILTIN_VARIABLE(var_bbox_top, "bbox_top");
-QZ_BUILTIN_VARIABLE(var_bbox_bottom, "bbox_bottom");
-QZ_BUILTIN_VARIABLE(var_sprite_index, "sprite_index");
-QZ_BUILTIN_VARIABLE(var_image_xscale, "image_xscale");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_zSpeed, "zSpeed");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_Decelerate, "Decelerate");
-QZ_VARIABLE(var_started, "started");
-QZ_VARIABLE(var_timerSeconds, "timerSeconds");
-QZ_VARIABLE(var_maxTimerSeconds, "maxTimerSeconds");
-QZ_VARIABLE(var_controller, "controller");
-QZ_VARIABLE(var_GetMoveAxisHor, "GetMoveAxisHor");
-QZ_VARIABLE(var_GetMoveAxisVer, "GetMoveAxisVer");
-QZ_VARIABLE(var_controlsActive, "controlsActive");
-QZ_VARIABLE(var_invincibilityTimer, "invincibilityTimer");
-QZ_VARIABLE(var_cursorSprite, "cursorSprite");
-QZ_VARIABLE(var_armSprite, "armSprite");
-QZ_VARIABLE(var_armX, "armX");
-QZ_VARIABLE(var_armY, "armY");
-QZ_VARIABLE(var_armDir, "armDir");
-QZ_VARIABLE(var_idleSprites, "idleSprites");
-QZ_VARIABLE(var_walkSprites, "walkSprites");
-QZ_VARIABLE(var_armSprites, "armSprites");
 
 namespace {
 

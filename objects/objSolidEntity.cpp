@@ -4,29 +4,14 @@
 // of both speeds. Then friction, and a few pixels out of the player.
 #include "scripts/Game_Code.h"
 #include "scripts/Game_Movement.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objSolidEntity_PreCreate_0)
 QZ_EVENT(vrs_Object_objSolidEntity_Create_0);
 QZ_EVENT(vrs_Object_objSolidEntity_Step_0);
 QZ_INHERITED_EVENT(vrs_Object_objSolidEntity_Step_2)
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_instance_place, "instance_place");
 QZ_FUNCTION(fn_instance_place_list, "instance_place_list");
-QZ_FUNCTION(fn_ds_list_create, "ds_list_create");
-QZ_FUNCTION(fn_ds_list_destroy, "ds_list_destroy");
 QZ_FUNCTION(fn_ds_list_size, "ds_list_size");
-QZ_FUNCTION(fn_ds_list_find_value, "ds_list_find_value");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_immovable, "immovable");
-QZ_VARIABLE(var_useDefaultMovementCode, "useDefaultMovementCode");
-QZ_VARIABLE(var_groundFriction, "groundFriction");
-QZ_VARIABLE(var_Decelerate, "Decelerate");
 
 namespace {
 

@@ -4,15 +4,13 @@
 #include "Files/Javascript/JS_Builtins.h"
 #include "Files/Object/QZObjectBase.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrController);
 QZ_CONSTRUCTOR(vrs_Script_Controller);
 QZ_SCRIPT(vrs_Script_Controller_GetMoveAxisHor);
 QZ_SCRIPT(vrs_Script_Controller_GetMoveAxisVer);
 QZ_FUNCTION(fn_keyboard_check, "keyboard_check");
-QZ_VARIABLE(var_Controller, "Controller");
-QZ_VARIABLE(var_GetMoveAxisHor, "GetMoveAxisHor");
-QZ_VARIABLE(var_GetMoveAxisVer, "GetMoveAxisVer");
 
 namespace {
 

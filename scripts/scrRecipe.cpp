@@ -4,6 +4,7 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Javascript/JS_Builtins.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_SideEffects.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrRecipe);
@@ -15,24 +16,13 @@ QZ_SCRIPT(vrs_Script_Inventory_AddIngredient);
 QZ_SCRIPT(vrs_Script_Inventory_SetIngredientAmount);
 QZ_SCRIPT(vrs_Script_Inventory_GetNumIngredients);
 QZ_SCRIPT(vrs_Script_GenerateRecipe);
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_ceil, "ceil");
-QZ_FUNCTION(fn_power, "power");
-QZ_FUNCTION(fn_irandom, "irandom");
 QZ_FUNCTION(fn_ArrayGetRandomElement, "vrs_Script_ArrayGetRandomElement");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_freshIngredientTypes, "freshIngredientTypes");
 QZ_VARIABLE(var_bakedIngredientTypes, "bakedIngredientTypes");
 QZ_VARIABLE(var_GetIngredientName, "GetIngredientName");
 QZ_VARIABLE(var_GetIngredientSprite, "GetIngredientSprite");
 QZ_VARIABLE(var_GetMissingIngredientSideEffect, "GetMissingIngredientSideEffect");
-QZ_VARIABLE(var_Inventory, "Inventory");
 QZ_VARIABLE(var_GenerateRecipe, "GenerateRecipe");
 QZ_VARIABLE(var_ingredients, "ingredients");
-QZ_VARIABLE(var_AddIngredient, "AddIngredient");
-QZ_VARIABLE(var_SetIngredientAmount, "SetIngredientAmount");
-QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
-QZ_VARIABLE(var_level, "level");
 
 namespace {
 
