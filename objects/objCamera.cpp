@@ -22,6 +22,14 @@ QZ_FUNCTION(fn_camera_get_view_height, "camera_get_view_height");
 QZ_FUNCTION(fn_camera_set_view_pos, "camera_set_view_pos");
 QZ_FUNCTION(fn_frac, "frac");
 QZ_FUNCTION(fn_application_surface_draw_enable, "application_surface_draw_enable");
+QZ_VARIABLE(var_active, "active");
+QZ_VARIABLE(var_camX, "camX");
+QZ_VARIABLE(var_camY, "camY");
+QZ_VARIABLE(var_blindspot, "blindspot");
+QZ_VARIABLE(var_blindSpotX, "blindSpotX");
+QZ_VARIABLE(var_blindSpotY, "blindSpotY");
+QZ_VARIABLE(var_blindSpotSpeedX, "blindSpotSpeedX");
+QZ_VARIABLE(var_blindSpotSpeedY, "blindSpotSpeedY");
 
 namespace {
 
