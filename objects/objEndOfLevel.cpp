@@ -36,9 +36,8 @@ constexpr double kPenalty = 5925375;      // (255, 105, 90)
 constexpr double kSideEffect = 7252735;   // (255, 170, 110)
 
 double Number(const CLocal& value) { return Game_ToReal(value); }
-double Self(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
 double RemainingTime() { return Game_ToReal(Game_Global(var_remainingTime)); }
-void AddScore(CGameFrame& g, double points) { g.Set(var_score, Self(g, var_score) + points); }
+void AddScore(CGameFrame& g, double points) { g.Set(var_score, g.GetReal(var_score) + points); }
 CLocal Inventory(CGameFrame& g) { return g.ObjectGet(objRun, var_inventory); }
 CLocal IngredientType(int32_t i) { return Game_Item(Game_Global(var_allIngredientTypes), i); }
 
@@ -73,11 +72,11 @@ int32_t FindRequired(CGameFrame& g, const RValue& type) {
 void TallyUnit(CGameFrame& g, int32_t i, const RValue& type, double amount) {
   g.Line(8);
   g.Call(fn_SoundPlay, sndTally, 1, g.Call(fn_min, 3, g.Get(var_pitch)), Game_Undefined(), Game_Undefined());
-  g.Set(var_pitch, Self(g, var_pitch) + 0.05);
+  g.Set(var_pitch, g.GetReal(var_pitch) + 0.05);
   g.Line(10);
   g.CallMember(Inventory(g), var_SetIngredientAmount, type, amount - 1);
   g.Line(11);
-  const CLocal icon = MakeIcon(g, Self(g, var_room_width) - 32, 18 + 18 * i, type);
+  const CLocal icon = MakeIcon(g, g.GetReal(var_room_width) - 32, 18 + 18 * i, type);
   const double multiplier = IsBakedSprite(Game_GetOf(icon, var_sprite_index)) ? 4 : 1;
   g.Line(14);
   g.Set(var_positivesFinished, false);
@@ -89,7 +88,7 @@ void TallyUnit(CGameFrame& g, int32_t i, const RValue& type, double amount) {
     g.CallMember(icon, var_SetTarget, g.Get(var_ingredientX), g.Get(var_ingredientY));
     const std::string text = "+" + Game_Text(g.Call(fn_string, points));
     SetPopup(icon, text.c_str(), multiplier == 1 ? kGreen : kBlue);
-    g.Set(var_ingredientX, Self(g, var_ingredientX) + Self(g, var_ingredientSep));
+    g.Set(var_ingredientX, g.GetReal(var_ingredientX) + g.GetReal(var_ingredientSep));
     AddScore(g, points);
     return;
   }
@@ -106,13 +105,13 @@ void TallyUnit(CGameFrame& g, int32_t i, const RValue& type, double amount) {
 void TallyMissing(CGameFrame& g, const RValue& type) {
   g.Line(44);
   g.Call(fn_SoundPlay, sndMissing, 1, g.Call(fn_max, 0.5, g.Get(var_pitch)), Game_Undefined(), Game_Undefined());
-  g.Set(var_pitch, Self(g, var_pitch) - 0.08);
+  g.Set(var_pitch, g.GetReal(var_pitch) - 0.08);
   g.Line(46);
-  const CLocal icon = MakeIcon(g, Self(g, var_ingredientX), Self(g, var_room_height) + 16, type);
+  const CLocal icon = MakeIcon(g, g.GetReal(var_ingredientX), g.GetReal(var_room_height) + 16, type);
   g.CallMember(icon, var_SetTarget, g.Get(var_ingredientX), g.Get(var_ingredientY));
   Game_SetOf(icon, var_image_blend, kMissingTint);
   g.Line(50);
-  g.Set(var_ingredientX, Self(g, var_ingredientX) + Self(g, var_ingredientSep));
+  g.Set(var_ingredientX, g.GetReal(var_ingredientX) + g.GetReal(var_ingredientSep));
   g.Set(var_animationFinished, false);
   g.Line(53);
   const CLocal effect = g.Call(fn_GetMissingIngredientSideEffect, type);
@@ -162,9 +161,9 @@ void vrs_Object_objEndOfLevel_Create_0(QZObjectBase* self, QZObjectBase* other) 
   g.Line(15);
   const double n = g.Real(fn_array_length, g.Get(var_requiredIngredients));
   g.Set(var_ingredientSep, g.Call(fn_clamp, 180 / n, 10, 26));
-  const double sep = Self(g, var_ingredientSep);
+  const double sep = g.GetReal(var_ingredientSep);
   g.Line(17);
-  g.Set(var_ingredientX, g.Call(fn_floor, (sep * 0.5 + Self(g, var_room_width) / 2) - (n / 2) * sep));
+  g.Set(var_ingredientX, g.Call(fn_floor, (sep * 0.5 + g.GetReal(var_room_width) / 2) - (n / 2) * sep));
   g.Set(var_ingredientY, 55);
   g.Line(20);
   g.Set(var_scoringTime, true);
@@ -247,13 +246,13 @@ void vrs_Object_objEndOfLevel_Alarm_0(QZObjectBase* self, QZObjectBase* other) {
   if (Game_True(g.Get(var_positivesFinished))) {
     // Nothing left: a full level's time before the missing tally.
     Game_SetGlobal(var_remainingTime, Game_Global(var_maxLevelTime));
-    Game_SetElementOn(g.Self(), var_alarm, 1, 90 / Self(g, var_speedMultiplier));
+    Game_SetElementOn(g.Self(), var_alarm, 1, 90 / g.GetReal(var_speedMultiplier));
     g.Set(var_pitch, 1);
     return;
   }
   g.Line(38);
-  Game_SetElementOn(g.Self(), var_alarm, 0, g.Call(fn_max, 4, Self(g, var_rate) / Self(g, var_speedMultiplier)));
-  g.Set(var_rate, Self(g, var_rate) - 3);
+  Game_SetElementOn(g.Self(), var_alarm, 0, g.Call(fn_max, 4, g.GetReal(var_rate) / g.GetReal(var_speedMultiplier)));
+  g.Set(var_rate, g.GetReal(var_rate) - 3);
 }
 
 // The missing tally: the header first when something is missing, then one
@@ -273,5 +272,5 @@ void vrs_Object_objEndOfLevel_Alarm_1(QZObjectBase* self, QZObjectBase* other) {
   }
   g.Line(70);
   if (!Game_True(g.Get(var_animationFinished)))
-    Game_SetElementOn(g.Self(), var_alarm, 1, 20 / Self(g, var_speedMultiplier));
+    Game_SetElementOn(g.Self(), var_alarm, 1, 20 / g.GetReal(var_speedMultiplier));
 }

@@ -27,33 +27,32 @@ constexpr double kGravity = 0.2;
 constexpr double kBounce = -0.4;
 constexpr double kQuietestLanding = 0.5;
 
-double Real(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
 
 // Each box edge at least a pixel inside the room; a box too large for the
 // room keeps to the far bound.
 void ConfineToRoom(CGameFrame& g) {
-  const double x = Real(g, var_x);
-  g.Set(var_x, g.Call(fn_clamp, x, x - Real(g, var_bbox_left) + 1,
-                      Real(g, var_room_width) - (Real(g, var_bbox_right) - x) - 1));
-  const double y = Real(g, var_y);
-  g.Set(var_y, g.Call(fn_clamp, y, y - Real(g, var_bbox_top) + 1,
-                      Real(g, var_room_height) - (Real(g, var_bbox_bottom) - y) - 1));
+  const double x = g.GetReal(var_x);
+  g.Set(var_x, g.Call(fn_clamp, x, x - g.GetReal(var_bbox_left) + 1,
+                      g.GetReal(var_room_width) - (g.GetReal(var_bbox_right) - x) - 1));
+  const double y = g.GetReal(var_y);
+  g.Set(var_y, g.Call(fn_clamp, y, y - g.GetReal(var_bbox_top) + 1,
+                      g.GetReal(var_room_height) - (g.GetReal(var_bbox_bottom) - y) - 1));
 }
 
 // Gravity in the air; on the ground a bounce at 0.4 of the fall, silent and
 // cut off below half a pixel per step.
 void UpdateHeight(CGameFrame& g) {
   if (Game_Less(g.Get(var_z), Game_Real(0))) {
-    g.Set(var_zSpeed, Real(g, var_zSpeed) + kGravity);
+    g.Set(var_zSpeed, g.GetReal(var_zSpeed) + kGravity);
   } else {
-    g.Set(var_zSpeed, Real(g, var_zSpeed) * kBounce);
+    g.Set(var_zSpeed, g.GetReal(var_zSpeed) * kBounce);
     if (Game_Less(g.Call(fn_abs, g.Get(var_zSpeed)), Game_Real(kQuietestLanding))) {
       g.Set(var_zSpeed, 0);
     } else if (const CLocal sound = g.Get(var_hitGroundSound); !Game_IsUndefined(sound)) {
       g.Call(fn_SoundPlay, sound, 0.5, g.Call(fn_random_range, 0.9, 1.1), Game_Undefined(), Game_Undefined());
     }
   }
-  g.Set(var_z, Real(g, var_z) + Real(g, var_zSpeed));
+  g.Set(var_z, g.GetReal(var_z) + g.GetReal(var_zSpeed));
   g.Set(var_z, g.Call(fn_min, g.Get(var_z), 0));
 }
 
@@ -86,9 +85,9 @@ RValue* vrs_Script_AddSpeedTowards_vrs_Object_objEntity_Create_0(QZObjectBase* s
                                                                   RValue* result, int argc, RValue** args) {
   CGameFrame g("vrs_Script_AddSpeedTowards_vrs_Object_objEntity_Create_0", self, other, result, argc, args);
   g.Line(18);
-  g.Set(var_xSpeed, Real(g, var_xSpeed) + g.Real(fn_lengthdir_x, g.Arg(0), g.Arg(1)));
+  g.Set(var_xSpeed, g.GetReal(var_xSpeed) + g.Real(fn_lengthdir_x, g.Arg(0), g.Arg(1)));
   g.Line(19);
-  g.Set(var_ySpeed, Real(g, var_ySpeed) + g.Real(fn_lengthdir_y, g.Arg(0), g.Arg(1)));
+  g.Set(var_ySpeed, g.GetReal(var_ySpeed) + g.Real(fn_lengthdir_y, g.Arg(0), g.Arg(1)));
   return g.Return();
 }
 
@@ -128,7 +127,7 @@ void vrs_Object_objEntity_Step_0(QZObjectBase* self, QZObjectBase* other) {
   g.Line(44);
   ConfineToRoom(g);
   g.Line(47);
-  if (Game_True(g.Get(var_depthIsY))) g.Set(var_depth, -Real(g, var_y));
+  if (Game_True(g.Get(var_depthIsY))) g.Set(var_depth, -g.GetReal(var_y));
   g.Line(50);
   UpdateHeight(g);
 }
@@ -140,8 +139,8 @@ void vrs_Object_objEntity_Step_2(QZObjectBase* self, QZObjectBase* other) {
   Event_Inherited(g.Self(), g.Other());
   g.Line(3);
   const CLocal shadow = g.Get(var_shadow);
-  Game_SetOf(shadow, var_x, (Real(g, var_bbox_left) + Real(g, var_bbox_right)) / 2);
-  Game_SetOf(shadow, var_y, (Real(g, var_bbox_top) + Real(g, var_bbox_bottom)) / 2);
+  Game_SetOf(shadow, var_x, (g.GetReal(var_bbox_left) + g.GetReal(var_bbox_right)) / 2);
+  Game_SetOf(shadow, var_y, (g.GetReal(var_bbox_top) + g.GetReal(var_bbox_bottom)) / 2);
   Game_SetOf(shadow, var_z, g.Get(var_z));
   Game_SetOf(shadow, var_zSpeed, g.Get(var_zSpeed));
 }
@@ -162,7 +161,7 @@ void vrs_Object_objEntity_Draw_0(QZObjectBase* self, QZObjectBase* other) {
            outline);
   g.Line(14);
   g.Call(fn_draw_sprite_ext, g.Get(var_sprite_index), g.Get(var_image_index), g.Call(fn_round, g.Get(var_x)),
-         g.Call(fn_round, Real(g, var_y) + Real(g, var_z)), g.Get(var_image_xscale), g.Get(var_image_yscale),
+         g.Call(fn_round, g.GetReal(var_y) + g.GetReal(var_z)), g.Get(var_image_xscale), g.Get(var_image_yscale),
          g.Get(var_image_angle), g.Get(var_image_blend), g.Get(var_image_alpha));
   g.Line(16);
   if (outlined) g.Call(fn_shader_reset);

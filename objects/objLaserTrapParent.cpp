@@ -36,7 +36,6 @@ constexpr double kTimeDamage = 3;
 constexpr double kBeamFramesPerSecond = 20;
 constexpr double kWhite = 16777215;
 
-double Real(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
 
 // Away from where the player steers, else against its motion, else square
 // to the beam (counter-clockwise); trap is the beam's owner.
@@ -59,7 +58,7 @@ void HurtPlayers(CGameFrame& g) {
     if (Game_Greater(g.Get(var_invincibilityTimer), Game_Real(0))) continue;
     g.Line(20);
     g.Set(var_zSpeed, kHopSpeed);
-    g.Set(var_z, Real(g, var_z) - 1);
+    g.Set(var_z, g.GetReal(var_z) - 1);
     g.Set(var_invincibilityTimer, kInvincibleSteps);
     const CLocal direction = KnockBackDirection(g, trap);
     g.Set(var_xSpeed, g.Call(fn_lengthdir_x, kPushBack, direction));
@@ -85,7 +84,7 @@ bool MeasureTo(CGameFrame& g, const CLocal& hit) {
   for (const CAxis& axis : axes) {
     const CLocal off = g.Call(fn_abs, g.Call(fn_angle_difference, g.Get(var_laserDirection), axis.angle));
     if (!Game_Less(off, Game_Real(kAxisTolerance))) continue;
-    const double gap = Game_ToReal(Game_GetOf(hit, *axis.edge)) - Real(g, *axis.origin);
+    const double gap = Game_ToReal(Game_GetOf(hit, *axis.edge)) - g.GetReal(*axis.origin);
     g.Set(var_laserLength, g.Real(fn_abs, gap) + axis.extra);
     return true;
   }
@@ -110,7 +109,7 @@ void vrs_Object_objLaserTrapParent_Step_0(QZObjectBase* self, QZObjectBase* othe
   g.Line(1);
   Event_Inherited(g.Self(), g.Other());
   g.Line(3);
-  g.Set(var_checkLength, Real(g, var_checkLength) + kScanGrowth);
+  g.Set(var_checkLength, g.GetReal(var_checkLength) + kScanGrowth);
   if (Game_Greater(g.Get(var_checkLength), Game_Real(kFullBeam))) {
     g.Set(var_checkLength, kScanGrowth);
     // A whole sweep met nothing: the full beam, also when an earlier
@@ -119,8 +118,8 @@ void vrs_Object_objLaserTrapParent_Step_0(QZObjectBase* self, QZObjectBase* othe
   }
   g.Line(10);
   const CLocal direction = g.Get(var_laserDirection), length = g.Get(var_checkLength);
-  const double endX = Real(g, var_x) + g.Real(fn_lengthdir_x, length, direction);
-  const double endY = Real(g, var_y) + g.Real(fn_lengthdir_y, length, direction);
+  const double endX = g.GetReal(var_x) + g.Real(fn_lengthdir_x, length, direction);
+  const double endY = g.GetReal(var_y) + g.Real(fn_lengthdir_y, length, direction);
   const CLocal list = g.Get(var_collisionList);
   g.Call(fn_ds_list_clear, list);
   const double hits =
@@ -152,9 +151,9 @@ void vrs_Object_objLaserTrapParent_Draw_0(QZObjectBase* self, QZObjectBase* othe
   g.Line(3);
   g.Call(fn_draw_self);
   g.Line(5);
-  const double phase = Real(g, var_current_time) / 1000 * kBeamFramesPerSecond;
+  const double phase = g.GetReal(var_current_time) / 1000 * kBeamFramesPerSecond;
   const double frame = std::fmod(phase, g.Real(fn_sprite_get_number, sprLaserBeam));
-  const double scale = Real(g, var_laserLength) / g.Real(fn_sprite_get_width, sprLaserBeam);
+  const double scale = g.GetReal(var_laserLength) / g.Real(fn_sprite_get_width, sprLaserBeam);
   g.Line(8);
   g.Call(fn_draw_sprite_ext, sprLaserBeam, std::trunc(frame), g.Call(fn_round, g.Get(var_x)),
          g.Call(fn_round, g.Get(var_y)), scale, 1, g.Get(var_laserDirection), kWhite, 1);

@@ -25,9 +25,6 @@ constexpr double kFastestHeld = 6;
 constexpr double kLiftHeight = -5;
 constexpr double kLiftShare = 0.25;
 
-double RealOf(const RValue& holder, const VariableNameRecord& variable) {
-  return Game_ToReal(Game_GetOf(holder, variable));
-}
 bool Exists(CGameFrame& g, const RValue& instance) { return g.Test(fn_instance_exists, instance); }
 
 // Whether walls cut every segment from the player's feet to the target's
@@ -147,7 +144,7 @@ void PlayerBeam_Pull(CGameFrame& g) {
   } else {
     g.CallMethod(decelerate, kDeadZoneBraking);
   }
-  const double z = RealOf(held, var_z);
+  const double z = Game_RealOf(held, var_z);
   Game_SetOf(held, var_z, z + (kLiftHeight - z) * kLiftShare);
   Game_SetOf(held, var_zSpeed, 0);
 }

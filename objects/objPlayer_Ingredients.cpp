@@ -15,7 +15,6 @@ constexpr double kOrbitPeriodMs = 3000;
 constexpr double kEasing = 0.1;
 constexpr double kFollowShare = 0.5;
 
-double Real(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
 
 // The collected instances of an object and of those derived from it.
 int32_t CountCollected(CGameFrame& g, int32_t object) {
@@ -53,10 +52,10 @@ void PlayerIngredients_Orbit(CGameFrame& g) {
   const int32_t carried = CountCollected(g, objIngredientParent);
   const double total = g.Real(fn_instance_number, objIngredientParent);
   const CLocal held = g.Get(var_beamedEntity);
-  const double x = Real(g, var_x), y = Real(g, var_y);
-  const double followX = (x - Real(g, var_xprevious)) * kFollowShare;
-  const double followY = (y - Real(g, var_yprevious)) * kFollowShare;
-  const double turned = Real(g, var_current_time) / kOrbitPeriodMs * kOrbitDegrees;
+  const double x = g.GetReal(var_x), y = g.GetReal(var_y);
+  const double followX = (x - g.GetReal(var_xprevious)) * kFollowShare;
+  const double followY = (y - g.GetReal(var_yprevious)) * kFollowShare;
+  const double turned = g.GetReal(var_current_time) / kOrbitPeriodMs * kOrbitDegrees;
   int32_t slot = 1;
   for (double i = 0; i < total; ++i) {
     const CLocal ingredient = g.Call(fn_instance_find, objIngredientParent, i);

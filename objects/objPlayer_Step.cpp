@@ -25,7 +25,6 @@ struct CInput {
   CLocal vertical = Game_Real(0);
 };
 
-double Real(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
 
 void Activate(CGameFrame& g) {
   if (!Game_True(g.ObjectGet(objLevel, var_started)) || Game_True(g.Get(var_controlsActive))) return;
@@ -66,14 +65,14 @@ void MoveAxis(CGameFrame& g, EGameAxis axis) {
                                                  : (direction > 0 ? var_bbox_bottom : var_bbox_top);
   const CLocal theirs = Game_GetOf(hit, nearEdge), ours = g.Get(ownEdge);
   const bool beyond = direction > 0 ? Game_Greater(theirs, ours) : Game_Less(theirs, ours);
-  if (beyond) Game_SetOf(hit, speed, Real(g, speed) + direction * kPushExtra);
+  if (beyond) Game_SetOf(hit, speed, g.GetReal(speed) + direction * kPushExtra);
 }
 
 // The arm 10 pixels towards the pointer from just below the drawn origin,
 // its angle cut down to a multiple of 10 degrees.
 void PlaceArm(CGameFrame& g) {
   const double baseX = g.Real(fn_floor, g.Get(var_x));
-  const double baseY = g.Real(fn_floor, Real(g, var_y) + Real(g, var_z) + kArmDrop);
+  const double baseY = g.Real(fn_floor, g.GetReal(var_y) + g.GetReal(var_z) + kArmDrop);
   const double toMouse = g.Real(fn_point_direction, g.Get(var_x), g.Get(var_y), g.Get(var_mouse_x), g.Get(var_mouse_y));
   const double armDir = g.Real(fn_floor, toMouse / kArmAngleStep) * kArmAngleStep;
   g.Set(var_armDir, armDir);

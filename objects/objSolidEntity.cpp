@@ -18,10 +18,6 @@ namespace {
 constexpr double kBounce = -0.5;
 constexpr int kMostPushOuts = 10;
 
-double Real(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
-double RealOf(const RValue& holder, const VariableNameRecord& variable) {
-  return Game_ToReal(Game_GetOf(holder, variable));
-}
 
 // Bounced off an immovable contact (the horizontal one answered first), or
 // half of each speed handed to a movable one.
@@ -29,12 +25,12 @@ void AnswerContact(CGameFrame& g, const CLocal& contact, const CLocal& horizonta
   if (Game_True(Game_GetOf(contact, var_immovable))) {
     const bool wasHorizontal = g.Test(fn_instance_exists, horizontal);
     const VariableNameRecord& blocked = wasHorizontal ? var_xSpeed : var_ySpeed;
-    g.Set(blocked, Real(g, blocked) * kBounce);
+    g.Set(blocked, g.GetReal(blocked) * kBounce);
     return;
   }
-  const double xSpeed = Real(g, var_xSpeed), ySpeed = Real(g, var_ySpeed);
-  Game_SetOf(contact, var_xSpeed, RealOf(contact, var_xSpeed) + xSpeed / 2);
-  Game_SetOf(contact, var_ySpeed, RealOf(contact, var_ySpeed) + ySpeed / 2);
+  const double xSpeed = g.GetReal(var_xSpeed), ySpeed = g.GetReal(var_ySpeed);
+  Game_SetOf(contact, var_xSpeed, Game_RealOf(contact, var_xSpeed) + xSpeed / 2);
+  Game_SetOf(contact, var_ySpeed, Game_RealOf(contact, var_ySpeed) + ySpeed / 2);
   g.Set(var_xSpeed, xSpeed / 2);
   g.Set(var_ySpeed, ySpeed / 2);
 }
@@ -59,8 +55,8 @@ void PushOutOfPlayer(CGameFrame& g) {
     if (!g.Test(fn_instance_exists, player)) return;
     const CLocal direction =
         g.Call(fn_point_direction, Game_GetOf(player, var_x), Game_GetOf(player, var_y), g.Get(var_x), g.Get(var_y));
-    const double x = Real(g, var_x) + g.Real(fn_lengthdir_x, 1, direction);
-    const double y = Real(g, var_y) + g.Real(fn_lengthdir_y, 1, direction);
+    const double x = g.GetReal(var_x) + g.Real(fn_lengthdir_x, 1, direction);
+    const double y = g.GetReal(var_y) + g.Real(fn_lengthdir_y, 1, direction);
     if (MeetsImmovable(g, x, y)) return;
     g.Set(var_x, x);
     g.Set(var_y, y);
