@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,18 +26,24 @@ bool s_installed = false;
 struct sigaction s_previous[sizeof kSignals / sizeof kSignals[0]];
 void* s_altStack = nullptr;
 
-// Writing without the C library's buffers or locks.
-void Put(int fd, const char* text) {
+// Writing without the C library's buffers or locks; false when not all of
+// the text was written.
+bool Put(int fd, const char* text) {
   size_t length = std::strlen(text);
   while (length > 0) {
     const ssize_t n = write(fd, text, length);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     text += n;
     length -= static_cast<size_t>(n);
   }
+  return true;
 }
 
-void PutNumber(int fd, uint64_t v, int base, int minDigits) {
+// The debug console's lines, written as its stream takes them (its own
+// formatting and files are not safe inside a signal handler).
+void Debug(const char* text) { Put(STDERR_FILENO, text); }
+
+bool PutNumber(int fd, uint64_t v, int base, int minDigits) {
   char digits[32];
   int n = 0;
   do {
@@ -47,12 +54,11 @@ void PutNumber(int fd, uint64_t v, int base, int minDigits) {
   char text[33];
   for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
   text[n] = '\0';
-  Put(fd, text);
+  return Put(fd, text);
 }
 
-void PutAddress(int fd, const void* address) {
-  Put(fd, "0x");
-  PutNumber(fd, reinterpret_cast<uintptr_t>(address), 16, 1);
+bool PutAddress(int fd, const void* address) {
+  return Put(fd, "0x") && PutNumber(fd, reinterpret_cast<uintptr_t>(address), 16, 1);
 }
 
 const char* SignalName(int signal) {
@@ -93,17 +99,17 @@ bool Append(char* out, size_t size, size_t* at, const char* text) {
   return true;
 }
 
-// The script call stack, innermost first: name, then ":" and line + 1.
-void PutScriptStack(int fd) {
+// The script call stack, innermost first, as debug_get_callstack gives it:
+// name, then ":" and line + 1.
+bool PutScriptStack(int fd) {
+  bool written = true;
   int depth = 0;
   for (const CallStackRecord* r = g_CallStackHead; r && depth < 256; r = r->previous, ++depth) {
-    Put(fd, r->name ? r->name : "");
-    if (r->line >= 0) {
-      Put(fd, ":");
-      PutNumber(fd, static_cast<uint64_t>(r->line) + 1, 10, 1);
-    }
-    Put(fd, "\n");
+    written = Put(fd, r->name ? r->name : "") && written;
+    if (r->line >= 0) written = Put(fd, ":") && PutNumber(fd, static_cast<uint64_t>(r->line) + 1, 10, 1) && written;
+    written = Put(fd, "\n") && written;
   }
+  return written;
 }
 
 void OnSignal(int signal, siginfo_t* info, void*) {
@@ -116,11 +122,9 @@ void OnSignal(int signal, siginfo_t* info, void*) {
     Put(STDOUT_FILENO, "\n");
   }
   char path[kFolderSize + 64];
-  if (Crash_WriteDump(s_folder, signal, address, path, sizeof path)) {
-    Put(STDOUT_FILENO, "Minidump created.\nMinidump filepath is ");
-    Put(STDOUT_FILENO, path);
-    Put(STDOUT_FILENO, ".\n");
-  }
+  Crash_WriteDump(s_folder, signal, address, path, sizeof path);
+  // The run-time error of the crash, as a headless run shows one; its whole
+  // report would need the allocator, which a crash may have broken.
   Put(STDOUT_FILENO, "Exception happened code=");
   PutNumber(STDOUT_FILENO, static_cast<uint64_t>(signal), 16, 8);
   Put(STDOUT_FILENO, " address=");
@@ -136,6 +140,10 @@ bool Crash_WriteDump(const char* folder, int signal, const void* address, char* 
   if (!folder || !*folder) return false;
   char id[37];
   MakeId(id);
+  Debug("CreateMiniDump called...\n");
+  Debug("minidump - ");
+  Debug(id);
+  Debug("\n");
   size_t at = 0;
   const size_t length = std::strlen(folder);
   if (!Append(path, pathSize, &at, folder)) return false;
@@ -145,26 +153,35 @@ bool Crash_WriteDump(const char* folder, int signal, const void* address, char* 
   // A new file only: never one that a link at the dump's name points to.
   const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
-    Put(STDOUT_FILENO, "CreateFile ");
-    Put(STDOUT_FILENO, path);
-    Put(STDOUT_FILENO, " failed.\n");
+    const int error = errno;
+    Debug("CreateFile ");
+    Debug(path);
+    Debug(" failed. Error: ");
+    PutNumber(STDERR_FILENO, static_cast<uint64_t>(error), 10, 1);
+    Debug(" \n");
     path[0] = '\0';
     return false;
   }
-  Put(fd, "Quillory crash\nsignal ");
-  PutNumber(fd, static_cast<uint64_t>(signal), 10, 1);
-  Put(fd, " (");
-  Put(fd, SignalName(signal));
-  Put(fd, ")\naddress ");
-  PutAddress(fd, address);
-  Put(fd, "\nscript stack:\n");
-  PutScriptStack(fd);
-  Put(fd, "backtrace:\n");
+  bool written = Put(fd, "Quillory crash\nsignal ") && PutNumber(fd, static_cast<uint64_t>(signal), 10, 1) &&
+                 Put(fd, " (") && Put(fd, SignalName(signal)) && Put(fd, ")\naddress ") && PutAddress(fd, address) &&
+                 Put(fd, "\nscript stack:\n");
+  written = PutScriptStack(fd) && Put(fd, "backtrace:\n") && written;
   void* frames[kFrames];
   const int count = backtrace(frames, kFrames);
   backtrace_symbols_fd(frames, count, fd);
+  const int error = written ? 0 : errno;
+  if (written) {
+    Debug("Minidump created.\n");
+  } else {
+    Debug("MiniDumpWriteDump failed. Error: ");
+    PutNumber(STDERR_FILENO, static_cast<uint64_t>(error), 10, 1);
+    Debug(" \n");
+  }
+  Debug("Minidump filepath is ");
+  Debug(path);
+  Debug(".\n");
   close(fd);
-  return true;
+  return written;
 }
 
 void Crash_Install(const char* folder) {

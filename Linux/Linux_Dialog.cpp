@@ -1,7 +1,6 @@
 #include "Linux/Linux_Dialog.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,13 +19,8 @@ bool IsHeadlessDriver(const char* driver) {
 }
 
 // Whether someone can answer a box now: SDL video is up on a real driver,
-// with a display and a terminal.
-bool CanAskNow() {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-  const bool terminal = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
-  return LinuxDialog_CanAsk(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), SDL_GetCurrentVideoDriver(),
-                            terminal);
-}
+// with a display, in a run not marked unattended.
+bool CanAskNow() { return SDL_WasInit(SDL_INIT_VIDEO) && LinuxDialog_CanAskWith(SDL_GetCurrentVideoDriver()); }
 
 // Decides at each error, as the game's video may start after the first one.
 class EnvironmentDialog : public ILinuxDialog {
@@ -116,8 +110,14 @@ bool SDLDialog::ShowError(const char* text, bool canContinue) {
   return ErrorDialog_Run(&box, text, canContinue);
 }
 
-bool LinuxDialog_CanAsk(const char* display, const char* waylandDisplay, const char* videoDriver, bool terminal) {
-  return terminal && (StringIsSet(display) || StringIsSet(waylandDisplay)) && !IsHeadlessDriver(videoDriver);
+bool LinuxDialog_CanAsk(const char* display, const char* waylandDisplay, const char* videoDriver, bool unattended) {
+  return !unattended && (StringIsSet(display) || StringIsSet(waylandDisplay)) && !IsHeadlessDriver(videoDriver);
+}
+
+bool LinuxDialog_CanAskWith(const char* videoDriver) {
+  const char* unattended = std::getenv(kLinuxDialogUnattended);
+  return LinuxDialog_CanAsk(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), videoDriver,
+                            StringIsSet(unattended) && std::strcmp(unattended, "0") != 0);
 }
 
 ILinuxDialog* LinuxDialog_Get() { return s_installedDialog ? s_installedDialog : &s_environment; }

@@ -1,9 +1,11 @@
 // The error dialog of the platform layer: shows an error text and answers
 // whether the person chose to abort. The real back end is an SDL message
 // box with "Abort" (and, when the game may go on, "Ignore"); it is used
-// only when someone can answer it: the game's video is up on a real driver,
-// with a display and a terminal. Otherwise the text is logged on the debug
-// console and the answer is "Abort" for errors that cannot go on, "Ignore"
+// only when someone can answer it: the game's video is up on a real driver
+// with a display, and the run does not say that nobody answers it
+// (QUILLORY_UNATTENDED, which the test command and the tools that play the
+// game unwatched set). Otherwise the text is logged on the debug console
+// and the answer is "Abort" for errors that cannot go on, "Ignore"
 // otherwise, so nothing ever waits for a person in tests or on build
 // machines.
 #pragma once
@@ -50,9 +52,18 @@ class SDLDialog : public ILinuxDialog {
   bool ShowError(const char* text, bool canContinue) override;
 };
 
+// The environment setting of runs that nobody answers: set to anything but
+// "" or "0", no dialog is shown.
+inline constexpr const char* kLinuxDialogUnattended = "QUILLORY_UNATTENDED";
+
 // Whether a person can answer a dialog for these values: a display (X11 or
-// Wayland), a terminal, and a video driver that is not a headless one.
-bool LinuxDialog_CanAsk(const char* display, const char* waylandDisplay, const char* videoDriver, bool terminal);
+// Wayland), a video driver that is not a headless one (null: SDL's own
+// choice, a real one) and a run not marked unattended. Standard input and
+// standard error need not be terminals: a game started from a desktop has
+// none.
+bool LinuxDialog_CanAsk(const char* display, const char* waylandDisplay, const char* videoDriver, bool unattended);
+// The same with the display and the setting read from the environment.
+bool LinuxDialog_CanAskWith(const char* videoDriver);
 
 // The dialog in use: the installed one, else one that decides from the
 // environment at each error. Never null.

@@ -27,6 +27,13 @@ void CNullDisplayWindow::SetClientSize(int32_t w, int32_t h) {
   height = h;
 }
 
+void CNullDisplayWindow::SetSizeLimits(int32_t minW, int32_t minH, int32_t maxW, int32_t maxH) {
+  minWidth = minW;
+  minHeight = minH;
+  maxWidth = maxW;
+  maxHeight = maxH;
+}
+
 void CNullDisplayWindow::GetBorders(int32_t* side, int32_t* top) {
   *side = borderSide;
   *top = borderTop;
@@ -87,6 +94,13 @@ class CSDLDisplayWindow : public IDisplayWindow {
     return true;
   }
   void SetClientSize(int32_t w, int32_t h) override { SDL_SetWindowSize(m_window, w, h); }
+  // SDL takes sizes of 1 or more: one pixel stands for no minimum, and the
+  // largest size it gives a window for no maximum.
+  void SetSizeLimits(int32_t minW, int32_t minH, int32_t maxW, int32_t maxH) override {
+    constexpr int32_t kNoLimit = 16384;
+    SDL_SetWindowMinimumSize(m_window, minW > 0 ? minW : 1, minH > 0 ? minH : 1);
+    SDL_SetWindowMaximumSize(m_window, maxW > 0 ? maxW : kNoLimit, maxH > 0 ? maxH : kNoLimit);
+  }
   void GetBorders(int32_t* side, int32_t* top) override {
     int t = 0, l = 0, b = 0, r = 0;
     if (SDL_GetWindowBordersSize(m_window, &t, &l, &b, &r) != 0) t = l = 0;

@@ -42,6 +42,9 @@ class IDisplayWindow {
   virtual void SetPosition(int32_t x, int32_t y) = 0;
   virtual bool GetClientSize(int32_t* width, int32_t* height) = 0;
   virtual void SetClientSize(int32_t width, int32_t height) = 0;
+  // The client sizes the user may resize the window between; a limit of 0
+  // or less is none.
+  virtual void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) = 0;
   // Frame thickness left of the client area and above it (caption included).
   virtual void GetBorders(int32_t* side, int32_t* top) = 0;
   // False when the switch could not be made now.
@@ -70,6 +73,7 @@ class CNullDisplayWindow : public IDisplayWindow {
   int32_t shows = 0;
   int32_t raises = 0;  // BringToFront calls
   int32_t cursor = DISPLAY_CURSOR_ARROW;
+  int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
   int32_t mouseX = 0, mouseY = 0;
   std::string caption;
   DisplayRect displays[4] = {{0, 0, 1920, 1080}};
@@ -82,6 +86,7 @@ class CNullDisplayWindow : public IDisplayWindow {
   void SetPosition(int32_t newX, int32_t newY) override;
   bool GetClientSize(int32_t* outW, int32_t* outH) override;
   void SetClientSize(int32_t w, int32_t h) override;
+  void SetSizeLimits(int32_t minW, int32_t minH, int32_t maxW, int32_t maxH) override;
   void GetBorders(int32_t* side, int32_t* top) override;
   bool SetFullscreen(bool on) override;
   void GetScreenSize(int32_t* w, int32_t* h) override;

@@ -12,14 +12,14 @@ namespace {
 
 bool IsSet(const char* value) { return value && *value; }
 
-bool HaveDisplay() { return IsSet(std::getenv("DISPLAY")) || IsSet(std::getenv("WAYLAND_DISPLAY")); }
-bool HaveTerminal() { return isatty(STDIN_FILENO) && isatty(STDERR_FILENO); }
-
 // Whether SDL can show a box that someone will answer.
-bool SDLCanAsk() {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-  return LinuxDialog_CanAsk(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), SDL_GetCurrentVideoDriver(),
-                            HaveTerminal());
+bool SDLCanAsk() { return SDL_WasInit(SDL_INIT_VIDEO) && LinuxDialog_CanAskWith(SDL_GetCurrentVideoDriver()); }
+
+// Whether zenity's window will be seen and answered: the game's video
+// driver when it is up, else the one SDL would pick.
+bool ZenityCanAsk() {
+  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
+  return LinuxDialog_CanAskWith(driver) && InputDialogs_HaveZenity();
 }
 
 CInputDialogAnswer AskSDLQuestion(const CInputDialogRequest& request) {
@@ -41,13 +41,12 @@ CInputDialogAnswer AskSDLQuestion(const CInputDialogRequest& request) {
 class CEnvironmentDialogs : public IInputDialogs {
  public:
   CInputDialogAnswer Ask(const CInputDialogRequest& request) override {
-    if (HaveDisplay() && HaveTerminal() && InputDialogs_HaveZenity()) return m_zenity.Ask(request);
+    if (ZenityCanAsk()) return m_zenity.Ask(request);
     if (request.kind == INPUT_DIALOG_QUESTION && SDLCanAsk()) return AskSDLQuestion(request);
     return InputDialog_Dismissed(request.kind);
   }
   void Open(const CInputDialogRequest& request) override {
-    m_open = HaveDisplay() && HaveTerminal() && InputDialogs_HaveZenity() ? static_cast<IInputDialogs*>(&m_zenity)
-                                                                          : &m_dismissing;
+    m_open = ZenityCanAsk() ? static_cast<IInputDialogs*>(&m_zenity) : &m_dismissing;
     m_open->Open(request);
   }
   bool Poll(CInputDialogAnswer* answer) override { return m_open && m_open->Poll(answer); }

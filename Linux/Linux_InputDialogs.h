@@ -8,9 +8,10 @@
 // argument vector, its texts passed as plain text); an SDL message box for
 // the modal question when zenity is missing; a scripted one for tests; and
 // one that answers every dialog at once as dismissed (Cancel, No, OK) when
-// no one can be asked. The environment's choice asks a person only when
-// there is a display and a terminal, as the error dialog does, so nothing
-// waits for a person in tests or on build machines.
+// no one can be asked. The environment's choice asks a person whenever the
+// error dialog would (a display, a real video driver, a run not marked
+// unattended: LinuxDialog_CanAsk), so nothing waits for a person in tests
+// or on build machines, and a game started from a desktop asks.
 #pragma once
 
 #include <string>

@@ -197,6 +197,13 @@ bool LinuxWindow_Create(const CWindowSettings& settings) {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
     LinuxWindow_FitToScreen(&width, &height, usable.w, usable.h, settings.infoFlags, kCaptionHeight, kFrameHeight);
   const CWindowStyle style = LinuxWindow_StyleFor(settings.infoFlags);
+  // The window's frame is the window manager's: the size asked for is the
+  // client size, centred on the screen.
+  g_TraceConsole->Output("AdjustWindowRectEx\n");
+  // The program carries no icon: the window has the window manager's.
+  g_OutputConsole->Output("Unable to load icon\n");
+  g_OutputConsole->Output("Unable to load small icon\n");
+  g_TraceConsole->Output("RegisterClassEx\n");
   uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (style.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (style.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -268,6 +275,10 @@ void LinuxWindow_GetClientSize(int32_t* width, int32_t* height) {
   if (s_window) SDL_GetWindowSize(s_window, &w, &h);
   *width = w;
   *height = h;
+}
+
+void LinuxWindow_Focus() {
+  if (s_window) SDL_SetWindowInputFocus(s_window);
 }
 
 bool LinuxWindow_HasFocus() { return s_focus; }

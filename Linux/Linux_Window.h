@@ -48,6 +48,9 @@ void LinuxWindow_GetClientSize(int32_t* width, int32_t* height);
 
 // Caption, cursor and full screen are the display code's
 // (Files/Graphics/Shared/Graphics_Window.h), which acts on this window.
+
+// Gives the window the keyboard focus (once the game has started).
+void LinuxWindow_Focus();
 bool LinuxWindow_HasFocus();
 // Whether the window was made for OpenGL drawing (not on SDL's dummy driver).
 bool LinuxWindow_HasOpenGL();

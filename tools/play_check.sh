@@ -22,6 +22,8 @@
 # logs and sound stay in FOLDER (build-play/check by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Nobody answers the game's dialogs here: they are logged, never shown.
+export QUILLORY_UNATTENDED=1
 out=$(realpath -m "${1:-build-play/check}")
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log "$out/sound.raw"

@@ -16,6 +16,8 @@
 # screenshots/menu.win (test_GameHarness's build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Nobody answers the game's dialogs here: they are logged, never shown.
+export QUILLORY_UNATTENDED=1
 build=$(realpath "${1:-build}")
 out=$build/shots
 seed=12  # the run's, tests/Game/play/README.md

@@ -2,6 +2,10 @@
 # virtual display for all of them, and the count of test cases a pass ran.
 # Sourced, not run.
 
+# Nobody answers what the test command runs: no dialog waits for a person
+# on the virtual display (Linux/Linux_Dialog.h).
+export QUILLORY_UNATTENDED=1
+
 qz_stage_lines=()
 qz_stage_started=$(date +%s)
 

@@ -23,7 +23,8 @@
 namespace {
 char s_lastError[1024];
 
-void SetError(const std::string& text) { std::snprintf(s_lastError, sizeof s_lastError, "%s", text.c_str()); }
+int32_t s_errorCount = 0;
+void SetError(const std::string& text) { SkeletonAnimation_SetError(text.c_str()); }
 
 struct FreeBlock {
   void operator()(uint8_t* block) const { QZ_FREE(block); }
@@ -60,6 +61,13 @@ void AppendName(int32_t list, const std::string& name) {
 }  // namespace
 
 char* SkeletonAnimation_LastError() { return s_lastError; }
+
+void SkeletonAnimation_SetError(const char* text) {
+  std::snprintf(s_lastError, sizeof s_lastError, "%s", text ? text : "");
+  ++s_errorCount;
+}
+
+int32_t SkeletonAnimation_ErrorCount() { return s_errorCount; }
 
 CSkeletonSprite::~CSkeletonSprite() {
   m_destroying = true;
@@ -99,7 +107,7 @@ void CSkeletonSprite::DisposePageTexture(CSkAtlasPage* page, void* user) {
 }
 
 bool CSkeletonSprite::Parse(const char* json, size_t jsonLength, const char* atlas, size_t atlasLength,
-                            const char* folder) {
+                            const char* folder, bool fromFiles) {
   m_data.reset();
   m_atlas = std::make_unique<CSkAtlas>();
   m_nextPage = 0;
@@ -112,6 +120,8 @@ bool CSkeletonSprite::Parse(const char* json, size_t jsonLength, const char* atl
     SetError(error);
     return false;
   }
+  // Files name what their atlas holds before the skeleton is read.
+  if (fromFiles) LogAtlas();
   CSkJsonResult read = SkeletonJson_Read(json, jsonLength, m_atlas.get());
   if (!read.data) {
     // The pages' textures go with the atlas nothing will use.
@@ -142,7 +152,7 @@ void CSkeletonSprite::LoadFromMemory(uint8_t* json, uint32_t jsonLength, uint32_
   Skeleton_Scramble(json, jsonLength, true);
   Skeleton_Scramble(json + jsonLength, atlasLength, true);
   Parse(reinterpret_cast<const char*>(json), jsonLength, reinterpret_cast<const char*>(json + jsonLength),
-        atlasLength, "");
+        atlasLength, "", false);
 }
 
 void CSkeletonSprite::LoadFromMemoryOld(uint8_t* json, uint32_t jsonLength, uint32_t atlasLength, uint32_t pageBytes,
@@ -154,7 +164,7 @@ void CSkeletonSprite::LoadFromMemoryOld(uint8_t* json, uint32_t jsonLength, uint
   Skeleton_Scramble(json, jsonLength, true);
   Skeleton_Scramble(json + jsonLength, atlasLength, true);
   Parse(reinterpret_cast<const char*>(json), jsonLength, reinterpret_cast<const char*>(json + jsonLength),
-        atlasLength, "");
+        atlasLength, "", false);
 }
 
 void CSkeletonSprite::Load(const char* fileName) {
@@ -172,17 +182,20 @@ void CSkeletonSprite::Load(const char* fileName) {
     return;
   }
   if (!Parse(reinterpret_cast<const char*>(json.get()), static_cast<size_t>(jsonSize),
-             reinterpret_cast<const char*>(atlas.get()), static_cast<size_t>(atlasSize), folder.c_str())) {
+             reinterpret_cast<const char*>(atlas.get()), static_cast<size_t>(atlasSize), folder.c_str(), true)) {
     g_DebugConsole->Output("Error: %s\n", s_lastError);
     return;
   }
+  g_DebugConsole->Output("Default skin name: %s\n", m_data->defaultSkin ? m_data->defaultSkin->name.c_str() : "");
+}
+
+void CSkeletonSprite::LogAtlas() const {
   if (!m_atlas->Regions().empty()) {
     const CSkAtlasRegion& r = m_atlas->Regions().front();
     g_DebugConsole->Output("First region name: %s, x: %d, y: %d\n", r.name.c_str(), r.x, r.y);
   }
   const CSkAtlasPage& page = *m_atlas->Pages().front();
   g_DebugConsole->Output("First page name: %s, size: %d, %d\n", page.name.c_str(), page.width, page.height);
-  g_DebugConsole->Output("Default skin name: %s\n", m_data->defaultSkin ? m_data->defaultSkin->name.c_str() : "");
 }
 
 float CSkeletonSprite::GetFirstAnimationDuration() const {

@@ -89,7 +89,10 @@ class CSkeletonSprite {
   const std::vector<Page>& GetPages() const { return m_pages; }
 
  private:
-  bool Parse(const char* json, size_t jsonLength, const char* atlas, size_t atlasLength, const char* folder);
+  bool Parse(const char* json, size_t jsonLength, const char* atlas, size_t atlasLength, const char* folder,
+             bool fromFiles);
+  // The atlas's first region and page, on the debug console.
+  void LogAtlas() const;
   static void CreatePageTexture(CSkAtlasPage* page, const char* folder, void* user);
   static void DisposePageTexture(CSkAtlasPage* page, void* user);
 
@@ -223,6 +226,10 @@ void SkeletonInstance_Release(CSkeletonInstance* skeleton);
 
 // The skeleton loader's last error text (1,024 bytes, writable).
 char* SkeletonAnimation_LastError();
+// An error of the loader: it becomes the last error text and is counted.
+void SkeletonAnimation_SetError(const char* text);
+// The errors counted so far in the process.
+int32_t SkeletonAnimation_ErrorCount();
 // The frames of the animation on track 0 of the instance's skeleton; 0
 // while it has none.
 int32_t SkeletonAnimation_InstanceFrameCount(const CInstance* instance);

@@ -13,10 +13,9 @@ int Buffer_Fast::Write(int type, const RValue* value) {
 }
 
 int Buffer_Fast::Read(int type, RValue* out) {
-  if (type != BUFFER_U8) return BUFFER_ERROR_NOT_ACCEPTED;
-  if (m_position < 0 || m_position >= m_size) {
+  if (type != BUFFER_U8 || m_position < 0 || m_position >= m_size) {
     RValue_SetReal(out, 0.0);
-    return BUFFER_ERROR_NO_ROOM;
+    return type != BUFFER_U8 ? BUFFER_ERROR_NOT_ACCEPTED : BUFFER_ERROR_NO_ROOM;
   }
   RValue_SetReal(out, m_data[m_position++]);
   return BUFFER_OK;

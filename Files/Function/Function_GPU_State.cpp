@@ -91,15 +91,12 @@ QZ_BUILTIN(F_gpu_get_state) {
   RValue_SetReal(&result, id);
 }
 
-// The stage after a sampler key's prefix: its leading decimal digits, 0
-// for none (stages outside 0..7 are ignored by the setter).
+// The stage after a sampler key's prefix: the decimal integer there, sign
+// and all, 0 for none. A stage outside 0..7 (a negative one too) is
+// ignored by the setter.
 uint32_t StageAfter(const char* digits) {
-  uint64_t stage = 0;
-  for (; *digits >= '0' && *digits <= '9'; ++digits) {
-    stage = stage * 10 + static_cast<uint64_t>(*digits - '0');
-    if (stage > 0xFFFFFFFFu) return 0xFFFFFFFFu;
-  }
-  return static_cast<uint32_t>(stage);
+  const long long stage = std::strtoll(digits, nullptr, 10);
+  return stage >= 0 && stage < GR_SAMPLER_STAGES ? static_cast<uint32_t>(stage) : 0xFFFFFFFFu;
 }
 
 void SetFromKey(const char* key, const RValue* value) {
@@ -454,7 +451,7 @@ bool SamplerWrite(const SamplerSetter& s, const RValue* args, int i, uint32_t* f
     case SAMPLER_ANISO: {
       const int32_t value = Arg_GetInt32(args, i);
       if (value < 1 || value > 16) {
-        g_DebugConsole->Write("gpu_set_tex_max_aniso() - value must be between 1 and 16\n");
+        g_DebugConsole->Write("gpu_set_tex_max_aniso() - value must be between 1 and 16");
         return false;
       }
       *word = static_cast<uint32_t>(value);

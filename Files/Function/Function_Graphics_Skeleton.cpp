@@ -311,10 +311,11 @@ QZ_BUILTIN(F_skeleton_slot_data) {
   SpriteList<&CSkeletonSprite::GetSlotData>(result, args, "skeleton_slot_map: Sprite is not a Skeleton", true);
 }
 
-// Arguments 1 and 2 are names; an empty or missing one counts as none.
+// Arguments 1 and 2 are names, read as text (a number names by its text);
+// an empty one counts as none.
 const char* Name(const RValue* args, int i) {
-  const char* text = RValue_Kind(&args[i]) == RVK_STRING ? Arg_GetString(args, i) : nullptr;
-  return text && *text ? text : nullptr;
+  const char* text = Arg_GetString(args, i);
+  return *text ? text : nullptr;
 }
 
 QZ_BUILTIN(F_draw_skeleton) {
@@ -324,7 +325,11 @@ QZ_BUILTIN(F_draw_skeleton) {
   if (!skeleton) return;
   CInstance* instance = GameBuiltin_Instance(self);
   if (instance && instance->sprite_index != index) instance = nullptr;
-  skeleton->Draw(Name(args, 1), Name(args, 2), Arg_GetFloat32(args, 3), Arg_GetFloat32(args, 4),
+  const char* animation = Name(args, 1);
+  const char* skin = Name(args, 2);
+  // The frame is a whole number here, unlike draw_skeleton_time's seconds.
+  const float frame = static_cast<float>(Arg_GetInt32(args, 3));
+  skeleton->Draw(animation, skin, frame, Arg_GetFloat32(args, 4),
                  Arg_GetFloat32(args, 5), Arg_GetFloat32(args, 6), Arg_GetFloat32(args, 7), Arg_GetFloat32(args, 8),
                  static_cast<uint32_t>(Arg_GetInt32(args, 9)), Arg_GetFloat32(args, 10), instance);
 }

@@ -21,7 +21,9 @@
 #include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sequence/Sequence_Keyframes.h"
 #include "Files/Sequence/Sequence_Main.h"
+#include "Files/Sequence/Sequence_SpriteFrames.h"
 
 namespace {
 constexpr const char* kMissing = "Trying to get texture from non-existing sprite.";
@@ -145,7 +147,8 @@ void AddSlots(QZObjectBase* info, const CSkSkeletonData& data) {
       GCRootScope hold(slot);
       slot->AddString("name", s.name.c_str(), kMemberFlags);
       slot->AddReal("index", static_cast<double>(i), kMemberFlags);
-      slot->AddString("bone", data.bones[static_cast<size_t>(s.bone)].name.c_str(), kMemberFlags);
+      const bool boned = s.bone >= 0 && static_cast<size_t>(s.bone) < data.bones.size();
+      slot->AddString("bone", boned ? data.bones[static_cast<size_t>(s.bone)].name.c_str() : "(none)", kMemberFlags);
       slot->AddString("attachment", s.attachment.c_str(), kMemberFlags);
       const std::pair<const char*, float> colour[] = {
           {"red", s.colour.r}, {"green", s.colour.g}, {"blue", s.colour.b}, {"alpha", s.colour.a}};
@@ -184,6 +187,57 @@ void AddSkeleton(QZObjectBase* info, const CSkeletonSprite* skeleton) {
   AddSlots(info, *data);
 }
 
+// A new struct {frame, <name>: value} pushed onto the array.
+template <typename Fill>
+void PushKeyStruct(RefDynamicArrayOfRValue* array, float frame, Fill fill) {
+  ScopedRValue value;
+  QZObjectBase* entry = NewStruct(value.value());
+  GCRootScope held(entry);
+  entry->AddReal("frame", frame, kMemberFlags);
+  fill(entry);
+  Graphics_ArrayPushValue(array, value.value());
+}
+
+// The playback sequence's broadcast messages, a struct per message in key
+// order; nothing when it has none.
+void AddMessages(QZObjectBase* info, const CSequence* sequence) {
+  const IKeyframeStore* store = sequence->messageEventKeyframes;
+  if (!store || store->GetKeyframeCount() == 0) return;
+  RefDynamicArrayOfRValue* messages = Array_Create();
+  {
+    GCRootScope held(messages);
+    for (int32_t i = 0; i < store->GetKeyframeCount(); ++i) {
+      const CKeyframeBase* k = store->At(i);
+      const auto* key = static_cast<const CMessageEventKey*>(k->FirstKey());
+      if (!key || key->KeyKind() != KEY_MESSAGE) continue;
+      for (int32_t m = 0; m < key->messageCount; ++m) {
+        const char* text = key->messages[m] ? key->messages[m] : "";
+        PushKeyStruct(messages, k->frame, [text](QZObjectBase* e) { e->AddString("message", text, kMemberFlags); });
+      }
+    }
+  }
+  AddArray(info, "messages", messages);
+}
+
+// The frames track's keys: where each starts and the sprite frame it shows.
+void AddFrameInfo(QZObjectBase* info, const CSequence* sequence) {
+  CSequenceSpriteFramesTrack* track = Sequence_FramesTrack(sequence);
+  if (!track) return;
+  const IKeyframeStore* store = track->GetKeyframeStore();
+  RefDynamicArrayOfRValue* keys = Array_Create();
+  {
+    GCRootScope held(keys);
+    for (int32_t i = 0; store && i < store->GetKeyframeCount(); ++i) {
+      const CKeyframeBase* k = store->At(i);
+      const auto* key = static_cast<const CSpriteFramesTrackKey*>(k->FirstKey());
+      if (!key || key->KeyKind() != KEY_SPRITE_FRAMES) continue;
+      const double image = key->imageIndex;
+      PushKeyStruct(keys, k->frame, [image](QZObjectBase* e) { e->AddReal("image_index", image, kMemberFlags); });
+    }
+  }
+  AddArray(info, "frame_info", keys);
+}
+
 QZ_BUILTIN(F_sprite_get_info) {
   const CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 0));
   if (!sprite) return;
@@ -216,6 +270,10 @@ QZ_BUILTIN(F_sprite_get_info) {
     info->AddObject("nineslice", data, kMemberFlags);
   } else {
     info->AddRValue("nineslice", &g_UndefinedValue, kMemberFlags);
+  }
+  if (sequence) {
+    AddMessages(info, sequence);
+    AddFrameInfo(info, sequence);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
+#include "Files/OS/OS_Queries.h"
 #include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Runner/Core/Runner_State.h"
 
@@ -71,7 +72,7 @@ QZ_BUILTIN(F_display_get_width) { RValue_SetReal(&result, Display_GetWidth()); }
 QZ_BUILTIN(F_display_get_height) { RValue_SetReal(&result, Display_GetHeight()); }
 QZ_BUILTIN(F_display_get_frequency) { RValue_SetReal(&result, GR_D3D_GetRefreshRate()); }
 // Displays here never turn.
-QZ_BUILTIN(F_display_get_orientation) { RValue_SetReal(&result, 0); }
+QZ_BUILTIN(F_display_get_orientation) { RValue_SetReal(&result, OS_GetOrientation()); }
 QZ_BUILTIN(F_display_mouse_get_x) { RValue_SetReal(&result, Display_GetMouseX()); }
 QZ_BUILTIN(F_display_mouse_get_y) { RValue_SetReal(&result, Display_GetMouseY()); }
 QZ_BUILTIN(F_display_mouse_set) {

@@ -60,13 +60,19 @@ struct CTaggedAsset {
   int32_t type;
 };
 
-// The argument count, then the asset; false after the error.
+int LeastArguments(const CTagBuiltin& builtin) { return builtin.takesTags ? 2 : 1; }
+
+// False after the error; the result is set only once the count is right.
+bool CountIsRight(const CTagBuiltin& builtin, int argc) {
+  const int least = LeastArguments(builtin);
+  if (argc == least || argc == least + 1) return true;
+  RuntimeError_Show("%s() - wrong number of arguments", builtin.message);
+  return false;
+}
+
+// The asset, by name or by index and type; false after the error.
 bool ReadAsset(const CTagBuiltin& builtin, int argc, const RValue* args, CTaggedAsset* asset) {
-  const int least = builtin.takesTags ? 2 : 1;
-  if (argc != least && argc != least + 1) {
-    RuntimeError_Show("%s() - wrong number of arguments", builtin.message);
-    return false;
-  }
+  const int least = LeastArguments(builtin);
   asset->index = -1;
   asset->type = ASSET_UNKNOWN;
   if (RValue_IsString(&args[0])) {
@@ -92,6 +98,7 @@ constexpr CTagBuiltin kGet = {"asset_get_tags", "asset_get_tags", false};
 // The tag-taking builtins: 1 or 0 from the registry's answer.
 template <const CTagBuiltin& Builtin, typename Ask>
 void AskWithTags(RValue& result, int argc, const RValue* args, Ask ask) {
+  if (!CountIsRight(Builtin, argc)) return;
   RValue_SetReal(&result, 0);
   CTaggedAsset asset;
   std::vector<const char*> tags;
@@ -124,6 +131,7 @@ QZ_BUILTIN(F_asset_has_any_tag) {
 }
 
 QZ_BUILTIN(F_asset_clear_tags) {
+  if (!CountIsRight(kClear, argc)) return;
   RValue_SetReal(&result, 0);
   CTaggedAsset asset;
   if (ReadAsset(kClear, argc, args, &asset))
@@ -139,6 +147,7 @@ void SetTextArray(RValue& result, const std::vector<const char*>& texts) {
 }
 
 QZ_BUILTIN(F_asset_get_tags) {
+  if (!CountIsRight(kGet, argc)) return;
   SetEmptyArray(result);
   CTaggedAsset asset;
   if (!ReadAsset(kGet, argc, args, &asset)) return;

@@ -85,7 +85,9 @@ QZ_BUILTIN(F_object_set_parent) {
   else
     ObjectDef_SetParent(def, parent);
   ObjectDef_InheritEvents(def);
-  ObjectLists_Build();
+  // A refused parent gives back the same events, so the lists still hold;
+  // a parent taken away changes them as much as a new one.
+  if (!refusal) ObjectLists_Build();
   if (refusal) RuntimeError_Show("%s", refusal);
 }
 

@@ -155,11 +155,11 @@ QZ_BUILTIN(F_sequence_instance_override_object) {
 
 // ---- tracks ----
 
+// `preset` is the result also after a wrong count.
 #define QZ_TRACK_BUILTIN(name, count, preset, body)          \
   QZ_BUILTIN(F_##name) {                                     \
-    RValue_SetReal(&result, -1);                             \
-    if (!CountIsNamed(argc, count, #name)) return;           \
     RValue_SetReal(&result, preset);                         \
+    if (!CountIsNamed(argc, count, #name)) return;           \
     CSequenceBaseTrack* t = SequenceTrack_FromValue(&args[0]); \
     if (!t) return;                                          \
     body                                                     \

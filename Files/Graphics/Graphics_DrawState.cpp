@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Files/Object/CInstance.h"
+
 namespace {
 constexpr uint32_t kCornerMask = 0x10001u;
 
@@ -17,7 +19,6 @@ struct DrawState {
                                (0xFFFFFFFFu & ~kCornerMask) | 0x10000u, 0xFFFFFFFFu}};
   double whiteAlpha = 1.0;
   GRCornerColours shared = {};
-  float depth = 0.0f;
   bool swfAntialias = false;
   float swfAntialiasLevel = 1.0f;
 };
@@ -71,7 +72,10 @@ void Draw_SetSWFAntialiasLevel(float level) {
 }
 float Draw_GetSWFAntialiasLevel() { return s_draw.swfAntialiasLevel; }
 
-void Draw_ResetState() { s_draw = DrawState{}; }
+void Draw_ResetState() {
+  s_draw = DrawState{};
+  g_CurrentDrawDepth = 0.0f;
+}
 
 uint32_t GR_ColourWithAlpha(uint32_t colour, double alpha) { return (colour & 0xFFFFFFu) | (AlphaByte(alpha) << 24); }
 
@@ -100,7 +104,9 @@ bool GR_GetCornerIds() { return s_draw.cornerIds; }
 void Draw_SetDepth(float z) {
   if (z < -16000.0f) z = -16000.0f;
   if (z > 16000.0f) z = 16000.0f;
-  s_draw.depth = z;
+  g_CurrentDrawDepth = z;
 }
 
-float Draw_GetDepth() { return s_draw.depth; }
+// Kept where the instance code reads it: the depth of an object that is not
+// an instance is the depth being drawn at.
+float Draw_GetDepth() { return g_CurrentDrawDepth; }

@@ -77,13 +77,22 @@ void EmbeddedImage_Init(const uint8_t* blob, size_t blobSize) {
   }
 }
 
-TextureD3D* EmbeddedImage_CreateTexture(int32_t index) {
+const uint8_t* EmbeddedImage_GetData(int32_t index, size_t* size) {
+  *size = 0;
   if (!s_blob || index < 0 || static_cast<uint32_t>(index) >= Bytes_ReadU32(s_blob)) return nullptr;
   const uint8_t* record = s_blob + 4 + 8 * static_cast<size_t>(index);
-  const uint32_t size = Bytes_ReadU32(record), offset = Bytes_ReadU32(record + 4);
-  if (!Bytes_Fit(s_blobSize, offset, size)) return nullptr;
+  const uint32_t bytes = Bytes_ReadU32(record), offset = Bytes_ReadU32(record + 4);
+  if (bytes == 0 || !Bytes_Fit(s_blobSize, offset, bytes)) return nullptr;
+  *size = bytes;
+  return s_blob + offset;
+}
+
+TextureD3D* EmbeddedImage_CreateTexture(int32_t index) {
+  size_t size = 0;
+  const uint8_t* data = EmbeddedImage_GetData(index, &size);
+  if (!data) return nullptr;
   TextureInfo info{};
-  TextureD3D* texture = TextureD3D_CreateFromImage(s_blob + offset, size, &info, 0, true);
+  TextureD3D* texture = TextureD3D_CreateFromImage(data, static_cast<uint32_t>(size), &info, 0, true);
   if (texture) texture->flags |= TEX_FLAG_SOURCE_KEPT;
   return texture;
 }

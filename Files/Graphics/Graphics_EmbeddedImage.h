@@ -28,6 +28,9 @@ void EmbeddedImage_FreeAll();
 // The blob: u32 image count, then per image u32 size and u32 offset from
 // the blob's start. Records it and where its last image ends.
 void EmbeddedImage_Init(const uint8_t* blob, size_t blobSize);
+// Blob image index's bytes and their count; null past the images and for
+// an empty one.
+const uint8_t* EmbeddedImage_GetData(int32_t index, size_t* size);
 // A texture over blob image index (scaled); null past the images.
 TextureD3D* EmbeddedImage_CreateTexture(int32_t index);
 // True for an address inside the blob's images.

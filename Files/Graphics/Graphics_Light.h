@@ -1,9 +1,9 @@
 // The eight lights and the ambient colour, in the two copies drawing needs:
 // the shader tables user shaders receive when they become current, and the
 // device-state copy the built-in lit shader reads through the lighting
-// constant buffer. First form: the tables with their start values (every
-// light off, directional, black) and the device-state writers; the light
-// builtins come with the GPU builtins.
+// constant buffer. Both start with every light off, directional and
+// black, and keep their values for the whole run; the light builtins
+// (Function_GPU_Light) write them.
 #pragma once
 
 #include <cstdint>

@@ -31,6 +31,7 @@ struct StackEntry {
   GRViewRegion region;
   float projection[16];
   float view[16];
+  bool hasMatrices;  // a camera was active at the push
   int32_t regionViewSet;
   int32_t targets[4];
 };
@@ -104,6 +105,10 @@ int32_t GR_Surface_Create(int32_t width, int32_t height, int32_t id) {
   } else {
     s = Table().Find(id);
     if (!s) return -1;
+    // The surface's texture is made anew: the old one goes first.
+    GR_Batch_Flush();
+    GR_Texture_Free(s->texture);
+    s->texture = -1;
   }
   return MakeTexture(s, width, height) ? id : -1;
 }
@@ -238,6 +243,7 @@ bool GR_Surface_PushTarget(int32_t slot, int32_t id) {
   } else {
     e.region = g_ViewRegion;
   }
+  e.hasMatrices = camera != nullptr;
   e.regionViewSet = g_RegionViewSet;
   std::memcpy(e.targets, s_targets, sizeof(e.targets));
   ++s_depth;
@@ -285,9 +291,13 @@ bool GR_Surface_PopTarget() {
     GR_SetViewport(e.viewport[0], e.viewport[1], e.viewport[2], e.viewport[3]);
     CViewCamera* camera = g_DataVersion2 ? CameraManager_GetActiveCamera() : nullptr;
     if (camera) {
+      // Matrices a push without a camera never saved are not put back: the
+      // camera then shows the saved region.
       Camera_SetViewRegion(e.region.x, e.region.y, e.region.width, e.region.height, e.region.angle, camera);
-      Camera_SetProjMatrix(camera, e.projection);
-      Camera_SetViewMatrix(camera, e.view);
+      if (e.hasMatrices) {
+        Camera_SetProjMatrix(camera, e.projection);
+        Camera_SetViewMatrix(camera, e.view);
+      }
       Camera_Apply(camera);
     } else {
       // Without a camera the region is what the push saved.

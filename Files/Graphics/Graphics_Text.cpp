@@ -13,6 +13,9 @@
 #include "Files/Support/Support_Constants.h"
 
 namespace {
+// The timing bar that plain and transformed text open while they draw.
+constexpr uint32_t kTextBarColour = 0xFFFF00u;
+
 struct CTextState {
   int32_t font = -1;
   int32_t halign = 0;
@@ -144,6 +147,7 @@ void DrawLinesTransformed(float x, float y, const char* text, int32_t separation
 }  // namespace
 
 void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width) {
+  const CTimingBar bar(kTextBarColour, "Text");
   DrawLines(x, y, text, separation, width, [](CFontCV* font, float lx, float ly, const uint32_t* line) {
     font->DrawText(lx, ly, line, Draw_GetColour(), Draw_GetAlpha());
   });
@@ -158,6 +162,7 @@ void GR_Text_DrawColour(float x, float y, const char* text, int32_t separation, 
 
 void GR_Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
                              float yscale, float angle) {
+  const CTimingBar bar(kTextBarColour, "Text");
   DrawLinesTransformed(x, y, text, separation, width, xscale, yscale, angle,
                        [&](CFontCV* font, float lx, float ly, const uint32_t* line, float sx, float sy) {
                          font->DrawTextTransformed(lx, ly, line, sx, sy, angle, Draw_GetColour(), Draw_GetAlpha());

@@ -175,10 +175,30 @@ void Window_Center() {
   w->SetPosition((dw - outerWidth) / 2 + side, (dh - outerHeight) / 2 + top);
 }
 
-void Window_SetMinWidth(int32_t value) { s_window.minWidth = value; }
-void Window_SetMinHeight(int32_t value) { s_window.minHeight = value; }
-void Window_SetMaxWidth(int32_t value) { s_window.maxWidth = value; }
-void Window_SetMaxHeight(int32_t value) { s_window.maxHeight = value; }
+namespace {
+// The window holds the user's resizing to the limits.
+void ApplyLimits() {
+  IDisplayWindow* w = Window();
+  if (w) w->SetSizeLimits(s_window.minWidth, s_window.minHeight, s_window.maxWidth, s_window.maxHeight);
+}
+}  // namespace
+
+void Window_SetMinWidth(int32_t value) {
+  s_window.minWidth = value;
+  ApplyLimits();
+}
+void Window_SetMinHeight(int32_t value) {
+  s_window.minHeight = value;
+  ApplyLimits();
+}
+void Window_SetMaxWidth(int32_t value) {
+  s_window.maxWidth = value;
+  ApplyLimits();
+}
+void Window_SetMaxHeight(int32_t value) {
+  s_window.maxHeight = value;
+  ApplyLimits();
+}
 
 void Window_GetLimits(int32_t* minWidth, int32_t* minHeight, int32_t* maxWidth, int32_t* maxHeight) {
   *minWidth = s_window.minWidth;

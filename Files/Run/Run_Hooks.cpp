@@ -2,13 +2,14 @@
 
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Step.h"
+#include "Files/Sound/Audio_Voice.h"
 #include "Files/Support/Timing.h"
 
 namespace {
 void PreciseSleep(int64_t microseconds) { Timing_Sleep(microseconds, true); }
 
-constexpr RunLoopHooks kOwn = {&Timing_GetMicroseconds, &PreciseSleep,      &Run_Step,          &SwitchRoom,
-                               &Run_EndRoom,            &Run_DeleteRoomsInUse, &Run_StartFirstRoom};
+constexpr RunLoopHooks kOwn = {&Timing_GetMicroseconds, &PreciseSleep,         &Run_Step,           &SwitchRoom,
+                               &Run_EndRoom,            &Run_DeleteRoomsInUse, &Run_StartFirstRoom, &Audio_Tick};
 RunLoopHooks s_hooks = kOwn;
 
 template <typename F>
@@ -25,6 +26,7 @@ void Run_SetLoopHooks(const RunLoopHooks& hooks) {
   s_hooks.endRoom = OrOwn(hooks.endRoom, kOwn.endRoom);
   s_hooks.deleteRoomsInUse = OrOwn(hooks.deleteRoomsInUse, kOwn.deleteRoomsInUse);
   s_hooks.startFirstRoom = OrOwn(hooks.startFirstRoom, kOwn.startFirstRoom);
+  s_hooks.audioTick = OrOwn(hooks.audioTick, kOwn.audioTick);
 }
 
 void Run_ResetLoopHooks() { s_hooks = kOwn; }

@@ -14,6 +14,7 @@ struct RunLoopHooks {
   void (*endRoom)(bool gameEnding);
   void (*deleteRoomsInUse)();
   void (*startFirstRoom)();
+  void (*audioTick)();  // the sound's once-a-frame work
 };
 
 // Installs the hooks; a null member is the runner's own.

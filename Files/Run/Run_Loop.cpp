@@ -24,6 +24,7 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_DrawSwitches.h"
 #include "Files/Room/Index/Room_RTree.h"
 #include "Files/Run/Run_GameSave.h"
 #include "Files/Run/Run_Hooks.h"
@@ -127,9 +128,9 @@ void StepAndDraw() {
   Run_GetLoopHooks().step();
   if (profiled) Profiler::EndStep();
   IO_RenderVirtualButtons();
-  // Drawing is always enabled until the draw-enable switch exists; a frame
-  // that ends with a room change pending is not presented.
-  End_Frame(g_PendingRoom < 0);
+  // A frame that ends with a room change pending, or that drew nothing
+  // (draw_enable_drawevent off), is not presented.
+  End_Frame(g_PendingRoom < 0 && Room_IsDrawEnabled());
 }
 
 // False when the run ends with this frame.
@@ -143,8 +144,8 @@ bool ActOnPendingRoom() {
     return false;
   } else if (pending == ROOM_PENDING_RESTART) {
     Run_End();
-    Debug_FrameUpdate();
     Gamepad_PostDiscoveredEvents();  // the restarted game learns of its pads again
+    Debug_FrameUpdate();
     Run_GetLoopHooks().startFirstRoom();
   } else if (pending == ROOM_PENDING_LOAD) {
     g_PendingRoom = ROOM_PENDING_NONE;
@@ -155,16 +156,25 @@ bool ActOnPendingRoom() {
 }
 
 // Closes the profiler's frame on every way out of it.
-struct CProfiledFrame {
+class CProfiledFrame {
+ public:
   CProfiledFrame() { Profiler::BeginFrame(); }
-  ~CProfiledFrame() { Profiler::EndFrame(); }
+  ~CProfiledFrame() { End(); }
   CProfiledFrame(const CProfiledFrame&) = delete;
   CProfiledFrame& operator=(const CProfiledFrame&) = delete;
+  void End() {
+    if (m_ended) return;
+    m_ended = true;
+    Profiler::EndFrame();
+  }
+
+ private:
+  bool m_ended = false;
 };
 
 int64_t RunFrame() {
   ArgString_ResetPool();
-  const CProfiledFrame profiled;
+  CProfiledFrame profiled;
   MemoryManager_NextFrame();
   CFrameClock& clock = g_FrameClock;
   clock.frameStart = Run_Now();
@@ -185,18 +195,22 @@ int64_t RunFrame() {
   clock.lastFrameEnd = now;
   CountFrameInSecond(now);
   {
-    QZ_PROFILE(PROFILE_SECTION, PROFILE_SoundTick);
-    Audio_Tick();
-  }
-  {
+    // Other threads touch buffers only between frames: from the sound's
+    // tick to the debugger's turn.
     CFrameLock lock;
+    {
+      QZ_PROFILE(PROFILE_SECTION, PROFILE_SoundTick);
+      Run_GetLoopHooks().audioTick();
+    }
     // Paused by the debugger: no step, but the IDE is still served.
     if (!g_Paused && !Debug_IsPaused()) {
       StepAndDraw();
       if (!ActOnPendingRoom()) return kDefaultSpeed;
     }
+    // The debugger asks for the profile between frames.
+    profiled.End();
+    Debug_Update();
   }
-  Debug_Update();
   ++clock.frameCounter;
   return NextSpeed();
 }
@@ -208,7 +222,6 @@ void Run_Start() {
     Run_GetLoopHooks().startFirstRoom();
   }
   g_Paused = false;
-  Debug_RunStartWait();
   CFrameClock& clock = g_FrameClock;
   clock.lastFrameEnd = clock.secondStart = Run_Now();
   clock.framesThisSecond = 0;
@@ -223,6 +236,7 @@ void Run_Start() {
     const std::string& dump = g_CommandLine.profileDumpName;
     Profiler::Init(dump.empty() ? nullptr : dump.c_str(), std::atoi(g_CommandLine.profileDumpValue.c_str()));
   }
+  Debug_RunStartWait();
 }
 
 int64_t Run_Frame() {
@@ -244,7 +258,8 @@ void Run_End() {
     const RunLoopHooks& hooks = Run_GetLoopHooks();
     hooks.endRoom(true);
     hooks.deleteRoomsInUse();
-    Extension_Finalize();
+    // A finalisation that failed leaves the rest of the run's state as it is.
+    if (!Extension_Finalize()) return;
     Audio_StopAll(true);
     Window_SetCursor(0);
     GR_Text_ResetState();

@@ -3,10 +3,6 @@
 // (a kept record revisited or a fresh copy of the definition, carried
 // instances placed, creation events and code, game start, room start), and
 // the end-of-phase list update every event batch is followed by.
-//
-// Subsystems not built yet have no step here: virtual
-// buttons, extensions, the debugger and its output, and the display sizing
-// from the room.
 #include <cstdio>
 
 #include "Files/Debug/Debug_Output.h"
@@ -263,13 +259,14 @@ void Run_EndRoom(bool gameEnding) {
   FX_CallLayerEvent("room_end", room, false);
   PerformEvent_All(EV_OTHER, EV_ROOM_END);
   UpdateAndPurge();
-  ParticleSystem_RoomEnd();
   if (gameEnding) {
     Room_CleanUpPersistent(room);
     PerformEvent_All(EV_OTHER, EV_GAME_END);
     UpdateAndPurge();
   }
   g_PendingRoom = pending;
+  // The game-end events still see the room's particle systems.
+  ParticleSystem_RoomEnd();
   IO_ResetVirtualButtons();  // every room end takes the virtual keys away
   Room_ReactivateInstances(room);
   g_ActivationQueue.count = 0;
@@ -320,8 +317,8 @@ void Run_StartRoom(int32_t index, bool firstRoom) {
   if (g_DataVersion2) CameraManager_EnsureScriptInstance();
   Layer_RoomStart(room);
   ParticleSystem_AttachToRoom();
-  PlaceCarried(room);
   Room_ApplyDisplaySize();
+  PlaceCarried(room);
   if (!revisited) RunCreationEvents(room);
   UpdateAndPurge();
   if (firstRoom) {
@@ -346,9 +343,9 @@ void Run_StartFirstRoom() {
     GR_State_PopState();
     GR_State_PushState();
   }
+  ObjectLists_Build();
   // A failed extension start leaves the game without a room.
   if (!Extension_Initialize()) return;
-  ObjectLists_Build();
   if (!s_roomsInUse.empty()) Run_DeleteRoomsInUse();
   s_roomsInUse.assign(static_cast<size_t>(Room_Count() > 0 ? Room_Count() : 0), nullptr);
   Run_FreePersistentCarryList();
@@ -356,6 +353,7 @@ void Run_StartFirstRoom() {
   if (room == ROOM_PENDING_NONE || room == ROOM_PENDING_RESTART) room = Room_GetFirstInOrder();
   Run_StartRoom(room, true);
   if (g_PendingRoom >= 0) SwitchRoom(g_PendingRoom);
+  MemoryManager_ReportUsage(nullptr, nullptr);
 }
 
 void Run_DeleteRoomsInUse() {

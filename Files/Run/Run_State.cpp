@@ -91,6 +91,9 @@ void FreeCommonGlobals() {
 void Caption_Free() { FreeCommonGlobals(); }
 
 void Run_InitState() {
+  // The options chunk's "@@DrawColour" is the game's default draw colour,
+  // and so the one it starts drawing with.
+  if (g_Options.drawColourSet) Draw_SetDefaultColour(g_Options.drawColour);
   if (g_DataVersion2) {
     Draw_SetDefaultColour(Draw_GetDefaultColour());
     if (g_GeneralInfo.hasGameSpeed) FrameTimer::SetFPS(g_GeneralInfo.gameSpeed);

@@ -72,28 +72,33 @@ void RunResizeEvent() {
   Room_PurgeCurrent();
 }
 
-// Previous positions and animation, before any event of the step; true
-// when some instance runs a time line.
-bool RunPrelude() {
-  bool timeLines = false;
+// What the prelude saw of the instances as the step began.
+struct CPrelude {
+  bool timeLines = false;  // some instance runs a time line
+  bool onPath = false;     // some instance follows a path
+};
+
+// Previous positions and animation, before any event of the step.
+CPrelude RunPrelude() {
+  CPrelude seen;
   ForEachInstance([&](CInstance* i) {
     i->xprevious = i->x;
     i->yprevious = i->y;
     if (i->pathRec) i->pathRec->positionPrevious = i->pathRec->position;
     Instance_AdvanceAnimation(i);
-    timeLines = timeLines || (i->flags & INSTANCE_TIMELINE_RUNNING);
+    seen.timeLines = seen.timeLines || (i->flags & INSTANCE_TIMELINE_RUNNING);
+    seen.onPath = seen.onPath || (i->pathRec && i->pathRec->pathIndex >= 0);
   });
-  return timeLines;
+  return seen;
 }
 
 // Friction, gravity, paths and speeds. Only instances that existed before
 // the step get the end-of-path event.
-void RunMotion(int64_t existedBefore) {
+void RunMotion(int64_t existedBefore, bool onPath) {
   QZ_PROFILE(PROFILE_SECTION, PROFILE_HandleInstanceMovement);
   if (g_CurrentRoom && g_CurrentRoom->physicsWorld) {
-    // The world moves its bodies and their instances, and follows paths.
-    bool onPath = false;
-    ForEachInstance([&](CInstance* i) { onPath = onPath || (i->pathRec && i->pathRec->pathIndex >= 0); });
+    // The world moves its bodies and their instances, and follows the
+    // paths when the step began with an instance on one.
     PhysicsWorldUpdate(g_CurrentRoom->physicsWorld, Physics_FrameRate(), onPath);
     return;
   }
@@ -108,7 +113,7 @@ void RunMotion(int64_t existedBefore) {
 // The phases of "Update"; false when a room change ended the step.
 bool RunUpdate(int64_t existedBefore) {
   if (g_WindowResized) RunResizeEvent();
-  const bool timeLines = RunPrelude();
+  const CPrelude prelude = RunPrelude();
   Layer_AnimateElements(g_CurrentRoom);
   Sequence_PerformEventAll(g_CurrentRoom, EV_STEP, EV_STEP_BEGIN);
   HandleStep(EV_STEP_BEGIN);
@@ -116,7 +121,7 @@ bool RunUpdate(int64_t existedBefore) {
   Network_Step();
   Steam_Update();  // its handlers' events reach this step's asynchronous pass
   if (PhaseDone()) return false;
-  if (timeLines) {
+  if (prelude.timeLines) {
     HandleTimelines();
     if (PhaseDone()) return false;
   }
@@ -135,7 +140,7 @@ bool RunUpdate(int64_t existedBefore) {
   if (PhaseDone()) return false;  // the sprite messages wait for a step that gets this far
   Sprite_DispatchMessageEvents();
   Sprite_ClearMessageEvents();
-  RunMotion(existedBefore);
+  RunMotion(existedBefore, prelude.onPath);
   if (PhaseDone()) return false;
   HandleOther();
   if (PhaseDone()) return false;

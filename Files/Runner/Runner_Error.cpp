@@ -5,11 +5,13 @@
 #include "Files/Event/Event_State.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <memory>
 
+#include "Files/Code/Code_VMSwitches.h"
 #include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
@@ -137,17 +139,28 @@ void KeepLastError(const char* text) {
   if (previous) RefCountedString_Release(previous);
 }
 
-// The dialog's answer: true when the game is to end.
-bool AskDialog(const char* text, bool abort) {
-  // A connected IDE takes the error: the game waits paused, then goes on.
+// The dialog, true when "Abort" was chosen. A connected IDE takes the
+// error in its place: the game waits paused, then goes on as if "Ignore"
+// had been chosen.
+bool ShowDialog(const char* text, bool canContinue) {
   if (Debug_TakeRuntimeError(text)) return false;
+  // debug_event("BreakOnError"): a native debugger stops here first (and,
+  // as on any break without one, the process ends).
+  if (g_VMSwitches.breakOnError) std::raise(SIGTRAP);
+  const std::string laidOut = Error_FormatForDialog(text);
+  return LinuxDialog_Get()->ShowError(laidOut.c_str(), canContinue);
+}
+
+// Whether the game is to end: an aborting error ends it whatever the
+// dialog answers; another ends it when the person aborts. Without a
+// dialog (headless, "-noerrors") nobody is asked.
+bool AskDialog(const char* text, bool abort) {
   if (g_Headless || !g_ShowErrors) return abort;
-  std::string laidOut = Error_FormatForDialog(text);
   if (abort) {
-    LinuxDialog_Get()->ShowError(laidOut.c_str(), false);
+    ShowDialog(text, false);
     return true;
   }
-  return LinuxDialog_Get()->ShowError(laidOut.c_str(), true);
+  return ShowDialog(text, true);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Base/Common.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Code/Code_Constant.h"
@@ -24,6 +25,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Path/Path_Main.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
@@ -55,6 +57,7 @@
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Linux/Linux_InputDialogs.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -84,6 +87,9 @@ void EmptyAssetTables() {
   TimeLine_Init();
   // Rooms first: their definitions may name the objects.
   Room_InitGlobals();
+  // The frame drawer's globals go back with the room table: a game loaded
+  // after another starts with the default GUI and port scale.
+  Room_ResetDrawGlobals();
   CameraManager_Reset();
   Camera_InitDefault();
   Object_Init();
@@ -172,18 +178,26 @@ bool LoadChunk(const CGameChunk& chunk, void* context) {
 
 // --- options.ini and the debug-information file ---
 
+// options.ini beside the game, kept for the run: its virtual buttons, the
+// file locations, then its start-up options.
 void ReadOptionsFile(const std::string& gameFile) {
   size_t separator = gameFile.rfind('/');
   if (separator == std::string::npos) separator = gameFile.rfind('\\');
-  if (separator == std::string::npos) return;
-  const std::string path = gameFile.substr(0, separator) + "/options.ini";
-  g_TraceConsole->Output("Checking if INIFile exists at %s\n", path.c_str());
-  if (!FileExists(path.c_str())) return;
-  g_TraceConsole->Output("INIFile %s Exists, loading....\n", path.c_str());
-  auto* ini = new IniFile(path.c_str(), true);
-  Options_SetIni(ini);
+  IniFile* ini = nullptr;
+  if (separator != std::string::npos) {
+    const std::string path = gameFile.substr(0, separator) + "/options.ini";
+    g_TraceConsole->Output("Checking if INIFile exists at %s\n", path.c_str());
+    if (FileExists(path.c_str())) {
+      g_TraceConsole->Output("INIFile %s Exists, loading....\n", path.c_str());
+      ini = new IniFile(path.c_str(), true);
+      Options_SetIni(ini);
+      IO_LoadVirtualButtons(*ini);
+    }
+  }
+  File_InitLocations();
+  if (!ini) return;
   Options_ReadIni(*ini);
-  IO_LoadVirtualButtons(*ini);
+  g_DebugOverlayFlags = static_cast<uint32_t>(g_CommandLine.debugFlags);  // its Debug key is "-debug"
 }
 
 void ReadDebugInfo(const std::string& gameFile) {
@@ -195,6 +209,16 @@ void ReadDebugInfo(const std::string& gameFile) {
 
 bool IsForm(const uint8_t* image, size_t length) {
   return length >= 4 && (std::memcmp(image, "FORM", 4) == 0 || std::memcmp(image, "MROF", 4) == 0);
+}
+
+// The open-file dialog over every file; "" when it was cancelled (or the
+// name does not fit the dialog's 2,048 characters).
+std::string AskForGameFile() {
+  constexpr size_t kNameCapacity = 2048;
+  CInputDialogRequest request(INPUT_DIALOG_OPEN_FILE, "", "", "");
+  request.filters.push_back({"All Files (*.*)", "*"});
+  const CInputDialogAnswer answer = InputDialogs_Get()->Ask(request);
+  return answer.confirmed && answer.text.size() < kNameCapacity ? answer.text : std::string();
 }
 
 [[noreturn]] void UnableToFind(const char* path) {
@@ -237,16 +261,16 @@ void RunnerLoadGame() {
       g_TraceConsole->Output("not in bundle\n");
     }
   } else {
-    // No file and nothing to choose one with: this platform has no
-    // open-file dialog, so the game must be named with "-game".
-    if (!g_Headless) ShowMessage("No game data file: start the runner with -game FILE, or put data.win beside it.");
-    Runner_Exit(1);
+    // No file: the person chooses one, unless nobody can be asked.
+    if (g_Headless) Runner_Exit(1);
+    path = AskForGameFile();
+    if (path.empty()) Runner_Exit(1);
+    Variable_InitWorkingDirectory(path.c_str());
   }
   g_TraceConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
   SetGameFilePath(path.c_str());
   g_TraceConsole->Output("RunnerLoadGame: %s\n", path.c_str());
   ReadOptionsFile(path);
-  File_InitLocations();
   ReadDebugInfo(path);
   g_TraceConsole->Output("Reading File %s\n", path.c_str());
   if (!image) {
@@ -294,9 +318,10 @@ bool ProcessChunks(uint8_t* image, size_t length) {
 
 namespace {
 
-// One preparation step: its announcement, the step, and what a failure shows.
+// One preparation step: its announcement (if it has one), the step, and
+// what a failure shows.
 bool Prepare(const char* announcement, bool (*step)(), const char* failure) {
-  g_TraceConsole->Output("%s", announcement);
+  if (announcement) g_TraceConsole->Output("%s", announcement);
   if (step()) return true;
   ShowMessage(failure);
   return false;
@@ -313,7 +338,7 @@ bool PrepareGame() {
          Prepare("TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines.") &&
          Prepare("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects.") &&
          Prepare("Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects.") &&
-         Prepare("Sequence_Prepare() \n", Sequence_Prepare, "Failed to prepare the sequences.") &&
+         Prepare(nullptr, Sequence_Prepare, "Failed to prepare Sequences") &&
          [] {
            Audio_InitWaves();
            // The defaults every run and restart returns to.

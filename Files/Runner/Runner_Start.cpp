@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Text.h"
@@ -46,6 +47,7 @@
 #include "Files/Networking/Async_Event.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/OS/OS_AchievementCache.h"
+#include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Particle/Particle_Main.h"
@@ -69,6 +71,7 @@
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Runner/Core/Runner_State.h"
+#include "Files/Runner/Runner_Splash.h"
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
@@ -104,6 +107,34 @@ void InstallCrashReporting() {
   Crash_Install(folder.c_str());
 }
 
+// The loaded game, prepared, in its first room; a failure leaves the
+// running flag clear.
+void StartGame() {
+  if (!LoadGameData()) {
+    g_DebugConsole->Output("Failed to load the game\n");
+    return;
+  }
+  // Sprites and backgrounds made from bitmaps need the device for their textures.
+  Sprite_InitTextures();
+  Background_InitTextures();
+  StartupStep("PrepareGame()\n");
+  if (!PrepareGame()) return;
+  StartupStep("Run_Start\n");
+  Run_Start();
+  Audio_PostSystemStatus();
+}
+
+// Skeleton sprites the load could not read make one error at the end of
+// the start, whatever became of the start.
+void ReportSkeletonErrors(int32_t count) {
+  if (count <= 0) return;
+  char text[1024 + 128];
+  std::snprintf(text, sizeof text,
+                "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
+                count, SkeletonAnimation_LastError());
+  ShowError(text, false);
+}
+
 }  // namespace
 
 bool InitSubsystems() {
@@ -115,18 +146,21 @@ bool InitSubsystems() {
     EmbeddedImage_Init(g_EmbeddedImageBlob, g_EmbeddedImageBlobSize);
     Timing_Init();
     CRC32_InitTable();
-    MemoryManager_Init();
     IO_ClearPointerRecords();
+    MemoryManager_Init();
     TempDirectory_Init();
-    Code_Constant_Init();
-    InitCameraFunctions();
-    Window_InitViews();
-    Path_Init();
-    Particle_Init();
     GR_Draw_InitCircleTable();
+    Code_Constant_Init();
+    Window_InitViews();
+    Particle_Init();
     Caption_InitDefaults();
     Variable_BuiltIn_Init();
+    Path_Init();
     HighScore_Reset();
+    // Nothing a previous run left waiting reaches this one's first step.
+    g_DepthChangedInstances.count = 0;
+    g_ObjectChangeList.count = 0;
+    InitCameraFunctions();
     ProcessMessages();
   });
   return true;
@@ -201,11 +235,10 @@ void RunnerStartGame() {
   IO_Init();
   StartupStep("Process Messages\n");
   ProcessMessages();
-  // The splash needs the graphics device's drawing; without it (and always
-  // when headless) there is none to show.
   StartupStep("Splash!\n");
+  Splash_Show();
   StartupStep("Start Frame\n");
-  Audio_PostSystemStatus();
+  Start_Frame();
   StartupStep("Part Create Textures\n");
   Particle_CreateTextures();
   StartupStep("Debug Init Remote Interface\n");
@@ -217,17 +250,15 @@ void RunnerStartGame() {
   StartupStep("Do The Work\n");
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   CRC32_InitTable();
-  if (!LoadGameData()) {
-    g_DebugConsole->Output("Failed to load the game\n");
-    return;
-  }
-  // Sprites and backgrounds made from bitmaps need the device for their textures.
-  Sprite_InitTextures();
-  Background_InitTextures();
-  StartupStep("PrepareGame()\n");
-  if (!PrepareGame()) return;
-  StartupStep("Run_Start\n");
-  Run_Start();
+  const int32_t skeletonErrors = SkeletonAnimation_ErrorCount();
+  StartGame();
+  ReportSkeletonErrors(SkeletonAnimation_ErrorCount() - skeletonErrors);
+}
+
+void Runner_ApplyCommandLine() {
+  g_DebugOverlayFlags = static_cast<uint32_t>(g_CommandLine.debugFlags);  // -debug, -audiodebug
+  // A headless run collects no garbage, not even at its end.
+  if (g_CommandLine.headless) GC_SetEnabled(false);
 }
 
 void Runner_RunMainLoop() {
@@ -323,7 +354,7 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     const std::string beside = std::string(GetExecutableFolder()) + "data.win";
     std::string gameFile = FileExists(beside.c_str()) ? beside : std::string();
     ParseCommandLineArguments(pass);
-    g_DebugOverlayFlags = static_cast<uint32_t>(g_CommandLine.debugFlags);  // -debug, -audiodebug
+    Runner_ApplyCommandLine();
     if (!g_CommandLine.gameFile.empty()) gameFile = g_CommandLine.gameFile;
     InstallCrashReporting();
     if (!gameFile.empty()) {
@@ -337,10 +368,15 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     Runner_ApplyTestSwitches();
     SchedulerResolution_Set(kMinimumPeriod);
     Runner_Guard(RunnerStartGame);
+    LinuxWindow_Focus();
     if (!g_Headless) Runner_Guard(Runner_RunMainLoop);
     Runner_TestSwitchesAtEnd();
-    if (!g_GameRunning) Runner_Guard(Run_End);
-    FinishGame();
+    // A headless run leaves its first room with the running flag still set
+    // (no frame ran): its rooms end here all the same, as their Clean Up
+    // events call builtins and ShutdownGame frees those before the rooms.
+    g_GameRunning = false;
+    Runner_Guard(Run_End);
+    Runner_Guard(FinishGame);
     LinuxWindow_PostQuit();
     ShutdownGame();
     pass = BuildRestartCommandLine(pass);

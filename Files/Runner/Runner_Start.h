@@ -34,6 +34,10 @@ void ShutdownGame();
 // the argument vector for the next pass.
 std::vector<std::string> BuildRestartCommandLine(const std::vector<std::string>& arguments);
 
+// What a pass's options switch beyond the command line's own record: the
+// debug overlay's flags, and no garbage collection for a headless run.
+void Runner_ApplyCommandLine();
+
 // The process: the restart loop over the argument vector (argument 0 is
 // the program); returns the exit code.
 int Runner_Main(const std::vector<std::string>& arguments);

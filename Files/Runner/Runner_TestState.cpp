@@ -42,21 +42,38 @@ std::vector<const CInstance*> InstancesByCreation() {
   return instances;
 }
 
-}  // namespace
-
-std::string Runner_TestStateHash() {
+// The count first, so that no two runs' frames can line up otherwise.
+void AddState(SHA1Context* sha) {
   const std::vector<const CInstance*> instances = InstancesByCreation();
-  SHA1Context sha;
-  SHA1_Reset(&sha);
+  AddLittleEndian(sha, static_cast<uint32_t>(instances.size()), 4);
   for (const CInstance* i : instances) {
-    AddLittleEndian(&sha, static_cast<uint32_t>(i->object_index), 4);
-    AddReal(&sha, i->x);
-    AddReal(&sha, i->y);
+    AddLittleEndian(sha, static_cast<uint32_t>(i->object_index), 4);
+    AddReal(sha, i->x);
+    AddReal(sha, i->y);
   }
   RandomState random;
   Random_GetState(&random);
   for (int w = 0; w < RANDOM_STATE_WORDS; ++w)
-    AddLittleEndian(&sha, random.words[(random.index + w) % RANDOM_STATE_WORDS], 4);
+    AddLittleEndian(sha, random.words[(random.index + w) % RANDOM_STATE_WORDS], 4);
+}
+
+// The frames of the process so far, each frame's state after the other.
+SHA1Context& RunSoFar() {
+  static SHA1Context run = [] {
+    SHA1Context fresh;
+    SHA1_Reset(&fresh);
+    return fresh;
+  }();
+  return run;
+}
+
+}  // namespace
+
+void Runner_TestStateAddFrame() { AddState(&RunSoFar()); }
+
+std::string Runner_TestStateHash() {
+  SHA1Context sha = RunSoFar();
+  AddState(&sha);
   SHA1_Final(&sha);
   uint8_t digest[20];
   SHA1_GetDigest(&sha, digest);

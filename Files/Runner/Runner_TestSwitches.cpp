@@ -167,6 +167,7 @@ void Runner_TestSwitchesAfterFrame() {
   ++s_framesDrawn;
   if (s_shotFrames.count(s_framesDrawn)) WriteShot(s_framesDrawn);
   if (!s_frames) return;
+  Runner_TestStateAddFrame();
   Runner_AdvanceFrameClock();
   if (s_paced) Pace();
   ++s_framesRun;

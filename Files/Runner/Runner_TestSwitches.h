@@ -23,7 +23,8 @@
 // With QUILLORY_TEST_FRAMES, every room start writes "test room R frame F"
 // (F frames of the main loop run before it), and the run's end (the limit,
 // game_end or a closed window) "test end frame F room R score S state H":
-// H the SHA-1 of the instances and the generator (Runner_TestState.h);
+// H the SHA-1 of the instances and the generator after every frame and at
+// the end (Runner_TestState.h);
 // QUILLORY_TEST_INSTANCES=FILE then lists the instances into FILE too.
 // A switch that is absent, empty or not a whole number of 0 or more is off
 // (the shots: not a folder and a list of whole numbers of 1 or more).

@@ -10,6 +10,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Sequence/Sequence_Properties.h"
 #include "Files/Sequence/Sequence_Reader.h"
 #include "Files/Sequence/Sequence_Tracks.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -39,14 +40,17 @@ std::vector<CCurveSample> s_scratch;
 
 CCurvePoint::CCurvePoint() {
   m_objectKind = OBJECT_KIND_ANIMCURVE_POINT;
-  InitNativeClass(this, &s_pointPrototype, "CurvePoint", "CurvePointPrototype", nullptr, 0);
+  const CSequenceMemberTable t = CurvePoint_Members();
+  InitNativeClass(this, &s_pointPrototype, "CurvePoint", "CurvePointPrototype", t.members, t.count);
 }
 
 // ---- channels ----
 
 CAnimCurveChannel::CAnimCurveChannel() {
   m_objectKind = OBJECT_KIND_ANIMCURVE_CHANNEL;
-  InitNativeClass(this, &s_channelPrototype, "AnimationCurveChannel", "AnimationCurveChannelPrototype", nullptr, 0);
+  const CSequenceMemberTable t = AnimCurveChannel_Members();
+  InitNativeClass(this, &s_channelPrototype, "AnimationCurveChannel", "AnimationCurveChannelPrototype", t.members,
+                  t.count);
 }
 
 CAnimCurveChannel::~CAnimCurveChannel() {
@@ -221,7 +225,8 @@ float CAnimCurveChannel::Evaluate(float x) {
 
 CAnimCurve::CAnimCurve() {
   m_objectKind = OBJECT_KIND_ANIMCURVE;
-  InitNativeClass(this, &s_curvePrototype, "AnimationCurve", "AnimationCurvePrototype", nullptr, 0);
+  const CSequenceMemberTable t = AnimCurve_Members();
+  InitNativeClass(this, &s_curvePrototype, "AnimationCurve", "AnimationCurvePrototype", t.members, t.count);
 }
 
 CAnimCurve::~CAnimCurve() {

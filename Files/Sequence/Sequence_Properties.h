@@ -64,6 +64,10 @@ RValue* KeyframeStore_GetKeyframes(QZObjectBase* self, QZObjectBase* other, RVal
 RValue* KeyframeStore_SetKeyframes(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args);
 // The members of evaluation nodes.
 CSequenceMemberTable EvalNode_Members();
+// The members of animation curves, their channels and their points.
+CSequenceMemberTable AnimCurve_Members();
+CSequenceMemberTable AnimCurveChannel_Members();
+CSequenceMemberTable CurvePoint_Members();
 
 // A member getter of one scalar: `read` makes the result from `o`, the
 // object as Cast gives it (a function, or static_cast<T*>).

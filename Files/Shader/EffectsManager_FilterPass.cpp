@@ -58,16 +58,17 @@ void SetArrayUniform(const EffectParameter& p, int32_t handle, RefDynamicArrayOf
 }
 
 // A sampler's value is a sprite index: frame 0's texture on its stage,
-// with the sprite's size and the parameter's repeat and filter flags.
+// with the sprite's size and the parameter's repeat and filter flags. The
+// size uniforms are set even when the shader has no such sampler.
 void BindSampler(const FilterHost* host, int32_t j, const RValue* value) {
   const EffectParameter& p = host->m_info->parameters[j];
   const CSprite* sprite = Sprite_Get(Arg_GetInt32(value, 0));
   if (!sprite || sprite->type == SPRITE_TYPE_VECTOR || sprite->type == SPRITE_TYPE_SKELETON) return;
   const int32_t stage = host->m_parameterHandles[j];
-  if (stage < 0) return;
-  Texture_SetStageByHandle(static_cast<uint32_t>(stage), sprite->GetTexture(0));
+  if (stage >= 0) Texture_SetStageByHandle(static_cast<uint32_t>(stage), sprite->GetTexture(0));
   SetUniform2(host->m_dimensionHandles[j], sprite->width, sprite->height);
   SetUniform2(host->m_texelHandles[j], Reciprocal(sprite->width), Reciprocal(sprite->height));
+  if (stage < 0) return;
   const uint32_t address = p.repeat ? 0 : 1, filter = p.filter ? 1 : 0;
   GR_State_SetSamplerState(static_cast<uint32_t>(stage), GR_SS_ADDRESSU, address);
   GR_State_SetSamplerState(static_cast<uint32_t>(stage), GR_SS_ADDRESSV, address);

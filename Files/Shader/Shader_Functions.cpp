@@ -43,19 +43,7 @@ const RefDynamicArrayOfRValue* ArrayArg(int argc, RValue* args, int i) {
   return args[i].arr;
 }
 
-QZ_BUILTIN(F_shader_set) {
-  const int32_t index = Arg_OptInt32(argc, args, 0);
-  Shader* s = nullptr;
-  if (index != -1) {
-    s = Shader_Get(index);
-    if (!s) {
-      RuntimeError_Show("Illegal shader handle");
-      return;
-    }
-  }
-  Shader_SetPending(s);
-  if (Shader_IsChangePending()) Shader_ApplyPending();
-}
+QZ_BUILTIN(F_shader_set) { Shader_Set(Arg_OptInt32(argc, args, 0)); }
 
 QZ_BUILTIN(F_shader_reset) { Shader_Reset(); }
 
@@ -199,8 +187,9 @@ const CBuiltinDef kShader[] = {
 void Texture_SetStageByHandle(uint32_t stage, int64_t handle) {
   GR_Batch_Flush();
   const TextureHandleTarget target = TextureHandle_Resolve(handle);
-  // A handle that names nothing binds nothing.
-  if (target.kind == TEXTURE_HANDLE_INVALID) return;
+  // A handle past the texture table that names no entry binds nothing; a
+  // negative one, like -1 and a free id, leaves the stage empty.
+  if (target.kind == TEXTURE_HANDLE_INVALID && handle >= 0) return;
   TextureD3D* texture = target.textureId >= 0 ? GR_Texture_Get(target.textureId) : nullptr;
   TextureD3D_Set(stage, texture);
 }

@@ -6,6 +6,7 @@
 #include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Light.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
@@ -185,13 +186,15 @@ void Shader_UploadMatrices(const float* matrices) {
 }
 
 void Shader_Set(int32_t index) {
-  if (index == -1) {
-    Shader_SetPending(nullptr);
-  } else {
-    Shader* s = Shader_Get(index);
-    if (!s) return;
-    Shader_SetPending(s);
+  Shader* s = nullptr;
+  if (index != -1) {
+    s = Shader_Get(index);
+    if (!s) {
+      RuntimeError_Show("Illegal shader handle");
+      return;
+    }
   }
+  Shader_SetPending(s);
   if (s_pending) Shader_ApplyPending();
 }
 

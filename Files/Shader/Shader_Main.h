@@ -64,7 +64,9 @@ int32_t Shader_GetBaseTextureSlot();
 void Shader_UploadMatrices(const float* matrices);
 
 // The compiled code's entries of shader_set, shader_reset,
-// shader_set_uniform_f and shader_set_uniform_i.
+// shader_set_uniform_f and shader_set_uniform_i. Shader_Set is the body of
+// shader_set and the layer drawing's selection too: -1 selects none, any
+// other index outside the table reports "Illegal shader handle".
 void Shader_Set(int32_t index);
 void Shader_Reset();
 struct RValue;

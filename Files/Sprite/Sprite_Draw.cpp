@@ -163,6 +163,7 @@ void CSprite::DrawSimple(int32_t frame, float x, float y) const {
 
 void CSprite::DrawInstance(const CInstance* instance) const {
   if (frameCount <= 0 || !instance) return;
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_SpriteDraw);
   CInstance* self = const_cast<CInstance*>(instance);
   const float imageIndex = self->GetImageIndex();
   const int32_t index = Sprite_WrapFrame(TruncFrame(imageIndex), frameCount);
@@ -194,6 +195,7 @@ void CSprite::DrawInstance(const CInstance* instance) const {
 
 void CSprite::DrawInstanceSimple(const CInstance* instance) const {
   if (frameCount <= 0 || !instance) return;
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_SpriteDrawSimple);
   CInstance* self = const_cast<CInstance*>(instance);
   const float imageIndex = self->GetImageIndex();
   const int32_t index = Sprite_WrapFrame(TruncFrame(imageIndex), frameCount);

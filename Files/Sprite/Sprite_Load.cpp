@@ -193,7 +193,8 @@ bool CSprite::ReadSkeleton(uint8_t* image, size_t imageSize, uint64_t at) {
   }
   if (version > 3) {
     // A format this runner does not know: no skeleton data.
-    std::snprintf(SkeletonAnimation_LastError(), 1024, "skeleton format version %u is not known", version);
+    const std::string reason = "skeleton format version " + std::to_string(version) + " is not known";
+    SkeletonAnimation_SetError(reason.c_str());
     return true;
   }
   if (!Bytes_Fit(imageSize, at, 20)) return false;

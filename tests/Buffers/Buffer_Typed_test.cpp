@@ -170,6 +170,10 @@ TEST(BufferTyped, FastBuffersCarryBytesOnly) {
   ScopedRValue out;
   EXPECT_EQ(b.Read(BUFFER_U8, out.value()), BUFFER_OK);
   EXPECT_EQ(out->real, 255);
+  EXPECT_EQ(b.Read(BUFFER_S16, out.value()), BUFFER_ERROR_NOT_ACCEPTED);
+  EXPECT_EQ(RValue_Kind(out.value()), static_cast<uint32_t>(RVK_REAL)) << "a refused type reads 0";
+  EXPECT_EQ(out->real, 0);
+  EXPECT_EQ(b.Position(), 1);
   b.Peek(5, BUFFER_U8, out.value());
   EXPECT_EQ(out->real, 0);
 }

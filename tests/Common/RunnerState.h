@@ -1,8 +1,12 @@
 // The runner's run-wide state in tests: run-time errors collected for the
-// length of a scope, run-wide switches set for the length of a scope, and
-// the reset of what a run leaves behind. Whatever a test sets through these
+// length of a scope, run-wide switches and environment settings set for the
+// length of a scope, and the reset of what a run leaves behind. Whatever a test sets through these
 // is put back even when an assertion ends the test early.
 #pragma once
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "Common/HandlerLog.h"
 #include "Files/Code/RuntimeError.h"
@@ -51,6 +55,29 @@ class ScopedSwitch {
  private:
   T& m_value;
   T m_saved;
+};
+
+// One environment setting holds the value (null: unset) for the length of a
+// scope, then its old one (or none) again.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_saved = old;
+    Set(value);
+  }
+  ~ScopedEnvironment() { Set(m_saved ? m_saved->c_str() : nullptr); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  // A new value within the same scope (a table of cases).
+  void Set(const char* value) {
+    if (value) setenv(m_name.c_str(), value, 1);
+    else unsetenv(m_name.c_str());
+  }
+
+ private:
+  std::string m_name;
+  std::optional<std::string> m_saved;
 };
 
 // What a run leaves behind, in the runner's order (Runner_ResetRunState),

@@ -19,6 +19,8 @@
 #include "Files/Networking/Network_Table.h"
 #include "Files/Support/Timing.h"
 #include "Files/Run/Run_Loop.h"
+#include "Files/Runner/Core/Runner_Error.h"
+#include "Common/RunnerState.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_DisplayWindow.h"
 
@@ -228,6 +230,28 @@ TEST_F(LinkTest, WhileADialogBlocksTheMainThreadTheDebuggerThreadServesTheIde) {
   EXPECT_FALSE(Debug_ThreadRunning());
   const CDebugDialogScope again;
   EXPECT_TRUE(Debug_ThreadRunning());
+}
+
+// A connected IDE takes an error in place of the dialog; the game then
+// goes on when the IDE resumes it, unless the error aborts the game.
+TEST_F(LinkTest, AnErrorTheIdeTookStillEndsTheGameWhenItAborts) {
+  const int ide = Login();
+  const ScopedSwitch pending(g_PendingRoom, ROOM_PENDING_NONE);
+  Error_SetOutputConsole(&m_console);
+  for (const bool abort : {false, true}) {
+    SCOPED_TRACE(abort);
+    Error_ResetState();
+    g_PendingRoom = ROOM_PENDING_NONE;
+    // The resume is waiting when the game stops for the error.
+    const std::vector<uint8_t> resume = CPacket().Command(4);
+    send(ide, resume.data(), resume.size(), 0);
+    ShowError("the error", abort);
+    EXPECT_FALSE(Debug_IsPaused());
+    EXPECT_EQ(Error_IsAborting(), abort);
+    EXPECT_EQ(g_PendingRoom, abort ? ROOM_PENDING_ABORT : ROOM_PENDING_NONE);
+  }
+  Error_SetOutputConsole(nullptr);
+  Error_ResetState();
 }
 
 TEST_F(LinkTest, ASecondIdeIsRefusedWhileOneIsConnected) {

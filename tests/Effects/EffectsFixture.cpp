@@ -54,6 +54,8 @@ const char* const kTint =
     "uniform vec4 g_Tint;\n"
     "uniform vec2 g_MaskDimensions;\n"
     "uniform vec2 g_MaskTexelSize;\n"
+    "uniform vec2 g_MissingDimensions;\n"
+    "uniform vec2 g_MissingTexelSize;\n"
     "uniform int g_Soft;\n"
     "uniform float cv_vTime;\n"
     "uniform float cv_pTime;\n"

@@ -314,6 +314,22 @@ TEST_F(FilterPassTest, ParametersSamplersAndTheBuiltInUniformsReachTheShader) {
   EXPECT_EQ(GR_State_GetSamplerState(static_cast<uint32_t>(stage), GR_SS_ADDRESSU), 1u) << "put back after the pass";
 }
 
+// g_Missing is a sampler the shader does not have: its sprite has no stage
+// to go to, but its size still reaches the shader's size uniforms.
+TEST_F(FilterPassTest, ASamplerTheShaderLacksStillGivesItsSpritesSize) {
+  StartScene(R"({"name": "Tinted", "id": 41, "type": "effect", "depth": 200, "effect_type": "tint"})");
+  ScopedRValue fx, name, ignored;
+  RValue_Assign(fx.value(), &Layer(41)->effect);
+  RValue_SetString(name.value(), "g_Missing");
+  ASSERT_EQ(Test_CallBuiltin("fx_set_parameter",
+                             {*fx.value(), *name.value(), RValue_MakeReal(Sprite_Find("sprMask"))}, ignored.value()),
+            "");
+  Frame();
+  ASSERT_EQ(DrawsWith("tint_shader").size(), 1u);
+  EXPECT_EQ(UniformValues("tint_shader", "g_MissingDimensions", 2), (std::vector<float>{4, 4}));
+  EXPECT_EQ(UniformValues("tint_shader", "g_MissingTexelSize", 2), (std::vector<float>{0.25f, 0.25f}));
+}
+
 TEST_F(FilterPassTest, TheTimeUniformsReadTheSecondsSinceTheFirstStep) {
   StartScene(R"({"name": "Tinted", "id": 41, "type": "effect", "depth": 200, "effect_type": "tint"})");
   RunLoopHooks hooks{};

@@ -3,6 +3,7 @@
 // throwing it.
 #include <string>
 
+#include "Common/ScopedTerminal.h"
 #include "Errors/ErrorTestFixture.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/RefCountedString.h"
@@ -156,19 +157,39 @@ TEST_F(ErrorTextTest, DebugGetCallstackListsTheInnermostCallsThenZero) {
   }
 }
 
-TEST_F(ErrorTextTest, ADialogIsAskedOnlyWhenSomeoneCanAnswerIt) {
+// Someone is asked when there is a display and a real video driver, with
+// or without a terminal (a game started from a desktop has none), unless
+// the run is marked unattended.
+TEST_F(ErrorTextTest, ADialogIsAskedWhenSomeoneCanAnswerItTerminalOrNot) {
   struct Case {
     const char *display, *wayland, *driver;
-    bool terminal, expected;
+    bool terminal;
+    const char* unattended;
+    bool expected;
   } cases[] = {
-      {":0", nullptr, nullptr, true, true},       {nullptr, "wayland-0", nullptr, true, true},
-      {":0", nullptr, nullptr, false, false},     {nullptr, nullptr, nullptr, true, false},
-      {"", "", nullptr, true, false},             {":0", nullptr, "dummy", true, false},
-      {":0", nullptr, "offscreen", true, false},  {":0", nullptr, "x11", true, true},
+      {":0", nullptr, nullptr, true, nullptr, true},      {":0", nullptr, nullptr, false, nullptr, true},
+      {nullptr, "wayland-0", "wayland", false, nullptr, true},
+      {":0", nullptr, "x11", false, "", true},            {":0", nullptr, "x11", false, "0", true},
+      {":0", nullptr, "x11", false, "1", false},          {":0", nullptr, "x11", true, "1", false},
+      {":0", nullptr, nullptr, false, "yes", false},      {nullptr, nullptr, nullptr, true, nullptr, false},
+      {"", "", "x11", true, nullptr, false},              {":0", nullptr, "dummy", true, nullptr, false},
+      {":0", nullptr, "offscreen", false, nullptr, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(LinuxDialog_CanAsk(c.display, c.wayland, c.driver, c.terminal), c.expected)
-        << (c.display ? c.display : "-") << " " << (c.driver ? c.driver : "-") << " " << c.terminal;
+  ScopedEnvironment display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnvironment unattended(kLinuxDialogUnattended, nullptr);
+  for (const Case& c : cases) {
+    display.Set(c.display);
+    wayland.Set(c.wayland);
+    unattended.Set(c.unattended);
+    bool asked = false;
+    {
+      const ScopedTerminal terminal(c.terminal);
+      asked = LinuxDialog_CanAskWith(c.driver);
+    }
+    EXPECT_EQ(asked, c.expected) << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
+                                 << (c.driver ? c.driver : "-") << " terminal " << c.terminal << " unattended "
+                                 << (c.unattended ? c.unattended : "-");
+  }
 }
 
 TEST_F(ErrorTextTest, WithoutTheGamesVideoTheDialogLogsAndNeverWaits) {

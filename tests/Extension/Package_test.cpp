@@ -6,12 +6,16 @@
 #include <string>
 
 #include "Common/ChunkFile.h"
+#include "Common/RunnerState.h"
 #include "Extension/ExtensionTest.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/Extension/Extension_Class.h"
 #include "Files/Extension/Extension_Main.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
+#include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "tools/asm/Asm_Run.h"
 
@@ -229,6 +233,20 @@ TEST_F(PackageTest, AMissingStartFunctionIsARunTimeError) {
   } catch (const QZVRSException& e) {
     EXPECT_NE(std::string(e.Message()).find("Could not locate finalization function nope either"), std::string::npos);
   }
+}
+
+// The end of a run stops where the extensions' finalisation fails: the
+// state it would reset next (the cursor first) stays as the game left it.
+TEST_F(PackageTest, AFailedEndFunctionEndsTheRunsEndThere) {
+  ASSERT_TRUE(Load(ExtnChunk("pkg", kFunctions, "", "", "nope")));
+  ASSERT_TRUE(Extension_Prepare());
+  const ScopedSwitch collected(g_SuppressRuntimeErrors, true);
+  const ScopedSwitch pending(g_RuntimeErrorPending, false);
+  Window_SetCursor(-1);
+  Run_End();
+  EXPECT_TRUE(g_RuntimeErrorPending) << "the missing function was reported";
+  EXPECT_EQ(Window_GetCursor(), -1);
+  Window_SetCursor(0);
 }
 
 namespace {

@@ -1,6 +1,9 @@
 // Text layout on a font of the data file whose glyphs all advance 5 pixels
 // (W 12): the line splitting at CR, LF and under a width limit, the
 // measures, alignment, and where each line's glyph quads land.
+#include <cstring>
+
+#include "Files/Base/Common.h"
 #include "Files/Debug/Debug_Eval.h"
 #include "FontTest.h"
 
@@ -323,6 +326,49 @@ TEST_F(TextLayoutTest, TheDrawBuiltinsDrawAValuesPrintedText) {
     ASSERT_TRUE(Debug_Evaluate(c.call, &out, &error)) << error;
     EXPECT_EQ(RValue_Kind(&out), static_cast<uint32_t>(RVK_UNDEFINED));
     EXPECT_EQ(Drawn().size(), 6 * c.glyphs);
+  }
+}
+
+// A clock that moves on at every reading.
+int64_t TickingClock() {
+  static int64_t now = 0;
+  return ++now;
+}
+
+// Plain and transformed text each show as one "Text" bar of the frame's
+// timing, closed when the text is drawn; the coloured forms open none.
+TEST_F(TextLayoutTest, PlainAndTransformedTextAreTimedAsText) {
+  struct ClockScope {
+    ClockScope() { TimingBars_SetClock(TickingClock); }
+    ~ClockScope() { TimingBars_SetClock(nullptr); }
+  } clock;
+  const struct {
+    const char* call;
+    int32_t bars;
+  } kCases[] = {
+      {"draw_text(0, 0, \"ab\")", 1},
+      {"draw_text_ext(0, 0, \"ab\", -1, -1)", 1},
+      {"draw_text_transformed(0, 0, \"ab\", 1, 1, 0)", 1},
+      {"draw_text_ext_transformed(0, 0, \"ab\", -1, -1, 1, 1, 0)", 1},
+      {"draw_text_colour(0, 0, \"ab\", 0, 0, 0, 0, 1)", 0},
+      {"draw_text_transformed_colour(0, 0, \"ab\", 1, 1, 0, 0, 0, 0, 0, 1)", 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.call);
+    TimingBars_BeginFrame();
+    RValue out = RValue_MakeReal(0);
+    std::string error;
+    ASSERT_TRUE(Debug_Evaluate(c.call, &out, &error)) << error;
+    int32_t bars = 0;
+    for (int32_t i = 0; i < TimingBars_Count(); ++i) {
+      const CTimingMarker* m = TimingBars_Get(i);
+      if (std::strcmp(m->name, "Text") != 0) continue;
+      ++bars;
+      EXPECT_EQ(m->colour, 0xFFFF00u);
+      EXPECT_GT(m->end, m->start) << "closed";
+    }
+    EXPECT_EQ(bars, c.bars);
+    TimingBars_EndFrame();
   }
 }
 

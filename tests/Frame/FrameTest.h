@@ -74,6 +74,8 @@ struct FakeTime {
   }
 };
 
+inline bool FrameMutexFreeForOthers();
+
 // What the frame handed its neighbours.
 struct FrameCalls {
   static inline int steps = 0;
@@ -84,6 +86,8 @@ struct FrameCalls {
   static inline std::vector<std::string> order;  // names in call order
   static inline std::function<void()> onStep;
   static inline int64_t stepCost = 0;  // microseconds a step takes
+  // At each sound tick: whether another thread could take the frame mutex.
+  static inline std::vector<bool> audioTicksWithMutexFree;
 
   static void Step() {
     ++steps;
@@ -104,6 +108,7 @@ struct FrameCalls {
     ++roomDeletions;
     order.push_back("deleteRooms");
   }
+  static void AudioTick() { audioTicksWithMutexFree.push_back(FrameMutexFreeForOthers()); }
   static void FirstRoom() {
     ++firstRooms;
     order.push_back("firstRoom");
@@ -118,9 +123,11 @@ struct FrameCalls {
     order.clear();
     onStep = nullptr;
     stepCost = 0;
+    audioTicksWithMutexFree.clear();
   }
   static void Install() {
-    Run_SetLoopHooks({&FakeTime::Now, &FakeTime::LoopSleep, &Step, &Switch, &EndRoom, &DeleteRooms, &FirstRoom});
+    Run_SetLoopHooks(
+        {&FakeTime::Now, &FakeTime::LoopSleep, &Step, &Switch, &EndRoom, &DeleteRooms, &FirstRoom, &AudioTick});
   }
 };
 

@@ -8,7 +8,7 @@ class FrameTimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FakeTime::Reset();
-    Run_SetLoopHooks({&FakeTime::Now, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+    Run_SetLoopHooks({&FakeTime::Now, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
   }
   void TearDown() override {
     FrameTimer::SetFPS(0);

@@ -1,4 +1,3 @@
-// With a display present but no session bus, libdbus (reached through SDL's
-// window start-up) autolaunches a bus and keeps a buffer until dbus_shutdown,
-// which this SDL never calls. That is the library's, not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// The system libraries' blocks that outlive the headless run's video: -headless
+// puts SDL on its offscreen driver, whose EGL libraries keep buffers.
+#include "Common/GLLeakSuppressions.h"

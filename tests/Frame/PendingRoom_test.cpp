@@ -7,6 +7,8 @@
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Query.h"
+#include "Files/Networking/Debug_Link.h"
+#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Run/Run_GameSave.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Core/Runner_Options.h"
@@ -66,6 +68,18 @@ TEST_F(FrameTest, ThePendingRoomCodeIsActedOnAfterTheStep) {
   }
 }
 
+// draw_enable_drawevent(false): the step draws nothing, and the frame
+// presents nothing either.
+TEST_F(FrameTest, AFrameWithDrawingSwitchedOffIsNotPresented) {
+  StartRun();
+  for (const bool drawing : {false, true}) {
+    Room_SetDrawEnabled(drawing);
+    const int32_t presents = s_device->presents;
+    Run_Frame();
+    EXPECT_EQ(s_device->presents - presents, drawing ? 1 : 0) << drawing;
+  }
+}
+
 // game_load asks for -300; the frame then queues the named save, to be
 // loaded at the start of the next step.
 TEST_F(FrameTest, ALoadRequestedInTheStepIsQueuedAfterIt) {
@@ -78,11 +92,12 @@ TEST_F(FrameTest, ALoadRequestedInTheStepIsQueuedAfterIt) {
   GameLoad_Reset();
 }
 
-TEST_F(FrameTest, TheFrameMutexIsHeldForTheStepAndReleasedOnEveryWayOut) {
+TEST_F(FrameTest, TheFrameMutexIsHeldFromTheSoundTickThroughTheStepAndReleasedOnEveryWayOut) {
   std::vector<bool> freeDuringStep;
   FrameCalls::onStep = [&] { freeDuringStep.push_back(FrameMutexFreeForOthers()); };
   StartRun();
   Run_Frame();
+  EXPECT_EQ(FrameCalls::audioTicksWithMutexFree, std::vector<bool>{false});
   EXPECT_TRUE(FrameMutexFreeForOthers());
   FrameCalls::onStep = [&] {
     freeDuringStep.push_back(FrameMutexFreeForOthers());
@@ -145,6 +160,19 @@ TEST_F(FrameTest, TheRunStartsItsFirstRoomOnceAndArmsTheClock) {
   EXPECT_EQ(FrameCalls::firstRooms, 1) << "a running run has its room";
 }
 
+// Waiting for the debugger is the run start's last word.
+TEST_F(FrameTest, TheRunStartWaitsForTheDebuggerAfterEnteringTheMainLoop) {
+  g_DebuggerLink.waitForDebugger = true;
+  Run_Start();
+  const size_t entering = m_console.text.find("Entering main loop.\n");
+  const size_t waiting = m_console.text.find("...Waiting for debugger to connect...\n");
+  EXPECT_NE(entering, std::string::npos);
+  EXPECT_NE(waiting, std::string::npos);
+  EXPECT_LT(entering, waiting);
+  EXPECT_TRUE(Debug_IsPaused());
+  g_DebuggerLink = CDebuggerLink{};
+}
+
 TEST_F(FrameTest, EndingTheRunEndsItsRoomsAndResetsTheDrawing) {
   Draw_SetDefaultColour(0xFF102030u);
   Draw_SetAlpha(0.25);
@@ -161,7 +189,7 @@ TEST_F(FrameTest, EndingTheRunEndsItsRoomsAndResetsTheDrawing) {
 TEST_F(FrameTest, AScriptExceptionWhileEndingTheRoomsEndsTheRunsEnd) {
   Run_SetLoopHooks({&FakeTime::Now, &FakeTime::LoopSleep, &FrameCalls::Step, &FrameCalls::Switch,
                     [](bool) { throw QZVRSException(RValue_MakeReal(3), "thrown by a game end event"); },
-                    &FrameCalls::DeleteRooms, &FrameCalls::FirstRoom});
+                    &FrameCalls::DeleteRooms, &FrameCalls::FirstRoom, &FrameCalls::AudioTick});
   EXPECT_THROW(Run_End(), FrameExitRequested);
   EXPECT_EQ(FrameCalls::roomDeletions, 0);
 }

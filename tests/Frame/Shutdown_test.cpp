@@ -1,12 +1,15 @@
 // The runner's whole life in this process: start-up, the main loop, the
 // end of the run and the release of everything, and the restart that an
 // exit file asks for.
+#include <SDL.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
 #include "Common/RunnerState.h"
 #include "FrameTest.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/GC/GC.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
@@ -25,6 +28,9 @@ class ShutdownTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(GC_GetRegisteredCount(), 0);
+    // The quit an earlier case's shutdown posted, while this process keeps
+    // SDL up: the next start-up would take it for a closed window.
+    SDL_FlushEvent(SDL_QUIT);
     // The dummy driver has no OpenGL: the device is the headless one.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     char folder[] = "/tmp/quillory-shutdown-XXXXXX";
@@ -138,6 +144,26 @@ TEST_F(ShutdownTest, ARunThatFailedToLoadEndsAndReleasesEverything) {
   EXPECT_EQ(FrameCalls::firstRooms, 0);
   EXPECT_EQ(FrameCalls::endRooms, std::vector<bool>{true}) << "the run's end still runs";
   ExpectAllReleased();
+}
+
+// -headless enters the first room and runs no frame, so the running flag is
+// still set when it ends; its rooms end all the same (their Clean Up events
+// call builtins), before the builtin table and the rooms are freed.
+TEST_F(ShutdownTest, AHeadlessRunEndsItsRoomsWhileTheBuiltinsAreThere) {
+  const std::string game = Write("headless.win", kGame);
+  static int32_t builtinsAtTheEnd;
+  builtinsAtTheEnd = -1;
+  RunLoopHooks hooks = Run_GetLoopHooks();
+  hooks.endRoom = [](bool gameEnding) {
+    FrameCalls::EndRoom(gameEnding);
+    builtinsAtTheEnd = g_BuiltinFunctions.count;
+  };
+  Run_SetLoopHooks(hooks);
+  EXPECT_EQ(Runner_Main({"quillory", "-headless", "-game", game}), 0) << m_debug.text;
+  EXPECT_EQ(FrameCalls::order, (std::vector<std::string>{"firstRoom", "endRoom", "deleteRooms"}));
+  EXPECT_EQ(FrameCalls::endRooms, std::vector<bool>{true});
+  EXPECT_GT(builtinsAtTheEnd, 0) << "the rooms end before the builtin table is freed";
+  EXPECT_FALSE(g_GameRunning);
 }
 
 }  // namespace

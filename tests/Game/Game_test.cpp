@@ -286,9 +286,8 @@ TEST_F(GameTest, CompiledNewLiteralsAndStaticsRunUnderTheRealRegistration) {
 
 // A package naming "qzext_test.dll" loads the library beside the game file
 // under its Linux name; its start function runs before the first room,
-// compiled code calls its functions by name, and the end of a run (here a
-// windowed one: a headless run ends without it) runs its finalisation
-// function.
+// compiled code calls its functions by name, and the end of a run, headless
+// or windowed, runs its finalisation function.
 TEST_F(GameTest, AnExtensionPackageLoadsBesideTheGameAndItsFunctionsAreCalledByName) {
   std::filesystem::copy_file(QZEXT_TEST_LIBRARY, m_folder + "/libqzext_test.so");
   const std::string extn = R"({"tag": "EXTN", "packages": [{"name": "fixture", "files": [
@@ -300,13 +299,15 @@ TEST_F(GameTest, AnExtensionPackageLoadsBesideTheGameAndItsFunctionsAreCalledByN
   Write("game.win", Game(Instance(EXTENSION, 100001), "", 60, "", extn));
   EXPECT_EQ(Play({"-game", m_folder + "/game.win", "-headless"}, false), 0) << Log();
   ExpectInOrder(Log(), {"extension ext_spell: 34\n", "extension log: routines 1 ", ";table 648 null YWJj dup;init;\n"});
-  // A windowed run ends through the loop's end of the run.
-  const std::string finalMarker = m_folder + "/finalised";
-  EXPECT_EQ(Run(QZ_FIXTURE_GAME, {"-game", m_folder + "/game.win"}, "/",
-                {"ASAN_OPTIONS=detect_leaks=0", "QZEXT_FINAL=" + finalMarker}),
-            0)
-      << Log();
-  EXPECT_TRUE(std::filesystem::exists(finalMarker));
+  // Either run ends through the end of the run, which finalises.
+  for (const bool headless : {true, false}) {
+    const std::string finalMarker = m_folder + (headless ? "/finalised-headless" : "/finalised");
+    std::vector<std::string> arguments{"-game", m_folder + "/game.win"};
+    if (headless) arguments.push_back("-headless");
+    EXPECT_EQ(Run(QZ_FIXTURE_GAME, arguments, "/", {"ASAN_OPTIONS=detect_leaks=0", "QZEXT_FINAL=" + finalMarker}), 0)
+        << Log();
+    EXPECT_TRUE(std::filesystem::exists(finalMarker)) << (headless ? "headless" : "windowed");
+  }
 }
 
 // A start function's name that also names a script ("vrs_Script_" + name)

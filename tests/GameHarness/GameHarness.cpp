@@ -19,10 +19,12 @@
 #include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/IO/IO_Events.h"
+#include "Files/IO/IO_Main.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_Error.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Runner_InProcess.h"
@@ -80,6 +82,14 @@ std::string Report(const QZVRSException& e) {
   return report;
 }
 
+// The process would end at a runner exit; the harness's game goes on, so
+// the aborting state that came before it (later errors not shown, the end
+// of the run pending) ends there, or every later test would inherit it.
+void ForgetTheExit() {
+  Error_ResetState();
+  if (g_PendingRoom == ROOM_PENDING_ABORT) g_PendingRoom = ROOM_PENDING_NONE;
+}
+
 // Runs a piece of the game; a script exception or an exit fails the test.
 template <typename Work>
 void Guarded(const char* what, Work&& work) {
@@ -88,6 +98,7 @@ void Guarded(const char* what, Work&& work) {
   } catch (const QZVRSException& e) {
     ADD_FAILURE() << what << ": run-time error\n" << Report(e) << "\n--- output ---\n" << s_output.text;
   } catch (const CRunnerExit& e) {
+    ForgetTheExit();
     ADD_FAILURE() << what << ": " << e.what() << "\n--- output ---\n" << s_output.text;
   }
 }
@@ -243,6 +254,7 @@ std::string CGameHarness::RunFrameForError() {
     report = Report(e);
   } catch (const CRunnerExit&) {
     report = s_output.text.substr(before);  // what the runner reported before it ended
+    ForgetTheExit();
   }
   Runner_AdvanceFrameClock();
   if (report.empty()) ADD_FAILURE() << "the frame ran without a run-time error";
@@ -351,6 +363,22 @@ void CGameHarness::Replace(const char* builtin, BuiltinFunction standIn) {
 }
 
 void GameTest::SetUp() {
+  // What the game's start gives and an earlier test may have changed: no
+  // aborting state, no key or button held, the pointer at the window's
+  // corner (where it would hover whatever an earlier test pointed at), no
+  // score (which the HUD would count up with its ticks).
+  ForgetTheExit();
+  IO_Clear();
+  IO_OnMouseMove(0, 0);
+  g_Score = 0;
+  // The game's controllers made again as its start makes them (obj_init),
+  // in no sound: the level's music voices and timer, the HUD's shown score
+  // and the camera's effects start afresh.
+  game.Call("audio_stop_all");
+  for (int32_t controller : {objRecipeHud, objLevel, objCamera}) {
+    game.Call("instance_destroy", {controller});
+    game.Call("instance_create_depth", {0, 0, 0, controller});
+  }
   game.ClearOutput();
   game.ClearCalls();
 }

@@ -38,7 +38,9 @@ class JamTest : public GameTest {
     // Requests made by hand go to a port nothing serves: their ids are
     // their own, and they reach no service a later test reads.
     CJamService::Get().PointAt("https://127.0.0.1:1");
+    // Logged out: an earlier test's tokens would be secrets of this one.
     SetGlobal("qj53_oauth2_access_token", Game_Undefined());
+    SetGlobal("qj53_oauth2_refresh_token", Game_Undefined());
   }
   void TearDown() override {
     g_GeneralInfoFlags = m_flags;

@@ -3,7 +3,8 @@
 // ShotAssets.cmake), run with QUILLORY_TEST_SHOTS, draws frames equal to
 // the golden pictures pixel for pixel: no beam before the first
 // measurement, each beam ending at its wall once its scan got there, the
-// beam's frames by the run's clock. -headless runs no frame and writes none.
+// beam's frames by the run's clock. -headless runs no frame and writes none,
+// and its first room's entities end cleanly.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,8 +56,10 @@ TEST_F(LaserShotsTest, TheTrapsShotsEqualTheGoldenPictures) {
   EXPECT_FALSE(Game_ReadShot(m_folder + "/frame-2.png").width > 0) << "only the listed frames";
 }
 
-TEST_F(LaserShotsTest, AHeadlessRunWritesNoShot) {
-  Run("1,2", "-headless");
+// The first room's entities end with it, their Clean Up events calling
+// builtins that are still there: the run ends with status 0.
+TEST_F(LaserShotsTest, AHeadlessRunWritesNoShotAndEndsCleanly) {
+  EXPECT_EQ(Run("1,2", "-headless"), 0);
   EXPECT_TRUE(std::filesystem::is_empty(m_folder));
 }
 

@@ -11,7 +11,8 @@
 // driver (the recording device), both the golden text: what is drawn
 // decides nothing, and the seed gives the same run twice. The
 // window's pictures of every screen kind match golden ones. Another seed
-// ends in another state. The sanitizer build plays the first level in the
+// ends in another state, and so does a SPACE of the first level pressed 30
+// steps later. The sanitizer build plays the first level in the
 // window (the whole run there would take minutes).
 #include <gtest/gtest.h>
 
@@ -73,6 +74,20 @@ std::vector<std::string> GoldenLines() {
   return lines;
 }
 
+// The line (from 0) of run.txt's lines that holds the step (from 0), or -1:
+// one step a line, "wait:N" N more.
+int LineOfStep(const std::vector<std::string>& lines, int wanted) {
+  int step = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = lines[i].substr(0, lines[i].find('#'));
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (step == wanted) return static_cast<int>(i);
+    const size_t wait = line.find("wait:");
+    step += 1 + (wait == std::string::npos ? 0 : std::atoi(line.c_str() + wait + 5));
+  }
+  return -1;
+}
+
 // The step (from 0) of run.txt whose line first holds the token, or -1:
 // one step a line, "wait:N" N more.
 int StepOf(const std::string& token) {
@@ -105,15 +120,39 @@ class PlayedRunTest : public testing::Test {
 
   // Everything the game writes (debug and output) in one run of the
   // recorded file; frames 0: no limit, the run ends by itself.
-  std::string Play(int seed, int frames, const std::string& environment, int* status) {
+  std::string Play(int seed, int frames, const std::string& environment, int* status,
+                   const std::string& playback = "run.bin") {
     const std::string command = "cd '" + m_folder + "' && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
                                 environment + " QUILLORY_TEST_SEED=" + std::to_string(seed) +
                                 " QUILLORY_TEST_FRAMES=" + std::to_string(frames) + " '" QZ_GAME "' -game '" QZ_RELEASE_DATA
-                                "' -playback run.bin 2>&1";
+                                "' -playback '" + playback + "' 2>&1";
     return Test_CommandOutput(command, status);
   }
-  std::string PlayOnTheRecordingDevice(int seed, int frames, int* status) {
-    return Play(seed, frames, "SDL_VIDEODRIVER=dummy", status);
+  std::string PlayOnTheRecordingDevice(int seed, int frames, int* status, const std::string& playback = "run.bin") {
+    return Play(seed, frames, "SDL_VIDEODRIVER=dummy", status, playback);
+  }
+  // run.txt with the SPACE pressed in the given step pressed that many
+  // steps later (the waits before and after it changed, every other step
+  // where it was), as the -playback file named so in the test's folder.
+  void WriteWithSpaceMoved(int step, int later, const std::string& name) {
+    std::ifstream file(QZ_PLAY_DIR "/run.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    const int down = LineOfStep(lines, step);
+    ASSERT_GE(down, 1) << "step " << step << " of run.txt";
+    ASSERT_EQ(lines[down], "down:32");
+    ASSERT_EQ(lines[down + 1], "up:32");
+    ASSERT_EQ(lines[down - 1].rfind("wait:", 0), 0u);
+    ASSERT_EQ(lines[down + 2].rfind("wait:", 0), 0u);
+    const int after = std::atoi(lines[down + 2].c_str() + 5);
+    ASSERT_GE(after, later) << "the SPACE moves within the wait after it";
+    lines[down - 1] = "wait:" + std::to_string(std::atoi(lines[down - 1].c_str() + 5) + later);
+    lines[down + 2] = "wait:" + std::to_string(after - later);
+    std::ofstream out(m_folder + "/" + name + ".txt");
+    for (const std::string& line : lines) out << line << "\n";
+    out.close();
+    const std::string command = "'" QZ_INPUT_TOOL "' '" + m_folder + "/" + name + ".txt' '" + m_folder + "/" + name + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
   // In the window a third of the size, on the display's OpenGL, the
   // listed frames' pictures written; Mesa rasterising in the game's own
@@ -222,6 +261,44 @@ TEST_F(PlayedRunTest, TheSeedReachesTheGame) {
   ASSERT_FALSE(mine.empty());
   ASSERT_FALSE(other.empty());
   EXPECT_NE(mine.back(), other.back());
+}
+
+// The first level's two SPACEs, the intro's last (which enters the level)
+// and the level's own first (which drops the player in and starts the
+// timer), each pressed 30 steps later: the level ends in the same frame and
+// room all the same, on a screen the time it took does not move, but it was
+// played otherwise, and the end line there says so.
+TEST_F(PlayedRunTest, ASpaceOfTheFirstLevelPressedLaterEndsInAnotherState) {
+  const std::vector<std::string> golden = GoldenLines();
+  const int level = RoomFrame(golden, 3), end = RoomFrame(golden, 4) + 1;
+  ASSERT_GT(level, 0) << "the golden text's fourth room start";
+  int status = -1;
+  const std::vector<std::string> recorded = TestLines(PlayOnTheRecordingDevice(kSeed, end, &status));
+  ASSERT_EQ(status, 0);
+  ASSERT_FALSE(recorded.empty());
+  ASSERT_EQ(recorded.back().rfind("test end frame " + std::to_string(end) + " room 0 ", 0), 0u) << recorded.back();
+  // The SPACE in the step the level starts in, and the first after it.
+  int entering = -1, starting = -1;
+  std::ifstream file(QZ_PLAY_DIR "/run.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  for (int step = level; step < end && starting < 0; ++step) {
+    const int line = LineOfStep(lines, step);
+    if (line < 0 || lines[line] != "down:32") continue;
+    (entering < 0 ? entering : starting) = step;
+  }
+  ASSERT_EQ(entering, level) << "the intro's last SPACE enters the level";
+  ASSERT_GT(starting, entering);
+  for (int step : {entering, starting}) {
+    SCOPED_TRACE("the SPACE of step " + std::to_string(step));
+    const std::string name = "moved-" + std::to_string(step) + ".bin";
+    WriteWithSpaceMoved(step, 30, name);
+    const std::vector<std::string> moved = TestLines(PlayOnTheRecordingDevice(kSeed, end, &status, name));
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(moved.back().substr(0, moved.back().find(" score ")), recorded.back().substr(0, recorded.back().find(" score ")));
+    EXPECT_NE(moved.back(), recorded.back());
+  }
 }
 
 #ifdef QZ_SANITIZER_BUILD

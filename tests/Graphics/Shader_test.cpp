@@ -5,6 +5,7 @@
 // the built-in uniforms, the shader builtins with texture handles, and new
 // programs put in place while the game runs.
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Debug_Eval.h"
 #include "Files/Shader/Shader_Functions.h"
@@ -129,6 +130,9 @@ TEST_F(ShaderTest, AShaderThatCannotBeBuiltKeepsItsReason) {
   EXPECT_STREQ(Shader_Get(1)->errorText, "%s%n line 3: oops %d");
   EXPECT_EQ(Shader_Get(1)->errorStage, 0);
   EXPECT_STREQ(Shader_Get(2)->errorText, "Invalid shader");
+  EXPECT_NE(m_console.text.find("Invalid shader (is it marked as incompatible type for this target?) \"shd_empty\":\n"),
+            std::string::npos)
+      << m_console.text;
   EXPECT_STREQ(Shader_Get(3)->errorText, "Vertex shader not compatible with this device");
   EXPECT_EQ(Shader_Get(3)->deviceShader, -1);
 }
@@ -287,6 +291,23 @@ TEST_F(ShaderTest, SelectionBuiltinsAndTheirMessages) {
   EXPECT_EQ(Shader_GetSelected(), nullptr);
 }
 
+// The layer drawing selects a layer's shader through the compiled code's
+// entry, which reports an index outside the table as the builtin does.
+TEST_F(ShaderTest, TheDirectEntryReportsAnIndexOutsideTheTable) {
+  Shader_Set(0);
+  std::string message;
+  try {
+    Shader_Set(12);
+  } catch (const QZVRSException& e) {
+    message = e.Message();
+  }
+  EXPECT_EQ(message, "Illegal shader handle");
+  EXPECT_EQ(Shader_GetSelected(), m_main) << "nothing changes";
+  EXPECT_EQ(Shader_GetCurrent(), m_main);
+  Shader_Set(-1);
+  EXPECT_EQ(Shader_GetCurrent(), nullptr);
+}
+
 TEST_F(ShaderTest, ArrayBuiltinsCheckTheirArguments) {
   Eval("shader_set(0)");
   const std::string matrices = std::to_string(m_main->matricesUniform);
@@ -322,6 +343,7 @@ TEST_F(ShaderTest, TextureHandlesBindWhatTheyNameAndNothingElse) {
       {id, texture, true},
       {page, texture, true},
       {-1, nullptr, true},
+      {-5, nullptr, true},                           // below the table: no texture either
       {GR_Texture_Count() + 5, nullptr, false},      // no texture and no entry
       {TEXTURE_HANDLE_PAGE + 999, nullptr, false},   // an entry that is not there
   };

@@ -1,7 +1,9 @@
 // Surfaces: ids, creation, resizing and freeing, the target stack with its
 // two limits, read-back of rectangles partly outside, and drawing them.
+#include "Common/RunnerState.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Platform/TBitmap.h"
+#include "Files/Room/Room_Camera.h"
 #include "GraphicsTest.h"
 
 namespace {
@@ -23,12 +25,14 @@ TEST_F(SurfaceTest, IdsOnlyGrow) {
   EXPECT_EQ(GR_Surface_GetWidth(2), 8);
   EXPECT_EQ(GR_Surface_GetWidth(0), -1);
   EXPECT_EQ(GR_Surface_GetTexture(0), -1);
-  // An existing id gets a new texture; a missing one is refused.
+  // An existing id gets a new texture in place of its old one; a missing
+  // one is refused.
   const int32_t before = GR_Surface_GetTexture(1);
   EXPECT_EQ(GR_Surface_Create(4, 2, 1), 1);
   EXPECT_EQ(GR_Surface_GetHeight(1), 2);
-  EXPECT_TRUE(GR_Texture_Exists(GR_Surface_GetTexture(1)));
-  (void)before;
+  const int32_t now = GR_Surface_GetTexture(1);
+  EXPECT_TRUE(GR_Texture_Exists(now));
+  EXPECT_TRUE(now == before || !GR_Texture_Exists(before)) << "the old texture is not kept";
   EXPECT_EQ(GR_Surface_Create(4, 2, 7), -1);
 }
 
@@ -82,6 +86,37 @@ TEST_F(SurfaceTest, SettingTheSameTargetTwiceSwitchesTheDeviceOnce) {
   GR_GetViewport(viewport);
   EXPECT_EQ(viewport[2], m_frameWidth);
   EXPECT_EQ(g_ViewRegion.width, static_cast<float>(m_frameWidth));
+}
+
+// Newer data shows a surface through the default camera. A push made while
+// no camera was active saved no camera matrices: its pop shows the region
+// shown before the push again, not what an earlier push at that depth left.
+TEST_F(SurfaceTest, APopShowsTheRegionBeforeAPushMadeWithoutACamera) {
+  ScopedSwitch<bool> newer(g_DataVersion2, true);
+  ScopedSwitch<int32_t> defaultCamera(g_DefaultCameraId);
+  struct CameraScope {
+    ~CameraScope() { CameraManager_Reset(); }
+  } cameras;
+  CViewCamera* scene = CameraManager_Create();
+  scene->viewX = 300, scene->viewY = 200, scene->viewWidth = 640, scene->viewHeight = 480;
+  scene->dirty = true;
+  g_DefaultCameraId = CameraManager_Create()->id;
+  const int32_t s = GR_Surface_Create(16, 8, -1);
+  // A push under the scene's camera leaves its matrices in the stack's
+  // first entry.
+  CameraManager_SetActive(scene->id);
+  Camera_Apply(scene);
+  ASSERT_TRUE(GR_Surface_PushTarget(0, s));
+  ASSERT_TRUE(GR_Surface_PopTarget());
+  CameraManager_SetActive(-1);
+  GR_SetupTargetMatrices(10, 20, 50, 40, 0);
+  ASSERT_TRUE(GR_Surface_PushTarget(0, s));
+  EXPECT_EQ(g_ViewRegion.width, 16.0f);
+  ASSERT_TRUE(GR_Surface_PopTarget());
+  EXPECT_NEAR(g_ViewRegion.x, 10, 1e-3);
+  EXPECT_NEAR(g_ViewRegion.y, 20, 1e-3);
+  EXPECT_NEAR(g_ViewRegion.width, 50, 1e-3);
+  EXPECT_NEAR(g_ViewRegion.height, 40, 1e-3);
 }
 
 TEST_F(SurfaceTest, TheStackHasTwoLimitsWithTwoMessages) {

@@ -102,9 +102,10 @@ TEST_F(GPUStateTest, SamplerStatesPerStageAndForEveryStage) {
   EXPECT_EQ(Eval_Real("gpu_get_tex_max_mip_ext(9)"), -1);
   // Anisotropy outside 1..16 is a debug line, not an error.
   Eval_Text("gpu_set_tex_max_aniso(4)");
+  m_console.text.clear();
   EXPECT_EQ(Eval_Error("gpu_set_tex_max_aniso(17)"), "");
   EXPECT_EQ(Eval_Real("gpu_get_tex_max_aniso_ext(0)"), 4);
-  EXPECT_NE(m_console.text.find("gpu_set_tex_max_aniso() - value must be between 1 and 16"), std::string::npos);
+  EXPECT_EQ(m_console.text, "gpu_set_tex_max_aniso() - value must be between 1 and 16") << "the text as it is, no line end";
 }
 
 TEST_F(GPUStateTest, EverySetterAnswersMinusOne) {
@@ -120,6 +121,7 @@ TEST_F(GPUStateTest, EverySetterAnswersMinusOne) {
 }
 
 TEST_F(GPUStateTest, TheStateMapHoldsEveryStateAndPutsItBack) {
+  const uint32_t addressU = GR_State_GetSamplerState(0, GR_SS_ADDRESSU);
   const double id = Eval_Real("gpu_get_state()");
   const std::string map = std::to_string(id);
   EXPECT_EQ(Eval_Real("ds_map_size(" + map + ")"), 98);
@@ -133,11 +135,13 @@ TEST_F(GPUStateTest, TheStateMapHoldsEveryStateAndPutsItBack) {
   Eval_Text("ds_map_replace(" + map + ", 'magfilter5', 1)");
   Eval_Text("ds_map_add(" + map + ", 'maxaniso', 6)");
   Eval_Text("ds_map_add(" + map + ", 'unknown', 6)");
+  Eval_Text("ds_map_add(" + map + ", 'addressu-1', 7)");
   Eval_Text("gpu_set_state(" + map + ")");
   EXPECT_EQ(State(GR_RS_CULLMODE), 2u);
   EXPECT_EQ(Reals("gpu_get_fog()")[3], 12.5);
   EXPECT_EQ(GR_State_GetSamplerState(5, GR_SS_MAGFILTER), 1u);
   EXPECT_EQ(GR_State_GetSamplerState(0, GR_SS_MAXANISO), 6u) << "no digits: stage 0";
+  EXPECT_EQ(GR_State_GetSamplerState(0, GR_SS_ADDRESSU), addressU) << "stage -1 is no stage";
 }
 
 TEST_F(GPUStateTest, TheStateStackRestoresWhatWasPushed) {

@@ -17,7 +17,9 @@
 
 #include "Common/CallBuiltin.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "GraphicsGL/GLRoomTest.h"
 #include "Linux/Linux_Clipboard.h"
 
@@ -195,6 +197,30 @@ TEST_F(NativeTest, TheWindowHandleIsTheWindowsX11Id) {
   const uintptr_t id = std::stoull(info.output.substr(at + 11), nullptr, 16);
   EXPECT_EQ(Call("window_handle"), std::to_string(id));
   EXPECT_NE(Call("window_device"), "0") << "the OpenGL context";
+}
+
+// The size limits scripts set are the ones the window holds the user's
+// resizing to (SDL keeps them whatever its video driver); a limit of 0 or
+// less is none.
+TEST_F(NativeTest, TheWindowsSizeLimitsAreTheScriptsOwn) {
+  struct RecordScope {
+    ~RecordScope() { Window_ResetRecord(); }
+  } record;
+  InitGraphicsFunctions();
+  Call("window_set_min_width", {RValue_MakeReal(200)});
+  Call("window_set_min_height", {RValue_MakeReal(120)});
+  Call("window_set_max_width", {RValue_MakeReal(900)});
+  int w = 0, h = 0;
+  SDL_GetWindowMinimumSize(m_window, &w, &h);
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 120);
+  SDL_GetWindowMaximumSize(m_window, &w, &h);
+  EXPECT_EQ(w, 900);
+  EXPECT_GE(h, 8192) << "no maximum height";
+  Call("window_set_min_width", {RValue_MakeReal(0)});
+  SDL_GetWindowMinimumSize(m_window, &w, &h);
+  EXPECT_LE(w, 1) << "no minimum width";
+  EXPECT_EQ(h, 120);
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 // with their filters, default extension, allow lists and working folder,
 // the error and show builtins, and the highscore table's drawing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "Common/EvalCalls.h"
 #include "Common/RunnerState.h"
+#include "Common/ScopedTerminal.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
@@ -295,6 +299,47 @@ TEST(FileDialogArguments, TheDialogProgramsFileSelection) {
   EXPECT_EQ(chosen.text, "/tmp/a b.png");
   EXPECT_FALSE(CZenityDialogs::Answer(INPUT_DIALOG_OPEN_FILE, 1, "").confirmed);
   EXPECT_FALSE(InputDialog_Dismissed(INPUT_DIALOG_OPEN_FILE).confirmed) << "without the program: cancelled";
+}
+
+// The environment's dialogs start the dialog program (here a stand-in on
+// PATH that answers at once) when there is a display and a real video
+// driver, with no terminal (a game started from a desktop), and never in a
+// run marked unattended.
+TEST(EnvironmentDialogs, TheDialogProgramAsksWheneverSomeoneCanAnswer) {
+  char folder[] = "/tmp/quillory-zenity-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string program = std::string(folder) + "/zenity";
+  {
+    std::ofstream out(program);
+    out << "#!/bin/sh\necho typed\n";
+  }
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  ScopedEnvironment path("PATH", (std::string(folder) + ":" + std::getenv("PATH")).c_str());
+  ScopedEnvironment display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnvironment driver("SDL_VIDEODRIVER", nullptr), unattended(kLinuxDialogUnattended, nullptr);
+  IInputDialogs* installed = InputDialogs_Set(nullptr);
+  struct Case {
+    const char *display, *driver, *unattended;
+    bool asked;
+  } cases[] = {
+      {":0", nullptr, nullptr, true},  {":0", "x11", "0", true},       {":0", nullptr, "1", false},
+      {":0", "dummy", nullptr, false}, {nullptr, nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    display.Set(c.display);
+    driver.Set(c.driver);
+    unattended.Set(c.unattended);
+    CInputDialogAnswer answer;
+    {
+      const ScopedTerminal none(false);
+      answer = InputDialogs_Get()->Ask({INPUT_DIALOG_TEXT, "Name", "Your name?", ""});
+    }
+    EXPECT_EQ(answer.confirmed, c.asked) << (c.display ? c.display : "-") << " " << (c.driver ? c.driver : "-") << " "
+                                         << (c.unattended ? c.unattended : "-");
+    EXPECT_EQ(answer.text, c.asked ? "typed" : "");
+  }
+  InputDialogs_Set(installed);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

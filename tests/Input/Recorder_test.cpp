@@ -32,6 +32,7 @@ class RecorderTest : public InputTest {
     m_folder = folder;
     SetSavePrePend((m_folder + "/").c_str());
     Start(GameJson_Instance(kObjStep, kFirstId));
+    debug.text.clear();  // the start's own lines (its memory report)
   }
   void TearDown() override {
     IO_InputFile_Close();

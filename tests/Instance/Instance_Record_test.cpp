@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Files/Code/Array.h"
+#include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Object/CWeakRef.h"
 #include "Files/Room/Room_Main.h"
 #include "Instance/InstanceFixture.h"
@@ -215,7 +216,11 @@ TEST_F(InstanceTest, GetDepthTruncatesForInstancesAndUsesTheDrawDepthOtherwise) 
   EXPECT_EQ(Instance_GetDepth(inst), -7);
   g_CurrentDrawDepth = 3.6f;
   EXPECT_EQ(Instance_GetDepth(NewStruct()), 3);
-  g_CurrentDrawDepth = 0;
+  // The depth the drawing code sets, as a layer's drawing does.
+  Draw_SetDepth(-250.5f);
+  EXPECT_EQ(Instance_GetDepth(NewStruct()), -250);
+  Draw_ResetState();
+  EXPECT_EQ(Instance_GetDepth(NewStruct()), 0);
 }
 
 TEST_F(InstanceTest, RelinkPlacesLargerDepthsFirstAndGoesAheadOfEqualDepths) {

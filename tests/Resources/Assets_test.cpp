@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/TestShaders.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Javascript/JS_Globals.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
@@ -25,6 +26,8 @@ std::string AssetChunks(int major, uint32_t infoFlags = 0) {
       {"tag": "PATH", "paths": [{"name": "pthOnly"}]},
       {"tag": "TMLN", "timelines": [{"name": "tlOnly"}]},
       {"tag": "SCPT", "scripts": [{"name": "vrs_Script_scrOnly"}]},
+      {"tag": "FONT", "fonts": [{"name": "fntOnly", "face": "F", "glyphs": []}]},
+      {"tag": "SHDR", "shaders": [)" + TestShader_Entry("shdOnly", kTestInvertShader) + R"(]},
       {"tag": "ROOM", "rooms": [{"name": "rmOnly"}]}]})";
 }
 
@@ -76,6 +79,7 @@ TEST_F(AssetsTest, TheFirstTableInSearchOrderAnswers) {
       {"bgOnly", 0, ASSET_TILES},      {"pthOnly", 0, ASSET_PATH},    {"tlOnly", 0, ASSET_TIMELINE},
       {"scrOnly", 100000, ASSET_SCRIPT}, {"vrs_Script_scrOnly", 100000, ASSET_SCRIPT},
       {"rmOnly", 0, ASSET_ROOM},       {"seqOnly", 0, ASSET_SEQUENCE}, {"acOnly", 1, ASSET_ANIMATION_CURVE},
+      {"fntOnly", 0, ASSET_FONT},      {"shdOnly", 0, ASSET_SHADER},
       {"SHARED", -1, ASSET_UNKNOWN},   {"nothing", -1, ASSET_UNKNOWN},
   };
   for (const auto& c : kCases) {
@@ -119,7 +123,8 @@ TEST_F(AssetsTest, TheResourceObjectNamesEveryAssetAfterTheLoad) {
     const char* name;
     double index;
   } kMembers[] = {{"shared", 3}, {"objOnly", 1}, {"sprOnly", 1}, {"sndA", 0}, {"bgOnly", 0},
-                  {"pthOnly", 0}, {"tlOnly", 0}, {"vrs_Script_scrOnly", 0}, {"rmOnly", 0}};
+                  {"pthOnly", 0}, {"tlOnly", 0}, {"vrs_Script_scrOnly", 0}, {"rmOnly", 0},
+                  {"fntOnly", 0}, {"shdOnly", 0}};
   for (const auto& m : kMembers) {
     const RValue* member = resource->obj->FindSlotByName(m.name);
     ASSERT_NE(member, nullptr) << m.name;

@@ -49,12 +49,15 @@ TEST_F(ObjectsTest, ANewParentBringsItsEventsAndARefusedOneKeepsTheOld) {
   EXPECT_FALSE(Has(kLeaf, kStep) || Has(kLeaf, kAlarm)) << "the old ancestors' events went";
 
   EXPECT_EQ(Resource_Call("object_set_parent", {kMid, kLeaf}), "undefined") << "not a cycle any more";
+  EXPECT_NE(output.text.find("CreateColPairs"), std::string::npos) << "a new parent rebuilds the event lists";
+  output.text.clear();
   EXPECT_EQ(Resource_Call("object_set_parent", {kLone, kLeaf}), "error: Creating a cycle in the parent relation.");
   EXPECT_EQ(Resource_Call("object_get_parent", {kLone}), "-1");
   EXPECT_EQ(Resource_Call("object_set_parent", {kMid, kMissing}), "error: Setting a non-existing parent.");
   EXPECT_EQ(Resource_Call("object_get_parent", {kMid}), "2");
   EXPECT_TRUE(Has(kMid, kDraw)) << "the inherited events came back after the refusal";
   EXPECT_TRUE(Object_IsDescendant(kMid, kLone));
+  EXPECT_EQ(output.text, "") << "a refused parent leaves the event lists as they were";
 
   EXPECT_EQ(Resource_Call("object_set_parent", {kLeaf, -5}), "undefined");
   EXPECT_EQ(Resource_Call("object_get_parent", {kLeaf}), "-1");

@@ -7,6 +7,7 @@
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Resources/ResourceDevice.h"
@@ -194,6 +195,41 @@ TEST_F(SpritesTest, FramesComeFromSurfacesOnlyIntoCopies) {
   EXPECT_EQ(empty, "7") << "a surface that does not exist still gives a sprite";
   EXPECT_EQ(Resource_Call("sprite_get_number", {7}), "0");
   EXPECT_EQ(Resource_Call("sprite_collision_mask", {7, 1, 0, 0, 0, 1, 1, 0, 0}), "undefined") << "no frames";
+}
+
+// The newer layouts pass their own precise and preload flags; the older
+// ones, told apart by their argument count, take every flag as given.
+TEST_F(SpritesTest, AddAndReplaceReadTheLayoutOfTheirArgumentCount) {
+  const uint32_t red[8] = {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu,
+                           0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu};
+  ASSERT_TRUE(write_png_file((m_folder + "/red.png").c_str(), red, 4, 2));
+  const struct {
+    const char* builtin;
+    std::vector<Arg> args;
+    bool precise, transparent, smooth;
+    int32_t frames, xOrigin;
+  } kCases[] = {
+      {"sprite_add", {"red.png", 2, 1, 1, 3, 1}, false, true, true, 2, 3},
+      {"sprite_add", {"red.png", 1, 1, 0, 1, 0, 2, 1}, true, false, true, 1, 2},
+      {"sprite_replace", {kHalf, "red.png", 2, 0, 0, 1, 0}, true, false, false, 2, 1},
+      {"sprite_replace", {kHalf, "red.png", 4, 0, 1, 0, 1, 3, 0}, false, true, false, 4, 3},
+  };
+  for (const auto& c : kCases) {
+    const std::string answer = Resource_Call(c.builtin, c.args);
+    const int32_t index = std::string(c.builtin) == "sprite_add" ? std::stoi(answer) : kHalf;
+    if (std::string(c.builtin) == "sprite_replace") EXPECT_EQ(answer, "1");
+    const CSprite* sprite = Sprite_Get(index);
+    ASSERT_NE(sprite, nullptr) << c.builtin << " " << c.args.size();
+    EXPECT_EQ(sprite->IsPrecise(), c.precise) << c.builtin << " " << c.args.size();
+    EXPECT_EQ(sprite->transparent, c.transparent) << c.builtin << " " << c.args.size();
+    EXPECT_EQ(sprite->smooth, c.smooth) << c.builtin << " " << c.args.size();
+    EXPECT_EQ(sprite->frameCount, c.frames) << c.builtin << " " << c.args.size();
+    EXPECT_EQ(sprite->xOrigin, c.xOrigin) << c.builtin << " " << c.args.size();
+    EXPECT_TRUE(sprite->preload) << "files always load preloading";
+  }
+  EXPECT_EQ(Resource_Call("sprite_replace", {kHalf, "red.png", 1, 0, 0, 0, 0, 0}), "-1") << "eight arguments";
+  EXPECT_EQ(Resource_Call("sprite_replace", {99, "red.png", 1, 0, 0, 0, 0}), "-1");
+  EXPECT_EQ(Resource_Call("sprite_add", {"none.png", 1, 0, 0, 0, 0}), "-1");
 }
 
 // Active and deactivated instances of the sprite recompute their boxes

@@ -68,6 +68,27 @@ TEST_F(TagsTest, ArgumentErrorsNameTheBuiltin) {
   for (const auto& c : kCases) EXPECT_EQ(Resource_Call(c.name, c.args), std::string("error: ") + c.error) << c.name;
 }
 
+// A wrong count ends the builtin before its result is set; a missing type
+// comes after it.
+TEST_F(TagsTest, TheResultIsSetOnlyOnceTheCountIsRight) {
+  const struct {
+    const char* name;
+    std::vector<Arg> args;
+    const char* result;
+  } kCases[] = {
+      {"asset_add_tags", {"objA"}, "undefined"},        {"asset_remove_tags", {"objA"}, "undefined"},
+      {"asset_has_tags", {"objA", "x", 0, 0}, "undefined"}, {"asset_clear_tags", {}, "undefined"},
+      {"asset_get_tags", {"objA", 0, 0}, "undefined"},  {"asset_has_any_tag", {0, "x"}, "0"},
+      {"asset_clear_tags", {0}, "0"},                   {"asset_get_tags", {0}, "[  ]"},
+      {"tag_get_assets", {}, "[  ]"},                   {"tag_get_asset_ids", {"x"}, "[  ]"},
+  };
+  for (const auto& c : kCases) {
+    const CollectedCall call = Resource_CallCollecting(c.name, c.args);
+    EXPECT_TRUE(call.reported) << c.name;
+    EXPECT_EQ(call.text, c.result) << c.name << " with " << c.args.size() << " arguments";
+  }
+}
+
 TEST_F(TagsTest, ABadTagArgumentIsALineAndNoChange) {
   EXPECT_EQ(Resource_Call("asset_add_tags", {"objA", 5}), "0");
   EXPECT_EQ(Resource_Call("asset_add_tags", {"objA", Resource_Array({})}), "0");

@@ -4,6 +4,7 @@
 #include "Common/HandlerLog.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_Perform.h"
+#include "Files/Particle/Particle_Main.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Rooms/RoomsFixture.h"
@@ -221,10 +222,29 @@ TEST_F(RoomSwitchTest, GameStartRunsOncePerRun) {
   EXPECT_EQ(Count("objPlayer_Other_3"), 1) << "game end";
   EXPECT_EQ(Count("objPlayer_CleanUp_0"), 1) << "persistent instances are cleaned up at game end";
   Run_DeleteRoomsInUse();
+  debug.text.clear();
   Run_StartFirstRoom();
+  EXPECT_NE(debug.text.find("Total memory used = "), std::string::npos)
+      << "the first room's start reports the memory used";
   EXPECT_EQ(Count("objPlayer_Other_2"), 2) << "again after a restart";
   EXPECT_EQ(Count("objPlayer_Create_0"), 2) << "the restart starts without the old traveller";
   EXPECT_EQ(Object_Get(kPlayer)->ownInstances.count, 1);
+}
+
+// The room's particle systems end with it after its game-end events, which
+// may still use them.
+TEST_F(RoomSwitchTest, TheGameEndEventsStillSeeTheRoomsParticleSystems) {
+  ASSERT_TRUE(LoadGame(R"({"name": "a", "instances": [)" + Instance(kPlayer, kPlayerId) + R"(]}, {"name": "b"})"));
+  Run_StartFirstRoom();
+  const int32_t system = ParticleSystem_Create(-1, false);
+  ASSERT_GE(system, 0);
+  std::vector<bool> seen;
+  for (const char* event : {"objPlayer_Other_5", "objPlayer_Other_3"})
+    Handlers_SetHook(event, [&](CInstance*, CInstance*) { seen.push_back(ParticleSystem_Exists(system)); });
+  Run_EndRoom(true);
+  EXPECT_EQ(seen, (std::vector<bool>{true, true})) << "room end, then game end";
+  EXPECT_FALSE(ParticleSystem_Exists(system)) << "a system that is not persistent ends with its room";
+  Run_DeleteRoomsInUse();
 }
 
 TEST_F(RoomSwitchTest, CreationCodeRunsAroundTheCreateEventsAndTheRoomsCodeBeforeRoomStart) {

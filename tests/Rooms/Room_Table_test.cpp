@@ -5,6 +5,7 @@
 #include "Files/Code/Code_Entry.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Physics/Physics_Main.h"
+#include "Files/Room/Draw/Room_DrawGUI.h"
 #include "Files/Room/Room_Record.h"
 #include "Rooms/RoomsFixture.h"
 
@@ -35,6 +36,22 @@ TEST_F(RoomFileTest, EntriesNamesAndTheOrder) {
     EXPECT_EQ(Room_GetPrevious(c.room), c.previous) << c.room;
   }
   EXPECT_EQ(Room_NextInstanceId(), 100501) << "ids continue after the general information's last one";
+}
+
+// A game loaded after another in the same process starts from the frame
+// drawer's defaults, not with the GUI the previous one asked for.
+TEST_F(RoomFileTest, LoadingAGameEmptiesTheTableAndResetsTheFrameDrawersGlobals) {
+  ASSERT_TRUE(LoadRooms(R"({"name": "a"})"));
+  GUI_SetSize(320, 180);
+  GUI_SetMaximise(true, 2, 2, 10, 10);
+  g_PortScaleX = g_PortScaleY = 3.0f;
+  ASSERT_TRUE(LoadRooms(R"({"name": "b"}, {"name": "c"})"));
+  EXPECT_EQ(Room_Count(), 2);
+  EXPECT_EQ(GUI_GetWidth(), -1);
+  EXPECT_EQ(GUI_GetHeight(), -1);
+  EXPECT_FALSE(GUI_IsMaximised());
+  EXPECT_EQ(g_PortScaleX, 1.0f);
+  EXPECT_EQ(g_PortScaleY, 1.0f);
 }
 
 TEST_F(RoomFileTest, TheRecordsFieldsAndFlags) {

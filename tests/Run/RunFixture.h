@@ -41,9 +41,9 @@ class RunTest : public RoomFileTest {
   }
 
   // Loads the game with these instance records in the first room (and the
-  // general-information members given), then starts it.
+  // general-information and first-room members given), then starts it.
   void Start(const std::string& firstRoomInstances, const std::string& header = "",
-             const std::string& extraChunks = "") {
+             const std::string& extraChunks = "", const std::string& firstRoomMembers = "") {
     const std::string objects =
         R"([{"name": "objA", )" +
         GameJson_Events({{0, GameJson_Event(0, "objA_Create_0")},
@@ -61,7 +61,8 @@ class RunTest : public RoomFileTest {
         R"(}, {"name": "objBox", "sprite": 0}])";
     ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2, "rooms": [0, 1], "last_instance_id": 100100)" +
                      header + R"(}, {"tag": "OBJT", "objects": )" + objects + R"(}, {"tag": "ROOM", "rooms": [
-                       {"name": "first", "instances": [)" + firstRoomInstances + R"(]}, {"name": "second"}]})" +
+                       {"name": "first", "instances": [)" + firstRoomInstances + "]" + firstRoomMembers +
+                     R"(}, {"name": "second"}]})" +
                      extraChunks + "]}"));
     Run_StartFirstRoom();
     g_HandlerCalls.clear();

@@ -118,4 +118,25 @@ TEST_F(StepTest, OnlyInstancesOlderThanTheStepGetTheEndOfTheirPath) {
   EXPECT_EQ(ends, 1);
 }
 
+// In a room with a physics world the world moves the instances on paths,
+// when the step began with one on a path: a path started during the step
+// moves from the next step on.
+TEST_F(StepTest, APhysicsWorldFollowsThePathsTheStepBeganWith) {
+  Start(GameJson_Instance(kObjA, kFirst), "", "", R"(, "physics": 1)");
+  ASSERT_NE(g_CurrentRoom->physicsWorld, nullptr);
+  AddPath();
+  Handlers_SetHook("objA_Step_0", [](CInstance* self, CInstance*) {
+    if (!self->pathRec) self->StartPath(0, 100, 1, 0, true, 0);
+  });
+  const auto ends = [] {
+    int n = 0;
+    for (const HandlerCall& c : g_HandlerCalls) n += c.handler == "objA_Other_8";
+    return n;
+  };
+  Run_Step();
+  EXPECT_EQ(ends(), 0) << "no instance was on a path when the step began";
+  Run_Step();
+  EXPECT_EQ(ends(), 1);
+}
+
 }  // namespace

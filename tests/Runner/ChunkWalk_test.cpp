@@ -1,12 +1,19 @@
 // The two passes over the container: which chunks reach a reader, and what
 // a malformed container does.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "Runner/RunnerTest.h"
+#include "Files/Base/Common.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Run/Run_State.h"
+#include "Linux/Linux_InputDialogs.h"
 #include "Linux/Linux_Paths.h"
 
 namespace {
@@ -134,6 +141,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedFileTest, ::testing::ValuesIn(kMalforme
                          });
 
 TEST_F(LoaderTest, ANullImageLoadsNothing) { EXPECT_FALSE(ProcessChunks(nullptr, 0)); }
+
+// options.ini beside the game is read as the game is found; its Debug key
+// does what "-debug" does, the overlay's fps line included.
+TEST_F(LoaderTest, TheOptionsFileBesideTheGameIsReadWithIt) {
+  char folder[] = "/tmp/quillory-options-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string game = std::string(folder) + "/game.win";
+  const std::vector<uint8_t> bytes = PackFile(File(kHeader));
+  std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(std::string(folder) + "/options.ini") << "[DEFAULT]\nDebug=True\n";
+  const ScopedSwitch overlay(g_DebugOverlayFlags, 0u);
+  const ScopedSwitch quiet(g_PhysicsCheckHook);
+  SetGameFilePath(game.c_str());
+  RunnerLoadGame();
+  EXPECT_NE(trace.text.find("INIFile " + std::string(folder) + "/options.ini Exists, loading....\n"), std::string::npos)
+      << trace.text;
+  EXPECT_TRUE(g_CommandLine.debugMode);
+  EXPECT_EQ(g_DebugOverlayFlags, 2u);
+  Options_SetIni(nullptr);
+  SetGameFilePath(nullptr);
+  std::filesystem::remove_all(folder);
+}
+
+// Without a game file the person is asked for one; cancelling ends the
+// process with exit code 1.
+TEST_F(LoaderTest, NoGameFileAsksForOne) {
+  char folder[] = "/tmp/quillory-choose-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string game = std::string(folder) + "/chosen.win";
+  const std::vector<uint8_t> bytes = PackFile(File(kHeader));
+  std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  CScriptedDialogs dialogs;
+  IInputDialogs* const previous = InputDialogs_Set(&dialogs);
+  const ScopedSwitch headless(g_Headless, false);
+  CInputDialogAnswer chosen;
+  chosen.confirmed = true;
+  chosen.text = game;
+  dialogs.Script(chosen);
+  SetGameFilePath(nullptr);
+  RunnerLoadGame();
+  ASSERT_EQ(dialogs.m_asked.size(), 1u);
+  EXPECT_EQ(dialogs.m_asked[0].kind, INPUT_DIALOG_OPEN_FILE);
+  ASSERT_EQ(dialogs.m_asked[0].filters.size(), 1u);
+  EXPECT_EQ(dialogs.m_asked[0].filters[0].description, "All Files (*.*)");
+  EXPECT_STREQ(GetGameFilePath(), game.c_str());
+  EXPECT_EQ(g_GameFileLength, bytes.size());
+  SetGameFilePath(nullptr);
+  try {
+    RunnerLoadGame();
+    ADD_FAILURE() << "the start went on without a game";
+  } catch (const ExitRequested& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  EXPECT_EQ(dialogs.m_asked.size(), 2u) << "asked again, and cancelled";
+  InputDialogs_Set(previous);
+  std::filesystem::remove_all(folder);
+}
 
 // Without a game file there is nothing to choose one with when headless:
 // the process ends with exit code 1.

@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
+#include "Files/Base/Common.h"
+#include "Files/GC/GC.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Runner/Core/Runner_Error.h"
 #include "Files/Runner/Core/Runner_State.h"
+#include "Files/Runner/Runner_Start.h"
 
 namespace {
 
@@ -124,6 +128,28 @@ TEST_F(CommandLineTest, DebugCountsOnlyBeforeTheGame) {
   EXPECT_TRUE(g_CommandLine.debugMode);
   EXPECT_EQ(g_PhysicsCheckHook, &ErrorHook_Report);
   g_PhysicsCheckHook = quiet;
+}
+
+// What a pass's options switch outside the command line's record.
+TEST_F(CommandLineTest, APassSetsTheOverlayFlagsAndAHeadlessOneCollectsNothing) {
+  const ScopedSwitch overlay(g_DebugOverlayFlags, 0u);
+  const ScopedSwitch quiet(g_PhysicsCheckHook);
+  const bool collecting = GC_IsEnabled();
+  const struct {
+    const char* line;
+    uint32_t overlay;
+    bool collects;
+  } kCases[] = {
+      {"p", 0, true}, {"p -debug", 2, true}, {"p -debug -audiodebug", 0x12, true}, {"p -headless", 0, false}};
+  for (const auto& c : kCases) {
+    GC_SetEnabled(true);
+    CommandLine_Reset();
+    ParseCommandLine(c.line);
+    Runner_ApplyCommandLine();
+    EXPECT_EQ(g_DebugOverlayFlags, c.overlay) << c.line;
+    EXPECT_EQ(GC_IsEnabled(), c.collects) << c.line;
+  }
+  GC_SetEnabled(collecting);
 }
 
 TEST_F(CommandLineTest, OptionsAreCaseSensitiveWholeTokens) {

@@ -50,9 +50,14 @@ TEST_F(CrashTest, ADumpNamesTheSignalTheAddressAndTheStacks) {
   CallStackRecord inner{&outer, "vrs_Script_Inner", -1};
   g_CallStackHead = &inner;
   char path[2048];
+  ::testing::internal::CaptureStderr();
   ASSERT_TRUE(Crash_WriteDump(m_folder.c_str(), SIGSEGV, reinterpret_cast<void*>(0x1234), path, sizeof path));
+  const std::string console = ::testing::internal::GetCapturedStderr();
   g_CallStackHead = nullptr;
   const std::string name = path;
+  const std::string id = name.substr(m_folder.size() + 1, 36);
+  EXPECT_EQ(console,
+            "CreateMiniDump called...\nminidump - " + id + "\nMinidump created.\nMinidump filepath is " + name + ".\n");
   EXPECT_EQ(name.rfind(m_folder + "/", 0), 0u);
   EXPECT_EQ(name.size(), m_folder.size() + 1 + 36 + 4) << "the folder, one '/', a 36-character id, \".dmp\"";
   const std::string dump = OnlyDump();
@@ -65,7 +70,11 @@ TEST_F(CrashTest, ADumpNamesTheSignalTheAddressAndTheStacks) {
   EXPECT_EQ(std::string(again).find("//"), std::string::npos) << "a folder ending in '/' gets no second one";
   EXPECT_NE(name, again) << "every dump has its own name";
   EXPECT_FALSE(Crash_WriteDump("", SIGSEGV, nullptr, again, sizeof again));
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(Crash_WriteDump((m_folder + "/no/such").c_str(), SIGSEGV, nullptr, again, sizeof again));
+  const std::string refused = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(refused.find("CreateFile " + m_folder + "/no/such/"), std::string::npos) << refused;
+  EXPECT_NE(refused.find(".dmp failed. Error: 2 \n"), std::string::npos) << refused;
 }
 
 TEST_F(CrashTest, AFatalSignalEndsTheProcessWithExitCodeOne) {

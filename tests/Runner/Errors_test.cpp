@@ -2,19 +2,24 @@
 // aborting error ending the run, the consoles' files, and the timer period.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/RunnerState.h"
 #include "Common/CaptureConsole.h"
+#include "Files/Code/Code_VMSwitches.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Run/Run_Loop.h"
+#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Runner/Core/Runner_Message.h"
 #include "Files/Runner/Runner_Start.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Dialog.h"
@@ -83,6 +88,40 @@ TEST(ShowErrorTest, AnAbortedErrorEndsTheRunOnce) {
   g_PendingRoom = ROOM_PENDING_NONE;
   LinuxDialog_Set(oldDialog);
   Error_SetOutputConsole(oldOutput);
+}
+
+// debug_event("BreakOnError"): a shown error breaks into a native debugger
+// before its dialog; without one the break ends the process.
+TEST(ShowErrorTest, BreakOnErrorBreaksBeforeTheDialog) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  AbortingDialog dialog;
+  ILinuxDialog* oldDialog = LinuxDialog_Set(&dialog);
+  const ScopedSwitch headless(g_Headless, false);
+  const ScopedSwitch shown(g_ShowErrors, true);
+  {
+    const ScopedSwitch breaking(g_VMSwitches.breakOnError, true);
+    EXPECT_EXIT(ShowError("stop here", false), ::testing::KilledBySignal(SIGTRAP), "");
+  }
+  LinuxDialog_Set(oldDialog);
+}
+
+struct MessageDialog : ILinuxDialog {
+  bool ShowError(const char*, bool) override { return false; }
+  void ShowMessage(const char* caption, const char* text) override { shown.push_back({caption, text}); }
+  std::vector<std::pair<std::string, std::string>> shown;
+};
+
+// A message to the player is titled with the window's caption as it is.
+TEST(ShowMessageTest, TheBoxIsTitledWithTheWindowsCaption) {
+  MessageDialog dialog;
+  ILinuxDialog* oldDialog = LinuxDialog_Set(&dialog);
+  Window_SetCaption("Level 3");
+  ShowMessage("hello");
+  Window_ResetRecord();
+  LinuxDialog_Set(oldDialog);
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_EQ(dialog.shown[0].first, "Level 3");
+  EXPECT_EQ(dialog.shown[0].second, "hello");
 }
 
 TEST(ConsoleTest, TheConsolesAppendToTheirFiles) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Files/Code/Text.h"
+#include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Networking/Http_Request.h"
@@ -131,6 +132,18 @@ TEST_F(LoaderTest, OptionsOfTheCurrentLayout) {
   EXPECT_STREQ(Option_GetConstantName(0), "VersionMajor");
   EXPECT_STREQ(Option_GetConstantName(1), "Speed");
   EXPECT_STREQ(Option_GetConstantValue(1), "fast");
+}
+
+// The colour a prepared game draws with, and goes back to at the end of
+// its run, is the option's.
+TEST_F(LoaderTest, TheDrawColourOptionIsTheColourAPreparedGameDrawsWith) {
+  ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "O"}, {"tag": "OPTN",
+      "constants": [{"name": "@@DrawColour", "value": "0xff0000"}]}]})"));
+  Draw_SetColour(0x123456);
+  Run_InitState();
+  EXPECT_EQ(Draw_GetColour() & 0xFFFFFFu, 16711680u);
+  EXPECT_EQ(Draw_GetDefaultColour(), 16711680u);
+  Draw_ResetState();
 }
 
 TEST_F(LoaderTest, OptionsOfTheOlderLayout) {

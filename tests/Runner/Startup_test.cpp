@@ -30,13 +30,14 @@ TEST_F(StartupTest, HeadlessStartWritesTheTraceInOrder) {
   EXPECT_EQ(Run({"-game", m_folder + "/game.win", "-debugoutput", log, "-headless"}), 0) << Read("stderr.txt");
   ExpectInOrder(Read("trace.log"), {"Create Error Form\n", "RunnerLoadGame: ", "Checking if INIFile exists at ",
                                     "Loaded File ", "IFF wad found\n", "Get Resolution\n", "Get Header Information\n",
-                                    "InitVRSFunctions\n", "Fini\n", "ID_STRG\n", "Create Window\n", "Init Graphics\n",
+                                    "InitVRSFunctions\n", "Fini\n", "ID_STRG\n", "Create Window\n",
+                                    "AdjustWindowRectEx\n", "RegisterClassEx\n", "CreateWindowEx\n", "Init Graphics\n",
                                     "Splash!\n", "LoadGameData()\n", "initialise everything!\n",
                                     "Process Chunk: GEN8   ", "Process Chunk: OPTN   64  (0.00MB)\n",
                                     "Process Chunk: LANG   12  (0.00MB)\n", "Process Chunk: STRG   ",
                                     "PrepareGame()\n", "Script_Prepare() \n", "Finished PrepareGame() \n",
                                     "Run_Start\n"});
-  EXPECT_NE(Read("stdout.txt").find("Entering main loop.\n"), std::string::npos);
+  ExpectInOrder(Read("stdout.txt"), {"Unable to load icon\n", "Unable to load small icon\n", "Entering main loop.\n"});
 }
 
 // The build writes the game's own data.win beside the executable; "-game"
@@ -60,6 +61,21 @@ TEST_F(StartupTest, AnUnknownChunkStopsTheStartAfterTheWholeWalk) {
   const std::string trace = Read("trace.log");
   ExpectInOrder(trace, {"Process Chunk: ZZZZ", "unknown Chunk ZZZZ:", "Process Chunk: OPTN", "Failed to load the game\n"});
   EXPECT_EQ(trace.find("Run_Start"), std::string::npos);
+}
+
+// Skeleton sprites the load could not read are one error at the end of the
+// start; headless, it is shown on the console.
+TEST_F(StartupTest, SkeletonsTheLoadCouldNotReadAreReportedAtTheEndOfTheStart) {
+  Write("game.win", R"({"chunks": [{"tag": "GEN8", "version": 15, "name": "Bones", "major": 2, "rooms": [0]},
+      {"tag": "SPRT", "sprites": [{"name": "future", "version": 1, "kind": 2, "skeleton": {"version": 4}},
+                                  {"name": "later", "version": 1, "kind": 2, "skeleton": {"version": 5}}]},
+      {"tag": "STRG"}]})");
+  EXPECT_EQ(Run({"-game", m_folder + "/game.win", "-headless"}), 0) << Read("stderr.txt");
+  const std::string out = Read("stdout.txt");
+  ExpectInOrder(out, {"Entering main loop.\n",
+                      "ERROR!!! :: Spine Errors Detected: 2 errors found - last error:\n"
+                      "Spine Error Detected: later - skeleton format version 5 is not known\n\n"
+                      " see console output for further errors\n"});
 }
 
 TEST_F(StartupTest, AMissingOrMalformedGameEndsWithExitCodeOne) {

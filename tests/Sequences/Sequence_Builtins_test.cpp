@@ -344,6 +344,22 @@ TEST_F(SequenceBuiltinsTest, TracksAndTheirKeyframeMaps) {
   EXPECT_EQ(ErrorOf("sequence_track_new", {}), "sequencetrack_new() - requires a type parameter");
 }
 
+// A wrong count leaves each track builtin's own first result.
+TEST_F(SequenceBuiltinsTest, TrackBuiltinsAnswerTheirFirstResultToAWrongCount) {
+  Start();
+  const struct {
+    const char* builtin;
+    double expected;
+  } rows[] = {{"sequence_track_get_name", -1},         {"sequence_track_get_type", -1},
+              {"sequence_track_get_animcurves", -1},   {"sequence_track_get_numkeyframes", 0},
+              {"sequence_track_get_tracks", 0},        {"sequence_track_get_keyframe", -1}};
+  for (const auto& r : rows) {
+    CollectedErrors errors;
+    EXPECT_EQ(Call(r.builtin, {Real(0), Real(0), Real(0)}), r.expected) << r.builtin;
+    EXPECT_TRUE(errors.Raised()) << r.builtin;
+  }
+}
+
 TEST_F(SequenceBuiltinsTest, CurvesAndChannels) {
   Start();
   CAnimCurve* curve = AnimCurve_Get(0);

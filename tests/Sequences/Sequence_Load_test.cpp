@@ -1,6 +1,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "Common/CallBuiltin.h"
+#include "Files/Code/Array.h"
+#include "Files/Code/RefCountedString.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Sequences/SequenceFixture.h"
@@ -369,6 +372,48 @@ TEST_F(SequenceFileTest, SpriteCarriesAWholeSequence) {
   ASSERT_EQ(count, 3);
   EXPECT_EQ(keys[2].start, 2);
   EXPECT_EQ(keys[2].length, 1);
+}
+
+// sprite_get_info describes a sprite's sequence: a struct per broadcast
+// message, in key order, and a struct per key of its frames track.
+TEST_F(SequenceFileTest, TheSpritesDescriptionListsItsSequencesMessagesAndFrameKeys) {
+  ASSERT_TRUE(LoadChunks(R"({"tag": "SPRT", "sprites": [{"name": "spr", "version": 2, "frames": [],
+      "masks": [], "sequence": {"name": "inner", "length": 6,
+      "messages": [{"frame": 4, "keys": [{"messages": ["late"]}]}, {"frame": 1, "keys": [{"messages": ["a", "b"]}]}],
+      "tracks": [{"type": "SpriteFramesTrack",
+      "keyframes": [{"frame": 0, "keys": [{"image": 2}]}, {"frame": 3, "keys": [{"image": 0}]}]}]}},
+      {"name": "plain", "version": 2, "frames": [], "masks": []}]})"));
+  const auto member = [](const RValue& info, const char* name) -> const RValue* {
+    const RValue* slot = info.obj->FindSlotByName(name);
+    return slot && RValue_Kind(slot) != RVK_UNSET ? slot : nullptr;
+  };
+  const auto field = [](const RValue* array, int32_t i, const char* name) {
+    return Array_GetItem(array->arr, i)->obj->FindSlotByName(name);
+  };
+  RValue info = RValue_MakeReal(0);
+  ASSERT_EQ(Test_CallBuiltin("sprite_get_info", {RValue_MakeReal(0)}, &info), "");
+  ASSERT_EQ(RValue_Kind(&info), static_cast<uint32_t>(RVK_OBJECT));
+  const RValue* messages = member(info, "messages");
+  ASSERT_TRUE(messages && RValue_Kind(messages) == RVK_ARRAY);
+  const std::pair<float, const char*> kMessages[] = {{1, "a"}, {1, "b"}, {4, "late"}};
+  ASSERT_EQ(Array_GetLength(messages->arr), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(field(messages, i, "frame")->real, kMessages[i].first) << i;
+    EXPECT_STREQ(RValue_GetCString(field(messages, i, "message")), kMessages[i].second) << i;
+  }
+  const RValue* frames = member(info, "frame_info");
+  ASSERT_TRUE(frames && RValue_Kind(frames) == RVK_ARRAY);
+  ASSERT_EQ(Array_GetLength(frames->arr), 2);
+  EXPECT_EQ(field(frames, 1, "frame")->real, 3);
+  EXPECT_EQ(field(frames, 0, "image_index")->real, 2);
+  EXPECT_EQ(field(frames, 1, "image_index")->real, 0);
+  RValue_Release(&info);
+  // Without a sequence neither member is there.
+  info = RValue_MakeReal(0);
+  ASSERT_EQ(Test_CallBuiltin("sprite_get_info", {RValue_MakeReal(1)}, &info), "");
+  EXPECT_EQ(member(info, "messages"), nullptr);
+  EXPECT_EQ(member(info, "frame_info"), nullptr);
+  RValue_Release(&info);
 }
 
 }  // namespace

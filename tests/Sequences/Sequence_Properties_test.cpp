@@ -28,7 +28,7 @@ class SequencePropertiesTest : public SequenceFileTest {
     ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2, "rooms": [0]},
         {"tag": "SEQN", "sequences": [{"name": "seqSix", "length": 6, "speed": 1, "speed_type": 1},
                                       {"name": "seqTen", "length": 10}]},
-        {"tag": "ACRV", "curves": [{"name": "c", "channels": []}]},
+        {"tag": "ACRV", "curves": [{"name": "c", "channels": [{"name": "x", "points": [[0, 0], [1, 10]]}]}]},
         {"tag": "ROOM", "rooms": [{"name": "r", "level": 2, "layers": [{"name": "Assets", "id": 1, "type": "assets",
           "depth": 0, "sprites": [{"name": "spr", "sprite": -1}],
           "sequences": [{"name": "el", "sequence": 0, "x": 3, "y": 4}]}]}]}]})"));
@@ -84,6 +84,12 @@ class SequencePropertiesTest : public SequenceFileTest {
     }
     RValue_Release(&out);
     return error;
+  }
+  static std::string Text(QZObjectBase* o, const char* name) {
+    RValue v = Get(o, name);
+    std::string text = RValue_IsString(&v) ? RValue_GetCString(&v) : "(not a string)";
+    RValue_Release(&v);
+    return text;
   }
   static RValue Num(double d) { return RValue_MakeReal(d); }
   static RValue Obj(QZObjectBase* o) {
@@ -370,6 +376,92 @@ TEST_F(SequencePropertiesTest, WholeNumberMembersOfEachPayloadClass) {
   CTrackKeyBase* graphic = TrackKey_New(KEY_GRAPHIC);
   EXPECT_EQ(Set(graphic, "imageIndex", Num(4)), "");
   EXPECT_EQ(static_cast<CGraphicTrackKey*>(graphic)->spriteIndex, -1);
+}
+
+// Curves, channels and points answer their members; each write stamps the
+// object, so the channel's samples follow it.
+TEST_F(SequencePropertiesTest, CurveChannelAndPointScalars) {
+  CAnimCurve* curve = AnimCurve_Get(0);
+  ASSERT_NE(curve, nullptr);
+  ASSERT_EQ(curve->channelCount, 1);
+  CAnimCurveChannel* channel = curve->channels[0];
+  CCurvePoint* point = channel->points[1];
+  EXPECT_EQ(Text(curve, "name"), "c");
+  EXPECT_EQ(Text(channel, "name"), "x");
+  EXPECT_EQ(Real(channel, "type"), 0);
+  EXPECT_EQ(Real(channel, "iterations"), 16);
+  EXPECT_EQ(Real(point, "posx"), 1);
+  EXPECT_EQ(Real(point, "value"), 10);
+  EXPECT_EQ(channel->Evaluate(0.5f), 5.0f);
+
+  const struct {
+    QZObjectBase* object;
+    const char* name;
+    double written;
+    double read;
+  } rows[] = {{channel, "type", 2.7, 2}, {channel, "iterations", 4.2, 4}, {point, "posx", 0.75, 0.75},
+              {point, "value", 20, 20}, {channel, "type", 0, 0}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(Set(r.object, r.name, Num(r.written)), "") << r.name;
+    EXPECT_EQ(Real(r.object, r.name), r.read) << r.name;
+    EXPECT_EQ(Set(r.object, r.name, Num(1), 0), "trying to index a property which is not an array") << r.name;
+    EXPECT_EQ(ReadError(r.object, r.name, 0), "trying to index a property which is not an array") << r.name;
+  }
+  // The moved point (0.75, 20) reshapes the linear channel.
+  EXPECT_FLOAT_EQ(channel->Evaluate(0.375f), 10.0f);
+  EXPECT_FLOAT_EQ(channel->Evaluate(0.75f), 20.0f);
+
+  RValue name = RValue_MakeUnset();
+  RValue_SetString(&name, "renamed");
+  const int32_t before = curve->changeStamp;
+  EXPECT_EQ(Set(curve, "name", name), "");
+  EXPECT_STREQ(curve->name, "renamed");
+  EXPECT_GT(curve->changeStamp, before);
+  EXPECT_EQ(ReadError(curve, "name", 1), "trying to index a property which is not an array");
+}
+
+// The channel and point lists: read whole or by index, replaced whole by an
+// array whose every entry is of the list's kind, never one by one.
+TEST_F(SequencePropertiesTest, CurveChannelsAndChannelPointsAreLists) {
+  CAnimCurve* curve = AnimCurve_Create();
+  auto* a = new CAnimCurveChannel();
+  auto* b = new CAnimCurveChannel();
+  EXPECT_EQ(Set(curve, "channels", Objects({a, b})), "");
+  ASSERT_EQ(curve->channelCount, 2);
+  RValue all = Get(curve, "channels");
+  ASSERT_EQ(RValue_Kind(&all), RVK_ARRAY);
+  ASSERT_EQ(Array_GetLength(all.arr), 2);
+  EXPECT_EQ(Array_GetItem(all.arr, 1)->obj, b);
+  RValue_Release(&all);
+  EXPECT_EQ(Get(curve, "channels", 0).obj, a);
+  EXPECT_EQ(ReadError(curve, "channels", 2), "Trying to access entry 2 in an array with 2 elements");
+  EXPECT_EQ(ReadError(curve, "channels", -1), "Trying to access entry -1 in an array with 2 elements");
+  EXPECT_EQ(Set(curve, "channels", Objects({b}), 0),
+            "Can't currently set an individual element of the channels property");
+  EXPECT_EQ(Set(curve, "channels", Objects({b, curve})),
+            "Entry 1 in array passed to channels property is not an animation curve channel");
+  EXPECT_EQ(curve->channelCount, 2);
+  EXPECT_EQ(Set(curve, "channels", Num(3)), "");
+  EXPECT_EQ(curve->channelCount, 2);
+
+  auto* p0 = new CCurvePoint();
+  auto* p1 = new CCurvePoint();
+  p1->posx = 1;
+  p1->value = 8;
+  EXPECT_EQ(Set(b, "points", Objects({p0, p1})), "");
+  ASSERT_EQ(b->pointCount, 2);
+  EXPECT_EQ(Get(b, "points", 1).obj, p1);
+  EXPECT_FLOAT_EQ(b->Evaluate(0.5f), 4.0f);
+  EXPECT_EQ(Set(b, "points", Objects({p1, p0, a})), "Entry 2 in array passed to points property is not a point");
+  EXPECT_EQ(b->points[0], p0);
+  EXPECT_EQ(Set(b, "points", Objects({p0}), 1), "Can't currently set an individual element of the points property");
+  EXPECT_EQ(ReadError(b, "points", 2), "Trying to access entry 2 in an array with 2 elements");
+  // A new array makes the channel sample again.
+  EXPECT_EQ(Set(b, "points", Objects({p1, p0})), "");
+  EXPECT_EQ(b->points[0], p1);
+  EXPECT_EQ(b->sampleCount, 0);
+  EXPECT_EQ(Set(curve, "channels", Objects({})), "");
+  EXPECT_EQ(curve->channelCount, 0);
 }
 
 TEST_F(SequencePropertiesTest, TrackNamesTraitsAndTags) {

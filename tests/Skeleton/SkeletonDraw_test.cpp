@@ -8,6 +8,9 @@
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_DrawState.h"
+#include "Common/EvalCalls.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Table/Function_Table.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Graphics/GraphicsTest.h"
@@ -41,6 +44,7 @@ class SkeletonDrawTest : public GraphicsTest {
   }
 
   void TearDown() override {
+    Function_Free();
     g_SkeletonBlendModes = false;
     Sprite_FreeAll();
     GraphicsTest::TearDown();
@@ -147,5 +151,32 @@ TEST_F(SkeletonDrawTest, AConcaveClipClipsByItsHull) {
   const std::string line = "Clipping attachment \"clip\" is not convex: it clips by its hull\n";
   EXPECT_EQ(m_console.text.find(line), m_console.text.rfind(line)) << m_console.text;
   EXPECT_NE(m_console.text.find(line), std::string::npos) << m_console.text;
+}
+}  // namespace
+
+namespace {
+// draw_skeleton reads its frame as a whole number and its animation and
+// skin as text: 7.5 draws frame 7, and a value that has no text is refused.
+TEST_F(SkeletonDrawTest, TheDrawBuiltinReadsAWholeFrameAndTextNames) {
+  Function_Free();
+  InitGraphicsFunctions();
+  const auto drawn = [this](const std::string& call) {
+    EXPECT_EQ(Eval_Error(call), "") << call;
+    return FlushDrawn();
+  };
+  const std::vector<TexturedVertex> at7 = drawn("draw_skeleton(0, \"walk\", \"\", 7, 100, 100, 1, 1, 0, 16777215, 1)");
+  const std::vector<TexturedVertex> at8 = drawn("draw_skeleton(0, \"walk\", \"\", 8, 100, 100, 1, 1, 0, 16777215, 1)");
+  const std::vector<TexturedVertex> at7half =
+      drawn("draw_skeleton(0, \"walk\", \"\", 7.5, 100, 100, 1, 1, 0, 16777215, 1)");
+  ASSERT_EQ(at7.size(), 18u);
+  ASSERT_EQ(at7half.size(), at7.size());
+  bool moved = false;
+  for (size_t i = 0; i < at7.size(); ++i) {
+    EXPECT_EQ(at7half[i].x, at7[i].x) << i;
+    EXPECT_EQ(at7half[i].y, at7[i].y) << i;
+    moved = moved || at8[i].x != at7[i].x || at8[i].y != at7[i].y;
+  }
+  EXPECT_TRUE(moved) << "the walk moves between frames 7 and 8";
+  EXPECT_NE(Eval_Error("draw_skeleton(0, \"walk\", undefined, 7, 100, 100, 1, 1, 0, 16777215, 1)"), "");
 }
 }  // namespace

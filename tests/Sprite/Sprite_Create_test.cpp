@@ -405,6 +405,30 @@ TEST_F(SpriteCreateTest, SkeletonFilesReplaceTheFrames) {
   EXPECT_NE(debug.text.find("First page name: hero.png, size: 4, 2\n"), std::string::npos) << debug.text;
 }
 
+// The atlas's lines come as soon as the atlas is read, before the skeleton
+// that then loads (its default skin) or does not (the reader's error).
+TEST_F(SpriteCreateTest, SkeletonFilesNameTheirAtlasBeforeTheSkeleton) {
+  Write("read", "hero.atlas", TextBytes("hero.png\nsize: 4,2\nbody\n  xy: 1, 0\n  size: 2, 2\n"));
+  Write("read", "hero.png", MakeRGBAPNG(4, 2, ColumnRGBA(4, 2)));
+  const std::string atlasLines = "First region name: body, x: 1, y: 0\nFirst page name: hero.png, size: 4, 2\n";
+  const struct {
+    const char* json;
+    bool valid;
+    const char* after;
+  } kCases[] = {
+      {R"({"bones": [{"name": "root"}], "skins": [{"name": "default"}]})", true, "Default skin name: default\n"},
+      {"{\"bones\": [", false, "Error: "},
+  };
+  for (const auto& c : kCases) {
+    Write("read", "hero.json", TextBytes(c.json));
+    DebugCapture debug;
+    CSkeletonSprite skeleton;
+    skeleton.Load("hero.json");
+    EXPECT_EQ(skeleton.IsValid(), c.valid) << c.json;
+    EXPECT_EQ(debug.text.rfind(atlasLines + c.after, 0), 0u) << debug.text;
+  }
+}
+
 // Page names resolve inside the atlas's folder only.
 TEST_F(SpriteCreateTest, AtlasPagesStayInTheirFolder) {
   Write("read", "evil.png", MakeRGBAPNG(4, 2, ColumnRGBA(4, 2)));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Files/Code/RefCountedString.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "SpriteDrawTest.h"
 
@@ -32,6 +33,30 @@ TEST_F(SpriteDrawTest, TheTransformedFormFloorsItsFrameAndTheInstanceFormsTrunca
   EXPECT_EQ(v[6].x, 92.0f);
   EXPECT_EQ(v[8].x, 108.0f);
   EXPECT_EQ(v[6].colour, 0xFF0000FFu);
+}
+
+// The transformed and instance forms count as one profiled section, the
+// simple forms as another.
+TEST_F(SpriteDrawTest, ProfiledFormsFallIntoTheirSections) {
+  Profiler::Init(nullptr, 0);
+  Profiler::SetActive(true);
+  Profiler::BeginFrame();
+  ASSERT_TRUE(g_ProfilerOn);
+  Three()->Draw(0, 100, 100, 1, 1, 0, 0xFFFFFF, 1);
+  Three()->DrawInstance(NewInstance(0));
+  Three()->DrawInstance(NewInstance(1));
+  Three()->DrawSimple(0, 100, 100);
+  Three()->DrawInstanceSimple(NewInstance(2));
+  Profiler::EndFrame();
+  int64_t draws = 0, simple = 0;
+  for (int32_t i = 0; i < Profiler::NodeCount(); ++i) {
+    const Profiler::CNode* n = Profiler::Node(i);
+    if (n->key == (uint32_t(PROFILE_SECTION) << 28 | PROFILE_SpriteDraw)) draws += n->calls;
+    if (n->key == (uint32_t(PROFILE_SECTION) << 28 | PROFILE_SpriteDrawSimple)) simple += n->calls;
+  }
+  Profiler::Free();
+  EXPECT_EQ(draws, 3);
+  EXPECT_EQ(simple, 2);
 }
 
 TEST_F(SpriteDrawTest, SpritesOutsideTheCullRectangleAreSkippedUnlessTheViewCannotBeBounded) {
@@ -352,5 +377,60 @@ TEST_F(SpriteDrawTest, BuiltinsNameTheFirstOfTwoWrongArguments) {
   }
   EXPECT_TRUE(Drawn().empty());
   GR_Surface_Free(surface, true);
+}
+}  // namespace
+
+namespace {
+
+// The four builtins that cut or pin a frame refuse vector and skeleton
+// sprites with a message of their own; draw_sprite_pos takes its frame as
+// given, and the tiled forms do nothing at all outside a room.
+TEST_F(SpriteDrawTest, FrameCuttingBuiltinsRefuseOtherKindsAndPinnedFramesAreTakenAsGiven) {
+  constexpr int32_t kOther = 9;
+  struct SpriteScope {
+    ~SpriteScope() { Sprite_Register(kOther, nullptr); }
+  } scope;
+  CSprite other;
+  other.frameCount = 1;
+  Sprite_Register(kOther, &other);
+  const auto args = [](int32_t count) {
+    std::vector<RValue> a(static_cast<size_t>(count), RValue_MakeReal(1));
+    a[0] = RValue_MakeReal(kOther);
+    a[1] = RValue_MakeReal(0);
+    return a;
+  };
+  const struct {
+    const char* builtin;
+    int32_t count;
+  } kBuiltins[] = {{"draw_sprite_general", 16}, {"draw_sprite_part", 8}, {"draw_sprite_part_ext", 12},
+                   {"draw_sprite_pos", 11}};
+  const struct {
+    int32_t type;
+    const char* ending;
+  } kKinds[] = {{SPRITE_TYPE_VECTOR, ": not supported for vector sprites"},
+                {SPRITE_TYPE_SKELETON, ": not supported for skeleton based sprites"}};
+  for (const auto& kind : kKinds) {
+    other.type = kind.type;
+    for (const auto& b : kBuiltins)
+      EXPECT_EQ(CallAs(nullptr, b.builtin, args(b.count)), std::string(b.builtin) + kind.ending);
+  }
+  EXPECT_TRUE(Drawn().empty());
+
+  CInstance* self = NewInstance(1.0f);
+  std::vector<RValue> pos = args(11);
+  pos[0] = RValue_MakeReal(kThree);
+  pos[1] = RValue_MakeReal(-1);
+  EXPECT_EQ(CallAs(self, "draw_sprite_pos", pos), "");
+  pos[1] = RValue_MakeReal(1);
+  EXPECT_EQ(CallAs(self, "draw_sprite_pos", pos), "");
+  EXPECT_EQ(FramesDrawn(), (std::vector<int>{2, 1})) << "-1 is not the instance's frame 1";
+
+  ASSERT_EQ(g_CurrentRoom, nullptr);
+  for (const auto& tiled : {std::pair<const char*, int32_t>{"draw_sprite_tiled", 4}, {"draw_sprite_tiled_ext", 8}}) {
+    std::vector<RValue> a(static_cast<size_t>(tiled.second), RValue_MakeReal(1));
+    a[0] = RValue_MakeReal(42);  // no such sprite: outside a room not even looked at
+    EXPECT_EQ(CallAs(self, tiled.first, a), "") << tiled.first;
+  }
+  EXPECT_TRUE(Drawn().empty());
 }
 }  // namespace

@@ -19,6 +19,7 @@
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Draw/Room_DrawGUI.h"
+#include "Files/Room/Room_DrawSwitches.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_State.h"
@@ -187,3 +188,8 @@ void DrawRoom() {
   g_ViewCurrent = 0;
 }
 
+void Room_ResetDrawGlobals() {
+  g_PortScaleX = g_PortScaleY = 1.0f;
+  GUI_Reset();
+  Room_SetGUIPass(false);
+}

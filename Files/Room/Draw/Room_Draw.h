@@ -22,6 +22,9 @@ struct RValue;
 
 // Draws the current room's frame.
 void DrawRoom();
+// The frame drawer's globals back to their start: port scale 1, the GUI's
+// size and maximise mode as at start-up, no GUI pass.
+void Room_ResetDrawGlobals();
 // The viewport over the whole window, the window's orthographic
 // projection, the GUI view and cull rectangle (when the surface stack
 // returns to the window).
