@@ -71,6 +71,13 @@ class CCountPatch {
 
 bool Skipped(const RValue* v) { return RValue_Kind(v) == RVK_UNSET; }
 
+// The prototype all instances share and method structs hold no variables of
+// the struct's own for the IDE.
+bool IsSkippedPrototype(const QZObjectBase* o) {
+  if (!o->m_className) return false;
+  return std::strcmp(o->m_className, "[[Method]]") == 0 || std::strcmp(o->m_className, "[[Instance]]") == 0;
+}
+
 }  // namespace
 
 void Debug_WriteU16(IBuffer* b, uint32_t v) { Put<uint16_t>(b, static_cast<uint16_t>(v)); }
@@ -134,7 +141,7 @@ void Debug_WriteObjectList(IBuffer* b, QZObjectBase* object, bool asked) {
   uint32_t n = 0;
   int guard = 0;
   for (QZObjectBase* o = object; o && guard < 256; o = o->m_prototype, ++guard) {
-    if (!o->m_variableMap || (o->m_className && std::strcmp(o->m_className, "[[Method]]") == 0)) continue;
+    if (!o->m_variableMap || IsSkippedPrototype(o)) continue;
     int32_t it = 0, id = 0;
     while (auto* e = o->m_variableMap->NextEntry(&it, &id)) {
       if (Skipped(e->value)) continue;
