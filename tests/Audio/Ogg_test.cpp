@@ -11,6 +11,7 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Code/Text.h"
+#include "Files/IO/IO_File.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 #include "tests/Audio/AudioTest.h"
 #include "tests/Audio/FakeAudio.h"
@@ -100,6 +101,22 @@ TEST_F(OggTest, SoundInfoReadsLengthRateAndChannels) {
   EXPECT_EQ(s->channels, 1);
   EXPECT_EQ(s->totalFrames, 4410);
   EXPECT_NEAR(s->length, 0.1f, 1e-6);
+}
+
+// Measuring a streamed sound whose file is not there says where it looked.
+TEST_F(OggTest, AStreamedSoundWithoutItsFileNamesThePathLookedAt) {
+  File_SetReadFolder(::testing::TempDir().c_str());
+  CSound missing;
+  missing.streamed = missing.compressed = 1;
+  missing.name = String_Duplicate("nowhere.ogg");
+  Ogg_ReadSoundInfo(&missing);
+  File_SetReadFolder(nullptr);
+  const std::string text = debug.Text();
+  const std::string head = "can't find file for nowhere.ogg at /", tail = "/nowhere.ogg\n";
+  EXPECT_EQ(text.compare(0, head.size(), head), 0) << text;
+  ASSERT_GT(text.size(), head.size() + tail.size()) << text;
+  EXPECT_EQ(text.compare(text.size() - tail.size(), tail.size(), tail), 0) << text;
+  EXPECT_EQ(missing.sampleRate, 0);
 }
 
 TEST_F(OggTest, TruncatedDataNeverReadsPastItsEnd) {
