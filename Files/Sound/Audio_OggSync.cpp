@@ -102,7 +102,7 @@ bool COggSyncGroup::TakeRequests(uint8_t commands[4]) {
     m_snapshot[i] = c.command;
     c.sound = c.pendingSound;
     c.command = 0;
-    c.seekMs = int32_t(std::trunc(c.seekSeconds * 1000.0f));
+    c.seekMs = Ogg_SeekMs(c.seekSeconds);
   }
   return !m_failed && !m_stopRequest;
 }

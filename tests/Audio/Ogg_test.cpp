@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include <unistd.h>
 
@@ -225,6 +226,35 @@ TEST_F(OggTest, ASeekOnAPausedSourceLeavesItPaused) {
   EXPECT_EQ(Int(c->source, AL_SAMPLE_OFFSET), 0);
   EXPECT_NEAR(double(ov_pcm_tell(&c->decoder)), 24000 + 2 * OGG_HALF_BYTES / 2, 2);
   thread.Stop();
+  Audio_FreeSources();
+}
+
+// A seek target past the 32-bit milliseconds (a script may ask for any
+// position) is held at the largest and does as a seek just past the end.
+TEST_F(OggTest, ASeekPastTheMillisecondRangeIsHeldAtItsEnd) {
+  OpenContext();
+  Audio_CreateSources(4);
+  auto seekTo = [&](float seconds, int32_t* ms) {
+    COggThread thread;
+    EXPECT_TRUE(thread.Init(0, 4, 1));
+    SOggChannel* c = thread.Channel(0);
+    thread.PlayChannel(0, Load("second"), false, 0.0f, 1);
+    thread.RunPass();
+    thread.SetSeek(0, seconds);
+    thread.RunPass();
+    *ms = c->seekMs;
+    const int64_t at = c->streamState != 0 ? int64_t(ov_pcm_tell(&c->decoder)) : -1;
+    thread.Stop();
+    return at;
+  };
+  int32_t far = 0, near = 0;
+  const int64_t farAt = seekTo(1e10f, &far), nearAt = seekTo(2.0f, &near);
+  EXPECT_EQ(far, INT32_MAX);
+  EXPECT_EQ(near, 2000);
+  EXPECT_EQ(farAt, nearAt);
+  int32_t none = 0;
+  seekTo(std::numeric_limits<float>::infinity(), &none);
+  EXPECT_EQ(none, INT32_MAX);
   Audio_FreeSources();
 }
 
