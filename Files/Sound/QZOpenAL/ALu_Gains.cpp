@@ -80,9 +80,10 @@ float PitchFactor(const ALsource* s, const ALCcontext* c, Vec v, Vec lv, Vec toL
   return (ss - df * vl) / (ss - df * vs);
 }
 
-// Places that are not numbers (or infinities, which divide into them) give
-// no gain or doppler factor: such a source is not heard and keeps its own
-// pitch, so its samples stay defined and it still plays to its end.
+// A place that is no number (or an infinity, which divides into one), or an
+// infinite gain, gives no finite gain or doppler factor: such a source is
+// not heard and keeps its own pitch, so its samples stay defined and it
+// still plays to its end.
 void KeepDefined(float out[10]) {
   for (int i = 0; i < AL_MAX_CHANNELS; ++i)
     if (!std::isfinite(out[i])) out[i] = 0.0f;
