@@ -310,7 +310,7 @@ TEST_P(ProgramTest, GivesItsValueInBothLoopsAndLayouts) {
 
 // The program of tools/asm's test and the benchmark, at a smaller n.
 TEST_F(VMTest, RecursionFromTheFibProgramFile) {
-  std::ifstream in(std::string(QZ_VM_PROGRAMS) + "/fib27.asm");
+  std::ifstream in(std::string(QZ_ASM_PROGRAMS) + "/fib27.asm");
   std::ostringstream all;
   all << in.rdbuf();
   std::string source = all.str();
