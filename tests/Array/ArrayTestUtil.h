@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "Common/ErrorText.h"
 #include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Property.h"
@@ -18,16 +19,6 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/GC/GC.h"
 #include "GC/GCTestFixture.h"
-
-// The message a call raised, or "" when it raised none.
-inline std::string RaisedBy(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const QZVRSException& e) {
-    return e.Message();
-  }
-  return "";
-}
 
 inline RValue Real(double d) { return RValue_MakeReal(d); }
 

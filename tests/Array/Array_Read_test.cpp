@@ -58,7 +58,7 @@ TEST_F(ArrayReadTest, IndexingANonArrayRaisesAndWhileSuppressedCopiesTheSlot) {
   RValue* slot = NewValue();
   *slot = Real(3);
   RValue* out = NewValue();
-  EXPECT_EQ(RaisedBy([&] { Variable_GetSlotValue(out, slot, nullptr, 0, false, false); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_GetSlotValue(out, slot, nullptr, 0, false, false); }),
             "trying to index a variable which is not an array");
   {
     const CollectedErrors errors;
@@ -110,10 +110,10 @@ TEST_F(ArrayReadTest, ArrayItemRaisesOutsideTheArrayAndElseGivesTheElement) {
   RValue* slot = NewArray({4, 5, 6}, 0);
   EXPECT_EQ(RValue_ArrayItem(slot, 1), &slot->arr->m_items[1]);
   EXPECT_EQ(slot->arr->m_owner, kCaller);
-  EXPECT_EQ(RaisedBy([&] { RValue_ArrayItem(slot, 5); }), "index out of bounds request 5 maximum size is 3");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_ArrayItem(slot, 5); }), "index out of bounds request 5 maximum size is 3");
   RValue* number = NewValue();
   *number = Real(1);
-  EXPECT_EQ(RaisedBy([&] { RValue_ArrayItem(number, 0); }), "trying to index variable that is not an array");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_ArrayItem(number, 0); }), "trying to index variable that is not an array");
 
   const CollectedErrors errors;
   EXPECT_EQ(RValue_ArrayItem(number, 0), number);
@@ -132,7 +132,7 @@ TEST_F(ArrayReadTest, ItemPtrIsNullOutsideAndRaisesForUnset) {
   *number = Real(1);
   EXPECT_EQ(Array_ItemPtr(number, 0), nullptr);
   RValue* unset = NewValue();
-  EXPECT_EQ(RaisedBy([&] { Array_ItemPtr(unset, 0); }), "ARRAY argument is unset");
+  EXPECT_EQ(Test_ErrorText([&] { Array_ItemPtr(unset, 0); }), "ARRAY argument is unset");
 }
 
 }  // namespace

@@ -116,8 +116,8 @@ TEST_F(ArrayWriteTest, ImmutableArraysReportEveryWrite) {
   RValue* slot = NewArray({1, 2}, kCaller);
   slot->arr->m_arrayFlags |= ARRAY_FLAG_IMMUTABLE;
   RValue nine = Real(9);
-  EXPECT_EQ(RaisedBy([&] { Variable_SetSlotValue(slot, &nine, nullptr, 0); }), "Unable to write to immutable array");
-  EXPECT_EQ(RaisedBy([&] { Array_SetElement(slot, &nine, nullptr, 5); }), "Unable to write to immutable array");
+  EXPECT_EQ(Test_ErrorText([&] { Variable_SetSlotValue(slot, &nine, nullptr, 0); }), "Unable to write to immutable array");
+  EXPECT_EQ(Test_ErrorText([&] { Array_SetElement(slot, &nine, nullptr, 5); }), "Unable to write to immutable array");
   EXPECT_EQ(Reals(slot), (std::vector<double>{1, 2})) << "the raised error ends the statement";
 
   // While errors are only collected the report does not stop the write.

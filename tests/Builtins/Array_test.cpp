@@ -1,6 +1,7 @@
 // The array builtins: results written as text, the changes made in place
 // that every holder sees, the messages, and the compiled-code entries.
 #include "BuiltinTest.h"
+#include "Common/ErrorText.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Method.h"
 
@@ -286,12 +287,7 @@ TEST_F(BuiltinTest, ReferencesAndTheCompiledCodeEntries) {
   ScopedRValue undefinedResult;
   Array_Get(undefinedResult.value(), &stray, 0, false);
   EXPECT_EQ(undefinedResult->kind, uint32_t(RVK_UNDEFINED));
-  std::string message;
-  try {
-    Array_Set(&stray, 0, &v);
-  } catch (const QZVRSException& e) {
-    message = e.Message();
-  }
+  std::string message = Test_ErrorText([&] { Array_Set(&stray, 0, &v); });
   EXPECT_EQ(message, "array_set :: argument 0 is not an array");
 }
 

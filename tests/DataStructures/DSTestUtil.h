@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
@@ -90,12 +91,7 @@ inline Result Call(const char* name, std::vector<Arg> args) {
 
 // The run-time error a call raises, or "" when it raises none.
 inline std::string ErrorOf(const char* name, std::vector<Arg> args) {
-  try {
-    Call(name, std::move(args));
-  } catch (const QZVRSException& e) {
-    return e.Message();
-  }
-  return "";
+  return Test_ErrorText([&] { Call(name, std::move(args)); });
 }
 
 // A console that keeps what it is given, in place of one of the runner's.

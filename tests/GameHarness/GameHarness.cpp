@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Common/CaptureConsole.h"
+#include "Common/ErrorText.h"
 #include "Files/Base/Random.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Function.h"
@@ -204,13 +205,9 @@ CLocal CGameHarness::Call(const char* name, std::initializer_list<CGameArg> args
 }
 
 std::string CGameHarness::CallForError(const char* name, std::initializer_list<CGameArg> args) {
-  try {
-    Game_CallByName(name, args);
-  } catch (const QZVRSException& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << name << " ran without a run-time error";
-  return "";
+  const std::string error = Test_ErrorText([&] { Game_CallByName(name, args); });
+  if (error.empty()) ADD_FAILURE() << name << " ran without a run-time error";
+  return error;
 }
 
 CLocal CGameHarness::CallMethod(const RValue& holder, const char* method, std::initializer_list<CGameArg> args) {

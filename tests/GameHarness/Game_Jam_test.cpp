@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Common/Command.h"
+#include "Common/ErrorText.h"
 #include "Common/Requires.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Networking/Network_Table.h"
@@ -226,12 +227,7 @@ class JamRepliesTest : public JamTest {
     game.Call("ds_map_set", {map, "http_status", httpStatus});
     game.Call("ds_map_set", {map, "result", body});
     g_AsyncLoadMapId = Game_ToInt(map);
-    std::string error;
-    try {
-      Game_CallByName("vrs_Script_qj53_oauth2_http");
-    } catch (const QZVRSException& e) {
-      error = e.Message();
-    }
+    std::string error = Test_ErrorText([&] { Game_CallByName("vrs_Script_qj53_oauth2_http"); });
     g_AsyncLoadMapId = -1;
     game.Call("ds_map_destroy", {map});
     return error;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Guard.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Event/Event_State.h"
@@ -101,12 +102,7 @@ TEST_F(TessletControllerTest, WithoutTessInitTheCreateRaisesTheMessage) {
       s_realAssetIndex = g_BuiltinFunctions.records[i].function;
   game.Replace("asset_get_index", WithoutTessInit);
   SetGlobal("tess_request_url", "untouched");
-  std::string error;
-  try {
-    Perform(vrs_Object_obj_tesslet_Create_0);
-  } catch (const QZVRSException& e) {
-    error = e.Message();
-  }
+  std::string error = Test_ErrorText([&] { Perform(vrs_Object_obj_tesslet_Create_0); });
   EXPECT_EQ(error,
             "tess_init is missing!\nEither Tesslet is not imported in the project, or the 'Tesslet' script got "
             "corrupted (try re-importing)\nIf you don't have Tesslet, you can safely remove obj_tesslet and any "

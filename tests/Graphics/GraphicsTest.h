@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_DrawState.h"
@@ -166,17 +167,6 @@ class GraphicsTest : public ::testing::Test {
           return true;
         },
         nullptr);
-  }
-
-  // The message of the run-time error the call raised, or "no error".
-  template <typename Call>
-  static std::string ErrorOf(Call call) {
-    try {
-      call();
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "no error";
   }
 
   GraphicsCaptureConsole m_console;

@@ -124,28 +124,28 @@ TEST_F(SurfaceTest, TheStackHasTwoLimitsWithTwoMessages) {
   // Alternating surfaces change the device target at every push: the ninth
   // is refused by the device's stack.
   for (int i = 0; i < 8; ++i) ASSERT_TRUE(GR_Surface_PushTarget(0, i % 2 ? b : a)) << i;
-  EXPECT_EQ(ErrorOf([&] { GR_Surface_PushTarget(0, a); }),
+  EXPECT_EQ(Test_ErrorText([&] { GR_Surface_PushTarget(0, a); }),
             "surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
   while (GR_Surface_GetStackDepth() > 0) GR_Surface_PopTarget();
   EXPECT_EQ(GR_Target_GetLevel(), 0);
   // The same surface again and again never changes the target: the
   // eighteenth push is refused by this stack.
   for (int i = 0; i < 17; ++i) ASSERT_TRUE(GR_Surface_PushTarget(0, a)) << i;
-  EXPECT_EQ(ErrorOf([&] { GR_Surface_PushTarget(0, a); }),
+  EXPECT_EQ(Test_ErrorText([&] { GR_Surface_PushTarget(0, a); }),
             "Surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
   EXPECT_EQ(GR_Surface_GetStackDepth(), 17);
 }
 
 TEST_F(SurfaceTest, PopsAndTargetsThatAreNotThereAreReported) {
-  EXPECT_EQ(ErrorOf([] { GR_Surface_PopTarget(); }),
+  EXPECT_EQ(Test_ErrorText([] { GR_Surface_PopTarget(); }),
             "Unbalanced surface stack. you are trying to pop a surface that has not been set.");
-  EXPECT_EQ(ErrorOf([] { GR_Surface_PushTarget(0, 42); }), "Trying to set a surface target that does not exist.");
+  EXPECT_EQ(Test_ErrorText([] { GR_Surface_PushTarget(0, 42); }), "Trying to set a surface target that does not exist.");
   EXPECT_FALSE(GR_Surface_PushTarget(4, 0));
   EXPECT_EQ(GR_Surface_GetTargetExt(4), -1);
   EXPECT_EQ(GR_Surface_GetTargetExt(-1), -1);
-  EXPECT_EQ(ErrorOf([] { GR_Surface_DrawPart(42, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1); }),
+  EXPECT_EQ(Test_ErrorText([] { GR_Surface_DrawPart(42, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1); }),
             "Trying to use non-existing surface.");
-  EXPECT_EQ(ErrorOf([] { GR_Surface_Draw(42, 0, 0); }), "no error");
+  EXPECT_EQ(Test_ErrorText([] { GR_Surface_Draw(42, 0, 0); }), "");
 }
 
 TEST_F(SurfaceTest, ASurfaceOnTheStackCannotBeResized) {
@@ -154,7 +154,7 @@ TEST_F(SurfaceTest, ASurfaceOnTheStackCannotBeResized) {
   GR_Surface_PushTarget(0, other);
   for (int32_t id : {s, other}) {
     EXPECT_TRUE(GR_Surface_IsOnTargetStack(id));
-    EXPECT_EQ(ErrorOf([&] { GR_Surface_Resize(id, 8, 8); }),
+    EXPECT_EQ(Test_ErrorText([&] { GR_Surface_Resize(id, 8, 8); }),
               "Surface in use via surface_set_target(). It can not be resized until it has been removed from the "
               "surface stack.");
     EXPECT_EQ(GR_Surface_GetWidth(id), 4);

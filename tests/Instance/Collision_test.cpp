@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Object/Collision_Geometry.h"
 #include "Files/Physics/Physics_Main.h"
@@ -306,12 +307,7 @@ class PhysicsShapeTest : public CollisionTest {
   // The run-time error's message, or "" when none was raised.
   std::string Create(CInstance* inst) {
     ConsoleCapture quiet;
-    try {
-      inst->CreatePhysicsObject(&room);
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "";
+    return Test_ErrorText([&] { inst->CreatePhysicsObject(&room); });
   }
 
   CPhysicsWorld* world = nullptr;
@@ -496,12 +492,7 @@ class PhysicsWorldTest : public PhysicsShapeTest {
   template <typename F>
   std::string ErrorOf(F&& f) {
     ConsoleCapture quiet;
-    try {
-      f();
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "";
+    return Test_ErrorText(std::forward<F>(f));
   }
 };
 }  // namespace

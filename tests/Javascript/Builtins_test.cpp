@@ -159,7 +159,7 @@ class BuiltinsTest : public JSTest {
   // The error a throw raised once no bytecode handler took it.
   template <typename F>
   std::string Thrown(F&& f) {
-    std::string message = Raised(f);
+    std::string message = Test_ErrorText(f);
     const std::string prefix = "Unable to find a handler for exception ";
     if (message.rfind(prefix, 0) != 0) return "not thrown: " + message;
     message = message.substr(prefix.size());
@@ -284,7 +284,7 @@ TEST_F(BuiltinsTest, TheConstructorsBoundSelfComesBackAfterTheConstruction) {
 }
 
 TEST_F(BuiltinsTest, NewNeedsAConstructor) {
-  EXPECT_EQ(Raised([&] { Call("@@NewVRSObject@@", {Real(kPlain)}); }),
+  EXPECT_EQ(Test_ErrorText([&] { Call("@@NewVRSObject@@", {Real(kPlain)}); }),
             "target function for 'new' must be a constructor");
   EXPECT_EQ(s_plainCalls, 0);
   {
@@ -458,5 +458,5 @@ TEST_F(BuiltinsTest, TypeofDeletePrintAndFail) {
   Call("$PRINT", {*printed.get()});
   EXPECT_EQ(m_console.Text(), "%s and 100%");
   for (const char* name : {"$FAIL", "$ERROR", "ERROR", "testFailed"})
-    EXPECT_EQ(Raised([&] { Call(name, {*printed.get()}); }), "%s and 100%") << name;
+    EXPECT_EQ(Test_ErrorText([&] { Call(name, {*printed.get()}); }), "%s and 100%") << name;
 }

@@ -271,7 +271,7 @@ TEST_F(CallTest, AnInstanceVariablesAccessorRunsOnlyForAnInstance) {
 
 TEST_F(CallTest, OnlyFunctionObjectsAreCallableAndOtherKindsRaise) {
   RValue array = Make(RVK_ARRAY);
-  EXPECT_EQ(Raised([&] { JS_IsCallable(&array); }), "unhandled type for JS_IsCallable 2");
+  EXPECT_EQ(Test_ErrorText([&] { JS_IsCallable(&array); }), "unhandled type for JS_IsCallable 2");
   CollectedErrors quiet;
   EXPECT_FALSE(JS_IsCallable(&array));
   EXPECT_TRUE(quiet.Raised());

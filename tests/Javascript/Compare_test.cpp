@@ -98,10 +98,10 @@ TEST_F(CompareTest, FailedConversionsThrowTypeErrors) {
   RValue number = Real(1);
   ScopedRValue out;
   RValue_SetUndefined(out.value());
-  EXPECT_EQ(Raised([&] { JS_Equals(out.value(), &number, &plain); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_Equals(out.value(), &number, &plain); }),
             "Failed to convert right-hand-side of == to a primitive.");
-  EXPECT_EQ(Raised([&] { JS_Equals(out.value(), &plain, &number); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_Equals(out.value(), &plain, &number); }),
             "Failed to convert left-hand-side of == to a primitive.");
-  EXPECT_EQ(Raised([&] { JS_LessThan(out.value(), &number, &plain, true); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_LessThan(out.value(), &number, &plain, true); }),
             "Comparison failed to convert left argument to primitive value.");
 }

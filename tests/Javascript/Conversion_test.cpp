@@ -79,7 +79,7 @@ TEST_F(ConversionTest, ToBooleanOfEveryKind) {
                {Obj(nullptr), true}};
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(JS_ToBoolean(&cases[i].value), cases[i].truth) << i;
   RValue array = Make(RVK_ARRAY);
-  EXPECT_EQ(Raised([&] { JS_ToBoolean(&array); }), "unhandled type (2) for JS_ToBoolean");
+  EXPECT_EQ(Test_ErrorText([&] { JS_ToBoolean(&array); }), "unhandled type (2) for JS_ToBoolean");
   RValue unset = Unset();
   CollectedErrors quiet;
   EXPECT_FALSE(JS_ToBoolean(&unset));
@@ -199,7 +199,7 @@ TEST_F(ConversionTest, AValueOfThatIsNeitherPrimitiveNorObjectRaises) {
   RValue value = Obj(object);
   ScopedRValue out;
   RValue_SetUndefined(out.value());
-  EXPECT_EQ(Raised([&] { F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER); }),
+  EXPECT_EQ(Test_ErrorText([&] { F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER); }),
             "unhandled type for JS_IsCallable 3");
 }
 
@@ -217,7 +217,7 @@ TEST_F(ConversionTest, KindsWithoutAPrimitiveFormRaise) {
     RValue value = Make(c.kind);
     ScopedRValue out;
     RValue_SetUndefined(out.value());
-    EXPECT_EQ(Raised([&] { F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER); }), c.message);
+    EXPECT_EQ(Test_ErrorText([&] { F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER); }), c.message);
     // With errors collected the value cannot be converted.
     CollectedErrors collected;
     EXPECT_EQ(F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER), JS_STATUS_NOT_CONVERTIBLE);
@@ -257,7 +257,7 @@ TEST_F(ConversionTest, ToObjectWrapsPrimitivesInTheirStandardObjects) {
   for (RValue nothing : {Undefined(), Make(RVK_NULL)})
     EXPECT_EQ(F_JS_ToObject(out.value(), &nothing), JS_STATUS_NOT_CONVERTIBLE);
   RValue array = Make(RVK_ARRAY);
-  EXPECT_EQ(Raised([&] { F_JS_ToObject(out.value(), &array); }), "unhandled type (2) for F_JS_ToObject");
+  EXPECT_EQ(Test_ErrorText([&] { F_JS_ToObject(out.value(), &array); }), "unhandled type (2) for F_JS_ToObject");
 }
 
 TEST_F(ConversionTest, ANumberObjectsTextIsItsNumbersText) {

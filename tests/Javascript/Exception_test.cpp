@@ -85,14 +85,14 @@ class ExceptionTest : public JSTest {
 };
 
 TEST_F(ExceptionTest, AThrowWithNoBytecodeFrameRaisesTheUnhandledError) {
-  EXPECT_EQ(Raised([&] { Throw(Real(5)); }), "Unable to find a handler for exception 5\nNO CALLSTACK\n");
+  EXPECT_EQ(Test_ErrorText([&] { Throw(Real(5)); }), "Unable to find a handler for exception 5\nNO CALLSTACK\n");
   EXPECT_TRUE(g_VMExceptionPending) << "left for the reporter";
   EXPECT_FALSE(g_VMUnwinding);
   EXPECT_EQ(g_VMException.real, 5);
 
   JS_InitGlobals();
   JS_ResetExceptionState();
-  EXPECT_EQ(Raised([&] { JS_ThrowTypeError("bad thing"); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_ThrowTypeError("bad thing"); }),
             "Unable to find a handler for exception TypeError: bad thing\n\n")
       << "an error object's text and its (empty) call-stack text";
 }
@@ -100,7 +100,7 @@ TEST_F(ExceptionTest, AThrowWithNoBytecodeFrameRaisesTheUnhandledError) {
 TEST_F(ExceptionTest, AValueWithoutTextRaisesNothingAndStaysPending) {
   QZObjectBase* bare = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
   GC_AddRoot(bare);
-  EXPECT_EQ(Raised([&] { Throw(Obj(bare)); }), "");
+  EXPECT_EQ(Test_ErrorText([&] { Throw(Obj(bare)); }), "");
   EXPECT_TRUE(g_VMExceptionPending);
   GC_Collect(4);
   EXPECT_TRUE(Registered(bare));
@@ -153,7 +153,7 @@ TEST_F(ExceptionTest, AFinallyOnlyBlockRethrowsAtItsEnd) {
   run.Resume();
   run.Unhook();
   ScopedRValue result;
-  EXPECT_EQ(Raised([&] { F_JS_FinishFinally(*result.value(), nullptr, nullptr, 0, nullptr); }),
+  EXPECT_EQ(Test_ErrorText([&] { F_JS_FinishFinally(*result.value(), nullptr, nullptr, 0, nullptr); }),
             "Unable to find a handler for exception 7\nNO CALLSTACK\n");
 
   // With an outer block the rethrow lands there, and answers the value.
@@ -208,9 +208,9 @@ TEST_F(ExceptionTest, TheHandlersResultIsTheExitCode) {
 }
 
 TEST_F(ExceptionTest, HandlersThatCannotBeCalledAreRefused) {
-  EXPECT_EQ(Raised([&] { SetHandler(Real(99999)); }), "attempting to call invalid function with script index 99999");
-  EXPECT_EQ(Raised([&] { SetHandler(Real(-1)); }), "attempting to call invalid function with script index -1");
-  EXPECT_EQ(Raised([&] { SetHandler(Obj(NewObject())); }), "argument needs to be callable");
+  EXPECT_EQ(Test_ErrorText([&] { SetHandler(Real(99999)); }), "attempting to call invalid function with script index 99999");
+  EXPECT_EQ(Test_ErrorText([&] { SetHandler(Real(-1)); }), "attempting to call invalid function with script index -1");
+  EXPECT_EQ(Test_ErrorText([&] { SetHandler(Obj(NewObject())); }), "argument needs to be callable");
   EXPECT_EQ(RValue_Kind(&g_UnhandledExceptionHandler), uint32_t(RVK_UNDEFINED));
   CollectedErrors quiet;
   SetHandler(Real(99999));

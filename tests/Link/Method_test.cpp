@@ -1,5 +1,6 @@
 // Method values: what Method_Create makes and how Method_Call dispatches
 // numbers, method objects and everything else.
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
@@ -79,12 +80,7 @@ class MethodTest : public GCTest {
 
 std::string ErrorOf(QZObjectBase* self, const RValue* callee) {
   ScopedRValue result;
-  try {
-    Method_Call(self, self, result.value(), 0, callee, nullptr);
-  } catch (const QZVRSException& e) {
-    return e.Message();
-  }
-  return "no error";
+  return Test_ErrorText([&] { Method_Call(self, self, result.value(), 0, callee, nullptr); });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Property.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/QZVRSException.h"
@@ -229,12 +230,7 @@ TEST_F(ObjectTest, StructTextReadsPropertiesThroughTheirGetters) {
   EXPECT_EQ(Text(s), "{ n : 7, p : 7 }");
 
   s->AddObject("q", Property_Create(nullptr, ReadUndefined, nullptr), 0);
-  std::string raised;
-  try {
-    Text(s);
-  } catch (const QZVRSException& e) {
-    raised = e.Message();
-  }
+  std::string raised = Test_ErrorText([&] { Text(s); });
   EXPECT_EQ(raised, "unable to add undefined to a string");
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/QZVRSException.h"
 #include "Common/RunnerState.h"
@@ -56,12 +57,7 @@ TEST_F(EventPerformTest, AnEventThatPerformsItselfStopsAt32Levels) {
     PerformEvent(self, self, self->object_index, EV_OTHER, EV_USER0);
   });
   SetCurrentEvent(EV_STEP, 1, 7);
-  std::string message;
-  try {
-    PerformEvent(a, a, 0, EV_OTHER, EV_USER0);
-  } catch (const QZVRSException& e) {
-    message = e.Message();
-  }
+  std::string message = Test_ErrorText([&] { PerformEvent(a, a, 0, EV_OTHER, EV_USER0); });
   EXPECT_NE(message.find(kDepthError), std::string::npos) << message;
   EXPECT_EQ(g_HandlerCalls.size(), 32u);
   EXPECT_EQ(DeepestCall(), 32);

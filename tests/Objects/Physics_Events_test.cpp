@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/CaptureConsole.h"
+#include "Common/ErrorText.h"
 #include "Common/RunnerState.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Object/Object_Collision.h"
@@ -178,12 +179,7 @@ TEST_F(PhysicsEventsTest, TheThirtyThirdCategoryIsRefused) {
   for (int i = 0; i < 32; ++i) EXPECT_EQ(PhysicsWorld_AssignCollisionCategory(room.physicsWorld, i), i);
   EXPECT_EQ(room.physicsWorld->categories[31].categoryBits, 1u << 31);
   EXPECT_EQ(room.physicsWorld->categories[5].maskBits, 1u << 5) << "it collides with itself";
-  std::string error;
-  try {
-    PhysicsWorld_AssignCollisionCategory(room.physicsWorld, 32);
-  } catch (const QZVRSException& e) {
-    error = e.Message();
-  }
+  std::string error = Test_ErrorText([&] { PhysicsWorld_AssignCollisionCategory(room.physicsWorld, 32); });
   EXPECT_EQ(error,
             "Unable to assign a collision category for object obj32.\nConsider using parenting to reduce collision "
             "overheads where possible.");

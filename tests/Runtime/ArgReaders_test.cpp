@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Text.h"
@@ -160,7 +161,7 @@ TEST_F(ArgReadersTest, EveryKindOfEveryReader) {
     SCOPED_TRACE("row " + std::to_string(row++));
     RValue arg = Make(r.value);
     double got = 0;
-    EXPECT_EQ(ErrorOf([&] { got = Read(r.reader, &arg, 0); }), r.message);
+    EXPECT_EQ(Test_ErrorText([&] { got = Read(r.reader, &arg, 0); }), r.message);
     if (!*r.message) {
       EXPECT_EQ(got, r.expected);
     }
@@ -203,7 +204,7 @@ TEST_F(ArgReadersTest, TextsOfEveryKind) {
       expected = printed.text();
     }
     std::string got;
-    EXPECT_EQ(ErrorOf([&] { got = Arg_GetString(&arg, 0); }), r.message);
+    EXPECT_EQ(Test_ErrorText([&] { got = Arg_GetString(&arg, 0); }), r.message);
     if (!*r.message) {
       EXPECT_EQ(got, expected);
     }
@@ -243,7 +244,7 @@ TEST_F(ArgReadersTest, NanFromAnObjectNamesNoText) {
   };
   object->AddObject("valueOf", valueOf, 0);
   RValue arg = Obj(object);
-  EXPECT_EQ(ErrorOf([&] { Arg_GetInt32(&arg, 0); }),
+  EXPECT_EQ(Test_ErrorText([&] { Arg_GetInt32(&arg, 0); }),
             "draw_text argument 1 unable to convert to integer, result is nan");
   CollectedErrors quiet;
   EXPECT_EQ(Arg_GetInt32(&arg, 0), 0);
@@ -260,7 +261,7 @@ TEST_F(ArgReadersTest, DrawTextWithAnArrayAsItsThirdArgument) {
   RValue x = Real(10), y = Real(20), array = Build(K(RVK_ARRAY));
   RValue* args[] = {&x, &y, &array};
   ScopedRValue result;
-  EXPECT_EQ(ErrorOf([&] { Function_CallBuiltin(nullptr, nullptr, result.value(), 3, 0, args); }),
+  EXPECT_EQ(Test_ErrorText([&] { Function_CallBuiltin(nullptr, nullptr, result.value(), 3, 0, args); }),
             "draw_text argument 3 incorrect type (array) expecting a String (QZGS)");
   EXPECT_EQ(g_CurrentBuiltin, nullptr);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Guard.h"
 #include "Files/Code/Code_Runtime.h"
@@ -136,7 +137,7 @@ TEST_F(CallBuiltinTest, NestedAndThrowingCallsRestoreTheCurrentBuiltin) {
 
   Str message("100% wrong %s");
   RValue* args[] = {message.get()};
-  EXPECT_EQ(ErrorOf([&] { Function_CallBuiltin(m_self, m_other, result.value(), 1, 2, args); }), "100% wrong %s");
+  EXPECT_EQ(Test_ErrorText([&] { Function_CallBuiltin(m_self, m_other, result.value(), 1, 2, args); }), "100% wrong %s");
   EXPECT_EQ(g_CurrentBuiltin, &outer);
   g_CurrentBuiltin = nullptr;
 }
@@ -146,7 +147,7 @@ TEST_F(CallBuiltinTest, AnIndexOutsideTheTableIsAnInvalidFunction) {
     SCOPED_TRACE(index);
     ScopedRValue result;
     RValue_SetReal(result.value(), 9);
-    EXPECT_EQ(ErrorOf([&] { Function_CallBuiltin(m_self, m_other, result.value(), 0, index, nullptr); }),
+    EXPECT_EQ(Test_ErrorText([&] { Function_CallBuiltin(m_self, m_other, result.value(), 0, index, nullptr); }),
               "attempting to call invalid function with script index " + std::to_string(index));
     CollectedErrors quiet;
     RValue_SetReal(result.value(), 9);
@@ -189,7 +190,7 @@ TEST_F(CallBuiltinTest, ByNameResolvesToTheBuiltinOnce) {
 TEST_F(CallBuiltinTest, ByNameWithoutSuchABuiltinIsAnInvalidFunction) {
   CBuiltinRef late("registered_late");
   ScopedRValue result;
-  EXPECT_EQ(ErrorOf([&] { late.Call(m_self, m_other, result.value(), 0, nullptr); }),
+  EXPECT_EQ(Test_ErrorText([&] { late.Call(m_self, m_other, result.value(), 0, nullptr); }),
             "attempting to call invalid function with script index -1");
   Function_Add("registered_late", Record, 0, 0);
   late.Call(m_self, m_other, result.value(), 0, nullptr);

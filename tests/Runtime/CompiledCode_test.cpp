@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Guard.h"
@@ -202,7 +203,7 @@ TEST_F(CompiledCodeTest, ARaisedErrorUnwindsFramesLocalsAndWithStatements) {
   Str message("hit for 100% of %s");
   RValue* args[] = {message.get()};
   ScopedRValue result;
-  EXPECT_EQ(ErrorOf([&] { vrs_Script_scr_fail(nullptr, nullptr, result.value(), 1, args); }), "hit for 100% of %s");
+  EXPECT_EQ(Test_ErrorText([&] { vrs_Script_scr_fail(nullptr, nullptr, result.value(), 1, args); }), "hit for 100% of %s");
   EXPECT_EQ(g_CallStackHead, &caller);
   EXPECT_EQ(message.get()->str->refs.load(), 1) << "the local copy was released";
   EXPECT_EQ(g_CurrentBuiltin, nullptr);

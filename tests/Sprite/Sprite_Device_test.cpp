@@ -154,11 +154,11 @@ TEST_F(SpriteDeviceTest, CopiesShareTheFilesEntriesAndCannotBeEdited) {
   EXPECT_FALSE(s->CollisionPoint(0, {0, 0, 5, 4}, 0, 0, 1, 1, 0, 2, 0));
 
   auto made = Strip(2, 2, 1, std::vector<uint32_t>(4, kOpaque));
-  EXPECT_EQ(ErrorOf([&] { s->Merge(made.get()); }),
+  EXPECT_EQ(Test_ErrorText([&] { s->Merge(made.get()); }),
             "sprite_merge() requires the destination sprite to have been duplicated");
-  EXPECT_EQ(ErrorOf([&] { s->SetAlphaFromSprite(made.get()); }),
+  EXPECT_EQ(Test_ErrorText([&] { s->SetAlphaFromSprite(made.get()); }),
             "sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated");
-  EXPECT_EQ(ErrorOf([&] { made->SetAlphaFromSprite(s); }),
+  EXPECT_EQ(Test_ErrorText([&] { made->SetAlphaFromSprite(s); }),
             "sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated");
 
   // Deleting the original leaves the copy's entries, which are the file's.

@@ -3,6 +3,7 @@
 // path, stretched sizes, and nine-slice frames stretched and tiled.
 #include <cmath>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -190,7 +191,7 @@ TEST_F(SpriteDrawTest, NineSliceFramesKeepTheirCornersAndMirrorWithTheirSize) {
   EXPECT_EQ(v[2].u, 8.0f / 64);
 
   // Forms that address a frame's pixels refuse nine-slice frames.
-  EXPECT_EQ(ErrorOf([&] { nine->DrawPart(0, 0, 0, 8, 8, 0, 0, 1, 1, 0xFFFFFF, 1); }),
+  EXPECT_EQ(Test_ErrorText([&] { nine->DrawPart(0, 0, 0, 8, 8, 0, 0, 1, 1, 0xFFFFFF, 1); }),
             "This function can't be used to draw sprites that have nine-slice drawing enabled");
   EXPECT_TRUE(Drawn().empty());
 }

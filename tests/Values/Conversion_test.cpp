@@ -100,9 +100,9 @@ TEST(TextParsing, BoolsReadNumbersThenTrueAndFalseInAnyCase) {
 
 TEST(TextParsing, ReportingParsersRaiseOnlyWhenAsked) {
   bool failed = false;
-  EXPECT_EQ(ErrorOf([&] { RValue_StringToReal("x", true, &failed); }), "unable to convert string \"x\" to float");
-  EXPECT_EQ(ErrorOf([&] { RValue_StringToInt64("x", true, &failed); }), "unable to convert string \"x\" to int64");
-  EXPECT_EQ(ErrorOf([&] { RValue_StringToBool("x", true, &failed); }), "unable to convert string \"x\" to bool");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_StringToReal("x", true, &failed); }), "unable to convert string \"x\" to float");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_StringToInt64("x", true, &failed); }), "unable to convert string \"x\" to int64");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_StringToBool("x", true, &failed); }), "unable to convert string \"x\" to bool");
   EXPECT_EQ(RValue_StringToReal("x", false, &failed), 0.0);
   EXPECT_TRUE(failed);
   EXPECT_EQ(RValue_StringToInt64("42", true, &failed), 42);
@@ -185,7 +185,7 @@ template <typename F, typename T>
 void CheckConversion(const Row& row, const char* which, F convert, T expected, const char* message) {
   SCOPED_TRACE(std::string(row.label) + " / " + which);
   RValue v = Build(row.value);
-  std::string raised = ErrorOf([&] {
+  std::string raised = Test_ErrorText([&] {
     T got = static_cast<T>(convert(&v));
     if (std::isnan(double(expected)))
       EXPECT_TRUE(std::isnan(double(got)));
@@ -301,7 +301,7 @@ TEST(JSToNumber, OtherKinds) {
 TEST(JSToPrimitive, KindsWithoutAPrimitiveRaise) {
   RValue out = Unset();
   RValue array = Make(RVK_ARRAY);
-  EXPECT_EQ(ErrorOf([&] { F_JS_ToPrimitive(&out, &array, RVK_REAL); }), "unhandled type for F_JS_ToPrimitive (2)");
+  EXPECT_EQ(Test_ErrorText([&] { F_JS_ToPrimitive(&out, &array, RVK_REAL); }), "unhandled type for F_JS_ToPrimitive (2)");
   CollectedErrors quiet;
   EXPECT_EQ(F_JS_ToPrimitive(&out, &array, RVK_REAL), JS_STATUS_NOT_CONVERTIBLE);
   EXPECT_TRUE(quiet.Raised());

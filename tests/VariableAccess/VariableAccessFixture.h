@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Code_VariableAccess.h"
@@ -144,16 +145,6 @@ class VariableAccessTest : public GCTest {
     g_BuiltinInstanceVariableCount = 0;
     GCTest::TearDown();
     Code_Variable_FreeAll();
-  }
-
-  // The run-time error a call raised, or "" when it raised none.
-  static std::string ErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "";
   }
 
   static RValue Real(double d) { return RValue_MakeReal(d); }
