@@ -1,3 +1,4 @@
+#include "Common/RunnerState.h"
 // Slot and element reads: copies, the index error, reference reads and the
 // element addresses handed to native code.
 #include "ArrayTestUtil.h"
@@ -7,6 +8,7 @@ namespace {
 using ArrayReadTest = ArrayFixture;
 
 TEST_F(ArrayReadTest, ElementReadCopiesAndOutOfRangeRecordsTheError) {
+  ScopedSwitch arrayIndexError(g_ArrayIndexError);
   RValue* slot = NewArray({}, kCaller);
   Variable_SetSlotValue(slot, NewString("s"), nullptr, 0);
   RValue two = Real(2);
@@ -23,7 +25,7 @@ TEST_F(ArrayReadTest, ElementReadCopiesAndOutOfRangeRecordsTheError) {
   } outside[] = {{3}, {-1}, {1000}};
   for (const Case& c : outside) {
     SCOPED_TRACE(c.index);
-    g_ArrayIndexError = {0, 0, 0, 0, -1};
+    arrayIndexError.Set({0, 0, 0, 0, -1});
     RValue_SetString(out, "overwritten");
     EXPECT_FALSE(Variable_GetSlotValue(out, slot, nullptr, c.index, false, false));
     EXPECT_EQ(out->kind, RVK_REAL);

@@ -1,3 +1,4 @@
+#include "Common/RunnerState.h"
 // Element writes: copy-on-write, growth, the index error and immutability.
 #include "ArrayTestUtil.h"
 
@@ -96,6 +97,7 @@ TEST_F(ArrayWriteTest, GrowingWriteOfAnElementOfTheSameArray) {
 }
 
 TEST_F(ArrayWriteTest, NegativeIndexWritesNothingAndRecordsTheError) {
+  ScopedSwitch arrayIndexError(g_ArrayIndexError);
   RValue* slot = NewArray({1, 2, 3}, kCaller);
   RValue nine = Real(9);
   Variable_SetSlotValue(slot, &nine, nullptr, -1);
@@ -106,7 +108,7 @@ TEST_F(ArrayWriteTest, NegativeIndexWritesNothingAndRecordsTheError) {
   EXPECT_EQ(g_ArrayIndexError.length, 3);
   EXPECT_EQ(g_ArrayIndexError.length2, -1);
 
-  g_ArrayIndexError = {0, 0, 0, 0, -1};
+  arrayIndexError.Set({0, 0, 0, 0, -1});
   EXPECT_EQ(Array_SetElement(slot, &nine, nullptr, -7), 3);
   EXPECT_EQ(g_ArrayIndexError.index, -7);
   EXPECT_EQ(Reals(slot), (std::vector<double>{1, 2, 3}));

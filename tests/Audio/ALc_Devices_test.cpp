@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "Common/RunnerState.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Support/Thread.h"
 #include "tests/Audio/AudioTest.h"
@@ -73,12 +74,12 @@ TEST_F(DeviceTest, AFailedOutputFallsBackToTheDummyDevice) {
 }
 
 TEST_F(DeviceTest, TheLibraryOpensOnceAndNotWithoutAudio) {
-  g_CommandLine.noAudio = true;
+  ScopedSwitch noAudioSwitch(g_CommandLine.noAudio, true);
   SoundHardware hardware;
   EXPECT_EQ(hardware.Init(), 0);
   EXPECT_EQ(AL_GetDevice(), nullptr);
   EXPECT_EQ(alcGetCurrentContext(), nullptr);
-  g_CommandLine.noAudio = false;
+  noAudioSwitch.Set(false);
   const int dummy = 0;
   EXPECT_FALSE(AL_Init(&dummy, nullptr));
   EXPECT_TRUE(AL_Init(nullptr, nullptr));

@@ -2,6 +2,7 @@
 // that every holder sees, the messages, and the compiled-code entries.
 #include "BuiltinTest.h"
 #include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Method.h"
 
@@ -292,6 +293,7 @@ TEST_F(BuiltinTest, ReferencesAndTheCompiledCodeEntries) {
 }
 
 TEST_F(BuiltinTest, TheOwnerStampBuiltin) {
+  ScopedSwitch arrayOwner(g_ArrayOwner);
   int64_t saved = g_ArrayOwner;
   Text("@@array_set_owner@@(12345)");
   EXPECT_EQ(g_ArrayOwner, 12345);
@@ -299,7 +301,7 @@ TEST_F(BuiltinTest, TheOwnerStampBuiltin) {
   ScopedRValue result;
   EXPECT_EQ(Call("array_create", {Num(1)}, result.value()), "");
   EXPECT_EQ(result->arr->m_owner, 12345) << "new arrays take the current stamp";
-  g_ArrayOwner = saved;
+  arrayOwner.Set(saved);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/VM_Buffer.h"
@@ -32,7 +33,7 @@ class RecordTest : public InstanceTest {
 };
 
 TEST_F(RecordTest, AnInstanceIsWrittenAsItsEightyOneItemsInTheirOrderAndWidths) {
-  g_BreakpointConditions = true;  // version 2: the layer item is there
+  ScopedSwitch breakpointConditions(g_BreakpointConditions, true);  // version 2: the layer item is there
   CSprite& sprite = NewSprite(2);
   sprite.width = 8;
   sprite.height = 4;
@@ -159,9 +160,11 @@ TEST_F(RecordTest, StructAndArrayAddressesAreLookedUpAndOthersAnswerAbsent) {
 }
 
 TEST_F(RecordTest, WithoutAFrameThePausedStateStartsWithAllOnesAndThenTheGlobals) {
-  g_DebuggerLink.paused = true;
-  g_DebuggerLink.hasPendingError = true;
-  g_DebuggerLink.pendingError = "ERROR in action";
+  ScopedSwitch hasPendingErrorSwitch(g_DebuggerLink.hasPendingError);
+  ScopedSwitch pendingErrorSwitch(g_DebuggerLink.pendingError);
+  ScopedSwitch pausedSwitch(g_DebuggerLink.paused, true);
+  hasPendingErrorSwitch.Set(true);
+  pendingErrorSwitch.Set("ERROR in action");
   CPacket p;
   p.S32(0);  // no part asked for
   CReplyReader r(m_link.Answer(11, p));
@@ -179,7 +182,7 @@ TEST_F(RecordTest, WithoutAFrameThePausedStateStartsWithAllOnesAndThenTheGlobals
   EXPECT_EQ(r.Text(), "ERROR in action");
   EXPECT_EQ(r.Left(), 0u);
   EXPECT_FALSE(g_DebuggerLink.hasPendingError) << "the error is sent once";
-  g_DebuggerLink.paused = false;
+  pausedSwitch.Set(false);
   CReplyReader running(m_link.Answer(11, p));
   EXPECT_EQ(running.U32(), 0u);
   EXPECT_EQ(running.U32(), 0u);
@@ -261,7 +264,7 @@ class FrameTest : public RecordTest {
 };
 
 TEST_F(FrameTest, ThePausedStateWalksTheFramesFromTheCurrentOneOutwards) {
-  g_DebuggerLink.paused = true;
+  ScopedSwitch pausedSwitch(g_DebuggerLink.paused, true);
   CReplyReader r(m_link.Answer(11, CPacket().S32(64 | 16)));
   EXPECT_EQ(r.U32(), 1u);
   r.U32();
@@ -293,14 +296,15 @@ TEST_F(FrameTest, ThePausedStateWalksTheFramesFromTheCurrentOneOutwards) {
 }
 
 TEST_F(FrameTest, AStepStartsFromTheFramesLineSourceAndDepthAndResumes) {
-  g_DebuggerLink.paused = true;
+  ScopedSwitch vMFrame(g_VMFrame);
+  ScopedSwitch pausedSwitch(g_DebuggerLink.paused, true);
   Debug_Step(1);
   EXPECT_EQ(g_DebuggerLink.stepMode, 1);
   EXPECT_EQ(g_DebuggerLink.stepLine, 3);
   EXPECT_EQ(g_DebuggerLink.stepSource, m_current.source);
   EXPECT_EQ(g_DebuggerLink.stepDepth, 4) << "each run's nesting plus one";
   EXPECT_FALSE(g_DebuggerLink.paused);
-  g_VMFrame = nullptr;
+  vMFrame.Set(nullptr);
   Debug_Step(0);
   EXPECT_EQ(g_DebuggerLink.stepLine, -1);
   EXPECT_EQ(g_DebuggerLink.stepSource, nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Guard.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Event/Event_State.h"
@@ -140,6 +141,7 @@ TEST_F(TessletControllerTest, TheStepPollsAndWhatTheClientRaisesIsLogged) {
 }
 
 TEST_F(TessletControllerTest, AnOutdatedServersReplyIsLoggedAndTheGameRunsOn) {
+  ScopedSwitch asyncLoadMapId(g_AsyncLoadMapId);
   if (Count() == 0) Make();
   SetGlobal("tess_request_id", 41);
   const CLocal reply = game.Call("ds_map_create");
@@ -147,9 +149,9 @@ TEST_F(TessletControllerTest, AnOutdatedServersReplyIsLoggedAndTheGameRunsOn) {
   game.Call("ds_map_set", {reply, "status", 0});
   game.Call("ds_map_set", {reply, "result", R"({"guid": "g", "version": 104, "files": []})"});
   game.ClearOutput();
-  g_AsyncLoadMapId = static_cast<int32_t>(Game_ToReal(reply));
+  asyncLoadMapId.Set(static_cast<int32_t>(Game_ToReal(reply)));
   Perform(vrs_Object_obj_tesslet_Other_62);
-  g_AsyncLoadMapId = -1;
+  asyncLoadMapId.Set(-1);
   game.Call("ds_map_destroy", {reply});
   EXPECT_NE(game.Output().find("] Outdated Tesslet server detected! Please update the included files from the "
                                "extension."),

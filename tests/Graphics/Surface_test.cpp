@@ -37,7 +37,7 @@ TEST_F(SurfaceTest, IdsOnlyGrow) {
 }
 
 TEST_F(SurfaceTest, ASurfaceWhoseTextureCannotBeMadeIsGone) {
-  g_ApplicationSurface = GR_Surface_Create(8, 8, -1);
+  ScopedSwitch applicationSurface(g_ApplicationSurface, GR_Surface_Create(8, 8, -1));
   EXPECT_EQ(GR_Surface_Create(16, 12, g_ApplicationSurface), g_ApplicationSurface);
   EXPECT_EQ(g_ApplicationSurfaceWidth, 16);
   EXPECT_EQ(GR_Surface_Create(0, 5, g_ApplicationSurface), -1);
@@ -48,7 +48,7 @@ TEST_F(SurfaceTest, ASurfaceWhoseTextureCannotBeMadeIsGone) {
 }
 
 TEST_F(SurfaceTest, TheApplicationSurfaceIsFreedOnlyWhenForced) {
-  g_ApplicationSurface = GR_Surface_Create(32, 24, -1);
+  ScopedSwitch applicationSurface(g_ApplicationSurface, GR_Surface_Create(32, 24, -1));
   GR_Surface_Free(g_ApplicationSurface, false);
   EXPECT_TRUE(GR_Surface_Exists(g_ApplicationSurface));
   EXPECT_TRUE(GR_Surface_Resize(g_ApplicationSurface, 40, 30));
@@ -92,6 +92,7 @@ TEST_F(SurfaceTest, SettingTheSameTargetTwiceSwitchesTheDeviceOnce) {
 // no camera was active saved no camera matrices: its pop shows the region
 // shown before the push again, not what an earlier push at that depth left.
 TEST_F(SurfaceTest, APopShowsTheRegionBeforeAPushMadeWithoutACamera) {
+  ScopedSwitch defaultCameraId(g_DefaultCameraId);
   ScopedSwitch<bool> newer(g_DataVersion2, true);
   ScopedSwitch<int32_t> defaultCamera(g_DefaultCameraId);
   struct CameraScope {
@@ -100,7 +101,7 @@ TEST_F(SurfaceTest, APopShowsTheRegionBeforeAPushMadeWithoutACamera) {
   CViewCamera* scene = CameraManager_Create();
   scene->viewX = 300, scene->viewY = 200, scene->viewWidth = 640, scene->viewHeight = 480;
   scene->dirty = true;
-  g_DefaultCameraId = CameraManager_Create()->id;
+  defaultCameraId.Set(CameraManager_Create()->id);
   const int32_t s = GR_Surface_Create(16, 8, -1);
   // A push under the scene's camera leaves its matrices in the stack's
   // first entry.

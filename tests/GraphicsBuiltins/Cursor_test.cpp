@@ -2,6 +2,7 @@
 // each game step advances after the step events, drawn wherever the mouse
 // is (sprite culling is off while it draws), and back to 0 when the rooms
 // are freed.
+#include "Common/RunnerState.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Room/Room_Main.h"
@@ -35,10 +36,11 @@ class CursorTest : public GraphicsBuiltinsTest {
 };
 
 TEST_F(CursorTest, TheCursorShowsItsCurrentImage) {
+  ScopedSwitch cursorImage(g_CursorImage);
   IO_OnMouseMove(20, 20);
   IO_SyncMessageState();
   EXPECT_EQ(LastFrameDrawn(), 0);
-  g_CursorImage = 2;
+  cursorImage.Set(2);
   EXPECT_EQ(LastFrameDrawn(), 2);
 }
 

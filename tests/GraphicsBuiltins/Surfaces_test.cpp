@@ -2,6 +2,7 @@
 // messages, the application surface's deferred resize, pixels read back and
 // copied, PNG files written to the save area, and what texture handles
 // answer.
+#include "Common/RunnerState.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
@@ -67,7 +68,7 @@ TEST_F(SurfaceBuiltinsTest, ResizingChecksTheSizeThenTheSurface) {
 }
 
 TEST_F(SurfaceBuiltinsTest, TheApplicationSurfaceResizesAtTheNextFrame) {
-  g_ApplicationSurfaceEnabled = true;
+  ScopedSwitch applicationSurfaceEnabled(g_ApplicationSurfaceEnabled, true);
   AppSurface_Prepare(m_frameWidth, m_frameHeight);
   const std::string app = std::to_string(g_ApplicationSurface);
   EXPECT_EQ(Eval_Real("surface_resize(" + app + ", 200, 100)"), 1);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "Common/RunnerState.h"
 #include "Files/Javascript/JS_Arguments.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Function.h"
@@ -252,9 +253,10 @@ TEST_F(CallTest, BuiltInVariableHalvesCallTheirAccessorWithIndexZero) {
 // An instance variable's accessor reads the fields of an instance: copied
 // onto another object it must not run there.
 TEST_F(CallTest, AnInstanceVariablesAccessorRunsOnlyForAnInstance) {
+  ScopedSwitch builtinInstanceVariableCount(g_BuiltinInstanceVariableCount);
   Variable_BuiltIn_Add("call_test_instance_variable", GetVariable, SetVariable);
   const int saved = g_BuiltinInstanceVariableCount;
-  g_BuiltinInstanceVariableCount = Variable_BuiltIn_Count();
+  builtinInstanceVariableCount.Set(Variable_BuiltIn_Count());
   QZObjectBase* accessor = JS_CreateAccessorProperty(GetVariable, SetVariable);
   GC_AddRoot(accessor);
   RValue accessorValue = Obj(accessor);
@@ -265,7 +267,7 @@ TEST_F(CallTest, AnInstanceVariablesAccessorRunsOnlyForAnInstance) {
   JS_CallSetter(NewObject(), &seven, &accessorValue);
   EXPECT_EQ(s_accessorCalls, 0);
   EXPECT_EQ(RValue_Kind(out.value()), uint32_t(RVK_UNDEFINED));
-  g_BuiltinInstanceVariableCount = saved;
+  builtinInstanceVariableCount.Set(saved);
   Variable_BuiltIn_Free();
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Common/Limits.h"
+#include "Common/RunnerState.h"
 #include "Files/Javascript/JS_Compare.h"
 #include "Javascript/JSTestFixture.h"
 
@@ -76,7 +77,7 @@ TEST_F(CompareTest, StrictEqualityCountsBoolsAsNumbers) {
 }
 
 TEST_F(CompareTest, LessThan) {
-  g_JSNaN = kNaN;  // undefined converts to it once the global set-up ran
+  ScopedSwitch jSNaN(g_JSNaN, kNaN);  // undefined converts to it once the global set-up ran
   Str ab("ab"), abc("abc"), b("b"), ten("10"), nine("9"), e("\xC3\xA9"), z("z"), x("x");
   struct Case {
     RValue x, y;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Common/Limits.h"
+#include "Common/RunnerState.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Javascript/JSTestFixture.h"
 
@@ -159,6 +160,7 @@ TEST_F(ConversionTest, TypeOfNames) {
 }
 
 TEST_F(ConversionTest, ToPrimitiveFollowsTheHintAndSkipsNonPrimitiveResults) {
+  ScopedSwitch vMUnwinding(g_VMUnwinding);
   struct Case {
     const char* what;
     BuiltinFunction valueOf;
@@ -181,7 +183,7 @@ TEST_F(ConversionTest, ToPrimitiveFollowsTheHintAndSkipsNonPrimitiveResults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g_VMUnwinding = false;
+    vMUnwinding.Set(false);
     RValue object = Obj(WithMembers(c.valueOf, c.toString, c.className));
     ScopedRValue out;
     RValue_SetUndefined(out.value());

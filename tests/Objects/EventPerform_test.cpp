@@ -103,6 +103,7 @@ TEST_F(EventPerformTest, TheCatchingFormReportsAnEscapingExceptionWithTheStateRe
 }
 
 TEST_F(EventPerformTest, WhileARoomChangeIsPendingOnlyPersistentOnesRunAFewKinds) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   const struct {
     const char* what;
     int32_t type, subtype;
@@ -118,7 +119,7 @@ TEST_F(EventPerformTest, WhileARoomChangeIsPendingOnlyPersistentOnesRunAFewKinds
       {"clean up, which the room change does not gate", EV_CLEAN_UP, 0, false, false, true},
   };
   CInstance* a = Place(0);
-  g_PendingRoom = 2;
+  pendingRoom.Set(2);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     g_HandlerCalls.clear();
@@ -130,6 +131,7 @@ TEST_F(EventPerformTest, WhileARoomChangeIsPendingOnlyPersistentOnesRunAFewKinds
 }
 
 TEST_F(EventPerformTest, NoRoomAndAPendingErrorGateTooButTheDirectFormIgnoresBoth) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   CInstance* a = Place(0);
   {
     CollectedErrors errors;
@@ -140,7 +142,7 @@ TEST_F(EventPerformTest, NoRoomAndAPendingErrorGateTooButTheDirectFormIgnoresBot
   Common_SetCurrentRoom(nullptr);
   PerformEvent(a, a, 0, EV_CREATE, 0);
   EXPECT_TRUE(g_HandlerCalls.empty()) << "nothing without a room";
-  g_PendingRoom = 1;
+  pendingRoom.Set(1);
   PerformEvent_Direct(a, a, 0, EV_STEP, 0);
   EXPECT_EQ(Handlers_Names(), std::vector<std::string>{"objA_Step_0"});
   PerformEvent_Direct(a, a, 1, EV_DESTROY, 3);
@@ -149,9 +151,10 @@ TEST_F(EventPerformTest, NoRoomAndAPendingErrorGateTooButTheDirectFormIgnoresBot
 }
 
 TEST_F(EventPerformTest, AnInheritedEventRunsAsItsDefinersWithTheValuesPutBackAfter) {
+  ScopedSwitch relativeSwitch(g_CurrentArguments.relative);
   CInstance* b = Place(1);
   SetCurrentEvent(-1, -1, -1);
-  g_CurrentArguments.relative = true;
+  relativeSwitch.Set(true);
   bool relativeInside = true;
   Handlers_SetHook("objA_Step_0", [&](CInstance*, CInstance*) { relativeInside = g_CurrentArguments.relative; });
   PerformEvent_Catch(b, b, EV_STEP, 0);
@@ -165,10 +168,11 @@ TEST_F(EventPerformTest, AnInheritedEventRunsAsItsDefinersWithTheValuesPutBackAf
   EXPECT_FALSE(relativeInside) << "argument_relative is off inside an event";
   EXPECT_TRUE(g_CurrentArguments.relative);
   ExpectCurrentEvent(-1, -1, -1);
-  g_CurrentArguments.relative = false;
+  relativeSwitch.Set(false);
 }
 
 TEST_F(EventPerformTest, PerformEventAllWalksTheActiveInstancesFromTheHead) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   CInstance* first = Place(0, 0, 0, 10);
   CInstance* second = Place(1, 0, 0, 5);
   CInstance* third = Place(0, 0, 0, 0);
@@ -183,11 +187,11 @@ TEST_F(EventPerformTest, PerformEventAllWalksTheActiveInstancesFromTheHead) {
   EXPECT_EQ(g_HandlerCalls[1].self, third->id) << "destroyed from the moment its flag is set";
 
   g_HandlerCalls.clear();
-  g_PendingRoom = 4;
+  pendingRoom.Set(4);
   PerformEvent_All(EV_STEP, 0);
   EXPECT_TRUE(g_HandlerCalls.empty()) << "nothing while a room change is pending";
 
-  g_PendingRoom = ROOM_PENDING_NONE;
+  pendingRoom.Set(ROOM_PENDING_NONE);
   static int s_overridden;
   s_overridden = 0;
   PerformEventAllFunction previous = PerformEvent_SetAllFunction([](int32_t, int32_t) { ++s_overridden; });

@@ -132,6 +132,7 @@ TEST_F(PhysicsEventsTest, AnEventThatDestroysTheOtherBodyLeavesNoFreedFixture) {
 // A contact seen in nine sub-steps of one frame keeps eight
 // manifolds and says so once.
 TEST_F(PhysicsEventsTest, NineSubStepsKeepEightManifolds) {
+  ScopedSwitch debugConsole(g_DebugConsole);
   LoadBallAndFloor(false);
   int32_t points = -1;
   Handlers_SetHook("objBall_Collision_1", [&](CInstance* self, CInstance*) {
@@ -143,9 +144,9 @@ TEST_F(PhysicsEventsTest, NineSubStepsKeepEightManifolds) {
   room.physicsWorld->updateRate = 9 * 60;
   CaptureConsole console;
   tagIConsole* saved = g_DebugConsole;
-  g_DebugConsole = &console;
+  debugConsole.Set(&console);
   PhysicsWorldUpdate(room.physicsWorld, 60, false);
-  g_DebugConsole = saved;
+  debugConsole.Set(saved);
   EXPECT_EQ(console.text, "WARNING: Too many manifolds in collision\n");
   EXPECT_EQ(points, 8 * 2);
 }

@@ -1,5 +1,6 @@
 // Ready-made effects: the step scale at several frame rates, a medium
 // explosion's particles, and kinds past the last.
+#include "Common/RunnerState.h"
 #include "Files/Particle/Particle_Effect.h"
 #include "Files/Run/Run_State.h"
 #include "Particles/ParticleFixture.h"
@@ -21,7 +22,8 @@ class EffectTest : public ParticleTest {
 };
 
 TEST_F(EffectTest, TheStepScaleFollowsTheTargetAndTheFramesCounted) {
-  g_DataVersion2 = true;
+  ScopedSwitch framesLastSecond(g_FramesLastSecond);
+  ScopedSwitch dataVersion2(g_DataVersion2, true);
   const struct {
     double target;
     int32_t counted;
@@ -29,15 +31,15 @@ TEST_F(EffectTest, TheStepScaleFollowsTheTargetAndTheFramesCounted) {
   } kCases[] = {{30, 30, 1}, {60, 60, 0.5f}, {60, 40, 0.75f}, {60, 20, 1}, {25, 60, 1}, {60, 55, 0.5f}};
   for (const auto& c : kCases) {
     FrameTimer::SetFPS(c.target);
-    g_FramesLastSecond = c.counted;
+    framesLastSecond.Set(c.counted);
     EXPECT_FLOAT_EQ(Effect_StepScale(), c.scale) << c.target << " " << c.counted;
   }
-  g_DataVersion2 = false;
+  dataVersion2.Set(false);
   EXPECT_EQ(Effect_StepScale(), 1) << "no room: no speed";
 }
 
 TEST_F(EffectTest, AMediumExplosionAtThirtyFramesMakesTwentyAndOneBlack) {
-  g_FramesLastSecond = 30;
+  ScopedSwitch framesLastSecond(g_FramesLastSecond, 30);
   Effect_Create(false, EF_EXPLOSION, 50, 60, 1, 0x00FF00);
   const int32_t above = Effect_AboveSystem();
   ASSERT_EQ(ParticleSystem_CountParticles(above), 21);

@@ -1,6 +1,7 @@
 // Layers: one dynamic layer per depth for instances, lookups, depth changes
 // moving instances or whole layers, the copy a room in play gets, and the
 // binding at room start and end.
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Rooms/RoomsFixture.h"
@@ -233,7 +234,7 @@ TEST_F(LayerTest, TheLayerVariableNamesOnlyLayersTheGameMade) {
 }
 
 TEST_F(LayerTest, WithOlderDataInstancesStayOffLayers) {
-  g_DataVersion2 = false;
+  ScopedSwitch dataVersion2(g_DataVersion2, false);
   CInstance* inst = Add(1, 10);
   EXPECT_FALSE(inst->flags & INSTANCE_ON_LAYER);
   EXPECT_EQ(room->layers.count, 0);

@@ -105,13 +105,15 @@ const OptionCase kOptions[] = {
 };
 
 TEST_F(CommandLineTest, EveryOptionSetsItsState) {
+  ScopedSwitch showErrors(g_ShowErrors);
+  ScopedSwitch headless(g_Headless);
   ASSERT_EQ(g_CommandLineOptionCount, static_cast<int>(sizeof kOptions / sizeof kOptions[0]));
   for (int i = 0; i < g_CommandLineOptionCount; ++i) {
     const OptionCase& c = kOptions[i];
     EXPECT_EQ(CommandLine_Split(c.line)[1], g_CommandLineOptions[i].name) << "the table's order";
     CommandLine_Reset();
-    g_ShowErrors = true;
-    g_Headless = g_SteamEnabled = false;
+    showErrors.Set(true);
+    headless.Set(g_SteamEnabled = false);
     EXPECT_FALSE(c.holds()) << c.line << " holds before parsing";
     ParseCommandLine(c.line);
     EXPECT_TRUE(c.holds()) << c.line;
@@ -120,6 +122,7 @@ TEST_F(CommandLineTest, EveryOptionSetsItsState) {
 
 // Debugging also routes refused physics values to the run-time error report.
 TEST_F(CommandLineTest, DebugCountsOnlyBeforeTheGame) {
+  ScopedSwitch physicsCheckHook(g_PhysicsCheckHook);
   const PhysicsCheckHook quiet = g_PhysicsCheckHook;
   ParseCommandLine("p -game a.win -debug");
   EXPECT_FALSE(g_CommandLine.debugMode);
@@ -127,7 +130,7 @@ TEST_F(CommandLineTest, DebugCountsOnlyBeforeTheGame) {
   ParseCommandLine("p -debug -game a.win");
   EXPECT_TRUE(g_CommandLine.debugMode);
   EXPECT_EQ(g_PhysicsCheckHook, &ErrorHook_Report);
-  g_PhysicsCheckHook = quiet;
+  physicsCheckHook.Set(quiet);
 }
 
 // What a pass's options switch outside the command line's record.

@@ -135,7 +135,7 @@ TEST_F(WindowTest, CtrlAndAltAlsoGiveTheirSideKeys) {
 }
 
 TEST_F(WindowTest, AltF4AndClosingEndTheLoop) {
-  g_GameRunning = true;
+  ScopedSwitch gameRunning(g_GameRunning, true);
   LinuxWindow_HandleEvent(Key(SDLK_F4, true, KMOD_LALT));
   LinuxWindow_PumpMessages();
   EXPECT_FALSE(g_GameRunning);

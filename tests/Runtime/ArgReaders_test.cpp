@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Text.h"
@@ -256,7 +257,7 @@ void DrawText(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
 }
 
 TEST_F(ArgReadersTest, DrawTextWithAnArrayAsItsThirdArgument) {
-  g_CurrentBuiltin = nullptr;
+  ScopedSwitch currentBuiltin(g_CurrentBuiltin, nullptr);
   runtime_test::BuiltinTable table({{"draw_text", DrawText}});
   RValue x = Real(10), y = Real(20), array = Build(K(RVK_ARRAY));
   RValue* args[] = {&x, &y, &array};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Guard.h"
 #include "Files/Code/Code_Runtime.h"
@@ -81,6 +82,7 @@ std::vector<RValue> OddValues(Str& text) {
 }
 
 TEST_F(CallBuiltinTest, ArgumentsArriveAsContiguousBitCopiesWithTheRecordCurrent) {
+  ScopedSwitch currentBuiltin(g_CurrentBuiltin);
   for (int argc : {6, 40}) {  // on the native stack, and past it
     SCOPED_TRACE(argc);
     Str text("shared");
@@ -91,13 +93,13 @@ TEST_F(CallBuiltinTest, ArgumentsArriveAsContiguousBitCopiesWithTheRecordCurrent
     for (RValue& v : values) pointers.push_back(&v);
 
     BuiltinFunctionRecord outer{};
-    g_CurrentBuiltin = &outer;
+    currentBuiltin.Set(&outer);
     ScopedRValue result;
     EXPECT_EQ(Function_CallBuiltin(m_self, m_other, result.value(), argc, 0, pointers.data()), result.value());
 
     EXPECT_EQ(s_seen.current, &g_BuiltinFunctions.records[0]);
     EXPECT_EQ(g_CurrentBuiltin, &outer);
-    g_CurrentBuiltin = nullptr;
+    currentBuiltin.Set(nullptr);
     EXPECT_EQ(s_seen.self, m_self);
     EXPECT_EQ(s_seen.other, m_other);
     ASSERT_EQ(s_seen.values.size(), size_t(argc));
@@ -127,8 +129,9 @@ TEST_F(CallBuiltinTest, TheOldResultIsReleasedBeforeTheCall) {
 }
 
 TEST_F(CallBuiltinTest, NestedAndThrowingCallsRestoreTheCurrentBuiltin) {
+  ScopedSwitch currentBuiltin(g_CurrentBuiltin);
   BuiltinFunctionRecord outer{};
-  g_CurrentBuiltin = &outer;
+  currentBuiltin.Set(&outer);
   ScopedRValue result;
   Function_CallBuiltin(m_self, m_other, result.value(), 0, 1, nullptr);
   EXPECT_EQ(s_seen.current, &g_BuiltinFunctions.records[0]);
@@ -139,7 +142,7 @@ TEST_F(CallBuiltinTest, NestedAndThrowingCallsRestoreTheCurrentBuiltin) {
   RValue* args[] = {message.get()};
   EXPECT_EQ(Test_ErrorText([&] { Function_CallBuiltin(m_self, m_other, result.value(), 1, 2, args); }), "100% wrong %s");
   EXPECT_EQ(g_CurrentBuiltin, &outer);
-  g_CurrentBuiltin = nullptr;
+  currentBuiltin.Set(nullptr);
 }
 
 TEST_F(CallBuiltinTest, AnIndexOutsideTheTableIsAnInvalidFunction) {

@@ -2,6 +2,7 @@
 // entries, on a live collector.
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
@@ -20,7 +21,7 @@ class RuntimeObjectsTest : public GCTest {
 };
 
 TEST_F(RuntimeObjectsTest, StructCreateMakesAnEmptyRegisteredStruct) {
-  g_InstanceSlotCount = 12;
+  ScopedSwitch instanceSlotCount(g_InstanceSlotCount, 12);
   RValue out;
   out.flags = 0xFF;
   Struct_Create(&out);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "Common/RunnerState.h"
 #include "Files/Debug/Debug_Eval.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
@@ -183,9 +184,11 @@ int RegisteredCount(const char* name) {
 class KivoTest : public ServicesTest {};
 
 TEST_F(KivoTest, EveryFixedAnswerWithItsCountGivesItsResultAndText) {
-  g_AsyncRequestId = 7;
-  g_GeneralInfo = CGeneralInfo{};
-  g_GeneralInfo.configName = "Default";
+  ScopedSwitch generalInfo(g_GeneralInfo);
+  ScopedSwitch configNameSwitch(g_GeneralInfo.configName);
+  ScopedSwitch asyncRequestId(g_AsyncRequestId, 7);
+  generalInfo.Set(CGeneralInfo{});
+  configNameSwitch.Set("Default");
   std::map<std::string, int> seen;
   for (const CCase& c : kFixedAnswers) {
     SCOPED_TRACE(std::string(c.name) + "(" + c.args + ")");
@@ -334,10 +337,13 @@ TEST_F(KivoTest, MouseToGUIGoesThroughTheWindowToGUIMatrix) {
 }
 
 TEST_F(KivoTest, GUISizeAndMaximiseReplaceEachOther) {
+  ScopedSwitch generalInfo(g_GeneralInfo);
+  ScopedSwitch windowWidthSwitch(g_GeneralInfo.windowWidth);
+  ScopedSwitch windowHeightSwitch(g_GeneralInfo.windowHeight);
   GUI_Reset();
-  g_GeneralInfo = CGeneralInfo{};
-  g_GeneralInfo.windowWidth = 640;
-  g_GeneralInfo.windowHeight = 360;
+  generalInfo.Set(CGeneralInfo{});
+  windowWidthSwitch.Set(640);
+  windowHeightSwitch.Set(360);
   EXPECT_EQ(Text("display_get_gui_width()"), "640") << "the game's size until one is set";
   EXPECT_EQ(Text("display_set_gui_size(320, 180)"), "0");
   EXPECT_EQ(Text("display_get_gui_width()"), "320");

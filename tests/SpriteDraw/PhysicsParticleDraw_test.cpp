@@ -4,6 +4,7 @@
 // particles chosen by type mask and category.
 #include <cmath>
 
+#include "Common/RunnerState.h"
 #include "Files/Function/Function_Physics.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Physics/Physics_Main.h"
@@ -123,7 +124,7 @@ TEST_F(PhysicsParticleDrawTest, LargeCountsGoInRunsOfWholeQuads) {
 }
 
 TEST_F(PhysicsParticleDrawTest, WithoutAWorldBothFormsReportIt) {
-  g_CurrentRoom = nullptr;
+  ScopedSwitch currentRoom(g_CurrentRoom, nullptr);
   for (const char* name : {"physics_particle_draw", "physics_particle_draw_ext"})
     EXPECT_EQ(CallAs(nullptr, name, std::vector<RValue>(9, N(0))),
               "physics_particles_draw() The current room does not have a physics world representation")

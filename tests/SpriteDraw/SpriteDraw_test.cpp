@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -61,6 +62,8 @@ TEST_F(SpriteDrawTest, ProfiledFormsFallIntoTheirSections) {
 }
 
 TEST_F(SpriteDrawTest, SpritesOutsideTheCullRectangleAreSkippedUnlessTheViewCannotBeBounded) {
+  ScopedSwitch regionViewSet(g_RegionViewSet);
+  ScopedSwitch dataVersion2(g_DataVersion2);
   // sprThree's cull radius is 6 (the corner 4, 4 from the origin).
   const struct {
     float x, y, scale;
@@ -75,10 +78,10 @@ TEST_F(SpriteDrawTest, SpritesOutsideTheCullRectangleAreSkippedUnlessTheViewCann
   Three()->DrawPart(0, 0, 0, 8, 8, -1000, -1000, 1, 1, 0xFFFFFF, 1);
   EXPECT_EQ(Drawn().size(), 6u) << "parts are never culled";
 
-  g_RegionViewSet = 1;
+  regionViewSet.Set(1);
   Three()->Draw(0, -1000, -1000, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Drawn().size(), 6u) << "a region view draws everything";
-  g_RegionViewSet = 0;
+  regionViewSet.Set(0);
 
   CViewCamera* camera = CameraManager_Create();
   // A perspective projection: the flat cull rectangle no longer bounds the view.
@@ -88,7 +91,7 @@ TEST_F(SpriteDrawTest, SpritesOutsideTheCullRectangleAreSkippedUnlessTheViewCann
   CameraManager_SetActive(camera->id);
   Three()->Draw(0, -1000, -1000, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Drawn().size(), 0u) << "older game data culls under any camera";
-  g_DataVersion2 = true;
+  dataVersion2.Set(true);
   Three()->Draw(0, -1000, -1000, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Drawn().size(), 6u) << "a perspective camera shows more than the rectangle bounds";
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
@@ -355,6 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(kPrograms),
 // A breakpoint armed over code that has not run yet: the first run checks the
 // code as written (not the break word over it), stops at the break and goes on.
 TEST_F(VMTest, CodeRunFirstUnderAnArmedBreakpointRunsAsWritten) {
+  ScopedSwitch activeSwitch(g_DebuggerLink.active);
   // push.d whose operand's first word reads as a push of an unknown type.
   CAsmProgram program = Assemble(R"(.function main args=0 locals=0
   .word 0xC0000000
@@ -374,7 +376,7 @@ TEST_F(VMTest, CodeRunFirstUnderAnArmedBreakpointRunsAsWritten) {
   VMDebug_ResetBreakpoints();
   VMDebug_SetBreakpoint(first, 0, nullptr);
   VMDebug_ArmBreakpoints();
-  g_DebuggerLink.active = true;
+  activeSwitch.Set(true);
   ScopedRValue result;
   RValue_SetUndefined(result.value());
   std::string text;
@@ -384,7 +386,7 @@ TEST_F(VMTest, CodeRunFirstUnderAnArmedBreakpointRunsAsWritten) {
   } catch (const QZVRSException& e) {
     text = std::string("error: ") + e.Message();
   }
-  g_DebuggerLink.active = false;
+  activeSwitch.Set(false);
   EXPECT_EQ(text, "5");
   uint32_t word;
   std::memcpy(&word, first, 4);

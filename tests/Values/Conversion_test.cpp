@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Common/Limits.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "ValuesTestUtil.h"
@@ -268,14 +269,15 @@ TEST(JSToNumber, TextsByTheObjectRuntimeRules) {
 }
 
 TEST(JSToNumber, OtherKinds) {
+  ScopedSwitch jSNaN(g_JSNaN);
   RValue out = Real(-1);
   RValue undef = Undefined();
   JS_ToNumber(&out, &undef, false);
   EXPECT_EQ(out.real, 0.0) << "before the global set-up, the runtime's NaN reads 0";
-  g_JSNaN = kNaN;
+  jSNaN.Set(kNaN);
   JS_ToNumber(&out, &undef, false);
   EXPECT_TRUE(std::isnan(out.real));
-  g_JSNaN = 0.0;
+  jSNaN.Set(0.0);
 
   RValue null = Make(RVK_NULL), b = Bool(true), i = Int32(-4), big = Int64(1LL << 40);
   JS_ToNumber(&out, &null, false);

@@ -78,6 +78,8 @@ TEST_F(BuiltInArgumentsTest, IndexedArgumentReadsAnElement) {
 }
 
 TEST_F(BuiltInGlobalTest, FixedValues) {
+  ScopedSwitch generalInfoFlags(g_GeneralInfoFlags);
+  ScopedSwitch applicationSurface(g_ApplicationSurface);
   RValue nan = Read("NaN");
   uint64_t bits;
   std::memcpy(&bits, &nan.real, sizeof bits);
@@ -91,14 +93,14 @@ TEST_F(BuiltInGlobalTest, FixedValues) {
   EXPECT_EQ(invalid.kind, static_cast<uint32_t>(RVK_PTR));
   EXPECT_EQ(reinterpret_cast<intptr_t>(invalid.ptr), -1);
   EXPECT_EQ(Read("undefined").kind, static_cast<uint32_t>(RVK_UNDEFINED));
-  g_GeneralInfoFlags = 0;
+  generalInfoFlags.Set(0);
   EXPECT_EQ(ReadReal("debug_mode"), 1);
-  g_GeneralInfoFlags = 1;
+  generalInfoFlags.Set(1);
   EXPECT_EQ(ReadReal("debug_mode"), 0);
-  g_GeneralInfoFlags = 0;
-  g_ApplicationSurface = 3;
+  generalInfoFlags.Set(0);
+  applicationSurface.Set(3);
   EXPECT_EQ(ReadReal("application_surface"), 3);
-  g_ApplicationSurface = -1;
+  applicationSurface.Set(-1);
 }
 
 TEST_F(BuiltInGlobalTest, ReadOnlyVariablesHaveNoSetter) {

@@ -196,6 +196,7 @@ struct TreeSpy : IRTree {
 };
 
 TEST_F(BuiltInInstanceTest, SolidTellsTheCollisionTreeUnlessItKeepsEveryInstance) {
+  ScopedSwitch allInstancesInTree(g_AllInstancesInTree);
   TreeSpy spy;
   IRTree* old = RTree_Set(&spy);
   CObjectDef& keeper = NewObject(2);
@@ -210,9 +211,9 @@ TEST_F(BuiltInInstanceTest, SolidTellsTheCollisionTreeUnlessItKeepsEveryInstance
   Write(plain, "solid", 0);
   EXPECT_EQ(plain->flags & INSTANCE_SOLID, 0u);
   Write(kept, "solid", 0);
-  g_AllInstancesInTree = true;
+  allInstancesInTree.Set(true);
   Write(plain, "solid", 0);
-  g_AllInstancesInTree = false;
+  allInstancesInTree.Set(false);
   EXPECT_EQ(spy.calls, (std::vector<std::string>{"dirty", "remove"}));
   RTree_Set(old);
 }

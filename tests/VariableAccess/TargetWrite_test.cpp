@@ -1,5 +1,6 @@
 // Writes through objects and targets: built-in setters, inherited native
 // properties, all instances, object indices and instance ids.
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Property.h"
 #include "VariableAccess/VariableAccessFixture.h"
 
@@ -129,6 +130,7 @@ TEST_F(TargetWriteTest, InstanceIdsAndTheTargetsThatFailSilently) {
 }
 
 TEST_F(TargetWriteTest, FindByTargetAndTypeNames) {
+  ScopedSwitch noInstanceFound(g_NoInstanceFound);
   QZObjectBase* first = instances.Add(100040, 5);
   instances.Add(100041, 5);
   QZObjectBase* waiting = instances.Make(100042, 5);
@@ -163,7 +165,7 @@ TEST_F(TargetWriteTest, FindByTargetAndTypeNames) {
       {nullptr, TARGET_OTHER, "<unknown_object>", true},
   };
   for (const Case& c : cases) {
-    g_NoInstanceFound = false;
+    noInstanceFound.Set(false);
     EXPECT_STREQ(Variable_TargetTypeName(c.self, nullptr, c.target), c.expected);
     EXPECT_EQ(g_NoInstanceFound, c.noInstance) << c.expected;
   }
