@@ -26,18 +26,18 @@ class ArrayFixture : public GCTest {
  protected:
   void SetUp() override {
     GCTest::SetUp();
-    g_ArrayOwner = kCaller;
-    g_ArrayIndexError = {0, 0, 0, 0, -1};
-    g_ReferencedArray = nullptr;
-    g_SlotReadHolder = nullptr;
+    m_arrayOwner.Set(kCaller);
+    m_arrayIndexError.Set({0, 0, 0, 0, -1});
+    m_referencedArray.Set(nullptr);
+    m_slotReadHolder.Set(nullptr);
   }
 
   void TearDown() override {
     // The test's own values let go of what they hold; the collector frees the rest.
     for (RValue& v : m_locals) RValue_Release(&v);
     m_locals.clear();
-    g_ArrayOwner = 0;
-    g_SlotReadHolder = nullptr;
+    m_arrayOwner.Set(0);
+    m_slotReadHolder.Set(nullptr);
     GCTest::TearDown();
   }
 
@@ -68,4 +68,8 @@ class ArrayFixture : public GCTest {
 
  private:
   std::deque<RValue> m_locals;  // stable addresses
+  ScopedSwitch<int64_t> m_arrayOwner{g_ArrayOwner};
+  ScopedSwitch<CArrayIndexError> m_arrayIndexError{g_ArrayIndexError};
+  ScopedSwitch<RefDynamicArrayOfRValue*> m_referencedArray{g_ReferencedArray};
+  ScopedSwitch<QZObjectBase*> m_slotReadHolder{g_SlotReadHolder};
 };

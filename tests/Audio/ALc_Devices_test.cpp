@@ -27,7 +27,7 @@ class DeviceTest : public MixerTest {
     AL_Shutdown();
     LinuxAudio_SetBackend(nullptr);
     unsetenv("QUILLORY_AUDIO_WAV");
-    g_CommandLine.noAudio = false;
+    m_commandLineNoAudio.Set(false);
     MixerTest::TearDown();
   }
   // Opens the library as the front end does, with its context current.
@@ -46,6 +46,7 @@ class DeviceTest : public MixerTest {
     return s;
   }
   std::vector<int16_t> second = std::vector<int16_t>(48000, 1000);
+  ScopedSwitch<decltype(g_CommandLine.noAudio)> m_commandLineNoAudio{g_CommandLine.noAudio};
 };
 
 TEST_F(DeviceTest, ThePlaybackDeviceIsStereoFloatAndMixesInItsCallback) {

@@ -19,10 +19,11 @@ class BackgroundTableTest : public ::testing::Test {
   void TearDown() override {
     Background_Clear();
     GameFile_ClearRefusal();
-    g_DataVersion2 = false;
+    m_dataVersion2.Set(false);
   }
 
   CBackgroundFile m_file;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };
 
 constexpr const char* kPage = R"({"tag": "TPAG", "entries": [{"x": 1, "y": 2, "w": 30, "h": 20, "tx": 3, "ty": 4,

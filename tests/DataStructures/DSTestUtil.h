@@ -122,16 +122,17 @@ class DSTest : public ::testing::Test {
   void SetUp() override {
     Function_Free();
     InitDSFunctions();
-    g_DSPrecision = 1e-08;
+    m_dsPrecision.Set(1e-08);
     DSGrid_SelectAccessors(true);
   }
   void TearDown() override {
     DS_FreeAll();
     DS_ReleaseTables();
     Function_Free();
-    g_DSPrecision = 1e-08;
+    m_dsPrecision.Set(1e-08);
     DSGrid_SelectAccessors(true);
   }
+  ScopedSwitch<double> m_dsPrecision{g_DSPrecision};
 };
 
 // The same under a collector set up as the loader leaves it: what a test

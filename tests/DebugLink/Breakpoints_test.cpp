@@ -37,8 +37,8 @@ class BreakpointTest : public ::testing::Test {
   }
   void TearDown() override {
     VMDebug_ClearBreakpoints();
-    g_DebuggerLink = CDebuggerLink{};
-    g_BreakpointConditions = false;
+    m_debuggerLink.Set(CDebuggerLink{});
+    m_breakpointConditions.Set(false);
     delete m_entry;
   }
   void Put(uint32_t w) {
@@ -60,6 +60,8 @@ class BreakpointTest : public ::testing::Test {
 
   std::vector<uint8_t> m_code;
   CCode* m_entry = nullptr;
+  ScopedSwitch<CDebuggerLink> m_debuggerLink{g_DebuggerLink};
+  ScopedSwitch<bool> m_breakpointConditions{g_BreakpointConditions};
 };
 
 TEST_F(BreakpointTest, AnAddressMustBeAnInstructionStartInsideLoadedCode) {

@@ -24,12 +24,14 @@ uint64_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 class RecordTest : public InstanceTest {
  protected:
   void TearDown() override {
-    g_DebuggerLink = CDebuggerLink{};
-    g_BreakpointConditions = false;
+    m_debuggerLink.Set(CDebuggerLink{});
+    m_breakpointConditions.Set(false);
     InstanceTest::TearDown();
   }
   CKeptConsole m_console;
   CPairLink m_link;
+  ScopedSwitch<CDebuggerLink> m_debuggerLink{g_DebuggerLink};
+  ScopedSwitch<bool> m_breakpointConditions{g_BreakpointConditions};
 };
 
 TEST_F(RecordTest, AnInstanceIsWrittenAsItsEightyOneItemsInTheirOrderAndWidths) {
@@ -234,7 +236,7 @@ class FrameTest : public RecordTest {
  protected:
   void SetUp() override {
     RecordTest::SetUp();
-    g_ScriptObjectMode = false;  // self and other as instance ids (the fixture's own setting is put back by it)
+    m_scriptObjectMode.Set(false);  // self and other as instance ids (the fixture's own setting is put back by it)
     m_parent.bytecode = m_parentCode;
     m_parent.currentOffset = 8;
     m_current.parent = &m_parent;
@@ -247,10 +249,10 @@ class FrameTest : public RecordTest {
     m_lines = new VMBuffer(reinterpret_cast<const uint8_t*>(m_lineWords), sizeof m_lineWords, 0, 0, false);
     m_current.lineBuffer = m_lines;
     m_saved = g_VMFrame;
-    g_VMFrame = &m_current;
+    m_vmFrame.Set(&m_current);
   }
   void TearDown() override {
-    g_VMFrame = m_saved;
+    m_vmFrame.Set(m_saved);
     delete m_lines;
     RecordTest::TearDown();
   }
@@ -261,6 +263,8 @@ class FrameTest : public RecordTest {
   VMFrame m_parent{};
   VMFrame m_current{};
   VMFrame* m_saved = nullptr;
+  ScopedSwitch<bool> m_scriptObjectMode{g_ScriptObjectMode};
+  ScopedSwitch<VMFrame*> m_vmFrame{g_VMFrame};
 };
 
 TEST_F(FrameTest, ThePausedStateWalksTheFramesFromTheCurrentOneOutwards) {
@@ -296,7 +300,7 @@ TEST_F(FrameTest, ThePausedStateWalksTheFramesFromTheCurrentOneOutwards) {
 }
 
 TEST_F(FrameTest, AStepStartsFromTheFramesLineSourceAndDepthAndResumes) {
-  ScopedSwitch vMFrame(g_VMFrame);
+  ScopedSwitch vmFrame(g_VMFrame);
   ScopedSwitch pausedSwitch(g_DebuggerLink.paused, true);
   Debug_Step(1);
   EXPECT_EQ(g_DebuggerLink.stepMode, 1);
@@ -304,7 +308,7 @@ TEST_F(FrameTest, AStepStartsFromTheFramesLineSourceAndDepthAndResumes) {
   EXPECT_EQ(g_DebuggerLink.stepSource, m_current.source);
   EXPECT_EQ(g_DebuggerLink.stepDepth, 4) << "each run's nesting plus one";
   EXPECT_FALSE(g_DebuggerLink.paused);
-  vMFrame.Set(nullptr);
+  vmFrame.Set(nullptr);
   Debug_Step(0);
   EXPECT_EQ(g_DebuggerLink.stepLine, -1);
   EXPECT_EQ(g_DebuggerLink.stepSource, nullptr);

@@ -30,7 +30,7 @@ class FreeTypeTest : public FontTest {
   }
   void TearDown() override {
     File_SetReadFolder(nullptr);
-    g_FontTexturePageSize = 1024;
+    m_fontTexturePageSize.Set(1024);
     for (const std::string& path : m_made) std::remove(path.c_str());
     if (!m_folder.empty()) rmdir(m_folder.c_str());
     FontTest::TearDown();
@@ -89,6 +89,7 @@ class FreeTypeTest : public FontTest {
 
   std::string m_folder;
   std::vector<std::string> m_made;
+  ScopedSwitch<int32_t> m_fontTexturePageSize{g_FontTexturePageSize};
 };
 
 TEST_F(FreeTypeTest, DejaVuSansBecomesAFontOfItsCharacters) {

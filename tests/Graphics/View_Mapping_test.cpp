@@ -28,7 +28,7 @@ class ViewMappingTest : public GraphicsTest {
     CameraManager_Reset();
     Common_SetCurrentRoom(nullptr);
     SurfaceSize(0, 0);
-    g_PortScaleX = g_PortScaleY = 1;
+    m_portScaleX.Set(g_PortScaleY = 1);
     for (int device = 0; device < IO_MOUSE_DEVICES; ++device) Window_SetViewMouse(device, 0, 0);
     GraphicsTest::TearDown();
   }
@@ -77,6 +77,7 @@ class ViewMappingTest : public GraphicsTest {
   }
 
   CRoomDef m_room;
+  ScopedSwitch<float> m_portScaleX{g_PortScaleX};
 };
 
 // A window of 800 x 480 that keeps the application surface's aspect ratio.

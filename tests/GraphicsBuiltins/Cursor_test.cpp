@@ -17,12 +17,12 @@ class CursorTest : public GraphicsBuiltinsTest {
  protected:
   void SetUp() override {
     GraphicsBuiltinsTest::SetUp();
-    g_CursorSprite = kThree;
-    g_CursorImage = 0;
+    m_cursorSprite.Set(kThree);
+    m_cursorImage.Set(0);
   }
   void TearDown() override {
-    g_CursorSprite = -1;
-    g_CursorImage = 0;
+    m_cursorSprite.Set(-1);
+    m_cursorImage.Set(0);
     GraphicsBuiltinsTest::TearDown();
   }
   // The frame of sprThree the last quad of a frame showed.
@@ -33,6 +33,8 @@ class CursorTest : public GraphicsBuiltinsTest {
     End_Frame(false);
     return frames.empty() ? -2 : frames.back();
   }
+  ScopedSwitch<int32_t> m_cursorSprite{g_CursorSprite};
+  ScopedSwitch<int32_t> m_cursorImage{g_CursorImage};
 };
 
 TEST_F(CursorTest, TheCursorShowsItsCurrentImage) {

@@ -34,12 +34,12 @@ class DebugOverlayTest : public GraphicsBuiltinsTest {
     GraphicsBuiltinsTest::SetUp();
     TimingBars_SetClock(Now);
     s_now = 1000;
-    g_DebugOverlayFlags = 0;
+    m_debugOverlayFlags.Set(0);
     Overlay_ResetTaps();
     GR_D3D_GetBackBufferSize(&m_w, &m_h);
   }
   void TearDown() override {
-    g_DebugOverlayFlags = 0;
+    m_debugOverlayFlags.Set(0);
     TimingBars_EndFrame();
     TimingBars_SetClock(nullptr);
     ReleaseAt(-1, -1, false);
@@ -86,6 +86,7 @@ class DebugOverlayTest : public GraphicsBuiltinsTest {
   }
 
   int32_t m_w = 0, m_h = 0;
+  ScopedSwitch<uint32_t> m_debugOverlayFlags{g_DebugOverlayFlags};
 };
 
 TEST_F(DebugOverlayTest, BarsTicksAndTextHaveTheirDepths) {

@@ -17,7 +17,7 @@ class ShapeBuiltinsTest : public GraphicsBuiltinsTest {
  protected:
   void TearDown() override {
     Path_FreeAll();
-    g_ViewCurrent = 0;
+    m_viewCurrent.Set(0);
     Window_InitViews();
     GR_Draw_PrimitiveBegin(0, -1);
     GraphicsBuiltinsTest::TearDown();
@@ -32,6 +32,7 @@ class ShapeBuiltinsTest : public GraphicsBuiltinsTest {
     return out;
   }
 
+  ScopedSwitch<int32_t> m_viewCurrent{g_ViewCurrent};
 };
 
 // Only draw_triangle and draw_roundrect_ext read their outline as a real

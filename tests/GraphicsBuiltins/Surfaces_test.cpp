@@ -15,7 +15,7 @@ namespace {
 class SurfaceBuiltinsTest : public GraphicsBuiltinsTest {
  protected:
   void TearDown() override {
-    g_ApplicationSurface = APPLICATION_SURFACE_NONE;
+    m_applicationSurface.Set(APPLICATION_SURFACE_NONE);
     GraphicsBuiltinsTest::TearDown();
   }
 
@@ -43,6 +43,7 @@ class SurfaceBuiltinsTest : public GraphicsBuiltinsTest {
     PNG_FreeDecoder();
     return image;
   }
+  ScopedSwitch<int32_t> m_applicationSurface{g_ApplicationSurface};
 };
 
 TEST_F(SurfaceBuiltinsTest, CreationRefusesOnlyAZeroSide) {

@@ -11,6 +11,7 @@
 
 #include "Builtins/ToolRunner.h"
 #include "Common/EvalCalls.h"
+#include "Common/RunnerState.h"
 #include "Files/Base/Random.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
@@ -54,9 +55,9 @@ class RecorderTest : public InputTest {
   // IO_Init with the command line's input file.
   void InitWithFile(const std::string& name, bool recording, bool playback) {
     IO_End();
-    g_CommandLine.recordFile = Path(name);
-    g_CommandLine.recording = recording;
-    g_CommandLine.playback = playback;
+    m_commandLineRecordFile.Set(Path(name));
+    m_commandLineRecording.Set(recording);
+    m_commandLinePlayback.Set(playback);
     IO_Init();
   }
 
@@ -83,6 +84,9 @@ class RecorderTest : public InputTest {
   }
 
   std::string m_folder;
+  ScopedSwitch<decltype(g_CommandLine.recordFile)> m_commandLineRecordFile{g_CommandLine.recordFile};
+  ScopedSwitch<decltype(g_CommandLine.recording)> m_commandLineRecording{g_CommandLine.recording};
+  ScopedSwitch<decltype(g_CommandLine.playback)> m_commandLinePlayback{g_CommandLine.playback};
 };
 
 TEST_F(RecorderTest, TheRecordFileHoldsOneWholeRecordPerStep) {

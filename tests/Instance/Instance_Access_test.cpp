@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/Code_With.h"
 #include "Files/Code/QZVRSException.h"
@@ -23,7 +24,7 @@ class InstanceAccessTest : public InstanceTest {
  protected:
   void SetUp() override {
     InstanceTest::SetUp();
-    g_CurrentRoom = &room;
+    m_currentRoom.Set(&room);
     NewObject(1).name = "objParent";
     CObjectDef& child = NewObject(2);
     child.name = "objChild";
@@ -32,7 +33,7 @@ class InstanceAccessTest : public InstanceTest {
   }
   void TearDown() override {
     Instance_DeleteAll();
-    g_CurrentRoom = nullptr;
+    m_currentRoom.Set(nullptr);
     InstanceTest::TearDown();
   }
 
@@ -72,6 +73,7 @@ class InstanceAccessTest : public InstanceTest {
   }
 
   CRoomDef room;
+  ScopedSwitch<CRoomDef*> m_currentRoom{g_CurrentRoom};
 };
 
 TEST_F(InstanceAccessTest, AllInstancesWalkTheRoomFromItsLastInstance) {

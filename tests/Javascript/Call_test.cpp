@@ -64,7 +64,7 @@ class CallTest : public JSTest {
     s_variable = 0;
   }
   void TearDown() override {
-    g_VMUnwinding = false;
+    m_vmUnwinding.Set(false);
     JSTest::TearDown();
   }
 
@@ -74,6 +74,7 @@ class CallTest : public JSTest {
     GC_AddRoot(function);
     return function;
   }
+  ScopedSwitch<bool> m_vmUnwinding{g_VMUnwinding};
 };
 
 TEST_F(CallTest, EachKindOfCodeRunsWithSelfOtherAndTheArguments) {

@@ -30,7 +30,7 @@ void Unwinds(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
 class ConversionTest : public JSTest {
  protected:
   void TearDown() override {
-    g_VMUnwinding = false;
+    m_vmUnwinding.Set(false);
     JSTest::TearDown();
   }
 
@@ -49,6 +49,7 @@ class ConversionTest : public JSTest {
     EXPECT_EQ(JS_ToString(out.value(), &v), JS_STATUS_DONE);
     return Text(out.value());
   }
+  ScopedSwitch<bool> m_vmUnwinding{g_VMUnwinding};
 };
 
 TEST_F(ConversionTest, ToStringOfEveryKind) {
@@ -160,7 +161,7 @@ TEST_F(ConversionTest, TypeOfNames) {
 }
 
 TEST_F(ConversionTest, ToPrimitiveFollowsTheHintAndSkipsNonPrimitiveResults) {
-  ScopedSwitch vMUnwinding(g_VMUnwinding);
+  ScopedSwitch vmUnwinding(g_VMUnwinding);
   struct Case {
     const char* what;
     BuiltinFunction valueOf;
@@ -183,7 +184,7 @@ TEST_F(ConversionTest, ToPrimitiveFollowsTheHintAndSkipsNonPrimitiveResults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    vMUnwinding.Set(false);
+    vmUnwinding.Set(false);
     RValue object = Obj(WithMembers(c.valueOf, c.toString, c.className));
     ScopedRValue out;
     RValue_SetUndefined(out.value());

@@ -3,6 +3,7 @@
 // exceptions.
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Guard.h"
 #include "Files/Code/VM_Exec.h"
@@ -32,11 +33,11 @@ class CHandLaidRun {
     m_frame.args = At(2048);
     m_frame.argCount = 2;
     m_frame.pc = -1;
-    g_VMFrame = &m_frame;
+    m_vmFrame.Set(&m_frame);
   }
   ~CHandLaidRun() {
     while (m_record.tryRecord) Unhook();
-    g_VMFrame = nullptr;
+    m_vmFrame.Set(nullptr);
   }
 
   // "@@try_hook@@" called with its two arguments at offset in the stack.
@@ -58,6 +59,7 @@ class CHandLaidRun {
   alignas(16) uint8_t m_stack[4096];
   VMFrameRecord m_record;
   VMFrame m_frame;
+  ScopedSwitch<VMFrame*> m_vmFrame{g_VMFrame};
 };
 
 }  // namespace

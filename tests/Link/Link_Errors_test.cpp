@@ -41,7 +41,7 @@ class LinkErrorTest : public LinkTest {
     m_oldOutput = Error_SetOutputConsole(&m_output);
     Error_ResetState();
     ErrorContext_Reset();
-    g_ExitCode = 0;
+    m_exitCode.Set(0);
     LinkTest::SetUp();
   }
 
@@ -52,7 +52,7 @@ class LinkErrorTest : public LinkTest {
     LinkTest::TearDown();
     Error_ResetState();
     ErrorContext_Reset();
-    g_ExitCode = 0;
+    m_exitCode.Set(0);
     Error_SetOutputConsole(m_oldOutput);
     LinuxDialog_Set(m_oldDialog);
     Runner_SetExitFunction(m_oldExit);
@@ -87,6 +87,7 @@ class LinkErrorTest : public LinkTest {
   RunnerExitFunction m_oldExit = nullptr;
   ILinuxDialog* m_oldDialog = nullptr;
   tagIConsole* m_oldOutput = nullptr;
+  ScopedSwitch<int> m_exitCode{g_ExitCode};
 };
 
 std::string TextMember(QZObjectBase* object, const char* name) {

@@ -55,7 +55,7 @@ class MethodTest : public GCTest {
     s_seen = {};
     m_info.codeTable = m_table;
     m_info.compiledFunctionCount = 2;
-    g_CompiledCodeInfo = &m_info;
+    m_compiledCodeInfo.Set(&m_info);
     m_data.SetScripts({{"vrs_Script_Echo", 0}, {"vrs_Script_Make", 1 | SCRIPT_CODE_CONSTRUCTOR}});
     ASSERT_TRUE(Script_Load(m_data.Scpt().data(), m_data.Scpt().size(), m_data.Image(), m_data.Size()));
     ASSERT_TRUE(Script_Prepare());
@@ -65,7 +65,7 @@ class MethodTest : public GCTest {
   void TearDown() override {
     Script_Free();
     Function_Free();
-    g_CompiledCodeInfo = nullptr;
+    m_compiledCodeInfo.Set(nullptr);
     Console_SetDebug(m_previousConsole);
     GCTest::TearDown();
   }
@@ -76,6 +76,7 @@ class MethodTest : public GCTest {
   GameDataBuilder m_data;
   DummyConsole m_quiet;
   tagIConsole* m_previousConsole = nullptr;
+  ScopedSwitch<CompiledCodeInfo*> m_compiledCodeInfo{g_CompiledCodeInfo};
 };
 
 std::string ErrorOf(QZObjectBase* self, const RValue* callee) {

@@ -14,11 +14,12 @@ class EffectTest : public ParticleTest {
     m_savedFrames = g_FramesLastSecond;
   }
   void TearDown() override {
-    g_FramesLastSecond = m_savedFrames;
+    m_framesLastSecond.Set(m_savedFrames);
     FrameTimer::SetFPS(30);
     ParticleTest::TearDown();
   }
   int32_t m_savedFrames = 0;
+  ScopedSwitch<int32_t> m_framesLastSecond{g_FramesLastSecond};
 };
 
 TEST_F(EffectTest, TheStepScaleFollowsTheTargetAndTheFramesCounted) {

@@ -45,14 +45,15 @@ class ScriptsTest : public LoaderTest {
     ASSERT_TRUE(Function_Find("test_arguments", &m_arguments));
     ASSERT_TRUE(Function_Find("test_third", &m_third));
     g_ScriptNote = {};
-    g_CurrentArguments.count = 7;
+    m_currentArgumentsCount.Set(7);
   }
   void TearDown() override {
-    g_CurrentArguments.count = 0;
+    m_currentArgumentsCount.Set(0);
     LoaderTest::TearDown();
   }
 
   int m_arguments = -1, m_third = -1;
+  ScopedSwitch<decltype(g_CurrentArguments.count)> m_currentArgumentsCount{g_CurrentArguments.count};
 };
 
 TEST_F(ScriptsTest, ScriptExecuteCallsABuiltinOrAScriptByIndex) {

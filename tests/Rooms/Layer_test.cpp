@@ -12,7 +12,7 @@ class LayerTest : public RoomMemoryTest {
  protected:
   void SetUp() override {
     RoomMemoryTest::SetUp();
-    g_DataVersion2 = true;
+    m_dataVersion2.Set(true);
     NewObject(1);
   }
   // Sets the depth and lets the end of the frame move the instance.
@@ -21,6 +21,7 @@ class LayerTest : public RoomMemoryTest {
     Layer_UpdateInstanceDepth(room, inst);
   }
   CRoomLayer* LayerOf(const CInstance* inst) { return Layer_GetById(room, inst->layerId); }
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };
 
 CInstance* InstanceOf(CRoomLayerElement* e) {

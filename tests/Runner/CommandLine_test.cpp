@@ -19,14 +19,18 @@ class CommandLineTest : public ::testing::Test {
  protected:
   void TearDown() override {
     CommandLine_Reset();
-    g_ShowErrors = true;
-    g_Headless = false;
-    g_SteamEnabled = false;
-    g_SleepMargin = 10;
+    m_showErrors.Set(true);
+    m_headless.Set(false);
+    m_steamEnabled.Set(false);
+    m_sleepMargin.Set(10);
     Console_SetOutputFile(nullptr);
     Console_SetDebugOutputFile(nullptr);
     Console_SetMirrorToDebugger(false);
   }
+  ScopedSwitch<bool> m_showErrors{g_ShowErrors};
+  ScopedSwitch<bool> m_headless{g_Headless};
+  ScopedSwitch<bool> m_steamEnabled{g_SteamEnabled};
+  ScopedSwitch<int> m_sleepMargin{g_SleepMargin};
 };
 
 struct TokenCase {

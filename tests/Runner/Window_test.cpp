@@ -85,7 +85,7 @@ class WindowTest : public ::testing::Test {
     LinuxWindow_Destroy();
     IO_End();
     InputPlatform_Set(m_previousInput);
-    g_GameRunning = g_QuitRequested = false;
+    m_gameRunning.Set(g_QuitRequested = false);
     IO_Clear();
   }
 
@@ -106,6 +106,7 @@ class WindowTest : public ::testing::Test {
   bool m_altEnter = true;
   CFakeInputPlatform m_input;
   IInputPlatform* m_previousInput = nullptr;
+  ScopedSwitch<bool> m_gameRunning{g_GameRunning};
 };
 
 TEST_F(WindowTest, HandsOutTheSDLWindowAndItsSize) {

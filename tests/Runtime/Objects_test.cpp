@@ -15,9 +15,10 @@ class RuntimeObjectsTest : public GCTest {
  protected:
   void TearDown() override {
     Variable_BuiltIn_Free();
-    g_InstanceSlotCount = 0;
+    m_instanceSlotCount.Set(0);
     GCTest::TearDown();
   }
+  ScopedSwitch<int> m_instanceSlotCount{g_InstanceSlotCount};
 };
 
 TEST_F(RuntimeObjectsTest, StructCreateMakesAnEmptyRegisteredStruct) {

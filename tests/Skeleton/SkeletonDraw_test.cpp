@@ -26,7 +26,7 @@ class SkeletonDrawTest : public GraphicsTest {
     std::stringstream text;
     text << in.rdbuf();
     m_file = PackFile(text.str());
-    g_DataVersion2 = true;  // the file's major version, as its header would set it
+    m_dataVersion2.Set(true);  // the file's major version, as its header would set it
     GameFile_SetImage(m_file.data(), m_file.size(), false);
     GameFile_WalkChunks(
         m_file.data(), m_file.size(),
@@ -46,13 +46,15 @@ class SkeletonDrawTest : public GraphicsTest {
 
   void TearDown() override {
     Function_Free();
-    g_SkeletonBlendModes = false;
+    m_skeletonBlendModes.Set(false);
     Sprite_FreeAll();
     GraphicsTest::TearDown();
   }
 
   std::vector<uint8_t> m_file;
   CSkeletonSprite* skeleton = nullptr;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
+  ScopedSwitch<bool> m_skeletonBlendModes{g_SkeletonBlendModes};
 };
 
 TEST_F(SkeletonDrawTest, SlotsDrawClippedInDrawOrder) {

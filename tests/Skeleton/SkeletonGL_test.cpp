@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Common/RunnerState.h"
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Primitive.h"
@@ -33,7 +34,7 @@ class SkeletonGLTest : public GLRoomTest {
   }
 
   void TearDown() override {
-    g_SkeletonBlendModes = false;
+    m_skeletonBlendModes.Set(false);
     GLRoomTest::TearDown();
   }
 
@@ -58,6 +59,7 @@ class SkeletonGLTest : public GLRoomTest {
   }
 
   CSkeletonSprite* skeleton = nullptr;
+  ScopedSwitch<bool> m_skeletonBlendModes{g_SkeletonBlendModes};
 };
 
 TEST_F(SkeletonGLTest, WalkFramesAndAMix) {

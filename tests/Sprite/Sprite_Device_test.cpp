@@ -5,6 +5,7 @@
 // table makes once the device exists.
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Runner/Core/Runner_State.h"
@@ -24,7 +25,7 @@ class SpriteDeviceTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    g_DataVersion2 = true;
+    m_dataVersion2.Set(true);
     std::string page;
     char hex[9];
     for (int32_t y = 0; y < 8; ++y)
@@ -70,6 +71,7 @@ class SpriteDeviceTest : public GraphicsTest {
   }
 
   std::vector<uint8_t> m_file;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };
 
 TEST_F(SpriteDeviceTest, FramesAreReadBackIntoTheFullFrame) {

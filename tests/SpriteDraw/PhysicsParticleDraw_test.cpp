@@ -19,7 +19,7 @@ class PhysicsParticleDrawTest : public SpriteDrawTest {
     SpriteDrawTest::SetUp();
     InitPhysicsFunctions();
     m_room.physicsWorld = PhysicsWorld_Create(0.5f, 60);  // exact in binary: corners are hand-computed
-    g_CurrentRoom = &m_room;
+    m_currentRoom.Set(&m_room);
     // Frame 1 of sprThree is cropped: its 8 x 8 stored rectangle sits at
     // (1, 2) of the frame.
     TPageEntry* e = Three()->GetTPE(1);
@@ -27,7 +27,7 @@ class PhysicsParticleDrawTest : public SpriteDrawTest {
     e->targetY = 2;
   }
   void TearDown() override {
-    g_CurrentRoom = nullptr;
+    m_currentRoom.Set(nullptr);
     PhysicsWorld_Destroy(m_room.physicsWorld);
     m_room.physicsWorld = nullptr;
     SpriteDrawTest::TearDown();
@@ -40,6 +40,7 @@ class PhysicsParticleDrawTest : public SpriteDrawTest {
               "");
   }
   CRoomDef m_room;
+  ScopedSwitch<CRoomDef*> m_currentRoom{g_CurrentRoom};
 };
 
 struct Corner {

@@ -131,10 +131,10 @@ TEST_F(TargetTest, AnArrayTargetIsTakenAsAnObjectIndex) {
 
 // With the bad-references switch on, an undefined target reads undefined.
 TEST_F(TargetTest, AnUndefinedTargetReadsUndefinedUnderTheSwitch) {
-  ScopedSwitch vMBadRefsIgnore(g_VMBadRefsIgnore, true);
+  ScopedSwitch vmBadRefsIgnore(g_VMBadRefsIgnore, true);
   EXPECT_EQ(Run(".function main args=0 locals=0\n push.v arg.4\n push.v stacktop.100200\n call.i typeof 1\n ret.v"),
             "undefined");
-  vMBadRefsIgnore.Set(false);
+  vmBadRefsIgnore.Set(false);
 }
 
 // A struct's member read by its name holds one reference of the stack's:

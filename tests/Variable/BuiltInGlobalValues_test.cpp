@@ -21,7 +21,7 @@ class BuiltInArgumentsTest : public BuiltInGlobalTest {
     BuiltInGlobalTest::SetUp();
     for (RValue& slot : m_slots) slot = RValue_MakeUnset();
     m_slots[0] = RValue_MakeReal(11.0);
-    g_CurrentArguments = CodeArgumentList{m_slots, 1, 2, true};
+    m_currentArguments.Set(CodeArgumentList{m_slots, 1, 2, true});
   }
   // An argument made into an array is a collected object: it goes now,
   // not in whichever test runs next.
@@ -31,6 +31,7 @@ class BuiltInArgumentsTest : public BuiltInGlobalTest {
     BuiltInGlobalTest::TearDown();
   }
   RValue m_slots[2];
+  ScopedSwitch<CodeArgumentList> m_currentArguments{g_CurrentArguments};
 };
 
 TEST_F(BuiltInArgumentsTest, ReadsOfTheArgumentList) {

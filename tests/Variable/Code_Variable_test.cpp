@@ -32,13 +32,14 @@ class CodeVariableTest : public ::testing::Test {
     Code_Variable_Init(2, 4);
     Code_Variable_SetGlobalName(0, "score_total");
     Code_Variable_SetGlobalName(1, "level");
-    g_BytecodeV15 = true;
+    m_bytecodeV15.Set(true);
   }
   void TearDown() override {
     Code_Variable_FreeAll();
     Variable_BuiltIn_Free();
-    g_BytecodeV15 = false;
+    m_bytecodeV15.Set(false);
   }
+  ScopedSwitch<bool> m_bytecodeV15{g_BytecodeV15};
 };
 
 enum class Op { GetId, FindId, FindIdFor, FindGlobalOrAdd, FindIdByKind, FindOrAddName };
