@@ -28,7 +28,8 @@ class ViewMappingTest : public GraphicsTest {
     CameraManager_Reset();
     Common_SetCurrentRoom(nullptr);
     SurfaceSize(0, 0);
-    m_portScaleX.Set(g_PortScaleY = 1);
+    m_portScaleX.Set(1);
+    m_portScaleY.Set(1);
     for (int device = 0; device < IO_MOUSE_DEVICES; ++device) Window_SetViewMouse(device, 0, 0);
     GraphicsTest::TearDown();
   }
@@ -78,6 +79,7 @@ class ViewMappingTest : public GraphicsTest {
 
   CRoomDef m_room;
   ScopedSwitch<float> m_portScaleX{g_PortScaleX};
+  ScopedSwitch<float> m_portScaleY{g_PortScaleY};
 };
 
 // A window of 800 x 480 that keeps the application surface's aspect ratio.
@@ -116,6 +118,7 @@ TEST_F(LetterboxTest, TheDrawRectangleKeepsTheSurfacesAspect) {
 
 TEST_F(LetterboxTest, TheWindowMapsOntoTheSurfaceInsideTheBars) {
   ScopedSwitch portScaleX(g_PortScaleX);
+  ScopedSwitch portScaleY(g_PortScaleY);
   SurfaceSize(320, 240);
   ShowView(0, 0, 0, 320, 240, 0, 0, 320, 240);
   const struct {
@@ -127,7 +130,8 @@ TEST_F(LetterboxTest, TheWindowMapsOntoTheSurfaceInsideTheBars) {
       {0, 0, 1, -40, 0},     {400, 240, 2, 80, 60},
   };
   for (const auto& c : cases) {
-    portScaleX.Set(g_PortScaleY = c.portScale);
+    portScaleX.Set(c.portScale);
+    portScaleY.Set(c.portScale);
     EXPECT_EQ(ToRoom(0, c.x, c.y), std::make_pair(c.roomX, c.roomY)) << c.x << ", " << c.y << " scale " << c.portScale;
   }
 }

@@ -26,7 +26,8 @@ class InstanceTest : public GCTest {
     InstanceList_Clear(&g_ActivationQueue);
     InstanceList_Clear(&g_ObjectChangeList);
     InstanceList_Clear(&g_DepthChangedInstances);
-    m_activeListsDirty.Set(g_InactiveListsDirty = false);
+    m_activeListsDirty.Set(false);
+    m_inactiveListsDirty.Set(false);
   }
 
   // A rooted instance; the collector frees it in TearDown.
@@ -58,6 +59,7 @@ class InstanceTest : public GCTest {
   std::deque<std::pair<int32_t, std::unique_ptr<CSprite>>> sprites;
   int made = 0;
   ScopedSwitch<bool> m_activeListsDirty{g_ActiveListsDirty};
+  ScopedSwitch<bool> m_inactiveListsDirty{g_InactiveListsDirty};
 };
 
 struct ConsoleCapture : tagIConsole {

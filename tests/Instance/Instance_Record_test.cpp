@@ -140,6 +140,7 @@ TEST_F(InstanceTest, ListRemovalKeepsOrderAndAddHoldsEachOnce) {
 // What Activate and Deactivate do from each starting state.
 TEST_F(InstanceTest, ActivationQueueAndErrors) {
   ScopedSwitch activeListsDirty(g_ActiveListsDirty);
+  ScopedSwitch inactiveListsDirty(g_InactiveListsDirty);
   struct Case {
     const char* name;
     bool inDeactivatedList, queued, deactivated;
@@ -165,7 +166,8 @@ TEST_F(InstanceTest, ActivationQueueAndErrors) {
     if (c.inDeactivatedList) inst->flags |= INSTANCE_IN_DEACTIVATED_LIST;
     if (c.deactivated) inst->flags |= INSTANCE_DEACTIVATED;
     if (c.queued) InstanceList_Add(&g_ActivationQueue, inst);
-    activeListsDirty.Set(g_InactiveListsDirty = false);
+    activeListsDirty.Set(false);
+    inactiveListsDirty.Set(false);
     ConsoleCapture log;
     c.op(inst);
     EXPECT_EQ(InstanceList_Contains(&g_ActivationQueue, inst), c.queuedAfter);

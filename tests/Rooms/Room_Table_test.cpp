@@ -43,10 +43,12 @@ TEST_F(RoomFileTest, EntriesNamesAndTheOrder) {
 // drawer's defaults, not with the GUI the previous one asked for.
 TEST_F(RoomFileTest, LoadingAGameEmptiesTheTableAndResetsTheFrameDrawersGlobals) {
   ScopedSwitch portScaleX(g_PortScaleX);
+  ScopedSwitch portScaleY(g_PortScaleY);
   ASSERT_TRUE(LoadRooms(R"({"name": "a"})"));
   GUI_SetSize(320, 180);
   GUI_SetMaximise(true, 2, 2, 10, 10);
-  portScaleX.Set(g_PortScaleY = 3.0f);
+  portScaleX.Set(3.0f);
+  portScaleY.Set(3.0f);
   ASSERT_TRUE(LoadRooms(R"({"name": "b"}, {"name": "c"})"));
   EXPECT_EQ(Room_Count(), 2);
   EXPECT_EQ(GUI_GetWidth(), -1);

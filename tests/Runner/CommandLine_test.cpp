@@ -111,13 +111,15 @@ const OptionCase kOptions[] = {
 TEST_F(CommandLineTest, EveryOptionSetsItsState) {
   ScopedSwitch showErrors(g_ShowErrors);
   ScopedSwitch headless(g_Headless);
+  ScopedSwitch steamEnabled(g_SteamEnabled);
   ASSERT_EQ(g_CommandLineOptionCount, static_cast<int>(sizeof kOptions / sizeof kOptions[0]));
   for (int i = 0; i < g_CommandLineOptionCount; ++i) {
     const OptionCase& c = kOptions[i];
     EXPECT_EQ(CommandLine_Split(c.line)[1], g_CommandLineOptions[i].name) << "the table's order";
     CommandLine_Reset();
     showErrors.Set(true);
-    headless.Set(g_SteamEnabled = false);
+    headless.Set(false);
+    steamEnabled.Set(false);
     EXPECT_FALSE(c.holds()) << c.line << " holds before parsing";
     ParseCommandLine(c.line);
     EXPECT_TRUE(c.holds()) << c.line;

@@ -85,7 +85,8 @@ class WindowTest : public ::testing::Test {
     LinuxWindow_Destroy();
     IO_End();
     InputPlatform_Set(m_previousInput);
-    m_gameRunning.Set(g_QuitRequested = false);
+    m_gameRunning.Set(false);
+    m_quitRequested.Set(false);
     IO_Clear();
   }
 
@@ -107,6 +108,7 @@ class WindowTest : public ::testing::Test {
   CFakeInputPlatform m_input;
   IInputPlatform* m_previousInput = nullptr;
   ScopedSwitch<bool> m_gameRunning{g_GameRunning};
+  ScopedSwitch<bool> m_quitRequested{g_QuitRequested};
 };
 
 TEST_F(WindowTest, HandsOutTheSDLWindowAndItsSize) {

@@ -325,15 +325,14 @@ TEST_F(KivoTest, MouseButtonsAnswerForTheSystemMouseOnly) {
 
 TEST_F(KivoTest, MouseToGUIGoesThroughTheWindowToGUIMatrix) {
   GUI_Reset();
-  g_MouseRawX[3] = 10;
-  g_MouseRawY[3] = 20;
+  ScopedSwitch rawX(g_MouseRawX[3], 10);
+  ScopedSwitch rawY(g_MouseRawY[3], 20);
   EXPECT_EQ(Text("device_mouse_x_to_gui(3)"), "10") << "the identity before any GUI pass";
   EXPECT_EQ(Text("device_mouse_y_to_gui(3)"), "20");
   float gx = 0, gy = 0;
   Display_TransformPoint(10.5f, 20.25f, &gx, &gy);
   EXPECT_FLOAT_EQ(gx, 10.5f) << "not rounded";
   EXPECT_FLOAT_EQ(gy, 20.25f);
-  g_MouseRawX[3] = g_MouseRawY[3] = 0;
 }
 
 TEST_F(KivoTest, GUISizeAndMaximiseReplaceEachOther) {

@@ -81,9 +81,9 @@ TEST_F(SkeletonGLTest, BlendModesClipAndCollisionLines) {
   const std::vector<uint32_t> frame = Frame([&] {
     Draw_SetColour(0x806040);
     GR_Draw_Rectangle(0, 0, 200, 100, false);
-    g_SkeletonBlendModes = true;
+    ScopedSwitch blendModes(g_SkeletonBlendModes, true);
     skeleton->Draw(nullptr, nullptr, 0, 50, 90, 1, 1, 0, 0xFFFFFF, 1, nullptr);
-    g_SkeletonBlendModes = false;
+    blendModes.Set(false);
     skeleton->Draw(nullptr, nullptr, 0, 100, 90, 1, 1, 0, 0xFFFFFF, 1, nullptr);
     Draw_SetColour(0x00FFFF);
     skeleton->DrawCollision(nullptr, 0, 150, 90, 1, 1, 0, 0, Sprite_Get(0));
