@@ -145,7 +145,7 @@ TEST_F(SurfaceTest, FreeingEverySurfaceEmptiesAnUnbalancedStackFirst) {
   ASSERT_TRUE(GR_Surface_PushTarget(0, a));
   ASSERT_TRUE(GR_Surface_PushTarget(0, b));
   ASSERT_TRUE(GR_Surface_PushTarget(0, b));
-  EXPECT_EQ(ErrorOf([] { GR_Surface_FreeAll(); }), "no error");
+  EXPECT_EQ(Test_ErrorText([] { GR_Surface_FreeAll(); }), "");
   EXPECT_EQ(GR_Surface_GetStackDepth(), 0);
   EXPECT_EQ(GR_Target_GetLevel(), 0);
   EXPECT_FALSE(GR_Surface_Exists(a));
