@@ -38,7 +38,7 @@ class FontTest : public GraphicsTest {
     m_savedVersion = g_GeneralInfo.version;
     Function_Free();
     InitGraphicsTextFunctions();
-    TestCollector_Start();
+    m_collector.Start();
   }
 
   void TearDown() override {
@@ -46,7 +46,7 @@ class FontTest : public GraphicsTest {
     Font_SetAddAntiAlias(true);
     GR_Text_Reset();
     Function_Free();
-    TestCollector_Stop();
+    m_collector.Stop();
     m_generalInfoVersion.Set(m_savedVersion);
     GraphicsTest::TearDown();
   }
@@ -146,6 +146,7 @@ class FontTest : public GraphicsTest {
  private:
   uint8_t m_savedVersion = 0;
   ScopedSwitch<decltype(g_GeneralInfo.version)> m_generalInfoVersion{g_GeneralInfo.version};
+  CTestCollector m_collector;
 };
 
 inline RValue Num(double d) { return RValue_MakeReal(d); }
