@@ -34,9 +34,9 @@ class ViewMappingTest : public GraphicsTest {
     GraphicsTest::TearDown();
   }
 
-  static void SurfaceSize(int32_t width, int32_t height) {
-    g_ApplicationSurfaceWidth = width;
-    g_ApplicationSurfaceHeight = height;
+  void SurfaceSize(int32_t width, int32_t height) {
+    m_surfaceWidth.Set(width);
+    m_surfaceHeight.Set(height);
   }
 
   // A view showing the rectangle in the port; with version-2 data through
@@ -80,6 +80,8 @@ class ViewMappingTest : public GraphicsTest {
   CRoomDef m_room;
   ScopedSwitch<float> m_portScaleX{g_PortScaleX};
   ScopedSwitch<float> m_portScaleY{g_PortScaleY};
+  ScopedSwitch<int32_t> m_surfaceWidth{g_ApplicationSurfaceWidth};
+  ScopedSwitch<int32_t> m_surfaceHeight{g_ApplicationSurfaceHeight};
 };
 
 // A window of 800 x 480 that keeps the application surface's aspect ratio.

@@ -34,10 +34,10 @@ class EventPerformTest : public ObjectsTest {
                             R"(}, {"name": "objB", "parent": 0}])"));
   }
 
-  static void SetCurrentEvent(int32_t type, int32_t number, int32_t object) {
-    g_CurrentEventType = type;
-    g_CurrentEventNumber = number;
-    g_CurrentEventObject = object;
+  void SetCurrentEvent(int32_t type, int32_t number, int32_t object) {
+    m_eventType.Set(type);
+    m_eventNumber.Set(number);
+    m_eventObject.Set(object);
   }
   static void ExpectCurrentEvent(int32_t type, int32_t number, int32_t object) {
     EXPECT_EQ(g_CurrentEventType, type);
@@ -49,6 +49,10 @@ class EventPerformTest : public ObjectsTest {
     for (const HandlerCall& c : g_HandlerCalls) deepest = std::max(deepest, c.depth);
     return deepest;
   }
+
+  ScopedSwitch<int32_t> m_eventType{g_CurrentEventType};
+  ScopedSwitch<int32_t> m_eventNumber{g_CurrentEventNumber};
+  ScopedSwitch<int32_t> m_eventObject{g_CurrentEventObject};
 };
 
 TEST_F(EventPerformTest, AnEventThatPerformsItselfStopsAt32Levels) {
