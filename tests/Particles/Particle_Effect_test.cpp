@@ -72,7 +72,7 @@ TEST_F(EffectTest, RainAndSnowLiveForTheRoomsHeightWithinThirtyTwoBits) {
   room.width = 640;
   room.speed = 60;
   ScopedSwitch<CRoomDef*> current(g_CurrentRoom, &room);
-  g_FramesLastSecond = 60;  // s = 0.5
+  ScopedSwitch framesLastSecond(g_FramesLastSecond, 60);  // s = 0.5
   const struct {
     int32_t kind, height, life;
   } kCases[] = {{EF_RAIN, 480, 192}, {EF_SNOW, 480, 480}, {EF_SNOW, INT32_MAX, INT32_MAX}};
