@@ -32,8 +32,10 @@ class CPushed {
 
 // One field to hand over, read before the first callback. References are
 // held so that a callback that replaces the field cannot free what is
-// still to be walked.
+// still to be walked. A plain child field is handed over as it is held,
+// undefined included: what an absent child means is the callback's to say.
 struct CVisit {
+  bool isNode = false;
   CEnumRef node;
   CEnumListRef list;
   CCaseListRef cases;
@@ -50,12 +52,19 @@ struct CVisits {
 
 CVisits ReadChildren(const CEnumValue& value) {
   CVisits visits;
+  const CEnumKind& kind = value.ArgsKind();
   for (int i = 0; i < value.ParamCount() && visits.count < visits.items.size(); ++i) {
     const CEnumParam& param = value.Param(i);
+    EEnumMode mode = kind.params[static_cast<size_t>(i)].mode;
     CVisit& next = visits.items[visits.count];
-    if (const auto* node = std::get_if<CEnumRef>(&param)) {
-      if (!*node) continue;
-      next.node = *node;
+    next = CVisit();
+    if (mode == EEnumMode::Node || mode == EEnumMode::OptNode) {
+      const auto* node = std::get_if<CEnumRef>(&param);
+      // Only the optional children (a declaration's value, an else part, a
+      // default) are skipped when they are absent.
+      if (mode == EEnumMode::OptNode && (!node || !*node)) continue;
+      next.isNode = true;
+      if (node) next.node = *node;
     } else if (const auto* list = std::get_if<CEnumListRef>(&param)) {
       if (!*list) continue;
       next.list = *list;
@@ -71,13 +80,14 @@ CVisits ReadChildren(const CEnumValue& value) {
 }
 
 // The list's elements, the count taken once, each read at its turn (a
-// shortened list ends the hand-over); true at the first true answer.
+// shortened list ends the hand-over) and handed over as it is, undefined
+// included; true at the first true answer.
 template <typename F>
 bool VisitList(const CEnumListRef& list, F& visit) {
   size_t count = list->items.size();
   for (size_t i = 0; i < count && i < list->items.size(); ++i) {
     CEnumRef item = list->items[i];
-    if (item && visit(item.get())) return true;
+    if (visit(item.get())) return true;
   }
   return false;
 }
@@ -86,9 +96,11 @@ template <typename F>
 bool VisitCases(const CCaseListRef& cases, F& visit) {
   size_t count = cases->cases.size();
   for (size_t i = 0; i < count && i < cases->cases.size(); ++i) {
-    vrs_switch_case group = cases->cases[i];
-    if (group.values && VisitList(group.values, visit)) return true;
-    if (group.expr && visit(group.expr.get())) return true;
+    CEnumListRef values = cases->cases[i].values;
+    if (values && VisitList(values, visit)) return true;
+    if (i >= cases->cases.size()) break;
+    CEnumRef expr = cases->cases[i].expr;  // read again: a label's callback may have rewritten the list
+    if (visit(expr.get())) return true;
   }
   return false;
 }
@@ -96,7 +108,7 @@ bool VisitCases(const CCaseListRef& cases, F& visit) {
 template <typename F>
 bool VisitAll(const CEnumValue& node, F&& visit) {
   for (const CVisit& v : ReadChildren(node)) {
-    if (v.node && visit(v.node.get())) return true;
+    if (v.isNode && visit(v.node.get())) return true;
     if (v.list && VisitList(v.list, visit)) return true;
     if (v.cases && VisitCases(v.cases, visit)) return true;
   }
@@ -118,7 +130,7 @@ double NumberField(const CEnumValue& node, const char* name) {
 // The branching kinds' own hand-over; false for a kind without one.
 bool SeekAllOwn(CEnumValue& node, CSeekFunc func, bool* handled) {
   *handled = true;
-  auto call = [&](const CEnumRef& child) { return child && func(child.get(), nullptr); };
+  auto call = [&](const CEnumRef& child) { return func(child.get(), nullptr); };
   switch (node.Index()) {
     case VRS_NODE_BIN_OP: {
       double op = NumberField(node, "h_o");
@@ -133,7 +145,9 @@ bool SeekAllOwn(CEnumValue& node, CSeekFunc func, bool* handled) {
       CEnumRef cond = NodeField(node, "h_cond");
       CEnumRef then = NodeField(node, "h_then");
       CEnumRef other = NodeField(node, "h_not");
-      if (call(cond) || !other) return false;
+      // Without an else part an if's branches are not handed over; a
+      // ternary always has its three.
+      if (call(cond) || (node.Index() == VRS_NODE_IF_THEN && !other)) return false;
       if (call(then)) call(other);
       return false;
     }
@@ -216,7 +230,7 @@ bool vrs_node_tools_seek_all_out(CEnumValue* node, const CSeekStack* stack, CSee
         }
       for (size_t j = at; at < n && j-- > 0;) {
         CEnumRef item = j < list->items.size() ? list->items[j] : CEnumRef();
-        if (item && func(item.get(), nullptr)) return true;
+        if (func(item.get(), nullptr)) return true;
       }
     } else {
       const char* field = nullptr;
@@ -224,7 +238,7 @@ bool vrs_node_tools_seek_all_out(CEnumValue* node, const CSeekStack* stack, CSee
         Tess_Throw("Can't seekAllOut over " + vrs_node_tools_get_pos_string(parent) + " " +
                    vrs_std_Kind_enumConstructor(*parent));
       CEnumRef header = field ? NodeField(*parent, field) : CEnumRef();
-      if (header && header.get() != current && func(header.get(), nullptr)) return true;
+      if (field && header.get() != current && func(header.get(), nullptr)) return true;
     }
     current = parent;
   }
