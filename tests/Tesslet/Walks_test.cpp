@@ -192,6 +192,17 @@ TEST_F(WalksTest, AnAbsentChildIsHandedOverUnlessItMayBeLeftOut) {
   EXPECT_EQ(Joined(g_seen), "- a() -");
 }
 
+TEST_F(WalksTest, ANodeWhoseIndexIsNoKindHandsOverNothing) {
+  CEnumRef node = vrs_node_return(nullptr, Call("v"));
+  node->SetIndexField(129);
+  CSeekStack stack;
+  g_seen.clear();
+  EXPECT_FALSE(vrs_node_tools_seek(node.get(), &stack, Record));
+  EXPECT_FALSE(vrs_node_tools_seek_all(node.get(), &stack, Record));
+  EXPECT_EQ(Joined(g_seen), "");
+  EXPECT_EQ(stack.Size(), 0);
+}
+
 namespace {
 // Finds the call N() and climbs out from it with the stack the walk keeps.
 std::string g_outError;

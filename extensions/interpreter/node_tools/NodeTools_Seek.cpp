@@ -50,26 +50,35 @@ struct CVisits {
   const CVisit* end() const { return items.data() + count; }
 };
 
+// The row is the one of the node's kind index, its fields read by name: a
+// node whose index was set to another kind is walked as that kind, and one
+// whose index is no kind has no children.
 CVisits ReadChildren(const CEnumValue& value) {
   CVisits visits;
-  const CEnumKind& kind = value.ArgsKind();
-  for (int i = 0; i < value.ParamCount() && visits.count < visits.items.size(); ++i) {
-    const CEnumParam& param = value.Param(i);
-    EEnumMode mode = kind.params[static_cast<size_t>(i)].mode;
+  if (value.Index() < 0) return visits;
+  const CEnumKind& kind = value.Type().Kind(value.Index());
+  bool own = &kind == &value.ArgsKind();
+  static const CEnumParam kAbsent;
+  for (int i = 1; i < kind.ParamCount() && visits.count < visits.items.size(); ++i) {
+    const CEnumParamDef& def = kind.params[static_cast<size_t>(i)];
+    const CEnumParam* held = own ? &value.Param(i) : value.Field(def.name);
+    const CEnumParam& param = held ? *held : kAbsent;
     CVisit& next = visits.items[visits.count];
     next = CVisit();
-    if (mode == EEnumMode::Node || mode == EEnumMode::OptNode) {
+    if (def.mode == EEnumMode::Node || def.mode == EEnumMode::OptNode) {
       const auto* node = std::get_if<CEnumRef>(&param);
       // Only the optional children (a declaration's value, an else part, a
       // default) are skipped when they are absent.
-      if (mode == EEnumMode::OptNode && (!node || !*node)) continue;
+      if (def.mode == EEnumMode::OptNode && (!node || !*node)) continue;
       next.isNode = true;
       if (node) next.node = *node;
-    } else if (const auto* list = std::get_if<CEnumListRef>(&param)) {
-      if (!*list) continue;
+    } else if (def.mode == EEnumMode::NodeList) {
+      const auto* list = std::get_if<CEnumListRef>(&param);
+      if (!list || !*list) continue;  // no array: nothing to hand over
       next.list = *list;
-    } else if (const auto* cases = std::get_if<CCaseListRef>(&param)) {
-      if (!*cases) continue;
+    } else if (def.mode == EEnumMode::CaseList) {
+      const auto* cases = std::get_if<CCaseListRef>(&param);
+      if (!cases || !*cases) continue;
       next.cases = *cases;
     } else {
       continue;
