@@ -143,9 +143,9 @@ TEST_F(WalksTest, TheControlFlowWalkHandsOverWhatRunsBeforeTheBranches) {
 }
 
 namespace {
-CEnumRef Name(const char* text) { return vrs_node_ident(nullptr, CTessValue::String(text)); }
-CEnumRef Call(const char* text) { return vrs_node_call(nullptr, Name(text), CEnumList::Make()); }
-CEnumRef Block(std::vector<CEnumRef> items) { return vrs_node_block(nullptr, CEnumList::Make(std::move(items))); }
+CEnumRef HandName(const char* text) { return vrs_node_ident(nullptr, CTessValue::String(text)); }
+CEnumRef HandCall(const char* text) { return vrs_node_call(nullptr, HandName(text), CEnumList::Make()); }
+CEnumRef HandBlock(std::vector<CEnumRef> items) { return vrs_node_block(nullptr, CEnumList::Make(std::move(items))); }
 }  // namespace
 
 TEST_F(WalksTest, AnAbsentChildIsHandedOverUnlessItMayBeLeftOut) {
@@ -161,12 +161,12 @@ TEST_F(WalksTest, AnAbsentChildIsHandedOverUnlessItMayBeLeftOut) {
   };
   const Case cases[] = {
       {"return", vrs_node_return(nullptr, nullptr), {}, "-", "-"},
-      {"block", Block({Call("a"), nullptr, Call("b")}), {}, "a() - b()", "a() - b()"},
-      {"for", vrs_node_for(nullptr, Call("p"), nullptr, nullptr, Call("l")), {}, "p() - - l()", "p() -"},
-      {"while", vrs_node_while(nullptr, nullptr, Call("b")), {}, "- b()", "-"},
-      {"ternary", vrs_node_ternary(nullptr, Name("c"), Name("t"), nullptr), {"t"}, "c t", "c t -"},
-      {"if", vrs_node_if_then(nullptr, Name("c"), nullptr, Call("e")), {"-"}, "c -", "c - e()"},
-      {"if without else", vrs_node_if_then(nullptr, Name("c"), Name("t"), nullptr), {"t"}, "c t", "c"},
+      {"block", HandBlock({HandCall("a"), nullptr, HandCall("b")}), {}, "a() - b()", "a() - b()"},
+      {"for", vrs_node_for(nullptr, HandCall("p"), nullptr, nullptr, HandCall("l")), {}, "p() - - l()", "p() -"},
+      {"while", vrs_node_while(nullptr, nullptr, HandCall("b")), {}, "- b()", "-"},
+      {"ternary", vrs_node_ternary(nullptr, HandName("c"), HandName("t"), nullptr), {"t"}, "c t", "c t -"},
+      {"if", vrs_node_if_then(nullptr, HandName("c"), nullptr, HandCall("e")), {"-"}, "c -", "c - e()"},
+      {"if without else", vrs_node_if_then(nullptr, HandName("c"), HandName("t"), nullptr), {"t"}, "c t", "c"},
       {"var", vrs_node_var_decl(nullptr, CTessValue::String("v"), nullptr), {}, "", ""},
   };
   for (const Case& c : cases) {
@@ -180,8 +180,8 @@ TEST_F(WalksTest, AnAbsentChildIsHandedOverUnlessItMayBeLeftOut) {
   }
   // The outward walk hands over an absent earlier statement and an absent
   // header the same way.
-  CEnumRef here = Call("N");
-  CEnumRef block = Block({Call("a"), nullptr, here});
+  CEnumRef here = HandCall("N");
+  CEnumRef block = HandBlock({HandCall("a"), nullptr, here});
   CEnumRef loop = vrs_node_while(nullptr, nullptr, block);
   CSeekStack stack;
   stack.Push(loop.get());
@@ -193,7 +193,7 @@ TEST_F(WalksTest, AnAbsentChildIsHandedOverUnlessItMayBeLeftOut) {
 }
 
 TEST_F(WalksTest, ANodeWhoseIndexIsNoKindHandsOverNothing) {
-  CEnumRef node = vrs_node_return(nullptr, Call("v"));
+  CEnumRef node = vrs_node_return(nullptr, HandCall("v"));
   node->SetIndexField(129);
   CSeekStack stack;
   g_seen.clear();
