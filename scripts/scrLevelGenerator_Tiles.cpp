@@ -76,7 +76,7 @@ class CTileMaker {
     }
     if (Level() > 1 && (!chance || Below(fn_GetSpikeChance))) Make(objSpikes, kCentre);
   }
-  // The spot's difficulty, a 64-bit integer as its Create's 0 is.
+  // The difficulty stays a 64-bit integer, as the spot's Create made its 0.
   void Spot(int64_t difficulty) {
     CLocal value;
     RValue_SetInt64(value.get(), difficulty);

@@ -118,16 +118,15 @@ TEST_F(TilesTest, TheChanceCodesDrawInTheirOrder) {
   }
 }
 
-// Every spot's difficulty is a 64-bit integer, the generator's 1 and 2
-// as much as the Create's 0.
+// The difficulty is a 64-bit integer whichever code set it, as the spot's
+// own Create stores its 0.
 TEST_F(TilesTest, SpotsGetTheirDifficultyBeforeTheNextCell) {
   Instantiate(1, {"?*!"});
   std::map<double, double> difficulties;  // by x
   for (const CLocal& spot : game.Instances(objIngredientSpawn)) {
     const CLocal difficulty = game.Get(spot, "difficulty");
-    const double x = Game_ToReal(game.Get(spot, "x"));
-    difficulties[x] = Game_ToReal(difficulty);
-    EXPECT_EQ(RValue_Kind(difficulty.get()), static_cast<uint32_t>(RVK_INT64)) << "the spot at x " << x;
+    difficulties[Game_ToReal(game.Get(spot, "x"))] = Game_ToReal(difficulty);
+    EXPECT_EQ(RValue_Kind(difficulty.get()), static_cast<uint32_t>(RVK_INT64)) << Game_ToReal(difficulty);
   }
   EXPECT_EQ(difficulties, (std::map<double, double>{{8, 0}, {24, 1}, {40, 2}}));
 }
