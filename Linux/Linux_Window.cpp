@@ -65,11 +65,13 @@ void TypeKey(int32_t key) {
     if (typing == key) IO_OnChar(static_cast<uint32_t>(key));
 }
 
-void KeyDown(int32_t key, bool repeat, bool rightSide) {
+// With Alt held a key types nothing: the system hands such keys on as
+// menu characters, not typed ones.
+void KeyDown(int32_t key, bool repeat, bool rightSide, bool types = true) {
   const uint32_t mods = Modifiers();
   IO_OnKeyDown(key, mods, repeat);
   if (int32_t side = LinuxWindow_SideKey(key, rightSide)) IO_OnKeyDown(side, mods, repeat);
-  TypeKey(key);
+  if (types) TypeKey(key);
 }
 
 void KeyUp(int32_t key, bool rightSide) {
@@ -140,16 +142,14 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down) {
   const int32_t key = LinuxWindow_VirtualKey(e.keysym.sym);
   if (!key) return;
   const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
-  if (down && alt && key == kVkReturn) {
-    if (s_settings.altEnterToggles) Window_SetFullscreen(!Window_GetFullscreen());
-    return;
-  }
+  // Alt+Enter is a key like any other as well.
+  if (down && alt && key == kVkReturn && s_settings.altEnterToggles) Window_SetFullscreen(!Window_GetFullscreen());
   if (down && alt && key == kVkF4) {
     LinuxWindow_PostQuit();
     return;
   }
   if (down) {
-    KeyDown(key, e.repeat != 0, RightSide(e.keysym.sym));
+    KeyDown(key, e.repeat != 0, RightSide(e.keysym.sym), !alt);
   } else {
     KeyUp(key, RightSide(e.keysym.sym));
   }

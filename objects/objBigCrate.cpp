@@ -1,13 +1,12 @@
 // objBigCrate: a movable solid block with a smaller shadow; everything else
 // is its ancestors'.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objBigCrate_PreCreate_0)
 QZ_EVENT(vrs_Object_objBigCrate_Create_0);
 QZ_INHERITED_EVENT(vrs_Object_objBigCrate_Step_0)
 QZ_INHERITED_EVENT(vrs_Object_objBigCrate_Step_2)
-QZ_VARIABLE(var_shadow, "shadow");
-QZ_VARIABLE(var_radius, "radius");
 
 void vrs_Object_objBigCrate_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objBigCrate_Create_0", self, other);

@@ -6,6 +6,7 @@
 // drawn as a black disc over the view. The masks, the post-process pass
 // and the cursor are objCamera_Draw.cpp.
 #include "objects/objCamera.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_SideEffects.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objCamera_PreCreate_0)
@@ -15,31 +16,20 @@ QZ_EVENT(vrs_Object_objCamera_Step_2);
 QZ_EVENT(vrs_Object_objCamera_Other_4);
 QZ_EVENT(vrs_Object_objCamera_Draw_73);
 QZ_EVENT(vrs_Object_objCamera_CleanUp_0);
-QZ_FUNCTION(fn_shader_get_uniform, "shader_get_uniform");
 QZ_FUNCTION(fn_shader_get_sampler_index, "shader_get_sampler_index");
-QZ_FUNCTION(fn_instance_find, "instance_find");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_camera_get_view_x, "camera_get_view_x");
-QZ_FUNCTION(fn_camera_get_view_y, "camera_get_view_y");
 QZ_FUNCTION(fn_camera_get_view_width, "camera_get_view_width");
 QZ_FUNCTION(fn_camera_get_view_height, "camera_get_view_height");
 QZ_FUNCTION(fn_camera_set_view_pos, "camera_set_view_pos");
-QZ_FUNCTION(fn_lerp, "lerp");
-QZ_FUNCTION(fn_clamp, "clamp");
 QZ_FUNCTION(fn_frac, "frac");
-QZ_FUNCTION(fn_floor, "floor");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_irandom, "irandom");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_array_length, "array_length");
 QZ_FUNCTION(fn_application_surface_draw_enable, "application_surface_draw_enable");
-QZ_FUNCTION(fn_draw_circle_color, "draw_circle_color");
-QZ_FUNCTION(fn_surface_exists, "surface_exists");
-QZ_FUNCTION(fn_surface_free, "surface_free");
-QZ_BUILTIN_VARIABLE(var_room_width, "room_width");
-QZ_BUILTIN_VARIABLE(var_room_height, "room_height");
-QZ_VARIABLE(var_sideEffects, "sideEffects");
+QZ_VARIABLE(var_active, "active");
+QZ_VARIABLE(var_camX, "camX");
+QZ_VARIABLE(var_camY, "camY");
+QZ_VARIABLE(var_blindspot, "blindspot");
+QZ_VARIABLE(var_blindSpotX, "blindSpotX");
+QZ_VARIABLE(var_blindSpotY, "blindSpotY");
+QZ_VARIABLE(var_blindSpotSpeedX, "blindSpotSpeedX");
+QZ_VARIABLE(var_blindSpotSpeedY, "blindSpotSpeedY");
 
 namespace {
 

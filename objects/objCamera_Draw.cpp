@@ -6,42 +6,19 @@
 #include <cmath>
 
 #include "objects/objCamera.h"
+#include "scripts/Game_Names.h"
 
 QZ_EVENT(vrs_Object_objCamera_Draw_0);
 QZ_EVENT(vrs_Object_objCamera_Draw_75);
 QZ_EVENT(vrs_Object_objCamera_Draw_77);
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
 QZ_FUNCTION(fn_camera_apply, "camera_apply");
-QZ_FUNCTION(fn_camera_get_view_x, "camera_get_view_x");
-QZ_FUNCTION(fn_camera_get_view_y, "camera_get_view_y");
-QZ_FUNCTION(fn_surface_exists, "surface_exists");
-QZ_FUNCTION(fn_surface_create, "surface_create");
-QZ_FUNCTION(fn_surface_free, "surface_free");
 QZ_FUNCTION(fn_surface_get_width, "surface_get_width");
 QZ_FUNCTION(fn_surface_get_height, "surface_get_height");
 QZ_FUNCTION(fn_surface_get_texture, "surface_get_texture");
-QZ_FUNCTION(fn_surface_set_target, "surface_set_target");
-QZ_FUNCTION(fn_surface_reset_target, "surface_reset_target");
-QZ_FUNCTION(fn_draw_clear_alpha, "draw_clear_alpha");
-QZ_FUNCTION(fn_draw_circle_color, "draw_circle_color");
 QZ_FUNCTION(fn_draw_line_width, "draw_line_width");
-QZ_FUNCTION(fn_draw_sprite, "draw_sprite");
 QZ_FUNCTION(fn_draw_surface_part_ext, "draw_surface_part_ext");
-QZ_FUNCTION(fn_gpu_set_blendmode, "gpu_set_blendmode");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_window_get_width, "window_get_width");
-QZ_FUNCTION(fn_shader_set, "shader_set");
-QZ_FUNCTION(fn_shader_reset, "shader_reset");
-QZ_FUNCTION(fn_shader_set_uniform_f, "shader_set_uniform_f");
 QZ_FUNCTION(fn_shader_set_uniform_i, "shader_set_uniform_i");
 QZ_FUNCTION(fn_texture_set_stage, "texture_set_stage");
-QZ_FUNCTION(fn_texture_get_texel_width, "texture_get_texel_width");
-QZ_FUNCTION(fn_texture_get_texel_height, "texture_get_texel_height");
-QZ_BUILTIN_VARIABLE(var_application_surface, "application_surface");
-QZ_VARIABLE(var_controlsActive, "controlsActive");
-QZ_VARIABLE(var_cursorSprite, "cursorSprite");
 
 namespace {
 

@@ -1,9 +1,9 @@
 // objCaneFresh: the fresh Cave Cane; cooking makes it objCaneBaked.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objCaneFresh_PreCreate_0)
 QZ_EVENT(vrs_Object_objCaneFresh_Create_0);
-QZ_VARIABLE(var_cookedVersion, "cookedVersion");
 
 void vrs_Object_objCaneFresh_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objCaneFresh_Create_0", self, other);

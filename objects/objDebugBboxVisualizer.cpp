@@ -3,22 +3,13 @@
 // only when something shows it again between its Step and the frame's
 // drawing.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objDebugBboxVisualizer_PreCreate_0)
 QZ_INHERITED_EVENT(vrs_Object_objDebugBboxVisualizer_Create_0)
 QZ_EVENT(vrs_Object_objDebugBboxVisualizer_Step_0);
 QZ_EVENT(vrs_Object_objDebugBboxVisualizer_Draw_73);
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_colour, "draw_set_colour");
-QZ_FUNCTION(fn_draw_rectangle, "draw_rectangle");
 QZ_FUNCTION(fn_draw_point, "draw_point");
-QZ_BUILTIN_VARIABLE(var_visible, "visible");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_bbox_left, "bbox_left");
-QZ_BUILTIN_VARIABLE(var_bbox_top, "bbox_top");
-QZ_BUILTIN_VARIABLE(var_bbox_right, "bbox_right");
-QZ_BUILTIN_VARIABLE(var_bbox_bottom, "bbox_bottom");
 
 namespace {
 constexpr double kAllInstances = -3;  // with's target for every active instance

@@ -9,50 +9,22 @@
 #include <cstdint>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objDebugGizmos_PreCreate_0)
 QZ_EVENT(vrs_Object_objDebugGizmos_Create_0);
 QZ_EVENT(vrs_Object_objDebugGizmos_Step_0);
 QZ_EVENT(vrs_Object_objDebugGizmos_Draw_0);
 QZ_SCRIPT(vrs_Script__ApplyGizmo_vrs_Object_objDebugGizmos_Create_0);
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_array_resize, "array_resize");
 QZ_FUNCTION(fn_draw_get_color, "draw_get_color");
 QZ_FUNCTION(fn_draw_get_alpha, "draw_get_alpha");
 QZ_FUNCTION(fn_draw_get_halign, "draw_get_halign");
 QZ_FUNCTION(fn_draw_get_valign, "draw_get_valign");
 QZ_FUNCTION(fn_draw_get_font, "draw_get_font");
 QZ_FUNCTION(fn_draw_set_color, "draw_set_color");
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_halign, "draw_set_halign");
-QZ_FUNCTION(fn_draw_set_valign, "draw_set_valign");
-QZ_FUNCTION(fn_draw_set_font, "draw_set_font");
 QZ_FUNCTION(fn_draw_line, "draw_line");
-QZ_FUNCTION(fn_draw_circle, "draw_circle");
-QZ_FUNCTION(fn_draw_rectangle, "draw_rectangle");
 QZ_FUNCTION(fn_draw_triangle, "draw_triangle");
-QZ_FUNCTION(fn_draw_text, "draw_text");
-QZ_BUILTIN_VARIABLE(var_visible, "visible");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_VARIABLE(var_gizmos, "gizmos");
-QZ_VARIABLE(var_permanentGizmos, "permanentGizmos");
 QZ_VARIABLE(var__ApplyGizmo, "_ApplyGizmo");
-QZ_VARIABLE(var_type, "type");
-QZ_VARIABLE(var_x1, "x1");
-QZ_VARIABLE(var_y1, "y1");
-QZ_VARIABLE(var_x2, "x2");
-QZ_VARIABLE(var_y2, "y2");
-QZ_VARIABLE(var_x3, "x3");
-QZ_VARIABLE(var_y3, "y3");
-QZ_VARIABLE(var_radius, "radius");
-QZ_VARIABLE(var_outline, "outline");
-QZ_VARIABLE(var_string, "string");
-QZ_VARIABLE(var_color, "color");
-QZ_VARIABLE(var_alpha, "alpha");
-QZ_VARIABLE(var_halign, "halign");
-QZ_VARIABLE(var_valign, "valign");
-QZ_VARIABLE(var_font, "font");
 
 namespace {
 

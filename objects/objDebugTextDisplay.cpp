@@ -7,36 +7,20 @@
 #include <string>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objDebugTextDisplay_PreCreate_0)
 QZ_EVENT(vrs_Object_objDebugTextDisplay_Create_0);
 QZ_EVENT(vrs_Object_objDebugTextDisplay_Draw_73);
 QZ_EVENT(vrs_Object_objDebugTextDisplay_Draw_75);
 QZ_EVENT(vrs_Object_objDebugTextDisplay_CleanUp_0);
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_array_resize, "array_resize");
-QZ_FUNCTION(fn_string, "string");
 QZ_FUNCTION(fn_is_undefined, "is_undefined");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
 QZ_FUNCTION(fn_ds_map_create, "ds_map_create");
 QZ_FUNCTION(fn_ds_map_find_first, "ds_map_find_first");
 QZ_FUNCTION(fn_ds_map_find_next, "ds_map_find_next");
-QZ_FUNCTION(fn_ds_map_find_value, "ds_map_find_value");
 QZ_FUNCTION(fn_ds_map_clear, "ds_map_clear");
 QZ_FUNCTION(fn_ds_map_destroy, "ds_map_destroy");
 QZ_FUNCTION(fn_ds_exists, "ds_exists");
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_colour, "draw_set_colour");
-QZ_FUNCTION(fn_draw_set_halign, "draw_set_halign");
-QZ_FUNCTION(fn_draw_set_valign, "draw_set_valign");
-QZ_FUNCTION(fn_draw_set_font, "draw_set_font");
-QZ_FUNCTION(fn_draw_text, "draw_text");
-QZ_FUNCTION(fn_draw_text_color, "draw_text_color");
-QZ_BUILTIN_VARIABLE(var_bbox_right, "bbox_right");
-QZ_BUILTIN_VARIABLE(var_bbox_bottom, "bbox_bottom");
-QZ_VARIABLE(var_lines, "lines");
-QZ_VARIABLE(var_instanceLines, "instanceLines");
-QZ_VARIABLE(var_font, "font");
 
 namespace {
 constexpr double kWhite = 16777215, kBlack = 0;

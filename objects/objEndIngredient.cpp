@@ -3,35 +3,17 @@
 // arrives; without one it keeps its little jump, falls, and shows the text
 // from the room's bottom edge once it has left the room.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objEndIngredient_PreCreate_0)
 QZ_EVENT(vrs_Object_objEndIngredient_Create_0);
 QZ_EVENT(vrs_Object_objEndIngredient_Step_0);
 QZ_EVENT(vrs_Object_objEndIngredient_Other_0);
 QZ_SCRIPT(vrs_Script_SetTarget_vrs_Object_objEndIngredient_Create_0);
-QZ_FUNCTION(fn_lerp, "lerp");
-QZ_FUNCTION(fn_random_range, "random_range");
-QZ_FUNCTION(fn_point_distance, "point_distance");
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_depth, "depth");
-QZ_BUILTIN_VARIABLE(var_gravity, "gravity");
-QZ_BUILTIN_VARIABLE(var_friction, "friction");
-QZ_BUILTIN_VARIABLE(var_hspeed, "hspeed");
-QZ_BUILTIN_VARIABLE(var_vspeed, "vspeed");
-QZ_BUILTIN_VARIABLE(var_speed, "speed");
-QZ_BUILTIN_VARIABLE(var_image_blend, "image_blend");
-QZ_BUILTIN_VARIABLE(var_room_height, "room_height");
 QZ_VARIABLE(var_targetX, "targetX");
 QZ_VARIABLE(var_targetY, "targetY");
 QZ_VARIABLE(var_lerpSpd, "lerpSpd");
 QZ_VARIABLE(var_effectSpawned, "effectSpawned");
-QZ_VARIABLE(var_effectText, "effectText");
-QZ_VARIABLE(var_effectTextColor, "effectTextColor");
-QZ_VARIABLE(var_text, "text");
-QZ_VARIABLE(var_SetTarget, "SetTarget");
 
 namespace {
 

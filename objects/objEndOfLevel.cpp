@@ -5,6 +5,7 @@
 // level once the tally is over. Its screen is objEndOfLevel_Screen.cpp.
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_RecipeUnits.h"
 
 QZ_EVENT(vrs_Object_objEndOfLevel_PreCreate_0);
@@ -12,40 +13,8 @@ QZ_EVENT(vrs_Object_objEndOfLevel_Create_0);
 QZ_EVENT(vrs_Object_objEndOfLevel_Step_0);
 QZ_EVENT(vrs_Object_objEndOfLevel_Alarm_0);
 QZ_EVENT(vrs_Object_objEndOfLevel_Alarm_1);
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_array_delete, "array_delete");
-QZ_FUNCTION(fn_clamp, "clamp");
-QZ_FUNCTION(fn_floor, "floor");
-QZ_FUNCTION(fn_min, "min");
-QZ_FUNCTION(fn_max, "max");
-QZ_FUNCTION(fn_lerp, "lerp");
-QZ_FUNCTION(fn_string, "string");
-QZ_FUNCTION(fn_keyboard_check_pressed, "keyboard_check_pressed");
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_FUNCTION(fn_StartNextLevel, "vrs_Script_StartNextLevel");
 QZ_FUNCTION(fn_GetIngredientSprite, "vrs_Script_GetIngredientSprite");
 QZ_FUNCTION(fn_GetMissingIngredientSideEffect, "vrs_Script_GetMissingIngredientSideEffect");
-QZ_BUILTIN_VARIABLE(var_alarm, "alarm");
-QZ_BUILTIN_VARIABLE(var_score, "score");
-QZ_BUILTIN_VARIABLE(var_room_width, "room_width");
-QZ_BUILTIN_VARIABLE(var_room_height, "room_height");
-QZ_BUILTIN_VARIABLE(var_sprite_index, "sprite_index");
-QZ_BUILTIN_VARIABLE(var_image_blend, "image_blend");
-QZ_VARIABLE(var_remainingTime, "remainingTime");
-QZ_VARIABLE(var_maxLevelTime, "maxLevelTime");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_sideEffects, "sideEffects");
-QZ_VARIABLE(var_inventory, "inventory");
-QZ_VARIABLE(var_name, "name");
-QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
-QZ_VARIABLE(var_SetIngredientAmount, "SetIngredientAmount");
-QZ_VARIABLE(var_HasSideEffect, "HasSideEffect");
-QZ_VARIABLE(var_SetSideEffect, "SetSideEffect");
-QZ_VARIABLE(var_SetTarget, "SetTarget");
-QZ_VARIABLE(var_effectText, "effectText");
-QZ_VARIABLE(var_effectTextColor, "effectTextColor");
-QZ_VARIABLE(var_requiredIngredients, "requiredIngredients");
 QZ_VARIABLE(var_rate, "rate");
 QZ_VARIABLE(var_pitch, "pitch");
 QZ_VARIABLE(var_ingredientSep, "ingredientSep");
@@ -53,10 +22,7 @@ QZ_VARIABLE(var_ingredientX, "ingredientX");
 QZ_VARIABLE(var_ingredientY, "ingredientY");
 QZ_VARIABLE(var_scoringTime, "scoringTime");
 QZ_VARIABLE(var_positivesFinished, "positivesFinished");
-QZ_VARIABLE(var_animationFinished, "animationFinished");
-QZ_VARIABLE(var_negativeEffectsString, "negativeEffectsString");
 QZ_VARIABLE(var_speedMultiplier, "speedMultiplier");
-QZ_VARIABLE(var_visibleRemainingTime, "visibleRemainingTime");
 QZ_VARIABLE(var_scoreCounterOdd, "scoreCounterOdd");
 
 namespace {
@@ -70,9 +36,8 @@ constexpr double kPenalty = 5925375;      // (255, 105, 90)
 constexpr double kSideEffect = 7252735;   // (255, 170, 110)
 
 double Number(const CLocal& value) { return Game_ToReal(value); }
-double Self(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
 double RemainingTime() { return Game_ToReal(Game_Global(var_remainingTime)); }
-void AddScore(CGameFrame& g, double points) { g.Set(var_score, Self(g, var_score) + points); }
+void AddScore(CGameFrame& g, double points) { g.Set(var_score, g.GetReal(var_score) + points); }
 CLocal Inventory(CGameFrame& g) { return g.ObjectGet(objRun, var_inventory); }
 CLocal IngredientType(int32_t i) { return Game_Item(Game_Global(var_allIngredientTypes), i); }
 
@@ -107,11 +72,11 @@ int32_t FindRequired(CGameFrame& g, const RValue& type) {
 void TallyUnit(CGameFrame& g, int32_t i, const RValue& type, double amount) {
   g.Line(8);
   g.Call(fn_SoundPlay, sndTally, 1, g.Call(fn_min, 3, g.Get(var_pitch)), Game_Undefined(), Game_Undefined());
-  g.Set(var_pitch, Self(g, var_pitch) + 0.05);
+  g.Set(var_pitch, g.GetReal(var_pitch) + 0.05);
   g.Line(10);
   g.CallMember(Inventory(g), var_SetIngredientAmount, type, amount - 1);
   g.Line(11);
-  const CLocal icon = MakeIcon(g, Self(g, var_room_width) - 32, 18 + 18 * i, type);
+  const CLocal icon = MakeIcon(g, g.GetReal(var_room_width) - 32, 18 + 18 * i, type);
   const double multiplier = IsBakedSprite(Game_GetOf(icon, var_sprite_index)) ? 4 : 1;
   g.Line(14);
   g.Set(var_positivesFinished, false);
@@ -123,7 +88,7 @@ void TallyUnit(CGameFrame& g, int32_t i, const RValue& type, double amount) {
     g.CallMember(icon, var_SetTarget, g.Get(var_ingredientX), g.Get(var_ingredientY));
     const std::string text = "+" + Game_Text(g.Call(fn_string, points));
     SetPopup(icon, text.c_str(), multiplier == 1 ? kGreen : kBlue);
-    g.Set(var_ingredientX, Self(g, var_ingredientX) + Self(g, var_ingredientSep));
+    g.Set(var_ingredientX, g.GetReal(var_ingredientX) + g.GetReal(var_ingredientSep));
     AddScore(g, points);
     return;
   }
@@ -140,13 +105,13 @@ void TallyUnit(CGameFrame& g, int32_t i, const RValue& type, double amount) {
 void TallyMissing(CGameFrame& g, const RValue& type) {
   g.Line(44);
   g.Call(fn_SoundPlay, sndMissing, 1, g.Call(fn_max, 0.5, g.Get(var_pitch)), Game_Undefined(), Game_Undefined());
-  g.Set(var_pitch, Self(g, var_pitch) - 0.08);
+  g.Set(var_pitch, g.GetReal(var_pitch) - 0.08);
   g.Line(46);
-  const CLocal icon = MakeIcon(g, Self(g, var_ingredientX), Self(g, var_room_height) + 16, type);
+  const CLocal icon = MakeIcon(g, g.GetReal(var_ingredientX), g.GetReal(var_room_height) + 16, type);
   g.CallMember(icon, var_SetTarget, g.Get(var_ingredientX), g.Get(var_ingredientY));
   Game_SetOf(icon, var_image_blend, kMissingTint);
   g.Line(50);
-  g.Set(var_ingredientX, Self(g, var_ingredientX) + Self(g, var_ingredientSep));
+  g.Set(var_ingredientX, g.GetReal(var_ingredientX) + g.GetReal(var_ingredientSep));
   g.Set(var_animationFinished, false);
   g.Line(53);
   const CLocal effect = g.Call(fn_GetMissingIngredientSideEffect, type);
@@ -196,9 +161,9 @@ void vrs_Object_objEndOfLevel_Create_0(QZObjectBase* self, QZObjectBase* other) 
   g.Line(15);
   const double n = g.Real(fn_array_length, g.Get(var_requiredIngredients));
   g.Set(var_ingredientSep, g.Call(fn_clamp, 180 / n, 10, 26));
-  const double sep = Self(g, var_ingredientSep);
+  const double sep = g.GetReal(var_ingredientSep);
   g.Line(17);
-  g.Set(var_ingredientX, g.Call(fn_floor, (sep * 0.5 + Self(g, var_room_width) / 2) - (n / 2) * sep));
+  g.Set(var_ingredientX, g.Call(fn_floor, (sep * 0.5 + g.GetReal(var_room_width) / 2) - (n / 2) * sep));
   g.Set(var_ingredientY, 55);
   g.Line(20);
   g.Set(var_scoringTime, true);
@@ -281,13 +246,13 @@ void vrs_Object_objEndOfLevel_Alarm_0(QZObjectBase* self, QZObjectBase* other) {
   if (Game_True(g.Get(var_positivesFinished))) {
     // Nothing left: a full level's time before the missing tally.
     Game_SetGlobal(var_remainingTime, Game_Global(var_maxLevelTime));
-    Game_SetElementOn(g.Self(), var_alarm, 1, 90 / Self(g, var_speedMultiplier));
+    Game_SetElementOn(g.Self(), var_alarm, 1, 90 / g.GetReal(var_speedMultiplier));
     g.Set(var_pitch, 1);
     return;
   }
   g.Line(38);
-  Game_SetElementOn(g.Self(), var_alarm, 0, g.Call(fn_max, 4, Self(g, var_rate) / Self(g, var_speedMultiplier)));
-  g.Set(var_rate, Self(g, var_rate) - 3);
+  Game_SetElementOn(g.Self(), var_alarm, 0, g.Call(fn_max, 4, g.GetReal(var_rate) / g.GetReal(var_speedMultiplier)));
+  g.Set(var_rate, g.GetReal(var_rate) - 3);
 }
 
 // The missing tally: the header first when something is missing, then one
@@ -307,5 +272,5 @@ void vrs_Object_objEndOfLevel_Alarm_1(QZObjectBase* self, QZObjectBase* other) {
   }
   g.Line(70);
   if (!Game_True(g.Get(var_animationFinished)))
-    Game_SetElementOn(g.Self(), var_alarm, 1, 20 / Self(g, var_speedMultiplier));
+    Game_SetElementOn(g.Self(), var_alarm, 1, 20 / g.GetReal(var_speedMultiplier));
 }

@@ -7,23 +7,10 @@
 
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_TimerWidget.h"
 
 QZ_EVENT(vrs_Object_objEndOfLevel_Draw_64);
-QZ_FUNCTION(fn_display_get_gui_width, "display_get_gui_width");
-QZ_FUNCTION(fn_display_get_gui_height, "display_get_gui_height");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_string, "string");
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_font, "draw_set_font");
-QZ_FUNCTION(fn_draw_set_halign, "draw_set_halign");
-QZ_FUNCTION(fn_draw_set_valign, "draw_set_valign");
-QZ_FUNCTION(fn_DrawTextOutline, "vrs_Script_DrawTextOutline");
-QZ_VARIABLE(var_level, "level");
-QZ_VARIABLE(var_maxLevelTime, "maxLevelTime");
-QZ_VARIABLE(var_negativeEffectsString, "negativeEffectsString");
-QZ_VARIABLE(var_animationFinished, "animationFinished");
-QZ_VARIABLE(var_visibleRemainingTime, "visibleRemainingTime");
 
 namespace {
 

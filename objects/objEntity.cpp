@@ -5,6 +5,7 @@
 // the sprite drawn raised by the height, outlined while held or hovered.
 #include "scripts/Game_Code.h"
 #include "scripts/Game_Movement.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objEntity_PreCreate_0)
 QZ_EVENT(vrs_Object_objEntity_Create_0);
@@ -14,55 +15,8 @@ QZ_EVENT(vrs_Object_objEntity_Draw_0);
 QZ_EVENT(vrs_Object_objEntity_CleanUp_0);
 QZ_SCRIPT(vrs_Script_AddSpeedTowards_vrs_Object_objEntity_Create_0);
 QZ_SCRIPT(vrs_Script_Decelerate_vrs_Object_objEntity_Create_0);
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_point_distance, "point_distance");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_clamp, "clamp");
-QZ_FUNCTION(fn_abs, "abs");
-QZ_FUNCTION(fn_min, "min");
-QZ_FUNCTION(fn_max, "max");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_random_range, "random_range");
 QZ_FUNCTION(fn_sprite_get_texture, "sprite_get_texture");
-QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
-QZ_FUNCTION(fn_shader_reset, "shader_reset");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
 QZ_FUNCTION(fn_SetColorOutlineShader, "vrs_Script_SetColorOutlineShader");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_depth, "depth");
-QZ_BUILTIN_VARIABLE(var_id, "id");
-QZ_BUILTIN_VARIABLE(var_bbox_left, "bbox_left");
-QZ_BUILTIN_VARIABLE(var_bbox_right, "bbox_right");
-QZ_BUILTIN_VARIABLE(var_bbox_top, "bbox_top");
-QZ_BUILTIN_VARIABLE(var_bbox_bottom, "bbox_bottom");
-QZ_BUILTIN_VARIABLE(var_room_width, "room_width");
-QZ_BUILTIN_VARIABLE(var_room_height, "room_height");
-QZ_BUILTIN_VARIABLE(var_sprite_index, "sprite_index");
-QZ_BUILTIN_VARIABLE(var_image_index, "image_index");
-QZ_BUILTIN_VARIABLE(var_image_xscale, "image_xscale");
-QZ_BUILTIN_VARIABLE(var_image_yscale, "image_yscale");
-QZ_BUILTIN_VARIABLE(var_image_angle, "image_angle");
-QZ_BUILTIN_VARIABLE(var_image_blend, "image_blend");
-QZ_BUILTIN_VARIABLE(var_image_alpha, "image_alpha");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_zSpeed, "zSpeed");
-QZ_VARIABLE(var_shadow, "shadow");
-QZ_VARIABLE(var_groundFriction, "groundFriction");
-QZ_VARIABLE(var_hoveredWithMouse, "hoveredWithMouse");
-QZ_VARIABLE(var_useDefaultMovementCode, "useDefaultMovementCode");
-QZ_VARIABLE(var_depthIsY, "depthIsY");
-QZ_VARIABLE(var_immovable, "immovable");
-QZ_VARIABLE(var_AddSpeedTowards, "AddSpeedTowards");
-QZ_VARIABLE(var_Decelerate, "Decelerate");
-QZ_VARIABLE(var_hitGroundSound, "hitGroundSound");
-QZ_VARIABLE(var_beamedEntity, "beamedEntity");
 
 namespace {
 
@@ -73,33 +27,32 @@ constexpr double kGravity = 0.2;
 constexpr double kBounce = -0.4;
 constexpr double kQuietestLanding = 0.5;
 
-double Real(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
 
 // Each box edge at least a pixel inside the room; a box too large for the
 // room keeps to the far bound.
 void ConfineToRoom(CGameFrame& g) {
-  const double x = Real(g, var_x);
-  g.Set(var_x, g.Call(fn_clamp, x, x - Real(g, var_bbox_left) + 1,
-                      Real(g, var_room_width) - (Real(g, var_bbox_right) - x) - 1));
-  const double y = Real(g, var_y);
-  g.Set(var_y, g.Call(fn_clamp, y, y - Real(g, var_bbox_top) + 1,
-                      Real(g, var_room_height) - (Real(g, var_bbox_bottom) - y) - 1));
+  const double x = g.GetReal(var_x);
+  g.Set(var_x, g.Call(fn_clamp, x, x - g.GetReal(var_bbox_left) + 1,
+                      g.GetReal(var_room_width) - (g.GetReal(var_bbox_right) - x) - 1));
+  const double y = g.GetReal(var_y);
+  g.Set(var_y, g.Call(fn_clamp, y, y - g.GetReal(var_bbox_top) + 1,
+                      g.GetReal(var_room_height) - (g.GetReal(var_bbox_bottom) - y) - 1));
 }
 
 // Gravity in the air; on the ground a bounce at 0.4 of the fall, silent and
 // cut off below half a pixel per step.
 void UpdateHeight(CGameFrame& g) {
   if (Game_Less(g.Get(var_z), Game_Real(0))) {
-    g.Set(var_zSpeed, Real(g, var_zSpeed) + kGravity);
+    g.Set(var_zSpeed, g.GetReal(var_zSpeed) + kGravity);
   } else {
-    g.Set(var_zSpeed, Real(g, var_zSpeed) * kBounce);
+    g.Set(var_zSpeed, g.GetReal(var_zSpeed) * kBounce);
     if (Game_Less(g.Call(fn_abs, g.Get(var_zSpeed)), Game_Real(kQuietestLanding))) {
       g.Set(var_zSpeed, 0);
     } else if (const CLocal sound = g.Get(var_hitGroundSound); !Game_IsUndefined(sound)) {
       g.Call(fn_SoundPlay, sound, 0.5, g.Call(fn_random_range, 0.9, 1.1), Game_Undefined(), Game_Undefined());
     }
   }
-  g.Set(var_z, Real(g, var_z) + Real(g, var_zSpeed));
+  g.Set(var_z, g.GetReal(var_z) + g.GetReal(var_zSpeed));
   g.Set(var_z, g.Call(fn_min, g.Get(var_z), 0));
 }
 
@@ -132,9 +85,9 @@ RValue* vrs_Script_AddSpeedTowards_vrs_Object_objEntity_Create_0(QZObjectBase* s
                                                                   RValue* result, int argc, RValue** args) {
   CGameFrame g("vrs_Script_AddSpeedTowards_vrs_Object_objEntity_Create_0", self, other, result, argc, args);
   g.Line(18);
-  g.Set(var_xSpeed, Real(g, var_xSpeed) + g.Real(fn_lengthdir_x, g.Arg(0), g.Arg(1)));
+  g.Set(var_xSpeed, g.GetReal(var_xSpeed) + g.Real(fn_lengthdir_x, g.Arg(0), g.Arg(1)));
   g.Line(19);
-  g.Set(var_ySpeed, Real(g, var_ySpeed) + g.Real(fn_lengthdir_y, g.Arg(0), g.Arg(1)));
+  g.Set(var_ySpeed, g.GetReal(var_ySpeed) + g.Real(fn_lengthdir_y, g.Arg(0), g.Arg(1)));
   return g.Return();
 }
 
@@ -174,7 +127,7 @@ void vrs_Object_objEntity_Step_0(QZObjectBase* self, QZObjectBase* other) {
   g.Line(44);
   ConfineToRoom(g);
   g.Line(47);
-  if (Game_True(g.Get(var_depthIsY))) g.Set(var_depth, -Real(g, var_y));
+  if (Game_True(g.Get(var_depthIsY))) g.Set(var_depth, -g.GetReal(var_y));
   g.Line(50);
   UpdateHeight(g);
 }
@@ -186,8 +139,8 @@ void vrs_Object_objEntity_Step_2(QZObjectBase* self, QZObjectBase* other) {
   Event_Inherited(g.Self(), g.Other());
   g.Line(3);
   const CLocal shadow = g.Get(var_shadow);
-  Game_SetOf(shadow, var_x, (Real(g, var_bbox_left) + Real(g, var_bbox_right)) / 2);
-  Game_SetOf(shadow, var_y, (Real(g, var_bbox_top) + Real(g, var_bbox_bottom)) / 2);
+  Game_SetOf(shadow, var_x, (g.GetReal(var_bbox_left) + g.GetReal(var_bbox_right)) / 2);
+  Game_SetOf(shadow, var_y, (g.GetReal(var_bbox_top) + g.GetReal(var_bbox_bottom)) / 2);
   Game_SetOf(shadow, var_z, g.Get(var_z));
   Game_SetOf(shadow, var_zSpeed, g.Get(var_zSpeed));
 }
@@ -208,7 +161,7 @@ void vrs_Object_objEntity_Draw_0(QZObjectBase* self, QZObjectBase* other) {
            outline);
   g.Line(14);
   g.Call(fn_draw_sprite_ext, g.Get(var_sprite_index), g.Get(var_image_index), g.Call(fn_round, g.Get(var_x)),
-         g.Call(fn_round, Real(g, var_y) + Real(g, var_z)), g.Get(var_image_xscale), g.Get(var_image_yscale),
+         g.Call(fn_round, g.GetReal(var_y) + g.GetReal(var_z)), g.Get(var_image_xscale), g.Get(var_image_yscale),
          g.Get(var_image_angle), g.Get(var_image_blend), g.Get(var_image_alpha));
   g.Line(16);
   if (outlined) g.Call(fn_shader_reset);

@@ -3,28 +3,14 @@
 // a listed type, and end the level when the player steps into them open.
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_RecipeUnits.h"
 
 QZ_EVENT(vrs_Object_objExitHole_PreCreate_0);
 QZ_EVENT(vrs_Object_objExitHole_Create_0);
 QZ_EVENT(vrs_Object_objExitHole_Step_0);
 QZ_EVENT(vrs_Object_objExitHole_Draw_0);
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_irandom_range, "irandom_range");
-QZ_FUNCTION(fn_place_meeting, "place_meeting");
-QZ_FUNCTION(fn_draw_self, "draw_self");
-QZ_FUNCTION(fn_audio_play_sound, "audio_play_sound");
-QZ_FUNCTION(fn_ArrayContains, "vrs_Script_ArrayContains");
 QZ_FUNCTION(fn_ExitLevel, "vrs_Script_ExitLevel");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_image_index, "image_index");
-QZ_BUILTIN_VARIABLE(var_image_speed, "image_speed");
-QZ_VARIABLE(var_requiredIngredients, "requiredIngredients");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_inventory, "inventory");
-QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
-QZ_VARIABLE(var_StopMusic, "StopMusic");
 
 void vrs_Object_objExitHole_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objExitHole_PreCreate_0", self, other);

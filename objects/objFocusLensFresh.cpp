@@ -1,9 +1,9 @@
 // objFocusLensFresh: the fresh Lenstil; cooking makes it objFocusLensBaked.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objFocusLensFresh_PreCreate_0)
 QZ_EVENT(vrs_Object_objFocusLensFresh_Create_0);
-QZ_VARIABLE(var_cookedVersion, "cookedVersion");
 
 void vrs_Object_objFocusLensFresh_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objFocusLensFresh_Create_0", self, other);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_Screens.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objGameOver_PreCreate_0)
@@ -16,26 +17,7 @@ QZ_EVENT(vrs_Object_objGameOver_Draw_75);
 QZ_EVENT(vrs_Object_objGameOver_CleanUp_0);
 QZ_SCRIPT(vrs_Script_anon_vrs_Object_objGameOver_Create_0_83114_vrs_Object_objGameOver_Create_0);
 QZ_FUNCTION(fn_QjSubmitScore, "vrs_Script_QjSubmitScore");
-QZ_FUNCTION(fn_StartNewRun, "vrs_Script_StartNewRun");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_FUNCTION(fn_DrawTextOutline, "vrs_Script_DrawTextOutline");
-QZ_FUNCTION(fn_lerp, "lerp");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_string, "string");
-QZ_FUNCTION(fn_keyboard_check_pressed, "keyboard_check_pressed");
 QZ_FUNCTION(fn_game_end, "game_end");
-QZ_FUNCTION(fn_room_goto, "room_goto");
-QZ_FUNCTION(fn_audio_stop_all, "audio_stop_all");
-QZ_FUNCTION(fn_display_get_gui_width, "display_get_gui_width");
-QZ_FUNCTION(fn_display_get_gui_height, "display_get_gui_height");
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_font, "draw_set_font");
-QZ_FUNCTION(fn_draw_set_halign, "draw_set_halign");
-QZ_FUNCTION(fn_draw_set_valign, "draw_set_valign");
-QZ_BUILTIN_VARIABLE(var_score, "score");
-QZ_VARIABLE(var_level, "level");
-QZ_VARIABLE(var_timer, "timer");
-QZ_VARIABLE(var_scale, "scale");
 
 namespace {
 

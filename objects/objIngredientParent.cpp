@@ -4,36 +4,15 @@
 // fresh ingredient into its baked kind in place, the collection state and
 // the beam's hold carried over.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objIngredientParent_PreCreate_0)
 QZ_EVENT(vrs_Object_objIngredientParent_Create_0);
 QZ_INHERITED_EVENT(vrs_Object_objIngredientParent_Step_0)
 QZ_EVENT(vrs_Object_objIngredientParent_Step_2);
 QZ_SCRIPT(vrs_Script_Cook_vrs_Object_objIngredientParent_Create_0);
-QZ_FUNCTION(fn_irandom, "irandom");
-QZ_FUNCTION(fn_random_range, "random_range");
 QZ_FUNCTION(fn_object_exists, "object_exists");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_FUNCTION(fn_FxStaticAnimation, "vrs_Script_FxStaticAnimation");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_depth, "depth");
-QZ_BUILTIN_VARIABLE(var_id, "id");
-QZ_BUILTIN_VARIABLE(var_image_index, "image_index");
-QZ_BUILTIN_VARIABLE(var_image_number, "image_number");
-QZ_BUILTIN_VARIABLE(var_image_speed, "image_speed");
-QZ_VARIABLE(var_isCooked, "isCooked");
-QZ_VARIABLE(var_collected, "collected");
 QZ_VARIABLE(var_collectedPrevious, "collectedPrevious");
-QZ_VARIABLE(var_cookedVersion, "cookedVersion");
-QZ_VARIABLE(var_Cook, "Cook");
-QZ_VARIABLE(var_shadow, "shadow");
-QZ_VARIABLE(var_radius, "radius");
-QZ_VARIABLE(var_hitGroundSound, "hitGroundSound");
-QZ_VARIABLE(var_beamedEntity, "beamedEntity");
 
 namespace {
 

@@ -2,6 +2,7 @@
 // typed out one character a step with a typing sound. SPACE completes a
 // page, or turns a complete one; after the last page a run starts.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_Screens.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objIntro_PreCreate_0)
@@ -9,23 +10,7 @@ QZ_EVENT(vrs_Object_objIntro_Create_0);
 QZ_EVENT(vrs_Object_objIntro_Step_0);
 QZ_INHERITED_EVENT(vrs_Object_objIntro_Draw_0)
 QZ_EVENT(vrs_Object_objIntro_Draw_64);
-QZ_FUNCTION(fn_StartNewRun, "vrs_Script_StartNewRun");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_FUNCTION(fn_random_range, "random_range");
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_string_length, "string_length");
 QZ_FUNCTION(fn_string_copy, "string_copy");
-QZ_FUNCTION(fn_string_width, "string_width");
-QZ_FUNCTION(fn_keyboard_check_pressed, "keyboard_check_pressed");
-QZ_FUNCTION(fn_display_get_gui_width, "display_get_gui_width");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_draw_sprite, "draw_sprite");
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_colour, "draw_set_colour");
-QZ_FUNCTION(fn_draw_set_font, "draw_set_font");
-QZ_FUNCTION(fn_draw_set_halign, "draw_set_halign");
-QZ_FUNCTION(fn_draw_set_valign, "draw_set_valign");
-QZ_FUNCTION(fn_draw_text_transformed, "draw_text_transformed");
 QZ_VARIABLE(var_images, "images");
 QZ_VARIABLE(var_texts, "texts");
 QZ_VARIABLE(var_animatedText, "animatedText");

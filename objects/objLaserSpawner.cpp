@@ -3,15 +3,10 @@
 // and goes. A lone wall left or right comes first, then walls above and
 // below; walls on both sides only, last.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objLaserSpawner_PreCreate_0)
 QZ_EVENT(vrs_Object_objLaserSpawner_Step_0);
-QZ_FUNCTION(fn_collision_point, "collision_point");
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
-QZ_FUNCTION(fn_irandom, "irandom");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
 
 namespace {
 

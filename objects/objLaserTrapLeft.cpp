@@ -1,9 +1,9 @@
 // objLaserTrapLeft: a laser trap firing to the left (180 degrees).
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objLaserTrapLeft_PreCreate_0)
 QZ_EVENT(vrs_Object_objLaserTrapLeft_Create_0);
-QZ_VARIABLE(var_laserDirection, "laserDirection");
 
 void vrs_Object_objLaserTrapLeft_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objLaserTrapLeft_Create_0", self, other);

@@ -9,53 +9,18 @@
 #include <cmath>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objLaserTrapParent_PreCreate_0)
 QZ_EVENT(vrs_Object_objLaserTrapParent_Create_0);
 QZ_EVENT(vrs_Object_objLaserTrapParent_Step_0);
 QZ_EVENT(vrs_Object_objLaserTrapParent_Draw_0);
 QZ_EVENT(vrs_Object_objLaserTrapParent_CleanUp_0);
-QZ_FUNCTION(fn_ds_list_create, "ds_list_create");
 QZ_FUNCTION(fn_ds_list_clear, "ds_list_clear");
-QZ_FUNCTION(fn_ds_list_find_value, "ds_list_find_value");
-QZ_FUNCTION(fn_ds_list_destroy, "ds_list_destroy");
 QZ_FUNCTION(fn_collision_line_list, "collision_line_list");
-QZ_FUNCTION(fn_object_is_ancestor, "object_is_ancestor");
-QZ_FUNCTION(fn_angle_difference, "angle_difference");
-QZ_FUNCTION(fn_abs, "abs");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_point_distance, "point_distance");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_random_range, "random_range");
-QZ_FUNCTION(fn_draw_self, "draw_self");
-QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
-QZ_FUNCTION(fn_sprite_get_number, "sprite_get_number");
-QZ_FUNCTION(fn_sprite_get_width, "sprite_get_width");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_object_index, "object_index");
-QZ_BUILTIN_VARIABLE(var_bbox_left, "bbox_left");
-QZ_BUILTIN_VARIABLE(var_bbox_right, "bbox_right");
-QZ_BUILTIN_VARIABLE(var_bbox_top, "bbox_top");
-QZ_BUILTIN_VARIABLE(var_bbox_bottom, "bbox_bottom");
-QZ_BUILTIN_VARIABLE(var_current_time, "current_time");
-QZ_VARIABLE(var_laserDirection, "laserDirection");
 QZ_VARIABLE(var_laserLength, "laserLength");
 QZ_VARIABLE(var_collisionList, "collisionList");
 QZ_VARIABLE(var_checkLength, "checkLength");
-QZ_VARIABLE(var_invincibilityTimer, "invincibilityTimer");
-QZ_VARIABLE(var_controller, "controller");
-QZ_VARIABLE(var_GetMoveAxisHor, "GetMoveAxisHor");
-QZ_VARIABLE(var_GetMoveAxisVer, "GetMoveAxisVer");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_zSpeed, "zSpeed");
-QZ_VARIABLE(var_TakeTimeDamage, "TakeTimeDamage");
-QZ_VARIABLE(var_Cook, "Cook");
 
 namespace {
 
@@ -71,7 +36,6 @@ constexpr double kTimeDamage = 3;
 constexpr double kBeamFramesPerSecond = 20;
 constexpr double kWhite = 16777215;
 
-double Real(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
 
 // Away from where the player steers, else against its motion, else square
 // to the beam (counter-clockwise); trap is the beam's owner.
@@ -94,7 +58,7 @@ void HurtPlayers(CGameFrame& g) {
     if (Game_Greater(g.Get(var_invincibilityTimer), Game_Real(0))) continue;
     g.Line(20);
     g.Set(var_zSpeed, kHopSpeed);
-    g.Set(var_z, Real(g, var_z) - 1);
+    g.Set(var_z, g.GetReal(var_z) - 1);
     g.Set(var_invincibilityTimer, kInvincibleSteps);
     const CLocal direction = KnockBackDirection(g, trap);
     g.Set(var_xSpeed, g.Call(fn_lengthdir_x, kPushBack, direction));
@@ -120,7 +84,7 @@ bool MeasureTo(CGameFrame& g, const CLocal& hit) {
   for (const CAxis& axis : axes) {
     const CLocal off = g.Call(fn_abs, g.Call(fn_angle_difference, g.Get(var_laserDirection), axis.angle));
     if (!Game_Less(off, Game_Real(kAxisTolerance))) continue;
-    const double gap = Game_ToReal(Game_GetOf(hit, *axis.edge)) - Real(g, *axis.origin);
+    const double gap = Game_ToReal(Game_GetOf(hit, *axis.edge)) - g.GetReal(*axis.origin);
     g.Set(var_laserLength, g.Real(fn_abs, gap) + axis.extra);
     return true;
   }
@@ -145,7 +109,7 @@ void vrs_Object_objLaserTrapParent_Step_0(QZObjectBase* self, QZObjectBase* othe
   g.Line(1);
   Event_Inherited(g.Self(), g.Other());
   g.Line(3);
-  g.Set(var_checkLength, Real(g, var_checkLength) + kScanGrowth);
+  g.Set(var_checkLength, g.GetReal(var_checkLength) + kScanGrowth);
   if (Game_Greater(g.Get(var_checkLength), Game_Real(kFullBeam))) {
     g.Set(var_checkLength, kScanGrowth);
     // A whole sweep met nothing: the full beam, also when an earlier
@@ -154,8 +118,8 @@ void vrs_Object_objLaserTrapParent_Step_0(QZObjectBase* self, QZObjectBase* othe
   }
   g.Line(10);
   const CLocal direction = g.Get(var_laserDirection), length = g.Get(var_checkLength);
-  const double endX = Real(g, var_x) + g.Real(fn_lengthdir_x, length, direction);
-  const double endY = Real(g, var_y) + g.Real(fn_lengthdir_y, length, direction);
+  const double endX = g.GetReal(var_x) + g.Real(fn_lengthdir_x, length, direction);
+  const double endY = g.GetReal(var_y) + g.Real(fn_lengthdir_y, length, direction);
   const CLocal list = g.Get(var_collisionList);
   g.Call(fn_ds_list_clear, list);
   const double hits =
@@ -187,9 +151,9 @@ void vrs_Object_objLaserTrapParent_Draw_0(QZObjectBase* self, QZObjectBase* othe
   g.Line(3);
   g.Call(fn_draw_self);
   g.Line(5);
-  const double phase = Real(g, var_current_time) / 1000 * kBeamFramesPerSecond;
+  const double phase = g.GetReal(var_current_time) / 1000 * kBeamFramesPerSecond;
   const double frame = std::fmod(phase, g.Real(fn_sprite_get_number, sprLaserBeam));
-  const double scale = Real(g, var_laserLength) / g.Real(fn_sprite_get_width, sprLaserBeam);
+  const double scale = g.GetReal(var_laserLength) / g.Real(fn_sprite_get_width, sprLaserBeam);
   g.Line(8);
   g.Call(fn_draw_sprite_ext, sprLaserBeam, std::trunc(frame), g.Call(fn_round, g.Get(var_x)),
          g.Call(fn_round, g.Get(var_y)), scale, 1, g.Get(var_laserDirection), kWhite, 1);

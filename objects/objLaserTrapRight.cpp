@@ -1,9 +1,9 @@
 // objLaserTrapRight: a laser trap firing to the right (0 degrees).
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objLaserTrapRight_PreCreate_0)
 QZ_EVENT(vrs_Object_objLaserTrapRight_Create_0);
-QZ_VARIABLE(var_laserDirection, "laserDirection");
 
 void vrs_Object_objLaserTrapRight_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objLaserTrapRight_Create_0", self, other);

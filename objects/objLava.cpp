@@ -3,28 +3,13 @@
 // chosen once in its first step; an uncollected ingredient lying in it on
 // the ground is cooked. Hurting the player is the player's own collision.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objLava_PreCreate_0)
 QZ_EVENT(vrs_Object_objLava_Create_0);
 QZ_EVENT(vrs_Object_objLava_Step_0);
 QZ_EVENT(vrs_Object_objLava_Collision_objIngredientParent);
-QZ_FUNCTION(fn_irandom, "irandom");
-QZ_FUNCTION(fn_random_range, "random_range");
-QZ_FUNCTION(fn_place_meeting, "place_meeting");
-QZ_FUNCTION(fn_abs, "abs");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_id, "id");
-QZ_BUILTIN_VARIABLE(var_depth, "depth");
-QZ_BUILTIN_VARIABLE(var_object_index, "object_index");
-QZ_BUILTIN_VARIABLE(var_sprite_index, "sprite_index");
-QZ_BUILTIN_VARIABLE(var_image_index, "image_index");
-QZ_BUILTIN_VARIABLE(var_image_number, "image_number");
-QZ_BUILTIN_VARIABLE(var_image_speed, "image_speed");
 QZ_VARIABLE(var_isSpriteSet, "isSpriteSet");
-QZ_VARIABLE(var_collected, "collected");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_Cook, "Cook");
 
 namespace {
 

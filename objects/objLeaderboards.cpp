@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objLeaderboards_PreCreate_0)
 QZ_EVENT(vrs_Object_objLeaderboards_Create_0);
@@ -14,25 +15,7 @@ QZ_EVENT(vrs_Object_objLeaderboards_Step_0);
 QZ_EVENT(vrs_Object_objLeaderboards_Draw_64);
 QZ_SCRIPT(vrs_Script_anon_vrs_Object_objLeaderboards_Create_0_90115_vrs_Object_objLeaderboards_Create_0);
 QZ_FUNCTION(fn_QjGetScores, "vrs_Script_QjGetScores");
-QZ_FUNCTION(fn_StartNewRun, "vrs_Script_StartNewRun");
-QZ_FUNCTION(fn_keyboard_check_pressed, "keyboard_check_pressed");
-QZ_FUNCTION(fn_room_goto, "room_goto");
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_string, "string");
-QZ_FUNCTION(fn_string_width, "string_width");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_display_get_gui_width, "display_get_gui_width");
-QZ_FUNCTION(fn_display_get_gui_height, "display_get_gui_height");
-QZ_FUNCTION(fn_draw_sprite, "draw_sprite");
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_colour, "draw_set_colour");
-QZ_FUNCTION(fn_draw_set_font, "draw_set_font");
-QZ_FUNCTION(fn_draw_set_halign, "draw_set_halign");
-QZ_FUNCTION(fn_draw_set_valign, "draw_set_valign");
-QZ_FUNCTION(fn_draw_text_transformed, "draw_text_transformed");
 QZ_VARIABLE(var_topScores, "topScores");
-QZ_VARIABLE(var_atLeastOneRunStarted, "atLeastOneRunStarted");
-QZ_VARIABLE(var_name, "name");
 QZ_VARIABLE(var_scr, "scr");
 
 namespace {

@@ -5,6 +5,7 @@
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RuntimeError.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_EVENT(vrs_Object_objLevel_PreCreate_0);
 QZ_EVENT(vrs_Object_objLevel_Create_0);
@@ -14,38 +15,13 @@ QZ_EVENT(vrs_Object_objLevel_Step_0);
 QZ_SCRIPT(vrs_Script_StartMusic_vrs_Object_objLevel_Create_0);
 QZ_SCRIPT(vrs_Script_StopMusic_vrs_Object_objLevel_Create_0);
 QZ_SCRIPT(vrs_Script_TakeTimeDamage_vrs_Object_objLevel_Create_0);
-QZ_FUNCTION(fn_audio_play_sound, "audio_play_sound");
-QZ_FUNCTION(fn_audio_sound_gain, "audio_sound_gain");
-QZ_FUNCTION(fn_audio_is_playing, "audio_is_playing");
-QZ_FUNCTION(fn_audio_stop_sound, "audio_stop_sound");
-QZ_FUNCTION(fn_audio_stop_all, "audio_stop_all");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_keyboard_check_pressed, "keyboard_check_pressed");
-QZ_FUNCTION(fn_random_range, "random_range");
-QZ_FUNCTION(fn_max, "max");
-QZ_FUNCTION(fn_show_debug_message, "show_debug_message");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
 QZ_FUNCTION(fn_GenerateLevel, "vrs_Script_GenerateLevel");
 QZ_FUNCTION(fn_ChunkifyWalls, "vrs_Script_ChunkifyWalls");
 QZ_FUNCTION(fn_GenerateFloorTiles, "vrs_Script_GenerateFloorTiles");
-QZ_BUILTIN_VARIABLE(var_room, "room");
-QZ_BUILTIN_VARIABLE(var_alarm, "alarm");
-QZ_VARIABLE(var_maxLevelTime, "maxLevelTime");
-QZ_VARIABLE(var_remainingTime, "remainingTime");
-QZ_VARIABLE(var_maxTimerSeconds, "maxTimerSeconds");
-QZ_VARIABLE(var_timerSeconds, "timerSeconds");
-QZ_VARIABLE(var_started, "started");
 QZ_VARIABLE(var_musMain, "musMain");
 QZ_VARIABLE(var_musClock, "musClock");
 QZ_VARIABLE(var_musBeat, "musBeat");
-QZ_VARIABLE(var_damageFlashTimer, "damageFlashTimer");
 QZ_VARIABLE(var_StartMusic, "StartMusic");
-QZ_VARIABLE(var_StopMusic, "StopMusic");
-QZ_VARIABLE(var_TakeTimeDamage, "TakeTimeDamage");
-QZ_VARIABLE(var_opened, "opened");
-QZ_VARIABLE(var_controlsActive, "controlsActive");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_zSpeed, "zSpeed");
 
 namespace {
 

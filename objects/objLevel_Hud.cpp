@@ -6,33 +6,11 @@
 
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_TimerWidget.h"
 
 QZ_EVENT(vrs_Object_objLevel_Draw_64);
-QZ_FUNCTION(fn_display_get_gui_width, "display_get_gui_width");
-QZ_FUNCTION(fn_display_get_gui_height, "display_get_gui_height");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_shader_set, "shader_set");
-QZ_FUNCTION(fn_shader_reset, "shader_reset");
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_font, "draw_set_font");
-QZ_FUNCTION(fn_draw_set_halign, "draw_set_halign");
-QZ_FUNCTION(fn_draw_set_valign, "draw_set_valign");
-QZ_FUNCTION(fn_ShowDebugText, "vrs_Script_ShowDebugText");
 QZ_FUNCTION(fn_DrawTextOutlineTransformed, "vrs_Script_DrawTextOutlineTransformed");
-QZ_BUILTIN_VARIABLE(var_room, "room");
-QZ_BUILTIN_VARIABLE(var_current_time, "current_time");
-QZ_VARIABLE(var_started, "started");
-QZ_VARIABLE(var_timerSeconds, "timerSeconds");
-QZ_VARIABLE(var_maxTimerSeconds, "maxTimerSeconds");
-QZ_VARIABLE(var_damageFlashTimer, "damageFlashTimer");
-QZ_VARIABLE(var_controlsActive, "controlsActive");
-QZ_VARIABLE(var_recipe, "recipe");
-QZ_VARIABLE(var_inventory, "inventory");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
 
 namespace {
 

@@ -4,6 +4,7 @@
 // gives up a login that is still running, so a login that never
 // completes cannot lock the player out of the game.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_Screens.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objMainMenu_PreCreate_0)
@@ -12,19 +13,6 @@ QZ_EVENT(vrs_Object_objMainMenu_Step_0);
 QZ_EVENT(vrs_Object_objMainMenu_Draw_64);
 QZ_SCRIPT(vrs_Script_CanStart_vrs_Object_objMainMenu_Create_0);
 QZ_FUNCTION(fn_InitQj53, "vrs_Script_InitQj53");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_keyboard_check_pressed, "keyboard_check_pressed");
-QZ_FUNCTION(fn_room_goto, "room_goto");
-QZ_FUNCTION(fn_display_get_gui_width, "display_get_gui_width");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_draw_sprite, "draw_sprite");
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_colour, "draw_set_colour");
-QZ_FUNCTION(fn_draw_set_font, "draw_set_font");
-QZ_FUNCTION(fn_draw_set_halign, "draw_set_halign");
-QZ_FUNCTION(fn_draw_set_valign, "draw_set_valign");
-QZ_FUNCTION(fn_draw_text, "draw_text");
-QZ_FUNCTION(fn_draw_text_transformed, "draw_text_transformed");
 QZ_VARIABLE(var_STATE_ASKING, "STATE_ASKING");
 QZ_VARIABLE(var_STATE_AUTHENTICATING, "STATE_AUTHENTICATING");
 QZ_VARIABLE(var_STATE_AUTHENTICATED, "STATE_AUTHENTICATED");

@@ -3,6 +3,7 @@
 // shrinking by 3 % a step with the closing sound kept up, and when it is
 // all but gone the game moves on to the game-over room.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_Screens.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objMerekCorpse_PreCreate_0)
@@ -10,18 +11,7 @@ QZ_EVENT(vrs_Object_objMerekCorpse_Create_0);
 QZ_EVENT(vrs_Object_objMerekCorpse_Step_0);
 QZ_EVENT(vrs_Object_objMerekCorpse_Draw_75);
 QZ_EVENT(vrs_Object_objMerekCorpse_CleanUp_0);
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_FUNCTION(fn_audio_is_playing, "audio_is_playing");
-QZ_FUNCTION(fn_lerp, "lerp");
-QZ_FUNCTION(fn_room_goto, "room_goto");
 QZ_FUNCTION(fn_view_get_camera, "view_get_camera");
-QZ_FUNCTION(fn_camera_get_view_x, "camera_get_view_x");
-QZ_FUNCTION(fn_camera_get_view_y, "camera_get_view_y");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_depth, "depth");
-QZ_VARIABLE(var_timer, "timer");
-QZ_VARIABLE(var_scale, "scale");
 
 namespace {
 

@@ -4,6 +4,7 @@
 // were made at, and remove themselves one step after being made in a wall.
 #include "scripts/Game_Code.h"
 #include "scripts/Game_Movement.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objMetalPlankParent_PreCreate_0)
 QZ_EVENT(vrs_Object_objMetalPlankParent_Create_0);
@@ -11,15 +12,6 @@ QZ_EVENT(vrs_Object_objMetalPlankParent_Alarm_0);
 QZ_EVENT(vrs_Object_objMetalPlankParent_Step_0);
 QZ_INHERITED_EVENT(vrs_Object_objMetalPlankHor_PreCreate_0)
 QZ_INHERITED_EVENT(vrs_Object_objMetalPlankVer_PreCreate_0)
-QZ_FUNCTION(fn_place_meeting, "place_meeting");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_alarm, "alarm");
-QZ_VARIABLE(var_useDefaultMovementCode, "useDefaultMovementCode");
-QZ_VARIABLE(var_depthIsY, "depthIsY");
-QZ_VARIABLE(var_groundFriction, "groundFriction");
-QZ_VARIABLE(var_Decelerate, "Decelerate");
 
 void vrs_Object_objMetalPlankParent_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objMetalPlankParent_Create_0", self, other);

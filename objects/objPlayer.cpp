@@ -4,32 +4,11 @@
 // out. This file holds its creation; the step, end step, beam, ingredients
 // and drawing have files of their own.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objPlayer_PreCreate_0)
 QZ_EVENT(vrs_Object_objPlayer_Create_0);
-QZ_FUNCTION(fn_irandom, "irandom");
 QZ_FUNCTION(fn_instance_create_layer, "instance_create_layer");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_layer, "layer");
-QZ_VARIABLE(var_useDefaultMovementCode, "useDefaultMovementCode");
-QZ_VARIABLE(var_controller, "controller");
-QZ_VARIABLE(var_Controller, "Controller");
-QZ_VARIABLE(var_footstepPhase, "footstepPhase");
-QZ_VARIABLE(var_beam, "beam");
-QZ_VARIABLE(var_beamedEntity, "beamedEntity");
-QZ_VARIABLE(var_armSprite, "armSprite");
-QZ_VARIABLE(var_armX, "armX");
-QZ_VARIABLE(var_armY, "armY");
-QZ_VARIABLE(var_armDir, "armDir");
-QZ_VARIABLE(var_controlsActive, "controlsActive");
-QZ_VARIABLE(var_invincibilityTimer, "invincibilityTimer");
-QZ_VARIABLE(var_idleSprites, "idleSprites");
-QZ_VARIABLE(var_walkSprites, "walkSprites");
-QZ_VARIABLE(var_armSprites, "armSprites");
-QZ_VARIABLE(var_shadow, "shadow");
-QZ_VARIABLE(var_radius, "radius");
-QZ_VARIABLE(var_cursorSprite, "cursorSprite");
 
 namespace {
 

@@ -4,43 +4,11 @@
 // player is collected); while held it is pulled towards the pointer.
 #include "Files/Object/QZObjectBase.h"
 #include "objects/objPlayer.h"
+#include "scripts/Game_Names.h"
 
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_collision_point, "collision_point");
 QZ_FUNCTION(fn_collision_line, "collision_line");
-QZ_FUNCTION(fn_point_distance, "point_distance");
-QZ_FUNCTION(fn_point_direction, "point_direction");
 QZ_FUNCTION(fn_mouse_check_button, "mouse_check_button");
 QZ_FUNCTION(fn_mouse_check_button_pressed, "mouse_check_button_pressed");
-QZ_FUNCTION(fn_object_is_ancestor, "object_is_ancestor");
-QZ_FUNCTION(fn_random_range, "random_range");
-QZ_FUNCTION(fn_clamp, "clamp");
-QZ_FUNCTION(fn_min, "min");
-QZ_FUNCTION(fn_max, "max");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_id, "id");
-QZ_BUILTIN_VARIABLE(var_object_index, "object_index");
-QZ_BUILTIN_VARIABLE(var_sprite_width, "sprite_width");
-QZ_BUILTIN_VARIABLE(var_mouse_x, "mouse_x");
-QZ_BUILTIN_VARIABLE(var_mouse_y, "mouse_y");
-QZ_BUILTIN_VARIABLE(var_bbox_left, "bbox_left");
-QZ_BUILTIN_VARIABLE(var_bbox_right, "bbox_right");
-QZ_BUILTIN_VARIABLE(var_bbox_top, "bbox_top");
-QZ_BUILTIN_VARIABLE(var_bbox_bottom, "bbox_bottom");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_zSpeed, "zSpeed");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_immovable, "immovable");
-QZ_VARIABLE(var_collected, "collected");
-QZ_VARIABLE(var_hoveredWithMouse, "hoveredWithMouse");
-QZ_VARIABLE(var_AddSpeedTowards, "AddSpeedTowards");
-QZ_VARIABLE(var_Decelerate, "Decelerate");
-QZ_VARIABLE(var_beamedEntity, "beamedEntity");
-QZ_VARIABLE(var_controlsActive, "controlsActive");
-QZ_VARIABLE(var_cursorSprite, "cursorSprite");
 
 namespace {
 
@@ -57,9 +25,6 @@ constexpr double kFastestHeld = 6;
 constexpr double kLiftHeight = -5;
 constexpr double kLiftShare = 0.25;
 
-double RealOf(const RValue& holder, const VariableNameRecord& variable) {
-  return Game_ToReal(Game_GetOf(holder, variable));
-}
 bool Exists(CGameFrame& g, const RValue& instance) { return g.Test(fn_instance_exists, instance); }
 
 // Whether walls cut every segment from the player's feet to the target's
@@ -179,7 +144,7 @@ void PlayerBeam_Pull(CGameFrame& g) {
   } else {
     g.CallMethod(decelerate, kDeadZoneBraking);
   }
-  const double z = RealOf(held, var_z);
+  const double z = Game_RealOf(held, var_z);
   Game_SetOf(held, var_z, z + (kLiftHeight - z) * kLiftShare);
   Game_SetOf(held, var_zSpeed, 0);
 }

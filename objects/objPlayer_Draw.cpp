@@ -5,36 +5,10 @@
 #include <cmath>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_EVENT(vrs_Object_objPlayer_Other_7);
 QZ_EVENT(vrs_Object_objPlayer_Draw_0);
-QZ_FUNCTION(fn_floor, "floor");
-QZ_FUNCTION(fn_abs, "abs");
-QZ_FUNCTION(fn_angle_difference, "angle_difference");
-QZ_FUNCTION(fn_random_range, "random_range");
-QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
-QZ_FUNCTION(fn_shader_set, "shader_set");
-QZ_FUNCTION(fn_shader_reset, "shader_reset");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_FUNCTION(fn_ArrayContains, "vrs_Script_ArrayContains");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_sprite_index, "sprite_index");
-QZ_BUILTIN_VARIABLE(var_image_index, "image_index");
-QZ_BUILTIN_VARIABLE(var_image_xscale, "image_xscale");
-QZ_BUILTIN_VARIABLE(var_image_yscale, "image_yscale");
-QZ_BUILTIN_VARIABLE(var_image_angle, "image_angle");
-QZ_BUILTIN_VARIABLE(var_image_blend, "image_blend");
-QZ_BUILTIN_VARIABLE(var_image_alpha, "image_alpha");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_walkSprites, "walkSprites");
-QZ_VARIABLE(var_footstepPhase, "footstepPhase");
-QZ_VARIABLE(var_controlsActive, "controlsActive");
-QZ_VARIABLE(var_invincibilityTimer, "invincibilityTimer");
-QZ_VARIABLE(var_armSprite, "armSprite");
-QZ_VARIABLE(var_armX, "armX");
-QZ_VARIABLE(var_armY, "armY");
-QZ_VARIABLE(var_armDir, "armDir");
 
 namespace {
 

@@ -3,42 +3,10 @@
 // ingredients share it), the invincibility counted down, and the death once
 // the level's time is out.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
+#include "scripts/Game_SideEffects.h"
 
 QZ_EVENT(vrs_Object_objPlayer_Step_2);
-QZ_FUNCTION(fn_instance_place, "instance_place");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_instance_find, "instance_find");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_abs, "abs");
-QZ_FUNCTION(fn_max, "max");
-QZ_FUNCTION(fn_audio_stop_all, "audio_stop_all");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_FUNCTION(fn_ShowDebugText, "vrs_Script_ShowDebugText");
-QZ_FUNCTION(fn_FxStaticAnimation, "vrs_Script_FxStaticAnimation");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_depth, "depth");
-QZ_BUILTIN_VARIABLE(var_image_alpha, "image_alpha");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_armX, "armX");
-QZ_VARIABLE(var_armY, "armY");
-QZ_VARIABLE(var_beam, "beam");
-QZ_VARIABLE(var_beamedEntity, "beamedEntity");
-QZ_VARIABLE(var_startX, "startX");
-QZ_VARIABLE(var_startY, "startY");
-QZ_VARIABLE(var_endX, "endX");
-QZ_VARIABLE(var_endY, "endY");
-QZ_VARIABLE(var_beaming, "beaming");
-QZ_VARIABLE(var_collected, "collected");
-QZ_VARIABLE(var_HasSideEffect, "HasSideEffect");
-QZ_VARIABLE(var_SE_Invisibility, "SE_Invisibility");
-QZ_VARIABLE(var_invincibilityTimer, "invincibilityTimer");
-QZ_VARIABLE(var_timerSeconds, "timerSeconds");
 
 namespace {
 
@@ -48,7 +16,6 @@ constexpr double kFadeOutShare = 0.5;
 constexpr double kFadeInShare = 0.1;
 constexpr double kAnimationDrop = 5;
 
-double Real(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
 
 // One pixel at a time away from the overlapped solid's origin.
 void PushOutOfSolids(CGameFrame& g) {
@@ -57,8 +24,8 @@ void PushOutOfSolids(CGameFrame& g) {
     if (!g.Test(fn_instance_exists, solid)) return;
     const CLocal direction =
         g.Call(fn_point_direction, Game_GetOf(solid, var_x), Game_GetOf(solid, var_y), g.Get(var_x), g.Get(var_y));
-    g.Set(var_x, Real(g, var_x) + g.Real(fn_lengthdir_x, 1, direction));
-    g.Set(var_y, Real(g, var_y) + g.Real(fn_lengthdir_y, 1, direction));
+    g.Set(var_x, g.GetReal(var_x) + g.Real(fn_lengthdir_x, 1, direction));
+    g.Set(var_y, g.GetReal(var_y) + g.Real(fn_lengthdir_y, 1, direction));
   }
 }
 
@@ -86,7 +53,7 @@ bool Invisible(CGameFrame& g) {
 // Fades out fast while invisible and moving, back in slowly otherwise; the
 // collected ingredients take the player's opacity, the rest are opaque.
 void Fade(CGameFrame& g) {
-  const double alpha = Real(g, var_image_alpha);
+  const double alpha = g.GetReal(var_image_alpha);
   if (Invisible(g))
     g.Set(var_image_alpha, alpha + (0 - alpha) * kFadeOutShare);
   else
@@ -103,7 +70,7 @@ void Fade(CGameFrame& g) {
 void Die(CGameFrame& g) {
   g.Call(fn_instance_destroy);
   const CLocal x = g.Get(var_x), y = g.Get(var_y);
-  const double depth = Real(g, var_depth);
+  const double depth = g.GetReal(var_depth);
   g.Call(fn_instance_create_depth, x, y, depth, objMerekCorpse);
   const double below = Game_ToReal(y) + kAnimationDrop;
   g.Call(fn_FxStaticAnimation, x, below, depth + 1, sprFxBack);
@@ -127,7 +94,7 @@ void vrs_Object_objPlayer_Step_2(QZObjectBase* self, QZObjectBase* other) {
   g.Line(22);
   Fade(g);
   g.Line(34);
-  g.Set(var_invincibilityTimer, Real(g, var_invincibilityTimer) - 1);
+  g.Set(var_invincibilityTimer, g.GetReal(var_invincibilityTimer) - 1);
   g.Set(var_invincibilityTimer, g.Call(fn_max, 0, g.Get(var_invincibilityTimer)));
   g.Line(36);
   g.Call(fn_ShowDebugText, g.Get(var_invincibilityTimer));

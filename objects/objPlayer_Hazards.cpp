@@ -3,25 +3,10 @@
 // makes it hop, pushes it away from the hazard, protects it for 30 steps
 // and costs level time.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_EVENT(vrs_Object_objPlayer_Collision_objSpikes);
 QZ_EVENT(vrs_Object_objPlayer_Collision_objLava);
-QZ_FUNCTION(fn_floor, "floor");
-QZ_FUNCTION(fn_place_meeting, "place_meeting");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_random_range, "random_range");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_image_index, "image_index");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_zSpeed, "zSpeed");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_invincibilityTimer, "invincibilityTimer");
-QZ_VARIABLE(var_TakeTimeDamage, "TakeTimeDamage");
 
 namespace {
 

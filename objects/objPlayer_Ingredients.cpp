@@ -4,24 +4,7 @@
 #include <cmath>
 
 #include "objects/objPlayer.h"
-
-QZ_FUNCTION(fn_point_distance, "point_distance");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_instance_number, "instance_number");
-QZ_FUNCTION(fn_instance_find, "instance_find");
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_id, "id");
-QZ_BUILTIN_VARIABLE(var_xprevious, "xprevious");
-QZ_BUILTIN_VARIABLE(var_yprevious, "yprevious");
-QZ_BUILTIN_VARIABLE(var_current_time, "current_time");
-QZ_VARIABLE(var_collected, "collected");
-QZ_VARIABLE(var_beamedEntity, "beamedEntity");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_inventory, "inventory");
-QZ_VARIABLE(var_SetIngredientAmount, "SetIngredientAmount");
+#include "scripts/Game_Names.h"
 
 namespace {
 
@@ -32,7 +15,6 @@ constexpr double kOrbitPeriodMs = 3000;
 constexpr double kEasing = 0.1;
 constexpr double kFollowShare = 0.5;
 
-double Real(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
 
 // The collected instances of an object and of those derived from it.
 int32_t CountCollected(CGameFrame& g, int32_t object) {
@@ -70,10 +52,10 @@ void PlayerIngredients_Orbit(CGameFrame& g) {
   const int32_t carried = CountCollected(g, objIngredientParent);
   const double total = g.Real(fn_instance_number, objIngredientParent);
   const CLocal held = g.Get(var_beamedEntity);
-  const double x = Real(g, var_x), y = Real(g, var_y);
-  const double followX = (x - Real(g, var_xprevious)) * kFollowShare;
-  const double followY = (y - Real(g, var_yprevious)) * kFollowShare;
-  const double turned = Real(g, var_current_time) / kOrbitPeriodMs * kOrbitDegrees;
+  const double x = g.GetReal(var_x), y = g.GetReal(var_y);
+  const double followX = (x - g.GetReal(var_xprevious)) * kFollowShare;
+  const double followY = (y - g.GetReal(var_yprevious)) * kFollowShare;
+  const double turned = g.GetReal(var_current_time) / kOrbitPeriodMs * kOrbitDegrees;
   int32_t slot = 1;
   for (double i = 0; i < total; ++i) {
     const CLocal ingredient = g.Call(fn_instance_find, objIngredientParent, i);

@@ -4,50 +4,9 @@
 // aimed at the pointer, and the facing and sprites of the current stage.
 #include "objects/objPlayer.h"
 #include "scripts/Game_Movement.h"
+#include "scripts/Game_Names.h"
 
 QZ_EVENT(vrs_Object_objPlayer_Step_0);
-QZ_FUNCTION(fn_abs, "abs");
-QZ_FUNCTION(fn_sign, "sign");
-QZ_FUNCTION(fn_floor, "floor");
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_clamp, "clamp");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_angle_difference, "angle_difference");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_mouse_x, "mouse_x");
-QZ_BUILTIN_VARIABLE(var_mouse_y, "mouse_y");
-QZ_BUILTIN_VARIABLE(var_bbox_left, "bbox_left");
-QZ_BUILTIN_VARIABLE(var_bbox_right, "bbox_right");
-QZ_BUILTIN_VARIABLE(var_bbox_top, "bbox_top");
-QZ_BUILTIN_VARIABLE(var_bbox_bottom, "bbox_bottom");
-QZ_BUILTIN_VARIABLE(var_sprite_index, "sprite_index");
-QZ_BUILTIN_VARIABLE(var_image_xscale, "image_xscale");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_zSpeed, "zSpeed");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_Decelerate, "Decelerate");
-QZ_VARIABLE(var_started, "started");
-QZ_VARIABLE(var_timerSeconds, "timerSeconds");
-QZ_VARIABLE(var_maxTimerSeconds, "maxTimerSeconds");
-QZ_VARIABLE(var_controller, "controller");
-QZ_VARIABLE(var_GetMoveAxisHor, "GetMoveAxisHor");
-QZ_VARIABLE(var_GetMoveAxisVer, "GetMoveAxisVer");
-QZ_VARIABLE(var_controlsActive, "controlsActive");
-QZ_VARIABLE(var_invincibilityTimer, "invincibilityTimer");
-QZ_VARIABLE(var_cursorSprite, "cursorSprite");
-QZ_VARIABLE(var_armSprite, "armSprite");
-QZ_VARIABLE(var_armX, "armX");
-QZ_VARIABLE(var_armY, "armY");
-QZ_VARIABLE(var_armDir, "armDir");
-QZ_VARIABLE(var_idleSprites, "idleSprites");
-QZ_VARIABLE(var_walkSprites, "walkSprites");
-QZ_VARIABLE(var_armSprites, "armSprites");
 
 namespace {
 
@@ -66,7 +25,6 @@ struct CInput {
   CLocal vertical = Game_Real(0);
 };
 
-double Real(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
 
 void Activate(CGameFrame& g) {
   if (!Game_True(g.ObjectGet(objLevel, var_started)) || Game_True(g.Get(var_controlsActive))) return;
@@ -107,14 +65,14 @@ void MoveAxis(CGameFrame& g, EGameAxis axis) {
                                                  : (direction > 0 ? var_bbox_bottom : var_bbox_top);
   const CLocal theirs = Game_GetOf(hit, nearEdge), ours = g.Get(ownEdge);
   const bool beyond = direction > 0 ? Game_Greater(theirs, ours) : Game_Less(theirs, ours);
-  if (beyond) Game_SetOf(hit, speed, Real(g, speed) + direction * kPushExtra);
+  if (beyond) Game_SetOf(hit, speed, g.GetReal(speed) + direction * kPushExtra);
 }
 
 // The arm 10 pixels towards the pointer from just below the drawn origin,
 // its angle cut down to a multiple of 10 degrees.
 void PlaceArm(CGameFrame& g) {
   const double baseX = g.Real(fn_floor, g.Get(var_x));
-  const double baseY = g.Real(fn_floor, Real(g, var_y) + Real(g, var_z) + kArmDrop);
+  const double baseY = g.Real(fn_floor, g.GetReal(var_y) + g.GetReal(var_z) + kArmDrop);
   const double toMouse = g.Real(fn_point_direction, g.Get(var_x), g.Get(var_y), g.Get(var_mouse_x), g.Get(var_mouse_y));
   const double armDir = g.Real(fn_floor, toMouse / kArmAngleStep) * kArmAngleStep;
   g.Set(var_armDir, armDir);

@@ -5,21 +5,14 @@
 #include <cmath>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objRecipeHud_PreCreate_0)
 QZ_EVENT(vrs_Object_objRecipeHud_Create_0);
 QZ_EVENT(vrs_Object_objRecipeHud_Step_0);
 QZ_INHERITED_EVENT(vrs_Object_objRecipeHud_Draw_0)
-QZ_FUNCTION(fn_keyboard_check_pressed, "keyboard_check_pressed");
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_BUILTIN_VARIABLE(var_score, "score");
-QZ_VARIABLE(var_opened, "opened");
-QZ_VARIABLE(var_paperX, "paperX");
-QZ_VARIABLE(var_paperY, "paperY");
 QZ_VARIABLE(var_scorePrevious, "scorePrevious");
-QZ_VARIABLE(var_visibleScore, "visibleScore");
 QZ_VARIABLE(var_scoreDelay, "scoreDelay");
-QZ_VARIABLE(var_started, "started");
 
 namespace {
 constexpr double kPause = 90;

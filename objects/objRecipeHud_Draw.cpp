@@ -6,39 +6,11 @@
 #include <string>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_EVENT(vrs_Object_objRecipeHud_Draw_64);
-QZ_FUNCTION(fn_round, "round");
-QZ_FUNCTION(fn_string, "string");
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_display_get_gui_width, "display_get_gui_width");
-QZ_FUNCTION(fn_display_get_gui_height, "display_get_gui_height");
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_colour, "draw_set_colour");
-QZ_FUNCTION(fn_draw_set_font, "draw_set_font");
-QZ_FUNCTION(fn_draw_set_halign, "draw_set_halign");
-QZ_FUNCTION(fn_draw_set_valign, "draw_set_valign");
-QZ_FUNCTION(fn_draw_sprite, "draw_sprite");
-QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
-QZ_FUNCTION(fn_draw_text_color, "draw_text_color");
-QZ_FUNCTION(fn_sprite_get_width, "sprite_get_width");
-QZ_FUNCTION(fn_sprite_get_height, "sprite_get_height");
 QZ_FUNCTION(fn_object_get_sprite, "object_get_sprite");
-QZ_FUNCTION(fn_DrawTextOutline, "vrs_Script_DrawTextOutline");
 QZ_FUNCTION(fn_GetIngredientName, "vrs_Script_GetIngredientName");
-QZ_BUILTIN_VARIABLE(var_room, "room");
-QZ_BUILTIN_VARIABLE(var_current_time, "current_time");
-QZ_BUILTIN_VARIABLE(var_score, "score");
-QZ_VARIABLE(var_opened, "opened");
-QZ_VARIABLE(var_paperX, "paperX");
-QZ_VARIABLE(var_paperY, "paperY");
-QZ_VARIABLE(var_visibleScore, "visibleScore");
-QZ_VARIABLE(var_started, "started");
-QZ_VARIABLE(var_recipe, "recipe");
-QZ_VARIABLE(var_inventory, "inventory");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
 
 namespace {
 

@@ -2,6 +2,7 @@
 // side-effect methods (side effects compare by identity).
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_EVENT(vrs_Object_objRun_PreCreate_0);
 QZ_EVENT(vrs_Object_objRun_Create_0);
@@ -10,21 +11,6 @@ QZ_EVENT(vrs_Object_objRun_CleanUp_0);
 QZ_SCRIPT(vrs_Script_SetSideEffect_vrs_Object_objRun_Create_0);
 QZ_SCRIPT(vrs_Script_HasSideEffect_vrs_Object_objRun_Create_0);
 QZ_SCRIPT(vrs_Script_RemoveSideEffect_vrs_Object_objRun_Create_0);
-QZ_FUNCTION(fn_ArrayContains, "vrs_Script_ArrayContains");
-QZ_FUNCTION(fn_array_push, "array_push");
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_array_delete, "array_delete");
-QZ_BUILTIN_VARIABLE(var_score, "score");
-QZ_VARIABLE(var_inventory, "inventory");
-QZ_VARIABLE(var_recipe, "recipe");
-QZ_VARIABLE(var_level, "level");
-QZ_VARIABLE(var_sideEffects, "sideEffects");
-QZ_VARIABLE(var_SetSideEffect, "SetSideEffect");
-QZ_VARIABLE(var_HasSideEffect, "HasSideEffect");
-QZ_VARIABLE(var_RemoveSideEffect, "RemoveSideEffect");
-QZ_VARIABLE(var_maxLevelTime, "maxLevelTime");
-QZ_VARIABLE(var_remainingTime, "remainingTime");
-QZ_VARIABLE(var_Inventory, "Inventory");
 
 void vrs_Object_objRun_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objRun_PreCreate_0", self, other);

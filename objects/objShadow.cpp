@@ -1,19 +1,11 @@
 // objShadow: the round shadow on the floor under an entity that is up in the
 // air or moving up or down. Its entity writes everything it draws with.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objShadow_PreCreate_0)
 QZ_EVENT(vrs_Object_objShadow_Create_0);
 QZ_EVENT(vrs_Object_objShadow_Draw_0);
-QZ_FUNCTION(fn_abs, "abs");
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_colour, "draw_set_colour");
-QZ_FUNCTION(fn_draw_circle, "draw_circle");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_VARIABLE(var_radius, "radius");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_zSpeed, "zSpeed");
 
 void vrs_Object_objShadow_Create_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objShadow_Create_0", self, other);

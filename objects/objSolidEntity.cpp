@@ -4,39 +4,20 @@
 // of both speeds. Then friction, and a few pixels out of the player.
 #include "scripts/Game_Code.h"
 #include "scripts/Game_Movement.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objSolidEntity_PreCreate_0)
 QZ_EVENT(vrs_Object_objSolidEntity_Create_0);
 QZ_EVENT(vrs_Object_objSolidEntity_Step_0);
 QZ_INHERITED_EVENT(vrs_Object_objSolidEntity_Step_2)
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_instance_place, "instance_place");
 QZ_FUNCTION(fn_instance_place_list, "instance_place_list");
-QZ_FUNCTION(fn_ds_list_create, "ds_list_create");
-QZ_FUNCTION(fn_ds_list_destroy, "ds_list_destroy");
 QZ_FUNCTION(fn_ds_list_size, "ds_list_size");
-QZ_FUNCTION(fn_ds_list_find_value, "ds_list_find_value");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_lengthdir_x, "lengthdir_x");
-QZ_FUNCTION(fn_lengthdir_y, "lengthdir_y");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_VARIABLE(var_immovable, "immovable");
-QZ_VARIABLE(var_useDefaultMovementCode, "useDefaultMovementCode");
-QZ_VARIABLE(var_groundFriction, "groundFriction");
-QZ_VARIABLE(var_Decelerate, "Decelerate");
 
 namespace {
 
 constexpr double kBounce = -0.5;
 constexpr int kMostPushOuts = 10;
 
-double Real(CGameFrame& g, const VariableNameRecord& variable) { return Game_ToReal(g.Get(variable)); }
-double RealOf(const RValue& holder, const VariableNameRecord& variable) {
-  return Game_ToReal(Game_GetOf(holder, variable));
-}
 
 // Bounced off an immovable contact (the horizontal one answered first), or
 // half of each speed handed to a movable one.
@@ -44,12 +25,12 @@ void AnswerContact(CGameFrame& g, const CLocal& contact, const CLocal& horizonta
   if (Game_True(Game_GetOf(contact, var_immovable))) {
     const bool wasHorizontal = g.Test(fn_instance_exists, horizontal);
     const VariableNameRecord& blocked = wasHorizontal ? var_xSpeed : var_ySpeed;
-    g.Set(blocked, Real(g, blocked) * kBounce);
+    g.Set(blocked, g.GetReal(blocked) * kBounce);
     return;
   }
-  const double xSpeed = Real(g, var_xSpeed), ySpeed = Real(g, var_ySpeed);
-  Game_SetOf(contact, var_xSpeed, RealOf(contact, var_xSpeed) + xSpeed / 2);
-  Game_SetOf(contact, var_ySpeed, RealOf(contact, var_ySpeed) + ySpeed / 2);
+  const double xSpeed = g.GetReal(var_xSpeed), ySpeed = g.GetReal(var_ySpeed);
+  Game_SetOf(contact, var_xSpeed, Game_RealOf(contact, var_xSpeed) + xSpeed / 2);
+  Game_SetOf(contact, var_ySpeed, Game_RealOf(contact, var_ySpeed) + ySpeed / 2);
   g.Set(var_xSpeed, xSpeed / 2);
   g.Set(var_ySpeed, ySpeed / 2);
 }
@@ -74,8 +55,8 @@ void PushOutOfPlayer(CGameFrame& g) {
     if (!g.Test(fn_instance_exists, player)) return;
     const CLocal direction =
         g.Call(fn_point_direction, Game_GetOf(player, var_x), Game_GetOf(player, var_y), g.Get(var_x), g.Get(var_y));
-    const double x = Real(g, var_x) + g.Real(fn_lengthdir_x, 1, direction);
-    const double y = Real(g, var_y) + g.Real(fn_lengthdir_y, 1, direction);
+    const double x = g.GetReal(var_x) + g.Real(fn_lengthdir_x, 1, direction);
+    const double y = g.GetReal(var_y) + g.Real(fn_lengthdir_y, 1, direction);
     if (MeetsImmovable(g, x, y)) return;
     g.Set(var_x, x);
     g.Set(var_y, y);

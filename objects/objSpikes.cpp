@@ -3,21 +3,11 @@
 // it at ground height jams it on frame 0; free again, it starts over from
 // frame 0.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objSpikes_PreCreate_0)
 QZ_EVENT(vrs_Object_objSpikes_Create_0);
 QZ_EVENT(vrs_Object_objSpikes_Step_0);
-QZ_FUNCTION(fn_choose, "choose");
-QZ_FUNCTION(fn_instance_place, "instance_place");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_abs, "abs");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_depth, "depth");
-QZ_BUILTIN_VARIABLE(var_image_xscale, "image_xscale");
-QZ_BUILTIN_VARIABLE(var_image_speed, "image_speed");
-QZ_BUILTIN_VARIABLE(var_image_index, "image_index");
-QZ_VARIABLE(var_z, "z");
 
 namespace {
 

@@ -1,9 +1,9 @@
 // objStaticAnimation: a one-shot effect that plays its sprite once and goes.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objStaticAnimation_PreCreate_0)
 QZ_EVENT(vrs_Object_objStaticAnimation_Other_7);
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
 
 void vrs_Object_objStaticAnimation_Other_7(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_objStaticAnimation_Other_7", self, other);

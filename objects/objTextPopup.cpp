@@ -2,24 +2,12 @@
 // slows to a stop by friction, is drawn outlined above the room's layers
 // and goes 70 steps after it was made.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objTextPopup_PreCreate_0)
 QZ_EVENT(vrs_Object_objTextPopup_Create_0);
 QZ_EVENT(vrs_Object_objTextPopup_Alarm_0);
 QZ_EVENT(vrs_Object_objTextPopup_Draw_73);
-QZ_FUNCTION(fn_random_range, "random_range");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
-QZ_FUNCTION(fn_draw_set_halign, "draw_set_halign");
-QZ_FUNCTION(fn_draw_set_valign, "draw_set_valign");
-QZ_FUNCTION(fn_draw_set_font, "draw_set_font");
-QZ_FUNCTION(fn_DrawTextOutline, "vrs_Script_DrawTextOutline");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_vspeed, "vspeed");
-QZ_BUILTIN_VARIABLE(var_friction, "friction");
-QZ_BUILTIN_VARIABLE(var_alarm, "alarm");
-QZ_BUILTIN_VARIABLE(var_image_blend, "image_blend");
-QZ_VARIABLE(var_text, "text");
 
 namespace {
 constexpr double kLightPink = 15987199;  // (255, 241, 243), until the creator sets another

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objTractorBeam_PreCreate_0)
 QZ_EVENT(vrs_Object_objTractorBeam_Create_0);
@@ -14,23 +15,6 @@ QZ_INHERITED_EVENT(vrs_Object_objTractorBeam_Step_2)
 QZ_EVENT(vrs_Object_objTractorBeam_Draw_0);
 QZ_EVENT(vrs_Object_objTractorBeam_Draw_73);
 QZ_EVENT(vrs_Object_objTractorBeam_CleanUp_0);
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_FUNCTION(fn_audio_is_playing, "audio_is_playing");
-QZ_FUNCTION(fn_audio_sound_gain, "audio_sound_gain");
-QZ_FUNCTION(fn_audio_stop_sound, "audio_stop_sound");
-QZ_FUNCTION(fn_point_direction, "point_direction");
-QZ_FUNCTION(fn_point_distance, "point_distance");
-QZ_FUNCTION(fn_sprite_get_width, "sprite_get_width");
-QZ_FUNCTION(fn_sprite_get_number, "sprite_get_number");
-QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_current_time, "current_time");
-QZ_VARIABLE(var_beaming, "beaming");
-QZ_VARIABLE(var_startX, "startX");
-QZ_VARIABLE(var_startY, "startY");
-QZ_VARIABLE(var_endX, "endX");
-QZ_VARIABLE(var_endY, "endY");
 QZ_VARIABLE(var_beamingSound, "beamingSound");
 
 namespace {

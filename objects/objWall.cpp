@@ -2,20 +2,12 @@
 // stretched over its block with a strip above it (the drawing scales come
 // from the wall merging). Never outlined: its draw is its own.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objWall_PreCreate_0)
 QZ_EVENT(vrs_Object_objWall_Create_0);
 QZ_INHERITED_EVENT(vrs_Object_objWall_Step_0)
 QZ_EVENT(vrs_Object_objWall_Draw_0);
-QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_image_angle, "image_angle");
-QZ_BUILTIN_VARIABLE(var_image_blend, "image_blend");
-QZ_BUILTIN_VARIABLE(var_image_alpha, "image_alpha");
-QZ_VARIABLE(var_immovable, "immovable");
-QZ_VARIABLE(var_drawScaleX, "drawScaleX");
-QZ_VARIABLE(var_drawScaleY, "drawScaleY");
 
 namespace {
 

@@ -7,6 +7,7 @@
 // the run act only while there is one, so in the menus they do nothing
 // rather than raise a missing-instance error no one can answer.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_SideEffects.h"
 
 QZ_INHERITED_EVENT(vrs_Object_obj_debug_PreCreate_0)
@@ -14,23 +15,9 @@ QZ_EVENT(vrs_Object_obj_debug_Create_0);
 QZ_EVENT(vrs_Object_obj_debug_Step_0);
 QZ_INHERITED_EVENT(vrs_Object_obj_debug_Draw_73)
 QZ_INHERITED_EVENT(vrs_Object_obj_debug_Draw_75)
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_keyboard_check_pressed, "keyboard_check_pressed");
 QZ_FUNCTION(fn_audio_master_gain, "audio_master_gain");
 QZ_FUNCTION(fn_audio_get_master_gain, "audio_get_master_gain");
-QZ_FUNCTION(fn_array_length, "array_length");
 QZ_FUNCTION(fn_show_debug_overlay, "show_debug_overlay");
-QZ_FUNCTION(fn_StartNextLevel, "vrs_Script_StartNextLevel");
-QZ_FUNCTION(fn_ShowDebugText, "vrs_Script_ShowDebugText");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_recipe, "recipe");
-QZ_VARIABLE(var_sideEffects, "sideEffects");
-QZ_VARIABLE(var_name, "name");
-QZ_VARIABLE(var_AddIngredient, "AddIngredient");
-QZ_VARIABLE(var_HasSideEffect, "HasSideEffect");
-QZ_VARIABLE(var_SetSideEffect, "SetSideEffect");
-QZ_VARIABLE(var_RemoveSideEffect, "RemoveSideEffect");
 
 namespace {
 

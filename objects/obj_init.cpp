@@ -4,21 +4,14 @@
 // then the main menu.
 #include "Files/Code/Code_Runtime.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_EVENT(vrs_Object_obj_init_PreCreate_0);
 QZ_EVENT(vrs_Object_obj_init_Create_0);
 QZ_FUNCTION(fn_randomize, "randomize");
-QZ_FUNCTION(fn_window_get_width, "window_get_width");
 QZ_FUNCTION(fn_window_get_height, "window_get_height");
 QZ_FUNCTION(fn_window_set_size, "window_set_size");
 QZ_FUNCTION(fn_window_set_position, "window_set_position");
-QZ_FUNCTION(fn_display_get_width, "display_get_width");
-QZ_FUNCTION(fn_display_get_height, "display_get_height");
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_room_goto, "room_goto");
-QZ_VARIABLE(var_maxLevelTime, "maxLevelTime");
-QZ_VARIABLE(var_remainingTime, "remainingTime");
-QZ_VARIABLE(var_atLeastOneRunStarted, "atLeastOneRunStarted");
 
 void vrs_Object_obj_init_PreCreate_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_obj_init_PreCreate_0", self, other);

@@ -11,22 +11,19 @@
 #include "extensions/interpreter/hotreload/HotReload_Log.h"
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_obj_tesslet_PreCreate_0)
 QZ_EVENT(vrs_Object_obj_tesslet_Create_0);
 QZ_EVENT(vrs_Object_obj_tesslet_Step_0);
 QZ_EVENT(vrs_Object_obj_tesslet_Other_62);
 QZ_EVENT(vrs_Object_obj_tesslet_Draw_0);
-QZ_FUNCTION(fn_instance_number, "instance_number");
-QZ_FUNCTION(fn_instance_find, "instance_find");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
 QZ_FUNCTION(fn_asset_get_index, "asset_get_index");
 QZ_FUNCTION(fn_show_error, "show_error");
 QZ_FUNCTION(fn_tess_init, "vrs_Script_tess_init");
 QZ_FUNCTION(fn_tess_update, "vrs_Script_tess_update");
 QZ_FUNCTION(fn_tess_async_http, "vrs_Script_tess_async_http");
 QZ_FUNCTION(fn_tess_call, "vrs_Script_tess_call");
-QZ_BUILTIN_VARIABLE(var_id, "id");
 
 namespace {
 constexpr const char* kTessInitMissing =

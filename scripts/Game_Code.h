@@ -88,6 +88,9 @@ void Game_SetElementOn(QZObjectBase* holder, const VariableNameRecord& variable,
 // A struct's or instance's variable; a number is a target (object index or
 // instance id), read from its first instance.
 CLocal Game_GetOf(const RValue& holder, const VariableNameRecord& variable);
+inline double Game_RealOf(const RValue& holder, const VariableNameRecord& variable) {
+  return Game_ToReal(Game_GetOf(holder, variable));
+}
 void Game_SetOf(const RValue& holder, const VariableNameRecord& variable, const CGameArg& value);
 CLocal Game_Global(const VariableNameRecord& variable);
 void Game_SetGlobal(const VariableNameRecord& variable, const CGameArg& value);
@@ -162,6 +165,8 @@ class CGameFrame : public CCompiledFrame {
   // self's variables.
   CLocal Get(const VariableNameRecord& variable) { return Game_GetOn(Self(), variable); }
   void Set(const VariableNameRecord& variable, const CGameArg& value) { Game_SetOn(Self(), variable, value); }
+  // self's variable as a number.
+  double GetReal(const VariableNameRecord& variable) { return Game_ToReal(Get(variable)); }
   // objRun.level: read on the object's first instance (raising when it has
   // none); a write goes to every instance and does nothing without one.
   CLocal ObjectGet(int32_t object, const VariableNameRecord& variable);

@@ -1,17 +1,5 @@
 #include "scripts/Game_Movement.h"
-
-QZ_FUNCTION(fn_place_meeting, "place_meeting");
-QZ_FUNCTION(fn_instance_place, "instance_place");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_sign, "sign");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_VARIABLE(var_xSpeed, "xSpeed");
-QZ_VARIABLE(var_ySpeed, "ySpeed");
-QZ_BUILTIN_VARIABLE(var_xstart, "xstart");
-QZ_BUILTIN_VARIABLE(var_ystart, "ystart");
-QZ_VARIABLE(var_z, "z");
-QZ_VARIABLE(var_zSpeed, "zSpeed");
+#include "scripts/Game_Names.h"
 
 namespace {
 

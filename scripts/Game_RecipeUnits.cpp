@@ -3,12 +3,7 @@
 #include <cstdint>
 
 #include "scripts/Game_Code.h"
-
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_array_push, "array_push");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_recipe, "recipe");
-QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
+#include "scripts/Game_Names.h"
 
 CLocal Game_RecipeUnits(CGameFrame& g) {
   CLocal units = g.Array();

@@ -1,8 +1,6 @@
+#include "scripts/Game_Names.h"
 #include "scripts/Game_Screens.h"
 
-QZ_FUNCTION(fn_SoundPlay, "vrs_Script_SoundPlay");
-QZ_FUNCTION(fn_random_range, "random_range");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
 QZ_VARIABLE(var_initialized, "initialized");
 
 void Game_PlayConfirmSound(CGameFrame& g) {
@@ -13,18 +11,6 @@ bool Game_LeaderboardsAvailable(CGameFrame& g) {
   return g.Test(fn_instance_exists, objQj53) && Game_True(g.ObjectGet(objQj53, var_initialized));
 }
 
-QZ_FUNCTION(fn_surface_create, "surface_create");
-QZ_FUNCTION(fn_surface_exists, "surface_exists");
-QZ_FUNCTION(fn_surface_free, "surface_free");
-QZ_FUNCTION(fn_surface_set_target, "surface_set_target");
-QZ_FUNCTION(fn_surface_reset_target, "surface_reset_target");
-QZ_FUNCTION(fn_display_get_width, "display_get_width");
-QZ_FUNCTION(fn_display_get_height, "display_get_height");
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_colour, "draw_set_colour");
-QZ_FUNCTION(fn_draw_clear_alpha, "draw_clear_alpha");
-QZ_FUNCTION(fn_gpu_set_blendmode, "gpu_set_blendmode");
-QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
 QZ_FUNCTION(fn_draw_surface, "draw_surface");
 QZ_VARIABLE(var_overlaySurface, "overlaySurface");
 

@@ -4,9 +4,9 @@
 
 #include "Files/Code/Code_Listing.h"
 
-QZ_VARIABLE(var_SE_BlackAndWhite, "SE_BlackAndWhite");
-QZ_VARIABLE(var_SE_NearSight, "SE_NearSight");
-QZ_VARIABLE(var_SE_MouseSight, "SE_MouseSight");
-QZ_VARIABLE(var_SE_TunnelVision, "SE_TunnelVision");
-QZ_VARIABLE(var_SE_BlindSpot, "SE_BlindSpot");
-QZ_VARIABLE(var_SE_Invisibility, "SE_Invisibility");
+QZ_SHARED_VARIABLE(var_SE_BlackAndWhite, "SE_BlackAndWhite");
+QZ_SHARED_VARIABLE(var_SE_NearSight, "SE_NearSight");
+QZ_SHARED_VARIABLE(var_SE_MouseSight, "SE_MouseSight");
+QZ_SHARED_VARIABLE(var_SE_TunnelVision, "SE_TunnelVision");
+QZ_SHARED_VARIABLE(var_SE_BlindSpot, "SE_BlindSpot");
+QZ_SHARED_VARIABLE(var_SE_Invisibility, "SE_Invisibility");

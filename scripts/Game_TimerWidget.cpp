@@ -3,15 +3,9 @@
 #include <numbers>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
-QZ_FUNCTION(fn_draw_set_alpha, "draw_set_alpha");
-QZ_FUNCTION(fn_draw_set_colour, "draw_set_colour");
-QZ_FUNCTION(fn_draw_sprite, "draw_sprite");
-QZ_FUNCTION(fn_draw_sprite_ext, "draw_sprite_ext");
-QZ_FUNCTION(fn_sprite_get_width, "sprite_get_width");
-QZ_FUNCTION(fn_round, "round");
 QZ_FUNCTION(fn_sin, "sin");
-QZ_FUNCTION(fn_min, "min");
 
 namespace {
 constexpr double kWhite = 16777215;

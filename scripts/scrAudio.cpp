@@ -1,12 +1,11 @@
 // The script file scrAudio: a sound effect with pitch, gain and loop flag
 // in one call.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrAudio);
 QZ_SCRIPT(vrs_Script_SoundPlay);
-QZ_FUNCTION(fn_audio_play_sound, "audio_play_sound");
 QZ_FUNCTION(fn_audio_sound_pitch, "audio_sound_pitch");
-QZ_FUNCTION(fn_audio_sound_gain, "audio_sound_gain");
 QZ_VARIABLE(var_SoundPlay, "SoundPlay");
 
 RValue* vrs_GlobalScript_scrAudio(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {

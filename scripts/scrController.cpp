@@ -1,18 +1,15 @@
 // The script file scrController: the player's input reader. A Controller
 // has no state; its two static methods turn the W, A, S and D keys into a
 // horizontal and a vertical axis of -1, 0 or 1 (diagonals not scaled).
-#include "Files/Javascript/JS_Builtins.h"
 #include "Files/Object/QZObjectBase.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrController);
 QZ_CONSTRUCTOR(vrs_Script_Controller);
 QZ_SCRIPT(vrs_Script_Controller_GetMoveAxisHor);
 QZ_SCRIPT(vrs_Script_Controller_GetMoveAxisVer);
 QZ_FUNCTION(fn_keyboard_check, "keyboard_check");
-QZ_VARIABLE(var_Controller, "Controller");
-QZ_VARIABLE(var_GetMoveAxisHor, "GetMoveAxisHor");
-QZ_VARIABLE(var_GetMoveAxisVer, "GetMoveAxisVer");
 
 namespace {
 
@@ -42,13 +39,11 @@ RValue* vrs_Script_Controller(QZObjectBase* self, QZObjectBase* other, RValue* r
   QZObjectBase* const arrived = g.Self()->m_prototype;
   QZObjectBase* statics = g.BeginConstructor("vrs_Script_Controller", QZ_SELF(vrs_Script_Controller));
   QZObjectBase* const restored = arrived ? arrived : statics;
-  if (!statics->m_variableMap || !statics->m_variableMap->Find(JS_STATICS_INITIALISED_ID)) {
+  if (CGameFrame::FirstStaticsRun(statics)) {
     g.Line(3);
     Game_SetOn(statics, var_GetMoveAxisHor, g.Method(vrs_Script_Controller_GetMoveAxisHor, nullptr));
     g.Line(7);
     Game_SetOn(statics, var_GetMoveAxisVer, g.Method(vrs_Script_Controller_GetMoveAxisVer, nullptr));
-    RValue marker = RValue_MakeReal(1);
-    RValue_Assign(statics->FindOrAllocSlot(JS_STATICS_INITIALISED_ID), &marker);
   }
   Object_SetPrototype(g.Self(), restored);
   return g.Return();

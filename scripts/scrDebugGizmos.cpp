@@ -10,6 +10,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Property.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrDebugGizmos);
 QZ_SCRIPT(vrs_Script_GizmoLine);
@@ -22,26 +23,6 @@ QZ_SCRIPT(vrs_Script_GizmoSetAlpha);
 QZ_SCRIPT(vrs_Script_GizmoSetHalign);
 QZ_SCRIPT(vrs_Script_GizmoSetValign);
 QZ_SCRIPT(vrs_Script_GizmoSetFont);
-QZ_FUNCTION(fn_array_push, "array_push");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_VARIABLE(var_gizmos, "gizmos");
-QZ_VARIABLE(var_permanentGizmos, "permanentGizmos");
-QZ_VARIABLE(var_type, "type");
-QZ_VARIABLE(var_x1, "x1");
-QZ_VARIABLE(var_y1, "y1");
-QZ_VARIABLE(var_x2, "x2");
-QZ_VARIABLE(var_y2, "y2");
-QZ_VARIABLE(var_x3, "x3");
-QZ_VARIABLE(var_y3, "y3");
-QZ_VARIABLE(var_radius, "radius");
-QZ_VARIABLE(var_outline, "outline");
-QZ_VARIABLE(var_string, "string");
-QZ_VARIABLE(var_color, "color");
-QZ_VARIABLE(var_alpha, "alpha");
-QZ_VARIABLE(var_halign, "halign");
-QZ_VARIABLE(var_valign, "valign");
-QZ_VARIABLE(var_font, "font");
 QZ_VARIABLE(var_GizmoLine, "GizmoLine");
 QZ_VARIABLE(var_GizmoCircle, "GizmoCircle");
 QZ_VARIABLE(var_GizmoRectangle, "GizmoRectangle");

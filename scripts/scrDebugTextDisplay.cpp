@@ -3,19 +3,13 @@
 // ShowDebugText for the block at the GUI's top-left, ShowDebugTextOnInstance
 // for lines beside an instance. Without a display both do nothing.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrDebugTextDisplay);
 QZ_SCRIPT(vrs_Script_ShowDebugText);
 QZ_SCRIPT(vrs_Script_ShowDebugTextOnInstance);
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_instance_find, "instance_find");
-QZ_FUNCTION(fn_array_push, "array_push");
-QZ_FUNCTION(fn_string, "string");
 QZ_FUNCTION(fn_ds_map_exists, "ds_map_exists");
 QZ_FUNCTION(fn_ds_map_set, "ds_map_set");
-QZ_FUNCTION(fn_ds_map_find_value, "ds_map_find_value");
-QZ_VARIABLE(var_lines, "lines");
-QZ_VARIABLE(var_instanceLines, "instanceLines");
 QZ_VARIABLE(var_ShowDebugText, "ShowDebugText");
 QZ_VARIABLE(var_ShowDebugTextOnInstance, "ShowDebugTextOnInstance");
 

@@ -2,15 +2,13 @@
 // current font and alignment, and two helpers that pad a text to a length.
 #include "Files/Code/Code_Operators.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrDrawMisc);
 QZ_SCRIPT(vrs_Script_DrawTextOutline);
 QZ_SCRIPT(vrs_Script_DrawTextOutlineTransformed);
 QZ_SCRIPT(vrs_Script_StringPadRight);
 QZ_SCRIPT(vrs_Script_StringPadLeft);
-QZ_FUNCTION(fn_string, "string");
-QZ_FUNCTION(fn_string_length, "string_length");
-QZ_FUNCTION(fn_draw_text_color, "draw_text_color");
 QZ_FUNCTION(fn_draw_text_transformed_color, "draw_text_transformed_color");
 QZ_VARIABLE(var_DrawTextOutline, "DrawTextOutline");
 QZ_VARIABLE(var_DrawTextOutlineTransformed, "DrawTextOutlineTransformed");

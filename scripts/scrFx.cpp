@@ -1,10 +1,9 @@
 // The script file scrFx: visual effects: a sprite played once in place.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrFx);
 QZ_SCRIPT(vrs_Script_FxStaticAnimation);
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_BUILTIN_VARIABLE(var_sprite_index, "sprite_index");
 QZ_VARIABLE(var_FxStaticAnimation, "FxStaticAnimation");
 
 RValue* vrs_GlobalScript_scrFx(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {

@@ -4,21 +4,15 @@
 #include <string>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/scrLevelGenerator.h"
 #include "scripts/scrLevelGenerator_Template.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrLevelGenerator);
 QZ_CONSTRUCTOR(vrs_Script_RoomTemplate);
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_string_length, "string_length");
-QZ_FUNCTION(fn_max, "max");
 QZ_VARIABLE(var_RoomTemplate, "RoomTemplate");
-QZ_VARIABLE(var_roomTemplates, "roomTemplates");
-QZ_VARIABLE(var_roomTemplatesStart, "roomTemplatesStart");
-QZ_VARIABLE(var_roomTemplatesEnd, "roomTemplatesEnd");
 QZ_VARIABLE(var_GenerateLevel, "GenerateLevel");
 QZ_VARIABLE(var_ChunkifyWalls, "ChunkifyWalls");
-QZ_VARIABLE(var_Place, "Place");
 
 namespace {
 

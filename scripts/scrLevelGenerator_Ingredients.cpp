@@ -2,23 +2,11 @@
 // every kind and some extras handed out, in fresh form, to the ingredient
 // spots; every spot then goes.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/scrLevelGenerator.h"
 
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_array_push, "array_push");
 QZ_FUNCTION(fn_array_pop, "array_pop");
-QZ_FUNCTION(fn_irandom, "irandom");
-QZ_FUNCTION(fn_choose, "choose");
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
 QZ_FUNCTION(fn_ArrayShuffle, "vrs_Script_ArrayShuffle");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_freshIngredientTypes, "freshIngredientTypes");
-QZ_VARIABLE(var_recipe, "recipe");
-QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
-QZ_VARIABLE(var_difficulty, "difficulty");
 
 namespace {
 

@@ -9,19 +9,13 @@
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/QZObjectBase.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/scrLevelGenerator.h"
 #include "scripts/scrLevelGenerator_Template.h"
 
 QZ_SCRIPT(vrs_Script_GenerateLevel);
-QZ_FUNCTION(fn_ceil, "ceil");
-QZ_FUNCTION(fn_floor, "floor");
 QZ_FUNCTION(fn_ds_grid_create, "ds_grid_create");
 QZ_FUNCTION(fn_ds_grid_destroy, "ds_grid_destroy");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_irandom, "irandom");
-QZ_FUNCTION(fn_irandom_range, "irandom_range");
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_array_push, "array_push");
 QZ_FUNCTION(fn_mp_grid_create, "mp_grid_create");
 QZ_FUNCTION(fn_mp_grid_add_cell, "mp_grid_add_cell");
 QZ_FUNCTION(fn_mp_grid_path, "mp_grid_path");
@@ -32,19 +26,8 @@ QZ_FUNCTION(fn_path_delete, "path_delete");
 QZ_FUNCTION(fn_path_get_number, "path_get_number");
 QZ_FUNCTION(fn_path_get_point_x, "path_get_point_x");
 QZ_FUNCTION(fn_path_get_point_y, "path_get_point_y");
-QZ_FUNCTION(fn_choose, "choose");
-QZ_FUNCTION(fn_string, "string");
-QZ_FUNCTION(fn_show_debug_message, "show_debug_message");
 QZ_FUNCTION(fn_ConnectionPoint, "vrs_Script_anon_GenerateLevel_ConnectionPoint");
 QZ_CONSTRUCTOR(vrs_Script_anon_GenerateLevel_ConnectionPoint);
-QZ_BUILTIN_VARIABLE(var_room_width, "room_width");
-QZ_BUILTIN_VARIABLE(var_room_height, "room_height");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_VARIABLE(var_roomTemplates, "roomTemplates");
-QZ_VARIABLE(var_roomTemplatesStart, "roomTemplatesStart");
-QZ_VARIABLE(var_roomTemplatesEnd, "roomTemplatesEnd");
-QZ_VARIABLE(var_Place, "Place");
 
 namespace {
 
@@ -67,7 +50,6 @@ CCell CellOf(CGameFrame& g, int32_t object) {
   return {static_cast<int32_t>(g.Real(fn_floor, Game_ToReal(g.ObjectGet(object, var_x)) / kCell)),
           static_cast<int32_t>(g.Real(fn_floor, Game_ToReal(g.ObjectGet(object, var_y)) / kCell))};
 }
-
 
 bool IsSpot(char code) { return code == '?' || code == '*' || code == '!'; }
 

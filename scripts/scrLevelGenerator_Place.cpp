@@ -3,15 +3,13 @@
 // declines without a write when the footprint holds a blocking code.
 #include "Files/DS/DS_Grid.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/scrLevelGenerator.h"
 #include "scripts/scrLevelGenerator_Template.h"
 
 QZ_SCRIPT(vrs_Script_RoomTemplate_Place);
-QZ_FUNCTION(fn_choose, "choose");
 QZ_FUNCTION(fn_ds_grid_value_exists, "ds_grid_value_exists");
 QZ_FUNCTION(fn_string_char_at, "string_char_at");
-QZ_FUNCTION(fn_string_length, "string_length");
-QZ_FUNCTION(fn_array_length, "array_length");
 
 namespace {
 

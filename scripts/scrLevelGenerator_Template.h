@@ -6,9 +6,9 @@
 #include "Files/Code/Code_Listing.h"
 
 // The fields of a room template, read by its constructor and its placement.
-QZ_VARIABLE(var_stringRows, "stringRows");
-QZ_VARIABLE(var_canMirrorHorizontally, "canMirrorHorizontally");
-QZ_VARIABLE(var_canMirrorVertically, "canMirrorVertically");
-QZ_VARIABLE(var_canRotate, "canRotate");
-QZ_VARIABLE(var_width, "width");
-QZ_VARIABLE(var_height, "height");
+QZ_SHARED_VARIABLE(var_stringRows, "stringRows");
+QZ_SHARED_VARIABLE(var_canMirrorHorizontally, "canMirrorHorizontally");
+QZ_SHARED_VARIABLE(var_canMirrorVertically, "canMirrorVertically");
+QZ_SHARED_VARIABLE(var_canRotate, "canRotate");
+QZ_SHARED_VARIABLE(var_width, "width");
+QZ_SHARED_VARIABLE(var_height, "height");

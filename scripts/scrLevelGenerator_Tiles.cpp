@@ -4,16 +4,13 @@
 // on both sides.
 #include "Files/DS/DS_Grid.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/scrLevelGenerator.h"
 
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_irandom, "irandom");
 QZ_FUNCTION(fn_random, "random");
 QZ_FUNCTION(fn_GetSpikeChance, "vrs_Script_GetSpikeChance");
 QZ_FUNCTION(fn_GetLaserChance, "vrs_Script_GetLaserChance");
 QZ_FUNCTION(fn_GetLavaChance, "vrs_Script_GetLavaChance");
-QZ_VARIABLE(var_level, "level");
-QZ_VARIABLE(var_difficulty, "difficulty");
 
 namespace {
 

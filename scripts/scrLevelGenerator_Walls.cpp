@@ -5,25 +5,13 @@
 #include <vector>
 
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/scrLevelGenerator.h"
 
 QZ_SCRIPT(vrs_Script_ChunkifyWalls);
 QZ_SCRIPT(vrs_Script_anon_ChunkifyWalls_ReadingOrder);
-QZ_FUNCTION(fn_instance_number, "instance_number");
-QZ_FUNCTION(fn_instance_find, "instance_find");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
 QZ_FUNCTION(fn_array_create, "array_create");
 QZ_FUNCTION(fn_array_sort, "array_sort");
-QZ_FUNCTION(fn_array_delete, "array_delete");
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_sprite_get_width, "sprite_get_width");
-QZ_FUNCTION(fn_sprite_get_height, "sprite_get_height");
-QZ_BUILTIN_VARIABLE(var_x, "x");
-QZ_BUILTIN_VARIABLE(var_y, "y");
-QZ_BUILTIN_VARIABLE(var_image_xscale, "image_xscale");
-QZ_BUILTIN_VARIABLE(var_image_yscale, "image_yscale");
-QZ_VARIABLE(var_drawScaleX, "drawScaleX");
-QZ_VARIABLE(var_drawScaleY, "drawScaleY");
 
 namespace {
 

@@ -2,19 +2,14 @@
 // for the next draw, with its texel size and colour; the caller draws and
 // resets the shader itself.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrOutlineColor);
 QZ_SCRIPT(vrs_Script_SetColorOutlineShader);
-QZ_FUNCTION(fn_shader_get_uniform, "shader_get_uniform");
-QZ_FUNCTION(fn_shader_set, "shader_set");
-QZ_FUNCTION(fn_shader_set_uniform_f, "shader_set_uniform_f");
-QZ_FUNCTION(fn_texture_get_texel_width, "texture_get_texel_width");
-QZ_FUNCTION(fn_texture_get_texel_height, "texture_get_texel_height");
 QZ_FUNCTION(fn_colour_get_red, "colour_get_red");
 QZ_FUNCTION(fn_colour_get_green, "colour_get_green");
 QZ_FUNCTION(fn_colour_get_blue, "colour_get_blue");
 QZ_VARIABLE(var_SetColorOutlineShader, "SetColorOutlineShader");
-QZ_VARIABLE(var_u_texelSize, "u_texelSize");
 QZ_VARIABLE(var_u_color, "u_color");
 
 RValue* vrs_GlobalScript_scrOutlineColor(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,

@@ -1,10 +1,9 @@
 // The script file scrRandom: one element of an array at random.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrRandom);
 QZ_SCRIPT(vrs_Script_ArrayGetRandomElement);
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_irandom, "irandom");
 QZ_FUNCTION(fn_array_get, "array_get");
 QZ_VARIABLE(var_ArrayGetRandomElement, "ArrayGetRandomElement");
 

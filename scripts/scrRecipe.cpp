@@ -1,9 +1,8 @@
 // The script file scrRecipe: the ingredient types, their names, pictures
 // and the side effects their absence causes, the Inventory of counts by
 // type, and the recipe of a new level.
-#include "Files/Object/QZObjectBase.h"
-#include "Files/Javascript/JS_Builtins.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_SideEffects.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrRecipe);
@@ -15,24 +14,13 @@ QZ_SCRIPT(vrs_Script_Inventory_AddIngredient);
 QZ_SCRIPT(vrs_Script_Inventory_SetIngredientAmount);
 QZ_SCRIPT(vrs_Script_Inventory_GetNumIngredients);
 QZ_SCRIPT(vrs_Script_GenerateRecipe);
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_ceil, "ceil");
-QZ_FUNCTION(fn_power, "power");
-QZ_FUNCTION(fn_irandom, "irandom");
 QZ_FUNCTION(fn_ArrayGetRandomElement, "vrs_Script_ArrayGetRandomElement");
-QZ_VARIABLE(var_allIngredientTypes, "allIngredientTypes");
-QZ_VARIABLE(var_freshIngredientTypes, "freshIngredientTypes");
 QZ_VARIABLE(var_bakedIngredientTypes, "bakedIngredientTypes");
 QZ_VARIABLE(var_GetIngredientName, "GetIngredientName");
 QZ_VARIABLE(var_GetIngredientSprite, "GetIngredientSprite");
 QZ_VARIABLE(var_GetMissingIngredientSideEffect, "GetMissingIngredientSideEffect");
-QZ_VARIABLE(var_Inventory, "Inventory");
 QZ_VARIABLE(var_GenerateRecipe, "GenerateRecipe");
 QZ_VARIABLE(var_ingredients, "ingredients");
-QZ_VARIABLE(var_AddIngredient, "AddIngredient");
-QZ_VARIABLE(var_SetIngredientAmount, "SetIngredientAmount");
-QZ_VARIABLE(var_GetNumIngredients, "GetNumIngredients");
-QZ_VARIABLE(var_level, "level");
 
 namespace {
 
@@ -111,13 +99,11 @@ RValue* vrs_Script_GetMissingIngredientSideEffect(QZObjectBase* self, QZObjectBa
 RValue* vrs_Script_Inventory(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CGameFrame g("vrs_Script_Inventory", self, other, result, argc, args);
   QZObjectBase* statics = g.BeginConstructor("vrs_Script_Inventory", QZ_SELF(vrs_Script_Inventory));
-  if (!statics->m_variableMap || !statics->m_variableMap->Find(JS_STATICS_INITIALISED_ID)) {
+  if (CGameFrame::FirstStaticsRun(statics)) {
     g.Line(20);
     Game_SetOn(statics, var_AddIngredient, g.Method(vrs_Script_Inventory_AddIngredient, nullptr));
     Game_SetOn(statics, var_SetIngredientAmount, g.Method(vrs_Script_Inventory_SetIngredientAmount, nullptr));
     Game_SetOn(statics, var_GetNumIngredients, g.Method(vrs_Script_Inventory_GetNumIngredients, nullptr));
-    RValue marker = RValue_MakeReal(1);
-    RValue_Assign(statics->FindOrAllocSlot(JS_STATICS_INITIALISED_ID), &marker);
   }
   g.Line(19);
   g.Set(var_ingredients, g.Array());

@@ -1,6 +1,7 @@
 // The script file scrRun: the side effects a run can carry, the hazard
 // chances by level, and the run's flow from one level to the next.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 #include "scripts/Game_SideEffects.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrRun);
@@ -11,18 +12,7 @@ QZ_SCRIPT(vrs_Script_GetLavaChance);
 QZ_SCRIPT(vrs_Script_StartNewRun);
 QZ_SCRIPT(vrs_Script_StartNextLevel);
 QZ_SCRIPT(vrs_Script_ExitLevel);
-QZ_FUNCTION(fn_power, "power");
-QZ_FUNCTION(fn_clamp, "clamp");
-QZ_FUNCTION(fn_instance_exists, "instance_exists");
-QZ_FUNCTION(fn_instance_destroy, "instance_destroy");
-QZ_FUNCTION(fn_instance_create_depth, "instance_create_depth");
-QZ_FUNCTION(fn_room_goto, "room_goto");
 QZ_FUNCTION(fn_GenerateRecipe, "vrs_Script_GenerateRecipe");
-QZ_FUNCTION(fn_StartNextLevel, "vrs_Script_StartNextLevel");
-QZ_VARIABLE(var_name, "name");
-QZ_VARIABLE(var_level, "level");
-QZ_VARIABLE(var_recipe, "recipe");
-QZ_VARIABLE(var_atLeastOneRunStarted, "atLeastOneRunStarted");
 QZ_VARIABLE(var_SideEffect, "SideEffect");
 QZ_VARIABLE(var_StartNewRun, "StartNewRun");
 QZ_VARIABLE(var_ExitLevel, "ExitLevel");

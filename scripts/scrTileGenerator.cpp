@@ -1,6 +1,7 @@
 // The script file scrTileGenerator: a fresh random floor under every level,
 // written into the tile map of the room's "FloorTiles" layer.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrTileGenerator);
 QZ_SCRIPT(vrs_Script_GenerateFloorTiles);
@@ -14,9 +15,6 @@ QZ_FUNCTION(fn_tile_set_index, "tile_set_index");
 QZ_FUNCTION(fn_tile_set_flip, "tile_set_flip");
 QZ_FUNCTION(fn_tile_set_mirror, "tile_set_mirror");
 QZ_FUNCTION(fn_tile_set_rotate, "tile_set_rotate");
-QZ_FUNCTION(fn_irandom, "irandom");
-QZ_FUNCTION(fn_irandom_range, "irandom_range");
-QZ_FUNCTION(fn_choose, "choose");
 QZ_VARIABLE(var_GenerateFloorTiles, "GenerateFloorTiles");
 
 RValue* vrs_GlobalScript_scrTileGenerator(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,

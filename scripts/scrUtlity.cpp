@@ -1,12 +1,11 @@
 // The script file scrUtlity: array membership and the game's in-place
 // shuffle.
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_GLOBAL_SCRIPT(vrs_GlobalScript_scrUtlity);
 QZ_SCRIPT(vrs_Script_ArrayContains);
 QZ_SCRIPT(vrs_Script_ArrayShuffle);
-QZ_FUNCTION(fn_array_length, "array_length");
-QZ_FUNCTION(fn_irandom, "irandom");
 QZ_VARIABLE(var_ArrayContains, "ArrayContains");
 QZ_VARIABLE(var_ArrayShuffle, "ArrayShuffle");
 

@@ -29,7 +29,10 @@
 // in source files linked directly into the program (a file in a static
 // library whose symbols nothing references would be left out). Records are
 // internal to their file; another file reaches a script by its entry name
-// through its own QZ_FUNCTION record.
+// through its own QZ_FUNCTION record. A header that several files of one
+// program include declares its names with QZ_SHARED_FUNCTION,
+// QZ_SHARED_VARIABLE and QZ_SHARED_BUILTIN_VARIABLE: one record for the
+// program, listed once, however many files include it.
 #pragma once
 
 #include "Files/Code/Code_Link.h"
@@ -129,3 +132,17 @@ bool Code_Listing_IsConstructor(int index);
 #define QZ_BUILTIN_VARIABLE(ident, name)              \
   static VariableNameRecord ident = {(name), -1}; \
   static CodeListingVariable ident##_Listed(&ident, false)
+
+// The three above for a header shared by several files: inline variables, so
+// that the program holds one record of each, constructed and listed once.
+#define QZ_SHARED_FUNCTION(ident, name)           \
+  inline FunctionNameRecord ident = {(name), -1}; \
+  inline CodeListingFunction ident##_Listed(&ident)
+
+#define QZ_SHARED_VARIABLE(ident, name)           \
+  inline VariableNameRecord ident = {(name), -1}; \
+  inline CodeListingVariable ident##_Listed(&ident, true)
+
+#define QZ_SHARED_BUILTIN_VARIABLE(ident, name)   \
+  inline VariableNameRecord ident = {(name), -1}; \
+  inline CodeListingVariable ident##_Listed(&ident, false)

@@ -115,14 +115,15 @@ const CBuiltinDef kFileRows[] = {
 CBuiltinGroup InteractionBuiltins_Files() { return Function_MakeGroup(kFileRows); }
 
 // What follows the first "." after the first "|", up to the next "|" or
-// ";" (the first pattern's extension); "" when there is none.
+// ";" (the system's dialog appends no more than the first pattern's
+// extension); "" when there is no such ".". A first pattern without one
+// leaves the "." of a later pattern.
 std::string Dialog_DefaultExtension(const char* filter) {
   const std::string text = filter ? filter : "";
   const size_t bar = text.find('|');
   if (bar == std::string::npos) return "";
-  const size_t end = text.find('|', bar + 1);
   const size_t dot = text.find('.', bar + 1);
-  if (dot == std::string::npos || dot > end) return "";
+  if (dot == std::string::npos) return "";
   const size_t stop = text.find_first_of("|;", dot + 1);
   return text.substr(dot + 1, (stop == std::string::npos ? text.size() : stop) - dot - 1);
 }

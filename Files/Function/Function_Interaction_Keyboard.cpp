@@ -39,14 +39,18 @@ QZ_BUILTIN(F_keyboard_get_map) { RValue_SetReal(&result, IO_GetKeyMap(Arg_GetInt
 QZ_BUILTIN(F_keyboard_set_map) { IO_SetKeyMap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
 QZ_BUILTIN(F_keyboard_unset_map) { IO_ResetKeyMap(); }
 
-QZ_BUILTIN(F_keyboard_get_numlock) { SetTruth(result, InputPlatform_Get()->GetNumLock()); }
+// The lock reads as on only while its key is not held down, as the
+// system's toggle state reports it.
+bool NumLockOn(IInputPlatform* platform) { return platform->GetNumLock() && !platform->IsKeyDown(kNumLock); }
+
+QZ_BUILTIN(F_keyboard_get_numlock) { SetTruth(result, NumLockOn(InputPlatform_Get())); }
 
 // A press and a release of the key come back as window events, and the
 // lock turns over.
 QZ_BUILTIN(F_keyboard_set_numlock) {
   const bool on = Arg_GetBool(args, 0);
   IInputPlatform* platform = InputPlatform_Get();
-  if (platform->GetNumLock() == on) return;
+  if (NumLockOn(platform) == on) return;
   platform->SendKey(kNumLock, true);
   platform->SendKey(kNumLock, false);
   platform->ToggleNumLock();

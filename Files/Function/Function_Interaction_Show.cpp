@@ -37,15 +37,21 @@ QZ_BUILTIN(F_show_text) { Show(Platform_ShowText, kTextMissing); }
 // The splash settings are accepted and change nothing here.
 QZ_BUILTIN(F_SplashSetting) {}
 
+// A connected debugger is told of a modal dialog before it is served
+// through it.
+void AnnounceModal() {
+  if (Debug_IsConnected() && g_DataVersion2 && Debug_OutputOn()) Debug_Output(1, "Show modal dialog");
+}
+
 QZ_BUILTIN(F_show_message) {
-  if (g_DataVersion2 && Debug_OutputOn()) Debug_Output(1, "Show modal dialog");
+  AnnounceModal();
   const CDebugDialogScope served;
   ShowMessage(Interaction_MessageText(&args[0]).c_str());
   IO_Clear();
 }
 
 QZ_BUILTIN(F_show_question) {
-  if (g_DataVersion2 && Debug_OutputOn()) Debug_Output(1, "Show modal dialog");
+  AnnounceModal();
   const CDebugDialogScope served;
   const bool yes = InputQuery_Question(Interaction_GetCaption().c_str(), Interaction_MessageText(&args[0]).c_str());
   RValue_SetReal(&result, yes ? 1 : 0);

@@ -27,7 +27,8 @@ QZ_BUILTIN(F_VirtualKeyAdd) {
   if (!key) return;
   const int32_t x = Arg_GetInt32(args, 0), y = Arg_GetInt32(args, 1);
   const int32_t w = Arg_GetInt32(args, 2), h = Arg_GetInt32(args, 3);
-  *key = VirtualKey{IO_VIRTUAL_KEY_IN_USE, key->id, x, y, x + w, y + h, w, h, 0, 0, Arg_GetInt32(args, 4), 0};
+  *key = VirtualKey{IO_VIRTUAL_KEY_IN_USE, key->id, x, y, IO_VirtualKeyEdge(x, w), IO_VirtualKeyEdge(y, h), w, h, 0, 0,
+                    Arg_GetInt32(args, 4), 0};
   RValue_SetReal(&result, key->id + 1);
 }
 

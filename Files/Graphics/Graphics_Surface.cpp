@@ -145,6 +145,11 @@ void GR_Surface_Free(int32_t id, bool force) {
 }
 
 void GR_Surface_FreeAll() {
+  // Everything goes, so a stack a script left unbalanced goes first: a
+  // surface pushed twice stays the target after one pop, and its texture
+  // cannot be freed while it is.
+  while (s_depth > 0 && GR_Surface_PopTarget()) {
+  }
   HashIterator<Surface> it(&Table());
   while (Surface* s = it.Next()) {
     if (IsCurrentTarget(s->id)) GR_Surface_PopTarget();

@@ -105,34 +105,35 @@ float CGamepad::HalfAxis(const std::vector<float>& axes, int32_t index) const {
   return v > deadZone ? v : 0.0f;
 }
 
-void CGamepad::Readings(int32_t index, float* now, float* before) const {
+// A missing axis's half reads 0 and goes by the threshold like any reading;
+// a missing button is never held.
+bool CGamepad::Readings(int32_t index, float* now, float* before) const {
   *now = *before = 0.0f;
-  if (index < 0) return;
+  if (index < 0) return false;
   if (index & GAMEPAD_AXIS_AS_BUTTON) {
     *now = HalfAxis(m_axes, index);
     *before = HalfAxis(m_previousAxes, index);
-  } else if (index < m_buttonCount) {
-    *now = At(m_buttons, index);
-    *before = At(m_previousButtons, index);
+    return true;
   }
+  if (index >= m_buttonCount) return false;
+  *now = At(m_buttons, index);
+  *before = At(m_previousButtons, index);
+  return true;
 }
 
 bool CGamepad::ButtonDown(int32_t index) const {
   float now, before;
-  Readings(index, &now, &before);
-  return index >= 0 && now >= threshold;
+  return Readings(index, &now, &before) && now >= threshold;
 }
 
 bool CGamepad::ButtonPressed(int32_t index) const {
   float now, before;
-  Readings(index, &now, &before);
-  return index >= 0 && now >= threshold && before < threshold;
+  return Readings(index, &now, &before) && now >= threshold && before < threshold;
 }
 
 bool CGamepad::ButtonReleased(int32_t index) const {
   float now, before;
-  Readings(index, &now, &before);
-  return index >= 0 && now < threshold && before >= threshold;
+  return Readings(index, &now, &before) && now < threshold && before >= threshold;
 }
 
 float CGamepad::ButtonValue(int32_t index) const {

@@ -83,8 +83,9 @@ class CGamepad {
 
  private:
   float HalfAxis(const std::vector<float>& axes, int32_t index) const;
-  // The index's reading now and at the previous poll.
-  void Readings(int32_t index, float* now, float* before) const;
+  // The index's reading now and at the previous poll; false (both 0) for a
+  // negative index or a button beyond the count.
+  bool Readings(int32_t index, float* now, float* before) const;
   void ClearValues();
   void DeleteOwnMapping();
 

@@ -4,6 +4,7 @@
 #include "Files/IO/IO_GestureSettings.h"
 
 #include "Files/Code/Code_Args.h"
+#include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/IO/IO_Gesture.h"
@@ -14,7 +15,9 @@ namespace {
 
 constexpr double kMicroseconds = 1000000.0;
 
-int64_t Microseconds(const RValue* args) { return static_cast<int64_t>(Arg_GetReal(args, 0) * kMicroseconds); }
+// A time beyond the range (or not a number) gives the runner's truncation
+// of such a real, never an undefined conversion.
+int64_t Microseconds(const RValue* args) { return Real_TruncToInt64(Arg_GetReal(args, 0) * kMicroseconds); }
 void Seconds(RValue& result, int64_t microseconds) { RValue_SetReal(&result, microseconds / kMicroseconds); }
 
 QZ_BUILTIN(F_gesture_drag_time) { g_GestureSettings.dragTime = Microseconds(args); }

@@ -3,6 +3,7 @@
 // near it, or with counting off waits to tell a single tap from a double
 // one; a drag reports its start, movement and end, and a flick when it was
 // released fast.
+#include "Files/Code/Code_Conversion.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Graphics/Shared/Graphics_View.h"
@@ -209,8 +210,8 @@ void CGestureDrag::Release(int64_t now) {
   const double dt = static_cast<double>(now - lastProcessed) / kSecond;
   int32_t vx = 0, vy = 0;
   if (dt != 0.0) {
-    vx = static_cast<int32_t>((curX - prevX) / dt);
-    vy = static_cast<int32_t>((curY - prevY) / dt);
+    vx = Real_TruncToInt32((curX - prevX) / dt);
+    vy = Real_TruncToInt32((curY - prevY) / dt);
   }
   const bool flick = Gesture_DistanceInches(vx, vy) > g_GestureSettings.flickSpeed;
   const int32_t map = MakeEventMap(curX, curY, prevX, prevY, now);

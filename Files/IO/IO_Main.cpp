@@ -19,6 +19,10 @@ namespace {
 constexpr int32_t kShift = 16;
 constexpr int32_t kShiftSides[] = {160, 161};
 
+// "-playback" replaces the window's input for the whole run, also when its
+// file did not open or has ended.
+bool s_playsInputFile = false;
+
 template <typename T, size_t N>
 void Copy(T (&to)[N], const T (&from)[N]) {
   std::memcpy(to, from, sizeof to);
@@ -120,6 +124,7 @@ void ClearOneStepFlags() {
 void OpenInputFile() {
   IO_InputFile_Close();
   const CCommandLine& options = g_CommandLine;
+  s_playsInputFile = options.playback;
   if (options.recordFile.empty() || (!options.playback && !options.recording)) return;
   if (!IO_InputFile_Open(options.recordFile.c_str(), options.playback))
     g_DebugConsole->Output("Failed to open input file %s for %s\n", options.recordFile.c_str(),
@@ -141,7 +146,7 @@ void IO_SyncMessageState() {
 
 void IO_UpdateStep() {
   ClearOneStepFlags();
-  if (IO_InputFile_IsPlayback()) {
+  if (s_playsInputFile) {
     IO_InputFile_ReadRecord();
   } else {
     IO_SyncMessageState();

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kMouseValues = 21;
 constexpr int32_t kKeyboardValues = 773;
-// Fewer bytes than this left ends playback, whatever a frame holds.
+// This many bytes left, or fewer, ends playback, whatever a frame holds.
 constexpr size_t kEndMargin = 16;
 // The text a recorder without one writes: the string writer's mark for a
 // missing text.
@@ -284,7 +284,7 @@ void IO_PlaybackFrame() {
   if (s_recorder.recording) return g_DebugConsole->Write("Recording, can't playback frame\n");
   if (!s_recorder.hasPlayBuffer) return g_DebugConsole->Write("Unable to find PlayBuffer, can't playback frame\n");
   const size_t left = s_recorder.play.size() - s_recorder.playAt;
-  if (left < kEndMargin || left < FrameBytes(s_recorder.flags)) return EndPlayback();
+  if (left <= kEndMargin || left < FrameBytes(s_recorder.flags)) return EndPlayback();
   ++s_recorder.framesDone;
   CFrameReader reader{s_recorder.play, s_recorder.playAt};
   const int32_t devices = MouseDevices(s_recorder.flags);

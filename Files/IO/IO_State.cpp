@@ -24,9 +24,11 @@ void IO_SetLastKey(int32_t key) {
   g_IO.message.currentKey = 0;
 }
 
+// A text played from an input file may lack its ending 0 element: it still
+// holds no more than 1,024 characters.
 const char* IO_GetKeyboardString() {
   char* out = s_keyboardString;
-  for (int32_t i = 0; i < IO_TEXT_ELEMENTS && g_IO.step.text[i] != 0; ++i)
+  for (int32_t i = 0; i < kMaxStored && g_IO.step.text[i] != 0; ++i)
     UTF8_EncodeChar(&out, static_cast<uint32_t>(g_IO.step.text[i]));
   *out = '\0';
   return s_keyboardString;

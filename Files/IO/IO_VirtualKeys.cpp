@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kSection = "IO_VIRTUAL_BUTTONS";
 
+// A zeroed slot with its own index as id.
 void Free(int32_t index) {
   g_VirtualKeys.slots[index] = VirtualKey{};
   g_VirtualKeys.slots[index].id = static_cast<uint16_t>(index);
@@ -54,8 +55,8 @@ void LoadButton(const IniFile& options, int32_t i) {
   k.h = options.ReadInt(section, "H", 0);
   k.u = options.ReadInt(section, "U", 0);
   k.v = options.ReadInt(section, "V", 0);
-  k.right = k.x + k.w;
-  k.bottom = k.y + k.h;
+  k.right = IO_VirtualKeyEdge(k.x, k.w);
+  k.bottom = IO_VirtualKeyEdge(k.y, k.h);
   k.key = k.button = 0;
   if (const IniFile::Key* key = options.FindKey(section, "KEY")) k.key = KeyOf(key->value.c_str());
   if (const IniFile::Key* button = options.FindKey(section, "BUTTON")) k.button = ButtonOf(button->value.c_str());
@@ -108,11 +109,11 @@ void IO_CreateVirtualKeys() {
   g_VirtualKeys.exists = true;
   g_VirtualKeys.count = IO_VIRTUAL_KEY_SLOTS;
   g_VirtualKeys.previousMask = 0;
-  IO_ResetVirtualButtons();
+  for (int32_t i = 0; i < IO_VIRTUAL_KEY_SLOTS; ++i) Free(i);
 }
 
 void IO_FreeVirtualKeys() {
-  IO_ResetVirtualButtons();
+  for (int32_t i = 0; i < IO_VIRTUAL_KEY_SLOTS; ++i) Free(i);
   g_VirtualKeys.exists = false;
   g_VirtualKeys.previousMask = 0;
 }
@@ -135,8 +136,9 @@ VirtualKey* IO_GetVirtualKey(int32_t index) {
   return g_VirtualKeys.exists && index >= 0 && index < g_VirtualKeys.count ? &g_VirtualKeys.slots[index] : nullptr;
 }
 
+// Only the flags go: a freed slot keeps its fields, as a saved game shows.
 void IO_ResetVirtualButtons() {
-  for (int32_t i = 0; i < IO_VIRTUAL_KEY_SLOTS; ++i) Free(i);
+  for (VirtualKey& k : g_VirtualKeys.slots) k.flags = 0;
 }
 
 void IO_LoadVirtualButtons(const IniFile& options) {

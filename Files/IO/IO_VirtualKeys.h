@@ -26,6 +26,12 @@ struct VirtualKey {
   int32_t button;  // mouse button 1 to 5 of device 0 when key is 0
 };
 
+// A key's right or bottom edge: start + size as a 32-bit sum, which wraps
+// for the sizes an options file or a script may give.
+inline int32_t IO_VirtualKeyEdge(int32_t start, int32_t size) {
+  return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(size));
+}
+
 // The table of 128 zeroed slots, each with its own index as id; making it
 // again keeps one that exists. Freeing forgets every slot.
 void IO_CreateVirtualKeys();
@@ -36,7 +42,7 @@ VirtualKey* IO_AddVirtualKey();
 void IO_DeleteVirtualKey(int32_t index);
 // The slot, or null outside the table.
 VirtualKey* IO_GetVirtualKey(int32_t index);
-// Frees every slot (every room end).
+// Frees every slot (every room end); each keeps its other fields.
 void IO_ResetVirtualButtons();
 
 // Section "IO_VIRTUAL_BUTTONS": NUM_BUTTONS keys from the sections

@@ -4,6 +4,7 @@
 // sequence with a frames track, along that sequence (raising its messages);
 // tilemaps advance with their tilesets' frame time.
 #include <cmath>
+#include <cstdint>
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
@@ -26,7 +27,9 @@ int32_t FrameCount(int32_t spriteIndex) {
   if (sprite->type != SPRITE_TYPE_SKELETON) return sprite->frameCount;
   const CSkeletonSprite* skeleton = sprite->GetSkeleton();
   const float frames = skeleton ? SkeletonAnimation_FrameRate(sprite) * skeleton->GetFirstAnimationDuration() : 0;
-  return frames >= 1 ? static_cast<int32_t>(frames + 0.5f) : 1;
+  // An animation read from the file may last longer than a count can hold.
+  if (!(frames >= 1)) return 1;
+  return frames < 2147483520.0f ? static_cast<int32_t>(frames + 0.5f) : INT32_MAX;
 }
 
 // Speed type 1 counts frames per game frame, any other per second.

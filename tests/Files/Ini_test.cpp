@@ -70,12 +70,14 @@ TEST(IniSaveTest, SavingWritesTheFixedLayoutNewestFirst) {
 
 TEST(IniSaveTest, ScriptTextCannotAddSectionsOrKeys) {
   IniFile ini = IniFile::FromText("");
-  // A value keeps only what a reload would keep.
-  EXPECT_TRUE(ini.WriteString("s", "k", "v\"\r\n[evil]\r\nx=1"));
+  // A value is saved up to its first line end; a quote in it is written as
+  // it is, and a reload stops at that quote.
+  EXPECT_TRUE(ini.WriteString("s", "k", "v\"w\r\n[evil]\r\nx=1"));
+  EXPECT_EQ(ini.Save(), "[s]\r\nk=\"v\"w\"\r\n");
   const IniFile reloaded = IniFile::FromText(ini.Save().c_str());
   EXPECT_STREQ(reloaded.ReadString("s", "k", nullptr), "v");
   EXPECT_EQ(reloaded.FindSection("evil"), nullptr);
-  EXPECT_EQ(ini.Save(), "[s]\r\nk=\"v\"\r\n");
+  EXPECT_TRUE(ini.WriteString("s", "k", "v"));
   for (const char* section : {"a]b", "a\nb", "a\rb"}) EXPECT_FALSE(ini.WriteString(section, "k", "v")) << section;
   for (const char* key : {"a=b", "a\nb", "[k", "#k", ";k"}) EXPECT_FALSE(ini.WriteString("s", key, "v")) << key;
   EXPECT_EQ(ini.Save(), "[s]\r\nk=\"v\"\r\n");

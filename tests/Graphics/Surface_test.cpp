@@ -136,6 +136,21 @@ TEST_F(SurfaceTest, TheStackHasTwoLimitsWithTwoMessages) {
   EXPECT_EQ(GR_Surface_GetStackDepth(), 17);
 }
 
+// Freeing every surface (the device's shutdown or reset) lets go of a stack a
+// script left unbalanced, with a surface pushed twice over another: no
+// texture is freed while it is still a target.
+TEST_F(SurfaceTest, FreeingEverySurfaceEmptiesAnUnbalancedStackFirst) {
+  const int32_t a = GR_Surface_Create(4, 4, -1), b = GR_Surface_Create(4, 4, -1);
+  ASSERT_TRUE(GR_Surface_PushTarget(0, a));
+  ASSERT_TRUE(GR_Surface_PushTarget(0, b));
+  ASSERT_TRUE(GR_Surface_PushTarget(0, b));
+  EXPECT_EQ(ErrorOf([] { GR_Surface_FreeAll(); }), "no error");
+  EXPECT_EQ(GR_Surface_GetStackDepth(), 0);
+  EXPECT_EQ(GR_Target_GetLevel(), 0);
+  EXPECT_FALSE(GR_Surface_Exists(a));
+  EXPECT_FALSE(GR_Surface_Exists(b));
+}
+
 TEST_F(SurfaceTest, PopsAndTargetsThatAreNotThereAreReported) {
   EXPECT_EQ(ErrorOf([] { GR_Surface_PopTarget(); }),
             "Unbalanced surface stack. you are trying to pop a surface that has not been set.");

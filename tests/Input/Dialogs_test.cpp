@@ -22,6 +22,7 @@
 #include "Files/Debug/InputQuery.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/IO/IO_File.h"
+#include "Files/Networking/Debug_Link.h"
 #include "Files/Run/Run_ScoreTable.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_State.h"
@@ -123,6 +124,27 @@ TEST_F(DialogsTest, MessagesAndQuestionsShowTheValueAsText) {
   EXPECT_EQ(m_messages.messages[1], "one\ntwo#three") << "older data breaks lines at #";
 }
 
+// "Show modal dialog" goes to the debug output only while a debugger is
+// connected, for newer game data whose header does not silence it.
+TEST_F(DialogsTest, AModalDialogIsAnnouncedOnlyToAConnectedDebugger) {
+  const struct {
+    bool connected, newer;
+    uint8_t flags;
+    bool announced;
+  } kCases[] = {{false, true, 0, false}, {true, true, 0, true}, {true, false, 0, false}, {true, true, 1, false}};
+  for (const auto& c : kCases) {
+    ScopedSwitch<bool> connected(g_DebuggerLink.connected, c.connected);
+    ScopedSwitch<bool> newer(g_DataVersion2, c.newer);
+    ScopedSwitch<uint8_t> flags(g_GeneralInfoFlags, c.flags);
+    for (const char* call : {"show_message(\"hi\")", "show_question(\"sure?\")"}) {
+      Debug_OutputClear();
+      Eval_Text(call);
+      const bool announced = Debug_OutputCount() > 0 && Debug_OutputLine(0) == "Show modal dialog";
+      EXPECT_EQ(announced, c.announced) << call << " connected " << c.connected << " newer " << c.newer;
+    }
+  }
+}
+
 // The text is shown as it is: "%d" stays two characters.
 TEST_F(DialogsTest, ShowErrorReportsTheTextAsItIs) {
   EXPECT_EQ(Eval_Text("show_error(\"%d %s\", false)").find("%d %s") != std::string::npos, true);
@@ -219,7 +241,7 @@ TEST_F(DialogsTest, TheSaveDialogProposesTheFirstPatternsExtension) {
     const char* filter;
     const char* extension;
   } kCases[] = {{"Images|*.png", "png"},   {"Images|*.png;*.jpg|All|*.*", "png"}, {"Text|*.txt|All|*.*", "txt"},
-                {"a.b|*", ""},             {"a|*|b|*.c", ""},                     {"", ""},
+                {"a.b|*", ""},             {"a|*|b|*.c", "c"},                     {"", ""},
                 {"no bar.txt", ""}};
   for (const auto& c : kCases) EXPECT_EQ(Dialog_DefaultExtension(c.filter), c.extension) << c.filter;
 }

@@ -58,6 +58,19 @@ TEST(GamepadRecord, AButtonIsPressedForOneStepHeldAtTheThresholdAndReleasedBelow
   }
 }
 
+// With the threshold at 0 every reading counts as held, but a button the pad
+// does not have is never held; a missing axis's half reads 0 and is held.
+TEST(GamepadRecord, AtThresholdZeroOnlyTheButtonsThePadHasAreHeld) {
+  CGamepad pad(2, 1);
+  pad.threshold = 0.0f;
+  Read(pad, 0, 0);
+  const struct {
+    int32_t index;
+    bool down;
+  } kCases[] = {{0, true}, {1, true}, {2, false}, {127, false}, {-1, false}, {GAMEPAD_AXIS_AS_BUTTON | 5, true}};
+  for (const auto& c : kCases) EXPECT_EQ(pad.ButtonDown(c.index), c.down) << c.index;
+}
+
 TEST(GamepadRecord, TheDeadZoneRescalesWhatLiesOutsideIt) {
   const struct {
     float deadZone, reading, value;

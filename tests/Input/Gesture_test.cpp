@@ -74,14 +74,20 @@ TEST_F(GestureRecogniserTest, WithoutCountingTapsWaitAndDoubleTapsReplaceThem) {
   EXPECT_EQ(NamesOf(calls), (Names{"objTouch_Gesture_1", "objGlobal_Gesture_65"}));
 }
 
+// The speed is the last step's move over the release step's time: a move
+// of 3,000 pixels released a microsecond later is a flick too, though its
+// pixels a second pass the 32-bit range.
 TEST_F(GestureRecogniserTest, AFastReleaseEndsADragWithAFlick) {
+  const Names kFlick{"objTouch_Gesture_4", "objGlobal_Gesture_68", "objTouch_Gesture_5", "objGlobal_Gesture_69"};
   const struct {
     int32_t lastMove;
+    int64_t releaseStep;
     double isFlick;
     Names ending;
   } kCases[] = {
-      {40, 1, {"objTouch_Gesture_4", "objGlobal_Gesture_68", "objTouch_Gesture_5", "objGlobal_Gesture_69"}},
-      {0, 0, {"objTouch_Gesture_4", "objGlobal_Gesture_68"}},
+      {40, kStepMicroseconds, 1, kFlick},
+      {0, kStepMicroseconds, 0, {"objTouch_Gesture_4", "objGlobal_Gesture_68"}},
+      {3000, 1, 1, kFlick},
   };
   StartAt(kX, kY);
   for (const auto& c : kCases) {
@@ -97,6 +103,7 @@ TEST_F(GestureRecogniserTest, AFastReleaseEndsADragWithAFlick) {
     Touch(0, kX + 40 + c.lastMove, kY, true);
     EXPECT_EQ(NamesOf(Step()).size(), c.lastMove ? 2u : 0u) << "dragging only when it moved";
     Touch(0, kX + 40 + c.lastMove, kY, false);
+    s_now += c.releaseStep - kStepMicroseconds;
     const std::vector<CGestureCall> end = Step();
     EXPECT_EQ(NamesOf(end), c.ending);
     ASSERT_FALSE(end.empty());
@@ -177,6 +184,34 @@ TEST_F(GestureRecogniserTest, OlderGameDataTracksNothing) {
   EXPECT_TRUE(Tap().empty());
   EXPECT_TRUE(Gesture_Touches().empty());
   EXPECT_TRUE(Gesture_List().empty());
+}
+
+// Times are kept in whole microseconds, truncated; distances and angles as
+// given, with no range test. A time beyond the microseconds' range stores
+// the smallest one, as the runner's truncation of a real does.
+TEST_F(GestureRecogniserTest, TheSettingsKeepWhatTheBuiltinsGive) {
+  StartAt(kX, kY);
+  EXPECT_EQ(Eval_Text("gesture_get_drag_time()"), "0.16");
+  EXPECT_EQ(Eval_Text("gesture_get_double_tap_time()"), "0.10");
+  const struct {
+    const char* set;
+    const char* get;
+    const char* read;
+  } kCases[] = {
+      {"gesture_double_tap_time(0.25)", "gesture_get_double_tap_time()", "0.25"},
+      {"gesture_drag_time(0.0000015)", "gesture_get_drag_time()", "0.00"},
+      {"gesture_rotate_time(-2)", "gesture_get_rotate_time()", "-2"},
+      {"gesture_drag_distance(-0.5)", "gesture_get_drag_distance()", "-0.50"},
+      {"gesture_pinch_angle_away(0)", "gesture_get_pinch_angle_away()", "0"},
+      {"gesture_tap_count(false)", "gesture_get_tap_count()", "0"},
+      {"gesture_rotate_time(1e300)", "gesture_get_rotate_time()", "-9223372036854.78"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Eval_Text(c.set), "undefined") << c.set;
+    EXPECT_EQ(Eval_Text(c.get), c.read) << c.set;
+  }
+  EXPECT_EQ(g_GestureSettings.dragTime, 1) << "truncated to one microsecond";
+  EXPECT_EQ(g_GestureSettings.rotateTime, INT64_MIN);
 }
 
 TEST(GestureAngles, AnglesRunFromPlusYAndDifferencesStayWithinHalfATurn) {

@@ -11,6 +11,7 @@
 
 #include "Builtins/ToolRunner.h"
 #include "Common/EvalCalls.h"
+#include "Common/RunnerState.h"
 #include "Files/Base/Random.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
@@ -83,6 +84,10 @@ class RecorderTest : public InputTest {
   }
 
   std::string m_folder;
+  // InitWithFile's command line, put back for the tests that follow.
+  ScopedSwitch<bool> m_recording{g_CommandLine.recording};
+  ScopedSwitch<bool> m_playback{g_CommandLine.playback};
+  ScopedSwitch<std::string> m_recordFile{g_CommandLine.recordFile};
 };
 
 TEST_F(RecorderTest, TheRecordFileHoldsOneWholeRecordPerStep) {
@@ -108,15 +113,24 @@ TEST_F(RecorderTest, TheRecordFileHoldsOneWholeRecordPerStep) {
 }
 
 // An input file that does not open is told, for either use, and nothing is
-// recorded or played.
+// recorded or played. A recording run still takes the window's input; a
+// playback run never does, file or no file.
 TEST_F(RecorderTest, AnInputFileThatDoesNotOpenIsTold) {
   TakeDebug();
   InitWithFile("no/such/folder/steps.bin", true, false);
   EXPECT_FALSE(IO_InputFile_IsOpen());
   EXPECT_EQ(TakeDebug(), "Failed to open input file " + Path("no/such/folder/steps.bin") + " for recording\n");
+  IO_UpdateStep();  // the run's first fold
+  IO_OnKeyDown('Y', 0, false);
+  IO_UpdateStep();
+  EXPECT_TRUE(IO_KeyDown('Y'));
   InitWithFile("absent.bin", false, true);
   EXPECT_FALSE(IO_InputFile_IsOpen());
   EXPECT_EQ(TakeDebug(), "Failed to open input file " + Path("absent.bin") + " for playback\n");
+  IO_UpdateStep();
+  IO_OnKeyDown('Z', 0, false);
+  IO_UpdateStep();
+  EXPECT_FALSE(IO_KeyDown('Z')) << "a playback run folds no window input in";
 }
 
 // Playback replaces the window's input: each step takes the next record,
@@ -148,6 +162,21 @@ TEST_F(RecorderTest, PlaybackReadsWholeRecordsInPlaceOfTheWindow) {
   EXPECT_TRUE(IO_KeyDown('B')) << "the last record's keys stay held";
   EXPECT_FALSE(IO_KeyPressed('B'));
   EXPECT_EQ(Bytes("play.bin").size(), file.size()) << "nothing is written to a played file";
+}
+
+// A record's typed text is the file's to say: one with no ending 0 element
+// still reads as no more than the 1,024 characters a text holds.
+TEST_F(RecorderTest, APlayedTextWithoutItsEndHoldsAtMost1024Characters) {
+  CIOStepTables record{};
+  for (int32_t& element : record.text) element = 0x10000;  // four bytes each in UTF-8
+  uint8_t bytes[IO_INPUT_RECORD_SIZE];
+  IO_EncodeRecord(record, bytes);
+  std::ofstream(Path("text.bin"), std::ios::binary).write(reinterpret_cast<char*>(bytes), sizeof bytes);
+  InitWithFile("text.bin", false, true);
+  IO_UpdateStep();
+  const std::string text = IO_GetKeyboardString();
+  EXPECT_EQ(text.size(), 4u * 1024);
+  EXPECT_EQ(text.substr(0, 4), "\xF0\x90\x80\x80");
 }
 
 TEST_F(RecorderTest, ASavedRecordingInflatesToItsHeaderAndFrames) {
@@ -268,6 +297,32 @@ TEST_F(RecorderTest, ACutFrameEndsPlaybackAndAFailedLoadKeepsNothing) {
   EXPECT_EQ(TakeDebug(),
             "inflate failed with error:-3 incorrect header check\nUnable to decompress input playback\n"
             "Input already playing back\n");
+}
+
+// Playback ends once no more than 16 bytes are left, whatever a frame of
+// the recording holds (a recording of no device and no keyboard has empty
+// frames).
+TEST_F(RecorderTest, PlaybackEndsWithSixteenBytesLeft) {
+  IO_StartRecording(0);
+  IO_SaveRecording("empty.rec");
+  const std::string packed = Bytes("empty.rec");
+  std::vector<uint8_t> plain(90 + 16);
+  uLongf size = plain.size();
+  ASSERT_EQ(uncompress(plain.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()), Z_OK);
+  ASSERT_EQ(size, 90u);
+  plain.resize(90 + 16, 0);
+  uLongf tailSize = compressBound(plain.size());
+  std::vector<uint8_t> tailPacked(tailSize);
+  ASSERT_EQ(compress(tailPacked.data(), &tailSize, plain.data(), plain.size()), Z_OK);
+  std::ofstream(Path("tail.rec"), std::ios::binary).write(reinterpret_cast<char*>(tailPacked.data()), tailSize);
+  IO_LoadInputPlayback("tail.rec");
+  IO_StartPlayback();
+  TakeDebug();
+  IO_UpdateStep();
+  EXPECT_FALSE(IO_IsPlayingBack());
+  EXPECT_EQ(IO_GetFramesDone(), 0);
+  EXPECT_EQ(TakeDebug(), "Ending playback as we have reached the end of the buffer 106\n");
+  EXPECT_EQ(SystemEventTypes(), std::vector<std::string>{"ReplayPlaybackStopped"});
 }
 
 TEST_F(RecorderTest, RecordingAndPlayingExcludeEachOther) {

@@ -253,6 +253,12 @@ TEST_F(StateTest, TheDirectAndSentKeysGoThroughThePlatform) {
   EXPECT_EQ(Eval_Text("keyboard_get_numlock()"), "1");
   ASSERT_EQ(m_input.sent.size(), 2u);
   EXPECT_EQ(m_input.sent[0].key, 144);
+  m_input.sent.clear();
+  m_input.keys[144] = true;
+  EXPECT_EQ(Eval_Text("keyboard_get_numlock()"), "0") << "on, but its key held down";
+  Eval_Text("keyboard_set_numlock(1)");
+  EXPECT_EQ(m_input.sent.size(), 2u) << "read the same way";
+  m_input.keys[144] = false;
   EXPECT_EQ(Eval_Text("keyboard_virtual_show(0, 0, 0, 0)"), "undefined");
   EXPECT_EQ(Eval_Text("keyboard_virtual_height()"), "undefined");
 }

@@ -68,6 +68,18 @@ TEST_F(VirtualKeysTest, OptionsFileKeysAreAddedNotShown) {
   Code_Constant_Free();
 }
 
+// Edges are 32-bit sums of the corner and the size, whatever the options
+// file or the script gives.
+TEST_F(VirtualKeysTest, EdgesOfAnySizeAreThirtyTwoBitSums) {
+  IO_LoadVirtualButtons(IniFile::FromText("[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=1\n"
+                                          "[IO_BUTTON_0]\nX=2147483647\nY=-2147483648\nW=2\nH=-1\n"));
+  EXPECT_EQ(IO_GetVirtualKey(0)->right, -2147483647);
+  EXPECT_EQ(IO_GetVirtualKey(0)->bottom, 2147483647);
+  EXPECT_EQ(Eval_Text("virtual_key_add(2147483647, 0, 1, 5, 65)"), "2");
+  EXPECT_EQ(IO_GetVirtualKey(1)->right, -2147483647 - 1);
+  EXPECT_EQ(IO_GetVirtualKey(1)->bottom, 5);
+}
+
 // Holding the left button on a key: pressed in the first step, held after,
 // released in the step after the button goes up or the pointer leaves. The
 // records are copied before the step's fold moves record 0 with the mouse,
@@ -128,10 +140,22 @@ TEST_F(VirtualKeysTest, SlotThirtyTwoNeverResponds) {
   EXPECT_EQ(Flags('A'), "---");
 }
 
+// A room end frees the slots and leaves the rest of each as it was, which
+// a saved game then carries.
 TEST_F(VirtualKeysTest, EveryRoomEndRemovesThem) {
-  Eval_Text("virtual_key_add(0, 0, 50, 50, 65)");
+  Eval_Text("virtual_key_add(0, 0, 50, 40, 65)");
   SwitchRoom(0);
   EXPECT_EQ(IO_GetVirtualKey(0)->flags, 0);
+  Buffer_Standard saved(64, BUFFER_KIND_GROW, 1);
+  IO_WriteSaveState(&saved);
+  saved.Seek(0, 0);
+  CBufferRecordReader reader{&saved};
+  reader.S32();
+  reader.S32();
+  EXPECT_EQ(reader.Next(BUFFER_S16), 0) << "flags";
+  EXPECT_EQ(reader.Next(BUFFER_S16), 0) << "id";
+  const int32_t kRest[] = {0, 0, 50, 40, 50, 40, 0, 0, 65, 0};
+  for (int32_t expected : kRest) EXPECT_EQ(reader.S32(), expected);
 }
 
 // The block restores keys added after the room started; a block of another

@@ -309,9 +309,14 @@ class WindowWithoutAltEnterTest : public WindowTest {
   }
 };
 
+// The window stays as it is; the key is held like any other, and with Alt
+// it types nothing.
 TEST_F(WindowWithoutAltEnterTest, AltEnterDoesNothing) {
   LinuxWindow_HandleEvent(Key(SDLK_RETURN, true, KMOD_LALT));
   EXPECT_FALSE(Window_GetFullscreen());
+  EXPECT_TRUE(Held(13));
+  EXPECT_EQ(IO_GetLastChar(), 0);
+  LinuxWindow_HandleEvent(Key(SDLK_RETURN, false, KMOD_LALT));
   EXPECT_FALSE(Held(13));
 }
 

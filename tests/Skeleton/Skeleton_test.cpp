@@ -16,6 +16,8 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
+#include "Files/Room/Room_Layer.h"
+#include "Files/Room/Room_Record.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Runner/RunnerTest.h"
@@ -167,6 +169,23 @@ TEST_F(SkeletonTest, WhatIsNotPosedIsNamedOnce) {
   EXPECT_NE(debug.text.find("Skeleton data not posed by this runner: deform timelines, ik constraints, ik timelines\n"),
             std::string::npos)
       << debug.text;
+}
+
+// A layer sprite of a skeleton counts the frames of its first animation; one
+// that lasts longer than a frame count can hold counts the most there is.
+TEST_F(SkeletonTest, ALayerSpriteOfAnEndlessAnimationStillSteps) {
+  ASSERT_TRUE(Load(SkeletonFile(R"({"bones": [{"name": "root"}], "animations": {"long": {"bones": {"root":
+      {"rotate": [{"time": 0, "angle": 0}, {"time": 1e30, "angle": 90}]}}}}})",
+                                kAtlas)));
+  ASSERT_TRUE(Sprite_Get(0)->GetSkeleton()->IsValid());
+  CRoomDef room;
+  CRoomLayer* layer = Layer_Create(&room, 0, "Skeletons");
+  auto* element = static_cast<CLayerSpriteElement*>(Layer_NewElement(LAYER_ELEMENT_SPRITE));
+  element->spriteIndex = 0, element->imageIndex = 5, element->imageSpeed = 1, element->speedType = 1;
+  Layer_AddElement(&room, layer, element, false);
+  Layer_AnimateElements(&room);
+  EXPECT_EQ(element->imageIndex, 6.0f);
+  Layer_ReleaseAllElements(&room);
 }
 
 // Frames wrap forward through the end and step back on a short jump back.

@@ -94,8 +94,10 @@ struct IniReader {
   }
 };
 
-// What a saved value keeps: a reload stops at the first of these.
-std::string SavedValue(const std::string& value) { return value.substr(0, value.find_first_of("\"\r\n")); }
+// A saved value ends at its first line end, which would otherwise start
+// keys or sections the script never wrote; a quote inside it stays, and a
+// reload stops there.
+std::string SavedValue(const std::string& value) { return value.substr(0, value.find_first_of("\r\n")); }
 
 bool SectionNameFits(const char* name) { return !std::strpbrk(name, "\r\n]"); }
 bool KeyNameFits(const char* name) {
