@@ -106,6 +106,27 @@ TEST_F(RecordTest, AnInstanceIsWrittenAsItsEightyOneItemsInTheirOrderAndWidths) 
   EXPECT_EQ(r.Left(), 0u);
 }
 
+// An instance asked for as a struct lists its own variables; the prototype
+// that all instances share is not walked.
+TEST_F(RecordTest, AnInstanceAskedForAsAStructListsOnlyItsOwnVariables) {
+  CInstance* in = NewInstance(0, 0);
+  in->AddReal("hp", 3, 0);
+  CPacket p;
+  p.U32(1).U64(Address(in));
+  CReplyReader r(m_link.Answer(8, p));
+  ASSERT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.U64(), Address(in));
+  ASSERT_EQ(r.U32(), 1u);
+  const uint32_t n = r.U32();
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < n && r.Left() > 0; ++i) {
+    names.push_back(r.Text());
+    r.Value();
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"hp"});
+  EXPECT_EQ(r.Left(), 0u);
+}
+
 TEST_F(RecordTest, StructAndArrayAddressesAreLookedUpAndOthersAnswerAbsent) {
   auto* s = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
   GC_AddRoot(s);

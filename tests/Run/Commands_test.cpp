@@ -214,8 +214,8 @@ TEST_F(CommandsTest, GameEndDoesNothingWhileTheDebuggersRestartIsUnderWay) {
   EXPECT_NE(output.text.find("###game_end###0\n###game_end###0\n"), std::string::npos) << output.text;
 }
 
-// "Game restarted" is a debug output line: kept and printed for
-// version-2 data outside quiet mode, neither otherwise.
+// "Game restarted" is a debug output line: kept for version-2 data outside
+// quiet mode, not otherwise, and never printed on the console.
 TEST_F(CommandsTest, GameRestartReportsOnlyOutsideQuietMode) {
   Start("");
   const struct {
@@ -230,7 +230,7 @@ TEST_F(CommandsTest, GameRestartReportsOnlyOutsideQuietMode) {
     debug.text.clear();
     Command_GameRestart();
     EXPECT_EQ(g_PendingRoom, ROOM_PENDING_RESTART);
-    EXPECT_EQ(debug.text.find("Game restarted\n") != std::string::npos, c.reported) << debug.text;
+    EXPECT_EQ(debug.text.find("Game restarted"), std::string::npos) << debug.text;
     EXPECT_EQ(Debug_OutputCount(), c.reported ? 1 : 0);
     g_PendingRoom = ROOM_PENDING_NONE;
   }
