@@ -1,10 +1,12 @@
 // ds_list and ds_grid through their builtins, called as compiled code calls
 // them (by index, with an array of argument pointers), against a flat
 // std::vector of the same 16-byte script value in the same benchmark:
-// 10^6 ds_list_add + ds_list_find_value in one loop against push_back and
+// Each argument is written whole before its call, as compiled code makes
+// its argument values. 10^6 ds_list_add + ds_list_find_value in one loop against push_back and
 // a read, and ds_grid_set + ds_grid_get over 1000 x 1000 cells against a
 // store and a read of a flat vector. The two sides alternate each
-// iteration; runner_to_peer is the runner's time over the vector's.
+// iteration; runner_to_peer is the runner's time over the vector's. The
+// vectors use the C library's allocator, not this binary's operator new.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Code/Code_Function.h"
 #include "bench/BuiltinCall.h"
+#include "bench/StockAllocator.h"
 
 namespace {
 constexpr int kListItems = 1000000;
@@ -37,7 +40,7 @@ void Report(benchmark::State& state, double runner, double peer, int64_t items) 
 // The vector side: the same value pushed and read back, as the list does.
 double VectorListPass() {
   const auto start = std::chrono::steady_clock::now();
-  std::vector<RValue> items;
+  StockVector<RValue> items;
   double sum = 0;
   for (int i = 0; i < kListItems; ++i) {
     items.push_back(RValue_MakeReal(i));
@@ -49,7 +52,7 @@ double VectorListPass() {
   return Seconds(start);
 }
 
-double VectorGridPass(std::vector<RValue>* cells) {
+double VectorGridPass(StockVector<RValue>* cells) {
   const auto start = std::chrono::steady_clock::now();
   double sum = 0;
   for (int y = 0; y < kGridSide; ++y)
@@ -82,9 +85,9 @@ static void BM_DSList_AddAndRead_1e6(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     double sum = 0;
     for (int i = 0; i < kListItems; ++i) {
-      add.Arg(1).real = i;
+      add.Arg(1) = RValue_MakeReal(i);
       add.Call();
-      read.Arg(1).real = i;
+      read.Arg(1) = RValue_MakeReal(i);
       read.Call();
       sum += read.Result().real;
     }
@@ -109,16 +112,16 @@ static void BM_DSGrid_SetAndGet_1000x1000(benchmark::State& state) {
   }
   create.Call();
   set.Arg(0).real = get.Arg(0).real = destroy.Arg(0).real = create.Result().real;
-  std::vector<RValue> cells(size_t(kGridSide) * kGridSide, RValue_MakeReal(0));
+  StockVector<RValue> cells(size_t(kGridSide) * kGridSide, RValue_MakeReal(0));
   double runner = 0, peer = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     double sum = 0;
     for (int y = 0; y < kGridSide; ++y)
       for (int x = 0; x < kGridSide; ++x) {
-        set.Arg(1).real = get.Arg(1).real = x;
-        set.Arg(2).real = get.Arg(2).real = y;
-        set.Arg(3).real = x + y;
+        set.Arg(1) = get.Arg(1) = RValue_MakeReal(x);
+        set.Arg(2) = get.Arg(2) = RValue_MakeReal(y);
+        set.Arg(3) = RValue_MakeReal(x + y);
         set.Call();
         get.Call();
         sum += get.Result().real;

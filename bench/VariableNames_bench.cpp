@@ -2,29 +2,29 @@
 // struct has never seen: variable_struct_set, struct literals), 10^3, 10^4
 // and 10^5 names into a table that starts as a game leaves it (the compiled
 // code's fixed ids bound first, with a few holes among them). The peer is a
-// std::unordered_map<std::string, int> taking the same names, timed in the
-// same benchmark, alternating with the runner's table each iteration;
+// std::unordered_map<std::string, int> (on the C library's allocator)
+// taking the same names, timed in the same benchmark, alternating with the runner's table each iteration;
 // ns_per_name should stay flat from 10^3 to 10^5.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Files/Code/Code_Variable.h"
+#include "bench/StockAllocator.h"
 
 namespace {
 constexpr int kBoundNames = 1615;  // the game's fixed ids
 
-std::vector<std::string> Names(int n, const char* prefix) {
-  std::vector<std::string> names;
+std::vector<StockString> Names(int n, const char* prefix) {
+  std::vector<StockString> names;
   names.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) names.push_back(prefix + std::to_string(i));
+  for (int i = 0; i < n; ++i) names.push_back((prefix + std::to_string(i)).c_str());
   return names;
 }
 
-void FreshTable(const std::vector<std::string>& bound) {
+void FreshTable(const std::vector<StockString>& bound) {
   Code_Variable_Init(0, kBoundNames);
   // Every seventh fixed id left unbound: the holes new names fill first.
   for (int i = 0; i < kBoundNames; ++i)
@@ -38,23 +38,23 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 static void BM_VariableNames_New(benchmark::State& state) {
   const int n = int(state.range(0));
-  const std::vector<std::string> bound = Names(kBoundNames, "bound_");
-  const std::vector<std::string> names = Names(n, "member_");
+  const std::vector<StockString> bound = Names(kBoundNames, "bound_");
+  const std::vector<StockString> names = Names(n, "member_");
   double runner = 0, peer = 0;
   for (auto _ : state) {
     state.PauseTiming();
     FreshTable(bound);
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
-    for (const std::string& name : names) benchmark::DoNotOptimize(Code_Variable_GetId(nullptr, name.c_str()));
+    for (const StockString& name : names) benchmark::DoNotOptimize(Code_Variable_GetId(nullptr, name.c_str()));
     runner += Seconds(start);
 
     state.PauseTiming();
     {
-      std::unordered_map<std::string, int> map;
-      for (const std::string& name : bound) map.emplace(name, int(map.size()));
+      StockUnorderedMap<StockString, int> map;
+      for (const StockString& name : bound) map.emplace(name, int(map.size()));
       start = std::chrono::steady_clock::now();
-      for (const std::string& name : names) benchmark::DoNotOptimize(map.emplace(name, int(map.size())).first);
+      for (const StockString& name : names) benchmark::DoNotOptimize(map.emplace(name, int(map.size())).first);
       peer += Seconds(start);
     }
     state.ResumeTiming();
