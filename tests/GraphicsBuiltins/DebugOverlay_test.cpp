@@ -10,6 +10,9 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sound/Audio_Debug.h"
+#include "Files/Sound/QZOpenAL/ALc_Device.h"
+#include "Files/Sound/QZOpenAL/ALu.h"
+#include "Files/Sound/QZOpenAL/QZOpenAL.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
@@ -311,6 +314,38 @@ TEST_F(DebugOverlayTest, TapSequencesCompleteAndAWrongTapRestarts) {
     DebugOverlay_Draw();
   }
   EXPECT_EQ(g_DebugOverlayFlags, DEBUG_OVERLAY_PANEL);
+}
+
+// The audio view's gain column (the gain x 65536) holds at the largest
+// integer for a gain past its range: as wide as a ten-digit gain, where a
+// wrapped one would print its minus sign and an eleventh character.
+TEST_F(DebugOverlayTest, TheAudioViewHoldsAGainPastItsColumnAtTheLargestInteger) {
+  ALCdevice_struct output;
+  ALCcontext* const before = alcGetCurrentContext();
+  ALCcontext* context = alcCreateContext(&output, nullptr);
+  alcMakeContextCurrent(context);
+  const int16_t samples[4] = {};
+  uint32_t source = 0, buffer = 0;
+  alGenSources(1, &source);
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, AL_FORMAT_MONO16, samples, sizeof samples, 48000);
+  alSourcei(source, AL_BUFFER, int32_t(buffer));
+  alSourcePlay(source);
+  auto textVertices = [&](float gain) {
+    alSourcef(source, AL_GAIN, gain);
+    int16_t mixed[2];
+    AL_MixData(&output, mixed, 1);  // the view shows the gain of the latest mix
+    device().ClearLog();
+    Overlay_BeginDraw();
+    Audio_DrawDebug();
+    Overlay_EndDraw();
+    return Vertices(GPU_TOPOLOGY_TRIANGLES, 24).size();
+  };
+  const size_t tenDigits = textVertices(32767.0f);  // 2147418112
+  EXPECT_GT(tenDigits, 0u);
+  EXPECT_EQ(textVertices(1e10f), tenDigits);
+  alcMakeContextCurrent(before);
+  alcDestroyContext(context);
 }
 
 // Taps counted towards the menu do not carry over to the panel once
