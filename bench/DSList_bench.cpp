@@ -119,9 +119,11 @@ static void BM_DSGrid_SetAndGet_1000x1000(benchmark::State& state) {
     double sum = 0;
     for (int y = 0; y < kGridSide; ++y)
       for (int x = 0; x < kGridSide; ++x) {
-        set.Arg(1) = get.Arg(1) = RValue_MakeReal(x);
-        set.Arg(2) = get.Arg(2) = RValue_MakeReal(y);
+        set.Arg(1) = RValue_MakeReal(x);
+        set.Arg(2) = RValue_MakeReal(y);
         set.Arg(3) = RValue_MakeReal(x + y);
+        get.Arg(1) = RValue_MakeReal(x);
+        get.Arg(2) = RValue_MakeReal(y);
         set.Call();
         get.Call();
         sum += get.Result().real;
