@@ -1,5 +1,6 @@
 // Ready-made effects: the step scale at several frame rates, a medium
 // explosion's particles, and kinds past the last.
+#include "Common/RunnerState.h"
 #include "Files/Particle/Particle_Effect.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_State.h"
@@ -15,15 +16,17 @@ class EffectTest : public ParticleTest {
     m_savedFrames = g_FramesLastSecond;
   }
   void TearDown() override {
-    g_FramesLastSecond = m_savedFrames;
+    m_framesLastSecond.Set(m_savedFrames);
     FrameTimer::SetFPS(30);
     ParticleTest::TearDown();
   }
   int32_t m_savedFrames = 0;
+  ScopedSwitch<int32_t> m_framesLastSecond{g_FramesLastSecond};
 };
 
 TEST_F(EffectTest, TheStepScaleFollowsTheTargetAndTheFramesCounted) {
-  g_DataVersion2 = true;
+  ScopedSwitch framesLastSecond(g_FramesLastSecond);
+  ScopedSwitch dataVersion2(g_DataVersion2, true);
   const struct {
     double target;
     int32_t counted;
@@ -32,15 +35,15 @@ TEST_F(EffectTest, TheStepScaleFollowsTheTargetAndTheFramesCounted) {
                 {60.9, 60, 0.5f}, {1e12, 60, 0.5f}};  // a target past 32 bits is still far above the frames counted
   for (const auto& c : kCases) {
     FrameTimer::SetFPS(c.target);
-    g_FramesLastSecond = c.counted;
+    framesLastSecond.Set(c.counted);
     EXPECT_FLOAT_EQ(Effect_StepScale(), c.scale) << c.target << " " << c.counted;
   }
-  g_DataVersion2 = false;
+  dataVersion2.Set(false);
   EXPECT_EQ(Effect_StepScale(), 1) << "no room: no speed";
 }
 
 TEST_F(EffectTest, AMediumExplosionAtThirtyFramesMakesTwentyAndOneBlack) {
-  g_FramesLastSecond = 30;
+  ScopedSwitch framesLastSecond(g_FramesLastSecond, 30);
   Effect_Create(false, EF_EXPLOSION, 50, 60, 1, 0x00FF00);
   const int32_t above = Effect_AboveSystem();
   ASSERT_EQ(ParticleSystem_CountParticles(above), 21);
@@ -69,7 +72,7 @@ TEST_F(EffectTest, RainAndSnowLiveForTheRoomsHeightWithinThirtyTwoBits) {
   room.width = 640;
   room.speed = 60;
   ScopedSwitch<CRoomDef*> current(g_CurrentRoom, &room);
-  g_FramesLastSecond = 60;  // s = 0.5
+  ScopedSwitch framesLastSecond(g_FramesLastSecond, 60);  // s = 0.5
   const struct {
     int32_t kind, height, life;
   } kCases[] = {{EF_RAIN, 480, 192}, {EF_SNOW, 480, 480}, {EF_SNOW, INT32_MAX, INT32_MAX}};
