@@ -88,6 +88,9 @@ void vrs_Object_objMainMenu_Step_0(QZObjectBase* self, QZObjectBase* other) {
     g.Set(var_state, g.Get(var_STATE_DONT_WANT_TO_AUTH));
     Game_PlayConfirmSound(g);
   }
+  // A login that could not start leaves no controller: nothing to wait for.
+  if (InState(g, var_STATE_AUTHENTICATING) && !g.Test(fn_instance_exists, objQj53))
+    g.Set(var_state, g.Get(var_STATE_DONT_WANT_TO_AUTH));
   g.Line(18);
   if (InState(g, var_STATE_AUTHENTICATING) && Game_LeaderboardsAvailable(g))
     g.Set(var_state, g.Get(var_STATE_AUTHENTICATED));
