@@ -193,6 +193,7 @@ TEST_F(MainMenuTest, ALoginThatCannotStartEndsTheWait) {
   const char* kept = std::getenv(name);
   const std::string before = kept ? kept : "";
   setenv(name, "", 1);
+  Frame();
   game.ClearOutput();
   Frame({kY});
   setenv(name, before.c_str(), 1);
