@@ -205,6 +205,29 @@ std::vector<std::string> Faults(const std::vector<CText>& texts, const CRect& fr
   return faults;
 }
 
+// The pieces of a pixel set that touch, diagonals too: one per glyph of
+// an outlined text whose glyphs stand apart.
+int Pieces(const CPixels& ink) {
+  std::set<std::pair<int, int>> left(ink.begin(), ink.end());
+  int pieces = 0;
+  while (!left.empty()) {
+    ++pieces;
+    std::vector<std::pair<int, int>> todo{*left.begin()};
+    left.erase(left.begin());
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (auto found = left.find({x + dx, y + dy}); found != left.end()) {
+            todo.push_back(*found);
+            left.erase(found);
+          }
+    }
+  }
+  return pieces;
+}
+
 class PlacementTest : public GameTest {
  protected:
   void SetUp() override {
@@ -365,6 +388,9 @@ TEST_F(PlacementTest, TheRecipePaperKeepsItsTextsOnThePaper) {
     for (const std::string& fault : Faults(onPaper, {sheet.left, sheet.top, std::min(sheet.right, gui.right), sheet.bottom}, clear))
       ADD_FAILURE() << fault;
     EXPECT_EQ(score.size(), 1u) << "the score counter";
+    for (const CText& t : onPaper)
+      if (t.what.size() == 3 && t.what[1] == '/')
+        EXPECT_EQ(Pieces(t.ink), 3) << Show(t.what) << " at " << Show(Bounds(t.ink)) << ": its outlined glyphs touch";
     std::vector<CText> all = onPaper;
     all.insert(all.end(), score.begin(), score.end());
     for (const std::string& fault : Faults(all, gui, {})) ADD_FAILURE() << fault;
