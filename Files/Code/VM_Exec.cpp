@@ -24,7 +24,6 @@
 #include "Files/Code/VM_Handlers.h"
 #include "Files/Code/VM_Locals.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Debug/Debug_Output.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Exception.h"
@@ -169,7 +168,7 @@ void StackOverflow(VMFrame* frame) {
   const char* name = frame && frame->name ? frame->name : "<unknown>";
   std::fputs("Stack Overflow detected!!! exiting...\n", stdout);
   std::fflush(stdout);
-  Debug_Output(0, "Stack Overflow detected!!! exiting...\n");
+  g_DebugConsole->Write("Stack Overflow detected!!! exiting...\n");
   if (g_Headless) {
     bool suppressed = g_SuppressRuntimeErrors;
     g_SuppressRuntimeErrors = true;  // reported, never thrown: the process ends here
@@ -301,7 +300,7 @@ void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t argCount) {
 // Steps of the debugger-aware loop: the update, stepping and pausing.
 bool DebuggerStops(VMFrame* frame) {
   CDebuggerLink& link = g_DebuggerLink;
-  if (link.server && ++link.instructionCount > 20000) {
+  if (link.server && ++link.instructionCount >= 20000) {
     link.instructionCount = 0;
     int64_t now = Timing_GetMicroseconds();
     if (now - link.lastUpdate > 500000) Debug_Update();
@@ -519,8 +518,9 @@ bool VM_CurrentPlace(CVMPlace* out) {
   VMFrame* frame = g_VMFrame;
   if (!frame || g_CallStackHead != frame->callStackTop) return false;
   out->name = frame->name ? frame->name : "<unknown>";
-  out->line = Code_FindSourceLine(frame->source, VM_FindLineEntry(frame->lineBuffer, frame->currentOffset));
-  out->sourceLine = Code_SourceLineText(frame->source, out->line);
+  const int32_t entry = VM_FindLineEntry(frame->lineBuffer, frame->currentOffset);
+  out->line = Code_FindSourceLine(frame->source, entry);
+  out->sourceLine = Code_SourceLineText(frame->source, entry);
   return true;
 }
 

@@ -43,8 +43,6 @@ int32_t Debug_Output(int32_t kind, const char* format, ...) {
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   Debug_KeepLine(kind, line);
-  g_DebugConsole->Write(line);
-  g_DebugConsole->Write("\n");
   return kind;
 }
 

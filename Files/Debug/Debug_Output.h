@@ -14,11 +14,11 @@ inline constexpr int32_t DEBUG_OUTPUT_KEPT_LINES = 4096;
 inline constexpr int32_t DEBUG_OUTPUT_LINE_BYTES = 512;
 inline constexpr int32_t DEBUG_CAPTURE_BYTES = 32768;
 
-// Keeps the line (cut to 511 bytes) and writes it on the debug console;
-// answers the kind. A line beyond the 4,096th is dropped and sets the
-// overflow flag.
+// Keeps the line (cut to 511 bytes) for the IDE's output view; answers the
+// kind. Nothing is printed: a producer that wants a console line prints it
+// itself. A line beyond the 4,096th is dropped and sets the overflow flag.
 int32_t Debug_Output(int32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Keeps the line for the IDE only (its producer prints it itself).
+// Keeps an already formatted line, the same way.
 void Debug_KeepLine(int32_t kind, const char* text);
 // Whether producers report: version-2 data outside quiet mode (the game
 // data's header has its first flag byte clear).

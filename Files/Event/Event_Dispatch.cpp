@@ -82,7 +82,7 @@ void Complete(HTTP_REQ_CONTEXT* r) {
 void DrainRequests() {
   for (HTTP_REQ_CONTEXT* r = Http_GetRequestList(); r;) {
     HTTP_REQ_CONTEXT* next = r->m_next;
-    if (!r->m_active || r->m_postedDuringPass) {
+    if (!r->m_active) {
       r = next;
       continue;
     }
@@ -167,10 +167,6 @@ void HandleAsyncEvents() {
   Http_Poll();
   MutexLock http(*Http_GetMutex());
   DSLockScope ds;
-  Http_BeginPass();
-  struct CEndPass {
-    ~CEndPass() { Http_EndPass(); }
-  } endPass;
   DrainRequests();
 }
 

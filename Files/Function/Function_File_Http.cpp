@@ -27,7 +27,7 @@ const char* RequestUrl(RValue& result, const RValue* args) {
   RValue_SetReal(&result, -1);
   const char* url = Arg_GetString(args, 0);
   if (!IsHttpUrl(url)) return nullptr;
-  g_HttpUsed = true;
+  g_HttpRequestPending = true;
   return url;
 }
 

@@ -19,12 +19,17 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
 #include "Files/Room/Draw/Room_AppSurface.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 constexpr const char* kMissingSurface = "Trying to use non-existing surface.";
 constexpr int32_t kLargestSurface = 0x2000;
 constexpr int32_t kResourceEvent = 4;
+
+// Resource lines go to the IDE like every other debug line: for version-2
+// data outside quiet mode.
+bool ResourceLinesOn() { return g_DataVersion2 && Debug_OutputOn(); }
 
 
 TextureD3D* SurfaceTexture(int32_t id) { return GR_Texture_Get(GR_Surface_GetTexture(id)); }
@@ -56,7 +61,7 @@ QZ_BUILTIN(F_surface_create) {
   }
   const int32_t id = GR_Surface_Create(width, height, -1);
   RValue_SetReal(&result, id);
-  if (Debug_OutputOn()) Debug_Output(kResourceEvent, "Create %ix%i surface (id %i)", width, height, id);
+  if (ResourceLinesOn()) Debug_Output(kResourceEvent, "Create %ix%i surface (id %i)", width, height, id);
 }
 
 QZ_BUILTIN(F_surface_create_ext) {
@@ -82,7 +87,7 @@ QZ_BUILTIN(F_surface_resize) {
   }
   if (!GR_Surface_Resize(id, width, height)) return;
   RValue_SetReal(&result, 1);
-  if (Debug_OutputOn()) Debug_Output(kResourceEvent, "Resize surface to %ix%i (id %i)", width, height, id);
+  if (ResourceLinesOn()) Debug_Output(kResourceEvent, "Resize surface to %ix%i (id %i)", width, height, id);
 }
 
 QZ_BUILTIN(F_surface_free) {
@@ -95,7 +100,7 @@ QZ_BUILTIN(F_surface_free) {
     return;
   }
   GR_Surface_Free(id, false);
-  if (Debug_OutputOn()) Debug_Output(kResourceEvent, "Free surface (id %i)", id);
+  if (ResourceLinesOn()) Debug_Output(kResourceEvent, "Free surface (id %i)", id);
 }
 
 QZ_BUILTIN(F_surface_exists) { RValue_SetReal(&result, GR_Surface_Exists(Arg_GetInt32(args, 0)) ? 1 : 0); }

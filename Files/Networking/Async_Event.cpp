@@ -21,7 +21,6 @@ namespace {
 std::once_flag s_mutexOnce;
 Mutex* s_mutex = nullptr;
 HTTP_REQ_CONTEXT* s_head = nullptr;
-bool s_inPass = false;
 
 void Link(HTTP_REQ_CONTEXT* record, bool append) {
   if (!append || !s_head) {
@@ -87,7 +86,6 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int32_t dataSize, HttpProces
   m_url = url ? String_Duplicate(url) : nullptr;
   m_id = g_AsyncRequestId++;
   m_headerMap = DSMap_Create();
-  m_postedDuringPass = s_inPass ? 1 : 0;
   Link(this, append);
 }
 
@@ -113,14 +111,6 @@ void Http_RemoveRequest(HTTP_REQ_CONTEXT* record) {
   if (!Unlink(record)) return;
   if (record->m_free) record->m_free(record);
   delete record;
-}
-
-void Http_BeginPass() { s_inPass = true; }
-
-void Http_EndPass() {
-  MutexLock hold(*Http_GetMutex());
-  s_inPass = false;
-  for (HTTP_REQ_CONTEXT* r = s_head; r; r = r->m_next) r->m_postedDuringPass = 0;
 }
 
 void Http_FreeAllRequests() {

@@ -60,7 +60,6 @@ class HTTP_REQ_CONTEXT {
   int32_t m_capacity = 0;
   std::atomic<uint32_t> m_received{0};
   std::atomic<int32_t> m_contentLength{-1};
-  uint8_t m_postedDuringPass = 0;  // made during a pass: waits for the next one
 };
 
 // The payload of a posted event.
@@ -80,10 +79,6 @@ void Http_UnlinkRequest(HTTP_REQ_CONTEXT* record);
 // Unlinks the record wherever it stands, releases its producer's data and
 // deletes it; nothing is posted. A record not in the list is left alone.
 void Http_RemoveRequest(HTTP_REQ_CONTEXT* record);
-// Marks the start and end of an asynchronous-event pass: records made
-// during a pass wait for the next one.
-void Http_BeginPass();
-void Http_EndPass();
 // The HTTP workers stop, then every record goes (shutdown, tests).
 void Http_FreeAllRequests();
 

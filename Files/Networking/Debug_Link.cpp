@@ -400,16 +400,8 @@ int32_t Code_FindSourceLine(const char* source, int32_t lineEntry) {
   return numbered >= 0 ? numbered : lineEntry;
 }
 
-std::string Code_SourceLineText(const char* source, int32_t line) {
-  if (!source || line < 1) return "";
-  const char* p = source;
-  for (int32_t n = 1; n < line; ++n) {
-    p = std::strchr(p, '\n');
-    if (!p) return "";
-    ++p;
-  }
-  size_t length = std::strcspn(p, "\r\n");
-  return std::string(p, length);
+std::string Code_SourceLineText(const char* source, int32_t lineEntry) {
+  return Code_GetSourceLine(source, lineEntry);
 }
 
 std::string VM_FormatInstruction(const uint8_t* code, int32_t size, int32_t offset) {

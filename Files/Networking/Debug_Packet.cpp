@@ -381,8 +381,7 @@ void Debug_ReadCommand(int32_t kind, IBuffer* reply, CDebugReader* r) {
       const bool paused = g_DebuggerLink.paused;
       Debug_WriteU32(reply, paused ? 1 : 0);
       if (!paused) return Debug_WriteGlobalData(reply, flags);
-      Debug_WriteU32(reply, static_cast<uint32_t>(MemoryManager_MeasureUsage()));
-      Debug_WriteU64(reply, static_cast<uint64_t>(MemoryManager_GetPoolFreeBytes()));
+      Debug_WriteMemoryFigures(reply);
       return Debug_WriteCurrentFrame(reply, flags);
     }
     case 12: return WriteArrays(reply, r);

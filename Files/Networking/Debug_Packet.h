@@ -69,6 +69,10 @@ void Debug_WriteVMCallStack(IBuffer* b, bool asked);
 void Debug_WriteSurfaces(IBuffer* b, bool full);
 void Debug_WriteLastError(IBuffer* b);
 void Debug_WriteGameStatus(IBuffer* b, uint32_t sequence, int32_t flags);
+// u32 memory in use (the heap's used blocks less the free pooled bytes, the
+// link's receive buffer, this reply buffer and the console capture) and u64
+// the free pooled bytes (the allocator's pools and the variable cells).
+void Debug_WriteMemoryFigures(IBuffer* b);
 void Debug_SendGameInfo(qzSocket* client, IBuffer* reply);
 
 // A live script object or array at the address, or null.

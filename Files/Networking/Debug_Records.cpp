@@ -27,6 +27,7 @@
 #include "Files/Networking/Debug_Packet.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
@@ -69,6 +70,13 @@ class CCountPatch {
 };
 
 bool Skipped(const RValue* v) { return RValue_Kind(v) == RVK_UNSET; }
+
+// The prototype all instances share and method structs hold no variables of
+// the struct's own for the IDE.
+bool IsSkippedPrototype(const QZObjectBase* o) {
+  if (!o->m_className) return false;
+  return std::strcmp(o->m_className, "[[Method]]") == 0 || std::strcmp(o->m_className, "[[Instance]]") == 0;
+}
 
 }  // namespace
 
@@ -133,7 +141,7 @@ void Debug_WriteObjectList(IBuffer* b, QZObjectBase* object, bool asked) {
   uint32_t n = 0;
   int guard = 0;
   for (QZObjectBase* o = object; o && guard < 256; o = o->m_prototype, ++guard) {
-    if (!o->m_variableMap || (o->m_className && std::strcmp(o->m_className, "[[Method]]") == 0)) continue;
+    if (!o->m_variableMap || IsSkippedPrototype(o)) continue;
     int32_t it = 0, id = 0;
     while (auto* e = o->m_variableMap->NextEntry(&it, &id)) {
       if (Skipped(e->value)) continue;
@@ -173,6 +181,46 @@ void Debug_WriteRoomInstances(IBuffer* b, bool asked) {
   count.Write(n);
 }
 
+namespace {
+
+// The instance's physics body as the physics variables read it, in the
+// record's order; 18 zero words without a body. Rows that need the room's
+// world read 0 without one.
+void WritePhysicsBody(IBuffer* b, const CInstance* in) {
+  const PhysicsObject* o = Physics_ObjectOf(in);
+  if (!o || !o->body) {
+    for (int n = 0; n < 18; ++n) Put<uint32_t>(b, 0);
+    return;
+  }
+  const b2Body* body = o->body;
+  const CPhysicsWorld* world = g_CurrentRoom ? g_CurrentRoom->physicsWorld : nullptr;
+  const float scale = world ? world->pixelToMetreScale : 0.0f;
+  const auto pixels = [scale](float metres) { return scale != 0.0f ? metres / scale : 0.0f; };
+  const float fps = static_cast<float>(Physics_FrameRate());
+  const auto perStep = [&](float metres) { return fps != 0.0f ? pixels(metres) / fps : 0.0f; };
+  const b2Vec2 velocity = body->GetLinearVelocity(), position = body->GetPosition(), centre = body->GetWorldCenter();
+  Put<uint32_t>(b, body->IsEnabled() ? 1 : 0);
+  Put<uint32_t>(b, body->IsFixedRotation() ? 1 : 0);
+  Put<float>(b, body->GetAngularVelocity() * 180.0f / kPhysicsPi);
+  Put<float>(b, pixels(velocity.x));
+  Put<float>(b, pixels(velocity.y));
+  Put<float>(b, perStep(velocity.x));
+  Put<float>(b, perStep(velocity.y));
+  Put<float>(b, pixels(position.x));
+  Put<float>(b, pixels(position.y));
+  Put<float>(b, body->GetAngle() * 180.0f / kPhysicsPi);
+  Put<uint32_t>(b, body->IsBullet() ? 1 : 0);
+  Put<float>(b, pixels(centre.x));
+  Put<float>(b, pixels(centre.y));
+  Put<uint32_t>(b, body->GetType() == b2_dynamicBody ? 1 : 0);
+  Put<uint32_t>(b, body->GetType() == b2_kinematicBody ? 1 : 0);
+  Put<float>(b, body->GetInertia());  // about the body's origin: the centre's inertia moved there
+  Put<float>(b, body->GetMass());
+  Put<uint32_t>(b, body->IsAwake() ? 0 : 1);
+}
+
+}  // namespace
+
 void Debug_WriteInstance(IBuffer* b, CInstance* in) {
   Put<uint32_t>(b, static_cast<uint32_t>(in->id));
   Put<uint32_t>(b, static_cast<uint32_t>(in->object_index));
@@ -211,8 +259,7 @@ void Debug_WriteInstance(IBuffer* b, CInstance* in) {
   Put<float>(b, sprite ? static_cast<float>(sprite->height) * in->image_yscale : 0);
   Put<float>(b, sprite ? static_cast<float>(sprite->xOrigin) * in->image_xscale : 0);
   Put<float>(b, sprite ? static_cast<float>(sprite->yOrigin) * in->image_yscale : 0);
-  // The physics layer keeps no simulated bodies yet: every body reads neutral.
-  for (int n = 0; n < 18; ++n) Put<uint32_t>(b, 0);
+  WritePhysicsBody(b, in);
   const bool timeline = p != nullptr;
   Put<uint32_t>(b, timeline ? static_cast<uint32_t>(p->timelineIndex) : 0xFFFFFFFFu);
   Put<uint32_t>(b, (in->flags & INSTANCE_TIMELINE_RUNNING) ? 1 : 0);

@@ -41,7 +41,11 @@ SourceLineTable* SourceLineTable::Parse(const char* source) {
   for (size_t i = 0; i < length; ++i) {
     if (StartsCharacter(static_cast<unsigned char>(source[i]))) ++characters;
     if (source[i] != '\n') continue;
-    const size_t at = i + 2;  // the directive's place: the line's first character is not looked at
+    // The directive's place: the line's first character (of however many
+    // bytes) is not looked at.
+    size_t at = i + 1;
+    if (at < length) ++at;
+    while (at < length && !StartsCharacter(static_cast<unsigned char>(source[at]))) ++at;
     if (at + 6 <= length && std::strncmp(source + at, "#line ", 6) == 0) {
       size_t p = at + 6;
       const size_t nameStart = p;

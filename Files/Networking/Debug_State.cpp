@@ -71,6 +71,16 @@ void WriteValueOf(IBuffer* b, QZObjectBase* o) {
 
 }  // namespace
 
+void Debug_WriteMemoryFigures(IBuffer* b) {
+  const int64_t pooled = MemoryManager_GetPoolFreeBytes() + RValueCells_GetFreeBytes();
+  // The heap less what the link itself holds: the IDE sees the game's use.
+  int64_t used = MemoryManager_MeasureUsage();
+  if (const qzServer* server = g_DebuggerLink.server) used -= server->m_bufferSize;
+  used -= b->Size() + Debug_CaptureCapacity();
+  Debug_WriteU32(b, static_cast<uint32_t>(used > 0 ? used : 0));
+  Debug_WriteU64(b, static_cast<uint64_t>(pooled));
+}
+
 void Debug_WriteGameStatus(IBuffer* b, uint32_t sequence, int32_t flags) {
   CDebuggerLink& link = g_DebuggerLink;
   Debug_WriteU32(b, link.paused ? 1 : 0);
@@ -86,12 +96,7 @@ void Debug_WriteGameStatus(IBuffer* b, uint32_t sequence, int32_t flags) {
     link.fpsSum = 0;
     link.fpsCount = 0;
   }
-  const int64_t pooled = MemoryManager_GetPoolFreeBytes();
-  int64_t used = MemoryManager_MeasureUsage();
-  if (link.server) used -= link.server->m_bufferSize;
-  used -= b->Size() + Debug_CaptureCapacity();
-  Debug_WriteU32(b, static_cast<uint32_t>(used > 0 ? used : 0));
-  Debug_WriteU64(b, static_cast<uint64_t>(pooled));
+  Debug_WriteMemoryFigures(b);
   if (g_BreakpointConditions) Debug_WriteOutputLines(b);
   Debug_WriteCapturedText(b);
   Profiler::SetActive((flags & 1) != 0);

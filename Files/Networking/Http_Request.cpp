@@ -11,7 +11,7 @@
 #include "Linux/Linux_Http.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
-bool g_HttpUsed = false;
+bool g_HttpRequestPending = false;
 
 namespace {
 
@@ -169,7 +169,7 @@ void Http_Poll() {
     if (w.thread->m_running) continue;
     w.thread->Join();
     delete w.thread;
-    if (w.record->m_errorText && g_HttpUsed) g_DebugConsole->Output("HttpError:%s\n", w.record->m_errorText);
+    if (w.record->m_errorText && g_HttpRequestPending) g_DebugConsole->Output("HttpError:%s\n", w.record->m_errorText);
     w.record->m_state = HTTP_REQ_COMPLETE;
     // The last entry takes this place and waits for the next pass.
     w = s_workers[--s_workerCount];

@@ -85,7 +85,7 @@ class HTTP_REQ_CONTEXT_FULL : public HTTP_REQ_CONTEXT_WIN32 {
 
 // Set by every builtin that starts a request; Http_Poll writes the failed
 // requests' error texts only when it is set.
-extern bool g_HttpUsed;
+extern bool g_HttpRequestPending;
 
 // Start requests (main thread). Each answers the id its record took; when
 // the transfer library cannot be set up nothing is made, *made is false and

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int64_t kShownRequestBytes = 256;
-
 struct CUpgradeRequest {
   bool upgrade = false;
   bool connection = false;
@@ -80,7 +78,7 @@ void qzServer::FailUpgrade(qzSocket* client, const char* reason, const uint8_t* 
   if (bytes) {
     std::string shown = "Request data:";
     char one[8];
-    for (int64_t i = 0; i < length && i < kShownRequestBytes; ++i) {
+    for (int64_t i = 0; i < length; ++i) {
       std::snprintf(one, sizeof one, bytes[i] < 32 ? " %02x" : " %c", bytes[i]);
       shown += one;
     }

@@ -147,7 +147,7 @@ int qzSocket::Bind(int port, uint32_t address) {
   int r = bind();
   if (r == 0) return 0;
   OptionError("Error (0x%8x): Can't bind port\n");
-  g_DebugConsole->Output("Setting SO_REUSEADDR and retrying...\n");
+  g_DebugConsole->Output("Setting SO_REUSEADDR and retrying...");
   LinuxSocket_SetReuseAddress(m_handle);
   r = bind();
   if (r != 0) OptionError("Error (0x%8x): Can't bind port even with SO_REUSEADDR\n");

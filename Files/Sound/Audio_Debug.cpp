@@ -1,5 +1,7 @@
 #include "Files/Sound/Audio_Debug.h"
 
+#include <cstdint>
+
 #include "Files/Base/Common.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/Networking/Async_Event.h"
@@ -23,6 +25,14 @@ uint32_t RowColour(int32_t state) {
     case AL_STOPPED: return 0xFF0000FFu;
     default: return 0;
   }
+}
+
+// The gain column: the gain x 65536, held at the largest integer for a
+// gain past it (a script may set any gain).
+int32_t GainColumn(float gain) {
+  const float v = gain * 65536.0f;
+  if (!(v < 2147483647.0f)) return INT32_MAX;
+  return v > -2147483648.0f ? int32_t(v) : INT32_MIN;
 }
 
 struct CColumns {
@@ -61,7 +71,7 @@ void DrawSourceRow(const ALsource* s, const CColumns& c, float y, float line) {
   Overlay_PrintOutlined(c.x[1], y, kOutline, colour, "%d", buffer);
   Overlay_PrintOutlined(c.x[2], y, kOutline, colour, "%d", s->buffersProcessed);
   Overlay_PrintOutlined(c.x[3], y, kOutline, colour, "%d", s->buffersQueued);
-  Overlay_PrintOutlined(c.x[4], y, kOutline, colour, "%d", int32_t(s->appliedGain * 65536.0f));
+  Overlay_PrintOutlined(c.x[4], y, kOutline, colour, "%d", GainColumn(s->appliedGain));
   const char* name = s->current ? (s->current->name ? s->current->name : "test") : "none";
   Overlay_PrintOutlined(c.x[5], y, kOutline, colour, "%-10s", name);
   Overlay_PrintOutlined(c.x[6], y, kOutline, colour, "%08x", AL_GetSourceSampleOffset(s));

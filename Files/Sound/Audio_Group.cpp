@@ -63,12 +63,12 @@ int LoadThread(Thread* thread) {
   return 0;
 }
 
-// The file's chunk and entries fit its bytes, and its sounds point at them.
-bool TakeGroupFile(CAudioGroup* group, const uint8_t* bytes, int64_t size) {
+// The file's audio data chunk, when it and its entries fit the bytes.
+bool GroupFileChunk(const uint8_t* bytes, int64_t size, uint32_t* chunkLength) {
   if (size < kGroupHeaderBytes || std::memcmp(bytes + 8, "AUDO", 4) != 0) return false;
-  const uint32_t chunkLength = Bytes_ReadU32(bytes + 12);
-  if (chunkLength == 0 || chunkLength > uint64_t(size - kGroupHeaderBytes)) return false;
-  return Audio_WAVs(bytes + kGroupHeaderBytes, chunkLength, bytes, size_t(size), group->index);
+  *chunkLength = Bytes_ReadU32(bytes + 12);
+  if (*chunkLength == 0 || *chunkLength > uint64_t(size - kGroupHeaderBytes)) return false;
+  return Audio_WAVsFit(bytes + kGroupHeaderBytes, *chunkLength, bytes, size_t(size));
 }
 
 void StartLoader(CAudioGroup* group) {
@@ -162,7 +162,8 @@ bool AudioGroup_LoadAsync(int32_t id) {
     g_DebugConsole->Output("Failed to load %s\n", fileName);
     return false;
   }
-  if (!TakeGroupFile(group, bytes, size)) {
+  uint32_t chunkLength = 0;
+  if (!GroupFileChunk(bytes, size, &chunkLength)) {
     g_DebugConsole->Output("Format error loading %s\n", fileName);
     QZ_FREE(bytes);
     return false;
@@ -171,6 +172,7 @@ bool AudioGroup_LoadAsync(int32_t id) {
   SetState(group, AUDIO_GROUP_LOADING);
   group->progressCount = 0;
   group->progress = 0;
+  Audio_WAVs(bytes + kGroupHeaderBytes, chunkLength, bytes, size_t(size), id);
   StartLoader(group);
   return true;
 }

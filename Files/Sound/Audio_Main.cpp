@@ -96,12 +96,19 @@ bool Audio_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t im
   return ok;
 }
 
-bool Audio_WAVs(const uint8_t* payload, size_t length, const uint8_t* base, size_t baseSize, int32_t group) {
-  g_DebugConsole->Output("Audio_WAVs()\n");
+bool Audio_WAVsFit(const uint8_t* payload, size_t length, const uint8_t* base, size_t baseSize) {
   CEntryList entries;
   if (!entries.Open(payload, length)) return false;
   for (uint32_t i = 0; i < entries.count; ++i)
     if (!EntryFits(base, baseSize, entries.At(i))) return false;
+  return true;
+}
+
+bool Audio_WAVs(const uint8_t* payload, size_t length, const uint8_t* base, size_t baseSize, int32_t group) {
+  g_DebugConsole->Output("Audio_WAVs()\n");
+  if (!Audio_WAVsFit(payload, length, base, baseSize)) return false;
+  CEntryList entries;
+  if (!entries.Open(payload, length)) return false;
   const bool noGroups = AudioGroup_Count() == 0;
   for (int32_t i = 0; i < g_AudioSounds.Length(); ++i) {
     CSound* sound = g_AudioSounds.Get(i);

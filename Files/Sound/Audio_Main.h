@@ -49,6 +49,9 @@ bool Audio_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t im
 // false (nothing pointed) when a count, offset or length runs past the
 // data. With no audio groups defined every sound counts as group 0.
 bool Audio_WAVs(const uint8_t* payload, size_t length, const uint8_t* base, size_t baseSize, int32_t group);
+// Whether every count, offset and length of such a chunk lies inside the
+// data, without pointing any sound at it.
+bool Audio_WAVsFit(const uint8_t* payload, size_t length, const uint8_t* base, size_t baseSize);
 
 // Opens the sound hardware, then the front end (PrepareGame, first).
 void Audio_Init();

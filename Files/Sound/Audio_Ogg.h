@@ -101,6 +101,9 @@ bool Ogg_QueueFirstBuffers(SOggChannel* channel, IOggReporter* reporter, bool lo
 // Stops the stream and clears playing under the lock.
 void Ogg_CloseChannel(SOggChannel* channel, Mutex* lock);
 int32_t Ogg_SourceState(uint32_t source);
+// A request's seek target in whole milliseconds (truncated), held at the
+// ends of the 32-bit range for a target past them.
+int32_t Ogg_SeekMs(float seconds);
 // Unqueues every buffer queued on the source.
 void Ogg_UnqueueAll(uint32_t source);
 // Releases a player's channels and frees them and its snapshot.

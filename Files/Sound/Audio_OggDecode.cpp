@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Files/Debug/Console/Debug_Console.h"
+#include "Files/IO/IO_File.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
@@ -258,7 +259,10 @@ uint32_t DecompressOgg(CSound* sound) {
 void Ogg_ReadSoundInfo(CSound* sound) {
   if (!sound) return;
   if (sound->streamed && !sound->streamPath) {
-    g_DebugConsole->Output("can't find file for %s at %s\n", sound->name ? sound->name : "", "");
+    // The message names where the file was looked for.
+    char path[1024];
+    if (!sound->name || !File_ResolveReadPath(path, sizeof(path), sound->name)) path[0] = '\0';
+    g_DebugConsole->Output("can't find file for %s at %s\n", sound->name ? sound->name : "", path);
     return;
   }
   SOggChannel channel;

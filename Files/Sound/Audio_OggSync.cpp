@@ -102,7 +102,7 @@ bool COggSyncGroup::TakeRequests(uint8_t commands[4]) {
     m_snapshot[i] = c.command;
     c.sound = c.pendingSound;
     c.command = 0;
-    c.seekMs = int32_t(std::trunc(c.seekSeconds * 1000.0f));
+    c.seekMs = Ogg_SeekMs(c.seekSeconds);
   }
   return !m_failed && !m_stopRequest;
 }
@@ -247,10 +247,13 @@ int COggSyncGroup::DecodeAndMix(SOggChannel* c, int16_t* out, bool loop) {
   const auto* in = reinterpret_cast<const int16_t*>(c->decodeArea + c->curHalf * OGG_HALF_BYTES);
   const int k = bytes / 2;
   const float from = c->gain, to = c->sound->gain;
+  // Clipped before it becomes an integer: a gain far past full scale (a
+  // script may set any) would not fit one, and one that is no number adds
+  // nothing.
   for (int i = 0; i < k; ++i) {
     const float gain = float(i) / float(k) * (to - from) + from;
-    int32_t v = int32_t(std::trunc(gain * float(in[i]))) + out[i];
-    out[i] = int16_t(v < -kClip ? -kClip : v > kClip ? kClip : v);
+    const float v = std::trunc(gain * float(in[i])) + float(out[i]);
+    if (v == v) out[i] = int16_t(v < -kClip ? -kClip : v > kClip ? kClip : v);
   }
   c->gain = to;
   c->curHalf ^= 1;

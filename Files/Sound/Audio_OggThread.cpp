@@ -19,6 +19,12 @@ int32_t Ogg_SourceState(uint32_t source) {
   return state;
 }
 
+int32_t Ogg_SeekMs(float seconds) {
+  const float ms = std::trunc(seconds * 1000.0f);
+  if (!(ms < 2147483648.0f)) return ms == ms ? INT32_MAX : 0;
+  return ms >= -2147483648.0f ? int32_t(ms) : INT32_MIN;
+}
+
 void Ogg_UnqueueAll(uint32_t source) {
   int32_t queued = 0;
   alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
@@ -115,7 +121,7 @@ bool COggThread::RunPass() {
       m_snapshot[i] = c.command;
       c.sound = c.pendingSound;
       c.command = 0;
-      c.seekMs = int32_t(std::trunc(c.seekSeconds * 1000.0f));
+      c.seekMs = Ogg_SeekMs(c.seekSeconds);
     }
   }
   if (stop) return false;

@@ -12,6 +12,7 @@
 namespace {
 constexpr float kMinPitch = 0.0039f;
 constexpr float kMaxPitch = 256.0f;
+constexpr int32_t kMaxSources = 1024;  // eight times the count at start-up
 
 bool HasNoStopPending(const CAudioVoice* voice) { return voice->active && voice->stopCountdown == 0; }
 
@@ -207,6 +208,10 @@ void Audio_SetTrackPosition(int32_t id, float seconds) {
 void Audio_SetChannelCount(int32_t n) {
   if (!Audio_InUse()) return;
   if (n < 2) n = 2;
+  // A script may ask for any count: past this bound the sources, the voices
+  // and the streaming channels' decode areas (32 KB each) would exhaust
+  // memory, and the count plus its remainder would not fit an integer.
+  if (n > kMaxSources) n = kMaxSources;
   n += n % 4;
   if (n == Audio_GetSourceCount()) return;
   g_DebugConsole->Output("Audio setting channel count to %d\n", n);

@@ -65,7 +65,7 @@ uint32_t DownloadOptions(bool precise, bool transparent, bool smooth, bool prelo
 // download record and frees it with itself.
 void StartDownload(int32_t index, const char* url, int32_t frames, uint32_t options, int32_t xOrigin, int32_t yOrigin) {
   auto* download = new CSpriteExtensionRecord{index, {frames, xOrigin, yOrigin, int32_t(options)}};
-  g_HttpUsed = true;
+  g_HttpRequestPending = true;
   bool made = false;
   Http_Get(url, SpriteDownload_OnComplete, SpriteDownload_Free, download, &made);
   if (!made) delete download;

@@ -1,6 +1,7 @@
 // The mixer: gains, panning, resampling steps, loops and queues, late
 // starts, conversion, channel matrices and speaker arrangements.
 #include <cmath>
+#include <limits>
 
 #include "tests/Audio/AudioTest.h"
 
@@ -295,6 +296,50 @@ TEST_F(MixTest, MaskedSourcesKeepTimeSilently) {
   EXPECT_EQ(out[0], 0.0f);
   EXPECT_EQ(Source(s)->offset, 100u);
 }
+
+// Places that are not numbers (script coordinates such as 0/0 or an
+// infinity): a source whose gains they leave undefined is not heard, one
+// whose doppler factor they leave undefined plays at its own pitch, and
+// either plays to its end.
+struct UndefinedPlaceCase {
+  const char* name;
+  void (*place)(uint32_t source);
+  int16_t heard;  // each sample of the first update
+};
+
+class UndefinedPlaces : public MixTest, public ::testing::WithParamInterface<UndefinedPlaceCase> {};
+
+TEST_P(UndefinedPlaces, KeepTheMixDefinedAndTheSourcePlayingToItsEnd) {
+  OpenContext(AL_FORMAT_STEREO16);
+  const uint32_t s = NewSource();
+  alSourcei(s, AL_BUFFER, int32_t(NewBuffer(AL_FORMAT_MONO_FLOAT32, ones, sizeof(ones), 48000)));
+  GetParam().place(s);
+  alSourcePlay(s);
+  int16_t out[2 * 100];
+  Update(out, 100);
+  for (int16_t v : out) ASSERT_EQ(v, GetParam().heard);
+  EXPECT_EQ(Source(s)->offset, 100u);
+  for (int i = 0; i < 48; ++i) Update(out, 100);
+  EXPECT_EQ(State(s), AL_STOPPED);
+}
+
+const float kNaN = std::nanf("");
+const float kInf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UndefinedPlaces,
+    ::testing::Values(
+        UndefinedPlaceCase{"SourceNotANumber", [](uint32_t s) { alSource3f(s, AL_POSITION, kNaN, 0, 0); }, 0},
+        UndefinedPlaceCase{"SourceInfinitelyFar", [](uint32_t s) { alSource3f(s, AL_POSITION, kInf, 0, 0); }, 0},
+        UndefinedPlaceCase{"ListenerFacingNowhere",
+                           [](uint32_t) {
+                             const float orientation[6] = {kNaN, 0, 1, 0, 1, 0};
+                             alListenerfv(AL_ORIENTATION, orientation);
+                           },
+                           0},
+        // At the listener, heard with 1/sqrt(2) on both sides.
+        UndefinedPlaceCase{"VelocityNotANumber", [](uint32_t s) { alSource3f(s, AL_VELOCITY, 0, 0, kNaN); }, 23170}),
+    [](const ::testing::TestParamInfo<UndefinedPlaceCase>& info) { return info.param.name; });
 
 struct ArrangementCase {
   const char* name;

@@ -94,9 +94,13 @@ TEST_F(GroupsTest, AMissingOrMalformedGroupFileIsNotLoaded) {
 TEST_F(GroupsTest, ThreadedLoadPostsOneEventAndUnloadWaitsUntilIdle) {
   ASSERT_TRUE(LoadGame());
   WriteGroupFile();
+  debug.text.clear();
   ASSERT_EQ(Call("audio_group_load", {R(1)}), 1);
   EXPECT_EQ(Call("audio_group_load", {R(1)}), 0) << "already loading";
   ASSERT_TRUE(TickUntilLoaded(1));
+  // The group is loading before its sounds are pointed at the file's data.
+  const std::string loading = debug.Text();
+  EXPECT_EQ(loading.rfind("Audio group 1 -> Loading...\nAudio_WAVs()\n", 0), 0u) << loading;
   EXPECT_EQ(Call("audio_group_load_progress", {R(1)}), 100);
   std::vector<CPostedEvent> events = TakeEvents();
   ASSERT_EQ(events.size(), 1u);

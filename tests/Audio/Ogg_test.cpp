@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include <unistd.h>
 
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Code/Text.h"
+#include "Files/IO/IO_File.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 #include "tests/Audio/AudioTest.h"
 #include "tests/Audio/FakeAudio.h"
@@ -100,6 +102,22 @@ TEST_F(OggTest, SoundInfoReadsLengthRateAndChannels) {
   EXPECT_EQ(s->channels, 1);
   EXPECT_EQ(s->totalFrames, 4410);
   EXPECT_NEAR(s->length, 0.1f, 1e-6);
+}
+
+// Measuring a streamed sound whose file is not there says where it looked.
+TEST_F(OggTest, AStreamedSoundWithoutItsFileNamesThePathLookedAt) {
+  File_SetReadFolder(::testing::TempDir().c_str());
+  CSound missing;
+  missing.streamed = missing.compressed = 1;
+  missing.name = String_Duplicate("nowhere.ogg");
+  Ogg_ReadSoundInfo(&missing);
+  File_SetReadFolder(nullptr);
+  const std::string text = debug.Text();
+  const std::string head = "can't find file for nowhere.ogg at /", tail = "/nowhere.ogg\n";
+  EXPECT_EQ(text.compare(0, head.size(), head), 0) << text;
+  ASSERT_GT(text.size(), head.size() + tail.size()) << text;
+  EXPECT_EQ(text.compare(text.size() - tail.size(), tail.size(), tail), 0) << text;
+  EXPECT_EQ(missing.sampleRate, 0);
 }
 
 TEST_F(OggTest, TruncatedDataNeverReadsPastItsEnd) {
@@ -208,6 +226,35 @@ TEST_F(OggTest, ASeekOnAPausedSourceLeavesItPaused) {
   EXPECT_EQ(Int(c->source, AL_SAMPLE_OFFSET), 0);
   EXPECT_NEAR(double(ov_pcm_tell(&c->decoder)), 24000 + 2 * OGG_HALF_BYTES / 2, 2);
   thread.Stop();
+  Audio_FreeSources();
+}
+
+// A seek target past the 32-bit milliseconds (a script may ask for any
+// position) is held at the largest and does as a seek just past the end.
+TEST_F(OggTest, ASeekPastTheMillisecondRangeIsHeldAtItsEnd) {
+  OpenContext();
+  Audio_CreateSources(4);
+  auto seekTo = [&](float seconds, int32_t* ms) {
+    COggThread thread;
+    EXPECT_TRUE(thread.Init(0, 4, 1));
+    SOggChannel* c = thread.Channel(0);
+    thread.PlayChannel(0, Load("second"), false, 0.0f, 1);
+    thread.RunPass();
+    thread.SetSeek(0, seconds);
+    thread.RunPass();
+    *ms = c->seekMs;
+    const int64_t at = c->streamState != 0 ? int64_t(ov_pcm_tell(&c->decoder)) : -1;
+    thread.Stop();
+    return at;
+  };
+  int32_t far = 0, near = 0;
+  const int64_t farAt = seekTo(1e10f, &far), nearAt = seekTo(2.0f, &near);
+  EXPECT_EQ(far, INT32_MAX);
+  EXPECT_EQ(near, 2000);
+  EXPECT_EQ(farAt, nearAt);
+  int32_t none = 0;
+  seekTo(std::numeric_limits<float>::infinity(), &none);
+  EXPECT_EQ(none, INT32_MAX);
   Audio_FreeSources();
 }
 

@@ -2,6 +2,7 @@
 // (adds, the start, gain ramps, clipping, the track position, streams that
 // have no length), and groups on their own threads.
 #include <algorithm>
+#include <limits>
 
 #include "Files/Sound/Audio_Buffer.h"
 #include "Files/Sound/Audio_Ogg.h"
@@ -165,6 +166,34 @@ TEST_F(SyncHandTest, TwoFullScaleLayersClipAt32767) {
   for (int i = 0; i < 8192; ++i) ASSERT_EQ(out[i], clip(clip(in[size_t(i)]) + in[size_t(i)])) << i;
   EXPECT_EQ(*std::max_element(out, out + 8192), 32767);
   EXPECT_EQ(*std::min_element(out, out + 8192), -32767);
+}
+
+// A layer's gain far past full scale clips each sample on its own side; a
+// gain that is no number adds nothing.
+TEST_F(SyncHandTest, GainsPastFullScaleClipOnTheSampleSide) {
+  RequireOgg();
+  struct Case {
+    float gain;
+    int16_t (*expected)(int16_t in);
+  };
+  const Case kCases[] = {
+      {100000.0f, [](int16_t in) { return int16_t(in > 0 ? 32767 : in < 0 ? -32767 : 0); }},
+      {std::numeric_limits<float>::quiet_NaN(), [](int16_t) { return int16_t(0); }},
+  };
+  for (const Case& c : kCases) {
+    COggSyncGroup loud;
+    ASSERT_TRUE(loud.Init(1, 32, true));
+    CTestOgg tone("sync_loud");
+    tone.sound.gain = c.gain;
+    loud.AddSound(&tone.sound, true, 0.0f, 1);
+    loud.RequestStart();
+    loud.RunPass();
+    const std::vector<int16_t> in = tone.Chunk(0);
+    ASSERT_EQ(in.size(), 8192u);
+    const int16_t* out = loud.MixHalf(0);
+    for (int i = 0; i < 8192; ++i) ASSERT_EQ(out[i], c.expected(in[size_t(i)])) << c.gain << " " << i;
+    loud.Stop();
+  }
 }
 
 // A stream without a length closes its channel when it is first mixed.

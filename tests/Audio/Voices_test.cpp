@@ -147,7 +147,7 @@ TEST_F(VoicesTest, TheChannelCountRemakesTheSources) {
   const double voice = Call("audio_play_sound", {R(0), R(1), R(1)});
   const struct {
     int asked, made;
-  } kCases[] = {{5, 6}, {1, 4}, {8, 8}, {7, 10}, {128, 128}};
+  } kCases[] = {{5, 6}, {1, 4}, {8, 8}, {7, 10}, {1000000000, 1024}, {2147483647, 1024}, {128, 128}};
   for (const auto& c : kCases) {
     Call("audio_channel_num", {R(c.asked)});
     EXPECT_EQ(Audio_GetSourceCount(), c.made) << c.asked;

@@ -37,7 +37,8 @@ TEST_F(DebugOutputTest, TheTableKeeps4096LinesThenDropsAndRecordsTheOverflowUnti
   EXPECT_EQ(r.U16(), 4096);
 }
 
-TEST_F(DebugOutputTest, LinesCarryTheirKindAndAreCutAt511Bytes) {
+// The lines are for the IDE's output view only: the console stays quiet.
+TEST_F(DebugOutputTest, LinesCarryTheirKindAreCutAt511BytesAndAreNotPrinted) {
   const std::string longText(700, 'a');
   Debug_Output(2, "Room switch from %s to %s", "rmA", "rmB");
   Debug_Output(4, "%s", longText.c_str());
@@ -50,7 +51,7 @@ TEST_F(DebugOutputTest, LinesCarryTheirKindAndAreCutAt511Bytes) {
   EXPECT_EQ(r.U16(), 4);
   EXPECT_EQ(r.Text(), std::string(511, 'a'));
   EXPECT_EQ(r.Left(), 0u);
-  EXPECT_NE(m_console.Text().find("Room switch from rmA to rmB\n"), std::string::npos);
+  EXPECT_EQ(m_console.Text(), "");
 }
 
 TEST_F(DebugOutputTest, TheCaptureTakesTextUpTo32766BytesAndDropsATextThatPassesItWhole) {

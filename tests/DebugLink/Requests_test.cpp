@@ -8,6 +8,8 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Function/Function_Buffer.h"
 #include "Files/Networking/Debug_Link.h"
+#include "Common/RunnerState.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 
@@ -162,6 +164,38 @@ TEST_F(RequestTest, ABufferPageHoldsTheBytesAndAPagePastTheEndGivesTheLastOne) {
   CReplyReader r(m_link.Answer(16, p));
   r.U32();
   EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+}
+
+// The free pooled bytes the game status and the paused state report count
+// the free variable cells with the allocator's pools.
+TEST_F(RequestTest, TheFreeFigureOfTheStatusAndThePausedStateCountsFreeVariableCells) {
+  const ScopedSwitch<CDebuggerLink> link(g_DebuggerLink);
+  const ScopedSwitch<bool> version1(g_BreakpointConditions, false);
+  const auto statusFree = [this] {
+    CReplyReader r(m_link.Answer(1, CPacket().U32(7).S32(0)));
+    r.U32();  // paused
+    EXPECT_EQ(r.U32(), 7u);
+    r.S32();  // frame rate
+    r.U32();  // in use
+    return static_cast<int64_t>(r.U64());
+  };
+  const auto pausedFree = [this] {
+    g_DebuggerLink.paused = true;
+    CReplyReader r(m_link.Answer(11, CPacket().S32(0)));
+    EXPECT_EQ(r.U32(), 1u);
+    r.U32();
+    return static_cast<int64_t>(r.U64());
+  };
+  constexpr int kCells = 4096;
+  statusFree();
+  pausedFree();  // the replies' own first allocations are made
+  std::vector<void*> cells;
+  for (int i = 0; i < kCells; ++i) cells.push_back(RValueCell_Alloc());
+  const int64_t statusHeld = statusFree(), pausedHeld = pausedFree();
+  for (void* cell : cells) RValueCell_Recycle(cell, nullptr);
+  const int64_t statusGiven = statusFree(), pausedGiven = pausedFree();
+  EXPECT_NEAR(statusGiven - statusHeld, kCells * 16, kCells * 4);
+  EXPECT_NEAR(pausedGiven - pausedHeld, kCells * 16, kCells * 4);
 }
 
 TEST_F(RequestTest, ABatchAnswersEachItemAfterItsKindAndAnEmptyBatchIsItsHeaderAndZero) {

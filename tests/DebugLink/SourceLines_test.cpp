@@ -23,6 +23,11 @@ TEST(SourceLines, ADirectiveNumbersItsOwnLineAndTheLinesAfterIt) {
   EXPECT_EQ(Code_FindSourceLine(kSource, 3), 41);
   EXPECT_EQ(Code_FindSourceLine(nullptr, 3), 3) << "without a text the entry's line stands";
   EXPECT_EQ(Code_FindSourceLine(kSource, -1), -1);
+  // The character skipped before the directive may take several bytes.
+  static const char kWide[] = "a\n\xc3\xa9#line wide.gml 7\nb\n";
+  std::string file;
+  EXPECT_EQ(Code_SourceLineNumber(kWide, 3, &file), 8);
+  EXPECT_EQ(file, "wide.gml");
 }
 
 TEST(SourceLines, TheTableCountsCharactersNotBytesAndIsParsedOnce) {

@@ -2,11 +2,14 @@
 // messages, the application surface's deferred resize, pixels read back and
 // copied, PNG files written to the save area, and what texture handles
 // answer.
+#include "Common/RunnerState.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
 #include "Files/Room/Draw/Room_AppSurface.h"
+#include "Common/RunnerState.h"
+#include "Files/Run/Run_State.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
 
 namespace {
@@ -14,7 +17,7 @@ namespace {
 class SurfaceBuiltinsTest : public GraphicsBuiltinsTest {
  protected:
   void TearDown() override {
-    g_ApplicationSurface = APPLICATION_SURFACE_NONE;
+    m_applicationSurface.Set(APPLICATION_SURFACE_NONE);
     GraphicsBuiltinsTest::TearDown();
   }
 
@@ -42,6 +45,7 @@ class SurfaceBuiltinsTest : public GraphicsBuiltinsTest {
     PNG_FreeDecoder();
     return image;
   }
+  ScopedSwitch<int32_t> m_applicationSurface{g_ApplicationSurface};
 };
 
 TEST_F(SurfaceBuiltinsTest, CreationRefusesOnlyAZeroSide) {
@@ -53,6 +57,26 @@ TEST_F(SurfaceBuiltinsTest, CreationRefusesOnlyAZeroSide) {
   EXPECT_EQ(Debug_OutputLine(Debug_OutputCount() - 1), "Create 16x8 surface (id " + std::to_string(int(id)) + ")");
   EXPECT_EQ(Eval_Real("surface_get_width(999)"), -1);
   EXPECT_EQ(Eval_Error("surface_create_ext('a', 1, 2)"), "surface_create_ext() not supported");
+}
+
+// Surface lines reach the IDE only for version-2 data outside quiet mode,
+// like every other debug line.
+TEST_F(SurfaceBuiltinsTest, SurfaceLinesAreKeptOnlyForVersion2DataOutsideQuietMode) {
+  const struct {
+    bool version2;
+    uint8_t headerFlags;
+    bool kept;
+  } kCases[] = {{true, 0, true}, {true, 1, false}, {false, 0, false}};
+  for (const auto& c : kCases) {
+    ScopedSwitch<bool> version(g_DataVersion2, c.version2);
+    ScopedSwitch<uint8_t> flags(g_GeneralInfoFlags, c.headerFlags);
+    Debug_OutputClear();
+    const std::string s = std::to_string(int(Eval_Real("surface_create(4, 4)")));
+    EXPECT_EQ(Eval_Real("surface_resize(" + s + ", 8, 8)"), 1);
+    Eval_Text("surface_free(" + s + ")");
+    EXPECT_EQ(Debug_OutputCount(), c.kept ? 3 : 0) << c.version2 << " " << int(c.headerFlags);
+  }
+  Debug_OutputClear();
 }
 
 TEST_F(SurfaceBuiltinsTest, ResizingChecksTheSizeThenTheSurface) {
@@ -67,7 +91,7 @@ TEST_F(SurfaceBuiltinsTest, ResizingChecksTheSizeThenTheSurface) {
 }
 
 TEST_F(SurfaceBuiltinsTest, TheApplicationSurfaceResizesAtTheNextFrame) {
-  g_ApplicationSurfaceEnabled = true;
+  ScopedSwitch applicationSurfaceEnabled(g_ApplicationSurfaceEnabled, true);
   AppSurface_Prepare(m_frameWidth, m_frameHeight);
   const std::string app = std::to_string(g_ApplicationSurface);
   EXPECT_EQ(Eval_Real("surface_resize(" + app + ", 200, 100)"), 1);

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "Linux/Linux_Socket.h"
@@ -75,6 +76,21 @@ TEST_F(SocketTest, ServersAndSocketsRefuseWhatThePlatformCannotDo) {
   const double udp = Real("network_create_socket", {1});
   EXPECT_EQ(Real("network_set_config", {4, udp}), 0);
   EXPECT_EQ(ErrorOf("network_send_broadcast", {udp, 9, 999, 1}), "Illegal Buffer ID");
+}
+
+// A port that a listening server holds refuses a second server: the bind
+// is tried again with address reuse, and the console has both refusals.
+TEST_F(SocketTest, ABindRefusedTwiceWritesBothRefusals) {
+  const double first = Real("network_create_server", {0, 0, 4});
+  ASSERT_GE(first, 0);
+  const int port = Network_ServerPort(int32_t(first));
+  Console().Clear();
+  EXPECT_EQ(Real("network_create_server", {0, port, 4}), -1);
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%8x", EADDRINUSE);
+  const std::string c(code);
+  EXPECT_EQ(Console().Text(), "Error (" + c + "): Can't bind port\nSetting SO_REUSEADDR and retrying...Error (" + c +
+                                  "): Can't bind port even with SO_REUSEADDR\ncannot bind port ");
 }
 
 TEST_F(SocketTest, NamesResolveToDottedAddressesAndErrorsReadUnderTheirCodeNames) {

@@ -1,3 +1,4 @@
+#include "Common/RunnerState.h"
 // WebSocket framing on both ends: frames written and parsed over a local
 // socket pair, the server's upgrade checks, and node's ws package as the
 // independent client and server.
@@ -149,7 +150,7 @@ TEST_F(WebSocketTest, TheParserGivesWholeMessagesAndAnswersControlFrames) {
 
 // With -networkdebug every packet written is dumped, 16 bytes a line.
 TEST_F(WebSocketTest, NetworkDebuggingDumpsWhatIsWritten) {
-  g_CommandLine.networkDebug = true;
+  ScopedSwitch networkDebugSwitch(g_CommandLine.networkDebug, true);
   CFramePair pair;
   pair.socket.m_kind = SOCKET_KIND_TCP;
   Console().Clear();
@@ -199,6 +200,15 @@ TEST_F(WebSocketTest, AnUpgradeRequestNeedsItsThreeHeadersWrittenExactly) {
     EXPECT_EQ(Console().Text().substr(0, Console().Text().find('\n') + 1),
               std::string("Socket(-1): WS handshake failed (") + reasons[i] + ").\n");
   }
+  // A request that is no HTTP request is shown whole, byte by byte.
+  CFramePair other(&server);
+  other.socket.m_state = SOCKET_STATE_WS_UPGRADE;
+  const std::string bytes = std::string(300, 'x') + "\n";
+  Console().Clear();
+  server.WebSocketAccept(&other.socket, reinterpret_cast<const uint8_t*>(bytes.data()), int64_t(bytes.size()));
+  std::string shown = "Request data:";
+  for (int i = 0; i < 300; ++i) shown += " x";
+  EXPECT_EQ(Console().Text(), "Socket(-1): WS handshake failed (first packet isn't a HTTP request).\n" + shown + " 0a\n");
   CFramePair good(&server);
   good.socket.m_state = SOCKET_STATE_WS_UPGRADE;
   const std::string request = get + upgrade + connection + key + "\r\n";

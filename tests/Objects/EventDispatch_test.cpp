@@ -4,6 +4,7 @@
 // async_load maps.
 #include <gtest/gtest.h>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_Map.h"
@@ -258,6 +259,7 @@ TEST_F(EventDispatchTest, WithCamerasAViewWithoutACameraHasEmptyBounds) {
 }
 
 TEST_F(EventDispatchTest, OnlyAsynchronousEventNumbersAreDispatched) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   ASSERT_TRUE(LoadGame());
   Place(0);
   EXPECT_EQ(g_AsyncLoadMapId, -1);
@@ -265,21 +267,23 @@ TEST_F(EventDispatchTest, OnlyAsynchronousEventNumbersAreDispatched) {
   PerformAsyncEvent(EV_BROADCAST_MESSAGE);
   PerformAsyncEvent(EV_ASYNC_FIRST - 1);
   EXPECT_TRUE(g_HandlerCalls.empty());
-  g_PendingRoom = 3;
+  pendingRoom.Set(3);
   PerformAsyncEvent(EV_ASYNC_LAST);
   EXPECT_EQ(Handlers_Names(), std::vector<std::string>{"objA_Other_75"}) << "not gated by a room change";
 }
 
-// event_perform_async posts; the event runs in a later pass with the map
-// as async_load, which goes afterwards. One posted during a pass waits.
-TEST_F(EventDispatchTest, APostedEventRunsInALaterPassWithItsMap) {
+// event_perform_async posts; the event runs in the next pass with the map
+// as async_load, which goes afterwards. One posted by a handler during the
+// pass runs in that same pass: the walk restarts at the head after each
+// finished record and reaches it at the tail.
+TEST_F(EventDispatchTest, APostedEventRunsInTheNextPassAndOnePostedDuringItInTheSamePass) {
   ASSERT_TRUE(LoadGame());
   CInstance* a = Place(0);
   const int32_t map = DSMap_Create();
-  int32_t seen = -2;
+  std::vector<int32_t> seen;
   bool reposted = false;
   Handlers_SetHook("objA_Other_75", [&](CInstance* self, CInstance*) {
-    seen = g_AsyncLoadMapId;
+    seen.push_back(g_AsyncLoadMapId);
     if (reposted) return;
     reposted = true;
     RValue args[2] = {RValue_MakeReal(EV_SYSTEM_EVENT), RValue_MakeReal(DSMap_Create())};
@@ -291,12 +295,13 @@ TEST_F(EventDispatchTest, APostedEventRunsInALaterPassWithItsMap) {
   F_event_perform_async(result, a, a, 2, args);
   EXPECT_TRUE(g_HandlerCalls.empty()) << "not at once";
   HandleAsyncEvents();
-  EXPECT_EQ(Calls("objA_Other_75"), 1);
-  EXPECT_EQ(seen, map);
+  EXPECT_EQ(Calls("objA_Other_75"), 2) << "the one posted during the pass";
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], map);
+  EXPECT_NE(seen[1], map) << "the second event has its own map";
   EXPECT_EQ(g_AsyncLoadMapId, -1);
   EXPECT_EQ(DSMap_Get(map), nullptr) << "the map goes with its event";
-  HandleAsyncEvents();
-  EXPECT_EQ(Calls("objA_Other_75"), 2) << "the one posted during the first pass";
+  EXPECT_EQ(DSMap_Get(seen[1]), nullptr);
   HandleAsyncEvents();
   EXPECT_EQ(Calls("objA_Other_75"), 2);
   EXPECT_EQ(Http_GetRequestList(), nullptr);

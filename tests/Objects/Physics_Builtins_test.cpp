@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "Common/AddressSpaceCap.h"
 #include "Common/CallBuiltin.h"
@@ -18,9 +20,11 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_Physics.h"
 #include "Files/Function/Table/Function_Table.h"
+#include "Files/Networking/Debug_Packet.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Objects/ObjectsFixture.h"
 
 namespace {
@@ -108,6 +112,56 @@ TEST_F(PhysicsBuiltinsTest, MessagesOfTheSharedChecks) {
   EXPECT_EQ(Call("physics_world_create", {0.05}).error, "");
   ASSERT_NE(room.physicsWorld, nullptr);
   EXPECT_EQ(room.physicsWorld->pixelToMetreScale, 0.05f);
+}
+
+// The debugger's instance record carries the body as the physics variables
+// read it (its 57th to 74th items); an instance without a body writes 18
+// zero words there.
+TEST_F(PhysicsBuiltinsTest, TheDebuggerRecordCarriesTheBodyAsThePhysicsVariablesReadIt) {
+  Variable_BuiltIn_Init();
+  CInstance* inst = Box(100, 50, 8, 1.0f);
+  const auto set = [inst](const char* name, double value) {
+    RValue v = RValue_MakeReal(value);
+    EXPECT_TRUE(Variable_BuiltIn_Set(inst, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &v)) << name;
+  };
+  set("phy_linear_velocity_x", 30);
+  set("phy_linear_velocity_y", -12);
+  set("phy_angular_velocity", 90);
+  set("phy_rotation", 45);
+  set("phy_bullet", 1);
+  const struct {
+    const char* name;
+    bool word;  // u32, else f32
+  } rows[] = {{"phy_active", true},           {"phy_fixed_rotation", true},   {"phy_angular_velocity", false},
+              {"phy_linear_velocity_x", false}, {"phy_linear_velocity_y", false}, {"phy_speed_x", false},
+              {"phy_speed_y", false},          {"phy_position_x", false},      {"phy_position_y", false},
+              {"phy_rotation", false},         {"phy_bullet", true},           {"phy_com_x", false},
+              {"phy_com_y", false},            {"phy_dynamic", true},          {"phy_kinematic", true},
+              {"phy_inertia", false},          {"phy_mass", false},            {"phy_sleeping", true}};
+  const auto record = [](CInstance* instance) {
+    Buffer_Standard b(1024, BUFFER_KIND_GROW, 1);
+    Debug_WriteInstance(&b, instance);
+    return std::vector<uint8_t>(b.Data() + 56 * 4, b.Data() + 74 * 4);
+  };
+  const std::vector<uint8_t> body = record(inst);
+  for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+    RValue v = RValue_MakeUnset();
+    ASSERT_TRUE(Variable_BuiltIn_Get(inst, Variable_BuiltIn_Find(rows[i].name), ARRAY_INDEX_NONE, &v));
+    ASSERT_EQ(RValue_Kind(&v), static_cast<uint32_t>(RVK_REAL)) << rows[i].name;
+    if (rows[i].word) {
+      uint32_t w;
+      std::memcpy(&w, body.data() + 4 * i, 4);
+      EXPECT_EQ(w, static_cast<uint32_t>(v.real)) << rows[i].name;
+    } else {
+      float f;
+      std::memcpy(&f, body.data() + 4 * i, 4);
+      EXPECT_FLOAT_EQ(f, static_cast<float>(v.real)) << rows[i].name;
+    }
+  }
+  float mass;
+  std::memcpy(&mass, body.data() + 16 * 4, 4);
+  EXPECT_GT(mass, 0.0f) << "a body of density 1";
+  EXPECT_EQ(record(Place(1)), std::vector<uint8_t>(18 * 4, 0)) << "no body";
 }
 
 TEST_F(PhysicsBuiltinsTest, JointValueCodesAndGears) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Function/Function_Math.h"
 #include "Tesslet/SeekTest.h"
 #include "extensions/interpreter/node_tools/NodeTools_Equals.h"
@@ -190,6 +191,7 @@ TEST_F(WalksTest, TheOutwardWalkHandsOverWhatRanBeforeNearestFirst) {
 }
 
 TEST_F(WalksTest, TreesAreEqualByShapeNamesAndValuesWhereverTheyWereRead) {
+  ScopedSwitch mathEpsilon(g_MathEpsilon);
   struct Case {
     const char* a;
     const char* b;
@@ -218,9 +220,9 @@ TEST_F(WalksTest, TreesAreEqualByShapeNamesAndValuesWhereverTheyWereRead) {
   CEnumRef near = vrs_node_number(nullptr, CTessValue::Real(1.000001));
   EXPECT_TRUE(vrs_node_tools_equals(one.get(), near.get()));
   double saved = g_MathEpsilon;
-  g_MathEpsilon = 0;
+  mathEpsilon.Set(0);
   EXPECT_FALSE(vrs_node_tools_equals(one.get(), near.get()));
-  g_MathEpsilon = saved;
+  mathEpsilon.Set(saved);
   // A native script is known by its name alone.
   CEnumRef first = vrs_node_native_script(nullptr, CTessValue::String("scr_a"), CTessValue::Real(100001));
   CEnumRef second = vrs_node_native_script(nullptr, CTessValue::String("scr_a"), CTessValue::Real(100002));

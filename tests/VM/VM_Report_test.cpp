@@ -3,6 +3,7 @@
 // the source text, and the script and line of the exception struct.
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RuntimeError.h"
@@ -27,7 +28,7 @@ class VMReportTest : public VMTest {
     int index;
     if (!Function_Find("vmtest_report_text", &index)) Function_Add("vmtest_report_text", F_ReportText, 0, 1);
     ErrorContext_Reset();
-    g_ErrorContext.eventNumber = 7;
+    m_errorContextEventNumber.Set(7);
   }
   void TearDown() override {
     ErrorContext_Reset();
@@ -35,7 +36,7 @@ class VMReportTest : public VMTest {
   }
 
   // Runs NAME's only function with a line table {0: line 1, 16: line 3}.
-  std::string ReportOf(const std::string& name) {
+  std::string ReportOf(const std::string& name, const char* source = kSource) {
     CAsmProgram program = Assemble(".function " + name + R"( args=0 locals=0
   push.d 1
   popz.d
@@ -51,7 +52,7 @@ class VMReportTest : public VMTest {
     std::memcpy(pairs, table, sizeof table);
     delete code->m_lineBuffer;
     code->m_lineBuffer = new VMBuffer(pairs, sizeof table, 0, 0, true);
-    code->m_sourceText = kSource;
+    code->m_sourceText = source;
     ScopedRValue result;
     RValue_SetUndefined(result.value());
     EXPECT_TRUE(installed.Call(name, result.value()));
@@ -61,6 +62,7 @@ class VMReportTest : public VMTest {
     code->m_sourceText = nullptr;
     return text;
   }
+  ScopedSwitch<decltype(g_ErrorContext.eventNumber)> m_errorContextEventNumber{g_ErrorContext.eventNumber};
 };
 
 TEST_F(VMReportTest, AnObjectEventsNameGivesTheActionNumberAndTheLineTableThePlace) {
@@ -83,7 +85,22 @@ TEST_F(VMReportTest, LineEntriesAreTheLastPairAtOrBeforeTheOffset) {
   for (const auto& c : cases) EXPECT_EQ(VM_FindLineEntry(&lines, c[0]), c[1]) << "offset " << c[0];
   EXPECT_EQ(VM_FindLineEntry(nullptr, 8), -1);
   EXPECT_EQ(Code_SourceLineText(kSource, 2), "show(a);");
-  EXPECT_EQ(Code_SourceLineText(kSource, 9), "");
+  EXPECT_EQ(Code_SourceLineText(kSource, 9), "<unknown source line>");
+  EXPECT_EQ(Code_SourceLineText(kSource, -1), "<unknown source line>");
+}
+
+// A "#line" directive renumbers the lines after it; the report still shows
+// the text of the line the code stands on, not of the line the new number
+// would name.
+TEST_F(VMReportTest, ARenumberedLineShowsTheTextOfItsOwnLine) {
+  const char source[] = "var a = 1;\n #line other 40\nboom();\n";
+  std::string text = ReportOf("vrs_Script_Shoot", source);
+  EXPECT_NE(text.find(" at vrs_Script_Shoot (line 41) - boom();\n"), std::string::npos) << text;
+  const std::string longLine(300, 'x');
+  const std::string longSource = "a;\nb;\n" + longLine + "\n";
+  text = ReportOf("vrs_Script_Shoot", longSource.c_str());
+  EXPECT_NE(text.find(" at vrs_Script_Shoot (line 3) - " + std::string(255, 'x') + "\n"), std::string::npos)
+      << "a long line is cut at 255 bytes";
 }
 
 }  // namespace

@@ -80,6 +80,16 @@ float PitchFactor(const ALsource* s, const ALCcontext* c, Vec v, Vec lv, Vec toL
   return (ss - df * vl) / (ss - df * vs);
 }
 
+// A place that is no number (or an infinity, which divides into one), or an
+// infinite gain, gives no finite gain or doppler factor: such a source is
+// not heard and keeps its own pitch, so its samples stay defined and it
+// still plays to its end.
+void KeepDefined(float out[10]) {
+  for (int i = 0; i < AL_MAX_CHANNELS; ++i)
+    if (!std::isfinite(out[i])) out[i] = 0.0f;
+  if (!std::isfinite(out[9])) out[9] = 1.0f;
+}
+
 int PanningRow(float x, float z) {
   const float s = std::fabs(x) + std::fabs(z);
   int r = s > 0.0f ? int(std::fabs(x) * 128.0f / s + 0.5f) : 0;
@@ -109,6 +119,7 @@ void AL_ComputeSourceGains(const ALsource* s, const ALCcontext* c, const ALCdevi
   if (s->bypassSpatial) {
     out[9] = 1.0f;
     for (int i = 0; i < AL_MAX_CHANNELS; ++i) out[i] = i < channels ? g : 0.0f;
+    KeepDefined(out);
     return;
   }
   out[9] = PitchFactor(s, c, v, lv, toListener);
@@ -123,4 +134,5 @@ void AL_ComputeSourceGains(const ALsource* s, const ALCcontext* c, const ALCdevi
     if (ch < 0 || ch >= AL_MAX_CHANNELS) continue;
     out[i] = ch == AL_CH_LFE ? g : (dirGain * d->panningTable[row][ch] + ambient) * g;
   }
+  KeepDefined(out);
 }
