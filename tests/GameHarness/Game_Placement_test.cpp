@@ -189,12 +189,13 @@ std::vector<std::string> Faults(const std::vector<CText>& texts, const CRect& fr
     if (b.left < frame.left || b.top < frame.top || b.right > frame.right || b.bottom > frame.bottom)
       faults.push_back(Show(texts[i].what) + " at " + Show(b) + " leaves its frame " + Show(frame));
     for (size_t j = i + 1; j < texts.size(); ++j)
-      if (texts[i].pile == 0 || texts[i].pile != texts[j].pile)
-      for (const auto& p : texts[j].ink)
-        if (Has(texts[i].ink, p)) {
-          faults.push_back(Show(texts[i].what) + " and " + Show(texts[j].what) + " share pixels");
-          break;
-        }
+      if (texts[i].pile == 0 || texts[i].pile != texts[j].pile) {
+        for (const auto& p : texts[j].ink)
+          if (Has(texts[i].ink, p)) {
+            faults.push_back(Show(texts[i].what) + " and " + Show(texts[j].what) + " share pixels");
+            break;
+          }
+      }
     for (const CPixels* art : clearOf)
       for (const auto& p : *art)
         if (Has(texts[i].ink, p)) {
@@ -289,7 +290,9 @@ class PlacementTest : public GameTest {
     return rules;
   }
   CLocal Run() { return game.Call("instance_find", {objRun, 0}); }
-  void Ask(int32_t type, double units) { game.CallMethod(game.Get(Run(), "recipe"), "SetIngredientAmount", {type, units}); }
+  void Ask(int32_t type, double units) {
+    game.CallMethod(game.Get(Run(), "recipe"), "SetIngredientAmount", {type, units});
+  }
   void Carry(int32_t type, double units) {
     game.CallMethod(game.Get(Run(), "inventory"), "SetIngredientAmount", {type, units});
   }
@@ -385,12 +388,14 @@ TEST_F(PlacementTest, TheRecipePaperKeepsItsTextsOnThePaper) {
     }
     std::vector<const CPixels*> clear;
     if (seal) clear.push_back(&seal->ink);
-    for (const std::string& fault : Faults(onPaper, {sheet.left, sheet.top, std::min(sheet.right, gui.right), sheet.bottom}, clear))
-      ADD_FAILURE() << fault;
+    const CRect frame{sheet.left, sheet.top, std::min(sheet.right, gui.right), sheet.bottom};
+    for (const std::string& fault : Faults(onPaper, frame, clear)) ADD_FAILURE() << fault;
     EXPECT_EQ(score.size(), 1u) << "the score counter";
-    for (const CText& t : onPaper)
-      if (t.what.size() == 3 && t.what[1] == '/')
+    for (const CText& t : onPaper) {
+      if (t.what.size() == 3 && t.what[1] == '/') {
         EXPECT_EQ(Pieces(t.ink), 3) << Show(t.what) << " at " << Show(Bounds(t.ink)) << ": its outlined glyphs touch";
+      }
+    }
     std::vector<CText> all = onPaper;
     all.insert(all.end(), score.begin(), score.end());
     for (const std::string& fault : Faults(all, gui, {})) ADD_FAILURE() << fault;
