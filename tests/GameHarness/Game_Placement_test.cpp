@@ -40,7 +40,8 @@ struct CDrawn {
 
 std::vector<CDrawn> g_drawn;
 std::map<std::string, BuiltinFunction> g_original;
-std::set<std::string> g_sprites;  // the sprites whose pixels are taken; texts always are
+std::set<std::string> g_sprites;  // the sprites whose pixels are taken
+std::set<int32_t> g_objects;      // the objects whose texts' pixels are taken
 
 void Tidy(CPixels* pixels) {
   std::sort(pixels->begin(), pixels->end());
@@ -101,16 +102,17 @@ void Capturing(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc
   CDrawn drawn;
   drawn.text = name.rfind("draw_text", 0) == 0;
   drawn.what = Game_Text(args[drawn.text ? 2 : 0]);
-  if (!drawn.text && !g_sprites.count(drawn.what)) {
-    g_original.at(name)(result, self, other, argc, args);
-    return;
-  }
+
   drawn.x = Game_ToReal(args[drawn.text ? 0 : 2]);
   drawn.y = Game_ToReal(args[drawn.text ? 1 : 3]);
-  if (self) {
+  if (drawn.text && self) {
     CLocal holder;
     RValue_SetObject(holder.get(), self);
     drawn.object = static_cast<int32_t>(Game_ToReal(CGameHarness::Game().Get(holder, "object_index")));
+  }
+  if (drawn.text ? !g_objects.count(drawn.object) : !g_sprites.count(drawn.what)) {
+    g_original.at(name)(result, self, other, argc, args);
+    return;
   }
   GR_Batch_Flush();
   const size_t from = CGameHarness::Game().Device().draws.size();
@@ -240,8 +242,10 @@ class PlacementTest : public GameTest {
     game.EnterBareRoom(rmGameOver);
     GameTest::TearDown();
   }
-  // One frame's draws, taken from the device.
-  std::vector<CDrawn> Frame(std::initializer_list<int32_t> sprites) {
+  // One frame's draws, taken from the device: these objects' texts and
+  // these sprites.
+  std::vector<CDrawn> Frame(std::initializer_list<int32_t> objects, std::initializer_list<int32_t> sprites) {
+    g_objects = objects;
     g_sprites.clear();
     for (int32_t sprite : sprites) g_sprites.insert(std::to_string(sprite));
     for (const char* name : {"draw_text_color", "draw_text_transformed", "draw_sprite", "draw_sprite_ext"}) {
@@ -329,7 +333,7 @@ TEST_F(PlacementTest, TheLevelEndKeepsItsTextsApartAndOffTheTimer) {
       game.RunFrames(1);
       continue;
     }
-    const std::vector<CDrawn> drawn = Frame({sprTimerFrame});
+    const std::vector<CDrawn> drawn = Frame({objEndOfLevel, objTextPopup}, {sprTimerFrame});
     const CDrawn* timer = Sprite(drawn, sprTimerFrame);
     ASSERT_NE(timer, nullptr);
     std::vector<CText> texts = Texts(drawn, {objEndOfLevel});
@@ -374,7 +378,7 @@ TEST_F(PlacementTest, TheRecipePaperKeepsItsTextsOnThePaper) {
     game.Set(hud, "opened", c.opened);
     game.PinClock(c.clock);
     game.RunFrames(20);  // the paper eased home
-    const std::vector<CDrawn> drawn = Frame({sprRecipePaper, sprRecipeCorner});
+    const std::vector<CDrawn> drawn = Frame({objRecipeHud}, {sprRecipePaper, sprRecipeCorner});
     const CDrawn* paper = Sprite(drawn, sprRecipePaper);
     ASSERT_NE(paper, nullptr);
     const CRect gui = Gui(), sheet = Bounds(paper->ink);
@@ -419,7 +423,7 @@ TEST_F(PlacementTest, TheLeaderboardsKeepTheirTextsInThePanel) {
                                                       {"eve", 40}};
     for (const auto& [name, score] : entries) game.Call("array_push", {rows, game.New("Score", {name, score})});
     game.Set(board, "topScores", rows);
-    const std::vector<CDrawn> drawn = Frame({sprLeaderboardsBg});
+    const std::vector<CDrawn> drawn = Frame({objLeaderboards}, {sprLeaderboardsBg});
     const CDrawn* background = Sprite(drawn, sprLeaderboardsBg);
     ASSERT_NE(background, nullptr);
     const CRect panel = PanelInside(*background);
