@@ -32,6 +32,8 @@ PACKAGES=(
   xclip x11-utils
   # the networking tests' certificates; the HTTP benchmark's peer (curl's command line)
   openssl curl
+  # the SHA-1 benchmark's peer (OpenSSL's libcrypto, in process)
+  libssl-dev
   # the jam login tests: which sockets listen (ss)
   iproute2
   # the peer the drawing benchmark is compared with (bench/README.md)
