@@ -363,3 +363,23 @@ TEST_F(PassesTest, MacroExpansionsStayWithinTheCopyBudget) {
   std::string error = Check({}, text);
   EXPECT_NE(error.find(" Macro expansion is too large"), std::string::npos) << error;
 }
+
+TEST_F(PassesTest, EveryPassLetsAnAbsentChildBe) {
+  // The walk hands an absent plain child or list element to the pass as it
+  // is; no pass may read through it.
+  std::unique_ptr<vrs_program> program = Build({}, "");
+  ScopedSwitch<vrs_program*> inst(Tess().vrs_program_seek_inst, program.get());
+  ScopedSwitch<CSeekFunc> func(Tess().vrs_program_seek_func, nullptr);
+  const CSeekFunc passes[] = {vrs_seek_arguments_proc, vrs_seek_locals_proc,   vrs_seek_idents_proc,
+                              vrs_seek_fields_proc,    vrs_seek_calls_proc,    vrs_seek_enum_fields_proc,
+                              vrs_seek_self_fields_proc, vrs_seek_alarms_proc, vrs_seek_adjfix_proc,
+                              vrs_seek_set_op_proc,    vrs_seek_eval_proc};
+  for (CSeekFunc pass : passes) {
+    func.Set(pass);
+    CEnumRef body = vrs_node_block(nullptr, CEnumList::Make({vrs_node_return(nullptr, nullptr), nullptr}));
+    CSeekStack stack;
+    EXPECT_FALSE(pass(body.get(), &stack));
+    EXPECT_EQ(Shape(body.get()), "block([return(-), -])");
+    EXPECT_EQ(stack.Size(), 0);
+  }
+}

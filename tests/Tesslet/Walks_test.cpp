@@ -18,6 +18,7 @@ std::set<std::string> g_truthy;
 std::vector<int> g_stackSizes;
 
 std::string Label(const CEnumValue* node) {
+  if (!node) return "-";
   if (node->Index() == VRS_NODE_CALL) return Shape(std::get<CEnumRef>(node->Param(1)).get()) + "()";
   return Shape(node);
 }
@@ -139,6 +140,67 @@ TEST_F(WalksTest, TheControlFlowWalkHandsOverWhatRunsBeforeTheBranches) {
     for (int size : g_stackSizes) EXPECT_EQ(size, -1) << c.text << ": callbacks get no stack";
     EXPECT_EQ(stack.Size(), 0);
   }
+}
+
+namespace {
+CEnumRef HandName(const char* text) { return vrs_node_ident(nullptr, CTessValue::String(text)); }
+CEnumRef HandCall(const char* text) { return vrs_node_call(nullptr, HandName(text), CEnumList::Make()); }
+CEnumRef HandBlock(std::vector<CEnumRef> items) { return vrs_node_block(nullptr, CEnumList::Make(std::move(items))); }
+}  // namespace
+
+TEST_F(WalksTest, AnAbsentChildIsHandedOverUnlessItMayBeLeftOut) {
+  // Trees the parser does not make, built by hand: a plain child or a list
+  // element that holds no node goes to the callback as it is ("-"); only a
+  // declaration's value, an else part and a default are skipped when absent.
+  struct Case {
+    const char* what;
+    CEnumRef node;
+    std::set<std::string> truthy;
+    const char* seek;
+    const char* seekAll;
+  };
+  const Case cases[] = {
+      {"return", vrs_node_return(nullptr, nullptr), {}, "-", "-"},
+      {"block", HandBlock({HandCall("a"), nullptr, HandCall("b")}), {}, "a() - b()", "a() - b()"},
+      {"for", vrs_node_for(nullptr, HandCall("p"), nullptr, nullptr, HandCall("l")), {}, "p() - - l()", "p() -"},
+      {"while", vrs_node_while(nullptr, nullptr, HandCall("b")), {}, "- b()", "-"},
+      {"ternary", vrs_node_ternary(nullptr, HandName("c"), HandName("t"), nullptr), {"t"}, "c t", "c t -"},
+      {"if", vrs_node_if_then(nullptr, HandName("c"), nullptr, HandCall("e")), {"-"}, "c -", "c - e()"},
+      {"if without else", vrs_node_if_then(nullptr, HandName("c"), HandName("t"), nullptr), {"t"}, "c t", "c"},
+      {"var", vrs_node_var_decl(nullptr, CTessValue::String("v"), nullptr), {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    g_truthy = c.truthy;
+    g_seen.clear();
+    vrs_node_tools_seek(c.node.get(), nullptr, Record);
+    EXPECT_EQ(Joined(g_seen), c.seek) << c.what;
+    g_seen.clear();
+    EXPECT_FALSE(vrs_node_tools_seek_all(c.node.get(), nullptr, Record)) << c.what;
+    EXPECT_EQ(Joined(g_seen), c.seekAll) << c.what;
+  }
+  // The outward walk hands over an absent earlier statement and an absent
+  // header the same way.
+  CEnumRef here = HandCall("N");
+  CEnumRef block = HandBlock({HandCall("a"), nullptr, here});
+  CEnumRef loop = vrs_node_while(nullptr, nullptr, block);
+  CSeekStack stack;
+  stack.Push(loop.get());
+  stack.Push(block.get());
+  g_truthy.clear();
+  g_seen.clear();
+  EXPECT_FALSE(vrs_node_tools_seek_all_out(here.get(), &stack, Record));
+  EXPECT_EQ(Joined(g_seen), "- a() -");
+}
+
+TEST_F(WalksTest, ANodeWhoseIndexIsNoKindHandsOverNothing) {
+  CEnumRef node = vrs_node_return(nullptr, HandCall("v"));
+  node->SetIndexField(129);
+  CSeekStack stack;
+  g_seen.clear();
+  EXPECT_FALSE(vrs_node_tools_seek(node.get(), &stack, Record));
+  EXPECT_FALSE(vrs_node_tools_seek_all(node.get(), &stack, Record));
+  EXPECT_EQ(Joined(g_seen), "");
+  EXPECT_EQ(stack.Size(), 0);
 }
 
 namespace {

@@ -113,6 +113,7 @@ void ast_vrs_node_tools_ni_concat_pos_rec(CEnumValue* node, vrs_pos* pos) {
 }
 
 bool ast_vrs_node_tools_ni_concat_pos_iter(CEnumValue* node, CSeekStack*) {
+  if (!node) return false;  // an absent child has no position
   if (vrs_pos* d = node->PosAt(0)) node->Param(0) = d->h_concat(Tess().ast_vrs_node_tools_ni_concat_pos_pos);
   return vrs_node_tools_seek(node, nullptr, ast_vrs_node_tools_ni_concat_pos_iter);
 }

@@ -32,8 +32,10 @@ class CPushed {
 
 // One field to hand over, read before the first callback. References are
 // held so that a callback that replaces the field cannot free what is
-// still to be walked.
+// still to be walked. A plain child field is handed over as it is held,
+// undefined included: what an absent child means is the callback's to say.
 struct CVisit {
+  bool isNode = false;
   CEnumRef node;
   CEnumListRef list;
   CCaseListRef cases;
@@ -48,19 +50,35 @@ struct CVisits {
   const CVisit* end() const { return items.data() + count; }
 };
 
+// The row is the one of the node's kind index, its fields read by name: a
+// node whose index was set to another kind is walked as that kind, and one
+// whose index is no kind has no children.
 CVisits ReadChildren(const CEnumValue& value) {
   CVisits visits;
-  for (int i = 0; i < value.ParamCount() && visits.count < visits.items.size(); ++i) {
-    const CEnumParam& param = value.Param(i);
+  if (value.Index() < 0) return visits;
+  const CEnumKind& kind = value.Type().Kind(value.Index());
+  bool own = &kind == &value.ArgsKind();
+  static const CEnumParam kAbsent;
+  for (int i = 1; i < kind.ParamCount() && visits.count < visits.items.size(); ++i) {
+    const CEnumParamDef& def = kind.params[static_cast<size_t>(i)];
+    const CEnumParam* held = own ? &value.Param(i) : value.Field(def.name);
+    const CEnumParam& param = held ? *held : kAbsent;
     CVisit& next = visits.items[visits.count];
-    if (const auto* node = std::get_if<CEnumRef>(&param)) {
-      if (!*node) continue;
-      next.node = *node;
-    } else if (const auto* list = std::get_if<CEnumListRef>(&param)) {
-      if (!*list) continue;
+    next = CVisit();
+    if (def.mode == EEnumMode::Node || def.mode == EEnumMode::OptNode) {
+      const auto* node = std::get_if<CEnumRef>(&param);
+      // Only the optional children (a declaration's value, an else part, a
+      // default) are skipped when they are absent.
+      if (def.mode == EEnumMode::OptNode && (!node || !*node)) continue;
+      next.isNode = true;
+      if (node) next.node = *node;
+    } else if (def.mode == EEnumMode::NodeList) {
+      const auto* list = std::get_if<CEnumListRef>(&param);
+      if (!list || !*list) continue;  // no array: nothing to hand over
       next.list = *list;
-    } else if (const auto* cases = std::get_if<CCaseListRef>(&param)) {
-      if (!*cases) continue;
+    } else if (def.mode == EEnumMode::CaseList) {
+      const auto* cases = std::get_if<CCaseListRef>(&param);
+      if (!cases || !*cases) continue;
       next.cases = *cases;
     } else {
       continue;
@@ -71,13 +89,14 @@ CVisits ReadChildren(const CEnumValue& value) {
 }
 
 // The list's elements, the count taken once, each read at its turn (a
-// shortened list ends the hand-over); true at the first true answer.
+// shortened list ends the hand-over) and handed over as it is, undefined
+// included; true at the first true answer.
 template <typename F>
 bool VisitList(const CEnumListRef& list, F& visit) {
   size_t count = list->items.size();
   for (size_t i = 0; i < count && i < list->items.size(); ++i) {
     CEnumRef item = list->items[i];
-    if (item && visit(item.get())) return true;
+    if (visit(item.get())) return true;
   }
   return false;
 }
@@ -86,9 +105,11 @@ template <typename F>
 bool VisitCases(const CCaseListRef& cases, F& visit) {
   size_t count = cases->cases.size();
   for (size_t i = 0; i < count && i < cases->cases.size(); ++i) {
-    vrs_switch_case group = cases->cases[i];
-    if (group.values && VisitList(group.values, visit)) return true;
-    if (group.expr && visit(group.expr.get())) return true;
+    CEnumListRef values = cases->cases[i].values;
+    if (values && VisitList(values, visit)) return true;
+    if (i >= cases->cases.size()) break;
+    CEnumRef expr = cases->cases[i].expr;  // read again: a label's callback may have rewritten the list
+    if (visit(expr.get())) return true;
   }
   return false;
 }
@@ -96,7 +117,7 @@ bool VisitCases(const CCaseListRef& cases, F& visit) {
 template <typename F>
 bool VisitAll(const CEnumValue& node, F&& visit) {
   for (const CVisit& v : ReadChildren(node)) {
-    if (v.node && visit(v.node.get())) return true;
+    if (v.isNode && visit(v.node.get())) return true;
     if (v.list && VisitList(v.list, visit)) return true;
     if (v.cases && VisitCases(v.cases, visit)) return true;
   }
@@ -118,7 +139,7 @@ double NumberField(const CEnumValue& node, const char* name) {
 // The branching kinds' own hand-over; false for a kind without one.
 bool SeekAllOwn(CEnumValue& node, CSeekFunc func, bool* handled) {
   *handled = true;
-  auto call = [&](const CEnumRef& child) { return child && func(child.get(), nullptr); };
+  auto call = [&](const CEnumRef& child) { return func(child.get(), nullptr); };
   switch (node.Index()) {
     case VRS_NODE_BIN_OP: {
       double op = NumberField(node, "h_o");
@@ -133,7 +154,9 @@ bool SeekAllOwn(CEnumValue& node, CSeekFunc func, bool* handled) {
       CEnumRef cond = NodeField(node, "h_cond");
       CEnumRef then = NodeField(node, "h_then");
       CEnumRef other = NodeField(node, "h_not");
-      if (call(cond) || !other) return false;
+      // Without an else part an if's branches are not handed over; a
+      // ternary always has its three.
+      if (call(cond) || (node.Index() == VRS_NODE_IF_THEN && !other)) return false;
       if (call(then)) call(other);
       return false;
     }
@@ -216,7 +239,7 @@ bool vrs_node_tools_seek_all_out(CEnumValue* node, const CSeekStack* stack, CSee
         }
       for (size_t j = at; at < n && j-- > 0;) {
         CEnumRef item = j < list->items.size() ? list->items[j] : CEnumRef();
-        if (item && func(item.get(), nullptr)) return true;
+        if (func(item.get(), nullptr)) return true;
       }
     } else {
       const char* field = nullptr;
@@ -224,7 +247,7 @@ bool vrs_node_tools_seek_all_out(CEnumValue* node, const CSeekStack* stack, CSee
         Tess_Throw("Can't seekAllOut over " + vrs_node_tools_get_pos_string(parent) + " " +
                    vrs_std_Kind_enumConstructor(*parent));
       CEnumRef header = field ? NodeField(*parent, field) : CEnumRef();
-      if (header && header.get() != current && func(header.get(), nullptr)) return true;
+      if (field && header.get() != current && func(header.get(), nullptr)) return true;
     }
     current = parent;
   }

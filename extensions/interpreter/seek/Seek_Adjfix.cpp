@@ -11,6 +11,7 @@ CEnumValue* vrs_seek_alarms_check(CEnumValue* node) {
 }
 
 bool vrs_seek_alarms_proc(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
   int kind = node->Index();
   if (kind == VRS_NODE_INDEX || kind == VRS_NODE_RAW_ID) {
     CEnumRef x = Seek_Node(*node, "h_x");
@@ -21,6 +22,7 @@ bool vrs_seek_alarms_proc(CEnumValue* node, CSeekStack* stack) {
 }
 
 bool vrs_seek_adjfix_proc(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
   int kind = node->Index();
   if (kind != VRS_NODE_PREFIX && kind != VRS_NODE_POSTFIX) return Seek_Continue(node, stack);
   vrs_pos* d = node->Position();

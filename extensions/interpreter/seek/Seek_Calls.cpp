@@ -67,6 +67,7 @@ CEnumRef Resolve(CEnumValue& call, bool* failed) {
 }  // namespace
 
 bool vrs_seek_calls_proc(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
   if (node->Index() == VRS_NODE_CALL) {
     bool failed = false;
     CEnumRef replacement = Resolve(*node, &failed);

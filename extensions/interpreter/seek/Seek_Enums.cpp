@@ -99,6 +99,7 @@ bool vrs_seek_enum_values_proc_one(vrs_enum* e) {
 bool vrs_seek_enum_fields_proc(CEnumValue* node, CSeekStack* stack) { return vrs_seek_enum_fields_proc_one(node, stack); }
 
 bool vrs_seek_enum_fields_proc_one(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
   if (node->Index() == VRS_NODE_FIELD) {
     CTessState& state = Tess();
     vrs_pos* d = node->Position();

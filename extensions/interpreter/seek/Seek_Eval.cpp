@@ -294,6 +294,7 @@ CEnumRef vrs_seek_eval_value_to_node(const RValue& value, vrs_pos* d) {
 }
 
 bool vrs_seek_eval_proc(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
   bool ok = true;
   switch (node->Index()) {
     case VRS_NODE_UNDEFINED: case VRS_NODE_NUMBER: case VRS_NODE_CSTRING: case VRS_NODE_CONST: break;

@@ -78,6 +78,7 @@ bool BuiltIn(CEnumValue* node, CSeekStack* stack, const std::string& name, doubl
 }  // namespace
 
 bool vrs_seek_idents_proc(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
   if (node->Index() != VRS_NODE_IDENT) return Seek_Continue(node, stack);
   CTessState& state = Tess();
   vrs_pos* pos = node->Position();

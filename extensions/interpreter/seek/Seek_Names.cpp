@@ -9,6 +9,7 @@
 #include "extensions/interpreter/vm/Vm_Init.h"
 
 bool vrs_seek_arguments_proc(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
   Seek_Continue(node, stack);
   if (node->Index() != VRS_NODE_ARG_CONST) return false;
   vrs_script* script = Tess().vrs_program_seek_script;
@@ -22,6 +23,7 @@ bool vrs_seek_arguments_proc(CEnumValue* node, CSeekStack* stack) {
 }
 
 bool vrs_seek_locals_proc(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
   const char* field = node->Index() == VRS_NODE_VAR_DECL   ? "h_name"
                       : node->Index() == VRS_NODE_TRY_CATCH ? "h_cap"
                                                             : nullptr;
@@ -37,6 +39,7 @@ bool vrs_seek_locals_proc(CEnumValue* node, CSeekStack* stack) {
 }
 
 bool vrs_seek_fields_proc(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
   if (node->Index() == VRS_NODE_FIELD) {
     CEnumRef x = Seek_Node(*node, "h_x");
     if (x && x->Index() == VRS_NODE_GLOBAL_REF)
@@ -46,6 +49,7 @@ bool vrs_seek_fields_proc(CEnumValue* node, CSeekStack* stack) {
 }
 
 bool vrs_seek_self_fields_proc(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
   if (node->Index() == VRS_NODE_IDENT) {
     vrs_pos* d = node->Position();
     Seek_Replace(*node, vrs_node_field(d, vrs_node_self(d), Seek_Value(*node, "h_id")));

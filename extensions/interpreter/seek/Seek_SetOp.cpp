@@ -137,6 +137,7 @@ CEnumRef Store(const CStore& s, const CEnumValue& a, CEnumValue& t, bool* failed
 }  // namespace
 
 bool vrs_seek_set_op_proc(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
   if (node->Index() != VRS_NODE_SET_OP) return Seek_Continue(node, stack);
   CStore s{node->Position(), Seek_Value(*node, "h_o"), false, Seek_Node(*node, "h_b")};
   s.plain = RValue_ToReal(s.o.Ptr()) == -1;
