@@ -15,7 +15,9 @@ namespace {
 // conversions cut at JSON_MAX_DEPTH long before.
 constexpr int kParseDepth = 4 * JSON_MAX_DEPTH;
 
-void AppendDouble(std::string* out, double d) {
+}  // namespace
+
+void JSON_AppendDouble(std::string* out, double d) {
   if (std::isnan(d)) {
     *out += "\"nan\"";
     return;
@@ -40,6 +42,8 @@ void AppendDouble(std::string* out, double d) {
   }
   *out += text;
 }
+
+namespace {
 
 void Append(std::string* out, json_object* json);
 
@@ -76,7 +80,7 @@ void Append(std::string* out, json_object* json) {
       *out += json_object_get_boolean(json) ? "true" : "false";
       break;
     case json_type_double:
-      AppendDouble(out, json_object_get_double(json));
+      JSON_AppendDouble(out, json_object_get_double(json));
       break;
     case json_type_int:
       std::snprintf(number, sizeof number, "%" PRId64, json_object_get_int64(json));
