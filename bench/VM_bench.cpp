@@ -1,15 +1,14 @@
 // The bytecode machine against its peer, Lua 5.4 (bench/lua/vm.lua, run by
 // lua5.4 in the same run): fib(27) by recursion, an array of 100,000
 // filled once and summed ten times, a loop of 1,000,000 steps summing its
-// counter and a string of 10,000 pieces (tests/VM/programs/fib27.asm, the
-// tests' copy, and bench/vm/array_loop.asm, loop.asm and strings.asm). The
-// peer's own clock times its work; its figure is the iteration time of the
-// BM_Lua_ cases. The interpreter runs the same programs
+// counter and a string of 10,000 pieces (fib27.asm, array_loop.asm,
+// loop.asm and strings.asm of tools/asm/programs, which the tests read
+// too). The peer's own clock times its work; its figure is the iteration
+// time of the BM_Lua_ cases. The interpreter runs the same programs
 // (Tesslet_Programs_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -26,9 +25,9 @@ struct CBenchQuietConsole : tagIConsole {
   void Write(const char*) override {}
 };
 
-// A program of bench/vm, or (a name with a folder) of the source tree.
+// A program of the assembler's folder.
 std::string ReadProgram(const char* name) {
-  std::ifstream in(std::string(QZ_BENCH_DIR) + (std::strchr(name, '/') ? "/../" : "/vm/") + name);
+  std::ifstream in(std::string(QZ_ASM_PROGRAMS) + "/" + name);
   std::ostringstream all;
   all << in.rdbuf();
   return all.str();
@@ -79,7 +78,7 @@ void RunPeer(benchmark::State& state, const char* which, double expected) {
   }
 }
 
-void BM_VM_Fib27(benchmark::State& state) { RunProgram(state, "tests/VM/programs/fib27.asm", 196418); }
+void BM_VM_Fib27(benchmark::State& state) { RunProgram(state, "fib27.asm", 196418); }
 void BM_VM_ArrayLoop(benchmark::State& state) { RunProgram(state, "array_loop.asm", 49999500000.0); }
 void BM_Lua_Fib27(benchmark::State& state) { RunPeer(state, "fib", 196418); }
 void BM_Lua_ArrayLoop(benchmark::State& state) { RunPeer(state, "loop", 49999500000.0); }

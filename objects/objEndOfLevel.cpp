@@ -37,6 +37,10 @@ constexpr double kSideEffect = 7252735;   // (255, 170, 110)
 
 double Number(const CLocal& value) { return Game_ToReal(value); }
 double RemainingTime() { return Game_ToReal(Game_Global(var_remainingTime)); }
+// The time compared as the script compares it, within the epsilon: the
+// level timer falls by 1/60 a step and leaves a hair beyond even seconds.
+bool TimeLeft() { return Game_Greater(Game_Global(var_remainingTime), Game_Real(0)); }
+bool NoTimeLeft() { return Game_LessEqual(Game_Global(var_remainingTime), Game_Real(0)); }
 void AddScore(CGameFrame& g, double points) { g.Set(var_score, g.GetReal(var_score) + points); }
 CLocal Inventory(CGameFrame& g) { return g.ObjectGet(objRun, var_inventory); }
 CLocal IngredientType(int32_t i) { return Game_Item(Game_Global(var_allIngredientTypes), i); }
@@ -176,7 +180,7 @@ void vrs_Object_objEndOfLevel_Create_0(QZObjectBase* self, QZObjectBase* other) 
   // A level left with no time (a hit at the last second) scores no time:
   // the drain would otherwise run on the time refilled after the tally.
   g.Line(28);
-  if (RemainingTime() <= 0) {
+  if (NoTimeLeft()) {
     Game_SetGlobal(var_remainingTime, 0);
     g.Set(var_scoringTime, false);
   }
@@ -190,7 +194,7 @@ void vrs_Object_objEndOfLevel_Step_0(QZObjectBase* self, QZObjectBase* other) {
   if (g.Test(fn_keyboard_check_pressed, 13) || g.Test(fn_keyboard_check_pressed, 32)) {
     // A press scores each whole 2 seconds at once.
     g.Line(5);
-    if (Game_True(g.Get(var_scoringTime)) && RemainingTime() > 0) {
+    if (Game_True(g.Get(var_scoringTime)) && TimeLeft()) {
       AddScore(g, g.Real(fn_floor, RemainingTime() / 2) * 20);
       Game_SetGlobal(var_remainingTime, 0);
       g.Set(var_scoringTime, false);
@@ -205,7 +209,7 @@ void vrs_Object_objEndOfLevel_Step_0(QZObjectBase* self, QZObjectBase* other) {
   }
   // The drain: 2 seconds and 20 points a step, a tick every other step.
   g.Line(18);
-  if (Game_True(g.Get(var_scoringTime)) && RemainingTime() > 0) {
+  if (Game_True(g.Get(var_scoringTime)) && TimeLeft()) {
     g.Line(19);
     Game_SetGlobal(var_remainingTime, RemainingTime() - 2);
     AddScore(g, 20);
@@ -216,7 +220,7 @@ void vrs_Object_objEndOfLevel_Step_0(QZObjectBase* self, QZObjectBase* other) {
     g.Line(23);
     g.Set(var_scoreCounterOdd, Game_True(g.Get(var_scoreCounterOdd)) ? 0 : 1);
     g.Line(24);
-    if (RemainingTime() <= 0) {
+    if (NoTimeLeft()) {
       Game_SetGlobal(var_remainingTime, 0);
       g.Set(var_scoringTime, false);
     }

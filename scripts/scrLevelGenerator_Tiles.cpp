@@ -73,7 +73,12 @@ class CTileMaker {
     }
     if (Level() > 1 && (!chance || Below(fn_GetSpikeChance))) Make(objSpikes, kCentre);
   }
-  void Spot(double difficulty) { Game_SetOf(Make(objIngredientSpawn, kCentre), var_difficulty, difficulty); }
+  // The difficulty stays a 64-bit integer, as the spot's Create made its 0.
+  void Spot(int64_t difficulty) {
+    CLocal value;
+    RValue_SetInt64(value.get(), difficulty);
+    Game_SetOf(Make(objIngredientSpawn, kCentre), var_difficulty, value);
+  }
   // Open floor on the left and right, or above and below.
   bool OpenBetween() {
     const char left = Neighbour(-1, 0), right = Neighbour(1, 0), up = Neighbour(0, -1), down = Neighbour(0, 1);

@@ -13,6 +13,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Handlers.h"
+#include "Files/Code/VM_OperatorKinds.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Javascript/JS_Error.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -22,7 +23,7 @@ namespace {
 // The longest string an operator makes.
 constexpr int64_t kStringLimit = INT32_MAX - 1;
 
-enum Op { kMul, kDiv, kRem, kMod, kAdd, kSub, kAnd, kOr, kXor, kShl, kShr };
+using namespace vm_operator;
 const char* const kOpNames[] = {"DoMul", "DoDiv", "DoRem", "DoMod", "DoAdd", "DoSub",
                                 "DoAnd", "DoOr", "DoXor", "DoShl", "DoShr"};
 
@@ -561,18 +562,6 @@ uint8_t* ObjectBinary(Op op, uint32_t word, uint8_t* sp) {
     default:
       if (unsignedShift) return PushReal(sp, static_cast<uint32_t>(ia) >> (y & 31));
       return PushReal(sp, x >> (y & 31));
-  }
-}
-
-bool UsesObjectSemantics(Op op, uint32_t mode) {
-  switch (op) {
-    case kRem: return false;
-    case kAdd: return mode == 1 || mode == 2;
-    case kSub:
-    case kMul:
-    case kDiv:
-    case kMod: return mode == 1;
-    default: return mode != 0;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM_OperatorKinds.h"
 
 // Named apart: the folder's files are compiled in batches, and the
 // operators' file has names like these.
@@ -50,7 +51,7 @@ bool KindOf(uint32_t type, VMShapeKind* kind) {
 // The types the operators, conversions and comparisons read as entries.
 bool IsOperandType(uint32_t type) { return type <= VMT_STRING; }
 
-enum Op { kMul, kDiv, kRem, kMod, kAdd, kSub, kAnd, kOr, kXor, kShl, kShr };
+using namespace vm_operator;
 
 bool OpOf(uint32_t opcode, Op* op) {
   if (opcode >= VMOP_MUL && opcode <= VMOP_XOR) {
@@ -62,18 +63,6 @@ bool OpOf(uint32_t opcode, Op* op) {
     return true;
   }
   return false;
-}
-
-bool UsesObjectSemantics(Op op, uint32_t mode) {
-  switch (op) {
-    case kRem: return false;
-    case kAdd: return mode == 1 || mode == 2;
-    case kSub:
-    case kMul:
-    case kDiv:
-    case kMod: return mode == 1;
-    default: return mode != 0;
-  }
 }
 
 // Follows one path's entries through one instruction.

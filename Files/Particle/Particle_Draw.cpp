@@ -26,10 +26,11 @@ constexpr const char* kShapeNames[PARTICLE_SHAPE_COUNT] = {
 TextureD3D* g_ShapeTextures[PARTICLE_SHAPE_COUNT] = {};
 TPageEntry* g_ShapeSprites[PARTICLE_SHAPE_COUNT] = {};
 
+// An alpha that is no number counts as 0: it has no byte to truncate to.
 uint32_t AlphaByte(float alpha) {
   float a = alpha * 255;
   if (a > 255) return 255;
-  if (a < 0) return 0;
+  if (!(a >= 0)) return 0;
   return static_cast<uint32_t>(a);
 }
 

@@ -5,6 +5,7 @@
 #include "Files/Particle/Particle_Effect.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "Files/Base/Random.h"
 #include "Files/Particle/Particle_Main.h"
@@ -28,8 +29,17 @@ CEffectTypes g_T;
 // 0 small, 2 large, anything else medium.
 int SizeIndex(int32_t size) { return size == 0 ? 0 : size == 2 ? 2 : 1; }
 
-// n / s in single precision, to the nearest integer (halves to even).
-int32_t Life(float n, float s) { return static_cast<int32_t>(std::nearbyint(n / s)); }
+// To the nearest integer (halves to even), held within 32 bits: a room's
+// height over a small step scale may pass them.
+int32_t Rounded(float v) {
+  const float r = std::nearbyint(v);
+  if (r >= 2147483648.0f) return INT32_MAX;
+  if (!(r > -2147483648.0f)) return INT32_MIN;
+  return static_cast<int32_t>(r);
+}
+
+// n / s in single precision, rounded.
+int32_t Life(float n, float s) { return Rounded(n / s); }
 
 void FullTurn(int32_t t) { ParticleType_SetOrientation(t, 0, 360, 0, 0, false); }
 
@@ -141,7 +151,7 @@ void Rain(int32_t sys, int k, uint32_t colour, float s) {
   ParticleType_SetSpeed(t, 7 * s, 7 * s, 0, 0);
   ParticleType_SetDirection(t, 260, 260, 0, 0);
   ParticleType_SetAlpha1(t, 0.4f);
-  int32_t life = static_cast<int32_t>(std::nearbyint(static_cast<float>(room->height) * 0.2f / s));
+  int32_t life = Rounded(static_cast<float>(room->height) * 0.2f / s);
   ParticleType_SetLife(t, life, life);
   for (int32_t i = 0; i < kCount[k]; ++i) {
     float px = static_cast<float>(room->width * (Random_Real(1.0) * 1.2));
@@ -161,7 +171,7 @@ void Snow(int32_t sys, int k, uint32_t colour, float s) {
   FullTurn(t);
   ParticleType_SetSpeed(t, 2.5f * s, 3 * s, 0, 0);
   ParticleType_SetDirection(t, 240, 300, 0, 20);
-  int32_t life = static_cast<int32_t>(std::nearbyint(static_cast<float>(room->height) * 0.5f / s));
+  int32_t life = Rounded(static_cast<float>(room->height) * 0.5f / s);
   ParticleType_SetLife(t, life, life);
   for (int32_t i = 0; i < kCount[k]; ++i) {
     float px = static_cast<float>(room->width * (Random_Real(1.0) * 1.2) - 60);
@@ -200,7 +210,7 @@ void Effect_Init() {
 float Effect_StepScale() {
   double f;
   if (g_DataVersion2)
-    f = static_cast<int32_t>(FrameTimer::GetFPS());
+    f = std::trunc(FrameTimer::GetFPS());  // a whole number, of any size a script set
   else if (g_CurrentRoom)
     f = g_CurrentRoom->speed;
   else

@@ -8,6 +8,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Particle/Particle_Effect.h"
+#include "Files/Particle/Particle_Math.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Runner/Core/Runner_State.h"
@@ -438,7 +439,7 @@ void ParticleSystem_SetLayer(int32_t system, int32_t layerId) {
     }
   }
   if (s->layerElement == -1) {
-    if (e) s->layerElement = Layer_AddElementAtDepth(g_CurrentRoom, static_cast<int32_t>(s->depth), e, true, true);
+    if (e) s->layerElement = Layer_AddElementAtDepth(g_CurrentRoom, Particle_LayerDepth(s->depth), e, true, true);
   } else if (e && e->id == -1) {
     // The layer was not found: the element stays unplaced and goes back.
     Layer_FreeElement(e);
@@ -466,7 +467,7 @@ void ParticleSystem_UpdateLayer(int32_t system) {
   PartSystem* s = g_Systems.Get(system);
   if (!s || !g_DataVersion2 || !g_CurrentRoom) return;
   Layer_DeleteElement(g_CurrentRoom, s->layerElement, true, false);
-  s->layerElement = AddElementAtDepth(system, static_cast<int32_t>(s->depth));
+  s->layerElement = AddElementAtDepth(system, Particle_LayerDepth(s->depth));
 }
 
 void ParticleSystem_ProcessDepthChanges() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Files/Particle/Particle_Main.h"
+#include "Files/Particle/Particle_Math.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Runner/Core/Runner_State.h"
@@ -46,7 +47,7 @@ void ParticleSystem_AttachToRoom() {
     CRoomLayerElement* e = Layer_NewParticleSystemElement();
     if (!e) continue;
     static_cast<CLayerParticleSystemElement*>(e)->systemIndex = i;
-    const int32_t depth = static_cast<int32_t>(s->depth);
+    const int32_t depth = Particle_LayerDepth(s->depth);
     if (const auto& name = g_LayerNames[i]) {
       CRoomLayer* layer = Layer_GetByName(room, name->c_str());
       if (!layer) layer = Layer_Create(room, depth, name->c_str());

@@ -58,10 +58,13 @@ void AppendParticles(int32_t system, float x, float y, int32_t type, int32_t num
     return;
   }
   if (number <= 0 || !RoomFor(s, number, who)) return;
-  // The script's count is known: its slots are had at once, or not at all.
+  // A full array grows by 100 slots; the script's count is known, so the
+  // steps it needs are had at once, or not at all.
   const int64_t needed = int64_t(s->count) + number;
-  if (needed > s->capacity && !GrowTo(s, std::max<int64_t>(needed, std::min<int64_t>(s->count + 100LL, kMaxParticles))))
-    return;
+  if (needed > s->capacity) {
+    const int64_t steps = (needed - s->capacity + 99) / 100;
+    if (!GrowTo(s, std::min<int64_t>(s->capacity + 100 * steps, kMaxParticles))) return;
+  }
   for (int32_t k = 0; k < number; ++k) {
     auto* p = static_cast<PartParticle*>(QZ_ALLOC(sizeof(PartParticle)));
     if (!p) return;  // reported by the allocator; the particles made so far stay
@@ -315,7 +318,9 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_
   PartSystem* s = ParticleSystem_Get(system);
   const PartEmitter* e = ParticleEmitter_Get(system, emitter);
   if (!s || !e) return;
-  if (number < 0) number = Random_Int(-number) == 0 ? 1 : 0;
+  // A chance of 1 in |number|: Random_Int takes the magnitude itself, as
+  // -number has none for the smallest integer.
+  if (number < 0) number = Random_Int(number) == 0 ? 1 : 0;
   if (number == 0 || !RoomFor(s, number, "part_emitter_burst")) return;
   if (number + s->count >= s->capacity && !GrowTo(s, int64_t(number) + s->count)) return;
   for (int32_t made = 0; made < number;) {

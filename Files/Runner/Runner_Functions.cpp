@@ -31,7 +31,7 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Game..", {InitGameFunctions}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicsFunctions}},
-    {"Action..", {}},      // registers nothing
+    {"Action..", {InitActionFunctions}},
     {"File..", {InitFileFunctions}},
     {"Resource..", {InitResourceFunctions}},  // paths, time lines and effects in their places
     {"Interaction..", {InitInteractionFunctions}},
@@ -48,6 +48,8 @@ const CBuiltinFamily g_BuiltinFamilies[] = {
     {"Kivo..", {InitKivoFunctions, InitWin8Functions, InitLayerFunctions}},  // platform and service builtins, store builtins, layers
 };
 const int g_BuiltinFamilyCount = static_cast<int>(sizeof g_BuiltinFamilies / sizeof g_BuiltinFamilies[0]);
+
+void InitActionFunctions() {}
 
 void InitVRSFunctions() {
   for (const CBuiltinFamily& family : g_BuiltinFamilies) {

@@ -18,3 +18,5 @@ void InitVRSFunctions();
 // The families' routines in the same order, announcing nothing (the tools
 // that register every builtin without a start-up).
 void RegisterBuiltinFamilies();
+// The action functions' registration step: there are none to register.
+void InitActionFunctions();

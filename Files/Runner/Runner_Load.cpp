@@ -382,7 +382,7 @@ void RunnerFreeGame() {
   ObjectTable_Free();
   EmbeddedImage_FreeAll();
   Path_FreeAll();
-  TimeLine_FreeAll();
+  TimeLine_Shutdown();
   Script_Free();
   Code_FreeTable();
   Code_SetChunk(nullptr);

@@ -17,6 +17,7 @@
 #include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Timing.h"
+#include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

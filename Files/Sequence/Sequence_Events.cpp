@@ -260,9 +260,12 @@ bool Sequence_Prepare() {
 bool Room_CreateSequenceLayer(CRoomDef* room, const uint8_t* image, size_t imageSize, uint32_t listOffset) {
   if (!room || listOffset == 0) return true;
   CSequenceReader r{image, imageSize, listOffset};
+  // A count of 0 or below lists nothing to place.
+  const uint64_t countAt = r.at;
+  if (const int32_t listed = r.I32(); !r.ok || listed <= 0) return r.ok;
+  r.at = countAt;
   const uint32_t n = r.Count(4);
   if (!r.ok) return false;
-  if (n == 0) return true;
   CRoomLayer* layer = Layer_Create(room, 0, "Sequence");
   if (!layer) return true;
   Layer_SetHighestLoadedId(std::max(Layer_GetHighestLoadedId(), layer->id));

@@ -1,6 +1,7 @@
 #include "Files/Sequence/Sequence_Main.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -314,6 +315,16 @@ void Sequence_FreeAll() {
 void Sequence_Shutdown() {
   Sequence_FreeAll();
   AnimCurve_FreeAll();
+}
+
+bool Sequence_GetTrackKeyframesInRange(float to, float from, float direction, float speedFactor,
+                                       CSequenceBaseTrack* track, const CSequence* sequence, CKeyframeRanges* out) {
+  *out = CKeyframeRanges{};
+  IKeyframeStore* store = track && sequence ? track->GetKeyframeStore() : nullptr;
+  if (!store) return false;
+  const float v = speedFactor * sequence->playbackSpeed;
+  return store->GetKeyframesInRange(sequence->loopMode, std::fabs(v), sequence->length, from, to,
+                                    v < 0 ? -direction : direction, out, false, false);
 }
 
 // ---- evaluation stack ----

@@ -128,6 +128,13 @@ void Sequence_FreeAll();
 // Sequence_FreeAll, then the animation curves.
 void Sequence_Shutdown();
 
+// The keyframes of a track (along its links) that a head moving from `from`
+// to `to` passed, at the sequence's rate times `speedFactor` (a negative
+// rate turns the direction): up to two ranges, as after a wrap or bounce.
+// False without a track, a sequence or a store.
+bool Sequence_GetTrackKeyframesInRange(float to, float from, float direction, float speedFactor,
+                                       CSequenceBaseTrack* track, const CSequence* sequence, CKeyframeRanges* out);
+
 // ---- the evaluation stack ----
 void SequenceEvalStack_Push(QZObjectBase* object);
 void SequenceEvalStack_Pop();

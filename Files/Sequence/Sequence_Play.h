@@ -51,8 +51,9 @@ void SequenceInstance_EvaluateInstanceTrack(const CSequenceEvalContext& ctx, CSe
 int32_t Sequence_WholeFrame(float head);
 // The keys of a sequence track in effect for a head that moved from
 // `previous` to `head`: those it passed (across a wrap or bounce too), then
-// the one it stands in.
-std::vector<int32_t> SequenceTrack_KeysInEffect(IKeyframeStore* store, const CSequence* sequence, float head,
+// the one it stands in (a head that lands on a key's first frame has not
+// passed it yet, but the key is showing).
+std::vector<int32_t> SequenceTrack_KeysInEffect(CSequenceBaseTrack* track, const CSequence* sequence, float head,
                                                 float previous, float direction);
 // How long key i lasts: its length, or for a stretched key up to the next
 // key (the last one to the sequence's end).

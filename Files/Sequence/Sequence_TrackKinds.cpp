@@ -146,18 +146,11 @@ int32_t Sequence_WholeFrame(float head) {
   return static_cast<int32_t>(head);
 }
 
-std::vector<int32_t> SequenceTrack_KeysInEffect(IKeyframeStore* store, const CSequence* sequence, float head,
+std::vector<int32_t> SequenceTrack_KeysInEffect(CSequenceBaseTrack* track, const CSequence* sequence, float head,
                                                 float previous, float direction) {
   std::vector<int32_t> visit;
-  if (!store || !sequence) return visit;
-  float rate = sequence->playbackSpeed;
-  if (rate < 0) {
-    rate = -rate;
-    direction = -direction;
-  }
   CKeyframeRanges ranges;
-  store->GetKeyframesInRange(sequence->loopMode, rate, sequence->length, previous, head, direction, &ranges, false,
-                             false);
+  Sequence_GetTrackKeyframesInRange(head, previous, direction, 1, track, sequence, &ranges);
   for (int leg = 0; leg < 2; ++leg) {
     if (ranges.first[leg] < 0) continue;
     const int32_t step = ranges.last[leg] >= ranges.first[leg] ? 1 : -1;
@@ -166,7 +159,8 @@ std::vector<int32_t> SequenceTrack_KeysInEffect(IKeyframeStore* store, const CSe
       if (i == ranges.last[leg]) break;
     }
   }
-  const int32_t at = store->FindKeyframeAt(head, sequence->length);
+  IKeyframeStore* store = track && sequence ? track->GetKeyframeStore() : nullptr;
+  const int32_t at = store ? store->FindKeyframeAt(head, sequence->length) : -1;
   if (at >= 0 && std::find(visit.begin(), visit.end(), at) == visit.end()) visit.push_back(at);
   return visit;
 }
@@ -187,7 +181,7 @@ void SequenceInstance_EvaluateSequenceTrack(const CSequenceEvalContext& ctx, CSe
   }
   IKeyframeStore* store = node->track->GetKeyframeStore();
   if (!store || !sequence) return;
-  const std::vector<int32_t> visit = SequenceTrack_KeysInEffect(store, sequence, head, previous, direction);
+  const std::vector<int32_t> visit = SequenceTrack_KeysInEffect(node->track, sequence, head, previous, direction);
   const int32_t h = Sequence_WholeFrame(head);
   for (int32_t i : visit) {
     CKeyframeBase* k = store->At(i);
@@ -229,7 +223,7 @@ void SequenceInstance_EvaluateSequenceTrack(const CSequenceEvalContext& ctx, CSe
 }
 
 void SequenceInstance_EvaluateInstanceTrack(const CSequenceEvalContext& ctx, CSequence* sequence, TrackEvalNode* node,
-                                            const float M[16], float head, float) {
+                                            const float M[16], float head, float previous) {
   node->assetIndex = -4;
   CSequenceInstance* si = ctx.instance;
   IKeyframeStore* store = node->track->GetKeyframeStore();
@@ -278,7 +272,10 @@ void SequenceInstance_EvaluateInstanceTrack(const CSequenceEvalContext& ctx, CSe
         const float scaled = blend != 0xFFFFFF
                                  ? component * static_cast<float>((blend >> (8 * c)) & 0xFF) / 255.0f * 255.0f
                                  : component * 255.0f;
-        rgb[c] = static_cast<uint32_t>(static_cast<int64_t>(std::clamp(scaled, -1e9f, 1e9f))) & 0xFF;
+        // A component that is no number has no byte: 0.
+        rgb[c] = std::isnan(scaled)
+                     ? 0u
+                     : static_cast<uint32_t>(static_cast<int64_t>(std::clamp(scaled, -1e9f, 1e9f))) & 0xFF;
       }
       X->image_blend = rgb[2] << 16 | rgb[1] << 8 | rgb[0];
       X->UpdateDefaultTransformFlag();
@@ -293,7 +290,7 @@ void SequenceInstance_EvaluateInstanceTrack(const CSequenceEvalContext& ctx, CSe
       CSequence* own = sprite ? sprite->GetSequence() : nullptr;
       if (own) {
         float p = node->integratedImagePosition * SpriteRateFactor(sequence, own);
-        float d = 1;
+        float d = previous > head ? -1.0f : 1.0f;
         bool finished = false, wrapped = false;
         Sequence_WrapHeadPosition(own, &p, &d, &finished, &wrapped);
         if (own->firstTrack && own->firstTrack->type == TRACK_SPRITE_FRAMES) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 #include <vector>
 
@@ -376,10 +377,11 @@ bool CSequenceColorTrack::EvaluateColour(float time, float length, uint32_t* out
   float v[4] = {1, 1, 1, 1};
   for (int32_t i = 0; i < 4; ++i)
     if (!SampleChannel(i, time, length, &v[i])) return false;
+  // Held within a byte before the conversion, which is undefined past 32 bits.
   auto byte = [](float x) {
     const float scaled = x * 255.0f;
     if (!(scaled > 0)) return 0u;
-    return std::min(static_cast<uint32_t>(scaled), 255u);
+    return scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
   };
   *out = byte(v[0]) << 24 | byte(v[3]) << 16 | byte(v[2]) << 8 | byte(v[1]);
   return true;
@@ -442,15 +444,8 @@ bool CSequenceClipMaskTrack::Mark(uint32_t* bitmap, int bits) {
 float CSequenceSpriteFramesTrack::GetImageIndexAt(float t) {
   IKeyframeStore* store = keyframes;
   const int32_t n = store ? store->GetKeyframeCount() : 0;
-  int32_t k = -1;
-  for (int32_t i = 0; i < n; ++i) {
-    const CKeyframeBase* f = store->At(i);
-    const float span = f->stretch ? (i + 1 < n ? store->At(i + 1)->frame - f->frame : INFINITY) : f->length;
-    if (f->frame <= t && t < f->frame + span) {
-      k = i;
-      break;
-    }
-  }
+  // No sequence length: a time at the end is no special case.
+  const int32_t k = store ? store->FindKeyframeAt(t, std::numeric_limits<float>::quiet_NaN()) : -1;
   if (k < 0) return -1;
   const CKeyframeBase* f = store->At(k);
   auto* p = static_cast<CSpriteFramesTrackKey*>(f->FirstKey());

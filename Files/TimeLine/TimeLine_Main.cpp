@@ -75,6 +75,8 @@ bool TimeLine_Prepare() {
 
 void TimeLine_FreeAll() { s_timeLines.FreeAll(FreeTimeLine); }
 
+void TimeLine_Shutdown() { TimeLine_FreeAll(); }
+
 int32_t TimeLine_Add() { return s_timeLines.AppendIndexed(new CTimeLine(), kNewTimeLinePrefix); }
 
 bool TimeLine_Delete(int32_t index) {

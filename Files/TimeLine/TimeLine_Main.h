@@ -26,8 +26,10 @@ void TimeLine_Init();
 bool TimeLine_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 // Visits every moment as a run would publish it; prepares nothing.
 bool TimeLine_Prepare();
-// At shutdown and with the game data.
+// Empties the table: before loading and when a load is refused.
 void TimeLine_FreeAll();
+// At game end: every time line, its name and the table.
+void TimeLine_Shutdown();
 
 // A new empty time line at the end, named "__newtimeline<index>"; its index.
 int32_t TimeLine_Add();

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "Common/ErrorText.h"
 #include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Property.h"
@@ -19,34 +20,24 @@
 #include "Files/GC/GC.h"
 #include "GC/GCTestFixture.h"
 
-// The message a call raised, or "" when it raised none.
-inline std::string RaisedBy(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const QZVRSException& e) {
-    return e.Message();
-  }
-  return "";
-}
-
 inline RValue Real(double d) { return RValue_MakeReal(d); }
 
 class ArrayFixture : public GCTest {
  protected:
   void SetUp() override {
     GCTest::SetUp();
-    g_ArrayOwner = kCaller;
-    g_ArrayIndexError = {0, 0, 0, 0, -1};
-    g_ReferencedArray = nullptr;
-    g_SlotReadHolder = nullptr;
+    m_arrayOwner.Set(kCaller);
+    m_arrayIndexError.Set({0, 0, 0, 0, -1});
+    m_referencedArray.Set(nullptr);
+    m_slotReadHolder.Set(nullptr);
   }
 
   void TearDown() override {
     // The test's own values let go of what they hold; the collector frees the rest.
     for (RValue& v : m_locals) RValue_Release(&v);
     m_locals.clear();
-    g_ArrayOwner = 0;
-    g_SlotReadHolder = nullptr;
+    m_arrayOwner.Set(0);
+    m_slotReadHolder.Set(nullptr);
     GCTest::TearDown();
   }
 
@@ -77,4 +68,8 @@ class ArrayFixture : public GCTest {
 
  private:
   std::deque<RValue> m_locals;  // stable addresses
+  ScopedSwitch<int64_t> m_arrayOwner{g_ArrayOwner};
+  ScopedSwitch<CArrayIndexError> m_arrayIndexError{g_ArrayIndexError};
+  ScopedSwitch<RefDynamicArrayOfRValue*> m_referencedArray{g_ReferencedArray};
+  ScopedSwitch<QZObjectBase*> m_slotReadHolder{g_SlotReadHolder};
 };

@@ -183,7 +183,7 @@ TEST_F(ArrayPropertyTest, MissingAccessorOrTargetRaises) {
     QZObjectBase* self = c.withSelf ? &m_self : nullptr;
     RValue* out = NewValue();
     RValue one = Real(1);
-    std::string raised = RaisedBy([&] {
+    std::string raised = Test_ErrorText([&] {
       if (c.write)
         Variable_SetSlotValue(slot, &one, self, 0);
       else

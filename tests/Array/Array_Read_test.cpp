@@ -1,3 +1,4 @@
+#include "Common/RunnerState.h"
 // Slot and element reads: copies, the index error, reference reads and the
 // element addresses handed to native code.
 #include "ArrayTestUtil.h"
@@ -7,6 +8,7 @@ namespace {
 using ArrayReadTest = ArrayFixture;
 
 TEST_F(ArrayReadTest, ElementReadCopiesAndOutOfRangeRecordsTheError) {
+  ScopedSwitch arrayIndexError(g_ArrayIndexError);
   RValue* slot = NewArray({}, kCaller);
   Variable_SetSlotValue(slot, NewString("s"), nullptr, 0);
   RValue two = Real(2);
@@ -23,7 +25,7 @@ TEST_F(ArrayReadTest, ElementReadCopiesAndOutOfRangeRecordsTheError) {
   } outside[] = {{3}, {-1}, {1000}};
   for (const Case& c : outside) {
     SCOPED_TRACE(c.index);
-    g_ArrayIndexError = {0, 0, 0, 0, -1};
+    arrayIndexError.Set({0, 0, 0, 0, -1});
     RValue_SetString(out, "overwritten");
     EXPECT_FALSE(Variable_GetSlotValue(out, slot, nullptr, c.index, false, false));
     EXPECT_EQ(out->kind, RVK_REAL);
@@ -58,7 +60,7 @@ TEST_F(ArrayReadTest, IndexingANonArrayRaisesAndWhileSuppressedCopiesTheSlot) {
   RValue* slot = NewValue();
   *slot = Real(3);
   RValue* out = NewValue();
-  EXPECT_EQ(RaisedBy([&] { Variable_GetSlotValue(out, slot, nullptr, 0, false, false); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_GetSlotValue(out, slot, nullptr, 0, false, false); }),
             "trying to index a variable which is not an array");
   {
     const CollectedErrors errors;
@@ -110,10 +112,10 @@ TEST_F(ArrayReadTest, ArrayItemRaisesOutsideTheArrayAndElseGivesTheElement) {
   RValue* slot = NewArray({4, 5, 6}, 0);
   EXPECT_EQ(RValue_ArrayItem(slot, 1), &slot->arr->m_items[1]);
   EXPECT_EQ(slot->arr->m_owner, kCaller);
-  EXPECT_EQ(RaisedBy([&] { RValue_ArrayItem(slot, 5); }), "index out of bounds request 5 maximum size is 3");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_ArrayItem(slot, 5); }), "index out of bounds request 5 maximum size is 3");
   RValue* number = NewValue();
   *number = Real(1);
-  EXPECT_EQ(RaisedBy([&] { RValue_ArrayItem(number, 0); }), "trying to index variable that is not an array");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_ArrayItem(number, 0); }), "trying to index variable that is not an array");
 
   const CollectedErrors errors;
   EXPECT_EQ(RValue_ArrayItem(number, 0), number);
@@ -132,7 +134,7 @@ TEST_F(ArrayReadTest, ItemPtrIsNullOutsideAndRaisesForUnset) {
   *number = Real(1);
   EXPECT_EQ(Array_ItemPtr(number, 0), nullptr);
   RValue* unset = NewValue();
-  EXPECT_EQ(RaisedBy([&] { Array_ItemPtr(unset, 0); }), "ARRAY argument is unset");
+  EXPECT_EQ(Test_ErrorText([&] { Array_ItemPtr(unset, 0); }), "ARRAY argument is unset");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "Common/RunnerState.h"
 // Element writes: copy-on-write, growth, the index error and immutability.
 #include "ArrayTestUtil.h"
 
@@ -96,6 +97,7 @@ TEST_F(ArrayWriteTest, GrowingWriteOfAnElementOfTheSameArray) {
 }
 
 TEST_F(ArrayWriteTest, NegativeIndexWritesNothingAndRecordsTheError) {
+  ScopedSwitch arrayIndexError(g_ArrayIndexError);
   RValue* slot = NewArray({1, 2, 3}, kCaller);
   RValue nine = Real(9);
   Variable_SetSlotValue(slot, &nine, nullptr, -1);
@@ -106,7 +108,7 @@ TEST_F(ArrayWriteTest, NegativeIndexWritesNothingAndRecordsTheError) {
   EXPECT_EQ(g_ArrayIndexError.length, 3);
   EXPECT_EQ(g_ArrayIndexError.length2, -1);
 
-  g_ArrayIndexError = {0, 0, 0, 0, -1};
+  arrayIndexError.Set({0, 0, 0, 0, -1});
   EXPECT_EQ(Array_SetElement(slot, &nine, nullptr, -7), 3);
   EXPECT_EQ(g_ArrayIndexError.index, -7);
   EXPECT_EQ(Reals(slot), (std::vector<double>{1, 2, 3}));
@@ -116,8 +118,8 @@ TEST_F(ArrayWriteTest, ImmutableArraysReportEveryWrite) {
   RValue* slot = NewArray({1, 2}, kCaller);
   slot->arr->m_arrayFlags |= ARRAY_FLAG_IMMUTABLE;
   RValue nine = Real(9);
-  EXPECT_EQ(RaisedBy([&] { Variable_SetSlotValue(slot, &nine, nullptr, 0); }), "Unable to write to immutable array");
-  EXPECT_EQ(RaisedBy([&] { Array_SetElement(slot, &nine, nullptr, 5); }), "Unable to write to immutable array");
+  EXPECT_EQ(Test_ErrorText([&] { Variable_SetSlotValue(slot, &nine, nullptr, 0); }), "Unable to write to immutable array");
+  EXPECT_EQ(Test_ErrorText([&] { Array_SetElement(slot, &nine, nullptr, 5); }), "Unable to write to immutable array");
   EXPECT_EQ(Reals(slot), (std::vector<double>{1, 2})) << "the raised error ends the statement";
 
   // While errors are only collected the report does not stop the write.

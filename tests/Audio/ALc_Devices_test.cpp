@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "Common/RunnerState.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Support/Thread.h"
 #include "tests/Audio/AudioTest.h"
@@ -26,7 +27,7 @@ class DeviceTest : public MixerTest {
     AL_Shutdown();
     LinuxAudio_SetBackend(nullptr);
     unsetenv("QUILLORY_AUDIO_WAV");
-    g_CommandLine.noAudio = false;
+    m_commandLineNoAudio.Set(false);
     MixerTest::TearDown();
   }
   // Opens the library as the front end does, with its context current.
@@ -45,6 +46,7 @@ class DeviceTest : public MixerTest {
     return s;
   }
   std::vector<int16_t> second = std::vector<int16_t>(48000, 1000);
+  ScopedSwitch<decltype(g_CommandLine.noAudio)> m_commandLineNoAudio{g_CommandLine.noAudio};
 };
 
 TEST_F(DeviceTest, ThePlaybackDeviceIsStereoFloatAndMixesInItsCallback) {
@@ -73,12 +75,12 @@ TEST_F(DeviceTest, AFailedOutputFallsBackToTheDummyDevice) {
 }
 
 TEST_F(DeviceTest, TheLibraryOpensOnceAndNotWithoutAudio) {
-  g_CommandLine.noAudio = true;
+  ScopedSwitch noAudioSwitch(g_CommandLine.noAudio, true);
   SoundHardware hardware;
   EXPECT_EQ(hardware.Init(), 0);
   EXPECT_EQ(AL_GetDevice(), nullptr);
   EXPECT_EQ(alcGetCurrentContext(), nullptr);
-  g_CommandLine.noAudio = false;
+  noAudioSwitch.Set(false);
   const int dummy = 0;
   EXPECT_FALSE(AL_Init(&dummy, nullptr));
   EXPECT_TRUE(AL_Init(nullptr, nullptr));

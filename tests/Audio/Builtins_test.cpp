@@ -3,6 +3,7 @@
 // switches, MCI_command and the status event of the start.
 #include "tests/Audio/FrontEndTest.h"
 
+#include "Common/RunnerState.h"
 #include "Files/Base/Common.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Sound/Audio_Debug.h"
@@ -53,6 +54,7 @@ const CRow kRows[] = {
 };
 
 TEST_F(BuiltinsTest, TheRegistrationAddsNinetySixBuiltinsInOrder) {
+  ScopedSwitch countSwitch(g_BuiltinFunctions.count);
   ASSERT_EQ(std::size(kRows), 96u);
   const int32_t before = g_BuiltinFunctions.count;
   InitAudioFunctions();
@@ -62,14 +64,15 @@ TEST_F(BuiltinsTest, TheRegistrationAddsNinetySixBuiltinsInOrder) {
     EXPECT_STREQ(r.name, kRows[i].name) << i;
     EXPECT_EQ(r.argumentCount, kRows[i].count) << r.name;
   }
-  g_BuiltinFunctions.count = before;
+  countSwitch.Set(before);
 }
 
 // Under -noaudio every builtin but four returns at once, its result as the
 // call prepared it (undefined).
 TEST_F(BuiltinsTest, NoAudioLeavesTheResultAloneButForFour) {
+  ScopedSwitch noAudioSwitch(g_CommandLine.noAudio);
   ASSERT_TRUE(LoadWaves(1));
-  g_CommandLine.noAudio = true;
+  noAudioSwitch.Set(true);
   for (const CRow& row : kRows) {
     std::vector<RValue> args;
     for (int i = 0; i < row.count; ++i) args.push_back(R(0));
@@ -113,7 +116,7 @@ TEST_F(BuiltinsTest, TheMusicBuiltinsOnlySayTheyAreDeprecated) {
 }
 
 TEST_F(BuiltinsTest, TheDebugBuiltinsReplaceTheWholeOverlayWord) {
-  g_DebugOverlayFlags = DEBUG_OVERLAY_FPS;
+  ScopedSwitch debugOverlayFlags(g_DebugOverlayFlags, DEBUG_OVERLAY_FPS);
   Call("audio_debug", {R(1)});
   EXPECT_EQ(g_DebugOverlayFlags, DEBUG_OVERLAY_AUDIO);
   Call("audio_debug", {R(0)});
@@ -128,6 +131,7 @@ TEST_F(BuiltinsTest, TheDebugBuiltinsReplaceTheWholeOverlayWord) {
 
 // debug_event's resource report counts the emitter table's filled slots.
 TEST_F(BuiltinsTest, TheResourceReportCountsTheEmitters) {
+  ScopedSwitch countSwitch(g_BuiltinFunctions.count);
   const int32_t before = g_BuiltinFunctions.count;
   InitMiscFunctions();
   Call("audio_emitter_create", {});
@@ -138,7 +142,7 @@ TEST_F(BuiltinsTest, TheResourceReportCountsTheEmitters) {
   Call("debug_event", {command});
   RValue_Free(&command);
   EXPECT_NE(debug.Text().find("\nAudio Emitters: 2\n"), std::string::npos) << debug.Text();
-  g_BuiltinFunctions.count = before;
+  countSwitch.Set(before);
 }
 
 TEST_F(BuiltinsTest, MciCommandAnswersAnEmptyText) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Common/CallBuiltin.h"
+#include "Common/RunnerState.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
@@ -84,7 +85,7 @@ class FrontEndTest : public MixerTest {
   void TearDown() override {
     Audio_Shutdown();
     Audio_SetAvailable(false);
-    g_CommandLine.noAudio = false;
+    m_commandLineNoAudio.Set(false);
     Http_FreeAllRequests();
     Buffer_FreeAll();
     GameFile_ClearRefusal();
@@ -197,4 +198,5 @@ class FrontEndTest : public MixerTest {
   }
 
   std::vector<uint8_t> m_file;
+  ScopedSwitch<decltype(g_CommandLine.noAudio)> m_commandLineNoAudio{g_CommandLine.noAudio};
 };

@@ -2,6 +2,7 @@
 // the id ranges and lookups, and the front end's start-up.
 #include "tests/Audio/FrontEndTest.h"
 
+#include "Common/RunnerState.h"
 #include "Files/Sound/Audio_Emitter.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST_F(SoundsTest, StartUpMakesTheSourcesAndPlacesTheListener) {
 }
 
 TEST_F(SoundsTest, NoAudioLeavesTheFrontEndUnavailable) {
-  g_CommandLine.noAudio = true;
+  ScopedSwitch noAudioSwitch(g_CommandLine.noAudio, true);
   Audio_Init();
   EXPECT_FALSE(Audio_IsAvailable());
   EXPECT_FALSE(Audio_InUse());

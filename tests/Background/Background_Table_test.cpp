@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Common/BackgroundFile.h"
+#include "Common/RunnerState.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Core/Runner_State.h"
@@ -18,10 +19,11 @@ class BackgroundTableTest : public ::testing::Test {
   void TearDown() override {
     Background_Clear();
     GameFile_ClearRefusal();
-    g_DataVersion2 = false;
+    m_dataVersion2.Set(false);
   }
 
   CBackgroundFile m_file;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };
 
 constexpr const char* kPage = R"({"tag": "TPAG", "entries": [{"x": 1, "y": 2, "w": 30, "h": 20, "tx": 3, "ty": 4,
@@ -84,6 +86,7 @@ TEST_F(BackgroundTableTest, TheFullSizeOfAnEntryIsUnsigned) {
 }
 
 TEST_F(BackgroundTableTest, TileLayoutOnlyForVersionTwoTilesets) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
   const std::string tileset = R"({"tag": "BGND", "backgrounds": [{"name": "t", "tile_version": VERSION,
       "tile_width": 16, "tile_height": 8, "border_x": 2, "border_y": 1, "tile_columns": 5, "frames_per_tile": 2,
       "frame_time": 4294967396, "tiles": [0, 0, 7, 8, -3, 9]}]})";
@@ -94,7 +97,7 @@ TEST_F(BackgroundTableTest, TileLayoutOnlyForVersionTwoTilesets) {
   } kCases[] = {{true, "2", true}, {true, "3", true}, {true, "1", false}, {false, "2", false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.version2 ? "version-2 data" : "older data") + ", tileset version " + c.tileVersion);
-    g_DataVersion2 = c.version2;
+    dataVersion2.Set(c.version2);
     std::string json = tileset;
     json.replace(json.find("VERSION"), 7, c.tileVersion);
     ASSERT_TRUE(m_file.Load(json));
@@ -126,7 +129,7 @@ TEST_F(BackgroundTableTest, TileLayoutOnlyForVersionTwoTilesets) {
 }
 
 TEST_F(BackgroundTableTest, EntriesOutsideTheFileAreRefused) {
-  g_DataVersion2 = true;
+  ScopedSwitch dataVersion2(g_DataVersion2, true);
   const struct {
     const char* what;
     const char* backgrounds;

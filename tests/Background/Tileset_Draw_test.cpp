@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/BackgroundFile.h"
+#include "Common/RunnerState.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Room/Draw/Room_DrawTiles.h"
@@ -22,7 +23,7 @@ class TilesetDrawTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    g_DataVersion2 = true;
+    m_dataVersion2.Set(true);
     const std::vector<uint32_t> white(64 * 64, 0xFFFFFFFFu);
     m_page = GR_Texture_CreateFromBitmap(64, 64, white.data(), 64 * 64 * 4);
     const std::string page = std::to_string(m_page);
@@ -48,6 +49,7 @@ class TilesetDrawTest : public GraphicsTest {
 
   int32_t m_page = -1;
   CBackgroundFile m_file;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };
 
 TEST_F(TilesetDrawTest, TextureCoordinatesOfEachKindOfImage) {

@@ -1,6 +1,8 @@
 // The array builtins: results written as text, the changes made in place
 // that every holder sees, the messages, and the compiled-code entries.
 #include "BuiltinTest.h"
+#include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Method.h"
 
@@ -286,16 +288,12 @@ TEST_F(BuiltinTest, ReferencesAndTheCompiledCodeEntries) {
   ScopedRValue undefinedResult;
   Array_Get(undefinedResult.value(), &stray, 0, false);
   EXPECT_EQ(undefinedResult->kind, uint32_t(RVK_UNDEFINED));
-  std::string message;
-  try {
-    Array_Set(&stray, 0, &v);
-  } catch (const QZVRSException& e) {
-    message = e.Message();
-  }
+  std::string message = Test_ErrorText([&] { Array_Set(&stray, 0, &v); });
   EXPECT_EQ(message, "array_set :: argument 0 is not an array");
 }
 
 TEST_F(BuiltinTest, TheOwnerStampBuiltin) {
+  ScopedSwitch arrayOwner(g_ArrayOwner);
   int64_t saved = g_ArrayOwner;
   Text("@@array_set_owner@@(12345)");
   EXPECT_EQ(g_ArrayOwner, 12345);
@@ -303,7 +301,7 @@ TEST_F(BuiltinTest, TheOwnerStampBuiltin) {
   ScopedRValue result;
   EXPECT_EQ(Call("array_create", {Num(1)}, result.value()), "");
   EXPECT_EQ(result->arr->m_owner, 12345) << "new arrays take the current stamp";
-  g_ArrayOwner = saved;
+  arrayOwner.Set(saved);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "Common/RunnerState.h"
 // The numeric builtins: exact results, the epsilon snap, the single-precision
 // geometry and the messages.
 #include <cmath>
@@ -150,6 +151,7 @@ TEST_F(BuiltinTest, MinAndMaxReturnTheArgumentItself) {
 }
 
 TEST_F(BuiltinTest, TheEpsilonDecidesTheSnap) {
+  ScopedSwitch mathEpsilon(g_MathEpsilon);
   EXPECT_EQ(Real("math_get_epsilon()"), 1e-05);
   EXPECT_EQ(Real("sin(0.000001)"), 0);
   Text("math_set_epsilon(0)");
@@ -161,7 +163,7 @@ TEST_F(BuiltinTest, TheEpsilonDecidesTheSnap) {
   Text("math_set_epsilon(0.01)");
   EXPECT_EQ(Real("arcsin(1.005)"), 3.141592653589793 / 2);
   EXPECT_EQ(Real("math_get_epsilon()"), 0.01);
-  g_MathEpsilon = 1e-05;
+  mathEpsilon.Set(1e-05);
 }
 
 TEST_F(BuiltinTest, Conversions) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BuiltinTest.h"
+#include "Common/RunnerState.h"
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_VMSwitches.h"
 #include "Files/Motion/Motion_Grid.h"
@@ -116,6 +117,7 @@ TEST_F(BuiltinTest, DebugMessagesGoOutInPieces) {
 }
 
 TEST_F(BuiltinTest, DebugCommands) {
+  ScopedSwitch breakOnErrorSwitch(g_VMSwitches.breakOnError);
   ConsoleCapture console;
   EXPECT_EQ(Kind("debug_event('nothing')"), "struct");
   EXPECT_EQ(Text("instanceof(debug_event('nothing'))"), "Object") << "a plain struct of the plain class";
@@ -135,7 +137,7 @@ TEST_F(BuiltinTest, DebugCommands) {
   EXPECT_FALSE(g_VMSwitches.debugOutput);
   Text("debug_event('BreakOnError')");
   EXPECT_TRUE(g_VMSwitches.breakOnError);
-  g_VMSwitches.breakOnError = false;
+  breakOnErrorSwitch.Set(false);
   Text("debug_event('MultithreadGCOn')");
   EXPECT_TRUE(GC_GetMultithreaded());
   Text("debug_event('MultithreadGCOff')");

@@ -1,6 +1,7 @@
 // Type tests, typeof and instanceof, method values over a small script
 // table, and weak references over the collector.
 #include "BuiltinTest.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Method.h"
@@ -104,7 +105,7 @@ class MethodBuiltinTest : public BuiltinTest {
     m_table[kFirstCode + 7].name = "vrs_Script_Seventh";
     m_info.codeTable = m_table;
     m_info.compiledFunctionCount = kFirstCode + 8;
-    g_CompiledCodeInfo = &m_info;
+    m_compiledCodeInfo.Set(&m_info);
     std::vector<std::pair<std::string, uint32_t>> scripts;
     for (uint32_t i = 0; i < 7; ++i) scripts.push_back({"vrs_Script_s" + std::to_string(i), kFirstCode + i});
     scripts.push_back({"vrs_Script_Seventh", kFirstCode + 7});
@@ -114,7 +115,7 @@ class MethodBuiltinTest : public BuiltinTest {
   }
   void TearDown() override {
     Script_Free();
-    g_CompiledCodeInfo = nullptr;
+    m_compiledCodeInfo.Set(nullptr);
     BuiltinTest::TearDown();
     Instance_ResetPrototype();
   }
@@ -122,6 +123,7 @@ class MethodBuiltinTest : public BuiltinTest {
   CompiledCodeEntry m_table[kFirstCode + 8] = {};
   CompiledCodeInfo m_info{};
   GameDataBuilder m_data;
+  ScopedSwitch<CompiledCodeInfo*> m_compiledCodeInfo{g_CompiledCodeInfo};
 };
 
 TEST_F(MethodBuiltinTest, MethodsOfScriptsAndBuiltins) {

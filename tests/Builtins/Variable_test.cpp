@@ -1,6 +1,7 @@
 // Variables by name: globals, struct members (own and inherited), instance
 // variables through targets, names, counts and removal.
 #include "BuiltinTest.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Runner/Core/Runner_State.h"
@@ -113,7 +114,7 @@ TEST_F(VariableBuiltinTest, PrototypeMembersAreRead) {
 TEST_F(VariableBuiltinTest, InstancesThroughTargets) {
   // Outside script-object mode an instance's slot map holds only its own
   // variables, not the built-in variables' accessor members.
-  g_ScriptObjectMode = false;
+  ScopedSwitch scriptObjectMode(g_ScriptObjectMode, false);
   runtime_test::FakeInstances instances;
   auto* first = new CInstance(0, 0, 100001, 3, false);
   auto* second = new CInstance(0, 0, 100002, 3, false);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Common/CallBuiltin.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Runtime.h"
@@ -39,8 +40,8 @@ class CameraTest : public RoomMemoryTest {
  protected:
   void SetUp() override {
     RoomMemoryTest::SetUp();
-    g_ScriptObjectMode = false;
-    g_DataVersion2 = true;
+    m_scriptObjectMode.Set(false);
+    m_dataVersion2.Set(true);
     Function_Free();
     InitCameraFunctions();
   }
@@ -89,4 +90,6 @@ class CameraTest : public RoomMemoryTest {
 
   GameDataBuilder m_data;
   ConsoleCapture m_console;  // the script table's lines
+  ScopedSwitch<bool> m_scriptObjectMode{g_ScriptObjectMode};
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };

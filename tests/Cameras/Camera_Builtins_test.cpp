@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Cameras/CameraFixture.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 
 namespace {
@@ -141,9 +142,10 @@ TEST_F(CameraBuiltinTest, ScriptMatricesAndTheRebuildAfterAMove) {
 }
 
 TEST_F(CameraBuiltinTest, TheDefaultAndTheActiveCamera) {
+  ScopedSwitch defaultCameraId(g_DefaultCameraId);
   CViewCamera* a = CameraManager_Create();
   CViewCamera* b = CameraManager_Create();
-  g_DefaultCameraId = a->id;
+  defaultCameraId.Set(a->id);
   EXPECT_EQ(Real("camera_get_default()"), a->id);
   EXPECT_EQ(Real("camera_set_default(77)"), -1);
   EXPECT_EQ(g_DefaultCameraId, a->id) << "a missing camera is not made the default";

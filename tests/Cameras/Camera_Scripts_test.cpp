@@ -1,6 +1,7 @@
 // Camera scripts: who they run as, what event object they see, the proxy
 // that keeps method values alive, and cameras their own scripts destroy.
 #include "Cameras/CameraFixture.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Room/Room_CameraProxy.h"
@@ -21,6 +22,7 @@ class CameraScriptTest : public CameraTest {
 };
 
 TEST_F(CameraScriptTest, ScriptsRunAsTheScriptInstanceWithTheCameraAsEventObject) {
+  ScopedSwitch currentEventObject(g_CurrentEventObject);
   CameraManager_EnsureScriptInstance();
   CInstance* instance = CameraManager_GetScriptInstance();
   ASSERT_NE(instance, nullptr);
@@ -31,7 +33,7 @@ TEST_F(CameraScriptTest, ScriptsRunAsTheScriptInstanceWithTheCameraAsEventObject
   RValue method = Method();
   Camera_SetBeginScript(camera, &index);
   Camera_SetEndScript(camera, &method);
-  g_CurrentEventObject = 7;
+  currentEventObject.Set(7);
   EXPECT_TRUE(Camera_RunBeginScript(camera));
   EXPECT_TRUE(Camera_RunEndScript(camera));
   EXPECT_EQ(g_CurrentEventObject, 7) << "restored";

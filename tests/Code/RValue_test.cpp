@@ -1,6 +1,7 @@
 // The five primitive operations on values and who owns what.
 #include <gtest/gtest.h>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
@@ -131,19 +132,20 @@ TEST(RValueTest, OwnedPointerDiesOnceOnRelease) {
 }
 
 TEST(RValueTest, ArrayCopiesCountAndTakeTheCurrentOwner) {
+  ScopedSwitch arrayOwner(g_ArrayOwner);
   RefDynamicArrayOfRValue* arr = Array_Create();
   RValue a = RValue_MakeUnset(), b = RValue_MakeUnset();
   RValue_SetArray(&a, arr);
-  g_ArrayOwner = 42;
+  arrayOwner.Set(42);
   RValue_CopyConstruct(&b, &a);
   EXPECT_EQ(arr->m_refs, 2);
   EXPECT_EQ(arr->m_owner, 42);
-  g_ArrayOwner = 7;  // a stamped array keeps its owner
+  arrayOwner.Set(7);  // a stamped array keeps its owner
   RValue_Release(&b);
   EXPECT_EQ(arr->m_refs, 1);
   EXPECT_EQ(arr->m_owner, 42);
   RValue_Release(&a);
-  g_ArrayOwner = 0;
+  arrayOwner.Set(0);
   delete arr;
 }
 

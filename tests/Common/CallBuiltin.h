@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
@@ -15,10 +16,6 @@ inline std::string Test_CallBuiltin(const char* name, std::vector<RValue> args, 
   if (!Function_Find(name, &index)) return std::string("no builtin ") + name;
   std::vector<RValue*> pointers;
   for (RValue& a : args) pointers.push_back(&a);
-  try {
-    Function_CallBuiltin(self, self, result, static_cast<int>(pointers.size()), index, pointers.data());
-  } catch (const QZVRSException& e) {
-    return e.Message();
-  }
-  return "";
+  return Test_ErrorText(
+      [&] { Function_CallBuiltin(self, self, result, static_cast<int>(pointers.size()), index, pointers.data()); });
 }

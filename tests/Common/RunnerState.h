@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "Common/HandlerLog.h"
 #include "Files/Code/RuntimeError.h"
@@ -42,7 +43,8 @@ class CollectedErrors {
 template <typename T>
 class ScopedSwitch {
  public:
-  ScopedSwitch(T& value, T set) : m_value(value), m_saved(value) { m_value = set; }
+  // The type is the switch's own (a literal or null converts to it).
+  ScopedSwitch(T& value, std::type_identity_t<T> set) : m_value(value), m_saved(value) { m_value = set; }
   // Keeps the value as it is, for code under test that changes it.
   explicit ScopedSwitch(T& value) : m_value(value), m_saved(value) {}
   ~ScopedSwitch() { m_value = m_saved; }

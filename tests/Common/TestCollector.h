@@ -1,11 +1,12 @@
 // The collector as the loader leaves it, for tests whose builtins make
 // structs and arrays: the global object and the root container in the
 // oldest generation. Stopping runs the shutdown sequence, which must leave
-// nothing registered.
+// nothing registered. The switches it sets are put back when it goes.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
@@ -13,23 +14,30 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Core/Runner_State.h"
 
-inline void TestCollector_Start() {
-  g_ScriptObjectMode = true;
-  g_BytecodeV15 = true;  // struct member names come from the instance-variable table
-  GC_SetMultithreaded(false);
-  GC_SetEnabled(true);
-  GlobalObject_Create(0, true);
-  GC_SetCreationGeneration(0);
-}
+class CTestCollector {
+ public:
+  void Start() {
+    m_scriptObjectMode.Set(true);
+    m_bytecodeV15.Set(true);  // struct member names come from the instance-variable table
+    GC_SetMultithreaded(false);
+    GC_SetEnabled(true);
+    GlobalObject_Create(0, true);
+    GC_SetCreationGeneration(0);
+  }
 
-inline void TestCollector_Stop() {
-  GC_Finish();
-  GC_Shutdown();
-  GC_CollectAll();
-  GC_Reset();
-  GC_CollectAll();
-  GC_DeleteRecycledObjects();
-  EXPECT_EQ(GC_GetRegisteredCount(), 0);
-  g_ScriptObjectMode = false;
-  g_BytecodeV15 = false;
-}
+  void Stop() {
+    GC_Finish();
+    GC_Shutdown();
+    GC_CollectAll();
+    GC_Reset();
+    GC_CollectAll();
+    GC_DeleteRecycledObjects();
+    EXPECT_EQ(GC_GetRegisteredCount(), 0);
+    m_scriptObjectMode.Set(false);
+    m_bytecodeV15.Set(false);
+  }
+
+ private:
+  ScopedSwitch<bool> m_scriptObjectMode{g_ScriptObjectMode};
+  ScopedSwitch<bool> m_bytecodeV15{g_BytecodeV15};
+};

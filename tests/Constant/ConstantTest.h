@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/RValue.h"
 #include "Files/Debug/Console/Debug_Console.h"
@@ -22,8 +23,8 @@ class ConstantTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Code_Constant_Free();
-    g_DataVersion2 = false;
-    g_SteamEnabled = false;
+    m_dataVersion2.Set(false);
+    m_steamEnabled.Set(false);
     m_previousConsole = Console_SetDebug(&m_console);
   }
 
@@ -32,8 +33,8 @@ class ConstantTest : public ::testing::Test {
     Option_FreeConstantNames();
     Code_Constant_SetAssetLookup(nullptr);
     Script_Free();
-    g_DataVersion2 = false;
-    g_SteamEnabled = false;
+    m_dataVersion2.Set(false);
+    m_steamEnabled.Set(false);
     Console_SetDebug(m_previousConsole);
   }
 
@@ -45,4 +46,6 @@ class ConstantTest : public ::testing::Test {
 
   ConstantCapture m_console;
   tagIConsole* m_previousConsole = nullptr;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
+  ScopedSwitch<bool> m_steamEnabled{g_SteamEnabled};
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Constant/ConstantTest.h"
 #include "Files/Function/Kivo_Constants.h"
 
@@ -88,6 +89,8 @@ TEST_F(ConstantTest, InitAppendsTheBuiltinRowsWhoseConditionHoldsThenThePlatform
 }
 
 TEST_F(ConstantTest, StartUpFlagsDecideTheConditionalGroups) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
+  ScopedSwitch steamEnabled(g_SteamEnabled);
   const struct {
     bool version2;
     bool steam;
@@ -101,8 +104,8 @@ TEST_F(ConstantTest, StartUpFlagsDecideTheConditionalGroups) {
   };
   for (const auto& c : cases) {
     Code_Constant_Free();
-    g_DataVersion2 = c.version2;
-    g_SteamEnabled = c.steam;
+    dataVersion2.Set(c.version2);
+    steamEnabled.Set(c.steam);
     Code_Constant_Init();
     SCOPED_TRACE(testing::Message() << "version2 " << c.version2 << " steam " << c.steam);
     EXPECT_EQ(Code_Constant_Count(), c.count);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
@@ -90,12 +91,7 @@ inline Result Call(const char* name, std::vector<Arg> args) {
 
 // The run-time error a call raises, or "" when it raises none.
 inline std::string ErrorOf(const char* name, std::vector<Arg> args) {
-  try {
-    Call(name, std::move(args));
-  } catch (const QZVRSException& e) {
-    return e.Message();
-  }
-  return "";
+  return Test_ErrorText([&] { Call(name, std::move(args)); });
 }
 
 // A console that keeps what it is given, in place of one of the runner's.
@@ -126,16 +122,17 @@ class DSTest : public ::testing::Test {
   void SetUp() override {
     Function_Free();
     InitDSFunctions();
-    g_DSPrecision = 1e-08;
+    m_dsPrecision.Set(1e-08);
     DSGrid_SelectAccessors(true);
   }
   void TearDown() override {
     DS_FreeAll();
     DS_ReleaseTables();
     Function_Free();
-    g_DSPrecision = 1e-08;
+    m_dsPrecision.Set(1e-08);
     DSGrid_SelectAccessors(true);
   }
+  ScopedSwitch<double> m_dsPrecision{g_DSPrecision};
 };
 
 // The same under a collector set up as the loader leaves it: what a test

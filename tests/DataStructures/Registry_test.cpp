@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "Common/RunnerState.h"
 #include "DSTestUtil.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/DS/DS_GCProxy.h"
@@ -49,9 +50,10 @@ TEST_F(RegistryTest, ExistsNeedsTheKindAndALiveSlot) {
 }
 
 TEST_F(RegistryTest, FreeAllEmptiesEveryTableAndForgetsTheEventMap) {
+  ScopedSwitch asyncLoadMapId(g_AsyncLoadMapId);
   Call("ds_map_create", {});
   Call("ds_grid_create", {2, 2});
-  g_AsyncLoadMapId = 0;
+  asyncLoadMapId.Set(0);
   DS_FreeAll();
   EXPECT_EQ(g_AsyncLoadMapId, -1);
   EXPECT_EQ(Call("ds_exists", {0, 1}).Real(), 0);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/VM_Buffer.h"
@@ -36,8 +37,8 @@ class BreakpointTest : public ::testing::Test {
   }
   void TearDown() override {
     VMDebug_ClearBreakpoints();
-    g_DebuggerLink = CDebuggerLink{};
-    g_BreakpointConditions = false;
+    m_debuggerLink.Set(CDebuggerLink{});
+    m_breakpointConditions.Set(false);
     delete m_entry;
   }
   void Put(uint32_t w) {
@@ -59,6 +60,8 @@ class BreakpointTest : public ::testing::Test {
 
   std::vector<uint8_t> m_code;
   CCode* m_entry = nullptr;
+  ScopedSwitch<CDebuggerLink> m_debuggerLink{g_DebuggerLink};
+  ScopedSwitch<bool> m_breakpointConditions{g_BreakpointConditions};
 };
 
 TEST_F(BreakpointTest, AnAddressMustBeAnInstructionStartInsideLoadedCode) {
@@ -80,6 +83,7 @@ TEST_F(BreakpointTest, AnAddressMustBeAnInstructionStartInsideLoadedCode) {
 }
 
 TEST_F(BreakpointTest, SettingArmsAndDisarmsTheWordAndClearingPutsTheInstructionBack) {
+  ScopedSwitch breakpointsSuspendedSwitch(g_DebuggerLink.breakpointsSuspended);
   const uint32_t original = WordAt(m_code, 8);
   Send({{At(8), 1}, {At(2), 1}, {12345, 1}});
   EXPECT_TRUE(g_DebuggerLink.breakpointsReceived);
@@ -92,7 +96,7 @@ TEST_F(BreakpointTest, SettingArmsAndDisarmsTheWordAndClearingPutsTheInstruction
   Send({{At(8), 0}});  // removed while armed: no break word is left behind
   EXPECT_EQ(VMDebug_BreakpointCount(), 0);
   EXPECT_EQ(WordAt(m_code, 8), original);
-  g_DebuggerLink.breakpointsSuspended = true;
+  breakpointsSuspendedSwitch.Set(true);
   Send({{At(12), 1}});
   VMDebug_ArmBreakpoints();
   EXPECT_EQ(WordAt(m_code, 12), 0x840F0003u) << "suspended breakpoints are not written";
@@ -125,7 +129,7 @@ TEST_F(BreakpointTest, ABreakpointSetTwiceKeepsItsFirstCondition) {
 }
 
 TEST_F(BreakpointTest, ATruncatedBreakpointListSetsOnlyTheItemsPresent) {
-  g_BreakpointConditions = true;
+  ScopedSwitch breakpointConditions(g_BreakpointConditions, true);
   CPacket p;
   p.U32(3).U64(At(20)).U32(1).U32(0).U64(At(24)).U32(1).U32(4000);  // a condition longer than the packet
   std::vector<uint8_t> bytes = p.Command(9);

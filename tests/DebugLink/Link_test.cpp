@@ -235,13 +235,14 @@ TEST_F(LinkTest, WhileADialogBlocksTheMainThreadTheDebuggerThreadServesTheIde) {
 // A connected IDE takes an error in place of the dialog; the game then
 // goes on when the IDE resumes it, unless the error aborts the game.
 TEST_F(LinkTest, AnErrorTheIdeTookStillEndsTheGameWhenItAborts) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   const int ide = Login();
   const ScopedSwitch pending(g_PendingRoom, ROOM_PENDING_NONE);
   Error_SetOutputConsole(&m_console);
   for (const bool abort : {false, true}) {
     SCOPED_TRACE(abort);
     Error_ResetState();
-    g_PendingRoom = ROOM_PENDING_NONE;
+    pendingRoom.Set(ROOM_PENDING_NONE);
     // The resume is waiting when the game stops for the error.
     const std::vector<uint8_t> resume = CPacket().Command(4);
     send(ide, resume.data(), resume.size(), 0);
@@ -274,17 +275,21 @@ TEST_F(LinkTest, AnAddressBeyondTheLoopbackIsWarnedOfAndAnnouncesToTheLoopback) 
 }
 
 TEST(LinkIdle, WithoutAServerTheServiceTouchesNothing) {
-  g_DebuggerLink = CDebuggerLink{};
-  g_DebuggerLink.lastUpdate = 123;
+  ScopedSwitch lastUpdateSwitch(g_DebuggerLink.lastUpdate);
+  ScopedSwitch debuggerLink(g_DebuggerLink, CDebuggerLink{});
+  lastUpdateSwitch.Set(123);
   Debug_Update();
   EXPECT_EQ(g_DebuggerLink.lastUpdate, 123);
   EXPECT_EQ(Debug_PausedLoop(), 0);
   EXPECT_FALSE(Debug_TakeRuntimeError("no IDE"));
   EXPECT_EQ(Debug_ServerPort(), 0);
-  g_DebuggerLink = CDebuggerLink{};
+  debuggerLink.Set(CDebuggerLink{});
 }
 
 TEST(LinkWindow, ResumingTheGameBringsItsWindowToTheFrontUnlessItIsInFullScreen) {
+  ScopedSwitch debuggerLink(g_DebuggerLink);
+  ScopedSwitch pausedSwitch(g_DebuggerLink.paused);
+  ScopedSwitch pendingRoomSwitch(g_PendingRoom);
   CKeptConsole console;
   CPairLink link;
   const int32_t pendingRoom = g_PendingRoom;
@@ -303,16 +308,16 @@ TEST(LinkWindow, ResumingTheGameBringsItsWindowToTheFrontUnlessItIsInFullScreen)
     CNullDisplayWindow window;
     GR_D3D_SetDisplayWindow(&window);
     GR_D3D_SetFullscreenWanted(c.fullscreen);
-    g_DebuggerLink = CDebuggerLink{};
-    g_DebuggerLink.paused = c.paused;
+    debuggerLink.Set(CDebuggerLink{});
+    pausedSwitch.Set(c.paused);
     link.Send(CPacket().U32(1).Command(c.command));
     EXPECT_EQ(window.raises, c.raises) << c.what;
     EXPECT_EQ(g_DebuggerLink.paused, c.command == 3) << c.what;
     GR_D3D_SetFullscreenWanted(false);
     GR_D3D_SetDisplayWindow(previous);
   }
-  g_DebuggerLink = CDebuggerLink{};
-  g_PendingRoom = pendingRoom;
+  debuggerLink.Set(CDebuggerLink{});
+  pendingRoomSwitch.Set(pendingRoom);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/VM_Buffer.h"
@@ -23,16 +24,18 @@ uint64_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 class RecordTest : public InstanceTest {
  protected:
   void TearDown() override {
-    g_DebuggerLink = CDebuggerLink{};
-    g_BreakpointConditions = false;
+    m_debuggerLink.Set(CDebuggerLink{});
+    m_breakpointConditions.Set(false);
     InstanceTest::TearDown();
   }
   CKeptConsole m_console;
   CPairLink m_link;
+  ScopedSwitch<CDebuggerLink> m_debuggerLink{g_DebuggerLink};
+  ScopedSwitch<bool> m_breakpointConditions{g_BreakpointConditions};
 };
 
 TEST_F(RecordTest, AnInstanceIsWrittenAsItsEightyOneItemsInTheirOrderAndWidths) {
-  g_BreakpointConditions = true;  // version 2: the layer item is there
+  ScopedSwitch breakpointConditions(g_BreakpointConditions, true);  // version 2: the layer item is there
   CSprite& sprite = NewSprite(2);
   sprite.width = 8;
   sprite.height = 4;
@@ -180,9 +183,11 @@ TEST_F(RecordTest, StructAndArrayAddressesAreLookedUpAndOthersAnswerAbsent) {
 }
 
 TEST_F(RecordTest, WithoutAFrameThePausedStateStartsWithAllOnesAndThenTheGlobals) {
-  g_DebuggerLink.paused = true;
-  g_DebuggerLink.hasPendingError = true;
-  g_DebuggerLink.pendingError = "ERROR in action";
+  ScopedSwitch hasPendingErrorSwitch(g_DebuggerLink.hasPendingError);
+  ScopedSwitch pendingErrorSwitch(g_DebuggerLink.pendingError);
+  ScopedSwitch pausedSwitch(g_DebuggerLink.paused, true);
+  hasPendingErrorSwitch.Set(true);
+  pendingErrorSwitch.Set("ERROR in action");
   CPacket p;
   p.S32(0);  // no part asked for
   CReplyReader r(m_link.Answer(11, p));
@@ -200,7 +205,7 @@ TEST_F(RecordTest, WithoutAFrameThePausedStateStartsWithAllOnesAndThenTheGlobals
   EXPECT_EQ(r.Text(), "ERROR in action");
   EXPECT_EQ(r.Left(), 0u);
   EXPECT_FALSE(g_DebuggerLink.hasPendingError) << "the error is sent once";
-  g_DebuggerLink.paused = false;
+  pausedSwitch.Set(false);
   CReplyReader running(m_link.Answer(11, p));
   EXPECT_EQ(running.U32(), 0u);
   EXPECT_EQ(running.U32(), 0u);
@@ -252,7 +257,7 @@ class FrameTest : public RecordTest {
  protected:
   void SetUp() override {
     RecordTest::SetUp();
-    g_ScriptObjectMode = false;  // self and other as instance ids (the fixture's own setting is put back by it)
+    m_scriptObjectMode.Set(false);  // self and other as instance ids (the fixture's own setting is put back by it)
     m_parent.bytecode = m_parentCode;
     m_parent.currentOffset = 8;
     m_current.parent = &m_parent;
@@ -265,10 +270,10 @@ class FrameTest : public RecordTest {
     m_lines = new VMBuffer(reinterpret_cast<const uint8_t*>(m_lineWords), sizeof m_lineWords, 0, 0, false);
     m_current.lineBuffer = m_lines;
     m_saved = g_VMFrame;
-    g_VMFrame = &m_current;
+    m_vmFrame.Set(&m_current);
   }
   void TearDown() override {
-    g_VMFrame = m_saved;
+    m_vmFrame.Set(m_saved);
     delete m_lines;
     RecordTest::TearDown();
   }
@@ -279,10 +284,12 @@ class FrameTest : public RecordTest {
   VMFrame m_parent{};
   VMFrame m_current{};
   VMFrame* m_saved = nullptr;
+  ScopedSwitch<bool> m_scriptObjectMode{g_ScriptObjectMode};
+  ScopedSwitch<VMFrame*> m_vmFrame{g_VMFrame};
 };
 
 TEST_F(FrameTest, ThePausedStateWalksTheFramesFromTheCurrentOneOutwards) {
-  g_DebuggerLink.paused = true;
+  ScopedSwitch pausedSwitch(g_DebuggerLink.paused, true);
   CReplyReader r(m_link.Answer(11, CPacket().S32(64 | 16)));
   EXPECT_EQ(r.U32(), 1u);
   r.U32();
@@ -314,14 +321,15 @@ TEST_F(FrameTest, ThePausedStateWalksTheFramesFromTheCurrentOneOutwards) {
 }
 
 TEST_F(FrameTest, AStepStartsFromTheFramesLineSourceAndDepthAndResumes) {
-  g_DebuggerLink.paused = true;
+  ScopedSwitch vmFrame(g_VMFrame);
+  ScopedSwitch pausedSwitch(g_DebuggerLink.paused, true);
   Debug_Step(1);
   EXPECT_EQ(g_DebuggerLink.stepMode, 1);
   EXPECT_EQ(g_DebuggerLink.stepLine, 3);
   EXPECT_EQ(g_DebuggerLink.stepSource, m_current.source);
   EXPECT_EQ(g_DebuggerLink.stepDepth, 4) << "each run's nesting plus one";
   EXPECT_FALSE(g_DebuggerLink.paused);
-  g_VMFrame = nullptr;
+  vmFrame.Set(nullptr);
   Debug_Step(0);
   EXPECT_EQ(g_DebuggerLink.stepLine, -1);
   EXPECT_EQ(g_DebuggerLink.stepSource, nullptr);

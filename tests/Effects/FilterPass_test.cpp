@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Effects/EffectsFixture.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/GC/GC.h"
@@ -367,12 +368,13 @@ TEST_F(FilterPassTest, RoomEndAndCleanupFreeTheWorkSurfaceAndTheNextPassMakesItA
 // disposal while the game runs, else handed over by the worker that
 // deletes the host and freed at the next step.
 TEST_F(FilterPassTest, ADroppedFilterFreesItsWorkSurfaceOnceOnTheMainThread) {
+  ScopedSwitch gameRunning(g_GameRunning);
   StartScene();
   GC_SetMultithreaded(true);
   GC_StartThread();
   for (bool running : {false, true}) {
     SCOPED_TRACE(running);
-    g_GameRunning = running;
+    gameRunning.Set(running);
     int32_t surface = -1;
     {
       ScopedRValue fx;
@@ -392,7 +394,7 @@ TEST_F(FilterPassTest, ADroppedFilterFreesItsWorkSurfaceOnceOnTheMainThread) {
     GC_SetMultithreaded(true);
     GC_StartThread();
   }
-  g_GameRunning = false;
+  gameRunning.Set(false);
   GC_Finish();
 }
 

@@ -62,20 +62,20 @@ class ErrorTest : public GCTest {
     m_oldOutput = Error_SetOutputConsole(&output);
     Error_ResetState();
     ErrorContext_Reset();
-    g_ExitCode = 0;
-    g_Headless = false;
-    g_ShowErrors = true;
-    g_AbortOnError = false;
+    m_exitCode.Set(0);
+    m_headless.Set(false);
+    m_showErrors.Set(true);
+    m_abortOnError.Set(false);
     RuntimeError_Reset();
   }
 
   void TearDown() override {
     RValue_SetUndefined(&g_UnhandledExceptionHandler);
     RuntimeError_Reset();
-    g_CallStackHead = nullptr;
-    g_Headless = false;  // a headless run skips the collections that end every test
-    g_ShowErrors = true;
-    g_AbortOnError = false;
+    m_callStackHead.Set(nullptr);
+    m_headless.Set(false);  // a headless run skips the collections that end every test
+    m_showErrors.Set(true);
+    m_abortOnError.Set(false);
     Error_ResetState();
     ErrorContext_Reset();
     Error_SetOutputConsole(m_oldOutput);
@@ -103,6 +103,11 @@ class ErrorTest : public GCTest {
   RunnerExitFunction m_oldExit = nullptr;
   ILinuxDialog* m_oldDialog = nullptr;
   tagIConsole* m_oldOutput = nullptr;
+  ScopedSwitch<int> m_exitCode{g_ExitCode};
+  ScopedSwitch<bool> m_headless{g_Headless};
+  ScopedSwitch<bool> m_showErrors{g_ShowErrors};
+  ScopedSwitch<bool> m_abortOnError{g_AbortOnError};
+  ScopedSwitch<CallStackRecord*> m_callStackHead{g_CallStackHead};
 };
 
 inline std::string FrameLine() { return std::string(ERROR_FRAME_WIDTH, '#') + "\n"; }

@@ -3,6 +3,7 @@
 // throwing it.
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Common/ScopedTerminal.h"
 #include "Errors/ErrorTestFixture.h"
 #include "Files/Code/Array.h"
@@ -13,6 +14,7 @@ using ErrorTextTest = ErrorTest;
 }  // namespace
 
 TEST_F(ErrorTextTest, TheReportHeaderFollowsTheCurrentEvent) {
+  ScopedSwitch errorContext(g_ErrorContext);
   struct Case {
     const char* what;
     CErrorContext context;
@@ -33,13 +35,13 @@ TEST_F(ErrorTextTest, TheReportHeaderFollowsTheCurrentEvent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g_ErrorContext = c.context;
+    errorContext.Set(c.context);
     EXPECT_EQ(Error_BuildReportText("boom"), c.expected);
   }
 }
 
 TEST_F(ErrorTextTest, ScriptTextInTheContextIsNeverAFormat) {
-  g_ErrorContext.objectName = "obj_%s%n";
+  ScopedSwitch objectNameSwitch(g_ErrorContext.objectName, "obj_%s%n");
   EXPECT_EQ(Error_BuildReportText("%d%s"), "ERROR in\naction number 1\nof <undefined>\nfor object obj_%s%n:\n\n\n%d%s\n");
 }
 
@@ -121,7 +123,7 @@ TEST_F(ErrorTextTest, SwitchesDecideDialogAndConsoleLine) {
 }
 
 TEST_F(ErrorTextTest, AbortOnErrorEndsWithoutAskingToIgnore) {
-  g_AbortOnError = true;
+  ScopedSwitch abortOnError(g_AbortOnError, true);
   ShowError("fatal", false);
   ASSERT_EQ(dialog.shown.size(), 1u);
   EXPECT_FALSE(dialog.shown[0].canContinue);

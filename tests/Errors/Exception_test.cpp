@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Errors/ErrorTestFixture.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/RefCountedString.h"
@@ -131,11 +132,12 @@ TEST_F(ExceptionTest, ACopyTakesItsOwnReferenceAndRoot) {
 }
 
 TEST_F(ExceptionTest, BeforeTheGameIsLoadedTheExceptionCarriesTheMessageText) {
+  ScopedSwitch globalObject(g_GlobalObject);
   QZObjectBase* global = g_GlobalObject;
-  g_GlobalObject = nullptr;
+  globalObject.Set(nullptr);
   const int32_t registered = GC_GetRegisteredCount();
   QZVRSException e = Raised([] { RuntimeError_Show("early %d", 1); });
-  g_GlobalObject = global;
+  globalObject.Set(global);
   EXPECT_EQ(GC_GetRegisteredCount(), registered) << "no script object is made";
   EXPECT_STREQ(RValue_GetCString(&e.Value()), "early 1");
   EXPECT_STREQ(e.Message(), "early 1");

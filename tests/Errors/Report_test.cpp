@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "Common/RunnerState.h"
 #include "Errors/ErrorTestFixture.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
@@ -40,10 +41,13 @@ void SetHandler(CompiledScriptFunction function) {
 }  // namespace
 
 TEST_F(ReportTest, UncaughtRunTimeErrorShowsTheFramedReportAndExitsWithOne) {
-  g_ErrorContext.eventObject = 3;
-  g_ErrorContext.eventNumber = 0;
-  g_ErrorContext.eventName = "Step Event";
-  g_ErrorContext.objectName = "obj_player";
+  ScopedSwitch eventNumberSwitch(g_ErrorContext.eventNumber);
+  ScopedSwitch eventNameSwitch(g_ErrorContext.eventName);
+  ScopedSwitch objectNameSwitch(g_ErrorContext.objectName);
+  ScopedSwitch eventObjectSwitch(g_ErrorContext.eventObject, 3);
+  eventNumberSwitch.Set(0);
+  eventNameSwitch.Set("Step Event");
+  objectNameSwitch.Set("obj_player");
   int code = RunGuarded([] {
     CallStackScope outer("vrs_Script_scr_move", 12);
     CallStackScope inner("vrs_Script_scr_step", 4);
@@ -100,7 +104,7 @@ TEST_F(ReportTest, AThrownValueThatIsNoExceptionStructIsReportedAsItsText) {
 }
 
 TEST_F(ReportTest, HeadlessShowsNoDialogButStillReportsAndExits) {
-  g_Headless = true;
+  ScopedSwitch headless(g_Headless, true);
   EXPECT_EQ(RunGuarded([] { RuntimeError_ShowText("quiet"); }), 1);
   EXPECT_TRUE(dialog.shown.empty());
   EXPECT_NE(output.captured.find("quiet"), std::string::npos);

@@ -15,6 +15,7 @@
 
 #include "Common/CaptureConsole.h"
 #include "Common/EvalCalls.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Debug/Console/Debug_Console.h"
@@ -48,7 +49,7 @@ class ExtensionTest : public GCTest {
 
   void TearDown() override {
     DLL_FreeAll();
-    g_CommandLine.extensionCallsOff = false;
+    m_commandLineExtensionCallsOff.Set(false);
     Function_Free();
     DS_FreeAll();
     Console_SetDebug(m_savedDebug);
@@ -78,4 +79,5 @@ class ExtensionTest : public GCTest {
   std::string m_root, m_game, m_save;
   CaptureConsole m_debug;
   tagIConsole* m_savedDebug = nullptr;
+  ScopedSwitch<decltype(g_CommandLine.extensionCallsOff)> m_commandLineExtensionCallsOff{g_CommandLine.extensionCallsOff};
 };

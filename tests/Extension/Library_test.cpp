@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Extension/ExtensionTest.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Runner/Core/Runner_Options.h"
@@ -174,6 +175,7 @@ TEST_F(ExtensionTest, FreeingUnbindsByTheDefinedNameAndARedefinitionBindsAgain) 
 }
 
 TEST_F(ExtensionTest, ArgumentsOfTheOtherKindAndWrongCountsPassNothingHarmful) {
+  ScopedSwitch extensionCallsOffSwitch(g_CommandLine.extensionCallsOff);
   const int mixed = Define("qzt_d_sd", 2, std::array<int, 16>{1, 0}.data());
   CallArguments swapped;  // a real where a text goes: a null text; a text where a number goes: 0
   swapped.Real(5);
@@ -186,7 +188,7 @@ TEST_F(ExtensionTest, ArgumentsOfTheOtherKindAndWrongCountsPassNothingHarmful) {
   right.Text("3");
   right.Int64(4);
   EXPECT_EQ(Call(mixed, right), "34");
-  g_CommandLine.extensionCallsOff = true;
+  extensionCallsOffSwitch.Set(true);
   EXPECT_EQ(Call(mixed, right), "0");
   EXPECT_EQ(Call(DLL_GetDefinitionCount(), right), "0");
   EXPECT_EQ(Call(-1, right), "0");

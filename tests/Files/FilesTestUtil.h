@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Builtins/ToolRunner.h"
+#include "Common/RunnerState.h"
 #include "DataStructures/DSTestUtil.h"
 #include "Files/Function/Function_File.h"
 #include "Files/IO/IO_File.h"
@@ -78,7 +79,7 @@ class FilesTest : public ds_test::DSCollectedTest {
     Variable_ResetWorkingDirectory();
     StringList_Free(&g_ReadAllowList);
     StringList_Free(&g_SaveAllowList);
-    g_Options.bits = m_savedOptions;
+    m_optionsBits.Set(m_savedOptions);
     const std::string remove = "rm -rf '" + m_root + "'";
     [[maybe_unused]] int ignored = std::system(remove.c_str());
     DSCollectedTest::TearDown();
@@ -125,6 +126,7 @@ class FilesTest : public ds_test::DSCollectedTest {
   bool m_hadXdg = false;
   uint32_t m_savedOptions = 0;
   Capture* m_debug = nullptr;
+  ScopedSwitch<decltype(g_Options.bits)> m_optionsBits{g_Options.bits};
 };
 
 }  // namespace files_test

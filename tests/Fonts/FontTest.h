@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/CallBuiltin.h"
+#include "Common/RunnerState.h"
 #include "Common/TestCollector.h"
 #include "Files/Base/TStringList.h"
 #include "Files/Code/Code_Function.h"
@@ -37,7 +38,7 @@ class FontTest : public GraphicsTest {
     m_savedVersion = g_GeneralInfo.version;
     Function_Free();
     InitGraphicsTextFunctions();
-    TestCollector_Start();
+    m_collector.Start();
   }
 
   void TearDown() override {
@@ -45,8 +46,8 @@ class FontTest : public GraphicsTest {
     Font_SetAddAntiAlias(true);
     GR_Text_Reset();
     Function_Free();
-    TestCollector_Stop();
-    g_GeneralInfo.version = m_savedVersion;
+    m_collector.Stop();
+    m_generalInfoVersion.Set(m_savedVersion);
     GraphicsTest::TearDown();
   }
 
@@ -54,7 +55,7 @@ class FontTest : public GraphicsTest {
   // format version, through the texture-page, texture and font readers.
   // The loader's result for the font chunk.
   bool LoadFonts(const std::string& chunks, int formatVersion = 16) {
-    g_GeneralInfo.version = static_cast<uint8_t>(formatVersion);
+    m_generalInfoVersion.Set(static_cast<uint8_t>(formatVersion));
     m_file = PackFile(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 1, "version": )" +
                       std::to_string(formatVersion) + "}, " + chunks + "]}");
     GameFile_SetImage(m_file.data(), m_file.size(), false);
@@ -144,6 +145,8 @@ class FontTest : public GraphicsTest {
 
  private:
   uint8_t m_savedVersion = 0;
+  ScopedSwitch<decltype(g_GeneralInfo.version)> m_generalInfoVersion{g_GeneralInfo.version};
+  CTestCollector m_collector;
 };
 
 inline RValue Num(double d) { return RValue_MakeReal(d); }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <set>
 
+#include "Common/RunnerState.h"
 #include "Files/Font/Font_GlyphCache.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
@@ -29,7 +30,7 @@ class FreeTypeTest : public FontTest {
   }
   void TearDown() override {
     File_SetReadFolder(nullptr);
-    g_FontTexturePageSize = 1024;
+    m_fontTexturePageSize.Set(1024);
     for (const std::string& path : m_made) std::remove(path.c_str());
     if (!m_folder.empty()) rmdir(m_folder.c_str());
     FontTest::TearDown();
@@ -88,6 +89,7 @@ class FreeTypeTest : public FontTest {
 
   std::string m_folder;
   std::vector<std::string> m_made;
+  ScopedSwitch<int32_t> m_fontTexturePageSize{g_FontTexturePageSize};
 };
 
 TEST_F(FreeTypeTest, DejaVuSansBecomesAFontOfItsCharacters) {
@@ -166,12 +168,13 @@ TEST_F(FreeTypeTest, TheCacheFillsAsGlyphsAreLookedUp) {
 }
 
 TEST_F(FreeTypeTest, ThePageHoldsAtMostFourCellsACharacter) {
+  ScopedSwitch fontTexturePageSize(g_FontTexturePageSize);
   // DejaVu Sans lists between 5,000 and 6,000 characters: a page of 1024
   // holds fewer than four cells for each, one of 16384 is halved until it
   // does.
   for (int32_t start : {1024, 16384}) {
     SCOPED_TRACE(start);
-    g_FontTexturePageSize = start;
+    fontTexturePageSize.Set(start);
     const CFontCV* font = Add("DejaVuSans.ttf");
     ASSERT_NE(font, nullptr);
     const GlyphCache* cache = font->GetCache();
@@ -193,6 +196,7 @@ TEST_F(FreeTypeTest, ThePageHoldsAtMostFourCellsACharacter) {
 }
 
 TEST_F(FreeTypeTest, PageSizesScriptsSetOutsideTheRangeStaySafe) {
+  ScopedSwitch fontTexturePageSize(g_FontTexturePageSize);
   // Sizes below 1 stand for the default and sizes above the largest page
   // for that page; a page smaller than one cell still holds one, cut.
   const struct {
@@ -200,7 +204,7 @@ TEST_F(FreeTypeTest, PageSizesScriptsSetOutsideTheRangeStaySafe) {
   } kCases[] = {{0, 1024}, {-5, 1024}, {1 << 30, 4096}, {3, 3}, {24, 24}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.setting);
-    g_FontTexturePageSize = c.setting;
+    fontTexturePageSize.Set(c.setting);
     CFontCV* font = Add("DejaVuSans.ttf");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetCache()->GetPageWidth(), c.page);
@@ -212,7 +216,7 @@ TEST_F(FreeTypeTest, PageSizesScriptsSetOutsideTheRangeStaySafe) {
 }
 
 TEST_F(FreeTypeTest, CellsUsedInThisFrameAreDrawnBeforeTheyAreReused) {
-  g_FontTexturePageSize = 64;  // a page of two cells
+  ScopedSwitch fontTexturePageSize(g_FontTexturePageSize, 64);  // a page of two cells
   CFontCV* font = Add("DejaVuSans.ttf");
   ASSERT_NE(font, nullptr);
   ASSERT_EQ(font->GetCache()->GetSlotCount(), 2);

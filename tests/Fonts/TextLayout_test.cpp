@@ -3,6 +3,7 @@
 // measures, alignment, and where each line's glyph quads land.
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "Files/Base/Common.h"
 #include "Files/Debug/Debug_Eval.h"
 #include "FontTest.h"
@@ -91,10 +92,10 @@ TEST_F(TextLayoutTest, ATextTooNarrowForOneCharacterKeepsTheLinesBeforeIt) {
 }
 
 TEST_F(TextLayoutTest, OlderDataBreaksLinesAtHashSigns) {
-  g_DataVersion2 = false;
+  ScopedSwitch dataVersion2(g_DataVersion2, false);
   EXPECT_EQ(Lines("a#b", -1), (Lines_t{"a", "b"}));
   EXPECT_EQ(Lines("a\\#b", -1), Lines_t{"a#b"});
-  g_DataVersion2 = true;
+  dataVersion2.Set(true);
   EXPECT_EQ(Lines("a#b", -1), Lines_t{"a#b"});
 }
 
@@ -373,6 +374,7 @@ TEST_F(TextLayoutTest, PlainAndTransformedTextAreTimedAsText) {
 }
 
 TEST_F(TextLayoutTest, AnInvalidFontFallsBackOnTheDefaultFont) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
   CFontCV* font = GR_Text_ChooseFont();
   EXPECT_EQ(font, Font_Get(0));
   RValue out = RValue_MakeReal(0);
@@ -396,7 +398,7 @@ TEST_F(TextLayoutTest, AnInvalidFontFallsBackOnTheDefaultFont) {
   device().ClearLog();
 
   GR_Text_Reset();
-  g_DataVersion2 = true;
+  dataVersion2.Set(true);
   CFontCV* embedded = GR_Text_ChooseFont();
   EXPECT_STREQ(embedded->GetFontName(), "Roboto Mono");
   EXPECT_EQ(embedded->GetGlyphCount(), 96);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/RValue.h"
 #include "Files/Debug/Console/Debug_Console.h"
@@ -167,16 +168,16 @@ class FrameTest : public ::testing::Test {
     Buffer_Free(Buffer_Create(16, 1, 1));
     ASSERT_NE(g_pBufferMutex, nullptr);
     m_room.speed = 60;
-    g_CurrentRoom = &m_room;
-    g_PendingRoom = ROOM_PENDING_NONE;
-    g_GameRunning = false;
+    m_currentRoom.Set(&m_room);
+    m_pendingRoom.Set(ROOM_PENDING_NONE);
+    m_gameRunning.Set(false);
   }
 
   void TearDown() override {
-    g_CurrentRoom = nullptr;
-    g_PendingRoom = ROOM_PENDING_NONE;
-    g_GameRunning = false;
-    g_DataVersion2 = false;
+    m_currentRoom.Set(nullptr);
+    m_pendingRoom.Set(ROOM_PENDING_NONE);
+    m_gameRunning.Set(false);
+    m_dataVersion2.Set(false);
     Run_ResetLoopState();
     Run_ResetLoopHooks();
     Graphics_Shutdown();
@@ -192,7 +193,7 @@ class FrameTest : public ::testing::Test {
     GR_D3D_SetVsync(false);
     Window_ResetRecord();
     Error_ResetState();
-    g_ExitCode = 0;
+    m_exitCode.Set(0);
     LinuxDialog_Set(m_oldDialog);
     Runner_SetExitFunction(m_oldExit);
     Console_SetOutput(m_oldOutput);
@@ -228,4 +229,9 @@ class FrameTest : public ::testing::Test {
   RunnerExitFunction m_oldExit = nullptr;
   ILinuxDialog* m_oldDialog = nullptr;
   FrameSilentDialog m_dialog;
+  ScopedSwitch<CRoomDef*> m_currentRoom{g_CurrentRoom};
+  ScopedSwitch<int32_t> m_pendingRoom{g_PendingRoom};
+  ScopedSwitch<bool> m_gameRunning{g_GameRunning};
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
+  ScopedSwitch<int> m_exitCode{g_ExitCode};
 };

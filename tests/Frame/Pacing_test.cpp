@@ -1,6 +1,7 @@
 // How a frame waits for its time: by its own sleep, or by the display's
 // vertical sync when the refresh is near a whole multiple of the speed, and
 // never by both for one frame.
+#include "Common/RunnerState.h"
 #include "FrameTest.h"
 #include "Files/Run/Run_Pacing.h"
 
@@ -59,6 +60,7 @@ struct FrameCase {
 // Four frames of a 5 ms step at each speed: every frame has exactly one
 // wait, either the loop's or the display's.
 TEST_F(FrameTest, EachFrameIsHeldBackOnceByTheLoopOrByTheDisplay) {
+  ScopedSwitch gameRunning(g_GameRunning);
   const FrameCase cases[] = {
       {"60 at 60", 60, 60, false, false, 0, 1, 1},
       {"60 at 60 with vsync", 60, 60, true, false, 0, 1, 1},
@@ -77,7 +79,7 @@ TEST_F(FrameTest, EachFrameIsHeldBackOnceByTheLoopOrByTheDisplay) {
     GR_D3D_SetSleepTiming(c.sleepTiming);
     m_room.speed = c.speed;
     FrameCalls::stepCost = 5000;
-    g_GameRunning = false;
+    gameRunning.Set(false);
     StartRun();
     Run_Frame();  // the first frame waits from the start of the run
     for (int frame = 0; frame < 3; ++frame) {
@@ -105,11 +107,12 @@ TEST_F(FrameTest, EachFrameIsHeldBackOnceByTheLoopOrByTheDisplay) {
 }
 
 TEST_F(FrameTest, AFrameAfterAStepLongerThanItsBudgetDoesNotWait) {
+  ScopedSwitch gameRunning(g_GameRunning);
   for (int32_t speed : {60, 25}) {  // paced by the display, by the loop
     SCOPED_TRACE(speed);
     m_room.speed = speed;
     FrameCalls::stepCost = 50000;
-    g_GameRunning = false;
+    gameRunning.Set(false);
     StartRun();
     Run_Frame();
     Run_Frame();
@@ -132,7 +135,7 @@ TEST_F(FrameTest, ARoomSpeedOfZeroIsRaisedToOneAndWaitsOneSecond) {
 }
 
 TEST_F(FrameTest, WithoutARoomTheSpeedIs60) {
-  g_CurrentRoom = nullptr;
+  ScopedSwitch currentRoom(g_CurrentRoom, nullptr);
   StartRun();
   EXPECT_EQ(Run_Frame(), 60);
   EXPECT_EQ(g_FrameClock.currentSpeed, 60);
@@ -166,7 +169,8 @@ TEST_F(FrameTest, AClockThatWentBackwardsRestartsTheBudget) {
 // target the frame is not timed at all, and the rate it answers is the
 // measured one (here the whole time since the timer was set: below 1).
 TEST_F(FrameTest, TheFrameTimerGivesTheSpeedOfVersionTwoGames) {
-  g_DataVersion2 = true;
+  ScopedSwitch gameRunning(g_GameRunning);
+  ScopedSwitch dataVersion2(g_DataVersion2, true);
   const struct {
     double fps;
     int64_t returned;
@@ -176,7 +180,7 @@ TEST_F(FrameTest, TheFrameTimerGivesTheSpeedOfVersionTwoGames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fps);
     FrameTimer::SetFPS(c.fps);
-    g_GameRunning = false;
+    gameRunning.Set(false);
     StartRun();
     EXPECT_EQ(Run_Frame(), c.returned);
     EXPECT_EQ(g_FrameClock.currentSpeed, c.speed);

@@ -1,6 +1,7 @@
 // What a frame does after its step with the pending room code, the frame
 // mutex around the step, the paused and stopped loop, the start and the end
 // of the run's rooms and the run state a prepared game starts with.
+#include "Common/RunnerState.h"
 #include "FrameTest.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Graphics/Graphics_DrawState.h"
@@ -26,6 +27,8 @@ struct PendingCase {
 };
 
 TEST_F(FrameTest, ThePendingRoomCodeIsActedOnAfterTheStep) {
+  ScopedSwitch gameRunning(g_GameRunning);
+  ScopedSwitch pendingRoom(g_PendingRoom);
   const PendingCase cases[] = {
       {ROOM_PENDING_NONE, {}, true, 40, true, true, ROOM_PENDING_NONE},
       {3, {"switch"}, true, 40, false, true, ROOM_PENDING_NONE},
@@ -37,7 +40,7 @@ TEST_F(FrameTest, ThePendingRoomCodeIsActedOnAfterTheStep) {
   m_room.speed = 40;
   for (const PendingCase& c : cases) {
     SCOPED_TRACE(c.code);
-    g_GameRunning = false;
+    gameRunning.Set(false);
     StartRun();
     FrameCalls::Reset();
     IO_OnKeyDown(65, 0, false);
@@ -63,7 +66,7 @@ TEST_F(FrameTest, ThePendingRoomCodeIsActedOnAfterTheStep) {
     EXPECT_EQ(g_FrameClock.frameCounter - frames, c.counted ? 1u : 0u);
     EXPECT_EQ(g_PendingRoom, c.pendingAfter);
     EXPECT_TRUE(FrameMutexFreeForOthers());
-    g_PendingRoom = ROOM_PENDING_NONE;
+    pendingRoom.Set(ROOM_PENDING_NONE);
     IO_Clear();
   }
 }
@@ -124,9 +127,10 @@ TEST_F(FrameTest, AScriptExceptionFromTheStepIsReportedWithTheMutexReleased) {
 }
 
 TEST_F(FrameTest, APausedFrameWaitsAndCountsButRunsNoStep) {
+  ScopedSwitch paused(g_Paused);
   m_room.speed = 25;
   StartRun();
-  g_Paused = true;
+  paused.Set(true);
   const int32_t presents = s_device->presents;
   Run_Frame();
   Run_Frame();
@@ -137,8 +141,9 @@ TEST_F(FrameTest, APausedFrameWaitsAndCountsButRunsNoStep) {
 }
 
 TEST_F(FrameTest, AFrameOfAStoppedRunOnlyWaits) {
+  ScopedSwitch lastFrameEndSwitch(g_FrameClock.lastFrameEnd);
   m_room.speed = 25;
-  g_FrameClock.lastFrameEnd = FakeTime::now;
+  lastFrameEndSwitch.Set(FakeTime::now);
   Run_Frame();
   EXPECT_EQ(FrameCalls::steps, 0);
   EXPECT_EQ(g_FrameClock.frameCounter, 0u);
@@ -146,8 +151,9 @@ TEST_F(FrameTest, AFrameOfAStoppedRunOnlyWaits) {
 }
 
 TEST_F(FrameTest, TheRunStartsItsFirstRoomOnceAndArmsTheClock) {
-  g_Paused = true;
-  g_FrameClock.frameCounter = 9;
+  ScopedSwitch frameCounterSwitch(g_FrameClock.frameCounter);
+  ScopedSwitch paused(g_Paused, true);
+  frameCounterSwitch.Set(9);
   Run_Start();
   EXPECT_TRUE(g_GameRunning);
   EXPECT_FALSE(g_Paused);
@@ -162,7 +168,8 @@ TEST_F(FrameTest, TheRunStartsItsFirstRoomOnceAndArmsTheClock) {
 
 // Waiting for the debugger is the run start's last word.
 TEST_F(FrameTest, TheRunStartWaitsForTheDebuggerAfterEnteringTheMainLoop) {
-  g_DebuggerLink.waitForDebugger = true;
+  ScopedSwitch debuggerLink(g_DebuggerLink);
+  ScopedSwitch waitForDebuggerSwitch(g_DebuggerLink.waitForDebugger, true);
   Run_Start();
   const size_t entering = m_console.text.find("Entering main loop.\n");
   const size_t waiting = m_console.text.find("...Waiting for debugger to connect...\n");
@@ -170,7 +177,7 @@ TEST_F(FrameTest, TheRunStartWaitsForTheDebuggerAfterEnteringTheMainLoop) {
   EXPECT_NE(waiting, std::string::npos);
   EXPECT_LT(entering, waiting);
   EXPECT_TRUE(Debug_IsPaused());
-  g_DebuggerLink = CDebuggerLink{};
+  debuggerLink.Set(CDebuggerLink{});
 }
 
 TEST_F(FrameTest, EndingTheRunEndsItsRoomsAndResetsTheDrawing) {
@@ -195,19 +202,28 @@ TEST_F(FrameTest, AScriptExceptionWhileEndingTheRoomsEndsTheRunsEnd) {
 }
 
 TEST_F(FrameTest, APreparedGameStartsWithTheRunStateOfItsData) {
+  ScopedSwitch hasGameSpeedSwitch(g_GeneralInfo.hasGameSpeed);
+  ScopedSwitch gameSpeedSwitch(g_GeneralInfo.gameSpeed);
+  ScopedSwitch score(g_Score);
+  ScopedSwitch lives(g_Lives);
+  ScopedSwitch cursorSprite(g_CursorSprite);
+  ScopedSwitch transitionKind(g_TransitionKind);
+  ScopedSwitch pendingRoom(g_PendingRoom);
+  ScopedSwitch generalInfo(g_GeneralInfo);
+  ScopedSwitch bitsSwitch(g_Options.bits);
   const CGeneralInfo savedInfo = g_GeneralInfo;
   const uint32_t savedBits = g_Options.bits;
-  g_DataVersion2 = true;
-  g_GeneralInfo.hasGameSpeed = true;
-  g_GeneralInfo.gameSpeed = 45;
+  ScopedSwitch dataVersion2(g_DataVersion2, true);
+  hasGameSpeedSwitch.Set(true);
+  gameSpeedSwitch.Set(45);
   g_Options.bits &= ~(1u << OPTION_SHOW_CURSOR);
   Draw_SetDefaultColour(0x80112233u);
   Draw_SetColour(0);
-  g_Score = 12;
-  g_Lives = 3;
-  g_CursorSprite = 4;
-  g_TransitionKind = 2;
-  g_PendingRoom = ROOM_PENDING_END_GAME;  // the previous game's end
+  score.Set(12);
+  lives.Set(3);
+  cursorSprite.Set(4);
+  transitionKind.Set(2);
+  pendingRoom.Set(ROOM_PENDING_END_GAME);  // the previous game's end
   Run_InitState();
   EXPECT_EQ(FrameTimer::GetFPS(), 45.0);
   EXPECT_EQ(Draw_GetColour(), 0x80112233u);
@@ -218,13 +234,13 @@ TEST_F(FrameTest, APreparedGameStartsWithTheRunStateOfItsData) {
   EXPECT_EQ(Window_GetCursor(), -1);
   EXPECT_EQ(g_PendingRoom, ROOM_PENDING_NONE);
   g_Options.bits |= 1u << OPTION_SHOW_CURSOR;
-  g_DataVersion2 = false;
+  dataVersion2.Set(false);
   FrameTimer::SetFPS(20);
   Run_InitState();
   EXPECT_EQ(Window_GetCursor(), 0);
   EXPECT_EQ(FrameTimer::GetFPS(), 20.0) << "only the version-2 behaviour takes the data's speed";
-  g_GeneralInfo = savedInfo;
-  g_Options.bits = savedBits;
+  generalInfo.Set(savedInfo);
+  bitsSwitch.Set(savedBits);
   Draw_ResetState();
 }
 

@@ -56,8 +56,8 @@ class ShutdownTest : public ::testing::Test {
     // The games' data set the switches (version 2 among them).
     Runner_ResetSwitches();
     ResetRunState();
-    g_GameRunning = false;
-    g_ExitCode = 0;
+    m_gameRunning.Set(false);
+    m_exitCode.Set(0);
     LinuxDialog_Set(m_oldDialog);
     Runner_SetExitFunction(m_oldExit);
     Console_SetOutput(m_oldOutput);
@@ -102,6 +102,8 @@ class ShutdownTest : public ::testing::Test {
   RunnerExitFunction m_oldExit = nullptr;
   ILinuxDialog* m_oldDialog = nullptr;
   FrameSilentDialog m_dialog;
+  ScopedSwitch<bool> m_gameRunning{g_GameRunning};
+  ScopedSwitch<int> m_exitCode{g_ExitCode};
 };
 
 // The first game names the second with "-exit"; the second runs in the

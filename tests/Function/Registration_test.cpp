@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Camera.h"
 #include "Files/Runner/Runner_Functions.h"
@@ -34,9 +35,8 @@ struct Switches {
 // The start-up's own registration, then every family in order (as the
 // runner and the developer evaluator do).
 std::vector<Row> RegisteredUnder(Switches switches) {
-  const bool savedData = g_DataVersion2, savedSteam = g_SteamEnabled;
-  g_DataVersion2 = switches.dataVersion2;
-  g_SteamEnabled = switches.steam;
+  ScopedSwitch dataVersion2(g_DataVersion2, switches.dataVersion2);
+  ScopedSwitch steamEnabled(g_SteamEnabled, switches.steam);
   Function_Free();
   InitCameraFunctions();
   for (int i = 0; i < g_BuiltinFamilyCount; ++i)
@@ -48,8 +48,6 @@ std::vector<Row> RegisteredUnder(Switches switches) {
     rows.push_back({r.name, r.function, r.argumentCount});
   }
   Function_Free();
-  g_DataVersion2 = savedData;
-  g_SteamEnabled = savedSteam;
   return rows;
 }
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
@@ -25,8 +26,8 @@ class GCTest : public ::testing::Test {
     GC_SetEnabled(true);
     GC_SetTargetFrameTime(100);
     GC_SetMinimumBatch(0.0);
-    g_ScriptObjectMode = true;
-    g_BytecodeV15 = true;  // member names come from the instance-variable table
+    m_scriptObjectMode.Set(true);
+    m_bytecodeV15.Set(true);  // member names come from the instance-variable table
     GlobalObject_Create(0, true);
     GC_SetCreationGeneration(0);
   }
@@ -43,8 +44,8 @@ class GCTest : public ::testing::Test {
     for (QZObjectBase* o : LiveObjects())
       ADD_FAILURE() << "left: kind " << o->m_objectKind << " generation " << o->m_generation << " flags " << o->m_flags
                     << " stamp " << o->m_creationStamp << "/" << GC_GetMarkStamp();
-    g_ScriptObjectMode = false;
-    g_BytecodeV15 = false;
+    m_scriptObjectMode.Set(false);
+    m_bytecodeV15.Set(false);
     GC_SetTargetFrameTime(100);
   }
 
@@ -91,4 +92,6 @@ class GCTest : public ::testing::Test {
     } while (GC_IsCycleInProgress() && steps < limit);
     return steps;
   }
+  ScopedSwitch<bool> m_scriptObjectMode{g_ScriptObjectMode};
+  ScopedSwitch<bool> m_bytecodeV15{g_BytecodeV15};
 };

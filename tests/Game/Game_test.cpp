@@ -21,6 +21,16 @@
 
 namespace {
 
+// The allocator's report at the first room counts what the collector has not
+// freed yet, which the run's own timing decides: two runs alike differ there.
+std::string WithoutMemoryReport(const std::string& log) {
+  std::string kept;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Total memory used = ", 0) != 0) kept += line + "\n";
+  return kept;
+}
+
 // An event of an object: its type, subtype and handler.
 struct CEventEntry {
   int type;
@@ -193,7 +203,7 @@ TEST_F(GameTest, TheTestSwitchesFixTheSeedAndTheNumberOfFrames) {
               0)
         << Log();
     EXPECT_NE(Read("stdout.txt").find("###game_end###0\n"), std::string::npos) << seed << ", " << frames;
-    return Log();
+    return WithoutMemoryReport(Log());
   };
   const std::string first = play("42", "4");
   EXPECT_EQ(play("42", "4"), first) << "the same seed, the same draws and times";

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Common/CaptureConsole.h"
+#include "Common/ErrorText.h"
 #include "Files/Base/Random.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Function.h"
@@ -149,8 +150,17 @@ CGameHarness::CGameHarness() {
   setenv("QUILLORY_TESSLET_SERVER", "http://127.0.0.1:1", 0);
   Guarded("starting the game", [] { s_started = Runner_StartInProcess(QZ_DATA_FILE, MakeDevice); });
   if (!s_started) ADD_FAILURE() << QZ_DATA_FILE << ": the game did not start\n" << s_output.text;
+  // The run's first fold of the input starts the message tables afresh from
+  // the step's, dropping what arrived before it: made here, before any test
+  // taps a key, the first test's first frame sees its keys and buttons as
+  // every later frame does, whichever test runs first.
+  IO_SyncMessageState();
   GR_D3D_SetDisplayWindow(&s_window);
   SetWindowSize(Window_GetWidth(), Window_GetHeight());
+  // The window size the start asked for resets the device some frames on,
+  // which frees every surface: stepped through here, so that no test's
+  // first frames lose the surfaces its rooms made.
+  while (GR_D3D_GetDisplayCountdown() > 0) GR_D3D_StepDisplayChange();
 }
 
 void CGameHarness::SetWindowSize(int32_t width, int32_t height) {
@@ -204,13 +214,9 @@ CLocal CGameHarness::Call(const char* name, std::initializer_list<CGameArg> args
 }
 
 std::string CGameHarness::CallForError(const char* name, std::initializer_list<CGameArg> args) {
-  try {
-    Game_CallByName(name, args);
-  } catch (const QZVRSException& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << name << " ran without a run-time error";
-  return "";
+  const std::string error = Test_ErrorText([&] { Game_CallByName(name, args); });
+  if (error.empty()) ADD_FAILURE() << name << " ran without a run-time error";
+  return error;
 }
 
 CLocal CGameHarness::CallMethod(const RValue& holder, const char* method, std::initializer_list<CGameArg> args) {

@@ -1,5 +1,6 @@
 // The harness itself: what one test leaves behind does not reach the next,
 // whatever order the tests run in.
+#include "Common/RunnerState.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_Error.h"
@@ -13,11 +14,12 @@ using HarnessTest = GameTest;
 // score, the level's music and the HUD's shown score are those of a level:
 // the next test's start gives the game's start instead.
 TEST_F(HarnessTest, EachTestStartsFromWhatTheGamesStartGives) {
+  ScopedSwitch score(g_Score);
   game.EnterBareRoom(rmGameOver);  // none of an earlier test's objects, whose steps need a run
   ShowError("an earlier test's error", true);
   ASSERT_TRUE(Error_IsAborting());
   game.MoveMouse(300, 200);
-  g_Score = 500;
+  score.Set(500);
   const CLocal level = Game_Real(objLevel), hud = Game_Real(objRecipeHud);
   game.Set(level, "musMain", 7);
   game.Set(level, "started", true);

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "Common/Command.h"
+#include "Common/ErrorText.h"
 #include "Common/Requires.h"
+#include "Common/RunnerState.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Run/Run_State.h"
@@ -43,8 +45,8 @@ class JamTest : public GameTest {
     SetGlobal("qj53_oauth2_refresh_token", Game_Undefined());
   }
   void TearDown() override {
-    g_GeneralInfoFlags = m_flags;
-    g_AsyncLoadMapId = -1;
+    m_generalInfoFlags.Set(m_flags);
+    m_asyncLoadMapId.Set(-1);
     game.StopRecording();
     game.Call("instance_destroy", {objQj53});
     game.Call("vrs_Script_qj53_oauth2_localhost_destroy");
@@ -79,6 +81,8 @@ class JamTest : public GameTest {
     return found;
   }
   uint8_t m_flags = 0;
+  ScopedSwitch<uint8_t> m_generalInfoFlags{g_GeneralInfoFlags};
+  ScopedSwitch<int32_t> m_asyncLoadMapId{g_AsyncLoadMapId};
 };
 
 // --- the string helpers ---
@@ -225,17 +229,13 @@ class JamRepliesTest : public JamTest {
     game.Call("ds_map_set", {map, "status", status});
     game.Call("ds_map_set", {map, "http_status", httpStatus});
     game.Call("ds_map_set", {map, "result", body});
-    g_AsyncLoadMapId = Game_ToInt(map);
-    std::string error;
-    try {
-      Game_CallByName("vrs_Script_qj53_oauth2_http");
-    } catch (const QZVRSException& e) {
-      error = e.Message();
-    }
-    g_AsyncLoadMapId = -1;
+    m_asyncLoadMapId.Set(Game_ToInt(map));
+    std::string error = Test_ErrorText([&] { Game_CallByName("vrs_Script_qj53_oauth2_http"); });
+    m_asyncLoadMapId.Set(-1);
     game.Call("ds_map_destroy", {map});
     return error;
   }
+  ScopedSwitch<int32_t> m_asyncLoadMapId{g_AsyncLoadMapId};
 };
 
 TEST_F(JamRepliesTest, TheStatusAndTheStateDecideTheReply) {

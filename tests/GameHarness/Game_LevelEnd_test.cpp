@@ -87,6 +87,25 @@ TEST_F(LevelEndTest, TheTimeDrainsIntoTheScoreOrIsSkipped) {
   }
 }
 
+// The time is compared as the script compares numbers: a level timer that
+// has run 120 steps (90 less 1/60 a step, a hair above 88) drains 44 times,
+// and a hair of time left is none.
+TEST_F(LevelEndTest, TheDrainComparesTheTimeWithinTheEpsilon) {
+  double afterTwoSeconds = 90;
+  for (int step = 0; step < 120; ++step) afterTwoSeconds -= 1.0 / 60;
+  ASSERT_GT(afterTwoSeconds, 88.0);
+  struct CCase {
+    double remaining, points;
+  };
+  for (const CCase& c : {CCase{afterTwoSeconds, 880}, CCase{0.000001, 0}}) {
+    EndLevel(c.remaining);
+    game.RunFrames(50);
+    EXPECT_EQ(Score(), c.points) << c.remaining;
+    EXPECT_EQ(Remaining(), 0) << c.remaining;
+    EXPECT_FALSE(Game_True(game.Get(End(), "scoringTime"))) << c.remaining;
+  }
+}
+
 // A level left with no time scores none, not even on the refilled time.
 TEST_F(LevelEndTest, NoTimeLeftScoresNoTime) {
   EndLevel(-3);

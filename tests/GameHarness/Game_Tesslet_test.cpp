@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Guard.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Event/Event_State.h"
@@ -101,12 +103,7 @@ TEST_F(TessletControllerTest, WithoutTessInitTheCreateRaisesTheMessage) {
       s_realAssetIndex = g_BuiltinFunctions.records[i].function;
   game.Replace("asset_get_index", WithoutTessInit);
   SetGlobal("tess_request_url", "untouched");
-  std::string error;
-  try {
-    Perform(vrs_Object_obj_tesslet_Create_0);
-  } catch (const QZVRSException& e) {
-    error = e.Message();
-  }
+  std::string error = Test_ErrorText([&] { Perform(vrs_Object_obj_tesslet_Create_0); });
   EXPECT_EQ(error,
             "tess_init is missing!\nEither Tesslet is not imported in the project, or the 'Tesslet' script got "
             "corrupted (try re-importing)\nIf you don't have Tesslet, you can safely remove obj_tesslet and any "
@@ -144,6 +141,7 @@ TEST_F(TessletControllerTest, TheStepPollsAndWhatTheClientRaisesIsLogged) {
 }
 
 TEST_F(TessletControllerTest, AnOutdatedServersReplyIsLoggedAndTheGameRunsOn) {
+  ScopedSwitch asyncLoadMapId(g_AsyncLoadMapId);
   if (Count() == 0) Make();
   SetGlobal("tess_request_id", 41);
   const CLocal reply = game.Call("ds_map_create");
@@ -151,9 +149,9 @@ TEST_F(TessletControllerTest, AnOutdatedServersReplyIsLoggedAndTheGameRunsOn) {
   game.Call("ds_map_set", {reply, "status", 0});
   game.Call("ds_map_set", {reply, "result", R"({"guid": "g", "version": 104, "files": []})"});
   game.ClearOutput();
-  g_AsyncLoadMapId = static_cast<int32_t>(Game_ToReal(reply));
+  asyncLoadMapId.Set(static_cast<int32_t>(Game_ToReal(reply)));
   Perform(vrs_Object_obj_tesslet_Other_62);
-  g_AsyncLoadMapId = -1;
+  asyncLoadMapId.Set(-1);
   game.Call("ds_map_destroy", {reply});
   EXPECT_NE(game.Output().find("] Outdated Tesslet server detected! Please update the included files from the "
                                "extension."),

@@ -118,11 +118,16 @@ TEST_F(TilesTest, TheChanceCodesDrawInTheirOrder) {
   }
 }
 
+// The difficulty is a 64-bit integer whichever code set it, as the spot's
+// own Create stores its 0.
 TEST_F(TilesTest, SpotsGetTheirDifficultyBeforeTheNextCell) {
   Instantiate(1, {"?*!"});
   std::map<double, double> difficulties;  // by x
-  for (const CLocal& spot : game.Instances(objIngredientSpawn))
-    difficulties[Game_ToReal(game.Get(spot, "x"))] = Game_ToReal(game.Get(spot, "difficulty"));
+  for (const CLocal& spot : game.Instances(objIngredientSpawn)) {
+    const CLocal difficulty = game.Get(spot, "difficulty");
+    difficulties[Game_ToReal(game.Get(spot, "x"))] = Game_ToReal(difficulty);
+    EXPECT_EQ(RValue_Kind(difficulty.get()), static_cast<uint32_t>(RVK_INT64)) << Game_ToReal(difficulty);
+  }
   EXPECT_EQ(difficulties, (std::map<double, double>{{8, 0}, {24, 1}, {40, 2}}));
 }
 

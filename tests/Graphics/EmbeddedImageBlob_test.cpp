@@ -4,12 +4,15 @@
 // centre, the same bytes in the build's EmbeddedImages.bin, and the
 // particle shapes' textures made from it.
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "Files/Graphics/Graphics_EmbeddedImageBlob.h"
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Particle/Particle_Main.h"
+#include "Files/Particle/Particle_Simulate.h"
 #include "Graphics/GraphicsTest.h"
 
 namespace embedded_blob_test {
@@ -117,6 +120,59 @@ TEST_F(EmbeddedShapeTexturesTest, ShapeTexturesComeFromImagesOneToFourteen) {
   Particle_FreeAll();
   EXPECT_FALSE(Particle_HasShapeTexture(1));
   EXPECT_EQ(std::memcmp(before.data(), g_EmbeddedImageBlob, before.size()), 0);
+}
+
+// A shape particle is a 64 x 64 quad of its texture about its truncated
+// position: corners TL, TR, BR, BR, BL, TL, turned by its angle, the colour
+// with the alpha byte (truncated, held at 0 and 255; an alpha that is no
+// number is 0).
+TEST_F(EmbeddedShapeTexturesTest, AShapeParticleIsATurnedQuadWithItsAlphaByte) {
+  EmbeddedImage_Init(g_EmbeddedImageBlob, g_EmbeddedImageBlobSize);
+  Particle_Init();
+  Particle_CreateTextures();
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t t = ParticleType_Create();
+  ParticleType_SetShape(t, 1);
+  const struct {
+    float alpha, angle;
+    uint32_t alphaByte;
+  } kRows[] = {{1, 0, 0xFF}, {0.5f, 0, 0x7F}, {2, 0, 0xFF}, {-1, 0, 0}, {NAN, 0, 0}, {1, 90, 0xFF}};
+  const int32_t n = static_cast<int32_t>(std::size(kRows));
+  ParticleSystem_CreateParticles(s, 10.7f, 20.2f, t, n);
+  for (int32_t i = 0; i < n; ++i) {
+    PartParticle* p = ParticleSystem_Get(s)->particles[i];
+    p->colour = 0x123456;
+    p->alpha = kRows[i].alpha;
+    p->angle = kRows[i].angle;
+    p->size = 1;
+  }
+  device().ClearLog();
+  ParticleSystem_Draw(s);
+  GR_Batch_Flush();
+  std::vector<TexturedVertex> v;
+  for (const GPUDrawRecord& d : device().draws) {
+    const size_t at = v.size();
+    v.resize(at + d.count);
+    std::memcpy(v.data() + at, d.vertices.data(), d.count * sizeof(TexturedVertex));
+  }
+  ASSERT_EQ(v.size(), size_t(6 * n));
+  // Corners about (10, 20): TL, TR, BR, BL, and where 90 degrees takes them.
+  const float plain[4][2] = {{-22, -12}, {42, -12}, {42, 52}, {-22, 52}};
+  const float turned[4][2] = {{-22, 52}, {-22, -12}, {42, -12}, {42, 52}};
+  const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  static constexpr int kOrder[6] = {0, 1, 2, 2, 3, 0};
+  for (int32_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    for (int k = 0; k < 6; ++k) {
+      const TexturedVertex& got = v[size_t(6 * i + k)];
+      const float(*corner)[2] = kRows[i].angle != 0 ? turned : plain;
+      EXPECT_NEAR(got.x, corner[kOrder[k]][0], 1e-4);
+      EXPECT_NEAR(got.y, corner[kOrder[k]][1], 1e-4);
+      EXPECT_EQ(got.u, uv[kOrder[k]][0]);
+      EXPECT_EQ(got.v, uv[kOrder[k]][1]);
+      EXPECT_EQ(got.colour, kRows[i].alphaByte << 24 | 0x123456u);
+    }
+  }
 }
 
 }  // namespace embedded_blob_test

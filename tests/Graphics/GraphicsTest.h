@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_DrawState.h"
@@ -104,7 +106,7 @@ class GraphicsTest : public ::testing::Test {
     GR_D3D_SetSleepTiming(false);
     GR_D3D_SetPacingHooks({});
     Window_ResetRecord();
-    g_DataVersion2 = false;
+    m_dataVersion2.Set(false);
     Error_ResetState();
     Console_SetDebug(m_previousConsole);
     s_device = nullptr;
@@ -168,20 +170,10 @@ class GraphicsTest : public ::testing::Test {
         nullptr);
   }
 
-  // The message of the run-time error the call raised, or "no error".
-  template <typename Call>
-  static std::string ErrorOf(Call call) {
-    try {
-      call();
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "no error";
-  }
-
   GraphicsCaptureConsole m_console;
   tagIConsole* m_previousConsole = nullptr;
   CNullDisplayWindow m_window;
   int32_t m_frameWidth = 640, m_frameHeight = 480;
   int32_t m_initFlags = 0;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };

@@ -303,7 +303,7 @@ TEST_F(PrimitiveTest, TheUserPrimitiveTakesTextureHandlesAndRefusesOthers) {
   // primitive is drawn untextured.
   GR_Texture_Free(page);
   for (int64_t bad : {int64_t(page), TEXTURE_HANDLE_PAGE + 99, int64_t(5000), int64_t(-7), handle}) {
-    EXPECT_EQ(ErrorOf([&] { GR_Draw_PrimitiveBegin(PR_TRIANGLELIST, bad); }), "Illegal texture supplied.") << bad;
+    EXPECT_EQ(Test_ErrorText([&] { GR_Draw_PrimitiveBegin(PR_TRIANGLELIST, bad); }), "Illegal texture supplied.") << bad;
     for (int i = 0; i < 3; ++i) GR_Draw_VertexTexture(0, 0, 0.5f, 0.5f);
     GR_Draw_PrimitiveEnd();
     v = Flushed<TexturedVertex>();

@@ -4,6 +4,7 @@
 // their element checks reaching the device once per draw, input layouts,
 // the built-in uniforms, the shader builtins with texture handles, and new
 // programs put in place while the game runs.
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
@@ -140,7 +141,7 @@ TEST_F(ShaderTest, AShaderThatCannotBeBuiltKeepsItsReason) {
 TEST_F(ShaderTest, AFailedShaderReportsItsTextLiterallyEachTimeItIsSelected) {
   Shader* broken = Shader_Get(1);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(ErrorOf([&] {
+    EXPECT_EQ(Test_ErrorText([&] {
                 Shader_SetPending(broken);
                 Shader_ApplyPending();
               }),
@@ -295,12 +296,7 @@ TEST_F(ShaderTest, SelectionBuiltinsAndTheirMessages) {
 // entry, which reports an index outside the table as the builtin does.
 TEST_F(ShaderTest, TheDirectEntryReportsAnIndexOutsideTheTable) {
   Shader_Set(0);
-  std::string message;
-  try {
-    Shader_Set(12);
-  } catch (const QZVRSException& e) {
-    message = e.Message();
-  }
+  std::string message = Test_ErrorText([&] { Shader_Set(12); });
   EXPECT_EQ(message, "Illegal shader handle");
   EXPECT_EQ(Shader_GetSelected(), m_main) << "nothing changes";
   EXPECT_EQ(Shader_GetCurrent(), m_main);

@@ -2,6 +2,7 @@
 // that turns the numbered states into device states and constant buffers.
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "GraphicsTest.h"
 #include "Files/Buffer/Buffer_Memory.h"
 #include "Files/Graphics/Graphics_Light.h"
@@ -303,8 +304,9 @@ TEST_F(StateTest, WithAGameShaderCurrentTheFixedBuffersWaitForABuiltInDraw) {
 }
 
 TEST_F(StateTest, TheDepthTestAlsoSetsDepthWritesOnlyInOlderGameData) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
   for (bool version2 : {false, true}) {
-    g_DataVersion2 = version2;
+    dataVersion2.Set(version2);
     GR_State_SetRenderState(GR_RS_ZTESTENABLE, 0);
     GR_State_SetRenderState(GR_RS_ZWRITEENABLE, 1);
     GR_State_ApplyDirty();

@@ -37,7 +37,7 @@ TEST_F(SurfaceTest, IdsOnlyGrow) {
 }
 
 TEST_F(SurfaceTest, ASurfaceWhoseTextureCannotBeMadeIsGone) {
-  g_ApplicationSurface = GR_Surface_Create(8, 8, -1);
+  ScopedSwitch applicationSurface(g_ApplicationSurface, GR_Surface_Create(8, 8, -1));
   EXPECT_EQ(GR_Surface_Create(16, 12, g_ApplicationSurface), g_ApplicationSurface);
   EXPECT_EQ(g_ApplicationSurfaceWidth, 16);
   EXPECT_EQ(GR_Surface_Create(0, 5, g_ApplicationSurface), -1);
@@ -48,7 +48,7 @@ TEST_F(SurfaceTest, ASurfaceWhoseTextureCannotBeMadeIsGone) {
 }
 
 TEST_F(SurfaceTest, TheApplicationSurfaceIsFreedOnlyWhenForced) {
-  g_ApplicationSurface = GR_Surface_Create(32, 24, -1);
+  ScopedSwitch applicationSurface(g_ApplicationSurface, GR_Surface_Create(32, 24, -1));
   GR_Surface_Free(g_ApplicationSurface, false);
   EXPECT_TRUE(GR_Surface_Exists(g_ApplicationSurface));
   EXPECT_TRUE(GR_Surface_Resize(g_ApplicationSurface, 40, 30));
@@ -92,6 +92,7 @@ TEST_F(SurfaceTest, SettingTheSameTargetTwiceSwitchesTheDeviceOnce) {
 // no camera was active saved no camera matrices: its pop shows the region
 // shown before the push again, not what an earlier push at that depth left.
 TEST_F(SurfaceTest, APopShowsTheRegionBeforeAPushMadeWithoutACamera) {
+  ScopedSwitch defaultCameraId(g_DefaultCameraId);
   ScopedSwitch<bool> newer(g_DataVersion2, true);
   ScopedSwitch<int32_t> defaultCamera(g_DefaultCameraId);
   struct CameraScope {
@@ -100,7 +101,7 @@ TEST_F(SurfaceTest, APopShowsTheRegionBeforeAPushMadeWithoutACamera) {
   CViewCamera* scene = CameraManager_Create();
   scene->viewX = 300, scene->viewY = 200, scene->viewWidth = 640, scene->viewHeight = 480;
   scene->dirty = true;
-  g_DefaultCameraId = CameraManager_Create()->id;
+  defaultCameraId.Set(CameraManager_Create()->id);
   const int32_t s = GR_Surface_Create(16, 8, -1);
   // A push under the scene's camera leaves its matrices in the stack's
   // first entry.
@@ -124,14 +125,14 @@ TEST_F(SurfaceTest, TheStackHasTwoLimitsWithTwoMessages) {
   // Alternating surfaces change the device target at every push: the ninth
   // is refused by the device's stack.
   for (int i = 0; i < 8; ++i) ASSERT_TRUE(GR_Surface_PushTarget(0, i % 2 ? b : a)) << i;
-  EXPECT_EQ(ErrorOf([&] { GR_Surface_PushTarget(0, a); }),
+  EXPECT_EQ(Test_ErrorText([&] { GR_Surface_PushTarget(0, a); }),
             "surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
   while (GR_Surface_GetStackDepth() > 0) GR_Surface_PopTarget();
   EXPECT_EQ(GR_Target_GetLevel(), 0);
   // The same surface again and again never changes the target: the
   // eighteenth push is refused by this stack.
   for (int i = 0; i < 17; ++i) ASSERT_TRUE(GR_Surface_PushTarget(0, a)) << i;
-  EXPECT_EQ(ErrorOf([&] { GR_Surface_PushTarget(0, a); }),
+  EXPECT_EQ(Test_ErrorText([&] { GR_Surface_PushTarget(0, a); }),
             "Surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
   EXPECT_EQ(GR_Surface_GetStackDepth(), 17);
 }
@@ -144,7 +145,7 @@ TEST_F(SurfaceTest, FreeingEverySurfaceEmptiesAnUnbalancedStackFirst) {
   ASSERT_TRUE(GR_Surface_PushTarget(0, a));
   ASSERT_TRUE(GR_Surface_PushTarget(0, b));
   ASSERT_TRUE(GR_Surface_PushTarget(0, b));
-  EXPECT_EQ(ErrorOf([] { GR_Surface_FreeAll(); }), "no error");
+  EXPECT_EQ(Test_ErrorText([] { GR_Surface_FreeAll(); }), "");
   EXPECT_EQ(GR_Surface_GetStackDepth(), 0);
   EXPECT_EQ(GR_Target_GetLevel(), 0);
   EXPECT_FALSE(GR_Surface_Exists(a));
@@ -152,15 +153,15 @@ TEST_F(SurfaceTest, FreeingEverySurfaceEmptiesAnUnbalancedStackFirst) {
 }
 
 TEST_F(SurfaceTest, PopsAndTargetsThatAreNotThereAreReported) {
-  EXPECT_EQ(ErrorOf([] { GR_Surface_PopTarget(); }),
+  EXPECT_EQ(Test_ErrorText([] { GR_Surface_PopTarget(); }),
             "Unbalanced surface stack. you are trying to pop a surface that has not been set.");
-  EXPECT_EQ(ErrorOf([] { GR_Surface_PushTarget(0, 42); }), "Trying to set a surface target that does not exist.");
+  EXPECT_EQ(Test_ErrorText([] { GR_Surface_PushTarget(0, 42); }), "Trying to set a surface target that does not exist.");
   EXPECT_FALSE(GR_Surface_PushTarget(4, 0));
   EXPECT_EQ(GR_Surface_GetTargetExt(4), -1);
   EXPECT_EQ(GR_Surface_GetTargetExt(-1), -1);
-  EXPECT_EQ(ErrorOf([] { GR_Surface_DrawPart(42, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1); }),
+  EXPECT_EQ(Test_ErrorText([] { GR_Surface_DrawPart(42, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1); }),
             "Trying to use non-existing surface.");
-  EXPECT_EQ(ErrorOf([] { GR_Surface_Draw(42, 0, 0); }), "no error");
+  EXPECT_EQ(Test_ErrorText([] { GR_Surface_Draw(42, 0, 0); }), "");
 }
 
 TEST_F(SurfaceTest, ASurfaceOnTheStackCannotBeResized) {
@@ -169,7 +170,7 @@ TEST_F(SurfaceTest, ASurfaceOnTheStackCannotBeResized) {
   GR_Surface_PushTarget(0, other);
   for (int32_t id : {s, other}) {
     EXPECT_TRUE(GR_Surface_IsOnTargetStack(id));
-    EXPECT_EQ(ErrorOf([&] { GR_Surface_Resize(id, 8, 8); }),
+    EXPECT_EQ(Test_ErrorText([&] { GR_Surface_Resize(id, 8, 8); }),
               "Surface in use via surface_set_target(). It can not be resized until it has been removed from the "
               "surface stack.");
     EXPECT_EQ(GR_Surface_GetWidth(id), 4);

@@ -2,6 +2,7 @@
 // bind), textures that own their data and those that leave it where it
 // lies, empty textures and font pages, texture groups and embedded images
 // from writer-made chunks, and the pages of a writer-made file.
+#include "Common/RunnerState.h"
 #include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Runner/Core/Runner_Wad.h"
@@ -166,7 +167,7 @@ std::string PagesFile(const std::string& groups, const std::string& embedded) {
 }
 
 TEST_F(TextureTableTest, AFilesPagesBecomeTexturesAndItsEntriesNameThem) {
-  g_DataVersion2 = true;
+  ScopedSwitch dataVersion2(g_DataVersion2, true);
   std::vector<uint8_t> file = PackFile(PagesFile("", ""));
   LoadGraphicsChunks(file);
   ASSERT_EQ(Texture_GetCount(), 2);
@@ -213,7 +214,7 @@ std::string TwoPageSkeleton(const char* name) {
 TEST_F(TextureTableTest, GroupsListPagesAndTheirSkeletonsAtlasPages) {
   // Sprites 4 and 5 have skeletons with two atlas pages each; the sprite
   // chunk is read before the groups, as the game's files order them.
-  g_DataVersion2 = true;
+  ScopedSwitch dataVersion2(g_DataVersion2, true);
   const std::string groups =
       R"({"tag": "SPRT", "sprites": [null, null, null, null, )" + TwoPageSkeleton("bonesA") + ", " +
       TwoPageSkeleton("bonesB") + R"(]}, {"tag": "TGIN", "groups": [{"name": "Default", "pages": [1, 0, 9],

@@ -137,14 +137,14 @@ TEST_F(TexturesTest, ASurfaceThatIsTheTargetCannotBeBoundOrFreed) {
   TextureD3D_Set(2, surface);
   EXPECT_EQ(m_console.text, "Trying to set texture that is also bound as depth buffer - bailing...\n");
   EXPECT_EQ(TextureD3D_GetStage(2), old);
-  EXPECT_EQ(ErrorOf([&] { TextureD3D_Free(surface); }),
+  EXPECT_EQ(Test_ErrorText([&] { TextureD3D_Free(surface); }),
             "Cannot free this surface - call surface_reset_target before calling surface_free\n");
   EXPECT_EQ(GR_Target_Get(1, 0), surface);
   GR_Target_Pop();
   // At the base level the same bind works, and the free too.
   TextureD3D_Set(2, surface);
   EXPECT_EQ(TextureD3D_GetStage(2), surface);
-  EXPECT_EQ(ErrorOf([&] { TextureD3D_Free(surface); }), "no error");
+  EXPECT_EQ(Test_ErrorText([&] { TextureD3D_Free(surface); }), "");
   EXPECT_EQ(TextureD3D_GetStage(2), nullptr);
   TextureD3D_Free(old);
 }

@@ -108,19 +108,19 @@ TEST_F(VertexFormatTest, TwoTexcoordsBecomeSemanticIndicesZeroAndOne) {
 }
 
 TEST_F(VertexFormatTest, RefusedCallsReportAndLeaveTheBuilderAsItWas) {
-  EXPECT_EQ(ErrorOf([] { Call("vertex_format_end"); }),
+  EXPECT_EQ(Test_ErrorText([] { Call("vertex_format_end"); }),
             "vertex_format_end(): Can't end format, you haven't started one yet.");
-  EXPECT_EQ(ErrorOf([] { Call("vertex_format_add_color"); }),
+  EXPECT_EQ(Test_ErrorText([] { Call("vertex_format_add_color"); }),
             "vertex_format_add_colour(): haven't started a new format.");
-  EXPECT_EQ(ErrorOf([] { Call("vertex_format_begin", {1}); }), "vertex_format_begin(): Illegal argument count");
-  EXPECT_EQ(ErrorOf([] { Call("vertex_format_add_custom", {1, 1}); }),
+  EXPECT_EQ(Test_ErrorText([] { Call("vertex_format_begin", {1}); }), "vertex_format_begin(): Illegal argument count");
+  EXPECT_EQ(Test_ErrorText([] { Call("vertex_format_add_custom", {1, 1}); }),
             "vertex_format_add_custom(): haven't started a new format.");
   Call("vertex_format_begin");
   Call("vertex_format_add_position");
-  EXPECT_EQ(ErrorOf([] { Call("vertex_format_begin"); }),
+  EXPECT_EQ(Test_ErrorText([] { Call("vertex_format_begin"); }),
             "vertex_format_begin(): Can't start a new format, still creating another one.");
-  EXPECT_EQ(ErrorOf([] { Call("vertex_format_add_custom", {7, 1}); }), "vertex_format_add_custom(): illegal types");
-  EXPECT_EQ(ErrorOf([] { Call("vertex_format_add_custom", {1, 15}); }), "vertex_format_add_custom(): illegal usage");
+  EXPECT_EQ(Test_ErrorText([] { Call("vertex_format_add_custom", {7, 1}); }), "vertex_format_add_custom(): illegal types");
+  EXPECT_EQ(Test_ErrorText([] { Call("vertex_format_add_custom", {1, 15}); }), "vertex_format_add_custom(): illegal usage");
   VertexFormat* f = VertexFormat_Find(End());
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->elementCount, 1);  // the first format survived the second begin
@@ -129,7 +129,7 @@ TEST_F(VertexFormatTest, RefusedCallsReportAndLeaveTheBuilderAsItWas) {
 TEST_F(VertexFormatTest, TheThirtyThirdBuiltInAddIsRefused) {
   Call("vertex_format_begin");
   for (int i = 0; i < 32; ++i) Call("vertex_format_add_normal");
-  EXPECT_EQ(ErrorOf([] { Call("vertex_format_add_normal"); }), "vertex_format_add_normal(): Too many elements");
+  EXPECT_EQ(Test_ErrorText([] { Call("vertex_format_add_normal"); }), "vertex_format_add_normal(): Too many elements");
   // A custom element still goes in, with no element bit.
   Call("vertex_format_add_custom", {1, 12});
   VertexFormat* f = VertexFormat_Find(End());

@@ -4,6 +4,7 @@
 // and the mouse in room coordinates.
 #include <cstdlib>
 
+#include "Common/RunnerState.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_Events.h"
@@ -27,14 +28,15 @@ class ViewMappingTest : public GraphicsTest {
     CameraManager_Reset();
     Common_SetCurrentRoom(nullptr);
     SurfaceSize(0, 0);
-    g_PortScaleX = g_PortScaleY = 1;
+    m_portScaleX.Set(1);
+    m_portScaleY.Set(1);
     for (int device = 0; device < IO_MOUSE_DEVICES; ++device) Window_SetViewMouse(device, 0, 0);
     GraphicsTest::TearDown();
   }
 
-  static void SurfaceSize(int32_t width, int32_t height) {
-    g_ApplicationSurfaceWidth = width;
-    g_ApplicationSurfaceHeight = height;
+  void SurfaceSize(int32_t width, int32_t height) {
+    m_surfaceWidth.Set(width);
+    m_surfaceHeight.Set(height);
   }
 
   // A view showing the rectangle in the port; with version-2 data through
@@ -76,6 +78,10 @@ class ViewMappingTest : public GraphicsTest {
   }
 
   CRoomDef m_room;
+  ScopedSwitch<float> m_portScaleX{g_PortScaleX};
+  ScopedSwitch<float> m_portScaleY{g_PortScaleY};
+  ScopedSwitch<int32_t> m_surfaceWidth{g_ApplicationSurfaceWidth};
+  ScopedSwitch<int32_t> m_surfaceHeight{g_ApplicationSurfaceHeight};
 };
 
 // A window of 800 x 480 that keeps the application surface's aspect ratio.
@@ -89,6 +95,7 @@ class LetterboxTest : public ViewMappingTest {
 };
 
 TEST_F(LetterboxTest, TheDrawRectangleKeepsTheSurfacesAspect) {
+  ScopedSwitch applicationSurfaceInUse(g_ApplicationSurfaceInUse);
   const struct {
     int32_t surfaceWidth, surfaceHeight;
     bool inUse;
@@ -102,16 +109,18 @@ TEST_F(LetterboxTest, TheDrawRectangleKeepsTheSurfacesAspect) {
   };
   for (const auto& c : cases) {
     SurfaceSize(c.surfaceWidth, c.surfaceHeight);
-    g_ApplicationSurfaceInUse = c.inUse;
+    applicationSurfaceInUse.Set(c.inUse);
     int32_t l, t, r, b;
     Window_GetDrawRect(&l, &t, &r, &b);
     EXPECT_EQ(std::vector<int32_t>({l, t, r, b}), std::vector<int32_t>({c.left, c.top, c.right, c.bottom}))
         << c.surfaceWidth << " x " << c.surfaceHeight << (c.inUse ? "" : " not in use");
   }
-  g_ApplicationSurfaceInUse = true;
+  applicationSurfaceInUse.Set(true);
 }
 
 TEST_F(LetterboxTest, TheWindowMapsOntoTheSurfaceInsideTheBars) {
+  ScopedSwitch portScaleX(g_PortScaleX);
+  ScopedSwitch portScaleY(g_PortScaleY);
   SurfaceSize(320, 240);
   ShowView(0, 0, 0, 320, 240, 0, 0, 320, 240);
   const struct {
@@ -123,7 +132,8 @@ TEST_F(LetterboxTest, TheWindowMapsOntoTheSurfaceInsideTheBars) {
       {0, 0, 1, -40, 0},     {400, 240, 2, 80, 60},
   };
   for (const auto& c : cases) {
-    g_PortScaleX = g_PortScaleY = c.portScale;
+    portScaleX.Set(c.portScale);
+    portScaleY.Set(c.portScale);
     EXPECT_EQ(ToRoom(0, c.x, c.y), std::make_pair(c.roomX, c.roomY)) << c.x << ", " << c.y << " scale " << c.portScale;
   }
 }
@@ -136,6 +146,7 @@ TEST_F(ViewMappingTest, WithoutKeepingTheAspectTheSurfaceFillsTheWindow) {
 }
 
 TEST_F(ViewMappingTest, WindowToRoomAndBackThroughOneView) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
   const struct {
     const char* what;
     bool cameras;
@@ -152,7 +163,7 @@ TEST_F(ViewMappingTest, WindowToRoomAndBackThroughOneView) {
       {"a turned camera's centre", true, {0, 0, 200, 100}, {50, 50, 100, 200}, 90, 100, 50, 100, 150},
   };
   for (const auto& c : cases) {
-    g_DataVersion2 = c.cameras;
+    dataVersion2.Set(c.cameras);
     ShowView(3, c.port[0], c.port[1], c.port[2], c.port[3], c.view[0], c.view[1], c.view[2], c.view[3], c.angle);
     EXPECT_EQ(ToRoom(3, c.windowX, c.windowY), std::make_pair(c.roomX, c.roomY)) << c.what;
     // Back to the window the camera's result is truncated: a turned
@@ -165,13 +176,14 @@ TEST_F(ViewMappingTest, WindowToRoomAndBackThroughOneView) {
 }
 
 TEST_F(ViewMappingTest, AViewThatCannotMapWritesNothing) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
   const std::pair<int32_t, int32_t> untouched{-777, -777};
   EXPECT_EQ(ToRoom(0, 5, 5), untouched) << "not in use";
   EXPECT_EQ(ToRoom(32, 5, 5), untouched);
   EXPECT_EQ(ToRoom(-1, 5, 5), untouched);
   View_Set(0, 0, 0, 0, 100, 0, 0, 100, 100, 0, -1, -1);
   EXPECT_EQ(ToRoom(0, 5, 5), untouched) << "a port without width";
-  g_DataVersion2 = true;
+  dataVersion2.Set(true);
   View_Set(1, 0, 0, 100, 100, 0, 0, 100, 100, 0, -1, 42);
   EXPECT_EQ(ToRoom(1, 5, 5), untouched) << "no camera 42";
   EXPECT_EQ(ToWindow(1, 2.5f, 3.5f), std::make_pair(2, 4)) << "the room position, rounded halves to even";
@@ -179,11 +191,12 @@ TEST_F(ViewMappingTest, AViewThatCannotMapWritesNothing) {
 }
 
 TEST_F(ViewMappingTest, TheTopmostScreenViewUnderThePointMapsIt) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
   Room();
   ShowView(0, 0, 0, 400, 300, 0, 0, 400, 300);
   ShowView(1, 100, 100, 200, 200, 1000, 1000, 200, 200);
   for (bool cameras : {false, true}) {
-    g_DataVersion2 = cameras;
+    dataVersion2.Set(cameras);
     if (cameras) {  // the same views through cameras
       ShowView(0, 0, 0, 400, 300, 0, 0, 400, 300);
       ShowView(1, 100, 100, 200, 200, 1000, 1000, 200, 200);

@@ -2,6 +2,7 @@
 // each game step advances after the step events, drawn wherever the mouse
 // is (sprite culling is off while it draws), and back to 0 when the rooms
 // are freed.
+#include "Common/RunnerState.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Room/Room_Main.h"
@@ -16,12 +17,12 @@ class CursorTest : public GraphicsBuiltinsTest {
  protected:
   void SetUp() override {
     GraphicsBuiltinsTest::SetUp();
-    g_CursorSprite = kThree;
-    g_CursorImage = 0;
+    m_cursorSprite.Set(kThree);
+    m_cursorImage.Set(0);
   }
   void TearDown() override {
-    g_CursorSprite = -1;
-    g_CursorImage = 0;
+    m_cursorSprite.Set(-1);
+    m_cursorImage.Set(0);
     GraphicsBuiltinsTest::TearDown();
   }
   // The frame of sprThree the last quad of a frame showed.
@@ -32,13 +33,16 @@ class CursorTest : public GraphicsBuiltinsTest {
     End_Frame(false);
     return frames.empty() ? -2 : frames.back();
   }
+  ScopedSwitch<int32_t> m_cursorSprite{g_CursorSprite};
+  ScopedSwitch<int32_t> m_cursorImage{g_CursorImage};
 };
 
 TEST_F(CursorTest, TheCursorShowsItsCurrentImage) {
+  ScopedSwitch cursorImage(g_CursorImage);
   IO_OnMouseMove(20, 20);
   IO_SyncMessageState();
   EXPECT_EQ(LastFrameDrawn(), 0);
-  g_CursorImage = 2;
+  cursorImage.Set(2);
   EXPECT_EQ(LastFrameDrawn(), 2);
 }
 

@@ -37,12 +37,12 @@ class DebugOverlayTest : public GraphicsBuiltinsTest {
     GraphicsBuiltinsTest::SetUp();
     TimingBars_SetClock(Now);
     s_now = 1000;
-    g_DebugOverlayFlags = 0;
+    m_debugOverlayFlags.Set(0);
     Overlay_ResetTaps();
     GR_D3D_GetBackBufferSize(&m_w, &m_h);
   }
   void TearDown() override {
-    g_DebugOverlayFlags = 0;
+    m_debugOverlayFlags.Set(0);
     TimingBars_EndFrame();
     TimingBars_SetClock(nullptr);
     ReleaseAt(-1, -1, false);
@@ -89,11 +89,13 @@ class DebugOverlayTest : public GraphicsBuiltinsTest {
   }
 
   int32_t m_w = 0, m_h = 0;
+  ScopedSwitch<uint32_t> m_debugOverlayFlags{g_DebugOverlayFlags};
 };
 
 TEST_F(DebugOverlayTest, BarsTicksAndTextHaveTheirDepths) {
+  ScopedSwitch debugOverlayFlags(g_DebugOverlayFlags);
   ASSERT_GT(m_w, 0);
-  g_DebugOverlayFlags = DEBUG_OVERLAY_FPS;
+  debugOverlayFlags.Set(DEBUG_OVERLAY_FPS);
   Frame();
   // The bars: "Total" (1000 to 17666) and the section, 10 to 20 high.
   std::vector<CVertex> bars;
@@ -133,8 +135,9 @@ TEST_F(DebugOverlayTest, BarsTicksAndTextHaveTheirDepths) {
 
 // A game the debugger holds draws no bars or ticks; the fps line stays.
 TEST_F(DebugOverlayTest, ThePausedGameShowsNoTimingBars) {
+  ScopedSwitch debugOverlayFlags(g_DebugOverlayFlags);
   const ScopedSwitch<bool> paused(g_DebuggerLink.paused, true);
-  g_DebugOverlayFlags = DEBUG_OVERLAY_FPS;
+  debugOverlayFlags.Set(DEBUG_OVERLAY_FPS);
   Frame();
   EXPECT_TRUE(Vertices(GPU_TOPOLOGY_TRIANGLES, 16).empty());
   EXPECT_TRUE(Vertices(GPU_TOPOLOGY_LINES, 16).empty());
@@ -245,19 +248,21 @@ TEST_F(DebugOverlayTest, APushPastTheLimitIsDroppedAndItsPopClosesTheMarkerBelow
 }
 
 TEST_F(DebugOverlayTest, APushBeginsTheFrameAndAZeroFrameShowsNoFps) {
+  ScopedSwitch debugOverlayFlags(g_DebugOverlayFlags);
   TimingBars_EndFrame();
   TimingBars_Push(0xff804040u, "TimingWait");
   EXPECT_TRUE(TimingBars_FrameBegun());
   EXPECT_STREQ(TimingBars_Get(0)->name, "Total");
   EXPECT_STREQ(TimingBars_Get(1)->name, "TimingWait");
   TimingBars_Pop();
-  g_DebugOverlayFlags = DEBUG_OVERLAY_FPS;
+  debugOverlayFlags.Set(DEBUG_OVERLAY_FPS);
   device().ClearLog();
   DebugOverlay_Draw();  // "Total" of no length: 0 fps, not a division by 0
   EXPECT_FALSE(Vertices(GPU_TOPOLOGY_TRIANGLES, 24).empty());
 }
 
 TEST_F(DebugOverlayTest, ThePanelsButtonsHaveExclusiveBounds) {
+  ScopedSwitch debugOverlayFlags(g_DebugOverlayFlags);
   struct Case {
     int32_t x, y;
     uint32_t before, after;
@@ -276,7 +281,7 @@ TEST_F(DebugOverlayTest, ThePanelsButtonsHaveExclusiveBounds) {
       {74, 45, open, open},
   };
   for (const Case& c : cases) {
-    g_DebugOverlayFlags = c.before;
+    debugOverlayFlags.Set(c.before);
     ReleaseAt(c.x, c.y);
     TimingBars_BeginFrame();
     DebugOverlay_Draw();
@@ -291,6 +296,7 @@ void TapEntry(uint32_t entry, int32_t w, int32_t h, bool* done, const uint32_t* 
 }
 
 TEST_F(DebugOverlayTest, TapSequencesCompleteAndAWrongTapRestarts) {
+  ScopedSwitch debugOverlayFlags(g_DebugOverlayFlags);
   const int32_t w = 640, h = 480;
   bool done = false;
   for (int i = 0; i < OVERLAY_PANEL_TAPS; ++i) {
@@ -306,7 +312,7 @@ TEST_F(DebugOverlayTest, TapSequencesCompleteAndAWrongTapRestarts) {
   }
   EXPECT_FALSE(Overlay_FeedTap(g_OverlayMenuTaps, OVERLAY_MENU_TAPS, w, 0, w, h)) << "outside the grid";
   // The panel opens from a hidden state through the overlay's own release handling.
-  g_DebugOverlayFlags = 0;
+  debugOverlayFlags.Set(0);
   for (int i = 0; i < OVERLAY_PANEL_TAPS; ++i) {
     const uint32_t e = g_OverlayPanelTaps[i];
     ReleaseAt(int32_t(((e & 0xFF) * 10 + 5) * m_w / 100), int32_t(((e >> 8 & 0xFF) * 10 + 5) * m_h / 100));
@@ -354,6 +360,7 @@ TEST_F(DebugOverlayTest, TheAudioViewHoldsAGainPastItsColumnAtTheLargestInteger)
 // earlier. With the whole menu sequence but its last tap counted, the next
 // tap once read past the panel's table.
 TEST_F(DebugOverlayTest, MenuTapsDoNotCountTowardsThePanel) {
+  ScopedSwitch debugOverlayFlags(g_DebugOverlayFlags);
   auto release = [&](uint32_t e) {
     ReleaseAt(int32_t(((e & 0xFF) * 10 + 5) * m_w / 100), int32_t(((e >> 8 & 0xFF) * 10 + 5) * m_h / 100));
     TimingBars_BeginFrame();
@@ -361,7 +368,7 @@ TEST_F(DebugOverlayTest, MenuTapsDoNotCountTowardsThePanel) {
   };
   for (int menuTaps : {3, OVERLAY_MENU_TAPS - 1}) {
     Overlay_ResetTaps();
-    g_DebugOverlayFlags = DEBUG_OVERLAY_PANEL;
+    debugOverlayFlags.Set(DEBUG_OVERLAY_PANEL);
     for (int i = 0; i < menuTaps; ++i) release(g_OverlayMenuTaps[i]);
     ASSERT_EQ(g_DebugOverlayFlags, DEBUG_OVERLAY_PANEL) << menuTaps;
     Audio_SetDebug(true);
@@ -404,7 +411,7 @@ TEST_F(DebugOverlayTest, TheFrameCountsTextureSwitchesAndBatchFlushes) {
 // embedded default font of newer data has a texture of its own.
 TEST_F(DebugOverlayTest, TheLegacyDefaultFontSharesTheOverlaysTexture) {
   const bool newer = g_DataVersion2;
-  g_DataVersion2 = false;
+  ScopedSwitch dataVersion2(g_DataVersion2, false);
   GR_Text_Reset();
   const int32_t overlay = DebugOverlay_FontTexture();
   ASSERT_TRUE(GR_Texture_Exists(overlay));
@@ -419,14 +426,14 @@ TEST_F(DebugOverlayTest, TheLegacyDefaultFontSharesTheOverlaysTexture) {
   EXPECT_EQ(GR_Text_ChooseFont()->GetTextureId(), overlay) << "built again over the same texture";
 
   GR_Text_Reset();
-  g_DataVersion2 = true;
+  dataVersion2.Set(true);
   CFontCV* embedded = GR_Text_ChooseFont();
   const int32_t own = embedded->GetTPE()->texturePage;
   EXPECT_NE(own, overlay);
   GR_Text_Reset();
   EXPECT_FALSE(GR_Texture_Exists(own)) << "its own texture goes with it";
   EXPECT_TRUE(GR_Texture_Exists(overlay));
-  g_DataVersion2 = newer;
+  dataVersion2.Set(newer);
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ TEST_F(GifTest, BadArgumentsAnswerMinusOne) {
 }
 
 TEST_F(GifTest, SmallFramesAreQuantisedWhileTheErrorIsCollected) {
+  ScopedSwitch runtimeErrorPending(g_RuntimeErrorPending);
   // 16 x 16 is under the quantiser's 503 pixels: the error, and the frame
   // is still made. 30 x 30 at quality 1 samples 30 pixels, fewer than the
   // quantiser's 100 cycles.
@@ -164,7 +165,7 @@ TEST_F(GifTest, SmallFramesAreQuantisedWhileTheErrorIsCollected) {
   };
   for (const Case c : {Case{16, 2, true}, Case{30, 1, false}, Case{23, 3, false}}) {
     const ScopedSwitch collect(g_SuppressRuntimeErrors, true);
-    g_RuntimeErrorPending = false;
+    runtimeErrorPending.Set(false);
     const std::string n = std::to_string(c.size);
     const std::string gif = std::to_string(int(Eval_Real("gif_open(" + n + ", " + n + ")")));
     EXPECT_EQ(Eval_Real("gif_add_surface(" + gif + ", " + s + ", 1, 0, 0, " + std::to_string(c.quality) + ")"), 0);
@@ -175,7 +176,7 @@ TEST_F(GifTest, SmallFramesAreQuantisedWhileTheErrorIsCollected) {
     EXPECT_EQ(b->Data()[b->UsedSize() - 1], 0x3B) << "the trailer ends the file";
     Eval_Text("buffer_delete(" + std::to_string(buffer) + ")");
   }
-  g_RuntimeErrorPending = false;
+  runtimeErrorPending.Set(false);
   const std::string gif = std::to_string(int(Eval_Real("gif_open(16, 16)")));
   EXPECT_EQ(Eval_Error("gif_add_surface(" + gif + ", " + s + ", 1, 0, 0, 2)"), "Gif too small");
   EXPECT_EQ(Eval_Error("gif_add_surface(" + gif + ", " + s + ", 1, 0, 0, 0)"), "") << "no quantiser, no limit";

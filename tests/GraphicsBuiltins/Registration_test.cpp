@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
 #include "Files/Function/Function_GPU.h"
 #include "Files/Function/Function_Graphics.h"
@@ -23,7 +24,7 @@ struct Registered {
 // What one routine adds to an empty table.
 std::vector<Registered> AddedBy(void (*routine)(), bool newerData) {
   Function_Free();
-  g_DataVersion2 = newerData;
+  ScopedSwitch dataVersion2(g_DataVersion2, newerData);
   routine();
   std::vector<Registered> rows;
   for (int i = 0; i < g_BuiltinFunctions.count; ++i) {

@@ -2,6 +2,7 @@
 // outlines read as reals, the rounded rectangles' radii, the health bar's
 // middle colour), paths, clears and the screen's pixel through the view
 // being drawn.
+#include "Common/RunnerState.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
@@ -16,7 +17,7 @@ class ShapeBuiltinsTest : public GraphicsBuiltinsTest {
  protected:
   void TearDown() override {
     Path_FreeAll();
-    g_ViewCurrent = 0;
+    m_viewCurrent.Set(0);
     Window_InitViews();
     GR_Draw_PrimitiveBegin(0, -1);
     GraphicsBuiltinsTest::TearDown();
@@ -31,6 +32,7 @@ class ShapeBuiltinsTest : public GraphicsBuiltinsTest {
     return out;
   }
 
+  ScopedSwitch<int32_t> m_viewCurrent{g_ViewCurrent};
 };
 
 // Only draw_triangle and draw_roundrect_ext read their outline as a real
@@ -126,6 +128,8 @@ TEST_F(ShapeBuiltinsTest, ThePrimitiveBuiltinsFeedTheUserPrimitive) {
 }
 
 TEST_F(ShapeBuiltinsTest, ThePixelIsReadThroughTheViewBeingDrawn) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
+  ScopedSwitch viewCurrent(g_ViewCurrent);
   // A black frame with one green pixel at (20, 10) and one blue at (4, 8).
   std::vector<uint32_t> frame(size_t(m_frameWidth) * m_frameHeight, 0xFF000000u);
   frame[size_t(10) * m_frameWidth + 20] = 0xFF00FF00u;
@@ -136,9 +140,9 @@ TEST_F(ShapeBuiltinsTest, ThePixelIsReadThroughTheViewBeingDrawn) {
   EXPECT_EQ(Eval_Real("draw_getpixel(110, 105)"), 0);
   // View 2 shows the room from (100, 100) at twice the size: room (110,
   // 105) is frame pixel (20, 10).
-  g_DataVersion2 = false;
+  dataVersion2.Set(false);
   View_Set(2, 0, 0, 640, 480, 100, 100, 320, 240, 0, -1, -1);
-  g_ViewCurrent = 2;
+  viewCurrent.Set(2);
   EXPECT_EQ(Eval_Real("draw_getpixel(110, 105)"), 0x00FF00);
   EXPECT_EQ(Eval_Real("draw_getpixel(-5000, 1e9)"), 0);
 }

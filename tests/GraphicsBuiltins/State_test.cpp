@@ -1,5 +1,6 @@
 // The draw-state, colour, display and window builtins: what each stores,
 // reads back and hands to the display code.
+#include "Common/RunnerState.h"
 #include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
@@ -62,6 +63,7 @@ TEST_F(StateBuiltinsTest, SwitchesAndLevelsReadBackAsStored) {
 }
 
 TEST_F(StateBuiltinsTest, TheTimingMethodChangesOnlyForItsTwoValues) {
+  ScopedSwitch sleepMargin(g_SleepMargin);
   Eval_Text("display_set_timing_method(0)");
   EXPECT_EQ(Eval_Real("display_get_timing_method()"), 0);
   Eval_Text("display_set_timing_method(5)");
@@ -71,7 +73,7 @@ TEST_F(StateBuiltinsTest, TheTimingMethodChangesOnlyForItsTwoValues) {
   const int saved = g_SleepMargin;
   Eval_Text("display_set_sleep_margin(3)");
   EXPECT_EQ(Eval_Real("display_get_sleep_margin()"), 3);
-  g_SleepMargin = saved;
+  sleepMargin.Set(saved);
   EXPECT_EQ(Eval_Real("display_set_ui_visibility(1)"), 0);
   EXPECT_EQ(Eval_Real("display_get_orientation()"), 0);
 }

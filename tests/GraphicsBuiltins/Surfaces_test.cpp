@@ -2,6 +2,7 @@
 // messages, the application surface's deferred resize, pixels read back and
 // copied, PNG files written to the save area, and what texture handles
 // answer.
+#include "Common/RunnerState.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
@@ -16,7 +17,7 @@ namespace {
 class SurfaceBuiltinsTest : public GraphicsBuiltinsTest {
  protected:
   void TearDown() override {
-    g_ApplicationSurface = APPLICATION_SURFACE_NONE;
+    m_applicationSurface.Set(APPLICATION_SURFACE_NONE);
     GraphicsBuiltinsTest::TearDown();
   }
 
@@ -44,6 +45,7 @@ class SurfaceBuiltinsTest : public GraphicsBuiltinsTest {
     PNG_FreeDecoder();
     return image;
   }
+  ScopedSwitch<int32_t> m_applicationSurface{g_ApplicationSurface};
 };
 
 TEST_F(SurfaceBuiltinsTest, CreationRefusesOnlyAZeroSide) {
@@ -89,7 +91,7 @@ TEST_F(SurfaceBuiltinsTest, ResizingChecksTheSizeThenTheSurface) {
 }
 
 TEST_F(SurfaceBuiltinsTest, TheApplicationSurfaceResizesAtTheNextFrame) {
-  g_ApplicationSurfaceEnabled = true;
+  ScopedSwitch applicationSurfaceEnabled(g_ApplicationSurfaceEnabled, true);
   AppSurface_Prepare(m_frameWidth, m_frameHeight);
   const std::string app = std::to_string(g_ApplicationSurface);
   EXPECT_EQ(Eval_Real("surface_resize(" + app + ", 200, 100)"), 1);

@@ -17,6 +17,7 @@
 
 #include "Common/CaptureConsole.h"
 #include "Common/Requires.h"
+#include "Common/RunnerState.h"
 #include "Common/TestShaders.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_PNG.h"
@@ -99,7 +100,7 @@ class GLTexturesTest : public ::testing::Test {
     GR_Texture_FreeAll();
     Textures_Reset();
     GameFile_SetImage(nullptr, 0, false);
-    g_DataVersion2 = false;
+    m_dataVersion2.Set(false);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_sdl) LinuxSDL_Quit(SDL_INIT_VIDEO);
     Console_SetDebug(m_previous);
@@ -116,7 +117,7 @@ class GLTexturesTest : public ::testing::Test {
 
   // The writer makes the file; its graphics chunks go to their readers.
   void Load(const std::string& chunks) {
-    g_DataVersion2 = true;  // as the writer's files are by default
+    m_dataVersion2.Set(true);  // as the writer's files are by default
     std::string error;
     ASSERT_TRUE(Pack_BuildFromJson(R"({"chunks": [)" + chunks + "]}", &m_file, &error)) << error;
     GameFile_SetImage(m_file.data(), m_file.size(), false);
@@ -151,6 +152,7 @@ class GLTexturesTest : public ::testing::Test {
   SDL_Window* m_window = nullptr;
   bool m_sdl = false;
   std::vector<uint8_t> m_file;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };
 
 TEST_F(GLTexturesTest, AFilesPageEntriesDrawAtTheirCornersPixelForPixel) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Common/CaptureConsole.h"
+#include "Common/ErrorText.h"
 #include "Files/Code/QZVRSException.h"
 #include "extensions/interpreter/support/Support_Value.h"
 
@@ -67,12 +68,7 @@ std::string HotReload_ExceptionText(const QZVRSException& e);
 
 template <typename F>
 std::string HotReloadTest::Thrown(F&& f) {
-  try {
-    f();
-  } catch (const QZVRSException& e) {
-    return HotReload_ExceptionText(e);
-  }
-  return "";
+  return Test_ErrorText(std::forward<F>(f), HotReload_ExceptionText);
 }
 
 inline CTessValue Text(const char* text) { return CTessValue::String(text); }

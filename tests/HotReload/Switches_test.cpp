@@ -1,6 +1,7 @@
 // The reload switches: marks, the start and stop lists the next poll
 // reports (never holding an index twice, never both), and the detour of
 // room_goto_tess through the blank room.
+#include "Common/RunnerState.h"
 #include "Files/Run/Run_Loop.h"
 #include "HotReload/HotReloadGame.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
@@ -77,6 +78,7 @@ TEST_F(SwitchesTest, UnmarkingARoomForgetsItsData) {
 }
 
 TEST_F(SwitchesTest, AMarkedRoomWithDataGoesThroughTheBlankRoom) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   const RValue on = CTessValue::Bool(true).Get();
   CTessValue data = tess_global("tess_tess_room_data");
   struct Row {
@@ -105,7 +107,7 @@ TEST_F(SwitchesTest, AMarkedRoomWithDataGoesThroughTheBlankRoom) {
     if (row.hasData) Call("ds_map_set", {data.Get(), Real(kRmLevel), Text("{}").Get()});
     tess_global_set("tess_blank_room", Real(row.blank));
     tess_global_set("tess_tess_room", Real(-1));
-    g_PendingRoom = ROOM_PENDING_NONE;
+    pendingRoom.Set(ROOM_PENDING_NONE);
     std::string answer;
     const std::string thrown = Thrown([&] { answer = Tess_ValueText(room_goto_tess(Real(kRmLevel)).Get()); });
     EXPECT_EQ(thrown.empty() ? answer : thrown, row.answer);

@@ -64,7 +64,7 @@ TEST_F(DecodeTest, ATruncatedJPEGDecodesAsFarAsItGoes) {
   std::vector<uint8_t> whole = Decode(JPEG_Decode, data, &w, &h);
   data.resize(data.size() * 3 / 4);
   std::vector<uint8_t> pixels;
-  EXPECT_EQ(ErrorOf([&] { pixels = Decode(JPEG_Decode, data, &w, &h); }), "no error");
+  EXPECT_EQ(Test_ErrorText([&] { pixels = Decode(JPEG_Decode, data, &w, &h); }), "");
   EXPECT_EQ(w, 64);
   ASSERT_EQ(pixels.size(), 64u * 64 * 4);
   EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + 64 * 4 * 8, whole.begin())) << "the rows that were there";
@@ -77,11 +77,11 @@ TEST_F(DecodeTest, ADamagedJPEGIsAnErrorWithLibjpegsMessage) {
   data.push_back(0xC0);  // a frame header with no room for its fields
   int32_t w = 0, h = 0;
   uint8_t* pixels = nullptr;
-  std::string error = ErrorOf([&] { pixels = JPEG_Decode(data.data(), data.size(), &w, &h); });
-  EXPECT_NE(error, "no error");
+  std::string error = Test_ErrorText([&] { pixels = JPEG_Decode(data.data(), data.size(), &w, &h); });
+  EXPECT_NE(error, "");
   EXPECT_EQ(pixels, nullptr);
   const uint8_t notJPEG[4] = {1, 2, 3, 4};
-  error = ErrorOf([&] { pixels = JPEG_Decode(notJPEG, sizeof notJPEG, &w, &h); });
+  error = Test_ErrorText([&] { pixels = JPEG_Decode(notJPEG, sizeof notJPEG, &w, &h); });
   EXPECT_NE(error.find("JPEG"), std::string::npos) << error;
   EXPECT_EQ(pixels, nullptr);
 }

@@ -85,7 +85,7 @@ TEST_F(FuzzTest, DamagedJPEGsAreRefusedOrReported) {
     for (const std::vector<uint8_t>& bad : Damaged(good, seed++)) {
       int32_t w = 0, h = 0;
       uint8_t* pixels = nullptr;
-      ErrorOf([&] { pixels = JPEG_Decode(bad.data(), bad.size(), &w, &h); });
+      Test_ErrorText([&] { pixels = JPEG_Decode(bad.data(), bad.size(), &w, &h); });
       if (pixels) {
         ASSERT_GT(w, 0);
         volatile uint8_t last = pixels[static_cast<size_t>(w) * h * 4 - 1];

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Core/Runner_Error.h"
@@ -20,17 +21,6 @@ class ImageTest : public ::testing::Test {
   void TearDown() override {
     Error_ResetState();
     Console_SetDebug(m_previous);
-  }
-
-  // The message of the run-time error the call raised, or "no error".
-  template <typename Call>
-  static std::string ErrorOf(Call call) {
-    try {
-      call();
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "no error";
   }
 
   ImageCaptureConsole m_console;

@@ -4,6 +4,7 @@
 // wheel, the legacy joysticks, and where they come in the game step.
 #include <gtest/gtest.h>
 
+#include "Common/RunnerState.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Run/Run_Step.h"
@@ -48,6 +49,7 @@ TEST_F(EventsTest, AKeyHeldForThreeStepsThenReleased) {
 }
 
 TEST_F(EventsTest, KeysBelowEightRaiseNothingButTheForcedFlagsCount) {
+  ScopedSwitch forcedSwitch(g_IO.forced);
   Start(GameJson_Instance(kObjKeys, kFirstId));
   IO_OnKeyDown(7, 0, false);
   EXPECT_EQ(StepNames(), (Names{"objKeys_Keyboard_0", "objKeys_KeyPress_0", "objKeys_KeyRelease_0"}));
@@ -62,10 +64,10 @@ TEST_F(EventsTest, KeysBelowEightRaiseNothingButTheForcedFlagsCount) {
       {{0, 0, 1}, {"objKeys_Keyboard_0", "objKeys_KeyPress_0", "objKeys_KeyRelease_1"}},
   };
   for (const auto& c : kCases) {
-    g_IO.forced = c.forced;
+    forcedSwitch.Set(c.forced);
     EXPECT_EQ(StepNames(), c.expected);
   }
-  g_IO.forced = {};
+  forcedSwitch.Set({});
 }
 
 // An instance made by a pass gets nothing from that pass.
@@ -149,6 +151,7 @@ TEST_F(EventsTest, TheWheelRaisesItsSubtypesForEveryInstance) {
 // subtypes; the joysticks are probed at the first read and again at a
 // device change.
 TEST_F(EventsTest, TheLegacyJoysticksRaiseTheirSubtypes) {
+  ScopedSwitch noDirectInputSwitch(g_CommandLine.noDirectInput);
   Start(GameJson_Instance(kObjJoy, kFirstId));
   m_input.joystickPresent[0] = true;
   m_input.joystick[0] = {10000, 32768, 1u << 1};
@@ -160,7 +163,7 @@ TEST_F(EventsTest, TheLegacyJoysticksRaiseTheirSubtypes) {
   EXPECT_EQ(m_input.probes, probes);
   Joystick_Enumerate();
   EXPECT_EQ(StepNamesOf("objJoy"), (Names{"objJoy_Mouse_16", "objJoy_Mouse_22", "objJoy_Mouse_34", "objJoy_Mouse_43"}));
-  g_CommandLine.noDirectInput = true;
+  noDirectInputSwitch.Set(true);
   EXPECT_EQ(StepNamesOf("objJoy"), Names{}) << "-nodirectinput";
 }
 

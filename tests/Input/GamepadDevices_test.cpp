@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/EvalCalls.h"
+#include "Common/RunnerState.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_Dispatch.h"
@@ -158,7 +159,7 @@ TEST_F(GamepadDeviceTest, AStandardPadTakesSlotZeroAndReadsInItsLayout) {
 // or read, but their slots count.
 TEST_F(GamepadDeviceTest, WithoutThePadFlagTheStandardPadsAreLeftAlone) {
   const uint64_t flags = g_GeneralInfo.functionMask;
-  g_GeneralInfo.functionMask = flags & ~uint64_t{4};
+  ScopedSwitch functionMaskSwitch(g_GeneralInfo.functionMask, flags & ~uint64_t{4});
   CVirtualJoystick pad(0x045e, 0x028e, "Pad", SDL_CONTROLLER_BUTTON_MAX, SDL_CONTROLLER_AXIS_MAX, 0);
   CreateTable();
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
@@ -167,7 +168,7 @@ TEST_F(GamepadDeviceTest, WithoutThePadFlagTheStandardPadsAreLeftAlone) {
   EXPECT_EQ(Eval_Text("gamepad_is_connected(0)"), "0");
   EXPECT_EQ(Eval_Text("gamepad_is_connected(4)"), "0") << "the pad family is never a joystick slot's";
   EXPECT_TRUE(SystemEvents().empty());
-  g_GeneralInfo.functionMask = flags;
+  functionMaskSwitch.Set(flags);
 }
 
 TEST_F(GamepadDeviceTest, ADualShock4TakesSlotFourAndReadsThroughItsMapping) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Event/Event_State.h"
@@ -55,12 +56,12 @@ class GestureTest : public InputTest {
     RunLoopHooks hooks{};
     hooks.now = [] { return s_now; };
     Run_SetLoopHooks(hooks);
-    g_GestureSettings = CGestureSettings{};
+    m_gestureSettings.Set(CGestureSettings{});
   }
   void TearDown() override {
     Gesture_FreeAll();
     Run_ResetLoopHooks();
-    g_GestureSettings = CGestureSettings{};
+    m_gestureSettings.Set(CGestureSettings{});
     InputTest::TearDown();
   }
 
@@ -142,4 +143,5 @@ class GestureTest : public InputTest {
     return hooks;
   }
   std::vector<int32_t> m_maps;
+  ScopedSwitch<CGestureSettings> m_gestureSettings{g_GestureSettings};
 };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Common/RunnerState.h"
 #include "Files/IO/IO_GestureClasses.h"
 #include "Input/GestureFixture.h"
 
@@ -59,8 +60,9 @@ TEST_F(GestureRecogniserTest, APressWithinOneStepIsNothingAndAOneStepPressIsOneT
 // With counting off a single tap waits out the double-tap time; a second
 // press near it makes a double tap and no tap at all.
 TEST_F(GestureRecogniserTest, WithoutCountingTapsWaitAndDoubleTapsReplaceThem) {
+  ScopedSwitch tapCountingSwitch(g_GestureSettings.tapCounting);
   StartAt(kX, kY);
-  g_GestureSettings.tapCounting = false;
+  tapCountingSwitch.Set(false);
   EXPECT_TRUE(Tap().empty());
   Names waited;
   for (int i = 0; i < 7; ++i)

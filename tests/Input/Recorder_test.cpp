@@ -55,9 +55,9 @@ class RecorderTest : public InputTest {
   // IO_Init with the command line's input file.
   void InitWithFile(const std::string& name, bool recording, bool playback) {
     IO_End();
-    g_CommandLine.recordFile = Path(name);
-    g_CommandLine.recording = recording;
-    g_CommandLine.playback = playback;
+    m_recordFile.Set(Path(name));
+    m_recording.Set(recording);
+    m_playback.Set(playback);
     IO_Init();
   }
 

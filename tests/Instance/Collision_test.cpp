@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Object/Collision_Geometry.h"
 #include "Files/Physics/Physics_Main.h"
@@ -306,12 +307,7 @@ class PhysicsShapeTest : public CollisionTest {
   // The run-time error's message, or "" when none was raised.
   std::string Create(CInstance* inst) {
     ConsoleCapture quiet;
-    try {
-      inst->CreatePhysicsObject(&room);
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "";
+    return Test_ErrorText([&] { inst->CreatePhysicsObject(&room); });
   }
 
   CPhysicsWorld* world = nullptr;
@@ -496,12 +492,7 @@ class PhysicsWorldTest : public PhysicsShapeTest {
   template <typename F>
   std::string ErrorOf(F&& f) {
     ConsoleCapture quiet;
-    try {
-      f();
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "";
+    return Test_ErrorText(std::forward<F>(f));
   }
 };
 }  // namespace
@@ -551,6 +542,7 @@ TEST_F(PhysicsWorldTest, ForcesActInEverySubStepAndAreClearedAfter) {
 // Values that reach the library's checks would end the process; each is
 // refused instead, with a run-time error while debugging is on.
 TEST_F(PhysicsWorldTest, HazardsAreRefusedNotAborted) {
+  ScopedSwitch physicsCheckHook(g_PhysicsCheckHook);
   const PhysicsCheckHook quiet = g_PhysicsCheckHook;
   ErrorHook_Install();
   CInstance* inst = NewInstance(0, 0, 5);
@@ -597,7 +589,7 @@ TEST_F(PhysicsWorldTest, HazardsAreRefusedNotAborted) {
 
   // Without debugging a refused value passes silently; hulls and chains
   // still say they have too few vertices.
-  g_PhysicsCheckHook = quiet;
+  physicsCheckHook.Set(quiet);
   CPhysicsFixture* flat2 = PhysicsFixture_Create();
   PhysicsFixture_SetBoxShape(flat2, 0, 1);
   EXPECT_EQ(ErrorOf([&] { PhysicsWorld_CreateBody(world, flat2, inst, 0, 0, false); }), "");
@@ -612,6 +604,7 @@ TEST_F(PhysicsWorldTest, HazardsAreRefusedNotAborted) {
 // The debugging hook reports a failed check as "%ls %s": the check's text
 // and the context text, which installing empties.
 TEST_F(PhysicsWorldTest, TheCheckHookReportsTheCheckAndItsContext) {
+  ScopedSwitch physicsCheckHook(g_PhysicsCheckHook);
   const PhysicsCheckHook quiet = g_PhysicsCheckHook;
   ErrorHook_SetContext("left over");
   ErrorHook_Install();
@@ -625,7 +618,7 @@ TEST_F(PhysicsWorldTest, TheCheckHookReportsTheCheckAndItsContext) {
   EXPECT_EQ(ErrorOf([] { ErrorHook_Report(false, L"lower <= upper"); }), "lower <= upper in oBall");
   EXPECT_EQ(ErrorOf([] { ErrorHook_Report(true, L"lower <= upper"); }), "") << "a check that holds";
   ErrorHook_SetContext("");
-  g_PhysicsCheckHook = quiet;
+  physicsCheckHook.Set(quiet);
 }
 
 // A body hanging on a rod: the reaction force is its weight, asked with the

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
@@ -25,7 +26,8 @@ class InstanceTest : public GCTest {
     InstanceList_Clear(&g_ActivationQueue);
     InstanceList_Clear(&g_ObjectChangeList);
     InstanceList_Clear(&g_DepthChangedInstances);
-    g_ActiveListsDirty = g_InactiveListsDirty = false;
+    m_activeListsDirty.Set(false);
+    m_inactiveListsDirty.Set(false);
   }
 
   // A rooted instance; the collector frees it in TearDown.
@@ -56,6 +58,8 @@ class InstanceTest : public GCTest {
   std::deque<CObjectDef> objects;
   std::deque<std::pair<int32_t, std::unique_ptr<CSprite>>> sprites;
   int made = 0;
+  ScopedSwitch<bool> m_activeListsDirty{g_ActiveListsDirty};
+  ScopedSwitch<bool> m_inactiveListsDirty{g_InactiveListsDirty};
 };
 
 struct ConsoleCapture : tagIConsole {

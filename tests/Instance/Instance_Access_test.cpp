@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/Code_With.h"
 #include "Files/Code/QZVRSException.h"
@@ -22,7 +24,7 @@ class InstanceAccessTest : public InstanceTest {
  protected:
   void SetUp() override {
     InstanceTest::SetUp();
-    g_CurrentRoom = &room;
+    m_currentRoom.Set(&room);
     NewObject(1).name = "objParent";
     CObjectDef& child = NewObject(2);
     child.name = "objChild";
@@ -31,7 +33,7 @@ class InstanceAccessTest : public InstanceTest {
   }
   void TearDown() override {
     Instance_DeleteAll();
-    g_CurrentRoom = nullptr;
+    m_currentRoom.Set(nullptr);
     InstanceTest::TearDown();
   }
 
@@ -55,14 +57,6 @@ class InstanceAccessTest : public InstanceTest {
     if (!Variable_GetFromTarget(target, kVar, kNone, out.value(), false, false)) return -1000.0;
     return out->real;
   }
-  static std::string ErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "";
-  }
   // The instances a with-statement visits, in pass order.
   static std::vector<QZObjectBase*> WithPasses(double target) {
     std::vector<QZObjectBase*> seen;
@@ -79,6 +73,7 @@ class InstanceAccessTest : public InstanceTest {
   }
 
   CRoomDef room;
+  ScopedSwitch<CRoomDef*> m_currentRoom{g_CurrentRoom};
 };
 
 TEST_F(InstanceAccessTest, AllInstancesWalkTheRoomFromItsLastInstance) {
@@ -128,7 +123,7 @@ TEST_F(InstanceAccessTest, ObjectIndicesReachChildrenAndPendingInstances) {
   InstanceList_Remove(&g_ObjectChangeList, changed);
   EXPECT_EQ(objects[1].ownInstances.count, 2);
   EXPECT_EQ(WithPasses(3).size(), 0u);
-  EXPECT_EQ(ErrorOf([&] { Read(3); }), "Unable to find any instance for object index '3' name 'objOther'");
+  EXPECT_EQ(Test_ErrorText([&] { Read(3); }), "Unable to find any instance for object index '3' name 'objOther'");
 }
 
 TEST_F(InstanceAccessTest, InstanceIdsFindAnyStateButOnlyActiveOnesRunPasses) {
@@ -157,7 +152,7 @@ TEST_F(InstanceAccessTest, FindByTargetAndTypeNamesSeeRealObjects) {
   EXPECT_EQ(Instance_FindByTarget(2), a);
   EXPECT_EQ(Instance_FindByTarget(a->id), a);
   EXPECT_STREQ(Variable_TargetTypeName(nullptr, nullptr, a->id), "objChild");
-  EXPECT_EQ(ErrorOf([&] { Instance_FindByTarget(3); }),
+  EXPECT_EQ(Test_ErrorText([&] { Instance_FindByTarget(3); }),
             "Unable to find any instance for object index '3' name 'objOther'");
 }
 

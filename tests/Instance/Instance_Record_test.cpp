@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Object/CWeakRef.h"
@@ -10,7 +11,7 @@
 #include "Instance/InstanceFixture.h"
 
 TEST_F(InstanceTest, ConstructionDefaults) {
-  g_EventPassCounter = 41;
+  ScopedSwitch eventPassCounter(g_EventPassCounter, 41);
   CInstance* inst = NewInstance(12.5f, -3, 7);
   struct Case {
     const char* field;
@@ -58,7 +59,7 @@ TEST_F(InstanceTest, ConstructionDefaults) {
   EXPECT_STREQ(inst->m_prototype->m_className, "[[Instance]]");
   EXPECT_EQ(NewInstance()->m_prototype, inst->m_prototype) << "one prototype for all instances";
   EXPECT_TRUE(Registered(inst));
-  g_EventPassCounter = 0;
+  eventPassCounter.Set(0);
 }
 
 TEST_F(InstanceTest, ObjectIndexMinusOneIsStoredAsZeroWithoutObject) {
@@ -138,6 +139,8 @@ TEST_F(InstanceTest, ListRemovalKeepsOrderAndAddHoldsEachOnce) {
 
 // What Activate and Deactivate do from each starting state.
 TEST_F(InstanceTest, ActivationQueueAndErrors) {
+  ScopedSwitch activeListsDirty(g_ActiveListsDirty);
+  ScopedSwitch inactiveListsDirty(g_InactiveListsDirty);
   struct Case {
     const char* name;
     bool inDeactivatedList, queued, deactivated;
@@ -163,7 +166,8 @@ TEST_F(InstanceTest, ActivationQueueAndErrors) {
     if (c.inDeactivatedList) inst->flags |= INSTANCE_IN_DEACTIVATED_LIST;
     if (c.deactivated) inst->flags |= INSTANCE_DEACTIVATED;
     if (c.queued) InstanceList_Add(&g_ActivationQueue, inst);
-    g_ActiveListsDirty = g_InactiveListsDirty = false;
+    activeListsDirty.Set(false);
+    inactiveListsDirty.Set(false);
     ConsoleCapture log;
     c.op(inst);
     EXPECT_EQ(InstanceList_Contains(&g_ActivationQueue, inst), c.queuedAfter);
@@ -211,10 +215,11 @@ TEST_F(InstanceTest, MarkKeepsTheSequenceInstanceAlive) {
 }
 
 TEST_F(InstanceTest, GetDepthTruncatesForInstancesAndUsesTheDrawDepthOtherwise) {
+  ScopedSwitch currentDrawDepth(g_CurrentDrawDepth);
   CInstance* inst = NewInstance();
   inst->depth = -7.9f;
   EXPECT_EQ(Instance_GetDepth(inst), -7);
-  g_CurrentDrawDepth = 3.6f;
+  currentDrawDepth.Set(3.6f);
   EXPECT_EQ(Instance_GetDepth(NewStruct()), 3);
   // The depth the drawing code sets, as a layer's drawing does.
   Draw_SetDepth(-250.5f);
@@ -225,7 +230,7 @@ TEST_F(InstanceTest, GetDepthTruncatesForInstancesAndUsesTheDrawDepthOtherwise) 
 
 TEST_F(InstanceTest, RelinkPlacesLargerDepthsFirstAndGoesAheadOfEqualDepths) {
   CRoomDef room;
-  g_CurrentRoom = &room;
+  ScopedSwitch currentRoom(g_CurrentRoom, &room);
   CObjectDef& def = NewObject(1);
   CInstance* insts[4];
   float depths[] = {10, 0, 5, 5};
@@ -249,7 +254,7 @@ TEST_F(InstanceTest, RelinkPlacesLargerDepthsFirstAndGoesAheadOfEqualDepths) {
   for (CInstance* inst : insts) Room_UnlinkInstance(&room.active, inst);
   EXPECT_EQ(room.active.count, 0);
   EXPECT_EQ(room.active.head, nullptr);
-  g_CurrentRoom = nullptr;
+  currentRoom.Set(nullptr);
 }
 
 class InstanceWorkerTest : public InstanceTest, public ::testing::WithParamInterface<bool> {};

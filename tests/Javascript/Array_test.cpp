@@ -60,7 +60,7 @@ TEST_F(ArrayTest, LengthsPastTheLimitThrowBeforeAllocating) {
   });
   RValue a = Value("a");
   RValue huge = RValue_MakeReal(4294967295.0);
-  EXPECT_EQ(Raised([&] { JS_PutProperty(a.obj, &huge, "length", false); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_PutProperty(a.obj, &huge, "length", false); }),
             "Unable to find a handler for exception RangeError: NoMessage\n\n");
   // unshift reads the store's own length: one at the limit refuses before
   // touching the slots.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Guard.h"
@@ -119,7 +120,7 @@ class BuiltinsTest : public JSTest {
     m_previousConsole = Console_SetDebug(&m_console);
     m_info.codeTable = m_table;
     m_info.compiledFunctionCount = 3;
-    g_CompiledCodeInfo = &m_info;
+    m_compiledCodeInfo.Set(&m_info);
     m_data.SetScripts({{"vrs_Script_Point", 0 | SCRIPT_CODE_CONSTRUCTOR},
                        {"vrs_Script_Point3", 1 | SCRIPT_CODE_CONSTRUCTOR},
                        {"vrs_Script_Plain", 2}});
@@ -132,7 +133,7 @@ class BuiltinsTest : public JSTest {
   void TearDown() override {
     RValue_SetUndefined(m_result.value());  // before the collector frees what it holds
     Script_Free();
-    g_CompiledCodeInfo = nullptr;
+    m_compiledCodeInfo.Set(nullptr);
     Console_SetDebug(m_previousConsole);
     JSTest::TearDown();
   }
@@ -159,7 +160,7 @@ class BuiltinsTest : public JSTest {
   // The error a throw raised once no bytecode handler took it.
   template <typename F>
   std::string Thrown(F&& f) {
-    std::string message = Raised(f);
+    std::string message = Test_ErrorText(f);
     const std::string prefix = "Unable to find a handler for exception ";
     if (message.rfind(prefix, 0) != 0) return "not thrown: " + message;
     message = message.substr(prefix.size());
@@ -174,6 +175,7 @@ class BuiltinsTest : public JSTest {
   runtime_test::CaptureConsole m_console;
   tagIConsole* m_previousConsole = nullptr;
   ScopedRValue m_result;
+  ScopedSwitch<CompiledCodeInfo*> m_compiledCodeInfo{g_CompiledCodeInfo};
 };
 
 TEST_F(BuiltinsTest, TheLanguageBuiltinsTakeTheirPlacesInOrder) {
@@ -284,7 +286,7 @@ TEST_F(BuiltinsTest, TheConstructorsBoundSelfComesBackAfterTheConstruction) {
 }
 
 TEST_F(BuiltinsTest, NewNeedsAConstructor) {
-  EXPECT_EQ(Raised([&] { Call("@@NewVRSObject@@", {Real(kPlain)}); }),
+  EXPECT_EQ(Test_ErrorText([&] { Call("@@NewVRSObject@@", {Real(kPlain)}); }),
             "target function for 'new' must be a constructor");
   EXPECT_EQ(s_plainCalls, 0);
   {
@@ -458,5 +460,5 @@ TEST_F(BuiltinsTest, TypeofDeletePrintAndFail) {
   Call("$PRINT", {*printed.get()});
   EXPECT_EQ(m_console.Text(), "%s and 100%");
   for (const char* name : {"$FAIL", "$ERROR", "ERROR", "testFailed"})
-    EXPECT_EQ(Raised([&] { Call(name, {*printed.get()}); }), "%s and 100%") << name;
+    EXPECT_EQ(Test_ErrorText([&] { Call(name, {*printed.get()}); }), "%s and 100%") << name;
 }

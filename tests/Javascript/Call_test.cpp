@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "Common/RunnerState.h"
 #include "Files/Javascript/JS_Arguments.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Function.h"
@@ -63,7 +64,7 @@ class CallTest : public JSTest {
     s_variable = 0;
   }
   void TearDown() override {
-    g_VMUnwinding = false;
+    m_vmUnwinding.Set(false);
     JSTest::TearDown();
   }
 
@@ -73,6 +74,7 @@ class CallTest : public JSTest {
     GC_AddRoot(function);
     return function;
   }
+  ScopedSwitch<bool> m_vmUnwinding{g_VMUnwinding};
 };
 
 TEST_F(CallTest, EachKindOfCodeRunsWithSelfOtherAndTheArguments) {
@@ -252,9 +254,10 @@ TEST_F(CallTest, BuiltInVariableHalvesCallTheirAccessorWithIndexZero) {
 // An instance variable's accessor reads the fields of an instance: copied
 // onto another object it must not run there.
 TEST_F(CallTest, AnInstanceVariablesAccessorRunsOnlyForAnInstance) {
+  ScopedSwitch builtinInstanceVariableCount(g_BuiltinInstanceVariableCount);
   Variable_BuiltIn_Add("call_test_instance_variable", GetVariable, SetVariable);
   const int saved = g_BuiltinInstanceVariableCount;
-  g_BuiltinInstanceVariableCount = Variable_BuiltIn_Count();
+  builtinInstanceVariableCount.Set(Variable_BuiltIn_Count());
   QZObjectBase* accessor = JS_CreateAccessorProperty(GetVariable, SetVariable);
   GC_AddRoot(accessor);
   RValue accessorValue = Obj(accessor);
@@ -265,13 +268,13 @@ TEST_F(CallTest, AnInstanceVariablesAccessorRunsOnlyForAnInstance) {
   JS_CallSetter(NewObject(), &seven, &accessorValue);
   EXPECT_EQ(s_accessorCalls, 0);
   EXPECT_EQ(RValue_Kind(out.value()), uint32_t(RVK_UNDEFINED));
-  g_BuiltinInstanceVariableCount = saved;
+  builtinInstanceVariableCount.Set(saved);
   Variable_BuiltIn_Free();
 }
 
 TEST_F(CallTest, OnlyFunctionObjectsAreCallableAndOtherKindsRaise) {
   RValue array = Make(RVK_ARRAY);
-  EXPECT_EQ(Raised([&] { JS_IsCallable(&array); }), "unhandled type for JS_IsCallable 2");
+  EXPECT_EQ(Test_ErrorText([&] { JS_IsCallable(&array); }), "unhandled type for JS_IsCallable 2");
   CollectedErrors quiet;
   EXPECT_FALSE(JS_IsCallable(&array));
   EXPECT_TRUE(quiet.Raised());

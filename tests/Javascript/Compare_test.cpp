@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Common/Limits.h"
+#include "Common/RunnerState.h"
 #include "Files/Javascript/JS_Compare.h"
 #include "Javascript/JSTestFixture.h"
 
@@ -76,7 +77,7 @@ TEST_F(CompareTest, StrictEqualityCountsBoolsAsNumbers) {
 }
 
 TEST_F(CompareTest, LessThan) {
-  g_JSNaN = kNaN;  // undefined converts to it once the global set-up ran
+  ScopedSwitch jSNaN(g_JSNaN, kNaN);  // undefined converts to it once the global set-up ran
   Str ab("ab"), abc("abc"), b("b"), ten("10"), nine("9"), e("\xC3\xA9"), z("z"), x("x");
   struct Case {
     RValue x, y;
@@ -98,10 +99,10 @@ TEST_F(CompareTest, FailedConversionsThrowTypeErrors) {
   RValue number = Real(1);
   ScopedRValue out;
   RValue_SetUndefined(out.value());
-  EXPECT_EQ(Raised([&] { JS_Equals(out.value(), &number, &plain); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_Equals(out.value(), &number, &plain); }),
             "Failed to convert right-hand-side of == to a primitive.");
-  EXPECT_EQ(Raised([&] { JS_Equals(out.value(), &plain, &number); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_Equals(out.value(), &plain, &number); }),
             "Failed to convert left-hand-side of == to a primitive.");
-  EXPECT_EQ(Raised([&] { JS_LessThan(out.value(), &number, &plain, true); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_LessThan(out.value(), &number, &plain, true); }),
             "Comparison failed to convert left argument to primitive value.");
 }

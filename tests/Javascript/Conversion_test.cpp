@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Common/Limits.h"
+#include "Common/RunnerState.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Javascript/JSTestFixture.h"
 
@@ -29,7 +30,7 @@ void Unwinds(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*) {
 class ConversionTest : public JSTest {
  protected:
   void TearDown() override {
-    g_VMUnwinding = false;
+    m_vmUnwinding.Set(false);
     JSTest::TearDown();
   }
 
@@ -48,6 +49,7 @@ class ConversionTest : public JSTest {
     EXPECT_EQ(JS_ToString(out.value(), &v), JS_STATUS_DONE);
     return Text(out.value());
   }
+  ScopedSwitch<bool> m_vmUnwinding{g_VMUnwinding};
 };
 
 TEST_F(ConversionTest, ToStringOfEveryKind) {
@@ -79,7 +81,7 @@ TEST_F(ConversionTest, ToBooleanOfEveryKind) {
                {Obj(nullptr), true}};
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(JS_ToBoolean(&cases[i].value), cases[i].truth) << i;
   RValue array = Make(RVK_ARRAY);
-  EXPECT_EQ(Raised([&] { JS_ToBoolean(&array); }), "unhandled type (2) for JS_ToBoolean");
+  EXPECT_EQ(Test_ErrorText([&] { JS_ToBoolean(&array); }), "unhandled type (2) for JS_ToBoolean");
   RValue unset = Unset();
   CollectedErrors quiet;
   EXPECT_FALSE(JS_ToBoolean(&unset));
@@ -159,6 +161,7 @@ TEST_F(ConversionTest, TypeOfNames) {
 }
 
 TEST_F(ConversionTest, ToPrimitiveFollowsTheHintAndSkipsNonPrimitiveResults) {
+  ScopedSwitch vmUnwinding(g_VMUnwinding);
   struct Case {
     const char* what;
     BuiltinFunction valueOf;
@@ -181,7 +184,7 @@ TEST_F(ConversionTest, ToPrimitiveFollowsTheHintAndSkipsNonPrimitiveResults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g_VMUnwinding = false;
+    vmUnwinding.Set(false);
     RValue object = Obj(WithMembers(c.valueOf, c.toString, c.className));
     ScopedRValue out;
     RValue_SetUndefined(out.value());
@@ -199,7 +202,7 @@ TEST_F(ConversionTest, AValueOfThatIsNeitherPrimitiveNorObjectRaises) {
   RValue value = Obj(object);
   ScopedRValue out;
   RValue_SetUndefined(out.value());
-  EXPECT_EQ(Raised([&] { F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER); }),
+  EXPECT_EQ(Test_ErrorText([&] { F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER); }),
             "unhandled type for JS_IsCallable 3");
 }
 
@@ -217,7 +220,7 @@ TEST_F(ConversionTest, KindsWithoutAPrimitiveFormRaise) {
     RValue value = Make(c.kind);
     ScopedRValue out;
     RValue_SetUndefined(out.value());
-    EXPECT_EQ(Raised([&] { F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER); }), c.message);
+    EXPECT_EQ(Test_ErrorText([&] { F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER); }), c.message);
     // With errors collected the value cannot be converted.
     CollectedErrors collected;
     EXPECT_EQ(F_JS_ToPrimitive(out.value(), &value, JS_HINT_NUMBER), JS_STATUS_NOT_CONVERTIBLE);
@@ -257,7 +260,7 @@ TEST_F(ConversionTest, ToObjectWrapsPrimitivesInTheirStandardObjects) {
   for (RValue nothing : {Undefined(), Make(RVK_NULL)})
     EXPECT_EQ(F_JS_ToObject(out.value(), &nothing), JS_STATUS_NOT_CONVERTIBLE);
   RValue array = Make(RVK_ARRAY);
-  EXPECT_EQ(Raised([&] { F_JS_ToObject(out.value(), &array); }), "unhandled type (2) for F_JS_ToObject");
+  EXPECT_EQ(Test_ErrorText([&] { F_JS_ToObject(out.value(), &array); }), "unhandled type (2) for F_JS_ToObject");
 }
 
 TEST_F(ConversionTest, ANumberObjectsTextIsItsNumbersText) {

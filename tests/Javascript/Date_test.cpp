@@ -1,6 +1,7 @@
 // Date: time values from fields, texts and the clock, and their ISO text.
 #include <ctime>
 
+#include "Common/RunnerState.h"
 #include "Files/Javascript/JS_Date.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Javascript/StandardObjectsTestFixture.h"
@@ -18,9 +19,10 @@ void UnwindingValueOf(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue*
 class DateTest : public StandardObjectsTest {
  protected:
   void TearDown() override {
-    g_VMUnwinding = false;
+    m_vmUnwinding.Set(false);
     StandardObjectsTest::TearDown();
   }
+  ScopedSwitch<bool> m_vmUnwinding{g_VMUnwinding};
 };
 
 TEST_F(DateTest, TimeValuesFromFieldsAreUTC) {

@@ -3,6 +3,7 @@
 // exceptions.
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Guard.h"
 #include "Files/Code/VM_Exec.h"
@@ -32,11 +33,11 @@ class CHandLaidRun {
     m_frame.args = At(2048);
     m_frame.argCount = 2;
     m_frame.pc = -1;
-    g_VMFrame = &m_frame;
+    m_vmFrame.Set(&m_frame);
   }
   ~CHandLaidRun() {
     while (m_record.tryRecord) Unhook();
-    g_VMFrame = nullptr;
+    m_vmFrame.Set(nullptr);
   }
 
   // "@@try_hook@@" called with its two arguments at offset in the stack.
@@ -58,6 +59,7 @@ class CHandLaidRun {
   alignas(16) uint8_t m_stack[4096];
   VMFrameRecord m_record;
   VMFrame m_frame;
+  ScopedSwitch<VMFrame*> m_vmFrame{g_VMFrame};
 };
 
 }  // namespace
@@ -85,14 +87,14 @@ class ExceptionTest : public JSTest {
 };
 
 TEST_F(ExceptionTest, AThrowWithNoBytecodeFrameRaisesTheUnhandledError) {
-  EXPECT_EQ(Raised([&] { Throw(Real(5)); }), "Unable to find a handler for exception 5\nNO CALLSTACK\n");
+  EXPECT_EQ(Test_ErrorText([&] { Throw(Real(5)); }), "Unable to find a handler for exception 5\nNO CALLSTACK\n");
   EXPECT_TRUE(g_VMExceptionPending) << "left for the reporter";
   EXPECT_FALSE(g_VMUnwinding);
   EXPECT_EQ(g_VMException.real, 5);
 
   JS_InitGlobals();
   JS_ResetExceptionState();
-  EXPECT_EQ(Raised([&] { JS_ThrowTypeError("bad thing"); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_ThrowTypeError("bad thing"); }),
             "Unable to find a handler for exception TypeError: bad thing\n\n")
       << "an error object's text and its (empty) call-stack text";
 }
@@ -100,7 +102,7 @@ TEST_F(ExceptionTest, AThrowWithNoBytecodeFrameRaisesTheUnhandledError) {
 TEST_F(ExceptionTest, AValueWithoutTextRaisesNothingAndStaysPending) {
   QZObjectBase* bare = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
   GC_AddRoot(bare);
-  EXPECT_EQ(Raised([&] { Throw(Obj(bare)); }), "");
+  EXPECT_EQ(Test_ErrorText([&] { Throw(Obj(bare)); }), "");
   EXPECT_TRUE(g_VMExceptionPending);
   GC_Collect(4);
   EXPECT_TRUE(Registered(bare));
@@ -153,7 +155,7 @@ TEST_F(ExceptionTest, AFinallyOnlyBlockRethrowsAtItsEnd) {
   run.Resume();
   run.Unhook();
   ScopedRValue result;
-  EXPECT_EQ(Raised([&] { F_JS_FinishFinally(*result.value(), nullptr, nullptr, 0, nullptr); }),
+  EXPECT_EQ(Test_ErrorText([&] { F_JS_FinishFinally(*result.value(), nullptr, nullptr, 0, nullptr); }),
             "Unable to find a handler for exception 7\nNO CALLSTACK\n");
 
   // With an outer block the rethrow lands there, and answers the value.
@@ -208,9 +210,9 @@ TEST_F(ExceptionTest, TheHandlersResultIsTheExitCode) {
 }
 
 TEST_F(ExceptionTest, HandlersThatCannotBeCalledAreRefused) {
-  EXPECT_EQ(Raised([&] { SetHandler(Real(99999)); }), "attempting to call invalid function with script index 99999");
-  EXPECT_EQ(Raised([&] { SetHandler(Real(-1)); }), "attempting to call invalid function with script index -1");
-  EXPECT_EQ(Raised([&] { SetHandler(Obj(NewObject())); }), "argument needs to be callable");
+  EXPECT_EQ(Test_ErrorText([&] { SetHandler(Real(99999)); }), "attempting to call invalid function with script index 99999");
+  EXPECT_EQ(Test_ErrorText([&] { SetHandler(Real(-1)); }), "attempting to call invalid function with script index -1");
+  EXPECT_EQ(Test_ErrorText([&] { SetHandler(Obj(NewObject())); }), "argument needs to be callable");
   EXPECT_EQ(RValue_Kind(&g_UnhandledExceptionHandler), uint32_t(RVK_UNDEFINED));
   CollectedErrors quiet;
   SetHandler(Real(99999));

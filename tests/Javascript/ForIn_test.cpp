@@ -106,12 +106,12 @@ TEST_F(ForInTest, TheIteratorBuiltinsNeedAnIterator) {
   ScopedRValue result;
   const char* imbalance =
       "For-in loop stack inbalance - expecting the iterator to be on top of the stack at this point";
-  EXPECT_EQ(Raised([&] { F_JS_ForInIteratorGetNext(*result.value(), nullptr, nullptr, 1, &notIterator); }),
+  EXPECT_EQ(Test_ErrorText([&] { F_JS_ForInIteratorGetNext(*result.value(), nullptr, nullptr, 1, &notIterator); }),
             imbalance);
-  EXPECT_EQ(Raised([&] { F_JS_ForInIteratorDelete(*result.value(), nullptr, nullptr, 1, &notIterator); }),
+  EXPECT_EQ(Test_ErrorText([&] { F_JS_ForInIteratorDelete(*result.value(), nullptr, nullptr, 1, &notIterator); }),
             imbalance);
   RValue undefined = Undefined();
-  EXPECT_EQ(Raised([&] { F_JS_ForInIteratorDelete(*result.value(), nullptr, nullptr, 1, &undefined); }), "");
+  EXPECT_EQ(Test_ErrorText([&] { F_JS_ForInIteratorDelete(*result.value(), nullptr, nullptr, 1, &undefined); }), "");
 }
 
 TEST_F(ForInTest, AnAllNamesIteratorListsWhatForInHides) {

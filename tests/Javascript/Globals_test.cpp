@@ -119,7 +119,7 @@ TEST_F(GlobalsTest, AnErrorsTextJoinsNameAndMessage) {
   RValue prototype = Obj(g_RangeErrorPrototype);
   ScopedRValue text;
   RValue_SetUndefined(text.value());
-  EXPECT_EQ(Raised([&] { JS_ToString(text.value(), &prototype); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_ToString(text.value(), &prototype); }),
             "Unable to find a handler for exception TypeError: NoMessage\n\n");
 }
 
@@ -141,7 +141,7 @@ TEST_F(GlobalsTest, TheThrowRoutinesThrowErrorsOfTheirClass) {
   // Outside script-object mode there are no error objects: the message is
   // the run-time error, taken literally.
   const ScopedSwitch scriptObjects(g_ScriptObjectMode, false);
-  for (const Case& c : cases) EXPECT_EQ(Raised([&] { c.thrower("100% %s"); }), "100% %s");
+  for (const Case& c : cases) EXPECT_EQ(Test_ErrorText([&] { c.thrower("100% %s"); }), "100% %s");
 }
 
 TEST_F(GlobalsTest, TheResourceObjectNamesAssetsKindByKind) {
@@ -209,7 +209,7 @@ TEST_F(GlobalsTest, BooleanAndNumberObjects) {
   const RValue* toString = Struct_FindMember(g_NumberPrototype, "toString");
   JS_Call(number, number, text.value(), static_cast<CScriptRef*>(toString->obj), 1, &sixteen);
   EXPECT_EQ(Text(text.value()), "ff");
-  EXPECT_EQ(Raised([&] { JS_Call(no, no, text.value(), static_cast<CScriptRef*>(toString->obj), 0, nullptr); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_Call(no, no, text.value(), static_cast<CScriptRef*>(toString->obj), 0, nullptr); }),
             "Unable to find a handler for exception "
             "TypeError: Cannot use Number.prototype.toString on an object which is not of type Number.\n\n");
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Common/ErrorText.h"
 #include "Errors/ErrorTestFixture.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
@@ -52,12 +53,6 @@ class JSTest : public ErrorTest {
     CScriptRef* function = JS_NewFunction(f, length, true);
     GC_AddRoot(function);
     return function;
-  }
-
-  // The message of the run-time error f raised, or "" when none.
-  template <typename F>
-  static std::string Raised(F&& f) {
-    return values_test::ErrorOf(f);
   }
 
   // The text of a string value, "(not a string)" for other kinds.

@@ -216,9 +216,9 @@ TEST_F(PropertyTest, ARefusedPutThrowsNoMessageWhenAskedTo) {
   QZObjectBase* object = NewObject();
   Define(object, "p", WithFlags(Real(1), 0));
   RValue five = Real(5);
-  EXPECT_EQ(Raised([&] { JS_PutProperty(object, &five, "p", false); }), "");
+  EXPECT_EQ(Test_ErrorText([&] { JS_PutProperty(object, &five, "p", false); }), "");
   const ScopedSwitch scriptObjects(g_ScriptObjectMode, false);  // a TypeError is then the run-time error itself
-  EXPECT_EQ(Raised([&] { JS_PutProperty(object, &five, "p", true); }), "NoMessage");
+  EXPECT_EQ(Test_ErrorText([&] { JS_PutProperty(object, &five, "p", true); }), "NoMessage");
 }
 
 TEST_F(PropertyTest, PutIntoAnArgumentsElementWritesTheElementStore) {
@@ -304,7 +304,7 @@ TEST_F(PropertyTest, RedefiningAnAccessorAsAnotherRaisesUnlessErrorsAreSuppresse
   QZObjectBase* second = Accessor(false, true);
   Define(object, "p", WithFlags(Obj(first), JS_FLAGS_DATA));
   RValue descriptor = WithFlags(Obj(second), RVF_CONFIGURABLE);
-  EXPECT_EQ(Raised([&] { JS_DefineOwnProperty(object, "p", &descriptor, false); }),
+  EXPECT_EQ(Test_ErrorText([&] { JS_DefineOwnProperty(object, "p", &descriptor, false); }),
             "these are both accessors i guess??");
   EXPECT_EQ(Own(object, "p").obj, first);
   CollectedErrors quiet;
@@ -329,7 +329,7 @@ TEST_F(PropertyTest, DeleteRemovesConfigurablePropertiesOnly) {
   EXPECT_EQ(Own(object, "fixed").real, 2);
   {
     const ScopedSwitch scriptObjects(g_ScriptObjectMode, false);
-    EXPECT_EQ(Raised([&] { JS_DeleteProperty(object, answer.value(), "fixed", true); }),
+    EXPECT_EQ(Test_ErrorText([&] { JS_DeleteProperty(object, answer.value(), "fixed", true); }),
               "Trying to delete a non-configurable variable in a strict mode script.");
   }
   EXPECT_EQ(Own(object, "fixed").real, 2);

@@ -5,6 +5,7 @@
 // handler whose result becomes the exit code.
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Method.h"
@@ -40,7 +41,7 @@ class LinkErrorTest : public LinkTest {
     m_oldOutput = Error_SetOutputConsole(&m_output);
     Error_ResetState();
     ErrorContext_Reset();
-    g_ExitCode = 0;
+    m_exitCode.Set(0);
     LinkTest::SetUp();
   }
 
@@ -51,7 +52,7 @@ class LinkErrorTest : public LinkTest {
     LinkTest::TearDown();
     Error_ResetState();
     ErrorContext_Reset();
-    g_ExitCode = 0;
+    m_exitCode.Set(0);
     Error_SetOutputConsole(m_oldOutput);
     LinuxDialog_Set(m_oldDialog);
     Runner_SetExitFunction(m_oldExit);
@@ -86,6 +87,7 @@ class LinkErrorTest : public LinkTest {
   RunnerExitFunction m_oldExit = nullptr;
   ILinuxDialog* m_oldDialog = nullptr;
   tagIConsole* m_oldOutput = nullptr;
+  ScopedSwitch<int> m_exitCode{g_ExitCode};
 };
 
 std::string TextMember(QZObjectBase* object, const char* name) {
@@ -127,8 +129,9 @@ TEST_F(LinkErrorTest, AScriptCatchesTheErrorAnotherRaisedAndReadsItsMembers) {
 }
 
 TEST_F(LinkErrorTest, AnUncaughtErrorShowsTheFramedReportAndExitsWithOne) {
-  g_ErrorContext.eventName = "Alarm Event";
-  g_ErrorContext.objectName = "objPlayer";
+  ScopedSwitch objectNameSwitch(g_ErrorContext.objectName);
+  ScopedSwitch eventNameSwitch(g_ErrorContext.eventName, "Alarm Event");
+  objectNameSwitch.Set("objPlayer");
   EXPECT_EQ(RunAlarmGuarded(Player(3.0)), 1);
 
   const std::string report = FrameLine() +
@@ -145,12 +148,13 @@ TEST_F(LinkErrorTest, AnUncaughtErrorShowsTheFramedReportAndExitsWithOne) {
 }
 
 TEST_F(LinkErrorTest, TheUnhandledExceptionHandlersResultIsTheExitCode) {
+  ScopedSwitch unhandledExceptionHandler(g_UnhandledExceptionHandler);
   // A method value of the game's handler script, kept as the builtin that
   // installs handlers keeps it.
   RValue handler;
   Method_Create(&handler, CompiledFunction_AsScript(Entry("vrs_Script_OnUnhandled")->function), nullptr);
   GC_AddRoot(handler.obj);
-  g_UnhandledExceptionHandler = handler;
+  unhandledExceptionHandler.Set(handler);
 
   // The handler answers fixture_add(e.line, 40): the error's line is 2.
   EXPECT_EQ(RunAlarmGuarded(Player(3.0)), 42);

@@ -1,5 +1,6 @@
 // Method values: what Method_Create makes and how Method_Call dispatches
 // numbers, method objects and everything else.
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
@@ -54,7 +55,7 @@ class MethodTest : public GCTest {
     s_seen = {};
     m_info.codeTable = m_table;
     m_info.compiledFunctionCount = 2;
-    g_CompiledCodeInfo = &m_info;
+    m_compiledCodeInfo.Set(&m_info);
     m_data.SetScripts({{"vrs_Script_Echo", 0}, {"vrs_Script_Make", 1 | SCRIPT_CODE_CONSTRUCTOR}});
     ASSERT_TRUE(Script_Load(m_data.Scpt().data(), m_data.Scpt().size(), m_data.Image(), m_data.Size()));
     ASSERT_TRUE(Script_Prepare());
@@ -64,7 +65,7 @@ class MethodTest : public GCTest {
   void TearDown() override {
     Script_Free();
     Function_Free();
-    g_CompiledCodeInfo = nullptr;
+    m_compiledCodeInfo.Set(nullptr);
     Console_SetDebug(m_previousConsole);
     GCTest::TearDown();
   }
@@ -75,16 +76,12 @@ class MethodTest : public GCTest {
   GameDataBuilder m_data;
   DummyConsole m_quiet;
   tagIConsole* m_previousConsole = nullptr;
+  ScopedSwitch<CompiledCodeInfo*> m_compiledCodeInfo{g_CompiledCodeInfo};
 };
 
 std::string ErrorOf(QZObjectBase* self, const RValue* callee) {
   ScopedRValue result;
-  try {
-    Method_Call(self, self, result.value(), 0, callee, nullptr);
-  } catch (const QZVRSException& e) {
-    return e.Message();
-  }
-  return "no error";
+  return Test_ErrorText([&] { Method_Call(self, self, result.value(), 0, callee, nullptr); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/DS/DS_Grid.h"
@@ -229,12 +230,7 @@ TEST_F(GridTest, CellsCopyIntoADsGridOfTheSameSize) {
                  {g, 99, "Invalid source or destination grid"},
                  {g, other, "Error, grid sizes do not match (mp_grid_to_ds_grid) "}};
   for (const auto& e : kErrors) {
-    std::string message;
-    try {
-      MPGrid_ToDSGrid(e.grid, e.ds);
-    } catch (const QZVRSException& exception) {
-      message = exception.Message();
-    }
+    std::string message = Test_ErrorText([&] { MPGrid_ToDSGrid(e.grid, e.ds); });
     EXPECT_NE(message.find(e.error), std::string::npos) << message;
   }
   DSGrid_Destroy(same);

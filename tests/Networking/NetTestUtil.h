@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/RefCountedString.h"
@@ -116,10 +117,10 @@ class NetworkTest : public files_test::FilesTest {
     Http_FreeAllRequests();
     Event_SetAsyncObserver(m_previousObserver);
     Network_SetClock(nullptr);
-    g_network_async_connect = false;
-    g_network_connect_timeout = 50000;
+    m_networkAsyncConnect.Set(false);
+    m_networkConnectTimeout.Set(50000);
     Http_SetTimeLimits(HttpTimeLimits{});
-    g_CommandLine.networkDebug = false;
+    m_commandLineNetworkDebug.Set(false);
     Buffer_FreeAll();
     FilesTest::TearDown();
   }
@@ -199,6 +200,9 @@ class NetworkTest : public files_test::FilesTest {
 
  private:
   AsyncEventObserver m_previousObserver = nullptr;
+  ScopedSwitch<bool> m_networkAsyncConnect{g_network_async_connect};
+  ScopedSwitch<int32_t> m_networkConnectTimeout{g_network_connect_timeout};
+  ScopedSwitch<decltype(g_CommandLine.networkDebug)> m_commandLineNetworkDebug{g_CommandLine.networkDebug};
 };
 
 }  // namespace net_test

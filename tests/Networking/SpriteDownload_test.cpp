@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Common/CaptureConsole.h"
+#include "Common/RunnerState.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Images/ImageFixtures.h"
@@ -40,10 +41,10 @@ class SpriteDownloadServerTest : public NetworkTest {
     ASSERT_NE(at, std::string::npos) << line;
     m_port = std::atoi(line.c_str() + at + 6);
     m_previousConsole = g_DebugConsole;
-    g_DebugConsole = &m_console;
+    m_debugConsole.Set(&m_console);
   }
   void TearDown() override {
-    g_DebugConsole = m_previousConsole;
+    m_debugConsole.Set(m_previousConsole);
     m_server.Stop();
     Sprite_FreeAll();
     std::filesystem::remove_all(m_root);
@@ -60,6 +61,7 @@ class SpriteDownloadServerTest : public NetworkTest {
   int m_port = 0;
   CaptureConsole m_console;
   tagIConsole* m_previousConsole = nullptr;
+  ScopedSwitch<tagIConsole*> m_debugConsole{g_DebugConsole};
 };
 
 TEST_F(SpriteDownloadServerTest, EachServedFileAnswersImageLoaded) {

@@ -1,3 +1,4 @@
+#include "Common/RunnerState.h"
 // WebSocket framing on both ends: frames written and parsed over a local
 // socket pair, the server's upgrade checks, and node's ws package as the
 // independent client and server.
@@ -149,7 +150,7 @@ TEST_F(WebSocketTest, TheParserGivesWholeMessagesAndAnswersControlFrames) {
 
 // With -networkdebug every packet written is dumped, 16 bytes a line.
 TEST_F(WebSocketTest, NetworkDebuggingDumpsWhatIsWritten) {
-  g_CommandLine.networkDebug = true;
+  ScopedSwitch networkDebugSwitch(g_CommandLine.networkDebug, true);
   CFramePair pair;
   pair.socket.m_kind = SOCKET_KIND_TCP;
   Console().Clear();

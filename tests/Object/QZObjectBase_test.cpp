@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Property.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/QZVRSException.h"
@@ -229,12 +231,7 @@ TEST_F(ObjectTest, StructTextReadsPropertiesThroughTheirGetters) {
   EXPECT_EQ(Text(s), "{ n : 7, p : 7 }");
 
   s->AddObject("q", Property_Create(nullptr, ReadUndefined, nullptr), 0);
-  std::string raised;
-  try {
-    Text(s);
-  } catch (const QZVRSException& e) {
-    raised = e.Message();
-  }
+  std::string raised = Test_ErrorText([&] { Text(s); });
   EXPECT_EQ(raised, "unable to add undefined to a string");
 }
 
@@ -262,15 +259,16 @@ TEST_F(ObjectTest, StructThatHoldsItselfShowsTheWarning) {
 }
 
 TEST_F(ObjectTest, OldStyleDisposeMemberOnlyWhileTheGameRuns) {
-  g_ScriptObjectMode = false;
+  ScopedSwitch gameRunning(g_GameRunning);
+  ScopedSwitch scriptObjectMode(g_ScriptObjectMode, false);
   QZObjectBase* s = NewStruct();
   auto* handler = new CScriptRef(0, RVK_UNSET);
   s->AddObject("@@Dispose@@", handler, 0);
   for (bool running : {false, true}) {
-    g_GameRunning = running;
+    gameRunning.Set(running);
     ScopedRValue value;
     QZObjectBase::GetDisposeValue(value.value(), s);
     EXPECT_EQ(value->kind, running ? uint32_t(RVK_OBJECT) : uint32_t(RVK_UNSET));
   }
-  g_GameRunning = false;
+  gameRunning.Set(false);
 }

@@ -2,6 +2,7 @@
 // calls them, and the native inherited-event entry.
 #include <gtest/gtest.h>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Guard.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"
@@ -107,12 +108,7 @@ TEST_F(EventPerformBuiltinsTest, AnotherObjectsHandlerRunsOnTheCaller) {
 TEST_F(EventPerformBuiltinsTest, OnlyTheCatchingBuiltinsReportExceptions) {
   CInstance* a = Place(0);
   Handlers_SetHook("objA_Step_0", [](CInstance*, CInstance*) { RuntimeError_Show("%s", "step failed"); });
-  std::string message;
-  try {
-    Call("event_perform_object", a, {0, EV_STEP, 0});
-  } catch (const QZVRSException& e) {
-    message = e.Message();
-  }
+  std::string message = Test_ErrorText([&] { Call("event_perform_object", a, {0, EV_STEP, 0}); });
   EXPECT_NE(message.find("step failed"), std::string::npos);
   EXPECT_THROW(Call("event_perform", a, {EV_STEP, 0}), ExitRequested);
   EXPECT_EQ(g_EventDepth, 0);

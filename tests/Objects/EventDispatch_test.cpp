@@ -4,6 +4,7 @@
 // async_load maps.
 #include <gtest/gtest.h>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_Map.h"
@@ -258,6 +259,7 @@ TEST_F(EventDispatchTest, WithCamerasAViewWithoutACameraHasEmptyBounds) {
 }
 
 TEST_F(EventDispatchTest, OnlyAsynchronousEventNumbersAreDispatched) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   ASSERT_TRUE(LoadGame());
   Place(0);
   EXPECT_EQ(g_AsyncLoadMapId, -1);
@@ -265,7 +267,7 @@ TEST_F(EventDispatchTest, OnlyAsynchronousEventNumbersAreDispatched) {
   PerformAsyncEvent(EV_BROADCAST_MESSAGE);
   PerformAsyncEvent(EV_ASYNC_FIRST - 1);
   EXPECT_TRUE(g_HandlerCalls.empty());
-  g_PendingRoom = 3;
+  pendingRoom.Set(3);
   PerformAsyncEvent(EV_ASYNC_LAST);
   EXPECT_EQ(Handlers_Names(), std::vector<std::string>{"objA_Other_75"}) << "not gated by a room change";
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/QZVRSException.h"
 #include "Common/RunnerState.h"
@@ -33,10 +34,10 @@ class EventPerformTest : public ObjectsTest {
                             R"(}, {"name": "objB", "parent": 0}])"));
   }
 
-  static void SetCurrentEvent(int32_t type, int32_t number, int32_t object) {
-    g_CurrentEventType = type;
-    g_CurrentEventNumber = number;
-    g_CurrentEventObject = object;
+  void SetCurrentEvent(int32_t type, int32_t number, int32_t object) {
+    m_eventType.Set(type);
+    m_eventNumber.Set(number);
+    m_eventObject.Set(object);
   }
   static void ExpectCurrentEvent(int32_t type, int32_t number, int32_t object) {
     EXPECT_EQ(g_CurrentEventType, type);
@@ -48,6 +49,10 @@ class EventPerformTest : public ObjectsTest {
     for (const HandlerCall& c : g_HandlerCalls) deepest = std::max(deepest, c.depth);
     return deepest;
   }
+
+  ScopedSwitch<int32_t> m_eventType{g_CurrentEventType};
+  ScopedSwitch<int32_t> m_eventNumber{g_CurrentEventNumber};
+  ScopedSwitch<int32_t> m_eventObject{g_CurrentEventObject};
 };
 
 TEST_F(EventPerformTest, AnEventThatPerformsItselfStopsAt32Levels) {
@@ -56,12 +61,7 @@ TEST_F(EventPerformTest, AnEventThatPerformsItselfStopsAt32Levels) {
     PerformEvent(self, self, self->object_index, EV_OTHER, EV_USER0);
   });
   SetCurrentEvent(EV_STEP, 1, 7);
-  std::string message;
-  try {
-    PerformEvent(a, a, 0, EV_OTHER, EV_USER0);
-  } catch (const QZVRSException& e) {
-    message = e.Message();
-  }
+  std::string message = Test_ErrorText([&] { PerformEvent(a, a, 0, EV_OTHER, EV_USER0); });
   EXPECT_NE(message.find(kDepthError), std::string::npos) << message;
   EXPECT_EQ(g_HandlerCalls.size(), 32u);
   EXPECT_EQ(DeepestCall(), 32);
@@ -107,6 +107,7 @@ TEST_F(EventPerformTest, TheCatchingFormReportsAnEscapingExceptionWithTheStateRe
 }
 
 TEST_F(EventPerformTest, WhileARoomChangeIsPendingOnlyPersistentOnesRunAFewKinds) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   const struct {
     const char* what;
     int32_t type, subtype;
@@ -122,7 +123,7 @@ TEST_F(EventPerformTest, WhileARoomChangeIsPendingOnlyPersistentOnesRunAFewKinds
       {"clean up, which the room change does not gate", EV_CLEAN_UP, 0, false, false, true},
   };
   CInstance* a = Place(0);
-  g_PendingRoom = 2;
+  pendingRoom.Set(2);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     g_HandlerCalls.clear();
@@ -134,6 +135,7 @@ TEST_F(EventPerformTest, WhileARoomChangeIsPendingOnlyPersistentOnesRunAFewKinds
 }
 
 TEST_F(EventPerformTest, NoRoomAndAPendingErrorGateTooButTheDirectFormIgnoresBoth) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   CInstance* a = Place(0);
   {
     CollectedErrors errors;
@@ -144,7 +146,7 @@ TEST_F(EventPerformTest, NoRoomAndAPendingErrorGateTooButTheDirectFormIgnoresBot
   Common_SetCurrentRoom(nullptr);
   PerformEvent(a, a, 0, EV_CREATE, 0);
   EXPECT_TRUE(g_HandlerCalls.empty()) << "nothing without a room";
-  g_PendingRoom = 1;
+  pendingRoom.Set(1);
   PerformEvent_Direct(a, a, 0, EV_STEP, 0);
   EXPECT_EQ(Handlers_Names(), std::vector<std::string>{"objA_Step_0"});
   PerformEvent_Direct(a, a, 1, EV_DESTROY, 3);
@@ -153,9 +155,10 @@ TEST_F(EventPerformTest, NoRoomAndAPendingErrorGateTooButTheDirectFormIgnoresBot
 }
 
 TEST_F(EventPerformTest, AnInheritedEventRunsAsItsDefinersWithTheValuesPutBackAfter) {
+  ScopedSwitch relativeSwitch(g_CurrentArguments.relative);
   CInstance* b = Place(1);
   SetCurrentEvent(-1, -1, -1);
-  g_CurrentArguments.relative = true;
+  relativeSwitch.Set(true);
   bool relativeInside = true;
   Handlers_SetHook("objA_Step_0", [&](CInstance*, CInstance*) { relativeInside = g_CurrentArguments.relative; });
   PerformEvent_Catch(b, b, EV_STEP, 0);
@@ -169,10 +172,11 @@ TEST_F(EventPerformTest, AnInheritedEventRunsAsItsDefinersWithTheValuesPutBackAf
   EXPECT_FALSE(relativeInside) << "argument_relative is off inside an event";
   EXPECT_TRUE(g_CurrentArguments.relative);
   ExpectCurrentEvent(-1, -1, -1);
-  g_CurrentArguments.relative = false;
+  relativeSwitch.Set(false);
 }
 
 TEST_F(EventPerformTest, PerformEventAllWalksTheActiveInstancesFromTheHead) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   CInstance* first = Place(0, 0, 0, 10);
   CInstance* second = Place(1, 0, 0, 5);
   CInstance* third = Place(0, 0, 0, 0);
@@ -187,11 +191,11 @@ TEST_F(EventPerformTest, PerformEventAllWalksTheActiveInstancesFromTheHead) {
   EXPECT_EQ(g_HandlerCalls[1].self, third->id) << "destroyed from the moment its flag is set";
 
   g_HandlerCalls.clear();
-  g_PendingRoom = 4;
+  pendingRoom.Set(4);
   PerformEvent_All(EV_STEP, 0);
   EXPECT_TRUE(g_HandlerCalls.empty()) << "nothing while a room change is pending";
 
-  g_PendingRoom = ROOM_PENDING_NONE;
+  pendingRoom.Set(ROOM_PENDING_NONE);
   static int s_overridden;
   s_overridden = 0;
   PerformEventAllFunction previous = PerformEvent_SetAllFunction([](int32_t, int32_t) { ++s_overridden; });

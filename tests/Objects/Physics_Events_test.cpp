@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/CaptureConsole.h"
+#include "Common/ErrorText.h"
 #include "Common/RunnerState.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Object/Object_Collision.h"
@@ -131,6 +132,7 @@ TEST_F(PhysicsEventsTest, AnEventThatDestroysTheOtherBodyLeavesNoFreedFixture) {
 // A contact seen in nine sub-steps of one frame keeps eight
 // manifolds and says so once.
 TEST_F(PhysicsEventsTest, NineSubStepsKeepEightManifolds) {
+  ScopedSwitch debugConsole(g_DebugConsole);
   LoadBallAndFloor(false);
   int32_t points = -1;
   Handlers_SetHook("objBall_Collision_1", [&](CInstance* self, CInstance*) {
@@ -142,9 +144,9 @@ TEST_F(PhysicsEventsTest, NineSubStepsKeepEightManifolds) {
   room.physicsWorld->updateRate = 9 * 60;
   CaptureConsole console;
   tagIConsole* saved = g_DebugConsole;
-  g_DebugConsole = &console;
+  debugConsole.Set(&console);
   PhysicsWorldUpdate(room.physicsWorld, 60, false);
-  g_DebugConsole = saved;
+  debugConsole.Set(saved);
   EXPECT_EQ(console.text, "WARNING: Too many manifolds in collision\n");
   EXPECT_EQ(points, 8 * 2);
 }
@@ -178,12 +180,7 @@ TEST_F(PhysicsEventsTest, TheThirtyThirdCategoryIsRefused) {
   for (int i = 0; i < 32; ++i) EXPECT_EQ(PhysicsWorld_AssignCollisionCategory(room.physicsWorld, i), i);
   EXPECT_EQ(room.physicsWorld->categories[31].categoryBits, 1u << 31);
   EXPECT_EQ(room.physicsWorld->categories[5].maskBits, 1u << 5) << "it collides with itself";
-  std::string error;
-  try {
-    PhysicsWorld_AssignCollisionCategory(room.physicsWorld, 32);
-  } catch (const QZVRSException& e) {
-    error = e.Message();
-  }
+  std::string error = Test_ErrorText([&] { PhysicsWorld_AssignCollisionCategory(room.physicsWorld, 32); });
   EXPECT_EQ(error,
             "Unable to assign a collision category for object obj32.\nConsider using parenting to reduce collision "
             "overheads where possible.");

@@ -9,6 +9,7 @@
 
 #include "Common/CallBuiltin.h"
 #include "Common/CaptureConsole.h"
+#include "Common/RunnerState.h"
 #include "Files/Base/Random.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
@@ -22,9 +23,9 @@ class ParticleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_savedVersion2 = g_DataVersion2;
-    g_DataVersion2 = false;
+    m_dataVersion2.Set(false);
     m_savedConsole = g_DebugConsole;
-    g_DebugConsole = &m_console;
+    m_debugConsole.Set(&m_console);
     Random_SetSeed(1234);
     Particle_Init();
     InitParticleFunctions();
@@ -32,8 +33,8 @@ class ParticleTest : public ::testing::Test {
   void TearDown() override {
     Particle_FreeAll();
     Function_Free();
-    g_DebugConsole = m_savedConsole;
-    g_DataVersion2 = m_savedVersion2;
+    m_debugConsole.Set(m_savedConsole);
+    m_dataVersion2.Set(m_savedVersion2);
   }
 
   // The builtin's real result (-999 when it raised an error or answered no number).
@@ -51,4 +52,6 @@ class ParticleTest : public ::testing::Test {
   CaptureConsole m_console;
   tagIConsole* m_savedConsole = nullptr;
   bool m_savedVersion2 = false;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
+  ScopedSwitch<tagIConsole*> m_debugConsole{g_DebugConsole};
 };

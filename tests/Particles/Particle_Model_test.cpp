@@ -3,6 +3,7 @@
 // the depth-change queue, and the registrations with and without layers.
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Particle/Particle_Draw.h"
 #include "Particles/ParticleFixture.h"
@@ -160,9 +161,10 @@ TEST_F(ParticleTest, ResetKeepsTheSystemAndRestoresItsSettings) {
 // The registrations: 61 with the layer model, 58 without; each
 // color/colour pair shares one body.
 TEST_F(ParticleTest, RegistrationsWithAndWithoutTheLayerModel) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
   for (bool layers : {false, true}) {
     Function_Free();
-    g_DataVersion2 = layers;
+    dataVersion2.Set(layers);
     InitParticleFunctions();
     EXPECT_EQ(g_BuiltinFunctions.count, layers ? 61 : 58);
     int index = -1;

@@ -170,6 +170,48 @@ TEST_F(ParticleTest, RequestsPastTheThirtyTwoBitCountMakeNothing) {
   EXPECT_NE(m_console.text.find("part_emitter_burst :: too many particles"), std::string::npos);
 }
 
+// The smallest integer is a chance like any other negative number.
+TEST_F(ParticleTest, BurstsAndStreamsOfTheSmallestIntegerAreChances) {
+  int32_t s = ParticleSystem_Create(-1, true);
+  int32_t t = ParticleType_Create();
+  int32_t e = ParticleEmitter_Create(s);
+  ParticleEmitter_Burst(s, e, t, INT32_MIN);
+  ParticleEmitter_SetStream(s, e, t, INT32_MIN);
+  ParticleSystem_Update(s);
+  EXPECT_LE(ParticleSystem_CountParticles(s), 2);
+  ParticleType_SetLife(t, 1, 1);
+  ParticleType_SetDeath(t, INT32_MIN, t);
+  ParticleType_SetStep(t, INT32_MIN, ParticleType_Create());
+  Update(s, 3);
+  EXPECT_LE(ParticleSystem_CountParticles(s), 8);
+}
+
+TEST_F(ParticleTest, CreationGrowsTheArrayByAHundredAndABurstByWhatItNeeds) {
+  int32_t s = ParticleSystem_Create(-1, true);
+  int32_t t = ParticleType_Create();
+  int32_t e = ParticleEmitter_Create(s);
+  ParticleEmitter_SetRegion(s, e, 0, 10, 0, 10, PS_SHAPE_RECTANGLE, PT_DISTR_LINEAR);
+  const struct {
+    bool burst;
+    int32_t number, count, capacity;
+  } kSteps[] = {
+      {false, 250, 250, 300},  // full at 0, 100 and 200
+      {false, 50, 300, 300},   {false, 1, 301, 400},
+      {true, 150, 451, 451},   // exactly what the burst needs
+      {false, 1, 452, 551},
+  };
+  const PartSystem& r = *ParticleSystem_Get(s);
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.count);
+    if (step.burst)
+      ParticleEmitter_Burst(s, e, t, step.number);
+    else
+      ParticleSystem_CreateParticles(s, 0, 0, t, step.number);
+    EXPECT_EQ(r.count, step.count);
+    EXPECT_EQ(r.capacity, step.capacity);
+  }
+}
+
 TEST_F(ParticleTest, RandomInRangeDrawsNothingForAnEmptyRange) {
   const struct {
     double min, max;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Common/ChunkFile.h"
+#include "Common/ErrorText.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
@@ -152,12 +153,7 @@ TEST_F(PathTableTest, AssigningCopiesIntoAnySlotInRangeButNotOntoItself) {
   EXPECT_FALSE(Path_Assign(0, 3)) << "a source out of range";
   ASSERT_TRUE(Path_Delete(2));
   EXPECT_FALSE(Path_Assign(0, 2)) << "an empty source";
-  std::string error;
-  try {
-    Path_Assign(0, 0);
-  } catch (const QZVRSException& e) {
-    error = e.Message();
-  }
+  std::string error = Test_ErrorText([&] { Path_Assign(0, 0); });
   EXPECT_NE(error.find("ERROR: Can not assign a path to itself!"), std::string::npos) << error;
 }
 

@@ -3,6 +3,7 @@
 // shared prototype read and written whole or by index.
 #include <string>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/QZVRSException.h"
 #include "Resources/ResourceDevice.h"
@@ -40,12 +41,8 @@ class NineSliceTest : public ResourceDeviceTest {
 
   // The message the write raised, or "".
   std::string Write(const char* member, Arg value, int32_t index = ARRAY_INDEX_NONE) {
-    std::string error;
-    try {
-      Variable_SetSlotValue(Slot(member), &value.value, m_settings, index);
-    } catch (const QZVRSException& e) {
-      error = e.Message();
-    }
+    const std::string error =
+        Test_ErrorText([&] { Variable_SetSlotValue(Slot(member), &value.value, m_settings, index); });
     RValue_Release(&value.value);
     return error;
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Common/Requires.h"
+#include "Common/RunnerState.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
@@ -62,7 +63,7 @@ class ResourceDeviceTest : public FontTest {
             "height": 8, "data": "89504e470d0a1a0a0000000d4948445200000008000000080806000000c40fbe8b0000001249444154789c63706838f01f1f6618190a0015369fc1fe39e2f20000000049454e44ae426082"}]}},
           {"name": "sprPaced", "version": 2, "speed": 15, "width": 8, "height": 8, "frames": [0],
             "sequence": {"name": "pace", "speed": 24, "speed_type": 1}}]}]})");
-    g_DataVersion2 = true;  // the readers read the newer fields the writer wrote
+    m_dataVersion2.Set(true);  // the readers read the newer fields the writer wrote
     GameFile_SetImage(m_file.data(), m_file.size(), false);
     GameFile_WalkChunks(
         m_file.data(), m_file.size(),
@@ -86,7 +87,7 @@ class ResourceDeviceTest : public FontTest {
     if (g_CurrentRoom == &m_room) {
       for (CRoomInstanceList* list : {&m_room.active, &m_room.deactivated})
         while (list->head) Room_UnlinkInstance(list, list->head);
-      g_CurrentRoom = nullptr;
+      m_currentRoom.Set(nullptr);
     }
     for (CInstance* instance : m_instances) GC_RemoveRoot(instance);
     TextureGroup_SetDebugLevel(0);
@@ -120,7 +121,7 @@ class ResourceDeviceTest : public FontTest {
 
   // An instance of the sprite in the test's room in play, active or not.
   CInstance* InstanceOf(int32_t sprite, bool active) {
-    g_CurrentRoom = &m_room;
+    m_currentRoom.Set(&m_room);
     auto* instance = new CInstance(0, 0, 100001 + static_cast<int32_t>(m_instances.size()), -1, true);
     GC_AddRoot(instance);
     instance->sprite_index = sprite;
@@ -147,4 +148,6 @@ class ResourceDeviceTest : public FontTest {
   std::string m_folder;
   CRoomDef m_room;
   std::vector<CInstance*> m_instances;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
+  ScopedSwitch<CRoomDef*> m_currentRoom{g_CurrentRoom};
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/CallBuiltin.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
@@ -49,11 +50,9 @@ struct CollectedCall {
 };
 inline CollectedCall Resource_CallCollecting(const char* name, std::vector<Arg> args) {
   RuntimeError_Reset();
-  g_SuppressRuntimeErrors = true;
+  const CollectedErrors errors;
   const std::string text = Resource_Call(name, std::move(args));
-  const bool reported = g_RuntimeErrorPending;
-  RuntimeError_Reset();
-  return {text, reported};
+  return {text, errors.Raised()};
 }
 
 // An array argument of the values (the caller releases it with the call).

@@ -4,6 +4,7 @@
 // methods.
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Method.h"
@@ -44,14 +45,15 @@ class ScriptsTest : public LoaderTest {
     ASSERT_TRUE(Function_Find("test_arguments", &m_arguments));
     ASSERT_TRUE(Function_Find("test_third", &m_third));
     g_ScriptNote = {};
-    g_CurrentArguments.count = 7;
+    m_currentArgumentsCount.Set(7);
   }
   void TearDown() override {
-    g_CurrentArguments.count = 0;
+    m_currentArgumentsCount.Set(0);
     LoaderTest::TearDown();
   }
 
   int m_arguments = -1, m_third = -1;
+  ScopedSwitch<decltype(g_CurrentArguments.count)> m_currentArgumentsCount{g_CurrentArguments.count};
 };
 
 TEST_F(ScriptsTest, ScriptExecuteCallsABuiltinOrAScriptByIndex) {
@@ -97,13 +99,14 @@ TEST_F(ScriptsTest, ScriptExecuteExtPassesAPartOfTheArray) {
 }
 
 TEST_F(ScriptsTest, MethodValuesAreCalledInScriptObjectMode) {
+  ScopedSwitch scriptObjectMode(g_ScriptObjectMode);
   RValue method = RValue_MakeUnset();
   Method_Create(&method, vrs_Script_scrCount, nullptr);
   GCRootScope held(method.obj);
-  g_ScriptObjectMode = true;
+  scriptObjectMode.Set(true);
   EXPECT_EQ(Resource_Call("script_execute_ext", {Arg(method), Resource_Array({1, 2})}), "2");
   EXPECT_EQ(g_ScriptNote.sum, 3);
-  g_ScriptObjectMode = false;
+  scriptObjectMode.Set(false);
   EXPECT_EQ(Resource_Call("script_get_name", {Arg(method)}), "scrCount");
   EXPECT_TRUE(RValue_IsString(&static_cast<CScriptRef*>(method.obj)->m_tag)) << "the name is kept in the method";
   EXPECT_EQ(Resource_Call("script_get_name", {Arg(method)}), "scrCount");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"
@@ -124,13 +125,12 @@ std::string RoomLoaderTest::Run(CompiledScriptFunction entry, std::vector<RValue
   std::vector<RValue*> pointers;
   for (RValue& a : args) pointers.push_back(&a);
   ScopedRValue own;
-  try {
-    entry(g_GlobalObject, g_GlobalObject, result ? result : own.value(), static_cast<int>(pointers.size()),
-          pointers.data());
-  } catch (const QZVRSException& e) {
-    return Tess_ExceptionText(e);
-  }
-  return "";
+  return Test_ErrorText(
+      [&] {
+        entry(g_GlobalObject, g_GlobalObject, result ? result : own.value(), static_cast<int>(pointers.size()),
+              pointers.data());
+      },
+      Tess_ExceptionText);
 }
 
 RValue RoomLoaderTest::Decode(const std::string& json) {

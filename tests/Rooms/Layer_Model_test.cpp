@@ -4,6 +4,7 @@
 // sequence elements and the layer-script instance.
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
@@ -19,7 +20,7 @@ class LayerModelTest : public RoomMemoryTest {
  protected:
   void SetUp() override {
     RoomMemoryTest::SetUp();
-    g_DataVersion2 = true;
+    m_dataVersion2.Set(true);
     NewObject(1);
   }
   void TearDown() override {
@@ -36,6 +37,7 @@ class LayerModelTest : public RoomMemoryTest {
     Layer_AddElement(room, layer, e, false);
     return e;
   }
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };
 
 TEST_F(LayerModelTest, ElementsFollowTheActiveInstancesNewestFirstAndDeactivatedOnesGoLast) {

@@ -1,6 +1,7 @@
 // Layers: one dynamic layer per depth for instances, lookups, depth changes
 // moving instances or whole layers, the copy a room in play gets, and the
 // binding at room start and end.
+#include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Rooms/RoomsFixture.h"
@@ -11,7 +12,7 @@ class LayerTest : public RoomMemoryTest {
  protected:
   void SetUp() override {
     RoomMemoryTest::SetUp();
-    g_DataVersion2 = true;
+    m_dataVersion2.Set(true);
     NewObject(1);
   }
   // Sets the depth and lets the end of the frame move the instance.
@@ -20,6 +21,7 @@ class LayerTest : public RoomMemoryTest {
     Layer_UpdateInstanceDepth(room, inst);
   }
   CRoomLayer* LayerOf(const CInstance* inst) { return Layer_GetById(room, inst->layerId); }
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };
 
 CInstance* InstanceOf(CRoomLayerElement* e) {
@@ -233,7 +235,7 @@ TEST_F(LayerTest, TheLayerVariableNamesOnlyLayersTheGameMade) {
 }
 
 TEST_F(LayerTest, WithOlderDataInstancesStayOffLayers) {
-  g_DataVersion2 = false;
+  ScopedSwitch dataVersion2(g_DataVersion2, false);
   CInstance* inst = Add(1, 10);
   EXPECT_FALSE(inst->flags & INSTANCE_ON_LAYER);
   EXPECT_EQ(room->layers.count, 0);

@@ -1,3 +1,4 @@
+#include "Common/RunnerState.h"
 // The instance spatial index: which instances are filed, lazy re-filing of
 // moved instances, rebuilding from the room, and the in-tree flag.
 #include "Rooms/RoomsFixture.h"
@@ -18,6 +19,7 @@ class RTreeTest : public RoomMemoryTest {
 };
 
 TEST_F(RTreeTest, WhichInstancesAreFiled) {
+  ScopedSwitch allInstancesInTree(g_AllInstancesInTree);
   CInstance* solid = Add(1, 0, 0, 0);
   CInstance* plain = Add(2, 0, 0, 0);
   CInstance* colliding = Add(3, 0, 0, 0);
@@ -28,7 +30,7 @@ TEST_F(RTreeTest, WhichInstancesAreFiled) {
   EXPECT_FALSE(RTree_IsMarkedForCollisionCheck(solid));
   EXPECT_EQ(Index_Found(0, 0, 9, 9), (std::vector<CInstance*>{solid, colliding}));
 
-  g_AllInstancesInTree = true;  // a query asked for every instance
+  allInstancesInTree.Set(true);  // a query asked for every instance
   RTree_RebuildFromRoom(false);
   EXPECT_TRUE(plain->flags & INSTANCE_IN_TREE);
   EXPECT_EQ(RTree_Count(), 3);

@@ -1,3 +1,4 @@
+#include "Common/RunnerState.h"
 // A room's instance lists: the order by depth, the purge, and the moves
 // between the active and the deactivated list.
 #include "Rooms/RoomsFixture.h"
@@ -56,7 +57,7 @@ TEST_F(RoomInstancesTest, APurgeOfMoreThan250RebuildsTheIndex) {
 }
 
 TEST_F(RoomInstancesTest, ActivationChangesMoveInstancesBetweenTheLists) {
-  g_DataVersion2 = true;
+  ScopedSwitch dataVersion2(g_DataVersion2, true);
   CInstance* a = Add(1, 0);
   CInstance* b = Add(1, 0);
   CInstance* c = Add(1, 0);
@@ -103,7 +104,7 @@ TEST_F(RoomInstancesTest, RemovalTakesTheListThatHoldsTheInstance) {
 }
 
 TEST_F(RoomInstancesTest, ClearingARoomTakesEveryInstanceOutOfPlay) {
-  g_DataVersion2 = true;
+  ScopedSwitch dataVersion2(g_DataVersion2, true);
   CInstance* a = Add(1, 4);
   CInstance* b = Add(1, 7);
   b->Deactivate();
@@ -121,7 +122,7 @@ TEST_F(RoomInstancesTest, ClearingARoomTakesEveryInstanceOutOfPlay) {
 }
 
 TEST_F(RoomInstancesTest, AnInstanceOnALayerTakesItsDepth) {
-  g_DataVersion2 = true;
+  ScopedSwitch dataVersion2(g_DataVersion2, true);
   EXPECT_EQ(Room_AddInstanceOnLayer(room, 0, 0, nullptr, 1), nullptr);
   CRoomLayer* layer = Layer_Create(room, 300, "Things");
   CInstance* inst = Room_AddInstanceOnLayer(room, 1, 2, layer, 1);

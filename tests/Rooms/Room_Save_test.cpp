@@ -2,6 +2,7 @@
 // tiles, layers with their backgrounds, tilemaps, sprites and tiles, and
 // both instance lists, written and read back; records cut short fail
 // without reading past the buffer.
+#include "Common/RunnerState.h"
 #include "Files/Buffer/Buffer_Memory.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Method.h"
@@ -17,7 +18,7 @@ class RoomSaveTest : public RoomMemoryTest {
  protected:
   void SetUp() override {
     RoomMemoryTest::SetUp();
-    g_DataVersion2 = true;
+    m_dataVersion2.Set(true);
     NewObject(1);
   }
   void TearDown() override {
@@ -89,6 +90,7 @@ class RoomSaveTest : public RoomMemoryTest {
   CRoomLayer* front = nullptr;
   CInstance *deep = nullptr, *shallow = nullptr, *second = nullptr, *parked = nullptr;
   CRoomDef* other = nullptr;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };
 
 TEST_F(RoomSaveTest, ARoomComesBackWhole) {

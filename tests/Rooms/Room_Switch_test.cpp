@@ -2,6 +2,7 @@
 // rooms from writer-made chunks, handlers listed by this binary that record
 // each call with the room it ran in.
 #include "Common/HandlerLog.h"
+#include "Common/RunnerState.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Particle/Particle_Main.h"
@@ -186,10 +187,11 @@ TEST_F(RoomSwitchTest, ATravellerMeetingItsOldCopyIsMergedIntoIt) {
 }
 
 TEST_F(RoomSwitchTest, RoomGotoInsideRoomEndHasNoEffect) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   ASSERT_TRUE(LoadGame(R"({"name": "a", "instances": [)" + Instance(kThing, 100011) + R"(]}, {"name": "b"}, {"name": "c"})"));
   Run_StartFirstRoom();
   Handlers_SetHook("objThing_Other_5", [](CInstance*, CInstance*) { g_PendingRoom = 2; });
-  g_PendingRoom = 1;
+  pendingRoom.Set(1);
   SwitchRoom(1);
   EXPECT_EQ(g_RoomIndex, 1);
   EXPECT_EQ(Count("objThing_Other_5"), 1) << "room-end events run with no change pending";
@@ -278,6 +280,7 @@ TEST_F(RoomSwitchTest, CreationCodeRunsAroundTheCreateEventsAndTheRoomsCodeBefor
 class RoomDepthTest : public RoomMemoryTest {};
 
 TEST_F(RoomDepthTest, DepthChangesOfOneStepReorderTheActiveList) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
   NewObject(1);
   CInstance* a = Add(1, 0);
   CInstance* b = Add(1, 0);
@@ -290,7 +293,7 @@ TEST_F(RoomDepthTest, DepthChangesOfOneStepReorderTheActiveList) {
   EXPECT_EQ(ListOrder(room->active), (std::vector<CInstance*>{b, a, c})) << "the later one ends nearer the head";
   EXPECT_EQ(g_DepthChangedInstances.count, 0);
 
-  g_DataVersion2 = true;
+  dataVersion2.Set(true);
   Layer_RoomStart(room);
   c->depth = -3;
   InstanceList_Add(&g_DepthChangedInstances, c);

@@ -2,6 +2,7 @@
 // names, the order, the record's fields, and the rooms scripts add.
 #include <cmath>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Physics/Physics_Main.h"
@@ -41,10 +42,13 @@ TEST_F(RoomFileTest, EntriesNamesAndTheOrder) {
 // A game loaded after another in the same process starts from the frame
 // drawer's defaults, not with the GUI the previous one asked for.
 TEST_F(RoomFileTest, LoadingAGameEmptiesTheTableAndResetsTheFrameDrawersGlobals) {
+  ScopedSwitch portScaleX(g_PortScaleX);
+  ScopedSwitch portScaleY(g_PortScaleY);
   ASSERT_TRUE(LoadRooms(R"({"name": "a"})"));
   GUI_SetSize(320, 180);
   GUI_SetMaximise(true, 2, 2, 10, 10);
-  g_PortScaleX = g_PortScaleY = 3.0f;
+  portScaleX.Set(3.0f);
+  portScaleY.Set(3.0f);
   ASSERT_TRUE(LoadRooms(R"({"name": "b"}, {"name": "c"})"));
   EXPECT_EQ(Room_Count(), 2);
   EXPECT_EQ(GUI_GetWidth(), -1);

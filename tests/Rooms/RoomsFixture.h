@@ -128,7 +128,7 @@ class RoomMemoryTest : public InstanceTest {
     delete room;
     ResetInstanceState();
     Layer_ResetIds();
-    g_DataVersion2 = false;
+    m_dataVersion2.Set(false);
     InstanceTest::TearDown();
   }
 
@@ -138,4 +138,5 @@ class RoomMemoryTest : public InstanceTest {
   }
 
   CRoomDef* room = nullptr;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };

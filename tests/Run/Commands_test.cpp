@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/CallBuiltin.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
 #include "Files/Debug/Debug_Output.h"
@@ -153,6 +154,8 @@ TEST_F(CommandsTest, DeactivateAllButMeAndActivateById) {
 }
 
 TEST_F(CommandsTest, RoomRequestsAreRecordedAndBadOnesEndTheGame) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
+  ScopedSwitch roomIndex(g_RoomIndex);
   Start("");
   CollectedErrors errors;
   struct Case {
@@ -170,23 +173,24 @@ TEST_F(CommandsTest, RoomRequestsAreRecordedAndBadOnesEndTheGame) {
       {"game_restart", [] { Command_GameRestart(); }, ROOM_PENDING_RESTART, false},
   };
   for (const Case& c : cases) {
-    g_PendingRoom = ROOM_PENDING_NONE;
+    pendingRoom.Set(ROOM_PENDING_NONE);
     errors.Clear();
     c.request();
     EXPECT_EQ(g_PendingRoom, c.pending) << c.what;
     EXPECT_EQ(errors.Raised(), c.error) << c.what;
   }
-  g_RoomIndex = 1;
-  g_PendingRoom = ROOM_PENDING_NONE;
+  roomIndex.Set(1);
+  pendingRoom.Set(ROOM_PENDING_NONE);
   Command_RoomGotoNext();
   EXPECT_EQ(g_PendingRoom, ROOM_PENDING_ABORT) << "past the last room";
-  g_PendingRoom = ROOM_PENDING_END_GAME;
+  pendingRoom.Set(ROOM_PENDING_END_GAME);
   Command_RoomGoto(0);
   EXPECT_EQ(g_PendingRoom, ROOM_PENDING_END_GAME);
   EXPECT_NE(debug.text.find("Unable to change room when exiting the game\n"), std::string::npos);
 }
 
 TEST_F(CommandsTest, TheGameEndScriptsRunOnceAndTheCodeIsKept) {
+  ScopedSwitch exitCode(g_ExitCode);
   Start("", "", R"(, {"tag": "CVEN", "codes": [)" + std::to_string(GameJson_Code("GameEnd_Script")) + "]}");
   RValue code = RValue_MakeReal(3);
   Game_EndWithCode(1, &code);
@@ -195,7 +199,7 @@ TEST_F(CommandsTest, TheGameEndScriptsRunOnceAndTheCodeIsKept) {
   EXPECT_EQ(g_PendingRoom, ROOM_PENDING_END_GAME);
   EXPECT_EQ(g_ExitCode, 3);
   EXPECT_NE(output.text.find("###game_end###3\n###game_end###3\n"), std::string::npos) << output.text;
-  g_ExitCode = 0;
+  exitCode.Set(0);
 }
 
 // Between the debugger's restart command and the restart, game_end writes
@@ -217,6 +221,7 @@ TEST_F(CommandsTest, GameEndDoesNothingWhileTheDebuggersRestartIsUnderWay) {
 // "Game restarted" is a debug output line: kept for version-2 data outside
 // quiet mode, not otherwise, and never printed on the console.
 TEST_F(CommandsTest, GameRestartReportsOnlyOutsideQuietMode) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   Start("");
   const struct {
     bool version2;
@@ -232,7 +237,7 @@ TEST_F(CommandsTest, GameRestartReportsOnlyOutsideQuietMode) {
     EXPECT_EQ(g_PendingRoom, ROOM_PENDING_RESTART);
     EXPECT_EQ(debug.text.find("Game restarted"), std::string::npos) << debug.text;
     EXPECT_EQ(Debug_OutputCount(), c.reported ? 1 : 0);
-    g_PendingRoom = ROOM_PENDING_NONE;
+    pendingRoom.Set(ROOM_PENDING_NONE);
   }
   Debug_OutputClear();
 }

@@ -19,14 +19,18 @@ class CommandLineTest : public ::testing::Test {
  protected:
   void TearDown() override {
     CommandLine_Reset();
-    g_ShowErrors = true;
-    g_Headless = false;
-    g_SteamEnabled = false;
-    g_SleepMargin = 10;
+    m_showErrors.Set(true);
+    m_headless.Set(false);
+    m_steamEnabled.Set(false);
+    m_sleepMargin.Set(10);
     Console_SetOutputFile(nullptr);
     Console_SetDebugOutputFile(nullptr);
     Console_SetMirrorToDebugger(false);
   }
+  ScopedSwitch<bool> m_showErrors{g_ShowErrors};
+  ScopedSwitch<bool> m_headless{g_Headless};
+  ScopedSwitch<bool> m_steamEnabled{g_SteamEnabled};
+  ScopedSwitch<int> m_sleepMargin{g_SleepMargin};
 };
 
 struct TokenCase {
@@ -105,13 +109,17 @@ const OptionCase kOptions[] = {
 };
 
 TEST_F(CommandLineTest, EveryOptionSetsItsState) {
+  ScopedSwitch showErrors(g_ShowErrors);
+  ScopedSwitch headless(g_Headless);
+  ScopedSwitch steamEnabled(g_SteamEnabled);
   ASSERT_EQ(g_CommandLineOptionCount, static_cast<int>(sizeof kOptions / sizeof kOptions[0]));
   for (int i = 0; i < g_CommandLineOptionCount; ++i) {
     const OptionCase& c = kOptions[i];
     EXPECT_EQ(CommandLine_Split(c.line)[1], g_CommandLineOptions[i].name) << "the table's order";
     CommandLine_Reset();
-    g_ShowErrors = true;
-    g_Headless = g_SteamEnabled = false;
+    showErrors.Set(true);
+    headless.Set(false);
+    steamEnabled.Set(false);
     EXPECT_FALSE(c.holds()) << c.line << " holds before parsing";
     ParseCommandLine(c.line);
     EXPECT_TRUE(c.holds()) << c.line;
@@ -120,6 +128,7 @@ TEST_F(CommandLineTest, EveryOptionSetsItsState) {
 
 // Debugging also routes refused physics values to the run-time error report.
 TEST_F(CommandLineTest, DebugCountsOnlyBeforeTheGame) {
+  ScopedSwitch physicsCheckHook(g_PhysicsCheckHook);
   const PhysicsCheckHook quiet = g_PhysicsCheckHook;
   ParseCommandLine("p -game a.win -debug");
   EXPECT_FALSE(g_CommandLine.debugMode);
@@ -127,7 +136,7 @@ TEST_F(CommandLineTest, DebugCountsOnlyBeforeTheGame) {
   ParseCommandLine("p -debug -game a.win");
   EXPECT_TRUE(g_CommandLine.debugMode);
   EXPECT_EQ(g_PhysicsCheckHook, &ErrorHook_Report);
-  g_PhysicsCheckHook = quiet;
+  physicsCheckHook.Set(quiet);
 }
 
 // What a pass's options switch outside the command line's record.

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Compiled/Code_Compiled.h"
 #include "Linux/Linux_Crash.h"
 #include "Linux/Linux_Paths.h"
@@ -46,14 +47,15 @@ class CrashTest : public ::testing::Test {
 };
 
 TEST_F(CrashTest, ADumpNamesTheSignalTheAddressAndTheStacks) {
+  ScopedSwitch callStackHead(g_CallStackHead);
   CallStackRecord outer{nullptr, "vrs_Script_Outer", 4};
   CallStackRecord inner{&outer, "vrs_Script_Inner", -1};
-  g_CallStackHead = &inner;
+  callStackHead.Set(&inner);
   char path[2048];
   ::testing::internal::CaptureStderr();
   ASSERT_TRUE(Crash_WriteDump(m_folder.c_str(), SIGSEGV, reinterpret_cast<void*>(0x1234), path, sizeof path));
   const std::string console = ::testing::internal::GetCapturedStderr();
-  g_CallStackHead = nullptr;
+  callStackHead.Set(nullptr);
   const std::string name = path;
   const std::string id = name.substr(m_folder.size() + 1, 36);
   EXPECT_EQ(console,

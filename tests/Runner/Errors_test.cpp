@@ -73,11 +73,12 @@ struct AbortingDialog : ILinuxDialog {
 };
 
 TEST(ShowErrorTest, AnAbortedErrorEndsTheRunOnce) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   CaptureConsole output;
   AbortingDialog dialog;
   tagIConsole* oldOutput = Error_SetOutputConsole(&output);
   ILinuxDialog* oldDialog = LinuxDialog_Set(&dialog);
-  g_PendingRoom = ROOM_PENDING_NONE;
+  pendingRoom.Set(ROOM_PENDING_NONE);
   ShowError("first", false);
   EXPECT_TRUE(Error_IsAborting());
   EXPECT_EQ(g_PendingRoom, ROOM_PENDING_ABORT);
@@ -85,7 +86,7 @@ TEST(ShowErrorTest, AnAbortedErrorEndsTheRunOnce) {
   EXPECT_EQ(output.text, "ERROR!!! :: first\n") << "nothing is shown while aborting";
   EXPECT_STREQ(Error_GetLastText(), "first");
   Error_ResetState();
-  g_PendingRoom = ROOM_PENDING_NONE;
+  pendingRoom.Set(ROOM_PENDING_NONE);
   LinuxDialog_Set(oldDialog);
   Error_SetOutputConsole(oldOutput);
 }

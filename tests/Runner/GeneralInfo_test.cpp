@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Text.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Javascript/JS_Property.h"
@@ -208,6 +209,8 @@ TEST_F(LoaderTest, ALanguageChunkWithoutEntriesLeavesTheTableEmpty) {
 // --- options.ini ---
 
 TEST(OptionsIniTest, BooleansAndTheKeysTheCommandLineOverrides) {
+  ScopedSwitch physicsCheckHook(g_PhysicsCheckHook);
+  ScopedSwitch options(g_Options);
   const ScopedSwitch margin(g_SleepMargin);
   const struct {
     const char* text;
@@ -225,7 +228,7 @@ TEST(OptionsIniTest, BooleansAndTheKeysTheCommandLineOverrides) {
   const PhysicsCheckHook quiet = g_PhysicsCheckHook;
   Options_ReadIni(ini);
   EXPECT_EQ(g_PhysicsCheckHook, &ErrorHook_Report) << "debugging reports refused physics values";
-  g_PhysicsCheckHook = quiet;
+  physicsCheckHook.Set(quiet);
   EXPECT_EQ(g_Options.vertexBufferMethod, 2);
   EXPECT_TRUE(g_Options.alternateSync);
   EXPECT_EQ(g_SleepMargin, 0) << "a negative margin becomes 0; the lower-case section is another one";
@@ -239,12 +242,13 @@ TEST(OptionsIniTest, BooleansAndTheKeysTheCommandLineOverrides) {
   EXPECT_EQ(g_SleepMargin, 5);
   CommandLine_Reset();
   Options_SetDefaults();
-  g_Options = COptions{};
+  options.Set(COptions{});
 }
 
 // The limits outside input meets: whole numbers of 1 or more take effect,
 // anything else keeps what was set.
 TEST(OptionsIniTest, TheLimitsSectionBoundsTransfersAndArchives) {
+  ScopedSwitch options(g_Options);
   const HttpTimeLimits times = Http_GetTimeLimits();
   const UnzipLimits unzip = Run_GetUnzipLimits();
   EXPECT_EQ(times.transferMs, 600000) << "ten minutes unless options.ini says otherwise";
@@ -270,7 +274,7 @@ TEST(OptionsIniTest, TheLimitsSectionBoundsTransfersAndArchives) {
   Run_SetUnzipLimits(unzip);
   CommandLine_Reset();
   Options_SetDefaults();
-  g_Options = COptions{};
+  options.Set(COptions{});
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ class LoaderTest : public ::testing::Test {
     CommandLine_Reset();
     EXPECT_EQ(GC_GetRegisteredCount(), 0);
     Runner_ResetSwitches();
-    g_AbortOnError = false;
+    m_abortOnError.Set(false);
     Error_ResetState();
     LinuxDialog_Set(m_oldDialog);
     Runner_SetExitFunction(m_oldExit);
@@ -121,4 +121,5 @@ class LoaderTest : public ::testing::Test {
   RunnerExitFunction m_oldExit = nullptr;
   ILinuxDialog* m_oldDialog = nullptr;
   SilentDialog m_dialog;
+  ScopedSwitch<bool> m_abortOnError{g_AbortOnError};
 };

@@ -85,7 +85,8 @@ class WindowTest : public ::testing::Test {
     LinuxWindow_Destroy();
     IO_End();
     InputPlatform_Set(m_previousInput);
-    g_GameRunning = g_QuitRequested = false;
+    m_gameRunning.Set(false);
+    m_quitRequested.Set(false);
     IO_Clear();
   }
 
@@ -106,6 +107,8 @@ class WindowTest : public ::testing::Test {
   bool m_altEnter = true;
   CFakeInputPlatform m_input;
   IInputPlatform* m_previousInput = nullptr;
+  ScopedSwitch<bool> m_gameRunning{g_GameRunning};
+  ScopedSwitch<bool> m_quitRequested{g_QuitRequested};
 };
 
 TEST_F(WindowTest, HandsOutTheSDLWindowAndItsSize) {
@@ -135,7 +138,7 @@ TEST_F(WindowTest, CtrlAndAltAlsoGiveTheirSideKeys) {
 }
 
 TEST_F(WindowTest, AltF4AndClosingEndTheLoop) {
-  g_GameRunning = true;
+  ScopedSwitch gameRunning(g_GameRunning, true);
   LinuxWindow_HandleEvent(Key(SDLK_F4, true, KMOD_LALT));
   LinuxWindow_PumpMessages();
   EXPECT_FALSE(g_GameRunning);

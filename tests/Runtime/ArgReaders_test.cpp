@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Text.h"
@@ -160,7 +162,7 @@ TEST_F(ArgReadersTest, EveryKindOfEveryReader) {
     SCOPED_TRACE("row " + std::to_string(row++));
     RValue arg = Make(r.value);
     double got = 0;
-    EXPECT_EQ(ErrorOf([&] { got = Read(r.reader, &arg, 0); }), r.message);
+    EXPECT_EQ(Test_ErrorText([&] { got = Read(r.reader, &arg, 0); }), r.message);
     if (!*r.message) {
       EXPECT_EQ(got, r.expected);
     }
@@ -203,7 +205,7 @@ TEST_F(ArgReadersTest, TextsOfEveryKind) {
       expected = printed.text();
     }
     std::string got;
-    EXPECT_EQ(ErrorOf([&] { got = Arg_GetString(&arg, 0); }), r.message);
+    EXPECT_EQ(Test_ErrorText([&] { got = Arg_GetString(&arg, 0); }), r.message);
     if (!*r.message) {
       EXPECT_EQ(got, expected);
     }
@@ -243,7 +245,7 @@ TEST_F(ArgReadersTest, NanFromAnObjectNamesNoText) {
   };
   object->AddObject("valueOf", valueOf, 0);
   RValue arg = Obj(object);
-  EXPECT_EQ(ErrorOf([&] { Arg_GetInt32(&arg, 0); }),
+  EXPECT_EQ(Test_ErrorText([&] { Arg_GetInt32(&arg, 0); }),
             "draw_text argument 1 unable to convert to integer, result is nan");
   CollectedErrors quiet;
   EXPECT_EQ(Arg_GetInt32(&arg, 0), 0);
@@ -255,12 +257,12 @@ void DrawText(RValue& result, QZObjectBase*, QZObjectBase*, int, RValue* args) {
 }
 
 TEST_F(ArgReadersTest, DrawTextWithAnArrayAsItsThirdArgument) {
-  g_CurrentBuiltin = nullptr;
+  ScopedSwitch currentBuiltin(g_CurrentBuiltin, nullptr);
   runtime_test::BuiltinTable table({{"draw_text", DrawText}});
   RValue x = Real(10), y = Real(20), array = Build(K(RVK_ARRAY));
   RValue* args[] = {&x, &y, &array};
   ScopedRValue result;
-  EXPECT_EQ(ErrorOf([&] { Function_CallBuiltin(nullptr, nullptr, result.value(), 3, 0, args); }),
+  EXPECT_EQ(Test_ErrorText([&] { Function_CallBuiltin(nullptr, nullptr, result.value(), 3, 0, args); }),
             "draw_text argument 3 incorrect type (array) expecting a String (QZGS)");
   EXPECT_EQ(g_CurrentBuiltin, nullptr);
 }

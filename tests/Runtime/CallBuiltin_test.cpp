@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Guard.h"
 #include "Files/Code/Code_Runtime.h"
@@ -80,6 +82,7 @@ std::vector<RValue> OddValues(Str& text) {
 }
 
 TEST_F(CallBuiltinTest, ArgumentsArriveAsContiguousBitCopiesWithTheRecordCurrent) {
+  ScopedSwitch currentBuiltin(g_CurrentBuiltin);
   for (int argc : {6, 40}) {  // on the native stack, and past it
     SCOPED_TRACE(argc);
     Str text("shared");
@@ -90,13 +93,13 @@ TEST_F(CallBuiltinTest, ArgumentsArriveAsContiguousBitCopiesWithTheRecordCurrent
     for (RValue& v : values) pointers.push_back(&v);
 
     BuiltinFunctionRecord outer{};
-    g_CurrentBuiltin = &outer;
+    currentBuiltin.Set(&outer);
     ScopedRValue result;
     EXPECT_EQ(Function_CallBuiltin(m_self, m_other, result.value(), argc, 0, pointers.data()), result.value());
 
     EXPECT_EQ(s_seen.current, &g_BuiltinFunctions.records[0]);
     EXPECT_EQ(g_CurrentBuiltin, &outer);
-    g_CurrentBuiltin = nullptr;
+    currentBuiltin.Set(nullptr);
     EXPECT_EQ(s_seen.self, m_self);
     EXPECT_EQ(s_seen.other, m_other);
     ASSERT_EQ(s_seen.values.size(), size_t(argc));
@@ -126,8 +129,9 @@ TEST_F(CallBuiltinTest, TheOldResultIsReleasedBeforeTheCall) {
 }
 
 TEST_F(CallBuiltinTest, NestedAndThrowingCallsRestoreTheCurrentBuiltin) {
+  ScopedSwitch currentBuiltin(g_CurrentBuiltin);
   BuiltinFunctionRecord outer{};
-  g_CurrentBuiltin = &outer;
+  currentBuiltin.Set(&outer);
   ScopedRValue result;
   Function_CallBuiltin(m_self, m_other, result.value(), 0, 1, nullptr);
   EXPECT_EQ(s_seen.current, &g_BuiltinFunctions.records[0]);
@@ -136,9 +140,9 @@ TEST_F(CallBuiltinTest, NestedAndThrowingCallsRestoreTheCurrentBuiltin) {
 
   Str message("100% wrong %s");
   RValue* args[] = {message.get()};
-  EXPECT_EQ(ErrorOf([&] { Function_CallBuiltin(m_self, m_other, result.value(), 1, 2, args); }), "100% wrong %s");
+  EXPECT_EQ(Test_ErrorText([&] { Function_CallBuiltin(m_self, m_other, result.value(), 1, 2, args); }), "100% wrong %s");
   EXPECT_EQ(g_CurrentBuiltin, &outer);
-  g_CurrentBuiltin = nullptr;
+  currentBuiltin.Set(nullptr);
 }
 
 TEST_F(CallBuiltinTest, AnIndexOutsideTheTableIsAnInvalidFunction) {
@@ -146,7 +150,7 @@ TEST_F(CallBuiltinTest, AnIndexOutsideTheTableIsAnInvalidFunction) {
     SCOPED_TRACE(index);
     ScopedRValue result;
     RValue_SetReal(result.value(), 9);
-    EXPECT_EQ(ErrorOf([&] { Function_CallBuiltin(m_self, m_other, result.value(), 0, index, nullptr); }),
+    EXPECT_EQ(Test_ErrorText([&] { Function_CallBuiltin(m_self, m_other, result.value(), 0, index, nullptr); }),
               "attempting to call invalid function with script index " + std::to_string(index));
     CollectedErrors quiet;
     RValue_SetReal(result.value(), 9);
@@ -189,7 +193,7 @@ TEST_F(CallBuiltinTest, ByNameResolvesToTheBuiltinOnce) {
 TEST_F(CallBuiltinTest, ByNameWithoutSuchABuiltinIsAnInvalidFunction) {
   CBuiltinRef late("registered_late");
   ScopedRValue result;
-  EXPECT_EQ(ErrorOf([&] { late.Call(m_self, m_other, result.value(), 0, nullptr); }),
+  EXPECT_EQ(Test_ErrorText([&] { late.Call(m_self, m_other, result.value(), 0, nullptr); }),
             "attempting to call invalid function with script index -1");
   Function_Add("registered_late", Record, 0, 0);
   late.Call(m_self, m_other, result.value(), 0, nullptr);

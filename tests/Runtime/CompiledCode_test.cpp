@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Guard.h"
@@ -154,8 +156,9 @@ TEST_F(CompiledCodeTest, MissingArgumentsReadAsTheUndefinedValue) {
 }
 
 TEST_F(CompiledCodeTest, EntryStampsTheArrayOwnerLinksTheRecordAndClearsTheResult) {
+  ScopedSwitch arrayOwner(g_ArrayOwner);
   QZObjectBase* self = NewStruct();
-  g_ArrayOwner = 0;
+  arrayOwner.Set(0);
   RValue result = Int32(77);
   result.flags = 0xFF;
   {
@@ -195,18 +198,19 @@ TEST_F(CompiledCodeTest, WithRunsTheBodyForEachInstanceOfTheObjectLastFirst) {
 }
 
 TEST_F(CompiledCodeTest, ARaisedErrorUnwindsFramesLocalsAndWithStatements) {
+  ScopedSwitch callStackHead(g_CallStackHead);
   runtime_test::FakeInstances instances;
   instances.active = {NewStruct(), NewStruct(), NewStruct()};
   CallStackRecord caller{nullptr, "vrs_Script_caller", 12};
-  g_CallStackHead = &caller;
+  callStackHead.Set(&caller);
   Str message("hit for 100% of %s");
   RValue* args[] = {message.get()};
   ScopedRValue result;
-  EXPECT_EQ(ErrorOf([&] { vrs_Script_scr_fail(nullptr, nullptr, result.value(), 1, args); }), "hit for 100% of %s");
+  EXPECT_EQ(Test_ErrorText([&] { vrs_Script_scr_fail(nullptr, nullptr, result.value(), 1, args); }), "hit for 100% of %s");
   EXPECT_EQ(g_CallStackHead, &caller);
   EXPECT_EQ(message.get()->str->refs.load(), 1) << "the local copy was released";
   EXPECT_EQ(g_CurrentBuiltin, nullptr);
-  g_CallStackHead = nullptr;
+  callStackHead.Set(nullptr);
 }
 
 }  // namespace

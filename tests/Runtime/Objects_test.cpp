@@ -2,6 +2,7 @@
 // entries, on a live collector.
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
@@ -14,13 +15,14 @@ class RuntimeObjectsTest : public GCTest {
  protected:
   void TearDown() override {
     Variable_BuiltIn_Free();
-    g_InstanceSlotCount = 0;
+    m_instanceSlotCount.Set(0);
     GCTest::TearDown();
   }
+  ScopedSwitch<int> m_instanceSlotCount{g_InstanceSlotCount};
 };
 
 TEST_F(RuntimeObjectsTest, StructCreateMakesAnEmptyRegisteredStruct) {
-  g_InstanceSlotCount = 12;
+  ScopedSwitch instanceSlotCount(g_InstanceSlotCount, 12);
   RValue out;
   out.flags = 0xFF;
   Struct_Create(&out);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Code_Guard.h"
 #include "Files/Code/Code_With.h"
 #include "RuntimeTestUtil.h"
@@ -136,7 +137,7 @@ TEST_F(WithTest, OtherKindsAreAnInvalidReference) {
   RValue array = Make(RVK_ARRAY);
   for (RValue target : {Undefined(), array, Ptr(X), Make(RVK_NULL), Unset()}) {
     SCOPED_TRACE(target.kind);
-    EXPECT_EQ(ErrorOf([&] { RunWith(target); }), "invalid with reference");
+    EXPECT_EQ(Test_ErrorText([&] { RunWith(target); }), "invalid with reference");
     CollectedErrors quiet;
     Run run = RunWith(target);
     EXPECT_EQ(run.passes, 0) << "no pass on what is not an object";

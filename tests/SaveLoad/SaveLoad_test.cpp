@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
@@ -75,14 +76,14 @@ class SaveLoadTest : public SaveLoadGame {
 };
 
 TEST_F(SaveLoadTest, ALoadBringsBackTheSavedRoomWithoutItsEvents) {
-  g_Score = 42;
+  ScopedSwitch score(g_Score, 42);
   Find(kSaved)->SetPosition(15, 25);
   const int32_t buffer = SaveToBuffer();
   const int32_t lastId = Room_GetLastInstanceId();
   SwitchRoom(1);
   ASSERT_EQ(Find(kSaved), nullptr);
   ASSERT_NE(Find(kSecondRoom), nullptr);
-  g_Score = 7;
+  score.Set(7);
   Room_SetLastInstanceId(lastId + 50);
   g_HandlerCalls.clear();
   ASSERT_TRUE(LoadBuffer(buffer));
@@ -106,9 +107,9 @@ TEST_F(SaveLoadTest, ALoadBringsBackTheSavedRoomWithoutItsEvents) {
 }
 
 TEST_F(SaveLoadTest, AQueuedLoadRunsAtTheStartOfTheNextStep) {
-  g_Score = 42;
+  ScopedSwitch score(g_Score, 42);
   const int32_t buffer = SaveToBuffer();
-  g_Score = 3;
+  score.Set(3);
   Call("game_load_buffer", {Real(buffer)});
   EXPECT_EQ(g_Score, 3) << "queued, not loaded";
   Run_Step();
@@ -118,9 +119,10 @@ TEST_F(SaveLoadTest, AQueuedLoadRunsAtTheStartOfTheNextStep) {
 }
 
 TEST_F(SaveLoadTest, AForeignVersionIsRefusedBeforeAnythingIsReplaced) {
+  ScopedSwitch score(g_Score);
   const int32_t buffer = SaveToBuffer();
   PutS32(buffer, 0, 851);
-  g_Score = 5;
+  score.Set(5);
   Find(kSaved)->SetPosition(70, 80);
   CInstance* before = Find(kSaved);
   EXPECT_FALSE(LoadBuffer(buffer));
@@ -132,7 +134,7 @@ TEST_F(SaveLoadTest, AForeignVersionIsRefusedBeforeAnythingIsReplaced) {
 // Each damage is found after the load began replacing the state; the state
 // saved before the load comes back.
 TEST_F(SaveLoadTest, ADamagedSaveLosesNothing) {
-  g_Score = 42;
+  ScopedSwitch score(g_Score, 42);
   const int32_t good = SaveToBuffer();
   const int32_t slots = SlotCountOffset();
   const int32_t used = Buffer_Get(good)->UsedSize();
@@ -150,7 +152,7 @@ TEST_F(SaveLoadTest, ADamagedSaveLosesNothing) {
     const int32_t damaged = Buffer_Create(used, BUFFER_KIND_GROW, 1);
     Buffer_Get(good)->Copy(0, used, Buffer_Get(damaged), 0);
     c.damage(damaged);
-    g_Score = 5;
+    score.Set(5);
     Find(kSaved)->SetPosition(70, 80);
     g_HandlerCalls.clear();
     EXPECT_FALSE(LoadBuffer(damaged)) << c.name;
@@ -161,6 +163,7 @@ TEST_F(SaveLoadTest, ADamagedSaveLosesNothing) {
 }
 
 TEST_F(SaveLoadTest, GlobalsOfAnotherGameRaiseAndLoseNothing) {
+  ScopedSwitch score(g_Score);
   const int32_t buffer = SaveToBuffer();
   Buffer_Standard records(64, BUFFER_KIND_GROW, 1);
   const int32_t globals = SlotCountOffset();
@@ -168,7 +171,7 @@ TEST_F(SaveLoadTest, GlobalsOfAnotherGameRaiseAndLoseNothing) {
   CameraManager_Serialise(&records);
   PutS32(buffer, globals - records.Position(), g_GlobalCount + 3);
 
-  g_Score = 5;
+  score.Set(5);
   Find(kSaved)->SetPosition(70, 80);
   g_HandlerCalls.clear();
   Call("game_load_buffer", {Real(buffer)});
@@ -183,21 +186,22 @@ TEST_F(SaveLoadTest, GlobalsOfAnotherGameRaiseAndLoseNothing) {
 }
 
 TEST_F(SaveLoadTest, FilesAndTheQueue) {
-  g_Score = 1;
+  ScopedSwitch pendingRoom(g_PendingRoom);
+  ScopedSwitch score(g_Score, 1);
   Call("game_save", {Text("a.sav")});
-  g_Score = 2;
+  score.Set(2);
   Call("game_save", {Text("b.sav")});
   std::ifstream file(m_folder + "/a.sav", std::ios::binary);
   int32_t version = 0;
   file.read(reinterpret_cast<char*>(&version), 4);
   EXPECT_EQ(version, GAME_SAVE_VERSION) << "written to the save area";
 
-  g_Score = 3;
+  score.Set(3);
   Call("game_load", {Text("a.sav")});
   EXPECT_EQ(g_PendingRoom, ROOM_PENDING_LOAD);
   Call("game_load", {Text("b.sav")});
   EXPECT_NE(debug.text.find("WARNING: Load game being ignored due to load game already queued\n"), std::string::npos);
-  g_PendingRoom = ROOM_PENDING_NONE;
+  pendingRoom.Set(ROOM_PENDING_NONE);
   GameLoad_QueueRequested();  // what the frame does with -300
   EXPECT_EQ(g_Score, 3);
   EXPECT_TRUE(GameLoad_Process());

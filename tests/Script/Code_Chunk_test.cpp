@@ -1,3 +1,4 @@
+#include "Common/RunnerState.h"
 // CODE entries of bytecode code, read within the image's bytes.
 #include "Script/ScriptTest.h"
 
@@ -32,6 +33,7 @@ class CodeChunkTest : public ScriptTest {
 }  // namespace
 
 TEST_F(CodeChunkTest, EntriesOfBothFormatsAreRead) {
+  ScopedSwitch compiledCodeFlag(g_CompiledCodeFlag);
   CCodeChunk newer = Chunk({m_newEntry}, true);
   CCodeEntryInfo info;
   ASSERT_TRUE(Code_ReadEntry(&newer, 0, &info));
@@ -50,7 +52,7 @@ TEST_F(CodeChunkTest, EntriesOfBothFormatsAreRead) {
   EXPECT_EQ(info.localsCount, 0);
 
   // A bytecode entry takes its description from the chunk.
-  g_CompiledCodeFlag = false;
+  compiledCodeFlag.Set(false);
   newer = Chunk({m_newEntry}, true);
   Code_SetChunk(&newer);
   CCode code(static_cast<int>(0u | CODE_INDEX_UNLISTED), 0);

@@ -1,5 +1,6 @@
 // Code entries: construction from the link record or the CODE chunk, the
 // code list and table, running entries, and function objects.
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/RefCountedString.h"
 #include "Script/ScriptTest.h"
@@ -50,6 +51,7 @@ TEST_F(CodeEntryTest, TheListHoldsEntriesWithoutBit31NewestFirst) {
 }
 
 TEST_F(CodeEntryTest, ExecuteCallsEachFormWithItsOwnSignature) {
+  ScopedSwitch codeExecutionDisabled(g_CodeExecutionDisabled);
   QZObjectBase* self = NewStruct();
   QZObjectBase* other = NewStruct();
   ScopedRValue result;
@@ -77,7 +79,7 @@ TEST_F(CodeEntryTest, ExecuteCallsEachFormWithItsOwnSignature) {
   EXPECT_EQ(result->str, constant.m_value.str);
 
   int calls = g_ScriptCall.calls;
-  g_CodeExecutionDisabled = true;
+  codeExecutionDisabled.Set(true);
   EXPECT_TRUE(Code_ExecuteForValue(self, other, &script, result.value(), 0));
   EXPECT_EQ(g_ScriptCall.calls, calls);
 }

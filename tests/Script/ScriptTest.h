@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
@@ -32,8 +33,8 @@ class ScriptTest : public GCTest {
     RunnerFreeGame();
     Code_Listing_Free();
     Code_SetChunk(nullptr);
-    g_CompiledCodeFlag = true;
-    g_CodeExecutionDisabled = false;
+    m_compiledCodeFlag.Set(true);
+    m_codeExecutionDisabled.Set(false);
     Console_SetDebug(m_previousConsole);
     GCTest::TearDown();
   }
@@ -46,4 +47,6 @@ class ScriptTest : public GCTest {
   CaptureConsole m_console;
   tagIConsole* m_previousConsole = nullptr;
   GameDataBuilder m_data;
+  ScopedSwitch<bool> m_compiledCodeFlag{g_CompiledCodeFlag};
+  ScopedSwitch<bool> m_codeExecutionDisabled{g_CodeExecutionDisabled};
 };

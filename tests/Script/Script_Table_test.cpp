@@ -203,6 +203,7 @@ TEST_F(ScriptTest, PerformRunsACompiledScriptWithPointersToTheValues) {
 }
 
 TEST_F(ScriptTest, FindByFunctionAndByCodeIndex) {
+  ScopedSwitch compiledCodeFlag(g_CompiledCodeFlag);
   m_data.SetScripts({{"vrs_Script_Make", CodeIndex("vrs_Script_Make")},
                      {"vrs_Script_Echo", CodeIndex("vrs_Script_Echo")},
                      {"vrs_Script_Echo2", CodeIndex("vrs_Script_Echo")}});
@@ -217,7 +218,7 @@ TEST_F(ScriptTest, FindByFunctionAndByCodeIndex) {
   Script_Init();
 
   // Bytecode mode: each script gets a code entry of its own.
-  g_CompiledCodeFlag = false;
+  compiledCodeFlag.Set(false);
   CCodeChunk chunk{m_data.Image(), m_data.Size(), nullptr, 0, true};
   Code_SetChunk(&chunk);
   m_data.SetScripts({{"a", 5}, {"b", 6 | SCRIPT_CODE_CONSTRUCTOR}});

@@ -11,10 +11,10 @@
 
 class SequenceMemoryTest : public ::testing::Test {
  protected:
-  void SetUp() override { TestCollector_Start(); }
+  void SetUp() override { m_collector.Start(); }
   void TearDown() override {
     Sequence_Shutdown();
-    TestCollector_Stop();
+    m_collector.Stop();
   }
 
   // A keyframe of one payload on channel 0 (the store takes the map).
@@ -30,4 +30,7 @@ class SequenceMemoryTest : public ::testing::Test {
     }
     return key;
   }
+
+ private:
+  CTestCollector m_collector;
 };

@@ -351,6 +351,16 @@ TEST_F(SequenceFileTest, RoomSequenceListMakesALayer) {
   TearDown();
   SetUp();
   EXPECT_FALSE(LoadChunks(R"({"tag": "ROOM", "rooms": [{"name": "r", "level": 3, "sequence_list_count": 90000}]})"));
+  // A count of 0 or below places nothing, whatever words follow it.
+  for (const char* count : {"0", "-1", "-2147483648"}) {
+    SCOPED_TRACE(count);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(LoadChunks(std::string(R"({"tag": "SEQN", "sequences": [{"name": "s0"}]},
+        {"tag": "ROOM", "rooms": [{"name": "r", "level": 3, "sequence_list": [0], "sequence_list_count": )") +
+                           count + "}]}"));
+    EXPECT_EQ(Room_Get(0)->layers.first, nullptr);
+  }
 }
 
 TEST_F(SequenceFileTest, SpriteCarriesAWholeSequence) {

@@ -314,6 +314,38 @@ TEST_F(SequenceMemoryTest, ParameterSamplesOfPlainKeys) {
   }
 }
 
+// A colour track's channels pack as bytes: truncated, and held at 0 and
+// 255 whatever a curve gives.
+TEST_F(SequenceMemoryTest, ColourChannelsPackAsBytesWhateverTheCurveGives) {
+  const struct {
+    float value;
+    uint32_t word;
+  } kRows[] = {{127.5f, 0x7F7F7F7Fu}, {255, 0xFFFFFFFFu}, {1e12f, 0xFFFFFFFFu}, {-3, 0u}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.value);
+    auto* track = static_cast<CSequenceColorTrack*>(SequenceTrack_New(TRACK_COLOUR));
+    CSequenceKeepAlive keepTrack(track);
+    auto* channel = new CAnimCurveChannel();
+    auto** points = static_cast<CCurvePoint**>(QZ_ALLOC(sizeof(CCurvePoint*) * 2));
+    for (int i = 0; i < 2; ++i) {
+      points[i] = new CCurvePoint();
+      points[i]->posx = static_cast<float>(i);
+      points[i]->value = row.value;
+    }
+    channel->SetPoints(points, 2);
+    auto* curve = new CAnimCurve();
+    auto** channels = static_cast<CAnimCurveChannel**>(QZ_ALLOC(sizeof(CAnimCurveChannel*)));
+    channels[0] = channel;
+    curve->SetChannels(channels, 1);
+    auto* key = Add<CColorTrackKey>(track->keyframes, 0, 10);
+    key->embeddedCurve = 1;
+    key->curve = curve;
+    uint32_t word = 0x12345678u;
+    ASSERT_TRUE(track->EvaluateColour(5, 60, &word));
+    EXPECT_EQ(word, row.word);
+  }
+}
+
 TEST_F(SequenceMemoryTest, TrackRegistryForgetsCollectedTracks) {
   CSequenceBaseTrack* a = SequenceTrack_New(TRACK_GROUP);
   CSequenceBaseTrack* b = SequenceTrack_New(TRACK_GROUP);
@@ -338,6 +370,70 @@ TEST_F(SequenceMemoryTest, TrackRegistryForgetsCollectedTracks) {
   auto* real = static_cast<CSequenceParameterTrack*>(SequenceTrack_New(TRACK_REAL));
   CSequenceKeepAlive keepReal(real);
   EXPECT_FALSE(real->KeyframesChangedSince(real->keyframes->changeStamp));
+}
+
+// A track's keyframes passed by a head, at the sequence's rate times a
+// factor: a negative rate plays the other way; a link reads its target's.
+TEST_F(SequenceMemoryTest, TrackKeyframesInRangeFollowTheRateAndTheLinks) {
+  CSequence* s = Sequence_Create();
+  s->length = 60;
+  auto* target = SequenceTrack_New(TRACK_SEQUENCE);
+  CSequenceKeepAlive keepTarget(target);
+  Add<CSequenceTrackKey>(target->GetOwnKeyframeStore(), 0, 5);
+  Add<CSequenceTrackKey>(target->GetOwnKeyframeStore(), 10, 0);
+  Add<CSequenceTrackKey>(target->GetOwnKeyframeStore(), 20, 10);
+  auto* linked = SequenceTrack_New(TRACK_SEQUENCE);
+  CSequenceKeepAlive keepLinked(linked);
+  linked->AddTag(new TagLink(target->trackId));
+  auto* group = SequenceTrack_New(TRACK_GROUP);
+  CSequenceKeepAlive keepGroup(group);
+  const struct {
+    CSequenceBaseTrack* track;
+    int32_t loopMode;
+    float to, from, direction, factor;
+    bool found;
+    int32_t first[2], last[2];
+  } kRows[] = {
+      {target, 0, 10, 0, 1, 1, true, {0, -1}, {0, -1}},
+      {target, 0, 0, 10, 1, -1, true, {1, -1}, {0, -1}},  // a negative rate runs backwards
+      {target, 0, 0, 10, -1, -1, true, {0, -1}, {0, -1}},  // read forwards: B starts at the end
+      {linked, 0, 21, 9, 1, 1, true, {1, -1}, {2, -1}},
+      {target, 1, 3, 55, 1, 1, true, {-1, 0}, {-1, 0}},  // looped past the end: the second leg
+      {group, 0, 10, 0, 1, 1, false, {-1, -1}, {-1, -1}},
+      {nullptr, 0, 10, 0, 1, 1, false, {-1, -1}, {-1, -1}},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(testing::Message() << row.from << " -> " << row.to << " x" << row.factor);
+    s->loopMode = row.loopMode;
+    CKeyframeRanges r;
+    EXPECT_EQ(Sequence_GetTrackKeyframesInRange(row.to, row.from, row.direction, row.factor, row.track, s, &r),
+              row.found);
+    for (int leg = 0; leg < 2; ++leg) {
+      EXPECT_EQ(r.first[leg], row.first[leg]) << leg;
+      EXPECT_EQ(r.last[leg], row.last[leg]) << leg;
+    }
+  }
+  CKeyframeRanges r;
+  EXPECT_FALSE(Sequence_GetTrackKeyframesInRange(10, 0, 1, 1, target, nullptr, &r));
+}
+
+// A sprite-frames track's image index runs towards the next key's image;
+// the key is found by the store's search, also once a script has made a
+// key overlap the next.
+TEST_F(SequenceMemoryTest, SpriteFramesImageIndexBlendsTowardsTheNextKey) {
+  auto* track = static_cast<CSequenceSpriteFramesTrack*>(SequenceTrack_New(TRACK_SPRITE_FRAMES));
+  CSequenceKeepAlive keep(track);
+  IKeyframeStore* store = track->GetOwnKeyframeStore();
+  Add<CSpriteFramesTrackKey>(store, 0, 10)->imageIndex = 2;
+  Add<CSpriteFramesTrackKey>(store, 10, 5)->imageIndex = 6;
+  Add<CSpriteFramesTrackKey>(store, 20, 4)->imageIndex = 9;
+  const struct {
+    float t, image;
+  } kRows[] = {{5, 4}, {12, 6.6f}, {21, 9.25f}, {16, -1}, {-1, -1}, {24, -1}};
+  for (const auto& row : kRows) EXPECT_FLOAT_EQ(track->GetImageIndexAt(row.t), row.image) << row.t;
+  store->At(0)->length = 30;  // as a script may: the first key now covers 21 too
+  EXPECT_FLOAT_EQ(track->GetImageIndexAt(21), 9.25f);
+  EXPECT_FLOAT_EQ(track->GetImageIndexAt(5), 4);
 }
 
 // Sequences that play themselves, and instance tracks naming one object

@@ -1,5 +1,6 @@
 // Sequences playing in a running room: their event methods, moments and
 // broadcast messages in the order the steps raise them.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Files/Run/Run_Step.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/Run/Run_FrameTimer.h"
+#include "Files/Sequence/Sequence_Eval.h"
 #include "Files/Sequence/Sequence_Play.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Properties.h"
@@ -204,6 +206,29 @@ TEST_F(SequencePlayTest, InstanceTrackDrivesItsInstanceFrameByFrame) {
   EXPECT_EQ(x->image_blend, 0x00FFFFu) << std::hex << x->image_blend;
   EXPECT_NEAR(x->image_alpha, 0.5f, 0.003f);
 }
+// A colour component a script made no number gives the driven instance a
+// blend byte of 0.
+TEST_F(SequencePlayTest, AnInstanceTrackTakesAColourThatIsNoNumberAsZero) {
+  Start(R"({"name": "seqN", "length": 20, "speed": 0, "speed_type": 1, "loop": 0, "tracks": [
+      {"type": "InstanceTrack", "name": "objListen", "keyframes": [{"frame": 0, "length": 10, "keys": [{"object": 0}]}],
+       "tracks": [
+         {"type": "ColourTrack", "name": "blend_multiply", "sub_type": 10, "interpolation": 0, "keyframes": [
+           {"frame": 0, "keys": [{"channel": 0, "colour": 4294967295}, {"channel": 1, "colour": 4294967295},
+                                 {"channel": 2, "colour": 4294967295}, {"channel": 3, "colour": 4294967295}]}]}]}]})");
+  Steps(1);
+  auto* e = static_cast<CLayerSequenceElement*>(Layer_GetElementById(g_CurrentRoom, ElementId()));
+  ASSERT_NE(e, nullptr);
+  CSequenceInstance* si = SequenceInstance_Get(e->sequenceInstanceId);
+  ASSERT_TRUE(si && si->firstEvalNode);
+  TrackEvalNode* node = si->firstEvalNode;
+  CInstance* x = Instance_Find(node->assetIndex);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->image_blend, 0xFFFFFFu);
+  node->colourMultiply[0] = NAN;  // red; the head stands still, so it is not recomputed
+  Steps(1);
+  EXPECT_EQ(x->image_blend, 0xFFFF00u) << std::hex << x->image_blend;
+}
+
 // A sequence key plays its sequence from the key's frame, at the inner
 // sequence's speed: the inner head is (head - 30) x 0.5.
 TEST_F(SequencePlayTest, NestedSequenceRunsFromItsKeyAtItsOwnSpeed) {

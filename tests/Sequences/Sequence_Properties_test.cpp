@@ -6,6 +6,7 @@
 
 #include "Common/CallBuiltin.h"
 #include "Common/CaptureConsole.h"
+#include "Common/ErrorText.h"
 #include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Variable.h"
@@ -65,23 +66,15 @@ class SequencePropertiesTest : public SequenceFileTest {
   }
   // The error the write raised, or "".
   static std::string Set(QZObjectBase* o, const char* name, RValue value, int32_t index = ARRAY_INDEX_NONE) {
-    std::string error;
-    try {
-      Variable_SetOnObject(o, Code_Variable_GetId(o, name), index, &value);
-    } catch (const QZVRSException& e) {
-      error = e.Message();
-    }
+    const std::string error =
+        Test_ErrorText([&] { Variable_SetOnObject(o, Code_Variable_GetId(o, name), index, &value); });
     RValue_Release(&value);
     return error;
   }
   static std::string ReadError(QZObjectBase* o, const char* name, int32_t index) {
     RValue out = RValue_MakeUnset();
-    std::string error;
-    try {
-      Variable_GetFromObject(o, Code_Variable_GetId(o, name), index, &out, false, false);
-    } catch (const QZVRSException& e) {
-      error = e.Message();
-    }
+    const std::string error =
+        Test_ErrorText([&] { Variable_GetFromObject(o, Code_Variable_GetId(o, name), index, &out, false, false); });
     RValue_Release(&out);
     return error;
   }

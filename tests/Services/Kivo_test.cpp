@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "Common/RunnerState.h"
 #include "Files/Debug/Debug_Eval.h"
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
@@ -183,9 +184,11 @@ int RegisteredCount(const char* name) {
 class KivoTest : public ServicesTest {};
 
 TEST_F(KivoTest, EveryFixedAnswerWithItsCountGivesItsResultAndText) {
-  g_AsyncRequestId = 7;
-  g_GeneralInfo = CGeneralInfo{};
-  g_GeneralInfo.configName = "Default";
+  ScopedSwitch generalInfo(g_GeneralInfo);
+  ScopedSwitch configNameSwitch(g_GeneralInfo.configName);
+  ScopedSwitch asyncRequestId(g_AsyncRequestId, 7);
+  generalInfo.Set(CGeneralInfo{});
+  configNameSwitch.Set("Default");
   std::map<std::string, int> seen;
   for (const CCase& c : kFixedAnswers) {
     SCOPED_TRACE(std::string(c.name) + "(" + c.args + ")");
@@ -322,22 +325,24 @@ TEST_F(KivoTest, MouseButtonsAnswerForTheSystemMouseOnly) {
 
 TEST_F(KivoTest, MouseToGUIGoesThroughTheWindowToGUIMatrix) {
   GUI_Reset();
-  g_MouseRawX[3] = 10;
-  g_MouseRawY[3] = 20;
+  ScopedSwitch rawX(g_MouseRawX[3], 10);
+  ScopedSwitch rawY(g_MouseRawY[3], 20);
   EXPECT_EQ(Text("device_mouse_x_to_gui(3)"), "10") << "the identity before any GUI pass";
   EXPECT_EQ(Text("device_mouse_y_to_gui(3)"), "20");
   float gx = 0, gy = 0;
   Display_TransformPoint(10.5f, 20.25f, &gx, &gy);
   EXPECT_FLOAT_EQ(gx, 10.5f) << "not rounded";
   EXPECT_FLOAT_EQ(gy, 20.25f);
-  g_MouseRawX[3] = g_MouseRawY[3] = 0;
 }
 
 TEST_F(KivoTest, GUISizeAndMaximiseReplaceEachOther) {
+  ScopedSwitch generalInfo(g_GeneralInfo);
+  ScopedSwitch windowWidthSwitch(g_GeneralInfo.windowWidth);
+  ScopedSwitch windowHeightSwitch(g_GeneralInfo.windowHeight);
   GUI_Reset();
-  g_GeneralInfo = CGeneralInfo{};
-  g_GeneralInfo.windowWidth = 640;
-  g_GeneralInfo.windowHeight = 360;
+  generalInfo.Set(CGeneralInfo{});
+  windowWidthSwitch.Set(640);
+  windowHeightSwitch.Set(360);
   EXPECT_EQ(Text("display_get_gui_width()"), "640") << "the game's size until one is set";
   EXPECT_EQ(Text("display_set_gui_size(320, 180)"), "0");
   EXPECT_EQ(Text("display_get_gui_width()"), "320");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Common/RunnerState.h"
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Common/EvalCalls.h"
@@ -25,7 +26,7 @@ class SkeletonDrawTest : public GraphicsTest {
     std::stringstream text;
     text << in.rdbuf();
     m_file = PackFile(text.str());
-    g_DataVersion2 = true;  // the file's major version, as its header would set it
+    m_dataVersion2.Set(true);  // the file's major version, as its header would set it
     GameFile_SetImage(m_file.data(), m_file.size(), false);
     GameFile_WalkChunks(
         m_file.data(), m_file.size(),
@@ -45,13 +46,15 @@ class SkeletonDrawTest : public GraphicsTest {
 
   void TearDown() override {
     Function_Free();
-    g_SkeletonBlendModes = false;
+    m_skeletonBlendModes.Set(false);
     Sprite_FreeAll();
     GraphicsTest::TearDown();
   }
 
   std::vector<uint8_t> m_file;
   CSkeletonSprite* skeleton = nullptr;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
+  ScopedSwitch<bool> m_skeletonBlendModes{g_SkeletonBlendModes};
 };
 
 TEST_F(SkeletonDrawTest, SlotsDrawClippedInDrawOrder) {
@@ -76,12 +79,13 @@ TEST_F(SkeletonDrawTest, SlotsDrawClippedInDrawOrder) {
 }
 
 TEST_F(SkeletonDrawTest, BlendModesSplitTheBatchAndAreRestored) {
+  ScopedSwitch skeletonBlendModes(g_SkeletonBlendModes);
   const uint32_t states[4] = {6, 7, 34, 35};
   uint32_t before[4];
   for (int i = 0; i < 4; ++i) before[i] = GR_State_GetRenderState(states[i]);
   for (bool modes : {false, true}) {
     SCOPED_TRACE(modes);
-    g_SkeletonBlendModes = modes;
+    skeletonBlendModes.Set(modes);
     skeleton->Draw(nullptr, nullptr, 0, 100, 100, 1, 1, 0, 0xFFFFFF, 1, nullptr);
     GR_Batch_Flush();
     EXPECT_EQ(device().draws.size(), modes ? 2u : 1u) << "the additive arm draws apart";
@@ -110,8 +114,9 @@ TEST_F(SkeletonDrawTest, DrawTimeAndCollisionLines) {
 namespace {
 // A concave clip clips by its hull, and says so once.
 TEST_F(SkeletonDrawTest, AConcaveClipClipsByItsHull) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
   Sprite_FreeAll();
-  g_DataVersion2 = true;
+  dataVersion2.Set(true);
   m_file = PackFile(R"({"chunks": [{"tag": "SPRT", "sprites": [{"name": "c", "version": 1, "kind": 2, "skeleton":
       {"version": 2, "atlas": "p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 8, 8\n", "pages": [{"width": 8, "height": 8,
       "data": ""}], "json": {"bones": [{"name": "root"}], "slots": [{"name": "clip", "bone": "root",

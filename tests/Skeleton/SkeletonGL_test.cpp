@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Common/RunnerState.h"
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Primitive.h"
@@ -33,7 +34,7 @@ class SkeletonGLTest : public GLRoomTest {
   }
 
   void TearDown() override {
-    g_SkeletonBlendModes = false;
+    m_skeletonBlendModes.Set(false);
     GLRoomTest::TearDown();
   }
 
@@ -58,6 +59,7 @@ class SkeletonGLTest : public GLRoomTest {
   }
 
   CSkeletonSprite* skeleton = nullptr;
+  ScopedSwitch<bool> m_skeletonBlendModes{g_SkeletonBlendModes};
 };
 
 TEST_F(SkeletonGLTest, WalkFramesAndAMix) {
@@ -79,9 +81,9 @@ TEST_F(SkeletonGLTest, BlendModesClipAndCollisionLines) {
   const std::vector<uint32_t> frame = Frame([&] {
     Draw_SetColour(0x806040);
     GR_Draw_Rectangle(0, 0, 200, 100, false);
-    g_SkeletonBlendModes = true;
+    ScopedSwitch blendModes(g_SkeletonBlendModes, true);
     skeleton->Draw(nullptr, nullptr, 0, 50, 90, 1, 1, 0, 0xFFFFFF, 1, nullptr);
-    g_SkeletonBlendModes = false;
+    blendModes.Set(false);
     skeleton->Draw(nullptr, nullptr, 0, 100, 90, 1, 1, 0, 0xFFFFFF, 1, nullptr);
     Draw_SetColour(0x00FFFF);
     skeleton->DrawCollision(nullptr, 0, 150, 90, 1, 1, 0, 0, Sprite_Get(0));

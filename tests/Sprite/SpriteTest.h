@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
@@ -104,16 +105,5 @@ class AddressSpaceCap {
   rlimit m_old{};
   bool m_held = false;
 };
-
-// The message of the run-time error the call raised, or "no error".
-template <typename Call>
-std::string ErrorOf(Call call) {
-  try {
-    call();
-  } catch (const QZVRSException& e) {
-    return e.Message();
-  }
-  return "no error";
-}
 
 }  // namespace sprite_test

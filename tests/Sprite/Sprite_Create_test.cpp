@@ -158,7 +158,7 @@ TEST_F(SpriteCreateTest, MissingOrUndecodableFilesGiveTheSlotBack) {
     EXPECT_EQ(Sprite_Count(), 0) << "the appended slot is dropped again";
   }
   EXPECT_EQ(Sprite_Add(nullptr, 1, false, false, false, false, 0, 0), -1);
-  EXPECT_NE(ErrorOf([] { Add("fakejpeg", 1); }), "no error") << "damaged JPEG data is a run-time error";
+  EXPECT_NE(Test_ErrorText([] { Add("fakejpeg", 1); }), "") << "damaged JPEG data is a run-time error";
   EXPECT_EQ(Sprite_Count(), 0);
   const int32_t index = Add("same.png", 1);
   EXPECT_EQ(index, 0) << "the next sprite takes the same index";
@@ -354,9 +354,9 @@ TEST_F(SpriteCreateTest, MergeAppendsTheSourceScaledToTheDestination) {
   EXPECT_GE(destination->GetFrameTexture(2), 0);
 
   CSprite none;
-  EXPECT_EQ(ErrorOf([&] { none.Merge(source.get()); }),
+  EXPECT_EQ(Test_ErrorText([&] { none.Merge(source.get()); }),
             "sprite_merge() requires the destination sprite to have been duplicated");
-  EXPECT_EQ(ErrorOf([&] { destination->Merge(&none); }),
+  EXPECT_EQ(Test_ErrorText([&] { destination->Merge(&none); }),
             "sprite_merge() requires the source sprite to have been duplicated");
   EXPECT_EQ(destination->frameCount, 3);
   destination->Merge(destination.get());

@@ -5,6 +5,7 @@
 // table makes once the device exists.
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Runner/Core/Runner_State.h"
@@ -24,7 +25,7 @@ class SpriteDeviceTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    g_DataVersion2 = true;
+    m_dataVersion2.Set(true);
     std::string page;
     char hex[9];
     for (int32_t y = 0; y < 8; ++y)
@@ -70,6 +71,7 @@ class SpriteDeviceTest : public GraphicsTest {
   }
 
   std::vector<uint8_t> m_file;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };
 
 TEST_F(SpriteDeviceTest, FramesAreReadBackIntoTheFullFrame) {
@@ -154,11 +156,11 @@ TEST_F(SpriteDeviceTest, CopiesShareTheFilesEntriesAndCannotBeEdited) {
   EXPECT_FALSE(s->CollisionPoint(0, {0, 0, 5, 4}, 0, 0, 1, 1, 0, 2, 0));
 
   auto made = Strip(2, 2, 1, std::vector<uint32_t>(4, kOpaque));
-  EXPECT_EQ(ErrorOf([&] { s->Merge(made.get()); }),
+  EXPECT_EQ(Test_ErrorText([&] { s->Merge(made.get()); }),
             "sprite_merge() requires the destination sprite to have been duplicated");
-  EXPECT_EQ(ErrorOf([&] { s->SetAlphaFromSprite(made.get()); }),
+  EXPECT_EQ(Test_ErrorText([&] { s->SetAlphaFromSprite(made.get()); }),
             "sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated");
-  EXPECT_EQ(ErrorOf([&] { made->SetAlphaFromSprite(s); }),
+  EXPECT_EQ(Test_ErrorText([&] { made->SetAlphaFromSprite(s); }),
             "sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated");
 
   // Deleting the original leaves the copy's entries, which are the file's.

@@ -2,6 +2,7 @@
 // Loaded" event with its result map, and decodes the reply into the sprite
 // only when the status is 200, data arrived and the slot is filled.
 #include "Common/CaptureConsole.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_Map.h"
@@ -19,10 +20,10 @@ class SpriteDownloadTest : public GCTest {
   void SetUp() override {
     GCTest::SetUp();
     m_previous = g_DebugConsole;
-    g_DebugConsole = &m_console;
+    m_debugConsole.Set(&m_console);
   }
   void TearDown() override {
-    g_DebugConsole = m_previous;
+    m_debugConsole.Set(m_previous);
     Sprite_FreeAll();
     GCTest::TearDown();
   }
@@ -61,6 +62,7 @@ class SpriteDownloadTest : public GCTest {
 
   CaptureConsole m_console;
   tagIConsole* m_previous = nullptr;
+  ScopedSwitch<tagIConsole*> m_debugConsole{g_DebugConsole};
 };
 
 TEST_F(SpriteDownloadTest, EachReplyAnswersImageLoadedWithItsMap) {

@@ -4,6 +4,7 @@
 // particles chosen by type mask and category.
 #include <cmath>
 
+#include "Common/RunnerState.h"
 #include "Files/Function/Function_Physics.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Physics/Physics_Main.h"
@@ -18,7 +19,7 @@ class PhysicsParticleDrawTest : public SpriteDrawTest {
     SpriteDrawTest::SetUp();
     InitPhysicsFunctions();
     m_room.physicsWorld = PhysicsWorld_Create(0.5f, 60);  // exact in binary: corners are hand-computed
-    g_CurrentRoom = &m_room;
+    m_currentRoom.Set(&m_room);
     // Frame 1 of sprThree is cropped: its 8 x 8 stored rectangle sits at
     // (1, 2) of the frame.
     TPageEntry* e = Three()->GetTPE(1);
@@ -26,7 +27,7 @@ class PhysicsParticleDrawTest : public SpriteDrawTest {
     e->targetY = 2;
   }
   void TearDown() override {
-    g_CurrentRoom = nullptr;
+    m_currentRoom.Set(nullptr);
     PhysicsWorld_Destroy(m_room.physicsWorld);
     m_room.physicsWorld = nullptr;
     SpriteDrawTest::TearDown();
@@ -39,6 +40,7 @@ class PhysicsParticleDrawTest : public SpriteDrawTest {
               "");
   }
   CRoomDef m_room;
+  ScopedSwitch<CRoomDef*> m_currentRoom{g_CurrentRoom};
 };
 
 struct Corner {
@@ -123,7 +125,7 @@ TEST_F(PhysicsParticleDrawTest, LargeCountsGoInRunsOfWholeQuads) {
 }
 
 TEST_F(PhysicsParticleDrawTest, WithoutAWorldBothFormsReportIt) {
-  g_CurrentRoom = nullptr;
+  ScopedSwitch currentRoom(g_CurrentRoom, nullptr);
   for (const char* name : {"physics_particle_draw", "physics_particle_draw_ext"})
     EXPECT_EQ(CallAs(nullptr, name, std::vector<RValue>(9, N(0))),
               "physics_particles_draw() The current room does not have a physics world representation")

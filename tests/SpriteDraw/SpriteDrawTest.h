@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/CallBuiltin.h"
+#include "Common/RunnerState.h"
 #include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Object/CInstance.h"
@@ -54,7 +55,7 @@ class SpriteDrawTest : public FontTest {
   }
 
   void TearDown() override {
-    g_RegionViewSet = 0;
+    m_regionViewSet.Set(0);
     CameraManager_Reset();
     Sprite_FreeAll();
     for (CInstance* instance : m_instances) GC_RemoveRoot(instance);
@@ -101,4 +102,5 @@ class SpriteDrawTest : public FontTest {
   }
 
   std::vector<CInstance*> m_instances;
+  ScopedSwitch<int32_t> m_regionViewSet{g_RegionViewSet};
 };

@@ -3,6 +3,8 @@
 // path, stretched sizes, and nine-slice frames stretched and tiled.
 #include <cmath>
 
+#include "Common/ErrorText.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -60,6 +62,8 @@ TEST_F(SpriteDrawTest, ProfiledFormsFallIntoTheirSections) {
 }
 
 TEST_F(SpriteDrawTest, SpritesOutsideTheCullRectangleAreSkippedUnlessTheViewCannotBeBounded) {
+  ScopedSwitch regionViewSet(g_RegionViewSet);
+  ScopedSwitch dataVersion2(g_DataVersion2);
   // sprThree's cull radius is 6 (the corner 4, 4 from the origin).
   const struct {
     float x, y, scale;
@@ -74,10 +78,10 @@ TEST_F(SpriteDrawTest, SpritesOutsideTheCullRectangleAreSkippedUnlessTheViewCann
   Three()->DrawPart(0, 0, 0, 8, 8, -1000, -1000, 1, 1, 0xFFFFFF, 1);
   EXPECT_EQ(Drawn().size(), 6u) << "parts are never culled";
 
-  g_RegionViewSet = 1;
+  regionViewSet.Set(1);
   Three()->Draw(0, -1000, -1000, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Drawn().size(), 6u) << "a region view draws everything";
-  g_RegionViewSet = 0;
+  regionViewSet.Set(0);
 
   CViewCamera* camera = CameraManager_Create();
   // A perspective projection: the flat cull rectangle no longer bounds the view.
@@ -87,7 +91,7 @@ TEST_F(SpriteDrawTest, SpritesOutsideTheCullRectangleAreSkippedUnlessTheViewCann
   CameraManager_SetActive(camera->id);
   Three()->Draw(0, -1000, -1000, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Drawn().size(), 0u) << "older game data culls under any camera";
-  g_DataVersion2 = true;
+  dataVersion2.Set(true);
   Three()->Draw(0, -1000, -1000, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Drawn().size(), 6u) << "a perspective camera shows more than the rectangle bounds";
 }
@@ -190,7 +194,7 @@ TEST_F(SpriteDrawTest, NineSliceFramesKeepTheirCornersAndMirrorWithTheirSize) {
   EXPECT_EQ(v[2].u, 8.0f / 64);
 
   // Forms that address a frame's pixels refuse nine-slice frames.
-  EXPECT_EQ(ErrorOf([&] { nine->DrawPart(0, 0, 0, 8, 8, 0, 0, 1, 1, 0xFFFFFF, 1); }),
+  EXPECT_EQ(Test_ErrorText([&] { nine->DrawPart(0, 0, 0, 8, 8, 0, 0, 1, 1, 0xFFFFFF, 1); }),
             "This function can't be used to draw sprites that have nine-slice drawing enabled");
   EXPECT_TRUE(Drawn().empty());
 }

@@ -1,3 +1,4 @@
+#include "Common/RunnerState.h"
 // Start-up, the per-step service and shutdown: which lines appear in which
 // order, what the program folder receives, what the client is asked.
 #include <gtest/gtest.h>
@@ -29,10 +30,11 @@ struct StartCase {
 class SteamStartup : public SteamTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(SteamStartup, LinesAndStateFollowTheCase) {
+  ScopedSwitch steamAppIdSwitch(g_GeneralInfo.steamAppId);
   const StartCase& c = GetParam();
   Write(Root("script.json"), c.script);
   if (c.libraryFolder) InstallLibrary(c.libraryFolder);
-  g_GeneralInfo.steamAppId = c.appId;
+  steamAppIdSwitch.Set(c.appId);
   InitSteamFunctions();
   EXPECT_EQ(Steam_IsInitialised(), c.initialised);
   std::vector<std::string> lines;
@@ -86,9 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SteamTest, AMissingExportIsReportedAloneAndTheLaterNamesAreStillLookedUp) {
+  ScopedSwitch steamAppIdSwitch(g_GeneralInfo.steamAppId);
   Write(Root("script.json"), "{}");
   InstallLibrary(QZ_FAKE_STEAM_MISSING_DIR);
-  g_GeneralInfo.steamAppId = 480;
+  steamAppIdSwitch.Set(480);
   InitSteamFunctions();
   EXPECT_EQ(CountOf(Console().Text(), "Failed to find function"), 1u) << Console().Text();
   EXPECT_NE(Steam_Entry().registerCallResult, nullptr);
@@ -163,10 +166,11 @@ TEST_F(SteamTest, TheWarningHookWritesItsTextAsText) {
 }
 
 TEST_F(SteamTest, AnUnwritableProgramFolderOnlyLogsAndStartUpGoesOn) {
+  ScopedSwitch steamAppIdSwitch(g_GeneralInfo.steamAppId);
   InstallLibrary();
   Steam_SetProgramFolder(Root("prog/none/deeper").c_str());
   Write(Root("script.json"), "{}");
-  g_GeneralInfo.steamAppId = 480;
+  steamAppIdSwitch.Set(480);
   InitSteamFunctions();
   EXPECT_NE(Console().Text().find("Failed to open " + Root("prog/none/deeper") + "/steam_appid.txt\n"),
             std::string::npos);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"
@@ -155,7 +156,7 @@ class SteamTest : public files_test::FilesTest {
     delete m_output;
     unsetenv("QUILLORY_FAKE_STEAM_SCRIPT");
     unsetenv("QUILLORY_FAKE_STEAM_LOG");
-    g_GeneralInfo = m_savedInfo;
+    m_generalInfo.Set(m_savedInfo);
     Buffer_FreeAll();
     FilesTest::TearDown();
   }
@@ -170,7 +171,7 @@ class SteamTest : public files_test::FilesTest {
   void Start(const std::string& script, uint32_t appId = 480, bool library = true) {
     Write(Root("script.json"), script);
     if (library) InstallLibrary();
-    g_GeneralInfo.steamAppId = appId;
+    m_generalInfoSteamAppId.Set(appId);
     InitSteamFunctions();
   }
   // Started with the user's values already arrived (one step).
@@ -206,6 +207,8 @@ class SteamTest : public files_test::FilesTest {
   LinuxSleepBackend m_previousSleep = nullptr;
   AsyncEventObserver m_previousObserver = nullptr;
   CGeneralInfo m_savedInfo{};
+  ScopedSwitch<CGeneralInfo> m_generalInfo{g_GeneralInfo};
+  ScopedSwitch<decltype(g_GeneralInfo.steamAppId)> m_generalInfoSteamAppId{g_GeneralInfo.steamAppId};
 };
 
 }  // namespace steam_test

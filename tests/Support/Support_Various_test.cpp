@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -71,7 +72,7 @@ class HashNewlinesTest : public testing::Test {
 };
 
 TEST_F(HashNewlinesTest, OldDataBreaksLinesAtHashAndKeepsEscapedHash) {
-  g_DataVersion2 = false;
+  ScopedSwitch dataVersion2(g_DataVersion2, false);
   const struct {
     const char* text;
     const char* expected;
@@ -95,7 +96,7 @@ TEST_F(HashNewlinesTest, OldDataBreaksLinesAtHashAndKeepsEscapedHash) {
 }
 
 TEST_F(HashNewlinesTest, NewDataOnlyCountsCodePoints) {
-  g_DataVersion2 = true;
+  ScopedSwitch dataVersion2(g_DataVersion2, true);
   const struct {
     const char* text;
     int count;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Thread.h"
 #include "Linux/Linux_Clock.h"
@@ -82,7 +83,7 @@ class TimingSleepTest : public testing::Test {
     LinuxSleep_SetBackend(RecordWait);
     LinuxWindow_SetPump(CountPump);
     Thread_SetMainThreadMarker(reinterpret_cast<void*>(1));
-    g_SleepMargin = 10;
+    m_sleepMargin.Set(10);
     Timing_Init();
   }
   void TearDown() override {
@@ -90,9 +91,10 @@ class TimingSleepTest : public testing::Test {
     LinuxWindow_SetPump(nullptr);
     LinuxSleep_SetBackend(nullptr);
     LinuxClock_SetSource(nullptr);
-    g_SleepMargin = 10;
+    m_sleepMargin.Set(10);
     Timing_Init();
   }
+  ScopedSwitch<int> m_sleepMargin{g_SleepMargin};
 };
 
 TEST_F(TimingSleepTest, MicrosecondsComeFromNanosecondsWithoutOverflow) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Function/Function_Camera.h"
@@ -179,8 +180,8 @@ class ApiGameBuiltinsTest : public TessletTest {
     TessletTest::SetUp();
     Tess_Shutdown();
     Function_Free();
-    g_DataVersion2 = true;
-    g_SteamEnabled = false;
+    m_dataVersion2.Set(true);
+    m_steamEnabled.Set(false);
     InitCameraFunctions();
     RegisterBuiltinFamilies();
     CDebugCapture capture;
@@ -191,7 +192,7 @@ class ApiGameBuiltinsTest : public TessletTest {
     startupOutput = capture.captured;
   }
   void TearDown() override {
-    g_DataVersion2 = false;
+    m_dataVersion2.Set(false);
     TessletTest::TearDown();
   }
 
@@ -201,6 +202,8 @@ class ApiGameBuiltinsTest : public TessletTest {
     if (program.h_error_text) return *program.h_error_text;
     return program.h_check() ? program.h_error_text.value_or("?") : "";
   }
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
+  ScopedSwitch<bool> m_steamEnabled{g_SteamEnabled};
 };
 }  // namespace
 

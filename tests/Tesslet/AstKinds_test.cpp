@@ -6,6 +6,7 @@
 
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/ast/Ast_Kinds.h"
+#include "extensions/interpreter/core/Core_Types.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
 
 namespace {
@@ -221,4 +222,18 @@ TEST_F(AstKindsTest, AListHandedToAFactoryIsShared) {
   CKeyListRef keys = CKeyList::Make({"a"});
   CEnumRef object = vrs_node_object_decl(pos, keys, CEnumList::Make({vrs_node_undefined(pos)}));
   EXPECT_EQ(std::get<CKeyListRef>(*object->Field("h_keys")).get(), keys.get());
+}
+
+TEST_F(AstKindsTest, ANodeMadeBeforeTheTypeRecordLeavesTheKindsWithoutItForTheRun) {
+  // A state whose start-up has not run: no record yet, no node made.
+  CTessState& state = Tess_NewState();
+  ASSERT_EQ(state.mt_vrs_node, nullptr);
+  CEnumRef first = vrs_node_number(nullptr, CTessValue::Real(1));
+  EXPECT_EQ(first->EnumRecord(), nullptr);
+  state.mt_vrs_node = state.pool.Make<vrs_std_lyre_enum>(state.vrs_std_lyre_type_markerValue, CTessValue::Real(-1),
+                                                         CTessValue::String("vrs_node"),
+                                                         Enum_KindNamesArray(g_vrs_node_type));
+  // Neither the kind made first nor one made only now takes the late record.
+  EXPECT_EQ(vrs_node_number(nullptr, CTessValue::Real(2))->EnumRecord(), nullptr);
+  EXPECT_EQ(vrs_node_break(nullptr)->EnumRecord(), nullptr);
 }

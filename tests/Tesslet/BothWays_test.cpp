@@ -1,6 +1,7 @@
 // Each program of BothWaysGame.h run as interpreted source and as its
 // compiled game code, in the same room (instances of obj_box with hp 5, 7
 // and 9): both print the same lines, and those are the expected ones.
+#include "Common/RunnerState.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Def.h"
@@ -18,7 +19,7 @@ class BothWaysTest : public TessletAllBuiltinsTest, public ::testing::WithParamI
   void SetUp() override {
     TessletAllBuiltinsTest::SetUp();
     m_savedV15 = g_BytecodeV15;
-    g_BytecodeV15 = true;  // struct members named by the instance-variable table, as the tool runs
+    m_bytecodeV15.Set(true);  // struct members named by the instance-variable table, as the tool runs
     Variable_BuiltIn_Init();
     Instance_ResetPrototype();
     g_BothWaysBoxObject = Object_Add();
@@ -41,7 +42,7 @@ class BothWaysTest : public TessletAllBuiltinsTest, public ::testing::WithParamI
     Instance_ResetPrototype();
     ObjectTable_Free();
     Variable_BuiltIn_Free();
-    g_BytecodeV15 = m_savedV15;
+    m_bytecodeV15.Set(m_savedV15);
     TessletAllBuiltinsTest::TearDown();
   }
 
@@ -94,6 +95,7 @@ class BothWaysTest : public TessletAllBuiltinsTest, public ::testing::WithParamI
   std::unique_ptr<runtime_test::FakeInstances> m_fake;
   std::vector<CInstance*> m_instances;
   bool m_savedV15 = false;
+  ScopedSwitch<bool> m_bytecodeV15{g_BytecodeV15};
 };
 
 TEST_P(BothWaysTest, InterpretedAndCompiledPrintTheSame) {

@@ -167,6 +167,13 @@ TEST_F(CompileNodeTest, KindsWithoutACaseAndErrorsAtTheirNode) {
       {vrs_node_index_prefix(pos, Local("a"), Num(0), CTessValue::Bool(true)), "S[L4,c9] Cannot compile index_prefix", ""},
       {vrs_node_enum_ctr(pos), "S[L4,c9] Cannot compile enum_ctr", ""},
       {vrs_node_comment_line(pos, Str("c")), "S[L4,c9] Cannot compile comment_line", ""},
+      {vrs_node_comment_block_post(pos, Num(1), Str("c"), CTessValue::Real(0)), "S[L4,c9] Cannot compile comment_block_post", ""},
+      // The two wrappers, the instance variables and the accessor increments are data only.
+      {vrs_node_to_bool(pos, Num(1)), "S[L4,c9] Cannot compile to_bool", ""},
+      {vrs_node_from_bool(pos, Num(1)), "S[L4,c9] Cannot compile from_bool", ""},
+      {vrs_node_env_fd(pos, vrs_node_self(pos), Str("image_index")), "S[L4,c9] Cannot compile env_fd", ""},
+      {vrs_node_env_fd_set(pos, vrs_node_self(pos), Str("image_index"), Num(1)), "S[L4,c9] Cannot compile env_fd_set", ""},
+      {vrs_node_ds_map_postfix(pos, Local("m"), Num(0), CTessValue::Bool(true)), "S[L4,c9] Cannot compile ds_map_postfix", ""},
       // A local or constant the maps lack is an error, not slot 0 or undefined.
       {Local("x"), "S[L4,c9] Unknown local `x`", ""},
       {vrs_node_local_set(pos, Str("y"), Num(1)), "S[L4,c9] Unknown local `y`", "number(1)"},

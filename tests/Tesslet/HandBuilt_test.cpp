@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "Common/RunnerState.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Runtime/RuntimeTestUtil.h"
 #include "Tesslet/TessletTest.h"
@@ -57,7 +58,7 @@ class HandBuiltTest : public TessletAllBuiltinsTest {
   void SetUp() override {
     TessletAllBuiltinsTest::SetUp();
     m_savedV15 = g_BytecodeV15;
-    g_BytecodeV15 = true;  // struct members named by the instance-variable table, as the tool runs
+    m_bytecodeV15.Set(true);  // struct members named by the instance-variable table, as the tool runs
     // Self and other a new struct, as tesslet-run has them.
     ScopedRValue made;
     Struct_Create(made.value());
@@ -70,7 +71,7 @@ class HandBuiltTest : public TessletAllBuiltinsTest {
     Tess().tess_custom_other.SetUndefined();
     m_thread.reset();
     m_program.reset();
-    g_BytecodeV15 = m_savedV15;
+    m_bytecodeV15.Set(m_savedV15);
     TessletAllBuiltinsTest::TearDown();
   }
 
@@ -98,6 +99,7 @@ class HandBuiltTest : public TessletAllBuiltinsTest {
   std::unique_ptr<vrs_program> m_program;
   vrs_thread_ref m_thread;
   bool m_savedV15 = false;
+  ScopedSwitch<bool> m_bytecodeV15{g_BytecodeV15};
 };
 
 TEST_F(HandBuiltTest, AForkRunsItsCopyFirstWhichSeesOne) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Tesslet/TessletTest.h"
 #include "tools/tesslet/Tesslet_Run.h"
@@ -52,10 +53,10 @@ class RunTest : public TessletAllBuiltinsTest {
   void SetUp() override {
     TessletAllBuiltinsTest::SetUp();
     m_savedV15 = g_BytecodeV15;
-    g_BytecodeV15 = true;
+    m_bytecodeV15.Set(true);
   }
   void TearDown() override {
-    g_BytecodeV15 = m_savedV15;
+    m_bytecodeV15.Set(m_savedV15);
     TessletAllBuiltinsTest::TearDown();
   }
   // What the tool prints for the words in this process, reading in as
@@ -71,6 +72,7 @@ class RunTest : public TessletAllBuiltinsTest {
 
  private:
   bool m_savedV15 = false;
+  ScopedSwitch<bool> m_bytecodeV15{g_BytecodeV15};
 };
 
 class RunCorpusTest : public RunTest, public ::testing::WithParamInterface<std::string> {};

@@ -123,6 +123,9 @@ TEST_F(StartupTest, TheGlobalsHoldTheirFirstValues) {
   EXPECT_NE(state.vrs_seek_eval_invalid_value.Get().arr, state.vrs_std_lyre_type_markerValue.Get().arr);
   EXPECT_TRUE(state.vrs_std_vrs_internal_ArrayOps_join_buf.IsUndefined());
   EXPECT_STREQ(tess_global("tess_result").Text(), "") << "a game global, which the hook fills";
+  CTessValue isWeb = tess_global("vrs_std_lyre_boot_isWeb");
+  EXPECT_EQ(isWeb.Kind(), RVK_REAL) << "a game global";
+  EXPECT_EQ(Show(isWeb), "0");
   EXPECT_EQ(std::string(state.tess_temp_path.Text()).rfind("tesslet-", 0), 0u);
   EXPECT_EQ(state.vrs_asset_index.Size(), 0u) << "no asset is registered at start-up";
   EXPECT_EQ(state.vrs_enum_map.Size(), 0u);

@@ -66,10 +66,18 @@ TEST_F(StringTest, PartsOfAText) {
 }
 
 TEST_F(StringTest, PrefixesAndTrimming) {
-  EXPECT_EQ(vrs_std_TextTools_startsWith(Str("hello").Get(), Str("he").Get()), 1);
-  EXPECT_EQ(vrs_std_TextTools_startsWith(Str("hello").Get(), Str("").Get()), 1);
-  EXPECT_EQ(vrs_std_TextTools_startsWith(Str("hello").Get(), Str("eh").Get()), 0);
-  EXPECT_EQ(vrs_std_TextTools_startsWith(Str("he").Get(), Str("hello").Get()), 0);
+  // The head is compared with the script language's equality: a number
+  // prefix matches the text that reads as it.
+  struct Prefix {
+    CTessValue text, prefix;
+    double starts;
+  } prefixes[] = {
+      {Str("hello"), Str("he"), 1}, {Str("hello"), Str(""), 1},    {Str("hello"), Str("eh"), 0},
+      {Str("he"), Str("hello"), 0}, {Str("5abc"), CTessValue::Real(5), 1}, {Str("12ab"), CTessValue::Real(12), 1},
+      {Str("abc"), CTessValue::Real(5), 0}, {CTessValue::Real(123), Str("12"), 1},
+  };
+  for (const Prefix& c : prefixes)
+    EXPECT_EQ(vrs_std_TextTools_startsWith(c.text.Get(), c.prefix.Get()), c.starts) << Show(c.text) << " " << Show(c.prefix);
 
   EXPECT_EQ(Show(vrs_std_TextTools_trim(Str(" \ta b\r\n").Get())), "a b");
   EXPECT_EQ(Show(vrs_std_TextTools_trim(Str("   ").Get())), "");

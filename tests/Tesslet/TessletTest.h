@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Errors/ErrorTestFixture.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Array.h"
@@ -77,12 +78,7 @@ class TessletTest : public ErrorTest {
   // The message of the script exception f raised, "" when it raised none.
   template <typename F>
   static std::string Thrown(F&& f) {
-    try {
-      f();
-    } catch (const QZVRSException& e) {
-      return Tess_ExceptionText(e);
-    }
-    return "";
+    return Test_ErrorText(std::forward<F>(f), Tess_ExceptionText);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Function/Function_Math.h"
 #include "Tesslet/SeekTest.h"
 #include "extensions/interpreter/node_tools/NodeTools_Equals.h"
@@ -190,6 +191,7 @@ TEST_F(WalksTest, TheOutwardWalkHandsOverWhatRanBeforeNearestFirst) {
 }
 
 TEST_F(WalksTest, TreesAreEqualByShapeNamesAndValuesWhereverTheyWereRead) {
+  ScopedSwitch mathEpsilon(g_MathEpsilon);
   struct Case {
     const char* a;
     const char* b;
@@ -208,6 +210,9 @@ TEST_F(WalksTest, TreesAreEqualByShapeNamesAndValuesWhereverTheyWereRead) {
       {"switch (e) { case 1: x(); }", "switch (e) { case 2: x(); }", false},
       {"switch (e) { case 1: x(); }", "switch (e) { case 1: x(); default: y(); }", false},
       {"x += 1;", "x -= 1;", false},
+      {"x = a[i];", "x = a[@ i];", false},  // twins with the same fields, two kinds
+      {"try x(); catch (e) y();", "try x(); catch (f) y();", false},
+      {"while (c) { break; }", "while (c) {\n  break;\n}", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(vrs_node_tools_equals(Body(c.a).get(), Body(c.b).get()), c.equal) << c.a << " / " << c.b;
@@ -218,13 +223,19 @@ TEST_F(WalksTest, TreesAreEqualByShapeNamesAndValuesWhereverTheyWereRead) {
   CEnumRef near = vrs_node_number(nullptr, CTessValue::Real(1.000001));
   EXPECT_TRUE(vrs_node_tools_equals(one.get(), near.get()));
   double saved = g_MathEpsilon;
-  g_MathEpsilon = 0;
+  mathEpsilon.Set(0);
   EXPECT_FALSE(vrs_node_tools_equals(one.get(), near.get()));
-  g_MathEpsilon = saved;
+  mathEpsilon.Set(saved);
   // A native script is known by its name alone.
   CEnumRef first = vrs_node_native_script(nullptr, CTessValue::String("scr_a"), CTessValue::Real(100001));
   CEnumRef second = vrs_node_native_script(nullptr, CTessValue::String("scr_a"), CTessValue::Real(100002));
   EXPECT_TRUE(vrs_node_tools_equals(first.get(), second.get()));
+  // A comment's plain value takes part as its text does.
+  auto comment = [](double pl) {
+    return vrs_node_comment_block_post(nullptr, vrs_node_break(nullptr), CTessValue::String("c"), CTessValue::Real(pl));
+  };
+  EXPECT_TRUE(vrs_node_tools_equals(comment(0).get(), comment(0).get()));
+  EXPECT_FALSE(vrs_node_tools_equals(comment(0).get(), comment(1).get()));
   EXPECT_TRUE(vrs_node_tools_equals_list(std::get<CEnumListRef>(Body("").get()->Param(1)).get(),
                                          std::get<CEnumListRef>(Body("").get()->Param(1)).get()));
 }

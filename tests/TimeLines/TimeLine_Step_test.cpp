@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Object/Object_Def.h"
 #include "TimeLines/TimeLineFixture.h"
 
@@ -83,6 +84,7 @@ TEST_F(TimeLineStepTest, BackwardsRunsTheMomentsPassedFromTheHighestDown) {
 }
 
 TEST_F(TimeLineStepTest, InstancesThatRunNoTimeLineAreSkipped) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   CInstance* a = Find(kFirst);
   const struct {
     const char* name;
@@ -106,9 +108,9 @@ TEST_F(TimeLineStepTest, InstancesThatRunNoTimeLineAreSkipped) {
   }
   // A moment does not run while a room change is pending; the position moves on.
   Play(a, kMain, 0, 1);
-  g_PendingRoom = 0;
+  pendingRoom.Set(0);
   HandleTimelines();
-  g_PendingRoom = ROOM_PENDING_NONE;
+  pendingRoom.Set(ROOM_PENDING_NONE);
   EXPECT_TRUE(MomentsRun().empty());
   EXPECT_EQ(a->pathRec->timelinePosition, 1);
 }

@@ -29,13 +29,13 @@ class VMTest : public GCTest {
  protected:
   void SetUp() override {
     GCTest::SetUp();
-    g_ScriptObjectMode = false;
+    m_scriptObjectMode.Set(false);
     m_checkShapes.Set(true);  // every program run in the debugger-aware loop shows the shapes right
     m_console = Console_SetDebug(&m_quiet);
     AsmRun_Register();
   }
   void TearDown() override {
-    g_DebuggerLink.active = false;
+    m_debuggerLinkActive.Set(false);
     JS_ResetExceptionState();
     Console_SetDebug(m_console);
     GCTest::TearDown();
@@ -59,7 +59,7 @@ class VMTest : public GCTest {
   std::string RunOnce(const CAsmProgram& program, bool debugLoop, bool newFormat, const std::string& name = "") {
     CAsmInstalled installed(program, newFormat);
     if (!installed.Ok()) return "not installed";
-    g_DebuggerLink.active = debugLoop;
+    m_debuggerLinkActive.Set(debugLoop);
     ScopedRValue result;
     RValue_SetUndefined(result.value());
     std::string text;
@@ -69,7 +69,7 @@ class VMTest : public GCTest {
     } catch (const QZVRSException& e) {
       text = std::string("error: ") + e.Message();
     }
-    g_DebuggerLink.active = false;
+    m_debuggerLinkActive.Set(false);
     JS_ResetExceptionState();
     return text;
   }
@@ -87,6 +87,8 @@ class VMTest : public GCTest {
   CVMQuietConsole m_quiet;
   tagIConsole* m_console = nullptr;
   ScopedSwitch<bool> m_checkShapes{g_VMCheckStackShapes};
+  ScopedSwitch<bool> m_scriptObjectMode{g_ScriptObjectMode};
+  ScopedSwitch<decltype(g_DebuggerLink.active)> m_debuggerLinkActive{g_DebuggerLink.active};
 };
 
 // The run-time error's first line (the message before the report's frame).

@@ -5,6 +5,7 @@
 // string "held" and pushes copies of it; once the run is over the string has
 // the references it had before, and every string handle the run made is
 // gone (LeakSanitizer sees the rest: the with-statement's instance lists).
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/RefCountedString.h"
@@ -92,6 +93,7 @@ class AbandonTest : public VMTest, public ::testing::WithParamInterface<CAbandon
 };
 
 TEST_P(AbandonTest, ReleasesWhatTheAbandonedCallsHeld) {
+  ScopedSwitch activeSwitch(g_DebuggerLink.active);
   const CAbandonCase& c = GetParam();
   CAsmProgram program = Assemble(c.program);
   ASSERT_FALSE(program.functions.empty());
@@ -106,7 +108,7 @@ TEST_P(AbandonTest, ReleasesWhatTheAbandonedCallsHeld) {
     {
       CAsmInstalled installed(program, newFormat);
       ASSERT_TRUE(installed.Ok());
-      g_DebuggerLink.active = debugLoop;
+      activeSwitch.Set(debugLoop);
       ScopedRValue result;
       RValue_SetUndefined(result.value());
       try {
@@ -115,7 +117,7 @@ TEST_P(AbandonTest, ReleasesWhatTheAbandonedCallsHeld) {
       } catch (const QZVRSException& e) {
         text = std::string("error: ") + e.Message();
       }
-      g_DebuggerLink.active = false;
+      activeSwitch.Set(false);
       JS_ResetExceptionState();
     }
     EXPECT_TRUE(StartsWith(text, c.expected)) << text;

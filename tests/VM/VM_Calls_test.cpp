@@ -1,5 +1,6 @@
 // Calls of function values (bound ones, natives between frames) and the
 // instances with-statements visit.
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
@@ -42,6 +43,7 @@ class VMCallTest : public VMTest {
 
 // main(f): f("c") with f bound to "a" and "b" before the call's own argument.
 TEST_F(VMCallTest, ABoundFunctionsArgumentsComeBeforeTheCallsOwn) {
+  ScopedSwitch activeSwitch(g_DebuggerLink.active);
   CAsmProgram program = Assemble(R"(.function main args=1 locals=0
   push.s "c"
   conv.s.v
@@ -74,11 +76,11 @@ TEST_F(VMCallTest, ABoundFunctionsArgumentsComeBeforeTheCallsOwn) {
     callee->AddRValue(JS_BOUND_ARGUMENTS_MEMBER, list.value(), 0);
     callee->m_callFlags |= JS_CALL_FLAG_BOUND_ARGUMENTS;
     for (bool debugLoop : {false, true}) {
-      g_DebuggerLink.active = debugLoop;
+      activeSwitch.Set(debugLoop);
       ScopedRValue result;
       ASSERT_TRUE(installed.Call("main", result.value(), 1, function.value()));
       EXPECT_EQ(Text(result.value()), "abc") << "debugger loop " << debugLoop;
-      g_DebuggerLink.active = false;
+      activeSwitch.Set(false);
     }
     JS_ResetExceptionState();
   }
@@ -394,6 +396,7 @@ namespace {
 // main(f): f runs with a struct as this and writes its member; the caller's
 // self (the global object) is its own again after the call.
 TEST_F(VMCallTest, AScriptFunctionValueRunsWithThisAndLeavesTheCallersSelf) {
+  ScopedSwitch activeSwitch(g_DebuggerLink.active);
   CAsmProgram program = Assemble(R"(.function main args=1 locals=1
   call.i @@NewObject@@ 0
   pop.v.v local.0
@@ -422,11 +425,11 @@ TEST_F(VMCallTest, AScriptFunctionValueRunsWithThisAndLeavesTheCallersSelf) {
   RValue_SetUndefined(function.value());
   ASSERT_TRUE(Method_CreateFromIndex(function.value(), FUNCTION_INDEX_SCRIPT_BASE + 1, nullptr));
   for (bool debugLoop : {false, true}) {
-    g_DebuggerLink.active = debugLoop;
+    activeSwitch.Set(debugLoop);
     ScopedRValue result;
     ASSERT_TRUE(installed.Call("main", result.value(), 1, function.value()));
     EXPECT_EQ(Text(result.value()), "21") << "debugger loop " << debugLoop;
-    g_DebuggerLink.active = false;
+    activeSwitch.Set(false);
   }
   JS_ResetExceptionState();
 }

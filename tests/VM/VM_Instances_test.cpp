@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Javascript/JS_Property.h"
@@ -130,15 +131,16 @@ TEST_F(TargetTest, AnArrayTargetIsTakenAsAnObjectIndex) {
 
 // With the bad-references switch on, an undefined target reads undefined.
 TEST_F(TargetTest, AnUndefinedTargetReadsUndefinedUnderTheSwitch) {
-  g_VMBadRefsIgnore = true;
+  ScopedSwitch vmBadRefsIgnore(g_VMBadRefsIgnore, true);
   EXPECT_EQ(Run(".function main args=0 locals=0\n push.v arg.4\n push.v stacktop.100200\n call.i typeof 1\n ret.v"),
             "undefined");
-  g_VMBadRefsIgnore = false;
+  vmBadRefsIgnore.Set(false);
 }
 
 // A struct's member read by its name holds one reference of the stack's:
 // reading it twice and dropping both leaves the member's string as it was.
 TEST_F(TargetTest, AMemberReadByNameTakesOneReference) {
+  ScopedSwitch activeSwitch(g_DebuggerLink.active);
   CAsmProgram program = Assemble(R"(.function main args=1 locals=0
   push.s "hp"
   conv.s.v
@@ -160,13 +162,13 @@ TEST_F(TargetTest, AMemberReadByNameTakesOneReference) {
     int32_t before = record->refs;
     CAsmInstalled installed(program, true);
     ASSERT_TRUE(installed.Ok());
-    g_DebuggerLink.active = debugLoop;
+    activeSwitch.Set(debugLoop);
     {
       ScopedRValue result;
       ASSERT_TRUE(installed.Call("main", result.value(), 1, holder.value()));
       EXPECT_EQ(Text(result.value()), "kept");
     }
-    g_DebuggerLink.active = false;
+    activeSwitch.Set(false);
     EXPECT_EQ(record->refs, before) << "debugger-aware loop " << debugLoop;
   }
 }

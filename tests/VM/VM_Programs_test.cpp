@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
@@ -314,7 +315,7 @@ TEST_P(ProgramTest, GivesItsValueInBothLoopsAndLayouts) {
 
 // The program of tools/asm's test and the benchmark, at a smaller n.
 TEST_F(VMTest, RecursionFromTheFibProgramFile) {
-  std::ifstream in(std::string(QZ_VM_PROGRAMS) + "/fib27.asm");
+  std::ifstream in(std::string(QZ_ASM_PROGRAMS) + "/fib27.asm");
   std::ostringstream all;
   all << in.rdbuf();
   std::string source = all.str();
@@ -359,6 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(kPrograms),
 // A breakpoint armed over code that has not run yet: the first run checks the
 // code as written (not the break word over it), stops at the break and goes on.
 TEST_F(VMTest, CodeRunFirstUnderAnArmedBreakpointRunsAsWritten) {
+  ScopedSwitch activeSwitch(g_DebuggerLink.active);
   // push.d whose operand's first word reads as a push of an unknown type.
   CAsmProgram program = Assemble(R"(.function main args=0 locals=0
   .word 0xC0000000
@@ -378,7 +380,7 @@ TEST_F(VMTest, CodeRunFirstUnderAnArmedBreakpointRunsAsWritten) {
   VMDebug_ResetBreakpoints();
   VMDebug_SetBreakpoint(first, 0, nullptr);
   VMDebug_ArmBreakpoints();
-  g_DebuggerLink.active = true;
+  activeSwitch.Set(true);
   ScopedRValue result;
   RValue_SetUndefined(result.value());
   std::string text;
@@ -388,7 +390,7 @@ TEST_F(VMTest, CodeRunFirstUnderAnArmedBreakpointRunsAsWritten) {
   } catch (const QZVRSException& e) {
     text = std::string("error: ") + e.Message();
   }
-  g_DebuggerLink.active = false;
+  activeSwitch.Set(false);
   EXPECT_EQ(text, "5");
   uint32_t word;
   std::memcpy(&word, first, 4);
@@ -448,6 +450,10 @@ struct CLinkClock {
 // the 20,000th instruction resets its count and, with more than half a second
 // gone since the last service, runs one.
 TEST_F(VMTest, TheLinkIsServedAtEvery20000thInstruction) {
+  ScopedSwitch serverSwitch(g_DebuggerLink.server);
+  ScopedSwitch activeSwitch(g_DebuggerLink.active);
+  ScopedSwitch instructionCountSwitch(g_DebuggerLink.instructionCount);
+  ScopedSwitch lastUpdateSwitch(g_DebuggerLink.lastUpdate);
   CAsmProgram program = Assemble(R"(.function main args=0 locals=0
   push.d 5
   conv.d.v
@@ -457,28 +463,28 @@ TEST_F(VMTest, TheLinkIsServedAtEvery20000thInstruction) {
   qzServer idle(false);  // never started: its passes do nothing
   const CLinkClock clock;
   const ScopedSwitch<CDebuggerLink> link(g_DebuggerLink);
-  g_DebuggerLink.server = &idle;
-  g_DebuggerLink.active = true;
+  serverSwitch.Set(&idle);
+  activeSwitch.Set(true);
   const auto run = [&installed] {
     ScopedRValue result;
     RValue_SetUndefined(result.value());
     installed.Call("main", result.value());
     return Text(result.value());
   };
-  g_DebuggerLink.instructionCount = 0;
-  g_DebuggerLink.lastUpdate = 0;
+  instructionCountSwitch.Set(0);
+  lastUpdateSwitch.Set(0);
   EXPECT_EQ(run(), "5");
   const uint32_t perRun = g_DebuggerLink.instructionCount;
   ASSERT_GT(perRun, 0u);
   ASSERT_LT(perRun, 20000u);
   s_linkNowNs = 2000000000;  // two seconds on
   const int64_t now = Timing_GetMicroseconds();
-  g_DebuggerLink.instructionCount = 20000 - perRun;
+  instructionCountSwitch.Set(20000 - perRun);
   EXPECT_EQ(run(), "5");
   EXPECT_EQ(g_DebuggerLink.instructionCount, 0u) << "the run's last instruction was the 20,000th";
   EXPECT_EQ(g_DebuggerLink.lastUpdate, now) << "and the link was served";
-  g_DebuggerLink.instructionCount = 20000 - perRun - 1;
-  g_DebuggerLink.lastUpdate = 0;
+  instructionCountSwitch.Set(20000 - perRun - 1);
+  lastUpdateSwitch.Set(0);
   EXPECT_EQ(run(), "5");
   EXPECT_EQ(g_DebuggerLink.instructionCount, 19999u);
   EXPECT_EQ(g_DebuggerLink.lastUpdate, 0) << "one short: not served";

@@ -3,6 +3,7 @@
 // the source text, and the script and line of the exception struct.
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RuntimeError.h"
@@ -27,7 +28,7 @@ class VMReportTest : public VMTest {
     int index;
     if (!Function_Find("vmtest_report_text", &index)) Function_Add("vmtest_report_text", F_ReportText, 0, 1);
     ErrorContext_Reset();
-    g_ErrorContext.eventNumber = 7;
+    m_errorContextEventNumber.Set(7);
   }
   void TearDown() override {
     ErrorContext_Reset();
@@ -61,6 +62,7 @@ class VMReportTest : public VMTest {
     code->m_sourceText = nullptr;
     return text;
   }
+  ScopedSwitch<decltype(g_ErrorContext.eventNumber)> m_errorContextEventNumber{g_ErrorContext.eventNumber};
 };
 
 TEST_F(VMReportTest, AnObjectEventsNameGivesTheActionNumberAndTheLineTableThePlace) {

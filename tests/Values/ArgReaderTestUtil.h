@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 
@@ -40,10 +41,10 @@ class CurrentBuiltinScope {
  public:
   explicit CurrentBuiltinScope(const char* name) : m_saved(g_CurrentBuiltin) {
     std::strncpy(m_record.name, name, sizeof m_record.name - 1);
-    g_CurrentBuiltin = &m_record;
+    m_currentBuiltin.Set(&m_record);
   }
   ~CurrentBuiltinScope() {
-    g_CurrentBuiltin = m_saved;
+    m_currentBuiltin.Set(m_saved);
     ArgString_ResetPool();
   }
   CurrentBuiltinScope(const CurrentBuiltinScope&) = delete;
@@ -52,6 +53,7 @@ class CurrentBuiltinScope {
  private:
   BuiltinFunctionRecord m_record{};
   const BuiltinFunctionRecord* m_saved;
+  ScopedSwitch<const BuiltinFunctionRecord*> m_currentBuiltin{g_CurrentBuiltin};
 };
 
 }  // namespace values_test

@@ -79,7 +79,7 @@ TEST_F(ArgsTest, ReadersByKind) {
     SCOPED_TRACE("row " + std::to_string(row++));
     RValue arg = Build(c.value);
     double got = 0;
-    EXPECT_EQ(ErrorOf([&] { got = Read(c.reader, &arg, 0); }), c.message);
+    EXPECT_EQ(Test_ErrorText([&] { got = Read(c.reader, &arg, 0); }), c.message);
     if (!*c.message) {
       EXPECT_EQ(got, c.expected);
     }
@@ -92,7 +92,7 @@ TEST_F(ArgsTest, ReadersByKind) {
 
 TEST_F(ArgsTest, TheArgumentNumberIsOneBased) {
   RValue args[3] = {Real(1), Real(2), Make(RVK_ARRAY)};
-  EXPECT_EQ(ErrorOf([&] { Arg_GetString(args, 2); }),
+  EXPECT_EQ(Test_ErrorText([&] { Arg_GetString(args, 2); }),
             "draw_text argument 3 incorrect type (array) expecting a String (QZGS)");
   CollectedErrors quiet;
   EXPECT_STREQ(Arg_GetString(args, 2), "");
@@ -118,7 +118,7 @@ TEST_F(ArgsTest, StringsOfOtherKindsArePrintedIntoThePool) {
   RValue nullString = Make(RVK_STRING);
   EXPECT_STREQ(Arg_GetString(&nullString, 0), "");
   RValue undef = Undefined();
-  EXPECT_EQ(ErrorOf([&] { Arg_GetString(&undef, 0); }),
+  EXPECT_EQ(Test_ErrorText([&] { Arg_GetString(&undef, 0); }),
             "draw_text argument 1 incorrect type (undefined) expecting a String (QZGS)");
 }
 

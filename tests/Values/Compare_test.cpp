@@ -74,7 +74,7 @@ TEST_F(CompareMatrix, EveryPairOfKinds) {
       SCOPED_TRACE(std::string(kNames[i]) + " with " + kNames[j] + " '" + symbol + "'");
       const char* message = symbol == '!' ? "Cannot compare unset variables" : symbol == 'a' ? "Illegal array use" : "";
       int result = 99;
-      EXPECT_EQ(ErrorOf([&] { result = RValue_Compare(&m_values[i], &m_values[j], 1e-5, true); }), message);
+      EXPECT_EQ(Test_ErrorText([&] { result = RValue_Compare(&m_values[i], &m_values[j], 1e-5, true); }), message);
       if (!*message) {
         EXPECT_EQ(result, ExpectedResult(symbol));
       }
@@ -85,7 +85,7 @@ TEST_F(CompareMatrix, EveryPairOfKinds) {
       }
       // Without reporting only the array message goes; the unset one stays.
       const char* quietMessage = symbol == '!' ? message : "";
-      EXPECT_EQ(ErrorOf([&] { result = RValue_Compare(&m_values[i], &m_values[j], 1e-5, false); }), quietMessage);
+      EXPECT_EQ(Test_ErrorText([&] { result = RValue_Compare(&m_values[i], &m_values[j], 1e-5, false); }), quietMessage);
       if (!*quietMessage) {
         EXPECT_EQ(result, ExpectedResult(symbol));
       }
@@ -161,8 +161,8 @@ TEST(Compare, FailedParsesRaiseOnlyWhenReporting) {
   };
   for (const auto& c : cases) {
     RValue a = Build(c.first), b = Build(c.second);
-    EXPECT_EQ(ErrorOf([&] { RValue_Compare(&a, &b, 0, true); }), c.message);
-    EXPECT_EQ(ErrorOf([&] { RValue_Compare(&a, &b, 0, false); }), "");
+    EXPECT_EQ(Test_ErrorText([&] { RValue_Compare(&a, &b, 0, true); }), c.message);
+    EXPECT_EQ(Test_ErrorText([&] { RValue_Compare(&a, &b, 0, false); }), "");
     CollectedErrors quiet;
     EXPECT_EQ(RValue_Compare(&a, &b, 0, true), 1);
     EXPECT_TRUE(quiet.Raised());
@@ -234,7 +234,7 @@ TEST(Hash, ByKind) {
   EXPECT_NE(CRC32_ComputeString("abc"), CRC32_ComputeString("abd"));
 
   RValue unset = Make(RVK_UNSET, 0x700000009ULL);
-  EXPECT_EQ(ErrorOf([&] { RValue_Hash(&unset); }), "HASH argument is unset");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_Hash(&unset); }), "HASH argument is unset");
   CollectedErrors quiet;
   EXPECT_EQ(RValue_Hash(&unset), 9u);
   EXPECT_TRUE(quiet.Raised());

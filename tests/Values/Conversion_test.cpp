@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Common/Limits.h"
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "ValuesTestUtil.h"
@@ -100,9 +101,9 @@ TEST(TextParsing, BoolsReadNumbersThenTrueAndFalseInAnyCase) {
 
 TEST(TextParsing, ReportingParsersRaiseOnlyWhenAsked) {
   bool failed = false;
-  EXPECT_EQ(ErrorOf([&] { RValue_StringToReal("x", true, &failed); }), "unable to convert string \"x\" to float");
-  EXPECT_EQ(ErrorOf([&] { RValue_StringToInt64("x", true, &failed); }), "unable to convert string \"x\" to int64");
-  EXPECT_EQ(ErrorOf([&] { RValue_StringToBool("x", true, &failed); }), "unable to convert string \"x\" to bool");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_StringToReal("x", true, &failed); }), "unable to convert string \"x\" to float");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_StringToInt64("x", true, &failed); }), "unable to convert string \"x\" to int64");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_StringToBool("x", true, &failed); }), "unable to convert string \"x\" to bool");
   EXPECT_EQ(RValue_StringToReal("x", false, &failed), 0.0);
   EXPECT_TRUE(failed);
   EXPECT_EQ(RValue_StringToInt64("42", true, &failed), 42);
@@ -185,7 +186,7 @@ template <typename F, typename T>
 void CheckConversion(const Row& row, const char* which, F convert, T expected, const char* message) {
   SCOPED_TRACE(std::string(row.label) + " / " + which);
   RValue v = Build(row.value);
-  std::string raised = ErrorOf([&] {
+  std::string raised = Test_ErrorText([&] {
     T got = static_cast<T>(convert(&v));
     if (std::isnan(double(expected)))
       EXPECT_TRUE(std::isnan(double(got)));
@@ -268,14 +269,15 @@ TEST(JSToNumber, TextsByTheObjectRuntimeRules) {
 }
 
 TEST(JSToNumber, OtherKinds) {
+  ScopedSwitch jSNaN(g_JSNaN);
   RValue out = Real(-1);
   RValue undef = Undefined();
   JS_ToNumber(&out, &undef, false);
   EXPECT_EQ(out.real, 0.0) << "before the global set-up, the runtime's NaN reads 0";
-  g_JSNaN = kNaN;
+  jSNaN.Set(kNaN);
   JS_ToNumber(&out, &undef, false);
   EXPECT_TRUE(std::isnan(out.real));
-  g_JSNaN = 0.0;
+  jSNaN.Set(0.0);
 
   RValue null = Make(RVK_NULL), b = Bool(true), i = Int32(-4), big = Int64(1LL << 40);
   JS_ToNumber(&out, &null, false);
@@ -301,7 +303,7 @@ TEST(JSToNumber, OtherKinds) {
 TEST(JSToPrimitive, KindsWithoutAPrimitiveRaise) {
   RValue out = Unset();
   RValue array = Make(RVK_ARRAY);
-  EXPECT_EQ(ErrorOf([&] { F_JS_ToPrimitive(&out, &array, RVK_REAL); }), "unhandled type for F_JS_ToPrimitive (2)");
+  EXPECT_EQ(Test_ErrorText([&] { F_JS_ToPrimitive(&out, &array, RVK_REAL); }), "unhandled type for F_JS_ToPrimitive (2)");
   CollectedErrors quiet;
   EXPECT_EQ(F_JS_ToPrimitive(&out, &array, RVK_REAL), JS_STATUS_NOT_CONVERTIBLE);
   EXPECT_TRUE(quiet.Raised());

@@ -152,7 +152,7 @@ TEST(Operators, EveryRow) {
   for (const OpCase& c : kCases) {
     std::string where = "row " + std::to_string(row++) + " " + kOpNames[c.op];
     RValue lhs = Build(c.lhs), rhs = Build(c.rhs);
-    EXPECT_EQ(ErrorOf([&] { EXPECT_EQ(Apply(c.op, &lhs, &rhs), &lhs); }), c.message) << where;
+    EXPECT_EQ(Test_ErrorText([&] { EXPECT_EQ(Apply(c.op, &lhs, &rhs), &lhs); }), c.message) << where;
     ExpectValue(&lhs, c.result, where);
     RValue_Release(&lhs);
     if (*c.message) {
@@ -236,7 +236,7 @@ TEST(Operators, PostIncrement) {
   };
   for (const IncCase& c : cases) {
     RValue value = Build(c.value), out = Unset();
-    EXPECT_EQ(ErrorOf([&] { EXPECT_EQ(RValue_PostIncrement(&out, &value), &out); }), c.message);
+    EXPECT_EQ(Test_ErrorText([&] { EXPECT_EQ(RValue_PostIncrement(&out, &value), &out); }), c.message);
     ExpectValue(&out, c.value, "out holds the old value");
     ExpectValue(&value, c.after, "incremented");
     RValue_Release(&out);
@@ -266,7 +266,7 @@ TEST(Operators, AddAssignIntChoosesByTheWholeKindWord) {
   };
   for (const auto& c : cases) {
     RValue lhs = Build(c.lhs);
-    EXPECT_EQ(ErrorOf([&] { RValue_AddAssignInt(&lhs, c.n); }), c.message);
+    EXPECT_EQ(Test_ErrorText([&] { RValue_AddAssignInt(&lhs, c.n); }), c.message);
     ExpectValue(&lhs, c.result, c.message);
     RValue_Release(&lhs);
   }
@@ -288,7 +288,7 @@ TEST(Operators, AddAssignCString) {
   };
   for (const auto& c : cases) {
     RValue lhs = Build(c.lhs);
-    EXPECT_EQ(ErrorOf([&] { RValue_AddAssignCString(&lhs, c.text); }), c.message);
+    EXPECT_EQ(Test_ErrorText([&] { RValue_AddAssignCString(&lhs, c.text); }), c.message);
     ExpectValue(&lhs, c.result, c.message);
     RValue_Release(&lhs);
   }
@@ -313,7 +313,7 @@ TEST(Operators, OrWithConstants) {
   };
   for (const auto& c : cases) {
     RValue lhs = Build(c.lhs);
-    EXPECT_EQ(ErrorOf([&] {
+    EXPECT_EQ(Test_ErrorText([&] {
                 if (c.wide)
                   RValue_OrAssignInt64(&lhs, c.n);
                 else
@@ -338,7 +338,7 @@ TEST(Operators, NewValueFormsTakeTheConstantAsAReal) {
 TEST(Operators, NewValueFormsReleaseTheirResultOnAnError) {
   Str ab("ab");
   RValue out = Unset();
-  EXPECT_EQ(ErrorOf([&] { RValue_TimesInt(&out, ab.get(), 2); }),
+  EXPECT_EQ(Test_ErrorText([&] { RValue_TimesInt(&out, ab.get(), 2); }),
             "invalid type for *= lhs=ab (type=1), rhs=2 (type=0)");
   EXPECT_EQ(out.kind, static_cast<uint32_t>(RVK_UNDEFINED));
   EXPECT_EQ(ab.get()->str->refs.load(), 1) << "the copy in out was released";
@@ -352,7 +352,7 @@ TEST(Operators, NewValueFormsReleaseTheirResultOnAnError) {
 
 TEST(Operators, TypeErrorTextsOfUndefinedOperands) {
   RValue undef = Undefined(), one = Real(1);
-  EXPECT_EQ(ErrorOf([&] { RValue_ReportTypeError("+=", &one, &undef); }), "unable to add undefined to a string");
+  EXPECT_EQ(Test_ErrorText([&] { RValue_ReportTypeError("+=", &one, &undef); }), "unable to add undefined to a string");
   CollectedErrors quiet;
   RValue_ReportTypeError("+=", &undef, &undef);
   EXPECT_TRUE(quiet.Raised());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Buffer/Buffer_Memory.h"
 #include "Files/Buffer/CStream.h"
 #include "Files/Code/Code_Serialise.h"
@@ -116,15 +117,16 @@ TEST(BufferForm, ScalarsRoundTrip) {
 }
 
 TEST(BufferForm, AnArrayOfTwoStrings) {
+  ScopedSwitch arrayOwner(g_ArrayOwner);
   ArrayArena arena;
   Str a("a"), bc("bc");
   RValue* array = arena.Make({*a.get(), *bc.get()});
   Bytes bytes = ToBuffer(array);
   EXPECT_EQ(bytes, Cat({Le32(2), Le32(2), Le32(1), Text("a", true), Le32(1), Text("bc", true)}));
 
-  g_ArrayOwner = 77;
+  arrayOwner.Set(77);
   RValue back = ReadBack(bytes, &arena);
-  g_ArrayOwner = 0;
+  arrayOwner.Set(0);
   ASSERT_EQ(back.kind, static_cast<uint32_t>(RVK_ARRAY));
   ASSERT_NE(back.arr, array->arr);
   EXPECT_EQ(back.arr->m_refs, 1);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/QZVRSException.h"
@@ -75,17 +76,6 @@ class Str {
 inline std::string TextOf(const RValue* v) {
   const char* t = RValue_GetCString(v);
   return t ? t : "(null)";
-}
-
-// Runs f; answers the run-time error it raised, or "" when it raised none.
-template <typename F>
-std::string ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const QZVRSException& e) {
-    return e.Message();
-  }
-  return "";
 }
 
 // Arrays made by a test or by the code under test; all are emptied, then

@@ -35,8 +35,8 @@ class BuiltInGlobalTest : public ::testing::Test {
     m_previousConsole = Console_SetDebug(&m_console);
   }
   void TearDown() override {
-    g_DataVersion2 = false;
-    g_CurrentArguments = CodeArgumentList{nullptr, 0, 0, false};
+    m_dataVersion2.Set(false);
+    m_currentArguments.Set(CodeArgumentList{nullptr, 0, 0, false});
     String_SetTrimmed(&m_room.caption, nullptr);
     Common_SetCurrentRoom(nullptr);
     Caption_Free();
@@ -83,4 +83,6 @@ class BuiltInGlobalTest : public ::testing::Test {
   CRoomDef m_room{};
   BuiltInCaptureConsole m_console;
   tagIConsole* m_previousConsole = nullptr;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
+  ScopedSwitch<CodeArgumentList> m_currentArguments{g_CurrentArguments};
 };

@@ -21,7 +21,7 @@ class BuiltInArgumentsTest : public BuiltInGlobalTest {
     BuiltInGlobalTest::SetUp();
     for (RValue& slot : m_slots) slot = RValue_MakeUnset();
     m_slots[0] = RValue_MakeReal(11.0);
-    g_CurrentArguments = CodeArgumentList{m_slots, 1, 2, true};
+    m_currentArguments.Set(CodeArgumentList{m_slots, 1, 2, true});
   }
   // An argument made into an array is a collected object: it goes now,
   // not in whichever test runs next.
@@ -31,6 +31,7 @@ class BuiltInArgumentsTest : public BuiltInGlobalTest {
     BuiltInGlobalTest::TearDown();
   }
   RValue m_slots[2];
+  ScopedSwitch<CodeArgumentList> m_currentArguments{g_CurrentArguments};
 };
 
 TEST_F(BuiltInArgumentsTest, ReadsOfTheArgumentList) {
@@ -78,6 +79,8 @@ TEST_F(BuiltInArgumentsTest, IndexedArgumentReadsAnElement) {
 }
 
 TEST_F(BuiltInGlobalTest, FixedValues) {
+  ScopedSwitch generalInfoFlags(g_GeneralInfoFlags);
+  ScopedSwitch applicationSurface(g_ApplicationSurface);
   RValue nan = Read("NaN");
   uint64_t bits;
   std::memcpy(&bits, &nan.real, sizeof bits);
@@ -91,14 +94,14 @@ TEST_F(BuiltInGlobalTest, FixedValues) {
   EXPECT_EQ(invalid.kind, static_cast<uint32_t>(RVK_PTR));
   EXPECT_EQ(reinterpret_cast<intptr_t>(invalid.ptr), -1);
   EXPECT_EQ(Read("undefined").kind, static_cast<uint32_t>(RVK_UNDEFINED));
-  g_GeneralInfoFlags = 0;
+  generalInfoFlags.Set(0);
   EXPECT_EQ(ReadReal("debug_mode"), 1);
-  g_GeneralInfoFlags = 1;
+  generalInfoFlags.Set(1);
   EXPECT_EQ(ReadReal("debug_mode"), 0);
-  g_GeneralInfoFlags = 0;
-  g_ApplicationSurface = 3;
+  generalInfoFlags.Set(0);
+  applicationSurface.Set(3);
   EXPECT_EQ(ReadReal("application_surface"), 3);
-  g_ApplicationSurface = -1;
+  applicationSurface.Set(-1);
 }
 
 TEST_F(BuiltInGlobalTest, ReadOnlyVariablesHaveNoSetter) {

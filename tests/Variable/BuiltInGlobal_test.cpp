@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Common/BackgroundFile.h"
+#include "Common/RunnerState.h"
 #include "Files/Run/Run_Loop.h"
 #include "tests/Variable/BuiltInGlobalFixture.h"
 
@@ -76,11 +77,12 @@ const Row kRows[] = {
 };
 
 TEST_F(BuiltInGlobalTest, WrittenValuesReadBack) {
+  ScopedSwitch fontTexturePageSize(g_FontTexturePageSize);
   for (const Row& row : kRows) {
     EXPECT_TRUE(WriteReal(row.name, row.written, row.index)) << row.name;
     EXPECT_EQ(ReadReal(row.name, row.readAt), row.read) << row.name << " written " << row.written;
   }
-  g_FontTexturePageSize = 1024;
+  fontTexturePageSize.Set(1024);
 }
 
 TEST_F(BuiltInGlobalTest, NonRealValuesAreTakenAsNumbers) {
@@ -100,15 +102,21 @@ TEST_F(BuiltInGlobalTest, TwoSpellingsAreOneVariable) {
 }
 
 TEST_F(BuiltInGlobalTest, GameStateReads) {
-  g_RoomIndex = 3;
+  ScopedSwitch currentEventType(g_CurrentEventType);
+  ScopedSwitch currentEventNumber(g_CurrentEventNumber);
+  ScopedSwitch currentEventObject(g_CurrentEventObject);
+  ScopedSwitch currentEventAction(g_CurrentEventAction);
+  ScopedSwitch framesLastSecond(g_FramesLastSecond);
+  ScopedSwitch gameId(g_GameId);
+  ScopedSwitch roomIndex(g_RoomIndex, 3);
   const int32_t order[] = {0, 2, 5};
   Room_SetOrder(order, 3);
-  g_CurrentEventType = 7;
-  g_CurrentEventNumber = 10;
-  g_CurrentEventObject = 4;
-  g_CurrentEventAction = 1;
-  g_FramesLastSecond = 59;
-  g_GameId = 42;
+  currentEventType.Set(7);
+  currentEventNumber.Set(10);
+  currentEventObject.Set(4);
+  currentEventAction.Set(1);
+  framesLastSecond.Set(59);
+  gameId.Set(42);
   const struct {
     const char* name;
     int32_t index;
@@ -124,9 +132,9 @@ TEST_F(BuiltInGlobalTest, GameStateReads) {
       {"health", ARRAY_INDEX_NONE, 100},       {"show_score", ARRAY_INDEX_NONE, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadReal(c.name, c.index), c.value) << c.name << "[" << c.index << "]";
-  g_RoomIndex = -1;
+  roomIndex.Set(-1);
   Room_SetOrder(nullptr, 0);
-  g_GameId = 0;
+  gameId.Set(0);
 }
 
 TEST_F(BuiltInGlobalTest, WithoutARoom) {
@@ -209,6 +217,7 @@ TEST_F(BuiltInGlobalTest, LivesAndHealthRunOutOnce) {
 }
 
 TEST_F(BuiltInGlobalTest, RoomSpeed) {
+  ScopedSwitch dataVersion2(g_DataVersion2);
   m_room.speed = 30;
   EXPECT_EQ(ReadReal("room_speed"), 30);
   EXPECT_FALSE(WriteReal("room_speed", 0.5));
@@ -218,7 +227,7 @@ TEST_F(BuiltInGlobalTest, RoomSpeed) {
   EXPECT_TRUE(WriteReal("room_speed", 2.9));
   EXPECT_EQ(m_room.speed, 2);  // truncated
 
-  g_DataVersion2 = true;
+  dataVersion2.Set(true);
   EXPECT_TRUE(WriteReal("room_speed", 1.5));
   EXPECT_EQ(ReadReal("room_speed"), 1.5);
   EXPECT_EQ(m_room.speed, 2);
@@ -236,11 +245,12 @@ TEST_F(BuiltInGlobalTest, TransitionKindFallsBackToZero) {
 
 // A room change is only requested: a missing room ends the game.
 TEST_F(BuiltInGlobalTest, RoomGoesThroughTheRoomSwitch) {
+  ScopedSwitch pendingRoom(g_PendingRoom);
   EXPECT_TRUE(WriteReal("room", 4.5));
   EXPECT_TRUE(m_errors.Raised());
   EXPECT_EQ(g_PendingRoom, ROOM_PENDING_ABORT);
   EXPECT_EQ(ReadReal("room"), g_RoomIndex);  // unchanged until the switch runs
-  g_PendingRoom = ROOM_PENDING_NONE;
+  pendingRoom.Set(ROOM_PENDING_NONE);
 }
 
 }  // namespace

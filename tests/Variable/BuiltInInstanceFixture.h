@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
@@ -43,17 +44,6 @@ class BuiltInInstanceTest : public InstanceTest {
   static bool Write(CInstance* self, const char* name, double value, int32_t index = ARRAY_INDEX_NONE) {
     RValue v = RValue_MakeReal(value);
     return Variable_BuiltIn_Set(self, Id(name), index, &v);
-  }
-
-  // The message of the run-time error the call raised, or "no error".
-  template <typename Call>
-  static std::string ErrorOf(Call call) {
-    try {
-      call();
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "no error";
   }
 
   CRoomDef m_room{};

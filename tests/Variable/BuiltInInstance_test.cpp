@@ -196,6 +196,7 @@ struct TreeSpy : IRTree {
 };
 
 TEST_F(BuiltInInstanceTest, SolidTellsTheCollisionTreeUnlessItKeepsEveryInstance) {
+  ScopedSwitch allInstancesInTree(g_AllInstancesInTree);
   TreeSpy spy;
   IRTree* old = RTree_Set(&spy);
   CObjectDef& keeper = NewObject(2);
@@ -210,9 +211,9 @@ TEST_F(BuiltInInstanceTest, SolidTellsTheCollisionTreeUnlessItKeepsEveryInstance
   Write(plain, "solid", 0);
   EXPECT_EQ(plain->flags & INSTANCE_SOLID, 0u);
   Write(kept, "solid", 0);
-  g_AllInstancesInTree = true;
+  allInstancesInTree.Set(true);
   Write(plain, "solid", 0);
-  g_AllInstancesInTree = false;
+  allInstancesInTree.Set(false);
   EXPECT_EQ(spy.calls, (std::vector<std::string>{"dirty", "remove"}));
   RTree_Set(old);
 }
@@ -331,7 +332,7 @@ TEST_F(BuiltInInstanceTest, PhysicsWithoutABodyReadsUndefinedAndRefusesWrites) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(RValue_Kind(&rotation), uint32_t(RVK_UNDEFINED));
 
-  std::string message = ErrorOf([&] { Write(inst, "phy_rotation", 1); });
+  std::string message = Test_ErrorText([&] { Write(inst, "phy_rotation", 1); });
   EXPECT_NE(message.find("Can not set the physics property for object \"obj_ball\", as physics have not been "
                          "enabled for this object."),
             std::string::npos)
@@ -339,7 +340,7 @@ TEST_F(BuiltInInstanceTest, PhysicsWithoutABodyReadsUndefinedAndRefusesWrites) {
   // Properties of the world are ignored between rooms.
   EXPECT_TRUE(Write(inst, "phy_position_x", 1));
   Common_SetCurrentRoom(&m_room);
-  message = ErrorOf([&] { Write(inst, "phy_speed_y", 1); });
+  message = Test_ErrorText([&] { Write(inst, "phy_speed_y", 1); });
   EXPECT_NE(message.find("Can not set any physics properties as physics has not been in this room."),
             std::string::npos)
       << message;
@@ -356,7 +357,7 @@ TEST_F(BuiltInInstanceTest, ContactArraysCheckTheirIndexOnlyInARoom) {
       {"phy_collision_x", -1}, {"phy_collision_y", -3}, {"phy_col_normal_x", ARRAY_INDEX_NONE},
       {"phy_col_normal_y", -1}};
   for (auto [name, index] : bad) {
-    std::string message = ErrorOf([&, name = name, index = index] { Read(inst, name, index); });
+    std::string message = Test_ErrorText([&, name = name, index = index] { Read(inst, name, index); });
     EXPECT_NE(message.find(std::string("Invalid index passed to ") + name + " " + std::to_string(index)),
               std::string::npos)
         << message;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
@@ -31,13 +32,14 @@ class CodeVariableTest : public ::testing::Test {
     Code_Variable_Init(2, 4);
     Code_Variable_SetGlobalName(0, "score_total");
     Code_Variable_SetGlobalName(1, "level");
-    g_BytecodeV15 = true;
+    m_bytecodeV15.Set(true);
   }
   void TearDown() override {
     Code_Variable_FreeAll();
     Variable_BuiltIn_Free();
-    g_BytecodeV15 = false;
+    m_bytecodeV15.Set(false);
   }
+  ScopedSwitch<bool> m_bytecodeV15{g_BytecodeV15};
 };
 
 enum class Op { GetId, FindId, FindIdFor, FindGlobalOrAdd, FindIdByKind, FindOrAddName };
@@ -100,6 +102,7 @@ TEST_F(CodeVariableTest, NamesGetTheirIdsInOrder) {
 }
 
 TEST_F(CodeVariableTest, NamesOfIdsFromEitherTable) {
+  ScopedSwitch bytecodeV15(g_BytecodeV15);
   Code_Variable_GetId(nullptr, "alpha");       // position 0
   Code_Variable_FindOrAddName("loaded");       // the next position, in both tables
   const int count = g_InstanceVariableNames.count;
@@ -122,7 +125,7 @@ TEST_F(CodeVariableTest, NamesOfIdsFromEitherTable) {
       {false, 1, "y"},
   };
   for (const Case& c : cases) {
-    g_BytecodeV15 = c.v15;
+    bytecodeV15.Set(c.v15);
     EXPECT_STREQ(Code_Variable_GetName(nullptr, 0, c.id), c.name) << c.id << (c.v15 ? " newer" : " older");
   }
 }
@@ -132,6 +135,7 @@ TEST_F(CodeVariableTest, NamesOfIdsFromEitherTable) {
 // table the data version reads names from, each id names the one name it
 // was given, and every road finds the id another road gave a name.
 TEST_F(CodeVariableTest, EveryRoadsNamesReadBackInEveryDataVersion) {
+  ScopedSwitch bytecodeV15(g_BytecodeV15);
   using Road = int (*)(const char*);
   const Road member = [](const char* n) { return Code_Variable_GetId(nullptr, n); };
   const Road loaded = [](const char* n) { return Code_Variable_FindOrAddName(n); };
@@ -152,7 +156,7 @@ TEST_F(CodeVariableTest, EveryRoadsNamesReadBackInEveryDataVersion) {
     EXPECT_TRUE(named.emplace(id, n.name).second) << n.name << " was given " << named[id] << "'s id " << id;
   }
   for (bool v15 : {false, true}) {
-    g_BytecodeV15 = v15;
+    bytecodeV15.Set(v15);
     for (const auto& [id, name] : named) {
       EXPECT_STREQ(Code_Variable_GetName(nullptr, 0, id), name.c_str()) << id << (v15 ? " newer" : " older");
       EXPECT_EQ(Code_Variable_GetId(nullptr, name.c_str()), id) << name;
@@ -163,13 +167,14 @@ TEST_F(CodeVariableTest, EveryRoadsNamesReadBackInEveryDataVersion) {
 }
 
 TEST_F(CodeVariableTest, BoundNamesLeaveHolesThatRunTimeNamesFill) {
+  ScopedSwitch bytecodeV15(g_BytecodeV15);
   Code_Variable_GetId(nullptr, "alpha");  // position 0
   Code_Variable_BindName("bound", 100005);
   EXPECT_EQ(g_InstanceVariableNames.count, 6);
   EXPECT_EQ(Code_Variable_FindId("bound"), 100005);
   EXPECT_STREQ(Code_Variable_GetName(nullptr, 0, 100005), "bound");
   EXPECT_EQ(Code_Variable_GetName(nullptr, 0, 100003), nullptr) << "an empty entry below the count";
-  g_BytecodeV15 = false;
+  bytecodeV15.Set(false);
   EXPECT_STREQ(Code_Variable_GetName(nullptr, 0, 100005), "bound") << "also in the loader's list";
   EXPECT_EQ(Code_Variable_FindOrAddName("bound"), 100005);
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Buffer/Buffer_Memory.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_VariableAccess_Slots.h"
@@ -40,9 +41,10 @@ TEST_F(GlobalsTest, GlobalWritesKeepFlagsAndArraysAreMadeOnRequest) {
 }
 
 TEST_F(GlobalsTest, TheScopeChainIsSearchedFromItsHead) {
+  ScopedSwitch scopeChainHead(g_ScopeChainHead);
   QZObjectBase* head = NewStruct();
   head->m_next = g_GlobalObject;
-  g_ScopeChainHead = head;
+  scopeChainHead.Set(head);
   RValue three = Real(3);
   Variable_SetGlobal(kB, kNone, &three);
 
@@ -103,7 +105,7 @@ TEST_F(GlobalsTest, GlobalVarFlagsAreReadByUserId) {
 }
 
 TEST_F(GlobalsTest, TheSaveRecordIsByteExact) {
-  g_GlobalCount = 1;
+  ScopedSwitch globalCount(g_GlobalCount, 1);
   RValue two = Real(2);
   Variable_SetGlobal(0, kNone, &two);
   VariableAccess_ResizeGlobalVarFlags(2);
@@ -121,7 +123,7 @@ TEST_F(GlobalsTest, TheSaveRecordIsByteExact) {
 }
 
 TEST_F(GlobalsTest, GlobalsSurviveASaveAndLoad) {
-  g_GlobalCount = 3;
+  ScopedSwitch globalCount(g_GlobalCount, 3);
   RValue half = Real(1.5);
   Variable_SetGlobal(0, kNone, &half);
   ScopedRValue text;
@@ -149,7 +151,7 @@ TEST_F(GlobalsTest, GlobalsSurviveASaveAndLoad) {
 }
 
 TEST_F(GlobalsTest, HostileRecordsAreRefused) {
-  g_GlobalCount = 2;
+  ScopedSwitch globalCount(g_GlobalCount, 2);
   ScopedRValue text;
   RValue_SetString(text.value(), "state");
   Variable_SetGlobal(0, kNone, text.value());
@@ -181,7 +183,7 @@ TEST_F(GlobalsTest, HostileRecordsAreRefused) {
   Buffer_Memory below(huge.data(), static_cast<int32_t>(huge.size()), 1);
   EXPECT_FALSE(Variable_LoadGlobals(&below));
 
-  g_GlobalCount = 3;
+  globalCount.Set(3);
   Buffer_Memory other(whole.data(), static_cast<int32_t>(whole.size()), 1);
   try {
     Variable_LoadGlobals(&other);

@@ -33,7 +33,7 @@ TEST_F(TargetReadTest, TheCompiledCodeReadReportsItsThreeFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     ScopedRValue out;
-    EXPECT_EQ(ErrorOf([&] { Variable_GetFromTargetOrError(c.target, c.id, c.index, out.value()); }), c.expected);
+    EXPECT_EQ(Test_ErrorText([&] { Variable_GetFromTargetOrError(c.target, c.id, c.index, out.value()); }), c.expected);
   }
   ScopedRValue out;
   EXPECT_TRUE(Variable_GetFromTargetOrError(2, kA, 1, out.value()));
@@ -49,10 +49,10 @@ TEST_F(TargetReadTest, SpecialTargets) {
   Variable_SetGlobal(3, kNone, &seven);
   EXPECT_TRUE(Variable_GetFromTarget(TARGET_GLOBAL, 3, kNone, out.value(), false, false));
   EXPECT_EQ(out->real, 7.0);
-  EXPECT_EQ(ErrorOf([&] { Variable_GetFromTarget(-7, kA, 0, out.value(), false, false); }), "Variable Get -7 (100001, 0)");
+  EXPECT_EQ(Test_ErrorText([&] { Variable_GetFromTarget(-7, kA, 0, out.value(), false, false); }), "Variable Get -7 (100001, 0)");
 
   instances.hasRoom = false;
-  EXPECT_EQ(ErrorOf([&] { EXPECT_FALSE(Variable_GetFromTarget(TARGET_ALL, kA, kNone, out.value(), false, false)); }),
+  EXPECT_EQ(Test_ErrorText([&] { EXPECT_FALSE(Variable_GetFromTarget(TARGET_ALL, kA, kNone, out.value(), false, false)); }),
             "")
       << "no room: no report";
 }
@@ -97,7 +97,7 @@ TEST_F(TargetReadTest, ObjectIndicesFindPendingInstances) {
   ScopedRValue out;
   EXPECT_TRUE(Variable_GetFromTarget(4, kA, kNone, out.value(), false, false));
   EXPECT_EQ(out->real, 50.0);
-  EXPECT_EQ(ErrorOf([&] { Variable_GetFromTarget(8, kA, kNone, out.value(), false, false); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_GetFromTarget(8, kA, kNone, out.value(), false, false); }),
             "Unable to find any instance for object index '8' name '<undefined>'")
       << "the plain read matches pending instances by their own object only";
   EXPECT_TRUE(Variable_GetFromTargetFirst(8, kA, kNone, out.value(), false, false));
@@ -117,9 +117,9 @@ TEST_F(TargetReadTest, InstanceIds) {
   ASSERT_EQ(RValue_Kind(slot), RVK_ARRAY);
   EXPECT_EQ(Array_GetLength(slot->arr), 4);
 
-  EXPECT_EQ(ErrorOf([&] { Variable_GetFromTarget(100031, kA, kNone, out.value(), false, false); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_GetFromTarget(100031, kA, kNone, out.value(), false, false); }),
             "Unable to find any instance for object index '100031' name '<undefined>'");
-  EXPECT_EQ(ErrorOf([&] { Variable_GetFromTarget(100099, kA, kNone, out.value(), false, false); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_GetFromTarget(100099, kA, kNone, out.value(), false, false); }),
             "Unable to find any instance for object index '100099' name '<undefined>'");
 }
 
@@ -144,7 +144,7 @@ TEST_F(TargetReadTest, ValuesNameTheirHolder) {
   char expected[128];
   std::snprintf(expected, sizeof expected, "Unable to get variable beta from object %p\n", static_cast<void*>(s));
   ScopedRValue out;
-  EXPECT_EQ(ErrorOf([&] { Variable_GetFromValue(&holder, kB, kNone, out.value(), false, false); }), expected);
+  EXPECT_EQ(Test_ErrorText([&] { Variable_GetFromValue(&holder, kB, kNone, out.value(), false, false); }), expected);
 
   RValue text;
   RValue_CreateString(&text, "not a holder");
@@ -169,12 +169,12 @@ TEST_F(TargetReadTest, TheRunningBytecodeLendsItsStaticsAndItsSelf) {
 
   ScopedRValue out;
   EXPECT_FALSE(Variable_GetFromObject(s, kA, kNone, out.value(), false, false)) << "no bytecode runs";
-  EXPECT_EQ(ErrorOf([&] { Variable_GetFromTarget(TARGET_SELF, kA, kNone, out.value(), false, false); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_GetFromTarget(TARGET_SELF, kA, kNone, out.value(), false, false); }),
             "Variable Get -1 (100001, -2147483648)");
   const ScopedSwitch<VMFrame*> running(g_VMFrame, &frame);
   EXPECT_TRUE(Variable_GetFromObject(s, kA, kNone, out.value(), false, false));
   EXPECT_EQ(out->real, 5.0);
   EXPECT_EQ(OwnReal(s, kA), -999.0) << "the holder is not given the variable";
-  EXPECT_EQ(ErrorOf([&] { Variable_GetFromTarget(TARGET_SELF, kA, kNone, out.value(), false, false); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_GetFromTarget(TARGET_SELF, kA, kNone, out.value(), false, false); }),
             "Variable Get 100050 (100001, -2147483648)");
 }

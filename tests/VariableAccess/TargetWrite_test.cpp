@@ -1,5 +1,6 @@
 // Writes through objects and targets: built-in setters, inherited native
 // properties, all instances, object indices and instance ids.
+#include "Common/RunnerState.h"
 #include "Files/Code/Code_Property.h"
 #include "VariableAccess/VariableAccessFixture.h"
 
@@ -23,7 +24,7 @@ TEST_F(TargetWriteTest, BuiltInVariablesAreWrittenThroughTheirSetters) {
   EXPECT_TRUE(Variable_SetOnObject(i, kX, kNone, &nine));
   EXPECT_EQ(s_builtinValue, 9.0);
   EXPECT_EQ(s_builtinSelf, i);
-  EXPECT_EQ(ErrorOf([&] { Variable_SetOnObject(i, kSpeedRo, kNone, &nine); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_SetOnObject(i, kSpeedRo, kNone, &nine); }),
             "unable to set built in variable speed_ro\n");
   const CollectedErrors errors;
   EXPECT_FALSE(Variable_SetOnObject(i, kSpeedRo, kNone, &nine));
@@ -61,7 +62,7 @@ TEST_F(TargetWriteTest, AllInstancesGetTheWrite) {
   EXPECT_EQ(OwnReal(instances.room[2], kB), 6.0);
 
   instances.room.clear();
-  EXPECT_EQ(ErrorOf([&] { Variable_SetOnTargetOrError(TARGET_ALL, kA, kNone, &five); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_SetOnTargetOrError(TARGET_ALL, kA, kNone, &five); }),
             "Unable to find any instance for object index '-3'");
 }
 
@@ -86,10 +87,10 @@ TEST_F(TargetWriteTest, ObjectIndicesReachOwnAndPendingInstances) {
   EXPECT_EQ(OwnReal(changedChild, kB), -999.0) << "direct writes take exact objects only";
   EXPECT_EQ(OwnReal(waiting, kB), -999.0) << "direct writes skip the activation queue";
 
-  EXPECT_EQ(ErrorOf([&] { Variable_SetOnTargetOrError(11, kA, kNone, &one); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_SetOnTargetOrError(11, kA, kNone, &one); }),
             "Unable to find any instance for object index '11' name '(null)'");
   instances.names[12] = "obj_empty";
-  EXPECT_EQ(ErrorOf([&] { Variable_SetOnTargetOrError(12, kA, kNone, &one); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_SetOnTargetOrError(12, kA, kNone, &one); }),
             "Unable to find any instance for object index '12' name 'obj_empty'");
 }
 
@@ -108,12 +109,12 @@ TEST_F(TargetWriteTest, InstanceIdsAndTheTargetsThatFailSilently) {
   EXPECT_FALSE(Variable_SetOnTargetOrError(100031, kA, kNone, &seven));
   EXPECT_TRUE(Variable_SetOnTarget(100031, kA, kNone, &seven));
   EXPECT_EQ(OwnReal(gone, kA), -999.0);
-  EXPECT_EQ(ErrorOf([&] { Variable_SetOnTargetOrError(100099, kA, kNone, &seven); }),
+  EXPECT_EQ(Test_ErrorText([&] { Variable_SetOnTargetOrError(100099, kA, kNone, &seven); }),
             "Unable to find any instance for object index '100099'");
 
   for (int32_t target : {TARGET_NOONE, TARGET_GLOBAL, -9}) {
     EXPECT_FALSE(Variable_SetOnTarget(target, kA, kNone, &seven)) << target;
-    EXPECT_EQ(ErrorOf([&] { EXPECT_FALSE(Variable_SetOnTargetOrError(target, kA, kNone, &seven)); }), "") << target;
+    EXPECT_EQ(Test_ErrorText([&] { EXPECT_FALSE(Variable_SetOnTargetOrError(target, kA, kNone, &seven)); }), "") << target;
   }
 
   RValue holder = Object(live);
@@ -129,6 +130,7 @@ TEST_F(TargetWriteTest, InstanceIdsAndTheTargetsThatFailSilently) {
 }
 
 TEST_F(TargetWriteTest, FindByTargetAndTypeNames) {
+  ScopedSwitch noInstanceFound(g_NoInstanceFound);
   QZObjectBase* first = instances.Add(100040, 5);
   instances.Add(100041, 5);
   QZObjectBase* waiting = instances.Make(100042, 5);
@@ -139,7 +141,7 @@ TEST_F(TargetWriteTest, FindByTargetAndTypeNames) {
   instances.activation.clear();
   EXPECT_EQ(Instance_FindByTarget(5), first);
   EXPECT_EQ(Instance_FindByTarget(100041), instances.byId[100041]);
-  EXPECT_EQ(ErrorOf([&] { Instance_FindByTarget(6); }), "Unable to find any instance for object index '6' name '(null)'");
+  EXPECT_EQ(Test_ErrorText([&] { Instance_FindByTarget(6); }), "Unable to find any instance for object index '6' name '(null)'");
 
   QZObjectBase* plain = NewStruct();
   QZObjectBase* scripted = NewStruct();
@@ -163,7 +165,7 @@ TEST_F(TargetWriteTest, FindByTargetAndTypeNames) {
       {nullptr, TARGET_OTHER, "<unknown_object>", true},
   };
   for (const Case& c : cases) {
-    g_NoInstanceFound = false;
+    noInstanceFound.Set(false);
     EXPECT_STREQ(Variable_TargetTypeName(c.self, nullptr, c.target), c.expected);
     EXPECT_EQ(g_NoInstanceFound, c.noInstance) << c.expected;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Code_VariableAccess.h"
@@ -122,10 +123,10 @@ class VariableAccessTest : public GCTest {
     InstanceAccess_Set(&instances);
     Variable_BuiltIn_Add("x", GetX, SetX);
     Variable_BuiltIn_Add("speed_ro", GetX, nullptr);
-    g_BuiltinInstanceVariableCount = 2;
+    m_builtinInstanceVariableCount.Set(2);
     Code_Variable_BindName("alpha", kA);
     Code_Variable_BindName("beta", kB);
-    g_ArrayIndexError = {0, 0, 0, 0, -1};
+    m_arrayIndexError.Set({0, 0, 0, 0, -1});
     s_builtinSelf = nullptr;
     s_builtinValue = -1.0;
   }
@@ -136,24 +137,14 @@ class VariableAccessTest : public GCTest {
       scope->m_next = nullptr;
       scope = next;
     }
-    g_ScopeChainHead = nullptr;
-    g_GlobalCount = 0;
+    m_scopeChainHead.Set(nullptr);
+    m_globalCount.Set(0);
     Variable_FreeGlobalVarFlags();
     InstanceAccess_Set(nullptr);
     Variable_BuiltIn_Free();
-    g_BuiltinInstanceVariableCount = 0;
+    m_builtinInstanceVariableCount.Set(0);
     GCTest::TearDown();
     Code_Variable_FreeAll();
-  }
-
-  // The run-time error a call raised, or "" when it raised none.
-  static std::string ErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const QZVRSException& e) {
-      return e.Message();
-    }
-    return "";
   }
 
   static RValue Real(double d) { return RValue_MakeReal(d); }
@@ -194,4 +185,8 @@ class VariableAccessTest : public GCTest {
   FakeInstances instances;
   static inline QZObjectBase* s_builtinSelf = nullptr;
   static inline double s_builtinValue = 0.0;
+  ScopedSwitch<int> m_builtinInstanceVariableCount{g_BuiltinInstanceVariableCount};
+  ScopedSwitch<CArrayIndexError> m_arrayIndexError{g_ArrayIndexError};
+  ScopedSwitch<QZObjectBase*> m_scopeChainHead{g_ScopeChainHead};
+  ScopedSwitch<int> m_globalCount{g_GlobalCount};
 };

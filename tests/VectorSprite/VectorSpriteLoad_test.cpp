@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Common/ErrorText.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
@@ -409,12 +410,9 @@ TEST_F(VectorSpriteTest, AnImageThatDoesNotDecodeLeavesNothingBehind) {
     return n;
   };
   const int32_t before = live();
-  std::string raised;
-  try {
+  std::string raised = Test_ErrorText([&] {
     Load(SpriteFile(Block(gradient + ", " + bitmap, Timeline(OneObjectFrames(1, "[0, 0, 0, 0]")), "", 4)));
-  } catch (const QZVRSException& e) {
-    raised = e.Message();
-  }
+  });
   EXPECT_NE(raised, "") << "the decoder's error";
   EXPECT_EQ(live(), before) << "the gradient's texture went with the records";
 }

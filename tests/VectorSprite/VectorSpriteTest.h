@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
@@ -32,7 +33,7 @@ class VectorSpriteTest : public GraphicsTest {
   CSprite* Load(const std::string& json) {
     Sprite_FreeAll();
     m_file = PackFile(json);
-    g_DataVersion2 = true;
+    m_dataVersion2.Set(true);
     GameFile_SetImage(m_file.data(), m_file.size(), false);
     GameFile_WalkChunks(
         m_file.data(), m_file.size(),
@@ -87,6 +88,7 @@ class VectorSpriteTest : public GraphicsTest {
   }
 
   std::vector<uint8_t> m_file;
+  ScopedSwitch<bool> m_dataVersion2{g_DataVersion2};
 };
 
 // A shape item of one solid-filled mesh; `mesh` gives more mesh members.

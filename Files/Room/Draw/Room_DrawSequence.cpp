@@ -199,7 +199,7 @@ void DrawNested(const CSequenceDrawContext& ctx, TrackEvalNode* node, CSequenceB
   IKeyframeStore* store = track->GetKeyframeStore();
   if (!store) return;
   const int32_t whole = Sequence_WholeFrame(head);
-  for (int32_t i : SequenceTrack_KeysInEffect(store, parent, head, previous, direction)) {
+  for (int32_t i : SequenceTrack_KeysInEffect(track, parent, head, previous, direction)) {
     CKeyframeBase* k = store->At(i);
     auto* payload = k ? static_cast<CSequenceTrackKey*>(k->FirstKey()) : nullptr;
     CSequence* nested = payload ? Sequence_Get(payload->sequenceIndex) : nullptr;

@@ -50,6 +50,8 @@ void GlobalState() {
   state.vrs_parser_modern = false;
   state.vrs_script_index_offset = 0;
   state.vrs_seek_eval_invalid_value = CTessValue::NewArray();
+  // The client's scripts tell a browser build by it; this runner never is one.
+  tess_global_set("vrs_std_lyre_boot_isWeb", RValue_MakeReal(0));
   state.tess_temp_path = tess_temp_path_init();
   tess_client_globals_init();
   Client_GlobalsInit();

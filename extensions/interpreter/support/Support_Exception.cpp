@@ -13,6 +13,7 @@
 namespace {
 constexpr const char* kRecordClass = "___struct___vrs_std_lyre_Exception_record";
 constexpr const char* kThrownName = "vrs_Script_vrs_std_lyre_Exception_thrown";
+constexpr const char* kCaughtName = "vrs_Script_vrs_std_lyre_Exception_caught";
 
 bool IsExceptionStruct(const RValue& v) {
   return RValue_Kind(&v) == RVK_OBJECT && v.obj && v.obj->m_objectKind != OBJECT_KIND_INSTANCE;
@@ -34,9 +35,10 @@ bool IsRecord(const RValue& value) {
 }
 
 // The record is made inside a call-stack record of its own, as the script
-// function that makes it would have one: the stack's innermost entry.
-CTessValue CallStack() {
-  CallStackRecord record{g_CallStackHead, kThrownName, -1};
+// function that makes it (thrown or caught) would have one: the stack's
+// innermost entry.
+CTessValue CallStack(const char* maker) {
+  CallStackRecord record{g_CallStackHead, maker, -1};
   g_CallStackHead = &record;
   struct Unlink {
     CallStackRecord* saved;
@@ -50,8 +52,8 @@ CTessValue CallStack() {
   return out;
 }
 
-CTessValue NewRecord(const RValue& value) {
-  CTessValue stacktrace = CallStack();
+CTessValue NewRecord(const RValue& value, const char* maker) {
+  CTessValue stacktrace = CallStack(maker);
   ScopedRValue made;
   Struct_Create(made.value());
   Object_SetClassNameOnce(made->obj, kRecordClass);
@@ -71,10 +73,13 @@ CTessValue NewRecord(const RValue& value) {
 
 CTessValue vrs_std_lyre_Exception_thrown(const RValue& value) {
   if (IsRecord(value)) return CTessValue(value);
-  return NewRecord(value);
+  return NewRecord(value, kThrownName);
 }
 
-CTessValue vrs_std_lyre_Exception_caught(const RValue& value) { return vrs_std_lyre_Exception_thrown(value); }
+CTessValue vrs_std_lyre_Exception_caught(const RValue& value) {
+  if (IsRecord(value)) return CTessValue(value);
+  return NewRecord(value, kCaughtName);
+}
 
 CTessValue vrs_std_lyre_Exception(const RValue&, const RValue&, const RValue& native) {
   CTessState& state = Tess();

@@ -1,8 +1,7 @@
 #include "extensions/interpreter/support/Support_String.h"
 
-#include <cstring>
-
 #include "Files/Code/Array.h"
+#include "Files/Code/Code_Compare.h"
 #include "Files/Code/RefCountedString.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 
@@ -23,11 +22,9 @@ double OrdAt(const RValue& text, double index) { return NumberOf(Tess_CallBuilti
 
 bool IsSpace(double c) { return (c > 8 && c < 14) || c == 32; }
 
-bool SameBytes(const CTessValue& a, const RValue& b) {
-  const char* x = a.Text();
-  const char* y = RValue_GetCString(&b);
-  return y && std::strcmp(x, y) == 0;
-}
+// The script language's equality: two texts when their bytes are equal, a
+// text and a number when the text reads as that number.
+bool ScriptEqual(const CTessValue& a, const RValue& b) { return RValue_Compare(a.Ptr(), &b, g_MathEpsilon, false) == 0; }
 
 void Store(RValue& array, int32_t index, const CTessValue& value) {
   RValue element = value.Get();
@@ -97,7 +94,7 @@ CTessValue vrs_std_string_substring(const RValue& text, double start, std::optio
 
 double vrs_std_TextTools_startsWith(const RValue& text, const RValue& prefix) {
   double n = Length(prefix);
-  return Length(text) >= n && SameBytes(Copy(text, 1, n), prefix) ? 1 : 0;
+  return Length(text) >= n && ScriptEqual(Copy(text, 1, n), prefix) ? 1 : 0;
 }
 
 CTessValue vrs_std_TextTools_trim(const RValue& text) {
