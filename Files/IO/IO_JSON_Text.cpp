@@ -169,8 +169,12 @@ bool JSON_WidenLongIntegers(const char* text, std::string* out) {
 void JSON_AppendQuoted(std::string* out, const char* text, size_t length) {
   static const char kHex[] = "0123456789abcdef";
   *out += '"';
+  size_t plain = 0;  // the start of the run of bytes written as they are
   for (size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '/' && c != '\\') continue;
+    out->append(text + plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '\b': *out += "\\b"; break;
       case '\t': *out += "\\t"; break;
@@ -180,15 +184,12 @@ void JSON_AppendQuoted(std::string* out, const char* text, size_t length) {
       case '/': *out += "\\/"; break;
       case '\\': *out += "\\\\"; break;
       default:
-        if (c < 0x20) {
-          *out += "\\u00";
-          *out += kHex[c >> 4];
-          *out += kHex[c & 15];
-        } else {
-          *out += char(c);
-        }
+        *out += "\\u00";
+        *out += kHex[c >> 4];
+        *out += kHex[c & 15];
     }
   }
+  out->append(text + plain, length - plain);
   *out += '"';
 }
 
