@@ -213,6 +213,14 @@ void StepParticles(int32_t system, PartSystem* s) {
   int32_t end = -1;  // the count once the starting particles are done
   bool died = false;
   CMotion motion;
+  // Neighbours are mostly of one type; the type table does not change
+  // during the pass (spawns and the error report make no types).
+  int32_t lastType = -1;
+  const PartType* last = ParticleType_Get(lastType);
+  auto typeOf = [&](int32_t type) {
+    if (type != lastType) lastType = type, last = ParticleType_Get(type);
+    return last;
+  };
   for (int32_t i = 0;; ++i) {
     if (i >= start && end < 0) end = s->count;
     if (i >= (i < start ? s->count : end)) break;
@@ -220,11 +228,8 @@ void StepParticles(int32_t system, PartSystem* s) {
     // one is worked on.
     if (i + kPrefetchAhead < s->count) __builtin_prefetch(s->particles[i + kPrefetchAhead], 1);
     PartParticle* p = s->particles[i];
-    const PartType* t = ParticleType_Get(p->type);
-    if (AgeParticle(system, p, t)) {
-      s = ParticleSystem_Get(system);  // spawns may grow the array, never the table
-      t = ParticleType_Get(p->type);
-    }
+    const PartType* t = typeOf(p->type);
+    if (AgeParticle(system, p, t)) s = ParticleSystem_Get(system);  // spawns may grow the array, never the table
     if (!p->active)
       died = true;
     else if (t)
@@ -232,7 +237,7 @@ void StepParticles(int32_t system, PartSystem* s) {
   }
   if (end < 0) end = s->count;
   for (int32_t i = end; i < s->count; ++i)
-    if (const PartType* t = ParticleType_Get(s->particles[i]->type)) motion.Add(s->particles[i], t);
+    if (const PartType* t = typeOf(s->particles[i]->type)) motion.Add(s->particles[i], t);
   motion.Flush();
   if (!died) return;
   int32_t kept = 0;
