@@ -1,5 +1,6 @@
-// MD5 and SHA-1 over 64 MiB, against md5sum and sha1sum, and CRC-32 (the
-// hash of texts and maps) against zlib's crc32 on the same bytes in memory.
+// MD5 and SHA-1 over 64 MiB, against md5sum and sha1sum, SHA-1 against
+// OpenSSL's libcrypto in the same process, and CRC-32 (the hash of texts and
+// maps) against zlib's crc32 on the same bytes in memory.
 // The tools are
 // commands, so both sides are timed on the same file as well: the runner's
 // digests read it in 32 KiB blocks as a command does, the tools run as a
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -85,6 +87,21 @@ struct Sha1 {
   }
 };
 
+// The peer: OpenSSL's SHA-1 (its own processor-specific code).
+struct OpenSslSha1 {
+  EVP_MD_CTX* c = EVP_MD_CTX_new();
+  OpenSslSha1() { EVP_DigestInit_ex(c, EVP_sha1(), nullptr); }
+  ~OpenSslSha1() { EVP_MD_CTX_free(c); }
+  OpenSslSha1(const OpenSslSha1&) = delete;
+  OpenSslSha1& operator=(const OpenSslSha1&) = delete;
+  void Update(const uint8_t* p, size_t n) { EVP_DigestUpdate(c, p, n); }
+  uint32_t Finish() {
+    unsigned char digest[20];
+    EVP_DigestFinal_ex(c, digest, nullptr);
+    return uint32_t(digest[0]) << 24 | uint32_t(digest[1]) << 16 | uint32_t(digest[2]) << 8 | digest[3];
+  }
+};
+
 // The runner's sum is the complement of the usual CRC-32, zlib's.
 struct Crc32 {
   uint32_t c = 0xFFFFFFFFu;
@@ -156,6 +173,28 @@ BENCHMARK(BM_MD5_64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_SHA1_64MiB(benchmark::State& state) { InMemory<Sha1>(state); }
 BENCHMARK(BM_SHA1_64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Both in one benchmark, alternating each iteration: runner_to_peer is the
+// runner's time over OpenSSL's.
+static void BM_SHA1_vs_OpenSSL_64MiB(benchmark::State& state) {
+  if (HashMemory<Sha1>() != HashMemory<OpenSslSha1>()) {
+    state.SkipWithError("the digest differs from OpenSSL's");
+    return;
+  }
+  double runner = 0, peer = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(HashMemory<Sha1>());
+    auto middle = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(HashMemory<OpenSslSha1>());
+    runner += std::chrono::duration<double>(middle - start).count();
+    peer += std::chrono::duration<double>(std::chrono::steady_clock::now() - middle).count();
+  }
+  state.counters["runner_ms"] = runner / double(state.iterations()) * 1e3;
+  state.counters["peer_ms"] = peer / double(state.iterations()) * 1e3;
+  state.counters["runner_to_peer"] = peer > 0 ? runner / peer : 0;
+}
+BENCHMARK(BM_SHA1_vs_OpenSSL_64MiB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 static void BM_CRC32_64MiB(benchmark::State& state) {
   if (HashMemory<Crc32>() != HashMemory<ZlibCrc32>()) {

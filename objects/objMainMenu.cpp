@@ -78,6 +78,8 @@ void vrs_Object_objMainMenu_Step_0(QZObjectBase* self, QZObjectBase* other) {
     if (Pressed(g, kKeyY)) {
       g.Call(fn_InitQj53);
       g.Set(var_state, g.Get(var_STATE_AUTHENTICATING));
+      // A login that could not start leaves no controller: nothing to wait for.
+      if (!g.Test(fn_instance_exists, objQj53)) g.Set(var_state, g.Get(var_STATE_DONT_WANT_TO_AUTH));
       Game_PlayConfirmSound(g);
     } else if (Pressed(g, kKeyN)) {
       g.Set(var_state, g.Get(var_STATE_DONT_WANT_TO_AUTH));

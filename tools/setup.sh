@@ -13,7 +13,7 @@ PACKAGES=(
   # the fonts the built-in fonts are rendered from, and font_add's tests
   fonts-dejavu-core
   # the bitmap faces the game's fonts are rendered from; the music's encoder
-  fonts-spleen fonts-creep2 libvorbis-dev
+  fonts-spleen fonts-creep2 xfonts-base libvorbis-dev
   # the dialog program and the desktop's URL opener; the keys the dialog tests type
   zenity xdg-utils xdotool
   # the Unicode data the object runtime's property table is generated from
@@ -32,6 +32,8 @@ PACKAGES=(
   xclip x11-utils
   # the networking tests' certificates; the HTTP benchmark's peer (curl's command line)
   openssl curl
+  # the SHA-1 benchmark's peer (OpenSSL's libcrypto, in process)
+  libssl-dev
   # the jam login tests: which sockets listen (ss)
   iproute2
   # the peer the drawing benchmark is compared with (bench/README.md)

@@ -130,7 +130,7 @@ double Arg_GetFloat(const RValue* args, int i) { return ReadReal(args, i, true, 
 
 double Arg_GetReal(const RValue* args, int i) { return ReadReal(args, i, false, "Number (QZGR)"); }
 
-int32_t Arg_GetInt32(const RValue* args, int i) {
+int32_t Arg_GetInt32Converted(const RValue* args, int i) {
   const RValue* v = &args[i];
   switch (RValue_Kind(v)) {
     case RVK_REAL:

@@ -11,8 +11,7 @@
 #include <cstdint>
 
 #include "Files/Code/Code_Function.h"
-
-struct RValue;
+#include "Files/Code/RValue.h"
 
 // The builtin being called; its name begins every message below. Null
 // outside builtin calls (messages then name no builtin).
@@ -23,7 +22,16 @@ double Arg_GetFloat(const RValue* args, int i);
 // The float reading narrowed to single precision, as the drawing state keeps it.
 inline float Arg_GetFloat32(const RValue* args, int i) { return static_cast<float>(Arg_GetFloat(args, i)); }
 double Arg_GetReal(const RValue* args, int i);
-int32_t Arg_GetInt32(const RValue* args, int i);
+// Every kind and conversion; Arg_GetInt32 keeps only the common case inline.
+int32_t Arg_GetInt32Converted(const RValue* args, int i);
+// A real within the int32 range is truncated here, as the general reading
+// would; anything else (NaN, out of range, other kinds) takes it.
+inline int32_t Arg_GetInt32(const RValue* args, int i) {
+  const RValue* v = &args[i];
+  if (RValue_Kind(v) == RVK_REAL && v->real > -2147483649.0 && v->real < 2147483648.0)
+    return static_cast<int32_t>(v->real);
+  return Arg_GetInt32Converted(args, i);
+}
 uint32_t Arg_GetUInt32(const RValue* args, int i);
 int64_t Arg_GetInt64(const RValue* args, int i);
 void* Arg_GetPointer(const RValue* args, int i);

@@ -1,8 +1,10 @@
 // The runner's variable-name tables and the name <-> id operations.
 #include "Files/Code/Code_Variable.h"
 
+#include <bit>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "Files/Code/Text.h"
 #include "Files/Runner/Core/Runner_State.h"
@@ -20,15 +22,73 @@ using CNameMap = CStringHashMap<int32_t>;
 constexpr int32_t kNameTableGrowStep = 8;
 constexpr const char* kUnknownVariable = "<unknown variable>";
 
-// The loader's name list: names by id - 100000.
+// The loader's name list: names by id - 100000. It grows by one entry per
+// name; the block behind it keeps room ahead so that a run of new names
+// is not a copy of the whole list each.
 struct CLoaderNames {
   char** items;
   int32_t count;
+  int32_t room;
 };
-CLoaderNames s_loaderNames = {nullptr, 0};
+CLoaderNames s_loaderNames = {nullptr, 0, 0};
 CNameMap* s_nameMap = nullptr;
 CCodeLocals* s_codeLocals = nullptr;
 int32_t s_codeLocalsCount = 0;
+
+// The empty entries of the instance-variable table below its count, one
+// bit each (set: empty), searched a word at a time from the lowest word
+// that can hold one. Every run-time name takes the first empty entry, so a
+// walk over the names from 0 would make n new names cost n^2 / 2 reads.
+// Entries past those the bits describe are read once when the count has
+// moved past them; a bit whose entry was filled some other way is dropped
+// when the search meets it.
+class CEmptyEntries {
+ public:
+  void Clear() {
+    m_words.clear();
+    m_covered = 0;
+    m_firstWord = 0;
+  }
+
+  int32_t First(const CPtrArray& table) {
+    Cover(table);
+    for (size_t w = m_firstWord; w < m_words.size(); ++w) {
+      for (uint64_t bits = m_words[w]; bits; bits &= bits - 1) {
+        const auto i = static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits)));
+        if (!table.items[i]) {
+          m_firstWord = w;
+          return i;
+        }
+        m_words[w] &= ~(uint64_t(1) << (i & 63));
+      }
+    }
+    m_firstWord = m_words.size();
+    return table.count;
+  }
+
+  void Filled(int32_t i) {
+    if (i < m_covered) m_words[static_cast<size_t>(i) >> 6] &= ~(uint64_t(1) << (i & 63));
+  }
+
+ private:
+  void Cover(const CPtrArray& table) {
+    if (table.count < m_covered) Clear();  // cut shorter: read anew
+    if (table.count == m_covered) return;
+    m_words.resize((static_cast<size_t>(table.count) + 63) / 64, 0);
+    for (int32_t i = m_covered; i < table.count; ++i) {
+      if (table.items[i]) continue;
+      const size_t w = static_cast<size_t>(i) >> 6;
+      m_words[w] |= uint64_t(1) << (i & 63);
+      if (w < m_firstWord) m_firstWord = w;
+    }
+    m_covered = table.count;
+  }
+
+  std::vector<uint64_t> m_words;
+  int32_t m_covered = 0;
+  size_t m_firstWord = 0;
+};
+CEmptyEntries s_instanceEmpty;
 
 // The map owns its key texts.
 void FreeNameKey(const char** key, CNameMap::Entry*) { MemoryManager_Free(const_cast<char*>(*key)); }
@@ -58,6 +118,7 @@ void FreeNames(char** items, int32_t n) {
 }
 
 void EmptyTable(CPtrArray* table) {
+  if (table == &g_InstanceVariableNames) s_instanceEmpty.Clear();
   if (table->items) FreeNames(table->items, table->capacity);
   PtrArray_SetLength(table, 0);
   table->growStep = kNameTableGrowStep;
@@ -76,27 +137,29 @@ void TableStore(CPtrArray* table, int32_t position, const char* name) {
   if (table->count < position + 1) table->count = position + 1;
 }
 
-int32_t FirstEmptyBelowCount(const CPtrArray* table) {
-  for (int32_t i = 0; i < table->count; ++i)
-    if (!table->items[i]) return i;
-  return table->count;
-}
+// The first empty entry of the instance-variable table below its count,
+// else the count.
+int32_t FirstEmptyBelowCount(const CPtrArray* table) { return s_instanceEmpty.First(*table); }
 
 // Makes the loader's list at least n entries long (new entries null).
 void LoaderNamesCover(int32_t n) {
   if (n <= s_loaderNames.count) return;
-  auto bytes = static_cast<size_t>(n) * sizeof(char*);
-  auto* items = static_cast<char**>(MemoryManager_Realloc(s_loaderNames.items, bytes, __FILE__, __LINE__));
-  std::memset(static_cast<void*>(items + s_loaderNames.count), 0,
+  if (n > s_loaderNames.room) {
+    int32_t room = s_loaderNames.room + s_loaderNames.room / 2;
+    if (room < n) room = n;
+    auto bytes = static_cast<size_t>(room) * sizeof(char*);
+    s_loaderNames.items = static_cast<char**>(MemoryManager_Realloc(s_loaderNames.items, bytes, __FILE__, __LINE__));
+    s_loaderNames.room = room;
+  }
+  std::memset(static_cast<void*>(s_loaderNames.items + s_loaderNames.count), 0,
               static_cast<size_t>(n - s_loaderNames.count) * sizeof(char*));
-  s_loaderNames.items = items;
   s_loaderNames.count = n;
 }
 
 void FreeLoaderNames() {
   if (s_loaderNames.items) FreeNames(s_loaderNames.items, s_loaderNames.count);
   MemoryManager_Free(s_loaderNames.items);
-  s_loaderNames = {nullptr, 0};
+  s_loaderNames = {nullptr, 0, 0};
 }
 
 // A user name sits at the same position of the loader's list and of the
@@ -123,9 +186,17 @@ void PtrArray_SetLength(CPtrArray* array, int32_t n) {
   // Growing is the only use; entries cut off by a shrink are let go first.
   if (n < array->capacity) FreeNames(array->items + n, array->capacity - n);
   auto bytes = static_cast<size_t>(n) * sizeof(char*);
-  auto* items = static_cast<char**>(MemoryManager_Realloc(array->items, bytes, __FILE__, __LINE__));
+  char** items = array->items;
+  if (n < array->capacity || MemoryManager_BlockSize(items) < static_cast<int64_t>(bytes)) {
+    // A table that grows by its step one name at a time would be copied
+    // whole every step: a grown block keeps half as much again in reserve,
+    // which the next steps take without moving it.
+    const size_t reserve = n > array->capacity && array->capacity > 0 ? bytes + bytes / 2 : bytes;
+    items = static_cast<char**>(MemoryManager_Realloc(items, reserve, __FILE__, __LINE__));
+  }
   if (n > array->capacity)
     std::memset(static_cast<void*>(items + array->capacity), 0, static_cast<size_t>(n - array->capacity) * sizeof(char*));
+  if (n < array->capacity && array == &g_InstanceVariableNames) s_instanceEmpty.Clear();
   array->items = items;
   array->capacity = n;
   if (array->count > n) array->count = n;
@@ -160,6 +231,7 @@ int Code_Variable_GetId(QZObjectBase*, const char* name) {
   if (builtin >= 0) return builtin;
   int32_t position = FirstEmptyBelowCount(&g_InstanceVariableNames);
   StoreUserName(position, name);
+  s_instanceEmpty.Filled(position);
   id = VARIABLE_ID_USER_BASE + position;
   MapAdd(name, id);
   return id;

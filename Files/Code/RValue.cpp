@@ -52,7 +52,7 @@ void RValue_PostCopy(RValue* dst, const RValue* src) {
   }
 }
 
-RValue* RValue_Assign(RValue* dst, const RValue* src) {
+RValue* RValue_AssignCounted(RValue* dst, const RValue* src) {
   if (dst == src) return dst;
   // Read the source first, and take its reference before releasing dst: the
   // source may lie inside what the release frees, or be a borrowed copy of

@@ -89,8 +89,15 @@ void RValue_Free(RValue* v);
 // Completes a copy of a reference payload: shares it and takes dst's reference.
 void RValue_PostCopy(RValue* dst, const RValue* src);
 inline void RValue_CopyComplex(RValue* dst, const RValue* src) { RValue_PostCopy(dst, src); }
-// dst := src, releasing what dst held.
-RValue* RValue_Assign(RValue* dst, const RValue* src);
+// dst := src, releasing what dst held. Two plain values (numbers, bools,
+// undefined) are a copy of the 16 bytes, kept inline for the builtins'
+// results and the data structures' cells.
+RValue* RValue_AssignCounted(RValue* dst, const RValue* src);
+inline RValue* RValue_Assign(RValue* dst, const RValue* src) {
+  if (RValue_IsRefKind(src->kind) || RValue_IsRefKind(dst->kind)) return RValue_AssignCounted(dst, src);
+  *dst = *src;
+  return dst;
+}
 inline RValue* RValue_AssignFrom(RValue* dst, const RValue* src) { return RValue_Assign(dst, src); }
 void RValue_CopyOver(RValue* dst, const RValue* src);
 // Copies into storage that holds no value yet.

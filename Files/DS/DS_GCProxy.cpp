@@ -85,35 +85,17 @@ void DSProxy_Detach(DS_GCProxy** proxy) {
   *proxy = nullptr;
 }
 
-namespace {
 // Only copies of collected objects tell the write barrier their holder.
 // Other values never touch the collector's root stack, which is the main
-// thread's: threads that build event maps store texts and numbers only.
-bool ReachesTheBarrier(const RValue* value) {
-  uint32_t kind = RValue_Kind(value);
-  return kind == RVK_OBJECT || kind == RVK_ARRAY;
-}
-}  // namespace
+// thread's: threads that build event maps store texts and numbers only
+// (DS_StoreValue in the header keeps them off these two).
 
-void DS_StoreValue(RValue* cell, const RValue* value, DS_GCProxy* proxy) {
-  if (!ReachesTheBarrier(value)) {
-    RValue_Assign(cell, value);
-    return;
-  }
+void DS_StoreReachingValue(RValue* cell, const RValue* value, DS_GCProxy* proxy) {
   GCRootScope holder(proxy);
   RValue_Assign(cell, value);
 }
 
-void DS_ConstructValue(RValue* cell, const RValue* value, DS_GCProxy* proxy) {
-  if (!ReachesTheBarrier(value)) {
-    RValue_CopyConstruct(cell, value);
-    return;
-  }
+void DS_ConstructReachingValue(RValue* cell, const RValue* value, DS_GCProxy* proxy) {
   GCRootScope holder(proxy);
   RValue_CopyConstruct(cell, value);
-}
-
-void DS_CopyOut(RValue* out, const RValue* stored) {
-  RValue_Assign(out, stored);
-  out->kind &= RVK_KIND_MASK;
 }

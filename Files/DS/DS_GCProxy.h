@@ -42,10 +42,30 @@ inline void DSProxy_EnsureFor(DS_GCProxy** proxy, int32_t kind, void* structure,
 void DSProxy_Detach(DS_GCProxy** proxy);
 
 // Stores a copy of value into cell (releasing what the cell held), with
-// the proxy as the holder the write barrier sees.
-void DS_StoreValue(RValue* cell, const RValue* value, DS_GCProxy* proxy);
+// the proxy as the holder the write barrier sees. A value that no barrier
+// sees (no array or struct) is a plain assignment, kept inline.
+void DS_StoreReachingValue(RValue* cell, const RValue* value, DS_GCProxy* proxy);
+inline bool DS_ReachesTheBarrier(const RValue* value) {
+  uint32_t kind = RValue_Kind(value);
+  return kind == RVK_OBJECT || kind == RVK_ARRAY;
+}
+inline void DS_StoreValue(RValue* cell, const RValue* value, DS_GCProxy* proxy) {
+  if (DS_ReachesTheBarrier(value))
+    DS_StoreReachingValue(cell, value, proxy);
+  else
+    RValue_Assign(cell, value);
+}
 // The same into storage that holds no value yet.
-void DS_ConstructValue(RValue* cell, const RValue* value, DS_GCProxy* proxy);
+void DS_ConstructReachingValue(RValue* cell, const RValue* value, DS_GCProxy* proxy);
+inline void DS_ConstructValue(RValue* cell, const RValue* value, DS_GCProxy* proxy) {
+  if (DS_ReachesTheBarrier(value))
+    DS_ConstructReachingValue(cell, value, proxy);
+  else
+    RValue_CopyConstruct(cell, value);
+}
 
 // A copy handed back to a script: the top byte of the kind word cleared.
-void DS_CopyOut(RValue* out, const RValue* stored);
+inline void DS_CopyOut(RValue* out, const RValue* stored) {
+  RValue_Assign(out, stored);
+  out->kind &= RVK_KIND_MASK;
+}

@@ -27,19 +27,30 @@ CDS_List::~CDS_List() {
   QZ_FREE(m_items);
   m_items = nullptr;
   m_capacity = 0;
+  m_filled = 0;
   DSProxy_Detach(&m_proxy);
 }
 
 bool CDS_List::GrowTo(int64_t newCapacity) {
   if (newCapacity <= m_capacity) return true;
   if (newCapacity > DS_MAX_ELEMENTS) return false;
-  auto* grown = static_cast<RValue*>(QZ_REALLOC(m_items, sizeof(RValue) * size_t(newCapacity)));
+  // Resized rather than copied: a large array's pages move, and the new
+  // slots are not written until the list reaches them.
+  auto* grown = static_cast<RValue*>(
+      MemoryManager_Resize(m_items, sizeof(RValue) * size_t(newCapacity), __FILE__, __LINE__));
   if (!grown) return false;  // reported by the allocator; the list keeps its slots
   m_items = grown;
-  // Fresh slots are zero bytes: the real 0.
-  std::memset(m_items + m_capacity, 0, sizeof(RValue) * size_t(newCapacity - m_capacity));
   m_capacity = int32_t(newCapacity);
   return true;
+}
+
+void CDS_List::ExtendTo(int32_t n) {
+  if (n > m_filled) {
+    // Fresh slots are zero bytes: the real 0.
+    std::memset(static_cast<void*>(m_items + m_filled), 0, sizeof(RValue) * size_t(n - m_filled));
+    m_filled = n;
+  }
+  m_count = n;
 }
 
 bool CDS_List::Add(const RValue* value) {
@@ -49,7 +60,12 @@ bool CDS_List::Add(const RValue* value) {
     if (m_count >= m_capacity) return false;
   }
   DSProxy_EnsureFor(&m_proxy, DS_KIND_LIST, this, value);
-  DS_StoreValue(&m_items[m_count], value, m_proxy);
+  if (m_count < m_filled) {
+    DS_StoreValue(&m_items[m_count], value, m_proxy);
+  } else {
+    DS_ConstructValue(&m_items[m_count], value, m_proxy);
+    m_filled = m_count + 1;
+  }
   ++m_count;
   return true;
 }
@@ -57,11 +73,13 @@ bool CDS_List::Add(const RValue* value) {
 bool CDS_List::Insert(int32_t p, const RValue* value) {
   if (p < 0 || p > m_count) return false;
   if (m_count >= m_capacity && !GrowTo(int64_t(m_count) + kSmallStep)) return false;
+  // A spare slot holds no reference, so the one the move covers needs no release.
   std::memmove(&m_items[p + 1], &m_items[p], sizeof(RValue) * size_t(m_count - p));
   SetEmptied(&m_items[p]);
   DSProxy_EnsureFor(&m_proxy, DS_KIND_LIST, this, value);
   DS_StoreValue(&m_items[p], value, m_proxy);
   ++m_count;
+  if (m_filled < m_count) m_filled = m_count;
   return true;
 }
 
@@ -84,7 +102,7 @@ bool CDS_List::Set(int32_t p, const RValue* value, RValue* old) {
   if (int64_t(p) + 1 > DS_MAX_ELEMENTS) return false;
   int32_t count = p >= m_count ? p + 1 : m_count;
   if (count >= m_capacity && !GrowTo(int64_t(count) + kSmallStep) && !GrowTo(count)) return false;
-  m_count = count;
+  ExtendTo(count);
   if (old) RValue_Assign(old, &m_items[p]);
   DSProxy_EnsureFor(&m_proxy, DS_KIND_LIST, this, value);
   DS_StoreValue(&m_items[p], value, m_proxy);
@@ -128,6 +146,7 @@ void CDS_List::Copy(const CDS_List* source) {
   m_items = items;
   m_capacity = source->m_capacity;
   m_count = source->m_count;
+  m_filled = m_capacity;  // a zeroed array
 }
 
 void CDS_List::Clear() {
@@ -150,6 +169,7 @@ bool CDS_List::ResetForRead(int64_t count) {
   m_items = items;
   m_capacity = int32_t(count);
   m_count = int32_t(count);
+  m_filled = m_count;
   return true;
 }
 

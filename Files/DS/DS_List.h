@@ -56,10 +56,17 @@ class CDS_List {
   int32_t m_capacity = 0;
   RValue* m_items = nullptr;
   DS_GCProxy* m_proxy = nullptr;
+  // Slots below hold values: the items, then spare slots as they read (the
+  // real 0 of a fresh slot, undefined after a clear). Slots from here to the
+  // capacity are not written yet: growing leaves them so, and each becomes
+  // the real 0 when it first becomes part of the list.
+  int32_t m_filled = 0;
 
  private:
-  // Grows the array to newCapacity slots, new ones real 0.
+  // Grows the array to newCapacity slots (the new ones not written).
   bool GrowTo(int64_t newCapacity);
+  // Makes the count n (n >= count), unwritten slots below it the real 0.
+  void ExtendTo(int32_t n);
 };
 
 // Runner entry points over list ids.

@@ -1,5 +1,7 @@
 #include "Files/Support/SHA1.h"
 
+#include "Files/Support/SHA1_Processor.h"
+
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -66,7 +68,7 @@ template <int... Firsts>
 }
 
 // The 80 rounds over each 64-byte block in turn.
-void Compress(uint32_t hash[SHA1_HASH_WORDS], const uint8_t* blocks, uint64_t count) {
+void PortableCompress(uint32_t hash[SHA1_HASH_WORDS], const uint8_t* blocks, uint64_t count) {
   for (; count > 0; --count, blocks += 64) {
     uint32_t w[16];
     uint32_t a = hash[0], b = hash[1], c = hash[2], d = hash[3], e = hash[4];
@@ -77,6 +79,16 @@ void Compress(uint32_t hash[SHA1_HASH_WORDS], const uint8_t* blocks, uint64_t co
     hash[3] += d;
     hash[4] += e;
   }
+}
+
+// The processor's SHA instructions where it has them, else the portable
+// rounds.
+void Compress(uint32_t hash[SHA1_HASH_WORDS], const uint8_t* blocks, uint64_t count) {
+  if (count == 0) return;
+  if (!g_SHA1PortableOnly && SHA1_ProcessorHasInstructions())
+    SHA1_ProcessorCompress(hash, blocks, count);
+  else
+    PortableCompress(hash, blocks, count);
 }
 
 void ProcessBlock(SHA1Context* c) {
@@ -98,6 +110,10 @@ void PadMessage(SHA1Context* c) {
   ProcessBlock(c);
 }
 }  // namespace
+
+bool g_SHA1PortableOnly = false;
+
+bool SHA1_UsesProcessorInstructions() { return !g_SHA1PortableOnly && SHA1_ProcessorHasInstructions(); }
 
 void SHA1_Reset(SHA1Context* c) {
   c->lengthLow = c->lengthHigh = 0;

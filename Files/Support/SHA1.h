@@ -15,6 +15,12 @@ struct SHA1Context {
   int32_t corrupted;
 };
 
+// True keeps every digest on the portable code even where the processor
+// has SHA instructions (for the tests of that code).
+extern bool g_SHA1PortableOnly;
+// Whether digests run on the processor's SHA instructions now.
+bool SHA1_UsesProcessorInstructions();
+
 void SHA1_Reset(SHA1Context* context);
 // Takes nothing once the context is computed or corrupted (and then marks it
 // corrupted); a bit count that overflows 64 bits marks it corrupted too.

@@ -67,6 +67,15 @@ bool HeapBlock_Has(const void* block) {
 
 uint32_t HeapBlock_Size(const void* block) { return WordAt(block, -28); }
 
+void* HeapBlock_Resize(void* block, size_t size) {
+  const int64_t old = HeapBlock_Size(block);
+  auto* raw = static_cast<char*>(std::realloc(static_cast<char*>(block) - MM_HEADER_SIZE, size + MM_HEADER_SIZE));
+  if (!raw) return nullptr;
+  SetWordAt(raw, 4, static_cast<uint32_t>(size));
+  Account(static_cast<int64_t>(size) - old);
+  return raw + MM_HEADER_SIZE;
+}
+
 void HeapBlock_Free(void* block) {
   Account(-static_cast<int64_t>(HeapBlock_Size(block)));
   std::free(static_cast<char*>(block) - MM_HEADER_SIZE);

@@ -14,6 +14,9 @@ void* HeapBlock_Alloc(size_t size, bool zero);
 // True when the guard words lie 24 and 20 bytes before the pointer.
 bool HeapBlock_Has(const void* block);
 uint32_t HeapBlock_Size(const void* block);
+// The block resized by the C library's realloc (contents kept, new bytes
+// unset); null, the block untouched, when the heap cannot serve it.
+void* HeapBlock_Resize(void* block, size_t size);
 // Returns the whole raw block to the process heap.
 void HeapBlock_Free(void* block);
 // The bytes the heap blocks of every thread hold now, and the most they

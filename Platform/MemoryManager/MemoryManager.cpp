@@ -240,6 +240,44 @@ void* MemoryManager_Realloc(void* block, size_t size, const char* file, int line
   return grown;
 }
 
+int64_t MemoryManager_BlockSize(const void* block) { return block ? Capacity(block) : 0; }
+
+void* MemoryManager_Resize(void* block, size_t size, const char* file, int line) {
+  if (!block) return MemoryManager_Alloc(size, file, line, false);
+  if (size == 0) {
+    FreeBlock(block);
+    return nullptr;
+  }
+  const int64_t capacity = Capacity(block);
+  if (capacity < 0) {
+    ConsoleLine("Why are we reallocing a block that we didn't alloc?!\n");
+    std::abort();
+  }
+  if (static_cast<uint64_t>(capacity) == size) return block;
+  if (!ChunkRegistry_FindPool(block) && size <= UINT32_MAX - MM_HEADER_SIZE) {
+    void* resized = nullptr;
+    bool heap = false;
+    {
+      AllocatorLock lock;
+      heap = HeapBlock_Has(block);
+      if (heap) resized = HeapBlock_Resize(block, size);
+    }
+    if (heap) {
+      if (!resized) ReportFailure(size);
+      return resized;
+    }
+  }
+  // A pool cell or an aligned block: its contents move to a new block.
+  void* grown = AllocBlock(size, false);
+  if (!grown) {
+    ReportFailure(size);
+    return nullptr;
+  }
+  std::memcpy(grown, block, static_cast<uint64_t>(capacity) < size ? static_cast<size_t>(capacity) : size);
+  FreeBlock(block);
+  return grown;
+}
+
 void MemoryManager_ReallocField(void** field, size_t size, const char* file, int line) {
   *field = MemoryManager_Realloc(*field, size, file, line);
 }

@@ -17,6 +17,13 @@ void* MemoryManager_Alloc(size_t size, const char* file, int line, bool zero);
 void MemoryManager_Free(void* block);
 void MemoryManager_FreeAlias(void* block);
 void* MemoryManager_Realloc(void* block, size_t size, const char* file, int line);
+// Bytes the block can hold (at least what was asked for it), 0 for null,
+// -1 for a block that is none of ours.
+int64_t MemoryManager_BlockSize(const void* block);
+// As MemoryManager_Realloc, but the bytes past the old contents are left
+// unset, and a heap block is resized by the C library in place where it can
+// be (a large one has its pages remapped rather than copied).
+void* MemoryManager_Resize(void* block, size_t size, const char* file, int line);
 // Reallocates the block held in *field and stores the result back.
 void MemoryManager_ReallocField(void** field, size_t size, const char* file, int line);
 // Alignment: a power of two, at least 8. Freed with MemoryManager_Free;

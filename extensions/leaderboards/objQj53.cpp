@@ -1,6 +1,8 @@
 // objQj53: the jam controller, persistent across rooms. Its Create starts
 // the browser login with the build's settings (a missing one is named on
-// the console and starts nothing); its Step keeps the token alive; its
+// the console, and the controller removes itself: a client never set up
+// has no token to keep alive, and the menu then leaves its login wait);
+// its Step keeps the token alive; its
 // asynchronous HTTP and networking events go to the two clients. Each of
 // those events runs in one catch: an error the clients raise over what
 // came from outside (a bad reply, a refused request, a port in use) ends
@@ -9,6 +11,7 @@
 #include "extensions/leaderboards/Qj53_Library.h"
 #include "extensions/leaderboards/Qj53_Settings.h"
 #include "scripts/Game_Code.h"
+#include "scripts/Game_Names.h"
 
 QZ_INHERITED_EVENT(vrs_Object_objQj53_PreCreate_0)
 QZ_EVENT(vrs_Object_objQj53_Create_0);
@@ -55,6 +58,7 @@ void vrs_Object_objQj53_Create_0(QZObjectBase* self, QZObjectBase* other) {
     const std::string missing = Qj53_SettingsProblem(settings);
     if (!missing.empty()) {
       Qj53_Console("objQj53: the setting " + missing + " is missing or unusable: no login");
+      g.Call(fn_instance_destroy);
       return;
     }
     g.Line(4);

@@ -62,6 +62,86 @@ TEST_F(ListTest, SetPastTheEndKeepsWhatTheSlotsHold) {
   EXPECT_EQ(Call("ds_list_find_value", {emptied, 4}).Real(), 7);
 }
 
+// Growing leaves the new slots unwritten; whichever road a slot takes into
+// the list, it must read as a fresh slot does (the real 0) unless a clear
+// or a delete emptied it (undefined). Memory just given back by a list of
+// 7s and strings is there to be reused, so a slot never made 0 shows.
+TEST_F(ListTest, EverySlotThatBecomesVisibleReadsAsTheRealZeroOrAsEmptied) {
+  struct Range {
+    int from, to;  // [from, to)
+    char reads;    // '0': the real 0; 'u': undefined; 'i': its own index
+  };
+  const struct {
+    const char* label;
+    void (*build)(double id);
+    std::vector<Range> expected;
+  } cases[] = {
+      {"set past the count of an empty list", [](double id) { Call("ds_list_set", {id, 5, 5}); },
+       {{0, 5, '0'}, {5, 6, 'i'}}},
+      {"set past the count after growth",
+       [](double id) {
+         for (int i = 0; i < 20; ++i) Call("ds_list_add", {id, i});
+         Call("ds_list_set", {id, 1000, 1000});
+       },
+       {{0, 20, 'i'}, {20, 1000, '0'}, {1000, 1001, 'i'}}},
+      {"set past the count after a shrink by deletes, then growth",
+       [](double id) {
+         for (int i = 0; i < 200; ++i) Call("ds_list_add", {id, i});
+         for (int i = 0; i < 150; ++i) Call("ds_list_delete", {id, 50});
+         Call("ds_list_set", {id, 400, 400});
+       },
+       {{0, 50, 'i'}, {50, 200, 'u'}, {200, 400, '0'}, {400, 401, 'i'}}},
+      {"cleared, then set past the old count",
+       [](double id) {
+         for (int i = 0; i < 3; ++i) Call("ds_list_add", {id, i});
+         Call("ds_list_clear", {id});
+         Call("ds_list_set", {id, 40, 40});
+       },
+       {{0, 3, 'u'}, {3, 40, '0'}, {40, 41, 'i'}}},
+      {"set_post and set_pre past the count",
+       [](double id) {
+         Call("ds_list_add", {id, 0});
+         EXPECT_EQ(Call("ds_list_set_post", {id, 300, 300}).Kind(), RVK_REAL) << "the old slot, a fresh one";
+         Call("ds_list_set_pre", {id, 700, 700});
+       },
+       {{0, 1, 'i'}, {1, 300, '0'}, {300, 301, 'i'}, {301, 700, '0'}, {700, 701, 'i'}}},
+      {"grown by inserts at the end, then set past the count",
+       [](double id) {
+         for (int i = 0; i < 40; ++i) Call("ds_list_insert", {id, i, i});
+         Call("ds_list_set", {id, 90, 90});
+       },
+       {{0, 40, 'i'}, {40, 90, '0'}, {90, 91, 'i'}}},
+      {"a copy, then set past the count",
+       [](double id) {
+         const double source = Call("ds_list_create", {}).Real();
+         for (int i = 0; i < 10; ++i) Call("ds_list_add", {source, i});
+         Call("ds_list_copy", {id, source});
+         Call("ds_list_set", {id, 60, 60});
+       },
+       {{0, 10, 'i'}, {10, 60, '0'}, {60, 61, 'i'}}},
+  };
+  for (const auto& c : cases) {
+    {
+      const double dirty = Call("ds_list_create", {}).Real();
+      for (int i = 0; i < 2000; ++i) Call("ds_list_add", {dirty, i % 2 ? 7.0 : 0.0, "seven"});
+      Call("ds_list_destroy", {dirty});
+    }
+    const double id = Call("ds_list_create", {}).Real();
+    c.build(id);
+    ASSERT_EQ(Call("ds_list_size", {id}).Real(), c.expected.back().to) << c.label;
+    for (const Range& r : c.expected)
+      for (int i = r.from; i < r.to; ++i) {
+        Result item = Call("ds_list_find_value", {id, i});
+        if (r.reads == 'u') {
+          ASSERT_TRUE(item.IsUndefined()) << c.label << ": " << i;
+        } else {
+          ASSERT_EQ(item.Kind(), RVK_REAL) << c.label << ": " << i;
+          ASSERT_EQ(item.Real(), r.reads == '0' ? 0 : i) << c.label << ": " << i;
+        }
+      }
+  }
+}
+
 TEST_F(ListTest, NegativePositionsOfSetPrintOrRaise) {
   double id = Call("ds_list_create", {}).Real();
   {

@@ -59,6 +59,8 @@ const CRefusalCase kRefusals[] = {
      "shaders/shMissing.fsh: cannot be read"},
     {"UnknownHeaderKey", "header.txt", "fps            60", "speed          60",
      "header.txt:18: unknown key \"speed\""},
+    {"FontSpacingOutOfRange", "fonts.txt", "1      32     126   2", "1      32     126   17",
+     "fonts.txt:13: a font has a scale of 1 or more, characters first to last, a spacing of 0-16"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Assets, GameDataRefusalTest, ::testing::ValuesIn(kRefusals),

@@ -72,7 +72,8 @@ TEST_F(GameDataSoundsTest, SoxReadsEveryWaveAndOgginfoEveryStream) {
       EXPECT_EQ(types[i], "wav") << name;
       EXPECT_EQ(bits[i], "16") << name;
       EXPECT_GT(std::stod(seconds[i]), 0.02) << name;
-      EXPECT_LT(std::stod(seconds[i]), 4.0) << name;
+      // Effects, short; the longest, the corpse's rumble, outlasts its 4.17-s closing.
+      EXPECT_LT(std::stod(seconds[i]), 5.0) << name;
     }
   }
   for (const std::string& path : oggs) {

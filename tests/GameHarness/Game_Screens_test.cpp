@@ -2,6 +2,7 @@
 // question and its ways on, the game-over screen's overlay, result text
 // and keys, the leaderboards' columns, the corpse's closing hole, and the
 // jam controller that the screens ask, logged in at the fake jam service.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,31 @@ TEST_F(MainMenuTest, TheKeysLeadThroughTheLoginQuestion) {
     EXPECT_EQ(Game_True(game.Call("instance_exists", {objQj53})), c.controller);
     if (c.prompt) { EXPECT_TRUE(Contains(Starting(calls, "draw_text_transformed"), c.prompt)); }
   }
+}
+
+// Y with a setting missing: the one line that names it, then the menu as
+// after N, with no controller left to wait for nor to step.
+TEST_F(MainMenuTest, ALoginThatCannotStartEndsTheWait) {
+  const char* name = "QUILLORY_JAM_CLIENT_ID";
+  const char* kept = std::getenv(name);
+  const std::string before = kept ? kept : "";
+  setenv(name, "", 1);
+  Frame();
+  game.ClearOutput();
+  Frame({kY});
+  setenv(name, before.c_str(), 1);
+  EXPECT_EQ(State(), 3);
+  EXPECT_FALSE(Game_True(game.Call("instance_exists", {objQj53})));
+  std::vector<std::string> calls;
+  for (int i = 0; i < 5; ++i) calls = Frame();
+  EXPECT_TRUE(Contains(Starting(calls, "draw_text_transformed"), "Press SPACE to play."));
+  size_t lines = 0;
+  for (size_t at = game.Output().find("objQj53"); at != std::string::npos;
+       at = game.Output().find("objQj53", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << game.Output();
+  Frame({kSpace});
+  EXPECT_EQ(Room(), rmIntro);
 }
 
 TEST_F(MainMenuTest, AMenuEnteredWithALoggedInControllerSkipsTheQuestion) {

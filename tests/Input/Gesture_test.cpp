@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Common/EvalCalls.h"
 #include "Common/RunnerState.h"
 #include "Files/IO/IO_GestureClasses.h"
 #include "Input/GestureFixture.h"

@@ -93,6 +93,11 @@ TEST_F(PassesTest, EachPassResolvesWhatItOwns) {
        ", 1), number(0, 0)), bin_op(16, cstring(a), number(1, 1))]))"},
       {{}, "var v; x = v - 1; y = 1 + 2;", "block([var_decl(v, -), field_set(self, x, bin_op(17, local(v), number(1, 1)))"
        ", field_set(self, y, bin_op(16, number(1, 1), number(2, 2)))])"},
+      // integer operands truncate toward zero, shift counts wrap at 64, truth is above 0.5
+      {{}, "x = [-7 div 2, 7.9 div 2, 1 << -1, 0.5 && 1, 0.6 && 1, 0 || 0.5, 1.5 & 3.9, 1 < 1.000001];",
+       "field_set(self, x, array_decl([number(-3, undefined), number(3, undefined), number(-9223372036854775808"
+       ", undefined), number(0, undefined), number(1, undefined), number(0, undefined), number(1, undefined)"
+       ", number(0, undefined)]))"},
       {{"function sqrt(x)#", "function is_string(x)#", "function real(x)#"},
        "x = [sqrt(16), is_string(\"a\"), real(\"3\")];", "field_set(self, x, array_decl([number(4, undefined), number(1, undefined), number(3, undefined)]))"},
       {{"function sqrt(x)#"}, "x = sqrt(\"a\");", "field_set(self, x, call_func(sqrt, [cstring(a)]))"},
@@ -106,6 +111,14 @@ TEST_F(PassesTest, EachPassResolvesWhatItOwns) {
        ", number(1, undefined)), field_set(self, v, postfix(local(i), 1))"
        ", if_then(postfix(local(i), 1), block([]), -), for(local_set(i, number(0, 0)), bin_op(66"
        ", local(i), number(3, 3)), local_aop(i, 16, number(1, undefined)), block([]))])"},
+      // only a statement's own increment is one: not a condition, a count, a switch value or a with body
+      {{}, "var i, n, k, o, l; with (o) i++; if (n) i++; else k--; l[| i++]++; switch (i++) { default: } repeat (k--) { }"
+       " while (n--) { } do { } until (n--);",
+       "block([block([var_decl(i, -), var_decl(n, -), var_decl(k, -), var_decl(o, -), var_decl(l, -)]), with(local(o)"
+       ", postfix(local(i), 1)), if_then(local(n), local_aop(i, 16, number(1, undefined)), local_aop(k, 17, number(1"
+       ", undefined))), ds_list_aop(local(l), postfix(local(i), 1), 16, number(1, undefined)), switch(postfix(local(i)"
+       ", 1), ..., block([])), repeat(postfix(local(k), 0), block([])), while(postfix(local(n), 0), block([]))"
+       ", do_until(block([]), postfix(local(n), 0))])"},
       {{}, "var v, l, m, g, s; v = l[| 0]++; ++l[| 0]; m[? 1]--; ++g[# 1, 2]; s[$ \"k\"]++; v = ++l[| 0];", "block([block([var_decl(v, -), var_decl(l, -), var_decl(m, -), var_decl(g, -), var_decl(s"
        ", -)]), local_set(v, postfix(ds_list(local(l), number(0, 0)), 1)), ds_list_aop(local(l)"
        ", number(0, 0), 16, number(1, undefined)), ds_map_aop(local(m), number(1, 1), 17, number(1"

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Common/RunnerState.h"
 #include "Files/Code/Code_Variable.h"
@@ -183,6 +184,103 @@ TEST_F(CodeVariableTest, BoundNamesLeaveHolesThatRunTimeNamesFill) {
   EXPECT_EQ(Code_Variable_GetId(nullptr, "hole3"), 100003);
   EXPECT_EQ(Code_Variable_GetId(nullptr, "hole4"), 100004);
   EXPECT_EQ(Code_Variable_GetId(nullptr, "past"), 100006);
+}
+
+// The ids run-time names get, against a plain search of the table from
+// entry 0 for the first empty one. Holes come from ids the compiled code
+// binds past the count and from the table being laid anew; the table grows
+// past its capacity on the way.
+struct NameStep {
+  char op;       // 'n': a new run-time name; 'b': bind the next name at id; 'i': Init(0, id)
+  int32_t arg;   // the id - 100000 for 'b', the instance capacity for 'i'
+};
+
+class CReferenceTable {
+ public:
+  int32_t FirstEmpty() const {
+    for (size_t i = 0; i < m_filled.size(); ++i)
+      if (!m_filled[i]) return int32_t(i);
+    return int32_t(m_filled.size());
+  }
+  void Fill(int32_t position) {
+    if (size_t(position) >= m_filled.size()) m_filled.resize(size_t(position) + 1, false);
+    m_filled[size_t(position)] = true;
+  }
+  void Clear() { m_filled.clear(); }
+  int32_t Count() const { return int32_t(m_filled.size()); }
+
+ private:
+  std::vector<char> m_filled;  // below the count
+};
+
+// Runs the steps on the runner's table and the reference side by side.
+void ExpectIdsOfAPlainSearch(const std::vector<NameStep>& steps, const std::string& label) {
+  CReferenceTable reference;
+  int serial = 0;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const NameStep& step = steps[k];
+    const std::string name = "n" + std::to_string(serial++);
+    if (step.op == 'i') {
+      Code_Variable_Init(0, step.arg);
+      reference.Clear();
+    } else if (step.op == 'b') {
+      Code_Variable_BindName(name.c_str(), VARIABLE_ID_USER_BASE + step.arg);
+      reference.Fill(step.arg);
+    } else {
+      const int32_t expected = reference.FirstEmpty();
+      ASSERT_EQ(Code_Variable_GetId(nullptr, name.c_str()), VARIABLE_ID_USER_BASE + expected)
+          << label << ": step " << k;
+      reference.Fill(expected);
+    }
+    ASSERT_EQ(g_InstanceVariableNames.count, reference.Count()) << label << ": step " << k;
+  }
+}
+
+TEST_F(CodeVariableTest, NewNamesTakeTheFirstEmptyEntryAsAPlainSearchDoes) {
+  const struct {
+    const char* label;
+    std::vector<NameStep> steps;
+  } cases[] = {
+      {"no holes", {{'n', 0}, {'n', 0}, {'n', 0}}},
+      {"one hole below the count", {{'b', 2}, {'n', 0}, {'n', 0}, {'n', 0}, {'n', 0}}},
+      {"holes across a 64-entry word",
+       {{'b', 63}, {'b', 64}, {'b', 130}, {'n', 0}, {'b', 1}, {'n', 0}, {'n', 0}}},
+      {"a hole filled by a binding before a name reaches it",
+       {{'b', 70}, {'n', 0}, {'b', 1}, {'b', 2}, {'n', 0}, {'b', 68}, {'n', 0}}},
+      {"the table laid anew drops the old holes",
+       {{'b', 100}, {'n', 0}, {'i', 4}, {'b', 3}, {'n', 0}, {'n', 0}, {'n', 0}, {'n', 0}, {'n', 0}}},
+      {"laid anew with the same count", {{'b', 5}, {'i', 0}, {'b', 0}, {'b', 1}, {'b', 5}, {'n', 0}, {'n', 0}}},
+  };
+  for (const auto& c : cases) {
+    Code_Variable_Init(0, 0);
+    ExpectIdsOfAPlainSearch(c.steps, c.label);
+  }
+}
+
+TEST_F(CodeVariableTest, ALongMixOfNamesAndBindingsMatchesAPlainSearch) {
+  std::vector<NameStep> steps;
+  uint32_t x = 2463534242u;
+  auto next = [&x] { return x ^= x << 13, x ^= x >> 17, x ^= x << 5; };
+  int32_t top = 0;
+  for (int k = 0; k < 3000; ++k) {
+    const uint32_t r = next() % 100;
+    if (r < 70) {
+      steps.push_back({'n', 0});
+    } else if (r < 98) {
+      // Mostly just past the names so far, sometimes well past, sometimes below them.
+      const int32_t at = r < 85   ? top + int32_t(next() % 3)
+                         : r < 90 ? top + int32_t(next() % 150)
+                                  : int32_t(next() % uint32_t(top + 1));
+      steps.push_back({'b', at});
+      if (at >= top) top = at + 1;
+    } else {
+      steps.push_back({'i', int32_t(next() % 50)});
+      top = 0;
+    }
+    if (steps.back().op == 'n') ++top;
+  }
+  Code_Variable_Init(0, 0);
+  ExpectIdsOfAPlainSearch(steps, "mixed");
 }
 
 TEST_F(CodeVariableTest, InstanceTableGrowsByEight) {

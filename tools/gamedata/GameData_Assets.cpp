@@ -112,10 +112,11 @@ bool ReadFonts(const std::string& dir, CGameAssets* a, std::string* error) {
     f.name = t.Field(r, "name");
     f.where = t.Where(r);
     f.face = t.Field(r, "face");
-    if (!Number(t, r, "scale", &f.scale, e) || !Number(t, r, "first", &f.first, e) || !Number(t, r, "last", &f.last, e))
+    if (!Number(t, r, "scale", &f.scale, e) || !Number(t, r, "first", &f.first, e) ||
+        !Number(t, r, "last", &f.last, e) || !Number(t, r, "spacing", &f.spacing, e))
       return false;
-    if (f.scale < 1 || f.first < 0 || f.last < f.first || f.last > 0xFFFF)
-      return GameData_Fail(e, f.where + "a font has a scale of 1 or more and characters first to last");
+    if (f.scale < 1 || f.first < 0 || f.last < f.first || f.last > 0xFFFF || f.spacing < 0 || f.spacing > 16)
+      return GameData_Fail(e, f.where + "a font has a scale of 1 or more, characters first to last, a spacing of 0-16");
     a->fonts.push_back(f);
     return true;
   }, error);

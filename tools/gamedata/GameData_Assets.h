@@ -37,6 +37,7 @@ struct CSoundAsset {
 struct CFontAsset {
   std::string name, where, face;
   int scale = 1, first = 32, last = 126;
+  int spacing = 0;  // pixels added to every advance, at scale 1
 };
 
 struct CShaderAsset {

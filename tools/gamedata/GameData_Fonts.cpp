@@ -89,7 +89,7 @@ bool Font_Render(const CFontAsset& font, const std::string& fontsDir, CRenderedF
       for (int px = 0; px < c.width * s; ++px)
         out->block.Set(at[i].first + px, at[i].second + py,
                        c.ink[static_cast<size_t>((py / s) * c.width + px / s)] ? 0xFFFFFFFFu : 0xFFFFFF00u);
-    out->glyphs.push_back({c.ch, at[i].first, at[i].second, c.width * s, height, c.shift * s, c.offset * s});
+    out->glyphs.push_back({c.ch, at[i].first, at[i].second, c.width * s, height, (c.shift + font.spacing) * s, c.offset * s});
   }
   return true;
 }
