@@ -104,7 +104,7 @@ QZ_BUILTIN(F_json_parse) {
     return;
   }
   JSON_ToValue(&result, json);
-  JSON_ReleaseLater(json);
+  json_object_put(json);
 }
 
 // --- files into data ---

@@ -55,9 +55,6 @@ void JSON_AppendQuoted(std::string* out, const char* text, size_t length);
 // Parses a whole text with the library's tokener (and its leniencies);
 // null when it does not parse, or when it is the JSON null.
 json_object* JSON_Parse(const char* text);
-// Frees a parsed value the caller no longer uses, on a thread of its own
-// (json_object_put, later); the value must not be shared.
-void JSON_ReleaseLater(json_object* json);
 // The tokener keeps integer texts in 64 bits, cutting longer ones to the
 // nearest bound: out := the text with ".0" after every integer text beyond
 // 32 bits (outside strings and comments), so that each is read as the
