@@ -89,9 +89,7 @@ QZ_BUILTIN(F_json_stringify) {
     RuntimeError_ShowText("json_stringify expects a parameter");
     return;
   }
-  json_object* json = JSON_FromValue(&args[0]);
-  RValue_SetString(&result, JSON_ToText(json).c_str());
-  json_object_put(json);
+  RValue_SetString(&result, JSON_TextOfValue(&args[0]).c_str());
 }
 
 QZ_BUILTIN(F_json_parse) {

@@ -44,6 +44,12 @@ void JSON_ScalarToValue(RValue* out, json_object* json);
 
 // The JSON text of a value in the layout above; null gives "null".
 std::string JSON_ToText(json_object* json);
+// JSON_ToText(JSON_FromValue(value)), the same text, written straight
+// from the value without the intermediate JSON value where it can be.
+std::string JSON_TextOfValue(const RValue* value);
+// A double's JSON text: "%.32g" with ".0" when it holds no ".", NaN and the
+// infinities as quoted strings.
+void JSON_AppendDouble(std::string* out, double d);
 // A string's JSON text: the quoted, escaped text.
 void JSON_AppendQuoted(std::string* out, const char* text, size_t length);
 // Parses a whole text with the library's tokener (and its leniencies);

@@ -15,7 +15,9 @@ namespace {
 // conversions cut at JSON_MAX_DEPTH long before.
 constexpr int kParseDepth = 4 * JSON_MAX_DEPTH;
 
-void AppendDouble(std::string* out, double d) {
+}  // namespace
+
+void JSON_AppendDouble(std::string* out, double d) {
   if (std::isnan(d)) {
     *out += "\"nan\"";
     return;
@@ -40,6 +42,8 @@ void AppendDouble(std::string* out, double d) {
   }
   *out += text;
 }
+
+namespace {
 
 void Append(std::string* out, json_object* json);
 
@@ -76,7 +80,7 @@ void Append(std::string* out, json_object* json) {
       *out += json_object_get_boolean(json) ? "true" : "false";
       break;
     case json_type_double:
-      AppendDouble(out, json_object_get_double(json));
+      JSON_AppendDouble(out, json_object_get_double(json));
       break;
     case json_type_int:
       std::snprintf(number, sizeof number, "%" PRId64, json_object_get_int64(json));
@@ -165,8 +169,12 @@ bool JSON_WidenLongIntegers(const char* text, std::string* out) {
 void JSON_AppendQuoted(std::string* out, const char* text, size_t length) {
   static const char kHex[] = "0123456789abcdef";
   *out += '"';
+  size_t plain = 0;  // the start of the run of bytes written as they are
   for (size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '/' && c != '\\') continue;
+    out->append(text + plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '\b': *out += "\\b"; break;
       case '\t': *out += "\\t"; break;
@@ -176,15 +184,12 @@ void JSON_AppendQuoted(std::string* out, const char* text, size_t length) {
       case '/': *out += "\\/"; break;
       case '\\': *out += "\\\\"; break;
       default:
-        if (c < 0x20) {
-          *out += "\\u00";
-          *out += kHex[c >> 4];
-          *out += kHex[c & 15];
-        } else {
-          *out += char(c);
-        }
+        *out += "\\u00";
+        *out += kHex[c >> 4];
+        *out += kHex[c & 15];
     }
   }
+  out->append(text + plain, length - plain);
   *out += '"';
 }
 

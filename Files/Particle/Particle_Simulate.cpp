@@ -11,15 +11,12 @@
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Particle/Particle_Math.h"
+#include "Files/Particle/Particle_Trig.h"
 #include "Files/Runner/Core/Runner_Error.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 constexpr int64_t kMaxParticles = INT32_MAX;
-
-// Trigonometry in double, stored back as single precision.
-float Cos(float degrees) { return static_cast<float>(std::cos(static_cast<double>(degrees * PARTICLE_RADIANS))); }
-float Sin(float degrees) { return static_cast<float>(std::sin(static_cast<double>(degrees * PARTICLE_RADIANS))); }
 
 // The particle array grown to hold that many slots, new slots empty.
 // False, the system unchanged, when the slots cannot be had (the
@@ -83,50 +80,32 @@ void Spawn(int32_t system, const PartParticle& at, int32_t type, int32_t n) {
   if (n > 0) ParticleSystem_CreateParticles(system, at.x, at.y, type, n);
 }
 
-// Phase 1. Particles appended by particles of the pass's start are aged in
-// the same pass; what those appended particles append waits for the next
-// update, so two types that step-spawn each other still end the pass.
-void AgeParticles(int32_t system, PartSystem* s) {
-  const int32_t start = s->count;
-  int32_t end = -1;  // the count once the starting particles are done
-  for (int32_t i = 0;; ++i) {
-    if (i >= start && end < 0) end = s->count;
-    if (i >= (i < start ? s->count : end)) break;
-    PartParticle* p = s->particles[i];
-    PartType* t = ParticleType_Get(p->type);
-    ++p->age;
-    if (p->age >= p->life) {
-      p->active = 0;
-      if (t) Spawn(system, *p, t->deathType, SpawnCount(t->deathNumber));
-    }
-    if (p->active && t) {
-      int32_t n = SpawnCount(t->stepNumber);
-      if (n > 0 && t->stepType == p->type) {
-        ShowErrorReport("Error: a particle cannot spawn another of the same type", false, true);
-      } else {
-        Spawn(system, *p, t->stepType, n);
-      }
-    }
-    s = ParticleSystem_Get(system);  // spawns may grow the array, never the table
+// The wiggles' triangle waves over every remainder the motion can take
+// (negative ones included), computed once.
+struct WiggleTables {
+  float direction[47], speed[39];
+  WiggleTables() {
+    for (int32_t r = -23; r <= 23; ++r) direction[r + 23] = Particle_Triangle(r, 6);
+    for (int32_t r = -19; r <= 19; ++r) speed[r + 19] = Particle_Triangle(r, 5);
   }
-  int32_t kept = 0;
-  for (int32_t i = 0; i < s->count; ++i) {
-    if (!s->particles[i]->active) continue;
-    if (kept != i) *s->particles[kept] = *s->particles[i];
-    ++kept;
-  }
-  s->count = kept;
-}
+};
+const WiggleTables kWiggles;
 
-void Move(PartParticle* p, const PartType* t) {
+// Motion up to its last step: the speed, direction and angle stored, and
+// the wiggled direction and speed the particle goes by (not stored).
+struct Way {
+  float direction, speed;
+};
+Way Steer(PartParticle* p, const PartType* t) {
   p->speed += t->speedIncrement;
   if (p->speed < 0) p->speed = 0;
   p->direction += t->directionIncrement;
   p->angle += t->orientationIncrement;
   const float g = t->gravityAmount;
   if (g != 0) {
-    float vx = p->speed * Cos(p->direction) + g * Cos(t->gravityDirection);
-    float vy = -p->speed * Sin(p->direction) - g * Sin(t->gravityDirection);
+    const ParticleCosSin own = Particle_CosSin(p->direction), pull = Particle_CosSin(t->gravityDirection);
+    float vx = p->speed * own.c + g * pull.c;
+    float vy = -p->speed * own.s - g * pull.s;
     if (vx != 0) {
       float a = static_cast<float>(std::atan2(static_cast<double>(vy), static_cast<double>(vx)) * 180.0 / M_PI);
       p->direction = a > 0 ? 360 - a : -a;
@@ -138,12 +117,14 @@ void Move(PartParticle* p, const PartType* t) {
     p->direction -= 360 * std::floor(p->direction / 360);
     p->speed = static_cast<float>(std::sqrt(static_cast<double>(vx * vx + vy * vy)));
   }
-  float wd = Particle_Triangle((p->age + 3 * p->seed) % 24, 6);
-  float ws = Particle_Triangle((p->age + 4 * p->seed) % 20, 5);
-  float d = p->direction + wd * t->directionWiggle;
-  float sp = p->speed + ws * t->speedWiggle;
-  p->x += Cos(d) * sp;
-  p->y -= Sin(d) * sp;
+  const float wd = kWiggles.direction[(p->age + 3 * p->seed) % 24 + 23];
+  const float ws = kWiggles.speed[(p->age + 4 * p->seed) % 20 + 19];
+  return {p->direction + wd * t->directionWiggle, p->speed + ws * t->speedWiggle};
+}
+
+void Go(PartParticle* p, const ParticleCosSin& way, float speed) {
+  p->x += way.c * speed;
+  p->y -= way.s * speed;
 }
 
 void UpdateAppearance(PartParticle* p, const PartType* t) {
@@ -160,6 +141,112 @@ void UpdateAppearance(PartParticle* p, const PartType* t) {
   }
   float h = p->life < 1 ? 1.0f : 2 * age / life;
   p->alpha = h < 1 ? (1 - h) * t->alpha1 + h * t->alpha2 : (h - 1) * t->alpha3 + (2 - h) * t->alpha2;
+}
+
+// Motion and appearance touch only the particle itself and draw no random
+// numbers, so they are done while the particle is at hand, two particles
+// at a time (their cosines and sines come in pairs): one waits here for
+// the next.
+class CMotion {
+ public:
+  void Add(PartParticle* p, const PartType* t) {
+    const Way way = Steer(p, t);
+    if (!m_waiting) {
+      m_waiting = p, m_waitingType = t, m_waitingWay = way;
+      return;
+    }
+    ParticleCosSin cs[2];
+    Particle_CosSinPair(m_waitingWay.direction, way.direction, cs);
+    Finish(m_waiting, m_waitingType, cs[0], m_waitingWay.speed);
+    Finish(p, t, cs[1], way.speed);
+    m_waiting = nullptr;
+  }
+  void Flush() {
+    if (m_waiting) Finish(m_waiting, m_waitingType, Particle_CosSin(m_waitingWay.direction), m_waitingWay.speed);
+    m_waiting = nullptr;
+  }
+
+ private:
+  static void Finish(PartParticle* p, const PartType* t, const ParticleCosSin& cs, float speed) {
+    Go(p, cs, speed);
+    UpdateAppearance(p, t);
+  }
+  PartParticle* m_waiting = nullptr;
+  const PartType* m_waitingType = nullptr;
+  Way m_waitingWay{};
+};
+
+// Whether the particle's death and step spawns made anything.
+bool AgeParticle(int32_t system, PartParticle* p, const PartType* t) {
+  ++p->age;
+  bool spawned = false;
+  if (p->age >= p->life) {
+    p->active = 0;
+    if (!t) return false;
+    const int32_t n = SpawnCount(t->deathNumber);
+    Spawn(system, *p, t->deathType, n);
+    return n > 0;
+  }
+  if (t) {
+    const int32_t n = SpawnCount(t->stepNumber);
+    if (n > 0 && t->stepType == p->type) {
+      ShowErrorReport("Error: a particle cannot spawn another of the same type", false, true);
+    } else {
+      Spawn(system, *p, t->stepType, n);
+    }
+    spawned = n > 0;
+  }
+  return spawned;
+}
+
+// The step's ageing, motion and appearance in one pass, as if in three:
+// every particle is aged in order (particles appended by particles of the
+// pass's start are aged in the same pass; what those appended particles
+// append waits for the next update, so two types that step-spawn each
+// other still end the pass), and every particle still alive after it is
+// moved and then takes its new size, colour and alpha. Then the living
+// are packed into the lowest slots in order.
+constexpr int32_t kPrefetchAhead = 8;
+
+void StepParticles(int32_t system, PartSystem* s) {
+  const int32_t start = s->count;
+  int32_t end = -1;  // the count once the starting particles are done
+  bool died = false;
+  CMotion motion;
+  // Neighbours are mostly of one type; the type table does not change
+  // during the pass (spawns and the error report make no types).
+  int32_t lastType = -1;
+  const PartType* last = ParticleType_Get(lastType);
+  auto typeOf = [&](int32_t type) {
+    if (type != lastType) lastType = type, last = ParticleType_Get(type);
+    return last;
+  };
+  for (int32_t i = 0;; ++i) {
+    if (i >= start && end < 0) end = s->count;
+    if (i >= (i < start ? s->count : end)) break;
+    // The records are separate blocks: ask for one a few ahead while this
+    // one is worked on.
+    if (i + kPrefetchAhead < s->count) __builtin_prefetch(s->particles[i + kPrefetchAhead], 1);
+    PartParticle* p = s->particles[i];
+    const PartType* t = typeOf(p->type);
+    if (AgeParticle(system, p, t)) s = ParticleSystem_Get(system);  // spawns may grow the array, never the table
+    if (!p->active)
+      died = true;
+    else if (t)
+      motion.Add(p, t);
+  }
+  if (end < 0) end = s->count;
+  for (int32_t i = end; i < s->count; ++i)
+    if (const PartType* t = typeOf(s->particles[i]->type)) motion.Add(s->particles[i], t);
+  motion.Flush();
+  if (!died) return;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < s->count; ++i) {
+    if (!s->particles[i]->active) continue;
+    if (kept != i) *s->particles[kept] = *s->particles[i];
+    ++kept;
+  }
+  s->count = kept;
 }
 }  // namespace
 
@@ -263,11 +350,7 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_
 void ParticleSystem_Update(int32_t system) {
   PartSystem* s = ParticleSystem_Get(system);
   if (!s) return;
-  AgeParticles(system, s);
-  for (int32_t i = 0; i < s->count; ++i)
-    if (const PartType* t = ParticleType_Get(s->particles[i]->type)) Move(s->particles[i], t);
-  for (int32_t i = 0; i < s->count; ++i)
-    if (const PartType* t = ParticleType_Get(s->particles[i]->type)) UpdateAppearance(s->particles[i], t);
+  StepParticles(system, s);
   for (int32_t k = 0; k < s->emitterCount; ++k) {
     const PartEmitter* e = s->emitters[k];
     if (e && e->inUse && e->streamNumber != 0) ParticleEmitter_Burst(system, k, e->streamType, e->streamNumber);

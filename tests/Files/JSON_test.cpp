@@ -326,5 +326,86 @@ TEST_F(JSONTest, TheBuiltinsReadWhatPythonWrites) {
   EXPECT_EQ(Call("ds_map_find_value", {nested, "ok"}).Real(), 1);
 }
 
+// Documents of every shape, parsed and written again: json_stringify's text
+// is the text of the JSON value the conversion builds, byte for byte, and
+// Python reads it as it reads the document where the forms agree.
+TEST_F(JSONTest, StringifyWritesWhatTheJSONValueWrites) {
+  const struct {
+    const char* document;
+    bool pythonAgrees;  // false: the 64-bit text form or NaN, which read as strings here
+  } kCases[] = {
+      {"{\"a\": {\"b\": {\"c\": [1, [2, [3, {\"d\": []}]]]}}, \"e\": {}}", true},
+      {"[0, 1, -1, 2147483647, -2147483648, 2147483648, -2147483649, 4294967296, 9007199254740992]", true},
+      {"[0.1, -0.0, 1e300, 2.5e-7, 1E+2, 3.14159265358979, 1e-320]", true},
+      {"[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\", \"\\u0001\\u001f\", \"\\u00e9\\u2713\\ud83d\\ude00\", \"\xc3\xa9 \xe2\x9c\x93\"]", true},
+      {"{\"\": \"\", \"k/\\\"\": [], \"nul\": null, \"t\": true, \"f\": false}", true},
+      {"[[], {}, [[]], [{}], {\"x\": {}}]", true},
+      {"{\"big\": \"@i64@20000000000001$i64$\", \"neg\": \"@i64@ffdfffffffffffff$i64$\"}", false},
+      {"[\"nan\", \"infinity\", \"@i64@\", \"@i64@1$i64$\"]", false},
+  };
+  std::string pairs;  // document and text on a line each, for one run of Python
+  for (const auto& c : kCases) {
+    Result parsed = Call("json_parse", {c.document});
+    json_object* tree = JSON_FromValue(parsed.get());
+    const std::string expected = JSON_ToText(tree);
+    json_object_put(tree);
+    const std::string text = Stringify(*parsed.get());
+    EXPECT_EQ(text, expected) << c.document;
+    if (c.pythonAgrees) pairs += std::string(c.document) + "\n" + text + "\n";
+  }
+  // Python's values compare numbers by value (1 == 1.0 == True), as the
+  // parse makes every number and boolean a real.
+  Write(Root("pairs.txt"), pairs);
+  EXPECT_EQ(tool_test::RunTool("python3 -c 'import json,sys\n"
+                               "l=open(sys.argv[1],encoding=\"utf-8\").read().split(\"\\n\")\n"
+                               "print(all(json.loads(l[i])==json.loads(l[i+1]) for i in range(0,len(l)-1,2)))' '" +
+                               Root("pairs.txt") + "'"),
+            "True\n");
+  EXPECT_EQ(Stringify(*Call("json_parse", {"{\"a\": [1, {\"b\": 2}, [], {}]}"}).get()),
+            "{ \"a\": [ 1.0, { \"b\": 2.0 }, [ ], { } ] }");
+}
+
+// Values the parse never makes: ds_maps and ds_lists held inside a struct,
+// int32 and int64 members, pointers, a container met twice and one inside
+// itself.
+TEST_F(JSONTest, StringifyOfMixedValuesWritesWhatTheJSONValueWrites) {
+  const double map = Call("ds_map_create", {}).Real();
+  const double list = Call("ds_list_create", {}).Real();
+  Call("ds_list_add", {list, 1, "two"});
+  Call("ds_map_add_list", {map, "list", list});
+  Call("ds_map_add", {map, "n", 5});
+  RValue value = PlainStruct();
+  RValue marked = RValue_MakeReal(map);
+  marked.kind |= RVK_MARK_MAP;
+  value.obj->AddRValue("map", &marked, JS_FLAGS_DATA);
+  RValue markedList = RValue_MakeReal(list);
+  markedList.kind |= RVK_MARK_LIST;
+  value.obj->AddRValue("list", &markedList, JS_FLAGS_DATA);
+  RValue missing = RValue_MakeReal(9999);
+  missing.kind |= RVK_MARK_MAP;
+  value.obj->AddRValue("gone", &missing, JS_FLAGS_DATA);
+  const RValue numbers[] = {Int32(-7), Int64(int64_t(1) << 40), Int64(-((int64_t(1) << 53) + 1)), Bool(true),
+                            Undefined()};
+  RValue array = ArrayOf(int32_t(std::size(numbers)) + 2);
+  for (size_t i = 0; i < std::size(numbers); ++i) *Array_GetItem(array.arr, int32_t(i)) = numbers[i];
+  RValue_Assign(Array_GetItem(array.arr, int32_t(std::size(numbers))), &array);
+  RValue_Assign(Array_GetItem(array.arr, int32_t(std::size(numbers)) + 1), &value);
+  value.obj->AddRValue("array", &array, JS_FLAGS_DATA);
+  value.obj->AddRValue("again", &array, JS_FLAGS_DATA);
+  RValue pointer = RValue_MakeUnset();
+  RValue_SetPointer(&pointer, &value, false);
+  value.obj->AddRValue("ptr", &pointer, JS_FLAGS_DATA);
+  json_object* tree = JSON_FromValue(&value);
+  const std::string expected = JSON_ToText(tree);
+  json_object_put(tree);
+  EXPECT_EQ(Stringify(value), expected);
+  EXPECT_NE(expected.find("\"list\": [ 1.0, \"two\" ]"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("\"n\": 5.0"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("[ -7, 1099511627776.0, \"@i64@ffdfffffffffffff$i64$\", true, null, null, null ]"),
+            std::string::npos)
+      << "the array inside itself and the struct inside itself are null: " << expected;
+  EXPECT_NE(expected.find("\"gone\": null"), std::string::npos) << expected;
+}
+
 }  // namespace
 }  // namespace files_test
