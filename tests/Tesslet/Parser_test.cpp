@@ -240,3 +240,15 @@ TEST_F(ParserTest, MacroUsesLookInTheProgramFirstAndCopyEachTime) {
   EXPECT_EQ(lines[0]->Index(), VRS_NODE_SET_OP);
   EXPECT_EQ(std::get<CEnumRef>(lines[2]->Param(3))->Index(), VRS_NODE_SET_OP) << "a value use copies it too";
 }
+
+TEST_F(ParserTest, AStatementParseWithoutAFlagTakesAnyExpression) {
+  vrs_builder builder(nullptr, nullptr, vrs_source::Make("main", "a + b"));
+  ASSERT_TRUE(builder.h_error_text) << "a top-level line must be a statement";
+  builder.h_offset = 0;
+  EXPECT_FALSE(builder.h_build_line_inner());
+  ASSERT_TRUE(builder.h_out_node);
+  EXPECT_EQ(builder.h_out_node->Index(), VRS_NODE_BIN_OP) << "no flag: the whole operator chain, no statement check";
+  EXPECT_EQ(builder.h_offset, 3);
+  EXPECT_FALSE(vrs_builder_build_line_is_stat);
+  EXPECT_TRUE(vrs_builder_build_line_is_expr);
+}

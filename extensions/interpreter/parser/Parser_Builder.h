@@ -67,7 +67,8 @@ class vrs_builder {
   bool h_build_ops(vrs_pos* pos, int op);
   bool h_build_args(vrs_pos* pos, bool isArray);
   bool h_build_expr(int flags);
-  bool h_build_line_inner(bool isStat);
+  // Without a flag the line may be any expression (a #macro body).
+  bool h_build_line_inner(bool isStat = false);
   bool h_build_line(bool isStat = true);
   bool h_build_outer(const std::string& name, std::unique_ptr<lyre_ds_string_map<double>> namedArgs, double argc,
                      bool single, CEnumListRef prefix);
