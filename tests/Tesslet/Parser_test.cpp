@@ -9,6 +9,7 @@
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/core/Core_Enums.h"
 #include "extensions/interpreter/parser/Parser_Builder.h"
+#include "extensions/interpreter/tokenizer/Tokenizer_Kinds.h"
 #include "extensions/interpreter/tokenizer/Tokenizer_Run.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 #include "extensions/interpreter/vm/Vm_ProgramText.h"
@@ -68,6 +69,49 @@ TEST_F(ParserTest, AnEmptySourceHasTheMainScriptWithAnEmptyBlockAtTheEnd) {
   ASSERT_EQ(main->h_node->Index(), VRS_NODE_BLOCK);
   EXPECT_EQ(main->h_node->Position(), source->h_get_eof());
   EXPECT_TRUE(std::get<CEnumListRef>(main->h_node->Param(1))->items.empty());
+}
+
+// Each error method writes the position text (with a derived position's
+// origin after ">"), ": " and its phrase, at the item's own position, and
+// a later report replaces the earlier one whole.
+TEST_F(ParserTest, ErrorMethodsRecordTheTextAtTheItemsPosition) {
+  vrs_source* source = Source("lib", "x");
+  vrs_builder builder(nullptr, nullptr, source);
+  vrs_pos* origin = vrs_pos::Make(source, 9, 4);
+  vrs_pos* use = vrs_pos::Make(source, 2, 5);
+  use->h_next = origin;
+  vrs_pos* far = vrs_pos::Make(source, 40, 1);
+  CEnumRef token = vrs_token_ident(far, CTessValue::String("y"));
+  CEnumRef node = vrs_node_number(use, CTessValue::Real(1));
+  struct Case {
+    const char* what;
+    bool (*report)(vrs_builder&, const CEnumValue* token, const CEnumValue* node, vrs_pos* at);
+    const char* text;
+    vrs_pos* pos;
+  };
+  const Case cases[] = {
+      {"at a chained position",
+       [](vrs_builder& b, const CEnumValue*, const CEnumValue*, vrs_pos* at) { return b.h_error_at("Oops", at); },
+       "lib[L2,c5]>lib[L9,c4]: Oops", use},
+      {"at a token", [](vrs_builder& b, const CEnumValue* t, const CEnumValue*, vrs_pos*) { return b.h_error("Bad", t); },
+       "lib[L40,c1]: Bad", far},
+      {"expecting at a token",
+       [](vrs_builder& b, const CEnumValue* t, const CEnumValue*, vrs_pos*) { return b.h_expect("a value", t); },
+       "lib[L40,c1]: Expected a value, got ident", far},
+      {"a phrase's period stays",
+       [](vrs_builder& b, const CEnumValue* t, const CEnumValue*, vrs_pos*) {
+         return b.h_expect("a comma or closing token.", t);
+       },
+       "lib[L40,c1]: Expected a comma or closing token., got ident", far},
+      {"expecting at a node, not at the cursor",
+       [](vrs_builder& b, const CEnumValue*, const CEnumValue* n, vrs_pos*) { return b.h_expect_node("a statement", n); },
+       "lib[L2,c5]>lib[L9,c4]: Expected a statement, got number", use},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.report(builder, token.get(), node.get(), use)) << c.what;
+    EXPECT_EQ(builder.h_error_text.value_or(""), c.text) << c.what;
+    EXPECT_EQ(builder.h_error_pos, c.pos) << c.what;
+  }
 }
 
 TEST_F(ParserTest, EveryLineSetsTheLineKinds) {
