@@ -328,6 +328,7 @@ TEST_F(JamRepliesTest, KeepaliveActsOnlyPastTheDeadline) {
 // The header map is the token request's alone: once the request is sent
 // and recorded it is gone, and the record keeps only its old id.
 TEST_F(JamRepliesTest, ATokenRequestDestroysItsHeaderMapOnceRecorded) {
+  game.Call("vrs_Script_qj53_oauth2_init", {"client", "secret"});  // no record 7 a request id could meet
   SetGlobal("qj53_oauth2_auth_code", "C");
   SetGlobal("qj53_oauth2_refresh_token", "R");
   struct CCase {
