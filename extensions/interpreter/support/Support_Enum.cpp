@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 // Every type, for forgetting their statics; kept to the process's end, as
@@ -99,11 +100,21 @@ void EnumTypes_ForgetStatics() {
 }
 
 CEnumValue::CEnumValue(const CEnumKind& kind)
-    : m_madeAs(&kind), m_args(&kind), m_index(kind.index), m_tableIndex(TableIndex()), m_enum(kind.type->Statics()) {}
+    : m_tableIndex(-1), m_madeAs(&kind), m_args(&kind), m_index(kind.index), m_enum(kind.type->Statics()) {
+  m_tableIndex = TableIndex();
+}
 
 CEnumValue::~CEnumValue() {
+  FreeGrown();
   CEnumField* inlineFields = Inline();
   for (int32_t i = 0; i < m_inlineCount; ++i) inlineFields[i].~CEnumField();
+}
+
+void CEnumValue::FreeGrown() {
+  if (m_fields == nullptr || m_fields == Inline()) return;
+  for (int32_t i = 0; i < m_count; ++i) m_fields[i].~CEnumField();
+  ::operator delete(m_fields);
+  m_fields = Inline();
 }
 
 CEnumRef CEnumValue::Make(const CEnumKind& kind, std::span<CEnumParam> args) {
@@ -168,9 +179,11 @@ void CEnumValue::SetTo(const CEnumValue& source) {
   // The inline fields let go of what they held; the new ones live apart.
   CEnumField* inlineFields = Inline();
   for (int32_t i = 0; i < m_inlineCount; ++i) inlineFields[i].value = UndefinedLike(inlineFields[i].value);
-  m_grown = std::make_unique<std::vector<CEnumField>>(std::move(fields));
-  m_fields = m_grown->data();
-  m_count = static_cast<int32_t>(m_grown->size());
+  auto* grown = static_cast<CEnumField*>(::operator new(fields.size() * sizeof(CEnumField)));
+  for (size_t i = 0; i < fields.size(); ++i) new (&grown[i]) CEnumField(std::move(fields[i]));
+  FreeGrown();
+  m_fields = grown;
+  m_count = static_cast<int32_t>(fields.size());
 }
 
 void CEnumValue::TakeChildren(std::vector<CTessShared*>& out) {
