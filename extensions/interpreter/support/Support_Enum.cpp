@@ -1,5 +1,7 @@
 #include "extensions/interpreter/support/Support_Enum.h"
 
+#include "extensions/interpreter/support/Support_EnumCells.h"
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -117,9 +119,15 @@ void CEnumValue::FreeGrown() {
   m_fields = Inline();
 }
 
+void CEnumValue::operator delete(CEnumValue* value, std::destroying_delete_t) {
+  const size_t count = value->m_madeAs->params.size();
+  value->~CEnumValue();
+  EnumCells_Give(value, count, sizeof(CEnumValue) + count * sizeof(CEnumField));
+}
+
 CEnumRef CEnumValue::Make(const CEnumKind& kind, std::span<CEnumParam> args) {
   size_t count = kind.params.size();
-  void* block = ::operator new(sizeof(CEnumValue) + count * sizeof(CEnumField));
+  void* block = EnumCells_Take(count, sizeof(CEnumValue) + count * sizeof(CEnumField));
   CEnumValue* value = new (block) CEnumValue(kind);
   CEnumRef ref(value);
   CEnumField* fields = value->Inline();
@@ -176,8 +184,17 @@ void CEnumValue::SetTo(const CEnumValue& source) {
   m_args = source.m_args;
   m_index = source.m_index;
   m_tableIndex = TableIndex();
-  // The inline fields let go of what they held; the new ones live apart.
   CEnumField* inlineFields = Inline();
+  if (m_fields == inlineFields && fields.size() <= static_cast<size_t>(m_inlineCount)) {
+    // The usual rewrite (a name made a local, a global, a script) keeps the
+    // field names it had, so the fields stay where they are.
+    for (size_t i = 0; i < fields.size(); ++i) inlineFields[i] = std::move(fields[i]);
+    for (int32_t i = static_cast<int32_t>(fields.size()); i < m_inlineCount; ++i)
+      inlineFields[i].value = UndefinedLike(inlineFields[i].value);
+    m_count = static_cast<int32_t>(fields.size());
+    return;
+  }
+  // The inline fields let go of what they held; the new ones live apart.
   for (int32_t i = 0; i < m_inlineCount; ++i) inlineFields[i].value = UndefinedLike(inlineFields[i].value);
   auto* grown = static_cast<CEnumField*>(::operator new(fields.size() * sizeof(CEnumField)));
   for (size_t i = 0; i < fields.size(); ++i) new (&grown[i]) CEnumField(std::move(fields[i]));

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -166,8 +167,9 @@ class CEnumValue final : public CTessShared {
   // it was made as, its type record and class name stay.
   void SetTo(const CEnumValue& source);
 
-  // Values are made only by Make, with their fields in the same block.
-  static void operator delete(void* block) { ::operator delete(block); }
+  // Values are made only by Make, with their fields in the same cell
+  // (Support_EnumCells.h), which goes back by the field count it was made for.
+  static void operator delete(CEnumValue* value, std::destroying_delete_t);
   ~CEnumValue() override;
 
  protected:
