@@ -147,9 +147,19 @@ int CEnumValue::TableIndex() const {
   return static_cast<int>(m_index);
 }
 
+namespace {
+// name == field without measuring the field's name first (the passes look
+// fields up by name millions of times).
+bool SameName(std::string_view name, const char* field) {
+  for (size_t i = 0; i < name.size(); ++i)
+    if (field[i] == '\0' || field[i] != name[i]) return false;
+  return field[name.size()] == '\0';
+}
+}  // namespace
+
 CEnumParam* CEnumValue::Field(std::string_view name) {
   for (int32_t i = 0; i < m_count; ++i)
-    if (name == m_fields[i].name) return &m_fields[i].value;
+    if (SameName(name, m_fields[i].name)) return &m_fields[i].value;
   return nullptr;
 }
 
