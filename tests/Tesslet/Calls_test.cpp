@@ -312,6 +312,10 @@ TEST_F(CallsTest, CallsOfValuesAndTheirRefusals) {
        [](CallsTest& t) { return std::vector{Num(t.At(1), 100077)}; },
        [](CallsTest& t) { return vrs_action_call_script_id(t.At(3), Real(0)); },
        "Trying to call invalid script index 100077"},
+      {"by id: an array is no method",
+       [](CallsTest& t) { return std::vector{vrs_action_number(t.At(1), ArrayOf({Real(1), Real(2)}))}; },
+       [](CallsTest& t) { return vrs_action_call_script_id(t.At(3), Real(0)); },
+       "Script index must be a number, got `[1, 2]` (array)"},
       {"by id: a string of digits",
        [](CallsTest& t) { return std::vector{vrs_action_number(t.At(1), CTessValue::String("100001"))}; },
        [](CallsTest& t) { return vrs_action_call_script_id(t.At(3), Real(0)); },
@@ -328,6 +332,12 @@ TEST_F(CallsTest, CallsOfValuesAndTheirRefusals) {
        },
        [](CallsTest& t) { return vrs_action_call_script_with_array(t.At(3)); },
        "Expected an array with arguments, got `4` (number)"},
+      {"with an array as the callee",
+       [](CallsTest& t) {
+         return std::vector{vrs_action_number(t.At(1), ArrayOf({Real(3)})), vrs_action_number(t.At(1), ArrayOf({}))};
+       },
+       [](CallsTest& t) { return vrs_action_call_script_with_array(t.At(3)); },
+       "Script index must be a number, got `[3]` (array)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -372,6 +382,7 @@ TEST_F(CallsTest, FieldCallsFindBindAndDropOrSayWhyNot) {
   SetVar(with_f.Get(), "f", m_record.Get());
   SetVar(with_f.Get(), "nothing", g_UndefinedValue);
   SetVar(with_f.Get(), "bad", *thrower.value());
+  SetVar(with_f.Get(), "list", ArrayOf({Real(1)}).Get());
   CTessValue without = FreshStructValue();
   struct Row {
     const char* name;
@@ -399,6 +410,7 @@ TEST_F(CallsTest, FieldCallsFindBindAndDropOrSayWhyNot) {
       {"a field holding undefined", with_f, "nothing",
        "Script index must be a number, got `undefined` (undefined)", true},
       {"a callee that throws", with_f, "bad", "thrown by the callee", true},
+      {"a field holding an array", with_f, "list", "Script index must be a number, got `[1]` (array)", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -440,6 +452,7 @@ TEST_F(CallsTest, ConstructionChecksItsCalleeAndHandsBackTheValue) {
       {"a number naming no script", Real(5), 1, "5 is not a valid script index."},
       {"a string", Str("C"), 0, "\"C\" (string) is not a callable type."},
       {"a struct", strukt, 0, "(struct) is not a callable type."},
+      {"an array", ArrayOf({Real(1)}), 0, "[1] (array) is not a callable type."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

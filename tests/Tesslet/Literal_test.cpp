@@ -178,6 +178,10 @@ TEST_F(LiteralTest, RebindingKeepsLiteralsWorking) {
             "It would appear that you've re-bound a Tesslet function to a different scope. Please use tess_method() "
             "rather than method() to do so.");
   EXPECT_TRUE(tess_method_get_self(Real(3).Get()).IsUndefined());
+  // A value that is no method, an array too, gets the engine's own answer.
+  const CTessValue list = ArrayOf({Real(1)});
+  EXPECT_EQ(Thrown([&] { tess_method(*a.value(), list.Get()); }),
+            Thrown([&] { Tess_CallBuiltin("method", {*a.value(), list.Get()}); }));
 }
 
 TEST_F(LiteralTest, LiteralsCallingThemselvesEndAtTheNestingBound) {
