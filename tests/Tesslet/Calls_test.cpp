@@ -223,6 +223,19 @@ TEST_F(CallsTest, RawCallsTakeTheSliceAndAnswerTheirResult) {
   EXPECT_TRUE(Tess().vm_group_call_call_func_result.IsUndefined());
 }
 
+// The array a call with an argument array reads, which the callee below
+// overwrites while it runs.
+CTessValue* g_shared = nullptr;
+
+QZ_BUILTIN(F_test_overwrite) {
+  RValue zero = RValue_MakeReal(0);
+  RValue_Assign(&g_shared->Get().arr->m_items[0], &zero);
+  // A string of the same size, to take the block the first one left.
+  const CTessValue refill = CTessValue::String(std::string(40, 'z'));
+  g_calls.push_back(Tess_ValueText(args[0]) + " " + Tess_ValueText(refill.Get()).substr(0, 1));
+  RValue_SetReal(&result, argc);
+}
+
 TEST_F(CallsTest, ArgumentCountsUpToTheTableSize) {
   for (int n : {0, 80, 81}) {
     SCOPED_TRACE(n);
@@ -240,6 +253,27 @@ TEST_F(CallsTest, ArgumentCountsUpToTheTableSize) {
       EXPECT_TRUE(g_calls.empty());
     }
   }
+
+  // The entries hand the callee counted copies: writes to the array during
+  // the call leave its arguments alone.
+  g_calls.clear();
+  Function_Add("test_overwrite", F_test_overwrite, -1, 0);
+  ScopedRValue callee;
+  RValue_SetUndefined(callee.value());
+  ASSERT_TRUE(Method_CreateFromIndex(callee.value(), Tess_BuiltinIndex("test_overwrite"), nullptr));
+  const std::string text(40, 'a');
+  CTessValue shared = ArrayOf({CTessValue::String(text)});
+  g_shared = &shared;
+  vrs_program program({});
+  vrs_thread_ref thread = std::make_shared<vrs_thread>(
+      &program,
+      List({vrs_action_number(At(1), CTessValue(*callee.value())), vrs_action_number(At(1), shared),
+            vrs_action_call_script_with_array(At(3))}),
+      CTessValue::NewArray(), CTessValue::NewArray(), CTessValue(InstanceValue(0)), CTessValue(InstanceValue(1)));
+  thread->h_exec();
+  g_shared = nullptr;
+  ASSERT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_done)) << thread->h_error_text;
+  EXPECT_EQ(g_calls, std::vector<std::string>{text + " z"}) << "the callee's argument is its own copy";
 }
 
 TEST_F(CallsTest, CallFuncReadsItsArgumentsInPlaceAndPushesItsValue) {
@@ -362,39 +396,6 @@ TEST_F(CallsTest, CallsOfValuesAndTheirRefusals) {
 }  // namespace
 
 namespace {
-// The array a call with an argument array reads, which the callee below
-// overwrites while it runs.
-CTessValue* g_shared = nullptr;
-
-QZ_BUILTIN(F_test_overwrite) {
-  RValue zero = RValue_MakeReal(0);
-  RValue_Assign(&g_shared->Get().arr->m_items[0], &zero);
-  // A string of the same size, to take the block the first one left.
-  const CTessValue refill = CTessValue::String(std::string(40, 'z'));
-  g_calls.push_back(Tess_ValueText(args[0]) + " " + Tess_ValueText(refill.Get()).substr(0, 1));
-  RValue_SetReal(&result, argc);
-}
-
-TEST_F(CallsTest, ArgumentsOutliveWritesToTheirArrayDuringTheCall) {
-  Function_Add("test_overwrite", F_test_overwrite, -1, 0);
-  ScopedRValue callee;
-  RValue_SetUndefined(callee.value());
-  ASSERT_TRUE(Method_CreateFromIndex(callee.value(), Tess_BuiltinIndex("test_overwrite"), nullptr));
-  const std::string text(40, 'a');
-  CTessValue shared = ArrayOf({CTessValue::String(text)});
-  g_shared = &shared;
-  vrs_program program({});
-  vrs_thread_ref thread = std::make_shared<vrs_thread>(
-      &program,
-      List({vrs_action_number(At(1), CTessValue(*callee.value())), vrs_action_number(At(1), shared),
-            vrs_action_call_script_with_array(At(3))}),
-      CTessValue::NewArray(), CTessValue::NewArray(), CTessValue(InstanceValue(0)), CTessValue(InstanceValue(1)));
-  thread->h_exec();
-  g_shared = nullptr;
-  ASSERT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_done)) << thread->h_error_text;
-  EXPECT_EQ(g_calls, std::vector<std::string>{text + " z"}) << "the callee's argument is its own copy";
-}
-
 QZ_BUILTIN(F_test_throw) { Tess_Throw("thrown by the callee"); }
 
 void SetVar(const RValue& target, const char* name, const RValue& value) {
