@@ -16,6 +16,8 @@
 
 namespace {
 constexpr int kOldestGeneration = 4;
+// New objects a script makes before its run's first collection.
+constexpr int32_t kCollectStartStep = 10000;
 // What the host made, and so takes down again.
 bool s_madeRoots = false;
 bool s_registered = false;
@@ -79,6 +81,11 @@ void Tess_HostStart() {
   MakeBuiltinVariables();
   CQuietDebugConsole quiet;
   vrs_GlobalScript_Tesslet();
+  // Outside a game nothing but the interpreter holds script values while a
+  // script runs, so long runs may collect as they go.
+  CTessState& state = Tess();
+  state.vrs_collect_while_running = s_madeRoots;
+  state.vrs_collect_at = GC_GetRegisteredCount() + kCollectStartStep;
 }
 
 void Tess_HostStop() {

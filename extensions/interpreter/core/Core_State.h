@@ -141,6 +141,12 @@ struct CTessState {
   int32_t vrs_thread_scope_depth_limit = 10000;
   int32_t vrs_thread_exec_depth_limit = 256;
   int32_t vrs_thread_exec_depth = 0;
+  // Collections while a script runs (Vm_Collect.h): only where no native
+  // code outside the interpreter holds values the collector cannot see (the
+  // host outside a game turns it on); the next one once this many objects
+  // are registered.
+  bool vrs_collect_while_running = false;
+  int32_t vrs_collect_at = 0;
   // The programs alive, by serial number (what function literals name).
   std::unordered_map<double, vrs_program*> vrs_program_live;
   double vrs_program_next_serial = 1;

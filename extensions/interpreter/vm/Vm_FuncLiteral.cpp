@@ -5,12 +5,14 @@
 // tess_method and tess_method_get_self rebind such values and read their self.
 #include <string>
 
+#include "Files/Code/Array.h"
 #include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Code/CScriptRef.h"
+#include "Files/GC/GC.h"
 #include "Files/Object/QZObjectBase.h"
 
 #include "extensions/interpreter/core/Core_State.h"
@@ -115,12 +117,17 @@ RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other
     tess_log("Trying to call a broken Tesslet program " + name + ", returning undefined", RValue_MakeReal(2));
     return result;
   }
-  CTessValue list = CTessValue::NewArray(argc > 0 ? argc : 0);
-  for (int i = 0; i < argc; ++i) RValue_Assign(&list.Get().arr->m_items[i], args[i]);
+  // The arguments in a spare array, which the call gives back when it ends.
+  CTessValue list = vm_group_call_take_array(argc > 0 ? argc : 0);
+  {
+    RefDynamicArrayOfRValue* a = list.Get().arr;
+    GCRootScope holder(a);  // a spare may be older than what it now holds
+    for (int i = 0; i < argc; ++i) RValue_Assign(&a->m_items[i], args[i]);
+  }
   CTessState& state = Tess();
   state.tess_custom_self = Get(context, "tess:self");
   state.tess_custom_other.Set(ObjectValue(other));
-  vrs_thread_ref thread = program->h_call_v(Tess_ValueText(Get(context, "tess:function").Get()), list, false);
+  vrs_thread_ref thread = program->h_call_spare(Tess_ValueText(Get(context, "tess:function").Get()), std::move(list));
   if (!thread) return result;
   if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_done)) {
     RValue_Assign(result, thread->h_result.Ptr());
