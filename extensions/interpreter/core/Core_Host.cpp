@@ -16,8 +16,7 @@
 
 namespace {
 constexpr int kOldestGeneration = 4;
-// New objects a script makes before its run's first collection.
-constexpr int32_t kCollectStartStep = 10000;
+
 // What the host made, and so takes down again.
 bool s_madeRoots = false;
 bool s_registered = false;
@@ -85,7 +84,7 @@ void Tess_HostStart() {
   // script runs, so long runs may collect as they go.
   CTessState& state = Tess();
   state.vrs_collect_while_running = s_madeRoots;
-  state.vrs_collect_at = GC_GetRegisteredCount() + kCollectStartStep;
+  state.vrs_collect_at = GC_GetRegisteredCount() + state.vrs_collect_step;
 }
 
 void Tess_HostStop() {

@@ -144,9 +144,10 @@ struct CTessState {
   // Collections while a script runs (Vm_Collect.h): only where no native
   // code outside the interpreter holds values the collector cannot see (the
   // host outside a game turns it on); the next one once this many objects
-  // are registered.
+  // are registered, after at least vrs_collect_step new ones.
   bool vrs_collect_while_running = false;
   int32_t vrs_collect_at = 0;
+  int32_t vrs_collect_step = 10000;
   // The programs alive, by serial number (what function literals name).
   std::unordered_map<double, vrs_program*> vrs_program_live;
   double vrs_program_next_serial = 1;

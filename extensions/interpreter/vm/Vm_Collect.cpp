@@ -9,5 +9,5 @@ constexpr int kOldest = GC_GENERATION_COUNT - 1;
 void vm_collect_now(CTessState& state) {
   GC_Collect(kOldest);
   const int32_t live = GC_GetRegisteredCount();
-  state.vrs_collect_at = live + std::max(kCollectStep, live);
+  state.vrs_collect_at = live + std::max(state.vrs_collect_step, live);
 }

@@ -11,11 +11,9 @@
 #include "extensions/interpreter/core/Core_State.h"
 
 // A full collection when it is due; the next one is due after as many new
-// objects again as survived this one (at least kCollectStep), so a program
-// of many live objects is not collected over and over.
+// objects again as survived this one (at least the state's step), so a
+// program of many live objects is not collected over and over.
 void vm_collect_now(CTessState& state);
-
-inline constexpr int32_t kCollectStep = 10000;
 
 // The check between two instructions of the outermost run.
 inline void vm_collect_point(CTessState& state) {
