@@ -154,6 +154,9 @@ struct CTessState {
   // Emptied arrays that scripts' calls take as their argument and local
   // arrays (Vm_Call.h), so that a call makes and collects none.
   std::vector<CTessValue> vm_group_call_spare_arrays;
+  // The context keys of function literals as strings, made once (by the
+  // literal text's address): every literal call reads three of them.
+  std::unordered_map<const char*, CTessValue> vm_group_call_literal_keys;
   // What a successful vm_group_call_call_func hands its caller.
   CTessValue vm_group_call_call_func_result;
   CEnumValue* vm_group_call_call_func_status = nullptr;

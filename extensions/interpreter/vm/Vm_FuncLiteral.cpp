@@ -36,18 +36,24 @@ bool IsPlainStruct(const RValue& v) {
          v.obj->m_objectKind != OBJECT_KIND_SCRIPTREF;
 }
 
+// The key (always a literal) as a string value.
+const RValue& Key(const char* key) {
+  CTessValue& made = Tess().vm_group_call_literal_keys[key];
+  if (made.IsUndefined()) made = CTessValue::String(key);
+  return made.Get();
+}
+
 CTessValue Get(const RValue& object, const char* key) {
   if (RValue_Kind(&object) != RVK_OBJECT) return CTessValue();
-  return Tess_CallBuiltin("variable_struct_get", {object, CTessValue::String(key).Get()});
+  return Tess_CallBuiltin("variable_struct_get", {object, Key(key)});
 }
 
 void Put(const RValue& object, const char* key, const RValue& value) {
-  Tess_CallBuiltin("variable_struct_set", {object, CTessValue::String(key).Get(), value});
+  Tess_CallBuiltin("variable_struct_set", {object, Key(key), value});
 }
 
 bool Has(const RValue& object, const char* key) {
-  return IsPlainStruct(object) &&
-         Tess_Truth(Tess_CallBuiltin("variable_struct_exists", {object, CTessValue::String(key).Get()}).Get());
+  return IsPlainStruct(object) && Tess_Truth(Tess_CallBuiltin("variable_struct_exists", {object, Key(key)}).Get());
 }
 
 RValue ObjectValue(QZObjectBase* object) {
