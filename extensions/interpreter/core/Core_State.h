@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extensions/interpreter/actions/Actions_Kinds.h"
@@ -154,9 +155,10 @@ struct CTessState {
   // Emptied arrays that scripts' calls take as their argument and local
   // arrays (Vm_Call.h), so that a call makes and collects none.
   std::vector<CTessValue> vm_group_call_spare_arrays;
-  // The context keys of function literals as strings, made once (by the
-  // literal text's address): every literal call reads three of them.
-  std::unordered_map<const char*, CTessValue> vm_group_call_literal_keys;
+  // The context keys of function literals as strings, made once (found by
+  // the literal text's address; there are four): every literal call reads
+  // three of them.
+  std::vector<std::pair<const char*, CTessValue>> vm_group_call_literal_keys;
   // What a successful vm_group_call_call_func hands its caller.
   CTessValue vm_group_call_call_func_result;
   CEnumValue* vm_group_call_call_func_status = nullptr;

@@ -38,9 +38,11 @@ bool IsPlainStruct(const RValue& v) {
 
 // The key (always a literal) as a string value.
 const RValue& Key(const char* key) {
-  CTessValue& made = Tess().vm_group_call_literal_keys[key];
-  if (made.IsUndefined()) made = CTessValue::String(key);
-  return made.Get();
+  auto& keys = Tess().vm_group_call_literal_keys;
+  for (const auto& [text, value] : keys)
+    if (text == key) return value.Get();
+  keys.emplace_back(key, CTessValue::String(key));
+  return keys.back().second.Get();
 }
 
 CTessValue Get(const RValue& object, const char* key) {
