@@ -77,8 +77,11 @@ CTessValue BoundTo(QZObjectBase* self) {
   return out;
 }
 
-// The program the context names, or null after the line was logged.
-vrs_program* ProgramOf(const RValue& context, std::string* name) {
+// The program the context names, or null after the line was logged. A
+// context that names its program by serial number names it by the
+// function's name too, which *function then holds (read once).
+vrs_program* ProgramOf(const RValue& context, std::string* name, bool* function) {
+  *function = false;
   CTessValue ident = Get(context, "tess:context");
   if (!ident.IsUndefined()) {
     *name = Tess_ValueText(ident.Get());
@@ -89,6 +92,7 @@ vrs_program* ProgramOf(const RValue& context, std::string* name) {
   CTessValue serial = Get(context, "tess:program");
   if (serial.Kind() != RVK_REAL) Tess_Throw(kRebound);
   *name = Tess_ValueText(Get(context, "tess:function").Get());
+  *function = true;
   return vrs_program_find(serial.Get().real);
 }
 }  // namespace
@@ -119,7 +123,8 @@ RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other
   RValue_SetUndefined(result);
   const RValue context = ObjectValue(self);
   std::string name;
-  vrs_program* program = ProgramOf(context, &name);
+  bool named = false;
+  vrs_program* program = ProgramOf(context, &name, &named);
   // A released program keeps no code to run.
   if (!program || program->h_is_destroyed()) {
     tess_log("Trying to call a broken Tesslet program " + name + ", returning undefined", RValue_MakeReal(2));
@@ -135,7 +140,8 @@ RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other
   CTessState& state = Tess();
   state.tess_custom_self = Get(context, "tess:self");
   state.tess_custom_other.Set(ObjectValue(other));
-  vrs_thread_ref thread = program->h_call_spare(Tess_ValueText(Get(context, "tess:function").Get()), std::move(list));
+  if (!named) name = Tess_ValueText(Get(context, "tess:function").Get());
+  vrs_thread_ref thread = program->h_call_spare(name, std::move(list));
   if (!thread) return result;
   if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_done)) {
     RValue_Assign(result, thread->h_result.Ptr());
