@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Files/Code/Code_Conversion.h"
+#include "Files/Code/Code_Method.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
@@ -70,6 +71,13 @@ int32_t SizeOf(const char* list) { return DSList_Get(static_cast<int32_t>(tess_g
 
 bool Registered(const char* name) { return Tess().vrs_asset_index.Find(name) != nullptr; }
 
+std::vector<QZObjectBase*> s_sinkSelves;
+RValue* SelfRecordingSink(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  s_sinkSelves.push_back(self);
+  RValue_SetUndefined(result);
+  return result;
+}
+
 struct CAddressCase {
   const char* given;
   const char* stored;
@@ -98,6 +106,16 @@ TEST_F(ClientInitTest, TheSettingsAndTheLogOfAStart) {
   date.h_date = CTessValue::Real(Client_BuildDay());
   EXPECT_EQ(RValue_ToReal(Global("tess_build_date").get()), date.h_getTime());
   EXPECT_FALSE(Tess().vrs_func_script_id.Find("scrGreet")) << "with a server, its init reply lists the scripts";
+}
+
+TEST_F(ClientInitTest, TheStartsLogLinesReachTheSinkWithItsCallersSelf) {
+  ScopedRValue sink;
+  RValue_SetUndefined(sink.value());
+  Method_Create(sink.value(), SelfRecordingSink, nullptr);
+  SetGlobal("tess_log_script", *sink.value());
+  s_sinkSelves.clear();
+  ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("")}), "");
+  EXPECT_EQ(s_sinkSelves, (std::vector<QZObjectBase*>(3, g_GlobalObject)));
 }
 
 TEST_F(ClientInitTest, TheBuildMomentOfTheExtensionIsTheMillisecondOfItsDayCount) {
