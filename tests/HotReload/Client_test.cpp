@@ -23,6 +23,7 @@
 #include "extensions/interpreter/client/Client_Validate.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/hotreload/HotReload_Execute.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
 #include "extensions/interpreter/support/Support_Date.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
@@ -116,6 +117,14 @@ TEST_F(ClientInitTest, TheStartsLogLinesReachTheSinkWithItsCallersSelf) {
   s_sinkSelves.clear();
   ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("")}), "");
   EXPECT_EQ(s_sinkSelves, (std::vector<QZObjectBase*>(3, g_GlobalObject)));
+}
+
+TEST_F(ClientInitTest, TheConfigurationItRecordsIsTheOneMacrosAreReadFor) {
+  Tess().tess_config = CTessValue();
+  ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("")}), "");
+  const std::string code = "#macro M 1\n#macro " + Shown(Call("os_get_config", {}).Get()) + ":M 2\nreturn M;";
+  EXPECT_TRUE(Tess_Truth(tess_execute_string(nullptr, nullptr, Str(code.c_str()), {}).Get()));
+  EXPECT_EQ(Shown(Global("tess_result")), "2") << "the running configuration's macro";
 }
 
 TEST_F(ClientInitTest, TheBuildMomentOfTheExtensionIsTheMillisecondOfItsDayCount) {
