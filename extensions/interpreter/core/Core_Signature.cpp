@@ -53,8 +53,8 @@ struct CArgumentText {
 };
 
 // The library's substring: a negative position counts as 0, a start past
-// the end is swapped with it, and no end (npos) runs to the end of the text.
-std::string_view Substring(std::string_view text, long start, long end) {
+// the end is swapped with it, and kToEnd runs to the end of the text.
+std::string_view SignatureSubstring(std::string_view text, long start, long end) {
   const long size = static_cast<long>(text.size());
   start = std::clamp(start, 0L, size);
   end = end == kToEnd ? size : std::clamp(end, 0L, size);
@@ -62,7 +62,7 @@ std::string_view Substring(std::string_view text, long start, long end) {
   return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
 }
 
-long Find(std::string_view text, char c) {
+long FirstAt(std::string_view text, char c) {
   size_t at = text.find(c);
   return at == std::string_view::npos ? -1 : static_cast<long>(at);
 }
@@ -71,8 +71,8 @@ long Find(std::string_view text, char c) {
 // text, cut by the substring rule: a signature without ")" reads the text
 // up to its "(" as its list and the whole text as its tail.
 CArgumentText SplitAtParentheses(std::string_view signature) {
-  const long open = Find(signature, '('), close = Find(signature, ')');
-  return {Trim(Substring(signature, open + 1, close)), Substring(signature, close + 1, kToEnd)};
+  const long open = FirstAt(signature, '('), close = FirstAt(signature, ')');
+  return {Trim(SignatureSubstring(signature, open + 1, close)), SignatureSubstring(signature, close + 1, kToEnd)};
 }
 
 const CTypeChecker* Checker(std::string_view type, size_t index, std::string_view piece, std::string_view signature) {
