@@ -224,25 +224,18 @@ TEST_F(InstructionsTest, EachKindWithAFormOfItsOwnPrintsIt) {
 TEST_F(InstructionsTest, OtherKindsPrintTheirParametersInTheGeneralForm) {
   vrs_pos* pos = At(2, 3);
   CTessValue any(vrs_type_check_value(&vrs_type_check_any));
-  const CTessValue k = vrs_object_decl_field("k", false), m = vrs_object_decl_field("m", true);
-  CTessValue fields = ArrayOf({k, m});
-  // A record prints as string() prints a struct; the order of its two
-  // members is the runner's, which shifts with the variable names the
-  // process has met before.
-  const std::string kText = Tess_ValueText(k.Get()), mText = Tess_ValueText(m.Get());
-  EXPECT_TRUE(kText == "{ name : \"k\", bindFunc : 0 }" || kText == "{ bindFunc : 0, name : \"k\" }") << kText;
-  EXPECT_TRUE(mText == "{ name : \"m\", bindFunc : 1 }" || mText == "{ bindFunc : 1, name : \"m\" }") << mText;
+  CTessValue fields = ArrayOf({vrs_object_decl_field("k", false), vrs_object_decl_field("m", true)});
   struct CRow {
     CEnumRef action;
-    std::string form;
+    const char* form;
   } rows[] = {
       {vrs_action_env_aop(pos, CTessValue(Num(16)), CTessValue()), "env_aop(16, null)"},
       {vrs_action_env1d(pos, Str("x")), "env1d(\"x\")"},
       {vrs_action_env1d(pos, CTessValue()), "env1d(null)"},
       {vrs_action_env1d_set(pos, CTessValue(), any), "env1d_set(null, vrs_type_check_any)"},
       {vrs_action_env1d_aop(pos, CTessValue(Num(0)), CTessValue(Num(3))), "env1d_aop(0, 3)"},
-      {vrs_action_object_decl(pos, fields), "object_decl(" + kText + "," + mText + ")"},
+      {vrs_action_object_decl(pos, fields), "object_decl({ name : \"k\", bindFunc : 0 },{ name : \"m\", bindFunc : 1 })"},
   };
   for (const CRow& row : rows)
-    EXPECT_EQ(vrs_action_list_print_action(*row.action), "L2\tc3\t" + row.form);
+    EXPECT_EQ(vrs_action_list_print_action(*row.action), std::string("L2\tc3\t") + row.form);
 }
