@@ -1,6 +1,7 @@
 // Freeing: at once on the main thread, or on the worker with the record of
 // what the main thread finishes later; the per-kind recycle lists.
 #include "Files/Code/Array.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Console/Debug_Console.h"
@@ -53,13 +54,47 @@ void CallHandler(QZObjectBase* object, RValue* handler) {
   JS_CallMethodValue(object, result.value(), handler, 0, nullptr);
 }
 
+// While a sweep runs, the id of "dispose", found by the first struct that
+// has members and kept to the sweep's end: no script code runs in between
+// that could bind names, and a sweep of 10,000 structs otherwise hashes the
+// name 10,000 times. Outside a sweep the lookup goes by name.
+constexpr int kIdUnresolved = -2;
+bool s_inSweep = false;
+int s_disposeId = kIdUnresolved;
+
+GetOwnPropertyHook OwnPropertyHook(const QZObjectBase* object) {
+  for (const QZObjectBase* o = object; o; o = o->m_prototype)
+    if (o->m_getOwnProperty) return o->m_getOwnProperty;
+  return JS_DefaultGetOwnProperty;
+}
+
+// JS_LookupProperty(object, out, "dispose"), the default own-property read
+// done with the sweep's id.
+bool LookupDispose(QZObjectBase* object, RValue* out) {
+  if (!s_inSweep) return JS_LookupProperty(object, out, "dispose");
+  for (QZObjectBase* o = object; o; o = o->m_prototype) {
+    GetOwnPropertyHook hook = OwnPropertyHook(o);
+    if (hook != JS_DefaultGetOwnProperty) {
+      hook(o, out, "dispose");
+    } else {
+      *out = RValue_MakeUnset();
+      if (o->m_variableMap) {
+        if (s_disposeId == kIdUnresolved) s_disposeId = Code_Variable_GetId(o, "dispose");
+        if (auto* e = o->m_variableMap->Find(s_disposeId)) *out = *e->value;
+      }
+    }
+    if (RValue_Kind(out) != RVK_UNSET) return true;
+  }
+  *out = RValue_MakeUnset();
+  return false;
+}
+
 // The "dispose" member of a plain struct, called when callable.
 bool CallStructDispose(QZObjectBase* object) {
   if (object->m_objectKind != OBJECT_KIND_STRUCT || object->m_slots || (object->m_flags & OBJECT_FLAG_DISPOSED))
     return false;
   RValue handler = RValue_MakeUnset();
-  if (!JS_LookupProperty(object, &handler, "dispose") || RValue_Kind(&handler) != RVK_OBJECT ||
-      !JS_IsCallable(&handler))
+  if (!LookupDispose(object, &handler) || RValue_Kind(&handler) != RVK_OBJECT || !JS_IsCallable(&handler))
     return false;
   CallHandler(object, &handler);
   object->m_flags |= OBJECT_FLAG_DISPOSED;
@@ -75,6 +110,13 @@ void Append(T*& items, int32_t& count, int32_t& capacity, T item) {
   items[count++] = item;
 }
 }  // namespace
+
+void GC_BeginSweepLookups() {
+  s_inSweep = true;
+  s_disposeId = kIdUnresolved;
+}
+
+void GC_EndSweepLookups() { s_inSweep = false; }
 
 bool GC_CallDisposeHandler(QZObjectBase* object) {
   RValue handler = RValue_MakeUnset();

@@ -28,10 +28,11 @@ void PrepareForDeferredFree(QZObjectBase* object) {
 // still hold it. Freeing on the main thread, arrays too go through the
 // deferral record, and the flush at the end of the sweep deletes them after
 // every value has let go; the record is the main thread's while no worker
-// batch is out.
+// batch is out. A recycled struct keeps its emptied variable map (one of the
+// first size only) for its next life, which would otherwise make a new one.
 void FreeOnMainThread(QZObjectBase* object) {
   if (object->m_objectKind != OBJECT_KIND_ARRAY) {
-    GC_FreeObjectNow(object, false);
+    GC_FreeObjectNow(object, true);
     return;
   }
   PrepareForDeferredFree(object);
@@ -79,6 +80,7 @@ void GC_Sweep(int generation) {
   const int32_t total = g_GCTable.count;
   int32_t seen = 0;
   const int32_t low = g_GC.sweepLow, high = g_GC.sweepHigh;
+  GC_BeginSweepLookups();
   for (int32_t w = low >> 5; low < high && w <= (high - 1) >> 5 && seen < total; ++w) {
     uint32_t mask = RangeMask(w, low, high);
     seen += std::popcount(g_GC.bitmap[w] & mask);
@@ -95,6 +97,7 @@ void GC_Sweep(int generation) {
       ++gen->m_objectsCollected;
     }
   }
+  GC_EndSweepLookups();
   if (!g_GC.workerInUse) GC_FlushDeferredFrees();
 }
 
