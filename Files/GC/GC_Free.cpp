@@ -1,5 +1,7 @@
 // Freeing: at once on the main thread, or on the worker with the record of
 // what the main thread finishes later; the per-kind recycle lists.
+#include <typeinfo>
+
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
@@ -8,6 +10,7 @@
 #include "Files/GC/GC_State.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Property.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -48,19 +51,26 @@ void DropFromMarkQueue(QZObjectBase* object) {
   object->m_flags &= ~OBJECT_FLAG_QUEUED;
 }
 
+void ForgetLookupIds();
+
 void CallHandler(QZObjectBase* object, RValue* handler) {
   GCRootScope keep(object);
   ScopedRValue result;
   JS_CallMethodValue(object, result.value(), handler, 0, nullptr);
+  ForgetLookupIds();  // the handler's code may have added the names
 }
 
-// While a sweep runs, the id of "dispose", found by the first struct that
-// has members and kept to the sweep's end: no script code runs in between
-// that could bind names, and a sweep of 10,000 structs otherwise hashes the
-// name 10,000 times. Outside a sweep the lookup goes by name.
+// While the dispose pass and the sweep run, the ids of "dispose" and
+// "@@Dispose@@", found by the first object that has members and kept until
+// a handler runs (its code may add names) or the pass ends: a sweep of
+// 10,000 structs otherwise hashes each name 10,000 times. Outside them the
+// lookups go by name.
 constexpr int kIdUnresolved = -2;
 bool s_inSweep = false;
 int s_disposeId = kIdUnresolved;
+int s_disposeMethodId = kIdUnresolved;
+
+void ForgetLookupIds() { s_disposeId = s_disposeMethodId = kIdUnresolved; }
 
 GetOwnPropertyHook OwnPropertyHook(const QZObjectBase* object) {
   for (const QZObjectBase* o = object; o; o = o->m_prototype)
@@ -89,6 +99,34 @@ bool LookupDispose(QZObjectBase* object, RValue* out) {
   return false;
 }
 
+// QZObjectBase::GetDisposeMethod with the pass's id: the "@@Dispose@@"
+// member while the game runs.
+void DisposeMethod(QZObjectBase* object, RValue* result) {
+  *result = RValue_MakeUnset();
+  if (!g_GameRunning || !object->m_variableMap) return;
+  if (s_disposeMethodId == kIdUnresolved) s_disposeMethodId = Code_Variable_FindId("@@Dispose@@");
+  if (s_disposeMethodId == VARIABLE_ID_NONE) return;
+  auto* e = object->m_variableMap->Find(s_disposeMethodId);
+  if (e && RValue_Kind(e->value) != RVK_UNSET) RValue_CopyConstruct(result, e->value);
+}
+
+// QZObjectBase::GetDisposeValue with the pass's ids, for the base class
+// itself; other classes may answer GetDisposeMethod their own way.
+void DisposeValue(QZObjectBase* object, RValue* result) {
+  if (!s_inSweep || typeid(*object) != typeid(QZObjectBase)) {
+    QZObjectBase::GetDisposeValue(result, object);
+    return;
+  }
+  if (!g_ScriptObjectMode) {
+    DisposeMethod(object, result);
+    return;
+  }
+  *result = RValue_MakeUnset();
+  if (object->m_objectKind != OBJECT_KIND_STRUCT || object->m_slots || (object->m_flags & OBJECT_FLAG_DISPOSED)) return;
+  RValue found = RValue_MakeUnset();
+  if (LookupDispose(object, &found) && RValue_Kind(&found) == RVK_OBJECT && JS_IsCallable(&found)) *result = found;
+}
+
 // The "dispose" member of a plain struct, called when callable.
 bool CallStructDispose(QZObjectBase* object) {
   if (object->m_objectKind != OBJECT_KIND_STRUCT || object->m_slots || (object->m_flags & OBJECT_FLAG_DISPOSED))
@@ -113,14 +151,14 @@ void Append(T*& items, int32_t& count, int32_t& capacity, T item) {
 
 void GC_BeginSweepLookups() {
   s_inSweep = true;
-  s_disposeId = kIdUnresolved;
+  ForgetLookupIds();
 }
 
 void GC_EndSweepLookups() { s_inSweep = false; }
 
 bool GC_CallDisposeHandler(QZObjectBase* object) {
   RValue handler = RValue_MakeUnset();
-  QZObjectBase::GetDisposeValue(&handler, object);
+  DisposeValue(object, &handler);
   if (RValue_Kind(&handler) == RVK_UNSET) return false;
   CallHandler(object, &handler);
   RValue_Release(&handler);

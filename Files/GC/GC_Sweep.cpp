@@ -64,6 +64,7 @@ uint32_t RangeMask(int32_t w, int32_t low, int32_t high) {
 bool GC_DisposePass(int generation) {
   bool ran = false;
   const int32_t low = g_GC.sweepLow, high = g_GC.sweepHigh;
+  GC_BeginSweepLookups();
   for (int32_t w = low >> 5; low < high && w <= (high - 1) >> 5; ++w) {
     for (uint32_t clear = ~g_GC.bitmap[w] & RangeMask(w, low, high); clear; clear &= clear - 1) {
       QZObjectBase* object = Candidate(w * 32 + std::countr_zero(clear), generation);
@@ -71,6 +72,7 @@ bool GC_DisposePass(int generation) {
       ran |= GC_CallDisposeHandler(object);
     }
   }
+  GC_EndSweepLookups();
   return ran;
 }
 

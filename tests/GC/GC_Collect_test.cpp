@@ -336,6 +336,36 @@ INSTANTIATE_TEST_SUITE_P(Place, GCSweepDispose,
                          ::testing::Values(DisposeAt::Own, DisposeAt::Prototype, DisposeAt::Hook),
                          [](const auto& info) { return DisposeAtName(info.param); });
 
+// While the game runs, the dispose pass calls a struct's "@@Dispose@@"
+// member; the structs freed around it do not hide it, and a second handler
+// found after the first one ran (and may have added names) runs too.
+TEST_F(GCTest, DisposePassRunsTheDisposeMethodWhileTheGameRuns) {
+  m_scriptObjectMode.Set(false);
+  ScopedSwitch<bool> running(g_GameRunning, true);
+  s_disposeCalls = 0;
+  std::vector<QZObjectBase*> garbage;
+  for (int i = 0; i < 40; ++i) {
+    garbage.push_back(NewStruct());
+    garbage.back()->AddReal("x", double(i), 0);
+  }
+  std::vector<QZObjectBase*> disposed;
+  for (int i : {10, 30}) {
+    auto* handler = new CScriptRef(0, RVK_UNSET);
+    handler->m_function = CountDispose;
+    garbage[size_t(i)]->AddObject("@@Dispose@@", handler, 0);
+    disposed.push_back(garbage[size_t(i)]);
+  }
+
+  GC_Collect(0);
+  EXPECT_EQ(s_disposeCalls, 2);
+  for (QZObjectBase* o : garbage) EXPECT_TRUE(Registered(o)) << "a handler ran: the cycle frees nothing";
+  for (QZObjectBase* o : disposed) EXPECT_TRUE(o->m_flags & OBJECT_FLAG_DISPOSED);
+
+  GC_Collect(0);
+  EXPECT_EQ(s_disposeCalls, 2);
+  for (QZObjectBase* o : garbage) EXPECT_FALSE(Registered(o));
+}
+
 // A swept struct is recycled with its emptied member map: its next life
 // starts with no members, whichever thread freed it.
 class GCRecycledStruct : public GCTest, public ::testing::WithParamInterface<bool> {};
