@@ -28,11 +28,10 @@ void PrepareForDeferredFree(QZObjectBase* object) {
 // still hold it. Freeing on the main thread, arrays too go through the
 // deferral record, and the flush at the end of the sweep deletes them after
 // every value has let go; the record is the main thread's while no worker
-// batch is out. A recycled struct keeps its emptied variable map (one of the
-// first size only) for its next life, which would otherwise make a new one.
+// batch is out.
 void FreeOnMainThread(QZObjectBase* object) {
   if (object->m_objectKind != OBJECT_KIND_ARRAY) {
-    GC_FreeObjectNow(object, true);
+    GC_FreeObjectNow(object, false);
     return;
   }
   PrepareForDeferredFree(object);
@@ -43,7 +42,10 @@ void SweepOne(QZObjectBase* object, int generation) {
   for (int g = 0; g <= generation; ++g) GC_GetGeneration(g)->Forget(object);
   if (object->m_objectKind == OBJECT_KIND_SCRIPTREF || !g_GC.workerInUse) {
     FreeOnMainThread(object);
-  } else if (!GC_CallDisposeHandler(object)) {
+  } else if ((object->m_flags & OBJECT_FLAG_DISPOSED) || !GC_CallDisposeHandler(object)) {
+    // A disposed object has no handler left to run: asking again would run
+    // a dispose method (which does not look at the flag) at every cycle and
+    // never free the object.
     PrepareForDeferredFree(object);
     g_GCWorker.freeList.Push(object);
   }

@@ -24,7 +24,7 @@ int64_t FramePeriod() {
 void RunBatch() {
   GCObjectList& list = g_GCWorker.freeList;
   for (int32_t i = 0; i < g_GCWorker.postedLength; ++i)
-    GC_FreeObjectDeferred(list.items[i], true, &g_GCWorker.record);
+    GC_FreeObjectDeferred(list.items[i], false, &g_GCWorker.record);
 }
 
 // Sleeps that ease towards the time left before the deadline.

@@ -338,8 +338,16 @@ INSTANTIATE_TEST_SUITE_P(Place, GCSweepDispose,
 
 // While the game runs, the dispose pass calls a struct's "@@Dispose@@"
 // member; the structs freed around it do not hide it, and a second handler
-// found after the first one ran (and may have added names) runs too.
-TEST_F(GCTest, DisposePassRunsTheDisposeMethodWhileTheGameRuns) {
+// found after the first one ran (and may have added names) runs too. The
+// next cycle frees them all, with or without the worker: a handler runs
+// once, and the worker's hand-over must not run it again.
+class GCDisposeMethod : public GCTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GCDisposeMethod, RunsOnceWhileTheGameRunsAndTheNextCycleFrees) {
+  if (GetParam()) {
+    GC_SetMultithreaded(true);
+    GC_StartThread();
+  }
   m_scriptObjectMode.Set(false);
   ScopedSwitch<bool> running(g_GameRunning, true);
   s_disposeCalls = 0;
@@ -361,13 +369,16 @@ TEST_F(GCTest, DisposePassRunsTheDisposeMethodWhileTheGameRuns) {
   for (QZObjectBase* o : garbage) EXPECT_TRUE(Registered(o)) << "a handler ran: the cycle frees nothing";
   for (QZObjectBase* o : disposed) EXPECT_TRUE(o->m_flags & OBJECT_FLAG_DISPOSED);
 
-  GC_Collect(0);
+  for (int i = 0; i < 3; ++i) GC_Collect(0);
   EXPECT_EQ(s_disposeCalls, 2);
   for (QZObjectBase* o : garbage) EXPECT_FALSE(Registered(o));
 }
 
-// A swept struct is recycled with its emptied member map: its next life
-// starts with no members, whichever thread freed it.
+INSTANTIATE_TEST_SUITE_P(Worker, GCDisposeMethod, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
+
+// A swept struct is recycled: its next life starts with no members,
+// whichever thread freed it.
 class GCRecycledStruct : public GCTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(GCRecycledStruct, StartsWithNoMembers) {
