@@ -7,7 +7,6 @@
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Javascript/JS_Function.h"
 #include "Files/Object/QZObjectBase.h"
 
 #include "extensions/interpreter/core/Core_State.h"
@@ -78,9 +77,9 @@ CEnumValue* vm_group_call_on_call_field(vrs_thread* thread, CEnumValue* action) 
   // A method of no self is the receiver's; one the engine cannot rebind (a
   // builtin's) stays as it is. The call's own withs run it under the
   // current self and other.
-  if (JS_IsCallable(function.Ptr()) && Tess_CallBuiltin("method_get_self", {function.Get()}).IsUndefined()) {
+  if (vm_group_call_is_method(function.Get()) && Tess_CallBuiltin("method_get_self", {function.Get()}).IsUndefined()) {
     CTessValue bound = Tess_CallBuiltin("method", {receiver.Get(), function.Get()});
-    if (JS_IsCallable(bound.Ptr())) function = bound;
+    if (vm_group_call_is_method(bound.Get())) function = bound;
   }
   CEnumValue* r = nullptr;
   try {

@@ -8,7 +8,6 @@
 #include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
-#include "Files/Javascript/JS_Function.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Code/CScriptRef.h"
 #include "Files/Object/QZObjectBase.h"
@@ -132,9 +131,13 @@ RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other
 
 CTessValue vm_group_call_literal_rebound(const RValue& func, const RValue& self) {
   CTessValue bound = Tess_CallBuiltin("method_get_self", {func});
-  if (!JS_IsCallable(&func) || !Has(bound.Get(), "tess:self")) return CTessValue();
+  if (!vm_group_call_is_method(func) || !Has(bound.Get(), "tess:self")) return CTessValue();
   CTessValue copy = lyre__dynamic_access_dynamic_access_impl__copy(bound.Get());
   Put(copy.Get(), "tess:self", self);
+  // The engine's method cannot bind the literals' body (no script record
+  // has it), so that one is bound here; any other function keeps its own.
+  if (static_cast<const CScriptRef*>(func.obj)->m_function != vm_group_call_on_func_literal_lf)
+    return Tess_CallBuiltin("method", {copy.Get(), func});
   return BoundTo(copy.Get().obj);
 }
 
