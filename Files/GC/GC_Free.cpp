@@ -56,8 +56,11 @@ void ForgetLookupIds();
 void CallHandler(QZObjectBase* object, RValue* handler) {
   GCRootScope keep(object);
   ScopedRValue result;
+  // The handler's code may add the names: lookups during it and after it
+  // find their ids afresh.
+  ForgetLookupIds();
   JS_CallMethodValue(object, result.value(), handler, 0, nullptr);
-  ForgetLookupIds();  // the handler's code may have added the names
+  ForgetLookupIds();
 }
 
 // While the dispose pass and the sweep run, the ids of "dispose" and
