@@ -43,26 +43,26 @@ std::string NoVariableText(const RValue& holder, const std::string& name) {
 enum class ELookup { Found, Missing, Failed };
 
 // The field's value, or the failure's text.
-ELookup Lookup(const RValue& receiver, const std::string& name, CTessValue* function, std::string* text) {
+ELookup Lookup(const RValue& receiver, const CFieldName& name, CTessValue* function, std::string* text) {
   if (vm_group_field_is_instance_id(receiver)) {
-    *function = FieldOf(receiver, name);
-    if (!function->IsUndefined() || HasField(receiver, name.c_str())) return ELookup::Found;
+    *function = vm_group_field_get(receiver, name);
+    if (!function->IsUndefined() || vm_group_field_has(receiver, name)) return ELookup::Found;
     if (!HasField(receiver, "id")) return ELookup::Missing;
-    *text = NoVariableText(receiver, name);
+    *text = NoVariableText(receiver, name.Text());
     return ELookup::Failed;
   }
   CTessValue target;
   if (!CWithVisit(receiver).Next(target)) return ELookup::Missing;
-  *function = FieldOf(target.Get(), name);
-  if (!function->IsUndefined() || HasField(target.Get(), name.c_str())) return ELookup::Found;
-  *text = NoVariableText(target.Get(), name);
+  *function = vm_group_field_get(target.Get(), name);
+  if (!function->IsUndefined() || vm_group_field_has(target.Get(), name)) return ELookup::Found;
+  *text = NoVariableText(target.Get(), name.Text());
   return ELookup::Failed;
 }
 }  // namespace
 
 CEnumValue* vm_group_call_on_call_field(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
-  const std::string name = CTessValue(action->ValueAt(1)).Text();
+  const CFieldName name(action->ValueAt(1));
   const RValue& count = action->ValueAt(2);
   const int32_t n = RValue_Kind(&count) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&count));
   const int32_t first = stack.Depth() - n + 1;
