@@ -101,10 +101,9 @@ void EnumTypes_ForgetStatics() {
   }
 }
 
+// A kind's own index is always a table index of its type.
 CEnumValue::CEnumValue(const CEnumKind& kind)
-    : m_tableIndex(-1), m_madeAs(&kind), m_args(&kind), m_index(kind.index), m_enum(kind.type->Statics()) {
-  m_tableIndex = TableIndex();
-}
+    : m_tableIndex(kind.index), m_madeAs(&kind), m_args(&kind), m_index(kind.index), m_enum(kind.type->Statics()) {}
 
 CEnumValue::~CEnumValue() {
   FreeGrown();
