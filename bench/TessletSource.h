@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/XorShift.h"
+
 struct CTessletSource {
   std::string script;
   std::string lua;
@@ -40,12 +42,7 @@ class CTessletSourceWriter {
   }
 
  private:
-  uint32_t Next() {
-    m_x ^= m_x << 13;
-    m_x ^= m_x >> 17;
-    m_x ^= m_x << 5;
-    return m_x;
-  }
+  uint32_t Next() { return m_random.Next(); }
   std::string Num() { return std::to_string(2 + Next() % 97); }
   void Both(const std::string& script, const std::string& lua) {
     m_out.script += script;
@@ -88,5 +85,5 @@ class CTessletSourceWriter {
   }
 
   CTessletSource m_out;
-  uint32_t m_x = 2463534242u;
+  CXorShift32 m_random{2463534242u};
 };

@@ -16,6 +16,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/GC/GC.h"
+#include "bench/XorShift.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_State.h"
@@ -39,12 +40,7 @@ class CTwinGenerator {
   }
 
  private:
-  uint32_t Next() {
-    m_x ^= m_x << 13;
-    m_x ^= m_x >> 17;
-    m_x ^= m_x << 5;
-    return m_x;
-  }
+  uint32_t Next() { return m_random.Next(); }
   std::string Name() { return std::string(kNames[Next() % 6]) + "_" + std::to_string(Next() % 200); }
   std::string Number() { return std::to_string(Next() % 1000); }
   // a op b op c, the same text in both languages.
@@ -81,7 +77,7 @@ class CTwinGenerator {
   }
 
   static constexpr const char* kNames[] = {"speed", "target", "score", "timer", "lava", "crate"};
-  uint32_t m_x = 88172645u;
+  CXorShift32 m_random{88172645u};
 };
 
 const CTwins& Twins() {

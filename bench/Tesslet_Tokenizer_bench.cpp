@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "Files/Code/Code_Function.h"
+#include "bench/XorShift.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/core/Core_State.h"
@@ -38,12 +39,7 @@ class CGenerator {
   }
 
  private:
-  uint32_t Next() {
-    m_x ^= m_x << 13;
-    m_x ^= m_x >> 17;
-    m_x ^= m_x << 5;
-    return m_x;
-  }
+  uint32_t Next() { return m_random.Next(); }
   std::string Name() { return std::string(kNames[Next() % 8]) + "_" + std::to_string(Next() % 500); }
 
   // A term in both languages.
@@ -162,7 +158,7 @@ class CGenerator {
   }
 
   static constexpr const char* kNames[] = {"speed", "target", "player", "spawner", "score", "timer", "lava", "crate"};
-  uint32_t m_x = 2463534242u;
+  CXorShift32 m_random{2463534242u};
 };
 
 const CGenerated& Generated() {

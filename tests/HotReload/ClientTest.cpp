@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Run/Run_Hooks.h"
+#include "extensions/interpreter/hotreload/HotReload_Globals.h"
 
 namespace {
 std::map<std::string, BuiltinFunction> s_clientReal;
@@ -12,7 +14,24 @@ RunLoopHooks s_clientHooks{};
 int64_t s_clientClock = 0;
 
 int64_t ClientClock() { return s_clientClock; }
+
+std::vector<QZObjectBase*> s_clientSinkSelves;
+RValue* SelfRecordingSink(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  s_clientSinkSelves.push_back(self);
+  RValue_SetUndefined(result);
+  return result;
+}
 }  // namespace
+
+void ClientTest::RecordSinkSelves() {
+  ScopedRValue sink;
+  RValue_SetUndefined(sink.value());
+  Method_Create(sink.value(), SelfRecordingSink, nullptr);
+  tess_global_set("tess_log_script", *sink.value());
+  s_clientSinkSelves.clear();
+}
+
+const std::vector<QZObjectBase*>& ClientTest::SinkSelves() { return s_clientSinkSelves; }
 
 void ClientTest::TearDown() {
   for (int i = 0; i < g_BuiltinFunctions.count; ++i) {

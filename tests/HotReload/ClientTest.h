@@ -19,4 +19,8 @@ class ClientTest : public HotReloadTest {
   static void StandIn(const char* builtin, BuiltinFunction function);
   // current_time reads this many milliseconds, until the test ends.
   static void SetClock(double milliseconds);
+  // The log sink (tess_log_script) records the self each line runs with,
+  // from now on; SinkSelves gives what it recorded.
+  static void RecordSinkSelves();
+  static const std::vector<QZObjectBase*>& SinkSelves();
 };

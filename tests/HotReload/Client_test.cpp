@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "Files/Code/Code_Conversion.h"
-#include "Files/Code/Code_Method.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
@@ -72,13 +71,6 @@ int32_t SizeOf(const char* list) { return DSList_Get(static_cast<int32_t>(tess_g
 
 bool Registered(const char* name) { return Tess().vrs_asset_index.Find(name) != nullptr; }
 
-std::vector<QZObjectBase*> s_sinkSelves;
-RValue* SelfRecordingSink(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
-  s_sinkSelves.push_back(self);
-  RValue_SetUndefined(result);
-  return result;
-}
-
 struct CAddressCase {
   const char* given;
   const char* stored;
@@ -110,13 +102,9 @@ TEST_F(ClientInitTest, TheSettingsAndTheLogOfAStart) {
 }
 
 TEST_F(ClientInitTest, TheStartsLogLinesReachTheSinkWithItsCallersSelf) {
-  ScopedRValue sink;
-  RValue_SetUndefined(sink.value());
-  Method_Create(sink.value(), SelfRecordingSink, nullptr);
-  SetGlobal("tess_log_script", *sink.value());
-  s_sinkSelves.clear();
+  RecordSinkSelves();
   ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("")}), "");
-  EXPECT_EQ(s_sinkSelves, (std::vector<QZObjectBase*>(3, g_GlobalObject)));
+  EXPECT_EQ(SinkSelves(), (std::vector<QZObjectBase*>(3, g_GlobalObject)));
 }
 
 TEST_F(ClientInitTest, TheConfigurationItRecordsIsTheOneMacrosAreReadFor) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "Files/Code/Code_Guard.h"
-#include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RefCountedString.h"
 #include "HotReload/ClientTest.h"
@@ -138,19 +137,8 @@ TEST_F(HookTest, TheExtMembersHandOnACopyOfTheArray) {
   EXPECT_EQ(list.Get().arr->m_items[0].real, 4) << "the caller's array is left alone";
 }
 
-std::vector<QZObjectBase*> s_hookSinkSelves;
-RValue* HookSelfSink(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
-  s_hookSinkSelves.push_back(self);
-  RValue_SetUndefined(result);
-  return result;
-}
-
 TEST_F(HookTest, ItsErrorLinesReachTheSinkWithTheHookedCodesSelf) {
-  ScopedRValue sink;
-  RValue_SetUndefined(sink.value());
-  Method_Create(sink.value(), HookSelfSink, nullptr);
-  tess_global_set("tess_log_script", *sink.value());
-  s_hookSinkSelves.clear();
+  RecordSinkSelves();
   const CTessValue caller = vm_group_literal_new_struct();
   Reload("f", "f", "function f(a) { return a + \"text\"; }");
   tess_global_set("tess_name", Text("f").Get());
@@ -158,7 +146,7 @@ TEST_F(HookTest, ItsErrorLinesReachTheSinkWithTheHookedCodesSelf) {
   tess_tess_map_program(*Tess().tess_tess_map.Find("f"))->h_tag = CTessValue::String("gone");
   tess_global_set("tess_name", Text("f").Get());
   CallFrom("vrs_Script_f", 0, vrs_Script_tess_call, {}, caller.Get().obj);
-  EXPECT_EQ(s_hookSinkSelves, (std::vector<QZObjectBase*>(2, caller.Get().obj)))
+  EXPECT_EQ(SinkSelves(), (std::vector<QZObjectBase*>(2, caller.Get().obj)))
       << "the runtime error's line and the missing tag's line";
 }
 
