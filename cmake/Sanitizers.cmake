@@ -18,5 +18,17 @@ if(QZ_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "QZ_FUZZ needs clang (libFuzzer)")
   endif()
-  target_compile_options(qz_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+
+# The coverage that guides libFuzzer, only in what the fuzz targets run: the
+# runner, the interpreter and the targets themselves. The tests, the tools
+# and the game's code are built without it (it made the sanitizer build's
+# test sources a sixth slower to compile, and put a call on every
+# comparison they make).
+function(qz_fuzz_coverage)
+  if(QZ_FUZZ)
+    foreach(target ${ARGN})
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endforeach()
+  endif()
+endfunction()

@@ -31,13 +31,14 @@ constexpr const char* kTessInitMissing =
     "(try re-importing)\nIf you don't have Tesslet, you can safely remove obj_tesslet and any remaining tess_* "
     "function calls.\n\n";
 
-// One event's call of the client; what it raises is logged as an error.
+// One event's call of the client; what it raises is logged as an error,
+// the sink running as this instance, as the client's own lines do.
 template <typename Body>
-void Polled(Body body) {
+void Polled(CGameFrame& g, Body body) {
   try {
     body();
   } catch (const QZVRSException& e) {
-    tess_log(Tess_ExceptionText(e), 2.0);
+    tess_log(Tess_ExceptionText(e), RValue_MakeReal(2), g.Self(), g.Other());
   }
 }
 }  // namespace
@@ -65,17 +66,17 @@ void vrs_Object_obj_tesslet_Create_0(QZObjectBase* self, QZObjectBase* other) {
 void vrs_Object_obj_tesslet_Step_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_obj_tesslet_Step_0", self, other);
   g.Line(1);
-  Polled([&] { g.Call(fn_tess_update); });
+  Polled(g, [&] { g.Call(fn_tess_update); });
 }
 
 void vrs_Object_obj_tesslet_Other_62(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_obj_tesslet_Other_62", self, other);
   g.Line(1);
-  Polled([&] { g.Call(fn_tess_async_http, Game_Undefined()); });
+  Polled(g, [&] { g.Call(fn_tess_async_http, Game_Undefined()); });
 }
 
 void vrs_Object_obj_tesslet_Draw_0(QZObjectBase* self, QZObjectBase* other) {
   CGameFrame g("vrs_Object_obj_tesslet_Draw_0", self, other);
   g.Line(1);
-  Polled([&] { g.Call(fn_tess_call); });
+  Polled(g, [&] { g.Call(fn_tess_call); });
 }

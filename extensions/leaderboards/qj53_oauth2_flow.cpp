@@ -48,7 +48,8 @@ double Now(CGameFrame& g) { return Game_ToReal(g.Get(var_current_time)); }
 std::string GlobalText(const VariableNameRecord& v) { return Game_Text(Game_Global(v)); }
 
 // A token request: POST to the token endpoint with the three headers, its
-// record registered under the request id; the state moves to `next`.
+// record registered under the request id; the state moves to `next`, and
+// the header map goes.
 CLocal SendTokenRequest(CGameFrame& g, const std::string& body, EQj53State next) {
   const std::string url = Qj53_Settings().baseUrl + "/oauth/token";
   CLocal headers = g.Call(fn_ds_map_create);
@@ -67,6 +68,8 @@ CLocal SendTokenRequest(CGameFrame& g, const std::string& body, EQj53State next)
   g.Call(fn_ds_map_set, record, "method", "POST");
   g.Call(fn_qj53_add_oauth2_request, id, record);
   Game_SetGlobal(var_qj53_oauth2_state, next);
+  // The request has its headers: the map is not read again.
+  g.Call(fn_ds_map_destroy, headers);
   return id;
 }
 

@@ -325,6 +325,32 @@ TEST_F(JamRepliesTest, KeepaliveActsOnlyPastTheDeadline) {
   }
 }
 
+// The header map is the token request's alone: once the request is sent
+// and recorded it is gone, and the record keeps only its old id.
+TEST_F(JamRepliesTest, ATokenRequestDestroysItsHeaderMapOnceRecorded) {
+  game.Call("vrs_Script_qj53_oauth2_init", {"client", "secret"});  // no record 7 a request id could meet
+  SetGlobal("qj53_oauth2_auth_code", "C");
+  SetGlobal("qj53_oauth2_refresh_token", "R");
+  struct CCase {
+    const char* request;
+    double state, after;
+  };
+  const CCase cases[] = {{"vrs_Script_qj53_oauth2_exchange_auth_code", 1, 2},
+                         {"vrs_Script_qj53_oauth2_refresh_access_token", 3, 4}};
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.request);
+    SetGlobal("qj53_oauth2_state", c.state);
+    CLocal id = game.Call(c.request);
+    EXPECT_EQ(State(), c.after);
+    CLocal record = game.Call("vrs_Script_qj53_get_oauth2_request", {id});
+    ASSERT_FALSE(Game_IsUndefined(record));
+    EXPECT_EQ(Game_Text(game.Call("ds_map_find_value", {record, "method"})), "POST");
+    CLocal headers = game.Call("ds_map_find_value", {record, "headers"});
+    EXPECT_FALSE(Game_IsUndefined(headers));
+    EXPECT_FALSE(Game_True(game.Call("ds_exists", {headers, 1}))) << "the header map is destroyed";
+  }
+}
+
 TEST_F(JamRepliesTest, RecordsAreAddedOnceAndFoundById) {
   CLocal first = game.Call("vrs_Script_qj53_get_oauth2_request", {7});
   EXPECT_FALSE(Game_IsUndefined(first));

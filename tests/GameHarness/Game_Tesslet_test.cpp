@@ -8,9 +8,11 @@
 #include "Common/ErrorText.h"
 #include "Common/RunnerState.h"
 #include "Files/Code/Code_Guard.h"
+#include "Files/Code/Code_Method.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Event/Event_State.h"
 #include "GameHarness/GameHarness.h"
+#include "extensions/interpreter/hotreload/HotReload_Globals.h"
 
 void vrs_Object_obj_tesslet_Create_0(QZObjectBase* self, QZObjectBase* other);
 void vrs_Object_obj_tesslet_Step_0(QZObjectBase* self, QZObjectBase* other);
@@ -25,6 +27,14 @@ std::vector<std::string> s_tessletRequests;
 void TessletHttpGet(RValue& result, QZObjectBase*, QZObjectBase*, int argc, RValue* args) {
   s_tessletRequests.push_back(argc > 0 ? Game_Text(args[0]) : "");
   RValue_SetReal(&result, 41);
+}
+
+// A log sink that keeps the self each line was logged as.
+std::vector<QZObjectBase*> s_sinkSelves;
+RValue* SelfSink(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  s_sinkSelves.push_back(self);
+  RValue_SetUndefined(result);
+  return result;
 }
 
 // asset_get_index as the game has it, but for a game without tess_init.
@@ -137,6 +147,26 @@ TEST_F(TessletControllerTest, TheStepPollsAndWhatTheClientRaisesIsLogged) {
   game.ClearOutput();
   Perform(vrs_Object_obj_tesslet_Step_0);
   EXPECT_NE(game.Output().find("] unable to convert string \"fast\" to number"), std::string::npos) << game.Output();
+
+  // The line reaches the sink as the controller's, like the client's own.
+  const CTessValue sink = tess_global("tess_log_script");
+  ScopedRValue recording;
+  RValue_SetUndefined(recording.value());
+  Method_Create(recording.value(), SelfSink, nullptr);
+  tess_global_set("tess_log_script", *recording.value());
+  s_sinkSelves.clear();
+  SetGlobal("tess_request_time", -1);
+  QZObjectBase* controller = nullptr;
+  {
+    CLocal result;
+    CCompiledFrame frame("TessletControllerTest", g_GlobalObject, g_GlobalObject, result.get(), 0, nullptr);
+    for (CWith with(frame, obj_tesslet); with.Pass();) {
+      controller = frame.Self();
+      vrs_Object_obj_tesslet_Step_0(frame.Self(), frame.Self());
+    }
+  }
+  tess_global_set("tess_log_script", sink.Get());
+  EXPECT_EQ(s_sinkSelves, std::vector<QZObjectBase*>{controller});
   SetGlobal("tess_request_rate", 1);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Files/Code/Code_Conversion.h"
+#include "Files/Code/Code_Method.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
@@ -22,6 +23,7 @@
 #include "extensions/interpreter/client/Client_Validate.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/hotreload/HotReload_Execute.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
 #include "extensions/interpreter/support/Support_Date.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
@@ -70,6 +72,13 @@ int32_t SizeOf(const char* list) { return DSList_Get(static_cast<int32_t>(tess_g
 
 bool Registered(const char* name) { return Tess().vrs_asset_index.Find(name) != nullptr; }
 
+std::vector<QZObjectBase*> s_sinkSelves;
+RValue* SelfRecordingSink(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  s_sinkSelves.push_back(self);
+  RValue_SetUndefined(result);
+  return result;
+}
+
 struct CAddressCase {
   const char* given;
   const char* stored;
@@ -98,6 +107,24 @@ TEST_F(ClientInitTest, TheSettingsAndTheLogOfAStart) {
   date.h_date = CTessValue::Real(Client_BuildDay());
   EXPECT_EQ(RValue_ToReal(Global("tess_build_date").get()), date.h_getTime());
   EXPECT_FALSE(Tess().vrs_func_script_id.Find("scrGreet")) << "with a server, its init reply lists the scripts";
+}
+
+TEST_F(ClientInitTest, TheStartsLogLinesReachTheSinkWithItsCallersSelf) {
+  ScopedRValue sink;
+  RValue_SetUndefined(sink.value());
+  Method_Create(sink.value(), SelfRecordingSink, nullptr);
+  SetGlobal("tess_log_script", *sink.value());
+  s_sinkSelves.clear();
+  ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("")}), "");
+  EXPECT_EQ(s_sinkSelves, (std::vector<QZObjectBase*>(3, g_GlobalObject)));
+}
+
+TEST_F(ClientInitTest, TheConfigurationItRecordsIsTheOneMacrosAreReadFor) {
+  Tess().tess_config = CTessValue();
+  ASSERT_EQ(Run(vrs_Script_tess_init, {RValue_MakeReal(1), Str("http://127.0.0.1:5100"), Str("")}), "");
+  const std::string code = "#macro M 1\n#macro " + Shown(Call("os_get_config", {}).Get()) + ":M 2\nreturn M;";
+  EXPECT_TRUE(Tess_Truth(tess_execute_string(nullptr, nullptr, Str(code.c_str()), {}).Get()));
+  EXPECT_EQ(Shown(Global("tess_result")), "2") << "the running configuration's macro";
 }
 
 TEST_F(ClientInitTest, TheBuildMomentOfTheExtensionIsTheMillisecondOfItsDayCount) {

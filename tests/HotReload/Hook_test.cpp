@@ -9,7 +9,9 @@
 #include "Files/Code/RefCountedString.h"
 #include "HotReload/ClientTest.h"
 #include "extensions/interpreter/client/Client.h"
+#include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/client/Client_Call.h"
+#include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
 #include "extensions/interpreter/hotreload/HotReload_Patcher.h"
@@ -182,6 +184,29 @@ TEST_F(HookTest, EachCallRunsAsItsOwnCallersSelf) {
   EXPECT_EQ(CallFrom("vrs_Script_who", 0, vrs_Script_tess_call, {}, first->obj), "1 first");
   tess_global_set("tess_name", Text("who").Get());
   EXPECT_EQ(CallFrom("vrs_Script_who", 0, vrs_Script_tess_call, {}, second->obj), "1 second");
+}
+
+// No script text reaches a wait yet, so the version's instructions are
+// swapped for a push and a wait.
+TEST_F(HookTest, AVersionThatWaitsLeavesTheResultAndTheCallersBodyRuns) {
+  Reload("w", "w", "function w() { return 1; }");
+  vrs_program* program = tess_tess_map_program(*Tess().tess_tess_map.Find("w"));
+  ASSERT_NE(program, nullptr);
+  vrs_script* const* script = program->h_script_map.Find("w");
+  ASSERT_NE(script, nullptr);
+  vrs_pos* at = (*script)->h_pos;
+  (*script)->h_actions =
+      std::make_unique<CActionList>(CActionList{vrs_action_number(at, CTessValue::Real(5)), vrs_action_wait(at)});
+  tess_global_set("tess_result", Text("before").Get());
+  CLocal caller;
+  Struct_Create(caller.get());
+  tess_global_set("tess_name", Text("w").Get());
+  EXPECT_EQ(CallFrom("vrs_Script_w", 0, vrs_Script_tess_defcall, {Num(7)}, caller->obj), "0 before")
+      << "false, and neither the result nor the default stored";
+  EXPECT_EQ(Tess().tess_custom_self.Get().obj, caller->obj) << "the caller's self was set before the run";
+  EXPECT_EQ(Tess().tess_custom_other.Get().obj, caller->obj);
+  EXPECT_TRUE(Log().empty()) << "a wait is no error";
+  EXPECT_EQ(program->h_wait_list.size(), 1u) << "the thread stays with its program";
 }
 
 TEST_F(HookTest, OriginTriesOnlyTheShortenedForms) {

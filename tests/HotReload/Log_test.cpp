@@ -80,5 +80,7 @@ TEST_F(LogTest, TheTemporaryPrefixIsTheMomentInMilliseconds) {
   EXPECT_GE(ms, std::floor(before / 1000) * 1000 + 500 - 1);
   EXPECT_LE(ms, std::floor(after / 1000) * 1000 + 500 + 1);
   EXPECT_EQ(std::string(Tess().tess_temp_path.Text()).rfind("tesslet-", 0), 0u);
+  EXPECT_EQ(Tess_ValueText(tess_global("tess_temp_path").Get()), Tess().tess_temp_path.Text())
+      << "the start-up's prefix is the game's global too";
 }
 }  // namespace

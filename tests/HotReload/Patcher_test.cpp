@@ -81,6 +81,17 @@ TEST_F(PatcherTest, ASharedSourceThatDoesNotTokenizeIsLeftOut) {
   EXPECT_EQ(bad->h_token_count, -1) << "not tokenized again";
 }
 
+// Unlike a macro or an enum, the globals source always goes to the
+// builder, so its tokenizing error is the program's warning rather than
+// every global silently missing.
+TEST_F(PatcherTest, AGlobalsSourceThatDoesNotTokenizeIsTheProgramsWarning) {
+  Tess().tess_tess_globals = Shared("globalvar", "globalvar hp; \"unclosed");
+  EXPECT_EQ(Sources("return 1;"), "globalvar scr_changed");
+  EXPECT_NE(ErrorText().find("globalvar"), std::string::npos) << ErrorText();
+  EXPECT_EQ(Sources("return 2;"), "globalvar scr_changed") << "and again at the next compile";
+  EXPECT_NE(ErrorText(), "undefined");
+}
+
 TEST_F(PatcherTest, FailuresLeaveTheirTextAndNoProgram) {
   EXPECT_EQ(Sources("x = \"unclosed"), "-");
   EXPECT_EQ(ErrorText(), Tess().vrs_parser_error_text) << "the tokenizer's text";

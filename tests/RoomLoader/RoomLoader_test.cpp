@@ -14,6 +14,7 @@
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "RoomLoader/RoomLoaderTest.h"
 #include "extensions/interpreter/client/Client_Call.h"
+#include "extensions/interpreter/hotreload/HotReload_Owned.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Content.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Data.h"
 
@@ -520,6 +521,23 @@ TEST_F(RoomCodeTest, AnInstanceIsFinishedPreCreatePropertiesCreateThenCreationCo
   const std::vector<CInstance*> things = InstancesOf(1);
   ASSERT_EQ(things.size(), 1u);
   EXPECT_EQ(Tess().tess_custom_self.Get().obj, g_GlobalObject) << "the room's code ran last, as the rebuild's self";
+}
+
+// A program that builds with warnings (here: an enum source the program
+// cannot use) is not run: the warnings are the line at level 2.
+TEST_F(RoomCodeTest, CodeThatCompilesWithWarningsIsLoggedAndNotRun) {
+  {
+    CTessPoolScope lasting(Tess().pool);
+    Tess().tess_tess_enums.Set("Broken", vrs_source::Make("enum Broken", "enum Broken {", "enum Broken", true));
+  }
+  std::string json = RoomJson("", R"(, "creationCode": "show_debug_message(\"ran\"); x = Broken.A;")");
+  debug.text.clear();
+  ASSERT_EQ(StartWith(json), "");
+  EXPECT_EQ(debug.text, "") << "the code did not run";
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].substr(0, 3), "2: ");
+  EXPECT_NE(log[1].find("enum Broken"), std::string::npos) << log[1];
 }
 
 TEST_F(RoomCodeTest, CodeThatFailsIsLoggedAndTheRestOfItDoesNotRun) {

@@ -115,7 +115,7 @@ TEST_F(ArrayHandlersTest, ACompoundAssignmentsFailedReadOrOperatorStoresNothing)
       {"an operator without an implementation", vrs_action_index_aop(At(4, 2), R(0x12)), {Reals({1, 2}), R(0), R(1)},
        "No idea how to apply this operator"},
       {"a code outside the table", vrs_action_index_aop(At(4, 2), R(200)), {Reals({1, 2}), R(0), R(1)},
-       "No idea how to apply this operator"},
+       "index out of bounds request 200 maximum size is 112"},
       {"two indices: the row read", vrs_action_index2d_aop(At(4, 2), R(0x10)), {Reals({1, 2}), R(0), R(0), R(1)},
        "trying to index variable that is not an array"},
       {"two indices: the operator", vrs_action_index2d_aop(At(4, 2), R(0x12)),

@@ -223,6 +223,19 @@ TEST_F(CallsTest, RawCallsTakeTheSliceAndAnswerTheirResult) {
   EXPECT_TRUE(Tess().vm_group_call_call_func_result.IsUndefined());
 }
 
+// The array a call with an argument array reads, which the callee below
+// overwrites while it runs.
+CTessValue* g_shared = nullptr;
+
+QZ_BUILTIN(F_test_overwrite) {
+  RValue zero = RValue_MakeReal(0);
+  RValue_Assign(&g_shared->Get().arr->m_items[0], &zero);
+  // A string of the same size, to take the block the first one left.
+  const CTessValue refill = CTessValue::String(std::string(40, 'z'));
+  g_calls.push_back(Tess_ValueText(args[0]) + " " + Tess_ValueText(refill.Get()).substr(0, 1));
+  RValue_SetReal(&result, argc);
+}
+
 TEST_F(CallsTest, ArgumentCountsUpToTheTableSize) {
   for (int n : {0, 80, 81}) {
     SCOPED_TRACE(n);
@@ -240,6 +253,27 @@ TEST_F(CallsTest, ArgumentCountsUpToTheTableSize) {
       EXPECT_TRUE(g_calls.empty());
     }
   }
+
+  // The entries hand the callee counted copies: writes to the array during
+  // the call leave its arguments alone.
+  g_calls.clear();
+  Function_Add("test_overwrite", F_test_overwrite, -1, 0);
+  ScopedRValue callee;
+  RValue_SetUndefined(callee.value());
+  ASSERT_TRUE(Method_CreateFromIndex(callee.value(), Tess_BuiltinIndex("test_overwrite"), nullptr));
+  const std::string text(40, 'a');
+  CTessValue shared = ArrayOf({CTessValue::String(text)});
+  g_shared = &shared;
+  vrs_program program({});
+  vrs_thread_ref thread = std::make_shared<vrs_thread>(
+      &program,
+      List({vrs_action_number(At(1), CTessValue(*callee.value())), vrs_action_number(At(1), shared),
+            vrs_action_call_script_with_array(At(3))}),
+      CTessValue::NewArray(), CTessValue::NewArray(), CTessValue(InstanceValue(0)), CTessValue(InstanceValue(1)));
+  thread->h_exec();
+  g_shared = nullptr;
+  ASSERT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_done)) << thread->h_error_text;
+  EXPECT_EQ(g_calls, std::vector<std::string>{text + " z"}) << "the callee's argument is its own copy";
 }
 
 TEST_F(CallsTest, CallFuncReadsItsArgumentsInPlaceAndPushesItsValue) {
@@ -312,6 +346,10 @@ TEST_F(CallsTest, CallsOfValuesAndTheirRefusals) {
        [](CallsTest& t) { return std::vector{Num(t.At(1), 100077)}; },
        [](CallsTest& t) { return vrs_action_call_script_id(t.At(3), Real(0)); },
        "Trying to call invalid script index 100077"},
+      {"by id: an array is no method",
+       [](CallsTest& t) { return std::vector{vrs_action_number(t.At(1), ArrayOf({Real(1), Real(2)}))}; },
+       [](CallsTest& t) { return vrs_action_call_script_id(t.At(3), Real(0)); },
+       "Script index must be a number, got `[1, 2]` (array)"},
       {"by id: a string of digits",
        [](CallsTest& t) { return std::vector{vrs_action_number(t.At(1), CTessValue::String("100001"))}; },
        [](CallsTest& t) { return vrs_action_call_script_id(t.At(3), Real(0)); },
@@ -328,6 +366,12 @@ TEST_F(CallsTest, CallsOfValuesAndTheirRefusals) {
        },
        [](CallsTest& t) { return vrs_action_call_script_with_array(t.At(3)); },
        "Expected an array with arguments, got `4` (number)"},
+      {"with an array as the callee",
+       [](CallsTest& t) {
+         return std::vector{vrs_action_number(t.At(1), ArrayOf({Real(3)})), vrs_action_number(t.At(1), ArrayOf({}))};
+       },
+       [](CallsTest& t) { return vrs_action_call_script_with_array(t.At(3)); },
+       "Script index must be a number, got `[3]` (array)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -372,6 +416,7 @@ TEST_F(CallsTest, FieldCallsFindBindAndDropOrSayWhyNot) {
   SetVar(with_f.Get(), "f", m_record.Get());
   SetVar(with_f.Get(), "nothing", g_UndefinedValue);
   SetVar(with_f.Get(), "bad", *thrower.value());
+  SetVar(with_f.Get(), "list", ArrayOf({Real(1)}).Get());
   CTessValue without = FreshStructValue();
   struct Row {
     const char* name;
@@ -399,6 +444,7 @@ TEST_F(CallsTest, FieldCallsFindBindAndDropOrSayWhyNot) {
       {"a field holding undefined", with_f, "nothing",
        "Script index must be a number, got `undefined` (undefined)", true},
       {"a callee that throws", with_f, "bad", "thrown by the callee", true},
+      {"a field holding an array", with_f, "list", "Script index must be a number, got `[1]` (array)", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -440,6 +486,7 @@ TEST_F(CallsTest, ConstructionChecksItsCalleeAndHandsBackTheValue) {
       {"a number naming no script", Real(5), 1, "5 is not a valid script index."},
       {"a string", Str("C"), 0, "\"C\" (string) is not a callable type."},
       {"a struct", strukt, 0, "(struct) is not a callable type."},
+      {"an array", ArrayOf({Real(1)}), 0, "[1] (array) is not a callable type."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

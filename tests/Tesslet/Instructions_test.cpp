@@ -7,6 +7,7 @@
 #include "Files/Function/Function_Resource.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/actions/Actions_Kinds.h"
+#include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
 #include "extensions/interpreter/vm/Vm_ActionPrint.h"
@@ -215,4 +216,26 @@ TEST_F(InstructionsTest, EachKindWithAFormOfItsOwnPrintsIt) {
   RValue_SetUndefined(method.value());
   ASSERT_TRUE(Method_CreateFromIndex(method.value(), Tess_BuiltinIndex("max"), nullptr));
   EXPECT_EQ(vrs_action_list_print_action_get_func_name(*method.value()), "max");
+}
+
+// Only five kinds have forms of their own (and ds_aop, whose getter and
+// setter are named): every other kind lists its parameters as they are,
+// a struct literal's field records print as the structs they are.
+TEST_F(InstructionsTest, OtherKindsPrintTheirParametersInTheGeneralForm) {
+  vrs_pos* pos = At(2, 3);
+  CTessValue any(vrs_type_check_value(&vrs_type_check_any));
+  CTessValue fields = ArrayOf({vrs_object_decl_field("k", false), vrs_object_decl_field("m", true)});
+  struct CRow {
+    CEnumRef action;
+    const char* form;
+  } rows[] = {
+      {vrs_action_env_aop(pos, CTessValue(Num(16)), CTessValue()), "env_aop(16, null)"},
+      {vrs_action_env1d(pos, Str("x")), "env1d(\"x\")"},
+      {vrs_action_env1d(pos, CTessValue()), "env1d(null)"},
+      {vrs_action_env1d_set(pos, CTessValue(), any), "env1d_set(null, vrs_type_check_any)"},
+      {vrs_action_env1d_aop(pos, CTessValue(Num(0)), CTessValue(Num(3))), "env1d_aop(0, 3)"},
+      {vrs_action_object_decl(pos, fields), "object_decl({ name : \"k\", bindFunc : 0 },{ name : \"m\", bindFunc : 1 })"},
+  };
+  for (const CRow& row : rows)
+    EXPECT_EQ(vrs_action_list_print_action(*row.action), std::string("L2\tc3\t") + row.form);
 }

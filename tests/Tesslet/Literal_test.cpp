@@ -1,6 +1,7 @@
 // Function literals: their context, calls in both forms (across a reload
 // of the program an identity names, after a release), logged failures,
 // rebinding, and the nesting bound on literals that call themselves.
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Object/CInstance.h"
 #include "Tesslet/ThreadTest.h"
@@ -156,6 +157,8 @@ TEST_F(LiteralTest, FailuresAreLoggedOrGiveUndefined) {
                        "[tess][|Trying to call a broken Tesslet program waits, returning undefined|2"}));
 }
 
+QZ_BUILTIN(F_test_eleven) { RValue_SetReal(&result, 11); }
+
 TEST_F(LiteralTest, RebindingKeepsLiteralsWorking) {
   vrs_program program({});
   Script(program, "body", {Num(At(1), 0)});
@@ -178,6 +181,23 @@ TEST_F(LiteralTest, RebindingKeepsLiteralsWorking) {
             "It would appear that you've re-bound a Tesslet function to a different scope. Please use tess_method() "
             "rather than method() to do so.");
   EXPECT_TRUE(tess_method_get_self(Real(3).Get()).IsUndefined());
+  // A value that is no method, an array too, gets the engine's own answer.
+  const CTessValue list = ArrayOf({Real(1)});
+  EXPECT_EQ(Thrown([&] { tess_method(*a.value(), list.Get()); }),
+            Thrown([&] { Tess_CallBuiltin("method", {*a.value(), list.Get()}); }));
+
+  // Another function whose self happens to hold the key is no literal: the
+  // engine's own rebinding answers for it.
+  Function_Add("test_eleven", F_test_eleven, -1, 0);
+  ScopedRValue keyed, member;
+  Struct_Create(keyed.value());
+  Tess_CallBuiltin("variable_struct_set", {*keyed.value(), Str("tess:self").Get(), Real(1).Get()});
+  RValue_SetUndefined(member.value());
+  ASSERT_TRUE(Method_CreateFromIndex(member.value(), Tess_BuiltinIndex("test_eleven"), keyed.value()->obj));
+  const CTessValue rebound_member = tess_method(*b.value(), *member.value());
+  const CTessValue engines = Tess_CallBuiltin("method", {*keyed.value(), *member.value()});
+  EXPECT_EQ(rebound_member.Kind(), engines.Kind());
+  EXPECT_EQ(Show(rebound_member), Show(engines));
 }
 
 TEST_F(LiteralTest, LiteralsCallingThemselvesEndAtTheNestingBound) {

@@ -81,8 +81,12 @@ TEST_F(OperatorHandlersTest, TheTableHoldsSeventeenOperatorsAndTheUnknownEntry) 
   int own = 0;
   for (COperatorImpl entry : table) own += entry != vm_group_op_impl_unknown;
   EXPECT_EQ(own, 17);
-  for (double op : {18.0, 80.0, 96.0, 4.0, 111.0, -1.0, 112.0, 1e300})  // 0x12, 0x50, 0x60, 0x04, 0x6F, outside
+  for (double op : {18.0, 80.0, 96.0, 4.0, 111.0})  // 0x12, 0x50, 0x60, 0x04, 0x6F
     EXPECT_EQ(Applied(op, Real(1), Real(2)), "error: No idea how to apply this operator") << op;
+  // A code outside the table fails where its entry is read.
+  EXPECT_EQ(Applied(-1, Real(1), Real(2)), "error: index out of bounds request -1 maximum size is 112");
+  EXPECT_EQ(Applied(112, Real(1), Real(2)), "error: index out of bounds request 112 maximum size is 112");
+  EXPECT_EQ(Applied(112.7, Real(1), Real(2)), "error: index out of bounds request 112 maximum size is 112");
 }
 
 // The mend: the quotient has no int64 form; it wraps as the runner's own

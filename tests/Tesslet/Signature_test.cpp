@@ -42,6 +42,8 @@ TEST_F(SignatureTest, WhatEachSignatureRegisters) {
       {"f(a,,b)", "f", "3 3 [any,any,any] any - 0"},
       {"f(a,?b)", "f", "0 2 [any,any] any - 0"},
       {"f(a:?number)", "f", "0 1 [?number] any - 0"},
+      {"f(a=\"x,y\")", "f", "0 2 [any,any] any - 0"},  // the "," of a default splits it too
+      {"f(x: number )", "f", "1 1 [number] any - 0"},
       {"f(a,b=1)", "f", "1 2 [any,any] any - 0"},
       {"f(a,...)", "f", "1 81 [any,any] any - 0"},
       {"f(...)", "f", "0 81 [any] any - 0"},
@@ -81,12 +83,16 @@ TEST_F(SignatureTest, SignaturesWithoutTheirParenthesesAreReadWithinTheText) {
     const char* name;
     const char* entry;
   } cases[] = {
+      // The list runs from after the first "(" to the first ")", cut as the
+      // library's substring cuts (a missing ")" is position 0, and reversed
+      // ends are swapped); the tail is everything after the first ")".
       {"f", "f", "0 0 [] any - 0"},                  // no "(": no arguments
-      {"f#", "f", "0 0 [] any - 0"},
-      {"f(a,b", "f", "2 2 [any,any] any - 0"},       // no ")": the arguments run to the end
-      {"f(x:number", "f", "1 1 [number] any - 0"},
-      {"f)#(a", "f", "1 1 [any] any - 0"},           // a ")" before the "(" closes nothing
-      {"f)(a)#", "f", "1 1 [any] any eval 0"},
+      {"f#", "f", "0 0 [] any eval 0"},              // no ")": the whole text is the tail
+      {"f(a,b", "f", "1 1 [any] any - 0"},           // no ")": the list is the text up to the "("
+      {"f(x:bogus", "f", "1 1 [any] any - 0"},       // ... so a type after the "(" is never read
+      {"fx)", "fx", "1 1 [any] any - 0"},            // no "(": the list is the text before the ")"
+      {"f)#(a", "f", "1 1 [any] any eval 0"},        // a ")" before the "(": the text between them
+      {"f)(a:bogus)#", "f", "1 1 [any] any eval 0"},
   };
   for (const Case& c : cases) {
     // Each signature on its own: a runner builtin's open entry from the start-up goes first.
@@ -109,6 +115,8 @@ TEST_F(SignatureTest, BadSignaturesRaiseTheirErrorAndWriteNothing) {
       {"::::f(a)", "API.parseName: wrong format in ::::f(a)"},
       {"2f(a)", "API.parseName: wrong format in 2f(a)"},
       {"", "API.parseName: wrong format in "},
+      {"$f(a)", "API.parseName: wrong format in $f(a)"},
+      {"(x)", "API.parseName: wrong format in (x)"},
       {"::::f(x:bogus)", "\"bogus\" is not a known type (in argument[0] \"x:bogus\" in \"::::f(x:bogus)\")"},
   };
   const size_t before = Tess().vrs_func_sig.Size();

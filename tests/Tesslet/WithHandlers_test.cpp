@@ -114,6 +114,31 @@ TEST_F(WithHandlersTest, NestedLoopsRestoreTheOuterItemAndBreakRestoresTheState)
   EXPECT_FALSE(thread->h_scope) << "done";
 }
 
+// The list's array comes from the pool of the count known before the
+// visit, not of the count the visit finds: for a value that is no number
+// (here an object's index as a string, which the with statement converts)
+// that count is one, so twelve instances still take a class-0 array, which
+// then grows and goes back to class 1. (An object index is sized by the
+// runner's instance_number, which the fake room does not serve.)
+TEST_F(WithHandlersTest, AListIsTakenFromThePoolOfTheCountKnownBeforeTheVisit) {
+  std::vector<int> ids;
+  for (int i = 0; i < 12; ++i) ids.push_back(100101 + i);
+  const int32_t many = AddObject("obj_many", ids);
+  std::vector<CTessValue>* pools = Tess().vm__vrs_with_data_vrs_with_data_impl__pools.data();
+  for (int k = 0; k < 5; ++k) pools[k].clear();
+  const CTessValue one = CTessValue::NewArray(1);
+  const CTessValue ten = CTessValue::NewArray(10);
+  pools[0].push_back(one);
+  pools[1].push_back(ten);
+  vrs_thread_ref thread = RunList(Loop(Str(std::to_string(many).c_str()), "in"));
+  ASSERT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_done)) << thread->h_error_text;
+  EXPECT_EQ(Seen().size(), 12u);
+  EXPECT_TRUE(pools[0].empty()) << "the class-0 array was taken";
+  ASSERT_EQ(pools[1].size(), 2u);
+  EXPECT_EQ(pools[1][1].Get().arr, one.Get().arr) << "and given back to class 1, grown to twelve";
+  EXPECT_EQ(one.Get().arr->m_length, 12);
+}
+
 TEST_F(WithHandlersTest, ATargetTheWithCannotTakeFailsBeforeAnythingIsEntered) {
   vrs_thread_ref thread = RunList(Loop(ArrayOf({}), "in"));
   EXPECT_TRUE(Is(thread->h_status, Tess().vrs_thread_status_error));

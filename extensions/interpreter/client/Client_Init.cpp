@@ -27,7 +27,8 @@ CBuiltinRef s_script_get_name("script_get_name");
 constexpr const char* kRuntimeVersion = "1.6.2.118";
 constexpr double kFirstScript = 100000;
 
-void Log(const char* text) { tess_log(text, RValue_MakeReal(0)); }
+// The sink runs with tess_init's own self and other, as any caller's.
+void Log(CCompiledFrame& frame, const char* text) { tess_log(text, RValue_MakeReal(0), frame.Self(), frame.Other()); }
 
 // The address with one trailing "/" cut; anything else as it is.
 CLocal WithoutSlash(const RValue& address) {
@@ -68,11 +69,11 @@ void RegisterScripts(CCompiledFrame& frame) {
 RValue* vrs_Script_tess_init(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_init", self, other, result, argc, args);
   CLocal address = WithoutSlash(frame.Arg(1));
-  Log("Initializing...");
+  Log(frame, "Initializing...");
   RecordSettings(frame, address);
-  Log("Indexing assets...");
+  Log(frame, "Indexing assets...");
   Client_IndexAssets(frame);
   if (RValue_Kind(address.get()) == RVK_UNDEFINED) RegisterScripts(frame);
-  Log("Indexed OK!");
+  Log(frame, "Indexed OK!");
   return frame.Return();
 }

@@ -94,6 +94,7 @@ RValue* vrs_Script_tess_update(QZObjectBase* self, QZObjectBase* other, RValue* 
   Client_SetGlobal("tess_request_id", id);
   // A refused address is never retried: no reply will end the request.
   if (Text(id) == "-1")
-    tess_log("Tesslet: http_get refused the server address " + Text(base) + "; no request is sent.", RValue_MakeReal(2));
+    tess_log("Tesslet: http_get refused the server address " + Text(base) + "; no request is sent.", RValue_MakeReal(2),
+             frame.Self(), frame.Other());
   return frame.Return();
 }

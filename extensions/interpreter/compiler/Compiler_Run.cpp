@@ -10,6 +10,7 @@
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
+#include "extensions/interpreter/vm/Vm_Literal.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
 namespace {
@@ -101,11 +102,8 @@ bool vrs_compile_node(CEnumValue* node, CActionList& actions, bool out) {
 }
 
 CTessValue vrs_object_decl_field(std::string_view name, bool bindFunc) {
-  ScopedRValue made;
-  Struct_Create(made.value());
-  JS_InitPlainObject(made->obj);  // prints as a struct literal does
-  CTessValue field;
-  field.Adopt(made.value());
+  // A struct as a literal makes it, so that it prints as one.
+  CTessValue field = vm_group_literal_new_struct();
   CTessValue text = CTessValue::String(name);
   Tess_CallBuiltin("variable_struct_set", {field.Get(), CTessValue::String("name").Get(), text.Get()});
   CTessValue flag = CTessValue::Bool(bindFunc);

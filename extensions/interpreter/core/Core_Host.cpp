@@ -16,6 +16,7 @@
 
 namespace {
 constexpr int kOldestGeneration = 4;
+
 // What the host made, and so takes down again.
 bool s_madeRoots = false;
 bool s_registered = false;
@@ -79,6 +80,11 @@ void Tess_HostStart() {
   MakeBuiltinVariables();
   CQuietDebugConsole quiet;
   vrs_GlobalScript_Tesslet();
+  // Outside a game nothing but the interpreter holds script values while a
+  // script runs, so long runs may collect as they go.
+  CTessState& state = Tess();
+  state.vrs_collect_while_running = s_madeRoots;
+  state.vrs_collect_at = GC_GetRegisteredCount() + state.vrs_collect_step;
 }
 
 void Tess_HostStop() {

@@ -4,6 +4,8 @@
 // position.
 #include "extensions/interpreter/core/Core_Signature.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "extensions/interpreter/support/Support_Exception.h"
@@ -43,20 +45,34 @@ size_t ByteOffset(std::string_view text, int position) {
   return at < text.size() ? at : std::string_view::npos;
 }
 
+constexpr long kToEnd = -2;
+
 struct CArgumentText {
   std::string_view args;
   std::string_view tail;
 };
 
+// The library's substring: a negative position counts as 0, a start past
+// the end is swapped with it, and kToEnd runs to the end of the text.
+std::string_view SignatureSubstring(std::string_view text, long start, long end) {
+  const long size = static_cast<long>(text.size());
+  start = std::clamp(start, 0L, size);
+  end = end == kToEnd ? size : std::clamp(end, 0L, size);
+  if (start > end) std::swap(start, end);
+  return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+long FirstAt(std::string_view text, char c) {
+  size_t at = text.find(c);
+  return at == std::string_view::npos ? -1 : static_cast<long>(at);
+}
+
+// The arguments lie between the first "(" and the first ")" of the whole
+// text, cut by the substring rule: a signature without ")" reads the text
+// up to its "(" as its list and the whole text as its tail.
 CArgumentText SplitAtParentheses(std::string_view signature) {
-  size_t open = signature.find('(');
-  if (open == std::string_view::npos) {
-    size_t close = signature.find(')');
-    return {std::string_view(), close == std::string_view::npos ? std::string_view() : signature.substr(close + 1)};
-  }
-  size_t close = signature.find(')', open + 1);
-  if (close == std::string_view::npos) return {Trim(signature.substr(open + 1)), std::string_view()};
-  return {Trim(signature.substr(open + 1, close - open - 1)), signature.substr(close + 1)};
+  const long open = FirstAt(signature, '('), close = FirstAt(signature, ')');
+  return {Trim(SignatureSubstring(signature, open + 1, close)), SignatureSubstring(signature, close + 1, kToEnd)};
 }
 
 const CTypeChecker* Checker(std::string_view type, size_t index, std::string_view piece, std::string_view signature) {

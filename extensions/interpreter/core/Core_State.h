@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extensions/interpreter/actions/Actions_Kinds.h"
@@ -141,12 +142,23 @@ struct CTessState {
   int32_t vrs_thread_scope_depth_limit = 10000;
   int32_t vrs_thread_exec_depth_limit = 256;
   int32_t vrs_thread_exec_depth = 0;
+  // Collections while a script runs (Vm_Collect.h): only where no native
+  // code outside the interpreter holds values the collector cannot see (the
+  // host outside a game turns it on); the next one once this many objects
+  // are registered, after at least vrs_collect_step new ones.
+  bool vrs_collect_while_running = false;
+  int32_t vrs_collect_at = 0;
+  int32_t vrs_collect_step = 10000;
   // The programs alive, by serial number (what function literals name).
   std::unordered_map<double, vrs_program*> vrs_program_live;
   double vrs_program_next_serial = 1;
   // Emptied arrays that scripts' calls take as their argument and local
   // arrays (Vm_Call.h), so that a call makes and collects none.
   std::vector<CTessValue> vm_group_call_spare_arrays;
+  // The context keys of function literals as strings, made once (found by
+  // the literal text's address; there are four): every literal call reads
+  // three of them.
+  std::vector<std::pair<const char*, CTessValue>> vm_group_call_literal_keys;
   // What a successful vm_group_call_call_func hands its caller.
   CTessValue vm_group_call_call_func_result;
   CEnumValue* vm_group_call_call_func_status = nullptr;

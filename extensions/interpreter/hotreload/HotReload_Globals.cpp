@@ -93,6 +93,8 @@ void tess_client_globals_init() {
                            "tess_tess_rooms_stop", "tess_shader_tess_shaders_start", "tess_shader_tess_shaders_stop"})
     tess_global_set(name, NewStructure(true));
   for (const char* name : {"tess_tess_room", "tess_blank_object", "tess_blank_room"}) SetNumber(name, -1);
+  // Game code reads the prefix too; the client itself keeps the state's copy.
+  tess_global_set("tess_temp_path", Tess().tess_temp_path.Get());
   tess_global_set("tess_log_script", tess_script_callable("tess_log_impl", vrs_Script_tess_log_impl).Get());
   tess_global_set("tess_update_script",
                   tess_script_callable("tess_update_script_impl", vrs_Script_tess_update_script_impl).Get());

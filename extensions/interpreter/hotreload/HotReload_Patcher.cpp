@@ -108,9 +108,13 @@ vrs_program* tess_tesslet_patcher_compile_ex(std::string_view name, std::string_
   state.tess_async_http_1_found.h_clear();
   state.tess_async_http_1_acc.clear();
   // Tokenized ahead like the other shared sources, so the build reuses
-  // tokens that live as long as the source.
-  if (state.tess_tess_globals && EnsureTokens(*state.tess_tess_globals))
+  // tokens that live as long as the source. Unlike them it is never left
+  // out: one that does not tokenize reaches the builder, whose warning
+  // then says so, rather than every global going missing unsaid.
+  if (state.tess_tess_globals) {
+    EnsureTokens(*state.tess_tess_globals);
     state.tess_async_http_1_acc.push_back(state.tess_tess_globals);
+  }
   IndexTokens(changed->h_tokens, CountOf(*changed));
   state.tess_async_http_1_acc.push_back(changed);
   vrs_program* program = tess_program_build(std::move(owned), state.tess_async_http_1_acc);

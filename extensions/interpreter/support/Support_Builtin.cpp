@@ -37,13 +37,29 @@ int Tess_BuiltinIndex(const char* name) {
 
 CTessValue Tess_CallBuiltin(const char* name, std::initializer_list<RValue> args) {
   int index = Tess_BuiltinIndex(name);
-  std::vector<RValue> copies(args);  // the builtin reads them only
-  std::vector<RValue*> pointers;
-  pointers.reserve(copies.size());
-  for (RValue& a : copies) pointers.push_back(&a);
+  // The builtin reads its copies only; a few arguments need no heap block.
+  constexpr size_t kOnStack = 8;
+  RValue fewCopies[kOnStack];
+  RValue* fewPointers[kOnStack];
+  std::vector<RValue> manyCopies;
+  std::vector<RValue*> manyPointers;
+  RValue* copies = fewCopies;
+  RValue** pointers = fewPointers;
+  if (args.size() > kOnStack) {
+    manyCopies.resize(args.size());
+    manyPointers.resize(args.size());
+    copies = manyCopies.data();
+    pointers = manyPointers.data();
+  }
+  size_t n = 0;
+  for (const RValue& a : args) {
+    copies[n] = a;
+    pointers[n] = &copies[n];
+    ++n;
+  }
   ScopedRValue result;
   RValue_SetUndefined(result.value());
-  Function_CallBuiltin(nullptr, nullptr, result.value(), static_cast<int>(pointers.size()), index, pointers.data());
+  Function_CallBuiltin(nullptr, nullptr, result.value(), static_cast<int>(n), index, pointers);
   CTessValue out;
   out.Adopt(result.value());
   return out;

@@ -45,22 +45,15 @@ const char* BuiltinName(const RValue& f) {
   return name;
 }
 
-// A struct literal's field record by its key, ":method" added when the
-// value is bound to the new struct; anything else as stringify gives it.
-std::string FieldText(const RValue& v) {
-  if (RValue_Kind(&v) != RVK_OBJECT || !Tess_Truth(Tess_CallBuiltin("is_struct", {v}).Get())) return Stringify(v);
-  CTessValue name = Tess_CallBuiltin("variable_struct_get", {v, CTessValue::String("name").Get()});
-  if (!name.IsString()) return Stringify(v);
-  CTessValue bound = Tess_CallBuiltin("variable_struct_get", {v, CTessValue::String("bindFunc").Get()});
-  return std::string(name.Text()) + (Tess_Truth(bound.Get()) ? ":method" : "");
-}
-
 std::string GeneralParam(const CEnumParam& param) {
   if (const auto* value = std::get_if<CTessValue>(&param)) {
     const RValue& v = value->Get();
     if (IsNumeric(v)) return vrs_std_Core_stringify(v);
     if (RValue_Kind(&v) == RVK_STRING) return "\"" + vrs_std_Core_stringify(v) + "\"";
     if (RValue_Kind(&v) == RVK_UNDEFINED) return "null";
+    // A checker is a native record, not a script value: its script name
+    // is the text a script's function value has.
+    if (const CTypeChecker* checker = vrs_type_check_find(v)) return checker->check_name;
     return vrs_std_Core_stringify(v);
   }
   return EnumParam_IsUndefined(param) ? "null" : vrs_std_Core_stringify(param);
@@ -74,19 +67,18 @@ std::string Form(const CEnumValue& action) {
       const auto* script = record ? dynamic_cast<const vrs_script*>(*record) : nullptr;
       return "(" + (script ? script->h_name : std::string("null")) + ", " + Text(Named(action, "h_argc")) + ")";
     }
-    case VRS_ACTION_OBJECT_DECL: return "(" + JoinArray(Named(action, "h_fields"), FieldText) + ")";
+    case VRS_ACTION_OBJECT_DECL: return "(" + JoinArray(Named(action, "h_fields"), Stringify) + ")";
     case VRS_ACTION_ENV_SET:
-    case VRS_ACTION_ENV1D_SET:
       return "(" + QuotedName(Named(action, "h_f")) + ", " + QuotedName(Named(action, "h_ch")) + ")";
-    case VRS_ACTION_ENV:
-    case VRS_ACTION_ENV1D: return "(" + QuotedName(Named(action, "h_f")) + ")";
-    case VRS_ACTION_ENV_AOP:
-    case VRS_ACTION_ENV1D_AOP: return "(" + Text(Named(action, "h_o")) + ", " + QuotedName(Named(action, "h_f")) + ")";
+    case VRS_ACTION_ENV: return "(" + QuotedName(Named(action, "h_f")) + ")";
     case VRS_ACTION_CALL_FUNC:
       return "(" + QuotedName(Named(action, "h_func")) + ", " + Text(Named(action, "h_argc")) + ", [" +
              JoinArray(Named(action, "h_args"), vrs_action_list_print_action_get_func_name) + "], " +
              vrs_action_list_print_action_get_func_name(Named(action, "h_rest")) + ", " +
              vrs_std_Core_stringify(Named(action, "h_inst")) + ", " + Text(Named(action, "h_out")) + ")";
+    // Its getter and setter are builtin indexes, which differ between the
+    // processes that load the same build (the game, the tools, the tests):
+    // named, as a call's function is, the listing stays one text.
     case VRS_ACTION_DS_AOP:
       return "(" + Text(Named(action, "h_o")) + ", " + Text(Named(action, "h_argc")) + ", " +
              QuotedName(Named(action, "h_get")) + ", " + QuotedName(Named(action, "h_set")) + ", " +

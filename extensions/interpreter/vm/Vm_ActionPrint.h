@@ -2,9 +2,9 @@
 // offset, "L" row, "c" column, kind name and parameters ("L3\tc5\tnumber(42)";
 // strings between double quotes as they are, undefined "null", no
 // parentheses for a kind with its position alone). Calls and compound
-// accessor assignments (their functions by name), script calls,
-// struct literals (their keys, ":method" marking a bound function value)
-// and the engine's variables have forms of their own.
+// accessor assignments (their functions by name), script calls, struct
+// literals (each field record as the struct it is) and reads and writes
+// of the engine's plain variables have forms of their own.
 #pragma once
 
 #include <string>

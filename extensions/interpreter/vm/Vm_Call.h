@@ -23,6 +23,9 @@ void vm_group_call_recycle(vrs_thread_scope& scope);
 
 // A callee given as a number (real, int32, int64 or bool) names a script.
 bool vm_group_call_is_numeric(const RValue& v);
+// A callable object value (a function or method), as is_method answers:
+// any other kind, arrays and pointers too, is no method.
+bool vm_group_call_is_method(const RValue& v);
 // True when the number names a script that exists (with or without the
 // script base added).
 bool vm_group_call_script_exists(const RValue& v);

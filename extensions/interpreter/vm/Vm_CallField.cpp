@@ -7,7 +7,6 @@
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Javascript/JS_Function.h"
 #include "Files/Object/QZObjectBase.h"
 
 #include "extensions/interpreter/core/Core_State.h"
@@ -44,26 +43,26 @@ std::string NoVariableText(const RValue& holder, const std::string& name) {
 enum class ELookup { Found, Missing, Failed };
 
 // The field's value, or the failure's text.
-ELookup Lookup(const RValue& receiver, const std::string& name, CTessValue* function, std::string* text) {
+ELookup Lookup(const RValue& receiver, const CFieldName& name, CTessValue* function, std::string* text) {
   if (vm_group_field_is_instance_id(receiver)) {
-    *function = FieldOf(receiver, name);
-    if (!function->IsUndefined() || HasField(receiver, name.c_str())) return ELookup::Found;
+    *function = vm_group_field_get(receiver, name);
+    if (!function->IsUndefined() || vm_group_field_has(receiver, name)) return ELookup::Found;
     if (!HasField(receiver, "id")) return ELookup::Missing;
-    *text = NoVariableText(receiver, name);
+    *text = NoVariableText(receiver, name.Text());
     return ELookup::Failed;
   }
   CTessValue target;
   if (!CWithVisit(receiver).Next(target)) return ELookup::Missing;
-  *function = FieldOf(target.Get(), name);
-  if (!function->IsUndefined() || HasField(target.Get(), name.c_str())) return ELookup::Found;
-  *text = NoVariableText(target.Get(), name);
+  *function = vm_group_field_get(target.Get(), name);
+  if (!function->IsUndefined() || vm_group_field_has(target.Get(), name)) return ELookup::Found;
+  *text = NoVariableText(target.Get(), name.Text());
   return ELookup::Failed;
 }
 }  // namespace
 
 CEnumValue* vm_group_call_on_call_field(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
-  const std::string name = CTessValue(action->ValueAt(1)).Text();
+  const CFieldName name(action->ValueAt(1));
   const RValue& count = action->ValueAt(2);
   const int32_t n = RValue_Kind(&count) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&count));
   const int32_t first = stack.Depth() - n + 1;
@@ -78,9 +77,9 @@ CEnumValue* vm_group_call_on_call_field(vrs_thread* thread, CEnumValue* action) 
   // A method of no self is the receiver's; one the engine cannot rebind (a
   // builtin's) stays as it is. The call's own withs run it under the
   // current self and other.
-  if (JS_IsCallable(function.Ptr()) && Tess_CallBuiltin("method_get_self", {function.Get()}).IsUndefined()) {
+  if (vm_group_call_is_method(function.Get()) && Tess_CallBuiltin("method_get_self", {function.Get()}).IsUndefined()) {
     CTessValue bound = Tess_CallBuiltin("method", {receiver.Get(), function.Get()});
-    if (JS_IsCallable(bound.Ptr())) function = bound;
+    if (vm_group_call_is_method(bound.Get())) function = bound;
   }
   CEnumValue* r = nullptr;
   try {

@@ -156,7 +156,7 @@ bool vm_group_call_call_func(vrs_thread* thread, const CEnumValue* action, const
 CEnumValue* vm_group_call_call_value(vrs_thread* thread, const CEnumValue* action, const RValue& func,
                                      const CArgList& args, int32_t offset, int32_t argc) {
   CTessState& state = Tess();
-  if (!JS_IsCallable(&func)) {
+  if (!vm_group_call_is_method(func)) {
     if (!vm_group_call_is_numeric(func))
       return thread->h_proc_error2("Script index must be a number, got " + vrs_value_dump(func), action);
     if (!vm_group_call_script_exists(func))
@@ -207,6 +207,8 @@ bool vm_group_call_is_numeric(const RValue& v) {
   const uint32_t kind = RValue_Kind(&v);
   return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
 }
+
+bool vm_group_call_is_method(const RValue& v) { return RValue_Kind(&v) == RVK_OBJECT && JS_IsCallable(&v); }
 
 bool vm_group_call_script_exists(const RValue& v) {
   int64_t id = RValue_ToInt64(&v);

@@ -4,7 +4,6 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
-#include "Files/Javascript/JS_Function.h"
 #include "Files/Script/Table/Script_Main.h"
 
 #include "extensions/interpreter/core/Core_State.h"
@@ -41,7 +40,7 @@ CEnumValue* vm_group_call_on_construct(vrs_thread* thread, CEnumValue* action) {
   if (vm_group_call_is_numeric(callee.Get())) {
     if (!vm_group_call_script_exists(callee.Get()))
       return thread->h_proc_error2(vrs_value_print(callee.Get()) + " is not a valid script index.", action);
-  } else if (!JS_IsCallable(callee.Ptr())) {
+  } else if (!vm_group_call_is_method(callee.Get())) {
     return thread->h_proc_error2(vrs_value_print(callee.Get()) + " (" + vrs_value_get_type(callee.Get()) +
                                      ") is not a callable type.",
                                  action);

@@ -18,10 +18,6 @@
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
-std::string FieldNameOf(const CEnumValue* action) { return CTessValue(action->ValueAt(1)).Text(); }
-
-
-
 std::string ObjectNameOf(const RValue& objectIndex) {
   return Tess_ValueText(Tess_CallBuiltin("object_get_name", {objectIndex}).Get());
 }
@@ -56,13 +52,13 @@ CEnumValue* vm_group_field_dump_no_var(vrs_thread* thread, const CEnumValue* act
 
 CEnumValue* vm_group_field_on_field(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
-  const std::string name = FieldNameOf(action);
+  const CFieldName name(action->ValueAt(1));
   const CTessValue target(stack.Peek());
   if (vm_group_field_is_instance_id(target.Get())) {
     CTessValue value = vm_group_field_get(target.Get(), name);
     if (value.IsUndefined() && !vm_group_field_has(target.Get(), name)) {
       if (vm_group_field_has(target.Get(), "id"))
-        return vm_group_field_dump_no_var(thread, action, target.Get(), name);
+        return vm_group_field_dump_no_var(thread, action, target.Get(), name.Text());
       return vm_group_field_not_found(thread, action, target.Get());
     }
     vrs_stack_replace(stack, 1, value.Get());
@@ -72,14 +68,14 @@ CEnumValue* vm_group_field_on_field(vrs_thread* thread, CEnumValue* action) {
   if (!FirstVisited(target.Get(), first)) return vm_group_field_not_found(thread, action, target.Get());
   CTessValue value = vm_group_field_get(first.Get(), name);
   if (value.IsUndefined() && !vm_group_field_has(first.Get(), name))
-    return vm_group_field_dump_no_var(thread, action, target.Get(), name);
+    return vm_group_field_dump_no_var(thread, action, target.Get(), name.Text());
   vrs_stack_replace(stack, 1, value.Get());
   return vm_result_ok();
 }
 
 CEnumValue* vm_group_field_on_field_set(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
-  const std::string name = FieldNameOf(action);
+  const CFieldName name(action->ValueAt(1));
   // Both operands leave the stack before anything else happens.
   const CTessValue target(stack.Peek(1));
   const CTessValue value(stack.Peek());

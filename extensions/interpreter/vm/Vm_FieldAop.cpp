@@ -37,10 +37,10 @@ std::string MissingFieldText(const RValue& target, const std::string& name) {
 
 // One object's update; false with the thread's error result in *failed.
 bool Update(vrs_thread* thread, const CEnumValue* action, const RValue& target, const RValue& holder,
-            const std::string& name, const RValue& right, CEnumValue** failed) {
+            const CFieldName& name, const RValue& right, CEnumValue** failed) {
   CTessValue current = vm_group_field_get(holder, name);
   if (current.IsUndefined() && !vm_group_field_has(target, name)) {
-    *failed = thread->h_proc_error2(MissingFieldText(target, name), action);
+    *failed = thread->h_proc_error2(MissingFieldText(target, name.Text()), action);
     return false;
   }
   try {
@@ -53,7 +53,7 @@ bool Update(vrs_thread* thread, const CEnumValue* action, const RValue& target, 
   return true;
 }
 
-CEnumValue* UpdateInstance(vrs_thread* thread, const CEnumValue* action, const RValue& id, const std::string& name,
+CEnumValue* UpdateInstance(vrs_thread* thread, const CEnumValue* action, const RValue& id, const CFieldName& name,
                            const RValue& right) {
   // Only a probe: the instance must still exist.
   try {
@@ -67,7 +67,7 @@ CEnumValue* UpdateInstance(vrs_thread* thread, const CEnumValue* action, const R
 }
 
 CEnumValue* UpdateVisited(vrs_thread* thread, const CEnumValue* action, const RValue& target,
-                          const std::string& name, const RValue& right) {
+                          const CFieldName& name, const RValue& right) {
   bool found = false;
   {
     CWithVisit visit(target);
@@ -85,7 +85,7 @@ CEnumValue* UpdateVisited(vrs_thread* thread, const CEnumValue* action, const RV
 
 CEnumValue* vm_group_field_on_field_aop(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
-  const std::string name = CTessValue(action->ValueAt(2)).Text();
+  const CFieldName name(action->ValueAt(2));
   const CTessValue target(stack.Peek(1));
   const CTessValue right(stack.Peek());
   vrs_stack_discard_multi(stack, 2);

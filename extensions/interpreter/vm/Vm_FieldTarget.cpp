@@ -39,6 +39,26 @@ void vm_group_field_put(const RValue& target, const std::string& name, const RVa
   Tess_CallBuiltin("variable_instance_set", {target, CTessValue::String(name).Get(), value});
 }
 
+CFieldName::CFieldName(const RValue& param) {
+  if (RValue_Kind(&param) == RVK_STRING) {
+    m_param = &param;
+  } else {
+    m_made = CTessValue::String(CTessValue(param).Text());
+  }
+}
+
+CTessValue vm_group_field_get(const RValue& target, const CFieldName& name) {
+  return Tess_CallBuiltin("variable_instance_get", {target, name.Value()});
+}
+
+bool vm_group_field_has(const RValue& target, const CFieldName& name) {
+  return Tess_Truth(Tess_CallBuiltin("variable_instance_exists", {target, name.Value()}).Get());
+}
+
+void vm_group_field_put(const RValue& target, const CFieldName& name, const RValue& value) {
+  Tess_CallBuiltin("variable_instance_set", {target, name.Value(), value});
+}
+
 std::string vm_group_field_not_found_text(const RValue& target) {
   const std::string text = "Couldn't find any instances of " + vrs_std_Core_stringify(target);
   if (vm_group_call_is_numeric(target) && Tess_Truth(Tess_CallBuiltin("object_exists", {target}).Get()))

@@ -27,6 +27,25 @@ CTessValue vm_group_field_get(const RValue& target, const std::string& name);
 bool vm_group_field_has(const RValue& target, const std::string& name);
 void vm_group_field_put(const RValue& target, const std::string& name, const RValue& value);
 
+// A field instruction's name as the string value the builtins take: the
+// instruction's own string, made once when the program was compiled, so a
+// field's read or write makes none; any other parameter by its text.
+class CFieldName {
+ public:
+  explicit CFieldName(const RValue& param);
+  CFieldName(const CFieldName&) = delete;
+  CFieldName& operator=(const CFieldName&) = delete;
+  const RValue& Value() const { return m_param ? *m_param : m_made.Get(); }
+  std::string Text() const { return CTessValue(Value()).Text(); }
+
+ private:
+  const RValue* m_param = nullptr;
+  CTessValue m_made;
+};
+CTessValue vm_group_field_get(const RValue& target, const CFieldName& name);
+bool vm_group_field_has(const RValue& target, const CFieldName& name);
+void vm_group_field_put(const RValue& target, const CFieldName& name, const RValue& value);
+
 // "Couldn't find any instances of " + the target's text + " (" + its
 // object's name + ")" when it is an object index, else + ".".
 std::string vm_group_field_not_found_text(const RValue& target);

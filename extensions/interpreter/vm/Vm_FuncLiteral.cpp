@@ -5,12 +5,13 @@
 // tess_method and tess_method_get_self rebind such values and read their self.
 #include <string>
 
+#include "Files/Code/Array.h"
 #include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
-#include "Files/Javascript/JS_Function.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Code/CScriptRef.h"
+#include "Files/GC/GC.h"
 #include "Files/Object/QZObjectBase.h"
 
 #include "extensions/interpreter/core/Core_State.h"
@@ -34,18 +35,26 @@ bool IsPlainStruct(const RValue& v) {
          v.obj->m_objectKind != OBJECT_KIND_SCRIPTREF;
 }
 
+// The key (always a literal) as a string value.
+const RValue& Key(const char* key) {
+  auto& keys = Tess().vm_group_call_literal_keys;
+  for (const auto& [text, value] : keys)
+    if (text == key) return value.Get();
+  keys.emplace_back(key, CTessValue::String(key));
+  return keys.back().second.Get();
+}
+
 CTessValue Get(const RValue& object, const char* key) {
   if (RValue_Kind(&object) != RVK_OBJECT) return CTessValue();
-  return Tess_CallBuiltin("variable_struct_get", {object, CTessValue::String(key).Get()});
+  return Tess_CallBuiltin("variable_struct_get", {object, Key(key)});
 }
 
 void Put(const RValue& object, const char* key, const RValue& value) {
-  Tess_CallBuiltin("variable_struct_set", {object, CTessValue::String(key).Get(), value});
+  Tess_CallBuiltin("variable_struct_set", {object, Key(key), value});
 }
 
 bool Has(const RValue& object, const char* key) {
-  return IsPlainStruct(object) &&
-         Tess_Truth(Tess_CallBuiltin("variable_struct_exists", {object, CTessValue::String(key).Get()}).Get());
+  return IsPlainStruct(object) && Tess_Truth(Tess_CallBuiltin("variable_struct_exists", {object, Key(key)}).Get());
 }
 
 RValue ObjectValue(QZObjectBase* object) {
@@ -67,8 +76,11 @@ CTessValue BoundTo(QZObjectBase* self) {
   return out;
 }
 
-// The program the context names, or null after the line was logged.
-vrs_program* ProgramOf(const RValue& context, std::string* name) {
+// The program the context names, or null after the line was logged. A
+// context that names its program by serial number names it by the
+// function's name too, which *function then holds (read once).
+vrs_program* ProgramOf(const RValue& context, std::string* name, bool* function) {
+  *function = false;
   CTessValue ident = Get(context, "tess:context");
   if (!ident.IsUndefined()) {
     *name = Tess_ValueText(ident.Get());
@@ -79,6 +91,7 @@ vrs_program* ProgramOf(const RValue& context, std::string* name) {
   CTessValue serial = Get(context, "tess:program");
   if (serial.Kind() != RVK_REAL) Tess_Throw(kRebound);
   *name = Tess_ValueText(Get(context, "tess:function").Get());
+  *function = true;
   return vrs_program_find(serial.Get().real);
 }
 }  // namespace
@@ -109,18 +122,25 @@ RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other
   RValue_SetUndefined(result);
   const RValue context = ObjectValue(self);
   std::string name;
-  vrs_program* program = ProgramOf(context, &name);
+  bool named = false;
+  vrs_program* program = ProgramOf(context, &name, &named);
   // A released program keeps no code to run.
   if (!program || program->h_is_destroyed()) {
     tess_log("Trying to call a broken Tesslet program " + name + ", returning undefined", RValue_MakeReal(2));
     return result;
   }
-  CTessValue list = CTessValue::NewArray(argc > 0 ? argc : 0);
-  for (int i = 0; i < argc; ++i) RValue_Assign(&list.Get().arr->m_items[i], args[i]);
+  // The arguments in a spare array, which the call gives back when it ends.
+  CTessValue list = vm_group_call_take_array(argc > 0 ? argc : 0);
+  {
+    RefDynamicArrayOfRValue* a = list.Get().arr;
+    GCRootScope holder(a);  // a spare may be older than what it now holds
+    for (int i = 0; i < argc; ++i) RValue_Assign(&a->m_items[i], args[i]);
+  }
   CTessState& state = Tess();
   state.tess_custom_self = Get(context, "tess:self");
   state.tess_custom_other.Set(ObjectValue(other));
-  vrs_thread_ref thread = program->h_call_v(Tess_ValueText(Get(context, "tess:function").Get()), list, false);
+  if (!named) name = Tess_ValueText(Get(context, "tess:function").Get());
+  vrs_thread_ref thread = program->h_call_spare(name, std::move(list));
   if (!thread) return result;
   if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_done)) {
     RValue_Assign(result, thread->h_result.Ptr());
@@ -132,9 +152,13 @@ RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other
 
 CTessValue vm_group_call_literal_rebound(const RValue& func, const RValue& self) {
   CTessValue bound = Tess_CallBuiltin("method_get_self", {func});
-  if (!JS_IsCallable(&func) || !Has(bound.Get(), "tess:self")) return CTessValue();
+  if (!vm_group_call_is_method(func) || !Has(bound.Get(), "tess:self")) return CTessValue();
   CTessValue copy = lyre__dynamic_access_dynamic_access_impl__copy(bound.Get());
   Put(copy.Get(), "tess:self", self);
+  // The engine's method cannot bind the literals' body (no script record
+  // has it), so that one is bound here; any other function keeps its own.
+  if (static_cast<const CScriptRef*>(func.obj)->m_function != vm_group_call_on_func_literal_lf)
+    return Tess_CallBuiltin("method", {copy.Get(), func});
   return BoundTo(copy.Get().obj);
 }
 

@@ -8,19 +8,21 @@
 #include "extensions/interpreter/support/Support_Builtin.h"
 
 namespace {
-// The arguments args[offset] .. args[offset + N - 1]; outside the array undefined.
+// The arguments args[offset] .. args[offset + N - 1] (outside the array
+// undefined), each a counted copy: the callee's arguments stay alive when
+// it overwrites the array it was called from.
 template <int N>
-std::array<RValue, N> Slice(const CArgList& args, int32_t offset) {
-  std::array<RValue, N> values;
-  for (int i = 0; i < N; ++i) values[static_cast<size_t>(i)] = args[int64_t(offset) + i];
+std::array<CTessValue, N> Slice(const CArgList& args, int32_t offset) {
+  std::array<CTessValue, N> values;
+  for (int i = 0; i < N; ++i) values[static_cast<size_t>(i)] = CTessValue(args[int64_t(offset) + i]);
   return values;
 }
 
 template <int N>
 CTessValue CallWith(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const CArgList& args, int32_t offset) {
-  std::array<RValue, N> values = Slice<N>(args, offset);
+  std::array<CTessValue, N> values = Slice<N>(args, offset);
   std::array<RValue*, N == 0 ? 1 : N> pointers{};
-  for (int i = 0; i < N; ++i) pointers[static_cast<size_t>(i)] = &values[static_cast<size_t>(i)];
+  for (int i = 0; i < N; ++i) pointers[static_cast<size_t>(i)] = const_cast<RValue*>(values[static_cast<size_t>(i)].Ptr());
   ScopedRValue result;
   RValue_SetUndefined(result.value());
   Method_Call(self, other, result.value(), N, &callee, pointers.data());
@@ -33,10 +35,10 @@ CTessValue CallWith(QZObjectBase* self, QZObjectBase* other, const RValue& calle
 template <int N>
 CTessValue ConstructWith(QZObjectBase* self, QZObjectBase* other, const RValue& callee, const CArgList& args,
                          int32_t offset) {
-  std::array<RValue, N> values = Slice<N>(args, offset);
+  std::array<CTessValue, N> values = Slice<N>(args, offset);
   std::array<RValue, N + 1> all;
   all[0] = callee;
-  for (int i = 0; i < N; ++i) all[static_cast<size_t>(i) + 1] = values[static_cast<size_t>(i)];
+  for (int i = 0; i < N; ++i) all[static_cast<size_t>(i) + 1] = values[static_cast<size_t>(i)].Get();
   std::array<RValue*, N + 1> pointers{};
   for (int i = 0; i <= N; ++i) pointers[static_cast<size_t>(i)] = &all[static_cast<size_t>(i)];
   ScopedRValue result;

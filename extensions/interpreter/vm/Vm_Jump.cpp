@@ -21,9 +21,13 @@ CEnumValue* JumpTo(vrs_thread* thread, const RValue& target) {
   return vm_result_sync_pos();
 }
 
-// Below 1 within the epsilon; a NaN count is below too, so it never loops.
+// A NaN count cannot be ordered against 1: it is neither below 1 (the loop
+// is entered) nor at least 1 (the loop is left after one pass), so it runs
+// the body once and never loops.
+bool IsNaN(const RValue& n) { return RValue_Kind(&n) == RVK_REAL && std::isnan(n.real); }
+
+// Below 1 within the epsilon.
 bool BelowOne(const RValue& n) {
-  if (RValue_Kind(&n) == RVK_REAL && std::isnan(n.real)) return true;
   const RValue one = RValue_MakeReal(1);
   return RValue_Compare(&n, &one, g_MathEpsilon, true) == -1;
 }
@@ -97,7 +101,7 @@ CEnumValue* vm_group_jump_on_repeat_pre(vrs_thread* thread, CEnumValue* action) 
   vrs_stack& stack = vm_stack(thread);
   const RValue& n = stack.Peek();
   if (!vm_group_call_is_numeric(n)) return thread->h_proc_error2("Repeat `times` must be a number", action);
-  if (!BelowOne(n)) return vm_result_ok();
+  if (IsNaN(n) || !BelowOne(n)) return vm_result_ok();
   vrs_stack_discard(stack);
   return JumpTo(thread, action->ValueAt(1));
 }
@@ -111,7 +115,7 @@ CEnumValue* vm_group_jump_on_repeat_jump(vrs_thread* thread, CEnumValue* action)
   const RValue one = RValue_MakeReal(1);
   RValue_SubAssign(n.value(), &one);
   stack.Put(d, *n.value());
-  if (BelowOne(stack.At(d))) return vm_result_ok();
+  if (IsNaN(stack.At(d)) || BelowOne(stack.At(d))) return vm_result_ok();
   return JumpTo(thread, action->ValueAt(1));
 }
 

@@ -133,9 +133,13 @@ CTessValue vm_group_op_apply(const RValue& op, const RValue& x, const RValue& y)
   const int32_t code = RValue_Kind(&op) == RVK_REAL && op.real >= 0 && op.real < VM_OPERATOR_TABLE_SIZE
                            ? static_cast<int32_t>(op.real)
                            : RValue_ToInt32(&op);
-  const COperatorImpl impl =
-      code >= 0 && static_cast<size_t>(code) < table.size() ? table[static_cast<size_t>(code)] : vm_group_op_impl_unknown;
-  return impl(x, y);
+  // The entry is an element read of the table: a code outside it is the
+  // read's own error, not the unknown operator's.
+  if (code < 0 || static_cast<size_t>(code) >= table.size()) {
+    RuntimeError_Show("index out of bounds request %d maximum size is %d", code, static_cast<int>(table.size()));
+    return CTessValue();
+  }
+  return table[static_cast<size_t>(code)](x, y);
 }
 
 bool vm_group_op_reals_more(const COperatorImpl* table, double code, double x, double y, double* out) {

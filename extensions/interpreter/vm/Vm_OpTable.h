@@ -47,7 +47,8 @@ CTessValue vm_group_op_impl_gt(const RValue& a, const RValue& b);
 CTessValue vm_group_op_impl_ge(const RValue& a, const RValue& b);
 
 // Operator code op (a number) applied to (x, y) through the table; a code
-// outside it is unknown.
+// outside it raises the element read's "index out of bounds request %d
+// maximum size is %d".
 CTessValue vm_group_op_apply(const RValue& op, const RValue& x, const RValue& y);
 
 // A compound assignment's new value: read()'s value combined with right

@@ -9,6 +9,7 @@
 #include "extensions/interpreter/seek/Seek_Eval.h"
 #include "extensions/interpreter/seek/Seek_Passes.h"
 #include "extensions/interpreter/vm/Vm_ActionPrint.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
@@ -165,7 +166,21 @@ vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& ar
   CTessValue locals = CTessValue::NewArray(static_cast<int32_t>(script.h_locals));
   CTessValue list = copy ? vrs_value_list_copy(args.Get()) : args;
   vrs_value_list_pad_to_size_with_null(list.Get(), static_cast<int32_t>(script.h_arguments));
-  auto thread = std::make_shared<vrs_thread>(this, script.h_actions.get(), list, locals);
+  auto thread = vrs_thread_make(this, script.h_actions.get(), list, locals);
+  thread->h_callback = h_callback;
+  thread->h_time_tag = h_time_tag;
+  thread->h_exec();
+  return thread;
+}
+
+vrs_thread_ref vrs_program::h_call_spare(std::string_view name, CTessValue args) {
+  vrs_script* const* found = h_script_map.Find(name);
+  if (!found) return nullptr;
+  const vrs_script& script = **found;
+  vrs_value_list_pad_to_size_with_null(args.Get(), static_cast<int32_t>(script.h_arguments));
+  auto thread = vrs_thread_make(this, script.h_actions.get(), std::move(args),
+                                vm_group_call_take_array(static_cast<int32_t>(script.h_locals)));
+  thread->h_scope->h_recycle = true;
   thread->h_callback = h_callback;
   thread->h_time_tag = h_time_tag;
   thread->h_exec();

@@ -28,10 +28,11 @@ vrs_thread::vrs_thread(vrs_program* program, const CActionList* actions, CTessVa
                        CTessValue self, CTessValue other, double offset)
     : h_status(Tess().vrs_thread_status_none) {
   CTessState& state = Tess();
-  h_scope = std::allocate_shared<vrs_thread_scope>(CTessBlockAllocator<vrs_thread_scope>(), actions, offset,
-                                                   std::move(args), std::move(locals),
-                                                   OrDefault(self, state.tess_custom_self),
-                                                   OrDefault(other, state.tess_custom_other), nullptr);
+  h_scope = vrs_thread_scope_take(actions, OrDefault(self, state.tess_custom_self),
+                                  OrDefault(other, state.tess_custom_other), nullptr);
+  h_scope->h_offset = offset;
+  h_scope->h_args = std::move(args);
+  h_scope->h_locals = std::move(locals);
   h_scope->h_program = program;
 }
 
@@ -39,7 +40,7 @@ vrs_thread_ref vrs_thread::h_fork() {
   const vrs_thread_scope& scope = *h_scope;
   const vrs_stack& inst = scope.h_inst;
   const int32_t e = inst.Depth();
-  auto made = std::make_shared<vrs_thread>(scope.h_program, scope.h_actions, vrs_value_list_copy(scope.h_args.Get()),
+  auto made = vrs_thread_make(scope.h_program, scope.h_actions, vrs_value_list_copy(scope.h_args.Get()),
                                            vrs_value_list_copy(scope.h_locals.Get()),
                                            CTessValue(StackElement(inst, e)), CTessValue(StackElement(inst, e - 1)),
                                            scope.h_offset);

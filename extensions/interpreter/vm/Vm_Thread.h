@@ -11,8 +11,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "extensions/interpreter/core/Core_Records.h"
+#include "extensions/interpreter/support/Support_BlockPool.h"
 #include "extensions/interpreter/support/Support_Value.h"
 #include "extensions/interpreter/vm/Vm_Scope.h"
 
@@ -74,6 +76,13 @@ struct vrs_thread : std::enable_shared_from_this<vrs_thread> {
   QZObjectBase* Self() const;
   QZObjectBase* Other() const;
 };
+
+// A new thread as the constructor makes it, the record and its first frame
+// from the interpreter's block pool (calls start threads by the million).
+template <class... A>
+vrs_thread_ref vrs_thread_make(A&&... args) {
+  return std::allocate_shared<vrs_thread>(CTessBlockAllocator<vrs_thread>(), std::forward<A>(args)...);
+}
 
 // Whether the status is that value (the status values are distinct arrays,
 // told apart by identity: the loop asks after every instruction).

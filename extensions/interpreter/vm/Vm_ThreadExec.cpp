@@ -12,6 +12,7 @@
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_Collect.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_LoopJoin.h"
@@ -95,7 +96,8 @@ CEnumValue* RunOne(vrs_thread& thread, CActionHandler handler, CEnumValue* actio
 // compiler optimises whole.
 template <bool kAllow>
 [[gnu::noinline]] vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope) {
-  const CLoopTables tables = vm_loop_tables(Tess());
+  CTessState& state = Tess();
+  const CLoopTables tables = vm_loop_tables(state);
   vrs_thread_scope* current = scope.get();
   const CActionList* actions = current->h_actions;
   double n = double(ListSize(*current));
@@ -136,6 +138,8 @@ template <bool kAllow>
     }
     CEnumValue* r = RunOne<kAllow>(thread, vm_loop_handler_of(tables, action), action);
     if (r == tables.error || vm_loop_in_error(thread, tables)) break;
+    // Objects are made by handlers, not by the instructions run in place.
+    vm_collect_point(state);
     if (r == tables.sync_scope) {
       scope = thread.h_scope;
       current = scope.get();

@@ -8,6 +8,7 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Conversion.h"
+#include "Files/Function/Function_Game.h"
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_ArrayIndex.h"
@@ -21,20 +22,26 @@
 namespace {
 // The list of what a with over the target visits, in its order; an
 // instance id stands for itself while its instance exists and is active.
+// The pooled array is taken for the count known before the visit (an
+// object's instance_number, one for any other value) and grows as needed.
 vrs_with_data_ref Snapshot(const RValue& target) {
   auto data = std::make_shared<vrs_with_data>();
   std::vector<CTessValue> found;
   CWithVisit visit(target);
   CTessValue item;
+  double expected = 1;
   if (vm_group_field_is_instance_id(target)) {
     data->target = EWithTarget::InstanceId;
     if (visit.Next(item)) found.emplace_back(target);
+    expected = double(found.size());
   } else {
     data->target = vm_group_call_is_numeric(target) ? EWithTarget::Number : EWithTarget::Other;
+    if (data->target == EWithTarget::Number)
+      expected = Instance_TestTarget(nullptr, nullptr, RValue_ToInt32(&target));
     while (visit.Next(item)) found.push_back(item);
   }
   data->length = static_cast<int64_t>(found.size());
-  data->items = vm__vrs_with_data_vrs_with_data_impl__alloc(double(found.size()));
+  data->items = vm__vrs_with_data_vrs_with_data_impl__alloc(expected);
   for (size_t i = 0; i < found.size(); ++i) vm_group_array_write(data->items.Get(), int32_t(i), found[i].Get());
   return data;
 }

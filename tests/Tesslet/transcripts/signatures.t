@@ -78,4 +78,6 @@ $ --signature 'f(x:bogus)'
 $ --signature f
 f least=0 most=0 args= rest=any eval=false inst=0
 $ --signature 'f(a,b'
-f least=2 most=2 args=any,any rest=any eval=false inst=0
+f least=1 most=1 args=any rest=any eval=false inst=0
+$ --signature 'f#'
+f least=0 most=0 args= rest=any eval=true inst=0

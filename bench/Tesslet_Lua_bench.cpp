@@ -1,0 +1,133 @@
+// Interpreted programs against their twins in Lua 5.4, alternately in each
+// iteration: the interpreter's run (built once, run from its main script on
+// a thread, its answer checked), then lua5.4 running the twin of
+// bench/lua/programs.lua, which times itself by its own processor clock.
+// The interpreter is timed by the process's processor clock too; each
+// reports both times and runner_to_peer, the ratio of the sums.
+//   fib(30) by recursion; a loop of 10^7 steps summing its counter; 10^5
+//   calls of a method of a constructed struct; 50,000 new names of a
+//   struct written and read back, then 10^6 updates of two fields.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <cstdio>
+#include <string>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Runtime.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "extensions/interpreter/core/Core_Host.h"
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/vm/Vm_Program.h"
+
+namespace {
+struct CTwin {
+  const char* lua;  // the peer's program name
+  const char* code;
+  double expected;
+};
+
+const CTwin kFib30{"fib", R"(
+function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }
+return fib(30);
+)",
+                   832040};
+const CTwin kLoop10M{"loop", R"(
+var sum = 0;
+for (var i = 0; i < 10000000; i++) sum += i;
+return sum;
+)",
+                     49999995000000.0};
+const CTwin kMethods{"methods", R"(
+function Counter(_v) constructor {
+  v = _v;
+  add = function(d) { v += d; return v; }
+}
+var c = new Counter(0);
+for (var i = 0; i < 100000; i++) c.add(1);
+return c.v;
+)",
+                     100000};
+const CTwin kStructs{"structs", R"(
+var s = {};
+for (var i = 0; i < 50000; i++) s[$ "k" + string(i)] = i;
+var t = 0;
+for (var i = 0; i < 50000; i++) t += s[$ "k" + string(i)];
+var p = { x : 0, y : 0 };
+for (var i = 0; i < 1000000; i++) { p.x += 1; p.y = p.x; }
+return t + p.x;
+)",
+                     1250975000};
+
+struct CQuietConsole : tagIConsole {
+  void Write(const char*) override {}
+};
+
+double CpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The peer's milliseconds for one run, or a negative value.
+double LuaRun(const CTwin& twin) {
+  const std::string command = std::string("lua5.4 ") + QZ_BENCH_DIR + "/lua/programs.lua " + twin.lua;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  double ms = -1, result = 0;
+  if (std::fscanf(pipe, "%lf %lf", &ms, &result) != 2 || result != twin.expected) ms = -1;
+  pclose(pipe);
+  return ms;
+}
+
+void RunTwins(benchmark::State& state, const CTwin& twin) {
+  static CQuietConsole quiet;
+  tagIConsole* saved = Console_SetDebug(&quiet);
+  Function_Free();
+  Tess_HostStart();
+  double runner = 0, peer = 0;
+  {
+    // Self and other a struct, as tesslet-run gives them.
+    ScopedRValue self;
+    Struct_Create(self.value());
+    Tess().tess_custom_self.Set(*self.value());
+    Tess().tess_custom_other.Set(*self.value());
+    vrs_program program({vrs_source::Make("main", twin.code)}, EProgramStage::Built);
+    if (!program.h_is_ready) state.SkipWithError(program.h_error_text.value_or("not built").c_str());
+    for (auto _ : state) {
+      if (!program.h_is_ready) break;
+      const double start = CpuMilliseconds();
+      vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
+      runner += CpuMilliseconds() - start;
+      const RValue& result = thread->h_result.Get();
+      if (!vrs_thread_status_is(thread->h_status, Tess().vrs_thread_status_done) || RValue_Kind(&result) != RVK_REAL ||
+          result.real != twin.expected) {
+        state.SkipWithError("wrong result");
+        break;
+      }
+      const double ms = LuaRun(twin);
+      if (ms < 0) {
+        state.SkipWithError("lua5.4 is missing or answered wrongly");
+        break;
+      }
+      peer += ms;
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["runner_ms"] = n > 0 ? runner / n : 0;
+  state.counters["lua_ms"] = n > 0 ? peer / n : 0;
+  state.counters["runner_to_peer"] = peer > 0 ? runner / peer : 0;
+  Tess_HostStop();
+  Console_SetDebug(saved);
+}
+
+void BM_TessletLua_Fib30(benchmark::State& state) { RunTwins(state, kFib30); }
+void BM_TessletLua_Loop10M(benchmark::State& state) { RunTwins(state, kLoop10M); }
+void BM_TessletLua_Methods100k(benchmark::State& state) { RunTwins(state, kMethods); }
+void BM_TessletLua_Structs(benchmark::State& state) { RunTwins(state, kStructs); }
+}  // namespace
+
+BENCHMARK(BM_TessletLua_Fib30)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Loop10M)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Methods100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Structs)->Unit(benchmark::kMillisecond)->Iterations(3);
