@@ -9,7 +9,8 @@
 // whose last argument is the literal 1. main has no return and no discard,
 // so every pixel that runs reaches that statement; the source has no
 // preprocessor lines but #version and no layout qualifiers, so nothing
-// renames the output or moves it off colour attachment 0.
+// renames the output or moves it off colour attachment 0; and it is the
+// only output, since blending is off for every attachment at once.
 
 namespace {
 
@@ -124,7 +125,7 @@ bool LinuxGL_WritesOpaqueColour(const char* source, const char* output) {
   const std::string s = WithoutComments(source), name = output;
   if (s.empty() || !OnlyVersionDirective(s) || CountWords(s, "layout") || CountWords(s, "discard") ||
       CountWords(s, "gl_FragColor") || CountWords(s, "gl_FragData") || CountWords(s, "gl_SampleMask") ||
-      CountWords(s, name) != 2) {
+      CountWords(s, name) != 2 || CountWords(s, "out") != 1) {
     return false;
   }
   size_t open = 0, close = 0;

@@ -54,6 +54,9 @@ const Case kCases[] = {
     {"a compared write", "void main() { out_Colour == vec4(v_Colour.rgb, 1.0); }", false},
     {"no write", "void main() { }", false},
     {"the built-in output", "void main() { gl_FragColor = vec4(v_Colour.rgb, 1.0); }", false},
+    // Blending is off for every target at once: a second output keeps it.
+    {"a second output", "out vec4 out_Glow;\nvoid main() { out_Glow = v_Colour; out_Colour = vec4(v_Colour.rgb, 1.0); }",
+     false},
 };
 
 TEST(GLOpaqueOutputTest, OnlyAProgramWhoseEveryPixelGetsAlphaOneIsTaken) {
