@@ -1,12 +1,16 @@
 // Freeing: at once on the main thread, or on the worker with the record of
 // what the main thread finishes later; the per-kind recycle lists.
+#include <typeinfo>
+
 #include "Files/Code/Array.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC_State.h"
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Property.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -47,10 +51,83 @@ void DropFromMarkQueue(QZObjectBase* object) {
   object->m_flags &= ~OBJECT_FLAG_QUEUED;
 }
 
+void ForgetLookupIds();
+
 void CallHandler(QZObjectBase* object, RValue* handler) {
   GCRootScope keep(object);
   ScopedRValue result;
+  // The handler's code may add the names: lookups during it and after it
+  // find their ids afresh.
+  ForgetLookupIds();
   JS_CallMethodValue(object, result.value(), handler, 0, nullptr);
+  ForgetLookupIds();
+}
+
+// While the dispose pass and the sweep run, the ids of "dispose" and
+// "@@Dispose@@", found by the first object that has members and kept until
+// a handler runs (its code may add names) or the pass ends: a sweep of
+// 10,000 structs otherwise hashes each name 10,000 times. Outside them the
+// lookups go by name.
+constexpr int kIdUnresolved = -2;
+bool s_inSweep = false;
+int s_disposeId = kIdUnresolved;
+int s_disposeMethodId = kIdUnresolved;
+
+void ForgetLookupIds() { s_disposeId = s_disposeMethodId = kIdUnresolved; }
+
+GetOwnPropertyHook OwnPropertyHook(const QZObjectBase* object) {
+  for (const QZObjectBase* o = object; o; o = o->m_prototype)
+    if (o->m_getOwnProperty) return o->m_getOwnProperty;
+  return JS_DefaultGetOwnProperty;
+}
+
+// JS_LookupProperty(object, out, "dispose"), the default own-property read
+// done with the sweep's id.
+bool LookupDispose(QZObjectBase* object, RValue* out) {
+  if (!s_inSweep) return JS_LookupProperty(object, out, "dispose");
+  for (QZObjectBase* o = object; o; o = o->m_prototype) {
+    GetOwnPropertyHook hook = OwnPropertyHook(o);
+    if (hook != JS_DefaultGetOwnProperty) {
+      hook(o, out, "dispose");
+    } else {
+      *out = RValue_MakeUnset();
+      if (o->m_variableMap) {
+        if (s_disposeId == kIdUnresolved) s_disposeId = Code_Variable_GetId(o, "dispose");
+        if (auto* e = o->m_variableMap->Find(s_disposeId)) *out = *e->value;
+      }
+    }
+    if (RValue_Kind(out) != RVK_UNSET) return true;
+  }
+  *out = RValue_MakeUnset();
+  return false;
+}
+
+// QZObjectBase::GetDisposeMethod with the pass's id: the "@@Dispose@@"
+// member while the game runs.
+void DisposeMethod(QZObjectBase* object, RValue* result) {
+  *result = RValue_MakeUnset();
+  if (!g_GameRunning || !object->m_variableMap) return;
+  if (s_disposeMethodId == kIdUnresolved) s_disposeMethodId = Code_Variable_FindId("@@Dispose@@");
+  if (s_disposeMethodId == VARIABLE_ID_NONE) return;
+  auto* e = object->m_variableMap->Find(s_disposeMethodId);
+  if (e && RValue_Kind(e->value) != RVK_UNSET) RValue_CopyConstruct(result, e->value);
+}
+
+// QZObjectBase::GetDisposeValue with the pass's ids, for the base class
+// itself; other classes may answer GetDisposeMethod their own way.
+void DisposeValue(QZObjectBase* object, RValue* result) {
+  if (!s_inSweep || typeid(*object) != typeid(QZObjectBase)) {
+    QZObjectBase::GetDisposeValue(result, object);
+    return;
+  }
+  if (!g_ScriptObjectMode) {
+    DisposeMethod(object, result);
+    return;
+  }
+  *result = RValue_MakeUnset();
+  if (object->m_objectKind != OBJECT_KIND_STRUCT || object->m_slots || (object->m_flags & OBJECT_FLAG_DISPOSED)) return;
+  RValue found = RValue_MakeUnset();
+  if (LookupDispose(object, &found) && RValue_Kind(&found) == RVK_OBJECT && JS_IsCallable(&found)) *result = found;
 }
 
 // The "dispose" member of a plain struct, called when callable.
@@ -58,8 +135,7 @@ bool CallStructDispose(QZObjectBase* object) {
   if (object->m_objectKind != OBJECT_KIND_STRUCT || object->m_slots || (object->m_flags & OBJECT_FLAG_DISPOSED))
     return false;
   RValue handler = RValue_MakeUnset();
-  if (!JS_LookupProperty(object, &handler, "dispose") || RValue_Kind(&handler) != RVK_OBJECT ||
-      !JS_IsCallable(&handler))
+  if (!LookupDispose(object, &handler) || RValue_Kind(&handler) != RVK_OBJECT || !JS_IsCallable(&handler))
     return false;
   CallHandler(object, &handler);
   object->m_flags |= OBJECT_FLAG_DISPOSED;
@@ -76,9 +152,16 @@ void Append(T*& items, int32_t& count, int32_t& capacity, T item) {
 }
 }  // namespace
 
+void GC_BeginSweepLookups() {
+  s_inSweep = true;
+  ForgetLookupIds();
+}
+
+void GC_EndSweepLookups() { s_inSweep = false; }
+
 bool GC_CallDisposeHandler(QZObjectBase* object) {
   RValue handler = RValue_MakeUnset();
-  QZObjectBase::GetDisposeValue(&handler, object);
+  DisposeValue(object, &handler);
   if (RValue_Kind(&handler) == RVK_UNSET) return false;
   CallHandler(object, &handler);
   RValue_Release(&handler);

@@ -36,7 +36,8 @@ void GCGeneration::Remember(QZObjectBase* object) {
 }
 
 void GCGeneration::Forget(QZObjectBase* object) {
-  if (object) m_remembered->RemovePtr(object);
+  // Most sets are empty when a young collection frees its objects: no hash.
+  if (object && m_remembered->Used() > 0) m_remembered->RemovePtr(object);
 }
 
 void GCGeneration::ExtendIndexRange(int32_t index) {

@@ -127,5 +127,9 @@ void GC_Sweep(int generation);
 void GC_PromoteAndCompact(int generation);
 void GC_UpdateStatistics(int generation, int frame);
 void GC_ChooseNextGeneration(int generation);
+// Brackets the dispose pass and the sweep: their dispose lookups share one
+// name lookup per name.
+void GC_BeginSweepLookups();
+void GC_EndSweepLookups();
 // Calls the object's dispose handler when it has one; true when it ran.
 bool GC_CallDisposeHandler(QZObjectBase* object);

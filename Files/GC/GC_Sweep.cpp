@@ -42,7 +42,10 @@ void SweepOne(QZObjectBase* object, int generation) {
   for (int g = 0; g <= generation; ++g) GC_GetGeneration(g)->Forget(object);
   if (object->m_objectKind == OBJECT_KIND_SCRIPTREF || !g_GC.workerInUse) {
     FreeOnMainThread(object);
-  } else if (!GC_CallDisposeHandler(object)) {
+  } else if ((object->m_flags & OBJECT_FLAG_DISPOSED) || !GC_CallDisposeHandler(object)) {
+    // A disposed object has no handler left to run: asking again would run
+    // a dispose method (which does not look at the flag) at every cycle and
+    // never free the object.
     PrepareForDeferredFree(object);
     g_GCWorker.freeList.Push(object);
   }
@@ -63,6 +66,7 @@ uint32_t RangeMask(int32_t w, int32_t low, int32_t high) {
 bool GC_DisposePass(int generation) {
   bool ran = false;
   const int32_t low = g_GC.sweepLow, high = g_GC.sweepHigh;
+  GC_BeginSweepLookups();
   for (int32_t w = low >> 5; low < high && w <= (high - 1) >> 5; ++w) {
     for (uint32_t clear = ~g_GC.bitmap[w] & RangeMask(w, low, high); clear; clear &= clear - 1) {
       QZObjectBase* object = Candidate(w * 32 + std::countr_zero(clear), generation);
@@ -70,6 +74,7 @@ bool GC_DisposePass(int generation) {
       ran |= GC_CallDisposeHandler(object);
     }
   }
+  GC_EndSweepLookups();
   return ran;
 }
 
@@ -79,6 +84,7 @@ void GC_Sweep(int generation) {
   const int32_t total = g_GCTable.count;
   int32_t seen = 0;
   const int32_t low = g_GC.sweepLow, high = g_GC.sweepHigh;
+  GC_BeginSweepLookups();
   for (int32_t w = low >> 5; low < high && w <= (high - 1) >> 5 && seen < total; ++w) {
     uint32_t mask = RangeMask(w, low, high);
     seen += std::popcount(g_GC.bitmap[w] & mask);
@@ -95,6 +101,7 @@ void GC_Sweep(int generation) {
       ++gen->m_objectsCollected;
     }
   }
+  GC_EndSweepLookups();
   if (!g_GC.workerInUse) GC_FlushDeferredFrees();
 }
 

@@ -78,8 +78,15 @@ struct CPoolSet {
 constinit CPoolSet s_mainPools;    // the main thread's, no lock
 constinit CPoolSet s_sharedPools;  // every other thread's, under the lock
 
+// The allocator's per-thread state is read on every request. In the shared
+// library build the default model reaches it through a call into the
+// dynamic loader (__tls_get_addr, a tenth of a struct's allocation); the
+// library is loaded with the program, never opened later, so its variables
+// can sit in the static block and be read at a fixed offset.
+#define QZ_ALLOCATOR_TLS __attribute__((tls_model("initial-exec")))
+
 // Whether this thread is the process's first one: 0 not asked yet, 1 yes, 2 no.
-thread_local constinit int8_t t_mainThread = 0;
+QZ_ALLOCATOR_TLS thread_local constinit int8_t t_mainThread = 0;
 bool OnMainThread() {
   if (t_mainThread == 0) t_mainThread = gettid() == getpid() ? 1 : 2;
   return t_mainThread == 1;
@@ -101,7 +108,7 @@ __attribute__((format(printf, 1, 2))) void ConsoleLine(const char* format, ...) 
   s_consoleHook.load()(text);
 }
 // How deep this thread is inside the allocator's lock.
-thread_local constinit int t_lockDepth = 0;
+QZ_ALLOCATOR_TLS thread_local constinit int t_lockDepth = 0;
 
 // Made by whichever entry point comes first and never destroyed, so it works
 // before main and after the static destructors.

@@ -1,5 +1,6 @@
 // Collections over small object graphs: what is freed, what survives an
 // incremental cycle, dispose handlers, promotion and the worker's shutdown.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,146 @@ TEST_F(GCTest, FreeObjectNowLeavesADisposedObjectForALaterCycle) {
   EXPECT_FALSE(Registered(object));
   EXPECT_EQ(s_disposeCalls, 1);
 }
+
+namespace {
+RValue s_hookedHandler = RValue_MakeUnset();
+
+// A get-own-property hook that answers "dispose" with s_hookedHandler.
+void DisposeThroughHook(QZObjectBase*, RValue* out, const char* name) {
+  *out = std::string(name) == "dispose" ? s_hookedHandler : RValue_MakeUnset();
+}
+
+enum class DisposeAt { Own, Prototype, Hook };
+
+std::string DisposeAtName(DisposeAt at) {
+  return at == DisposeAt::Own ? "Own" : at == DisposeAt::Prototype ? "Prototype" : "Hook";
+}
+}  // namespace
+
+// Without script objects the dispose pass leaves "dispose" members to the
+// sweep's own lookup, which must find them wherever a property read would,
+// also after other structs with members were freed before it.
+class GCSweepDispose : public GCTest, public ::testing::WithParamInterface<DisposeAt> {};
+
+TEST_P(GCSweepDispose, SweepRunsTheHandlerWhereverItIs) {
+  m_scriptObjectMode.Set(false);
+  s_disposeCalls = 0;
+  std::vector<QZObjectBase*> others;
+  for (int i = 0; i < 20; ++i) {
+    others.push_back(NewStruct());
+    others.back()->AddReal("x", double(i), 0);
+  }
+  QZObjectBase* object = NewStruct();
+  object->AddReal("x", 1.0, 0);
+  switch (GetParam()) {
+    case DisposeAt::Own:
+      WithDisposeHandler(object);
+      break;
+    case DisposeAt::Prototype: {
+      QZObjectBase* prototype = NewStruct();
+      GC_AddRoot(prototype);
+      object->m_prototype = WithDisposeHandler(prototype);
+      GC_WriteBarrier(object, prototype);
+      break;
+    }
+    case DisposeAt::Hook: {
+      QZObjectBase* holder = WithDisposeHandler(NewStruct());  // keeps the handler alive
+      GC_AddRoot(holder);
+      s_hookedHandler = *holder->FindSlotByName("dispose");
+      object->m_getOwnProperty = DisposeThroughHook;
+      break;
+    }
+  }
+
+  GC_Collect(0);
+  EXPECT_EQ(s_disposeCalls, 1);
+  for (QZObjectBase* other : others) EXPECT_FALSE(Registered(other)) << "the other structs are freed";
+  EXPECT_TRUE(Registered(object)) << "not freed by the cycle that ran its handler";
+
+  GC_Collect(0);
+  EXPECT_EQ(s_disposeCalls, 1);
+  EXPECT_FALSE(Registered(object));
+  s_hookedHandler = RValue_MakeUnset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Place, GCSweepDispose,
+                         ::testing::Values(DisposeAt::Own, DisposeAt::Prototype, DisposeAt::Hook),
+                         [](const auto& info) { return DisposeAtName(info.param); });
+
+// While the game runs, the dispose pass calls a struct's "@@Dispose@@"
+// member; the structs freed around it do not hide it, and a second handler
+// found after the first one ran (and may have added names) runs too. The
+// next cycle frees them all, with or without the worker: a handler runs
+// once, and the worker's hand-over must not run it again.
+class GCDisposeMethod : public GCTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GCDisposeMethod, RunsOnceWhileTheGameRunsAndTheNextCycleFrees) {
+  if (GetParam()) {
+    GC_SetMultithreaded(true);
+    GC_StartThread();
+  }
+  m_scriptObjectMode.Set(false);
+  ScopedSwitch<bool> running(g_GameRunning, true);
+  s_disposeCalls = 0;
+  std::vector<QZObjectBase*> garbage;
+  for (int i = 0; i < 40; ++i) {
+    garbage.push_back(NewStruct());
+    garbage.back()->AddReal("x", double(i), 0);
+  }
+  std::vector<QZObjectBase*> disposed;
+  for (int i : {10, 30}) {
+    auto* handler = new CScriptRef(0, RVK_UNSET);
+    handler->m_function = CountDispose;
+    garbage[size_t(i)]->AddObject("@@Dispose@@", handler, 0);
+    disposed.push_back(garbage[size_t(i)]);
+  }
+
+  GC_Collect(0);
+  EXPECT_EQ(s_disposeCalls, 2);
+  for (QZObjectBase* o : garbage) EXPECT_TRUE(Registered(o)) << "a handler ran: the cycle frees nothing";
+  for (QZObjectBase* o : disposed) EXPECT_TRUE(o->m_flags & OBJECT_FLAG_DISPOSED);
+
+  for (int i = 0; i < 3; ++i) GC_Collect(0);
+  EXPECT_EQ(s_disposeCalls, 2);
+  for (QZObjectBase* o : garbage) EXPECT_FALSE(Registered(o));
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, GCDisposeMethod, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
+
+// A swept struct is recycled: its next life starts with no members,
+// whichever thread freed it.
+class GCRecycledStruct : public GCTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GCRecycledStruct, StartsWithNoMembers) {
+  if (GetParam()) {
+    GC_SetMultithreaded(true);
+    GC_StartThread();
+  }
+  std::vector<QZObjectBase*> old;
+  for (int i = 0; i < 8; ++i) {
+    QZObjectBase* s = NewStruct();
+    s->AddReal("a", 1.0, 0);
+    s->AddString("b", "text", 0);
+    s->AddObject("c", NewStruct(), 0);
+    old.push_back(s);
+  }
+  GC_Collect(0);
+  GC_Collect(0);  // the worker's batch comes back to the recycle lists here
+  int reused = 0;
+  for (int i = 0; i < 16; ++i) {
+    QZObjectBase* s = NewStruct();
+    reused += std::find(old.begin(), old.end(), s) != old.end();
+    for (const char* name : {"a", "b", "c"}) EXPECT_FALSE(s->HasMember(name)) << name;
+    s->AddReal("d", 2.0, 0);
+    ASSERT_NE(s->FindSlotByName("d"), nullptr);
+    EXPECT_EQ(s->FindSlotByName("d")->real, 2.0);
+  }
+  EXPECT_GT(reused, 0) << "no swept struct came back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, GCRecycledStruct, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
 
 class GCPromotion : public GCTest, public ::testing::WithParamInterface<bool> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Files/Code/Code_Guard.h"
+#include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RefCountedString.h"
 #include "HotReload/ClientTest.h"
@@ -17,6 +18,7 @@
 #include "extensions/interpreter/hotreload/HotReload_Patcher.h"
 #include "extensions/interpreter/hotreload/HotReload_Programs.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
+#include "extensions/interpreter/vm/Vm_Literal.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
 namespace {
@@ -134,6 +136,30 @@ TEST_F(HookTest, TheExtMembersHandOnACopyOfTheArray) {
   tess_global_set("tess_name", Text("f").Get());
   EXPECT_EQ(CallFrom("vrs_Script_f", 0, vrs_Script_tess_call_ext, {list.Get()}), "1 2");
   EXPECT_EQ(list.Get().arr->m_items[0].real, 4) << "the caller's array is left alone";
+}
+
+std::vector<QZObjectBase*> s_hookSinkSelves;
+RValue* HookSelfSink(QZObjectBase* self, QZObjectBase*, RValue* result, int, RValue**) {
+  s_hookSinkSelves.push_back(self);
+  RValue_SetUndefined(result);
+  return result;
+}
+
+TEST_F(HookTest, ItsErrorLinesReachTheSinkWithTheHookedCodesSelf) {
+  ScopedRValue sink;
+  RValue_SetUndefined(sink.value());
+  Method_Create(sink.value(), HookSelfSink, nullptr);
+  tess_global_set("tess_log_script", *sink.value());
+  s_hookSinkSelves.clear();
+  const CTessValue caller = vm_group_literal_new_struct();
+  Reload("f", "f", "function f(a) { return a + \"text\"; }");
+  tess_global_set("tess_name", Text("f").Get());
+  CallFrom("vrs_Script_f", 0, vrs_Script_tess_call, {Num(1)}, caller.Get().obj);
+  tess_tess_map_program(*Tess().tess_tess_map.Find("f"))->h_tag = CTessValue::String("gone");
+  tess_global_set("tess_name", Text("f").Get());
+  CallFrom("vrs_Script_f", 0, vrs_Script_tess_call, {}, caller.Get().obj);
+  EXPECT_EQ(s_hookSinkSelves, (std::vector<QZObjectBase*>(2, caller.Get().obj)))
+      << "the runtime error's line and the missing tag's line";
 }
 
 TEST_F(HookTest, ARuntimeErrorGivesTheDefaultAndIsLogged) {

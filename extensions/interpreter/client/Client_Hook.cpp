@@ -110,7 +110,10 @@ CTessValue Origin(const std::string& key) {
   return cell;
 }
 
-void LogError(const std::string& text) { tess_log(text, 2.0); }
+// The sink runs with the hooked code's self and other, as any caller's.
+void LogError(CCompiledFrame& frame, const std::string& text) {
+  tess_log(text, RValue_MakeReal(2), frame.Self(), frame.Other());
+}
 
 bool IsStatus(const CTessValue& status, const CTessValue& expected) {
   return status.Kind() == RVK_ARRAY && expected.Kind() == RVK_ARRAY && status.Get().arr == expected.Get().arr;
@@ -156,7 +159,7 @@ bool Client_RunVersion(CCompiledFrame& frame, const RValue& cell, const RValue& 
       tag.IsString() ? program->h_call_v(tag.Text(), CTessValue(arguments), false) : vrs_thread_ref();
   if (!thread) {
     tess_global_set("tess_result", fallback);
-    LogError("`" + vrs_std_Core_stringify(tag.Get()) + "` is missing from the tess program for some reason (?)");
+    LogError(frame, "`" + vrs_std_Core_stringify(tag.Get()) + "` is missing from the tess program for some reason (?)");
     return false;
   }
   if (IsStatus(thread->h_status, state.vrs_thread_status_done)) {
@@ -165,7 +168,7 @@ bool Client_RunVersion(CCompiledFrame& frame, const RValue& cell, const RValue& 
   }
   if (IsStatus(thread->h_status, state.vrs_thread_status_error)) {
     tess_global_set("tess_result", fallback);
-    LogError("Runtime error: " + thread->h_get_error());
+    LogError(frame, "Runtime error: " + thread->h_get_error());
     return true;
   }
   // A thread that waits stays with its program; the caller's body runs.
