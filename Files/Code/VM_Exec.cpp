@@ -489,10 +489,8 @@ uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* args, VMFrame* frame,
 void VM_Error(VMFrame* frame, const char* format, ...) {
   g_VMErrorOccurred = true;
   if (g_VMCollectErrors) {
-    if (frame) {
-      frame->pc = frame->codeEnd;
-      frame->callDepth = 0;
-    }
+    // The calls stay open: the run's end leaves them with what they held.
+    if (frame) frame->pc = frame->codeEnd;
     throw CVMStop{};
   }
   char message[RUNTIME_ERROR_MAX];
@@ -941,10 +939,11 @@ struct CRunScope {
   int64_t savedOwner;
   CodeArgumentList savedArguments;
   int exceptions = std::uncaught_exceptions();
+  bool stopped = false;  // a collected error ended the run
   ~CRunScope() {
-    // Calls still open when an exception or a thrown value crosses the run
-    // are left first, with what they held on the stack.
-    bool abandoned = g_VMUnwinding || std::uncaught_exceptions() > exceptions;
+    // Calls still open when an exception, a thrown value or a collected
+    // error ends the run are left first, with what they held on the stack.
+    bool abandoned = stopped || g_VMUnwinding || std::uncaught_exceptions() > exceptions;
     while (frame->callDepth > 0 && frame->record && frame->record->magic == VM_FRAME_RECORD_MAGIC) {
       if (abandoned)
         VM_AbandonCall(frame);
@@ -1041,6 +1040,7 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
     else
       VM_RunFast(&frame, result);
   } catch (const CVMStop&) {
+    scope.stopped = true;
     return;  // errors collected: the run ends without a report
   }
   if (!g_VMUnwinding) {

@@ -10,6 +10,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Function/Function_File_Groups.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Support/Formats/IniFile.h"
@@ -21,6 +22,7 @@ IniFile* s_scriptIni = nullptr;
 constexpr const char* kNoIniToRead = "Trying to read from undefined INI file";
 constexpr const char* kNoIniToWrite = "Trying to write to undefined INI file";
 constexpr const char* kNoIniToChange = "Trying to change undefined INI file";
+constexpr const char* kIniOpenFailed = "ERROR!!! :: Failed to open file: %s\n";
 
 // The open INI, or null after the run-time error.
 IniFile* OpenIni(const char* error) {
@@ -40,9 +42,14 @@ QZ_BUILTIN(F_ini_open) {
   const char* name = Arg_GetString(args, 0);
   if (!name || !*name) return;
   CloseScriptIni();
-  // A name that can never be saved opens nothing, so that writes to it are
-  // reported rather than lost at the close.
-  if (File_SaveNameRefused(name)) return;
+  // A name that can never be saved (the sandbox refuses it, or the save area
+  // cannot be written there) opens nothing, as a refused text file does, so
+  // that writes to it are reported rather than lost at the close.
+  char path[FILE_PATH_CAPACITY];
+  if (!File_ResolveSavePath(path, sizeof path, name) || File_SaveNameRefused(name)) {
+    g_DebugConsole->Output(kIniOpenFailed, name);
+    return;
+  }
   s_scriptIni = new IniFile(name, false);
 }
 

@@ -1,5 +1,6 @@
 // Opening Ogg Vorbis data (in memory or in a file), decoding it into a
 // channel's halves, whole-sound decoding and reading a sound's length.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +76,23 @@ void ClearDecoder(SOggChannel* c) {
   c->info = nullptr;
   c->streamState = 0;
   c->buffersUsed = 0;
+}
+
+// The whole-sound block's first size: at least this much, or this many
+// times the compressed bytes (a tone or silence compresses far better than
+// speech, so the block may still grow).
+constexpr int64_t kFirstDecodeBlock = 1 << 20;
+constexpr int64_t kFirstDecodeRatio = 16;
+
+// Doubles the block, never past the length the file claims; false (the
+// block kept) when the allocator refuses.
+bool GrowDecodeBlock(uint8_t** block, int64_t* capacity, int64_t most) {
+  const int64_t size = std::min(most, *capacity * 2);
+  auto* grown = static_cast<uint8_t*>(QZ_REALLOC(*block, size_t(size)));
+  if (!grown) return false;
+  *block = grown;
+  *capacity = size;
+  return true;
 }
 }  // namespace
 
@@ -224,7 +242,12 @@ uint32_t DecompressOgg(CSound* sound) {
   const vorbis_info* info = ov_info(&channel.decoder, -1);
   const int64_t total = ov_pcm_total(&channel.decoder, -1);
   const int64_t expected = total > 0 && info ? total * 2 * info->channels : 0;
-  uint8_t* block = expected > 0 && expected <= 0x7FFFFFFF ? static_cast<uint8_t*>(QZ_ALLOC(size_t(expected))) : nullptr;
+  // The length is the file's claim: the block starts at what the entry can
+  // plausibly hold and grows as decoded data arrives, so a crafted length
+  // never makes us hold more than the data decodes to.
+  const int64_t first = std::max<int64_t>(kFirstDecodeBlock, int64_t(sound->compressedSize) * kFirstDecodeRatio);
+  int64_t capacity = std::min(expected, first);
+  uint8_t* block = expected > 0 && expected <= 0x7FFFFFFF ? static_cast<uint8_t*>(QZ_ALLOC(size_t(capacity))) : nullptr;
   if (!block) {
     g_DebugConsole->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", int(expected), name);
     ov_clear(&channel.decoder);
@@ -232,12 +255,17 @@ uint32_t DecompressOgg(CSound* sound) {
   }
   int64_t decoded = 0;
   while (decoded < expected) {
+    if (decoded == capacity && !GrowDecodeBlock(&block, &capacity, expected)) break;
     int bitstream = 0;
-    const int chunk = int(expected - decoded < 65536 ? expected - decoded : 65536);
+    const int chunk = int(capacity - decoded < 65536 ? capacity - decoded : 65536);
     const long got = ov_read(&channel.decoder, reinterpret_cast<char*>(block) + decoded, chunk, &bitstream);
     if (got < 0) console.ReportError("ov_read error: %d\n", int(got));
     if (got <= 0) break;
     decoded += got;
+  }
+  // A block left larger than its data gives the rest back.
+  if (decoded > 0 && decoded < capacity) {
+    if (auto* fitted = static_cast<uint8_t*>(QZ_REALLOC(block, size_t(decoded)))) block = fitted;
   }
   if (decoded != expected) {
     g_DebugConsole->Output("Ogg unexpected decompressed size: %d (expected: %d)\n", int(decoded), int(expected));

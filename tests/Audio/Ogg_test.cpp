@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 
@@ -33,13 +34,39 @@ struct TextReporter : IOggReporter {
   std::string text;
 };
 
+// Ogg's page checksum: CRC-32 of polynomial 0x04c11db7, unreflected, from 0,
+// over the page with its checksum field zeroed.
+uint32_t PageCrc(const uint8_t* page, size_t size) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= uint32_t(i >= 22 && i < 26 ? 0 : page[i]) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04c11db7u : crc << 1;
+  }
+  return crc;
+}
+
+// The stream's last page made to claim the granule position: the length a
+// reader takes for the whole stream, whatever its packets hold.
+void ClaimLength(std::vector<uint8_t>* ogg, uint64_t granule) {
+  size_t last = std::string::npos;
+  for (size_t at = 0; at + 27 <= ogg->size(); ++at) {
+    if (std::memcmp(ogg->data() + at, "OggS", 4) == 0) last = at;
+  }
+  ASSERT_NE(last, std::string::npos);
+  uint8_t* page = ogg->data() + last;
+  for (int i = 0; i < 8; ++i) page[6 + i] = uint8_t(granule >> (8 * i));
+  const uint32_t crc = PageCrc(page, ogg->size() - last);
+  for (int i = 0; i < 4; ++i) page[22 + i] = uint8_t(crc >> (8 * i));
+}
+
 class OggTest : public MixerTest {
  protected:
   static void SetUpTestSuite() {
     s_ready = HaveOggTools() && MakeOgg("stereo", "-r 44100 -c 2 -b 16", "synth 1 sine 440 sine 660") &&
               MakeOgg("short", "-r 44100 -c 1 -b 16", "synth 0.1 sine 300") &&
               MakeOgg("second", "-r 48000 -c 1 -b 16", "synth 1 sine 440") &&
-              MakeOgg("empty", "-r 44100 -c 1 -b 16", "trim 0 0");
+              MakeOgg("empty", "-r 44100 -c 1 -b 16", "trim 0 0") &&
+              MakeOgg("noise", "-r 44100 -c 1 -b 16", "synth 0.5 whitenoise");
   }
   static void TearDownTestSuite() { RemoveOggFiles(); }
   void SetUp() override {
@@ -131,6 +158,29 @@ TEST_F(OggTest, TruncatedDataNeverReadsPastItsEnd) {
     if (id) alDeleteBuffers(1, &id);
   }
   EXPECT_NE(debug.Text().find("opening ogg stream"), std::string::npos);
+}
+
+// The length in the file is a claim: decoding holds what the data decodes to,
+// not the 800 MB a crafted last page says.
+TEST_F(OggTest, ALengthTheDataDoesNotHoldIsNeverAllocated) {
+  OpenContext();
+  Load("noise");  // noise fills more than one page, so the first page fixes where the stream begins
+  ClaimLength(&bytes, 400000000);
+  Ogg_ReadSoundInfo(&sound);
+  ASSERT_GT(sound.totalFrames, 399000000) << "the reader takes the crafted length";
+  MemoryManager_ResetPeak();
+  const int64_t before = MemoryManager_HeldBytes();
+  const uint32_t id = DecompressOgg(&sound);
+  EXPECT_LT(MemoryManager_PeakHeldBytes() - before, int64_t(8) << 20);
+  ASSERT_NE(id, 0u);
+  // Half a second of 44.1 kHz mono; with no true end to trim to, the last
+  // block comes out whole (at most 2048 frames more).
+  const int32_t size = AL_FindBuffer(m_context, id)->size;
+  EXPECT_GE(size, 44100);
+  EXPECT_LE(size, 44100 + 4096);
+  const std::string claimed = "Ogg unexpected decompressed size: " + std::to_string(size) + " (expected: 800000000)\n";
+  EXPECT_NE(debug.Text().find(claimed), std::string::npos) << debug.Text();
+  alDeleteBuffers(1, &id);
 }
 
 TEST_F(OggTest, ALoopingFillRewindsAndHoldsTheEndAndTheBeginning) {

@@ -65,6 +65,34 @@ TEST_F(ConstantTest, ResolvePrefersAnAssetOfThatName) {
   EXPECT_EQ(out.real, 255);
 }
 
+// The networking kinds, event types and settings, as the networking builtins
+// and the asynchronous networking event read them.
+TEST_F(ConstantTest, NetworkingConstantsAreFound) {
+  Code_Constant_Init();
+  const struct {
+    const char* name;
+    double value;
+  } cases[] = {
+      {"network_socket_tcp", 0},
+      {"network_socket_udp", 1},
+      {"network_socket_ws", 6},
+      {"network_socket_bluetooth", 2},
+      {"network_type_connect", 1},
+      {"network_type_disconnect", 2},
+      {"network_type_data", 3},
+      {"network_type_non_blocking_connect", 4},
+      {"network_config_connect_timeout", 0},
+      {"network_config_use_non_blocking_socket", 1},
+      {"network_config_enable_reliable_udp", 2},
+      {"network_config_disable_reliable_udp", 3},
+      {"network_config_avoid_time_wait", 4},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(Code_Constant_Find(c.name), nullptr) << c.name;
+    EXPECT_EQ(FindReal(c.name), c.value) << c.name;
+  }
+}
+
 TEST_F(ConstantTest, ExtensionConstantsAreTrimmedCheckedAndZero) {
   const struct {
     const char* name;
@@ -134,5 +162,5 @@ TEST_F(ConstantTest, FreeEmptiesTheTableAndDropsItsReferences) {
   RValue_Release(&text);
 
   Code_Constant_Init();
-  EXPECT_EQ(Code_Constant_Count(), 640) << "the table fills again after a free";
+  EXPECT_EQ(Code_Constant_Count(), 653) << "the table fills again after a free";
 }

@@ -24,7 +24,7 @@ void ExpectRow(const CConstantDef& row, const Pinned& pinned, int index) {
 }  // namespace
 
 TEST_F(ConstantTest, BuiltinTableHoldsItsFamiliesInOrder) {
-  ASSERT_EQ(g_BuiltinConstantCount, 560);
+  ASSERT_EQ(g_BuiltinConstantCount, 573);
   const struct {
     int index;
     Pinned row;
@@ -38,7 +38,10 @@ TEST_F(ConstantTest, BuiltinTableHoldsItsFamiliesInOrder) {
       {365, {"cr_size_all", -22}},
       {431, {"os_uwp", 18}},
       {455, {"phy_joint_frequency", 18}},
-      {559, {"buffer_seek_end", 2}},
+      {538, {"timezone_utc", 1}},
+      {539, {"network_socket_tcp", 0}},
+      {551, {"network_config_avoid_time_wait", 4}},
+      {572, {"buffer_seek_end", 2}},
   };
   for (const auto& c : cases) ExpectRow(g_BuiltinConstants[c.index], c.row, c.index);
 
@@ -85,7 +88,7 @@ TEST_F(ConstantTest, InitAppendsTheBuiltinRowsWhoseConditionHoldsThenThePlatform
     EXPECT_EQ(Code_Constant_GetValue(at)->real, g_PlatformConstants[i].value);
   }
   EXPECT_EQ(Code_Constant_Count(), at);
-  EXPECT_EQ(Code_Constant_Count(), 640);
+  EXPECT_EQ(Code_Constant_Count(), 653);
 }
 
 TEST_F(ConstantTest, StartUpFlagsDecideTheConditionalGroups) {
@@ -98,9 +101,9 @@ TEST_F(ConstantTest, StartUpFlagsDecideTheConditionalGroups) {
     double gesture;  // ev_gesture, NaN when absent
     bool dllNames;
   } cases[] = {
-      {false, false, 640, NAN, true},
-      {true, false, 674, 13, true},
-      {false, true, 638, NAN, false},
+      {false, false, 653, NAN, true},
+      {true, false, 687, 13, true},
+      {false, true, 651, NAN, false},
   };
   for (const auto& c : cases) {
     Code_Constant_Free();

@@ -141,6 +141,24 @@ TEST_F(IniBuiltinTest, WithNoINIOpenEachFamilyReportsItsError) {
   EXPECT_EQ(ErrorOf("ini_section_delete", {"a"}), "Trying to change undefined INI file");
 }
 
+// A name the sandbox refuses opens nothing, with the line a refused text file
+// gives: the writes are reported and the close saves nothing.
+TEST_F(IniBuiltinTest, ARefusedNameOpensNothing) {
+  for (const char* name : {"../outside.ini", "/etc/quillory-outside.ini"}) {
+    Console().Clear();
+    Call("ini_open", {name});
+    EXPECT_NE(Console().Text().find(std::string("ERROR!!! :: Failed to open file: ") + name + "\n"), std::string::npos)
+        << Console().Text();
+    {
+      CollectedErrors errors;
+      Call("ini_write_string", {"s", "k", "v"});
+      EXPECT_TRUE(errors.Raised()) << name << ": the write is reported, not lost at the close";
+    }
+    EXPECT_EQ(Call("ini_close", {}).Text(), "") << name << ": nothing was open to save";
+  }
+  EXPECT_FALSE(Exists(Root("outside.ini")));
+}
+
 TEST_F(IniBuiltinTest, FilesWrittenByPythonsConfigParserReadBack) {
   SKIP_WITHOUT_TOOL("python3");
   const std::string script =

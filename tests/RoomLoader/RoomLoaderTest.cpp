@@ -24,9 +24,11 @@ std::map<std::string, BuiltinFunction> s_roomLoaderReal;
 std::map<std::string, double> s_roomLoaderAnswers;
 std::map<std::string, BuiltinFunction> s_roomLoaderStandIns;
 std::vector<std::string>* s_roomLoaderLog = nullptr;
+std::vector<QZObjectBase*> s_roomLoaderLogSelves;
 
 // The log sink: "level: text", the stamp left out.
-RValue* RoomLoaderLogLine(QZObjectBase*, QZObjectBase*, RValue* result, int argc, RValue** args) {
+RValue* RoomLoaderLogLine(QZObjectBase* self, QZObjectBase*, RValue* result, int argc, RValue** args) {
+  s_roomLoaderLogSelves.push_back(self);
   const std::string message = argc > 0 ? Tess_ValueText(*args[0]) : "";
   const size_t text = message.find("] ");
   if (s_roomLoaderLog)
@@ -96,6 +98,7 @@ void RoomLoaderTest::SetUp() {
   Layer_RoomStart(room);
   vrs_GlobalScript_Tesslet();
   s_roomLoaderLog = &log;
+  s_roomLoaderLogSelves.clear();
   CLocal sink;
   RValue_SetUndefined(sink.get());
   Method_Create(sink.get(), RoomLoaderLogLine, nullptr);
@@ -176,6 +179,12 @@ std::vector<std::string> RoomLoaderTest::Calls(const char* prefix) const {
   for (const std::string& call : s_roomLoaderCalls)
     if (call.rfind(prefix, 0) == 0) out.push_back(call);
   return out;
+}
+
+std::vector<QZObjectBase*> RoomLoaderTest::LogSelves() {
+  std::vector<QZObjectBase*> selves;
+  selves.swap(s_roomLoaderLogSelves);
+  return selves;
 }
 
 std::vector<std::string> RoomLoaderTest::Log() {

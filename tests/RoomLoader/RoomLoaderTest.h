@@ -56,6 +56,8 @@ class RoomLoaderTest : public RoomFileTest {
 
   // tess_log's lines since the last look, "level: text".
   std::vector<std::string> Log();
+  // The self the sink ran with for each line since the last look.
+  std::vector<QZObjectBase*> LogSelves();
 
   // The instances of the object in the room, in creation order.
   std::vector<CInstance*> InstancesOf(int32_t object) const;

@@ -104,6 +104,7 @@ TEST_F(RoomLayersTest, AnUnknownKindIsLoggedAndSkippedWithItsChildren) {
   EXPECT_EQ(LayerNames(room), (std::vector<std::string>{"Kept"}));
   EXPECT_EQ(Log(), (std::vector<std::string>{"0: Loading rmLevel...", "1: Unknown layer type cvrlayer",
                                              "1: Unknown layer type null", "1: Unknown layer type CVRPathLayer"}));
+  EXPECT_EQ(LogSelves(), std::vector<QZObjectBase*>(4, g_GlobalObject)) << "the sink runs with the caller's self";
 }
 
 std::vector<std::string> s_traced;

@@ -126,6 +126,42 @@ TEST_P(AbandonTest, ReleasesWhatTheAbandonedCallsHeld) {
   }
 }
 
+// With errors collected (a debugger watch or condition), an error ends the
+// run at once, and what every call open at the time held is still released.
+TEST_P(AbandonTest, ReleasesWhatTheCallsHeldWhenErrorsAreCollected) {
+  const CAbandonCase& c = GetParam();
+  if (!StartsWith(c.expected, "error: ")) return;  // the thrown values a catch takes are not errors
+  ScopedSwitch activeSwitch(g_DebuggerLink.active);
+  ScopedSwitch collect(g_VMCollectErrors);
+  ScopedSwitch occurred(g_VMErrorOccurred);
+  CAsmProgram program = Assemble(c.program);
+  ASSERT_FALSE(program.functions.empty());
+  for (auto [debugLoop, newFormat] : {std::pair{false, true}, {true, true}, {false, false}}) {
+    SCOPED_TRACE(std::string(debugLoop ? "debugger-aware loop" : "fast loop") + (newFormat ? "" : ", older layout"));
+    ScopedRValue held;
+    RValue_CreateString(held.value(), "held");
+    RefCountedString* record = held->str;
+    const int32_t refs = record->refs;
+    const int handles = VM_StringHandleCount();
+    {
+      CAsmInstalled installed(program, newFormat);
+      ASSERT_TRUE(installed.Ok());
+      activeSwitch.Set(debugLoop);
+      collect.Set(true);
+      occurred.Set(false);
+      ScopedRValue result;
+      RValue_SetUndefined(result.value());
+      EXPECT_NO_THROW(installed.Call("main", result.value(), 1, held.value()));
+      collect.Set(false);
+      activeSwitch.Set(false);
+      EXPECT_TRUE(g_VMErrorOccurred) << "the error is collected";
+      JS_ResetExceptionState();
+    }
+    EXPECT_EQ(record->refs, refs) << "references to the held string are left";
+    EXPECT_EQ(VM_StringHandleCount(), handles) << "string handles are left";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, AbandonTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CAbandonCase>& info) {
                            std::string name;

@@ -59,6 +59,7 @@ void FinishInstance(CCompiledFrame& frame, const RValue& data) {
 RValue* vrs_Script_tess_room_loader_run_cc(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                                            RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_room_loader_run_cc", self, other, result, argc, args);
+  CRoomLoaderCaller caller(frame);
   const std::string name = RoomData_Text(frame.Arg(1));
   std::optional<std::string> error;
   {
@@ -74,6 +75,7 @@ RValue* vrs_Script_tess_room_loader_run_cc(QZObjectBase* self, QZObjectBase* oth
 RValue* vrs_Script_tess_room_loader_run_qz_inst_cc(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                                                    RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_room_loader_run_qz_inst_cc", self, other, result, argc, args);
+  CRoomLoaderCaller caller(frame);
   // An instance destroyed meanwhile takes no pass: nothing runs, nothing is said.
   for (CWith with(frame, frame.Arg(0)); with.Pass();) FinishInstance(frame, frame.Arg(1));
   return frame.Return();
@@ -82,6 +84,7 @@ RValue* vrs_Script_tess_room_loader_run_qz_inst_cc(QZObjectBase* self, QZObjectB
 RValue* vrs_Script_tess_room_loader_init_physics(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                                                  RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_room_loader_init_physics", self, other, result, argc, args);
+  CRoomLoaderCaller caller(frame);
   const RValue& settings = frame.Arg(0);
   if (!RoomData_Present(settings)) return frame.Return();
   const bool world = Tess_Truth(RoomData_Find(settings, "PhysicsWorld"));
@@ -97,6 +100,7 @@ RValue* vrs_Script_tess_room_loader_init_physics(QZObjectBase* self, QZObjectBas
 RValue* vrs_Script_tess_room_loader_anim_speed(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                                                RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_room_loader_anim_speed", self, other, result, argc, args);
+  CRoomLoaderCaller caller(frame);
   const RValue& rate = frame.Arg(0);
   const RValue& type = frame.Arg(1);
   // Type "0" (or the number 0, which equals that text) is frames per second.

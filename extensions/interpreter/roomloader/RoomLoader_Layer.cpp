@@ -139,6 +139,7 @@ void AddLayer(CCompiledFrame& frame, const RValue& layer) {
 RValue* vrs_Script_tess_room_loader_add_layer(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                                               RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_room_loader_add_layer", self, other, result, argc, args);
+  CRoomLoaderCaller caller(frame);
   CNestingScope nesting;
   AddLayer(frame, frame.Arg(0));
   return frame.Return();

@@ -135,12 +135,14 @@ class CDecodedRoom {
 RValue* vrs_Script_tess_room_loader_run_impl2(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                                               RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_room_loader_run_impl2", self, other, result, argc, args);
+  CRoomLoaderCaller caller(frame);
   Rebuild(frame, frame.Arg(0));
   return frame.Return();
 }
 
 RValue* vrs_Script_tess_room_start(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CCompiledFrame frame("vrs_Script_tess_room_start", self, other, result, argc, args);
+  CRoomLoaderCaller caller(frame);
   CLocal room = Client_Global("tess_tess_room");
   if (!Tess_Truth(Client_Call(frame, s_room_exists, room))) Tess_Throw("No tess room was specified.");
   CLocal data = RoomData_FindValue(Client_Global("tess_tess_room_data"), room);

@@ -15,4 +15,21 @@ CLocal RoomLoader_Run(CCompiledFrame& frame, CompiledScriptFunction script, std:
   return result;
 }
 
-void RoomLoader_Log(const std::string& text, int level) { tess_log(text, RValue_MakeReal(level)); }
+namespace {
+QZObjectBase* s_loggingSelf = nullptr;
+QZObjectBase* s_loggingOther = nullptr;
+}  // namespace
+
+void RoomLoader_Log(const std::string& text, int level) {
+  tess_log(text, RValue_MakeReal(level), s_loggingSelf, s_loggingOther);
+}
+
+CRoomLoaderCaller::CRoomLoaderCaller(CCompiledFrame& frame) : m_self(s_loggingSelf), m_other(s_loggingOther) {
+  s_loggingSelf = frame.Self();
+  s_loggingOther = frame.Other();
+}
+
+CRoomLoaderCaller::~CRoomLoaderCaller() {
+  s_loggingSelf = m_self;
+  s_loggingOther = m_other;
+}
