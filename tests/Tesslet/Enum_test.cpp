@@ -131,6 +131,54 @@ TEST_F(EnumTest, SetToRewritesInPlaceAndClearsTheOldFields) {
   EXPECT_EQ(vrs_std_Kind_enumConstructor(*target), "tree");
 }
 
+// Each rewrite in turn on one value: the fields it shows, by name and in
+// order, and what they hold. A rewrite whose names the value already has
+// keeps its fields in place; others move them apart; both let go of what
+// the old fields held and keep what the new ones share.
+TEST_F(EnumTest, SetToInTurnKeepsFieldsAndReferences) {
+  CEnumRef target = Enum_Make(Pair(), pos, CTessValue::String("first"));
+  CEnumRef child = Enum_Make(Leaf(), pos);
+  const auto fields = [&] {
+    std::string out;
+    for (int i = 0; i < target->FieldCount(); ++i)
+      out += std::string(i ? " " : "") + target->FieldAt(i).name + "=" + ParamText(target->FieldAt(i).value);
+    return out;
+  };
+  struct Step {
+    const char* what;
+    CEnumRef source;
+    const char* fields;
+  };
+  const Step steps[] = {
+      {"the same names", Enum_Make(Pair(), pos, CTessValue::String("second")), "h_d=main[L3,c5] h_x=second"},
+      {"fewer names", Enum_Make(Leaf(), pos), "h_d=main[L3,c5] h_x=null"},
+      {"a name of its own back", Enum_Make(Pair(), pos, CTessValue::Real(3)), "h_d=main[L3,c5] h_x=3"},
+      {"more names", Enum_Make(Tree(), pos, child),
+       "h_d=main[L3,c5] h_y=leaf(main[L3,c5]) h_list=null h_opt=null h_cases=null h_keys=null "
+       "h_x=null"},
+      {"once more apart", Enum_Make(Pair(), pos, CTessValue::Real(4)),
+       "h_d=main[L3,c5] h_x=4 h_y=null h_list=null h_opt=null h_cases=null h_keys=null"},
+  };
+  for (const Step& step : steps) {
+    vrs_std_lyre_enum_tools_setTo(*target, *step.source);
+    EXPECT_EQ(fields(), step.fields) << step.what;
+  }
+  EXPECT_EQ(child->RefCount(), 2) << "held by this test and the tree step only: the target let go of it";
+
+  // A node rewritten as its own child, which only it held, in place (the
+  // same names) and apart: it keeps the grandchild it now holds.
+  for (const CEnumKind* outer : {&Tree(), &Pair()}) {
+    CEnumRef leaf = Enum_Make(Leaf(), pos);
+    CEnumRef parent = outer == &Tree() ? Enum_Make(Tree(), pos, Enum_Make(Tree(), pos, leaf))
+                                       : Enum_Make(Pair(), pos, CTessValue::Real(1));
+    if (outer == &Pair()) parent->Param(1) = Enum_Make(Tree(), pos, leaf);
+    CEnumValue* own = outer == &Tree() ? parent->NodeAt(1) : std::get<CEnumRef>(parent->Param(1)).get();
+    vrs_std_lyre_enum_tools_setTo(*parent, *own);
+    EXPECT_EQ(parent->NodeAt(1), leaf.get()) << outer->name;
+    EXPECT_EQ(leaf->RefCount(), 2) << outer->name;
+  }
+}
+
 TEST_F(EnumTest, SetToOnArraysResizesAndCopies) {
   CTessValue target = ArrayOf({CTessValue::Real(0), CTessValue::Real(4), CTessValue::Real(5), CTessValue::Real(6)});
   CTessValue source = ArrayOf({CTessValue::Real(1), CTessValue::Real(7)});

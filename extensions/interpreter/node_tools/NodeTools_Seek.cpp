@@ -34,11 +34,16 @@ class CPushed {
 // held so that a callback that replaces the field cannot free what is
 // still to be walked. A plain child field is handed over as it is held,
 // undefined included: what an absent child means is the callback's to say.
+// Every pass makes one for each child field of each node, so it is one
+// reference and the mode that says what it keeps (a node, a node list or
+// a case list).
 struct CVisit {
-  bool isNode = false;
-  CEnumRef node;
-  CEnumListRef list;
-  CCaseListRef cases;
+  EEnumMode mode = EEnumMode::Node;
+  CRef<CTessShared> held;
+
+  CEnumValue* Node() const { return static_cast<CEnumValue*>(held.get()); }
+  CEnumList* List() const { return static_cast<CEnumList*>(held.get()); }
+  CCaseList* Cases() const { return static_cast<CCaseList*>(held.get()); }
 };
 
 // The fields of one node to hand over, in order (no kind has more than
@@ -58,30 +63,30 @@ CVisits ReadChildren(const CEnumValue& value) {
   if (value.Index() < 0) return visits;
   const CEnumKind& kind = value.Type().Kind(value.Index());
   bool own = &kind == &value.ArgsKind();
-  static const CEnumParam kAbsent;
   for (int i = 1; i < kind.ParamCount() && visits.count < visits.items.size(); ++i) {
     const CEnumParamDef& def = kind.params[static_cast<size_t>(i)];
-    const CEnumParam* held = own ? &value.Param(i) : value.Field(def.name);
-    const CEnumParam& param = held ? *held : kAbsent;
+    if (def.mode != EEnumMode::Node && def.mode != EEnumMode::OptNode && def.mode != EEnumMode::NodeList &&
+        def.mode != EEnumMode::CaseList)
+      continue;
+    const CEnumParam* param = own ? &value.Param(i) : value.Field(def.name);
     CVisit& next = visits.items[visits.count];
-    next = CVisit();
     if (def.mode == EEnumMode::Node || def.mode == EEnumMode::OptNode) {
-      const auto* node = std::get_if<CEnumRef>(&param);
+      const auto* node = param ? std::get_if<CEnumRef>(param) : nullptr;
       // Only the optional children (a declaration's value, an else part, a
       // default) are skipped when they are absent.
       if (def.mode == EEnumMode::OptNode && (!node || !*node)) continue;
-      next.isNode = true;
-      if (node) next.node = *node;
+      next.mode = EEnumMode::Node;
+      if (node) next.held = CRef<CTessShared>(node->get());
     } else if (def.mode == EEnumMode::NodeList) {
-      const auto* list = std::get_if<CEnumListRef>(&param);
+      const auto* list = param ? std::get_if<CEnumListRef>(param) : nullptr;
       if (!list || !*list) continue;  // no array: nothing to hand over
-      next.list = *list;
-    } else if (def.mode == EEnumMode::CaseList) {
-      const auto* cases = std::get_if<CCaseListRef>(&param);
-      if (!cases || !*cases) continue;
-      next.cases = *cases;
+      next.mode = EEnumMode::NodeList;
+      next.held = CRef<CTessShared>(list->get());
     } else {
-      continue;
+      const auto* cases = param ? std::get_if<CCaseListRef>(param) : nullptr;
+      if (!cases || !*cases) continue;
+      next.mode = EEnumMode::CaseList;
+      next.held = CRef<CTessShared>(cases->get());
     }
     ++visits.count;
   }
@@ -92,7 +97,7 @@ CVisits ReadChildren(const CEnumValue& value) {
 // shortened list ends the hand-over) and handed over as it is, undefined
 // included; true at the first true answer.
 template <typename F>
-bool VisitList(const CEnumListRef& list, F& visit) {
+bool VisitList(const CEnumList* list, F& visit) {
   size_t count = list->items.size();
   for (size_t i = 0; i < count && i < list->items.size(); ++i) {
     CEnumRef item = list->items[i];
@@ -102,11 +107,11 @@ bool VisitList(const CEnumListRef& list, F& visit) {
 }
 
 template <typename F>
-bool VisitCases(const CCaseListRef& cases, F& visit) {
+bool VisitCases(const CCaseList* cases, F& visit) {
   size_t count = cases->cases.size();
   for (size_t i = 0; i < count && i < cases->cases.size(); ++i) {
     CEnumListRef values = cases->cases[i].values;
-    if (values && VisitList(values, visit)) return true;
+    if (values && VisitList(values.get(), visit)) return true;
     if (i >= cases->cases.size()) break;
     CEnumRef expr = cases->cases[i].expr;  // read again: a label's callback may have rewritten the list
     if (visit(expr.get())) return true;
@@ -117,9 +122,9 @@ bool VisitCases(const CCaseListRef& cases, F& visit) {
 template <typename F>
 bool VisitAll(const CEnumValue& node, F&& visit) {
   for (const CVisit& v : ReadChildren(node)) {
-    if (v.isNode && visit(v.node.get())) return true;
-    if (v.list && VisitList(v.list, visit)) return true;
-    if (v.cases && VisitCases(v.cases, visit)) return true;
+    if (v.mode == EEnumMode::Node && visit(v.Node())) return true;
+    if (v.mode == EEnumMode::NodeList && VisitList(v.List(), visit)) return true;
+    if (v.mode == EEnumMode::CaseList && VisitCases(v.Cases(), visit)) return true;
   }
   return false;
 }

@@ -1,7 +1,10 @@
 #include "extensions/interpreter/support/Support_Enum.h"
 
+#include "extensions/interpreter/support/Support_EnumCells.h"
+
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 // Every type, for forgetting their statics; kept to the process's end, as
@@ -98,17 +101,32 @@ void EnumTypes_ForgetStatics() {
   }
 }
 
+// A kind's own index is always a table index of its type.
 CEnumValue::CEnumValue(const CEnumKind& kind)
-    : m_madeAs(&kind), m_args(&kind), m_index(kind.index), m_tableIndex(TableIndex()), m_enum(kind.type->Statics()) {}
+    : m_tableIndex(kind.index), m_madeAs(&kind), m_args(&kind), m_index(kind.index), m_enum(kind.type->Statics()) {}
 
 CEnumValue::~CEnumValue() {
+  FreeGrown();
   CEnumField* inlineFields = Inline();
   for (int32_t i = 0; i < m_inlineCount; ++i) inlineFields[i].~CEnumField();
 }
 
+void CEnumValue::FreeGrown() {
+  if (m_fields == nullptr || m_fields == Inline()) return;
+  for (int32_t i = 0; i < m_count; ++i) m_fields[i].~CEnumField();
+  ::operator delete(m_fields);
+  m_fields = Inline();
+}
+
+void CEnumValue::operator delete(CEnumValue* value, std::destroying_delete_t) {
+  const size_t count = value->m_madeAs->params.size();
+  value->~CEnumValue();
+  EnumCells_Give(value, count, sizeof(CEnumValue) + count * sizeof(CEnumField));
+}
+
 CEnumRef CEnumValue::Make(const CEnumKind& kind, std::span<CEnumParam> args) {
   size_t count = kind.params.size();
-  void* block = ::operator new(sizeof(CEnumValue) + count * sizeof(CEnumField));
+  void* block = EnumCells_Take(count, sizeof(CEnumValue) + count * sizeof(CEnumField));
   CEnumValue* value = new (block) CEnumValue(kind);
   CEnumRef ref(value);
   CEnumField* fields = value->Inline();
@@ -128,9 +146,19 @@ int CEnumValue::TableIndex() const {
   return static_cast<int>(m_index);
 }
 
+namespace {
+// name == field without measuring the field's name first (the passes look
+// fields up by name millions of times).
+bool SameName(std::string_view name, const char* field) {
+  for (size_t i = 0; i < name.size(); ++i)
+    if (field[i] == '\0' || field[i] != name[i]) return false;
+  return field[name.size()] == '\0';
+}
+}  // namespace
+
 CEnumParam* CEnumValue::Field(std::string_view name) {
   for (int32_t i = 0; i < m_count; ++i)
-    if (name == m_fields[i].name) return &m_fields[i].value;
+    if (SameName(name, m_fields[i].name)) return &m_fields[i].value;
   return nullptr;
 }
 
@@ -165,12 +193,23 @@ void CEnumValue::SetTo(const CEnumValue& source) {
   m_args = source.m_args;
   m_index = source.m_index;
   m_tableIndex = TableIndex();
-  // The inline fields let go of what they held; the new ones live apart.
   CEnumField* inlineFields = Inline();
+  if (m_fields == inlineFields && fields.size() <= static_cast<size_t>(m_inlineCount)) {
+    // The usual rewrite (a name made a local, a global, a script) keeps the
+    // field names it had, so the fields stay where they are.
+    for (size_t i = 0; i < fields.size(); ++i) inlineFields[i] = std::move(fields[i]);
+    for (int32_t i = static_cast<int32_t>(fields.size()); i < m_inlineCount; ++i)
+      inlineFields[i].value = UndefinedLike(inlineFields[i].value);
+    m_count = static_cast<int32_t>(fields.size());
+    return;
+  }
+  // The inline fields let go of what they held; the new ones live apart.
   for (int32_t i = 0; i < m_inlineCount; ++i) inlineFields[i].value = UndefinedLike(inlineFields[i].value);
-  m_grown = std::make_unique<std::vector<CEnumField>>(std::move(fields));
-  m_fields = m_grown->data();
-  m_count = static_cast<int32_t>(m_grown->size());
+  auto* grown = static_cast<CEnumField*>(::operator new(fields.size() * sizeof(CEnumField)));
+  for (size_t i = 0; i < fields.size(); ++i) new (&grown[i]) CEnumField(std::move(fields[i]));
+  FreeGrown();
+  m_fields = grown;
+  m_count = static_cast<int32_t>(fields.size());
 }
 
 void CEnumValue::TakeChildren(std::vector<CTessShared*>& out) {

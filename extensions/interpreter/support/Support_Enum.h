@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -166,8 +167,9 @@ class CEnumValue final : public CTessShared {
   // it was made as, its type record and class name stay.
   void SetTo(const CEnumValue& source);
 
-  // Values are made only by Make, with their fields in the same block.
-  static void operator delete(void* block) { ::operator delete(block); }
+  // Values are made only by Make, with their fields in the same cell
+  // (Support_EnumCells.h), which goes back by the field count it was made for.
+  static void operator delete(CEnumValue* value, std::destroying_delete_t);
   ~CEnumValue() override;
 
  protected:
@@ -183,16 +185,24 @@ class CEnumValue final : public CTessShared {
   // once an instruction).
   int TableIndex() const;
 
+  // Grown fields (m_fields past the inline ones, after a rewrite) are freed.
+  void FreeGrown();
+
+  // Every token and syntax-tree node is one of these with its fields in the
+  // same block, and the allocator serves blocks in powers of two: the
+  // members are ordered (the first int fills the tail of the counted base)
+  // so that the value takes 64 bytes, which keeps a one-field token in a
+  // 128-byte cell and a four-field node in a 256-byte one.
+  int m_tableIndex;
   const CEnumKind* m_madeAs;
   const CEnumKind* m_args;
   double m_index;
-  int m_tableIndex;
   vrs_std_lyre_enum* m_enum;
-  CEnumField* m_fields = nullptr;  // the parameters first, in order
+  // The parameters first, in order: the inline fields right after the
+  // value, or an array of their own once a rewrite needs more.
+  CEnumField* m_fields = nullptr;
   int32_t m_count = 0;
   int32_t m_inlineCount = 0;  // the fields made right after the value
-  // The fields once a rewrite needs more than the inline ones.
-  std::unique_ptr<std::vector<CEnumField>> m_grown;
 };
 static_assert(sizeof(CEnumValue) % alignof(CEnumField) == 0, "the fields follow the value directly");
 

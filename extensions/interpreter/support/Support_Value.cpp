@@ -12,6 +12,8 @@ namespace {
 // The held list and the slot blocks: main thread only, like all
 // interpreter code.
 CTessValue* s_heldHead = nullptr;
+// What the first held value's m_prev points at; never read.
+alignas(CTessValue) unsigned char s_headMark[sizeof(CTessValue)];
 CTessSlotBlock* s_blockHead = nullptr;
 QZObjectBase* s_holder = nullptr;
 
@@ -43,16 +45,16 @@ void CTessValue::CopyHeld(const RValue& value) {
   if (IsHeld()) Link();
 }
 
+CTessValue* CTessValue::HeadMark() { return reinterpret_cast<CTessValue*>(s_headMark); }
+
 // Takes the other's place on the held list.
 void CTessValue::TakePlace(CTessValue& other) {
   m_prev = other.m_prev;
   m_next = other.m_next;
-  m_linked = true;
-  if (m_prev) m_prev->m_next = this;
+  if (m_prev != HeadMark()) m_prev->m_next = this;
   else s_heldHead = this;
   if (m_next) m_next->m_prev = this;
   other.m_prev = other.m_next = nullptr;
-  other.m_linked = false;
 }
 
 CTessValue& CTessValue::operator=(const CTessValue& other) {
@@ -62,7 +64,7 @@ CTessValue& CTessValue::operator=(const CTessValue& other) {
 
 CTessValue& CTessValue::MoveHeld(CTessValue&& other) {
   if (this == &other) return *this;
-  if (!m_linked && !RValue_IsRefKind(m_value.kind) && other.m_linked) {
+  if (!Linked() && !RValue_IsRefKind(m_value.kind) && other.Linked()) {
     // A place that holds nothing to release takes the value with its
     // place on the held list.
     m_value = other.m_value;
@@ -121,8 +123,8 @@ void CTessValue::SetHeld(const RValue& v) {
     RValue_Assign(&m_value, &v);
   }
   bool held = IsHeld();
-  if (held && !m_linked) Link();
-  if (!held && m_linked) Unlink();
+  if (held && !Linked()) Link();
+  if (!held && Linked()) Unlink();
 }
 
 void CTessValue::SetUndefined() { Set(g_UndefinedValue); }
@@ -140,21 +142,19 @@ void CTessValue::AdoptHeld(RValue* v) {
 bool CTessValue::IsHeld() const { return IsCollectedKind(m_value); }
 
 void CTessValue::Link() {
-  if (m_linked) return;
-  m_prev = nullptr;
+  if (Linked()) return;
+  m_prev = HeadMark();
   m_next = s_heldHead;
   if (s_heldHead) s_heldHead->m_prev = this;
   s_heldHead = this;
-  m_linked = true;
 }
 
 void CTessValue::Unlink() {
-  if (!m_linked) return;
-  if (m_prev) m_prev->m_next = m_next;
+  if (!Linked()) return;
+  if (m_prev != HeadMark()) m_prev->m_next = m_next;
   else s_heldHead = m_next;
   if (m_next) m_next->m_prev = m_prev;
   m_prev = m_next = nullptr;
-  m_linked = false;
 }
 
 void TessValue_MarkAll() {

@@ -28,11 +28,11 @@ class CTessValue {
   CTessValue(const CTessValue& other) : CTessValue(other.m_value) {}
   CTessValue(CTessValue&& other) noexcept : m_value(other.m_value) {
     other.m_value = RValue{{0.0}, 0, RVK_UNDEFINED};
-    if (other.m_linked) TakePlace(other);
+    if (other.Linked()) TakePlace(other);
   }
   CTessValue& operator=(const CTessValue& other);
   CTessValue& operator=(CTessValue&& other) noexcept {
-    if (this != &other && !m_linked && !other.m_linked && !RValue_IsRefKind(m_value.kind)) {
+    if (this != &other && !Linked() && !other.Linked() && !RValue_IsRefKind(m_value.kind)) {
       m_value = other.m_value;
       other.m_value = RValue{{0.0}, 0, RVK_UNDEFINED};
       return *this;
@@ -40,7 +40,7 @@ class CTessValue {
     return MoveHeld(std::move(other));
   }
   ~CTessValue() {
-    if (!m_linked && !RValue_IsRefKind(m_value.kind)) return;
+    if (!Linked() && !RValue_IsRefKind(m_value.kind)) return;
     Drop();
   }
 
@@ -73,7 +73,7 @@ class CTessValue {
   void Set(const RValue& v) {
     // Numbers over numbers (the operand stack's usual traffic) need no
     // reference counts and no holder.
-    if (!m_linked && !RValue_IsRefKind(m_value.kind) && IsPlain(v)) {
+    if (!Linked() && !RValue_IsRefKind(m_value.kind) && IsPlain(v)) {
       m_value = v;
       return;
     }
@@ -82,7 +82,7 @@ class CTessValue {
   void SetUndefined();
   // Takes over v's reference (v is left unset): for results the runner made.
   void Adopt(RValue* v) {
-    if (!m_linked && !RValue_IsRefKind(m_value.kind) && IsPlain(*v)) {
+    if (!Linked() && !RValue_IsRefKind(m_value.kind) && IsPlain(*v)) {
       m_value = *v;
       *v = RValue_MakeUnset();
       return;
@@ -104,10 +104,15 @@ class CTessValue {
   void SetHeld(const RValue& v);
   void Drop();
 
+  // On the held list exactly when m_prev is set (the list's first value
+  // points back at a mark that is no value): no flag of its own, so a
+  // value takes 32 bytes, and every token and tree node holds some.
+  bool Linked() const { return m_prev != nullptr; }
+  static CTessValue* HeadMark();
+
   RValue m_value;
   CTessValue* m_prev = nullptr;
   CTessValue* m_next = nullptr;
-  bool m_linked = false;
 
   friend void TessValue_MarkAll();
 };
