@@ -11,6 +11,7 @@
 
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Linux/Linux_GL.h"
+#include "Linux/Linux_GLOpaqueOutput.h"
 
 namespace {
 // Pixel-stage slots follow the vertex-stage ones in the uniform-block bindings.
@@ -35,6 +36,7 @@ struct GLObject {
   uint32_t opaqueLevels = 0;  // levels known to hold alpha 1 in every texel
   // shaders
   GPUStage stage = GPU_STAGE_VERTEX;
+  bool opaqueColour = false;  // a pixel program that writes alpha 1 wherever it draws
   // layouts
   std::vector<GPUInputElement> elements;
   std::vector<std::string> semantics;  // owns the element names
@@ -52,6 +54,7 @@ struct Program {
   GLuint name = 0;
   GLint flipLocation = -1;
   float flip = 0.0f;
+  bool opaqueColour = false;  // its pixel program's
   // What ReflectShaderPair answers, read once.
   bool reflected = false;
   std::vector<GPUShaderVariable> variables;
@@ -417,6 +420,7 @@ class CGLDevice : public IGPUDevice {
     o.kind = OBJ_SHADER;
     o.name = shader;
     o.stage = stage;
+    o.opaqueColour = stage == GPU_STAGE_PIXEL && LinuxGL_WritesOpaqueColour(code, "out_Colour");
     return Add(std::move(o));
   }
 
@@ -775,7 +779,7 @@ class CGLDevice : public IGPUDevice {
       if (!(enabled & bit) && (m_enabledAttribs & bit)) glDisableVertexAttribArray(loc);
     }
     m_enabledAttribs = enabled;
-    EnableBlend(m_blendWanted && !(m_blendKeepsOpaque && OpaqueDraw()));
+    EnableBlend(m_blendWanted && !(m_blendKeepsOpaque && (program->opaqueColour || OpaqueDraw())));
     BindSampler(0);
     return true;
   }
@@ -994,6 +998,7 @@ class CGLDevice : public IGPUDevice {
     p.ps = ps;
     p.name = program;
     p.flipLocation = glGetUniformLocation(program, "qz_FlipY");
+    p.opaqueColour = f->opaqueColour;
     m_programs.push_back(std::move(p));
     m_current = nullptr;  // the vector may have moved
     return &m_programs.back();
