@@ -10,26 +10,27 @@
 #include "Files/Code/Code_Runtime.h"
 
 namespace {
-// The last index found for each name (the names are literals), checked
-// against the table before use: the table is rebuilt at a restart.
-std::unordered_map<const char*, int32_t>& Cache() {
-  static std::unordered_map<const char*, int32_t> cache;
-  return cache;
-}
+// The last index found for each name (the names are literals) and the
+// table generation it was found in: the table is rebuilt at a restart, and
+// an index from another generation is looked up again.
+struct CFound {
+  int32_t index;
+  uint64_t generation;
+};
 
-bool NamesRecord(int32_t index, const char* name) {
-  return index >= 0 && index < g_BuiltinFunctions.count &&
-         std::strcmp(g_BuiltinFunctions.records[index].name, name) == 0;
+std::unordered_map<const char*, CFound>& Cache() {
+  static std::unordered_map<const char*, CFound> cache;
+  return cache;
 }
 }  // namespace
 
 int Tess_BuiltinIndex(const char* name) {
-  auto cached = Cache().find(name);
-  if (cached != Cache().end() && NamesRecord(cached->second, name)) return cached->second;
+  CFound& found = Cache().try_emplace(name, CFound{-1, 0}).first->second;
+  if (found.generation == g_BuiltinFunctionsGeneration && found.index < g_BuiltinFunctions.count) return found.index;
   // The first builtin of the name in table order, as name resolution finds it.
   for (int32_t i = 0; i < g_BuiltinFunctions.count; ++i) {
-    if (!NamesRecord(i, name)) continue;
-    Cache()[name] = i;
+    if (std::strcmp(g_BuiltinFunctions.records[i].name, name) != 0) continue;
+    found = {i, g_BuiltinFunctionsGeneration};
     return i;
   }
   throw std::logic_error(std::string("Tesslet: the runner builtin ") + name + " is not registered");
