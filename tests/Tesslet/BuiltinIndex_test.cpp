@@ -39,7 +39,7 @@ TEST_F(BuiltinIndexTest, FollowsTheTableAcrossRebuilds) {
       {{"alpha", "beta", "variable_instance_get"}, 2},                // moved up
       {{"variable_instance_get", "variable_instance_get"}, 0},       // still first of its name
       {{"alpha", "variable_instance_get", "variable_instance_get"}, 1},
-      {{"variable_instance_get", "alpha", "variable_instance_get"}, 0},  // the old index names it too
+      {{"variable_instance_get", "variable_instance_get", "alpha"}, 0},  // the old index names it too
   };
   for (const Case& c : kCases) {
     Register(c.table);
