@@ -7,6 +7,7 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 BuiltinFunctionTable g_BuiltinFunctions = {nullptr, 0, 0};
+uint64_t g_BuiltinFunctionsGeneration = 1;
 
 namespace {
 constexpr int kGrowth = 500;
@@ -25,6 +26,7 @@ bool Grow(BuiltinFunctionTable& t) {
 void Function_Add(const char* name, BuiltinFunction function, int argumentCount, int /*flag*/) {
   BuiltinFunctionTable& t = g_BuiltinFunctions;
   if (t.count >= t.capacity && !Grow(t)) return;
+  ++g_BuiltinFunctionsGeneration;
   BuiltinFunctionRecord& r = t.records[t.count++];
   std::memset(r.name, 0, sizeof r.name);
   if (name) std::strncpy(r.name, name, sizeof r.name - 1);
@@ -68,6 +70,7 @@ void Function_Replace(const char* name, BuiltinFunction function) {
   for (int i = 0; i < t.count; ++i) {
     if (std::strcmp(t.records[i].name, name) == 0) {
       t.records[i].function = function;
+      ++g_BuiltinFunctionsGeneration;
       return;
     }
   }
@@ -83,4 +86,5 @@ int Function_FindLastByFunction(BuiltinFunction function) {
 void Function_Free() {
   MemoryManager_Free(g_BuiltinFunctions.records);
   g_BuiltinFunctions = {nullptr, 0, 0};
+  ++g_BuiltinFunctionsGeneration;
 }

@@ -29,6 +29,9 @@ struct BuiltinFunctionTable {
 };
 
 extern BuiltinFunctionTable g_BuiltinFunctions;
+// Changes whenever a record is added or replaced or the table is freed, so
+// an index cached against a name is trusted only while it is unchanged.
+extern uint64_t g_BuiltinFunctionsGeneration;
 
 // Appends a record; the flag of each registration is not stored. Names
 // longer than 63 characters are cut (and then resolve by their cut form).

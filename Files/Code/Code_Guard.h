@@ -153,9 +153,14 @@ class CBuiltinRef {
   explicit constexpr CBuiltinRef(const char* name) : m_name(name) {}
   const char* Name() const { return m_name; }
 
-  // -1 while no builtin has the name.
+  // -1 while no builtin has the name. The table's generation tells a
+  // rebuilt table (a restart registers it again, perhaps in another order);
+  // the range check covers a table cut back without re-registering.
   int Index() {
-    if (m_index < 0 || m_index >= g_BuiltinFunctions.count) m_index = BuiltinRef_Resolve(m_name);
+    if (m_generation != g_BuiltinFunctionsGeneration || m_index >= g_BuiltinFunctions.count) {
+      m_index = BuiltinRef_Resolve(m_name);
+      m_generation = g_BuiltinFunctionsGeneration;
+    }
     return m_index;
   }
 
@@ -174,6 +179,7 @@ class CBuiltinRef {
  private:
   const char* m_name;
   int m_index = -1;
+  uint64_t m_generation = 0;  // never the table's
 };
 
 // One with-statement over the frame's self and other; leaving the loop by

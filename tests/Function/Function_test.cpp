@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Guard.h"
 #include "Files/Code/RValue.h"
 
 namespace {
@@ -65,6 +66,27 @@ TEST_F(FunctionTableTest, OverlongNamesAreCutAtTheNameField) {
   int index;
   EXPECT_TRUE(Function_Find(std::string(longest, 63).c_str(), &index));
   EXPECT_EQ(index, 0);
+}
+
+// A builtin named in compiled code keeps its index between calls; a table
+// registered again in another order must not leave it on another record.
+TEST_F(FunctionTableTest, BuiltinRefFollowsARebuiltTable) {
+  CBuiltinRef ref("beta");
+  EXPECT_EQ(ref.Index(), -1);
+  Function_Add("beta", BuiltinA, 0, 0);
+  EXPECT_EQ(ref.Index(), 0) << "found once the builtin is registered";
+  Function_Free();
+  Function_Add("alpha", BuiltinA, 0, 0);
+  Function_Add("beta", BuiltinB, 0, 0);
+  EXPECT_EQ(ref.Index(), 1);
+  Function_Free();
+  Function_Add("beta", BuiltinB, 0, 0);
+  Function_Add("alpha", BuiltinA, 0, 0);
+  EXPECT_EQ(ref.Index(), 0) << "the index of the table before";
+  Function_Free();
+  Function_Add("gamma", BuiltinA, 0, 0);
+  Function_Add("alpha", BuiltinA, 0, 0);
+  EXPECT_EQ(ref.Index(), -1) << "the table lost the name";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "extensions/interpreter/support/Support_Builtin.h"
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -10,29 +11,52 @@
 #include "Files/Code/Code_Runtime.h"
 
 namespace {
-// The last index found for each name (the names are literals), checked
-// against the table before use: the table is rebuilt at a restart.
-std::unordered_map<const char*, int32_t>& Cache() {
-  static std::unordered_map<const char*, int32_t> cache;
+// The index found for a name (the names are literals, so the pointer is the
+// key) and the table generation it was found in: the table is rebuilt at a
+// restart, and an index from another generation is looked up again.
+struct CFound {
+  const char* name;
+  int32_t index;
+  uint64_t generation;
+};
+
+// A small direct-mapped cache in front of the map: a call site's literal
+// keeps its slot, so the usual call costs a shift and two compares.
+constexpr size_t kSlots = 256;
+CFound s_slots[kSlots];
+
+CFound& SlotOf(const char* name) {
+  return s_slots[(reinterpret_cast<uintptr_t>(name) >> 3) % kSlots];
+}
+
+std::unordered_map<const char*, CFound>& Cache() {
+  static std::unordered_map<const char*, CFound> cache;
   return cache;
 }
 
-bool NamesRecord(int32_t index, const char* name) {
-  return index >= 0 && index < g_BuiltinFunctions.count &&
-         std::strcmp(g_BuiltinFunctions.records[index].name, name) == 0;
+bool Current(const CFound& found) {
+  return found.generation == g_BuiltinFunctionsGeneration && found.index < g_BuiltinFunctions.count;
+}
+
+int32_t Resolve(const char* name) {
+  CFound& found = Cache().try_emplace(name, CFound{name, -1, 0}).first->second;
+  if (Current(found)) return found.index;
+  // The first builtin of the name in table order, as name resolution finds it.
+  for (int32_t i = 0; i < g_BuiltinFunctions.count; ++i) {
+    if (std::strcmp(g_BuiltinFunctions.records[i].name, name) != 0) continue;
+    found = {name, i, g_BuiltinFunctionsGeneration};
+    return i;
+  }
+  throw std::logic_error(std::string("Tesslet: the runner builtin ") + name + " is not registered");
 }
 }  // namespace
 
 int Tess_BuiltinIndex(const char* name) {
-  auto cached = Cache().find(name);
-  if (cached != Cache().end() && NamesRecord(cached->second, name)) return cached->second;
-  // The first builtin of the name in table order, as name resolution finds it.
-  for (int32_t i = 0; i < g_BuiltinFunctions.count; ++i) {
-    if (!NamesRecord(i, name)) continue;
-    Cache()[name] = i;
-    return i;
-  }
-  throw std::logic_error(std::string("Tesslet: the runner builtin ") + name + " is not registered");
+  CFound& slot = SlotOf(name);
+  if (slot.name == name && Current(slot)) return slot.index;
+  const int32_t index = Resolve(name);
+  slot = {name, index, g_BuiltinFunctionsGeneration};
+  return index;
 }
 
 CTessValue Tess_CallBuiltin(const char* name, std::initializer_list<RValue> args) {
