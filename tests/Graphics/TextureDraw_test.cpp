@@ -169,7 +169,9 @@ TEST_F(TextureDrawTest, TheFirstTileIsTheFirstToReachAnAreaThatStartsBetweenPixe
                                      0xFFFFFF, 1));
     GR_Batch_Flush();
     EXPECT_EQ(device().draws.size(), c.columns) << c.areaLeft;
-    if (!device().draws.empty()) EXPECT_EQ(DrawnVertices(0)[0].x, c.firstColumn) << c.areaLeft;
+    if (!device().draws.empty()) {
+      EXPECT_EQ(DrawnVertices(0)[0].x, c.firstColumn) << c.areaLeft;
+    }
     device().ClearLog();
   }
 }

@@ -217,7 +217,9 @@ TEST_F(SpritesTest, AddAndReplaceReadTheLayoutOfTheirArgumentCount) {
   for (const auto& c : kCases) {
     const std::string answer = Resource_Call(c.builtin, c.args);
     const int32_t index = std::string(c.builtin) == "sprite_add" ? std::stoi(answer) : kHalf;
-    if (std::string(c.builtin) == "sprite_replace") EXPECT_EQ(answer, "1");
+    if (std::string(c.builtin) == "sprite_replace") {
+      EXPECT_EQ(answer, "1");
+    }
     const CSprite* sprite = Sprite_Get(index);
     ASSERT_NE(sprite, nullptr) << c.builtin << " " << c.args.size();
     EXPECT_EQ(sprite->IsPrecise(), c.precise) << c.builtin << " " << c.args.size();
