@@ -58,7 +58,7 @@ CLocal Global(const char* name) { return Client_Global(name); }
 void SetGlobal(const char* name, const RValue& value) { tess_global_set(name, value); }
 
 RValue Undefined() {
-  RValue v;
+  RValue v{};  // setting a value reads the kind it replaces
   RValue_SetUndefined(&v);
   return v;
 }
