@@ -5,6 +5,8 @@
 // string "held" and pushes copies of it; once the run is over the string has
 // the references it had before, and every string handle the run made is
 // gone (LeakSanitizer sees the rest: the with-statement's instance lists).
+#include <utility>
+
 #include "Common/RunnerState.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Method.h"
@@ -92,18 +94,36 @@ class AbandonTest : public VMTest, public ::testing::WithParamInterface<CAbandon
   IInstanceAccess* m_saved = nullptr;
 };
 
+// Each program runs in both loops and both instruction layouts.
+constexpr std::pair<bool, bool> kLoops[] = {{false, true}, {true, true}, {false, false}};  // debugger-aware, new layout
+
+// The string a run is handed: once the run has ended, it holds no more
+// references than before, and no string handle is left.
+struct CHeldString {
+  CHeldString() {
+    RValue_CreateString(value.value(), "held");
+    record = value->str;
+    refs = record->refs;
+    handles = VM_StringHandleCount();
+  }
+  void ExpectReleased() const {
+    EXPECT_EQ(record->refs, refs) << "references to the held string are left";
+    EXPECT_EQ(VM_StringHandleCount(), handles) << "string handles are left";
+  }
+  ScopedRValue value;
+  RefCountedString* record = nullptr;
+  int32_t refs = 0;
+  int handles = 0;
+};
+
 TEST_P(AbandonTest, ReleasesWhatTheAbandonedCallsHeld) {
   ScopedSwitch activeSwitch(g_DebuggerLink.active);
   const CAbandonCase& c = GetParam();
   CAsmProgram program = Assemble(c.program);
   ASSERT_FALSE(program.functions.empty());
-  for (auto [debugLoop, newFormat] : {std::pair{false, true}, {true, true}, {false, false}}) {
+  for (auto [debugLoop, newFormat] : kLoops) {
     SCOPED_TRACE(std::string(debugLoop ? "debugger-aware loop" : "fast loop") + (newFormat ? "" : ", older layout"));
-    ScopedRValue held;
-    RValue_CreateString(held.value(), "held");
-    RefCountedString* record = held->str;
-    const int32_t refs = record->refs;
-    const int handles = VM_StringHandleCount();
+    CHeldString held;
     std::string text;
     {
       CAsmInstalled installed(program, newFormat);
@@ -112,7 +132,7 @@ TEST_P(AbandonTest, ReleasesWhatTheAbandonedCallsHeld) {
       ScopedRValue result;
       RValue_SetUndefined(result.value());
       try {
-        installed.Call("main", result.value(), 1, held.value());
+        installed.Call("main", result.value(), 1, held.value.value());
         text = Text(result.value());
       } catch (const QZVRSException& e) {
         text = std::string("error: ") + e.Message();
@@ -121,8 +141,7 @@ TEST_P(AbandonTest, ReleasesWhatTheAbandonedCallsHeld) {
       JS_ResetExceptionState();
     }
     EXPECT_TRUE(StartsWith(text, c.expected)) << text;
-    EXPECT_EQ(record->refs, refs) << "references to the held string are left";
-    EXPECT_EQ(VM_StringHandleCount(), handles) << "string handles are left";
+    held.ExpectReleased();
   }
 }
 
@@ -136,13 +155,9 @@ TEST_P(AbandonTest, ReleasesWhatTheCallsHeldWhenErrorsAreCollected) {
   ScopedSwitch occurred(g_VMErrorOccurred);
   CAsmProgram program = Assemble(c.program);
   ASSERT_FALSE(program.functions.empty());
-  for (auto [debugLoop, newFormat] : {std::pair{false, true}, {true, true}, {false, false}}) {
+  for (auto [debugLoop, newFormat] : kLoops) {
     SCOPED_TRACE(std::string(debugLoop ? "debugger-aware loop" : "fast loop") + (newFormat ? "" : ", older layout"));
-    ScopedRValue held;
-    RValue_CreateString(held.value(), "held");
-    RefCountedString* record = held->str;
-    const int32_t refs = record->refs;
-    const int handles = VM_StringHandleCount();
+    CHeldString held;
     {
       CAsmInstalled installed(program, newFormat);
       ASSERT_TRUE(installed.Ok());
@@ -151,14 +166,13 @@ TEST_P(AbandonTest, ReleasesWhatTheCallsHeldWhenErrorsAreCollected) {
       occurred.Set(false);
       ScopedRValue result;
       RValue_SetUndefined(result.value());
-      EXPECT_NO_THROW(installed.Call("main", result.value(), 1, held.value()));
+      EXPECT_NO_THROW(installed.Call("main", result.value(), 1, held.value.value()));
       collect.Set(false);
       activeSwitch.Set(false);
       EXPECT_TRUE(g_VMErrorOccurred) << "the error is collected";
       JS_ResetExceptionState();
     }
-    EXPECT_EQ(record->refs, refs) << "references to the held string are left";
-    EXPECT_EQ(VM_StringHandleCount(), handles) << "string handles are left";
+    held.ExpectReleased();
   }
 }
 
