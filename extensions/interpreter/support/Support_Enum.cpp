@@ -121,12 +121,12 @@ void CEnumValue::FreeGrown() {
 void CEnumValue::operator delete(CEnumValue* value, std::destroying_delete_t) {
   const size_t count = value->m_madeAs->params.size();
   value->~CEnumValue();
-  EnumCells_Give(value, count, sizeof(CEnumValue) + count * sizeof(CEnumField));
+  EnumCells_Give(value, sizeof(CEnumValue) + count * sizeof(CEnumField));
 }
 
 CEnumRef CEnumValue::Make(const CEnumKind& kind, std::span<CEnumParam> args) {
   size_t count = kind.params.size();
-  void* block = EnumCells_Take(count, sizeof(CEnumValue) + count * sizeof(CEnumField));
+  void* block = EnumCells_Take(sizeof(CEnumValue) + count * sizeof(CEnumField));
   CEnumValue* value = new (block) CEnumValue(kind);
   CEnumRef ref(value);
   CEnumField* fields = value->Inline();

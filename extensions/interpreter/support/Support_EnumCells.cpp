@@ -1,64 +1,32 @@
 #include "extensions/interpreter/support/Support_EnumCells.h"
 
-#include <array>
 #include <new>
 
+#include "extensions/interpreter/support/Support_BlockPool.h"
+
+// Under AddressSanitizer each value is a block of its own, so that a use
+// after free stays visible even once the memory went to another value.
 #if defined(__SANITIZE_ADDRESS__)
+#define QZ_ENUM_CELLS_APART 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
+#define QZ_ENUM_CELLS_APART 1
 #endif
 #endif
 
-namespace {
-// Kinds have at most a handful of parameters; larger values (none today)
-// take blocks of their own.
-constexpr size_t kMaxFields = 12;
-constexpr size_t kChunkBytes = 256 * 1024;
-
-struct CFreeCell {
-  CFreeCell* next;
-};
-
-struct CCellClass {
-  CFreeCell* free = nullptr;
-  unsigned char* bump = nullptr;
-  unsigned char* end = nullptr;
-};
-
-// Chunks are never given back: freed cells wait for the next values.
-std::array<CCellClass, kMaxFields + 1> s_classes;
-}  // namespace
-
-void* EnumCells_Take(size_t fields, size_t bytes) {
-#ifndef QZ_ENUM_CELLS_APART
-  if (fields <= kMaxFields) {
-    CCellClass& cells = s_classes[fields];
-    if (CFreeCell* cell = cells.free) {
-      cells.free = cell->next;
-      return cell;
-    }
-    if (static_cast<size_t>(cells.end - cells.bump) < bytes) {
-      cells.bump = static_cast<unsigned char*>(::operator new(kChunkBytes));
-      cells.end = cells.bump + kChunkBytes - kChunkBytes % bytes;
-    }
-    void* cell = cells.bump;
-    cells.bump += bytes;
-    return cell;
-  }
-#endif
+void* EnumCells_Take(size_t bytes) {
+#ifdef QZ_ENUM_CELLS_APART
   return ::operator new(bytes);
+#else
+  return tess_block_alloc(bytes);
+#endif
 }
 
-void EnumCells_Give(void* cell, size_t fields, size_t bytes) {
-#ifndef QZ_ENUM_CELLS_APART
-  if (fields <= kMaxFields) {
-    auto* freed = static_cast<CFreeCell*>(cell);
-    freed->next = s_classes[fields].free;
-    s_classes[fields].free = freed;
-    return;
-  }
-#endif
-  (void)fields;
+void EnumCells_Give(void* cell, size_t bytes) {
+#ifdef QZ_ENUM_CELLS_APART
   (void)bytes;
   ::operator delete(cell);
+#else
+  tess_block_free(cell, bytes);
+#endif
 }
