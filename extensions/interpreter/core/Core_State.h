@@ -176,6 +176,9 @@ struct CTessState {
   std::vector<CSliceCall> vm_impl_vrs_thread_construct_funcs;
   std::vector<COperatorImpl> vm_group_op_funcs;
   std::vector<CActionHandler> vm_v2_vrs_thread_v2_handlers;
+  // Threads run their scripts' records one at a time, never their compact
+  // form (Vm_Code.h): the tests that compare the two set it.
+  bool vm_code_off = false;
   // The prototype of struct literals (their constructor's function object),
   // made on the first literal.
   CTessValue vm_group_literal_struct_prototype;

@@ -11,6 +11,7 @@
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_Code.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
@@ -101,6 +102,7 @@ vrs_thread_scope_ref NewFrame(const vrs_thread& thread, const vrs_script& script
   const int32_t e = inst.Depth();
   vrs_thread_scope_ref callee = vrs_thread_scope_take(script.h_actions.get(), inst.At(e),
                                                      e >= 1 ? inst.At(e - 1) : g_UndefinedValue, thread.h_scope);
+  callee->h_code = vm_code_of(script);
   callee->h_program = scope.h_program;
   callee->h_recycle = true;
   return callee;

@@ -10,6 +10,7 @@
 #include "extensions/interpreter/seek/Seek_Passes.h"
 #include "extensions/interpreter/vm/Vm_ActionPrint.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_Code.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
@@ -63,6 +64,8 @@ void vrs_program::Build() {
     return;
   }
   if (vrs_compile_program(this) == 0) {
+    // The compact form each script runs in.
+    for (const vrs_script* script : h_script_array) vm_code_of(*script);
     h_is_ready = true;
     return;
   }
@@ -167,6 +170,7 @@ vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& ar
   CTessValue list = copy ? vrs_value_list_copy(args.Get()) : args;
   vrs_value_list_pad_to_size_with_null(list.Get(), static_cast<int32_t>(script.h_arguments));
   auto thread = vrs_thread_make(this, script.h_actions.get(), list, locals);
+  thread->h_scope->h_code = vm_code_of(script);
   thread->h_callback = h_callback;
   thread->h_time_tag = h_time_tag;
   thread->h_exec();
@@ -181,6 +185,7 @@ vrs_thread_ref vrs_program::h_call_spare(std::string_view name, CTessValue args)
   auto thread = vrs_thread_make(this, script.h_actions.get(), std::move(args),
                                 vm_group_call_take_array(static_cast<int32_t>(script.h_locals)));
   thread->h_scope->h_recycle = true;
+  thread->h_scope->h_code = vm_code_of(script);
   thread->h_callback = h_callback;
   thread->h_time_tag = h_time_tag;
   thread->h_exec();

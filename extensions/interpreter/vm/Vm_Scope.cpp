@@ -64,6 +64,7 @@ void vrs_thread_scope::Release() {
 void vrs_thread_scope::Reuse(const CActionList* actions, const RValue& self, const RValue& other,
                              vrs_thread_scope_ref next) {
   h_actions = actions;
+  h_code = nullptr;
   h_offset = 0;
   h_inst.Put(1, other);
   h_inst.Put(2, self);

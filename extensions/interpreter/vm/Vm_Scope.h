@@ -14,6 +14,7 @@
 
 class vrs_program;
 class QZObjectBase;
+class CVmCode;
 
 struct vrs_thread_scope;
 using vrs_thread_scope_ref = std::shared_ptr<vrs_thread_scope>;
@@ -37,6 +38,7 @@ struct vrs_thread_scope {
   void Reuse(const CActionList* actions, const RValue& self, const RValue& other, vrs_thread_scope_ref next);
 
   const CActionList* h_actions;  // the compiled script's, only referred to
+  const CVmCode* h_code = nullptr;  // its compact form (Vm_Code.h), when the scope runs a script's list
   double h_offset;
   CTessValue h_args;
   CTessValue h_locals;

@@ -46,6 +46,7 @@ vrs_thread_ref vrs_thread::h_fork() {
                                            scope.h_offset);
   made->h_callback = h_callback;
   vrs_thread_scope& copy = *made->h_scope;
+  copy.h_code = scope.h_code;
   copy.h_inst = inst;
   copy.h_stack = scope.h_stack;
   copy.h_with = vrs_with_scope_copy(scope.h_with);

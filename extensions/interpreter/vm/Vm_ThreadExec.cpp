@@ -12,10 +12,13 @@
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_Code.h"
+#include "extensions/interpreter/vm/Vm_CodeRun.h"
 #include "extensions/interpreter/vm/Vm_Collect.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_LoopJoin.h"
+#include "extensions/interpreter/vm/Vm_LoopSteps.h"
 #include "extensions/interpreter/vm/Vm_LoopTables.h"
 #include "extensions/interpreter/vm/Vm_StepBudget.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
@@ -42,76 +45,46 @@ class CExecRun {
   vrs_thread* m_previous;
 };
 
-size_t ListSize(const vrs_thread_scope& scope) { return scope.h_actions ? scope.h_actions->size() : 0; }
-
-// Gives a scope's with-loops back to their pools, once.
-void ReleaseWith(vrs_thread_scope& scope) {
-  if (!scope.h_with) return;
-  vrs_with_scope_destroy(scope.h_with);
-  scope.h_with.reset();
-}
-
-// The list of the scope is over: its with-loops go back, the top of its
-// stack (or 0) is the thread's result, a call's arrays become spares.
-void EndList(vrs_thread& thread, vrs_thread_scope& scope) {
-  ReleaseWith(scope);
-  const vrs_stack& stack = scope.h_stack;
-  if (stack.Depth() > 0) {
-    thread.h_result.Set(stack.Peek());
-  } else {
-    thread.h_result = CTessValue::Real(0);
-  }
-  vm_group_call_recycle(scope);
-}
-
-// Whether the list of a scope with a caller ended with the thread still
-// running: the caller then goes on in the same loop.
-bool ReturnsToCaller(const vrs_thread& thread, const vrs_thread_scope& scope) {
-  return scope.h_next && !(scope.h_offset < double(ListSize(scope))) &&
-         vrs_thread_status_is(thread.h_status, Tess().vrs_thread_status_running);
-}
-
-// One instruction; with allow false a script exception leaving the handler
-// becomes the thread's error at it.
-template <bool kAllow>
-CEnumValue* RunOne(vrs_thread& thread, CActionHandler handler, CEnumValue* action) {
-  if constexpr (kAllow) {
-    return handler(&thread, action);
-  } else {
-    try {
-      return handler(&thread, action);
-    } catch (const QZVRSException& e) {
-      thread.h_proc_error(vm_guard_native(e).Get(), action);
-      return Tess().vrs_thread_proc_result_error.get();
-    }
-  }
-}
-
 // The instruction loop (step A): runs until the list ends, a handler answers
-// error or the thread is in error. Answers the scope it stopped in. The
-// offset is read afresh after every handler (handlers jump by writing it);
-// the instructions done in place move the loop's own copy, written back
-// after each; the list's length is read when a call changes the scope.
-// Kept out of h_exec: each form is a function of its own, which the
-// compiler optimises whole.
+// error or the thread is in error. Answers the scope it stopped in. A scope
+// whose script's compact code fits its list runs in the compact loop
+// (Vm_CodeRun.h) while the tables allow it; the rest, one record at a time
+// here. The offset is read afresh after every handler (handlers jump by
+// writing it); the instructions done in place move the loop's own copy,
+// written back after each; the list's length is read when a call changes
+// the scope. Kept out of h_exec: each form is a function of its own, which
+// the compiler optimises whole.
 template <bool kAllow>
 [[gnu::noinline]] vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope) {
   CTessState& state = Tess();
   const CLoopTables tables = vm_loop_tables(state);
   vrs_thread_scope* current = scope.get();
   const CActionList* actions = current->h_actions;
-  double n = double(ListSize(*current));
+  double n = double(vm_loop_list_size(*current));
   double pos = current->h_offset;
   for (;;) {
+    if (tables.code && vm_code_fitting(*current)) {
+      // The thread's scope holds the scopes the compact loop runs (it is
+      // this one), so that an ended call's frame goes back at once.
+      current->h_offset = pos;
+      scope.reset();
+      const ECodeStop stop = vm_code_run<kAllow>(thread, tables);
+      scope = thread.h_scope;
+      current = scope.get();
+      if (stop == ECodeStop::Stopped) break;
+      actions = current->h_actions;
+      n = double(vm_loop_list_size(*current));
+      pos = current->h_offset;
+    }
     if (!(pos < n)) {
-      if (!ReturnsToCaller(thread, *current)) break;
+      if (!vm_loop_returns_to_caller(thread, *current)) break;
       // What h_exec does at a list's end, without leaving the loop.
-      EndList(thread, *current);
+      vm_loop_end_list(thread, *current);
       scope = current->h_next;
       thread.h_scope = scope;
       current = scope.get();
       actions = current->h_actions;
-      n = double(ListSize(*current));
+      n = double(vm_loop_list_size(*current));
       pos = current->h_offset;
       continue;
     }
@@ -136,7 +109,7 @@ template <bool kAllow>
       pos = next;
       continue;
     }
-    CEnumValue* r = RunOne<kAllow>(thread, vm_loop_handler_of(tables, action), action);
+    CEnumValue* r = vm_loop_run_one<kAllow>(thread, vm_loop_handler_of(tables, action), action);
     if (r == tables.error || vm_loop_in_error(thread, tables)) break;
     // Objects are made by handlers, not by the instructions run in place.
     vm_collect_point(state);
@@ -144,7 +117,7 @@ template <bool kAllow>
       scope = thread.h_scope;
       current = scope.get();
       actions = current->h_actions;
-      n = double(ListSize(*current));
+      n = double(vm_loop_list_size(*current));
     }
     pos = current->h_offset;
   }
@@ -193,7 +166,7 @@ vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
   while (scope) {
     while (scope->h_xhdl && HasLeftBlock(*scope, *scope->h_xhdl)) scope->h_xhdl = scope->h_xhdl->h_next;
     if (scope->h_xhdl) break;
-    ReleaseWith(*scope);
+    vm_loop_release_with(*scope);
     scope = scope->h_next;
     unwound = true;
   }
@@ -204,7 +177,7 @@ vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
   if (cell.h_stack_depth >= 0) {
     RestoreAtTry(*scope, cell);
   } else if (unwound) {
-    ReleaseWith(*scope);
+    vm_loop_release_with(*scope);
   }
   if (unwound) thread.h_scope = scope;
   return scope;
@@ -217,7 +190,7 @@ void CallBack(vrs_thread& thread) {
 // The thread ends in its error past every handler: each scope's
 // with-loops go back, nothing is left to run.
 void Abandon(vrs_thread& thread, vrs_thread_scope* scope) {
-  for (vrs_thread_scope* q = scope; q; q = q->h_next.get()) ReleaseWith(*q);
+  for (vrs_thread_scope* q = scope; q; q = q->h_next.get()) vm_loop_release_with(*q);
   thread.h_result.SetUndefined();
   CallBack(thread);
   thread.h_scope.reset();
@@ -260,13 +233,13 @@ void vrs_thread::h_exec() {
       h_scope.reset();
       return;
     }
-    if (scope->h_offset < double(ListSize(*scope)) ||
+    if (scope->h_offset < double(vm_loop_list_size(*scope)) ||
         !vrs_thread_status_is(h_status, state.vrs_thread_status_running)) {
       h_scope = scope;  // stopped by a wait: it goes on from here
       return;
     }
     // The list is over: the scope ends with the top of its stack, or 0.
-    EndList(*this, *scope);
+    vm_loop_end_list(*this, *scope);
     if (scope->h_next) {
       scope = scope->h_next;
       h_scope = scope;

@@ -1,0 +1,168 @@
+#include "extensions/interpreter/vm/Vm_Code.h"
+
+#include <cmath>
+
+#include "extensions/interpreter/actions/Actions_Kinds.h"
+#include "extensions/interpreter/vm/Vm_OpTable.h"
+#include "extensions/interpreter/vm/Vm_Scope.h"
+
+namespace {
+// A slot or index as the handlers read it: a real from 0 up, truncated
+// (what vm_param_int makes of it), within int32.
+bool SlotOf(const RValue& v, int32_t* out) {
+  if (RValue_Kind(&v) != RVK_REAL || !(v.real >= 0 && v.real < 2147483648.0)) return false;
+  *out = static_cast<int32_t>(v.real);
+  return true;
+}
+
+// A whole real from 0 up within int32 (argument indexes, counts).
+bool WholeOf(const RValue& v, int32_t* out) {
+  int32_t k = 0;
+  if (!SlotOf(v, &k) || double(k) != v.real) return false;
+  *out = k;
+  return true;
+}
+
+// A jump target: a whole real within the list or at its end.
+bool TargetOf(const RValue& v, int32_t n, int32_t* out) {
+  int32_t k = 0;
+  if (!WholeOf(v, &k) || k > n) return false;
+  *out = k;
+  return true;
+}
+
+// An operator code whose form on two reals the loop computes.
+bool RealCodeOf(const RValue& v, uint8_t* out) {
+  const int code = vm_group_op_code(v);
+  if (!vm_group_op_is_real_code(code)) return false;
+  *out = static_cast<uint8_t>(code);
+  return true;
+}
+
+bool IsJump(EVmOp op) { return op == VM_OP_JUMP_IF || op == VM_OP_JUMP_UNLESS; }
+
+// The entry of one record alone.
+CVmOp Single(CEnumValue* action, int32_t n) {
+  CVmOp op;
+  op.action = action;
+  if (!action) return op;
+  EVmOp form = VM_OP_RECORD;
+  const RValue& p1 = action->ValueAt(1);
+  switch (action->Index()) {
+    case VRS_ACTION_NUMBER:
+    case VRS_ACTION_CSTRING:
+    case VRS_ACTION_CONST:
+      op.p = &p1;
+      op.d = RValue_Kind(&p1) == RVK_REAL ? p1.real : 0;
+      form = RValue_Kind(&p1) == RVK_REAL ? VM_OP_PUSH_REAL : VM_OP_PUSH_VALUE;
+      break;
+    case VRS_ACTION_UNDEFINED: form = VM_OP_UNDEFINED; break;
+    case VRS_ACTION_SELF: form = VM_OP_SELF; break;
+    case VRS_ACTION_OTHER: form = VM_OP_OTHER; break;
+    case VRS_ACTION_RESULT: form = VM_OP_RESULT; break;
+    case VRS_ACTION_LOCAL:
+      if (SlotOf(p1, &op.a)) form = VM_OP_LOCAL;
+      break;
+    case VRS_ACTION_LOCAL_SET:
+      if (SlotOf(p1, &op.a)) form = VM_OP_LOCAL_SET;
+      break;
+    case VRS_ACTION_LOCAL_AOP:
+      if (RealCodeOf(p1, &op.code) && SlotOf(action->ValueAt(2), &op.a)) form = VM_OP_LOCAL_AOP;
+      break;
+    case VRS_ACTION_ARG_CONST:
+      if (WholeOf(p1, &op.a)) form = VM_OP_ARG;
+      break;
+    case VRS_ACTION_BIN_OP:
+      if (RealCodeOf(p1, &op.code)) form = VM_OP_BIN_OP;
+      break;
+    case VRS_ACTION_JUMP:
+    case VRS_ACTION_BREAK:
+    case VRS_ACTION_CONTINUE:
+      if (TargetOf(p1, n, &op.a)) form = VM_OP_JUMP;
+      break;
+    case VRS_ACTION_JUMP_IF:
+      if (TargetOf(p1, n, &op.a)) form = VM_OP_JUMP_IF;
+      break;
+    case VRS_ACTION_JUMP_UNLESS:
+      if (TargetOf(p1, n, &op.a)) form = VM_OP_JUMP_UNLESS;
+      break;
+    case VRS_ACTION_RETURN: form = VM_OP_RETURN; break;
+    case VRS_ACTION_DISCARD: form = VM_OP_DISCARD; break;
+    case VRS_ACTION_INDEX: form = VM_OP_INDEX; break;
+    case VRS_ACTION_INDEX_SET: form = VM_OP_INDEX_SET; break;
+    case VRS_ACTION_CALL_SCRIPT: form = VM_OP_CALL_SCRIPT; break;
+    default: break;
+  }
+  op.op = form;
+  return op;
+}
+
+// A jump joined after the entries at i .. i + span - 1 of a joined entry.
+bool JoinJump(const std::vector<CVmOp>& singles, size_t at, CVmOp* joined) {
+  if (at >= singles.size() || !IsJump(singles[at].op)) return false;
+  joined->b = singles[at].a;
+  joined->when = singles[at].op == VM_OP_JUMP_IF ? 1 : 0;
+  joined->span += 1;
+  return true;
+}
+
+// The entry at i with the records after it it can take (singles are the
+// records' own forms).
+CVmOp Joined(const std::vector<CVmOp>& singles, size_t i) {
+  CVmOp op = singles[i];
+  const auto at = [&](size_t k) { return i + k < singles.size() ? singles[i + k].op : VM_OP_END; };
+  const EVmOp first = op.op;
+  if ((first == VM_OP_LOCAL || first == VM_OP_ARG) && at(1) == VM_OP_PUSH_REAL && at(2) == VM_OP_BIN_OP) {
+    op.d = singles[i + 1].d;
+    op.code = singles[i + 2].code;
+    op.span = 3;
+    op.op = JoinJump(singles, i + 3, &op) ? VM_OP_PUSH_OP_JUMP : VM_OP_PUSH_OP;
+  } else if (first == VM_OP_LOCAL && at(1) == VM_OP_LOCAL_AOP) {
+    op.b = singles[i + 1].a;
+    op.code = singles[i + 1].code;
+    op.span = 2;
+    op.op = VM_OP_LOCAL_AOP_LOCAL;
+  } else if (first == VM_OP_PUSH_REAL && at(1) == VM_OP_BIN_OP) {
+    op.code = singles[i + 1].code;
+    op.span = 2;
+    op.op = JoinJump(singles, i + 2, &op) ? VM_OP_REAL_OP_JUMP : VM_OP_REAL_OP;
+  } else if (first == VM_OP_PUSH_REAL && at(1) == VM_OP_LOCAL_AOP) {
+    op.b = singles[i + 1].a;
+    op.code = singles[i + 1].code;
+    op.span = 2;
+    op.op = VM_OP_REAL_AOP;
+  } else if (first == VM_OP_BIN_OP && JoinJump(singles, i + 1, &op)) {
+    op.op = VM_OP_OP_JUMP;
+  }
+  // A joined entry that cannot run joined runs its first record alone;
+  // a single one through the record's handler.
+  op.single = op.span > 1 ? first : VM_OP_RECORD;
+  return op;
+}
+}  // namespace
+
+CVmCode::CVmCode(const CActionList& list) : m_list(&list), m_data(list.data()), m_size(list.size()) {
+  const auto n = static_cast<int32_t>(list.size());
+  std::vector<CVmOp> singles;
+  singles.reserve(list.size());
+  for (const CEnumRef& action : list) singles.push_back(Single(action.get(), n));
+  m_ops.reserve(list.size() + 1);
+  for (size_t i = 0; i < singles.size(); ++i) m_ops.push_back(Joined(singles, i));
+  CVmOp end;
+  end.op = VM_OP_END;
+  m_ops.push_back(end);
+}
+
+const CVmCode* vm_code_of(const vrs_script& script) {
+  if (!script.h_actions) return nullptr;
+  auto* code = static_cast<const CVmCode*>(script.h_code.get());
+  if (code && code->Fits(script.h_actions.get())) return code;
+  auto made = std::make_unique<CVmCode>(*script.h_actions);
+  code = made.get();
+  script.h_code = std::move(made);
+  return code;
+}
+
+const CVmCode* vm_code_fitting(const vrs_thread_scope& scope) {
+  return scope.h_code && scope.h_code->Fits(scope.h_actions) ? scope.h_code : nullptr;
+}
