@@ -29,6 +29,7 @@ class QZObjectBase;
 class vrs_enum;
 class vrs_program;
 struct vrs_thread;
+struct vrs_thread_scope;
 
 // The checkers of a function's arguments, shared by the entries copied from it.
 using CCheckerList = std::shared_ptr<const std::vector<const CTypeChecker*>>;
@@ -155,6 +156,9 @@ struct CTessState {
   // Emptied arrays that scripts' calls take as their argument and local
   // arrays (Vm_Call.h), so that a call makes and collects none.
   std::vector<CTessValue> vm_group_call_spare_arrays;
+  // Frames of ended calls that still have their shared count, each with
+  // its emptied argument and local arrays (Vm_Scope.h), for the next calls.
+  std::vector<std::shared_ptr<vrs_thread_scope>> vm_group_call_kept_scopes;
   // The context keys of function literals as strings, made once (found by
   // the literal text's address; there are four): every literal call reads
   // three of them.

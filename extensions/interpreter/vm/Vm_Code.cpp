@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "extensions/interpreter/actions/Actions_Kinds.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
-#include "extensions/interpreter/vm/Vm_Scope.h"
 
 namespace {
 // A slot or index as the handlers read it: a real from 0 up, truncated
@@ -90,7 +90,10 @@ CVmOp Single(CEnumValue* action, int32_t n) {
     case VRS_ACTION_DISCARD: form = VM_OP_DISCARD; break;
     case VRS_ACTION_INDEX: form = VM_OP_INDEX; break;
     case VRS_ACTION_INDEX_SET: form = VM_OP_INDEX_SET; break;
-    case VRS_ACTION_CALL_SCRIPT: form = VM_OP_CALL_SCRIPT; break;
+    case VRS_ACTION_CALL_SCRIPT:
+      op.p = vm_group_call_script_of(*action, &op.a);
+      if (op.p) form = VM_OP_CALL_SCRIPT;
+      break;
     default: break;
   }
   op.op = form;
@@ -153,16 +156,10 @@ CVmCode::CVmCode(const CActionList& list) : m_list(&list), m_data(list.data()), 
   m_ops.push_back(end);
 }
 
-const CVmCode* vm_code_of(const vrs_script& script) {
+const CVmCode* vm_code_make(const vrs_script& script) {
   if (!script.h_actions) return nullptr;
-  auto* code = static_cast<const CVmCode*>(script.h_code.get());
-  if (code && code->Fits(script.h_actions.get())) return code;
   auto made = std::make_unique<CVmCode>(*script.h_actions);
-  code = made.get();
+  const CVmCode* code = made.get();
   script.h_code = std::move(made);
   return code;
-}
-
-const CVmCode* vm_code_fitting(const vrs_thread_scope& scope) {
-  return scope.h_code && scope.h_code->Fits(scope.h_actions) ? scope.h_code : nullptr;
 }

@@ -42,7 +42,7 @@ enum EVmOp : uint8_t {
   VM_OP_DISCARD,
   VM_OP_INDEX,
   VM_OP_INDEX_SET,
-  VM_OP_CALL_SCRIPT,   // the record's handler called directly, the callee's code run on
+  VM_OP_CALL_SCRIPT,   // script p with a arguments, the callee's code run on
   // Joined entries (span records each).
   VM_OP_PUSH_OP,       // local a or argument a (single), then number d and bin_op code: the result pushed
   VM_OP_PUSH_OP_JUMP,  // the same, then a jump (when) to b on the result
@@ -63,7 +63,7 @@ struct CVmOp {
   int32_t a = 0;                // slot, argument index, jump target
   int32_t b = 0;                // a second slot, a joined jump's target
   double d = 0;                 // the real a joined push pushes
-  const void* p = nullptr;      // the value pushed (const RValue*)
+  const void* p = nullptr;      // the value pushed (const RValue*), the script called
   CEnumValue* action = nullptr;  // the record: its handler, its errors
 };
 
@@ -71,7 +71,7 @@ class CVmCode final : public CActionCode {
  public:
   explicit CVmCode(const CActionList& list);
   // Whether the code was made from this list as it stands.
-  bool Fits(const CActionList* list) const {
+  [[gnu::always_inline]] bool Fits(const CActionList* list) const {
     return list == m_list && list->data() == m_data && list->size() == m_size;
   }
   const CVmOp* Ops() const { return m_ops.data(); }
@@ -86,6 +86,8 @@ class CVmCode final : public CActionCode {
 
 // The script's compact code, made (again) when it has none that fits its
 // list; null for a script without instructions.
-const CVmCode* vm_code_of(const vrs_script& script);
-// The scope's code when it fits the scope's list, else null.
-const CVmCode* vm_code_fitting(const struct vrs_thread_scope& scope);
+const CVmCode* vm_code_make(const vrs_script& script);
+[[gnu::always_inline]] inline const CVmCode* vm_code_of(const vrs_script& script) {
+  const auto* code = static_cast<const CVmCode*>(script.h_code.get());
+  return code && code->Fits(script.h_actions.get()) ? code : vm_code_make(script);
+}

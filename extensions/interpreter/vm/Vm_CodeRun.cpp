@@ -6,6 +6,7 @@
 #include "Files/Function/Function_Math.h"
 
 #include "extensions/interpreter/vm/Vm_Code.h"
+#include "extensions/interpreter/vm/Vm_CallFrame.h"
 #include "extensions/interpreter/vm/Vm_Collect.h"
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
@@ -38,6 +39,24 @@ bool Take(const vrs_thread& thread, CAt& at) {
   if (!code) return false;
   at = CAt{scope, code->Ops(), code->Size()};
   return true;
+}
+
+// The call of script with n arguments: the callee's frame current, its
+// code where the loop runs; false, nothing done, at the chain's depth
+// limit. Out of the loop: one call a call, everything inside inline.
+[[gnu::noinline, gnu::flatten]] bool CallInto(vrs_thread& thread, const vrs_script& script, int32_t n, CAt& at) {
+  if (!vm_group_call_script_enter(thread, script, n)) return false;
+  vrs_thread_scope* callee = thread.h_scope.get();
+  at = CAt{callee, callee->h_code->Ops(), callee->h_code->Size()};
+  return true;
+}
+
+// The end of a list whose scope has a caller: the caller current again and
+// its offset in *pc; false when the record loop takes it on.
+[[gnu::noinline, gnu::flatten]] bool ReturnFrom(vrs_thread& thread, CAt& at, int32_t* pc) {
+  vm_loop_end_list(thread, *at.scope);
+  vm_group_call_return(thread);
+  return Take(thread, at) && EntryOf(at.scope->h_offset, at.n, pc);
 }
 
 // What a local or an argument entry pushes, or null when its record would
@@ -118,16 +137,20 @@ L_HANDLER : {
   QZ_VM_NEXT();
 }
 L_CALL_SCRIPT:
-  handler = vm_group_call_on_call_script;
-  goto L_HANDLER;
+  at.scope->h_offset = double(pc + 1);
+  if (!CallInto(thread, *static_cast<const vrs_script*>(op->p), op->a, at)) {
+    // At the depth limit: the handler refuses the call.
+    handler = vm_group_call_on_call_script;
+    goto L_HANDLER;
+  }
+  vm_collect_point(state);
+  pc = 0;
+  QZ_VM_NEXT();
 
 L_END:
   at.scope->h_offset = double(pc);
   if (!vm_loop_returns_to_caller(thread, *at.scope)) return ECodeStop::Stopped;
-  vm_loop_end_list(thread, *at.scope);
-  thread.h_scope = at.scope->h_next;
-  if (!Take(thread, at)) return ECodeStop::Records;
-  if (!EntryOf(at.scope->h_offset, at.n, &pc)) return ECodeStop::Records;
+  if (!ReturnFrom(thread, at, &pc)) return ECodeStop::Records;
   QZ_VM_NEXT();
 
 L_PUSH_REAL:

@@ -129,18 +129,12 @@ RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other
     tess_log("Trying to call a broken Tesslet program " + name + ", returning undefined", RValue_MakeReal(2));
     return result;
   }
-  // The arguments in a spare array, which the call gives back when it ends.
-  CTessValue list = vm_group_call_take_array(argc > 0 ? argc : 0);
-  {
-    RefDynamicArrayOfRValue* a = list.Get().arr;
-    GCRootScope holder(a);  // a spare may be older than what it now holds
-    for (int i = 0; i < argc; ++i) RValue_Assign(&a->m_items[i], args[i]);
-  }
   CTessState& state = Tess();
   state.tess_custom_self = Get(context, "tess:self");
   state.tess_custom_other.Set(ObjectValue(other));
   if (!named) name = Tess_ValueText(Get(context, "tess:function").Get());
-  vrs_thread_ref thread = program->h_call_spare(name, std::move(list));
+  // The arguments in a spare array, which the call gives back when it ends.
+  vrs_thread_ref thread = program->h_call_spare(name, argc, args);
   if (!thread) return result;
   if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_done)) {
     RValue_Assign(result, thread->h_result.Ptr());

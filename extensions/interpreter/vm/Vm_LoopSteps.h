@@ -9,6 +9,7 @@
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_CallFrame.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 

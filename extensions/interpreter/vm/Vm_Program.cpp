@@ -177,15 +177,12 @@ vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& ar
   return thread;
 }
 
-vrs_thread_ref vrs_program::h_call_spare(std::string_view name, CTessValue args) {
+vrs_thread_ref vrs_program::h_call_spare(std::string_view name, int argc, RValue* const* args) {
   vrs_script* const* found = h_script_map.Find(name);
   if (!found) return nullptr;
   const vrs_script& script = **found;
-  vrs_value_list_pad_to_size_with_null(args.Get(), static_cast<int32_t>(script.h_arguments));
-  auto thread = vrs_thread_make(this, script.h_actions.get(), std::move(args),
-                                vm_group_call_take_array(static_cast<int32_t>(script.h_locals)));
-  thread->h_scope->h_recycle = true;
-  thread->h_scope->h_code = vm_code_of(script);
+  auto thread = vrs_thread_make(this, script.h_actions.get(), vrs_thread::CFrameArrays{});
+  vm_group_call_fill_frame(*thread->h_scope, script, argc, args);
   thread->h_callback = h_callback;
   thread->h_time_tag = h_time_tag;
   thread->h_exec();

@@ -36,6 +36,13 @@ vrs_thread::vrs_thread(vrs_program* program, const CActionList* actions, CTessVa
   h_scope->h_program = program;
 }
 
+vrs_thread::vrs_thread(vrs_program* program, const CActionList* actions, CFrameArrays)
+    : h_status(Tess().vrs_thread_status_none) {
+  CTessState& state = Tess();
+  h_scope = vrs_thread_scope_take(actions, state.tess_custom_self.Get(), state.tess_custom_other.Get(), nullptr);
+  h_scope->h_program = program;
+}
+
 vrs_thread_ref vrs_thread::h_fork() {
   const vrs_thread_scope& scope = *h_scope;
   const vrs_stack& inst = scope.h_inst;

@@ -33,6 +33,11 @@ struct vrs_thread : std::enable_shared_from_this<vrs_thread> {
   // any other value stays.
   vrs_thread(vrs_program* program, const CActionList* actions, CTessValue args, CTessValue locals,
              CTessValue self = {}, CTessValue other = {}, double offset = 0);
+  // A thread as above at offset 0 whose one scope keeps the arrays its
+  // frame holds (the spares of a kept frame, or none): the caller fills
+  // them in (a function literal's call).
+  struct CFrameArrays {};
+  vrs_thread(vrs_program* program, const CActionList* actions, CFrameArrays);
   vrs_thread(const vrs_thread&) = delete;
   vrs_thread& operator=(const vrs_thread&) = delete;
 

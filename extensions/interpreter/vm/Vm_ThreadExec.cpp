@@ -12,6 +12,7 @@
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_CallFrame.h"
 #include "extensions/interpreter/vm/Vm_Code.h"
 #include "extensions/interpreter/vm/Vm_CodeRun.h"
 #include "extensions/interpreter/vm/Vm_Collect.h"
@@ -33,7 +34,8 @@ class CExecRun {
     ++m_state.vrs_thread_exec_depth;
   }
   ~CExecRun() {
-    --m_state.vrs_thread_exec_depth;
+    // The outermost run's end: the spares its calls' frames kept go to the list.
+    if (--m_state.vrs_thread_exec_depth == 0) vrs_thread_scope_give_spares();
     m_state.vrs_thread_current = m_previous;
   }
   CExecRun(const CExecRun&) = delete;
@@ -80,8 +82,9 @@ template <bool kAllow>
       if (!vm_loop_returns_to_caller(thread, *current)) break;
       // What h_exec does at a list's end, without leaving the loop.
       vm_loop_end_list(thread, *current);
-      scope = current->h_next;
-      thread.h_scope = scope;
+      scope.reset();
+      vm_group_call_return(thread);
+      scope = thread.h_scope;
       current = scope.get();
       actions = current->h_actions;
       n = double(vm_loop_list_size(*current));
@@ -193,7 +196,7 @@ void Abandon(vrs_thread& thread, vrs_thread_scope* scope) {
   for (vrs_thread_scope* q = scope; q; q = q->h_next.get()) vm_loop_release_with(*q);
   thread.h_result.SetUndefined();
   CallBack(thread);
-  thread.h_scope.reset();
+  vrs_thread_scope_keep(std::move(thread.h_scope));
 }
 }  // namespace
 
@@ -230,7 +233,8 @@ void vrs_thread::h_exec() {
       }
       h_result.SetUndefined();
       CallBack(*this);
-      h_scope.reset();
+      scope.reset();
+      vrs_thread_scope_keep(std::move(h_scope));
       return;
     }
     if (scope->h_offset < double(vm_loop_list_size(*scope)) ||
@@ -247,7 +251,9 @@ void vrs_thread::h_exec() {
     }
     h_status = state.vrs_thread_status_done;
     CallBack(*this);
-    h_scope.reset();
+    // The frame goes back with its spares (this run holds it no more).
+    scope.reset();
+    vrs_thread_scope_keep(std::move(h_scope));
     return;
   }
 }
