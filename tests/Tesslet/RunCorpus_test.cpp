@@ -159,6 +159,28 @@ TEST_F(RunTest, CompactCodeAndRecordsPrintTheSame) {
       "var inf = infinity; return inf > 100000000 && inf == inf;",
       // A failed compound assignment of a local in a loop leaves the local.
       "var x = 1; for (var i = 0; i < 3; i++) { x += i; if (i == 2) x += [2]; } return x;",
+      // Fields of structs: every kind of value, a field removed and written
+      // again, new names made while the program runs, a constructor's
+      // members and methods, the global struct, arrays read through a field.
+      "var p = { x : 1, y : \"a\", z : [1, 2], w : undefined, s : { q : 5 } };\n"
+      "for (var i = 0; i < 3; i++) { p.x += i; p.y += \"b\"; p.s.q *= 2; p.x = p.x + p.s.q; }\n"
+      "show_debug_message(p);\n"
+      "var arr = p.z; arr[0] = 9; show_debug_message(string(p.z) + \" \" + string(arr));\n"
+      "p.z[1] = 7; show_debug_message(p.z); show_debug_message(p.w);\n"
+      "p.n = 3; p.n += 1; show_debug_message(p.n);\n"
+      "variable_struct_remove(p, \"x\");\n"
+      "try { show_debug_message(p.x); } catch (e) { show_debug_message(e); }\n"
+      "try { p.x += 1; } catch (e) { show_debug_message(e); }\n"
+      "p.x = 10; p.x += 0.5; show_debug_message(p.x);\n"
+      "var k = int64(3); p.k = k; p.k += 1; show_debug_message(string(p.k) + \" \" + typeof(p.k));\n"
+      "function P(_v) constructor { v = _v; total = 0; add = function(d) { v += d; return v; } }\n"
+      "var c = new P(2); c.v += 1; c.total += 1; show_debug_message(string(c.v) + \" \" + string(c.total));\n"
+      "show_debug_message(c.add(5));\n"
+      "var names = []; for (var i = 0; i < 5; i++) { var q = {}; q[$ \"f\" + string(i)] = i; q.f0 = -i; names[i] = q; }\n"
+      "show_debug_message(names);\n"
+      "global.g = { a : 1 }; global.g.a += 2; show_debug_message(global.g.a);\n"
+      "var t = 0; for (var i = 0; i < 100; i++) { var o = { m : i }; o.m += 1; t += o.m; } show_debug_message(t);\n"
+      "return p;",
   };
   for (const char* program : programs) {
     Tess().vm_code_off = false;

@@ -159,6 +159,11 @@ struct CTessState {
   // Frames of ended calls that still have their shared count, each with
   // its emptied argument and local arrays (Vm_Scope.h), for the next calls.
   std::vector<std::shared_ptr<vrs_thread_scope>> vm_group_call_kept_scopes;
+  // The builtin table's generation in which the rows of the struct-access
+  // builtins were checked, and whether they held their stock functions
+  // (the field caches stand in for them only then, Vm_FieldCache.h).
+  uint64_t vm_field_builtins_checked = 0;
+  bool vm_field_builtins_stock = false;
   // The context keys of function literals as strings, made once (found by
   // the literal text's address; there are four): every literal call reads
   // three of them.

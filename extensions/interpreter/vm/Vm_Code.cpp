@@ -40,6 +40,7 @@ bool RealCodeOf(const RValue& v, uint8_t* out) {
 }
 
 bool IsJump(EVmOp op) { return op == VM_OP_JUMP_IF || op == VM_OP_JUMP_UNLESS; }
+bool IsField(EVmOp op) { return op == VM_OP_FIELD || op == VM_OP_FIELD_SET || op == VM_OP_FIELD_AOP; }
 
 // The entry of one record alone.
 CVmOp Single(CEnumValue* action, int32_t n) {
@@ -93,6 +94,15 @@ CVmOp Single(CEnumValue* action, int32_t n) {
     case VRS_ACTION_CALL_SCRIPT:
       op.p = vm_group_call_script_of(*action, &op.a);
       if (op.p) form = VM_OP_CALL_SCRIPT;
+      break;
+    case VRS_ACTION_FIELD:
+    case VRS_ACTION_FIELD_SET:
+      op.p = &p1;
+      if (RValue_Kind(&p1) == RVK_STRING) form = action->Index() == VRS_ACTION_FIELD ? VM_OP_FIELD : VM_OP_FIELD_SET;
+      break;
+    case VRS_ACTION_FIELD_AOP:
+      op.p = &action->ValueAt(2);
+      if (RealCodeOf(p1, &op.code) && RValue_Kind(&action->ValueAt(2)) == RVK_STRING) form = VM_OP_FIELD_AOP;
       break;
     default: break;
   }
@@ -151,6 +161,14 @@ CVmCode::CVmCode(const CActionList& list) : m_list(&list), m_data(list.data()), 
   for (const CEnumRef& action : list) singles.push_back(Single(action.get(), n));
   m_ops.reserve(list.size() + 1);
   for (size_t i = 0; i < singles.size(); ++i) m_ops.push_back(Joined(singles, i));
+  // A cache for each field entry, in a block that does not move.
+  size_t fields = 0;
+  for (const CVmOp& op : m_ops) fields += IsField(op.op) ? 1 : 0;
+  m_fields.resize(fields);
+  fields = 0;
+  for (CVmOp& op : m_ops) {
+    if (IsField(op.op)) op.field = &m_fields[fields++];
+  }
   CVmOp end;
   end.op = VM_OP_END;
   m_ops.push_back(end);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "extensions/interpreter/core/Core_Records.h"
+#include "extensions/interpreter/vm/Vm_FieldCache.h"
 
 enum EVmOp : uint8_t {
   VM_OP_RECORD,        // the record through the handler table
@@ -43,6 +44,9 @@ enum EVmOp : uint8_t {
   VM_OP_INDEX,
   VM_OP_INDEX_SET,
   VM_OP_CALL_SCRIPT,   // script p with a arguments, the callee's code run on
+  VM_OP_FIELD,         // field of name p (a string value) through its cache
+  VM_OP_FIELD_SET,     // the same for field_set
+  VM_OP_FIELD_AOP,     // field_aop of operator code and name p
   // Joined entries (span records each).
   VM_OP_PUSH_OP,       // local a or argument a (single), then number d and bin_op code: the result pushed
   VM_OP_PUSH_OP_JUMP,  // the same, then a jump (when) to b on the result
@@ -63,7 +67,8 @@ struct CVmOp {
   int32_t a = 0;                // slot, argument index, jump target
   int32_t b = 0;                // a second slot, a joined jump's target
   double d = 0;                 // the real a joined push pushes
-  const void* p = nullptr;      // the value pushed (const RValue*), the script called
+  const void* p = nullptr;      // the value pushed (const RValue*), the script called, a field's name
+  CVmFieldCache* field = nullptr;  // a field instruction's cache
   CEnumValue* action = nullptr;  // the record: its handler, its errors
 };
 
@@ -79,6 +84,7 @@ class CVmCode final : public CActionCode {
 
  private:
   std::vector<CVmOp> m_ops;
+  std::vector<CVmFieldCache> m_fields;  // the field entries' caches, one each
   const CActionList* m_list;
   const CEnumRef* m_data;
   size_t m_size;

@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "Files/Code/Array.h"
+#include "Files/Code/Code_Property.h"
 #include "Files/Function/Function_Math.h"
 
 #include "extensions/interpreter/vm/Vm_Code.h"
 #include "extensions/interpreter/vm/Vm_CallFrame.h"
 #include "extensions/interpreter/vm/Vm_Collect.h"
+#include "extensions/interpreter/vm/Vm_FieldCache.h"
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_InPlace.h"
@@ -91,10 +93,11 @@ ECodeStop vm_code_run(vrs_thread& thread, const CLoopTables& tables) {
       &&L_RECORD, &&L_END,         &&L_PUSH_REAL,   &&L_PUSH_VALUE,  &&L_UNDEFINED,  &&L_SELF,
       &&L_OTHER,  &&L_RESULT,      &&L_LOCAL,       &&L_LOCAL_SET,   &&L_LOCAL_AOP,  &&L_ARG,
       &&L_BIN_OP, &&L_JUMP,        &&L_JUMP_IF,     &&L_JUMP_UNLESS, &&L_RETURN,     &&L_DISCARD,
-      &&L_INDEX,  &&L_INDEX_SET,   &&L_CALL_SCRIPT, &&L_PUSH_OP,     &&L_PUSH_OP,    &&L_REAL_OP,
+      &&L_INDEX,  &&L_INDEX_SET,   &&L_CALL_SCRIPT, &&L_FIELD,       &&L_FIELD_SET,  &&L_FIELD_AOP,
+      &&L_PUSH_OP, &&L_PUSH_OP,    &&L_REAL_OP,
       &&L_REAL_OP, &&L_OP_JUMP,    &&L_REAL_AOP,    &&L_LOCAL_AOP_LOCAL,
   };
-  static_assert(VM_OP_PUSH_OP_JUMP == VM_OP_PUSH_OP + 1 && VM_OP_REAL_OP_JUMP == VM_OP_REAL_OP + 1 &&
+  static_assert(VM_OP_FIELD_AOP + 1 == VM_OP_PUSH_OP && VM_OP_PUSH_OP_JUMP == VM_OP_PUSH_OP + 1 && VM_OP_REAL_OP_JUMP == VM_OP_REAL_OP + 1 &&
                     VM_OP_LOCAL_AOP_LOCAL + 1 == VM_OP_COUNT,
                 "the labels follow the operations");
 
@@ -245,6 +248,50 @@ L_INDEX_SET:
   if (!vm_in_place_index_set(*at.scope)) QZ_VM_RECORD();
   ++pc;
   QZ_VM_NEXT();
+
+  // A struct's own cell of the field's name, through the entry's cache.
+L_FIELD : {
+  vrs_stack& stack = at.scope->h_stack;
+  RValue& top = stack.Slot(stack.Depth());
+  QZObjectBase* object = vm_field_struct(top);
+  RValue* cell = object ? vm_field_own_cell(object, *static_cast<const RValue*>(op->p), *op->field) : nullptr;
+  if (!cell || !vm_field_readable(*cell)) QZ_VM_RECORD();
+  // The read's owner stamp, as the variable builtins' read leaves it.
+  if (RValue_Kind(cell) == RVK_ARRAY && cell->arr) Array_StampOwner(cell->arr);
+  TessSlot_Set(top, *cell);
+  ++pc;
+  QZ_VM_NEXT();
+}
+L_FIELD_SET : {
+  vrs_stack& stack = at.scope->h_stack;
+  const int32_t d = stack.Depth();
+  RValue& target = stack.Slot(d - 1);
+  RValue& value = stack.Slot(d);
+  QZObjectBase* object = vm_field_struct(target);
+  RValue* cell = object ? vm_field_own_cell(object, *static_cast<const RValue*>(op->p), *op->field) : nullptr;
+  if (!cell || Property_FromValue(cell)) QZ_VM_RECORD();
+  vm_field_store(object, *cell, value);
+  TessSlot_Clear(value);
+  TessSlot_Clear(target);
+  stack.SetDepth(d - 2);
+  ++pc;
+  QZ_VM_NEXT();
+}
+L_FIELD_AOP : {
+  vrs_stack& stack = at.scope->h_stack;
+  const int32_t d = stack.Depth();
+  RValue& target = stack.Slot(d - 1);
+  RValue& right = stack.Slot(d);
+  QZObjectBase* object = RValue_Kind(&right) == RVK_REAL ? vm_field_struct(target) : nullptr;
+  RValue* cell = object ? vm_field_own_cell(object, *static_cast<const RValue*>(op->p), *op->field) : nullptr;
+  if (!cell || RValue_Kind(cell) != RVK_REAL) QZ_VM_RECORD();
+  *cell = RValue_MakeReal(vm_group_op_real(op->code, cell->real, right.real));
+  right = RValue_MakeReal(0);
+  TessSlot_Clear(target);
+  stack.SetDepth(d - 2);
+  ++pc;
+  QZ_VM_NEXT();
+}
 
   // local or arg_const, number and bin_op (and a jump): the result pushed,
   // or the jump taken on it, the operands never on the stack.
