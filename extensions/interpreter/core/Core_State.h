@@ -21,6 +21,7 @@
 #include "extensions/interpreter/support/Support_Map.h"
 #include "extensions/interpreter/support/Support_Pool.h"
 #include "extensions/interpreter/support/Support_TypeRecords.h"
+#include "extensions/interpreter/vm/Vm_FieldCache.h"
 #include "extensions/interpreter/vm/Vm_TypeCheck.h"
 
 class CTessRoot;
@@ -152,6 +153,7 @@ struct CTessState {
   int32_t vrs_collect_step = 10000;
   // The programs alive, by serial number (what function literals name).
   std::unordered_map<double, vrs_program*> vrs_program_live;
+  vrs_program* vrs_program_found = nullptr;  // the last one found there (null once it goes)
   double vrs_program_next_serial = 1;
   // Emptied arrays that scripts' calls take as their argument and local
   // arrays (Vm_Call.h), so that a call makes and collects none.
@@ -164,10 +166,13 @@ struct CTessState {
   // (the field caches stand in for them only then, Vm_FieldCache.h).
   uint64_t vm_field_builtins_checked = 0;
   bool vm_field_builtins_stock = false;
-  // The context keys of function literals as strings, made once (found by
-  // the literal text's address; there are four): every literal call reads
-  // three of them.
-  std::vector<std::pair<const char*, CTessValue>> vm_group_call_literal_keys;
+  // The four context keys of function literals as strings, made once, and
+  // the field caches through which every literal call reads three of them.
+  std::array<CTessValue, 4> vm_group_call_literal_keys;
+  std::array<CVmFieldCache, 4> vm_group_call_literal_cells;
+  // Threads of function literals' calls that are over, kept for the next
+  // calls (Vm_Thread.h).
+  std::vector<std::shared_ptr<vrs_thread>> vm_group_call_kept_threads;
   // What a successful vm_group_call_call_func hands its caller.
   CTessValue vm_group_call_call_func_result;
   CEnumValue* vm_group_call_call_func_status = nullptr;

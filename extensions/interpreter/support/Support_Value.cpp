@@ -40,8 +40,8 @@ class HolderScope {
 }  // namespace
 
 void CTessValue::CopyHeld(const RValue& value) {
-  HolderScope holder(value);
-  RValue_CopyConstruct(&m_value, &value);
+  m_value = RValue_MakeReal(0);
+  TessSlot_SetHeld(m_value, value);
   if (IsHeld()) Link();
 }
 
@@ -118,10 +118,13 @@ const char* CTessValue::Text() const {
 }
 
 void CTessValue::SetHeld(const RValue& v) {
-  {
-    HolderScope holder(v);
-    RValue_Assign(&m_value, &v);
+  // The same array or object again: held all along, nothing to count or
+  // hold anew; an array's copy takes the owner stamp all the same.
+  if (v.kind == m_value.kind && v.ptr == m_value.ptr && IsHeld() && Linked()) {
+    if (RValue_Kind(&v) == RVK_ARRAY) Array_StampOwner(m_value.arr);
+    return;
   }
+  TessSlot_SetHeld(m_value, v);
   bool held = IsHeld();
   if (held && !Linked()) Link();
   if (!held && Linked()) Unlink();

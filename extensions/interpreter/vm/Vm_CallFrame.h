@@ -15,6 +15,7 @@
 #include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_Code.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
+#include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 // The array a frame kept from its last call, emptied, or null.
 inline RefDynamicArrayOfRValue* vm_call_emptied(const CTessValue& array) {

@@ -87,7 +87,12 @@ void vm_group_call_fill_frame(vrs_thread_scope& frame, const vrs_script& script,
   const int32_t n = argc > 0 ? argc : 0;
   vm_call_take_array(frame.h_args, n);
   RefDynamicArrayOfRValue* a = frame.h_args.Get().arr;
-  {
+  bool plain = true;
+  for (int32_t i = 0; i < n && plain; ++i) plain = CTessValue::IsPlain(*args[i]);
+  if (plain) {
+    // Numbers over the fresh zeros: bits, nothing held.
+    for (int32_t i = 0; i < n; ++i) a->m_items[i] = *args[i];
+  } else {
     GCRootScope holder(a);  // a spare may be older than what it now holds
     for (int32_t i = 0; i < n; ++i) RValue_Assign(&a->m_items[i], args[i]);
   }

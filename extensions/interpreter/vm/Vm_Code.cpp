@@ -1,9 +1,11 @@
 #include "extensions/interpreter/vm/Vm_Code.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_LoopTables.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
 
 namespace {
@@ -180,4 +182,69 @@ const CVmCode* vm_code_make(const vrs_script& script) {
   const CVmCode* code = made.get();
   script.h_code = std::move(made);
   return code;
+}
+
+const CStockKinds& vm_loop_stock_kinds() {
+  static const CStockKinds kinds = [] {
+    CStockKinds made;
+    const auto mark = [&](const CInPlaceKind& k, uint64_t* bits) {
+      const auto i = static_cast<size_t>(k.kind);
+      if (!made.handlers[i]) made.kinds[made.count++] = static_cast<uint8_t>(i);
+      made.handlers[i] = k.handler;
+      bits[i >> 6] |= uint64_t{1} << (i & 63);
+    };
+    for (const CInPlaceKind& k : kVmInPlaceKinds) mark(k, made.in_place);
+    for (const CInPlaceKind& k : kVmCodeKinds) mark(k, made.code);
+    for (size_t k = 0; k < std::size(kVmRealOpCodes); ++k) made.operators[k] = vm_group_op_stock(kVmRealOpCodes[k]);
+    return made;
+  }();
+  return kinds;
+}
+
+namespace {
+CLoopTables MakeLoopTables(const CTessState& state) {
+  const RValue& status = state.vrs_thread_status_error.Get();
+  CLoopTables tables{state.vm_v2_vrs_thread_v2_handlers.data(),
+                     state.vm_v2_vrs_thread_v2_handlers.size(),
+                     {0, 0},
+                     false,
+                     vm_group_op_entries(state),
+                     state.vrs_thread_proc_result_error.get(),
+                     state.vrs_thread_proc_result_sync_scope.get(),
+                     &state.vrs_thread_status_error,
+                     RValue_Kind(&status) == RVK_ARRAY ? status.arr : nullptr};
+  const CStockKinds& stock = vm_loop_stock_kinds();
+  // A bit per kind whose handler is not its start-up one (kinds the table
+  // does not reach count as changed).
+  uint64_t changed[2] = {0, 0};
+  for (size_t k = 0; k < stock.count; ++k) {
+    const size_t i = stock.kinds[k];
+    if (i >= tables.count || tables.handlers[i] != stock.handlers[i]) changed[i >> 6] |= uint64_t{1} << (i & 63);
+  }
+  for (int w = 0; w < 2; ++w) tables.in_place[w] = stock.in_place[w] & ~changed[w];
+  tables.code = !state.vm_code_off && tables.operators && !(stock.code[0] & changed[0]) && !(stock.code[1] & changed[1]);
+  for (size_t k = 0; tables.code && k < std::size(kVmRealOpCodes); ++k) {
+    if (tables.operators[kVmRealOpCodes[k]] != stock.operators[k]) tables.code = false;
+  }
+  return tables;
+}
+
+}  // namespace
+
+CLoopTables vm_loop_tables(CTessState& state) {
+  // A run nested in another's instruction (a literal's call, a fork) takes
+  // what the outermost run of this state took, while its tables are there.
+  struct CTaken {
+    const CTessState* state = nullptr;
+    CLoopTables tables{};
+  };
+  static CTaken taken;
+  if (state.vrs_thread_exec_depth > 1 && taken.state == &state &&
+      taken.tables.handlers == state.vm_v2_vrs_thread_v2_handlers.data() &&
+      taken.tables.count == state.vm_v2_vrs_thread_v2_handlers.size() &&
+      taken.tables.operators == vm_group_op_entries(state))
+    return taken.tables;
+  const CLoopTables tables = MakeLoopTables(state);
+  if (state.vrs_thread_exec_depth <= 1) taken = CTaken{&state, tables};
+  return tables;
 }

@@ -30,9 +30,10 @@ bool StockBuiltins() {
   CTessState& state = Tess();
   if (state.vm_field_builtins_checked != g_BuiltinFunctionsGeneration) {
     const CStructAccessBuiltins stock = Variable_StructAccessBuiltins();
-    state.vm_field_builtins_stock = StockRow("variable_instance_get", stock.get) &&
-                                    StockRow("variable_instance_set", stock.set) &&
-                                    StockRow("variable_instance_exists", stock.exists);
+    state.vm_field_builtins_stock =
+        StockRow("variable_instance_get", stock.get) && StockRow("variable_instance_set", stock.set) &&
+        StockRow("variable_instance_exists", stock.exists) && StockRow("variable_struct_get", stock.get) &&
+        StockRow("variable_struct_set", stock.set) && StockRow("variable_struct_exists", stock.exists);
     state.vm_field_builtins_checked = g_BuiltinFunctionsGeneration;
   }
   return state.vm_field_builtins_stock;
@@ -48,15 +49,18 @@ int32_t ReadId(const char* name) {
 
 RValue* vm_field_own_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache) {
   if (cache.builtins != g_BuiltinFunctionsGeneration) {
+    cache.names = 0;  // nothing is known until the rows are the stock ones
     if (!StockBuiltins()) return nullptr;
     cache.builtins = g_BuiltinFunctionsGeneration;
   }
-  if (cache.names != g_VariableNamesGeneration || cache.id < 0) {
+  // A name without an id stays without one while the generation holds.
+  if (cache.names != g_VariableNamesGeneration) {
+    cache.names = 0;
     if (RValue_Kind(&name) != RVK_STRING) return nullptr;
     cache.id = ReadId(RValue_GetCString(&name));
     cache.names = g_VariableNamesGeneration;
-    if (cache.id < 0) return nullptr;
   }
+  if (cache.id < 0) return nullptr;
   CVariableMap* map = object->m_variableMap;
   if (!map) return nullptr;
   CVariableMap::Entry* entries = map->Entries();

@@ -7,8 +7,8 @@
 // _set and _exists only where they would reach that very cell: a plain
 // struct (not the global object, an instance, a method value or any other
 // object kind) without a flat slot array, its own cell, while the builtin
-// table's rows of those three hold their stock functions. Everything else
-// goes the builtins' way, through the handler.
+// table's rows of those three and of their variable_struct_ twins hold their
+// stock functions. Everything else goes the builtins' way, through the handler.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,9 @@ struct CVmFieldCache {
 // The struct's own cell of the name (a string value), or null: no such
 // cell, no id for the name, or builtin rows that are not the stock ones.
 RValue* vm_field_own_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache);
+// After a null cell: whether it was for want of an id, so that no object
+// has a member of the name and a read by the builtins gives undefined.
+inline bool vm_field_no_id(const CVmFieldCache& cache) { return cache.id < 0 && cache.names != 0; }
 
 // A cell whose value a read hands over as it is: no accessor's property,
 // neither unset nor undefined (which the builtins' way tells apart).

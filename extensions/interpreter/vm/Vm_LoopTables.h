@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/core/Core_State.h"
@@ -72,31 +73,25 @@ struct CLoopTables {
   }
 };
 
-inline CLoopTables vm_loop_tables(const CTessState& state) {
-  const RValue& status = state.vrs_thread_status_error.Get();
-  CLoopTables tables{state.vm_v2_vrs_thread_v2_handlers.data(),
-                     state.vm_v2_vrs_thread_v2_handlers.size(),
-                     {0, 0},
-                     false,
-                     vm_group_op_entries(state),
-                     state.vrs_thread_proc_result_error.get(),
-                     state.vrs_thread_proc_result_sync_scope.get(),
-                     &state.vrs_thread_status_error,
-                     RValue_Kind(&status) == RVK_ARRAY ? status.arr : nullptr};
-  for (const CInPlaceKind& k : kVmInPlaceKinds) {
-    const auto i = static_cast<size_t>(k.kind);
-    if (i < tables.count && tables.handlers[i] == k.handler) tables.in_place[i >> 6] |= uint64_t{1} << (i & 63);
-  }
-  tables.code = !state.vm_code_off && tables.operators;
-  for (const CInPlaceKind& k : kVmCodeKinds) {
-    const auto i = static_cast<size_t>(k.kind);
-    if (!(i < tables.count && tables.handlers[i] == k.handler)) tables.code = false;
-  }
-  for (int code : kVmRealOpCodes) {
-    if (tables.code && tables.operators[code] != vm_group_op_stock(code)) tables.code = false;
-  }
-  return tables;
-}
+// The start-up handler of each kind the loops run themselves (null for the
+// rest), and which kinds the record loop runs in place and the compact loop
+// runs itself: made once from the lists above.
+struct CStockKinds {
+  static constexpr size_t kCount = 128;
+  CActionHandler handlers[kCount] = {};
+  uint64_t in_place[2] = {0, 0};
+  uint64_t code[2] = {0, 0};
+  uint8_t kinds[kCount] = {};  // the kinds that have one, count of them
+  size_t count = 0;
+  COperatorImpl operators[std::size(kVmRealOpCodes)] = {};  // the start-up entries of kVmRealOpCodes
+};
+const CStockKinds& vm_loop_stock_kinds();
+
+// Taken once a run: the handler and operator tables' entries of the kinds
+// and codes the loops run themselves against the start-up's (the tables
+// are set up before code runs; a run nested in another's instruction takes
+// what the outermost run took).
+CLoopTables vm_loop_tables(CTessState& state);
 
 inline CActionHandler vm_loop_handler_of(const CLoopTables& tables, const CEnumValue* action) {
   // A negative index turns into one past any table.

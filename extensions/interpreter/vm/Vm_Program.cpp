@@ -23,9 +23,13 @@ bool IsEmptyBlock(const CEnumValue* node) {
 
 vrs_program* vrs_program_find(double serial) {
   if (!Tess_IsStarted()) return nullptr;
-  auto& live = Tess().vrs_program_live;
-  auto it = live.find(serial);
-  return it == live.end() ? nullptr : it->second;
+  CTessState& state = Tess();
+  // Function literals find the same program call after call.
+  if (state.vrs_program_found && state.vrs_program_found->h_serial == serial) return state.vrs_program_found;
+  auto it = state.vrs_program_live.find(serial);
+  if (it == state.vrs_program_live.end()) return nullptr;
+  state.vrs_program_found = it->second;
+  return it->second;
 }
 
 vrs_program::vrs_program(const std::vector<vrs_source*>& sources, EProgramStage stage) : h_sources(sources) {
@@ -77,6 +81,7 @@ void vrs_program::Build() {
 vrs_program::~vrs_program() {
   if (!Tess_IsStarted()) return;
   if (Tess().vrs_program_seek_inst == this) Tess().vrs_program_seek_inst = nullptr;
+  if (Tess().vrs_program_found == this) Tess().vrs_program_found = nullptr;
   Tess().vrs_program_live.erase(h_serial);
 }
 
@@ -181,7 +186,7 @@ vrs_thread_ref vrs_program::h_call_spare(std::string_view name, int argc, RValue
   vrs_script* const* found = h_script_map.Find(name);
   if (!found) return nullptr;
   const vrs_script& script = **found;
-  auto thread = vrs_thread_make(this, script.h_actions.get(), vrs_thread::CFrameArrays{});
+  vrs_thread_ref thread = vrs_thread_take(this, script.h_actions.get());
   vm_group_call_fill_frame(*thread->h_scope, script, argc, args);
   thread->h_callback = h_callback;
   thread->h_time_tag = h_time_tag;

@@ -89,6 +89,15 @@ vrs_thread_ref vrs_thread_make(A&&... args) {
   return std::allocate_shared<vrs_thread>(CTessBlockAllocator<vrs_thread>(), std::forward<A>(args)...);
 }
 
+// A thread as the constructor with CFrameArrays makes it, the record a
+// kept one when there is one (function literals' calls make them by the
+// million).
+vrs_thread_ref vrs_thread_take(vrs_program* program, const CActionList* actions);
+// The thread is over for its holder (a call from native code that read its
+// result): when nothing else holds it (no wait list, no caller) its record
+// is kept for the next call, emptied; else only this hold goes.
+void vrs_thread_keep(vrs_thread_ref thread);
+
 // Whether the status is that value (the status values are distinct arrays,
 // told apart by identity: the loop asks after every instruction).
 bool vrs_thread_status_is_value(const CTessValue& status, const CTessValue& which);
