@@ -138,7 +138,7 @@ void CTessValue::AdoptHeld(RValue* v) {
   m_value = *v;
   *v = RValue_MakeUnset();
   if (!IsHeld()) return;
-  if (s_holder) GC_WriteBarrier(s_holder, static_cast<QZObjectBase*>(m_value.ptr));
+  if (s_holder) GC_WriteBarrierRoot(s_holder, static_cast<QZObjectBase*>(m_value.ptr));
   Link();
 }
 
@@ -189,9 +189,9 @@ void TessSlot_SetHeld(RValue& slot, const RValue& v) {
     if (kind == RVK_ARRAY) {
       Array_IncRef(saved.arr);
       Array_StampOwner(saved.arr);
-      GC_WriteBarrier(s_holder, saved.arr);
+      GC_WriteBarrierRoot(s_holder, saved.arr);
     } else {
-      GC_WriteBarrier(s_holder, saved.obj);
+      GC_WriteBarrierRoot(s_holder, saved.obj);
     }
     RValue_Release(&slot);
     slot = saved;

@@ -22,6 +22,17 @@ void vm_group_call_fill_frame(vrs_thread_scope& frame, const vrs_script& script,
 // The spares a kept frame holds go to the state's list (Vm_CallFrame.h).
 void vm_group_call_give_spares(vrs_thread_scope& scope);
 
+// receiver.name(n arguments) as call_field runs it where the receiver (below
+// the arguments on the current scope's stack) is a plain struct whose own
+// field holds a function literal's value and the current self and other
+// are objects a with visits once: the literal's body called directly with
+// them (the same value, the same log lines, the same exceptions reported
+// at the action), receiver and arguments dropped, *result the step's
+// result. False, nothing done, for any other call.
+struct CVmFieldCache;
+bool vm_group_call_field_literal(vrs_thread& thread, const CEnumValue* action, const RValue& name, int32_t n,
+                                 CVmFieldCache& cache, CEnumValue** result);
+
 // A callee given as a number (real, int32, int64 or bool) names a script.
 bool vm_group_call_is_numeric(const RValue& v);
 // A callable object value (a function or method), as is_method answers:

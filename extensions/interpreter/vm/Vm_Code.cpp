@@ -42,7 +42,9 @@ bool RealCodeOf(const RValue& v, uint8_t* out) {
 }
 
 bool IsJump(EVmOp op) { return op == VM_OP_JUMP_IF || op == VM_OP_JUMP_UNLESS; }
-bool IsField(EVmOp op) { return op == VM_OP_FIELD || op == VM_OP_FIELD_SET || op == VM_OP_FIELD_AOP; }
+bool IsField(EVmOp op) {
+  return op == VM_OP_FIELD || op == VM_OP_FIELD_SET || op == VM_OP_FIELD_AOP || op == VM_OP_CALL_FIELD;
+}
 
 // The entry of one record alone.
 CVmOp Single(CEnumValue* action, int32_t n) {
@@ -101,6 +103,10 @@ CVmOp Single(CEnumValue* action, int32_t n) {
     case VRS_ACTION_FIELD_SET:
       op.p = &p1;
       if (RValue_Kind(&p1) == RVK_STRING) form = action->Index() == VRS_ACTION_FIELD ? VM_OP_FIELD : VM_OP_FIELD_SET;
+      break;
+    case VRS_ACTION_CALL_FIELD:
+      op.p = &p1;
+      if (RValue_Kind(&p1) == RVK_STRING && WholeOf(action->ValueAt(2), &op.a)) form = VM_OP_CALL_FIELD;
       break;
     case VRS_ACTION_FIELD_AOP:
       op.p = &action->ValueAt(2);

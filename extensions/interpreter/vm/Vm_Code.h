@@ -47,6 +47,7 @@ enum EVmOp : uint8_t {
   VM_OP_FIELD,         // field of name p (a string value) through its cache
   VM_OP_FIELD_SET,     // the same for field_set
   VM_OP_FIELD_AOP,     // field_aop of operator code and name p
+  VM_OP_CALL_FIELD,    // call_field of name p with a arguments
   // Joined entries (span records each).
   VM_OP_PUSH_OP,       // local a or argument a (single), then number d and bin_op code: the result pushed
   VM_OP_PUSH_OP_JUMP,  // the same, then a jump (when) to b on the result

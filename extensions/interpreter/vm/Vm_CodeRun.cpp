@@ -94,10 +94,10 @@ ECodeStop vm_code_run(vrs_thread& thread, const CLoopTables& tables) {
       &&L_OTHER,  &&L_RESULT,      &&L_LOCAL,       &&L_LOCAL_SET,   &&L_LOCAL_AOP,  &&L_ARG,
       &&L_BIN_OP, &&L_JUMP,        &&L_JUMP_IF,     &&L_JUMP_UNLESS, &&L_RETURN,     &&L_DISCARD,
       &&L_INDEX,  &&L_INDEX_SET,   &&L_CALL_SCRIPT, &&L_FIELD,       &&L_FIELD_SET,  &&L_FIELD_AOP,
-      &&L_PUSH_OP, &&L_PUSH_OP,    &&L_REAL_OP,
+      &&L_CALL_FIELD, &&L_PUSH_OP, &&L_PUSH_OP,    &&L_REAL_OP,
       &&L_REAL_OP, &&L_OP_JUMP,    &&L_REAL_AOP,    &&L_LOCAL_AOP_LOCAL,
   };
-  static_assert(VM_OP_FIELD_AOP + 1 == VM_OP_PUSH_OP && VM_OP_PUSH_OP_JUMP == VM_OP_PUSH_OP + 1 && VM_OP_REAL_OP_JUMP == VM_OP_REAL_OP + 1 &&
+  static_assert(VM_OP_CALL_FIELD + 1 == VM_OP_PUSH_OP && VM_OP_PUSH_OP_JUMP == VM_OP_PUSH_OP + 1 && VM_OP_REAL_OP_JUMP == VM_OP_REAL_OP + 1 &&
                     VM_OP_LOCAL_AOP_LOCAL + 1 == VM_OP_COUNT,
                 "the labels follow the operations");
 
@@ -289,6 +289,18 @@ L_FIELD_AOP : {
   right = RValue_MakeReal(0);
   TessSlot_Clear(target);
   stack.SetDepth(d - 2);
+  ++pc;
+  QZ_VM_NEXT();
+}
+
+  // A function literal's value in a struct's own field, called directly.
+L_CALL_FIELD : {
+  CEnumValue* r = nullptr;
+  at.scope->h_offset = double(pc + 1);
+  if (!vm_group_call_field_literal(thread, op->action, *static_cast<const RValue*>(op->p), op->a, *op->field, &r))
+    QZ_VM_RECORD();
+  if (r == tables.error || vm_loop_in_error(thread, tables)) return ECodeStop::Stopped;
+  vm_collect_point(state);
   ++pc;
   QZ_VM_NEXT();
 }

@@ -45,7 +45,7 @@ inline constexpr CInPlaceKind kVmCodeKinds[] = {
     {VRS_ACTION_DISCARD, vm_group_stack_on_discard},       {VRS_ACTION_INDEX, vm_group_array_on_index},
     {VRS_ACTION_INDEX_SET, vm_group_array_on_index_set},   {VRS_ACTION_CALL_SCRIPT, vm_group_call_on_call_script},
     {VRS_ACTION_FIELD, vm_group_field_on_field},           {VRS_ACTION_FIELD_SET, vm_group_field_on_field_set},
-    {VRS_ACTION_FIELD_AOP, vm_group_field_on_field_aop},
+    {VRS_ACTION_FIELD_AOP, vm_group_field_on_field_aop},    {VRS_ACTION_CALL_FIELD, vm_group_call_on_call_field},
 };
 
 // What the instruction loop reads for every instruction, taken from the
