@@ -181,6 +181,22 @@ TEST_F(RunTest, CompactCodeAndRecordsPrintTheSame) {
       "global.g = { a : 1 }; global.g.a += 2; show_debug_message(global.g.a);\n"
       "var t = 0; for (var i = 0; i < 100; i++) { var o = { m : i }; o.m += 1; t += o.m; } show_debug_message(t);\n"
       "return p;",
+      // Pairs of pushes with the operator after them, array elements read
+      // from locals and arguments, operators feeding a compound assignment,
+      // each with operands that are not numbers too.
+      "function dot(u, v, n) { var s = 0; for (var i = 0; i < n; i++) s += u[i] * v[i]; return s; }\n"
+      "function pick(a, i) { return a[i]; }\n"
+      "function mix(a, b) { var t = a; t -= b * a; if (a < b) t += a * b; return [a + b, a - b, t, a == b]; }\n"
+      "var u = [1, 2, 3], v = [4, 5.5, 6], w = [\"x\", [7], { k : 1 }, undefined];\n"
+      "show_debug_message(dot(u, v, 3)); show_debug_message(dot(u, v, 2));\n"
+      "for (var i = 0; i < 4; i++) show_debug_message(pick(w, i));\n"
+      "show_debug_message(pick(u, 2) + pick(v, 0));\n"
+      "show_debug_message(mix(3, 4)); show_debug_message(mix(\"a\", \"b\")); show_debug_message(mix(int64(2), 5));\n"
+      "var grid = [[1, 2], [3, 4]], g = 0; for (var r = 0; r < 2; r++) for (var c = 0; c < 2; c++) g += grid[r][c] * (r + c);\n"
+      "show_debug_message(g);\n"
+      "var k = 0; for (var j = 0; j < 10; j++) k += j * j - j; show_debug_message(k);\n"
+      "try { show_debug_message(pick(u, 5)); } catch (e) { show_debug_message(e); }\n"
+      "return dot(v, v, 3);",
   };
   for (const char* program : programs) {
     Tess().vm_code_off = false;

@@ -77,6 +77,9 @@ CVmOp Single(CEnumValue* action, int32_t n) {
     case VRS_ACTION_ARG_CONST:
       if (WholeOf(p1, &op.a)) form = VM_OP_ARG;
       break;
+    case VRS_ACTION_ARG_CONST_AOP:
+      if (RealCodeOf(p1, &op.code) && WholeOf(action->ValueAt(2), &op.a)) form = VM_OP_ARG_AOP;
+      break;
     case VRS_ACTION_BIN_OP:
       if (RealCodeOf(p1, &op.code)) form = VM_OP_BIN_OP;
       break;
@@ -118,12 +121,26 @@ CVmOp Single(CEnumValue* action, int32_t n) {
   return op;
 }
 
-// A jump joined after the entries at i .. i + span - 1 of a joined entry.
-bool JoinJump(const std::vector<CVmOp>& singles, size_t at, CVmOp* joined) {
+// A jump joined after the entries at i .. i + span - 1 of a joined entry,
+// its target into *target.
+bool JoinJump(const std::vector<CVmOp>& singles, size_t at, CVmOp* joined, int32_t* target) {
   if (at >= singles.size() || !IsJump(singles[at].op)) return false;
-  joined->b = singles[at].a;
+  *target = singles[at].a;
   joined->when = singles[at].op == VM_OP_JUMP_IF ? 1 : 0;
   joined->span += 1;
+  return true;
+}
+
+// A push a pair takes as an operand: a local, an argument or a real.
+bool IsOperand(EVmOp op) { return op == VM_OP_LOCAL || op == VM_OP_ARG || op == VM_OP_PUSH_REAL; }
+
+// The second push of a pair into y, b and (a real) d; the first's real
+// keeps d, so at most one of the two is a real.
+bool TakeSecond(const CVmOp& second, CVmOp* joined) {
+  if (!IsOperand(second.op) || (second.op == VM_OP_PUSH_REAL && joined->x == VM_OP_PUSH_REAL)) return false;
+  joined->y = second.op;
+  joined->b = second.a;
+  if (second.op == VM_OP_PUSH_REAL) joined->d = second.d;
   return true;
 }
 
@@ -133,11 +150,14 @@ CVmOp Joined(const std::vector<CVmOp>& singles, size_t i) {
   CVmOp op = singles[i];
   const auto at = [&](size_t k) { return i + k < singles.size() ? singles[i + k].op : VM_OP_END; };
   const EVmOp first = op.op;
-  if ((first == VM_OP_LOCAL || first == VM_OP_ARG) && at(1) == VM_OP_PUSH_REAL && at(2) == VM_OP_BIN_OP) {
-    op.d = singles[i + 1].d;
+  op.x = first;
+  if (IsOperand(first) && at(2) == VM_OP_BIN_OP && TakeSecond(singles[i + 1], &op)) {
     op.code = singles[i + 2].code;
     op.span = 3;
-    op.op = JoinJump(singles, i + 3, &op) ? VM_OP_PUSH_OP_JUMP : VM_OP_PUSH_OP;
+    op.op = JoinJump(singles, i + 3, &op, &op.c) ? VM_OP_PAIR_OP_JUMP : VM_OP_PAIR_OP;
+  } else if ((first == VM_OP_LOCAL || first == VM_OP_ARG) && at(2) == VM_OP_INDEX && TakeSecond(singles[i + 1], &op)) {
+    op.span = 3;
+    op.op = VM_OP_ELEMENT;
   } else if (first == VM_OP_LOCAL && at(1) == VM_OP_LOCAL_AOP) {
     op.b = singles[i + 1].a;
     op.code = singles[i + 1].code;
@@ -146,13 +166,18 @@ CVmOp Joined(const std::vector<CVmOp>& singles, size_t i) {
   } else if (first == VM_OP_PUSH_REAL && at(1) == VM_OP_BIN_OP) {
     op.code = singles[i + 1].code;
     op.span = 2;
-    op.op = JoinJump(singles, i + 2, &op) ? VM_OP_REAL_OP_JUMP : VM_OP_REAL_OP;
+    op.op = JoinJump(singles, i + 2, &op, &op.b) ? VM_OP_REAL_OP_JUMP : VM_OP_REAL_OP;
   } else if (first == VM_OP_PUSH_REAL && at(1) == VM_OP_LOCAL_AOP) {
     op.b = singles[i + 1].a;
     op.code = singles[i + 1].code;
     op.span = 2;
     op.op = VM_OP_REAL_AOP;
-  } else if (first == VM_OP_BIN_OP && JoinJump(singles, i + 1, &op)) {
+  } else if (first == VM_OP_BIN_OP && at(1) == VM_OP_LOCAL_AOP) {
+    op.b = singles[i + 1].a;
+    op.code2 = singles[i + 1].code;
+    op.span = 2;
+    op.op = VM_OP_OP_AOP;
+  } else if (first == VM_OP_BIN_OP && JoinJump(singles, i + 1, &op, &op.b)) {
     op.op = VM_OP_OP_JUMP;
   }
   // A joined entry that cannot run joined runs its first record alone;

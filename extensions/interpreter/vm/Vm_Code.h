@@ -35,6 +35,7 @@ enum EVmOp : uint8_t {
   VM_OP_LOCAL_SET,     // slot a
   VM_OP_LOCAL_AOP,     // operator code, slot a
   VM_OP_ARG,           // argument a
+  VM_OP_ARG_AOP,       // operator code on argument a
   VM_OP_BIN_OP,        // operator code
   VM_OP_JUMP,          // target a
   VM_OP_JUMP_IF,       // target a
@@ -49,8 +50,10 @@ enum EVmOp : uint8_t {
   VM_OP_FIELD_AOP,     // field_aop of operator code and name p
   VM_OP_CALL_FIELD,    // call_field of name p with a arguments
   // Joined entries (span records each).
-  VM_OP_PUSH_OP,       // local a or argument a (single), then number d and bin_op code: the result pushed
-  VM_OP_PUSH_OP_JUMP,  // the same, then a jump (when) to b on the result
+  VM_OP_PAIR_OP,       // two pushes (x from a, y from b: locals, arguments, the real d) and bin_op code: the result pushed
+  VM_OP_PAIR_OP_JUMP,  // the same, then a jump (when) to c on the result
+  VM_OP_ELEMENT,       // an array (from a) and an index (from b) pushed, then index: the element pushed
+  VM_OP_OP_AOP,        // bin_op code, then local_aop code2 on slot b taking its result
   VM_OP_REAL_OP,       // number d, then bin_op code taking it as its right operand
   VM_OP_REAL_OP_JUMP,  // the same, then a jump (when) to b on the result
   VM_OP_OP_JUMP,       // bin_op code, then a jump (when) to b on the result
@@ -67,6 +70,10 @@ struct CVmOp {
   int32_t span = 1;             // records the entry covers
   int32_t a = 0;                // slot, argument index, jump target
   int32_t b = 0;                // a second slot, a joined jump's target
+  int32_t c = 0;                // a pair's joined jump's target
+  EVmOp x = VM_OP_RECORD;       // a pair's first push: VM_OP_LOCAL, VM_OP_ARG or VM_OP_PUSH_REAL
+  EVmOp y = VM_OP_RECORD;       // its second
+  uint8_t code2 = 0;            // a second operator code
   double d = 0;                 // the real a joined push pushes
   const void* p = nullptr;      // the value pushed (const RValue*), the script called, a field's name
   CVmFieldCache* field = nullptr;  // a field instruction's cache

@@ -70,6 +70,15 @@ bool Take(const vrs_thread& thread, CAt& at) {
   return &a.arr->m_items[i];
 }
 
+// A pair's operand: the real of a local, an argument or the entry's own;
+// null when it is no real or its push would not run in place.
+[[gnu::always_inline]] inline const double* Operand(const vrs_thread_scope& scope, EVmOp kind, int32_t i,
+                                                    const double& constant) {
+  if (kind == VM_OP_PUSH_REAL) return &constant;
+  const RValue* v = Pushed(scope, kind, i);
+  return v && RValue_Kind(v) == RVK_REAL ? &v->real : nullptr;
+}
+
 // A local slot a number may be combined into: a real of locals that are
 // not immutable.
 [[gnu::always_inline]] inline RValue* RealLocal(const vrs_thread_scope& scope, int32_t i) {
@@ -92,12 +101,14 @@ ECodeStop vm_code_run(vrs_thread& thread, const CLoopTables& tables) {
   static void* const kLabels[VM_OP_COUNT] = {
       &&L_RECORD, &&L_END,         &&L_PUSH_REAL,   &&L_PUSH_VALUE,  &&L_UNDEFINED,  &&L_SELF,
       &&L_OTHER,  &&L_RESULT,      &&L_LOCAL,       &&L_LOCAL_SET,   &&L_LOCAL_AOP,  &&L_ARG,
-      &&L_BIN_OP, &&L_JUMP,        &&L_JUMP_IF,     &&L_JUMP_UNLESS, &&L_RETURN,     &&L_DISCARD,
+      &&L_ARG_AOP, &&L_BIN_OP, &&L_JUMP,        &&L_JUMP_IF,     &&L_JUMP_UNLESS, &&L_RETURN,     &&L_DISCARD,
       &&L_INDEX,  &&L_INDEX_SET,   &&L_CALL_SCRIPT, &&L_FIELD,       &&L_FIELD_SET,  &&L_FIELD_AOP,
-      &&L_CALL_FIELD, &&L_PUSH_OP, &&L_PUSH_OP,    &&L_REAL_OP,
+      &&L_CALL_FIELD, &&L_PAIR_OP, &&L_PAIR_OP,    &&L_ELEMENT,     &&L_OP_AOP,     &&L_REAL_OP,
       &&L_REAL_OP, &&L_OP_JUMP,    &&L_REAL_AOP,    &&L_LOCAL_AOP_LOCAL,
   };
-  static_assert(VM_OP_CALL_FIELD + 1 == VM_OP_PUSH_OP && VM_OP_PUSH_OP_JUMP == VM_OP_PUSH_OP + 1 && VM_OP_REAL_OP_JUMP == VM_OP_REAL_OP + 1 &&
+  static_assert(VM_OP_CALL_FIELD + 1 == VM_OP_PAIR_OP && VM_OP_PAIR_OP_JUMP == VM_OP_PAIR_OP + 1 &&
+                    VM_OP_ELEMENT == VM_OP_PAIR_OP + 2 && VM_OP_OP_AOP == VM_OP_PAIR_OP + 3 &&
+                    VM_OP_REAL_OP == VM_OP_PAIR_OP + 4 && VM_OP_REAL_OP_JUMP == VM_OP_REAL_OP + 1 &&
                     VM_OP_LOCAL_AOP_LOCAL + 1 == VM_OP_COUNT,
                 "the labels follow the operations");
 
@@ -211,6 +222,19 @@ L_ARG : {
   ++pc;
   QZ_VM_NEXT();
 }
+L_ARG_AOP : {
+  vrs_stack& stack = at.scope->h_stack;
+  const int32_t d = stack.Depth();
+  RValue& top = stack.Slot(d);
+  RValue* slot = RValue_Kind(&top) == RVK_REAL && g_MathEpsilon < 0.5 ? vm_array_plain_slot(at.scope->h_args, op->a)
+                                                                      : nullptr;
+  if (!slot || RValue_Kind(slot) != RVK_REAL) QZ_VM_RECORD();
+  *slot = RValue_MakeReal(vm_group_op_real(op->code, slot->real, top.real));
+  top = RValue_MakeReal(0);
+  stack.SetDepth(d - 1);
+  ++pc;
+  QZ_VM_NEXT();
+}
 L_BIN_OP : {
   vrs_stack& stack = at.scope->h_stack;
   const int32_t d = stack.Depth();
@@ -241,7 +265,7 @@ L_DISCARD:
   ++pc;
   QZ_VM_NEXT();
 L_INDEX:
-  if (!vm_in_place_index(*at.scope)) QZ_VM_RECORD();
+  if (!vm_in_place_index(*at.scope) && !vm_in_place_index_held(*at.scope)) QZ_VM_RECORD();
   ++pc;
   QZ_VM_NEXT();
 L_INDEX_SET:
@@ -305,22 +329,57 @@ L_CALL_FIELD : {
   QZ_VM_NEXT();
 }
 
-  // local or arg_const, number and bin_op (and a jump): the result pushed,
-  // or the jump taken on it, the operands never on the stack.
-L_PUSH_OP : {
+  // Two pushes (locals, arguments, a number) and the bin_op taking them
+  // (and a jump): the result pushed, or the jump taken on it, the operands
+  // never on the stack.
+L_PAIR_OP : {
   vrs_stack& stack = at.scope->h_stack;
   const int32_t d = stack.Depth();
-  const RValue* pushed = Pushed(*at.scope, op->single, op->a);
+  const double* x = Operand(*at.scope, op->x, op->a, op->d);
+  const double* y = x ? Operand(*at.scope, op->y, op->b, op->d) : nullptr;
   // The second push would have grown a full block.
-  if (!pushed || RValue_Kind(pushed) != RVK_REAL || d + 2 >= stack.Length()) QZ_VM_SINGLE();
-  const double r = vm_group_op_real(op->code, pushed->real, op->d);
-  if (op->op == VM_OP_PUSH_OP_JUMP) {
-    pc = (r > 0.5) == (op->when == 1) ? op->b : pc + 4;
+  if (!y || d + 2 >= stack.Length()) QZ_VM_SINGLE();
+  const double r = vm_group_op_real(op->code, *x, *y);
+  if (op->op == VM_OP_PAIR_OP_JUMP) {
+    pc = (r > 0.5) == (op->when == 1) ? op->c : pc + 4;
   } else {
     stack.Slot(d + 1) = RValue_MakeReal(r);
     stack.SetDepth(d + 1);
     pc += 3;
   }
+  QZ_VM_NEXT();
+}
+  // An array (a local or an argument) and an index pushed, then index: the
+  // element pushed in their place, the array never on the stack (its
+  // pushed copy would go again at once; the read's owner stamp is kept).
+L_ELEMENT : {
+  vrs_stack& stack = at.scope->h_stack;
+  const int32_t d = stack.Depth();
+  const RValue* array = Pushed(*at.scope, op->x, op->a);
+  const double* x = array ? Operand(*at.scope, op->y, op->b, op->d) : nullptr;
+  RefDynamicArrayOfRValue* a = x ? vm_in_place_array_within(*array, RValue_MakeReal(*x)) : nullptr;
+  // The second push would have grown a full block.
+  if (!a || d + 2 >= stack.Length()) QZ_VM_SINGLE();
+  Array_StampOwner(a);
+  TessSlot_Set(stack.Slot(d + 1), a->m_items[static_cast<int32_t>(*x)]);
+  stack.SetDepth(d + 1);
+  pc += 3;
+  QZ_VM_NEXT();
+}
+  // bin_op, then the local_aop that takes its result.
+L_OP_AOP : {
+  vrs_stack& stack = at.scope->h_stack;
+  const int32_t d = stack.Depth();
+  RValue& x = stack.Slot(d - 1);
+  RValue& y = stack.Slot(d);
+  RValue* slot = RValue_Kind(&x) == RVK_REAL && RValue_Kind(&y) == RVK_REAL ? RealLocal(*at.scope, op->b) : nullptr;
+  if (!slot) QZ_VM_SINGLE();
+  const double r = vm_group_op_real(op->code, x.real, y.real);
+  *slot = RValue_MakeReal(vm_group_op_real(op->code2, slot->real, r));
+  x = RValue_MakeReal(0);
+  y = RValue_MakeReal(0);
+  stack.SetDepth(d - 2);
+  pc += 2;
   QZ_VM_NEXT();
 }
   // number and the bin_op taking it as its right operand (and a jump).

@@ -169,6 +169,25 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
   return true;
 }
 
+// index of an element that is no number (a string, an array, a struct),
+// within the array: the read's owner stamp and the element's counted copy
+// in the array's slot, the array's reference going as the discard drops it.
+inline bool vm_in_place_index_held(vrs_thread_scope& scope) {
+  vrs_stack& stack = scope.h_stack;
+  const int32_t d = stack.Depth();
+  RValue& a = stack.Slot(d - 1);
+  RValue& x = stack.Slot(d);
+  RefDynamicArrayOfRValue* array = vm_in_place_array_within(a, x);
+  if (!array) return false;
+  Array_StampOwner(array);
+  // Copied first: the array may go with the slot's release.
+  const RValue e = array->m_items[static_cast<int32_t>(x.real)];
+  TessSlot_Set(a, e);
+  x = RValue_MakeReal(0);
+  stack.SetDepth(d - 1);
+  return true;
+}
+
 // index_set: a number over a number within the array; of the store's steps
 // only the cleared index error and the bits leave a trace.
 [[gnu::always_inline]] inline bool vm_in_place_index_set(vrs_thread_scope& scope) {

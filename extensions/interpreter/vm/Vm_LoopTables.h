@@ -39,6 +39,7 @@ inline constexpr CInPlaceKind kVmCodeKinds[] = {
     {VRS_ACTION_RESULT, vm_group_literal_on_result},       {VRS_ACTION_LOCAL, vm_group_local_on_local},
     {VRS_ACTION_LOCAL_SET, vm_group_local_on_local_set},   {VRS_ACTION_LOCAL_AOP, vm_group_local_on_local_aop},
     {VRS_ACTION_ARG_CONST, vm_group_arg_on_arg_const},     {VRS_ACTION_BIN_OP, vm_group_op_on_bin_op},
+    {VRS_ACTION_ARG_CONST_AOP, vm_group_arg_on_arg_const_aop},
     {VRS_ACTION_JUMP, vm_group_jump_on_jump},              {VRS_ACTION_BREAK, vm_group_jump_on_break},
     {VRS_ACTION_CONTINUE, vm_group_jump_on_continue},      {VRS_ACTION_JUMP_IF, vm_group_jump_on_jump_if},
     {VRS_ACTION_JUMP_UNLESS, vm_group_jump_on_jump_unless}, {VRS_ACTION_RETURN, vm_group_jump_on_return},
