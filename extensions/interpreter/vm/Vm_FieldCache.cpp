@@ -47,7 +47,7 @@ int32_t ReadId(const char* name) {
 }
 }  // namespace
 
-RValue* vm_field_own_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache) {
+RValue* vm_field_find_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache) {
   if (cache.builtins != g_BuiltinFunctionsGeneration) {
     cache.names = 0;  // nothing is known until the rows are the stock ones
     if (!StockBuiltins()) return nullptr;
@@ -77,7 +77,7 @@ RValue* vm_field_own_cell(QZObjectBase* object, const RValue& name, CVmFieldCach
 
 bool vm_field_readable(const RValue& cell) {
   const uint32_t kind = RValue_Kind(&cell);
-  return kind != RVK_UNSET && kind != RVK_UNDEFINED && !Property_FromValue(&cell);
+  return kind != RVK_UNSET && kind != RVK_UNDEFINED && (kind != RVK_OBJECT || !Property_FromValue(&cell));
 }
 
 void vm_field_store_held(QZObjectBase* object, RValue& cell, RValue& value) {

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 
 class QZObjectBase;
@@ -30,7 +32,9 @@ struct CVmFieldCache {
 
 // The struct's own cell of the name (a string value), or null: no such
 // cell, no id for the name, or builtin rows that are not the stock ones.
-RValue* vm_field_own_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache);
+// Inline where the cache holds: the entry where the cell sat last time.
+RValue* vm_field_find_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache);
+[[gnu::always_inline]] inline RValue* vm_field_own_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache);
 // After a null cell: whether it was for want of an id, so that no object
 // has a member of the name and a read by the builtins gives undefined.
 inline bool vm_field_no_id(const CVmFieldCache& cache) { return cache.id < 0 && cache.names != 0; }
@@ -62,4 +66,14 @@ inline void vm_field_store(QZObjectBase* object, RValue& cell, RValue& value) {
     return;
   }
   vm_field_store_held(object, cell, value);
+}
+
+inline RValue* vm_field_own_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache) {
+  const CVariableMap* map = object->m_variableMap;
+  if (map && cache.entries == map->Entries() && cache.names == g_VariableNamesGeneration &&
+      cache.builtins == g_BuiltinFunctionsGeneration && cache.id >= 0 && cache.position < map->Size()) {
+    const CVariableMap::Entry& e = map->Entries()[cache.position];
+    if (e.IsFilled() && e.key == cache.id) return e.value;
+  }
+  return vm_field_find_cell(object, name, cache);
 }

@@ -54,9 +54,10 @@ const RValue& Key(ELiteralKey key) {
 // context is left as it is), else what the builtin answers, kept in *held.
 const RValue& Read(const RValue& object, ELiteralKey key, CTessValue* held) {
   if (RValue_Kind(&object) != RVK_OBJECT) return g_UndefinedValue;
+  CTessState& state = Tess();
   if (QZObjectBase* context = vm_field_struct(object)) {
-    CVmFieldCache& cache = Tess().vm_group_call_literal_cells[key];
-    const RValue* cell = vm_field_own_cell(context, Key(key), cache);
+    CVmFieldCache& cache = state.vm_group_call_literal_cells[key];
+    const RValue* cell = vm_field_own_cell(context, state.vm_group_call_literal_keys[key].Get(), cache);
     if (cell && vm_field_readable(*cell)) return *cell;
     if (!cell && vm_field_no_id(cache)) return g_UndefinedValue;
   }

@@ -57,35 +57,36 @@ class CExecRun {
 // the scope. Kept out of h_exec: each form is a function of its own, which
 // the compiler optimises whole.
 template <bool kAllow>
-[[gnu::noinline]] vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope) {
+[[gnu::noinline]] void RunInstructions(vrs_thread& thread) {
   CTessState& state = Tess();
   const CLoopTables tables = vm_loop_tables(state);
-  vrs_thread_scope* current = scope.get();
+  // The thread's scope is the one that runs (and, when the loop stops, the
+  // one it stopped in); the record loop holds it too while a handler runs.
+  vrs_thread_scope_ref scope;
+  vrs_thread_scope* current = thread.h_scope.get();
   const CActionList* actions = current->h_actions;
   double n = double(vm_loop_list_size(*current));
   double pos = current->h_offset;
   for (;;) {
     if (tables.code && vm_code_fitting(*current)) {
-      // The thread's scope holds the scopes the compact loop runs (it is
-      // this one), so that an ended call's frame goes back at once.
       current->h_offset = pos;
+      // An ended call's frame goes back at once.
       scope.reset();
       const ECodeStop stop = vm_code_run<kAllow>(thread, tables);
-      scope = thread.h_scope;
-      current = scope.get();
-      if (stop == ECodeStop::Stopped) break;
+      current = thread.h_scope.get();
+      if (stop == ECodeStop::Stopped) return;
       actions = current->h_actions;
       n = double(vm_loop_list_size(*current));
       pos = current->h_offset;
     }
+    if (scope.get() != current) scope = thread.h_scope;
     if (!(pos < n)) {
-      if (!vm_loop_returns_to_caller(thread, *current)) break;
+      if (!vm_loop_returns_to_caller(thread, *current)) return;
       // What h_exec does at a list's end, without leaving the loop.
       vm_loop_end_list(thread, *current);
       scope.reset();
       vm_group_call_return(thread);
-      scope = thread.h_scope;
-      current = scope.get();
+      current = thread.h_scope.get();
       actions = current->h_actions;
       n = double(vm_loop_list_size(*current));
       pos = current->h_offset;
@@ -99,12 +100,12 @@ template <bool kAllow>
     if (!action) {
       // A jump before the list's start (or a hole in it): no instruction.
       thread.h_proc_error("No instruction at offset " + Tess_ValueText(RValue_MakeReal(pos)), nullptr);
-      break;
+      return;
     }
 #ifdef QZ_TESSLET_STEP_BUDGET
     if (!vm_step_budget_take()) {
       thread.h_proc_error("The instruction budget is spent", action);
-      break;
+      return;
     }
 #endif
     if (vm_loop_run_in_place(tables, thread, *current, next, action, k)) {
@@ -113,22 +114,20 @@ template <bool kAllow>
       continue;
     }
     CEnumValue* r = vm_loop_run_one<kAllow>(thread, vm_loop_handler_of(tables, action), action);
-    if (r == tables.error || vm_loop_in_error(thread, tables)) break;
+    if (r == tables.error || vm_loop_in_error(thread, tables)) return;
     // Objects are made by handlers, not by the instructions run in place.
     vm_collect_point(state);
     if (r == tables.sync_scope) {
-      scope = thread.h_scope;
-      current = scope.get();
+      current = thread.h_scope.get();
       actions = current->h_actions;
       n = double(vm_loop_list_size(*current));
     }
     pos = current->h_offset;
   }
-  return scope;
 }
 
-vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope, bool allow) {
-  return allow ? RunInstructions<true>(thread, std::move(scope)) : RunInstructions<false>(thread, std::move(scope));
+void RunInstructions(vrs_thread& thread, bool allow) {
+  return allow ? RunInstructions<true>(thread) : RunInstructions<false>(thread);
 }
 
 // The scope as its try found it: the with-loops entered since go back to
@@ -204,55 +203,49 @@ void vrs_thread::h_exec() {
   if (!h_scope) return;  // done or failed: nothing is left to run
   CExecRun run(this);
   CTessState& state = Tess();
-  vrs_thread_scope_ref scope = h_scope;
   const bool allow = state.vrs_thread_allow_exceptions;
   h_status = state.vrs_thread_status_running;
   if (run.TooDeep()) {
     // Forks and literal calls run threads on the native stack: bounded.
-    const CActionList* actions = scope->h_actions;
-    const double at = scope->h_offset > 0 ? scope->h_offset - 1 : 0;
+    const vrs_thread_scope& scope = *h_scope;
+    const CActionList* actions = scope.h_actions;
+    const double at = scope.h_offset > 0 ? scope.h_offset - 1 : 0;
     const CEnumValue* action =
         actions && at < double(actions->size()) ? (*actions)[static_cast<size_t>(at)].get() : nullptr;
     h_proc_error(vm_group_call_too_deep_text(state.vrs_thread_exec_depth_limit), action);
-    Abandon(*this, scope.get());
+    Abandon(*this, h_scope.get());
     return;
   }
+  // The thread's scope is the one that runs and the one the loop stops in.
   for (;;) {
-    scope = RunInstructions(*this, scope, allow);
+    RunInstructions(*this, allow);
+    vrs_thread_scope* scope = h_scope.get();
 #ifdef QZ_TESSLET_STEP_BUDGET
     if (vm_step_budget_spent() && vrs_thread_status_is(h_status, state.vrs_thread_status_error)) {
-      Abandon(*this, scope.get());
+      Abandon(*this, scope);
       return;
     }
 #endif
     if (vrs_thread_status_is(h_status, state.vrs_thread_status_error)) {
-      vrs_thread_scope_ref handler = Unwind(*this, scope);
-      if (handler) {
-        scope = handler;
-        continue;
-      }
+      // Unwind makes the handler's scope the thread's.
+      if (Unwind(*this, h_scope)) continue;
       h_result.SetUndefined();
       CallBack(*this);
-      scope.reset();
       vrs_thread_scope_keep(std::move(h_scope));
       return;
     }
+    // Stopped by a wait: it goes on from here.
     if (scope->h_offset < double(vm_loop_list_size(*scope)) ||
-        !vrs_thread_status_is(h_status, state.vrs_thread_status_running)) {
-      h_scope = scope;  // stopped by a wait: it goes on from here
+        !vrs_thread_status_is(h_status, state.vrs_thread_status_running))
       return;
-    }
     // The list is over: the scope ends with the top of its stack, or 0.
     vm_loop_end_list(*this, *scope);
     if (scope->h_next) {
-      scope = scope->h_next;
-      h_scope = scope;
+      vm_group_call_return(*this);
       continue;
     }
     h_status = state.vrs_thread_status_done;
     CallBack(*this);
-    // The frame goes back with its spares (this run holds it no more).
-    scope.reset();
     vrs_thread_scope_keep(std::move(h_scope));
     return;
   }
