@@ -17,6 +17,9 @@ JSON line in the log file: {"method", "path", "headers": [[name, value]...],
   /huge            announces 5000000000 bytes, sends 10 and closes
   /endless         a chunked reply that never ends (64 KiB chunks)
   /trickle         announces 1000 bytes and sends two a second until "release"
+  /cut             announces 1000 bytes, sends 10 and closes
+  /chunkcut        a chunked reply that closes inside its second chunk
+  /part/<n>        announces n + 10 bytes, sends n, waits for "release", closes
 With --tls CERT KEY it speaks HTTPS.
 """
 import json
@@ -157,6 +160,27 @@ class Handler(BaseHTTPRequestHandler):
                     self.wfile.flush()
             except OSError:
                 pass
+            self.close_connection = True
+        elif p == "/cut":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.close_connection = True
+        elif p == "/chunkcut":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            self.wfile.write(b"4\r\nchun\r\na\r\n01234")
+            self.close_connection = True
+        elif p.startswith("/part/"):
+            n = int(p.rsplit("/", 1)[1])
+            self.send_response(200)
+            self.send_header("Content-Length", str(n + 10))
+            self.end_headers()
+            self.wfile.write(b"p" * n)
+            self.wfile.flush()
+            RELEASED.wait(120)
             self.close_connection = True
         else:
             self.reply(400, b"unknown route")
