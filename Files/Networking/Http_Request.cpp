@@ -117,6 +117,10 @@ HttpRequestLimits Http_CurrentLimits() { return s_limits; }
 CHttpLimitScope::CHttpLimitScope(const HttpRequestLimits& limits) : m_previous(s_limits) { s_limits = limits; }
 CHttpLimitScope::~CHttpLimitScope() { s_limits = m_previous; }
 
+bool Http_IsRequestUrl(const char* url) {
+  return url && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
+}
+
 HTTP_REQ_CONTEXT_WIN32::HTTP_REQ_CONTEXT_WIN32(const char* url, int32_t dataSize, HttpProcessFunction process,
                                                HttpRecordFunction free, void* userData)
     : HTTP_REQ_CONTEXT(url, dataSize, process, free, userData, false) {}

@@ -98,6 +98,10 @@ class HTTP_REQ_CONTEXT_FULL : public HTTP_REQ_CONTEXT_WIN32 {
   char* m_headerText = nullptr;  // complete lines, each ending "\r\n"
 };
 
+// Whether a request builtin takes the URL: it begins with "http://" or
+// "https://", in exactly that case.
+bool Http_IsRequestUrl(const char* url);
+
 // Set by every builtin that starts a request; Http_Poll writes the failed
 // requests' error texts only when it is set.
 extern bool g_HttpRequestPending;
