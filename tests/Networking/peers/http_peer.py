@@ -71,6 +71,12 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def start(self, name, value):
+        """A 200 reply's status line and its one header."""
+        self.send_response(200)
+        self.send_header(name, value)
+        self.end_headers()
+
     def handle_any(self):
         n = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(n) if n > 0 else b""
@@ -134,10 +140,8 @@ class Handler(BaseHTTPRequestHandler):
             RELEASED.wait(120)
         elif p == "/silent":
             RELEASED.wait(120)
-        elif p == "/huge":
-            self.send_response(200)
-            self.send_header("Content-Length", "5000000000")
-            self.end_headers()
+        elif p in ("/huge", "/cut"):
+            self.start("Content-Length", "5000000000" if p == "/huge" else "1000")
             self.wfile.write(b"0123456789")
             self.close_connection = True
         elif p == "/endless":
@@ -161,23 +165,13 @@ class Handler(BaseHTTPRequestHandler):
             except OSError:
                 pass
             self.close_connection = True
-        elif p == "/cut":
-            self.send_response(200)
-            self.send_header("Content-Length", "1000")
-            self.end_headers()
-            self.wfile.write(b"0123456789")
-            self.close_connection = True
         elif p == "/chunkcut":
-            self.send_response(200)
-            self.send_header("Transfer-Encoding", "chunked")
-            self.end_headers()
+            self.start("Transfer-Encoding", "chunked")
             self.wfile.write(b"4\r\nchun\r\na\r\n01234")
             self.close_connection = True
         elif p.startswith("/part/"):
             n = int(p.rsplit("/", 1)[1])
-            self.send_response(200)
-            self.send_header("Content-Length", str(n + 10))
-            self.end_headers()
+            self.start("Content-Length", str(n + 10))
             self.wfile.write(b"p" * n)
             self.wfile.flush()
             RELEASED.wait(120)
