@@ -99,11 +99,10 @@ int64_t Http_HeldReplyBytes() { return s_heldReplyBytes; }
 
 bool Http_HoldReplyBytes(HTTP_REQ_CONTEXT_WIN32* record, int64_t held) {
   const int64_t rise = held - record->m_heldReplyBytes;
-  const int64_t total = s_heldReplyBytes.fetch_add(rise) + rise;
-  if (rise > 0 && total > s_repliesLimit) {
-    s_heldReplyBytes -= rise;
-    return false;
-  }
+  int64_t total = s_heldReplyBytes;
+  do {
+    if (rise > 0 && total + rise > s_repliesLimit) return false;
+  } while (!s_heldReplyBytes.compare_exchange_weak(total, total + rise));
   record->m_heldReplyBytes = held;
   return true;
 }
