@@ -19,7 +19,9 @@
 // Below the save area no symbolic link is followed: every operation there
 // walks from the save area's own folder one part at a time, and a link at
 // any part, the last one included, fails like a file that is not there
-// (Linux/Linux_SaveArea.h). The read location keeps its links.
+// (Linux/Linux_SaveArea.h). The read location keeps the links that lead
+// elsewhere inside the game's folder; a path there that a link leads out of
+// the folder is refused like one outside it.
 #pragma once
 
 #include <cstddef>
