@@ -63,6 +63,13 @@ void File_InitLocations();
 // the redirection warning.
 bool File_ResolveReadPath(char* out, int capacity, const char* name);
 bool File_ResolveSavePath(char* out, int capacity, const char* name);
+// Whether the name can name a file: false for one that ends in a folder
+// separator ("dir/"), with "Error! no file name after the last folder
+// separator in '%s'.\n" (its full path, the separator kept).
+bool File_CheckFileName(const char* name);
+// The save-area path of a file to write: File_ResolveSavePath of a name
+// File_CheckFileName takes.
+bool File_ResolveSaveFilePath(char* out, int capacity, const char* name);
 
 // Regular files only: a folder, FIFO or device is not a file here.
 bool File_ExistsUTF8(const char* path);

@@ -272,6 +272,20 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name) {
   return false;
 }
 
+bool File_CheckFileName(const char* name) {
+  const size_t length = name ? std::strlen(name) : 0;
+  if (length == 0 || (name[length - 1] != '/' && name[length - 1] != '\\')) return true;
+  const std::string path = FullPath(name, CurrentFolder());
+  g_DebugConsole->Output("Error! no file name after the last folder separator in '%s'.\n",
+                         (path == "/" ? path : path + "/").c_str());
+  return false;
+}
+
+bool File_ResolveSaveFilePath(char* out, int capacity, const char* name) {
+  if (out && capacity > 0) out[0] = '\0';
+  return File_CheckFileName(name) && File_ResolveSavePath(out, capacity, name);
+}
+
 void File_AllowPath(StringList* list, const char* path, bool prefix) {
   if (!list || !path) return;
   std::lock_guard<std::mutex> hold(s_allowListLock);
