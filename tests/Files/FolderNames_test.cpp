@@ -25,6 +25,14 @@ class FolderNamesTest : public FilesTest {
     Buffer_FreeAll(true);
     FilesTest::TearDown();
   }
+  // Opens a handle (a text file with mode -1), which should fail, and
+  // closes what opened so that its file is written.
+  static void OpenAndClose(const char* open, const char* name, double mode) {
+    const bool text = mode < 0;
+    const double handle = text ? Call(open, {name}).Real() : Call(open, {name, mode}).Real();
+    EXPECT_EQ(handle, -1);
+    if (handle >= 1) Call(text ? "file_text_close" : "file_bin_close", {handle});
+  }
 };
 
 TEST_F(FolderNamesTest, EveryWriteRefusesANameEndingInAFolderSeparator) {
@@ -33,13 +41,12 @@ TEST_F(FolderNamesTest, EveryWriteRefusesANameEndingInAFolderSeparator) {
     const char* name;
     std::function<void(const char*)> write;
   } kCases[] = {
-      {"file_text_open_write", "dir/", [](const char* name) { EXPECT_EQ(Call("file_text_open_write", {name}).Real(), -1); }},
+      {"file_text_open_write", "dir/", [](const char* name) { OpenAndClose("file_text_open_write", name, -1); }},
       {"file_text_open_write, a backslash", "dir\\",
-       [](const char* name) { EXPECT_EQ(Call("file_text_open_write", {name}).Real(), -1); }},
-      {"file_text_open_append", "dir/", [](const char* name) { EXPECT_EQ(Call("file_text_open_append", {name}).Real(), -1); }},
-      {"file_bin_open to write", "dir/", [](const char* name) { EXPECT_EQ(Call("file_bin_open", {name, 1}).Real(), -1); }},
-      {"file_bin_open to read and write", "dir/",
-       [](const char* name) { EXPECT_EQ(Call("file_bin_open", {name, 2}).Real(), -1); }},
+       [](const char* name) { OpenAndClose("file_text_open_write", name, -1); }},
+      {"file_text_open_append", "dir/", [](const char* name) { OpenAndClose("file_text_open_append", name, -1); }},
+      {"file_bin_open to write", "dir/", [](const char* name) { OpenAndClose("file_bin_open", name, 1); }},
+      {"file_bin_open to read and write", "dir/", [](const char* name) { OpenAndClose("file_bin_open", name, 2); }},
       {"buffer_save", "dir/",
        [](const char* name) {
          const double buffer = Call("buffer_create", {4, BUFFER_KIND_GROW, 1}).Real();
