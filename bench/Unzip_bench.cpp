@@ -5,13 +5,12 @@
 // the timing.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "BenchFolder.h"
 #include "Files/Run/Run_Unzip.h"
 #include "Linux/Linux_Paths.h"
 
@@ -19,28 +18,19 @@ namespace {
 constexpr int kEntries = 20000;
 
 // A save area holding the archive, made once for the run (by Python's
-// zipfile) and removed at its end. The name is never destroyed, so the
-// removal at exit still reads it.
+// zipfile) and removed at its end; "" when it could not be made.
 const std::string& SaveArea() {
-  static const std::string* folder = [] {
-    char name[] = "/tmp/quillory-unzip-XXXXXX";
-    const bool made = mkdtemp(name) != nullptr;
-    auto* path = new std::string(made ? name : "/tmp");
+  static const std::string folder = [] {
+    std::string path = Bench_MakeRunFolder("quillory-unzip-");
     const std::string script = "import sys, zipfile\n"
                                "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
                                "    for i in range(" + std::to_string(kEntries) + "):\n"
                                "        z.writestr('e/%05d.txt' % i, b'x')\n";
-    const std::string command = "python3 -c \"" + script + "\" '" + *path + "/many.zip'";
-    if (!made || std::system(command.c_str()) != 0) path->clear();
-    if (made) {
-      std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(SaveArea(), ignored);
-      });
-    }
+    const std::string command = "python3 -c \"" + script + "\" '" + path + "/many.zip'";
+    if (!path.empty() && std::system(command.c_str()) != 0) path.clear();
     return path;
   }();
-  return *folder;
+  return folder;
 }
 
 // A destination folder for each run, the one before removed untimed.
