@@ -58,9 +58,11 @@ bool Option_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t i
 // with Options_ReadLimits.
 void Options_ReadIni(const IniFile& ini);
 // options.ini's section "Limits", which bounds what outside input may take:
-// HttpTransferSeconds (one HTTP transfer's whole time), UnzipEntries,
-// UnzipMegabytes and UnzipRatio (what one archive may unpack to), each a
-// whole number of 1 or more; any other value keeps the limit as it was.
+// HttpStallSeconds (how long nothing may come through one HTTP transfer),
+// HttpTransferSeconds (its whole time), HttpRepliesMegabytes (what all HTTP
+// replies hold together), UnzipEntries, UnzipMegabytes and UnzipRatio (what
+// one archive may unpack to), each a whole number of 1 or more; any other
+// value keeps the limit as it was.
 void Options_ReadLimits(const IniFile& ini);
 // The runner's options.ini, kept for the run; null when there is none.
 // Setting one frees the one before (null frees it at shutdown).
