@@ -138,6 +138,22 @@ TEST_F(EventsTest, AnInstanceMadeUnderThePointerEntersAtItsFirstUpdate) {
       << "no button subtype away from the pointer";
 }
 
+// The update takes only instances older than its own pass: one made by the
+// pass just before it (here the no-button event under the pointer) enters
+// at the next step's update.
+TEST_F(EventsTest, AnInstanceMadeByThePassBeforeTheUpdateEntersAtTheNextStep) {
+  StartWithMouseAt(100, 100);
+  CInstance* made = nullptr;
+  Handlers_SetHook("objMouse_Mouse_3", [&](CInstance* self, CInstance*) {
+    if (!made) made = Command_InstanceCreateDepth(kObjMouse, self->x, self->y, 0, nullptr);
+  });
+  EXPECT_EQ(StepNamesOf("objMouse_Mouse_1"), Names{}) << "not updated in the step it was made";
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->mouseState, 2);
+  EXPECT_EQ(StepNamesOf("objMouse_Mouse_1"), (Names{"objMouse_Mouse_10"}));
+  EXPECT_EQ(made->mouseState, (2 ^ 1) * 4 + 1);
+}
+
 TEST_F(EventsTest, TheWheelRaisesItsSubtypesForEveryInstance) {
   StartWithMouseAt(400, 400);
   Mouse()->SetPosition(0, 0);
