@@ -204,6 +204,28 @@ TEST_F(DebugToolsTest, APassAppliesPermanentThenFrameRecordsAndPutsTheStateBack)
   game.Call("draw_set_valign", {0});
 }
 
+// A run-time error is raised as a script exception: a field no number
+// conversion takes stops the pass at its record with the conversion's
+// report, and the records after it are not applied.
+TEST_F(DebugToolsTest, AFieldThatIsNoNumberStopsThePassWithItsError) {
+  game.Call("vrs_Script_GizmoSetColor", {Game_Undefined()});
+  game.Call("vrs_Script_GizmoLine", {0, 0, 5, 5});
+  std::string message;
+  const std::vector<std::string> pass = Recorded({"draw_line"}, [&] {
+    try {
+      RunOn(gizmos, vrs_Object_objDebugGizmos_Draw_0);
+    } catch (const QZVRSException& e) {
+      message = e.Message();
+    }
+  });
+  EXPECT_NE(message.find("REAL argument is undefined"), std::string::npos) << message;
+  EXPECT_TRUE(pass.empty());
+  game.Call("draw_set_colour", {16777215});
+  game.Call("draw_set_alpha", {1});
+  game.Call("draw_set_halign", {0});
+  game.Call("draw_set_valign", {0});
+}
+
 TEST_F(DebugToolsTest, AHiddenGizmoObjectDropsTheFrameQueueAtEveryStep) {
   game.Call("vrs_Script_GizmoLine", {0, 0, 1, 1, true});
   game.Call("vrs_Script_GizmoLine", {0, 0, 2, 2});
