@@ -183,6 +183,17 @@ TEST_F(EventsTest, TheLegacyJoysticksRaiseTheirSubtypes) {
   EXPECT_EQ(StepNamesOf("objJoy"), Names{}) << "-nodirectinput";
 }
 
+// A device change before the game's objects are loaded decides nothing:
+// whether joystick events are in use is left to the first step, so a
+// game whose objects have them still gets them.
+TEST_F(EventsTest, ADeviceChangeBeforeTheObjectsLeaveTheJoysticksInUse) {
+  Joystick_Enumerate();
+  Start(GameJson_Instance(kObjJoy, kFirstId));
+  m_input.joystickPresent[0] = true;
+  m_input.joystick[0] = {10000, 32768, 1u << 1};
+  EXPECT_EQ(StepNamesOf("objJoy"), (Names{"objJoy_Mouse_16", "objJoy_Mouse_22"}));
+}
+
 TEST_F(EventsTest, WithoutJoystickSubtypesTheJoysticksAreNeverRead) {
   Start(GameJson_Instance(kObjKeys, kFirstId), 2, false);
   m_input.joystickPresent[0] = true;
