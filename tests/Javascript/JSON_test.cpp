@@ -67,9 +67,10 @@ TEST_F(JSONTest, ObjectsKeepJsonCsOrderAndArraysTheirElements) {
   EXPECT_EQ(store->m_slots[0].real, 1) << "booleans read as 1 and 0";
   EXPECT_EQ(Eval("JSON.parse(\"{\\\"a\\\": 1, \\\"a\\\": 2}\").a"), "2");
   // Listed, as every object's own names are, in the order its member map
-  // stores them: b before a here; with more members the map's order, the
-  // same as an object literal's of those members in that order.
-  EXPECT_EQ(Eval("Object.keys(JSON.parse('{\"b\": 1, \"a\": 2}'))"), "b,a");
+  // stores them (keyed by the names' variable ids, which the process hands
+  // out as names are first met): the same order as an object literal's of
+  // those members, not necessarily the text's.
+  EXPECT_EQ(Eval("Object.keys(JSON.parse('{\"b\": 1, \"a\": 2}'))"), Eval("Object.keys({b: 1, a: 2})"));
   const std::string members = "k9,k1,zeta,alpha,k5,m,b,q,aa,k0,x,y,w,v,u,t,s,r";
   std::string json = "{", literal = "{";
   size_t at = 0;
