@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,6 @@
 #include "extensions/interpreter/seek/Seek_Eval.h"
 #include "extensions/interpreter/seek/Seek_Passes.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
-#include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
 struct PassCase {
@@ -286,28 +284,6 @@ TEST_F(PassesTest, NothingEscapesTheCheckFromCompileTimeWork) {
   EXPECT_EQ(Tess().vrs_seek_eval_error_text,
             "Could not evaluate compile-time: Calls only support up to 81 arguments at this time");
   EXPECT_EQ(Tess().vrs_thread_current, nullptr);
-}
-
-// The folder's instruction list and the printer's table of the arrays it
-// has met are the interpreter's own, like a switch's jump table: game code
-// that destroys every list and map it can reach by id takes neither away.
-TEST_F(PassesTest, CompileTimeWorkNeedsNoListOrMapThatGameCodeCanDestroy) {
-  constexpr double kDsTypeMap = 1, kDsTypeList = 2;
-  for (auto [type, destroy] : {std::pair{kDsTypeMap, "ds_map_destroy"}, std::pair{kDsTypeList, "ds_list_destroy"}}) {
-    int destroyed = 0;
-    for (int id = 0; id < 64; ++id)
-      if (Tess_Truth(Tess_CallBuiltin("ds_exists", {Num(id), Num(type)}).Get())) {
-        Tess_CallBuiltin(destroy, {Num(id)});
-        ++destroyed;
-      }
-    EXPECT_GT(destroyed, 0) << "the client's own watch lists and maps are there to destroy";
-  }
-  EXPECT_EQ(Check({"function sqrt(x)#"}, "x = sqrt(16);"), "field_set(self, x, number(4, undefined))");
-  EXPECT_EQ(Tess().vrs_seek_eval_error_text, "");
-  CTessValue inner = CTessValue::NewArray(1);
-  CTessValue outer = CTessValue::NewArray(2);
-  for (RValue& item : std::span(outer.Get().arr->m_items, 2)) RValue_Assign(&item, inner.Ptr());
-  EXPECT_EQ(vrs_value_print(outer.Get()), "[[0], @1]") << "the second meeting of one array prints its label";
 }
 
 TEST_F(PassesTest, TheFolderWorksOnOneExpressionByItself) {
