@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Files/Base/Common.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Graphics/Graphics_ShapeBatch.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "GameHarness/GameHarness.h"
