@@ -265,7 +265,7 @@ L_DISCARD:
   ++pc;
   QZ_VM_NEXT();
 L_INDEX:
-  if (!vm_in_place_index(*at.scope) && !vm_in_place_index_held(*at.scope)) QZ_VM_RECORD();
+  if (!vm_in_place_index(*at.scope, true)) QZ_VM_RECORD();
   ++pc;
   QZ_VM_NEXT();
 L_INDEX_SET:

@@ -151,38 +151,27 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
 }
 
 // index: a number element over the array's slot; the read's owner stamp,
-// then the array's reference goes as the discard would drop it.
-[[gnu::always_inline]] inline bool vm_in_place_index(vrs_thread_scope& scope) {
+// then the array's reference goes as the discard would drop it. With
+// anyElement, an element that is no number too (a string, an array, a
+// struct): its counted copy over the array's slot.
+[[gnu::always_inline]] inline bool vm_in_place_index(vrs_thread_scope& scope, bool anyElement = false) {
   vrs_stack& stack = scope.h_stack;
   const int32_t d = stack.Depth();
   RValue& a = stack.Slot(d - 1);
   RValue& x = stack.Slot(d);
   RefDynamicArrayOfRValue* array = vm_in_place_array_within(a, x);
   if (!array) return false;
-  const RValue e = array->m_items[static_cast<int32_t>(x.real)];
-  if (!CTessValue::IsPlain(e)) return false;
-  Array_StampOwner(array);
-  RValue_Release(&a);
-  a = e;
-  x = RValue_MakeReal(0);
-  stack.SetDepth(d - 1);
-  return true;
-}
-
-// index of an element that is no number (a string, an array, a struct),
-// within the array: the read's owner stamp and the element's counted copy
-// in the array's slot, the array's reference going as the discard drops it.
-inline bool vm_in_place_index_held(vrs_thread_scope& scope) {
-  vrs_stack& stack = scope.h_stack;
-  const int32_t d = stack.Depth();
-  RValue& a = stack.Slot(d - 1);
-  RValue& x = stack.Slot(d);
-  RefDynamicArrayOfRValue* array = vm_in_place_array_within(a, x);
-  if (!array) return false;
-  Array_StampOwner(array);
   // Copied first: the array may go with the slot's release.
   const RValue e = array->m_items[static_cast<int32_t>(x.real)];
-  TessSlot_Set(a, e);
+  const bool plain = CTessValue::IsPlain(e);
+  if (!plain && !anyElement) return false;
+  Array_StampOwner(array);
+  if (plain) {
+    RValue_Release(&a);
+    a = e;
+  } else {
+    TessSlot_Set(a, e);
+  }
   x = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
   return true;
