@@ -389,6 +389,8 @@ TEST_F(DebugKeysTest, TheObjectBringsTheOtherDebugObjectsInItsOrder) {
   EXPECT_EQ(made, (std::vector<CGameMade>{{obj_tesslet, 0, 0}, {objDebugTextDisplay, 0, 0}, {objDebugGizmos, 0, 0},
                                           {objDebugBboxVisualizer, 0, 0}}));
   for (const std::string& call : calls) EXPECT_EQ(call.find("(0, 0, 0, "), 21u) << "depth 0: " << call;
+  for (const char* place : {"x", "y", "depth"})
+    EXPECT_EQ(Game_ToReal(game.Get(game.Instances(obj_tesslet)[0], place)), 0) << "the hot-reload controller's " << place;
   for (const CGameMade& m : made) game.Call("instance_destroy", {m.id});
 }
 
