@@ -227,6 +227,32 @@ TEST_F(PhysicsBuiltinsTest, BodyVariablesFollowTheBinding) {
   Call("physics_fixture_delete", {f});
 }
 
+// A fixture bound with an offset is moved by the offset turned by the
+// body's angle, and the body turns it once more: at image angle 90 the
+// offset (16, 0) puts it 16 pixels left of a new static body, and the
+// instance keeps its place through the update.
+TEST_F(PhysicsBuiltinsTest, AnOffsetFixtureTurnsWithTheOffsetAndAgainWithTheBody) {
+  CInstance* inst = Place(0, 100, 100);
+  Room_AddToIdTable(inst);
+  m_listed.push_back(inst);
+  inst->image_angle = 90;
+  const double f = Call("physics_fixture_create", {}).value;
+  Call("physics_fixture_set_circle_shape", {f, 2});
+  EXPECT_EQ(Call("physics_fixture_bind_ext", {f, double(inst->id), 16, 0}, inst).value, 0);
+  Call("physics_fixture_delete", {f});
+  const b2Body* b = Physics_ObjectOf(inst)->body;
+  EXPECT_EQ(b->GetType(), b2_staticBody) << "density 0";
+  const float scale = room.physicsWorld->pixelToMetreScale;
+  EXPECT_NEAR(b->GetPosition().x / scale, 100, 1e-3);
+  EXPECT_NEAR(b->GetPosition().y / scale, 100, 1e-3);
+  const b2Vec2 centre = b->GetWorldPoint(static_cast<const b2CircleShape*>(b->GetFixtureList()->GetShape())->m_p);
+  EXPECT_NEAR(centre.x / scale, 84, 1e-3);
+  EXPECT_NEAR(centre.y / scale, 100, 1e-3);
+  PhysicsWorldUpdate(room.physicsWorld, 60, false);
+  EXPECT_NEAR(inst->x, 100, 1e-3);
+  EXPECT_NEAR(inst->y, 100, 1e-3);
+}
+
 // A box's half sizes count by their size whatever their sign: a box of
 // negative half sizes binds as the box of positive ones.
 TEST_F(PhysicsBuiltinsTest, ABoxOfNegativeHalfSizesIsTheSameBox) {
