@@ -8,6 +8,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Debug/Console/Debug_Console.h"
+#include "Files/GC/GC.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
@@ -21,11 +22,18 @@ QZ_BUILTIN(F_test_current) {
   RValue_SetReal(&result, argc > 0 ? args[0].real + 1 : 0);
 }
 
+// A full collection while the program runs.
+QZ_BUILTIN(F_test_collect) {
+  GC_CollectAll();
+  RValue_SetReal(&result, 0);
+}
+
 class LiteralCallsTest : public TessletAllBuiltinsTest {
  protected:
   void RegisterBuiltins() override {
     TessletAllBuiltinsTest::RegisterBuiltins();
     Function_Add("test_current", F_test_current, -1, 0);
+    Function_Add("test_collect", F_test_collect, 0, 0);
   }
 
   struct CRun {
@@ -77,6 +85,26 @@ TEST_F(LiteralCallsTest, ABodyRunsOnAThreadOfItsOwnAndItsFailureStaysThere) {
       EXPECT_NE(s_current[i], run.main) << "call " << i << " runs on the callee's thread";
       EXPECT_NE(s_current[i], nullptr);
     }
+  }
+}
+
+// The frames that ended script calls leave for later calls hold nothing of
+// theirs: a struct that was a call's self or argument is collected once the
+// program lets it go, while the program still runs.
+TEST_F(LiteralCallsTest, WhatAnEndedCallHeldIsCollectedWhileTheProgramRuns) {
+  const char* code =
+      "function f(p) { return self.a + p.a; }\n"
+      "var s = {a: 1}, t = {a: 2};\n"
+      "var ws = weak_ref_create(s), wt = weak_ref_create(t);\n"
+      "var r = 0;\n"
+      "with (s) r = f(t);\n"
+      "s = undefined; t = undefined;\n"
+      "test_collect();\n"
+      "return [r, weak_ref_alive(ws), weak_ref_alive(wt)];";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    EXPECT_EQ(Run(code).result, "[ 3,0,0 ]");
   }
 }
 }  // namespace literal_calls_test
