@@ -161,6 +161,9 @@ struct CTessState {
   // Frames of ended calls that still have their shared count, each with
   // its emptied argument and local arrays (Vm_Scope.h), for the next calls.
   std::vector<std::shared_ptr<vrs_thread_scope>> vm_group_call_kept_scopes;
+  // The generation the collector makes objects in, read when the outermost
+  // run starts: those arrays are taken again, older ones go (Vm_CallFrame.h).
+  int32_t vm_group_call_young_generation = 0;
   // The builtin table's generation in which the rows of the struct-access
   // builtins were checked, and whether they held their stock functions
   // (the field caches stand in for them only then, Vm_FieldCache.h).

@@ -17,10 +17,20 @@
 #include "extensions/interpreter/vm/Vm_Thread.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
-// The array a frame kept from its last call, emptied, or null.
+// Whether an array is of the collector's youngest generation. A call's
+// array that a collection has promoted would put every younger value a
+// call stores in it (a tree's node, a new struct) into the collector's
+// remembered sets, where each store costs more than a new array.
+inline bool vm_call_young(const RefDynamicArrayOfRValue* a) {
+  return a->m_generation <= Tess().vm_group_call_young_generation;
+}
+
+// The array a frame kept from its last call, emptied and young, or null.
 inline RefDynamicArrayOfRValue* vm_call_emptied(const CTessValue& array) {
   RefDynamicArrayOfRValue* a = array.Kind() == RVK_ARRAY ? array.Get().arr : nullptr;
-  return a && a->m_length == 0 && a->m_refs == 1 && !(a->m_arrayFlags & ARRAY_FLAG_IMMUTABLE) ? a : nullptr;
+  return a && a->m_length == 0 && a->m_refs == 1 && !(a->m_arrayFlags & ARRAY_FLAG_IMMUTABLE) && vm_call_young(a)
+             ? a
+             : nullptr;
 }
 
 // Array_Empty's work on an array nothing else holds: every element

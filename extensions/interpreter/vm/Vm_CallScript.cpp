@@ -63,6 +63,8 @@ CEnumValue* Refused(vrs_thread* thread, CEnumValue* action, const vrs_script* sc
 void vm_call_take_array_into(CTessValue& target, int32_t length) {
   if (RefDynamicArrayOfRValue* own = vm_call_emptied(target)) return LengthenSpare(own, length);
   std::vector<CTessValue>& spares = Tess().vm_group_call_spare_arrays;
+  // Spares a collection promoted since they were given back go.
+  while (!spares.empty() && !vm_call_young(spares.back().Get().arr)) spares.pop_back();
   if (spares.empty()) {
     target = CTessValue::NewArray(length);
     return;

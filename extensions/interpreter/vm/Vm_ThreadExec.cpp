@@ -8,6 +8,7 @@
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/QZVRSException.h"
+#include "Files/GC/GC.h"
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
@@ -31,7 +32,7 @@ class CExecRun {
  public:
   explicit CExecRun(vrs_thread* thread) : m_state(Tess()), m_previous(m_state.vrs_thread_current) {
     m_state.vrs_thread_current = thread;
-    ++m_state.vrs_thread_exec_depth;
+    if (m_state.vrs_thread_exec_depth++ == 0) m_state.vm_group_call_young_generation = GC_GetCreationGeneration();
   }
   ~CExecRun() {
     // The outermost run's end: the spares its calls' frames kept go to the list.
