@@ -78,6 +78,21 @@ TEST_F(SkeletonDrawTest, SlotsDrawClippedInDrawOrder) {
   EXPECT_NEAR(right, 110, 1e-3f);
 }
 
+// Each colour channel is held to 0..1 before it becomes a byte: an alpha
+// past 1 draws opaque and one below 0 clear, never a byte that wrapped.
+TEST_F(SkeletonDrawTest, AnAlphaOutsideZeroToOneDrawsOpaqueOrClear) {
+  const struct {
+    float alpha;
+    uint32_t top;
+  } cases[] = {{1.5f, 0xFF}, {2.0f, 0xFF}, {-0.5f, 0x00}, {0.5f, 0x7F}};
+  for (const auto& c : cases) {
+    skeleton->Draw(nullptr, nullptr, 0, 100, 100, 1, 1, 0, 0xFFFFFF, c.alpha, nullptr);
+    const std::vector<TexturedVertex> v = FlushDrawn();
+    ASSERT_FALSE(v.empty()) << c.alpha;
+    EXPECT_EQ(v[0].colour, c.top << 24 | 0x0000FFu) << c.alpha << ": the red slot";
+  }
+}
+
 TEST_F(SkeletonDrawTest, BlendModesSplitTheBatchAndAreRestored) {
   ScopedSwitch skeletonBlendModes(g_SkeletonBlendModes);
   const uint32_t states[4] = {6, 7, 34, 35};
