@@ -74,6 +74,34 @@ TEST_F(BuiltinTest, ArrayResults) {
   EXPECT_EQ(Kind("array_equals([1], [1])"), "bool");
 }
 
+// An array holding an array ... depth times, the innermost holding bottom.
+// The collector frees the chain when the test ends.
+RValue NestedArray(int depth, double bottom) {
+  RValue value = Num(bottom);
+  for (int i = 0; i < depth; ++i) {
+    RefDynamicArrayOfRValue* a = Array_Create();
+    Array_SetLength(a, 1);
+    *Array_GetItem(a, 0) = value;
+    value = RValue_MakeUnset();
+    RValue_SetArray(&value, a);
+  }
+  return value;
+}
+
+// Far deeper than the stack could take in calls: the comparison goes down
+// to the innermost elements, where the last pair differs.
+TEST_F(BuiltinTest, ArrayEqualsComparesNestingsOfAnyDepth) {
+  const int depth = 200000;
+  RValue a = NestedArray(depth, 1), b = NestedArray(depth, 1), c = NestedArray(depth, 2);
+  for (const auto& [other, equal] : {std::pair{b, 1.0}, std::pair{c, 0.0}}) {
+    ScopedRValue result;
+    EXPECT_EQ(Call("array_equals", {a, other}, result.value()), "");
+    EXPECT_EQ(RValue_Kind(result.value()), uint32_t(RVK_BOOL));
+    EXPECT_EQ(result->real, equal);
+  }
+  for (RValue* v : {&a, &b, &c}) RValue_Release(v);
+}
+
 TEST_F(BuiltinTest, ArrayMessages) {
   const struct {
     const char* call;
