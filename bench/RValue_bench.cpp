@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Operators.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "bench/StockAllocator.h"
@@ -54,6 +55,37 @@ void BM_RValue_MakeAndFreeString(benchmark::State& state) {
   RValue_Release(&v);
 }
 BENCHMARK(BM_RValue_MakeAndFreeString);
+
+// The runner's string append (`s += piece`, as compiled code, the bytecode
+// machine and the interpreter run it), per append: strings of ten 4-byte
+// pieces made again and again, and 20,000 10-byte pieces onto one string.
+void BM_RValue_AppendShortPieces(benchmark::State& state) {
+  RValue s = RValue_MakeUnset(), piece = RValue_MakeUnset();
+  RValue_SetString(&piece, "abcd");
+  for (auto _ : state) {
+    RValue_SetString(&s, "");
+    for (int i = 0; i < 10; ++i) RValue_AddAssign(&s, &piece);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 10);
+  RValue_Release(&s);
+  RValue_Release(&piece);
+}
+BENCHMARK(BM_RValue_AppendShortPieces);
+
+void BM_RValue_AppendToLongString(benchmark::State& state) {
+  RValue s = RValue_MakeUnset(), piece = RValue_MakeUnset();
+  RValue_SetString(&piece, "0123456789");
+  for (auto _ : state) {
+    RValue_SetString(&s, "");
+    for (int i = 0; i < 20000; ++i) RValue_AddAssign(&s, &piece);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 20000);
+  RValue_Release(&s);
+  RValue_Release(&piece);
+}
+BENCHMARK(BM_RValue_AppendToLongString)->Unit(benchmark::kMillisecond);
 
 // One string shared by many values, as a table of names would hold it.
 void BM_RValue_ShareStringAcrossArray(benchmark::State& state) {

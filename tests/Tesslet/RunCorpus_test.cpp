@@ -107,6 +107,16 @@ TEST_F(RunTest, OptionsInputsAndTheirFailures) {
   std::filesystem::remove_all(dir);
 }
 
+// A join past the longest string (lowered here to 1,024 bytes: the error's
+// own texts are strings too) ends the run with its error, where the string
+// once became empty and the run went on.
+TEST_F(RunTest, AJoinPastTheLongestStringIsARunTimeError) {
+  const ScopedStringLimit limit(1024);
+  EXPECT_EQ(Run({"-"}, "var s = \"0123456789abcdef\";\nfor (var i = 0; i < 8; i++) s += s;\nshow_debug_message(s);"),
+            "--- standard error\n[error] unable to add strings: 2048 bytes would pass the longest string (1024 bytes)\n"
+            " called from main[L2,c31]\n[1]\n");
+}
+
 // The tool's own process: stdout and stderr apart, the exit status.
 std::string RunTool(const std::string& arguments, const std::string& input) {
   const std::filesystem::path errFile = std::filesystem::temp_directory_path() / "tesslet_run_tool.err";
