@@ -152,7 +152,8 @@ TEST(ValueTextTest, NestingPastTheDepthLimitEndsInTheWarning) {
     EXPECT_EQ(TextOf(&innermost), "[ 7 ]") << "nothing is left open";
     RValue_Release(&innermost);
     RValue_Release(&inner);
-    for (RefDynamicArrayOfRValue* arr : chain) delete arr;
+    // Outermost first: each array's element still names a live one.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) delete *it;
   }
 }
 
