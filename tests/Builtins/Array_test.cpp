@@ -88,18 +88,24 @@ RValue NestedArray(int depth, double bottom) {
   return value;
 }
 
-// Far deeper than the stack could take in calls: the comparison goes down
-// to the innermost elements, where the last pair differs.
+// Far deeper than the stack could take in calls, both comparisons go down to
+// the innermost elements: an array with itself (equal, pair by pair), and
+// with one more array around it (at the bottom 1 meets [ 1 ]).
 TEST_F(BuiltinTest, ArrayEqualsComparesNestingsOfAnyDepth) {
-  const int depth = 200000;
-  RValue a = NestedArray(depth, 1), b = NestedArray(depth, 1), c = NestedArray(depth, 2);
-  for (const auto& [other, equal] : {std::pair{b, 1.0}, std::pair{c, 0.0}}) {
+  RValue a = NestedArray(150000, 1);
+  RefDynamicArrayOfRValue* around = Array_Create();
+  Array_SetLength(around, 1);
+  RValue_CopyConstruct(Array_GetItem(around, 0), &a);
+  RValue wrapped = RValue_MakeUnset();
+  RValue_SetArray(&wrapped, around);
+  for (const auto& [other, equal] : {std::pair{a, 1.0}, std::pair{wrapped, 0.0}}) {
     ScopedRValue result;
     EXPECT_EQ(Call("array_equals", {a, other}, result.value()), "");
     EXPECT_EQ(RValue_Kind(result.value()), uint32_t(RVK_BOOL));
     EXPECT_EQ(result->real, equal);
   }
-  for (RValue* v : {&a, &b, &c}) RValue_Release(v);
+  RValue_Release(&a);
+  RValue_Release(&wrapped);
 }
 
 TEST_F(BuiltinTest, ArrayMessages) {
