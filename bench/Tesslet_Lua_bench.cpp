@@ -7,8 +7,9 @@
 //   fib(30) by recursion; a loop of 10^7 steps summing its counter; 10^5
 //   calls of a method of a constructed struct; 50,000 new names of a
 //   struct written and read back, then 10^6 updates of two fields; string
-//   building: 10^5 appends of a short piece (strings of 10 pieces), and
-//   20,000 appends to one string (200,000 bytes at the end).
+//   building: 10^5 appends of a short piece (strings of 10 pieces), the
+//   same loops assigning the piece instead (their own share of the time),
+//   and 20,000 appends to one string (200,000 bytes at the end).
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -71,6 +72,16 @@ for (var i = 0; i < 10000; i++) {
 return n;
 )",
                           400000};
+const CTwin kStringsShortLoops{"strings_short_loops", R"(
+var n = 0;
+for (var i = 0; i < 10000; i++) {
+  var s = "";
+  for (var j = 0; j < 10; j++) s = "abcd";
+  n += string_length(s);
+}
+return n;
+)",
+                               40000};
 const CTwin kStringsLong{"strings_long", R"(
 var s = "";
 for (var i = 0; i < 20000; i++) s += "0123456789";
@@ -145,6 +156,7 @@ void BM_TessletLua_Loop10M(benchmark::State& state) { RunTwins(state, kLoop10M);
 void BM_TessletLua_Methods100k(benchmark::State& state) { RunTwins(state, kMethods); }
 void BM_TessletLua_Structs(benchmark::State& state) { RunTwins(state, kStructs); }
 void BM_TessletLua_StringsShort(benchmark::State& state) { RunTwins(state, kStringsShort); }
+void BM_TessletLua_StringsShortLoops(benchmark::State& state) { RunTwins(state, kStringsShortLoops); }
 void BM_TessletLua_StringsLong(benchmark::State& state) { RunTwins(state, kStringsLong); }
 }  // namespace
 
@@ -153,4 +165,5 @@ BENCHMARK(BM_TessletLua_Loop10M)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Methods100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Structs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_StringsShort)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TessletLua_StringsShortLoops)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_StringsLong)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -58,8 +58,10 @@ RefCountedString* RefCountedString_Join(const char* a, int64_t na, const char* b
 
 void RefCountedString_Release(RefCountedString* s) {
   // The count is atomic: exactly one release sees it reach 0, and that one
-  // frees (the allocator serves every thread), so no lock is taken.
-  if (s->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  // frees (the allocator serves every thread), so no lock is taken. A count
+  // of 1 is the caller's own reference, which no other thread can change:
+  // the last release of a record nobody shared needs no atomic write.
+  if (s->refs.load(std::memory_order_acquire) != 1 && s->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   if (s->text != InlineText(s)) MemoryManager_Free(s->text);
   s->~RefCountedString();
   MemoryManager_Free(s);

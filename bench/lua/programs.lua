@@ -49,6 +49,16 @@ local function strings_short()
   return n
 end
 
+local function strings_short_loops()
+  local n = 0
+  for _ = 1, 10000 do
+    local s = ""
+    for _ = 1, 10 do s = "abcd" end
+    n = n + #s
+  end
+  return n
+end
+
 local function strings_long()
   local s = ""
   for _ = 1, 20000 do s = s .. "0123456789" end
@@ -61,6 +71,7 @@ local programs = {
   methods = methods,
   structs = structs,
   strings_short = strings_short,
+  strings_short_loops = strings_short_loops,
   strings_long = strings_long,
 }
 local start = os.clock()
