@@ -6,7 +6,10 @@
 // reports both times and runner_to_peer, the ratio of the sums.
 //   fib(30) by recursion; a loop of 10^7 steps summing its counter; 10^5
 //   calls of a method of a constructed struct; 50,000 new names of a
-//   struct written and read back, then 10^6 updates of two fields; and the
+//   struct written and read back, then 10^6 updates of two fields; string
+//   building: 10^5 appends of a short piece (strings of 10 pieces), the
+//   same loops assigning the piece instead (their own share of the time),
+//   and 20,000 appends to one string (200,000 bytes at the end); and the
 //   programs of bench/tesslet (each a file, so that tesslet-run can run it
 //   too): 10^6 method calls, n-body, spectral norm, binary trees and a sort
 //   of 10^5 reals with a script comparator.
@@ -66,6 +69,32 @@ return t + p.x;
 )",
                      1250975000};
 
+const CTwin kStringsShort{"strings_short", R"(
+var n = 0;
+for (var i = 0; i < 10000; i++) {
+  var s = "";
+  for (var j = 0; j < 10; j++) s += "abcd";
+  n += string_length(s);
+}
+return n;
+)",
+                          400000};
+const CTwin kStringsShortLoops{"strings_short_loops", R"(
+var n = 0;
+for (var i = 0; i < 10000; i++) {
+  var s = "";
+  for (var j = 0; j < 10; j++) s = "abcd";
+  n += string_length(s);
+}
+return n;
+)",
+                               40000};
+const CTwin kStringsLong{"strings_long", R"(
+var s = "";
+for (var i = 0; i < 20000; i++) s += "0123456789";
+return string_length(s);
+)",
+                         200000};
 // Both sides' answers: equal to the expected value within a few units of
 // its last place (the two tokenizers may round a long decimal apart).
 bool Answers(double value, double expected) {
@@ -168,6 +197,9 @@ void BM_TessletLua_NBody(benchmark::State& state) { RunTwins(state, kNBody); }
 void BM_TessletLua_Spectral(benchmark::State& state) { RunTwins(state, kSpectral); }
 void BM_TessletLua_BinaryTrees(benchmark::State& state) { RunTwins(state, kBinaryTrees); }
 void BM_TessletLua_Sort(benchmark::State& state) { RunTwins(state, kSort); }
+void BM_TessletLua_StringsShort(benchmark::State& state) { RunTwins(state, kStringsShort); }
+void BM_TessletLua_StringsShortLoops(benchmark::State& state) { RunTwins(state, kStringsShortLoops); }
+void BM_TessletLua_StringsLong(benchmark::State& state) { RunTwins(state, kStringsLong); }
 }  // namespace
 
 BENCHMARK(BM_TessletLua_Fib30)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -179,3 +211,6 @@ BENCHMARK(BM_TessletLua_NBody)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Spectral)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_BinaryTrees)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Sort)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_StringsShort)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TessletLua_StringsShortLoops)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TessletLua_StringsLong)->Unit(benchmark::kMillisecond)->Iterations(5);

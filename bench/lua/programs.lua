@@ -226,8 +226,46 @@ local function sort()
   return out_of_order * 10000000000 + a[1] + a[n]
 end
 
-local programs = {fib = function() return fib(30) end, loop = loop, methods = methods, structs = structs,
-                  methods1m = methods1m, nbody = nbody, spectral = spectral, binarytrees = binarytrees, sort = sort}
+local function strings_short()
+  local n = 0
+  for _ = 1, 10000 do
+    local s = ""
+    for _ = 1, 10 do s = s .. "abcd" end
+    n = n + #s
+  end
+  return n
+end
+
+local function strings_short_loops()
+  local n = 0
+  for _ = 1, 10000 do
+    local s = ""
+    for _ = 1, 10 do s = "abcd" end
+    n = n + #s
+  end
+  return n
+end
+
+local function strings_long()
+  local s = ""
+  for _ = 1, 20000 do s = s .. "0123456789" end
+  return #s
+end
+
+local programs = {
+  fib = function() return fib(30) end,
+  loop = loop,
+  methods = methods,
+  structs = structs,
+  strings_short = strings_short,
+  strings_short_loops = strings_short_loops,
+  strings_long = strings_long,
+  methods1m = methods1m,
+  nbody = nbody,
+  spectral = spectral,
+  binarytrees = binarytrees,
+  sort = sort,
+}
 local start = os.clock()
 local result = programs[arg[1]]()
 print(string.format("%.3f %.17g", (os.clock() - start) * 1000, result))
