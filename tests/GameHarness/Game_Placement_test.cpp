@@ -329,7 +329,8 @@ class PlacementTest : public GameTest {
     g_objects = objects;
     g_sprites.clear();
     for (int32_t sprite : sprites) g_sprites.insert(std::to_string(sprite));
-    for (const char* name : {"draw_text", "draw_text_color", "draw_text_transformed", "draw_sprite", "draw_sprite_ext"}) {
+    for (const char* name :
+         {"draw_text", "draw_text_color", "draw_text_transformed", "draw_sprite", "draw_sprite_ext"}) {
       for (int i = 0; i < g_BuiltinFunctions.count; ++i)
         if (std::string(g_BuiltinFunctions.records[i].name) == name && !g_original.count(name))
           g_original[name] = g_BuiltinFunctions.records[i].function;
@@ -467,9 +468,9 @@ TEST_F(PlacementTest, TheRecipePaperKeepsItsTextsOnThePaper) {
     game.Set(hud, "opened", c.opened);
     game.PinClock(c.clock);
     game.RunFrames(20);  // the paper eased home
-    const std::vector<CDrawn> drawn = Frame({objRecipeHud}, {sprRecipePaper, sprRecipeCorner, sprTimerFrame, sprCaneFresh,
-                                                            sprCaneBaked, sprFocusLensFresh, sprFocusLensBaked,
-                                                            sprVisionRootFresh, sprVisionRootBaked});
+    const std::vector<CDrawn> drawn =
+        Frame({objRecipeHud}, {sprRecipePaper, sprRecipeCorner, sprTimerFrame, sprCaneFresh, sprCaneBaked,
+                               sprFocusLensFresh, sprFocusLensBaked, sprVisionRootFresh, sprVisionRootBaked});
     const CDrawn* paper = Sprite(drawn, sprRecipePaper);
     ASSERT_NE(paper, nullptr);
     const CRect gui = Gui(), sheet = Bounds(paper->ink);
@@ -520,8 +521,8 @@ TEST_F(PlacementTest, TheRecipePaperKeepsItsTextsOnThePaper) {
     const CDrawn* timer = Sprite(drawn, sprTimerFrame);
     EXPECT_EQ(timer != nullptr, c.started) << "the timer widget";
     if (timer) {
-      EXPECT_EQ(Shared(timer->ink, paper->ink), 0u) << "the timer at " << Show(Bounds(timer->ink)) << " lies over the paper at "
-                                                    << Show(sheet);
+      EXPECT_EQ(Shared(timer->ink, paper->ink), 0u)
+          << "the timer at " << Show(Bounds(timer->ink)) << " lies over the paper at " << Show(sheet);
     }
   }
   game.Set(level, "started", false);
@@ -562,7 +563,8 @@ TEST_F(PlacementTest, TheMenusCreditLineSpellsEveryLetterApart) {
   game.Call("instance_destroy", {objQj53});
   game.EnterRoom(rmMainMenu);
   const std::vector<CText> texts = Texts(Frame({objMainMenu}, {}), {objMainMenu});
-  const auto credit = std::find_if(texts.begin(), texts.end(), [](const CText& t) { return t.what == "a game by VELMORA CREW"; });
+  const auto credit =
+      std::find_if(texts.begin(), texts.end(), [](const CText& t) { return t.what == "a game by VELMORA CREW"; });
   ASSERT_NE(credit, texts.end()) << "the credit line";
   for (const std::string& fault : Faults(texts, Gui(), {})) ADD_FAILURE() << fault;
   const std::vector<std::pair<char, CPixels>> glyphs = Glyphs(credit->what, credit->own);
