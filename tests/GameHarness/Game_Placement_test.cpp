@@ -586,7 +586,9 @@ TEST_F(PlacementTest, TheScoreCounterReadsAsItsNumbersLeftOfTheTimer) {
   SetGlobal("remainingTime", 0);
   game.EnterRoom(rmLevelEnd);
   const CLocal hud = game.Instances(objRecipeHud).at(0);
-  const std::pair<double, double> scores[] = {{4210, 4210}, {980, 1320}};  // shown, then the score
+  // Shown, then the score: nothing to come, and points counted up at a
+  // level end (the recorded run's third).
+  const std::pair<double, double> scores[] = {{4210, 4210}, {980, 1320}, {2170, 2780}};
   for (const auto& [shown, score] : scores) {
     SetGlobal("score", score);
     game.Set(hud, "scorePrevious", score);

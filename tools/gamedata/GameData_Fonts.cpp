@@ -67,12 +67,13 @@ void TrimToInk(int line, CCell* cell) {
   cell->offset = 0;
 }
 
-// The pen's move past a glyph: the face's advance, or the width of its
-// ink for a glyph that has ink; spacing comes on top of either, not on an
-// empty glyph's own advance.
+// The pen's move past a glyph: the face's advance plus the spacing, or
+// the width of its ink plus the spacing; a glyph without ink (the space)
+// then moves it by the spacing alone, so that the gap between two words is
+// twice the gap between two glyphs.
 int Advance(const CFontAsset& font, const CCell& c) {
   if (!font.inkAdvance) return c.shift + font.spacing;
-  return c.hasInk ? c.width + font.spacing : c.shift;
+  return c.hasInk ? c.width + font.spacing : font.spacing;
 }
 
 }  // namespace
