@@ -92,7 +92,10 @@ vrs_script* vrs_script::Make(vrs_source* source, std::string_view name, vrs_pos*
 
 void vrs_script::AppendText(std::string& out) const { out += "vrs_script(" + h_name + ")"; }
 
-void vrs_script::h_destroy() { h_actions.reset(); }
+void vrs_script::h_destroy() {
+  h_code.reset();
+  h_actions.reset();
+}
 
 void vrs_script::h_seek(CSeekFunc func, CSeekStack* stack) {
   CTessState& state = Tess();

@@ -10,6 +10,7 @@
 #include "extensions/interpreter/seek/Seek_Passes.h"
 #include "extensions/interpreter/vm/Vm_ActionPrint.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_Code.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
@@ -22,9 +23,13 @@ bool IsEmptyBlock(const CEnumValue* node) {
 
 vrs_program* vrs_program_find(double serial) {
   if (!Tess_IsStarted()) return nullptr;
-  auto& live = Tess().vrs_program_live;
-  auto it = live.find(serial);
-  return it == live.end() ? nullptr : it->second;
+  CTessState& state = Tess();
+  // Function literals find the same program call after call.
+  if (state.vrs_program_found && state.vrs_program_found->h_serial == serial) return state.vrs_program_found;
+  auto it = state.vrs_program_live.find(serial);
+  if (it == state.vrs_program_live.end()) return nullptr;
+  state.vrs_program_found = it->second;
+  return it->second;
 }
 
 vrs_program::vrs_program(const std::vector<vrs_source*>& sources, EProgramStage stage) : h_sources(sources) {
@@ -71,6 +76,8 @@ void vrs_program::Build() {
     return;
   }
   if (vrs_compile_program(this) == 0) {
+    // The compact form each script runs in.
+    for (const vrs_script* script : h_script_array) vm_code_of(*script);
     h_is_ready = true;
     return;
   }
@@ -84,6 +91,7 @@ vrs_program::~vrs_program() { Forget(); }
 void vrs_program::Forget() {
   if (!Tess_IsStarted()) return;
   if (Tess().vrs_program_seek_inst == this) Tess().vrs_program_seek_inst = nullptr;
+  if (Tess().vrs_program_found == this) Tess().vrs_program_found = nullptr;
   Tess().vrs_program_live.erase(h_serial);
 }
 
@@ -177,20 +185,19 @@ vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& ar
   CTessValue list = copy ? vrs_value_list_copy(args.Get()) : args;
   vrs_value_list_pad_to_size_with_null(list.Get(), static_cast<int32_t>(script.h_arguments));
   auto thread = vrs_thread_make(this, script.h_actions.get(), list, locals);
+  thread->h_scope->h_code = vm_code_of(script);
   thread->h_callback = h_callback;
   thread->h_time_tag = h_time_tag;
   thread->h_exec();
   return thread;
 }
 
-vrs_thread_ref vrs_program::h_call_spare(std::string_view name, CTessValue args) {
+vrs_thread_ref vrs_program::h_call_spare(std::string_view name, int argc, RValue* const* args) {
   vrs_script* const* found = h_script_map.Find(name);
   if (!found) return nullptr;
   const vrs_script& script = **found;
-  vrs_value_list_pad_to_size_with_null(args.Get(), static_cast<int32_t>(script.h_arguments));
-  auto thread = vrs_thread_make(this, script.h_actions.get(), std::move(args),
-                                vm_group_call_take_array(static_cast<int32_t>(script.h_locals)));
-  thread->h_scope->h_recycle = true;
+  vrs_thread_ref thread = vrs_thread_take(this, script.h_actions.get());
+  vm_group_call_fill_frame(*thread->h_scope, script, argc, args);
   thread->h_callback = h_callback;
   thread->h_time_tag = h_time_tag;
   thread->h_exec();

@@ -51,10 +51,10 @@ class vrs_program {
   // tag; the thread as its run left it, or null without such a script. It
   // does not ask h_is_ready.
   vrs_thread_ref h_call_v(std::string_view name, const CTessValue& args, bool copy = true);
-  // As h_call_v over arguments handed over whole (nothing else holds the
-  // array) and spare locals: when the script's list ends, both arrays are
-  // spares for the next call, as a script call's arrays are.
-  vrs_thread_ref h_call_spare(std::string_view name, CTessValue args);
+  // As h_call_v over a copy of the argc arguments in a spare array and
+  // spare locals: when the script's list ends, both arrays are spares for
+  // the next call, as a script call's arrays are.
+  vrs_thread_ref h_call_spare(std::string_view name, int argc, RValue* const* args);
   // Releases the compiled code, scripts, maps and wait lists; the error,
   // sources, enum array, tag and identity stay. A second call does nothing.
   void h_destroy();
