@@ -75,7 +75,10 @@ CEnumType::CEnumType(const char* name, std::span<const CEnumKindDef> kinds, Reco
   m_kinds.reserve(kinds.size());
   for (size_t i = 0; i < kinds.size(); ++i) {
     std::string className = std::string("vrs_Script_mc_") + name + "_" + kinds[i].name;
-    m_kinds.push_back(CEnumKind{this, static_cast<int>(i), kinds[i].name, kinds[i].params, std::move(className)});
+    CEnumKind& kind =
+        m_kinds.emplace_back(CEnumKind{this, static_cast<int>(i), kinds[i].name, kinds[i].params, std::move(className)});
+    for (size_t p = 0; p < kind.params.size() && kind.childParamCount < CEnumKind::kMostChildParams; ++p)
+      if (EnumMode_HoldsChildren(kind.params[p].mode)) kind.childParams[kind.childParamCount++] = static_cast<uint8_t>(p);
   }
   Types().push_back(this);
 }

@@ -71,12 +71,26 @@ struct CEnumKindDef {
   std::span<const CEnumParamDef> params;
 };
 
+// Whether a parameter of the mode holds children (nodes, node lists, label
+// groups), what the tree walks hand over.
+inline bool EnumMode_HoldsChildren(EEnumMode mode) {
+  return mode == EEnumMode::Node || mode == EEnumMode::OptNode || mode == EEnumMode::NodeList ||
+         mode == EEnumMode::CaseList;
+}
+
 struct CEnumKind {
+  // The most child-holding parameters a kind's walk table lists.
+  static constexpr int kMostChildParams = 8;
+
   const CEnumType* type;
   int index;
   const char* name;
   std::span<const CEnumParamDef> params;
   std::string className;  // "vrs_Script_mc_" + type name + "_" + kind name
+  // The positions of the parameters that hold children, in order (the
+  // first kMostChildParams of them), made with the kind.
+  uint8_t childParams[kMostChildParams] = {};
+  uint8_t childParamCount = 0;
 
   int ParamCount() const { return static_cast<int>(params.size()); }
   // The parameter's position, or -1.
