@@ -22,6 +22,24 @@ bool vrs_seek_arguments_proc(CEnumValue* node, CSeekStack* stack) {
   return false;
 }
 
+double vrs_seek_arguments_counted(vrs_script* script) {
+  CTessState& state = Tess();
+  if (state.vrs_seek_arguments_pending.erase(script) == 0 || !script->h_node) return script->h_arguments;
+  struct Restore {
+    CTessState& state;
+    CSeekFunc func;
+    vrs_script* script;
+    ~Restore() {
+      state.vrs_program_seek_func = func;
+      state.vrs_program_seek_script = script;
+    }
+  } restore{state, state.vrs_program_seek_func, state.vrs_program_seek_script};
+  state.vrs_program_seek_func = vrs_seek_arguments_proc;
+  state.vrs_program_seek_script = script;
+  vrs_seek_arguments_proc(script->h_node.get(), nullptr);
+  return script->h_arguments;
+}
+
 bool vrs_seek_locals_proc(CEnumValue* node, CSeekStack* stack) {
   if (!node) return false;  // an absent child: nothing to resolve
   const char* field = node->Index() == VRS_NODE_VAR_DECL   ? "h_name"

@@ -10,10 +10,16 @@
 #include "extensions/interpreter/support/Support_EnumTree.h"
 
 class vrs_enum;
+class vrs_script;
 
 // Raises the current script's argument count to cover every numbered
 // argument its body reads (argumentN), up to the call limit.
 bool vrs_seek_arguments_proc(CEnumValue* node, CSeekStack* stack);
+// The script's argument count as the argument pass leaves it: a script the
+// check has yet to count (vrs_seek_arguments_pending) is counted now. The
+// pass reads nothing but the script's own body, which no pass before it
+// changes, so counting early counts the same.
+double vrs_seek_arguments_counted(vrs_script* script);
 
 // Gives every local name of the script (var, a catch's caught value) its
 // slot, in the order the walk meets the first declaration of each.

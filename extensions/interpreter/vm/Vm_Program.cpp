@@ -6,8 +6,6 @@
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_State.h"
-#include "extensions/interpreter/seek/Seek_Eval.h"
-#include "extensions/interpreter/seek/Seek_Passes.h"
 #include "extensions/interpreter/vm/Vm_ActionPrint.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
@@ -129,23 +127,6 @@ bool vrs_program::h_seek(CSeekFunc func, bool with_stack) {
     if (script->h_node && func(script->h_node.get(), stack ? &*stack : nullptr)) return true;
   }
   return false;
-}
-
-bool vrs_program::h_check() {
-  CTessState& state = Tess();
-  state.vrs_program_seek_inst = this;
-  state.vrs_seek_idents_expanding.clear();
-  state.vrs_seek_idents_copies = 0;
-  state.vrs_seek_enum_depth = 0;
-  state.vrs_seek_enum_too_deep = false;
-  bool failed = h_seek(vrs_seek_arguments_proc) || h_seek(vrs_seek_locals_proc) ||
-                h_seek(vrs_seek_idents_proc, true) || h_seek(vrs_seek_fields_proc) || h_seek(vrs_seek_calls_proc) ||
-                vrs_seek_enum_values_proc() || h_seek(vrs_seek_enum_fields_proc) || vrs_seek_eval_opt() ||
-                h_seek(vrs_seek_self_fields_proc) || h_seek(vrs_seek_alarms_proc) ||
-                h_seek(vrs_seek_adjfix_proc, true) || h_seek(vrs_seek_set_op_proc, true);
-  // A failed check leaves the program in place for its error's readers.
-  if (!failed) state.vrs_program_seek_inst = nullptr;
-  return failed;
 }
 
 std::string vrs_program::h_print() const {

@@ -38,7 +38,10 @@ class vrs_program {
   bool h_error(std::string_view text, vrs_pos* pos);
   // The semantic check: the twelve passes in order, stopping at the first
   // that answers true (the error is then recorded). True when one did.
+  // Vm_Check.cpp runs them script by script; h_check_by_pass runs each
+  // pass over every script in turn, as written, with the same outcome.
   bool h_check();
+  bool h_check_by_pass();
   // Runs the pass on every script's body in order until one answers true;
   // with_stack gives the walk an ancestor stack. True when one did.
   bool h_seek(CSeekFunc func, bool with_stack = false);

@@ -1,0 +1,193 @@
+// The program's check: the twelve semantic passes in their order.
+//
+// The passes run in a fixed order, each over every script's body in turn,
+// and the first that reports an error ends the check, so that order
+// decides which error a program with several reports (h_check_by_pass
+// runs it as written). A pass works on the body it is handed and on that
+// script's own records (its locals, its argument count), so the order in
+// which the scripts meet their passes changes no result, only how often
+// a tree comes back from memory: h_check runs a group of passes on one
+// script after another while that script's tree is still in the cache.
+// What crosses scripts keeps its order: the call check reads other
+// scripts' argument counts, which are counted on demand when the check
+// has not reached them yet (vrs_seek_arguments_counted); the enum values
+// pass, which works on the program's enums, stands between the two
+// groups; the folding keeps its stop at the first script that does not
+// fold; the identifier pass's macro budget is spent script by script as
+// before. When a pass fails on one script, the later scripts run only the
+// passes before it (and, failing in turn, before theirs), so that the
+// error left is the one the order by pass meets first.
+#include <exception>
+#include <span>
+
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/seek/Seek_Eval.h"
+#include "extensions/interpreter/seek/Seek_Passes.h"
+#include "extensions/interpreter/vm/Vm_Program.h"
+
+namespace {
+enum class ECheckPass { Plain, Arguments, Folding };
+
+struct CCheckPass {
+  CSeekFunc func;
+  bool stack = false;  // the walk keeps the ancestors
+  ECheckPass kind = ECheckPass::Plain;
+};
+
+// The passes before the enum values pass, and after it, in order.
+const CCheckPass kNamePasses[] = {
+    {vrs_seek_arguments_proc, false, ECheckPass::Arguments},
+    {vrs_seek_locals_proc},
+    {vrs_seek_idents_proc, true},
+    {vrs_seek_fields_proc},
+    {vrs_seek_calls_proc},
+};
+const CCheckPass kFormPasses[] = {
+    {vrs_seek_enum_fields_proc},
+    {vrs_seek_eval_opt_proc, false, ECheckPass::Folding},
+    {vrs_seek_self_fields_proc},
+    {vrs_seek_alarms_proc},
+    {vrs_seek_adjfix_proc, true},
+    {vrs_seek_set_op_proc, true},
+};
+
+// The first failure of a group by pass, then script: the error the
+// program held after it, or what it threw.
+struct CCheckFailure {
+  size_t pass = 0;
+  std::optional<std::string> text;
+  vrs_pos* pos = nullptr;
+  std::exception_ptr thrown;
+};
+
+class CCheckGroup {
+ public:
+  CCheckGroup(vrs_program& program, std::span<const CCheckPass> passes) : m_program(program), m_passes(passes) {}
+
+  // The group's passes script by script; true when one failed, with the
+  // error (or the exception, thrown again) of the first failure by pass.
+  bool Run() {
+    CTessState& state = Tess();
+    const std::optional<std::string> textBefore = m_program.h_error_text;
+    vrs_pos* const posBefore = m_program.h_error_pos;
+    const std::string foldTextBefore = state.vrs_seek_eval_error_text;
+    vrs_pos* const foldPosBefore = state.vrs_seek_eval_error_pos;
+    const bool foldModeBefore = state.vrs_seek_eval_eval_rec;
+    std::optional<CCheckFailure> first;
+    size_t bound = m_passes.size();  // the passes a script still runs
+    for (vrs_script* script : m_program.h_script_array) {
+      for (size_t p = 0; p < bound; ++p) {
+        std::exception_ptr thrown;
+        if (!Step(m_passes[p], script, thrown)) continue;
+        first = CCheckFailure{p, m_program.h_error_text, m_program.h_error_pos, thrown};
+        bound = p;
+        break;
+      }
+    }
+    if (!first) return false;
+    // What the order by pass leaves: no folding before a failure that
+    // comes before it, and the error of the failure or none of its own.
+    if (FoldsBefore(first->pass)) {
+      state.vrs_seek_eval_error_text = foldTextBefore;
+      state.vrs_seek_eval_error_pos = foldPosBefore;
+      state.vrs_seek_eval_eval_rec = foldModeBefore;
+    }
+    m_program.h_error_text = first->thrown ? textBefore : first->text;
+    m_program.h_error_pos = first->thrown ? posBefore : first->pos;
+    if (first->thrown) std::rethrow_exception(first->thrown);
+    return true;
+  }
+
+ private:
+  // Whether the group folds only after the pass at index pass.
+  bool FoldsBefore(size_t pass) const {
+    for (size_t p = pass + 1; p < m_passes.size(); ++p)
+      if (m_passes[p].kind == ECheckPass::Folding) return true;
+    return false;
+  }
+
+  // One pass on one script; true when it failed (or threw).
+  bool Step(const CCheckPass& pass, vrs_script* script, std::exception_ptr& thrown) {
+    if (pass.kind == ECheckPass::Arguments) {
+      vrs_seek_arguments_counted(script);
+      return false;
+    }
+    if (pass.kind == ECheckPass::Folding && m_foldingStopped) return false;
+    CTessState& state = Tess();
+    struct Clear {
+      CTessState& state;
+      ~Clear() {
+        state.vrs_program_seek_func = nullptr;
+        state.vrs_program_seek_script = nullptr;
+      }
+    } clear{state};
+    state.vrs_program_seek_func = pass.func;
+    state.vrs_program_seek_script = script;
+    if (!script->h_node) return false;
+    bool answer = false;
+    try {
+      CSeekStack stack;
+      answer = pass.func(script->h_node.get(), pass.stack ? &stack : nullptr);
+    } catch (...) {
+      thrown = std::current_exception();
+      return true;
+    }
+    if (pass.kind != ECheckPass::Folding) return answer;
+    // A fold that failed ends the folding, not the check.
+    m_foldingStopped = answer;
+    return false;
+  }
+
+  vrs_program& m_program;
+  std::span<const CCheckPass> m_passes;
+  bool m_foldingStopped = false;
+};
+
+// A pass over every script in turn, as the order by pass runs it.
+bool ByPass(vrs_program& program, const CCheckPass& pass) {
+  if (pass.kind == ECheckPass::Folding) return vrs_seek_eval_opt();
+  return program.h_seek(pass.func, pass.stack);
+}
+
+void StartCheck(vrs_program& program) {
+  CTessState& state = Tess();
+  state.vrs_program_seek_inst = &program;
+  state.vrs_seek_idents_expanding.clear();
+  state.vrs_seek_idents_copies = 0;
+  state.vrs_seek_enum_depth = 0;
+  state.vrs_seek_enum_too_deep = false;
+  state.vrs_seek_arguments_pending.clear();
+}
+
+// A failed check leaves the program in place for its error's readers.
+bool EndCheck(bool failed) {
+  CTessState& state = Tess();
+  state.vrs_seek_arguments_pending.clear();
+  if (!failed) state.vrs_program_seek_inst = nullptr;
+  return failed;
+}
+}  // namespace
+
+bool vrs_program::h_check() {
+  StartCheck(*this);
+  CTessState& state = Tess();
+  state.vrs_seek_arguments_pending.insert(h_script_array.begin(), h_script_array.end());
+  struct Pending {
+    CTessState& state;
+    ~Pending() { state.vrs_seek_arguments_pending.clear(); }
+  } pending{state};
+  bool failed = CCheckGroup(*this, kNamePasses).Run() || vrs_seek_enum_values_proc() ||
+                CCheckGroup(*this, kFormPasses).Run();
+  return EndCheck(failed);
+}
+
+bool vrs_program::h_check_by_pass() {
+  StartCheck(*this);
+  bool failed = false;
+  for (const CCheckPass& pass : kNamePasses)
+    if (!failed) failed = ByPass(*this, pass);
+  if (!failed) failed = vrs_seek_enum_values_proc();
+  for (const CCheckPass& pass : kFormPasses)
+    if (!failed) failed = ByPass(*this, pass);
+  return EndCheck(failed);
+}

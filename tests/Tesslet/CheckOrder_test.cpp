@@ -1,0 +1,109 @@
+// The program's check run script by script against the same check run
+// pass by pass, as its order is written: programs of several scripts, each
+// with statements that fail in different passes (or fold, or pass), must
+// end alike: the same error text and position, the same folding record,
+// and, when nothing fails, the same trees.
+#include <string>
+#include <vector>
+
+#include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/core/Core_ApiText.h"
+#include "extensions/interpreter/vm/Vm_Program.h"
+#include "extensions/interpreter/vm/Vm_ProgramText.h"
+
+namespace {
+// One statement each: what it makes the check do.
+const char* const kStatements[] = {
+    "a = 1;",                      // nothing to report
+    "var v = 2; b = v + 1;",       // a local; a sum that does not fold, which ends the folding
+    "c = 1 + 2 * 3;",              // folds
+    "d = sqrt(16);",               // folds through a compile-time call
+    "e = room_speed[1];",          // identifiers: not an array
+    "f = MA;",                     // identifiers: a macro that refers to itself
+    "clamp(1, 2);",                // calls: the wrong count for a function
+    "other.s_last(1);",            // calls: the wrong count for a later script's arguments
+    "g = E.Z;",                    // enum fields: no such member
+    "h = other.room_speed;",       // enum fields: not an instance's variable
+    "fps = 60;",                   // assignments: read-only
+    "i = c_red; j = view_xport;",  // a constant and a built-in
+};
+
+const char* const kApi[] = {"function clamp(v, lo, hi)", "function sqrt(x)#", "variable fps*", "variable room_speed",
+                            "variable view_xport[]", "constant c_red 255"};
+
+std::string Program(const std::string& top, const std::string& a, const std::string& b, bool badEnum) {
+  return std::string("enum E { A, B }\n") + (badEnum ? "enum F { A = \"s\" }\n" : "") +
+         "#macro MA MB + 1\n#macro MB MA * 2\n" + top + "\nfunction s_a() { " + a + " }\nfunction s_b() { " + b +
+         " }\nfunction s_last() { return argument1; }\n";
+}
+
+// What a check of the code leaves: its answer, the error, the folding's
+// last failure, and the trees when it passed.
+struct CCheckEnd {
+  bool failed = false;
+  std::string error;
+  std::string folding;
+  std::string trees;
+
+  bool operator==(const CCheckEnd&) const = default;
+};
+
+class CheckOrderTest : public TessletTest {
+ protected:
+  void SetUp() override {
+    TessletTest::SetUp();
+    for (const char* line : kApi) EXPECT_TRUE(vrs_api_add_line(line)) << line;
+  }
+
+  CCheckEnd Check(const std::string& code, bool byPass) {
+    CTessState& state = Tess();
+    state.vrs_seek_eval_error_text = "before";
+    state.vrs_seek_eval_error_pos = nullptr;
+    vrs_program program({vrs_source::Make("main", code)});
+    EXPECT_FALSE(program.h_error_text) << code << ": " << program.h_error_text.value_or("");
+    CCheckEnd end;
+    end.failed = byPass ? program.h_check_by_pass() : program.h_check();
+    end.error = program.h_error_text.value_or("none");
+    if (program.h_error_pos) end.error += " @" + program.h_error_pos->h_to_string();
+    end.folding = state.vrs_seek_eval_error_text;
+    if (state.vrs_seek_eval_error_pos) end.folding += " @" + state.vrs_seek_eval_error_pos->h_to_string();
+    if (!end.failed) end.trees = vrs_program_tree_text(program, true);
+    state.vrs_program_seek_inst = nullptr;
+    return end;
+  }
+
+  void ExpectAlike(const std::string& code) {
+    CCheckEnd byPass = Check(code, true);
+    CCheckEnd byScript = Check(code, false);
+    EXPECT_EQ(byScript.failed, byPass.failed) << code;
+    EXPECT_EQ(byScript.error, byPass.error) << code;
+    EXPECT_EQ(byScript.folding, byPass.folding) << code;
+    EXPECT_EQ(byScript.trees, byPass.trees) << code;
+  }
+};
+}  // namespace
+
+TEST_F(CheckOrderTest, ScriptByScriptEndsAsPassByPass) {
+  for (const char* top : kStatements)
+    for (const char* a : kStatements)
+      for (const char* b : kStatements) ExpectAlike(Program(top, a, b, false));
+  // The enum values pass, which works on the program, between the groups.
+  for (const char* a : kStatements)
+    for (const char* b : kStatements) ExpectAlike(Program("", a, b, true));
+  // Two statements of one script: it stops at its own first failure.
+  for (const char* a : kStatements)
+    for (const char* b : kStatements) ExpectAlike(Program(std::string(a) + " " + b, "fps = 1;", "clamp(1);", false));
+}
+
+TEST_F(CheckOrderTest, AnEarlierPassOfALaterScriptReportsFirst) {
+  // The assignment pass fails in s_a, the call check in s_b: the call
+  // check runs before the assignment pass, over every script.
+  CCheckEnd end = Check(Program("", "fps = 60;", "clamp(1, 2);", false), false);
+  EXPECT_TRUE(end.failed);
+  EXPECT_EQ(end.error, "main[L6,c18] `clamp` takes 3 arguments, got 2 @main[L6,c18]");
+  // A call of a later script counts that script's arguments first.
+  end = Check(Program("", "other.s_last(1);", "", false), false);
+  EXPECT_EQ(end.error, "main[L5,c30] Wrong number of arguments for `s_last` @main[L5,c30]");
+  EXPECT_TRUE(Check(Program("", "other.s_last(1, 2);", "", false), false).trees.find("call_script_at") !=
+              std::string::npos);
+}
