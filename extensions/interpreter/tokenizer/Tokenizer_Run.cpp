@@ -39,15 +39,14 @@ bool ScanDirective(CTessScan& scan, bool& headerSeen) {
     if (!Scan_IsNameStart(scan.Peek())) return scan.Fail("Expected a script name");
     size_t nameStart = scan.position++;
     while (Scan_IsNameByte(scan.Peek())) ++scan.position;
-    scan.Add(vrs_token_header(scan.tokenPos, scan.Name(nameStart, scan.position),
-                              CTessValue::Bool(false)));
+    scan.Add(VRS_TOKEN_HEADER, scan.Name(nameStart, scan.position), CTessValue::Bool(false));
     headerSeen = true;
   } else if (word == "macro") {
-    scan.Add(vrs_token_macro(scan.tokenPos));
+    scan.Add(VRS_TOKEN_MACRO);
   } else if (word == "region" || word == "endregion") {
     SkipLine(scan);
   } else {
-    scan.Add(vrs_token_hash(scan.tokenPos));
+    scan.Add(VRS_TOKEN_HASH);
     scan.position = wordStart;
   }
   return true;
@@ -57,9 +56,9 @@ bool ScanDirective(CTessScan& scan, bool& headerSeen) {
 // is still the last token: it is replaced by one whose name ends its line.
 void EndHeaderLine(CTessScan& scan) {
   if (scan.tokens.empty()) return;
-  CEnumRef& last = scan.tokens.back();
-  if (last->Index() != VRS_TOKEN_HEADER || Tess_Truth(last->ValueAt(2))) return;
-  last = vrs_token_header(last->Position(), CTessValue(last->ValueAt(1)), CTessValue::Bool(true));
+  CToken& last = scan.tokens.back();
+  if (last.Index() != VRS_TOKEN_HEADER || Tess_Truth(last.ValueAt(2))) return;
+  last.SetSecond(CTessValue::Bool(true).Get());
 }
 
 // What the loop keeps between tokens besides the scan state.
@@ -82,10 +81,10 @@ EStep ScanOne(CTessScan& scan, int c, CLoop& loop) {
     ok = ScanDirective(scan, loop.headerSeen);
   } else if (c == '}') {
     if (--loop.depth < 0 && loop.resume) return EStep::Stop;
-    scan.Add(vrs_token_cub_close(scan.tokenPos));
+    scan.Add(VRS_TOKEN_CUB_CLOSE);
   } else if (c == '{') {
     ++loop.depth;
-    scan.Add(vrs_token_cub_open(scan.tokenPos));
+    scan.Add(VRS_TOKEN_CUB_OPEN);
   } else if (Scan_IsNameStart(c)) {
     ok = Scan_Word(scan);
   } else if (Scan_IsDigit(c)) {
@@ -117,7 +116,8 @@ EStep ScanAll(CTessScan& scan, bool resume) {
       continue;
     }
     scan.tokenStart = scan.position - 1;
-    scan.tokenPos = scan.PosOf(scan.tokenStart);
+    scan.tokenRow = scan.row;
+    scan.tokenCol = scan.ColumnOf(scan.tokenStart);
     if (EStep step = ScanOne(scan, c, loop); step != EStep::Next) return step;
   }
   return EStep::Next;
@@ -140,18 +140,23 @@ CTessValue CTessScan::Name(size_t from, size_t to) {
   return it->second;
 }
 
-CEnumListRef vrs_parser_run(vrs_source* source, double start) {
+bool Tokenizer_Scan(vrs_source* source, double start, CTokenList& tokens) {
   CTessState& state = Tess();
   bool resume = start >= 0;
   CTessScan scan;
   scan.source = source;
   scan.text = source->h_code;
+  // Fewer tokens than a third of the bytes, as scripts are written.
+  scan.tokens.reserve(source->h_code.size() / 3 + 16);
   if (resume) {
     scan.row = state.vrs_parser_tem_row;
     scan.rowStart = state.vrs_parser_tem_row_start;
     scan.position = StartOffset(start);
   }
-  if (ScanAll(scan, resume) == EStep::Fail) return vrs_parser_error(scan.failure, scan.tokenPos, CEnumListRef());
+  if (ScanAll(scan, resume) == EStep::Fail) {
+    vrs_parser_error(scan.failure, scan.TokenPos(), CEnumListRef());
+    return false;
+  }
   if (!resume && !source->h___eof)
     source->h___eof = vrs_pos::Make(source, scan.row, static_cast<double>(scan.position) - scan.rowStart);
   if (resume) {
@@ -160,5 +165,15 @@ CEnumListRef vrs_parser_run(vrs_source* source, double start) {
     state.vrs_parser_tem_row_start = scan.rowStart;
   }
   state.vrs_parser_tokens_found = static_cast<double>(scan.tokens.size());
-  return CEnumList::Make(std::move(scan.tokens));
+  tokens = std::move(scan.tokens);
+  return true;
+}
+
+CEnumListRef vrs_parser_run(vrs_source* source, double start) {
+  CTokenList tokens;
+  if (!Tokenizer_Scan(source, start, tokens)) return CEnumListRef();
+  std::vector<CEnumRef> values;
+  values.reserve(tokens.size());
+  for (const CToken& token : tokens) values.push_back(token.Value());
+  return CEnumList::Make(std::move(values));
 }
