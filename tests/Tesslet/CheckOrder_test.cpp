@@ -2,11 +2,14 @@
 // pass by pass, as its order is written: programs of several scripts, each
 // with statements that fail in different passes (or fold, or pass), must
 // end alike: the same error text and position, the same folding record,
-// and, when nothing fails, the same trees.
+// and, when nothing fails, the same trees. A whole build, which compiles
+// each script after its checks, against the check by pass and then the
+// compiler over every script: the same error, or the same listing.
 #include <string>
 #include <vector>
 
 #include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 #include "extensions/interpreter/vm/Vm_ProgramText.h"
@@ -26,6 +29,8 @@ const char* const kStatements[] = {
     "h = other.room_speed;",       // enum fields: not an instance's variable
     "fps = 60;",                   // assignments: read-only
     "i = c_red; j = view_xport;",  // a constant and a built-in
+    "continue;",                   // compiler: no loop to continue
+    "other.s_last(1, 2);",         // compiler: a dot-call
 };
 
 const char* const kApi[] = {"function clamp(v, lo, hi)", "function sqrt(x)#", "variable fps*", "variable room_speed",
@@ -48,10 +53,10 @@ struct CCheckEnd {
   bool operator==(const CCheckEnd&) const = default;
 };
 
-class CheckOrderTest : public TessletTest {
+class CheckOrderTest : public TessletAllBuiltinsTest {
  protected:
   void SetUp() override {
-    TessletTest::SetUp();
+    TessletAllBuiltinsTest::SetUp();
     for (const char* line : kApi) EXPECT_TRUE(vrs_api_add_line(line)) << line;
   }
 
@@ -72,6 +77,32 @@ class CheckOrderTest : public TessletTest {
     return end;
   }
 
+  // What a build of the code leaves: the check and compile as a build runs
+  // them, or the check by pass and then the compiler, as written.
+  CCheckEnd Build(const std::string& code, bool byPass) {
+    CTessState& state = Tess();
+    state.vrs_compile_error_text = "before";
+    state.vrs_compile_error_pos = nullptr;
+    vrs_program program({vrs_source::Make("main", code)});
+    CCheckEnd end;
+    bool ready = false;
+    if (byPass) {
+      end.failed = program.h_check_by_pass();
+      if (end.failed) state.vrs_program_seek_inst = nullptr;
+      else ready = vrs_compile_program(&program) == 0;
+    } else {
+      EBuildEnd built = program.h_check_and_compile();
+      end.failed = built == EBuildEnd::CheckFailed;
+      ready = built == EBuildEnd::Ready;
+      state.vrs_program_seek_inst = nullptr;
+    }
+    end.error = program.h_error_text.value_or("none") + " / " + state.vrs_compile_error_text.value_or("none");
+    if (state.vrs_compile_error_pos) end.error += " @" + state.vrs_compile_error_pos->h_to_string();
+    end.trees = ready ? program.h_print() : "not ready";
+    for (vrs_script* script : program.h_script_array) end.folding += script->h_actions ? "+" : "-";
+    return end;
+  }
+
   void ExpectAlike(const std::string& code) {
     CCheckEnd byPass = Check(code, true);
     CCheckEnd byScript = Check(code, false);
@@ -79,6 +110,12 @@ class CheckOrderTest : public TessletTest {
     EXPECT_EQ(byScript.error, byPass.error) << code;
     EXPECT_EQ(byScript.folding, byPass.folding) << code;
     EXPECT_EQ(byScript.trees, byPass.trees) << code;
+    CCheckEnd builtByPass = Build(code, true);
+    CCheckEnd built = Build(code, false);
+    EXPECT_EQ(built.failed, builtByPass.failed) << code;
+    EXPECT_EQ(built.error, builtByPass.error) << code;
+    EXPECT_EQ(built.folding, builtByPass.folding) << code << " (the scripts compiled)";
+    EXPECT_EQ(built.trees, builtByPass.trees) << code;
   }
 };
 }  // namespace

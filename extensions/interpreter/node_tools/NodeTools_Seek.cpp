@@ -77,8 +77,12 @@ CVisits ReadChildren(const CEnumValue& value) {
 template <typename F>
 bool VisitList(const CEnumList* list, F& visit) {
   size_t count = list->items.size();
-  for (size_t i = 0; i < count && i < list->items.size(); ++i)
+  constexpr size_t kAhead = TESS_PREFETCH_AHEAD;
+  for (size_t i = 0; i < kAhead && i < count; ++i) Enum_Prefetch(list->items[i].get());
+  for (size_t i = 0; i < count && i < list->items.size(); ++i) {
+    if (i + kAhead < list->items.size()) Enum_Prefetch(list->items[i + kAhead].get());
     if (visit(list->items[i].get())) return true;
+  }
   return false;
 }
 
@@ -97,7 +101,10 @@ bool VisitCases(const CCaseList* cases, F& visit) {
 
 template <typename F>
 bool VisitAll(const CEnumValue& node, F&& visit) {
-  for (const CVisit& v : ReadChildren(node)) {
+  const CVisits visits = ReadChildren(node);
+  for (const CVisit& v : visits)
+    if (v.mode == EEnumMode::Node) Enum_Prefetch(v.held);
+  for (const CVisit& v : visits) {
     if (v.mode == EEnumMode::Node && visit(v.Node())) return true;
     if (v.mode == EEnumMode::NodeList && VisitList(v.List(), visit)) return true;
     if (v.mode == EEnumMode::CaseList && VisitCases(v.Cases(), visit)) return true;

@@ -65,6 +65,9 @@ void* tess_block_alloc(size_t bytes) {
     CFreeBlock* block = c.free;
     QZ_POOL_UNPOISON(block, size);
     c.free = block->next;
+    // The blocks given back lie where they were freed, long out of the
+    // cache: the next one is asked for now, before it is taken.
+    if (c.free) __builtin_prefetch(c.free, 1);
     return block;
   }
   if (c.slabNext == nullptr || static_cast<size_t>(c.slabEnd - c.slabNext) < size) {

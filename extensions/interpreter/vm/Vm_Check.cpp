@@ -17,13 +17,76 @@
 // before. When a pass fails on one script, the later scripts run only the
 // passes before it (and, failing in turn, before theirs), so that the
 // error left is the one the order by pass meets first.
+//
+// A program built whole compiles each script as soon as its checks are
+// done, while its tree is still in the cache (h_check_and_compile): the
+// compiler reads nothing but the script's own tree and records, which the
+// later scripts' passes leave alone. The check's error comes before any
+// of the compiler's, so when a later script fails its check the compiled
+// lists go again and the compiler's records are as they were; after a
+// script the compiler refused, no later one is compiled, as the compiler
+// stops at its first error.
 #include <exception>
+#include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
+#include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/seek/Seek_Eval.h"
 #include "extensions/interpreter/seek/Seek_Passes.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
+
+// The compiler run along the check, one script after its passes.
+class CCompileAlong {
+ public:
+  explicit CCompileAlong(vrs_program& program)
+      : m_program(program),
+        m_text(Tess().vrs_compile_error_text),
+        m_pos(Tess().vrs_compile_error_pos),
+        m_break(Tess().vrs_compile_curr_break),
+        m_continue(Tess().vrs_compile_curr_continue) {}
+
+  // Compiles the script, unless an earlier one was refused.
+  void After(vrs_script* script) {
+    if (m_failed) return;
+    CTessState& state = Tess();
+    m_before.emplace_back(script, std::move(script->h_actions));
+    state.vrs_compile_curr_program = &m_program;
+    try {
+      m_failed = vrs_compile_script(script);
+    } catch (...) {
+      m_thrown = std::current_exception();
+      m_failed = true;
+    }
+    state.vrs_compile_curr_program = nullptr;
+  }
+  // The check failed: nothing is compiled, as in the order by pass.
+  void Undo() {
+    CTessState& state = Tess();
+    for (auto& [script, actions] : m_before) script->h_actions = std::move(actions);
+    state.vrs_compile_error_text = m_text;
+    state.vrs_compile_error_pos = m_pos;
+    state.vrs_compile_curr_break = m_break;
+    state.vrs_compile_curr_continue = m_continue;
+  }
+  // After a check that passed: whether the compiler refused a script
+  // (what it threw is thrown again).
+  bool Failed() const {
+    if (m_thrown) std::rethrow_exception(m_thrown);
+    return m_failed;
+  }
+
+ private:
+  vrs_program& m_program;
+  std::optional<std::string> m_text;
+  vrs_pos* m_pos;
+  double m_break, m_continue;
+  std::vector<std::pair<vrs_script*, std::unique_ptr<CActionList>>> m_before;
+  bool m_failed = false;
+  std::exception_ptr m_thrown;
+};
 
 namespace {
 enum class ECheckPass { Plain, Arguments, Folding };
@@ -62,7 +125,8 @@ struct CCheckFailure {
 
 class CCheckGroup {
  public:
-  CCheckGroup(vrs_program& program, std::span<const CCheckPass> passes) : m_program(program), m_passes(passes) {}
+  CCheckGroup(vrs_program& program, std::span<const CCheckPass> passes, CCompileAlong* compile = nullptr)
+      : m_program(program), m_passes(passes), m_compile(compile) {}
 
   // The group's passes script by script; true when one failed, with the
   // error (or the exception, thrown again) of the first failure by pass.
@@ -83,6 +147,7 @@ class CCheckGroup {
         bound = p;
         break;
       }
+      if (m_compile && !first) m_compile->After(script);
     }
     if (!first) return false;
     // What the order by pass leaves: no folding before a failure that
@@ -140,6 +205,7 @@ class CCheckGroup {
 
   vrs_program& m_program;
   std::span<const CCheckPass> m_passes;
+  CCompileAlong* m_compile;
   bool m_foldingStopped = false;
 };
 
@@ -168,7 +234,9 @@ bool EndCheck(bool failed) {
 }
 }  // namespace
 
-bool vrs_program::h_check() {
+bool vrs_program::h_check() { return CheckScriptByScript(nullptr); }
+
+bool vrs_program::CheckScriptByScript(CCompileAlong* compile) {
   StartCheck(*this);
   CTessState& state = Tess();
   state.vrs_seek_arguments_pending.insert(h_script_array.begin(), h_script_array.end());
@@ -176,9 +244,26 @@ bool vrs_program::h_check() {
     CTessState& state;
     ~Pending() { state.vrs_seek_arguments_pending.clear(); }
   } pending{state};
-  bool failed = CCheckGroup(*this, kNamePasses).Run() || vrs_seek_enum_values_proc() ||
-                CCheckGroup(*this, kFormPasses).Run();
+  bool failed = CCheckGroup(*this, kNamePasses).Run() || vrs_seek_enum_values_proc();
+  if (!failed) {
+    // Undone when the group throws as when it fails.
+    struct Undo {
+      CCompileAlong* compile;
+      bool done = false;
+      ~Undo() {
+        if (compile && !done) compile->Undo();
+      }
+    } undo{compile};
+    failed = CCheckGroup(*this, kFormPasses, compile).Run();
+    undo.done = !failed;
+  }
   return EndCheck(failed);
+}
+
+EBuildEnd vrs_program::h_check_and_compile() {
+  CCompileAlong compile(*this);
+  if (CheckScriptByScript(&compile)) return EBuildEnd::CheckFailed;
+  return compile.Failed() ? EBuildEnd::CompileFailed : EBuildEnd::Ready;
 }
 
 bool vrs_program::h_check_by_pass() {

@@ -56,11 +56,12 @@ vrs_program::vrs_program(const std::vector<vrs_source*>& sources, EProgramStage 
 
 void vrs_program::Build() {
   CTessState& state = Tess();
-  if (h_check()) {
+  EBuildEnd end = h_check_and_compile();
+  if (end == EBuildEnd::CheckFailed) {
     state.vrs_program_seek_inst = nullptr;
     return;
   }
-  if (vrs_compile_program(this) == 0) {
+  if (end == EBuildEnd::Ready) {
     h_is_ready = true;
     return;
   }

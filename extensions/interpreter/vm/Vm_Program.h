@@ -26,6 +26,12 @@ vrs_program* vrs_program_find(double serial);
 // feed when the program held one, and position).
 enum class EProgramStage { Registered, Built };
 
+// How a build ended: the check failed, the compiler failed, or the
+// program is ready.
+enum class EBuildEnd { CheckFailed, CompileFailed, Ready };
+
+class CCompileAlong;
+
 class vrs_program {
  public:
   explicit vrs_program(const std::vector<vrs_source*>& sources, EProgramStage stage = EProgramStage::Registered);
@@ -42,6 +48,10 @@ class vrs_program {
   // pass over every script in turn, as written, with the same outcome.
   bool h_check();
   bool h_check_by_pass();
+  // The check, then the compiler over every script in order until one is
+  // refused (the compiler's error then in its records): what a build does.
+  // Each script is compiled right after its checks (Vm_Check.cpp).
+  EBuildEnd h_check_and_compile();
   // Runs the pass on every script's body in order until one answers true;
   // with_stack gives the walk an ancestor stack. True when one did.
   bool h_seek(CSeekFunc func, bool with_stack = false);
@@ -92,4 +102,5 @@ class vrs_program {
   // False (with the error recorded) when a script cannot be registered.
   bool RegisterScripts(const vrs_builder& builder, const std::string& main);
   void Build();
+  bool CheckScriptByScript(CCompileAlong* compile);
 };
