@@ -3,6 +3,7 @@
 // statement entry and the bounds on nesting and macro copies.
 #include "extensions/interpreter/parser/Parser_Builder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Files/Code/Code_Conversion.h"
@@ -127,9 +128,28 @@ bool vrs_builder::CheckTreeDepth(const CEnumValue* root) {
   return deep && h_error(TESS_TOO_DEEP, deep);
 }
 
+void vrs_builder::MeasureDepthNow(const vrs_script* script) {
+  // Every script but the first is finished when it is measured; the
+  // first takes the lines between later functions, so it waits.
+  // It is the latest script, or one of the latest (a literal holding others).
+  auto at = std::find(h_scripts.rbegin(), h_scripts.rend(), script);
+  if (at == h_scripts.rend() || !script->h_node) return;
+  size_t index = static_cast<size_t>(h_scripts.rend() - at) - 1;
+  if (index == 0) return;
+  if (m_depths.size() <= index) m_depths.resize(index + 1);
+  m_depths[index] = {script->h_node.get(), FirstNodeTooDeep(script->h_node.get(), 0)};
+}
+
 bool vrs_builder::CheckTreeDepths() {
-  for (vrs_script* script : h_scripts)
-    if (CheckTreeDepth(script->h_node.get())) return true;
+  for (size_t i = 0; i < h_scripts.size(); ++i) {
+    const CEnumValue* root = h_scripts[i]->h_node.get();
+    if (!root) continue;
+    // A tree measured when it was finished, while it was in the cache,
+    // is the same tree now.
+    const bool measured = i < m_depths.size() && m_depths[i].root == root;
+    const CEnumValue* deep = measured ? m_depths[i].deep : FirstNodeTooDeep(root, 0);
+    if (deep) return h_error(TESS_TOO_DEEP, deep);
+  }
   return false;
 }
 
@@ -267,6 +287,7 @@ bool vrs_builder::h_build_outer(const std::string& name, std::unique_ptr<lyre_ds
   if (single) {
     if (h_build_line()) return true;
     script->h_node = WithPrefix(h_out_node, prefix);
+    MeasureDepthNow(script);
     target = h_scripts[0];
     if (IsKind(target->h_node.get(), VRS_NODE_BLOCK))
       if (const auto* held = std::get_if<CEnumListRef>(&target->h_node->Param(1))) list = *held;
@@ -285,6 +306,7 @@ bool vrs_builder::h_build_outer(const std::string& name, std::unique_ptr<lyre_ds
   if (list->items.size() > 1) target->h_node = vrs_node_block(list->items[0]->Position(), list);
   else if (list->items.size() == 1) target->h_node = list->items[0];
   else target->h_node = vrs_node_block(Eof(), list);
+  if (target == script) MeasureDepthNow(script);
   return false;
 }
 

@@ -160,6 +160,9 @@ class vrs_builder {
   // node past it).
   bool CheckTreeDepths();
   bool CheckTreeDepth(const CEnumValue* root);
+  // Measures a finished script's tree for CheckTreeDepths while it is
+  // still in the cache (not the first script, which is finished last).
+  void MeasureDepthNow(const vrs_script* script);
 
   // A new script of this source with the parameter list's results.
   vrs_script* MakeScript(const std::string& name, vrs_pos* pos,
@@ -180,6 +183,13 @@ class vrs_builder {
   std::unordered_set<std::string> m_scriptNames;
   std::unordered_map<std::string, int> m_literalNext;
   std::unordered_map<const vrs_macro*, size_t> m_macroSizes;  // nodes of each body copied so far
+  // Per script in h_scripts' order: the tree measured and its first node
+  // past the bound (null: none).
+  struct CDepth {
+    const CEnumValue* root = nullptr;
+    const CEnumValue* deep = nullptr;
+  };
+  std::vector<CDepth> m_depths;
   int m_depth = 0;
   size_t m_macroCopies = 0;
 };

@@ -265,6 +265,7 @@ bool vrs_builder::BuildFunctionLiteral(const CToken* tk) {
   if (!CurIs(VRS_TOKEN_CUB_OPEN)) return h_expect("a `{`", Cur());
   if (h_build_line()) return true;
   script->h_node = WithPrefix(h_out_node, prefix);
+  MeasureDepthNow(script);
   h_out_node = vrs_node_func_literal(d, CTessValue::String(name));
   h_current_script = current;
   return false;

@@ -182,7 +182,29 @@ CEnumValue* CEnumValue::NodeAt(int i) const {
 }
 
 
+bool CEnumValue::HasNamesOf(const CEnumValue& source) const {
+  if (m_count != source.ParamCount()) return false;
+  for (int32_t i = 0; i < m_count; ++i)
+    if (m_fields[i].name != source.m_fields[i].name && std::strcmp(m_fields[i].name, source.m_fields[i].name) != 0)
+      return false;
+  return true;
+}
+
 void CEnumValue::SetTo(const CEnumValue& source) {
+  if (m_fields == Inline() && HasNamesOf(source)) {
+    // The usual rewrite (a name made a local, a global, a script) has the
+    // names it had: every field takes the source's, in place. The source
+    // may be one this value alone holds, so it is held meanwhile.
+    CEnumRef held(const_cast<CEnumValue*>(&source));
+    for (int32_t i = 0; i < m_count; ++i) {
+      m_fields[i].name = source.m_fields[i].name;
+      m_fields[i].value = source.m_fields[i].value;
+    }
+    m_args = source.m_args;
+    m_index = source.m_index;
+    m_tableIndex = TableIndex();
+    return;
+  }
   std::vector<CEnumField> fields;
   fields.reserve(static_cast<size_t>(source.ParamCount() + m_count));
   for (int i = 0; i < source.ParamCount(); ++i) fields.push_back(source.m_fields[i]);

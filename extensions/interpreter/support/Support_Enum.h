@@ -201,6 +201,8 @@ class CEnumValue final : public CTessShared {
 
   // Grown fields (m_fields past the inline ones, after a rewrite) are freed.
   void FreeGrown();
+  // Whether the fields are named as source's parameters, in order.
+  bool HasNamesOf(const CEnumValue& source) const;
 
   // Every token and syntax-tree node is one of these with its fields in the
   // same block, and the allocator serves blocks in powers of two: the
