@@ -36,8 +36,13 @@ const char* const kStatements[] = {
 const char* const kApi[] = {"function clamp(v, lo, hi)", "function sqrt(x)#", "variable fps*", "variable room_speed",
                             "variable view_xport[]", "constant c_red 255"};
 
-std::string Program(const std::string& top, const std::string& a, const std::string& b, bool badEnum) {
-  return std::string("enum E { A, B }\n") + (badEnum ? "enum F { A = \"s\" }\n" : "") +
+// The enums beside E: none, one whose value does not fold to a number, one
+// whose values are expressions that fold.
+enum class EEnums { Plain, Bad, Folded };
+
+std::string Program(const std::string& top, const std::string& a, const std::string& b, EEnums enums = EEnums::Plain) {
+  const char* more = enums == EEnums::Bad ? "enum F { A = \"s\" }\n" : enums == EEnums::Folded ? "enum G { A = 1 + 2, B }\n" : "";
+  return std::string("enum E { A, B }\n") + more +
          "#macro MA MB + 1\n#macro MB MA * 2\n" + top + "\nfunction s_a() { " + a + " }\nfunction s_b() { " + b +
          " }\nfunction s_last() { return argument1; }\n";
 }
@@ -49,6 +54,7 @@ struct CCheckEnd {
   std::string error;
   std::string folding;
   std::string trees;
+  std::string enums;  // the program's enums as the check leaves them
 
   bool operator==(const CCheckEnd&) const = default;
 };
@@ -73,8 +79,16 @@ class CheckOrderTest : public TessletAllBuiltinsTest {
     end.folding = state.vrs_seek_eval_error_text;
     if (state.vrs_seek_eval_error_pos) end.folding += " @" + state.vrs_seek_eval_error_pos->h_to_string();
     if (!end.failed) end.trees = vrs_program_tree_text(program, true);
+    end.enums = EnumsOf(program);
     state.vrs_program_seek_inst = nullptr;
     return end;
+  }
+
+  static std::string EnumsOf(const vrs_program& program) {
+    std::string out;
+    for (const vrs_enum* e : program.h_enum_array)
+      out += (e->h_has_values ? "numbered " : "unnumbered ") + e->h_print() + "\n";
+    return out;
   }
 
   // What a build of the code leaves: the check and compile as a build runs
@@ -110,6 +124,7 @@ class CheckOrderTest : public TessletAllBuiltinsTest {
     EXPECT_EQ(byScript.error, byPass.error) << code;
     EXPECT_EQ(byScript.folding, byPass.folding) << code;
     EXPECT_EQ(byScript.trees, byPass.trees) << code;
+    EXPECT_EQ(byScript.enums, byPass.enums) << code;
     CCheckEnd builtByPass = Build(code, true);
     CCheckEnd built = Build(code, false);
     EXPECT_EQ(built.failed, builtByPass.failed) << code;
@@ -123,24 +138,28 @@ class CheckOrderTest : public TessletAllBuiltinsTest {
 TEST_F(CheckOrderTest, ScriptByScriptEndsAsPassByPass) {
   for (const char* top : kStatements)
     for (const char* a : kStatements)
-      for (const char* b : kStatements) ExpectAlike(Program(top, a, b, false));
-  // The enum values pass, which works on the program, between the groups.
+      for (const char* b : kStatements) ExpectAlike(Program(top, a, b));
+  // The enum values pass, which works on the program, between the groups
+  // (it runs first when it only numbers, as for E).
   for (const char* a : kStatements)
-    for (const char* b : kStatements) ExpectAlike(Program("", a, b, true));
+    for (const char* b : kStatements) {
+      ExpectAlike(Program("", a, b, EEnums::Bad));
+      ExpectAlike(Program("", a, b, EEnums::Folded));
+    }
   // Two statements of one script: it stops at its own first failure.
   for (const char* a : kStatements)
-    for (const char* b : kStatements) ExpectAlike(Program(std::string(a) + " " + b, "fps = 1;", "clamp(1);", false));
+    for (const char* b : kStatements) ExpectAlike(Program(std::string(a) + " " + b, "fps = 1;", "clamp(1);"));
 }
 
 TEST_F(CheckOrderTest, AnEarlierPassOfALaterScriptReportsFirst) {
   // The assignment pass fails in s_a, the call check in s_b: the call
   // check runs before the assignment pass, over every script.
-  CCheckEnd end = Check(Program("", "fps = 60;", "clamp(1, 2);", false), false);
+  CCheckEnd end = Check(Program("", "fps = 60;", "clamp(1, 2);"), false);
   EXPECT_TRUE(end.failed);
   EXPECT_EQ(end.error, "main[L6,c18] `clamp` takes 3 arguments, got 2 @main[L6,c18]");
   // A call of a later script counts that script's arguments first.
-  end = Check(Program("", "other.s_last(1);", "", false), false);
+  end = Check(Program("", "other.s_last(1);", ""), false);
   EXPECT_EQ(end.error, "main[L5,c30] Wrong number of arguments for `s_last` @main[L5,c30]");
-  EXPECT_TRUE(Check(Program("", "other.s_last(1, 2);", "", false), false).trees.find("call_script_at") !=
+  EXPECT_TRUE(Check(Program("", "other.s_last(1, 2);", ""), false).trees.find("call_script_at") !=
               std::string::npos);
 }

@@ -24,6 +24,10 @@ double vrs_seek_arguments_counted(vrs_script* script);
 // Gives every local name of the script (var, a catch's caught value) its
 // slot, in the order the walk meets the first declaration of each.
 bool vrs_seek_locals_proc(CEnumValue* node, CSeekStack* stack);
+// The argument pass and the locals pass in one walk: neither changes the
+// tree nor reads what the other records, so one walk leaves what the two
+// leave one after the other.
+bool vrs_seek_arguments_locals_proc(CEnumValue* node, CSeekStack* stack);
 // global.name becomes a global access.
 bool vrs_seek_fields_proc(CEnumValue* node, CSeekStack* stack);
 // An identifier no earlier pass resolved becomes a field of self.

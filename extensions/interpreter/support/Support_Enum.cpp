@@ -151,8 +151,10 @@ int CEnumValue::TableIndex() const {
 
 namespace {
 // name == field without measuring the field's name first (the passes look
-// fields up by name millions of times).
+// fields up by name millions of times). The names are string literals,
+// which the linker keeps once: most often the very same characters.
 bool SameName(std::string_view name, const char* field) {
+  if (field == name.data()) return field[name.size()] == '\0';
   for (size_t i = 0; i < name.size(); ++i)
     if (field[i] == '\0' || field[i] != name[i]) return false;
   return field[name.size()] == '\0';

@@ -14,7 +14,10 @@
 // pass, which works on the program's enums, stands between the two
 // groups; the folding keeps its stop at the first script that does not
 // fold; the identifier pass's macro budget is spent script by script as
-// before. When a pass fails on one script, the later scripts run only the
+// before. When no member of the program's enums has a value expression,
+// the enum values pass only numbers them: it reads and spends nothing the
+// passes before it touch, so it runs first and the two groups become one,
+// each tree read from memory once. When a pass fails on one script, the later scripts run only the
 // passes before it (and, failing in turn, before theirs), so that the
 // error left is the one the order by pass meets first.
 //
@@ -27,6 +30,7 @@
 // script the compiler refused, no later one is compiled, as the compiler
 // stops at its first error.
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <utility>
@@ -99,8 +103,13 @@ struct CCheckPass {
 
 // The passes before the enum values pass, and after it, in order.
 const CCheckPass kNamePasses[] = {
-    {vrs_seek_arguments_proc, false, ECheckPass::Arguments},
-    {vrs_seek_locals_proc},
+    {vrs_seek_arguments_proc}, {vrs_seek_locals_proc}, {vrs_seek_idents_proc, true},
+    {vrs_seek_fields_proc},    {vrs_seek_calls_proc},
+};
+// The same run script by script, the first two in one walk (and a
+// script's arguments counted then, unless the call check asked first).
+const CCheckPass kNamePassesByScript[] = {
+    {vrs_seek_arguments_locals_proc, false, ECheckPass::Arguments},
     {vrs_seek_idents_proc, true},
     {vrs_seek_fields_proc},
     {vrs_seek_calls_proc},
@@ -112,6 +121,44 @@ const CCheckPass kFormPasses[] = {
     {vrs_seek_alarms_proc},
     {vrs_seek_adjfix_proc, true},
     {vrs_seek_set_op_proc, true},
+};
+
+// Both groups as one, for a program whose enum values pass runs first.
+const CCheckPass kAllPassesByScript[] = {
+    kNamePassesByScript[0], kNamePassesByScript[1], kNamePassesByScript[2], kNamePassesByScript[3],
+    kFormPasses[0],         kFormPasses[1],         kFormPasses[2],         kFormPasses[3],
+    kFormPasses[4],         kFormPasses[5],
+};
+constexpr size_t kNamePassCount = std::size(kNamePassesByScript);
+constexpr size_t kAllPassCount = std::size(kAllPassesByScript);
+
+// Whether the enum values pass only numbers the program's enums (no member
+// has a value expression to resolve and fold).
+bool EnumsOnlyNumbered(const vrs_program& program) {
+  for (const vrs_enum* e : program.h_enum_array)
+    for (const vrs_enum_ctr* member : e->h_ctr_list)
+      if (member->h_node) return false;
+  return true;
+}
+
+// The program's enums as they were before they were numbered ahead of
+// their turn, for a check that ends before that turn.
+class CEnumsBefore {
+ public:
+  explicit CEnumsBefore(const vrs_program& program) {
+    for (vrs_enum* e : program.h_enum_array) {
+      m_enums.emplace_back(e, e->h_has_values);
+      for (vrs_enum_ctr* member : e->h_ctr_list) m_members.emplace_back(member, member->h_value);
+    }
+  }
+  void Restore() {
+    for (auto& [e, had] : m_enums) e->h_has_values = had;
+    for (auto& [member, value] : m_members) member->h_value = value;
+  }
+
+ private:
+  std::vector<std::pair<vrs_enum*, bool>> m_enums;
+  std::vector<std::pair<vrs_enum_ctr*, CTessValue>> m_members;
 };
 
 // The first failure of a group by pass, then script: the error the
@@ -129,8 +176,9 @@ class CCheckGroup {
       : m_program(program), m_passes(passes), m_compile(compile) {}
 
   // The group's passes script by script; true when one failed, with the
-  // error (or the exception, thrown again) of the first failure by pass.
-  bool Run() {
+  // error (or the exception, thrown again) of the first failure by pass
+  // (its index in *failedPass).
+  bool Run(size_t* failedPass = nullptr) {
     CTessState& state = Tess();
     const std::optional<std::string> textBefore = m_program.h_error_text;
     vrs_pos* const posBefore = m_program.h_error_pos;
@@ -150,6 +198,7 @@ class CCheckGroup {
       if (m_compile && !first) m_compile->After(script);
     }
     if (!first) return false;
+    if (failedPass) *failedPass = first->pass;
     // What the order by pass leaves: no folding before a failure that
     // comes before it, and the error of the failure or none of its own.
     if (FoldsBefore(first->pass)) {
@@ -173,10 +222,7 @@ class CCheckGroup {
 
   // One pass on one script; true when it failed (or threw).
   bool Step(const CCheckPass& pass, vrs_script* script, std::exception_ptr& thrown) {
-    if (pass.kind == ECheckPass::Arguments) {
-      vrs_seek_arguments_counted(script);
-      return false;
-    }
+    if (pass.kind == ECheckPass::Arguments) Tess().vrs_seek_arguments_pending.erase(script);
     if (pass.kind == ECheckPass::Folding && m_foldingStopped) return false;
     CTessState& state = Tess();
     struct Clear {
@@ -244,19 +290,34 @@ bool vrs_program::CheckScriptByScript(CCompileAlong* compile) {
     CTessState& state;
     ~Pending() { state.vrs_seek_arguments_pending.clear(); }
   } pending{state};
-  bool failed = CCheckGroup(*this, kNamePasses).Run() || vrs_seek_enum_values_proc();
-  if (!failed) {
-    // Undone when the group throws as when it fails.
-    struct Undo {
-      CCompileAlong* compile;
-      bool done = false;
-      ~Undo() {
-        if (compile && !done) compile->Undo();
+  // The compiled lists go when the last group fails (or throws).
+  struct Undo {
+    CCompileAlong* compile;
+    bool done = false;
+    ~Undo() {
+      if (compile && !done) compile->Undo();
+    }
+  } undo{compile};
+  bool failed = false;
+  if (EnumsOnlyNumbered(*this)) {
+    CEnumsBefore enums(*this);
+    vrs_seek_enum_values_proc();  // numbering alone cannot fail
+    // A failure (or a throw) in the first group's passes comes before their
+    // turn: they were never numbered.
+    size_t pass = kAllPassCount;
+    struct Restore {
+      CEnumsBefore& enums;
+      const size_t& pass;
+      ~Restore() {
+        if (pass < kNamePassCount) enums.Restore();
       }
-    } undo{compile};
-    failed = CCheckGroup(*this, kFormPasses, compile).Run();
-    undo.done = !failed;
+    } restore{enums, pass};
+    failed = CCheckGroup(*this, kAllPassesByScript, compile).Run(&pass);
+  } else {
+    failed = CCheckGroup(*this, kNamePassesByScript).Run() || vrs_seek_enum_values_proc() ||
+             CCheckGroup(*this, kFormPasses, compile).Run();
   }
+  undo.done = !failed;
   return EndCheck(failed);
 }
 
