@@ -25,14 +25,14 @@ bool HexDigits(CTessScan& scan, uint64_t& value) {
 
 void AddHex(CTessScan& scan, bool any, uint64_t value) {
   CTessValue number = any ? CTessValue::Int64(static_cast<int64_t>(value)) : CTessValue::Real(0);
-  scan.Add(VRS_TOKEN_NUMBER, number, scan.Name(scan.tokenStart, scan.position));
+  scan.Add(VRS_TOKEN_NUMBER, number, &scan.Name(scan.tokenStart, scan.position).Get());
 }
 
 // A decimal number of the text from..to (equal texts share their string,
 // as names do).
 void AddDecimal(CTessScan& scan, size_t from, size_t to) {
-  CTessValue text = scan.Name(from, to);
-  scan.Add(VRS_TOKEN_NUMBER, DecimalValue(text.Text()), text);
+  const CTessValue& text = scan.Name(from, to);
+  scan.Add(VRS_TOKEN_NUMBER, DecimalValue(text.Text()), &text.Get());
 }
 
 // The decimal text without its leading zeros, one zero kept before a point

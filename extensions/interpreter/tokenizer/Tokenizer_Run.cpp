@@ -9,6 +9,10 @@
 #include "extensions/interpreter/tokenizer/Tokenizer_Scan.h"
 
 namespace {
+// A header token's second value: whether its name ends its line.
+const RValue kNameEndsLine{{1.0}, 0, RVK_BOOL};
+const RValue kNameGoesOn{{0.0}, 0, RVK_BOOL};
+
 // The rest of a line up to, not including, its line feed or carriage return.
 void SkipLine(CTessScan& scan) {
   for (int c = scan.Peek(); c >= 0 && c != '\n' && c != '\r'; c = scan.Peek()) ++scan.position;
@@ -39,7 +43,7 @@ bool ScanDirective(CTessScan& scan, bool& headerSeen) {
     if (!Scan_IsNameStart(scan.Peek())) return scan.Fail("Expected a script name");
     size_t nameStart = scan.position++;
     while (Scan_IsNameByte(scan.Peek())) ++scan.position;
-    scan.Add(VRS_TOKEN_HEADER, scan.Name(nameStart, scan.position), CTessValue::Bool(false));
+    scan.Add(VRS_TOKEN_HEADER, scan.Name(nameStart, scan.position), &kNameGoesOn);
     headerSeen = true;
   } else if (word == "macro") {
     scan.Add(VRS_TOKEN_MACRO);
@@ -55,10 +59,10 @@ bool ScanDirective(CTessScan& scan, bool& headerSeen) {
 // A line feed between tokens ends a script header's line when the header
 // is still the last token: it is replaced by one whose name ends its line.
 void EndHeaderLine(CTessScan& scan) {
-  if (scan.tokens.empty()) return;
-  CToken& last = scan.tokens.back();
+  if (scan.tokens.tokens.empty()) return;
+  CToken& last = scan.tokens.tokens.back();
   if (last.Index() != VRS_TOKEN_HEADER || Tess_Truth(last.ValueAt(2))) return;
-  last.SetSecond(CTessValue::Bool(true).Get());
+  last.SetSecond(&kNameEndsLine);
 }
 
 // What the loop keeps between tokens besides the scan state.
@@ -133,9 +137,9 @@ std::string_view CTessScan::View(size_t from, size_t to) const { return Tokenize
 
 CTessValue CTessScan::Text(size_t from, size_t to) const { return CTessValue::String(View(from, to)); }
 
-CTessValue CTessScan::Name(size_t from, size_t to) {
+const CTessValue& CTessScan::Name(size_t from, size_t to) {
   std::string_view slice = View(from, to);
-  auto [it, added] = m_texts.try_emplace(slice);
+  auto [it, added] = tokens.texts.try_emplace(slice);
   if (added) it->second = CTessValue::String(slice);
   return it->second;
 }
@@ -147,7 +151,7 @@ bool Tokenizer_Scan(vrs_source* source, double start, CTokenList& tokens) {
   scan.source = source;
   scan.text = source->h_code;
   // Fewer tokens than a third of the bytes, as scripts are written.
-  scan.tokens.reserve(source->h_code.size() / 3 + 16);
+  scan.tokens.tokens.reserve(source->h_code.size() / 3 + 16);
   if (resume) {
     scan.row = state.vrs_parser_tem_row;
     scan.rowStart = state.vrs_parser_tem_row_start;
@@ -164,7 +168,7 @@ bool Tokenizer_Scan(vrs_source* source, double start, CTokenList& tokens) {
     state.vrs_parser_tem_row = scan.row;
     state.vrs_parser_tem_row_start = scan.rowStart;
   }
-  state.vrs_parser_tokens_found = static_cast<double>(scan.tokens.size());
+  state.vrs_parser_tokens_found = static_cast<double>(scan.tokens.tokens.size());
   tokens = std::move(scan.tokens);
   return true;
 }
@@ -173,7 +177,7 @@ CEnumListRef vrs_parser_run(vrs_source* source, double start) {
   CTokenList tokens;
   if (!Tokenizer_Scan(source, start, tokens)) return CEnumListRef();
   std::vector<CEnumRef> values;
-  values.reserve(tokens.size());
-  for (const CToken& token : tokens) values.push_back(token.Value());
+  values.reserve(tokens.tokens.size());
+  for (const CToken& token : tokens.tokens) values.push_back(token.Value());
   return CEnumList::Make(std::move(values));
 }

@@ -40,11 +40,12 @@ struct CTessScan {
   // The column of the byte at offset on the current line.
   double ColumnOf(size_t offset) const { return static_cast<double>(offset) + 1 - rowStart; }
   // A token of the kind where the current token begins (AddAt: at column
-  // col of the current line), with its value parameters.
-  void Add(int kind, const CTessValue& first = {}, const CTessValue& second = {}) {
-    tokens.emplace_back(kind, source, tokenRow, tokenCol, first.Get(), second.Get());
+  // col of the current line), with its value parameters (the second one a
+  // value that outlives the list: a shared text, a constant).
+  void Add(int kind, const CTessValue& first = {}, const RValue* second = nullptr) {
+    tokens.tokens.emplace_back(kind, source, tokenRow, tokenCol, first.Get(), second);
   }
-  void AddAt(int kind, double col) { tokens.emplace_back(kind, source, row, col, g_UndefinedValue, g_UndefinedValue); }
+  void AddAt(int kind, double col) { tokens.tokens.emplace_back(kind, source, row, col, g_UndefinedValue, nullptr); }
   // The position of the current token (the failure's).
   vrs_pos* TokenPos() const { return vrs_pos::Make(source, tokenRow, tokenCol); }
   // A line feed was consumed; the next line starts at offset.
@@ -67,11 +68,9 @@ struct CTessScan {
   // The slice as a new string value.
   CTessValue Text(size_t from, size_t to) const;
   // The same for a name or a number's text: equal texts of one run share
-  // one value (they repeat, and each new string costs two blocks).
-  CTessValue Name(size_t from, size_t to);
-
- private:
-  std::unordered_map<std::string_view, CTessValue> m_texts;
+  // one value, which the list keeps (they repeat, and each new string
+  // costs two blocks).
+  const CTessValue& Name(size_t from, size_t to);
 };
 
 inline bool Scan_IsDigit(int c) { return c >= '0' && c <= '9'; }

@@ -14,66 +14,61 @@ RValue CopyOf(const RValue& v) {
   RValue_CopyConstruct(&out, &v);
   return out;
 }
+
+// Whether d is a whole number from 0 below bound, as kept.
+bool Whole(double d, double bound) { return d >= 0 && d < bound && static_cast<double>(static_cast<uint32_t>(d)) == d; }
 }  // namespace
 
-CToken::CToken(int kind, vrs_source* source, double row, double col, const RValue& first, const RValue& second)
-    : m_values{CopyOf(first), CopyOf(second)}, m_source(source), m_row(row), m_col(col), m_kind(kind) {}
+CToken::CToken(int kind, vrs_source* source, double row, double col, const RValue& first, const RValue* second)
+    : m_value(CopyOf(first)), m_second(second), m_source(source) {
+  m_colKind = static_cast<uint32_t>(kind) << kKindShift;
+  if (Whole(row, 4294967296.0) && Whole(col, double(kColumnMask) + 1)) {
+    m_row = static_cast<uint32_t>(row);
+    m_colKind |= static_cast<uint32_t>(col);
+  } else {
+    m_link = reinterpret_cast<uintptr_t>(vrs_pos::Make(source, row, col));
+  }
+}
 
-CToken::CToken(const CEnumValue& token)
-    : m_values{g_UndefinedValue, g_UndefinedValue}, m_stored(&token), m_kind(token.Index()) {}
+CToken::CToken(const CEnumValue& token) : m_value(g_UndefinedValue), m_link(reinterpret_cast<uintptr_t>(&token) | kStoredBit) {}
 
 CToken::CToken(CToken&& other) noexcept
-    : m_values{other.m_values[0], other.m_values[1]},
+    : m_value(std::exchange(other.m_value, g_UndefinedValue)),
+      m_second(other.m_second),
       m_source(other.m_source),
-      m_pos(other.m_pos),
-      m_stored(other.m_stored),
+      m_link(other.m_link),
       m_row(other.m_row),
-      m_col(other.m_col),
-      m_kind(other.m_kind) {
-  other.m_values[0] = other.m_values[1] = g_UndefinedValue;
-}
+      m_colKind(other.m_colKind) {}
 
 CToken& CToken::operator=(CToken&& other) noexcept {
   if (this == &other) return *this;
-  RValue_Release(&m_values[0]);
-  RValue_Release(&m_values[1]);
-  m_values[0] = std::exchange(other.m_values[0], g_UndefinedValue);
-  m_values[1] = std::exchange(other.m_values[1], g_UndefinedValue);
+  RValue_Release(&m_value);
+  m_value = std::exchange(other.m_value, g_UndefinedValue);
+  m_second = other.m_second;
   m_source = other.m_source;
-  m_pos = other.m_pos;
-  m_stored = other.m_stored;
+  m_link = other.m_link;
   m_row = other.m_row;
-  m_col = other.m_col;
-  m_kind = other.m_kind;
+  m_colKind = other.m_colKind;
   return *this;
 }
 
-CToken::~CToken() {
-  RValue_Release(&m_values[0]);
-  RValue_Release(&m_values[1]);
-}
+CToken::~CToken() { RValue_Release(&m_value); }
 
 vrs_pos* CToken::Position() const {
-  if (m_stored) return m_stored->Position();
-  if (!m_pos) m_pos = vrs_pos::Make(m_source, m_row, m_col);
-  return m_pos;
+  if (const CEnumValue* stored = Stored()) return stored->Position();
+  if (!m_link) m_link = reinterpret_cast<uintptr_t>(vrs_pos::Make(m_source, m_row, m_colKind & kColumnMask));
+  return reinterpret_cast<vrs_pos*>(m_link);
 }
 
 CEnumRef CToken::Value() const {
-  if (m_stored) return CEnumRef(const_cast<CEnumValue*>(m_stored));
-  CEnumParam params[] = {Position(), CTessValue(m_values[0]), CTessValue(m_values[1])};
-  return CEnumValue::Make(g_vrs_token_type.Kind(m_kind), params);
+  if (const CEnumValue* stored = Stored()) return CEnumRef(const_cast<CEnumValue*>(stored));
+  CEnumParam params[] = {Position(), CTessValue(m_value), CTessValue(ValueAt(2))};
+  return CEnumValue::Make(g_vrs_token_type.Kind(Index()), params);
 }
 
 std::string CToken::KindName() const {
-  if (m_stored) return vrs_std_Kind_enumConstructor(*m_stored);
+  if (const CEnumValue* stored = Stored()) return vrs_std_Kind_enumConstructor(*stored);
   // A token value of the kind made now names its kind as one made by the
   // run did: its record is the type's record in force.
-  return vrs_std_Kind_enumConstructor(*CEnumValue::Make(g_vrs_token_type.Kind(m_kind)));
-}
-
-void CToken::SetSecond(const RValue& v) {
-  RValue copy = CopyOf(v);
-  RValue_Release(&m_values[1]);
-  m_values[1] = copy;
+  return vrs_std_Kind_enumConstructor(*CEnumValue::Make(g_vrs_token_type.Kind(Index())));
 }

@@ -1,13 +1,15 @@
 // The tokens of one tokenizer run as the parser reads them: each a kind,
 // its value parameters and where it begins, with no position record until
-// one is asked for (most tokens never need one: the punctuation a node does
-// not stand at), and no enum value at all. vrs_parser_run makes them the
-// token values (vrs_token) of its list; a list the source already holds is
-// read through the same view.
+// one is asked for, and no enum value at all (a source of 100,000 lines
+// has some 800,000 tokens, alive while it is parsed). vrs_parser_run makes
+// them the token values (vrs_token) of its list; a list the source already
+// holds is read through the same view.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "extensions/interpreter/support/Support_Enum.h"
@@ -17,9 +19,9 @@ class vrs_source;
 
 class CToken {
  public:
-  // A token of the kind at row, column of source; its values are copies of
-  // first and second (undefined when not given).
-  CToken(int kind, vrs_source* source, double row, double col, const RValue& first, const RValue& second);
+  // A token of the kind at row, column of source with its first value (a
+  // copy) and its second, which the list keeps (null: undefined).
+  CToken(int kind, vrs_source* source, double row, double col, const RValue& first, const RValue* second);
   // A view of a token value of a stored list (which outlives the view).
   explicit CToken(const CEnumValue& token);
   CToken(CToken&& other) noexcept;
@@ -29,12 +31,12 @@ class CToken {
   ~CToken();
 
   // The kind index, as the token value's Index().
-  int Index() const { return m_stored ? m_stored->Index() : m_kind; }
+  int Index() const { return Stored() ? Stored()->Index() : static_cast<int>(m_colKind >> kKindShift); }
   // Parameter i as a value, as the token value's ValueAt(i): the kinds'
   // value parameters are 1 and 2.
   const RValue& ValueAt(int i) const {
-    if (m_stored) return m_stored->ValueAt(i);
-    return i == 1 ? m_values[0] : i == 2 ? m_values[1] : g_UndefinedValue;
+    if (const CEnumValue* stored = Stored()) return stored->ValueAt(i);
+    return i == 1 ? m_value : i == 2 && m_second ? *m_second : g_UndefinedValue;
   }
   // The position of its first byte, made in the current pool on the first
   // call (the same record afterwards).
@@ -44,17 +46,32 @@ class CToken {
   // The kind's name as the enum tools give it for the token value.
   std::string KindName() const;
 
-  // The second value := v (the token's kind keeps its first).
-  void SetSecond(const RValue& v);
+  // The second value := *v, which outlives the token (a header's flag).
+  void SetSecond(const RValue* v) { m_second = v; }
 
  private:
-  RValue m_values[2];
+  // Row and column are kept as whole numbers below these bounds; a token
+  // elsewhere has its position made at once.
+  static constexpr int kKindShift = 27;
+  static constexpr uint32_t kColumnMask = (1u << kKindShift) - 1;
+  // The link's low bit marks a stored token value; else it is the position.
+  static constexpr uintptr_t kStoredBit = 1;
+
+  const CEnumValue* Stored() const {
+    return (m_link & kStoredBit) ? reinterpret_cast<const CEnumValue*>(m_link & ~kStoredBit) : nullptr;
+  }
+
+  RValue m_value;
+  const RValue* m_second = nullptr;
   vrs_source* m_source = nullptr;
-  mutable vrs_pos* m_pos = nullptr;
-  const CEnumValue* m_stored = nullptr;
-  double m_row = 0;
-  double m_col = 0;
-  int m_kind = 0;
+  mutable uintptr_t m_link = 0;
+  uint32_t m_row = 0;
+  uint32_t m_colKind = 0;  // the column, the kind above it
 };
 
-using CTokenList = std::vector<CToken>;
+// One run's tokens, and the texts equal names and numbers share.
+struct CTokenList {
+  std::vector<CToken> tokens;
+  // Keyed by slices of the source's text, which outlives the list.
+  std::unordered_map<std::string_view, CTessValue> texts;
+};

@@ -65,6 +65,7 @@ class CCompileAlong {
       m_failed = true;
     }
     state.vrs_compile_curr_program = nullptr;
+    if (!m_failed) script->h_node = CEnumRef();
   }
   // The check failed: nothing is compiled, as in the order by pass.
   void Undo() {
