@@ -68,8 +68,7 @@ vrs_builder::vrs_builder(vrs_program* program, const vrs_macro_map* programMacro
     // The stored token values, read in place.
     h_tokens = source->h_tokens;
     state.vrs_parser_tokens_found = source->h_token_count;
-    m_tokens.tokens.reserve(h_tokens->items.size());
-    for (const CEnumRef& token : h_tokens->items) m_tokens.tokens.emplace_back(*token);
+    for (const CEnumRef& token : h_tokens->items) m_tokens.Add(*token);
   } else {
     scanned = Tokenizer_Scan(source, -1, m_tokens);
   }
@@ -80,7 +79,7 @@ vrs_builder::vrs_builder(vrs_program* program, const vrs_macro_map* programMacro
   }
   // A stored count never reaches past the list it counts.
   double found = state.vrs_parser_tokens_found;
-  double listed = static_cast<double>(m_tokens.tokens.size());
+  double listed = static_cast<double>(m_tokens.Size());
   h_length = static_cast<int>(found >= 0 && found < listed ? found : listed);
   if (!h_build_loop(source->h_main)) CheckTreeDepths();
 }

@@ -98,13 +98,13 @@ class vrs_builder {
  private:
   // --- tokens ---
   bool More() const { return h_offset < *h_length; }
-  const CToken* Cur() const { return &m_tokens.tokens[static_cast<size_t>(h_offset)]; }
+  const CToken* Cur() const { return &m_tokens[static_cast<size_t>(h_offset)]; }
   bool CurIs(int kind) const { return More() && Cur()->Index() == kind; }
   bool CurIsKeyword(int code) const;
   // The text of a name token (its first value's text): its string's own
   // characters, or the text made into held.
   static std::string_view NameOf(const CToken* token, std::string& held);
-  const CToken* Take() { return &m_tokens.tokens[static_cast<size_t>(h_offset++)]; }
+  const CToken* Take() { return &m_tokens[static_cast<size_t>(h_offset++)]; }
   vrs_pos* Eof() { return h_source->h_get_eof(); }
   // The message at the current token, or at the end of the source.
   bool ErrorHere(std::string_view text) { return More() ? h_error(text, Cur()) : h_error_at(text, Eof()); }

@@ -59,8 +59,8 @@ bool ScanDirective(CTessScan& scan, bool& headerSeen) {
 // A line feed between tokens ends a script header's line when the header
 // is still the last token: it is replaced by one whose name ends its line.
 void EndHeaderLine(CTessScan& scan) {
-  if (scan.tokens.tokens.empty()) return;
-  CToken& last = scan.tokens.tokens.back();
+  if (scan.tokens.Empty()) return;
+  CToken& last = scan.tokens.Back();
   if (last.Index() != VRS_TOKEN_HEADER || Tess_Truth(last.ValueAt(2))) return;
   last.SetSecond(&kNameEndsLine);
 }
@@ -150,8 +150,6 @@ bool Tokenizer_Scan(vrs_source* source, double start, CTokenList& tokens) {
   CTessScan scan;
   scan.source = source;
   scan.text = source->h_code;
-  // Fewer tokens than a third of the bytes, as scripts are written.
-  scan.tokens.tokens.reserve(source->h_code.size() / 3 + 16);
   if (resume) {
     scan.row = state.vrs_parser_tem_row;
     scan.rowStart = state.vrs_parser_tem_row_start;
@@ -168,7 +166,7 @@ bool Tokenizer_Scan(vrs_source* source, double start, CTokenList& tokens) {
     state.vrs_parser_tem_row = scan.row;
     state.vrs_parser_tem_row_start = scan.rowStart;
   }
-  state.vrs_parser_tokens_found = static_cast<double>(scan.tokens.tokens.size());
+  state.vrs_parser_tokens_found = static_cast<double>(scan.tokens.Size());
   tokens = std::move(scan.tokens);
   return true;
 }
@@ -177,7 +175,7 @@ CEnumListRef vrs_parser_run(vrs_source* source, double start) {
   CTokenList tokens;
   if (!Tokenizer_Scan(source, start, tokens)) return CEnumListRef();
   std::vector<CEnumRef> values;
-  values.reserve(tokens.tokens.size());
-  for (const CToken& token : tokens.tokens) values.push_back(token.Value());
+  values.reserve(tokens.Size());
+  for (size_t i = 0; i < tokens.Size(); ++i) values.push_back(tokens[i].Value());
   return CEnumList::Make(std::move(values));
 }

@@ -43,9 +43,9 @@ struct CTessScan {
   // col of the current line), with its value parameters (the second one a
   // value that outlives the list: a shared text, a constant).
   void Add(int kind, const CTessValue& first = {}, const RValue* second = nullptr) {
-    tokens.tokens.emplace_back(kind, source, tokenRow, tokenCol, first.Get(), second);
+    tokens.Add(kind, source, tokenRow, tokenCol, first.Get(), second);
   }
-  void AddAt(int kind, double col) { tokens.tokens.emplace_back(kind, source, row, col, g_UndefinedValue, nullptr); }
+  void AddAt(int kind, double col) { tokens.Add(kind, source, row, col, g_UndefinedValue, nullptr); }
   // The position of the current token (the failure's).
   vrs_pos* TokenPos() const { return vrs_pos::Make(source, tokenRow, tokenCol); }
   // A line feed was consumed; the next line starts at offset.

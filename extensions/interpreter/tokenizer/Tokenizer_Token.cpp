@@ -72,3 +72,21 @@ std::string CToken::KindName() const {
   // run did: its record is the type's record in force.
   return vrs_std_Kind_enumConstructor(*CEnumValue::Make(g_vrs_token_type.Kind(Index())));
 }
+
+void CTokenList::Clear() {
+  for (size_t i = 0; i < m_count; ++i) m_chunks[i / kChunk]->Slot(i % kChunk)->~CToken();
+  m_chunks.clear();
+  m_count = 0;
+}
+
+CTokenList& CTokenList::operator=(CTokenList&& other) noexcept {
+  if (this == &other) return *this;
+  Clear();
+  // The tokens go before the texts their second values point into.
+  m_chunks = std::move(other.m_chunks);
+  m_count = std::exchange(other.m_count, 0);
+  texts = std::move(other.texts);
+  return *this;
+}
+
+CTokenList::~CTokenList() { Clear(); }

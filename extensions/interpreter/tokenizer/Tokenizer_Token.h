@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "extensions/interpreter/support/Support_Enum.h"
@@ -69,9 +72,49 @@ class CToken {
   uint32_t m_colKind = 0;  // the column, the kind above it
 };
 
-// One run's tokens, and the texts equal names and numbers share.
-struct CTokenList {
-  std::vector<CToken> tokens;
+// The hash of a short text (a name, a number as written).
+struct CTokenTextHash {
+  size_t operator()(std::string_view text) const {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return static_cast<size_t>(h);
+  }
+};
+
+// One run's tokens, and the texts equal names and numbers share. The
+// tokens lie in chunks that never move (a token's address stays while
+// more are added), each small enough for the allocator to keep and give
+// to the next run instead of the system's fresh pages.
+class CTokenList {
+ public:
+  template <typename... A>
+  CToken& Add(A&&... args) {
+    if (m_count % kChunk == 0) m_chunks.push_back(std::make_unique<CChunk>());
+    CToken* token = new (m_chunks.back()->Slot(m_count % kChunk)) CToken(std::forward<A>(args)...);
+    ++m_count;
+    return *token;
+  }
+  size_t Size() const { return m_count; }
+  bool Empty() const { return m_count == 0; }
+  const CToken& operator[](size_t i) const { return *m_chunks[i / kChunk]->Slot(i % kChunk); }
+  CToken& Back() { return *m_chunks.back()->Slot((m_count - 1) % kChunk); }
+
+  CTokenList() = default;
+  CTokenList(CTokenList&& other) noexcept { *this = std::move(other); }
+  CTokenList& operator=(CTokenList&&) noexcept;
+  ~CTokenList();
+
   // Keyed by slices of the source's text, which outlives the list.
-  std::unordered_map<std::string_view, CTessValue> texts;
+  std::unordered_map<std::string_view, CTessValue, CTokenTextHash> texts;
+
+ private:
+  static constexpr size_t kChunk = 4096;
+  struct CChunk {
+    alignas(CToken) unsigned char bytes[kChunk * sizeof(CToken)];
+    CToken* Slot(size_t i) { return reinterpret_cast<CToken*>(bytes) + i; }
+  };
+  void Clear();
+
+  std::vector<std::unique_ptr<CChunk>> m_chunks;
+  size_t m_count = 0;
 };

@@ -49,9 +49,31 @@ constexpr CReserved kReserved[] = {
 };
 static_assert(std::size(kReserved) == 40);
 
+// The bounds of the reserved words' lengths and first bytes.
+struct CReservedBounds {
+  size_t shortest = 100, longest = 0;
+  char first = 'z', last = 'a';
+};
+constexpr CReservedBounds ReservedBounds() {
+  CReservedBounds b;
+  for (const CReserved& r : kReserved) {
+    b.shortest = r.word.size() < b.shortest ? r.word.size() : b.shortest;
+    b.longest = r.word.size() > b.longest ? r.word.size() : b.longest;
+    b.first = r.word[0] < b.first ? r.word[0] : b.first;
+    b.last = r.word[0] > b.last ? r.word[0] : b.last;
+  }
+  return b;
+}
+constexpr CReservedBounds kBounds = ReservedBounds();
+
+// Most words are no reserved word: the length and the first byte turn
+// nearly all of them away before any comparison.
 const CReserved* FindReserved(std::string_view name) {
+  if (name.size() < kBounds.shortest || name.size() > kBounds.longest || name[0] < kBounds.first ||
+      name[0] > kBounds.last)
+    return nullptr;
   for (const CReserved& r : kReserved)
-    if (r.word.size() == name.size() && r.word == name) return &r;
+    if (r.word[0] == name[0] && r.word.size() == name.size() && r.word == name) return &r;
   return nullptr;
 }
 
