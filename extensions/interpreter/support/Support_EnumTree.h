@@ -37,6 +37,7 @@ using CSeekFunc = bool (*)(CEnumValue* node, CSeekStack* stack);
 // on memory at every node; asked for ahead, the waits overlap. Only a
 // hint: nothing is read.
 inline void Enum_Prefetch(const void* value) {
+  if (!value) return;  // an absent child
   const char* p = static_cast<const char*>(value);
   __builtin_prefetch(p);
   __builtin_prefetch(p + 64);

@@ -225,16 +225,8 @@ class CCheckGroup {
   bool Step(const CCheckPass& pass, vrs_script* script, std::exception_ptr& thrown) {
     if (pass.kind == ECheckPass::Arguments) Tess().vrs_seek_arguments_pending.erase(script);
     if (pass.kind == ECheckPass::Folding && m_foldingStopped) return false;
-    CTessState& state = Tess();
-    struct Clear {
-      CTessState& state;
-      ~Clear() {
-        state.vrs_program_seek_func = nullptr;
-        state.vrs_program_seek_script = nullptr;
-      }
-    } clear{state};
-    state.vrs_program_seek_func = pass.func;
-    state.vrs_program_seek_script = script;
+    CSeekPassScope scope(pass.func);
+    Tess().vrs_program_seek_script = script;
     if (!script->h_node) return false;
     bool answer = false;
     try {

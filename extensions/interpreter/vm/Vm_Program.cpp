@@ -111,16 +111,17 @@ bool vrs_program::RegisterScripts(const vrs_builder& builder, const std::string&
   return true;
 }
 
+CSeekPassScope::CSeekPassScope(CSeekFunc func) { Tess().vrs_program_seek_func = func; }
+
+CSeekPassScope::~CSeekPassScope() {
+  CTessState& state = Tess();
+  state.vrs_program_seek_func = nullptr;
+  state.vrs_program_seek_script = nullptr;
+}
+
 bool vrs_program::h_seek(CSeekFunc func, bool with_stack) {
   CTessState& state = Tess();
-  struct Clear {
-    CTessState& state;
-    ~Clear() {
-      state.vrs_program_seek_func = nullptr;
-      state.vrs_program_seek_script = nullptr;
-    }
-  } clear{state};
-  state.vrs_program_seek_func = func;
+  CSeekPassScope pass(func);
   std::optional<CSeekStack> stack;
   if (with_stack) stack.emplace();
   for (vrs_script* script : h_script_array) {

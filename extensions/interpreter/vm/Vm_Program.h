@@ -32,6 +32,17 @@ enum class EBuildEnd { CheckFailed, CompileFailed, Ready };
 
 class CCompileAlong;
 
+// The pass the check's walks run and the script they are in (the pass
+// globals), for the length of a pass over one script or over all of them:
+// both are cleared when it goes.
+class CSeekPassScope {
+ public:
+  explicit CSeekPassScope(CSeekFunc func);
+  ~CSeekPassScope();
+  CSeekPassScope(const CSeekPassScope&) = delete;
+  CSeekPassScope& operator=(const CSeekPassScope&) = delete;
+};
+
 class vrs_program {
  public:
   explicit vrs_program(const std::vector<vrs_source*>& sources, EProgramStage stage = EProgramStage::Registered);
