@@ -18,15 +18,11 @@
 
 namespace {
 
-bool IsHttpUrl(const char* url) {
-  return url && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
-}
-
 // The URL argument, or null (result -1) when it names no HTTP resource.
 const char* RequestUrl(RValue& result, const RValue* args) {
   RValue_SetReal(&result, -1);
   const char* url = Arg_GetString(args, 0);
-  if (!IsHttpUrl(url)) return nullptr;
+  if (!Http_IsRequestUrl(url)) return nullptr;
   g_HttpRequestPending = true;
   return url;
 }
@@ -41,7 +37,7 @@ QZ_BUILTIN(F_http_get_file) {
   const char* url = RequestUrl(result, args);
   if (!url) return;
   char path[FILE_BUILTIN_PATH_CAPACITY];
-  if (!File_ResolveSavePath(path, sizeof path, Arg_GetString(args, 1))) path[0] = '\0';
+  if (!File_ResolveSaveFilePath(path, sizeof path, Arg_GetString(args, 1))) path[0] = '\0';
   File_CreateFolderFor(path);
   bool made = false;
   char* copy = String_Duplicate(path);

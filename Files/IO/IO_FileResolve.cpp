@@ -1,4 +1,7 @@
 // The two resolvers of file names and the allow lists they consult.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -144,6 +147,31 @@ bool PartsFit(const std::string& path) {
 
 bool SandboxOff() { return Option_IsSet(OPTION_SANDBOX_OFF); }
 
+bool WithinFolder(const std::string& path, const std::string& folder) {
+  std::string rest;
+  return Locate(path, folder, &rest) != Place::Outside;
+}
+
+// Whether a path in the game's folder (by its text or its real path) stays
+// in the folder's real place once its links are followed. A path not all
+// there is judged by its longest part that is, which must not be a dangling
+// link; with nothing of it there, no link is on its way.
+bool StaysInGameFolder(const std::string& path, const std::string& game, const std::string& gameReal) {
+  const std::string& real = gameReal.empty() ? game : gameReal;
+  for (std::string at = path; WithinFolder(at, game) || WithinFolder(at, real);) {
+    struct stat s;
+    if (lstat(at.c_str(), &s) == 0) {
+      char* resolved = realpath(at.c_str(), nullptr);
+      const bool inside = resolved && WithinFolder(resolved, real);
+      std::free(resolved);
+      return inside;
+    }
+    if ((errno != ENOENT && errno != ENOTDIR) || at.size() <= 1) return false;
+    at.resize(at.rfind('/') == 0 ? 1 : at.rfind('/'));
+  }
+  return true;
+}
+
 // The result into out when it fits; false (out empty) otherwise.
 bool Deliver(char* out, int capacity, const std::string& path) {
   if (path.empty() || int64_t(path.size()) >= capacity || !PartsFit(path)) return false;
@@ -166,13 +194,15 @@ struct Step {
 };
 enum class Found { None, Folder, Path };
 
-// The first step whose folder holds the path decides.
+// The first step whose folder holds the path decides; a path that is a
+// step's folder itself gives the folder it stands for.
 template <int N>
 Found Reroot(const std::string& path, const Step (&steps)[N], std::string* result) {
   for (const Step& step : steps) {
     std::string rest;
     switch (Locate(path, *step.folder, &rest)) {
       case Place::Itself:
+        *result = step.target ? *step.target : path;
         return Found::Folder;
       case Place::Inside:
         *result = step.target ? Join(*step.target, rest) : path;
@@ -194,7 +224,11 @@ void File_InitLocations() {
   s_fixedWorkingFolder = FolderPath(Variable_GetWorkingDirectory(), current);
 }
 
-bool File_ResolveReadPath(char* out, int capacity, const char* name) {
+namespace {
+
+// The resolvers; with folderItself a name of the location's own folder (".")
+// gives that folder, as the questions about folders want.
+bool ResolveRead(char* out, int capacity, const char* name, bool folderItself) {
   if (!out || capacity <= 0) return false;
   out[0] = '\0';
   if (!name || !*name) return false;
@@ -206,8 +240,10 @@ bool File_ResolveReadPath(char* out, int capacity, const char* name) {
   std::string result;
   switch (Reroot(path, steps, &result)) {
     case Found::Folder:
-      return false;
+      return folderItself && Deliver(out, capacity, result);
     case Found::Path:
+      // A link in the game's folder may lead elsewhere in it, never out.
+      if (!StaysInGameFolder(result, at.game, at.gameReal)) return false;
       return Deliver(out, capacity, result);
     case Found::None:
       break;
@@ -216,7 +252,7 @@ bool File_ResolveReadPath(char* out, int capacity, const char* name) {
   return false;
 }
 
-bool File_ResolveSavePath(char* out, int capacity, const char* name) {
+bool ResolveSave(char* out, int capacity, const char* name, bool folderItself) {
   if (!out || capacity <= 0) return false;
   out[0] = '\0';
   if (!name || !*name) return false;
@@ -229,7 +265,7 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name) {
   std::string result;
   switch (Reroot(path, steps, &result)) {
     case Found::Folder:
-      return false;
+      return folderItself && DeliverSave(out, capacity, result);
     case Found::Path:
       if (allowed) g_DebugConsole->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
       File_MakeSaveArea();
@@ -240,6 +276,27 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name) {
   if (SandboxOff() || allowed) return DeliverSave(out, capacity, path);
   g_DebugConsole->Output("Error! not allowing file operation with filename '%s'.\n", path.c_str());
   return false;
+}
+
+}  // namespace
+
+bool File_ResolveReadPath(char* out, int capacity, const char* name) { return ResolveRead(out, capacity, name, false); }
+bool File_ResolveSavePath(char* out, int capacity, const char* name) { return ResolveSave(out, capacity, name, false); }
+bool File_ResolveReadFolder(char* out, int capacity, const char* name) { return ResolveRead(out, capacity, name, true); }
+bool File_ResolveSaveFolder(char* out, int capacity, const char* name) { return ResolveSave(out, capacity, name, true); }
+
+bool File_CheckFileName(const char* name) {
+  const size_t length = name ? std::strlen(name) : 0;
+  if (length == 0 || (name[length - 1] != '/' && name[length - 1] != '\\')) return true;
+  const std::string path = FullPath(name, CurrentFolder());
+  g_DebugConsole->Output("Error! no file name after the last folder separator in '%s'.\n",
+                         (path == "/" ? path : path + "/").c_str());
+  return false;
+}
+
+bool File_ResolveSaveFilePath(char* out, int capacity, const char* name) {
+  if (out && capacity > 0) out[0] = '\0';
+  return File_CheckFileName(name) && File_ResolveSavePath(out, capacity, name);
 }
 
 void File_AllowPath(StringList* list, const char* path, bool prefix) {

@@ -9,7 +9,7 @@
 // the calls (no window, no frame runs); --self ID makes that instance self
 // and other of every call; --name NAME runs the calls as the game NAME: its
 // save area is NAME's, the current folder is the game's folder and its
-// options.ini is read.
+// options.ini is read, its [Limits] applied as the game applies them.
 //
 //   quillory-eval --game data.win --self 100001 'place_meeting(32, 0, -3)'
 //
@@ -20,9 +20,11 @@
 //
 // --async SECONDS then runs the network service, Steam and the asynchronous-event
 // pass until nothing is pending or the time is up, printing each event
-// (Eval_Async.h); the exit status is 1 when the time ran out.
+// (Eval_Async.h); the exit status is 1 when the time ran out. A server that
+// a call made keeps it running until the time is up, taking clients.
 //
 //   quillory-eval --async 5 'http_get("http://127.0.0.1:8000/")'
+//   quillory-eval --async 30 'network_create_server_raw(0, 6510, 4)'
 //
 // --steps N (with --game) runs N frames of the room in play, each its game
 // step, where the option stands among the calls: on a clock of its own at
@@ -42,7 +44,9 @@
 //   quillory-eval --steam-appid 480 'steam_initialised()'
 //
 // --device opens the OpenGL device on a hidden window with a frame open
-// before the calls, so that surfaces and drawing answer (needs a display).
+// before the calls, so that surfaces and drawing answer (needs a display);
+// with --game the device comes before the game's load, as in the runner, so
+// that what the load made (texture pages, skeleton atlases) draws.
 //
 //   xvfb-run -a quillory-eval --device --major 2 'surface_create(4, 4)' 'gif_open(4, 4)' 'gif_add_surface(0, 0, 5)'
 //
@@ -96,7 +100,8 @@ constexpr const char* kUsage =
     "  --major N         register the builtins as for game data of major version N\n"
     "  --steam-appid N   start Steam for the application N before the builtins are registered\n"
     "  --async SECONDS   then run the network service, Steam and the asynchronous events until nothing is\n"
-    "                    pending or the time is up, printing each event (status 1 when the time ran out)\n"
+    "                    pending or the time is up, printing each event (status 1 when the time ran out);\n"
+    "                    an open server keeps them running until the time is up\n"
     "  --device          open the OpenGL device on a hidden window with a frame open (needs a display)\n"
     "  --steps N         (with --game) run N frames of the room, where the option stands among the calls\n"
     "  --wait            run the same passes there until nothing is pending, for at most 5 seconds\n"
@@ -180,7 +185,10 @@ void UseGameName(const char* name) {
   File_SetReadFolder(folder);
   const std::string optionsFile = std::string(folder ? folder : ".") + "/options.ini";
   MemoryManager_Free(folder);
-  if (File_ExistsUTF8(optionsFile.c_str())) Options_SetIni(new IniFile(optionsFile.c_str(), true));
+  if (!File_ExistsUTF8(optionsFile.c_str())) return;
+  auto* ini = new IniFile(optionsFile.c_str(), true);
+  Options_SetIni(ini);
+  Options_ReadLimits(*ini);
 }
 
 bool EvaluateText(const char* source, QZObjectBase* self) {
@@ -274,7 +282,7 @@ int main(int argc, char** argv) {
   }
   if (options.name) UseGameName(options.name);
   if (options.game) {
-    if (!Eval_StartGame(options.game)) return 1;
+    if (!Eval_StartGame(options.game, options.device)) return 1;
   } else {
     Timing_Init();
     Code_Constant_Init();  // as start-up makes them, before the game data's version is known
@@ -286,7 +294,7 @@ int main(int argc, char** argv) {
   if (ok)
     for (const CEvalOptions::CAction& action : options.actions)
       ok = (action.wait ? Wait() : action.call ? EvaluateText(action.call, self) : Eval_RunSteps(action.steps)) && ok;
-  if (options.async && !Eval_RunAsync(std::atof(options.async))) {
+  if (options.async && !Eval_RunAsync(std::atof(options.async), true)) {
     std::fprintf(stderr, "quillory-eval: still pending after %s s\n", options.async);
     ok = false;
   }

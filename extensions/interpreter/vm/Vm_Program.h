@@ -114,4 +114,6 @@ class vrs_program {
   bool RegisterScripts(const vrs_builder& builder, const std::string& main);
   void Build();
   bool CheckScriptByScript(CCompileAlong* compile);
+  // Out of the live table and no longer the program being checked.
+  void Forget();
 };
