@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Tesslet/TessletTest.h"
+#include "Files/Code/RuntimeError.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
@@ -29,6 +30,7 @@ const char* const kStatements[] = {
     "h = other.room_speed;",       // enum fields: not an instance's variable
     "fps = 60;",                   // assignments: read-only
     "i = c_red; j = view_xport;",  // a constant and a built-in
+    "k = 5 mod 0;",                // folding: a run-time error, which leaves the check
     "continue;",                   // compiler: no loop to continue
     "other.s_last(1, 2);",         // compiler: a dot-call
 };
@@ -70,16 +72,18 @@ class CheckOrderTest : public TessletAllBuiltinsTest {
     CTessState& state = Tess();
     state.vrs_seek_eval_error_text = "before";
     state.vrs_seek_eval_error_pos = nullptr;
+    g_RuntimeErrorPending = false;
     vrs_program program({vrs_source::Make("main", code)});
     EXPECT_FALSE(program.h_error_text) << code << ": " << program.h_error_text.value_or("");
     CCheckEnd end;
-    end.failed = byPass ? program.h_check_by_pass() : program.h_check();
-    end.error = program.h_error_text.value_or("none");
+    const std::string thrown = Thrown([&] { end.failed = byPass ? program.h_check_by_pass() : program.h_check(); });
+    end.error = thrown + " / " + program.h_error_text.value_or("none");
     if (program.h_error_pos) end.error += " @" + program.h_error_pos->h_to_string();
-    end.folding = state.vrs_seek_eval_error_text;
+    end.folding = state.vrs_seek_eval_error_text + (g_RuntimeErrorPending ? " (pending)" : "");
     if (state.vrs_seek_eval_error_pos) end.folding += " @" + state.vrs_seek_eval_error_pos->h_to_string();
-    if (!end.failed) end.trees = vrs_program_tree_text(program, true);
-    end.enums = EnumsOf(program);
+    // After a throw the program is given up half made: only the error counts.
+    if (!end.failed && thrown.empty()) end.trees = vrs_program_tree_text(program, true);
+    if (thrown.empty()) end.enums = EnumsOf(program);
     state.vrs_program_seek_inst = nullptr;
     return end;
   }
@@ -100,20 +104,22 @@ class CheckOrderTest : public TessletAllBuiltinsTest {
     vrs_program program({vrs_source::Make("main", code)});
     CCheckEnd end;
     bool ready = false;
-    if (byPass) {
-      end.failed = program.h_check_by_pass();
-      if (end.failed) state.vrs_program_seek_inst = nullptr;
-      else ready = vrs_compile_program(&program) == 0;
-    } else {
-      EBuildEnd built = program.h_check_and_compile();
-      end.failed = built == EBuildEnd::CheckFailed;
-      ready = built == EBuildEnd::Ready;
-      state.vrs_program_seek_inst = nullptr;
-    }
-    end.error = program.h_error_text.value_or("none") + " / " + state.vrs_compile_error_text.value_or("none");
+    const std::string thrown = Thrown([&] {
+      if (byPass) {
+        end.failed = program.h_check_by_pass();
+        if (!end.failed) ready = vrs_compile_program(&program) == 0;
+      } else {
+        EBuildEnd built = program.h_check_and_compile();
+        end.failed = built == EBuildEnd::CheckFailed;
+        ready = built == EBuildEnd::Ready;
+      }
+    });
+    state.vrs_program_seek_inst = nullptr;
+    end.error = thrown + " / " + program.h_error_text.value_or("none") + " / " + state.vrs_compile_error_text.value_or("none");
     if (state.vrs_compile_error_pos) end.error += " @" + state.vrs_compile_error_pos->h_to_string();
     end.trees = ready ? program.h_print() : "not ready";
-    for (vrs_script* script : program.h_script_array) end.folding += script->h_actions ? "+" : "-";
+    if (thrown.empty())
+      for (vrs_script* script : program.h_script_array) end.folding += script->h_actions ? "+" : "-";
     return end;
   }
 
@@ -149,6 +155,11 @@ TEST_F(CheckOrderTest, ScriptByScriptEndsAsPassByPass) {
   // Two statements of one script: it stops at its own first failure.
   for (const char* a : kStatements)
     for (const char* b : kStatements) ExpectAlike(Program(std::string(a) + " " + b, "fps = 1;", "clamp(1);"));
+  // While run-time errors are only recorded, a fold's error is a failed
+  // fold, recorded as pending.
+  ScopedSwitch<bool> quiet(g_SuppressRuntimeErrors, true);
+  for (const char* a : kStatements)
+    for (const char* b : kStatements) ExpectAlike(Program("", a, b));
 }
 
 TEST_F(CheckOrderTest, AnEarlierPassOfALaterScriptReportsFirst) {
@@ -156,10 +167,15 @@ TEST_F(CheckOrderTest, AnEarlierPassOfALaterScriptReportsFirst) {
   // check runs before the assignment pass, over every script.
   CCheckEnd end = Check(Program("", "fps = 60;", "clamp(1, 2);"), false);
   EXPECT_TRUE(end.failed);
-  EXPECT_EQ(end.error, "main[L6,c18] `clamp` takes 3 arguments, got 2 @main[L6,c18]");
+  EXPECT_EQ(end.error, " / main[L6,c18] `clamp` takes 3 arguments, got 2 @main[L6,c18]");
   // A call of a later script counts that script's arguments first.
   end = Check(Program("", "other.s_last(1);", ""), false);
-  EXPECT_EQ(end.error, "main[L5,c30] Wrong number of arguments for `s_last` @main[L5,c30]");
+  EXPECT_EQ(end.error, " / main[L5,c30] Wrong number of arguments for `s_last` @main[L5,c30]");
+  // A fold's run-time error leaves the check, unless an earlier pass fails
+  // in a later script.
+  EXPECT_EQ(Check(Program("", "k = 5 mod 0;", "fps = 60;"), false).error, "unable to mod by 0 / none");
+  EXPECT_EQ(Check(Program("", "k = 5 mod 0;", "clamp(1, 2);"), false).error,
+            " / main[L6,c18] `clamp` takes 3 arguments, got 2 @main[L6,c18]");
   EXPECT_TRUE(Check(Program("", "other.s_last(1, 2);", ""), false).trees.find("call_script_at") !=
               std::string::npos);
 }

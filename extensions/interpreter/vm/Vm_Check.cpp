@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "Files/Code/RuntimeError.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/seek/Seek_Eval.h"
@@ -186,6 +187,7 @@ class CCheckGroup {
     const std::string foldTextBefore = state.vrs_seek_eval_error_text;
     vrs_pos* const foldPosBefore = state.vrs_seek_eval_error_pos;
     const bool foldModeBefore = state.vrs_seek_eval_eval_rec;
+    const bool pendingBefore = g_RuntimeErrorPending;  // a fold's error, while errors are only recorded
     std::optional<CCheckFailure> first;
     size_t bound = m_passes.size();  // the passes a script still runs
     for (vrs_script* script : m_program.h_script_array) {
@@ -206,6 +208,7 @@ class CCheckGroup {
       state.vrs_seek_eval_error_text = foldTextBefore;
       state.vrs_seek_eval_error_pos = foldPosBefore;
       state.vrs_seek_eval_eval_rec = foldModeBefore;
+      g_RuntimeErrorPending = pendingBefore;
     }
     m_program.h_error_text = first->thrown ? textBefore : first->text;
     m_program.h_error_pos = first->thrown ? posBefore : first->pos;
