@@ -143,13 +143,16 @@ bool vrs_program::h_seek(CSeekFunc func, bool with_stack) {
 
 std::string vrs_program::h_print() const {
   std::string out;
+  h_print_each([&](std::string_view piece) { out += piece; });
+  return out;
+}
+
+void vrs_program::h_print_each(const std::function<void(std::string_view)>& out) const {
   for (size_t i = 0; i < h_script_array.size(); ++i) {
     const vrs_script* script = h_script_array[i];
-    if (i > 0) out += "\n";
-    out += "#define " + script->h_name + "\n";
-    if (script->h_actions) out += vrs_action_list_print(*script->h_actions);
+    out((i > 0 ? "\n#define " : "#define ") + script->h_name + "\n");
+    if (script->h_actions) out(vrs_action_list_print(*script->h_actions));
   }
-  return out;
 }
 
 vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& args, bool copy) {

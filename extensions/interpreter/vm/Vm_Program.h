@@ -69,6 +69,8 @@ class vrs_program {
   // Per script in order "#define NAME", a line feed and its instruction
   // listing; scripts joined by a line feed.
   std::string h_print() const;
+  // The same text, handed over a script's header and listing at a time.
+  void h_print_each(const std::function<void(std::string_view)>& out) const;
   // Runs the script of that name once on a new thread over a fresh local
   // array and the arguments (a copy unless copy is false; padded with
   // undefined to the script's count), with the program's callback and time
