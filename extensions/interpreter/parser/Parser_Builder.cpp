@@ -234,6 +234,7 @@ bool vrs_builder::h_build_loop(const std::string& main) {
   if (h_build_outer(main, nullptr, 0, false, nullptr)) return true;
   bool namelessTaken = false;
   while (More()) {
+    m_tokens.ReleaseBefore(static_cast<size_t>(h_offset));
     const CToken* tk = Cur();
     if (tk->Index() == VRS_TOKEN_HEADER) {
       ++h_offset;
@@ -295,6 +296,9 @@ bool vrs_builder::h_build_outer(const std::string& name, std::unique_ptr<lyre_ds
     list = prefix ? prefix : CEnumList::Make();
   }
   while (More()) {
+    // A line of the outer code starts with no earlier token held: the
+    // tokens before it go (a large source's run is not all kept).
+    m_tokens.ReleaseBefore(static_cast<size_t>(h_offset));
     const CToken* tk = Cur();
     if (tk->Index() == VRS_TOKEN_HEADER ||
         (tk->Index() == VRS_TOKEN_KEYWORD && static_cast<int>(RValue_ToReal(&tk->ValueAt(1))) == VRS_KW_FUNCTION))

@@ -45,19 +45,20 @@ bool vrs_builder::NotAnOperand(const CToken* tk, int flags) {
 
 bool vrs_builder::BuildOperand(int flags) {
   const CToken* tk = Take();
-  vrs_pos* d = tk->Position();
+  // The token's position is made only where a node stands at it.
+  auto d = [tk] { return tk->Position(); };
   switch (tk->Index()) {
     case VRS_TOKEN_UNDEFINED:
-      h_out_node = vrs_node_undefined(d);
+      h_out_node = vrs_node_undefined(d());
       return false;
     case VRS_TOKEN_NUMBER:
-      h_out_node = vrs_node_number(d, TokenValue(tk, 1), TokenValue(tk, 2));
+      h_out_node = vrs_node_number(d(), TokenValue(tk, 1), TokenValue(tk, 2));
       return false;
     case VRS_TOKEN_CSTRING:
-      h_out_node = vrs_node_cstring(d, TokenValue(tk, 1));
+      h_out_node = vrs_node_cstring(d(), TokenValue(tk, 1));
       return false;
     case VRS_TOKEN_ARG_CONST:
-      h_out_node = vrs_node_arg_const(d, TokenValue(tk, 1));
+      h_out_node = vrs_node_arg_const(d(), TokenValue(tk, 1));
       return false;
     case VRS_TOKEN_IDENT:
       return BuildIdent(tk);
@@ -67,12 +68,12 @@ bool vrs_builder::BuildOperand(int flags) {
       return BuildSign(tk, flags);
     case VRS_TOKEN_ADJFIX:
       if (h_build_expr(VRS_BUILD_NO_OPS)) return true;
-      h_out_node = vrs_node_prefix(d, h_out_node, TokenValue(tk, 1));
+      h_out_node = vrs_node_prefix(d(), h_out_node, TokenValue(tk, 1));
       return false;
     case VRS_TOKEN_PAR_OPEN:
       return BuildParens(tk);
     case VRS_TOKEN_SQB_OPEN:
-      return h_build_args(d, true);
+      return h_build_args(d(), true);
     case VRS_TOKEN_CUB_OPEN:
       return BuildStruct(tk);
     case VRS_TOKEN_HEADER:
@@ -361,14 +362,16 @@ bool vrs_builder::BuildPostfix(int flags) {
   int links = 0;
   while (More()) {
     const CToken* t = Cur();
-    vrs_pos* d = t->Position();
+    // Made only where a node or an error stands at the token (not at the
+    // one that ends the chain).
+    auto d = [t] { return t->Position(); };
     if (++links > TESS_TREE_DEPTH_LIMIT) return h_error(TESS_TOO_DEEP, t);
     switch (t->Index()) {
       case VRS_TOKEN_ADJFIX: {
         bool inc = Tess_Truth(t->ValueAt(1));
-        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at(inc ? "Unexpected `++`" : "Unexpected `--`", d);
+        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at(inc ? "Unexpected `++`" : "Unexpected `--`", d());
         ++h_offset;
-        h_out_node = vrs_node_postfix(d, h_out_node, TokenValue(t, 1));
+        h_out_node = vrs_node_postfix(d(), h_out_node, TokenValue(t, 1));
         flags |= VRS_BUILD_NO_SUFFIX;
         break;
       }
@@ -376,20 +379,20 @@ bool vrs_builder::BuildPostfix(int flags) {
         if (flags & VRS_BUILD_NO_SUFFIX) return h_error("Unexpected period", t);
         ++h_offset;
         if (!CurIs(VRS_TOKEN_IDENT)) return ErrorHere("Expected a field name");
-        h_out_node = vrs_node_field(d, h_out_node, TokenValue(Take(), 1));
+        h_out_node = vrs_node_field(d(), h_out_node, TokenValue(Take(), 1));
         break;
       case VRS_TOKEN_PAR_OPEN:
-        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `(`", d);
+        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `(`", d());
         ++h_offset;
-        if (h_build_args(d, false)) return true;
+        if (h_build_args(d(), false)) return true;
         break;
       case VRS_TOKEN_SQB_OPEN:
-        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `[`", d);
+        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `[`", d());
         if (BuildAccessor(t)) return true;
         break;
       case VRS_TOKEN_BIN_OP:
         if (flags & VRS_BUILD_NO_OPS) return false;
-        if (h_build_ops(d, TokenCode(t))) return true;
+        if (h_build_ops(d(), TokenCode(t))) return true;
         flags |= VRS_BUILD_NO_SUFFIX;
         break;
       case VRS_TOKEN_SET_OP: {
@@ -398,11 +401,11 @@ bool vrs_builder::BuildPostfix(int flags) {
           CEnumRef target = h_out_node;
           ++h_offset;
           if (h_build_expr(0)) return true;
-          h_out_node = vrs_node_set_op(d, Code(op), target, h_out_node);
+          h_out_node = vrs_node_set_op(d(), Code(op), target, h_out_node);
           return false;
         }
         if (op != -1 || (flags & VRS_BUILD_NO_OPS)) return false;
-        if (h_build_ops(d, kOpEq)) return true;
+        if (h_build_ops(d(), kOpEq)) return true;
         flags |= VRS_BUILD_NO_SUFFIX;
         break;
       }
@@ -415,7 +418,7 @@ bool vrs_builder::BuildPostfix(int flags) {
         if (!CurIs(VRS_TOKEN_COLON)) return ErrorHere("Expected an else-colon");
         ++h_offset;
         if (h_build_expr(0)) return true;
-        h_out_node = vrs_node_ternary(d, cond, then, h_out_node);
+        h_out_node = vrs_node_ternary(d(), cond, then, h_out_node);
         break;
       }
       default:

@@ -74,9 +74,18 @@ std::string CToken::KindName() const {
 }
 
 void CTokenList::Clear() {
-  for (size_t i = 0; i < m_count; ++i) m_chunks[i / kChunk]->Slot(i % kChunk)->~CToken();
+  for (size_t i = m_released * kChunk; i < m_count; ++i) m_chunks[i / kChunk]->Slot(i % kChunk)->~CToken();
   m_chunks.clear();
-  m_count = 0;
+  m_count = m_released = 0;
+}
+
+void CTokenList::ReleaseBefore(size_t index) {
+  // The chunk being filled stays.
+  for (; (m_released + 1) * kChunk <= index && (m_released + 1) * kChunk < m_count; ++m_released) {
+    CChunk& chunk = *m_chunks[m_released];
+    for (size_t i = 0; i < kChunk; ++i) chunk.Slot(i)->~CToken();
+    m_chunks[m_released].reset();
+  }
 }
 
 CTokenList& CTokenList::operator=(CTokenList&& other) noexcept {
@@ -85,6 +94,7 @@ CTokenList& CTokenList::operator=(CTokenList&& other) noexcept {
   // The tokens go before the texts their second values point into.
   m_chunks = std::move(other.m_chunks);
   m_count = std::exchange(other.m_count, 0);
+  m_released = std::exchange(other.m_released, 0);
   texts = std::move(other.texts);
   return *this;
 }

@@ -98,6 +98,9 @@ class CTokenList {
   bool Empty() const { return m_count == 0; }
   const CToken& operator[](size_t i) const { return *m_chunks[i / kChunk]->Slot(i % kChunk); }
   CToken& Back() { return *m_chunks.back()->Slot((m_count - 1) % kChunk); }
+  // Lets go of the tokens before index that whole chunks hold (a reader
+  // past them never reads them again); the others keep their indexes.
+  void ReleaseBefore(size_t index);
 
   CTokenList() = default;
   CTokenList(CTokenList&& other) noexcept { *this = std::move(other); }
@@ -117,4 +120,5 @@ class CTokenList {
 
   std::vector<std::unique_ptr<CChunk>> m_chunks;
   size_t m_count = 0;
+  size_t m_released = 0;  // the chunks let go of, from the first
 };
