@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Files/Base/Common.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Graphics/Graphics_ShapeBatch.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "GameHarness/GameHarness.h"
@@ -198,6 +199,28 @@ TEST_F(DebugToolsTest, APassAppliesPermanentThenFrameRecordsAndPutsTheStateBack)
   EXPECT_EQ(std::vector<std::string>(next.begin(), next.begin() + 5), defaults);
   EXPECT_EQ(next[5], "draw_set_color(255) = undefined");
   EXPECT_EQ(next[7], "draw_line(7, 7, 8, 8) = undefined");
+  game.Call("draw_set_colour", {16777215});
+  game.Call("draw_set_alpha", {1});
+  game.Call("draw_set_halign", {0});
+  game.Call("draw_set_valign", {0});
+}
+
+// A run-time error is raised as a script exception: a field no number
+// conversion takes stops the pass at its record with the conversion's
+// report, and the records after it are not applied.
+TEST_F(DebugToolsTest, AFieldThatIsNoNumberStopsThePassWithItsError) {
+  game.Call("vrs_Script_GizmoSetColor", {Game_Undefined()});
+  game.Call("vrs_Script_GizmoLine", {0, 0, 5, 5});
+  std::string message;
+  const std::vector<std::string> pass = Recorded({"draw_line"}, [&] {
+    try {
+      RunOn(gizmos, vrs_Object_objDebugGizmos_Draw_0);
+    } catch (const QZVRSException& e) {
+      message = e.Message();
+    }
+  });
+  EXPECT_NE(message.find("REAL argument is undefined"), std::string::npos) << message;
+  EXPECT_TRUE(pass.empty());
   game.Call("draw_set_colour", {16777215});
   game.Call("draw_set_alpha", {1});
   game.Call("draw_set_halign", {0});
