@@ -145,6 +145,15 @@ class vrs_builder {
   bool ExpandStatementMacro(const CToken* tk, bool* found);
   bool BuildKeywordStatement(const CToken* t, bool* fallback);
 
+  // What an identifier's name is among the assets and the macros of the
+  // sources before this one (Tess().vrs_asset_index, m_programMacros).
+  struct CNameFound {
+    CTessValue name;
+    const CTessValue* asset = nullptr;
+    const vrs_macro* macro = nullptr;
+  };
+  const CNameFound& FindName(const RValue& id, std::string_view name);
+
   // --- macros ---
   // The first record of the name among this builder's macros, or null.
   vrs_macro* OwnMacro(std::string_view name) const;
@@ -190,6 +199,8 @@ class vrs_builder {
     const CEnumValue* deep = nullptr;
   };
   std::vector<CDepth> m_depths;
+  // FindName's answers by the name's shared string.
+  std::unordered_map<const void*, CNameFound> m_namesFound;
   int m_depth = 0;
   size_t m_macroCopies = 0;
 };

@@ -88,6 +88,21 @@ bool vrs_builder::BuildOperand(int flags) {
   }
 }
 
+const vrs_builder::CNameFound& vrs_builder::FindName(const RValue& id, std::string_view name) {
+  // Neither the assets nor the program's earlier macros change while a
+  // source is parsed: what a name finds is looked up once a run (its
+  // tokens share one string a name).
+  const void* key = RValue_Kind(&id) == RVK_STRING ? id.ptr : nullptr;
+  if (key)
+    if (auto it = m_namesFound.find(key); it != m_namesFound.end()) return it->second;
+  static CNameFound s_uncached;
+  CNameFound& found = key ? m_namesFound[key] : s_uncached;
+  if (key) found.name = CTessValue(id);  // the key stays that string's while it is here
+  found.asset = Tess().vrs_asset_index.Find(name);
+  found.macro = ProgramMacro(name);
+  return found;
+}
+
 bool vrs_builder::BuildIdent(const CToken* tk) {
   std::string held;
   std::string_view name = NameOf(tk, held);
@@ -100,15 +115,16 @@ bool vrs_builder::BuildIdent(const CToken* tk) {
     h_out_node = vrs_node_other(d);
     return false;
   }
-  if (const CTessValue* asset = Tess().vrs_asset_index.Find(name)) {
-    h_out_node = vrs_node_number(d, *asset, CTessValue());
+  const RValue& id = tk->ValueAt(1);
+  const CNameFound& found = FindName(id, name);
+  if (found.asset) {
+    h_out_node = vrs_node_number(d, *found.asset, CTessValue());
     return false;
   }
-  const vrs_macro* macro = ProgramMacro(name);
+  const vrs_macro* macro = found.macro;
   if (!macro || !macro->h_is_expr) macro = OwnMacro(name);
   if (macro && macro->h_is_expr) return ExpandMacro(macro, tk);
   // The name's string is the token's: equal names of a run share one.
-  const RValue& id = tk->ValueAt(1);
   h_out_node = vrs_node_ident(d, RValue_Kind(&id) == RVK_STRING ? CTessValue(id) : CTessValue::String(name));
   return false;
 }
