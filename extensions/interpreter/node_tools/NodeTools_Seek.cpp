@@ -40,10 +40,18 @@ struct CVisits {
 // node whose index was set to another kind is walked as that kind, and one
 // whose index is no kind has no children. The kind's table lists the
 // fields that hold children; the value's own fields are read by position.
-CVisits ReadChildren(const CEnumValue& value) {
+// The kind of the value's kind index (its parameter names' kind, as a
+// rule), or null when the index is no kind.
+const CEnumKind* WalkedKind(const CEnumValue& value) {
+  const int index = value.Index();
+  if (index < 0) return nullptr;
+  const CEnumKind& args = value.ArgsKind();
+  if (args.index == index && args.type == &value.Type()) return &args;
+  return &value.Type().Kind(index);
+}
+
+CVisits ReadChildren(const CEnumValue& value, const CEnumKind& kind) {
   CVisits visits;
-  if (value.Index() < 0) return visits;
-  const CEnumKind& kind = value.Type().Kind(value.Index());
   bool own = &kind == &value.ArgsKind();
   for (int c = 0; c < kind.childParamCount; ++c) {
     const int i = kind.childParams[c];
@@ -100,8 +108,8 @@ bool VisitCases(const CCaseList* cases, F& visit) {
 }
 
 template <typename F>
-bool VisitAll(const CEnumValue& node, F&& visit) {
-  const CVisits visits = ReadChildren(node);
+bool VisitAll(const CEnumValue& node, const CEnumKind& kind, F&& visit) {
+  const CVisits visits = ReadChildren(node, kind);
   for (const CVisit& v : visits)
     if (v.mode == EEnumMode::Node) Enum_Prefetch(v.held);
   for (const CVisit& v : visits) {
@@ -200,9 +208,13 @@ bool HeaderField(int kind, const char** field) {
 // node stays the nearest ancestor for the length of the walk; an error
 // raised by a callback leaves it there, as the walk's callers expect.
 bool vrs_node_tools_seek(CEnumValue* node, CSeekStack* stack, CSeekFunc func) {
+  // A node of no kind with children hands nothing over (nearly half of
+  // every tree: names, numbers, locals): no callback sees the stack.
+  const CEnumKind* kind = WalkedKind(*node);
+  if (!kind || kind->childParamCount == 0) return false;
   CTessReleaseDelay delay;
   if (stack) stack->Push(node);
-  bool stopped = VisitAll(*node, [&](CEnumValue* child) { return func(child, stack); });
+  bool stopped = VisitAll(*node, *kind, [&](CEnumValue* child) { return func(child, stack); });
   if (stack) stack->Pop();
   return stopped;
 }
@@ -212,7 +224,8 @@ bool vrs_node_tools_seek_all(CEnumValue* node, CSeekStack* stack, CSeekFunc func
   if (stack) stack->Push(node);
   bool handled = false;
   SeekAllOwn(*node, func, &handled);
-  if (!handled) VisitAll(*node, [&](CEnumValue* child) { return func(child, nullptr); });
+  if (const CEnumKind* kind = handled ? nullptr : WalkedKind(*node))
+    VisitAll(*node, *kind, [&](CEnumValue* child) { return func(child, nullptr); });
   if (stack) stack->Pop();
   return false;
 }
