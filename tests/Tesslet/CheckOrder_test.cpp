@@ -30,6 +30,8 @@ const char* const kStatements[] = {
     "h = other.room_speed;",       // enum fields: not an instance's variable
     "fps = 60;",                   // assignments: read-only
     "i = c_red; j = view_xport;",  // a constant and a built-in
+    "alarm[0] = alarm[alarm[1]];", // alarms of self, one inside another
+    "q = other.alarm[@ 2] + y++;", // an instance's alarm; an increment's value
     "k = 5 mod 0;",                // folding: a run-time error, which leaves the check
     "continue;",                   // compiler: no loop to continue
     "other.s_last(1, 2);",         // compiler: a dot-call

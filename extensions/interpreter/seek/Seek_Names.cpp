@@ -82,11 +82,14 @@ bool vrs_seek_fields_proc(CEnumValue* node, CSeekStack* stack) {
   return Seek_Continue(node, stack);
 }
 
+void Seek_SelfField(CEnumValue& node) {
+  if (node.Index() != VRS_NODE_IDENT) return;
+  vrs_pos* d = node.Position();
+  Seek_Replace(node, vrs_node_field(d, vrs_node_self(d), Seek_Value(node, "h_id")));
+}
+
 bool vrs_seek_self_fields_proc(CEnumValue* node, CSeekStack* stack) {
   if (!node) return false;  // an absent child: nothing to resolve
-  if (node->Index() == VRS_NODE_IDENT) {
-    vrs_pos* d = node->Position();
-    Seek_Replace(*node, vrs_node_field(d, vrs_node_self(d), Seek_Value(*node, "h_id")));
-  }
+  Seek_SelfField(*node);
   return Seek_Continue(node, stack);
 }

@@ -32,6 +32,7 @@ bool vrs_seek_arguments_locals_proc(CEnumValue* node, CSeekStack* stack);
 bool vrs_seek_fields_proc(CEnumValue* node, CSeekStack* stack);
 // An identifier no earlier pass resolved becomes a field of self.
 bool vrs_seek_self_fields_proc(CEnumValue* node, CSeekStack* stack);
+void Seek_SelfField(CEnumValue& node);
 
 // Gives every identifier its meaning: a parameter, a local, a macro's body,
 // a constant's literal, a built-in variable, a program or game script.
@@ -50,6 +51,12 @@ bool vrs_seek_enum_fields_proc_one(CEnumValue* node, CSeekStack* stack);
 // inst.alarm[i] (and [@ i]) becomes an alarm access.
 CEnumValue* vrs_seek_alarms_check(CEnumValue* node);
 bool vrs_seek_alarms_proc(CEnumValue* node, CSeekStack* stack);
+void Seek_Alarm(CEnumValue& node);
+// The self-fields pass and the alarm pass in one walk, the alarm's part at
+// a node after its children: what the two leave one after the other (the
+// alarm pass reads only what the self-fields pass leaves below a node,
+// neither fails or reads the other's records).
+bool vrs_seek_self_fields_alarms_proc(CEnumValue* node, CSeekStack* stack);
 
 // A ++ or -- whose value is unused becomes a compound assignment, and so
 // does a prefix one on a list, map, grid or struct key accessor.

@@ -125,11 +125,15 @@ const CCheckPass kFormPasses[] = {
     {vrs_seek_set_op_proc, true},
 };
 
+// The same script by script, the self-fields and alarm passes in one walk.
+const CCheckPass kFormPassesByScript[] = {
+    kFormPasses[0], kFormPasses[1], {vrs_seek_self_fields_alarms_proc}, kFormPasses[4], kFormPasses[5],
+};
 // Both groups as one, for a program whose enum values pass runs first.
 const CCheckPass kAllPassesByScript[] = {
     kNamePassesByScript[0], kNamePassesByScript[1], kNamePassesByScript[2], kNamePassesByScript[3],
-    kFormPasses[0],         kFormPasses[1],         kFormPasses[2],         kFormPasses[3],
-    kFormPasses[4],         kFormPasses[5],
+    kFormPassesByScript[0], kFormPassesByScript[1], kFormPassesByScript[2], kFormPassesByScript[3],
+    kFormPassesByScript[4],
 };
 constexpr size_t kNamePassCount = std::size(kNamePassesByScript);
 constexpr size_t kAllPassCount = std::size(kAllPassesByScript);
@@ -311,7 +315,7 @@ bool vrs_program::CheckScriptByScript(CCompileAlong* compile) {
     failed = CCheckGroup(*this, kAllPassesByScript, compile).Run(&pass);
   } else {
     failed = CCheckGroup(*this, kNamePassesByScript).Run() || vrs_seek_enum_values_proc() ||
-             CCheckGroup(*this, kFormPasses, compile).Run();
+             CCheckGroup(*this, kFormPassesByScript, compile).Run();
   }
   undo.done = !failed;
   return EndCheck(failed);
