@@ -44,7 +44,8 @@ std::string vrs_source::h_to_string() const { return "VrsSource(\"" + h_name + "
 // ---- vrs_pos ----
 
 vrs_pos* vrs_pos::Make(vrs_source* src, double row, double col) {
-  auto* pos = Tess_CurrentPool().Make<vrs_pos>();
+  // Its destructor does nothing: the pool need not list it.
+  auto* pos = Tess_CurrentPool().MakePlain<vrs_pos>();
   pos->h_src = src;
   pos->h_row = row;
   pos->h_col = col;

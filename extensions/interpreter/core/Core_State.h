@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -207,6 +208,9 @@ struct CTessState {
   // The program whose check is running, and the pass its walk runs.
   vrs_program* vrs_program_seek_inst = nullptr;
   CSeekFunc vrs_program_seek_func = nullptr;
+  // The scripts whose arguments the check has not counted yet (it counts
+  // a script's when it reaches it, or when the call check asks first).
+  std::unordered_set<vrs_script*> vrs_seek_arguments_pending;
 
   // --- the constant folder: its mode (true: a whole program), its last failure ---
   bool vrs_seek_eval_eval_rec = false;

@@ -26,6 +26,23 @@ vrs_program* vrs_program_find(double serial);
 // feed when the program held one, and position).
 enum class EProgramStage { Registered, Built };
 
+// How a build ended: the check failed, the compiler failed, or the
+// program is ready.
+enum class EBuildEnd { CheckFailed, CompileFailed, Ready };
+
+class CCompileAlong;
+
+// The pass the check's walks run and the script they are in (the pass
+// globals), for the length of a pass over one script or over all of them:
+// both are cleared when it goes.
+class CSeekPassScope {
+ public:
+  explicit CSeekPassScope(CSeekFunc func);
+  ~CSeekPassScope();
+  CSeekPassScope(const CSeekPassScope&) = delete;
+  CSeekPassScope& operator=(const CSeekPassScope&) = delete;
+};
+
 class vrs_program {
  public:
   explicit vrs_program(const std::vector<vrs_source*>& sources, EProgramStage stage = EProgramStage::Registered);
@@ -38,13 +55,22 @@ class vrs_program {
   bool h_error(std::string_view text, vrs_pos* pos);
   // The semantic check: the twelve passes in order, stopping at the first
   // that answers true (the error is then recorded). True when one did.
+  // Vm_Check.cpp runs them script by script; h_check_by_pass runs each
+  // pass over every script in turn, as written, with the same outcome.
   bool h_check();
+  bool h_check_by_pass();
+  // The check, then the compiler over every script in order until one is
+  // refused (the compiler's error then in its records): what a build does.
+  // Each script is compiled right after its checks (Vm_Check.cpp).
+  EBuildEnd h_check_and_compile();
   // Runs the pass on every script's body in order until one answers true;
   // with_stack gives the walk an ancestor stack. True when one did.
   bool h_seek(CSeekFunc func, bool with_stack = false);
   // Per script in order "#define NAME", a line feed and its instruction
   // listing; scripts joined by a line feed.
   std::string h_print() const;
+  // The same text, handed over a script's header and listing at a time.
+  void h_print_each(const std::function<void(std::string_view)>& out) const;
   // Runs the script of that name once on a new thread over a fresh local
   // array and the arguments (a copy unless copy is false; padded with
   // undefined to the script's count), with the program's callback and time
@@ -89,6 +115,7 @@ class vrs_program {
   // False (with the error recorded) when a script cannot be registered.
   bool RegisterScripts(const vrs_builder& builder, const std::string& main);
   void Build();
+  bool CheckScriptByScript(CCompileAlong* compile);
   // Out of the live table and no longer the program being checked.
   void Forget();
 };
