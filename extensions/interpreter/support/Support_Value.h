@@ -166,6 +166,18 @@ void TessSlot_SetHeld(RValue& slot, const RValue& v);
   slot = RValue_MakeReal(0);
 }
 
+// A slot of such a block := v, where v is what a slot block or a held value
+// holds now (values the root marks): an object is copied as bits, with no
+// barrier. A mark in progress that has passed the root found that holder's
+// copy (or was told of it when it was stored), so the object is marked or
+// queued already; what the slot held is released. Other kinds as
+// TessSlot_Set (an array's count and owner stamp).
+[[gnu::always_inline]] inline void TessSlot_SetRooted(RValue& slot, const RValue& v) {
+  if (RValue_Kind(&v) != RVK_OBJECT) return TessSlot_Set(slot, v);
+  const RValue copy = v;
+  TessSlot_Release(slot);
+  slot = copy;
+}
 // Queues every held array, object and accessor for the collector's mark
 // (the slot blocks' too).
 void TessValue_MarkAll();
