@@ -80,6 +80,12 @@ class CTessValue {
     SetHeld(v);
   }
   void SetUndefined();
+  // value := what held holds, where held is itself a held value (a copy the
+  // root marks where it lies): an array over an array moves one reference
+  // each way, with the owner stamps a copy and a release give, and no write
+  // barrier: a mark that has passed the root found that array there, or was
+  // told of it when held took it. Other kinds as Set.
+  void SetFromHeld(const CTessValue& held);
   // Takes over v's reference (v is left unset): for results the runner made.
   void Adopt(RValue* v) {
     if (!Linked() && !RValue_IsRefKind(m_value.kind) && IsPlain(*v)) {
