@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "Files/Code/Code_Function.h"
-#include "Files/Code/VM_Buffer.h"
-#include "Files/Code/VM_Exec.h"
-#include "Files/Code/VM_Listing.h"
+#include "Files/Code/VM/VM_Buffer.h"
+#include "Files/Code/VM/VM_Exec.h"
+#include "Files/Code/VM/VM_Listing.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Debug/Profiler/Profiler.h"

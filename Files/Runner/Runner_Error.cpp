@@ -17,7 +17,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Exec.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/QZObjectBase.h"

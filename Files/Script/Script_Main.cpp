@@ -11,7 +11,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Exec.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Javascript/JS_Prototypes.h"

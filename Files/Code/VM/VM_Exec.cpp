@@ -1,6 +1,6 @@
 // The bytecode machine's runs: starting one, the two loops, calls entered
 // and left inside a run, branches, returns, breakpoints and the errors.
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Exec.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -21,8 +21,8 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Code/VM_Handlers.h"
-#include "Files/Code/VM_Locals.h"
+#include "Files/Code/VM/VM_InstructionHandlers.h"
+#include "Files/Code/VM/VM_Locals.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/GC/GC.h"

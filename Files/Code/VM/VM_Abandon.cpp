@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Files/Code/Code_Entry.h"
-#include "Files/Code/VM_Handlers.h"
-#include "Files/Code/VM_StackShape.h"
+#include "Files/Code/VM/VM_InstructionHandlers.h"
+#include "Files/Code/VM/VM_StackShape.h"
 #include "Files/Networking/Debug_Breakpoints.h"
 
 bool g_VMCheckStackShapes = false;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM/VM_Buffer.h"
 
 struct RValue;
 class QZObjectBase;

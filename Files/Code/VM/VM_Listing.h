@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM/VM_Buffer.h"
 
 namespace VMListing {
 

@@ -1,6 +1,6 @@
 // The with-visit list: a circular doubly linked list with a sentinel, the
 // nodes found by instance so that a repeat is unlinked without a search.
-#include "Files/Code/VM_WithList.h"
+#include "Files/Code/VM/VM_WithList.h"
 
 #include <unordered_map>
 

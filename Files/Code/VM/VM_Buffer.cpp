@@ -1,6 +1,6 @@
 // Bytecode buffers: sizes, typed entries, string handles, verification and
 // the prepared handler tables.
-#include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM/VM_Buffer.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -9,7 +9,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Code/VM_Handlers.h"
+#include "Files/Code/VM/VM_InstructionHandlers.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"

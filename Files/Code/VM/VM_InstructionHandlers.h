@@ -7,8 +7,8 @@
 
 #include "Files/Code/Code_Compare.h"
 #include "Files/Code/RValue.h"
-#include "Files/Code/VM_Buffer.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Buffer.h"
+#include "Files/Code/VM/VM_Exec.h"
 
 struct RValue;
 struct VMFrame;

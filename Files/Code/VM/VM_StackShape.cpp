@@ -1,14 +1,14 @@
 // A call's stack shape: every path from the call's start followed through
 // its instructions' stack effects, as the handlers have them.
-#include "Files/Code/VM_StackShape.h"
+#include "Files/Code/VM/VM_StackShape.h"
 
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "Files/Code/Code_Function.h"
-#include "Files/Code/VM_Buffer.h"
-#include "Files/Code/VM_OperatorKinds.h"
+#include "Files/Code/VM/VM_Buffer.h"
+#include "Files/Code/VM/VM_OperatorKinds.h"
 
 // Named apart: the folder's files are compiled in batches, and the
 // operators' file has names like these.
