@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "Linux/Linux_Clock.h"
+
 namespace {
 
 std::atomic<LinuxHttpPerformFunction> s_perform{nullptr};
@@ -23,6 +25,28 @@ struct CTransfer {
   std::string headers;  // the current reply's raw header text
   bool delivered = false;
   bool sinkRefused = false;
+  // The stall watch: when something last came or went, and how much had.
+  int64_t stallLimitNs = 0;
+  int64_t lastMovedNs = LinuxClock_GetNanoseconds();
+  curl_off_t moved = 0, received = 0;
+  bool stalled = false;
+
+  void Moved() { lastMovedNs = LinuxClock_GetNanoseconds(); }
+
+  // True once nothing has moved for the stall limit since the connection
+  // was made (the connect limit rules until then).
+  bool Stalled(curl_off_t downloaded, curl_off_t uploaded) {
+    received = downloaded;
+    curl_off_t connected = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected) != CURLE_OK || connected == 0 ||
+        downloaded + uploaded != moved) {
+      moved = downloaded + uploaded;
+      Moved();
+      return false;
+    }
+    stalled = stallLimitNs > 0 && LinuxClock_GetNanoseconds() - lastMovedNs >= stallLimitNs;
+    return stalled;
+  }
 
   bool Deliver() {
     if (delivered) return true;
@@ -41,6 +65,7 @@ struct CTransfer {
 size_t OnHeaderLine(char* text, size_t size, size_t count, void* user) {
   auto* t = static_cast<CTransfer*>(user);
   const size_t n = size * count;
+  t->Moved();
   if (n >= 5 && std::memcmp(text, "HTTP/", 5) == 0) t->headers.clear();
   t->headers.append(text, n);
   return n;
@@ -49,6 +74,7 @@ size_t OnHeaderLine(char* text, size_t size, size_t count, void* user) {
 size_t OnBodyBytes(char* bytes, size_t size, size_t count, void* user) {
   auto* t = static_cast<CTransfer*>(user);
   const size_t n = size * count;
+  t->Moved();
   if (!t->Deliver()) return CURL_WRITEFUNC_ERROR;
   if (!t->sink->OnBody(reinterpret_cast<const uint8_t*>(bytes), static_cast<int64_t>(n))) {
     t->sinkRefused = true;
@@ -57,8 +83,10 @@ size_t OnBodyBytes(char* bytes, size_t size, size_t count, void* user) {
   return n;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<CTransfer*>(user)->sink->ShouldStop() ? 1 : 0;
+// Called at least once a second while the transfer runs, bytes or not.
+int OnProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+  auto* t = static_cast<CTransfer*>(user);
+  return t->sink->ShouldStop() || t->Stalled(downloaded, uploaded) ? 1 : 0;
 }
 
 // The trusted CAs when QUILLORY_HTTP_CA_FILE is set and the library has no
@@ -159,10 +187,7 @@ LinuxHttpStep CurlPerform(const LinuxHttpRequest& r, ILinuxHttpSink* sink, char*
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 32768L);
   if (r.userAgent) curl_easy_setopt(curl, CURLOPT_USERAGENT, r.userAgent);
   if (r.connectLimitMs > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectLimitMs));
-  if (r.stallLimitSeconds > 0) {
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.stallLimitSeconds));
-  }
+  t.stallLimitNs = int64_t(r.stallLimitMs > 0 ? r.stallLimitMs : 0) * 1000000;
   if (r.transferLimitMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(r.transferLimitMs));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderLine);
@@ -183,7 +208,11 @@ LinuxHttpStep CurlPerform(const LinuxHttpRequest& r, ILinuxHttpSink* sink, char*
   if (code == CURLE_OK && !t.delivered) t.Deliver();
   LinuxHttpStep step = StepOf(code, replied || t.delivered);
   if (code == CURLE_OK && t.sinkRefused) step = LINUX_HTTP_FAILED_READ;
-  if (step != LINUX_HTTP_OK && !t.sinkRefused)
+  if (t.stalled && code == CURLE_ABORTED_BY_CALLBACK)
+    std::snprintf(error, static_cast<size_t>(errorCapacity),
+                  "Operation stalled: nothing came for %d milliseconds with %lld bytes received", r.stallLimitMs,
+                  static_cast<long long>(t.received));
+  else if (step != LINUX_HTTP_OK && !t.sinkRefused)
     std::snprintf(error, static_cast<size_t>(errorCapacity), "%s", message[0] ? message : curl_easy_strerror(code));
   else if (t.sinkRefused)
     std::snprintf(error, static_cast<size_t>(errorCapacity), "the reply was refused");

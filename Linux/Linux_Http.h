@@ -3,8 +3,10 @@
 // The transfer follows redirects (http and https only, at most 10), verifies
 // certificates and host names, takes its proxy from the environment, never
 // raises signals, and gives up when a connect, a stalled reply or the whole
-// transfer outlasts its limit. QUILLORY_HTTP_CA_FILE names a CA file
-// trusted besides the system's own.
+// transfer outlasts its limit. A transfer stalls when nothing comes or goes
+// (no header line, no body byte either way) for its stall limit, measured
+// on the platform clock (Linux_Clock.h) and checked at least once a second.
+// QUILLORY_HTTP_CA_FILE names a CA file trusted besides the system's own.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +30,7 @@ struct LinuxHttpRequest {
   int64_t bodyLength = -1;                // -1: no body
   const char* userAgent = nullptr;
   int32_t connectLimitMs = 0;             // 0: the library's default
-  int32_t stallLimitSeconds = 0;          // 0: no stall limit
+  int32_t stallLimitMs = 0;               // nothing moving for this long; 0: no stall limit
   int32_t transferLimitMs = 0;            // the whole transfer; 0: no limit
   bool followRedirects = true;            // false: a redirect is the reply
   bool direct = false;                    // true: no proxy, whatever the environment names

@@ -35,6 +35,11 @@ The folder (FOLDER, the current one by default):
                           "enum E { A, B }"}, "animCurves": ["ac"]}; every
                           script file not listed is NAME(...)
 
+Only requests addressed to this machine are answered: a Host header other
+than localhost, 127.0.0.1 or [::1] (with or without a port) gets 403, so
+that a page in a browser cannot reach the server through a name of its
+own that it points here (DNS rebinding). The refusal is logged.
+
 A file is taken as changed when its modification time or its size does;
 nothing is cached between requests but those two. Requests are logged on
 standard error without their query, so the password never appears there.
@@ -64,6 +69,9 @@ SPRITE_DEFAULTS = (
     ("bboxRight", 0), ("bboxBottom", 0), ("colKind", 1), ("colTolerance", 0))
 WATCH_KINDS = ("sprites", "shaders", "rooms")
 JSON = "application/json"
+# A Host header that names this machine: localhost in any letter case,
+# 127.0.0.1 or [::1], with or without a port.
+LOOPBACK_HOST = re.compile(r"(localhost|127\.0\.0\.1|\[::1\])(:[0-9]{1,5})?", re.IGNORECASE | re.ASCII)
 
 
 def natural_key(name):
@@ -310,7 +318,21 @@ class Handler(BaseHTTPRequestHandler):
         self.timeout = self.server.connection_timeout
         super().setup()
 
+    def addressed_here(self):
+        """Whether the request names this machine as its host (exactly one
+        Host header, a loopback name); a refusal is answered and logged."""
+        hosts = self.headers.get_all("Host") or []
+        if len(hosts) == 1 and LOOPBACK_HOST.fullmatch(hosts[0]):
+            return True
+        named = ", ".join(repr(h) for h in hosts) or "none"
+        log("refused GET %s: Host %s is not this machine (localhost, 127.0.0.1 or [::1])"
+            % (urllib.parse.urlsplit(self.path).path, named))
+        self.answer(403, "only requests to localhost, 127.0.0.1 or [::1] are answered\n", "text/plain", None)
+        return False
+
     def do_GET(self):
+        if not self.addressed_here():
+            return
         parts = urllib.parse.urlsplit(self.path)
         query = raw_query(parts.query)
         # The reply is made under the lock and written after it: a client
@@ -325,6 +347,10 @@ class Handler(BaseHTTPRequestHandler):
         # Logged before the body goes out, so that a client holding the whole
         # reply knows the line is written.
         log("GET %s %d" % (parts.path, code))
+        self.answer(code, body, kind, parts.path)
+
+    def answer(self, code, body, kind, path):
+        """Writes the reply; a reply to the path that is not taken is logged."""
         data = body.encode("utf-8")
         self.send_response(code)
         self.send_header("Content-Type", kind)
@@ -334,7 +360,8 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(data)
         except OSError as e:  # the time ran out, or the client went away
             self.close_connection = True
-            log("the reply to GET %s was not taken: %s" % (parts.path, e))
+            if path is not None:
+                log("the reply to GET %s was not taken: %s" % (path, e))
 
     def init(self, query):
         password = query.get("password", "")

@@ -18,15 +18,11 @@
 
 namespace {
 
-bool IsHttpUrl(const char* url) {
-  return url && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
-}
-
 // The URL argument, or null (result -1) when it names no HTTP resource.
 const char* RequestUrl(RValue& result, const RValue* args) {
   RValue_SetReal(&result, -1);
   const char* url = Arg_GetString(args, 0);
-  if (!IsHttpUrl(url)) return nullptr;
+  if (!Http_IsRequestUrl(url)) return nullptr;
   g_HttpRequestPending = true;
   return url;
 }

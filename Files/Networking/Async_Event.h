@@ -60,6 +60,9 @@ class HTTP_REQ_CONTEXT {
   int32_t m_capacity = 0;
   std::atomic<uint32_t> m_received{0};
   std::atomic<int32_t> m_contentLength{-1};
+  // Set by the worker before its thread ends when the transfer failed; the
+  // bytes received, if any, are then a cut reply's.
+  bool m_failed = false;
 };
 
 // The payload of a posted event.

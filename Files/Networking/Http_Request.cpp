@@ -23,8 +23,10 @@ struct CWorker {
 CWorker s_workers[HTTP_MAX_WORKERS];
 int s_workerCount = 0;
 std::atomic<int32_t> s_connectMs{HttpTimeLimits{}.connectMs};
-std::atomic<int32_t> s_stallSeconds{HttpTimeLimits{}.stallSeconds};
+std::atomic<int32_t> s_stallMs{HttpTimeLimits{}.stallMs};
 std::atomic<int32_t> s_transferMs{HttpTimeLimits{}.transferMs};
+std::atomic<int64_t> s_repliesLimit{HTTP_REPLIES_LIMIT};
+std::atomic<int64_t> s_heldReplyBytes{0};
 
 int WorkerEntry(Thread* thread) { return Http_RunTransfer(static_cast<HTTP_REQ_CONTEXT_WIN32*>(thread->m_userData)); }
 
@@ -83,12 +85,26 @@ void StartQueued() {
 
 }  // namespace
 
-HttpTimeLimits Http_GetTimeLimits() { return HttpTimeLimits{s_connectMs, s_stallSeconds, s_transferMs}; }
+HttpTimeLimits Http_GetTimeLimits() { return HttpTimeLimits{s_connectMs, s_stallMs, s_transferMs}; }
 
 void Http_SetTimeLimits(const HttpTimeLimits& limits) {
   s_connectMs = limits.connectMs;
-  s_stallSeconds = limits.stallSeconds;
+  s_stallMs = limits.stallMs;
   s_transferMs = limits.transferMs;
+}
+
+int64_t Http_GetRepliesLimit() { return s_repliesLimit; }
+void Http_SetRepliesLimit(int64_t bytes) { s_repliesLimit = bytes; }
+int64_t Http_HeldReplyBytes() { return s_heldReplyBytes; }
+
+bool Http_HoldReplyBytes(HTTP_REQ_CONTEXT_WIN32* record, int64_t held) {
+  const int64_t rise = held - record->m_heldReplyBytes;
+  int64_t total = s_heldReplyBytes;
+  do {
+    if (rise > 0 && total + rise > s_repliesLimit) return false;
+  } while (!s_heldReplyBytes.compare_exchange_weak(total, total + rise));
+  record->m_heldReplyBytes = held;
+  return true;
 }
 
 namespace {
@@ -100,11 +116,18 @@ HttpRequestLimits Http_CurrentLimits() { return s_limits; }
 CHttpLimitScope::CHttpLimitScope(const HttpRequestLimits& limits) : m_previous(s_limits) { s_limits = limits; }
 CHttpLimitScope::~CHttpLimitScope() { s_limits = m_previous; }
 
+bool Http_IsRequestUrl(const char* url) {
+  return url && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
+}
+
 HTTP_REQ_CONTEXT_WIN32::HTTP_REQ_CONTEXT_WIN32(const char* url, int32_t dataSize, HttpProcessFunction process,
                                                HttpRecordFunction free, void* userData)
     : HTTP_REQ_CONTEXT(url, dataSize, process, free, userData, false) {}
 
-HTTP_REQ_CONTEXT_WIN32::~HTTP_REQ_CONTEXT_WIN32() { QZ_FREE(m_errorText); }
+HTTP_REQ_CONTEXT_WIN32::~HTTP_REQ_CONTEXT_WIN32() {
+  Http_HoldReplyBytes(this, 0);
+  QZ_FREE(m_errorText);
+}
 
 HTTP_REQ_CONTEXT_FULL::HTTP_REQ_CONTEXT_FULL(const char* url, const char* method, const char* headers,
                                              int32_t dataSize, HttpProcessFunction process, HttpRecordFunction free,

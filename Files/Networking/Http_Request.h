@@ -21,18 +21,32 @@ inline constexpr int HTTP_ERROR_TEXT = 512;
 inline constexpr const char* HTTP_USER_AGENT = "Corvane HTTP";
 
 // The time limits of every transfer: a connect that takes longer, a reply
-// that stays silent longer, or a transfer that takes longer in all (a
-// server that trickles its reply would otherwise hold a worker for ever)
-// fails the request. options.ini's [Limits] HttpTransferSeconds sets the
-// overall limit.
+// through which nothing comes for longer (a stall frees its worker), or a
+// transfer that takes longer in all (a server that trickles its reply would
+// otherwise hold a worker for ever) fails the request. options.ini's
+// [Limits] HttpStallSeconds and HttpTransferSeconds set the last two. A
+// transfer takes the limits in force when its worker starts.
+inline constexpr int32_t HTTP_STALL_LIMIT_MS = 30000;
 inline constexpr int32_t HTTP_TRANSFER_LIMIT_MS = 600000;
 struct HttpTimeLimits {
   int32_t connectMs = 60000;
-  int32_t stallSeconds = 30;
+  int32_t stallMs = HTTP_STALL_LIMIT_MS;
   int32_t transferMs = HTTP_TRANSFER_LIMIT_MS;
 };
 HttpTimeLimits Http_GetTimeLimits();
 void Http_SetTimeLimits(const HttpTimeLimits& limits);
+
+// What the replies of all requests may hold together: the blocks their
+// bytes grow into past each record's first block, from the growth until
+// the record goes. A reply whose growth would pass the total fails its
+// request (its bytes dropped), so that eight endless replies cannot hold
+// eight times one reply's limit. options.ini's [Limits]
+// HttpRepliesMegabytes sets it.
+inline constexpr int64_t HTTP_REPLIES_LIMIT = int64_t(2048) << 20;
+int64_t Http_GetRepliesLimit();
+void Http_SetRepliesLimit(int64_t bytes);
+// What the replies hold now, as the total counts it.
+int64_t Http_HeldReplyBytes();
 
 // What one request may take: the longest reply (a longer one fails the
 // request), whether it follows redirects, and whether it goes straight to
@@ -70,6 +84,7 @@ class HTTP_REQ_CONTEXT_WIN32 : public HTTP_REQ_CONTEXT {
   char* m_errorText = nullptr;         // HTTP_ERROR_TEXT bytes once a step failed
   int32_t m_verb = 0;                  // which worker runs it: its queued state
   HttpRequestLimits m_limits = Http_CurrentLimits();
+  int64_t m_heldReplyBytes = 0;        // counted in the replies' total; given back when the record goes
 };
 
 // A general request: the method and the header lines to send.
@@ -82,6 +97,10 @@ class HTTP_REQ_CONTEXT_FULL : public HTTP_REQ_CONTEXT_WIN32 {
   char* m_method = nullptr;
   char* m_headerText = nullptr;  // complete lines, each ending "\r\n"
 };
+
+// Whether a request builtin takes the URL: it begins with "http://" or
+// "https://", in exactly that case.
+bool Http_IsRequestUrl(const char* url);
 
 // Set by every builtin that starts a request; Http_Poll writes the failed
 // requests' error texts only when it is set.
@@ -115,7 +134,11 @@ void Http_StopWorkers();
 // Read by the workers' transfers: true while Http_StopWorkers waits.
 bool Http_StopRequested();
 
-// Worker side (Http_Worker.cpp): runs the record's transfer to its end.
+// Worker side (Http_Worker.cpp): runs the record's transfer to its end;
+// 0 when it completed, -1 when it failed (the record's m_failed set).
 int Http_RunTransfer(HTTP_REQ_CONTEXT_WIN32* record);
+// Sets the record's count in the replies' total to held bytes; false (and
+// nothing changed) when a rise would pass the total.
+bool Http_HoldReplyBytes(HTTP_REQ_CONTEXT_WIN32* record, int64_t held);
 // The error text of a failed step, "<step>: <message>\n".
 void Http_FormatError(HTTP_REQ_CONTEXT_WIN32* record, const char* step, const char* message);

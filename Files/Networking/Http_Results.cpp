@@ -24,7 +24,9 @@ struct CBufferTarget {
   bool counted;  // the pending count was given back
 };
 
-double Status(const HTTP_REQ_CONTEXT* r) { return r->m_received > 0 ? 0 : -1; }
+// A transfer that failed reports -1 whatever came before it failed (a reply
+// cut short, or ended by a time limit): its bytes are not the reply.
+double Status(const HTTP_REQ_CONTEXT* r) { return r->m_received > 0 && !r->m_failed ? 0 : -1; }
 
 // The reply's bytes as text: never past what was received, cut at a zero.
 std::string ReplyText(const HTTP_REQ_CONTEXT* r) {
@@ -72,7 +74,8 @@ int32_t HttpResult_Text(HTTP_REQ_CONTEXT* r, void*, int32_t* map) {
 
 int32_t HttpResult_File(HTTP_REQ_CONTEXT* r, void* userData, int32_t* map) {
   const char* path = static_cast<const char*>(userData);
-  const bool saved = path && File_SaveToSaveArea(path, r->m_data, r->m_received);
+  // A failed transfer leaves the file as it was.
+  const bool saved = path && !r->m_failed && File_SaveToSaveArea(path, r->m_data, r->m_received);
   const DSMapPair pairs[] = {
       {"id", double(r->m_id), nullptr},
       {"url", 0, r->m_url ? r->m_url : ""},

@@ -8,14 +8,18 @@
 #include "Files/Networking/Async_Event.h"
 
 // "id", "url", "result" (the reply as text, cut at its first zero byte),
-// "http_status", "response_headers", "status" (0 with reply bytes, else -1).
+// "http_status", "response_headers", "status" (0 with reply bytes from a
+// transfer that completed, else -1: a reply cut short or ended by a time
+// limit keeps what came in "result" and reports -1).
 int32_t HttpResult_Text(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map);
 // The reply written to the file whose resolved path is the user data (a
-// memory-manager text): "result" is the path, "status" 0 once written.
+// memory-manager text): "result" is the path, "status" 0 once written; a
+// failed transfer writes nothing (-1).
 int32_t HttpResult_File(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map);
 // The reply copied into the buffer named by the user data
 // (HttpResult_NewBufferTarget) at its position; "result" is the position
-// after the copy, "contentLength" and "sizeDownloaded" the bytes received.
+// after the copy, "contentLength" and "sizeDownloaded" the bytes received,
+// "status" as the text's (a cut reply's bytes are copied, with -1).
 int32_t HttpResult_Buffer(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map);
 
 // Free callbacks: the user data of the text and file results (a

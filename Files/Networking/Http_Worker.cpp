@@ -89,11 +89,15 @@ const char* StepName(LinuxHttpStep step) {
 // limit. A growth copies the block only while the old block and the new one
 // together stay within 1.25 times the limit; past that the growth is a block
 // of its own, so that a reply near the limit is never held twice, and the
-// blocks are joined into the data block once the transfer ends.
+// blocks are joined into the data block once the transfer ends. What the
+// blocks hold past the record's first block counts in the replies' total.
 class CReplySink : public ILinuxHttpSink {
  public:
-  explicit CReplySink(HTTP_REQ_CONTEXT_WIN32* record) : m_record(record) {}
-  ~CReplySink() override { FreeExtents(); }
+  explicit CReplySink(HTTP_REQ_CONTEXT_WIN32* record) : m_record(record), m_firstBlock(record->m_capacity) {}
+  ~CReplySink() override {
+    FreeExtents();
+    Account();
+  }
   CReplySink(const CReplySink&) = delete;
   CReplySink& operator=(const CReplySink&) = delete;
 
@@ -107,7 +111,7 @@ class CReplySink : public ILinuxHttpSink {
     m_record->m_contentLength = static_cast<int32_t>(contentLength);
     if (contentLength >= m_record->m_capacity) {
       const int64_t wanted = contentLength + 1 < HTTP_PREALLOCATE_LIMIT ? contentLength + 1 : HTTP_PREALLOCATE_LIMIT;
-      if (wanted > m_record->m_capacity && !GrowTo(wanted)) return Refuse("no memory for the reply");
+      if (wanted > m_record->m_capacity) return Refuse(GrowTo(wanted));
     }
     return true;
   }
@@ -120,7 +124,7 @@ class CReplySink : public ILinuxHttpSink {
       int64_t capacity = Capacity() > 0 ? Capacity() : HTTP_DATA_BLOCK;
       while (capacity < need) capacity = capacity * 3 / 2;
       if (capacity > m_record->m_limits.replyLimit) capacity = m_record->m_limits.replyLimit;
-      if (!GrowTo(capacity)) return Refuse("no memory for the reply");
+      if (const char* why = GrowTo(capacity)) return Refuse(why);
     }
     Place(received, bytes, count);
     // The count is raised after the bytes are in place.
@@ -139,11 +143,13 @@ class CReplySink : public ILinuxHttpSink {
     const int64_t received = m_record->m_received;
     if (m_extents.empty() || received <= m_record->m_capacity) {
       FreeExtents();
+      Account();
       return true;
     }
     auto* joined = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(static_cast<size_t>(received)));
     if (!joined) {
       FreeExtents();
+      Account();
       m_record->m_received = 0;
       return false;
     }
@@ -159,6 +165,7 @@ class CReplySink : public ILinuxHttpSink {
     FreeExtents();
     m_record->m_data = joined;
     m_record->m_capacity = static_cast<int32_t>(received);
+    Account();
     return true;
   }
 
@@ -175,7 +182,17 @@ class CReplySink : public ILinuxHttpSink {
     return total;
   }
 
-  bool GrowTo(int64_t capacity) {
+  // Why the blocks cannot grow to hold capacity bytes in all, or null once
+  // they do.
+  const char* GrowTo(int64_t capacity) {
+    if (!Http_HoldReplyBytes(m_record, capacity - m_firstBlock))
+      return "the replies in progress would hold more than their total ([Limits] HttpRepliesMegabytes)";
+    if (Grow(capacity)) return nullptr;
+    Account();
+    return "no memory for the reply";
+  }
+
+  bool Grow(int64_t capacity) {
     const int64_t held = m_record->m_capacity;
     const int64_t bound = m_record->m_limits.replyLimit + m_record->m_limits.replyLimit / 4;
     if (m_extents.empty() && held + capacity <= bound) {
@@ -218,12 +235,19 @@ class CReplySink : public ILinuxHttpSink {
     m_extents.clear();
   }
 
+  // The record's count in the replies' total follows what its blocks hold
+  // (called once they hold less).
+  void Account() { Http_HoldReplyBytes(m_record, Capacity() - m_firstBlock); }
+
+  // Refuses the reply (false) for a reason; null: carries on (true).
   bool Refuse(const char* why) {
+    if (!why) return true;
     m_failure = why;
     return false;
   }
 
   HTTP_REQ_CONTEXT_WIN32* m_record;
+  const int64_t m_firstBlock;
   std::vector<CExtent> m_extents;
   const char* m_failure = nullptr;
   bool m_replied = false;
@@ -251,7 +275,7 @@ int Http_RunTransfer(HTTP_REQ_CONTEXT_WIN32* record) {
   request.direct = record->m_limits.direct;
   const HttpTimeLimits limits = Http_GetTimeLimits();
   request.connectLimitMs = limits.connectMs;
-  request.stallLimitSeconds = limits.stallSeconds;
+  request.stallLimitMs = limits.stallMs;
   request.transferLimitMs = limits.transferMs;
 
   CReplySink sink(record);
@@ -261,6 +285,7 @@ int Http_RunTransfer(HTTP_REQ_CONTEXT_WIN32* record) {
   if (sink.Failure()) record->m_received = 0;
   const bool joined = sink.Join();
   if (step == LINUX_HTTP_OK && joined) return 0;
+  record->m_failed = true;
   if (!sink.Replied()) record->m_httpStatus = 0;
   if (!joined) {
     Http_FormatError(record, "InternetReadFile", "no memory for the reply");

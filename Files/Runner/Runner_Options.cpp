@@ -177,12 +177,16 @@ int64_t ReadCount(const IniFile& ini, const char* key, int64_t most, int64_t fal
   return end != text && *end == '\0' && errno == 0 && v >= 1 && v <= most ? v : fallback;
 }
 
-// What outside input may take: an HTTP transfer's time, an archive's size.
+// What outside input may take: an HTTP transfer's time, what the replies
+// hold, an archive's size.
 void ReadLimits(const IniFile& ini) {
   HttpTimeLimits times = Http_GetTimeLimits();
+  times.stallMs =
+      static_cast<int32_t>(ReadCount(ini, "HttpStallSeconds", INT32_MAX / 1000, times.stallMs / 1000) * 1000);
   times.transferMs = static_cast<int32_t>(
       ReadCount(ini, "HttpTransferSeconds", INT32_MAX / 1000, times.transferMs / 1000) * 1000);
   Http_SetTimeLimits(times);
+  Http_SetRepliesLimit(ReadCount(ini, "HttpRepliesMegabytes", int64_t(1) << 30, Http_GetRepliesLimit() >> 20) << 20);
   UnzipLimits unzip = Run_GetUnzipLimits();
   unzip.totalBytes = ReadCount(ini, "UnzipMegabytes", int64_t(1) << 30, unzip.totalBytes >> 20) << 20;
   unzip.ratio = ReadCount(ini, "UnzipRatio", int64_t(1) << 30, unzip.ratio);

@@ -318,7 +318,7 @@ class ClientServerTest : public ClientTest {
 // The host is the one the transfer connects to, as its own URL parser
 // reads it; the setting and the environment are held to the same rule.
 TEST_F(ClientServerTest, OnlyAServerOnThisMachineIsUsedWhicheverSourceNamesIt) {
-  enum Answer { kUsed, kLogin, kNoHost, kElsewhere };
+  enum Answer { kUsed, kLogin, kNoHost, kElsewhere, kScheme };
   const struct {
     const char* address;
     Answer answer;
@@ -348,12 +348,18 @@ TEST_F(ClientServerTest, OnlyAServerOnThisMachineIsUsedWhicheverSourceNamesIt) {
       {"http://128.0.0.1:5100", kElsewhere, "128.0.0.1"},
       {"http://10.0.0.2:5100", kElsewhere, "10.0.0.2"},
       {"http://example.com:5100", kElsewhere, "example.com"},
+      // http_get takes the scheme in lower case only; the transfer's parser in any.
+      {"HTTP://127.0.0.1:5100", kScheme, ""},
+      {"Http://localhost:5100", kScheme, ""},
+      {"ftp://127.0.0.1:5100", kScheme, ""},
+      {"https://127.0.0.1:5100", kUsed, ""},
   };
   for (const auto& c : cases) {
     const std::string host = c.host;
     const std::string refusal =
         c.answer == kLogin    ? "server " + host + ": an address with a user name or password is not used"
         : c.answer == kNoHost ? "the server address: it names no host"
+        : c.answer == kScheme ? "the server address: it must begin with http:// or https://, in lower case"
         : c.answer == kElsewhere
             ? "server " + host + ": the server must be on this machine (localhost, 127.x.x.x or [::1])"
             : "";

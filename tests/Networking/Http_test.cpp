@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Files/DS/DS_Map.h"
+#include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Http.h"
 #include "Linux/Linux_Thread.h"
 #include "Networking/HttpPeer.h"
@@ -32,8 +33,42 @@ class HttpTest : public NetworkTest {
 
   std::optional<CEvent> Result(double id, double seconds = 30) { return WebResult(id, seconds); }
 
+  // Whether the request's progress events have shown that many bytes.
+  static bool ProgressShows(double id, double bytes) {
+    for (const CEvent& e : Of(62))
+      if (e.Real("id") == id && e.Real("status") == 1 && e.Real("sizeDownloaded") == bytes) return true;
+    return false;
+  }
+
   HttpPeer m_peer;
 };
+
+// The platform clock that the transfers' stall watch reads, moved on by
+// hand: a stall limit far beyond the test's own length passes only when the
+// test says so.
+class CHandClock {
+ public:
+  CHandClock() : m_previous(LinuxClock_SetSource(Now)) {}
+  ~CHandClock() {
+    LinuxClock_SetSource(m_previous);
+    s_ahead = 0;
+  }
+  CHandClock(const CHandClock&) = delete;
+  CHandClock& operator=(const CHandClock&) = delete;
+  static void Advance(int32_t ms) { s_ahead += int64_t(ms) * 1000000; }
+
+ private:
+  static int64_t Now() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec + s_ahead;
+  }
+  static inline std::atomic<int64_t> s_ahead{0};
+  LinuxClockSource m_previous;
+};
+
+// A stall limit that no run of the test comes near in real time.
+constexpr int32_t kHandStallMs = 600000;
 
 int32_t MapOf(const std::vector<std::pair<const char*, const char*>>& entries) {
   const int32_t map = DSMap_Create();
@@ -201,13 +236,17 @@ TEST_F(HttpTest, AtMostEightRequestsRunAndTheRestWaitTheirTurn) {
 
 // A reply that stalls, and a server that never answers, end the request
 // once the stall limit passes; a reply in progress reports its progress.
+// The ten bytes that came are kept, but the request failed.
 TEST_F(HttpTest, StalledRepliesFailAfterTheStallLimitWithProgressFirst) {
-  Http_SetTimeLimits(HttpTimeLimits{60000, 1});
+  const CHandClock clock;
+  Http_SetTimeLimits(HttpTimeLimits{60000, kHandStallMs});
   const double stalled = Real("http_get", {m_peer.Url("/stall").c_str()});
   const double silent = Real("http_get", {m_peer.Url("/silent").c_str()});
+  ASSERT_TRUE(StepUntil([&] { return ProgressShows(stalled, 10) && m_peer.To("/silent").size() == 1; }));
+  CHandClock::Advance(kHandStallMs);
   const auto s = Result(stalled, 60);
   ASSERT_TRUE(s.has_value());
-  EXPECT_EQ(s->Real("status"), 0) << "ten bytes came";
+  EXPECT_EQ(s->Real("status"), -1) << "ten bytes came, and then nothing";
   EXPECT_EQ(s->Text("result"), "0123456789");
   bool progressed = false;
   for (const CEvent& e : Of(62))
@@ -218,14 +257,104 @@ TEST_F(HttpTest, StalledRepliesFailAfterTheStallLimitWithProgressFirst) {
   ASSERT_TRUE(q.has_value());
   EXPECT_EQ(q->Real("status"), -1);
   EXPECT_EQ(q->Real("http_status"), 0);
-  EXPECT_NE(Console().Text().find("HttpError:InternetReadFile"), std::string::npos) << Console().Text();
+  EXPECT_NE(Console().Text().find("HttpError:InternetReadFile: Operation stalled: nothing came for 600000 "
+                                  "milliseconds with 10 bytes received"),
+            std::string::npos)
+      << Console().Text();
+  EXPECT_NE(Console().Text().find("HttpError:HttpSendRequest: Operation stalled"), std::string::npos)
+      << "no reply at all";
+}
+
+// Eight replies that stall hold every worker; each frees its worker once
+// its stall limit passes, and the ninth request, queued behind them, runs.
+TEST_F(HttpTest, StalledRepliesFreeTheirWorkersForQueuedRequests) {
+  const CHandClock clock;
+  Http_SetTimeLimits(HttpTimeLimits{60000, kHandStallMs});
+  std::vector<double> stalled;
+  for (int i = 0; i < 8; ++i) stalled.push_back(Real("http_get", {m_peer.Url("/stall").c_str()}));
+  const double ninth = Real("http_get", {m_peer.Url("/text").c_str()});
+  ASSERT_TRUE(StepUntil([&] {
+    return std::all_of(stalled.begin(), stalled.end(), [](double id) { return ProgressShows(id, 10); });
+  }));
+  HTTP_REQ_CONTEXT* queued = FindRequest(ninth);
+  ASSERT_NE(queued, nullptr);
+  EXPECT_EQ(queued->m_state, HTTP_REQ_QUEUED_GET) << "every worker is held";
+  CHandClock::Advance(kHandStallMs);
+  const auto e = Result(ninth);
+  ASSERT_TRUE(e.has_value()) << "the ninth request never ran";
+  EXPECT_EQ(e->Text("result"), "hello world");
+  EXPECT_EQ(e->Real("status"), 0) << "its own stall watch began when it started";
+  for (double id : stalled) {
+    const auto s = Result(id);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->Real("status"), -1);
+    EXPECT_EQ(s->Text("result"), "0123456789");
+  }
+  EXPECT_EQ(m_peer.To("/stall").size(), 8u);
+}
+
+// A reply cut short (its announced length, or inside a chunk), one ended by
+// the overall limit and one ended by the stall limit each fail: the event
+// says -1 in every form, though bytes came. The text and the buffer keep
+// what came; a file is not replaced.
+TEST_F(HttpTest, RepliesCutShortOrEndedByALimitFailInEveryForm) {
+  const CHandClock clock;
+  const struct {
+    const char* path;
+    int32_t transferMs;
+    bool stall;  // ended by the stall watch once the bytes came
+    const char* came;
+    const char* line;
+  } cases[] = {
+      {"/cut", HTTP_TRANSFER_LIMIT_MS, false, "0123456789",
+       "HttpError:InternetReadFile: transfer closed with 990 bytes remaining to read"},
+      {"/chunkcut", HTTP_TRANSFER_LIMIT_MS, false, "chun01234",
+       "HttpError:InternetReadFile: transfer closed with outstanding read data remaining"},
+      {"/stall", 1000, false, "0123456789", "HttpError:InternetReadFile: Operation timed out after"},
+      {"/stall", HTTP_TRANSFER_LIMIT_MS, true, "0123456789", "HttpError:InternetReadFile: Operation stalled"},
+      {"/silent", HTTP_TRANSFER_LIMIT_MS, true, "", "HttpError:HttpSendRequest: Operation stalled"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.stall ? " stalled" : ""));
+    Console().Clear();
+    Http_SetTimeLimits(HttpTimeLimits{60000, kHandStallMs, c.transferMs});
+    const std::string url = m_peer.Url(c.path), file = "cut" + std::to_string(++n) + ".bin";
+    Write(Save(file), "as it was");
+    const int32_t buffer = Buffer_Create(16, BUFFER_KIND_GROW, 1);
+    const double text = Real("http_get", {url.c_str()});
+    const double into = Real("http_request", {url.c_str(), "GET", -1, buffer});
+    const double saved = Real("http_get_file", {url.c_str(), file.c_str()});
+    const double came = double(std::string(c.came).size());
+    if (c.stall) {
+      // The bytes came, or the server has the requests (the path is this row's alone).
+      ASSERT_TRUE(StepUntil([&] {
+        if (came == 0) return m_peer.To(c.path).size() == 3;
+        return ProgressShows(text, came) && ProgressShows(into, came) && ProgressShows(saved, came);
+      }));
+      CHandClock::Advance(kHandStallMs);
+    }
+    const auto t = Result(text), b = Result(into), f = Result(saved);
+    ASSERT_TRUE(t && b && f);
+    for (const CEvent* e : {&*t, &*b, &*f}) {
+      EXPECT_EQ(e->Real("status"), -1);
+      EXPECT_EQ(e->Real("http_status"), came > 0 ? 200 : 0);
+    }
+    EXPECT_EQ(t->Text("result"), c.came) << "what came";
+    EXPECT_EQ(b->Real("sizeDownloaded"), came);
+    EXPECT_EQ(b->Real("result"), came) << "the buffer's position after the copy";
+    const IBuffer* held = Buffer_Get(buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(held->Data()), size_t(held->UsedSize())), c.came);
+    EXPECT_EQ(Read(Save(file)), "as it was") << "the file is not replaced";
+    EXPECT_NE(Console().Text().find(c.line), std::string::npos) << Console().Text();
+  }
 }
 
 // Eight requests to a server that sends two bytes a second hold every
 // worker, far inside the stall limit; the overall limit ends them, and the
 // ninth request, queued behind them, then runs.
 TEST_F(HttpTest, TheOverallLimitFreesWorkersThatASlowServerHolds) {
-  Http_SetTimeLimits(HttpTimeLimits{60000, 30, 1000});
+  Http_SetTimeLimits(HttpTimeLimits{60000, 30000, 1000});
   std::vector<double> slow;
   for (int i = 0; i < 8; ++i) slow.push_back(Real("http_get", {m_peer.Url("/trickle").c_str()}));
   ASSERT_TRUE(StepUntil([&] { return m_peer.To("/trickle").size() >= 8; })) << m_peer.To("/trickle").size();
@@ -275,6 +404,33 @@ TEST_F(HttpTest, AnEndlessReplyStopsAtTheLimitWithoutHoldingItTwice) {
       << Console().Text();
   EXPECT_GE(peak, limit) << "the block grew to the limit";
   EXPECT_LT(peak, limit + limit / 4);
+}
+
+// What all replies hold together is bounded: while one reply holds most of
+// the total, another whose growth would pass it fails, and what a reply
+// held counts again only once its record is gone.
+TEST_F(HttpTest, RepliesTogetherHoldNoMoreThanTheirTotal) {
+  Http_SetRepliesLimit(int64_t(2) << 20);
+  // Announced, so held at once: 1.4 MiB past the first block.
+  const double holding = Real("http_get", {m_peer.Url("/part/1500000").c_str()});
+  ASSERT_TRUE(StepUntil([&] { return ProgressShows(holding, 1500000); }));
+  EXPECT_GT(Http_HeldReplyBytes(), 1300000);
+  const std::string million = m_peer.Url("/large/1000000");
+  const auto over = Result(Real("http_get", {million.c_str()}));
+  ASSERT_TRUE(over.has_value());
+  EXPECT_EQ(over->Real("status"), -1);
+  EXPECT_EQ(over->Text("result"), "") << "its bytes are dropped";
+  EXPECT_NE(Console().Text().find("HttpError:InternetReadFile: the replies in progress would hold more than their "
+                                  "total ([Limits] HttpRepliesMegabytes)"),
+            std::string::npos)
+      << Console().Text();
+  m_peer.Release();
+  ASSERT_TRUE(Result(holding).has_value());
+  const auto after = Result(Real("http_get", {million.c_str()}));
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->Real("status"), 0) << "the first reply's room was given back";
+  EXPECT_EQ(after->Text("result").size(), 1000000u);
+  EXPECT_EQ(Http_HeldReplyBytes(), 0);
 }
 
 // Replies whose block grows past what a copy may hold arrive whole, up to a

@@ -120,6 +120,7 @@ class NetworkTest : public files_test::FilesTest {
     m_networkAsyncConnect.Set(false);
     m_networkConnectTimeout.Set(50000);
     Http_SetTimeLimits(HttpTimeLimits{});
+    Http_SetRepliesLimit(HTTP_REPLIES_LIMIT);
     m_commandLineNetworkDebug.Set(false);
     Buffer_FreeAll();
     FilesTest::TearDown();

@@ -250,27 +250,39 @@ TEST(OptionsIniTest, BooleansAndTheKeysTheCommandLineOverrides) {
 TEST(OptionsIniTest, TheLimitsSectionBoundsTransfersAndArchives) {
   ScopedSwitch options(g_Options);
   const HttpTimeLimits times = Http_GetTimeLimits();
+  const int64_t replies = Http_GetRepliesLimit();
   const UnzipLimits unzip = Run_GetUnzipLimits();
   EXPECT_EQ(times.transferMs, 600000) << "ten minutes unless options.ini says otherwise";
+  EXPECT_EQ(times.stallMs, 30000);
+  EXPECT_EQ(replies, int64_t(2048) << 20);
   EXPECT_EQ(unzip.totalBytes, int64_t(4) << 30);
   EXPECT_EQ(unzip.ratio, 100);
-  Options_ReadIni(IniFile::FromText("[Limits]\nHttpTransferSeconds=5\nUnzipMegabytes=16\nUnzipRatio=7\n"));
+  Options_ReadIni(IniFile::FromText("[Limits]\nHttpTransferSeconds=5\nHttpStallSeconds=3\nHttpRepliesMegabytes=64\n"
+                                    "UnzipMegabytes=16\nUnzipRatio=7\n"));
   EXPECT_EQ(Http_GetTimeLimits().transferMs, 5000);
-  EXPECT_EQ(Http_GetTimeLimits().stallSeconds, times.stallSeconds);
+  EXPECT_EQ(Http_GetTimeLimits().stallMs, 3000);
+  EXPECT_EQ(Http_GetTimeLimits().connectMs, times.connectMs);
+  EXPECT_EQ(Http_GetRepliesLimit(), int64_t(64) << 20);
   EXPECT_EQ(Run_GetUnzipLimits().totalBytes, int64_t(16) << 20);
   EXPECT_EQ(Run_GetUnzipLimits().ratio, 7);
   for (const char* bad : {"0", "-3", "12x", "", "1.5", "99999999999999999999"}) {
     SCOPED_TRACE(bad);
     const std::string b = bad;
-    Options_ReadIni(IniFile::FromText(
-        ("[Limits]\nHttpTransferSeconds=" + b + "\nUnzipMegabytes=" + b + "\nUnzipRatio=" + b + "\n").c_str()));
+    Options_ReadIni(IniFile::FromText(("[Limits]\nHttpTransferSeconds=" + b + "\nHttpStallSeconds=" + b +
+                                       "\nHttpRepliesMegabytes=" + b + "\nUnzipMegabytes=" + b +
+                                       "\nUnzipRatio=" + b + "\n")
+                                          .c_str()));
     EXPECT_EQ(Http_GetTimeLimits().transferMs, 5000);
+    EXPECT_EQ(Http_GetTimeLimits().stallMs, 3000);
+    EXPECT_EQ(Http_GetRepliesLimit(), int64_t(64) << 20);
     EXPECT_EQ(Run_GetUnzipLimits().totalBytes, int64_t(16) << 20);
     EXPECT_EQ(Run_GetUnzipLimits().ratio, 7);
   }
-  Options_ReadIni(IniFile::FromText("[Limits]\nHttpTransferSeconds=2147484\n"));
+  Options_ReadIni(IniFile::FromText("[Limits]\nHttpTransferSeconds=2147484\nHttpStallSeconds=2147484\n"));
   EXPECT_EQ(Http_GetTimeLimits().transferMs, 5000) << "past what the milliseconds hold";
+  EXPECT_EQ(Http_GetTimeLimits().stallMs, 3000);
   Http_SetTimeLimits(times);
+  Http_SetRepliesLimit(replies);
   Run_SetUnzipLimits(unzip);
   CommandLine_Reset();
   Options_SetDefaults();

@@ -101,6 +101,13 @@ bool SocketBusy() {
   return false;
 }
 
+bool ServerOpen() {
+  SocketLockScope lock;
+  for (const SocketTableEntry& e : g_SocketTable)
+    if (e.inUse && e.server) return true;
+  return false;
+}
+
 bool Pending() {
   {
     MutexLock hold(*Http_GetMutex());
@@ -111,11 +118,11 @@ bool Pending() {
 
 }  // namespace
 
-bool Eval_RunAsync(double seconds) {
+bool Eval_RunAsync(double seconds, bool servers) {
   const AsyncEventObserver previous = Event_SetAsyncObserver(PrintEvent);
   const int64_t end = Timing_GetMicroseconds() + static_cast<int64_t>(seconds * 1e6);
   bool done = false;
-  while (!(done = !Pending()) && Timing_GetMicroseconds() < end) {
+  while ((!(done = !Pending()) || (servers && ServerOpen())) && Timing_GetMicroseconds() < end) {
     Network_Step();
     Steam_Update();
     HandleAsyncEvents();

@@ -20,9 +20,11 @@
 //
 // --async SECONDS then runs the network service, Steam and the asynchronous-event
 // pass until nothing is pending or the time is up, printing each event
-// (Eval_Async.h); the exit status is 1 when the time ran out.
+// (Eval_Async.h); the exit status is 1 when the time ran out. A server that
+// a call made keeps it running until the time is up, taking clients.
 //
 //   quillory-eval --async 5 'http_get("http://127.0.0.1:8000/")'
+//   quillory-eval --async 30 'network_create_server_raw(0, 6510, 4)'
 //
 // --steps N (with --game) runs N frames of the room in play, each its game
 // step, where the option stands among the calls: on a clock of its own at
@@ -96,7 +98,8 @@ constexpr const char* kUsage =
     "  --major N         register the builtins as for game data of major version N\n"
     "  --steam-appid N   start Steam for the application N before the builtins are registered\n"
     "  --async SECONDS   then run the network service, Steam and the asynchronous events until nothing is\n"
-    "                    pending or the time is up, printing each event (status 1 when the time ran out)\n"
+    "                    pending or the time is up, printing each event (status 1 when the time ran out);\n"
+    "                    an open server keeps them running until the time is up\n"
     "  --device          open the OpenGL device on a hidden window with a frame open (needs a display)\n"
     "  --steps N         (with --game) run N frames of the room, where the option stands among the calls\n"
     "  --wait            run the same passes there until nothing is pending, for at most 5 seconds\n"
@@ -286,7 +289,7 @@ int main(int argc, char** argv) {
   if (ok)
     for (const CEvalOptions::CAction& action : options.actions)
       ok = (action.wait ? Wait() : action.call ? EvaluateText(action.call, self) : Eval_RunSteps(action.steps)) && ok;
-  if (options.async && !Eval_RunAsync(std::atof(options.async))) {
+  if (options.async && !Eval_RunAsync(std::atof(options.async), true)) {
     std::fprintf(stderr, "quillory-eval: still pending after %s s\n", options.async);
     ok = false;
   }

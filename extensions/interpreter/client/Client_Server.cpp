@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "Files/Networking/Http_Request.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Support/Formats/IniFile.h"
 #include "Linux/Linux_Http.h"
@@ -24,8 +25,13 @@ bool IsLoopbackHost(const std::string& host) {
 }  // namespace
 
 std::string Client_ServerRefusal(std::string_view address) {
-  const LinuxUrlParts parts = LinuxHttp_ParseUrl(std::string(address).c_str());
+  const std::string text(address);
+  const LinuxUrlParts parts = LinuxHttp_ParseUrl(text.c_str());
   if (!parts.parsed || parts.host.empty()) return "the server address: it names no host";
+  // The transfer's parser takes any letter case and other schemes; the
+  // client's requests go through http_get, which does not.
+  if (!Http_IsRequestUrl(text.c_str()))
+    return "the server address: it must begin with http:// or https://, in lower case";
   // The host alone is shown: a password must not reach the log.
   if (parts.hasUserInfo) return "server " + parts.host + ": an address with a user name or password is not used";
   if (parts.hasZone || !IsLoopbackHost(parts.host))

@@ -3,8 +3,9 @@
 // The client runs code the server sends, so the server must be on this
 // machine whichever source names it: the host the transfer connects to, as
 // the transfer library's own URL parser reads it, is localhost (any letter
-// case), an IPv4 address in 127.0.0.0/8 or [::1], and the address carries
-// no user name or password. Any other address is refused with a line in
+// case), an IPv4 address in 127.0.0.0/8 or [::1], the address carries no
+// user name or password, and it begins with "http://" or "https://" in
+// lower case, as http_get asks. Any other address is refused with a line in
 // the client's log, and the client stays idle; no setting allows another
 // host.
 #pragma once

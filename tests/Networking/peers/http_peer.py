@@ -17,6 +17,9 @@ JSON line in the log file: {"method", "path", "headers": [[name, value]...],
   /huge            announces 5000000000 bytes, sends 10 and closes
   /endless         a chunked reply that never ends (64 KiB chunks)
   /trickle         announces 1000 bytes and sends two a second until "release"
+  /cut             announces 1000 bytes, sends 10 and closes
+  /chunkcut        a chunked reply that closes inside its second chunk
+  /part/<n>        announces n + 10 bytes, sends n, waits for "release", closes
 With --tls CERT KEY it speaks HTTPS.
 """
 import json
@@ -67,6 +70,12 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def start(self, name, value):
+        """A 200 reply's status line and its one header."""
+        self.send_response(200)
+        self.send_header(name, value)
+        self.end_headers()
 
     def handle_any(self):
         n = int(self.headers.get("Content-Length") or 0)
@@ -131,10 +140,8 @@ class Handler(BaseHTTPRequestHandler):
             RELEASED.wait(120)
         elif p == "/silent":
             RELEASED.wait(120)
-        elif p == "/huge":
-            self.send_response(200)
-            self.send_header("Content-Length", "5000000000")
-            self.end_headers()
+        elif p in ("/huge", "/cut"):
+            self.start("Content-Length", "5000000000" if p == "/huge" else "1000")
             self.wfile.write(b"0123456789")
             self.close_connection = True
         elif p == "/endless":
@@ -157,6 +164,17 @@ class Handler(BaseHTTPRequestHandler):
                     self.wfile.flush()
             except OSError:
                 pass
+            self.close_connection = True
+        elif p == "/chunkcut":
+            self.start("Transfer-Encoding", "chunked")
+            self.wfile.write(b"4\r\nchun\r\na\r\n01234")
+            self.close_connection = True
+        elif p.startswith("/part/"):
+            n = int(p.rsplit("/", 1)[1])
+            self.start("Content-Length", str(n + 10))
+            self.wfile.write(b"p" * n)
+            self.wfile.flush()
+            RELEASED.wait(120)
             self.close_connection = True
         else:
             self.reply(400, b"unknown route")

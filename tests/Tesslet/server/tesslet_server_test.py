@@ -7,6 +7,7 @@ wrong password) and with python3's HTTP client.
 """
 
 import base64
+import http.client
 import json
 import os
 import socket
@@ -199,6 +200,41 @@ class TessletServerTest(unittest.TestCase):
         self.assertEqual((reply["sprites"], reply["rooms"]), ([], []))
         self.assertEqual(self.server.json(update + "&rooms1=rmLevel")["rooms"], [])
 
+    def test_only_requests_addressed_to_this_machine_are_answered(self):
+        # A page that a browser loaded from a name it then points at this
+        # machine (DNS rebinding) sends that name as its Host.
+        port = self.server.port
+        cases = [
+            (["127.0.0.1:%d" % port], 200), (["127.0.0.1"], 200), (["localhost:%d" % port], 200),
+            (["LocalHost"], 200), (["[::1]:%d" % port], 200), (["[::1]"], 200),
+            (["evil.example"], 403), (["evil.example:%d" % port], 403), (["127.0.0.1.evil.example"], 403),
+            (["localhost.evil.example:%d" % port], 403), (["localhost."], 403), (["127.0.0.2:%d" % port], 403),
+            (["localhost:%d:1" % port], 403), (["localhost:"], 403), (["[::1]x"], 403), ([""], 403),
+            ([], 403), (["127.0.0.1", "evil.example"], 403),
+        ]
+        for hosts, code in cases:
+            with self.subTest(hosts=hosts):
+                connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+                connection.putrequest("GET", "/init?password=s&version=105", skip_host=True)
+                for host in hosts:
+                    connection.putheader("Host", host)
+                connection.endheaders()
+                reply = connection.getresponse()
+                body = reply.read().decode("utf-8")
+                connection.close()
+                self.assertEqual(reply.status, code, body)
+                if code == 403:
+                    self.assertEqual(body, "only requests to localhost, 127.0.0.1 or [::1] are answered\n")
+        log = self.server.stop()
+        self.server = Running(self.root)  # for tearDown
+        self.assertIn("tesslet-server: refused GET /init: Host 'evil.example' is not this machine"
+                      " (localhost, 127.0.0.1 or [::1])\n", log)
+        self.assertIn("refused GET /init: Host none is", log)
+        self.assertIn("refused GET /init: Host '127.0.0.1', 'evil.example' is", log)
+        self.assertEqual(log.count("refused GET"), 12)
+        self.assertEqual(log.count("GET /init 200"), 6)
+        self.assertNotIn("password", log)
+
     def test_the_log_names_requests_without_their_query(self):
         self.init()
         self.server.get("/init?password=x&version=105")
@@ -256,7 +292,7 @@ class StalledClientTest(unittest.TestCase):
         # An init reply far larger than the socket buffers on both sides.
         big = "m" * (24 << 20)
         write(os.path.join(self.tmp.name, "project.json"), json.dumps({"macros": {"BIG": big}}))
-        stalled = self.connect(b"GET /init?password=&version=105 HTTP/1.0\r\n\r\n")
+        stalled = self.connect(b"GET /init?password=&version=105 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n")
         self.assertTrue(self.server.wait_for_log("GET /init 200"), "the reply was made")
         # Another client is answered while the first reply waits to be read.
         self.assertEqual(self.server.json("/update?guid=another")["files"], [])
