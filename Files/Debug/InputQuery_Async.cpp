@@ -9,6 +9,7 @@
 #include "Files/DS/DS_Map.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/InputQuery.h"
+#include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Mutex.h"
@@ -247,3 +248,19 @@ int32_t DialogAsync_GetQueueLength() {
 }
 
 void DialogAsync_Reset() { s_queue = s_shown = nullptr; }
+
+// ProcessMessages runs the window's pump inside this filter, installed while
+// static objects are constructed: an open dialog's answer arrives with the
+// messages, and the whole is the profiler's ProcessMessages section.
+namespace {
+void FilterMessages(void (*pump)()) {
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_ProcessMessages);
+  DialogAsync_Poll();
+  pump();
+}
+
+struct CMessageFilter {
+  CMessageFilter() { LinuxWindow_SetMessageFilter(&FilterMessages); }
+};
+CMessageFilter s_messageFilter;
+}  // namespace

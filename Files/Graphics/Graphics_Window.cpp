@@ -5,6 +5,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Linux/Linux_DisplayWindow.h"
+#include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -279,3 +280,18 @@ int32_t Window_GetVisibleRects(double x1, double y1, double x2, double y2, doubl
   *out = entries;
   return count;
 }
+
+// The window's side of caption, cursor and full screen, installed while
+// static objects are constructed: the window lies below the display code.
+namespace {
+void OnWindowCreated(const char* caption, bool showCursor) {
+  Window_SetCaption(caption);
+  Window_SetShowCursor(showCursor);
+  Window_SetCursor(showCursor ? 0 : -1);
+}
+
+struct CWindowDisplay {
+  CWindowDisplay() { LinuxWindow_SetDisplayHandlers({&Window_GetFullscreen, &Window_SetFullscreen, &OnWindowCreated}); }
+};
+CWindowDisplay s_windowDisplay;
+}  // namespace
