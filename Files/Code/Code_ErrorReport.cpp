@@ -1,8 +1,7 @@
+#include "Files/Code/Code_ErrorReport.h"
+
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/QZVRSException.h"
-#include "Files/Networking/Debug_Link.h"
-#include "Files/Runner/Core/Runner_Error.h"
-#include "Files/Event/Event_State.h"
 
 #include <cctype>
 #include <csignal>
@@ -19,21 +18,11 @@
 #include "Files/Code/Text.h"
 #include "Files/Code/VM/VM_Exec.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/IO/IO_Main.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Linux/Linux_Dialog.h"
 #include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
-
-static_assert(ERROR_EVENT_ROOM_CREATION == EV_OBJECT_ROOM_CREATION, "room creation code reports as its event object");
-
-CErrorContext g_ErrorContext = {};
-bool g_ShowErrors = true;
-bool g_AbortOnError = false;
-bool g_ErrorOccurred = false;
-int g_ExitCode = 0;
 
 namespace {
 
@@ -48,9 +37,9 @@ tagIConsole* s_output = nullptr;
 tagIConsole* Output() { return s_output ? s_output : g_OutputConsole; }
 RefCountedString* s_lastError = nullptr;
 bool s_aborting = false;
-
-[[noreturn]] void ExitProcess(int code) { std::exit(code); }
-RunnerExitFunction s_exit = ExitProcess;
+bool (*s_debugger)(const char* text) = nullptr;
+void (*s_clearInput)() = nullptr;
+void (*s_abort)() = nullptr;
 
 const char* OrUndefined(const char* text) { return text ? text : kUndefined; }
 
@@ -143,7 +132,7 @@ void KeepLastError(const char* text) {
 // error in its place: the game waits paused, then goes on as if "Ignore"
 // had been chosen.
 bool ShowDialog(const char* text, bool canContinue) {
-  if (Debug_TakeRuntimeError(text)) return false;
+  if (s_debugger && s_debugger(text)) return false;
   // debug_event("BreakOnError"): a native debugger stops here first (and,
   // as on any break without one, the process ends).
   if (g_VMSwitches.breakOnError) std::raise(SIGTRAP);
@@ -164,8 +153,6 @@ bool AskDialog(const char* text, bool abort) {
 }
 
 }  // namespace
-
-void ErrorContext_Reset() { g_ErrorContext = CErrorContext{}; }
 
 std::string Error_BuildReportText(const char* message) {
   std::string text = Header(message ? message : "");
@@ -224,7 +211,7 @@ void ShowError(const char* text, bool abort) {
   if (s_aborting) return;
   if (!text) text = "";
   abort = AskDialog(text, abort || g_AbortOnError);
-  IO_Clear();
+  if (s_clearInput) s_clearInput();
   KeepLastError(text);
   if (!g_SuppressRuntimeErrors) {
     // "ERROR!!! :: %s\n", written in pieces so that no length limit cuts it.
@@ -235,7 +222,7 @@ void ShowError(const char* text, bool abort) {
   g_ErrorOccurred = true;
   if (abort) {
     s_aborting = true;
-    g_PendingRoom = ROOM_PENDING_ABORT;
+    if (s_abort) s_abort();
     LinuxWindow_PostQuit();
   }
 }
@@ -265,13 +252,6 @@ tagIConsole* Error_SetOutputConsole(tagIConsole* console) {
   return old;
 }
 
-RunnerExitFunction Runner_SetExitFunction(RunnerExitFunction exit) {
-  RunnerExitFunction old = s_exit;
-  s_exit = exit ? exit : ExitProcess;
-  return old;
-}
-
-void Runner_Exit(int code) {
-  s_exit(code);
-  std::abort();  // a replacement returned: the process cannot go on from here
-}
+void Error_SetDebuggerHook(bool (*take)(const char* text)) { s_debugger = take; }
+void Error_SetClearInputHook(void (*clear)()) { s_clearInput = clear; }
+void Error_SetAbortHook(void (*abort)()) { s_abort = abort; }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM/VM_Buffer.h"
 #include "Files/Code/VM/VM_Exec.h"
@@ -412,3 +413,12 @@ std::string VM_FormatInstruction(const uint8_t* code, int32_t size, int32_t offs
   names.string = [](void*, int32_t index) { return VM_StringTableText(index); };
   return VMListing::FormatInstruction(code, size, offset, names);
 }
+
+// A shown error reaches a connected IDE in the dialog's place: installed
+// while static objects are constructed, the error report lying below.
+namespace {
+struct CErrorToDebugger {
+  CErrorToDebugger() { Error_SetDebuggerHook(&Debug_TakeRuntimeError); }
+};
+CErrorToDebugger s_errorToDebugger;
+}  // namespace

@@ -10,6 +10,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
@@ -271,3 +272,13 @@ void Run_End() {
     ReportScriptException(exception);
   }
 }
+
+// An aborting error ends the room loop at once: installed while static
+// objects are constructed, the error report lying below.
+namespace {
+void AbortOnError() { g_PendingRoom = ROOM_PENDING_ABORT; }
+struct CAbortOnError {
+  CAbortOnError() { Error_SetAbortHook(&AbortOnError); }
+};
+CAbortOnError s_abortOnError;
+}  // namespace

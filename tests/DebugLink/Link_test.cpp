@@ -19,7 +19,7 @@
 #include "Files/Networking/Network_Table.h"
 #include "Files/Support/Timing.h"
 #include "Files/Run/Run_Loop.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Common/RunnerState.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_DisplayWindow.h"

@@ -22,7 +22,7 @@
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Mutex.h"
 #include "Linux/Linux_Dialog.h"

@@ -26,7 +26,7 @@
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Runner_InProcess.h"
 #include "Files/Runner/Core/Runner_State.h"

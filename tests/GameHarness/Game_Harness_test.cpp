@@ -3,7 +3,7 @@
 #include "Common/RunnerState.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "GameHarness/GameHarness.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Commands.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Runner_InProcess.h"
 #include "Files/Runner/Runner_TestSwitches.h"
 #include "Linux/Linux_Paths.h"

@@ -18,7 +18,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Run/Run_Loop.h"
 #include "Files/Graphics/Shared/Graphics_Window.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Core/Runner_Message.h"
 #include "Files/Runner/Runner_Start.h"
 #include "Files/Runner/Core/Runner_State.h"

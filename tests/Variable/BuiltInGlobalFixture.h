@@ -16,7 +16,7 @@
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
