@@ -362,10 +362,9 @@ class Check:
         return self.idents[src.path]
 
     def naming(self, obj, name):
-        """The sources of an object whose code names the symbol's identifier (all of them when none does)."""
+        """The sources of an object whose code names the symbol's identifier."""
         ident = base_name(self.o.pretty.get(name, name))
-        found = [s for s in self.o.sources[obj] if ident in self.identifiers(s)]
-        return found or self.o.sources[obj]
+        return [s for s in self.o.sources[obj] if ident in self.identifiers(s)]
 
     def functions(self, obj):
         """Per section, the defined functions and data sorted by address: (start, end, name, kind)."""
@@ -410,7 +409,7 @@ class Check:
             headers = [h for h in self.headers() if ident in self.identifiers(h) and definition.search(self.code(h))]
             if headers:
                 return headers
-        found = self.naming(obj, name)
+        found = self.naming(obj, name) or list(self.o.sources[obj])
         if len(found) > 1:
             defining = [s for s in found if definition.search(self.code(s))]
             found = defining or found
@@ -436,19 +435,19 @@ class Check:
         """The sources whose code holds a reference: the function's or datum's that holds it. Code that a
         template instantiates (a hash function, an element's destructor, a comparison for std::sort) is the
         instantiating source's: the one naming the symbol, else one naming the template's arguments."""
+        own = self.o.sources[obj]
         if holder is None:
-            return self.naming(obj, name)
+            return self.naming(obj, name) or own
         symbol, kind = holder[2], holder[3]
         if kind != "FUNC":
             return self.data_sources(obj, symbol)
-        found = self.definers(obj, symbol)
-        own = self.o.sources[obj]
         pretty = self.o.pretty.get(symbol, symbol)
+        # Code the compiler names after no source (static construction) is the sources naming the symbol.
+        found = self.definers(obj, symbol) if base_name(pretty) in self.o.su.get(obj, {}) else None
         own_paths = {s.path for s in own}
         instantiated = template_arguments(strip_tail(pretty, "(", ")", (" const", " volatile", " &", " &&")))
         if found is None or (instantiated and all(s.path not in own_paths for s in found)):
-            ident = base_name(self.o.pretty.get(name, name))
-            by_target = [s for s in own if ident in self.identifiers(s)]
+            by_target = self.naming(obj, name)
             if by_target:
                 return by_target
             arguments = instantiated - COMMON_WORDS
@@ -470,7 +469,7 @@ class Check:
                         members.append(src)
             if members:
                 return members
-        return self.definers(obj, symbol) or self.naming(obj, symbol)
+        return self.definers(obj, symbol) or self.naming(obj, symbol) or self.o.sources[obj]
 
     def run(self):
         """{(referring source, defining source): {symbol}} for every upward reference."""

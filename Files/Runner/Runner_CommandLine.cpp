@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Runner/Core/Runner_Error.h"
 #include "Files/Runner/Core/Runner_State.h"
 
@@ -13,6 +12,7 @@ namespace {
 
 std::vector<std::string> s_parameters;
 bool s_gameSeen = false;  // a "-game" came earlier in this parse
+void (*s_debugSwitch)() = nullptr;
 
 void Set(bool* field) { *field = true; }
 
@@ -23,7 +23,7 @@ const CCommandLineOption g_CommandLineOptions[] = {
        if (s_gameSeen) return;
        g_CommandLine.debugMode = true;
        g_CommandLine.debugFlags = DEBUG_FLAG_OVERLAY;
-       ErrorHook_Install();  // refused physics values become run-time errors
+       CommandLine_SwitchDebugOn();
      }},
     {"-trace", 0, [](const char* const*) { Set(&g_CommandLine.trace); }},
     {"-vmtrace", 0, [](const char* const*) { Set(&g_CommandLine.vmTrace); }},
@@ -174,6 +174,12 @@ int32_t CommandLine_GetParameterCount() { return static_cast<int32_t>(s_paramete
 
 const char* CommandLine_GetParameter(int32_t n) {
   return n >= 0 && n < CommandLine_GetParameterCount() ? s_parameters[static_cast<size_t>(n)].c_str() : nullptr;
+}
+
+void CommandLine_SetDebugSwitchHook(void (*hook)()) { s_debugSwitch = hook; }
+
+void CommandLine_SwitchDebugOn() {
+  if (s_debugSwitch) s_debugSwitch();
 }
 
 bool CommandLine_WantsCrashReports() {

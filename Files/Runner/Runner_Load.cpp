@@ -53,6 +53,7 @@
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Support/Formats/IniFile.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 #include "Files/Tags/TagManager.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"

@@ -1,20 +1,13 @@
 #include "Files/Runner/Core/Runner_Options.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "Files/Code/Text.h"
-#include "Files/Networking/Http_Request.h"
-#include "Files/Physics/PhysicsFixture_Class.h"
-#include "Files/Run/Run_Unzip.h"
-#include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Runner/Core/Runner_Error.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Sound/Audio_Main.h"
-#include "Files/Support/Formats/IniFile.h"
+#include "Files/Support/Support_Strings.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 COptions g_Options;
@@ -25,6 +18,11 @@ char** s_names = nullptr;
 char** s_values = nullptr;
 int s_count = 0;
 int s_capacity = 0;
+void (*s_changed)() = nullptr;
+
+void Changed() {
+  if (s_changed) s_changed();
+}
 
 // Older layout: the word of each option bit (-1: not in this layout).
 constexpr int kOldBitOffset[26] = {0,  4,  8,  12, 16, 24, 28, -1, 52, 60, 64, 68, 72,
@@ -139,7 +137,7 @@ void Options_SetDefaults() {
   defaults.orientPortrait = g_Options.orientPortrait;
   defaults.orientPortraitFlipped = g_Options.orientPortraitFlipped;
   g_Options = defaults;
-  Audio_SetAvailable(Option_IsSet(OPTION_AUDIO_AVAILABLE));
+  Changed();
   Option_FreeConstantNames();
 }
 
@@ -153,9 +151,11 @@ bool Option_Load(const uint8_t* payload, size_t length, uint8_t*, size_t) {
   }
   const bool ok = first < 0 ? LoadCurrent(p) : LoadOld(p);
   g_AbortOnError = Option_IsSet(OPTION_ABORT_ON_ERROR);
-  Audio_SetAvailable(Option_IsSet(OPTION_AUDIO_AVAILABLE));
+  Changed();
   return ok;
 }
+
+void Options_SetChangeHook(void (*changed)()) { s_changed = changed; }
 
 bool Options_ParseBool(const char* text, bool fallback) {
   if (!text) return fallback;
@@ -164,78 +164,6 @@ bool Options_ParseBool(const char* text, bool fallback) {
   char* end = nullptr;
   long v = std::strtol(text, &end, 10);
   return end != text ? v != 0 : fallback;
-}
-
-namespace {
-// A whole number of 1 up to the most, or the fallback for anything else.
-int64_t ReadCount(const IniFile& ini, const char* key, int64_t most, int64_t fallback) {
-  const char* text = ini.ReadString("Limits", key, nullptr);
-  if (!text) return fallback;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  return end != text && *end == '\0' && errno == 0 && v >= 1 && v <= most ? v : fallback;
-}
-
-// What outside input may take: an HTTP transfer's time, what the replies
-// hold, an archive's size.
-void ReadLimits(const IniFile& ini) {
-  HttpTimeLimits times = Http_GetTimeLimits();
-  times.stallMs =
-      static_cast<int32_t>(ReadCount(ini, "HttpStallSeconds", INT32_MAX / 1000, times.stallMs / 1000) * 1000);
-  times.transferMs = static_cast<int32_t>(
-      ReadCount(ini, "HttpTransferSeconds", INT32_MAX / 1000, times.transferMs / 1000) * 1000);
-  Http_SetTimeLimits(times);
-  Http_SetRepliesLimit(ReadCount(ini, "HttpRepliesMegabytes", int64_t(1) << 30, Http_GetRepliesLimit() >> 20) << 20);
-  UnzipLimits unzip = Run_GetUnzipLimits();
-  unzip.totalBytes = ReadCount(ini, "UnzipMegabytes", int64_t(1) << 30, unzip.totalBytes >> 20) << 20;
-  unzip.ratio = ReadCount(ini, "UnzipRatio", int64_t(1) << 30, unzip.ratio);
-  Run_SetUnzipLimits(unzip);
-}
-}  // namespace
-
-void Options_ReadIni(const IniFile& ini) {
-  if (g_CommandLine.vertexBufferMethod == VERTEX_BUFFER_UNSET) {
-    if (const char* v = ini.ReadString("Windows", "VertexBufferMethod", nullptr)) g_Options.vertexBufferMethod = std::atoi(v);
-  } else {
-    g_Options.vertexBufferMethod = g_CommandLine.vertexBufferMethod;
-  }
-  if (g_CommandLine.manualVsync) {
-    g_Options.alternateSync = true;
-  } else {
-    g_Options.alternateSync = Options_ParseBool(ini.ReadString("Windows", "AlternateSyncMethod", nullptr), g_Options.alternateSync);
-  }
-  if (!g_CommandLine.sleepMarginGiven) {
-    if (const char* v = ini.ReadString("Windows", "SleepMargin", nullptr)) {
-      const int margin = std::atoi(v);
-      g_SleepMargin = margin > 0 ? margin : 0;
-    }
-  }
-  g_Options.orientLandscape = Options_ParseBool(ini.ReadString("DEFAULT", "OrientLandscape", nullptr), g_Options.orientLandscape);
-  g_Options.orientLandscapeFlipped =
-      Options_ParseBool(ini.ReadString("DEFAULT", "OrientLandscapeFlipped", nullptr), g_Options.orientLandscapeFlipped);
-  g_Options.orientPortrait = Options_ParseBool(ini.ReadString("DEFAULT", "OrientPortrait", nullptr), g_Options.orientPortrait);
-  g_Options.orientPortraitFlipped =
-      Options_ParseBool(ini.ReadString("DEFAULT", "OrientPortraitFlipped", nullptr), g_Options.orientPortraitFlipped);
-  if (Options_ParseBool(ini.ReadString("DEFAULT", "Debug", nullptr), false)) {
-    g_CommandLine.debugMode = true;
-    g_CommandLine.debugFlags |= DEBUG_FLAG_OVERLAY;
-    ErrorHook_Install();
-  }
-  if (Options_ParseBool(ini.ReadString("DEFAULT", "Trace", nullptr), false)) g_CommandLine.trace = true;
-  ReadLimits(ini);
-}
-
-namespace {
-IniFile* s_optionsIni = nullptr;
-}  // namespace
-
-IniFile* Options_GetIni() { return s_optionsIni; }
-
-void Options_SetIni(IniFile* ini) {
-  if (ini == s_optionsIni) return;
-  delete s_optionsIni;
-  s_optionsIni = ini;
 }
 
 void Option_SetConstantNames(const char* const* names, int count) {

@@ -69,6 +69,7 @@
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 #include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Runner/Runner_Splash.h"

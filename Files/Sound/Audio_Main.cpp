@@ -8,6 +8,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Ogg.h"
@@ -283,3 +284,13 @@ int32_t Audio_CheckError(const char* tag) {
   }
   return error;
 }
+
+// The options say whether audio is in use; they lie below the sound module,
+// which installs this while static objects are constructed.
+namespace {
+void OnOptionsChanged() { Audio_SetAvailable(Option_IsSet(OPTION_AUDIO_AVAILABLE)); }
+struct COptionsToAudio {
+  COptionsToAudio() { Options_SetChangeHook(&OnOptionsChanged); }
+};
+COptionsToAudio s_optionsToAudio;
+}  // namespace

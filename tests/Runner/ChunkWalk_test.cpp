@@ -13,6 +13,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Run/Run_State.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 #include "Linux/Linux_InputDialogs.h"
 #include "Linux/Linux_Paths.h"
 

@@ -13,6 +13,7 @@
 #include "Files/Run/Run_Unzip.h"
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Support/Formats/IniFile.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 #include "Runner/RunnerTest.h"
 
 namespace {
