@@ -5,6 +5,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Linux/Linux_DisplayWindow.h"
+#include "Files/Runner/Core/Runner_Message.h"
 #include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -281,8 +282,9 @@ int32_t Window_GetVisibleRects(double x1, double y1, double x2, double y2, doubl
   return count;
 }
 
-// The window's side of caption, cursor and full screen, installed while
-// static objects are constructed: the window lies below the display code.
+// The window's side of caption, cursor and full screen, and the caption of
+// message boxes, installed while static objects are constructed: the window
+// and the messages lie below the display code.
 namespace {
 void OnWindowCreated(const char* caption, bool showCursor) {
   Window_SetCaption(caption);
@@ -290,8 +292,17 @@ void OnWindowCreated(const char* caption, bool showCursor) {
   Window_SetCursor(showCursor ? 0 : -1);
 }
 
+// A message box is titled with the window's caption as it is now.
+const char* CaptionForMessage() {
+  GR_D3D_BeforeDialog();
+  return Window_GetCaption();
+}
+
 struct CWindowDisplay {
-  CWindowDisplay() { LinuxWindow_SetDisplayHandlers({&Window_GetFullscreen, &Window_SetFullscreen, &OnWindowCreated}); }
+  CWindowDisplay() {
+    LinuxWindow_SetDisplayHandlers({&Window_GetFullscreen, &Window_SetFullscreen, &OnWindowCreated});
+    Message_SetCaptionHook(&CaptionForMessage);
+  }
 };
 CWindowDisplay s_windowDisplay;
 }  // namespace

@@ -29,10 +29,6 @@ RefCountedString* g_CaptionHealth = nullptr;
 int32_t g_TransitionKind = 0;
 int32_t g_ViewCurrent = 0;
 
-int32_t g_GameId = 0;
-const char* g_GameDisplayName = "Made with Corvane: Studio";
-const char* g_GameProjectName = "";
-uint8_t g_GeneralInfoFlags = 0;
 
 int32_t g_FramesLastSecond = 0;
 float g_FPSReal = 0.0f;

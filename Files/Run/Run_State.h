@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Files/Run/Run_FrameTimer.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 
 struct RefCountedString;
 
@@ -44,11 +45,8 @@ void Caption_Free();
 // releases the old one.
 void Caption_SetText(RefCountedString** slot, RefCountedString* text);
 
-// --- the game data's general information ---
-extern int32_t g_GameId;
-extern const char* g_GameDisplayName;  // "Made with Corvane: Studio" until loaded
-extern const char* g_GameProjectName;  // "" until loaded
-extern uint8_t g_GeneralInfoFlags;     // the header's first flag byte; bit 0 clear in debug builds
+// --- the game data's general information: g_GameId, g_GameDisplayName,
+// g_GameProjectName, g_GeneralInfoFlags (Files/Runner/Core/Runner_GeneralInfo.h) ---
 
 // --- frame statistics ---
 extern int32_t g_FramesLastSecond;  // frames counted during the last whole second

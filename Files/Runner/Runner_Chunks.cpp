@@ -17,6 +17,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Runner_GeneralInfoLoad.h"
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Script/Table/Script_Main.h"

@@ -1,4 +1,3 @@
-#include "Files/Networking/Debug_Link.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 
 #include <cstring>
@@ -6,16 +5,14 @@
 
 #include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Javascript/JS_Globals.h"
-#include "Files/Room/Room_Instances.h"
-#include "Files/Room/Room_Main.h"
-#include "Files/Run/Run_State.h"
-#include "Files/Runner/Core/Runner_CommandLine.h"
-#include "Files/Runner/Runner_Functions.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Core/Runner_State.h"
 
 CGeneralInfo g_GeneralInfo = {};
+int32_t g_GameId = 0;
+const char* g_GameDisplayName = "Made with Corvane: Studio";
+const char* g_GameProjectName = "";
+uint8_t g_GeneralInfoFlags = 0;
 
 namespace {
 
@@ -27,16 +24,6 @@ constexpr uint64_t kAllFamilies = ~0ull;
 std::string s_displayName;
 std::string s_projectName;
 const char* s_defaultDisplayName = nullptr;
-
-void KeepNames(const CGeneralInfo& info) {
-  if (!s_defaultDisplayName) s_defaultDisplayName = g_GameDisplayName;
-  s_projectName = info.gameName ? info.gameName : "";
-  g_GameProjectName = s_projectName.c_str();
-  if (info.displayName) {
-    s_displayName = info.displayName;
-    g_GameDisplayName = s_displayName.c_str();
-  }
-}
 
 bool Fail(const char** reason, const char* text) {
   *reason = text;
@@ -106,45 +93,14 @@ int32_t GeneralInfo_GetRoom(const CGeneralInfo& info, uint32_t i) {
   return i < info.roomCount ? static_cast<int32_t>(Bytes_ReadU32(info.rooms + 4 * static_cast<size_t>(i))) : -1;
 }
 
-bool GeneralInfo_PreScan(const uint8_t* payload, uint32_t length, int32_t headerGeneration) {
-  CGeneralInfo info{};
-  info.headerGeneration = headerGeneration;
-  const char* reason = nullptr;
-  if (!GeneralInfo_Parse(payload, length, &info, &reason)) {
-    GameFile_Refuse("%s", reason);
-    return false;
+void GeneralInfo_KeepNames(const CGeneralInfo& info) {
+  if (!s_defaultDisplayName) s_defaultDisplayName = g_GameDisplayName;
+  s_projectName = info.gameName ? info.gameName : "";
+  g_GameProjectName = s_projectName.c_str();
+  if (info.displayName) {
+    s_displayName = info.displayName;
+    g_GameDisplayName = s_displayName.c_str();
   }
-  if (g_CommandLine.inAWindow) info.infoFlags &= ~INFO_FULLSCREEN;
-  g_GeneralInfo = info;
-  g_GeneralInfoFlags = info.debugOff;
-  g_GameId = static_cast<int32_t>(info.gameId);
-  KeepNames(info);
-  if (info.infoFlags & INFO_STEAM) g_SteamEnabled = true;
-  g_ScriptObjectMode = (info.infoFlags & INFO_SCRIPT_OBJECTS) != 0;
-  g_BytecodeV15 = info.version >= 15;
-  g_DataVersion2 = info.majorVersion >= 2;
-  g_BreakpointConditions = g_DataVersion2;  // the debugger link's version-2 forms
-  g_TraceConsole->Output("InitVRSFunctions\n");
-  InitVRSFunctions();
-  return true;
-}
-
-bool GEN8_Load(const uint8_t* payload, size_t length, uint8_t*, size_t) {
-  CGeneralInfo info{};
-  info.headerGeneration = g_GeneralInfo.headerGeneration ? g_GeneralInfo.headerGeneration : 800;
-  const char* reason = nullptr;
-  if (length > UINT32_MAX || !GeneralInfo_Parse(payload, static_cast<uint32_t>(length), &info, &reason)) {
-    GameFile_Refuse("%s", reason ? reason : "the general information is too long");
-    return false;
-  }
-  if (g_CommandLine.inAWindow) info.infoFlags &= ~INFO_FULLSCREEN;
-  g_GeneralInfo = info;
-  Room_SetLastInstanceId(static_cast<int32_t>(info.lastInstanceId));
-  Room_SetLastTileId(static_cast<int32_t>(info.lastTileId));
-  Room_LoadOrder(info);
-  if (g_ScriptObjectMode) JS_InitGlobals();  // the standard constructors and prototypes
-  if (info.hasGameSpeed && g_DataVersion2) FrameTimer::SetFPS(info.gameSpeed);
-  return true;
 }
 
 void GeneralInfo_Reset() {

@@ -37,6 +37,7 @@
 #include "Files/Runner/Core/Runner_Error.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Runner_GeneralInfoLoad.h"
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Runner/Core/Runner_Message.h"
 #include "Files/Runner/Core/Runner_Options.h"
