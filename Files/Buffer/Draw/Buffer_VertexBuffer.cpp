@@ -15,7 +15,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Runner/Core/Runner_ReleaseMode.h"
+#include "Files/Code/Code_ReleaseMode.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

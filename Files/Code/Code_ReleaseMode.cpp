@@ -1,4 +1,4 @@
-#include "Files/Runner/Core/Runner_ReleaseMode.h"
+#include "Files/Code/Code_ReleaseMode.h"
 
 #include <vector>
 
