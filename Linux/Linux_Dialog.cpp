@@ -47,9 +47,18 @@ void ILinuxDialog::ShowMessage(const char*, const char* text) {
   g_DebugConsole->Write("\n");
 }
 
+// The dialog's text breaks its lines with CR LF, as an edit box wants; on
+// the console each break is an LF, the line end of a terminal and a log
+// (the console prints a CR LF pair as its CR).
 bool LoggingDialog::ShowError(const char* text, bool canContinue) {
+  std::string lines;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    const bool pair = (p[0] == '\r' && p[1] == '\n') || (p[0] == '\n' && p[1] == '\r');
+    lines += *p == '\r' ? '\n' : *p;
+    if (pair) ++p;
+  }
   g_DebugConsole->Write("Code Error (no one to ask):\n");
-  g_DebugConsole->Write(text ? text : "");
+  g_DebugConsole->Write(lines.c_str());
   g_DebugConsole->Write("\n");
   return !canContinue;
 }

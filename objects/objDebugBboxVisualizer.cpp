@@ -9,7 +9,7 @@ QZ_INHERITED_EVENT(vrs_Object_objDebugBboxVisualizer_PreCreate_0)
 QZ_INHERITED_EVENT(vrs_Object_objDebugBboxVisualizer_Create_0)
 QZ_EVENT(vrs_Object_objDebugBboxVisualizer_Step_0);
 QZ_EVENT(vrs_Object_objDebugBboxVisualizer_Draw_73);
-QZ_FUNCTION(fn_draw_point, "draw_point");
+QZ_FUNCTION(fn_draw_point_colour, "draw_point_colour");
 
 namespace {
 constexpr double kAllInstances = -3;  // with's target for every active instance
@@ -37,6 +37,6 @@ void vrs_Object_objDebugBboxVisualizer_Draw_73(QZObjectBase* self, QZObjectBase*
     g.Call(fn_draw_rectangle, g.Get(var_bbox_left), g.Get(var_bbox_top), Game_ToReal(g.Get(var_bbox_right)) - 1,
            Game_ToReal(g.Get(var_bbox_bottom)) - 1, true);
     g.Line(8);
-    g.Call(fn_draw_point, g.Get(var_x), g.Get(var_y), kMagenta);
+    g.Call(fn_draw_point_colour, g.Get(var_x), g.Get(var_y), kMagenta);
   }
 }

@@ -250,10 +250,7 @@ void MapDestroy(int32_t map) {
   DSMap_Destroy(map);
 }
 
-void StructCreate(RValue* v) {
-  Struct_Create(v);
-  Struct_InitPlainObject(v->obj);
-}
+void StructCreate(RValue* v) { Struct_CreatePlain(v); }
 QZObjectBase* StructOf(RValue* v) { return v && RValue_Kind(v) == RVK_OBJECT ? v->obj : nullptr; }
 void StructAddBool(RValue* s, const char* name, bool value) {
   if (QZObjectBase* o = StructOf(s)) o->AddBool(name, value, 0);

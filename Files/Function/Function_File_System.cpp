@@ -104,8 +104,8 @@ QZ_BUILTIN(F_file_copy) {
 QZ_BUILTIN(F_directory_exists) {
   const char* name = Arg_GetString(args, 0);
   char path[FILE_BUILTIN_PATH_CAPACITY];
-  bool found = File_ResolveSavePath(path, sizeof path, name) && DirectoryExists(path);
-  if (!found) found = File_ResolveReadPath(path, sizeof path, name) && DirectoryExists(path);
+  bool found = File_ResolveSaveFolder(path, sizeof path, name) && DirectoryExists(path);
+  if (!found) found = File_ResolveReadFolder(path, sizeof path, name) && DirectoryExists(path);
   SetSystemReal(result, found ? 1 : 0);
 }
 

@@ -8,7 +8,6 @@
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
-#include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
@@ -16,6 +15,7 @@
 #include "Files/Function/Function_Graphics_Draw.h"
 #include "Files/Function/Function_Graphics_Groups.h"
 #include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Property.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
@@ -59,7 +59,7 @@ QZ_BUILTIN(F_sprite_get_uvs) {
 
 // A new plain struct as the value, held while it is filled.
 QZObjectBase* NewStruct(RValue* value) {
-  Struct_Create(value);
+  Struct_CreatePlain(value);
   return value->obj;
 }
 

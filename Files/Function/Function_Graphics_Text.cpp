@@ -2,7 +2,6 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"
-#include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
@@ -12,6 +11,7 @@
 #include "Files/Function/Function_Graphics_DrawArgs.h"
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/GC/GC.h"
+#include "Files/Javascript/JS_Property.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
@@ -171,7 +171,7 @@ void AddGlyph(QZObjectBase* glyphs, const FontGlyph* g, bool spriteFont, int32_t
   UTF8_EncodeChar(&end, g->ch);
   *end = 0;
   ScopedRValue member;
-  Struct_Create(member.value());
+  Struct_CreatePlain(member.value());
   QZObjectBase* out = member->obj;
   GCRootScope held(out);
   if (spriteFont) {
@@ -203,7 +203,7 @@ QZ_BUILTIN(F_font_get_info) {
   const CFontCV* font = Font_Get(Arg_GetInt32(args, 0));
   if (!font) return;
   RValue_SetUndefined(&result);
-  Struct_Create(&result);
+  Struct_CreatePlain(&result);
   QZObjectBase* info = result.obj;
   GCRootScope held(info);
   info->AddReal("ascenderOffset", font->GetAscenderOffset(), RVF_PLAIN_MEMBER);
@@ -214,7 +214,7 @@ QZ_BUILTIN(F_font_get_info) {
   info->AddBool("bold", font->GetBold(), RVF_PLAIN_MEMBER);
   info->AddBool("italic", font->GetItalic(), RVF_PLAIN_MEMBER);
   ScopedRValue glyphs;
-  Struct_Create(glyphs.value());
+  Struct_CreatePlain(glyphs.value());
   GCRootScope heldGlyphs(glyphs->obj);
   int32_t dx = 0, dy = 0;
   EntryOffset(font, &dx, &dy);
@@ -231,7 +231,7 @@ QZ_BUILTIN(F_font_cache_glyph) {
   int32_t dx = 0, dy = 0;
   EntryOffset(font, &dx, &dy);
   RValue_SetUndefined(&result);
-  Struct_Create(&result);
+  Struct_CreatePlain(&result);
   QZObjectBase* out = result.obj;
   GCRootScope held(out);
   out->AddReal("x", g->x + dx, RVF_PLAIN_MEMBER);

@@ -63,8 +63,7 @@ CInstance* SelfInstance(QZObjectBase* self) {
 // A plain struct of the object runtime's plain class and prototype.
 void NewStruct(RValue& result) {
   RValue_SetUndefined(&result);
-  Struct_Create(&result);
-  Struct_InitPlainObject(result.obj);
+  Struct_CreatePlain(&result);
 }
 
 // --- debug_event's commands ---

@@ -125,7 +125,9 @@ QZ_BUILTIN(F_GetTimer) { RValue_SetReal(&result, static_cast<double>(Timing_GetM
 QZ_BUILTIN(F_CodeIsCompiled) { RValue_SetReal(&result, 1); }
 QZ_BUILTIN(F_ExtensionStubReal) { RValue_SetReal(&result, 0); }
 QZ_BUILTIN(F_ExtensionStubString) { RValue_SetString(&result, ""); }
-QZ_BUILTIN(F_ReleaseMode) { SetReleaseMode(Arg_GetReal(args, 0) < 0.5); }
+// A true argument (0.5 and up) asks for release mode: the unchecked forms.
+// Below 0.5 the checks are back.
+QZ_BUILTIN(F_ReleaseMode) { SetReleaseMode(!(Arg_GetReal(args, 0) < 0.5)); }
 
 const CBuiltinDef kSystemRows[] = {
     {"url_open", F_UrlOpen, 1},

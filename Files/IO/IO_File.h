@@ -61,6 +61,11 @@ void File_InitLocations();
 // the redirection warning.
 bool File_ResolveReadPath(char* out, int capacity, const char* name);
 bool File_ResolveSavePath(char* out, int capacity, const char* name);
+// The same for a folder that is only looked at: a name of the location's
+// own folder (".", "a/..") gives that folder (the game's folder, the save
+// area). Nothing that writes or removes takes this form.
+bool File_ResolveReadFolder(char* out, int capacity, const char* name);
+bool File_ResolveSaveFolder(char* out, int capacity, const char* name);
 
 // Regular files only: a folder, FIFO or device is not a file here.
 bool File_ExistsUTF8(const char* path);

@@ -166,13 +166,15 @@ struct Step {
 };
 enum class Found { None, Folder, Path };
 
-// The first step whose folder holds the path decides.
+// The first step whose folder holds the path decides; a path that is a
+// step's folder itself gives the folder it stands for.
 template <int N>
 Found Reroot(const std::string& path, const Step (&steps)[N], std::string* result) {
   for (const Step& step : steps) {
     std::string rest;
     switch (Locate(path, *step.folder, &rest)) {
       case Place::Itself:
+        *result = step.target ? *step.target : path;
         return Found::Folder;
       case Place::Inside:
         *result = step.target ? Join(*step.target, rest) : path;
@@ -194,7 +196,11 @@ void File_InitLocations() {
   s_fixedWorkingFolder = FolderPath(Variable_GetWorkingDirectory(), current);
 }
 
-bool File_ResolveReadPath(char* out, int capacity, const char* name) {
+namespace {
+
+// The resolvers; with folderItself a name of the location's own folder (".")
+// gives that folder, as the questions about folders want.
+bool ResolveRead(char* out, int capacity, const char* name, bool folderItself) {
   if (!out || capacity <= 0) return false;
   out[0] = '\0';
   if (!name || !*name) return false;
@@ -206,7 +212,7 @@ bool File_ResolveReadPath(char* out, int capacity, const char* name) {
   std::string result;
   switch (Reroot(path, steps, &result)) {
     case Found::Folder:
-      return false;
+      return folderItself && Deliver(out, capacity, result);
     case Found::Path:
       return Deliver(out, capacity, result);
     case Found::None:
@@ -216,7 +222,7 @@ bool File_ResolveReadPath(char* out, int capacity, const char* name) {
   return false;
 }
 
-bool File_ResolveSavePath(char* out, int capacity, const char* name) {
+bool ResolveSave(char* out, int capacity, const char* name, bool folderItself) {
   if (!out || capacity <= 0) return false;
   out[0] = '\0';
   if (!name || !*name) return false;
@@ -229,7 +235,7 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name) {
   std::string result;
   switch (Reroot(path, steps, &result)) {
     case Found::Folder:
-      return false;
+      return folderItself && DeliverSave(out, capacity, result);
     case Found::Path:
       if (allowed) g_DebugConsole->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
       File_MakeSaveArea();
@@ -241,6 +247,13 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name) {
   g_DebugConsole->Output("Error! not allowing file operation with filename '%s'.\n", path.c_str());
   return false;
 }
+
+}  // namespace
+
+bool File_ResolveReadPath(char* out, int capacity, const char* name) { return ResolveRead(out, capacity, name, false); }
+bool File_ResolveSavePath(char* out, int capacity, const char* name) { return ResolveSave(out, capacity, name, false); }
+bool File_ResolveReadFolder(char* out, int capacity, const char* name) { return ResolveRead(out, capacity, name, true); }
+bool File_ResolveSaveFolder(char* out, int capacity, const char* name) { return ResolveSave(out, capacity, name, true); }
 
 void File_AllowPath(StringList* list, const char* path, bool prefix) {
   if (!list || !path) return;

@@ -10,7 +10,6 @@
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Conversion.h"
-#include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_List.h"
@@ -170,9 +169,8 @@ void ArrayToValue(RValue* result, json_object* json, int depth) {
 
 void ObjectToValue(RValue* result, json_object* json, int depth) {
   RValue_SetUndefined(result);
-  Struct_Create(result);
+  Struct_CreatePlain(result);
   QZObjectBase* object = result->obj;
-  Struct_InitPlainObject(object);
   object->m_className = "___struct___";  // parsed objects are of the struct-literal class
   GCRootScope holder(object);
   json_object_object_foreach(json, key, child) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Link.h"
+#include "Files/Code/Code_Runtime.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
@@ -209,6 +210,11 @@ void Struct_InitPlainObject(QZObjectBase* object) {
   JS_SetDefaultHooks(object);
   object->m_prototype = Struct_PlainPrototype();
   GC_WriteBarrier(object, object->m_prototype);
+}
+
+void Struct_CreatePlain(RValue* out) {
+  Struct_Create(out);
+  Struct_InitPlainObject(out->obj);
 }
 
 void JS_NewObject(RValue* out) {

@@ -50,6 +50,10 @@ void JS_InitPlainObject(QZObjectBase* object);
 // barrier to it. Weak references, parsed JSON, extension structs and the
 // builtins that answer structs start this way.
 void Struct_InitPlainObject(QZObjectBase* object);
+// out := a new plain struct (Struct_Create, made plain as above): the form
+// of every struct a builtin answers, so that its value text lists its
+// members. out is fresh storage: nothing is released.
+void Struct_CreatePlain(RValue* out);
 // The shared plain prototype "[[Object]]" (g_ObjectPrototype), made on first
 // use when the standard objects are not set up: no prototype of its own, the
 // get hook only, a "toString" (flags 6) printing the struct's members, held

@@ -31,4 +31,13 @@ int OS_LaunchURL(const char* url) {
   }
 }
 
-int OS_OpenURL(const char* url) { return OS_LaunchURL(OS_FoldURLSlashes(url).c_str()); }
+namespace {
+// The URL stays one argument of the browser's command line: a double
+// quote in it is written as %22.
+std::string QuoteFree(std::string text) {
+  for (size_t at = 0; (at = text.find('"', at)) != std::string::npos; at += 3) text.replace(at, 1, "%22");
+  return text;
+}
+}  // namespace
+
+int OS_OpenURL(const char* url) { return OS_LaunchURL(QuoteFree(OS_FoldURLSlashes(url)).c_str()); }

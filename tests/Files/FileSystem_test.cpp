@@ -86,6 +86,32 @@ TEST_F(FileSystemTest, FoldersAreMadeAndRemovedInTheSaveArea) {
   EXPECT_TRUE(Exists(Game("levels")));
 }
 
+// A name that is the save area or the game's folder itself ("." and its
+// spellings) is a folder that exists; it is never a place to write into or
+// a tree to remove: the save area keeps its files.
+TEST_F(FileSystemTest, TheFoldersThemselvesExistButAreNeverChangedOrRemoved) {
+  Write(Save("keep.sav"), "k");
+  mkdir(Save("slots").c_str(), 0755);
+  const struct {
+    const char* name;
+    double exists;
+  } folders[] = {{".", 1}, {"./", 1}, {"a/..", 1}, {"./slots/..", 1}, {"slots/.", 1}, {"", 0}, {"none/..x", 0}};
+  for (const auto& f : folders) EXPECT_EQ(Call("directory_exists", {f.name}).Real(), f.exists) << f.name;
+  for (const char* itself : {".", "./", "a/.."}) {
+    SCOPED_TRACE(itself);
+    Call("directory_destroy", {itself});
+    EXPECT_EQ(Call("directory_create", {itself}).Real(), 0);
+    EXPECT_EQ(Call("file_text_open_write", {itself}).Real(), -1);
+    EXPECT_EQ(Call("file_bin_open", {itself, 1}).Real(), -1);
+    EXPECT_EQ(Call("file_delete", {itself}).Real(), 0);
+    EXPECT_EQ(Read(Save("keep.sav")), "k");
+    EXPECT_TRUE(Exists(Save("slots")));
+  }
+  // With the save area gone, "." still names the game's folder.
+  std::system(("rm -rf '" + Save() + "'").c_str());
+  EXPECT_EQ(Call("directory_exists", {"."}).Real(), 1);
+}
+
 TEST_F(FileSystemTest, SearchesListTheSaveAreaFirstAndEachNameOnce) {
   Write(Save("b.sav"), "");
   Write(Save("A.SAV"), "");

@@ -118,16 +118,33 @@ TEST_F(HandlesTest, BinaryModesDecideWhatTheCloseWrites) {
   EXPECT_EQ(ErrorOf("file_bin_size", {40}), "File is not opened.");
 }
 
+// A name the save area refuses gets -1 where a handle would only lose what
+// is written through it: nothing could ever reach a file.
 TEST_F(HandlesTest, MissingAndRefusedFilesGiveMinusOneWithTheirLines) {
-  EXPECT_EQ(Call("file_text_open_read", {"none.txt"}).Real(), -1);
-  EXPECT_EQ(Call("file_bin_open", {"none.bin", 0}).Real(), -1);
-  EXPECT_EQ(Call("file_text_open_write", {"../outside.txt"}).Real(), -1);
-  EXPECT_EQ(Call("file_bin_open", {"../outside.bin", 1}).Real(), -1);
-  const std::string& text = Console().Text();
-  EXPECT_NE(text.find("ERROR!!! :: Failed to open file: none.txt\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("Error opening binary file none.bin\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("ERROR!!! :: Failed to open file: ../outside.txt\n"), std::string::npos) << text;
+  const struct {
+    const char* builtin;
+    const char* name;
+    double mode;  // -1: a text builtin
+    const char* line;
+  } cases[] = {
+      {"file_text_open_read", "none.txt", -1, "ERROR!!! :: Failed to open file: none.txt\n"},
+      {"file_bin_open", "none.bin", 0, "Error opening binary file none.bin\n"},
+      {"file_text_open_write", "../outside.txt", -1, "ERROR!!! :: Failed to open file: ../outside.txt\n"},
+      {"file_text_open_append", "../outside.txt", -1, "ERROR!!! :: Failed to open file: ../outside.txt\n"},
+      {"file_bin_open", "../outside.bin", 1, "Error opening binary file ../outside.bin\n"},
+      {"file_bin_open", "../outside.bin", 2, "Error opening binary file ../outside.bin\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.builtin) + " " + c.name);
+    Console().Clear();
+    const double handle = c.mode < 0 ? Call(c.builtin, {c.name}).Real() : Call(c.builtin, {c.name, c.mode}).Real();
+    EXPECT_EQ(handle, -1);
+    EXPECT_NE(Console().Text().find(c.line), std::string::npos) << Console().Text();
+  }
+  EXPECT_FALSE(Exists(Root("outside.txt")));
+  EXPECT_FALSE(Exists(Root("outside.bin")));
   EXPECT_EQ(Call("file_text_open_write", {"ok.txt"}).Real(), 1) << "no handle was spent on the failures";
+  EXPECT_EQ(Call("file_bin_open", {"ok.bin", 1}).Real(), 1);
 }
 
 TEST_F(HandlesTest, AppendContinuesAGameFileInTheSaveArea) {

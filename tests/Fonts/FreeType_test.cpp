@@ -164,6 +164,8 @@ TEST_F(FreeTypeTest, TheCacheFillsAsGlyphsAreLookedUp) {
   ASSERT_EQ(RValue_Kind(result.value()), static_cast<uint32_t>(RVK_OBJECT));
   EXPECT_EQ(result->obj->FindSlotByName("x")->real, font->FindGlyph('Z')->x);
   EXPECT_EQ(result->obj->FindSlotByName("y")->real, font->FindGlyph('Z')->y);
+  EXPECT_NE(TextOf(result.value()).find("x : " + std::to_string(font->FindGlyph('Z')->x)), std::string::npos)
+      << "a plain struct, printed with its members: " << TextOf(result.value());
   EXPECT_EQ(CachedGlyphs(font), 8);
 }
 
@@ -330,6 +332,9 @@ TEST_F(FreeTypeTest, TextureHandlesAndFontInformation) {
   EXPECT_EQ(info->FindSlotByName("texture")->real, page.textureId);
   EXPECT_EQ(RValue_Kind(info->FindSlotByName("bold")), static_cast<uint32_t>(RVK_BOOL));
   EXPECT_EQ(info->FindSlotByName("bold")->real, 1);
+  // Printed with its members, the glyphs' structs too.
+  for (const char* member : {"name : \"Page Face\"", "spriteIndex : -1", "glyphs : { ", "V : { "})
+    EXPECT_NE(TextOf(result.value()).find(member), std::string::npos) << member << " in " << TextOf(result.value());
   QZObjectBase* glyphs = info->FindSlotByName("glyphs")->obj;
   QZObjectBase* v = glyphs->FindSlotByName("V")->obj;
   EXPECT_EQ(v->FindSlotByName("char")->real, 'V');

@@ -3,11 +3,15 @@
 // pass, the on-screen debug text, the hot keys and the bounding-box
 // outlines. Draw handlers run directly where a test wants one pass; the
 // rest runs whole frames.
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "Files/Base/Common.h"
+#include "Files/Graphics/Graphics_ShapeBatch.h"
+#include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "GameHarness/GameHarness.h"
 
 void vrs_Object_objDebugGizmos_Step_0(QZObjectBase* self, QZObjectBase* other);
@@ -282,9 +286,33 @@ TEST_F(DebugToolsTest, WithoutADisplayTheTextCallsDoNothingAndCleanUpDropsTheMap
   game.Call("instance_destroy", {wall});
 }
 
+// The points a pass drew in the shapes' plain vertices (draw_point and
+// draw_point_colour), read from the device's draws: where each lit its pixel
+// and in which colour (RGBA8 as the device keeps it).
+struct CPoint {
+  float x, y;
+  uint32_t colour;
+};
+std::vector<CPoint> PointsDrawnBy(const std::function<void()>& pass) {
+  CRecordingDevice& device = CGameHarness::Game().Device();
+  GR_Batch_Flush();
+  const size_t from = device.draws.size();
+  pass();
+  GR_Batch_Flush();
+  std::vector<CPoint> points;
+  for (size_t d = from; d < device.draws.size(); ++d) {
+    const GPUDrawRecord& draw = device.draws[d];
+    if (draw.topology != GPU_TOPOLOGY_POINTS || draw.stride != sizeof(GRPlainVertex)) continue;
+    const auto* v = reinterpret_cast<const GRPlainVertex*>(draw.vertices.data());
+    for (uint32_t i = 0; i < draw.count; ++i) points.push_back({v[i].x, v[i].y, v[i].colour});
+  }
+  return points;
+}
+
 // Made visible after its step, the visualizer outlines each box to one
 // less than its right and bottom edges (a 16-pixel mask at 0 reads 0 to
-// 15, outlined to 14) and marks the origin; it leaves white at alpha 1.
+// 15, outlined to 14) and marks each origin with a magenta pixel, whatever
+// the colour before; it leaves white at alpha 1.
 TEST_F(DebugToolsTest, TheVisualizerOutlinesBoxesAndMarksOrigins) {
   const CLocal visualizer = game.Instances(objDebugBboxVisualizer).at(0);
   RunOn(visualizer, vrs_Object_objDebugBboxVisualizer_Step_0);
@@ -300,20 +328,31 @@ TEST_F(DebugToolsTest, TheVisualizerOutlinesBoxesAndMarksOrigins) {
   game.Call("draw_set_colour", {255});
   game.Call("draw_set_alpha", {0.5});
   game.Set(visualizer, "visible", true);
-  const std::vector<std::string> calls = Recorded({"draw_rectangle", "draw_point", "draw_set_alpha", "draw_set_colour"},
-                                                  [&] { RunOn(visualizer, vrs_Object_objDebugBboxVisualizer_Draw_73); });
+  std::vector<CPoint> points;
+  const std::vector<std::string> calls = Recorded({"draw_rectangle", "draw_set_alpha", "draw_set_colour"}, [&] {
+    points = PointsDrawnBy([&] { RunOn(visualizer, vrs_Object_objDebugBboxVisualizer_Draw_73); });
+  });
   game.Set(visualizer, "visible", false);
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[0], "draw_set_alpha(1) = undefined");
   EXPECT_EQ(calls[1], "draw_set_colour(16777215) = undefined");
   int outlined = 0;
-  for (size_t i = 2; i + 1 < calls.size(); i += 2) {
-    if (calls[i] == "draw_rectangle(0, 0, 14, 14, 1) = undefined")
-      outlined += calls[i + 1] == "draw_point(0, 0, 16711935) = undefined";
-    if (calls[i] == crateBox) outlined += calls[i + 1] == "draw_point(40, 30, 16711935) = undefined";
-  }
+  for (size_t i = 2; i < calls.size(); ++i) outlined += calls[i] == "draw_rectangle(0, 0, 14, 14, 1) = undefined" || calls[i] == crateBox;
   EXPECT_EQ(outlined, 2) << crateBox << "\n" << testing::PrintToString(calls);
-  EXPECT_EQ(static_cast<double>((calls.size() - 2) / 2), Game_ToReal(game.Call("instance_number", {-3}))) << "every instance";
+  const double instances = Game_ToReal(game.Call("instance_number", {-3}));
+  EXPECT_EQ(static_cast<double>(calls.size() - 2), instances) << "every instance outlined";
+  EXPECT_EQ(static_cast<double>(points.size()), instances) << "and marked";
+  constexpr uint32_t kMagenta = 0xFFFF00FFu;
+  for (const CPoint& p : points) EXPECT_EQ(p.colour, kMagenta) << p.x << ", " << p.y;
+  // The marks of the wall and the crate (and of the debug objects at 0, 0)
+  // at their origins: the shapes draw a position one whole pixel on, as the
+  // outlines' far corners.
+  for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, std::pair{40.0f, 30.0f}}) {
+    const auto at = [&, x = x, y = y](const CPoint& p) {
+      return p.x == x + GR_PRIMITIVE_OFFSET && p.y == y + GR_PRIMITIVE_OFFSET && p.colour == kMagenta;
+    };
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), at)) << x << ", " << y;
+  }
   EXPECT_EQ(Game_ToReal(game.Call("draw_get_colour")), 16777215);
   EXPECT_EQ(Game_ToReal(game.Call("draw_get_alpha")), 1);
   game.Call("instance_destroy", {wall});

@@ -1,6 +1,7 @@
 // The player's input controller, creation and step: the keys as axes,
 // activation once landed, walking that pushes solids, the arm and facing,
 // and the sprites of the five stages.
+#include <iterator>
 #include <string>
 
 #include "GameHarness/GamePlayer.h"
@@ -167,6 +168,26 @@ TEST_F(PlayerStepTest, MovingIntoASolidPushesItOnlyWhenItLiesWhollyAhead) {
     game.Call("instance_destroy", {player});
     game.Call("instance_destroy", {crate});
   }
+}
+
+// Holding D behind a crate: a step that finds the crate touching does not
+// move the player (the creep meets it at once) and pushes it at 1.1; the
+// crate's friction takes 0.1 a step, so it falls back onto the player
+// within a few steps and the next push costs the player another step. The
+// player walks 8 pixels in the first 10 steps and 16 in 20, where open
+// floor gives 10 and 20.
+TEST_F(PlayerStepTest, PushingACrateWalksEightPixelsInTenSteps) {
+  const CLocal crate = Make(objBigCrate, 100 + 4 + 7, 66);  // its box's left edge at the player's right
+  const CLocal player = MakePlayer(100, 60);
+  Hold(kD);
+  const double walked[] = {0, 1, 2, 3, 4, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12, 13, 14, 15, 15, 16};
+  for (size_t i = 0; i < std::size(walked); ++i) {
+    Step();
+    EXPECT_EQ(Num(player, "x") - 100, walked[i]) << "after step " << i + 1;
+    const bool blocked = i == 0 || walked[i] == walked[i - 1];
+    if (blocked) EXPECT_NEAR(Num(crate, "xSpeed"), 1.1, 1e-5) << "pushed at step " << i + 1;
+  }
+  game.Call("instance_destroy", {crate});
 }
 
 TEST_F(PlayerStepTest, TheArmPointsAtThePointerInTensAndTheBodyFacesIt) {

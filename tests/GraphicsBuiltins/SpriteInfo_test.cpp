@@ -127,3 +127,27 @@ TEST_F(SpriteInfoTest, NineSliceSettingsAreTheSpritesOwnObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The structs builtins make are plain structs: their value text lists
+// their members, as json_stringify does, nested structs too.
+TEST_F(SpriteInfoTest, TheStructsOfBuiltinsPrintTheirMembers) {
+  const struct {
+    const char* call;
+    std::vector<std::string> holds;
+  } cases[] = {
+      {"sprite_get_info(0)", {"name : \"sprThree\"", "width : 8", "num_subimages : 3", "frames : [ { ", "texture : "}},
+      {"sprite_get_info(1)", {"name : \"sprNine\"", "nineslice : "}},
+      {"json_parse(\"{\\\"a\\\":{\\\"b\\\":1}}\")", {"a : { b : 1 }"}},
+      {"weak_ref_create(json_parse(\"{\\\"c\\\":2}\"))", {"ref : { c : 2 }"}},
+      {"gc_get_stats()", {"objects_touched : ", "num_objects_in_generation : [ "}},
+  };
+  for (const auto& c : cases) {
+    const std::string text = Eval_Text(c.call);
+    EXPECT_EQ(text.rfind("{ ", 0), 0u) << c.call << ": " << text;
+    for (const std::string& member : c.holds) EXPECT_NE(text.find(member), std::string::npos) << c.call << ": " << text;
+  }
+}
+
+}  // namespace

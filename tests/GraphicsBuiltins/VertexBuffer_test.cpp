@@ -2,6 +2,7 @@
 // refusals, the release-mode writers in call order, submission in whole
 // primitives, freezing, creation from byte buffers and the byte buffers
 // made from vertex buffers.
+#include "Common/CaptureConsole.h"
 #include "Files/Buffer/IBuffer.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
 
@@ -203,6 +204,28 @@ TEST_F(VertexBufferTest, ReleaseModeWritesInCallOrder) {
   EXPECT_GE(Buffer("0")->capacity, Buffer("0")->used);
   SetReleaseMode(false);
   EXPECT_EQ(Eval_Error("vertex_position(99, 1, 1)"), "VERTEX BUILDER: Illegal vertex buffer specified.");
+}
+
+// A script's vrs_release_mode: a true argument (0.5 and up) is release mode,
+// whose grid reads and vertex writers skip their checks; below 0.5 the
+// checks are back, the out-of-range read printed and the bad buffer refused.
+TEST_F(VertexBufferTest, TheScriptsReleaseModeTurnsTheChecksOffAndFalseTurnsThemOn) {
+  const std::string grid = std::to_string(static_cast<int>(Eval_Real("ds_grid_create(2, 2)")));
+  const struct {
+    const char* call;
+    bool checked;
+  } cases[] = {{"vrs_release_mode(1)", false}, {"vrs_release_mode(0)", true},     {"vrs_release_mode(true)", false},
+               {"vrs_release_mode(0.49)", true}, {"vrs_release_mode(0.5)", false}, {"vrs_release_mode(false)", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    ASSERT_EQ(Eval_Error(c.call), "");
+    CaptureConsole output;
+    tagIConsole* saved = Console_SetOutput(&output);
+    EXPECT_EQ(Eval_Text("ds_grid_get(" + grid + ", 5, 5)"), "undefined");
+    Console_SetOutput(saved);
+    EXPECT_EQ(output.text, c.checked ? "Grid " + grid + ", index out of bounds reading [5,5] - size is [2,2]\n" : "");
+    EXPECT_EQ(Eval_Error("vertex_position(99, 1, 1)"), c.checked ? "VERTEX BUILDER: Illegal vertex buffer specified." : "");
+  }
 }
 
 TEST_F(VertexBufferTest, ByteBuffersBecomeVertexBuffers) {

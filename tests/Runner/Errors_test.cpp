@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <fstream>
@@ -104,6 +105,58 @@ TEST(ShowErrorTest, BreakOnErrorBreaksBeforeTheDialog) {
     EXPECT_EXIT(ShowError("stop here", false), ::testing::KilledBySignal(SIGTRAP), "");
   }
   LinuxDialog_Set(oldDialog);
+}
+
+// What the process wrote on standard error while work ran.
+template <typename Work>
+std::string StandardErrorOf(Work&& work) {
+  char name[] = "/tmp/quillory-stderr-XXXXXX";
+  const int file = mkstemp(name);
+  std::fflush(stderr);
+  const int saved = dup(2);
+  dup2(file, 2);
+  work();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  close(file);
+  std::ifstream in(name, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(name);
+  return text;
+}
+
+// With nobody to ask (no display), the dialog's text goes to the debug
+// console on standard error, each of its lines on a line of its own: its
+// CR LF breaks, which the version-2 console would print as bare CRs (each
+// line overwriting the one before in a terminal), are written as LFs.
+TEST(ShowErrorTest, WithNobodyToAskEachLineOfTheReportIsALineOfItsOwn) {
+  const ScopedSwitch headless(g_Headless, false);
+  const ScopedSwitch shown(g_ShowErrors, true);
+  CaptureConsole output;
+  tagIConsole* oldOutput = Error_SetOutputConsole(&output);
+  ILinuxDialog* oldDialog = LinuxDialog_Set(nullptr);
+  tagIConsole* oldDebug = Console_SetDebug(nullptr);
+  const char* unattended = std::getenv(kLinuxDialogUnattended);
+  const std::string savedUnattended = unattended ? unattended : "";
+  setenv(kLinuxDialogUnattended, "1", 1);
+  const std::string expected = "Code Error (no one to ask):\n\n" + std::string(43, '_') +
+                               "\nERROR in\naction number 1\nof Step Event0\nfor object objHero:\n\n\n"
+                               "boom\n       at line 3\n";
+  for (const bool version2 : {true, false}) {
+    const ScopedSwitch newer(g_DataVersion2, version2);
+    const std::string printed = StandardErrorOf(
+        [] { ShowError("ERROR in\naction number 1\nof Step Event0\r\nfor object objHero:\n\n\nboom\n\tat line 3", false); });
+    EXPECT_EQ(printed, expected) << "version 2: " << version2;
+  }
+  if (unattended)
+    setenv(kLinuxDialogUnattended, savedUnattended.c_str(), 1);
+  else
+    unsetenv(kLinuxDialogUnattended);
+  Console_SetDebug(oldDebug);
+  LinuxDialog_Set(oldDialog);
+  Error_SetOutputConsole(oldOutput);
+  Error_ResetState();
 }
 
 struct MessageDialog : ILinuxDialog {

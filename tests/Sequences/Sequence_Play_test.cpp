@@ -1,5 +1,6 @@
 // Sequences playing in a running room: their event methods, moments and
 // broadcast messages in the order the steps raise them.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -231,6 +232,48 @@ TEST_F(SequencePlayTest, AnInstanceTrackTakesAColourThatIsNoNumberAsZero) {
 
 // A sequence key plays its sequence from the key's frame, at the inner
 // sequence's speed: the inner head is (head - 30) x 0.5.
+// A room's plain list {0, 7} with one sequence in the file: one sequence
+// element on the "Sequence" layer when the room starts. A sequence with an
+// instance track gets its instance on its element's layer at the first
+// update, so the layer then lists that instance's element too; one
+// without stays alone however long the room runs.
+TEST_F(SequencePlayTest, TheListsLayerHoldsItsSequenceAndTheInstancesItsTracksMake) {
+  const char* kWithInstance = R"({"name": "seqI", "length": 20, "speed": 1, "speed_type": 1, "loop": 1, "tracks": [
+      {"type": "InstanceTrack", "name": "objListen", "keyframes": [{"frame": 0, "length": 20, "keys": [{"object": 0}]}]}]})";
+  for (const char* sequence : {R"({"name": "seqPlain", "length": 20, "loop": 1})", kWithInstance}) {
+    SCOPED_TRACE(sequence);
+    ASSERT_TRUE(Load(std::string(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2, "rooms": [0]},
+        {"tag": "OBJT", "objects": [{"name": "objListen"}]}, {"tag": "SEQN", "sequences": [)") + sequence + R"(]},
+        {"tag": "ROOM", "rooms": [{"name": "r", "level": 3, "sequence_list": [0, 7]}]}]})"));
+    ASSERT_TRUE(Sequence_Prepare());
+    Run_StartFirstRoom();
+    CRoomLayer* layer = g_CurrentRoom ? g_CurrentRoom->layers.first : nullptr;
+    ASSERT_NE(layer, nullptr);
+    ASSERT_STREQ(layer->name, "Sequence");
+    ASSERT_EQ(ElementOrder(layer).size(), 1u);
+    CRoomLayerElement* own = ElementOrder(layer)[0];
+    ASSERT_EQ(own->kind, LAYER_ELEMENT_SEQUENCE);
+    EXPECT_EQ(static_cast<CLayerSequenceElement*>(own)->sequenceIndex, 0);
+    Steps(10);
+    const std::vector<CRoomLayerElement*> elements = ElementOrder(layer);
+    std::vector<CInstance*> made;
+    for (CRoomLayerElement* e : elements)
+      if (e->kind == LAYER_ELEMENT_INSTANCE) made.push_back(static_cast<CLayerInstanceElement*>(e)->instance);
+    EXPECT_EQ(std::count(elements.begin(), elements.end(), own), 1) << "the sequence element stays";
+    EXPECT_EQ(elements.size(), 1 + made.size());
+    if (sequence == kWithInstance) {
+      ASSERT_EQ(made.size(), 1u) << "the track's instance, on the element's layer";
+      ASSERT_NE(made[0], nullptr);
+      EXPECT_EQ(made[0]->object_index, 0);
+      EXPECT_NE(made[0]->flags & INSTANCE_IN_SEQUENCE, 0u);
+    } else {
+      EXPECT_TRUE(made.empty());
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(SequencePlayTest, NestedSequenceRunsFromItsKeyAtItsOwnSpeed) {
   Start(R"({"name": "outer", "length": 100, "speed": 1, "speed_type": 1, "loop": 0, "tracks": [
       {"type": "SequenceTrack", "name": "inner", "keyframes": [{"frame": 30, "length": 60, "keys": [{"sequence": 1}]}]}]},

@@ -1,8 +1,8 @@
 // url_open against a fake opener on PATH that logs the arguments it is
 // started with, one per line: slashes folded except after the scheme, file
 // URLs refused, saved files opened by their absolute file URL, shell
-// characters kept inside the one argument, and schemes other than web and
-// mail links refused.
+// characters kept inside the one argument, a double quote written as %22,
+// and schemes other than web and mail links refused.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,7 +76,8 @@ TEST_F(URLTest, WebAndMailLinksReachTheOpenerAsOneArgument) {
       {"http:///triple", "http://triple"},
       {"mailto:someone@example.com", "mailto:someone@example.com"},
       {"http://example.com/?a=1;b=$(touch pwned)&c=`id`", "http://example.com/?a=1;b=$(touch pwned)&c=`id`"},
-      {"http://example.com/it's \"quoted\"", "http://example.com/it's \"quoted\""},
+      {"http://example.com/it's \"quoted\"", "http://example.com/it's %22quoted%22"},
+      {"mailto:a@example.com?subject=\"hi\"\\\"", "mailto:a@example.com?subject=%22hi%22/%22"},
   };
   for (const COpenCase& c : kCases) {
     SCOPED_TRACE(c.url);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "Common/Limits.h"
 #include "Common/RunnerState.h"
@@ -213,6 +214,28 @@ TEST(ValueConversion, EveryKindByTheTable) {
     CheckConversion(row, "real", RValue_ToReal, row.toReal.result, row.toReal.message);
     CheckConversion(row, "pointer", RValue_ToPointer, static_cast<intptr_t>(row.toPointer.result),
                     row.toPointer.message);
+  }
+}
+
+// Addresses here are 64 bits wide and lie above 4 GiB: a pointer carried as
+// an int64 or a real (to an extension, into a map) comes back to the same
+// address only when the conversion keeps every bit (a user-space address
+// fits a double's 53).
+TEST(ValueConversion, APointerComesBackWholeFromItsInt64AndItsReal) {
+  int onTheStack = 0;
+  const auto onTheHeap = std::make_unique<int>(0);
+  for (void* address : {static_cast<void*>(&onTheStack), static_cast<void*>(onTheHeap.get()),
+                        reinterpret_cast<void*>(0x7ffd12345678LL)}) {
+    SCOPED_TRACE(address);
+    const auto bits = reinterpret_cast<intptr_t>(address);
+    EXPECT_GT(bits, intptr_t{0xFFFFFFFFLL}) << "an address a 32-bit value cannot hold";
+    RValue pointer{};
+    RValue_SetPointer(&pointer, address, false);
+    const RValue asInt64 = RValue_MakeInt64(RValue_ToInt64(&pointer));
+    const RValue asReal = RValue_MakeReal(RValue_ToReal(&pointer));
+    EXPECT_EQ(asInt64.i64, bits);
+    EXPECT_EQ(RValue_ToPointer(&asInt64), bits);
+    EXPECT_EQ(RValue_ToPointer(&asReal), bits);
   }
 }
 

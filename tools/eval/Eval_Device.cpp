@@ -21,7 +21,8 @@ constexpr int kWidth = 640, kHeight = 480;
 SDL_Window* s_window = nullptr;
 }  // namespace
 
-bool Eval_OpenDevice() {
+bool Eval_CreateDevice() {
+  if (s_window) return true;
   if (!LinuxSDL_Init(SDL_INIT_VIDEO)) {
     std::fprintf(stderr, "quillory-eval: --device: no display\n");
     return false;
@@ -38,6 +39,11 @@ bool Eval_OpenDevice() {
     return false;
   }
   GR_D3D_SetWindowNotShown(false);
+  return true;
+}
+
+bool Eval_OpenDevice() {
+  if (!Eval_CreateDevice()) return false;
   // The particle shapes' textures, as the runner's start-up makes them once
   // it has a device, from the program's own images (without --game no
   // start-up recorded them): without them a particle draws nothing.

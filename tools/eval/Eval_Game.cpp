@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Eval_Device.h"
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
@@ -71,7 +72,7 @@ bool Guarded(const char* what, Part&& part) {
 
 }  // namespace
 
-bool Eval_StartGame(const char* path) {
+bool Eval_StartGame(const char* path, bool device) {
   if (std::FILE* file = std::fopen(path, "rb")) {
     std::fclose(file);
   } else {
@@ -86,6 +87,7 @@ bool Eval_StartGame(const char* path) {
   MemoryManager_Free(absolute);
   RunnerLoadGame();
   PreScanGameData(g_pGameFile, g_GameFileLength);
+  if (device && !Eval_CreateDevice()) return false;
   const std::string starting = std::string(path) + ": the game did not start";
   bool loaded = false;
   s_started = Guarded(starting.c_str(), [&] {

@@ -44,7 +44,9 @@
 //   quillory-eval --steam-appid 480 'steam_initialised()'
 //
 // --device opens the OpenGL device on a hidden window with a frame open
-// before the calls, so that surfaces and drawing answer (needs a display).
+// before the calls, so that surfaces and drawing answer (needs a display);
+// with --game the device comes before the game's load, as in the runner, so
+// that what the load made (texture pages, skeleton atlases) draws.
 //
 //   xvfb-run -a quillory-eval --device --major 2 'surface_create(4, 4)' 'gif_open(4, 4)' 'gif_add_surface(0, 0, 5)'
 //
@@ -278,7 +280,7 @@ int main(int argc, char** argv) {
   }
   if (options.name) UseGameName(options.name);
   if (options.game) {
-    if (!Eval_StartGame(options.game)) return 1;
+    if (!Eval_StartGame(options.game, options.device)) return 1;
   } else {
     Timing_Init();
     Code_Constant_Init();  // as start-up makes them, before the game data's version is known
