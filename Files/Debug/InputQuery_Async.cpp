@@ -16,6 +16,7 @@
 #include "Linux/Linux_InputDialogs.h"
 #include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 
@@ -259,8 +260,5 @@ void FilterMessages(void (*pump)()) {
   pump();
 }
 
-struct CMessageFilter {
-  CMessageFilter() { LinuxWindow_SetMessageFilter(&FilterMessages); }
-};
-CMessageFilter s_messageFilter;
 }  // namespace
+QZ_INSTALL_HOOK(LinuxWindow_SetMessageFilter(&FilterMessages));

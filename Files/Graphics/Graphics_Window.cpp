@@ -8,6 +8,7 @@
 #include "Files/Runner/Core/Runner_Message.h"
 #include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 struct WindowRecord {
@@ -298,11 +299,6 @@ const char* CaptionForMessage() {
   return Window_GetCaption();
 }
 
-struct CWindowDisplay {
-  CWindowDisplay() {
-    LinuxWindow_SetDisplayHandlers({&Window_GetFullscreen, &Window_SetFullscreen, &OnWindowCreated});
-    Message_SetCaptionHook(&CaptionForMessage);
-  }
-};
-CWindowDisplay s_windowDisplay;
 }  // namespace
+QZ_INSTALL_HOOK(LinuxWindow_SetDisplayHandlers({&Window_GetFullscreen, &Window_SetFullscreen, &OnWindowCreated}));
+QZ_INSTALL_HOOK(Message_SetCaptionHook(&CaptionForMessage));

@@ -4,6 +4,7 @@
 #include "Files/Code/Code_ErrorReport.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Tables.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 
@@ -76,9 +77,4 @@ void IO_ClearMouseButton(int32_t button, int32_t device) {
 
 // A shown error drops the keyboard and mouse state: installed while static
 // objects are constructed, the error report lying below.
-namespace {
-struct CClearOnError {
-  CClearOnError() { Error_SetClearInputHook(&IO_Clear); }
-};
-CClearOnError s_clearOnError;
-}  // namespace
+QZ_INSTALL_HOOK(Error_SetClearInputHook(&IO_Clear));

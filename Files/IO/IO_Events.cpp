@@ -10,6 +10,7 @@
 #include "Files/OS/OS_Services.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Linux/Linux_Window.h"
+#include "Platform/Globals/Globals.h"
 
 int32_t g_MouseRawX[IO_MOUSE_DEVICES];
 int32_t g_MouseRawY[IO_MOUSE_DEVICES];
@@ -146,11 +147,7 @@ void OnDevicesChanged() {
   if (!g_CommandLine.noDirectInput) DirectInput_EnumerateDevices();
 }
 
-struct CWindowInput {
-  CWindowInput() {
-    LinuxWindow_SetInputHandlers({&IO_OnKeyDown, &IO_OnKeyUp, &IO_OnChar, &IO_OnMouseMove, &IO_OnMouseButtonDown,
-                                  &IO_OnMouseButtonUp, &OnWheel, &OnFocusChanged, &OnDevicesChanged});
-  }
-};
-CWindowInput s_windowInput;
 }  // namespace
+QZ_INSTALL_HOOK(LinuxWindow_SetInputHandlers({&IO_OnKeyDown, &IO_OnKeyUp, &IO_OnChar, &IO_OnMouseMove,
+                                              &IO_OnMouseButtonDown, &IO_OnMouseButtonUp, &OnWheel, &OnFocusChanged,
+                                              &OnDevicesChanged}));

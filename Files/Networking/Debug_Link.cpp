@@ -34,6 +34,8 @@
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_Socket.h"
 #include "Linux/Linux_Window.h"
+#include "Files/Script/Table/Script_Main.h"
+#include "Platform/Globals/Globals.h"
 
 CDebuggerLink g_DebuggerLink;
 bool g_BreakpointConditions = false;
@@ -416,9 +418,7 @@ std::string VM_FormatInstruction(const uint8_t* code, int32_t size, int32_t offs
 
 // A shown error reaches a connected IDE in the dialog's place: installed
 // while static objects are constructed, the error report lying below.
-namespace {
-struct CErrorToDebugger {
-  CErrorToDebugger() { Error_SetDebuggerHook(&Debug_TakeRuntimeError); }
-};
-CErrorToDebugger s_errorToDebugger;
-}  // namespace
+QZ_INSTALL_HOOK(Error_SetDebuggerHook(&Debug_TakeRuntimeError));
+// Preparing the scripts waits for a connected IDE before the global
+// initialisation runs, the script table lying below.
+QZ_INSTALL_HOOK(Script_SetDebuggerWait(&Debug_WaitForDebugger));

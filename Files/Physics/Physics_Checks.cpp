@@ -11,6 +11,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
@@ -58,12 +59,7 @@ void ErrorHook_Install() {
 // Debugging switched on makes refused physics values run-time errors; the
 // command line lies below physics, so physics installs this while static
 // objects are constructed.
-namespace {
-struct CDebugChecks {
-  CDebugChecks() { CommandLine_SetDebugSwitchHook(&ErrorHook_Install); }
-};
-CDebugChecks s_debugChecks;
-}  // namespace
+QZ_INSTALL_HOOK(CommandLine_SetDebugSwitchHook(&ErrorHook_Install));
 
 void ErrorHook_SetContext(const char* text) { s_checkContext = text ? text : ""; }
 

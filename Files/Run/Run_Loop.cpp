@@ -39,6 +39,8 @@
 #include "Files/Support/Mutex.h"
 #include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Files/Script/Table/Script_Main.h"
+#include "Platform/Globals/Globals.h"
 
 int32_t g_PendingRoom = ROOM_PENDING_NONE;
 CFrameClock g_FrameClock;
@@ -277,8 +279,8 @@ void Run_End() {
 // objects are constructed, the error report lying below.
 namespace {
 void AbortOnError() { g_PendingRoom = ROOM_PENDING_ABORT; }
-struct CAbortOnError {
-  CAbortOnError() { Error_SetAbortHook(&AbortOnError); }
-};
-CAbortOnError s_abortOnError;
+bool GameEnded() { return g_PendingRoom == ROOM_PENDING_END_GAME; }
 }  // namespace
+QZ_INSTALL_HOOK(Error_SetAbortHook(&AbortOnError));
+// The scripts' global initialisation stops at a game_end among its entries.
+QZ_INSTALL_HOOK(Script_SetGameEndedQuery(&GameEnded));

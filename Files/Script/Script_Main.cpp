@@ -1,5 +1,4 @@
 // The script table: loading, lookups, preparation and running by id.
-#include "Files/Networking/Debug_Link.h"
 #include "Files/Script/Table/Script_Main.h"
 
 #include <cstdio>
@@ -16,7 +15,6 @@
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -42,6 +40,10 @@ struct CGlobalInit {
   int32_t entryCount;
 };
 CGlobalInit s_global = {nullptr, 0, nullptr, 0};
+void (*s_debuggerWait)() = nullptr;
+bool (*s_gameEnded)() = nullptr;
+
+bool GameEnded() { return s_gameEnded && s_gameEnded(); }
 
 void DestroyTable() {
   for (int32_t i = 0; i < s_table.count; ++i) {
@@ -79,7 +81,7 @@ void RunGlobalInit() {
   DestroyGlobalEntries();
   if (s_global.count == 0) return;
   s_global.entries = static_cast<CCode**>(QZ_ALLOC(static_cast<size_t>(s_global.count) * sizeof(CCode*)));
-  for (int32_t i = 0; i < s_global.count && g_PendingRoom != ROOM_PENDING_END_GAME; ++i) {
+  for (int32_t i = 0; i < s_global.count && !GameEnded(); ++i) {
     CCode* code = new CCode(s_global.codeIndices[i], 0);
     s_global.entries[s_global.entryCount++] = code;
     RValue scratch = RValue_MakeUnset();
@@ -134,6 +136,9 @@ void Script_SetGlobalInit(const int32_t* codeIndices, int count) {
 
 int Script_GetGlobalInitCount() { return s_global.count; }
 
+void Script_SetDebuggerWait(void (*wait)()) { s_debuggerWait = wait; }
+void Script_SetGameEndedQuery(bool (*ended)()) { s_gameEnded = ended; }
+
 bool Script_Prepare() {
   // Script-object mode's global set-up makes it first; without it method
   // values still answer toString.
@@ -148,7 +153,7 @@ bool Script_Prepare() {
     return false;
   }
   // After the scripts have their code: the IDE's game information lists it.
-  Debug_WaitForDebugger();
+  if (s_debuggerWait) s_debuggerWait();
   RunGlobalInit();
   if (g_ScriptObjectMode) {
     for (int32_t i = 0; i < s_table.count; ++i) {

@@ -16,6 +16,7 @@
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Platform/Globals/Globals.h"
 
 cARRAY_CLASS<CSound> g_AudioSounds;
 cARRAY_CLASS<CSoundName> g_AudioSoundNames;
@@ -289,8 +290,5 @@ int32_t Audio_CheckError(const char* tag) {
 // which installs this while static objects are constructed.
 namespace {
 void OnOptionsChanged() { Audio_SetAvailable(Option_IsSet(OPTION_AUDIO_AVAILABLE)); }
-struct COptionsToAudio {
-  COptionsToAudio() { Options_SetChangeHook(&OnOptionsChanged); }
-};
-COptionsToAudio s_optionsToAudio;
 }  // namespace
+QZ_INSTALL_HOOK(Options_SetChangeHook(&OnOptionsChanged));
