@@ -3,9 +3,6 @@
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
-#include "Files/OS/OS_Variables.h"
-#include "Files/Variable/Variable_BuiltIn_Global.h"
-#include "Files/Variable/Variable_BuiltIn_Instance.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Core/Runner_Message.h"
 #include "Platform/HashMap/CHashMap.h"
@@ -66,16 +63,6 @@ int Variable_BuiltIn_Count() { return s_table.count; }
 
 const BuiltinVariableRecord* Variable_BuiltIn_GetRecord(int id) {
   return id >= 0 && id < s_table.count ? &s_table.records[id] : nullptr;
-}
-
-void Variable_BuiltIn_Init() {
-  Variable_BuiltIn_Free();
-  s_table.index = new CBuiltinNameIndex(kIndexBuckets);
-  for (const char* name : g_BuiltinInstanceVariableNames) Variable_BuiltIn_Add(name, nullptr, nullptr);
-  Variable_BuiltIn_RegisterInstanceAccessors();
-  g_BuiltinInstanceVariableCount = s_table.count;
-  Variable_BuiltIn_RegisterGlobalVariables();
-  OS_RegisterVariables();
 }
 
 namespace {
