@@ -402,6 +402,9 @@ class Check:
                     if src not in found:
                         found.append(src)
                 return found
+        members = self.class_members(obj, pretty)
+        if members:
+            return members
         definition = re.compile(r"^(?!extern\b)[A-Za-z_][^()=\n]*[\s*&:]" + re.escape(ident)
                                 + r"\s*(\[[^\]\n]*\]\s*)*[=;{]", re.M)
         if bind in ("WEAK", "UNIQUE"):
@@ -455,20 +458,22 @@ class Check:
             return by_argument or found or own
         return found
 
+    def class_members(self, obj, pretty):
+        """For a class's vtable or type information: the sources that define its member functions here."""
+        m = re.match(r"(vtable|VTT|typeinfo|typeinfo name|construction vtable) for (.*)", pretty)
+        if not m:
+            return []
+        scope = qualified(m.group(2) + "::x")[:-3] + "::"
+        members = []
+        for entries in self.o.su.get(obj, {}).values():
+            for name, src in entries:
+                if src and name.startswith(scope) and src.path not in {x.path for x in members}:
+                    members.append(src)
+        return members
+
     def data_sources(self, obj, symbol):
         """The sources of a datum of an object: a class's vtable or type information is the sources that
         define the class's member functions here; another datum the sources where it looks defined."""
-        pretty = self.o.pretty.get(symbol, symbol)
-        m = re.match(r"(vtable|VTT|typeinfo|construction vtable) for (.*)", pretty)
-        if m:
-            scope = qualified(m.group(2) + "::x")[:-3] + "::"
-            members = []
-            for entries in self.o.su.get(obj, {}).values():
-                for name, src in entries:
-                    if src and name.startswith(scope) and src.path not in {x.path for x in members}:
-                        members.append(src)
-            if members:
-                return members
         return self.definers(obj, symbol) or self.naming(obj, symbol) or self.o.sources[obj]
 
     def run(self):
