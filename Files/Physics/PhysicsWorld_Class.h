@@ -127,6 +127,7 @@ void PhysicsWorld_SetGravity(CPhysicsWorld* world, float x, float y);
 void PhysicsWorldUpdate(CPhysicsWorld* world, int32_t frameRate, bool anyOnPath);
 int32_t PhysicsWorld_AssignCollisionCategory(CPhysicsWorld* world, int32_t objectIndex);
 void PhysicsWorld_ForgetFixture(CPhysicsWorld* world, const b2Fixture* fixture);
+// The drawing functions here are the drawing layer's (Files/Physics/Draw).
 void PhysicsWorld_DrawDebug(CPhysicsWorld* world, int32_t flags);
 // The particles matching the type mask (water, flags 0, always does) and
 // the category (0: every one) as the sprite frame, in their own colours;
@@ -214,3 +215,5 @@ void PhysicsJoint_EnableMotor(PhysicsJoint* joint, bool on);
 double PhysicsJoint_GetValue(const PhysicsJoint* joint, int32_t code);
 void PhysicsJoint_SetValue(PhysicsJoint* joint, int32_t code, float value);
 void PhysicsObject_DrawJoints(const PhysicsObject* object, float factor);
+// The joint record a Box2D joint carries, or null.
+PhysicsJoint* PhysicsJoint_Of(const b2Joint* joint);
