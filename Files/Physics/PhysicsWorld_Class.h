@@ -53,24 +53,6 @@ class CRunnerContactFilter : public b2ContactFilter {
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 };
 
-// Draws through the engine's primitives, points divided by the scale.
-class CPhysicsDebugRender : public b2Draw {
- public:
-  explicit CPhysicsDebugRender(CPhysicsWorld* world) : m_world(world) {}
-  void DrawPolygon(const b2Vec2* vertices, int32 count, const b2Color& colour) override;
-  void DrawSolidPolygon(const b2Vec2* vertices, int32 count, const b2Color& colour) override;
-  void DrawCircle(const b2Vec2& centre, float radius, const b2Color& colour) override;
-  void DrawSolidCircle(const b2Vec2& centre, float radius, const b2Vec2& axis, const b2Color& colour) override;
-  void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& colour) override;
-  void DrawTransform(const b2Transform& xf) override;
-  // The library's own addition: a filled square of the size in pixels.
-  void DrawPoint(const b2Vec2& p, float size, const b2Color& colour) override;
-
- private:
-  float K() const;
-  CPhysicsWorld* m_world;
-};
-
 struct CPhysicsCategory {
   int32_t objectIndex = -1;
   uint32_t categoryBits = 0;
@@ -82,7 +64,7 @@ struct CPhysicsWorld {
   CPhysicsContact* currentContact = nullptr;  // set while its collision events run
   std::unique_ptr<b2World> world;
   CPhysicsParticles particles;
-  std::unique_ptr<CPhysicsDebugRender> debugRender;
+  std::unique_ptr<b2Draw> debugRender;  // made by the first debug draw (Files/Physics/Draw)
   std::unique_ptr<CRunnerContactListener> listener;
   std::unique_ptr<CRunnerContactFilter> filter;
   int32_t updateRate = 0;  // steps per second

@@ -1,12 +1,13 @@
 // Debug drawing of a world through the engine's primitives: the library
 // walks shapes, joints, centres of mass, boxes and contact pairs; the
 // runner draws its own particles.
+#include "Files/Physics/Draw/Physics_Draw.h"
+
 #include <algorithm>
 
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Primitive.h"
-#include "Files/Physics/PhysicsWorld_Class.h"
 
 namespace {
 int32_t Component(float c) { return std::min(255, int32_t(c * 256)); }
@@ -83,6 +84,10 @@ void PhysicsWorld_DrawDebug(CPhysicsWorld* world, int32_t flags) {
   if (flags & 4) draw |= b2Draw::e_centerOfMassBit;
   if (flags & 8) draw |= b2Draw::e_aabbBit;
   if (flags & 64) draw |= b2Draw::e_pairBit;
+  if (!world->debugRender) {
+    world->debugRender = std::make_unique<CPhysicsDebugRender>(world);
+    world->world->SetDebugDraw(world->debugRender.get());
+  }
   world->debugRender->SetFlags(draw);
   if (draw) world->world->DebugDraw();
   if (flags & 1) DrawParticles(world, 1.0f / world->pixelToMetreScale);
