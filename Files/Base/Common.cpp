@@ -8,8 +8,6 @@
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 
-uint32_t g_DebugOverlayFlags = 0;
-
 namespace {
 constexpr int kSavedMatrices[] = {GR_MATRIX_WORLD, GR_MATRIX_VIEW, GR_MATRIX_PROJECTION};
 constexpr float kOverlayNear = 1.0f, kOverlayFar = 32000.0f, kOverlayEyeZ = 16000.0f;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Files/Background/Background_Main.h"
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Code/Code_Constant.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Base/Random.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Shared/Graphics_Window.h"

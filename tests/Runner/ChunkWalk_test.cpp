@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Runner/RunnerTest.h"
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Support/Formats/IniFile_Options.h"
