@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
 #include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Shared/Graphics_State.h"

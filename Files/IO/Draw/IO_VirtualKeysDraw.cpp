@@ -1,6 +1,6 @@
 // The shown virtual keys as white rectangles over the finished frame, in
 // window pixels: display units scaled into the window's drawing area.
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
 #include "Files/Graphics/Graphics_ShapeBatch.h"
 #include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
+#include "Files/Sound/Audio_Voice.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
 
 namespace {

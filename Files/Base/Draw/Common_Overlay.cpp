@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
 #include "Files/Font/Font_DefaultData.h"
 #include "Files/Graphics/Graphics_ShapeBatch.h"
 #include "Files/Graphics/Graphics_Texture.h"

@@ -2,7 +2,7 @@
 // counts, the buffers queued on its source and one line per sound.
 #include <cstdint>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/Audio_Sound.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"

@@ -1,4 +1,4 @@
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
 
 #include <initializer_list>
 
