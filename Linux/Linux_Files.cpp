@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -94,18 +96,14 @@ CFileReplacement::CFileReplacement(const char* path) {
   if (fstatat(m_folder, m_name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(s.st_mode) &&
       (inside || !S_ISLNK(s.st_mode)))
     return;
-  // A name is taken only by a file an earlier process of the same id left.
-  for (int attempt = 0; attempt < 8 && m_file < 0; ++attempt) {
-    m_temporary = SaveArea_TemporaryName();
-    m_file = openat(m_folder, m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (m_file < 0 && errno != EEXIST) break;
-  }
+  m_file = SaveArea_CreateTemporary(m_folder, &m_temporary);
 }
 
 CFileReplacement::~CFileReplacement() {
+  // Removed while still held, so that no clean-up takes it for a leftover.
   if (m_file >= 0) {
-    close(m_file);
     unlinkat(m_folder, m_temporary.c_str(), 0);
+    close(m_file);
   }
   if (m_folder >= 0) close(m_folder);
 }
@@ -117,14 +115,39 @@ bool CFileReplacement::Write(const void* bytes, size_t size) {
 }
 
 bool CFileReplacement::Commit() {
-  if (m_file < 0) return false;
   // On the disk before the rename, so that the new name never holds less.
-  bool ok = !m_failed && fdatasync(m_file) == 0;
-  ok = close(m_file) == 0 && ok;
-  m_file = -1;
-  ok = ok && renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) == 0;
+  return Finish(m_file >= 0 && !m_failed && fdatasync(m_file) == 0);
+}
+
+bool CFileReplacement::Finish(bool flushed) {
+  if (m_file < 0) return false;
+  // Renamed while the lock is held: a clean-up never takes a temporary
+  // between its last write and its rename.
+  const bool ok = flushed && !m_failed && renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) == 0;
   if (!ok) unlinkat(m_folder, m_temporary.c_str(), 0);
+  close(m_file);
+  m_file = -1;
   return ok;
+}
+
+void File_CommitAll(CFileReplacement* const* files, size_t count, bool* committed) {
+  if (count == 1) {
+    committed[0] = files[0]->Commit();
+    return;
+  }
+  // One flush for each file system the files are on, before any rename.
+  std::vector<std::pair<dev_t, bool>> flushed;
+  std::vector<int> device(count, -1);
+  for (size_t i = 0; i < count; ++i) {
+    const CFileReplacement& file = *files[i];
+    struct stat s;
+    if (file.m_file < 0 || file.m_failed || fstat(file.m_file, &s) != 0) continue;
+    size_t at = 0;
+    while (at < flushed.size() && flushed[at].first != s.st_dev) ++at;
+    if (at == flushed.size()) flushed.emplace_back(s.st_dev, syncfs(file.m_file) == 0);
+    device[i] = int(at);
+  }
+  for (size_t i = 0; i < count; ++i) committed[i] = files[i]->Finish(device[i] >= 0 && flushed[size_t(device[i])].second);
 }
 
 bool File_WriteReplace(const char* path, const void* bytes, size_t size) {

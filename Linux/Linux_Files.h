@@ -23,9 +23,10 @@ int64_t File_RegularSize(const char* path);
 
 // A whole file written beside its place and put there in one step: the
 // bytes go to a temporary file of the runner's in the same folder
-// (SaveArea_TemporaryName), which Commit flushes to the disk and renames
-// over the file. Destroyed without a Commit, or after a failed one, it
-// removes the temporary file, and the old file stays whole. A folder, FIFO
+// (SaveArea_CreateTemporary), held open and locked until Commit has flushed
+// it to the disk and renamed it over the file. Destroyed without a Commit,
+// or after a failed one, it removes the temporary file, and the old file
+// stays whole. A folder, FIFO
 // or device at the file's place refuses the write, and so does a link below
 // the save area (elsewhere the link itself is replaced). The folder must
 // exist.
@@ -42,11 +43,20 @@ class CFileReplacement {
   bool Commit();
 
  private:
+  friend void File_CommitAll(CFileReplacement* const* files, size_t count, bool* committed);
+  // The rename once flushed, then the close; the temporary goes when either fails.
+  bool Finish(bool flushed);
+
   int m_folder = -1;
   int m_file = -1;
   bool m_failed = false;
   std::string m_name, m_temporary;
 };
+// Commits many replacements at once, cheaper than one by one for many small
+// files: one flush to the disk for each file system they lie on, then each
+// renamed over its file; committed[i] tells whether files[i] was. None is
+// renamed unflushed, so an old file is only ever replaced by a whole one.
+void File_CommitAll(CFileReplacement* const* files, size_t count, bool* committed);
 // The bytes as the whole file at the path, through a CFileReplacement.
 bool File_WriteReplace(const char* path, const void* bytes, size_t size);
 // Removes a file (not a folder; below the save area not a link); true when

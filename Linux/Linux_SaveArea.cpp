@@ -2,7 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +23,12 @@ namespace {
 
 using Parts = std::vector<std::string>;
 
-constexpr const char* kTemporaryPrefix = ".qz-";
+// A temporary name carries a backslash, which no part of a name a script
+// gives can hold: the resolvers read it as a folder separator. On a file
+// system that takes no backslash in a name the plain prefix serves, and
+// such files are never taken for leftovers.
+constexpr const char* kTemporaryPrefix = ".qz\\";
+constexpr const char* kPlainTemporaryPrefix = ".qz-";
 constexpr const char* kTemporarySuffix = ".tmp";
 // Folders deeper than this below the save area are not searched for
 // leftover temporary files.
@@ -106,28 +111,36 @@ bool MakeFolderTree(const Parts& parts) {
   return true;
 }
 
-// A temporary file of the runner's: its process id, or 0 for another name.
-pid_t TemporaryOwner(const char* name) {
+// A name SaveArea_TemporaryName gives with its mark: the prefix, digits,
+// '-', digits and the suffix.
+bool IsMarkedTemporary(const char* name) {
   const size_t prefix = std::strlen(kTemporaryPrefix), suffix = std::strlen(kTemporarySuffix);
   const size_t length = std::strlen(name);
   if (length <= prefix + suffix || std::strncmp(name, kTemporaryPrefix, prefix) != 0 ||
       std::strcmp(name + length - suffix, kTemporarySuffix) != 0)
-    return 0;
+    return false;
   const std::string middle(name + prefix, length - prefix - suffix);
   const size_t dash = middle.find('-');
-  if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size() || dash > 9) return 0;
+  if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size()) return false;
   for (size_t i = 0; i < middle.size(); ++i)
-    if (i != dash && (middle[i] < '0' || middle[i] > '9')) return 0;
-  return pid_t(std::strtol(middle.c_str(), nullptr, 10));
+    if (i != dash && (middle[i] < '0' || middle[i] > '9')) return false;
+  return true;
 }
 
-// Left by a write that never reached its rename. This process has written
-// nothing in the save area before its first use, so a file carrying its own
-// id was left by an earlier process that had the same id.
-bool IsLeftOver(pid_t owner) {
-  if (owner <= 0) return false;
-  if (owner == getpid()) return true;
-  return kill(owner, 0) != 0 && errno == ESRCH;
+// Removes a temporary file whose writer is gone: its writer holds a lock on
+// it from its making to its rename, and the system drops the lock when the
+// writer ends, however it ends and whichever process id it has anywhere. A
+// lock this cannot take (held, or a file system without locks) keeps the
+// file.
+void RemoveIfLeftOver(int folder, const char* name) {
+  const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened, named;
+  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_SH | LOCK_NB) == 0 &&
+      fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+      named.st_ino == opened.st_ino)
+    unlinkat(folder, name, 0);
+  close(fd);
 }
 
 void RemoveLeftOvers(int folder, int depth) {
@@ -150,8 +163,8 @@ void RemoveLeftOvers(int folder, int depth) {
         RemoveLeftOvers(sub, depth + 1);
         close(sub);
       }
-    } else if (S_ISREG(s.st_mode) && IsLeftOver(TemporaryOwner(name.c_str()))) {
-      unlinkat(dirfd(dir), name.c_str(), 0);
+    } else if (S_ISREG(s.st_mode) && IsMarkedTemporary(name.c_str())) {
+      RemoveIfLeftOver(dirfd(dir), name.c_str());
     }
   }
   closedir(dir);
@@ -281,10 +294,43 @@ bool SaveArea_Writable(const char* path) {
   return S_ISREG(s.st_mode);
 }
 
-std::string SaveArea_TemporaryName() {
+namespace {
+
+std::string TemporaryName(bool marked) {
   static std::atomic<uint32_t> counter{0};
   char name[64];
-  std::snprintf(name, sizeof name, "%s%d-%u%s", kTemporaryPrefix, int(getpid()), counter.fetch_add(1),
-                kTemporarySuffix);
+  std::snprintf(name, sizeof name, "%s%d-%u%s", marked ? kTemporaryPrefix : kPlainTemporaryPrefix, int(getpid()),
+                counter.fetch_add(1), kTemporarySuffix);
   return name;
+}
+
+// Locks a temporary just made for its writer. False when a clean-up took the
+// file before the lock (it is removed, or is about to be); a file system
+// without locks keeps its temporaries unlocked, and no clean-up removes them.
+bool LockForWriter(int folder, const std::string& name, int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+  struct stat made, named;
+  return fstat(fd, &made) == 0 && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         named.st_dev == made.st_dev && named.st_ino == made.st_ino;
+}
+
+}  // namespace
+
+int SaveArea_CreateTemporary(int folder, std::string* name) {
+  bool marked = true;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    *name = TemporaryName(marked);
+    const int fd = openat(folder, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EINVAL && marked) {
+      marked = false;
+      continue;
+    }
+    // Taken: left by an earlier run of the same id, or used by a process of
+    // the same id in another namespace.
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -1;
+    if (LockForWriter(folder, *name, fd)) return fd;
+    close(fd);
+  }
+  return -1;
 }

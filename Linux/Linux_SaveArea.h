@@ -8,10 +8,11 @@
 // through here and keep their own ways for every other path.
 //
 // The first time a run reaches a save area it removes the runner's
-// temporary files that a write killed before its rename left behind: the
-// files named SaveArea_TemporaryName gives whose process id names no running
-// process, in every folder below the save area. Those of another running
-// process stay.
+// temporary files that a write killed before its rename left behind, in
+// every folder down to 32 levels below the save area: the files
+// SaveArea_CreateTemporary made whose writer no longer holds its lock. Those
+// of a writer that still runs stay, whatever process id it has and in
+// whichever namespace; so do the game's own files, whatever their names.
 #pragma once
 
 #include <sys/types.h>
@@ -51,6 +52,9 @@ int SaveArea_Open(const char* path, int flags, mode_t mode);
 // made) and no link or folder at the last part; elsewhere always.
 bool SaveArea_Writable(const char* path);
 
-// A temporary name of the runner's, unique in this process and short
-// whatever the file's name: ".qz-PID-N.tmp".
-std::string SaveArea_TemporaryName();
+// A new temporary file in the folder for a write of a whole file, open for
+// writing and locked for as long as it stays open; its name in *name, short
+// whatever the file's name (".qz\PID-N.tmp": the backslash keeps it apart from
+// every name a script can give), or -1. The writer keeps it open until it
+// renamed or removed it.
+int SaveArea_CreateTemporary(int folder, std::string* name);

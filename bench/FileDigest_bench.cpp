@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RValue.h"
@@ -24,25 +25,18 @@ constexpr size_t kBytes = 64u << 20;
 constexpr const char* kName = "digest-64mib.bin";
 
 // A save area holding the file, made once for the run and removed at its
-// end. The name is never destroyed, so the removal at exit still reads it.
+// end.
 const std::string& SaveArea() {
-  static const std::string* folder = [] {
-    char name[] = "/tmp/quillory-filedigest-XXXXXX";
-    const bool made = mkdtemp(name) != nullptr;
-    auto* path = new std::string(made ? name : "/tmp");
+  static const std::string folder = [] {
+    std::string path = Bench_MakeRunFolder("quillory-filedigest-");
+    if (path.empty()) path = "/tmp";
     std::vector<char> bytes(kBytes);
     uint32_t x = 2029;
     for (char& b : bytes) b = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
-    std::ofstream(*path + "/" + kName, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(kBytes));
-    if (made) {
-      std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(SaveArea(), ignored);
-      });
-    }
+    std::ofstream(path + "/" + kName, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(kBytes));
     return path;
   }();
-  return *folder;
+  return folder;
 }
 
 void Builtin(benchmark::State& state, const char* name) {

@@ -30,11 +30,7 @@ QZObjectBase* NewStruct() { return QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND
 void LoadCollector(bool worker = false) {
   GC_SetMultithreaded(worker);
   if (worker) GC_StartThread();
-  GC_SetCreationGeneration(4);
-  g_GlobalObject = NewStruct();
-  g_GCRootContainer = new GCObjectContainer();
-  g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
-  GC_GetGeneration(4)->Remember(g_GlobalObject);
+  GlobalObject_Create(0, true);
   GC_SetCreationGeneration(0);
 }
 

@@ -89,7 +89,11 @@ QZ_BUILTIN(F_file_bin_open) {
   const char* name = Arg_GetString(args, 0);
   const int32_t mode = Arg_GetInt32(args, 1);
   char path[FILE_BUILTIN_PATH_CAPACITY];
-  if (FileBuiltins_FindPath(name, path) == FileFound::Nowhere) File_ResolveSavePath(path, sizeof path, name);
+  // A name that ends in a folder separator names no file, in any mode: it
+  // would open the file of the name without it.
+  path[0] = '\0';
+  if (File_CheckFileName(name) && FileBuiltins_FindPath(name, path) == FileFound::Nowhere)
+    File_ResolveSavePath(path, sizeof path, name);
   if (mode != BIN_READ) File_CreateFolderFor(path);
   LoadSaveFile* file = LoadSave_fopen(path, mode == BIN_READ ? "rb" : mode == BIN_WRITE ? "wb" : "rw");
   if (!file) {
@@ -182,7 +186,7 @@ QZ_BUILTIN(F_file_text_open_write) {
   if (handle < 0) return;
   const char* name = Arg_GetString(args, 0);
   char path[FILE_BUILTIN_PATH_CAPACITY];
-  if (File_ResolveSavePath(path, sizeof path, name)) File_CreateFolderFor(path);
+  if (File_ResolveSaveFilePath(path, sizeof path, name)) File_CreateFolderFor(path);
   SetHandleReal(result, OpenText(handle, name, path, "w", TEXT_WRITING));
 }
 
@@ -192,7 +196,7 @@ QZ_BUILTIN(F_file_text_open_append) {
   if (handle < 0) return;
   const char* name = Arg_GetString(args, 0);
   char path[FILE_BUILTIN_PATH_CAPACITY];
-  if (File_ResolveSavePath(path, sizeof path, name)) {
+  if (File_ResolveSaveFilePath(path, sizeof path, name)) {
     // A file of the game's folder is continued in the save area.
     if (!File_ExistsInSaveArea(name) && File_ExistsAtReadPath(name)) {
       int64_t size = 0;

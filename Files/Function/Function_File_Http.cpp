@@ -37,7 +37,7 @@ QZ_BUILTIN(F_http_get_file) {
   const char* url = RequestUrl(result, args);
   if (!url) return;
   char path[FILE_BUILTIN_PATH_CAPACITY];
-  if (!File_ResolveSavePath(path, sizeof path, Arg_GetString(args, 1))) path[0] = '\0';
+  if (!File_ResolveSaveFilePath(path, sizeof path, Arg_GetString(args, 1))) path[0] = '\0';
   File_CreateFolderFor(path);
   bool made = false;
   char* copy = String_Duplicate(path);

@@ -46,7 +46,7 @@ QZ_BUILTIN(F_ini_open) {
   // cannot be written there) opens nothing, as a refused text file does, so
   // that writes to it are reported rather than lost at the close.
   char path[FILE_PATH_CAPACITY];
-  if (!File_ResolveSavePath(path, sizeof path, name) || File_SaveNameRefused(name)) {
+  if (!File_ResolveSaveFilePath(path, sizeof path, name) || File_SaveNameRefused(name)) {
     g_DebugConsole->Output(kIniOpenFailed, name);
     return;
   }

@@ -54,7 +54,8 @@ QZ_BUILTIN(F_file_rename) {
   const char* to = Arg_GetString(args, 1);
   if (!File_ExistsInSaveArea(from)) return;
   char oldPath[FILE_PATH_CAPACITY], newPath[FILE_PATH_CAPACITY];
-  const bool resolved = File_ResolveSavePath(oldPath, sizeof oldPath, from) && File_ResolveSavePath(newPath, sizeof newPath, to);
+  const bool resolved =
+      File_ResolveSavePath(oldPath, sizeof oldPath, from) && File_ResolveSaveFilePath(newPath, sizeof newPath, to);
   SetSystemReal(result, resolved && File_Rename(oldPath, newPath) == 0 ? 1 : 0);
 }
 
@@ -75,7 +76,7 @@ QZ_BUILTIN(F_file_copy) {
   const char* destination = Arg_GetString(args, 1);
   char from[FILE_BUILTIN_PATH_CAPACITY], to[FILE_BUILTIN_PATH_CAPACITY];
   FileBuiltins_FindPath(source, from);
-  if (File_ResolveSavePath(to, sizeof to, destination)) File_CreateFolderFor(to);
+  if (File_ResolveSaveFilePath(to, sizeof to, destination)) File_CreateFolderFor(to);
   std::FILE* in = File_OpenUTF8(from, "rb");
   int64_t size = 0;
   uint8_t* loaded = in ? nullptr : File_LoadFromReadPath(source, &size);

@@ -31,7 +31,7 @@ void GC_WriteBarrier(QZObjectBase* holder, QZObjectBase* stored);
 void GCObjectTable_Add(QZObjectBase* object);
 
 // Objects held by the runner outside any script object, kept in the root
-// container (once it exists).
+// container (the first one made before the global object makes it).
 void GC_AddRoot(QZObjectBase* object);
 void GC_RemoveRoot(QZObjectBase* object);
 

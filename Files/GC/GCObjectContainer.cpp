@@ -10,7 +10,12 @@ void GlobalObject_Create(uint32_t slots, bool remember) {
   for (int i = 0; i < GC_GENERATION_COUNT; ++i) GC_GetGeneration(i)->m_number = i;
   GC_SetCreationGeneration(kOldest);
   g_GlobalObject = QZObjectBase::Alloc(slots, RVK_UNSET, OBJECT_KIND_STRUCT, false);
-  g_GCRootContainer = new GCObjectContainer();
+  // Roots kept before now stay in the container they are in.
+  if (g_GCRootContainer) {
+    GC_RemoveExtraRoot(g_GCRootContainer);
+  } else {
+    g_GCRootContainer = new GCObjectContainer();
+  }
   g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
   if (remember) GC_GetGeneration(kOldest)->Remember(g_GlobalObject);
 }

@@ -17,12 +17,14 @@ class GCObjectContainer : public QZObjectBase {
   CObjectSet* m_set;
 };
 
-// The runner's one root container, made when the game data is loaded and
-// stored in the global object as "ObjectContainer".
+// The runner's one root container, stored in the global object as
+// "ObjectContainer" when the game data is loaded; a root added before that
+// makes it, held as an extra root until then.
 extern GCObjectContainer* g_GCRootContainer;
 
-// The global object with that many slots, holding a new root container as
-// "ObjectContainer", both made in the oldest generation; the global object
-// is remembered there when asked. The creation generation is left at the
+// The global object with that many slots, holding the root container as
+// "ObjectContainer" (a new one in the oldest generation unless roots made
+// one already), the global object made in the oldest generation and
+// remembered there when asked. The creation generation is left at the
 // oldest: the caller sets the next.
 void GlobalObject_Create(uint32_t slots, bool remember);

@@ -39,6 +39,7 @@ void GC_Shutdown() {
   QZObjectBase::ForgetNativeClasses();
   if (g_GlobalObject) GC_RemoveFromGenerations(g_GlobalObject);
   g_GlobalObject = nullptr;
+  GC_RemoveExtraRoot(g_GCRootContainer);
   g_GCRootContainer = nullptr;
 }
 

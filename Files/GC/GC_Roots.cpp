@@ -31,8 +31,15 @@ QZObjectBase* GC_TopRoot() {
 }
 
 void GC_AddRoot(QZObjectBase* object) {
+  if (!object) return;
+  // A root never goes unkept: one made before the loader's global object
+  // (a tool, a benchmark, start-up code) goes into a container of its own,
+  // held as an extra root until the global object takes it over.
+  if (!g_GCRootContainer) {
+    g_GCRootContainer = new GCObjectContainer();
+    GC_AddExtraRoot(g_GCRootContainer);
+  }
   GCObjectContainer* container = g_GCRootContainer;
-  if (!container || !object) return;
   container->m_set->InsertPtr(object, object);
   GC_WriteBarrier(container, object);
 }

@@ -283,7 +283,7 @@ void DestroyWriter(PNGWriter* w) {
 
 bool write_png_file(const char* name, const void* pixels, int32_t width, int32_t height) {
   char path[2048];
-  if (!File_ResolveSavePath(path, sizeof(path), name)) return false;
+  if (!File_ResolveSaveFilePath(path, sizeof(path), name)) return false;
   File_CreateFolderFor(path);
   LoadSaveFile* file = LoadSave_fopen(path, "wb");
   if (!file) return false;

@@ -22,6 +22,11 @@ std::string SavePath(const char* name) {
   char path[FILE_PATH_CAPACITY];
   return File_ResolveSavePath(path, sizeof path, name) ? std::string(path) : std::string();
 }
+
+std::string SaveFilePath(const char* name) {
+  char path[FILE_PATH_CAPACITY];
+  return File_ResolveSaveFilePath(path, sizeof path, name) ? std::string(path) : std::string();
+}
 }  // namespace
 
 bool File_ExistsUTF8(const char* path) { return path && *path && File_RegularSize(path) >= 0; }
@@ -55,7 +60,7 @@ uint8_t* File_LoadFromSaveArea(const char* name, int64_t* size) { return File_Lo
 
 bool File_SaveToSaveArea(const char* name, const void* bytes, int64_t size) {
   if (size < 0 || (size > 0 && !bytes)) return false;
-  const std::string path = SavePath(name);
+  const std::string path = SaveFilePath(name);
   if (path.empty()) return false;
   File_CreateFolderFor(path.c_str());
   if (File_WriteReplace(path.c_str(), bytes, size_t(size))) return true;

@@ -19,7 +19,9 @@
 // Below the save area no symbolic link is followed: every operation there
 // walks from the save area's own folder one part at a time, and a link at
 // any part, the last one included, fails like a file that is not there
-// (Linux/Linux_SaveArea.h). The read location keeps its links.
+// (Linux/Linux_SaveArea.h). The read location keeps the links that lead
+// elsewhere inside the game's folder; a path there that a link leads out of
+// the folder is refused like one outside it.
 #pragma once
 
 #include <cstddef>
@@ -66,6 +68,13 @@ bool File_ResolveSavePath(char* out, int capacity, const char* name);
 // area). Nothing that writes or removes takes this form.
 bool File_ResolveReadFolder(char* out, int capacity, const char* name);
 bool File_ResolveSaveFolder(char* out, int capacity, const char* name);
+// Whether the name can name a file: false for one that ends in a folder
+// separator ("dir/"), with "Error! no file name after the last folder
+// separator in '%s'.\n" (its full path, the separator kept).
+bool File_CheckFileName(const char* name);
+// The save-area path of a file to write: File_ResolveSavePath of a name
+// File_CheckFileName takes.
+bool File_ResolveSaveFilePath(char* out, int capacity, const char* name);
 
 // Regular files only: a folder, FIFO or device is not a file here.
 bool File_ExistsUTF8(const char* path);

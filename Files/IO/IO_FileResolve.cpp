@@ -1,4 +1,7 @@
 // The two resolvers of file names and the allow lists they consult.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -144,6 +147,31 @@ bool PartsFit(const std::string& path) {
 
 bool SandboxOff() { return Option_IsSet(OPTION_SANDBOX_OFF); }
 
+bool WithinFolder(const std::string& path, const std::string& folder) {
+  std::string rest;
+  return Locate(path, folder, &rest) != Place::Outside;
+}
+
+// Whether a path in the game's folder (by its text or its real path) stays
+// in the folder's real place once its links are followed. A path not all
+// there is judged by its longest part that is, which must not be a dangling
+// link; with nothing of it there, no link is on its way.
+bool StaysInGameFolder(const std::string& path, const std::string& game, const std::string& gameReal) {
+  const std::string& real = gameReal.empty() ? game : gameReal;
+  for (std::string at = path; WithinFolder(at, game) || WithinFolder(at, real);) {
+    struct stat s;
+    if (lstat(at.c_str(), &s) == 0) {
+      char* resolved = realpath(at.c_str(), nullptr);
+      const bool inside = resolved && WithinFolder(resolved, real);
+      std::free(resolved);
+      return inside;
+    }
+    if ((errno != ENOENT && errno != ENOTDIR) || at.size() <= 1) return false;
+    at.resize(at.rfind('/') == 0 ? 1 : at.rfind('/'));
+  }
+  return true;
+}
+
 // The result into out when it fits; false (out empty) otherwise.
 bool Deliver(char* out, int capacity, const std::string& path) {
   if (path.empty() || int64_t(path.size()) >= capacity || !PartsFit(path)) return false;
@@ -214,6 +242,8 @@ bool ResolveRead(char* out, int capacity, const char* name, bool folderItself) {
     case Found::Folder:
       return folderItself && Deliver(out, capacity, result);
     case Found::Path:
+      // A link in the game's folder may lead elsewhere in it, never out.
+      if (!StaysInGameFolder(result, at.game, at.gameReal)) return false;
       return Deliver(out, capacity, result);
     case Found::None:
       break;
@@ -254,6 +284,20 @@ bool File_ResolveReadPath(char* out, int capacity, const char* name) { return Re
 bool File_ResolveSavePath(char* out, int capacity, const char* name) { return ResolveSave(out, capacity, name, false); }
 bool File_ResolveReadFolder(char* out, int capacity, const char* name) { return ResolveRead(out, capacity, name, true); }
 bool File_ResolveSaveFolder(char* out, int capacity, const char* name) { return ResolveSave(out, capacity, name, true); }
+
+bool File_CheckFileName(const char* name) {
+  const size_t length = name ? std::strlen(name) : 0;
+  if (length == 0 || (name[length - 1] != '/' && name[length - 1] != '\\')) return true;
+  const std::string path = FullPath(name, CurrentFolder());
+  g_DebugConsole->Output("Error! no file name after the last folder separator in '%s'.\n",
+                         (path == "/" ? path : path + "/").c_str());
+  return false;
+}
+
+bool File_ResolveSaveFilePath(char* out, int capacity, const char* name) {
+  if (out && capacity > 0) out[0] = '\0';
+  return File_CheckFileName(name) && File_ResolveSavePath(out, capacity, name);
+}
 
 void File_AllowPath(StringList* list, const char* path, bool prefix) {
   if (!list || !path) return;

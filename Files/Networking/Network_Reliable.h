@@ -22,8 +22,9 @@ double Network_SendUDP(int32_t socket, const char* host, int32_t port, int32_t b
 int64_t Reliable_OnPacket(int32_t socket, const uint8_t* bytes, int64_t length, const char* address, int32_t port);
 bool Reliable_Receive(int32_t socket, const char* address, int32_t port, uint32_t id);
 void Reliable_Step();
-// The records of a socket index go when its entry is freed; all go at
-// shutdown.
+// The records of a socket index go when its entry is freed, so that a new
+// socket in the slot neither sends the old one's packets nor takes a peer
+// that begins its ids again for a repeat; all go at shutdown.
 void Reliable_DropSocket(int32_t socket);
 void Reliable_FreeAll();
 // Unacknowledged packets and known peers, for tests.

@@ -7,7 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/IO/IO_File.h"
@@ -20,6 +24,9 @@ namespace {
 constexpr size_t kMaxEntryPath = 1023;
 constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t(1) << 30;
 constexpr size_t kBlockSize = 64 * 1024;
+// Entries a batch puts in place together: each holds two descriptors until
+// then.
+constexpr size_t kBatchEntries = 256;
 
 UnzipLimits s_limits;
 
@@ -53,16 +60,22 @@ bool Writable(const char* destination, const zip_stat_t& stat) {
          stat.size <= kMaxEntrySize;
 }
 
-// The declared sizes of the entries that would be written, against the
-// limits; false, with the console line, when they pass one.
+// The entry count and the declared sizes of the entries that would be
+// written, against the limits; false, with the console line, when they pass
+// one.
 bool WithinLimits(zip_t* archive, int64_t size, const char* archivePath, const char* destination) {
-  uint64_t total = 0;
+  const UnzipLimits limits = s_limits;
   const zip_int64_t count = zip_get_num_entries(archive, 0);
+  if (count > limits.entries) {
+    g_DebugConsole->Output("UNZIP: refusing %s: it holds %lld entries, past the limit of %lld\n", archivePath,
+                           static_cast<long long>(count), static_cast<long long>(limits.entries));
+    return false;
+  }
+  uint64_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
     if (StatEntry(archive, zip_uint64_t(i), &stat) && Writable(destination, stat)) total += stat.size;
   }
-  const UnzipLimits limits = s_limits;
   if (total > uint64_t(limits.totalBytes)) {
     g_DebugConsole->Output("UNZIP: refusing %s: its entries unpack to %llu bytes, past the limit of %lld\n",
                            archivePath, static_cast<unsigned long long>(total),
@@ -101,10 +114,50 @@ bool CopyEntry(zip_file_t* entry, zip_uint64_t size, CFileReplacement* out, uint
   return done == size;
 }
 
-// Writes the entry under the destination; a damaged entry leaves nothing,
-// and an older file of its name stays as it was.
+// Entries read whole into their temporary files, put in place together:
+// one flush to the disk for the batch, then the renames.
+class CUnpackBatch {
+ public:
+  CUnpackBatch() = default;
+  CUnpackBatch(const CUnpackBatch&) = delete;
+  CUnpackBatch& operator=(const CUnpackBatch&) = delete;
+  ~CUnpackBatch() { Commit(); }
+
+  bool Empty() const { return m_files.empty(); }
+  bool Full() const { return m_files.size() >= kBatchEntries; }
+  void Add(std::unique_ptr<CFileReplacement> file, const std::string& path) {
+    m_files.push_back(std::move(file));
+    m_paths.insert(path);
+  }
+  // Whether a folder on the path is a file of the batch: one entry at a
+  // time, that entry would find the file there.
+  bool HoldsAFolderOf(const std::string& path) const {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+      if (m_paths.count(path.substr(0, slash))) return true;
+    return false;
+  }
+  void Commit() {
+    if (m_files.empty()) return;
+    std::vector<CFileReplacement*> files;
+    for (const auto& file : m_files) files.push_back(file.get());
+    std::unique_ptr<bool[]> committed(new bool[files.size()]);
+    File_CommitAll(files.data(), files.size(), committed.get());
+    for (size_t i = 0; i < files.size(); ++i)
+      if (!committed[i]) ReportFailedWrite();
+    m_files.clear();
+    m_paths.clear();
+  }
+
+ private:
+  std::vector<std::unique_ptr<CFileReplacement>> m_files;
+  std::unordered_set<std::string> m_paths;
+};
+
+// Reads the entry into a temporary file beside its path and adds it to the
+// batch; a damaged entry leaves nothing, and an older file of its name
+// stays as it was.
 void UnpackEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, const char* destination,
-                 uint8_t* block) {
+                 uint8_t* block, CUnpackBatch* batch) {
   if (!Writable(destination, stat)) {
     ReportFailedWrite();
     return;
@@ -122,11 +175,21 @@ void UnpackEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, con
     ReportFailedWrite();
     return;
   }
+  if (batch->HoldsAFolderOf(path)) batch->Commit();
   File_CreateFolderFor(path);
-  CFileReplacement out(path);
-  const bool ok = out.IsOpen() && CopyEntry(entry, stat.size, &out, block) && out.Commit();
+  auto out = std::make_unique<CFileReplacement>(path);
+  if (!out->IsOpen() && !batch->Empty()) {  // the batch may hold every descriptor this process may open
+    batch->Commit();
+    out = std::make_unique<CFileReplacement>(path);
+  }
+  const bool ok = out->IsOpen() && CopyEntry(entry, stat.size, out.get(), block);
   zip_fclose(entry);
-  if (!ok) ReportFailedWrite();
+  if (!ok) {
+    ReportFailedWrite();
+    return;
+  }
+  batch->Add(std::move(out), path);
+  if (batch->Full()) batch->Commit();
 }
 
 }  // namespace
@@ -153,13 +216,16 @@ int32_t Command_UnzipFile(const char* archivePath, const char* destination) {
   }
   auto* block = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(kBlockSize));
   const zip_int64_t count = zip_get_num_entries(archive, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t stat;
-    if (!StatEntry(archive, zip_uint64_t(i), &stat)) {
-      ReportFailedWrite();
-      continue;
+  {
+    CUnpackBatch batch;
+    for (zip_int64_t i = 0; i < count; ++i) {
+      zip_stat_t stat;
+      if (!StatEntry(archive, zip_uint64_t(i), &stat)) {
+        ReportFailedWrite();
+        continue;
+      }
+      if (stat.size > 0) UnpackEntry(archive, zip_uint64_t(i), stat, destination, block, &batch);
     }
-    if (stat.size > 0) UnpackEntry(archive, zip_uint64_t(i), stat, destination, block);
   }
   QZ_FREE(block);
   zip_discard(archive);

@@ -278,20 +278,22 @@ void FinishGame() {
 }
 
 // Each release ignores what was never made, so a run that failed to load
-// ends the same way. What has no module yet (achievements,
-// sequences, sprites, backgrounds, the profiler) has no step
-// here; time lines and paths go with the game data.
+// ends the same way. Where the order differs from a plain table-by-table
+// one, a release comes before what it still reads: particle systems leave
+// their layer elements before the rooms go, fonts free their textures
+// before the texture table, and sequences, animation curves, backgrounds,
+// time lines and paths go with the game data, after the rooms whose layers
+// point at them.
 void ShutdownGame() {
   Runner_Guard([] {
     Gesture_FreeAll();
+    AchievementCache_Flush();
     Debug_ShutdownRemoteInterface();  // before the socket table it has an entry in
     Network_FreeAll();       // every socket and server
     Steam_Shutdown();
     Http_FreeAllRequests();  // the requests and posted events nobody collected
     Audio_Shutdown();        // its threads end before the sounds and the game data go
     HighScore_Save();
-    AchievementCache_Flush();
-    FileHandles_CloseAll();  // files still open for writing are written now
     Options_SetIni(nullptr);
     Code_Constant_Free();
     Function_Free();
@@ -311,6 +313,7 @@ void ShutdownGame() {
     GR_Text_Reset();
     Font_Shutdown();
     Gamepad_FreeMappings();
+    FileHandles_CloseAll();  // files still open for writing are written now
     GR_Texture_FreeAll();
     DebugOverlay_ForgetFontTexture();
     Variable_BuiltIn_Free();

@@ -41,7 +41,9 @@ bool Decode(CSprite* sprite, const uint8_t* data, size_t size, const CSpriteExte
 int32_t SpriteDownload_OnComplete(HTTP_REQ_CONTEXT* record, void* download, int32_t* map) {
   const auto* d = static_cast<const CSpriteExtensionRecord*>(download);
   const uint32_t received = record->m_received.load();
-  const bool arrived = received > 0 && record->m_data;
+  // A transfer that failed (cut short, or ended by a limit) brought no image,
+  // whatever part of one came.
+  const bool arrived = received > 0 && record->m_data && !record->m_failed;
   const int32_t result = DSMap_Create();
   DSMap_AddString(result, "filename", record->m_url ? record->m_url : "");
   DSMap_AddReal(result, "id", d ? d->index : -1);

@@ -1,7 +1,8 @@
 // Symbolic links in the save area lead nowhere: a folder link and a file
 // link to places outside give the builtins nothing to read and take
 // nothing they write, rename or delete, while a save area or game folder
-// reached through a link works, and the game's folder keeps its links.
+// reached through a link works, and the game's folder keeps the links that
+// stay inside it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,11 +210,20 @@ TEST_F(LinkedFoldersTest, ASaveAreaReachedThroughALinkIsUsedAsItself) {
   EXPECT_TRUE(Exists(Save())) << "the save area itself stays";
 }
 
-TEST_F(LinkedFoldersTest, TheGameFolderKeepsItsLinks) {
-  Write(Root("assets/level.txt"), "level");
-  ASSERT_EQ(symlink(Root("assets/level.txt").c_str(), Game("level.txt").c_str()), 0);
-  ASSERT_EQ(symlink(Root("assets").c_str(), Game("shared").c_str()), 0);
-  ASSERT_EQ(symlink(Root("game").c_str(), Root("gamelink").c_str()), 0);
+// The game's folder may lie behind a link, and its links may lead elsewhere
+// in it; for the builtins that read, a link that leads out of it leads
+// nowhere, as a name outside it does.
+TEST_F(LinkedFoldersTest, TheGameFolderKeepsOnlyTheLinksThatStayInsideIt) {
+  InitBufferFunctions();
+  Write(Root("outside/secret.txt"), "[s]\nk=outside\n");
+  Write(Game("assets/level.txt"), "level");
+  const struct {
+    const char* target;
+    const char* link;
+  } kLinks[] = {{"game/assets/level.txt", "game/level.txt"}, {"game/assets", "game/shared"},
+                {"outside/secret.txt", "game/away.txt"},     {"outside", "game/awaydir"},
+                {"outside/missing.txt", "game/dangling.txt"}, {"game", "gamelink"}};
+  for (const auto& l : kLinks) ASSERT_EQ(symlink(Root(l.target).c_str(), Root(l.link).c_str()), 0) << l.link;
   File_SetReadFolder(Root("gamelink").c_str());
   for (const char* name : {"level.txt", "shared/level.txt"}) {
     const double handle = Call("file_text_open_read", {name}).Real();
@@ -221,12 +231,42 @@ TEST_F(LinkedFoldersTest, TheGameFolderKeepsItsLinks) {
     EXPECT_EQ(Call("file_text_read_string", {handle}).Text(), std::string("level"));
     Call("file_text_close", {handle});
   }
+  const struct {
+    const char* what;
+    std::function<void(const char*)> read;
+  } kReads[] = {
+      {"file_exists", [](const char* name) { EXPECT_EQ(Call("file_exists", {name}).Real(), 0); }},
+      {"file_attributes", [](const char* name) { EXPECT_EQ(Call("file_attributes", {name, 0}).Real(), 0); }},
+      {"file_text_open_read", [](const char* name) { EXPECT_EQ(Call("file_text_open_read", {name}).Real(), -1); }},
+      {"file_bin_open", [](const char* name) { EXPECT_EQ(Call("file_bin_open", {name, 0}).Real(), -1); }},
+      {"buffer_load", [](const char* name) { EXPECT_EQ(Call("buffer_load", {name}).Real(), -1); }},
+      {"load_csv", [](const char* name) { EXPECT_EQ(Call("load_csv", {name}).Real(), -1); }},
+      {"ini_open", [](const char* name) {
+         Call("ini_open", {name});
+         EXPECT_EQ(Call("ini_read_string", {"s", "k", "none"}).Text(), std::string("none"));
+         Call("ini_close", {});
+       }},
+      {"file_copy", [this](const char* name) {
+         EXPECT_EQ(Call("file_copy", {name, "copied.txt"}).Real(), -1);
+         EXPECT_FALSE(Exists(Save("copied.txt")));
+       }},
+  };
+  for (const auto& r : kReads)
+    for (const char* name : {"away.txt", "awaydir/secret.txt", "dangling.txt"}) {
+      SCOPED_TRACE(std::string(r.what) + " " + name);
+      r.read(name);
+    }
+  EXPECT_EQ(Call("directory_exists", {"awaydir"}).Real(), 0);
+  EXPECT_EQ(Call("file_find_first", {"awaydir/*", 0}).Text(), std::string());
+  Call("file_find_close", {});
   // The game's folder by its real path, from outside it.
   mkdir(Root("elsewhere").c_str(), 0755);
   ChangeTo("elsewhere");
   EXPECT_EQ(Call("file_exists", {Game("level.txt").c_str()}).Real(), 1);
+  EXPECT_EQ(Call("file_exists", {Game("away.txt").c_str()}).Real(), 0);
   EXPECT_EQ(Call("file_copy", {"level.txt", "copied.txt"}).Real(), 0);
   EXPECT_EQ(Read(Save("copied.txt")), "level");
+  Buffer_FreeAll(true);
 }
 
 }  // namespace

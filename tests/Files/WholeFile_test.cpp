@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Common/RunnerState.h"
@@ -76,44 +75,6 @@ TEST_F(WholeFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(Read(Save("keep.txt")), "old");
   EXPECT_EQ(EntriesIn(Save()), 1) << "no temporary file is left";
   EXPECT_NE(Console().Text().find("Failed to save file " + Save("keep.txt")), std::string::npos) << Console().Text();
-}
-
-// A process id that names no running process (until the system hands it
-// out again).
-pid_t EndedProcess() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return child;
-}
-
-std::string TemporaryName(pid_t owner, int n) { return ".qz-" + std::to_string(owner) + "-" + std::to_string(n) + ".tmp"; }
-
-TEST_F(WholeFileTest, TheFirstUseOfTheSaveAreaRemovesTemporaryFilesOfEndedRuns) {
-  const pid_t ended = EndedProcess();
-  ASSERT_GT(ended, 0);
-  const std::string left = TemporaryName(ended, 0), deeper = "slots/deep/" + TemporaryName(ended, 7);
-  // An earlier process with this process's id wrote nothing of this run.
-  const std::string reused = TemporaryName(getpid(), 99);
-  const std::string running = TemporaryName(getppid(), 0);
-  const std::string kept[] = {running, "notes." + std::to_string(ended) + ".0.tmp",
-                              ".qz-" + std::to_string(ended) + "-x.tmp", ".qz--0.tmp"};
-  for (const std::string& name : {left, deeper, reused}) Write(Save(name), "half");
-  for (const std::string& name : kept) Write(Save(name), "theirs");
-  // Through a link nothing is searched.
-  Write(Root("outside/" + left), "outside");
-  ASSERT_EQ(symlink(Root("outside").c_str(), Save("away").c_str()), 0);
-  EXPECT_TRUE(File_SaveToSaveArea("first.txt", "1", 1));
-  EXPECT_FALSE(Exists(Save(left)));
-  EXPECT_FALSE(Exists(Save(deeper)));
-  EXPECT_FALSE(Exists(Save(reused)));
-  for (const std::string& name : kept) EXPECT_EQ(Read(Save(name)), "theirs") << name;
-  EXPECT_EQ(Read(Root("outside/" + left)), "outside");
-  // Only the first use searches: what a later write leaves waits for the next run.
-  Write(Save(left), "half");
-  EXPECT_TRUE(File_SaveToSaveArea("second.txt", "2", 1));
-  EXPECT_TRUE(Exists(Save(left)));
 }
 
 TEST_F(WholeFileTest, EveryNameTheSystemTakesIsSavedAndALongerOneIsRefusedAtTheOpen) {

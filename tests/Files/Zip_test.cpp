@@ -228,5 +228,66 @@ TEST_F(ZipLimitTest, AnEntryLongerThanItDeclaresIsStoppedAndNotWritten) {
   EXPECT_EQ(Lines(Console().Text(), "UNZIP: Failed to write compressed file entry :o"), 1);
 }
 
+// The entry count is judged before anything is written: an archive one
+// entry over the limit writes nothing, one at it writes every entry.
+TEST_F(ZipLimitTest, AnArchiveOfMoreEntriesThanTheLimitIsRefusedBeforeAnythingIsWritten) {
+  SKIP_WITHOUT_TOOL("python3");
+  SKIP_WITHOUT_TOOL("unzip");
+  EXPECT_EQ(UnzipLimits{}.entries, 10000) << "unless options.ini says otherwise";
+  const struct {
+    int entries;
+    int64_t limit;
+    double answer;
+  } kCases[] = {{6, 5, 0}, {5, 5, 5}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, limit " + std::to_string(c.limit));
+    const std::string name = "n" + std::to_string(c.entries) + ".zip";
+    MakeDeflated(Save(name), "[('e%d.txt' % i, b'x') for i in range(" + std::to_string(c.entries) + ")]");
+    ASSERT_EQ(UnzipCount(Save(name)), c.entries);
+    Console().Clear();
+    UnzipLimits limits;
+    limits.entries = c.limit;
+    Run_SetUnzipLimits(limits);
+    EXPECT_EQ(Call("zip_unzip", {name.c_str(), "out"}).Real(), c.answer);
+    if (c.answer == 0) {
+      EXPECT_FALSE(Exists(Save("out")));
+      EXPECT_EQ(Console().Text(), "UNZIP: refusing " + Save(name) + ": it holds " + std::to_string(c.entries) +
+                                      " entries, past the limit of " + std::to_string(c.limit) + "\n");
+    } else {
+      EXPECT_EQ(EntriesIn(Save("out")), c.entries);
+      EXPECT_EQ(Console().Text(), "");
+    }
+    std::system(("rm -rf '" + Save("out") + "'").c_str());
+  }
+}
+
+// Small entries are put in place in batches: every one of several batches
+// arrives whole, an entry replaces an older file, the later of two entries
+// of one name wins, and an entry below a file of the archive meets that
+// file, as one entry at a time would.
+TEST_F(ZipLimitTest, ManySmallEntriesArriveWholeAndInTheirOrder) {
+  SKIP_WITHOUT_TOOL("python3");
+  const int count = 700;
+  Write(Save("out/e/7.txt"), "old");
+  // (Python warns of the duplicate name unless told not to.)
+  MakeDeflated(Save("many.zip"), "__import__('warnings').simplefilter('ignore') or "
+                                 "[('e/%d.txt' % i, str(i).encode() * (i % 13 + 1)) for i in range(" +
+                                     std::to_string(count) + ")] + [('dup.txt', b'first'), ('dup.txt', b'second'), "
+                                     "('x', b'file'), ('x/y', b'below a file')]");
+  EXPECT_EQ(Call("zip_unzip", {"many.zip", "out"}).Real(), count + 4);
+  int whole = 0;
+  for (int i = 0; i < count; ++i) {
+    std::string expected;
+    for (int k = 0; k < i % 13 + 1; ++k) expected += std::to_string(i);
+    whole += Read(Save("out/e/" + std::to_string(i) + ".txt")) == expected;
+  }
+  EXPECT_EQ(whole, count);
+  EXPECT_EQ(EntriesIn(Save("out/e")), count) << "no temporary file is left";
+  EXPECT_EQ(Read(Save("out/dup.txt")), "second");
+  EXPECT_EQ(Read(Save("out/x")), "file");
+  EXPECT_EQ(EntriesIn(Save("out")), 3) << "e, dup.txt and x";
+  EXPECT_EQ(Lines(Console().Text(), "UNZIP: Failed to write compressed file entry :o"), 1) << "x/y";
+}
+
 }  // namespace
 }  // namespace files_test

@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Property.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/QZVRSException.h"
+#include "Files/Javascript/JS_Property.h"
 #include "Files/Object/CWeakRef.h"
 #include "GC/GCTestFixture.h"
 
@@ -558,4 +559,43 @@ TEST_F(GCTest, TemporaryRootStack) {
   EXPECT_EQ(GC_TopRoot(), a);
   EXPECT_EQ(GC_PopRoots(5), 0);
   EXPECT_EQ(GC_TopRoot(), nullptr);
+}
+
+// A process without the loader's global object (a tool, a benchmark): the
+// roots it makes are kept all the same, and the global object made later
+// takes over the container they are in.
+class GCWithoutGlobalObject : public GCTest {
+ protected:
+  void SetUp() override {
+    GCTest::SetUp();
+    GC_Shutdown();  // as before the loader ran: no global object, no container
+  }
+};
+
+TEST_F(GCWithoutGlobalObject, RootsMadeBeforeTheGlobalObjectOutliveAFullCollection) {
+  // The shared struct prototype is such a root: a full collection keeps it,
+  // and the next struct gets it, not itself.
+  QZObjectBase* first = NewStruct();
+  Struct_InitPlainObject(first);
+  QZObjectBase* prototype = first->m_prototype;
+  ASSERT_NE(prototype, nullptr);
+  QZObjectBase* rooted = NewStruct();
+  GC_AddRoot(rooted);
+  GC_Collect(4);
+  ASSERT_TRUE(Registered(prototype));
+  EXPECT_TRUE(Registered(rooted));
+  EXPECT_FALSE(Registered(first)) << "nothing holds it";
+  QZObjectBase* second = NewStruct();
+  Struct_InitPlainObject(second);
+  EXPECT_EQ(second->m_prototype, prototype);
+
+  // Removed from the global object's container, a root goes at last.
+  GlobalObject_Create(0, true);
+  GC_SetCreationGeneration(0);
+  GC_Collect(4);
+  EXPECT_TRUE(Registered(rooted));
+  GC_RemoveRoot(rooted);
+  GC_Collect(4);
+  EXPECT_FALSE(Registered(rooted));
+  EXPECT_TRUE(Registered(prototype));
 }

@@ -305,6 +305,26 @@ TEST_F(CameraTest, TheMasksAreDrawnThroughTheViewAndRemadeAtTheSurfacesSize) {
   game.Call("surface_resize", {app, width, height});
 }
 
+// A camera that goes frees the mask surfaces its Draw made (its Clean Up
+// event), which would otherwise stay allocated for the rest of the run.
+TEST_F(CameraTest, ACameraThatGoesFreesItsMasks) {
+  game.RunFrames(1);
+  Player(500, 300);
+  const CLocal own = camera;
+  camera = game.Call("instance_create_depth", {0, 0, 0, objCamera});
+  game.Set(camera, "tunnelVision", true);
+  game.Set(camera, "nearSight", true);
+  Perform(vrs_Object_objCamera_Draw_0);
+  const CLocal tunnel = game.Get(camera, "tunnelVisionMaskSurface");
+  const CLocal near = game.Get(camera, "nearSightMaskSurface");
+  ASSERT_TRUE(Game_True(game.Call("surface_exists", {tunnel})));
+  ASSERT_TRUE(Game_True(game.Call("surface_exists", {near})));
+  game.Call("instance_destroy", {camera});
+  camera = own;
+  EXPECT_FALSE(Game_True(game.Call("surface_exists", {tunnel})));
+  EXPECT_FALSE(Game_True(game.Call("surface_exists", {near})));
+}
+
 // The pass's shader calls in a whole frame, from the run's side effects.
 TEST_F(CameraTest, ThePostProcessPassSetsTheShaderFromTheFlagsAndLeavesTheDefaults) {
   const CLocal run = game.Call("instance_find", {objRun, 0});

@@ -584,6 +584,9 @@ TEST_F(JamRoadTest, FaultsOfTheServiceAndTheBrowser) {
       {"decline", false, true, "", 0},
       {"favicon", true, true, "Security failsafe triggered", 1},
       {"preconnect", true, true, "", 1},
+      // The idle connection accepted after the redirect's: the reply goes on
+      // the connection the redirect came by, not the last accepted.
+      {"preconnect_after", true, true, "", 1},
   };
   for (const CCase& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -615,6 +618,9 @@ TEST_F(JamRoadTest, FaultsOfTheServiceAndTheBrowser) {
     if (std::string(c.mode).find("state") != std::string::npos) {
       EXPECT_NE(jam.BrowserLog().find("400 Bad Request"), std::string::npos) << "refused with a 400";
       EXPECT_GE(Game_ToReal(Global("qj53_oauth2_localhost_server")), 0) << "the server waits on";
+    } else {
+      EXPECT_NE(jam.BrowserLog().find("redirect: b'HTTP/1.1 301 Moved Permanently"), std::string::npos)
+          << "the browser's redirect is answered on its own connection: " << jam.BrowserLog();
     }
     ExpectNoSecretsIn(game.Output());
   }

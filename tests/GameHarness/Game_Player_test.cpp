@@ -185,7 +185,9 @@ TEST_F(PlayerStepTest, PushingACrateWalksEightPixelsInTenSteps) {
     Step();
     EXPECT_EQ(Num(player, "x") - 100, walked[i]) << "after step " << i + 1;
     const bool blocked = i == 0 || walked[i] == walked[i - 1];
-    if (blocked) EXPECT_NEAR(Num(crate, "xSpeed"), 1.1, 1e-5) << "pushed at step " << i + 1;
+    if (blocked) {
+      EXPECT_NEAR(Num(crate, "xSpeed"), 1.1, 1e-5) << "pushed at step " << i + 1;
+    }
   }
   game.Call("instance_destroy", {crate});
 }

@@ -34,7 +34,8 @@ TEST_F(InitReplyTest, AServerOlderThan105IsRefusedAfterTheGuidIsTaken) {
   const Row rows[] = {{"105", R"j("version": 105)j", false},
                       {"104", R"j("version": 104)j", true},
                       {"no version", "", true},
-                      {"a version that is no number", R"j("version": "105")j", true}};
+                      {"a version of null", R"j("version": null)j", true},
+                      {"a version that is no number", R"j("version": "104")j", false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     vrs_GlobalScript_Tesslet();

@@ -638,7 +638,8 @@ TEST_F(PhysicsWorldTest, HangingBodyReactionIsItsWeight) {
 
 // Deleting a revolute joint first deletes the gear over it; a body's
 // destruction takes its joints out of the registry; so does the world's,
-// which also drops every instance's physics object.
+// which also drops every instance's physics object, though the world is no
+// current room's.
 TEST_F(PhysicsWorldTest, JointsLeaveTheRegistryWithTheirBodiesAndWorld) {
   CInstance* ground = Box(0, 0, 5, 5, 0);
   CInstance* a = Box(0, 50, 5, 5, 1);

@@ -2,6 +2,9 @@
 // tokener's error code deciding), the values it makes, and stringify.
 #include <json-c/json.h>
 
+#include <algorithm>
+#include <string>
+
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_JSON.h"
 #include "Javascript/StandardObjectsTestFixture.h"
@@ -63,6 +66,24 @@ TEST_F(JSONTest, ObjectsKeepJsonCsOrderAndArraysTheirElements) {
   EXPECT_EQ(store->m_slots[0].flags, uint32_t(JS_FLAGS_MEMBER));
   EXPECT_EQ(store->m_slots[0].real, 1) << "booleans read as 1 and 0";
   EXPECT_EQ(Eval("JSON.parse(\"{\\\"a\\\": 1, \\\"a\\\": 2}\").a"), "2");
+  // Listed, as every object's own names are, in the order its member map
+  // stores them (keyed by the names' variable ids, which the process hands
+  // out as names are first met): the same order as an object literal's of
+  // those members, not necessarily the text's.
+  EXPECT_EQ(Eval("Object.keys(JSON.parse('{\"b\": 1, \"a\": 2}'))"), Eval("Object.keys({b: 1, a: 2})"));
+  const std::string members = "k9,k1,zeta,alpha,k5,m,b,q,aa,k0,x,y,w,v,u,t,s,r";
+  std::string json = "{", literal = "{";
+  size_t at = 0;
+  for (int i = 0; at != std::string::npos; ++i) {
+    const size_t comma = members.find(',', at);
+    const std::string name = members.substr(at, comma == std::string::npos ? comma : comma - at);
+    json += std::string(i ? ", " : "") + "\"" + name + "\": " + std::to_string(i);
+    literal += std::string(i ? ", " : "") + name + ": " + std::to_string(i);
+    at = comma == std::string::npos ? comma : comma + 1;
+  }
+  const std::string listed = Eval("Object.keys(JSON.parse('" + json + "}'))");
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), ','), 17) << listed;
+  EXPECT_EQ(listed, Eval("Object.keys(" + literal + "})"));
   // json-c's depth limit: 32 levels.
   std::string deep = std::string(32, '[') + std::string(32, ']');
   EXPECT_EQ(Eval("JSON.parse(\"" + deep + "\").length"), "1");

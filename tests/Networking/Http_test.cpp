@@ -201,6 +201,15 @@ TEST_F(HttpTest, LargeRepliesArriveWholeInFilesAndBuffers) {
   EXPECT_EQ(Read(Save("empty.txt")), "");
 }
 
+// A destination that ends in a folder separator names no file: the reply
+// is not saved under the folder's name.
+TEST_F(HttpTest, AFileNameEndingInASeparatorSavesNothing) {
+  const auto reply = Result(Real("http_get_file", {m_peer.Url("/large/10").c_str(), "dir/"}));
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->Real("status"), -1);
+  EXPECT_FALSE(Exists(Save("dir")));
+}
+
 HTTP_REQ_CONTEXT* FindRequest(double id) {
   MutexLock hold(*Http_GetMutex());
   for (HTTP_REQ_CONTEXT* r = Http_GetRequestList(); r; r = r->m_next)

@@ -90,9 +90,32 @@ TEST_F(ReliableTest, AnUnacknowledgedPacketIsSentAgainEveryThreeSeconds) {
   Advance(RELIABLE_RESEND_US + 1);
   EXPECT_EQ(peer.ReadUntil("DGRAM"), first);
   EXPECT_EQ(Reliable_PendingCount(), 1);
-  // Freeing the socket forgets what it still owed.
+  // Freeing the socket forgets what it still owed: a new socket in its slot
+  // sends none of it.
   Real("network_destroy", {s});
   EXPECT_EQ(Reliable_PendingCount(), 0);
+  ASSERT_EQ(ReliableSocket(), s) << "the lowest free slot again";
+  Advance(RELIABLE_RESEND_US + 1);
+  EXPECT_EQ(nextDatagram("m3"), "DGRAM " + Hex("m3")) << "no resend of the freed socket's packet";
+}
+
+// Freeing a socket forgets the peers it heard from: a new socket in its
+// slot hears a peer that begins its ids again.
+TEST_F(ReliableTest, ASocketInAFreedSlotHearsAPeerThatBeginsItsIdsAgain) {
+  const double s = ReliableSocket();
+  PeerProcess peer;
+  const int port = StartFramedPeer(&peer, "reliable", {std::to_string(LocalPort(int32_t(s)))});
+  ASSERT_GT(port, 0);
+  peer.Write("sendid 7 " + Hex("first"));
+  ASSERT_TRUE(StepUntil([&] { return Payloads().size() >= 1; }));
+  Real("network_destroy", {s});
+  ASSERT_EQ(ReliableSocket(), s) << "the lowest free slot again";
+  peer.Write("target " + std::to_string(LocalPort(int32_t(s))));
+  peer.Write("sendid 7 " + Hex("second"));
+  peer.Write("sendid 8 " + Hex("last"));
+  ASSERT_TRUE(StepUntil([&] { return !Payloads().empty() && Payloads().back() == "last"; }));
+  EXPECT_EQ(Payloads(), (std::vector<std::string>{"first", "second", "last"}));
+  EXPECT_EQ(Console().Text().find("Already received"), std::string::npos) << Console().Text();
 }
 
 // The receiver acknowledges at once once 254 packets wait, without the

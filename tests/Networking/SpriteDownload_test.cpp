@@ -12,6 +12,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Images/ImageFixtures.h"
+#include "Networking/HttpPeer.h"
 #include "Networking/NetTestUtil.h"
 #include "Networking/PeerProcess.h"
 
@@ -114,6 +115,21 @@ TEST_F(SpriteDownloadServerTest, AReplacedSpriteTakesTheDownloadLater) {
   ASSERT_TRUE(StepUntilEvents(60, 1));
   EXPECT_EQ(Of(60)[0].Real("id"), index);
   EXPECT_EQ(Sprite_Get(index)->width, 5);
+}
+
+// A reply cut short is a failed download, whatever part of it came: it is
+// reported as such and never decoded.
+TEST_F(SpriteDownloadServerTest, AReplyCutShortFailsAndIsNotDecoded) {
+  HttpPeer peer;
+  ASSERT_TRUE(peer.Start(m_root)) << "the python3 HTTP peer did not start";
+  const std::string url = peer.Url("/cut");
+  const int32_t index = Sprite_Add(url.c_str(), 1, false, false, false, false, 0, 0);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(StepUntilEvents(60, 1));
+  EXPECT_EQ(Of(60)[0].Real("status"), -1);
+  EXPECT_EQ(Sprite_Get(index)->frameCount, 0);
+  EXPECT_EQ(m_console.text.find("Failed to decode data in Sprite_Add"), std::string::npos) << m_console.text;
+  peer.Release();
 }
 
 }  // namespace

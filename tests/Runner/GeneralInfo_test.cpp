@@ -258,26 +258,29 @@ TEST(OptionsIniTest, TheLimitsSectionBoundsTransfersAndArchives) {
   EXPECT_EQ(replies, int64_t(2048) << 20);
   EXPECT_EQ(unzip.totalBytes, int64_t(4) << 30);
   EXPECT_EQ(unzip.ratio, 100);
+  EXPECT_EQ(unzip.entries, 10000);
   Options_ReadIni(IniFile::FromText("[Limits]\nHttpTransferSeconds=5\nHttpStallSeconds=3\nHttpRepliesMegabytes=64\n"
-                                    "UnzipMegabytes=16\nUnzipRatio=7\n"));
+                                    "UnzipMegabytes=16\nUnzipRatio=7\nUnzipEntries=300\n"));
   EXPECT_EQ(Http_GetTimeLimits().transferMs, 5000);
   EXPECT_EQ(Http_GetTimeLimits().stallMs, 3000);
   EXPECT_EQ(Http_GetTimeLimits().connectMs, times.connectMs);
   EXPECT_EQ(Http_GetRepliesLimit(), int64_t(64) << 20);
   EXPECT_EQ(Run_GetUnzipLimits().totalBytes, int64_t(16) << 20);
   EXPECT_EQ(Run_GetUnzipLimits().ratio, 7);
+  EXPECT_EQ(Run_GetUnzipLimits().entries, 300);
   for (const char* bad : {"0", "-3", "12x", "", "1.5", "99999999999999999999"}) {
     SCOPED_TRACE(bad);
     const std::string b = bad;
     Options_ReadIni(IniFile::FromText(("[Limits]\nHttpTransferSeconds=" + b + "\nHttpStallSeconds=" + b +
                                        "\nHttpRepliesMegabytes=" + b + "\nUnzipMegabytes=" + b +
-                                       "\nUnzipRatio=" + b + "\n")
+                                       "\nUnzipRatio=" + b + "\nUnzipEntries=" + b + "\n")
                                           .c_str()));
     EXPECT_EQ(Http_GetTimeLimits().transferMs, 5000);
     EXPECT_EQ(Http_GetTimeLimits().stallMs, 3000);
     EXPECT_EQ(Http_GetRepliesLimit(), int64_t(64) << 20);
     EXPECT_EQ(Run_GetUnzipLimits().totalBytes, int64_t(16) << 20);
     EXPECT_EQ(Run_GetUnzipLimits().ratio, 7);
+    EXPECT_EQ(Run_GetUnzipLimits().entries, 300);
   }
   Options_ReadIni(IniFile::FromText("[Limits]\nHttpTransferSeconds=2147484\nHttpStallSeconds=2147484\n"));
   EXPECT_EQ(Http_GetTimeLimits().transferMs, 5000) << "past what the milliseconds hold";

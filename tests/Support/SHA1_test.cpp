@@ -102,13 +102,17 @@ TEST_P(SHA1Test, ALargeBufferWholeOrInPiecesMatchesHashlib) {
 }
 
 TEST_P(SHA1Test, ThePortableSwitchDecidesWhichCodeRuns) {
-  if (GetParam()) EXPECT_FALSE(SHA1_UsesProcessorInstructions());
+  if (GetParam()) {
+    EXPECT_FALSE(SHA1_UsesProcessorInstructions());
+  }
   // Where the processor has the instructions the other setting uses them;
   // /proc/cpuinfo says so independently of the runner's own check.
   std::ifstream info("/proc/cpuinfo");
   const std::string text((std::istreambuf_iterator<char>(info)), std::istreambuf_iterator<char>());
   const bool processorHasSha = text.find(" sha_ni") != std::string::npos;
-  if (!GetParam()) EXPECT_EQ(SHA1_UsesProcessorInstructions(), processorHasSha);
+  if (!GetParam()) {
+    EXPECT_EQ(SHA1_UsesProcessorInstructions(), processorHasSha);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, SHA1Test, ::testing::Values(false, true),

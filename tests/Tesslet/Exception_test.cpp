@@ -11,15 +11,12 @@ CTessValue Field(const CTessValue& record, const char* name) {
 }  // namespace
 
 TEST_F(ExceptionRecordTest, ARecordHoldsTheValueItsTextAndTheCallStack) {
-  // Each maker wraps inside a call record of its own name.
-  struct Maker {
-    CTessValue (*make)(const RValue&);
-    const char* frame;
-  } makers[] = {{vrs_std_lyre_Exception_thrown, "vrs_Script_vrs_std_lyre_Exception_thrown"},
-                {vrs_std_lyre_Exception_caught, "vrs_Script_vrs_std_lyre_Exception_caught"}};
-  for (const Maker& m : makers) {
+  // Both makers keep the compiled frames running as the record is made, as
+  // texts: no frame of their own and no closing 0.
+  for (CTessValue (*make)(const RValue&) : {vrs_std_lyre_Exception_thrown, vrs_std_lyre_Exception_caught}) {
+    CallStackScope outer("vrs_Object_objA_Step_0", 1);
     CallStackScope caller("vrs_Script_caller", 4);
-    CTessValue record = m.make(Str("Not an EnumValue").Get());
+    CTessValue record = make(Str("Not an EnumValue").Get());
     ASSERT_EQ(record.Kind(), RVK_OBJECT);
     EXPECT_EQ(Show(Tess_CallBuiltin("instanceof", {record.Get()})), "struct");
     EXPECT_EQ(Show(Field(record, "value")), "Not an EnumValue");
@@ -29,12 +26,10 @@ TEST_F(ExceptionRecordTest, ARecordHoldsTheValueItsTextAndTheCallStack) {
     EXPECT_EQ(Field(record, "h_native").Get().obj, record.Get().obj);
     EXPECT_EQ(Show(Field(record, "__exception__")), "1");
     EXPECT_EQ(Field(record, "line").IsUndefined(), true);
-    std::vector<std::string> stack = Elements(Field(record, "stacktrace"));
-    ASSERT_GE(stack.size(), 2u);
-    EXPECT_EQ(stack[0], m.frame) << "made inside its own call record";
-    EXPECT_EQ(stack[1], "vrs_Script_caller:5");
+    EXPECT_EQ(Elements(Field(record, "stacktrace")),
+              (std::vector<std::string>{"vrs_Script_caller:5", "vrs_Object_objA_Step_0:2"}));
 
-    EXPECT_EQ(Show(Field(m.make(Num(5)), "message")), "5");
+    EXPECT_EQ(Show(Field(make(Num(5)), "message")), "5");
   }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/RunnerState.h"
+#include "Files/Code/RuntimeError.h"
 #include "Tesslet/SeekTest.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Enums.h"
@@ -89,8 +91,8 @@ TEST_F(PassesTest, EachPassResolvesWhatItOwns) {
       {{}, "x = [5 | 2, 6 ^ 3, 2 && 0, 0 || 3, 3 >= 3, 3 != 3, 1 - 1, 2 * 3, 1 / 4, 7 mod 4];", "field_set(self, x, array_decl([number(7, undefined), number(5, undefined), number(0"
        ", undefined), number(1, undefined), number(1, undefined), number(0, undefined), number(0"
        ", undefined), number(6, undefined), number(0.25, undefined), number(3, undefined)]))"},
-      {{}, "x = [5 mod 0, 1 div 0, \"a\" + 1];", "field_set(self, x, array_decl([bin_op(2, number(5, 5), number(0, 0)), bin_op(3, number(1"
-       ", 1), number(0, 0)), bin_op(16, cstring(a), number(1, 1))]))"},
+      {{}, "x = [\"a\" + 1, 2 + 3];", "field_set(self, x, array_decl([bin_op(16, cstring(a), number(1, 1)), bin_op(16"
+       ", number(2, 2), number(3, 3))]))"},
       {{}, "var v; x = v - 1; y = 1 + 2;", "block([var_decl(v, -), field_set(self, x, bin_op(17, local(v), number(1, 1)))"
        ", field_set(self, y, bin_op(16, number(1, 1), number(2, 2)))])"},
       // integer operands truncate toward zero, shift counts wrap at 64, truth is above 0.5
@@ -100,7 +102,6 @@ TEST_F(PassesTest, EachPassResolvesWhatItOwns) {
        ", number(0, undefined)]))"},
       {{"function sqrt(x)#", "function is_string(x)#", "function real(x)#"},
        "x = [sqrt(16), is_string(\"a\"), real(\"3\")];", "field_set(self, x, array_decl([number(4, undefined), number(1, undefined), number(3, undefined)]))"},
-      {{"function sqrt(x)#"}, "x = sqrt(\"a\");", "field_set(self, x, call_func(sqrt, [cstring(a)]))"},
       {{"function sqrt(x)"}, "x = sqrt(16);", "field_set(self, x, call_func(sqrt, [number(16, 16)]))"},
       // alarms
       {{}, "other.alarm[0] = 30; x = other.alarm[@ 1]; y = other.Alarm[0]; other.alarm[0] += 1;", "block([alarm_set(other, number(0, 0), number(30, 30)), field_set(self, x, alarm(other"
@@ -253,37 +254,49 @@ TEST_F(PassesTest, AConstantWithoutALiteralFormIsReported) {
   EXPECT_EQ(Check({}, "x = k;"), "main[L1,c5] Cannot create a node for `k` (array)");
 }
 
-TEST_F(PassesTest, NothingEscapesTheCheckFromCompileTimeWork) {
+// A run-time error met while folding (a value operator's, an integer
+// division by zero, a marked call's own, the call limit's) leaves the
+// check and the construction as the exception it is; the evaluation state
+// is put back and the half-made program is no longer known. A result
+// without a literal form is only recorded.
+TEST_F(PassesTest, RunTimeErrorsOfCompileTimeWorkLeaveTheConstruction) {
   struct Case {
     std::vector<const char*> api;
-    const char* code;
-    const char* kept;
-    const char* recorded;
+    std::string code;
+    const char* thrown;
   } const cases[] = {
-      {{}, "x = 5 mod 0;", "field_set(self, x, bin_op(2, number(5, 5), number(0, 0)))", "unable to mod by 0"},
-      {{}, "x = 1 div 0;", "field_set(self, x, bin_op(3, number(1, 1), number(0, 0)))", "Divide by zero"},
-      {{"function sqrt(x)#"}, "x = sqrt(\"a\");", "field_set(self, x, call_func(sqrt, [cstring(a)]))",
-       "Could not evaluate compile-time: sqrt argument 1 incorrect type (string) expecting a Number (QZGR)"},
-      {{"function array_create(n)#"}, "x = array_create(2);", "field_set(self, x, call_func(array_create, [number(2, 2)]))",
-       "Could not translate [0, 0] (array) compile-time"},
+      {{}, "x = 5 mod 0;", "unable to mod by 0"},
+      {{}, "x = 1 div 0;", "Divide by zero"},
+      {{}, "enum E { A = 1 div 0 }", "Divide by zero"},
+      {{"function sqrt(x)#"}, "x = sqrt(\"a\");", "sqrt argument 1 incorrect type (string) expecting a Number (QZGR)"},
+      {{"function max(...)#"}, "x = max(" + Arguments(81) + ");", "Calls only support up to 81 arguments at this time"},
   };
   for (const Case& c : cases) {
     TearDown();
     SetUp();
-    EXPECT_EQ(Check(c.api, c.code), c.kept) << c.code;
-    EXPECT_EQ(Tess().vrs_seek_eval_error_text, c.recorded) << c.code;
+    for (const char* line : c.api) EXPECT_TRUE(vrs_api_add_line(line)) << line;
+    const size_t live = Tess().vrs_program_live.size();
+    EXPECT_EQ(Thrown([&] { vrs_program program({vrs_source::Make("main", c.code)}, EProgramStage::Built); }), c.thrown)
+        << c.code;
+    EXPECT_EQ(Tess().vrs_program_live.size(), live) << c.code;
+    EXPECT_EQ(Tess().vrs_program_seek_inst, nullptr) << c.code;
+    EXPECT_EQ(Tess().vrs_program_seek_func, nullptr) << c.code;
     EXPECT_EQ(Tess().vrs_thread_current, nullptr) << c.code;
     EXPECT_EQ(Tess().vrs_seek_eval_eval_thread, nullptr) << c.code;
   }
-  EXPECT_TRUE(dialog.shown.empty()) << "compile-time failures show no error report";
-  // A marked call past the call limit stays unfolded with the limit's text.
   TearDown();
   SetUp();
-  std::string code = "x = max(" + Arguments(81) + ");";
-  EXPECT_EQ(Check({"function max(...)#"}, code).rfind("field_set(self, x, call_func(max, [", 0), 0u);
-  EXPECT_EQ(Tess().vrs_seek_eval_error_text,
-            "Could not evaluate compile-time: Calls only support up to 81 arguments at this time");
-  EXPECT_EQ(Tess().vrs_thread_current, nullptr);
+  EXPECT_EQ(Check({"function array_create(n)#"}, "x = array_create(2);"),
+            "field_set(self, x, call_func(array_create, [number(2, 2)]))");
+  EXPECT_EQ(Tess().vrs_seek_eval_error_text, "Could not translate [0, 0] (array) compile-time");
+  // While run-time errors are only recorded, the division stays as it is.
+  TearDown();
+  SetUp();
+  ScopedSwitch<bool> quiet(g_SuppressRuntimeErrors, true);
+  EXPECT_EQ(Check({}, "x = 1 div 0; y = 1 + 2;"),
+            "block([field_set(self, x, bin_op(3, number(1, 1), number(0, 0))), field_set(self, y, bin_op(16, number(1"
+            ", 1), number(2, 2)))])");
+  EXPECT_EQ(Tess().vrs_seek_eval_error_text, "Divide by zero");
 }
 
 TEST_F(PassesTest, TheFolderWorksOnOneExpressionByItself) {

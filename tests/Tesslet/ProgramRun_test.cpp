@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "Common/RunnerState.h"
+#include "Files/Code/RuntimeError.h"
 #include "Tesslet/ThreadTest.h"
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/core/Core_Enums.h"
@@ -117,7 +119,6 @@ TEST_F(ProgramRunTest, ConstantExpressionsEvaluateOrSayWhyNot) {
       {"idiv", Op(d, VRS_OP_IDIV, N(d, 7), N(d, 2)), "3", nullptr},
       {"idiv toward zero", Op(d, VRS_OP_IDIV, N(d, -7), N(d, 2)), "-3", nullptr},
       {"idiv of the least by -1 wraps", Op(d, VRS_OP_IDIV, N(d, least), N(d, -1)), "-9223372036854775808", nullptr},
-      {"idiv by zero", Op(d, VRS_OP_IDIV, N(d, 7), N(d, 0)), nullptr, "main[L9,c9] Divide by zero"},
       {"and or xor", Op(d, VRS_OP_XOR, Op(d, VRS_OP_OR, Op(d, VRS_OP_AND, N(d, 12), N(d, 10)), N(d, 1)), N(d, 15)),
        "6", nullptr},
       {"shl by the count's low six bits", Op(d, VRS_OP_SHL, N(d, 1), N(d, 65)), "2", nullptr},
@@ -147,5 +148,14 @@ TEST_F(ProgramRunTest, ConstantExpressionsEvaluateOrSayWhyNot) {
       EXPECT_EQ(program.h_error_text.value_or(""), row.error);
     }
   }
+  // An integer division by zero is the run-time error; while those are
+  // only recorded, the evaluation fails with its text.
+  CEnumRef byZero = Op(d, VRS_OP_IDIV, N(d, 7), N(d, 0));
+  program.h_error_text.reset();
+  EXPECT_EQ(Thrown([&] { program.h_eval(byZero.get()); }), "Divide by zero");
+  EXPECT_FALSE(program.h_error_text);
+  ScopedSwitch<bool> quiet(g_SuppressRuntimeErrors, true);
+  EXPECT_TRUE(program.h_eval(byZero.get()));
+  EXPECT_EQ(program.h_error_text.value_or(""), "main[L9,c9] Divide by zero");
 }
 }  // namespace

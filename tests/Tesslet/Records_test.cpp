@@ -1,11 +1,16 @@
 // Sources, positions and scripts: printing, chains and their copies, the
 // end position, main names, freeing a script's instructions, the current
-// script of a walk, and re-basing a copied subtree.
+// script of a walk, and re-basing a copied subtree; what game code cannot
+// take from the interpreter by destroying lists and maps.
+#include <utility>
+
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
+#include "extensions/interpreter/vm/Vm_Thread.h"
+#include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
 using RecordsTest = TessletTest;
@@ -102,6 +107,38 @@ TEST_F(RecordsTest, ASwitchesJumpTableIsNoDsMapAndDestroyingAScriptLeavesTheMaps
   script->h_destroy();
   EXPECT_TRUE(exists(unrelated.Get().real));
   EXPECT_FALSE(script->h_actions);
+}
+
+// Compiled instruction lists, switches' jump tables, the folder's list of
+// compile-time calls and the printer's table of the arrays it has met are
+// the interpreter's own: game code that destroys every list and map it can
+// reach by id, before a program is built or while it waits to run, takes
+// none of them away.
+TEST_F(RecordsTest, NoListOrMapThatGameCodeCanDestroyHoldsTheInterpretersWork) {
+  auto destroyEveryListAndMap = [] {
+    constexpr double kDsTypeMap = 1, kDsTypeList = 2;
+    int destroyed = 0;
+    for (auto [type, destroy] : {std::pair{kDsTypeMap, "ds_map_destroy"}, std::pair{kDsTypeList, "ds_list_destroy"}})
+      for (int id = 0; id < 64; ++id)
+        if (Tess_Truth(Tess_CallBuiltin("ds_exists", {Num(id), Num(type)}).Get())) {
+          Tess_CallBuiltin(destroy, {Num(id)});
+          ++destroyed;
+        }
+    return destroyed;
+  };
+  EXPECT_GT(destroyEveryListAndMap(), 0) << "the client's own watch lists and maps are there to destroy";
+  vrs_program program({vrs_source::Make("main", "var x = 2, a;\nswitch (x) { case 2: x = sqrt(16); break; case \"b\": x = 3; }\n"
+                                                "a = [x];\nreturn [a, a];")},
+                      EProgramStage::Built);
+  ASSERT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
+  EXPECT_EQ(program.h_print().find("sqrt"), std::string::npos) << "sqrt(16) was folded:\n" << program.h_print();
+  Tess_CallBuiltin("ds_list_create", {});
+  Tess_CallBuiltin("ds_map_create", {});
+  EXPECT_EQ(destroyEveryListAndMap(), 2) << "the program made no list or map of its own";
+  vrs_thread_ref run = program.h_call_v("main", CTessValue::NewArray());
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->h_status.Get().arr, Tess().vrs_thread_status_done.Get().arr) << run->h_get_error();
+  EXPECT_EQ(vrs_value_print(run->h_result.Get()), "[[4], @1]") << "the second meeting of one array prints its label";
 }
 
 TEST_F(RecordsTest, AWalkSeesItsScriptAsCurrentAndNestedWalksRestoreIt) {

@@ -177,13 +177,15 @@ TEST_F(ThreadTest, HandlerExceptionsInBothModes) {
   CActionList* list = List({Num(At(1), 1), vrs_action_env(At(2, 3), Str("Index (9) is out of range [0..7]")),
                             Num(At(3), 2)});
   vrs_thread_ref guarded = Thread(list);
-  guarded->h_exec();
+  {
+    // The engine's frames of the thrown record are the game's running
+    // ones; the record's maker and the trace's closing 0 add no line.
+    CallStackScope event("vrs_Object_objA_Step_0", 6);
+    guarded->h_exec();
+  }
   EXPECT_TRUE(Is(guarded->h_status, Tess().vrs_thread_status_error));
-  const std::string& text = guarded->h_error_text;
-  EXPECT_EQ(text.rfind("[error] Index (9) is out of range [0..7]", 0), 0u) << text;
-  EXPECT_NE(text.find("\n called from game:vrs_std_lyre_Exception_thrown"), std::string::npos)
-      << "the engine's frames of the thrown record: " << text;
-  EXPECT_EQ(text.substr(text.size() - std::string("\n called from main[L2,c3]").size()), "\n called from main[L2,c3]");
+  EXPECT_EQ(guarded->h_error_text,
+            "[error] Index (9) is out of range [0..7]\n called from game:objA_Step_0:7\n called from main[L2,c3]");
   EXPECT_EQ(guarded->h_error_pos, (*list)[1]->Position());
 
   Tess().vrs_thread_allow_exceptions = true;

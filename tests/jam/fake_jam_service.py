@@ -28,7 +28,8 @@ import time
 import urllib.parse
 
 MODES = ("", "bad_json", "wrong_types", "huge", "status_401", "html_500", "short_life",
-         "decline", "wrong_state", "no_state", "favicon", "preconnect", "zero_life")
+         "decline", "wrong_state", "no_state", "favicon", "preconnect", "preconnect_after",
+         "zero_life")
 
 DIR = sys.argv[1]
 CLIENT_ID = os.environ.get("QUILLORY_JAM_CLIENT_ID", "")

@@ -9,7 +9,7 @@
 // the calls (no window, no frame runs); --self ID makes that instance self
 // and other of every call; --name NAME runs the calls as the game NAME: its
 // save area is NAME's, the current folder is the game's folder and its
-// options.ini is read.
+// options.ini is read, its [Limits] applied as the game applies them.
 //
 //   quillory-eval --game data.win --self 100001 'place_meeting(32, 0, -3)'
 //
@@ -186,7 +186,10 @@ void UseGameName(const char* name) {
   File_SetReadFolder(folder);
   const std::string optionsFile = std::string(folder ? folder : ".") + "/options.ini";
   MemoryManager_Free(folder);
-  if (File_ExistsUTF8(optionsFile.c_str())) Options_SetIni(new IniFile(optionsFile.c_str(), true));
+  if (!File_ExistsUTF8(optionsFile.c_str())) return;
+  auto* ini = new IniFile(optionsFile.c_str(), true);
+  Options_SetIni(ini);
+  Options_ReadLimits(*ini);
 }
 
 bool EvaluateText(const char* source, QZObjectBase* self) {

@@ -4,9 +4,11 @@
 #include <optional>
 
 #include "Files/Code/Code_Runtime.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Javascript/JS_Property.h"
 #include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 #include "tools/tesslet/Tesslet_Input.h"
 
@@ -114,10 +116,17 @@ int TessletRun_Run(const CTessletRunArgs& args, std::istream& in, std::ostream& 
   if (!args.api.empty() && !TessletInput_LoadApi(kTool, args.api, err)) return TESSLET_RUN_BAD_USAGE;
   std::optional<std::vector<vrs_source*>> sources = ReadSources(args, in, err);
   if (!sources) return TESSLET_RUN_BAD_USAGE;
-  vrs_program program(*sources, EProgramStage::Built);
-  if (!program.h_is_ready) {
-    err << program.h_error_text.value_or("") << "\n";
+  // A run-time error met while constants fold leaves the build.
+  std::optional<vrs_program> program;
+  try {
+    program.emplace(*sources, EProgramStage::Built);
+  } catch (const QZVRSException& e) {
+    err << Tess_ExceptionText(e) << "\n";
     return TESSLET_RUN_FAILED;
   }
-  return RunMain(program, args, out, err);
+  if (!program->h_is_ready) {
+    err << program->h_error_text.value_or("") << "\n";
+    return TESSLET_RUN_FAILED;
+  }
+  return RunMain(*program, args, out, err);
 }

@@ -21,9 +21,11 @@ int64_t ReadCount(const IniFile& ini, const char* key, int64_t most, int64_t fal
   return end != text && *end == '\0' && errno == 0 && v >= 1 && v <= most ? v : fallback;
 }
 
+}  // namespace
+
 // What outside input may take: an HTTP transfer's time, what the replies
 // hold, an archive's size.
-void ReadLimits(const IniFile& ini) {
+void Options_ReadLimits(const IniFile& ini) {
   HttpTimeLimits times = Http_GetTimeLimits();
   times.stallMs =
       static_cast<int32_t>(ReadCount(ini, "HttpStallSeconds", INT32_MAX / 1000, times.stallMs / 1000) * 1000);
@@ -34,9 +36,9 @@ void ReadLimits(const IniFile& ini) {
   UnzipLimits unzip = Run_GetUnzipLimits();
   unzip.totalBytes = ReadCount(ini, "UnzipMegabytes", int64_t(1) << 30, unzip.totalBytes >> 20) << 20;
   unzip.ratio = ReadCount(ini, "UnzipRatio", int64_t(1) << 30, unzip.ratio);
+  unzip.entries = ReadCount(ini, "UnzipEntries", int64_t(1) << 30, unzip.entries);
   Run_SetUnzipLimits(unzip);
 }
-}  // namespace
 
 void Options_ReadIni(const IniFile& ini) {
   if (g_CommandLine.vertexBufferMethod == VERTEX_BUFFER_UNSET) {
@@ -67,7 +69,7 @@ void Options_ReadIni(const IniFile& ini) {
     CommandLine_SwitchDebugOn();
   }
   if (Options_ParseBool(ini.ReadString("DEFAULT", "Trace", nullptr), false)) g_CommandLine.trace = true;
-  ReadLimits(ini);
+  Options_ReadLimits(ini);
 }
 
 namespace {

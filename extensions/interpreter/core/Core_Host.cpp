@@ -32,11 +32,7 @@ void MakeCollectorRoots() {
   // Names made at run time (struct members) are read back from the
   // instance-variable table, as a data file of the game's version sets it.
   g_BytecodeV15 = true;
-  GC_SetCreationGeneration(kOldestGeneration);
-  g_GlobalObject = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
-  g_GCRootContainer = new GCObjectContainer();
-  g_GlobalObject->AddObject("ObjectContainer", g_GCRootContainer, 0);
-  GC_GetGeneration(kOldestGeneration)->Remember(g_GlobalObject);
+  GlobalObject_Create(0, true);
   GC_SetCreationGeneration(0);
 }
 

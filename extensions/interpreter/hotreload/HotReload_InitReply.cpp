@@ -108,8 +108,11 @@ void tess_async_http_0(int32_t reply, QZObjectBase* self, QZObjectBase* other) {
   const CReplyLog log{self, other};
   tess_global_set("tess_is_ready", CTessValue::Bool(true).Get());
   SetGuid(log, reply);
-  std::optional<double> version = Reply_AsNumber(Reply_Get(reply, "version"));
-  if (!version || *version < kLeastServerVersion) Tess_Throw(kOutdated);
+  // Only a missing version or a number below the least is outdated: a
+  // version of another kind says nothing about the server's age.
+  const CReplyValue version = Reply_Get(reply, "version");
+  const std::optional<double> number = Reply_AsNumber(version);
+  if (Reply_IsAbsent(version) || (number && *number < kLeastServerVersion)) Tess_Throw(kOutdated);
   if (std::optional<int32_t> shaders = Reply_List(log, reply, "shaders", true)) AddAssets(log, "shaders", *shaders);
   if (Reply_IsAbsent(Reply_Get(reply, "animCurves"))) {
     tess_log("Server init response is missing an animCurves list. You may need to update the server.",

@@ -9,7 +9,7 @@
 #include "Files/Code/Code_Compare.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Operators.h"
-#include "Files/Code/QZVRSException.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Function/Function_Math.h"
 #include "extensions/interpreter/core/Core_Enums.h"
@@ -18,7 +18,6 @@
 #include "extensions/interpreter/node_tools/NodeTools_Seek.h"
 #include "extensions/interpreter/seek/Seek_Node.h"
 #include "extensions/interpreter/support/Support_EnumTools.h"
-#include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/vm/Vm_Init.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
@@ -40,19 +39,15 @@ void Fail(const CEnumValue& node, const std::string& text) {
   state.vrs_seek_eval_error_pos = node.Position();
 }
 
-// a op b by the runner's value operator; an error it raises is the failure.
-bool Apply(RValue* (*op)(RValue*, const RValue*), const RValue& a, const RValue& b, CTessValue* out,
-           std::string* error) {
+// a op b by the runner's value operator; a run-time error it raises leaves
+// the pass, as it would leave the code at run time.
+CTessValue Apply(RValue* (*op)(RValue*, const RValue*), const RValue& a, const RValue& b) {
   ScopedRValue r;
   RValue_Assign(r.value(), &a);
-  try {
-    op(r.value(), &b);
-  } catch (const QZVRSException& e) {
-    *error = Tess_ExceptionText(e);
-    return false;
-  }
-  out->Adopt(r.value());
-  return true;
+  op(r.value(), &b);
+  CTessValue out;
+  out.Adopt(r.value());
+  return out;
 }
 
 CTessValue Flag(bool b) { return CTessValue::Real(b ? 1 : 0); }
@@ -61,10 +56,10 @@ CTessValue Flag(bool b) { return CTessValue::Real(b ? 1 : 0); }
 // the operation cannot be folded.
 bool Compute(int op, const RValue& a, const RValue& b, CTessValue* r, std::string* error) {
   switch (op) {
-    case VRS_OP_SUB: return Apply(RValue_SubAssign, a, b, r, error);
-    case VRS_OP_MUL: return Apply(RValue_MulAssign, a, b, r, error);
-    case VRS_OP_DIV: return Apply(RValue_DivAssign, a, b, r, error);
-    case VRS_OP_MOD: return Apply(RValue_ModAssign, a, b, r, error);
+    case VRS_OP_SUB: *r = Apply(RValue_SubAssign, a, b); return true;
+    case VRS_OP_MUL: *r = Apply(RValue_MulAssign, a, b); return true;
+    case VRS_OP_DIV: *r = Apply(RValue_DivAssign, a, b); return true;
+    case VRS_OP_MOD: *r = Apply(RValue_ModAssign, a, b); return true;
     default: break;
   }
   int64_t x = RValue_ToInt64(&a);
@@ -73,6 +68,9 @@ bool Compute(int op, const RValue& a, const RValue& b, CTessValue* r, std::strin
   switch (op) {
     case VRS_OP_IDIV:
       if (y == 0) {
+        // The run-time error leaves the pass; while errors are only
+        // recorded, the node stays as it is.
+        RuntimeError_Show("Divide by zero");
         *error = "Divide by zero";
         return false;
       }
@@ -89,13 +87,7 @@ bool Compute(int op, const RValue& a, const RValue& b, CTessValue* r, std::strin
     default: break;
   }
   if (op < VRS_OP_EQ || op > VRS_OP_GE) return false;
-  int c = 0;
-  try {
-    c = RValue_Compare(&a, &b, g_MathEpsilon, op != VRS_OP_EQ && op != VRS_OP_NE);
-  } catch (const QZVRSException& e) {
-    *error = Tess_ExceptionText(e);
-    return false;
-  }
+  const int c = RValue_Compare(&a, &b, g_MathEpsilon, op != VRS_OP_EQ && op != VRS_OP_NE);
   switch (op) {
     case VRS_OP_EQ: *r = Flag(c == 0); break;
     case VRS_OP_NE: *r = Flag(c != 0); break;
@@ -172,14 +164,8 @@ bool FoldAdd(CEnumValue& node, CSeekStack* stack) {
     }
   } else if (IsNumeric(a.Get())) {
     if (IsNumeric(b.Get())) {
-      CTessValue r;
-      std::string error;
-      if (Apply(RValue_AddAssign, a.Get(), b.Get(), &r, &error)) {
-        Seek_Replace(node, vrs_node_number(d, r));
-        return true;
-      }
-      Fail(node, error);
-      return false;
+      Seek_Replace(node, vrs_node_number(d, Apply(RValue_AddAssign, a.Get(), b.Get())));
+      return true;
     }
   } else if (IsString(b.Get())) {
     // (s + "b") + "c" is s + "bc".
@@ -194,7 +180,8 @@ bool FoldAdd(CEnumValue& node, CSeekStack* stack) {
 }
 
 // The marked function called with the values on the evaluation thread:
-// its literal replaces the call, or the failure is recorded.
+// its literal replaces the call, or the failure is recorded. The call
+// limit's exception and what the function raises leave the pass.
 void CallAtCompileTime(CEnumValue& node, const std::string& name, const CTessValue& values, size_t n) {
   CTessState& state = Tess();
   if (!state.vrs_seek_eval_eval_thread)
@@ -205,15 +192,10 @@ void CallAtCompileTime(CEnumValue& node, const std::string& name, const CTessVal
   {
     CCurrentThread current(thread);
     thread->h_status = state.vrs_thread_status_running;
-    try {
-      if (n >= static_cast<size_t>(VM_CALL_ARGUMENT_LIMIT)) vm_vrs_thread_exec_slice_error();
-      const CTessValue* callee = state.vrs_func_script.Find(name);
-      r = state.vm_vrs_thread_exec_slice_funcs[n](thread->Self(), thread->Other(),
-                                                  callee ? callee->Get() : g_UndefinedValue, values.Get(), 0);
-    } catch (const QZVRSException& e) {
-      thread->h_status = state.vrs_thread_status_error;
-      thread->h_error_text = Tess_ExceptionText(e);
-    }
+    if (n >= static_cast<size_t>(VM_CALL_ARGUMENT_LIMIT)) vm_vrs_thread_exec_slice_error();
+    const CTessValue* callee = state.vrs_func_script.Find(name);
+    r = state.vm_vrs_thread_exec_slice_funcs[n](thread->Self(), thread->Other(),
+                                                callee ? callee->Get() : g_UndefinedValue, values.Get(), 0);
   }
   if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_error)) {
     Fail(node, "Could not evaluate compile-time: " + thread->h_error_text);

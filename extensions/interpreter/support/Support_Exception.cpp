@@ -1,7 +1,6 @@
 #include "extensions/interpreter/support/Support_Exception.h"
 
 #include "Files/Code/Code_Compare.h"
-#include "Files/Code/Compiled/Code_Compiled.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"
@@ -12,8 +11,6 @@
 
 namespace {
 constexpr const char* kRecordClass = "___struct___vrs_std_lyre_Exception_record";
-constexpr const char* kThrownName = "vrs_Script_vrs_std_lyre_Exception_thrown";
-constexpr const char* kCaughtName = "vrs_Script_vrs_std_lyre_Exception_caught";
 
 bool IsExceptionStruct(const RValue& v) {
   return RValue_Kind(&v) == RVK_OBJECT && v.obj && v.obj->m_objectKind != OBJECT_KIND_INSTANCE;
@@ -34,26 +31,25 @@ bool IsRecord(const RValue& value) {
   return RValue_Compare(marker.Ptr(), &yes, g_MathEpsilon, false) == 0;
 }
 
-// The record is made inside a call-stack record of its own, as the script
-// function that makes it (thrown or caught) would have one: the stack's
-// innermost entry.
-CTessValue CallStack(const char* maker) {
-  CallStackRecord record{g_CallStackHead, maker, -1};
-  g_CallStackHead = &record;
-  struct Unlink {
-    CallStackRecord* saved;
-    ~Unlink() { g_CallStackHead = saved; }
-  } unlink{record.previous};
+// The engine's call stack as a record keeps it: the texts of the compiled
+// frames running now, innermost first, as a script exception's trace holds
+// them. The library that makes the record is native code with no frame of
+// its own, and the real 0 that closes the builtin's list names no caller:
+// neither becomes a "called from" line of an error text.
+CTessValue CallStack() {
   ScopedRValue stack;
   RValue_SetUndefined(stack.value());
   F_DebugGetCallstack(*stack.value(), nullptr, nullptr, 0, nullptr);
-  CTessValue out;
-  out.Adopt(stack.value());
+  const RValue& all = *stack.value();
+  int32_t n = RValue_Kind(&all) == RVK_ARRAY && all.arr ? all.arr->m_length : 0;
+  if (n > 0 && RValue_Kind(&all.arr->m_items[n - 1]) != RVK_STRING) --n;
+  CTessValue out = CTessValue::NewArray(n);
+  for (int32_t i = 0; i < n; ++i) RValue_Assign(&out.Get().arr->m_items[i], &all.arr->m_items[i]);
   return out;
 }
 
-CTessValue NewRecord(const RValue& value, const char* maker) {
-  CTessValue stacktrace = CallStack(maker);
+CTessValue NewRecord(const RValue& value) {
+  CTessValue stacktrace = CallStack();
   ScopedRValue made;
   Struct_Create(made.value());
   Object_SetClassNameOnce(made->obj, kRecordClass);
@@ -73,12 +69,12 @@ CTessValue NewRecord(const RValue& value, const char* maker) {
 
 CTessValue vrs_std_lyre_Exception_thrown(const RValue& value) {
   if (IsRecord(value)) return CTessValue(value);
-  return NewRecord(value, kThrownName);
+  return NewRecord(value);
 }
 
 CTessValue vrs_std_lyre_Exception_caught(const RValue& value) {
   if (IsRecord(value)) return CTessValue(value);
-  return NewRecord(value, kCaughtName);
+  return NewRecord(value);
 }
 
 CTessValue vrs_std_lyre_Exception(const RValue&, const RValue&, const RValue& native) {

@@ -53,7 +53,15 @@ vrs_program::vrs_program(const std::vector<vrs_source*>& sources, EProgramStage 
   double offset = Tess().vrs_script_index_offset;
   for (size_t i = 0; i < h_script_array.size(); ++i)
     h_script_array[i]->h_index = CTessValue::Real(offset + static_cast<double>(i));
-  if (stage == EProgramStage::Built) Build();
+  if (stage != EProgramStage::Built) return;
+  // A run-time error raised while the passes fold constants leaves the
+  // construction: the program it leaves half made is no longer known.
+  try {
+    Build();
+  } catch (...) {
+    Forget();
+    throw;
+  }
 }
 
 void vrs_program::Build() {
@@ -71,7 +79,9 @@ void vrs_program::Build() {
   h_error_pos = state.vrs_compile_error_pos;
 }
 
-vrs_program::~vrs_program() {
+vrs_program::~vrs_program() { Forget(); }
+
+void vrs_program::Forget() {
   if (!Tess_IsStarted()) return;
   if (Tess().vrs_program_seek_inst == this) Tess().vrs_program_seek_inst = nullptr;
   Tess().vrs_program_live.erase(h_serial);

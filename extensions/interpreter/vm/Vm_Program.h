@@ -89,4 +89,6 @@ class vrs_program {
   // False (with the error recorded) when a script cannot be registered.
   bool RegisterScripts(const vrs_builder& builder, const std::string& main);
   void Build();
+  // Out of the live table and no longer the program being checked.
+  void Forget();
 };

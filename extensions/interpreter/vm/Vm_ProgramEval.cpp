@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Operators.h"
 #include "Files/Code/Code_Runtime.h"
+#include "Files/Code/RuntimeError.h"
 
 #include "extensions/interpreter/core/Core_Enums.h"
 #include "extensions/interpreter/core/Core_Operators.h"
@@ -88,7 +89,12 @@ bool vrs_program::h_eval(const CEnumValue* node) {
       RValue_Assign(result.value(), left.Ptr());
       bool divide_by_zero = false;
       if (!CombineInPlace(op, result.value(), right.Get(), &divide_by_zero)) return h_error(kCannot, pos);
-      if (divide_by_zero) return h_error("Divide by zero", pos);
+      if (divide_by_zero) {
+        // The run-time error report raises it; while errors are only
+        // recorded, the evaluation fails with the same text.
+        RuntimeError_Show("Divide by zero");
+        return h_error("Divide by zero", pos);
+      }
       h_eval_value = CTessValue();
       h_eval_value.Adopt(result.value());
       return false;

@@ -18,7 +18,7 @@ mode prints "PORT <n>" when ready and then one line per thing it saw:
                   acknowledgements "ACKED <ids>"; repeats "REPEAT <id>"; a line
                   "send HEX" sends a reliable packet, "sendid ID HEX" one with
                   that id, "resend" the last one again, "bad" one with a
-                  wrong checksum
+                  wrong checksum, "target PORT" sends to PORT from then on
 Lines from standard input drive the modes ("joined", "split", "chunk", ...).
 """
 import socket
@@ -163,8 +163,7 @@ def reliable(port):
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind(("127.0.0.1", 0))
     say("PORT %d" % sock.getsockname()[1])
-    target = ("127.0.0.1", port)
-    state = {"number": 1000, "last": None}
+    state = {"number": 1000, "last": None, "target": ("127.0.0.1", port)}
     seen = set()
 
     def make(kind, number, body):
@@ -189,7 +188,7 @@ def reliable(port):
                 say("ACKED %s" % ",".join(str(i) for i in ids))
             # Everything new is acknowledged at once.
             state["number"] += 1
-            sock.sendto(make(2, state["number"], struct.pack("<I", number)), target)
+            sock.sendto(make(2, state["number"], struct.pack("<I", number)), state["target"])
 
     threading.Thread(target=receive, daemon=True).start()
     for line in sys.stdin:
@@ -197,16 +196,18 @@ def reliable(port):
         if words and words[0] == "send":
             state["number"] += 1
             state["last"] = make(1, state["number"], bytes.fromhex(words[1]))
-            sock.sendto(state["last"], target)
+            sock.sendto(state["last"], state["target"])
         elif len(words) == 3 and words[0] == "sendid":
-            sock.sendto(make(1, int(words[1]), bytes.fromhex(words[2])), target)
+            sock.sendto(make(1, int(words[1]), bytes.fromhex(words[2])), state["target"])
         elif words == ["resend"] and state["last"]:
-            sock.sendto(state["last"], target)
+            sock.sendto(state["last"], state["target"])
+        elif len(words) == 2 and words[0] == "target":
+            state["target"] = ("127.0.0.1", int(words[1]))
         elif words == ["bad"]:
             state["number"] += 1
             broken = bytearray(make(1, state["number"], b"broken"))
             broken[0] ^= 0xFF
-            sock.sendto(bytes(broken), target)
+            sock.sendto(bytes(broken), state["target"])
         say("DONE %s" % (words[0] if words else ""))
 
 
