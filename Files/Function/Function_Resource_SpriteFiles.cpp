@@ -18,6 +18,7 @@
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Platform/TBitmap.h"
+#include "Files/Sprite/Sprite_Add.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {

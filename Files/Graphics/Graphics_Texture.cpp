@@ -7,6 +7,8 @@
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Files/Sprite/Table/Sprite_Class.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 TextureEntry** s_entries = nullptr;
@@ -152,3 +154,6 @@ void GR_Texture_FreeAll() {
   GR_SurfaceTable_Clear(HASH_DELETE);
 }
 
+// A sprite frees its textures through the table: installed while static
+// objects are constructed, the sprite record lying below.
+QZ_INSTALL_HOOK(Sprite_SetTextureRelease(&GR_Texture_Free));

@@ -75,6 +75,7 @@
 #include "Files/Runner/Runner_Splash.h"
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sprite/Sprite_Add.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Support/CRC32.h"

@@ -1,5 +1,6 @@
-// The sprite record: its release, the per-frame textures and texture-page
-// entries through which frames are drawn, and what the rest reads of them.
+// The sprite record: its release, the per-frame texture-page entries
+// through which frames are drawn, and what the rest reads of them. The
+// textures themselves are the drawing layer's (Files/Sprite/Sprite_Textures.cpp).
 #include "Files/Sprite/Table/Sprite_Class.h"
 
 #include <algorithm>
@@ -8,8 +9,7 @@
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
-#include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sprite/Sprite_NineSlice.h"
@@ -18,11 +18,7 @@
 
 namespace {
 
-// Frame mod n, made non-negative.
-int32_t Wrap(int32_t frame, int32_t n) {
-  int32_t i = frame % n;
-  return i < 0 ? i + n : i;
-}
+void (*s_releaseTexture)(int32_t texture) = nullptr;
 
 // A collected object goes with the collector when it runs, else at once.
 void ReleaseCollected(QZObjectBase* object) {
@@ -124,22 +120,13 @@ void CSprite::Free() {
   type = SPRITE_TYPE_BITMAP;
 }
 
+void Sprite_SetTextureRelease(void (*release)(int32_t texture)) { s_releaseTexture = release; }
+
 void CSprite::FreeTextures() {
   for (int32_t& id : m_textures) {
     if (id < 0) continue;
-    GR_Texture_Free(id);
+    if (s_releaseTexture) s_releaseTexture(id);
     id = -1;
-  }
-}
-
-void CSprite::CreateTextures() {
-  FreeTextures();
-  if (HasTPE() && !m_ownsTPE) return;
-  // As many as there are bitmaps: a skeleton's frame count holds no frames.
-  m_textures.assign(std::min(static_cast<size_t>(frameCount > 0 ? frameCount : 0), m_bitmaps.size()), -1);
-  for (size_t i = 0; i < m_textures.size(); ++i) {
-    m_textures[i] = GR_Texture_CreateFromCBitmap(m_bitmaps[i]);
-    if (preload && m_textures[i] >= 0) GR_Texture_Preload(m_textures[i]);
   }
 }
 
@@ -177,13 +164,6 @@ const CBitmap32* CSprite::GetBitmap(int32_t frame) const {
 }
 
 bool CSprite::NineSliceEnabled() const { return m_nineSlice && m_nineSlice->enabled; }
-
-int64_t CSprite::GetTexture(int32_t frame) const {
-  if (type == SPRITE_TYPE_VECTOR || frameCount <= 0) return -1;
-  const int32_t i = Wrap(frame, frameCount);
-  if (HasTPE()) return TextureHandle_FromEntry(GetTPE(i));
-  return TextureHandle_FromTexture(GetFrameTexture(i));
-}
 
 SpriteRect CSprite::GetFrameRect(int32_t frame) const {
   SpriteRect r = {0, 0, 0, 0};

@@ -5,7 +5,7 @@
 
 namespace {
 
-uint32_t Byte(uint32_t word, int i) { return (word >> (8 * i)) & 0xFFu; }
+uint32_t ColourByte(uint32_t word, int i) { return (word >> (8 * i)) & 0xFFu; }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ uint32_t SWF_GradientColour(const CSWFFill& fill, int32_t ratio) {
   const int64_t t = span != 0 ? ((static_cast<int64_t>(at) - before) * 256) / span : 0;
   uint32_t out = 0;
   for (int i = 0; i < 4; ++i) {
-    const int64_t v = ((t * Byte(r[k].colour, i)) >> 8) + (((256 - t) * Byte(r[k - 1].colour, i)) >> 8);
+    const int64_t v = ((t * ColourByte(r[k].colour, i)) >> 8) + (((256 - t) * ColourByte(r[k - 1].colour, i)) >> 8);
     out |= (static_cast<uint32_t>(v) & 0xFFu) << (8 * i);
   }
   return out;
@@ -49,7 +49,7 @@ std::vector<uint32_t> SWF_GradientPixels(const CSWFFill& fill, int32_t* width, i
 uint32_t SWF_ObjectColour(uint32_t colour, uint32_t tint, const int32_t multiply[4], const int32_t add[4]) {
   uint32_t out = 0;
   for (int i = 0; i < 4; ++i) {
-    const int64_t tinted = (static_cast<int64_t>(Byte(colour, i)) * Byte(tint, i)) >> 8;
+    const int64_t tinted = (static_cast<int64_t>(ColourByte(colour, i)) * ColourByte(tint, i)) >> 8;
     const int64_t v = std::clamp<int64_t>(((tinted * multiply[i]) >> 8) + add[i], 0, 255);
     out |= static_cast<uint32_t>(v) << (8 * i);
   }

@@ -10,6 +10,7 @@
 #include "Common/CaptureConsole.h"
 #include "Common/RunnerState.h"
 #include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Sprite/Sprite_Add.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Images/ImageFixtures.h"
 #include "Networking/HttpPeer.h"

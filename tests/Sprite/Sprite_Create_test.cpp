@@ -10,7 +10,7 @@
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Runner/Core/Runner_Paths.h"

@@ -57,7 +57,8 @@ class CSprite {
   // does not lie inside the image (the sprite is then left reset).
   bool LoadFromChunk(uint8_t* image, size_t imageSize, uint32_t at);
 
-  // --- release, textures and entries (Sprite_Class) ---
+  // --- release, textures and entries (Sprite_Class; CreateTextures and
+  // GetTexture: Sprite_Textures, the drawing layer's) ---
   // Releases everything the sprite owns and resets it: 1 x 1, no frames,
   // transparent, preload, precise, automatic box, no name and index 0.
   void Free();
@@ -305,3 +306,6 @@ int32_t Sprite_PageScale(const TPageEntry* entry);
 // The sprite module's part of the shutdown: the table's own teardown
 // (SpriteTable_Free) releases everything, so there is nothing more to do.
 void Sprite_ShutdownHook();
+// How a sprite frees its textures: the texture table installs its release
+// while static objects are constructed, lying above the sprite record.
+void Sprite_SetTextureRelease(void (*release)(int32_t texture));

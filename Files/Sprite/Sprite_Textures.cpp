@@ -1,0 +1,36 @@
+// A sprite's textures: one per frame bitmap, and the handle scripts hold
+// for a frame. Freeing them goes through the hook the texture table
+// installs (Sprite_SetTextureRelease), the sprite record lying below it.
+#include "Files/Sprite/Table/Sprite_Class.h"
+
+#include <algorithm>
+
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
+
+namespace {
+// Frame mod n, made non-negative.
+int32_t WrappedFrame(int32_t frame, int32_t n) {
+  int32_t i = frame % n;
+  return i < 0 ? i + n : i;
+}
+}  // namespace
+
+void CSprite::CreateTextures() {
+  FreeTextures();
+  if (HasTPE() && !m_ownsTPE) return;
+  // As many as there are bitmaps: a skeleton's frame count holds no frames.
+  m_textures.assign(std::min(static_cast<size_t>(frameCount > 0 ? frameCount : 0), m_bitmaps.size()), -1);
+  for (size_t i = 0; i < m_textures.size(); ++i) {
+    m_textures[i] = GR_Texture_CreateFromCBitmap(m_bitmaps[i]);
+    if (preload && m_textures[i] >= 0) GR_Texture_Preload(m_textures[i]);
+  }
+}
+
+
+int64_t CSprite::GetTexture(int32_t frame) const {
+  if (type == SPRITE_TYPE_VECTOR || frameCount <= 0) return -1;
+  const int32_t i = WrappedFrame(frame, frameCount);
+  if (HasTPE()) return TextureHandle_FromEntry(GetTPE(i));
+  return TextureHandle_FromTexture(GetFrameTexture(i));
+}
