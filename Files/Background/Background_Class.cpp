@@ -1,7 +1,7 @@
 #include "Files/Background/Background_Class.h"
 
 #include "Files/Runner/Core/Runner_ByteReader.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Graphics/Graphics_TextureHandle.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 
 inline constexpr int64_t TEXTURE_HANDLE_PAGE = 0x40000000;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Networking/Http_Request.h"
 #include "Files/Sprite/Sprite_Download.h"

@@ -8,7 +8,7 @@
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics_API/JPEG_Main.h"
 #include "Files/IO/IO_File.h"

@@ -20,8 +20,8 @@
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
-#include "Files/Sprite/Sprite_SWF.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_SWF.h"
 
 const CInstance* g_SpriteDrawInstance = nullptr;
 bool g_SpriteCulling = true;

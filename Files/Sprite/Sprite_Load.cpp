@@ -19,11 +19,11 @@
 #include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 
 namespace {
 

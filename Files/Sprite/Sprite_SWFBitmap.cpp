@@ -13,7 +13,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/JPEG_Main.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
-#include "Files/Sprite/Sprite_SWF.h"
+#include "Files/Sprite/Table/Sprite_SWF.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 #include "Platform/MemoryManager/MemoryManager_Block.h"
 

@@ -25,7 +25,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 #include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Fonts/FontTest.h"
 #include "Linux/Linux_Paths.h"

@@ -14,7 +14,7 @@
 #include "Files/IO/IO_File.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Runner/Core/Runner_Paths.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 #include "GC/GCTestFixture.h"
 #include "Images/ImageFixtures.h"
 #include "Sprite/SpriteTest.h"

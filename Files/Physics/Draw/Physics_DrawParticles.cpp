@@ -7,7 +7,7 @@
 
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Sprite/Table/Sprite_Class.h"

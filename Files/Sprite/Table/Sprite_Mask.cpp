@@ -3,8 +3,8 @@
 // sprite_collision_mask with the bounding box it sets.
 #include <algorithm>
 
-#include "Files/Graphics/Graphics_Bitmap32.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
 
 void CSpriteMask::Resize(int32_t w, int32_t h) {

@@ -1,4 +1,4 @@
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 
 #include <unordered_map>
 #include <vector>

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <utility>
 
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
-#include "Files/Sprite/Sprite_SWF.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_SWF.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "Files/Sprite/Sprite_SWF.h"
+#include "Files/Sprite/Table/Sprite_SWF.h"
 
 #include <algorithm>
 #include <cmath>

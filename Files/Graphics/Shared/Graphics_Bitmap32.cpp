@@ -1,4 +1,4 @@
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 
 #include <cstring>
 

@@ -8,12 +8,12 @@
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/GC/GC.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Sequence/Sequence_Main.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
-#include "Files/Sprite/Sprite_SWF.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_SWF.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
