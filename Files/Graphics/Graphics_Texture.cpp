@@ -7,8 +7,6 @@
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Platform/MemoryManager/MemoryManager.h"
-#include "Files/Sprite/Table/Sprite_Class.h"
-#include "Platform/Globals/Globals.h"
 
 namespace {
 TextureEntry** s_entries = nullptr;
@@ -153,7 +151,3 @@ void GR_Texture_FreeAll() {
   GR_Texture_ClearTable();
   GR_SurfaceTable_Clear(HASH_DELETE);
 }
-
-// A sprite frees its textures through the table: installed while static
-// objects are constructed, the sprite record lying below.
-QZ_INSTALL_HOOK(Sprite_SetTextureRelease(&GR_Texture_Free));

@@ -132,3 +132,10 @@ void Sprite_InitTextures() {
     sprite->BuildTPEList();
   });
 }
+
+bool Sprite_Assign(int32_t destination, int32_t source) {
+  if (!Sprite_InRange(destination) || !Sprite_Exists(source)) return false;
+  Sprite_MakeSlot(destination)->Assign(Sprite_Get(source));
+  Sprite_Bind(destination, false);
+  return true;
+}

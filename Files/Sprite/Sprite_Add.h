@@ -19,3 +19,6 @@ int32_t Sprite_Duplicate(int32_t index);
 // Once the graphics device exists: textures and entries for every sprite
 // that has frame bitmaps.
 void Sprite_InitTextures();
+// Copies the source into the destination (made when empty); false unless
+// both are in range and the source is filled.
+bool Sprite_Assign(int32_t destination, int32_t source);

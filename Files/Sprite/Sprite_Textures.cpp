@@ -1,14 +1,18 @@
 // A sprite's textures: one per frame bitmap, and the handle scripts hold
-// for a frame. Freeing them goes through the hook the texture table
-// installs (Sprite_SetTextureRelease), the sprite record lying below it.
+// for a frame; and what the sprite record asks of the drawing layer
+// (freeing a texture, reading frames back from their pages), installed
+// here while static objects are constructed, the record lying below.
 #include "Files/Sprite/Table/Sprite_Class.h"
 
 #include <algorithm>
 
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureHandle.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
+bool ReadBack(CSprite* sprite) { return sprite->MakeBitmapsFromTextures(); }
+
 // Frame mod n, made non-negative.
 int32_t WrappedFrame(int32_t frame, int32_t n) {
   int32_t i = frame % n;
@@ -34,3 +38,5 @@ int64_t CSprite::GetTexture(int32_t frame) const {
   if (HasTPE()) return TextureHandle_FromEntry(GetTPE(i));
   return TextureHandle_FromTexture(GetFrameTexture(i));
 }
+
+QZ_INSTALL_HOOK(Sprite_SetTextureHooks({&GR_Texture_Free, &ReadBack}));

@@ -64,7 +64,7 @@ void CSprite::UpdateBBox() {
   // Only the automatic mode reads the box from the pixels; a mode that is
   // none of the three (the file's or sprite_collision_mask's) keeps it.
   if (bboxMode != SPRITE_BBOX_AUTOMATIC) return;
-  if (m_bitmaps.empty()) MakeBitmapsFromTextures();
+  if (m_bitmaps.empty()) Sprite_ReadBackFrames(this);
   if (m_bitmaps.empty()) return;
   bboxLeft = width - 1;
   bboxTop = height - 1;

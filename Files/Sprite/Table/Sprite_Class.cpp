@@ -9,7 +9,7 @@
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Shared/Graphics_Bitmap32.h"
-#include "Files/Graphics/Graphics_TextureHandle.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sprite/Table/Sprite_NineSlice.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-void (*s_releaseTexture)(int32_t texture) = nullptr;
+CSpriteTextureHooks s_textureHooks{};
 
 // A collected object goes with the collector when it runs, else at once.
 void ReleaseCollected(QZObjectBase* object) {
@@ -120,12 +120,18 @@ void CSprite::Free() {
   type = SPRITE_TYPE_BITMAP;
 }
 
-void Sprite_SetTextureRelease(void (*release)(int32_t texture)) { s_releaseTexture = release; }
+void Sprite_SetTextureHooks(const CSpriteTextureHooks& hooks) { s_textureHooks = hooks; }
+
+void Sprite_ReleaseTexture(int32_t texture) {
+  if (s_textureHooks.release) s_textureHooks.release(texture);
+}
+
+bool Sprite_ReadBackFrames(CSprite* sprite) { return s_textureHooks.readBack && s_textureHooks.readBack(sprite); }
 
 void CSprite::FreeTextures() {
   for (int32_t& id : m_textures) {
     if (id < 0) continue;
-    if (s_releaseTexture) s_releaseTexture(id);
+    Sprite_ReleaseTexture(id);
     id = -1;
   }
 }

@@ -306,6 +306,15 @@ int32_t Sprite_PageScale(const TPageEntry* entry);
 // The sprite module's part of the shutdown: the table's own teardown
 // (SpriteTable_Free) releases everything, so there is nothing more to do.
 void Sprite_ShutdownHook();
-// How a sprite frees its textures: the texture table installs its release
-// while static objects are constructed, lying above the sprite record.
-void Sprite_SetTextureRelease(void (*release)(int32_t texture));
+// What the sprite record asks of the drawing layer, which installs it while
+// static objects are constructed (Files/Sprite/Sprite_Textures.cpp): freeing
+// a texture, and reading a sprite's frames back from its pages into bitmaps
+// (CSprite::MakeBitmapsFromTextures) when its box is computed from pixels.
+struct CSpriteTextureHooks {
+  void (*release)(int32_t texture);
+  bool (*readBack)(CSprite* sprite);
+};
+void Sprite_SetTextureHooks(const CSpriteTextureHooks& hooks);
+// Through the hooks: nothing, and false, without them.
+void Sprite_ReleaseTexture(int32_t texture);
+bool Sprite_ReadBackFrames(CSprite* sprite);

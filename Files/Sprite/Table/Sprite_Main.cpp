@@ -99,14 +99,6 @@ void Sprite_MarkInstancesBBoxDirty(int32_t index) {
   Room_ForEachFromHead(g_CurrentRoom->deactivated, mark);
 }
 
-bool Sprite_Assign(int32_t destination, int32_t source) {
-  if (!s_sprites.InRange(destination) || !Sprite_Exists(source)) return false;
-  FillEmpty(destination);
-  s_sprites.Get(destination)->Assign(Sprite_Get(source));
-  Bind(destination);
-  return true;
-}
-
 bool Sprite_Delete(int32_t index) {
   if (!s_sprites.Exists(index)) return false;
   s_sprites.Get(index)->Free();

@@ -32,9 +32,6 @@ int32_t Sprite_CountUsed();
 // Every instance of the current room, active then deactivated, that shows
 // or collides as the sprite recomputes its box before its next use.
 void Sprite_MarkInstancesBBoxDirty(int32_t index);
-// Copies the source into the destination (made when empty); false unless
-// both are in range and the source is filled.
-bool Sprite_Assign(int32_t destination, int32_t source);
 // Frees the sprite and empties its slot; false when already empty.
 bool Sprite_Delete(int32_t index);
 // A new slot named "__newsprite<index>" holding an empty sprite.

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Files/Sprite/Table/Sprite_Class.h"
+
 namespace {
 
 uint32_t ColourByte(uint32_t word, int i) { return (word >> (8 * i)) & 0xFFu; }
+
+float CornerDistance(float x, float y) { return std::sqrt(x * x + y * y); }
 
 }  // namespace
 
@@ -65,4 +69,31 @@ void SWF_DecodeMask(const uint8_t* runs, size_t count, int32_t width, int32_t he
     std::fill(out + at, out + at + run, static_cast<uint8_t>(runs[i] >> 7));
     at += run;
   }
+}
+
+void SWF_FreeTextures(CSWFData* d) {
+  for (CSWFItem& item : d->items) {
+    if (item.texture >= 0) Sprite_ReleaseTexture(item.texture);
+    item.texture = -1;
+    for (CSWFSubshape& s : item.subshapes)
+      for (CSWFFill& f : s.fills) {
+        if (f.gradientTexture >= 0) Sprite_ReleaseTexture(f.gradientTexture);
+        f.gradientTexture = -1;
+      }
+  }
+}
+
+int32_t CSprite::SWFCullRadius() const {
+  float most = 0;
+  for (int32_t x : {bboxLeft, bboxRight})
+    for (int32_t y : {bboxTop, bboxBottom})
+      most = std::max(most, CornerDistance(static_cast<float>(x - xOrigin), static_cast<float>(y - yOrigin)));
+  return static_cast<int32_t>(most);
+}
+
+void CSprite::FreeSWF() {
+  if (!m_swf) return;
+  SWF_FreeTextures(m_swf);
+  delete m_swf;
+  m_swf = nullptr;
 }

@@ -95,6 +95,9 @@ struct CSWFData {
 
 // The colour of a gradient at ratio (clamped to 0 .. 255); 0 without records.
 uint32_t SWF_GradientColour(const CSWFFill& fill, int32_t ratio);
+// Frees the textures the records' bitmaps and gradients were given (through
+// the sprite record's texture release, Sprite_Class.h).
+void SWF_FreeTextures(CSWFData* data);
 // The gradient's texture pixels: 256 x 1 for a linear one, 64 x 64 for a
 // radial one (empty for another kind); *width and *height are set.
 std::vector<uint32_t> SWF_GradientPixels(const CSWFFill& fill, int32_t* width, int32_t* height);
