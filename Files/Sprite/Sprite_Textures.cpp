@@ -1,6 +1,7 @@
 // A sprite's textures: one per frame bitmap, and the handle scripts hold
 // for a frame; and what the sprite record asks of the drawing layer
-// (freeing a texture, reading frames back from their pages), installed
+// (freeing a texture, reading frames back from their pages, loading a
+// vector block), installed
 // here while static objects are constructed, the record lying below.
 #include "Files/Sprite/Table/Sprite_Class.h"
 
@@ -12,6 +13,9 @@
 
 namespace {
 bool ReadBack(CSprite* sprite) { return sprite->MakeBitmapsFromTextures(); }
+bool LoadVector(CSprite* sprite, const uint8_t* block, size_t length, int32_t xOrigin, int32_t yOrigin) {
+  return sprite->LoadSWF(block, length, xOrigin, yOrigin);
+}
 
 // Frame mod n, made non-negative.
 int32_t WrappedFrame(int32_t frame, int32_t n) {
@@ -39,4 +43,4 @@ int64_t CSprite::GetTexture(int32_t frame) const {
   return TextureHandle_FromTexture(GetFrameTexture(i));
 }
 
-QZ_INSTALL_HOOK(Sprite_SetTextureHooks({&GR_Texture_Free, &ReadBack}));
+QZ_INSTALL_HOOK(Sprite_SetTextureHooks({&GR_Texture_Free, &ReadBack, &LoadVector}));

@@ -128,6 +128,10 @@ void Sprite_ReleaseTexture(int32_t texture) {
 
 bool Sprite_ReadBackFrames(CSprite* sprite) { return s_textureHooks.readBack && s_textureHooks.readBack(sprite); }
 
+bool Sprite_LoadVector(CSprite* sprite, const uint8_t* block, size_t length, int32_t xOrigin, int32_t yOrigin) {
+  return s_textureHooks.loadVector && s_textureHooks.loadVector(sprite, block, length, xOrigin, yOrigin);
+}
+
 void CSprite::FreeTextures() {
   for (int32_t& id : m_textures) {
     if (id < 0) continue;

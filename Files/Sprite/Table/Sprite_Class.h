@@ -308,13 +308,16 @@ int32_t Sprite_PageScale(const TPageEntry* entry);
 void Sprite_ShutdownHook();
 // What the sprite record asks of the drawing layer, which installs it while
 // static objects are constructed (Files/Sprite/Sprite_Textures.cpp): freeing
-// a texture, and reading a sprite's frames back from its pages into bitmaps
-// (CSprite::MakeBitmapsFromTextures) when its box is computed from pixels.
+// a texture, reading a sprite's frames back from its pages into bitmaps
+// (CSprite::MakeBitmapsFromTextures) when its box is computed from pixels,
+// and loading a vector block, which makes its textures (CSprite::LoadSWF).
 struct CSpriteTextureHooks {
   void (*release)(int32_t texture);
   bool (*readBack)(CSprite* sprite);
+  bool (*loadVector)(CSprite* sprite, const uint8_t* block, size_t length, int32_t xOrigin, int32_t yOrigin);
 };
 void Sprite_SetTextureHooks(const CSpriteTextureHooks& hooks);
 // Through the hooks: nothing, and false, without them.
 void Sprite_ReleaseTexture(int32_t texture);
 bool Sprite_ReadBackFrames(CSprite* sprite);
+bool Sprite_LoadVector(CSprite* sprite, const uint8_t* block, size_t length, int32_t xOrigin, int32_t yOrigin);

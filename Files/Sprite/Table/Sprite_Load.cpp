@@ -172,7 +172,7 @@ bool CSprite::ReadVector(uint8_t* image, size_t imageSize, uint64_t at) {
   vectorFromGameData = true;
   // A block that runs past the file leaves the sprite without vector data
   // (LoadSWF says so on the console); the rest of the file still loads.
-  LoadSWF(image + at, static_cast<size_t>(imageSize - at), xOrigin, yOrigin);
+  Sprite_LoadVector(this, image + at, static_cast<size_t>(imageSize - at), xOrigin, yOrigin);
   return true;
 }
 
