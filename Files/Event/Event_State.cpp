@@ -4,7 +4,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Walk.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_Error.h"
 
 static_assert(ERROR_EVENT_ROOM_CREATION == EV_OBJECT_ROOM_CREATION, "room creation code reports as its event object");

@@ -21,8 +21,8 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Camera.h"
+#include "Files/Room/Room_DrawSwitches.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
@@ -146,7 +146,7 @@ void ClearInstances() {
 void EnterCurrentRoom(int32_t index, CRoomDef* room) {
   g_RoomIndex = index;
   Common_SetCurrentRoom(room);
-  Room_ApplyDisplaySize();
+  if (Run_GetRoomDrawingHooks().fitDisplay) Run_GetRoomDrawingHooks().fitDisplay();
   for (CInstance* at = room->active.head; at; at = at->roomNext) {
     if (at->id < 0 || Instance_Find(at->id)) continue;
     Room_AddToIdTable(at);

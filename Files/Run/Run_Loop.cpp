@@ -42,9 +42,6 @@
 #include "Files/Script/Table/Script_Main.h"
 #include "Platform/Globals/Globals.h"
 
-int32_t g_PendingRoom = ROOM_PENDING_NONE;
-CFrameClock g_FrameClock;
-bool g_Paused = false;
 
 namespace {
 constexpr int32_t kDefaultSpeed = 60;
@@ -274,13 +271,3 @@ void Run_End() {
     ReportScriptException(exception);
   }
 }
-
-// An aborting error ends the room loop at once: installed while static
-// objects are constructed, the error report lying below.
-namespace {
-void AbortOnError() { g_PendingRoom = ROOM_PENDING_ABORT; }
-bool GameEnded() { return g_PendingRoom == ROOM_PENDING_END_GAME; }
-}  // namespace
-QZ_INSTALL_HOOK(Error_SetAbortHook(&AbortOnError));
-// The scripts' global initialisation stops at a game_end among its entries.
-QZ_INSTALL_HOOK(Script_SetGameEndedQuery(&GameEnded));

@@ -5,28 +5,7 @@
 
 #include <cstdint>
 
-// The pending room code: none, a room index of 0 or more, or one of these.
-inline constexpr int32_t ROOM_PENDING_NONE = -1;
-inline constexpr int32_t ROOM_PENDING_END_GAME = -100;
-inline constexpr int32_t ROOM_PENDING_RESTART = -200;
-inline constexpr int32_t ROOM_PENDING_LOAD = -300;
-inline constexpr int32_t ROOM_PENDING_ABORT = -400;
-extern int32_t g_PendingRoom;
-
-// The frame clock, in microseconds of the loop's clock.
-struct CFrameClock {
-  int64_t frameStart = 0;    // taken at the start of every frame
-  int64_t lastFrameEnd = 0;  // after every frame's wait
-  int64_t secondStart = 0;
-  int32_t framesThisSecond = 0;
-  uint64_t frameCounter = 0;  // completed frames
-  int32_t currentSpeed = 60;  // the speed the last frame ran at
-  int64_t stepClock = 0;      // the previous step's time (the step keeps it)
-};
-extern CFrameClock g_FrameClock;
-
-// While set, frames wait and count but run no step.
-extern bool g_Paused;
+#include "Files/Run/Run_State.h"  // the pending room, the frame clock, the pause
 
 // Sets the running flag and starts the first room unless the run is
 // already running; arms the frame clock; logs the main loop's banner.

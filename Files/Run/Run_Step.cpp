@@ -41,9 +41,6 @@
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Linux/Linux_Window.h"
 
-int64_t g_StepDelta = 0;
-bool g_WindowResized = false;
-int32_t g_RoomFrameCount = 0;
 
 namespace {
 // The collector's section, empty at the step's start and its work at the end.

@@ -6,14 +6,10 @@
 
 #include <cstdint>
 
+#include "Files/Run/Run_State.h"  // the step's delta, resize switch and room frame count
+
 class CInstance;
 
-// Microseconds between the last two steps.
-extern int64_t g_StepDelta;
-// Set when the window size changed; the next step runs the resize event.
-extern bool g_WindowResized;
-// Steps of the current room, counted after each step's drawing.
-extern int32_t g_RoomFrameCount;
 
 void Run_Step();
 // image_index advanced by one step of the instance's animation; the

@@ -61,6 +61,7 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Score.h"
 #include "Files/Run/Run_ScoreTable.h"
+#include "Files/Run/Run_StartState.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Code/Code_ErrorReport.h"
