@@ -21,7 +21,6 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Room/Room_Walk.h"
-#include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Runner/Core/Runner_Error.h"

@@ -1,7 +1,7 @@
 #include "Files/Run/Run_Hooks.h"
 
 #include "Files/Run/Run_Room.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "Files/Sound/Audio_Voice.h"
 #include "Files/Support/Timing.h"
 

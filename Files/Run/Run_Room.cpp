@@ -7,6 +7,7 @@
 
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_State.h"
 
 #include <vector>
 
@@ -31,7 +32,6 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Index/Room_RTree.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

@@ -31,7 +31,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Prepare.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Run/Run_StartState.h"
+#include "Files/Run/Frame/Run_StartState.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"

@@ -14,7 +14,7 @@
 #include "Files/IO/IO_InputFile.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_Hooks.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Room.h"

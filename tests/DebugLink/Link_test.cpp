@@ -18,7 +18,7 @@
 #include "Files/Networking/Network_Handshake.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Support/Timing.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Code/Code_ErrorReport.h"
 #include "Common/RunnerState.h"
 #include "Linux/Linux_Clock.h"

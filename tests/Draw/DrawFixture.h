@@ -32,7 +32,7 @@
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_Commands.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Script/Table/Script_Main.h"

@@ -20,7 +20,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Hooks.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Core/Runner_State.h"

@@ -23,7 +23,7 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Run/Run_Hooks.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Code/Code_ErrorReport.h"

@@ -1,7 +1,7 @@
 // The harness itself: what one test leaves behind does not reach the next,
 // whatever order the tests run in.
 #include "Common/RunnerState.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Code/Code_ErrorReport.h"
 #include "GameHarness/GameHarness.h"

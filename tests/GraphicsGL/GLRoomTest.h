@@ -26,7 +26,7 @@
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Room/Draw/Room_AppSurface.h"
 #include "Files/Room/Draw/Room_DrawGUI.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Linux/Linux_GL.h"
 #include "Linux/Linux_GLDevice.h"

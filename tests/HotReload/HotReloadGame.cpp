@@ -8,7 +8,7 @@
 #include "Files/Code/Code_Method.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Runner_InProcess.h"

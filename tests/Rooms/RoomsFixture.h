@@ -20,7 +20,7 @@
 #include "Files/Room/Index/Room_RTree.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Commands.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Instance/InstanceFixture.h"
 #include "Runner/RunnerTest.h"

@@ -17,7 +17,7 @@
 #include "Common/CaptureConsole.h"
 #include "Files/Code/Code_VMSwitches.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Core/Runner_Message.h"

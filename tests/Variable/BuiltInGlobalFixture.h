@@ -15,7 +15,7 @@
 #include "Files/Event/Event_State.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Run/Run_StartState.h"
+#include "Files/Run/Frame/Run_StartState.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Core/Runner_State.h"

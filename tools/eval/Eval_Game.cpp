@@ -13,7 +13,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Run/Run_Hooks.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Runner_Start.h"

@@ -1,4 +1,4 @@
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 
 #include "Files/Particle/Particle_Simulate.h"
 
@@ -25,7 +25,7 @@
 #include "Files/Room/Room_Walk.h"
 #include "Files/Run/Run_GameSave.h"
 #include "Files/Run/Run_Hooks.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_Options.h"

@@ -1,4 +1,4 @@
-#include "Files/Run/Run_StartState.h"
+#include "Files/Run/Frame/Run_StartState.h"
 
 #include "Files/Code/RefCountedString.h"
 #include "Files/Graphics/Graphics_DrawState.h"

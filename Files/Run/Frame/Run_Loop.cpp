@@ -1,5 +1,5 @@
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 
 #include <algorithm>
 #include <cmath>
