@@ -40,6 +40,7 @@
 #include "Files/Steam/Steam_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Linux/Linux_Window.h"
+#include "Platform/Globals/Globals.h"
 
 
 namespace {
@@ -272,3 +273,6 @@ void Instance_AdvanceAnimation(CInstance* instance) {
   }
   PerformEvent_Catch(instance, instance, EV_OTHER, EV_ANIMATION_END);
 }
+
+// The loop's hooks lie below the step: it is their own step.
+QZ_INSTALL_HOOK(Run_SetOwnStep(&Run_Step));
