@@ -17,12 +17,36 @@ QZ_VARIABLE(var_StringPadLeft, "StringPadLeft");
 
 namespace {
 
-// The four outline copies along the screen's axes, then the text on top.
-struct COutlineDraw {
-  double dx, dy;
-  bool text;
+// The four outline copies along the screen's axes (x + d, x - d, y + d,
+// y - d), then the text on top at (x, y) itself.
+enum class EShift { Right, Left, Down, Up, None };
+constexpr EShift kOutline[] = {EShift::Right, EShift::Left, EShift::Down, EShift::Up, EShift::None};
+
+// a + d or a - d as the script's operators make them: a string position
+// is refused by the + as the script refuses it.
+CLocal Shifted(const RValue& a, const RValue& d, bool plus) {
+  CLocal value;
+  value = a;
+  if (plus) {
+    RValue_AddAssign(value.get(), &d);
+  } else {
+    RValue_SubAssign(value.get(), &d);
+  }
+  return value;
+}
+
+// The position of one copy: x and y as given, one of them shifted by d.
+struct CCopyAt {
+  CLocal x, y;
 };
-const COutlineDraw kOutline[] = {{1, 0, false}, {-1, 0, false}, {0, 1, false}, {0, -1, false}, {0, 0, true}};
+CCopyAt CopyAt(const RValue& x, const RValue& y, const RValue& d, EShift shift) {
+  CCopyAt at;
+  at.x = x;
+  at.y = y;
+  if (shift == EShift::Right || shift == EShift::Left) at.x = Shifted(x, d, shift == EShift::Right);
+  if (shift == EShift::Down || shift == EShift::Up) at.y = Shifted(y, d, shift == EShift::Down);
+  return at;
+}
 
 // StringPadRight/Left(text, length, pad): text as a string, the pad (one
 // space when undefined or empty) added at one end until the text has at
@@ -71,11 +95,13 @@ RValue* vrs_GlobalScript_scrDrawMisc(QZObjectBase* self, QZObjectBase* other, RV
 // DrawTextOutline(x, y, text, colour, outline colour, alpha)
 RValue* vrs_Script_DrawTextOutline(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, RValue** args) {
   CGameFrame g("vrs_Script_DrawTextOutline", self, other, result, argc, args);
-  const double x = Game_ToReal(g.Arg(0)), y = Game_ToReal(g.Arg(1));
-  for (const COutlineDraw& d : kOutline) {
-    g.Line(d.text ? 7 : 3);
-    const RValue& colour = d.text ? g.Arg(3) : g.Arg(4);
-    g.Call(fn_draw_text_color, x + d.dx, y + d.dy, g.Arg(2), colour, colour, colour, colour, g.Arg(5));
+  const CLocal one = Game_Real(1);
+  for (const EShift shift : kOutline) {
+    const bool text = shift == EShift::None;
+    g.Line(text ? 7 : 3);
+    const CCopyAt at = CopyAt(g.Arg(0), g.Arg(1), one, shift);
+    const RValue& colour = text ? g.Arg(3) : g.Arg(4);
+    g.Call(fn_draw_text_color, at.x, at.y, g.Arg(2), colour, colour, colour, colour, g.Arg(5));
   }
   return g.Return();
 }
@@ -85,12 +111,14 @@ RValue* vrs_Script_DrawTextOutline(QZObjectBase* self, QZObjectBase* other, RVal
 RValue* vrs_Script_DrawTextOutlineTransformed(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                                               RValue** args) {
   CGameFrame g("vrs_Script_DrawTextOutlineTransformed", self, other, result, argc, args);
-  const double x = Game_ToReal(g.Arg(0)), y = Game_ToReal(g.Arg(1)), scale = Game_ToReal(g.Arg(6));
-  for (const COutlineDraw& d : kOutline) {
-    g.Line(d.text ? 16 : 12);
-    const RValue& colour = d.text ? g.Arg(3) : g.Arg(4);
-    g.Call(fn_draw_text_transformed_color, x + d.dx * scale, y + d.dy * scale, g.Arg(2), scale, scale, g.Arg(7),
-           colour, colour, colour, colour, g.Arg(5));
+  const RValue& scale = g.Arg(6);
+  for (const EShift shift : kOutline) {
+    const bool text = shift == EShift::None;
+    g.Line(text ? 16 : 12);
+    const CCopyAt at = CopyAt(g.Arg(0), g.Arg(1), scale, shift);
+    const RValue& colour = text ? g.Arg(3) : g.Arg(4);
+    g.Call(fn_draw_text_transformed_color, at.x, at.y, g.Arg(2), scale, scale, g.Arg(7), colour, colour, colour,
+           colour, g.Arg(5));
   }
   return g.Return();
 }

@@ -3,8 +3,9 @@
 // four asynchronous ones (text input, question, message, login) that open
 // beside the game, one at a time in the order they were asked, and report
 // their answer as the asynchronous dialog event (63) with its async_load
-// map. Texts given to a dialog and answers taken from it are cut to 8,193
-// bytes on a character boundary. Main thread only.
+// map. The texts an answer starts from (a default text, a login's user name
+// and password) and the answers are cut to 8,193 bytes on a character
+// boundary; captions, prompts and messages are shown whole. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,8 @@ enum EDialogKind : int32_t { DIALOG_GET_STRING = 0, DIALOG_QUESTION = 1, DIALOG_
 // and its place in the dialog queue.
 class DIALOG_REQ_CONTEXT : public HTTP_REQ_CONTEXT {
  public:
-  // The texts are copied; for a login, text is the default user name and
-  // defaultText the default password.
+  // The texts are copied (the default texts cut); for a login, text is the
+  // default user name and defaultText the default password.
   DIALOG_REQ_CONTEXT(EDialogKind kind, const char* caption, const char* text, const char* defaultText);
   ~DIALOG_REQ_CONTEXT() override;
 

@@ -154,8 +154,9 @@ void Answer(DIALOG_REQ_CONTEXT* d, const CInputDialogAnswer& answer) {
 DIALOG_REQ_CONTEXT::DIALOG_REQ_CONTEXT(EDialogKind kind, const char* caption, const char* text,
                                        const char* defaultText)
     : HTTP_REQ_CONTEXT(nullptr, 0, ResultOf(kind), nullptr, nullptr, false),
-      m_caption(Dialog_CutText(caption)),
-      m_text(Dialog_CutText(text)),
+      m_caption(String_Duplicate(caption ? caption : "")),
+      // A login's text is its default user name, which starts an answer.
+      m_text(kind == DIALOG_LOGIN ? Dialog_CutText(text) : String_Duplicate(text ? text : "")),
       m_defaultText(Dialog_CutText(defaultText)),
       m_kind(kind) {
   m_state = HTTP_REQ_CREATED;

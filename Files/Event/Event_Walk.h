@@ -15,6 +15,9 @@ class CDispatchPass {
  public:
   CDispatchPass() : m_before(g_EventPassCounter++) {}
   bool Eligible(const CInstance* instance) const { return instance->IsActive() && instance->eventStamp <= m_before; }
+  // The stamp the pass read: instances made after the pass before it carry
+  // this one.
+  int64_t Stamp() const { return m_before; }
 
  private:
   int64_t m_before;

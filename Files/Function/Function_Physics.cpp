@@ -110,12 +110,13 @@ void SetAngularDamping(CPhysicsFixture* f, const RValue* a) { f->angularDamping 
 void SetPolygon(CPhysicsFixture* f, const RValue*) { PhysicsFixture_SetPolygonShape(f); }
 void SetChain(CPhysicsFixture* f, const RValue* a) { PhysicsFixture_SetChainShape(f, B(a, 1)); }
 
-// Shapes measured in pixels need the world's scale.
+// Shapes measured in pixels need the world's scale: the world is asked
+// for before the fixture, as every builtin orders its checks.
 template <void (*Set)(CPhysicsFixture*, const RValue*, float)>
 QZ_BUILTIN(F_fixture_shape) {
-  CPhysicsFixture* f = NeedFixture(args);
-  if (!f) return;
-  if (CPhysicsWorld* w = NeedWorld()) Set(f, args, w->pixelToMetreScale);
+  CPhysicsWorld* w = NeedWorld();
+  if (!w) return;
+  if (CPhysicsFixture* f = NeedFixture(args)) Set(f, args, w->pixelToMetreScale);
 }
 
 void SetCircle(CPhysicsFixture* f, const RValue* a, float s) { PhysicsFixture_SetCircleShape(f, F(a, 1) * s); }

@@ -78,6 +78,8 @@ const CBuiltinDef kStubs[] = {
     {"psn_init_leaderboard", F_Platform_Stub, 1},
     {"psn_np_status", F_Platform_Stub, 1},
     {"psn_show_error_dialog", F_Platform_Stub, 1},
+    // The family lists this name twice; lookups by name find the first row.
+    {"psn_account_id_for_pad", F_Platform_Stub, 1},
     {"psn_communication_restriction_status", F_Platform_Stub, 1},
     {"psn_post_uds_event", F_Platform_Stub, 3},
     {"xboxone_get_user_count", F_Platform_Stub, 0},

@@ -92,12 +92,17 @@ void UpdateOne(CInstance* instance, CPointer p) {
 }
 
 // Each instance once: the objects with a leave event and no enter event
-// follow those with an enter event.
+// follow those with an enter event. Only instances older than the stamp
+// the update reads are taken: one made by the pass just before it (its
+// stamp the one read) waits for the next step's update.
 void UpdateMouseOver(CPointer p) {
   const CDispatchPass pass;
-  Dispatch_ForEach(pass, EV_MOUSE, kEnter, [&](CInstance* i) { UpdateOne(i, p); });
+  const auto update = [&](CInstance* i) {
+    if (i->eventStamp < pass.Stamp()) UpdateOne(i, p);
+  };
+  Dispatch_ForEach(pass, EV_MOUSE, kEnter, update);
   Dispatch_ForEach(pass, EV_MOUSE, kLeave, [&](CInstance* i) {
-    if (!Listed(kEnter, i->object_index)) UpdateOne(i, p);
+    if (!Listed(kEnter, i->object_index)) update(i);
   });
 }
 

@@ -29,10 +29,10 @@ bool HasQzsExtension(const char* path) {
   return true;
 }
 
-// The download's option word: bit 0 remove the background, bit 1 smooth,
-// bit 2 precise, bit 3 preload.
+// The download's option word: bit 0 precise, bit 1 remove the background,
+// bit 2 smooth, bit 3 preload (the layout an extension's request carries too).
 uint32_t DownloadOptions(bool precise, bool transparent, bool smooth, bool preload) {
-  return uint32_t(transparent) | uint32_t(smooth) << 1 | uint32_t(precise) << 2 | uint32_t(preload) << 3;
+  return uint32_t(precise) | uint32_t(transparent) << 1 | uint32_t(smooth) << 2 | uint32_t(preload) << 3;
 }
 
 // Fetches the image into the slot's sprite later; the request owns the

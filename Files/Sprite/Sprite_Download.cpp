@@ -9,10 +9,11 @@
 
 namespace {
 
+// The request's option word (Sprite_Add writes it; an extension may too).
 enum : uint32_t {
-  kRemoveBackground = 1u << 0,
-  kSmooth = 1u << 1,
-  kPrecise = 1u << 2,
+  kPrecise = 1u << 0,
+  kRemoveBackground = 1u << 1,
+  kSmooth = 1u << 2,
 };
 
 bool StartsWith(const uint8_t* data, size_t size, const char* magic, size_t length) {
@@ -24,8 +25,8 @@ bool Decode(CSprite* sprite, const uint8_t* data, size_t size, const CSpriteExte
   const uint32_t options = static_cast<uint32_t>(d.values[3]);
   const int32_t frames = d.values[0], x = d.values[1], y = d.values[2];
   const bool transparent = options & kRemoveBackground, smooth = options & kSmooth, precise = options & kPrecise;
-  // The loader's flags keep the image's own alpha unless smoothing is asked.
-  const bool keepAlpha = !smooth;
+  // As for a file: the image keeps its own alpha unless its background goes.
+  const bool keepAlpha = !transparent;
   if (StartsWith(data, size, "\xFF\xD8\xFF", 3) &&
       sprite->LoadJPEGMemory(data, size, frames, precise, transparent, smooth, x, y, keepAlpha))
     return true;

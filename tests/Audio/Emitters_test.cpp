@@ -2,6 +2,10 @@
 // listener masks and the master gain.
 #include "tests/Audio/FrontEndTest.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "Files/Sound/Audio_Emitter.h"
 
 namespace {
@@ -81,6 +85,27 @@ TEST_F(EmittersTest, FreeingAnEmitterStopsItsVoices) {
   EXPECT_EQ(State(Audio_GetSourceId(0)), AL_STOPPED);
 }
 
+// A map's entries as texts ("default") or numbers, in the order listed.
+std::vector<std::string> Entries(int32_t id, std::initializer_list<const char*> keys) {
+  std::vector<std::string> out;
+  const CDS_Map* map = DSMap_Get(id);
+  if (!map) return out;
+  for (const char* key : keys) {
+    RValue k = RValue_MakeUnset();
+    RValue_CreateString(&k, key);
+    const DSMapElement* e = map->Find(&k);
+    RValue_Release(&k);
+    if (!e) {
+      out.push_back(std::string(key) + " missing");
+    } else if (RValue_Kind(&e->value) == RVK_STRING) {
+      out.push_back(std::string(key) + "=" + RValue_GetCString(&e->value));
+    } else {
+      out.push_back(std::string(key) + "=" + std::to_string(e->value.real));
+    }
+  }
+  return out;
+}
+
 TEST_F(EmittersTest, TheListenerAndItsMasks) {
   Call("audio_listener_position", {R(1), R(2), R(3)});
   Call("audio_listener_set_velocity", {R(0), R(4), R(5), R(6)});
@@ -89,12 +114,17 @@ TEST_F(EmittersTest, TheListenerAndItsMasks) {
   const CDS_Map* map = DSMap_Get(data);
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->Size(), 12);
+  EXPECT_EQ(Entries(data, {"x", "y", "z", "vx", "vy", "vz", "lookat_x", "lookat_y", "lookat_z", "up_x", "up_y", "up_z"}),
+            (std::vector<std::string>{"x=1.000000", "y=2.000000", "z=3.000000", "vx=4.000000", "vy=5.000000",
+                                      "vz=6.000000", "lookat_x=1.000000", "lookat_y=0.000000", "lookat_z=0.000000",
+                                      "up_x=0.000000", "up_y=0.000000", "up_z=1.000000"}));
   EXPECT_EQ(Call("audio_listener_get_data", {R(1)}), -1);
   EXPECT_EQ(Call("audio_get_listener_count"), 1);
   // Registered without arguments, the info reads its listener only when passed one.
   EXPECT_EQ(Call("audio_get_listener_info"), -1);
   const int32_t info = int32_t(Call("audio_get_listener_info", {R(0)}));
-  ASSERT_NE(DSMap_Get(info), nullptr);
+  EXPECT_EQ(Entries(info, {"name", "mask", "index"}),
+            (std::vector<std::string>{"name=default", "mask=1.000000", "index=0.000000"}));
   EXPECT_EQ(Call("audio_get_listener_info", {R(1)}), -1);
   EXPECT_EQ(Call("audio_get_listener_mask"), 1);
   Call("audio_set_listener_mask", {R(6)});
@@ -102,18 +132,63 @@ TEST_F(EmittersTest, TheListenerAndItsMasks) {
   EXPECT_EQ(Call("audio_emitter_get_listener_mask", {R(Call("audio_emitter_create"))}), 6);
   Call("audio_master_gain", {R(0.25)});
   EXPECT_EQ(Call("audio_get_master_gain", {R(0)}), 0.25);
+  EXPECT_EQ(m_context->listenerGain, 0.25f);
   Call("audio_set_master_gain", {R(0), R(-2)});
+  EXPECT_EQ(Call("audio_get_master_gain", {R(0)}), 0);
+  EXPECT_EQ(m_context->listenerGain, 0.0f);
+  // A gain that is no number is taken as 0 too: the record and the mixer,
+  // which refuses it, stay in agreement.
+  Call("audio_master_gain", {R(0.5)});
+  Call("audio_set_master_gain", {R(0), R(std::nan(""))});
   EXPECT_EQ(Call("audio_get_master_gain", {R(0)}), 0);
   EXPECT_EQ(m_context->listenerGain, 0.0f);
 }
 
+// A voice on an emitter sounds at the emitter's pitch times its sound's,
+// and follows a later emitter pitch at once.
+TEST_F(EmittersTest, AnEmittersPitchMultipliesItsSoundsPitch) {
+  ASSERT_TRUE(LoadWaves(1));
+  Call("audio_sound_pitch", {R(0), R(1.5)});
+  const double e = Call("audio_emitter_create");
+  Call("audio_play_sound_on", {R(e), R(0), R(1), R(1)});
+  const ALsource* s = Source(Audio_GetSourceId(0));
+  EXPECT_FLOAT_EQ(s->pitch, 1.5f);
+  Call("audio_emitter_pitch", {R(e), R(2)});
+  EXPECT_FLOAT_EQ(s->pitch, 3.0f);
+  Call("audio_emitter_pitch", {R(e), R(-1)});  // refused
+  EXPECT_FLOAT_EQ(s->pitch, 3.0f);
+  EXPECT_EQ(Call("audio_emitter_get_pitch", {R(e)}), 2);
+}
+
+// Each script model is its mixer distance model on the positional voices;
+// a model the module does not know is kept, logged, and gives them -1.
 TEST_F(EmittersTest, TheFalloffModelGoesToPositionalVoices) {
   ASSERT_TRUE(LoadWaves(1));
-  Call("audio_falloff_set_model", {R(3)});
-  Call("audio_play_sound_at", {R(0), R(1), R(0), R(0), R(1), R(50), R(1), R(0), R(1)});
-  EXPECT_EQ(Source(Audio_GetSourceId(0))->distanceModel, Audio_GetFalloffModel());
-  EXPECT_NE(Audio_GetFalloffModel(), 0);
-  Call("audio_play_sound", {R(0), R(1), R(0)});
-  EXPECT_EQ(Source(Audio_GetSourceId(1))->relative, 1) << "a plain play sits on the listener";
+  // The source a voice plays on.
+  const auto sourceOf = [this](double voice) {
+    const CAudioVoice* v = Audio_FindVoice(int32_t(voice));
+    return v ? Source(Audio_GetSourceId(v->sourceIndex)) : nullptr;
+  };
+  const auto playAt = [this] { return Call("audio_play_sound_at", {R(0), R(1), R(0), R(0), R(1), R(50), R(1), R(0), R(1)}); };
+  const int32_t kMixerModels[] = {0, 0xD001, 0xD002, 0xD003, 0xD004, 0xD005, 0xD006};
+  for (int32_t model = 0; model < 7; ++model) {
+    Call("audio_falloff_set_model", {R(model)});
+    EXPECT_EQ(m_context->distanceModel, kMixerModels[model]) << model;
+    const ALsource* s = sourceOf(playAt());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->distanceModel, kMixerModels[model]) << model;
+  }
+  debug.text.clear();
+  Call("audio_falloff_set_model", {R(9)});
+  EXPECT_EQ(debug.Text(), "Attempting to set audio falloff to unknown model\n");
+  EXPECT_EQ(m_context->distanceModel, 0xD006) << "the mixer keeps its model";
+  debug.text.clear();
+  const ALsource* unknown = sourceOf(playAt());
+  EXPECT_EQ(debug.Text(), "Audio falloff is an unknown model\n");
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(unknown->distanceModel, -1);
+  const ALsource* plain = sourceOf(Call("audio_play_sound", {R(0), R(1), R(0)}));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->relative, 1) << "a plain play sits on the listener";
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Files/Base/Common_TimingBars.h"
+#include "Files/Code/QZVRSException.h"
 #include "Files/Graphics/Graphics_ShapeBatch.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "GameHarness/GameHarness.h"
@@ -204,6 +205,28 @@ TEST_F(DebugToolsTest, APassAppliesPermanentThenFrameRecordsAndPutsTheStateBack)
   game.Call("draw_set_valign", {0});
 }
 
+// A run-time error is raised as a script exception: a field no number
+// conversion takes stops the pass at its record with the conversion's
+// report, and the records after it are not applied.
+TEST_F(DebugToolsTest, AFieldThatIsNoNumberStopsThePassWithItsError) {
+  game.Call("vrs_Script_GizmoSetColor", {Game_Undefined()});
+  game.Call("vrs_Script_GizmoLine", {0, 0, 5, 5});
+  std::string message;
+  const std::vector<std::string> pass = Recorded({"draw_line"}, [&] {
+    try {
+      RunOn(gizmos, vrs_Object_objDebugGizmos_Draw_0);
+    } catch (const QZVRSException& e) {
+      message = e.Message();
+    }
+  });
+  EXPECT_NE(message.find("REAL argument is undefined"), std::string::npos) << message;
+  EXPECT_TRUE(pass.empty());
+  game.Call("draw_set_colour", {16777215});
+  game.Call("draw_set_alpha", {1});
+  game.Call("draw_set_halign", {0});
+  game.Call("draw_set_valign", {0});
+}
+
 TEST_F(DebugToolsTest, AHiddenGizmoObjectDropsTheFrameQueueAtEveryStep) {
   game.Call("vrs_Script_GizmoLine", {0, 0, 1, 1, true});
   game.Call("vrs_Script_GizmoLine", {0, 0, 2, 2});
@@ -389,6 +412,8 @@ TEST_F(DebugKeysTest, TheObjectBringsTheOtherDebugObjectsInItsOrder) {
   EXPECT_EQ(made, (std::vector<CGameMade>{{obj_tesslet, 0, 0}, {objDebugTextDisplay, 0, 0}, {objDebugGizmos, 0, 0},
                                           {objDebugBboxVisualizer, 0, 0}}));
   for (const std::string& call : calls) EXPECT_EQ(call.find("(0, 0, 0, "), 21u) << "depth 0: " << call;
+  for (const char* place : {"x", "y", "depth"})
+    EXPECT_EQ(Game_ToReal(game.Get(game.Instances(obj_tesslet)[0], place)), 0) << "the hot-reload controller's " << place;
   for (const CGameMade& m : made) game.Call("instance_destroy", {m.id});
 }
 

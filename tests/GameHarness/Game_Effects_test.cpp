@@ -56,6 +56,41 @@ TEST_F(EffectsTest, AnOutlineIsFourAxisCopiesUnderTheText) {
   EXPECT_EQ(turned, expectedTurned);
 }
 
+// The copies' places are the script's x + 1, x - 1, y + 1 and y - 1 (or
+// the scale): a position given as text is refused by the first +, as the
+// script refuses it, and nothing is drawn after the refusal.
+TEST_F(EffectsTest, AnOutlinesPositionIsAddedToAsTheScriptAdds) {
+  struct CCase {
+    const char* what;
+    const char* script;
+    bool transformed, textX;
+    size_t drawnFirst;
+  };
+  const CCase cases[] = {
+      {"x as text", "vrs_Script_DrawTextOutline", false, true, 0},
+      {"y as text", "vrs_Script_DrawTextOutline", false, false, 2},
+      {"x as text, turned", "vrs_Script_DrawTextOutlineTransformed", true, true, 0},
+      {"y as text, turned", "vrs_Script_DrawTextOutlineTransformed", true, false, 2},
+  };
+  for (const CCase& c : cases) {
+    std::string error;
+    const std::vector<std::string> drawn = TextDraws([&] {
+      CLocal x, y;
+      x = 10;
+      y = 20;
+      if (c.textX) {
+        x = "10";
+      } else {
+        y = "20";
+      }
+      error = c.transformed ? game.CallForError(c.script, {x, y, "hi", 255, 0, 1, 2, 0})
+                            : game.CallForError(c.script, {x, y, "hi", 255, 0, 1});
+    });
+    EXPECT_NE(error.find("unable to add a number to string"), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(drawn.size(), c.drawnFirst) << c.what << ": the copies before the refused one";
+  }
+}
+
 TEST_F(EffectsTest, PaddingGrowsATextToALengthAndNeverCutsIt) {
   struct CCase {
     const char* script;

@@ -114,6 +114,17 @@ TEST_F(RunFlowTest, TheNextLevelIgnoresItsArgumentAndCountsEveryCall) {
   EXPECT_EQ(Room(), rmLevel);
 }
 
+// A run-time error is raised as a script exception: without a run the
+// read of its level stops the script there, so no level room is asked for.
+TEST_F(RunFlowTest, WithoutARunTheNextLevelStopsAtItsError) {
+  game.EnterBareRoom(rmMainMenu);
+  game.Call("instance_destroy", {objRun});
+  EXPECT_NE(game.CallForError("vrs_Script_StartNextLevel").find("Unable to find any instance for object index '24'"),
+            std::string::npos);
+  game.RunFrames(1);
+  EXPECT_EQ(Room(), rmMainMenu);
+}
+
 TEST_F(RunFlowTest, LeavingALevelChangesNoRunState) {
   StartRun(3);
   game.Set(Run(), "score", 40);

@@ -217,7 +217,9 @@ TEST_F(MainMenuTest, AMenuEnteredWithALoggedInControllerSkipsTheQuestion) {
   EXPECT_EQ(State(), 1);
   Frame();
   EXPECT_EQ(State(), 2);
-  EXPECT_EQ(game.Instances(objQj53).size(), 1u);
+  ASSERT_EQ(game.Instances(objQj53).size(), 1u);
+  for (const char* place : {"x", "y", "depth"})
+    EXPECT_EQ(Game_ToReal(game.Get(game.Instances(objQj53)[0], place)), 0) << "the controller's " << place;
   game.Call("vrs_Script_InitQj53");
   EXPECT_EQ(game.Instances(objQj53).size(), 1u) << "one controller however often asked";
 }

@@ -88,6 +88,10 @@ TEST_F(ExecuteTest, TextRunsOnceAndItsProgramGoes) {
     EXPECT_EQ(Programs(), m_programs) << "nothing of the program survives the call";
   }
   EXPECT_EQ(Execute("return \"again\";"), "true again") << "a later run overwrites tess_result";
+  // The game's global carries the payload; interpreted code that names
+  // tess_result reads the extension's constant false instead.
+  tess_global_set("tess_result", Text("payload").Get());
+  EXPECT_EQ(Execute("return tess_result;"), "true 0");
 }
 
 TEST_F(ExecuteTest, AnExceptionThatEscapesTheRunStillEndsTheProgram) {

@@ -138,6 +138,22 @@ TEST_F(EventsTest, AnInstanceMadeUnderThePointerEntersAtItsFirstUpdate) {
       << "no button subtype away from the pointer";
 }
 
+// The update takes only instances older than its own pass: one made by the
+// pass just before it (here the no-button event under the pointer) enters
+// at the next step's update.
+TEST_F(EventsTest, AnInstanceMadeByThePassBeforeTheUpdateEntersAtTheNextStep) {
+  StartWithMouseAt(100, 100);
+  CInstance* made = nullptr;
+  Handlers_SetHook("objMouse_Mouse_3", [&](CInstance* self, CInstance*) {
+    if (!made) made = Command_InstanceCreateDepth(kObjMouse, self->x, self->y, 0, nullptr);
+  });
+  EXPECT_EQ(StepNamesOf("objMouse_Mouse_1"), Names{}) << "not updated in the step it was made";
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->mouseState, 2);
+  EXPECT_EQ(StepNamesOf("objMouse_Mouse_1"), (Names{"objMouse_Mouse_10"}));
+  EXPECT_EQ(made->mouseState, (2 ^ 1) * 4 + 1);
+}
+
 TEST_F(EventsTest, TheWheelRaisesItsSubtypesForEveryInstance) {
   StartWithMouseAt(400, 400);
   Mouse()->SetPosition(0, 0);
@@ -165,6 +181,17 @@ TEST_F(EventsTest, TheLegacyJoysticksRaiseTheirSubtypes) {
   EXPECT_EQ(StepNamesOf("objJoy"), (Names{"objJoy_Mouse_16", "objJoy_Mouse_22", "objJoy_Mouse_34", "objJoy_Mouse_43"}));
   noDirectInputSwitch.Set(true);
   EXPECT_EQ(StepNamesOf("objJoy"), Names{}) << "-nodirectinput";
+}
+
+// A device change before the game's objects are loaded decides nothing:
+// whether joystick events are in use is left to the first step, so a
+// game whose objects have them still gets them.
+TEST_F(EventsTest, ADeviceChangeBeforeTheObjectsLeaveTheJoysticksInUse) {
+  Joystick_Enumerate();
+  Start(GameJson_Instance(kObjJoy, kFirstId));
+  m_input.joystickPresent[0] = true;
+  m_input.joystick[0] = {10000, 32768, 1u << 1};
+  EXPECT_EQ(StepNamesOf("objJoy"), (Names{"objJoy_Mouse_16", "objJoy_Mouse_22"}));
 }
 
 TEST_F(EventsTest, WithoutJoystickSubtypesTheJoysticksAreNeverRead) {

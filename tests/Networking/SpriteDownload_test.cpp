@@ -10,6 +10,7 @@
 #include "Common/CaptureConsole.h"
 #include "Common/RunnerState.h"
 #include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Sprite/Sprite_Add.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Images/ImageFixtures.h"
@@ -105,6 +106,29 @@ TEST_F(SpriteDownloadServerTest, EachServedFileAnswersImageLoaded) {
     EXPECT_EQ(m_console.text.find("Failed to decode data in Sprite_Add " + Url(c.file) + "\n") != std::string::npos,
               c.failureLine)
         << m_console.text;
+  }
+}
+
+// Remove-background and smooth mean for a download what they mean for a
+// file: the bottom-left pixel's colour goes transparent exactly when the
+// background is removed, with or without smoothing.
+TEST_F(SpriteDownloadServerTest, ADownloadLosesItsBackgroundAsAFileDoes) {
+  // 2 x 2: the left column in the background colour, the right one red.
+  Serve("bg.png", MakeRGBAPNG(2, 2, {10, 20, 30, 255, 255, 0, 0, 255, 10, 20, 30, 255, 255, 0, 0, 255}));
+  const struct {
+    bool transparent, smooth;
+    uint32_t backgroundAlpha;
+  } kCases[] = {{false, false, 0xFF}, {true, false, 0}, {true, true, 0}, {false, true, 0xFF}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("transparent ") + (c.transparent ? "on" : "off") + ", smooth " + (c.smooth ? "on" : "off"));
+    Events().clear();
+    const int32_t index = Sprite_Add(Url("bg.png").c_str(), 1, false, c.transparent, c.smooth, false, 0, 0);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(StepUntilEvents(60, 1));
+    const CBitmap32* frame = Sprite_Get(index)->GetBitmap(0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetPixels()[0] >> 24, c.backgroundAlpha);
+    EXPECT_NE(frame->GetPixels()[1] >> 24, 0u) << "the red column stays";
   }
 }
 

@@ -207,6 +207,29 @@ TEST_F(DialogAsyncTest, LongTextsAreCutOnACharacterBoundary) {
   QZ_FREE(cut);
 }
 
+// Only the text the answer starts from is cut: captions, prompts, questions
+// and messages are shown whole.
+TEST_F(DialogAsyncTest, CaptionsAndPromptsAreShownWhole) {
+  const std::string caption(DIALOG_TEXT_LIMIT + 10, 'c');
+  const std::string prompt(DIALOG_TEXT_LIMIT + 20, 'p');
+  const std::string start(DIALOG_TEXT_LIMIT + 30, 's');
+  DialogAsync_GetString(caption.c_str(), prompt.c_str(), start.c_str());
+  DialogAsync_ShowQuestion(caption.c_str(), prompt.c_str());
+  DialogAsync_ShowMessage(caption.c_str(), prompt.c_str());
+  DialogAsync_GetLogin(start.c_str(), "");
+  for (int i = 0; i < 4; ++i) {
+    m_dialogs.Script(Answered(false));
+    Step();
+  }
+  ASSERT_EQ(m_dialogs.m_opened.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(m_dialogs.m_opened[i].caption == caption) << i << ": " << m_dialogs.m_opened[i].caption.size();
+    EXPECT_TRUE(m_dialogs.m_opened[i].text == prompt) << i << ": " << m_dialogs.m_opened[i].text.size();
+  }
+  EXPECT_TRUE(m_dialogs.m_opened[0].defaultText == std::string(DIALOG_TEXT_LIMIT, 's'));
+  EXPECT_TRUE(m_dialogs.m_opened[3].defaultText == std::string(DIALOG_TEXT_LIMIT, 's')) << "the login's user name";
+}
+
 TEST_F(DialogAsyncTest, WithNoOneToAskEachDialogAnswersAsDismissed) {
   CDismissingDialogs nobody;
   InputDialogs_Set(&nobody);

@@ -24,6 +24,8 @@
 #include "Files/Object/Object_Collision.h"
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Run/Run_FrameTimer.h"
+#include "Files/Runner/Core/Runner_State.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Objects/ObjectsFixture.h"
 
@@ -109,6 +111,17 @@ TEST_F(PhysicsBuiltinsTest, MessagesOfTheSharedChecks) {
   EXPECT_EQ(Call("physics_particle_get_radius", {}).value, -1);
   EXPECT_EQ(Call("physics_fixture_bind", {Call("physics_fixture_create", {}).value, -1}, bare).error,
             "Cannot bind a fixture if no physics world exists for the current room");
+  // The shapes measured in pixels ask for the world before the fixture.
+  const struct {
+    const char* name;
+    std::vector<double> args;
+  } shapes[] = {{"physics_fixture_set_circle_shape", {12345, 4}},
+                {"physics_fixture_set_box_shape", {12345, 4, 4}},
+                {"physics_fixture_set_edge_shape", {12345, 0, 0, 4, 4}},
+                {"physics_fixture_add_point", {12345, 4, 4}}};
+  for (const auto& s : shapes) EXPECT_EQ(Call(s.name, s.args).error, "The current room does not have a physics world representation") << s.name;
+  EXPECT_EQ(Call("physics_fixture_set_density", {12345, 1}).error, "The physics fixture does not exist")
+      << "a setter that needs no world";
   EXPECT_EQ(Call("physics_world_create", {0.05}).error, "");
   ASSERT_NE(room.physicsWorld, nullptr);
   EXPECT_EQ(room.physicsWorld->pixelToMetreScale, 0.05f);
@@ -162,6 +175,106 @@ TEST_F(PhysicsBuiltinsTest, TheDebuggerRecordCarriesTheBodyAsThePhysicsVariables
   std::memcpy(&mass, body.data() + 16 * 4, 4);
   EXPECT_GT(mass, 0.0f) << "a body of density 1";
   EXPECT_EQ(record(Place(1)), std::vector<uint8_t>(18 * 4, 0)) << "no body";
+}
+
+// What the phy_ variables read and write on bodies bound by the fixture
+// builtins: the angle negated, speeds per frame at the room's speed, a
+// static body that takes a velocity turning kinematic, and a written
+// velocity waking a sleeping body even when it is zero.
+TEST_F(PhysicsBuiltinsTest, BodyVariablesFollowTheBinding) {
+  Variable_BuiltIn_Init();
+  const auto get = [](CInstance* inst, const char* name) {
+    RValue v = RValue_MakeUnset();
+    EXPECT_TRUE(Variable_BuiltIn_Get(inst, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &v)) << name;
+    return v.real;
+  };
+  const auto set = [](CInstance* inst, const char* name, double value) {
+    RValue v = RValue_MakeReal(value);
+    EXPECT_TRUE(Variable_BuiltIn_Set(inst, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &v)) << name;
+  };
+
+  CInstance* turned = Place(0, 40, 60);
+  Room_AddToIdTable(turned);
+  m_listed.push_back(turned);
+  turned->image_angle = 30;
+  const double f = Call("physics_fixture_create", {}).value;
+  Call("physics_fixture_set_box_shape", {f, 4, 4});
+  Call("physics_fixture_set_density", {f, 1});
+  ASSERT_EQ(Call("physics_fixture_bind", {f, double(turned->id)}, turned).value, 0);
+  EXPECT_NEAR(get(turned, "phy_rotation"), -30, 1e-4) << "the body's angle is the image angle negated";
+  set(turned, "phy_linear_velocity_x", 90);
+  {
+    ScopedSwitch dataVersion2(g_DataVersion2, false);
+    EXPECT_NEAR(get(turned, "phy_speed_x"), 3, 1e-4) << "a thirtieth at room speed 30";
+    dataVersion2.Set(true);
+    const double fps = FrameTimer::GetFPS();
+    FrameTimer::SetFPS(45);
+    EXPECT_NEAR(get(turned, "phy_speed_x"), 2, 1e-4) << "with a game speed, per frame of the game";
+    FrameTimer::SetFPS(fps);
+  }
+
+  CInstance* wall = Box(200, 0, 5, 0);
+  EXPECT_EQ(get(wall, "phy_kinematic"), 0);
+  set(wall, "phy_linear_velocity_x", 30);
+  EXPECT_EQ(get(wall, "phy_kinematic"), 1) << "a static body given a velocity turns kinematic";
+  EXPECT_NEAR(get(wall, "phy_linear_velocity_x"), 30, 1e-4);
+
+  CInstance* sleeper = Box(400, 0, 5, 1);
+  Physics_ObjectOf(sleeper)->body->SetAwake(false);
+  ASSERT_EQ(get(sleeper, "phy_sleeping"), 1);
+  set(sleeper, "phy_linear_velocity_x", 0);
+  EXPECT_EQ(get(sleeper, "phy_sleeping"), 0) << "every velocity write wakes the body";
+  Call("physics_fixture_delete", {f});
+}
+
+// A fixture bound with an offset is moved by the offset turned by the
+// body's angle, and the body turns it once more: at image angle 90 the
+// offset (16, 0) puts it 16 pixels left of a new static body, and the
+// instance keeps its place through the update.
+TEST_F(PhysicsBuiltinsTest, AnOffsetFixtureTurnsWithTheOffsetAndAgainWithTheBody) {
+  CInstance* inst = Place(0, 100, 100);
+  Room_AddToIdTable(inst);
+  m_listed.push_back(inst);
+  inst->image_angle = 90;
+  const double f = Call("physics_fixture_create", {}).value;
+  Call("physics_fixture_set_circle_shape", {f, 2});
+  EXPECT_EQ(Call("physics_fixture_bind_ext", {f, double(inst->id), 16, 0}, inst).value, 0);
+  Call("physics_fixture_delete", {f});
+  const b2Body* b = Physics_ObjectOf(inst)->body;
+  EXPECT_EQ(b->GetType(), b2_staticBody) << "density 0";
+  const float scale = room.physicsWorld->pixelToMetreScale;
+  EXPECT_NEAR(b->GetPosition().x / scale, 100, 1e-3);
+  EXPECT_NEAR(b->GetPosition().y / scale, 100, 1e-3);
+  const b2Vec2 centre = b->GetWorldPoint(static_cast<const b2CircleShape*>(b->GetFixtureList()->GetShape())->m_p);
+  EXPECT_NEAR(centre.x / scale, 84, 1e-3);
+  EXPECT_NEAR(centre.y / scale, 100, 1e-3);
+  PhysicsWorldUpdate(room.physicsWorld, 60, false);
+  EXPECT_NEAR(inst->x, 100, 1e-3);
+  EXPECT_NEAR(inst->y, 100, 1e-3);
+}
+
+// A box's half sizes count by their size whatever their sign: a box of
+// negative half sizes binds as the box of positive ones.
+TEST_F(PhysicsBuiltinsTest, ABoxOfNegativeHalfSizesIsTheSameBox) {
+  const auto bodyMass = [this](double halfWidth, double halfHeight) {
+    CInstance* inst = Place(0, 0, 0);
+    Room_AddToIdTable(inst);
+    m_listed.push_back(inst);
+    const double f = Call("physics_fixture_create", {}).value;
+    Call("physics_fixture_set_box_shape", {f, halfWidth, halfHeight});
+    Call("physics_fixture_set_density", {f, 1});
+    EXPECT_EQ(Call("physics_fixture_bind", {f, double(inst->id)}, inst).error, "");
+    Call("physics_fixture_delete", {f});
+    const PhysicsObject* o = Physics_ObjectOf(inst);
+    return o ? std::pair{o->body->GetMass(), o->body->GetInertia()} : std::pair{-1.0f, -1.0f};
+  };
+  const auto plain = bodyMass(10, 5);
+  ASSERT_GT(plain.first, 0);
+  for (const auto& [w, h] : {std::pair{-10.0, 5.0}, {10.0, -5.0}, {-10.0, -5.0}}) {
+    const auto mirrored = bodyMass(w, h);
+    EXPECT_FLOAT_EQ(mirrored.first, plain.first) << w << " x " << h;
+    EXPECT_FLOAT_EQ(mirrored.second, plain.second) << w << " x " << h;
+  }
 }
 
 TEST_F(PhysicsBuiltinsTest, JointValueCodesAndGears) {

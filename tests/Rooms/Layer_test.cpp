@@ -1,6 +1,8 @@
 // Layers: one dynamic layer per depth for instances, lookups, depth changes
 // moving instances or whole layers, the copy a room in play gets, and the
 // binding at room start and end.
+#include <cstdint>
+
 #include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
@@ -71,6 +73,11 @@ TEST_F(LayerTest, LookupsAndIds) {
   EXPECT_GT(Layer_Create(room, 0, nullptr)->id, third->id) << "a destroyed layer's id is not issued again";
   Layer_SetHighestLoadedId(100000);
   EXPECT_EQ(Layer_Create(room, 0, nullptr)->id, 100001) << "new ids stay above the ids read from room data";
+  // Room data may hold the largest id: the counter stops there rather than
+  // wrapping to negative ids, which would read as "no layer".
+  Layer_SetHighestLoadedId(INT32_MAX);
+  EXPECT_EQ(Layer_Create(room, 0, nullptr)->id, INT32_MAX);
+  EXPECT_EQ(Layer_Create(room, 0, nullptr)->id, INT32_MAX);
 }
 
 TEST_F(LayerTest, DepthChangesMoveTheInstanceOrItsLayer) {

@@ -9,6 +9,7 @@
 #include "Common/RunnerState.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Script/Table/Script_Main.h"
@@ -112,6 +113,13 @@ TEST_F(ProfilerTest, ADumpOfNoFrameShowsZeroAverages) {
   Profiler::Init((m_folder + "/missing/folder/x.txt").c_str(), 0);
   Profiler::Dump();  // reported, and profiling goes on
   EXPECT_TRUE(Profiler::IsActive());
+  // A file that opens but cannot take the dump (a full disk) says so too.
+  CaptureConsole output;
+  ScopedSwitch<tagIConsole*> outputConsole{g_OutputConsole};
+  outputConsole.Set(&output);
+  Profiler::Init("/dev/full", 0);
+  Profiler::Dump();
+  EXPECT_EQ(output.text, "Dumping profile data to /dev/full\n...FAILED to write file\n");
 }
 
 TEST_F(ProfilerTest, PeriodicDumpsFollowTheInterval) {

@@ -216,7 +216,7 @@ struct CFamily {
 const CFamily kFamilies[] = {
     {"ps4_", 5, "-1", ""},
     {"ps5_", 11, "-1", ""},
-    {"psn_", 36, "-1", ""},
+    {"psn_", 37, "-1", ""},  // psn_account_id_for_pad twice
     {"xboxone_", 67, "-1", ""},
     {"xboxlive_", 64, "-1", ""},
     {"matchmaking_", 21, "-1", ""},

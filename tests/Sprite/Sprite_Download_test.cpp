@@ -7,6 +7,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Sprite/Sprite_Download.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
@@ -29,13 +30,14 @@ class SpriteDownloadTest : public GCTest {
   }
 
   // A finished request of the URL with its status and reply bytes, for a
-  // new slot's download record (4 frames at (1, 2), no options).
+  // new slot's download record (4 frames at (1, 2), no options, unless told).
   struct CDone {
     int32_t event = 0, map = -1, sprite = -1;
   };
-  CDone Complete(int32_t status, const std::vector<uint8_t>& reply, bool emptySlot = false) {
+  CDone Complete(int32_t status, const std::vector<uint8_t>& reply, bool emptySlot = false, int32_t frames = 4,
+                 int32_t options = 0) {
     CDone done;
-    CSpriteExtensionRecord* download = Sprite_AddForExtension(&done.sprite, 4, 1, 2, 0);
+    CSpriteExtensionRecord* download = Sprite_AddForExtension(&done.sprite, frames, 1, 2, options);
     if (emptySlot) Sprite_Delete(done.sprite);
     HTTP_REQ_CONTEXT record("http://example.invalid/a.png", static_cast<int32_t>(reply.size()), SpriteDownload_OnComplete,
                             SpriteDownload_Free, download, false);
@@ -103,6 +105,29 @@ TEST_F(SpriteDownloadTest, EachReplyAnswersImageLoadedWithItsMap) {
   const CSprite* last = Sprite_Get(Complete(200, png).sprite);
   EXPECT_EQ(last->width, 2) << "four frames of an 8 x 2 strip";
   EXPECT_STREQ(last->name, Sprite_GetName(last->index));
+}
+
+// The record's option word, which an extension fills through the runner's
+// interface table as sprite_add does: bit 0 precise masks, bit 1 remove the
+// background (every pixel of the bottom-left pixel's colour becomes
+// transparent), bit 2 smooth. Without background removal the image keeps
+// its own alpha, as a file does.
+TEST_F(SpriteDownloadTest, TheOptionWordsSecondBitRemovesTheBackground) {
+  // 2 x 2: the left column in the background colour, the right one opaque red.
+  const std::vector<uint8_t> rgba = {10, 20, 30, 255, 255, 0, 0, 255, 10, 20, 30, 255, 255, 0, 0, 255};
+  const std::vector<uint8_t> png = MakeRGBAPNG(2, 2, rgba);
+  const struct {
+    int32_t options;
+    uint32_t backgroundAlpha;
+  } kCases[] = {{0, 0xFF}, {1, 0xFF}, {2, 0}, {4, 0xFF}, {6, 0}, {7, 0}};
+  for (const auto& c : kCases) {
+    const CSprite* sprite = Sprite_Get(Complete(200, png, false, 1, c.options).sprite);
+    ASSERT_NE(sprite, nullptr) << c.options;
+    const CBitmap32* frame = sprite->GetBitmap(0);
+    ASSERT_NE(frame, nullptr) << c.options;
+    EXPECT_EQ(frame->GetPixels()[0] >> 24, c.backgroundAlpha) << "options " << c.options;
+    EXPECT_NE(frame->GetPixels()[1] >> 24, 0u) << "options " << c.options << ": the red column stays";
+  }
 }
 
 TEST_F(SpriteDownloadTest, ASlotEmptiedBeforeTheReplyIsLeftAlone) {

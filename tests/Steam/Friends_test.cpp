@@ -108,6 +108,13 @@ TEST_F(SteamTest, AMissingFriendsInterfaceGivesUnknownAndRefusesTheOverlay) {
   EXPECT_EQ(Call("steam_get_persona_name", {}).Text(), "Unknown");
   EXPECT_EQ(Call("steam_activate_overlay", {1}).Real(), 0);
   EXPECT_EQ(Call("steam_is_overlay_enabled", {}).Real(), 0);  // utils came after friends: empty too
+  // The others that would call through the missing interface answer 0 and call nothing.
+  ClearLog();
+  EXPECT_EQ(Call("steam_activate_overlay_browser", {"https://example.org/"}).Real(), 0);
+  EXPECT_EQ(Call("steam_activate_overlay_store", {480}).Real(), 0);
+  EXPECT_EQ(Call("steam_activate_overlay_user", {"steamid", 12.0}).Real(), 0);
+  EXPECT_EQ(Call("steam_get_user_persona_name", {12.0}).Real(), 0);
+  EXPECT_EQ(CallLog(), "");
 }
 
 }  // namespace
