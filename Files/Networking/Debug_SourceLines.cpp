@@ -97,3 +97,15 @@ std::string Code_GetSourceLine(const char* source, int32_t physicalLine) {
   if (length > 255) length = 255;
   return std::string(p, length);
 }
+
+int32_t Code_FindSourceLine(const char* source, int32_t lineEntry) {
+  if (lineEntry < 0) return -1;
+  // A text's "#line" directives renumber its lines; without a text the
+  // entry's line stands.
+  const int32_t numbered = source ? Code_SourceLineNumber(source, lineEntry, nullptr) : -1;
+  return numbered >= 0 ? numbered : lineEntry;
+}
+
+std::string Code_SourceLineText(const char* source, int32_t lineEntry) {
+  return Code_GetSourceLine(source, lineEntry);
+}

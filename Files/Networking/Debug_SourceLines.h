@@ -29,3 +29,10 @@ const SourceLineTable* SourceLineCache_Get(const char* source);
 int32_t Code_SourceLineNumber(const char* source, int32_t physicalLine, std::string* fileName);
 // The n-th line's text, at most 255 bytes; "<unknown source line>" for no line.
 std::string Code_GetSourceLine(const char* source, int32_t physicalLine);
+
+// The source line a line entry stands for (1-based, -1 none; "#line"
+// directives renumber it), and the entry's line of the text without its
+// line end, at most 255 bytes ("<unknown source line>" for none). The text
+// is found by the entry, not by the renumbered line.
+int32_t Code_FindSourceLine(const char* source, int32_t lineEntry);
+std::string Code_SourceLineText(const char* source, int32_t lineEntry);

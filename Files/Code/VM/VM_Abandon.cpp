@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Files/Code/Code_Entry.h"
+#include "Files/Code/VM/VM_Debugger.h"
 #include "Files/Code/VM/VM_InstructionHandlers.h"
 #include "Files/Code/VM/VM_StackShape.h"
-#include "Files/Networking/Debug_Breakpoints.h"
 
 bool g_VMCheckStackShapes = false;
 
@@ -21,10 +21,7 @@ struct CPlaced {
 // The code as written: armed breakpoints show their saved words.
 std::vector<uint8_t> CodeAsWritten(const uint8_t* code, int32_t size) {
   std::vector<uint8_t> copy(code, code + size);
-  for (const CBreakpoint& b : g_Breakpoints) {
-    if (!b.address || b.address < code || b.address + 4 > code + size) continue;
-    std::memcpy(copy.data() + (b.address - code), &b.savedWord, 4);
-  }
+  if (VM_Debugger().restoreWords) VM_Debugger().restoreWords(copy.data(), code, size);
   return copy;
 }
 

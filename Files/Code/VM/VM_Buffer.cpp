@@ -3,6 +3,7 @@
 #include "Files/Code/VM/VM_Buffer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -433,4 +434,25 @@ void VMBuffer::Release() {
   }
   tables->users -= uses - 1;
   DropUse(tables);
+}
+
+int32_t VM_FindLineEntry(const VMBuffer* lineBuffer, int32_t offset) {
+  if (!lineBuffer || !lineBuffer->m_code || lineBuffer->m_size < 8) return -1;
+  // Pairs {code offset, line} in rising offset order: the last one at or
+  // before the offset.
+  const int32_t count = lineBuffer->m_size / 8;
+  int32_t low = 0, high = count;
+  while (low < high) {
+    int32_t mid = low + (high - low) / 2;
+    int32_t at;
+    std::memcpy(&at, lineBuffer->m_code + 8 * mid, 4);
+    if (at <= offset)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  if (low == 0) return -1;
+  int32_t line;
+  std::memcpy(&line, lineBuffer->m_code + 8 * (low - 1) + 4, 4);
+  return line;
 }

@@ -221,3 +221,8 @@ extern const VMHandler g_VMHandlers[32];
 // instruction starts, call ids, string indices. Empty when sound, else the
 // fault and its offset.
 std::string VM_VerifyCode(const uint8_t* code, int32_t size);
+
+// The line entry of a code offset in a line buffer (-1 none): the line of
+// the last {code offset, line} pair (two int32 each, rising offsets) at or
+// before the offset.
+int32_t VM_FindLineEntry(const VMBuffer* lineBuffer, int32_t offset);

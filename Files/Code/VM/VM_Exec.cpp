@@ -21,19 +21,20 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Code/VM/VM_Debugger.h"
 #include "Files/Code/VM/VM_InstructionHandlers.h"
 #include "Files/Code/VM/VM_Locals.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Exception.h"
-#include "Files/Networking/Debug_Link.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Script/Table/Script_Class.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/Support/Timing.h"
+#include "Files/Networking/Debug_SourceLines.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Dialog.h"
 #include "Linux/Linux_Window.h"
@@ -145,10 +146,10 @@ void TakeTablesPreparing(VMFrame* frame, VMBuffer* buffer) {
   frame->bytecode = buffer ? buffer->m_code : nullptr;
   frame->codeEnd = buffer ? buffer->m_size : 0;
   // The checks read the code as written, not the break words armed over it.
-  bool rearm = buffer && !buffer->m_tables && g_DebuggerLink.active;
-  if (rearm) VMDebug_DisarmBreakpoints();
+  bool rearm = buffer && !buffer->m_tables && VM_DebuggerAttached();
+  if (rearm) VM_Debugger().disarm();
   bool prepared = !buffer || buffer->Prepare();
-  if (rearm) VMDebug_ArmBreakpoints();
+  if (rearm) VM_Debugger().arm();
   if (!prepared)
     VM_Error(frame, "bad bytecode in %s: %s", frame->name ? frame->name : "<unknown>", buffer->Error().c_str());
   frame->handlers = buffer ? buffer->m_tables->handlers : nullptr;
@@ -297,32 +298,6 @@ void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t argCount) {
   }
 }
 
-// Steps of the debugger-aware loop: the update, stepping and pausing.
-bool DebuggerStops(VMFrame* frame) {
-  CDebuggerLink& link = g_DebuggerLink;
-  if (link.server && ++link.instructionCount >= 20000) {
-    link.instructionCount = 0;
-    int64_t now = Timing_GetMicroseconds();
-    if (now - link.lastUpdate > 500000) Debug_Update();
-  }
-  bool stop = link.pauseRequested;
-  if (!stop && link.stepMode >= 0 && frame->source) {
-    int32_t line = Code_FindSourceLine(frame->source, VM_FindLineEntry(frame->lineBuffer, frame->currentOffset));
-    int32_t depth = 0;
-    for (VMFrame* f = g_VMFrame; f; f = f->parent) depth += f->callDepth + 1;
-    if (frame->source != link.stepSource || line != link.stepLine) {
-      if (link.stepMode == 0)
-        stop = true;
-      else if (depth <= link.stepDepth && (link.stepMode != 2 || frame->source != link.stepSource))
-        stop = true;
-    }
-  }
-  if (stop) {
-    link.pauseRequested = false;
-    link.stepMode = -1;
-  }
-  return stop;
-}
 
 }  // namespace
 
@@ -908,7 +883,7 @@ void VM_Run(VMFrame* frame, RValue* result, bool freeLocals) {
       frame->currentOffset = pc;
       const uint8_t* at = frame->bytecode + pc;
       uint32_t word = VM_Load<uint32_t>(at);
-      if (g_DebuggerLink.active && DebuggerStops(frame)) word = 0xFF0F0000u;
+      if (VM_DebuggerAttached() && VM_Debugger().stops(frame)) word = 0xFF0F0000u;
       frame->pc = pc + 4;
       g_VMFrame = frame;
       if (word & VM_OPERAND_BIT) frame->pc += static_cast<int32_t>(VM_OperandSize(VM_Type1(word)));
@@ -979,7 +954,9 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
                    int argc, RValue* args, QZObjectBase* arguments) {
   if (!code || !code->m_bytecode) return;
   if (g_CommandLine.trace) g_DebugConsole->Output("script = %s\n", code->m_name ? code->m_name : "");
-  Debug_TraceScript(code->m_name ? code->m_name : "<unknown>", code->m_bytecode->m_code, code->m_bytecode->m_size);
+  if (VM_Debugger().traceScript)
+    VM_Debugger().traceScript(code->m_name ? code->m_name : "<unknown>", code->m_bytecode->m_code,
+                              code->m_bytecode->m_size);
   if (argc < 0 || !args) argc = 0;
   VMFrame frame{};
   frame.name = code->m_name ? code->m_name : "<unknown>";
@@ -1035,7 +1012,7 @@ void VM_ExecScript(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue*
     slot->flags = 5;
   }
   try {
-    if (g_DebuggerLink.active)
+    if (VM_DebuggerAttached())
       VM_Run(&frame, result, false);
     else
       VM_RunFast(&frame, result);
@@ -1121,49 +1098,30 @@ QZ_VM_HANDLER(DoExit) {
   return sp;
 }
 
-namespace {
-
-CBreakpoint* FindBreakpoint(const uint8_t* address) {
-  for (CBreakpoint& b : g_Breakpoints)
-    if (b.address == address) return &b;
-  return nullptr;
-}
-
-bool BreakpointTaken(const uint8_t* address) {
-  if (!g_BreakpointConditions) return true;
-  CBreakpoint* entry = FindBreakpoint(address);
-  if (!entry || !entry->condition) return true;
-  RValue value = RValue_MakeUnset();
-  bool failed = Debug_RunCodeBuffer(entry->condition, entry->conditionSize, &value);
-  bool taken = failed || RValue_ToReal(&value) > 0.5;
-  RValue_Release(&value);
-  return taken;
-}
-
-}  // namespace
 
 QZ_VM_HANDLER(VM_ExecBreak) {
   int32_t subOp = VM_Immediate(word);
   if (subOp != 0) return VM_ExecArrayBreak(subOp, word, sp, frame);
   (void)operand;
   const uint8_t* at = frame->bytecode + frame->currentOffset;
-  bool taken = BreakpointTaken(at);
+  const CVMDebugger& debugger = VM_Debugger();
+  bool taken = !debugger.breakpointTaken || debugger.breakpointTaken(at);
   if (taken) Profiler::Suspend(1);
   frame->pc = frame->currentOffset;
-  VMDebug_DisarmBreakpoints();
-  if (taken && g_DebuggerLink.active) Debug_PausedLoop();
+  if (debugger.disarm) debugger.disarm();
+  if (taken && *debugger.attached) debugger.pausedLoop();
   uint32_t original = VM_Load<uint32_t>(frame->bytecode + frame->pc);
   if ((original >> 24) == 0xFF && VM_Immediate(original) == 0) {
     // A break instruction of the code itself: nothing was replaced. It is
     // passed as the tables walked it, operand included.
     frame->pc += static_cast<int32_t>(VM_InstructionLength(original));
-    if (!g_DebuggerLink.breakpointsSuspended) VMDebug_ArmBreakpoints();
+    if (!*debugger.suspended && debugger.arm) debugger.arm();
     return sp;
   }
   frame->pc += static_cast<int32_t>(VM_InstructionLength(original));
   g_VMFrame = frame;
   uint8_t* result = g_VMHandlers[VM_Opcode(original)](original, sp, at + 4, frame);
-  if (!g_DebuggerLink.breakpointsSuspended) VMDebug_ArmBreakpoints();
+  if (!*debugger.suspended && debugger.arm) debugger.arm();
   return result;
 }
 
