@@ -20,7 +20,7 @@
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Query.h"
 #include "Files/Networking/Debug_Packet.h"
-#include "Files/Networking/Debug_SourceLines.h"
+#include "Files/Code/Code_SourceLines.h"
 #include "Files/Networking/Network_Debugger.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Networking/qzServer.h"

@@ -13,7 +13,7 @@
 #include "Files/Code/VM/VM_Exec.h"
 #include "Files/Networking/Debug_Breakpoints.h"
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Networking/Debug_SourceLines.h"
+#include "Files/Code/Code_SourceLines.h"
 #include "Files/Support/Timing.h"
 #include "Platform/Globals/Globals.h"
 

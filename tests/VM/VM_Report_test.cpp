@@ -10,7 +10,7 @@
 #include "Files/Code/Code_ErrorReport.h"
 #include "Files/Script/Table/Script_Class.h"
 #include "Files/Script/Table/Script_Main.h"
-#include "Files/Networking/Debug_SourceLines.h"
+#include "Files/Code/Code_SourceLines.h"
 #include "VM/VMTest.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "Files/Script/Table/Script_Class.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/Support/Timing.h"
-#include "Files/Networking/Debug_SourceLines.h"
+#include "Files/Code/Code_SourceLines.h"
 #include "Linux/Linux_Clock.h"
 #include "Linux/Linux_Dialog.h"
 #include "Linux/Linux_Window.h"

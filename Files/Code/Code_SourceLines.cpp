@@ -1,4 +1,4 @@
-#include "Files/Networking/Debug_SourceLines.h"
+#include "Files/Code/Code_SourceLines.h"
 
 #include <cctype>
 #include <cstdlib>
