@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Files/GC/GC.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+#include "Files/Support/Support_Matrix.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Index/Room_IdTable.h"

@@ -1,12 +1,12 @@
 // A camera's matrices: the setters that keep the inverses and products in
-// step, the rebuilds from the view rectangle, and applying the camera to
-// the renderer.
+// step, the rebuilds from the view rectangle, and the region it shows
+// (applying it to the renderer is Room/Draw/Room_CameraRegion.cpp's).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "Files/Graphics/Shared/Graphics_State.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+#include "Files/Support/Support_Matrix.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Support/Support_Constants.h"
@@ -44,9 +44,11 @@ void CopyOut(const float* matrix, float out[16]) {
 
 bool IsPerspective(const CViewCamera* camera) { return camera->projection[11] != 0; }
 
-// The region a flat camera shows, read back from its matrices: the images
-// of the clip-space axes give the size and the turn, the eye the centre.
-GRViewRegion RegionOf(const CViewCamera* camera) {
+}  // namespace
+
+// The images of the clip-space axes give the size and the turn, the eye the
+// centre.
+CCameraRegion Camera_GetShownRegion(const CViewCamera* camera) {
   if (IsPerspective(camera)) {
     if (!g_CurrentRoom) return {0, 0, 1, 1, 0};
     return {0, 0, static_cast<float>(g_CurrentRoom->width), static_cast<float>(g_CurrentRoom->height), 0};
@@ -67,8 +69,6 @@ GRViewRegion RegionOf(const CViewCamera* camera) {
   return {camera->inverseView[12] - width / 2, camera->inverseView[13] - height / 2, width, height,
           radians * 360.0f / kTwoPi};
 }
-
-}  // namespace
 
 CViewCamera::CViewCamera()
     : beginScript(RValue_MakeReal(-1)), endScript(RValue_MakeReal(-1)), updateScript(RValue_MakeReal(-1)) {
@@ -155,18 +155,6 @@ void Camera_FlippedProjection(const CViewCamera* camera, float out[16]) {
   float projection[16];
   Camera_GetProjMatrix(camera, projection);
   Matrix_Multiply(out, projection, flip);
-}
-
-void Camera_Apply(CViewCamera* camera) {
-  if (!camera) return;
-  if (camera->dirty) Camera_RebuildMatrices(camera);
-  const GRViewRegion region = RegionOf(camera);
-  g_ViewRegion = region;
-  GR_SetCullViewport(region.x, region.y, region.width, region.height, region.angle);
-  GR_InvalidateCullRect();
-  float projection[16];
-  Camera_FlippedProjection(camera, projection);
-  GR_Matrix_SetViewProj(nullptr, camera->view, projection);
 }
 
 bool Camera_GetWorldCorners(int32_t cameraId, float xs[4], float ys[4]) {
