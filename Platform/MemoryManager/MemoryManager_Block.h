@@ -1,4 +1,4 @@
-// A memory-manager block held by a unique_ptr: freed with QZ_FREE when its
+// A memory-manager block of bytes held by a unique_ptr: given back when its
 // holder goes (a decoder's pixels, a file's bytes).
 #pragma once
 
@@ -7,7 +7,4 @@
 
 #include "Platform/MemoryManager/MemoryManager.h"
 
-struct CMemoryBlockFree {
-  void operator()(void* block) const { QZ_FREE(block); }
-};
-using CMemoryBlock = std::unique_ptr<uint8_t, CMemoryBlockFree>;
+using CMemoryBlock = std::unique_ptr<uint8_t, CMemoryFree>;
