@@ -22,7 +22,6 @@
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Draw.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {

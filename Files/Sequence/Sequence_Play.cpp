@@ -17,7 +17,7 @@
 #include "Files/Sequence/Sequence_Eval.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Voice.h"
-#include "Files/Sprite/Sprite_Draw.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

@@ -92,18 +92,6 @@ void DrawBitmapFrameSimple(const CSprite* s, int32_t index, float x, float y, co
 }
 }  // namespace
 
-int32_t Sprite_WrapFrame(int64_t index, int32_t count) {
-  if (index >= 0 && index < count) return static_cast<int32_t>(index);  // most draws: no division
-  int64_t i = index % count;
-  if (i < 0) i += count;
-  return static_cast<int32_t>(i);
-}
-
-float Sprite_FloatWrap(float a, float b) {
-  if (!(b > 0.0f)) return a;
-  return std::fmod(std::fmod(a, b) + b, b);
-}
-
 bool Sprite_CanDrawFrame(const CSprite* sprite, int64_t frame) {
   if (sprite->frameCount <= 0) return false;
   return !(sprite->GetSequence() && frame < 0);

@@ -1,5 +1,6 @@
 #include "Files/Sprite/Table/Sprite_Main.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -159,4 +160,16 @@ void Sprite_Register(int32_t index, CSprite* sprite) {
   }
   if (static_cast<size_t>(index) < s_registered.size()) s_registered[static_cast<size_t>(index)] = nullptr;
   while (!s_registered.empty() && !s_registered.back()) s_registered.pop_back();
+}
+
+int32_t Sprite_WrapFrame(int64_t index, int32_t count) {
+  if (index >= 0 && index < count) return static_cast<int32_t>(index);  // most draws: no division
+  int64_t i = index % count;
+  if (i < 0) i += count;
+  return static_cast<int32_t>(i);
+}
+
+float Sprite_FloatWrap(float a, float b) {
+  if (!(b > 0.0f)) return a;
+  return std::fmod(std::fmod(a, b) + b, b);
 }

@@ -65,3 +65,8 @@ void SpriteTable_Free();
 // (null withdraws it) that Sprite_Get answers for the index in front of
 // the table's slot. The table's count, names and resets leave it alone.
 void Sprite_Register(int32_t index, CSprite* sprite);
+
+// index mod count, made non-negative (count > 0).
+int32_t Sprite_WrapFrame(int64_t index, int32_t count);
+// a wrapped into [0, b) when b > 0; a unchanged otherwise.
+float Sprite_FloatWrap(float a, float b);
