@@ -13,7 +13,6 @@ int32_t g_CurrentEventType = -1;
 int32_t g_CurrentEventNumber = -1;
 int32_t g_CurrentEventObject = -1;
 int32_t g_CurrentEventAction = -1;
-int32_t g_AsyncLoadMapId = -1;
 int32_t g_EventDataMap = -1;
 
 namespace {

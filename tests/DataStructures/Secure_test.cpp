@@ -18,6 +18,7 @@
 #include "Files/OS/OS_Device.h"
 #include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Support/Base64.h"
+#include "Files/Function/Function_Buffer.h"
 #include "Linux/Linux_MachineId.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
