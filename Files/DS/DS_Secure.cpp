@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Files/Code/Text.h"
-#include "Files/IO/IO_JSON_Map.h"
+#include "Files/IO/JSON/IO_JSON_Map.h"
 #include "Files/OS/OS_Device.h"
 #include "Files/Support/Base64.h"
 #include "Files/Support/SHA1.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "Files/IO/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON.h"
 
 namespace {
 

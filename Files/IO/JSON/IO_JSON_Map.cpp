@@ -1,4 +1,4 @@
-#include "Files/IO/IO_JSON_Map.h"
+#include "Files/IO/JSON/IO_JSON_Map.h"
 
 #include <json-c/json.h>
 
@@ -11,8 +11,8 @@
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/IO/IO_JSON.h"
-#include "Files/IO/IO_JSON_Guard.h"
+#include "Files/IO/JSON/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON_Guard.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/IO/IO_JSON.h"
-#include "Files/IO/IO_JSON_Guard.h"
-#include "Files/IO/IO_JSON_Map.h"
+#include "Files/IO/JSON/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON_Guard.h"
+#include "Files/IO/JSON/IO_JSON_Map.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Function.h"
 

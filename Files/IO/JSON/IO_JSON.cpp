@@ -1,4 +1,4 @@
-#include "Files/IO/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON.h"
 
 #include <json-c/json.h>
 
@@ -16,8 +16,8 @@
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/GC/GC.h"
-#include "Files/IO/IO_JSON_Guard.h"
-#include "Files/IO/IO_JSON_Map.h"
+#include "Files/IO/JSON/IO_JSON_Guard.h"
+#include "Files/IO/JSON/IO_JSON_Map.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Globals.h"
 #include "Files/Javascript/JS_Property.h"
