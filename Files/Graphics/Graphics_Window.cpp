@@ -9,6 +9,7 @@
 #include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 #include "Platform/Globals/Globals.h"
+#include "Files/IO/IO_Main.h"
 
 namespace {
 struct WindowRecord {
@@ -302,3 +303,4 @@ const char* CaptionForMessage() {
 }  // namespace
 QZ_INSTALL_HOOK(LinuxWindow_SetDisplayHandlers({&Window_GetFullscreen, &Window_SetFullscreen, &OnWindowCreated}));
 QZ_INSTALL_HOOK(Message_SetCaptionHook(&CaptionForMessage));
+QZ_INSTALL_HOOK(IO_SetWindowFocusQuery(&Window_HasFocus));
