@@ -1,8 +1,8 @@
-// The array results the graphics builtins share.
+#include "Files/Function/Function_Graphics_Result.h"
+
 #include "Files/Code/Array.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Function/Function_Graphics.h"
 #include "Files/GC/GC.h"
 
 namespace {
