@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <span>
 
-#include "Files/Function/Function_Graphics_Result.h"
+#include "Files/Code/Code_ResultArrays.h"
 #include "Files/Function/Table/Function_Table.h"
 
 struct RValue;
@@ -27,4 +27,4 @@ int32_t colour_get_red_direct(int32_t colour);
 int32_t colour_get_green_direct(int32_t colour);
 int32_t colour_get_blue_direct(int32_t colour);
 
-// The array results (Graphics_SetResultArray ...): Function_Graphics_Result.h.
+// The array results (Graphics_SetResultArray ...): Files/Code/Code_ResultArrays.h.

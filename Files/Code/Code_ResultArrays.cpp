@@ -1,4 +1,4 @@
-#include "Files/Function/Function_Graphics_Result.h"
+#include "Files/Code/Code_ResultArrays.h"
 
 #include "Files/Code/Array.h"
 #include "Files/Code/RValue.h"
