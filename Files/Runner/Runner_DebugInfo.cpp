@@ -4,6 +4,8 @@
 // record: {u32 file offset of its source text (0: none), u32 line count L,
 // L x {u32 bytecode offset, u32 source line}}; INST: u32 count, then the
 // file offsets of the instance creation codes' names.
+#include "Files/Runner/Runner_DebugInfo.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -11,7 +13,6 @@
 #include "Files/Code/Code_Entry.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
-#include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Core/Runner_Paths.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
