@@ -28,7 +28,7 @@
 #include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_Load.h"
+#include "Files/Debug/DebugInfo.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 // ---- the bounded reader ----

@@ -27,7 +27,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Record.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_Load.h"
+#include "Files/Debug/DebugInfo.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Script/Table/Script_Class.h"
 #include "Files/Script/Table/Script_Main.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Files/Runner/Runner_DebugInfo.h"
+#include "Files/Debug/DebugInfo.h"
 
 // Allocates the zero-filled link record, has the compiled code fill it and
 // keeps it for the run (g_CompiledCodeInfo).

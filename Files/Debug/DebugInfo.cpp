@@ -4,7 +4,7 @@
 // record: {u32 file offset of its source text (0: none), u32 line count L,
 // L x {u32 bytecode offset, u32 source line}}; INST: u32 count, then the
 // file offsets of the instance creation codes' names.
-#include "Files/Runner/Runner_DebugInfo.h"
+#include "Files/Debug/DebugInfo.h"
 
 #include <cstdint>
 #include <cstring>
