@@ -25,7 +25,7 @@
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Networking/qzSocket.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Debug/DebugInfo.h"

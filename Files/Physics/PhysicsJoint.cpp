@@ -13,7 +13,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 
 namespace {
 constexpr int32_t kRopeKind = 10;

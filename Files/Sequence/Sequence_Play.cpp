@@ -10,7 +10,7 @@
 #include "Files/Support/Support_Matrix.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_FrameTimer.h"

@@ -9,7 +9,7 @@
 #include "Files/Code/VM/VM_Buffer.h"
 #include "Files/Code/VM/VM_Exec.h"
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Instance/InstanceFixture.h"
 
 namespace {

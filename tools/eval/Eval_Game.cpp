@@ -11,7 +11,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Runner/Core/Runner_GameFile.h"

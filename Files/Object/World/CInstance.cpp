@@ -10,7 +10,7 @@
 #include "Files/GC/GC_State.h"
 #include "Files/Object/CInstance_Properties.h"
 #include "Files/Object/Object_Main.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 

@@ -9,7 +9,7 @@
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
 #include "Platform/Globals/Globals.h"
 

@@ -26,7 +26,7 @@
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_DrawSwitches.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Run/Run_GameSave.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Pacing.h"
