@@ -10,6 +10,7 @@
 
 namespace {
 int s_openCount = 0;
+bool s_quitOnSignals = false;
 
 bool HasVideoDriver(const char* name) {
   for (int i = 0, n = SDL_GetNumVideoDrivers(); i < n; ++i) {
@@ -38,7 +39,10 @@ const char* LinuxSDL_GetHeadlessDriver() {
   return nullptr;
 }
 
+void LinuxSDL_SetQuitOnSignals(bool on) { s_quitOnSignals = on; }
+
 bool LinuxSDL_Init(uint32_t subsystems, bool headless) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, s_quitOnSignals ? "0" : "1");
   if ((subsystems & SDL_INIT_VIDEO) &&
       LinuxSDL_WantsHeadless(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), headless)) {
     SelectHeadlessVideo(headless);

@@ -14,6 +14,11 @@
 // user's choice). False when SDL refused; the failure text is on the debug
 // console and nothing is left to quit.
 bool LinuxSDL_Init(uint32_t subsystems, bool headless = false);
+// Whether SDL turns SIGINT and SIGTERM into a quit event, which the game's
+// window pump reads to end the game. Off unless a program's main asks for it
+// (the game's does): a tool or test never reads SDL's events, and would not
+// end on those signals. Read when SDL first starts its events.
+void LinuxSDL_SetQuitOnSignals(bool on);
 // Closes one LinuxSDL_Init of the same subsystems.
 void LinuxSDL_Quit(uint32_t subsystems);
 // Number of LinuxSDL_Init calls not yet closed.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Operators.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "bench/StockAllocator.h"
@@ -54,6 +55,27 @@ void BM_RValue_MakeAndFreeString(benchmark::State& state) {
   RValue_Release(&v);
 }
 BENCHMARK(BM_RValue_MakeAndFreeString);
+
+// The runner's string append (`s += piece`, as compiled code, the bytecode
+// machine and the interpreter run it), per append: a string of count pieces
+// made again in every iteration.
+void AppendPieces(benchmark::State& state, const char* text, int count) {
+  RValue s = RValue_MakeUnset(), piece = RValue_MakeUnset();
+  RValue_SetString(&piece, text);
+  for (auto _ : state) {
+    RValue_SetString(&s, "");
+    for (int i = 0; i < count; ++i) RValue_AddAssign(&s, &piece);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+  RValue_Release(&s);
+  RValue_Release(&piece);
+}
+// Strings of ten 4-byte pieces; 20,000 10-byte pieces onto one string.
+void BM_RValue_AppendShortPieces(benchmark::State& state) { AppendPieces(state, "abcd", 10); }
+BENCHMARK(BM_RValue_AppendShortPieces);
+void BM_RValue_AppendToLongString(benchmark::State& state) { AppendPieces(state, "0123456789", 20000); }
+BENCHMARK(BM_RValue_AppendToLongString)->Unit(benchmark::kMillisecond);
 
 // One string shared by many values, as a table of names would hold it.
 void BM_RValue_ShareStringAcrossArray(benchmark::State& state) {

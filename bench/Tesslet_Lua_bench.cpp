@@ -6,7 +6,10 @@
 // reports both times and runner_to_peer, the ratio of the sums.
 //   fib(30) by recursion; a loop of 10^7 steps summing its counter; 10^5
 //   calls of a method of a constructed struct; 50,000 new names of a
-//   struct written and read back, then 10^6 updates of two fields.
+//   struct written and read back, then 10^6 updates of two fields; string
+//   building: 10^5 appends of a short piece (strings of 10 pieces), the
+//   same loops assigning the piece instead (their own share of the time),
+//   and 20,000 appends to one string (200,000 bytes at the end).
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -58,6 +61,33 @@ for (var i = 0; i < 1000000; i++) { p.x += 1; p.y = p.x; }
 return t + p.x;
 )",
                      1250975000};
+
+const CTwin kStringsShort{"strings_short", R"(
+var n = 0;
+for (var i = 0; i < 10000; i++) {
+  var s = "";
+  for (var j = 0; j < 10; j++) s += "abcd";
+  n += string_length(s);
+}
+return n;
+)",
+                          400000};
+const CTwin kStringsShortLoops{"strings_short_loops", R"(
+var n = 0;
+for (var i = 0; i < 10000; i++) {
+  var s = "";
+  for (var j = 0; j < 10; j++) s = "abcd";
+  n += string_length(s);
+}
+return n;
+)",
+                               40000};
+const CTwin kStringsLong{"strings_long", R"(
+var s = "";
+for (var i = 0; i < 20000; i++) s += "0123456789";
+return string_length(s);
+)",
+                         200000};
 
 struct CQuietConsole : tagIConsole {
   void Write(const char*) override {}
@@ -125,9 +155,15 @@ void BM_TessletLua_Fib30(benchmark::State& state) { RunTwins(state, kFib30); }
 void BM_TessletLua_Loop10M(benchmark::State& state) { RunTwins(state, kLoop10M); }
 void BM_TessletLua_Methods100k(benchmark::State& state) { RunTwins(state, kMethods); }
 void BM_TessletLua_Structs(benchmark::State& state) { RunTwins(state, kStructs); }
+void BM_TessletLua_StringsShort(benchmark::State& state) { RunTwins(state, kStringsShort); }
+void BM_TessletLua_StringsShortLoops(benchmark::State& state) { RunTwins(state, kStringsShortLoops); }
+void BM_TessletLua_StringsLong(benchmark::State& state) { RunTwins(state, kStringsLong); }
 }  // namespace
 
 BENCHMARK(BM_TessletLua_Fib30)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Loop10M)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Methods100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Structs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_StringsShort)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TessletLua_StringsShortLoops)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TessletLua_StringsLong)->Unit(benchmark::kMillisecond)->Iterations(5);

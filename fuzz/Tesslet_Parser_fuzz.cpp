@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Files/Code/QZVRSException.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Host.h"
@@ -47,11 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text.remove_prefix(zero + 1);
   }
   sources.push_back(vrs_source::Make("last", text));
-  {
+  // A run-time error met while constants fold leaves the check: a refusal.
+  try {
     vrs_program program(sources);
     bool checked = !program.h_error_text && !program.h_check();
     if (size < kPrintedBytes) vrs_program_tree_text(program, true);
     if (checked && vrs_compile_program(&program) == 0 && size < kPrintedBytes) program.h_print();
+  } catch (const QZVRSException&) {
   }
   // These live in this input's pool, or are this input's program.
   Tess().vrs_parser_error_pos = nullptr;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Files/Code/QZVRSException.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Host.h"
@@ -74,9 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!Program(data, size, &text)) return 0;
   CTessPool pool;  // this input's records
   CTessPoolScope scope(pool);
-  {
+  // A run-time error met while constants fold leaves the check: a refusal.
+  try {
     vrs_program program(std::vector<vrs_source*>{vrs_source::Make("main", text)});
     if (!program.h_error_text && !program.h_check()) vrs_compile_program(&program);
+  } catch (const QZVRSException&) {
   }
   // These live in this input's pool, or are this input's program.
   Tess().vrs_parser_error_pos = nullptr;

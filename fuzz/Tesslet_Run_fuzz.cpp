@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
@@ -80,10 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text.remove_prefix(zero + 1);
   }
   sources.push_back(vrs_source::Make("last", text));
-  {
+  // A run-time error met while constants fold leaves the build: a refusal.
+  try {
     vrs_program program(sources, EProgramStage::Built);
     if (program.h_is_ready && runnable) Run(program, sources.front()->h_main);
     program.h_destroy();
+  } catch (const QZVRSException&) {
   }
   // These live in this input's pool, or are this input's program.
   Tess().vrs_parser_error_pos = nullptr;

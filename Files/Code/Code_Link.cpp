@@ -62,7 +62,7 @@ void BindSelfRecords(const CompiledCodeInfo* info) {
 void Code_Link_Prepare(const CompiledCodeInfo* info) {
   if (!info) return;
   if (info->globalVariableCount >= 1) g_GlobalCount = info->globalVariableCount;
-  if (info->instanceVariableCount > g_InstanceSlotCount) g_InstanceSlotCount = info->instanceVariableCount;
+  if (info->instanceVariableCount >= 1) g_InstanceSlotCount = info->instanceVariableCount;
   Code_Variable_Init(g_GlobalCount, g_InstanceSlotCount);
   if (!info->variableNames) return;
   StoreGlobalNames(info->variableNames);

@@ -9,7 +9,6 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
-#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
 // --- two's-complement arithmetic, wrapping like the machine does ---
@@ -48,11 +47,28 @@ double OperandReal(const RValue* v) { return RValue_Kind(v) == RVK_REAL ? v->rea
 int64_t OperandInteger(const RValue* v) { return RValue_Kind(v) == RVK_INT32 ? v->i32 : v->i64; }
 bool IsNumberWord(uint32_t word) { return word == RVK_REAL || word == RVK_INT32 || word == RVK_INT64 || word == RVK_BOOL; }
 
-// lhs := lhs text followed by rhs text; a null text adds nothing.
+// lhs := lhs text followed by the n bytes of text (null adds nothing): one
+// new record, each byte copied once, no scan of either text. A result
+// longer than a string holds raises an error and leaves lhs as it was.
+void AppendToString(RValue* lhs, const char* text, int64_t n) {
+  const RefCountedString* left = RValue_Kind(lhs) == RVK_STRING ? lhs->str : nullptr;
+  const int64_t kept = RefCountedString_Length(left);
+  if (kept + n > RefCountedString_MaxBytes()) {
+    RuntimeError_Show("unable to add strings: %lld bytes would pass the longest string (%lld bytes)",
+                      static_cast<long long>(kept + n), static_cast<long long>(RefCountedString_MaxBytes()));
+    return;
+  }
+  RefCountedString* joined = RefCountedString_Join(left ? left->text : nullptr, kept, text, n);
+  if (!joined) {
+    RuntimeError_Show("unable to add strings: no memory for %lld bytes", static_cast<long long>(kept + n));
+    return;
+  }
+  RValue_AdoptString(lhs, joined);
+}
+
 void ConcatStrings(RValue* lhs, const RValue* rhs) {
-  char* joined = String_Concat(RValue_GetCString(lhs), RValue_GetCString(rhs));
-  RValue_SetString(lhs, joined);
-  MemoryManager_Free(joined);
+  const RefCountedString* right = rhs->str;
+  AppendToString(lhs, right ? right->text : nullptr, RefCountedString_Length(right));
 }
 
 void ModByZero() { RuntimeError_Show("unable to mod by 0"); }
@@ -359,9 +375,13 @@ RValue* RValue_AddAssignInt(RValue* lhs, int32_t n) {
 }
 
 RValue* RValue_AddAssignCString(RValue* lhs, const char* text) {
+  if (lhs->kind == RVK_STRING) {
+    AppendToString(lhs, text, text ? static_cast<int64_t>(std::strlen(text)) : 0);
+    return lhs;
+  }
   ScopedRValue operand;
   RValue_CreateString(operand.value(), text);
-  if (IsNumberWord(lhs->kind) || lhs->kind == RVK_STRING)
+  if (IsNumberWord(lhs->kind))
     RValue_AddAssign(lhs, operand.value());
   else
     RValue_ReportTypeError("+=", lhs, operand.value());
@@ -385,18 +405,22 @@ RValue* RValue_TimesInt(RValue* out, const RValue* a, int32_t n) { return WithCo
 RValue* RValue_DivideReal(RValue* out, const RValue* a, double d) { return WithConstant(out, a, d, RValue_DivAssign); }
 
 void RValue_RepeatString(RValue* number, const RValue* string) {
-  int32_t count = RValue_ToInt32(number);
-  const char* text = RValue_Kind(string) == RVK_STRING ? RValue_GetCString(string) : nullptr;
-  if (!text) text = "";
-  ScopedTextBuffer repeated;
-  if (*text) {
-    for (int32_t i = 0; i < count; ++i) {
-      int32_t before = repeated.buffer.length;
-      TextBuffer_Append(&repeated.buffer, text);
-      if (repeated.buffer.length == before) break;  // the buffer cannot grow further
-    }
+  const int32_t count = RValue_ToInt32(number);
+  const RefCountedString* piece = RValue_Kind(string) == RVK_STRING ? string->str : nullptr;
+  const int64_t n = RefCountedString_Length(piece);
+  const int64_t total = count > 0 ? int64_t(count) * n : 0;
+  if (total > RefCountedString_MaxBytes()) {
+    RuntimeError_Show("unable to repeat the string: %lld bytes would pass the longest string (%lld bytes)",
+                      static_cast<long long>(total), static_cast<long long>(RefCountedString_MaxBytes()));
+    return;
   }
-  RValue_SetString(number, repeated.text());
+  RefCountedString* repeated = RefCountedString_Allocate(total);
+  if (!repeated) {
+    RuntimeError_Show("unable to repeat the string: no memory for %lld bytes", static_cast<long long>(total));
+    return;
+  }
+  for (int64_t at = 0; at < total; at += n) std::memcpy(repeated->text + at, piece->text, static_cast<size_t>(n));
+  RValue_AdoptString(number, repeated);
 }
 
 void RValue_ReportTypeError(const char* op, const RValue* lhs, const RValue* rhs) {

@@ -1,65 +1,81 @@
 #include "Files/Code/RefCountedString.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "Files/Code/RValue.h"
-#include "Files/Support/Mutex.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-// Made on first use and never destroyed, so strings can be released from
-// static destructors and from the collector's worker at any time.
-Mutex* s_stringMutex = nullptr;
+int64_t s_maxBytes = STRING_MAX_BYTES;
 
-// The lock exists from start-up: the collector's worker releases strings
-// too, and must never race the main thread to create it.
-[[maybe_unused]] const bool s_mutexMade = (RefCountedString_CreateMutex(), true);
+// The text of a record made here lies in the record's own block, just past it.
+char* InlineText(RefCountedString* s) { return reinterpret_cast<char*>(s + 1); }
 }  // namespace
 
-void RefCountedString_CreateMutex() {
-  static Mutex* made = new (std::malloc(sizeof(Mutex))) Mutex("MemoryManagerMutex");
-  s_stringMutex = made;
+int64_t RefCountedString_MaxBytes() { return s_maxBytes; }
+
+int64_t RefCountedString_SetMaxBytes(int64_t bytes) {
+  const int64_t old = s_maxBytes;
+  s_maxBytes = bytes < 0 ? 0 : (bytes > STRING_MAX_BYTES ? STRING_MAX_BYTES : bytes);
+  return old;
 }
 
-void RefCountedString_Lock() {
-  if (!s_stringMutex) RefCountedString_CreateMutex();
-  s_stringMutex->Lock();
+RefCountedString* RefCountedString_Allocate(int64_t n) {
+  if (n < 0) return nullptr;
+  if (n > s_maxBytes) {
+    // As an allocation that cannot be served: its length would not fit.
+    MemoryManager_ReportFailure(static_cast<size_t>(n) + sizeof(RefCountedString) + 1);
+    return nullptr;
+  }
+  void* mem = MemoryManager_Alloc(sizeof(RefCountedString) + static_cast<size_t>(n) + 1, __FILE__, __LINE__, false);
+  if (!mem) return nullptr;
+  auto* s = new (mem) RefCountedString{nullptr, {1}, static_cast<int32_t>(n)};
+  s->text = InlineText(s);
+  s->text[n] = '\0';
+  return s;
 }
-
-void RefCountedString_Unlock() { s_stringMutex->Unlock(); }
 
 RefCountedString* RefCountedString_Create(const char* text) {
-  void* mem = MemoryManager_Alloc(sizeof(RefCountedString), __FILE__, __LINE__, true);
-  if (!mem) return nullptr;  // reads as a null string
-  auto* s = new (mem) RefCountedString{nullptr, {1}, 0};
-  if (text) {
-    size_t n = std::strlen(text);
-    s->text = static_cast<char*>(MemoryManager_Alloc(n + 1, __FILE__, __LINE__, false));
-    if (s->text) {
-      std::memcpy(s->text, text, n + 1);
-      s->length = static_cast<int32_t>(n);
-    }
+  if (!text) {
+    void* mem = MemoryManager_Alloc(sizeof(RefCountedString), __FILE__, __LINE__, true);
+    return mem ? new (mem) RefCountedString{nullptr, {1}, 0} : nullptr;  // null: reads as a null string
   }
+  const int64_t n = static_cast<int64_t>(std::strlen(text));
+  RefCountedString* s = RefCountedString_Allocate(n);
+  if (s) std::memcpy(s->text, text, static_cast<size_t>(n));
+  return s;
+}
+
+RefCountedString* RefCountedString_Join(const char* a, int64_t na, const char* b, int64_t nb) {
+  if (!a && !b) return RefCountedString_Create(nullptr);
+  RefCountedString* s = RefCountedString_Allocate(na + nb);
+  if (!s) return nullptr;
+  if (na > 0) std::memcpy(s->text, a, static_cast<size_t>(na));
+  if (nb > 0) std::memcpy(s->text + na, b, static_cast<size_t>(nb));
   return s;
 }
 
 void RefCountedString_Release(RefCountedString* s) {
-  // The count is atomic, so only the last release takes the lock, to free.
-  if (s->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  RefCountedString_Lock();
-  MemoryManager_Free(s->text);
-  s->text = nullptr;
-  s->length = 0;
+  // The count is atomic: exactly one release sees it reach 0, and that one
+  // frees (the allocator serves every thread), so no lock is taken. A count
+  // of 1 is the caller's own reference, which no other thread can change:
+  // the last release of a record nobody shared needs no atomic write.
+  if (s->refs.load(std::memory_order_acquire) != 1 && s->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (s->text != InlineText(s)) MemoryManager_Free(s->text);
   s->~RefCountedString();
   MemoryManager_Free(s);
-  RefCountedString_Unlock();
 }
 
 void RValue_SetString(RValue* v, const char* text) {
   RValue_SetUndefined(v);
   v->str = RefCountedString_Create(text);
+  v->kind = RVK_STRING;
+}
+
+void RValue_AdoptString(RValue* v, RefCountedString* s) {
+  RValue_SetUndefined(v);
+  v->str = s;
   v->kind = RVK_STRING;
 }
 

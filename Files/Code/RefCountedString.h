@@ -1,5 +1,6 @@
 // Script strings: immutable UTF-8 texts shared between values by a
-// reference count. The text of a record never changes after creation.
+// reference count. The text of a record never changes after creation; a
+// record and its text are one block of the memory manager.
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,15 @@ struct RefCountedString {
   int32_t length;             // bytes, without the NUL
 };
 
+// The most bytes a script string holds.
+inline constexpr int64_t STRING_MAX_BYTES = 0x7FFFFFFE;
+// The longest string that may be made now: STRING_MAX_BYTES unless a test
+// set a lower bound (RefCountedString_SetMaxBytes, which returns the old one).
+int64_t RefCountedString_MaxBytes();
+int64_t RefCountedString_SetMaxBytes(int64_t bytes);
+// Bytes of a record's text: 0 for a null record or text.
+inline int64_t RefCountedString_Length(const RefCountedString* s) { return s && s->text ? s->length : 0; }
+
 // Releases the value, then makes it a string holding a copy of text
 // (flags 0). A null text gives a null text pointer and length 0.
 void RValue_SetString(RValue* v, const char* text);
@@ -24,13 +34,24 @@ inline const char* RValue_GetCString(const RValue* v) {
   return RValue_Kind(v) == RVK_STRING && v->str ? v->str->text : nullptr;
 }
 
-RefCountedString* RefCountedString_Create(const char* text);
-inline void RefCountedString_AddRef(RefCountedString* s) { s->refs.fetch_add(1, std::memory_order_relaxed); }
-// Drops one reference; the last one frees the text and the record.
-void RefCountedString_Release(RefCountedString* s);
+// Releases the value, then makes it a string of the record (flags 0),
+// taking over the caller's reference.
+void RValue_AdoptString(RValue* v, RefCountedString* s);
 
-// The lock of string reference counts ("MemoryManagerMutex", separate from
-// the allocator's). It exists from start-up.
-void RefCountedString_CreateMutex();
-void RefCountedString_Lock();
-void RefCountedString_Unlock();
+// New records (one reference) of a copy of text (a null text gives a null
+// text), and of a's na bytes followed by b's nb (texts without NUL bytes;
+// two null texts give a null text). Null when the memory cannot be had or
+// the text would be longer than RefCountedString_MaxBytes(), either
+// reported as the allocator reports a failed request; a null record reads
+// as a null string.
+RefCountedString* RefCountedString_Create(const char* text);
+RefCountedString* RefCountedString_Join(const char* a, int64_t na, const char* b, int64_t nb);
+// A record of n bytes (and the NUL after them) for the caller to fill
+// before it hands the record on; null as above.
+RefCountedString* RefCountedString_Allocate(int64_t n);
+
+// The counts are atomic: any thread may add and drop references (the
+// collector's worker drops them too), and no lock is taken.
+inline void RefCountedString_AddRef(RefCountedString* s) { s->refs.fetch_add(1, std::memory_order_relaxed); }
+// Drops one reference; the last one frees the record and its text.
+void RefCountedString_Release(RefCountedString* s);

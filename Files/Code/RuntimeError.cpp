@@ -13,8 +13,19 @@ namespace {
 // allocation has no script to raise an error in.
 thread_local bool t_reportsAllocations = false;
 
+// Memory held back for the report itself: when memory has run out, the
+// error's text and the script exception still need a little. A heap block
+// (larger than any pool's cells), so that its freeing hands it to the C
+// library for what follows. Given back at the first report, taken again at
+// the next install.
+constexpr size_t kReportReserve = size_t(64) << 10;
+void* s_reportReserve = nullptr;
+
 void ReportAllocationFailure(const char* text, int /*flag*/) {
-  if (t_reportsAllocations) RuntimeError_ShowText(text);
+  if (!t_reportsAllocations) return;
+  MemoryManager_Free(s_reportReserve);
+  s_reportReserve = nullptr;
+  RuntimeError_ShowText(text);
 }
 
 // Answers whether the error is to be raised; records it otherwise.
@@ -46,5 +57,6 @@ void RuntimeError_Show(const char* format, ...) {
 
 MemoryFailureHandler RuntimeError_ReportAllocationFailures() {
   t_reportsAllocations = true;
+  if (!s_reportReserve) s_reportReserve = MemoryManager_Alloc(kReportReserve, __FILE__, __LINE__, false);
   return MemoryManager_SetFailureHandler(ReportAllocationFailure);
 }

@@ -23,6 +23,7 @@ void RuntimeError_ShowText(const char* text);
 // thread that installs it (the one that runs scripts) an allocation that
 // cannot be served raises the allocator's text ("Memory allocation failed:
 // Attempting to allocate N bytes") as a run-time error; on other threads
-// it changes nothing and the caller gets null. Answers the handler it
-// replaced.
+// it changes nothing and the caller gets null. A little memory is held
+// back for the report, given back when a request fails (memory may have run
+// out) and taken again at the next install. Answers the handler it replaced.
 MemoryFailureHandler RuntimeError_ReportAllocationFailures();

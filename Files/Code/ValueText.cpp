@@ -64,9 +64,14 @@ struct VisitScope {
   int index;
 };
 
+// Each nesting of a container (also through a toString that prints its
+// members) is a call of RValue_AppendText: past the limit a container is
+// left out as one met again is, which bounds the stack whatever the depth.
+bool TooDeep() { return s_callDepth > VALUE_TEXT_MAX_DEPTH; }
+
 void AppendArray(TextAccumulator* acc, RefDynamicArrayOfRValue* array) {
   QuoteScope quoted;
-  if (!array || RecursionGuard_Contains(array)) {
+  if (!array || TooDeep() || RecursionGuard_Contains(array)) {
     AppendQuoted(acc, "Warning: recursive array found");
   } else {
     VisitScope visit(array);
@@ -85,7 +90,7 @@ void AppendArray(TextAccumulator* acc, RefDynamicArrayOfRValue* array) {
 
 void AppendStruct(TextAccumulator* acc, QZObjectBase* object) {
   QuoteScope quoted;
-  if (RecursionGuard_Contains(object)) {
+  if (TooDeep() || RecursionGuard_Contains(object)) {
     AppendQuoted(acc, "Warning: recursive struct found");
   } else {
     VisitScope visit(object);

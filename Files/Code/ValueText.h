@@ -3,6 +3,10 @@
 // recursion of a container that holds itself.
 #pragma once
 
+// Arrays and structs nested deeper than this (the JSON conversions' limit)
+// print as one that holds itself does: the recursion warning in quotes.
+inline constexpr int VALUE_TEXT_MAX_DEPTH = 256;
+
 struct RValue;
 struct TextAccumulator;
 

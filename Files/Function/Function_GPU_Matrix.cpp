@@ -184,30 +184,32 @@ QZ_BUILTIN(F_matrix_transform_vertex) {
 }
 
 // --- the stack ---
-// Every check comes before the depth moves, so a refused push changes
-// nothing; with several arguments the first is the matrix.
+// A push raises the depth before it looks at its argument: a refused
+// matrix leaves the new top a copy of the one below, so the script's later
+// pop still takes off what its push put on. With several arguments the
+// first is the matrix.
 QZ_BUILTIN(F_matrix_stack_push) {
   if (s_stack.depth >= kStackLevels - 1) {
     RuntimeError_Show("matrix_stack_push() - stack is full");
     return;
   }
+  const float* below = Top();
+  ++s_stack.depth;
   if (argc == 0) {
-    std::copy(Top(), Top() + 16, s_stack.levels[s_stack.depth + 1]);
-    ++s_stack.depth;
+    std::copy(below, below + 16, Top());
     return;
   }
-  if (!IsArray(&args[0])) {
-    RuntimeError_Show("matrix_stack_push() - argument must be matrix");
-    return;
-  }
-  if (!IsMatrix(&args[0])) {
-    RuntimeError_Show("matrix_stack_push() - matrix not valid");
+  const char* refusal = !IsArray(&args[0])    ? "matrix_stack_push() - argument must be matrix"
+                        : !IsMatrix(&args[0]) ? "matrix_stack_push() - matrix not valid"
+                                              : nullptr;
+  if (refusal) {
+    std::copy(below, below + 16, Top());
+    RuntimeError_Show("%s", refusal);
     return;
   }
   float m[16];
   ReadMatrix(&args[0], m);
-  Matrix_Multiply(s_stack.levels[s_stack.depth + 1], m, Top());
-  ++s_stack.depth;
+  Matrix_Multiply(Top(), m, below);
 }
 
 QZ_BUILTIN(F_matrix_stack_pop) {

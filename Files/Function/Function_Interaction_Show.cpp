@@ -71,12 +71,17 @@ QZ_BUILTIN(F_show_question_async) {
 }
 
 // The text is shown as it is, never read as a format; the abort flag is
-// read and goes no further.
+// read and goes no further. The debug output hears of the shown error
+// after its report, also when the error is raised and leaves the builtin.
 QZ_BUILTIN(F_show_error) {
   const char* text = Arg_GetString(args, 0);
   Arg_GetBool(args, 1);
+  struct CShownError {
+    ~CShownError() {
+      if (g_DataVersion2 && Debug_OutputOn()) Debug_Output(1, "Show error");
+    }
+  } shown;
   RuntimeError_Show("%s", text ? text : "");
-  if (g_DataVersion2 && Debug_OutputOn()) Debug_Output(1, "Show error");
 }
 
 QZ_BUILTIN(F_show_info) {

@@ -3,6 +3,7 @@
 // on the record directly, or with the owner stamp switched to the array's
 // own while they write through the slot operations.
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -153,26 +154,43 @@ const C2DNames kSet2DPost = {"array_set_2d_post :: takes 4 arguments",
                              "array_set_2d_post :: argument 0 is not an array",
                              "array_set_2D_post :: first referenced entry is not an array", "array_set_2d_post"};
 
-// Element-wise equality; a pair already being compared further up counts
-// as equal, so arrays that hold themselves compare without end.
-int CompareArrays(RefDynamicArrayOfRValue* a, RefDynamicArrayOfRValue* b,
-                  std::vector<std::pair<const void*, const void*>>& path) {
-  int32_t la = a ? a->m_length : 0, lb = b ? b->m_length : 0;
-  int value = lb - la;
+int32_t RecordLength(const RefDynamicArrayOfRValue* a) { return a ? a->m_length : 0; }
+
+// Element-wise equality, depth first: the comparison value of the first
+// pair of elements that differ (a nested pair of arrays by its lengths,
+// then its elements). A pair already being compared further up counts as
+// equal, so arrays that hold themselves compare without end. The pairs on
+// the way down are a list on the heap, not calls: any depth compares.
+int CompareArrays(RefDynamicArrayOfRValue* a, RefDynamicArrayOfRValue* b) {
+  struct Pair {
+    RefDynamicArrayOfRValue *a, *b;
+    int32_t length, next;
+  };
+  std::vector<Pair> path;
+  std::set<std::pair<const void*, const void*>> open;
+  int value = RecordLength(b) - RecordLength(a);
   if (value != 0) return value;
-  for (const auto& pair : path)
-    if (pair.first == a && pair.second == b) return 0;
-  path.emplace_back(a, b);
-  for (int32_t i = 0; value == 0 && i < la; ++i) {
-    RValue* x = &a->m_items[i];
-    RValue* y = &b->m_items[i];
-    if (x->kind == RVK_ARRAY && y->kind == RVK_ARRAY)
-      value = CompareArrays(x->arr, y->arr, path);
-    else
+  path.push_back({a, b, RecordLength(a), 0});
+  open.emplace(a, b);
+  while (!path.empty()) {
+    Pair& p = path.back();
+    if (p.next >= p.length) {
+      open.erase({p.a, p.b});
+      path.pop_back();
+      continue;
+    }
+    RValue* x = &p.a->m_items[p.next];
+    RValue* y = &p.b->m_items[p.next];
+    ++p.next;
+    if (x->kind == RVK_ARRAY && y->kind == RVK_ARRAY) {
+      value = RecordLength(y->arr) - RecordLength(x->arr);
+      if (value == 0 && open.emplace(x->arr, y->arr).second) path.push_back({x->arr, y->arr, RecordLength(x->arr), 0});
+    } else {
       value = RValue_Compare(y, x, g_MathEpsilon, false);
+    }
+    if (value != 0) return value;
   }
-  path.pop_back();
-  return value;
+  return 0;
 }
 
 // Copies of the elements that a sort compares and finally puts in order.
@@ -491,8 +509,7 @@ QZ_BUILTIN(F_array_equals) {
     RuntimeError_Show("array_equals :: argument 1 is not an array");
     return;
   }
-  std::vector<std::pair<const void*, const void*>> path;
-  RValue_SetBool(&result, CompareArrays(args[0].arr, args[1].arr, path) == 0);
+  RValue_SetBool(&result, CompareArrays(args[0].arr, args[1].arr) == 0);
 }
 
 QZ_BUILTIN(F_array_set_owner) {

@@ -10,7 +10,8 @@ CTextOut::~CTextOut() { MemoryManager_Free(m_data); }
 
 bool CTextOut::Reserve(int64_t n) {
   if (m_overflow) return false;
-  if (n < 0 || n > TEXT_MAX_BYTES - m_length) {
+  const int64_t longest = RefCountedString_MaxBytes();
+  if (n < 0 || n > longest - m_length) {
     m_overflow = true;
     return false;
   }
@@ -18,7 +19,7 @@ bool CTextOut::Reserve(int64_t n) {
   if (needed <= m_capacity) return true;
   int64_t grown = m_capacity + m_capacity / 2;
   if (grown < needed) grown = needed;
-  if (grown > TEXT_MAX_BYTES + 1) grown = TEXT_MAX_BYTES + 1;
+  if (grown > longest + 1) grown = longest + 1;
   auto* data = static_cast<char*>(MemoryManager_Realloc(m_data, size_t(grown), __FILE__, __LINE__));
   if (!data) {
     m_overflow = true;

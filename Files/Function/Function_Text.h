@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-struct RValue;
+#include "Files/Code/RefCountedString.h"
 
 // The most bytes a script string holds.
-inline constexpr int64_t TEXT_MAX_BYTES = 0x7FFFFFFE;
+inline constexpr int64_t TEXT_MAX_BYTES = STRING_MAX_BYTES;
 
 class CTextOut {
  public:
@@ -18,7 +18,8 @@ class CTextOut {
   CTextOut& operator=(const CTextOut&) = delete;
 
   // Room for n more bytes; false (nothing changes) when the text would pass
-  // TEXT_MAX_BYTES or the memory cannot be had. A failed append sets the
+  // the longest string (RefCountedString_MaxBytes) or the memory cannot be
+  // had. A failed append sets the
   // overflow mark, which later appends keep.
   bool Reserve(int64_t n);
   void Append(const char* bytes, int64_t n);

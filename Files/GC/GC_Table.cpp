@@ -61,7 +61,12 @@ void InitTable() {
   Grow(kInitialCapacity);
 }
 
+// At the process's end. While objects are still registered (a run the
+// process left up, as a tool or test that exits with the interpreter's
+// state in place does), the table is their only list: it stays with them
+// for the process to drop, since freeing it alone would strand them.
 void ReleaseTable() {
+  if (g_GCTable.count > 0) return;
   QZ_FREE(g_GCTable.objects);
   QZ_FREE(g_GCTable.generations);
   QZ_FREE(g_GCTable.freeIndices);

@@ -6,7 +6,7 @@
 namespace {
 thread_local void* t_mainThreadMarker = nullptr;
 
-int StartRoutine(void* arg) { return Thread::EntryPoint(static_cast<Thread*>(arg)); }
+int StartRoutine(void* arg) { return Thread_EntryPoint(static_cast<Thread*>(arg)); }
 }  // namespace
 
 // A record dropped without Join lets its thread finish on its own; the
@@ -30,7 +30,7 @@ bool Thread::Start(ThreadEntry entry, void* userData, const char* name, int prio
   return true;
 }
 
-int Thread::EntryPoint(Thread* thread) {
+int Thread_EntryPoint(Thread* thread) {
   t_mainThreadMarker = nullptr;
   int result = thread->m_entry(thread);
   thread->m_running = false;

@@ -31,11 +31,11 @@ class Thread {
   void* m_userData = nullptr;
   ThreadEntry m_entry = nullptr;
   Mutex* m_termMutex = nullptr;   // made by the owner
-
-  // Runs on the new thread: clears the main-thread marker, calls the entry
-  // function, clears m_running when it returns.
-  static int EntryPoint(Thread* thread);
 };
+
+// Runs on the new thread: clears the main-thread marker, calls the entry
+// function, clears m_running when it returns, and answers its result.
+int Thread_EntryPoint(Thread* thread);
 
 void Thread_SleepMs(int milliseconds);
 // The main-thread marker: a thread-local value, 1 on the main thread only.

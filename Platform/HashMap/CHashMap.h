@@ -5,6 +5,9 @@
 // An entry is filled when its stored hash is non-zero; stored hashes have bit
 // 31 clear. The map grows before an insert once more than int(size * 0.6)
 // entries are in use, so lookups stay short and never meet a full table.
+// A map whose entry array cannot be had (the allocator answered null) is an
+// empty map that refuses inserts; one that cannot grow stays as it was and
+// fills up before it refuses them.
 #pragma once
 
 #include <bit>
@@ -44,7 +47,8 @@ class CHashMap {
   CHashMap& operator=(const CHashMap&) = delete;
 
   // Inserts, or replaces the value of an existing key. Returns the key's entry
-  // (valid until the next insert or remove).
+  // (valid until the next insert or remove); null when a new key finds no
+  // room and none can be had.
   Entry* Insert(Key key, Value value);
   Entry* InsertPtr(Key object, Value value) { return Insert(object, value); }
 
@@ -59,7 +63,7 @@ class CHashMap {
   void Clear();
 
   // Allocates a zero-filled entry array for the current size (the old one is
-  // not freed) and resets mask, used and threshold.
+  // not freed; null when none can be had) and resets mask, used and threshold.
   void AllocBuckets();
 
   // Iteration in array order: *iterator starts at 0; each call moves it past
@@ -73,7 +77,8 @@ class CHashMap {
   // The root container's set: used * 4 < size, at least 8.
   bool ShrinkRootContainer() { return int64_t(m_used) * 4 < m_size && ShrinkTo(8); }
 
-  int32_t Size() const { return m_size; }
+  // Entries in the array (0 while it cannot be had).
+  int32_t Size() const { return m_entries ? m_size : 0; }
   int32_t Used() const { return m_used; }
   int32_t Mask() const { return m_mask; }
   int32_t Threshold() const { return m_threshold; }
@@ -95,7 +100,8 @@ class CHashMap {
  private:
   static int32_t ThresholdFor(int32_t size) { return static_cast<int32_t>(static_cast<float>(size) * 0.6f); }
   Entry* Place(uint32_t hash, Key key, Value value);
-  void Rebuild(int32_t newSize);
+  // False, and the map as it was, when the new array cannot be had.
+  bool Rebuild(int32_t newSize);
   bool ShrinkTo(int32_t minimum);
 
   int32_t m_size;
@@ -133,7 +139,11 @@ void CHashMap<KeyTraits, Value>::AllocBuckets() {
 
 template <typename KeyTraits, typename Value>
 auto CHashMap<KeyTraits, Value>::Insert(Key key, Value value) -> Entry* {
-  if (m_used > m_threshold) Rebuild(m_size * 2);
+  if (!m_entries) AllocBuckets();
+  if (!m_entries) return nullptr;
+  // Placing a new key needs an empty entry to end on; an existing key's
+  // entry is found before any.
+  if (m_used > m_threshold && !Rebuild(m_size * 2) && m_used + 1 >= m_size && !Find(key)) return nullptr;
   ++m_used;
   return Place(StoredHash(key), key, value);
 }
@@ -169,6 +179,7 @@ auto CHashMap<KeyTraits, Value>::Place(uint32_t hash, Key key, Value value) -> E
 
 template <typename KeyTraits, typename Value>
 auto CHashMap<KeyTraits, Value>::Find(Key key) -> Entry* {
+  if (!m_entries) return nullptr;
   uint32_t hash = StoredHash(key);
   int32_t position = static_cast<int32_t>(hash & uint32_t(m_mask));
   for (int32_t probes = 0;; ++probes, position = (position + 1) & m_mask) {
@@ -199,6 +210,7 @@ bool CHashMap<KeyTraits, Value>::Remove(Key key) {
 
 template <typename KeyTraits, typename Value>
 void CHashMap<KeyTraits, Value>::Clear() {
+  if (!m_entries) return;
   if (m_onReplace) {
     for (int32_t i = 0; i < m_size; ++i)
       if (m_entries[i].IsFilled()) m_onReplace(&m_entries[i].key, &m_entries[i]);
@@ -209,7 +221,7 @@ void CHashMap<KeyTraits, Value>::Clear() {
 
 template <typename KeyTraits, typename Value>
 auto CHashMap<KeyTraits, Value>::NextEntry(int32_t* iterator, Key* keyOut) -> Entry* {
-  for (int32_t i = *iterator; i < m_size; ++i) {
+  for (int32_t i = *iterator; m_entries && i < m_size; ++i) {
     if (!m_entries[i].IsFilled()) continue;
     *iterator = i + 1;
     if (keyOut) *keyOut = m_entries[i].key;
@@ -219,19 +231,27 @@ auto CHashMap<KeyTraits, Value>::NextEntry(int32_t* iterator, Key* keyOut) -> En
   return nullptr;
 }
 
-// Re-inserts every filled entry, in array order, into a fresh array.
+// Re-inserts every filled entry, in array order, into a fresh array. The
+// array is had first: a failed request (null, or the failure report thrown
+// through here) leaves every field as it was.
 template <typename KeyTraits, typename Value>
-void CHashMap<KeyTraits, Value>::Rebuild(int32_t newSize) {
+bool CHashMap<KeyTraits, Value>::Rebuild(int32_t newSize) {
+  auto* fresh = static_cast<Entry*>(QZ_ALLOC(sizeof(Entry) * static_cast<size_t>(newSize)));
+  if (!fresh) return false;
   Entry* old = m_entries;
-  int32_t oldSize = m_size;
+  int32_t oldSize = old ? m_size : 0;
+  m_entries = fresh;
   m_size = newSize;
-  AllocBuckets();
+  m_mask = newSize - 1;
+  m_used = 0;
+  m_threshold = ThresholdFor(newSize);
   for (int32_t i = 0; i < oldSize; ++i) {
     if (!old[i].IsFilled()) continue;
     ++m_used;
     Place(old[i].hash, old[i].key, old[i].value);
   }
   QZ_FREE(old);
+  return true;
 }
 
 template <typename KeyTraits, typename Value>
@@ -240,6 +260,5 @@ bool CHashMap<KeyTraits, Value>::ShrinkTo(int32_t minimum) {
   int32_t newSize = static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(wanted > 1 ? wanted : 1)));
   if (newSize < minimum) newSize = minimum;
   if (newSize > m_size) return false;
-  Rebuild(newSize);
-  return true;
+  return Rebuild(newSize);
 }

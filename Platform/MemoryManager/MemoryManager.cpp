@@ -191,13 +191,21 @@ int64_t HeapBytesInUse() {
 #endif
 }
 
+// Whether this thread is inside the failure handler.
+QZ_ALLOCATOR_TLS thread_local constinit bool t_reporting = false;
+
 // Runs once the lock is free: the handler may throw. A request nested inside
 // another one of this thread (a pool's chunk) leaves the report to the outer
-// request.
+// request; so does one the handler itself makes (its report's text) when
+// memory has run out: reported again, it would fail again without end.
 void ReportFailure(size_t size) {
-  if (t_lockDepth > 0) return;
+  if (t_lockDepth > 0 || t_reporting) return;
   MemoryFailureHandler handler = s_failureHandler.load();
   if (!handler) return;
+  struct CReporting {
+    CReporting() { t_reporting = true; }
+    ~CReporting() { t_reporting = false; }
+  } reporting;
   MemoryManager_ReportUsage(nullptr, nullptr);
   char text[1024];
   std::snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %llu bytes\n",

@@ -39,7 +39,41 @@ local function structs()
   return t + p.x
 end
 
-local programs = {fib = function() return fib(30) end, loop = loop, methods = methods, structs = structs}
+local function strings_short()
+  local n = 0
+  for _ = 1, 10000 do
+    local s = ""
+    for _ = 1, 10 do s = s .. "abcd" end
+    n = n + #s
+  end
+  return n
+end
+
+local function strings_short_loops()
+  local n = 0
+  for _ = 1, 10000 do
+    local s = ""
+    for _ = 1, 10 do s = "abcd" end
+    n = n + #s
+  end
+  return n
+end
+
+local function strings_long()
+  local s = ""
+  for _ = 1, 20000 do s = s .. "0123456789" end
+  return #s
+end
+
+local programs = {
+  fib = function() return fib(30) end,
+  loop = loop,
+  methods = methods,
+  structs = structs,
+  strings_short = strings_short,
+  strings_short_loops = strings_short_loops,
+  strings_long = strings_long,
+}
 local start = os.clock()
 local result = programs[arg[1]]()
 print(string.format("%.3f %.0f", (os.clock() - start) * 1000, result))

@@ -74,6 +74,40 @@ TEST_F(BuiltinTest, ArrayResults) {
   EXPECT_EQ(Kind("array_equals([1], [1])"), "bool");
 }
 
+// An array holding an array ... depth times, the innermost holding bottom.
+// The collector frees the chain when the test ends.
+RValue NestedArray(int depth, double bottom) {
+  RValue value = Num(bottom);
+  for (int i = 0; i < depth; ++i) {
+    RefDynamicArrayOfRValue* a = Array_Create();
+    Array_SetLength(a, 1);
+    *Array_GetItem(a, 0) = value;
+    value = RValue_MakeUnset();
+    RValue_SetArray(&value, a);
+  }
+  return value;
+}
+
+// Far deeper than the stack could take in calls, both comparisons go down to
+// the innermost elements: an array with itself (equal, pair by pair), and
+// with one more array around it (at the bottom 1 meets [ 1 ]).
+TEST_F(BuiltinTest, ArrayEqualsComparesNestingsOfAnyDepth) {
+  RValue a = NestedArray(150000, 1);
+  RefDynamicArrayOfRValue* around = Array_Create();
+  Array_SetLength(around, 1);
+  RValue_CopyConstruct(Array_GetItem(around, 0), &a);
+  RValue wrapped = RValue_MakeUnset();
+  RValue_SetArray(&wrapped, around);
+  for (const auto& [other, equal] : {std::pair{a, 1.0}, std::pair{wrapped, 0.0}}) {
+    ScopedRValue result;
+    EXPECT_EQ(Call("array_equals", {a, other}, result.value()), "");
+    EXPECT_EQ(RValue_Kind(result.value()), uint32_t(RVK_BOOL));
+    EXPECT_EQ(result->real, equal);
+  }
+  RValue_Release(&a);
+  RValue_Release(&wrapped);
+}
+
 TEST_F(BuiltinTest, ArrayMessages) {
   const struct {
     const char* call;

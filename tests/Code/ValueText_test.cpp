@@ -1,11 +1,13 @@
 // The printable text of values, and the texts messages are built in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Files/Code/Array.h"
 #include "Files/Code/QZVRSException.h"
@@ -120,6 +122,39 @@ TEST(ValueTextTest, ArrayHoldingItselfWarnsAtTheInnerOccurrence) {
   // The visited list is empty again, so the next print is complete.
   EXPECT_EQ(TextOf(&self.value), "[ 5,\"Warning: recursive array found\" ]");
   RValue_SetUndefined(self.At(1));
+}
+
+// Arrays nested past the depth limit print as far as it, the first one past
+// it as the recursion warning; a nesting deeper than the stack could take in
+// calls prints the same, and the next print is whole again.
+TEST(ValueTextTest, NestingPastTheDepthLimitEndsInTheWarning) {
+  const int limit = VALUE_TEXT_MAX_DEPTH;
+  for (int depth : {limit, limit + 1, 50000}) {
+    std::vector<RefDynamicArrayOfRValue*> chain;  // innermost first
+    RValue inner = RValue_MakeReal(7);
+    for (int i = 0; i < depth; ++i) {
+      RefDynamicArrayOfRValue* arr = Array_Create();
+      Array_SetLength(arr, 1);
+      *Array_GetItem(arr, 0) = inner;
+      inner = RValue_MakeUnset();
+      RValue_SetArray(&inner, arr);
+      chain.push_back(arr);
+    }
+    const int shown = std::min(depth, limit);
+    const std::string middle = depth > limit ? "\"Warning: recursive array found\"" : "7";
+    std::string expected;
+    for (int i = 0; i < shown; ++i) expected += "[ ";
+    expected += middle;
+    for (int i = 0; i < shown; ++i) expected += " ]";
+    EXPECT_EQ(TextOf(&inner), expected) << depth;
+    RValue innermost = RValue_MakeUnset();
+    RValue_SetArray(&innermost, chain.front());
+    EXPECT_EQ(TextOf(&innermost), "[ 7 ]") << "nothing is left open";
+    RValue_Release(&innermost);
+    RValue_Release(&inner);
+    // Outermost first: each array's element still names a live one.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) delete *it;
+  }
 }
 
 TEST(ValueTextTest, UnsetRaisesAndLeavesThePrinterClean) {

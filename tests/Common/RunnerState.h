@@ -1,6 +1,6 @@
 // The runner's run-wide state in tests: run-time errors collected for the
-// length of a scope, run-wide switches and environment settings set for the
-// length of a scope, and the reset of what a run leaves behind. Whatever a test sets through these
+// length of a scope, run-wide switches, environment settings and the longest
+// string set for the length of a scope, and the reset of what a run leaves behind. Whatever a test sets through these
 // is put back even when an assertion ends the test early.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "Common/HandlerLog.h"
+#include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Runner/Runner_Reset.h"
 
@@ -80,6 +81,19 @@ class ScopedEnvironment {
  private:
   std::string m_name;
   std::optional<std::string> m_saved;
+};
+
+// The longest string a script may make, lowered for the length of a scope,
+// so that a test reaches the bound without gigabytes of text.
+class ScopedStringLimit {
+ public:
+  explicit ScopedStringLimit(int64_t bytes) : m_saved(RefCountedString_SetMaxBytes(bytes)) {}
+  ~ScopedStringLimit() { RefCountedString_SetMaxBytes(m_saved); }
+  ScopedStringLimit(const ScopedStringLimit&) = delete;
+  ScopedStringLimit& operator=(const ScopedStringLimit&) = delete;
+
+ private:
+  int64_t m_saved;
 };
 
 // What a run leaves behind, in the runner's order (Runner_ResetRunState),

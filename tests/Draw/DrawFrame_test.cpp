@@ -100,6 +100,78 @@ TEST_F(DrawFrameTest, ASurfaceLeftOnTheStackIsReportedAndTheGUIPassSkipped) {
   EXPECT_EQ(GR_Surface_GetStackDepth(), 1) << "nothing is popped on the game's behalf";
 }
 
+// A draw event whose run-time error is reported: in the application
+// surface, in a view's own surface, after setting a target of its own, in
+// the GUI pass. The report ends the run; a run in this process goes on
+// after that exit, as the game harness's does, and its frame drawer has
+// been unwound with the targets the frame had set.
+struct CRaisingDraw {
+  const char* handler;
+  bool viewSurface;  // the view draws into a surface of its own
+  bool setsTarget;   // the event sets a target before it raises
+};
+
+void PrintTo(const CRaisingDraw& c, std::ostream* os) {
+  *os << c.handler << (c.viewSurface ? " in a view's surface" : "") << (c.setsTarget ? " with a target set" : "");
+}
+
+class DrawUnwoundTest : public DrawTest, public ::testing::WithParamInterface<CRaisingDraw> {
+ protected:
+  // One frame; what ended it early: the run's exit code, or a run-time
+  // error's message raised by the drawer itself.
+  std::string FrameEnd() {
+    std::string end = "drawn";
+    if (!Start_Frame()) return "no frame";
+    try {
+      DrawRoom();
+    } catch (const ExitRequested& e) {
+      end = "exit " + std::to_string(e.code);
+      // The run goes on, as after an exit in this process.
+      Error_ResetState();
+      g_PendingRoom = ROOM_PENDING_NONE;
+    } catch (const QZVRSException& e) {
+      end = e.Message();
+    }
+    End_Frame(false);
+    return end;
+  }
+};
+
+// The frame the error ended does not hold the next one: that one draws into
+// the surfaces the frame before the error drew into, runs its GUI pass and
+// reports no unbalanced stack.
+TEST_P(DrawUnwoundTest, TheNextFrameDrawsAsTheFrameBeforeTheErrorDid) {
+  const CRaisingDraw c = GetParam();
+  Start(OneDrawnInstance() + R"(, "flags": 1, "views": [
+      {"visible": 1, "width": 100, "height": 80, "port_width": 100, "port_height": 80}])");
+  Window_SetWindowSize(100, 80);
+  const int32_t surface = GR_Surface_Create(16, 16, -1);
+  if (c.viewSurface) g_CurrentRoom->views[0].surfaceId = surface;
+  Handlers_SetHook(c.handler, [&](CInstance*, CInstance*) {
+    if (c.setsTarget) GR_Surface_PushTarget(0, surface);
+    RuntimeError_Show("drawn badly");
+  });
+  ASSERT_EQ(FrameEnd(), "exit 1");
+  ASSERT_NE(output.text.find("drawn badly"), std::string::npos) << output.text;
+  EXPECT_EQ(GR_Surface_GetStackDepth(), 0);
+  EXPECT_FALSE(Room_IsGUIPass());
+
+  int32_t target = -2;
+  Handlers_Hooks().erase(c.handler);
+  g_HandlerCalls.clear();
+  Handlers_SetHook("objDrawn_Draw_0", [&](CInstance*, CInstance*) { target = GR_Surface_GetTarget(); });
+  EXPECT_EQ(FrameEnd(), "drawn");
+  EXPECT_EQ(target, c.viewSurface ? surface : g_ApplicationSurface);
+  const std::vector<std::string> calls = Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "objDrawn_Draw_64"), 1) << "its GUI pass ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(RaisingEvents, DrawUnwoundTest,
+                         ::testing::Values(CRaisingDraw{"objDrawn_Draw_0", false, false},
+                                           CRaisingDraw{"objDrawn_Draw_0", true, false},
+                                           CRaisingDraw{"objDrawn_Draw_77", false, true},
+                                           CRaisingDraw{"objDrawn_Draw_64", false, false}));
+
 TEST_F(DrawFrameTest, AViewWithASurfaceDrawsIntoItAtItsFullSize) {
   // The window is the 100 x 80 the room's port covers, and the application
   // surface takes it: the port scale is 1.

@@ -8,6 +8,7 @@
 #include "Common/ChunkFile.h"
 #include "Common/RunnerState.h"
 #include "Extension/ExtensionTest.h"
+#include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
@@ -146,6 +147,11 @@ TEST_F(PackageTest, PreparedFunctionsAreCalledByIdAndFoundByName) {
   ScopedRValue result;
   Function_CallBuiltin(nullptr, nullptr, result.value(), 2, index, args);
   EXPECT_EQ(result->real, 56);
+  // Called as a method value, the number runs the same function.
+  const RValue callee = RValue_MakeReal(index);
+  ScopedRValue called;
+  Method_Call(nullptr, nullptr, called.value(), 2, &callee, args);
+  EXPECT_EQ(called->real, 56);
   RValue_Release(&text);
 }
 

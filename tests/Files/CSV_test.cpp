@@ -31,6 +31,30 @@ class CSVTest : public FilesTest {
     const double grid = Call("load_csv", {"in.csv"}).Real();
     return grid < 0 ? Rows{} : Cells(grid);
   }
+  // The rows Python's csv reader gives for the game folder's file name,
+  // after the script lines make (python3 with csv, random and sys at hand).
+  Rows PythonRows(const std::string& make, const std::string& name) {
+    Write(Root("rows.py"), "import csv, random, sys\n" + make +
+                               "with open(sys.argv[1], newline='') as f:\n"
+                               "    for row in csv.reader(f):\n"
+                               "        print('\\x1f'.join(row))\n");
+    const std::string printed = tool_test::RunTool("python3 '" + Root("rows.py") + "' '" + Game(name) + "'");
+    Rows rows;
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);) {
+      rows.emplace_back();
+      std::string field;
+      for (char c : line + '\x1f') {
+        if (c != '\x1f') {
+          field += c;
+          continue;
+        }
+        rows.back().push_back(field);
+        field.clear();
+      }
+    }
+    return rows;
+  }
 };
 
 TEST_F(CSVTest, LinesAndFields) {
@@ -44,7 +68,7 @@ TEST_F(CSVTest, LinesAndFields) {
       {"a\n\n\r\n\nb", {{"a"}, {"b"}}},                                  // blank lines add no rows
       {"12,3.5", {{"12", "3.5"}}},                                        // numbers stay texts
       {"\"\",x", {{"", "x"}}},
-      {"ab\"c,\"d\"e\",f", {{"abc", "de", "f"}}},                        // other quotes are dropped
+      {"ab\"c,\"d\"e\",f,a\"\"b", {{"ab\"c", "d\"e", "f", "a\"\"b"}}},  // other quotes are kept
   };
   for (const auto& c : kCases) EXPECT_EQ(Load(c.text), c.rows) << c.text;
 }
@@ -69,35 +93,28 @@ TEST_F(CSVTest, TheSaveAreasCopyWins) {
   EXPECT_EQ(Cells(Call("load_csv", {"s.csv"}).Real()), (Rows{{"save"}}));
 }
 
+// Quotes inside fields that do not begin with one, and quoted fields that
+// close properly, read as Python's csv module reads them.
+TEST_F(CSVTest, QuotesInPlainFieldsMatchPythonsReader) {
+  SKIP_WITHOUT_TOOL("python3");
+  const std::string text = "ab\"c,x,y\na\"\"b,\"q\"\"r\",z\n\"s,t\",u\"v\",\"\"\n";
+  Write(Game("quotes.csv"), text);
+  const Rows rows = PythonRows("", "quotes.csv");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"ab\"c", "x", "y"}));
+  EXPECT_EQ(Load(text), rows);
+}
+
 TEST_F(CSVTest, GridsMatchPythonsReaderOfPythonsFiles) {
   SKIP_WITHOUT_TOOL("python3");
-  const std::string script =
-      "import csv, random, sys\n"
+  const Rows rows = PythonRows(
       "r = random.Random(7)\n"
       "alphabet = 'ab ,\"x1.;'\n"
       "with open(sys.argv[1], 'w', newline='') as f:\n"
       "    w = csv.writer(f)\n"
       "    for _ in range(200):\n"
-      "        w.writerow([''.join(r.choice(alphabet) for _ in range(r.randrange(6))) for _ in range(5)])\n"
-      "with open(sys.argv[1], newline='') as f:\n"
-      "    for row in csv.reader(f):\n"
-      "        print('\\x1f'.join(row))\n";
-  Write(Root("make_rows.py"), script);
-  const std::string expected = tool_test::RunTool("python3 '" + Root("make_rows.py") + "' '" + Game("py.csv") + "'");
-  Rows rows;
-  std::istringstream lines(expected);
-  for (std::string line; std::getline(lines, line);) {
-    rows.emplace_back();
-    std::string field;
-    for (char c : line + '\x1f') {
-      if (c != '\x1f') {
-        field += c;
-        continue;
-      }
-      rows.back().push_back(field);
-      field.clear();
-    }
-  }
+      "        w.writerow([''.join(r.choice(alphabet) for _ in range(r.randrange(6))) for _ in range(5)])\n",
+      "py.csv");
   // Rows made only of empty fields are lines of commas, never empty lines.
   ASSERT_EQ(rows.size(), 200u);
   const double grid = Call("load_csv", {"py.csv"}).Real();

@@ -48,6 +48,7 @@ class ShutdownTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    EXPECT_EQ(GC_GetRegisteredCount(), 0) << "the next case starts with no collector object registered";
     Run_ResetLoopHooks();
     GR_D3D_SetPacingHooks({});
     GR_D3D_SetDeviceFactory(&GLDevice_Create);
@@ -166,6 +167,10 @@ TEST_F(ShutdownTest, AHeadlessRunEndsItsRoomsWhileTheBuiltinsAreThere) {
   EXPECT_EQ(FrameCalls::endRooms, std::vector<bool>{true});
   EXPECT_GT(builtinsAtTheEnd, 0) << "the rooms end before the builtin table is freed";
   EXPECT_FALSE(g_GameRunning);
+  // A headless run collects nothing, not even at its end: the objects it
+  // leaves to the process's end are released here.
+  EXPECT_GT(GC_GetRegisteredCount(), 0);
+  GC_FreeAll();
 }
 
 }  // namespace

@@ -94,8 +94,10 @@ TEST_F(MatrixBuiltinsTest, PushesMultiplyOntoTheTop) {
   EXPECT_EQ(Reals("matrix_stack_top()"), kIdentity);
 }
 
-// A refused push changes nothing; with two arguments the first is checked.
-TEST_F(MatrixBuiltinsTest, ARefusedPushLeavesTheDepthAsItWas) {
+// A refused push still raises the depth, over a copy of the top below it,
+// so the pop that goes with it takes the stack back to where it was; with
+// two arguments the first is checked.
+TEST_F(MatrixBuiltinsTest, ARefusedPushRaisesTheDepthOverACopyOfTheTop) {
   const struct {
     const char* call;
     const char* message;
@@ -104,9 +106,15 @@ TEST_F(MatrixBuiltinsTest, ARefusedPushLeavesTheDepthAsItWas) {
       {"matrix_stack_push([1, 2])", "matrix_stack_push() - matrix not valid"},
       {"matrix_stack_push(7, matrix_build_identity())", "matrix_stack_push() - argument must be matrix"},
   };
+  Eval_Text("matrix_stack_set(matrix_build(4, 5, 6, 0, 0, 0, 1, 1, 1))");
+  const std::vector<double> base = Reals("matrix_stack_top()");
   for (const auto& c : cases) {
     EXPECT_EQ(Eval_Error(c.call), c.message) << c.call;
+    EXPECT_EQ(Eval_Real("matrix_stack_is_empty()"), 0) << c.call;
+    EXPECT_EQ(Reals("matrix_stack_top()"), base) << c.call;
+    Eval_Text("matrix_stack_pop()");
     EXPECT_EQ(Eval_Real("matrix_stack_is_empty()"), 1) << c.call;
+    EXPECT_EQ(Reals("matrix_stack_top()"), base) << c.call;
   }
   EXPECT_EQ(Eval_Error("matrix_stack_set([1])"), "matrix_stack_set() - Illegal matrix");
   EXPECT_EQ(Eval_Error("matrix_stack_set(4)"), "matrix_stack_set() - expects matrix");

@@ -38,6 +38,22 @@ TEST(CHashMapGrowth, ThresholdIsSinglePrecisionSixTenths) {
   EXPECT_EQ(named.Threshold(), 76);
 }
 
+// An entry array the allocator cannot serve (2^29 entries: over 4 GiB, so
+// refused before any memory is asked for): the map reads as empty, refuses
+// new keys and can be cleared and freed.
+TEST(CHashMapNoMemory, AMapWithoutItsArrayIsEmptyAndRefusesInserts) {
+  CIntHashMap<int> map(1 << 29);
+  EXPECT_EQ(map.Size(), 0);
+  EXPECT_EQ(map.Find(7), nullptr);
+  EXPECT_EQ(map.Insert(7, 1), nullptr);
+  EXPECT_EQ(map.Used(), 0);
+  EXPECT_FALSE(map.Remove(7));
+  int32_t iterator = 0;
+  EXPECT_EQ(map.NextEntry(&iterator, nullptr), nullptr);
+  map.Clear();
+  EXPECT_EQ(map.Find(7), nullptr);
+}
+
 // An owning map: the values are blocks the callback gives back.
 struct OwnedValues {
   static inline std::vector<void*> released;

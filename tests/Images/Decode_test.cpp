@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Files/Graphics_API/JPEG_Main.h"
+#include "Files/Platform/TBitmap.h"
 #include "ImageFixtures.h"
 #include "ImageTest.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -126,6 +127,29 @@ TEST_F(DecodeTest, AGIFImageSmallerThanItsScreenSitsAtItsPlace) {
       EXPECT_EQ(pixels[(size_t(y) * 4 + x) * 4 + 0], inside ? 255 : 0) << x << "," << y;
     }
   }
+}
+
+// A side past the largest texture is refused before any pixel is held: a
+// few bytes of header could otherwise ask for gigabytes.
+TEST_F(DecodeTest, JPEGsAndGIFsWiderThanTheLargestTextureGiveNoImage) {
+  const int wide = IMAGE_MAX_SIDE + 1;
+  GIFImage gif;
+  gif.screenWidth = gif.width = wide;
+  gif.screenHeight = gif.height = 1;
+  gif.colours = {{0, 0, 0}, {255, 255, 255}};
+  gif.indices.assign(static_cast<size_t>(wide), 1);
+  const struct {
+    const char* name;
+    Decoder decode;
+    std::vector<uint8_t> data;
+  } cases[] = {{"JPEG", JPEG_Decode, MakeJPEG(wide, 1, 1, std::vector<uint8_t>(static_cast<size_t>(wide), 50))},
+               {"GIF", GIF_Decode, MakeGIF(gif)}};
+  for (const auto& c : cases) {
+    int32_t w = -1, h = -1;
+    EXPECT_EQ(c.decode(c.data.data(), c.data.size(), &w, &h), nullptr) << c.name;
+    EXPECT_EQ(w, 0) << c.name;
+  }
+  EXPECT_NE(m_console.text.find("JPEG image is larger than the largest texture\n"), std::string::npos);
 }
 
 TEST_F(DecodeTest, DataThatIsNoGIFGivesNoImage) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "Common/EvalCalls.h"
 #include "Common/RunnerState.h"
@@ -145,15 +146,29 @@ TEST_F(DialogsTest, AModalDialogIsAnnouncedOnlyToAConnectedDebugger) {
   }
 }
 
-// The text is shown as it is: "%d" stays two characters.
-TEST_F(DialogsTest, ShowErrorReportsTheTextAsItIs) {
-  EXPECT_EQ(Eval_Text("show_error(\"%d %s\", false)").find("%d %s") != std::string::npos, true);
-  CollectedErrors errors;
-  Debug_OutputClear();
-  Eval_Text("show_error(\"later\", true)");
-  EXPECT_TRUE(errors.Raised());
-  ASSERT_GT(Debug_OutputCount(), 0);
-  EXPECT_EQ(Debug_OutputLine(Debug_OutputCount() - 1), "Show error");
+// The text is shown as it is: "%d" stays two characters. After the report
+// the debug output hears "Show error", whether the error is raised or only
+// collected, for newer game data whose header does not silence it.
+TEST_F(DialogsTest, ShowErrorReportsTheTextAsItIsThenTellsTheDebugOutput) {
+  const struct {
+    bool collected, newer;
+    uint8_t flags;
+    bool told;
+  } kCases[] = {{false, true, 0, true}, {true, true, 0, true}, {false, false, 0, false}, {true, true, 1, false}};
+  for (const auto& c : kCases) {
+    ScopedSwitch<bool> newer(g_DataVersion2, c.newer);
+    ScopedSwitch<uint8_t> flags(g_GeneralInfoFlags, c.flags);
+    std::optional<CollectedErrors> errors;
+    if (c.collected) errors.emplace();
+    Debug_OutputClear();
+    const std::string shown = Eval_Text("show_error(\"%d %s\", true)");
+    if (c.collected)
+      EXPECT_TRUE(errors->Raised());
+    else
+      EXPECT_NE(shown.find("%d %s"), std::string::npos) << shown;
+    const bool told = Debug_OutputCount() > 0 && Debug_OutputLine(Debug_OutputCount() - 1) == "Show error";
+    EXPECT_EQ(told, c.told) << "collected " << c.collected << " newer " << c.newer << " flags " << int(c.flags);
+  }
 }
 
 TEST_F(DialogsTest, AsynchronousDialogsQueueAndAnswerLater) {

@@ -62,6 +62,12 @@ TEST_F(BindingTest, ZeroCountsLeaveTheDefaultsInForce) {
   Code_Link_Prepare(&some);
   EXPECT_EQ(g_GlobalCount, 5);
   EXPECT_EQ(g_InstanceSlotCount, 9);
+
+  // A count of at least 1 is taken as it stands, smaller than before or not.
+  CompiledCodeInfo fewer = Info(2, 3, {});
+  Code_Link_Prepare(&fewer);
+  EXPECT_EQ(g_GlobalCount, 2);
+  EXPECT_EQ(g_InstanceSlotCount, 3);
 }
 
 TEST_F(BindingTest, NamesNumberedAtLoadNeverTakeAFixedId) {

@@ -76,6 +76,22 @@ TEST_F(FailureTest, HandlerGetsTheTextAfterTheUsageLineWithTheLockFree) {
   EXPECT_EQ(console.m_text.rfind("Total memory used = ", 0), 0u) << console.m_text;
 }
 
+// When memory has run out, the handler's own requests (the text of its
+// report) fail too; they are not reported again, which would never end.
+void HandlerThatAllocates(const char* text, int flag) {
+  RecordingHandler(text, flag);
+  EXPECT_EQ(MemoryManager_Alloc(kImpossible + 8, __FILE__, __LINE__, false), nullptr);
+}
+
+TEST_F(FailureTest, TheHandlersOwnFailedRequestsAreNotReportedAgain) {
+  Install(HandlerThatAllocates);
+  EXPECT_EQ(MemoryManager_Alloc(kImpossible, __FILE__, __LINE__, false), nullptr);
+  EXPECT_EQ(m_log.calls, 1);
+  EXPECT_EQ(m_log.text, "Memory allocation failed: Attempting to allocate 4294967280 bytes\n");
+  EXPECT_EQ(MemoryManager_Alloc(kImpossible, __FILE__, __LINE__, false), nullptr);
+  EXPECT_EQ(m_log.calls, 2) << "a later failure is reported again";
+}
+
 TEST_F(FailureTest, EveryEntryPointReportsItsFailureOnce) {
   Install(RecordingHandler);
   CapturedConsole console;

@@ -9,6 +9,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Physics/Physics_Main.h"
+#include "Files/Room/Room_Instances.h"
 #include "Objects/ObjectsFixture.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objBall_Collision_1)
@@ -127,6 +128,21 @@ TEST_F(PhysicsEventsTest, AnEventThatDestroysTheOtherBodyLeavesNoFreedFixture) {
   EXPECT_EQ(floor->physicsObject, nullptr);
   EXPECT_EQ(ball->physicsObject, nullptr);
   EXPECT_EQ(room.physicsWorld->world->GetBodyCount(), 0);
+}
+
+// An instance that leaves play loses its body there, on the main thread,
+// before the collector (whose worker may free the record) gets to it.
+TEST_F(PhysicsEventsTest, AnInstanceLeavingPlayLosesItsBodyAtOnce) {
+  LoadBallAndFloor(false);
+  CInstance* floor = Box(1, 100, 200, 100, 10, 0);
+  CInstance* ball = Box(0, 100, 150, 10, 10, 1);
+  ASSERT_EQ(room.physicsWorld->world->GetBodyCount(), 2);
+  Room_RemoveInstance(&room, ball, true);
+  EXPECT_EQ(ball->physicsObject, nullptr);
+  EXPECT_EQ(room.physicsWorld->world->GetBodyCount(), 1);
+  EXPECT_NE(floor->physicsObject, nullptr);
+  PhysicsWorldUpdate(room.physicsWorld, 60, false);  // the world steps on without the body
+  EXPECT_EQ(room.physicsWorld->world->GetBodyCount(), 1);
 }
 
 // A contact seen in nine sub-steps of one frame keeps eight

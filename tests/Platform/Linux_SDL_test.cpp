@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -100,6 +101,26 @@ TEST_F(LinuxSDLVideoTest, SDLStaysUpUntilTheLastQuit) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0u);
   LinuxSDL_Quit(SDL_INIT_VIDEO);  // one too many: ignored
   EXPECT_EQ(LinuxSDL_GetOpenCount(), 0);
+}
+
+// SDL makes SIGINT and SIGTERM its quit event only in a program that asks
+// (the game, which reads it); elsewhere they keep their default action and
+// end the process. SDL's last quit puts the old actions back.
+TEST(LinuxSDL, SignalsBecomeAQuitEventOnlyWhenAsked) {
+  for (bool asked : {false, true}) {
+    LinuxSDL_SetQuitOnSignals(asked);
+    ASSERT_TRUE(LinuxSDL_Init(SDL_INIT_EVENTS)) << SDL_GetError();
+    for (int signal : {SIGINT, SIGTERM}) {
+      struct sigaction now {};
+      sigaction(signal, nullptr, &now);
+      EXPECT_EQ(now.sa_handler != SIG_DFL, asked) << "signal " << signal << (asked ? ", asked" : "");
+    }
+    LinuxSDL_Quit(SDL_INIT_EVENTS);
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
+  }
+  LinuxSDL_SetQuitOnSignals(false);
 }
 
 TEST_F(LinuxSDLVideoTest, RefusedInitLeavesNothingOpen) {

@@ -30,7 +30,10 @@ TEST_F(StartupTest, HeadlessStartWritesTheTraceInOrder) {
   EXPECT_EQ(Run({"-game", m_folder + "/game.win", "-debugoutput", log, "-headless"}), 0) << Read("stderr.txt");
   ExpectInOrder(Read("trace.log"), {"Create Error Form\n", "RunnerLoadGame: ", "Checking if INIFile exists at ",
                                     "Loaded File ", "IFF wad found\n", "Get Resolution\n", "Get Header Information\n",
-                                    "InitVRSFunctions\n", "Fini\n", "ID_STRG\n", "Create Window\n",
+                                    "InitVRSFunctions\n", "HighScore..", "Game..", "Math..", "Graphic..",
+                                    "Action..", "File..", "Resource..", "Interaction..", "3D..", "Particle..",
+                                    "Misc..", "DS..", "Sound..", "Physics..", "Gamepad..", "Buffers..",
+                                    "Networking..", "Shaders..", "Kivo..", "Fini\n", "ID_STRG\n", "Create Window\n",
                                     "AdjustWindowRectEx\n", "RegisterClassEx\n", "CreateWindowEx\n", "Init Graphics\n",
                                     "Splash!\n", "LoadGameData()\n", "initialise everything!\n",
                                     "Process Chunk: GEN8   ", "Process Chunk: OPTN   64  (0.00MB)\n",
@@ -38,6 +41,14 @@ TEST_F(StartupTest, HeadlessStartWritesTheTraceInOrder) {
                                     "PrepareGame()\n", "Script_Prepare() \n", "Finished PrepareGame() \n",
                                     "Run_Start\n"});
   ExpectInOrder(Read("stdout.txt"), {"Unable to load icon\n", "Unable to load small icon\n", "Entering main loop.\n"});
+  // The family labels belong to the start-up trace, which without the
+  // option writes nowhere: the debug console does not get them.
+  EXPECT_EQ(Run({"-game", m_folder + "/game.win", "-headless"}), 0) << Read("stderr.txt");
+  for (const char* stream : {"stdout.txt", "stderr.txt"}) {
+    const std::string text = Read(stream);
+    EXPECT_EQ(text.find("Kivo.."), std::string::npos) << stream;
+    EXPECT_EQ(text.find("Fini\n"), std::string::npos) << stream;
+  }
 }
 
 // The build writes the game's own data.win beside the executable; "-game"

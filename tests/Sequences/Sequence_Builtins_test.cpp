@@ -288,7 +288,10 @@ TEST_F(SequenceBuiltinsTest, SequenceSettersAndGettersByStructNameAndIndex) {
   EXPECT_EQ(Call("sequence_exists", {Real(5)}), 0);
   EXPECT_EQ(ErrorOf("sequence_destroy", {Real(0)}), "sequence_destroy() - can't delete a sequence created in the IDE");
   EXPECT_EQ(Sequence_Get(0), six);
+  // Only a sequence struct, a name or a number names a sequence: any other
+  // value names none (it is not read as index 0, which exists here).
   EXPECT_EQ(ErrorOf("sequence_get", {Object(curve)}), "sequence_get() - specified sequence not valid");
+  EXPECT_EQ(ErrorOf("sequence_get", {g_UndefinedValue}), "sequence_get() - specified sequence not valid");
   EXPECT_EQ(ErrorOf("sequence_get_length", {}), "sequence_get_length() - wrong number of arguments");
 }
 

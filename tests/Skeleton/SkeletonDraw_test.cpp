@@ -78,6 +78,21 @@ TEST_F(SkeletonDrawTest, SlotsDrawClippedInDrawOrder) {
   EXPECT_NEAR(right, 110, 1e-3f);
 }
 
+// Each colour channel is held to 0..1 before it becomes a byte: an alpha
+// past 1 draws opaque and one below 0 clear, never a byte that wrapped.
+TEST_F(SkeletonDrawTest, AnAlphaOutsideZeroToOneDrawsOpaqueOrClear) {
+  const struct {
+    float alpha;
+    uint32_t top;
+  } cases[] = {{1.5f, 0xFF}, {2.0f, 0xFF}, {-0.5f, 0x00}, {0.5f, 0x7F}};
+  for (const auto& c : cases) {
+    skeleton->Draw(nullptr, nullptr, 0, 100, 100, 1, 1, 0, 0xFFFFFF, c.alpha, nullptr);
+    const std::vector<TexturedVertex> v = FlushDrawn();
+    ASSERT_FALSE(v.empty()) << c.alpha;
+    EXPECT_EQ(v[0].colour, c.top << 24 | 0x0000FFu) << c.alpha << ": the red slot";
+  }
+}
+
 TEST_F(SkeletonDrawTest, BlendModesSplitTheBatchAndAreRestored) {
   ScopedSwitch skeletonBlendModes(g_SkeletonBlendModes);
   const uint32_t states[4] = {6, 7, 34, 35};
@@ -112,8 +127,9 @@ TEST_F(SkeletonDrawTest, DrawTimeAndCollisionLines) {
 }  // namespace
 
 namespace {
-// A concave clip clips by its hull, and says so once.
-TEST_F(SkeletonDrawTest, AConcaveClipClipsByItsHull) {
+// A concave clip clips by its own outline: the L keeps the body out of its
+// notch, which its hull would cover by half.
+TEST_F(SkeletonDrawTest, AConcaveClipClipsByItsOwnOutline) {
   ScopedSwitch dataVersion2(g_DataVersion2);
   Sprite_FreeAll();
   dataVersion2.Set(true);
@@ -135,27 +151,34 @@ TEST_F(SkeletonDrawTest, AConcaveClipClipsByItsHull) {
       nullptr);
   CSkeletonSprite* clipped = Sprite_Get(0)->GetSkeleton();
   ASSERT_TRUE(clipped && clipped->IsValid());
-  m_console.text.clear();
-  for (int i = 0; i < 2; ++i) {
-    clipped->Draw(nullptr, nullptr, 0, 0, 100, 1, 1, 0, 0xFFFFFF, 1, nullptr);
-    const std::vector<TexturedVertex> v = FlushDrawn();
-    ASSERT_FALSE(v.empty());
-    // The hull of the L runs straight from (0, 10) to (10, 20) of the data:
-    // the clipped body has those corners (room (0, 90) and (10, 80)) and not
-    // the L's inner corner (10, 10), room (10, 90).
-    auto has = [&](float x, float y) {
-      return std::any_of(v.begin(), v.end(), [&](const TexturedVertex& p) {
-        return std::fabs(p.x - x) < 1e-3f && std::fabs(p.y - y) < 1e-3f;
-      });
-    };
-    EXPECT_TRUE(has(0, 90));
-    EXPECT_TRUE(has(10, 80));
-    EXPECT_FALSE(has(10, 90));
-    EXPECT_FALSE(has(0, 80));
+  clipped->Draw(nullptr, nullptr, 0, 0, 100, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+  const std::vector<TexturedVertex> v = FlushDrawn();
+  ASSERT_EQ(v.size() % 3, 0u);
+  ASSERT_FALSE(v.empty());
+  // The data's y runs up: the L's corners (0, 10), (10, 20) and its inner
+  // corner (10, 10) are room (0, 90), (10, 80) and (10, 90).
+  auto has = [&](float x, float y) {
+    return std::any_of(v.begin(), v.end(), [&](const TexturedVertex& p) {
+      return std::fabs(p.x - x) < 1e-3f && std::fabs(p.y - y) < 1e-3f;
+    });
+  };
+  EXPECT_TRUE(has(0, 90));
+  EXPECT_TRUE(has(10, 80));
+  EXPECT_TRUE(has(10, 90));
+  EXPECT_FALSE(has(0, 80)) << "the notch's outer corner";
+  // The triangles cover the L's 300 square units, none of them the notch's
+  // point (7, 13) of the data (room (7, 87)), which lies inside the hull.
+  double area = 0;
+  for (size_t i = 0; i < v.size(); i += 3) {
+    const TexturedVertex &a = v[i], &b = v[i + 1], &c = v[i + 2];
+    const double cross = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    area += std::fabs(cross) / 2;
+    const double d1 = (double(b.x) - a.x) * (87.0 - a.y) - (double(b.y) - a.y) * (7.0 - a.x);
+    const double d2 = (double(c.x) - b.x) * (87.0 - b.y) - (double(c.y) - b.y) * (7.0 - b.x);
+    const double d3 = (double(a.x) - c.x) * (87.0 - c.y) - (double(a.y) - c.y) * (7.0 - c.x);
+    EXPECT_FALSE((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) << "triangle " << i / 3;
   }
-  const std::string line = "Clipping attachment \"clip\" is not convex: it clips by its hull\n";
-  EXPECT_EQ(m_console.text.find(line), m_console.text.rfind(line)) << m_console.text;
-  EXPECT_NE(m_console.text.find(line), std::string::npos) << m_console.text;
+  EXPECT_NEAR(area, 300, 1e-2);
 }
 }  // namespace
 

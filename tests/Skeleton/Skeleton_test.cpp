@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/HandlerLog.h"
+#include "Common/RunnerState.h"
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Animation/Skeleton_Scramble.h"
 #include "Files/Code/Code_Conversion.h"
@@ -17,10 +19,15 @@
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Layer.h"
+#include "Files/Room/Index/Room_IdTable.h"
 #include "Files/Room/Room_Record.h"
+#include "Files/Run/Run_Room.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Draw.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Runner/RunnerTest.h"
+
+QZ_LOGGED_HANDLER(vrs_Object_objHero_Other_58)
 
 namespace {
 
@@ -405,6 +412,36 @@ TEST_F(SkeletonTest, BoundsAndCollisions) {
   ASSERT_TRUE(Load(SkeletonFile(R"({"bones": [{"name": "root"}]})", kAtlas)));
   CSkeletonInstance plain(Sprite_Get(0)->GetSkeleton());
   EXPECT_FALSE(plain.GetBoundingBox(box, 0, 0, 0, 1, 1, 0));
+}
+
+// The box is posed without the instance's events, also while that instance
+// is being drawn: its animation-update event, which a draw's pose runs,
+// may itself ask for the box, and a pose with the instance there would run
+// the event again inside itself without end.
+TEST_F(SkeletonTest, ABoxAskedForWhileTheInstanceIsDrawnRunsNoEventOfIt) {
+  std::string room = ReadText(QZ_SKELETON_ROOM);
+  const std::string hero = R"({"name": "objHero", "sprite": 0)";
+  ASSERT_NE(room.find(hero), std::string::npos);
+  room.replace(room.find(hero), hero.size(), hero + ", " + GameJson_Events({{7, GameJson_Event(58, "objHero_Other_58")}}));
+  ASSERT_TRUE(Load(room));
+  Run_StartFirstRoom();
+  CInstance* instance = Instance_Find(100001);
+  ASSERT_NE(instance, nullptr);
+  CSkeletonInstance* s = instance->GetSkeletonInstance();
+  ASSERT_NE(s, nullptr);
+  Handlers_Reset();
+  int32_t box[4] = {};
+  Handlers_SetHook("objHero_Other_58", [&](CInstance* self, CInstance*) {
+    if (g_HandlerCalls.size() < 4) self->GetSkeletonInstance()->GetBoundingBox(box, 0, 100, 100, 1, 1, 0);
+  });
+  {
+    CSpriteDrawInstanceScope drawing(instance);
+    s->UpdatePose(1, 100, 100, 1, 1, 0, instance, nullptr);  // as the draw poses it
+  }
+  EXPECT_EQ(Handlers_Names(), (std::vector<std::string>{"objHero_Other_58"}));
+  EXPECT_EQ(std::vector<int32_t>(box, box + 4), (std::vector<int32_t>{84, 68, 116, 100}));
+  Handlers_Reset();
+  ResetRunState();
 }
 
 TEST_F(SkeletonTest, FindSlotListsTheLaterDrawnFirst) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -36,6 +37,14 @@ TEST(CRC32, KnownTextsGiveTheComplementOfTheUsualCrc) {
     EXPECT_EQ(CRC32_ComputeString(c.text), c.expected);
     EXPECT_EQ(CRC32_Compute(c.text, int(std::strlen(c.text))), c.expected);
   }
+}
+
+// A sum asked for before anything built the table (start-up does, and the
+// maps before they hash) is already the right one; the table is process-wide,
+// so this is seen in a process of its own.
+TEST(CRC32, TheFirstSumOfAProcessNeedsNoStartUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(CRC32_Compute("abc", 3) == 0xCADBBE3Du ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CRC32, NullTextAndNonPositiveLengthGiveTheInitialRegister) {

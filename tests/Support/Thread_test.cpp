@@ -67,7 +67,7 @@ TEST_F(ThreadTest, EntryPointClearsTheMarkerAndRunningAndPassesTheResult) {
   thread.m_entry = Observe;
   thread.m_userData = &seen;
   thread.m_running = true;
-  EXPECT_EQ(Thread::EntryPoint(&thread), 42);
+  EXPECT_EQ(Thread_EntryPoint(&thread), 42);
   EXPECT_FALSE(seen.mainThread);
   EXPECT_FALSE(Thread_IsMainThread());
   EXPECT_FALSE(thread.m_running);

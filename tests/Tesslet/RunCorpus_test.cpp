@@ -8,6 +8,10 @@
 //   cd tests/Tesslet/corpus/run; f=NAME; ../../../../build/tesslet-run --result $f.vrs > $f.out 2> $f.err; s=$?
 //   [ -s $f.err ] && { echo "--- standard error"; cat $f.err; } >> $f.out; rm $f.err; [ $s = 0 ] || echo "[$s]" >> $f.out
 // and reviewed line by line before it is committed.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -107,11 +111,22 @@ TEST_F(RunTest, OptionsInputsAndTheirFailures) {
   std::filesystem::remove_all(dir);
 }
 
-// The tool's own process: stdout and stderr apart, the exit status.
-std::string RunTool(const std::string& arguments, const std::string& input) {
+// A join past the longest string (lowered here to 1,024 bytes: the error's
+// own texts are strings too) ends the run with its error, where the string
+// once became empty and the run went on.
+TEST_F(RunTest, AJoinPastTheLongestStringIsARunTimeError) {
+  const ScopedStringLimit limit(1024);
+  EXPECT_EQ(Run({"-"}, "var s = \"0123456789abcdef\";\nfor (var i = 0; i < 8; i++) s += s;\nshow_debug_message(s);"),
+            "--- standard error\n[error] unable to add strings: 2048 bytes would pass the longest string (1024 bytes)\n"
+            " called from main[L2,c31]\n[1]\n");
+}
+
+// The tool's own process: stdout and stderr apart, the exit status; the
+// shell runs `before` first in the tool's own subshell.
+std::string RunTool(const std::string& arguments, const std::string& input, const std::string& before = "") {
   const std::filesystem::path errFile = std::filesystem::temp_directory_path() / "tesslet_run_tool.err";
-  const std::string command = "printf '%s' '" + input + "' | " + QZ_TESSLET_RUN + " " + arguments + " 2>" +
-                              errFile.string();
+  const std::string command = "printf '%s' '" + input + "' | (" + before + " exec " + QZ_TESSLET_RUN + " " +
+                              arguments + ") 2>" + errFile.string();
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return "popen failed";
   std::string out;
@@ -121,6 +136,66 @@ std::string RunTool(const std::string& arguments, const std::string& input) {
   const std::string err = ReadText(errFile);
   std::filesystem::remove(errFile);
   return Transcript(out, err, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+#ifndef QZ_SANITIZER_BUILD
+// As the game reports it: a request the allocator cannot serve under the
+// tool's address space (held to 400 MB) is the script's run-time error and
+// the run's end, where the array once came back empty and the run went on.
+// Plain builds only: a sanitizer reserves more address space than the cap.
+TEST(TessletRunTool, AnAllocationThatFailsIsTheScriptsError) {
+  const std::string printed =
+      RunTool("-", "var a = array_create(100000000, 0); show_debug_message(array_length(a));", "ulimit -v 400000;");
+  EXPECT_NE(printed.find("[error] Memory allocation failed: Attempting to allocate 1600000000 bytes\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(printed.substr(printed.size() - 4), "[1]\n") << printed;
+}
+#endif
+
+// The tool started on a script that never ends, its standard output read
+// through a pipe; the pid, or -1.
+pid_t StartLooping(const std::string& script, int* out) {
+  int input[2], output[2];
+  if (pipe(input) != 0 || pipe(output) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input[0], 0);
+    dup2(output[1], 1);
+    for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+    execl(QZ_TESSLET_RUN, QZ_TESSLET_RUN, "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  if (write(input[1], script.data(), script.size()) != ssize_t(script.size())) ADD_FAILURE() << "script not sent";
+  close(input[1]);
+  *out = output[0];
+  return pid;
+}
+
+// A script in an endless loop does not keep the tool from ending on SIGTERM
+// (timeout's signal). The script prints more than the output's buffer
+// holds first, so that it is known to run when the signal is sent.
+TEST(TessletRunTool, EndsOnSigtermWhileAScriptLoops) {
+  int out = -1;
+  const pid_t pid = StartLooping("show_debug_message(string_repeat(\"x\", 8192)); while (true) {}", &out);
+  ASSERT_GT(pid, 0);
+  std::string printed;
+  char buffer[4096];
+  for (ssize_t n; printed.size() < 4096 && (n = read(out, buffer, sizeof buffer)) > 0;) printed.append(buffer, size_t(n));
+  ASSERT_GE(printed.size(), 4096u) << "the script did not start";
+  kill(pid, SIGTERM);
+  int status = 0;
+  // A bound for a tool that ignores the signal; one that ends does at once.
+  for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(20000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "tesslet-run went on after SIGTERM";
+  }
+  close(out);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
 }
 
 TEST(TessletRunTool, PrintsOnItsStreamsAndAnswersWithItsStatus) {

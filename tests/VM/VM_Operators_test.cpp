@@ -127,6 +127,24 @@ TEST_P(OperatorTest, GivesItsRow) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, OperatorTest, ::testing::ValuesIn(kOperators));
 
+// The longest string (lowered here to 8 bytes) bounds joins and
+// repetitions: up to it the text is whole, past it the operator's error.
+TEST_F(VMTest, JoinsAndRepetitionsStopAtTheLongestString) {
+  const ScopedStringLimit limit(8);
+  const COperatorCase cases[] = {
+      {"push.s \"abcd\"\n push.s \"efgh\"\n add.s.s\n conv.s.v", "abcdefgh"},
+      {"push.s \"abcde\"\n push.s \"fghi\"\n add.s.s\n conv.s.v", "error: DoAdd :: the joined string is too long (9 bytes)"},
+      {"push.d 1\n conv.d.v\n push.s \"abcdefgh\"\n conv.s.v\n add.v.v mode=1",
+       "error: DoAdd :: the joined string is too long (9 bytes)"},
+      {"push.d 2\n push.s \"abcd\"\n conv.s.v\n mul.v.d", "abcdabcd"},
+      {"push.d 3\n push.s \"abc\"\n conv.s.v\n mul.v.d", "error: DoMul :: the repeated string is too long (3 times 3 bytes)"},
+  };
+  for (const COperatorCase& c : cases) {
+    EXPECT_EQ(Run(std::string(".function main args=0 locals=0\n ") + c.body + "\n ret.v\n"), c.expected) << c.body;
+    EXPECT_EQ(VM_StringHandleCount(), 0) << c.body;
+  }
+}
+
 // A string operand that holds no number raises the conversion's own error,
 // whatever the operator; the operator's text would follow only were that to
 // return.

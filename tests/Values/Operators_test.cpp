@@ -195,6 +195,39 @@ TEST(Operators, ConcatenatingAStringWithItself) {
   RValue_Release(&s);
 }
 
+// Joins and repetitions are measured in 64 bits against the longest string
+// (lowered here to 8 bytes): one that would pass it is refused with an
+// error and the left operand stays as it was; up to it, the text is whole.
+TEST(Operators, StringsPastTheLongestAreRefused) {
+  const ScopedStringLimit limit(8);
+  const char* const joinTooLong = "unable to add strings: 9 bytes would pass the longest string (8 bytes)";
+  const struct {
+    const char* name;
+    Spec lhs;
+    void (*apply)(RValue* lhs);
+    Spec result;
+    const char* message;
+  } cases[] = {
+      {"fits", S("abcd"), [](RValue* v) { Str p("efgh"); RValue_AddAssign(v, p.get()); }, S("abcdefgh"), ""},
+      {"one past", S("abcde"), [](RValue* v) { Str p("fghi"); RValue_AddAssign(v, p.get()); }, S("abcde"), joinTooLong},
+      {"text", S("abcde"), [](RValue* v) { RValue_AddAssignCString(v, "fghi"); }, S("abcde"), joinTooLong},
+      {"itself", S("abcde"), [](RValue* v) { RValue_AddAssign(v, v); }, S("abcde"),
+       "unable to add strings: 10 bytes would pass the longest string (8 bytes)"},
+      {"repeat fits", I32(2), [](RValue* v) { Str p("abcd"); RValue_RepeatString(v, p.get()); }, S("abcdabcd"), ""},
+      {"repeat past", I32(3), [](RValue* v) { Str p("abc"); RValue_RepeatString(v, p.get()); }, I32(3),
+       "unable to repeat the string: 9 bytes would pass the longest string (8 bytes)"},
+      {"repeat wide", I32(2000000000), [](RValue* v) { Str p("ab"); RValue_RepeatString(v, p.get()); },
+       I32(2000000000), "unable to repeat the string: 4000000000 bytes would pass the longest string (8 bytes)"},
+  };
+  for (const auto& c : cases) {
+    RValue lhs = Build(c.lhs);
+    EXPECT_EQ(Test_ErrorText([&] { c.apply(&lhs); }), c.message) << c.name;
+    ExpectValue(&lhs, c.result, c.name);
+    if (RValue_Kind(&lhs) == RVK_STRING) EXPECT_EQ(lhs.str->length, int32_t(std::strlen(lhs.str->text))) << c.name;
+    RValue_Release(&lhs);
+  }
+}
+
 TEST(Operators, RepeatedStringsHaveFlagsZero) {
   RValue n = Real(2);
   n.flags = RVF_WRITABLE | RVF_ENUMERABLE;

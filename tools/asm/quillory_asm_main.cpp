@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Files/Code/QZVRSException.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
   }
   static CQuietConsole quiet;
   Console_SetDebug(&quiet);
+  // As the game's start-up: a request the allocator cannot serve is the
+  // program's run-time error.
+  RuntimeError_ReportAllocationFailures();
   AsmRun_Start();
   CAsmProgram program;
   std::string error;

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   const int64_t size = std::ftell(file);
   std::fseek(file, 0, SEEK_SET);
   auto* bytes = static_cast<uint8_t*>(QZ_ALLOC(size_t(size > 0 ? size : 1)));
-  const int64_t read = size > 0 ? int64_t(std::fread(bytes, 1, size_t(size), file)) : 0;
+  const int64_t read = size > 0 && bytes ? int64_t(std::fread(bytes, 1, size_t(size), file)) : 0;
   std::fclose(file);
   if (read != size) {
     g_OutputConsole->Output("Cannot read %s\n", options.file);

@@ -2,6 +2,12 @@
 // holds it and says what it shows).
 #include <iostream>
 
+#include "Files/Code/RuntimeError.h"
 #include "tools/tesslet/TessletParse_Main.h"
 
-int main(int argc, char** argv) { return TessletParse_Main(argc, argv, std::cin, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  // As the game's start-up: a request the allocator cannot serve is an
+  // error with its message, not the end of the tool.
+  RuntimeError_ReportAllocationFailures();
+  return TessletParse_Main(argc, argv, std::cin, std::cout, std::cerr);
+}

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Files/Code/QZVRSException.h"
+#include "Files/Code/RuntimeError.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "tools/tesslet/Tesslet_Run.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
     std::cerr << TessletRun_Usage();
     return TESSLET_RUN_BAD_USAGE;
   }
+  // As the game's start-up: a request the allocator cannot serve is the
+  // script's run-time error, and the run ends with its message.
+  RuntimeError_ReportAllocationFailures();
   int status = TESSLET_RUN_FAILED;
   try {
     Tess_HostStart();
@@ -38,6 +42,11 @@ int main(int argc, char** argv) {
     std::cerr << "tesslet-run: " << e.what() << "\n";
   }
   std::cout.flush();
-  Tess_HostStop();
+  try {
+    Tess_HostStop();
+  } catch (...) {
+    // Memory ran out before the stop could take the run down: the process's
+    // end gives it back.
+  }
   return status;
 }

@@ -4,14 +4,12 @@
 // polygons as lines; the drawing entry points and the slot search.
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -75,53 +73,101 @@ void BlendFor(ESkBlend blend, bool premultiplied, uint32_t* source, uint32_t* de
 
 uint32_t Byte(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); }
 
-// A convex clip polygon, counter-clockwise in room space (y down).
+// The clip polygon as convex pieces, each turned so that its inside lies to
+// the left of every edge (Cross >= 0): the polygon itself when it is convex,
+// else the triangles of its ear-clipping, so that a concave outline clips by
+// itself and not by its hull.
 struct CClip {
   const CSkAttachment* attachment = nullptr;
   int32_t endSlot = -1;
-  std::vector<float> polygon;
+  std::vector<std::vector<float>> pieces;
 };
 
 float Cross(float ax, float ay, float bx, float by, float px, float py) {
   return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
 
-// The convex hull (monotone chain) of a polygon, turned one way.
-std::vector<float> Hull(const std::vector<float>& points) {
-  std::vector<std::pair<float, float>> p;
-  for (size_t i = 0; i + 1 < points.size(); i += 2) p.push_back({points[i], points[i + 1]});
-  std::sort(p.begin(), p.end());
-  p.erase(std::unique(p.begin(), p.end()), p.end());
-  if (p.size() < 3) return {};
-  std::vector<std::pair<float, float>> h(p.size() * 2);
-  size_t k = 0;
+struct CPoint {
+  float x, y;
+};
+
+float Turn(const CPoint& a, const CPoint& b, const CPoint& c) { return Cross(a.x, a.y, b.x, b.y, c.x, c.y); }
+
+// The outline without repeated points, turned to the left.
+std::vector<CPoint> Outline(const std::vector<float>& flat) {
+  std::vector<CPoint> p;
+  for (size_t i = 0; i + 1 < flat.size(); i += 2) {
+    const CPoint q{flat[i], flat[i + 1]};
+    if (p.empty() || q.x != p.back().x || q.y != p.back().y) p.push_back(q);
+  }
+  while (p.size() > 1 && p.front().x == p.back().x && p.front().y == p.back().y) p.pop_back();
+  double area = 0;
   for (size_t i = 0; i < p.size(); ++i) {
-    while (k >= 2 && Cross(h[k - 2].first, h[k - 2].second, h[k - 1].first, h[k - 1].second, p[i].first,
-                           p[i].second) <= 0)
-      --k;
-    h[k++] = p[i];
+    const CPoint& a = p[i];
+    const CPoint& b = p[(i + 1) % p.size()];
+    area += double(a.x) * b.y - double(b.x) * a.y;
   }
-  for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
-    while (k >= t && Cross(h[k - 2].first, h[k - 2].second, h[k - 1].first, h[k - 1].second, p[i - 1].first,
-                           p[i - 1].second) <= 0)
-      --k;
-    h[k++] = p[i - 1];
-  }
+  if (area < 0) std::reverse(p.begin(), p.end());
+  return p;
+}
+
+bool InsideOrOn(const CPoint& a, const CPoint& b, const CPoint& c, const CPoint& q) {
+  return Turn(a, b, q) >= 0 && Turn(b, c, q) >= 0 && Turn(c, a, q) >= 0;
+}
+
+std::vector<float> Flat(std::initializer_list<CPoint> points) {
   std::vector<float> out;
-  for (size_t i = 0; i + 1 < k; ++i) out.insert(out.end(), {h[i].first, h[i].second});
+  for (const CPoint& q : points) out.insert(out.end(), {q.x, q.y});
   return out;
 }
 
-// A convex polygon is its own hull: every point stays on it.
-bool IsConvexHullOf(const std::vector<float>& polygon, const std::vector<float>& hull) {
-  return polygon.size() == hull.size();
+// Ear clipping: a corner that turns left with no other corner in its
+// triangle is cut off, until three corners are left.
+std::vector<std::vector<float>> Triangulate(std::vector<CPoint> p) {
+  std::vector<std::vector<float>> out;
+  while (p.size() > 3) {
+    const size_t n = p.size();
+    size_t ear = n;
+    for (size_t i = 0; i < n && ear == n; ++i) {
+      const CPoint &a = p[(i + n - 1) % n], &b = p[i], &c = p[(i + 1) % n];
+      if (Turn(a, b, c) <= 0) continue;
+      bool empty = true;
+      for (size_t k = 0; k < n && empty; ++k) {
+        if (k == i || k == (i + 1) % n || k == (i + n - 1) % n) continue;
+        empty = !InsideOrOn(a, b, c, p[k]);
+      }
+      if (empty) ear = i;
+    }
+    if (ear == n) {  // an outline that crosses itself: cut the first left turn
+      for (size_t i = 0; i < n && ear == n; ++i)
+        if (Turn(p[(i + n - 1) % n], p[i], p[(i + 1) % n]) > 0) ear = i;
+      if (ear == n) return out;
+    }
+    const CPoint &a = p[(ear + n - 1) % n], &b = p[ear], &c = p[(ear + 1) % n];
+    out.push_back(Flat({a, b, c}));
+    p.erase(p.begin() + static_cast<std::ptrdiff_t>(ear));
+  }
+  if (p.size() == 3 && Turn(p[0], p[1], p[2]) > 0) out.push_back(Flat({p[0], p[1], p[2]}));
+  return out;
+}
+
+std::vector<std::vector<float>> ConvexPieces(const std::vector<float>& flat) {
+  const std::vector<CPoint> p = Outline(flat);
+  if (p.size() < 3) return {};
+  bool convex = true;
+  for (size_t i = 0; i < p.size() && convex; ++i)
+    convex = Turn(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) >= 0;
+  if (!convex) return Triangulate(p);
+  std::vector<float> whole;
+  for (const CPoint& q : p) whole.insert(whole.end(), {q.x, q.y});
+  return {whole};
 }
 
 struct CClipVertex {
   float x, y, u, v;
 };
 
-// Sutherland-Hodgman against each edge of the (hull-ordered) polygon.
+// Sutherland-Hodgman against each edge of a convex piece.
 std::vector<CClipVertex> ClipTriangle(const CClipVertex* tri, const std::vector<float>& clip) {
   std::vector<CClipVertex> out(tri, tri + 3), in;
   const size_t n = clip.size() / 2;
@@ -159,13 +205,15 @@ void Emit(TextureD3D* texture, const CClipVertex* vertices, const uint16_t* indi
   }
   for (size_t i = 0; i + 2 < count; i += 3) {
     const CClipVertex tri[3] = {vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]};
-    const std::vector<CClipVertex> poly = ClipTriangle(tri, clip->polygon);
-    if (poly.size() < 3) continue;
-    const int32_t n = static_cast<int32_t>(poly.size() - 2) * 3;
-    auto* v = static_cast<GRTexturedVertex*>(GR_Batch_Alloc(PR_TRIANGLELIST, texture, 24, n));
-    if (!v) return;
-    for (size_t k = 1; k + 1 < poly.size(); ++k)
-      for (const CClipVertex* p : {&poly[0], &poly[k], &poly[k + 1]}) *v++ = {p->u, p->v, word, p->x, p->y, z};
+    for (const std::vector<float>& piece : clip->pieces) {
+      const std::vector<CClipVertex> poly = ClipTriangle(tri, piece);
+      if (poly.size() < 3) continue;
+      const int32_t n = static_cast<int32_t>(poly.size() - 2) * 3;
+      auto* v = static_cast<GRTexturedVertex*>(GR_Batch_Alloc(PR_TRIANGLELIST, texture, 24, n));
+      if (!v) return;
+      for (size_t k = 1; k + 1 < poly.size(); ++k)
+        for (const CClipVertex* p : {&poly[0], &poly[k], &poly[k + 1]}) *v++ = {p->u, p->v, word, p->x, p->y, z};
+    }
   }
 }
 
@@ -178,12 +226,9 @@ TextureD3D* PageTexture(const CSkAttachment& a) {
 void StartClip(const CSkSkeleton& skeleton, const CSkSlot& slot, const CSkAttachment& a, CClip* clip) {
   std::vector<float> world(static_cast<size_t>(a.worldVerticesLength));
   skeleton.VertexWorldVertices(slot, a, world.data());
-  clip->polygon = Hull(world);
+  clip->pieces = ConvexPieces(world);
   clip->attachment = &a;
   clip->endSlot = a.endSlot;
-  static std::set<const CSkAttachment*> reported;
-  if (!IsConvexHullOf(world, clip->polygon) && reported.insert(&a).second)
-    g_DebugConsole->Output("Clipping attachment \"%s\" is not convex: it clips by its hull\n", a.name.c_str());
 }
 }  // namespace
 
@@ -201,7 +246,7 @@ void CSkeletonSprite::RenderSkeleton(const CSkSkeleton& skeleton, uint32_t colou
     const CSkSlot& slot = skeleton.Slots()[static_cast<size_t>(index)];
     const CSkAttachment* a = slot.attachment;
     if (a && a->kind == ESkAttachment::Clipping) {
-      if (!clipping) StartClip(skeleton, slot, *a, &clip), clipping = clip.polygon.size() >= 6;
+      if (!clipping) StartClip(skeleton, slot, *a, &clip), clipping = !clip.pieces.empty();
     } else if (a && (a->kind == ESkAttachment::Region || a->kind == ESkAttachment::Mesh)) {
       if (blends) {
         uint32_t source = 0, dest = 0;

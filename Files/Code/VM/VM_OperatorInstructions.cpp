@@ -20,9 +20,6 @@
 
 namespace {
 
-// The longest string an operator makes.
-constexpr int64_t kStringLimit = INT32_MAX - 1;
-
 using namespace vm_operator;
 const char* const kOpNames[] = {"DoMul", "DoDiv", "DoRem", "DoMod", "DoAdd", "DoSub",
                                 "DoAnd", "DoOr", "DoXor", "DoShl", "DoShr"};
@@ -188,24 +185,25 @@ CResult Long(int64_t i) { return CResult{VMT_LONG, 0, i, nullptr}; }
 int64_t Wrap(uint64_t v) { return static_cast<int64_t>(v); }
 
 RefCountedString* Concat(VMFrame* frame, const RefCountedString* a, const RefCountedString* b) {
-  int64_t la = a && a->text ? a->length : 0, lb = b && b->text ? b->length : 0;
-  if (la + lb > kStringLimit) VM_Error(frame, "DoAdd :: the joined string is too long (%lld bytes)", static_cast<long long>(la + lb));
-  std::string joined;
-  joined.reserve(static_cast<size_t>(la + lb));
-  joined.append(Text(a), static_cast<size_t>(la)).append(Text(b), static_cast<size_t>(lb));
-  return RefCountedString_Create(joined.c_str());
+  const int64_t la = RefCountedString_Length(a), lb = RefCountedString_Length(b);
+  if (la + lb > RefCountedString_MaxBytes())
+    VM_Error(frame, "DoAdd :: the joined string is too long (%lld bytes)", static_cast<long long>(la + lb));
+  RefCountedString* joined = RefCountedString_Join(Text(a), la, Text(b), lb);
+  if (!joined) VM_Error(frame, "DoAdd :: no memory for the joined string (%lld bytes)", static_cast<long long>(la + lb));
+  return joined;
 }
 
 RefCountedString* Repeat(VMFrame* frame, const RefCountedString* s, int64_t count) {
-  int64_t length = s && s->text ? s->length : 0;
+  const int64_t length = RefCountedString_Length(s);
   if (count <= 0 || length == 0) return RefCountedString_Create("");
-  if (count > kStringLimit / length)
+  if (count > RefCountedString_MaxBytes() / length)
     VM_Error(frame, "DoMul :: the repeated string is too long (%lld times %lld bytes)", static_cast<long long>(count),
              static_cast<long long>(length));
-  std::string repeated;
-  repeated.reserve(static_cast<size_t>(count * length));
-  for (int64_t i = 0; i < count; ++i) repeated.append(Text(s), static_cast<size_t>(length));
-  return RefCountedString_Create(repeated.c_str());
+  RefCountedString* repeated = RefCountedString_Allocate(count * length);
+  if (!repeated)
+    VM_Error(frame, "DoMul :: no memory for the repeated string (%lld bytes)", static_cast<long long>(count * length));
+  for (int64_t i = 0; i < count; ++i) std::memcpy(repeated->text + i * length, s->text, static_cast<size_t>(length));
+  return repeated;
 }
 
 [[noreturn]] void ExecutionError(VMFrame* frame, Op op) {

@@ -4,6 +4,8 @@
 // events, the cursor.
 #include "Files/Room/Draw/Room_Draw.h"
 
+#include <exception>
+
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Profiler/Profiler.h"
@@ -134,6 +136,32 @@ void DrawCursor(const CWindowSize& w) {
   g_SpriteCulling = true;
 }
 
+// A run-time error raised by a draw event unwinds the frame with targets
+// set (the application surface, a view's surface, the event's own) and
+// maybe in the GUI pass. As it leaves, the targets set since the frame
+// began are popped and the pass ends, so that a run that goes on (in this
+// process, past the error's report) starts its next frame on the window.
+// A target the game left set at the end of its post-draw events is not
+// popped: that is the unbalanced stack the frame reports.
+class CUnwoundFrame {
+ public:
+  CUnwoundFrame() : m_depth(GR_Surface_GetStackDepth()), m_exceptions(std::uncaught_exceptions()) {}
+  ~CUnwoundFrame() {
+    if (!m_armed || std::uncaught_exceptions() <= m_exceptions) return;
+    while (GR_Surface_GetStackDepth() > m_depth && GR_Surface_PopTarget()) {
+    }
+    Room_SetGUIPass(false);
+  }
+  CUnwoundFrame(const CUnwoundFrame&) = delete;
+  CUnwoundFrame& operator=(const CUnwoundFrame&) = delete;
+  void Dismiss() { m_armed = false; }
+
+ private:
+  int32_t m_depth;
+  int m_exceptions;
+  bool m_armed = true;
+};
+
 }  // namespace
 
 void DrawRoom() {
@@ -144,6 +172,7 @@ void DrawRoom() {
   const CWindowSize w = WindowSize();
   AppSurface_Prepare(w.width, w.height);
   const bool inUse = AppSurface_IsInUse();
+  CUnwoundFrame unwound;
 
   GR_SetViewport(0, 0, w.width, w.height);
   ShowRegion(static_cast<float>(w.width), static_cast<float>(w.height));
@@ -173,6 +202,7 @@ void DrawRoom() {
   if (GR_Surface_GetStackDepth() > 0) {
     g_PortScaleX = scaleX;
     g_PortScaleY = scaleY;
+    unwound.Dismiss();
     RuntimeError_Show("Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
     return;
   }

@@ -29,7 +29,10 @@ std::vector<Line> SplitLines(const char* text, int64_t length) {
   return lines;
 }
 
-// Walks one line's fields: field(k, text) for each, in order.
+// Walks one line's fields: field(k, text) for each, in order. Only a field
+// that begins with a quote is quoted; in it a quote before a comma or the
+// line's end closes it, two quotes in a row give one, and commas are
+// ordinary. Every other quote, in any field, is an ordinary character.
 template <typename Field>
 void SplitFields(const Line& line, Field field) {
   const char* c = line.start;
@@ -41,14 +44,14 @@ void SplitFields(const Line& line, Field field) {
     bool quoted = c < end && *c == '"';
     if (quoted) ++c;
     while (c < end && (quoted || *c != ',')) {
-      if (*c != '"') {
-        text += *c++;
-      } else if (c + 1 < end && c[1] == '"') {
+      if (quoted && *c == '"' && (c + 1 == end || c[1] == ',')) {
+        quoted = false;  // the closing quote
+        ++c;
+      } else if (quoted && *c == '"' && c[1] == '"') {
         text += '"';
         c += 2;
       } else {
-        if (quoted && (c + 1 == end || c[1] == ',')) quoted = false;  // the closing quote
-        ++c;
+        text += *c++;
       }
     }
     if (!field(k++, text)) return;
