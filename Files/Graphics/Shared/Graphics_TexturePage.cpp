@@ -1,5 +1,6 @@
 #include "Files/Graphics/Shared/Graphics_TexturePage.h"
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
