@@ -8,7 +8,7 @@
 #include "Files/Code/Text.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Debug/InputQuery.h"
+#include "Files/Networking/InputQuery.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Runner/Core/Runner_State.h"

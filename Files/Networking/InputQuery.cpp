@@ -1,6 +1,6 @@
 // The modal dialogs and what every dialog shares: the back end that asks,
 // and the cut of texts going in and out.
-#include "Files/Debug/InputQuery.h"
+#include "Files/Networking/InputQuery.h"
 
 #include <cstring>
 
