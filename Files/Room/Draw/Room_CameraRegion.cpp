@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Compare.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Room/Room_Camera.h"
