@@ -112,9 +112,10 @@ void LinuxWindow_PumpMessages();
 // loop, the display's waits, precise sleeps and the bytecode machine's long
 // loops call it.
 void ProcessMessages();
-// What ProcessMessages runs the pump inside: Files/Debug's filter, which
-// takes an open dialog's answer first and times the whole as the profiler's
-// ProcessMessages section. Installed while static objects are constructed.
+// What ProcessMessages runs the pump inside: the dialogs' filter
+// (Files/Networking/InputQuery_Async.cpp), which takes an open dialog's
+// answer first and times the whole as the profiler's ProcessMessages
+// section. Installed while static objects are constructed.
 using LinuxMessageFilter = void (*)(void (*pump)());
 void LinuxWindow_SetMessageFilter(LinuxMessageFilter filter);
 // A pump that takes the window's place in ProcessMessages (tests count

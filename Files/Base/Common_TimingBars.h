@@ -1,6 +1,6 @@
 // Runner state that the debug overlay reads: its flag word and the frame's
 // timing bars, which the renderer and the frame loop fill. The overlay that
-// draws them is Files/Base/Common.h.
+// draws them is Files/Base/Draw/Common.h.
 #pragma once
 
 #include <cstdint>
