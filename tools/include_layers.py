@@ -99,7 +99,8 @@ def headers_away(files):
     return away
 
 
-def read_exceptions(path):
+def read_exceptions(path, wanted="a source, an include and a reason"):
+    """{(first, second): reason} of a list of three fields a line; '#' lines and empty ones are comments."""
     listed = {}
     problems = []
     for number, line in enumerate(open(path, encoding="utf-8"), 1):
@@ -108,7 +109,7 @@ def read_exceptions(path):
             continue
         fields = line.split(None, 2)
         if len(fields) < 3:
-            problems.append(f"{path}:{number}: wants a source, an include and a reason")
+            problems.append(f"{path}:{number}: wants {wanted}")
             continue
         listed[(fields[0], fields[1])] = fields[2]
     return listed, problems

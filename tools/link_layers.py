@@ -516,20 +516,6 @@ class Check:
         return upward
 
 
-def read_exceptions(path):
-    listed, problems = {}, []
-    for number, line in enumerate(open(path, encoding="utf-8"), 1):
-        line = line.strip()
-        if not line or line.startswith("#"):
-            continue
-        fields = line.split(None, 2)
-        if len(fields) < 3:
-            problems.append(f"{path}:{number}: wants a referring source, a defining source and a reason")
-            continue
-        listed[(fields[0], fields[1])] = fields[2]
-    return listed, problems
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
@@ -548,7 +534,8 @@ def main():
     pairs = {(a.path, b.path): (a, b, symbols) for (a, b), symbols in upward.items()}
 
     exceptions_path = os.path.join(here, "link_layers_exceptions.txt")
-    listed, listed_problems = read_exceptions(exceptions_path)
+    listed, listed_problems = include_layers.read_exceptions(exceptions_path,
+                                                             "a referring source, a defining source and a reason")
     problems += listed_problems
 
     if args.list:
