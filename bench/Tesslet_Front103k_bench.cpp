@@ -2,13 +2,15 @@
 // compiler: one program built from source) over bench/TessletSource.h's
 // 103,001-line program, against `luac5.4 -p` on its Lua twin, the two run
 // alternately in each iteration of the same run. The build is timed in
-// process; luac around its process (wall) and by its own processor time.
+// process, by the clock and by this thread's processor time; luac around
+// its process (wall) and by its own processor time.
 // After the timing, the peak resident size of tesslet-parse --compile on the
 // same file (a process of its own), beside an empty program's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -30,6 +32,13 @@ extern char** environ;
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// This thread's processor time in seconds.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 struct CChildRun {
   bool ok = false;
@@ -103,18 +112,28 @@ const CTessletSource& Source() {
   return source;
 }
 
-// Builds the program and frees it; the build's and the release's seconds.
-std::pair<double, double> BuildOnce(const std::string& text) {
+// The seconds of one build and of its release, by the clock and by this
+// thread's processor time.
+struct CBuildRun {
+  bool ready = false;
+  double build_s = 0, free_s = 0, build_cpu_s = 0, free_cpu_s = 0;
+};
+
+// Builds the program and frees it.
+CBuildRun BuildOnce(const std::string& text) {
   auto pool = std::make_unique<CTessPool>();
   std::unique_ptr<vrs_program> program;
   const auto start = Clock::now();
+  const double start_cpu = ThreadCpuSeconds();
   {
     CTessPoolScope scope(*pool);
     program = std::make_unique<vrs_program>(std::vector<vrs_source*>{vrs_source::Make("front", text)},
                                             EProgramStage::Built);
   }
   const auto built = Clock::now();
-  const bool ready = program->h_is_ready;
+  const double built_cpu = ThreadCpuSeconds();
+  CBuildRun run;
+  run.ready = program->h_is_ready;
   program.reset();
   CTessState& tess = Tess();
   tess.vrs_program_seek_inst = nullptr;
@@ -123,8 +142,11 @@ std::pair<double, double> BuildOnce(const std::string& text) {
   tess.vrs_compile_error_pos = nullptr;
   pool.reset();
   const auto freed = Clock::now();
-  if (!ready) return {-1, -1};
-  return {std::chrono::duration<double>(built - start).count(), std::chrono::duration<double>(freed - built).count()};
+  run.build_s = std::chrono::duration<double>(built - start).count();
+  run.free_s = std::chrono::duration<double>(freed - built).count();
+  run.build_cpu_s = built_cpu - start_cpu;
+  run.free_cpu_s = ThreadCpuSeconds() - built_cpu;
+  return run;
 }
 
 void BM_TessletFrontEnd103kVsLuac(benchmark::State& state) {
@@ -132,17 +154,18 @@ void BM_TessletFrontEnd103kVsLuac(benchmark::State& state) {
   const CTempFile script(".vrs", source.script), lua(".lua", source.lua), empty(".vrs", "return 1;\n");
   Function_Free();
   Tess_HostStart();
-  double build_s = 0, free_s = 0, luac_wall_s = 0, luac_cpu_s = 0;
+  double build_s = 0, free_s = 0, build_cpu_s = 0, free_cpu_s = 0, luac_wall_s = 0, luac_cpu_s = 0;
   for (auto _ : state) {
-    const auto [build, release] = BuildOnce(source.script);
+    const CBuildRun build = BuildOnce(source.script);
     const CChildRun luac = RunChild({"/usr/bin/luac5.4", "-p", lua.Path()});
-    if (build < 0 || !luac.ok) {
-      state.SkipWithError(build < 0 ? "the program did not build" : "luac5.4 -p refused the Lua twin");
+    if (!build.ready || !luac.ok) {
+      state.SkipWithError(!build.ready ? "the program did not build" : "luac5.4 -p refused the Lua twin");
       break;
     }
     GC_Collect(4);
-    state.SetIterationTime(build);
-    build_s += build, free_s += release, luac_wall_s += luac.wall_s, luac_cpu_s += luac.cpu_s;
+    state.SetIterationTime(build.build_s);
+    build_s += build.build_s, free_s += build.free_s, luac_wall_s += luac.wall_s, luac_cpu_s += luac.cpu_s;
+    build_cpu_s += build.build_cpu_s, free_cpu_s += build.free_cpu_s;
   }
   Tess_HostStop();
   const double n = static_cast<double>(state.iterations());
@@ -153,10 +176,15 @@ void BM_TessletFrontEnd103kVsLuac(benchmark::State& state) {
   state.counters["source_MB"] = static_cast<double>(source.script.size()) / 1e6;
   state.counters["build_ms"] = 1e3 * build_s / n;
   state.counters["free_ms"] = 1e3 * free_s / n;
+  state.counters["build_cpu_ms"] = 1e3 * build_cpu_s / n;
+  state.counters["free_cpu_ms"] = 1e3 * free_cpu_s / n;
   state.counters["luac_wall_ms"] = 1e3 * luac_wall_s / n;
   state.counters["luac_cpu_ms"] = 1e3 * luac_cpu_s / n;
   state.counters["ratio_wall"] = build_s / luac_wall_s;
   state.counters["ratio_with_free"] = (build_s + free_s) / luac_wall_s;
+  // Processor time against processor time: the build's against luac's.
+  state.counters["ratio_cpu"] = build_cpu_s / luac_cpu_s;
+  state.counters["ratio_cpu_with_free"] = (build_cpu_s + free_cpu_s) / luac_cpu_s;
   state.counters["peak_MiB"] = static_cast<double>(peak) * 1024.0 / mib;
   state.counters["empty_peak_MiB"] = static_cast<double>(floor) * 1024.0 / mib;
   state.counters["peak_per_source"] = static_cast<double>(peak) * 1024.0 / static_cast<double>(source.script.size());

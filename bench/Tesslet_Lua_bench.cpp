@@ -9,11 +9,17 @@
 //   struct written and read back, then 10^6 updates of two fields; string
 //   building: 10^5 appends of a short piece (strings of 10 pieces), the
 //   same loops assigning the piece instead (their own share of the time),
-//   and 20,000 appends to one string (200,000 bytes at the end).
+//   and 20,000 appends to one string (200,000 bytes at the end); and the
+//   programs of bench/tesslet (each a file, so that tesslet-run can run it
+//   too): 10^6 method calls, n-body, spectral norm, binary trees and a sort
+//   of 10^5 reals with a script comparator.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "Files/Code/Code_Function.h"
@@ -28,6 +34,7 @@ struct CTwin {
   const char* lua;  // the peer's program name
   const char* code;
   double expected;
+  const char* file = nullptr;  // bench/tesslet's file holding the code, in place of code
 };
 
 const CTwin kFib30{"fib", R"(
@@ -88,6 +95,33 @@ for (var i = 0; i < 20000; i++) s += "0123456789";
 return string_length(s);
 )",
                          200000};
+// Both sides' answers: equal to the expected value within a few units of
+// its last place (the two tokenizers may round a long decimal apart).
+bool Answers(double value, double expected) {
+  return value == expected || std::fabs(value - expected) <= 1e-14 * std::fabs(expected);
+}
+
+const CTwin kMethods1M{"methods1m", nullptr, 1000000, "methods1m.vrs"};
+const CTwin kNBody{"nbody", nullptr, -0.33815502322019431, "nbody.vrs"};
+const CTwin kSpectral{"spectral", nullptr, 1.2742239856297708, "spectralmain.vrs"};
+const CTwin kBinaryTrees{"binarytrees", nullptr, 3222190, "binarytrees.vrs"};
+const CTwin kSort{"sort", nullptr, 2147486588, "sortmain.vrs"};
+
+// The program's text: its code, or its file's.
+std::string CodeOf(const CTwin& twin) {
+  if (!twin.file) return twin.code;
+  std::ifstream in(std::string(QZ_BENCH_DIR) + "/tesslet/" + twin.file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The main script's name of a file: its name up to the first ".".
+std::string MainOf(const CTwin& twin) {
+  if (!twin.file) return "main";
+  const std::string name = twin.file;
+  return name.substr(0, name.find('.'));
+}
 
 struct CQuietConsole : tagIConsole {
   void Write(const char*) override {}
@@ -105,7 +139,7 @@ double LuaRun(const CTwin& twin) {
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   double ms = -1, result = 0;
-  if (std::fscanf(pipe, "%lf %lf", &ms, &result) != 2 || result != twin.expected) ms = -1;
+  if (std::fscanf(pipe, "%lf %lf", &ms, &result) != 2 || !Answers(result, twin.expected)) ms = -1;
   pclose(pipe);
   return ms;
 }
@@ -122,17 +156,20 @@ void RunTwins(benchmark::State& state, const CTwin& twin) {
     Struct_Create(self.value());
     Tess().tess_custom_self.Set(*self.value());
     Tess().tess_custom_other.Set(*self.value());
-    vrs_program program({vrs_source::Make("main", twin.code)}, EProgramStage::Built);
+    const std::string main = MainOf(twin);
+    vrs_program program({vrs_source::Make(main, CodeOf(twin))}, EProgramStage::Built);
     if (!program.h_is_ready) state.SkipWithError(program.h_error_text.value_or("not built").c_str());
     for (auto _ : state) {
       if (!program.h_is_ready) break;
       const double start = CpuMilliseconds();
-      vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
+      vrs_thread_ref thread = program.h_call_v(main, CTessValue::NewArray());
       runner += CpuMilliseconds() - start;
       const RValue& result = thread->h_result.Get();
       if (!vrs_thread_status_is(thread->h_status, Tess().vrs_thread_status_done) || RValue_Kind(&result) != RVK_REAL ||
-          result.real != twin.expected) {
-        state.SkipWithError("wrong result");
+          !Answers(result.real, twin.expected)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "wrong result %.17g", result.real);
+        state.SkipWithError(text);
         break;
       }
       const double ms = LuaRun(twin);
@@ -155,6 +192,11 @@ void BM_TessletLua_Fib30(benchmark::State& state) { RunTwins(state, kFib30); }
 void BM_TessletLua_Loop10M(benchmark::State& state) { RunTwins(state, kLoop10M); }
 void BM_TessletLua_Methods100k(benchmark::State& state) { RunTwins(state, kMethods); }
 void BM_TessletLua_Structs(benchmark::State& state) { RunTwins(state, kStructs); }
+void BM_TessletLua_Methods1M(benchmark::State& state) { RunTwins(state, kMethods1M); }
+void BM_TessletLua_NBody(benchmark::State& state) { RunTwins(state, kNBody); }
+void BM_TessletLua_Spectral(benchmark::State& state) { RunTwins(state, kSpectral); }
+void BM_TessletLua_BinaryTrees(benchmark::State& state) { RunTwins(state, kBinaryTrees); }
+void BM_TessletLua_Sort(benchmark::State& state) { RunTwins(state, kSort); }
 void BM_TessletLua_StringsShort(benchmark::State& state) { RunTwins(state, kStringsShort); }
 void BM_TessletLua_StringsShortLoops(benchmark::State& state) { RunTwins(state, kStringsShortLoops); }
 void BM_TessletLua_StringsLong(benchmark::State& state) { RunTwins(state, kStringsLong); }
@@ -164,6 +206,11 @@ BENCHMARK(BM_TessletLua_Fib30)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Loop10M)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Methods100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Structs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Methods1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_NBody)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Spectral)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_BinaryTrees)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Sort)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_StringsShort)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_StringsShortLoops)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_StringsLong)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -14,6 +14,7 @@
 
 CPtrArray g_GlobalVariableNames = {0, 0, 8, nullptr};
 CPtrArray g_InstanceVariableNames = {0, 0, 8, nullptr};
+uint64_t g_VariableNamesGeneration = 1;
 
 namespace {
 
@@ -94,6 +95,7 @@ CEmptyEntries s_instanceEmpty;
 void FreeNameKey(const char** key, CNameMap::Entry*) { MemoryManager_Free(const_cast<char*>(*key)); }
 
 void FreeNameMap() {
+  ++g_VariableNamesGeneration;
   if (!s_nameMap) return;
   s_nameMap->Clear();
   delete s_nameMap;
@@ -105,7 +107,10 @@ CNameMap* NameMap() {
   return s_nameMap;
 }
 
-void MapAdd(const char* name, int32_t id) { NameMap()->Insert(String_Duplicate(name), id); }
+void MapAdd(const char* name, int32_t id) {
+  ++g_VariableNamesGeneration;
+  NameMap()->Insert(String_Duplicate(name), id);
+}
 
 int32_t MapFind(const char* name) {
   if (!s_nameMap || !name) return VARIABLE_ID_NONE;

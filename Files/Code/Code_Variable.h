@@ -31,6 +31,11 @@ struct CPtrArray {
 extern CPtrArray g_GlobalVariableNames;
 extern CPtrArray g_InstanceVariableNames;
 
+// Changes whenever the name a lookup by text resolves to may change: a name
+// entered in the name map or the built-in variable table, either emptied.
+// An id cached against a name is trusted only while it is unchanged.
+extern uint64_t g_VariableNamesGeneration;
+
 // One code entry's locals: the code's name and the names of its locals.
 struct CCodeLocals {
   char* codeName;

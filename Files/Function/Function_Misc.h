@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Function/Table/Function_Table.h"
 
 struct RValue;
@@ -21,6 +22,16 @@ void InitMiscFunctions();
 // The compiled-code entry of show_debug_message: the value's text and a
 // line break on the debug console, long texts in 1023-character pieces.
 void ShowDebugMessage(const RValue* value);
+
+// The functions of variable_instance_get, variable_instance_set and
+// variable_instance_exists: the interpreter reads and writes a struct's own
+// cells itself only while their rows of the builtin table hold these.
+struct CStructAccessBuiltins {
+  BuiltinFunction get;
+  BuiltinFunction set;
+  BuiltinFunction exists;
+};
+CStructAccessBuiltins Variable_StructAccessBuiltins();
 
 // The fast paths of compiled code for variable_struct_set and
 // variable_struct_remove.

@@ -237,3 +237,7 @@ const CBuiltinDef kVariables[] = {
 }  // namespace
 
 CBuiltinGroup MiscBuiltins_Variables() { return Function_MakeGroup(kVariables); }
+
+CStructAccessBuiltins Variable_StructAccessBuiltins() {
+  return {F_variable_struct_get, F_variable_struct_set, F_variable_struct_exists};
+}

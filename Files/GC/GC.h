@@ -25,6 +25,11 @@ QZObjectBase* GC_TopRoot();
 
 // Informs the collector that stored was written into holder.
 void GC_WriteBarrier(QZObjectBase* holder, QZObjectBase* stored);
+// The barrier of a store into an extra root (GC_AddExtraRoot): every cycle
+// of every generation traverses such a holder, so no remembered set needs
+// the stored object; only a mark in progress that has passed the holder
+// is told of it.
+void GC_WriteBarrierRoot(QZObjectBase* holder, QZObjectBase* stored);
 
 // Registers a newly made object: a table index, the creation generation and
 // the current stamp, and its generation's index range widened to hold it.

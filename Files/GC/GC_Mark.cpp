@@ -182,6 +182,12 @@ bool NeedsMarkThisCycle(const QZObjectBase* stored) {
 }
 }  // namespace
 
+void GC_WriteBarrierRoot(QZObjectBase* holder, QZObjectBase* stored) {
+  if (!holder || !stored) return;
+  if (NeedsMarkThisCycle(stored) && (GC_IsMarked(holder) || !GC_InSweepRange(holder->m_tableIndex)))
+    GC_AddToMarkQueue(stored, false);
+}
+
 void GC_WriteBarrier(QZObjectBase* holder, QZObjectBase* stored) {
   if (!holder || !stored) return;
   bool queued = false;

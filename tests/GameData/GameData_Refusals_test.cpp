@@ -59,8 +59,10 @@ const CRefusalCase kRefusals[] = {
      "shaders/shMissing.fsh: cannot be read"},
     {"UnknownHeaderKey", "header.txt", "fps            60", "speed          60",
      "header.txt:18: unknown key \"speed\""},
-    {"FontSpacingOutOfRange", "fonts.txt", "1      32     126   2", "1      32     126   17",
-     "fonts.txt:13: a font has a scale of 1 or more, characters first to last, a spacing of 0-16"},
+    {"FontSpacingOutOfRange", "fonts.txt", "1      32     126   3 ", "1      32     126   17",
+     "fonts.txt:25: a font has a scale of 1 or more, characters first to last, a spacing of 0-16"},
+    {"FontAdvanceOfNoKind", "fonts.txt", "ink      -2", "tight    -2", "fonts.txt:25: \"advance\" is face or ink"},
+    {"FontOffsetOutOfRange", "fonts.txt", "ink      -2", "ink      -9", "fonts.txt:25: a font's offset is -8 to 8"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Assets, GameDataRefusalTest, ::testing::ValuesIn(kRefusals),
@@ -71,7 +73,7 @@ TEST_F(GameDataTest, AFontFaceMissingFromTheFontFolderIsRefused) {
   CGameDataOptions options = Options();
   options.fontsDir = QZ_ASSETS_DIR;
   const std::string refusal = Refusal(options);
-  EXPECT_NE(refusal.find("fonts.txt:9: "), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("fonts.txt:21: "), std::string::npos) << refusal;
   EXPECT_NE(refusal.find(std::string(QZ_ASSETS_DIR) + "/X11/misc/spleen-5x8.pcf.gz"), std::string::npos) << refusal;
 }
 

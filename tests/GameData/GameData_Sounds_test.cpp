@@ -72,8 +72,11 @@ TEST_F(GameDataSoundsTest, SoxReadsEveryWaveAndOgginfoEveryStream) {
       EXPECT_EQ(types[i], "wav") << name;
       EXPECT_EQ(bits[i], "16") << name;
       EXPECT_GT(std::stod(seconds[i]), 0.02) << name;
-      // Effects, short; the longest, the corpse's rumble, outlasts its 4.17-s closing.
-      EXPECT_LT(std::stod(seconds[i]), 5.0) << name;
+      // Effects, short; the corpse's rumble, held by its silence through
+      // the closing at a slow machine's pace, below.
+      if (name != "sndClosing") {
+        EXPECT_LT(std::stod(seconds[i]), 5.0) << name;
+      }
     }
   }
   for (const std::string& path : oggs) {
@@ -83,6 +86,37 @@ TEST_F(GameDataSoundsTest, SoxReadsEveryWaveAndOgginfoEveryStream) {
     EXPECT_NE(info.find("Playback length: 1m:04.000s"), std::string::npos) << info;
     EXPECT_EQ(info.find("WARNING"), std::string::npos) << info;
   }
+}
+
+// What sox's stat says of a stretch of a sound file, by its label.
+double SoxStat(const std::string& path, const std::string& trim, const char* label) {
+  int status = -1;
+  const std::string out = Output("sox '" + path + "' -n trim " + trim + " stat", &status);
+  EXPECT_EQ(status, 0) << out;
+  const size_t at = out.find(label);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "sox says no \"" << label << "\": " << out;
+    return -1;
+  }
+  return std::stod(out.substr(out.find(':', at) + 1));
+}
+
+// The corpse's closing starts its rumble at the closing's first step and
+// again at any step in which it has stopped, 249 steps in all, and then
+// the game-over room starts the game-over sound: 4.15 seconds at 60 steps
+// a second, 12.45 on a machine that manages 20. The rumble is heard only
+// within the first 4.15 seconds and lasts past 12.45, so it plays once,
+// and no part of it is heard in the game-over room at either pace.
+TEST_F(GameDataSoundsTest, TheRumbleIsHeardOnceAndOnlyWithinTheClosingDownTo20StepsASecond) {
+  QZ_SKIP_UNLESS(HasProgram("sox"), "sox is not installed");
+  const std::string path = m_folder.dir + "/sndClosing.wav";
+  int status = -1;
+  const double seconds = std::stod(Output("soxi -D '" + path + "'", &status));
+  ASSERT_EQ(status, 0);
+  EXPECT_GE(seconds, 249.0 / 20) << "the closing at 20 steps a second restarts the rumble";
+  EXPECT_GT(SoxStat(path, "0 1", "RMS     amplitude:"), 0.05) << "the rumble is heard";
+  EXPECT_EQ(SoxStat(path, std::to_string(249.0 / 60), "Maximum amplitude:"), 0.0)
+      << "the rumble is still heard when the game-over room starts at 60 steps a second";
 }
 
 // The builder keeps what it made per recipe text; made afresh, the same

@@ -4,8 +4,10 @@
 // whatever the font, the art or the layout code. A text stays inside the
 // frame it belongs to (the GUI, the recipe paper, the leaderboards' panel),
 // off the art drawn over it, and off every other text: the level end with
-// its popups, the recipe paper open, tucked and opened with Tab, and the
-// leaderboards with rows.
+// its popups, the recipe paper open, tucked and opened with Tab (its seal,
+// rules and the timer off the icons and texts), the leaderboards with rows,
+// the menu's credit line and the score counter (their glyphs apart and told
+// apart).
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -105,7 +107,7 @@ void Capturing(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc
 
   drawn.x = Game_ToReal(args[drawn.text ? 0 : 2]);
   drawn.y = Game_ToReal(args[drawn.text ? 1 : 3]);
-  if (drawn.text && self) {
+  if (self) {
     CLocal holder;
     RValue_SetObject(holder.get(), self);
     drawn.object = static_cast<int32_t>(Game_ToReal(CGameHarness::Game().Get(holder, "object_index")));
@@ -126,7 +128,8 @@ void Capturing(RValue& result, QZObjectBase* self, QZObjectBase* other, int argc
 // below, above, then the text itself) make one.
 struct CText {
   std::string what;
-  CPixels ink;
+  CPixels ink;   // the text and its outline
+  CPixels own;   // the text's own draw, in its one colour
   int pile = 0;  // texts of one pile above 0 are not held apart
 };
 
@@ -135,7 +138,7 @@ std::vector<CText> Texts(const std::vector<CDrawn>& drawn, std::initializer_list
   std::vector<CText> texts;
   for (size_t i = 0; i < drawn.size(); ++i) {
     if (!drawn[i].text || std::find(objects.begin(), objects.end(), drawn[i].object) == objects.end()) continue;
-    CText text{drawn[i].what, drawn[i].ink};
+    CText text{drawn[i].what, drawn[i].ink, drawn[i].ink};
     if (i + 4 < drawn.size()) {
       const CDrawn& c = drawn[i + 4];
       const double offsets[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -146,6 +149,7 @@ std::vector<CText> Texts(const std::vector<CDrawn>& drawn, std::initializer_list
                    o.y == c.y + offsets[k][1];
       }
       if (outlined) {
+        text.own = c.ink;
         for (int k = 1; k <= 4; ++k) text.ink.insert(text.ink.end(), drawn[i + k].ink.begin(), drawn[i + k].ink.end());
         Tidy(&text.ink);
         i += 4;
@@ -208,18 +212,19 @@ std::vector<std::string> Faults(const std::vector<CText>& texts, const CRect& fr
   return faults;
 }
 
-// The pieces of a pixel set that touch, diagonals too: one per glyph of
-// an outlined text whose glyphs stand apart.
-int Pieces(const CPixels& ink) {
+// The pieces of a pixel set that touch, diagonals too, from left to
+// right: one per glyph of a text whose glyphs stand apart.
+std::vector<CPixels> PiecesOf(const CPixels& ink) {
   std::set<std::pair<int, int>> left(ink.begin(), ink.end());
-  int pieces = 0;
+  std::vector<CPixels> pieces;
   while (!left.empty()) {
-    ++pieces;
+    CPixels piece;
     std::vector<std::pair<int, int>> todo{*left.begin()};
     left.erase(left.begin());
     while (!todo.empty()) {
       const auto [x, y] = todo.back();
       todo.pop_back();
+      piece.push_back({x, y});
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
           if (auto found = left.find({x + dx, y + dy}); found != left.end()) {
@@ -227,8 +232,84 @@ int Pieces(const CPixels& ink) {
             left.erase(found);
           }
     }
+    Tidy(&piece);
+    pieces.push_back(std::move(piece));
   }
+  std::sort(pieces.begin(), pieces.end(),
+            [](const CPixels& a, const CPixels& b) { return Bounds(a).left < Bounds(b).left; });
   return pieces;
+}
+
+int Pieces(const CPixels& ink) { return static_cast<int>(PiecesOf(ink).size()); }
+
+size_t Shared(const CPixels& a, const CPixels& b) {
+  size_t n = 0;
+  for (const auto& p : a) n += Has(b, p);
+  return n;
+}
+
+// How many pixels two glyphs differ by, laid over each other at their left
+// edges on one line.
+size_t Difference(const CPixels& a, const CPixels& b, int top) {
+  auto moved = [top](const CPixels& g) {
+    const int left = Bounds(g).left;
+    CPixels m;
+    for (const auto& [x, y] : g) m.push_back({x - left, y - top});
+    Tidy(&m);
+    return m;
+  };
+  const CPixels ma = moved(a), mb = moved(b);
+  return ma.size() + mb.size() - 2 * Shared(ma, mb);
+}
+
+// The glyphs of a text, drawn in one colour, paired with its characters
+// (spaces have none): empty when the pieces and the characters differ in
+// number.
+std::vector<std::pair<char, CPixels>> Glyphs(const std::string& text, const CPixels& ink) {
+  std::string letters;
+  for (char c : text)
+    if (c != ' ') letters += c;
+  const std::vector<CPixels> pieces = PiecesOf(ink);
+  std::vector<std::pair<char, CPixels>> glyphs;
+  if (pieces.size() != letters.size()) return glyphs;
+  for (size_t i = 0; i < pieces.size(); ++i) glyphs.push_back({letters[i], pieces[i]});
+  return glyphs;
+}
+
+// The faults of a text that must read as its words: its glyphs (in one
+// colour) must each be a piece of their own, the glyphs of a word closer to
+// each other than the wider of two neighbours is wide (else the digits of
+// "980" read as three numbers), and the space between two words wider than
+// any gap inside a word.
+std::vector<std::string> WordFaults(const std::string& text, const CPixels& ink) {
+  const std::vector<std::pair<char, CPixels>> glyphs = Glyphs(text, ink);
+  if (glyphs.empty())
+    return {Show(text) + " at " + Show(Bounds(ink)) + " draws " + std::to_string(Pieces(ink)) +
+            " pieces: its glyphs touch or break"};
+  std::vector<std::string> faults;
+  std::vector<bool> spaced;  // before each glyph after the first: a word's space
+  for (size_t i = 0, g = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') continue;
+    if (g > 0) spaced.push_back(i > 0 && text[i - 1] == ' ');
+    ++g;
+  }
+  int widestGap = 0, narrowestSpace = 1 << 30;
+  for (size_t g = 1; g < glyphs.size(); ++g) {
+    const CRect a = Bounds(glyphs[g - 1].second), b = Bounds(glyphs[g].second);
+    const int gap = b.left - a.right;
+    if (spaced[g - 1]) {
+      narrowestSpace = std::min(narrowestSpace, gap);
+      continue;
+    }
+    widestGap = std::max(widestGap, gap);
+    if (gap >= std::max(a.right - a.left, b.right - b.left))
+      faults.push_back(Show(text) + ": '" + glyphs[g - 1].first + "' and '" + glyphs[g].first + "' stand " +
+                       std::to_string(gap) + " pixels apart, as far as they are wide");
+  }
+  if (narrowestSpace <= widestGap)
+    faults.push_back(Show(text) + ": a space of " + std::to_string(narrowestSpace) +
+                     " pixels is no wider than a gap inside a word, " + std::to_string(widestGap));
+  return faults;
 }
 
 class PlacementTest : public GameTest {
@@ -248,7 +329,8 @@ class PlacementTest : public GameTest {
     g_objects = objects;
     g_sprites.clear();
     for (int32_t sprite : sprites) g_sprites.insert(std::to_string(sprite));
-    for (const char* name : {"draw_text_color", "draw_text_transformed", "draw_sprite", "draw_sprite_ext"}) {
+    for (const char* name :
+         {"draw_text", "draw_text_color", "draw_text_transformed", "draw_sprite", "draw_sprite_ext"}) {
       for (int i = 0; i < g_BuiltinFunctions.count; ++i)
         if (std::string(g_BuiltinFunctions.records[i].name) == name && !g_original.count(name))
           g_original[name] = g_BuiltinFunctions.records[i].function;
@@ -352,18 +434,25 @@ TEST_F(PlacementTest, TheLevelEndKeepsItsTextsApartAndOffTheTimer) {
         << text << " never shown";
 }
 
-// The paper in its three states: open before the level starts, tucked at
-// the right edge once it has, and opened again with Tab (the seal in its
-// corner). Every text is inside the paper or wholly off the screen, off
-// the seal and off each other.
+// The paper in its three states, in a level: open before the level
+// starts, tucked at the right edge once it has, and opened again with Tab
+// (the seal in its corner, the timer widget drawn over the screen's top).
+// Every text is inside the paper or wholly off the screen, off the seal and
+// off each other; the seal covers no row's icon (tucked, the first row's
+// sits just under the corner); the paper's ruled lines run under no text
+// and no icon; the timer widget stays off the paper.
 TEST_F(PlacementTest, TheRecipePaperKeepsItsTextsOnThePaper) {
-  for (int32_t type : {objCaneFresh, objCaneBaked, objFocusLensFresh, objFocusLensBaked, objVisionRootFresh,
-                       objVisionRootBaked})
-    Ask(type, 2);
+  const int32_t types[] = {objCaneFresh, objCaneBaked, objFocusLensFresh, objFocusLensBaked, objVisionRootFresh,
+                           objVisionRootBaked};
+  for (int32_t type : types) Ask(type, 2);
   Carry(objCaneFresh, 1);
-  game.EnterBareRoom(rmMainMenu);
+  game.Seed(5);
+  game.EnterRoom(rmLevel);
+  game.Call("instance_destroy", {objPlayer});  // the timer shows while the level runs, with no player too
   const CLocal hud = game.Instances(objRecipeHud).at(0);
   const CLocal level = game.Instances(objLevel).at(0);
+  std::set<std::string> icons;
+  for (int32_t type : types) icons.insert(Game_Text(game.Call("object_get_sprite", {type})));
   struct CCase {
     const char* name;
     bool started, opened;
@@ -375,10 +464,13 @@ TEST_F(PlacementTest, TheRecipePaperKeepsItsTextsOnThePaper) {
   for (const CCase& c : cases) {
     SCOPED_TRACE(c.name);
     game.Set(level, "started", c.started);
+    game.Set(level, "timerSeconds", 60);
     game.Set(hud, "opened", c.opened);
     game.PinClock(c.clock);
     game.RunFrames(20);  // the paper eased home
-    const std::vector<CDrawn> drawn = Frame({objRecipeHud}, {sprRecipePaper, sprRecipeCorner});
+    const std::vector<CDrawn> drawn =
+        Frame({objRecipeHud}, {sprRecipePaper, sprRecipeCorner, sprTimerFrame, sprCaneFresh, sprCaneBaked,
+                               sprFocusLensFresh, sprFocusLensBaked, sprVisionRootFresh, sprVisionRootBaked});
     const CDrawn* paper = Sprite(drawn, sprRecipePaper);
     ASSERT_NE(paper, nullptr);
     const CRect gui = Gui(), sheet = Bounds(paper->ink);
@@ -390,6 +482,10 @@ TEST_F(PlacementTest, TheRecipePaperKeepsItsTextsOnThePaper) {
       if (b.left >= gui.right) continue;  // wholly off the screen
       (t.what == "0" ? score : onPaper).push_back(std::move(t));
     }
+    std::vector<const CDrawn*> rowIcons;
+    for (const CDrawn& d : drawn)
+      if (!d.text && d.object == objRecipeHud && icons.count(d.what)) rowIcons.push_back(&d);
+    EXPECT_EQ(rowIcons.size(), 6u) << "an icon per row";
     std::vector<const CPixels*> clear;
     if (seal) clear.push_back(&seal->ink);
     const CRect frame{sheet.left, sheet.top, std::min(sheet.right, gui.right), sheet.bottom};
@@ -404,6 +500,30 @@ TEST_F(PlacementTest, TheRecipePaperKeepsItsTextsOnThePaper) {
     all.insert(all.end(), score.begin(), score.end());
     for (const std::string& fault : Faults(all, gui, {})) ADD_FAILURE() << fault;
     EXPECT_GE(onPaper.size(), c.opened ? 13u : 6u) << "the heading, a count and a name per row";
+    // The seal, the rules and the timer against the rows.
+    constexpr uint32_t kShade = 0xFF90C0D8u, kRule = 0xFF28548Cu;  // d8c090 "A", 8c5428 "T"
+    CPixels rules;
+    for (const auto& [p, colour] : paper->colours)
+      if (colour == kShade || colour == kRule) rules.push_back(p);
+    Tidy(&rules);
+    for (size_t row = 0; row < rowIcons.size(); ++row) {
+      const CPixels& icon = rowIcons[row]->ink;
+      if (seal) {
+        EXPECT_EQ(Shared(seal->ink, icon), 0u) << "the seal at " << Show(Bounds(seal->ink)) << " covers row " << row + 1
+                                               << "'s icon at " << Show(Bounds(icon));
+      }
+      EXPECT_EQ(Shared(rules, icon), 0u) << "the paper's lines run through row " << row + 1 << "'s icon at "
+                                         << Show(Bounds(icon));
+    }
+    for (const CText& t : onPaper)
+      EXPECT_EQ(Shared(rules, t.ink), 0u) << "the paper's lines run through " << Show(t.what) << " at "
+                                          << Show(Bounds(t.ink));
+    const CDrawn* timer = Sprite(drawn, sprTimerFrame);
+    EXPECT_EQ(timer != nullptr, c.started) << "the timer widget";
+    if (timer) {
+      EXPECT_EQ(Shared(timer->ink, paper->ink), 0u)
+          << "the timer at " << Show(Bounds(timer->ink)) << " lies over the paper at " << Show(sheet);
+    }
   }
   game.Set(level, "started", false);
   game.Set(hud, "opened", false);
@@ -433,6 +553,61 @@ TEST_F(PlacementTest, TheLeaderboardsKeepTheirTextsInThePanel) {
     for (const std::string& fault : Faults(texts, panel, {&rules})) ADD_FAILURE() << fault;
   }
   SetGlobal("atLeastOneRunStarted", false);
+}
+
+// The menu's credit line, plain in the counts' font: every letter a piece
+// of its own, inside the screen and off the prompt, and every two letters
+// of it drawn 3 pixels or more apart in their shapes, so that none is taken
+// for another (an M for an H or a W).
+TEST_F(PlacementTest, TheMenusCreditLineSpellsEveryLetterApart) {
+  game.Call("instance_destroy", {objQj53});
+  game.EnterRoom(rmMainMenu);
+  const std::vector<CText> texts = Texts(Frame({objMainMenu}, {}), {objMainMenu});
+  const auto credit =
+      std::find_if(texts.begin(), texts.end(), [](const CText& t) { return t.what == "a game by VELMORA CREW"; });
+  ASSERT_NE(credit, texts.end()) << "the credit line";
+  for (const std::string& fault : Faults(texts, Gui(), {})) ADD_FAILURE() << fault;
+  const std::vector<std::pair<char, CPixels>> glyphs = Glyphs(credit->what, credit->own);
+  ASSERT_EQ(glyphs.size(), 18u) << Show(credit->what) << " draws " << Pieces(credit->own) << " pieces";
+  const int top = Bounds(credit->own).top;
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    for (size_t j = i + 1; j < glyphs.size(); ++j)
+      if (glyphs[i].first != glyphs[j].first) {
+        EXPECT_GE(Difference(glyphs[i].second, glyphs[j].second, top), 3u)
+            << "'" << glyphs[i].first << "' and '" << glyphs[j].first << "' look alike";
+      }
+}
+
+// The score counter in the top-left corner, drawn outlined over the level
+// end's timer widget: with nothing to come and while points are counted up.
+// Its outlined glyphs stand apart, its digits read as one number and its
+// words apart, and it ends left of the timer.
+TEST_F(PlacementTest, TheScoreCounterReadsAsItsNumbersLeftOfTheTimer) {
+  SetGlobal("remainingTime", 0);
+  game.EnterRoom(rmLevelEnd);
+  const CLocal hud = game.Instances(objRecipeHud).at(0);
+  // Shown, then the score: nothing to come, and points counted up at a
+  // level end (the recorded run's third).
+  const std::pair<double, double> scores[] = {{4210, 4210}, {980, 1320}, {2170, 2780}};
+  for (const auto& [shown, score] : scores) {
+    SetGlobal("score", score);
+    game.Set(hud, "scorePrevious", score);
+    game.Set(hud, "visibleScore", shown);
+    game.Set(hud, "scoreDelay", 90);
+    const std::vector<CDrawn> drawn = Frame({objRecipeHud}, {sprTimerFrame});
+    const CDrawn* timer = Sprite(drawn, sprTimerFrame);
+    ASSERT_NE(timer, nullptr);
+    const std::string text = Game_Text(game.Call("string", {shown})) +
+                             (score > shown ? " +" + Game_Text(game.Call("string", {score - shown})) : "");
+    const std::vector<CText> texts = Texts(drawn, {objRecipeHud});
+    const auto counter = std::find_if(texts.begin(), texts.end(), [&](const CText& t) { return t.what == text; });
+    ASSERT_NE(counter, texts.end()) << Show(text);
+    for (const std::string& fault : Faults({*counter}, Gui(), {&timer->ink})) ADD_FAILURE() << fault;
+    EXPECT_LT(Bounds(counter->ink).right, Bounds(timer->ink).left) << Show(text) << " reaches the timer";
+    EXPECT_EQ(static_cast<size_t>(Pieces(counter->ink)), text.size() - std::count(text.begin(), text.end(), ' '))
+        << Show(text) << " at " << Show(Bounds(counter->ink)) << ": its outlined glyphs touch";
+    for (const std::string& fault : WordFaults(text, counter->own)) ADD_FAILURE() << fault;
+  }
 }
 
 }  // namespace

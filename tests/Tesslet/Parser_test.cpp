@@ -252,3 +252,27 @@ TEST_F(ParserTest, AStatementParseWithoutAFlagTakesAnyExpression) {
   EXPECT_FALSE(vrs_builder_build_line_is_stat);
   EXPECT_TRUE(vrs_builder_build_line_is_expr);
 }
+
+TEST_F(ParserTest, TheFirstScriptPastTheBoundInOrderIsReported) {
+  // Each script's tree is measured when it is finished; the report is
+  // still the first script's in order, and an error of the parse itself
+  // (a chain of links past the bound, a stray token) comes first.
+  const std::string chain = "1" + Repeat("+1", 1100), links = "a" + Repeat(".b", 1100);
+  struct Case {
+    std::string text;
+    const char* error;
+  } const cases[] = {
+      {"x = 1;\nfunction f() { y = " + chain + "; }\nfunction g() { y = " + chain + "; }", "main[L2,c226]"},
+      {"x = 1;\nfunction f() { y = " + chain + "; }\nfunction g() { z = " + links + "; }", "main[L3,c2021]"},
+      {"x = 1;\nfunction f() { y = " + chain + "; }\nfunction g() { ) }", "main[L3,c16]"},
+      {"function f() { return function() { y = " + chain + "; }; }\nfunction g() { y = " + chain + "; }",
+       "main[L1,c246]"},
+      // The first script takes the lines after a function: measured last,
+      // reported first.
+      {"x = " + chain + ";\nfunction f() { y = " + chain + "; }", "main[L1,c209]"},
+      {"function f() { y = 1; }\nx = " + chain + ";\nfunction g() { y = " + chain + "; }", "main[L2,c209]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text).substr(0, ErrorOf(c.text).find(':')), c.error) << c.error;
+  EXPECT_EQ(ErrorOf(cases[0].text), "main[L2,c226]: Code is nested too deeply");
+  EXPECT_EQ(ErrorOf(cases[2].text), "main[L3,c16]: Expected a statement, got par_close");
+}

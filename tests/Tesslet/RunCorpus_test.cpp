@@ -24,6 +24,7 @@
 #include "Common/RunnerState.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/core/Core_State.h"
 #include "tools/tesslet/Tesslet_Run.h"
 
 namespace run_corpus_test {
@@ -86,8 +87,128 @@ TEST_P(RunCorpusTest, PrintsItsGolden) {
   EXPECT_EQ(printed, ReadText(kRunFolder / (GetParam() + ".out")));
 }
 
+// The same program with the compact form off: every instruction runs as
+// its record through the handler table, one at a time, and the transcript
+// is the golden all the same.
+TEST_P(RunCorpusTest, PrintsItsGoldenFromItsRecordsAlone) {
+  Tess().vm_code_off = true;
+  const std::string printed = Run({"--result", (kRunFolder / (GetParam() + ".vrs")).string()});
+  EXPECT_EQ(printed, ReadText(kRunFolder / (GetParam() + ".out")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Run, RunCorpusTest, ::testing::ValuesIn(RunNames()),
                          [](const auto& info) { return info.param; });
+
+// Programs aimed at where the compact form could part from the records:
+// joined instructions that decline (a push that would grow a full stack,
+// operands that are no reals: strings, int64, bools, undefined), the
+// comparisons' epsilon changed while running, jumps of every loop form,
+// errors, throws and catches across script calls (the callers' offsets
+// name their call sites), arguments past the count. Each prints the same
+// transcript with the compact form as with the records alone.
+TEST_F(RunTest, CompactCodeAndRecordsPrintTheSame) {
+  const char* const programs[] = {
+      // Nested operands deeper than a new stack block holds.
+      "var a = 1, t = 0;\n"
+      "for (var i = 0; i < 3; i++) {\n"
+      "  t += a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + 1 * i))))))))))))))))));\n"
+      "  t += i < 1 + (i < 2 + (i < 3 + (i < 4 + (i < 5 + (i < 6 + (i < 7 + (i < 8 + (i < 9 + (i < 10 + (i < 11 + (i < 12 + (i < 13 + (i < 14 + (i < 15 + (i < 16 + (i < 17 + 1))))))))))))))));\n"
+      "  var u = i; u += a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + (a + 1))))))))))))))));\n"
+      "  t += u;\n"
+      "}\n"
+      "return t;",
+      // Locals, compound assignments and comparisons of other kinds.
+      "var s = \"x\", k = int64(5), b = true, u = undefined, n = 0;\n"
+      "for (var i = 0; i < 3; i++) { s += \"y\"; k += 1; n += b; }\n"
+      "show_debug_message(s + \" \" + string(k) + \" \" + string(n));\n"
+      "while (k < int64(12)) k += 2;\n"
+      "var m = 3; m *= 2.5; m -= 0.5; m /= 2; show_debug_message(m);\n"
+      "if (b) show_debug_message(\"bool\"); if (!u) show_debug_message(\"undefined\");\n"
+      "var r = 0; repeat (3.5) r += 1; show_debug_message(r);\n"
+      "show_debug_message(string(7 mod 3) + string(7 div 2) + string(5 & 3) + string(1 << 4));\n"
+      "show_debug_message(0.1 + 0.2 == 0.3);\n"
+      "math_set_epsilon(0.5);\n"
+      "var e = 0; for (var i = 0; i < 3; i += 0.7) e += i == 1.4; show_debug_message(e);\n"
+      "show_debug_message(1 == 1.4); show_debug_message(1 < 1.4);\n"
+      "math_set_epsilon(0.00001);\n"
+      "return 1 == 1.4;",
+      // Arguments, recursion, throws and catches across calls, an error's call sites.
+      "function f(a, b) { return a * 2 + b; }\n"
+      "function g(n) { if (n == 0) throw \"deep\"; return g(n - 1) + 1; }\n"
+      "function h(x) { return argument_count * 10 + x; }\n"
+      "function deep(d) { if (d <= 0) return 0; var x = d; x += deep(d - 1); return x; }\n"
+      "show_debug_message(f(1, 2)); show_debug_message(h(3)); show_debug_message(deep(200));\n"
+      "try { g(12); } catch (e) { show_debug_message(e); }\n"
+      "var total = 0;\n"
+      "for (var i = 0; i < 100; i++) { try { if (i mod 7 == 0) throw i; total += i; } catch (v) { total -= v; } }\n"
+      "show_debug_message(total);\n"
+      "function a1() { return b1() + 1; }\n"
+      "function b1() { return 1 + [1]; }\n"
+      "return a1();",
+      // Every loop form, breaks and continues, switch, arrays, with.
+      "var t = 0;\n"
+      "for (var i = 0; i < 20; i++) {\n"
+      "  if (i == 3) continue;\n"
+      "  if (i > 15) break;\n"
+      "  switch (i mod 4) { case 0: t += 1; break; case 1: t += 10; break; default: t += 100; }\n"
+      "}\n"
+      "var j = 0; do { j += 3; } until (j > 20);\n"
+      "var k = 10; while (k > 0) { k -= 3; if (k == 4) break; }\n"
+      "var arr = [1, 2, 3, 4];\n"
+      "for (var i = 0; i < array_length(arr); i++) arr[i] = arr[i] * arr[i];\n"
+      "var grid = [[1, 2], [3, 4]]; grid[1][0] += 5;\n"
+      "var st = { v : 1, w : \"a\" }; with (st) { v += 2; w += \"b\"; }\n"
+      "show_debug_message(string(t) + \" \" + string(j) + \" \" + string(k) + \" \" + string(arr) + \" \" + string(grid) + \" \" + string(st));\n"
+      "var nn = NaN; show_debug_message(nn == nn); show_debug_message(nn < 1);\n"
+      "var inf = infinity; return inf > 100000000 && inf == inf;",
+      // A failed compound assignment of a local in a loop leaves the local.
+      "var x = 1; for (var i = 0; i < 3; i++) { x += i; if (i == 2) x += [2]; } return x;",
+      // Fields of structs: every kind of value, a field removed and written
+      // again, new names made while the program runs, a constructor's
+      // members and methods, the global struct, arrays read through a field.
+      "var p = { x : 1, y : \"a\", z : [1, 2], w : undefined, s : { q : 5 } };\n"
+      "for (var i = 0; i < 3; i++) { p.x += i; p.y += \"b\"; p.s.q *= 2; p.x = p.x + p.s.q; }\n"
+      "show_debug_message(p);\n"
+      "var arr = p.z; arr[0] = 9; show_debug_message(string(p.z) + \" \" + string(arr));\n"
+      "p.z[1] = 7; show_debug_message(p.z); show_debug_message(p.w);\n"
+      "p.n = 3; p.n += 1; show_debug_message(p.n);\n"
+      "variable_struct_remove(p, \"x\");\n"
+      "try { show_debug_message(p.x); } catch (e) { show_debug_message(e); }\n"
+      "try { p.x += 1; } catch (e) { show_debug_message(e); }\n"
+      "p.x = 10; p.x += 0.5; show_debug_message(p.x);\n"
+      "var k = int64(3); p.k = k; p.k += 1; show_debug_message(string(p.k) + \" \" + typeof(p.k));\n"
+      "function P(_v) constructor { v = _v; total = 0; add = function(d) { v += d; return v; } }\n"
+      "var c = new P(2); c.v += 1; c.total += 1; show_debug_message(string(c.v) + \" \" + string(c.total));\n"
+      "show_debug_message(c.add(5));\n"
+      "var names = []; for (var i = 0; i < 5; i++) { var q = {}; q[$ \"f\" + string(i)] = i; q.f0 = -i; names[i] = q; }\n"
+      "show_debug_message(names);\n"
+      "global.g = { a : 1 }; global.g.a += 2; show_debug_message(global.g.a);\n"
+      "var t = 0; for (var i = 0; i < 100; i++) { var o = { m : i }; o.m += 1; t += o.m; } show_debug_message(t);\n"
+      "return p;",
+      // Pairs of pushes with the operator after them, array elements read
+      // from locals and arguments, operators feeding a compound assignment,
+      // each with operands that are not numbers too.
+      "function dot(u, v, n) { var s = 0; for (var i = 0; i < n; i++) s += u[i] * v[i]; return s; }\n"
+      "function pick(a, i) { return a[i]; }\n"
+      "function mix(a, b) { var t = a; t -= b * a; if (a < b) t += a * b; return [a + b, a - b, t, a == b]; }\n"
+      "var u = [1, 2, 3], v = [4, 5.5, 6], w = [\"x\", [7], { k : 1 }, undefined];\n"
+      "show_debug_message(dot(u, v, 3)); show_debug_message(dot(u, v, 2));\n"
+      "for (var i = 0; i < 4; i++) show_debug_message(pick(w, i));\n"
+      "show_debug_message(pick(u, 2) + pick(v, 0));\n"
+      "show_debug_message(mix(3, 4)); show_debug_message(mix(\"a\", \"b\")); show_debug_message(mix(int64(2), 5));\n"
+      "var grid = [[1, 2], [3, 4]], g = 0; for (var r = 0; r < 2; r++) for (var c = 0; c < 2; c++) g += grid[r][c] * (r + c);\n"
+      "show_debug_message(g);\n"
+      "var k = 0; for (var j = 0; j < 10; j++) k += j * j - j; show_debug_message(k);\n"
+      "try { show_debug_message(pick(u, 5)); } catch (e) { show_debug_message(e); }\n"
+      "return dot(v, v, 3);",
+  };
+  for (const char* program : programs) {
+    Tess().vm_code_off = false;
+    const std::string compact = Run({"--result", "-"}, program);
+    Tess().vm_code_off = true;
+    EXPECT_EQ(Run({"--result", "-"}, program), compact) << program;
+  }
+}
 
 TEST_F(RunTest, OptionsInputsAndTheirFailures) {
   EXPECT_EQ(Run({"--result", "-"}, "show_debug_message(\"in\"); return [1];"), "in\n[ 1 ]\n");

@@ -113,10 +113,15 @@ bool ReadFonts(const std::string& dir, CGameAssets* a, std::string* error) {
     f.where = t.Where(r);
     f.face = t.Field(r, "face");
     if (!Number(t, r, "scale", &f.scale, e) || !Number(t, r, "first", &f.first, e) ||
-        !Number(t, r, "last", &f.last, e) || !Number(t, r, "spacing", &f.spacing, e))
+        !Number(t, r, "last", &f.last, e) || !Number(t, r, "spacing", &f.spacing, e) ||
+        !Number(t, r, "offset", &f.offset, e))
       return false;
     if (f.scale < 1 || f.first < 0 || f.last < f.first || f.last > 0xFFFF || f.spacing < 0 || f.spacing > 16)
       return GameData_Fail(e, f.where + "a font has a scale of 1 or more, characters first to last, a spacing of 0-16");
+    const std::string& advance = t.Field(r, "advance");
+    if (advance != "face" && advance != "ink") return GameData_Fail(e, f.where + "\"advance\" is face or ink");
+    f.inkAdvance = advance == "ink";
+    if (f.offset < -8 || f.offset > 8) return GameData_Fail(e, f.where + "a font's offset is -8 to 8");
     a->fonts.push_back(f);
     return true;
   }, error);

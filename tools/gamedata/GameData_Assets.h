@@ -38,6 +38,8 @@ struct CFontAsset {
   std::string name, where, face;
   int scale = 1, first = 32, last = 126;
   int spacing = 0;  // pixels added to every advance, at scale 1
+  bool inkAdvance = false;  // each glyph advances by its ink's width (plus spacing), not the face's advance
+  int offset = 0;           // pixels added to every glyph's left bearing, at scale 1
 };
 
 struct CShaderAsset {

@@ -22,6 +22,7 @@ struct CFreeType {
 // the bitmap set in from its left bearing and down from the line's top.
 struct CCell {
   int ch, width, shift, offset;
+  bool hasInk = false;
   std::vector<bool> ink;  // width x line rows
 };
 
@@ -47,6 +48,34 @@ bool RenderCell(FT_Face face, int ch, int line, int ascender, CCell* cell) {
   return true;
 }
 
+// Cuts a cell down to the columns that hold ink, which then begin at the
+// pen (the face's bearing dropped); an empty cell is left whole.
+void TrimToInk(int line, CCell* cell) {
+  int first = cell->width, last = -1;
+  for (int y = 0; y < line; ++y)
+    for (int x = 0; x < cell->width; ++x)
+      if (cell->ink[static_cast<size_t>(y * cell->width + x)]) first = std::min(first, x), last = std::max(last, x);
+  cell->hasInk = last >= 0;
+  if (!cell->hasInk) return;
+  const int width = last - first + 1;
+  std::vector<bool> ink(static_cast<size_t>(width * line));
+  for (int y = 0; y < line; ++y)
+    for (int x = 0; x < width; ++x)
+      ink[static_cast<size_t>(y * width + x)] = cell->ink[static_cast<size_t>(y * cell->width + first + x)];
+  cell->ink = std::move(ink);
+  cell->width = width;
+  cell->offset = 0;
+}
+
+// The pen's move past a glyph: the face's advance plus the spacing, or
+// the width of its ink plus the spacing; a glyph without ink (the space)
+// then moves it by the spacing alone, so that the gap between two words is
+// twice the gap between two glyphs.
+int Advance(const CFontAsset& font, const CCell& c) {
+  if (!font.inkAdvance) return c.shift + font.spacing;
+  return c.hasInk ? c.width + font.spacing : font.spacing;
+}
+
 }  // namespace
 
 bool Font_Render(const CFontAsset& font, const std::string& fontsDir, CRenderedFont* out, std::string* error) {
@@ -65,7 +94,9 @@ bool Font_Render(const CFontAsset& font, const std::string& fontsDir, CRenderedF
   std::vector<CCell> cells;
   for (int ch = font.first; ch <= font.last; ++ch) {
     CCell cell;
-    if (RenderCell(ft.face, ch, line, ascender, &cell)) cells.push_back(std::move(cell));
+    if (!RenderCell(ft.face, ch, line, ascender, &cell)) continue;
+    if (font.inkAdvance) TrimToInk(line, &cell);
+    cells.push_back(std::move(cell));
   }
   const int s = font.scale, height = line * s;
   // Rows of boxes across the block, a gap apart and a pixel from its edge.
@@ -89,7 +120,8 @@ bool Font_Render(const CFontAsset& font, const std::string& fontsDir, CRenderedF
       for (int px = 0; px < c.width * s; ++px)
         out->block.Set(at[i].first + px, at[i].second + py,
                        c.ink[static_cast<size_t>((py / s) * c.width + px / s)] ? 0xFFFFFFFFu : 0xFFFFFF00u);
-    out->glyphs.push_back({c.ch, at[i].first, at[i].second, c.width * s, height, (c.shift + font.spacing) * s, c.offset * s});
+    out->glyphs.push_back({c.ch, at[i].first, at[i].second, c.width * s, height, Advance(font, c) * s,
+                           (c.offset + font.offset) * s});
   }
   return true;
 }

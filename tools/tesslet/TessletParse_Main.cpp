@@ -248,10 +248,16 @@ int ShowTree(const std::vector<const char*>& paths, const std::vector<const char
     }
     // The optional sources that did not parse.
     if (program.h_error_text) Err( "%s\n", program.h_error_text->c_str());
-    // An empty last script's listing ends with its header's line feed.
-    std::string listing = program.h_print();
-    if (!listing.empty() && listing.back() != '\n') listing += "\n";
-    *s_out << listing;
+    // An empty last script's listing ends with its header's line feed. The
+    // listing goes out a script at a time (a large program's whole text
+    // would be the run's largest block).
+    char last = '\n';
+    program.h_print_each([&](std::string_view piece) {
+      if (piece.empty()) return;
+      *s_out << piece;
+      last = piece.back();
+    });
+    if (last != '\n') *s_out << "\n";
     return 0;
   }
   bool check = show == EShow::Passes;

@@ -1,4 +1,5 @@
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Code/Code_Variable.h"
 
 #include "Files/Code/Code_VariableAccess.h"
 #include "Files/Code/RValue.h"
@@ -46,6 +47,7 @@ void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, Builti
   record.canSet = setter != nullptr;
   s_table.index->Insert(record.name, s_table.count);
   ++s_table.count;
+  ++g_VariableNamesGeneration;
 }
 
 int Variable_BuiltIn_Find(const char* name) {
@@ -92,6 +94,7 @@ bool Variable_BuiltIn_SetAccessors(int id, BuiltinVariableGetter getter, Builtin
 }
 
 void Variable_BuiltIn_Free() {
+  ++g_VariableNamesGeneration;
   Variable_FreeGlobalVarFlags();
   for (auto& record : s_table.records) {
     MemoryManager_Free(record.name);

@@ -11,6 +11,7 @@
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/seek/Seek_Node.h"
+#include "extensions/interpreter/support/Support_EnumTree.h"
 
 namespace compile {
 inline vrs_pos* D(const CEnumValue& node) { return node.Position(); }

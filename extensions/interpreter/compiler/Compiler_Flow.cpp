@@ -9,8 +9,10 @@ namespace {
 bool Block(CEnumValue& node, CActionList& actions, bool out) {
   CEnumListRef nodes = Seek_List(node, "h_nodes");
   size_t n = Seek_Count(nodes);
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < n; ++i) {
+    if (i + TESS_PREFETCH_AHEAD < n) Enum_Prefetch(nodes->items[i + TESS_PREFETCH_AHEAD].get());
     if (vrs_compile_node(nodes->items[i].get(), actions, i + 1 == n && out)) return true;
+  }
   return false;
 }
 

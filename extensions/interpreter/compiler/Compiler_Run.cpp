@@ -92,6 +92,7 @@ bool vrs_compile_node(CEnumValue* node, CActionList& actions, bool out) {
   static const std::array<CCase, 129> dispatch = MakeDispatch();
   static const std::array<bool, 129> valueless = MakeValueless();
   if (!node) return vrs_compile_error("Cannot compile undefined", nullptr);
+  Enum_PrefetchChildren(*node);
   int kind = node->Index();
   bool known = kind >= 0 && &node->Type() == &g_vrs_node_type;
   CCase f = known ? dispatch[static_cast<size_t>(kind)] : nullptr;

@@ -44,7 +44,8 @@ std::string vrs_source::h_to_string() const { return "VrsSource(\"" + h_name + "
 // ---- vrs_pos ----
 
 vrs_pos* vrs_pos::Make(vrs_source* src, double row, double col) {
-  auto* pos = Tess_CurrentPool().Make<vrs_pos>();
+  // Its destructor does nothing: the pool need not list it.
+  auto* pos = Tess_CurrentPool().MakePlain<vrs_pos>();
   pos->h_src = src;
   pos->h_row = row;
   pos->h_col = col;
@@ -92,7 +93,10 @@ vrs_script* vrs_script::Make(vrs_source* source, std::string_view name, vrs_pos*
 
 void vrs_script::AppendText(std::string& out) const { out += "vrs_script(" + h_name + ")"; }
 
-void vrs_script::h_destroy() { h_actions.reset(); }
+void vrs_script::h_destroy() {
+  h_code.reset();
+  h_actions.reset();
+}
 
 void vrs_script::h_seek(CSeekFunc func, CSeekStack* stack) {
   CTessState& state = Tess();

@@ -70,6 +70,13 @@ class vrs_pos : public CTessRecord {
 // A compiled script's instructions (owned by the script).
 using CActionList = std::vector<CEnumRef>;
 
+// The form of a script's instructions that the machine runs, which the VM
+// makes from the records (vm/Vm_Code.h); the script owns it beside them.
+class CActionCode {
+ public:
+  virtual ~CActionCode() = default;
+};
+
 class vrs_script final : public CTessRecord {
  public:
   static vrs_script* Make(vrs_source* source, std::string_view name, vrs_pos* pos);
@@ -93,6 +100,7 @@ class vrs_script final : public CTessRecord {
   double h_arguments = 0;
   std::unique_ptr<lyre_ds_string_map<double>> h_named_args;  // null: undefined
   std::unique_ptr<CActionList> h_actions;                    // null: undefined
+  mutable std::unique_ptr<CActionCode> h_code;               // made from h_actions when run, or null
 };
 
 // Re-bases every position of the subtree at node onto pos: each becomes a

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "extensions/interpreter/support/Support_Map.h"
 #include "extensions/interpreter/support/Support_Pool.h"
 #include "extensions/interpreter/support/Support_TypeRecords.h"
+#include "extensions/interpreter/vm/Vm_FieldCache.h"
 #include "extensions/interpreter/vm/Vm_TypeCheck.h"
 
 class CTessRoot;
@@ -29,6 +31,7 @@ class QZObjectBase;
 class vrs_enum;
 class vrs_program;
 struct vrs_thread;
+struct vrs_thread_scope;
 
 // The checkers of a function's arguments, shared by the entries copied from it.
 using CCheckerList = std::shared_ptr<const std::vector<const CTypeChecker*>>;
@@ -151,14 +154,29 @@ struct CTessState {
   int32_t vrs_collect_step = 10000;
   // The programs alive, by serial number (what function literals name).
   std::unordered_map<double, vrs_program*> vrs_program_live;
+  vrs_program* vrs_program_found = nullptr;  // the last one found there (null once it goes)
   double vrs_program_next_serial = 1;
   // Emptied arrays that scripts' calls take as their argument and local
   // arrays (Vm_Call.h), so that a call makes and collects none.
   std::vector<CTessValue> vm_group_call_spare_arrays;
-  // The context keys of function literals as strings, made once (found by
-  // the literal text's address; there are four): every literal call reads
-  // three of them.
-  std::vector<std::pair<const char*, CTessValue>> vm_group_call_literal_keys;
+  // Frames of ended calls that still have their shared count, each with
+  // its emptied argument and local arrays (Vm_Scope.h), for the next calls.
+  std::vector<std::shared_ptr<vrs_thread_scope>> vm_group_call_kept_scopes;
+  // The generation the collector makes objects in, read when the outermost
+  // run starts: those arrays are taken again, older ones go (Vm_CallFrame.h).
+  int32_t vm_group_call_young_generation = 0;
+  // The builtin table's generation in which the rows of the struct-access
+  // builtins were checked, and whether they held their stock functions
+  // (the field caches stand in for them only then, Vm_FieldCache.h).
+  uint64_t vm_field_builtins_checked = 0;
+  bool vm_field_builtins_stock = false;
+  // The four context keys of function literals as strings, made once, and
+  // the field caches through which every literal call reads three of them.
+  std::array<CTessValue, 4> vm_group_call_literal_keys;
+  std::array<CVmFieldCache, 4> vm_group_call_literal_cells;
+  // Threads of function literals' calls that are over, kept for the next
+  // calls (Vm_Thread.h).
+  std::vector<std::shared_ptr<vrs_thread>> vm_group_call_kept_threads;
   // What a successful vm_group_call_call_func hands its caller.
   CTessValue vm_group_call_call_func_result;
   CEnumValue* vm_group_call_call_func_status = nullptr;
@@ -176,6 +194,9 @@ struct CTessState {
   std::vector<CSliceCall> vm_impl_vrs_thread_construct_funcs;
   std::vector<COperatorImpl> vm_group_op_funcs;
   std::vector<CActionHandler> vm_v2_vrs_thread_v2_handlers;
+  // Threads run their scripts' records one at a time, never their compact
+  // form (Vm_Code.h): the tests that compare the two set it.
+  bool vm_code_off = false;
   // The prototype of struct literals (their constructor's function object),
   // made on the first literal.
   CTessValue vm_group_literal_struct_prototype;
@@ -187,6 +208,9 @@ struct CTessState {
   // The program whose check is running, and the pass its walk runs.
   vrs_program* vrs_program_seek_inst = nullptr;
   CSeekFunc vrs_program_seek_func = nullptr;
+  // The scripts whose arguments the check has not counted yet (it counts
+  // a script's when it reaches it, or when the call check asks first).
+  std::unordered_set<vrs_script*> vrs_seek_arguments_pending;
 
   // --- the constant folder: its mode (true: a whole program), its last failure ---
   bool vrs_seek_eval_eval_rec = false;

@@ -1,7 +1,6 @@
 #include "extensions/interpreter/node_tools/NodeTools_Seek.h"
 
 #include <array>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -12,44 +11,26 @@
 #include "extensions/interpreter/support/Support_Exception.h"
 
 namespace {
-// Keeps node as the nearest ancestor for the length of a walk. An error
-// raised by a callback leaves it there, as the walk's callers expect.
-class CPushed {
- public:
-  CPushed(CSeekStack* stack, CEnumValue* node) : m_stack(stack) {
-    if (m_stack) m_stack->Push(node);
-  }
-  ~CPushed() {
-    if (m_stack && std::uncaught_exceptions() == m_exceptions) m_stack->Pop();
-  }
-  CPushed(const CPushed&) = delete;
-  CPushed& operator=(const CPushed&) = delete;
-
- private:
-  CSeekStack* m_stack;
-  int m_exceptions = std::uncaught_exceptions();
-};
-
-// One field to hand over, read before the first callback. References are
-// held so that a callback that replaces the field cannot free what is
-// still to be walked. A plain child field is handed over as it is held,
+// One field to hand over, read before the first callback: a node, a node
+// list or a case list. A plain child field is handed over as it is held,
 // undefined included: what an absent child means is the callback's to say.
-// Every pass makes one for each child field of each node, so it is one
-// reference and the mode that says what it keeps (a node, a node list or
-// a case list).
+// The walks hold no references: they run under a release delay, so what a
+// callback lets go of (a field it replaces) stays valid until the walk is
+// over, and every pass makes one of these for each child field of each
+// node.
 struct CVisit {
-  EEnumMode mode = EEnumMode::Node;
-  CRef<CTessShared> held;
+  EEnumMode mode;
+  CTessShared* held;
 
-  CEnumValue* Node() const { return static_cast<CEnumValue*>(held.get()); }
-  CEnumList* List() const { return static_cast<CEnumList*>(held.get()); }
-  CCaseList* Cases() const { return static_cast<CCaseList*>(held.get()); }
+  CEnumValue* Node() const { return static_cast<CEnumValue*>(held); }
+  CEnumList* List() const { return static_cast<CEnumList*>(held); }
+  CCaseList* Cases() const { return static_cast<CCaseList*>(held); }
 };
 
 // The fields of one node to hand over, in order (no kind has more than
 // the few a node's parameters hold).
 struct CVisits {
-  std::array<CVisit, 8> items;
+  std::array<CVisit, CEnumKind::kMostChildParams> items;
   size_t count = 0;
   const CVisit* begin() const { return items.data(); }
   const CVisit* end() const { return items.data() + count; }
@@ -57,17 +38,25 @@ struct CVisits {
 
 // The row is the one of the node's kind index, its fields read by name: a
 // node whose index was set to another kind is walked as that kind, and one
-// whose index is no kind has no children.
-CVisits ReadChildren(const CEnumValue& value) {
+// whose index is no kind has no children. The kind's table lists the
+// fields that hold children; the value's own fields are read by position.
+// The kind of the value's kind index (its parameter names' kind, as a
+// rule), or null when the index is no kind.
+const CEnumKind* WalkedKind(const CEnumValue& value) {
+  const int index = value.Index();
+  if (index < 0) return nullptr;
+  const CEnumKind& args = value.ArgsKind();
+  if (args.index == index && args.type == &value.Type()) return &args;
+  return &value.Type().Kind(index);
+}
+
+CVisits ReadChildren(const CEnumValue& value, const CEnumKind& kind) {
   CVisits visits;
-  if (value.Index() < 0) return visits;
-  const CEnumKind& kind = value.Type().Kind(value.Index());
   bool own = &kind == &value.ArgsKind();
-  for (int i = 1; i < kind.ParamCount() && visits.count < visits.items.size(); ++i) {
+  for (int c = 0; c < kind.childParamCount; ++c) {
+    const int i = kind.childParams[c];
+    if (i == 0) continue;  // the first parameter is the position
     const CEnumParamDef& def = kind.params[static_cast<size_t>(i)];
-    if (def.mode != EEnumMode::Node && def.mode != EEnumMode::OptNode && def.mode != EEnumMode::NodeList &&
-        def.mode != EEnumMode::CaseList)
-      continue;
     const CEnumParam* param = own ? &value.Param(i) : value.Field(def.name);
     CVisit& next = visits.items[visits.count];
     if (def.mode == EEnumMode::Node || def.mode == EEnumMode::OptNode) {
@@ -75,18 +64,15 @@ CVisits ReadChildren(const CEnumValue& value) {
       // Only the optional children (a declaration's value, an else part, a
       // default) are skipped when they are absent.
       if (def.mode == EEnumMode::OptNode && (!node || !*node)) continue;
-      next.mode = EEnumMode::Node;
-      if (node) next.held = CRef<CTessShared>(node->get());
+      next = CVisit{EEnumMode::Node, node ? node->get() : nullptr};
     } else if (def.mode == EEnumMode::NodeList) {
       const auto* list = param ? std::get_if<CEnumListRef>(param) : nullptr;
       if (!list || !*list) continue;  // no array: nothing to hand over
-      next.mode = EEnumMode::NodeList;
-      next.held = CRef<CTessShared>(list->get());
+      next = CVisit{EEnumMode::NodeList, list->get()};
     } else {
       const auto* cases = param ? std::get_if<CCaseListRef>(param) : nullptr;
       if (!cases || !*cases) continue;
-      next.mode = EEnumMode::CaseList;
-      next.held = CRef<CTessShared>(cases->get());
+      next = CVisit{EEnumMode::CaseList, cases->get()};
     }
     ++visits.count;
   }
@@ -99,9 +85,11 @@ CVisits ReadChildren(const CEnumValue& value) {
 template <typename F>
 bool VisitList(const CEnumList* list, F& visit) {
   size_t count = list->items.size();
+  constexpr size_t kAhead = TESS_PREFETCH_AHEAD;
+  for (size_t i = 0; i < kAhead && i < count; ++i) Enum_Prefetch(list->items[i].get());
   for (size_t i = 0; i < count && i < list->items.size(); ++i) {
-    CEnumRef item = list->items[i];
-    if (visit(item.get())) return true;
+    if (i + kAhead < list->items.size()) Enum_Prefetch(list->items[i + kAhead].get());
+    if (visit(list->items[i].get())) return true;
   }
   return false;
 }
@@ -110,18 +98,21 @@ template <typename F>
 bool VisitCases(const CCaseList* cases, F& visit) {
   size_t count = cases->cases.size();
   for (size_t i = 0; i < count && i < cases->cases.size(); ++i) {
-    CEnumListRef values = cases->cases[i].values;
-    if (values && VisitList(values.get(), visit)) return true;
+    const CEnumList* values = cases->cases[i].values.get();
+    if (values && VisitList(values, visit)) return true;
     if (i >= cases->cases.size()) break;
-    CEnumRef expr = cases->cases[i].expr;  // read again: a label's callback may have rewritten the list
-    if (visit(expr.get())) return true;
+    // Read again: a label's callback may have rewritten the list.
+    if (visit(cases->cases[i].expr.get())) return true;
   }
   return false;
 }
 
 template <typename F>
-bool VisitAll(const CEnumValue& node, F&& visit) {
-  for (const CVisit& v : ReadChildren(node)) {
+bool VisitAll(const CEnumValue& node, const CEnumKind& kind, F&& visit) {
+  const CVisits visits = ReadChildren(node, kind);
+  for (const CVisit& v : visits)
+    if (v.mode == EEnumMode::Node) Enum_Prefetch(v.held);
+  for (const CVisit& v : visits) {
     if (v.mode == EEnumMode::Node && visit(v.Node())) return true;
     if (v.mode == EEnumMode::NodeList && VisitList(v.List(), visit)) return true;
     if (v.mode == EEnumMode::CaseList && VisitCases(v.Cases(), visit)) return true;
@@ -214,16 +205,28 @@ bool HeaderField(int kind, const char** field) {
 }
 }  // namespace
 
+// node stays the nearest ancestor for the length of the walk; an error
+// raised by a callback leaves it there, as the walk's callers expect.
 bool vrs_node_tools_seek(CEnumValue* node, CSeekStack* stack, CSeekFunc func) {
-  CPushed pushed(stack, node);
-  return VisitAll(*node, [&](CEnumValue* child) { return func(child, stack); });
+  // A node of no kind with children hands nothing over (nearly half of
+  // every tree: names, numbers, locals): no callback sees the stack.
+  const CEnumKind* kind = WalkedKind(*node);
+  if (!kind || kind->childParamCount == 0) return false;
+  CTessReleaseDelay delay;
+  if (stack) stack->Push(node);
+  bool stopped = VisitAll(*node, *kind, [&](CEnumValue* child) { return func(child, stack); });
+  if (stack) stack->Pop();
+  return stopped;
 }
 
 bool vrs_node_tools_seek_all(CEnumValue* node, CSeekStack* stack, CSeekFunc func) {
-  CPushed pushed(stack, node);
+  CTessReleaseDelay delay;
+  if (stack) stack->Push(node);
   bool handled = false;
   SeekAllOwn(*node, func, &handled);
-  if (!handled) VisitAll(*node, [&](CEnumValue* child) { return func(child, nullptr); });
+  if (const CEnumKind* kind = handled ? nullptr : WalkedKind(*node))
+    VisitAll(*node, *kind, [&](CEnumValue* child) { return func(child, nullptr); });
+  if (stack) stack->Pop();
   return false;
 }
 

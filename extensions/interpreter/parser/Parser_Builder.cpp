@@ -3,9 +3,11 @@
 // statement entry and the bounds on nesting and macro copies.
 #include "extensions/interpreter/parser/Parser_Builder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Files/Code/Code_Conversion.h"
+#include "Files/Code/RefCountedString.h"
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/node_tools/NodeTools_Clone.h"
@@ -61,20 +63,23 @@ vrs_builder::vrs_builder(vrs_program* program, const vrs_macro_map* programMacro
     : h_program(program), h_source(source), m_programMacros(programMacros) {
   h_build_script_args_prefix = CEnumList::Make();
   CTessState& state = Tess();
+  bool scanned = true;
   if (source->h_tokens) {
+    // The stored token values, read in place.
     h_tokens = source->h_tokens;
     state.vrs_parser_tokens_found = source->h_token_count;
+    for (const CEnumRef& token : h_tokens->items) m_tokens.Add(*token);
   } else {
-    h_tokens = vrs_parser_run(source);
+    scanned = Tokenizer_Scan(source, -1, m_tokens);
   }
-  if (!h_tokens) {
+  if (!scanned) {
     h_error_text = state.vrs_parser_error_text;
     h_error_pos = state.vrs_parser_error_pos;
     return;
   }
   // A stored count never reaches past the list it counts.
   double found = state.vrs_parser_tokens_found;
-  double listed = static_cast<double>(h_tokens->items.size());
+  double listed = static_cast<double>(m_tokens.Size());
   h_length = static_cast<int>(found >= 0 && found < listed ? found : listed);
   if (!h_build_loop(source->h_main)) CheckTreeDepths();
 }
@@ -91,10 +96,15 @@ bool vrs_builder::h_error_at(std::string_view text, vrs_pos* pos) {
 }
 
 bool vrs_builder::h_error(std::string_view text, const CEnumValue* item) { return h_error_at(text, item->Position()); }
+bool vrs_builder::h_error(std::string_view text, const CToken* token) { return h_error_at(text, token->Position()); }
 
 bool vrs_builder::h_expect(std::string_view what, const CEnumValue* token) {
   return h_error(std::string("Expected ").append(what).append(", got ").append(vrs_std_Kind_enumConstructor(*token)),
                  token);
+}
+
+bool vrs_builder::h_expect(std::string_view what, const CToken* token) {
+  return h_error(std::string("Expected ").append(what).append(", got ").append(token->KindName()), token);
 }
 
 bool vrs_builder::h_expect_more(std::string_view what) { return h_error_at(std::string("Expected ").append(what), Eof()); }
@@ -106,7 +116,7 @@ bool vrs_builder::h_expect_node(std::string_view what, const CEnumValue* node) {
 
 // ---- bounds ----
 
-bool vrs_builder::Enter(const CEnumValue* at) {
+bool vrs_builder::Enter(const CToken* at) {
   if (m_depth >= TESS_TREE_DEPTH_LIMIT) return at ? h_error(TESS_TOO_DEEP, at) : h_error_at(TESS_TOO_DEEP, Eof());
   ++m_depth;
   return false;
@@ -117,15 +127,35 @@ bool vrs_builder::CheckTreeDepth(const CEnumValue* root) {
   return deep && h_error(TESS_TOO_DEEP, deep);
 }
 
+void vrs_builder::MeasureDepthNow(const vrs_script* script) {
+  // Every script but the first is finished when it is measured; the
+  // first takes the lines between later functions, so it waits.
+  // It is the latest script, or one of the latest (a literal holding others).
+  auto at = std::find(h_scripts.rbegin(), h_scripts.rend(), script);
+  if (at == h_scripts.rend() || !script->h_node) return;
+  size_t index = static_cast<size_t>(h_scripts.rend() - at) - 1;
+  if (index == 0) return;
+  if (m_depths.size() <= index) m_depths.resize(index + 1);
+  m_depths[index] = {script->h_node.get(), FirstNodeTooDeep(script->h_node.get(), 0)};
+}
+
 bool vrs_builder::CheckTreeDepths() {
-  for (vrs_script* script : h_scripts)
-    if (CheckTreeDepth(script->h_node.get())) return true;
+  for (size_t i = 0; i < h_scripts.size(); ++i) {
+    const CEnumValue* root = h_scripts[i]->h_node.get();
+    if (!root) continue;
+    // A tree measured when it was finished, while it was in the cache,
+    // is the same tree now.
+    const bool measured = i < m_depths.size() && m_depths[i].root == root;
+    const CEnumValue* deep = measured ? m_depths[i].deep : FirstNodeTooDeep(root, 0);
+    if (deep) return h_error(TESS_TOO_DEEP, deep);
+  }
   return false;
 }
 
 // ---- macros ----
 
 vrs_macro* vrs_builder::OwnMacro(std::string_view name) const {
+  if (m_macroFirst.empty()) return nullptr;
   auto it = m_macroFirst.find(std::string(name));
   return it == m_macroFirst.end() ? nullptr : h_macro_nodes[it->second];
 }
@@ -147,7 +177,7 @@ void vrs_builder::RecordMacro(const std::string& name, vrs_macro* macro, bool re
   h_macro_nodes.push_back(macro);
 }
 
-bool vrs_builder::ExpandMacro(const vrs_macro* macro, const CEnumValue* use) {
+bool vrs_builder::ExpandMacro(const vrs_macro* macro, const CToken* use) {
   // A body is no deeper than the bound (checked where it was recorded), so
   // copying it recurses no deeper; where the copy lands is checked with the
   // script it ends up in.
@@ -165,6 +195,13 @@ bool vrs_builder::h_build_line(bool isStat) {
   if (h_build_line_inner(isStat)) return true;
   while (CurIs(VRS_TOKEN_SEMICO)) ++h_offset;
   return false;
+}
+
+std::string_view vrs_builder::NameOf(const CToken* token, std::string& held) {
+  const RValue& value = token->ValueAt(1);
+  if (RValue_Kind(&value) == RVK_STRING) return RValue_GetCString(&value);
+  held = Tess_ValueText(value);
+  return held;
 }
 
 bool vrs_builder::CurIsKeyword(int code) const {
@@ -197,7 +234,8 @@ bool vrs_builder::h_build_loop(const std::string& main) {
   if (h_build_outer(main, nullptr, 0, false, nullptr)) return true;
   bool namelessTaken = false;
   while (More()) {
-    CEnumValue* tk = Cur();
+    m_tokens.ReleaseBefore(static_cast<size_t>(h_offset));
+    const CToken* tk = Cur();
     if (tk->Index() == VRS_TOKEN_HEADER) {
       ++h_offset;
       std::string name = Tess_ValueText(tk->ValueAt(1));
@@ -224,7 +262,7 @@ bool vrs_builder::h_build_loop(const std::string& main) {
         name = main;
       }
       if (!More()) return h_error_at("Expected an opening `(`", Eof());
-      CEnumValue* open = Take();
+      const CToken* open = Take();
       if (open->Index() != VRS_TOKEN_PAR_OPEN) return h_expect("an opening `(`", open);
       if (h_build_script_args()) return true;
       if (CurIs(VRS_TOKEN_IDENT) && Tess_ValueText(Cur()->ValueAt(1)) == "constructor") ++h_offset;
@@ -249,6 +287,7 @@ bool vrs_builder::h_build_outer(const std::string& name, std::unique_ptr<lyre_ds
   if (single) {
     if (h_build_line()) return true;
     script->h_node = WithPrefix(h_out_node, prefix);
+    MeasureDepthNow(script);
     target = h_scripts[0];
     if (IsKind(target->h_node.get(), VRS_NODE_BLOCK))
       if (const auto* held = std::get_if<CEnumListRef>(&target->h_node->Param(1))) list = *held;
@@ -257,7 +296,10 @@ bool vrs_builder::h_build_outer(const std::string& name, std::unique_ptr<lyre_ds
     list = prefix ? prefix : CEnumList::Make();
   }
   while (More()) {
-    CEnumValue* tk = Cur();
+    // A line of the outer code starts with no earlier token held: the
+    // tokens before it go (a large source's run is not all kept).
+    m_tokens.ReleaseBefore(static_cast<size_t>(h_offset));
+    const CToken* tk = Cur();
     if (tk->Index() == VRS_TOKEN_HEADER ||
         (tk->Index() == VRS_TOKEN_KEYWORD && static_cast<int>(RValue_ToReal(&tk->ValueAt(1))) == VRS_KW_FUNCTION))
       break;
@@ -267,6 +309,7 @@ bool vrs_builder::h_build_outer(const std::string& name, std::unique_ptr<lyre_ds
   if (list->items.size() > 1) target->h_node = vrs_node_block(list->items[0]->Position(), list);
   else if (list->items.size() == 1) target->h_node = list->items[0];
   else target->h_node = vrs_node_block(Eof(), list);
+  if (target == script) MeasureDepthNow(script);
   return false;
 }
 
@@ -283,7 +326,7 @@ bool vrs_builder::h_build_script_args() {
   } else {
     bool more = true;
     while (more && More()) {
-      CEnumValue* tk = Cur();
+      const CToken* tk = Cur();
       if (tk->Index() != VRS_TOKEN_IDENT) return h_expect("an argument", tk);
       std::string name = Tess_ValueText(tk->ValueAt(1));
       if (const double* earlier = map->Find(name))
@@ -292,7 +335,7 @@ bool vrs_builder::h_build_script_args() {
       argc += 1;
       ++h_offset;
       if (!More()) return h_expect_more(kSeparator);
-      CEnumValue* t = Cur();
+      const CToken* t = Cur();
       if (t->Index() == VRS_TOKEN_SET_OP && RValue_ToReal(&t->ValueAt(1)) == -1) {
         vrs_pos* d = t->Position();
         ++h_offset;

@@ -26,6 +26,7 @@
 #include "extensions/interpreter/support/Support_Enum.h"
 #include "extensions/interpreter/support/Support_EnumTree.h"
 #include "extensions/interpreter/support/Support_Map.h"
+#include "extensions/interpreter/tokenizer/Tokenizer_Token.h"
 
 class vrs_program;
 
@@ -58,7 +59,9 @@ class vrs_builder {
   // --- errors: each records the message with its position and answers true ---
   bool h_error_at(std::string_view text, vrs_pos* pos);
   bool h_error(std::string_view text, const CEnumValue* item);
+  bool h_error(std::string_view text, const CToken* token);
   bool h_expect(std::string_view what, const CEnumValue* token);
+  bool h_expect(std::string_view what, const CToken* token);
   // "Expected WHAT" at the end of the text.
   bool h_expect_more(std::string_view what);
   bool h_expect_node(std::string_view what, const CEnumValue* node);
@@ -77,7 +80,7 @@ class vrs_builder {
 
   vrs_program* h_program = nullptr;
   vrs_source* h_source = nullptr;
-  CEnumListRef h_tokens;
+  CEnumListRef h_tokens;        // the source's stored token values, or none
   std::optional<int> h_length;  // none when tokenizing failed
   int h_offset = 0;
   CEnumRef h_out_node;
@@ -95,35 +98,38 @@ class vrs_builder {
  private:
   // --- tokens ---
   bool More() const { return h_offset < *h_length; }
-  CEnumValue* Cur() const { return h_tokens->items[static_cast<size_t>(h_offset)].get(); }
+  const CToken* Cur() const { return &m_tokens[static_cast<size_t>(h_offset)]; }
   bool CurIs(int kind) const { return More() && Cur()->Index() == kind; }
   bool CurIsKeyword(int code) const;
-  CEnumValue* Take() { return h_tokens->items[static_cast<size_t>(h_offset++)].get(); }
+  // The text of a name token (its first value's text): its string's own
+  // characters, or the text made into held.
+  static std::string_view NameOf(const CToken* token, std::string& held);
+  const CToken* Take() { return &m_tokens[static_cast<size_t>(h_offset++)]; }
   vrs_pos* Eof() { return h_source->h_get_eof(); }
   // The message at the current token, or at the end of the source.
   bool ErrorHere(std::string_view text) { return More() ? h_error(text, Cur()) : h_error_at(text, Eof()); }
 
   // --- expression pieces ---
   bool BuildOperand(int flags);
-  bool BuildIdent(const CEnumValue* tk);
-  bool BuildUnary(const CEnumValue* tk, int flags);
-  bool BuildSign(const CEnumValue* tk, int flags);
-  bool BuildParens(const CEnumValue* tk);
-  bool BuildKeywordOperand(const CEnumValue* tk, int flags);
-  bool BuildGlobal(const CEnumValue* tk);
-  bool BuildArgumentIndex(const CEnumValue* tk);
-  bool BuildStruct(const CEnumValue* tk);
-  bool BuildNew(const CEnumValue* tk, int flags);
-  bool BuildFunctionLiteral(const CEnumValue* tk);
+  bool BuildIdent(const CToken* tk);
+  bool BuildUnary(const CToken* tk, int flags);
+  bool BuildSign(const CToken* tk, int flags);
+  bool BuildParens(const CToken* tk);
+  bool BuildKeywordOperand(const CToken* tk, int flags);
+  bool BuildGlobal(const CToken* tk);
+  bool BuildArgumentIndex(const CToken* tk);
+  bool BuildStruct(const CToken* tk);
+  bool BuildNew(const CToken* tk, int flags);
+  bool BuildFunctionLiteral(const CToken* tk);
   bool BuildPostfix(int flags);
-  bool BuildAccessor(const CEnumValue* open);
+  bool BuildAccessor(const CToken* open);
   bool RequireClose();
-  bool NotAnOperand(const CEnumValue* tk, int flags);
+  bool NotAnOperand(const CToken* tk, int flags);
 
   // --- statements ---
   bool BuildVar(vrs_pos* d);
   bool BuildGlobalvar(vrs_pos* d);
-  bool BuildEnum(const CEnumValue* keyword);
+  bool BuildEnum(const CToken* keyword);
   bool BuildIf(vrs_pos* d);
   bool BuildSwitch(vrs_pos* d);
   bool ExpectColon();
@@ -136,8 +142,17 @@ class vrs_builder {
   bool TakeMacroName(std::string& name);
   // The statement macro of the name, expanded into h_out_node; false with
   // *found false when the name is none, true on an error.
-  bool ExpandStatementMacro(const CEnumValue* tk, bool* found);
-  bool BuildKeywordStatement(const CEnumValue* t, bool* fallback);
+  bool ExpandStatementMacro(const CToken* tk, bool* found);
+  bool BuildKeywordStatement(const CToken* t, bool* fallback);
+
+  // What an identifier's name is among the assets and the macros of the
+  // sources before this one (Tess().vrs_asset_index, m_programMacros).
+  struct CNameFound {
+    CTessValue name;
+    const CTessValue* asset = nullptr;
+    const vrs_macro* macro = nullptr;
+  };
+  const CNameFound& FindName(const RValue& id, std::string_view name);
 
   // --- macros ---
   // The first record of the name among this builder's macros, or null.
@@ -145,15 +160,18 @@ class vrs_builder {
   const vrs_macro* ProgramMacro(std::string_view name) const;
   void RecordMacro(const std::string& name, vrs_macro* macro, bool replace);
   // A copy of the macro's tree into h_out_node, within the copy budget.
-  bool ExpandMacro(const vrs_macro* macro, const CEnumValue* use);
+  bool ExpandMacro(const vrs_macro* macro, const CToken* use);
 
   // The bound on nesting: true (with the error recorded) past it.
-  bool Enter(const CEnumValue* at);
+  bool Enter(const CToken* at);
   void Leave() { --m_depth; }
   // Whether any body tree grows past the bound (the error at its first
   // node past it).
   bool CheckTreeDepths();
   bool CheckTreeDepth(const CEnumValue* root);
+  // Measures a finished script's tree for CheckTreeDepths while it is
+  // still in the cache (not the first script, which is finished last).
+  void MeasureDepthNow(const vrs_script* script);
 
   // A new script of this source with the parameter list's results.
   vrs_script* MakeScript(const std::string& name, vrs_pos* pos,
@@ -164,11 +182,25 @@ class vrs_builder {
   // body, preceded by the default-value statements when there are any.
   static CEnumRef WithPrefix(CEnumRef body, const CEnumListRef& prefix);
 
+  // The tokens read: this source's run, or views of its stored values.
+  CTokenList m_tokens;
+  // The operator chains' operands and pending operators (h_build_ops).
+  std::vector<CEnumRef> m_chainOperands;
+  std::vector<std::pair<int, vrs_pos*>> m_chainOperators;
   const vrs_macro_map* m_programMacros = nullptr;
   std::unordered_map<std::string, size_t> m_macroFirst;  // name to its first index in h_macro_names
   std::unordered_set<std::string> m_scriptNames;
   std::unordered_map<std::string, int> m_literalNext;
   std::unordered_map<const vrs_macro*, size_t> m_macroSizes;  // nodes of each body copied so far
+  // Per script in h_scripts' order: the tree measured and its first node
+  // past the bound (null: none).
+  struct CDepth {
+    const CEnumValue* root = nullptr;
+    const CEnumValue* deep = nullptr;
+  };
+  std::vector<CDepth> m_depths;
+  // FindName's answers by the name's shared string.
+  std::unordered_map<const void*, CNameFound> m_namesFound;
   int m_depth = 0;
   size_t m_macroCopies = 0;
 };

@@ -10,23 +10,23 @@
 #include "extensions/interpreter/tokenizer/Tokenizer_Kinds.h"
 
 namespace {
-bool IsPlainAssign(const CEnumValue* token) {
+bool IsPlainAssign(const CToken* token) {
   return token->Index() == VRS_TOKEN_SET_OP && RValue_ToReal(&token->ValueAt(1)) == -1;
 }
 }  // namespace
 
 // ---- enum ----
 
-bool vrs_builder::BuildEnum(const CEnumValue* keyword) {
+bool vrs_builder::BuildEnum(const CToken* keyword) {
   if (!CurIs(VRS_TOKEN_IDENT)) return ErrorHere("Expected an enum name");
-  CEnumValue* nameToken = Take();
+  const CToken* nameToken = Take();
   vrs_enum* e = vrs_enum::Make(Tess_ValueText(nameToken->ValueAt(1)), nameToken->Position());
   if (!CurIs(VRS_TOKEN_CUB_OPEN)) return ErrorHere("Expected enum block");
   ++h_offset;
   bool open = true;
   bool expectMember = true;
   while (open && More()) {
-    CEnumValue* t = Cur();
+    const CToken* t = Cur();
     switch (t->Index()) {
       case VRS_TOKEN_CUB_CLOSE:
         ++h_offset;
@@ -99,7 +99,7 @@ bool vrs_builder::BuildSwitch(vrs_pos* d) {
   bool open = true;
   CEnumListRef body;
   while (open && More()) {
-    CEnumValue* t = Cur();
+    const CToken* t = Cur();
     if (t->Index() == VRS_TOKEN_CUB_CLOSE) {
       ++h_offset;
       open = false;

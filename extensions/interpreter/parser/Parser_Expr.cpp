@@ -21,9 +21,10 @@ constexpr int kOpAdd = 0x10;
 constexpr int kOpSub = 0x11;
 constexpr int kOpOr = 0x30;
 
-int TokenCode(const CEnumValue* token) { return static_cast<int>(RValue_ToReal(&token->ValueAt(1))); }
-CTessValue TokenValue(const CEnumValue* token, int i) { return CTessValue(token->ValueAt(i)); }
-std::string TokenText(const CEnumValue* token) { return Tess_ValueText(token->ValueAt(1)); }
+int TokenCode(const CToken* token) { return static_cast<int>(RValue_ToReal(&token->ValueAt(1))); }
+CTessValue TokenValue(const CToken* token, int i) { return CTessValue(token->ValueAt(i)); }
+std::string TokenText(const CToken* token) { return Tess_ValueText(token->ValueAt(1)); }
+
 CTessValue Code(int code) { return CTessValue::Real(code); }
 int OperatorClass(int code) { return code >> 4; }
 }  // namespace
@@ -36,27 +37,28 @@ bool vrs_builder::h_build_expr(int flags) {
   return failed;
 }
 
-bool vrs_builder::NotAnOperand(const CEnumValue* tk, int flags) {
+bool vrs_builder::NotAnOperand(const CToken* tk, int flags) {
   return h_expect(flags & VRS_BUILD_IS_STAT ? "a statement" : "a value", tk);
 }
 
 // ---- operands ----
 
 bool vrs_builder::BuildOperand(int flags) {
-  CEnumValue* tk = Take();
-  vrs_pos* d = tk->Position();
+  const CToken* tk = Take();
+  // The token's position is made only where a node stands at it.
+  auto d = [tk] { return tk->Position(); };
   switch (tk->Index()) {
     case VRS_TOKEN_UNDEFINED:
-      h_out_node = vrs_node_undefined(d);
+      h_out_node = vrs_node_undefined(d());
       return false;
     case VRS_TOKEN_NUMBER:
-      h_out_node = vrs_node_number(d, TokenValue(tk, 1), TokenValue(tk, 2));
+      h_out_node = vrs_node_number(d(), TokenValue(tk, 1), TokenValue(tk, 2));
       return false;
     case VRS_TOKEN_CSTRING:
-      h_out_node = vrs_node_cstring(d, TokenValue(tk, 1));
+      h_out_node = vrs_node_cstring(d(), TokenValue(tk, 1));
       return false;
     case VRS_TOKEN_ARG_CONST:
-      h_out_node = vrs_node_arg_const(d, TokenValue(tk, 1));
+      h_out_node = vrs_node_arg_const(d(), TokenValue(tk, 1));
       return false;
     case VRS_TOKEN_IDENT:
       return BuildIdent(tk);
@@ -66,12 +68,12 @@ bool vrs_builder::BuildOperand(int flags) {
       return BuildSign(tk, flags);
     case VRS_TOKEN_ADJFIX:
       if (h_build_expr(VRS_BUILD_NO_OPS)) return true;
-      h_out_node = vrs_node_prefix(d, h_out_node, TokenValue(tk, 1));
+      h_out_node = vrs_node_prefix(d(), h_out_node, TokenValue(tk, 1));
       return false;
     case VRS_TOKEN_PAR_OPEN:
       return BuildParens(tk);
     case VRS_TOKEN_SQB_OPEN:
-      return h_build_args(d, true);
+      return h_build_args(d(), true);
     case VRS_TOKEN_CUB_OPEN:
       return BuildStruct(tk);
     case VRS_TOKEN_HEADER:
@@ -86,8 +88,24 @@ bool vrs_builder::BuildOperand(int flags) {
   }
 }
 
-bool vrs_builder::BuildIdent(const CEnumValue* tk) {
-  std::string name = TokenText(tk);
+const vrs_builder::CNameFound& vrs_builder::FindName(const RValue& id, std::string_view name) {
+  // Neither the assets nor the program's earlier macros change while a
+  // source is parsed: what a name finds is looked up once a run (its
+  // tokens share one string a name).
+  const void* key = RValue_Kind(&id) == RVK_STRING ? id.ptr : nullptr;
+  if (key)
+    if (auto it = m_namesFound.find(key); it != m_namesFound.end()) return it->second;
+  static CNameFound s_uncached;
+  CNameFound& found = key ? m_namesFound[key] : s_uncached;
+  if (key) found.name = CTessValue(id);  // the key stays that string's while it is here
+  found.asset = Tess().vrs_asset_index.Find(name);
+  found.macro = ProgramMacro(name);
+  return found;
+}
+
+bool vrs_builder::BuildIdent(const CToken* tk) {
+  std::string held;
+  std::string_view name = NameOf(tk, held);
   vrs_pos* d = tk->Position();
   if (name == "self") {
     h_out_node = vrs_node_self(d);
@@ -97,18 +115,21 @@ bool vrs_builder::BuildIdent(const CEnumValue* tk) {
     h_out_node = vrs_node_other(d);
     return false;
   }
-  if (const CTessValue* asset = Tess().vrs_asset_index.Find(name)) {
-    h_out_node = vrs_node_number(d, *asset, CTessValue());
+  const RValue& id = tk->ValueAt(1);
+  const CNameFound& found = FindName(id, name);
+  if (found.asset) {
+    h_out_node = vrs_node_number(d, *found.asset, CTessValue());
     return false;
   }
-  const vrs_macro* macro = ProgramMacro(name);
+  const vrs_macro* macro = found.macro;
   if (!macro || !macro->h_is_expr) macro = OwnMacro(name);
   if (macro && macro->h_is_expr) return ExpandMacro(macro, tk);
-  h_out_node = vrs_node_ident(d, CTessValue::String(name));
+  // The name's string is the token's: equal names of a run share one.
+  h_out_node = vrs_node_ident(d, RValue_Kind(&id) == RVK_STRING ? CTessValue(id) : CTessValue::String(name));
   return false;
 }
 
-bool vrs_builder::BuildUnary(const CEnumValue* tk, int) {
+bool vrs_builder::BuildUnary(const CToken* tk, int) {
   int op = TokenCode(tk);
   if (h_build_expr(VRS_BUILD_NO_OPS)) return true;
   CEnumRef x = h_out_node;
@@ -128,7 +149,7 @@ bool vrs_builder::BuildUnary(const CEnumValue* tk, int) {
   return false;
 }
 
-bool vrs_builder::BuildSign(const CEnumValue* tk, int flags) {
+bool vrs_builder::BuildSign(const CToken* tk, int flags) {
   int op = TokenCode(tk);
   if (op != kOpAdd && op != kOpSub) return NotAnOperand(tk, flags);
   if (h_build_expr(VRS_BUILD_NO_OPS)) return true;
@@ -141,7 +162,7 @@ bool vrs_builder::BuildSign(const CEnumValue* tk, int flags) {
   return false;
 }
 
-bool vrs_builder::BuildParens(const CEnumValue* tk) {
+bool vrs_builder::BuildParens(const CToken* tk) {
   if (h_build_expr(0)) return true;
   if (!More()) return h_error("Unclosed parenthesis", tk);
   if (!CurIs(VRS_TOKEN_PAR_CLOSE)) return h_error("Expected a closing parenthesis", Cur());
@@ -149,7 +170,7 @@ bool vrs_builder::BuildParens(const CEnumValue* tk) {
   return false;
 }
 
-bool vrs_builder::BuildKeywordOperand(const CEnumValue* tk, int flags) {
+bool vrs_builder::BuildKeywordOperand(const CToken* tk, int flags) {
   switch (TokenCode(tk)) {
     case VRS_KW_GLOBAL:
       return BuildGlobal(tk);
@@ -167,20 +188,20 @@ bool vrs_builder::BuildKeywordOperand(const CEnumValue* tk, int flags) {
   }
 }
 
-bool vrs_builder::BuildGlobal(const CEnumValue* tk) {
+bool vrs_builder::BuildGlobal(const CToken* tk) {
   if (!CurIs(VRS_TOKEN_PERIOD)) {
     h_out_node = vrs_node_global_ref(tk->Position());
     return false;
   }
-  CEnumValue* period = Take();
+  const CToken* period = Take();
   if (!More()) return h_expect("a field name", period);
   if (!CurIs(VRS_TOKEN_IDENT)) return h_expect("a field name", Cur());
-  CEnumValue* name = Take();
+  const CToken* name = Take();
   h_out_node = vrs_node_global(name->Position(), TokenValue(name, 1));
   return false;
 }
 
-bool vrs_builder::BuildArgumentIndex(const CEnumValue* tk) {
+bool vrs_builder::BuildArgumentIndex(const CToken* tk) {
   if (!CurIs(VRS_TOKEN_SQB_OPEN)) return ErrorHere("Expected an opening square bracket");
   ++h_offset;
   if (h_build_expr(0)) return true;
@@ -192,7 +213,7 @@ bool vrs_builder::BuildArgumentIndex(const CEnumValue* tk) {
 
 // ---- literals and construction ----
 
-bool vrs_builder::BuildStruct(const CEnumValue* tk) {
+bool vrs_builder::BuildStruct(const CToken* tk) {
   const char* const kEntry = "a key-value pair or a `}` in object declaration";
   const char* const kSeparator = "a `,` or a `}` in object declaration";
   CKeyListRef keys = CKeyList::Make();
@@ -201,7 +222,7 @@ bool vrs_builder::BuildStruct(const CEnumValue* tk) {
   bool open = !CurIs(VRS_TOKEN_CUB_CLOSE);
   if (!open) ++h_offset;
   while (open) {
-    CEnumValue* key = Cur();
+    const CToken* key = Cur();
     if (key->Index() != VRS_TOKEN_IDENT && key->Index() != VRS_TOKEN_CSTRING) return h_expect(kEntry, key);
     keys->keys.push_back(TokenText(key));
     ++h_offset;
@@ -210,7 +231,7 @@ bool vrs_builder::BuildStruct(const CEnumValue* tk) {
     if (h_build_expr(0)) return true;
     values->items.push_back(h_out_node);
     if (!More()) return h_expect_more(kSeparator);
-    CEnumValue* separator = Take();
+    const CToken* separator = Take();
     if (separator->Index() == VRS_TOKEN_CUB_CLOSE) break;
     if (separator->Index() != VRS_TOKEN_COMMA) return h_expect(kSeparator, separator);
     if (!More()) return h_expect_more(kEntry);
@@ -223,7 +244,7 @@ bool vrs_builder::BuildStruct(const CEnumValue* tk) {
   return false;
 }
 
-bool vrs_builder::BuildNew(const CEnumValue* tk, int flags) {
+bool vrs_builder::BuildNew(const CToken* tk, int flags) {
   if (h_build_expr(flags)) return true;
   CEnumRef x = h_out_node;
   if (x->Index() != VRS_NODE_CALL) return h_expect("a callable value after `new`", tk);
@@ -243,7 +264,7 @@ std::string vrs_builder::LiteralName(const std::string& current) {
   return name;
 }
 
-bool vrs_builder::BuildFunctionLiteral(const CEnumValue* tk) {
+bool vrs_builder::BuildFunctionLiteral(const CToken* tk) {
   vrs_pos* d = tk->Position();
   if (!More()) return h_error_at("Expected a function name or `(`", Eof());
   std::string current = h_current_script.value_or("undefined");
@@ -261,6 +282,7 @@ bool vrs_builder::BuildFunctionLiteral(const CEnumValue* tk) {
   if (!CurIs(VRS_TOKEN_CUB_OPEN)) return h_expect("a `{`", Cur());
   if (h_build_line()) return true;
   script->h_node = WithPrefix(h_out_node, prefix);
+  MeasureDepthNow(script);
   h_out_node = vrs_node_func_literal(d, CTessValue::String(name));
   h_current_script = current;
   return false;
@@ -274,7 +296,7 @@ bool vrs_builder::h_build_args(vrs_pos* pos, bool isArray) {
   bool more = true;
   bool expectItem = true;
   while (more && More()) {
-    CEnumValue* t = Cur();
+    const CToken* t = Cur();
     switch (t->Index()) {
       case VRS_TOKEN_PAR_CLOSE:
         if (isArray) return h_error("Unexpected `)`", t);
@@ -310,8 +332,21 @@ bool vrs_builder::h_build_ops(vrs_pos* pos, int op) {
   // Operands and pending operators: an operator is folded as soon as one
   // of a class no looser follows, so each class groups from the left and
   // tighter classes end up deeper, as folding class by class would give.
-  std::vector<CEnumRef> operands{h_out_node};
-  std::vector<std::pair<int, vrs_pos*>> pending{{op, pos}};
+  // The two stacks are the builder's, shared with the chains this one's
+  // operands hold, each chain above the base it found.
+  std::vector<CEnumRef>& operands = m_chainOperands;
+  std::vector<std::pair<int, vrs_pos*>>& pending = m_chainOperators;
+  const size_t operandBase = operands.size(), pendingBase = pending.size();
+  struct Trim {
+    vrs_builder& b;
+    size_t operands, pending;
+    ~Trim() {
+      b.m_chainOperands.resize(operands);
+      b.m_chainOperators.resize(pending);
+    }
+  } trim{*this, operandBase, pendingBase};
+  operands.push_back(h_out_node);
+  pending.emplace_back(op, pos);
   auto fold = [&] {
     auto [code, at] = pending.back();
     pending.pop_back();
@@ -323,17 +358,17 @@ bool vrs_builder::h_build_ops(vrs_pos* pos, int op) {
     if (h_build_expr(VRS_BUILD_NO_OPS)) return true;
     operands.push_back(h_out_node);
     if (!More()) break;
-    CEnumValue* t = Cur();
+    const CToken* t = Cur();
     int next;
     if (t->Index() == VRS_TOKEN_BIN_OP) next = TokenCode(t);
     else if (t->Index() == VRS_TOKEN_SET_OP && TokenCode(t) == -1) next = kOpEq;
     else break;
     ++h_offset;
-    while (!pending.empty() && OperatorClass(pending.back().first) <= OperatorClass(next)) fold();
+    while (pending.size() > pendingBase && OperatorClass(pending.back().first) <= OperatorClass(next)) fold();
     pending.emplace_back(next, t->Position());
   }
-  while (!pending.empty()) fold();
-  h_out_node = operands[0];
+  while (pending.size() > pendingBase) fold();
+  h_out_node = operands[operandBase];
   return false;
 }
 
@@ -342,15 +377,17 @@ bool vrs_builder::h_build_ops(vrs_pos* pos, int op) {
 bool vrs_builder::BuildPostfix(int flags) {
   int links = 0;
   while (More()) {
-    CEnumValue* t = Cur();
-    vrs_pos* d = t->Position();
+    const CToken* t = Cur();
+    // Made only where a node or an error stands at the token (not at the
+    // one that ends the chain).
+    auto d = [t] { return t->Position(); };
     if (++links > TESS_TREE_DEPTH_LIMIT) return h_error(TESS_TOO_DEEP, t);
     switch (t->Index()) {
       case VRS_TOKEN_ADJFIX: {
         bool inc = Tess_Truth(t->ValueAt(1));
-        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at(inc ? "Unexpected `++`" : "Unexpected `--`", d);
+        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at(inc ? "Unexpected `++`" : "Unexpected `--`", d());
         ++h_offset;
-        h_out_node = vrs_node_postfix(d, h_out_node, TokenValue(t, 1));
+        h_out_node = vrs_node_postfix(d(), h_out_node, TokenValue(t, 1));
         flags |= VRS_BUILD_NO_SUFFIX;
         break;
       }
@@ -358,20 +395,20 @@ bool vrs_builder::BuildPostfix(int flags) {
         if (flags & VRS_BUILD_NO_SUFFIX) return h_error("Unexpected period", t);
         ++h_offset;
         if (!CurIs(VRS_TOKEN_IDENT)) return ErrorHere("Expected a field name");
-        h_out_node = vrs_node_field(d, h_out_node, TokenValue(Take(), 1));
+        h_out_node = vrs_node_field(d(), h_out_node, TokenValue(Take(), 1));
         break;
       case VRS_TOKEN_PAR_OPEN:
-        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `(`", d);
+        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `(`", d());
         ++h_offset;
-        if (h_build_args(d, false)) return true;
+        if (h_build_args(d(), false)) return true;
         break;
       case VRS_TOKEN_SQB_OPEN:
-        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `[`", d);
+        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `[`", d());
         if (BuildAccessor(t)) return true;
         break;
       case VRS_TOKEN_BIN_OP:
         if (flags & VRS_BUILD_NO_OPS) return false;
-        if (h_build_ops(d, TokenCode(t))) return true;
+        if (h_build_ops(d(), TokenCode(t))) return true;
         flags |= VRS_BUILD_NO_SUFFIX;
         break;
       case VRS_TOKEN_SET_OP: {
@@ -380,11 +417,11 @@ bool vrs_builder::BuildPostfix(int flags) {
           CEnumRef target = h_out_node;
           ++h_offset;
           if (h_build_expr(0)) return true;
-          h_out_node = vrs_node_set_op(d, Code(op), target, h_out_node);
+          h_out_node = vrs_node_set_op(d(), Code(op), target, h_out_node);
           return false;
         }
         if (op != -1 || (flags & VRS_BUILD_NO_OPS)) return false;
-        if (h_build_ops(d, kOpEq)) return true;
+        if (h_build_ops(d(), kOpEq)) return true;
         flags |= VRS_BUILD_NO_SUFFIX;
         break;
       }
@@ -397,7 +434,7 @@ bool vrs_builder::BuildPostfix(int flags) {
         if (!CurIs(VRS_TOKEN_COLON)) return ErrorHere("Expected an else-colon");
         ++h_offset;
         if (h_build_expr(0)) return true;
-        h_out_node = vrs_node_ternary(d, cond, then, h_out_node);
+        h_out_node = vrs_node_ternary(d(), cond, then, h_out_node);
         break;
       }
       default:
@@ -413,12 +450,12 @@ bool vrs_builder::RequireClose() {
   return false;
 }
 
-bool vrs_builder::BuildAccessor(const CEnumValue* open) {
+bool vrs_builder::BuildAccessor(const CToken* open) {
   vrs_pos* d = open->Position();
   ++h_offset;
   if (!More()) return h_error_at("Expected an index", Eof());
   CEnumRef x = h_out_node;
-  CEnumValue* m = Cur();
+  const CToken* m = Cur();
   int mark = m->Index();
   if (mark == VRS_TOKEN_BIN_OP && TokenCode(m) != kOpOr) mark = -1;
   switch (mark) {

@@ -12,14 +12,14 @@
 #include "extensions/interpreter/tokenizer/Tokenizer_Kinds.h"
 
 namespace {
-int StatementTokenCode(const CEnumValue* token) { return static_cast<int>(RValue_ToReal(&token->ValueAt(1))); }
-std::string StatementTokenText(const CEnumValue* token) { return Tess_ValueText(token->ValueAt(1)); }
+int StatementTokenCode(const CToken* token) { return static_cast<int>(RValue_ToReal(&token->ValueAt(1))); }
+std::string StatementTokenText(const CToken* token) { return Tess_ValueText(token->ValueAt(1)); }
 }  // namespace
 
 bool vrs_builder::h_build_line_inner(bool isStat) {
   if (!More()) return h_error_at("Expected a statement", Eof());
   if (Enter(Cur())) return true;
-  CEnumValue* t = Take();
+  const CToken* t = Take();
   bool fallback = false;
   bool failed = false;
   switch (t->Index()) {
@@ -57,7 +57,7 @@ bool vrs_builder::h_build_line_inner(bool isStat) {
   return failed;
 }
 
-bool vrs_builder::BuildKeywordStatement(const CEnumValue* t, bool* fallback) {
+bool vrs_builder::BuildKeywordStatement(const CToken* t, bool* fallback) {
   vrs_pos* d = t->Position();
   switch (StatementTokenCode(t)) {
     case VRS_KW_GLOBALVAR:
@@ -115,7 +115,7 @@ bool vrs_builder::BuildVar(vrs_pos* d) {
   CEnumListRef nodes = CEnumList::Make();
   bool open = true;
   while (open && More()) {
-    CEnumValue* t = Take();
+    const CToken* t = Take();
     if (t->Index() == VRS_TOKEN_KEYWORD && StatementTokenCode(t) == VRS_KW_VAR) continue;
     if (t->Index() != VRS_TOKEN_IDENT) return h_expect("a variable name", t);
     if (!More()) return h_error_at("Expected a variable value", Eof());
@@ -142,7 +142,7 @@ bool vrs_builder::BuildVar(vrs_pos* d) {
 bool vrs_builder::BuildGlobalvar(vrs_pos* d) {
   h_out_node = vrs_node_block(d, CEnumList::Make());
   while (More()) {
-    CEnumValue* t = Take();
+    const CToken* t = Take();
     if (t->Index() != VRS_TOKEN_IDENT) return h_error("Expected a global variable name.", t);
     std::string name = StatementTokenText(t);
     RecordMacro(name, vrs_macro::Make(name, vrs_node_global(t->Position(), CTessValue(t->ValueAt(1))), true, false),
@@ -157,7 +157,7 @@ bool vrs_builder::BuildGlobalvar(vrs_pos* d) {
 
 bool vrs_builder::TakeMacroName(std::string& name) {
   if (!More()) return h_error_at("Expected a macro name", Eof());
-  CEnumValue* t = Take();
+  const CToken* t = Take();
   // The report names the token after the one that is no name.
   if (t->Index() != VRS_TOKEN_IDENT) return ErrorHere("Expected a macro name");
   name = StatementTokenText(t);
@@ -186,8 +186,9 @@ bool vrs_builder::BuildMacro(vrs_pos* p) {
   return false;
 }
 
-bool vrs_builder::ExpandStatementMacro(const CEnumValue* tk, bool* found) {
-  std::string name = StatementTokenText(tk);
+bool vrs_builder::ExpandStatementMacro(const CToken* tk, bool* found) {
+  std::string held;
+  std::string_view name = NameOf(tk, held);
   const vrs_macro* macro = ProgramMacro(name);
   if (!macro || !macro->h_is_stat) macro = OwnMacro(name);
   *found = macro && macro->h_is_stat;

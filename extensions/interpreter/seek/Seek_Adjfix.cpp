@@ -10,15 +10,29 @@ CEnumValue* vrs_seek_alarms_check(CEnumValue* node) {
   return Seek_Node(*node, "h_x").get();
 }
 
+void Seek_Alarm(CEnumValue& node) {
+  int kind = node.Index();
+  if (kind != VRS_NODE_INDEX && kind != VRS_NODE_RAW_ID) return;
+  CEnumRef x = Seek_Node(node, "h_x");
+  CEnumValue* inst = x ? vrs_seek_alarms_check(x.get()) : nullptr;
+  if (inst) Seek_Replace(node, vrs_node_alarm(node.Position(), CEnumRef(inst), Seek_Node(node, "h_id")));
+}
+
 bool vrs_seek_alarms_proc(CEnumValue* node, CSeekStack* stack) {
   if (!node) return false;  // an absent child: nothing to resolve
-  int kind = node->Index();
-  if (kind == VRS_NODE_INDEX || kind == VRS_NODE_RAW_ID) {
-    CEnumRef x = Seek_Node(*node, "h_x");
-    CEnumValue* inst = x ? vrs_seek_alarms_check(x.get()) : nullptr;
-    if (inst) Seek_Replace(*node, vrs_node_alarm(node->Position(), CEnumRef(inst), Seek_Node(*node, "h_id")));
-  }
+  Seek_Alarm(*node);
   return Seek_Continue(node, stack);
+}
+
+bool vrs_seek_self_fields_alarms_proc(CEnumValue* node, CSeekStack* stack) {
+  if (!node) return false;  // an absent child: nothing to resolve
+  Seek_SelfField(*node);
+  Seek_Continue(node, stack);
+  // After the children: the alarm pass reads only the field below an
+  // index, which the self-fields pass has made by then in either order,
+  // and its new node's children have been walked already.
+  Seek_Alarm(*node);
+  return false;
 }
 
 bool vrs_seek_adjfix_proc(CEnumValue* node, CSeekStack* stack) {

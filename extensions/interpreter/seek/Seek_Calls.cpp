@@ -41,7 +41,7 @@ CEnumRef Resolve(CEnumValue& call, bool* failed) {
         return vrs_node_call_func_at(d, inst, fd, args);
       }
       if (vrs_script* const* script = state.vrs_program_seek_inst->h_script_map.Find(name)) {
-        double n = (*script)->h_arguments;
+        double n = vrs_seek_arguments_counted(*script);
         if (n > 0 && argc != n) return fail("Wrong number of arguments for `" + name + "`", d);
         return vrs_node_call_script_at(d, inst, fd, args);
       }

@@ -307,3 +307,9 @@ bool vrs_seek_eval_opt() {
   Tess().vrs_program_seek_inst->h_seek(vrs_seek_eval_proc);
   return false;
 }
+
+bool vrs_seek_eval_opt_proc(CEnumValue* node, CSeekStack* stack) {
+  Tess().vrs_seek_eval_eval_rec = true;
+  CDropThread drop;
+  return vrs_seek_eval_proc(node, stack);
+}

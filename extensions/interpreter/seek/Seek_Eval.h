@@ -26,3 +26,6 @@ bool vrs_seek_eval_proc(CEnumValue* node, CSeekStack* stack);
 bool vrs_seek_eval_eval(CEnumValue* node);
 // Folds every script of the program under check; always false.
 bool vrs_seek_eval_opt();
+// Folds one script's body as vrs_seek_eval_opt folds each in turn; true
+// when a fold failed there, which ends the folding of the program.
+bool vrs_seek_eval_opt_proc(CEnumValue* node, CSeekStack* stack);

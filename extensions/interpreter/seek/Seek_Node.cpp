@@ -23,7 +23,11 @@ CTessValue Seek_Value(const CEnumValue& node, const char* field) {
   return value ? *value : CTessValue();
 }
 
-std::string Seek_Text(const CEnumValue& node, const char* field) { return Seek_Value(node, field).Text(); }
+std::string Seek_Text(const CEnumValue& node, const char* field) {
+  const CEnumParam* param = node.Field(field);
+  const auto* value = param ? std::get_if<CTessValue>(param) : nullptr;
+  return value ? value->Text() : "";
+}
 
 CTessRecord* Seek_Record(const CEnumValue& node, const char* field) {
   const CEnumParam* param = node.Field(field);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace {
 // Every type, for forgetting their statics; kept to the process's end, as
@@ -75,7 +76,10 @@ CEnumType::CEnumType(const char* name, std::span<const CEnumKindDef> kinds, Reco
   m_kinds.reserve(kinds.size());
   for (size_t i = 0; i < kinds.size(); ++i) {
     std::string className = std::string("vrs_Script_mc_") + name + "_" + kinds[i].name;
-    m_kinds.push_back(CEnumKind{this, static_cast<int>(i), kinds[i].name, kinds[i].params, std::move(className)});
+    CEnumKind& kind =
+        m_kinds.emplace_back(CEnumKind{this, static_cast<int>(i), kinds[i].name, kinds[i].params, std::move(className)});
+    for (size_t p = 0; p < kind.params.size() && kind.childParamCount < CEnumKind::kMostChildParams; ++p)
+      if (EnumMode_HoldsChildren(kind.params[p].mode)) kind.childParams[kind.childParamCount++] = static_cast<uint8_t>(p);
   }
   Types().push_back(this);
 }
@@ -86,79 +90,100 @@ const CEnumKind* CEnumType::Find(std::string_view name) const {
   return nullptr;
 }
 
-vrs_std_lyre_enum* CEnumType::Statics() const {
+uint32_t CEnumType::StaticsEpoch() const {
   if (!m_captured) {
-    m_statics = m_record ? m_record() : nullptr;
+    m_records.push_back(m_record ? m_record() : nullptr);
     m_captured = true;
   }
-  return m_statics;
+  return static_cast<uint32_t>(m_records.size() - 1);
 }
 
 void EnumTypes_ForgetStatics() {
-  for (const CEnumType* type : Types()) {
-    type->m_statics = nullptr;
-    type->m_captured = false;
-  }
+  for (const CEnumType* type : Types()) type->m_captured = false;
 }
+
+namespace {
+// The indexes of their own that values have: rare (the enum tools' and the
+// in-place rewrites' from such a value), so kept apart. Main thread only.
+std::unordered_map<const CEnumValue*, double>& OwnIndexes() {
+  static auto* indexes = new std::unordered_map<const CEnumValue*, double>();
+  return *indexes;
+}
+}  // namespace
 
 // A kind's own index is always a table index of its type.
 CEnumValue::CEnumValue(const CEnumKind& kind)
-    : m_tableIndex(kind.index), m_madeAs(&kind), m_args(&kind), m_index(kind.index), m_enum(kind.type->Statics()) {}
+    : m_tableIndex(kind.index), m_madeAs(&kind), m_args(&kind), m_epoch(kind.type->StaticsEpoch()) {}
 
 CEnumValue::~CEnumValue() {
   FreeGrown();
-  CEnumField* inlineFields = Inline();
-  for (int32_t i = 0; i < m_inlineCount; ++i) inlineFields[i].~CEnumField();
+  CEnumParam* inlineFields = Inline();
+  for (int i = 0; i < InlineCount(); ++i) inlineFields[i].~CEnumParam();
+  if (m_epoch & kOwnIndex) OwnIndexes().erase(this);
 }
 
 void CEnumValue::FreeGrown() {
-  if (m_fields == nullptr || m_fields == Inline()) return;
-  for (int32_t i = 0; i < m_count; ++i) m_fields[i].~CEnumField();
-  ::operator delete(m_fields);
-  m_fields = Inline();
+  if (!m_grown) return;
+  CEnumParam* values = m_grown->Values();
+  for (int32_t i = 0; i < m_grown->count; ++i) values[i].~CEnumParam();
+  ::operator delete(m_grown);
+  m_grown = nullptr;
 }
 
 void CEnumValue::operator delete(CEnumValue* value, std::destroying_delete_t) {
   const size_t count = value->m_madeAs->params.size();
   value->~CEnumValue();
-  EnumCells_Give(value, sizeof(CEnumValue) + count * sizeof(CEnumField));
+  EnumCells_Give(value, sizeof(CEnumValue) + count * sizeof(CEnumParam));
 }
 
 CEnumRef CEnumValue::Make(const CEnumKind& kind, std::span<CEnumParam> args) {
   size_t count = kind.params.size();
-  void* block = EnumCells_Take(sizeof(CEnumValue) + count * sizeof(CEnumField));
+  void* block = EnumCells_Take(sizeof(CEnumValue) + count * sizeof(CEnumParam));
   CEnumValue* value = new (block) CEnumValue(kind);
-  CEnumRef ref(value);
-  CEnumField* fields = value->Inline();
-  for (size_t i = 0; i < count; ++i) {
-    const CEnumParamDef& def = kind.params[i];
-    new (&fields[i]) CEnumField{def.name, i < args.size() ? std::move(args[i]) : EnumParam_Undefined(def.mode)};
-    value->m_inlineCount = static_cast<int32_t>(i + 1);
-  }
-  value->m_fields = fields;
-  value->m_count = static_cast<int32_t>(count);
-  return ref;
+  CEnumParam* fields = value->Inline();
+  for (size_t i = 0; i < count; ++i)
+    new (&fields[i]) CEnumParam(i < args.size() ? std::move(args[i]) : EnumParam_Undefined(kind.params[i].mode));
+  return CEnumRef(value);
 }
 
-int CEnumValue::TableIndex() const {
+int CEnumValue::TableIndex(double index) const {
   double count = m_madeAs->type->Count();
-  if (!(m_index >= 0 && m_index < count) || std::trunc(m_index) != m_index) return -1;
-  return static_cast<int>(m_index);
+  if (!(index >= 0 && index < count) || std::trunc(index) != index) return -1;
+  return static_cast<int>(index);
 }
+
+double CEnumValue::OwnIndex() const { return OwnIndexes().at(this); }
+
+void CEnumValue::SetIndex(double index, bool own) {
+  if (own) {
+    OwnIndexes()[this] = index;
+    m_epoch |= kOwnIndex;
+  } else if (m_epoch & kOwnIndex) {
+    OwnIndexes().erase(this);
+    m_epoch &= ~kOwnIndex;
+  }
+  m_tableIndex = TableIndex(index);
+}
+
+void CEnumValue::SetIndexField(double index) { SetIndex(index, true); }
 
 namespace {
 // name == field without measuring the field's name first (the passes look
-// fields up by name millions of times).
+// fields up by name millions of times). The names are string literals,
+// which the linker keeps once: most often the very same characters.
 bool SameName(std::string_view name, const char* field) {
+  if (field == name.data()) return field[name.size()] == '\0';
   for (size_t i = 0; i < name.size(); ++i)
     if (field[i] == '\0' || field[i] != name[i]) return false;
   return field[name.size()] == '\0';
 }
+
+bool SameName(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
 }  // namespace
 
 CEnumParam* CEnumValue::Field(std::string_view name) {
-  for (int32_t i = 0; i < m_count; ++i)
-    if (SameName(name, m_fields[i].name)) return &m_fields[i].value;
+  for (int i = 0, n = FieldCount(); i < n; ++i)
+    if (SameName(name, FieldName(i))) return &Fields()[i];
   return nullptr;
 }
 
@@ -178,42 +203,72 @@ CEnumValue* CEnumValue::NodeAt(int i) const {
   return node ? node->get() : nullptr;
 }
 
+bool CEnumValue::HasNamesOf(const CEnumValue& source) const {
+  const int n = FieldCount();
+  if (n != source.FieldCount() || n != source.ParamCount()) return false;
+  for (int i = 0; i < n; ++i)
+    if (!SameName(FieldName(i), source.FieldName(i))) return false;
+  return true;
+}
 
 void CEnumValue::SetTo(const CEnumValue& source) {
-  std::vector<CEnumField> fields;
-  fields.reserve(static_cast<size_t>(source.ParamCount() + m_count));
-  for (int i = 0; i < source.ParamCount(); ++i) fields.push_back(source.m_fields[i]);
-  for (int32_t j = 0; j < m_count; ++j) {
-    const CEnumField& old = m_fields[j];
-    bool replaced = false;
-    for (int i = 0; i < source.ParamCount() && !replaced; ++i)
-      replaced = std::strcmp(fields[static_cast<size_t>(i)].name, old.name) == 0;
-    if (!replaced) fields.push_back(CEnumField{old.name, UndefinedLike(old.value)});
+  // The source may be one this value alone holds: it is held meanwhile.
+  CEnumRef held(const_cast<CEnumValue*>(&source));
+  const bool own = (source.m_epoch & kOwnIndex) != 0;
+  const double index = source.IndexNumber();
+  if (HasNamesOf(source)) {
+    // The usual rewrite (a name made a local, a global, a script) has the
+    // names it had: every field takes the source's, where it is.
+    CEnumParam* fields = Fields();
+    for (int i = 0, n = source.ParamCount(); i < n; ++i) fields[i] = source.Param(i);
+    m_args = source.m_args;
+    SetIndex(index, own);
+    return;
   }
+  // The source's parameters, then every old field it has no name for, undefined.
+  const int sourceCount = source.ParamCount(), oldCount = FieldCount();
+  const size_t most = static_cast<size_t>(sourceCount + oldCount);
+  auto* grown = static_cast<CGrown*>(::operator new(sizeof(CGrown) + most * (sizeof(const char*) + sizeof(CEnumParam))));
+  grown->count = 0;
+  grown->room = static_cast<int32_t>(most);
+  const char** names = grown->Names();
+  CEnumParam* values = grown->Values();
+  for (int i = 0; i < sourceCount; ++i) {
+    names[i] = source.FieldName(i);
+    new (&values[i]) CEnumParam(source.Param(i));
+  }
+  int count = sourceCount;
+  for (int j = 0; j < oldCount; ++j) {
+    const char* old = FieldName(j);
+    bool replaced = false;
+    for (int i = 0; i < sourceCount && !replaced; ++i) replaced = SameName(names[i], old);
+    if (replaced) continue;
+    names[count] = old;
+    new (&values[count]) CEnumParam(UndefinedLike(Fields()[j]));
+    ++count;
+  }
+  grown->count = count;
   m_args = source.m_args;
-  m_index = source.m_index;
-  m_tableIndex = TableIndex();
-  CEnumField* inlineFields = Inline();
-  if (m_fields == inlineFields && fields.size() <= static_cast<size_t>(m_inlineCount)) {
-    // The usual rewrite (a name made a local, a global, a script) keeps the
-    // field names it had, so the fields stay where they are.
-    for (size_t i = 0; i < fields.size(); ++i) inlineFields[i] = std::move(fields[i]);
-    for (int32_t i = static_cast<int32_t>(fields.size()); i < m_inlineCount; ++i)
-      inlineFields[i].value = UndefinedLike(inlineFields[i].value);
-    m_count = static_cast<int32_t>(fields.size());
+  SetIndex(index, own);
+  if (count == InlineCount() && count == sourceCount && !m_grown) {
+    // Exactly the source's parameters, as many as were made inline: the
+    // inline fields take them, named as the source's kind names them.
+    CEnumParam* inlineFields = Inline();
+    for (int i = 0; i < count; ++i) inlineFields[i] = std::move(grown->Values()[i]);
+    for (int i = 0; i < count; ++i) grown->Values()[i].~CEnumParam();
+    ::operator delete(grown);
     return;
   }
   // The inline fields let go of what they held; the new ones live apart.
-  for (int32_t i = 0; i < m_inlineCount; ++i) inlineFields[i].value = UndefinedLike(inlineFields[i].value);
-  auto* grown = static_cast<CEnumField*>(::operator new(fields.size() * sizeof(CEnumField)));
-  for (size_t i = 0; i < fields.size(); ++i) new (&grown[i]) CEnumField(std::move(fields[i]));
+  CEnumParam* inlineFields = Inline();
+  for (int i = 0; i < InlineCount(); ++i) inlineFields[i] = UndefinedLike(inlineFields[i]);
   FreeGrown();
-  m_fields = grown;
-  m_count = static_cast<int32_t>(fields.size());
+  m_grown = grown;
 }
 
 void CEnumValue::TakeChildren(std::vector<CTessShared*>& out) {
-  for (int32_t i = 0; i < m_count; ++i) TakeParam(m_fields[i].value, out);
+  CEnumParam* fields = Fields();
+  for (int i = 0, n = FieldCount(); i < n; ++i) TakeParam(fields[i], out);
 }
 
 CEnumListRef CEnumList::Make(std::vector<CEnumRef> items) {

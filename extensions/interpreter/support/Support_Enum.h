@@ -71,12 +71,26 @@ struct CEnumKindDef {
   std::span<const CEnumParamDef> params;
 };
 
+// Whether a parameter of the mode holds children (nodes, node lists, label
+// groups), what the tree walks hand over.
+inline bool EnumMode_HoldsChildren(EEnumMode mode) {
+  return mode == EEnumMode::Node || mode == EEnumMode::OptNode || mode == EEnumMode::NodeList ||
+         mode == EEnumMode::CaseList;
+}
+
 struct CEnumKind {
+  // The most child-holding parameters a kind's walk table lists.
+  static constexpr int kMostChildParams = 8;
+
   const CEnumType* type;
   int index;
   const char* name;
   std::span<const CEnumParamDef> params;
   std::string className;  // "vrs_Script_mc_" + type name + "_" + kind name
+  // The positions of the parameters that hold children, in order (the
+  // first kMostChildParams of them), made with the kind.
+  uint8_t childParams[kMostChildParams] = {};
+  uint8_t childParamCount = 0;
 
   int ParamCount() const { return static_cast<int>(params.size()); }
   // The parameter's position, or -1.
@@ -99,13 +113,18 @@ class CEnumType {
 
   // The record this type's values take: the one in force at the first
   // construction since the statics were last forgotten.
-  vrs_std_lyre_enum* Statics() const;
+  vrs_std_lyre_enum* Statics() const { return m_records[StaticsEpoch()]; }
+  // The same as the number of that capture, which a value keeps in place
+  // of the record (four bytes for eight), and the record of a number.
+  uint32_t StaticsEpoch() const;
+  vrs_std_lyre_enum* StaticsOf(uint32_t epoch) const { return m_records[epoch]; }
 
  private:
   const char* m_name;
   std::vector<CEnumKind> m_kinds;
   RecordGetter m_record;
-  mutable vrs_std_lyre_enum* m_statics = nullptr;
+  // Every record captured, in order; the last is in force while captured.
+  mutable std::vector<vrs_std_lyre_enum*> m_records;
   mutable bool m_captured = false;
 
   friend void EnumTypes_ForgetStatics();
@@ -114,9 +133,10 @@ class CEnumType {
 // Every type's statics are made afresh (a new interpreter state).
 void EnumTypes_ForgetStatics();
 
+// A field as FieldAt shows it: its name and what it holds.
 struct CEnumField {
   const char* name;
-  CEnumParam value;
+  const CEnumParam& value;
 };
 
 class CEnumValue final : public CTessShared {
@@ -130,24 +150,21 @@ class CEnumValue final : public CTessShared {
   const CEnumKind& ArgsKind() const { return *m_args; }
   const CEnumType& Type() const { return *m_madeAs->type; }
   // __enumIndex__, and as a table index (-1 when it is not a whole number in range).
-  double IndexNumber() const { return m_index; }
+  double IndexNumber() const { return (m_epoch & kOwnIndex) ? OwnIndex() : m_args->index; }
   int Index() const { return m_tableIndex; }
   // Gives the value an own __enumIndex__ field.
-  void SetIndexField(double index) {
-    m_index = index;
-    m_tableIndex = TableIndex();
-  }
-  vrs_std_lyre_enum* EnumRecord() const { return m_enum; }
+  void SetIndexField(double index);
+  vrs_std_lyre_enum* EnumRecord() const { return m_madeAs->type->StaticsOf(m_epoch & ~kOwnIndex); }
 
   int ParamCount() const { return m_args->ParamCount(); }
   // No range check: callers test against ParamCount().
-  CEnumParam& Param(int i) { return m_fields[static_cast<size_t>(i)].value; }
-  const CEnumParam& Param(int i) const { return m_fields[static_cast<size_t>(i)].value; }
+  CEnumParam& Param(int i) { return Fields()[i]; }
+  const CEnumParam& Param(int i) const { return Fields()[i]; }
   // A field by name (parameters and the undefined fields a rewrite left), or null.
   CEnumParam* Field(std::string_view name);
   const CEnumParam* Field(std::string_view name) const;
-  int FieldCount() const { return m_count; }
-  const CEnumField& FieldAt(int i) const { return m_fields[static_cast<size_t>(i)]; }
+  int FieldCount() const { return m_grown ? m_grown->count : m_args->ParamCount(); }
+  CEnumField FieldAt(int i) const { return CEnumField{FieldName(i), Fields()[i]}; }
 
   // Typed reads of a parameter; null (or the undefined value) when it holds
   // something else or is out of range.
@@ -176,35 +193,52 @@ class CEnumValue final : public CTessShared {
   void TakeChildren(std::vector<CTessShared*>& out) override;
 
  private:
+  // The fields a rewrite gave the value when its names were no longer its
+  // parameters': names and fields, apart from the value.
+  struct alignas(alignof(CEnumParam)) CGrown {
+    int32_t count;
+    int32_t room;  // the names and fields there is room for
+    const char** Names() { return reinterpret_cast<const char**>(this + 1); }
+    CEnumParam* Values() { return reinterpret_cast<CEnumParam*>(Names() + room); }
+  };
+  // m_epoch's bit that says the value has an index of its own (kept apart).
+  static constexpr uint32_t kOwnIndex = 1u << 31;
+
   explicit CEnumValue(const CEnumKind& kind);
-  CEnumField* Inline() {
-    return reinterpret_cast<CEnumField*>(reinterpret_cast<unsigned char*>(this) + sizeof(CEnumValue));
+  // The fields made with the value, right after it: one per parameter of
+  // the kind it was made as, named as m_args' while the value has no
+  // grown fields.
+  CEnumParam* Inline() const {
+    return reinterpret_cast<CEnumParam*>(reinterpret_cast<unsigned char*>(const_cast<CEnumValue*>(this)) +
+                                         sizeof(CEnumValue));
   }
+  CEnumParam* Fields() const { return m_grown ? m_grown->Values() : Inline(); }
+  const char* FieldName(int i) const { return m_grown ? m_grown->Names()[i] : m_args->params[static_cast<size_t>(i)].name; }
+  int InlineCount() const { return m_madeAs->ParamCount(); }
 
   // m_index as a table index, or -1; kept with it (the dispatch reads it
   // once an instruction).
-  int TableIndex() const;
+  int TableIndex(double index) const;
+  double OwnIndex() const;
+  void SetIndex(double index, bool own);
 
-  // Grown fields (m_fields past the inline ones, after a rewrite) are freed.
+  // Grown fields are freed (the inline ones are the fields again).
   void FreeGrown();
+  // Whether the fields are named as source's parameters, in order.
+  bool HasNamesOf(const CEnumValue& source) const;
 
-  // Every token and syntax-tree node is one of these with its fields in the
-  // same block, and the allocator serves blocks in powers of two: the
-  // members are ordered (the first int fills the tail of the counted base)
-  // so that the value takes 64 bytes, which keeps a one-field token in a
-  // 128-byte cell and a four-field node in a 256-byte one.
+  // Every token, node and instruction is one of these with its fields in
+  // the same cell (1.4 million for a source of 100,000 lines): the value
+  // takes 48 bytes (the first int fills the tail of the counted base; the
+  // type record is the number of its capture, an index of its own is kept
+  // apart) and a field 40 (its name is its kind's).
   int m_tableIndex;
   const CEnumKind* m_madeAs;
   const CEnumKind* m_args;
-  double m_index;
-  vrs_std_lyre_enum* m_enum;
-  // The parameters first, in order: the inline fields right after the
-  // value, or an array of their own once a rewrite needs more.
-  CEnumField* m_fields = nullptr;
-  int32_t m_count = 0;
-  int32_t m_inlineCount = 0;  // the fields made right after the value
+  CGrown* m_grown = nullptr;
+  uint32_t m_epoch;  // the type record's capture, and kOwnIndex
 };
-static_assert(sizeof(CEnumValue) % alignof(CEnumField) == 0, "the fields follow the value directly");
+static_assert(sizeof(CEnumValue) % alignof(CEnumParam) == 0, "the fields follow the value directly");
 
 // Makes a value from the arguments in order (each convertible to CEnumParam).
 template <typename... A>

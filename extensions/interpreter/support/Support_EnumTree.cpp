@@ -128,3 +128,16 @@ bool EqualAt(const CEnumValue& a, const CEnumValue& b, int depth) {
 CEnumRef Enum_Clone(const CEnumValue& value) { return CloneAt(value, 0); }
 
 bool Enum_Equal(const CEnumValue& a, const CEnumValue& b) { return EqualAt(a, b, 0); }
+
+void Enum_PrefetchChildren(const CEnumValue& value) {
+  const CEnumKind& kind = value.ArgsKind();
+  for (int c = 0; c < kind.childParamCount && kind.childParams[c] < value.ParamCount(); ++c) {
+    const CEnumParam& param = value.Param(kind.childParams[c]);
+    if (const auto* node = std::get_if<CEnumRef>(&param)) {
+      if (*node) Enum_Prefetch(node->get());
+    } else if (const auto* list = std::get_if<CEnumListRef>(&param); list && *list) {
+      const std::vector<CEnumRef>& items = (*list)->items;
+      for (size_t i = 0; i < items.size() && i < TESS_PREFETCH_AHEAD; ++i) Enum_Prefetch(items[i].get());
+    }
+  }
+}

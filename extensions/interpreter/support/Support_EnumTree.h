@@ -32,6 +32,24 @@ class CSeekStack {
 // A pass's callback: true stops the walk.
 using CSeekFunc = bool (*)(CEnumValue* node, CSeekStack* stack);
 
+// Asks for the cache lines of a value a walk reaches soon: its header and
+// the fields after it. A walk over a tree the cache no longer holds waits
+// on memory at every node; asked for ahead, the waits overlap. Only a
+// hint: nothing is read.
+inline void Enum_Prefetch(const void* value) {
+  if (!value) return;  // an absent child
+  const char* p = static_cast<const char*>(value);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+  __builtin_prefetch(p + 128);
+  __builtin_prefetch(p + 192);
+}
+// The same for the children of a value (the first few of each list),
+// before a walk hands them over.
+void Enum_PrefetchChildren(const CEnumValue& value);
+// How many elements ahead a walk over a list asks for.
+inline constexpr size_t TESS_PREFETCH_AHEAD = 4;
+
 // Calls visit(child) for every child in field order until one answers true;
 // answers whether one did.
 template <typename F>

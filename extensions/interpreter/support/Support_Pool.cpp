@@ -1,5 +1,6 @@
 #include "extensions/interpreter/support/Support_Pool.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
@@ -17,8 +18,15 @@ CTessPool::~CTessPool() {
   for (auto it = m_records.rbegin(); it != m_records.rend(); ++it) (*it)->~CTessRecord();
 }
 
-void* CTessPool::Place(size_t size) {
-  size = (size + kAlign - 1) / kAlign * kAlign;
+void* CTessPool::Place(size_t size, size_t align) {
+  // The free part's start moves on to the alignment asked for; a block
+  // starts at the largest.
+  const size_t skip = static_cast<size_t>(-reinterpret_cast<uintptr_t>(m_free)) & (align - 1);
+  if (skip <= m_left) {
+    m_free += skip;
+    m_left -= skip;
+  }
+  size = (size + align - 1) / align * align;
   if (size > m_left) {
     size_t bytes = size > kBlockBytes ? size : kBlockBytes;
     m_blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(bytes));

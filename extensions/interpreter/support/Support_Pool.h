@@ -43,14 +43,24 @@ class CTessPool {
     m_records.push_back(record);
     return record;
   }
+  // A record whose destructor has nothing to do (no member owns anything,
+  // as a position's): it is not listed, so the pool calls no destructor,
+  // and it takes its own alignment's room only. A source makes one for
+  // nearly every token.
+  template <typename T, typename... Args>
+  T* MakePlain(Args&&... args) {
+    static_assert(alignof(T) <= kAlign);
+    return new (Place(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+  }
+  // The listed records.
   size_t Count() const { return m_records.size(); }
 
  private:
   static constexpr size_t kAlign = alignof(std::max_align_t);
   static constexpr size_t kBlockBytes = 64 * 1024;
 
-  // Room for size bytes, at the alignment every record needs.
-  void* Place(size_t size);
+  // Room for size bytes at the alignment given (every record's by default).
+  void* Place(size_t size, size_t align = kAlign);
 
   std::vector<CTessRecord*> m_records;
   std::vector<std::unique_ptr<unsigned char[]>> m_blocks;

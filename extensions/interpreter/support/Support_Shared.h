@@ -1,7 +1,10 @@
 // Reference-counted interpreter objects (enum values and the lists they
 // hold) and the smart reference that keeps them. The last release frees
 // an object and, through a work list instead of recursion, every object
-// that only it kept: a deep tree never deepens the native stack.
+// that only it kept: a deep tree never deepens the native stack. While a
+// CTessReleaseDelay lives, what loses its last reference is kept until
+// the outermost delay ends, so that code handing plain pointers around
+// (the tree walks) needs no reference of its own to keep them valid.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +19,13 @@ class CTessShared {
   virtual ~CTessShared() = default;
 
   void AddRef() { ++m_refs; }
-  // Drops one reference; the last one frees the object and what it alone held.
-  void Release();
-  int32_t RefCount() const { return m_refs; }
+  // Drops one reference; the last one frees the object and what it alone
+  // held (or, under a delay, keeps it for the delay's end).
+  void Release() {
+    if ((--m_refs & kCount) > 0) return;
+    Unreferenced();
+  }
+  int32_t RefCount() const { return m_refs & kCount; }
 
  protected:
   // Moves the references this object holds to out without releasing them;
@@ -26,7 +33,28 @@ class CTessShared {
   virtual void TakeChildren(std::vector<CTessShared*>& out) = 0;
 
  private:
+  // The bit that marks an object kept for the delay's end; the count is
+  // the rest.
+  static constexpr int32_t kKept = 1 << 30;
+  static constexpr int32_t kCount = kKept - 1;
+
+  void Unreferenced();
+  // Frees the object and every object that only it kept.
+  static void Free(CTessShared* object);
+  static void FreeOn(CTessShared* object, std::vector<CTessShared*>& pending);
+
   int32_t m_refs = 0;
+
+  friend class CTessReleaseDelay;
+};
+
+// Keeps what loses its last reference alive until the outermost delay ends.
+class CTessReleaseDelay {
+ public:
+  CTessReleaseDelay();
+  ~CTessReleaseDelay();
+  CTessReleaseDelay(const CTessReleaseDelay&) = delete;
+  CTessReleaseDelay& operator=(const CTessReleaseDelay&) = delete;
 };
 
 template <typename T>

@@ -40,8 +40,8 @@ class HolderScope {
 }  // namespace
 
 void CTessValue::CopyHeld(const RValue& value) {
-  HolderScope holder(value);
-  RValue_CopyConstruct(&m_value, &value);
+  m_value = RValue_MakeReal(0);
+  TessSlot_SetHeld(m_value, value);
   if (IsHeld()) Link();
 }
 
@@ -118,10 +118,13 @@ const char* CTessValue::Text() const {
 }
 
 void CTessValue::SetHeld(const RValue& v) {
-  {
-    HolderScope holder(v);
-    RValue_Assign(&m_value, &v);
+  // The same array or object again: held all along, nothing to count or
+  // hold anew; an array's copy takes the owner stamp all the same.
+  if (v.kind == m_value.kind && v.ptr == m_value.ptr && IsHeld() && Linked()) {
+    if (RValue_Kind(&v) == RVK_ARRAY) Array_StampOwner(m_value.arr);
+    return;
   }
+  TessSlot_SetHeld(m_value, v);
   bool held = IsHeld();
   if (held && !Linked()) Link();
   if (!held && Linked()) Unlink();
@@ -135,7 +138,7 @@ void CTessValue::AdoptHeld(RValue* v) {
   m_value = *v;
   *v = RValue_MakeUnset();
   if (!IsHeld()) return;
-  if (s_holder) GC_WriteBarrier(s_holder, static_cast<QZObjectBase*>(m_value.ptr));
+  if (s_holder) GC_WriteBarrierRoot(s_holder, static_cast<QZObjectBase*>(m_value.ptr));
   Link();
 }
 
@@ -186,9 +189,9 @@ void TessSlot_SetHeld(RValue& slot, const RValue& v) {
     if (kind == RVK_ARRAY) {
       Array_IncRef(saved.arr);
       Array_StampOwner(saved.arr);
-      GC_WriteBarrier(s_holder, saved.arr);
+      GC_WriteBarrierRoot(s_holder, saved.arr);
     } else {
-      GC_WriteBarrier(s_holder, saved.obj);
+      GC_WriteBarrierRoot(s_holder, saved.obj);
     }
     RValue_Release(&slot);
     slot = saved;

@@ -146,7 +146,7 @@ class CTessSlotBlock {
 // A slot of such a block := a copy of v, what it held released: the same
 // reference counts, owner stamps and write barrier as a held value's Set.
 void TessSlot_SetHeld(RValue& slot, const RValue& v);
-inline void TessSlot_Set(RValue& slot, const RValue& v) {
+[[gnu::always_inline]] inline void TessSlot_Set(RValue& slot, const RValue& v) {
   // Numbers over numbers: bits only.
   if (!RValue_IsRefKind(slot.kind) && CTessValue::IsPlain(v)) {
     slot = v;
@@ -156,12 +156,12 @@ inline void TessSlot_Set(RValue& slot, const RValue& v) {
 }
 // What the slot holds released: of the kinds a release reaches, strings
 // and arrays are the ones it changes (an object's release does nothing).
-inline void TessSlot_Release(RValue& slot) {
+[[gnu::always_inline]] inline void TessSlot_Release(RValue& slot) {
   const uint32_t kind = RValue_Kind(&slot);
   if (kind == RVK_STRING || kind == RVK_ARRAY) RValue_Free(&slot);
 }
 // The slot back to the real 0, what it held released.
-inline void TessSlot_Clear(RValue& slot) {
+[[gnu::always_inline]] inline void TessSlot_Clear(RValue& slot) {
   TessSlot_Release(slot);
   slot = RValue_MakeReal(0);
 }

@@ -25,14 +25,14 @@ bool HexDigits(CTessScan& scan, uint64_t& value) {
 
 void AddHex(CTessScan& scan, bool any, uint64_t value) {
   CTessValue number = any ? CTessValue::Int64(static_cast<int64_t>(value)) : CTessValue::Real(0);
-  scan.Add(vrs_token_number(scan.tokenPos, std::move(number), scan.Text(scan.tokenStart, scan.position)));
+  scan.Add(VRS_TOKEN_NUMBER, number, &scan.Name(scan.tokenStart, scan.position).Get());
 }
 
-// A decimal number of the text from..to.
-void AddDecimal(CTessScan& scan, vrs_pos* d, size_t from, size_t to) {
-  CTessValue text = scan.Text(from, to);
-  CTessValue value = DecimalValue(text.Text());
-  scan.Add(vrs_token_number(d, std::move(value), std::move(text)));
+// A decimal number of the text from..to (equal texts share their string,
+// as names do).
+void AddDecimal(CTessScan& scan, size_t from, size_t to) {
+  const CTessValue& text = scan.Name(from, to);
+  scan.Add(VRS_TOKEN_NUMBER, DecimalValue(text.Text()), &text.Get());
 }
 
 // The decimal text without its leading zeros, one zero kept before a point
@@ -64,8 +64,8 @@ bool Scan_Number(CTessScan& scan) {
       ++scan.position;
       if (Scan_IsNameStart(scan.Peek())) {
         // 7.x: the number, then a period of its own.
-        AddDecimal(scan, scan.tokenPos, scan.tokenStart, scan.position - 1);
-        scan.Add(vrs_token_period(scan.PosOf(scan.position - 1)));
+        AddDecimal(scan, scan.tokenStart, scan.position - 1);
+        scan.AddAt(VRS_TOKEN_PERIOD, scan.ColumnOf(scan.position - 1));
         return true;
       }
       point = true;
@@ -73,24 +73,24 @@ bool Scan_Number(CTessScan& scan) {
       break;
     }
   }
-  AddDecimal(scan, scan.tokenPos, FirstKeptDigit(scan), scan.position);
+  AddDecimal(scan, FirstKeptDigit(scan), scan.position);
   return true;
 }
 
 bool Scan_Period(CTessScan& scan) {
   if (!Scan_IsDigit(scan.Peek())) {
-    scan.Add(vrs_token_period(scan.tokenPos));
+    scan.Add(VRS_TOKEN_PERIOD);
     return true;
   }
   while (Scan_IsDigit(scan.Peek())) ++scan.position;
-  AddDecimal(scan, scan.tokenPos, scan.tokenStart, scan.position);
+  AddDecimal(scan, scan.tokenStart, scan.position);
   return true;
 }
 
 bool Scan_Dollar(CTessScan& scan) {
   uint64_t value = 0;
   if (!HexDigits(scan, value)) {
-    scan.Add(vrs_token_dollar_sign(scan.tokenPos));
+    scan.Add(VRS_TOKEN_DOLLAR_SIGN);
     return true;
   }
   AddHex(scan, true, value);

@@ -10,8 +10,8 @@
 namespace {
 CTessValue Code(int op) { return CTessValue::Real(op); }
 
-void BinOp(CTessScan& scan, int op) { scan.Add(vrs_token_bin_op(scan.tokenPos, Code(op))); }
-void SetOp(CTessScan& scan, int op) { scan.Add(vrs_token_set_op(scan.tokenPos, Code(op))); }
+void BinOp(CTessScan& scan, int op) { scan.Add(VRS_TOKEN_BIN_OP, Code(op)); }
+void SetOp(CTessScan& scan, int op) { scan.Add(VRS_TOKEN_SET_OP, Code(op)); }
 
 // The compound rule: a following "=" makes the operator an assignment.
 void Compound(CTessScan& scan, int op) {
@@ -22,7 +22,7 @@ void Compound(CTessScan& scan, int op) {
 // "+" and "-": the assignment, the increment, or the operator.
 void AddOrSub(CTessScan& scan, char sign, int op) {
   if (scan.Take('=')) SetOp(scan, op);
-  else if (scan.Take(sign)) scan.Add(vrs_token_adjfix(scan.tokenPos, CTessValue::Bool(sign == '+')));
+  else if (scan.Take(sign)) scan.Add(VRS_TOKEN_ADJFIX, CTessValue::Bool(sign == '+'));
   else BinOp(scan, op);
 }
 
@@ -34,17 +34,16 @@ bool Unexpected(CTessScan& scan, int c) {
 }
 
 bool Punctuation(CTessScan& scan, int c) {
-  vrs_pos* d = scan.tokenPos;
   switch (c) {
-    case ';': scan.Add(vrs_token_semico(d)); return true;
-    case ',': scan.Add(vrs_token_comma(d)); return true;
-    case ':': scan.Add(vrs_token_colon(d)); return true;
-    case '?': scan.Add(vrs_token_qmark(d)); return true;
-    case '(': scan.Add(vrs_token_par_open(d)); return true;
-    case ')': scan.Add(vrs_token_par_close(d)); return true;
-    case '[': scan.Add(vrs_token_sqb_open(d)); return true;
-    case ']': scan.Add(vrs_token_sqb_close(d)); return true;
-    case '~': scan.Add(vrs_token_un_op(d, Code(VRS_UNOP_BITNOT))); return true;
+    case ';': scan.Add(VRS_TOKEN_SEMICO); return true;
+    case ',': scan.Add(VRS_TOKEN_COMMA); return true;
+    case ':': scan.Add(VRS_TOKEN_COLON); return true;
+    case '?': scan.Add(VRS_TOKEN_QMARK); return true;
+    case '(': scan.Add(VRS_TOKEN_PAR_OPEN); return true;
+    case ')': scan.Add(VRS_TOKEN_PAR_CLOSE); return true;
+    case '[': scan.Add(VRS_TOKEN_SQB_OPEN); return true;
+    case ']': scan.Add(VRS_TOKEN_SQB_CLOSE); return true;
+    case '~': scan.Add(VRS_TOKEN_UN_OP, Code(VRS_UNOP_BITNOT)); return true;
     default: return false;
   }
 }
@@ -80,7 +79,7 @@ bool Scan_Symbol(CTessScan& scan, int c) {
       return true;
     case '!':
       if (scan.Take('=')) Compound(scan, VRS_OP_NE);
-      else scan.Add(vrs_token_un_op(scan.tokenPos, Code(VRS_UNOP_NOT)));
+      else scan.Add(VRS_TOKEN_UN_OP, Code(VRS_UNOP_NOT));
       return true;
     case '\'': return scan.Fail("Single quotes are not allowed for strings.");
     default: return Punctuation(scan, c) || Unexpected(scan, c);

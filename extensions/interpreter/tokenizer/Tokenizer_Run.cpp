@@ -9,6 +9,10 @@
 #include "extensions/interpreter/tokenizer/Tokenizer_Scan.h"
 
 namespace {
+// A header token's second value: whether its name ends its line.
+const RValue kNameEndsLine{{1.0}, 0, RVK_BOOL};
+const RValue kNameGoesOn{{0.0}, 0, RVK_BOOL};
+
 // The rest of a line up to, not including, its line feed or carriage return.
 void SkipLine(CTessScan& scan) {
   for (int c = scan.Peek(); c >= 0 && c != '\n' && c != '\r'; c = scan.Peek()) ++scan.position;
@@ -39,15 +43,14 @@ bool ScanDirective(CTessScan& scan, bool& headerSeen) {
     if (!Scan_IsNameStart(scan.Peek())) return scan.Fail("Expected a script name");
     size_t nameStart = scan.position++;
     while (Scan_IsNameByte(scan.Peek())) ++scan.position;
-    scan.Add(vrs_token_header(scan.tokenPos, scan.Name(nameStart, scan.position),
-                              CTessValue::Bool(false)));
+    scan.Add(VRS_TOKEN_HEADER, scan.Name(nameStart, scan.position), &kNameGoesOn);
     headerSeen = true;
   } else if (word == "macro") {
-    scan.Add(vrs_token_macro(scan.tokenPos));
+    scan.Add(VRS_TOKEN_MACRO);
   } else if (word == "region" || word == "endregion") {
     SkipLine(scan);
   } else {
-    scan.Add(vrs_token_hash(scan.tokenPos));
+    scan.Add(VRS_TOKEN_HASH);
     scan.position = wordStart;
   }
   return true;
@@ -56,10 +59,10 @@ bool ScanDirective(CTessScan& scan, bool& headerSeen) {
 // A line feed between tokens ends a script header's line when the header
 // is still the last token: it is replaced by one whose name ends its line.
 void EndHeaderLine(CTessScan& scan) {
-  if (scan.tokens.empty()) return;
-  CEnumRef& last = scan.tokens.back();
-  if (last->Index() != VRS_TOKEN_HEADER || Tess_Truth(last->ValueAt(2))) return;
-  last = vrs_token_header(last->Position(), CTessValue(last->ValueAt(1)), CTessValue::Bool(true));
+  if (scan.tokens.Empty()) return;
+  CToken& last = scan.tokens.Back();
+  if (last.Index() != VRS_TOKEN_HEADER || Tess_Truth(last.ValueAt(2))) return;
+  last.SetSecond(&kNameEndsLine);
 }
 
 // What the loop keeps between tokens besides the scan state.
@@ -82,10 +85,10 @@ EStep ScanOne(CTessScan& scan, int c, CLoop& loop) {
     ok = ScanDirective(scan, loop.headerSeen);
   } else if (c == '}') {
     if (--loop.depth < 0 && loop.resume) return EStep::Stop;
-    scan.Add(vrs_token_cub_close(scan.tokenPos));
+    scan.Add(VRS_TOKEN_CUB_CLOSE);
   } else if (c == '{') {
     ++loop.depth;
-    scan.Add(vrs_token_cub_open(scan.tokenPos));
+    scan.Add(VRS_TOKEN_CUB_OPEN);
   } else if (Scan_IsNameStart(c)) {
     ok = Scan_Word(scan);
   } else if (Scan_IsDigit(c)) {
@@ -117,7 +120,8 @@ EStep ScanAll(CTessScan& scan, bool resume) {
       continue;
     }
     scan.tokenStart = scan.position - 1;
-    scan.tokenPos = scan.PosOf(scan.tokenStart);
+    scan.tokenRow = scan.row;
+    scan.tokenCol = scan.ColumnOf(scan.tokenStart);
     if (EStep step = ScanOne(scan, c, loop); step != EStep::Next) return step;
   }
   return EStep::Next;
@@ -133,14 +137,14 @@ std::string_view CTessScan::View(size_t from, size_t to) const { return Tokenize
 
 CTessValue CTessScan::Text(size_t from, size_t to) const { return CTessValue::String(View(from, to)); }
 
-CTessValue CTessScan::Name(size_t from, size_t to) {
+const CTessValue& CTessScan::Name(size_t from, size_t to) {
   std::string_view slice = View(from, to);
-  auto [it, added] = m_texts.try_emplace(slice);
+  auto [it, added] = tokens.texts.try_emplace(slice);
   if (added) it->second = CTessValue::String(slice);
   return it->second;
 }
 
-CEnumListRef vrs_parser_run(vrs_source* source, double start) {
+bool Tokenizer_Scan(vrs_source* source, double start, CTokenList& tokens) {
   CTessState& state = Tess();
   bool resume = start >= 0;
   CTessScan scan;
@@ -151,7 +155,10 @@ CEnumListRef vrs_parser_run(vrs_source* source, double start) {
     scan.rowStart = state.vrs_parser_tem_row_start;
     scan.position = StartOffset(start);
   }
-  if (ScanAll(scan, resume) == EStep::Fail) return vrs_parser_error(scan.failure, scan.tokenPos, CEnumListRef());
+  if (ScanAll(scan, resume) == EStep::Fail) {
+    vrs_parser_error(scan.failure, scan.TokenPos(), CEnumListRef());
+    return false;
+  }
   if (!resume && !source->h___eof)
     source->h___eof = vrs_pos::Make(source, scan.row, static_cast<double>(scan.position) - scan.rowStart);
   if (resume) {
@@ -159,6 +166,16 @@ CEnumListRef vrs_parser_run(vrs_source* source, double start) {
     state.vrs_parser_tem_row = scan.row;
     state.vrs_parser_tem_row_start = scan.rowStart;
   }
-  state.vrs_parser_tokens_found = static_cast<double>(scan.tokens.size());
-  return CEnumList::Make(std::move(scan.tokens));
+  state.vrs_parser_tokens_found = static_cast<double>(scan.tokens.Size());
+  tokens = std::move(scan.tokens);
+  return true;
+}
+
+CEnumListRef vrs_parser_run(vrs_source* source, double start) {
+  CTokenList tokens;
+  if (!Tokenizer_Scan(source, start, tokens)) return CEnumListRef();
+  std::vector<CEnumRef> values;
+  values.reserve(tokens.Size());
+  for (size_t i = 0; i < tokens.Size(); ++i) values.push_back(tokens[i].Value());
+  return CEnumList::Make(std::move(values));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "extensions/interpreter/support/Support_Enum.h"
+#include "extensions/interpreter/tokenizer/Tokenizer_Token.h"
 
 class vrs_source;
 
@@ -16,3 +17,6 @@ class vrs_source;
 // _row_start. A success sets vrs_parser_tokens_found; a failure changes
 // none of these. Positions are made in the current pool.
 CEnumListRef vrs_parser_run(vrs_source* source, double start = -1);
+// The same run into tokens as the parser reads them (no token values):
+// false after a failure, with the same records left as vrs_parser_run's.
+bool Tokenizer_Scan(vrs_source* source, double start, CTokenList& tokens);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "extensions/interpreter/core/Core_Records.h"
+#include "extensions/interpreter/tokenizer/Tokenizer_Token.h"
 
 struct CTessScan {
   vrs_source* source = nullptr;
@@ -21,8 +22,10 @@ struct CTessScan {
   // a byte's column is (offset + 1) - rowStart, counting characters.
   double rowStart = 0;
   size_t tokenStart = 0;
-  vrs_pos* tokenPos = nullptr;  // also the position of any failure
-  std::vector<CEnumRef> tokens;
+  // Where the token begins, also the position of any failure.
+  double tokenRow = 1;
+  double tokenCol = 1;
+  CTokenList tokens;
   std::string failure;  // the message of a failed run
 
   size_t Length() const { return text.size(); }
@@ -34,11 +37,17 @@ struct CTessScan {
     ++position;
     return true;
   }
-  // The position of the byte at offset on the current line.
-  vrs_pos* PosOf(size_t offset) const {
-    return vrs_pos::Make(source, row, static_cast<double>(offset) + 1 - rowStart);
+  // The column of the byte at offset on the current line.
+  double ColumnOf(size_t offset) const { return static_cast<double>(offset) + 1 - rowStart; }
+  // A token of the kind where the current token begins (AddAt: at column
+  // col of the current line), with its value parameters (the second one a
+  // value that outlives the list: a shared text, a constant).
+  void Add(int kind, const CTessValue& first = {}, const RValue* second = nullptr) {
+    tokens.Add(kind, source, tokenRow, tokenCol, first.Get(), second);
   }
-  void Add(CEnumRef token) { tokens.push_back(std::move(token)); }
+  void AddAt(int kind, double col) { tokens.Add(kind, source, row, col, g_UndefinedValue, nullptr); }
+  // The position of the current token (the failure's).
+  vrs_pos* TokenPos() const { return vrs_pos::Make(source, tokenRow, tokenCol); }
   // A line feed was consumed; the next line starts at offset.
   void NewLine(size_t offset) {
     row += 1;
@@ -58,12 +67,10 @@ struct CTessScan {
   std::string_view View(size_t from, size_t to) const;
   // The slice as a new string value.
   CTessValue Text(size_t from, size_t to) const;
-  // The same for a name: equal names of one run share one value (names
-  // repeat, and each new string costs two blocks).
-  CTessValue Name(size_t from, size_t to);
-
- private:
-  std::unordered_map<std::string_view, CTessValue> m_texts;
+  // The same for a name or a number's text: equal texts of one run share
+  // one value, which the list keeps (they repeat, and each new string
+  // costs two blocks).
+  const CTessValue& Name(size_t from, size_t to);
 };
 
 inline bool Scan_IsDigit(int c) { return c >= '0' && c <= '9'; }

@@ -95,14 +95,14 @@ bool Scan_String(CTessScan& scan) {
     value = scan.Text(segment, scan.position);
   }
   ++scan.position;
-  scan.Add(vrs_token_cstring(scan.tokenPos, std::move(value)));
+  scan.Add(VRS_TOKEN_CSTRING, value);
   return true;
 }
 
 bool Scan_AtSign(CTessScan& scan) {
   int quote = scan.Peek();
   if (quote != '"' && quote != '\'') {
-    scan.Add(vrs_token_at_sign(scan.tokenPos));
+    scan.Add(VRS_TOKEN_AT_SIGN);
     return true;
   }
   size_t body = ++scan.position;
@@ -117,6 +117,6 @@ bool Scan_AtSign(CTessScan& scan) {
   if (scan.position >= scan.Length()) return scan.Fail(kUnclosed);
   CTessValue value = scan.Text(body, scan.position);
   ++scan.position;
-  scan.Add(vrs_token_cstring(scan.tokenPos, std::move(value)));
+  scan.Add(VRS_TOKEN_CSTRING, value);
   return true;
 }

@@ -49,32 +49,55 @@ constexpr CReserved kReserved[] = {
 };
 static_assert(std::size(kReserved) == 40);
 
+// The bounds of the reserved words' lengths and first bytes.
+struct CReservedBounds {
+  size_t shortest = 100, longest = 0;
+  char first = 'z', last = 'a';
+};
+constexpr CReservedBounds ReservedBounds() {
+  CReservedBounds b;
+  for (const CReserved& r : kReserved) {
+    b.shortest = r.word.size() < b.shortest ? r.word.size() : b.shortest;
+    b.longest = r.word.size() > b.longest ? r.word.size() : b.longest;
+    b.first = r.word[0] < b.first ? r.word[0] : b.first;
+    b.last = r.word[0] > b.last ? r.word[0] : b.last;
+  }
+  return b;
+}
+constexpr CReservedBounds kBounds = ReservedBounds();
+
+// Most words are no reserved word: the length and the first byte turn
+// nearly all of them away before any comparison.
 const CReserved* FindReserved(std::string_view name) {
+  if (name.size() < kBounds.shortest || name.size() > kBounds.longest || name[0] < kBounds.first ||
+      name[0] > kBounds.last)
+    return nullptr;
   for (const CReserved& r : kReserved)
-    if (r.word.size() == name.size() && r.word == name) return &r;
+    if (r.word[0] == name[0] && r.word.size() == name.size() && r.word == name) return &r;
   return nullptr;
 }
 
 // A keyword that a dialect switch guards, else the identifier.
-CEnumRef Switched(vrs_pos* d, bool on, const CReserved& r) {
-  return on ? vrs_token_keyword(d, CTessValue::Real(r.code)) : vrs_token_ident(d, CTessValue::String(r.word));
+void Switched(CTessScan& scan, bool on, const CReserved& r) {
+  if (on) scan.Add(VRS_TOKEN_KEYWORD, CTessValue::Real(r.code));
+  else scan.Add(VRS_TOKEN_IDENT, CTessValue::String(r.word));
 }
 
-CEnumRef ReservedToken(vrs_pos* d, const CReserved& r) {
+void AddReserved(CTessScan& scan, const CReserved& r) {
   const CTessState& state = Tess();
   switch (r.kind) {
-    case EWord::Keyword: return vrs_token_keyword(d, CTessValue::Real(r.code));
-    case EWord::TryCatch: return Switched(d, state.vrs_parser_has_try_catch, r);
-    case EWord::Constructor: return Switched(d, state.vrs_parser_has_constructor, r);
-    case EWord::FuncLiteral: return Switched(d, state.vrs_parser_has_func_literal, r);
-    case EWord::Number: return vrs_token_number(d, CTessValue::Real(r.code));
-    case EWord::Undefined: return vrs_token_undefined(d);
-    case EWord::Begin: return vrs_token_cub_open(d);
-    case EWord::End: return vrs_token_cub_close(d);
-    case EWord::BinOp: return vrs_token_bin_op(d, CTessValue::Real(r.code));
+    case EWord::Keyword: scan.Add(VRS_TOKEN_KEYWORD, CTessValue::Real(r.code)); return;
+    case EWord::TryCatch: Switched(scan, state.vrs_parser_has_try_catch, r); return;
+    case EWord::Constructor: Switched(scan, state.vrs_parser_has_constructor, r); return;
+    case EWord::FuncLiteral: Switched(scan, state.vrs_parser_has_func_literal, r); return;
+    case EWord::Number: scan.Add(VRS_TOKEN_NUMBER, CTessValue::Real(r.code)); return;
+    case EWord::Undefined: scan.Add(VRS_TOKEN_UNDEFINED); return;
+    case EWord::Begin: scan.Add(VRS_TOKEN_CUB_OPEN); return;
+    case EWord::End: scan.Add(VRS_TOKEN_CUB_CLOSE); return;
+    case EWord::BinOp: scan.Add(VRS_TOKEN_BIN_OP, CTessValue::Real(r.code)); return;
     case EWord::UnOp: break;
   }
-  return vrs_token_un_op(d, CTessValue::Real(r.code));
+  scan.Add(VRS_TOKEN_UN_OP, CTessValue::Real(r.code));
 }
 
 constexpr std::string_view kArgument = "argument";
@@ -90,7 +113,7 @@ bool Scan_Word(CTessScan& scan) {
   while (Scan_IsNameByte(scan.Peek())) ++scan.position;
   std::string_view name = scan.text.substr(scan.tokenStart, scan.position - scan.tokenStart);
   if (const CReserved* reserved = FindReserved(name)) {
-    scan.Add(ReservedToken(scan.tokenPos, *reserved));
+    AddReserved(scan, *reserved);
     return true;
   }
   // The word "argument" with digits directly after it: the argument of that
@@ -98,9 +121,9 @@ bool Scan_Word(CTessScan& scan) {
   if (name.size() > kArgument.size() && name.substr(0, kArgument.size()) == kArgument &&
       AllDigits(name.substr(kArgument.size()))) {
     std::string digits(name.substr(kArgument.size()));
-    scan.Add(vrs_token_arg_const(scan.tokenPos, CTessValue::Real(Text_StrToD(digits.c_str(), nullptr))));
+    scan.Add(VRS_TOKEN_ARG_CONST, CTessValue::Real(Text_StrToD(digits.c_str(), nullptr)));
     return true;
   }
-  scan.Add(vrs_token_ident(scan.tokenPos, scan.Name(scan.tokenStart, scan.position)));
+  scan.Add(VRS_TOKEN_IDENT, scan.Name(scan.tokenStart, scan.position));
   return true;
 }

@@ -10,16 +10,28 @@
 
 // "Interpreted calls nested too deeply (limit)".
 std::string vm_group_call_too_deep_text(int32_t limit);
-// A new current scope for the script over args (padded in place to the
-// script's argument count), zeroed locals and the caller's self and other.
-vrs_thread_scope_ref vm_group_call_push_scope(vrs_thread& thread, const vrs_script& script, CTessValue args);
+// The script a call_script record calls and its argument count, or null
+// when either is not the plain form the compiler writes.
+const vrs_script* vm_group_call_script_of(const CEnumValue& action, int32_t* count);
 
-// Arrays of that length, each element the real 0: a spare when one is
-// kept, else a new one.
-CTessValue vm_group_call_take_array(int32_t length);
-// A scope of a script's call whose list ended gives its argument and local
-// arrays back as spares when nothing else holds them.
-void vm_group_call_recycle(vrs_thread_scope& scope);
+// The frame of a call of the script from native code (a function literal's
+// thread): its argument array a copy of the argc arguments padded to the
+// script's count, its locals zeroed, both spares (the frame's own emptied
+// ones when it kept them), which it empties again when its list ends.
+void vm_group_call_fill_frame(vrs_thread_scope& frame, const vrs_script& script, int argc, RValue* const* args);
+// The spares a kept frame holds go to the state's list (Vm_CallFrame.h).
+void vm_group_call_give_spares(vrs_thread_scope& scope);
+
+// receiver.name(n arguments) as call_field runs it where the receiver (below
+// the arguments on the current scope's stack) is a plain struct whose own
+// field holds a function literal's value and the current self and other
+// are objects a with visits once: the literal's body called directly with
+// them (the same value, the same log lines, the same exceptions reported
+// at the action), receiver and arguments dropped, *result the step's
+// result. False, nothing done, for any other call.
+struct CVmFieldCache;
+bool vm_group_call_field_literal(vrs_thread& thread, const CEnumValue* action, const RValue& name, int32_t n,
+                                 CVmFieldCache& cache, CEnumValue** result);
 
 // A callee given as a number (real, int32, int64 or bool) names a script.
 bool vm_group_call_is_numeric(const RValue& v);

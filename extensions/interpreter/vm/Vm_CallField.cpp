@@ -5,17 +5,23 @@
 // of the call.
 #include <string>
 
+#include "Files/Code/CScriptRef.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/QZVRSException.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/support/Support_Stringify.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_FieldCache.h"
 #include "extensions/interpreter/vm/Vm_FieldTarget.h"
+#include "extensions/interpreter/vm/Vm_FuncLiteral.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_Init.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
@@ -58,7 +64,65 @@ ELookup Lookup(const RValue& receiver, const CFieldName& name, CTessValue* funct
   *text = NoVariableText(target.Get(), name.Text());
   return ELookup::Failed;
 }
+// A function literal's value as its instruction made it: the literals'
+// body bound to a context, no arguments of its own bound; its context.
+QZObjectBase* LiteralContext(const RValue& value) {
+  if (RValue_Kind(&value) != RVK_OBJECT || !value.obj || value.obj->m_objectKind != OBJECT_KIND_SCRIPTREF) return nullptr;
+  const auto* ref = static_cast<const CScriptRef*>(value.obj);
+  if (ref->m_function != vm_group_call_on_func_literal_lf || (ref->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS))
+    return nullptr;
+  return ref->BoundSelf();
+}
+
+// A self or other that a with statement visits once, as itself: an object
+// (an instance only while it is active).
+QZObjectBase* VisitedAlone(const RValue& value) {
+  if (RValue_Kind(&value) != RVK_OBJECT || !value.obj) return nullptr;
+  QZObjectBase* object = value.obj;
+  if (object->m_objectKind == OBJECT_KIND_INSTANCE && !InstanceAccess_Get()->IsActive(object)) return nullptr;
+  return object;
+}
 }  // namespace
+
+bool vm_group_call_field_literal(vrs_thread& thread, const CEnumValue* action, const RValue& name, int32_t n,
+                                 CVmFieldCache& cache, CEnumValue** result) {
+  vrs_thread_scope& scope = *thread.h_scope;
+  vrs_stack& stack = scope.h_stack;
+  if (n < 0 || n >= VM_CALL_ARGUMENT_LIMIT) return false;
+  const int32_t first = stack.Depth() - n + 1;
+  QZObjectBase* receiver = vm_field_struct(stack.At(first - 1));
+  const RValue* cell = receiver ? vm_field_own_cell(receiver, name, cache) : nullptr;
+  QZObjectBase* context = cell && vm_field_readable(*cell) ? LiteralContext(*cell) : nullptr;
+  const vrs_stack& inst = scope.h_inst;
+  const int32_t e = inst.Depth();
+  QZObjectBase* self = context ? VisitedAlone(inst.At(e)) : nullptr;
+  QZObjectBase* other = self && e >= 1 ? VisitedAlone(inst.At(e - 1)) : nullptr;
+  if (!other) return false;
+  // The call of values under the with passes over other and then self:
+  // the body runs with the value's context and the current other.
+  CTessState& state = Tess();
+  const CTessValue function(*cell);  // held while the body runs
+  RValue* args[VM_CALL_ARGUMENT_LIMIT];
+  for (int32_t i = 0; i < n; ++i) args[i] = &stack.Slot(first + i);
+  ScopedRValue out;
+  try {
+    vm_group_call_on_func_literal_lf(context, other, out.value(), n, args);
+  } catch (const QZVRSException& e) {
+    vrs_stack_discard_multi(stack, n + 1);
+    *result = vm_guard_report(&thread, action, e);
+    return true;
+  }
+  vrs_stack_discard_multi(stack, n + 1);
+  if (vrs_thread_status_is(thread.h_status, state.vrs_thread_status_error)) {
+    *result = state.vrs_thread_proc_result_error.get();
+    return true;
+  }
+  state.vm_group_call_call_func_result.Adopt(out.value());
+  state.vm_group_call_call_func_status = state.vrs_thread_proc_result_ok.get();
+  thread.h_result = state.vm_group_call_call_func_result;
+  *result = state.vm_group_call_call_func_status;
+  return true;
+}
 
 CEnumValue* vm_group_call_on_call_field(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Files/Code/CScriptRef.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_With.h"
@@ -64,6 +65,35 @@ CTessValue CallSlice(QZObjectBase* self, QZObjectBase* other, const RValue& func
                      int32_t offset, int32_t argc) {
   if (argc < 0 || argc >= VM_CALL_ARGUMENT_LIMIT) vm_vrs_thread_exec_slice_error();
   return Tess().vm_vrs_thread_exec_slice_funcs[static_cast<size_t>(argc)](self, other, func, args, offset);
+}
+
+// A builtin's method value as the engine's method call runs it: its native
+// function, no compiled code, no arguments of its own bound.
+const CScriptRef* NativeMethod(const RValue& func) {
+  if (RValue_Kind(&func) != RVK_OBJECT || !func.obj || func.obj->m_objectKind != OBJECT_KIND_SCRIPTREF) return nullptr;
+  const auto* ref = static_cast<const CScriptRef*>(func.obj);
+  if (!ref->m_nativeFunction || ref->m_function || (ref->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS)) return nullptr;
+  return ref;
+}
+
+// The plain call of such a value with a few arguments, as the call table's
+// entry and the method call make it without their heap blocks: each
+// argument a counted copy (held while the builtin runs), the builtin given
+// bit copies of those, with no self but the value's own and no other.
+constexpr int32_t kFewArguments = 8;
+CTessValue CallNative(const CScriptRef& ref, const CArgList& args, int32_t offset, int32_t argc) {
+  CTessValue held[kFewArguments];
+  RValue values[kFewArguments];
+  for (int32_t i = 0; i < argc; ++i) {
+    held[i] = CTessValue(args[int64_t(offset) + i]);
+    values[i] = held[i].Get();
+  }
+  ScopedRValue result;
+  RValue_SetUndefined(result.value());
+  ref.m_nativeFunction(*result.value(), ref.BoundSelf(), nullptr, argc, values);
+  CTessValue out;
+  out.Adopt(result.value());
+  return out;
 }
 
 CTessValue ConstructSlice(QZObjectBase* self, QZObjectBase* other, const RValue& func, const CArgList& args,
@@ -144,6 +174,8 @@ bool vm_group_call_call_func(vrs_thread* thread, const CEnumValue* action, const
       }
     }
     if (missing) result = ConstructSlice(self, other, func, args, offset, argc);
+  } else if (const CScriptRef* native = argc >= 0 && argc <= kFewArguments ? NativeMethod(func) : nullptr) {
+    result = CallNative(*native, args, offset, argc);
   } else {
     result = CallSlice(self, other, func, args, offset, argc);
   }

@@ -11,6 +11,8 @@
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_CallFrame.h"
+#include "extensions/interpreter/vm/Vm_Code.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
@@ -24,6 +26,8 @@ const vrs_script* ScriptOf(const CEnumValue& action) {
   return static_cast<const vrs_script*>(*record);
 }
 
+constexpr size_t kMostSpareArrays = 256;
+
 int32_t CountOrZero(const RValue& value) {
   // A count the compiler wrote: a whole real, converted as RValue_ToInt64 would.
   if (RValue_Kind(&value) == RVK_REAL && value.real >= 0 && value.real < 2147483648.0)
@@ -31,10 +35,8 @@ int32_t CountOrZero(const RValue& value) {
   return RValue_Kind(&value) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&value));
 }
 
-constexpr size_t kMostSpareArrays = 256;
-
-// An emptied spare grown to length within its block: zero bytes, the
-// real 0, as Array_SetLength would write them.
+// An emptied spare grown to length: zero bytes, the real 0, as
+// Array_SetLength would write them.
 void LengthenSpare(RefDynamicArrayOfRValue* a, int32_t length) {
   if (a->m_length == 0 && length <= a->m_capacity) {
     for (int32_t i = 0; i < length; ++i) a->m_items[i] = RValue_MakeReal(0);
@@ -44,78 +46,10 @@ void LengthenSpare(RefDynamicArrayOfRValue* a, int32_t length) {
   Array_SetLength(a, length);
 }
 
-// target := a spare array of that length, or a new one: moved in once.
-void TakeArrayInto(CTessValue& target, int32_t length) {
-  std::vector<CTessValue>& spares = Tess().vm_group_call_spare_arrays;
-  if (spares.empty()) {
-    target = CTessValue::NewArray(length);
-    return;
-  }
-  target = std::move(spares.back());
-  spares.pop_back();
-  if (length > 0) LengthenSpare(target.Get().arr, length);
-}
-
-bool AllPlain(const vrs_stack& stack, int32_t first, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
-    if (!CTessValue::IsPlain(stack.At(first + i))) return false;
-  }
-  return true;
-}
-
-// args := the top n values of the stack in a spare array, taken off the stack.
-void TakeArguments(CTessValue& args, vrs_stack& stack, int32_t n) {
-  TakeArrayInto(args, n);
-  RefDynamicArrayOfRValue* a = args.Get().arr;
-  const int32_t first = stack.Depth() - n + 1;
-  if (AllPlain(stack, first, n)) {
-    // Numbers move as bits: no reference, no barrier, nothing to release.
-    for (int32_t i = 0; i < n; ++i) {
-      a->m_items[i] = stack.At(first + i);
-      stack.Slot(first + i) = RValue_MakeReal(0);
-    }
-    stack.SetDepth(first - 1);
-    return;
-  }
-  {
-    GCRootScope holder(a);  // a spare may be older than what it now holds
-    for (int32_t i = 0; i < n; ++i) RValue_Assign(&a->m_items[i], &stack.At(first + i));
-  }
-  vrs_stack_discard_multi(stack, n);
-}
-
+// An emptied array into the spares, while they have room.
 void GiveBack(CTessValue& array) {
   std::vector<CTessValue>& spares = Tess().vm_group_call_spare_arrays;
-  RefDynamicArrayOfRValue* a = array.Kind() == RVK_ARRAY ? array.Get().arr : nullptr;
-  if (!a || a->m_refs != 1 || (a->m_arrayFlags & ARRAY_FLAG_IMMUTABLE) || spares.size() >= kMostSpareArrays) return;
-  // Array_Empty's work: every element released, the block kept.
-  for (int32_t i = 0; i < a->m_length; ++i) TessSlot_Release(a->m_items[i]);
-  a->m_length = 0;
-  spares.push_back(std::move(array));
-}
-
-// The callee's frame with the caller's self and other, not yet current.
-vrs_thread_scope_ref NewFrame(const vrs_thread& thread, const vrs_script& script) {
-  const vrs_thread_scope& scope = *thread.h_scope;
-  const vrs_stack& inst = scope.h_inst;
-  const int32_t e = inst.Depth();
-  vrs_thread_scope_ref callee = vrs_thread_scope_take(script.h_actions.get(), inst.At(e),
-                                                     e >= 1 ? inst.At(e - 1) : g_UndefinedValue, thread.h_scope);
-  callee->h_program = scope.h_program;
-  callee->h_recycle = true;
-  return callee;
-}
-
-// The frame's arguments padded in place to the script's argument count
-// (an undefined value for each one missing), its locals spare ones; then
-// it becomes the thread's current scope.
-void Enter(vrs_thread& thread, const vrs_script& script, vrs_thread_scope_ref callee) {
-  const RValue& args = callee->h_args.Get();
-  const auto count = static_cast<int32_t>(script.h_arguments);
-  if (!(RValue_Kind(&args) == RVK_ARRAY && args.arr && args.arr->m_length >= count))
-    vrs_value_list_pad_to_size_with_null(args, count);
-  TakeArrayInto(callee->h_locals, static_cast<int32_t>(script.h_locals));
-  thread.h_scope = std::move(callee);
+  if (vm_call_emptied(array) && spares.size() < kMostSpareArrays) spares.push_back(std::move(array));
 }
 
 // A call refused after its arguments were taken off the stack.
@@ -126,15 +60,51 @@ CEnumValue* Refused(vrs_thread* thread, CEnumValue* action, const vrs_script* sc
 }
 }  // namespace
 
-CTessValue vm_group_call_take_array(int32_t length) {
-  CTessValue array;
-  TakeArrayInto(array, length);
-  return array;
+void vm_call_take_array_into(CTessValue& target, int32_t length) {
+  if (RefDynamicArrayOfRValue* own = vm_call_emptied(target)) return LengthenSpare(own, length);
+  std::vector<CTessValue>& spares = Tess().vm_group_call_spare_arrays;
+  // Spares a collection promoted since they were given back go.
+  while (!spares.empty() && !vm_call_young(spares.back().Get().arr)) spares.pop_back();
+  if (spares.empty()) {
+    target = CTessValue::NewArray(length);
+    return;
+  }
+  target = std::move(spares.back());
+  spares.pop_back();
+  if (length > 0) LengthenSpare(target.Get().arr, length);
 }
 
-void vm_group_call_recycle(vrs_thread_scope& scope) {
-  if (!scope.h_recycle) return;
-  scope.h_recycle = false;
+void vm_call_take_held_arguments(CTessValue& args, vrs_stack& stack, int32_t n) {
+  vm_call_take_array(args, n);
+  RefDynamicArrayOfRValue* a = args.Get().arr;
+  const int32_t first = stack.Depth() - n + 1;
+  {
+    GCRootScope holder(a);  // a spare may be older than what it now holds
+    for (int32_t i = 0; i < n; ++i) RValue_Assign(&a->m_items[i], &stack.At(first + i));
+  }
+  vrs_stack_discard_multi(stack, n);
+}
+
+void vm_group_call_fill_frame(vrs_thread_scope& frame, const vrs_script& script, int argc, RValue* const* args) {
+  const int32_t n = argc > 0 ? argc : 0;
+  vm_call_take_array(frame.h_args, n);
+  RefDynamicArrayOfRValue* a = frame.h_args.Get().arr;
+  bool plain = true;
+  for (int32_t i = 0; i < n && plain; ++i) plain = CTessValue::IsPlain(*args[i]);
+  if (plain) {
+    // Numbers over the fresh zeros: bits, nothing held.
+    for (int32_t i = 0; i < n; ++i) a->m_items[i] = *args[i];
+  } else {
+    GCRootScope holder(a);  // a spare may be older than what it now holds
+    for (int32_t i = 0; i < n; ++i) RValue_Assign(&a->m_items[i], args[i]);
+  }
+  vrs_value_list_pad_to_size_with_null(frame.h_args.Get(), static_cast<int32_t>(script.h_arguments));
+  vm_call_take_array(frame.h_locals, static_cast<int32_t>(script.h_locals));
+  frame.h_code = vm_code_of(script);
+  frame.h_recycle = true;
+}
+
+void vm_group_call_give_spares(vrs_thread_scope& scope) {
   GiveBack(scope.h_args);
   GiveBack(scope.h_locals);
 }
@@ -143,26 +113,21 @@ std::string vm_group_call_too_deep_text(int32_t limit) {
   return "Interpreted calls nested too deeply (" + std::to_string(limit) + ")";
 }
 
-vrs_thread_scope_ref vm_group_call_push_scope(vrs_thread& thread, const vrs_script& script, CTessValue args) {
-  vrs_thread_scope_ref callee = NewFrame(thread, script);
-  callee->h_args = std::move(args);
-  Enter(thread, script, callee);
-  return thread.h_scope;
-}
-
 CEnumValue* vm_group_call_on_call_script(vrs_thread* thread, CEnumValue* action) {
-  const CTessState& state = Tess();
-  vrs_thread_scope& scope = *thread->h_scope;
   const int32_t n = CountOrZero(action->ValueAt(2));
   const vrs_script* script = ScriptOf(*action);
-  if (!script || scope.h_depth >= state.vrs_thread_scope_depth_limit) {
+  if (!script || !vm_group_call_script_enter(*thread, *script, n)) {
     CTessValue args;
-    TakeArguments(args, scope.h_stack, n);
+    vm_call_take_arguments(args, thread->h_scope->h_stack, n);
     return Refused(thread, action, script);
   }
-  // The arguments go straight into the callee's frame.
-  vrs_thread_scope_ref callee = NewFrame(*thread, *script);
-  TakeArguments(callee->h_args, scope.h_stack, n);
-  Enter(*thread, *script, std::move(callee));
-  return state.vrs_thread_proc_result_sync_scope.get();
+  return Tess().vrs_thread_proc_result_sync_scope.get();
+}
+
+const vrs_script* vm_group_call_script_of(const CEnumValue& action, int32_t* count) {
+  const RValue& n = action.ValueAt(2);
+  if (!(RValue_Kind(&n) == RVK_UNDEFINED || (RValue_Kind(&n) == RVK_REAL && n.real >= 0 && n.real < 2147483648.0)))
+    return nullptr;
+  *count = CountOrZero(n);
+  return ScriptOf(action);
 }

@@ -4,9 +4,11 @@
 // each call runs the body on a new thread of the program the context names.
 // tess_method and tess_method_get_self rebind such values and read their self.
 #include <string>
+#include <string_view>
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Compiled/Code_Compiled.h"
+#include "Files/Code/RefCountedString.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Object/CInstance.h"
@@ -21,6 +23,7 @@
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "extensions/interpreter/support/Support_Map.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_FieldCache.h"
 #include "extensions/interpreter/vm/Vm_FuncLiteral.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
@@ -35,26 +38,51 @@ bool IsPlainStruct(const RValue& v) {
          v.obj->m_objectKind != OBJECT_KIND_SCRIPTREF;
 }
 
-// The key (always a literal) as a string value.
-const RValue& Key(const char* key) {
-  auto& keys = Tess().vm_group_call_literal_keys;
-  for (const auto& [text, value] : keys)
-    if (text == key) return value.Get();
-  keys.emplace_back(key, CTessValue::String(key));
-  return keys.back().second.Get();
+// The keys of a context struct.
+enum ELiteralKey { kSelfKey, kContextKey, kProgramKey, kFunctionKey };
+constexpr const char* kKeyNames[] = {"tess:self", "tess:context", "tess:program", "tess:function"};
+
+// The key as a string value, made once a state.
+const RValue& Key(ELiteralKey key) {
+  CTessValue& made = Tess().vm_group_call_literal_keys[key];
+  if (made.IsUndefined()) made = CTessValue::String(kKeyNames[key]);
+  return made.Get();
 }
 
-CTessValue Get(const RValue& object, const char* key) {
-  if (RValue_Kind(&object) != RVK_OBJECT) return CTessValue();
-  return Tess_CallBuiltin("variable_struct_get", {object, Key(key)});
+// The key's value as variable_struct_get finds it: a plain struct's own
+// cell through the key's field cache, borrowed (it stays valid while the
+// context is left as it is), else what the builtin answers, kept in *held.
+const RValue& Read(const RValue& object, ELiteralKey key, CTessValue* held) {
+  if (RValue_Kind(&object) != RVK_OBJECT) return g_UndefinedValue;
+  CTessState& state = Tess();
+  if (QZObjectBase* context = vm_field_struct(object)) {
+    CVmFieldCache& cache = state.vm_group_call_literal_cells[key];
+    const RValue* cell = vm_field_own_cell(context, state.vm_group_call_literal_keys[key].Get(), cache);
+    if (cell && vm_field_readable(*cell)) return *cell;
+    if (!cell && vm_field_no_id(cache)) return g_UndefinedValue;
+  }
+  *held = Tess_CallBuiltin("variable_struct_get", {object, Key(key)});
+  return held->Get();
 }
 
-void Put(const RValue& object, const char* key, const RValue& value) {
+CTessValue Get(const RValue& object, ELiteralKey key) {
+  CTessValue held;
+  return CTessValue(Read(object, key, &held));
+}
+
+void Put(const RValue& object, ELiteralKey key, const RValue& value) {
   Tess_CallBuiltin("variable_struct_set", {object, Key(key), value});
 }
 
-bool Has(const RValue& object, const char* key) {
+bool Has(const RValue& object, ELiteralKey key) {
   return IsPlainStruct(object) && Tess_Truth(Tess_CallBuiltin("variable_struct_exists", {object, Key(key)}).Get());
+}
+
+// A value's text as the maps' key: a string's own characters.
+std::string_view NameOf(const RValue& value, std::string& text) {
+  if (RValue_Kind(&value) == RVK_STRING) return RValue_GetCString(&value);
+  text = Tess_ValueText(value);
+  return text;
 }
 
 RValue ObjectValue(QZObjectBase* object) {
@@ -76,23 +104,29 @@ CTessValue BoundTo(QZObjectBase* self) {
   return out;
 }
 
-// The program the context names, or null after the line was logged. A
-// context that names its program by serial number names it by the
-// function's name too, which *function then holds (read once).
-vrs_program* ProgramOf(const RValue& context, std::string* name, bool* function) {
-  *function = false;
-  CTessValue ident = Get(context, "tess:context");
-  if (!ident.IsUndefined()) {
-    *name = Tess_ValueText(ident.Get());
-    const CTessValue* cell = tess_tess_map_cell(*name);
-    if (!cell) Tess_Throw("Trying to call a nonexistent Tesslet program: " + *name);
-    return tess_tess_map_program(*cell);
+// The program the context names (null when none is alive), and the name
+// its log line uses: the identity, or in the program form the function's
+// name, which *function then names (read in place, as Read reads).
+vrs_program* ProgramOf(const RValue& context, CTessValue* held, const RValue** function, std::string* name) {
+  const RValue& ident = Read(context, kContextKey, &held[kContextKey]);
+  if (RValue_Kind(&ident) != RVK_UNDEFINED) {
+    std::string text;
+    const std::string_view key = NameOf(ident, text);
+    const CTessValue* cell = tess_tess_map_cell(key);
+    if (!cell) Tess_Throw("Trying to call a nonexistent Tesslet program: " + std::string(key));
+    vrs_program* program = tess_tess_map_program(*cell);
+    if (!program || program->h_is_destroyed()) *name = key;
+    return program;
   }
-  CTessValue serial = Get(context, "tess:program");
-  if (serial.Kind() != RVK_REAL) Tess_Throw(kRebound);
-  *name = Tess_ValueText(Get(context, "tess:function").Get());
-  *function = true;
-  return vrs_program_find(serial.Get().real);
+  const RValue& serial = Read(context, kProgramKey, &held[kProgramKey]);
+  if (RValue_Kind(&serial) != RVK_REAL) Tess_Throw(kRebound);
+  *function = &Read(context, kFunctionKey, &held[kFunctionKey]);
+  vrs_program* program = vrs_program_find(serial.real);
+  if (!program || program->h_is_destroyed()) {
+    std::string text;
+    *name = NameOf(**function, text);
+  }
+  return program;
 }
 }  // namespace
 
@@ -105,14 +139,14 @@ CEnumValue* vm_group_call_on_func_literal(vrs_thread* thread, CEnumValue* action
   // An instance is held by its id only.
   if (RValue_Kind(&self) == RVK_OBJECT && self.obj && self.obj->m_objectKind == OBJECT_KIND_INSTANCE)
     self = RValue_MakeReal(static_cast<CInstance*>(self.obj)->id);
-  Put(context.Get(), "tess:self", self);
+  Put(context.Get(), kSelfKey, self);
   vrs_program* program = scope.h_program;
   if (program && !program->h_tess_ident.IsUndefined()) {
-    Put(context.Get(), "tess:context", program->h_tess_ident.Get());
+    Put(context.Get(), kContextKey, program->h_tess_ident.Get());
   } else {
-    Put(context.Get(), "tess:program", program ? RValue_MakeReal(program->h_serial) : g_UndefinedValue);
+    Put(context.Get(), kProgramKey, program ? RValue_MakeReal(program->h_serial) : g_UndefinedValue);
   }
-  Put(context.Get(), "tess:function", action->ValueAt(1));
+  Put(context.Get(), kFunctionKey, action->ValueAt(1));
   vrs_stack_push(scope.h_stack, BoundTo(context.Get().obj).Get());
   return Tess().vrs_thread_proc_result_ok.get();
 }
@@ -121,40 +155,38 @@ RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other
                                          RValue** args) {
   RValue_SetUndefined(result);
   const RValue context = ObjectValue(self);
+  // What the builtin answers for keys that are not read in place.
+  CTessValue held[4];
+  const RValue* function = nullptr;
   std::string name;
-  bool named = false;
-  vrs_program* program = ProgramOf(context, &name, &named);
+  vrs_program* program = ProgramOf(context, held, &function, &name);
   // A released program keeps no code to run.
   if (!program || program->h_is_destroyed()) {
     tess_log("Trying to call a broken Tesslet program " + name + ", returning undefined", RValue_MakeReal(2));
     return result;
   }
-  // The arguments in a spare array, which the call gives back when it ends.
-  CTessValue list = vm_group_call_take_array(argc > 0 ? argc : 0);
-  {
-    RefDynamicArrayOfRValue* a = list.Get().arr;
-    GCRootScope holder(a);  // a spare may be older than what it now holds
-    for (int i = 0; i < argc; ++i) RValue_Assign(&a->m_items[i], args[i]);
-  }
   CTessState& state = Tess();
-  state.tess_custom_self = Get(context, "tess:self");
+  state.tess_custom_self.Set(Read(context, kSelfKey, &held[kSelfKey]));
   state.tess_custom_other.Set(ObjectValue(other));
-  if (!named) name = Tess_ValueText(Get(context, "tess:function").Get());
-  vrs_thread_ref thread = program->h_call_spare(name, std::move(list));
+  if (!function) function = &Read(context, kFunctionKey, &held[kFunctionKey]);
+  // The arguments in a spare array, which the call gives back when it ends.
+  std::string text;
+  vrs_thread_ref thread = program->h_call_spare(NameOf(*function, text), argc, args);
   if (!thread) return result;
   if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_done)) {
     RValue_Assign(result, thread->h_result.Ptr());
   } else if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_error)) {
     tess_log("Runtime error: " + thread->h_get_error(), RValue_MakeReal(2));
   }
+  vrs_thread_keep(std::move(thread));
   return result;
 }
 
 CTessValue vm_group_call_literal_rebound(const RValue& func, const RValue& self) {
   CTessValue bound = Tess_CallBuiltin("method_get_self", {func});
-  if (!vm_group_call_is_method(func) || !Has(bound.Get(), "tess:self")) return CTessValue();
+  if (!vm_group_call_is_method(func) || !Has(bound.Get(), kSelfKey)) return CTessValue();
   CTessValue copy = lyre__dynamic_access_dynamic_access_impl__copy(bound.Get());
-  Put(copy.Get(), "tess:self", self);
+  Put(copy.Get(), kSelfKey, self);
   // The engine's method cannot bind the literals' body (no script record
   // has it), so that one is bound here; any other function keeps its own.
   if (static_cast<const CScriptRef*>(func.obj)->m_function != vm_group_call_on_func_literal_lf)
@@ -170,6 +202,6 @@ CTessValue tess_method(const RValue& self, const RValue& func) {
 
 CTessValue tess_method_get_self(const RValue& func) {
   CTessValue bound = Tess_CallBuiltin("method_get_self", {func});
-  if (Has(bound.Get(), "tess:self")) return Get(bound.Get(), "tess:self");
+  if (Has(bound.Get(), kSelfKey)) return Get(bound.Get(), kSelfKey);
   return bound;
 }

@@ -36,13 +36,19 @@ inline const RValue& vm_array_read(const CTessValue& array, int64_t i) {
   return vm_array_read_checked(array, i);
 }
 
+// Element i (from 0) of such an array when it is within it, else null.
+[[gnu::always_inline]] inline RValue* vm_array_at(const CTessValue& array, int32_t i) {
+  const RValue& v = array.Get();
+  if (RValue_Kind(&v) != RVK_ARRAY || !v.arr || i >= v.arr->m_length) return nullptr;
+  return &v.arr->m_items[i];
+}
+
 // Element index of such an array when index is a real within it (where
 // vm_param_int and vm_array_read take it without a conversion), else null.
 [[gnu::always_inline]] inline RValue* vm_array_at_real(const CTessValue& array, const RValue& index) {
-  const RValue& v = array.Get();
-  if (RValue_Kind(&index) != RVK_REAL || RValue_Kind(&v) != RVK_ARRAY || !v.arr) return nullptr;
-  if (!(index.real >= 0 && index.real < v.arr->m_length)) return nullptr;
-  return &v.arr->m_items[static_cast<int64_t>(index.real)];
+  // Every array is shorter than 2^31 elements.
+  if (RValue_Kind(&index) != RVK_REAL || !(index.real >= 0 && index.real < 2147483648.0)) return nullptr;
+  return vm_array_at(array, static_cast<int32_t>(index.real));
 }
 
 // Element i of such an array when a number may be written over it as it

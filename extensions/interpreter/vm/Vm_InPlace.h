@@ -33,20 +33,23 @@
   return true;
 }
 
-// local_set: a number into a number's slot, moved as bits.
-[[gnu::always_inline]] inline bool vm_in_place_local_set(vrs_thread_scope& scope, const CEnumValue* action) {
+// local_set into the locals' slot (null when it is none): a number into a
+// number's slot, moved as bits.
+[[gnu::always_inline]] inline bool vm_in_place_local_set_into(vrs_thread_scope& scope, RValue* slot) {
   vrs_stack& stack = scope.h_stack;
   const int32_t d = stack.Depth();
   RValue& top = stack.Slot(d);
   if (!CTessValue::IsPlain(top)) return false;
-  const RValue& i = action->ValueAt(1);
-  RValue* slot = vm_array_at_real(scope.h_locals, i);
   if (!slot || !CTessValue::IsPlain(*slot) || (scope.h_locals.Get().arr->m_arrayFlags & ARRAY_FLAG_IMMUTABLE))
     return false;
   *slot = top;
   top = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
   return true;
+}
+
+[[gnu::always_inline]] inline bool vm_in_place_local_set(vrs_thread_scope& scope, const CEnumValue* action) {
+  return vm_in_place_local_set_into(scope, vm_array_at_real(scope.h_locals, action->ValueAt(1)));
 }
 
 // local_aop: a real slot and a real operand, the operator one of the
@@ -114,20 +117,29 @@
   return true;
 }
 
-// jump_if, jump_unless: a number's truth, a real target. Answers -1 when
-// not done, else whether it jumped.
-[[gnu::always_inline]] inline int vm_in_place_jump_truth(vrs_thread_scope& scope, double& offset, const CEnumValue* action,
-                                                        bool jumpWhen) {
+// The truth of a number on top, popped: -1 (nothing done) when the top is
+// no real or bool, else 1 or 0.
+[[gnu::always_inline]] inline int vm_in_place_truth_pop(vrs_thread_scope& scope) {
   vrs_stack& stack = scope.h_stack;
   const int32_t d = stack.Depth();
   RValue& top = stack.Slot(d);
   const uint32_t kind = RValue_Kind(&top);
-  const RValue& p = action->ValueAt(1);
-  if ((kind != RVK_REAL && kind != RVK_BOOL) || RValue_Kind(&p) != RVK_REAL) return -1;
+  if (kind != RVK_REAL && kind != RVK_BOOL) return -1;
   const bool truth = top.real > 0.5;
   top = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
-  if (truth != jumpWhen) return 0;
+  return truth ? 1 : 0;
+}
+
+// jump_if, jump_unless: a number's truth, a real target. Answers -1 when
+// not done, else whether it jumped.
+[[gnu::always_inline]] inline int vm_in_place_jump_truth(vrs_thread_scope& scope, double& offset, const CEnumValue* action,
+                                                        bool jumpWhen) {
+  const RValue& p = action->ValueAt(1);
+  if (RValue_Kind(&p) != RVK_REAL) return -1;
+  const int truth = vm_in_place_truth_pop(scope);
+  if (truth < 0) return -1;
+  if ((truth == 1) != jumpWhen) return 0;
   offset = p.real;
   return 1;
 }
@@ -139,19 +151,27 @@ inline RefDynamicArrayOfRValue* vm_in_place_array_within(const RValue& a, const 
 }
 
 // index: a number element over the array's slot; the read's owner stamp,
-// then the array's reference goes as the discard would drop it.
-[[gnu::always_inline]] inline bool vm_in_place_index(vrs_thread_scope& scope) {
+// then the array's reference goes as the discard would drop it. With
+// anyElement, an element that is no number too (a string, an array, a
+// struct): its counted copy over the array's slot.
+[[gnu::always_inline]] inline bool vm_in_place_index(vrs_thread_scope& scope, bool anyElement = false) {
   vrs_stack& stack = scope.h_stack;
   const int32_t d = stack.Depth();
   RValue& a = stack.Slot(d - 1);
   RValue& x = stack.Slot(d);
   RefDynamicArrayOfRValue* array = vm_in_place_array_within(a, x);
   if (!array) return false;
+  // Copied first: the array may go with the slot's release.
   const RValue e = array->m_items[static_cast<int32_t>(x.real)];
-  if (!CTessValue::IsPlain(e)) return false;
+  const bool plain = CTessValue::IsPlain(e);
+  if (!plain && !anyElement) return false;
   Array_StampOwner(array);
-  RValue_Release(&a);
-  a = e;
+  if (plain) {
+    RValue_Release(&a);
+    a = e;
+  } else {
+    TessSlot_Set(a, e);
+  }
   x = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
   return true;

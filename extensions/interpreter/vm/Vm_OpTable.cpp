@@ -141,31 +141,3 @@ CTessValue vm_group_op_apply(const RValue& op, const RValue& x, const RValue& y)
   }
   return table[static_cast<size_t>(code)](x, y);
 }
-
-bool vm_group_op_reals_more(const COperatorImpl* table, double code, double x, double y, double* out) {
-  if (code == double(VRS_OP_DIV)) {
-    *out = x / y;
-    return table[VRS_OP_DIV] == vm_group_op_impl_div1;
-  }
-  struct CComparison {
-    int code;
-    COperatorImpl impl;
-  };
-  static constexpr CComparison kComparisons[] = {
-      {VRS_OP_EQ, vm_group_op_impl_eq}, {VRS_OP_NE, vm_group_op_impl_ne}, {VRS_OP_LE, vm_group_op_impl_le},
-      {VRS_OP_GT, vm_group_op_impl_gt}, {VRS_OP_GE, vm_group_op_impl_ge},
-  };
-  for (const CComparison& c : kComparisons) {
-    if (code != double(c.code)) continue;
-    const int r = vm_group_op_compare_reals(x, y, g_MathEpsilon);
-    switch (c.code) {
-      case VRS_OP_EQ: *out = r == 0; break;
-      case VRS_OP_NE: *out = r != 0; break;
-      case VRS_OP_LE: *out = r == -1 || r == 0; break;
-      case VRS_OP_GT: *out = r == 1; break;
-      default: *out = r == 0 || r == 1; break;
-    }
-    return table[c.code] == c.impl;
-  }
-  return false;
-}

@@ -67,10 +67,6 @@ CEnumValue* vm_group_op_combine(vrs_thread* thread, const CEnumValue* action, Re
   }
 }
 
-// vm_group_op_reals past its first four codes: division and the other
-// comparisons.
-bool vm_group_op_reals_more(const COperatorImpl* table, double code, double x, double y, double* out);
-
 // The runner's comparison of two reals (RValue_Compare's rule for them):
 // equal within the epsilon; a NaN difference is equal for two infinities
 // and otherwise beyond the epsilon.
@@ -87,30 +83,82 @@ inline const COperatorImpl* vm_group_op_entries(const CTessState& state) {
   return table.size() == VM_OPERATOR_TABLE_SIZE ? table.data() : nullptr;
 }
 
+// The operator codes whose form on two reals the loops compute themselves:
+// the four arithmetic operators and the six comparisons.
+[[gnu::always_inline]] inline bool vm_group_op_is_real_code(int code) {
+  switch (code) {
+    case VRS_OP_ADD:
+    case VRS_OP_SUB:
+    case VRS_OP_MUL:
+    case VRS_OP_DIV:
+    case VRS_OP_EQ:
+    case VRS_OP_NE:
+    case VRS_OP_LT:
+    case VRS_OP_LE:
+    case VRS_OP_GT:
+    case VRS_OP_GE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline constexpr int kVmRealOpCodes[] = {VRS_OP_ADD, VRS_OP_SUB, VRS_OP_MUL, VRS_OP_DIV, VRS_OP_EQ,
+                                         VRS_OP_NE,  VRS_OP_LT,  VRS_OP_LE,  VRS_OP_GT,  VRS_OP_GE};
+
+// The start-up's entry of such a code.
+inline COperatorImpl vm_group_op_stock(int code) {
+  switch (code) {
+    case VRS_OP_ADD: return vm_group_op_impl_add;
+    case VRS_OP_SUB: return vm_group_op_impl_sub;
+    case VRS_OP_MUL: return vm_group_op_impl_mul;
+    case VRS_OP_DIV: return vm_group_op_impl_div1;
+    case VRS_OP_EQ: return vm_group_op_impl_eq;
+    case VRS_OP_NE: return vm_group_op_impl_ne;
+    case VRS_OP_LT: return vm_group_op_impl_lt;
+    case VRS_OP_LE: return vm_group_op_impl_le;
+    case VRS_OP_GT: return vm_group_op_impl_gt;
+    default: return vm_group_op_impl_ge;
+  }
+}
+
+// Such a code on two reals, as its start-up entry answers them (a
+// comparison the real 1 or 0).
+[[gnu::always_inline]] inline double vm_group_op_real(int code, double x, double y) {
+  switch (code) {
+    case VRS_OP_ADD: return x + y;
+    case VRS_OP_SUB: return x - y;
+    case VRS_OP_MUL: return x * y;
+    case VRS_OP_DIV: return x / y;
+    default: break;
+  }
+  const int r = vm_group_op_compare_reals(x, y, g_MathEpsilon);
+  switch (code) {
+    case VRS_OP_EQ: return r == 0;
+    case VRS_OP_NE: return r != 0;
+    case VRS_OP_LT: return r == -1;
+    case VRS_OP_LE: return r == -1 || r == 0;
+    case VRS_OP_GT: return r == 1;
+    default: return r == 0 || r == 1;
+  }
+}
+
+// The whole operator code within the table that op holds, or -1.
+[[gnu::always_inline]] inline int vm_group_op_code(const RValue& op) {
+  if (RValue_Kind(&op) != RVK_REAL || !(op.real >= 0 && op.real < VM_OPERATOR_TABLE_SIZE)) return -1;
+  const int code = static_cast<int>(op.real);
+  return double(code) == op.real ? code : -1;
+}
+
 // Operator code op applied to two reals as its table entry answers them,
 // without the entry's value copies: the loops' arithmetic and comparisons.
 // False when op is no whole code of those entries or the table (entries
 // as vm_group_op_entries gives them) no longer holds the start-up's entry
 // for it; the caller then applies it through vm_group_op_apply.
 [[gnu::always_inline]] inline bool vm_group_op_reals(const COperatorImpl* table, const RValue& op, double x, double y, double* out) {
-  if (!table || RValue_Kind(&op) != RVK_REAL) return false;
-  const double code = op.real;
-  // The codes a loop meets most come first.
-  if (code == double(VRS_OP_ADD)) {
-    *out = x + y;
-    return table[VRS_OP_ADD] == vm_group_op_impl_add;
-  }
-  if (code == double(VRS_OP_SUB)) {
-    *out = x - y;
-    return table[VRS_OP_SUB] == vm_group_op_impl_sub;
-  }
-  if (code == double(VRS_OP_LT)) {
-    *out = vm_group_op_compare_reals(x, y, g_MathEpsilon) == -1;
-    return table[VRS_OP_LT] == vm_group_op_impl_lt;
-  }
-  if (code == double(VRS_OP_MUL)) {
-    *out = x * y;
-    return table[VRS_OP_MUL] == vm_group_op_impl_mul;
-  }
-  return vm_group_op_reals_more(table, code, x, y, out);
+  if (!table) return false;
+  const int code = vm_group_op_code(op);
+  if (!vm_group_op_is_real_code(code)) return false;
+  *out = vm_group_op_real(code, x, y);
+  return table[code] == vm_group_op_stock(code);
 }

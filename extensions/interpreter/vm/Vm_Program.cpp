@@ -6,10 +6,9 @@
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_State.h"
-#include "extensions/interpreter/seek/Seek_Eval.h"
-#include "extensions/interpreter/seek/Seek_Passes.h"
 #include "extensions/interpreter/vm/Vm_ActionPrint.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_Code.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
 namespace {
@@ -22,9 +21,13 @@ bool IsEmptyBlock(const CEnumValue* node) {
 
 vrs_program* vrs_program_find(double serial) {
   if (!Tess_IsStarted()) return nullptr;
-  auto& live = Tess().vrs_program_live;
-  auto it = live.find(serial);
-  return it == live.end() ? nullptr : it->second;
+  CTessState& state = Tess();
+  // Function literals find the same program call after call.
+  if (state.vrs_program_found && state.vrs_program_found->h_serial == serial) return state.vrs_program_found;
+  auto it = state.vrs_program_live.find(serial);
+  if (it == state.vrs_program_live.end()) return nullptr;
+  state.vrs_program_found = it->second;
+  return it->second;
 }
 
 vrs_program::vrs_program(const std::vector<vrs_source*>& sources, EProgramStage stage) : h_sources(sources) {
@@ -66,11 +69,14 @@ vrs_program::vrs_program(const std::vector<vrs_source*>& sources, EProgramStage 
 
 void vrs_program::Build() {
   CTessState& state = Tess();
-  if (h_check()) {
+  EBuildEnd end = h_check_and_compile();
+  if (end == EBuildEnd::CheckFailed) {
     state.vrs_program_seek_inst = nullptr;
     return;
   }
-  if (vrs_compile_program(this) == 0) {
+  if (end == EBuildEnd::Ready) {
+    // The compact form each script runs in.
+    for (const vrs_script* script : h_script_array) vm_code_of(*script);
     h_is_ready = true;
     return;
   }
@@ -84,6 +90,7 @@ vrs_program::~vrs_program() { Forget(); }
 void vrs_program::Forget() {
   if (!Tess_IsStarted()) return;
   if (Tess().vrs_program_seek_inst == this) Tess().vrs_program_seek_inst = nullptr;
+  if (Tess().vrs_program_found == this) Tess().vrs_program_found = nullptr;
   Tess().vrs_program_live.erase(h_serial);
 }
 
@@ -122,16 +129,17 @@ bool vrs_program::RegisterScripts(const vrs_builder& builder, const std::string&
   return true;
 }
 
+CSeekPassScope::CSeekPassScope(CSeekFunc func) { Tess().vrs_program_seek_func = func; }
+
+CSeekPassScope::~CSeekPassScope() {
+  CTessState& state = Tess();
+  state.vrs_program_seek_func = nullptr;
+  state.vrs_program_seek_script = nullptr;
+}
+
 bool vrs_program::h_seek(CSeekFunc func, bool with_stack) {
   CTessState& state = Tess();
-  struct Clear {
-    CTessState& state;
-    ~Clear() {
-      state.vrs_program_seek_func = nullptr;
-      state.vrs_program_seek_script = nullptr;
-    }
-  } clear{state};
-  state.vrs_program_seek_func = func;
+  CSeekPassScope pass(func);
   std::optional<CSeekStack> stack;
   if (with_stack) stack.emplace();
   for (vrs_script* script : h_script_array) {
@@ -141,32 +149,18 @@ bool vrs_program::h_seek(CSeekFunc func, bool with_stack) {
   return false;
 }
 
-bool vrs_program::h_check() {
-  CTessState& state = Tess();
-  state.vrs_program_seek_inst = this;
-  state.vrs_seek_idents_expanding.clear();
-  state.vrs_seek_idents_copies = 0;
-  state.vrs_seek_enum_depth = 0;
-  state.vrs_seek_enum_too_deep = false;
-  bool failed = h_seek(vrs_seek_arguments_proc) || h_seek(vrs_seek_locals_proc) ||
-                h_seek(vrs_seek_idents_proc, true) || h_seek(vrs_seek_fields_proc) || h_seek(vrs_seek_calls_proc) ||
-                vrs_seek_enum_values_proc() || h_seek(vrs_seek_enum_fields_proc) || vrs_seek_eval_opt() ||
-                h_seek(vrs_seek_self_fields_proc) || h_seek(vrs_seek_alarms_proc) ||
-                h_seek(vrs_seek_adjfix_proc, true) || h_seek(vrs_seek_set_op_proc, true);
-  // A failed check leaves the program in place for its error's readers.
-  if (!failed) state.vrs_program_seek_inst = nullptr;
-  return failed;
-}
-
 std::string vrs_program::h_print() const {
   std::string out;
+  h_print_each([&](std::string_view piece) { out += piece; });
+  return out;
+}
+
+void vrs_program::h_print_each(const std::function<void(std::string_view)>& out) const {
   for (size_t i = 0; i < h_script_array.size(); ++i) {
     const vrs_script* script = h_script_array[i];
-    if (i > 0) out += "\n";
-    out += "#define " + script->h_name + "\n";
-    if (script->h_actions) out += vrs_action_list_print(*script->h_actions);
+    out((i > 0 ? "\n#define " : "#define ") + script->h_name + "\n");
+    if (script->h_actions) out(vrs_action_list_print(*script->h_actions));
   }
-  return out;
 }
 
 vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& args, bool copy) {
@@ -177,20 +171,19 @@ vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& ar
   CTessValue list = copy ? vrs_value_list_copy(args.Get()) : args;
   vrs_value_list_pad_to_size_with_null(list.Get(), static_cast<int32_t>(script.h_arguments));
   auto thread = vrs_thread_make(this, script.h_actions.get(), list, locals);
+  thread->h_scope->h_code = vm_code_of(script);
   thread->h_callback = h_callback;
   thread->h_time_tag = h_time_tag;
   thread->h_exec();
   return thread;
 }
 
-vrs_thread_ref vrs_program::h_call_spare(std::string_view name, CTessValue args) {
+vrs_thread_ref vrs_program::h_call_spare(std::string_view name, int argc, RValue* const* args) {
   vrs_script* const* found = h_script_map.Find(name);
   if (!found) return nullptr;
   const vrs_script& script = **found;
-  vrs_value_list_pad_to_size_with_null(args.Get(), static_cast<int32_t>(script.h_arguments));
-  auto thread = vrs_thread_make(this, script.h_actions.get(), std::move(args),
-                                vm_group_call_take_array(static_cast<int32_t>(script.h_locals)));
-  thread->h_scope->h_recycle = true;
+  vrs_thread_ref thread = vrs_thread_take(this, script.h_actions.get());
+  vm_group_call_fill_frame(*thread->h_scope, script, argc, args);
   thread->h_callback = h_callback;
   thread->h_time_tag = h_time_tag;
   thread->h_exec();

@@ -26,6 +26,23 @@ vrs_program* vrs_program_find(double serial);
 // feed when the program held one, and position).
 enum class EProgramStage { Registered, Built };
 
+// How a build ended: the check failed, the compiler failed, or the
+// program is ready.
+enum class EBuildEnd { CheckFailed, CompileFailed, Ready };
+
+class CCompileAlong;
+
+// The pass the check's walks run and the script they are in (the pass
+// globals), for the length of a pass over one script or over all of them:
+// both are cleared when it goes.
+class CSeekPassScope {
+ public:
+  explicit CSeekPassScope(CSeekFunc func);
+  ~CSeekPassScope();
+  CSeekPassScope(const CSeekPassScope&) = delete;
+  CSeekPassScope& operator=(const CSeekPassScope&) = delete;
+};
+
 class vrs_program {
  public:
   explicit vrs_program(const std::vector<vrs_source*>& sources, EProgramStage stage = EProgramStage::Registered);
@@ -38,23 +55,32 @@ class vrs_program {
   bool h_error(std::string_view text, vrs_pos* pos);
   // The semantic check: the twelve passes in order, stopping at the first
   // that answers true (the error is then recorded). True when one did.
+  // Vm_Check.cpp runs them script by script; h_check_by_pass runs each
+  // pass over every script in turn, as written, with the same outcome.
   bool h_check();
+  bool h_check_by_pass();
+  // The check, then the compiler over every script in order until one is
+  // refused (the compiler's error then in its records): what a build does.
+  // Each script is compiled right after its checks (Vm_Check.cpp).
+  EBuildEnd h_check_and_compile();
   // Runs the pass on every script's body in order until one answers true;
   // with_stack gives the walk an ancestor stack. True when one did.
   bool h_seek(CSeekFunc func, bool with_stack = false);
   // Per script in order "#define NAME", a line feed and its instruction
   // listing; scripts joined by a line feed.
   std::string h_print() const;
+  // The same text, handed over a script's header and listing at a time.
+  void h_print_each(const std::function<void(std::string_view)>& out) const;
   // Runs the script of that name once on a new thread over a fresh local
   // array and the arguments (a copy unless copy is false; padded with
   // undefined to the script's count), with the program's callback and time
   // tag; the thread as its run left it, or null without such a script. It
   // does not ask h_is_ready.
   vrs_thread_ref h_call_v(std::string_view name, const CTessValue& args, bool copy = true);
-  // As h_call_v over arguments handed over whole (nothing else holds the
-  // array) and spare locals: when the script's list ends, both arrays are
-  // spares for the next call, as a script call's arrays are.
-  vrs_thread_ref h_call_spare(std::string_view name, CTessValue args);
+  // As h_call_v over a copy of the argc arguments in a spare array and
+  // spare locals: when the script's list ends, both arrays are spares for
+  // the next call, as a script call's arrays are.
+  vrs_thread_ref h_call_spare(std::string_view name, int argc, RValue* const* args);
   // Releases the compiled code, scripts, maps and wait lists; the error,
   // sources, enum array, tag and identity stay. A second call does nothing.
   void h_destroy();
@@ -89,6 +115,7 @@ class vrs_program {
   // False (with the error recorded) when a script cannot be registered.
   bool RegisterScripts(const vrs_builder& builder, const std::string& main);
   void Build();
+  bool CheckScriptByScript(CCompileAlong* compile);
   // Out of the live table and no longer the program being checked.
   void Forget();
 };

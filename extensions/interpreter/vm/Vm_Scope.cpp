@@ -4,15 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/support/Support_BlockPool.h"
 
-namespace {
-// The instance stack of a new frame: [2, other, self].
-constexpr int32_t kInstLength = 3;
-
-// Drops a chain of callers from its nearest, one frame at a time (chains
-// run 10,000 deep), as far as nothing else holds them.
-void DropCallers(vrs_thread_scope_ref& first) {
+void vrs_thread_scope_drop_callers(vrs_thread_scope_ref& first) {
   // A caller held elsewhere too (the running thread's) only loses a reference.
   if (!first || first.use_count() > 1) {
     first.reset();
@@ -22,6 +18,7 @@ void DropCallers(vrs_thread_scope_ref& first) {
   while (next && next.use_count() == 1) next = std::move(next->h_next);
 }
 
+namespace {
 RValue InstanceValue(QZObjectBase* instance) {
   RValue value = RValue_MakeReal(0);
   if (instance) {
@@ -48,36 +45,11 @@ vrs_thread_scope::vrs_thread_scope(const CActionList* actions, double offset, CT
       h_next(std::move(next)),
       h_depth(h_next ? h_next->h_depth + 1 : 1) {}
 
-vrs_thread_scope::~vrs_thread_scope() { DropCallers(h_next); }
-
-void vrs_thread_scope::Release() {
-  // The members in the order their destruction would release them.
-  DropCallers(h_next);
-  h_xhdl.reset();
-  h_with.reset();
-  h_inst.Reset(kInstLength);
-  h_stack.Reset(vrs_stack::kInitialLength);
-  h_locals = CTessValue();
-  h_args = CTessValue();
-}
-
-void vrs_thread_scope::Reuse(const CActionList* actions, const RValue& self, const RValue& other,
-                             vrs_thread_scope_ref next) {
-  h_actions = actions;
-  h_offset = 0;
-  h_inst.Put(1, other);
-  h_inst.Put(2, self);
-  h_inst.SetDepth(2);
-  h_program = nullptr;
-  h_recycle = false;
-  h_next = std::move(next);
-  h_depth = h_next ? h_next->h_depth + 1 : 1;
-}
+vrs_thread_scope::~vrs_thread_scope() { vrs_thread_scope_drop_callers(h_next); }
 
 namespace {
 // Ended calls' frames, kept released for the next calls; never freed, as
 // frames may still end while the process's statics are taken down.
-constexpr size_t kMostSpareScopes = 64;
 std::vector<vrs_thread_scope*>& SpareScopes() {
   static auto* spares = new std::vector<vrs_thread_scope*>();
   return *spares;
@@ -89,7 +61,7 @@ struct CScopeRecycler {
   void operator()(vrs_thread_scope* scope) const {
     scope->Release();
     std::vector<vrs_thread_scope*>& spares = SpareScopes();
-    if (spares.size() < kMostSpareScopes) {
+    if (spares.size() < VM_MOST_KEPT_SCOPES) {
       spares.push_back(scope);
       return;
     }
@@ -101,6 +73,13 @@ struct CScopeRecycler {
 
 vrs_thread_scope_ref vrs_thread_scope_take(const CActionList* actions, const RValue& self, const RValue& other,
                                            vrs_thread_scope_ref next) {
+  std::vector<vrs_thread_scope_ref>& kept = Tess().vm_group_call_kept_scopes;
+  if (!kept.empty()) {
+    vrs_thread_scope_ref scope = std::move(kept.back());
+    kept.pop_back();
+    scope->Reuse(actions, self, other, std::move(next));
+    return scope;
+  }
   std::vector<vrs_thread_scope*>& spares = SpareScopes();
   vrs_thread_scope* scope = nullptr;
   if (spares.empty()) {
@@ -112,4 +91,13 @@ vrs_thread_scope_ref vrs_thread_scope_take(const CActionList* actions, const RVa
     scope->Reuse(actions, self, other, std::move(next));
   }
   return vrs_thread_scope_ref(scope, CScopeRecycler(), CTessBlockAllocator<vrs_thread_scope>());
+}
+
+void vrs_thread_scope_give_spares() {
+  std::vector<vrs_thread_scope_ref>& kept = Tess().vm_group_call_kept_scopes;
+  for (const vrs_thread_scope_ref& scope : kept) {
+    if (!scope->h_spares) continue;
+    vm_group_call_give_spares(*scope);
+    scope->h_spares = false;
+  }
 }

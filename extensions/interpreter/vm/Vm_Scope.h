@@ -6,9 +6,12 @@
 // first) and the caller's frame.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <utility>
 
 #include "extensions/interpreter/core/Core_Records.h"
+#include "extensions/interpreter/vm/Vm_Code.h"
 #include "extensions/interpreter/vm/Vm_Stack.h"
 #include "extensions/interpreter/vm/Vm_WithScope.h"
 
@@ -31,12 +34,14 @@ struct vrs_thread_scope {
   vrs_thread_scope& operator=(const vrs_thread_scope&) = delete;
 
   // What the end of a frame releases, in the destructor's order, leaving
-  // a frame that Reuse makes new again (a script call's spare frame).
-  void Release();
-  // The frame as the constructor makes it, its arrays left undefined.
-  void Reuse(const CActionList* actions, const RValue& self, const RValue& other, vrs_thread_scope_ref next);
+  // a frame that Reuse makes new again (a script call's spare frame); with
+  // keepSpares, emptied arrays that are spares (h_spares) stay with it.
+  inline void Release(bool keepSpares = false);
+  // The frame as the constructor makes it, its arrays left as they are.
+  inline void Reuse(const CActionList* actions, const RValue& self, const RValue& other, vrs_thread_scope_ref next);
 
   const CActionList* h_actions;  // the compiled script's, only referred to
+  const CVmCode* h_code = nullptr;  // its compact form (Vm_Code.h), when the scope runs a script's list
   double h_offset;
   CTessValue h_args;
   CTessValue h_locals;
@@ -46,6 +51,7 @@ struct vrs_thread_scope {
   vrs_link_ref h_xhdl;
   vrs_program* h_program = nullptr;  // written by the creator
   bool h_recycle = false;            // its argument and local arrays are spares (a script's call)
+  bool h_spares = false;             // they are spares now, emptied, kept for the frame's next call
   vrs_thread_scope_ref h_next;
   int32_t h_depth;  // scopes on the chain, this one included
 };
@@ -55,3 +61,45 @@ struct vrs_thread_scope {
 // that an ended call left when there is one, else a new frame.
 vrs_thread_scope_ref vrs_thread_scope_take(const CActionList* actions, const RValue& self, const RValue& other,
                                            vrs_thread_scope_ref next);
+// The scope's compact code when it fits the scope's list, else null.
+[[gnu::always_inline]] inline const CVmCode* vm_code_fitting(const vrs_thread_scope& scope) {
+  return scope.h_code && scope.h_code->Fits(scope.h_actions) ? scope.h_code : nullptr;
+}
+
+// The spare arrays that kept frames hold go to the state's list of spares
+// (the outermost run's end).
+void vrs_thread_scope_give_spares();
+// How many ended frames the state keeps for later calls (Vm_CallFrame.h).
+inline constexpr size_t VM_MOST_KEPT_SCOPES = 64;
+
+// Drops a chain of callers from its nearest, one frame at a time (chains
+// run 10,000 deep), as far as nothing else holds them.
+void vrs_thread_scope_drop_callers(vrs_thread_scope_ref& first);
+
+inline void vrs_thread_scope::Release(bool keepSpares) {
+  // The members in the order their destruction would release them.
+  if (h_next) vrs_thread_scope_drop_callers(h_next);
+  h_xhdl.reset();
+  h_with.reset();
+  h_inst.Reset(3);
+  h_stack.Reset(vrs_stack::kInitialLength);
+  if (keepSpares && h_spares) return;
+  h_spares = false;
+  h_locals = CTessValue();
+  h_args = CTessValue();
+}
+
+inline void vrs_thread_scope::Reuse(const CActionList* actions, const RValue& self, const RValue& other,
+                                    vrs_thread_scope_ref next) {
+  h_actions = actions;
+  h_code = nullptr;
+  h_offset = 0;
+  h_inst.Put(1, other);
+  h_inst.Put(2, self);
+  h_inst.SetDepth(2);
+  h_program = nullptr;
+  h_recycle = false;
+  h_spares = false;
+  h_next = std::move(next);
+  h_depth = h_next ? h_next->h_depth + 1 : 1;
+}

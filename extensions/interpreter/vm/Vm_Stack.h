@@ -100,7 +100,7 @@ class vrs_stack : public CTessSlotBlock {
 };
 
 // Inline: every push, pop and discard of the handlers goes through them.
-inline void vrs_stack_push(vrs_stack& stack, const RValue& value) {
+[[gnu::always_inline]] inline void vrs_stack_push(vrs_stack& stack, const RValue& value) {
   const int32_t n = stack.Depth() + 1;
   // A write at 2L grows the block to 2L + 1.
   stack.Reserve(n);

@@ -8,6 +8,7 @@
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Exception.h"
+#include "extensions/interpreter/vm/Vm_CallFrame.h"
 #include "extensions/interpreter/vm/Vm_Init.h"
 #include "extensions/interpreter/vm/Vm_ValuePrint.h"
 
@@ -36,6 +37,44 @@ vrs_thread::vrs_thread(vrs_program* program, const CActionList* actions, CTessVa
   h_scope->h_program = program;
 }
 
+vrs_thread::vrs_thread(vrs_program* program, const CActionList* actions, CFrameArrays)
+    : h_status(Tess().vrs_thread_status_none) {
+  CTessState& state = Tess();
+  h_scope = vrs_thread_scope_take(actions, state.tess_custom_self.Get(), state.tess_custom_other.Get(), nullptr);
+  h_scope->h_program = program;
+}
+
+namespace {
+constexpr size_t kMostKeptThreads = 64;
+}  // namespace
+
+vrs_thread_ref vrs_thread_take(vrs_program* program, const CActionList* actions) {
+  CTessState& state = Tess();
+  std::vector<vrs_thread_ref>& kept = state.vm_group_call_kept_threads;
+  if (kept.empty()) return vrs_thread_make(program, actions, vrs_thread::CFrameArrays{});
+  vrs_thread_ref thread = std::move(kept.back());
+  kept.pop_back();
+  thread->h_status = state.vrs_thread_status_none;
+  thread->h_scope = vrs_thread_scope_take(actions, state.tess_custom_self.Get(), state.tess_custom_other.Get(), nullptr);
+  thread->h_scope->h_program = program;
+  return thread;
+}
+
+void vrs_thread_keep(vrs_thread_ref thread) {
+  std::vector<vrs_thread_ref>& kept = Tess().vm_group_call_kept_threads;
+  if (!thread || thread.use_count() != 1 || kept.size() >= kMostKeptThreads) return;
+  // Emptied as a new record is: nothing it held stays reachable.
+  vrs_thread& t = *thread;
+  t.h_result.SetUndefined();
+  t.h_callback = nullptr;
+  if (t.h_scope) vrs_thread_scope_keep(std::move(t.h_scope));
+  t.h_wait_time.SetUndefined();
+  t.h_time_tag.SetUndefined();
+  t.h_error_text.clear();
+  t.h_error_pos = nullptr;
+  kept.push_back(std::move(thread));
+}
+
 vrs_thread_ref vrs_thread::h_fork() {
   const vrs_thread_scope& scope = *h_scope;
   const vrs_stack& inst = scope.h_inst;
@@ -46,6 +85,7 @@ vrs_thread_ref vrs_thread::h_fork() {
                                            scope.h_offset);
   made->h_callback = h_callback;
   vrs_thread_scope& copy = *made->h_scope;
+  copy.h_code = scope.h_code;
   copy.h_inst = inst;
   copy.h_stack = scope.h_stack;
   copy.h_with = vrs_with_scope_copy(scope.h_with);

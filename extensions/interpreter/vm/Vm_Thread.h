@@ -33,6 +33,11 @@ struct vrs_thread : std::enable_shared_from_this<vrs_thread> {
   // any other value stays.
   vrs_thread(vrs_program* program, const CActionList* actions, CTessValue args, CTessValue locals,
              CTessValue self = {}, CTessValue other = {}, double offset = 0);
+  // A thread as above at offset 0 whose one scope keeps the arrays its
+  // frame holds (the spares of a kept frame, or none): the caller fills
+  // them in (a function literal's call).
+  struct CFrameArrays {};
+  vrs_thread(vrs_program* program, const CActionList* actions, CFrameArrays);
   vrs_thread(const vrs_thread&) = delete;
   vrs_thread& operator=(const vrs_thread&) = delete;
 
@@ -83,6 +88,15 @@ template <class... A>
 vrs_thread_ref vrs_thread_make(A&&... args) {
   return std::allocate_shared<vrs_thread>(CTessBlockAllocator<vrs_thread>(), std::forward<A>(args)...);
 }
+
+// A thread as the constructor with CFrameArrays makes it, the record a
+// kept one when there is one (function literals' calls make them by the
+// million).
+vrs_thread_ref vrs_thread_take(vrs_program* program, const CActionList* actions);
+// The thread is over for its holder (a call from native code that read its
+// result): when nothing else holds it (no wait list, no caller) its record
+// is kept for the next call, emptied; else only this hold goes.
+void vrs_thread_keep(vrs_thread_ref thread);
 
 // Whether the status is that value (the status values are distinct arrays,
 // told apart by identity: the loop asks after every instruction).

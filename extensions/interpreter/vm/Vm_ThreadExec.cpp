@@ -8,14 +8,19 @@
 
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/QZVRSException.h"
+#include "Files/GC/GC.h"
 
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_CallFrame.h"
+#include "extensions/interpreter/vm/Vm_Code.h"
+#include "extensions/interpreter/vm/Vm_CodeRun.h"
 #include "extensions/interpreter/vm/Vm_Collect.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_LoopJoin.h"
+#include "extensions/interpreter/vm/Vm_LoopSteps.h"
 #include "extensions/interpreter/vm/Vm_LoopTables.h"
 #include "extensions/interpreter/vm/Vm_StepBudget.h"
 #include "extensions/interpreter/vm/Vm_Thread.h"
@@ -27,10 +32,11 @@ class CExecRun {
  public:
   explicit CExecRun(vrs_thread* thread) : m_state(Tess()), m_previous(m_state.vrs_thread_current) {
     m_state.vrs_thread_current = thread;
-    ++m_state.vrs_thread_exec_depth;
+    if (m_state.vrs_thread_exec_depth++ == 0) m_state.vm_group_call_young_generation = GC_GetCreationGeneration();
   }
   ~CExecRun() {
-    --m_state.vrs_thread_exec_depth;
+    // The outermost run's end: the spares its calls' frames kept go to the list.
+    if (--m_state.vrs_thread_exec_depth == 0) vrs_thread_scope_give_spares();
     m_state.vrs_thread_current = m_previous;
   }
   CExecRun(const CExecRun&) = delete;
@@ -42,76 +48,48 @@ class CExecRun {
   vrs_thread* m_previous;
 };
 
-size_t ListSize(const vrs_thread_scope& scope) { return scope.h_actions ? scope.h_actions->size() : 0; }
-
-// Gives a scope's with-loops back to their pools, once.
-void ReleaseWith(vrs_thread_scope& scope) {
-  if (!scope.h_with) return;
-  vrs_with_scope_destroy(scope.h_with);
-  scope.h_with.reset();
-}
-
-// The list of the scope is over: its with-loops go back, the top of its
-// stack (or 0) is the thread's result, a call's arrays become spares.
-void EndList(vrs_thread& thread, vrs_thread_scope& scope) {
-  ReleaseWith(scope);
-  const vrs_stack& stack = scope.h_stack;
-  if (stack.Depth() > 0) {
-    thread.h_result.Set(stack.Peek());
-  } else {
-    thread.h_result = CTessValue::Real(0);
-  }
-  vm_group_call_recycle(scope);
-}
-
-// Whether the list of a scope with a caller ended with the thread still
-// running: the caller then goes on in the same loop.
-bool ReturnsToCaller(const vrs_thread& thread, const vrs_thread_scope& scope) {
-  return scope.h_next && !(scope.h_offset < double(ListSize(scope))) &&
-         vrs_thread_status_is(thread.h_status, Tess().vrs_thread_status_running);
-}
-
-// One instruction; with allow false a script exception leaving the handler
-// becomes the thread's error at it.
-template <bool kAllow>
-CEnumValue* RunOne(vrs_thread& thread, CActionHandler handler, CEnumValue* action) {
-  if constexpr (kAllow) {
-    return handler(&thread, action);
-  } else {
-    try {
-      return handler(&thread, action);
-    } catch (const QZVRSException& e) {
-      thread.h_proc_error(vm_guard_native(e).Get(), action);
-      return Tess().vrs_thread_proc_result_error.get();
-    }
-  }
-}
-
 // The instruction loop (step A): runs until the list ends, a handler answers
-// error or the thread is in error. Answers the scope it stopped in. The
-// offset is read afresh after every handler (handlers jump by writing it);
-// the instructions done in place move the loop's own copy, written back
-// after each; the list's length is read when a call changes the scope.
-// Kept out of h_exec: each form is a function of its own, which the
-// compiler optimises whole.
+// error or the thread is in error. Answers the scope it stopped in. A scope
+// whose script's compact code fits its list runs in the compact loop
+// (Vm_CodeRun.h) while the tables allow it; the rest, one record at a time
+// here. The offset is read afresh after every handler (handlers jump by
+// writing it); the instructions done in place move the loop's own copy,
+// written back after each; the list's length is read when a call changes
+// the scope. Kept out of h_exec: each form is a function of its own, which
+// the compiler optimises whole.
 template <bool kAllow>
-[[gnu::noinline]] vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope) {
+[[gnu::noinline]] void RunInstructions(vrs_thread& thread) {
   CTessState& state = Tess();
   const CLoopTables tables = vm_loop_tables(state);
-  vrs_thread_scope* current = scope.get();
+  // The thread's scope is the one that runs (and, when the loop stops, the
+  // one it stopped in); the record loop holds it too while a handler runs.
+  vrs_thread_scope_ref scope;
+  vrs_thread_scope* current = thread.h_scope.get();
   const CActionList* actions = current->h_actions;
-  double n = double(ListSize(*current));
+  double n = double(vm_loop_list_size(*current));
   double pos = current->h_offset;
   for (;;) {
-    if (!(pos < n)) {
-      if (!ReturnsToCaller(thread, *current)) break;
-      // What h_exec does at a list's end, without leaving the loop.
-      EndList(thread, *current);
-      scope = current->h_next;
-      thread.h_scope = scope;
-      current = scope.get();
+    if (tables.code && vm_code_fitting(*current)) {
+      current->h_offset = pos;
+      // An ended call's frame goes back at once.
+      scope.reset();
+      const ECodeStop stop = vm_code_run<kAllow>(thread, tables);
+      current = thread.h_scope.get();
+      if (stop == ECodeStop::Stopped) return;
       actions = current->h_actions;
-      n = double(ListSize(*current));
+      n = double(vm_loop_list_size(*current));
+      pos = current->h_offset;
+    }
+    if (scope.get() != current) scope = thread.h_scope;
+    if (!(pos < n)) {
+      if (!vm_loop_returns_to_caller(thread, *current)) return;
+      // What h_exec does at a list's end, without leaving the loop.
+      vm_loop_end_list(thread, *current);
+      scope.reset();
+      vm_group_call_return(thread);
+      current = thread.h_scope.get();
+      actions = current->h_actions;
+      n = double(vm_loop_list_size(*current));
       pos = current->h_offset;
       continue;
     }
@@ -123,12 +101,12 @@ template <bool kAllow>
     if (!action) {
       // A jump before the list's start (or a hole in it): no instruction.
       thread.h_proc_error("No instruction at offset " + Tess_ValueText(RValue_MakeReal(pos)), nullptr);
-      break;
+      return;
     }
 #ifdef QZ_TESSLET_STEP_BUDGET
     if (!vm_step_budget_take()) {
       thread.h_proc_error("The instruction budget is spent", action);
-      break;
+      return;
     }
 #endif
     if (vm_loop_run_in_place(tables, thread, *current, next, action, k)) {
@@ -136,23 +114,21 @@ template <bool kAllow>
       pos = next;
       continue;
     }
-    CEnumValue* r = RunOne<kAllow>(thread, vm_loop_handler_of(tables, action), action);
-    if (r == tables.error || vm_loop_in_error(thread, tables)) break;
+    CEnumValue* r = vm_loop_run_one<kAllow>(thread, vm_loop_handler_of(tables, action), action);
+    if (r == tables.error || vm_loop_in_error(thread, tables)) return;
     // Objects are made by handlers, not by the instructions run in place.
     vm_collect_point(state);
     if (r == tables.sync_scope) {
-      scope = thread.h_scope;
-      current = scope.get();
+      current = thread.h_scope.get();
       actions = current->h_actions;
-      n = double(ListSize(*current));
+      n = double(vm_loop_list_size(*current));
     }
     pos = current->h_offset;
   }
-  return scope;
 }
 
-vrs_thread_scope_ref RunInstructions(vrs_thread& thread, vrs_thread_scope_ref scope, bool allow) {
-  return allow ? RunInstructions<true>(thread, std::move(scope)) : RunInstructions<false>(thread, std::move(scope));
+void RunInstructions(vrs_thread& thread, bool allow) {
+  return allow ? RunInstructions<true>(thread) : RunInstructions<false>(thread);
 }
 
 // The scope as its try found it: the with-loops entered since go back to
@@ -193,7 +169,7 @@ vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
   while (scope) {
     while (scope->h_xhdl && HasLeftBlock(*scope, *scope->h_xhdl)) scope->h_xhdl = scope->h_xhdl->h_next;
     if (scope->h_xhdl) break;
-    ReleaseWith(*scope);
+    vm_loop_release_with(*scope);
     scope = scope->h_next;
     unwound = true;
   }
@@ -204,7 +180,7 @@ vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
   if (cell.h_stack_depth >= 0) {
     RestoreAtTry(*scope, cell);
   } else if (unwound) {
-    ReleaseWith(*scope);
+    vm_loop_release_with(*scope);
   }
   if (unwound) thread.h_scope = scope;
   return scope;
@@ -217,10 +193,10 @@ void CallBack(vrs_thread& thread) {
 // The thread ends in its error past every handler: each scope's
 // with-loops go back, nothing is left to run.
 void Abandon(vrs_thread& thread, vrs_thread_scope* scope) {
-  for (vrs_thread_scope* q = scope; q; q = q->h_next.get()) ReleaseWith(*q);
+  for (vrs_thread_scope* q = scope; q; q = q->h_next.get()) vm_loop_release_with(*q);
   thread.h_result.SetUndefined();
   CallBack(thread);
-  thread.h_scope.reset();
+  vrs_thread_scope_keep(std::move(thread.h_scope));
 }
 }  // namespace
 
@@ -228,53 +204,50 @@ void vrs_thread::h_exec() {
   if (!h_scope) return;  // done or failed: nothing is left to run
   CExecRun run(this);
   CTessState& state = Tess();
-  vrs_thread_scope_ref scope = h_scope;
   const bool allow = state.vrs_thread_allow_exceptions;
   h_status = state.vrs_thread_status_running;
   if (run.TooDeep()) {
     // Forks and literal calls run threads on the native stack: bounded.
-    const CActionList* actions = scope->h_actions;
-    const double at = scope->h_offset > 0 ? scope->h_offset - 1 : 0;
+    const vrs_thread_scope& scope = *h_scope;
+    const CActionList* actions = scope.h_actions;
+    const double at = scope.h_offset > 0 ? scope.h_offset - 1 : 0;
     const CEnumValue* action =
         actions && at < double(actions->size()) ? (*actions)[static_cast<size_t>(at)].get() : nullptr;
     h_proc_error(vm_group_call_too_deep_text(state.vrs_thread_exec_depth_limit), action);
-    Abandon(*this, scope.get());
+    Abandon(*this, h_scope.get());
     return;
   }
+  // The thread's scope is the one that runs and the one the loop stops in.
   for (;;) {
-    scope = RunInstructions(*this, scope, allow);
+    RunInstructions(*this, allow);
+    vrs_thread_scope* scope = h_scope.get();
 #ifdef QZ_TESSLET_STEP_BUDGET
     if (vm_step_budget_spent() && vrs_thread_status_is(h_status, state.vrs_thread_status_error)) {
-      Abandon(*this, scope.get());
+      Abandon(*this, scope);
       return;
     }
 #endif
     if (vrs_thread_status_is(h_status, state.vrs_thread_status_error)) {
-      vrs_thread_scope_ref handler = Unwind(*this, scope);
-      if (handler) {
-        scope = handler;
-        continue;
-      }
+      // Unwind makes the handler's scope the thread's.
+      if (Unwind(*this, h_scope)) continue;
       h_result.SetUndefined();
       CallBack(*this);
-      h_scope.reset();
+      vrs_thread_scope_keep(std::move(h_scope));
       return;
     }
-    if (scope->h_offset < double(ListSize(*scope)) ||
-        !vrs_thread_status_is(h_status, state.vrs_thread_status_running)) {
-      h_scope = scope;  // stopped by a wait: it goes on from here
+    // Stopped by a wait: it goes on from here.
+    if (scope->h_offset < double(vm_loop_list_size(*scope)) ||
+        !vrs_thread_status_is(h_status, state.vrs_thread_status_running))
       return;
-    }
     // The list is over: the scope ends with the top of its stack, or 0.
-    EndList(*this, *scope);
+    vm_loop_end_list(*this, *scope);
     if (scope->h_next) {
-      scope = scope->h_next;
-      h_scope = scope;
+      vm_group_call_return(*this);
       continue;
     }
     h_status = state.vrs_thread_status_done;
     CallBack(*this);
-    h_scope.reset();
+    vrs_thread_scope_keep(std::move(h_scope));
     return;
   }
 }

@@ -1,0 +1,86 @@
+#include "extensions/interpreter/vm/Vm_FieldCache.h"
+
+#include <cstring>
+
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Property.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Function/Function_Misc.h"
+#include "Files/GC/GC.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
+
+#include "extensions/interpreter/core/Core_State.h"
+
+namespace {
+// Whether the first row of that name holds the function, as the builtins'
+// lookup by name would find it.
+bool StockRow(const char* name, BuiltinFunction function) {
+  for (int32_t i = 0; i < g_BuiltinFunctions.count; ++i) {
+    if (std::strcmp(g_BuiltinFunctions.records[i].name, name) == 0)
+      return g_BuiltinFunctions.records[i].function == function;
+  }
+  return false;
+}
+
+// Whether the table's rows of the three builtins are their stock ones, found
+// once a generation of the table.
+bool StockBuiltins() {
+  CTessState& state = Tess();
+  if (state.vm_field_builtins_checked != g_BuiltinFunctionsGeneration) {
+    const CStructAccessBuiltins stock = Variable_StructAccessBuiltins();
+    state.vm_field_builtins_stock =
+        StockRow("variable_instance_get", stock.get) && StockRow("variable_instance_set", stock.set) &&
+        StockRow("variable_instance_exists", stock.exists) && StockRow("variable_struct_get", stock.get) &&
+        StockRow("variable_struct_set", stock.set) && StockRow("variable_struct_exists", stock.exists);
+    state.vm_field_builtins_checked = g_BuiltinFunctionsGeneration;
+  }
+  return state.vm_field_builtins_stock;
+}
+
+// The id a read of the name finds (the builtins' rule: a built-in
+// variable's index first, then the name's variable id), or -1.
+int32_t ReadId(const char* name) {
+  const int builtin = Variable_BuiltIn_Find(name);
+  return builtin >= 0 ? builtin : Code_Variable_FindIdFor(nullptr, name);
+}
+}  // namespace
+
+RValue* vm_field_find_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache) {
+  if (cache.builtins != g_BuiltinFunctionsGeneration) {
+    cache.names = 0;  // nothing is known until the rows are the stock ones
+    if (!StockBuiltins()) return nullptr;
+    cache.builtins = g_BuiltinFunctionsGeneration;
+  }
+  // A name without an id stays without one while the generation holds.
+  if (cache.names != g_VariableNamesGeneration) {
+    cache.names = 0;
+    if (RValue_Kind(&name) != RVK_STRING) return nullptr;
+    cache.id = ReadId(RValue_GetCString(&name));
+    cache.names = g_VariableNamesGeneration;
+  }
+  if (cache.id < 0) return nullptr;
+  CVariableMap* map = object->m_variableMap;
+  if (!map) return nullptr;
+  CVariableMap::Entry* entries = map->Entries();
+  if (cache.entries == entries && cache.position < map->Size()) {
+    CVariableMap::Entry& e = entries[cache.position];
+    if (e.IsFilled() && e.key == cache.id) return e.value;
+  }
+  CVariableMap::Entry* found = map->Find(cache.id);
+  if (!found) return nullptr;
+  cache.entries = entries;
+  cache.position = static_cast<int32_t>(found - entries);
+  return found->value;
+}
+
+bool vm_field_readable(const RValue& cell) {
+  const uint32_t kind = RValue_Kind(&cell);
+  return kind != RVK_UNSET && kind != RVK_UNDEFINED && (kind != RVK_OBJECT || !Property_FromValue(&cell));
+}
+
+void vm_field_store_held(QZObjectBase* object, RValue& cell, RValue& value) {
+  GCRootScope held(object);
+  Variable_SetSlotValue(&cell, &value, object, ARRAY_INDEX_NONE);
+}

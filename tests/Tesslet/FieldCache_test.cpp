@@ -1,0 +1,64 @@
+// A field read of a struct finds the struct's own cell without the variable
+// builtins, through what its instruction kept of the last read: it must
+// find the name again once the name tables changed, and give way to the
+// builtins while their rows are not the stock ones.
+#include <string>
+
+#include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Misc.h"
+#include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/vm/Vm_Program.h"
+
+namespace field_cache_test {
+class FieldCacheTest : public TessletAllBuiltinsTest {
+ protected:
+  // A new struct with one member.
+  static CTessValue StructWith(const char* name, double value) {
+    ScopedRValue made;
+    Struct_Create(made.value());
+    RValue v = RValue_MakeReal(value);
+    Variable_StructSet(nullptr, nullptr, made.value(), name, &v);
+    return CTessValue(*made.value());
+  }
+  // What get(s) answers: its value's text, or the error's first line.
+  static std::string Get(vrs_program& program, const CTessValue& s) {
+    vrs_thread_ref thread = program.h_call_v("get", ArrayOf({s}));
+    if (!thread->h_error_text.empty()) return thread->h_error_text.substr(0, thread->h_error_text.find('\n'));
+    return Show(thread->h_result);
+  }
+};
+
+TEST_F(FieldCacheTest, AReadFindsItsNameAgainOnceTheNameTablesChanged) {
+  vrs_program program({vrs_source::Make("main", "function get(s) { return s.foo; }")}, EProgramStage::Built);
+  ASSERT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
+  Code_Variable_Init(0, 0);
+  const CTessValue a = StructWith("foo", 1);
+  const int foo = Code_Variable_FindId("foo");
+  EXPECT_EQ(Get(program, a), "1");
+  EXPECT_EQ(Get(program, a), "1") << "the read its instruction kept";
+  // A new table gives the first new name the id foo had.
+  Code_Variable_Init(0, 0);
+  const CTessValue b = StructWith("bar", 2);
+  ASSERT_EQ(Code_Variable_FindId("bar"), foo);
+  const std::string read = Get(program, b);
+  EXPECT_EQ(read.rfind("[error] ", 0), 0u) << read;
+  EXPECT_NE(read.find(" does not have a variable `foo`"), std::string::npos)
+      << read << ": bar's cell, found under foo's old id, is not foo's";
+  Code_Variable_Init(0, 0);
+}
+
+namespace {
+QZ_BUILTIN(FortyTwo) { RValue_SetReal(&result, 42); }
+}  // namespace
+
+TEST_F(FieldCacheTest, AReadGoesThroughTheBuiltinWhileItsRowIsNotTheStockOne) {
+  vrs_program program({vrs_source::Make("main", "function get(s) { return s.x; }")}, EProgramStage::Built);
+  ASSERT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
+  const CTessValue s = StructWith("x", 7);
+  EXPECT_EQ(Get(program, s), "7");
+  Function_Replace("variable_instance_get", FortyTwo);
+  EXPECT_EQ(Get(program, s), "42") << "the replaced builtin answers";
+  Function_Replace("variable_instance_get", Variable_StructAccessBuiltins().get);
+  EXPECT_EQ(Get(program, s), "7");
+}
+}  // namespace field_cache_test

@@ -1,0 +1,110 @@
+// Calls of function literals as compiled programs make them (a method of a
+// struct, a sort's script comparator), which the machine makes directly:
+// the body runs on a thread of its own, the current one while it runs; a
+// failure in it is logged and the call gives undefined, which the caller's
+// try does not see; the same with the records run one at a time.
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Debug/Console/Debug_Console.h"
+#include "Files/GC/GC.h"
+#include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/vm/Vm_Program.h"
+
+namespace literal_calls_test {
+// The threads current when test_current ran, in order. A builtin the
+// binding does not list runs under a self and an other: the comparator,
+// which array_sort calls with no other, calls it from a with.
+std::vector<const vrs_thread*> s_current;
+QZ_BUILTIN(F_test_current) {
+  s_current.push_back(Tess().vrs_thread_current);
+  RValue_SetReal(&result, argc > 0 ? args[0].real + 1 : 0);
+}
+
+// A full collection while the program runs.
+QZ_BUILTIN(F_test_collect) {
+  GC_CollectAll();
+  RValue_SetReal(&result, 0);
+}
+
+class LiteralCallsTest : public TessletAllBuiltinsTest {
+ protected:
+  void RegisterBuiltins() override {
+    TessletAllBuiltinsTest::RegisterBuiltins();
+    Function_Add("test_current", F_test_current, -1, 0);
+    Function_Add("test_collect", F_test_collect, 0, 0);
+  }
+
+  struct CRun {
+    std::string result;
+    std::string log;  // the debug output
+    const vrs_thread* main = nullptr;
+  };
+  CRun Run(const char* code) {
+    // Self and other a struct, as tesslet-run gives them (a literal's call
+    // leaves the last callee's in place).
+    ScopedRValue self;
+    Struct_Create(self.value());
+    Tess().tess_custom_self.Set(*self.value());
+    Tess().tess_custom_other.Set(*self.value());
+    s_current.clear();
+    CDebugCapture capture;
+    vrs_program program({vrs_source::Make("main", code)}, EProgramStage::Built);
+    EXPECT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
+    vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
+    EXPECT_EQ(thread->h_error_text, "");
+    return {Show(thread->h_result), capture.captured, thread.get()};
+  }
+};
+
+TEST_F(LiteralCallsTest, ABodyRunsOnAThreadOfItsOwnAndItsFailureStaysThere) {
+  const char* code =
+      "function C() constructor {\n"
+      "  ok = function(a) { return test_current(a); }\n"
+      "  bad = function() { return 1 + [2]; }\n"
+      "}\n"
+      "test_current(0);\n"
+      "var c = new C(), r = [];\n"
+      "r[0] = c.ok(5);\n"
+      "try { r[1] = c.bad(); r[2] = \"not thrown\"; } catch (e) { r[2] = \"caught\"; }\n"
+      "r[3] = c.ok(6);\n"
+      "var a = [3, 1, 2];\n"
+      "array_sort(a, function(p, q) { with (self) test_current(0); return p < q ? -1 : 1; });\n"
+      "r[4] = a;\n"
+      "return r;";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    const CRun run = Run(code);
+    EXPECT_EQ(run.result, "[ 6,undefined,\"not thrown\",7,[ 1,2,3 ] ]");
+    EXPECT_NE(run.log.find("Runtime error: [error] "), std::string::npos) << run.log;
+    ASSERT_GE(s_current.size(), 4u);
+    EXPECT_EQ(s_current[0], run.main) << "the program's own run";
+    for (size_t i = 1; i < s_current.size(); ++i) {
+      EXPECT_NE(s_current[i], run.main) << "call " << i << " runs on the callee's thread";
+      EXPECT_NE(s_current[i], nullptr);
+    }
+  }
+}
+
+// The frames that ended script calls leave for later calls hold nothing of
+// theirs: a struct that was a call's self or argument is collected once the
+// program lets it go, while the program still runs.
+TEST_F(LiteralCallsTest, WhatAnEndedCallHeldIsCollectedWhileTheProgramRuns) {
+  const char* code =
+      "function f(p) { return self.a + p.a; }\n"
+      "var s = {a: 1}, t = {a: 2};\n"
+      "var ws = weak_ref_create(s), wt = weak_ref_create(t);\n"
+      "var r = 0;\n"
+      "with (s) r = f(t);\n"
+      "s = undefined; t = undefined;\n"
+      "test_collect();\n"
+      "return [r, weak_ref_alive(ws), weak_ref_alive(wt)];";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    EXPECT_EQ(Run(code).result, "[ 3,0,0 ]");
+  }
+}
+}  // namespace literal_calls_test
