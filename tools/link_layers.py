@@ -41,6 +41,11 @@ COMMON_WORDS = {"int", "unsigned", "signed", "char", "short", "long", "float", "
                 "volatile", "std", "__cxx11", "char_traits", "allocator", "basic_string", "true", "false", "nullptr_t"}
 
 
+def inside(path, base):
+    """Whether path lies under the folder base."""
+    return os.path.commonpath([os.path.abspath(path), os.path.abspath(base)]) == os.path.abspath(base)
+
+
 class Source:
     """A compiled file: its path relative to the root (or 'generated/NAME'), and its layer."""
 
@@ -214,13 +219,12 @@ class Objects:
 
     def resolve(self, path, obj):
         """A path as the compiler wrote it (absolute, or relative to the build), as it is found here."""
-        if os.path.isabs(path) and os.path.exists(path):
-            return os.path.normpath(path)
         build = obj[:obj.index(os.sep + "CMakeFiles" + os.sep)] if os.sep + "CMakeFiles" + os.sep in obj else ""
         candidate = os.path.normpath(os.path.join(build, path))
-        if os.path.exists(candidate):
+        if os.path.exists(candidate) and any(inside(candidate, base) for base in (self.root, build) if base):
             return candidate
-        # A cached object compiled in another checkout names that checkout's files: find ours.
+        # A cached object compiled in another checkout names that checkout's files (which may still be
+        # there): find ours first.
         parts = path.split("/")
         for i in range(len(parts)):
             if parts[i] in include_layers.TOPS or parts[i] == "generated":
@@ -228,6 +232,9 @@ class Objects:
                     candidate = os.path.join(base, *parts[i:])
                     if os.path.exists(candidate):
                         return candidate
+        # Outside the runner (the system's headers).
+        if os.path.isabs(path) and os.path.exists(path):
+            return os.path.normpath(path)
         return None
 
     def lines(self, path):
