@@ -22,6 +22,12 @@ CTessValue MakeStruct() {
 void Set(const CTessValue& object, const char* name, const RValue& value) {
   Tess_CallBuiltin("variable_struct_set", {object.Get(), Str(name).Get(), value});
 }
+// The next of a xorshift sequence: the names and steps of the tests below.
+void NextRandom(uint32_t& x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+}
 CTessValue Get(const CTessValue& object, const char* name) {
   return Tess_CallBuiltin("variable_struct_get", {object.Get(), Str(name).Get()});
 }
@@ -51,9 +57,7 @@ TEST_F(MapTest, ManyNamesComeAndGoInTheirOrder) {
   std::vector<std::pair<std::string, double>> expected;
   uint32_t x = 2463534242u;
   for (int step = 0; step < 4000; ++step) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
+    NextRandom(x);
     const std::string name = "name_" + std::to_string(x % 500);
     auto at = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == name; });
     if ((x >> 20) % 5 == 0) {
@@ -91,9 +95,7 @@ TEST_F(MapTest, ALookupFromAGuessFindsWhatTheLookupFinds) {
   size_t hint = 0;
   uint32_t x = 88172645u;
   for (int step = 0; step < 4000; ++step) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
+    NextRandom(x);
     const std::string name = "name_" + std::to_string(x % 40);
     switch ((x >> 20) % 8) {
       case 0: map.h_obj->Remove(name); break;
