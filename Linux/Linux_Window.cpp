@@ -6,15 +6,6 @@
 #include <string>
 
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Debug/InputQuery.h"
-#include "Files/Debug/Profiler/Profiler.h"
-#include "Files/Graphics/Shared/Graphics_Window.h"
-#include "Files/IO/IO_Events.h"
-#include "Files/IO/IO_Gamepad.h"
-#include "Files/IO/IO_Handle.h"
-#include "Files/IO/IO_Main.h"
-#include "Files/Runner/Core/Runner_CommandLine.h"
-#include "Files/OS/OS_Services.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Thread.h"
 #include "Files/Support/UTF8.h"
@@ -47,6 +38,11 @@ CPendingSize s_pending{};
 bool s_resized = false;
 int32_t s_minWidth = 0, s_minHeight = 0, s_maxWidth = 0, s_maxHeight = 0;
 int s_captureCount = 0;
+CWindowInputHandlers s_input{};
+CWindowDisplayHandlers s_display{};
+LinuxMessageFilter s_filter = nullptr;
+
+bool Fullscreen() { return s_display.fullscreen && s_display.fullscreen(); }
 
 // Modifier bits handed with a key: 0 Shift, 1 Alt, 2 Ctrl.
 uint32_t Modifiers() {
@@ -62,34 +58,29 @@ void PendSize(int32_t width, int32_t height) {
 
 void TypeKey(int32_t key) {
   for (int32_t typing : kTypingKeys)
-    if (typing == key) IO_OnChar(static_cast<uint32_t>(key));
+    if (typing == key && s_input.character) s_input.character(static_cast<uint32_t>(key));
 }
 
 // With Alt held a key types nothing: the system hands such keys on as
 // menu characters, not typed ones.
 void KeyDown(int32_t key, bool repeat, bool rightSide, bool types = true) {
   const uint32_t mods = Modifiers();
-  IO_OnKeyDown(key, mods, repeat);
-  if (int32_t side = LinuxWindow_SideKey(key, rightSide)) IO_OnKeyDown(side, mods, repeat);
+  if (s_input.keyDown) {
+    s_input.keyDown(key, mods, repeat);
+    if (int32_t side = LinuxWindow_SideKey(key, rightSide)) s_input.keyDown(side, mods, repeat);
+  }
   if (types) TypeKey(key);
 }
 
 void KeyUp(int32_t key, bool rightSide) {
-  IO_OnKeyUp(key);
-  if (int32_t side = LinuxWindow_SideKey(key, rightSide)) IO_OnKeyUp(side);
+  if (!s_input.keyUp) return;
+  s_input.keyUp(key);
+  if (int32_t side = LinuxWindow_SideKey(key, rightSide)) s_input.keyUp(side);
 }
 
-// Losing or gaining the focus drops the keys and device 0's buttons, and
-// keeps the typed text.
-void ClearForFocus() {
-  IO_ClearKeyboard();
-  IO_ClearMouseDevice(0);
-}
-
-void DevicesChanged() {
-  Joystick_Enumerate();
-  XInput_EnumerateDevices();
-  if (!g_CommandLine.noDirectInput) DirectInput_EnumerateDevices();
+void FocusChanged(bool focused) {
+  s_focus = focused;
+  if (s_input.focusChanged) s_input.focusChanged(focused);
 }
 
 // A key sent into the queue by the key builtins.
@@ -106,9 +97,9 @@ bool RightSide(SDL_Keycode k) { return k == SDLK_RCTRL || k == SDLK_RALT || k ==
 
 int ButtonOf(uint8_t sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return IO_BUTTON_LEFT;
-    case SDL_BUTTON_RIGHT: return IO_BUTTON_RIGHT;
-    case SDL_BUTTON_MIDDLE: return IO_BUTTON_MIDDLE;
+    case SDL_BUTTON_LEFT: return LINUX_WINDOW_BUTTON_LEFT;
+    case SDL_BUTTON_RIGHT: return LINUX_WINDOW_BUTTON_RIGHT;
+    case SDL_BUTTON_MIDDLE: return LINUX_WINDOW_BUTTON_MIDDLE;
     case SDL_BUTTON_X1: return 4;
     case SDL_BUTTON_X2: return 5;
     default: return 0;
@@ -121,17 +112,14 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
       LinuxWindow_PostQuit();  // the window itself goes at shutdown
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (Window_GetFullscreen()) break;
+      if (Fullscreen()) break;
       PendSize(e.data1 > 0 ? e.data1 : 1, e.data2 > 0 ? e.data2 : 1);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      s_focus = true;
-      ClearForFocus();
+      FocusChanged(true);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      s_focus = false;
-      ClearForFocus();
-      PauseEvent_Request();
+      FocusChanged(false);
       break;
     default:
       break;
@@ -143,7 +131,8 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down) {
   if (!key) return;
   const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
   // Alt+Enter is a key like any other as well.
-  if (down && alt && key == kVkReturn && s_settings.altEnterToggles) Window_SetFullscreen(!Window_GetFullscreen());
+  if (down && alt && key == kVkReturn && s_settings.altEnterToggles && s_display.setFullscreen)
+    s_display.setFullscreen(!Fullscreen());
   if (down && alt && key == kVkF4) {
     LinuxWindow_PostQuit();
     return;
@@ -159,7 +148,10 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down) {
 void TypeText(const char* text, size_t capacity) {
   const size_t length = strnlen(text, capacity);
   std::string held(text, length);
-  for (const char* at = held.c_str(); *at;) IO_OnChar(UTF8_DecodeChar(&at));
+  for (const char* at = held.c_str(); *at;) {
+    const uint32_t character = UTF8_DecodeChar(&at);
+    if (s_input.character) s_input.character(character);
+  }
 }
 
 }  // namespace
@@ -231,10 +223,8 @@ bool LinuxWindow_Create(const CWindowSettings& settings) {
   s_destroyed = false;
   // Caption and cursor are kept by the display code, which applies them to
   // the window once the graphics device has attached to it.
-  Window_SetCaption(settings.caption);
   const bool arrow = (settings.infoFlags & kShowCursor) != 0 && settings.showCursor;
-  Window_SetShowCursor(arrow);
-  Window_SetCursor(arrow ? 0 : -1);
+  if (s_display.created) s_display.created(settings.caption, arrow);
   SDL_ShowCursor(arrow ? SDL_ENABLE : SDL_DISABLE);
   SDL_ShowWindow(s_window);
   s_focus = (SDL_GetWindowFlags(s_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -319,28 +309,27 @@ bool LinuxWindow_HandleEvent(const SDL_Event& event) {
       TypeText(event.text.text, sizeof event.text.text);
       break;
     case SDL_MOUSEMOTION:
-      IO_OnMouseMove(event.motion.x, event.motion.y);
+      if (s_input.mouseMove) s_input.mouseMove(event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (++s_captureCount == 1) SDL_CaptureMouse(SDL_TRUE);
-      IO_OnMouseButtonDown(ButtonOf(event.button.button), event.button.x, event.button.y);
+      if (s_input.buttonDown) s_input.buttonDown(ButtonOf(event.button.button), event.button.x, event.button.y);
       break;
     case SDL_MOUSEBUTTONUP:
       if (--s_captureCount < 1) {
         SDL_CaptureMouse(SDL_FALSE);
         s_captureCount = 0;
       }
-      IO_OnMouseButtonUp(ButtonOf(event.button.button), event.button.x, event.button.y);
+      if (s_input.buttonUp) s_input.buttonUp(ButtonOf(event.button.button), event.button.x, event.button.y);
       break;
     case SDL_MOUSEWHEEL:
-      if (event.wheel.y > 0) IO_OnWheelUp();
-      if (event.wheel.y < 0) IO_OnWheelDown();
+      if (event.wheel.y != 0 && s_input.wheel) s_input.wheel(event.wheel.y > 0);
       break;
     case SDL_JOYDEVICEADDED:
     case SDL_JOYDEVICEREMOVED:
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
-      DevicesChanged();
+      if (s_input.devicesChanged) s_input.devicesChanged();
       break;
     default:
       if (event.type == LinuxInput_SentKeyEventType() && event.type != 0) HandleSentKey(event.user);
@@ -363,17 +352,26 @@ void LinuxWindow_PumpMessages() {
 
 namespace {
 LinuxMessagePump s_pump = nullptr;
-}  // namespace
 
-void ProcessMessages() {
-  if (!Thread_IsMainThread()) return;
-  QZ_PROFILE(PROFILE_SECTION, PROFILE_ProcessMessages);
-  DialogAsync_Poll();  // an open dialog's answer arrives with the messages
+void Pump() {
   if (s_pump)
     s_pump();
   else if (s_window)
     LinuxWindow_PumpMessages();
 }
+}  // namespace
+
+void ProcessMessages() {
+  if (!Thread_IsMainThread()) return;
+  if (s_filter)
+    s_filter(&Pump);
+  else
+    Pump();
+}
+
+void LinuxWindow_SetInputHandlers(const CWindowInputHandlers& handlers) { s_input = handlers; }
+void LinuxWindow_SetDisplayHandlers(const CWindowDisplayHandlers& handlers) { s_display = handlers; }
+void LinuxWindow_SetMessageFilter(LinuxMessageFilter filter) { s_filter = filter; }
 
 LinuxMessagePump LinuxWindow_SetPump(LinuxMessagePump pump) {
   const LinuxMessagePump previous = s_pump;

@@ -1,9 +1,9 @@
 // The runner's one top-level window, on SDL2: its size fitted to the
 // screen, its style from the game's info flags, its cursors, and the
-// handling of window events (input to the input module, size changes as a
-// pending size for the frame, focus, Alt+Enter, closing). The graphics back
-// end draws into it: LinuxWindow_GetSDLWindow and LinuxWindow_GetDrawableSize
-// hand it out. Main thread only.
+// handling of window events (input to the handlers the input module
+// installs, size changes as a pending size for the frame, focus, Alt+Enter,
+// closing). The graphics back end draws into it: LinuxWindow_GetSDLWindow
+// and LinuxWindow_GetDrawableSize hand it out. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +68,37 @@ bool LinuxWindow_TakeResized();
 // Minimum and maximum client sizes (0: none).
 void LinuxWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
 
+// The mouse buttons the handlers are given (4 and 5 for the side buttons).
+inline constexpr int32_t LINUX_WINDOW_BUTTON_LEFT = 1, LINUX_WINDOW_BUTTON_RIGHT = 2, LINUX_WINDOW_BUTTON_MIDDLE = 3;
+// Where the window hands what the person does: the input module's handlers
+// (Files/IO/IO_Events.cpp installs them while static objects are
+// constructed). Keys are virtual-key codes with modifier bits 0 Shift,
+// 1 Alt, 2 Ctrl; a side-specific code follows Ctrl and Alt; a focus change
+// drops the held keys (a loss also asks for the pause event). A null
+// member drops what it would have been given.
+struct CWindowInputHandlers {
+  void (*keyDown)(int32_t key, uint32_t modifiers, bool repeat);
+  void (*keyUp)(int32_t key);
+  void (*character)(uint32_t character);
+  void (*mouseMove)(int32_t x, int32_t y);
+  void (*buttonDown)(int32_t button, int32_t x, int32_t y);
+  void (*buttonUp)(int32_t button, int32_t x, int32_t y);
+  void (*wheel)(bool up);
+  void (*focusChanged)(bool focused);
+  void (*devicesChanged)();  // a game controller came or went
+};
+void LinuxWindow_SetInputHandlers(const CWindowInputHandlers& handlers);
+// The display code's side of the window (Files/Graphics/Shared/
+// Graphics_Window.h keeps caption, cursor and full screen and installs
+// these): whether it is full screen, the switch Alt+Enter makes, and what a
+// new window starts with before it is shown.
+struct CWindowDisplayHandlers {
+  bool (*fullscreen)();
+  void (*setFullscreen)(bool fullscreen);
+  void (*created)(const char* caption, bool showCursor);
+};
+void LinuxWindow_SetDisplayHandlers(const CWindowDisplayHandlers& handlers);
+
 // Handles one event as the window procedure does; false for the quit
 // message, which ends the main loop.
 bool LinuxWindow_HandleEvent(const SDL_Event& event);
@@ -75,11 +106,18 @@ bool LinuxWindow_HandleEvent(const SDL_Event& event);
 // clears the running flag.
 void LinuxWindow_PumpMessages();
 
-// Pumps pending messages, on the main thread only (others return): an open
-// dialog's answer, then the window's events while the window exists (runs
-// without a window pump nothing). The frame loop, the display's waits,
-// precise sleeps and the bytecode machine's long loops call it.
+// Pumps pending messages, on the main thread only (others return): the
+// window's events while the window exists (runs without a window pump
+// nothing), inside the message filter when one is installed. The frame
+// loop, the display's waits, precise sleeps and the bytecode machine's long
+// loops call it.
 void ProcessMessages();
+// What ProcessMessages runs the pump inside: the dialogs' filter
+// (Files/Networking/InputQuery_Async.cpp), which takes an open dialog's
+// answer first and times the whole as the profiler's ProcessMessages
+// section. Installed while static objects are constructed.
+using LinuxMessageFilter = void (*)(void (*pump)());
+void LinuxWindow_SetMessageFilter(LinuxMessageFilter filter);
 // A pump that takes the window's place in ProcessMessages (tests count
 // calls with one); null restores the window's. Returns the previous one.
 using LinuxMessagePump = void (*)();

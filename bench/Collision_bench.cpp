@@ -16,11 +16,11 @@
 #include "Files/Event/Event_State.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Collision.h"
-#include "Files/Object/Object_CollisionQuery.h"
+#include "Files/Object/World/Object_CollisionQuery.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 

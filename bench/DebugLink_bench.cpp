@@ -17,7 +17,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/GC/GCObjectContainer.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Graphics/Graphics_PNG.h"

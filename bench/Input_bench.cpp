@@ -19,7 +19,7 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Instances.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Linux/Linux_Input.h"

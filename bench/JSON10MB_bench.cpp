@@ -29,7 +29,7 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Function/Function_File.h"
 #include "Files/GC/GC.h"
-#include "Files/IO/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON.h"
 
 namespace {
 

@@ -36,6 +36,7 @@
 #include "Files/Networking/qzServer.h"
 #include "Files/Networking/qzSocket.h"
 #include "Files/Support/Timing.h"
+#include "Files/Function/Function_Buffer.h"
 #include "Linux/Linux_Socket.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Room/Draw/Room_Draw.h"

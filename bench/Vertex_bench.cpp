@@ -19,7 +19,7 @@
 
 #include "Files/Buffer/Draw/Buffer_Vertex.h"
 #include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
-#include "Files/Runner/Core/Runner_ReleaseMode.h"
+#include "Files/Code/Code_ReleaseMode.h"
 #include "bench/BuiltinCall.h"
 #include "bench/GLBench.h"
 

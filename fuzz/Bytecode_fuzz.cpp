@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Files/Code/VM_Buffer.h"
-#include "Files/Code/VM_Listing.h"
-#include "Files/Code/VM_StackShape.h"
+#include "Files/Code/VM/VM_Buffer.h"
+#include "Files/Code/VM/VM_Listing.h"
+#include "Files/Code/VM/VM_StackShape.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A block of its own, exactly as long as the input: the sanitizer sees

@@ -11,7 +11,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Entry.h"
-#include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM/VM_Buffer.h"
 #include "Files/DS/DS_Grid.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"

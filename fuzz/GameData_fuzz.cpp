@@ -13,7 +13,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Core/Runner_Options.h"

@@ -7,8 +7,11 @@ project file belongs to the target's. An include whose target stands in a later 
 fails unless include_layers_exceptions.txt beside this script lists it (source, include, reason). A listed include
 that is no longer upward, or no longer there, fails too, so the list only shrinks.
 
-It prints what it counts: the sources with an upward include, and the cycles among the table's folders over all
-includes and over the includes of headers by headers.
+A header stands beside its body: a header whose .cpp of the same name lies in another folder fails unless the
+exceptions file lists the pair (header, body, reason) too, and a listed pair that stands together again fails.
+
+It prints what it counts: the sources with an upward include, the headers away from their bodies, and the cycles
+among the table's folders over all includes and over the includes of headers by headers.
 
   include_layers.py [--root DIR] [--list]
 --list prints every upward include in the exceptions file's form (to start a list, or to see them all).
@@ -81,7 +84,23 @@ def includes(root, source):
                 yield m.group(1)
 
 
-def read_exceptions(path):
+def headers_away(files):
+    """{header: body} for every header whose .cpp of the same name is in another folder."""
+    bodies = {}
+    for f in files:
+        if f.endswith(".cpp"):
+            bodies.setdefault(os.path.basename(f)[:-4], []).append(f)
+    away = {}
+    for f in files:
+        if f.endswith(".h"):
+            mine = bodies.get(os.path.basename(f)[:-2], [])
+            if mine and all(os.path.dirname(b) != os.path.dirname(f) for b in mine):
+                away[f] = mine[0]
+    return away
+
+
+def read_exceptions(path, wanted="a source, an include and a reason"):
+    """{(first, second): reason} of a list of three fields a line; '#' lines and empty ones are comments."""
     listed = {}
     problems = []
     for number, line in enumerate(open(path, encoding="utf-8"), 1):
@@ -90,7 +109,7 @@ def read_exceptions(path):
             continue
         fields = line.split(None, 2)
         if len(fields) < 3:
-            problems.append(f"{path}:{number}: wants a source, an include and a reason")
+            problems.append(f"{path}:{number}: wants {wanted}")
             continue
         listed[(fields[0], fields[1])] = fields[2]
     return listed, problems
@@ -191,13 +210,22 @@ def main():
         if (source, target) not in listed:
             problems.append(f"{source}: includes {target} of layer {b} from layer {a} (upward)")
     for source, target in sorted(listed):
-        if (source, target) not in upward:
+        if (source, target) not in upward and not target.endswith(".cpp"):
             problems.append(f"{exceptions_path}: {source} {target} is no longer an upward include: drop the line")
+
+    away = headers_away(files)
+    for header, body in sorted(away.items()):
+        if (header, body) not in listed:
+            problems.append(f"{header}: stands away from its body {body}")
+    for source, target in sorted(listed):
+        if target.endswith(".cpp") and away.get(source) != target:
+            problems.append(f"{exceptions_path}: {source} {target} stand together: drop the line")
 
     upward_sources = {source for source, _ in upward}
     print(f"sources with an upward include: {len(upward_sources)} of {len(files)}"
           f" ({sum(1 for s in upward_sources if s.endswith('.h'))} headers)")
     print(f"upward includes: {len(upward)}")
+    print(f"headers away from their bodies: {len(away)}")
     folders = len(set(layers))
     describe("all includes", cycles(all_edges), folders)
     describe("header-to-header includes", cycles(header_edges), folders)

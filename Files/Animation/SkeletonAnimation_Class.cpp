@@ -19,6 +19,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/IO/IO_File.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Platform/MemoryManager/MemoryManager_Block.h"
 
 namespace {
 char s_lastError[1024];
@@ -26,10 +27,6 @@ char s_lastError[1024];
 int32_t s_errorCount = 0;
 void SetError(const std::string& text) { SkeletonAnimation_SetError(text.c_str()); }
 
-struct FreeBlock {
-  void operator()(uint8_t* block) const { QZ_FREE(block); }
-};
-using Block = std::unique_ptr<uint8_t, FreeBlock>;
 
 uint8_t* ReadEither(const std::string& name, int64_t* size) {
   if (File_ExistsInSaveArea(name.c_str())) return File_LoadFromSaveArea(name.c_str(), size);
@@ -90,7 +87,7 @@ void CSkeletonSprite::CreatePageTexture(CSkAtlasPage* page, const char* folder, 
     return;
   }
   int64_t size = 0;
-  const Block bytes(ReadEither(std::string(folder) + page->name, &size));
+  const CMemoryBlock bytes(ReadEither(std::string(folder) + page->name, &size));
   if (!bytes) return;
   int32_t w = 0, h = 0;
   const uint8_t* pixels = PNG_Decode(bytes.get(), static_cast<size_t>(size), &w, &h, false);
@@ -175,8 +172,8 @@ void CSkeletonSprite::Load(const char* fileName) {
   std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
   if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base.resize(dot);
   int64_t atlasSize = 0, jsonSize = 0;
-  const Block atlas(ReadEither(folder + base + ".atlas", &atlasSize));
-  const Block json(ReadEither(folder + base + ".json", &jsonSize));
+  const CMemoryBlock atlas(ReadEither(folder + base + ".atlas", &atlasSize));
+  const CMemoryBlock json(ReadEither(folder + base + ".json", &jsonSize));
   if (!atlas || !json) {
     SetError("the skeleton's .atlas or .json file is missing");
     return;

@@ -16,13 +16,12 @@
 #include "Files/Event/Event_Perform.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
-#include "Files/Sprite/Sprite_Draw.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "Files/Background/Background_Class.h"
 
 #include "Files/Runner/Core/Runner_ByteReader.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

@@ -1,7 +1,9 @@
 // Per-frame timing markers from a fixed array: no allocation per frame.
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
+
 #include "Files/Support/Timing.h"
 
+uint32_t g_DebugOverlayFlags = 0;
 int32_t g_TimingCounters[TIMING_COUNTER_COUNT] = {};
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Function/Function_Buffer.h"
 #include "Files/Support/Mutex.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -35,10 +34,7 @@ void Release(int32_t id) {
 }
 }  // namespace
 
-void InitBufferFunctions() {
-  CreateMutexes();
-  Buffer_RegisterFunctions();
-}
+void Buffer_CreateLocks() { CreateMutexes(); }
 
 int32_t Buffer_AllocIndex() {
   CreateMutexes();

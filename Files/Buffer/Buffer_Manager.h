@@ -16,8 +16,9 @@ struct RValue;
 
 extern Mutex* g_pBufferMutex;
 
-// Creates the two mutexes (once) and registers the buffer builtins.
-void InitBufferFunctions();
+// Creates the two mutexes (once); the buffer builtins' registration
+// (InitBufferFunctions) is Files/Function/Function_Buffer.h's.
+void Buffer_CreateLocks();
 
 // The lowest free slot, reserved; the table doubles when none is free.
 int32_t Buffer_AllocIndex();

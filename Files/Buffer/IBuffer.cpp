@@ -519,3 +519,17 @@ void IBuffer::WriteString(const char* text) {
   Write(BUFFER_STRING, &m_scratch);
   RValue_SetUndefined(&m_scratch);
 }
+
+namespace {
+CBufferSurfaceHooks s_surfaceHooks{};
+}  // namespace
+
+void Buffer_SetSurfaceHooks(const CBufferSurfaceHooks& hooks) { s_surfaceHooks = hooks; }
+
+void IBuffer::GetSurface(int32_t surface) {
+  if (s_surfaceHooks.read) s_surfaceHooks.read(this, surface);
+}
+
+void IBuffer::SetSurface(int32_t surface, int32_t offset) {
+  if (s_surfaceHooks.write) s_surfaceHooks.write(m_data, m_size, surface, offset);
+}

@@ -114,7 +114,7 @@ class IBuffer {
   virtual int32_t Resize(int32_t newSize);
   virtual void Copy(int32_t sourceOffset, int32_t size, IBuffer* destination, int32_t destinationOffset);
   virtual void Fill(int32_t offset, int32_t size, int type, const RValue* value, int32_t stride, bool zeroGaps);
-  // --- surfaces (Buffer_Surface.cpp): 4 bytes a pixel, rows top first ---
+  // --- surfaces (through Buffer_SetSurfaceHooks): 4 bytes a pixel, rows top first ---
   // Appends the surface's pixels at the position, row by row; a row that
   // does not fit (the block grows only for the grow kind) ends the copy.
   virtual void GetSurface(int32_t surface);
@@ -194,3 +194,13 @@ class Buffer_Fast : public IBuffer {
   void Peek(int32_t offset, int type, RValue* out) override;
   void Poke(int32_t offset, int type, const RValue* value) override;
 };
+
+// A surface's pixels into a buffer and out of one are the drawing layer's
+// (Files/Buffer/Draw/Buffer_Surface.cpp installs them while static objects
+// are constructed): read appends them at the buffer's position, write takes
+// them from the block's bytes at the offset.
+struct CBufferSurfaceHooks {
+  void (*read)(IBuffer* buffer, int32_t surface);
+  void (*write)(uint8_t* data, int64_t size, int32_t surface, int32_t offset);
+};
+void Buffer_SetSurfaceHooks(const CBufferSurfaceHooks& hooks);

@@ -4,7 +4,6 @@
 
 #include "Files/Code/RValue.h"
 #include "Files/Code/Text.h"
-#include "Files/Function/Kivo_Constants.h"
 #include "Files/GC/GC.h"
 #include "Files/Runner/Core/Runner_Message.h"
 #include "Files/Runner/Core/Runner_Options.h"
@@ -15,6 +14,7 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
+void (*s_platformConstants)() = nullptr;
 // Two parallel arrays, each exactly s_count long.
 char** s_names = nullptr;
 RValue* s_values = nullptr;
@@ -102,8 +102,10 @@ void Code_Constant_Init() {
     const CConstantDef& def = g_BuiltinConstants[i];
     if (ConditionHolds(def.condition)) Code_Constant_AddReal(def.name, def.value);
   }
-  OS_AddConstants();
+  if (s_platformConstants) s_platformConstants();
 }
+
+void Code_Constant_SetPlatformHook(void (*add)()) { s_platformConstants = add; }
 
 void Code_Constant_Add(const char* name, const RValue* value) {
   const size_t count = static_cast<size_t>(s_count) + 1;

@@ -32,6 +32,10 @@ extern const int g_BuiltinConstantCount;
 // Appends the built-in constants whose condition holds now, then the
 // platform constants (OS_AddConstants).
 void Code_Constant_Init();
+// The platform's constants, added after the built-in ones by the platform
+// builtins' family (Files/Function installs it while static objects are
+// constructed, lying above the code).
+void Code_Constant_SetPlatformHook(void (*add)());
 // Appends an owned copy of the name and a copy of the value (references taken).
 void Code_Constant_Add(const char* name, const RValue* value);
 void Code_Constant_AddReal(const char* name, double value);

@@ -3,8 +3,8 @@
 
 #include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Code/VM_Buffer.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Buffer.h"
+#include "Files/Code/VM/VM_Exec.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 bool g_CodeExecutionDisabled = false;

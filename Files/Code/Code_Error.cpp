@@ -13,7 +13,7 @@
 #include "Files/Javascript/JS_Call.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 RValue g_UnhandledExceptionHandler = {{0}, 0, RVK_UNDEFINED};

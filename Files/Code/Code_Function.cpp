@@ -2,9 +2,15 @@
 
 #include <cstring>
 
-#include "Files/Extension/Extension_Main.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+
+namespace {
+CExtensionCalls s_extensions{};
+}  // namespace
+
+void Code_SetExtensionCalls(const CExtensionCalls& calls) { s_extensions = calls; }
+const CExtensionCalls& Code_GetExtensionCalls() { return s_extensions; }
 
 BuiltinFunctionTable g_BuiltinFunctions = {nullptr, 0, 0};
 uint64_t g_BuiltinFunctionsGeneration = 1;
@@ -42,7 +48,7 @@ bool Function_Find(const char* name, int* outIndex) {
     *outIndex = FUNCTION_INDEX_SCRIPT_BASE + s;
     return true;
   }
-  if (int e = Extension_FindFunction(name); e >= 0) {
+  if (int e = s_extensions.find ? s_extensions.find(name) : -1; e >= 0) {
     *outIndex = FUNCTION_INDEX_EXTENSION_BASE + e;
     return true;
   }

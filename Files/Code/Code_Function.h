@@ -44,3 +44,14 @@ void Function_Replace(const char* name, BuiltinFunction function);
 // The index of the last record holding the function, or -1.
 int Function_FindLastByFunction(BuiltinFunction function);
 void Function_Free();
+
+// Extension functions, which the extension packages own: finding one by
+// name (its id, or -1) and calling one (false when it did not run).
+// Files/Extension installs them while static objects are constructed, the
+// code lying below the packages; without them there are none.
+struct CExtensionCalls {
+  int (*find)(const char* name);
+  bool (*call)(QZObjectBase* self, QZObjectBase* other, int id, int argc, RValue* args, RValue* result);
+};
+void Code_SetExtensionCalls(const CExtensionCalls& calls);
+const CExtensionCalls& Code_GetExtensionCalls();

@@ -11,7 +11,6 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
-#include "Files/Extension/Extension_Main.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"
@@ -75,7 +74,9 @@ RValue* Function_CallBuiltin(QZObjectBase* self, QZObjectBase* other, RValue* re
   const BuiltinFunctionTable& table = g_BuiltinFunctions;
   if (index > FUNCTION_INDEX_EXTENSION_BASE) {
     CArgumentCopies copies(argc, args, 0);
-    if (Extension_CallFunction(self, other, index - FUNCTION_INDEX_EXTENSION_BASE, argc, copies.values(), result))
+    const CExtensionCalls& extensions = Code_GetExtensionCalls();
+    if (extensions.call &&
+        extensions.call(self, other, index - FUNCTION_INDEX_EXTENSION_BASE, argc, copies.values(), result))
       return result;
   }
   // A name that did not resolve at load leaves -1; indexing with it would

@@ -9,7 +9,7 @@
 #include "Files/Object/Object_Instances.h"
 #include "Files/Code/Code_VariableAccess_Slots.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Exec.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 
 QZObjectBase* g_ScopeChainHead = nullptr;

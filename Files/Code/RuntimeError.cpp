@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 
 bool g_SuppressRuntimeErrors = false;
 bool g_RuntimeErrorPending = false;

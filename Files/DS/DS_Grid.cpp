@@ -8,7 +8,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/GC/GC.h"
-#include "Files/Runner/Core/Runner_ReleaseMode.h"
+#include "Files/Code/Code_ReleaseMode.h"
 #include "Files/DS/DS_GCProxy.h"
 #include "Files/DS/DS_Registry.h"
 #include "Files/Support/Support_Sort.h"

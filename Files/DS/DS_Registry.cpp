@@ -9,7 +9,6 @@
 #include "Files/DS/DS_Priority.h"
 #include "Files/DS/DS_Queue.h"
 #include "Files/DS/DS_Stack.h"
-#include "Files/Event/Event_State.h"
 #include "Files/Support/Mutex.h"
 
 DSTable<CDS_Map> g_DSMaps;
@@ -148,3 +147,5 @@ void DS_ReleaseTables() {
   ReleaseTable(g_DSPriorities);
   ReleaseTable(g_DSGrids);
 }
+
+int32_t g_AsyncLoadMapId = -1;

@@ -129,3 +129,6 @@ void DS_FreeAll();
 // After DS_FreeAll at the end of the process: frees the slot arrays, so
 // the tables start empty (capacity 0) again.
 void DS_ReleaseTables();
+
+// The ds_map id that async_load reads during an asynchronous event; -1 when none.
+extern int32_t g_AsyncLoadMapId;

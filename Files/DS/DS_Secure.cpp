@@ -5,13 +5,13 @@
 #include <string>
 
 #include "Files/Code/Text.h"
-#include "Files/IO/IO_JSON_Map.h"
-#include "Files/OS/OS_Device.h"
+#include "Files/IO/JSON/IO_JSON_Map.h"
 #include "Files/Support/Base64.h"
 #include "Files/Support/SHA1.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
+void (*s_machineId)(char* out, size_t capacity) = nullptr;
 constexpr size_t kIdCapacity = 256;
 
 void Digest(const std::string& text, uint32_t words[SHA1_HASH_WORDS]) {
@@ -38,9 +38,12 @@ void DSMap_SignatureOf(const char* machineId, char out[DS_SIGNATURE_LENGTH + 1])
   for (int i = 0; i < SHA1_HASH_WORDS; ++i) std::snprintf(out + 16 * i, 17, "%08x%08x", a[i], b[i]);
 }
 
+void DSMap_SetMachineIdHook(void (*id)(char* out, size_t capacity)) { s_machineId = id; }
+
 char* DSMap_MachineSignature() {
   char id[kIdCapacity];
-  OS_GetMachineGuid(id, sizeof id);
+  id[0] = '\0';
+  if (s_machineId) s_machineId(id, sizeof id);
   auto* signature = static_cast<char*>(QZ_ALLOC(DS_SIGNATURE_LENGTH + 1));
   DSMap_SignatureOf(id, signature);
   return signature;

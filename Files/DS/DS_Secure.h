@@ -14,6 +14,8 @@
 // never stored.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 
 // The fixed values of the signature, the same for every file: changing any
@@ -31,6 +33,10 @@ inline constexpr int DS_SIGNATURE_LENGTH = 80;
 void DSMap_SignatureOf(const char* machineId, char out[DS_SIGNATURE_LENGTH + 1]);
 // A new 81-byte memory-manager block: this machine's signature and a NUL.
 char* DSMap_MachineSignature();
+// The machine's id the signature is made from: the platform services
+// (Files/OS) install it while static objects are constructed, lying above
+// the data structures; without it the id is empty.
+void DSMap_SetMachineIdHook(void (*id)(char* out, size_t capacity));
 // True when the 80 characters are this machine's signature.
 bool DSMap_CheckSignature(const char* characters);
 

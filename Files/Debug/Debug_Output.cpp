@@ -7,7 +7,7 @@
 
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Run/Run_State.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Support/Mutex.h"
 
 namespace {

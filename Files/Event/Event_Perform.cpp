@@ -14,7 +14,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Run_State.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 

@@ -4,13 +4,15 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Walk.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Run_State.h"
+#include "Files/Runner/Core/Runner_Error.h"
+
+static_assert(ERROR_EVENT_ROOM_CREATION == EV_OBJECT_ROOM_CREATION, "room creation code reports as its event object");
 
 int32_t g_CurrentEventType = -1;
 int32_t g_CurrentEventNumber = -1;
 int32_t g_CurrentEventObject = -1;
 int32_t g_CurrentEventAction = -1;
-int32_t g_AsyncLoadMapId = -1;
 int32_t g_EventDataMap = -1;
 
 namespace {

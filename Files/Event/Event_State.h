@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Files/DS/DS_Registry.h"  // g_AsyncLoadMapId
+
 // Event types.
 inline constexpr int32_t EV_CREATE = 0;
 inline constexpr int32_t EV_DESTROY = 1;
@@ -74,8 +76,7 @@ extern int32_t g_CurrentEventType;
 extern int32_t g_CurrentEventNumber;
 extern int32_t g_CurrentEventObject;
 extern int32_t g_CurrentEventAction;
-// The ds_map id that async_load reads during an asynchronous event; -1 when none.
-extern int32_t g_AsyncLoadMapId;
+// g_AsyncLoadMapId, the current asynchronous event's map: Files/DS/DS_Registry.h.
 // The ds_map id that event_data reads during a gesture event; -1 when none.
 extern int32_t g_EventDataMap;
 // No event being performed: the current-event values, async_load's and

@@ -13,7 +13,6 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Extension/Extension_CallShapes.h"
 #include "Files/Extension/Extension_Interface.h"
-#include "Files/Function/Function_Text.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Linux/Linux_Library.h"
@@ -177,9 +176,9 @@ void CallRunnerSignature(const CLibraryDefinition& d, QZObjectBase* self, QZObje
 }
 
 void StoreText(RValue* result, const char* text) {
-  if (text && strnlen(text, TEXT_MAX_BYTES + 1) > TEXT_MAX_BYTES) {
+  if (text && strnlen(text, STRING_MAX_BYTES + 1) > STRING_MAX_BYTES) {
     g_DebugConsole->Output("DLL_Call :: a text result is longer than %lld bytes\n",
-                           static_cast<long long>(TEXT_MAX_BYTES));
+                           static_cast<long long>(STRING_MAX_BYTES));
     text = "";
   }
   RValue_SetString(result, text);

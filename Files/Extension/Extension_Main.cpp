@@ -22,6 +22,8 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Script/Table/Script_Main.h"
+#include "Files/Code/Code_Function.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 std::vector<std::unique_ptr<CExtensionPackage>> s_packages;
@@ -274,3 +276,7 @@ void Extension_Free() {
   s_largestId = 0;
   s_packages.clear();
 }
+
+// The code lies below the packages: it finds and calls their functions
+// through what is installed here.
+QZ_INSTALL_HOOK(Code_SetExtensionCalls({&Extension_FindFunction, &Extension_CallFunction}));

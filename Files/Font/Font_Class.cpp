@@ -9,7 +9,7 @@
 #include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Font/Font_GlyphCache.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Platform/MemoryManager/MemoryManager.h"

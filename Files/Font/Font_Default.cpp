@@ -7,7 +7,7 @@
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_DefaultData.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

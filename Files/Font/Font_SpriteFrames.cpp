@@ -2,7 +2,7 @@
 // give their trimmed box from the entry, other frames their drawn pixels.
 #include "Files/Font/Font_SpriteFrames.h"
 
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 
 bool FontSprite_Exists(int32_t sprite) { return Sprite_Get(sprite) != nullptr; }

@@ -368,3 +368,8 @@ const CBuiltinDef g_BufferBuiltins[] = {
 const int g_BufferBuiltinCount = static_cast<int>(std::size(g_BufferBuiltins));
 
 void Buffer_RegisterFunctions() { Function_AddTable(g_BufferBuiltins); }
+
+void InitBufferFunctions() {
+  Buffer_CreateLocks();
+  Buffer_RegisterFunctions();
+}

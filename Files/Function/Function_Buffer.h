@@ -9,6 +9,8 @@ extern const int g_BufferBuiltinCount;
 
 // Registers the table; InitBufferFunctions calls it after making the locks.
 void Buffer_RegisterFunctions();
+// Creates the buffers' two mutexes (once) and registers the buffer builtins.
+void InitBufferFunctions();
 
 // The buffer builtins over surfaces and vertex buffers
 // (Function_Buffer_Graphics).

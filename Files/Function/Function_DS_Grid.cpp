@@ -9,7 +9,7 @@
 #include "Files/DS/DS_Grid.h"
 #include "Files/DS/DS_TextForm.h"
 #include "Files/Function/Function_DS_Common.h"
-#include "Files/Runner/Core/Runner_ReleaseMode.h"
+#include "Files/Code/Code_ReleaseMode.h"
 
 using namespace ds_builtins;
 

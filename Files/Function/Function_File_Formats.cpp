@@ -16,8 +16,8 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Function/Function_File_Groups.h"
 #include "Files/IO/IO_File.h"
-#include "Files/IO/IO_JSON.h"
-#include "Files/IO/IO_JSON_Map.h"
+#include "Files/IO/JSON/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON_Map.h"
 #include "Files/Run/Run_Unzip.h"
 #include "Files/Support/Formats/Support_CSV.h"
 

@@ -2,7 +2,7 @@
 // results, and the ds_list results of the _list builtins.
 #pragma once
 
-#include "Files/Object/Object_CollisionQuery.h"
+#include "Files/Object/World/Object_CollisionQuery.h"
 
 struct RValue;
 class CDS_List;

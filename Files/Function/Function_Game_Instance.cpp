@@ -11,7 +11,7 @@
 #include "Files/Function/Function_Game_Builtins.h"
 #include "Files/Function/Function_Game_Common.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/Instance_Iterator.h"
+#include "Files/Object/World/Instance_Iterator.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_State.h"

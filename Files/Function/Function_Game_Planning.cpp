@@ -10,7 +10,7 @@
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Motion/Motion_Planner.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/Instance_Iterator.h"
+#include "Files/Object/World/Instance_Iterator.h"
 #include "Files/Path/Path_Main.h"
 
 namespace {

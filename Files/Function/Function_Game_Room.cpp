@@ -8,7 +8,7 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Game_Builtins.h"
 #include "Files/Run/Run_GameSave.h"
-#include "Files/Runner/Runner_Start.h"
+#include "Files/Runner/Core/Runner_Scheduler.h"
 #include "Files/Support/Timing.h"
 
 int64_t Game_SleepMicroseconds(double milliseconds) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "Files/Code/Code_ResultArrays.h"
 #include "Files/Function/Table/Function_Table.h"
 
 struct RValue;
@@ -26,23 +27,4 @@ int32_t colour_get_red_direct(int32_t colour);
 int32_t colour_get_green_direct(int32_t colour);
 int32_t colour_get_blue_direct(int32_t colour);
 
-// The result becomes a new array of the reals, in order.
-void Graphics_SetResultArray(RValue& result, std::span<const double> values);
-void Graphics_SetResultArray(RValue& result, std::initializer_list<double> values);
-
-// One element of a mixed array: the text as a new string when it is not
-// null, else the real.
-struct GraphicsMixedItem {
-  double real;
-  const char* text;
-};
-void Graphics_SetResultMixedArray(RValue& result, std::span<const GraphicsMixedItem> items);
-
-// Appends a copy of the value to the holder's array; nothing when the
-// holder is not an array value.
-void Graphics_ArrayAppend(RValue* holder, const RValue* value);
-void Graphics_ArrayPushValue(RefDynamicArrayOfRValue* array, const RValue* value);
-// The copy step of the appends: the destination (storage holding no value)
-// takes the value and its share of what it refers to, through the write
-// barrier against the top of the temporary-root stack.
-void Graphics_RetainValue(RValue* destination, const RValue* value);
+// The array results (Graphics_SetResultArray ...): Files/Code/Code_ResultArrays.h.

@@ -17,7 +17,7 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Graphics_Groups.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 

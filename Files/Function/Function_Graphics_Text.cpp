@@ -14,7 +14,7 @@
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Support/UTF8.h"

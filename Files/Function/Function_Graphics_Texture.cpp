@@ -11,7 +11,7 @@
 #include "Files/Function/Function_Graphics_Groups.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 
 void Graphics_SetEntryUVs(RValue& result, const TPageEntry* entry) {

@@ -5,7 +5,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Debug/InputQuery.h"
+#include "Files/Networking/InputQuery.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Interaction_Groups.h"
 #include "Files/IO/IO_Main.h"

@@ -7,7 +7,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Output.h"
-#include "Files/Debug/InputQuery.h"
+#include "Files/Networking/InputQuery.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Interaction_Groups.h"
 #include "Files/IO/IO_Main.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Args.h"

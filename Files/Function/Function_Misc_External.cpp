@@ -10,6 +10,7 @@
 #include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Support/Formats/IniFile.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 
 namespace {
 QZ_BUILTIN(F_external_define) {

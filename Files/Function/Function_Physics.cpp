@@ -12,7 +12,7 @@
 #include "Files/Function/Function_Physics_Common.h"
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/Instance_Iterator.h"
+#include "Files/Object/World/Instance_Iterator.h"
 #include "Files/Room/Room_Class.h"
 
 using namespace PhysicsBuiltins;

@@ -20,6 +20,8 @@
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
+#include "Files/Tags/TagManager.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 
@@ -174,3 +176,6 @@ QZ_BUILTIN(F_tileset_get_name) {
   }
   RValue_SetString(&result, Background_GetName(Arg_GetInt32(args, 0)));
 }
+
+// The tags lie below the asset tables: they name assets through this.
+QZ_INSTALL_HOOK(TagManager_SetAssetNames(&Asset_GetTagName));

@@ -8,7 +8,7 @@
 #include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 
 namespace {
 

@@ -14,10 +14,11 @@
 #include "Files/Function/Function_MemoryGuard.h"
 #include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Function/Table/Function_Table.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Platform/TBitmap.h"
+#include "Files/Sprite/Sprite_Add.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Files/Function/Function_Resource_Groups.h"
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Sprite/Table/Sprite_Main.h"

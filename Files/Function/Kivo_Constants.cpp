@@ -1,6 +1,7 @@
 #include "Files/Function/Kivo_Constants.h"
 
 #include "Files/Code/Code_Constant.h"
+#include "Platform/Globals/Globals.h"
 
 const CPlatformConstantDef g_PlatformConstants[] = {
     {"os_unknown", -1},
@@ -127,3 +128,7 @@ void OS_AddConstants() {
     Code_Constant_AddReal(g_PlatformConstants[i].name, g_PlatformConstants[i].value);
   }
 }
+
+// The code's constants lie below the platform builtins: they take the
+// platform's through what is installed here.
+QZ_INSTALL_HOOK(Code_Constant_SetPlatformHook(&OS_AddConstants));

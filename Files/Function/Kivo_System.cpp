@@ -18,7 +18,7 @@
 #include "Files/OS/OS_Services.h"
 #include "Files/OS/OS_URL.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
-#include "Files/Runner/Core/Runner_ReleaseMode.h"
+#include "Files/Code/Code_ReleaseMode.h"
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_Paths.h"
 #include "Platform/MemoryManager/MemoryManager.h"

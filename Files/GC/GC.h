@@ -39,6 +39,10 @@ void GCObjectTable_Add(QZObjectBase* object);
 // container (the first one made before the global object makes it).
 void GC_AddRoot(QZObjectBase* object);
 void GC_RemoveRoot(QZObjectBase* object);
+// What an object leaving the roots loses beside: an instance its physics
+// body, on the main thread (the instance world installs it while static
+// objects are constructed).
+void GC_SetRootRemovalHook(void (*removed)(QZObjectBase* object));
 
 // Extra roots the runner pushes with force at every collection step (its
 // internal instances while a room is current). A null object is ignored.

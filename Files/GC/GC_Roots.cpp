@@ -1,6 +1,5 @@
 // The temporary-root stack, the root container's set and the runner's extra roots.
 #include "Files/GC/GC_State.h"
-#include "Files/Object/CInstance.h"
 #include "Files/GC/GCObjectContainer.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
@@ -44,11 +43,17 @@ void GC_AddRoot(QZObjectBase* object) {
   GC_WriteBarrier(container, object);
 }
 
+namespace {
+void (*s_rootRemoved)(QZObjectBase* object) = nullptr;
+}  // namespace
+
+void GC_SetRootRemovalHook(void (*removed)(QZObjectBase* object)) { s_rootRemoved = removed; }
+
 void GC_RemoveRoot(QZObjectBase* object) {
   GCObjectContainer* container = g_GCRootContainer;
   if (!container || !object) return;
   // An instance leaving the roots loses its body here, on the main thread.
-  if (object->m_objectKind == OBJECT_KIND_INSTANCE) static_cast<CInstance*>(object)->DestroyPhysicsObject();
+  if (s_rootRemoved) s_rootRemoved(object);
   if (container->m_set->RemovePtr(object)) container->m_set->ShrinkRootContainer();
 }
 

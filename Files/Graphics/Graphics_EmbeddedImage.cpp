@@ -5,7 +5,7 @@
 
 #include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

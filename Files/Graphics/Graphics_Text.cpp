@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
 #include "Files/Base/TStringList.h"
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_DefaultData.h"

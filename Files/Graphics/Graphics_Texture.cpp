@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -151,4 +151,3 @@ void GR_Texture_FreeAll() {
   GR_Texture_ClearTable();
   GR_SurfaceTable_Clear(HASH_DELETE);
 }
-

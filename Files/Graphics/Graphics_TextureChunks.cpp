@@ -5,7 +5,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Runner/Core/Runner_GameFile.h"

@@ -5,7 +5,7 @@
 
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Room/Room_Camera.h"

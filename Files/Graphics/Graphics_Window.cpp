@@ -5,7 +5,11 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Linux/Linux_DisplayWindow.h"
+#include "Files/Runner/Core/Runner_Message.h"
+#include "Linux/Linux_Window.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Platform/Globals/Globals.h"
+#include "Files/IO/IO_Main.h"
 
 namespace {
 struct WindowRecord {
@@ -279,3 +283,24 @@ int32_t Window_GetVisibleRects(double x1, double y1, double x2, double y2, doubl
   *out = entries;
   return count;
 }
+
+// The window's side of caption, cursor and full screen, and the caption of
+// message boxes, installed while static objects are constructed: the window
+// and the messages lie below the display code.
+namespace {
+void OnWindowCreated(const char* caption, bool showCursor) {
+  Window_SetCaption(caption);
+  Window_SetShowCursor(showCursor);
+  Window_SetCursor(showCursor ? 0 : -1);
+}
+
+// A message box is titled with the window's caption as it is now.
+const char* CaptionForMessage() {
+  GR_D3D_BeforeDialog();
+  return Window_GetCaption();
+}
+
+}  // namespace
+QZ_INSTALL_HOOK(LinuxWindow_SetDisplayHandlers({&Window_GetFullscreen, &Window_SetFullscreen, &OnWindowCreated}));
+QZ_INSTALL_HOOK(Message_SetCaptionHook(&CaptionForMessage));
+QZ_INSTALL_HOOK(IO_SetWindowFocusQuery(&Window_HasFocus));

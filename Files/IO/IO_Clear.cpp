@@ -1,8 +1,10 @@
 // The clear operations over both table sets.
 #include <cstring>
 
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Tables.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 
@@ -72,3 +74,7 @@ void IO_ClearMouseButton(int32_t button, int32_t device) {
   CIOMessageTables& m = g_IO.message;
   m.buttonHeld[button - 1] = m.buttonPressed[button - 1] = m.buttonReleased[button - 1] = 0;
 }
+
+// A shown error drops the keyboard and mouse state: installed while static
+// objects are constructed, the error report lying below.
+QZ_INSTALL_HOOK(Error_SetClearInputHook(&IO_Clear));

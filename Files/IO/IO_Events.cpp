@@ -2,8 +2,15 @@
 
 #include <cstring>
 
+#include "Files/IO/IO_Gamepad.h"
+#include "Files/IO/IO_Handle.h"
+#include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Query.h"
 #include "Files/IO/IO_Tables.h"
+#include "Files/OS/OS_Services.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Linux/Linux_Window.h"
+#include "Platform/Globals/Globals.h"
 
 int32_t g_MouseRawX[IO_MOUSE_DEVICES];
 int32_t g_MouseRawY[IO_MOUSE_DEVICES];
@@ -112,3 +119,35 @@ void IO_ClearPointerRecords() {
   std::memset(s_messagePointers, 0, sizeof s_messagePointers);
   std::memset(s_stepPointers, 0, sizeof s_stepPointers);
 }
+
+// The window hands what the person does to these, installed while static
+// objects are constructed: the window lies below the input module.
+namespace {
+static_assert(IO_BUTTON_LEFT == LINUX_WINDOW_BUTTON_LEFT && IO_BUTTON_RIGHT == LINUX_WINDOW_BUTTON_RIGHT &&
+              IO_BUTTON_MIDDLE == LINUX_WINDOW_BUTTON_MIDDLE, "the window's buttons are the input module's");
+
+void OnWheel(bool up) {
+  if (up)
+    IO_OnWheelUp();
+  else
+    IO_OnWheelDown();
+}
+
+// Losing or gaining the focus drops the keys and device 0's buttons, and
+// keeps the typed text; a loss asks for the pause event.
+void OnFocusChanged(bool focused) {
+  IO_ClearKeyboard();
+  IO_ClearMouseDevice(0);
+  if (!focused) PauseEvent_Request();
+}
+
+void OnDevicesChanged() {
+  Joystick_Enumerate();
+  XInput_EnumerateDevices();
+  if (!g_CommandLine.noDirectInput) DirectInput_EnumerateDevices();
+}
+
+}  // namespace
+QZ_INSTALL_HOOK(LinuxWindow_SetInputHandlers({&IO_OnKeyDown, &IO_OnKeyUp, &IO_OnChar, &IO_OnMouseMove,
+                                              &IO_OnMouseButtonDown, &IO_OnMouseButtonUp, &OnWheel, &OnFocusChanged,
+                                              &OnDevicesChanged}));

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_GamepadClass.h"
 #include "Files/IO/IO_GamepadDevices.h"
 #include "Files/IO/IO_GamepadMapping.h"
+#include "Files/IO/IO_Main.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void StoreRaw(CGamepad* pad, const CRawReading& raw) {
 
 void ReadDevice(DirectInputDevice* d) {
   const int32_t result =
-      Window_HasFocus() ? GamepadPlatform_Get()->ReadJoystick(d->instanceId, &d->state) : kOtherHasPriority;
+      IO_WindowHasFocus() ? GamepadPlatform_Get()->ReadJoystick(d->instanceId, &d->state) : kOtherHasPriority;
   if (result == kOtherHasPriority) return;
   if (result < 0) {
     std::memset(&d->state, 0, sizeof d->state);

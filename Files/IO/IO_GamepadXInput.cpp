@@ -2,12 +2,12 @@
 // pads found on device changes, read every step while the game's window
 // has the input focus, and vibration sent with every successful read. The
 // game data's flags word gates searching and reading.
-#include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_GamepadClass.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Linux/Linux_Gamepad.h"
+#include "Files/IO/IO_Main.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void Gamepad_Poll() {
   IGamepadPlatform* platform = GamepadPlatform_Get();
   platform->Update();
   if (!g_CommandLine.noDirectInput) DirectInput_Poll();
-  if (!PadsEnabled() || !Window_HasFocus()) return;
+  if (!PadsEnabled() || !IO_WindowHasFocus()) return;
   for (int32_t i = 0; i < GAMEPAD_PAD_SLOTS; ++i) {
     CGamepad* pad = Gamepad_Get(i);
     if (!pad || !pad->IsConnected()) continue;

@@ -16,7 +16,7 @@
 #include "Files/Networking/Async_Event.h"
 #include "Files/OS/OS_Queries.h"
 #include "Files/Room/Draw/Room_DrawGUI.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Runner/Core/Runner_State.h"
 

@@ -178,3 +178,10 @@ void IO_End() {
   IO_InputFile_Close();
   IO_FreeVirtualKeys();
 }
+
+namespace {
+bool (*s_windowFocused)() = nullptr;
+}  // namespace
+
+void IO_SetWindowFocusQuery(bool (*focused)()) { s_windowFocused = focused; }
+bool IO_WindowHasFocus() { return s_windowFocused && s_windowFocused(); }

@@ -33,3 +33,9 @@ void IO_ClearMouseDevice(int32_t device);
 void IO_ClearKey(int32_t key);
 // Device 0 also in the message tables.
 void IO_ClearMouseButton(int32_t button, int32_t device);
+
+// Whether the game's window has the input focus (the gamepads are read only
+// then): the display code installs its window's answer while static objects
+// are constructed, lying above the input; without it, never.
+void IO_SetWindowFocusQuery(bool (*focused)());
+bool IO_WindowHasFocus();

@@ -3,7 +3,7 @@
 
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/RValue.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Exec.h"
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Arguments.h"

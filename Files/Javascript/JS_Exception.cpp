@@ -10,7 +10,7 @@
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Exec.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Javascript/JS_Function.h"

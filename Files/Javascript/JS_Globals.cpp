@@ -7,7 +7,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
-#include "Files/IO/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Boolean.h"
 #include "Files/Javascript/JS_Conversion.h"

@@ -10,7 +10,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/GC/GC.h"
-#include "Files/IO/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON.h"
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Conversion.h"
 #include "Files/Javascript/JS_Error.h"

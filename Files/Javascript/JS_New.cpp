@@ -8,7 +8,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Exec.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Builtins.h"
 #include "Files/Javascript/JS_Call.h"

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Motion/Motion_Queue.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Path/Path_Class.h"
@@ -18,8 +17,6 @@ namespace {
 // Shared by every grid; its storage grows to the largest flood seen.
 CGridQueue s_queue;
 
-constexpr uint32_t kBlockedColour = 255;    // red
-constexpr uint32_t kFreeColour = 0x8000;    // green
 
 // A step to a neighbouring cell.
 struct CNeighbour {
@@ -183,17 +180,6 @@ bool CGrid::FindPath(CMotionPath* path, int32_t xs, int32_t ys, int32_t xg, int3
   }
   ResetMarks();
   return found;
-}
-
-void CGrid::Draw() const {
-  for (int64_t cx = 0; cx < m_columns; ++cx) {
-    for (int64_t cy = 0; cy < m_rows; ++cy) {
-      const uint32_t colour = Cell(cx, cy) == MPGRID_BLOCKED ? kBlockedColour : kFreeColour;
-      GR_Draw_RectangleColour(float(cx * m_cellWidth + m_left), float(cy * m_cellHeight + m_top),
-                              float((cx + 1) * m_cellWidth + m_left), float((cy + 1) * m_cellHeight + m_top),
-                              colour, colour, colour, colour, false);
-    }
-  }
 }
 
 void MPGrid_ReleaseQueue() { s_queue.Release(); }

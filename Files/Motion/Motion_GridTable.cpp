@@ -74,10 +74,6 @@ bool MPGrid_Path(int32_t id, CMotionPath* path, int32_t xs, int32_t ys, int32_t 
   return grid && grid->FindPath(path, xs, ys, xg, yg, diagonal);
 }
 
-void MPGrid_Draw(int32_t id) {
-  if (const CGrid* grid = MPGrid_Get(id)) grid->Draw();
-}
-
 void MPGrid_ToDSGrid(int32_t id, int32_t dsGrid) {
   const CGrid* grid = MPGrid_Get(id);
   int32_t count = 0;

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "Files/Object/Object_CollisionQuery.h"
+#include "Files/Object/World/Object_CollisionQuery.h"
 
 class CMotionPath;
 

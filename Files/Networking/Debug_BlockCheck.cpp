@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM/VM_Buffer.h"
 
 namespace {
 

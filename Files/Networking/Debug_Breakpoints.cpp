@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Entry.h"
-#include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM/VM_Buffer.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

@@ -9,7 +9,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/Code_VMSwitches.h"
-#include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM/VM_Buffer.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Networking/Debug_Link.h"
 

@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Code/Code_Function.h"
-#include "Files/Code/VM_Buffer.h"
-#include "Files/Code/VM_Exec.h"
-#include "Files/Code/VM_Listing.h"
+#include "Files/Code/VM/VM_Buffer.h"
+#include "Files/Code/VM/VM_Exec.h"
+#include "Files/Code/VM/VM_Listing.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Debug/Profiler/Profiler.h"
@@ -19,7 +20,7 @@
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Query.h"
 #include "Files/Networking/Debug_Packet.h"
-#include "Files/Networking/Debug_SourceLines.h"
+#include "Files/Code/Code_SourceLines.h"
 #include "Files/Networking/Network_Debugger.h"
 #include "Files/Networking/Network_Table.h"
 #include "Files/Networking/qzServer.h"
@@ -33,6 +34,8 @@
 #include "Files/Support/Timing.h"
 #include "Linux/Linux_Socket.h"
 #include "Linux/Linux_Window.h"
+#include "Files/Script/Table/Script_Main.h"
+#include "Platform/Globals/Globals.h"
 
 CDebuggerLink g_DebuggerLink;
 bool g_BreakpointConditions = false;
@@ -371,39 +374,6 @@ int64_t Debug_SendBytes(qzSocket* client, const uint8_t* bytes, int64_t length) 
   return client ? client->Send(bytes, length) : -1;
 }
 
-int32_t VM_FindLineEntry(const VMBuffer* lineBuffer, int32_t offset) {
-  if (!lineBuffer || !lineBuffer->m_code || lineBuffer->m_size < 8) return -1;
-  // Pairs {code offset, line} in rising offset order: the last one at or
-  // before the offset.
-  const int32_t count = lineBuffer->m_size / 8;
-  int32_t low = 0, high = count;
-  while (low < high) {
-    int32_t mid = low + (high - low) / 2;
-    int32_t at;
-    std::memcpy(&at, lineBuffer->m_code + 8 * mid, 4);
-    if (at <= offset)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  if (low == 0) return -1;
-  int32_t line;
-  std::memcpy(&line, lineBuffer->m_code + 8 * (low - 1) + 4, 4);
-  return line;
-}
-
-int32_t Code_FindSourceLine(const char* source, int32_t lineEntry) {
-  if (lineEntry < 0) return -1;
-  // A text's "#line" directives renumber its lines; without a text the
-  // entry's line stands.
-  const int32_t numbered = source ? Code_SourceLineNumber(source, lineEntry, nullptr) : -1;
-  return numbered >= 0 ? numbered : lineEntry;
-}
-
-std::string Code_SourceLineText(const char* source, int32_t lineEntry) {
-  return Code_GetSourceLine(source, lineEntry);
-}
-
 std::string VM_FormatInstruction(const uint8_t* code, int32_t size, int32_t offset) {
   VMListing::CNames names;
   names.function = [](void*, int32_t id) -> const char* {
@@ -412,3 +382,10 @@ std::string VM_FormatInstruction(const uint8_t* code, int32_t size, int32_t offs
   names.string = [](void*, int32_t index) { return VM_StringTableText(index); };
   return VMListing::FormatInstruction(code, size, offset, names);
 }
+
+// A shown error reaches a connected IDE in the dialog's place: installed
+// while static objects are constructed, the error report lying below.
+QZ_INSTALL_HOOK(Error_SetDebuggerHook(&Debug_TakeRuntimeError));
+// Preparing the scripts waits for a connected IDE before the global
+// initialisation runs, the script table lying below.
+QZ_INSTALL_HOOK(Script_SetDebuggerWait(&Debug_WaitForDebugger));

@@ -129,15 +129,6 @@ int64_t Debug_SendBytes(qzSocket* client, const uint8_t* bytes, int64_t length);
 // the block was refused or raised a run-time error.
 bool Debug_RunCodeBuffer(const uint8_t* code, int32_t size, RValue* out);
 
-// The line entry of a code offset in a line buffer (-1 none): the line of
-// the last {code offset, line} pair (two int32 each, rising offsets) at or
-// before the offset. The source line the entry stands for (1-based, -1
-// none; "#line" directives renumber it), and the entry's line of the text
-// without its line end, at most 255 bytes ("<unknown source line>" for
-// none). The text is found by the entry, not by the renumbered line.
-int32_t VM_FindLineEntry(const VMBuffer* lineBuffer, int32_t offset);
-int32_t Code_FindSourceLine(const char* source, int32_t lineEntry);
-std::string Code_SourceLineText(const char* source, int32_t lineEntry);
 // While the machine's trace switch is on (debug_event "VMTraceOn"), every
 // script a run starts is disassembled on the debug console.
 void Debug_TraceScript(const char* name, const uint8_t* code, int32_t size);

@@ -14,8 +14,8 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Code/VM_Buffer.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Buffer.h"
+#include "Files/Code/VM/VM_Exec.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Debug/Profiler/Profiler.h"
@@ -25,10 +25,10 @@
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Networking/qzSocket.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_Load.h"
+#include "Files/Debug/DebugInfo.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 // ---- the bounded reader ----

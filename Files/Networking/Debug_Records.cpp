@@ -29,7 +29,7 @@
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"

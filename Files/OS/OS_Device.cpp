@@ -6,6 +6,8 @@
 
 #include "Files/Support/SHA1.h"
 #include "Linux/Linux_MachineId.h"
+#include "Files/DS/DS_Secure.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 
@@ -59,3 +61,7 @@ void OS_GetMachineGuid(char* out, size_t capacity) {
   OS_MachineGuidOf(machineId, id);
   std::snprintf(out, capacity, "%s", id);
 }
+
+// The data structures' secure saves sign with the machine's id, which lies
+// above them: installed while static objects are constructed.
+QZ_INSTALL_HOOK(DSMap_SetMachineIdHook(&OS_GetMachineGuid));

@@ -6,12 +6,13 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/OS/OS_Language.h"
 #include "Linux/Linux_System.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Linux/Linux_GPUDevice.h"
 
 namespace {
+void (*s_adapterInfo)(GPUAdapterInfo* info) = nullptr;
 
 double DPI(bool horizontal) {
   float x = 0, y = 0;
@@ -75,9 +76,11 @@ char* OS_GetRegion() { return OS_RegionOfLocale(LinuxSystem_GetMessagesLocale())
 
 bool OS_IsNetworkConnected() { return LinuxSystem_IsNetworkConnected(); }
 
+void OS_SetAdapterInfoQuery(void (*query)(GPUAdapterInfo* info)) { s_adapterInfo = query; }
+
 int32_t OS_CreateInfoMap() {
-  GPUAdapterInfo info;
-  GR_GetAdapterInfo(&info);
+  GPUAdapterInfo info{};
+  if (s_adapterInfo) s_adapterInfo(&info);
   DSLockScope lock;
   const int32_t map = DSMap_Create();
   DSMap_AddStringLocked(map, "video_adapter_description", info.description);

@@ -12,7 +12,7 @@
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Particle/Particle_Math.h"
 #include "Files/Particle/Particle_Trig.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

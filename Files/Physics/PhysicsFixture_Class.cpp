@@ -6,7 +6,7 @@
 
 #include "Files/Code/RuntimeError.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/Instance_Iterator.h"
+#include "Files/Object/World/Instance_Iterator.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 

@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "Files/Code/RuntimeError.h"
-#include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 
 namespace {
 constexpr int32_t kRopeKind = 10;
@@ -27,10 +26,6 @@ struct JointRegistry {
 JointRegistry& Registry() {
   static JointRegistry registry;
   return registry;
-}
-
-PhysicsJoint* RecordOf(const b2Joint* joint) {
-  return joint ? reinterpret_cast<PhysicsJoint*>(const_cast<b2Joint*>(joint)->GetUserData().pointer) : nullptr;
 }
 
 void WakeBoth(b2Body* a, b2Body* b) {
@@ -99,6 +94,10 @@ void ApplySpring(PhysicsJoint* r) {
 }
 }  // namespace
 
+PhysicsJoint* PhysicsJoint_Of(const b2Joint* joint) {
+  return joint ? reinterpret_cast<PhysicsJoint*>(const_cast<b2Joint*>(joint)->GetUserData().pointer) : nullptr;
+}
+
 PhysicsJoint* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& def, int32_t kind) {
   b2JointDef& writable = const_cast<b2JointDef&>(def);
   auto* record = new PhysicsJoint();
@@ -137,7 +136,7 @@ PhysicsJoint* PhysicsJoint_Find(int32_t id) {
 }
 
 PhysicsJoint* PhysicsJoint_FindByJoint(const b2Joint* joint) {
-  PhysicsJoint* r = RecordOf(joint);
+  PhysicsJoint* r = PhysicsJoint_Of(joint);
   return r && PhysicsJoint_Find(r->id) == r ? r : nullptr;
 }
 
@@ -480,38 +479,3 @@ void PhysicsJoint_SetValue(PhysicsJoint* r, int32_t code, float value) {
   }
 }
 
-void PhysicsObject_DrawJoints(const PhysicsObject* object, float factor) {
-  const b2Body* body = object->body;
-  for (const b2JointEdge* e = body->GetJointList(); e; e = e->next) {
-    b2Joint* j = e->joint;
-    const PhysicsJoint* r = RecordOf(j);
-    const int32_t kind = r ? r->kind : j->GetType();
-    const b2Vec2 a = factor * j->GetAnchorA();
-    switch (kind) {
-      case e_revoluteJoint:
-        GR_Draw_Line(a.x - 2, a.y - 2, a.x + 2, a.y + 2);
-        GR_Draw_Line(a.x + 2, a.y - 2, a.x - 2, a.y + 2);
-        break;
-      case e_prismaticJoint:
-        GR_Draw_Line(a.x, a.y, body->GetPosition().x * factor, body->GetPosition().y * factor);
-        break;
-      case e_distanceJoint: {
-        const b2Vec2 b = factor * j->GetAnchorB();
-        GR_Draw_Line(a.x, a.y, b.x, b.y);
-        break;
-      }
-      case e_pulleyJoint: {
-        const auto* p = static_cast<const b2PulleyJoint*>(j);
-        const bool isA = j->GetBodyA() == body;
-        const b2Vec2 mine = factor * (isA ? j->GetAnchorA() : j->GetAnchorB());
-        const b2Vec2 ground = factor * (isA ? p->GetGroundAnchorA() : p->GetGroundAnchorB());
-        const b2Vec2 ga = factor * p->GetGroundAnchorA(), gb = factor * p->GetGroundAnchorB();
-        GR_Draw_Line(mine.x, mine.y, ground.x, ground.y);
-        GR_Draw_Line(ga.x, ga.y, gb.x, gb.y);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-}

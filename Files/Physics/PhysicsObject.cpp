@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Files/Code/RuntimeError.h"
-#include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
@@ -358,21 +357,3 @@ bool PhysicsWorld_TestOverlap(CPhysicsWorld*, CInstance* instance, CInstance* ot
   return false;
 }
 
-void PhysicsObject_DrawDebug(const PhysicsObject* object, float factor) {
-  const b2Body* b = object->body;
-  const b2Vec2 p = b->GetPosition();
-  for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-    if (f->GetType() == b2Shape::e_circle) {
-      const float r = f->GetShape()->m_radius;
-      GR_Draw_Ellipse((p.x - r) * factor, (p.y - r) * factor, (p.x + r) * factor, (p.y + r) * factor, true);
-    } else if (f->GetType() == b2Shape::e_polygon) {
-      const auto* poly = static_cast<const b2PolygonShape*>(f->GetShape());
-      for (int32 i = 0; i < poly->m_count; ++i) {
-        const b2Vec2 v1 = b2Mul(b->GetTransform(), poly->m_vertices[i]);
-        const b2Vec2 v2 = b2Mul(b->GetTransform(), poly->m_vertices[(i + 1) % poly->m_count]);
-        GR_Draw_Line(v1.x * factor, v1.y * factor, v2.x * factor, v2.y * factor);
-      }
-    }
-  }
-  PhysicsObject_DrawJoints(object, factor);
-}

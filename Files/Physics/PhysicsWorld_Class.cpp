@@ -15,7 +15,7 @@
 #include "Files/Object/Object_Collision.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Runner/Core/Runner_State.h"
 
@@ -71,10 +71,8 @@ CPhysicsWorld* PhysicsWorld_Create(float pixelToMetreScale, int32_t updateRate) 
   w->world->SetAutoClearForces(false);
   w->listener = std::make_unique<CRunnerContactListener>(w);
   w->filter = std::make_unique<CRunnerContactFilter>();
-  w->debugRender = std::make_unique<CPhysicsDebugRender>(w);
   w->world->SetContactListener(w->listener.get());
   w->world->SetContactFilter(w->filter.get());
-  w->world->SetDebugDraw(w->debugRender.get());
   return w;
 }
 

@@ -53,24 +53,6 @@ class CRunnerContactFilter : public b2ContactFilter {
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 };
 
-// Draws through the engine's primitives, points divided by the scale.
-class CPhysicsDebugRender : public b2Draw {
- public:
-  explicit CPhysicsDebugRender(CPhysicsWorld* world) : m_world(world) {}
-  void DrawPolygon(const b2Vec2* vertices, int32 count, const b2Color& colour) override;
-  void DrawSolidPolygon(const b2Vec2* vertices, int32 count, const b2Color& colour) override;
-  void DrawCircle(const b2Vec2& centre, float radius, const b2Color& colour) override;
-  void DrawSolidCircle(const b2Vec2& centre, float radius, const b2Vec2& axis, const b2Color& colour) override;
-  void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& colour) override;
-  void DrawTransform(const b2Transform& xf) override;
-  // The library's own addition: a filled square of the size in pixels.
-  void DrawPoint(const b2Vec2& p, float size, const b2Color& colour) override;
-
- private:
-  float K() const;
-  CPhysicsWorld* m_world;
-};
-
 struct CPhysicsCategory {
   int32_t objectIndex = -1;
   uint32_t categoryBits = 0;
@@ -82,7 +64,7 @@ struct CPhysicsWorld {
   CPhysicsContact* currentContact = nullptr;  // set while its collision events run
   std::unique_ptr<b2World> world;
   CPhysicsParticles particles;
-  std::unique_ptr<CPhysicsDebugRender> debugRender;
+  std::unique_ptr<b2Draw> debugRender;  // made by the first debug draw (Files/Physics/Draw)
   std::unique_ptr<CRunnerContactListener> listener;
   std::unique_ptr<CRunnerContactFilter> filter;
   int32_t updateRate = 0;  // steps per second
@@ -127,6 +109,7 @@ void PhysicsWorld_SetGravity(CPhysicsWorld* world, float x, float y);
 void PhysicsWorldUpdate(CPhysicsWorld* world, int32_t frameRate, bool anyOnPath);
 int32_t PhysicsWorld_AssignCollisionCategory(CPhysicsWorld* world, int32_t objectIndex);
 void PhysicsWorld_ForgetFixture(CPhysicsWorld* world, const b2Fixture* fixture);
+// The drawing functions here are the drawing layer's (Files/Physics/Draw).
 void PhysicsWorld_DrawDebug(CPhysicsWorld* world, int32_t flags);
 // The particles matching the type mask (water, flags 0, always does) and
 // the category (0: every one) as the sprite frame, in their own colours;
@@ -214,3 +197,5 @@ void PhysicsJoint_EnableMotor(PhysicsJoint* joint, bool on);
 double PhysicsJoint_GetValue(const PhysicsJoint* joint, int32_t code);
 void PhysicsJoint_SetValue(PhysicsJoint* joint, int32_t code, float value);
 void PhysicsObject_DrawJoints(const PhysicsObject* object, float factor);
+// The joint record a Box2D joint carries, or null.
+PhysicsJoint* PhysicsJoint_Of(const b2Joint* joint);

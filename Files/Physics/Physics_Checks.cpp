@@ -10,6 +10,8 @@
 
 #include "Files/Code/RuntimeError.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
+#include "Files/Runner/Core/Runner_CommandLine.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
@@ -53,6 +55,11 @@ void ErrorHook_Install() {
   g_PhysicsCheckHook = &ErrorHook_Report;
   s_checkContext.clear();
 }
+
+// Debugging switched on makes refused physics values run-time errors; the
+// command line lies below physics, so physics installs this while static
+// objects are constructed.
+QZ_INSTALL_HOOK(CommandLine_SetDebugSwitchHook(&ErrorHook_Install));
 
 void ErrorHook_SetContext(const char* text) { s_checkContext = text ? text : ""; }
 

@@ -16,6 +16,7 @@
 int32_t g_DefaultCameraId = -1;
 
 namespace {
+void (*s_resetHook)() = nullptr;
 
 constexpr int kBoundCount = 1 + ROOM_VIEW_COUNT;
 
@@ -188,6 +189,8 @@ void CameraManager_EnsureScriptInstance() {
 
 CInstance* CameraManager_GetScriptInstance() { return s_manager.scriptInstance; }
 
+void CameraManager_SetResetHook(void (*reset)()) { s_resetHook = reset; }
+
 void CameraManager_Reset() {
   for (CViewCamera*& camera : s_manager.table) {
     if (camera) Delete(camera);
@@ -200,7 +203,7 @@ void CameraManager_Reset() {
   s_manager.cached = -1;
   s_manager.firstSearched = 0;
   g_DefaultCameraId = -1;
-  Camera_ClearRegionCache();
+  if (s_resetHook) s_resetHook();
 }
 
 int32_t CameraManager_Count() {

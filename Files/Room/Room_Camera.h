@@ -131,6 +131,12 @@ void Camera_FlippedProjection(const CViewCamera* camera, float out[16]);
 // Rebuilds when dirty, sets the renderer's culling region from what the
 // camera shows and hands it the view and (y-flipped) projection.
 void Camera_Apply(CViewCamera* camera);
+// The region a flat camera shows, read back from its matrices (a
+// perspective one shows the current room, else 1 x 1); the angle in degrees.
+struct CCameraRegion {
+  float x, y, width, height, angle;
+};
+CCameraRegion Camera_GetShownRegion(const CViewCamera* camera);
 // Once per visible view: the update script, or else following the target
 // within the borders, speeds and room; then a rebuild when dirty (nothing
 // more when the script destroyed the camera).
@@ -164,3 +170,6 @@ CViewCamera* Camera_ApplyDefaultRegion(float x, float y, float width, float heig
 void Camera_InitDefault();
 // Forgets the cached regions.
 void Camera_ClearRegionCache();
+// Resetting the camera table empties the drawing side's cache of regions
+// shown (Room/Draw installs it while static objects are constructed).
+void CameraManager_SetResetHook(void (*reset)());

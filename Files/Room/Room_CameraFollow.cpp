@@ -8,7 +8,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -1,4 +1,4 @@
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 
 #include <unordered_set>
 #include <vector>

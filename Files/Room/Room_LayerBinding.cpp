@@ -11,7 +11,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Record.h"
 #include "Files/Sequence/Sequence_Play.h"

@@ -6,7 +6,7 @@
 
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_LayerWalk.h"
 #include "Files/Run/Run_Commands.h"

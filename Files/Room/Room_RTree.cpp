@@ -1,7 +1,7 @@
 // The runner's spatial index over the room's instances: who belongs, lazy
 // re-filing through the dirty list, the collision-check list the collision
 // pass drains, and the rebuilds at room start and at the end of a run.
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -10,7 +10,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -13,17 +13,15 @@
 #include "Files/Networking/Debug_Link.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Object/Instance_Iterator.h"
+#include "Files/Object/World/Instance_Iterator.h"
 #include "Files/Object/Object_Main.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Room/Room_Walk.h"
-#include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Runner_Chunks.h"
 #include "Files/Runner/Core/Runner_Error.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -398,4 +396,24 @@ void Game_EndWithCode(int argc, RValue* args) {
   if (s_gameEndRunning) return;
   g_OutputConsole->Output("###game_end###%d\n", g_ExitCode);
   Command_GameEnd();
+}
+
+namespace {
+std::vector<int32_t> s_gameEnd;
+bool s_gameEndRun = false;
+}  // namespace
+
+void GameEnd_SetCodes(const std::vector<int32_t>& codes) { s_gameEnd = codes; }
+
+void GameEnd_Reset() {
+  s_gameEnd.clear();
+  s_gameEndRun = false;
+}
+
+int32_t GameEnd_GetCount() { return s_gameEndRun ? -1 : static_cast<int32_t>(s_gameEnd.size()); }
+
+void GameEnd_MarkRun() { s_gameEndRun = true; }
+
+int32_t GameEnd_GetCode(int32_t i) {
+  return i >= 0 && static_cast<size_t>(i) < s_gameEnd.size() ? s_gameEnd[static_cast<size_t>(i)] : -1;
 }

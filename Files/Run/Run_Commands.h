@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct RValue;
 class QZObjectBase;
@@ -60,3 +61,12 @@ void Command_GameRestart();
 void Command_GameEnd();
 // game_end: an argument sets the exit code.
 void Game_EndWithCode(int argc, RValue* args);
+
+// The game-end scripts' code ids (the CVEN chunk's, set by the loader), run
+// once by game_end: once marked run, the count is -1 until the reset (a
+// restart, tests).
+void GameEnd_SetCodes(const std::vector<int32_t>& codes);
+void GameEnd_Reset();
+int32_t GameEnd_GetCount();
+void GameEnd_MarkRun();
+int32_t GameEnd_GetCode(int32_t i);

@@ -21,19 +21,17 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Camera.h"
+#include "Files/Room/Room_DrawSwitches.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Draw/Room_Draw.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Room/Room_Save.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_GameSave.h"
-#include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Run/Run_Step.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -146,7 +144,7 @@ void ClearInstances() {
 void EnterCurrentRoom(int32_t index, CRoomDef* room) {
   g_RoomIndex = index;
   Common_SetCurrentRoom(room);
-  Room_ApplyDisplaySize();
+  if (Run_GetRoomDrawingHooks().fitDisplay) Run_GetRoomDrawingHooks().fitDisplay();
   for (CInstance* at = room->active.head; at; at = at->roomNext) {
     if (at->id < 0 || Instance_Find(at->id)) continue;
     Room_AddToIdTable(at);

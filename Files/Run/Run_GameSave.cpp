@@ -15,10 +15,8 @@
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Save.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Run/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Run/Run_Step.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Core/Runner_State.h"
 

@@ -1,16 +1,16 @@
 #include "Files/Run/Run_Hooks.h"
 
 #include "Files/Run/Run_Room.h"
-#include "Files/Run/Run_Step.h"
 #include "Files/Sound/Audio_Voice.h"
 #include "Files/Support/Timing.h"
 
 namespace {
 void PreciseSleep(int64_t microseconds) { Timing_Sleep(microseconds, true); }
 
-constexpr RunLoopHooks kOwn = {&Timing_GetMicroseconds, &PreciseSleep,         &Run_Step,           &SwitchRoom,
-                               &Run_EndRoom,            &Run_DeleteRoomsInUse, &Run_StartFirstRoom, &Audio_Tick};
-RunLoopHooks s_hooks = kOwn;
+// The step is the frame's own, installed from above (Run_SetOwnStep).
+RunLoopHooks s_own = {&Timing_GetMicroseconds, &PreciseSleep,         nullptr,             &SwitchRoom,
+                      &Run_EndRoom,            &Run_DeleteRoomsInUse, &Run_StartFirstRoom, &Audio_Tick};
+RunLoopHooks s_hooks = s_own;
 
 template <typename F>
 F OrOwn(F given, F own) {
@@ -19,16 +19,21 @@ F OrOwn(F given, F own) {
 }  // namespace
 
 void Run_SetLoopHooks(const RunLoopHooks& hooks) {
-  s_hooks.now = OrOwn(hooks.now, kOwn.now);
-  s_hooks.sleep = OrOwn(hooks.sleep, kOwn.sleep);
-  s_hooks.step = OrOwn(hooks.step, kOwn.step);
-  s_hooks.switchRoom = OrOwn(hooks.switchRoom, kOwn.switchRoom);
-  s_hooks.endRoom = OrOwn(hooks.endRoom, kOwn.endRoom);
-  s_hooks.deleteRoomsInUse = OrOwn(hooks.deleteRoomsInUse, kOwn.deleteRoomsInUse);
-  s_hooks.startFirstRoom = OrOwn(hooks.startFirstRoom, kOwn.startFirstRoom);
-  s_hooks.audioTick = OrOwn(hooks.audioTick, kOwn.audioTick);
+  s_hooks.now = OrOwn(hooks.now, s_own.now);
+  s_hooks.sleep = OrOwn(hooks.sleep, s_own.sleep);
+  s_hooks.step = OrOwn(hooks.step, s_own.step);
+  s_hooks.switchRoom = OrOwn(hooks.switchRoom, s_own.switchRoom);
+  s_hooks.endRoom = OrOwn(hooks.endRoom, s_own.endRoom);
+  s_hooks.deleteRoomsInUse = OrOwn(hooks.deleteRoomsInUse, s_own.deleteRoomsInUse);
+  s_hooks.startFirstRoom = OrOwn(hooks.startFirstRoom, s_own.startFirstRoom);
+  s_hooks.audioTick = OrOwn(hooks.audioTick, s_own.audioTick);
 }
 
-void Run_ResetLoopHooks() { s_hooks = kOwn; }
+void Run_ResetLoopHooks() { s_hooks = s_own; }
+
+void Run_SetOwnStep(void (*step)()) {
+  if (s_hooks.step == s_own.step) s_hooks.step = step;
+  s_own.step = step;
+}
 
 const RunLoopHooks& Run_GetLoopHooks() { return s_hooks; }

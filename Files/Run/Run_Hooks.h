@@ -22,5 +22,9 @@ void Run_SetLoopHooks(const RunLoopHooks& hooks);
 // Every member back to the runner's own.
 void Run_ResetLoopHooks();
 const RunLoopHooks& Run_GetLoopHooks();
+// The runner's own step: the game step lies above the loop's hooks
+// (Files/Run/Frame/Run_Step.cpp installs it while static objects are
+// constructed).
+void Run_SetOwnStep(void (*step)());
 
 inline int64_t Run_Now() { return Run_GetLoopHooks().now(); }

@@ -7,6 +7,7 @@
 
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_State.h"
 
 #include <vector>
 
@@ -19,25 +20,19 @@
 #include "Files/Event/Event_State.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/GC/GC.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/Physics_Main.h"
-#include "Files/Particle/Particle_Effect.h"
-#include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Room/Draw/Room_Draw.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Room/Room_State.h"
-#include "Files/Run/Run_Loop.h"
 #include "Files/Runner/Core/Runner_State.h"
-#include "Files/Shader/EffectsManager.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 bool g_RoomStarted = false;
@@ -58,6 +53,15 @@ struct CCarried {
 std::vector<CCarried> s_carried;
 RunRoomStartObserver s_roomStartObserver = nullptr;
 std::vector<CRoomDef*> s_roomsInUse;
+CRoomDrawingHooks s_drawing{};
+
+void Draw(void (*step)()) {
+  if (step) step();
+}
+
+void LayerEvent(const char* event, CRoomDef* room) {
+  if (s_drawing.layerEvent) s_drawing.layerEvent(event, room);
+}
 
 void ClearCarryList() {
   for (CCarried& c : s_carried) QZ_FREE(c.layerName);
@@ -256,7 +260,7 @@ void Run_EndRoom(bool gameEnding) {
   UpdateAndPurge();
   const int32_t pending = g_PendingRoom;
   g_PendingRoom = ROOM_PENDING_NONE;
-  FX_CallLayerEvent("room_end", room, false);
+  LayerEvent("room_end", room);
   PerformEvent_All(EV_OTHER, EV_ROOM_END);
   UpdateAndPurge();
   if (gameEnding) {
@@ -266,7 +270,7 @@ void Run_EndRoom(bool gameEnding) {
   }
   g_PendingRoom = pending;
   // The game-end events still see the room's particle systems.
-  ParticleSystem_RoomEnd();
+  Draw(s_drawing.particlesLeave);
   IO_ResetVirtualButtons();  // every room end takes the virtual keys away
   Room_ReactivateInstances(room);
   g_ActivationQueue.count = 0;
@@ -295,8 +299,7 @@ void Run_EndRoom(bool gameEnding) {
 // A game without rooms starts a default room in slot 0.
 void Run_StartRoom(int32_t index, bool firstRoom) {
   // Every room's layer effects, made once per run before the first room.
-  EffectsManager_Get()->Init();
-  Effect_ClearAll();
+  Draw(s_drawing.effectsBeforeRoom);
   g_PendingRoom = ROOM_PENDING_NONE;
   if (firstRoom) IO_Clear();
   if (index < 0) index = 0;
@@ -316,8 +319,8 @@ void Run_StartRoom(int32_t index, bool firstRoom) {
   if (!RTree_Exists()) RTree_RebuildFromRoom(false);
   if (g_DataVersion2) CameraManager_EnsureScriptInstance();
   Layer_RoomStart(room);
-  ParticleSystem_AttachToRoom();
-  Room_ApplyDisplaySize();
+  Draw(s_drawing.particlesJoin);
+  Draw(s_drawing.fitDisplay);
   PlaceCarried(room);
   if (!revisited) RunCreationEvents(room);
   UpdateAndPurge();
@@ -327,22 +330,20 @@ void Run_StartRoom(int32_t index, bool firstRoom) {
   }
   if (!revisited && room->creationCode) RunRoomCreationCode(room);
   PerformEvent_All(EV_OTHER, EV_ROOM_START);
-  FX_CallLayerEvent("room_start", room, false);
+  LayerEvent("room_start", room);
   UpdateAndPurge();
   g_RoomStarted = true;
 }
 
 void Run_SetRoomStartObserver(RunRoomStartObserver observer) { s_roomStartObserver = observer; }
 
+void Run_SetRoomDrawingHooks(const CRoomDrawingHooks& hooks) { s_drawing = hooks; }
+const CRoomDrawingHooks& Run_GetRoomDrawingHooks() { return s_drawing; }
+
 // Instances still travelling from an earlier run go to the collector: a
 // restart starts without them.
 void Run_StartFirstRoom() {
-  EffectsManager_Get()->Reset();
-  // Every render state back to the defaults the preparation pushed.
-  if (GR_State_GetStackDepth() > 0) {
-    GR_State_PopState();
-    GR_State_PushState();
-  }
+  Draw(s_drawing.firstRoom);
   ObjectLists_Build();
   // A failed extension start leaves the game without a room.
   if (!Extension_Initialize()) return;
@@ -385,7 +386,7 @@ void UpdateActiveLists() {
     instance->RelinkAfterObjectChange();
   }
   if (g_DepthChangedInstances.count > 0) Run_ApplyDepthChanges();
-  if (ParticleSystem_PendingDepthChangeCount() > 0) ParticleSystem_ProcessDepthChanges();
+  Draw(s_drawing.depthChanges);
 }
 
 void Run_ApplyDepthChanges() {

@@ -15,6 +15,27 @@ extern bool g_RoomStarted;
 void SwitchRoom(int32_t room);
 void Run_EndRoom(bool gameEnding);
 void Run_StartRoom(int32_t room, bool firstRoom);
+// What switching rooms does on the drawing side, which lies above the room
+// switch: the frame installs it while static objects are constructed
+// (Files/Run/Frame/Run_RoomDrawing.cpp). The layers' effect events of a room
+// ("room_end" before its room-end events, "room_start" after its room-start
+// events); the particle systems leaving a room after its game-end events and
+// joining the next; the layer effects made for a run before each room and
+// reset for its first, with every render state back to the defaults; the
+// display fitted to the room entered (a loaded game's too); the particle
+// systems' pending depth changes with the instances'. A null one does nothing.
+struct CRoomDrawingHooks {
+  void (*layerEvent)(const char* event, CRoomDef* room);
+  void (*particlesLeave)();
+  void (*particlesJoin)();
+  void (*effectsBeforeRoom)();
+  void (*firstRoom)();
+  void (*fitDisplay)();
+  void (*depthChanges)();
+};
+void Run_SetRoomDrawingHooks(const CRoomDrawingHooks& hooks);
+const CRoomDrawingHooks& Run_GetRoomDrawingHooks();
+
 // Told the index of every room that starts, before its instances are made
 // (the test switches' room trace); null for none.
 using RunRoomStartObserver = void (*)(int32_t room);

@@ -1,18 +1,9 @@
 #include "Files/Run/Run_State.h"
 
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Graphics/Graphics_DrawState.h"
-#include "Files/Graphics/Shared/Graphics_State.h"
-#include "Files/Graphics/Shared/Graphics_Window.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
-#include "Files/Networking/Debug_Link.h"
-#include "Files/Room/Draw/Room_AppSurface.h"
-#include "Files/Run/Run_Loop.h"
-#include "Files/Run/Run_Step.h"
-#include "Files/Runner/Core/Runner_GeneralInfo.h"
-#include "Files/Runner/Core/Runner_Options.h"
-#include "Files/Runner/Core/Runner_State.h"
+#include "Files/Script/Table/Script_Main.h"
+#include "Platform/Globals/Globals.h"
 
 int32_t g_Score = 0;
 int32_t g_Lives = -1;
@@ -29,14 +20,8 @@ RefCountedString* g_CaptionHealth = nullptr;
 int32_t g_TransitionKind = 0;
 int32_t g_ViewCurrent = 0;
 
-int32_t g_GameId = 0;
-const char* g_GameDisplayName = "Made with Corvane: Studio";
-const char* g_GameProjectName = "";
-uint8_t g_GeneralInfoFlags = 0;
-
 int32_t g_FramesLastSecond = 0;
 float g_FPSReal = 0.0f;
-
 
 void Caption_SetText(RefCountedString** slot, RefCountedString* text) {
   if (text) RefCountedString_AddRef(text);
@@ -45,67 +30,20 @@ void Caption_SetText(RefCountedString** slot, RefCountedString* text) {
   if (old) RefCountedString_Release(old);
 }
 
+int32_t g_PendingRoom = ROOM_PENDING_NONE;
+CFrameClock g_FrameClock;
+bool g_Paused = false;
+int64_t g_StepDelta = 0;
+bool g_WindowResized = false;
+int32_t g_RoomFrameCount = 0;
+
+// An aborting error ends the room loop at once, and the scripts' global
+// initialisation stops at a game_end among its entries: installed while
+// static objects are constructed, the error report and the script table
+// lying below.
 namespace {
-void SetNewCaption(RefCountedString** slot, const char* text) {
-  RefCountedString* made = RefCountedString_Create(text);
-  Caption_SetText(slot, made);
-  RefCountedString_Release(made);
-}
-
-// No surface yet (0xFEEEDEAD), its sizes unasked (-1), enabled.
-void ResetApplicationSurface() {
-  AppSurface_Reset();
-  g_ApplicationSurface = APPLICATION_SURFACE_NONE;
-  g_ApplicationSurfaceWidth = g_ApplicationSurfaceHeight = -1;
-}
+void AbortOnError() { g_PendingRoom = ROOM_PENDING_ABORT; }
+bool GameEnded() { return g_PendingRoom == ROOM_PENDING_END_GAME; }
 }  // namespace
-
-void Caption_InitDefaults() {
-  g_Score = 0;
-  g_Lives = -1;
-  g_Health = 100.0;
-  g_ShowScore = true;
-  g_ShowLives = false;
-  g_ShowHealth = false;
-  g_ShowScoreSet = false;
-  g_CursorSprite = -1;
-  g_TransitionKind = 0;
-  g_ViewCurrent = 0;
-  g_GameId = 0;
-  SetNewCaption(&g_CaptionScore, "Score: ");
-  SetNewCaption(&g_CaptionLives, "Lives: ");
-  SetNewCaption(&g_CaptionHealth, "Health: ");
-  ResetApplicationSurface();
-  // A run started again in the same process is not held by the debugger.
-  g_DebuggerLink.paused = false;
-}
-
-void FreeCommonGlobals() {
-  Caption_SetText(&g_CaptionScore, nullptr);
-  Caption_SetText(&g_CaptionLives, nullptr);
-  Caption_SetText(&g_CaptionHealth, nullptr);
-  g_GameId = 0;
-  ResetApplicationSurface();
-}
-
-void Caption_Free() { FreeCommonGlobals(); }
-
-void Run_InitState() {
-  // The options chunk's "@@DrawColour" is the game's default draw colour,
-  // and so the one it starts drawing with.
-  if (g_Options.drawColourSet) Draw_SetDefaultColour(g_Options.drawColour);
-  if (g_DataVersion2) {
-    Draw_SetDefaultColour(Draw_GetDefaultColour());
-    if (g_GeneralInfo.hasGameSpeed) FrameTimer::SetFPS(g_GeneralInfo.gameSpeed);
-  }
-  g_Score = 0;
-  g_Lives = -1;
-  g_CursorSprite = -1;
-  g_RoomFrameCount = 0;
-  g_TransitionKind = 0;
-  Window_SetCursor(Option_IsSet(OPTION_SHOW_CURSOR) ? 0 : -1);
-  GR_SetTextureInterpolation((GR_D3D_GetInitFlags() & GR_INIT_INTERPOLATE) != 0);
-  // A game run again in the same process must not inherit the end code
-  // its predecessor finished with.
-  g_PendingRoom = ROOM_PENDING_NONE;
-}
+QZ_INSTALL_HOOK(Error_SetAbortHook(&AbortOnError));
+QZ_INSTALL_HOOK(Script_SetGameEndedQuery(&GameEnded));

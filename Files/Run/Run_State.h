@@ -1,12 +1,14 @@
 // Game globals that persist across rooms (score, lives, health, captions,
 // cursor), what the game data's header tells about the game, and the frame
 // statistics. First form: the runner's start-up, loader and frame loop set
-// these; the built-in variables read and write them.
+// these; the built-in variables read and write them. The state a run starts
+// and ends with, the drawing side's included, is Files/Run/Frame/Run_StartState.h.
 #pragma once
 
 #include <cstdint>
 
 #include "Files/Run/Run_FrameTimer.h"
+#include "Files/Runner/Core/Runner_GeneralInfo.h"
 
 struct RefCountedString;
 
@@ -29,34 +31,46 @@ extern RefCountedString* g_CaptionHealth;
 extern int32_t g_TransitionKind;
 extern int32_t g_ViewCurrent;  // the view being drawn
 
-// Score 0, lives -1, health 100, show-score 1, the other flags 0, cursor
-// -1, transition 0, view 0, game id 0 and the captions "Score: ",
-// "Lives: ", "Health: " (replacing any held ones); the application surface
-// none (0xFEEEDEAD), its sizes -1 and enabled; the debugger's pause flag
-// clear.
-void Caption_InitDefaults();
-// At shutdown: the caption texts released, game id 0, the application
-// surface's variables as at start.
-void FreeCommonGlobals();
-// FreeCommonGlobals.
-void Caption_Free();
 // Replaces a held text reference: takes one on text (may be null) and
 // releases the old one.
 void Caption_SetText(RefCountedString** slot, RefCountedString* text);
 
-// --- the game data's general information ---
-extern int32_t g_GameId;
-extern const char* g_GameDisplayName;  // "Made with Corvane: Studio" until loaded
-extern const char* g_GameProjectName;  // "" until loaded
-extern uint8_t g_GeneralInfoFlags;     // the header's first flag byte; bit 0 clear in debug builds
+// --- the game data's general information: g_GameId, g_GameDisplayName,
+// g_GameProjectName, g_GeneralInfoFlags (Files/Runner/Core/Runner_GeneralInfo.h) ---
 
 // --- frame statistics ---
 extern int32_t g_FramesLastSecond;  // frames counted during the last whole second
 extern float g_FPSReal;              // the real frame rate the debug overlay keeps
 
-// The run state a prepared game starts with (PrepareGame): in the version-2
-// behaviour the default draw colour and the frame timer at the general
-// information's speed; score 0, lives -1, no cursor sprite, transition 0,
-// the cursor as the show-cursor option says, texture interpolation as the
-// device was started with, and no room change pending.
-void Run_InitState();
+
+// --- the frame loop's state (Files/Run/Frame/Run_Loop.h runs it) ---
+// The pending room code: none, a room index of 0 or more, or one of these.
+inline constexpr int32_t ROOM_PENDING_NONE = -1;
+inline constexpr int32_t ROOM_PENDING_END_GAME = -100;
+inline constexpr int32_t ROOM_PENDING_RESTART = -200;
+inline constexpr int32_t ROOM_PENDING_LOAD = -300;
+inline constexpr int32_t ROOM_PENDING_ABORT = -400;
+extern int32_t g_PendingRoom;
+
+// The frame clock, in microseconds of the loop's clock.
+struct CFrameClock {
+  int64_t frameStart = 0;    // taken at the start of every frame
+  int64_t lastFrameEnd = 0;  // after every frame's wait
+  int64_t secondStart = 0;
+  int32_t framesThisSecond = 0;
+  uint64_t frameCounter = 0;  // completed frames
+  int32_t currentSpeed = 60;  // the speed the last frame ran at
+  int64_t stepClock = 0;      // the previous step's time (the step keeps it)
+};
+extern CFrameClock g_FrameClock;
+
+// While set, frames wait and count but run no step.
+extern bool g_Paused;
+
+// --- the step's (Files/Run/Frame/Run_Step.h) ---
+// Microseconds between the last two steps.
+extern int64_t g_StepDelta;
+// Set when the window size changed; the next step runs the resize event.
+extern bool g_WindowResized;
+// Steps of the current room, counted after each step's drawing.
+extern int32_t g_RoomFrameCount;

@@ -17,6 +17,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
+#include "Files/Runner/Runner_GeneralInfoLoad.h"
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Script/Table/Script_Main.h"
@@ -29,11 +30,10 @@
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Tags/TagManager.h"
 #include "Files/TimeLine/TimeLine_Main.h"
+#include "Files/Run/Run_Commands.h"
 
 namespace {
 
-std::vector<int32_t> s_gameEnd;
-bool s_gameEndRun = false;
 
 // Offsets count from the start of the file.
 bool ReadAudioData(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize) {
@@ -158,15 +158,10 @@ bool GlobalInit_Load(const uint8_t* payload, size_t length, uint8_t*, size_t) {
 }
 
 bool GameEnd_Load(const uint8_t* payload, size_t length, uint8_t*, size_t) {
-  return ReadCodeList(payload, length, &s_gameEnd);
-}
-
-int32_t GameEnd_GetCount() { return s_gameEndRun ? -1 : static_cast<int32_t>(s_gameEnd.size()); }
-
-void GameEnd_MarkRun() { s_gameEndRun = true; }
-
-int32_t GameEnd_GetCode(int32_t i) {
-  return i >= 0 && static_cast<size_t>(i) < s_gameEnd.size() ? s_gameEnd[static_cast<size_t>(i)] : -1;
+  std::vector<int32_t> codes;
+  const bool read = ReadCodeList(payload, length, &codes);
+  GameEnd_SetCodes(codes);
+  return read;
 }
 
 // Format 15 and later use their code as stored. Older code entries (each
@@ -189,7 +184,6 @@ bool Code_FixUp(const uint8_t* payload, size_t length, uint8_t* image, size_t im
 
 void Chunks_Reset() {
   Extension_Free();
-  s_gameEnd.clear();
-  s_gameEndRun = false;
+  GameEnd_Reset();
   Textures_Reset();
 }

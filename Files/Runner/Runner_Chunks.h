@@ -40,11 +40,8 @@ bool GlobalInit_Load(const uint8_t* payload, size_t length, uint8_t* image, size
 bool GameEnd_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 bool Code_FixUp(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 
-// The game-end scripts' code ids (CVEN), run once by game_end: once marked
-// run, the count is -1 until the next load.
-int32_t GameEnd_GetCount();
-void GameEnd_MarkRun();
-int32_t GameEnd_GetCode(int32_t i);
+// The game-end scripts' code ids the CVEN chunk lists are the run's
+// commands' (GameEnd_*, Files/Run/Run_Commands.h).
 
 // Forgets what the loader's own readers kept (a restart, tests).
 void Chunks_Reset();

@@ -23,6 +23,7 @@
 #include "Files/Run/Run_ScoreTable.h"
 #include "Files/Shader/Shader_Functions.h"
 #include "Files/Steam/Steam_Functions.h"
+#include "Files/Function/Function_Buffer.h"
 
 // The families in registration order. A family's builtin files add their
 // registration routine to its row as they are written.

@@ -3,7 +3,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Runner_Start.h"
 #include "Files/Runner/Core/Runner_GameFile.h"

@@ -4,9 +4,9 @@
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Event/Event_State.h"
 #include "Files/Run/Run_Commands.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Steam/Steam_Main.h"
 
 // The rooms go first, while the instances they hold still know their

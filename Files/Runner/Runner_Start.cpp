@@ -18,7 +18,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Debug/Profiler/Profiler.h"
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
 #include "Files/Buffer/Buffer_Async.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Draw/Buffer_Vertex.h"
@@ -52,28 +52,31 @@
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Path/Path_Main.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_GameSave.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_Pacing.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Score.h"
 #include "Files/Run/Run_ScoreTable.h"
+#include "Files/Run/Frame/Run_StartState.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Runner_Guard.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 #include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Runner/Runner_Splash.h"
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sprite/Sprite_Add.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Support/CRC32.h"
@@ -92,10 +95,6 @@ namespace {
 
 // The timer: the platform's sleeps are precise to the millisecond, so any
 // period from 1 ms to 1 s can be "applied".
-constexpr int32_t kMinimumPeriod = 1;
-constexpr int32_t kMaximumPeriod = 1000;
-int32_t s_period = -1;
-int s_savedSleepMargin = 0;
 
 void StartupStep(const char* text) { g_TraceConsole->Output("%s", text); }
 
@@ -166,22 +165,6 @@ bool InitSubsystems() {
   return true;
 }
 
-void SchedulerResolution_Set(int32_t milliseconds) {
-  if (s_period > 0) {
-    g_DebugConsole->Output("Unsetting previous scheduler resolution of %d\n", s_period);
-    s_period = -1;
-    g_SleepMargin = s_savedSleepMargin;
-  }
-  if (milliseconds <= 0) return;
-  if (milliseconds < kMinimumPeriod) milliseconds = kMinimumPeriod;
-  if (milliseconds > kMaximumPeriod) milliseconds = kMaximumPeriod;
-  s_period = milliseconds;
-  g_DebugConsole->Output("Setting scheduler resolution to %d\n", s_period);
-  s_savedSleepMargin = g_SleepMargin;
-  if (g_SleepMargin > s_period) g_SleepMargin = s_period;
-}
-
-int32_t SchedulerResolution_Get() { return s_period; }
 
 // The device draws into the main window; without OpenGL (no display) the
 // frames go to a device that only keeps the current one.
@@ -369,7 +352,7 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     }
     if (!InitSubsystems()) return 0;
     Runner_ApplyTestSwitches();
-    SchedulerResolution_Set(kMinimumPeriod);
+    SchedulerResolution_Set(SCHEDULER_MINIMUM_PERIOD);
     Runner_Guard(RunnerStartGame);
     LinuxWindow_Focus();
     if (!g_Headless) Runner_Guard(Runner_RunMainLoop);
@@ -385,6 +368,6 @@ int Runner_Main(const std::vector<std::string>& arguments) {
     pass = BuildRestartCommandLine(pass);
     Caption_Free();
   } while (g_RestartRequested);
-  if (s_period > 0) SchedulerResolution_Set(0);
+  if (SchedulerResolution_Get() > 0) SchedulerResolution_Set(0);
   return g_ExitCode;
 }

@@ -2,6 +2,8 @@
 // to the first frame and, after the main loop, to the end of the run.
 #pragma once
 
+#include "Files/Runner/Core/Runner_Scheduler.h"  // the timer period the start sets
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,11 +20,6 @@ void RunnerStartGame();
 // stops start-up.
 bool InitGraphicsDevice();
 
-// The timer period: applying one here lowers the sleep margin to it (the
-// margin never exceeds the period) and logs it; 0 or less removes it.
-void SchedulerResolution_Set(int32_t milliseconds);
-// The period in force, -1 when none.
-int32_t SchedulerResolution_Get();
 
 // After the main loop: input recording closed, the profile written.
 void FinishGame();

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Base/Random.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Shared/Graphics_Window.h"
@@ -14,7 +14,7 @@
 #include "Files/IO/IO_InputFile.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_Hooks.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Run/Run_Room.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Files/GC/GC.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+#include "Files/Support/Support_Matrix.h"
 #include "Files/Sequence/Sequence_Play.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Sequence/AnimCurve.h"
 #include "Files/Sequence/Sequence_Eval.h"
 #include "Files/Sequence/Sequence_Play.h"

@@ -7,7 +7,7 @@
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+#include "Files/Support/Support_Matrix.h"
 #include "Files/Sequence/Sequence_Eval.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sequence/Sequence_Properties.h"

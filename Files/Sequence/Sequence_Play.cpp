@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "Files/GC/GC.h"
-#include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+#include "Files/Support/Support_Matrix.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Sequence/Sequence_Eval.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Voice.h"
-#include "Files/Sprite/Sprite_Draw.h"
+#include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {
 

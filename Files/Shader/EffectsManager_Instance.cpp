@@ -7,7 +7,7 @@
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
-#include "Files/Function/Function_Graphics.h"
+#include "Files/Code/Code_ResultArrays.h"
 #include "Files/GC/GC.h"
 #include "Files/Javascript/JS_Builtins.h"
 #include "Files/Javascript/JS_Call.h"

@@ -15,7 +15,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/Text.h"
 #include "Files/GC/GC.h"
-#include "Files/IO/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -11,7 +11,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"

@@ -1,6 +1,7 @@
 // The audio front end's debug views (the mixer's sources, one sync group's
-// streams) that the runner's debug overlay draws, the builtins that choose
-// them, and the audio system status event posted at start-up.
+// streams) that the runner's debug overlay draws (their drawing is
+// Audio_DebugDraw.cpp's), the builtins that choose them, and the audio
+// system status event posted at start-up.
 #pragma once
 
 #include <cstdint>

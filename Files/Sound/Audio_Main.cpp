@@ -8,6 +8,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Ogg.h"
@@ -15,6 +16,7 @@
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Platform/Globals/Globals.h"
 
 cARRAY_CLASS<CSound> g_AudioSounds;
 cARRAY_CLASS<CSoundName> g_AudioSoundNames;
@@ -283,3 +285,10 @@ int32_t Audio_CheckError(const char* tag) {
   }
   return error;
 }
+
+// The options say whether audio is in use; they lie below the sound module,
+// which installs this while static objects are constructed.
+namespace {
+void OnOptionsChanged() { Audio_SetAvailable(Option_IsSet(OPTION_AUDIO_AVAILABLE)); }
+}  // namespace
+QZ_INSTALL_HOOK(Options_SetChangeHook(&OnOptionsChanged));

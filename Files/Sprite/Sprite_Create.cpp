@@ -8,20 +8,16 @@
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics_API/JPEG_Main.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Platform/MemoryManager/MemoryManager_Block.h"
 
 namespace {
-
-struct FreeBlock {
-  void operator()(uint8_t* block) const { QZ_FREE(block); }
-};
-using Block = std::unique_ptr<uint8_t, FreeBlock>;
 
 bool EndsWithJson(const char* name) {
   const size_t n = std::strlen(name);
@@ -64,7 +60,7 @@ bool CSprite::LoadFile(const char*, int32_t, int32_t) { return false; }
 bool CSprite::LoadVectorFile(const char* fileName, int32_t xOrigin, int32_t yOrigin) {
   if (!fileName) return false;
   int64_t size = 0;
-  const Block bytes(ReadEither(fileName, &size));
+  const CMemoryBlock bytes(ReadEither(fileName, &size));
   if (!bytes) return false;
   const bool fromGameData = vectorFromGameData;
   vectorFromGameData = false;
@@ -115,17 +111,17 @@ bool CSprite::LoadFromFile(const char* fileName, int32_t frames, bool precise, b
     }
   }
   int64_t size = 0;
-  const Block bytes(ReadEither(fileName, &size));
+  const CMemoryBlock bytes(ReadEither(fileName, &size));
   if (!bytes) return false;
   const uint8_t* b = bytes.get();
   const size_t n = static_cast<size_t>(size);
   int32_t w = 0, h = 0;
   if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
-    const Block pixels(JPEG_Decode(b, n, &w, &h));
+    const CMemoryBlock pixels(JPEG_Decode(b, n, &w, &h));
     if (DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha))
       return true;
   } else if (n >= 4 && std::memcmp(b, "GIF8", 4) == 0) {
-    const Block pixels(GIF_Decode(b, n, &w, &h));
+    const CMemoryBlock pixels(GIF_Decode(b, n, &w, &h));
     if (DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha))
       return true;
   }
@@ -183,14 +179,14 @@ void CSprite::LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, in
 bool CSprite::LoadGIFMemory(const void* data, size_t size, int32_t frames, bool precise, bool transparent, bool smooth,
                             int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
   int32_t w = 0, h = 0;
-  const Block pixels(GIF_Decode(data, size, &w, &h));
+  const CMemoryBlock pixels(GIF_Decode(data, size, &w, &h));
   return DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
 }
 
 bool CSprite::LoadJPEGMemory(const void* data, size_t size, int32_t frames, bool precise, bool transparent,
                              bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
   int32_t w = 0, h = 0;
-  const Block pixels(JPEG_Decode(data, size, &w, &h));
+  const CMemoryBlock pixels(JPEG_Decode(data, size, &w, &h));
   return DecodedStrip(pixels.get(), w, h, frames, precise, transparent, smooth, xOrigin, yOrigin, keepAlpha);
 }
 

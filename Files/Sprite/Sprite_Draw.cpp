@@ -20,8 +20,8 @@
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
-#include "Files/Sprite/Sprite_SWF.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_SWF.h"
 
 const CInstance* g_SpriteDrawInstance = nullptr;
 bool g_SpriteCulling = true;
@@ -91,18 +91,6 @@ void DrawBitmapFrameSimple(const CSprite* s, int32_t index, float x, float y, co
   }
 }
 }  // namespace
-
-int32_t Sprite_WrapFrame(int64_t index, int32_t count) {
-  if (index >= 0 && index < count) return static_cast<int32_t>(index);  // most draws: no division
-  int64_t i = index % count;
-  if (i < 0) i += count;
-  return static_cast<int32_t>(i);
-}
-
-float Sprite_FloatWrap(float a, float b) {
-  if (!(b > 0.0f)) return a;
-  return std::fmod(std::fmod(a, b) + b, b);
-}
 
 bool Sprite_CanDrawFrame(const CSprite* sprite, int64_t frame) {
   if (sprite->frameCount <= 0) return false;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Files/Sprite/Table/Sprite_Main.h"  // the frame wrapping drawing shares with the model
+
 class CInstance;
 class CSprite;
 
@@ -24,10 +26,6 @@ class CSpriteDrawInstanceScope {
   CSpriteDrawInstanceScope& operator=(const CSpriteDrawInstanceScope&) = delete;
 };
 
-// index mod count, made non-negative (count > 0).
-int32_t Sprite_WrapFrame(int64_t index, int32_t count);
-// a wrapped into [0, b) when b > 0; a unchanged otherwise.
-float Sprite_FloatWrap(float a, float b);
 // Degrees to radians as the quad drawers take them.
 inline float Sprite_ToRadians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 // The frame rule the drawers share: false (draw nothing) for a sprite

@@ -8,7 +8,7 @@
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Sprite/Sprite_Draw.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 
 namespace {
 // A tiled vector sprite with tiny tiles over a large area stops here.

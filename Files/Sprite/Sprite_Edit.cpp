@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "Files/Code/RuntimeError.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_FunctionsM.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 void CSprite::Assign(const CSprite* source) {

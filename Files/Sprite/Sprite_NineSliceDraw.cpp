@@ -6,10 +6,10 @@
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 #include "Files/Sprite/Sprite_NineSliceGrid.h"
 
 namespace {

@@ -13,15 +13,11 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/JPEG_Main.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
-#include "Files/Sprite/Sprite_SWF.h"
+#include "Files/Sprite/Table/Sprite_SWF.h"
 #include "Platform/MemoryManager/MemoryManager.h"
+#include "Platform/MemoryManager/MemoryManager_Block.h"
 
 namespace {
-
-struct FreeBlock {
-  void operator()(uint8_t* block) const { QZ_FREE(block); }
-};
-using Block = std::unique_ptr<uint8_t, FreeBlock>;
 
 // JPEG data behind the shared tables. Tables that end with their own
 // end-of-image marker are joined to an image that starts with its
@@ -67,7 +63,7 @@ void CSprite::CreateSWFBitmap(CSWFItem* item, int32_t kind, const uint8_t* image
                               const uint8_t* alpha, uint32_t alphaLength, const uint8_t* palette,
                               uint32_t paletteLength, const uint8_t* tables, uint32_t tablesLength) const {
   int32_t w = item->width, h = item->height;
-  Block decoded;
+  CMemoryBlock decoded;
   std::vector<uint8_t> pixels;
   if (kind == 0 || kind == 1 || kind == 2) {
     const std::vector<uint8_t> jpeg = kind == 0 ? WithTables(tables, tablesLength, image, imageLength)

@@ -12,12 +12,12 @@
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Graphics/Graphics_ShapeBatch.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
-#include "Files/Sprite/Sprite_SWF.h"
+#include "Files/Sprite/Table/Sprite_SWF.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
-#include "Files/Sprite/Sprite_SWF.h"
+#include "Files/Sprite/Table/Sprite_SWF.h"
 
 namespace {
 
@@ -291,20 +291,6 @@ void MakeGradientTextures(CSWFData* d) {
 }
 
 // The textures the records were given: bitmap items' and gradient fills'.
-void FreeRecordTextures(CSWFData* d) {
-  for (CSWFItem& item : d->items) {
-    if (item.texture >= 0) GR_Texture_Free(item.texture);
-    item.texture = -1;
-    for (CSWFSubshape& s : item.subshapes)
-      for (CSWFFill& f : s.fills) {
-        if (f.gradientTexture >= 0) GR_Texture_Free(f.gradientTexture);
-        f.gradientTexture = -1;
-      }
-  }
-}
-
-float Distance(float x, float y) { return std::sqrt(x * x + y * y); }
-
 }  // namespace
 
 bool CSprite::LoadSWF(const uint8_t* block, size_t length, int32_t xOrigin, int32_t yOrigin) {
@@ -344,7 +330,7 @@ bool CSprite::LoadSWF(const uint8_t* block, size_t length, int32_t xOrigin, int3
       }
     }
   } catch (...) {
-    FreeRecordTextures(d.get());
+    SWF_FreeTextures(d.get());
     throw;
   }
   width = static_cast<int32_t>(std::min<uint32_t>(size.width, INT32_MAX));
@@ -373,17 +359,3 @@ bool CSprite::LoadSWF(const uint8_t* block, size_t length, int32_t xOrigin, int3
   return true;
 }
 
-int32_t CSprite::SWFCullRadius() const {
-  float most = 0;
-  for (int32_t x : {bboxLeft, bboxRight})
-    for (int32_t y : {bboxTop, bboxBottom})
-      most = std::max(most, Distance(static_cast<float>(x - xOrigin), static_cast<float>(y - yOrigin)));
-  return static_cast<int32_t>(most);
-}
-
-void CSprite::FreeSWF() {
-  if (!m_swf) return;
-  FreeRecordTextures(m_swf);
-  delete m_swf;
-  m_swf = nullptr;
-}

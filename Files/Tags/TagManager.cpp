@@ -6,11 +6,17 @@
 #include "Files/Runner/Core/Runner_ByteReader.h"
 #include "Files/Code/Text.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Function/Function_Resource.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Platform/HashMap/CHashMap.h"
 
 namespace {
+const char* (*s_assetName)(int32_t index, int32_t type) = nullptr;
+
+// The name of the asset a key stands for (index in the low 24 bits, kind
+// above), through the names the resource builtins install.
+const char* AssetName(uint32_t key) {
+  return s_assetName ? s_assetName(static_cast<int32_t>(key & 0xFFFFFFu), static_cast<int32_t>(key >> 24)) : nullptr;
+}
 
 constexpr int32_t kFirstBuckets = 128;
 constexpr size_t kFirstResultRoom = 256;
@@ -257,12 +263,13 @@ bool TagManager_ClearTags(int32_t index, int32_t type) {
 
 const CTagList* TagManager_GetTags(int32_t index, int32_t type) { return ListOf(index, type); }
 
+void TagManager_SetAssetNames(const char* (*name)(int32_t index, int32_t type)) { s_assetName = name; }
+
 std::vector<const char*> TagManager_GetAssets(const char* const* texts, int32_t count) {
   std::vector<const char*> names;
   names.reserve(kFirstResultRoom);
   ForEachTagged(texts, count, [&](uint32_t key) {
-    if (const char* name = Asset_GetTagName(static_cast<int32_t>(key & 0xFFFFFFu), static_cast<int32_t>(key >> 24)))
-      names.push_back(name);
+    if (const char* name = AssetName(key)) names.push_back(name);
   });
   return names;
 }

@@ -37,6 +37,10 @@ bool TagManager_Load(const uint8_t* payload, size_t length, uint8_t* image, size
 // Empties both tables and frees the lists and the tags added by scripts
 // (with the other asset tables, and before the game data file goes).
 void TagManager_Clear();
+// The names of assets by index and kind, which every asset table holds: the
+// resource builtins (Files/Function) install them while static objects are
+// constructed, lying above the tags.
+void TagManager_SetAssetNames(const char* (*name)(int32_t index, int32_t type));
 
 // Replaces each text by its canonical tag, packing those that survive at
 // the front in their order, and returns their number. A tag never seen is

@@ -7,7 +7,7 @@
 #include "Files/Run/Run_Commands.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Support/Date_Now.h"
 #include "Files/Variable/Variable_BuiltIn_Common.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"

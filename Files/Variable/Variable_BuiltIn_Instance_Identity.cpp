@@ -7,8 +7,8 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Room/Index/Room_RTree.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Room/Room_RTree.h"
+#include "Files/Run/Run_State.h"
 #include "Files/Variable/Variable_BuiltIn_Instance.h"
 
 using namespace BuiltinValue;

@@ -1,5 +1,9 @@
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 
+#include "Files/OS/OS_Variables.h"
+#include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Files/Variable/Variable_BuiltIn_Instance.h"
+
 // The order is the id: compiled code binds these ids by name at load.
 const char* const g_BuiltinInstanceVariableNames[BUILTIN_INSTANCE_VARIABLE_COUNT] = {
     "x", "y", "xprevious", "yprevious", "xstart", "ystart", "hspeed", "vspeed", "direction", "speed",
@@ -20,3 +24,12 @@ const char* const g_BuiltinInstanceVariableNames[BUILTIN_INSTANCE_VARIABLE_COUNT
     "phy_collision_y", "phy_col_normal_x", "phy_col_normal_y", "display_aa", "delta_time", "webgl_enabled",
     "layer", "in_sequence", "sequence_instance",
 };
+
+void Variable_BuiltIn_Init() {
+  Variable_BuiltIn_Free();
+  for (const char* name : g_BuiltinInstanceVariableNames) Variable_BuiltIn_Add(name, nullptr, nullptr);
+  Variable_BuiltIn_RegisterInstanceAccessors();
+  g_BuiltinInstanceVariableCount = Variable_BuiltIn_Count();
+  Variable_BuiltIn_RegisterGlobalVariables();
+  OS_RegisterVariables();
+}

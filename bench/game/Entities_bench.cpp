@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Files/Code/Code_Variable.h"
-#include "Files/Object/Object_CollisionQuery.h"
+#include "Files/Object/World/Object_CollisionQuery.h"
 #include "Files/Room/Draw/Room_Draw.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "bench/game/GameBench.h"
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"

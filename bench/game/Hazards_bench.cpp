@@ -16,7 +16,7 @@
 
 #include "Files/Code/Code_Variable.h"
 #include "Files/Room/Draw/Room_Draw.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "bench/game/GameBench.h"
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"

@@ -24,7 +24,7 @@
 
 #include "Files/Code/Code_Variable.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "scripts/Game_Code.h"
 #include "scripts/scrLevelGenerator.h"
 

@@ -12,7 +12,7 @@
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "bench/game/GameBench.h"
 #include "scripts/Game_Code.h"
 

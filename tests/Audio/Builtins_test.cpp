@@ -4,7 +4,7 @@
 #include "tests/Audio/FrontEndTest.h"
 
 #include "Common/RunnerState.h"
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/Audio_Ogg.h"

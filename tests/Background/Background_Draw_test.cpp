@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Common/BackgroundFile.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Graphics/GraphicsTest.h"
 

@@ -7,7 +7,7 @@
 
 #include "Common/BackgroundFile.h"
 #include "Common/RunnerState.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Runner/RunnerTest.h"

@@ -6,7 +6,7 @@
 
 #include "Common/BackgroundFile.h"
 #include "Common/RunnerState.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
 #include "Files/Room/Draw/Room_DrawTiles.h"
 #include "Graphics/GraphicsTest.h"

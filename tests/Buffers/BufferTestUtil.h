@@ -18,6 +18,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Runner/Core/Runner_Paths.h"
+#include "Files/Function/Function_Buffer.h"
 
 namespace buffer_test {
 

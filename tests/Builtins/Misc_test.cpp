@@ -6,7 +6,7 @@
 
 #include "BuiltinTest.h"
 #include "Common/RunnerState.h"
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Code/Code_VMSwitches.h"
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Object/CInstance.h"

@@ -15,8 +15,8 @@
 #include "Common/HandlerLog.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Object/Object_Collision.h"
-#include "Files/Object/Object_CollisionQuery.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Object/World/Object_CollisionQuery.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Rooms/RoomsFixture.h"
 

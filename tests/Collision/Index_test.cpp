@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "Collision/CollisionFixture.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 
 namespace {
 

@@ -14,10 +14,11 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/DS/DS_Secure.h"
-#include "Files/IO/IO_JSON_Map.h"
+#include "Files/IO/JSON/IO_JSON_Map.h"
 #include "Files/OS/OS_Device.h"
 #include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Support/Base64.h"
+#include "Files/Function/Function_Buffer.h"
 #include "Linux/Linux_MachineId.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

@@ -17,7 +17,7 @@
 #include "Files/DS/DS_Priority.h"
 #include "Files/DS/DS_Queue.h"
 #include "Files/DS/DS_Stack.h"
-#include "Files/IO/IO_JSON_Map.h"
+#include "Files/IO/JSON/IO_JSON_Map.h"
 
 using namespace ds_test;
 

@@ -6,7 +6,7 @@
 #include "Common/RunnerState.h"
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Code/Code_Entry.h"
-#include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM/VM_Buffer.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Networking/Debug_Packet.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DebugLink/DebugLinkTest.h"
-#include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM/VM_Buffer.h"
 #include "Files/Networking/Debug_Disassemble.h"
 
 namespace {

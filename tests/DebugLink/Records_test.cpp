@@ -6,10 +6,10 @@
 #include "Common/RunnerState.h"
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Code/Array.h"
-#include "Files/Code/VM_Buffer.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Buffer.h"
+#include "Files/Code/VM/VM_Exec.h"
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Instance/InstanceFixture.h"
 
 namespace {

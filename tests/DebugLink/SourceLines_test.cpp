@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Files/Networking/Debug_Link.h"
-#include "Files/Networking/Debug_SourceLines.h"
+#include "Files/Code/Code_SourceLines.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "DebugLink/DebugLinkTest.h"
 #include "Files/Code/Code_Variable.h"
-#include "Files/Code/VM_Buffer.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Buffer.h"
+#include "Files/Code/VM/VM_Exec.h"
 #include "Files/Networking/Debug_BlockCheck.h"
 #include "Files/Networking/Debug_Link.h"
 #include "GC/GCTestFixture.h"

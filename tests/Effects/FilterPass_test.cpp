@@ -13,7 +13,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Runner/Core/Runner_State.h"
 

@@ -13,7 +13,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Runner_Guard.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "GC/GCTestFixture.h"

@@ -13,6 +13,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Support/Formats/IniFile.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 
 namespace {
 // Script values for a call; strings released at the end.

@@ -16,7 +16,7 @@
 #include "Files/Extension/Extension_Class.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Graphics/Shared/Graphics_Window.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "tools/asm/Asm_Run.h"
 

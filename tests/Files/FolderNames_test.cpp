@@ -9,6 +9,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/FilesTestUtil.h"
 #include "Files/Graphics/Graphics_PNG.h"
+#include "Files/Function/Function_Buffer.h"
 
 namespace files_test {
 namespace {

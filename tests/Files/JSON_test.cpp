@@ -11,8 +11,8 @@
 #include "Files/Code/Code_Runtime.h"
 #include "Common/RunnerState.h"
 #include "Files/FilesTestUtil.h"
-#include "Files/IO/IO_JSON.h"
-#include "Files/IO/IO_JSON_Map.h"
+#include "Files/IO/JSON/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON_Map.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Runner/Core/Runner_State.h"
 

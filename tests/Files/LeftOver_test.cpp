@@ -16,6 +16,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/FilesTestUtil.h"
+#include "Files/Function/Function_Buffer.h"
 #include "Linux/Linux_Files.h"
 
 namespace files_test {

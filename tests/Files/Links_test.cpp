@@ -16,6 +16,7 @@
 #include "Common/RunnerState.h"
 #include "Files/FilesTestUtil.h"
 #include "Files/Graphics/Graphics_PNG.h"
+#include "Files/Function/Function_Buffer.h"
 
 namespace files_test {
 namespace {

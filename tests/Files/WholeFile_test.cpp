@@ -10,6 +10,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/FilesTestUtil.h"
+#include "Files/Function/Function_Buffer.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace files_test {

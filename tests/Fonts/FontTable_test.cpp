@@ -6,7 +6,7 @@
 
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_Main.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Runner/RunnerTest.h"
 

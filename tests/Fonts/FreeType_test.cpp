@@ -16,6 +16,7 @@
 #include "Files/Code/Code_Args.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/IO/IO_File.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "FontTest.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Common/RunnerState.h"
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Debug/Debug_Eval.h"
 #include "FontTest.h"
 

@@ -13,6 +13,7 @@
 #include "Files/Run/Run_GameSave.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Core/Runner_Options.h"
+#include "Files/Run/Frame/Run_StartState.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Graphics/Graphics_ShapeBatch.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"

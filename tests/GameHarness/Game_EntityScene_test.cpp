@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Object/Object_CollisionQuery.h"
+#include "Files/Object/World/Object_CollisionQuery.h"
 #include "GameHarness/GameEntities.h"
 
 namespace {

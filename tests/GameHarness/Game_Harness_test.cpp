@@ -1,9 +1,9 @@
 // The harness itself: what one test leaves behind does not reach the next,
 // whatever order the tests run in.
 #include "Common/RunnerState.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "GameHarness/GameHarness.h"
 
 namespace {

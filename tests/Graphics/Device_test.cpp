@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Common/RunnerState.h"
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
 #include "GraphicsTest.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "GraphicsTest.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "Files/Debug/Debug_Eval.h"
 #include "Files/Shader/Shader_Functions.h"
 #include "Files/Shader/Shader_Replace.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "GC/GCTestFixture.h"
 #include "GraphicsTest.h"
 

@@ -7,7 +7,7 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_State.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "Files/Sprite/Sprite_Draw.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
 

@@ -3,7 +3,7 @@
 // quarters, text at 0.7, and nothing drawn with both bits clear; the
 // markers of a frame, the panel's hit bounds and the tap sequences.
 #include "Common/RunnerState.h"
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_DefaultData.h"
 #include "Files/Graphics/Graphics_Text.h"

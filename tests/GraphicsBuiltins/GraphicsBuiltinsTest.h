@@ -30,7 +30,7 @@
 #include "Files/Room/Draw/Room_AppSurface.h"
 #include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Runner/Runner_Functions.h"
-#include "Files/Runner/Core/Runner_ReleaseMode.h"
+#include "Files/Code/Code_ReleaseMode.h"
 #include "Linux/Linux_Clipboard.h"
 #include "Linux/Linux_Paths.h"
 #include "SpriteDraw/SpriteDrawTest.h"

@@ -2,6 +2,7 @@
 // calling instance, the refusals of vector and skeleton sprites, and the
 // description struct's members in order.
 #include "Files/Object/CInstance.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "GraphicsBuiltins/GraphicsBuiltinsTest.h"
 
 namespace {

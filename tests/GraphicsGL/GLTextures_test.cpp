@@ -24,7 +24,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TextureDraw.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"

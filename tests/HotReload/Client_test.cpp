@@ -13,6 +13,7 @@
 #include "Files/Networking/Http_Request.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Support/Formats/IniFile.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 #include "HotReload/ClientTest.h"
 #include "extensions/interpreter/client/Client.h"
 #include "extensions/interpreter/client/Client_BuildDate.h"

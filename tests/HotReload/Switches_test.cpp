@@ -2,7 +2,7 @@
 // reports (never holding an index twice, never both), and the detour of
 // room_goto_tess through the blank room.
 #include "Common/RunnerState.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "HotReload/HotReloadGame.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
 #include "extensions/interpreter/hotreload/HotReload_Switches.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Files/Buffer/CStream.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Platform/TBitmap.h"
 #include "ImageTest.h"
 #include "Platform/MemoryManager/MemoryManager.h"

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "Files/Buffer/CStream.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics_API/JPEG_Main.h"
 #include "Files/Platform/TBitmap.h"

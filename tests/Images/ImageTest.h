@@ -8,7 +8,7 @@
 #include "Common/ErrorText.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 
 struct ImageCaptureConsole : tagIConsole {
   std::string text;

@@ -20,7 +20,7 @@
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
-#include "Files/Debug/InputQuery.h"
+#include "Files/Networking/InputQuery.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Networking/Debug_Link.h"

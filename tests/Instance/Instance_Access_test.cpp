@@ -12,7 +12,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Object/Object_Instances.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
 #include "InstanceFixture.h"
 

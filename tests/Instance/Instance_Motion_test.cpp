@@ -2,7 +2,7 @@
 // gravity, transform bookkeeping, sprite changes and the bounding box.
 #include <cmath>
 
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 #include "Instance/InstanceFixture.h"
 
 TEST_F(InstanceTest, DirectionAndSpeedCoupling) {

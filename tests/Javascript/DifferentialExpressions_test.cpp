@@ -15,7 +15,7 @@
 
 #include "Common/Requires.h"
 #include "Files/Debug/Debug_EvalJS.h"
-#include "Files/IO/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON.h"
 #include "Javascript/JSTestFixture.h"
 #include "Javascript/NodeRunner.h"
 

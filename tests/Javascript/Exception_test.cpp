@@ -6,7 +6,7 @@
 #include "Common/RunnerState.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Guard.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Exec.h"
 #include "Files/Javascript/JS_Builtins.h"
 #include "Files/Javascript/JS_Error.h"
 #include "Files/Javascript/JS_Exception.h"

@@ -31,6 +31,7 @@
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Files/FilesTestUtil.h"
+#include "Files/Function/Function_Buffer.h"
 #include "Networking/PeerProcess.h"
 
 namespace net_test {

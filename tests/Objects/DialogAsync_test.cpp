@@ -12,7 +12,7 @@
 #include "Files/Code/Text.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Debug/InputQuery.h"
+#include "Files/Networking/InputQuery.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Linux/Linux_InputDialogs.h"

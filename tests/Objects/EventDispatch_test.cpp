@@ -11,7 +11,7 @@
 #include "Files/DS/DS_Registry.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Networking/Async_Event.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Objects/ObjectsFixture.h"
 

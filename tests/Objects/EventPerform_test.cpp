@@ -10,7 +10,7 @@
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/QZVRSException.h"
 #include "Common/RunnerState.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Objects/ObjectsFixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // list; and the own and family lists as instances join and leave them.
 #include <gtest/gtest.h>
 
-#include "Files/Object/Instance_Iterator.h"
+#include "Files/Object/World/Instance_Iterator.h"
 #include "Files/Object/Object_Instances.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Objects/ObjectsFixture.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "Files/Networking/Debug_Packet.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Physics/Physics_Main.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_PNG.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Sequence/Sequence_Main.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Files/Graphics/Graphics_TextureChunks.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Resources/ResourceDevice.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Particle/Particle_Main.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Rooms/RoomsFixture.h"
 

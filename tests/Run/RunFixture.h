@@ -10,9 +10,9 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Run/Run_Commands.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Rooms/RoomsFixture.h"
 

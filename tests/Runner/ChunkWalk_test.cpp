@@ -10,9 +10,10 @@
 #include <string>
 
 #include "Runner/RunnerTest.h"
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Run/Run_State.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 #include "Linux/Linux_InputDialogs.h"
 #include "Linux/Linux_Paths.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Common/RunnerState.h"
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/GC/GC.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"

@@ -9,10 +9,12 @@
 #include "Files/Javascript/JS_Prototypes.h"
 #include "Files/Networking/Http_Request.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
+#include "Files/Run/Frame/Run_StartState.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Run/Run_Unzip.h"
 #include "Files/Runner/Runner_Language.h"
 #include "Files/Support/Formats/IniFile.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 #include "Runner/RunnerTest.h"
 
 namespace {

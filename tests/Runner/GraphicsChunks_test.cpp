@@ -5,7 +5,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TextureChunks.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Shader/Shader_Main.h"

@@ -18,7 +18,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Runner_Load.h"

@@ -10,7 +10,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
 #include "Files/Room/Room_Camera.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "SaveLoad/SaveLoadFixture.h"
 
 namespace {

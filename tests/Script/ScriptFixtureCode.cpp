@@ -4,7 +4,7 @@
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/RValue.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 
 ScriptFixtureCall g_ScriptCall = {};
 

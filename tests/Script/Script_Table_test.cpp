@@ -6,7 +6,7 @@
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Method.h"
 #include "Files/Javascript/JS_Prototypes.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Script/ScriptTest.h"
 

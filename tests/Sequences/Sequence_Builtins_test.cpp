@@ -14,7 +14,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "Files/Sequence/Sequence_Play.h"
 #include "Sequences/SequenceFixture.h"
 

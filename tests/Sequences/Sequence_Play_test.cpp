@@ -12,7 +12,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_Room.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Sequence/Sequence_Eval.h"

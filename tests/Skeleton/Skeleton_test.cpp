@@ -19,7 +19,7 @@
 #include "Files/GC/GC.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Layer.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Record.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Sprite/Table/Sprite_Class.h"

@@ -17,7 +17,8 @@
 #include "Common/ErrorText.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
+#include "Files/Sprite/Sprite_Add.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace sprite_test {

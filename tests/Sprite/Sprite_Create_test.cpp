@@ -10,11 +10,11 @@
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/IO/IO_File.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Runner/Core/Runner_Paths.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 #include "GC/GCTestFixture.h"
 #include "Images/ImageFixtures.h"
 #include "Sprite/SpriteTest.h"

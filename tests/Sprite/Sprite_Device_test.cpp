@@ -7,7 +7,7 @@
 
 #include "Common/RunnerState.h"
 #include "Files/Graphics/Graphics_TextureChunks.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Graphics/GraphicsTest.h"
 #include "Sprite/SpriteTest.h"

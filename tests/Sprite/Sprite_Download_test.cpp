@@ -7,7 +7,7 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
-#include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Shared/Graphics_Bitmap32.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Sprite/Sprite_Download.h"
 #include "Files/Sprite/Table/Sprite_Main.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Sequence/Sequence_Main.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 #include "Runner/RunnerTest.h"
 #include "Sprite/SpriteTest.h"
 

@@ -5,8 +5,8 @@
 // the mask tests' edge cases.
 #include <cmath>
 
-#include "Files/Graphics/Graphics_TexturePage.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 #include "GC/GCTestFixture.h"
 #include "Sprite/SpriteTest.h"
 

@@ -6,7 +6,7 @@
 
 #include "Common/RunnerState.h"
 #include "Files/Function/Function_Physics.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "SpriteDraw/SpriteDrawTest.h"

@@ -16,7 +16,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
-#include "Files/Sprite/Sprite_NineSlice.h"
+#include "Files/Sprite/Table/Sprite_NineSlice.h"
 #include "Fonts/FontTest.h"
 
 class SpriteDrawTest : public FontTest {

@@ -25,6 +25,7 @@
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Steam/Steam_Functions.h"
 #include "Files/Steam/Steam_Main.h"
+#include "Files/Function/Function_Buffer.h"
 #include "Linux/Linux_Sleep.h"
 
 namespace steam_test {

@@ -25,6 +25,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Runner/Runner_Functions.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Function/Function_Buffer.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"

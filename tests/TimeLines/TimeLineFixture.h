@@ -11,7 +11,7 @@
 
 #include "Common/CallBuiltin.h"
 #include "Common/HandlerLog.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/TimeLine/TimeLine_Main.h"
 #include "Rooms/RoomsFixture.h"

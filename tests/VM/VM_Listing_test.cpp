@@ -7,7 +7,7 @@
 
 #include "Common/CaptureConsole.h"
 #include "Files/Code/Code_VMSwitches.h"
-#include "Files/Code/VM_Listing.h"
+#include "Files/Code/VM/VM_Listing.h"
 #include "VM/VMTest.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Files/Code/VM_Handlers.h"
+#include "Files/Code/VM/VM_InstructionHandlers.h"
 #include "VM/VMTest.h"
 
 namespace {

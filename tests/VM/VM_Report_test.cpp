@@ -7,9 +7,10 @@
 #include "Files/Code/Code_Entry.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/RuntimeError.h"
-#include "Files/Runner/Core/Runner_Error.h"
+#include "Files/Code/Code_ErrorReport.h"
 #include "Files/Script/Table/Script_Class.h"
 #include "Files/Script/Table/Script_Main.h"
+#include "Files/Code/Code_SourceLines.h"
 #include "VM/VMTest.h"
 
 namespace {

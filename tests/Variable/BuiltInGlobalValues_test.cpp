@@ -10,6 +10,7 @@
 #include "Files/Networking/Debug_Link.h"
 #include "Files/OS/OS_Variables.h"
 #include "Files/Runner/Core/Runner_Paths.h"
+#include "Files/Run/Frame/Run_StartState.h"
 #include "tests/Common/RunnerState.h"
 #include "tests/Variable/BuiltInGlobalFixture.h"
 

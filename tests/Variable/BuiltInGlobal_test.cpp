@@ -6,7 +6,7 @@
 
 #include "Common/BackgroundFile.h"
 #include "Common/RunnerState.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "tests/Variable/BuiltInGlobalFixture.h"
 
 namespace {

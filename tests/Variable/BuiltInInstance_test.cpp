@@ -5,8 +5,8 @@
 
 #include "Common/RunnerState.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
-#include "Files/Room/Index/Room_RTree.h"
-#include "Files/Run/Run_Step.h"
+#include "Files/Room/Room_RTree.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "Variable/BuiltInInstanceFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Files/Code/Code_Entry.h"
-#include "Files/Code/VM_Exec.h"
+#include "Files/Code/VM/VM_Exec.h"
 
 #include "VariableAccess/VariableAccessFixture.h"
 

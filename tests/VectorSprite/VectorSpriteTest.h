@@ -9,7 +9,7 @@
 #include "Files/Graphics/Graphics_DrawState.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
-#include "Files/Sprite/Sprite_SWF.h"
+#include "Files/Sprite/Table/Sprite_SWF.h"
 #include "Graphics/GraphicsTest.h"
 
 class VectorSpriteTest : public GraphicsTest {

@@ -7,7 +7,7 @@
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_EmbeddedImageBlob.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"

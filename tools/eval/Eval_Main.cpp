@@ -81,6 +81,7 @@
 #include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Formats/IniFile.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Platform/MemoryManager/MemoryManager.h"

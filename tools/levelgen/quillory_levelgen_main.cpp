@@ -29,7 +29,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
-#include "Files/Run/Run_Loop.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Runner/Runner_InProcess.h"
 #include "Files/Runner/Runner_TestSwitches.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"

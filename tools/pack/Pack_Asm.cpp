@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "Files/Code/VM_Listing.h"
+#include "Files/Code/VM/VM_Listing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The bytecode assembler: the text form of instructions (Files/Code/VM_Listing.h)
+// The bytecode assembler: the text form of instructions (Files/Code/VM/VM_Listing.h)
 // into code words, with the functions, labels and strings of the text.
 //
 //   .function NAME args=N locals=M [flags=F]   an entry starting here

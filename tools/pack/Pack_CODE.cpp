@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Files/Code/VM_Listing.h"
+#include "Files/Code/VM/VM_Listing.h"
 #include "tools/pack/Pack_Asm.h"
 #include "tools/pack/Pack_Codec.h"
 #include "tools/pack/Pack_Json.h"

@@ -13,9 +13,9 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/Graphics_TexturePage.h"
+#include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
-#include "Files/Runner/Core/Runner_ReleaseMode.h"
+#include "Files/Code/Code_ReleaseMode.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
 #include "Files/Buffer/Draw/Buffer_VertexBuffer.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
@@ -22,6 +22,8 @@
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Linux/Linux_DisplayWindow.h"
+#include "Files/OS/OS_Queries.h"
+#include "Platform/Globals/Globals.h"
 
 IGPUDevice* g_GPUDevice = nullptr;
 
@@ -611,3 +613,6 @@ bool GR_D3D_IsResizing() { return s_dev.resizing; }
 bool GR_D3D_WindowNotShown() { return s_dev.windowNotShown; }
 void GR_D3D_SetWindowNotShown(bool notShown) { s_dev.windowNotShown = notShown; }
 void* GR_D3D_GetWindowHandle() { return s_dev.hwnd; }
+
+// The platform queries describe the adapter through the device.
+QZ_INSTALL_HOOK(OS_SetAdapterInfoQuery(&GR_GetAdapterInfo));

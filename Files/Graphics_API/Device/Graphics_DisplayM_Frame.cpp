@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Draw/Common.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics/Shared/Graphics_Window.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"

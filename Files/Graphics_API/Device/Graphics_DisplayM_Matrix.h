@@ -1,12 +1,13 @@
-// Transform matrices, matrix maths and the sprite cull rectangle. A matrix
-// is 16 floats, row-major, for row vectors: a point is transformed as
-// p x M, a translation sits in m[12..14] and A x B applies A first. The
+// Transform matrices and the sprite cull rectangle (matrices as
+// Files/Support/Support_Matrix.h lays them out). The
 // block holds view, projection, world and the two products world x view and
 // world x view x projection, recomputed by every setter; each setter
 // flushes the batch first, so a change affects only later vertices.
 #pragma once
 
 #include <cstdint>
+
+#include "Files/Support/Support_Matrix.h"
 
 enum GRMatrixIndex : int {
   GR_MATRIX_VIEW = 0,
@@ -26,18 +27,7 @@ void GR_Matrix_SetWithCull(int index, const float matrix[16]);
 // Null leaves that matrix as it is.
 void GR_Matrix_SetViewProj(const float* world, const float* view, const float* projection);
 
-void Matrix_Identity(float out[16]);
-// out := a x b; out is neither a nor b.
-float* Matrix_Multiply(float out[16], const float a[16], const float b[16]);
-float* Matrix_MultiplyLocal(float out[16], const float a[16], const float b[16]);
-// In place; false (and unchanged) when the determinant is 0.
-bool Matrix_Inverse(float m[16]);
-void Matrix_BuildLookAt(float out[16], float fromX, float fromY, float fromZ, float toX, float toY, float toZ,
-                        float upX, float upY, float upZ);
-void Matrix_BuildOrtho(float out[16], float width, float height, float zNear, float zFar);
-void Matrix_BuildPerspective(float out[16], float width, float height, float zNear, float zFar);
-void Matrix_BuildPerspectiveFov(float out[16], float fov, float aspect, float zNear, float zFar);
-void Matrix_BuildRotationZ(float out[16], float degrees);
+// The matrix maths itself: Files/Support/Support_Matrix.h.
 
 // The region the current view shows, in room units.
 struct GRViewRegion {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"

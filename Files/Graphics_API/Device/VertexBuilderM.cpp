@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Files/Base/Common.h"
+#include "Files/Base/Common_TimingBars.h"
 #include "Files/Buffer/Draw/Buffer_Vertex.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"

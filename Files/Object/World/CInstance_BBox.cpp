@@ -7,7 +7,7 @@
 
 #include "Files/Debug/Profiler/Profiler.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Support/Support_Constants.h"
 

@@ -4,7 +4,7 @@
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 
 // Members already on the receiver stay unless the source overwrites them
 // (every caller passes a freshly made instance). A skeleton is copied with

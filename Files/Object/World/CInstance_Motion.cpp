@@ -5,7 +5,7 @@
 
 #include "Files/Animation/SkeletonAnimation_Class.h"
 #include "Files/Object/CInstance.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 #include "Files/Support/Support_Constants.h"

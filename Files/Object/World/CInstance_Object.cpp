@@ -4,7 +4,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Runner/Core/Runner_State.h"
 
 // Solid, visible and persistent from the definition; a non-solid instance

@@ -10,6 +10,8 @@
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
+#include "Files/GC/GC.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 // The temporary fixture goes even when a raised error unwinds past us.
@@ -92,3 +94,12 @@ void CInstance::DestroyPhysicsObject() {
   if (physicsObject) PhysicsObject_Destroy(static_cast<PhysicsObject*>(physicsObject));
   physicsObject = nullptr;
 }
+
+// An instance leaving the collector's roots loses its body: the collector
+// lies below the instance world.
+namespace {
+void LoseBody(QZObjectBase* object) {
+  if (object->m_objectKind == OBJECT_KIND_INSTANCE) static_cast<CInstance*>(object)->DestroyPhysicsObject();
+}
+}  // namespace
+QZ_INSTALL_HOOK(GC_SetRootRemovalHook(&LoseBody));

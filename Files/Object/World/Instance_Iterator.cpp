@@ -2,11 +2,11 @@
 // active list; an object's family list, then the instances of exactly that
 // object in the object-change and activation queues, then (when asked) the
 // room's deactivated instances of the object or its descendants.
-#include "Files/Object/Instance_Iterator.h"
+#include "Files/Object/World/Instance_Iterator.h"
 
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Object/Object_Def.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {

@@ -3,16 +3,16 @@
 // spatial index or from the target's own lists; the exact test is the
 // instance's own. Candidates found in the index are gathered before any is
 // tested, since a test may recompute a box and so re-file it.
-#include "Files/Object/Object_CollisionQuery.h"
+#include "Files/Object/World/Object_CollisionQuery.h"
 
 #include <cmath>
 
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Instances.h"
-#include "Files/Room/Index/Room_RTree.h"
+#include "Files/Room/Room_RTree.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 
 namespace {

@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "Files/Code/Code_Compare.h"
+#include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Support/Support_Constants.h"
+#include "Platform/Globals/Globals.h"
 
 namespace {
 
@@ -124,3 +126,19 @@ void Camera_InitDefault() { g_DefaultCameraId = Camera_GetId(CameraManager_Creat
 void Camera_ClearRegionCache() {
   for (CRegionEntry& e : s_cache) e.stamp = -1;
 }
+
+void Camera_Apply(CViewCamera* camera) {
+  if (!camera) return;
+  if (camera->dirty) Camera_RebuildMatrices(camera);
+  const CCameraRegion shown = Camera_GetShownRegion(camera);
+  const GRViewRegion region = {shown.x, shown.y, shown.width, shown.height, shown.angle};
+  g_ViewRegion = region;
+  GR_SetCullViewport(region.x, region.y, region.width, region.height, region.angle);
+  GR_InvalidateCullRect();
+  float projection[16];
+  Camera_FlippedProjection(camera, projection);
+  GR_Matrix_SetViewProj(nullptr, camera->view, projection);
+}
+
+// The camera table lies below the cache: its reset empties it.
+QZ_INSTALL_HOOK(CameraManager_SetResetHook(&Camera_ClearRegionCache));

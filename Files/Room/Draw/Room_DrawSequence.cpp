@@ -9,7 +9,7 @@
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Room/Draw/Room_Draw.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Layer.h"
 #include "Files/Run/Run_FrameTimer.h"
 #include "Files/Sequence/Sequence_Eval.h"

@@ -14,7 +14,7 @@
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Draw/Room_Draw.h"
-#include "Files/Room/Index/Room_IdTable.h"
+#include "Files/Room/Room_IdTable.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Runner/Core/Runner_State.h"
 

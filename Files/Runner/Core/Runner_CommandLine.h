@@ -96,6 +96,12 @@ int32_t CommandLine_GetParameterCount();
 // Token n, or null outside 0 .. count - 1.
 const char* CommandLine_GetParameter(int32_t n);
 
+// Switching debugging on ("-debug", or "Debug" in options.ini) also makes
+// the physics checks report refused values as run-time errors: Files/Physics
+// installs that while static objects are constructed, lying above the floor.
+void CommandLine_SetDebugSwitchHook(void (*hook)());
+void CommandLine_SwitchDebugOn();
+
 // Crash reporting is on ("-minidump", "-fullminidump", "-headless").
 bool CommandLine_WantsCrashReports();
 

@@ -60,13 +60,16 @@ bool GeneralInfo_Parse(const uint8_t* payload, uint32_t length, CGeneralInfo* ou
 // Room i of the room order (0 <= i < roomCount).
 int32_t GeneralInfo_GetRoom(const CGeneralInfo& info, uint32_t i);
 
-// The pre-scan's reader: the identity, the switches that depend on the
-// version and the flags, then "InitVRSFunctions\n" and every builtin's
-// registration. False when the payload is malformed (the file is refused).
-bool GeneralInfo_PreScan(const uint8_t* payload, uint32_t length, int32_t headerGeneration);
-// The full load's reader ("GEN8_Load"): keeps the chunk's fields and applies
-// the game speed. False when the payload is malformed.
-bool GEN8_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
-
+// Keeps the game's names: the display and project names the globals below
+// point at are copies, which outlive the file image they came from (a
+// restart frees it). A display name of null keeps the one before.
+void GeneralInfo_KeepNames(const CGeneralInfo& info);
 // Back to the start state (no chunk read; texts of the game file dropped).
+// The shell's readers of the chunk are Files/Runner/Runner_GeneralInfoLoad.h.
 void GeneralInfo_Reset();
+
+// --- the game's identity, as the general information gives it ---
+extern int32_t g_GameId;
+extern const char* g_GameDisplayName;  // "Made with Corvane: Studio" until loaded
+extern const char* g_GameProjectName;  // "" until loaded
+extern uint8_t g_GeneralInfoFlags;     // the header's first flag byte; bit 0 clear in debug builds

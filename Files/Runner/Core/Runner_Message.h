@@ -5,3 +5,7 @@
 // someone can answer one; otherwise it goes to the debug console, so
 // nothing waits for a person.
 void ShowMessage(const char* text);
+// The display code readies the device for a dialog and answers the
+// window's caption as it is now (null for none): Files/Graphics installs
+// this while static objects are constructed, lying above the floor.
+void Message_SetCaptionHook(const char* (*caption)());

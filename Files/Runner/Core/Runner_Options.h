@@ -1,13 +1,13 @@
 // The game's options: the options chunk ("OPTN") of the game data file, the
 // option constants it carries (their names and value texts, in chunk order,
 // which become script constants while the game is prepared) and the
-// per-installation settings of options.ini.
+// per-installation settings of options.ini (read by
+// Files/Support/Formats/IniFile_Options.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-class IniFile;
 
 // Option bits with a use in the runner.
 inline constexpr int OPTION_FULLSCREEN = 0;
@@ -53,21 +53,10 @@ void Options_SetDefaults();
 // is not 2 (nothing is read), and for a malformed one (the file is refused).
 bool Option_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t imageSize);
 
-// options.ini's keys (the names matched exactly). Booleans are "True",
-// "False" or a decimal number, non-zero meaning true. Its "Limits" are read
-// with Options_ReadLimits.
-void Options_ReadIni(const IniFile& ini);
-// options.ini's section "Limits", which bounds what outside input may take:
-// HttpStallSeconds (how long nothing may come through one HTTP transfer),
-// HttpTransferSeconds (its whole time), HttpRepliesMegabytes (what all HTTP
-// replies hold together), UnzipEntries, UnzipMegabytes and UnzipRatio (what
-// one archive may unpack to), each a whole number of 1 or more; any other
-// value keeps the limit as it was.
-void Options_ReadLimits(const IniFile& ini);
-// The runner's options.ini, kept for the run; null when there is none.
-// Setting one frees the one before (null frees it at shutdown).
-IniFile* Options_GetIni();
-void Options_SetIni(IniFile* ini);
+// Reading the options chunk or going back to the defaults tells the sound
+// module whether audio is in use (OPTION_AUDIO_AVAILABLE): Files/Sound
+// installs that while static objects are constructed, lying above the floor.
+void Options_SetChangeHook(void (*changed)());
 // The boolean reading of options.ini's values.
 bool Options_ParseBool(const char* text, bool fallback);
 

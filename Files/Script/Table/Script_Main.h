@@ -25,9 +25,16 @@ void Script_Free();
 void Script_SetGlobalInit(const int32_t* codeIndices, int count);
 int Script_GetGlobalInitCount();
 // Prepares every script, then makes and runs the global initialisation
-// entries with the global object as self and other. False when a script
-// cannot be prepared.
+// entries with the global object as self and other, until one of them ends
+// the game. False when a script cannot be prepared.
 bool Script_Prepare();
+// What preparing waits for and stops at, from the layers above: a connected
+// IDE gets the game's information (which lists the scripts' code) before
+// the global initialisation runs, and a game_end among the entries stops
+// it. The debugger link and the frame loop install them while static
+// objects are constructed; without them nothing waits and nothing stops.
+void Script_SetDebuggerWait(void (*wait)());
+void Script_SetGameEndedQuery(bool (*ended)());
 // Runs script id (or index) with argc values of args; false when there is
 // no such script. A compiled script gets pointers to the given values.
 bool Script_Perform(int id, QZObjectBase* self, QZObjectBase* other, int argc, RValue* result, RValue* args);

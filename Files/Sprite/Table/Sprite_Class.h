@@ -57,7 +57,8 @@ class CSprite {
   // does not lie inside the image (the sprite is then left reset).
   bool LoadFromChunk(uint8_t* image, size_t imageSize, uint32_t at);
 
-  // --- release, textures and entries (Sprite_Class) ---
+  // --- release, textures and entries (Sprite_Class; CreateTextures and
+  // GetTexture: Sprite_Textures, the drawing layer's) ---
   // Releases everything the sprite owns and resets it: 1 x 1, no frames,
   // transparent, preload, precise, automatic box, no name and index 0.
   void Free();
@@ -305,3 +306,18 @@ int32_t Sprite_PageScale(const TPageEntry* entry);
 // The sprite module's part of the shutdown: the table's own teardown
 // (SpriteTable_Free) releases everything, so there is nothing more to do.
 void Sprite_ShutdownHook();
+// What the sprite record asks of the drawing layer, which installs it while
+// static objects are constructed (Files/Sprite/Sprite_Textures.cpp): freeing
+// a texture, reading a sprite's frames back from its pages into bitmaps
+// (CSprite::MakeBitmapsFromTextures) when its box is computed from pixels,
+// and loading a vector block, which makes its textures (CSprite::LoadSWF).
+struct CSpriteTextureHooks {
+  void (*release)(int32_t texture);
+  bool (*readBack)(CSprite* sprite);
+  bool (*loadVector)(CSprite* sprite, const uint8_t* block, size_t length, int32_t xOrigin, int32_t yOrigin);
+};
+void Sprite_SetTextureHooks(const CSpriteTextureHooks& hooks);
+// Through the hooks: nothing, and false, without them.
+void Sprite_ReleaseTexture(int32_t texture);
+bool Sprite_ReadBackFrames(CSprite* sprite);
+bool Sprite_LoadVector(CSprite* sprite, const uint8_t* block, size_t length, int32_t xOrigin, int32_t yOrigin);

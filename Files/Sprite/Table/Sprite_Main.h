@@ -29,27 +29,23 @@ int32_t Sprite_Count();
 // The number of filled slots.
 int32_t Sprite_CountUsed();
 
-// sprite_add of a local file: a new slot, or -1 (the slot given back) when
-// the file is missing or does not load. Names starting "http://" or
-// "https://" are not fetched yet: -1.
-int32_t Sprite_Add(const char* path, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
-                   int32_t xOrigin, int32_t yOrigin);
-// sprite_replace of a local file: true when it loaded.
-bool Sprite_Replace(int32_t index, const char* path, int32_t frames, bool precise, bool transparent, bool smooth,
-                    bool preload, int32_t xOrigin, int32_t yOrigin);
 // Every instance of the current room, active then deactivated, that shows
 // or collides as the sprite recomputes its box before its next use.
 void Sprite_MarkInstancesBBoxDirty(int32_t index);
-// A new slot holding a copy of the sprite, with frames of its own when
-// they can be read back from its pages; -1 for an empty source.
-int32_t Sprite_Duplicate(int32_t index);
-// Copies the source into the destination (made when empty); false unless
-// both are in range and the source is filled.
-bool Sprite_Assign(int32_t destination, int32_t source);
 // Frees the sprite and empties its slot; false when already empty.
 bool Sprite_Delete(int32_t index);
 // A new slot named "__newsprite<index>" holding an empty sprite.
 int32_t Sprite_CreateNew();
+// The table's own steps for the sprites made while the game runs
+// (Files/Sprite/Sprite_Add.h): a sprite into a new slot under the new-sprite
+// name (its slot is answered), whether an index is a slot of the table, the
+// sprite of a slot (a new empty one in an empty slot), and the sprite's
+// learning its slot and name there (renew: the name finds this sprite).
+int32_t Sprite_Append(CSprite* sprite);
+bool Sprite_InRange(int32_t index);
+CSprite* Sprite_MakeSlot(int32_t index);
+void Sprite_Bind(int32_t index, bool renew);
+void Sprite_ForEach(void (*each)(CSprite* sprite));
 
 // What a native extension completes with image data.
 struct CSpriteExtensionRecord {
@@ -60,9 +56,6 @@ struct CSpriteExtensionRecord {
 // and a new record (the caller deletes it).
 CSpriteExtensionRecord* Sprite_AddForExtension(int32_t* index, int32_t a, int32_t b, int32_t c, int32_t d);
 
-// Once the graphics device exists: textures and entries for every sprite
-// that has frame bitmaps.
-void Sprite_InitTextures();
 // The load's reset: every sprite and name, the map emptied and made anew.
 void Sprite_FreeAll();
 // At shutdown: every name, every sprite's textures, then every sprite.
@@ -72,3 +65,8 @@ void SpriteTable_Free();
 // (null withdraws it) that Sprite_Get answers for the index in front of
 // the table's slot. The table's count, names and resets leave it alone.
 void Sprite_Register(int32_t index, CSprite* sprite);
+
+// index mod count, made non-negative (count > 0).
+int32_t Sprite_WrapFrame(int64_t index, int32_t count);
+// a wrapped into [0, b) when b > 0; a unchanged otherwise.
+float Sprite_FloatWrap(float a, float b);

@@ -42,7 +42,9 @@ int Variable_BuiltIn_Count();
 const BuiltinVariableRecord* Variable_BuiltIn_GetRecord(int id);
 // Fills the table: the instance variables (their accessors entered by
 // Variable_BuiltIn_RegisterInstanceAccessors), the global-style variables
-// and the platform's read-only ones, in their fixed id order.
+// and the platform's read-only ones, in their fixed id order. The rows are
+// the variables' own: this and the names above are defined with them
+// (Files/Variable/Variable_BuiltIn_Names.cpp), which the table lies below.
 void Variable_BuiltIn_Init();
 // Out is set unset first; false for an id outside 0-9999 or one without a
 // getter.

@@ -8,6 +8,7 @@
 #include "Files/Networking/Http_Request.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Support/Formats/IniFile.h"
+#include "Files/Support/Formats/IniFile_Options.h"
 #include "Linux/Linux_Http.h"
 #include "extensions/interpreter/hotreload/HotReload_Log.h"
 
