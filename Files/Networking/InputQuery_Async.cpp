@@ -198,26 +198,34 @@ void DialogAsync_ShowNext() {
   InputDialogs_Get()->Open(request);
 }
 
-void DialogAsync_Complete(int32_t id, int32_t status, char* text) {
-  MutexLock hold(*Http_GetMutex());
+namespace {
+
+// The pending request of id, given text as its reply; null (and text freed)
+// when the request has gone. The caller holds the requests' lock.
+HTTP_REQ_CONTEXT* TakeReply(int32_t id, char* text) {
   HTTP_REQ_CONTEXT* r = FindPending(id);
   if (!r) {
     QZ_FREE(text);
-    return;
+    return nullptr;
   }
   SetData(r, text ? text : String_Duplicate(""));
+  return r;
+}
+
+}  // namespace
+
+void DialogAsync_Complete(int32_t id, int32_t status, char* text) {
+  MutexLock hold(*Http_GetMutex());
+  HTTP_REQ_CONTEXT* r = TakeReply(id, text);
+  if (!r) return;
   r->m_httpStatus = status;
   r->m_received = static_cast<uint32_t>(r->m_capacity);
 }
 
 void DialogAsync_CompleteLogin(int32_t id, int32_t userNameLength, char* text) {
   MutexLock hold(*Http_GetMutex());
-  HTTP_REQ_CONTEXT* r = FindPending(id);
-  if (!r) {
-    QZ_FREE(text);
-    return;
-  }
-  SetData(r, text ? text : String_Duplicate(""));
+  HTTP_REQ_CONTEXT* r = TakeReply(id, text);
+  if (!r) return;
   const int32_t length = userNameLength < 0 ? 0 : userNameLength;
   r->m_received = static_cast<uint32_t>(length);
   r->m_httpStatus = length;
