@@ -119,8 +119,10 @@ TEST_F(EnumTest, SetToRewritesInPlaceAndClearsTheOldFields) {
   CEnumRef child = Enum_Make(Leaf(), pos);
   CEnumRef source = Enum_Make(Tree(), pos, child);
   CEnumValue* identity = target.get();
+  const vrs_std_lyre_enum* record = target->EnumRecord();
   vrs_std_lyre_enum_tools_setTo(*target, *source);
   EXPECT_EQ(target.get(), identity);
+  EXPECT_EQ(target->EnumRecord(), record) << "fields moved apart keep the type record";
   EXPECT_EQ(vrs_std_enum_getIndex(*target), 1);
   EXPECT_EQ(target->ParamCount(), Tree().ParamCount());
   EXPECT_EQ(target->NodeAt(1), child.get()) << "children move by reference";

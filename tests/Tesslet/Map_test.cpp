@@ -113,6 +113,30 @@ TEST_F(MapTest, ALookupFromAGuessFindsWhatTheLookupFinds) {
   }
 }
 
+// Names of every length against the store's name blocks (which start small
+// and grow): a name longer than any block, names that fill one exactly or
+// spill into the next, each still found and listed as stored.
+TEST_F(MapTest, NamesOfEveryLengthKeepTheirText) {
+  const size_t lengths[] = {1, 63, 1, 64, 65, 127, 200, 5000, 3, 4096, 4097, 2, 900, 1500, 40};
+  lyre_ds_string_map<double> map;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < std::size(lengths); ++i) {
+    std::string name(lengths[i], static_cast<char>('a' + i));
+    name.back() = static_cast<char>('0' + i % 10);
+    map.Set(name, static_cast<double>(i));
+    names.push_back(std::move(name));
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_TRUE(map.Find(names[i])) << lengths[i];
+    EXPECT_EQ(*map.Find(names[i]), static_cast<double>(i)) << lengths[i];
+  }
+  EXPECT_EQ(map.h_obj->Names(), names);
+  map.h_clear();
+  map.Set(names[7], 1);
+  map.Set(names[0], 2);
+  EXPECT_EQ(map.h_obj->Names(), (std::vector<std::string>{names[7], names[0]})) << "a cleared store starts again";
+}
+
 TEST_F(MapTest, ClearingEmptiesTheSameStore) {
   lyre_ds_string_map<CTessValue> map;
   lyre_ds_string_map<CTessValue> other;

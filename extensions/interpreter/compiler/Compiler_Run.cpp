@@ -74,6 +74,9 @@ bool vrs_compile_script(vrs_script* script) {
   state.vrs_compile_curr_break = -1;
   state.vrs_compile_curr_continue = -1;
   bool failed = vrs_compile_node(script->h_node.get(), *script->h_actions, false);
+  // The list keeps its records for the program's life: not the room its
+  // growth left.
+  if (!failed) script->h_actions->shrink_to_fit();
   state.vrs_compile_curr_script = nullptr;
   return failed;
 }

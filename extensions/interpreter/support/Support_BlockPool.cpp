@@ -25,7 +25,8 @@
 #endif
 
 namespace {
-constexpr size_t kGrain = 16;
+// Classes 8 bytes apart: a tree node of two fields takes 120 bytes, not 128.
+constexpr size_t kGrain = 8;
 constexpr size_t kLargest = 2048;
 constexpr size_t kSlab = 64 * 1024;
 

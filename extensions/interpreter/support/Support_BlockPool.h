@@ -4,7 +4,7 @@
 // making nor dropping one takes the runner's allocator and its lock. Main
 // thread only, as all interpreter code. Blocks above the largest class go
 // to the allocator itself. The slabs are never given back: the pool lives
-// as long as the process.
+// as long as the process. Blocks are aligned to 8 bytes.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,7 @@ void tess_block_free(void* block, size_t bytes);
 
 template <class T>
 struct CTessBlockAllocator {
+  static_assert(alignof(T) <= 8, "the pool's blocks are aligned to 8 bytes");
   using value_type = T;
   CTessBlockAllocator() = default;
   template <class U>

@@ -109,7 +109,16 @@ std::unordered_map<const CEnumValue*, double>& OwnIndexes() {
   static auto* indexes = new std::unordered_map<const CEnumValue*, double>();
   return *indexes;
 }
+
+// The grown fields of the values that have them (a rewrite to a kind of
+// other names). Main thread only.
+std::unordered_map<const CEnumValue*, void*>& GrownFields() {
+  static auto* grown = new std::unordered_map<const CEnumValue*, void*>();
+  return *grown;
+}
 }  // namespace
+
+CEnumValue::CGrown* CEnumValue::Grown() const { return static_cast<CGrown*>(GrownFields().find(this)->second); }
 
 // A kind's own index is always a table index of its type.
 CEnumValue::CEnumValue(const CEnumKind& kind)
@@ -123,11 +132,14 @@ CEnumValue::~CEnumValue() {
 }
 
 void CEnumValue::FreeGrown() {
-  if (!m_grown) return;
-  CEnumParam* values = m_grown->Values();
-  for (int32_t i = 0; i < m_grown->count; ++i) values[i].~CEnumParam();
-  ::operator delete(m_grown);
-  m_grown = nullptr;
+  if (!IsGrown()) return;
+  const auto it = GrownFields().find(this);
+  auto* grown = static_cast<CGrown*>(it->second);
+  GrownFields().erase(it);
+  m_epoch &= ~kGrown;
+  CEnumParam* values = grown->Values();
+  for (int32_t i = 0; i < grown->count; ++i) values[i].~CEnumParam();
+  ::operator delete(grown);
 }
 
 void CEnumValue::operator delete(CEnumValue* value, std::destroying_delete_t) {
@@ -250,7 +262,7 @@ void CEnumValue::SetTo(const CEnumValue& source) {
   grown->count = count;
   m_args = source.m_args;
   SetIndex(index, own);
-  if (count == InlineCount() && count == sourceCount && !m_grown) {
+  if (count == InlineCount() && count == sourceCount && !IsGrown()) {
     // Exactly the source's parameters, as many as were made inline: the
     // inline fields take them, named as the source's kind names them.
     CEnumParam* inlineFields = Inline();
@@ -263,7 +275,8 @@ void CEnumValue::SetTo(const CEnumValue& source) {
   CEnumParam* inlineFields = Inline();
   for (int i = 0; i < InlineCount(); ++i) inlineFields[i] = UndefinedLike(inlineFields[i]);
   FreeGrown();
-  m_grown = grown;
+  GrownFields()[this] = grown;
+  m_epoch |= kGrown;
 }
 
 void CEnumValue::TakeChildren(std::vector<CTessShared*>& out) {

@@ -154,7 +154,7 @@ class CEnumValue final : public CTessShared {
   int Index() const { return m_tableIndex; }
   // Gives the value an own __enumIndex__ field.
   void SetIndexField(double index);
-  vrs_std_lyre_enum* EnumRecord() const { return m_madeAs->type->StaticsOf(m_epoch & ~kOwnIndex); }
+  vrs_std_lyre_enum* EnumRecord() const { return m_madeAs->type->StaticsOf(m_epoch & ~(kOwnIndex | kGrown)); }
 
   int ParamCount() const { return m_args->ParamCount(); }
   // No range check: callers test against ParamCount().
@@ -163,7 +163,7 @@ class CEnumValue final : public CTessShared {
   // A field by name (parameters and the undefined fields a rewrite left), or null.
   CEnumParam* Field(std::string_view name);
   const CEnumParam* Field(std::string_view name) const;
-  int FieldCount() const { return m_grown ? m_grown->count : m_args->ParamCount(); }
+  int FieldCount() const { return IsGrown() ? Grown()->count : m_args->ParamCount(); }
   CEnumField FieldAt(int i) const { return CEnumField{FieldName(i), Fields()[i]}; }
 
   // Typed reads of a parameter; null (or the undefined value) when it holds
@@ -201,8 +201,10 @@ class CEnumValue final : public CTessShared {
     const char** Names() { return reinterpret_cast<const char**>(this + 1); }
     CEnumParam* Values() { return reinterpret_cast<CEnumParam*>(Names() + room); }
   };
-  // m_epoch's bit that says the value has an index of its own (kept apart).
+  // m_epoch's bits that say the value has an index of its own, and grown
+  // fields (each kept apart: both are rare).
   static constexpr uint32_t kOwnIndex = 1u << 31;
+  static constexpr uint32_t kGrown = 1u << 30;
 
   explicit CEnumValue(const CEnumKind& kind);
   // The fields made with the value, right after it: one per parameter of
@@ -212,8 +214,10 @@ class CEnumValue final : public CTessShared {
     return reinterpret_cast<CEnumParam*>(reinterpret_cast<unsigned char*>(const_cast<CEnumValue*>(this)) +
                                          sizeof(CEnumValue));
   }
-  CEnumParam* Fields() const { return m_grown ? m_grown->Values() : Inline(); }
-  const char* FieldName(int i) const { return m_grown ? m_grown->Names()[i] : m_args->params[static_cast<size_t>(i)].name; }
+  bool IsGrown() const { return (m_epoch & kGrown) != 0; }
+  CGrown* Grown() const;
+  CEnumParam* Fields() const { return IsGrown() ? Grown()->Values() : Inline(); }
+  const char* FieldName(int i) const { return IsGrown() ? Grown()->Names()[i] : m_args->params[static_cast<size_t>(i)].name; }
   int InlineCount() const { return m_madeAs->ParamCount(); }
 
   // m_index as a table index, or -1; kept with it (the dispatch reads it
@@ -229,14 +233,13 @@ class CEnumValue final : public CTessShared {
 
   // Every token, node and instruction is one of these with its fields in
   // the same cell (1.4 million for a source of 100,000 lines): the value
-  // takes 48 bytes (the first int fills the tail of the counted base; the
-  // type record is the number of its capture, an index of its own is kept
-  // apart) and a field 40 (its name is its kind's).
+  // takes 40 bytes (the first int fills the tail of the counted base; the
+  // type record is the number of its capture; an index of its own and grown
+  // fields are kept apart) and a field 40 (its name is its kind's).
   int m_tableIndex;
   const CEnumKind* m_madeAs;
   const CEnumKind* m_args;
-  CGrown* m_grown = nullptr;
-  uint32_t m_epoch;  // the type record's capture, and kOwnIndex
+  uint32_t m_epoch;  // the type record's capture, kOwnIndex and kGrown
 };
 static_assert(sizeof(CEnumValue) % alignof(CEnumParam) == 0, "the fields follow the value directly");
 

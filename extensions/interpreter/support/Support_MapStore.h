@@ -9,6 +9,7 @@
 // cleared.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -106,6 +107,7 @@ class CTessMapStore {
   static constexpr size_t kNone = SIZE_MAX;
   static constexpr size_t kFirstChunk = 8;
   static constexpr size_t kFirstSlots = 16;
+  static constexpr size_t kFirstNameBlock = 64;
   static constexpr size_t kNameBlock = 4096;
 
   static uint32_t Hash(std::string_view key) {
@@ -130,7 +132,10 @@ class CTessMapStore {
   std::string_view KeepName(std::string_view key) {
     if (key.empty()) return {};
     if (m_names.empty() || m_nameUsed + key.size() > m_nameCapacity) {
-      m_nameCapacity = key.size() > kNameBlock ? key.size() : kNameBlock;
+      // Blocks double up to their full size: a script's map of a few
+      // arguments or locals takes a small one.
+      const size_t next = m_names.empty() ? kFirstNameBlock : std::min(m_nameCapacity * 2, kNameBlock);
+      m_nameCapacity = std::max(key.size(), next);
       m_names.emplace_back(new char[m_nameCapacity]);
       m_nameUsed = 0;
     }

@@ -1,6 +1,6 @@
 // The compact form of a compiled script's instruction list, the form the
 // thread loop runs (Vm_CodeRun.h). It is made from the records when the
-// program is built, and made again whenever the script's list is another
+// script first runs, and made again whenever the script's list is another
 // than the one it was made from (a replaced list, one that grew). One
 // entry per record, in the records' order (entry i starts at record i),
 // and one more at the list's length, which ends it. Each entry holds its

@@ -75,8 +75,8 @@ void vrs_program::Build() {
     return;
   }
   if (end == EBuildEnd::Ready) {
-    // The compact form each script runs in.
-    for (const vrs_script* script : h_script_array) vm_code_of(*script);
+    // Each script's compact form is made when it first runs (vm_code_of):
+    // a program's scripts that never run cost no code.
     h_is_ready = true;
     return;
   }

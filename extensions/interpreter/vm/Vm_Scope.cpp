@@ -83,6 +83,7 @@ vrs_thread_scope_ref vrs_thread_scope_take(const CActionList* actions, const RVa
   std::vector<vrs_thread_scope*>& spares = SpareScopes();
   vrs_thread_scope* scope = nullptr;
   if (spares.empty()) {
+    static_assert(alignof(vrs_thread_scope) <= 8, "the pool's blocks are aligned to 8 bytes");
     void* place = tess_block_alloc(sizeof(vrs_thread_scope));
     scope = new (place) vrs_thread_scope(actions, 0, CTessValue(), CTessValue(), self, other, std::move(next));
   } else {
