@@ -22,6 +22,12 @@ CTessValue MakeStruct() {
 void Set(const CTessValue& object, const char* name, const RValue& value) {
   Tess_CallBuiltin("variable_struct_set", {object.Get(), Str(name).Get(), value});
 }
+// The next of a xorshift sequence: the names and steps of the tests below.
+void NextRandom(uint32_t& x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+}
 CTessValue Get(const CTessValue& object, const char* name) {
   return Tess_CallBuiltin("variable_struct_get", {object.Get(), Str(name).Get()});
 }
@@ -51,9 +57,7 @@ TEST_F(MapTest, ManyNamesComeAndGoInTheirOrder) {
   std::vector<std::pair<std::string, double>> expected;
   uint32_t x = 2463534242u;
   for (int step = 0; step < 4000; ++step) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
+    NextRandom(x);
     const std::string name = "name_" + std::to_string(x % 500);
     auto at = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == name; });
     if ((x >> 20) % 5 == 0) {
@@ -81,6 +85,32 @@ TEST_F(MapTest, ManyNamesComeAndGoInTheirOrder) {
   EXPECT_EQ(map.Find(""), nullptr);
   map.Set("", 7);
   EXPECT_EQ(*map.Find(""), 7) << "the empty name is a name";
+}
+
+// A lookup from a guess (the entry an earlier lookup found, of any name)
+// finds what the plain lookup finds while names are stored, replaced,
+// removed and stored again, and the store is cleared or replaced.
+TEST_F(MapTest, ALookupFromAGuessFindsWhatTheLookupFinds) {
+  lyre_ds_string_map<double> map;
+  size_t hint = 0;
+  uint32_t x = 88172645u;
+  for (int step = 0; step < 4000; ++step) {
+    NextRandom(x);
+    const std::string name = "name_" + std::to_string(x % 40);
+    switch ((x >> 20) % 8) {
+      case 0: map.h_obj->Remove(name); break;
+      case 1: map.Set(name, step); break;
+      case 2:
+        if ((x >> 8) % 31 == 0) map.h_clear();
+        if ((x >> 8) % 37 == 1) map.lyre_ds_basic_map_new();
+        break;
+      default:
+        for (int again = 0; again < 2; ++again) {
+          const double* found = map.FindFrom(name, &hint);
+          ASSERT_EQ(found, map.Find(name)) << name << " at step " << step;
+        }
+    }
+  }
 }
 
 // Names of every length against the store's name blocks (which start small

@@ -191,7 +191,7 @@ void CallAtCompileTime(CEnumValue& node, const std::string& name, const CTessVal
   CTessValue r;
   {
     CCurrentThread current(thread);
-    thread->h_status = state.vrs_thread_status_running;
+    thread->h_status.SetFromHeld(state.vrs_thread_status_running);
     if (n >= static_cast<size_t>(VM_CALL_ARGUMENT_LIMIT)) vm_vrs_thread_exec_slice_error();
     const CTessValue* callee = state.vrs_func_script.Find(name);
     r = state.vm_vrs_thread_exec_slice_funcs[n](thread->Self(), thread->Other(),

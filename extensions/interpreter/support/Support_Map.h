@@ -42,6 +42,7 @@ class CTessMap {
 
   T* Find(std::string_view key) { return h_obj->Find(key); }
   const T* Find(std::string_view key) const { return h_obj->Find(key); }
+  T* FindFrom(std::string_view key, size_t* hint) { return h_obj->FindFrom(key, hint); }
   bool Has(std::string_view key) const { return h_obj->Has(key); }
   void Set(std::string_view key, T value) { h_obj->Set(key, std::move(value)); }
   size_t Size() const { return h_obj->Size(); }

@@ -33,6 +33,19 @@ class CTessMapStore {
     return slot == kNone ? nullptr : &At(m_slots[slot] - 1).value;
   }
   const T* Find(std::string_view key) const { return const_cast<CTessMapStore*>(this)->Find(key); }
+  // Find from a guess: the entry numbered *hint (what an earlier call left
+  // there) when it is live under that name, the one entry that can be;
+  // else the name is looked up and *hint names its entry.
+  T* FindFrom(std::string_view key, size_t* hint) {
+    if (*hint < m_count) {
+      CEntry& guess = At(*hint);
+      if (guess.live && guess.key == key) return &guess.value;
+    }
+    const size_t slot = SlotOf(key, Hash(key));
+    if (slot == kNone) return nullptr;
+    *hint = m_slots[slot] - 1;
+    return &At(*hint).value;
+  }
   bool Has(std::string_view key) const { return Find(key) != nullptr; }
   void Set(std::string_view key, T value) {
     const uint32_t hash = Hash(key);

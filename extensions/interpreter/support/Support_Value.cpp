@@ -132,6 +132,19 @@ void CTessValue::SetHeld(const RValue& v) {
 
 void CTessValue::SetUndefined() { Set(g_UndefinedValue); }
 
+void CTessValue::SetFromHeld(const CTessValue& held) {
+  const RValue& v = held.m_value;
+  if (&held == this || !Linked() || !held.Linked() || RValue_Kind(&m_value) != RVK_ARRAY ||
+      RValue_Kind(&v) != RVK_ARRAY || !m_value.arr || !v.arr)
+    return Set(v);
+  RefDynamicArrayOfRValue* old = m_value.arr;
+  Array_IncRef(v.arr);
+  Array_StampOwner(v.arr);
+  m_value = v;
+  Array_DecRef(old);
+  Array_StampOwner(old);
+}
+
 void CTessValue::AdoptHeld(RValue* v) {
   Unlink();
   RValue_Release(&m_value);

@@ -80,6 +80,12 @@ class CTessValue {
     SetHeld(v);
   }
   void SetUndefined();
+  // value := what held holds, where held is itself a held value (a copy the
+  // root marks where it lies): an array over an array moves one reference
+  // each way, with the owner stamps a copy and a release give, and no write
+  // barrier: a mark that has passed the root found that array there, or was
+  // told of it when held took it. Other kinds as Set.
+  void SetFromHeld(const CTessValue& held);
   // Takes over v's reference (v is left unset): for results the runner made.
   void Adopt(RValue* v) {
     if (!Linked() && !RValue_IsRefKind(m_value.kind) && IsPlain(*v)) {
@@ -166,6 +172,18 @@ void TessSlot_SetHeld(RValue& slot, const RValue& v);
   slot = RValue_MakeReal(0);
 }
 
+// A slot of such a block := v, where v is what a slot block or a held value
+// holds now (values the root marks): an object is copied as bits, with no
+// barrier. A mark in progress that has passed the root found that holder's
+// copy (or was told of it when it was stored), so the object is marked or
+// queued already; what the slot held is released. Other kinds as
+// TessSlot_Set (an array's count and owner stamp).
+[[gnu::always_inline]] inline void TessSlot_SetRooted(RValue& slot, const RValue& v) {
+  if (RValue_Kind(&v) != RVK_OBJECT) return TessSlot_Set(slot, v);
+  const RValue copy = v;
+  TessSlot_Release(slot);
+  slot = copy;
+}
 // Queues every held array, object and accessor for the collector's mark
 // (the slot blocks' too).
 void TessValue_MarkAll();

@@ -180,11 +180,11 @@ L_UNDEFINED:
   ++pc;
   QZ_VM_NEXT();
 L_SELF:
-  vrs_stack_push(at.scope->h_stack, at.scope->h_inst.Peek(0));
+  vrs_stack_push_rooted(at.scope->h_stack, at.scope->h_inst.Peek(0));
   ++pc;
   QZ_VM_NEXT();
 L_OTHER:
-  vrs_stack_push(at.scope->h_stack, at.scope->h_inst.Peek(1));
+  vrs_stack_push_rooted(at.scope->h_stack, at.scope->h_inst.Peek(1));
   ++pc;
   QZ_VM_NEXT();
 L_RESULT:

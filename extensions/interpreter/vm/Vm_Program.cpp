@@ -179,7 +179,7 @@ vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& ar
 }
 
 vrs_thread_ref vrs_program::h_call_spare(std::string_view name, int argc, RValue* const* args) {
-  vrs_script* const* found = h_script_map.Find(name);
+  vrs_script* const* found = h_script_map.FindFrom(name, &m_spare_entry);
   if (!found) return nullptr;
   const vrs_script& script = **found;
   vrs_thread_ref thread = vrs_thread_take(this, script.h_actions.get());

@@ -111,6 +111,9 @@ class vrs_program {
 
  private:
   bool m_destroyed = false;
+  // The entry of h_script_map that h_call_spare found last (a function
+  // literal's calls name the same script each time): a guess it checks.
+  size_t m_spare_entry = 0;
 
   // False (with the error recorded) when a script cannot be registered.
   bool RegisterScripts(const vrs_builder& builder, const std::string& main);

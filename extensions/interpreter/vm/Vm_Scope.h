@@ -37,7 +37,9 @@ struct vrs_thread_scope {
   // a frame that Reuse makes new again (a script call's spare frame); with
   // keepSpares, emptied arrays that are spares (h_spares) stay with it.
   inline void Release(bool keepSpares = false);
-  // The frame as the constructor makes it, its arrays left as they are.
+  // The frame as the constructor makes it, its arrays left as they are;
+  // self and other are values the root marks where they lie (copied
+  // without a barrier, TessSlot_SetRooted).
   inline void Reuse(const CActionList* actions, const RValue& self, const RValue& other, vrs_thread_scope_ref next);
 
   const CActionList* h_actions;  // the compiled script's, only referred to
@@ -58,7 +60,8 @@ struct vrs_thread_scope {
 
 // A frame for a script's call as the constructor makes it at offset 0,
 // its arguments and locals undefined (the caller moves them in): a spare
-// that an ended call left when there is one, else a new frame.
+// that an ended call left when there is one, else a new frame. Self and
+// other as Reuse takes them.
 vrs_thread_scope_ref vrs_thread_scope_take(const CActionList* actions, const RValue& self, const RValue& other,
                                            vrs_thread_scope_ref next);
 // The scope's compact code when it fits the scope's list, else null.
@@ -94,8 +97,10 @@ inline void vrs_thread_scope::Reuse(const CActionList* actions, const RValue& se
   h_actions = actions;
   h_code = nullptr;
   h_offset = 0;
-  h_inst.Put(1, other);
-  h_inst.Put(2, self);
+  // Every caller passes values the root marks where they lie (a caller's
+  // instance stack, the state's held self and other, a thread's own).
+  h_inst.PutRooted(1, other);
+  h_inst.PutRooted(2, self);
   h_inst.SetDepth(2);
   h_program = nullptr;
   h_recycle = false;

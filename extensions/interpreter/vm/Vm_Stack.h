@@ -60,6 +60,12 @@ class vrs_stack : public CTessSlotBlock {
     Note(i);
     TessSlot_Set(m_items[i], value);
   }
+  // The same for a value the root marks where it lies (TessSlot_SetRooted):
+  // self and other from the caller's instance stack or a held value.
+  void PutRooted(int32_t i, const RValue& value) {
+    Note(i);
+    TessSlot_SetRooted(m_items[i], value);
+  }
   // Element i back to real 0, releasing what it held.
   void Clear(int32_t i) { TessSlot_Clear(m_items[i]); }
   // Element 0 := depth; the values stay where they are.
@@ -105,6 +111,14 @@ class vrs_stack : public CTessSlotBlock {
   // A write at 2L grows the block to 2L + 1.
   stack.Reserve(n);
   TessSlot_Set(stack.Slot(n), value);
+  stack.SetDepth(n);
+}
+// A push of a value the root marks where it lies (the scope's own self or
+// other): an object without the barrier, as PutRooted.
+[[gnu::always_inline]] inline void vrs_stack_push_rooted(vrs_stack& stack, const RValue& value) {
+  const int32_t n = stack.Depth() + 1;
+  stack.Reserve(n);
+  TessSlot_SetRooted(stack.Slot(n), value);
   stack.SetDepth(n);
 }
 // The former top value.

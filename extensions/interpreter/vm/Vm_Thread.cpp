@@ -54,7 +54,7 @@ vrs_thread_ref vrs_thread_take(vrs_program* program, const CActionList* actions)
   if (kept.empty()) return vrs_thread_make(program, actions, vrs_thread::CFrameArrays{});
   vrs_thread_ref thread = std::move(kept.back());
   kept.pop_back();
-  thread->h_status = state.vrs_thread_status_none;
+  thread->h_status.SetFromHeld(state.vrs_thread_status_none);
   thread->h_scope = vrs_thread_scope_take(actions, state.tess_custom_self.Get(), state.tess_custom_other.Get(), nullptr);
   thread->h_scope->h_program = program;
   return thread;

@@ -81,7 +81,7 @@ bool vrs_thread::h_proc_error(const RValue& error, const CEnumValue* action) {
   vrs_pos* pos = action ? action->Position() : nullptr;
   h_error_text = h_stack_error(pos, error);
   h_error_pos = pos;
-  h_status = Tess().vrs_thread_status_error;
+  h_status.SetFromHeld(Tess().vrs_thread_status_error);
   return false;
 }
 

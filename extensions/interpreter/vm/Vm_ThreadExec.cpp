@@ -176,7 +176,7 @@ vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
   if (!scope) return nullptr;
   const vrs_link& cell = *scope->h_xhdl;
   scope->h_offset = RValue_ToReal(cell.h_value.Ptr());
-  thread.h_status = Tess().vrs_thread_status_running;
+  thread.h_status.SetFromHeld(Tess().vrs_thread_status_running);
   if (cell.h_stack_depth >= 0) {
     RestoreAtTry(*scope, cell);
   } else if (unwound) {
@@ -205,7 +205,7 @@ void vrs_thread::h_exec() {
   CExecRun run(this);
   CTessState& state = Tess();
   const bool allow = state.vrs_thread_allow_exceptions;
-  h_status = state.vrs_thread_status_running;
+  h_status.SetFromHeld(state.vrs_thread_status_running);
   if (run.TooDeep()) {
     // Forks and literal calls run threads on the native stack: bounded.
     const vrs_thread_scope& scope = *h_scope;
@@ -245,7 +245,7 @@ void vrs_thread::h_exec() {
       vm_group_call_return(*this);
       continue;
     }
-    h_status = state.vrs_thread_status_done;
+    h_status.SetFromHeld(state.vrs_thread_status_done);
     CallBack(*this);
     vrs_thread_scope_keep(std::move(h_scope));
     return;

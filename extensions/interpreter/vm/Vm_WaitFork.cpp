@@ -16,7 +16,7 @@ CEnumValue* vm_group_special_on_wait(vrs_thread* thread, CEnumValue* action) {
   CTessState& state = Tess();
   vrs_thread_scope& scope = *thread->h_scope;
   CTessValue time = vrs_stack_pop(scope.h_stack);
-  thread->h_status = state.vrs_thread_status_waiting;
+  thread->h_status.SetFromHeld(state.vrs_thread_status_waiting);
   thread->h_wait_time = vm_group_call_is_numeric(time.Get()) ? time : CTessValue::Real(0);
   if (scope.h_program) scope.h_program->h_wait_list.push_back(thread->shared_from_this());
   return state.vrs_thread_proc_result_error.get();
