@@ -17,7 +17,8 @@
 # 4. Closing the window (a window manager's close: tools/close_window.py)
 #    ends the game, in the level; then in a second start at the menu; then
 #    in a third, which plays tests/Game/play/run.txt on the test clock
-#    (QUILLORY_TEST_FRAMES=0), at the game over.
+#    at the game's speed (QUILLORY_TEST_FRAMES=0, QUILLORY_TEST_PACED=1), at
+#    the game over.
 # A game that outlives a check is ended by its process id. The pictures,
 # logs and sound stay in FOLDER (build-play/check by default).
 set -euo pipefail
@@ -180,7 +181,9 @@ ninja -C build-play ${QZ_PLAY_JOBS:+-j "$QZ_PLAY_JOBS"} quillory-input >"$out/in
   fail "quillory-input did not build (see $out/input-tool.log)"
 build-play/quillory-input tests/Game/play/run.txt "$out/run.bin"
 args=(-playback "$out/run.bin")
-start over.log SDL_AUDIODRIVER=dummy QUILLORY_TEST_SEED=12 QUILLORY_TEST_FRAMES=0
+# Paced: the recording ends with Escape at the game over, which unpaced
+# frames reach before the picture is taken on a fast machine.
+start over.log SDL_AUDIODRIVER=dummy QUILLORY_TEST_SEED=12 QUILLORY_TEST_FRAMES=0 QUILLORY_TEST_PACED=1
 find_window 600
 for _ in $(seq 1 600); do
   grep -q 'test room 5 frame' "$out/over.log" && break
