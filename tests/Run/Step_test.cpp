@@ -3,6 +3,7 @@
 // the end of a path only for instances older than the step.
 #include <gtest/gtest.h>
 
+#include "Files/Particle/Particle_Main.h"
 #include "Files/Path/Path_Main.h"
 #include "Run/RunFixture.h"
 
@@ -48,6 +49,26 @@ TEST_F(StepTest, ARoomChangeInTheBeginStepEndsTheStep) {
   EXPECT_EQ(g_PendingRoom, 1);
   EXPECT_EQ(a->x, 5) << "no motion either";
   EXPECT_EQ(g_RoomIndex, 0) << "the frame changes the room, not the step";
+}
+
+// The particle systems advance after the end step's check: a room change
+// asked for there leaves a streaming system as it was.
+TEST_F(StepTest, ARoomChangeInTheEndStepComesBeforeTheParticlesAdvance) {
+  Start(GameJson_Instance(kObjA, kFirst));
+  Particle_Init();
+  const int32_t type = ParticleType_Create();
+  ParticleType_SetLife(type, 100, 100);
+  const int32_t system = ParticleSystem_Create(-1, false);
+  const int32_t emitter = ParticleEmitter_Create(system);
+  ParticleEmitter_SetRegion(system, emitter, 0, 0, 0, 0, PS_SHAPE_RECTANGLE, PT_DISTR_LINEAR);
+  ParticleEmitter_SetStream(system, emitter, type, 1);
+  Run_Step();
+  EXPECT_EQ(ParticleSystem_CountParticles(system), 1) << "a step that gets to the end streams one";
+  Handlers_SetHook("objA_Step_2", [](CInstance*, CInstance*) { Command_RoomGoto(1); });
+  Run_Step();
+  EXPECT_EQ(ParticleSystem_CountParticles(system), 1);
+  EXPECT_EQ(g_PendingRoom, 1);
+  Particle_FreeAll();
 }
 
 TEST_F(StepTest, LayersMoveByTheirSpeedsInEveryStep) {

@@ -150,11 +150,10 @@ bool RunUpdate(int64_t existedBefore) {
   }
   Sequence_PerformEventAll(g_CurrentRoom, EV_STEP, EV_STEP_END);
   HandleStep(EV_STEP_END);
-  {
-    QZ_PROFILE(PROFILE_SECTION, PROFILE_ParticleSystem_UpdateAll);
-    ParticleSystem_UpdateAll();
-  }
-  return !PhaseDone();
+  if (PhaseDone()) return false;  // a step that ends here leaves the particles as they are
+  QZ_PROFILE(PROFILE_SECTION, PROFILE_ParticleSystem_UpdateAll);
+  ParticleSystem_UpdateAll();
+  return true;
 }
 
 // The cursor sprite animates one frame a step, after the step events.
