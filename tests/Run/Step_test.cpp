@@ -94,9 +94,16 @@ TEST_F(StepTest, MotionMovesByTheSpeedsAfterFrictionAndKeepsThePreviousPosition)
   EXPECT_EQ(a->y, 20);
 }
 
-// The box sprite has 4 frames; objA has none.
+// The box sprite has 4 frames; objA has none, and sprite 1 is one without
+// frames. With no frame there is no animation to end: an instance without
+// one would otherwise get the event in every step.
 TEST_F(StepTest, TheAnimationWrapsOverTheFrameCountWithItsEvent) {
   Start(GameJson_Instance(kObjA, kFirst));
+  CSprite empty;
+  empty.frameCount = 0;
+  empty.playbackSpeed = 1;
+  empty.speedType = SPRITE_SPEED_FRAMES_PER_GAME_FRAME;
+  Sprite_Register(1, &empty);
   CInstance* a = Find(kFirst);
   struct Case {
     int32_t sprite;
@@ -106,6 +113,7 @@ TEST_F(StepTest, TheAnimationWrapsOverTheFrameCountWithItsEvent) {
   const Case cases[] = {
       {0, -1, 0, 3, true}, {0, 1, 3, 0, true}, {0, 0.5f, 1, 1.5f, false}, {0, 2, 3.5f, 1.5f, true},
       {-1, 1, 5, 6, false},  // no sprite: no frames to wrap over
+      {1, 1, 5, 6, false},   // nor a sprite without frames
   };
   for (const Case& c : cases) {
     g_HandlerCalls.clear();
@@ -116,6 +124,8 @@ TEST_F(StepTest, TheAnimationWrapsOverTheFrameCountWithItsEvent) {
     EXPECT_EQ(a->image_index, c.expected) << c.speed << " from " << c.index;
     EXPECT_EQ(Handlers_Names() == Names{"objA_Other_7"}, c.event) << c.speed << " from " << c.index;
   }
+  a->SetSpriteIndex(-1);
+  Sprite_Register(1, nullptr);
 }
 
 TEST_F(StepTest, OnlyInstancesOlderThanTheStepGetTheEndOfTheirPath) {
