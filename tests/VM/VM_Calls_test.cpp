@@ -475,3 +475,76 @@ TEST_F(VMCallTest, ANativeFunctionValueNeedsTheInstanceItsThisNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A this value of any kind but a struct or pointer is read as an object
+// index or instance id, a text as the number it spells: a script function
+// runs for the instance it names (the caller's self when none), a native
+// needs it to exist, and a value that is no number is the conversion's error.
+TEST_F(VMCallTest, AThisOfAnyOtherKindNamesItsInstanceAsANumberWould) {
+  FakeInstances instances;
+  struct Restore {
+    IInstanceAccess* saved;
+    ~Restore() { InstanceAccess_Set(saved); }
+  } restore{InstanceAccess_Set(&instances)};
+  QZObjectBase* a = instances.Add(100001, 5);
+  ScopedRValue letter;
+  RValue_CreateString(letter.value(), "a");
+  Variable_SetOnObject(a, 100200, ARRAY_INDEX_NONE, letter.value());
+  CAsmProgram program = Assemble(R"(.function main args=2 locals=0
+  push.d -5
+  conv.d.v
+  push.v arg.1
+  push.v arg.0
+  call.v 1
+  ret.v
+.function f args=1 locals=0
+  push.v self.100200
+  ret.v)");
+  CAsmInstalled installed(program, true);
+  ASSERT_TRUE(installed.Ok());
+  int absolute = -1;
+  ASSERT_TRUE(Function_Find("abs", &absolute));
+  // this: the text when there is one, else the number, else undefined.
+  const struct {
+    const char* name;
+    bool native;
+    const char* text;
+    double number;
+    const char* expected;
+  } cases[] = {
+      {"an id as a real", false, nullptr, 100001, "a"},
+      {"an id as a text", false, "100001", 0, "a"},
+      {"an object index as a text", false, "5", 0, "a"},
+      {"a text that is no number", false, "abc", 0, "unable to convert string \"abc\" to integer"},
+      {"undefined", false, nullptr, 0, "I32 argument is undefined"},
+      {"a text naming self, for a native", true, "-1", 0, "5"},
+      {"a text naming no instance, for a native", true, "123456", 0, "Unable to get object for index 123456"},
+      {"undefined, for a native", true, nullptr, 0, "I32 argument is undefined"},
+  };
+  for (const auto& c : cases) {
+    ScopedRValue function, self;
+    RValue_SetUndefined(function.value());
+    ASSERT_TRUE(Method_CreateFromIndex(function.value(), c.native ? absolute : FUNCTION_INDEX_SCRIPT_BASE + 1, nullptr));
+    if (c.text)
+      RValue_CreateString(self.value(), c.text);
+    else if (c.number != 0)
+      RValue_SetReal(self.value(), c.number);
+    else
+      RValue_SetUndefined(self.value());
+    RValue pair[2] = {*function.value(), *self.value()};
+    ScopedRValue result;
+    std::string seen;
+    try {
+      installed.Call("main", result.value(), 2, pair);
+      seen = Text(result.value());
+    } catch (const QZVRSException& e) {
+      seen = e.Message();
+    }
+    EXPECT_EQ(seen, c.expected) << c.name;
+    JS_ResetExceptionState();
+  }
+}
+
+}  // namespace

@@ -238,11 +238,20 @@ bool IsNumberKind(uint32_t kind) {
   return kind == RVK_REAL || kind == RVK_INT32 || kind == RVK_INT64 || kind == RVK_BOOL;
 }
 
-QZObjectBase* ThisObject(VMFrame* frame, const RValue& thisValue) {
+// What a call's this value names: a struct or pointer its object; a value
+// of any other kind is read as an object index or instance id, a text as
+// the number it spells (the conversion reports one that is none).
+struct CThisTarget {
+  QZObjectBase* object;
+  bool byIndex;
+  int32_t index;
+};
+
+CThisTarget ThisObject(VMFrame* frame, const RValue& thisValue) {
   uint32_t kind = RValue_Kind(&thisValue);
-  if (kind == RVK_OBJECT || kind == RVK_PTR) return thisValue.obj;
-  if (IsNumberKind(kind)) return Target_GetFirstInstance(frame->self, frame->other, RValue_ToInt32(&thisValue));
-  return nullptr;
+  if (kind == RVK_OBJECT || kind == RVK_PTR) return {thisValue.obj, false, 0};
+  const int32_t index = RValue_ToInt32(&thisValue);
+  return {Target_GetFirstInstance(frame->self, frame->other, index), true, index};
 }
 
 uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
@@ -293,12 +302,22 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
     JS_ThrowTypeError("Invalid callv target #1");
     return sp + 16;
   }
-  QZObjectBase* self = callee->BoundSelf() ? callee->BoundSelf() : ThisObject(frame, thisValue);
+  CThisTarget target{callee->BoundSelf(), false, 0};
+  if (!target.object) {
+    try {
+      target = ThisObject(frame, thisValue);
+    } catch (...) {
+      RValue_Release(&function);
+      refuse();
+      throw;
+    }
+  }
+  QZObjectBase* self = target.object;
   // A native runs for the instance its this names, which must exist.
-  if (!self && callee->m_nativeFunction && !callee->BoundSelf() && IsNumberKind(RValue_Kind(&thisValue))) {
-    int32_t target = RValue_ToInt32(&thisValue);
+  if (!self && callee->m_nativeFunction && target.byIndex) {
     RValue_Release(&function);
-    RuntimeError_Show("Unable to get object for index %d", target);
+    RValue_SetUndefined(&thisValue);  // a text this is the call's own, whatever the error does
+    RuntimeError_Show("Unable to get object for index %d", target.index);
   }
   uint8_t* resultEnd = args + 16 * argc;
   RValue_Release(&thisValue);
