@@ -77,6 +77,10 @@ TEST_F(TextureTableTest, RawImagesKeepTheirKindAndMustHoldTheirPixels) {
 
   const std::vector<uint8_t> cut = RawImage(4, 4, 0, std::vector<uint8_t>(4 * 4 * 4 - 1, 0));
   EXPECT_EQ(TextureD3D_CreateFromImage(cut.data(), static_cast<uint32_t>(cut.size()), &info, 0, true), nullptr);
+  // A page of no pixels could never be made on the device (a side of 0 is
+  // refused there): no record either.
+  for (const auto& empty : {RawImage(0, 0, 0, {}), RawImage(0, 4, 0, RGBA(4, 4, 0))})
+    EXPECT_EQ(TextureD3D_CreateFromImage(empty.data(), static_cast<uint32_t>(empty.size()), &info, 0, true), nullptr);
   const std::vector<uint8_t> huge = RawImage(0x10000, 0x10000, 0, {});
   EXPECT_EQ(TextureD3D_CreateFromImage(huge.data(), static_cast<uint32_t>(huge.size()), &info, 0, true), nullptr);
   const uint8_t neither[8] = {'G', 'I', 'F', '8', 0, 0, 0, 0};
