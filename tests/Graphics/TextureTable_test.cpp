@@ -104,6 +104,34 @@ TEST_F(TextureTableTest, APNGWhoseHeaderCannotBeReadIsOnePixelOfNoKind) {
   GR_Texture_Free(id);
 }
 
+// A PNG whose header reads but whose pixels do not: the page keeps the
+// header's size, and a device texture that cannot be made draws with white,
+// as no texture does, not with a stage left without one.
+TEST_F(TextureTableTest, APNGWhosePixelsCannotBeDecodedDrawsWithWhite) {
+  const std::vector<uint8_t> pixels = RGBA(4, 4, 0xFF0000FFu);
+  size_t size = 0;
+  uint8_t* png = PNG_Encode(pixels.data(), 4, 4, &size);
+  ASSERT_NE(png, nullptr);
+  std::vector<uint8_t> header(png, png + size);
+  QZ_FREE(png);
+  // The signature and the header chunk (33 bytes) stay; the next chunk's
+  // contents, up to the end chunk, are spoilt.
+  ASSERT_GT(header.size(), 33u + 8 + 12);
+  for (size_t i = 33 + 8; i < header.size() - 12; ++i) header[i] = 0xFF;
+  const int32_t id = GR_Texture_CreateFromFile(header.data(), header.size(), 0, true);
+  TextureEntry* e = GR_Texture_GetEntry(id);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->width, 4);
+  TextureD3D_Set(2, e->texture);
+  EXPECT_NE(m_console.text.find("a PNG error occured"), std::string::npos) << m_console.text;
+  EXPECT_EQ(TextureD3D_GetStage(2), nullptr);
+  auto binds = device().CallsOf(GPU_CALL_TEXTURE);
+  ASSERT_FALSE(binds.empty());
+  EXPECT_EQ(binds.back()->object, TextureD3D_GetWhite()->device->texture);
+  e->texture->encoded = nullptr;  // the bytes are this test's
+  GR_Texture_Free(id);
+}
+
 TEST_F(TextureTableTest, DataInTheGameFileOrTheBlobIsLeftWhereItLies) {
   std::vector<uint8_t> file = RawImage(2, 2, 0, RGBA(2, 2, 0xFFFFFFFFu));
   GameFile_SetImage(file.data(), file.size(), false);
