@@ -75,6 +75,15 @@ TEST_P(GeneralInfoVersionTest, ReadsTheFieldsItsVersionHas) {
 INSTANTIATE_TEST_SUITE_P(Versions, GeneralInfoVersionTest, ::testing::ValuesIn(kVersions),
                          [](const auto& info) { return "V" + std::to_string(info.param.version); });
 
+// Before version 8 the room order's count is at +36: the words at +40 and
+// +44 are its rooms, not the game name's offset and the major version.
+TEST_F(LoaderTest, AnOldVersionsRoomsAreNotReadAsTheNameAndTheMajorVersion) {
+  ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "version": 7, "rooms": [4, 5, 2]}]})"));
+  EXPECT_EQ(g_GeneralInfo.gameName, nullptr) << "room 4 at +40 is no text offset";
+  EXPECT_FALSE(g_DataVersion2) << "room 5 at +44 is no major version";
+  EXPECT_EQ(GeneralInfo_GetRoom(g_GeneralInfo, 1), 5);
+}
+
 TEST_F(LoaderTest, InAWindowClearsTheFullScreenFlag) {
   const char* json = R"({"chunks": [{"tag": "GEN8", "version": 15, "name": "F", "info_flags": 32769}]})";
   ASSERT_TRUE(Load(json));
