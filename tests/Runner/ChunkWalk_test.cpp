@@ -11,6 +11,7 @@
 
 #include "Runner/RunnerTest.h"
 #include "Files/Base/Common_TimingBars.h"
+#include "Files/IO/IO_File.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Support/Formats/IniFile_Options.h"
@@ -156,6 +157,10 @@ TEST_F(LoaderTest, TheOptionsFileBesideTheGameIsReadWithIt) {
   const ScopedSwitch overlay(g_DebugOverlayFlags, 0u);
   const ScopedSwitch quiet(g_PhysicsCheckHook);
   SetGameFilePath(game.c_str());
+  // The file locations a load fixes outlive it: after another test's game
+  // they would still name that game's folder, outside which the options
+  // file beside this one is not read.
+  File_InitLocations();
   RunnerLoadGame();
   EXPECT_NE(trace.text.find("INIFile " + std::string(folder) + "/options.ini Exists, loading....\n"), std::string::npos)
       << trace.text;
