@@ -415,6 +415,42 @@ TEST_F(HttpTest, AnEndlessReplyStopsAtTheLimitWithoutHoldingItTwice) {
   EXPECT_LT(peak, limit + limit / 4);
 }
 
+// A finished reply is handed on, not copied: from its transfer to its
+// event (whose recorded copy here is the test's own), the allocator's peak
+// stays near twice the reply, whether its block was preallocated for an
+// announced length or grew in pieces up to a limit of exactly its length.
+TEST_F(HttpTest, AFinishedReplyIsHandedOnNotCopied) {
+  struct CCase {
+    const char* path;
+    int64_t size, limit;
+  };
+  const CCase cases[] = {{"/sized/", 12000000, HTTP_REPLY_LIMIT}, {"/large/", 3000000, 3000000}};
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    Events().clear();
+    MemoryManager_ResetPeak();
+    const int64_t before = MemoryManager_HeldBytes();
+    double id = -1;
+    {
+      const CHttpLimitScope scope(HttpRequestLimits{c.limit, true});
+      id = Real("http_get", {m_peer.Url(c.path + std::to_string(c.size)).c_str()});
+    }
+    // Found in place: a copy of the recorded event would weigh in too.
+    const CEvent* e = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+      for (const CEvent& ev : Events())
+        if (ev.number == 62 && ev.Real("id") == id && ev.Real("status") != 1) e = &ev;
+      return e != nullptr;
+    }));
+    const int64_t peak = MemoryManager_PeakHeldBytes() - before;
+    EXPECT_EQ(e->Real("status"), 0);
+    ASSERT_EQ(e->text.count("result"), 1u);
+    EXPECT_EQ(int64_t(e->text.at("result").size()), c.size);
+    EXPECT_LT(peak, 2 * c.size + c.size / 2) << "held at most " << peak << " for " << c.size;
+  }
+  Events().clear();
+}
+
 // What all replies hold together is bounded: while one reply holds most of
 // the total, another whose growth would pass it fails, and what a reply
 // held counts again only once its record is gone.

@@ -128,6 +128,9 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(data)
             self.close_connection = True
+        elif p.startswith("/sized/"):
+            n = int(p.rsplit("/", 1)[1])
+            self.reply(200, b"s" * n)
         elif p == "/hold":
             RELEASED.wait(120)
             self.reply(200, b"held")
