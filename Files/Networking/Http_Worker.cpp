@@ -281,6 +281,7 @@ int Http_RunTransfer(HTTP_REQ_CONTEXT_WIN32* record) {
   request.connectLimitMs = limits.connectMs;
   request.stallLimitMs = limits.stallMs;
   request.transferLimitMs = limits.transferMs;
+  request.minimumRate = limits.minimumRate;
 
   CReplySink sink(record);
   char error[HTTP_ERROR_TEXT];

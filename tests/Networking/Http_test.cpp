@@ -302,6 +302,44 @@ TEST_F(HttpTest, StalledRepliesFreeTheirWorkersForQueuedRequests) {
   EXPECT_EQ(m_peer.To("/stall").size(), 8u);
 }
 
+// Eight replies that trickle (bytes come, far below the minimum rate) hold
+// every worker inside both the stall and the transfer limit; once a rate
+// window passes on the platform clock each fails as too slow, and the ninth
+// request, queued behind them, runs.
+TEST_F(HttpTest, TricklingRepliesFreeTheirWorkersOnceARateWindowPasses) {
+  const CHandClock clock;
+  Http_SetTimeLimits(HttpTimeLimits{60000, kHandStallMs, HTTP_TRANSFER_LIMIT_MS, 1024});
+  std::vector<double> slow;
+  for (int i = 0; i < 8; ++i) slow.push_back(Real("http_get", {m_peer.Url("/trickle").c_str()}));
+  const double ninth = Real("http_get", {m_peer.Url("/text").c_str()});
+  // Two bytes each: the transfers have seen their first byte move.
+  ASSERT_TRUE(StepUntil([&] {
+    return std::all_of(slow.begin(), slow.end(), [](double id) {
+      for (const CEvent& e : Of(62))
+        if (e.Real("id") == id && e.Real("status") == 1 && e.Real("sizeDownloaded") >= 2) return true;
+      return false;
+    });
+  }));
+  HTTP_REQ_CONTEXT* queued = FindRequest(ninth);
+  ASSERT_NE(queued, nullptr);
+  EXPECT_EQ(queued->m_state, HTTP_REQ_QUEUED_GET) << "every worker is held";
+  CHandClock::Advance(LINUX_HTTP_RATE_WINDOW_MS);
+  const auto e = Result(ninth);
+  ASSERT_TRUE(e.has_value()) << "the ninth request never ran";
+  EXPECT_EQ(e->Text("result"), "hello world");
+  EXPECT_EQ(e->Real("status"), 0) << "its own rate watch began when its bytes came";
+  for (double id : slow) {
+    const auto s = Result(id);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->Real("status"), -1);
+    EXPECT_EQ(s->Text("result").find_first_not_of('t'), std::string::npos) << "what came in the time is kept";
+  }
+  EXPECT_NE(Console().Text().find("HttpError:InternetReadFile: Operation too slow: less than 1024 bytes a second "
+                                  "came for 30000 milliseconds"),
+            std::string::npos)
+      << Console().Text();
+}
+
 // A reply cut short (its announced length, or inside a chunk), one ended by
 // the overall limit and one ended by the stall limit each fail: the event
 // says -1 in every form, though bytes came. The text and the buffer keep

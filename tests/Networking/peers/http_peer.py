@@ -11,6 +11,7 @@ JSON line in the log file: {"method", "path", "headers": [[name, value]...],
   /missing         404 with a body
   /empty           200 with no body
   /large/<n>       n bytes (i % 251 + 1), no announced length
+  /sized/<n>       n bytes "s", announced
   /hold            waits for a line "release" on standard input
   /stall           announces 100 bytes, sends 10, then waits for "release"
   /silent          answers nothing until "release"
