@@ -20,6 +20,8 @@
 namespace net_test {
 namespace {
 
+HTTP_REQ_CONTEXT* FindRequest(double id);
+
 class HttpTest : public NetworkTest {
  protected:
   void SetUp() override {
@@ -38,6 +40,32 @@ class HttpTest : public NetworkTest {
     for (const CEvent& e : Of(62))
       if (e.Real("id") == id && e.Real("status") == 1 && e.Real("sizeDownloaded") == bytes) return true;
     return false;
+  }
+
+  // Eight requests of the path, which hold every worker once each showed
+  // that many bytes, and a ninth queued behind them; the eight ids.
+  std::vector<double> HoldEveryWorker(const char* path, double bytes, double* ninth) {
+    std::vector<double> held;
+    for (int i = 0; i < 8; ++i) held.push_back(Real("http_get", {m_peer.Url(path).c_str()}));
+    *ninth = Real("http_get", {m_peer.Url("/text").c_str()});
+    EXPECT_TRUE(StepUntil([&] {
+      return std::all_of(held.begin(), held.end(), [&](double id) {
+        for (const CEvent& e : Of(62))
+          if (e.Real("id") == id && e.Real("status") == 1 && e.Real("sizeDownloaded") >= bytes) return true;
+        return false;
+      });
+    }));
+    const HTTP_REQ_CONTEXT* queued = FindRequest(*ninth);
+    EXPECT_TRUE(queued && queued->m_state == HTTP_REQ_QUEUED_GET) << "every worker is held";
+    return held;
+  }
+  // The queued request ran once a held one freed its worker, with limits
+  // of its own.
+  void ExpectTheNinthRan(double ninth, const char* why) {
+    const auto e = Result(ninth);
+    ASSERT_TRUE(e.has_value()) << "the ninth request never ran";
+    EXPECT_EQ(e->Text("result"), "hello world");
+    EXPECT_EQ(e->Real("status"), 0) << why;
   }
 
   HttpPeer m_peer;
@@ -279,20 +307,11 @@ TEST_F(HttpTest, StalledRepliesFailAfterTheStallLimitWithProgressFirst) {
 TEST_F(HttpTest, StalledRepliesFreeTheirWorkersForQueuedRequests) {
   const CHandClock clock;
   Http_SetTimeLimits(HttpTimeLimits{60000, kHandStallMs});
-  std::vector<double> stalled;
-  for (int i = 0; i < 8; ++i) stalled.push_back(Real("http_get", {m_peer.Url("/stall").c_str()}));
-  const double ninth = Real("http_get", {m_peer.Url("/text").c_str()});
-  ASSERT_TRUE(StepUntil([&] {
-    return std::all_of(stalled.begin(), stalled.end(), [](double id) { return ProgressShows(id, 10); });
-  }));
-  HTTP_REQ_CONTEXT* queued = FindRequest(ninth);
-  ASSERT_NE(queued, nullptr);
-  EXPECT_EQ(queued->m_state, HTTP_REQ_QUEUED_GET) << "every worker is held";
+  double ninth = -1;
+  const std::vector<double> stalled = HoldEveryWorker("/stall", 10, &ninth);
+  if (HasFailure()) return;
   CHandClock::Advance(kHandStallMs);
-  const auto e = Result(ninth);
-  ASSERT_TRUE(e.has_value()) << "the ninth request never ran";
-  EXPECT_EQ(e->Text("result"), "hello world");
-  EXPECT_EQ(e->Real("status"), 0) << "its own stall watch began when it started";
+  ExpectTheNinthRan(ninth, "its own stall watch began when it started");
   for (double id : stalled) {
     const auto s = Result(id);
     ASSERT_TRUE(s.has_value());
@@ -309,25 +328,12 @@ TEST_F(HttpTest, StalledRepliesFreeTheirWorkersForQueuedRequests) {
 TEST_F(HttpTest, TricklingRepliesFreeTheirWorkersOnceARateWindowPasses) {
   const CHandClock clock;
   Http_SetTimeLimits(HttpTimeLimits{60000, kHandStallMs, HTTP_TRANSFER_LIMIT_MS, 1024});
-  std::vector<double> slow;
-  for (int i = 0; i < 8; ++i) slow.push_back(Real("http_get", {m_peer.Url("/trickle").c_str()}));
-  const double ninth = Real("http_get", {m_peer.Url("/text").c_str()});
+  double ninth = -1;
   // Two bytes each: the transfers have seen their first byte move.
-  ASSERT_TRUE(StepUntil([&] {
-    return std::all_of(slow.begin(), slow.end(), [](double id) {
-      for (const CEvent& e : Of(62))
-        if (e.Real("id") == id && e.Real("status") == 1 && e.Real("sizeDownloaded") >= 2) return true;
-      return false;
-    });
-  }));
-  HTTP_REQ_CONTEXT* queued = FindRequest(ninth);
-  ASSERT_NE(queued, nullptr);
-  EXPECT_EQ(queued->m_state, HTTP_REQ_QUEUED_GET) << "every worker is held";
+  const std::vector<double> slow = HoldEveryWorker("/trickle", 2, &ninth);
+  if (HasFailure()) return;
   CHandClock::Advance(LINUX_HTTP_RATE_WINDOW_MS);
-  const auto e = Result(ninth);
-  ASSERT_TRUE(e.has_value()) << "the ninth request never ran";
-  EXPECT_EQ(e->Text("result"), "hello world");
-  EXPECT_EQ(e->Real("status"), 0) << "its own rate watch began when its bytes came";
+  ExpectTheNinthRan(ninth, "its own rate watch began when its bytes came");
   for (double id : slow) {
     const auto s = Result(id);
     ASSERT_TRUE(s.has_value());
