@@ -195,7 +195,7 @@ std::vector<DirectoryEntry> Directory_List(const char* folder) {
   if (place == ESaveAreaPlace::Inside)
     fd = openat(spot.folder, spot.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   else if (place == ESaveAreaPlace::Outside)
-    fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = SaveArea_Open(folder, O_RDONLY | O_DIRECTORY, 0);
   DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
   if (!dir) {
     if (fd >= 0) close(fd);

@@ -30,6 +30,12 @@ struct CTransfer {
   int64_t lastMovedNs = LinuxClock_GetNanoseconds();
   curl_off_t moved = 0, received = 0;
   bool stalled = false;
+  // The rate watch: the window's start, and what had moved by then (-1
+  // until the first byte moved).
+  int64_t minimumRate = 0;
+  int64_t windowStartNs = 0;
+  curl_off_t windowStartMoved = -1;
+  bool slow = false;
 
   void Moved() { lastMovedNs = LinuxClock_GetNanoseconds(); }
 
@@ -46,6 +52,28 @@ struct CTransfer {
     }
     stalled = stallLimitNs > 0 && LinuxClock_GetNanoseconds() - lastMovedNs >= stallLimitNs;
     return stalled;
+  }
+
+  // True once a window brought some bytes but fewer than the minimum rate
+  // asks: a server that trickles its reply frees its worker long before
+  // the transfer limit.
+  bool TooSlow() {
+    if (minimumRate <= 0) return false;
+    const int64_t now = LinuxClock_GetNanoseconds();
+    if (windowStartMoved < 0) {
+      if (moved > 0) {
+        windowStartNs = now;
+        windowStartMoved = 0;
+      }
+      return false;
+    }
+    const int64_t elapsedNs = now - windowStartNs;
+    if (elapsedNs < int64_t(LINUX_HTTP_RATE_WINDOW_MS) * 1000000) return false;
+    const curl_off_t came = moved - windowStartMoved;
+    if (came > 0 && double(came) < double(minimumRate) * double(elapsedNs) / 1e9) return slow = true;
+    windowStartNs = now;
+    windowStartMoved = moved;
+    return false;
   }
 
   bool Deliver() {
@@ -86,7 +114,7 @@ size_t OnBodyBytes(char* bytes, size_t size, size_t count, void* user) {
 // Called at least once a second while the transfer runs, bytes or not.
 int OnProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
   auto* t = static_cast<CTransfer*>(user);
-  return t->sink->ShouldStop() || t->Stalled(downloaded, uploaded) ? 1 : 0;
+  return t->sink->ShouldStop() || t->Stalled(downloaded, uploaded) || t->TooSlow() ? 1 : 0;
 }
 
 // The trusted CAs when QUILLORY_HTTP_CA_FILE is set and the library has no
@@ -189,6 +217,7 @@ LinuxHttpStep CurlPerform(const LinuxHttpRequest& r, ILinuxHttpSink* sink, char*
   if (r.connectLimitMs > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectLimitMs));
   t.stallLimitNs = int64_t(r.stallLimitMs > 0 ? r.stallLimitMs : 0) * 1000000;
   if (r.transferLimitMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(r.transferLimitMs));
+  t.minimumRate = r.minimumRate > 0 ? r.minimumRate : 0;
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderLine);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
@@ -212,6 +241,10 @@ LinuxHttpStep CurlPerform(const LinuxHttpRequest& r, ILinuxHttpSink* sink, char*
     std::snprintf(error, static_cast<size_t>(errorCapacity),
                   "Operation stalled: nothing came for %d milliseconds with %lld bytes received", r.stallLimitMs,
                   static_cast<long long>(t.received));
+  else if (t.slow && code == CURLE_ABORTED_BY_CALLBACK)
+    std::snprintf(error, static_cast<size_t>(errorCapacity),
+                  "Operation too slow: less than %d bytes a second came for %d milliseconds with %lld bytes received",
+                  r.minimumRate, LINUX_HTTP_RATE_WINDOW_MS, static_cast<long long>(t.received));
   else if (step != LINUX_HTTP_OK && !t.sinkRefused)
     std::snprintf(error, static_cast<size_t>(errorCapacity), "%s", message[0] ? message : curl_easy_strerror(code));
   else if (t.sinkRefused)

@@ -6,11 +6,16 @@
 // transfer outlasts its limit. A transfer stalls when nothing comes or goes
 // (no header line, no body byte either way) for its stall limit, measured
 // on the platform clock (Linux_Clock.h) and checked at least once a second.
+// It is too slow when, once the first byte moved, a window of
+// LINUX_HTTP_RATE_WINDOW_MS brings some bytes but fewer than its minimum
+// rate asks (a window that brings none is the stall limit's to judge).
 // QUILLORY_HTTP_CA_FILE names a CA file trusted besides the system's own.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+inline constexpr int32_t LINUX_HTTP_RATE_WINDOW_MS = 30000;
 
 // Where a failed transfer stopped, in the HTTP engine's step names.
 enum LinuxHttpStep {
@@ -32,6 +37,7 @@ struct LinuxHttpRequest {
   int32_t connectLimitMs = 0;             // 0: the library's default
   int32_t stallLimitMs = 0;               // nothing moving for this long; 0: no stall limit
   int32_t transferLimitMs = 0;            // the whole transfer; 0: no limit
+  int32_t minimumRate = 0;                // bytes a second over each rate window; 0: no minimum
   bool followRedirects = true;            // false: a redirect is the reply
   bool direct = false;                    // true: no proxy, whatever the environment names
 };

@@ -236,6 +236,53 @@ CSaveAreaSpot::~CSaveAreaSpot() {
   if (folder >= 0) close(folder);
 }
 
+namespace {
+
+std::mutex s_gameLock;
+Parts s_game, s_gameReal;
+
+// Whether a path names something in the game's folder and, if so, the parts
+// of the folder's real place.
+bool InGameFolder(const char* path, Parts* real) {
+  const Parts parts = SplitPath(path);
+  std::lock_guard<std::mutex> hold(s_gameLock);
+  if (s_game.empty()) return false;
+  if (RootLength(parts, s_game) == 0 && RootLength(parts, s_gameReal) == 0) return false;
+  *real = s_gameReal.empty() ? s_game : s_gameReal;
+  return true;
+}
+
+// The resolver judged the path's links before the open; a folder swapped
+// for a link between the two would lead the open out. So the opened
+// descriptor itself is judged: where it really lies must be in the game's
+// folder, or it is refused as missing.
+int JudgedOpen(const char* path, int flags, mode_t mode) {
+  const int fd = open(path, flags | O_CLOEXEC, mode);
+  Parts real;
+  if (fd < 0 || !InGameFolder(path, &real)) return fd;
+  char link[64], opened[PATH_MAX + 1];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, opened, PATH_MAX);
+  if (n > 0 && opened[0] == '/') {
+    opened[n] = '\0';
+    const Parts at = SplitPath(opened);
+    if (RootLength(at, real) > 0) return fd;
+  }
+  close(fd);
+  errno = ENOENT;
+  return -1;
+}
+
+}  // namespace
+
+void SaveArea_SetGameFolder(const std::string& folder, const std::string& real) {
+  Parts given = folder.empty() ? Parts() : SplitPath(folder.c_str());
+  Parts resolved = real.empty() ? Parts() : SplitPath(real.c_str());
+  std::lock_guard<std::mutex> hold(s_gameLock);
+  s_game.swap(given);
+  s_gameReal.swap(resolved);
+}
+
 ESaveAreaPlace SaveArea_Find(const char* path, bool makeFolders, CSaveAreaSpot* spot) {
   switch (Walk(path, makeFolders, spot)) {
     case Walked::Outside:
@@ -253,8 +300,12 @@ bool SaveArea_Stat(const char* path, struct stat* status) {
   if (!path || !*path) return false;
   CSaveAreaSpot spot;
   switch (SaveArea_Find(path, false, &spot)) {
-    case ESaveAreaPlace::Outside:
-      return stat(path, status) == 0;
+    case ESaveAreaPlace::Outside: {
+      const int fd = JudgedOpen(path, O_PATH, 0);
+      const bool found = fd >= 0 && fstat(fd, status) == 0;
+      if (fd >= 0) close(fd);
+      return found;
+    }
     case ESaveAreaPlace::Unreachable:
       return false;
     case ESaveAreaPlace::Inside:
@@ -268,7 +319,7 @@ int SaveArea_Open(const char* path, int flags, mode_t mode) {
   CSaveAreaSpot spot;
   switch (SaveArea_Find(path, false, &spot)) {
     case ESaveAreaPlace::Outside:
-      return open(path, flags | O_CLOEXEC, mode);
+      return JudgedOpen(path, flags, mode);
     case ESaveAreaPlace::Unreachable:
       return -1;
     case ESaveAreaPlace::Inside:

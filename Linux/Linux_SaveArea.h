@@ -45,8 +45,14 @@ ESaveAreaPlace SaveArea_Find(const char* path, bool makeFolders, CSaveAreaSpot* 
 // there counts as missing), elsewhere through links. False when missing.
 bool SaveArea_Stat(const char* path, struct stat* status);
 // open(2) of the path: below the save area from the spot, with O_NOFOLLOW
-// (a link is refused); elsewhere as it is. O_CLOEXEC always; -1 on failure.
+// (a link is refused); elsewhere as it is, except that a path in the game's
+// folder is refused (ENOENT) when what was opened lies outside the folder's
+// real place. O_CLOEXEC always; -1 on failure.
 int SaveArea_Open(const char* path, int flags, mode_t mode);
+// The game's folder as the read resolver names it and its real path ("" when
+// the folder is its own real path): the folder that SaveArea_Open and
+// SaveArea_Stat keep the links of from leading out.
+void SaveArea_SetGameFolder(const std::string& folder, const std::string& real);
 // Whether a write of the whole file can land at the path: below the save
 // area, no link or non-folder at a part on the way (missing folders will be
 // made) and no link or folder at the last part; elsewhere always.

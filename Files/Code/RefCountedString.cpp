@@ -36,6 +36,17 @@ RefCountedString* RefCountedString_Allocate(int64_t n) {
   return s;
 }
 
+RefCountedString* RefCountedString_AdoptText(char* block, int64_t n) {
+  if (!block || n < 0) return nullptr;
+  if (n > s_maxBytes) {
+    MemoryManager_ReportFailure(static_cast<size_t>(n) + 1);
+    return nullptr;
+  }
+  void* mem = MemoryManager_Alloc(sizeof(RefCountedString), __FILE__, __LINE__, false);
+  if (!mem) return nullptr;
+  return new (mem) RefCountedString{block, {1}, static_cast<int32_t>(n)};
+}
+
 RefCountedString* RefCountedString_Create(const char* text) {
   if (!text) {
     void* mem = MemoryManager_Alloc(sizeof(RefCountedString), __FILE__, __LINE__, true);

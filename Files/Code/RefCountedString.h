@@ -49,6 +49,11 @@ RefCountedString* RefCountedString_Join(const char* a, int64_t na, const char* b
 // A record of n bytes (and the NUL after them) for the caller to fill
 // before it hands the record on; null as above.
 RefCountedString* RefCountedString_Allocate(int64_t n);
+// A record of the n bytes at the start of a block of the memory manager,
+// which holds a NUL right after them: the block becomes the record's text
+// without a copy and is freed with the record. Null (the block still the
+// caller's) when the record cannot be had, as above.
+RefCountedString* RefCountedString_AdoptText(char* block, int64_t n);
 
 // The counts are atomic: any thread may add and drop references (the
 // collector's worker drops them too), and no lock is taken.

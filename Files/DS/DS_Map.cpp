@@ -240,10 +240,11 @@ void CDS_Map::MarkValues() const {
   });
 }
 
-bool CDS_Map::AddNamed(const char* key, double real, const char* text) {
+bool CDS_Map::AddNamed(const char* key, double real, const char* text, const RValue* value) {
   ScopedRValue k;
   RValue_CreateString(k.value(), key);
   k->flags = 0;
+  if (value) return Add(k.value(), value);
   if (!text) {
     RValue v = RValue_MakeReal(real);
     return Add(k.value(), &v);

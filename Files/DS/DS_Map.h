@@ -89,7 +89,7 @@ class CDS_Map {
   void MarkValues() const;
 
   // runner helpers: add a (text key, text or real) pair as ds_map_add does
-  bool AddNamed(const char* key, double real, const char* text);
+  bool AddNamed(const char* key, double real, const char* text, const RValue* value = nullptr);
 
   Hash<DSMapElement>* m_hash;
   DS_GCProxy* m_proxy = nullptr;
@@ -115,12 +115,14 @@ bool DSMap_AddMarked(CDS_Map* map, const RValue* key, const RValue* id, uint32_t
 // slot filled under one hold of "DsMutex".
 int32_t DSMap_Create(int32_t buckets = DS_MAP_DEFAULT_BUCKETS);
 // A new map (256 buckets) from count entries of (text key, real, text or
-// null): the text when given, else the real; a repeated key keeps its first
+// null, value or null): the value when given (a string shared, not copied),
+// else the text when given, else the real; a repeated key keeps its first
 // value.
 struct DSMapPair {
   const char* key;
   double real;
   const char* text;
+  const RValue* value = nullptr;
 };
 int32_t DSMap_CreateFromPairs(int32_t count, const DSMapPair* pairs);
 void DSMap_Clear(int32_t id);

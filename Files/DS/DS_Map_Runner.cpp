@@ -63,7 +63,7 @@ int32_t DSMap_Create(int32_t buckets) {
 
 int32_t DSMap_CreateFromPairs(int32_t count, const DSMapPair* pairs) {
   auto* map = new CDS_Map(DS_MAP_DEFAULT_BUCKETS);
-  for (int32_t i = 0; i < count; ++i) map->AddNamed(pairs[i].key, pairs[i].real, pairs[i].text);
+  for (int32_t i = 0; i < count; ++i) map->AddNamed(pairs[i].key, pairs[i].real, pairs[i].text, pairs[i].value);
   DSLockScope lock;
   return g_DSMaps.Add(map);
 }

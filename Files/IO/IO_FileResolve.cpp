@@ -13,6 +13,7 @@
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Runner/Core/Runner_Paths.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Linux/Linux_SaveArea.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 StringList g_ReadAllowList = nullptr;
@@ -126,6 +127,8 @@ Locations CurrentLocations() {
   else
     at.game = s_fixedGameFolder.empty() ? FullPath(GetGameFolder(), at.current) : s_fixedGameFolder;
   at.gameReal = RealFolder(at.game);
+  // The opens judge what they opened against the same folder.
+  SaveArea_SetGameFolder(at.game, at.gameReal);
   at.working = s_fixedWorkingFolder.empty() ? FolderPath(Variable_GetWorkingDirectory(), at.current)
                                             : s_fixedWorkingFolder;
   at.save = FolderPath(GetSavePrePend(), at.current);

@@ -25,6 +25,7 @@ int s_workerCount = 0;
 std::atomic<int32_t> s_connectMs{HttpTimeLimits{}.connectMs};
 std::atomic<int32_t> s_stallMs{HttpTimeLimits{}.stallMs};
 std::atomic<int32_t> s_transferMs{HttpTimeLimits{}.transferMs};
+std::atomic<int32_t> s_minimumRate{HttpTimeLimits{}.minimumRate};
 std::atomic<int64_t> s_repliesLimit{HTTP_REPLIES_LIMIT};
 std::atomic<int64_t> s_heldReplyBytes{0};
 
@@ -85,12 +86,13 @@ void StartQueued() {
 
 }  // namespace
 
-HttpTimeLimits Http_GetTimeLimits() { return HttpTimeLimits{s_connectMs, s_stallMs, s_transferMs}; }
+HttpTimeLimits Http_GetTimeLimits() { return HttpTimeLimits{s_connectMs, s_stallMs, s_transferMs, s_minimumRate}; }
 
 void Http_SetTimeLimits(const HttpTimeLimits& limits) {
   s_connectMs = limits.connectMs;
   s_stallMs = limits.stallMs;
   s_transferMs = limits.transferMs;
+  s_minimumRate = limits.minimumRate;
 }
 
 int64_t Http_GetRepliesLimit() { return s_repliesLimit; }

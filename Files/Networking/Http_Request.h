@@ -25,13 +25,18 @@ inline constexpr const char* HTTP_USER_AGENT = "Corvane HTTP";
 // transfer that takes longer in all (a server that trickles its reply would
 // otherwise hold a worker for ever) fails the request. options.ini's
 // [Limits] HttpStallSeconds and HttpTransferSeconds set the last two. A
+// reply that comes slower than a minimum rate over a window of 30 seconds
+// fails too ([Limits] HttpMinimumBytesPerSecond), so that eight trickling
+// replies cannot hold every worker for the whole transfer limit. A
 // transfer takes the limits in force when its worker starts.
 inline constexpr int32_t HTTP_STALL_LIMIT_MS = 30000;
 inline constexpr int32_t HTTP_TRANSFER_LIMIT_MS = 600000;
+inline constexpr int32_t HTTP_MINIMUM_RATE = 1024;
 struct HttpTimeLimits {
   int32_t connectMs = 60000;
   int32_t stallMs = HTTP_STALL_LIMIT_MS;
   int32_t transferMs = HTTP_TRANSFER_LIMIT_MS;
+  int32_t minimumRate = HTTP_MINIMUM_RATE;  // bytes a second
 };
 HttpTimeLimits Http_GetTimeLimits();
 void Http_SetTimeLimits(const HttpTimeLimits& limits);

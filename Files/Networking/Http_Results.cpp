@@ -28,13 +28,25 @@ struct CBufferTarget {
 // cut short, or ended by a time limit): its bytes are not the reply.
 double Status(const HTTP_REQ_CONTEXT* r) { return r->m_received > 0 && !r->m_failed ? 0 : -1; }
 
-// The reply's bytes as text: never past what was received, cut at a zero.
-std::string ReplyText(const HTTP_REQ_CONTEXT* r) {
+// The reply's bytes as a script string: never past what was received, cut
+// at a zero. The record's block itself becomes the string's text, so that a
+// reply near the limit is not held a second time; the record keeps no data.
+void TakeReplyText(HTTP_REQ_CONTEXT* r, RValue* text) {
   const uint32_t received = r->m_received;
-  if (!r->m_data || received == 0) return std::string();
+  if (!r->m_data || received == 0) return RValue_SetString(text, "");
   const void* zero = std::memchr(r->m_data, 0, received);
-  const size_t n = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - r->m_data) : received;
-  return std::string(reinterpret_cast<const char*>(r->m_data), n);
+  const int64_t n = zero ? static_cast<const uint8_t*>(zero) - r->m_data : int64_t(received);
+  if (n == MemoryManager_BlockSize(r->m_data)) {
+    // No room for the string's ending zero: the block grows by one byte.
+    auto* grown = static_cast<uint8_t*>(MemoryManager_Resize(r->m_data, size_t(n) + 1, __FILE__, __LINE__));
+    if (!grown) return RValue_SetString(text, "");
+    r->m_data = grown;
+  }
+  r->m_data[n] = 0;
+  RefCountedString* s = RefCountedString_AdoptText(reinterpret_cast<char*>(r->m_data), n);
+  if (!s) return RValue_SetString(text, "");
+  r->m_data = nullptr;
+  RValue_AdoptString(text, s);
 }
 
 void GiveBackPendingCount(CBufferTarget* target) {
@@ -59,11 +71,12 @@ std::string TextOf(const RValue* value) {
 }  // namespace
 
 int32_t HttpResult_Text(HTTP_REQ_CONTEXT* r, void*, int32_t* map) {
-  const std::string text = ReplyText(r);
+  ScopedRValue text;
+  TakeReplyText(r, text.value());
   const DSMapPair pairs[] = {
       {"id", double(r->m_id), nullptr},
       {"url", 0, r->m_url ? r->m_url : ""},
-      {"result", 0, text.c_str()},
+      {"result", 0, nullptr, text.value()},
       {"http_status", double(r->m_httpStatus), nullptr},
       {"response_headers", double(r->m_headerMap), nullptr},
       {"status", Status(r), nullptr},

@@ -138,7 +138,10 @@ class CReplySink : public ILinuxHttpSink {
   const char* Failure() const { return m_failure; }
 
   // The received bytes into the data block alone, once the transfer ended;
-  // false when there was no memory for it (the bytes are then dropped).
+  // false when there was no memory for it (the bytes are then dropped). The
+  // data block grows by one extent at a time (in place where the system
+  // can) and each extent is given back as soon as it is copied, so that the
+  // join holds the reply about once, not twice.
   bool Join() {
     const int64_t received = m_record->m_received;
     if (m_extents.empty() || received <= m_record->m_capacity) {
@@ -146,25 +149,26 @@ class CReplySink : public ILinuxHttpSink {
       Account();
       return true;
     }
-    auto* joined = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(static_cast<size_t>(received)));
-    if (!joined) {
-      FreeExtents();
-      Account();
-      m_record->m_received = 0;
-      return false;
-    }
-    const int64_t head = m_record->m_capacity;
-    std::memcpy(joined, m_record->m_data, static_cast<size_t>(head));
-    QZ_FREE(m_record->m_data);
-    int64_t at = head;
-    for (const CExtent& e : m_extents) {
+    size_t next = 0;
+    for (int64_t at = m_record->m_capacity; at < received && next < m_extents.size(); ++next) {
+      CExtent& e = m_extents[next];
       const int64_t n = std::min(e.size, received - at);
-      if (n > 0) std::memcpy(joined + at, e.bytes, static_cast<size_t>(n));
+      auto* grown = static_cast<uint8_t*>(
+          MemoryManager_Resize(m_record->m_data, static_cast<size_t>(at + n), __FILE__, __LINE__));
+      if (!grown) {
+        FreeExtents();
+        Account();
+        m_record->m_received = 0;
+        return false;
+      }
+      std::memcpy(grown + at, e.bytes, static_cast<size_t>(n));
+      m_record->m_data = grown;
+      m_record->m_capacity = static_cast<int32_t>(at + n);
       at += n;
+      QZ_FREE(e.bytes);
+      e = CExtent{nullptr, 0};
     }
     FreeExtents();
-    m_record->m_data = joined;
-    m_record->m_capacity = static_cast<int32_t>(received);
     Account();
     return true;
   }
@@ -277,6 +281,7 @@ int Http_RunTransfer(HTTP_REQ_CONTEXT_WIN32* record) {
   request.connectLimitMs = limits.connectMs;
   request.stallLimitMs = limits.stallMs;
   request.transferLimitMs = limits.transferMs;
+  request.minimumRate = limits.minimumRate;
 
   CReplySink sink(record);
   char error[HTTP_ERROR_TEXT];

@@ -27,8 +27,13 @@ void OptionError(const char* format) { g_DebugConsole->Output(format, LinuxSocke
 
 ByteVector::~ByteVector() { Free(); }
 
-void ByteVector::Append(const uint8_t* bytes, int64_t count) {
-  if (count <= 0) return;
+int64_t Socket_GrownSize(int64_t held, int64_t need) {
+  const int64_t grown = held > 0 ? held + held / 4 : 256;
+  return grown > need ? grown : need;
+}
+
+bool ByteVector::Append(const uint8_t* bytes, int64_t count) {
+  if (count <= 0) return true;
   if (start > 0 && start == used) Clear();
   if (used + count > capacity) {
     // Consumed bytes are dropped before the block grows.
@@ -38,14 +43,16 @@ void ByteVector::Append(const uint8_t* bytes, int64_t count) {
       start = 0;
     }
     if (used + count > capacity) {
-      int64_t grown = capacity > 0 ? capacity : 256;
-      while (grown < used + count) grown *= 2;
-      data = static_cast<uint8_t*>(QZ_REALLOC(data, static_cast<size_t>(grown)));
+      const int64_t grown = Socket_GrownSize(capacity, used + count);
+      auto* block = static_cast<uint8_t*>(MemoryManager_Resize(data, static_cast<size_t>(grown), __FILE__, __LINE__));
+      if (!block) return false;
+      data = block;
       capacity = grown;
     }
   }
   std::memcpy(data + used, bytes, static_cast<size_t>(count));
   used += count;
+  return true;
 }
 
 void ByteVector::Clear() {

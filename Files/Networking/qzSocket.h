@@ -42,6 +42,11 @@ inline constexpr int32_t SOCKET_ADDRESS_TEXT = 64;
 inline constexpr int32_t SOCKET_SCRIPT_RECEIVE_BLOCK = 65536;
 inline constexpr int32_t SOCKET_CLIENT_RECEIVE_BLOCK = 4096;
 
+// The size a block of held bytes grows to so that need fits: a quarter
+// more each time, so that appends stay linear while what a peer makes a
+// connection hold stays close to what it sent.
+int64_t Socket_GrownSize(int64_t held, int64_t need);
+
 // A growable run of bytes with a consumed front.
 struct ByteVector {
   uint8_t* data = nullptr;
@@ -50,7 +55,8 @@ struct ByteVector {
   int64_t start = 0;  // bytes before this are consumed
 
   ~ByteVector();
-  void Append(const uint8_t* bytes, int64_t count);
+  // False, the bytes held as they were, when the block cannot grow.
+  bool Append(const uint8_t* bytes, int64_t count);
   void Clear();
   void Free();
   int64_t Size() const { return used - start; }
@@ -165,7 +171,7 @@ class qzSocket {
   bool GrowReceiveBlock(int64_t size);
   void ReportChunk(const uint8_t* bytes, int64_t length, qzServer* server);
   bool WalkPackets(const uint8_t* bytes, int64_t count, qzServer* server);
-  void AppendMessage(const uint8_t* bytes, int64_t count);
+  bool AppendMessage(const uint8_t* bytes, int64_t count);
 };
 
 // The last connect result or resolver error; cleared when a socket is made.

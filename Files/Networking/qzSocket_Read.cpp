@@ -20,6 +20,10 @@ namespace {
 
 constexpr int64_t kReceiveSlack = 16384;
 constexpr int64_t kDatagramGrowth = 32768;
+// WebSocket bytes are joined into frames beside the receive block, so they
+// are read a block at a time: what waits is then held once, in the frame
+// being joined, and not a second time in a receive block grown to all of it.
+constexpr int64_t kFrameReadBlock = 65536;
 
 // Whether a short tail could be the start of a packet header: it then
 // waits for the rest instead of being reported as data.
@@ -63,8 +67,8 @@ int64_t qzSocket::ReadAvailable(int64_t wanted) {
   while (total < wanted) {
     const int64_t waiting = BytesAvailable();
     if (waiting <= 0) break;
-    const int64_t room = m_receiveBlockSize - total;
-    if (waiting > room && !GrowReceiveBlock(m_receiveBlockSize + (waiting - room) + kReceiveSlack)) break;
+    const int64_t need = total + (waiting < wanted - total ? waiting : wanted - total);
+    if (need > m_receiveBlockSize && !GrowReceiveBlock(need + kReceiveSlack)) break;
     int64_t ask = wanted - total;
     if (ask > m_receiveBlockSize - total) ask = m_receiveBlockSize - total;
     if (ask <= 0) break;
@@ -76,9 +80,19 @@ int64_t qzSocket::ReadAvailable(int64_t wanted) {
 }
 
 bool qzSocket::ReadPackets(qzServer* server) {
-  const int64_t n = ReadAvailable(NETWORK_MAX_PACKET);
-  if (n <= 0) return false;
-  if (ProcessReceived(m_receiveBlock, n, server)) return true;
+  const bool frames = m_kind == SOCKET_KIND_WEBSOCKET && m_state != SOCKET_STATE_WS_UPGRADE;
+  const int64_t wanted = frames ? kFrameReadBlock : NETWORK_MAX_PACKET;
+  bool read = false;
+  // At most what one read of packets takes, so that a peer that keeps
+  // sending cannot hold the poll.
+  for (int64_t taken = 0;;) {
+    const int64_t n = ReadAvailable(wanted);
+    if (n <= 0) return read;
+    read = true;
+    taken += n;
+    if (!ProcessReceived(m_receiveBlock, n, server)) break;
+    if (!frames || n < wanted || taken >= NETWORK_MAX_PACKET || m_dropRequested || m_handle < 0) return true;
+  }
   // A peer past the limits is cut off as if it had closed.
   g_DebugConsole->Output("Socket(%d): the peer broke the packet limits; closing the connection.\n", m_index);
   m_pendingPacket.Clear();
@@ -107,7 +121,7 @@ bool qzSocket::WalkPackets(const uint8_t* bytes, int64_t count, qzServer* server
   // Joined behind what an earlier read left; walked in place otherwise.
   const bool joined = m_pendingPacket.Size() > 0;
   if (joined) {
-    m_pendingPacket.Append(bytes, count);
+    if (!m_pendingPacket.Append(bytes, count)) return false;
     bytes = m_pendingPacket.Begin();
     count = m_pendingPacket.Size();
   }
@@ -127,7 +141,7 @@ bool qzSocket::WalkPackets(const uint8_t* bytes, int64_t count, qzServer* server
     m_pendingPacket.start += count - left;
     if (m_pendingPacket.Size() == 0) m_pendingPacket.Clear();
   } else if (left > 0 && !m_dropRequested) {
-    m_pendingPacket.Append(p, left);
+    return m_pendingPacket.Append(p, left);
   }
   return true;
 }

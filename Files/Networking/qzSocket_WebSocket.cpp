@@ -85,16 +85,19 @@ int64_t qzSocket::WriteControlFrame(uint8_t opcode, const uint8_t* payload, int6
   return Send(frame, header + length);
 }
 
-void qzSocket::AppendMessage(const uint8_t* bytes, int64_t count) {
+bool qzSocket::AppendMessage(const uint8_t* bytes, int64_t count) {
   const int64_t need = int64_t(m_messageLength) + count;
   if (need > m_messageBlockSize) {
-    int64_t grown = m_messageBlockSize > 0 ? m_messageBlockSize : 4096;
-    while (grown < need) grown *= 2;
-    m_messageBlock = static_cast<uint8_t*>(QZ_REALLOC(m_messageBlock, static_cast<size_t>(grown)));
+    const int64_t grown = Socket_GrownSize(m_messageBlockSize, need);
+    auto* block = static_cast<uint8_t*>(
+        MemoryManager_Resize(m_messageBlock, static_cast<size_t>(grown), __FILE__, __LINE__));
+    if (!block) return false;
+    m_messageBlock = block;
     m_messageBlockSize = static_cast<int32_t>(grown);
   }
   if (count > 0) std::memcpy(m_messageBlock + m_messageLength, bytes, static_cast<size_t>(count));
   m_messageLength = static_cast<int32_t>(need);
+  return true;
 }
 
 WebSocketParse qzSocket::ParseWebSocketFrame(const uint8_t* bytes, int64_t count, const uint8_t** payload,
@@ -105,7 +108,8 @@ WebSocketParse qzSocket::ParseWebSocketFrame(const uint8_t* bytes, int64_t count
     *length = count;
     return WS_PARSE_MESSAGE;
   }
-  m_pendingFrame.Append(bytes, count);
+  // What cannot be held ends the connection, as a frame past the limit does.
+  if (!m_pendingFrame.Append(bytes, count)) return WS_PARSE_CLOSE_CONNECTION;
   for (;;) {
     const int64_t left = m_pendingFrame.Size();
     uint8_t* p = m_pendingFrame.Begin();
@@ -141,7 +145,7 @@ WebSocketParse qzSocket::ParseWebSocketFrame(const uint8_t* bytes, int64_t count
       }
       if (op != kOpContinuation) m_messageLength = 0;
       if (int64_t(m_messageLength) + size > NETWORK_MAX_PACKET) return WS_PARSE_CLOSE_CONNECTION;
-      AppendMessage(data, size);
+      if (!AppendMessage(data, size)) return WS_PARSE_CLOSE_CONNECTION;
       if (!final) continue;
       *payload = m_messageBlock;
       *length = m_messageLength;

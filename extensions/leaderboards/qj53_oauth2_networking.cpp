@@ -5,7 +5,8 @@
 // is read by name. A refused request gets a 400 and its connection closes;
 // the server stays open for the real redirect. A redirect that brings an
 // error in place of a code ends the flow as a refused token reply would.
-#include <vector>
+#include <string>
+#include <string_view>
 
 #include "extensions/leaderboards/Qj53_Library.h"
 #include "extensions/leaderboards/Qj53_Settings.h"
@@ -17,9 +18,6 @@ QZ_SCRIPT(vrs_Script_snippetlib_string_trim);
 QZ_FUNCTION(fn_ds_map_find_value, "ds_map_find_value");
 QZ_FUNCTION(fn_ds_list_create, "ds_list_create");
 QZ_FUNCTION(fn_ds_list_add, "ds_list_add");
-QZ_FUNCTION(fn_ds_list_size, "ds_list_size");
-QZ_FUNCTION(fn_ds_list_find_value, "ds_list_find_value");
-QZ_FUNCTION(fn_ds_list_destroy, "ds_list_destroy");
 QZ_FUNCTION(fn_buffer_read, "buffer_read");
 QZ_FUNCTION(fn_buffer_create, "buffer_create");
 QZ_FUNCTION(fn_buffer_write, "buffer_write");
@@ -31,7 +29,6 @@ QZ_FUNCTION(fn_network_destroy, "network_destroy");
 QZ_FUNCTION(fn_qj53_debug, "vrs_Script_qj53_debug");
 QZ_FUNCTION(fn_qj53_oauth2_exchange_auth_code, "vrs_Script_qj53_oauth2_exchange_auth_code");
 QZ_FUNCTION(fn_qj53_oauth2_localhost_destroy, "vrs_Script_qj53_oauth2_localhost_destroy");
-QZ_FUNCTION(fn_snippetlib_string_parse, "vrs_Script_snippetlib_string_parse");
 QZ_VARIABLE(var_qj53_oauth2_localhost_server, "qj53_oauth2_localhost_server");
 QZ_VARIABLE(var_qj53_oauth2_out_socket, "qj53_oauth2_out_socket");
 QZ_VARIABLE(var_qj53_oauth2_nonce, "qj53_oauth2_nonce");
@@ -44,38 +41,40 @@ constexpr int kBufferFixed = 0;    // buffer_fixed
 
 bool Blank(unsigned char c) { return (c >= 9 && c <= 13) || c == 32; }
 
-// What the request line asks for: the query of a GET of "/" as name and
-// value pairs, in order; false for any other request.
-struct CQueryPair {
-  std::string name, value;
-};
-bool ReadRedirect(CGameFrame& g, const std::string& request, std::vector<CQueryPair>* query) {
-  const size_t lineEnd = request.find_first_of("\r\n");
-  const std::string line = request.substr(0, lineEnd);
+// The longest request line taken, as web servers bound theirs: anything
+// longer is refused whole, before any of it is looked at, so that no
+// program on the machine can make the game work through megabytes of
+// query while a login waits.
+constexpr size_t kRequestLineLimit = 8192;
+
+// The query of the request line when it is a GET of "/": what follows
+// "/?" ("" for a bare "/"); false for any other request.
+bool RedirectQuery(const std::string& request, size_t lineEnd, std::string_view* query) {
+  const std::string_view line(request.data(), lineEnd == std::string::npos ? request.size() : lineEnd);
   if (line.rfind("GET /", 0) != 0) return false;
   const size_t targetEnd = line.find(' ', 4);
-  if (targetEnd == std::string::npos || line.compare(targetEnd, 6, " HTTP/") != 0) return false;
-  const std::string target = line.substr(4, targetEnd - 4);
+  if (targetEnd == std::string_view::npos || line.compare(targetEnd, 6, " HTTP/") != 0) return false;
+  const std::string_view target = line.substr(4, targetEnd - 4);
   if (target != "/" && target.rfind("/?", 0) != 0) return false;
-  if (target.size() <= 2) return true;
-  CLocal parts = g.Call(fn_snippetlib_string_parse, target.substr(2).c_str(), "&", true);
-  const int count = static_cast<int>(g.Real(fn_ds_list_size, parts));
-  for (int i = 0; i < count; ++i) {
-    const std::string part = Game_Text(g.Call(fn_ds_list_find_value, parts, i));
-    const size_t equals = part.find('=');
-    query->push_back({part.substr(0, equals), equals == std::string::npos ? "" : part.substr(equals + 1)});
-  }
-  g.Call(fn_ds_list_destroy, parts);
+  *query = target.size() <= 2 ? std::string_view() : target.substr(2);
   return true;
 }
 
-// The first value of a name, and whether the name came.
-bool Find(const std::vector<CQueryPair>& query, const char* name, std::string* value) {
-  for (const CQueryPair& p : query)
-    if (p.name == name) {
-      *value = p.value;
+// The first value of a name in the query, and whether the name came; one
+// pass over the pairs, none of them copied.
+bool Find(std::string_view query, std::string_view name, std::string* value) {
+  size_t start = 0;
+  while (start < query.size()) {
+    size_t end = query.find('&', start);
+    if (end == std::string_view::npos) end = query.size();
+    const std::string_view pair = query.substr(start, end - start);
+    const size_t equals = pair.find('=');
+    if (pair.substr(0, equals) == name) {
+      *value = equals == std::string_view::npos ? std::string() : std::string(pair.substr(equals + 1));
       return true;
     }
+    start = end + 1;
+  }
   return false;
 }
 
@@ -86,11 +85,12 @@ void Send(CGameFrame& g, const RValue& socket, const std::string& text) {
   g.Call(fn_buffer_delete, buffer);
 }
 
-// A request that is not the flow's redirect: one console line, a 400, its
-// connection closed; the server waits on.
-void Refuse(CGameFrame& g, const RValue& socket) {
+// A request that is not the flow's redirect: one console line, the status
+// (400, or 414 for a request line past the bound), its connection closed;
+// the server waits on.
+void Refuse(CGameFrame& g, const RValue& socket, const char* status = "400 Bad Request") {
   Qj53_Console("qj53-oauth2-crs2: Security failsafe triggered");
-  Send(g, socket, "HTTP/1.1 400 Bad Request\nContent-Length: 0\nConnection: close\n\n");
+  Send(g, socket, std::string("HTTP/1.1 ") + status + "\nContent-Length: 0\nConnection: close\n\n");
   g.Call(fn_network_destroy, socket);
 }
 
@@ -122,9 +122,14 @@ RValue* vrs_Script_qj53_oauth2_networking(QZObjectBase* self, QZObjectBase* othe
   CLocal buffer = g.Call(fn_ds_map_find_value, event, "buffer");
   if (Game_IsUndefined(buffer)) return g.Return();
   const std::string request = Game_Text(g.Call(fn_buffer_read, buffer, kBufferString));
-  std::vector<CQueryPair> query;
+  const size_t lineEnd = request.find_first_of("\r\n");
+  if ((lineEnd == std::string::npos ? request.size() : lineEnd) > kRequestLineLimit) {
+    Refuse(g, id, "414 URI Too Long");
+    return g.Return();
+  }
+  std::string_view query;
   std::string state, code, error;
-  const bool redirect = ReadRedirect(g, request, &query) && Find(query, "state", &state);
+  const bool redirect = RedirectQuery(request, lineEnd, &query) && Find(query, "state", &state);
   const std::string nonce = Game_Text(Game_Global(var_qj53_oauth2_nonce));
   if (!redirect || nonce.size() != QJ53_OAUTH2_NONCE_LENGTH || state != nonce) {
     Refuse(g, id);
@@ -152,17 +157,20 @@ RValue* vrs_Script_snippetlib_string_parse(QZObjectBase* self, QZObjectBase* oth
   CGameFrame g("vrs_Script_snippetlib_string_parse", self, other, result, argc, args);
   g.Line(1);
   CLocal list = g.Call(fn_ds_list_create);
-  std::string text = Game_Text(g.Arg(0));
+  const std::string text = Game_Text(g.Arg(0));
   const std::string separator = Game_Text(g.Arg(1));
   const bool skipEmpty = Game_True(g.Arg(2));
-  while (!text.empty()) {
-    const size_t pos = separator.empty() ? std::string::npos : text.find(separator);
+  // Walked by position: cutting the rest off a copy per piece would make a
+  // text of many pieces cost the square of its length.
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t pos = separator.empty() ? std::string::npos : text.find(separator, start);
     if (pos == std::string::npos) {
-      g.Call(fn_ds_list_add, list, text.c_str());
+      g.Call(fn_ds_list_add, list, text.substr(start).c_str());
       break;
     }
-    if (!(pos == 0 && skipEmpty)) g.Call(fn_ds_list_add, list, text.substr(0, pos).c_str());
-    text = text.substr(pos + separator.size());
+    if (!(pos == start && skipEmpty)) g.Call(fn_ds_list_add, list, text.substr(start, pos - start).c_str());
+    start = pos + separator.size();
   }
   return g.Return(list);
 }

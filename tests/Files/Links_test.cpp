@@ -3,10 +3,14 @@
 // nothing they write, rename or delete, while a save area or game folder
 // reached through a link works, and the game's folder keeps the links that
 // stay inside it.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -268,6 +272,33 @@ TEST_F(LinkedFoldersTest, TheGameFolderKeepsOnlyTheLinksThatStayInsideIt) {
   EXPECT_EQ(Call("file_copy", {"level.txt", "copied.txt"}).Real(), 0);
   EXPECT_EQ(Read(Save("copied.txt")), "level");
   Buffer_FreeAll(true);
+}
+
+// A folder of the game swapped again and again with a link that leads out,
+// while its file is read: a read finds the file inside or nothing, never
+// the outside file, however the swap falls between the link check and the
+// open.
+TEST_F(LinkedFoldersTest, AFolderSwappedForALinkOutIsNeverReadThrough) {
+  Write(Root("outside/a.txt"), "outside");
+  Write(Game("sub/a.txt"), "inside");
+  ASSERT_EQ(symlink(Root("outside").c_str(), Game("away").c_str()), 0);
+  std::atomic<bool> done{false};
+  std::thread swapper([&] {
+    while (!done.load())
+      renameat2(AT_FDCWD, Game("sub").c_str(), AT_FDCWD, Game("away").c_str(), RENAME_EXCHANGE);
+  });
+  int inside = 0, outside = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const double handle = Call("file_text_open_read", {"sub/a.txt"}).Real();
+    if (handle < 0) continue;
+    const std::string text = Call("file_text_read_string", {handle}).Text();
+    Call("file_text_close", {handle});
+    (text == "outside" ? outside : inside) += 1;
+  }
+  done = true;
+  swapper.join();
+  EXPECT_EQ(outside, 0) << "reads of the outside file, of " << inside + outside;
+  EXPECT_GT(inside, 0);
 }
 
 }  // namespace

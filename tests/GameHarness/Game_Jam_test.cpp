@@ -111,6 +111,13 @@ TEST_F(JamTest, ParseSplitsAtTheSeparator) {
     game.Call("ds_list_destroy", {list});
     EXPECT_EQ(pieces, c.pieces);
   }
+  // A text of many pieces: every piece, the last one whole.
+  std::string many;
+  for (int i = 0; i < 200000; ++i) many += "ab&";
+  CLocal list = game.Call("vrs_Script_snippetlib_string_parse", {many.c_str(), "&", false});
+  EXPECT_EQ(Game_ToInt(game.Call("ds_list_size", {list})), 200000);
+  EXPECT_EQ(Game_Text(game.Call("ds_list_find_value", {list, 199999})), "ab");
+  game.Call("ds_list_destroy", {list});
 }
 
 TEST_F(JamTest, TrimTakesOnlyTheSixBlanks) {
@@ -587,6 +594,11 @@ TEST_F(JamRoadTest, FaultsOfTheServiceAndTheBrowser) {
       // The idle connection accepted after the redirect's: the reply goes on
       // the connection the redirect came by, not the last accepted.
       {"preconnect_after", true, true, "", 1},
+      // A request line past the listener's bound is refused whole; one at
+      // the bound, and one of a thousand pairs, are the redirect.
+      {"long_line", false, false, "Security failsafe triggered", 0},
+      {"long_valid", true, true, "", 1},
+      {"many_pieces", true, true, "", 1},
   };
   for (const CCase& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -615,8 +627,12 @@ TEST_F(JamRoadTest, FaultsOfTheServiceAndTheBrowser) {
     EXPECT_EQ(Game_True(game.Call("vrs_Script_qj53_isset_oauth2_access_token")), c.loggedIn);
     EXPECT_EQ(Requests("POST /oauth/token").size(), c.tokenPosts);
     if (*c.line) { EXPECT_NE(game.Output().find(c.line), std::string::npos) << game.Output(); }
-    if (std::string(c.mode).find("state") != std::string::npos) {
-      EXPECT_NE(jam.BrowserLog().find("400 Bad Request"), std::string::npos) << "refused with a 400";
+    const std::string mode = c.mode;
+    const char* refusal = mode.find("state") != std::string::npos ? "HTTP/1.1 400 Bad Request"
+                          : mode == "long_line"                   ? "HTTP/1.1 414 URI Too Long"
+                                                                  : nullptr;
+    if (refusal) {
+      EXPECT_NE(jam.BrowserLog().find(refusal), std::string::npos) << jam.BrowserLog();
       EXPECT_GE(Game_ToReal(Global("qj53_oauth2_localhost_server")), 0) << "the server waits on";
     } else {
       EXPECT_NE(jam.BrowserLog().find("redirect: b'HTTP/1.1 301 Moved Permanently"), std::string::npos)

@@ -20,6 +20,8 @@
 namespace net_test {
 namespace {
 
+HTTP_REQ_CONTEXT* FindRequest(double id);
+
 class HttpTest : public NetworkTest {
  protected:
   void SetUp() override {
@@ -38,6 +40,32 @@ class HttpTest : public NetworkTest {
     for (const CEvent& e : Of(62))
       if (e.Real("id") == id && e.Real("status") == 1 && e.Real("sizeDownloaded") == bytes) return true;
     return false;
+  }
+
+  // Eight requests of the path, which hold every worker once each showed
+  // that many bytes, and a ninth queued behind them; the eight ids.
+  std::vector<double> HoldEveryWorker(const char* path, double bytes, double* ninth) {
+    std::vector<double> held;
+    for (int i = 0; i < 8; ++i) held.push_back(Real("http_get", {m_peer.Url(path).c_str()}));
+    *ninth = Real("http_get", {m_peer.Url("/text").c_str()});
+    EXPECT_TRUE(StepUntil([&] {
+      return std::all_of(held.begin(), held.end(), [&](double id) {
+        for (const CEvent& e : Of(62))
+          if (e.Real("id") == id && e.Real("status") == 1 && e.Real("sizeDownloaded") >= bytes) return true;
+        return false;
+      });
+    }));
+    const HTTP_REQ_CONTEXT* queued = FindRequest(*ninth);
+    EXPECT_TRUE(queued && queued->m_state == HTTP_REQ_QUEUED_GET) << "every worker is held";
+    return held;
+  }
+  // The queued request ran once a held one freed its worker, with limits
+  // of its own.
+  void ExpectTheNinthRan(double ninth, const char* why) {
+    const auto e = Result(ninth);
+    ASSERT_TRUE(e.has_value()) << "the ninth request never ran";
+    EXPECT_EQ(e->Text("result"), "hello world");
+    EXPECT_EQ(e->Real("status"), 0) << why;
   }
 
   HttpPeer m_peer;
@@ -279,20 +307,11 @@ TEST_F(HttpTest, StalledRepliesFailAfterTheStallLimitWithProgressFirst) {
 TEST_F(HttpTest, StalledRepliesFreeTheirWorkersForQueuedRequests) {
   const CHandClock clock;
   Http_SetTimeLimits(HttpTimeLimits{60000, kHandStallMs});
-  std::vector<double> stalled;
-  for (int i = 0; i < 8; ++i) stalled.push_back(Real("http_get", {m_peer.Url("/stall").c_str()}));
-  const double ninth = Real("http_get", {m_peer.Url("/text").c_str()});
-  ASSERT_TRUE(StepUntil([&] {
-    return std::all_of(stalled.begin(), stalled.end(), [](double id) { return ProgressShows(id, 10); });
-  }));
-  HTTP_REQ_CONTEXT* queued = FindRequest(ninth);
-  ASSERT_NE(queued, nullptr);
-  EXPECT_EQ(queued->m_state, HTTP_REQ_QUEUED_GET) << "every worker is held";
+  double ninth = -1;
+  const std::vector<double> stalled = HoldEveryWorker("/stall", 10, &ninth);
+  if (HasFailure()) return;
   CHandClock::Advance(kHandStallMs);
-  const auto e = Result(ninth);
-  ASSERT_TRUE(e.has_value()) << "the ninth request never ran";
-  EXPECT_EQ(e->Text("result"), "hello world");
-  EXPECT_EQ(e->Real("status"), 0) << "its own stall watch began when it started";
+  ExpectTheNinthRan(ninth, "its own stall watch began when it started");
   for (double id : stalled) {
     const auto s = Result(id);
     ASSERT_TRUE(s.has_value());
@@ -300,6 +319,31 @@ TEST_F(HttpTest, StalledRepliesFreeTheirWorkersForQueuedRequests) {
     EXPECT_EQ(s->Text("result"), "0123456789");
   }
   EXPECT_EQ(m_peer.To("/stall").size(), 8u);
+}
+
+// Eight replies that trickle (bytes come, far below the minimum rate) hold
+// every worker inside both the stall and the transfer limit; once a rate
+// window passes on the platform clock each fails as too slow, and the ninth
+// request, queued behind them, runs.
+TEST_F(HttpTest, TricklingRepliesFreeTheirWorkersOnceARateWindowPasses) {
+  const CHandClock clock;
+  Http_SetTimeLimits(HttpTimeLimits{60000, kHandStallMs, HTTP_TRANSFER_LIMIT_MS, 1024});
+  double ninth = -1;
+  // Two bytes each: the transfers have seen their first byte move.
+  const std::vector<double> slow = HoldEveryWorker("/trickle", 2, &ninth);
+  if (HasFailure()) return;
+  CHandClock::Advance(LINUX_HTTP_RATE_WINDOW_MS);
+  ExpectTheNinthRan(ninth, "its own rate watch began when its bytes came");
+  for (double id : slow) {
+    const auto s = Result(id);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->Real("status"), -1);
+    EXPECT_EQ(s->Text("result").find_first_not_of('t'), std::string::npos) << "what came in the time is kept";
+  }
+  EXPECT_NE(Console().Text().find("HttpError:InternetReadFile: Operation too slow: less than 1024 bytes a second "
+                                  "came for 30000 milliseconds"),
+            std::string::npos)
+      << Console().Text();
 }
 
 // A reply cut short (its announced length, or inside a chunk), one ended by
@@ -413,6 +457,42 @@ TEST_F(HttpTest, AnEndlessReplyStopsAtTheLimitWithoutHoldingItTwice) {
       << Console().Text();
   EXPECT_GE(peak, limit) << "the block grew to the limit";
   EXPECT_LT(peak, limit + limit / 4);
+}
+
+// A finished reply is handed on, not copied: from its transfer to its
+// event (whose recorded copy here is the test's own), the allocator's peak
+// stays near twice the reply, whether its block was preallocated for an
+// announced length or grew in pieces up to a limit of exactly its length.
+TEST_F(HttpTest, AFinishedReplyIsHandedOnNotCopied) {
+  struct CCase {
+    const char* path;
+    int64_t size, limit;
+  };
+  const CCase cases[] = {{"/sized/", 12000000, HTTP_REPLY_LIMIT}, {"/large/", 3000000, 3000000}};
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    Events().clear();
+    MemoryManager_ResetPeak();
+    const int64_t before = MemoryManager_HeldBytes();
+    double id = -1;
+    {
+      const CHttpLimitScope scope(HttpRequestLimits{c.limit, true});
+      id = Real("http_get", {m_peer.Url(c.path + std::to_string(c.size)).c_str()});
+    }
+    // Found in place: a copy of the recorded event would weigh in too.
+    const CEvent* e = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+      for (const CEvent& ev : Events())
+        if (ev.number == 62 && ev.Real("id") == id && ev.Real("status") != 1) e = &ev;
+      return e != nullptr;
+    }));
+    const int64_t peak = MemoryManager_PeakHeldBytes() - before;
+    EXPECT_EQ(e->Real("status"), 0);
+    ASSERT_EQ(e->text.count("result"), 1u);
+    EXPECT_EQ(int64_t(e->text.at("result").size()), c.size);
+    EXPECT_LT(peak, 2 * c.size + c.size / 2) << "held at most " << peak << " for " << c.size;
+  }
+  Events().clear();
 }
 
 // What all replies hold together is bounded: while one reply holds most of

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Common/RunnerState.h"
@@ -86,7 +87,7 @@ inline void RecordEvent(int32_t number, int32_t map) {
     if (const IBuffer* b = Buffer_Get(int32_t(e.real["buffer"])))
       e.bytes.assign(reinterpret_cast<const char*>(b->Data()), size_t(b->UsedSize()));
   }
-  Events().push_back(e);
+  Events().push_back(std::move(e));  // not copied: a test may weigh what a reply holds
 }
 
 inline std::string Hex(const std::string& bytes) {

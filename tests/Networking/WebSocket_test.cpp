@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "Common/AddressSpaceCap.h"
 #include "Networking/SocketPeer.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 namespace net_test {
 namespace {
@@ -25,6 +27,15 @@ class CFramePair {
     m_other = ends[1];
   }
   ~CFramePair() { close(m_other); }
+
+  // Bytes a client sends.
+  void Send(const std::string& bytes) {
+    for (size_t at = 0; at < bytes.size();) {
+      const ssize_t n = send(m_other, bytes.data() + at, bytes.size() - at, 0);
+      if (n <= 0) return;
+      at += size_t(n);
+    }
+  }
 
   // Everything the socket wrote so far.
   std::string Written() {
@@ -147,6 +158,64 @@ TEST_F(WebSocketTest, TheParserGivesWholeMessagesAndAnswersControlFrames) {
   EXPECT_TRUE(pair.Parse(endless).empty());
   EXPECT_EQ(pair.last, WS_PARSE_CLOSE_CONNECTION) << "a frame past the limit ends the connection";
 }
+
+// The header of a client's frame of that length, masked with a zero key so
+// that its payload goes as it is.
+std::string ClientFrameHeader(uint8_t first, uint64_t length) {
+  std::string f(1, char(first));
+  if (length > 65535) {
+    f += char(0x80 | 127);
+    for (int i = 7; i >= 0; --i) f += char(length >> (8 * i));
+  } else {
+    f += char(0x80 | 126);
+    f += char(length >> 8);
+    f += char(length & 255);
+  }
+  return f + std::string(4, '\0');
+}
+
+// A client's unfinished message, in one frame or in many: its server
+// connection holds about what was sent, not a multiple of it.
+TEST_F(WebSocketTest, AConnectionHoldsAboutWhatItsClientSent) {
+  constexpr int64_t kSent = int64_t(5) << 20;
+  constexpr int64_t kPiece = 60000;
+  const std::string piece(kPiece, 'm');
+  for (const bool fragmented : {false, true}) {
+    SCOPED_TRACE(fragmented ? "many frames" : "one frame");
+    qzServer server(true);
+    CFramePair pair(&server);
+    pair.socket.m_kind = SOCKET_KIND_WEBSOCKET;
+    const int64_t before = MemoryManager_HeldBytes();
+    if (!fragmented) pair.Send(ClientFrameHeader(0x02, uint64_t(2 * kSent)));
+    for (int64_t sent = 0; sent < kSent; sent += kPiece) {
+      if (fragmented) pair.Send(ClientFrameHeader(sent == 0 ? 0x02 : 0x00, kPiece));
+      pair.Send(piece);
+      ASSERT_TRUE(pair.socket.ReadPackets(&server)) << Console().Text();
+    }
+    const int64_t held = MemoryManager_HeldBytes() - before;
+    EXPECT_LE(held, kSent + kSent / 4 + (int64_t(256) << 10)) << "held for " << kSent << " sent";
+  }
+}
+
+#ifndef QZ_SANITIZER_BUILD
+// A message the connection cannot hold ends the connection; the parse
+// never writes through a block it did not get.
+TEST_F(WebSocketTest, AMessageThatCannotBeHeldEndsTheConnection) {
+  constexpr int64_t kPiece = 60000;
+  const std::string first = ClientFrameHeader(0x02, kPiece) + std::string(kPiece, 'f');
+  const std::string more = ClientFrameHeader(0x00, kPiece) + std::string(kPiece, 'f');
+  const MemoryFailureHandler handler = MemoryManager_SetFailureHandler(nullptr);
+  CFramePair pair;
+  {
+    CAddressSpaceCap cap(int64_t(24) << 20);
+    ASSERT_TRUE(cap.Set());
+    pair.Parse(first);
+    for (int i = 0; i < 1000 && pair.last == WS_PARSE_NONE; ++i) pair.Parse(more);
+  }
+  MemoryManager_SetFailureHandler(handler);
+  EXPECT_EQ(pair.last, WS_PARSE_CLOSE_CONNECTION);
+}
+#endif
 
 // With -networkdebug every packet written is dumped, 16 bytes a line.
 TEST_F(WebSocketTest, NetworkDebuggingDumpsWhatIsWritten) {

@@ -265,14 +265,16 @@ TEST(OptionsIniTest, TheLimitsSectionBoundsTransfersAndArchives) {
   const UnzipLimits unzip = Run_GetUnzipLimits();
   EXPECT_EQ(times.transferMs, 600000) << "ten minutes unless options.ini says otherwise";
   EXPECT_EQ(times.stallMs, 30000);
+  EXPECT_EQ(times.minimumRate, 1024);
   EXPECT_EQ(replies, int64_t(2048) << 20);
   EXPECT_EQ(unzip.totalBytes, int64_t(4) << 30);
   EXPECT_EQ(unzip.ratio, 100);
   EXPECT_EQ(unzip.entries, 10000);
   Options_ReadIni(IniFile::FromText("[Limits]\nHttpTransferSeconds=5\nHttpStallSeconds=3\nHttpRepliesMegabytes=64\n"
-                                    "UnzipMegabytes=16\nUnzipRatio=7\nUnzipEntries=300\n"));
+                                    "HttpMinimumBytesPerSecond=10\nUnzipMegabytes=16\nUnzipRatio=7\nUnzipEntries=300\n"));
   EXPECT_EQ(Http_GetTimeLimits().transferMs, 5000);
   EXPECT_EQ(Http_GetTimeLimits().stallMs, 3000);
+  EXPECT_EQ(Http_GetTimeLimits().minimumRate, 10);
   EXPECT_EQ(Http_GetTimeLimits().connectMs, times.connectMs);
   EXPECT_EQ(Http_GetRepliesLimit(), int64_t(64) << 20);
   EXPECT_EQ(Run_GetUnzipLimits().totalBytes, int64_t(16) << 20);
@@ -282,11 +284,13 @@ TEST(OptionsIniTest, TheLimitsSectionBoundsTransfersAndArchives) {
     SCOPED_TRACE(bad);
     const std::string b = bad;
     Options_ReadIni(IniFile::FromText(("[Limits]\nHttpTransferSeconds=" + b + "\nHttpStallSeconds=" + b +
-                                       "\nHttpRepliesMegabytes=" + b + "\nUnzipMegabytes=" + b +
+                                       "\nHttpRepliesMegabytes=" + b + "\nHttpMinimumBytesPerSecond=" + b +
+                                       "\nUnzipMegabytes=" + b +
                                        "\nUnzipRatio=" + b + "\nUnzipEntries=" + b + "\n")
                                           .c_str()));
     EXPECT_EQ(Http_GetTimeLimits().transferMs, 5000);
     EXPECT_EQ(Http_GetTimeLimits().stallMs, 3000);
+    EXPECT_EQ(Http_GetTimeLimits().minimumRate, 10);
     EXPECT_EQ(Http_GetRepliesLimit(), int64_t(64) << 20);
     EXPECT_EQ(Run_GetUnzipLimits().totalBytes, int64_t(16) << 20);
     EXPECT_EQ(Run_GetUnzipLimits().ratio, 7);

@@ -29,7 +29,12 @@ import urllib.parse
 
 MODES = ("", "bad_json", "wrong_types", "huge", "status_401", "html_500", "short_life",
          "decline", "wrong_state", "no_state", "favicon", "preconnect", "preconnect_after",
-         "zero_life")
+         "zero_life", "long_line", "long_valid", "many_pieces")
+
+# The listener's bound on a request line, and the line's parts around the
+# query: "GET /?", the query, " HTTP/1.1".
+REQUEST_LINE_LIMIT = 8192
+LINE_AROUND_QUERY = len("GET /?") + len(" HTTP/1.1")
 
 DIR = sys.argv[1]
 CLIENT_ID = os.environ.get("QUILLORY_JAM_CLIENT_ID", "")
@@ -146,6 +151,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             target = redirect + "?code=" + code + "&state=" + "x" * 64
         elif mode == "no_state":
             target = redirect + "?code=" + code
+        elif mode in ("long_line", "long_valid"):
+            # A line one byte past the bound, or exactly at it.
+            query = "code=" + code + "&state=" + nonce + "&pad="
+            length = REQUEST_LINE_LIMIT + (1 if mode == "long_line" else 0) - LINE_AROUND_QUERY
+            target = redirect + "?" + query + "x" * (length - len(query))
+        elif mode == "many_pieces":
+            # The state behind a thousand other pairs, within the bound.
+            target = redirect + "?code=" + code + "&x=1" * 1000 + "&state=" + nonce
         else:
             target = redirect + "?code=" + code + "&state=" + nonce
         return self.reply(302, "", "text/plain", [("Location", target)])

@@ -31,6 +31,8 @@ void Options_ReadLimits(const IniFile& ini) {
       static_cast<int32_t>(ReadCount(ini, "HttpStallSeconds", INT32_MAX / 1000, times.stallMs / 1000) * 1000);
   times.transferMs = static_cast<int32_t>(
       ReadCount(ini, "HttpTransferSeconds", INT32_MAX / 1000, times.transferMs / 1000) * 1000);
+  times.minimumRate =
+      static_cast<int32_t>(ReadCount(ini, "HttpMinimumBytesPerSecond", INT32_MAX, times.minimumRate));
   Http_SetTimeLimits(times);
   Http_SetRepliesLimit(ReadCount(ini, "HttpRepliesMegabytes", int64_t(1) << 30, Http_GetRepliesLimit() >> 20) << 20);
   UnzipLimits unzip = Run_GetUnzipLimits();

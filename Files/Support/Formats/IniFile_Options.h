@@ -11,7 +11,8 @@ class IniFile;
 void Options_ReadIni(const IniFile& ini);
 // options.ini's section "Limits", which bounds what outside input may take:
 // HttpStallSeconds (how long nothing may come through one HTTP transfer),
-// HttpTransferSeconds (its whole time), HttpRepliesMegabytes (what all HTTP
+// HttpTransferSeconds (its whole time), HttpMinimumBytesPerSecond (the
+// slowest it may come over a window of 30 seconds), HttpRepliesMegabytes (what all HTTP
 // replies hold together), UnzipEntries, UnzipMegabytes and UnzipRatio (what
 // one archive may unpack to), each a whole number of 1 or more; any other
 // value keeps the limit as it was.

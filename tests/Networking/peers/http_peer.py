@@ -11,6 +11,7 @@ JSON line in the log file: {"method", "path", "headers": [[name, value]...],
   /missing         404 with a body
   /empty           200 with no body
   /large/<n>       n bytes (i % 251 + 1), no announced length
+  /sized/<n>       n bytes "s", announced
   /hold            waits for a line "release" on standard input
   /stall           announces 100 bytes, sends 10, then waits for "release"
   /silent          answers nothing until "release"
@@ -128,6 +129,9 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(data)
             self.close_connection = True
+        elif p.startswith("/sized/"):
+            n = int(p.rsplit("/", 1)[1])
+            self.reply(200, b"s" * n)
         elif p == "/hold":
             RELEASED.wait(120)
             self.reply(200, b"held")
