@@ -578,6 +578,20 @@ TEST_F(PlacementTest, TheMenusCreditLineSpellsEveryLetterApart) {
       }
 }
 
+// The credit line is centred as it shows: its ink's middle within half a
+// pixel of the screen's, whatever the font's spacing and offset do to the
+// ink against the pen.
+TEST_F(PlacementTest, TheMenusCreditLineIsCentredByItsInk) {
+  game.Call("instance_destroy", {objQj53});
+  game.EnterRoom(rmMainMenu);
+  const std::vector<CText> texts = Texts(Frame({objMainMenu}, {}), {objMainMenu});
+  const auto credit =
+      std::find_if(texts.begin(), texts.end(), [](const CText& t) { return t.what == "a game by VELMORA CREW"; });
+  ASSERT_NE(credit, texts.end()) << "the credit line";
+  const CRect ink = Bounds(credit->own), gui = Gui();
+  EXPECT_LE(std::abs((ink.left + ink.right) - (gui.left + gui.right)), 1) << Show(ink) << " in " << Show(gui);
+}
+
 // The score counter in the top-left corner, drawn outlined over the level
 // end's timer widget: with nothing to come and while points are counted up.
 // Its outlined glyphs stand apart, its digits read as one number and its
