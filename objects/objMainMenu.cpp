@@ -25,6 +25,10 @@ namespace {
 constexpr int kKeyTab = 9, kKeySpace = 32, kKeyN = 78, kKeyY = 89;
 constexpr double kWhite = 16777215, kGrey = 8421504, kPromptBlue = 15915457;
 constexpr double kCentre = 1, kMiddle = 1;  // fa_center, fa_middle
+// The counts' font starts its ink 2 pixels left of the pen and ends its box
+// with 3 pixels of spacing, so its ink stands 3 pixels left of the centre
+// the box is given: the credit line is centred that much further right.
+constexpr double kCountInkLead = 3;
 
 bool InState(CGameFrame& g, const VariableNameRecord& state) { return Game_Equal(g.Get(var_state), g.Get(state)); }
 bool Pressed(CGameFrame& g, int key) { return g.Test(fn_keyboard_check_pressed, key); }
@@ -114,7 +118,7 @@ void vrs_Object_objMainMenu_Draw_64(QZObjectBase* self, QZObjectBase* other) {
   g.Line(10);
   g.Call(fn_draw_set_font, fntCount);
   g.Call(fn_draw_set_colour, kGrey);
-  g.Call(fn_draw_text, g.Real(fn_round, w / 2), 86, "a game by VELMORA CREW");
+  g.Call(fn_draw_text, g.Real(fn_round, w / 2) + kCountInkLead, 86, "a game by VELMORA CREW");
   g.Line(14);
   g.Call(fn_draw_set_colour, kPromptBlue);
   g.Call(fn_draw_set_font, fntPrompt);

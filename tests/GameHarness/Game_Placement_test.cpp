@@ -341,6 +341,17 @@ class PlacementTest : public GameTest {
     game.StopRecording();
     return g_drawn;
   }
+  // The texts of the menu's first frame, with no login running.
+  std::vector<CText> MenuTexts() {
+    game.Call("instance_destroy", {objQj53});
+    game.EnterRoom(rmMainMenu);
+    return Texts(Frame({objMainMenu}, {}), {objMainMenu});
+  }
+  static const CText* Credit(const std::vector<CText>& texts) {
+    const auto credit =
+        std::find_if(texts.begin(), texts.end(), [](const CText& t) { return t.what == "a game by VELMORA CREW"; });
+    return credit == texts.end() ? nullptr : &*credit;
+  }
   CRect Gui() {
     return {0, 0, static_cast<int>(Game_ToReal(game.Call("display_get_gui_width"))),
             static_cast<int>(Game_ToReal(game.Call("display_get_gui_height")))};
@@ -560,12 +571,9 @@ TEST_F(PlacementTest, TheLeaderboardsKeepTheirTextsInThePanel) {
 // of it drawn 3 pixels or more apart in their shapes, so that none is taken
 // for another (an M for an H or a W).
 TEST_F(PlacementTest, TheMenusCreditLineSpellsEveryLetterApart) {
-  game.Call("instance_destroy", {objQj53});
-  game.EnterRoom(rmMainMenu);
-  const std::vector<CText> texts = Texts(Frame({objMainMenu}, {}), {objMainMenu});
-  const auto credit =
-      std::find_if(texts.begin(), texts.end(), [](const CText& t) { return t.what == "a game by VELMORA CREW"; });
-  ASSERT_NE(credit, texts.end()) << "the credit line";
+  const std::vector<CText> texts = MenuTexts();
+  const CText* credit = Credit(texts);
+  ASSERT_NE(credit, nullptr) << "the credit line";
   for (const std::string& fault : Faults(texts, Gui(), {})) ADD_FAILURE() << fault;
   const std::vector<std::pair<char, CPixels>> glyphs = Glyphs(credit->what, credit->own);
   ASSERT_EQ(glyphs.size(), 18u) << Show(credit->what) << " draws " << Pieces(credit->own) << " pieces";
@@ -576,6 +584,17 @@ TEST_F(PlacementTest, TheMenusCreditLineSpellsEveryLetterApart) {
         EXPECT_GE(Difference(glyphs[i].second, glyphs[j].second, top), 3u)
             << "'" << glyphs[i].first << "' and '" << glyphs[j].first << "' look alike";
       }
+}
+
+// The credit line is centred as it shows: its ink's middle within half a
+// pixel of the screen's, whatever the font's spacing and offset do to the
+// ink against the pen.
+TEST_F(PlacementTest, TheMenusCreditLineIsCentredByItsInk) {
+  const std::vector<CText> texts = MenuTexts();
+  const CText* credit = Credit(texts);
+  ASSERT_NE(credit, nullptr) << "the credit line";
+  const CRect ink = Bounds(credit->own), gui = Gui();
+  EXPECT_LE(std::abs((ink.left + ink.right) - (gui.left + gui.right)), 1) << Show(ink) << " in " << Show(gui);
 }
 
 // The score counter in the top-left corner, drawn outlined over the level

@@ -86,6 +86,21 @@ TEST_F(InitReplyTest, GlobalsOfOneNameOrNone) {
   EXPECT_EQ(Tess().tess_tess_globals, nullptr);
 }
 
+// An empty name is a name like any other: the first one too takes its
+// place before the first comma.
+TEST_F(InitReplyTest, EmptyGlobalNamesKeepTheirPlaces) {
+  const std::pair<const char*, const char*> rows[] = {{R"j(["", "a"])j", "globalvar , a;"},
+                                                      {R"j(["a", "", "b"])j", "globalvar a, , b;"},
+                                                      {R"j([""])j", "globalvar ;"},
+                                                      {R"j([1, "", "a"])j", "globalvar , a;"}};
+  for (const auto& [list, code] : rows) {
+    SCOPED_TRACE(list);
+    tess_global_set("tess_request_guid", g_UndefinedValue);
+    Reply(InitBody(std::string(R"j("globals": )j") + list));
+    EXPECT_EQ(Source(Tess().tess_tess_globals), std::string("globalvar|globalvar|") + code + "|opt");
+  }
+}
+
 TEST_F(InitReplyTest, ALaterInitReplyReplacesTheMacrosAndEnums) {
   Reply(InitBody(R"j("macros": ["A", "1", "B", "2"], "enums": ["enum E { X }"], "enumnames": ["E"])j"));
   ASSERT_TRUE(tess_global("tess_request_guid").IsUndefined()) << "no guid: the next reply is an init reply again";

@@ -16,12 +16,14 @@
 #include "Common/CaptureConsole.h"
 #include "Common/Command.h"
 #include "Common/Requires.h"
+#include "Common/RunnerState.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_Physics.h"
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/Networking/Debug_Packet.h"
 #include "Files/Object/Object_Collision.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Run/Run_FrameTimer.h"
@@ -316,6 +318,62 @@ TEST_F(PhysicsBuiltinsTest, JointValueCodesAndGears) {
   wheel->DestroyPhysicsObject();
   EXPECT_EQ(Call("physics_joint_get_value", {dist, 0}).error, "A joint does not exist")
       << "the body's joints went with it";
+}
+
+// Joint arguments the library would end the process on make no joint: the
+// builtin answers -1, silently, or with the refused check's text as the
+// run-time error while debugging is on; a refused value set on a joint
+// changes nothing.
+TEST_F(PhysicsBuiltinsTest, JointArgumentsTheLibraryRefusesMakeNoJoint) {
+  ScopedSwitch physicsCheckHook(g_PhysicsCheckHook);
+  const PhysicsCheckHook quiet = g_PhysicsCheckHook;
+  const double g = Box(0, 0, 5, 0)->id, w = Box(0, 100, 5, 1)->id;
+  struct Case {
+    const char* what;
+    const char* name;
+    std::vector<double> args;
+    const char* check;
+  } const cases[] = {
+      {"a body joined to itself", "physics_joint_revolute_create", {g, g, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       "def->bodyA != def->bodyB"},
+      {"a lower angle above the upper", "physics_joint_revolute_create", {g, w, 0, 100, 45, -45, 1, 10, 2, 1, 0},
+       "lower <= upper"},
+      {"a zero prismatic axis", "physics_joint_prismatic_create", {g, w, 0, 100, 0, 0, 0, 10, 1, 0, 0, 0, 0},
+       "axis != b2Vec2_zero"},
+      {"a lower translation above the upper", "physics_joint_prismatic_create",
+       {g, w, 0, 100, 1, 0, 10, 0, 1, 0, 0, 0, 0}, "lower <= upper"},
+      {"a zero wheel axis", "physics_joint_wheel_create", {g, w, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0},
+       "axis != b2Vec2_zero"},
+      {"a pulley ratio of 0", "physics_joint_pulley_create", {g, w, 0, -50, 50, -50, 0, 0, 0, 0, 0, 0},
+       "ratio > b2_epsilon"},
+      {"a negative pulley ratio", "physics_joint_pulley_create", {g, w, 0, -50, 50, -50, 0, 0, 0, 0, -1, 0},
+       "ratio > b2_epsilon"},
+      {"a negative friction force", "physics_joint_friction_create", {g, w, 0, 50, -1, 0, 0},
+       "b2IsValid(force) && force >= 0.0f"},
+      {"a negative friction torque", "physics_joint_friction_create", {g, w, 0, 50, 0, -1, 0},
+       "b2IsValid(force) && force >= 0.0f"},
+  };
+  const int32_t joints = room.physicsWorld->world->GetJointCount();
+  for (bool debugging : {false, true}) {
+    if (debugging) ErrorHook_Install();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (debugging ? ", debugging" : ""));
+      const Answer a = Call(c.name, c.args);
+      EXPECT_EQ(a.value, -1);
+      EXPECT_EQ(a.error, debugging ? std::string(c.check) + " " : "");
+    }
+  }
+  EXPECT_EQ(room.physicsWorld->world->GetJointCount(), joints) << "nothing reached the library";
+
+  const double rev = Call("physics_joint_revolute_create", {g, w, 0, 100, -45, 45, 1, 10, 2, 1, 0}).value;
+  EXPECT_EQ(Call("physics_joint_set_value", {rev, 19, 90}).error, "lower <= upper ");
+  EXPECT_NEAR(Call("physics_joint_get_value", {rev, 19}).value, -45, 1e-4) << "the limits as they were";
+  const double friction = Call("physics_joint_friction_create", {g, w, 0, 50, 2, 3, 0}).value;
+  EXPECT_EQ(Call("physics_joint_set_value", {friction, 23, -1}).error, "");
+  EXPECT_EQ(Call("physics_joint_set_value", {friction, 24, -1}).error, "");
+  EXPECT_EQ(Call("physics_joint_get_value", {friction, 23}).value, 3);
+  EXPECT_EQ(Call("physics_joint_get_value", {friction, 24}).value, 2);
+  physicsCheckHook.Set(quiet);
 }
 
 TEST_F(PhysicsBuiltinsTest, OverlapAndFixtureRemoval) {

@@ -248,6 +248,24 @@ TEST_F(SpriteLoadTest, PackedMasksUnpackOnTheFirstTest) {
   EXPECT_EQ(one->masks.size(), 1u);
 }
 
+// A copy shares the file's frames, so it collides by the same packed masks
+// (without them a precise copy would be hit across its whole box).
+TEST_F(SpriteLoadTest, ACopyOfAFileSpriteCollidesByTheFilesMasks) {
+  ASSERT_TRUE(LoadSprites(2, R"({"width": 10, "height": 2, "collision": 1, "frames": [0, 0],
+      "masks": [["#.........", ".........#"]]}, {"width": 10, "height": 2, "frames": [0]})"));
+  const int32_t duplicate = Sprite_Duplicate(0);
+  ASSERT_GE(duplicate, 0);
+  ASSERT_TRUE(Sprite_Assign(1, 0));
+  const SpriteRect box = {0, 0, 9, 1};
+  for (int32_t index : {duplicate, 1}) {
+    SCOPED_TRACE(index);
+    const CSprite* copy = Sprite_Get(index);
+    EXPECT_TRUE(copy->CollisionPoint(1, box, 0, 0, 1, 1, 0, 0, 0));
+    EXPECT_TRUE(copy->CollisionPoint(1, box, 0, 0, 1, 1, 0, 9, 1));
+    EXPECT_FALSE(copy->CollisionPoint(1, box, 0, 0, 1, 1, 0, 1, 0)) << "an empty pixel of the mask";
+  }
+}
+
 // Masks of a sprite without area hold no bytes, so the entry's count and
 // height say nothing: the sprite keeps no masks and collides by its box.
 TEST_F(SpriteLoadTest, MasksWithoutBytesAreNotKept) {

@@ -54,14 +54,19 @@ vrs_source* SharedSource(const std::string& name, const std::string& code) {
   return vrs_source::Make(name, code, name, true);
 }
 
+// Every name taken, an empty one too, stands in the list as the server sent
+// it: a name the declaration cannot hold shows as the program's warning
+// instead of leaving the names around it joined differently.
 void SetGlobals(const CReplyLog& log, int32_t list) {
   std::string names;
+  bool any = false;
   for (int32_t i = 0, n = Reply_Size(list); i < n; ++i) {
     std::optional<std::string> name = Reply_TextAt(log, "globals", list, i);
     if (!name) continue;
-    names += names.empty() ? *name : ", " + *name;
+    names += any ? ", " + *name : *name;
+    any = true;
   }
-  Tess().tess_tess_globals = names.empty() ? nullptr : SharedSource("globalvar", "globalvar " + names + ";");
+  Tess().tess_tess_globals = any ? SharedSource("globalvar", "globalvar " + names + ";") : nullptr;
 }
 
 void SetMacros(const CReplyLog& log, int32_t list) {
