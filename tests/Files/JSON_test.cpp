@@ -185,6 +185,37 @@ TEST_F(JSONTest, DecodedTextsThatAreNoObjectsSitUnderDefault) {
   EXPECT_EQ(JSON_DecodeToMap("{\"k\": 1}", 1000), -1) << "no map of that index";
 }
 
+// json_parse releases the library's tree as it converts it: what it makes
+// is what converting the whole tree makes, for records of every kind of
+// member (duplicate keys, empty and nested containers, 64-bit integer
+// texts) and for nesting past the limit.
+TEST_F(JSONTest, AParseGivesWhatTheWholeTreeConvertsTo) {
+  std::string records = "{\"records\": [";
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    if (i) records += ", ";
+    records += "{\"id\": " + n + ", \"id\": " + n + "5, \"name\": \"r" + n + " \\\"q\\\" \\u00e9\", \"tags\": [\"a\", " +
+               n + ", 2.5e-7, true, null, {}], \"empty\": {}, \"none\": [], \"nested\": {\"a\": {\"b\": [1, [2, [" +
+               n + "]]]}}, \"big\": \"@i64@20000000000001$i64$\", \"ok\": false}";
+  }
+  records += "], \"meta\": {\"count\": 300}}";
+  std::string deep;
+  for (int i = 0; i < 150; ++i) deep += "{\"k\": [";
+  deep += "1";
+  for (int i = 0; i < 150; ++i) deep += "]}";
+  for (const std::string& text : {records, deep}) {
+    json_object* tree = JSON_Parse(text.c_str());
+    ASSERT_NE(tree, nullptr);
+    ScopedRValue whole;
+    JSON_ToValue(whole.value(), tree);
+    json_object_put(tree);
+    Result parsed = Call("json_parse", {text.c_str()});
+    EXPECT_EQ(Stringify(*parsed.get()), Stringify(*whole.value()));
+  }
+  EXPECT_NE(Stringify(*Call("json_parse", {records.c_str()}).get()).find("\"id\": 2995"), std::string::npos)
+      << "the later of two equal keys";
+}
+
 TEST_F(JSONTest, ParsedTextsBecomeStructsArraysAndNumbers) {
   Result value = Call("json_parse", {"{\"n\": 2, \"s\": \"t\", \"b\": true, \"z\": null, \"a\": [1, \"x\"], "
                                      "\"o\": {\"k\": -0.5}, \"big\": \"@i64@20000000000001$i64$\"}"});
