@@ -238,13 +238,17 @@ TEST_F(JSONTest, ParsedTextsBecomeStructsArraysAndNumbers) {
 }
 
 // The parse makes its members' names at run time; they write back by name
-// whichever data version is loaded (none, older or newer).
+// whichever data version is loaded (none, older or newer). The members'
+// order follows the ids their names were given, which depends on the names
+// the process met before: Python reads both texts in its sorted form.
 TEST_F(JSONTest, ParsedMemberNamesWriteBackInEveryDataVersion) {
   const char* kText = "{ \"hello_parsed\": 1.0, \"a b\": [ 2.0 ], \"zz_parsed\": { \"in_parsed\": 1.0 } }";
+  const std::string expected = PythonReads(kText);
+  ASSERT_NE(expected.find("zz_parsed"), std::string::npos);
   for (bool v15 : {false, true}) {
     ScopedSwitch<bool> version(g_BytecodeV15, v15);
     Result value = Call("json_parse", {kText});
-    EXPECT_EQ(Stringify(*value.get()), kText) << (v15 ? "newer" : "older");
+    EXPECT_EQ(PythonReads(Stringify(*value.get())), expected) << (v15 ? "newer" : "older");
   }
 }
 
