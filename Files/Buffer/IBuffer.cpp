@@ -237,9 +237,34 @@ void IBuffer::WrapPosition() {
   m_wrapOffset = int32_t((m_wrapOffset + (turns % m_alignment) * (m_size % m_alignment)) % m_alignment);
 }
 
+namespace {
+// A block with no more spare bytes than this is never worth moving.
+constexpr int64_t kBufferKeptSlack = 256;
+}  // namespace
+
+bool IBuffer::KeepsBlockFor(int64_t newSize) const {
+  if (!m_ownsBlock || !m_block) return false;
+  int64_t room = int64_t(m_blockSize) - (m_data - m_block);
+  if (newSize > room) return false;
+  return room - newSize <= kBufferKeptSlack || room / 4 <= newSize;
+}
+
 bool IBuffer::Reallocate(int64_t newSize) {
   if (newSize < 0 || newSize > kMaxInt32 - m_alignment) return false;
-  int32_t blockSize = int32_t(newSize) + m_alignment;
+  // A size within the block's room changes nothing but the size, so that
+  // appending a few bytes at a time, or a shrink and a regrowth, moves no
+  // bytes; the block is given back only when far larger.
+  if (KeepsBlockFor(newSize)) {
+    if (newSize > m_size) std::memset(m_data + m_size, 0, size_t(newSize - m_size));
+    m_size = int32_t(newSize);
+    return true;
+  }
+  int64_t room = newSize;
+  if (newSize > m_size && m_size > 0) {
+    int64_t roomy = int64_t(m_size) + m_size / 2;
+    if (roomy > room) room = roomy < kMaxInt32 - m_alignment ? roomy : kMaxInt32 - m_alignment;
+  }
+  int32_t blockSize = int32_t(room) + m_alignment;
   auto* block = static_cast<uint8_t*>(QZ_ALLOC_NOZERO(size_t(blockSize)));
   if (!block) return false;  // reported by the allocator; the old block stays
   uintptr_t address = reinterpret_cast<uintptr_t>(block);

@@ -150,7 +150,7 @@ class IBuffer {
 
   // --- fields, in the record's order ---
   uint8_t* m_block = nullptr;
-  int32_t m_blockSize = 0;   // size + alignment for a block the buffer allocated
+  int32_t m_blockSize = 0;   // bytes of a block the buffer allocated: at least size + alignment
   uint8_t* m_data = nullptr;
   int32_t m_size = 0;
   int32_t m_alignment = 1;
@@ -173,8 +173,11 @@ class IBuffer {
   void WrapPosition();
   // Grow kind: doubles the block (from 4 when empty) until end fits.
   bool GrowFor(int64_t end);
-  // Replaces the block with newSize + alignment bytes, contents kept.
+  // Makes the size newSize, contents kept and new bytes zero: within the
+  // block when it has room and is not far larger, else in a new block
+  // (with room for half as much again when growing).
   bool Reallocate(int64_t newSize);
+  bool KeepsBlockFor(int64_t newSize) const;
 };
 
 // Kinds 0, 1, 2 and 4.

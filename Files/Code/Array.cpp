@@ -79,6 +79,15 @@ void Array_Empty(RefDynamicArrayOfRValue* a) {
   a->m_length = 0;
 }
 
+namespace {
+// Blocks of a few elements are never worth moving to save their slack.
+constexpr int32_t kArrayKeptSlack = 16;
+
+bool ArrayBlockTooLarge(int32_t capacity, int32_t length) {
+  return capacity - length > kArrayKeptSlack && capacity / 4 > length;
+}
+}  // namespace
+
 void Array_SetLength(RefDynamicArrayOfRValue* a, int32_t length) {
   if (length < 0) length = 0;
   // Lengths come from scripts: a block that no run could use is refused
@@ -103,13 +112,22 @@ void Array_SetLength(RefDynamicArrayOfRValue* a, int32_t length) {
     a->m_length = length;
     return;
   }
+  // A shrink keeps the block while it is at most four times the length, so
+  // that a pop and the push after it move nothing; a block far larger is
+  // given back down to half as much again as the length.
+  if (length < old && !ArrayBlockTooLarge(a->m_capacity, length)) {
+    a->m_length = length;
+    return;
+  }
   // An array that grows past its block gets room for half as many again, so
   // that filling one element past the end each time costs linear time; a
-  // first block and a shrink are exact.
+  // first block is exact.
   int64_t count = length;
   if (length > old && old > 0) {
     int64_t roomy = static_cast<int64_t>(a->m_capacity) + a->m_capacity / 2;
     if (roomy > count) count = roomy < ARRAY_MAX_LENGTH ? roomy : ARRAY_MAX_LENGTH;
+  } else if (length < old) {
+    count = static_cast<int64_t>(length) + length / 2;
   }
   auto bytes = static_cast<size_t>(count) * sizeof(RValue);
   auto* items = static_cast<RValue*>(MemoryManager_Realloc(a->m_items, bytes, __FILE__, __LINE__));

@@ -79,7 +79,9 @@ inline int64_t Array_StampOwner(RefDynamicArrayOfRValue* a) {
 RefDynamicArrayOfRValue* Array_CloneForWrite(RefDynamicArrayOfRValue* source, int64_t owner);
 // Sets the length, releasing elements cut off; new elements are zero bytes,
 // which read as the real 0.0. A length above ARRAY_MAX_LENGTH raises
-// "array size %d is too large" and leaves the array as it was.
+// "array size %d is too large" and leaves the array as it was. The block is
+// kept on a shrink unless it is far larger than the new length (length 0
+// frees it), so that alternating growth and shrinkage costs O(1) a step.
 void Array_SetLength(RefDynamicArrayOfRValue* a, int32_t length);
 // Length 0, every element released; the block stays for the next growth
 // (an array kept for reuse).

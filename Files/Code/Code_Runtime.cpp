@@ -64,6 +64,14 @@ class CCurrentBuiltinScope {
  private:
   const BuiltinFunctionRecord* m_saved;
 };
+
+[[gnu::always_inline]] inline RValue* CallRecord(const BuiltinFunctionRecord* record, int index, QZObjectBase* self, QZObjectBase* other,
+                   RValue* result, int argc, RValue* values) {
+  CCurrentBuiltinScope current(record);
+  QZ_PROFILE(PROFILE_BUILTIN, index);
+  record->function(*result, self, other, argc, values);
+  return result;
+}
 }  // namespace
 
 RValue* Function_CallBuiltin(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc, int index,
@@ -86,11 +94,15 @@ RValue* Function_CallBuiltin(QZObjectBase* self, QZObjectBase* other, RValue* re
     return result;
   }
   const BuiltinFunctionRecord* record = &table.records[index];
+  // The common call, every declared value given and few of them: the copies
+  // are made on the stack in one pass, with no block to free.
+  if (argc >= record->argumentCount && argc <= kInlineArguments) {
+    RValue few[kInlineArguments];
+    for (int i = 0; i < argc; ++i) few[i] = *args[i];
+    return CallRecord(record, index, self, other, result, argc, few);
+  }
   CArgumentCopies copies(argc, args, record->argumentCount);
-  CCurrentBuiltinScope current(record);
-  QZ_PROFILE(PROFILE_BUILTIN, index);
-  record->function(*result, self, other, argc, copies.values());
-  return result;
+  return CallRecord(record, index, self, other, result, argc, copies.values());
 }
 
 // ---- objects ----

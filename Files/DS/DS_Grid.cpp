@@ -71,8 +71,33 @@ bool CDS_Grid::SetSize(int32_t w, int32_t h) {
   return false;
 }
 
+// Rows added or cut at the bottom keep every other cell where it is, so a
+// grid grown a row at a time is not copied each time: the block grows by
+// half again when it must move, and is given back only when far larger.
+bool CDS_Grid::ResizeRows(int32_t h) {
+  const int64_t count = int64_t(m_width) * h, old = CellCount();
+  const int64_t room = MemoryManager_BlockSize(m_cells) / int64_t(sizeof(RValue));
+  int64_t slots = 0;  // the block's new size in cells; 0 keeps it
+  if (count > room)
+    slots = room + room / 2 > count ? room + room / 2 : count;
+  else if (room - count > 16 && room / 4 > count)
+    slots = count + count / 2;
+  for (int64_t i = count; i < old; ++i) RValue_Release(&m_cells[i]);
+  if (slots) {
+    auto* block = static_cast<RValue*>(QZ_REALLOC(m_cells, sizeof(RValue) * size_t(slots)));
+    // A failed growth is reported by the allocator and changes nothing; a
+    // failed shrink keeps the block it has.
+    if (!block && count > old) return false;
+    if (block) m_cells = block;
+  }
+  if (count > old) std::memset(static_cast<void*>(m_cells + old), 0, sizeof(RValue) * size_t(count - old));
+  m_height = h;
+  return true;
+}
+
 bool CDS_Grid::Resize(int32_t w, int32_t h) {
   if (!SizeAllowed(w, h)) return false;
+  if (m_cells && w == m_width && h >= 1) return ResizeRows(h);
   RValue* cells = w >= 1 && h >= 1 ? NewCells(int64_t(w) * h) : nullptr;
   if (!cells && w >= 1 && h >= 1) return false;  // reported by the allocator; the grid stays as it was
   if (cells && m_cells) {

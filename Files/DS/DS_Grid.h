@@ -50,6 +50,8 @@ class CDS_Grid {
   // Keeps the cells inside both sizes; false, the grid unchanged, when the
   // size is not allowed or its cells cannot be had.
   bool Resize(int32_t w, int32_t h);
+  // Resize to h rows of the same width: the cells stay in their block.
+  bool ResizeRows(int32_t h);
   bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height && m_cells; }
   RValue* Cell(int32_t x, int32_t y) { return &m_cells[x + int64_t(y) * m_width]; }
   const RValue* Cell(int32_t x, int32_t y) const { return &m_cells[x + int64_t(y) * m_width]; }

@@ -34,12 +34,14 @@ CDS_List::~CDS_List() {
 bool CDS_List::GrowTo(int64_t newCapacity) {
   if (newCapacity <= m_capacity) return true;
   if (newCapacity > DS_MAX_ELEMENTS) return false;
-  // Resized rather than copied: a large array's pages move, and the new
-  // slots are not written until the list reaches them.
-  auto* grown = static_cast<RValue*>(
-      MemoryManager_Resize(m_items, sizeof(RValue) * size_t(newCapacity), __FILE__, __LINE__));
-  if (!grown) return false;  // reported by the allocator; the list keeps its slots
-  m_items = grown;
+  if (int64_t slots = DS_BlockSlotsFor(m_items, newCapacity)) {
+    // Resized rather than copied: a large array's pages move, and the new
+    // slots are not written until the list reaches them.
+    auto* grown =
+        static_cast<RValue*>(MemoryManager_Resize(m_items, sizeof(RValue) * size_t(slots), __FILE__, __LINE__));
+    if (!grown) return false;  // reported by the allocator; the list keeps its slots
+    m_items = grown;
+  }
   m_capacity = int32_t(newCapacity);
   return true;
 }

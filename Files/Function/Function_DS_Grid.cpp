@@ -14,7 +14,7 @@
 using namespace ds_builtins;
 
 namespace {
-CDS_Grid* Grid(const RValue* args) { return Checked(g_DSGrids, args, 0); }
+[[gnu::always_inline]] inline CDS_Grid* Grid(const RValue* args) { return Checked(g_DSGrids, args, 0); }
 
 void OutOfBounds(const char* direction, int32_t id, int32_t x, int32_t y, const CDS_Grid* g) {
   g_OutputConsole->Output("Grid %d, index out of bounds %s [%d,%d] - size is [%d,%d]\n", id, direction, x, y,

@@ -9,7 +9,7 @@
 using namespace ds_builtins;
 
 namespace {
-CDS_List* List(const RValue* args) { return Checked(g_DSLists, args, 0); }
+[[gnu::always_inline]] inline CDS_List* List(const RValue* args) { return Checked(g_DSLists, args, 0); }
 
 // The mark of an item as a bool result; undefined outside the list.
 void MarkQuery(RValue& result, const RValue* args, uint32_t mark) {

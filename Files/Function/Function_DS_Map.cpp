@@ -11,7 +11,7 @@
 using namespace ds_builtins;
 
 namespace {
-CDS_Map* Map(const RValue* args) { return Checked(g_DSMaps, args, 0); }
+[[gnu::always_inline]] inline CDS_Map* Map(const RValue* args) { return Checked(g_DSMaps, args, 0); }
 
 bool KeyKindAllowed(const RValue* key) {
   switch (RValue_Kind(key)) {

@@ -6,7 +6,7 @@
 using namespace ds_builtins;
 
 namespace {
-CDS_Priority* Priority(const RValue* args) { return Checked(g_DSPriorities, args, 0); }
+[[gnu::always_inline]] inline CDS_Priority* Priority(const RValue* args) { return Checked(g_DSPriorities, args, 0); }
 
 void FindExtreme(RValue& result, const RValue* args, bool maximum) {
   CDS_Priority* p = Priority(args);

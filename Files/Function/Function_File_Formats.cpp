@@ -103,8 +103,7 @@ QZ_BUILTIN(F_json_parse) {
     RuntimeError_ShowText("JSON parse error");
     return;
   }
-  JSON_ToValue(&result, json);
-  json_object_put(json);
+  JSON_TakeToValue(&result, json);
 }
 
 // --- files into data ---

@@ -97,6 +97,46 @@ TEST(BufferRange, ResizeKeepsTheBytesAndResetsAPositionPastTheEnd) {
   EXPECT_EQ(b.Size(), 8);
 }
 
+// A buffer grown a few bytes at a time (resizes, and the runner's appends of
+// raw bytes) keeps its contents and its size exact, moves its block only a
+// few dozen times, reads zero in every byte a regrowth exposes, and gives
+// the block back once it is far larger than the size.
+TEST(BufferRange, SmallGrowthsAndShrinksMoveTheBlockRarely) {
+  Buffer_Standard b(0, BUFFER_KIND_GROW, 8);
+  std::vector<uint8_t> model;
+  int moves = 0;
+  const uint8_t* block = b.m_block;
+  for (int i = 0; i < 20000; ++i) {
+    if (i % 2 == 0) {
+      b.Resize(b.Size() + 3);
+      model.insert(model.end(), 3, 0);
+      b.Data()[b.Size() - 1] = uint8_t(i);
+      model.back() = uint8_t(i);
+    } else {
+      b.Seek(BUFFER_SEEK_START, b.Size());
+      auto byte = uint8_t(i * 7);
+      ASSERT_EQ(b.WriteBytes(&byte, 1, 1), 1);
+      model.push_back(byte);
+    }
+    ASSERT_EQ(b.Size(), int32_t(model.size()));
+    if (b.m_block != block) ++moves;
+    block = b.m_block;
+  }
+  EXPECT_LE(moves, 40);
+  EXPECT_EQ(Bytes(&b), model);
+  // A small shrink keeps the bytes past the size out of reach: a regrowth reads zero.
+  b.Resize(b.Size() - 100);
+  b.Resize(b.Size() + 100);
+  model.resize(model.size() - 100);
+  model.resize(model.size() + 100, 0);
+  EXPECT_EQ(Bytes(&b), model);
+  b.Resize(100);
+  EXPECT_LE(b.m_blockSize, 100 + 8 + 256) << "a block far larger than the size is given back";
+  model.resize(100);
+  EXPECT_EQ(Bytes(&b), model);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(b.Data()) % 8, 0u);
+}
+
 TEST(BufferRange, RangesReadTheUsedSizeOrTheCapacity) {
   Buffer_Standard b(16, BUFFER_KIND_FIXED, 1);
   Put(&b, {1, 2, 3});

@@ -1,5 +1,9 @@
 // The array builtins: results written as text, the changes made in place
 // that every holder sees, the messages, and the compiled-code entries.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "BuiltinTest.h"
 #include "Common/ErrorText.h"
 #include "Common/RunnerState.h"
@@ -336,6 +340,101 @@ TEST_F(BuiltinTest, TheOwnerStampBuiltin) {
   EXPECT_EQ(Call("array_create", {Num(1)}, result.value()), "");
   EXPECT_EQ(result->arr->m_owner, 12345) << "new arrays take the current stamp";
   arrayOwner.Set(saved);
+}
+
+// The contents as the model holds them, written as the array prints.
+std::string ModelText(const std::vector<double>& model) {
+  std::string text = "[ ";
+  for (size_t i = 0; i < model.size(); ++i) {
+    if (i > 0) text += ",";
+    text += std::to_string(int64_t(model[i]));
+  }
+  return text + " ]";
+}
+
+// A push after a pop finds the room the pop left: the block is neither
+// shrunk nor moved while it is not far larger than the array.
+TEST_F(BuiltinTest, ArrayPopKeepsTheBlockForTheNextPush) {
+  HeldArray a{};
+  ScopedRValue result;
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(Call("array_push", {a.Value(), Num(i)}, result.value()), "");
+  const int32_t capacity = a.Get()->m_capacity;
+  const RValue* block = a.Get()->m_items;
+  for (int round = 0; round < 500; ++round) {
+    ASSERT_EQ(Call("array_pop", {a.Value()}, result.value()), "");
+    ASSERT_EQ(result->real, 999.0);
+    ASSERT_EQ(Call("array_push", {a.Value(), Num(999)}, result.value()), "");
+  }
+  EXPECT_EQ(a.Get()->m_capacity, capacity);
+  EXPECT_EQ(a.Get()->m_items, block);
+  for (int i = 0; i < 600; ++i) ASSERT_EQ(Call("array_pop", {a.Value()}, result.value()), "");
+  EXPECT_EQ(a.Get()->m_capacity, capacity) << "400 elements still use the block";
+  EXPECT_EQ(a.Get()->m_length, 400);
+}
+
+// Many pushes, pops, inserts, deletes and resizes of one array against a
+// model: the contents always agree, and the block stays within a few times
+// the length (given back when far larger, freed at length 0).
+TEST_F(BuiltinTest, ArrayResizeCyclesKeepContentsAndGiveBackRoom) {
+  HeldArray a{};
+  std::vector<double> model;
+  ScopedRValue result;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  double counter = 0;
+  for (int step = 0; step < 4000; ++step) {
+    const auto size = int32_t(model.size());
+    switch (next(7)) {
+      case 0:
+      case 1:
+        for (uint32_t k = next(40); k > 0; --k) {
+          ASSERT_EQ(Call("array_push", {a.Value(), Num(++counter)}, result.value()), "");
+          model.push_back(counter);
+        }
+        break;
+      case 2:
+        for (uint32_t k = next(40); k > 0 && !model.empty(); --k) {
+          ASSERT_EQ(Call("array_pop", {a.Value()}, result.value()), "");
+          ASSERT_EQ(result->real, model.back());
+          model.pop_back();
+        }
+        break;
+      case 3: {
+        auto at = int32_t(next(uint32_t(size) + 1));
+        ASSERT_EQ(Call("array_insert", {a.Value(), Num(at), Num(++counter), Num(counter + 0.0)}, result.value()), "");
+        model.insert(model.begin() + at, {counter, counter});
+        break;
+      }
+      case 4: {
+        auto at = int32_t(next(uint32_t(size) + 1));
+        auto n = int32_t(next(30));
+        ASSERT_EQ(Call("array_delete", {a.Value(), Num(at), Num(n)}, result.value()), "");
+        model.erase(model.begin() + at, model.begin() + std::min(size, at + n));
+        break;
+      }
+      case 5: {
+        // Mostly small, now and then far smaller than the block.
+        auto n = int32_t(next(4) == 0 ? next(4) : next(uint32_t(size) + 50));
+        ASSERT_EQ(Call("array_resize", {a.Value(), Num(n)}, result.value()), "");
+        model.resize(size_t(n), 0.0);
+        break;
+      }
+      default:
+        for (uint32_t k = next(300); k > 0; --k) {
+          ASSERT_EQ(Call("array_push", {a.Value(), Num(++counter)}, result.value()), "");
+          model.push_back(counter);
+        }
+    }
+    const RefDynamicArrayOfRValue* array = a.Get();
+    ASSERT_EQ(array->m_length, int32_t(model.size())) << "step " << step;
+    ASSERT_LE(array->m_capacity, 4 * array->m_length + 32) << "step " << step;
+    if (model.empty()) ASSERT_EQ(array->m_items, nullptr) << "step " << step;
+    if (step % 50 == 0) ASSERT_EQ(a.Text(), ModelText(model)) << "step " << step;
+  }
+  EXPECT_EQ(a.Text(), ModelText(model));
 }
 
 }  // namespace

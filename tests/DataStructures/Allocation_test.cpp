@@ -4,6 +4,9 @@
 // errors collected the structure keeps what it held and reads safely.
 #ifndef QZ_SANITIZER_BUILD
 
+#include <malloc.h>
+
+#include <cstdio>
 #include <string>
 
 #include "Common/AddressSpaceCap.h"
@@ -12,6 +15,27 @@
 using namespace ds_test;
 
 namespace {
+
+// One arena for every thread: a request that fails under the cap is
+// otherwise retried in an arena a thread test left, whose reserved space is
+// already inside the cap.
+const bool kOneArena = mallopt(M_ARENA_MAX, 1) == 1;
+
+// Values enough that their copy cannot come from heap the C library keeps
+// free after earlier tests: 2^19 at least, more when more is free.
+uint32_t SourceValues() {
+  const uint64_t freeValues = mallinfo2().fordblks / sizeof(RValue);
+  uint32_t n = uint32_t(1) << 19;
+  while (n < 2 * freeValues && n < (uint32_t(1) << 24)) n <<= 1;
+  return n;
+}
+
+// A count as the text forms write it: four bytes, low first, in hex.
+std::string CountText(uint32_t n) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%02X%02X%02X%02X", n & 255, (n >> 8) & 255, (n >> 16) & 255, n >> 24);
+  return text;
+}
 
 class AllocationTest : public DSTest {
  protected:
@@ -73,24 +97,26 @@ TEST_F(AllocationTest, ATextThatClaimsMoreThanCanBeHadChangesNothing) {
   }
 }
 
-// Sources of 2^19 values (8 MiB) copied under a cap of half that.
+// Sources of 2^19 values (8 MiB) or more copied under a cap of 4 MiB.
 TEST_F(AllocationTest, ACopyThatCannotBeHadLeavesTheDestinationAsItWas) {
   constexpr uint64_t kSmallHeadroom = uint64_t(4) << 20;
+  const uint32_t n = SourceValues();
+  const std::string count = CountText(n);
   const struct {
     const char* kind;
-    const char* source;
+    std::string source;
   } cases[] = {
-      {"list", "ds_list_read(%, \"2F01000000000800\")"},
-      {"stack", "ds_stack_read(%, \"6700000000000800\")"},
-      {"queue", "ds_queue_read(%, \"CB000000000000000000000000000800\")"},
-      {"priority", "ds_priority_read(%, \"F701000000000800\")"},
-      {"grid", "ds_grid_resize(%, 512, 1024)"},
+      {"list", "ds_list_read(%, \"2F010000" + count + "\")"},
+      {"stack", "ds_stack_read(%, \"67000000" + count + "\")"},
+      {"queue", "ds_queue_read(%, \"CB0000000000000000000000" + count + "\")"},
+      {"priority", "ds_priority_read(%, \"F7010000" + count + "\")"},
+      {"grid", "ds_grid_resize(%, 512, " + std::to_string(n / 512) + ")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     const std::string kind = c.kind;
     const std::string source = Eval_Text(kind == "grid" ? "ds_grid_create(1, 1)" : "ds_" + kind + "_create()");
-    ASSERT_EQ(Eval_Error(With(c.source, source)), "");
+    ASSERT_EQ(Eval_Error(With(c.source.c_str(), source)), "");
     const std::string id = Destination(c.kind);
     const CCappedCall got = Test_CallUnderCap("ds_" + kind + "_copy(" + id + ", " + source + ")", kSmallHeadroom);
     ASSERT_TRUE(got.capped);

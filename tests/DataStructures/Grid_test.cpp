@@ -7,6 +7,7 @@
 
 #include "DSTestUtil.h"
 #include "Files/DS/DS_Grid.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 using namespace ds_test;
 
@@ -105,6 +106,46 @@ TEST_F(GridTest, ResizeKeepsTheOverlapAndSortMovesWholeRows) {
   EXPECT_EQ(Cells(id), "'1' '11'\n'0' '10'\n0 0\n");
   Call("ds_grid_sort", {id, 2, 1});
   EXPECT_EQ(Cells(id), "'1' '11'\n'0' '10'\n0 0\n") << "a column outside the grid sorts nothing";
+}
+
+// A grid grown or cut a row at a time keeps its cells in place: the block
+// moves a few dozen times over thousands of rows, strings stay whole, rows
+// cut and added again read as the real 0, and a block far larger than the
+// grid is given back.
+TEST_F(GridTest, RowsAddedOrCutOneAtATimeKeepTheCellsInPlace) {
+  double id = Call("ds_grid_create", {7, 1}).Real();
+  CDS_Grid* g = g_DSGrids.Get(int32_t(id));
+  int moves = 0;
+  const RValue* block = g->m_cells;
+  for (int h = 1; h <= 3000; ++h) {
+    Call("ds_grid_resize", {id, 7, h});
+    if (h % 3 == 0)
+      Call("ds_grid_set", {id, h % 7, h - 1, std::to_string(h).c_str()});
+    else
+      Call("ds_grid_set", {id, h % 7, h - 1, h});
+    if (g->m_cells != block) ++moves;
+    block = g->m_cells;
+  }
+  EXPECT_LE(moves, 40);
+  for (int h = 1; h <= 3000; h += 101) {
+    const Result cell = Call("ds_grid_get", {id, h % 7, h - 1});
+    if (h % 3 == 0)
+      EXPECT_EQ(cell.Text(), std::to_string(h)) << h;
+    else
+      EXPECT_EQ(cell.Real(), h) << h;
+    EXPECT_EQ(Call("ds_grid_get", {id, (h + 1) % 7, h - 1}).Real(), 0) << h;
+  }
+  Call("ds_grid_resize", {id, 7, 2990});
+  Call("ds_grid_resize", {id, 7, 3000});
+  EXPECT_EQ(Call("ds_grid_get", {id, 2995 % 7, 2994}).Real(), 0) << "a row cut and added again is new";
+  EXPECT_EQ(Call("ds_grid_get_sum", {id, 0, 2990, 6, 2999}).Real(), 0);
+  Call("ds_grid_resize", {id, 7, 10});
+  EXPECT_LE(MemoryManager_BlockSize(g->m_cells), int64_t(sizeof(RValue)) * (70 + 70 / 2 + 16));
+  EXPECT_EQ(Call("ds_grid_get", {id, 1, 0}).Real(), 1);
+  EXPECT_EQ(Call("ds_grid_get", {id, 3, 2}).Text(), "3");
+  Call("ds_grid_resize", {id, 5, 10});
+  EXPECT_EQ(Call("ds_grid_get", {id, 1, 0}).Real(), 1) << "a new width still keeps the overlap";
+  EXPECT_EQ(Call("ds_grid_get", {id, 3, 2}).Text(), "3");
 }
 
 TEST_F(GridTest, SizesBelowOneHaveNoCellsAndHugeSizesAreRefused) {

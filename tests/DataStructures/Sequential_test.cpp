@@ -1,13 +1,16 @@
 // Stacks, queues and priority queues: order, queue compaction, the lowest
 // index among equal priorities, what empty structures answer, copies, and
 // the runner's entry points.
+#include <functional>
 #include <string>
 
 #include "DSTestUtil.h"
 #include "Files/Base/Random.h"
 #include "Files/DS/DS_Priority.h"
 #include "Files/DS/DS_Queue.h"
+#include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Stack.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 
 using namespace ds_test;
 
@@ -76,6 +79,58 @@ TEST_F(SequentialTest, QueueCompactsWhenMoreThanHalfIsSpent) {
   EXPECT_EQ(Call("ds_queue_size", {id}).Real(), 3);
   EXPECT_EQ(DSQueue_Size(int32_t(id)), 3);
   EXPECT_EQ(DSQueue_Size(-1), 0);
+}
+
+// Filling a structure one value at a time: the capacity it keeps (and a
+// queue's text form writes) still steps by 16, but its block grows by half
+// again, so the values are moved a few dozen times, not once per step.
+TEST_F(SequentialTest, OneValueAtATimeMovesTheBlockLogarithmicallyOften) {
+  struct Case {
+    const char* name;
+    const char* create;
+    std::function<void(double id, int i)> add;
+    std::function<const RValue*(double id)> block;
+    std::function<int32_t(double id)> capacity;
+    std::function<double(double id, int i)> read;
+  };
+  const Case cases[] = {
+      {"stack", "ds_stack_create", [this](double id, int i) { Call("ds_stack_push", {id, i}); },
+       [](double id) { return g_DSStacks.Get(int32_t(id))->m_items; },
+       [](double id) { return g_DSStacks.Get(int32_t(id))->m_capacity; },
+       [](double id, int i) { return g_DSStacks.Get(int32_t(id))->m_items[i].real; }},
+      {"queue", "ds_queue_create", [this](double id, int i) { Call("ds_queue_enqueue", {id, i}); },
+       [](double id) { return g_DSQueues.Get(int32_t(id))->m_items; },
+       [](double id) { return g_DSQueues.Get(int32_t(id))->m_capacity; },
+       [](double id, int i) { return g_DSQueues.Get(int32_t(id))->m_items[i].real; }},
+      {"priority", "ds_priority_create", [this](double id, int i) { Call("ds_priority_add", {id, i, -i}); },
+       [](double id) { return g_DSPriorities.Get(int32_t(id))->m_values; },
+       [](double id) { return g_DSPriorities.Get(int32_t(id))->m_valueCapacity; },
+       [](double id, int i) { return g_DSPriorities.Get(int32_t(id))->m_values[i].real; }},
+      {"list insert", "ds_list_create", [this](double id, int i) { Call("ds_list_insert", {id, i, i}); },
+       [](double id) { return g_DSLists.Get(int32_t(id))->m_items; },
+       [](double id) { return g_DSLists.Get(int32_t(id))->m_capacity; },
+       [](double id, int i) { return g_DSLists.Get(int32_t(id))->m_items[i].real; }},
+      {"list set", "ds_list_create", [this](double id, int i) { Call("ds_list_set", {id, i, i}); },
+       [](double id) { return g_DSLists.Get(int32_t(id))->m_items; },
+       [](double id) { return g_DSLists.Get(int32_t(id))->m_capacity; },
+       [](double id, int i) { return g_DSLists.Get(int32_t(id))->m_items[i].real; }},
+  };
+  constexpr int kValues = 20000;
+  for (const Case& c : cases) {
+    double id = Call(c.create, {}).Real();
+    int moves = 0;
+    int64_t blockSize = 0;
+    for (int i = 0; i < kValues; ++i) {
+      c.add(id, i);
+      int64_t size = MemoryManager_BlockSize(c.block(id));
+      if (size != blockSize) ++moves;
+      blockSize = size;
+      ASSERT_LE(c.capacity(id) - (i + 1), 16) << c.name << " after " << i + 1 << " values";
+    }
+    EXPECT_LE(moves, 40) << c.name;
+    for (int i = 0; i < kValues; i += 997) EXPECT_EQ(c.read(id, i), i) << c.name;
+    EXPECT_EQ(c.read(id, kValues - 1), kValues - 1) << c.name;
+  }
 }
 
 TEST_F(SequentialTest, QueueAnswersUndefinedWhenEmptyAndCopiesItsSlots) {

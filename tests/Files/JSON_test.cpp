@@ -185,6 +185,37 @@ TEST_F(JSONTest, DecodedTextsThatAreNoObjectsSitUnderDefault) {
   EXPECT_EQ(JSON_DecodeToMap("{\"k\": 1}", 1000), -1) << "no map of that index";
 }
 
+// json_parse releases the library's tree as it converts it: what it makes
+// is what converting the whole tree makes, for records of every kind of
+// member (duplicate keys, empty and nested containers, 64-bit integer
+// texts) and for nesting past the limit.
+TEST_F(JSONTest, AParseGivesWhatTheWholeTreeConvertsTo) {
+  std::string records = "{\"records\": [";
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    if (i) records += ", ";
+    records += "{\"id\": " + n + ", \"id\": " + n + "5, \"name\": \"r" + n + " \\\"q\\\" \\u00e9\", \"tags\": [\"a\", " +
+               n + ", 2.5e-7, true, null, {}], \"empty\": {}, \"none\": [], \"nested\": {\"a\": {\"b\": [1, [2, [" +
+               n + "]]]}}, \"big\": \"@i64@20000000000001$i64$\", \"ok\": false}";
+  }
+  records += "], \"meta\": {\"count\": 300}}";
+  std::string deep;
+  for (int i = 0; i < 150; ++i) deep += "{\"k\": [";
+  deep += "1";
+  for (int i = 0; i < 150; ++i) deep += "]}";
+  for (const std::string& text : {records, deep}) {
+    json_object* tree = JSON_Parse(text.c_str());
+    ASSERT_NE(tree, nullptr);
+    ScopedRValue whole;
+    JSON_ToValue(whole.value(), tree);
+    json_object_put(tree);
+    Result parsed = Call("json_parse", {text.c_str()});
+    EXPECT_EQ(Stringify(*parsed.get()), Stringify(*whole.value()));
+  }
+  EXPECT_NE(Stringify(*Call("json_parse", {records.c_str()}).get()).find("\"id\": 2995"), std::string::npos)
+      << "the later of two equal keys";
+}
+
 TEST_F(JSONTest, ParsedTextsBecomeStructsArraysAndNumbers) {
   Result value = Call("json_parse", {"{\"n\": 2, \"s\": \"t\", \"b\": true, \"z\": null, \"a\": [1, \"x\"], "
                                      "\"o\": {\"k\": -0.5}, \"big\": \"@i64@20000000000001$i64$\"}"});
@@ -207,13 +238,17 @@ TEST_F(JSONTest, ParsedTextsBecomeStructsArraysAndNumbers) {
 }
 
 // The parse makes its members' names at run time; they write back by name
-// whichever data version is loaded (none, older or newer).
+// whichever data version is loaded (none, older or newer). The members'
+// order follows the ids their names were given, which depends on the names
+// the process met before: Python reads both texts in its sorted form.
 TEST_F(JSONTest, ParsedMemberNamesWriteBackInEveryDataVersion) {
   const char* kText = "{ \"hello_parsed\": 1.0, \"a b\": [ 2.0 ], \"zz_parsed\": { \"in_parsed\": 1.0 } }";
+  const std::string expected = PythonReads(kText);
+  ASSERT_NE(expected.find("zz_parsed"), std::string::npos);
   for (bool v15 : {false, true}) {
     ScopedSwitch<bool> version(g_BytecodeV15, v15);
     Result value = Call("json_parse", {kText});
-    EXPECT_EQ(Stringify(*value.get()), kText) << (v15 ? "newer" : "older");
+    EXPECT_EQ(PythonReads(Stringify(*value.get())), expected) << (v15 ? "newer" : "older");
   }
 }
 

@@ -152,8 +152,13 @@ void StringToValue(RValue* out, json_object* json) {
     RValue_SetString(out, text);
 }
 
+// With kTaking, each part of the tree is released as soon as it has been
+// converted: the tree's blocks go back while the values are being made,
+// which the values then reuse, and the tree is never held whole beside them.
+template <bool kTaking>
 void ToValue(RValue* result, json_object* json, int depth);
 
+template <bool kTaking>
 void ArrayToValue(RValue* result, json_object* json, int depth) {
   const size_t n = json_object_array_length(json);
   RefDynamicArrayOfRValue* array = Array_Create();
@@ -162,31 +167,40 @@ void ArrayToValue(RValue* result, json_object* json, int depth) {
   Array_SetLength(array, int32_t(n));
   for (int32_t i = 0; i < Array_GetLength(array); ++i) {
     ScopedRValue item;
-    ToValue(item.value(), json_object_array_get_idx(json, size_t(i)), depth + 1);
+    ToValue<kTaking>(item.value(), json_object_array_get_idx(json, size_t(i)), depth + 1);
     RValue_Assign(Array_GetItem(array, i), item.value());
+    if (kTaking) json_object_array_put_idx(json, size_t(i), nullptr);  // frees the element's tree
   }
 }
 
+template <bool kTaking>
 void ObjectToValue(RValue* result, json_object* json, int depth) {
   RValue_SetUndefined(result);
   Struct_CreatePlain(result);
   QZObjectBase* object = result->obj;
   object->m_className = "___struct___";  // parsed objects are of the struct-literal class
   GCRootScope holder(object);
-  json_object_object_foreach(json, key, child) {
-    ScopedRValue member;
-    ToValue(member.value(), child, depth + 1);
-    object->AddRValue(key, member.value(), JS_FLAGS_DATA);
+  json_object_iter member;
+  json_object_object_foreachC(json, member) {
+    ScopedRValue value;
+    ToValue<kTaking>(value.value(), member.val, depth + 1);
+    object->AddRValue(member.key, value.value(), JS_FLAGS_DATA);
+    if (kTaking) {
+      // The entry keeps its key until the object goes; its value is gone.
+      json_object_put(member.val);
+      lh_entry_set_val(member.entry, nullptr);
+    }
   }
 }
 
+template <bool kTaking>
 void ToValue(RValue* result, json_object* json, int depth) {
   switch (json_object_get_type(json)) {
     case json_type_array:
-      if (depth < JSON_MAX_DEPTH) return ArrayToValue(result, json, depth);
+      if (depth < JSON_MAX_DEPTH) return ArrayToValue<kTaking>(result, json, depth);
       break;
     case json_type_object:
-      if (depth < JSON_MAX_DEPTH) return ObjectToValue(result, json, depth);
+      if (depth < JSON_MAX_DEPTH) return ObjectToValue<kTaking>(result, json, depth);
       break;
     case json_type_null:
       break;
@@ -221,4 +235,9 @@ void JSON_ScalarToValue(RValue* out, json_object* json) {
   }
 }
 
-void JSON_ToValue(RValue* result, json_object* json) { ToValue(result, json, 0); }
+void JSON_ToValue(RValue* result, json_object* json) { ToValue<false>(result, json, 0); }
+
+void JSON_TakeToValue(RValue* result, json_object* json) {
+  ToValue<true>(result, json, 0);
+  json_object_put(json);
+}

@@ -37,6 +37,9 @@ json_object* JSON_FromValue(const RValue* value);
 // text as an int64), arrays as new arrays and objects as new plain structs
 // ("___struct___") with their members in order.
 void JSON_ToValue(RValue* result, json_object* json);
+// The same value, the tree released part by part as it is converted and
+// then freed: json is gone afterwards.
+void JSON_TakeToValue(RValue* result, json_object* json);
 // The value of a JSON scalar in a data structure: booleans as 1 or 0,
 // numbers as reals, strings (the 64-bit integer text as an int64); anything
 // else a null pointer.
