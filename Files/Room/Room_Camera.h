@@ -171,5 +171,5 @@ void Camera_InitDefault();
 // Forgets the cached regions.
 void Camera_ClearRegionCache();
 // Resetting the camera table empties the drawing side's cache of regions
-// shown (Room/Draw installs it while static objects are constructed).
+// shown (Room/Draw installs it at start-up (Runner_InstallHooks)).
 void CameraManager_SetResetHook(void (*reset)());

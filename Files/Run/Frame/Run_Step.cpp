@@ -273,6 +273,3 @@ void Instance_AdvanceAnimation(CInstance* instance) {
   }
   PerformEvent_Catch(instance, instance, EV_OTHER, EV_ANIMATION_END);
 }
-
-// The loop's hooks lie below the step: it is their own step.
-QZ_INSTALL_HOOK(Run_SetOwnStep(&Run_Step));
