@@ -1,3 +1,4 @@
+#include "Files/Room/Draw/Room_CameraRegion.h"
 #include "Files/Runner/Runner_Hooks.h"
 
 #include "Files/Buffer/Draw/Buffer_Surface.h"
@@ -14,7 +15,6 @@
 #include "Files/OS/OS_Device.h"
 #include "Files/Object/World/Object_WorldHooks.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
-#include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Sound/Audio_Main.h"

@@ -85,6 +85,7 @@
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "Linux/Linux_Clipboard.h"
 #include "Linux/Linux_Crash.h"
 #include "Linux/Linux_GLDevice.h"

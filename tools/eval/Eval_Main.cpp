@@ -85,6 +85,7 @@
 #include "Files/Support/Formats/IniFile_Options.h"
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
-#include "Files/Room/Draw/Room_Draw.h"
+#include "Files/Room/Draw/Room_CameraRegion.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Support/Support_Constants.h"
 #include "Platform/Globals/Globals.h"

@@ -106,5 +106,3 @@ void Layer_DrawBackground(const GRIntRect& rect, const CRoomLayer* layer, const 
 // layer's offset and the current drawing depth, else at (x, y) and depth.
 void Layer_DrawTilemap(const GRIntRect& rect, const CRoomLayer* layer, const CLayerTilemapElement* element, float x,
                        float y, float depth);
-// Installed at start-up (Runner_InstallHooks): The camera table's reset empties the cache of regions shown (Room_CameraRegion.cpp).
-void CameraRegion_InstallHooks();

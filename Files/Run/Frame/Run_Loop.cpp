@@ -1,3 +1,4 @@
+#include "Files/IO/Draw/IO_VirtualKeysDraw.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Run/Frame/Run_Loop.h"
 

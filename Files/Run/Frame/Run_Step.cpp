@@ -1,3 +1,4 @@
+#include "Files/Object/World/Object_CollisionPass.h"
 #include "Files/Run/Frame/Run_Step.h"
 
 #include "Files/Particle/Particle_Simulate.h"
