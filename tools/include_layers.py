@@ -16,7 +16,7 @@ from its bodies too, and its listed pair (with its body of the same name) covers
 It prints what it counts: the sources with an upward include, the headers away from their bodies, and the cycles
 among the table's folders over all includes and over the includes of headers by headers.
 
-  include_layers.py [--root DIR] [--list]
+  include_layers.py [--root DIR] [--doc FILE] [--exceptions FILE] [--list]
 --list prints every upward include in the exceptions file's form (to start a list, or to see them all).
 """
 import argparse
@@ -216,11 +216,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.dirname(here))
     parser.add_argument("--doc", help="the document with the layer table (ARCHITECTURE.md of the root)")
+    parser.add_argument("--exceptions", help="the list of upward references that stand (include_layers_exceptions.txt beside this script)")
     parser.add_argument("--list", action="store_true")
     args = parser.parse_args()
     root = args.root
     layers = read_layers(args.doc or os.path.join(root, "ARCHITECTURE.md"))
-    exceptions_path = os.path.join(here, "include_layers_exceptions.txt")
+    exceptions_path = args.exceptions or os.path.join(here, "include_layers_exceptions.txt")
     listed, problems = read_exceptions(exceptions_path)
 
     upward = {}  # (source, include) -> (source layer, include layer)

@@ -18,7 +18,7 @@ symbol. A reference in a function whose source does not name the symbol was inli
 the batch, and is that file's. So the check holds alike in a build with batches and in one without, inlined or
 not, with shared or static libraries.
 
-  link_layers.py --objects FILE [--root DIR] [--list] [--show]
+  link_layers.py --objects FILE [--root DIR] [--doc FILE] [--exceptions FILE] [--list] [--show]
 FILE lists the runner's objects, one a line (the build writes it: quillory_runner_objects.txt). --list prints every
 upward pair in the exceptions file's form; --show prints every upward reference with its symbol.
 """
@@ -540,6 +540,7 @@ def main():
     parser.add_argument("--objects", required=True, help="a file listing the runner's objects, one a line")
     parser.add_argument("--root", default=os.path.dirname(here))
     parser.add_argument("--doc", help="the document with the layer table (ARCHITECTURE.md of the root)")
+    parser.add_argument("--exceptions", help="the list of upward references that stand (link_layers_exceptions.txt beside this script)")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--show", action="store_true")
     args = parser.parse_args()
@@ -551,7 +552,7 @@ def main():
     upward = Check(objects).run()
     pairs = {(a.path, b.path): (a, b, symbols) for (a, b), symbols in upward.items()}
 
-    exceptions_path = os.path.join(here, "link_layers_exceptions.txt")
+    exceptions_path = args.exceptions or os.path.join(here, "link_layers_exceptions.txt")
     listed, listed_problems = include_layers.read_exceptions(exceptions_path,
                                                              "a referring source, a defining source and a reason")
     problems += listed_problems
