@@ -71,7 +71,8 @@ void LinuxWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxW
 // The mouse buttons the handlers are given (4 and 5 for the side buttons).
 inline constexpr int32_t LINUX_WINDOW_BUTTON_LEFT = 1, LINUX_WINDOW_BUTTON_RIGHT = 2, LINUX_WINDOW_BUTTON_MIDDLE = 3;
 // Where the window hands what the person does: the input module's handlers
-// (Files/IO/IO_Events.cpp installs them at start-up (Runner_InstallHooks)). Keys are virtual-key codes with modifier bits 0 Shift,
+// (Files/IO/IO_Events.cpp installs them at start-up, Runner_InstallHooks).
+// Keys are virtual-key codes with modifier bits 0 Shift,
 // 1 Alt, 2 Ctrl; a side-specific code follows Ctrl and Alt; a focus change
 // drops the held keys (a loss also asks for the pause event). A null
 // member drops what it would have been given.

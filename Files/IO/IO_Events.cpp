@@ -149,7 +149,6 @@ void OnDevicesChanged() {
 
 }  // namespace
 void IOEvents_InstallHooks() {
-  LinuxWindow_SetInputHandlers({&IO_OnKeyDown, &IO_OnKeyUp, &IO_OnChar, &IO_OnMouseMove,
-      &IO_OnMouseButtonDown, &IO_OnMouseButtonUp, &OnWheel, &OnFocusChanged,
-      &OnDevicesChanged});
+  LinuxWindow_SetInputHandlers({&IO_OnKeyDown, &IO_OnKeyUp, &IO_OnChar, &IO_OnMouseMove, &IO_OnMouseButtonDown,
+                                &IO_OnMouseButtonUp, &OnWheel, &OnFocusChanged, &OnDevicesChanged});
 }

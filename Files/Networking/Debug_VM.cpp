@@ -75,7 +75,7 @@ void RestoreWords(uint8_t* copy, const uint8_t* code, int32_t size) {
 }  // namespace
 
 void DebugVM_InstallHooks() {
-  VM_SetDebugger({&g_DebuggerLink.active, &g_DebuggerLink.breakpointsSuspended, &DebuggerStops,
-      &BreakpointTaken, &PausedLoop, &VMDebug_ArmBreakpoints, &VMDebug_DisarmBreakpoints,
-      &Debug_TraceScript, &RestoreWords});
+  VM_SetDebugger({&g_DebuggerLink.active, &g_DebuggerLink.breakpointsSuspended, &DebuggerStops, &BreakpointTaken,
+                  &PausedLoop, &VMDebug_ArmBreakpoints, &VMDebug_DisarmBreakpoints, &Debug_TraceScript,
+                  &RestoreWords});
 }

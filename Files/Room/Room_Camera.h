@@ -155,5 +155,5 @@ void Camera_SetUpdateScript(CViewCamera* camera, const RValue* script);
 // matrices, rebuilt first when dirty); false when no camera has the id.
 bool Camera_GetWorldCorners(int32_t cameraId, float xs[4], float ys[4]);
 // Resetting the camera table empties the drawing side's cache of regions
-// shown (Room/Draw installs it at start-up (Runner_InstallHooks)).
+// shown (Room/Draw installs it at start-up, Runner_InstallHooks).
 void CameraManager_SetResetHook(void (*reset)());

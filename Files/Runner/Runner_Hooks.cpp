@@ -22,8 +22,9 @@
 
 namespace {
 
-// One row an installer, by the layer it installs into: the lower module's
-// setter holds a default that does the neutral thing until its row runs.
+// One row an installer, grouped by the lower layer it serves: the lower
+// module's storage holds a default that does the neutral thing until its
+// row runs.
 constexpr void (*kHookInstallers[])() = {
     // The floor: the allocator's console, the window and the messages, the
     // options and the command line.

@@ -1,4 +1,5 @@
-// Cameras applied to the renderer and the regions they show, as the frame drawer and surfaces show them (Room_CameraRegion.cpp).
+// Cameras applied to the renderer and the regions they show, as the frame
+// drawer and surfaces show them (Room_CameraRegion.cpp).
 #pragma once
 
 #include "Files/Room/Room_Camera.h"

@@ -35,6 +35,6 @@ void DepthChanges() {
 }  // namespace
 
 void RoomDrawing_InstallHooks() {
-  Run_SetRoomDrawingHooks({&FireLayerEvent, &ParticleSystem_RoomEnd, &ParticleSystem_AttachToRoom,
-      &EffectsBeforeRoom, &FirstRoom, &Room_ApplyDisplaySize, &DepthChanges});
+  Run_SetRoomDrawingHooks({&FireLayerEvent, &ParticleSystem_RoomEnd, &ParticleSystem_AttachToRoom, &EffectsBeforeRoom,
+                           &FirstRoom, &Room_ApplyDisplaySize, &DepthChanges});
 }
