@@ -3,12 +3,13 @@
 
 The map: at most 25,000 bytes, every line under 300 characters (longer notes belong in a folder's README.md). The
 names: two files of one folder whose names differ only by case are one file on a case-blind file system and two
-here, so the tree has none (the build folders and git's own left out).
+here, so the tree has none (git's list of files in a checkout).
 
   map_check.py [--root DIR]
 """
 import argparse
 import os
+import subprocess
 import sys
 
 MAP_BYTES = 25000
@@ -26,17 +27,30 @@ def map_problems(path):
     return problems
 
 
-def case_problems(root):
-    problems = []
+def tree_paths(root):
+    """The tree's files: git's list in a checkout, else every file outside the build folders and hidden ones."""
+    out = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True)
+    if out.returncode == 0 and out.stdout:
+        return [p for p in out.stdout.decode("utf-8", "replace").split("\0") if p]
+    found = []
     for folder, dirs, files in os.walk(root):
         dirs[:] = sorted(d for d in dirs if not d.startswith((".", "build")))
-        seen = {}
-        for name in sorted(dirs + files):
-            other = seen.setdefault(name.lower(), name)
-            if other != name:
-                where = os.path.relpath(folder, root)
-                problems.append(f"{os.path.join(where, other)} and {name}: names that differ only by case")
-    return problems
+        found += [os.path.relpath(os.path.join(folder, f), root) for f in files]
+    return found
+
+
+def case_problems(root):
+    """Two entries of one folder (files or folders) whose names differ only by case."""
+    problems, seen = [], {}
+    for path in sorted(tree_paths(root)):
+        parts = path.split("/")
+        for depth in range(len(parts)):
+            key = ("/".join(parts[:depth]), parts[depth].lower())
+            other = seen.setdefault(key, "/".join(parts[:depth + 1]))
+            if other != "/".join(parts[:depth + 1]):
+                problems.append(f"{other} and {parts[depth]}: names that differ only by case")
+                break
+    return sorted(set(problems))
 
 
 def main():
