@@ -38,9 +38,9 @@ CPendingSize s_pending{};
 bool s_resized = false;
 int32_t s_minWidth = 0, s_minHeight = 0, s_maxWidth = 0, s_maxHeight = 0;
 int s_captureCount = 0;
-CWindowInputHandlers s_input{};
-CWindowDisplayHandlers s_display{};
-LinuxMessageFilter s_filter = nullptr;
+constinit CWindowInputHandlers s_input{};
+constinit CWindowDisplayHandlers s_display{};
+constinit LinuxMessageFilter s_filter = nullptr;
 
 bool Fullscreen() { return s_display.fullscreen && s_display.fullscreen(); }
 

@@ -71,8 +71,8 @@ void LinuxWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxW
 // The mouse buttons the handlers are given (4 and 5 for the side buttons).
 inline constexpr int32_t LINUX_WINDOW_BUTTON_LEFT = 1, LINUX_WINDOW_BUTTON_RIGHT = 2, LINUX_WINDOW_BUTTON_MIDDLE = 3;
 // Where the window hands what the person does: the input module's handlers
-// (Files/IO/IO_Events.cpp installs them while static objects are
-// constructed). Keys are virtual-key codes with modifier bits 0 Shift,
+// (Files/IO/IO_Events.cpp installs them at start-up, Runner_InstallHooks).
+// Keys are virtual-key codes with modifier bits 0 Shift,
 // 1 Alt, 2 Ctrl; a side-specific code follows Ctrl and Alt; a focus change
 // drops the held keys (a loss also asks for the pause event). A null
 // member drops what it would have been given.
@@ -115,7 +115,7 @@ void ProcessMessages();
 // What ProcessMessages runs the pump inside: the dialogs' filter
 // (Files/Networking/InputQuery_Async.cpp), which takes an open dialog's
 // answer first and times the whole as the profiler's ProcessMessages
-// section. Installed while static objects are constructed.
+// section. Installed at start-up (Runner_InstallHooks).
 using LinuxMessageFilter = void (*)(void (*pump)());
 void LinuxWindow_SetMessageFilter(LinuxMessageFilter filter);
 // A pump that takes the window's place in ProcessMessages (tests count

@@ -16,6 +16,7 @@
 #include "Files/Event/Event_State.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Collision.h"
+#include "Files/Object/World/Object_CollisionPass.h"
 #include "Files/Object/World/Object_CollisionQuery.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Instances.h"

@@ -24,6 +24,7 @@
 #include "Files/Room/Room_State.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "bench/BenchGame.h"
 #include "extensions/interpreter/client/Client_Call.h"
 #include "extensions/interpreter/client/Client_Globals.h"

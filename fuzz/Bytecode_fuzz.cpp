@@ -10,6 +10,13 @@
 #include "Files/Code/VM/VM_Buffer.h"
 #include "Files/Code/VM/VM_Listing.h"
 #include "Files/Code/VM/VM_StackShape.h"
+#include "Files/Runner/Runner_Hooks.h"
+
+// Every hook the runner's layers reach upward through, as the game's start-up does.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A block of its own, exactly as long as the input: the sanitizer sees

@@ -20,6 +20,7 @@
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Networking/Debug_Packet.h"
 #include "Files/Networking/qzSocket.h"
+#include "Files/Runner/Runner_Hooks.h"
 
 namespace {
 
@@ -53,6 +54,12 @@ void SetUpOnce() {
 }
 
 }  // namespace
+
+// Every hook the runner's layers reach upward through, as the game's start-up does.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpOnce();

@@ -12,6 +12,7 @@
 #include "Files/GC/GC.h"
 #include "Files/IO/JSON/IO_JSON.h"
 #include "Files/IO/JSON/IO_JSON_Map.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "Files/Support/Formats/IniFile.h"
 #include "Files/Support/Formats/Support_CSV.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -62,6 +63,12 @@ void TearDown() {
 }
 
 }  // namespace
+
+// Every hook the runner's layers reach upward through, as the game's start-up does.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpOnce();

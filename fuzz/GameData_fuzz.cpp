@@ -15,6 +15,7 @@
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "Files/Runner/Runner_Load.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Runner/Core/Runner_State.h"
@@ -59,6 +60,12 @@ void TearDown() {
 }
 
 }  // namespace
+
+// Every hook the runner's layers reach upward through, as the game's start-up does.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpOnce();

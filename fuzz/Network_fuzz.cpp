@@ -14,6 +14,7 @@
 #include "Files/Networking/Network_Reliable.h"
 #include "Files/Networking/qzServer.h"
 #include "Files/Networking/qzSocket.h"
+#include "Files/Runner/Runner_Hooks.h"
 
 namespace {
 
@@ -71,6 +72,12 @@ void Headers(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+// Every hook the runner's layers reach upward through, as the game's start-up does.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpOnce();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Files/Code/QZVRSException.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Host.h"
@@ -30,6 +31,7 @@ constexpr const char* kApi[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
   Tess_HostStart();
   for (const char* line : kApi) vrs_api_add_line(line);
   return 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Files/Code/QZVRSException.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Host.h"
@@ -65,6 +66,7 @@ bool Program(const uint8_t* data, size_t size, std::string* program) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
   Tess_HostStart();
   for (const char* line : kApi) vrs_api_add_line(line);
   return 0;

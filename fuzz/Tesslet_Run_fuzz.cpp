@@ -16,6 +16,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_Records.h"
@@ -62,6 +63,7 @@ void Run(vrs_program& program, const std::string& main) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
   Tess_HostStart();
   Console_SetDebug(&s_silent);
   for (const char* line : kApi) vrs_api_add_line(line);

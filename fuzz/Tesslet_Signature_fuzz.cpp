@@ -7,6 +7,7 @@
 
 #include "Files/Code/QZVRSException.h"
 #include "Files/GC/GC.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "extensions/interpreter/core/Core_Functions.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_Signature.h"
@@ -25,6 +26,7 @@ void Refusable(F&& f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
   Tess_HostStart();
   return 0;
 }

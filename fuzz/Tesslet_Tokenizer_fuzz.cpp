@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Files/Runner/Runner_Hooks.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_Records.h"
 #include "extensions/interpreter/core/Core_State.h"
@@ -17,6 +18,7 @@ constexpr size_t kPrinted = 64;  // printing is slow; the first tokens show it w
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
   Tess_HostStart();
   return 0;
 }

@@ -24,6 +24,7 @@
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Runtime.h"
+#include "Files/Function/Function_Misc_Event.h"
 #include "Game_AssetIndex.h"
 
 class QZObjectBase;

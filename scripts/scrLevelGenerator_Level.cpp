@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Files/DS/DS_Grid.h"
+#include "Files/Function/Function_DS_Grid.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/QZObjectBase.h"
 #include "scripts/Game_Code.h"

@@ -2,6 +2,7 @@
 // cell, transposed and mirrored at random as far as its flags allow, or
 // declines without a write when the footprint holds a blocking code.
 #include "Files/DS/DS_Grid.h"
+#include "Files/Function/Function_DS_Grid.h"
 #include "scripts/Game_Code.h"
 #include "scripts/Game_Names.h"
 #include "scripts/scrLevelGenerator.h"

@@ -3,6 +3,7 @@
 // ingredient spots, and walls where a never-stamped cell has no open floor
 // on both sides.
 #include "Files/DS/DS_Grid.h"
+#include "Files/Function/Function_DS_Grid.h"
 #include "scripts/Game_Code.h"
 #include "scripts/Game_Names.h"
 #include "scripts/scrLevelGenerator.h"

@@ -8,12 +8,15 @@ fails unless include_layers_exceptions.txt beside this script lists it (source, 
 that is no longer upward, or no longer there, fails too, so the list only shrinks.
 
 A header stands beside its body: a header whose .cpp of the same name lies in another folder fails unless the
-exceptions file lists the pair (header, body, reason) too, and a listed pair that stands together again fails.
+exceptions file lists the pair (header, body, reason) too, and a listed pair that stands together again fails. So
+does a header that declares a function whose only bodies lie in a later row than the header (a function of a higher
+layer declared low, where a lower source could call it with no include of the higher layer): such a header is away
+from its bodies too, and its listed pair (with its body of the same name) covers it.
 
 It prints what it counts: the sources with an upward include, the headers away from their bodies, and the cycles
 among the table's folders over all includes and over the includes of headers by headers.
 
-  include_layers.py [--root DIR] [--list]
+  include_layers.py [--root DIR] [--doc FILE] [--exceptions FILE] [--list]
 --list prints every upward include in the exceptions file's form (to start a list, or to see them all).
 """
 import argparse
@@ -24,6 +27,14 @@ import sys
 TOPS = ("Files", "Platform", "Linux")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ENTRY = re.compile(r"`([^`]+)`")
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+# A free function declared (ending in ';') or defined (ending in '{') at the start of a line: a return type, the
+# name, its parameters. Members stand indented in their class, and a qualified name (A::B) is a member's body.
+FUNCTION = r"^(?!typedef\b|using\b|return\b|static\b|friend\b|#)(?:[A-Za-z_][\w:<>,*&]*[ \t*&]+)+?[*&]*(\w+)\s*\([^;{}]*\)[\w\s]*"
+DECLARATION = re.compile(FUNCTION + ";", re.M)
+DEFINITION = re.compile(FUNCTION + r"\{", re.M)
+BUILTIN = re.compile(r"^QZ_BUILTIN\((\w+)\)\s*([;{])", re.M)
+NOT_NAMES = {"if", "while", "for", "switch", "return", "sizeof", "decltype", "static_assert", "alignof", "defined"}
 
 
 def read_layers(doc):
@@ -97,6 +108,37 @@ def headers_away(files):
             if mine and all(os.path.dirname(b) != os.path.dirname(f) for b in mine):
                 away[f] = mine[0]
     return away
+
+
+def code(root, path):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        return COMMENT.sub(" ", f.read())
+
+
+def declared_above(root, files, layers):
+    """{header: {a body: [functions]}} for every header declaring functions whose bodies all lie in sources of
+    later rows than the header's."""
+    declared, bodies = {}, {}
+    for f in files:
+        text = code(root, f)
+        names = [m.group(1) for m in DEFINITION.finditer(text)]
+        names += [m.group(1) for m in BUILTIN.finditer(text) if m.group(2) == "{"]
+        for name in names:
+            bodies.setdefault(name, set()).add(f)
+        if f.endswith(".h"):
+            mine = declared.setdefault(f, set())
+            mine.update(m.group(1) for m in DECLARATION.finditer(text) if m.group(1) not in NOT_NAMES)
+            mine.update(m.group(1) for m in BUILTIN.finditer(text) if m.group(2) == ";")
+    found = {}
+    for header, names in declared.items():
+        mine = owner(header, layers)
+        if mine is None:
+            continue
+        for name in sorted(names):
+            where = bodies.get(name, set()) - {header}
+            if where and all(owner(b, layers) and layers[owner(b, layers)] > layers[mine] for b in where):
+                found.setdefault(header, {}).setdefault(min(where), []).append(name)
+    return found
 
 
 def read_exceptions(path, wanted="a source, an include and a reason"):
@@ -174,11 +216,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.dirname(here))
     parser.add_argument("--doc", help="the document with the layer table (ARCHITECTURE.md of the root)")
+    parser.add_argument("--exceptions", help="the list of upward references that stand (include_layers_exceptions.txt beside this script)")
     parser.add_argument("--list", action="store_true")
     args = parser.parse_args()
     root = args.root
     layers = read_layers(args.doc or os.path.join(root, "ARCHITECTURE.md"))
-    exceptions_path = os.path.join(here, "include_layers_exceptions.txt")
+    exceptions_path = args.exceptions or os.path.join(here, "include_layers_exceptions.txt")
     listed, problems = read_exceptions(exceptions_path)
 
     upward = {}  # (source, include) -> (source layer, include layer)
@@ -214,8 +257,16 @@ def main():
             problems.append(f"{exceptions_path}: {source} {target} is no longer an upward include: drop the line")
 
     away = headers_away(files)
+    for header, found in sorted(declared_above(root, files, layers).items()):
+        if header not in away:
+            away[header] = min(found)
+        if (header, away[header]) not in listed:
+            for body, names in sorted(found.items()):
+                problems.append(f"{header}: declares {', '.join(names[:4])}{' ...' if len(names) > 4 else ''}"
+                                f" of {body} (layer {layers[owner(body, layers)]}) from layer"
+                                f" {layers[owner(header, layers)]}: put them in a header beside their bodies")
     for header, body in sorted(away.items()):
-        if (header, body) not in listed:
+        if (header, body) not in listed and os.path.basename(header)[:-2] == os.path.basename(body)[:-4]:
             problems.append(f"{header}: stands away from its body {body}")
     for source, target in sorted(listed):
         if target.endswith(".cpp") and away.get(source) != target:

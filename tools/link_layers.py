@@ -14,9 +14,11 @@ mapped to the source that defines it by the compiler's stack-usage lines (-fstac
 object, one line a function: file:line:column and its name); a relocation belongs to the function whose bytes
 hold it, and so to that function's source (a header for its inline functions). A datum, or code the compiler
 does not name (static construction, exception tables), belongs to the source of its object that names the
-symbol. So the check holds alike in a build with batches and in one without.
+symbol. A reference in a function whose source does not name the symbol was inlined there from another file of
+the batch, and is that file's. So the check holds alike in a build with batches and in one without, inlined or
+not, with shared or static libraries.
 
-  link_layers.py --objects FILE [--root DIR] [--list] [--show]
+  link_layers.py --objects FILE [--root DIR] [--doc FILE] [--exceptions FILE] [--list] [--show]
 FILE lists the runner's objects, one a line (the build writes it: quillory_runner_objects.txt). --list prints every
 upward pair in the exceptions file's form; --show prints every upward reference with its symbol.
 """
@@ -463,7 +465,16 @@ class Check:
             arguments = instantiated - COMMON_WORDS
             by_argument = [s for s in own if arguments & self.identifiers(s)]
             return by_argument or found or own
-        return found
+        return self.inlined_from(obj, name, found)
+
+    def inlined_from(self, obj, name, found):
+        """A reference in the bytes of a function whose source never names the symbol came with a function
+        the compiler inlined there from another source of the batch (a unity build at -O2): it is that
+        source's, the one naming the symbol, as it is in a build that inlines nothing."""
+        ident = base_name(self.o.pretty.get(name, name))
+        if ident == "operator" or any(ident in self.identifiers(s) for s in found):
+            return found
+        return [s for s in self.naming(obj, name) if s.path not in {f.path for f in found}] or found
 
     def class_members(self, obj, pretty):
         """For a class's vtable or type information: the sources that define its member functions here."""
@@ -529,6 +540,7 @@ def main():
     parser.add_argument("--objects", required=True, help="a file listing the runner's objects, one a line")
     parser.add_argument("--root", default=os.path.dirname(here))
     parser.add_argument("--doc", help="the document with the layer table (ARCHITECTURE.md of the root)")
+    parser.add_argument("--exceptions", help="the list of upward references that stand (link_layers_exceptions.txt beside this script)")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--show", action="store_true")
     args = parser.parse_args()
@@ -540,7 +552,7 @@ def main():
     upward = Check(objects).run()
     pairs = {(a.path, b.path): (a, b, symbols) for (a, b), symbols in upward.items()}
 
-    exceptions_path = os.path.join(here, "link_layers_exceptions.txt")
+    exceptions_path = args.exceptions or os.path.join(here, "link_layers_exceptions.txt")
     listed, listed_problems = include_layers.read_exceptions(exceptions_path,
                                                              "a referring source, a defining source and a reason")
     problems += listed_problems

@@ -546,7 +546,7 @@ void IBuffer::WriteString(const char* text) {
 }
 
 namespace {
-CBufferSurfaceHooks s_surfaceHooks{};
+constinit CBufferSurfaceHooks s_surfaceHooks{};
 }  // namespace
 
 void Buffer_SetSurfaceHooks(const CBufferSurfaceHooks& hooks) { s_surfaceHooks = hooks; }

@@ -14,7 +14,8 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-void (*s_platformConstants)() = nullptr;
+using PlatformConstantsFn = void (*)();
+constinit PlatformConstantsFn s_platformConstants = nullptr;
 // Two parallel arrays, each exactly s_count long.
 char** s_names = nullptr;
 RValue* s_values = nullptr;

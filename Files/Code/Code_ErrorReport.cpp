@@ -37,9 +37,12 @@ tagIConsole* s_output = nullptr;
 tagIConsole* Output() { return s_output ? s_output : g_OutputConsole; }
 RefCountedString* s_lastError = nullptr;
 bool s_aborting = false;
-bool (*s_debugger)(const char* text) = nullptr;
-void (*s_clearInput)() = nullptr;
-void (*s_abort)() = nullptr;
+using DebuggerFn = bool (*)(const char* text);
+constinit DebuggerFn s_debugger = nullptr;
+using ClearInputFn = void (*)();
+constinit ClearInputFn s_clearInput = nullptr;
+using AbortFn = void (*)();
+constinit AbortFn s_abort = nullptr;
 
 const char* OrUndefined(const char* text) { return text ? text : kUndefined; }
 

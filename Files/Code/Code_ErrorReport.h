@@ -52,7 +52,7 @@ tagIConsole* Error_SetOutputConsole(tagIConsole* console);
 // takes the error in the dialog's place (true: the game waited paused and
 // goes on as if "Ignore" had been chosen), the keyboard and mouse state is
 // cleared, and an aborting error makes the room loop end at once. Their
-// owners install them while static objects are constructed (the debugger
+// owners install them at start-up, Runner_InstallHooks (the debugger
 // link, Files/IO and Files/Run); a null one does nothing.
 void Error_SetDebuggerHook(bool (*take)(const char* text));
 void Error_SetClearInputHook(void (*clear)());

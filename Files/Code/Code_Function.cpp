@@ -6,7 +6,7 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-CExtensionCalls s_extensions{};
+constinit CExtensionCalls s_extensions{};
 }  // namespace
 
 void Code_SetExtensionCalls(const CExtensionCalls& calls) { s_extensions = calls; }

@@ -47,7 +47,7 @@ void Function_Free();
 
 // Extension functions, which the extension packages own: finding one by
 // name (its id, or -1) and calling one (false when it did not run).
-// Files/Extension installs them while static objects are constructed, the
+// Files/Extension installs them at start-up (Runner_InstallHooks), the
 // code lying below the packages; without them there are none.
 struct CExtensionCalls {
   int (*find)(const char* name);

@@ -26,11 +26,6 @@ QZObjectBase* Object_SetPrototype(QZObjectBase* object, QZObjectBase* prototype)
 // The first name given sticks; the name is not copied. Nothing for null.
 void Object_SetClassNameOnce(QZObjectBase* object, const char* name);
 
-// event_inherited() in compiled code: the handler of the running event's
-// parent object on self. Event_PerformSafe runs an event of self's object,
-// reporting a script exception that leaves it.
-void Event_Inherited(QZObjectBase* self, QZObjectBase* other);
-void Event_PerformSafe(QZObjectBase* self, QZObjectBase* other, int32_t type, int32_t number);
 
 // True when the object has a variable of that name: an instance when it
 // reads as set, any other object when it or its prototype has the slot.

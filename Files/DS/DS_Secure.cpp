@@ -11,7 +11,8 @@
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
-void (*s_machineId)(char* out, size_t capacity) = nullptr;
+using MachineIdFn = void (*)(char* out, size_t capacity);
+constinit MachineIdFn s_machineId = nullptr;
 constexpr size_t kIdCapacity = 256;
 
 void Digest(const std::string& text, uint32_t words[SHA1_HASH_WORDS]) {

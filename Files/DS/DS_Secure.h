@@ -34,7 +34,7 @@ void DSMap_SignatureOf(const char* machineId, char out[DS_SIGNATURE_LENGTH + 1])
 // A new 81-byte memory-manager block: this machine's signature and a NUL.
 char* DSMap_MachineSignature();
 // The machine's id the signature is made from: the platform services
-// (Files/OS) install it while static objects are constructed, lying above
+// (Files/OS) install it at start-up (Runner_InstallHooks), lying above
 // the data structures; without it the id is empty.
 void DSMap_SetMachineIdHook(void (*id)(char* out, size_t capacity));
 // True when the 80 characters are this machine's signature.

@@ -279,4 +279,6 @@ void Extension_Free() {
 
 // The code lies below the packages: it finds and calls their functions
 // through what is installed here.
-QZ_INSTALL_HOOK(Code_SetExtensionCalls({&Extension_FindFunction, &Extension_CallFunction}));
+void Extension_InstallHooks() {
+  Code_SetExtensionCalls({&Extension_FindFunction, &Extension_CallFunction});
+}

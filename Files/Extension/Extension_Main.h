@@ -32,3 +32,6 @@ const CExtensionPackage* Extension_GetPackage(int index);
 int Extension_GetPackageCount();
 // Forgets every package and id (a new game file, tests).
 void Extension_Free();
+// Installed at start-up (Runner_InstallHooks): Finding and calling extension
+// functions for the code (Code_SetExtensionCalls).
+void Extension_InstallHooks();

@@ -10,6 +10,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/Object/CInstance.h"
+#include "Files/Room/Draw/Room_CameraRegion.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 

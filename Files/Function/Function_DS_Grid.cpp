@@ -10,6 +10,7 @@
 #include "Files/DS/DS_TextForm.h"
 #include "Files/Function/Function_DS_Common.h"
 #include "Files/Code/Code_ReleaseMode.h"
+#include "Files/Function/Function_DS_Grid.h"
 
 using namespace ds_builtins;
 

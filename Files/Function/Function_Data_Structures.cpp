@@ -1,3 +1,4 @@
+#include "Files/Function/Function_DS_Grid.h"
 #include "Files/Function/Function_Data_Structures.h"
 
 #include <cmath>

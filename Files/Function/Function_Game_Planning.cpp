@@ -7,6 +7,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Function_Game_Builtins.h"
 #include "Files/Function/Function_Game_Common.h"
+#include "Files/Motion/Draw/Motion_GridDraw.h"
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Motion/Motion_Planner.h"
 #include "Files/Object/CInstance.h"

@@ -6,6 +6,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Event/Event_Perform.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Misc_Event.h"
 #include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Object/CInstance.h"

@@ -13,6 +13,7 @@
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/World/Instance_Iterator.h"
+#include "Files/Physics/Draw/Physics_Draw.h"
 #include "Files/Room/Room_Class.h"
 
 using namespace PhysicsBuiltins;

@@ -13,6 +13,7 @@
 #include "Files/Function/Function_MemoryGuard.h"
 #include "Files/Function/Function_Physics_Common.h"
 #include "Files/Function/Table/Function_Table.h"
+#include "Files/Physics/Draw/Physics_Draw.h"
 
 using namespace PhysicsBuiltins;
 

@@ -178,4 +178,6 @@ QZ_BUILTIN(F_tileset_get_name) {
 }
 
 // The tags lie below the asset tables: they name assets through this.
-QZ_INSTALL_HOOK(TagManager_SetAssetNames(&Asset_GetTagName));
+void Resource_InstallHooks() {
+  TagManager_SetAssetNames(&Asset_GetTagName);
+}

@@ -73,3 +73,6 @@ bool TagList_FromValue(const RValue* args, int position, const char* builtin, st
 // tileset_get_name(tile set): the background's name, "<undefined>" when
 // there is none.
 QZ_BUILTIN(F_tileset_get_name);
+// Installed at start-up (Runner_InstallHooks): the tags' names of assets
+// (TagManager_SetAssetNames).
+void Resource_InstallHooks();

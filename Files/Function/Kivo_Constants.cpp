@@ -131,4 +131,6 @@ void OS_AddConstants() {
 
 // The code's constants lie below the platform builtins: they take the
 // platform's through what is installed here.
-QZ_INSTALL_HOOK(Code_Constant_SetPlatformHook(&OS_AddConstants));
+void KivoConstants_InstallHooks() {
+  Code_Constant_SetPlatformHook(&OS_AddConstants);
+}

@@ -15,3 +15,6 @@ extern const int g_PlatformConstantCount;
 
 // Appends the platform constants to the constant table.
 void OS_AddConstants();
+// Installed at start-up (Runner_InstallHooks): the platform's constants for the
+// code's constant table (Code_Constant_SetPlatformHook).
+void KivoConstants_InstallHooks();

@@ -6,6 +6,7 @@
 #include "Files/Code/RuntimeError.h"
 #include "Files/Function/Kivo_Functions_Groups.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_Mouse.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Draw/Room_DrawGUI.h"

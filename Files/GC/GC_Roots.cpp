@@ -44,7 +44,8 @@ void GC_AddRoot(QZObjectBase* object) {
 }
 
 namespace {
-void (*s_rootRemoved)(QZObjectBase* object) = nullptr;
+using RootRemovedFn = void (*)(QZObjectBase* object);
+constinit RootRemovedFn s_rootRemoved = nullptr;
 }  // namespace
 
 void GC_SetRootRemovalHook(void (*removed)(QZObjectBase* object)) { s_rootRemoved = removed; }

@@ -15,6 +15,7 @@
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
 #include "Files/Platform/TBitmap.h"
+#include "Files/Room/Draw/Room_CameraRegion.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Draw/Room_Draw.h"
 #include "Files/Runner/Core/Runner_State.h"

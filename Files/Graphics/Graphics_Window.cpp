@@ -1,3 +1,4 @@
+#include "Files/Graphics/Graphics_WindowHooks.h"
 #include "Files/Graphics/Shared/Graphics_Window.h"
 
 #include <cstring>
@@ -285,7 +286,7 @@ int32_t Window_GetVisibleRects(double x1, double y1, double x2, double y2, doubl
 }
 
 // The window's side of caption, cursor and full screen, and the caption of
-// message boxes, installed while static objects are constructed: the window
+// message boxes, installed at start-up (Runner_InstallHooks): the window
 // and the messages lie below the display code.
 namespace {
 void OnWindowCreated(const char* caption, bool showCursor) {
@@ -301,6 +302,8 @@ const char* CaptionForMessage() {
 }
 
 }  // namespace
-QZ_INSTALL_HOOK(LinuxWindow_SetDisplayHandlers({&Window_GetFullscreen, &Window_SetFullscreen, &OnWindowCreated}));
-QZ_INSTALL_HOOK(Message_SetCaptionHook(&CaptionForMessage));
-QZ_INSTALL_HOOK(IO_SetWindowFocusQuery(&Window_HasFocus));
+void Window_InstallHooks() {
+  LinuxWindow_SetDisplayHandlers({&Window_GetFullscreen, &Window_SetFullscreen, &OnWindowCreated});
+  Message_SetCaptionHook(&CaptionForMessage);
+  IO_SetWindowFocusQuery(&Window_HasFocus);
+}

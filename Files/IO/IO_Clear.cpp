@@ -75,6 +75,8 @@ void IO_ClearMouseButton(int32_t button, int32_t device) {
   m.buttonHeld[button - 1] = m.buttonPressed[button - 1] = m.buttonReleased[button - 1] = 0;
 }
 
-// A shown error drops the keyboard and mouse state: installed while static
-// objects are constructed, the error report lying below.
-QZ_INSTALL_HOOK(Error_SetClearInputHook(&IO_Clear));
+// A shown error drops the keyboard and mouse state, the error report lying
+// below.
+void IOClear_InstallHooks() {
+  Error_SetClearInputHook(&IO_Clear);
+}

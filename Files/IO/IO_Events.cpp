@@ -148,6 +148,7 @@ void OnDevicesChanged() {
 }
 
 }  // namespace
-QZ_INSTALL_HOOK(LinuxWindow_SetInputHandlers({&IO_OnKeyDown, &IO_OnKeyUp, &IO_OnChar, &IO_OnMouseMove,
-                                              &IO_OnMouseButtonDown, &IO_OnMouseButtonUp, &OnWheel, &OnFocusChanged,
-                                              &OnDevicesChanged}));
+void IOEvents_InstallHooks() {
+  LinuxWindow_SetInputHandlers({&IO_OnKeyDown, &IO_OnKeyUp, &IO_OnChar, &IO_OnMouseMove, &IO_OnMouseButtonDown,
+                                &IO_OnMouseButtonUp, &OnWheel, &OnFocusChanged, &OnDevicesChanged});
+}

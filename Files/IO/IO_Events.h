@@ -51,3 +51,6 @@ IO_PointerRecord* IO_GetStepPointers();
 void IO_CopyPointerRecords();
 // Both arrays cleared.
 void IO_ClearPointerRecords();
+// Installed at start-up (Runner_InstallHooks): the window's input handlers
+// (LinuxWindow_SetInputHandlers).
+void IOEvents_InstallHooks();

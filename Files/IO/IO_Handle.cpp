@@ -1,3 +1,4 @@
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_Handle.h"
 
 #include <algorithm>

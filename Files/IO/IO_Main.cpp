@@ -180,7 +180,8 @@ void IO_End() {
 }
 
 namespace {
-bool (*s_windowFocused)() = nullptr;
+using WindowFocusedFn = bool (*)();
+constinit WindowFocusedFn s_windowFocused = nullptr;
 }  // namespace
 
 void IO_SetWindowFocusQuery(bool (*focused)()) { s_windowFocused = focused; }

@@ -39,3 +39,6 @@ void IO_ClearMouseButton(int32_t button, int32_t device);
 // are constructed, lying above the input; without it, never.
 void IO_SetWindowFocusQuery(bool (*focused)());
 bool IO_WindowHasFocus();
+// Installed at start-up (Runner_InstallHooks): A shown error clears the input
+// (Error_SetClearInputHook; IO_Clear.cpp).
+void IOClear_InstallHooks();

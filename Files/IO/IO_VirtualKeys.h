@@ -51,8 +51,6 @@ void IO_ResetVirtualButtons();
 void IO_LoadVirtualButtons(const IniFile& options);
 // The step's hit test, after the fold.
 void IO_UpdateVirtualKeys();
-// The shown keys over the finished frame.
-void IO_RenderVirtualButtons();
 
 // The saved game's last block: version 852, the slot count, every slot.
 void IO_WriteSaveState(IBuffer* buffer);

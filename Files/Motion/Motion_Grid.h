@@ -78,7 +78,6 @@ void MPGrid_AddInstance(int32_t id, CInstance* instance, bool precise);
 // -1 when the grid or the cell does not exist.
 int32_t MPGrid_GetCell(int32_t id, int32_t h, int32_t v);
 bool MPGrid_Path(int32_t id, CMotionPath* path, int32_t xs, int32_t ys, int32_t xg, int32_t yg, bool diagonal);
-void MPGrid_Draw(int32_t id);
 // Copies the cells into the ds_grid of the same size (real 0 or -1):
 // "Invalid source or destination grid" when either is missing, "Error,
 // grid sizes do not match (mp_grid_to_ds_grid) " when the sizes differ.

@@ -383,9 +383,10 @@ std::string VM_FormatInstruction(const uint8_t* code, int32_t size, int32_t offs
   return VMListing::FormatInstruction(code, size, offset, names);
 }
 
-// A shown error reaches a connected IDE in the dialog's place: installed
-// while static objects are constructed, the error report lying below.
-QZ_INSTALL_HOOK(Error_SetDebuggerHook(&Debug_TakeRuntimeError));
-// Preparing the scripts waits for a connected IDE before the global
-// initialisation runs, the script table lying below.
-QZ_INSTALL_HOOK(Script_SetDebuggerWait(&Debug_WaitForDebugger));
+// A shown error reaches a connected IDE in the dialog's place, and
+// preparing the scripts waits for a connected IDE before the global
+// initialisation runs: the error report and the script table lie below.
+void DebugLink_InstallHooks() {
+  Error_SetDebuggerHook(&Debug_TakeRuntimeError);
+  Script_SetDebuggerWait(&Debug_WaitForDebugger);
+}

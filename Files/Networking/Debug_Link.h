@@ -134,3 +134,9 @@ bool Debug_RunCodeBuffer(const uint8_t* code, int32_t size, RValue* out);
 void Debug_TraceScript(const char* name, const uint8_t* code, int32_t size);
 // One instruction as the assembler reads it ("push.i 3", "call.i show 1").
 std::string VM_FormatInstruction(const uint8_t* code, int32_t size, int32_t offset);
+// Installed at start-up (Runner_InstallHooks): Shown errors and the scripts'
+// start reach a connected IDE (Error_SetDebuggerHook, Script_SetDebuggerWait).
+void DebugLink_InstallHooks();
+// Installed at start-up (Runner_InstallHooks): the bytecode machine's debugger
+// (VM_SetDebugger; Debug_VM.cpp).
+void DebugVM_InstallHooks();

@@ -1,8 +1,8 @@
 // The debugger link's side of the bytecode machine (CVMDebugger,
 // Files/Code/VM/VM_Debugger.h): stepping and pause requests before each
 // instruction of the debugger-aware loop, breakpoint conditions, the pause
-// loop, arming the break words and the code as written. Installed while
-// static objects are constructed: the machine lies below the link.
+// loop, arming the break words and the code as written. Installed at start-up
+// (Runner_InstallHooks): the machine lies below the link.
 #include <cstring>
 
 #include "Files/Code/Code_Conversion.h"
@@ -74,6 +74,8 @@ void RestoreWords(uint8_t* copy, const uint8_t* code, int32_t size) {
 
 }  // namespace
 
-QZ_INSTALL_HOOK(VM_SetDebugger({&g_DebuggerLink.active, &g_DebuggerLink.breakpointsSuspended, &DebuggerStops,
-                                &BreakpointTaken, &PausedLoop, &VMDebug_ArmBreakpoints, &VMDebug_DisarmBreakpoints,
-                                &Debug_TraceScript, &RestoreWords}));
+void DebugVM_InstallHooks() {
+  VM_SetDebugger({&g_DebuggerLink.active, &g_DebuggerLink.breakpointsSuspended, &DebuggerStops, &BreakpointTaken,
+                  &PausedLoop, &VMDebug_ArmBreakpoints, &VMDebug_DisarmBreakpoints, &Debug_TraceScript,
+                  &RestoreWords});
+}

@@ -67,3 +67,6 @@ void DialogAsync_Reset();
 // A copy of the text cut to at most DIALOG_TEXT_LIMIT bytes, never inside
 // a character (memory-manager block).
 char* Dialog_CutText(const char* text);
+// Installed at start-up (Runner_InstallHooks): the dialogs' filter around the
+// window's pump (LinuxWindow_SetMessageFilter; InputQuery_Async.cpp).
+void InputQuery_InstallHooks();

@@ -259,8 +259,8 @@ int32_t DialogAsync_GetQueueLength() {
 
 void DialogAsync_Reset() { s_queue = s_shown = nullptr; }
 
-// ProcessMessages runs the window's pump inside this filter, installed while
-// static objects are constructed: an open dialog's answer arrives with the
+// ProcessMessages runs the window's pump inside this filter, installed at start-up
+// (Runner_InstallHooks): an open dialog's answer arrives with the
 // messages, and the whole is the profiler's ProcessMessages section.
 namespace {
 void FilterMessages(void (*pump)()) {
@@ -270,4 +270,6 @@ void FilterMessages(void (*pump)()) {
 }
 
 }  // namespace
-QZ_INSTALL_HOOK(LinuxWindow_SetMessageFilter(&FilterMessages));
+void InputQuery_InstallHooks() {
+  LinuxWindow_SetMessageFilter(&FilterMessages);
+}

@@ -63,5 +63,7 @@ void OS_GetMachineGuid(char* out, size_t capacity) {
 }
 
 // The data structures' secure saves sign with the machine's id, which lies
-// above them: installed while static objects are constructed.
-QZ_INSTALL_HOOK(DSMap_SetMachineIdHook(&OS_GetMachineGuid));
+// above them.
+void OSDevice_InstallHooks() {
+  DSMap_SetMachineIdHook(&OS_GetMachineGuid);
+}

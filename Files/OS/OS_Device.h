@@ -12,3 +12,6 @@ void OS_GetMachineGuid(char* out, size_t capacity);
 // The identifier made from a machine id text (what OS_GetMachineGuid
 // answers for it): 33 bytes written.
 void OS_MachineGuidOf(const char* machineId, char out[33]);
+// Installed at start-up (Runner_InstallHooks): the machine's id for the secure
+// saves (DSMap_SetMachineIdHook).
+void OSDevice_InstallHooks();

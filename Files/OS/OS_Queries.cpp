@@ -12,7 +12,8 @@
 #include "Linux/Linux_GPUDevice.h"
 
 namespace {
-void (*s_adapterInfo)(GPUAdapterInfo* info) = nullptr;
+using AdapterInfoFn = void (*)(GPUAdapterInfo* info);
+constinit AdapterInfoFn s_adapterInfo = nullptr;
 
 double DPI(bool horizontal) {
   float x = 0, y = 0;

@@ -31,8 +31,8 @@ bool OS_IsNetworkConnected();
 // A new ds_map of the graphics adapter's description, ids and memory sizes
 // and the device's window and context; its id.
 int32_t OS_CreateInfoMap();
-// Where the adapter's information comes from: the device installs it while
-// static objects are constructed, lying above the platform queries; without
+// Where the adapter's information comes from: the device installs it at start-up
+// (Runner_InstallHooks), lying above the platform queries; without
 // it every field is 0.
 struct GPUAdapterInfo;
 void OS_SetAdapterInfoQuery(void (*query)(GPUAdapterInfo* info));

@@ -17,18 +17,3 @@ bool CollisionPairs_Has(int32_t a, int32_t b);
 int32_t CollisionPairs_GetCount();
 // Every pair (smaller index first), in ascending order.
 void CollisionPairs_ForEach(const std::function<void(int32_t, int32_t)>& visit);
-// The step's collision pass: the instances of the collision-check list
-// search the spatial index for partners (each pair of instances once, by
-// the collision stamp), then every pair that still collides gets the solid
-// response and both sides' collision events.
-void HandleCollision();
-
-// What the last pass did: search callbacks made and pairs handled.
-struct CCollisionPassStats {
-  int32_t callbacks = 0;
-  int32_t pairsFound = 0;
-  int32_t pairsHandled = 0;
-};
-const CCollisionPassStats& HandleCollision_GetStats();
-// The number of the next pass (each instance's stamp says when it last searched).
-int32_t HandleCollision_GetPassNumber();

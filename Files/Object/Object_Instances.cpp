@@ -22,7 +22,7 @@ class CNoInstances final : public IInstanceAccess {
 };
 
 CNoInstances s_none;
-IInstanceAccess* s_own = &s_none;
+constinit IInstanceAccess* s_own = &s_none;
 IInstanceAccess* s_installed = nullptr;
 }  // namespace
 

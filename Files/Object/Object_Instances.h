@@ -51,7 +51,7 @@ IInstanceAccess* InstanceAccess_Get();
 // Installs an implementation (null: the runner's own again); returns the previous one.
 IInstanceAccess* InstanceAccess_Set(IInstanceAccess* instances);
 // The runner's own (Object/World/Object_RunnerInstances.cpp), which lies
-// above and installs itself while static objects are constructed; until
+// above and is installed at start-up (Runner_InstallHooks); until
 // then there is no room and no instance.
 void InstanceAccess_SetOwn(IInstanceAccess* instances);
 

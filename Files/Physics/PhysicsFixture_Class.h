@@ -74,3 +74,6 @@ void ErrorHook_Install();
 // and the context text.
 void ErrorHook_Report(bool condition, const wchar_t* check);
 void ErrorHook_SetContext(const char* text);
+// Installed at start-up (Runner_InstallHooks): the debug switch turns on the
+// physics checks (CommandLine_SetDebugSwitchHook; Physics_Checks.cpp).
+void PhysicsChecks_InstallHooks();

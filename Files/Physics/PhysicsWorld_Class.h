@@ -109,17 +109,6 @@ void PhysicsWorld_SetGravity(CPhysicsWorld* world, float x, float y);
 void PhysicsWorldUpdate(CPhysicsWorld* world, int32_t frameRate, bool anyOnPath);
 int32_t PhysicsWorld_AssignCollisionCategory(CPhysicsWorld* world, int32_t objectIndex);
 void PhysicsWorld_ForgetFixture(CPhysicsWorld* world, const b2Fixture* fixture);
-// The drawing functions here are the drawing layer's (Files/Physics/Draw).
-void PhysicsWorld_DrawDebug(CPhysicsWorld* world, int32_t flags);
-// The particles matching the type mask (water, flags 0, always does) and
-// the category (0: every one) as the sprite frame, in their own colours;
-// the extended form scales and turns the frame and gives every vertex the
-// colour with alpha (Physics_DrawParticles.cpp).
-void PhysicsWorld_DrawParticles(const CPhysicsWorld* world, uint32_t typeMask, int32_t category, int32_t sprite,
-                                int32_t subimage);
-void PhysicsWorld_DrawParticlesExt(const CPhysicsWorld* world, uint32_t typeMask, int32_t category, int32_t sprite,
-                                   int32_t subimage, float xScale, float yScale, float degrees, uint32_t colour,
-                                   float alpha);
 // The world's 32-bit filter of a library fixture.
 CPhysicsFilter* Physics_FilterOf(const b2Fixture* fixture);
 // A library fixture with a filter of ours; released by Physics_DestroyFixture.
@@ -151,7 +140,6 @@ void PhysicsObject_SetAngularVelocity(PhysicsObject* object, float degrees);
 void PhysicsObject_SetPosition(PhysicsObject* object, float x, float y);
 void PhysicsObject_SetRotation(PhysicsObject* object, float degrees);
 void PhysicsObject_SetMassData(PhysicsObject* object, float mass, float cx, float cy, float inertia);
-void PhysicsObject_DrawDebug(const PhysicsObject* object, float factor);
 int32_t PhysicsWorld_GetCollisionPointCount(const CPhysicsWorld* world, const CInstance* instance);
 bool PhysicsWorld_GetCollisionPoint(const CPhysicsWorld* world, const CInstance* instance, int32_t n, float* x,
                                     float* y);
@@ -196,6 +184,5 @@ int32_t PhysicsWorld_CreateGearJoint(CPhysicsWorld* w, b2Body* a, b2Body* b, Phy
 void PhysicsJoint_EnableMotor(PhysicsJoint* joint, bool on);
 double PhysicsJoint_GetValue(const PhysicsJoint* joint, int32_t code);
 void PhysicsJoint_SetValue(PhysicsJoint* joint, int32_t code, float value);
-void PhysicsObject_DrawJoints(const PhysicsObject* object, float factor);
 // The joint record a Box2D joint carries, or null.
 PhysicsJoint* PhysicsJoint_Of(const b2Joint* joint);

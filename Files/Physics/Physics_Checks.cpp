@@ -57,9 +57,10 @@ void ErrorHook_Install() {
 }
 
 // Debugging switched on makes refused physics values run-time errors; the
-// command line lies below physics, so physics installs this while static
-// objects are constructed.
-QZ_INSTALL_HOOK(CommandLine_SetDebugSwitchHook(&ErrorHook_Install));
+// command line lies below physics, so physics installs this.
+void PhysicsChecks_InstallHooks() {
+  CommandLine_SetDebugSwitchHook(&ErrorHook_Install);
+}
 
 void ErrorHook_SetContext(const char* text) { s_checkContext = text ? text : ""; }
 

@@ -16,7 +16,8 @@
 int32_t g_DefaultCameraId = -1;
 
 namespace {
-void (*s_resetHook)() = nullptr;
+using ResetHookFn = void (*)();
+constinit ResetHookFn s_resetHook = nullptr;
 
 constexpr int kBoundCount = 1 + ROOM_VIEW_COUNT;
 

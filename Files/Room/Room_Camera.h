@@ -128,9 +128,6 @@ void Camera_BuildOrthoMatrices(CViewCamera* camera, float centreX, float centreY
 void Camera_BuildPerspectiveMatrices(CViewCamera* camera, float centreX, float centreY);
 // The projection with its y output negated, as the renderer gets it.
 void Camera_FlippedProjection(const CViewCamera* camera, float out[16]);
-// Rebuilds when dirty, sets the renderer's culling region from what the
-// camera shows and hands it the view and (y-flipped) projection.
-void Camera_Apply(CViewCamera* camera);
 // The region a flat camera shows, read back from its matrices (a
 // perspective one shows the current room, else 1 x 1); the angle in degrees.
 struct CCameraRegion {
@@ -157,19 +154,6 @@ void Camera_SetUpdateScript(CViewCamera* camera, const RValue* script);
 // corners (1, 1), (-1, 1), (-1, -1), (1, -1) mapped back through its
 // matrices, rebuilt first when dirty); false when no camera has the id.
 bool Camera_GetWorldCorners(int32_t cameraId, float xs[4], float ys[4]);
-
-// --- regions, as the frame drawer and surfaces show them ---
-
-// Makes the camera show the region; nothing without a camera. Cameras with
-// flat matrices reuse the matrices of the 16 regions shown last.
-void Camera_SetViewRegion(float x, float y, float width, float height, float angle, CViewCamera* camera);
-// Makes the default camera show the region and the active one; returns it.
-// Without a default camera the region is set up without one.
-CViewCamera* Camera_ApplyDefaultRegion(float x, float y, float width, float height, float angle);
-// At load: the default camera, its id kept as the default camera id.
-void Camera_InitDefault();
-// Forgets the cached regions.
-void Camera_ClearRegionCache();
 // Resetting the camera table empties the drawing side's cache of regions
-// shown (Room/Draw installs it while static objects are constructed).
+// shown (Room/Draw installs it at start-up, Runner_InstallHooks).
 void CameraManager_SetResetHook(void (*reset)());

@@ -3,6 +3,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Room/Room_Camera.h"
+#include "Files/Script/Script_Reference.h"
 #include "Files/Script/Table/Script_Main.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_CameraProxy.h"
 #include "Files/Runner/Core/Runner_State.h"
+#include "Files/Script/Script_Reference.h"
 #include "Files/Script/Table/Script_Main.h"
 
 namespace {

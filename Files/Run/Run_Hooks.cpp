@@ -7,10 +7,10 @@
 namespace {
 void PreciseSleep(int64_t microseconds) { Timing_Sleep(microseconds, true); }
 
-// The step is the frame's own, installed from above (Run_SetOwnStep).
-RunLoopHooks s_own = {&Timing_GetMicroseconds, &PreciseSleep,         nullptr,             &SwitchRoom,
-                      &Run_EndRoom,            &Run_DeleteRoomsInUse, &Run_StartFirstRoom, &Audio_Tick};
-RunLoopHooks s_hooks = s_own;
+// The step is none: the frame loop calls its own step where both live.
+constexpr RunLoopHooks s_own = {&Timing_GetMicroseconds, &PreciseSleep,         nullptr,             &SwitchRoom,
+                                &Run_EndRoom,            &Run_DeleteRoomsInUse, &Run_StartFirstRoom, &Audio_Tick};
+constinit RunLoopHooks s_hooks = s_own;
 
 template <typename F>
 F OrOwn(F given, F own) {
@@ -30,10 +30,5 @@ void Run_SetLoopHooks(const RunLoopHooks& hooks) {
 }
 
 void Run_ResetLoopHooks() { s_hooks = s_own; }
-
-void Run_SetOwnStep(void (*step)()) {
-  if (s_hooks.step == s_own.step) s_hooks.step = step;
-  s_own.step = step;
-}
 
 const RunLoopHooks& Run_GetLoopHooks() { return s_hooks; }

@@ -9,7 +9,7 @@
 struct RunLoopHooks {
   int64_t (*now)();                    // microseconds
   void (*sleep)(int64_t microseconds);  // a precise wait
-  void (*step)();
+  void (*step)();  // a replacement; null: the frame's own step (Run_Step)
   void (*switchRoom)(int32_t room);
   void (*endRoom)(bool gameEnding);
   void (*deleteRoomsInUse)();
@@ -22,9 +22,5 @@ void Run_SetLoopHooks(const RunLoopHooks& hooks);
 // Every member back to the runner's own.
 void Run_ResetLoopHooks();
 const RunLoopHooks& Run_GetLoopHooks();
-// The runner's own step: the game step lies above the loop's hooks
-// (Files/Run/Frame/Run_Step.cpp installs it while static objects are
-// constructed).
-void Run_SetOwnStep(void (*step)());
 
 inline int64_t Run_Now() { return Run_GetLoopHooks().now(); }

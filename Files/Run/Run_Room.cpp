@@ -53,7 +53,7 @@ struct CCarried {
 std::vector<CCarried> s_carried;
 RunRoomStartObserver s_roomStartObserver = nullptr;
 std::vector<CRoomDef*> s_roomsInUse;
-CRoomDrawingHooks s_drawing{};
+constinit CRoomDrawingHooks s_drawing{};
 
 void Draw(void (*step)()) {
   if (step) step();

@@ -16,7 +16,7 @@ void SwitchRoom(int32_t room);
 void Run_EndRoom(bool gameEnding);
 void Run_StartRoom(int32_t room, bool firstRoom);
 // What switching rooms does on the drawing side, which lies above the room
-// switch: the frame installs it while static objects are constructed
+// switch: the frame installs it at start-up (Runner_InstallHooks)
 // (Files/Run/Frame/Run_RoomDrawing.cpp). The layers' effect events of a room
 // ("room_end" before its room-end events, "room_start" after its room-start
 // events); the particle systems leaving a room after its game-end events and

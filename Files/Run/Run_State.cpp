@@ -38,12 +38,14 @@ bool g_WindowResized = false;
 int32_t g_RoomFrameCount = 0;
 
 // An aborting error ends the room loop at once, and the scripts' global
-// initialisation stops at a game_end among its entries: installed while
-// static objects are constructed, the error report and the script table
+// initialisation stops at a game_end among its entries: installed at start-up
+// (Runner_InstallHooks), the error report and the script table
 // lying below.
 namespace {
 void AbortOnError() { g_PendingRoom = ROOM_PENDING_ABORT; }
 bool GameEnded() { return g_PendingRoom == ROOM_PENDING_END_GAME; }
 }  // namespace
-QZ_INSTALL_HOOK(Error_SetAbortHook(&AbortOnError));
-QZ_INSTALL_HOOK(Script_SetGameEndedQuery(&GameEnded));
+void RunState_InstallHooks() {
+  Error_SetAbortHook(&AbortOnError);
+  Script_SetGameEndedQuery(&GameEnded);
+}

@@ -74,3 +74,6 @@ extern int64_t g_StepDelta;
 extern bool g_WindowResized;
 // Steps of the current room, counted after each step's drawing.
 extern int32_t g_RoomFrameCount;
+// Installed at start-up (Runner_InstallHooks): the aborting error and the
+// game's end for the error report and the script table.
+void RunState_InstallHooks();

@@ -1,4 +1,5 @@
 // Loading the game data and binding the compiled code.
+#include "Files/Room/Draw/Room_CameraRegion.h"
 #include "Files/Runner/Runner_Load.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "Files/Networking/Debug_Link.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "Files/Runner/Runner_Start.h"
 #include "Files/Runner/Runner_TestSwitches.h"
 
@@ -84,6 +85,7 @@
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "Linux/Linux_Clipboard.h"
 #include "Linux/Linux_Crash.h"
 #include "Linux/Linux_GLDevice.h"
@@ -331,6 +333,7 @@ std::vector<std::string> BuildRestartCommandLine(const std::vector<std::string>&
 }
 
 int Runner_Main(const std::vector<std::string>& arguments) {
+  Runner_InstallHooks();
   g_ExitCode = 0;
   Thread_SetMainThreadMarker(reinterpret_cast<void*>(1));
   Files_Unflatten(GetExecutableFolder());

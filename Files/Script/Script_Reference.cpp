@@ -2,6 +2,7 @@
 #include "Files/Code/RValue.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Javascript/JS_Function.h"
+#include "Files/Script/Script_Reference.h"
 #include "Files/Script/Table/Script_Main.h"
 
 bool Script_IsReference(const RValue* value) {

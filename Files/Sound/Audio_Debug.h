@@ -14,7 +14,3 @@ void Audio_SetDebug(bool on);
 void Audio_SyncGroupDebug(int32_t group);
 // Event 75 {"event_type": "audio_system_status", "status": "available"}.
 void Audio_PostSystemStatus();
-// Every playing, paused or stopped source of the mixer, one row each (the
-// mixer waits while it is drawn).
-void Audio_DrawDebug();
-void Audio_DrawStreamDebug();

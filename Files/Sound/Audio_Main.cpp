@@ -287,8 +287,10 @@ int32_t Audio_CheckError(const char* tag) {
 }
 
 // The options say whether audio is in use; they lie below the sound module,
-// which installs this while static objects are constructed.
+// which installs this at start-up (Runner_InstallHooks).
 namespace {
 void OnOptionsChanged() { Audio_SetAvailable(Option_IsSet(OPTION_AUDIO_AVAILABLE)); }
 }  // namespace
-QZ_INSTALL_HOOK(Options_SetChangeHook(&OnOptionsChanged));
+void Audio_InstallHooks() {
+  Options_SetChangeHook(&OnOptionsChanged);
+}

@@ -91,3 +91,6 @@ bool Audio_SoundExists(int32_t id);
 // Reads alGetError; a non-zero code logs "OpenAL error: %d (%s)\n" with the
 // tag ("OpenAL error: %d\n" without one). Answers the code.
 int32_t Audio_CheckError(const char* tag);
+// Installed at start-up (Runner_InstallHooks): A change of options switches
+// audio on or off (Options_SetChangeHook).
+void Audio_InstallHooks();

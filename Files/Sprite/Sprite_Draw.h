@@ -33,3 +33,6 @@ inline float Sprite_ToRadians(float degrees) { return degrees * 3.1415927f / 180
 bool Sprite_CanDrawFrame(const CSprite* sprite, int64_t frame);
 // "Error attempting to draw sprite..." lines on the debug console.
 void Sprite_ReportDrawFailure(const char* format, const CSprite* sprite);
+// Installed at start-up (Runner_InstallHooks): What the sprite record asks of
+// the textures (Sprite_SetTextureHooks; Sprite_Textures.cpp).
+void SpriteTextures_InstallHooks();

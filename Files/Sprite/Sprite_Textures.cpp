@@ -2,7 +2,8 @@
 // for a frame; and what the sprite record asks of the drawing layer
 // (freeing a texture, reading frames back from their pages, loading a
 // vector block), installed
-// here while static objects are constructed, the record lying below.
+// here at start-up (Runner_InstallHooks), the record lying below.
+#include "Files/Sprite/Sprite_Draw.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
 
 #include <algorithm>
@@ -43,4 +44,6 @@ int64_t CSprite::GetTexture(int32_t frame) const {
   return TextureHandle_FromTexture(GetFrameTexture(i));
 }
 
-QZ_INSTALL_HOOK(Sprite_SetTextureHooks({&GR_Texture_Free, &ReadBack, &LoadVector}));
+void SpriteTextures_InstallHooks() {
+  Sprite_SetTextureHooks({&GR_Texture_Free, &ReadBack, &LoadVector});
+}

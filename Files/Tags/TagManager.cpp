@@ -10,7 +10,8 @@
 #include "Platform/HashMap/CHashMap.h"
 
 namespace {
-const char* (*s_assetName)(int32_t index, int32_t type) = nullptr;
+using AssetNameFn = const char* (*)(int32_t index, int32_t type);
+constinit AssetNameFn s_assetName = nullptr;
 
 // The name of the asset a key stands for (index in the low 24 bits, kind
 // above), through the names the resource builtins install.

@@ -1,6 +1,7 @@
 // Mouse and keyboard state of input device 0.
 #include "Files/Code/RefCountedString.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_State.h"
 #include "Files/Support/UTF8.h"
 #include "Files/Variable/Variable_BuiltIn_Common.h"

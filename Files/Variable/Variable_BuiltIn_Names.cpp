@@ -3,6 +3,7 @@
 #include "Files/OS/OS_Variables.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
 #include "Files/Variable/Variable_BuiltIn_Instance.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 
 // The order is the id: compiled code binds these ids by name at load.
 const char* const g_BuiltinInstanceVariableNames[BUILTIN_INSTANCE_VARIABLE_COUNT] = {

@@ -79,11 +79,3 @@ struct CGlobalRegistrar {
 #define QZ_GLOBAL(order, init, release)                                               \
   static CGlobalRegistrar QZ_GLOBAL_CAT(s_globalRegistrar_, __COUNTER__)              \
       __attribute__((init_priority(1001)))(GlobalOrder::order, #order, init, release)
-
-// A hook that a higher layer installs into a lower one, run while ordinary
-// static objects are constructed, so that it holds before main in every
-// program that links the installing file (the lower layer keeps the hook in
-// a constant-initialised pointer; a static link takes the runner's whole
-// archive, since nothing else may name the installing file): QZ_INSTALL_HOOK(Error_SetAbortHook(&AbortOnError)).
-#define QZ_INSTALL_HOOK(...) \
-  [[maybe_unused]] static const bool QZ_GLOBAL_CAT(s_hookInstalled_, __COUNTER__) = ((__VA_ARGS__), true)

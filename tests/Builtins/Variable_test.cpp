@@ -6,6 +6,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "Runtime/RuntimeTestUtil.h"
 
 namespace {

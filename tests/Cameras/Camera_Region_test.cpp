@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Files/Room/Draw/Room_CameraRegion.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_State.h"

@@ -1,6 +1,7 @@
 // The collision pass: which instances search, which pairs are found (once
 // each), which events run, and the solid response around them.
 #include "Collision/CollisionFixture.h"
+#include "Files/Object/World/Object_CollisionPass.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "GraphicsGL/GLRoomTest.h"
 #include "scripts/Game_Code.h"
 

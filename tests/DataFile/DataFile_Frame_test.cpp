@@ -10,6 +10,7 @@
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/Shader/Shader_Main.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "GraphicsGL/GLRoomTest.h"
 #include "scripts/Game_Code.h"
 

@@ -19,6 +19,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/DS/DS_Grid.h"
 #include "Files/DS/DS_Registry.h"
+#include "Files/Function/Function_DS_Grid.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "GC/GCTestFixture.h"
 

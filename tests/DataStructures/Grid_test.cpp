@@ -7,6 +7,7 @@
 
 #include "DSTestUtil.h"
 #include "Files/DS/DS_Grid.h"
+#include "Files/Function/Function_DS_Grid.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 using namespace ds_test;

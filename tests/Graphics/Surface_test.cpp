@@ -3,6 +3,7 @@
 #include "Common/RunnerState.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Platform/TBitmap.h"
+#include "Files/Room/Draw/Room_CameraRegion.h"
 #include "Files/Room/Room_Camera.h"
 #include "GraphicsTest.h"
 

@@ -10,6 +10,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Sound/Audio_Debug.h"
+#include "Files/Sound/Draw/Audio_DebugDraw.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
 #include "Files/Sound/QZOpenAL/ALu.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"

@@ -29,6 +29,7 @@
 #include "Files/Runner/Core/Runner_State.h"
 #include "Input/InputFixture.h"
 #include "Input/RecordingGraphics.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "Linux/Linux_Dialog.h"
 #include "Linux/Linux_InputDialogs.h"
 #include "Linux/Linux_Paths.h"

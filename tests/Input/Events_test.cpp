@@ -7,6 +7,7 @@
 #include "Common/RunnerState.h"
 #include "Files/Event/Event_Dispatch.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Run/Frame/Run_Step.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"
 #include "Input/InputFixture.h"

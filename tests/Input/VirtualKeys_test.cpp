@@ -10,6 +10,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Buffer/Buffer_Record.h"
 #include "Files/Graphics/Shared/Graphics_View.h"
+#include "Files/IO/Draw/IO_VirtualKeysDraw.h"
 #include "Files/Room/Draw/Room_DrawGUI.h"
 #include "Files/Support/Formats/IniFile.h"
 #include "Input/InputFixture.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Files/Motion/Draw/Motion_GridDraw.h"
 #include "Files/Motion/Motion_Grid.h"
 #include "Graphics/GraphicsTest.h"
 

@@ -15,6 +15,7 @@
 #include "Files/Networking/InputQuery.h"
 #include "Files/Networking/Async_Event.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "Linux/Linux_InputDialogs.h"
 #include "Objects/ObjectsFixture.h"
 #include "Platform/MemoryManager/MemoryManager.h"

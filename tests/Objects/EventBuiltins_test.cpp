@@ -7,6 +7,7 @@
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Function/Function_Misc_Event.h"
 #include "Objects/ObjectsFixture.h"
 
 namespace {

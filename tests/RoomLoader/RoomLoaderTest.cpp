@@ -12,6 +12,7 @@
 #include "Files/Event/Event_State.h"
 #include "Files/Function/Function_Camera.h"
 #include "Files/Code/Code_Method.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "extensions/interpreter/roomloader/RoomLoader_Data.h"
 
 QZ_LOGGED_HANDLER(vrs_Object_objBlank_Create_0)

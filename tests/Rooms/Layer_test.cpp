@@ -6,6 +6,7 @@
 #include "Common/RunnerState.h"
 #include "Files/Code/Array.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "Rooms/RoomsFixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "Files/Object/Object_Def.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "Runtime/RuntimeTestUtil.h"
 #include "Tesslet/BothWaysGame.h"
 #include "Tesslet/TessletTest.h"

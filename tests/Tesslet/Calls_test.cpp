@@ -9,6 +9,7 @@
 #include "Files/Object/Object_Def.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "Runtime/RuntimeTestUtil.h"
 #include "Tesslet/ThreadTest.h"
 #include "extensions/interpreter/vm/Vm_Call.h"

@@ -26,6 +26,7 @@
 #include "Files/Runner/Runner_Functions.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Function/Function_Buffer.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_Builtin.h"

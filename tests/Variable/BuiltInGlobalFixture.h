@@ -21,6 +21,7 @@
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 
 struct BuiltInCaptureConsole : tagIConsole {
   std::string text;

@@ -6,6 +6,7 @@
 
 #include "Files/GC/GC.h"
 #include "Files/Graphics/Shared/Graphics_State.h"
+#include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/IO/IO_State.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/OS/OS_Variables.h"

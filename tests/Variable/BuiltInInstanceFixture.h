@@ -11,6 +11,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_State.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "Instance/InstanceFixture.h"
 
 class BuiltInInstanceTest : public InstanceTest {

@@ -10,6 +10,7 @@
 #include "Files/OS/OS_Variables.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Global.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 
 namespace {
 

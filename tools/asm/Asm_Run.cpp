@@ -21,6 +21,7 @@
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 
 void AsmRun_Register() {
   if (g_BuiltinFunctions.count == 0) {

@@ -20,6 +20,7 @@
 #include "Files/Code/ValueText.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "tools/asm/Asm_Run.h"
 
 namespace {
@@ -65,6 +66,8 @@ int Run(const CAsmProgram& program, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every hook the runner's layers reach upward through, as the game's start-up does.
+  Runner_InstallHooks();
   bool run = argc >= 3 && std::strcmp(argv[1], "--run") == 0;
   bool list = argc == 3 && std::strcmp(argv[1], "--list") == 0;
   if (!run && !list) {

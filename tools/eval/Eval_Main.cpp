@@ -79,11 +79,13 @@
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Runner/Core/Runner_Options.h"
 #include "Files/Runner/Core/Runner_Paths.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Formats/IniFile.h"
 #include "Files/Support/Formats/IniFile_Options.h"
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -250,6 +252,8 @@ CInstance* FindSelf(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every hook the runner's layers reach upward through, as the game's start-up does.
+  Runner_InstallHooks();
   CEvalOptions options;
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);

@@ -16,6 +16,7 @@
 
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "scripts/Jam_Credentials.h"
 #include "tools/gamedata/GameData.h"
 
@@ -44,6 +45,8 @@ int Fail(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every hook the runner's layers reach upward through, as the game's start-up does.
+  Runner_InstallHooks();
   CGameDataOptions options;
   std::string sheet, sounds;
   std::vector<std::string> paths;

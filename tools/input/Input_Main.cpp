@@ -13,6 +13,8 @@
 #include "Input_Dump.h"
 #include "Input_Steps.h"
 
+#include "Files/Runner/Runner_Hooks.h"
+
 namespace {
 
 bool ReadWhole(const char* name, std::vector<uint8_t>* bytes) {
@@ -30,6 +32,8 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every hook the runner's layers reach upward through, as the game's start-up does.
+  Runner_InstallHooks();
   if (argc != 3) {
     std::fprintf(stderr, "usage: quillory-input STEPS.txt OUTPUT | quillory-input --dump FILE\n");
     return 2;

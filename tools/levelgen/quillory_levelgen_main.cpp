@@ -30,6 +30,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Run/Frame/Run_Loop.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "Files/Runner/Runner_InProcess.h"
 #include "Files/Runner/Runner_TestSwitches.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
@@ -172,6 +173,8 @@ void Generate(const COptions& options, long seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every hook the runner's layers reach upward through, as the game's start-up does.
+  Runner_InstallHooks();
   COptions options;
   if (!Parse(argc, argv, &options)) {
     std::fprintf(stderr, "usage: quillory-levelgen [--data FILE] (--seed N | --seeds FIRST-LAST) --level N [--steps N]\n");

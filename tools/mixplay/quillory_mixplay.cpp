@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "Files/Debug/Console/Debug_Console.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/QZOpenAL/ALc_Device.h"
@@ -77,6 +78,8 @@ bool StillPlaying(const CSound* sound) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every hook the runner's layers reach upward through, as the game's start-up does.
+  Runner_InstallHooks();
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr, "usage: quillory-mixplay [--wav OUT.wav] [--seconds N] FILE\n");

@@ -3,9 +3,12 @@
 #include <iostream>
 
 #include "Files/Code/RuntimeError.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "tools/tesslet/TessletParse_Main.h"
 
 int main(int argc, char** argv) {
+  // Every hook the runner's layers reach upward through, as the game's start-up does.
+  Runner_InstallHooks();
   // As the game's start-up: a request the allocator cannot serve is an
   // error with its message, not the end of the tool.
   RuntimeError_ReportAllocationFailures();

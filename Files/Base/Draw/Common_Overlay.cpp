@@ -19,6 +19,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Core/Runner_GeneralInfo.h"
 #include "Files/Sound/Audio_Debug.h"
+#include "Files/Sound/Draw/Audio_DebugDraw.h"
 
 const uint32_t g_OverlayPanelTaps[OVERLAY_PANEL_TAPS] = {0x010000, 0x010009, 0x010909, 0x010900,
                                                          0x010505, 0x010005, 0x010505};

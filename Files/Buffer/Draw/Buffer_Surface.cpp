@@ -4,6 +4,7 @@
 // constructed, the buffers lying below the surfaces.
 #include <memory>
 
+#include "Files/Buffer/Draw/Buffer_Surface.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -38,4 +39,6 @@ void WriteSurface(uint8_t* data, int64_t size, int32_t surface, int32_t offset) 
 
 }  // namespace
 
-QZ_INSTALL_HOOK(Buffer_SetSurfaceHooks({&ReadSurface, &WriteSurface}));
+void BufferSurface_InstallHooks() {
+  Buffer_SetSurfaceHooks({&ReadSurface, &WriteSurface});
+}

@@ -1,6 +1,7 @@
 // What the bytecode machine asks of an attached debugger. The debugger link
-// (Files/Networking/Debug_VM.cpp) installs it while static objects are
-// constructed, lying above the machine; without it no debugger is attached.
+// (Files/Networking/Debug_VM.cpp) installs it at start-up
+// (Runner_InstallHooks), lying above the machine; without it no debugger is
+// attached, and a null member does nothing.
 #pragma once
 
 #include <cstdint>

@@ -50,16 +50,13 @@ void PrintCollapsed(FILE* stream, const char* text) {
   }
 }
 
-// The allocator lies below the consoles: its lines reach the debug console
-// through its hook, installed while static objects are constructed so it
-// holds before main and in every program that links the consoles.
 void WriteAllocatorLine(const char* text) { g_DebugConsole->Write(text); }
-struct AllocatorConsole {
-  AllocatorConsole() { MemoryManager_SetConsoleHook(&WriteAllocatorLine); }
-};
-AllocatorConsole s_allocatorConsole;
 
 }  // namespace
+
+// The allocator lies below the consoles: its lines reach the debug console
+// once this is installed (until then they go to standard error).
+void DebugConsole_InstallHooks() { MemoryManager_SetConsoleHook(&WriteAllocatorLine); }
 
 tagIConsole* g_DebugConsole = &s_debugConsole;
 tagIConsole* g_OutputConsole = &s_outputConsole;

@@ -55,3 +55,6 @@ void Console_SetMirrorToDebugger(bool on);
 void Console_SetCaptureHook(void (*capture)(const char* text));
 // Back to the start state: no files, no mirror, no capture, default consoles.
 void Console_Reset();
+// Installed at start-up (Runner_InstallHooks): the allocator's lines to the
+// debug console (MemoryManager_SetConsoleHook).
+void DebugConsole_InstallHooks();

@@ -32,13 +32,6 @@ void GR_InvalidateCullRect();
 // True when the rectangle was marked since the last call (clears the mark).
 bool GR_TakeCullRectInvalidated();
 
-// The mouse position of a device in room coordinates, through the views
-// (Graphics_View).
-int32_t Window_ViewMouseX(int32_t device);
-int32_t Window_ViewMouseY(int32_t device);
-// Records the window position of a mouse device, as the window reports it.
-void Window_SetViewMouse(int32_t device, int32_t x, int32_t y);
-
 // The drawing surface's size in pixels.
 int32_t GR_GetSurfaceWidth();
 int32_t GR_GetSurfaceHeight();

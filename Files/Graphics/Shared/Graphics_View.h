@@ -50,3 +50,8 @@ int32_t Window_ViewIndexAt(int32_t windowX, int32_t windowY);
 // cannot be used).
 int32_t View_MouseX(int32_t view);
 int32_t View_MouseY(int32_t view);
+// The mouse position of a device in room coordinates, through the views.
+int32_t Window_ViewMouseX(int32_t device);
+int32_t Window_ViewMouseY(int32_t device);
+// Records the window position of a mouse device, as the window reports it.
+void Window_SetViewMouse(int32_t device, int32_t x, int32_t y);

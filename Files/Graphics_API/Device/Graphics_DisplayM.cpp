@@ -615,4 +615,6 @@ void GR_D3D_SetWindowNotShown(bool notShown) { s_dev.windowNotShown = notShown; 
 void* GR_D3D_GetWindowHandle() { return s_dev.hwnd; }
 
 // The platform queries describe the adapter through the device.
-QZ_INSTALL_HOOK(OS_SetAdapterInfoQuery(&GR_GetAdapterInfo));
+void GR_D3D_InstallHooks() {
+  OS_SetAdapterInfoQuery(&GR_GetAdapterInfo);
+}

@@ -98,3 +98,6 @@ bool GR_D3D_IsResizing();
 bool GR_D3D_WindowNotShown();
 void GR_D3D_SetWindowNotShown(bool notShown);
 void* GR_D3D_GetWindowHandle();
+// Installed at start-up (Runner_InstallHooks): the adapter's information for
+// the platform queries (OS_SetAdapterInfoQuery).
+void GR_D3D_InstallHooks();

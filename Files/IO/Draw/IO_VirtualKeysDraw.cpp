@@ -4,6 +4,7 @@
 #include "Files/Graphics/Graphics_ShapeBatch.h"
 #include "Files/Graphics/Shared/Graphics_View.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM.h"
+#include "Files/IO/Draw/IO_VirtualKeysDraw.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/IO_VirtualKeysTable.h"
 #include "Files/Room/Draw/Room_DrawGUI.h"

@@ -1,6 +1,7 @@
 // mp_grid_draw: every cell of a grid as a rectangle, red where blocked and
 // green where free.
 #include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Motion/Draw/Motion_GridDraw.h"
 #include "Files/Motion/Motion_Grid.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Object/World/Object_WorldHooks.h"
 #include "Files/Physics/Physics_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
@@ -102,4 +103,6 @@ void LoseBody(QZObjectBase* object) {
   if (object->m_objectKind == OBJECT_KIND_INSTANCE) static_cast<CInstance*>(object)->DestroyPhysicsObject();
 }
 }  // namespace
-QZ_INSTALL_HOOK(GC_SetRootRemovalHook(&LoseBody));
+void InstancePhysics_InstallHooks() {
+  GC_SetRootRemovalHook(&LoseBody);
+}

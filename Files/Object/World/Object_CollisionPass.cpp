@@ -10,6 +10,7 @@
 #include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Collision.h"
 #include "Files/Object/Object_Def.h"
+#include "Files/Object/World/Object_CollisionPass.h"
 #include "Files/Room/Room_RTree.h"
 #include "Files/Sprite/Table/Sprite_Main.h"
 

@@ -1,6 +1,6 @@
 // The runner's own instances (IInstanceAccess, Object_Instances.h): the
 // current room's lists, the objects' lists, the pending lists and the id
-// table, installed while static objects are constructed as the instances
+// table, installed at start-up (Runner_InstallHooks) as the instances
 // the values layer reaches.
 #include <algorithm>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
+#include "Files/Object/World/Object_WorldHooks.h"
 #include "Files/Room/Room_IdTable.h"
 #include "Files/Room/Room_Main.h"
 #include "Platform/Globals/Globals.h"
@@ -95,5 +96,7 @@ CRunnerInstances s_runner;
 
 // The runner's own instances are the ones variable access and
 // with-statements reach unless a test installs others.
-QZ_INSTALL_HOOK(InstanceAccess_SetOwn(&s_runner));
+void RunnerInstances_InstallHooks() {
+  InstanceAccess_SetOwn(&s_runner);
+}
 

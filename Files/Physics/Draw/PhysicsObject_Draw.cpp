@@ -1,6 +1,7 @@
 // The debug shapes of one physics body and its joints
 // (physics_draw_debug on an instance), drawn as lines and ellipses.
 #include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Physics/Draw/Physics_Draw.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 
 void PhysicsObject_DrawDebug(const PhysicsObject* object, float factor) {

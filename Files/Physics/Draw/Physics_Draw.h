@@ -1,6 +1,6 @@
-// The physics world's debug drawing through the engine's primitives: the
-// library's draw interface, made for a world by its first debug draw
-// (PhysicsWorld_DrawDebug, Files/Physics/PhysicsWorld_Class.h).
+// The physics world's drawing: its debug drawing through the engine's
+// primitives (the library's draw interface, made for a world by its first
+// debug draw), its bodies' and joints' outlines and its particles.
 #pragma once
 
 #include "Files/Physics/PhysicsWorld_Class.h"
@@ -22,3 +22,17 @@ class CPhysicsDebugRender : public b2Draw {
   float K() const;
   CPhysicsWorld* m_world;
 };
+
+void PhysicsWorld_DrawDebug(CPhysicsWorld* world, int32_t flags);
+// A body's shapes and its joints, lengths times the factor (PhysicsObject_Draw.cpp).
+void PhysicsObject_DrawDebug(const PhysicsObject* object, float factor);
+void PhysicsObject_DrawJoints(const PhysicsObject* object, float factor);
+// The particles matching the type mask (water, flags 0, always does) and
+// the category (0: every one) as the sprite frame, in their own colours;
+// the extended form scales and turns the frame and gives every vertex the
+// colour with alpha (Physics_DrawParticles.cpp).
+void PhysicsWorld_DrawParticles(const CPhysicsWorld* world, uint32_t typeMask, int32_t category, int32_t sprite,
+                                int32_t subimage);
+void PhysicsWorld_DrawParticlesExt(const CPhysicsWorld* world, uint32_t typeMask, int32_t category, int32_t sprite,
+                                   int32_t subimage, float xScale, float yScale, float degrees, uint32_t colour,
+                                   float alpha);

@@ -9,6 +9,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Shared/Graphics_TexturePage.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
+#include "Files/Physics/Draw/Physics_Draw.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Sprite/Table/Sprite_Class.h"
 #include "Files/Sprite/Table/Sprite_Main.h"

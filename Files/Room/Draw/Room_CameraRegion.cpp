@@ -9,6 +9,7 @@
 #include "Files/Graphics/Shared/Graphics_State.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Frame.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_Matrix.h"
+#include "Files/Room/Draw/Room_CameraRegion.h"
 #include "Files/Room/Room_Camera.h"
 #include "Files/Support/Support_Constants.h"
 #include "Platform/Globals/Globals.h"
@@ -141,4 +142,6 @@ void Camera_Apply(CViewCamera* camera) {
 }
 
 // The camera table lies below the cache: its reset empties it.
-QZ_INSTALL_HOOK(CameraManager_SetResetHook(&Camera_ClearRegionCache));
+void CameraRegion_InstallHooks() {
+  CameraManager_SetResetHook(&Camera_ClearRegionCache);
+}

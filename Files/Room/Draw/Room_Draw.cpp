@@ -2,6 +2,7 @@
 // pre-draw events on the window, the views into the application surface,
 // the post-draw events on the window, the surface onto the window, the GUI
 // events, the cursor.
+#include "Files/Room/Draw/Room_CameraRegion.h"
 #include "Files/Room/Draw/Room_Draw.h"
 
 #include <exception>

@@ -1,3 +1,4 @@
+#include "Files/IO/Draw/IO_VirtualKeysDraw.h"
 #include "Files/Networking/Debug_Link.h"
 #include "Files/Run/Frame/Run_Loop.h"
 
@@ -27,6 +28,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_DrawSwitches.h"
 #include "Files/Room/Room_RTree.h"
+#include "Files/Run/Frame/Run_Step.h"
 #include "Files/Run/Run_GameSave.h"
 #include "Files/Run/Run_Hooks.h"
 #include "Files/Run/Run_Pacing.h"
@@ -125,7 +127,10 @@ void StepAndDraw() {
   Start_Frame();
   const bool profiled = g_ProfilerOn;
   if (profiled) Profiler::BeginStep();
-  Run_GetLoopHooks().step();
+  if (auto step = Run_GetLoopHooks().step)
+    step();
+  else
+    Run_Step();
   if (profiled) Profiler::EndStep();
   IO_RenderVirtualButtons();
   // A frame that ends with a room change pending, or that drew nothing

@@ -21,3 +21,6 @@ void Run_End();
 // The frame clock, the paused flag and the frame timer as a new process
 // has them.
 void Run_ResetLoopState();
+// Installed at start-up (Runner_InstallHooks): the drawing side of switching
+// rooms (Run_SetRoomDrawingHooks; Run_RoomDrawing.cpp).
+void RoomDrawing_InstallHooks();

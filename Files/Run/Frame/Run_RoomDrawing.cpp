@@ -1,10 +1,11 @@
 // The drawing side of switching rooms (CRoomDrawingHooks, Run_Room.h),
-// installed while static objects are constructed: the room switch lies
+// installed at start-up (Runner_InstallHooks): the room switch lies
 // below the layer effects, the particles, the display and the device.
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
 #include "Files/Particle/Particle_Effect.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Draw/Room_Draw.h"
+#include "Files/Run/Frame/Run_Loop.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Shader/EffectsManager.h"
 #include "Platform/Globals/Globals.h"
@@ -33,5 +34,7 @@ void DepthChanges() {
 
 }  // namespace
 
-QZ_INSTALL_HOOK(Run_SetRoomDrawingHooks({&FireLayerEvent, &ParticleSystem_RoomEnd, &ParticleSystem_AttachToRoom,
-                                         &EffectsBeforeRoom, &FirstRoom, &Room_ApplyDisplaySize, &DepthChanges}));
+void RoomDrawing_InstallHooks() {
+  Run_SetRoomDrawingHooks({&FireLayerEvent, &ParticleSystem_RoomEnd, &ParticleSystem_AttachToRoom, &EffectsBeforeRoom,
+                           &FirstRoom, &Room_ApplyDisplaySize, &DepthChanges});
+}

@@ -1,3 +1,4 @@
+#include "Files/Object/World/Object_CollisionPass.h"
 #include "Files/Run/Frame/Run_Step.h"
 
 #include "Files/Particle/Particle_Simulate.h"
@@ -272,6 +273,3 @@ void Instance_AdvanceAnimation(CInstance* instance) {
   }
   PerformEvent_Catch(instance, instance, EV_OTHER, EV_ANIMATION_END);
 }
-
-// The loop's hooks lie below the step: it is their own step.
-QZ_INSTALL_HOOK(Run_SetOwnStep(&Run_Step));

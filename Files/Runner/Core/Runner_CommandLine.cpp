@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::string> s_parameters;
 bool s_gameSeen = false;  // a "-game" came earlier in this parse
-void (*s_debugSwitch)() = nullptr;
+using DebugSwitchFn = void (*)();
+constinit DebugSwitchFn s_debugSwitch = nullptr;
 
 void Set(bool* field) { *field = true; }
 

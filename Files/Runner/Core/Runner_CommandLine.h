@@ -98,7 +98,7 @@ const char* CommandLine_GetParameter(int32_t n);
 
 // Switching debugging on ("-debug", or "Debug" in options.ini) also makes
 // the physics checks report refused values as run-time errors: Files/Physics
-// installs that while static objects are constructed, lying above the floor.
+// installs that at start-up (Runner_InstallHooks), lying above the floor.
 void CommandLine_SetDebugSwitchHook(void (*hook)());
 void CommandLine_SwitchDebugOn();
 

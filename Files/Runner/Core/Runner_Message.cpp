@@ -4,7 +4,8 @@
 #include "Linux/Linux_Dialog.h"
 
 namespace {
-const char* (*s_caption)() = nullptr;
+using CaptionFn = const char* (*)();
+constinit CaptionFn s_caption = nullptr;
 }  // namespace
 
 void Message_SetCaptionHook(const char* (*caption)()) { s_caption = caption; }

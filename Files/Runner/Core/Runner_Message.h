@@ -7,5 +7,5 @@
 void ShowMessage(const char* text);
 // The display code readies the device for a dialog and answers the
 // window's caption as it is now (null for none): Files/Graphics installs
-// this while static objects are constructed, lying above the floor.
+// this at start-up (Runner_InstallHooks), lying above the floor.
 void Message_SetCaptionHook(const char* (*caption)());

@@ -18,7 +18,8 @@ char** s_names = nullptr;
 char** s_values = nullptr;
 int s_count = 0;
 int s_capacity = 0;
-void (*s_changed)() = nullptr;
+using ChangedFn = void (*)();
+constinit ChangedFn s_changed = nullptr;
 
 void Changed() {
   if (s_changed) s_changed();

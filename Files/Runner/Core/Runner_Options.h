@@ -55,7 +55,7 @@ bool Option_Load(const uint8_t* payload, size_t length, uint8_t* image, size_t i
 
 // Reading the options chunk or going back to the defaults tells the sound
 // module whether audio is in use (OPTION_AUDIO_AVAILABLE): Files/Sound
-// installs that while static objects are constructed, lying above the floor.
+// installs that at start-up (Runner_InstallHooks), lying above the floor.
 void Options_SetChangeHook(void (*changed)());
 // The boolean reading of options.ini's values.
 bool Options_ParseBool(const char* text, bool fallback);

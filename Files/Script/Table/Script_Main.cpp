@@ -40,8 +40,10 @@ struct CGlobalInit {
   int32_t entryCount;
 };
 CGlobalInit s_global = {nullptr, 0, nullptr, 0};
-void (*s_debuggerWait)() = nullptr;
-bool (*s_gameEnded)() = nullptr;
+using DebuggerWaitFn = void (*)();
+constinit DebuggerWaitFn s_debuggerWait = nullptr;
+using GameEndedFn = bool (*)();
+constinit GameEndedFn s_gameEnded = nullptr;
 
 bool GameEnded() { return s_gameEnded && s_gameEnded(); }
 

@@ -53,10 +53,3 @@ CScript* Script_FindByFunction(CompiledScriptFunction function);
 CScript* Script_FindByCodeIndex(int codeIndex);
 // The slot index of a script in the table, or -1.
 int Script_IndexOf(const CScript* script);
-
-// Whether a value may be stored as a script reference: reals, 32- and
-// 64-bit integers and bools (script indices) and method objects.
-bool Script_IsReference(const RValue* value);
-// Reports "<name> :: invalid script reference" for any other value; true
-// when the value passes.
-bool Script_CheckReference(const RValue* value, const char* name);

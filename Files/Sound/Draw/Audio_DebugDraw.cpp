@@ -8,6 +8,7 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/Audio_Voice.h"
+#include "Files/Sound/Draw/Audio_DebugDraw.h"
 #include "Files/Sound/QZOpenAL/QZOpenAL.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 namespace {
 
-CSpriteTextureHooks s_textureHooks{};
+constinit CSpriteTextureHooks s_textureHooks{};
 
 // A collected object goes with the collector when it runs, else at once.
 void ReleaseCollected(QZObjectBase* object) {

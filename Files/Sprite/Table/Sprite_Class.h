@@ -306,8 +306,8 @@ int32_t Sprite_PageScale(const TPageEntry* entry);
 // The sprite module's part of the shutdown: the table's own teardown
 // (SpriteTable_Free) releases everything, so there is nothing more to do.
 void Sprite_ShutdownHook();
-// What the sprite record asks of the drawing layer, which installs it while
-// static objects are constructed (Files/Sprite/Sprite_Textures.cpp): freeing
+// What the sprite record asks of the drawing layer, which installs it at start-up
+// (Runner_InstallHooks) (Files/Sprite/Sprite_Textures.cpp): freeing
 // a texture, reading a sprite's frames back from its pages into bitmaps
 // (CSprite::MakeBitmapsFromTextures) when its box is computed from pixels,
 // and loading a vector block, which makes its textures (CSprite::LoadSWF).

@@ -40,12 +40,6 @@ const char* Variable_BuiltIn_GetName(int id);
 int Variable_BuiltIn_Count();
 // The record of a registered id, or null.
 const BuiltinVariableRecord* Variable_BuiltIn_GetRecord(int id);
-// Fills the table: the instance variables (their accessors entered by
-// Variable_BuiltIn_RegisterInstanceAccessors), the global-style variables
-// and the platform's read-only ones, in their fixed id order. The rows are
-// the variables' own: this and the names above are defined with them
-// (Files/Variable/Variable_BuiltIn_Names.cpp), which the table lies below.
-void Variable_BuiltIn_Init();
 // Out is set unset first; false for an id outside 0-9999 or one without a
 // getter.
 bool Variable_BuiltIn_Get(CInstance* self, int id, int32_t index, RValue* out);

@@ -11,6 +11,7 @@
 #include "Files/Runner/Core/Runner_State.h"
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_BuiltIn_Names.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
 

@@ -19,11 +19,14 @@
 
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RuntimeError.h"
+#include "Files/Runner/Runner_Hooks.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "tools/tesslet/Tesslet_Run.h"
 
 int main(int argc, char** argv) {
+  // Every hook the runner's layers reach upward through, as the game's start-up does.
+  Runner_InstallHooks();
   CTessletRunArgs args;
   if (!TessletRun_ParseArgs(std::vector<std::string>(argv + 1, argv + argc), args)) {
     std::cerr << TessletRun_Usage();
