@@ -17,7 +17,6 @@ class JSONConversion {
   ~JSONConversion();
   JSONConversion(const JSONConversion&) = delete;
   JSONConversion& operator=(const JSONConversion&) = delete;
-  bool Outermost() const { return m_outermost; }
   // Counts n more bytes of text; false once the conversion has run out.
   static bool Spend(int64_t n);
   // The same for a text written straight: it holds total bytes now.

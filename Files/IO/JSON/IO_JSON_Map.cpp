@@ -97,9 +97,8 @@ int32_t NewMapFrom(json_object* object, DecodeDepth* d) {
   return index;
 }
 
-}  // namespace
-
-namespace {
+// The map as a JSON object: its members in its order, a member whose name
+// would pass the conversion's text left out (the conversion then raises).
 json_object* MapObject(const CDS_Map* map) {
   JSONVisit visit(map);
   if (!visit.Entered()) return nullptr;
@@ -111,6 +110,7 @@ json_object* MapObject(const CDS_Map* map) {
   });
   return object;
 }
+
 }  // namespace
 
 json_object* JSON_FromMap(const CDS_Map* map) {
