@@ -79,6 +79,14 @@ bool JSONConversion::RaiseWhenTooLong() const {
   return true;
 }
 
+// The tree is freed first: the error is thrown at once.
+json_object* JSONConversion::Result(json_object* json) const {
+  if (!m_outermost || !ActiveConversion().tooLong) return json;
+  json_object_put(json);
+  RaiseWhenTooLong();
+  return nullptr;
+}
+
 JSONVisit::JSONVisit(const void* container) {
   Conversion& c = ActiveConversion();
   if (!container || int(c.path.size()) >= JSON_MAX_DEPTH || --c.containersLeft < 0) return;
@@ -242,10 +250,7 @@ json_object* JSON_FromValue(const RValue* value) {
   if (!value) return nullptr;
   DSLockScope lock;
   JSONConversion conversion;
-  json_object* json = FromValue(value);
-  if (!conversion.RaiseWhenTooLong()) return json;
-  json_object_put(json);
-  return nullptr;
+  return conversion.Result(FromValue(value));
 }
 
 void JSON_ScalarToValue(RValue* out, json_object* json) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct json_object;
+
 // The outermost call of a conversion (one made while no other is under way)
 // starts its budgets. The text it makes may hold no more than the longest
 // string: once what it has converted would pass that, it stops (strings and
@@ -24,6 +26,8 @@ class JSONConversion {
   // When this is the outermost call and the conversion ran out: raises
   // "unable to write the JSON text: ..." (true when errors are suppressed).
   bool RaiseWhenTooLong() const;
+  // The conversion's result: json, or null (json freed) when it raised.
+  json_object* Result(json_object* json) const;
 
  private:
   bool m_outermost;

@@ -116,10 +116,7 @@ json_object* MapObject(const CDS_Map* map) {
 json_object* JSON_FromMap(const CDS_Map* map) {
   DSLockScope lock;
   JSONConversion conversion;
-  json_object* object = MapObject(map);
-  if (!conversion.RaiseWhenTooLong()) return object;
-  json_object_put(object);
-  return nullptr;
+  return conversion.Result(MapObject(map));
 }
 
 void JSON_EncodeMap(int32_t mapIndex, char** text) {
