@@ -7,6 +7,7 @@
 
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/Support/Support_Strings.h"
+#include "Linux/Linux_Signals.h"
 
 namespace {
 int s_openCount = 0;
@@ -53,13 +54,19 @@ bool LinuxSDL_Init(uint32_t subsystems, bool headless) {
     return false;
   }
   ++s_openCount;
+  if (s_quitOnSignals) LinuxSignals_Guard();
   return true;
 }
 
+// SDL's shut-down restores the signals' default actions only while its own
+// handlers are installed: the guard steps aside for it, and comes back in
+// front of the handlers that remain.
 void LinuxSDL_Quit(uint32_t subsystems) {
   if (s_openCount == 0) return;
+  LinuxSignals_Unguard();
   SDL_QuitSubSystem(subsystems);
   if (--s_openCount == 0) SDL_Quit();
+  if (s_quitOnSignals && s_openCount > 0) LinuxSignals_Guard();
 }
 
 int LinuxSDL_GetOpenCount() { return s_openCount; }

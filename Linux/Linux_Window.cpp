@@ -12,6 +12,7 @@
 #include "Linux/Linux_GL.h"
 #include "Linux/Linux_Input.h"
 #include "Linux/Linux_SDL.h"
+#include "Linux/Linux_Signals.h"
 
 namespace {
 
@@ -297,6 +298,7 @@ void LinuxWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxW
 bool LinuxWindow_HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      LinuxSignals_QuitAnswered();
       return false;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window);

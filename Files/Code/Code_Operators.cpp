@@ -54,8 +54,7 @@ void AppendToString(RValue* lhs, const char* text, int64_t n) {
   const RefCountedString* left = RValue_Kind(lhs) == RVK_STRING ? lhs->str : nullptr;
   const int64_t kept = RefCountedString_Length(left);
   if (kept + n > RefCountedString_MaxBytes()) {
-    RuntimeError_Show("unable to add strings: %lld bytes would pass the longest string (%lld bytes)",
-                      static_cast<long long>(kept + n), static_cast<long long>(RefCountedString_MaxBytes()));
+    RuntimeError_ShowTooLong("add strings", kept + n);
     return;
   }
   RefCountedString* joined = RefCountedString_Join(left ? left->text : nullptr, kept, text, n);
@@ -410,8 +409,7 @@ void RValue_RepeatString(RValue* number, const RValue* string) {
   const int64_t n = RefCountedString_Length(piece);
   const int64_t total = count > 0 ? int64_t(count) * n : 0;
   if (total > RefCountedString_MaxBytes()) {
-    RuntimeError_Show("unable to repeat the string: %lld bytes would pass the longest string (%lld bytes)",
-                      static_cast<long long>(total), static_cast<long long>(RefCountedString_MaxBytes()));
+    RuntimeError_ShowTooLong("repeat the string", total);
     return;
   }
   RefCountedString* repeated = RefCountedString_Allocate(total);

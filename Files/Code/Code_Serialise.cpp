@@ -18,9 +18,13 @@ constexpr int64_t kMinValueBytes = 4;
 constexpr uint32_t kLastBufferKind = RVK_BOOL;
 
 // The arrays being written, outermost first: one met again is a cycle.
+// The stream form stops once the stream passes its last position, so that
+// an array shared many times over is not written out once per path to it
+// past the size the caller can use.
 struct WritePath {
   const RefDynamicArrayOfRValue* arrays[SERIALISE_MAX_DEPTH];
   int depth = 0;
+  int64_t lastPosition = INT64_MAX;
 
   bool CanEnter(const RefDynamicArrayOfRValue* a) const {
     if (!a || !a->m_items || depth >= SERIALISE_MAX_DEPTH) return false;
@@ -163,6 +167,7 @@ bool ReadBuffer(RValue* value, ReadState* state) {
 }
 
 void WriteStream(CStream* stream, const RValue* v, WritePath* path) {
+  if (stream->m_position > path->lastPosition) return;
   uint32_t kind = RValue_Kind(v);
   stream->WriteInt32(static_cast<int32_t>(kind));
   switch (kind) {
@@ -361,7 +366,9 @@ bool RValue_ReadFromBuffer(RValue* value, IBuffer* buffer) {
   return ReadBuffer(value, &state);
 }
 
-void WriteValue(CStream* stream, const RValue* value) {
+bool WriteValue(CStream* stream, const RValue* value, int64_t lastPosition) {
   WritePath path;
+  path.lastPosition = lastPosition;
   WriteStream(stream, value, &path);
+  return stream->m_position <= lastPosition;
 }

@@ -25,7 +25,10 @@ void RValue_WriteToBuffer(const RValue* value, IBuffer* buffer);
 // read so far, and the buffer's position is moved to its end so that later
 // reads give the buffer's defaults.
 bool RValue_ReadFromBuffer(RValue* value, IBuffer* buffer);
-void WriteValue(CStream* stream, const RValue* value);
+// The stream form of a value at the stream's position. The walk stops once
+// the position passes lastPosition (the value then written in part): false
+// when it did.
+bool WriteValue(CStream* stream, const RValue* value, int64_t lastPosition = INT64_MAX);
 
 // The per-value layouts of the stream form: the legacy one (a kind, a real
 // and a text, read as the text) and three versions, which differ in how

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Files/Code/Code_ErrorReport.h"
+#include "Files/Code/RefCountedString.h"
 
 bool g_SuppressRuntimeErrors = false;
 bool g_RuntimeErrorPending = false;
@@ -53,6 +54,11 @@ void RuntimeError_Show(const char* format, ...) {
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
   ShowErrorReport(message, false, false);
+}
+
+void RuntimeError_ShowTooLong(const char* action, int64_t bytes) {
+  RuntimeError_Show("unable to %s: %lld bytes would pass the longest string (%lld bytes)", action,
+                    static_cast<long long>(bytes), static_cast<long long>(RefCountedString_MaxBytes()));
 }
 
 MemoryFailureHandler RuntimeError_ReportAllocationFailures() {

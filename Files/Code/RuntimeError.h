@@ -6,6 +6,8 @@
 // flag is set and the caller goes on with its default result.
 #pragma once
 
+#include <cstdint>
+
 #include "Platform/MemoryManager/MemoryManager.h"
 
 extern bool g_SuppressRuntimeErrors;
@@ -18,6 +20,9 @@ inline constexpr int RUNTIME_ERROR_MAX = 1024;
 void RuntimeError_Show(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The text is taken literally, not as a format.
 void RuntimeError_ShowText(const char* text);
+// "unable to <action>: <bytes> bytes would pass the longest string (<max>
+// bytes)": a string of that many bytes was asked for.
+void RuntimeError_ShowTooLong(const char* action, int64_t bytes);
 
 // The memory manager's failure handler that start-up installs: on the
 // thread that installs it (the one that runs scripts) an allocation that

@@ -4,6 +4,7 @@
 
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Code/ValueText.h"
 #include "Platform/MemoryManager/MemoryManager.h"
@@ -117,21 +118,40 @@ void TextAccumulator_Free(TextAccumulator* acc) {
   *acc = TextAccumulator{nullptr, nullptr, 0};
 }
 
+namespace {
+// The block's next capacity for needed bytes (the NUL included): twice the
+// old one, or one more than needed; never past what the longest string
+// needs, which an int32 capacity holds.
+int64_t GrownCapacity(int64_t capacity, int64_t needed) {
+  int64_t cap = capacity * 2;
+  if (cap < needed + 1) cap = needed + 1;
+  if (cap > STRING_MAX_BYTES + 1) cap = STRING_MAX_BYTES + 1;
+  return cap < needed ? needed : cap;
+}
+
+void Refuse(TextAccumulator* acc, int64_t length, bool tooLong) {
+  acc->full = true;
+  if (tooLong)
+    RuntimeError_ShowTooLong("add strings", length);
+  else
+    RuntimeError_Show("unable to add strings: no memory for %lld bytes", static_cast<long long>(length));
+}
+}  // namespace
+
 void Text_AppendGrow(TextAccumulator* acc, const char* text) {
-  if (!text || !acc->start) return;
-  size_t n = std::strlen(text);
-  int64_t used = acc->pos - acc->start;
-  int64_t needed = static_cast<int64_t>(n) + used + 1;
-  if (acc->capacity < needed) {
-    int64_t cap = static_cast<int64_t>(acc->capacity) * 2;
-    if (cap < needed + 1) cap = needed + 1;
-    if (cap > INT32_MAX) return;
+  if (!text || !acc->start || acc->full) return;
+  const int64_t n = static_cast<int64_t>(std::strlen(text));
+  const int64_t used = acc->pos - acc->start;
+  const int64_t length = used + n;
+  if (length > RefCountedString_MaxBytes()) return Refuse(acc, length, true);
+  if (acc->capacity < length + 1) {
+    const int64_t cap = GrownCapacity(acc->capacity, length + 1);
     auto* block = static_cast<char*>(MemoryManager_Realloc(acc->start, static_cast<size_t>(cap), __FILE__, __LINE__));
-    if (!block) return;
+    if (!block) return Refuse(acc, length, false);
     acc->start = block;
     acc->pos = block + used;
     acc->capacity = static_cast<int32_t>(cap);
   }
-  std::memcpy(acc->pos, text, n + 1);
+  std::memcpy(acc->pos, text, static_cast<size_t>(n) + 1);
   acc->pos += n;
 }

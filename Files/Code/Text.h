@@ -36,10 +36,14 @@ void TextBuffer_Free(TextBuffer* buffer);
 
 // The text accumulator that value text is written into: the write position
 // (at the NUL ending the text), the start of the block and its capacity.
+// Full once an append could not be made (the text would pass the longest
+// string, or no memory): every later append is refused, so that what it
+// holds is a prefix of the whole text, never one with pieces missing.
 struct TextAccumulator {
   char* pos;
   char* start;
   int32_t capacity;
+  bool full = false;
 };
 
 // A new accumulator holding an empty text in a block of capacity bytes.
@@ -59,5 +63,8 @@ class ScopedTextAccumulator {
   TextAccumulator m_acc;
 };
 
-// Appends text, growing the block when needed.
+// Appends text, growing the block when needed (up to the longest string).
+// A text that would pass RefCountedString_MaxBytes(), or that no memory can
+// be had for, raises "unable to add strings: ..." as joins do and leaves the
+// accumulator full.
 void Text_AppendGrow(TextAccumulator* acc, const char* text);

@@ -77,7 +77,7 @@ void AppendArray(TextAccumulator* acc, RefDynamicArrayOfRValue* array) {
     VisitScope visit(array);
     Text_AppendGrow(acc, "[ ");
     if (array->m_items) {
-      for (int32_t i = 0; i < array->m_length; ++i) {
+      for (int32_t i = 0; i < array->m_length && !ValueText_Stopped(acc); ++i) {
         if (i > 0) Text_AppendGrow(acc, ",");
         ScopedRValue element;
         Array_ReadElement(array, i, element.value());
@@ -92,7 +92,7 @@ void AppendStruct(TextAccumulator* acc, QZObjectBase* object) {
   QuoteScope quoted;
   if (TooDeep() || RecursionGuard_Contains(object)) {
     AppendQuoted(acc, "Warning: recursive struct found");
-  } else {
+  } else if (!ValueText_Stopped(acc)) {
     VisitScope visit(object);
     RValue member;  // a borrowed copy: holds no reference
     if (JS_LookupProperty(object, &member, "toString") && JS_IsCallable(&member)) {
@@ -167,6 +167,10 @@ struct CallDepthScope {
 void RValue_AppendText(TextAccumulator* acc, const RValue* value) {
   CallDepthScope depth;
   AppendByKind(acc, value);
+}
+
+bool ValueText_Stopped(const TextAccumulator* acc) {
+  return acc->full || (g_SuppressRuntimeErrors && g_RuntimeErrorPending);
 }
 
 int ComparePointers(const void* a, const void* b) {

@@ -11,6 +11,11 @@ struct RValue;
 struct TextAccumulator;
 
 void RValue_AppendText(TextAccumulator* acc, const RValue* value);
+// Whether a walk writing into acc is to stop: the text reached the longest
+// string (or memory ran out), or an error is pending while errors are
+// suppressed. A container shared many times over would otherwise be
+// written out once per path to it however long the text already is.
+bool ValueText_Stopped(const TextAccumulator* acc);
 // The kind name messages print ("number", "string", "struct", "method" ...).
 const char* RValue_KindName(const RValue* value);
 

@@ -5,6 +5,7 @@
 #include "Files/Buffer/CStream.h"
 #include "Files/Code/Code_Serialise.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/DS/DS_GCProxy.h"
 #include "Files/DS/DS_Grid.h"
 #include "Files/DS/DS_List.h"
@@ -20,18 +21,33 @@ constexpr int kWrittenVersion = 3;
 
 // --- writing ---
 
+// The text is two hexadecimal digits a byte, and a string: writing stops
+// once the bytes' text would pass the longest string, and the text is then
+// refused with the longest-string error.
 class Writer {
  public:
-  explicit Writer(int32_t base) { m_stream.WriteInt32(base + kWrittenVersion); }
-  void Int(int32_t v) { m_stream.WriteInt32(v); }
-  void Value(const RValue* v) { WriteValue(&m_stream, v); }
-  void Values(const RValue* values, int64_t n) {
-    for (int64_t i = 0; i < n; ++i) Value(&values[i]);
+  explicit Writer(int32_t base) : m_lastPosition(RefCountedString_MaxBytes() / 2) {
+    m_stream.WriteInt32(base + kWrittenVersion);
   }
-  char* Text() { return m_stream.ConvertToString(); }
+  void Int(int32_t v) { m_stream.WriteInt32(v); }
+  void Value(const RValue* v) {
+    if (!m_tooLong) m_tooLong = !WriteValue(&m_stream, v, m_lastPosition);
+  }
+  void Values(const RValue* values, int64_t n) {
+    for (int64_t i = 0; i < n && !m_tooLong; ++i) Value(&values[i]);
+  }
+  char* Text() {
+    if (m_tooLong || m_stream.m_position > m_lastPosition) {
+      RuntimeError_ShowTooLong("write the structure", m_stream.m_position * 2);
+      return nullptr;
+    }
+    return m_stream.ConvertToString();
+  }
 
  private:
   CStream m_stream{0};
+  int64_t m_lastPosition;
+  bool m_tooLong = false;
 };
 
 // --- reading ---

@@ -49,6 +49,7 @@ void StructText(RValue* result, QZObjectBase* object, bool prototypes) {
     int32_t it = 0;
     int32_t id = 0;
     while (auto* e = o->m_variableMap->NextEntry(&it, &id)) {
+      if (ValueText_Stopped(text.get())) break;
       if (RValue_Kind(e->value) == RVK_UNSET) continue;
       if (written) Text_AppendGrow(text.get(), ", ");
       written = true;

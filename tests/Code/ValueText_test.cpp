@@ -13,6 +13,8 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
+#include "Common/ErrorText.h"
 #include "Common/RunnerState.h"
 #include "Files/Code/Text.h"
 #include "Files/Code/ValueText.h"
@@ -157,6 +159,51 @@ TEST(ValueTextTest, NestingPastTheDepthLimitEndsInTheWarning) {
   }
 }
 
+// An array holding the one before it twice, nested `levels` times: its
+// text doubles with each level, the arrays themselves do not.
+struct SharedNesting {
+  std::vector<RefDynamicArrayOfRValue*> arrays;  // innermost first
+  RValue value = RValue_MakeReal(12345);
+  explicit SharedNesting(int levels) {
+    for (int i = 0; i < levels; ++i) {
+      RefDynamicArrayOfRValue* arr = Array_Create();
+      Array_SetLength(arr, 2);
+      *Array_GetItem(arr, 0) = value;
+      RValue_CopyConstruct(Array_GetItem(arr, 1), &value);
+      value = RValue_MakeUnset();
+      RValue_SetArray(&value, arr);
+      arrays.push_back(arr);
+    }
+  }
+  ~SharedNesting() {
+    RValue_Release(&value);
+    for (auto it = arrays.rbegin(); it != arrays.rend(); ++it) delete *it;
+  }
+};
+
+// The text of a value that shares its children is written once per path to
+// them: 2^50 leaves here. The walk stops at the longest string (lowered to
+// 4,096 bytes) with the joins' error; while errors are suppressed it stops
+// all the same, leaving the whole prefix the text had.
+TEST(ValueTextTest, ASharedValueStopsAtTheLongestString) {
+  const ScopedStringLimit limit(4096);
+  SharedNesting shared(50);
+  ScopedTextAccumulator acc(16);
+  EXPECT_EQ(Test_ErrorText([&] { RValue_AppendText(acc.get(), &shared.value); }),
+            "unable to add strings: 4099 bytes would pass the longest string (4096 bytes)");
+  const std::string prefix(acc.text());
+  EXPECT_EQ(prefix.size(), 4094u);  // the next number, 5 bytes, did not fit
+  EXPECT_EQ(prefix.substr(0, 4), "[ [ ");
+  g_SuppressRuntimeErrors = true;
+  ScopedTextAccumulator quiet(16);
+  RValue_AppendText(quiet.get(), &shared.value);
+  EXPECT_TRUE(g_RuntimeErrorPending);
+  RuntimeError_Reset();
+  EXPECT_EQ(std::string(quiet.text()), prefix);
+  SharedNesting small(3);
+  EXPECT_EQ(TextOf(&small.value), "[ [ [ 12345,12345 ],[ 12345,12345 ] ],[ [ 12345,12345 ],[ 12345,12345 ] ] ]");
+}
+
 TEST(ValueTextTest, UnsetRaisesAndLeavesThePrinterClean) {
   TestArray arr;
   *arr.At(0) = RValue_MakeUnset();
@@ -270,6 +317,29 @@ TEST(TextTest, AccumulatorGrowsKeepingItsText) {
   EXPECT_EQ(std::string(acc.start), "abcde" + std::string(20, 'z'));
   EXPECT_EQ(acc.pos - acc.start, 25);
   TextAccumulator_Free(&acc);
+}
+
+// The accumulator grows to what the text needs up to the longest string
+// (lowered here to 40 bytes). An append past it raises the joins' error and
+// leaves the accumulator full: every later append is refused without a
+// word, so that what it holds is a whole prefix, never a text with a piece
+// missing from its middle.
+TEST(TextTest, AccumulatorStopsAtTheLongestStringWithTheJoinsError) {
+  const ScopedStringLimit limit(40);
+  ScopedTextAccumulator acc(4);
+  const std::string fits = std::string(30, 'a') + std::string(10, 'b');
+  EXPECT_EQ(Test_ErrorText([&] {
+              Text_AppendGrow(acc.get(), fits.substr(0, 30).c_str());
+              Text_AppendGrow(acc.get(), fits.substr(30).c_str());
+            }),
+            "");
+  EXPECT_EQ(std::string(acc.text()), fits);
+  EXPECT_EQ(Test_ErrorText([&] { Text_AppendGrow(acc.get(), "c"); }),
+            "unable to add strings: 41 bytes would pass the longest string (40 bytes)");
+  EXPECT_TRUE(acc.get()->full);
+  EXPECT_EQ(Test_ErrorText([&] { Text_AppendGrow(acc.get(), ""); }), "");
+  EXPECT_EQ(std::string(acc.text()), fits);
+  EXPECT_EQ(acc.get()->pos - acc.get()->start, 40);
 }
 
 TEST(StringTest, SetStringReleasesAndCreateStringLeavesFlags) {

@@ -82,6 +82,7 @@ class CTessletProcess {
     }
     return -1;
   }
+  void Signal(int signal) const { kill(m_pid, signal); }
   void Stop() {
     kill(m_pid, SIGTERM);
     if (Wait(20s) < 0) kill(m_pid, SIGKILL);
@@ -220,6 +221,23 @@ TEST_F(TessletEndToEndTest, EditsOfTheScriptTheShaderAndTheRoomReachTheRunningGa
 
   Script("done");
   EXPECT_EQ(m_game->Wait(60s), 0) << m_game->Output();
+}
+
+// A hooked script edited into a loop that never returns leaves the frame
+// stuck, so the quit event SIGTERM makes is never read: the second SIGTERM
+// ends the game, killed by the signal. (Should the two arrive as one, the
+// first's grace ends it all the same: the bound below is far past both.)
+TEST_F(TessletEndToEndTest, ASecondSigtermEndsAGameStuckInAScript) {
+  const std::string port = StartServer();
+  StartGame(QZ_TESSLET_DATA, port, "0");
+  m_game->WaitFor("tesslet probe: frame [0-9]+ hooked compiled ");
+  Write("scripts/scrTessletProbe.vrs",
+        "function scrTessletProbe() { show_debug_message(\"tesslet probe: stuck\"); while (true) {} }\n");
+  m_game->WaitFor("tesslet probe: stuck\n");
+  m_game->Signal(SIGTERM);
+  std::this_thread::sleep_for(100ms);  // the first one handled before the second comes
+  m_game->Signal(SIGTERM);
+  EXPECT_EQ(m_game->Wait(30s), 128 + SIGTERM) << m_game->Output();
 }
 
 TEST_F(TessletEndToEndTest, AReleaseFileSendsTheServerNothing) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -240,6 +241,43 @@ TEST_F(RunTest, AJoinPastTheLongestStringIsARunTimeError) {
   EXPECT_EQ(Run({"-"}, "var s = \"0123456789abcdef\";\nfor (var i = 0; i < 8; i++) s += s;\nshow_debug_message(s);"),
             "--- standard error\n[error] unable to add strings: 2048 bytes would pass the longest string (1024 bytes)\n"
             " called from main[L2,c31]\n[1]\n");
+}
+
+// A value that holds its child twice, 40 levels deep, has a text of 2^40
+// leaves: every form of its text stops at the longest string (lowered here
+// to 4,096 bytes) with its error, at once, where it once ran for hours.
+TEST_F(RunTest, TextsOfAValueSharingItsChildrenStopAtTheLongestString) {
+  const ScopedStringLimit limit(4096);
+  const std::string shared =
+      "var a = [\"leaf\"];\nfor (var i = 0; i < 40; i++) a = [a, a];\n"
+      "var s = {v: 1};\nfor (var i = 0; i < 40; i++) s = {l: s, r: s};\n";
+  const struct {
+    const char* text;
+    const char* action;  // what the error says could not be done
+  } cases[] = {
+      {"string(a)", "add strings"},
+      {"\"x\" + string(a)", "add strings"},
+      {"show_debug_message(a)", "add strings"},
+      {"string(s)", "add strings"},
+      {"json_stringify(a)", "write the JSON text"},
+      {"json_stringify(s)", "write the JSON text"},
+      {"json_encode(m)", "write the JSON text"},
+      {"ds_list_write(l)", "write the structure"},
+      {"ds_map_write(m)", "write the structure"},
+      {"ds_grid_write(g)", "write the structure"},
+  };
+  for (const auto& c : cases) {
+    const std::string script = shared +
+                               "var l = ds_list_create(); ds_list_add(l, a);\n"
+                               "var m = ds_map_create(); ds_map_add(m, \"k\", a);\n"
+                               "var g = ds_grid_create(1, 1); ds_grid_set(g, 0, 0, a);\n"
+                               "var t = " + c.text + ";\nshow_debug_message(\"not reached\");";
+    const std::string printed = Run({"-"}, script);
+    const std::regex error(std::string("\\[error\\] unable to ") + c.action +
+                           ": [0-9]+ bytes would pass the longest string \\(4096 bytes\\)\n");
+    EXPECT_TRUE(std::regex_search(printed, error)) << c.text << "\n" << printed;
+    EXPECT_EQ(printed.find("not reached"), std::string::npos) << c.text;
+  }
 }
 
 // The tool's own process: stdout and stderr apart, the exit status; the

@@ -12,6 +12,7 @@
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/RValue.h"
 #include "Files/Code/RefCountedString.h"
+#include "Files/Code/RuntimeError.h"
 #include "Files/DS/DS_List.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"
@@ -27,11 +28,16 @@ namespace {
 // The containers on the way down of the conversion in progress, and what
 // the whole conversion may still make: a structure shared many times over
 // would otherwise be written out once per path to it.
+constexpr int64_t kContainerBudget = int64_t(1) << 20;
 struct Conversion {
   std::vector<const void*> path;
-  int64_t containersLeft = 0;
+  int64_t containersLeft = kContainerBudget;
+  int64_t bytesSpent = 0;  // at least what the text takes so far
+  bool tooLong = false;
+  int entries = 0;  // JSONConversion calls under way
 };
-constexpr int64_t kContainerBudget = int64_t(1) << 20;
+// The least text a container takes ("[ ]"): what each costs of the budget.
+constexpr int64_t kContainerBytes = 3;
 
 Conversion& ActiveConversion() {
   static Conversion conversion;
@@ -40,10 +46,51 @@ Conversion& ActiveConversion() {
 
 }  // namespace
 
+JSONConversion::JSONConversion() : m_outermost(ActiveConversion().entries == 0) {
+  Conversion& c = ActiveConversion();
+  if (m_outermost) {
+    c.containersLeft = kContainerBudget;
+    c.bytesSpent = 0;
+    c.tooLong = false;
+  }
+  ++c.entries;
+}
+
+JSONConversion::~JSONConversion() { --ActiveConversion().entries; }
+
+bool JSONConversion::Spend(int64_t n) {
+  Conversion& c = ActiveConversion();
+  if (c.tooLong) return false;
+  c.bytesSpent += n;
+  c.tooLong = c.bytesSpent > RefCountedString_MaxBytes();
+  return !c.tooLong;
+}
+
+bool JSONConversion::Written(int64_t total) {
+  Conversion& c = ActiveConversion();
+  return Spend(total > c.bytesSpent ? total - c.bytesSpent : 0);
+}
+
+bool JSONConversion::RaiseWhenTooLong() const {
+  Conversion& c = ActiveConversion();
+  if (!m_outermost || !c.tooLong) return false;
+  c.tooLong = false;
+  RuntimeError_ShowTooLong("write the JSON text", c.bytesSpent);
+  return true;
+}
+
+// The tree is freed first: the error is thrown at once.
+json_object* JSONConversion::Result(json_object* json) const {
+  if (!m_outermost || !ActiveConversion().tooLong) return json;
+  json_object_put(json);
+  RaiseWhenTooLong();
+  return nullptr;
+}
+
 JSONVisit::JSONVisit(const void* container) {
   Conversion& c = ActiveConversion();
-  if (c.path.empty()) c.containersLeft = kContainerBudget;
   if (!container || int(c.path.size()) >= JSON_MAX_DEPTH || --c.containersLeft < 0) return;
+  if (!JSONConversion::Spend(kContainerBytes)) return;
   for (const void* p : c.path)
     if (p == container) return;
   c.path.push_back(container);
@@ -114,6 +161,7 @@ json_object* FromValue(const RValue* value) {
       return json_object_new_double(value->real);
     case RVK_STRING: {
       const char* s = RValue_GetCString(value);
+      if (!JSONConversion::Spend(RefCountedString_Length(value->str) + 2)) return nullptr;
       return s ? json_object_new_string_len(s, value->str->length) : json_object_new_string("");
     }
     case RVK_ARRAY:
@@ -215,7 +263,8 @@ void ToValue(RValue* result, json_object* json, int depth) {
 json_object* JSON_FromValue(const RValue* value) {
   if (!value) return nullptr;
   DSLockScope lock;
-  return FromValue(value);
+  JSONConversion conversion;
+  return conversion.Result(FromValue(value));
 }
 
 void JSON_ScalarToValue(RValue* out, json_object* json) {

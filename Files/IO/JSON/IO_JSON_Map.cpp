@@ -97,18 +97,26 @@ int32_t NewMapFrom(json_object* object, DecodeDepth* d) {
   return index;
 }
 
-}  // namespace
-
-json_object* JSON_FromMap(const CDS_Map* map) {
-  DSLockScope lock;
+// The map as a JSON object: its members in its order, a member whose name
+// would pass the conversion's text left out (the conversion then raises).
+json_object* MapObject(const CDS_Map* map) {
   JSONVisit visit(map);
   if (!visit.Entered()) return nullptr;
   json_object* object = json_object_new_object();
   map->ForEach([&](DSMapElement* e) {
     const std::string name = MemberName(&e->key);
-    json_object_object_add(object, name.c_str(), JSON_FromValue(&e->value));
+    if (JSONConversion::Spend(int64_t(name.size()) + 4))
+      json_object_object_add(object, name.c_str(), JSON_FromValue(&e->value));
   });
   return object;
+}
+
+}  // namespace
+
+json_object* JSON_FromMap(const CDS_Map* map) {
+  DSLockScope lock;
+  JSONConversion conversion;
+  return conversion.Result(MapObject(map));
 }
 
 void JSON_EncodeMap(int32_t mapIndex, char** text) {

@@ -130,6 +130,7 @@ void WriteMap(std::string* out, const CDS_Map* map) {
 }
 
 void WriteValue(std::string* out, const RValue* value) {
+  if (!JSONConversion::Written(int64_t(out->size()))) return;
   if (value->kind & RVK_MARK_MAP) {
     const CDS_Map* map = g_DSMaps.Get(Real_TruncToInt32(value->real));
     if (map)
@@ -183,7 +184,9 @@ void WriteValue(std::string* out, const RValue* value) {
 std::string JSON_TextOfValue(const RValue* value) {
   if (!value) return "null";
   DSLockScope lock;
+  JSONConversion conversion;
   std::string text;
   WriteValue(&text, value);
-  return text;
+  JSONConversion::Written(int64_t(text.size()));
+  return conversion.RaiseWhenTooLong() ? std::string() : text;
 }
