@@ -107,4 +107,46 @@ TEST_F(LiteralCallsTest, WhatAnEndedCallHeldIsCollectedWhileTheProgramRuns) {
     EXPECT_EQ(Run(code).result, "[ 3,0,0 ]");
   }
 }
+// A literal's value called through a local, an array element or an argument
+// (not a struct's field): the body runs under the value's self and the
+// caller's other, on a thread of its own, its failure logged and the call
+// undefined; the last call leaves its self and other as the call defaults.
+TEST_F(LiteralCallsTest, ACallThroughAVariableRunsUnderItsContextOnItsOwnThread) {
+  const char* code =
+      "function C(_n) constructor {\n"
+      "  n = _n;\n"
+      "  tag = \"c\";\n"
+      "  get = function(d) { test_current(0); return string(n + d) + \"/\" + self.tag + \"/\" + other.tag; };\n"
+      "  bad = function() { return 1 + [2]; };\n"
+      "}\n"
+      "self.tag = \"main\";\n"
+      "test_current(0);\n"
+      "var c = new C(5), w = { tag : \"w\" };\n"
+      "var g = c.get, b = c.bad;\n"
+      "var r = g(1);\n"
+      "with (w) r += \" \" + g(2);\n"
+      "try { r += \" \" + string(b()); } catch (e) { r += \" caught\"; }\n"
+      "var h = method(w, function(d) { return string(d) + \"/\" + self.tag + \"/\" + other.tag; });\n"
+      "r += \" \" + h(3);\n"
+      "with (c) r += \" \" + h(4);\n"
+      "var arr = [g, h];\n"
+      "r += \" \" + arr[0](6) + \" \" + arr[1](7);\n"
+      "var caller = function(f, x) { return f(x); };\n"
+      "r += \" \" + caller(g, 8) + \" \" + caller(h, 9);\n"
+      "return r;";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    const CRun run = Run(code);
+    EXPECT_EQ(run.result, "6/c/main 7/c/main undefined 3/w/main 4/w/main 11/c/main 7/w/main 13/c/main 9/w/main");
+    EXPECT_NE(run.log.find("Runtime error: [error] "), std::string::npos) << run.log;
+    EXPECT_EQ(Show(CTessValue(Tess().tess_custom_self.Get())), "{ tag : \"w\" }");
+    ASSERT_EQ(s_current.size(), 5u);
+    EXPECT_EQ(s_current[0], run.main) << "the program's own run";
+    for (size_t i = 1; i < s_current.size(); ++i) {
+      EXPECT_NE(s_current[i], run.main) << "call " << i << " runs on the callee's thread";
+      EXPECT_NE(s_current[i], nullptr);
+    }
+  }
+}
 }  // namespace literal_calls_test
