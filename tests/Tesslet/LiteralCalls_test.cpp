@@ -149,4 +149,33 @@ TEST_F(LiteralCallsTest, ACallThroughAVariableRunsUnderItsContextOnItsOwnThread)
     }
   }
 }
+// new of a literal's value (a constructor, a rebound one too): the body runs
+// with the new struct as its self and the current self as its other; a
+// failing body is logged and the struct is still the value.
+TEST_F(LiteralCallsTest, AConstructionRunsItsBodyWithTheNewStructAsSelf) {
+  const char* code =
+      "self.tag = \"main\";\n"
+      "function P(_x) constructor {\n"
+      "  x = _x;\n"
+      "  who = other.tag;\n"
+      "  names = variable_struct_get_names(self);\n"
+      "  get = function() { return x; };\n"
+      "}\n"
+      "var p = new P(3);\n"
+      "var r = string(p.x) + \" \" + p.who + \" \" + string(p.names) + \" \" + string(p.get());\n"
+      "with ({ tag : \"w\" }) { var q = new P(4); r += \" \" + q.who + \" \" + string(q.get()); }\n"
+      "function Bad() constructor { y = 1 + [2]; }\n"
+      "var b = new Bad();\n"
+      "r += \" \" + string(variable_struct_names_count(b));\n"
+      "var k = method({ tag : \"bound\" }, function(_z) constructor { z = _z; t = other.tag; });\n"
+      "var kk = new k(9);\n"
+      "return r + \" \" + string(kk.z) + \" \" + kk.t + \" \" + string(variable_struct_get_names(kk));";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    const CRun run = Run(code);
+    EXPECT_EQ(run.result, "3 main [ \"x\",\"who\" ] 3 w 4 0 9 main [ \"z\",\"t\" ]");
+    EXPECT_NE(run.log.find("Runtime error: [error] "), std::string::npos) << run.log;
+  }
+}
 }  // namespace literal_calls_test
