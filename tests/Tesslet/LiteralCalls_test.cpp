@@ -56,6 +56,16 @@ class LiteralCallsTest : public TessletAllBuiltinsTest {
     EXPECT_EQ(thread->h_error_text, "");
     return {Show(thread->h_result), capture.captured, thread.get()};
   }
+
+  // test_current's first call was the program's own; each later one ran on
+  // a literal's thread.
+  static void ExpectEachCallOnItsOwnThread(const CRun& run) {
+    EXPECT_EQ(s_current[0], run.main) << "the program's own run";
+    for (size_t i = 1; i < s_current.size(); ++i) {
+      EXPECT_NE(s_current[i], run.main) << "call " << i << " runs on the callee's thread";
+      EXPECT_NE(s_current[i], nullptr);
+    }
+  }
 };
 
 TEST_F(LiteralCallsTest, ABodyRunsOnAThreadOfItsOwnAndItsFailureStaysThere) {
@@ -80,11 +90,7 @@ TEST_F(LiteralCallsTest, ABodyRunsOnAThreadOfItsOwnAndItsFailureStaysThere) {
     EXPECT_EQ(run.result, "[ 6,undefined,\"not thrown\",7,[ 1,2,3 ] ]");
     EXPECT_NE(run.log.find("Runtime error: [error] "), std::string::npos) << run.log;
     ASSERT_GE(s_current.size(), 4u);
-    EXPECT_EQ(s_current[0], run.main) << "the program's own run";
-    for (size_t i = 1; i < s_current.size(); ++i) {
-      EXPECT_NE(s_current[i], run.main) << "call " << i << " runs on the callee's thread";
-      EXPECT_NE(s_current[i], nullptr);
-    }
+    ExpectEachCallOnItsOwnThread(run);
   }
 }
 
@@ -142,13 +148,10 @@ TEST_F(LiteralCallsTest, ACallThroughAVariableRunsUnderItsContextOnItsOwnThread)
     EXPECT_NE(run.log.find("Runtime error: [error] "), std::string::npos) << run.log;
     EXPECT_EQ(Show(CTessValue(Tess().tess_custom_self.Get())), "{ tag : \"w\" }");
     ASSERT_EQ(s_current.size(), 5u);
-    EXPECT_EQ(s_current[0], run.main) << "the program's own run";
-    for (size_t i = 1; i < s_current.size(); ++i) {
-      EXPECT_NE(s_current[i], run.main) << "call " << i << " runs on the callee's thread";
-      EXPECT_NE(s_current[i], nullptr);
-    }
+    ExpectEachCallOnItsOwnThread(run);
   }
 }
+
 // new of a literal's value (a constructor, a rebound one too): the body runs
 // with the new struct as its self and the current self as its other; a
 // failing body is logged and the struct is still the value.
