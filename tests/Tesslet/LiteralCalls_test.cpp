@@ -162,6 +162,7 @@ TEST_F(LiteralCallsTest, AConstructionRunsItsBodyWithTheNewStructAsSelf) {
       "  x = _x;\n"
       "  who = other.tag;\n"
       "  names = variable_struct_get_names(self);\n"
+      "  array_sort(names, true);\n"
       "  get = function() { return x; };\n"
       "}\n"
       "var p = new P(3);\n"
@@ -172,12 +173,14 @@ TEST_F(LiteralCallsTest, AConstructionRunsItsBodyWithTheNewStructAsSelf) {
       "r += \" \" + string(variable_struct_names_count(b));\n"
       "var k = method({ tag : \"bound\" }, function(_z) constructor { z = _z; t = other.tag; });\n"
       "var kk = new k(9);\n"
-      "return r + \" \" + string(kk.z) + \" \" + kk.t + \" \" + string(variable_struct_get_names(kk));";
+      "var kn = variable_struct_get_names(kk);\n"
+      "array_sort(kn, true);\n"
+      "return r + \" \" + string(kk.z) + \" \" + kk.t + \" \" + string(kn);";
   for (const bool records : {false, true}) {
     SCOPED_TRACE(records ? "the records alone" : "the compact form");
     Tess().vm_code_off = records;
     const CRun run = Run(code);
-    EXPECT_EQ(run.result, "3 main [ \"x\",\"who\" ] 3 w 4 0 9 main [ \"z\",\"t\" ]");
+    EXPECT_EQ(run.result, "3 main [ \"who\",\"x\" ] 3 w 4 0 9 main [ \"t\",\"z\" ]");
     EXPECT_NE(run.log.find("Runtime error: [error] "), std::string::npos) << run.log;
   }
 }
