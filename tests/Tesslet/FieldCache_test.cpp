@@ -115,4 +115,37 @@ TEST_F(FieldCacheTest, ASiteThatMeetsManyLayoutsReachesEachStructsOwnCell) {
     EXPECT_EQ(Show(thread->h_result), wanted);
   }
 }
+// s[$ name] reads and writes (variable_struct_get and _set) of a struct's
+// own cells, of names it lacks, of a member holding undefined, of a
+// built-in variable's name, of an array, and inside a with: the same
+// values both ways.
+TEST_F(FieldCacheTest, AStructUsedAsAMapReadsAndWritesItsOwnCells) {
+  const char* code =
+      "var m = { a : 1, x : 5, u : undefined };\n"
+      "var r = \"\";\n"
+      "r += string(m[$ \"a\"]) + \" \" + string(m[$ \"nope\"]) + \" \" + string(m[$ \"u\"]) + \" \" + string(m[$ \"x\"]);\n"
+      "m[$ \"a\"] = m[$ \"a\"] + 10;\n"
+      "m[$ \"b\"] = \"bee\";\n"
+      "m[$ \"x\"] = 6;\n"
+      "m[$ \"u\"] = 3;\n"
+      "var arr = [1, 2];\n"
+      "m[$ \"arr\"] = arr;\n"
+      "var got = m[$ \"arr\"];\n"
+      "got[0] = 9;\n"
+      "r += \" \" + string(m.a) + \" \" + m.b + \" \" + string(m.x) + \" \" + string(m.u) + \" \" + string(arr) + \" \" + string(m[$ \"arr\"]);\n"
+      "for (var i = 0; i < 20; i++) { var k = \"k\" + string(i % 5); var c = m[$ k]; if (is_undefined(c)) m[$ k] = 1; else m[$ k] = c + 1; }\n"
+      "r += \" \" + string(m.k0) + string(m.k4);\n"
+      "var n = 0;\n"
+      "with ({ tag : 1 }) { m[$ \"w\"] = 2; n = m[$ \"w\"]; }\n"
+      "return r + \" \" + string(n);\n";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    vrs_program program({vrs_source::Make("main", code)}, EProgramStage::Built);
+    ASSERT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
+    vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
+    EXPECT_EQ(thread->h_error_text, "");
+    EXPECT_EQ(Show(thread->h_result), "1 undefined undefined 5 11 bee 6 3 [ 9,2 ] [ 9,2 ] 44 2");
+  }
+}
 }  // namespace field_cache_test

@@ -72,6 +72,14 @@ RValue* vm_field_find_cell(QZObjectBase* object, const RValue& name, CVmFieldCac
   return found->value;
 }
 
+RValue* vm_field_named_cell(QZObjectBase* object, const char* name) {
+  CVariableMap* map = object->m_variableMap;
+  if (!map || Variable_BuiltIn_Find(name) >= 0) return nullptr;
+  const int32_t id = Code_Variable_FindIdFor(nullptr, name);
+  CVariableMap::Entry* found = id >= 0 ? map->Find(id) : nullptr;
+  return found ? found->value : nullptr;
+}
+
 void vm_field_store_held(QZObjectBase* object, RValue& cell, RValue& value) {
   GCRootScope held(object);
   Variable_SetSlotValue(&cell, &value, object, ARRAY_INDEX_NONE);

@@ -39,6 +39,10 @@ struct CVmFieldCache {
 // Inline where the cache holds: the entry where the cell sat last time.
 RValue* vm_field_find_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache);
 [[gnu::always_inline]] inline RValue* vm_field_own_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache);
+// The struct's own cell of the name (its text) where variable_struct_get
+// and _set would reach it, or null: a built-in variable's name, a name
+// without an id, no own cell.
+RValue* vm_field_named_cell(QZObjectBase* object, const char* name);
 // After a null cell: whether it was for want of an id, so that no object
 // has a member of the name and a read by the builtins gives undefined.
 inline bool vm_field_no_id(const CVmFieldCache& cache) { return cache.id < 0 && cache.names != 0; }
