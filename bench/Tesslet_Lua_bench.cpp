@@ -12,7 +12,10 @@
 //   and 20,000 appends to one string (200,000 bytes at the end); and the
 //   programs of bench/tesslet (each a file, so that tesslet-run can run it
 //   too): 10^6 method calls, n-body, spectral norm, binary trees and a sort
-//   of 10^5 reals with a script comparator.
+//   of 10^5 reals with a script comparator; higher-order calls (method
+//   values composed, map/filter/reduce), an OOP simulation of 3,000 structs
+//   of three constructors, method calls round-robin over 3,000 receivers,
+//   an expression tree of structs and a word count in a struct as a map.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -106,6 +109,13 @@ const CTwin kNBody{"nbody", nullptr, -0.33815502322019431, "nbody.vrs"};
 const CTwin kSpectral{"spectral", nullptr, 1.2742239856297708, "spectralmain.vrs"};
 const CTwin kBinaryTrees{"binarytrees", nullptr, 3222190, "binarytrees.vrs"};
 const CTwin kSort{"sort", nullptr, 2147486588, "sortmain.vrs"};
+// Code nobody tuned for: function values called through variables and
+// fields, fields of structs of many constructors, a struct as a map.
+const CTwin kHigherOrder{"higherorder", nullptr, 167433600, "higherorder.vrs"};
+const CTwin kOopSim{"oopsim", nullptr, 1895627000, "oopsim.vrs"};
+const CTwin kRoundRobin{"roundrobin", nullptr, 1075861800, "roundrobin.vrs"};
+const CTwin kExprTree{"exprtree", nullptr, 11779514, "exprtree.vrs"};
+const CTwin kWordCount{"wordcount", nullptr, 2000125468342.0, "wordcount.vrs"};
 
 // The program's text: its code, or its file's.
 std::string CodeOf(const CTwin& twin) {
@@ -197,6 +207,11 @@ void BM_TessletLua_NBody(benchmark::State& state) { RunTwins(state, kNBody); }
 void BM_TessletLua_Spectral(benchmark::State& state) { RunTwins(state, kSpectral); }
 void BM_TessletLua_BinaryTrees(benchmark::State& state) { RunTwins(state, kBinaryTrees); }
 void BM_TessletLua_Sort(benchmark::State& state) { RunTwins(state, kSort); }
+void BM_TessletLua_HigherOrder(benchmark::State& state) { RunTwins(state, kHigherOrder); }
+void BM_TessletLua_OopSim(benchmark::State& state) { RunTwins(state, kOopSim); }
+void BM_TessletLua_RoundRobin(benchmark::State& state) { RunTwins(state, kRoundRobin); }
+void BM_TessletLua_ExprTree(benchmark::State& state) { RunTwins(state, kExprTree); }
+void BM_TessletLua_WordCount(benchmark::State& state) { RunTwins(state, kWordCount); }
 void BM_TessletLua_StringsShort(benchmark::State& state) { RunTwins(state, kStringsShort); }
 void BM_TessletLua_StringsShortLoops(benchmark::State& state) { RunTwins(state, kStringsShortLoops); }
 void BM_TessletLua_StringsLong(benchmark::State& state) { RunTwins(state, kStringsLong); }
@@ -211,6 +226,11 @@ BENCHMARK(BM_TessletLua_NBody)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Spectral)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_BinaryTrees)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Sort)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_HigherOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_OopSim)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_RoundRobin)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_ExprTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_WordCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_StringsShort)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_StringsShortLoops)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_StringsLong)->Unit(benchmark::kMillisecond)->Iterations(5);

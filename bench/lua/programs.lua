@@ -252,6 +252,123 @@ local function strings_long()
   return #s
 end
 
+-- Higher-order calls (bench/tesslet/higherorder.vrs): closures for the method values.
+local function higherorder()
+  local function make_adder(n) return function(x) return x + n end end
+  local function make_scaler(k) return function(x) return x * k end end
+  local function compose(f, g) return function(x) return f(g(x)) end end
+  local function map(a, fn) local n = #a; local r = {}; for i = 1, n do r[i] = fn(a[i]) end return r end
+  local function filter(a, fn) local r = {}; local m = 0; for i = 1, #a do if fn(a[i]) then m = m + 1; r[m] = a[i] end end return r end
+  local function reduce(a, fn, acc) for i = 1, #a do acc = fn(acc, a[i]) end return acc end
+  local a = {}
+  for i = 0, 999 do a[i + 1] = i end
+  local add3, dbl = make_adder(3), make_scaler(2)
+  local h = compose(add3, dbl)
+  local even = function(x) return x % 3 == 0 end
+  local sum = function(s, x) return s + x end
+  local total = 0
+  for r = 0, 199 do
+    local b = map(a, h)
+    local c = filter(b, even)
+    total = total + reduce(c, sum, 0)
+    total = total + reduce(map(a, add3), sum, 0)
+  end
+  return total
+end
+
+-- The OOP simulation (bench/tesslet/oopsim.vrs): three classes by metatables.
+local function oopsim()
+  local function base_init(o, x, y) o.x = x; o.y = y; o.vx = 0; o.vy = 0; o.energy = 100 end
+  local Walker = {}; Walker.__index = Walker
+  function Walker.new(x, y) local o = setmetatable({}, Walker); base_init(o, x, y); o.legs = 4; return o end
+  function Walker:step(t) self.vx = (t % 3) - 1; self.x = self.x + self.vx; self.energy = self.energy - 1; if self.energy < 0 then self.energy = 100 end return self.x end
+  local Flyer = {}; Flyer.__index = Flyer
+  function Flyer.new(x, y) local o = setmetatable({}, Flyer); base_init(o, x, y); o.wings = 2; o.alt = 10; return o end
+  function Flyer:step(t) self.vy = (t % 5) - 2; self.y = self.y + self.vy; self.alt = self.alt + self.vy * 0.5; self.energy = self.energy - 2; if self.energy < 0 then self.energy = 100 end return self.y end
+  local Swimmer = {}; Swimmer.__index = Swimmer
+  function Swimmer.new(x, y) local o = setmetatable({}, Swimmer); base_init(o, x, y); o.fins = 3; return o end
+  function Swimmer:step(t) self.vx = t % 2; self.vy = 1 - self.vx; self.x = self.x + self.vx; self.y = self.y + self.vy; self.energy = self.energy - 1; if self.energy < 0 then self.energy = 100 end return self.x + self.y end
+  local n = 3000
+  local things = {}
+  for i = 0, n - 1 do
+    local k = i % 3
+    if k == 0 then things[i + 1] = Walker.new(i, 0)
+    elseif k == 1 then things[i + 1] = Flyer.new(0, i)
+    else things[i + 1] = Swimmer.new(i, i) end
+  end
+  local acc = 0
+  for t = 0, 299 do
+    for i = 1, n do
+      local o = things[i]
+      acc = acc + o:step(t)
+      acc = acc + o.energy
+    end
+  end
+  local sx = 0
+  for i = 1, n do sx = sx + things[i].x + things[i].y end
+  return acc + sx
+end
+
+-- Method calls round-robin over 3,000 receivers (bench/tesslet/roundrobin.vrs).
+local function roundrobin()
+  local Acc = {}; Acc.__index = Acc
+  function Acc.new(k) return setmetatable({k = k, total = 0}, Acc) end
+  function Acc:add(d) self.total = self.total + d * self.k; return self.total end
+  local n = 3000
+  local rs = {}
+  for i = 0, n - 1 do rs[i + 1] = Acc.new(i % 7 + 1) end
+  local s = 0
+  for round = 0, 299 do
+    for i = 1, n do s = s + rs[i]:add(round % 5) end
+  end
+  return s
+end
+
+-- The expression tree (bench/tesslet/exprtree.vrs): nodes as tables.
+local function exprtree()
+  local function Num(v) return {kind = 0, v = v} end
+  local function Add(a, b) return {kind = 1, a = a, b = b} end
+  local function Mul(a, b) return {kind = 2, a = a, b = b} end
+  local function build(d, seed)
+    if d == 0 then return Num(seed % 10) end
+    if seed % 2 == 0 then return Add(build(d - 1, seed * 3 + 1), build(d - 1, seed + 7)) end
+    return Mul(build(d - 1, seed + 1), build(d - 1, seed * 5 + 3))
+  end
+  local function eval_tree(t)
+    if t.kind == 0 then return t.v end
+    local x, y = eval_tree(t.a), eval_tree(t.b)
+    if t.kind == 1 then return (x + y) % 1000003 end
+    return (x * y) % 1000003
+  end
+  local function count(t)
+    if t.kind == 0 then return 1 end
+    return 1 + count(t.a) + count(t.b)
+  end
+  local total = 0
+  for r = 0, 19 do
+    local t = build(14, r)
+    total = total + eval_tree(t) + count(t)
+  end
+  return total
+end
+
+-- The word count (bench/tesslet/wordcount.vrs): a table as the map.
+local function wordcount()
+  local vocab = {}
+  for i = 0, 1999 do vocab[i + 1] = "w" .. tostring(i * 7919 % 10007) end
+  local m = {}
+  local seed = 12345
+  for i = 0, 499999 do
+    seed = (seed * 48271) % 2147483647
+    local w = vocab[seed % 2000 + 1]
+    local c = m[w]
+    if c == nil then m[w] = 1 else m[w] = c + 1 end
+  end
+  local n, sq = 0, 0
+  for _, c in pairs(m) do n = n + 1; sq = sq + c * c end
+  return n * 1000000000 + sq
+end
+
 local programs = {
   fib = function() return fib(30) end,
   loop = loop,
@@ -265,6 +382,11 @@ local programs = {
   spectral = spectral,
   binarytrees = binarytrees,
   sort = sort,
+  higherorder = higherorder,
+  oopsim = oopsim,
+  roundrobin = roundrobin,
+  exprtree = exprtree,
+  wordcount = wordcount,
 }
 local start = os.clock()
 local result = programs[arg[1]]()

@@ -61,4 +61,91 @@ TEST_F(FieldCacheTest, AReadGoesThroughTheBuiltinWhileItsRowIsNotTheStockOne) {
   Function_Replace("variable_instance_get", Variable_StructAccessBuiltins().get);
   EXPECT_EQ(Get(program, s), "7");
 }
+// One site meets structs of a dozen layouts (the name at another place in
+// each, maps of other sizes), and one whose member was removed and set
+// again: each read, compound assignment, write and method call reaches that
+// struct's own cell, the same way as the records alone.
+TEST_F(FieldCacheTest, ASiteThatMeetsManyLayoutsReachesEachStructsOwnCell) {
+  const char* code =
+      "function mk(k) {\n"
+      "  var s = {};\n"
+      "  for (var j = 0; j < k; j++) s[$ \"pad\" + string(j)] = j;\n"
+      "  s.v = k * 10;\n"
+      "  s.f = method(s, function() { return v + 1; });\n"
+      "  return s;\n"
+      "}\n"
+      "function main() {\n"
+      "  var ss = [];\n"
+      "  for (var k = 0; k < 12; k++) ss[k] = mk(k);\n"
+      "  var r = \"\";\n"
+      "  for (var round = 0; round < 2; round++) {\n"
+      "    for (var k = 0; k < 12; k++) {\n"
+      "      var s = ss[k];\n"
+      "      s.v += 1;\n"
+      "      s.w = s.v * 2;\n"
+      "      r += string(s.v) + \":\" + string(s.f()) + \":\" + string(s.w) + \" \";\n"
+      "    }\n"
+      "  }\n"
+      "  variable_struct_remove(ss[5], \"v\");\n"
+      "  ss[5].q = 7;\n"
+      "  ss[5].v = -1;\n"
+      "  return r + string(ss[5].v) + \":\" + string(ss[5].f());\n"
+      "}";
+  std::string wanted;
+  for (int round = 1; round <= 2; ++round) {
+    for (int k = 0; k < 12; ++k) {
+      const int v = k * 10 + round;
+      wanted += std::to_string(v) + ":" + std::to_string(v + 1) + ":" + std::to_string(v * 2) + " ";
+    }
+  }
+  wanted += "-1:0";
+  // Self and other a struct, as tesslet-run gives them: the method calls
+  // run under them.
+  ScopedRValue self;
+  Struct_Create(self.value());
+  Tess().tess_custom_self.Set(*self.value());
+  Tess().tess_custom_other.Set(*self.value());
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    vrs_program program({vrs_source::Make("main", code)}, EProgramStage::Built);
+    ASSERT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
+    vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
+    EXPECT_EQ(thread->h_error_text, "");
+    EXPECT_EQ(Show(thread->h_result), wanted);
+  }
+}
+// s[$ name] reads and writes (variable_struct_get and _set) of a struct's
+// own cells, of names it lacks, of a member holding undefined, of a
+// built-in variable's name, of an array, and inside a with: the same
+// values both ways.
+TEST_F(FieldCacheTest, AStructUsedAsAMapReadsAndWritesItsOwnCells) {
+  const char* code =
+      "var m = { a : 1, x : 5, u : undefined };\n"
+      "var r = \"\";\n"
+      "r += string(m[$ \"a\"]) + \" \" + string(m[$ \"nope\"]) + \" \" + string(m[$ \"u\"]) + \" \" + string(m[$ \"x\"]);\n"
+      "m[$ \"a\"] = m[$ \"a\"] + 10;\n"
+      "m[$ \"b\"] = \"bee\";\n"
+      "m[$ \"x\"] = 6;\n"
+      "m[$ \"u\"] = 3;\n"
+      "var arr = [1, 2];\n"
+      "m[$ \"arr\"] = arr;\n"
+      "var got = m[$ \"arr\"];\n"
+      "got[0] = 9;\n"
+      "r += \" \" + string(m.a) + \" \" + m.b + \" \" + string(m.x) + \" \" + string(m.u) + \" \" + string(arr) + \" \" + string(m[$ \"arr\"]);\n"
+      "for (var i = 0; i < 20; i++) { var k = \"k\" + string(i % 5); var c = m[$ k]; if (is_undefined(c)) m[$ k] = 1; else m[$ k] = c + 1; }\n"
+      "r += \" \" + string(m.k0) + string(m.k4);\n"
+      "var n = 0;\n"
+      "with ({ tag : 1 }) { m[$ \"w\"] = 2; n = m[$ \"w\"]; }\n"
+      "return r + \" \" + string(n);\n";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    vrs_program program({vrs_source::Make("main", code)}, EProgramStage::Built);
+    ASSERT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
+    vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
+    EXPECT_EQ(thread->h_error_text, "");
+    EXPECT_EQ(Show(thread->h_result), "1 undefined undefined 5 11 bee 6 3 [ 9,2 ] [ 9,2 ] 44 2");
+  }
+}
 }  // namespace field_cache_test

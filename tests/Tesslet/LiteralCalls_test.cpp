@@ -56,6 +56,16 @@ class LiteralCallsTest : public TessletAllBuiltinsTest {
     EXPECT_EQ(thread->h_error_text, "");
     return {Show(thread->h_result), capture.captured, thread.get()};
   }
+
+  // test_current's first call was the program's own; each later one ran on
+  // a literal's thread.
+  static void ExpectEachCallOnItsOwnThread(const CRun& run) {
+    EXPECT_EQ(s_current[0], run.main) << "the program's own run";
+    for (size_t i = 1; i < s_current.size(); ++i) {
+      EXPECT_NE(s_current[i], run.main) << "call " << i << " runs on the callee's thread";
+      EXPECT_NE(s_current[i], nullptr);
+    }
+  }
 };
 
 TEST_F(LiteralCallsTest, ABodyRunsOnAThreadOfItsOwnAndItsFailureStaysThere) {
@@ -80,11 +90,7 @@ TEST_F(LiteralCallsTest, ABodyRunsOnAThreadOfItsOwnAndItsFailureStaysThere) {
     EXPECT_EQ(run.result, "[ 6,undefined,\"not thrown\",7,[ 1,2,3 ] ]");
     EXPECT_NE(run.log.find("Runtime error: [error] "), std::string::npos) << run.log;
     ASSERT_GE(s_current.size(), 4u);
-    EXPECT_EQ(s_current[0], run.main) << "the program's own run";
-    for (size_t i = 1; i < s_current.size(); ++i) {
-      EXPECT_NE(s_current[i], run.main) << "call " << i << " runs on the callee's thread";
-      EXPECT_NE(s_current[i], nullptr);
-    }
+    ExpectEachCallOnItsOwnThread(run);
   }
 }
 
@@ -105,6 +111,77 @@ TEST_F(LiteralCallsTest, WhatAnEndedCallHeldIsCollectedWhileTheProgramRuns) {
     SCOPED_TRACE(records ? "the records alone" : "the compact form");
     Tess().vm_code_off = records;
     EXPECT_EQ(Run(code).result, "[ 3,0,0 ]");
+  }
+}
+// A literal's value called through a local, an array element or an argument
+// (not a struct's field): the body runs under the value's self and the
+// caller's other, on a thread of its own, its failure logged and the call
+// undefined; the last call leaves its self and other as the call defaults.
+TEST_F(LiteralCallsTest, ACallThroughAVariableRunsUnderItsContextOnItsOwnThread) {
+  const char* code =
+      "function C(_n) constructor {\n"
+      "  n = _n;\n"
+      "  tag = \"c\";\n"
+      "  get = function(d) { test_current(0); return string(n + d) + \"/\" + self.tag + \"/\" + other.tag; };\n"
+      "  bad = function() { return 1 + [2]; };\n"
+      "}\n"
+      "self.tag = \"main\";\n"
+      "test_current(0);\n"
+      "var c = new C(5), w = { tag : \"w\" };\n"
+      "var g = c.get, b = c.bad;\n"
+      "var r = g(1);\n"
+      "with (w) r += \" \" + g(2);\n"
+      "try { r += \" \" + string(b()); } catch (e) { r += \" caught\"; }\n"
+      "var h = method(w, function(d) { return string(d) + \"/\" + self.tag + \"/\" + other.tag; });\n"
+      "r += \" \" + h(3);\n"
+      "with (c) r += \" \" + h(4);\n"
+      "var arr = [g, h];\n"
+      "r += \" \" + arr[0](6) + \" \" + arr[1](7);\n"
+      "var caller = function(f, x) { return f(x); };\n"
+      "r += \" \" + caller(g, 8) + \" \" + caller(h, 9);\n"
+      "return r;";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    const CRun run = Run(code);
+    EXPECT_EQ(run.result, "6/c/main 7/c/main undefined 3/w/main 4/w/main 11/c/main 7/w/main 13/c/main 9/w/main");
+    EXPECT_NE(run.log.find("Runtime error: [error] "), std::string::npos) << run.log;
+    EXPECT_EQ(Show(CTessValue(Tess().tess_custom_self.Get())), "{ tag : \"w\" }");
+    ASSERT_EQ(s_current.size(), 5u);
+    ExpectEachCallOnItsOwnThread(run);
+  }
+}
+
+// new of a literal's value (a constructor, a rebound one too): the body runs
+// with the new struct as its self and the current self as its other; a
+// failing body is logged and the struct is still the value.
+TEST_F(LiteralCallsTest, AConstructionRunsItsBodyWithTheNewStructAsSelf) {
+  const char* code =
+      "self.tag = \"main\";\n"
+      "function P(_x) constructor {\n"
+      "  x = _x;\n"
+      "  who = other.tag;\n"
+      "  names = variable_struct_get_names(self);\n"
+      "  array_sort(names, true);\n"
+      "  get = function() { return x; };\n"
+      "}\n"
+      "var p = new P(3);\n"
+      "var r = string(p.x) + \" \" + p.who + \" \" + string(p.names) + \" \" + string(p.get());\n"
+      "with ({ tag : \"w\" }) { var q = new P(4); r += \" \" + q.who + \" \" + string(q.get()); }\n"
+      "function Bad() constructor { y = 1 + [2]; }\n"
+      "var b = new Bad();\n"
+      "r += \" \" + string(variable_struct_names_count(b));\n"
+      "var k = method({ tag : \"bound\" }, function(_z) constructor { z = _z; t = other.tag; });\n"
+      "var kk = new k(9);\n"
+      "var kn = variable_struct_get_names(kk);\n"
+      "array_sort(kn, true);\n"
+      "return r + \" \" + string(kk.z) + \" \" + kk.t + \" \" + string(kn);";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    const CRun run = Run(code);
+    EXPECT_EQ(run.result, "3 main [ \"who\",\"x\" ] 3 w 4 0 9 main [ \"t\",\"z\" ]");
+    EXPECT_NE(run.log.find("Runtime error: [error] "), std::string::npos) << run.log;
   }
 }
 }  // namespace literal_calls_test

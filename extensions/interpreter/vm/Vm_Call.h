@@ -33,6 +33,21 @@ struct CVmFieldCache;
 bool vm_group_call_field_literal(vrs_thread& thread, const CEnumValue* action, const RValue& name, int32_t n,
                                  CVmFieldCache& cache, CEnumValue** result);
 
+// A function literal's value as its instruction made it (the literals' body
+// bound to its context, no arguments of its own bound), called where the
+// current self and other are objects a with visits once: the call of values
+// under its with passes gives the body the context as self and the current
+// other, so both are all the call needs. False for any other value or scope.
+struct CVmLiteralCallee {
+  QZObjectBase* context = nullptr;
+  QZObjectBase* other = nullptr;
+};
+bool vm_group_call_literal_callee(const vrs_thread& thread, const RValue& func, CVmLiteralCallee* callee);
+// After such a body ran into out: the step's result as the call of values
+// leaves it (the error result when the thread failed, else ok with the
+// thread's result the call's value, adopted from out).
+CEnumValue* vm_group_call_literal_finish(vrs_thread& thread, RValue* out);
+
 // A callee given as a number (real, int32, int64 or bool) names a script.
 bool vm_group_call_is_numeric(const RValue& v);
 // A callable object value (a function or method), as is_method answers:

@@ -84,6 +84,26 @@ QZObjectBase* VisitedAlone(const RValue& value) {
 }
 }  // namespace
 
+bool vm_group_call_literal_callee(const vrs_thread& thread, const RValue& func, CVmLiteralCallee* callee) {
+  callee->context = LiteralContext(func);
+  if (!callee->context) return false;
+  const vrs_stack& inst = thread.h_scope->h_inst;
+  const int32_t e = inst.Depth();
+  QZObjectBase* self = VisitedAlone(inst.At(e));
+  callee->other = self && e >= 1 ? VisitedAlone(inst.At(e - 1)) : nullptr;
+  return callee->other != nullptr;
+}
+
+CEnumValue* vm_group_call_literal_finish(vrs_thread& thread, RValue* out) {
+  CTessState& state = Tess();
+  if (vrs_thread_status_is(thread.h_status, state.vrs_thread_status_error))
+    return state.vrs_thread_proc_result_error.get();
+  state.vm_group_call_call_func_result.Adopt(out);
+  state.vm_group_call_call_func_status = state.vrs_thread_proc_result_ok.get();
+  thread.h_result = state.vm_group_call_call_func_result;
+  return state.vm_group_call_call_func_status;
+}
+
 bool vm_group_call_field_literal(vrs_thread& thread, const CEnumValue* action, const RValue& name, int32_t n,
                                  CVmFieldCache& cache, CEnumValue** result) {
   vrs_thread_scope& scope = *thread.h_scope;
@@ -92,35 +112,23 @@ bool vm_group_call_field_literal(vrs_thread& thread, const CEnumValue* action, c
   const int32_t first = stack.Depth() - n + 1;
   QZObjectBase* receiver = vm_field_struct(stack.At(first - 1));
   const RValue* cell = receiver ? vm_field_own_cell(receiver, name, cache) : nullptr;
-  QZObjectBase* context = cell && vm_field_readable(*cell) ? LiteralContext(*cell) : nullptr;
-  const vrs_stack& inst = scope.h_inst;
-  const int32_t e = inst.Depth();
-  QZObjectBase* self = context ? VisitedAlone(inst.At(e)) : nullptr;
-  QZObjectBase* other = self && e >= 1 ? VisitedAlone(inst.At(e - 1)) : nullptr;
-  if (!other) return false;
+  CVmLiteralCallee callee;
+  if (!cell || !vm_field_readable(*cell) || !vm_group_call_literal_callee(thread, *cell, &callee)) return false;
   // The call of values under the with passes over other and then self:
   // the body runs with the value's context and the current other.
-  CTessState& state = Tess();
   const CTessValue function(*cell);  // held while the body runs
   RValue* args[VM_CALL_ARGUMENT_LIMIT];
   for (int32_t i = 0; i < n; ++i) args[i] = &stack.Slot(first + i);
   ScopedRValue out;
   try {
-    vm_group_call_on_func_literal_lf(context, other, out.value(), n, args);
+    vm_group_call_on_func_literal_lf(callee.context, callee.other, out.value(), n, args);
   } catch (const QZVRSException& e) {
     vrs_stack_discard_multi(stack, n + 1);
     *result = vm_guard_report(&thread, action, e);
     return true;
   }
   vrs_stack_discard_multi(stack, n + 1);
-  if (vrs_thread_status_is(thread.h_status, state.vrs_thread_status_error)) {
-    *result = state.vrs_thread_proc_result_error.get();
-    return true;
-  }
-  state.vm_group_call_call_func_result.Adopt(out.value());
-  state.vm_group_call_call_func_status = state.vrs_thread_proc_result_ok.get();
-  thread.h_result = state.vm_group_call_call_func_result;
-  *result = state.vm_group_call_call_func_status;
+  *result = vm_group_call_literal_finish(thread, out.value());
   return true;
 }
 

@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "Files/Code/Array.h"
 #include "Files/Code/CScriptRef.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_With.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Object/Object_Instances.h"
 #include "Files/Object/QZObjectBase.h"
@@ -18,6 +21,8 @@
 #include "extensions/interpreter/core/Core_Signature.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_Call.h"
+#include "extensions/interpreter/vm/Vm_FieldCache.h"
+#include "extensions/interpreter/vm/Vm_FuncLiteral.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_Init.h"
 #include "extensions/interpreter/vm/Vm_TypeCheck.h"
@@ -94,6 +99,31 @@ CTessValue CallNative(const CScriptRef& ref, const CArgList& args, int32_t offse
   CTessValue out;
   out.Adopt(result.value());
   return out;
+}
+
+// s[$ name] and s[$ name] = v (the stock variable_struct_get and _set) of a
+// plain struct's own cell that holds no property, as those builtins read
+// and write it; false for any other call, which they make.
+bool StructAccess(const CScriptRef& ref, const CArgList& args, int32_t offset, int32_t argc, CTessValue* out) {
+  const CStructAccessBuiltins stock = Variable_StructAccessBuiltins();
+  const bool get = ref.m_nativeFunction == stock.get && argc == 2;
+  if (!get && !(ref.m_nativeFunction == stock.set && argc == 3)) return false;
+  QZObjectBase* object = vm_field_struct(args[offset]);
+  const RValue& name = args[int64_t(offset) + 1];
+  if (!object || RValue_Kind(&name) != RVK_STRING) return false;
+  RValue* cell = vm_field_named_cell(object, RValue_GetCString(&name));
+  if (!cell || vm_field_is_property(*cell)) return false;
+  if (get) {
+    if (!vm_field_readable(*cell)) return false;
+    // The read's owner stamp, as the builtin's read leaves it.
+    if (RValue_Kind(cell) == RVK_ARRAY && cell->arr) Array_StampOwner(cell->arr);
+    *out = CTessValue(*cell);
+    return true;
+  }
+  RValue value = args[int64_t(offset) + 2];  // the store counts its own reference
+  vm_field_store(object, *cell, value);
+  out->SetUndefined();
+  return true;
 }
 
 CTessValue ConstructSlice(QZObjectBase* self, QZObjectBase* other, const RValue& func, const CArgList& args,
@@ -175,7 +205,7 @@ bool vm_group_call_call_func(vrs_thread* thread, const CEnumValue* action, const
     }
     if (missing) result = ConstructSlice(self, other, func, args, offset, argc);
   } else if (const CScriptRef* native = argc >= 0 && argc <= kFewArguments ? NativeMethod(func) : nullptr) {
-    result = CallNative(*native, args, offset, argc);
+    if (!StructAccess(*native, args, offset, argc, &result)) result = CallNative(*native, args, offset, argc);
   } else {
     result = CallSlice(self, other, func, args, offset, argc);
   }
@@ -223,6 +253,16 @@ CEnumValue* vm_group_call_on_call_script_id(vrs_thread* thread, CEnumValue* acti
   const int32_t at = stack.Depth() - n;
   CStackDrop drop{stack, n + 1};
   const CTessValue callee(stack.At(at));
+  CVmLiteralCallee literal;
+  if (n >= 0 && n < VM_CALL_ARGUMENT_LIMIT && vm_group_call_literal_callee(*thread, callee.Get(), &literal)) {
+    // The arguments where they lie: the body's frame copies them.
+    RValue* args[VM_CALL_ARGUMENT_LIMIT];
+    for (int32_t i = 0; i < n; ++i) args[i] = &stack.Slot(at + 1 + i);
+    ScopedRValue out;
+    vm_group_call_on_func_literal_lf(literal.context, literal.other, out.value(), n, args);
+    drop.Now();
+    return vm_group_call_literal_finish(*thread, out.value());
+  }
   return vm_group_call_call_value(thread, action, callee.Get(), stack.Args(), at + 1, n);
 }
 

@@ -293,7 +293,7 @@ L_FIELD_SET : {
   RValue& value = stack.Slot(d);
   QZObjectBase* object = vm_field_struct(target);
   RValue* cell = object ? vm_field_own_cell(object, *static_cast<const RValue*>(op->p), *op->field) : nullptr;
-  if (!cell || Property_FromValue(cell)) QZ_VM_RECORD();
+  if (!cell || vm_field_is_property(*cell)) QZ_VM_RECORD();
   vm_field_store(object, *cell, value);
   TessSlot_Clear(value);
   TessSlot_Clear(target);

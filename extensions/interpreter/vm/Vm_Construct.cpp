@@ -15,6 +15,15 @@
 
 namespace {
 
+// After the body ran: the struct is the value, unless the thread failed.
+CEnumValue* ConstructDone(vrs_thread* thread, const CTessValue& made) {
+  CTessState& state = Tess();
+  if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_error))
+    return state.vrs_thread_proc_result_error.get();
+  thread->h_result = made;
+  return state.vrs_thread_proc_result_ok.get();
+}
+
 // The literal's body called with the new struct as its self and the
 // current self as its other; the struct is the value.
 CEnumValue* ConstructLiteral(vrs_thread* thread, const CTessValue& rebound, const CTessValue& made,
@@ -24,10 +33,7 @@ CEnumValue* ConstructLiteral(vrs_thread* thread, const CTessValue& rebound, cons
   const RValue& current = thread->h_scope->h_inst.Peek(0);
   QZObjectBase* other = RValue_Kind(&current) == RVK_OBJECT ? current.obj : nullptr;
   state.vm_vrs_thread_exec_slice_funcs[static_cast<size_t>(n)](nullptr, other, rebound.Get(), popped.Get(), 1);
-  if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_error))
-    return state.vrs_thread_proc_result_error.get();
-  thread->h_result = made;
-  return state.vrs_thread_proc_result_ok.get();
+  return ConstructDone(thread, made);
 }
 }  // namespace
 
@@ -48,6 +54,15 @@ CEnumValue* vm_group_call_on_construct(vrs_thread* thread, CEnumValue* action) {
     ScopedRValue fresh;
     Struct_Create(fresh.value());
     CTessValue made(*fresh.value());
+    if (n < VM_CALL_ARGUMENT_LIMIT) {
+      const RValue& current = thread->h_scope->h_inst.Peek(0);
+      QZObjectBase* other = RValue_Kind(&current) == RVK_OBJECT ? current.obj : nullptr;
+      RValue* args[VM_CALL_ARGUMENT_LIMIT];
+      for (int32_t i = 0; i < n; ++i) args[i] = &popped.Get().arr->m_items[1 + i];
+      ScopedRValue out;
+      if (vm_group_call_literal_construct(callee.Get(), made.Get(), other, n, args, out.value()))
+        return ConstructDone(thread, made);
+    }
     CTessValue rebound = vm_group_call_literal_rebound(callee.Get(), made.Get());
     if (!rebound.IsUndefined()) return ConstructLiteral(thread, rebound, made, popped, n);
   }

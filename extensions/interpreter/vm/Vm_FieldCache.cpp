@@ -63,21 +63,21 @@ RValue* vm_field_find_cell(QZObjectBase* object, const RValue& name, CVmFieldCac
   if (cache.id < 0) return nullptr;
   CVariableMap* map = object->m_variableMap;
   if (!map) return nullptr;
-  CVariableMap::Entry* entries = map->Entries();
-  if (cache.entries == entries && cache.position < map->Size()) {
-    CVariableMap::Entry& e = entries[cache.position];
-    if (e.IsFilled() && e.key == cache.id) return e.value;
-  }
+  if (RValue* cell = vm_field_cached_cell(*map, cache)) return cell;
   CVariableMap::Entry* found = map->Find(cache.id);
   if (!found) return nullptr;
-  cache.entries = entries;
-  cache.position = static_cast<int32_t>(found - entries);
+  // The newest place first; the oldest gives way.
+  for (int i = CVmFieldCache::kPlaces - 1; i > 0; --i) cache.places[i] = cache.places[i - 1];
+  cache.places[0] = static_cast<int32_t>(found - map->Entries());
   return found->value;
 }
 
-bool vm_field_readable(const RValue& cell) {
-  const uint32_t kind = RValue_Kind(&cell);
-  return kind != RVK_UNSET && kind != RVK_UNDEFINED && (kind != RVK_OBJECT || !Property_FromValue(&cell));
+RValue* vm_field_named_cell(QZObjectBase* object, const char* name) {
+  CVariableMap* map = object->m_variableMap;
+  if (!map || Variable_BuiltIn_Find(name) >= 0) return nullptr;
+  const int32_t id = Code_Variable_FindIdFor(nullptr, name);
+  CVariableMap::Entry* found = id >= 0 ? map->Find(id) : nullptr;
+  return found ? found->value : nullptr;
 }
 
 void vm_field_store_held(QZObjectBase* object, RValue& cell, RValue& value) {

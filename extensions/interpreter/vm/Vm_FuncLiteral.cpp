@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Object/CInstance.h"
 #include "Files/Code/CScriptRef.h"
+#include "Files/Javascript/JS_Function.h"
 #include "Files/GC/GC.h"
 #include "Files/Object/QZObjectBase.h"
 
@@ -151,10 +152,12 @@ CEnumValue* vm_group_call_on_func_literal(vrs_thread* thread, CEnumValue* action
   return Tess().vrs_thread_proc_result_ok.get();
 }
 
-RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
-                                         RValue** args) {
+namespace {
+// The body the context names, run with *self_value (the context's
+// "tess:self" when null) as the call's self and other as its other.
+RValue* RunLiteral(const RValue& context, const RValue* self_value, QZObjectBase* other, RValue* result, int argc,
+                   RValue** args) {
   RValue_SetUndefined(result);
-  const RValue context = ObjectValue(self);
   // What the builtin answers for keys that are not read in place.
   CTessValue held[4];
   const RValue* function = nullptr;
@@ -166,7 +169,7 @@ RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other
     return result;
   }
   CTessState& state = Tess();
-  state.tess_custom_self.Set(Read(context, kSelfKey, &held[kSelfKey]));
+  state.tess_custom_self.Set(self_value ? *self_value : Read(context, kSelfKey, &held[kSelfKey]));
   state.tess_custom_other.Set(ObjectValue(other));
   if (!function) function = &Read(context, kFunctionKey, &held[kFunctionKey]);
   // The arguments in a spare array, which the call gives back when it ends.
@@ -180,6 +183,31 @@ RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other
   }
   vrs_thread_keep(std::move(thread));
   return result;
+}
+}  // namespace
+
+RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
+                                         RValue** args) {
+  return RunLiteral(ObjectValue(self), nullptr, other, result, argc, args);
+}
+
+bool vm_group_call_literal_construct(const RValue& func, const RValue& made, QZObjectBase* other, int argc,
+                                     RValue** args, RValue* result) {
+  if (RValue_Kind(&func) != RVK_OBJECT || !func.obj || func.obj->m_objectKind != OBJECT_KIND_SCRIPTREF) return false;
+  const auto* ref = static_cast<const CScriptRef*>(func.obj);
+  if (ref->m_function != vm_group_call_on_func_literal_lf || (ref->m_callFlags & JS_CALL_FLAG_BOUND_ARGUMENTS))
+    return false;
+  // A context struct as a literal's instruction or a rebinding made it: its
+  // own "tess:self" a plain cell.
+  QZObjectBase* context = ref->BoundSelf();
+  CTessState& state = Tess();
+  const RValue* cell = context && context->m_objectKind == OBJECT_KIND_STRUCT && context != g_GlobalObject &&
+                               !context->m_slots
+                           ? vm_field_own_cell(context, Key(kSelfKey), state.vm_group_call_literal_cells[kSelfKey])
+                           : nullptr;
+  if (!cell || !vm_field_readable(*cell)) return false;
+  RunLiteral(ObjectValue(context), &made, other, result, argc, args);
+  return true;
 }
 
 CTessValue vm_group_call_literal_rebound(const RValue& func, const RValue& self) {

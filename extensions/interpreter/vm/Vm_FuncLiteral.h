@@ -11,6 +11,13 @@ class QZObjectBase;
 // waiting one left waiting, a released program's call logged).
 RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                                          RValue** args);
+// new func(args) of a literal value func: its body run with made as its self
+// and other as its other, as a call of the rebound value (below) with made
+// as self runs it, without making that value; the body's result in *result.
+// False, nothing done, when func is no plain literal value or its context
+// no struct with its own "tess:self".
+bool vm_group_call_literal_construct(const RValue& func, const RValue& made, QZObjectBase* other, int argc,
+                                     RValue** args, RValue* result);
 // A new literal value whose context is a copy of func's with "tess:self"
 // replaced by self; undefined when func is no literal value.
 CTessValue vm_group_call_literal_rebound(const RValue& func, const RValue& self);
