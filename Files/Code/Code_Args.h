@@ -26,7 +26,7 @@ double Arg_GetReal(const RValue* args, int i);
 int32_t Arg_GetInt32Converted(const RValue* args, int i);
 // A real within the int32 range is truncated here, as the general reading
 // would; anything else (NaN, out of range, other kinds) takes it.
-[[gnu::always_inline]] inline int32_t Arg_GetInt32(const RValue* args, int i) {
+inline int32_t Arg_GetInt32(const RValue* args, int i) {
   const RValue* v = &args[i];
   if (RValue_Kind(v) == RVK_REAL && v->real > -2147483649.0 && v->real < 2147483648.0)
     return static_cast<int32_t>(v->real);
