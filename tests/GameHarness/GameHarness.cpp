@@ -385,6 +385,12 @@ void GameTest::SetUp() {
     game.Call("instance_destroy", {controller});
     game.Call("instance_create_depth", {0, 0, 0, controller});
   }
+  // Debug text an earlier test's last step queued would be drawn in this
+  // test's first frame.
+  for (const CLocal& display : game.Instances(objDebugTextDisplay)) {
+    game.Call("array_resize", {game.Get(display, "lines"), 0});
+    game.Call("ds_map_clear", {game.Get(display, "instanceLines")});
+  }
   game.ClearOutput();
   game.ClearCalls();
 }
