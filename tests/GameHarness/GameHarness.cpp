@@ -374,6 +374,9 @@ void GameTest::SetUp() {
   // corner (where it would hover whatever an earlier test pointed at), no
   // score (which the HUD would count up with its ticks).
   ForgetTheExit();
+  // A window change an earlier test asked for (window_set_size) resets the
+  // device some frames on, freeing the surfaces: not in this test's frames.
+  while (GR_D3D_GetDisplayCountdown() > 0) GR_D3D_StepDisplayChange();
   IO_Clear();
   IO_OnMouseMove(0, 0);
   g_Score = 0;
