@@ -127,6 +127,7 @@ fuzz() {
   build-asan/fuzz/quillory_fuzz_debuglink -runs=10000 -max_len=1024 -seed=1 -artifact_prefix=build-asan/ "$debuglink"
 }
 
+test_seed_choose
 stage "setup" bash tools/setup.sh
 # One virtual display for every pass (the window and OpenGL tests need one).
 test_display_start

@@ -9,6 +9,21 @@ export QUILLORY_UNATTENDED=1
 qz_stage_lines=()
 qz_stage_started=$(date +%s)
 
+# The seed every test binary shuffles its cases with (tests/CMakeLists.txt
+# sets GTEST_SHUFFLE): new each run, or QZ_TEST_SEED's (1 to 99999), so that
+# an order that failed can be run again. Printed now and in the summary.
+qz_seed_line=""
+test_seed_choose() {
+  local seed=${QZ_TEST_SEED:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}
+  if ! [[ "$seed" =~ ^[0-9]+$ ]] || [ "$seed" -lt 1 ] || [ "$seed" -gt 99999 ]; then
+    echo "QZ_TEST_SEED must be a whole number from 1 to 99999, not '$seed'" >&2
+    return 1
+  fi
+  export GTEST_RANDOM_SEED=$seed
+  qz_seed_line="test order seed: $seed (QZ_TEST_SEED=$seed bash tools/test.sh runs the same orders)"
+  echo "$qz_seed_line"
+}
+
 qz_clock() { date +%s.%N; }
 
 # Sets qz_cpu_now to the processor seconds (user + system) of every finished
@@ -67,6 +82,7 @@ qz_summary() {
   echo "${qz_stage_lines[-1]}"
   rm -f "$qz_cpu_file"
   [ ${#qz_case_counts[@]} -eq 0 ] || printf '%s\n' "${qz_case_counts[@]}"
+  [ -z "$qz_seed_line" ] || echo "$qz_seed_line"
   test_display_stop
   exit "$status"
 }

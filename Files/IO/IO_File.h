@@ -52,6 +52,9 @@ void File_SetReadFolder(const char* folder);
 // Fixes the game's folder and the working directory against the current
 // folder; called once after the game file and options.ini were read.
 void File_InitLocations();
+// Unfixes them when the game is unloaded: the next game's options.ini,
+// read before its own locations are fixed, is found beside that game.
+void File_ForgetLocations();
 
 // The name's path at the read location or in the save area, written into
 // out (capacity bytes). False with out empty for a missing or empty name, a

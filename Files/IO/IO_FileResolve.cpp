@@ -227,6 +227,11 @@ void File_InitLocations() {
   s_fixedWorkingFolder = FolderPath(Variable_GetWorkingDirectory(), current);
 }
 
+void File_ForgetLocations() {
+  s_fixedGameFolder.clear();
+  s_fixedWorkingFolder.clear();
+}
+
 namespace {
 
 // The resolvers; with folderItself a name of the location's own folder (".")

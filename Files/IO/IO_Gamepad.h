@@ -34,8 +34,10 @@ void Gamepad_PostConnection(bool connected, int32_t slot);
 // A "gamepad discovered" event for every connected pad, slot by slot (when
 // the game restarts).
 void Gamepad_PostDiscoveredEvents();
-// The one-time console line when there is no controller service.
+// The one-time console line when there is no controller service; once per
+// game: the pads' release at its end (Gamepad_FreeAll) forgets it was given.
 void Gamepad_WarnNoXInput();
+void Gamepad_ForgetNoXInputWarning();
 // Pads let go of the database's mapping entries (before the database goes).
 void Gamepad_ForgetDatabaseMappings();
 

@@ -80,6 +80,8 @@ void Gamepad_WarnNoXInput() {
   g_DebugConsole->Output("!!!!! %s not found. Gamepad support disabled", "xinput1_3.dll");
 }
 
+void Gamepad_ForgetNoXInputWarning() { s_warnedNoXInput = false; }
+
 void Gamepad_ForgetDatabaseMappings() {
   for (CGamepad* pad : s_gamepads)
     if (pad) pad->ForgetDatabaseMapping();

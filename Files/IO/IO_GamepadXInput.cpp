@@ -113,4 +113,5 @@ void Gamepad_FreeAll() {
   DirectInput_Shutdown();
   for (int32_t i = 0; i < Gamepad_GetCount(); ++i) delete Gamepad_Get(i);
   if (Gamepad_GetCount() != 0) Gamepad_SetCount(0);
+  Gamepad_ForgetNoXInputWarning();
 }

@@ -23,6 +23,7 @@
 #include "Files/IO/IO_File.h"
 #include "Files/Javascript/JS_Globals.h"
 #include "Files/GC/GCObjectContainer.h"
+#include "Files/Object/CInstance.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Path/Path_Main.h"
@@ -410,4 +411,8 @@ void Runner_UnloadGame() {
   Code_Variable_FreeAll();
   Options_SetDefaults();
   GC_FreeAll();  // what the tables held to the last
+  // What the game fixed goes with it, so that another can be loaded: the
+  // instances' shared prototype was in the root container just freed.
+  Instance_ResetPrototype();
+  File_ForgetLocations();
 }

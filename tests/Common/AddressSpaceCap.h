@@ -9,6 +9,7 @@
 
 #ifndef QZ_SANITIZER_BUILD
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Common/EvalCalls.h"
 #include "Common/RunnerState.h"
@@ -55,6 +57,51 @@ class CAddressSpaceCap {
   bool m_set = false;
 };
 
+// One heap for every thread of a binary that caps its address space, set
+// before its first thread: a thread's heap is reserved whole when it is
+// made (64 MiB), so it grows without the cap seeing it, and a request the
+// main heap refuses goes on to such a heap; after a case that ran threads
+// a copy of a few MiB would be had under any cap.
+inline const bool g_testOneHeap = mallopt(M_ARENA_MAX, 1) == 1;
+
+// The heap's free space taken for the length of a scope. The cap bounds new
+// mappings only: memory that earlier cases gave back stays mapped in the
+// heap (a large map's entries, freed) and would serve a request of a
+// script's size under any cap. Taken in blocks of halving sizes down to
+// 1 MiB, each kept only while the heap served it without growing, so that
+// no free run of 1 MiB or more is left.
+class CHeapFreeHeld {
+ public:
+  CHeapFreeHeld() {
+    for (size_t size = size_t(1) << 30; size >= (size_t(1) << 20); size /= 2) {
+      while (TakeFromFree(size)) {
+      }
+    }
+  }
+  ~CHeapFreeHeld() {
+    for (void* block : m_blocks) std::free(block);
+  }
+  CHeapFreeHeld(const CHeapFreeHeld&) = delete;
+  CHeapFreeHeld& operator=(const CHeapFreeHeld&) = delete;
+
+ private:
+  // Whether a block of the size came out of the heap's free space (and is held).
+  bool TakeFromFree(size_t size) {
+    const struct mallinfo2 before = mallinfo2();
+    if (before.fordblks < size) return false;
+    void* block = std::malloc(size);
+    if (!block) return false;
+    const struct mallinfo2 after = mallinfo2();
+    if (after.arena != before.arena || after.hblkhd != before.hblkhd) {
+      std::free(block);  // new memory: the free space holds no run this long
+      return false;
+    }
+    m_blocks.push_back(block);
+    return true;
+  }
+  std::vector<void*> m_blocks;
+};
+
 // The start-up's allocation report for the length of a scope.
 class CAllocationReportScope {
  public:
@@ -77,6 +124,7 @@ struct CCappedCall {
 inline CCappedCall Test_CallUnderCap(const std::string& call, uint64_t headroom = kCapHeadroom) {
   CCappedCall out;
   CAllocationReportScope report;
+  CHeapFreeHeld heldFree;
   CAddressSpaceCap cap(headroom);
   out.capped = cap.Set();
   if (!out.capped) return out;

@@ -11,8 +11,22 @@
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
 #include "Files/GC/GCObjectContainer.h"
+#include "Files/Object/CInstance.h"
 #include "Files/Object/QZObjectBase.h"
 #include "Files/Runner/Core/Runner_State.h"
+
+// The collector's shutdown sequence, which frees every object. The shared
+// instance prototype was in the root container: it is forgotten too, or
+// the next test's instances would take the freed one.
+inline void TestCollector_Shutdown() {
+  GC_Finish();
+  GC_Shutdown();
+  GC_CollectAll();
+  GC_Reset();
+  GC_CollectAll();  // frees what the first one only disposed
+  GC_DeleteRecycledObjects();
+  Instance_ResetPrototype();
+}
 
 class CTestCollector {
  public:
@@ -26,12 +40,7 @@ class CTestCollector {
   }
 
   void Stop() {
-    GC_Finish();
-    GC_Shutdown();
-    GC_CollectAll();
-    GC_Reset();
-    GC_CollectAll();
-    GC_DeleteRecycledObjects();
+    TestCollector_Shutdown();
     EXPECT_EQ(GC_GetRegisteredCount(), 0);
     m_scriptObjectMode.Set(false);
     m_bytecodeV15.Set(false);

@@ -238,17 +238,17 @@ TEST_F(JSONTest, ParsedTextsBecomeStructsArraysAndNumbers) {
 }
 
 // The parse makes its members' names at run time; they write back by name
-// whichever data version is loaded (none, older or newer). The members'
-// order follows the ids their names were given, which depends on the names
-// the process met before: Python reads both texts in its sorted form.
+// whichever data version is loaded (none, older or newer). The members come
+// in the order of their names' ids, which the names made before decide:
+// the texts are compared as Python reads them.
 TEST_F(JSONTest, ParsedMemberNamesWriteBackInEveryDataVersion) {
   const char* kText = "{ \"hello_parsed\": 1.0, \"a b\": [ 2.0 ], \"zz_parsed\": { \"in_parsed\": 1.0 } }";
   const std::string expected = PythonReads(kText);
-  ASSERT_NE(expected.find("zz_parsed"), std::string::npos);
   for (bool v15 : {false, true}) {
     ScopedSwitch<bool> version(g_BytecodeV15, v15);
     Result value = Call("json_parse", {kText});
-    EXPECT_EQ(PythonReads(Stringify(*value.get())), expected) << (v15 ? "newer" : "older");
+    const std::string text = Stringify(*value.get());
+    EXPECT_EQ(PythonReads(text), expected) << (v15 ? "newer: " : "older: ") << text;
   }
 }
 

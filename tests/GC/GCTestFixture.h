@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/RunnerState.h"
+#include "Common/TestCollector.h"
 #include "Files/Code/RValue.h"
 #include "Files/GC/GC.h"
 #include "Files/GC/GC_Generation.h"
@@ -33,12 +34,7 @@ class GCTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    GC_Finish();
-    GC_Shutdown();
-    GC_CollectAll();
-    GC_Reset();
-    GC_CollectAll();  // frees what the first one only disposed
-    GC_DeleteRecycledObjects();
+    TestCollector_Shutdown();
     JS_ResetGlobals();  // the standard objects went with the collector
     EXPECT_EQ(GC_GetRegisteredCount(), 0);
     for (QZObjectBase* o : LiveObjects())

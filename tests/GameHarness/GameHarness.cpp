@@ -374,6 +374,9 @@ void GameTest::SetUp() {
   // corner (where it would hover whatever an earlier test pointed at), no
   // score (which the HUD would count up with its ticks).
   ForgetTheExit();
+  // A window change an earlier test asked for (window_set_size) resets the
+  // device some frames on, freeing the surfaces: not in this test's frames.
+  while (GR_D3D_GetDisplayCountdown() > 0) GR_D3D_StepDisplayChange();
   IO_Clear();
   IO_OnMouseMove(0, 0);
   g_Score = 0;
@@ -384,6 +387,12 @@ void GameTest::SetUp() {
   for (int32_t controller : {objRecipeHud, objLevel, objCamera}) {
     game.Call("instance_destroy", {controller});
     game.Call("instance_create_depth", {0, 0, 0, controller});
+  }
+  // Debug text an earlier test's last step queued would be drawn in this
+  // test's first frame.
+  for (const CLocal& display : game.Instances(objDebugTextDisplay)) {
+    game.Call("array_resize", {game.Get(display, "lines"), 0});
+    game.Call("ds_map_clear", {game.Get(display, "instanceLines")});
   }
   game.ClearOutput();
   game.ClearCalls();

@@ -152,6 +152,7 @@ TEST_F(RunFlowTest, TheFirstRoomEnlargesAndCentresTheWindow) {
       {240, 135, 2561, 1441, "window_set_size(1440, 810)", "window_set_position(560.50, 315.50)", 560, 315},
       {240, 135, 1280, 720, "window_set_size(1440, 810)", "window_set_position(-80, -45)", -80, -45},
   };
+  const CNullDisplayWindow before = game.Window();
   for (const CCase& c : cases) {
     SCOPED_TRACE(c.size);
     game.EnterBareRoom(rmGameOver);
@@ -183,7 +184,11 @@ TEST_F(RunFlowTest, TheFirstRoomEnlargesAndCentresTheWindow) {
     EXPECT_EQ(Room(), rmMainMenu) << "the menu is next";
     for (size_t i = 0; i + 1 < made.size(); ++i) game.Call("instance_destroy", {made[i].id});
   }
-  game.SetWindowSize(240, 135);
+  // The window as the test found it: later tests point into it.
+  game.SetDisplaySize(before.screenWidth, before.screenHeight);
+  game.SetWindowSize(before.width, before.height);
+  game.Window().x = before.x;
+  game.Window().y = before.y;
 }
 
 class ExitHoleTest : public RunFlowTest {

@@ -29,6 +29,7 @@
 #include "Files/Graphics_API/Device/StateManagerM.h"
 #include "Files/Graphics_API/Device/TexturesM.h"
 #include "Files/Graphics_API/Device/VertexBuilderM.h"
+#include "Files/Particle/Particle_Draw.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Code/Code_ErrorReport.h"
 #include "Files/Runner/Core/Runner_GameFile.h"
@@ -79,6 +80,9 @@ class GraphicsTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // A loaded file's particle shapes point into its pages, which go below:
+    // a later test's shape particle would draw from a freed page.
+    Particle_FreeTextures();
     while (GR_State_GetStackDepth() > 0) GR_State_PopState();
     while (GR_Target_GetLevel() > 0) GR_Target_Pop();
     Shader_SetPending(nullptr);

@@ -131,7 +131,7 @@ TEST_F(ClientInitTest, AGameWithShaderReplaceSimpleHandsReloadedShadersToIt) {
 }
 
 TEST_F(ClientInitTest, WithoutArgumentsNothingIsSetAndTheScriptsAreRegisteredHere) {
-  s_requests.clear();  // what the polling cases before this one sent
+  s_requests.clear();  // what the polling cases sent
   StandIn("http_get", FakeHttpGet);
   ASSERT_EQ(Run(vrs_Script_tess_init), "");
   for (const char* name : {"tess_request_url", "tess_request_rate", "tess_request_password"})

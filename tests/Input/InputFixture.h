@@ -42,6 +42,9 @@ class InputTest : public RoomFileTest {
   void TearDown() override {
     IO_End();
     IO_Clear();
+    // io_clear is device 0's only: a touch a test left held on another
+    // device would still be down in the next test's first step.
+    for (int d = 1; d < IO_MOUSE_DEVICES; ++d) IO_ClearMouseDevice(d);
     IO_ResetRecorder();
     IO_ClearPointerRecords();
     InputPlatform_Set(m_previousInput);

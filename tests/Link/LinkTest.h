@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Common/CaptureConsole.h"
+#include "Common/TestCollector.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Listing.h"
@@ -34,12 +35,7 @@ inline void LinkTest_Shutdown() {
   Function_Free();
   Variable_BuiltIn_Free();
   Code_Variable_FreeAll();
-  GC_Finish();
-  GC_Shutdown();
-  GC_CollectAll();
-  GC_Reset();
-  GC_CollectAll();
-  GC_DeleteRecycledObjects();
+  TestCollector_Shutdown();
   EXPECT_EQ(GC_GetRegisteredCount(), 0);
   EXPECT_EQ(g_CallStackHead, nullptr);
 }

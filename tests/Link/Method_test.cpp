@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Link.h"
 #include "Files/Code/Code_Method.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RefCountedString.h"
 #include "Common/RunnerState.h"
@@ -68,6 +69,7 @@ class MethodTest : public GCTest {
     m_compiledCodeInfo.Set(nullptr);
     Console_SetDebug(m_previousConsole);
     GCTest::TearDown();
+    Code_Variable_FreeAll();  // the names the calls made: the next test numbers its own from the start
   }
 
   CompiledCodeEntry m_table[2] = {{"vrs_Script_Echo", CompiledFunction_FromScript(Echo), nullptr},

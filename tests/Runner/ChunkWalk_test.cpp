@@ -11,7 +11,7 @@
 
 #include "Runner/RunnerTest.h"
 #include "Files/Base/Common_TimingBars.h"
-#include "Files/IO/IO_File.h"
+#include "Files/Object/CInstance.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Run/Run_State.h"
 #include "Files/Support/Formats/IniFile_Options.h"
@@ -157,10 +157,6 @@ TEST_F(LoaderTest, TheOptionsFileBesideTheGameIsReadWithIt) {
   const ScopedSwitch overlay(g_DebugOverlayFlags, 0u);
   const ScopedSwitch quiet(g_PhysicsCheckHook);
   SetGameFilePath(game.c_str());
-  // The file locations a load fixes outlive it: after another test's game
-  // they would still name that game's folder, outside which the options
-  // file beside this one is not read.
-  File_InitLocations();
   RunnerLoadGame();
   EXPECT_NE(trace.text.find("INIFile " + std::string(folder) + "/options.ini Exists, loading....\n"), std::string::npos)
       << trace.text;
@@ -169,6 +165,51 @@ TEST_F(LoaderTest, TheOptionsFileBesideTheGameIsReadWithIt) {
   Options_SetIni(nullptr);
   SetGameFilePath(nullptr);
   std::filesystem::remove_all(folder);
+}
+
+// A game unloaded fixes nothing for the next one loaded in the process:
+// that one's options.ini is read beside it (the first game's folder no
+// longer bounds what is read), and its instances share a live prototype.
+TEST_F(LoaderTest, AnUnloadedGameLeavesTheNextOneItsOwnFolderAndInstancePrototype) {
+  const auto game = [](const char* pattern) {
+    std::string folder = std::filesystem::temp_directory_path() / pattern;
+    if (!mkdtemp(folder.data())) ADD_FAILURE() << "no folder";
+    const std::vector<uint8_t> bytes = PackFile(File(kHeader));
+    std::ofstream(folder + "/game.win", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return folder;
+  };
+  const auto instance = [] {
+    auto* in = new CInstance(0, 0, 100000, -1, false);
+    GC_AddRoot(in);
+    return in;
+  };
+  const auto live = [](const QZObjectBase* object) {
+    for (int32_t i = 0; i < GC_GetTableCapacity(); ++i)
+      if (GC_GetTableEntry(i) == object) return true;
+    return false;
+  };
+  const ScopedSwitch overlay(g_DebugOverlayFlags, 0u);
+  const ScopedSwitch quiet(g_PhysicsCheckHook);
+  const std::string first = game("quillory-first-XXXXXX"), second = game("quillory-second-XXXXXX");
+  SetGameFilePath((first + "/game.win").c_str());
+  RunnerLoadGame();
+  ASSERT_TRUE(Load(File(kHeader)));
+  ASSERT_TRUE(live(instance()->m_prototype));
+  Runner_UnloadGame();
+
+  std::ofstream(second + "/options.ini") << "[DEFAULT]\nDebug=True\n";
+  SetGameFilePath((second + "/game.win").c_str());
+  RunnerLoadGame();
+  EXPECT_TRUE(g_CommandLine.debugMode) << "options.ini beside the second game";
+  ASSERT_TRUE(Load(File(kHeader)));
+  const QZObjectBase* prototype = instance()->m_prototype;
+  ASSERT_TRUE(live(prototype));
+  EXPECT_STREQ(prototype->m_className, "[[Instance]]");
+  Options_SetIni(nullptr);
+  SetGameFilePath(nullptr);
+  std::filesystem::remove_all(first);
+  std::filesystem::remove_all(second);
 }
 
 // Without a game file the person is asked for one; cancelling ends the

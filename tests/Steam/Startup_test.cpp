@@ -1,6 +1,7 @@
 #include "Common/RunnerState.h"
 // Start-up, the per-step service and shutdown: which lines appear in which
 // order, what the program folder receives, what the client is asked.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "Steam/SteamTest.h"
@@ -175,6 +176,18 @@ TEST_F(SteamTest, AnUnwritableProgramFolderOnlyLogsAndStartUpGoesOn) {
   EXPECT_NE(Console().Text().find("Failed to open " + Root("prog/none/deeper") + "/steam_appid.txt\n"),
             std::string::npos);
   EXPECT_NE(Console().Text().find("Steam_Init\n"), std::string::npos);
+}
+
+// A reset unloads the client library: a later start that finds none beside
+// the program asks the system by the bare name, which must not find this
+// one still loaded.
+TEST_F(SteamTest, AResetUnloadsTheClientLibrary) {
+  Start("{}");
+  ASSERT_TRUE(Steam_IsInitialised());
+  Steam_Reset();
+  void* still = dlopen(STEAM_LIBRARY_NAME, RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_EQ(still, nullptr);
+  if (still) dlclose(still);
 }
 
 TEST_F(SteamTest, UpdateRunsTheClientsCallbacksOnlyWhileInitialised) {

@@ -34,6 +34,7 @@ TEST(BlockPoolTest, ABlockGivenBackIsHandedOutAgain) {
 }
 
 TEST(BlockPoolTest, LargerBlocksGivenBackServeSmallerOnesBeforeNewMemory) {
+  tess_block_set_aside_free();  // blocks earlier cases gave back would serve the smaller size first
   std::vector<void*> large;
   for (size_t i = 0; i < kBlocks; ++i) {
     large.push_back(tess_block_alloc(kLarge));

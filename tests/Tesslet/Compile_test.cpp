@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Tesslet/StackWalk.h"
+#include "Tesslet/StructText.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_ApiText.h"
@@ -90,7 +91,7 @@ class CompileNodeTest : public CompileHostTest {
   std::pair<std::string, std::string> Compile(const CEnumRef& node, bool out = true) {
     list.clear();
     bool failed = vrs_compile_node(node.get(), list, out);
-    return {failed ? Tess().vrs_compile_error_text.value_or("?") : "", Kinds(list)};
+    return {failed ? Tess().vrs_compile_error_text.value_or("?") : "", Tess_StructMembersSorted(Kinds(list))};
   }
   CEnumRef Num(double d) { return vrs_node_number(pos, CTessValue::Real(d)); }
   CEnumRef Local(const char* name) { return vrs_node_local(pos, CTessValue::String(name)); }
@@ -108,7 +109,7 @@ TEST_P(CompileCorpusTest, PrintsItsGolden) {
   vrs_program program({vrs_source::Make(GetParam() + ".vrs", ReadText(folder / (GetParam() + ".vrs")))},
                       EProgramStage::Built);
   std::string printed = program.h_is_ready ? program.h_print() + "\n" : program.h_error_text.value_or("") + "\n[1]\n";
-  EXPECT_EQ(printed, ReadText(folder / (GetParam() + ".compile")));
+  EXPECT_EQ(Tess_StructMembersSorted(printed), Tess_StructMembersSorted(ReadText(folder / (GetParam() + ".compile"))));
   if (program.h_is_ready) ExpectSoundLists(program, GetParam());
 }
 
@@ -247,9 +248,9 @@ TEST_F(CompileNodeTest, OnlyTheFourLiteralsAndCallsHeedOut) {
   for (const Case& c : cases) {
     // Stores and statements are compiled as statements; the walk checks what the node leaves.
     bool wanted = c.left == 1;
-    EXPECT_EQ(Compile(c.node, wanted), std::make_pair(std::string(), c.wanted));
+    EXPECT_EQ(Compile(c.node, wanted), std::make_pair(std::string(), Tess_StructMembersSorted(c.wanted)));
     EXPECT_EQ(stack_walk::Walk(list, 0, c.left), "") << c.wanted;
-    EXPECT_EQ(Compile(c.node, false), std::make_pair(std::string(), c.statement));
+    EXPECT_EQ(Compile(c.node, false), std::make_pair(std::string(), Tess_StructMembersSorted(c.statement)));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "Files/Code/Code_Method.h"
 #include "Files/Function/Function_Resource.h"
+#include "Tesslet/StructText.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/actions/Actions_Kinds.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
@@ -237,5 +238,6 @@ TEST_F(InstructionsTest, OtherKindsPrintTheirParametersInTheGeneralForm) {
       {vrs_action_object_decl(pos, fields), "object_decl({ name : \"k\", bindFunc : 0 },{ name : \"m\", bindFunc : 1 })"},
   };
   for (const CRow& row : rows)
-    EXPECT_EQ(vrs_action_list_print_action(*row.action), std::string("L2\tc3\t") + row.form);
+    EXPECT_EQ(Tess_StructMembersSorted(vrs_action_list_print_action(*row.action)),
+              Tess_StructMembersSorted(std::string("L2\tc3\t") + row.form));
 }

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Tesslet/StructText.h"
 #include "tools/tesslet/TessletParse_Main.h"
 
 namespace {
@@ -166,7 +167,7 @@ TEST(TessletParseTool, EveryTranscriptCaseAnswersAsReviewed) {
       ++cases;
       auto [out, status] = RunTool(c.arguments);
       std::string where = entry.path().filename().string() + ":" + std::to_string(c.line) + " $ " + c.arguments;
-      EXPECT_EQ(out, c.expected) << where;
+      EXPECT_EQ(Tess_StructMembersSorted(out), Tess_StructMembersSorted(c.expected)) << where;
       EXPECT_EQ(status, c.status) << where;
     }
   }
@@ -188,7 +189,8 @@ void ExpectCorpus(const char* sub, const char* goldenExtension, F arguments) {
     std::filesystem::path golden = text;
     golden.replace_extension(goldenExtension);
     EXPECT_TRUE(std::filesystem::exists(golden)) << golden;
-    EXPECT_EQ(out, ReadFile(golden)) << text.filename();
+    // The tool runs in this process: its structs' members follow the ids earlier cases made.
+    EXPECT_EQ(Tess_StructMembersSorted(out), Tess_StructMembersSorted(ReadFile(golden))) << text.filename();
   }
   EXPECT_FALSE(texts.empty()) << "no corpus text in " << folder;
 }

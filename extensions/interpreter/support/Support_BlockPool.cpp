@@ -128,6 +128,12 @@ void* tess_block_alloc(size_t bytes) {
   return block;
 }
 
+void tess_block_set_aside_free() {
+  CPool& pool = Pool();
+  for (CSizeClass& c : pool.classes) c = CSizeClass{};
+  pool.held = {};
+}
+
 void tess_block_free(void* block, size_t bytes) {
   if (!block) return;
   if (bytes > kLargest) {

@@ -11,6 +11,10 @@
 
 void* tess_block_alloc(size_t bytes);
 void tess_block_free(void* block, size_t bytes);
+// Sets aside every block given back so far and the rest of every slab (they
+// stay held, never handed out again): what follows is served as by a fresh
+// pool, whatever ran before. For a check of how the pool reuses blocks.
+void tess_block_set_aside_free();
 
 template <class T>
 struct CTessBlockAllocator {
