@@ -16,11 +16,6 @@ using namespace ds_test;
 
 namespace {
 
-// One arena for every thread: a request that fails under the cap is
-// otherwise retried in an arena a thread test left, whose reserved space is
-// already inside the cap.
-const bool kOneArena = mallopt(M_ARENA_MAX, 1) == 1;
-
 // Values enough that their copy cannot come from heap the C library keeps
 // free after earlier tests: 2^19 at least, more when more is free.
 uint32_t SourceValues() {
