@@ -106,12 +106,17 @@ bool vrs_compile_node(CEnumValue* node, CActionList& actions, bool out) {
 }
 
 CTessValue vrs_object_decl_field(std::string_view name, bool bindFunc) {
+  std::string key(name);
+  key += bindFunc ? '1' : '0';
+  lyre_ds_string_map<CTessValue>& made = Tess().vrs_object_decl_fields;
+  if (const CTessValue* found = made.Find(key)) return *found;
   // A struct as a literal makes it, so that it prints as one.
   CTessValue field = vm_group_literal_new_struct();
   CTessValue text = CTessValue::String(name);
   Tess_CallBuiltin("variable_struct_set", {field.Get(), CTessValue::String("name").Get(), text.Get()});
   CTessValue flag = CTessValue::Bool(bindFunc);
   Tess_CallBuiltin("variable_struct_set", {field.Get(), CTessValue::String("bindFunc").Get(), flag.Get()});
+  made.Set(key, field);
   return field;
 }
 
