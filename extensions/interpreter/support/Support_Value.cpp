@@ -173,7 +173,9 @@ void CTessValue::Unlink() {
 }
 
 void TessValue_MarkAll() {
-  for (CTessValue* v : HeldTable()) GC_MarkRValue(&v->m_value);
+  // By index: the table may move if a value is held while it is marked.
+  const std::vector<CTessValue*>& held = HeldTable();
+  for (size_t i = 0; i < held.size(); ++i) GC_MarkRValue(&held[i]->m_value);
   for (CTessSlotBlock* b = s_blockHead; b; b = b->m_next) {
     for (int32_t i = 0; i < b->m_count; ++i) GC_MarkRValue(&b->m_slots[i]);
   }
