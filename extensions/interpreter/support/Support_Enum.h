@@ -235,7 +235,7 @@ class CEnumValue final : public CTessShared {
   // the same cell (1.4 million for a source of 100,000 lines): the value
   // takes 40 bytes (the first int fills the tail of the counted base; the
   // type record is the number of its capture; an index of its own and grown
-  // fields are kept apart) and a field 32 (its name is its kind's).
+  // fields are kept apart) and a field 40 (its name is its kind's).
   int m_tableIndex;
   const CEnumKind* m_madeAs;
   const CEnumKind* m_args;

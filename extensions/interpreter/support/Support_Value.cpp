@@ -1,7 +1,6 @@
 #include "extensions/interpreter/support/Support_Value.h"
 
 #include <cstring>
-#include <vector>
 
 #include "Files/Code/Array.h"
 #include "Files/Code/RefCountedString.h"
@@ -12,11 +11,9 @@
 namespace {
 // The held list and the slot blocks: main thread only, like all
 // interpreter code.
-// Every held value, each at the place its m_held names (less one).
-std::vector<CTessValue*>& HeldTable() {
-  static auto* table = new std::vector<CTessValue*>();  // outlives every static value
-  return *table;
-}
+CTessValue* s_heldHead = nullptr;
+// What the first held value's m_prev points at; never read.
+alignas(CTessValue) unsigned char s_headMark[sizeof(CTessValue)];
 CTessSlotBlock* s_blockHead = nullptr;
 QZObjectBase* s_holder = nullptr;
 
@@ -48,11 +45,16 @@ void CTessValue::CopyHeld(const RValue& value) {
   if (IsHeld()) Link();
 }
 
+CTessValue* CTessValue::HeadMark() { return reinterpret_cast<CTessValue*>(s_headMark); }
+
 // Takes the other's place on the held list.
 void CTessValue::TakePlace(CTessValue& other) {
-  m_held = other.m_held;
-  HeldTable()[m_held - 1] = this;
-  other.m_held = 0;
+  m_prev = other.m_prev;
+  m_next = other.m_next;
+  if (m_prev != HeadMark()) m_prev->m_next = this;
+  else s_heldHead = this;
+  if (m_next) m_next->m_prev = this;
+  other.m_prev = other.m_next = nullptr;
 }
 
 CTessValue& CTessValue::operator=(const CTessValue& other) {
@@ -157,25 +159,22 @@ bool CTessValue::IsHeld() const { return IsCollectedKind(m_value); }
 
 void CTessValue::Link() {
   if (Linked()) return;
-  std::vector<CTessValue*>& table = HeldTable();
-  table.push_back(this);
-  m_held = static_cast<uint32_t>(table.size());
+  m_prev = HeadMark();
+  m_next = s_heldHead;
+  if (s_heldHead) s_heldHead->m_prev = this;
+  s_heldHead = this;
 }
 
 void CTessValue::Unlink() {
   if (!Linked()) return;
-  std::vector<CTessValue*>& table = HeldTable();
-  CTessValue* last = table.back();
-  table[m_held - 1] = last;
-  last->m_held = m_held;
-  table.pop_back();
-  m_held = 0;
+  if (m_prev != HeadMark()) m_prev->m_next = m_next;
+  else s_heldHead = m_next;
+  if (m_next) m_next->m_prev = m_prev;
+  m_prev = m_next = nullptr;
 }
 
 void TessValue_MarkAll() {
-  // By index: the table may move if a value is held while it is marked.
-  const std::vector<CTessValue*>& held = HeldTable();
-  for (size_t i = 0; i < held.size(); ++i) GC_MarkRValue(&held[i]->m_value);
+  for (CTessValue* v = s_heldHead; v; v = v->m_next) GC_MarkRValue(&v->m_value);
   for (CTessSlotBlock* b = s_blockHead; b; b = b->m_next) {
     for (int32_t i = 0; i < b->m_count; ++i) GC_MarkRValue(&b->m_slots[i]);
   }

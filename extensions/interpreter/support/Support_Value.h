@@ -110,19 +110,18 @@ class CTessValue {
   void SetHeld(const RValue& v);
   void Drop();
 
-  // On the held list exactly when m_held is set: one more than the value's
-  // place in the list's table, which a value leaving it fills with the
-  // table's last. A place and not two links, so a value takes 24 bytes (a
-  // tree node's field 32), and every token, tree node and instruction
-  // holds some.
-  bool Linked() const { return m_held != 0; }
+  // On the held list exactly when m_prev is set (the list's first value
+  // points back at a mark that is no value): no flag of its own, so a
+  // value takes 32 bytes, and every token and tree node holds some.
+  bool Linked() const { return m_prev != nullptr; }
+  static CTessValue* HeadMark();
 
   RValue m_value;
-  uint32_t m_held = 0;
+  CTessValue* m_prev = nullptr;
+  CTessValue* m_next = nullptr;
 
   friend void TessValue_MarkAll();
 };
-static_assert(sizeof(CTessValue) == 24, "a tree node holds one in each of its value fields");
 
 // Plain value slots whose owner keeps their references itself (the operand
 // stacks): while a block lives it stays listed, and the root marks its slots
