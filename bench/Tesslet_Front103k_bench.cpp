@@ -5,13 +5,16 @@
 // process, by the clock and by this thread's processor time; luac around
 // its process (wall) and by its own processor time.
 // After the timing, the peak resident size of tesslet-parse --compile on the
-// same file (a process of its own), beside an empty program's.
+// same file (a process of its own), beside an empty program's. The same for
+// a program of mixed code (bench/tesslet/front_mixed.py) and its twin.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -149,8 +152,8 @@ CBuildRun BuildOnce(const std::string& text) {
   return run;
 }
 
-void BM_TessletFrontEnd103kVsLuac(benchmark::State& state) {
-  const CTessletSource& source = Source();
+// Builds source.script and runs luac on source.lua, alternately.
+void RunFrontEndVsLuac(benchmark::State& state, const CTessletSource& source) {
   const CTempFile script(".vrs", source.script), lua(".lua", source.lua), empty(".vrs", "return 1;\n");
   Function_Free();
   Tess_HostStart();
@@ -190,5 +193,41 @@ void BM_TessletFrontEnd103kVsLuac(benchmark::State& state) {
   state.counters["peak_per_source"] = static_cast<double>(peak) * 1024.0 / static_cast<double>(source.script.size());
   if (peak <= 0 || floor <= 0) state.SkipWithError("tesslet-parse --compile failed");
 }
+void BM_TessletFrontEnd103kVsLuac(benchmark::State& state) { RunFrontEndVsLuac(state, Source()); }
 BENCHMARK(BM_TessletFrontEnd103kVsLuac)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The mixed program bench/tesslet/front_mixed.py writes (struct literals
+// with methods, arrays, strings, loops, literals; 103,001 lines), read
+// back from the files it made.
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+const CTessletSource* MixedSource() {
+  static const std::unique_ptr<CTessletSource> source = [] {
+    const CTempFile script(".vrs", ""), lua(".lua", "");
+    const std::string command = std::string("python3 ") + QZ_BENCH_DIR + "/tesslet/front_mixed.py '" +
+                                script.Path() + "' '" + lua.Path() + "'";
+    auto made = std::make_unique<CTessletSource>();
+    if (std::system(command.c_str()) != 0 || !ReadFile(script.Path(), made->script) ||
+        !ReadFile(lua.Path(), made->lua))
+      return std::unique_ptr<CTessletSource>();
+    for (const char c : made->script) made->lines += c == '\n';
+    return made;
+  }();
+  return source.get();
+}
+
+void BM_TessletFrontEndMixed100kVsLuac(benchmark::State& state) {
+  const CTessletSource* source = MixedSource();
+  if (!source) {
+    state.SkipWithError("python3 bench/tesslet/front_mixed.py failed");
+    return;
+  }
+  RunFrontEndVsLuac(state, *source);
+}
+BENCHMARK(BM_TessletFrontEndMixed100kVsLuac)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 }  // namespace

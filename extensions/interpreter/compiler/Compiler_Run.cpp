@@ -105,13 +105,34 @@ bool vrs_compile_node(CEnumValue* node, CActionList& actions, bool out) {
   return f(*node, actions, out);
 }
 
+namespace {
+// The records the program being compiled shares, or null outside a
+// program's compile: made afresh for each program, so that one made under
+// an earlier program's variable names is never handed to the next.
+lyre_ds_string_map<CTessValue>* SharedFieldRecords() {
+  CTessState& state = Tess();
+  const vrs_program* program = state.vrs_compile_curr_program;
+  if (!program) return nullptr;
+  if (state.vrs_object_decl_fields_of != program->h_serial) {
+    state.vrs_object_decl_fields.h_clear();
+    state.vrs_object_decl_fields_of = program->h_serial;
+  }
+  return &state.vrs_object_decl_fields;
+}
+}  // namespace
+
 CTessValue vrs_object_decl_field(std::string_view name, bool bindFunc) {
+  std::string key(name);
+  key += bindFunc ? '1' : '0';
+  lyre_ds_string_map<CTessValue>* made = SharedFieldRecords();
+  if (const CTessValue* found = made ? made->Find(key) : nullptr) return *found;
   // A struct as a literal makes it, so that it prints as one.
   CTessValue field = vm_group_literal_new_struct();
   CTessValue text = CTessValue::String(name);
   Tess_CallBuiltin("variable_struct_set", {field.Get(), CTessValue::String("name").Get(), text.Get()});
   CTessValue flag = CTessValue::Bool(bindFunc);
   Tess_CallBuiltin("variable_struct_set", {field.Get(), CTessValue::String("bindFunc").Get(), flag.Get()});
+  if (made) made->Set(key, field);
   return field;
 }
 

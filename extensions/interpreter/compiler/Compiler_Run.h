@@ -34,5 +34,6 @@ bool vrs_compile_prefix_or_postfix(vrs_pos* pos, CEnumValue* target, bool is_pre
                                    bool out);
 // The field record of a struct literal's instruction: a struct {name,
 // bindFunc}, bindFunc true when the value given for the key is a function
-// literal (the instruction binds it to the new struct).
+// literal (the instruction binds it to the new struct); one per name and
+// flag for the program being compiled.
 CTessValue vrs_object_decl_field(std::string_view name, bool bindFunc);

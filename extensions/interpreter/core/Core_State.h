@@ -126,6 +126,12 @@ struct CTessState {
   lyre_ds_string_map<CTessValue> vrs_const_val;
   lyre_ds_string_map<CTessValue> vrs_asset_index;
   lyre_ds_string_map<vrs_enum*> vrs_enum_map;
+  // The compiler's member records of struct literals ({name, bindFunc}),
+  // by the name and "0" or "1" after it: only ever read, so every literal
+  // of a program shares one per name and flag; made for the program of
+  // this serial number.
+  lyre_ds_string_map<CTessValue> vrs_object_decl_fields;
+  double vrs_object_decl_fields_of = 0;
 
   // --- evaluator, library, client and thread globals ---
   vrs_thread* vrs_seek_eval_eval_thread = nullptr;
