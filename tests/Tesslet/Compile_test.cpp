@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,7 +91,13 @@ class CompileNodeTest : public CompileHostTest {
   std::pair<std::string, std::string> Compile(const CEnumRef& node, bool out = true) {
     list.clear();
     bool failed = vrs_compile_node(node.get(), list, out);
-    return {failed ? Tess().vrs_compile_error_text.value_or("?") : "", Kinds(list)};
+    return {failed ? Tess().vrs_compile_error_text.value_or("?") : "", MembersNameFirst(Kinds(list))};
+  }
+  // A struct's members print in the order of their names' ids, which follows
+  // the names the process met first: a key's two members are read name first.
+  static std::string MembersNameFirst(std::string kinds) {
+    static const std::regex swapped(R"(\{ bindFunc : ([^,]*), name : ("[^"]*") \})");
+    return std::regex_replace(kinds, swapped, "{ name : $2, bindFunc : $1 }");
   }
   CEnumRef Num(double d) { return vrs_node_number(pos, CTessValue::Real(d)); }
   CEnumRef Local(const char* name) { return vrs_node_local(pos, CTessValue::String(name)); }
