@@ -34,6 +34,8 @@ TEST(BlockPoolTest, ABlockGivenBackIsHandedOutAgain) {
 }
 
 TEST(BlockPoolTest, LargerBlocksGivenBackServeSmallerOnesBeforeNewMemory) {
+  // What earlier cases gave back would serve these sizes first.
+  tess_block_forget_free();
   std::vector<void*> large;
   for (size_t i = 0; i < kBlocks; ++i) {
     large.push_back(tess_block_alloc(kLarge));

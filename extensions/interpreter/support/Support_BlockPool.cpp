@@ -136,3 +136,8 @@ void tess_block_free(void* block, size_t bytes) {
   }
   Push(ClassOf(bytes), block);
 }
+
+void tess_block_forget_free() {
+  for (CSizeClass& c : Classes()) c.free = nullptr;
+  Pool().held.fill(0);
+}

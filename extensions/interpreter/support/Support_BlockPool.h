@@ -11,6 +11,10 @@
 
 void* tess_block_alloc(size_t bytes);
 void tess_block_free(void* block, size_t bytes);
+// Empties every free list: the blocks on them stay in their slabs, never
+// handed out again. For a measurement of the pool's reuse that must not
+// see what earlier work gave back.
+void tess_block_forget_free();
 
 template <class T>
 struct CTessBlockAllocator {
