@@ -1,18 +1,21 @@
 // Interpreted programs run to their end on the interpreter's threads: the
 // programs of VM_bench.cpp written in the script language (fib(27) by
 // recursion, a loop of 1,000,000 steps summing its counter, a string of
-// 10,000 pieces, an array of 100,000 filled once and summed ten times),
-// each built once and then run from its main script per iteration, its
+// 10,000 pieces, an array of 100,000 filled once and summed ten times;
+// and arrays of 1,000 made and dropped by the thousand, with the most the
+// allocator held beyond the start as a counter), each built once and then run from its main script per iteration, its
 // answer checked. Their peers, Lua 5.4 and the bytecode machine's
 // assembler programs, are VM_bench.cpp's BM_Lua_ and BM_VM_ cases; one
 // filter runs all three columns in one process (bench/README.md).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Runtime.h"
 #include "Files/Debug/Console/Debug_Console.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
@@ -43,11 +46,19 @@ repeat (10) {
 return sum;
 )";
 
+// Garbage of few objects and many bytes: n arrays of 1,000, each dropped.
+std::string LargeGarbage(int64_t n) {
+  return "var s = 0;\nfor (var i = 0; i < " + std::to_string(n) +
+         "; i++) { var a = array_create(1000, i); s += a[999]; }\nreturn s;";
+}
+
 struct CQuietConsole : tagIConsole {
   void Write(const char*) override {}
 };
 
 void RunProgram(benchmark::State& state, const char* code, double expected) {
+  const int64_t start = MemoryManager_HeldBytes();
+  MemoryManager_ResetPeak();
   static CQuietConsole quiet;
   tagIConsole* saved = Console_SetDebug(&quiet);
   Function_Free();
@@ -72,6 +83,7 @@ void RunProgram(benchmark::State& state, const char* code, double expected) {
       }
     }
   }
+  state.counters["peak_MiB"] = double(MemoryManager_PeakHeldBytes() - start) / double(1 << 20);
   Tess_HostStop();
   Console_SetDebug(saved);
 }
@@ -80,9 +92,14 @@ void BM_Tesslet_Fib27(benchmark::State& state) { RunProgram(state, kFib27, 19641
 void BM_Tesslet_Loop1M(benchmark::State& state) { RunProgram(state, kLoop1M, 499999500000.0); }
 void BM_Tesslet_String10k(benchmark::State& state) { RunProgram(state, kString10k, 38890); }
 void BM_Tesslet_ArrayLoop(benchmark::State& state) { RunProgram(state, kArrayLoop, 49999500000.0); }
+void BM_Tesslet_LargeGarbage(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  RunProgram(state, LargeGarbage(n).c_str(), double(n) * double(n - 1) / 2);
+}
 }  // namespace
 
 BENCHMARK(BM_Tesslet_Fib27)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tesslet_Loop1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tesslet_String10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tesslet_ArrayLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tesslet_LargeGarbage)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

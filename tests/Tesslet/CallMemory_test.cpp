@@ -1,10 +1,12 @@
 // What a long run keeps: calls of method values leave nothing behind for
 // the collector, and outside a game a run collects its garbage as it goes.
-// Counted through the collector's table of registered objects.
+// Counted through the collector's table of registered objects and the
+// allocator's held bytes.
 #include <string>
 
 #include "Common/RunnerState.h"
 #include "Files/GC/GC.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
@@ -93,6 +95,43 @@ TEST_F(CallMemoryTest, ARunOutsideAGameCollectsItsGarbageAsItGoes) {
   EXPECT_EQ(collected.result, "[ 31996000,56000,8 ]");
   EXPECT_GT(kept.registered, 2 * kCount) << "without the switch nothing is collected until the run ends";
   EXPECT_LT(collected.registered, 3 * kStep) << "garbage collected while the script ran";
+}
+
+// Few objects of many bytes each: a collection falls due by the bytes the
+// run holds as well as by the objects it made, so the peak stays the same
+// however many rounds make garbage.
+TEST_F(CallMemoryTest, LargeGarbageIsCollectedByItsBytes) {
+  const char* body =
+      "var keep = [], kept = 0, s = 0;\n"
+      "for (var i = 0; i < n; i++) {\n"
+      "  var a = array_create(1000, i); s += a[999];\n"
+      "  if (i % 500 == 0) { keep[kept] = a; kept++; }\n"
+      "}\n"
+      "var t = 0; for (var k = 0; k < kept; k++) t += keep[k][0];\n"
+      "return [s, t, kept];";
+  constexpr int64_t kByteStep = int64_t(1) << 20;
+  constexpr int64_t kArrayBytes = 1000 * int64_t(sizeof(RValue));
+  ScopedSwitch<bool> collect(Tess().vrs_collect_while_running, true);
+  ScopedSwitch<int32_t> step(Tess().vrs_collect_step, 1000000);
+  ScopedSwitch<int32_t> at(Tess().vrs_collect_at, GC_GetRegisteredCount() + 1000000);
+  ScopedSwitch<int64_t> byteStep(Tess().vrs_collect_byte_step, kByteStep);
+  ScopedSwitch<int64_t> base(Tess().vrs_collect_bytes_base, MemoryManager_HeldBytes());
+  ScopedSwitch<int64_t> bytesAt(Tess().vrs_collect_bytes_at, MemoryManager_HeldBytes() + kByteStep);
+  struct CRound {
+    int count;
+    const char* result;
+  };
+  const CRound rounds[] = {{500, "[ 124750,0,1 ]"}, {4000, "[ 7998000,14000,8 ]"}};
+  for (const CRound& round : rounds) {
+    SCOPED_TRACE(round.count);
+    const int64_t before = MemoryManager_HeldBytes();
+    MemoryManager_ResetPeak();
+    const CRun run = Run(body, round.count);
+    const int64_t peak = MemoryManager_PeakHeldBytes() - before;
+    EXPECT_EQ(run.result, round.result);
+    // The step's garbage, the kept arrays and the program's own blocks.
+    EXPECT_LT(peak, 3 * kByteStep + 8 * kArrayBytes) << round.count * kArrayBytes << " bytes of arrays made";
+  }
 }
 
 TEST_F(CallMemoryTest, NoCollectionInsideANestedRun) {

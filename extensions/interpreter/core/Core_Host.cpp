@@ -12,8 +12,10 @@
 #include "Files/Support/Timing.h"
 #include "Files/Variable/Table/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_BuiltIn_Names.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 #include "extensions/interpreter/core/Core_Startup.h"
 #include "extensions/interpreter/core/Core_State.h"
+#include "extensions/interpreter/vm/Vm_Collect.h"
 
 namespace {
 constexpr int kOldestGeneration = 4;
@@ -81,7 +83,8 @@ void Tess_HostStart() {
   // script runs, so long runs may collect as they go.
   CTessState& state = Tess();
   state.vrs_collect_while_running = s_madeRoots;
-  state.vrs_collect_at = GC_GetRegisteredCount() + state.vrs_collect_step;
+  state.vrs_collect_bytes_base = MemoryManager_HeldBytes();
+  vm_collect_schedule(state);
 }
 
 void Tess_HostStop() {

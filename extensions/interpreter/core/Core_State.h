@@ -154,10 +154,17 @@ struct CTessState {
   // Collections while a script runs (Vm_Collect.h): only where no native
   // code outside the interpreter holds values the collector cannot see (the
   // host outside a game turns it on); the next one once this many objects
-  // are registered, after at least vrs_collect_step new ones.
+  // are registered, after at least vrs_collect_step new ones, or once the
+  // allocator holds vrs_collect_bytes_at bytes: a few large objects (long
+  // arrays) would otherwise pile up as garbage between collections by count.
+  // The byte budget is at least vrs_collect_byte_step, and as much as the
+  // run held beyond vrs_collect_bytes_base (the host's own, at its start).
   bool vrs_collect_while_running = false;
   int32_t vrs_collect_at = 0;
   int32_t vrs_collect_step = 10000;
+  int64_t vrs_collect_bytes_at = 0;
+  int64_t vrs_collect_byte_step = int64_t(8) << 20;
+  int64_t vrs_collect_bytes_base = 0;
   // The programs alive, by serial number (what function literals name).
   std::unordered_map<double, vrs_program*> vrs_program_live;
   vrs_program* vrs_program_found = nullptr;  // the last one found there (null once it goes)

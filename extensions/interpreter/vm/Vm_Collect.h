@@ -8,16 +8,20 @@
 #pragma once
 
 #include "Files/GC/GC.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 #include "extensions/interpreter/core/Core_State.h"
 
 // A full collection when it is due; the next one is due after as many new
-// objects again as survived this one (at least the state's step), so a
-// program of many live objects is not collected over and over.
+// objects again as survived this one (at least the state's step), or as
+// many bytes again as the run holds (at least the byte step), so a program
+// of many live objects is not collected over and over.
 void vm_collect_now(CTessState& state);
+// Sets both thresholds from what is registered and held now.
+void vm_collect_schedule(CTessState& state);
 
 // The check between two instructions of the outermost run.
 inline void vm_collect_point(CTessState& state) {
   if (!state.vrs_collect_while_running || state.vrs_thread_exec_depth != 1) return;
-  if (GC_GetRegisteredCount() < state.vrs_collect_at) return;
+  if (GC_GetRegisteredCount() < state.vrs_collect_at && MemoryManager_HeldBytes() < state.vrs_collect_bytes_at) return;
   vm_collect_now(state);
 }
