@@ -208,8 +208,9 @@ L_LOCAL_AOP : {
   const int32_t d = stack.Depth();
   RValue& top = stack.Slot(d);
   RValue* slot = RValue_Kind(&top) == RVK_REAL ? RealLocal(*at.scope, op->a) : nullptr;
-  if (!slot) QZ_VM_RECORD();
-  *slot = RValue_MakeReal(vm_group_op_real(op->code, slot->real, top.real));
+  double r = 0;
+  if (!slot || !vm_group_op_real(op->code, slot->real, top.real, &r)) QZ_VM_RECORD();
+  *slot = RValue_MakeReal(r);
   top = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
   ++pc;
@@ -228,8 +229,9 @@ L_ARG_AOP : {
   RValue& top = stack.Slot(d);
   RValue* slot = RValue_Kind(&top) == RVK_REAL && g_MathEpsilon < 0.5 ? vm_array_plain_slot(at.scope->h_args, op->a)
                                                                       : nullptr;
-  if (!slot || RValue_Kind(slot) != RVK_REAL) QZ_VM_RECORD();
-  *slot = RValue_MakeReal(vm_group_op_real(op->code, slot->real, top.real));
+  double r = 0;
+  if (!slot || RValue_Kind(slot) != RVK_REAL || !vm_group_op_real(op->code, slot->real, top.real, &r)) QZ_VM_RECORD();
+  *slot = RValue_MakeReal(r);
   top = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
   ++pc;
@@ -240,8 +242,10 @@ L_BIN_OP : {
   const int32_t d = stack.Depth();
   RValue& x = stack.Slot(d - 1);
   RValue& y = stack.Slot(d);
-  if (RValue_Kind(&x) != RVK_REAL || RValue_Kind(&y) != RVK_REAL) QZ_VM_RECORD();
-  x = RValue_MakeReal(vm_group_op_real(op->code, x.real, y.real));
+  double r = 0;
+  if (RValue_Kind(&x) != RVK_REAL || RValue_Kind(&y) != RVK_REAL || !vm_group_op_real(op->code, x.real, y.real, &r))
+    QZ_VM_RECORD();
+  x = RValue_MakeReal(r);
   y = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
   ++pc;
@@ -308,8 +312,9 @@ L_FIELD_AOP : {
   RValue& right = stack.Slot(d);
   QZObjectBase* object = RValue_Kind(&right) == RVK_REAL ? vm_field_struct(target) : nullptr;
   RValue* cell = object ? vm_field_own_cell(object, *static_cast<const RValue*>(op->p), *op->field) : nullptr;
-  if (!cell || RValue_Kind(cell) != RVK_REAL) QZ_VM_RECORD();
-  *cell = RValue_MakeReal(vm_group_op_real(op->code, cell->real, right.real));
+  double r = 0;
+  if (!cell || RValue_Kind(cell) != RVK_REAL || !vm_group_op_real(op->code, cell->real, right.real, &r)) QZ_VM_RECORD();
+  *cell = RValue_MakeReal(r);
   right = RValue_MakeReal(0);
   TessSlot_Clear(target);
   stack.SetDepth(d - 2);
@@ -338,8 +343,8 @@ L_PAIR_OP : {
   const double* x = Operand(*at.scope, op->x, op->a, op->d);
   const double* y = x ? Operand(*at.scope, op->y, op->b, op->d) : nullptr;
   // The second push would have grown a full block.
-  if (!y || d + 2 >= stack.Length()) QZ_VM_SINGLE();
-  const double r = vm_group_op_real(op->code, *x, *y);
+  double r = 0;
+  if (!y || d + 2 >= stack.Length() || !vm_group_op_real(op->code, *x, *y, &r)) QZ_VM_SINGLE();
   if (op->op == VM_OP_PAIR_OP_JUMP) {
     pc = (r > 0.5) == (op->when == 1) ? op->c : pc + 4;
   } else {
@@ -373,9 +378,10 @@ L_OP_AOP : {
   RValue& x = stack.Slot(d - 1);
   RValue& y = stack.Slot(d);
   RValue* slot = RValue_Kind(&x) == RVK_REAL && RValue_Kind(&y) == RVK_REAL ? RealLocal(*at.scope, op->b) : nullptr;
-  if (!slot) QZ_VM_SINGLE();
-  const double r = vm_group_op_real(op->code, x.real, y.real);
-  *slot = RValue_MakeReal(vm_group_op_real(op->code2, slot->real, r));
+  double r = 0, s = 0;
+  if (!slot || !vm_group_op_real(op->code, x.real, y.real, &r) || !vm_group_op_real(op->code2, slot->real, r, &s))
+    QZ_VM_SINGLE();
+  *slot = RValue_MakeReal(s);
   x = RValue_MakeReal(0);
   y = RValue_MakeReal(0);
   stack.SetDepth(d - 2);
@@ -388,8 +394,9 @@ L_REAL_OP : {
   const int32_t d = stack.Depth();
   RValue& x = stack.Slot(d);
   // The push would have grown a full block.
-  if (RValue_Kind(&x) != RVK_REAL || d + 1 >= stack.Length()) QZ_VM_SINGLE();
-  const double r = vm_group_op_real(op->code, x.real, op->d);
+  double r = 0;
+  if (RValue_Kind(&x) != RVK_REAL || d + 1 >= stack.Length() || !vm_group_op_real(op->code, x.real, op->d, &r))
+    QZ_VM_SINGLE();
   if (op->op == VM_OP_REAL_OP_JUMP) {
     x = RValue_MakeReal(0);
     stack.SetDepth(d - 1);
@@ -406,8 +413,9 @@ L_OP_JUMP : {
   const int32_t d = stack.Depth();
   RValue& x = stack.Slot(d - 1);
   RValue& y = stack.Slot(d);
-  if (RValue_Kind(&x) != RVK_REAL || RValue_Kind(&y) != RVK_REAL) QZ_VM_SINGLE();
-  const double r = vm_group_op_real(op->code, x.real, y.real);
+  double r = 0;
+  if (RValue_Kind(&x) != RVK_REAL || RValue_Kind(&y) != RVK_REAL || !vm_group_op_real(op->code, x.real, y.real, &r))
+    QZ_VM_SINGLE();
   x = RValue_MakeReal(0);
   y = RValue_MakeReal(0);
   stack.SetDepth(d - 2);
@@ -418,8 +426,11 @@ L_OP_JUMP : {
 L_REAL_AOP : {
   RValue* slot = RealLocal(*at.scope, op->b);
   // The push would have grown a full block.
-  if (!slot || at.scope->h_stack.Depth() + 1 >= at.scope->h_stack.Length()) QZ_VM_SINGLE();
-  *slot = RValue_MakeReal(vm_group_op_real(op->code, slot->real, op->d));
+  double r = 0;
+  if (!slot || at.scope->h_stack.Depth() + 1 >= at.scope->h_stack.Length() ||
+      !vm_group_op_real(op->code, slot->real, op->d, &r))
+    QZ_VM_SINGLE();
+  *slot = RValue_MakeReal(r);
   pc += 2;
   QZ_VM_NEXT();
 }
@@ -430,7 +441,9 @@ L_LOCAL_AOP_LOCAL : {
   if (!pushed || RValue_Kind(pushed) != RVK_REAL || !slot ||
       at.scope->h_stack.Depth() + 1 >= at.scope->h_stack.Length())
     QZ_VM_SINGLE();
-  *slot = RValue_MakeReal(vm_group_op_real(op->code, slot->real, pushed->real));
+  double r = 0;
+  if (!vm_group_op_real(op->code, slot->real, pushed->real, &r)) QZ_VM_SINGLE();
+  *slot = RValue_MakeReal(r);
   pc += 2;
   QZ_VM_NEXT();
 }
