@@ -79,6 +79,16 @@ bool Take(const vrs_thread& thread, CAt& at) {
   return v && RValue_Kind(v) == RVK_REAL ? &v->real : nullptr;
 }
 
+// A real or a bool: what the runner compares and tests as a number.
+[[gnu::always_inline]] inline bool IsNumber(const RValue& v) {
+  return RValue_Kind(&v) == RVK_REAL || RValue_Kind(&v) == RVK_BOOL;
+}
+[[gnu::always_inline]] inline RValue Bool(bool yes) {
+  RValue v = RValue_MakeReal(yes ? 1 : 0);
+  v.kind = RVK_BOOL;
+  return v;
+}
+
 // A local slot a number may be combined into: a real of locals that are
 // not immutable.
 [[gnu::always_inline]] inline RValue* RealLocal(const vrs_thread_scope& scope, int32_t i) {
@@ -104,12 +114,12 @@ ECodeStop vm_code_run(vrs_thread& thread, const CLoopTables& tables) {
       &&L_ARG_AOP, &&L_BIN_OP, &&L_JUMP,        &&L_JUMP_IF,     &&L_JUMP_UNLESS, &&L_RETURN,     &&L_DISCARD,
       &&L_INDEX,  &&L_INDEX_SET,   &&L_CALL_SCRIPT, &&L_FIELD,       &&L_FIELD_SET,  &&L_FIELD_AOP,
       &&L_CALL_FIELD, &&L_PAIR_OP, &&L_PAIR_OP,    &&L_ELEMENT,     &&L_OP_AOP,     &&L_REAL_OP,
-      &&L_REAL_OP, &&L_OP_JUMP,    &&L_REAL_AOP,    &&L_LOCAL_AOP_LOCAL,
+      &&L_REAL_OP, &&L_OP_JUMP,    &&L_REAL_AOP,    &&L_LOCAL_AOP_LOCAL, &&L_EQUALITY, &&L_SHORT_CIRCUIT,
   };
   static_assert(VM_OP_CALL_FIELD + 1 == VM_OP_PAIR_OP && VM_OP_PAIR_OP_JUMP == VM_OP_PAIR_OP + 1 &&
                     VM_OP_ELEMENT == VM_OP_PAIR_OP + 2 && VM_OP_OP_AOP == VM_OP_PAIR_OP + 3 &&
                     VM_OP_REAL_OP == VM_OP_PAIR_OP + 4 && VM_OP_REAL_OP_JUMP == VM_OP_REAL_OP + 1 &&
-                    VM_OP_LOCAL_AOP_LOCAL + 1 == VM_OP_COUNT,
+                    VM_OP_EQUALITY == VM_OP_LOCAL_AOP_LOCAL + 1 && VM_OP_SHORT_CIRCUIT + 1 == VM_OP_COUNT,
                 "the labels follow the operations");
 
 #ifdef QZ_TESSLET_STEP_BUDGET
@@ -249,6 +259,37 @@ L_BIN_OP : {
   y = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
   ++pc;
+  QZ_VM_NEXT();
+}
+  // Two numbers (reals or bools) compared as the runner compares them:
+  // the bool where the left one was.
+L_EQUALITY : {
+  vrs_stack& stack = at.scope->h_stack;
+  const int32_t d = stack.Depth();
+  RValue& x = stack.Slot(d - 1);
+  RValue& y = stack.Slot(d);
+  if (!IsNumber(x) || !IsNumber(y)) QZ_VM_RECORD();
+  const bool equal = vm_group_op_compare_reals(x.real, y.real, g_MathEpsilon) == 0;
+  x = Bool(equal == (op->when == 1));
+  y = RValue_MakeReal(0);
+  stack.SetDepth(d - 1);
+  ++pc;
+  QZ_VM_NEXT();
+}
+  // A number's truth: kept as the expression's value with the jump, else
+  // dropped for the right side.
+L_SHORT_CIRCUIT : {
+  vrs_stack& stack = at.scope->h_stack;
+  const int32_t d = stack.Depth();
+  RValue& top = stack.Slot(d);
+  if (!IsNumber(top)) QZ_VM_RECORD();
+  if ((top.real > 0.5) == (op->when == 1)) {
+    pc = op->a;
+  } else {
+    top = RValue_MakeReal(0);
+    stack.SetDepth(d - 1);
+    ++pc;
+  }
   QZ_VM_NEXT();
 }
 L_JUMP:
