@@ -1,9 +1,11 @@
 #include "extensions/interpreter/vm/Vm_CodeRun.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Property.h"
+#include "Files/Code/RefCountedString.h"
 #include "Files/Function/Function_Math.h"
 
 #include "extensions/interpreter/vm/Vm_Code.h"
@@ -261,17 +263,27 @@ L_BIN_OP : {
   ++pc;
   QZ_VM_NEXT();
 }
-  // Two numbers (reals or bools) compared as the runner compares them:
-  // the bool where the left one was.
+  // Two numbers (reals or bools) or two strings compared as the runner
+  // compares them: the bool where the left one was.
 L_EQUALITY : {
   vrs_stack& stack = at.scope->h_stack;
   const int32_t d = stack.Depth();
   RValue& x = stack.Slot(d - 1);
   RValue& y = stack.Slot(d);
-  if (!IsNumber(x) || !IsNumber(y)) QZ_VM_RECORD();
-  const bool equal = vm_group_op_compare_reals(x.real, y.real, g_MathEpsilon) == 0;
+  bool equal = false;
+  if (IsNumber(x) && IsNumber(y)) {
+    equal = vm_group_op_compare_reals(x.real, y.real, g_MathEpsilon) == 0;
+  } else if (RValue_Kind(&x) == RVK_STRING && RValue_Kind(&y) == RVK_STRING) {
+    // The runner's order of two texts, a null one read as empty.
+    const char* tx = RValue_GetCString(&x);
+    const char* ty = RValue_GetCString(&y);
+    equal = tx == ty || std::strcmp(tx ? tx : "", ty ? ty : "") == 0;
+    TessSlot_Release(x);
+  } else {
+    QZ_VM_RECORD();
+  }
   x = Bool(equal == (op->when == 1));
-  y = RValue_MakeReal(0);
+  TessSlot_Clear(y);
   stack.SetDepth(d - 1);
   ++pc;
   QZ_VM_NEXT();
