@@ -7,8 +7,7 @@
 // records alone give.
 #include <string>
 
-#include "Tesslet/TessletTest.h"
-#include "extensions/interpreter/vm/Vm_Program.h"
+#include "Tesslet/BothForms.h"
 
 namespace equality_jumps_test {
 using EqualityJumpsTest = TessletAllBuiltinsTest;
@@ -30,17 +29,7 @@ TEST_F(EqualityJumpsTest, NumbersBoolsAndOtherValuesGiveWhatTheRecordsGive) {
       "  for (var i = 0; i < 30; i++) if (i % 3 == 0 || i % 5 == 0) n += i; else if (i != 7 && i == i) n -= 1;\n"
       "  return r + string(n);\n"
       "}\n";
-  std::string wanted[2];
-  for (const bool records : {false, true}) {
-    SCOPED_TRACE(records ? "the records alone" : "the compact form");
-    Tess().vm_code_off = records;
-    vrs_program program({vrs_source::Make("main", code)}, EProgramStage::Built);
-    ASSERT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
-    vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
-    EXPECT_EQ(thread->h_error_text, "");
-    wanted[records] = Show(thread->h_result);
-  }
-  Tess().vm_code_off = false;
+  const std::string wanted[2] = {RunMainInForm(code, false), RunMainInForm(code, true)};
   EXPECT_EQ(wanted[0], wanted[1]);
   EXPECT_EQ(wanted[0],
             "bool:1 bool:0 number:1 number:1 bool:1 bool:0 number:1 number:1.00 bool:0 bool:1 number:1 number:2 "

@@ -10,8 +10,7 @@
 #include <string>
 
 #include "Files/Code/Code_Operators.h"
-#include "Tesslet/TessletTest.h"
-#include "extensions/interpreter/vm/Vm_Program.h"
+#include "Tesslet/BothForms.h"
 
 namespace remainder_test {
 using RemainderTest = TessletAllBuiltinsTest;
@@ -64,16 +63,8 @@ std::string Wanted() {
 
 TEST_F(RemainderTest, EveryJoinedFormGivesTheRemainderAndItsZeroDivisorsError) {
   const std::string code = Program();
-  for (const bool records : {false, true}) {
-    SCOPED_TRACE(records ? "the records alone" : "the compact form");
-    Tess().vm_code_off = records;
-    vrs_program program({vrs_source::Make("main", code)}, EProgramStage::Built);
-    ASSERT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
-    vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
-    EXPECT_EQ(thread->h_error_text, "");
-    EXPECT_EQ(Show(thread->h_result), Wanted());
-  }
-  Tess().vm_code_off = false;
+  EXPECT_EQ(RunMainInForm(code, false), Wanted());
+  EXPECT_EQ(RunMainInForm(code, true), Wanted());
 }
 
 // The whole-number route gives fmod's bits, signed zeros included, at the
