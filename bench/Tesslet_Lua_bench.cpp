@@ -15,7 +15,9 @@
 //   of 10^5 reals with a script comparator; higher-order calls (method
 //   values composed, map/filter/reduce), an OOP simulation of 3,000 structs
 //   of three constructors, method calls round-robin over 3,000 receivers,
-//   an expression tree of structs and a word count in a struct as a map.
+//   an expression tree of structs and a word count in a struct as a map;
+//   fib(27) and a while loop of 10^7 steps with % and || (fibloop), and
+//   CSV lines built and split with string_char_at (csvchars).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -116,6 +118,10 @@ const CTwin kOopSim{"oopsim", nullptr, 1895627000, "oopsim.vrs"};
 const CTwin kRoundRobin{"roundrobin", nullptr, 1075861800, "roundrobin.vrs"};
 const CTwin kExprTree{"exprtree", nullptr, 11779514, "exprtree.vrs"};
 const CTwin kWordCount{"wordcount", nullptr, 2000125468342.0, "wordcount.vrs"};
+// Plain calls and loops with a remainder and ||, and strings scanned a
+// character at a time, as a new user writes them.
+const CTwin kFibLoop{"fibloop", nullptr, 23333331863086.0, "fibloop.vrs"};
+const CTwin kCsvChars{"csvchars", nullptr, 49950000, "csvchars.vrs"};
 
 // The program's text: its code, or its file's.
 std::string CodeOf(const CTwin& twin) {
@@ -212,6 +218,8 @@ void BM_TessletLua_OopSim(benchmark::State& state) { RunTwins(state, kOopSim); }
 void BM_TessletLua_RoundRobin(benchmark::State& state) { RunTwins(state, kRoundRobin); }
 void BM_TessletLua_ExprTree(benchmark::State& state) { RunTwins(state, kExprTree); }
 void BM_TessletLua_WordCount(benchmark::State& state) { RunTwins(state, kWordCount); }
+void BM_TessletLua_FibLoop(benchmark::State& state) { RunTwins(state, kFibLoop); }
+void BM_TessletLua_CsvChars(benchmark::State& state) { RunTwins(state, kCsvChars); }
 void BM_TessletLua_StringsShort(benchmark::State& state) { RunTwins(state, kStringsShort); }
 void BM_TessletLua_StringsShortLoops(benchmark::State& state) { RunTwins(state, kStringsShortLoops); }
 void BM_TessletLua_StringsLong(benchmark::State& state) { RunTwins(state, kStringsLong); }
@@ -231,6 +239,8 @@ BENCHMARK(BM_TessletLua_OopSim)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_RoundRobin)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_ExprTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_WordCount)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_FibLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_CsvChars)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_StringsShort)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_StringsShortLoops)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_StringsLong)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -137,7 +137,7 @@ bool RealDivide(double l, double r, DivOp op, double* out) {
     ModByZero();
     return false;
   }
-  *out = std::fmod(l, r);
+  *out = Code_RealRemainder(l, r);
   return true;
 }
 

@@ -5,9 +5,23 @@
 // unchanged. Integer arithmetic wraps at 32 or 64 bits.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 struct RValue;
+
+// fmod(l, r) for r != 0, to the bit: two whole numbers below 2^53 (the
+// common counters and indices) take the integer remainder, which is exact
+// as fmod is, with l's sign kept for a zero result; anything else fmod.
+[[gnu::always_inline]] inline double Code_RealRemainder(double l, double r) {
+  constexpr double kWhole = 9007199254740992.0;  // 2^53
+  if (l > -kWhole && l < kWhole && r > -kWhole && r < kWhole) {
+    const auto a = static_cast<int64_t>(l), b = static_cast<int64_t>(r);
+    if (static_cast<double>(a) == l && static_cast<double>(b) == r && b != 0)
+      return std::copysign(static_cast<double>(a % b), l);
+  }
+  return std::fmod(l, r);
+}
 
 RValue* RValue_AddAssign(RValue* lhs, const RValue* rhs);
 RValue* RValue_SubAssign(RValue* lhs, const RValue* rhs);

@@ -1,5 +1,6 @@
 #include "Files/Code/RefCountedString.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -55,6 +56,23 @@ RefCountedString* RefCountedString_Create(const char* text) {
   const int64_t n = static_cast<int64_t>(std::strlen(text));
   RefCountedString* s = RefCountedString_Allocate(n);
   if (s) std::memcpy(s->text, text, static_cast<size_t>(n));
+  return s;
+}
+
+// Texts never change, so a character read a byte at a time can share one
+// record per byte instead of a new block each time.
+RefCountedString* RefCountedString_OfByte(unsigned char c) {
+  static std::atomic<RefCountedString*> kept[128];
+  if (c == 0 || c >= 128) return nullptr;
+  RefCountedString* s = kept[c].load(std::memory_order_acquire);
+  if (!s) {
+    const char text[2] = {static_cast<char>(c), 0};
+    RefCountedString* made = RefCountedString_Create(text);
+    if (!made) return nullptr;
+    if (kept[c].compare_exchange_strong(s, made, std::memory_order_acq_rel)) s = made;
+    else RefCountedString_Release(made);  // another thread kept its own first
+  }
+  RefCountedString_AddRef(s);
   return s;
 }
 

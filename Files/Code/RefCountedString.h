@@ -55,6 +55,11 @@ RefCountedString* RefCountedString_Allocate(int64_t n);
 // caller's) when the record cannot be had, as above.
 RefCountedString* RefCountedString_AdoptText(char* block, int64_t n);
 
+// The one-byte text of c (1 to 127), one record for each byte kept for
+// the process: a reference is added for the caller. Null (nothing kept)
+// when the record cannot be had, as above.
+RefCountedString* RefCountedString_OfByte(unsigned char c);
+
 // The counts are atomic: any thread may add and drop references (the
 // collector's worker drops them too), and no lock is taken.
 inline void RefCountedString_AddRef(RefCountedString* s) { s->refs.fetch_add(1, std::memory_order_relaxed); }

@@ -155,6 +155,11 @@ QZ_BUILTIN(F_string_set_byte_at) {
 QZ_BUILTIN(F_string_char_at) {
   const char* s = Arg_OptString(argc, args, 0);
   const char* at = CharAt(s, Arg_OptInt32(argc, args, 1));
+  const auto byte = static_cast<unsigned char>(*at);
+  if (RefCountedString* shared = byte < 0x80 ? RefCountedString_OfByte(byte) : nullptr) {
+    RValue_AdoptString(&result, shared);
+    return;
+  }
   CTextOut out;
   out.Append(at, NextChar(at) - at);
   Finish(result, out);

@@ -369,6 +369,44 @@ local function wordcount()
   return n * 1000000000 + sq
 end
 
+-- Plain calls and loops (bench/tesslet/fibloop.vrs): fib(27) with a
+-- conditional, then 10^7 steps summing the multiples of 3 or 5.
+local function fibc(n)
+  if n < 2 then return n else return fibc(n - 1) + fibc(n - 2) end
+end
+
+local function fibloop()
+  local total = fibc(27)
+  local i = 0
+  while i < 10000000 do
+    if i % 3 == 0 or i % 5 == 0 then total = total + i end
+    i = i + 1
+  end
+  return total
+end
+
+-- CSV lines built and split character by character (bench/tesslet/csvchars.vrs).
+local function csvchars()
+  local total = 0
+  for row = 0, 19999 do
+    local line = ""
+    for col = 0, 4 do
+      if col > 0 then line = line .. "," end
+      line = line .. tostring((row * 7 + col * 13) % 1000)
+    end
+    local n = #line
+    local start = 1
+    for i = 1, n + 1 do
+      local c = i <= n and string.sub(line, i, i) or ","
+      if c == "," then
+        total = total + tonumber(string.sub(line, start, i - 1))
+        start = i + 1
+      end
+    end
+  end
+  return total
+end
+
 local programs = {
   fib = function() return fib(30) end,
   loop = loop,
@@ -387,6 +425,8 @@ local programs = {
   roundrobin = roundrobin,
   exprtree = exprtree,
   wordcount = wordcount,
+  fibloop = fibloop,
+  csvchars = csvchars,
 }
 local start = os.clock()
 local result = programs[arg[1]]()

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BuiltinTest.h"
+#include "Files/Code/RefCountedString.h"
 #include "Files/Function/Function_Text.h"
 #include "Files/Support/UTF8.h"
 
@@ -21,6 +22,8 @@ TEST_F(BuiltinTest, StringResults) {
       {"string_char_at('abc', 0)", "a"},
       {"string_char_at('abc', 4)", ""},
       {"string_char_at('h\xC3\xA9llo', 2)", "\xC3\xA9"},
+      {"string_char_at('a,b', 2)", ","},
+      {"string_char_at('x\x7F', 2)", "\x7F"},
       {"string_ord_at('h\xC3\xA9llo', 2)", "233"},
       {"string_ord_at('abc', 9)", "-1"},
       {"ord('')", "0"},
@@ -146,6 +149,27 @@ TEST(TextOut, RefusesSizesPastTheLimitWithoutAllocating) {
   for (int i = 0; i < 1000; ++i) fine.AppendChar(0x20AC);
   EXPECT_EQ(fine.Length(), 3000);
   EXPECT_FALSE(fine.Overflowed());
+}
+
+// A character read a byte at a time shares one record per byte: its text
+// stays that byte whatever is made from it, and each reader holds its own
+// reference.
+TEST(RefCountedString, OneByteTextsShareARecordPerByte) {
+  EXPECT_EQ(RefCountedString_OfByte(0), nullptr);
+  EXPECT_EQ(RefCountedString_OfByte(0x80), nullptr);
+  for (int c = 1; c < 0x80; ++c) {
+    RefCountedString* a = RefCountedString_OfByte(static_cast<unsigned char>(c));
+    RefCountedString* b = RefCountedString_OfByte(static_cast<unsigned char>(c));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->length, 1);
+    EXPECT_EQ(a->text[0], static_cast<char>(c));
+    EXPECT_EQ(a->text[1], 0);
+    const int32_t held = a->refs.load();
+    RefCountedString_Release(b);
+    EXPECT_EQ(a->refs.load(), held - 1);
+    RefCountedString_Release(a);
+  }
 }
 
 TEST_F(BuiltinTest, ByteAtTwinClampsLikeTheBuiltin) {

@@ -94,6 +94,16 @@ CVmOp Single(CEnumValue* action, int32_t n) {
     case VRS_ACTION_JUMP_UNLESS:
       if (TargetOf(p1, n, &op.a)) form = VM_OP_JUMP_UNLESS;
       break;
+    case VRS_ACTION_EQU_OP:
+    case VRS_ACTION_NEQ_OP:
+      op.when = action->Index() == VRS_ACTION_EQU_OP ? 1 : 0;
+      form = VM_OP_EQUALITY;
+      break;
+    case VRS_ACTION_BOOL_OR:
+    case VRS_ACTION_BOOL_AND:
+      op.when = action->Index() == VRS_ACTION_BOOL_OR ? 1 : 0;
+      if (TargetOf(p1, n, &op.a)) form = VM_OP_SHORT_CIRCUIT;
+      break;
     case VRS_ACTION_RETURN: form = VM_OP_RETURN; break;
     case VRS_ACTION_DISCARD: form = VM_OP_DISCARD; break;
     case VRS_ACTION_INDEX: form = VM_OP_INDEX; break;

@@ -59,6 +59,9 @@ enum EVmOp : uint8_t {
   VM_OP_OP_JUMP,       // bin_op code, then a jump (when) to b on the result
   VM_OP_REAL_AOP,      // number d, then local_aop code on slot b
   VM_OP_LOCAL_AOP_LOCAL,  // local a, then local_aop code on slot b
+  // Single entries again.
+  VM_OP_EQUALITY,      // equ_op (when 1) or neq_op (when 0): a bool
+  VM_OP_SHORT_CIRCUIT,  // bool_or (when 1) or bool_and (when 0): to target a when the top's truth is when
   VM_OP_COUNT
 };
 

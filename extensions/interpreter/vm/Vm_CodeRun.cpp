@@ -1,9 +1,11 @@
 #include "extensions/interpreter/vm/Vm_CodeRun.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "Files/Code/Array.h"
 #include "Files/Code/Code_Property.h"
+#include "Files/Code/RefCountedString.h"
 #include "Files/Function/Function_Math.h"
 
 #include "extensions/interpreter/vm/Vm_Code.h"
@@ -79,6 +81,16 @@ bool Take(const vrs_thread& thread, CAt& at) {
   return v && RValue_Kind(v) == RVK_REAL ? &v->real : nullptr;
 }
 
+// A real or a bool: what the runner compares and tests as a number.
+[[gnu::always_inline]] inline bool IsNumber(const RValue& v) {
+  return RValue_Kind(&v) == RVK_REAL || RValue_Kind(&v) == RVK_BOOL;
+}
+[[gnu::always_inline]] inline RValue Bool(bool yes) {
+  RValue v = RValue_MakeReal(yes ? 1 : 0);
+  v.kind = RVK_BOOL;
+  return v;
+}
+
 // A local slot a number may be combined into: a real of locals that are
 // not immutable.
 [[gnu::always_inline]] inline RValue* RealLocal(const vrs_thread_scope& scope, int32_t i) {
@@ -104,12 +116,12 @@ ECodeStop vm_code_run(vrs_thread& thread, const CLoopTables& tables) {
       &&L_ARG_AOP, &&L_BIN_OP, &&L_JUMP,        &&L_JUMP_IF,     &&L_JUMP_UNLESS, &&L_RETURN,     &&L_DISCARD,
       &&L_INDEX,  &&L_INDEX_SET,   &&L_CALL_SCRIPT, &&L_FIELD,       &&L_FIELD_SET,  &&L_FIELD_AOP,
       &&L_CALL_FIELD, &&L_PAIR_OP, &&L_PAIR_OP,    &&L_ELEMENT,     &&L_OP_AOP,     &&L_REAL_OP,
-      &&L_REAL_OP, &&L_OP_JUMP,    &&L_REAL_AOP,    &&L_LOCAL_AOP_LOCAL,
+      &&L_REAL_OP, &&L_OP_JUMP,    &&L_REAL_AOP,    &&L_LOCAL_AOP_LOCAL, &&L_EQUALITY, &&L_SHORT_CIRCUIT,
   };
   static_assert(VM_OP_CALL_FIELD + 1 == VM_OP_PAIR_OP && VM_OP_PAIR_OP_JUMP == VM_OP_PAIR_OP + 1 &&
                     VM_OP_ELEMENT == VM_OP_PAIR_OP + 2 && VM_OP_OP_AOP == VM_OP_PAIR_OP + 3 &&
                     VM_OP_REAL_OP == VM_OP_PAIR_OP + 4 && VM_OP_REAL_OP_JUMP == VM_OP_REAL_OP + 1 &&
-                    VM_OP_LOCAL_AOP_LOCAL + 1 == VM_OP_COUNT,
+                    VM_OP_EQUALITY == VM_OP_LOCAL_AOP_LOCAL + 1 && VM_OP_SHORT_CIRCUIT + 1 == VM_OP_COUNT,
                 "the labels follow the operations");
 
 #ifdef QZ_TESSLET_STEP_BUDGET
@@ -208,8 +220,9 @@ L_LOCAL_AOP : {
   const int32_t d = stack.Depth();
   RValue& top = stack.Slot(d);
   RValue* slot = RValue_Kind(&top) == RVK_REAL ? RealLocal(*at.scope, op->a) : nullptr;
-  if (!slot) QZ_VM_RECORD();
-  *slot = RValue_MakeReal(vm_group_op_real(op->code, slot->real, top.real));
+  double r = 0;
+  if (!slot || !vm_group_op_real(op->code, slot->real, top.real, &r)) QZ_VM_RECORD();
+  *slot = RValue_MakeReal(r);
   top = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
   ++pc;
@@ -228,8 +241,9 @@ L_ARG_AOP : {
   RValue& top = stack.Slot(d);
   RValue* slot = RValue_Kind(&top) == RVK_REAL && g_MathEpsilon < 0.5 ? vm_array_plain_slot(at.scope->h_args, op->a)
                                                                       : nullptr;
-  if (!slot || RValue_Kind(slot) != RVK_REAL) QZ_VM_RECORD();
-  *slot = RValue_MakeReal(vm_group_op_real(op->code, slot->real, top.real));
+  double r = 0;
+  if (!slot || RValue_Kind(slot) != RVK_REAL || !vm_group_op_real(op->code, slot->real, top.real, &r)) QZ_VM_RECORD();
+  *slot = RValue_MakeReal(r);
   top = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
   ++pc;
@@ -240,11 +254,54 @@ L_BIN_OP : {
   const int32_t d = stack.Depth();
   RValue& x = stack.Slot(d - 1);
   RValue& y = stack.Slot(d);
-  if (RValue_Kind(&x) != RVK_REAL || RValue_Kind(&y) != RVK_REAL) QZ_VM_RECORD();
-  x = RValue_MakeReal(vm_group_op_real(op->code, x.real, y.real));
+  double r = 0;
+  if (RValue_Kind(&x) != RVK_REAL || RValue_Kind(&y) != RVK_REAL || !vm_group_op_real(op->code, x.real, y.real, &r))
+    QZ_VM_RECORD();
+  x = RValue_MakeReal(r);
   y = RValue_MakeReal(0);
   stack.SetDepth(d - 1);
   ++pc;
+  QZ_VM_NEXT();
+}
+  // Two numbers (reals or bools) or two strings compared as the runner
+  // compares them: the bool where the left one was.
+L_EQUALITY : {
+  vrs_stack& stack = at.scope->h_stack;
+  const int32_t d = stack.Depth();
+  RValue& x = stack.Slot(d - 1);
+  RValue& y = stack.Slot(d);
+  bool equal = false;
+  if (IsNumber(x) && IsNumber(y)) {
+    equal = vm_group_op_compare_reals(x.real, y.real, g_MathEpsilon) == 0;
+  } else if (RValue_Kind(&x) == RVK_STRING && RValue_Kind(&y) == RVK_STRING) {
+    // The runner's order of two texts, a null one read as empty.
+    const char* tx = RValue_GetCString(&x);
+    const char* ty = RValue_GetCString(&y);
+    equal = tx == ty || std::strcmp(tx ? tx : "", ty ? ty : "") == 0;
+    TessSlot_Release(x);
+  } else {
+    QZ_VM_RECORD();
+  }
+  x = Bool(equal == (op->when == 1));
+  TessSlot_Clear(y);
+  stack.SetDepth(d - 1);
+  ++pc;
+  QZ_VM_NEXT();
+}
+  // A number's truth: kept as the expression's value with the jump, else
+  // dropped for the right side.
+L_SHORT_CIRCUIT : {
+  vrs_stack& stack = at.scope->h_stack;
+  const int32_t d = stack.Depth();
+  RValue& top = stack.Slot(d);
+  if (!IsNumber(top)) QZ_VM_RECORD();
+  if ((top.real > 0.5) == (op->when == 1)) {
+    pc = op->a;
+  } else {
+    top = RValue_MakeReal(0);
+    stack.SetDepth(d - 1);
+    ++pc;
+  }
   QZ_VM_NEXT();
 }
 L_JUMP:
@@ -308,8 +365,9 @@ L_FIELD_AOP : {
   RValue& right = stack.Slot(d);
   QZObjectBase* object = RValue_Kind(&right) == RVK_REAL ? vm_field_struct(target) : nullptr;
   RValue* cell = object ? vm_field_own_cell(object, *static_cast<const RValue*>(op->p), *op->field) : nullptr;
-  if (!cell || RValue_Kind(cell) != RVK_REAL) QZ_VM_RECORD();
-  *cell = RValue_MakeReal(vm_group_op_real(op->code, cell->real, right.real));
+  double r = 0;
+  if (!cell || RValue_Kind(cell) != RVK_REAL || !vm_group_op_real(op->code, cell->real, right.real, &r)) QZ_VM_RECORD();
+  *cell = RValue_MakeReal(r);
   right = RValue_MakeReal(0);
   TessSlot_Clear(target);
   stack.SetDepth(d - 2);
@@ -338,8 +396,8 @@ L_PAIR_OP : {
   const double* x = Operand(*at.scope, op->x, op->a, op->d);
   const double* y = x ? Operand(*at.scope, op->y, op->b, op->d) : nullptr;
   // The second push would have grown a full block.
-  if (!y || d + 2 >= stack.Length()) QZ_VM_SINGLE();
-  const double r = vm_group_op_real(op->code, *x, *y);
+  double r = 0;
+  if (!y || d + 2 >= stack.Length() || !vm_group_op_real(op->code, *x, *y, &r)) QZ_VM_SINGLE();
   if (op->op == VM_OP_PAIR_OP_JUMP) {
     pc = (r > 0.5) == (op->when == 1) ? op->c : pc + 4;
   } else {
@@ -373,9 +431,10 @@ L_OP_AOP : {
   RValue& x = stack.Slot(d - 1);
   RValue& y = stack.Slot(d);
   RValue* slot = RValue_Kind(&x) == RVK_REAL && RValue_Kind(&y) == RVK_REAL ? RealLocal(*at.scope, op->b) : nullptr;
-  if (!slot) QZ_VM_SINGLE();
-  const double r = vm_group_op_real(op->code, x.real, y.real);
-  *slot = RValue_MakeReal(vm_group_op_real(op->code2, slot->real, r));
+  double r = 0, s = 0;
+  if (!slot || !vm_group_op_real(op->code, x.real, y.real, &r) || !vm_group_op_real(op->code2, slot->real, r, &s))
+    QZ_VM_SINGLE();
+  *slot = RValue_MakeReal(s);
   x = RValue_MakeReal(0);
   y = RValue_MakeReal(0);
   stack.SetDepth(d - 2);
@@ -388,8 +447,9 @@ L_REAL_OP : {
   const int32_t d = stack.Depth();
   RValue& x = stack.Slot(d);
   // The push would have grown a full block.
-  if (RValue_Kind(&x) != RVK_REAL || d + 1 >= stack.Length()) QZ_VM_SINGLE();
-  const double r = vm_group_op_real(op->code, x.real, op->d);
+  double r = 0;
+  if (RValue_Kind(&x) != RVK_REAL || d + 1 >= stack.Length() || !vm_group_op_real(op->code, x.real, op->d, &r))
+    QZ_VM_SINGLE();
   if (op->op == VM_OP_REAL_OP_JUMP) {
     x = RValue_MakeReal(0);
     stack.SetDepth(d - 1);
@@ -406,8 +466,9 @@ L_OP_JUMP : {
   const int32_t d = stack.Depth();
   RValue& x = stack.Slot(d - 1);
   RValue& y = stack.Slot(d);
-  if (RValue_Kind(&x) != RVK_REAL || RValue_Kind(&y) != RVK_REAL) QZ_VM_SINGLE();
-  const double r = vm_group_op_real(op->code, x.real, y.real);
+  double r = 0;
+  if (RValue_Kind(&x) != RVK_REAL || RValue_Kind(&y) != RVK_REAL || !vm_group_op_real(op->code, x.real, y.real, &r))
+    QZ_VM_SINGLE();
   x = RValue_MakeReal(0);
   y = RValue_MakeReal(0);
   stack.SetDepth(d - 2);
@@ -418,8 +479,11 @@ L_OP_JUMP : {
 L_REAL_AOP : {
   RValue* slot = RealLocal(*at.scope, op->b);
   // The push would have grown a full block.
-  if (!slot || at.scope->h_stack.Depth() + 1 >= at.scope->h_stack.Length()) QZ_VM_SINGLE();
-  *slot = RValue_MakeReal(vm_group_op_real(op->code, slot->real, op->d));
+  double r = 0;
+  if (!slot || at.scope->h_stack.Depth() + 1 >= at.scope->h_stack.Length() ||
+      !vm_group_op_real(op->code, slot->real, op->d, &r))
+    QZ_VM_SINGLE();
+  *slot = RValue_MakeReal(r);
   pc += 2;
   QZ_VM_NEXT();
 }
@@ -430,7 +494,9 @@ L_LOCAL_AOP_LOCAL : {
   if (!pushed || RValue_Kind(pushed) != RVK_REAL || !slot ||
       at.scope->h_stack.Depth() + 1 >= at.scope->h_stack.Length())
     QZ_VM_SINGLE();
-  *slot = RValue_MakeReal(vm_group_op_real(op->code, slot->real, pushed->real));
+  double r = 0;
+  if (!vm_group_op_real(op->code, slot->real, pushed->real, &r)) QZ_VM_SINGLE();
+  *slot = RValue_MakeReal(r);
   pc += 2;
   QZ_VM_NEXT();
 }

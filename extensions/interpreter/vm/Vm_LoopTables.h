@@ -47,6 +47,8 @@ inline constexpr CInPlaceKind kVmCodeKinds[] = {
     {VRS_ACTION_INDEX_SET, vm_group_array_on_index_set},   {VRS_ACTION_CALL_SCRIPT, vm_group_call_on_call_script},
     {VRS_ACTION_FIELD, vm_group_field_on_field},           {VRS_ACTION_FIELD_SET, vm_group_field_on_field_set},
     {VRS_ACTION_FIELD_AOP, vm_group_field_on_field_aop},    {VRS_ACTION_CALL_FIELD, vm_group_call_on_call_field},
+    {VRS_ACTION_EQU_OP, vm_group_op_on_equ_op},            {VRS_ACTION_NEQ_OP, vm_group_op_on_neq_op},
+    {VRS_ACTION_BOOL_OR, vm_group_jump_on_bool_or},        {VRS_ACTION_BOOL_AND, vm_group_jump_on_bool_and},
 };
 
 // What the instruction loop reads for every instruction, taken from the

@@ -63,7 +63,10 @@ CTessValue vm_group_op_impl_div1(const RValue& a, const RValue& b) {
   if (BothReal(a, b)) return CTessValue::Real(a.real / b.real);
   return Compound<RValue_DivAssign>(a, b);
 }
-CTessValue vm_group_op_impl_mod(const RValue& a, const RValue& b) { return Compound<RValue_ModAssign>(a, b); }
+CTessValue vm_group_op_impl_mod(const RValue& a, const RValue& b) {
+  if (BothReal(a, b) && b.real != 0.0) return CTessValue::Real(Code_RealRemainder(a.real, b.real));
+  return Compound<RValue_ModAssign>(a, b);
+}
 
 CTessValue vm_group_op_impl_idiv(const RValue& a, const RValue& b) {
   const int64_t d = RValue_ToInt64(&b);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Files/Code/Code_Operators.h"
 #include "Files/Function/Function_Math.h"
 
 #include "extensions/interpreter/core/Core_Operators.h"
@@ -84,13 +85,14 @@ inline const COperatorImpl* vm_group_op_entries(const CTessState& state) {
 }
 
 // The operator codes whose form on two reals the loops compute themselves:
-// the four arithmetic operators and the six comparisons.
+// the four arithmetic operators, the remainder and the six comparisons.
 [[gnu::always_inline]] inline bool vm_group_op_is_real_code(int code) {
   switch (code) {
     case VRS_OP_ADD:
     case VRS_OP_SUB:
     case VRS_OP_MUL:
     case VRS_OP_DIV:
+    case VRS_OP_MOD:
     case VRS_OP_EQ:
     case VRS_OP_NE:
     case VRS_OP_LT:
@@ -103,7 +105,7 @@ inline const COperatorImpl* vm_group_op_entries(const CTessState& state) {
   }
 }
 
-inline constexpr int kVmRealOpCodes[] = {VRS_OP_ADD, VRS_OP_SUB, VRS_OP_MUL, VRS_OP_DIV, VRS_OP_EQ,
+inline constexpr int kVmRealOpCodes[] = {VRS_OP_ADD, VRS_OP_SUB, VRS_OP_MUL, VRS_OP_DIV, VRS_OP_MOD, VRS_OP_EQ,
                                          VRS_OP_NE,  VRS_OP_LT,  VRS_OP_LE,  VRS_OP_GT,  VRS_OP_GE};
 
 // The start-up's entry of such a code.
@@ -113,6 +115,7 @@ inline COperatorImpl vm_group_op_stock(int code) {
     case VRS_OP_SUB: return vm_group_op_impl_sub;
     case VRS_OP_MUL: return vm_group_op_impl_mul;
     case VRS_OP_DIV: return vm_group_op_impl_div1;
+    case VRS_OP_MOD: return vm_group_op_impl_mod;
     case VRS_OP_EQ: return vm_group_op_impl_eq;
     case VRS_OP_NE: return vm_group_op_impl_ne;
     case VRS_OP_LT: return vm_group_op_impl_lt;
@@ -122,25 +125,31 @@ inline COperatorImpl vm_group_op_stock(int code) {
   }
 }
 
-// Such a code on two reals, as its start-up entry answers them (a
-// comparison the real 1 or 0).
-[[gnu::always_inline]] inline double vm_group_op_real(int code, double x, double y) {
+// Such a code on two reals into out, as its start-up entry answers them (a
+// comparison the real 1 or 0). False, out untouched, for a remainder by
+// zero: that is the entry's run-time error, which the caller leaves to it.
+[[nodiscard, gnu::always_inline]] inline bool vm_group_op_real(int code, double x, double y, double* out) {
   switch (code) {
-    case VRS_OP_ADD: return x + y;
-    case VRS_OP_SUB: return x - y;
-    case VRS_OP_MUL: return x * y;
-    case VRS_OP_DIV: return x / y;
+    case VRS_OP_ADD: *out = x + y; return true;
+    case VRS_OP_SUB: *out = x - y; return true;
+    case VRS_OP_MUL: *out = x * y; return true;
+    case VRS_OP_DIV: *out = x / y; return true;
+    case VRS_OP_MOD:
+      if (y == 0.0) return false;
+      *out = Code_RealRemainder(x, y);
+      return true;
     default: break;
   }
   const int r = vm_group_op_compare_reals(x, y, g_MathEpsilon);
   switch (code) {
-    case VRS_OP_EQ: return r == 0;
-    case VRS_OP_NE: return r != 0;
-    case VRS_OP_LT: return r == -1;
-    case VRS_OP_LE: return r == -1 || r == 0;
-    case VRS_OP_GT: return r == 1;
-    default: return r == 0 || r == 1;
+    case VRS_OP_EQ: *out = r == 0; break;
+    case VRS_OP_NE: *out = r != 0; break;
+    case VRS_OP_LT: *out = r == -1; break;
+    case VRS_OP_LE: *out = r == -1 || r == 0; break;
+    case VRS_OP_GT: *out = r == 1; break;
+    default: *out = r == 0 || r == 1; break;
   }
+  return true;
 }
 
 // The whole operator code within the table that op holds, or -1.
@@ -152,13 +161,13 @@ inline COperatorImpl vm_group_op_stock(int code) {
 
 // Operator code op applied to two reals as its table entry answers them,
 // without the entry's value copies: the loops' arithmetic and comparisons.
-// False when op is no whole code of those entries or the table (entries
-// as vm_group_op_entries gives them) no longer holds the start-up's entry
-// for it; the caller then applies it through vm_group_op_apply.
+// False when op is no whole code of those entries, the table (entries as
+// vm_group_op_entries gives them) no longer holds the start-up's entry for
+// it, or the entry would raise; the caller then applies it through
+// vm_group_op_apply.
 [[gnu::always_inline]] inline bool vm_group_op_reals(const COperatorImpl* table, const RValue& op, double x, double y, double* out) {
   if (!table) return false;
   const int code = vm_group_op_code(op);
-  if (!vm_group_op_is_real_code(code)) return false;
-  *out = vm_group_op_real(code, x, y);
-  return table[code] == vm_group_op_stock(code);
+  if (!vm_group_op_is_real_code(code) || table[code] != vm_group_op_stock(code)) return false;
+  return vm_group_op_real(code, x, y, out);
 }
