@@ -6,6 +6,7 @@
 
 #include "Files/Code/Code_Variable.h"
 #include "Files/Function/Function_Misc.h"
+#include "Tesslet/BothForms.h"
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
@@ -105,15 +106,7 @@ TEST_F(FieldCacheTest, ASiteThatMeetsManyLayoutsReachesEachStructsOwnCell) {
   Struct_Create(self.value());
   Tess().tess_custom_self.Set(*self.value());
   Tess().tess_custom_other.Set(*self.value());
-  for (const bool records : {false, true}) {
-    SCOPED_TRACE(records ? "the records alone" : "the compact form");
-    Tess().vm_code_off = records;
-    vrs_program program({vrs_source::Make("main", code)}, EProgramStage::Built);
-    ASSERT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
-    vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
-    EXPECT_EQ(thread->h_error_text, "");
-    EXPECT_EQ(Show(thread->h_result), wanted);
-  }
+  for (const bool records : {false, true}) EXPECT_EQ(RunMainInForm(code, records), wanted);
 }
 // s[$ name] reads and writes (variable_struct_get and _set) of a struct's
 // own cells, of names it lacks, of a member holding undefined, of a
@@ -138,14 +131,6 @@ TEST_F(FieldCacheTest, AStructUsedAsAMapReadsAndWritesItsOwnCells) {
       "var n = 0;\n"
       "with ({ tag : 1 }) { m[$ \"w\"] = 2; n = m[$ \"w\"]; }\n"
       "return r + \" \" + string(n);\n";
-  for (const bool records : {false, true}) {
-    SCOPED_TRACE(records ? "the records alone" : "the compact form");
-    Tess().vm_code_off = records;
-    vrs_program program({vrs_source::Make("main", code)}, EProgramStage::Built);
-    ASSERT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
-    vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
-    EXPECT_EQ(thread->h_error_text, "");
-    EXPECT_EQ(Show(thread->h_result), "1 undefined undefined 5 11 bee 6 3 [ 9,2 ] [ 9,2 ] 44 2");
-  }
+  for (const bool records : {false, true}) EXPECT_EQ(RunMainInForm(code, records), "1 undefined undefined 5 11 bee 6 3 [ 9,2 ] [ 9,2 ] 44 2");
 }
 }  // namespace field_cache_test
