@@ -71,12 +71,21 @@ class OggTest : public MixerTest {
   static void TearDownTestSuite() { RemoveOggFiles(); }
   void SetUp() override {
     MixerTest::SetUp();
+    m_voiceLimit = Audio_GetVoiceLimit();
     QZ_SKIP_UNLESS(s_ready, "sox and vorbis-tools are needed (tools/setup.sh installs them)");
   }
   void TearDown() override {
     sound.compressedData = nullptr;
+    // Making sources sets the voice limit, which the next start of the
+    // front end makes its sources by (and so the channels of its sync
+    // groups): put back the one the case found.
+    if (Audio_GetVoiceLimit() != m_voiceLimit) {
+      Audio_CreateSources(m_voiceLimit);
+      Audio_FreeSources();
+    }
     MixerTest::TearDown();
   }
+  int32_t m_voiceLimit = 0;
   // An in-memory compressed sound over the named file.
   CSound* Load(const std::string& name) {
     bytes = ReadFile(OggDir() + name + ".ogg");
