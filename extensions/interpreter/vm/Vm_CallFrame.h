@@ -62,13 +62,19 @@ inline void vm_call_take_arguments(CTessValue& args, vrs_stack& stack, int32_t n
   for (int32_t i = 0; i < n; ++i) {
     if (!CTessValue::IsPlain(stack.At(first + i))) return vm_call_take_held_arguments(args, stack, n);
   }
-  vm_call_take_array(args, n);
-  RefDynamicArrayOfRValue* a = args.Get().arr;
+  // The emptied array the frame kept takes them over its old elements'
+  // places (no zeros written first), else one taken as vm_call_take_array's.
+  RefDynamicArrayOfRValue* a = vm_call_emptied(args);
+  if (!a || n > a->m_capacity) {
+    vm_call_take_array_into(args, n);
+    a = args.Get().arr;
+  }
   // Numbers move as bits: no reference, no barrier, nothing to release.
   for (int32_t i = 0; i < n; ++i) {
     a->m_items[i] = stack.At(first + i);
     stack.Slot(first + i) = RValue_MakeReal(0);
   }
+  a->m_length = n;
   stack.SetDepth(first - 1);
 }
 

@@ -98,9 +98,10 @@ inline void vrs_thread_scope::Reuse(const CActionList* actions, const RValue& se
   h_code = nullptr;
   h_offset = 0;
   // Every caller passes values the root marks where they lie (a caller's
-  // instance stack, the state's held self and other, a thread's own).
-  h_inst.PutRooted(1, other);
-  h_inst.PutRooted(2, self);
+  // instance stack, the state's held self and other, a thread's own), into
+  // the slots Release left at real 0.
+  h_inst.PutOverZero(1, other);
+  h_inst.PutOverZero(2, self);
   h_inst.SetDepth(2);
   h_program = nullptr;
   h_recycle = false;

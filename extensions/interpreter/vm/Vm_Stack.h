@@ -33,10 +33,11 @@ class vrs_stack : public CTessSlotBlock {
   // Every value released, as the stack's end would release them, and the
   // stack as a new one of that length (the block it grew to is kept).
   void Reset(int32_t length) {
-    // Past the top every slot already holds the real 0.
-    RValue* const items = m_items;
-    const int32_t last = m_top < m_length ? m_top : m_length - 1;
-    for (int32_t i = 0; i <= last; ++i) TessSlot_Clear(items[i]);
+    // Past the top every slot already holds the real 0; element 0 is the
+    // depth, a real.
+    RValue* const end = m_items + (m_top < m_length ? m_top : m_length - 1) + 1;
+    for (RValue* slot = m_items + 1; slot < end; ++slot) TessSlot_Clear(*slot);
+    m_items[0] = RValue_MakeReal(0);
     m_depth = 0;
     m_top = 0;
     if (length > m_length) return Lengthen(length);
@@ -65,6 +66,17 @@ class vrs_stack : public CTessSlotBlock {
   void PutRooted(int32_t i, const RValue& value) {
     Note(i);
     TessSlot_SetRooted(m_items[i], value);
+  }
+  // Element i := value, where the slot holds the real 0 (a released
+  // frame's instance stack): an object or a number as its bits, with no
+  // barrier (the value lies where the root marks it, as PutRooted).
+  void PutOverZero(int32_t i, const RValue& value) {
+    Note(i);
+    if (RValue_Kind(&value) == RVK_OBJECT || CTessValue::IsPlain(value)) {
+      m_items[i] = value;
+      return;
+    }
+    TessSlot_SetHeld(m_items[i], value);
   }
   // Element i back to real 0, releasing what it held.
   void Clear(int32_t i) { TessSlot_Clear(m_items[i]); }
