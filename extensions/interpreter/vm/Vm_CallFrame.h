@@ -55,12 +55,12 @@ inline void vm_call_take_array(CTessValue& target, int32_t length) {
 }
 
 // args := the top n values of the stack in an array as above, taken off
-// the stack; what is no number goes the general way.
+// the stack; an accessor among them sends them all the general way.
 void vm_call_take_held_arguments(CTessValue& args, vrs_stack& stack, int32_t n);
 inline void vm_call_take_arguments(CTessValue& args, vrs_stack& stack, int32_t n) {
   const int32_t first = stack.Depth() - n + 1;
   for (int32_t i = 0; i < n; ++i) {
-    if (!CTessValue::IsPlain(stack.At(first + i))) return vm_call_take_held_arguments(args, stack, n);
+    if (RValue_Kind(&stack.At(first + i)) == RVK_ACCESSOR) return vm_call_take_held_arguments(args, stack, n);
   }
   // The emptied array the frame kept takes them over its old elements'
   // places (no zeros written first), else one taken as vm_call_take_array's.
@@ -69,10 +69,16 @@ inline void vm_call_take_arguments(CTessValue& args, vrs_stack& stack, int32_t n
     vm_call_take_array_into(args, n);
     a = args.Get().arr;
   }
-  // Numbers move as bits: no reference, no barrier, nothing to release.
+  // Each value moves as its bits with the reference the stack held. The
+  // array is of the youngest generation (no remembered set needs it), and
+  // the stack is a block the root marks: a mark that has passed the root
+  // found the value there, or was told of it when the stack took it. An
+  // array keeps the owner stamp a copy would give it.
   for (int32_t i = 0; i < n; ++i) {
-    a->m_items[i] = stack.At(first + i);
-    stack.Slot(first + i) = RValue_MakeReal(0);
+    RValue& slot = stack.Slot(first + i);
+    if (RValue_Kind(&slot) == RVK_ARRAY && slot.arr) Array_StampOwner(slot.arr);
+    a->m_items[i] = slot;
+    slot = RValue_MakeReal(0);
   }
   a->m_length = n;
   stack.SetDepth(first - 1);

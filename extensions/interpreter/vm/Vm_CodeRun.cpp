@@ -55,12 +55,53 @@ bool Take(const vrs_thread& thread, CAt& at) {
   return true;
 }
 
-// The end of a list whose scope has a caller: the caller current again and
-// its offset in *pc; false when the record loop takes it on.
+// The value a scope's list ends with (the top of its stack, or 0), taken
+// off the stack with the reference the stack held.
+[[gnu::always_inline]] inline RValue TakeListResult(vrs_stack& stack) {
+  const int32_t d = stack.Depth();
+  if (d == 0) return RValue_MakeReal(0);
+  RValue top = stack.Slot(d);
+  stack.Slot(d) = RValue_MakeReal(0);
+  stack.SetDepth(d - 1);
+  return top;
+}
+
+// The end of a list whose scope has a caller (vm_loop_end_list's work, the
+// result held where it goes): the caller current again and its offset in
+// *pc; false when the record loop takes it on. A caller whose next entry
+// takes the result (call_script, then result) has it put on its stack
+// here, past that entry: a reference moves as it lay, from one block the
+// root marks to another, and the thread's result is left 0 in its place
+// (only a result entry reads it before the thread's outermost list ends).
+// Fuzz builds dispatch that entry, to count its step.
 [[gnu::noinline, gnu::flatten]] bool ReturnFrom(vrs_thread& thread, CAt& at, int32_t* pc) {
-  vm_loop_end_list(thread, *at.scope);
+  vrs_thread_scope& ended = *at.scope;
+  RValue result = TakeListResult(ended.h_stack);
+  vm_loop_release_with(ended);
+  vm_group_call_recycle(ended);
   vm_group_call_return(thread);
-  return Take(thread, at) && EntryOf(at.scope->h_offset, at.n, pc);
+  const bool resumed = Take(thread, at) && EntryOf(at.scope->h_offset, at.n, pc);
+#ifndef QZ_TESSLET_STEP_BUDGET
+  if (resumed && at.ops[*pc].op == VM_OP_RESULT && RValue_Kind(&result) != RVK_ACCESSOR) {
+    vrs_stack& stack = at.scope->h_stack;
+    const int32_t n = stack.Depth() + 1;
+    stack.Reserve(n);
+    TessSlot_Release(stack.Slot(n));
+    stack.Slot(n) = result;
+    stack.SetDepth(n);
+    thread.h_result.Set(RValue_MakeReal(0));
+    ++*pc;
+    return true;
+  }
+#endif
+  thread.h_result.Adopt(&result);
+  return resumed;
+}
+
+// At its end entry a scope's list is over (the entry's index is the list's
+// length): whether it has a caller to go back to, the thread still running.
+[[gnu::always_inline]] inline bool ReturnsToCaller(const vrs_thread& thread, const vrs_thread_scope& scope) {
+  return scope.h_next && vrs_thread_status_is(thread.h_status, Tess().vrs_thread_status_running);
 }
 
 // What a local or an argument entry pushes, or null when its record would
@@ -175,7 +216,7 @@ L_CALL_SCRIPT:
 
 L_END:
   at.scope->h_offset = double(pc);
-  if (!vm_loop_returns_to_caller(thread, *at.scope)) return ECodeStop::Stopped;
+  if (!ReturnsToCaller(thread, *at.scope)) return ECodeStop::Stopped;
   if (!ReturnFrom(thread, at, &pc)) return ECodeStop::Records;
   QZ_VM_NEXT();
 
@@ -314,9 +355,10 @@ L_JUMP_UNLESS : {
   pc = (truth == 1) == (op->op == VM_OP_JUMP_IF) ? op->a : pc + 1;
   QZ_VM_NEXT();
 }
+  // The end entry takes no step: reached without its dispatch.
 L_RETURN:
   pc = at.n;
-  QZ_VM_NEXT();
+  goto L_END;
 L_DISCARD:
   vrs_stack_discard(at.scope->h_stack);
   ++pc;
