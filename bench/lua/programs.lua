@@ -407,6 +407,61 @@ local function csvchars()
   return total
 end
 
+-- Script calls (bench/tesslet/scriptcalls.vrs): Takeuchi's function, a
+-- helper with a default called from a loop, mutual recursion.
+local function tak(x, y, z)
+  if y >= x then return z end
+  local a = tak(x - 1, y, z)
+  return tak(a, tak(y - 1, z, x), tak(z - 1, x, y))
+end
+
+local function mix(a, b)
+  if b == nil then b = 3 end
+  local t = a * b
+  return t - math.floor(t / 7) * 7
+end
+
+local is_odd
+local function is_even(n)
+  if n == 0 then return 1 end
+  return is_odd(n - 1)
+end
+is_odd = function(n)
+  if n == 0 then return 0 end
+  return is_even(n - 1)
+end
+
+local function scriptcalls()
+  local total = tak(24, 16, 8)
+  local i = 0
+  while i < 1000000 do
+    total = total + mix(i) + mix(i, 5)
+    i = i + 1
+  end
+  local k = 0
+  for _ = 1, 2000 do
+    total = total + is_even(k % 300)
+    k = k + 1
+  end
+  return total
+end
+
+-- Nested loops of 10^7 steps (bench/tesslet/nestedloops.vrs).
+local function nestedloops()
+  local sum = 0
+  local hits = 0
+  for i = 0, 2499 do
+    local j = 0
+    while j < 4000 do
+      sum = sum + j * 3 - i
+      if sum > 1000000 then sum = sum - 999983 end
+      if j == i then hits = hits + 1 end
+      j = j + 1
+    end
+  end
+  return sum + hits
+end
+
 local programs = {
   fib = function() return fib(30) end,
   loop = loop,
@@ -427,6 +482,8 @@ local programs = {
   wordcount = wordcount,
   fibloop = fibloop,
   csvchars = csvchars,
+  scriptcalls = scriptcalls,
+  nestedloops = nestedloops,
 }
 local start = os.clock()
 local result = programs[arg[1]]()
