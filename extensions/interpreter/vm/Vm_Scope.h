@@ -35,7 +35,9 @@ struct vrs_thread_scope {
 
   // What the end of a frame releases, in the destructor's order, leaving
   // a frame that Reuse makes new again (a script call's spare frame); with
-  // keepSpares, emptied arrays that are spares (h_spares) stay with it.
+  // keepSpares (a frame kept for a script's next call), emptied arrays that
+  // are spares (h_spares) stay with it and its instance stack rests
+  // (vrs_stack::Rest).
   inline void Release(bool keepSpares = false);
   // The frame as the constructor makes it, its arrays left as they are;
   // self and other are values the root marks where they lie (copied
@@ -84,7 +86,11 @@ inline void vrs_thread_scope::Release(bool keepSpares) {
   if (h_next) vrs_thread_scope_drop_callers(h_next);
   h_xhdl.reset();
   h_with.reset();
-  h_inst.Reset(3);
+  if (keepSpares) {
+    h_inst.Rest();
+  } else {
+    h_inst.Reset(3);
+  }
   h_stack.Reset(vrs_stack::kInitialLength);
   if (keepSpares && h_spares) return;
   h_spares = false;
@@ -99,10 +105,8 @@ inline void vrs_thread_scope::Reuse(const CActionList* actions, const RValue& se
   h_offset = 0;
   // Every caller passes values the root marks where they lie (a caller's
   // instance stack, the state's held self and other, a thread's own), into
-  // the slots Release left at real 0.
-  h_inst.PutOverZero(1, other);
-  h_inst.PutOverZero(2, self);
-  h_inst.SetDepth(2);
+  // the slots Release left.
+  h_inst.PutInstances(other, self);
   h_program = nullptr;
   h_recycle = false;
   h_spares = false;

@@ -45,6 +45,26 @@ class vrs_stack : public CTessSlotBlock {
     Watch(m_items, m_length);
   }
 
+  // The instance stack of a frame kept for a later call: one that holds
+  // just other and self, each an object or a number, keeps them as bits in
+  // slots the root no longer marks (an object's release does nothing, and
+  // the frame's next use writes over both with PutOverZero before anything
+  // reads them); any other is Reset(3).
+  void Rest() {
+    if (m_depth == 2 && m_top == 2 && m_length == 3 && Bare(m_items[1]) && Bare(m_items[2])) {
+      Watch(m_items, 0);
+      return;
+    }
+    Reset(3);
+  }
+  // After Reset(3) or Rest: [2, other, self], the slots marked again.
+  void PutInstances(const RValue& other, const RValue& self) {
+    PutOverZero(1, other);
+    PutOverZero(2, self);
+    SetDepth(2);
+    Watch(m_items, m_length);
+  }
+
   int32_t Depth() const { return m_depth; }
   int32_t Length() const { return m_length; }
   // Element i of the block, 0 .. Length() - 1 (the depth at 0).
@@ -67,9 +87,10 @@ class vrs_stack : public CTessSlotBlock {
     Note(i);
     TessSlot_SetRooted(m_items[i], value);
   }
-  // Element i := value, where the slot holds the real 0 (a released
-  // frame's instance stack): an object or a number as its bits, with no
-  // barrier (the value lies where the root marks it, as PutRooted).
+  // Element i := value, where the slot holds the real 0 or what Rest left
+  // (an object or a number, nothing to release): an object or a number as
+  // its bits, with no barrier (the value lies where the root marks it, as
+  // PutRooted).
   void PutOverZero(int32_t i, const RValue& value) {
     Note(i);
     if (RValue_Kind(&value) == RVK_OBJECT || CTessValue::IsPlain(value)) {
@@ -97,6 +118,8 @@ class vrs_stack : public CTessSlotBlock {
   RValue& Slot(int32_t i) { return m_items[i]; }
 
  private:
+  // What Rest may leave in a slot: an object or a number.
+  static bool Bare(const RValue& v) { return RValue_Kind(&v) == RVK_OBJECT || CTessValue::IsPlain(v); }
   // Slot i may come to hold a value: the release at the end reaches it.
   [[gnu::always_inline]] void Note(int32_t i) {
     if (i > m_top) m_top = i;
