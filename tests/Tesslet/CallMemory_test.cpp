@@ -62,6 +62,20 @@ TEST_F(CallMemoryTest, CallsOfMethodValuesLeaveNoObjectsBehind) {
   }
 }
 
+// A recursion some hundreds deep, again and again: each time down it takes
+// the frames and arrays its last descent left.
+TEST_F(CallMemoryTest, ADeepRecursionTakesItsFramesAgainEachTime) {
+  const char* body =
+      "function down(k, t) { if (k == 0) return t; var u = t + 1; return down(k - 1, u); }\n"
+      "var s = 0; for (var r = 0; r < n; r++) s += down(600, r); return s;";
+  Run(body, 2);  // the first descent makes the frames
+  const CRun few = Run(body, 2);
+  const CRun many = Run(body, 40);
+  EXPECT_EQ(few.result, "1201");
+  EXPECT_EQ(many.result, "24780");
+  EXPECT_LE(many.registered, few.registered) << "38 descents of 600 calls more, and objects more";
+}
+
 TEST_F(CallMemoryTest, AMethodCallsArraysAreSparesForTheNextCall) {
   const CRun run = Run(
       "function C() constructor { get = function(a) { var l = [a, argument_count]; return l; } }\n"

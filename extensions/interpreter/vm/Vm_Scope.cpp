@@ -61,7 +61,7 @@ struct CScopeRecycler {
   void operator()(vrs_thread_scope* scope) const {
     scope->Release();
     std::vector<vrs_thread_scope*>& spares = SpareScopes();
-    if (spares.size() < VM_MOST_KEPT_SCOPES) {
+    if (spares.size() < VM_MOST_SPARE_SCOPES) {
       spares.push_back(scope);
       return;
     }

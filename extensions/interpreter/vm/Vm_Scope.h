@@ -74,8 +74,13 @@ vrs_thread_scope_ref vrs_thread_scope_take(const CActionList* actions, const RVa
 // The spare arrays that kept frames hold go to the state's list of spares
 // (the outermost run's end).
 void vrs_thread_scope_give_spares();
-// How many ended frames the state keeps for later calls (Vm_CallFrame.h).
-inline constexpr size_t VM_MOST_KEPT_SCOPES = 64;
+// How many ended frames the state keeps for later calls, each with its
+// emptied arrays (Vm_CallFrame.h): enough for a recursion a thousand deep
+// to take its frames again on its way down the next time (about 1.5 MB
+// once one has run; a deeper one's frames past them are new each call).
+inline constexpr size_t VM_MOST_KEPT_SCOPES = 1024;
+// How many released frames without arrays are kept as spares.
+inline constexpr size_t VM_MOST_SPARE_SCOPES = 64;
 
 // Drops a chain of callers from its nearest, one frame at a time (chains
 // run 10,000 deep), as far as nothing else holds them.
