@@ -45,6 +45,12 @@ int32_t ReadId(const char* name) {
   const int builtin = Variable_BuiltIn_Find(name);
   return builtin >= 0 ? builtin : Code_Variable_FindIdFor(nullptr, name);
 }
+
+// The newest place first; the oldest gives way.
+void Remember(CVmFieldCache& cache, CVariableMap& map, const CVariableMap::Entry& found) {
+  for (int i = CVmFieldCache::kPlaces - 1; i > 0; --i) cache.places[i] = cache.places[i - 1];
+  cache.places[0] = static_cast<int32_t>(&found - map.Entries());
+}
 }  // namespace
 
 RValue* vm_field_find_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache) {
@@ -66,10 +72,20 @@ RValue* vm_field_find_cell(QZObjectBase* object, const RValue& name, CVmFieldCac
   if (RValue* cell = vm_field_cached_cell(*map, cache)) return cell;
   CVariableMap::Entry* found = map->Find(cache.id);
   if (!found) return nullptr;
-  // The newest place first; the oldest gives way.
-  for (int i = CVmFieldCache::kPlaces - 1; i > 0; --i) cache.places[i] = cache.places[i - 1];
-  cache.places[0] = static_cast<int32_t>(found - map->Entries());
+  Remember(cache, *map, *found);
   return found->value;
+}
+
+// A built-in variable's name reads under its index (below the users' ids),
+// which the builtin's write sends to the instance variables' setters.
+RValue* vm_field_add_cell(QZObjectBase* object, CVmFieldCache& cache) {
+  if (cache.names != g_VariableNamesGeneration || cache.builtins != g_BuiltinFunctionsGeneration ||
+      cache.id < VARIABLE_ID_USER_BASE)
+    return nullptr;
+  RValue* cell = object->FindOrAllocSlot(cache.id);
+  CVariableMap& map = *object->m_variableMap;
+  if (CVariableMap::Entry* found = map.Find(cache.id)) Remember(cache, map, *found);
+  return cell;
 }
 
 RValue* vm_field_named_cell(QZObjectBase* object, const char* name) {
