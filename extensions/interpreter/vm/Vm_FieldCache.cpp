@@ -9,7 +9,6 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/GC/GC.h"
-#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 #include "extensions/interpreter/core/Core_State.h"
 
@@ -42,8 +41,8 @@ bool StockBuiltins() {
 // The id a read of the name finds (the builtins' rule: a built-in
 // variable's index first, then the name's variable id), or -1.
 int32_t ReadId(const char* name) {
-  const int builtin = Variable_BuiltIn_Find(name);
-  return builtin >= 0 ? builtin : Code_Variable_FindIdFor(nullptr, name);
+  const CVariableNameIds ids = Code_Variable_NameIds(name);
+  return ids.builtin >= 0 ? ids.builtin : ids.id;
 }
 
 // The newest place first; the oldest gives way.
@@ -90,9 +89,10 @@ RValue* vm_field_add_cell(QZObjectBase* object, CVmFieldCache& cache) {
 
 RValue* vm_field_named_cell(QZObjectBase* object, const char* name) {
   CVariableMap* map = object->m_variableMap;
-  if (!map || Variable_BuiltIn_Find(name) >= 0) return nullptr;
-  const int32_t id = Code_Variable_FindIdFor(nullptr, name);
-  CVariableMap::Entry* found = id >= 0 ? map->Find(id) : nullptr;
+  if (!map) return nullptr;
+  const CVariableNameIds ids = Code_Variable_NameIds(name);
+  if (ids.builtin >= 0) return nullptr;
+  CVariableMap::Entry* found = ids.id >= 0 ? map->Find(ids.id) : nullptr;
   return found ? found->value : nullptr;
 }
 
