@@ -3,13 +3,14 @@
 //
 //   word 0   next chunk of the pool
 //   word 1   owning pool (pools of the allocator only; zero otherwise)
-//   then     0x78 fill, cells aligned to their own size
+//   then     cells aligned to their own size (0x78 fill in pools of flag 0)
 //
 // Flag 1 marks the allocator's own pools: their chunks are registered so that
 // MemoryManager_Free can find the owner of any cell. Pools with flag 0 are
 // driven directly by their users (variable cells, the bytecode machine's
 // stack blocks); their cells must only go back to their own pool, which
-// checks them.
+// checks them. A new chunk of flag 0 has every cell on the free list; one
+// of flag 1 hands its cells out from the top as they are asked for.
 //
 // A pool is taken from by one thread at a time: the main thread's pools
 // without a lock, the pools of the other threads under the allocator's.
