@@ -42,6 +42,7 @@ struct CTwin {
   const char* code;
   double expected;
   const char* file = nullptr;  // bench/tesslet's file holding the code, in place of code
+  const char* luaFile = "programs.lua";  // bench/lua's file holding the peer
 };
 
 const CTwin kFib30{"fib", R"(
@@ -120,6 +121,13 @@ const CTwin kOopSim{"oopsim", nullptr, 1895627000, "oopsim.vrs"};
 const CTwin kRoundRobin{"roundrobin", nullptr, 1075861800, "roundrobin.vrs"};
 const CTwin kExprTree{"exprtree", nullptr, 11779514, "exprtree.vrs"};
 const CTwin kWordCount{"wordcount", nullptr, 2000125468342.0, "wordcount.vrs"};
+// Structs, method calls, allocation and a struct as a map again, in
+// programs written apart from the ones above.
+const CTwin kBank{"bank", nullptr, 202474012, "bank.vrs", "objects.lua"};
+const CTwin kShapes{"shapes", nullptr, 57449800, "shapes.vrs", "objects.lua"};
+const CTwin kBst{"bst", nullptr, 747377, "bst.vrs", "objects.lua"};
+const CTwin kPairList{"pairlist", nullptr, 30100158, "pairlist.vrs", "objects.lua"};
+const CTwin kBigrams{"bigrams", nullptr, 1116496502, "bigrams.vrs", "objects.lua"};
 // Plain calls and loops with a remainder and ||, and strings scanned a
 // character at a time, as a new user writes them.
 const CTwin kFibLoop{"fibloop", nullptr, 23333331863086.0, "fibloop.vrs"};
@@ -155,7 +163,7 @@ double CpuMilliseconds() {
 
 // The peer's milliseconds for one run, or a negative value.
 double LuaRun(const CTwin& twin) {
-  const std::string command = std::string("lua5.4 ") + QZ_BENCH_DIR + "/lua/programs.lua " + twin.lua;
+  const std::string command = std::string("lua5.4 ") + QZ_BENCH_DIR + "/lua/" + twin.luaFile + " " + twin.lua;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   double ms = -1, result = 0;
@@ -222,6 +230,11 @@ void BM_TessletLua_OopSim(benchmark::State& state) { RunTwins(state, kOopSim); }
 void BM_TessletLua_RoundRobin(benchmark::State& state) { RunTwins(state, kRoundRobin); }
 void BM_TessletLua_ExprTree(benchmark::State& state) { RunTwins(state, kExprTree); }
 void BM_TessletLua_WordCount(benchmark::State& state) { RunTwins(state, kWordCount); }
+void BM_TessletLua_Bank(benchmark::State& state) { RunTwins(state, kBank); }
+void BM_TessletLua_Shapes(benchmark::State& state) { RunTwins(state, kShapes); }
+void BM_TessletLua_Bst(benchmark::State& state) { RunTwins(state, kBst); }
+void BM_TessletLua_PairList(benchmark::State& state) { RunTwins(state, kPairList); }
+void BM_TessletLua_Bigrams(benchmark::State& state) { RunTwins(state, kBigrams); }
 void BM_TessletLua_FibLoop(benchmark::State& state) { RunTwins(state, kFibLoop); }
 void BM_TessletLua_CsvChars(benchmark::State& state) { RunTwins(state, kCsvChars); }
 void BM_TessletLua_ScriptCalls(benchmark::State& state) { RunTwins(state, kScriptCalls); }
@@ -245,6 +258,11 @@ BENCHMARK(BM_TessletLua_OopSim)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_RoundRobin)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_ExprTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_WordCount)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Bank)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Shapes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Bst)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_PairList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Bigrams)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_FibLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_CsvChars)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_ScriptCalls)->Unit(benchmark::kMillisecond)->Iterations(3);

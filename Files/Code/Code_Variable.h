@@ -68,6 +68,15 @@ int Code_Variable_FindGlobalOrAdd(const char* name, int kind, int idHint);
 // Name-map lookups that never add: the id or -1.
 int Code_Variable_FindId(const char* name);
 int Code_Variable_FindIdFor(QZObjectBase* object, const char* name);
+// What a lookup of a member's name by its text finds in both tables: the
+// built-in variable's index (-1 when none) and the name map's id (-1 when
+// none), remembered by text while g_VariableNamesGeneration holds, so the
+// variable builtins' reads and writes by name hash the text once, not twice.
+struct CVariableNameIds {
+  int builtin;
+  int id;
+};
+CVariableNameIds Code_Variable_NameIds(const char* name);
 // For the debugger: a built-in's index; the map's id for kinds 0, 1, 2, 4.
 int Code_Variable_FindIdByKind(const char* name, int kind);
 // The name of an id ("<unknown variable>" when it has none); only the id is used.

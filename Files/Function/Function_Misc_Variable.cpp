@@ -24,13 +24,13 @@ bool IsInstanceBuiltin(int id) { return id >= 0 && id < g_BuiltinInstanceVariabl
 
 // The id a name reads under: its built-in index, else its variable id, else -1.
 int ReadId(const char* name) {
-  int builtin = Variable_BuiltIn_Find(name);
-  return builtin >= 0 ? builtin : Code_Variable_FindIdFor(nullptr, name);
+  const CVariableNameIds ids = Code_Variable_NameIds(name);
+  return ids.builtin >= 0 ? ids.builtin : ids.id;
 }
 // The id a name writes under, made when new.
 int WriteId(const char* name) {
-  int builtin = Variable_BuiltIn_Find(name);
-  return builtin >= 0 ? builtin : Code_Variable_GetId(nullptr, name);
+  const int id = ReadId(name);
+  return id >= 0 ? id : Code_Variable_GetId(nullptr, name);
 }
 
 void UnsetToUndefined(RValue& result) {

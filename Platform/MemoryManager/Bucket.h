@@ -3,13 +3,14 @@
 //
 //   word 0   next chunk of the pool
 //   word 1   owning pool (pools of the allocator only; zero otherwise)
-//   then     0x78 fill, cells aligned to their own size
+//   then     cells aligned to their own size (0x78 fill in pools of flag 0)
 //
 // Flag 1 marks the allocator's own pools: their chunks are registered so that
 // MemoryManager_Free can find the owner of any cell. Pools with flag 0 are
 // driven directly by their users (variable cells, the bytecode machine's
 // stack blocks); their cells must only go back to their own pool, which
-// checks them.
+// checks them. A new chunk of flag 0 has every cell on the free list; one
+// of flag 1 hands its cells out from the top as they are asked for.
 //
 // A pool is taken from by one thread at a time: the main thread's pools
 // without a lock, the pools of the other threads under the allocator's.
@@ -129,6 +130,7 @@ class CBucket final : public CBucketCells {
   void Reset() override {
     m_chunks = nullptr;
     m_freeList = nullptr;
+    m_untouchedLow = m_untouchedEnd = nullptr;
     m_usedCount = 0;
     m_freeCount = 0;
     Remote().store(nullptr, std::memory_order_relaxed);
@@ -153,13 +155,17 @@ class CBucket final : public CBucketCells {
   // list, so the highest cell is handed out first. False when the heap
   // yields no chunk. Every byte of the chunk is written here, so it is
   // taken without a zero fill; the allocator's own chunks come straight
-  // from the heap, their failure being the request's to report.
+  // from the heap, their failure being the request's to report. Those are
+  // neither filled nor linked: their cells are handed out from the top down
+  // as they are first asked for, so a chunk's pages are touched only as
+  // far as its cells are used (a process's first chunks of every size
+  // would otherwise be written whole at once).
   bool AddChunk() {
     auto* chunk = static_cast<unsigned char*>(
         Flag != 0 ? HeapBlock_Alloc(kChunkSize, false)
                   : MemoryManager_Alloc(kChunkSize, "Platform/MemoryManager", 1667, false));
     if (!chunk) return false;
-    std::memset(chunk + kHeaderBytes, kFill, kChunkSize - kHeaderBytes);
+    if constexpr (Flag == 0) std::memset(chunk + kHeaderBytes, kFill, kChunkSize - kHeaderBytes);
     void* owner = Flag != 0 ? static_cast<CBucketBase*>(this) : nullptr;
     std::memcpy(chunk + sizeof(void*), &owner, sizeof owner);
     if constexpr (Flag != 0) {
@@ -172,21 +178,40 @@ class CBucket final : public CBucketCells {
     m_chunks = chunk;
 
     unsigned char* cell = FirstCell(chunk);
+    AddToCounts(0, static_cast<int32_t>(kCellsPerChunk));
+    if constexpr (Flag != 0) {
+      m_untouchedLow = cell;
+      m_untouchedEnd = cell + size_t(kCellsPerChunk) * ElementSize;
+      return true;
+    }
     for (uint32_t i = 0; i < kCellsPerChunk; ++i, cell += ElementSize) {
       Bucket_SetNext(cell, m_freeList);
       m_freeList = cell;
     }
-    AddToCounts(0, static_cast<int32_t>(kCellsPerChunk));
     return true;
   }
 
   // Takes the head of the free list (the cells other threads gave back,
-  // else a new chunk, when it is empty); with zero set its first size bytes
-  // are cleared. Null when no chunk could be made.
+  // else the newest chunk's highest untouched cell, else a new chunk's,
+  // when it is empty); with zero set its first size bytes are cleared.
+  // Null when no chunk could be made.
   void* Alloc(uint32_t size, bool zero) {
-    if (!m_freeList && !TakeRemote() && !AddChunk()) return nullptr;
     void* cell = m_freeList;
-    m_freeList = Bucket_NextOf(cell);
+    if (cell || TakeRemote()) {
+      cell = m_freeList;
+      m_freeList = Bucket_NextOf(cell);
+    } else if (m_untouchedEnd != m_untouchedLow || AddChunk()) {
+      if (m_untouchedEnd == m_untouchedLow) {
+        // A pool driven directly: the new chunk's cells are on the free list.
+        cell = m_freeList;
+        m_freeList = Bucket_NextOf(cell);
+      } else {
+        m_untouchedEnd -= ElementSize;
+        cell = m_untouchedEnd;
+      }
+    } else {
+      return nullptr;
+    }
     AddToCounts(1, -1);
     if (zero) std::memset(cell, 0, size);
     return cell;
@@ -201,6 +226,11 @@ class CBucket final : public CBucketCells {
     }
     return false;
   }
+
+  // The cells of the newest chunk not yet handed out, [low, end): the
+  // allocator's pools only (empty for the others).
+  unsigned char* m_untouchedLow = nullptr;
+  unsigned char* m_untouchedEnd = nullptr;
 
   static unsigned char* FirstCell(unsigned char* chunk) {
     auto at = reinterpret_cast<uintptr_t>(chunk) + kHeaderBytes + ElementSize;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 #include "MemoryManager/MemoryManagerTestSupport.h"
 
@@ -69,6 +71,47 @@ TEST_F(PoolsOn, WithoutZeroACellKeepsWhatItsLastUserLeft) {
   for (int i = 0; i < 200; ++i) ASSERT_EQ(again[i], 0) << i;
   EXPECT_EQ(again[200], 0xAB) << "only the requested bytes are cleared";
   MemoryManager_Free(again);
+}
+
+// Once a pool's free list is empty its cells come from its newest chunk,
+// the highest first, each one once, until a chunk runs out and the pool
+// takes the next: a cell given back goes out again before any new one,
+// and cleared cells read zero however the chunk came.
+TEST_F(PoolsOn, APoolsNewCellsComeFromTheTopOfItsNewestChunkEachOnce) {
+  void* first = MemoryManager_Alloc(48, __FILE__, __LINE__, false);
+  auto* pool = static_cast<CBucketCells*>(MemoryManager_FindPool(first));
+  ASSERT_NE(pool, nullptr);
+  pool->TakeRemote();  // what earlier tests' threads gave back
+  // Both lists are made before they take cells of the pool's size class.
+  std::vector<void*> held;
+  held.reserve(size_t(pool->FreeCountNow()) + 20000);
+  held.push_back(first);
+  while (pool->m_freeList) held.push_back(MemoryManager_Alloc(48, __FILE__, __LINE__, false));
+  // Past a chunk's worth of cells, so that at least one new chunk is made.
+  const int32_t cells = CBucket<64, 524288, 1>::kCellsPerChunk + 10;
+  std::vector<uintptr_t> fresh;
+  fresh.reserve(size_t(cells));
+  for (int32_t i = 0; i < cells; ++i) {
+    auto* cell = static_cast<unsigned char*>(MemoryManager_Alloc(48, __FILE__, __LINE__, i % 2 == 0));
+    ASSERT_EQ(MemoryManager_FindPool(cell), pool);
+    if (i % 2 == 0)
+      for (int b = 0; b < 48; ++b) ASSERT_EQ(cell[b], 0) << i;
+    std::memset(cell, 0xCD, 64);
+    held.push_back(cell);
+    fresh.push_back(reinterpret_cast<uintptr_t>(cell));
+  }
+  int32_t downward = 0;
+  for (size_t i = 1; i < fresh.size(); ++i) downward += fresh[i] + 64 == fresh[i - 1] ? 1 : 0;
+  EXPECT_GE(downward, cells - 3) << "one step down each time, but where a chunk ran out";
+  std::vector<uintptr_t> sorted = fresh;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "no cell handed out twice";
+  void* back = held.back();
+  held.pop_back();
+  MemoryManager_Free(back);
+  EXPECT_EQ(MemoryManager_Alloc(48, __FILE__, __LINE__, false), back);
+  held.push_back(back);
+  for (void* cell : held) MemoryManager_Free(cell);
 }
 
 TEST(MemoryManagerAlloc, BlocksMadeWhilePoolsAreOffAreFreedAfterwards) {

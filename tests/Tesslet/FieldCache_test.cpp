@@ -133,4 +133,44 @@ TEST_F(FieldCacheTest, AStructUsedAsAMapReadsAndWritesItsOwnCells) {
       "return r + \" \" + string(n);\n";
   for (const bool records : {false, true}) EXPECT_EQ(RunMainInForm(code, records), "1 undefined undefined 5 11 bee 6 3 [ 9,2 ] [ 9,2 ] 44 2");
 }
+// Members written first by a field write (constructors' bodies, a literal
+// grown member by member, a name no script had before, a built-in
+// variable's name): the same members, values, order and text both ways,
+// and a replaced variable_instance_set still makes every one of them.
+TEST_F(FieldCacheTest, AMembersFirstWriteMakesTheSameStructBothWays) {
+  const char* code =
+      "function P(_a) constructor { a = _a; b = _a * 2; c = \"c\"; d = [_a]; e = {}; f = _a + 1; g = undefined; }\n"
+      "var r = \"\";\n"
+      "for (var i = 0; i < 3; i++) {\n"
+      "  var p = new P(i);\n"
+      "  p.h = i; p.x = 4; p[$ \"fresh\" + string(i)] = 1;\n"
+      "  var q = {};\n"
+      "  q.zz = p; q.yy = -i; q.xx = \"s\";\n"
+      "  r += string(variable_struct_get_names(p)) + \" \" + string(p) + \" \" + string(variable_struct_get_names(q)) + \" \" + string(q.yy) + \"|\";\n"
+      "}\n"
+      "return r;\n";
+  const std::string both = RunMainInForm(code, true);
+  EXPECT_NE(both.find("\"a\""), std::string::npos) << both;
+  EXPECT_EQ(RunMainInForm(code, false), both);
+}
+
+namespace {
+int s_sets = 0;
+QZ_BUILTIN(CountedSet) {
+  ++s_sets;
+  Variable_StructAccessBuiltins().set(result, self, other, argc, args);
+}
+}  // namespace
+
+TEST_F(FieldCacheTest, AFirstWriteGoesThroughTheBuiltinWhileItsRowIsNotTheStockOne) {
+  const char* code = "function P() constructor { a = 1; b = 2; }\nvar p = new P(); p.c = 3; return p.a + p.b + p.c;";
+  for (const bool records : {false, true}) {
+    EXPECT_EQ(RunMainInForm(code, records), "6");
+    Function_Replace("variable_instance_set", CountedSet);
+    s_sets = 0;
+    EXPECT_EQ(RunMainInForm(code, records), "6");
+    EXPECT_EQ(s_sets, 3) << "each member's first write is the replaced builtin's";
+    Function_Replace("variable_instance_set", Variable_StructAccessBuiltins().set);
+  }
+}
 }  // namespace field_cache_test

@@ -184,4 +184,30 @@ TEST_F(LiteralCallsTest, AConstructionRunsItsBodyWithTheNewStructAsSelf) {
     EXPECT_NE(run.log.find("Runtime error: [error] "), std::string::npos) << run.log;
   }
 }
+// Constructions whose callee and arguments are read where they lie on the
+// stack: nested in another's arguments and in an array literal, and ending
+// in a thrown error inside try blocks (the failed construction gives
+// undefined, the field read of it raises the error that is caught), with
+// the operand stack balanced after each.
+TEST_F(LiteralCallsTest, AConstructionLeavesTheStackAsItFoundItWhicheverWayItEnds) {
+  const char* code =
+      "function P(_a, _b) constructor { a = _a; b = _b; }\n"
+      "function T(_v) constructor { if (_v > 1) throw \"no \" + string(_v); v = _v; }\n"
+      "var r = \"\";\n"
+      "var arr = [new P(1, new P(2, 3)), 10, (new P(0, new P(4, 5))).b.b];\n"
+      "r += string(arr[0].b.a) + string(arr[0].b.b) + string(arr[1]) + string(arr[2]);\n"
+      "for (var i = 0; i < 4; i++) {\n"
+      "  try { var t = 100 + (new T(i)).v; r += \" \" + string(t); } catch (e) { r += \" caught\"; }\n"
+      "}\n"
+      "var n = 0;\n"
+      "try { n = 1 + (new P(1, 2)).a + (new T(3)).v; } catch (e) { n = -1; }\n"
+      "return r + \" \" + string(n) + \" \" + string(7 + 8);";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    const CRun run = Run(code);
+    EXPECT_EQ(run.result, "23105 100 101 caught caught -1 15");
+    EXPECT_NE(run.log.find("Runtime error: [error] no 3"), std::string::npos) << run.log;
+  }
+}
 }  // namespace literal_calls_test

@@ -325,6 +325,45 @@ TEST(NameMapTest, StringKeyedMapsStartWithTheirBucketsAndThreshold) {
   delete map;
 }
 
+// The remembered ids of names by text answer what both tables answer now,
+// through new names, a new map, a new built-in table, names sharing a
+// place in the memory (more names than it has places, in turns), the same
+// text in another buffer and names too long to be kept.
+TEST_F(CodeVariableTest, NameIdsAnswerAsBothTablesDoNow) {
+  auto plain = [](const std::string& name) {
+    return std::make_pair(Variable_BuiltIn_Find(name.c_str()), Code_Variable_FindIdFor(nullptr, name.c_str()));
+  };
+  auto ids = [](const std::string& name) {
+    const CVariableNameIds found = Code_Variable_NameIds(name.c_str());
+    return std::make_pair(found.builtin, found.id);
+  };
+  const std::string long_name(40, 'q');
+  std::vector<std::string> names = {"x", "room", "fresh", long_name, long_name + "r"};
+  for (int i = 0; i < 600; ++i) names.push_back("n" + std::to_string(i));
+  auto check_all = [&](const char* when) {
+    for (int pass = 0; pass < 2; ++pass)
+      for (const std::string& name : names) ASSERT_EQ(ids(name), plain(name)) << name << " " << when;
+  };
+  check_all("before any has an id");
+  EXPECT_EQ(ids("x").first, 0);
+  EXPECT_EQ(ids("fresh"), std::make_pair(-1, -1));
+  for (size_t i = 2; i < names.size(); i += 2) Code_Variable_GetId(nullptr, names[i].c_str());
+  check_all("after every other name got an id");
+  EXPECT_GE(ids("fresh").second, VARIABLE_ID_USER_BASE);
+  char buffer[] = "fresh";
+  EXPECT_EQ(Code_Variable_NameIds(buffer).id, ids("fresh").second) << "the text, not the buffer";
+  buffer[0] = 'x';
+  buffer[1] = '\0';
+  EXPECT_EQ(Code_Variable_NameIds(buffer).builtin, 0) << "the buffer's new text";
+  Code_Variable_Init(2, 4);
+  check_all("in a new map");
+  EXPECT_EQ(ids("fresh").second, -1);
+  Variable_BuiltIn_Free();
+  check_all("without built-in variables");
+  EXPECT_EQ(ids("x").first, -1);
+  EXPECT_EQ(Code_Variable_NameIds(nullptr).id, -1);
+}
+
 TEST(PtrArrayTest, SetLengthGrowsWithNullEntriesAndZeroFrees) {
   CPtrArray array = {0, 0, 8, nullptr};
   PtrArray_SetLength(&array, 4);

@@ -20,6 +20,7 @@
 #include "Files/Code/QZVRSException.h"
 #include "Files/Code/RuntimeError.h"
 #include "Files/Runner/Runner_Hooks.h"
+#include "Platform/MemoryManager/MemoryManager.h"
 #include "extensions/interpreter/core/Core_Host.h"
 #include "extensions/interpreter/support/Support_Exception.h"
 #include "tools/tesslet/Tesslet_Run.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
   // As the game's start-up: a request the allocator cannot serve is the
   // script's run-time error, and the run ends with its message.
   RuntimeError_ReportAllocationFailures();
+  // As the game's start-up: small blocks (objects, maps, entry blocks, array
+  // elements) come from the main thread's size-class pools, without a lock.
+  MemoryManager_Init();
   int status = TESSLET_RUN_FAILED;
   try {
     Tess_HostStart();

@@ -392,6 +392,8 @@ L_FIELD_SET : {
   RValue& value = stack.Slot(d);
   QZObjectBase* object = vm_field_struct(target);
   RValue* cell = object ? vm_field_own_cell(object, *static_cast<const RValue*>(op->p), *op->field) : nullptr;
+  // A member's first write (a constructor's fields) makes its cell here too.
+  if (!cell && object) cell = vm_field_add_cell(object, *op->field);
   if (!cell || vm_field_is_property(*cell)) QZ_VM_RECORD();
   vm_field_store(object, *cell, value);
   TessSlot_Clear(value);

@@ -35,12 +35,59 @@ CEnumValue* ConstructLiteral(vrs_thread* thread, const CTessValue& rebound, cons
   state.vm_vrs_thread_exec_slice_funcs[static_cast<size_t>(n)](nullptr, other, rebound.Get(), popped.Get(), 1);
   return ConstructDone(thread, made);
 }
+
+// The top n + 1 values (the callee and its arguments) leave the stack when
+// the construction that reads them where they lie ends, whichever way.
+class CStackArgs {
+ public:
+  CStackArgs(vrs_stack& stack, int32_t n) : m_stack(stack), m_n(n), m_first(stack.Depth() - n + 1) {}
+  ~CStackArgs() {
+    if (m_taken) vrs_stack_discard_multi(m_stack, m_n + 1);
+  }
+  CStackArgs(const CStackArgs&) = delete;
+  CStackArgs& operator=(const CStackArgs&) = delete;
+  const RValue& Callee() const { return m_stack.At(m_first - 1); }
+  RValue* Arg(int32_t i) { return &m_stack.Slot(m_first + i); }
+  void Leave() { m_taken = false; }
+
+ private:
+  vrs_stack& m_stack;
+  int32_t m_n;
+  int32_t m_first;
+  bool m_taken = true;
+};
+
+// new of a function literal's value (every constructor), its callee and
+// arguments read on the stack, so a construction makes no runner array of
+// them; null, the stack as it was, when the callee is not such a value.
+CEnumValue* ConstructLiteralInPlace(vrs_thread* thread, int32_t n) {
+  if (n >= VM_CALL_ARGUMENT_LIMIT) return nullptr;
+  CStackArgs on_stack(thread->h_scope->h_stack, n);
+  if (!vm_group_call_is_method(on_stack.Callee())) {
+    on_stack.Leave();
+    return nullptr;
+  }
+  ScopedRValue fresh;
+  Struct_Create(fresh.value());
+  CTessValue made(*fresh.value());
+  const RValue& current = thread->h_scope->h_inst.Peek(0);
+  QZObjectBase* other = RValue_Kind(&current) == RVK_OBJECT ? current.obj : nullptr;
+  RValue* args[VM_CALL_ARGUMENT_LIMIT];
+  for (int32_t i = 0; i < n; ++i) args[i] = on_stack.Arg(i);
+  ScopedRValue out;
+  if (!vm_group_call_literal_construct(on_stack.Callee(), made.Get(), other, n, args, out.value())) {
+    on_stack.Leave();
+    return nullptr;
+  }
+  return ConstructDone(thread, made);
+}
 }  // namespace
 
 CEnumValue* vm_group_call_on_construct(vrs_thread* thread, CEnumValue* action) {
   CTessState& state = Tess();
   const RValue& count = action->ValueAt(1);
   const int32_t n = RValue_Kind(&count) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&count));
+  if (CEnumValue* done = ConstructLiteralInPlace(thread, n)) return done;
   CTessValue popped = vrs_stack_pop_multi(thread->h_scope->h_stack, n + 1);
   const CTessValue callee(popped.Get().arr->m_items[0]);
   if (vm_group_call_is_numeric(callee.Get())) {

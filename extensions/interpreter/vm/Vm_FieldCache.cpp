@@ -9,7 +9,6 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/GC/GC.h"
-#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 #include "extensions/interpreter/core/Core_State.h"
 
@@ -42,8 +41,14 @@ bool StockBuiltins() {
 // The id a read of the name finds (the builtins' rule: a built-in
 // variable's index first, then the name's variable id), or -1.
 int32_t ReadId(const char* name) {
-  const int builtin = Variable_BuiltIn_Find(name);
-  return builtin >= 0 ? builtin : Code_Variable_FindIdFor(nullptr, name);
+  const CVariableNameIds ids = Code_Variable_NameIds(name);
+  return ids.builtin >= 0 ? ids.builtin : ids.id;
+}
+
+// The newest place first; the oldest gives way.
+void Remember(CVmFieldCache& cache, CVariableMap& map, const CVariableMap::Entry& found) {
+  for (int i = CVmFieldCache::kPlaces - 1; i > 0; --i) cache.places[i] = cache.places[i - 1];
+  cache.places[0] = static_cast<int32_t>(&found - map.Entries());
 }
 }  // namespace
 
@@ -66,17 +71,28 @@ RValue* vm_field_find_cell(QZObjectBase* object, const RValue& name, CVmFieldCac
   if (RValue* cell = vm_field_cached_cell(*map, cache)) return cell;
   CVariableMap::Entry* found = map->Find(cache.id);
   if (!found) return nullptr;
-  // The newest place first; the oldest gives way.
-  for (int i = CVmFieldCache::kPlaces - 1; i > 0; --i) cache.places[i] = cache.places[i - 1];
-  cache.places[0] = static_cast<int32_t>(found - map->Entries());
+  Remember(cache, *map, *found);
   return found->value;
+}
+
+// A built-in variable's name reads under its index (below the users' ids),
+// which the builtin's write sends to the instance variables' setters.
+RValue* vm_field_add_cell(QZObjectBase* object, CVmFieldCache& cache) {
+  if (cache.names != g_VariableNamesGeneration || cache.builtins != g_BuiltinFunctionsGeneration ||
+      cache.id < VARIABLE_ID_USER_BASE)
+    return nullptr;
+  RValue* cell = object->FindOrAllocSlot(cache.id);
+  CVariableMap& map = *object->m_variableMap;
+  if (CVariableMap::Entry* found = map.Find(cache.id)) Remember(cache, map, *found);
+  return cell;
 }
 
 RValue* vm_field_named_cell(QZObjectBase* object, const char* name) {
   CVariableMap* map = object->m_variableMap;
-  if (!map || Variable_BuiltIn_Find(name) >= 0) return nullptr;
-  const int32_t id = Code_Variable_FindIdFor(nullptr, name);
-  CVariableMap::Entry* found = id >= 0 ? map->Find(id) : nullptr;
+  if (!map) return nullptr;
+  const CVariableNameIds ids = Code_Variable_NameIds(name);
+  if (ids.builtin >= 0) return nullptr;
+  CVariableMap::Entry* found = ids.id >= 0 ? map->Find(ids.id) : nullptr;
   return found ? found->value : nullptr;
 }
 

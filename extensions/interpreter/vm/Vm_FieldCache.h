@@ -39,6 +39,11 @@ struct CVmFieldCache {
 // Inline where the cache holds: the entry where the cell sat last time.
 RValue* vm_field_find_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache);
 [[gnu::always_inline]] inline RValue* vm_field_own_cell(QZObjectBase* object, const RValue& name, CVmFieldCache& cache);
+// After vm_field_own_cell found no cell: the struct's new own cell of the
+// name, made where variable_instance_set would make it (the name has a user
+// variable's id, the builtin rows are the stock ones), its value the
+// struct's default; null when the write is the builtins' to make.
+RValue* vm_field_add_cell(QZObjectBase* object, CVmFieldCache& cache);
 // The struct's own cell of the name (its text) where variable_struct_get
 // and _set would reach it, or null: a built-in variable's name, a name
 // without an id, no own cell.
