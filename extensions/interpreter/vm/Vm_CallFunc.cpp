@@ -148,6 +148,59 @@ struct CStackDrop {
   ~CStackDrop() { vrs_stack_discard_multi(stack, count); }
 };
 
+// A result the builtin made, pushed with its own reference: a string or a
+// number moves as bits (the push would count a copy the result's release
+// then gives back); arrays and objects take the push's owner stamp and
+// barrier.
+void PushResult(vrs_stack& stack, RValue* result) {
+  const uint32_t kind = RValue_Kind(result);
+  if (kind == RVK_ARRAY || kind == RVK_OBJECT || kind == RVK_ACCESSOR) return vrs_stack_push(stack, *result);
+  const int32_t at = stack.Depth() + 1;
+  stack.Reserve(at);
+  TessSlot_Clear(stack.Slot(at));
+  stack.Slot(at) = *result;
+  *result = RValue_MakeUnset();
+  stack.SetDepth(at);
+}
+
+// call_func of a builtin's own function value with no instance mode and a
+// few arguments, as vm_group_call_call_func's plain call of it runs (the
+// same argument checks, the same self, other, values and error rule)
+// without its counted copies and result cells: the arguments stay counted
+// where they lie on the stack until the builtin has returned, the builtin
+// reads bit copies of them, and its result takes their place. Null, nothing
+// done, for any other call.
+CEnumValue* CallBuiltinInPlace(vrs_thread* thread, const CEnumValue* action, vrs_stack& stack, int32_t first,
+                               int32_t n) {
+  const CScriptRef* ref = n <= kFewArguments && RValue_Kind(&action->ValueAt(5)) == RVK_UNDEFINED
+                              ? NativeMethod(action->ValueAt(1))
+                              : nullptr;
+  if (!ref) return nullptr;
+  CTessState& state = Tess();
+  CStackDrop drop{stack, n};
+  const CArgList args = stack.Args();
+  if (!vm_group_call_check_func_args(thread, action, action->ValueAt(3), action->ValueAt(4), args, first, n))
+    return state.vrs_thread_proc_result_error.get();
+  ScopedRValue result;
+  RValue_SetUndefined(result.value());
+  CTessValue access;
+  const bool accessed = StructAccess(*ref, args, first, n, &access);
+  if (!accessed) {
+    RValue values[kFewArguments];
+    for (int32_t i = 0; i < n; ++i) values[i] = stack.Slot(first + i);
+    ref->m_nativeFunction(*result.value(), ref->BoundSelf(), nullptr, n, values);
+  }
+  if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_error))
+    return state.vrs_thread_proc_result_error.get();
+  drop.Now();
+  if (!Tess_Truth(action->ValueAt(6))) return state.vrs_thread_proc_result_ok.get();
+  if (accessed)
+    vrs_stack_push(stack, access.Get());
+  else
+    PushResult(stack, result.value());
+  return state.vrs_thread_proc_result_ok.get();
+}
+
 }  // namespace
 
 bool vm_group_call_check_func_args(vrs_thread* thread, const CEnumValue* action, const RValue& checkers,
@@ -156,6 +209,7 @@ bool vm_group_call_check_func_args(vrs_thread* thread, const CEnumValue* action,
   const int32_t n = list.Length();
   for (int32_t i = 0; i < argc; ++i) {
     const CTypeChecker* checker = i < n ? CheckerOf(list[i]) : CheckerOf(rest);
+    if (checker == &vrs_type_check_any) continue;  // accepts every value
     std::string text = checker->check(args[int64_t(offset) + i]);
     if (!text.empty()) return thread->h_proc_error(text, action);
   }
@@ -235,6 +289,8 @@ CEnumValue* vm_group_call_on_call_func(vrs_thread* thread, CEnumValue* action) {
   vrs_stack& stack = thread->h_scope->h_stack;
   const int32_t n = Count(action->ValueAt(2));
   const int32_t first = stack.Depth() - n + 1;
+  if (n >= 0)
+    if (CEnumValue* done = CallBuiltinInPlace(thread, action, stack, first, n)) return done;
   // The arguments are read where they lie and leave the stack on every way out.
   CStackDrop drop{stack, n};
   const bool made = vm_group_call_check_func_args(thread, action, action->ValueAt(3), action->ValueAt(4),
