@@ -23,13 +23,16 @@ constexpr int kFormatRoom = 256;         // string_format's text, NUL included
 constexpr int64_t kDrawTextMaxChars = 1024;  // a value converted as drawn text
 
 // The character at 1-based position (positions below 1 mean 1), or the end.
-const char* CharAt(const char* s, int64_t position) {
-  for (int64_t i = 1; i < position && *s; ++i) UTF8_DecodeChar(&s);
+// A byte below 0x80 is a character of its own: scans step over it without
+// decoding (the common text is all such bytes, scanned a character at a time).
+const char* NextChar(const char* s) {
+  if (static_cast<unsigned char>(*s) < 0x80) return s + 1;
+  UTF8_DecodeChar(&s);
   return s;
 }
 
-const char* NextChar(const char* s) {
-  UTF8_DecodeChar(&s);
+const char* CharAt(const char* s, int64_t position) {
+  for (int64_t i = 1; i < position && *s; ++i) s = NextChar(s);
   return s;
 }
 
