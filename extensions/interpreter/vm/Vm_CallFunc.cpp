@@ -38,6 +38,15 @@ int32_t Count(const RValue& value) {
   return RValue_Kind(&value) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&value));
 }
 
+// The instance mode a call_func record names (none: 0).
+double ModeOf(const RValue& inst) { return RValue_Kind(&inst) == RVK_UNDEFINED ? 0 : RValue_ToReal(&inst); }
+// A mode under which a function value is called plainly, with no with
+// passes, raw call or construction.
+bool IsPlainMode(double mode) {
+  return mode != kModeValue && mode != kModeOther && mode != kModeInstance && mode != VRS_INST_RAW &&
+         mode != VM_CALL_MODE_CONSTRUCT;
+}
+
 const CTypeChecker* CheckerOf(const RValue& value) {
   return RValue_Kind(&value) == RVK_PTR ? static_cast<const CTypeChecker*>(value.ptr) : &vrs_type_check_any;
 }
@@ -163,8 +172,8 @@ void PushResult(vrs_stack& stack, RValue* result) {
   stack.SetDepth(at);
 }
 
-// call_func of a builtin's own function value with no instance mode and a
-// few arguments, as vm_group_call_call_func's plain call of it runs (the
+// call_func of a builtin's own function value under a plain instance mode
+// with a few arguments, as vm_group_call_call_func's plain call of it runs (the
 // same argument checks, the same self, other, values and error rule)
 // without its counted copies and result cells: the arguments stay counted
 // where they lie on the stack until the builtin has returned, the builtin
@@ -172,9 +181,8 @@ void PushResult(vrs_stack& stack, RValue* result) {
 // done, for any other call.
 CEnumValue* CallBuiltinInPlace(vrs_thread* thread, const CEnumValue* action, vrs_stack& stack, int32_t first,
                                int32_t n) {
-  const CScriptRef* ref = n <= kFewArguments && RValue_Kind(&action->ValueAt(5)) == RVK_UNDEFINED
-                              ? NativeMethod(action->ValueAt(1))
-                              : nullptr;
+  const CScriptRef* ref =
+      n <= kFewArguments && IsPlainMode(ModeOf(action->ValueAt(5))) ? NativeMethod(action->ValueAt(1)) : nullptr;
   if (!ref) return nullptr;
   CTessState& state = Tess();
   CStackDrop drop{stack, n};
@@ -223,7 +231,7 @@ bool vm_group_call_call_func(vrs_thread* thread, const CEnumValue* action, const
   const int32_t e = instances.Depth();
   const RValue& current_self = instances.At(e);
   const RValue& current_other = e >= 1 ? instances.At(e - 1) : g_UndefinedValue;
-  const double mode = RValue_Kind(&inst) == RVK_UNDEFINED ? 0 : RValue_ToReal(&inst);
+  const double mode = ModeOf(inst);
   CTessValue result;
   CEnumValue* status = state.vrs_thread_proc_result_ok.get();
   // The engine self and other the handlers run under: none.
