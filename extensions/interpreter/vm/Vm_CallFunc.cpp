@@ -113,10 +113,10 @@ CTessValue CallNative(const CScriptRef& ref, const CArgList& args, int32_t offse
 // s[$ name] and s[$ name] = v (the stock variable_struct_get and _set) of a
 // plain struct's own cell that holds no property, as those builtins read
 // and write it; false for any other call, which they make.
+const CStructAccessBuiltins kStructAccess = Variable_StructAccessBuiltins();  // the same functions every call
 bool StructAccess(const CScriptRef& ref, const CArgList& args, int32_t offset, int32_t argc, CTessValue* out) {
-  const CStructAccessBuiltins stock = Variable_StructAccessBuiltins();
-  const bool get = ref.m_nativeFunction == stock.get && argc == 2;
-  if (!get && !(ref.m_nativeFunction == stock.set && argc == 3)) return false;
+  const bool get = ref.m_nativeFunction == kStructAccess.get && argc == 2;
+  if (!get && !(ref.m_nativeFunction == kStructAccess.set && argc == 3)) return false;
   QZObjectBase* object = vm_field_struct(args[offset]);
   const RValue& name = args[int64_t(offset) + 1];
   if (!object || RValue_Kind(&name) != RVK_STRING) return false;
@@ -147,14 +147,19 @@ std::string MissingText(const RValue& self) {
 }
 
 // Takes count values off a stack once: at Now, or on the way out.
+// The discard inline: the calls drop a few values each.
 struct CStackDrop {
   vrs_stack& stack;
   int32_t count;
   void Now() {
-    vrs_stack_discard_multi(stack, count);
+    const int32_t below = stack.Depth() - count;
+    for (int32_t i = below + 1; i <= below + count; ++i) TessSlot_Clear(stack.Slot(i));
+    stack.SetDepth(below);
     count = 0;
   }
-  ~CStackDrop() { vrs_stack_discard_multi(stack, count); }
+  ~CStackDrop() {
+    if (count) Now();
+  }
 };
 
 // A result the builtin made, pushed with its own reference: a string or a
@@ -172,44 +177,54 @@ void PushResult(vrs_stack& stack, RValue* result) {
   stack.SetDepth(at);
 }
 
-// call_func of a builtin's own function value under a plain instance mode
-// with a few arguments, as vm_group_call_call_func's plain call of it runs (the
-// same argument checks, the same self, other, values and error rule)
-// without its counted copies and result cells: the arguments stay counted
-// where they lie on the stack until the builtin has returned, the builtin
-// reads bit copies of them, and its result takes their place. Null, nothing
-// done, for any other call.
-CEnumValue* CallBuiltinInPlace(vrs_thread* thread, const CEnumValue* action, vrs_stack& stack, int32_t first,
-                               int32_t n) {
-  const CScriptRef* ref =
-      n <= kFewArguments && IsPlainMode(ModeOf(action->ValueAt(5))) ? NativeMethod(action->ValueAt(1)) : nullptr;
-  if (!ref) return nullptr;
+}  // namespace
+
+const CScriptRef* vm_group_call_native_of(const RValue& func) { return NativeMethod(func); }
+
+const CScriptRef* vm_group_call_builtin_of(const CEnumValue& action) {
+  const int32_t n = Count(action.ValueAt(2));
+  return n >= 0 && n <= kFewArguments && IsPlainMode(ModeOf(action.ValueAt(5))) ? NativeMethod(action.ValueAt(1))
+                                                                                 : nullptr;
+}
+
+bool vm_group_call_builtin_checks(const CEnumValue& action) {
+  const CArgList checkers(action.ValueAt(3));
+  for (int32_t i = 0; i < checkers.Length(); ++i)
+    if (CheckerOf(checkers[i]) != &vrs_type_check_any) return true;
+  return CheckerOf(action.ValueAt(4)) != &vrs_type_check_any;
+}
+
+CEnumValue* vm_group_call_builtin_in_place(vrs_thread& thread, const CEnumValue& action, const CScriptRef& ref,
+                                           const CVmBuiltinCall& call) {
   CTessState& state = Tess();
+  vrs_stack& stack = thread.h_scope->h_stack;
+  const int32_t n = call.count;
+  const int32_t first = stack.Depth() - n + 1;
   CStackDrop drop{stack, n};
   const CArgList args = stack.Args();
-  if (!vm_group_call_check_func_args(thread, action, action->ValueAt(3), action->ValueAt(4), args, first, n))
+  if (call.checked &&
+      !vm_group_call_check_func_args(&thread, &action, action.ValueAt(3), action.ValueAt(4), args, first, n))
     return state.vrs_thread_proc_result_error.get();
   ScopedRValue result;
   RValue_SetUndefined(result.value());
   CTessValue access;
-  const bool accessed = StructAccess(*ref, args, first, n, &access);
+  const bool accessed = (ref.m_nativeFunction == kStructAccess.get || ref.m_nativeFunction == kStructAccess.set) &&
+                        StructAccess(ref, args, first, n, &access);
   if (!accessed) {
     RValue values[kFewArguments];
     for (int32_t i = 0; i < n; ++i) values[i] = stack.Slot(first + i);
-    ref->m_nativeFunction(*result.value(), ref->BoundSelf(), nullptr, n, values);
+    ref.m_nativeFunction(*result.value(), ref.BoundSelf(), nullptr, n, values);
   }
-  if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_error))
+  if (vrs_thread_status_is(thread.h_status, state.vrs_thread_status_error))
     return state.vrs_thread_proc_result_error.get();
   drop.Now();
-  if (!Tess_Truth(action->ValueAt(6))) return state.vrs_thread_proc_result_ok.get();
+  if (!call.out) return state.vrs_thread_proc_result_ok.get();
   if (accessed)
     vrs_stack_push(stack, access.Get());
   else
     PushResult(stack, result.value());
   return state.vrs_thread_proc_result_ok.get();
 }
-
-}  // namespace
 
 bool vm_group_call_check_func_args(vrs_thread* thread, const CEnumValue* action, const RValue& checkers,
                                    const RValue& rest, const CArgList& args, int32_t offset, int32_t argc) {
@@ -295,10 +310,13 @@ CEnumValue* vm_group_call_call_value(vrs_thread* thread, const CEnumValue* actio
 CEnumValue* vm_group_call_on_call_func(vrs_thread* thread, CEnumValue* action) {
   CTessState& state = Tess();
   vrs_stack& stack = thread->h_scope->h_stack;
+  if (const CScriptRef* ref = vm_group_call_builtin_of(*action)) {
+    const CVmBuiltinCall call{Count(action->ValueAt(2)), vm_group_call_builtin_checks(*action),
+                              Tess_Truth(action->ValueAt(6))};
+    return vm_group_call_builtin_in_place(*thread, *action, *ref, call);
+  }
   const int32_t n = Count(action->ValueAt(2));
   const int32_t first = stack.Depth() - n + 1;
-  if (n >= 0)
-    if (CEnumValue* done = CallBuiltinInPlace(thread, action, stack, first, n)) return done;
   // The arguments are read where they lie and leave the stack on every way out.
   CStackDrop drop{stack, n};
   const bool made = vm_group_call_check_func_args(thread, action, action->ValueAt(3), action->ValueAt(4),
