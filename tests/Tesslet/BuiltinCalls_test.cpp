@@ -51,6 +51,12 @@ QZ_BUILTIN(F_probe_drop) {
 
 QZ_BUILTIN(F_probe_throw) { Tess_Throw("probe thrown"); }
 
+// Compiled code a method record may call in place of its native function.
+RValue* CompiledProbe(QZObjectBase*, QZObjectBase*, RValue* result, int argc, RValue**) {
+  RValue_SetString(result, ("compiled " + std::to_string(argc)).c_str());
+  return result;
+}
+
 class BuiltinCallsTest : public TessletAllBuiltinsTest {
  protected:
   // The probes are added after the start-up (which would bind them under
@@ -176,6 +182,11 @@ TEST_F(BuiltinCallsTest, TheFunctionAValueCallsIsReadAtEachCall) {
     ref->m_nativeFunction = F_probe_other;
     EXPECT_EQ(call(), "other") << "the replacement answers the next call";
     ref->m_nativeFunction = F_probe_echo;
+    EXPECT_EQ(call(), "mine");
+    // A record that calls compiled code is no builtin's: the general call runs it.
+    ref->m_function = CompiledProbe;
+    EXPECT_EQ(call(), "compiled 1");
+    ref->m_function = nullptr;
     EXPECT_EQ(call(), "mine");
     Tess().vm_code_off = false;
   }
